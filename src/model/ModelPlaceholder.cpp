@@ -1,0 +1,1 @@
+// Removed once the model layer has sources of its own.

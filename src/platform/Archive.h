@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace velk {
+
+// The document's archive format: little-endian integers, and strings with a length prefix of
+// one byte, or 0xFF + 16-bit, or 0xFF 0xFFFF + 32-bit for longer ones, no terminator.
+
+class ArchiveWriter {
+public:
+    void WriteByte(uint8_t value);
+    void WriteWord(uint16_t value);
+    void WriteShort(int16_t value) { WriteWord(static_cast<uint16_t>(value)); }
+    void WriteDWord(uint32_t value);
+    void WriteLong(int32_t value) { WriteDWord(static_cast<uint32_t>(value)); }
+    void WriteString(std::string_view text);
+    void WriteBytes(std::string_view bytes);
+
+    const std::string& Bytes() const { return bytes_; }
+
+private:
+    std::string bytes_;
+};
+
+// Reads from a byte range that must remain live while the reader is in use. Every read
+// checks what is left first: on truncated data or a length past the end it fails, sets the
+// reader's failed state and leaves the output untouched; once failed, every read fails.
+class ArchiveReader {
+public:
+    explicit ArchiveReader(std::string_view bytes);
+
+    bool ReadByte(uint8_t& value);
+    bool ReadWord(uint16_t& value);
+    bool ReadShort(int16_t& value);
+    bool ReadDWord(uint32_t& value);
+    bool ReadLong(int32_t& value);
+    // A string longer than maxLength fails like truncated input.
+    bool ReadString(std::string& text, size_t maxLength = 1 << 20);
+    bool ReadBytes(std::string& bytes, size_t count);
+
+    bool Failed() const { return failed_; }
+    size_t Position() const { return pos_; }
+    size_t Remaining() const { return bytes_.size() - pos_; }
+
+private:
+    bool Take(size_t count, const char*& at);
+
+    std::string_view bytes_;
+    size_t pos_ = 0;
+    bool failed_ = false;
+};
+
+}  // namespace velk

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdarg>
+#include <string>
+
+namespace velk {
+
+// printf-style formatting into a std::string. The byte-exact rows of the file formats are
+// printf formats, so the compiler checks every call's arguments against its format.
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string FormatV(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
+
+}  // namespace velk

@@ -1,0 +1,34 @@
+#include "platform/Network.h"
+
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+
+namespace velk {
+
+std::vector<std::string> LocalIPv4Addresses()
+{
+    std::vector<std::string> addresses;
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0)
+        return addresses;
+    for (ifaddrs* entry = list; entry; entry = entry->ifa_next) {
+        if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET || (entry->ifa_flags & IFF_LOOPBACK))
+            continue;
+        const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
+        char text[INET_ADDRSTRLEN];
+        if (inet_ntop(AF_INET, &address->sin_addr, text, sizeof text))
+            addresses.emplace_back(text);
+    }
+    freeifaddrs(list);
+    return addresses;
+}
+
+std::string PrimaryIPv4Address()
+{
+    auto addresses = LocalIPv4Addresses();
+    return addresses.empty() ? std::string("127.0.0.1") : addresses.front();
+}
+
+}  // namespace velk

@@ -1,0 +1,227 @@
+#include "platform/TextFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <algorithm>
+#include <memory>
+#include <unistd.h>
+
+namespace velk {
+
+std::string ToDiskText(std::string_view memoryText)
+{
+    std::string disk;
+    disk.reserve(memoryText.size() + memoryText.size() / 16);
+    for (char c : memoryText) {
+        if (c == '\n')
+            disk += '\r';
+        disk += c;
+    }
+    return disk;
+}
+
+std::string FromDiskText(std::string_view diskText)
+{
+    std::string text;
+    text.reserve(diskText.size());
+    for (size_t i = 0; i < diskText.size(); ++i) {
+        if (diskText[i] == '\r' && i + 1 < diskText.size() && diskText[i + 1] == '\n')
+            continue;
+        text += diskText[i];
+    }
+    return text;
+}
+
+namespace {
+
+// A stdio cookie over a file descriptor that does the text-mode conversion on the fly.
+struct TextCookie {
+    int fd = -1;
+    bool pendingCR = false;  // reading: the last raw byte so far was a CR
+    std::string ready;       // reading: converted bytes not yet handed to stdio
+    size_t readyPos = 0;
+};
+
+ssize_t TextRead(void* cookie, char* buffer, size_t size)
+{
+    auto* c = static_cast<TextCookie*>(cookie);
+    while (c->readyPos == c->ready.size()) {
+        c->ready.clear();
+        c->readyPos = 0;
+        char raw[8192];
+        const ssize_t got = ::read(c->fd, raw, sizeof raw);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (got == 0) {
+            if (!c->pendingCR)
+                return 0;
+            c->pendingCR = false;  // a CR at the very end stays a CR
+            c->ready = "\r";
+            break;
+        }
+        for (ssize_t i = 0; i < got; ++i) {
+            const char ch = raw[i];
+            if (c->pendingCR) {
+                c->pendingCR = false;
+                if (ch != '\n')
+                    c->ready += '\r';
+            }
+            if (ch == '\r')
+                c->pendingCR = true;
+            else
+                c->ready += ch;
+        }
+    }
+    const size_t n = std::min(size, c->ready.size() - c->readyPos);
+    std::memcpy(buffer, c->ready.data() + c->readyPos, n);
+    c->readyPos += n;
+    return static_cast<ssize_t>(n);
+}
+
+ssize_t TextWrite(void* cookie, const char* buffer, size_t size)
+{
+    auto* c = static_cast<TextCookie*>(cookie);
+    std::string disk = ToDiskText(std::string_view(buffer, size));
+    const char* at = disk.data();
+    size_t left = disk.size();
+    while (left > 0) {
+        const ssize_t written = ::write(c->fd, at, left);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return 0;  // stdio reports the error
+        }
+        at += written;
+        left -= static_cast<size_t>(written);
+    }
+    return static_cast<ssize_t>(size);
+}
+
+int TextClose(void* cookie)
+{
+    auto* c = static_cast<TextCookie*>(cookie);
+    const int result = ::close(c->fd);
+    delete c;
+    return result;
+}
+
+}  // namespace
+
+FILE* OpenTextFile(const std::filesystem::path& path, const char* mode)
+{
+    int flags = 0;
+    cookie_io_functions_t io{};
+    io.close = TextClose;
+    if (std::strcmp(mode, "r") == 0) {
+        flags = O_RDONLY;
+        io.read = TextRead;
+    } else if (std::strcmp(mode, "w") == 0) {
+        flags = O_WRONLY | O_CREAT | O_TRUNC;
+        io.write = TextWrite;
+    } else if (std::strcmp(mode, "a") == 0) {
+        flags = O_WRONLY | O_CREAT | O_APPEND;
+        io.write = TextWrite;
+    } else {
+        errno = EINVAL;
+        return nullptr;
+    }
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return nullptr;
+    auto* cookie = new TextCookie;
+    cookie->fd = fd;
+    FILE* file = fopencookie(cookie, mode, io);
+    if (!file) {
+        ::close(fd);
+        delete cookie;
+    }
+    return file;
+}
+
+std::optional<std::string> ReadBinaryFile(const std::filesystem::path& path)
+{
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file)
+        return std::nullopt;
+    std::string bytes;
+    char buffer[65536];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
+        bytes.append(buffer, got);
+    if (std::ferror(file.get()))
+        return std::nullopt;
+    return bytes;
+}
+
+bool WriteBinaryFile(const std::filesystem::path& path, std::string_view bytes)
+{
+    std::filesystem::path temp = path;
+    temp += ".XXXXXX";
+    std::string pattern = temp.string();
+    const int fd = mkstemp(pattern.data());
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    const char* at = bytes.data();
+    size_t left = bytes.size();
+    while (ok && left > 0) {
+        const ssize_t written = ::write(fd, at, left);
+        if (written < 0 && errno == EINTR)
+            continue;
+        ok = written > 0;
+        if (ok) {
+            at += written;
+            left -= static_cast<size_t>(written);
+        }
+    }
+    ok = ok && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && std::rename(pattern.c_str(), path.c_str()) == 0;
+    if (!ok)
+        ::unlink(pattern.c_str());
+    return ok;
+}
+
+std::optional<std::string> ReadTextFile(const std::filesystem::path& path)
+{
+    auto bytes = ReadBinaryFile(path);
+    if (!bytes)
+        return std::nullopt;
+    return FromDiskText(*bytes);
+}
+
+bool WriteTextFile(const std::filesystem::path& path, std::string_view memoryText)
+{
+    return WriteBinaryFile(path, ToDiskText(memoryText));
+}
+
+TextLineReader::TextLineReader(const std::filesystem::path& path) : file_(OpenTextFile(path, "r")) {}
+
+TextLineReader::~TextLineReader()
+{
+    if (file_)
+        std::fclose(file_);
+}
+
+bool TextLineReader::ReadLine(std::string& line)
+{
+    line.clear();
+    if (!file_)
+        return false;
+    int c;
+    bool any = false;
+    while ((c = std::getc(file_)) != EOF) {
+        any = true;
+        if (c == '\n')
+            return true;
+        line += static_cast<char>(c);
+    }
+    return any;
+}
+
+}  // namespace velk

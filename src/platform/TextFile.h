@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velk {
+
+// The program's text files keep the Windows text-mode form on disk: every line ends with
+// CR LF there and with a single LF in memory. These helpers do that conversion for exactly
+// the files that are written or read in text mode.
+
+// LF -> CR LF (an LF already preceded by CR is still expanded, as text mode does).
+std::string ToDiskText(std::string_view memoryText);
+// CR LF -> LF; a lone CR stays as it is.
+std::string FromDiskText(std::string_view diskText);
+
+// Opens a stdio stream in text mode: mode "r" reads with CR LF turned into LF, "w" and "a"
+// write with every LF turned into CR LF. Any other mode, or a file that cannot be opened,
+// gives nullptr with errno set. Close with fclose.
+FILE* OpenTextFile(const std::filesystem::path& path, const char* mode);
+
+// Whole-file helpers. Writes go to a temporary file in the same folder that is renamed over
+// the target only when complete, so a failed write never leaves half a file behind.
+std::optional<std::string> ReadBinaryFile(const std::filesystem::path& path);
+bool WriteBinaryFile(const std::filesystem::path& path, std::string_view bytes);
+std::optional<std::string> ReadTextFile(const std::filesystem::path& path);
+bool WriteTextFile(const std::filesystem::path& path, std::string_view memoryText);
+
+// Reads a text-mode file line by line; each line comes without its line end.
+class TextLineReader {
+public:
+    explicit TextLineReader(const std::filesystem::path& path);
+    ~TextLineReader();
+    TextLineReader(const TextLineReader&) = delete;
+    TextLineReader& operator=(const TextLineReader&) = delete;
+
+    bool IsOpen() const { return file_ != nullptr; }
+    // false at end of file; a last line without a line end is still delivered.
+    bool ReadLine(std::string& line);
+
+private:
+    FILE* file_ = nullptr;
+};
+
+}  // namespace velk

@@ -1,0 +1,1 @@
+// Removed once the model layer has tests of its own.

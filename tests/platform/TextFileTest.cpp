@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "platform/TempFile.h"
+#include "platform/TextFile.h"
+#include "support/TestFolder.h"
+
+namespace velk {
+namespace {
+
+TEST(TextFile, ConversionBothWays)
+{
+    struct Case {
+        std::string memory;
+        std::string disk;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"a\nb\n", "a\r\nb\r\n"},
+        {"\n\n", "\r\n\r\n"},
+        {"no end", "no end"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ToDiskText(c.memory), c.disk);
+        EXPECT_EQ(FromDiskText(c.disk), c.memory);
+    }
+    // A lone CR is kept on reading; a CR before CR LF stays too.
+    EXPECT_EQ(FromDiskText("a\rb\r\r\nc\r"), "a\rb\r\nc\r");
+}
+
+TEST(TextFile, StdioStreamsConvertOnTheFly)
+{
+    test::TestFolder folder;
+    const auto path = folder / "settings.ini";
+    FILE* out = OpenTextFile(path, "w");
+    ASSERT_NE(out, nullptr);
+    std::fputs("[END_INI]\n", out);
+    std::fprintf(out, "%s\n", "row");
+    ASSERT_EQ(std::fclose(out), 0);
+    EXPECT_EQ(*ReadBinaryFile(path), "[END_INI]\r\nrow\r\n");
+
+    // A CR LF pair split across the reader's internal chunks still reads as one LF.
+    std::string disk(8191, 'x');
+    disk += "\r\nend\r";
+    ASSERT_TRUE(WriteBinaryFile(path, disk));
+    FILE* in = OpenTextFile(path, "r");
+    ASSERT_NE(in, nullptr);
+    std::string read;
+    int c;
+    while ((c = std::getc(in)) != EOF)
+        read += static_cast<char>(c);
+    std::fclose(in);
+    EXPECT_EQ(read, std::string(8191, 'x') + "\nend\r");
+
+    EXPECT_EQ(OpenTextFile(folder / "missing", "r"), nullptr);
+    EXPECT_EQ(OpenTextFile(path, "r+"), nullptr);
+}
+
+TEST(TextFile, LineReaderDeliversUnterminatedLastLine)
+{
+    test::TestFolder folder;
+    const auto path = folder / "lines.txt";
+    ASSERT_TRUE(WriteBinaryFile(path, "one\r\n\r\ntwo"));
+    TextLineReader reader(path);
+    ASSERT_TRUE(reader.IsOpen());
+    std::string line;
+    std::vector<std::string> lines;
+    while (reader.ReadLine(line))
+        lines.push_back(line);
+    EXPECT_EQ(lines, (std::vector<std::string>{"one", "", "two"}));
+    EXPECT_FALSE(TextLineReader(folder / "missing").IsOpen());
+}
+
+TEST(TextFile, WholeFileWritesLeaveNoHalfFile)
+{
+    test::TestFolder folder;
+    const auto path = folder / "doc.txt";
+    ASSERT_TRUE(WriteTextFile(path, "line\n"));
+    EXPECT_EQ(*ReadBinaryFile(path), "line\r\n");
+    EXPECT_EQ(*ReadTextFile(path), "line\n");
+    // Into a folder that does not exist: fails, and nothing is left behind.
+    EXPECT_FALSE(WriteBinaryFile(folder / "nofolder" / "x", "data"));
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        ++entries;
+    EXPECT_EQ(entries, 1u);
+    EXPECT_FALSE(ReadBinaryFile(folder / "missing").has_value());
+}
+
+TEST(TempFile, FreshFileRemovedAfterUse)
+{
+    std::filesystem::path first;
+    {
+        TempFile a("velktest");
+        TempFile b("velktest");
+        ASSERT_TRUE(a.IsValid() && b.IsValid());
+        EXPECT_NE(a.Path(), b.Path());
+        EXPECT_TRUE(std::filesystem::exists(a.Path()));
+        first = a.Path();
+    }
+    EXPECT_FALSE(std::filesystem::exists(first));
+}
+
+}  // namespace
+}  // namespace velk

@@ -61,7 +61,7 @@ ssize_t TextRead(void* cookie, char* buffer, size_t size)
             if (!c->pendingCR)
                 return 0;
             c->pendingCR = false;  // a CR at the very end stays a CR
-            c->ready = "\r";
+            c->ready.assign(1, '\r');
             break;
         }
         for (ssize_t i = 0; i < got; ++i) {

@@ -63,8 +63,9 @@ TEST(Network, LocalAddressesSkipLoopback)
         EXPECT_NE(address.rfind("127.", 0), 0u) << address;
     const std::string primary = PrimaryIPv4Address();
     EXPECT_FALSE(primary.empty());
-    if (LocalIPv4Addresses().empty())
+    if (LocalIPv4Addresses().empty()) {
         EXPECT_EQ(primary, "127.0.0.1");
+    }
 }
 
 }  // namespace

@@ -1,0 +1,272 @@
+#include "model/DeviceList.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int32_t kSelectionMargin = 10;
+// Seven integers and three texts of at least their length byte.
+constexpr size_t kMinRecordBytes = 7 * 4 + 3;
+
+}  // namespace
+
+CDeviceList::CDeviceList() : slots_(kSlotBlock) {}
+
+int CDeviceList::AddDevice(CQrtData& header)
+{
+    if (FindByName(header.GetName()) >= 0) {
+        return 2;
+    }
+    if (retype_) {
+        retype_(header.GetName(), header.GetModel());
+    }
+    header.RefreshFromNetwork();
+
+    int slot = 0;
+    while (slot < GetSize() && slots_[slot].inUse) {
+        ++slot;
+    }
+    if (slot == GetSize()) {
+        slots_.resize(slots_.size() + kSlotBlock);
+    }
+    CDevice& device = slots_[slot];
+    device.inUse = true;
+    device.header.CopyFrom(header);
+    ++count_;
+    return 1;
+}
+
+int CDeviceList::RemoveDevice(const std::string& name)
+{
+    CDevice* device = FindDevice(name);
+    if (device == nullptr) {
+        return 0;
+    }
+    device->inUse = false;
+    --count_;
+    return 1;
+}
+
+void CDeviceList::Clear(int firstSlot)
+{
+    for (int slot = std::max(firstSlot, 0); slot < GetSize(); ++slot) {
+        slots_[slot].OnNewDocument();
+    }
+    count_ = 0;
+    for (const CDevice& device : slots_) {
+        count_ += device.inUse ? 1 : 0;
+    }
+}
+
+int CDeviceList::FindByName(const std::string& name) const
+{
+    for (int slot = 0; slot < GetSize(); ++slot) {
+        if (slots_[slot].inUse && slots_[slot].header.GetName() == name) {
+            return slot;
+        }
+    }
+    return -1;
+}
+
+int CDeviceList::FindSlotByNameChars(const std::string& name) const
+{
+    for (int slot = 0; slot < GetSize(); ++slot) {
+        if (slots_[slot].header.GetName() == name) {
+            return slot;
+        }
+    }
+    return -1;
+}
+
+CDevice* CDeviceList::FindDevice(const std::string& name)
+{
+    const int slot = FindByName(name);
+    return slot < 0 ? nullptr : &slots_[slot];
+}
+
+const CDevice* CDeviceList::FindDevice(const std::string& name) const
+{
+    const int slot = FindByName(name);
+    return slot < 0 ? nullptr : &slots_[slot];
+}
+
+int CDeviceList::GetDeviceData(const std::string& name, CQrtData& header) const
+{
+    const CDevice* device = FindDevice(name);
+    if (device == nullptr) {
+        return 0;
+    }
+    header.CopyFrom(device->header);
+    return 1;
+}
+
+int CDeviceList::SetDeviceData(const std::string& name, const CQrtData& header)
+{
+    CDevice* device = FindDevice(name);
+    if (device == nullptr) {
+        return 0;
+    }
+    device->header.CopyFrom(header);
+    return 1;
+}
+
+CQrtData* CDeviceList::GetDeviceHeader(const std::string& name)
+{
+    CDevice* device = FindDevice(name);
+    return device == nullptr ? nullptr : &device->header;
+}
+
+const CQrtData* CDeviceList::GetDeviceHeader(const std::string& name) const
+{
+    const CDevice* device = FindDevice(name);
+    return device == nullptr ? nullptr : &device->header;
+}
+
+bool CDeviceList::IsSlotUsed(int slot) const
+{
+    return IsSlotIndex(slot) && slots_[slot].inUse;
+}
+
+int CDeviceList::GetDeviceName(int slot, std::string& name) const
+{
+    if (!IsSlotIndex(slot)) {
+        return 0;
+    }
+    if (!slots_[slot].inUse) {
+        name.clear();
+        return 0;
+    }
+    name = slots_[slot].header.GetName();
+    return 1;
+}
+
+int CDeviceList::GetNextDevice(int slot, std::string& name) const
+{
+    for (int next = std::max(slot + 1, 0); next < GetSize(); ++next) {
+        if (slots_[next].inUse) {
+            name = slots_[next].header.GetName();
+            return next;
+        }
+    }
+    name.clear();
+    return -1;
+}
+
+int CDeviceList::GetDeviceRect(const std::string& name, DeviceRect& rect) const
+{
+    const CDevice* device = FindDevice(name);
+    if (device == nullptr) {
+        return 0;
+    }
+    rect = device->rect;
+    return 1;
+}
+
+int CDeviceList::SetDeviceRect(const std::string& name, const DeviceRect& rect)
+{
+    CDevice* device = FindDevice(name);
+    if (device == nullptr) {
+        return 0;
+    }
+    device->rect = rect;
+    return 1;
+}
+
+int CDeviceList::HitTest(int32_t x, int32_t y) const
+{
+    for (int slot = 0; slot < GetSize(); ++slot) {
+        if (slots_[slot].inUse && slots_[slot].rect.Contains(x, y)) {
+            return slot;
+        }
+    }
+    return -1;
+}
+
+int CDeviceList::RefreshDevice(const std::string& name)
+{
+    CDevice* device = FindDevice(name);
+    return device == nullptr ? 0 : device->header.RefreshFromNetwork();
+}
+
+int CDeviceList::SelectDevice(int slot, DeviceRect& newRect, DeviceRect& oldRect)
+{
+    if (!IsSlotIndex(slot)) {
+        return 0;
+    }
+    CDevice& device = slots_[slot];
+    device.header.RefreshFromNetwork();
+    device.selected = true;
+    newRect = device.rect.Inflated(kSelectionMargin);
+    oldRect = DeviceRect{};
+    for (int other = 0; other < GetSize(); ++other) {
+        if (other != slot && slots_[other].selected) {
+            slots_[other].selected = false;
+            oldRect = slots_[other].rect.Inflated(kSelectionMargin);
+        }
+    }
+    return 1;
+}
+
+bool CDeviceList::IsDeviceSelected(int slot) const
+{
+    return IsSlotIndex(slot) && slots_[slot].selected;
+}
+
+void CDeviceList::OnNewDocument()
+{
+    Clear(0);
+}
+
+void CDeviceList::Store(velk::ArchiveWriter& archive) const
+{
+    archive.WriteLong(count_);
+    for (const CDevice& device : slots_) {
+        if (!device.inUse) {
+            continue;
+        }
+        const CQrtData& header = device.header;
+        archive.WriteLong(1);
+        archive.WriteLong(header.GetDeviceType());
+        archive.WriteLong(header.GetDeviceFamily());
+        archive.WriteString(header.GetAddress());
+        archive.WriteString(header.GetModel());
+        archive.WriteString(header.GetName());
+        archive.WriteLong(header.GetPort());
+        archive.WriteLong(header.GetReserved());
+        archive.WriteLong(header.GetNodeId());
+    }
+}
+
+bool CDeviceList::Load(velk::ArchiveReader& archive)
+{
+    // Read the whole section before touching the list, so a damaged document changes
+    // nothing and retypes no store object.
+    int32_t count = 0;
+    if (!archive.ReadLong(count) || count < 0 || static_cast<size_t>(count) > archive.Remaining() / kMinRecordBytes) {
+        return false;
+    }
+    std::vector<CQrtData> headers(static_cast<size_t>(count));
+    for (CQrtData& header : headers) {
+        int32_t inUse = 0, type = 0, family = 0, port = 0, reserved = 0, nodeId = 0;
+        std::string address, model, name;
+        if (!archive.ReadLong(inUse) || !archive.ReadLong(type) || !archive.ReadLong(family) ||
+            !archive.ReadString(address, CQrtData::kAddressChars) ||
+            !archive.ReadString(model, CQrtData::kModelChars) || !archive.ReadString(name, CQrtData::kNameChars) ||
+            !archive.ReadLong(port) || !archive.ReadLong(reserved) || !archive.ReadLong(nodeId)) {
+            return false;
+        }
+        header.SetDeviceType(type);
+        header.SetDeviceFamily(family);
+        header.SetAddress(address);
+        header.SetModel(model);
+        header.SetName(name);
+        header.SetPort(port);
+        header.SetReserved(reserved);
+        header.SetNodeId(nodeId);
+    }
+    Clear(0);
+    for (CQrtData& header : headers) {
+        AddDevice(header);
+    }
+    return true;
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "model/Device.h"
+#include "platform/Archive.h"
+
+// The devices placed in the configuration, in reusable slots. Slot indexes stay put while a
+// device is listed (the diagram's hit test and selection keep them); the list only grows.
+// No two used slots hold the same name (exact comparison). Not locked: its owner keeps
+// operations from overlapping.
+class CDeviceList {
+public:
+    static constexpr int kSlotBlock = 30;
+
+    // Brings a device's store object to the type of a model: (device name, display model).
+    using RetypeHandler = std::function<void(const std::string& name, const std::string& model)>;
+
+    CDeviceList();
+
+    // The data-store front end that owns the list retypes each added device's object.
+    void SetRetypeHandler(RetypeHandler handler) { retype_ = std::move(handler); }
+
+    // 2 when the name is listed (nothing else happens). Else the device's store object is
+    // retyped, the caller's header refreshed from the roll call, and a copy of it put in the
+    // first free slot (the list grows by 30 when none is free); 1.
+    int AddDevice(CQrtData& header);
+    // 1 and the slot freed when listed; else 0.
+    int RemoveDevice(const std::string& name);
+    // Frees every slot from the given one on.
+    void Clear(int firstSlot = 0);
+    // The used slot holding the name, or -1.
+    int FindByName(const std::string& name) const;
+    // The first slot, used or free, whose header holds the name, or -1.
+    int FindSlotByNameChars(const std::string& name) const;
+    // 1 and a copy (CQrtData::CopyFrom) of the listed device's header; else 0.
+    int GetDeviceData(const std::string& name, CQrtData& header) const;
+    // 1 and the listed device's header becomes a copy of the given one; else 0.
+    int SetDeviceData(const std::string& name, const CQrtData& header);
+    // The listed device's own header, for reading and setting single fields; nullptr when
+    // the name is not listed.
+    CQrtData* GetDeviceHeader(const std::string& name);
+    const CQrtData* GetDeviceHeader(const std::string& name) const;
+
+    int GetCount() const { return count_; }
+    int GetSize() const { return static_cast<int>(slots_.size()); }
+    bool IsSlotUsed(int slot) const;
+    // 1 and the name of a used slot; 0 and the name emptied for a free slot; 0 and the name
+    // untouched for an index outside the slots.
+    int GetDeviceName(int slot, std::string& name) const;
+    // The next used slot after the given one (-1 to begin) with its name; -1 and the name
+    // emptied at the end.
+    int GetNextDevice(int slot, std::string& name) const;
+
+    int GetDeviceRect(const std::string& name, DeviceRect& rect) const;
+    int SetDeviceRect(const std::string& name, const DeviceRect& rect);
+    // The first used slot, in slot order, whose box holds the point; -1 when none.
+    int HitTest(int32_t x, int32_t y) const;
+
+    // When listed, the result of refreshing its header from the roll call; else 0.
+    int RefreshDevice(const std::string& name);
+    // 0 for an index outside the slots. Else the slot is refreshed and selected, newRect is
+    // its box grown by 10, every other selected slot is deselected and oldRect is the box
+    // (grown by 10) of the last of them in slot order, empty when there was none; 1.
+    int SelectDevice(int slot, DeviceRect& newRect, DeviceRect& oldRect);
+    bool IsDeviceSelected(int slot) const;
+
+    // Every slot free.
+    void OnNewDocument();
+
+    // The list's section of the .vlk document. Store writes the used slots in slot order.
+    void Store(velk::ArchiveWriter& archive) const;
+    // Reads a section and lists its devices in the order of the file through AddDevice (a
+    // repeated name is dropped). The document is outside input: on truncated data, an absurd
+    // count or a text longer than its field, false and the list is left as it was.
+    bool Load(velk::ArchiveReader& archive);
+
+private:
+    CDevice* FindDevice(const std::string& name);
+    const CDevice* FindDevice(const std::string& name) const;
+    bool IsSlotIndex(int slot) const { return slot >= 0 && slot < GetSize(); }
+
+    std::vector<CDevice> slots_;
+    int count_ = 0;
+    RetypeHandler retype_;
+};

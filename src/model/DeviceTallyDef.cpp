@@ -1,0 +1,6 @@
+#include "model/DeviceTallyDef.h"
+
+void CDeviceTallyDef::Reset()
+{
+    entries.fill(Entry{});
+}

@@ -1,0 +1,153 @@
+#include "model/EditMessage.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "model/DeviceList.h"
+
+namespace {
+
+// The models whose stored configuration names sources and destinations: every panel.
+constexpr std::string_view kPanelModels[] = {
+    "RLP-2",    "RLP-32",   "RLP-64/8", "RLP-MX/16", "RLP-SD16", "RLP-SX/16", "RLP-XY/16", "VDP-1600",
+    "VDP-1602", "VDP-1605", "VDP-1610", "VDP-16160", "VDP-1910", "VDP-260",   "VDP-30",    "VDP-40",
+    "VDPD",     "JD-4",     "MKP-1",    "MKP-2",     "MKP-MX",   "MKP-SX",    "MKP-XY",    "MKP-32",
+    "MKP-36",   "MKP-36-2", "MKP-48",   "MKP-64",    "MKP-128",  "MKP-192",   "MKP-72",    "MKP-72-2",
+    "MKPDTA",   "MKPDTB",   "MKPMMA",   "MKPMMB",    "MKPUMD",
+};
+
+bool IsDeletion(int32_t kind)
+{
+    return kind == CEditMessageQueues::kSourceDeleted || kind == CEditMessageQueues::kDestinationDeleted;
+}
+
+// Kinds that undo a deletion of the same key.
+bool IsRestore(int32_t kind)
+{
+    return kind == 3 || kind == 6;
+}
+
+}  // namespace
+
+std::vector<edit_message>* CEditMessageQueues::Queue(int queue)
+{
+    return queue == 1 ? &queue1_ : queue == 2 ? &queue2_ : nullptr;
+}
+
+const std::vector<edit_message>* CEditMessageQueues::Queue(int queue) const
+{
+    return queue == 1 ? &queue1_ : queue == 2 ? &queue2_ : nullptr;
+}
+
+void CEditMessageQueues::QueueEditMessage(int queue, const edit_message& message)
+{
+    std::vector<edit_message>* messages = Queue(queue);
+    if (messages == nullptr) {
+        return;
+    }
+    messages->push_back(message);
+    messages->back().key = nextKey_[queue - 1]++;
+}
+
+int CEditMessageQueues::GetEditMessage(int queue, int index, edit_message& message) const
+{
+    const std::vector<edit_message>* messages = Queue(queue);
+    if (messages == nullptr || index < 0 || index >= static_cast<int>(messages->size())) {
+        return 0;
+    }
+    message = (*messages)[index];
+    return 1;
+}
+
+int CEditMessageQueues::ReplaceEditMessage(int queue, int index, const edit_message& message)
+{
+    std::vector<edit_message>* messages = Queue(queue);
+    if (messages == nullptr || index < 0 || index >= static_cast<int>(messages->size())) {
+        return 0;
+    }
+    (*messages)[index] = message;
+    return 1;
+}
+
+int CEditMessageQueues::GetEditMessageCount(int queue) const
+{
+    const std::vector<edit_message>* messages = Queue(queue);
+    return messages == nullptr ? -1 : static_cast<int>(messages->size());
+}
+
+void CEditMessageQueues::ClearEditMessages(int queue)
+{
+    if (std::vector<edit_message>* messages = Queue(queue)) {
+        messages->clear();
+    }
+}
+
+void CEditMessageQueues::CompactDeletions()
+{
+    if (queue1_.size() <= 1) {
+        return;
+    }
+    std::vector<edit_message> rest = queue1_;
+    std::vector<edit_message> result;
+    while (!rest.empty()) {
+        const int32_t kind = rest.front().kind;
+        const int32_t key = rest.front().key;
+        bool deleted = false;
+        const edit_message* last = nullptr;
+        for (const edit_message& message : rest) {
+            if (message.kind != kind || message.key != key) {
+                continue;
+            }
+            if (IsDeletion(message.kind)) {
+                deleted = true;
+            } else if (IsRestore(message.kind)) {
+                deleted = false;
+            }
+            last = &message;
+        }
+        if (deleted) {
+            result.push_back(*last);
+        }
+        std::erase_if(rest, [kind, key](const edit_message& m) { return m.kind == kind && m.key == key; });
+    }
+    queue1_ = std::move(result);
+}
+
+bool CEditMessageQueues::IsPanelModel(const std::string& model)
+{
+    return std::find(std::begin(kPanelModels), std::end(kPanelModels), model) != std::end(kPanelModels);
+}
+
+bool CEditMessageQueues::SetPanelReplay(const std::string& model, ReplayFunction replay)
+{
+    if (!IsPanelModel(model)) {
+        return false;
+    }
+    if (replay) {
+        replays_[model] = std::move(replay);
+    } else {
+        replays_.erase(model);
+    }
+    return true;
+}
+
+void CEditMessageQueues::ApplyEditMessagesToPanels(const CDeviceList& devices)
+{
+    CompactDeletions();
+    if (queue1_.empty()) {
+        return;
+    }
+    std::string name;
+    for (int slot = devices.GetNextDevice(-1, name); slot >= 0; slot = devices.GetNextDevice(slot, name)) {
+        const CQrtData* header = devices.GetDeviceHeader(name);
+        if (header == nullptr) {
+            continue;
+        }
+        const auto replay = replays_.find(header->GetModel());
+        if (replay != replays_.end()) {
+            // A copy of the name: the replay step may use the list.
+            const std::string deviceName = name;
+            replay->second(deviceName);
+        }
+    }
+}

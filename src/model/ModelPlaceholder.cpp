@@ -1,1 +1,0 @@
-// Removed once the model layer has sources of its own.

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/IndexAllocator.h"
+#include "model/SrcDestDeviceDef.h"
+
+// The catalogue of all sources or of all destinations of a controller, in reusable slots,
+// with the table of taken device indexes. "The used device with an index" is the first used
+// slot, in slot order, holding that device index; names compare exactly.
+class CSrcDestDeviceList {
+public:
+    static constexpr int kSlotBlock = 10;
+
+    CSrcDestDeviceList();
+    virtual ~CSrcDestDeviceList() = default;
+
+    // -1 when a used device already has the 8-character name; else the slot taken (the
+    // first free one, the list growing by 10 when none is free).
+    int AddDevice(const CSrcDestDeviceDef& definition);
+    // -1 for a slot outside the array; else the definition copied in, the slot used and its
+    // device index taken; 1.
+    int SetDeviceAt(int slot, const CSrcDestDeviceDef& definition);
+    // 1 after SetDeviceAt on the used device with that index; 0 when there is none.
+    int UpdateDevice(int deviceIndex, const CSrcDestDeviceDef& definition);
+    // 1 and a full copy of the used device with that index; 0 when there is none.
+    int CopyDevice(int deviceIndex, CSrcDestDeviceDef& definition) const;
+    CSrcDestDeviceDef* GetDevice(int deviceIndex);
+    const CSrcDestDeviceDef* GetDevice(int deviceIndex) const;
+    CSrcDestDeviceDef* GetDeviceByName(const std::string& name8);
+    const CSrcDestDeviceDef* GetDeviceByName(const std::string& name8) const;
+    // The device index of the first used slot holding the name, or -1.
+    int GetIndexByName(const std::string& name8) const;
+    int GetIndexByNameChars(const char* name8) const;
+    // The device index of the next used slot after the slot of the given index (-1 to
+    // begin); -1 at the end and when the given index has no used slot.
+    int GetNextDeviceIndex(int deviceIndex) const;
+    // which 1: the 4-character name, 2: the 8-character name; empty otherwise or when the
+    // index has no used device.
+    std::string GetDeviceName(int deviceIndex, int which) const;
+    std::string GetName8(int deviceIndex) const;
+    int GetDeviceCount() const;
+    int GetSize() const { return static_cast<int>(slots_.size()); }
+    // Every slot free with its levels -1, every index free; the slots keep their other fields.
+    void ClearAll();
+    // No slots at all, every index free.
+    void RemoveAll();
+    // The destination's slots become as many as the source's; each takes the source's index,
+    // machine-control settings, names, level count, tally, numbers, in-use flag and levels.
+    // Groups, alias, description, further numbers and the index table stay as they were.
+    static void CopyFrom(CSrcDestDeviceList& destination, const CSrcDestDeviceList& source);
+    // Whether any slot, used or free, holds the name; false for the empty name.
+    bool NameExists(const std::string& name8) const;
+    // The first slot, used or free, holding the name, or -1.
+    int FindSlotByName(const std::string& name8) const;
+    // The device index kept in that slot (also when it is free), or -1.
+    int LookupIndexByName(const std::string& name8) const;
+
+    const CIndexAllocator& GetIndexTable() const { return indexes_; }
+
+private:
+    int FindUsedSlot(int deviceIndex) const;
+    int FindUsedSlotByName(const std::string& name8) const;
+
+    std::vector<CSrcDestDeviceDef> slots_;
+    CIndexAllocator indexes_;
+};

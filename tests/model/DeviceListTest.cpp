@@ -1,0 +1,301 @@
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "model/DeviceList.h"
+#include "model/FakeDeviceDiscovery.h"
+
+namespace {
+
+using velk::test::Discovered;
+
+template <size_t N>
+std::string Raw(const char (&bytes)[N])
+{
+    return std::string(bytes, N - 1);
+}
+
+// A header as the store's plain create operation makes it for a name and a model.
+CQrtData Created(const std::string& name, const std::string& model)
+{
+    CQrtData header;
+    header.SetName(name);
+    header.SetDeviceType(0);
+    header.SetDeviceFamily(0);
+    header.SetAddress("0.0.0.0");
+    header.SetModel(model);
+    header.SetPort(-1);
+    header.SetReserved(-1);
+    header.SetNodeId(255);
+    return header;
+}
+
+class DeviceListTest : public ::testing::Test {
+protected:
+    DeviceListTest()
+    {
+        list.SetRetypeHandler([this](const std::string& name, const std::string& model) {
+            retyped.emplace_back(name, model);
+        });
+    }
+
+    int Add(const std::string& name, const std::string& model = "RLP-32")
+    {
+        CQrtData header = Created(name, model);
+        return list.AddDevice(header);
+    }
+
+    CDeviceList list;
+    std::vector<std::pair<std::string, std::string>> retyped;
+};
+
+TEST_F(DeviceListTest, AddingRetypesRefreshesAndRefusesAListedName)
+{
+    velk::test::FakeDeviceDiscovery rollCall;
+    rollCall.Add(Discovered("RLP1", "RLP-32", 0, 1, "10.0.0.9", 5580, 3));
+
+    CQrtData header = Created("RLP1", "RLP-32");
+    EXPECT_EQ(list.AddDevice(header), 1);
+    EXPECT_EQ(header.GetAddress(), "10.0.0.9");  // the caller's header is refreshed too
+    EXPECT_EQ(list.GetDeviceHeader("RLP1")->GetPort(), 5580);
+    EXPECT_EQ(list.GetDeviceHeader("RLP1")->GetNodeId(), 3);
+    EXPECT_EQ(retyped, (decltype(retyped){{"RLP1", "RLP-32"}}));
+
+    CQrtData again = Created("RLP1", "MKP-48");
+    EXPECT_EQ(list.AddDevice(again), 2);
+    EXPECT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(list.GetDeviceHeader("RLP1")->GetModel(), "RLP-32");
+    EXPECT_EQ(retyped.size(), 1u);  // not even the store object is retyped
+    EXPECT_EQ(Add("rlp1"), 1);       // names compare exactly
+}
+
+TEST_F(DeviceListTest, SlotsGrowByThirty)
+{
+    for (int i = 0; i < 30; ++i) {
+        ASSERT_EQ(Add("D" + std::to_string(i)), 1);
+    }
+    EXPECT_EQ(list.GetSize(), 30);
+    EXPECT_EQ(Add("D30"), 1);
+    EXPECT_EQ(list.GetSize(), 60);
+    EXPECT_EQ(list.FindByName("D30"), 30);
+    EXPECT_EQ(list.GetCount(), 31);
+}
+
+TEST_F(DeviceListTest, AFreedSlotIsReusedWithItsBoxAndSelection)
+{
+    for (const char* name : {"A", "B", "C", "D"}) {
+        Add(name);
+    }
+    const DeviceRect box{10, 20, 110, 80};
+    ASSERT_EQ(list.SetDeviceRect("C", box), 1);
+    DeviceRect grown, old;
+    ASSERT_EQ(list.SelectDevice(2, grown, old), 1);
+
+    EXPECT_EQ(list.RemoveDevice("C"), 1);
+    EXPECT_EQ(list.RemoveDevice("C"), 0);
+    EXPECT_EQ(list.GetCount(), 3);
+    EXPECT_EQ(list.FindByName("C"), -1);
+    EXPECT_EQ(list.FindSlotByNameChars("C"), 2);
+    EXPECT_FALSE(list.IsSlotUsed(2));
+    std::string name = "untouched";
+    EXPECT_EQ(list.GetDeviceName(2, name), 0);
+    EXPECT_EQ(name, "");
+    name = "untouched";
+    EXPECT_EQ(list.GetDeviceName(30, name), 0);
+    EXPECT_EQ(name, "untouched");
+    EXPECT_EQ(list.HitTest(50, 50), -1);
+
+    EXPECT_EQ(Add("NEW"), 1);
+    EXPECT_EQ(list.FindByName("NEW"), 2);
+    DeviceRect kept;
+    EXPECT_EQ(list.GetDeviceRect("NEW", kept), 1);
+    EXPECT_EQ(kept, box);
+    EXPECT_TRUE(list.IsDeviceSelected(2));
+    EXPECT_EQ(list.FindSlotByNameChars("C"), -1);
+}
+
+TEST_F(DeviceListTest, SelectionAndHitTest)
+{
+    Add("A");
+    Add("B");
+    list.SetDeviceRect("A", {0, 0, 100, 50});
+    list.SetDeviceRect("B", {200, 0, 300, 50});
+
+    DeviceRect grown, old{1, 1, 1, 1};
+    ASSERT_EQ(list.SelectDevice(0, grown, old), 1);
+    EXPECT_EQ(grown, (DeviceRect{-10, -10, 110, 60}));
+    EXPECT_EQ(old, DeviceRect{});
+    ASSERT_EQ(list.SelectDevice(1, grown, old), 1);
+    EXPECT_EQ(grown, (DeviceRect{190, -10, 310, 60}));
+    EXPECT_EQ(old, (DeviceRect{-10, -10, 110, 60}));
+    EXPECT_FALSE(list.IsDeviceSelected(0));
+    EXPECT_TRUE(list.IsDeviceSelected(1));
+    EXPECT_EQ(list.SelectDevice(30, grown, old), 0);
+    EXPECT_EQ(list.SelectDevice(-1, grown, old), 0);
+    EXPECT_FALSE(list.IsDeviceSelected(-1));
+
+    EXPECT_EQ(list.HitTest(0, 0), 0);      // left and top edges are inside
+    EXPECT_EQ(list.HitTest(100, 10), -1);  // right edge is outside
+    EXPECT_EQ(list.HitTest(250, 50), -1);  // bottom edge is outside
+    EXPECT_EQ(list.HitTest(299, 49), 1);
+}
+
+TEST_F(DeviceListTest, CopiesOfAHeaderNormaliseTheModularMask)
+{
+    CQrtData header = Created("MKP1", "MKP-64");
+    header.SetButtonGroupMask(0x001F);
+    ASSERT_EQ(list.AddDevice(header), 1);
+    EXPECT_EQ(list.GetDeviceHeader("MKP1")->GetButtonGroupMask(), 0x00FF);
+    CQrtData copy;
+    EXPECT_EQ(list.GetDeviceData("MKP1", copy), 1);
+    EXPECT_EQ(copy.GetModel(), "MKP-128");
+    EXPECT_EQ(list.GetDeviceData("NONE", copy), 0);
+    EXPECT_EQ(list.SetDeviceData("NONE", copy), 0);
+}
+
+// The section as the .vlk document holds it: count, then per device in use, type, family,
+// address, model, name, port, reserved and node id; integers 32-bit little-endian, texts
+// with a one-byte length.
+const std::string kOneDevice = Raw(
+    "\x01\x00\x00\x00"  // count
+    "\x01\x00\x00\x00"  // in use
+    "\x00\x00\x00\x00"  // device type
+    "\x00\x00\x00\x00"  // device family
+    "\x07" "0.0.0.0"    // address
+    "\x06" "RLP-32"     // model
+    "\x04" "RLP1"       // name
+    "\xFF\xFF\xFF\xFF"  // port -1
+    "\xFF\xFF\xFF\xFF"  // reserved -1
+    "\xFF\x00\x00\x00"  // node id 255
+);
+
+TEST_F(DeviceListTest, WritesItsDocumentSection)
+{
+    Add("RLP1", "RLP-32");
+    velk::ArchiveWriter writer;
+    list.Store(writer);
+    EXPECT_EQ(writer.Bytes(), kOneDevice);
+}
+
+TEST_F(DeviceListTest, WritesTheDisplayModelOfAModularPanel)
+{
+    Add("GONE");
+    CQrtData header = Created("M", "MKP-64");
+    header.SetButtonGroupMask(0x00FF);
+    header.SetDeviceType(4);
+    header.SetDeviceFamily(1);
+    header.SetAddress("10.0.0.12");
+    header.SetPort(5580);
+    header.SetReserved(0x01020304);
+    header.SetNodeId(0);
+    list.AddDevice(header);
+    list.RemoveDevice("GONE");  // free slots are not written
+
+    velk::ArchiveWriter writer;
+    list.Store(writer);
+    EXPECT_EQ(writer.Bytes(), Raw("\x01\x00\x00\x00"
+                                  "\x01\x00\x00\x00"
+                                  "\x04\x00\x00\x00"
+                                  "\x01\x00\x00\x00"
+                                  "\x09" "10.0.0.12"
+                                  "\x07" "MKP-128"
+                                  "\x01" "M"
+                                  "\xCC\x15\x00\x00"
+                                  "\x04\x03\x02\x01"
+                                  "\x00\x00\x00\x00"));
+}
+
+TEST_F(DeviceListTest, LoadsItsDocumentSectionInFileOrder)
+{
+    Add("OLD");
+    const std::string section = Raw(
+        "\x02\x00\x00\x00"
+        "\x01\x00\x00\x00" "\x04\x00\x00\x00" "\x01\x00\x00\x00"
+        "\x08" "10.0.0.2" "\x07" "MKP-128" "\x02" "P2"
+        "\xCC\x15\x00\x00" "\xFF\xFF\xFF\xFF" "\x07\x00\x00\x00"
+        "\x00\x00\x00\x00" "\x01\x00\x00\x00" "\x02\x00\x00\x00"
+        "\x07" "0.0.0.0" "\x0A" "QX7-REV-02" "\x03" "QX7"
+        "\xFF\xFF\xFF\xFF" "\xFF\xFF\xFF\xFF" "\xFF\x00\x00\x00");
+    velk::ArchiveReader reader(section);
+    ASSERT_TRUE(list.Load(reader));
+    EXPECT_EQ(reader.Remaining(), 0u);
+
+    EXPECT_EQ(list.GetCount(), 2);
+    EXPECT_EQ(list.FindByName("OLD"), -1);
+    EXPECT_EQ(list.FindByName("P2"), 0);
+    EXPECT_EQ(list.FindByName("QX7"), 1);
+    const CQrtData* panel = list.GetDeviceHeader("P2");
+    EXPECT_EQ(panel->GetStoredModel(), "MKP-64");
+    EXPECT_EQ(panel->GetButtonGroupMask(), 0x00FF);
+    EXPECT_EQ(panel->GetDeviceType(), 4);
+    EXPECT_EQ(panel->GetDeviceFamily(), 1);
+    EXPECT_EQ(panel->GetAddress(), "10.0.0.2");
+    EXPECT_EQ(panel->GetPort(), 5580);
+    EXPECT_EQ(panel->GetReserved(), -1);
+    EXPECT_EQ(panel->GetNodeId(), 7);
+    EXPECT_EQ(list.GetDeviceHeader("QX7")->GetNodeId(), 255);
+    EXPECT_EQ(retyped.back(), (std::pair<std::string, std::string>{"QX7", "QX7-REV-02"}));
+}
+
+TEST_F(DeviceListTest, ASectionNamingADeviceTwiceLoadsOneDevice)
+{
+    const std::string section = Raw(
+        "\x02\x00\x00\x00"
+        "\x01\x00\x00\x00" "\x00\x00\x00\x00" "\x00\x00\x00\x00"
+        "\x07" "0.0.0.0" "\x06" "RLP-32" "\x04" "RLP1"
+        "\xFF\xFF\xFF\xFF" "\xFF\xFF\xFF\xFF" "\xFF\x00\x00\x00"
+        "\x01\x00\x00\x00" "\x00\x00\x00\x00" "\x00\x00\x00\x00"
+        "\x07" "0.0.0.0" "\x05" "RLP-2" "\x04" "RLP1"
+        "\xFF\xFF\xFF\xFF" "\xFF\xFF\xFF\xFF" "\xFF\x00\x00\x00");
+    velk::ArchiveReader reader(section);
+    ASSERT_TRUE(list.Load(reader));
+    EXPECT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(list.GetDeviceHeader("RLP1")->GetModel(), "RLP-32");
+    EXPECT_EQ(retyped.size(), 1u);
+}
+
+TEST_F(DeviceListTest, DamagedSectionsAreRefusedAndChangeNothing)
+{
+    std::vector<std::pair<std::string, std::string>> cases;
+    for (size_t length = 0; length < kOneDevice.size(); ++length) {
+        cases.emplace_back("cut to " + std::to_string(length), kOneDevice.substr(0, length));
+    }
+    const std::string record = kOneDevice.substr(4);
+    const auto withName = [](const std::string& lengthAndName) {
+        return Raw("\x01\x00\x00\x00" "\x01\x00\x00\x00" "\x00\x00\x00\x00" "\x00\x00\x00\x00"
+                   "\x07" "0.0.0.0" "\x06" "RLP-32") +
+               lengthAndName + Raw("\xFF\xFF\xFF\xFF" "\xFF\xFF\xFF\xFF" "\xFF\x00\x00\x00");
+    };
+    cases.emplace_back("negative count", Raw("\xFF\xFF\xFF\xFF") + record);
+    cases.emplace_back("absurd count", Raw("\xFF\xFF\xFF\x7F") + record);
+    cases.emplace_back("count past the records", Raw("\x02\x00\x00\x00") + record);
+    cases.emplace_back("17-character name", withName(Raw("\x11" "ABCDEFGHIJKLMNOPQ")));
+    cases.emplace_back("long text length past the end", withName(Raw("\xFF\x00\x01" "RLP1")));
+    cases.emplace_back("20-character model",
+                       Raw("\x01\x00\x00\x00" "\x01\x00\x00\x00" "\x00\x00\x00\x00" "\x00\x00\x00\x00"
+                           "\x07" "0.0.0.0" "\x14" "RLP-32RLP-32RLP-32RL" "\x04" "RLP1"
+                           "\xFF\xFF\xFF\xFF" "\xFF\xFF\xFF\xFF" "\xFF\x00\x00\x00"));
+    cases.emplace_back("20-character address",
+                       Raw("\x01\x00\x00\x00" "\x01\x00\x00\x00" "\x00\x00\x00\x00" "\x00\x00\x00\x00"
+                           "\x14" "100.100.100.100:1234" "\x06" "RLP-32" "\x04" "RLP1"
+                           "\xFF\xFF\xFF\xFF" "\xFF\xFF\xFF\xFF" "\xFF\x00\x00\x00"));
+
+    Add("KEEP");
+    retyped.clear();
+    for (const auto& [what, section] : cases) {
+        velk::ArchiveReader reader(section);
+        EXPECT_FALSE(list.Load(reader)) << what;
+        EXPECT_EQ(list.GetCount(), 1) << what;
+        EXPECT_EQ(list.FindByName("KEEP"), 0) << what;
+    }
+    EXPECT_TRUE(retyped.empty());
+
+    // The longest texts the fields hold still load.
+    const std::string longest = withName(Raw("\x10" "ABCDEFGHIJKLMNOP"));
+    velk::ArchiveReader fits(longest);
+    EXPECT_TRUE(list.Load(fits));
+    EXPECT_EQ(list.FindByName("ABCDEFGHIJKLMNOP"), 0);
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include "model/ModelNames.h"
+
+namespace {
+
+TEST(ModelNames, TypeNameOfEveryModel)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"RLP-32", "rlp32"},       {"RLP-2", "rlp2"},         {"RLP-64/8", "rlp64"},     {"RLP-XY/16", "rlpxy"},
+        {"RLP-SX/16", "rlpsx"},    {"RLP-MX/16", "rlpmx"},    {"RLP-SD16", "rlpsd16"},   {"MKP-64", "mkp64"},
+        {"MKP-128", "mkp128"},     {"MKP-192", "mkp192"},     {"MKP-XY", "mkpxy"},       {"MKP-72", "mkp72"},
+        {"MKP-72-2", "mkp72_2"},   {"MKP-36", "mkp36"},       {"MKP-36-2", "mkp36_2"},   {"MKP-2", "mkp2"},
+        {"MKPUMD", "mkpumd"},      {"MKP-48", "mkp48"},       {"MKPMMA", "mkpmma"},      {"MKPMMB", "mkpmmb"},
+        {"MKP-MX", "mkpmx"},       {"MKP-SX", "mkpsx"},       {"MKP-1", "mkp1"},         {"MKPDTA", "mkpdta"},
+        {"MKPDTB", "mkpdtb"},      {"MKP-32", "mkp32"},       {"VDP-16160", "vdp16160"}, {"VDP-1605", "vdp1605"},
+        {"VDP-30", "vdp30"},       {"VDP-1602", "vdp1602"},   {"VDP-1610", "vdp1610"},   {"VDP-1600", "vdp1600"},
+        {"VDPD", "vdpd"},          {"JD-4", "vdp4"},          {"VDP-1910", "vdp1910"},   {"VDP-40", "vdp40"},
+        {"VDP-260", "vdp260"},     {"QX7-REV-02", "qx7"},     {"QX7-WBP3", "qx7"},
+        // Outside the table, matching is exact.
+        {"rlp-32", ""},            {"RLP-32 ", ""},           {"MKP-80", ""},            {"", ""},
+    };
+    for (const auto& [model, typeName] : cases) {
+        EXPECT_EQ(CModelNames::GetTypeName(model), typeName) << model;
+    }
+}
+
+TEST(ModelNames, EditCopyNames)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"RLP1", "RLP1___________$"},
+        {"ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNO$"},
+        {"ABCDEFGHIJKLMNO", "ABCDEFGHIJKLMNO$"},
+        {"", "_______________$"},
+    };
+    for (const auto& [name, copyName] : cases) {
+        EXPECT_EQ(CModelNames::MakeEditCopyName(name), copyName) << name;
+        EXPECT_TRUE(CModelNames::IsEditCopyName(CModelNames::MakeEditCopyName(name))) << name;
+    }
+    EXPECT_FALSE(CModelNames::IsEditCopyName(""));
+    EXPECT_FALSE(CModelNames::IsEditCopyName("A$B"));
+    EXPECT_TRUE(CModelNames::IsEditCopyName("$"));
+}
+
+}  // namespace

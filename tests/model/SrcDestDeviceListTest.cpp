@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include "model/SrcDestDeviceList.h"
+
+namespace {
+
+CSrcDestDeviceDef Def(int index, const std::string& name8, const std::string& name4 = "")
+{
+    CSrcDestDeviceDef definition;
+    definition.deviceIndex = index;
+    definition.name8 = name8;
+    definition.name4 = name4;
+    definition.levelCount = 16;
+    definition.levels[0] = index + 100;
+    return definition;
+}
+
+TEST(SrcDestDeviceList, SlotsGrowByTenAndStartAgainAfterRemoveAll)
+{
+    CSrcDestDeviceList list;
+    EXPECT_EQ(list.GetSize(), 10);
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_EQ(list.AddDevice(Def(i, "DEV" + std::to_string(i))), i);
+    }
+    EXPECT_EQ(list.AddDevice(Def(10, "DEV10")), 10);
+    EXPECT_EQ(list.GetSize(), 20);
+    EXPECT_EQ(list.GetDeviceCount(), 11);
+    EXPECT_TRUE(list.GetIndexTable().IsUsed(10));
+
+    list.RemoveAll();
+    EXPECT_EQ(list.GetSize(), 0);
+    EXPECT_FALSE(list.GetIndexTable().IsUsed(10));
+    EXPECT_EQ(list.AddDevice(Def(3, "NEW")), 0);
+    EXPECT_EQ(list.GetSize(), 10);
+}
+
+TEST(SrcDestDeviceList, DuplicateNamesAreRefusedDuplicateIndexesNot)
+{
+    CSrcDestDeviceList list;
+    ASSERT_EQ(list.AddDevice(Def(5, "CAMERA1", "CAM1")), 0);
+    EXPECT_EQ(list.AddDevice(Def(6, "CAMERA1")), -1);
+    EXPECT_EQ(list.GetDeviceCount(), 1);
+    EXPECT_FALSE(list.GetIndexTable().IsUsed(6));
+
+    EXPECT_EQ(list.AddDevice(Def(5, "CAMERA2")), 1);
+    EXPECT_EQ(list.GetName8(5), "CAMERA1");  // the earlier slot wins
+    EXPECT_EQ(list.GetIndexByName("CAMERA2"), 5);
+    EXPECT_EQ(list.GetIndexByNameChars("CAMERA1"), 5);
+    EXPECT_EQ(list.GetIndexByName("camera1"), -1);
+    EXPECT_EQ(list.GetDeviceByName("CAMERA2"), &*list.GetDeviceByName("CAMERA2"));
+    EXPECT_EQ(list.GetDeviceByName("CAMERA2")->name8, "CAMERA2");
+
+    EXPECT_EQ(list.GetDeviceName(5, 1), "CAM1");
+    EXPECT_EQ(list.GetDeviceName(5, 2), "CAMERA1");
+    EXPECT_EQ(list.GetDeviceName(5, 3), "");
+    EXPECT_EQ(list.GetDeviceName(7, 2), "");
+}
+
+TEST(SrcDestDeviceList, AUsedSlotWithoutIndexIsNoDeviceByName)
+{
+    CSrcDestDeviceList list;
+    ASSERT_EQ(list.AddDevice(Def(-1, "LOOSE")), 0);
+    EXPECT_EQ(list.GetIndexByName("LOOSE"), -1);
+    EXPECT_EQ(list.GetDeviceByName("LOOSE"), nullptr);
+    EXPECT_EQ(list.GetDevice(-1), nullptr);
+    EXPECT_EQ(list.AddDevice(Def(4, "LOOSE")), 1);
+    EXPECT_EQ(list.AddDevice(Def(8, "LOOSE")), -1);
+}
+
+TEST(SrcDestDeviceList, WalkingUpdatingAndCopying)
+{
+    CSrcDestDeviceList list;
+    list.AddDevice(Def(7, "A"));
+    list.AddDevice(Def(3, "B"));
+    list.AddDevice(Def(9, "C"));
+    list.SetDeviceAt(1, Def(3, "B"));
+    CSrcDestDeviceDef freed = Def(3, "B");
+
+    std::vector<int> walked;
+    for (int index = list.GetNextDeviceIndex(-1); index != -1; index = list.GetNextDeviceIndex(index)) {
+        walked.push_back(index);
+    }
+    EXPECT_EQ(walked, (std::vector<int>{7, 3, 9}));
+    EXPECT_EQ(list.GetNextDeviceIndex(42), -1);
+
+    CSrcDestDeviceDef changed = Def(12, "B2");
+    changed.alias = "alias";
+    EXPECT_EQ(list.UpdateDevice(3, changed), 1);
+    EXPECT_EQ(list.UpdateDevice(3, changed), 0);  // index 3 is gone
+    EXPECT_TRUE(list.GetIndexTable().IsUsed(12));
+    CSrcDestDeviceDef out;
+    EXPECT_EQ(list.CopyDevice(12, out), 1);
+    EXPECT_EQ(out.name8, "B2");
+    EXPECT_EQ(out.alias, "alias");
+    EXPECT_EQ(list.CopyDevice(3, out), 0);
+    EXPECT_EQ(list.SetDeviceAt(10, freed), -1);
+    EXPECT_EQ(list.SetDeviceAt(-1, freed), -1);
+}
+
+TEST(SrcDestDeviceList, ClearAllKeepsNamesForTheSlotLookUps)
+{
+    CSrcDestDeviceList list;
+    list.AddDevice(Def(7, "A"));
+    list.AddDevice(Def(3, "B"));
+    list.ClearAll();
+    EXPECT_EQ(list.GetDeviceCount(), 0);
+    EXPECT_EQ(list.GetDevice(7), nullptr);
+    EXPECT_EQ(list.GetNextDeviceIndex(-1), -1);
+    EXPECT_FALSE(list.GetIndexTable().IsUsed(7));
+    EXPECT_TRUE(list.NameExists("B"));
+    EXPECT_EQ(list.LookupIndexByName("B"), 3);
+    EXPECT_EQ(list.FindSlotByName("B"), 1);
+    EXPECT_FALSE(list.NameExists(""));
+    EXPECT_EQ(list.FindSlotByName(""), 2);  // the first never-used slot
+    EXPECT_EQ(list.LookupIndexByName("NONE"), -1);
+
+    EXPECT_EQ(list.AddDevice(Def(7, "A")), 0);
+}
+
+TEST(SrcDestDeviceList, CopyFromLeavesGroupsAliasAndDescription)
+{
+    CSrcDestDeviceList source;
+    CSrcDestDeviceDef definition = Def(4, "VTR1", "V1");
+    definition.group = 2;
+    definition.group4 = 3;
+    definition.alias = "tape";
+    definition.description = "first tape machine";
+    definition.numbers = {11, 12};
+    definition.tally.entries[1] = {5, "RED"};
+    definition.machineControl.text2 = "RS422";
+    for (int i = 0; i < 11; ++i) {
+        definition.deviceIndex = i;
+        definition.name8 = "VTR" + std::to_string(i);
+        source.AddDevice(definition);
+    }
+
+    CSrcDestDeviceList destination;
+    CSrcDestDeviceList::CopyFrom(destination, source);
+    EXPECT_EQ(destination.GetSize(), 20);
+    const CSrcDestDeviceDef* copy = destination.GetDevice(10);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->name8, "VTR10");
+    EXPECT_EQ(copy->name4, "V1");
+    EXPECT_EQ(copy->levels[0], 104);
+    EXPECT_EQ(copy->numbers, (std::array<int32_t, 2>{11, 12}));
+    EXPECT_EQ(copy->tally.entries[1].text, "RED");
+    EXPECT_EQ(copy->machineControl.text2, "RS422");
+    EXPECT_EQ(copy->group, -1);
+    EXPECT_EQ(copy->group4, -1);
+    EXPECT_EQ(copy->alias, "");
+    EXPECT_EQ(copy->description, "");
+    EXPECT_FALSE(destination.GetIndexTable().IsUsed(10));
+}
+
+TEST(SrcDestDeviceDef, CopiesAndDefaults)
+{
+    CSrcDestDeviceDef fresh;
+    EXPECT_EQ(fresh.deviceIndex, -1);
+    EXPECT_EQ(fresh.group, -1);
+    EXPECT_EQ(fresh.levels[15], -1);
+    EXPECT_EQ(fresh.numbers, (std::array<int32_t, 2>{0, 0}));
+    EXPECT_EQ(fresh.furtherNumbers, (std::array<int32_t, 2>{0, 0}));
+
+    CSrcDestDeviceDef source = Def(9, "MON");
+    source.furtherNumbers = {1, 2};
+    CSrcDestDeviceDef target;
+    target.furtherNumbers = {3, 4};
+    target.CopyFrom(source);
+    EXPECT_EQ(target.name8, "MON");
+    EXPECT_EQ(target.furtherNumbers, (std::array<int32_t, 2>{3, 4}));
+    source.CopyTo(target);
+    EXPECT_EQ(target.furtherNumbers, (std::array<int32_t, 2>{1, 2}));
+}
+
+TEST(IndexAllocator, OnlyIndexesOfTheTableCount)
+{
+    CIndexAllocator table;
+    table.MarkUsed(-1);
+    table.MarkUsed(2000);
+    table.MarkUsed(1999);
+    table.MarkUsed(0);
+    EXPECT_FALSE(table.IsUsed(-1));
+    EXPECT_FALSE(table.IsUsed(2000));
+    EXPECT_TRUE(table.IsUsed(1999));
+    table.Free(1999);
+    table.Free(2000);
+    EXPECT_FALSE(table.IsUsed(1999));
+    EXPECT_TRUE(table.IsUsed(0));
+    table.FreeAll();
+    EXPECT_FALSE(table.IsUsed(0));
+}
+
+}  // namespace

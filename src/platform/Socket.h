@@ -1,0 +1,126 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace velk {
+
+// The Windows Sockets error numbers. The program shows them in its texts ("... 0x274d ..."
+// for a refused connection), so POSIX errno values are mapped onto them.
+enum : int {
+    WSAEINTR = 10004,
+    WSAEBADF = 10009,
+    WSAEACCES = 10013,
+    WSAEFAULT = 10014,
+    WSAEINVAL = 10022,
+    WSAEMFILE = 10024,
+    WSAEWOULDBLOCK = 10035,
+    WSAEINPROGRESS = 10036,
+    WSAEALREADY = 10037,
+    WSAENOTSOCK = 10038,
+    WSAEDESTADDRREQ = 10039,
+    WSAEMSGSIZE = 10040,
+    WSAEPROTOTYPE = 10041,
+    WSAENOPROTOOPT = 10042,
+    WSAEPROTONOSUPPORT = 10043,
+    WSAESOCKTNOSUPPORT = 10044,
+    WSAEOPNOTSUPP = 10045,
+    WSAEPFNOSUPPORT = 10046,
+    WSAEAFNOSUPPORT = 10047,
+    WSAEADDRINUSE = 10048,
+    WSAEADDRNOTAVAIL = 10049,
+    WSAENETDOWN = 10050,
+    WSAENETUNREACH = 10051,
+    WSAENETRESET = 10052,
+    WSAECONNABORTED = 10053,
+    WSAECONNRESET = 10054,
+    WSAENOBUFS = 10055,
+    WSAEISCONN = 10056,
+    WSAENOTCONN = 10057,
+    WSAESHUTDOWN = 10058,
+    WSAETIMEDOUT = 10060,
+    WSAECONNREFUSED = 10061,
+    WSAEHOSTDOWN = 10064,
+    WSAEHOSTUNREACH = 10065,
+    WSANOTINITIALISED = 10093,
+};
+
+// The Windows Sockets number of a POSIX errno value; an errno without a counterpart keeps
+// its own number.
+int WsaErrorFromErrno(int error);
+
+// The explanation the program shows when a stream socket cannot be created
+// ("Unknown cause" for a number it does not name).
+std::string SocketCreateErrorText(int wsaError);
+// The explanation the program shows when a connection fails; empty for a number it does not
+// name. The one for WSAEADDRNOTAVAIL names the address and port.
+std::string SocketConnectErrorText(int wsaError, const std::string& address, int port);
+
+// A dotted IPv4 text as inet_addr reads it, in network byte order: a text that is no valid
+// address gives the all-ones address 255.255.255.255.
+uint32_t ParseIPv4Address(const std::string& text);
+
+// One POSIX socket (IPv4), closed when the object goes away. Every failing call returns -1 or
+// false and leaves the Windows Sockets number of its cause in LastError().
+class Socket {
+public:
+    enum class Kind { Datagram, Stream };
+
+    Socket() = default;
+    ~Socket();
+    Socket(Socket&& other) noexcept;
+    Socket& operator=(Socket&& other) noexcept;
+    Socket(const Socket&) = delete;
+    Socket& operator=(const Socket&) = delete;
+
+    bool Create(Kind kind);
+    bool IsOpen() const { return fd_ >= 0; }
+    int Handle() const { return fd_; }
+    int LastError() const { return lastError_; }
+    // Closes the handle; errors are ignored. Closing a closed socket does nothing.
+    void Close();
+
+    bool SetBroadcast(bool on);
+    bool SetReuseAddress(bool on);
+    bool SetReceiveBufferSize(int bytes);
+    bool SetLingerOff();
+    bool SetNonBlocking(bool on);
+    // Shuts both directions down; errors are ignored.
+    void Shutdown();
+
+    bool Bind(const std::string& address, uint16_t port);
+    // The local port the system gave the socket, 0 when it has none.
+    uint16_t LocalPort() const;
+
+    // Datagrams. The address is in network byte order (ParseIPv4Address).
+    int SendTo(const void* data, size_t size, uint32_t address, uint16_t port);
+    // One datagram: its length, or -1. On a non-blocking socket with nothing waiting the
+    // error is WSAEWOULDBLOCK. A datagram longer than size is consumed and fails with
+    // WSAEMSGSIZE, as Windows Sockets does; it is never cut silently.
+    int ReceiveFrom(void* data, size_t size, uint32_t* fromAddress = nullptr, uint16_t* fromPort = nullptr);
+
+    // Streams. Connect blocks until the connection is made or refused (the system's own
+    // time-out applies). A text that is no dotted address fails with WSAEINVAL.
+    bool Connect(const std::string& address, uint16_t port);
+    bool Listen(int backlog);
+    // A connection taken from a listening socket; not open on failure.
+    Socket Accept();
+    // One send call (never raising SIGPIPE): the bytes sent, or -1.
+    int Send(const void* data, size_t size);
+    // One receive call: the bytes read, 0 when the peer closed, or -1. With waitAll it waits
+    // until size bytes came or the peer closed.
+    int Receive(void* data, size_t size, bool waitAll = false);
+    // Bytes waiting to be read (FIONREAD), or -1.
+    int PendingBytes();
+    // Waits up to timeoutMs for something to read (or a closed peer): true when there is.
+    bool WaitReadable(int timeoutMs);
+
+private:
+    int Fail();
+
+    int fd_ = -1;
+    int lastError_ = 0;
+};
+
+}  // namespace velk

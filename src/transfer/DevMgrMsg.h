@@ -1,0 +1,147 @@
+#pragma once
+
+// What travels to and from the transfer manager: requests (posted by the transfer driver,
+// owned by the manager from then on) and reports (made on the manager's thread, owned by
+// whoever the callback hands them to).
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "transfer/TransferFormat.h"
+
+// Base of requests.
+class DevMgrMsg {
+public:
+    explicit DevMgrMsg(int32_t kind = 0) : kind_(kind) {}
+    virtual ~DevMgrMsg() = default;
+    int32_t GetKind() const { return kind_; }
+
+protected:
+    int32_t kind_;
+};
+
+// One transfer request: kind 1 program panels, 2 compare a panel, 3 program the controller,
+// 4 compare the controller, 5 and 6 locate on and off. The command packet goes to the
+// address and port; the file map names each device's configuration file in the run
+// directory.
+class DevMgrMsgXferDevCfg : public DevMgrMsg {
+public:
+    DevMgrMsgXferDevCfg() : DevMgrMsg(transfer_format::kProgramPanel) {}
+
+    void SetKind(int32_t kind) { kind_ = kind; }
+    void SetName(const std::string& name) { name_ = name; }
+    void SetAddress(const std::string& address) { address_ = address; }
+    void SetPort(int32_t port) { port_ = port; }
+    void SetNodeNumber(int32_t nodeNumber) { nodeNumber_ = nodeNumber; }
+    void SetDevicePath(const std::string& path) { devicePath_ = path; }
+    void SetDeviceDir(const std::string& dir) { deviceDir_ = dir; }
+    void SetLocalDir(const std::string& dir) { localDir_ = dir; }
+
+    const std::string& GetName() const { return name_; }
+    const std::string& GetAddress() const { return address_; }
+    int32_t GetPort() const { return port_; }
+    int32_t GetNodeNumber() const { return nodeNumber_; }
+    // The mount path by which the device reaches the PC's share ("10.0.0.5:/c/tsx").
+    const std::string& GetDevicePath() const { return devicePath_; }
+    // The run directory as the device names it ("temp/<run name>").
+    const std::string& GetDeviceDir() const { return deviceDir_; }
+    // The same run directory as this PC names it ("C:\tsx\temp\<run name>").
+    const std::string& GetLocalDir() const { return localDir_; }
+
+    // Maps a device to its configuration file (a bare name in the run directory). False, with
+    // nothing changed, when either text is empty or the device is mapped already.
+    bool AddFile(const std::string& deviceName, const std::string& fileName);
+    // In key order (ascending by byte value), which numbers the command files.
+    const std::map<std::string, std::string>& GetFileMap() const { return fileMap_; }
+
+private:
+    std::string name_;
+    std::string address_;
+    int32_t port_ = -1;
+    int32_t nodeNumber_ = 0;
+    std::string devicePath_;
+    std::string deviceDir_;
+    std::string localDir_;
+    std::map<std::string, std::string> fileMap_;
+};
+
+// Base of reports; always deleted through the base.
+class DevMgrCBMsg {
+public:
+    enum : int32_t { kGeneralStatus = 1, kBulkBegin = 2, kBulkEnd = 3, kDownloadUpdate = 4, kRemove = 5 };
+
+    explicit DevMgrCBMsg(int32_t kind) : kind_(kind) {}
+    virtual ~DevMgrCBMsg() = default;
+    int32_t GetKind() const { return kind_; }
+
+private:
+    int32_t kind_;
+};
+
+// A line for the message list, with or without a device name. An empty text is kept as none.
+class DevMgrCBMsgGeneralStatus : public DevMgrCBMsg {
+public:
+    DevMgrCBMsgGeneralStatus() : DevMgrCBMsg(kGeneralStatus) {}
+    void SetName(const std::string& name);
+    void SetText(const std::string& text);
+    const std::optional<std::string>& GetName() const { return name_; }
+    const std::optional<std::string>& GetText() const { return text_; }
+
+private:
+    std::optional<std::string> name_;
+    std::optional<std::string> text_;
+};
+
+class DevMgrCBMsgDLUpdateBulkBegin : public DevMgrCBMsg {
+public:
+    DevMgrCBMsgDLUpdateBulkBegin() : DevMgrCBMsg(kBulkBegin) {}
+};
+
+class DevMgrCBMsgDLUpdateBulkEnd : public DevMgrCBMsg {
+public:
+    DevMgrCBMsgDLUpdateBulkEnd() : DevMgrCBMsg(kBulkEnd) {}
+};
+
+// The state of one command: its configuration file's base name and the device's status
+// record in host byte order.
+class DevMgrCBMsgDownloadUpdate : public DevMgrCBMsg {
+public:
+    DevMgrCBMsgDownloadUpdate() : DevMgrCBMsg(kDownloadUpdate) {}
+    void SetName(const std::string& name);
+    const std::optional<std::string>& GetName() const { return name_; }
+    void SetRecord(const StatusRecord& record) { record_ = record; }
+    const StatusRecord& GetRecord() const { return record_; }
+
+private:
+    std::optional<std::string> name_;
+    StatusRecord record_;
+};
+
+class DevMgrCBMsgRemove : public DevMgrCBMsg {
+public:
+    explicit DevMgrCBMsgRemove(int32_t commandId = -1) : DevMgrCBMsg(kRemove), commandId_(commandId) {}
+    int32_t GetCommandId() const { return commandId_; }
+
+private:
+    int32_t commandId_;
+};
+
+// Carries one report to the user-interface thread.
+class DevMgrCBMsgHolder {
+public:
+    DevMgrCBMsgHolder() = default;
+    explicit DevMgrCBMsgHolder(std::unique_ptr<DevMgrCBMsg> report) : report_(std::move(report)) {}
+    // Deletes a report held before.
+    void Set(std::unique_ptr<DevMgrCBMsg> report) { report_ = std::move(report); }
+    DevMgrCBMsg* Get() const { return report_.get(); }
+    void Release() { report_.reset(); }
+
+private:
+    std::unique_ptr<DevMgrCBMsg> report_;
+};
+
+// The report callback: runs on the thread that made the report, which it hands over.
+using DevMgrCallback = void (*)(void* context, std::unique_ptr<DevMgrCBMsg> report);

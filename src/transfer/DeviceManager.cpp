@@ -1,0 +1,222 @@
+#include "transfer/DeviceManager.h"
+
+#include <cstdio>
+#include <thread>
+
+#include "platform/Format.h"
+#include "platform/Paths.h"
+#include "platform/TextFile.h"
+
+namespace {
+
+std::mutex g_commandIdLock;
+int32_t g_commandIdCounter = 0;
+
+}  // namespace
+
+int32_t NextCommandId()
+{
+    std::lock_guard guard(g_commandIdLock);
+    const int32_t id = g_commandIdCounter;
+    g_commandIdCounter = id == INT32_MAX ? 0 : id + 1;
+    return id;
+}
+
+DeviceManager::DeviceManager() : clock_([] { return std::chrono::steady_clock::now(); })
+{
+}
+
+DeviceManager::~DeviceManager()
+{
+    Stop(true);
+    for (auto& connection : connections_)
+        connection->Close();
+}
+
+void DeviceManager::SetCallback(DevMgrCallback callback, void* context)
+{
+    std::lock_guard guard(callbackLock_);
+    callback_ = callback;
+    callbackContext_ = context;
+}
+
+void DeviceManager::SetRestoreTieLinesQuery(std::function<bool()> query)
+{
+    restoreTieLines_ = std::move(query);
+}
+
+void DeviceManager::SetClock(Clock clock)
+{
+    clock_ = std::move(clock);
+}
+
+bool DeviceManager::Post(std::unique_ptr<DevMgrMsg> request)
+{
+    if (!request)
+        return true;
+    std::lock_guard guard(queueLock_);
+    queue_.push_back(std::move(request));
+    return true;
+}
+
+void DeviceManager::SendGeneralStatus(const std::string& text)
+{
+    DevMgrCallback callback;
+    void* context;
+    {
+        std::lock_guard guard(callbackLock_);
+        callback = callback_;
+        context = callbackContext_;
+    }
+    if (!callback)
+        return;
+    auto report = std::make_unique<DevMgrCBMsgGeneralStatus>();
+    report->SetText(text);
+    callback(context, std::move(report));
+}
+
+int32_t DeviceManager::Run()
+{
+    while (!IsStopRequested()) {
+        ServiceOnce();
+        std::this_thread::sleep_for(kServiceInterval);
+    }
+    return 0;
+}
+
+void DeviceManager::ServiceOnce()
+{
+    while (auto request = TakeRequest()) {
+        const int32_t kind = request->GetKind();
+        const auto* transfer = dynamic_cast<const DevMgrMsgXferDevCfg*>(request.get());
+        if (transfer && kind >= transfer_format::kProgramPanel && kind <= transfer_format::kLocateOff)
+            Transfer(*transfer);
+    }
+    ServiceConnections();
+}
+
+std::unique_ptr<DevMgrMsg> DeviceManager::TakeRequest()
+{
+    std::lock_guard guard(queueLock_);
+    if (queue_.empty())
+        return nullptr;
+    auto request = std::move(queue_.front());
+    queue_.pop_front();
+    return request;
+}
+
+void DeviceManager::Transfer(const DevMgrMsgXferDevCfg& request)
+{
+    auto connection = std::make_unique<CConfSocket>();
+    {
+        std::lock_guard guard(callbackLock_);
+        connection->SetCallback(&callbackLock_, callback_, callbackContext_);
+    }
+    connection->SetAddress(request.GetAddress());
+    connection->SetPort(request.GetPort());
+
+    std::vector<std::string> names;
+    WriteCommandFiles(request, names, *connection);
+    // Every command file failed (each was reported): there is nothing to tell the device.
+    if (names.empty() && !request.GetFileMap().empty())
+        return;
+
+    std::vector<std::string> deviceNames;
+    for (const auto& name : names)
+        deviceNames.push_back(request.GetDeviceDir() + "/" + name);
+    std::vector<uint8_t> packet;
+    std::string whyNot;
+    if (!transfer_format::BuildCommandPacket(request.GetDevicePath(), deviceNames, packet, whyNot)) {
+        ReportGeneral(request.GetName(), whyNot);
+        return;
+    }
+
+    if (connection->init() != 1) {
+        connection->Close();
+        ReportGeneral({}, "Could Not Initialize Socket");
+        return;
+    }
+    const size_t count = names.size();
+    ReportGeneral({}, velk::Format("Submitted %zu programming command file%s", count, count == 1 ? " " : "s"));
+    // A device that did not take the whole packet was told nothing it can act on; waiting
+    // 30 minutes for its reports would be waiting for nothing.
+    if (connection->sendChars(packet.data(), packet.size()) != static_cast<int>(packet.size())) {
+        connection->Close();
+        ReportGeneral({}, "Could Not Initialize Socket");
+        return;
+    }
+    connection->SetSendTime(clock_());
+    connections_.push_back(std::move(connection));
+    openConnections_ = connections_.size();
+}
+
+void DeviceManager::WriteCommandFiles(const DevMgrMsgXferDevCfg& request, std::vector<std::string>& names,
+                                      CConfSocket& connection)
+{
+    const bool restoreTieLines = request.GetKind() == transfer_format::kProgramController && RestoreTieLines();
+    int index = 0;
+    for (const auto& [deviceName, file] : request.GetFileMap()) {
+        const std::string name = transfer_format::CommandFileName(index++);
+        const std::string path = velk::Format("%s\\%s", request.GetLocalDir().c_str(), name.c_str());
+        FILE* out = velk::OpenTextFile(velk::MapDrivePath(path), "w");
+        if (!out) {
+            // Left out of the packet: the device must not be sent to run a file that is not there.
+            ReportGeneral(deviceName, velk::Format("FileOpen for %s Failed", path.c_str()));
+            continue;
+        }
+        const int32_t id = NextCommandId();
+        const std::string text = transfer_format::CommandFileText(request.GetKind(), request.GetDeviceDir(), file, id,
+                                                                  request.GetNodeNumber(), restoreTieLines);
+        const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+        if (std::fclose(out) != 0 || !written) {
+            ReportGeneral(deviceName, velk::Format("FileOpen for %s Failed", path.c_str()));
+            continue;
+        }
+        const std::string base = transfer_format::BaseName(file);
+        connection.RegisterCommand(id, base);
+        StatusRecord opened;
+        opened.commandId = id;
+        opened.SetMessage(velk::Format("File %s opened", path.c_str()));
+        auto report = std::make_unique<DevMgrCBMsgDownloadUpdate>();
+        report->SetName(base);
+        report->SetRecord(opened);
+        Deliver(std::move(report));
+        names.push_back(name);
+    }
+}
+
+void DeviceManager::ServiceConnections()
+{
+    const TimePoint now = clock_();
+    for (auto it = connections_.begin(); it != connections_.end();) {
+        CConfSocket& connection = **it;
+        connection.Poll();
+        if (connection.IsFinished() || now - connection.GetSendTime() > kConnectionLimit) {
+            connection.Close();
+            it = connections_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    openConnections_ = connections_.size();
+}
+
+void DeviceManager::Deliver(std::unique_ptr<DevMgrCBMsg> report)
+{
+    std::lock_guard guard(callbackLock_);
+    if (callback_)
+        callback_(callbackContext_, std::move(report));
+}
+
+void DeviceManager::ReportGeneral(const std::string& name, const std::string& text)
+{
+    auto report = std::make_unique<DevMgrCBMsgGeneralStatus>();
+    report->SetName(name);
+    report->SetText(text);
+    Deliver(std::move(report));
+}
+
+bool DeviceManager::RestoreTieLines() const
+{
+    return restoreTieLines_ && restoreTieLines_();
+}

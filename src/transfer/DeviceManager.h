@@ -1,0 +1,78 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "transfer/ConfSocket.h"
+#include "transfer/DevMgrMsg.h"
+#include "transfer/TSThread.h"
+
+// The next command id of this run of the program (0, 1, 2, ...; back to 0 instead of turning
+// negative), shared by every request.
+int32_t NextCommandId();
+
+// The transfer manager thread. For each posted request it writes one command file per
+// configuration file into the run directory, connects to the device, sends the command
+// packet and then reads the device's status records until every command reported 100 % or
+// 30 minutes passed. Everything it has to say goes to the registered callback.
+class DeviceManager : public TSThread {
+public:
+    using TimePoint = std::chrono::steady_clock::time_point;
+    using Clock = std::function<TimePoint()>;
+
+    static constexpr std::chrono::milliseconds kServiceInterval{500};
+    static constexpr std::chrono::milliseconds kConnectionLimit{1800000};
+
+    DeviceManager();
+    ~DeviceManager() override;
+
+    // Registered once, before the thread starts.
+    void SetCallback(DevMgrCallback callback, void* context);
+    // Where the "Restore Tie Lines" setting is read when a controller's command file is
+    // written; off until set.
+    void SetRestoreTieLinesQuery(std::function<bool()> query);
+    // The elapsed-time clock of the 30-minute limit (tests give their own); set before start.
+    void SetClock(Clock clock);
+
+    // Queues a request; the manager owns it from now on. Never fails.
+    bool Post(std::unique_ptr<DevMgrMsg> request);
+    // A general-status report with that text and no device name, delivered on the calling
+    // thread.
+    void SendGeneralStatus(const std::string& text);
+
+    // One cycle of the body: handle every queued request, then service the open connections.
+    void ServiceOnce();
+    size_t GetOpenConnectionCount() const { return openConnections_.load(); }
+
+protected:
+    int32_t Run() override;
+
+private:
+    void Transfer(const DevMgrMsgXferDevCfg& request);
+    // Writes the command files and registers their command ids; names gets the command files
+    // that were written, in file-map order.
+    void WriteCommandFiles(const DevMgrMsgXferDevCfg& request, std::vector<std::string>& names,
+                           CConfSocket& connection);
+    void ServiceConnections();
+    std::unique_ptr<DevMgrMsg> TakeRequest();
+    void Deliver(std::unique_ptr<DevMgrCBMsg> report);
+    void ReportGeneral(const std::string& name, const std::string& text);
+    bool RestoreTieLines() const;
+
+    std::recursive_mutex callbackLock_;
+    DevMgrCallback callback_ = nullptr;
+    void* callbackContext_ = nullptr;
+    std::mutex queueLock_;
+    std::deque<std::unique_ptr<DevMgrMsg>> queue_;
+    std::vector<std::unique_ptr<CConfSocket>> connections_;
+    std::atomic<size_t> openConnections_{0};
+    std::function<bool()> restoreTieLines_;
+    Clock clock_;
+};

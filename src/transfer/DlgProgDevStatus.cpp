@@ -1,0 +1,231 @@
+#include "transfer/DlgProgDevStatus.h"
+
+
+#include <algorithm>
+
+#include <QAbstractTableModel>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+
+// The list's rows as Qt sees them; every change redraws the whole list, as the dialog does.
+class ProgListTableModel : public QAbstractTableModel {
+public:
+    explicit ProgListTableModel(ProgMultiColListBox& list, QObject* parent) : QAbstractTableModel(parent), list_(list) {}
+
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : list_.GetRowCount(); }
+    int columnCount(const QModelIndex& parent) const override
+    {
+        return parent.isValid() ? 0 : ProgMultiColListBox::kColumnCount;
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || role != Qt::DisplayRole)
+            return {};
+        return QString::fromStdString(list_.GetText(index.row(), index.column()));
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        static const char* const titles[] = {"Device", "Operation", "Result", "Progress", "Message"};
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+            section >= ProgMultiColListBox::kColumnCount)
+            return {};
+        return QString::fromLatin1(titles[section]);
+    }
+    void Reload()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+
+private:
+    ProgMultiColListBox& list_;
+};
+
+namespace {
+
+const QColor kNavy(0, 0, 128);
+const QColor kBlue(0, 0, 255);
+
+// Draws text cells white (navy when selected) and the progress column as a bar.
+class ProgressRowDelegate : public QStyledItemDelegate {
+public:
+    ProgressRowDelegate(const ProgMultiColListBox& list, QObject* parent) : QStyledItemDelegate(parent), list_(list) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        painter->save();
+        const bool selected = option.state & QStyle::State_Selected;
+        const QString text = index.data().toString();
+        const QRect cell = option.rect;
+        if (index.column() != list_.GetProgressColumn()) {
+            painter->fillRect(cell, selected ? kNavy : Qt::white);
+            painter->setPen(selected ? Qt::white : Qt::black);
+            painter->drawText(cell, Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine, text);
+        } else {
+            const auto percent = ProgMultiColListBox::ReadNumber(text.toStdString());
+            painter->fillRect(cell, selected ? Qt::black : Qt::white);
+            const QRect frame = cell.adjusted(0, 0, -1, -2);
+            painter->setPen(kNavy);
+            painter->drawRect(frame);
+            const QRect inner = frame.adjusted(1, 1, 0, 0);
+            const int value = percent ? std::clamp(*percent, 0, 100) : 0;
+            painter->fillRect(QRect(inner.left(), inner.top(), inner.width() * value / 100, inner.height()), kBlue);
+            painter->setPen(selected ? Qt::white : Qt::black);
+            painter->drawText(cell, Qt::AlignCenter, percent ? QString::asprintf("%d%%", *percent) : QString("0%"));
+        }
+        painter->restore();
+    }
+
+private:
+    const ProgMultiColListBox& list_;
+};
+
+}  // namespace
+
+DlgProgDevStatus::DlgProgDevStatus(QWidget* parent) : QWidget(parent)
+{
+    setObjectName("291");
+    auto* layout = new QVBoxLayout(this);
+
+    auto* totalRow = new QHBoxLayout;
+    totalRow->addWidget(new QLabel("Total Progress", this));
+    total_ = new QProgressBar(this);
+    total_->setObjectName("1052");
+    total_->setRange(0, 100);
+    total_->setValue(0);
+    totalRow->addWidget(total_, 1);
+    layout->addLayout(totalRow);
+
+    auto* operations = new QGroupBox("Operation Status", this);
+    auto* operationsLayout = new QVBoxLayout(operations);
+    tableModel_ = new ProgListTableModel(model_.List(), this);
+    list_ = new QTableView(operations);
+    list_->setObjectName("1042");
+    list_->setModel(tableModel_);
+    list_->setItemDelegate(new ProgressRowDelegate(model_.List(), list_));
+    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_->verticalHeader()->hide();
+    list_->setShowGrid(false);
+    const int widths[] = {100, 75, 75, 100, 250};
+    for (int column = 0; column < ProgMultiColListBox::kColumnCount; ++column)
+        list_->setColumnWidth(column, widths[column]);
+    list_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    connect(list_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        const auto selected = SelectedIds();
+        model_.List().OnColumnClick(column);
+        Refresh(selected);
+    });
+    operationsLayout->addWidget(list_);
+    remove_ = new QPushButton("Remove", operations);
+    remove_->setObjectName("1081");
+    connect(remove_, &QPushButton::clicked, this, [this] { OnRemove(); });
+    operationsLayout->addWidget(remove_, 0, Qt::AlignLeft);
+    layout->addWidget(operations, 3);
+
+    auto* messageGroup = new QGroupBox("Messages", this);
+    auto* messageLayout = new QVBoxLayout(messageGroup);
+    messages_ = new QListWidget(messageGroup);
+    messages_->setObjectName("1046");
+    messageLayout->addWidget(messages_);
+    layout->addWidget(messageGroup, 1);
+}
+
+DlgProgDevStatus::~DlgProgDevStatus() = default;
+
+void DlgProgDevStatus::PostReport(std::unique_ptr<DevMgrCBMsg> report)
+{
+    auto holder = std::make_shared<DevMgrCBMsgHolder>(std::move(report));
+    // Queued even on the user-interface thread, so a report is always handled in order.
+    QMetaObject::invokeMethod(
+        this, [this, holder] { OnReportMessage(0, holder.get()); }, Qt::QueuedConnection);
+}
+
+int DlgProgDevStatus::OnReportMessage(int, DevMgrCBMsgHolder* holder)
+{
+    if (!holder || !holder->Get())
+        return 0;
+    const DevMgrCBMsg& report = *holder->Get();
+    const auto selected = SelectedIds();
+    int newRow = -1;
+    if (const auto* update = dynamic_cast<const DevMgrCBMsgDownloadUpdate*>(&report)) {
+        const int32_t id = update->GetRecord().commandId;
+        const bool known = model_.List().FindRow(id) >= 0;
+        model_.HandleReport(report);
+        if (!known)
+            newRow = model_.List().FindRow(id);
+    } else {
+        model_.HandleReport(report);
+    }
+    if (report.GetKind() == DevMgrCBMsg::kGeneralStatus)
+        RefreshMessages();
+    else if (!model_.List().IsDrawingSuspended())
+        Refresh(selected);
+    if (newRow >= 0 && !model_.List().IsDrawingSuspended())
+        list_->scrollTo(tableModel_->index(newRow, 0));
+    holder->Release();
+    return 0;
+}
+
+void DlgProgDevStatus::OnRemove()
+{
+    std::vector<int> rows;
+    for (const QModelIndex& index : list_->selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    model_.RemoveSelected(rows);
+    Refresh({});
+}
+
+void DlgProgDevStatus::Clear()
+{
+    model_.Clear();
+    Refresh({});
+    RefreshMessages();
+}
+
+std::set<int32_t> DlgProgDevStatus::SelectedIds() const
+{
+    const ProgMultiColListBox& rows = model_.List();
+    std::set<int32_t> selected;
+    for (const QModelIndex& index : list_->selectionModel()->selectedRows()) {
+        if (index.row() < rows.GetRowCount())
+            selected.insert(rows.GetRow(index.row()).commandId);
+    }
+    return selected;
+}
+
+// Redraws the rows and the total bar; the rows of the given command ids stay selected.
+void DlgProgDevStatus::Refresh(const std::set<int32_t>& selected)
+{
+    const ProgMultiColListBox& rows = model_.List();
+    tableModel_->Reload();
+    QItemSelection selection;
+    for (int row = 0; row < rows.GetRowCount(); ++row) {
+        if (selected.count(rows.GetRow(row).commandId))
+            selection.select(tableModel_->index(row, 0),
+                             tableModel_->index(row, ProgMultiColListBox::kColumnCount - 1));
+    }
+    list_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    total_->setValue(model_.GetTotalProgress());
+}
+
+void DlgProgDevStatus::RefreshMessages()
+{
+    messages_->clear();
+    for (const auto& line : model_.Messages())
+        messages_->addItem(QString::fromStdString(line));
+    if (messages_->count() > 0)
+        messages_->scrollToItem(messages_->item(messages_->count() - 1));
+    messages_->clearSelection();
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <set>
+
+#include <QWidget>
+
+#include "transfer/DevMgrMsg.h"
+#include "transfer/ProgDevStatusModel.h"
+
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QTableView;
+class ProgListTableModel;
+
+// The program-status dialog (291): a row per command with its progress bar, the total
+// progress and the message list, over ProgDevStatusModel. Lives on the user-interface thread;
+// worker threads reach it only through PostReport, which queues the report there.
+class DlgProgDevStatus : public QWidget {
+public:
+    static constexpr int kDialogId = 291;
+    // The message that carries a report holder to the dialog.
+    static constexpr int kReportMessage = 0x2001;
+
+    explicit DlgProgDevStatus(QWidget* parent = nullptr);
+    ~DlgProgDevStatus() override;
+
+    // Any thread: wraps the report in a holder and queues message 0x2001 with it.
+    void PostReport(std::unique_ptr<DevMgrCBMsg> report);
+    // Message 0x2001 on the user-interface thread: acts on the held report and releases it.
+    // A missing holder is ignored. Returns 0.
+    int OnReportMessage(int wParam, DevMgrCBMsgHolder* holder);
+    // The "Remove" button.
+    void OnRemove();
+    // A new document: empties the messages and the rows, total bar 0.
+    void Clear();
+
+    ProgDevStatusModel& Model() { return model_; }
+    QTableView* List() const { return list_; }
+    QListWidget* Messages() const { return messages_; }
+    QProgressBar* TotalProgress() const { return total_; }
+    QPushButton* RemoveButton() const { return remove_; }
+
+private:
+    std::set<int32_t> SelectedIds() const;
+    void Refresh(const std::set<int32_t>& selected);
+    void RefreshMessages();
+
+    ProgDevStatusModel model_;
+    ProgListTableModel* tableModel_ = nullptr;
+    QTableView* list_ = nullptr;
+    QListWidget* messages_ = nullptr;
+    QProgressBar* total_ = nullptr;
+    QPushButton* remove_ = nullptr;
+};

@@ -1,0 +1,214 @@
+#include "transfer/TSConnectorThread.h"
+
+#include <thread>
+#include <utility>
+
+namespace {
+
+constexpr const char* kAllOnes = "255.255.255.255";
+constexpr size_t kAddressChars = 20;
+
+}  // namespace
+
+TSConnectorThread::TSConnectorThread() = default;
+
+TSConnectorThread::~TSConnectorThread()
+{
+    Stop(true);
+}
+
+void TSConnectorThread::SetRefreshFlags(std::atomic<int>* devicesChanged, std::atomic<int>* deviceTypesChanged)
+{
+    devicesChanged_ = devicesChanged;
+    deviceTypesChanged_ = deviceTypesChanged;
+}
+
+void TSConnectorThread::SetBroadcastAddressSource(std::function<std::string()> source)
+{
+    broadcastSource_ = std::move(source);
+}
+
+bool TSConnectorThread::FindDevice(const std::string& name, CDeviceRecord& out)
+{
+    std::lock_guard guard(listLock_);
+    return list_.Lookup(name, out);
+}
+
+bool TSConnectorThread::FindDeviceOfModel(const std::string& name, const std::string& model, int deviceType,
+                                          CDeviceRecord& out)
+{
+    std::lock_guard guard(listLock_);
+    return list_.LookupOfModel(name, model, deviceType, out);
+}
+
+void TSConnectorThread::CopyDiscoveredList(CDiscoveredDeviceList& out)
+{
+    std::lock_guard guard(listLock_);
+    out.Copy(list_);
+}
+
+bool TSConnectorThread::TakeListChanged()
+{
+    std::lock_guard guard(listLock_);
+    return std::exchange(listChanged_, false);
+}
+
+bool TSConnectorThread::HasListChanged(const CDiscoveredDeviceList& fresh)
+{
+    std::lock_guard guard(listLock_);
+    if (list_.IsSame(fresh))
+        return false;
+    listChanged_ = true;
+    return true;
+}
+
+int32_t TSConnectorThread::Run()
+{
+    if (IsStopRequested())
+        return 0;
+    do {
+        CDiscoveredDeviceList found;
+        RollCall(found);
+        if (HasListChanged(found)) {
+            {
+                std::lock_guard guard(listLock_);
+                list_.Copy(found);
+            }
+            if (devicesChanged_)
+                *devicesChanged_ = 1;
+            if (deviceTypesChanged_)
+                *deviceTypesChanged_ = 1;
+        }
+        std::this_thread::sleep_for(timing_.pauseBetweenRollCalls);
+    } while (!IsStopRequested());
+    return 0;
+}
+
+void TSConnectorThread::RollCall(CDiscoveredDeviceList& list)
+{
+    list.Clear();
+    for (int pass = 0; pass < 3; ++pass) {
+        CloseRollCallSocket();
+        state_ = 0;
+        status_ = 0;
+        sendTicks_ = NowTicks();
+        for (;;) {
+            const int step = PollRollCall(list);
+            if (step == 2)
+                continue;
+            std::this_thread::sleep_for(timing_.pauseBetweenPolls);
+            if (IsStopRequested() || step != 0)
+                break;
+        }
+        // A pass cut short by a stop leaves its socket open.
+        CloseRollCallSocket();
+        if (IsStopRequested())
+            return;
+    }
+}
+
+int TSConnectorThread::PollRollCall(CDiscoveredDeviceList& list)
+{
+    switch (state_) {
+    case 0:
+        state_ = 1;
+        [[fallthrough]];
+    case 1:
+        if (SendRollCallRequest()) {
+            state_ = 2;
+            sendTicks_ = NowTicks();
+        }
+        return 0;
+    case 2: {
+        transfer_format::RollCallDatagram reply{};
+        const int got = socket_.ReceiveFrom(reply.data(), reply.size());
+        if (got < 0 && socket_.LastError() == velk::WSAEWOULDBLOCK) {
+            if (NowTicks() - sendTicks_ <= timing_.replyWindowTicks)
+                return 0;
+            CloseRollCallSocket();
+            state_ = 3;
+            status_ = kPassComplete;
+            return 1;
+        }
+        if (got == static_cast<int>(transfer_format::kRollCallSize)) {
+            ReadReply(reply, list);
+            return 2;
+        }
+        // An error (a datagram longer than the request among them), an empty or a short
+        // datagram ends the pass.
+        CloseRollCallSocket();
+        status_ = got < 0 ? kReceiveError : got == 0 ? kEmptyDatagram : kWrongLength;
+        state_ = 4;
+        return -1;
+    }
+    case 3:
+        return 1;
+    default:
+        CloseRollCallSocket();
+        status_ = kBadState;
+        state_ = 4;
+        return 0;
+    }
+}
+
+bool TSConnectorThread::SendRollCallRequest()
+{
+    if (!socket_.IsOpen() && !OpenRollCallSocket())
+        return false;
+    const auto request = transfer_format::BuildRollCallRequest();
+    if (socket_.SendTo(request.data(), request.size(), DestinationAddress(), port_) != static_cast<int>(request.size())) {
+        CloseRollCallSocket();
+        return false;
+    }
+    return true;
+}
+
+// Not bound: the system picks the local port with the first send, and the replies come to it.
+bool TSConnectorThread::OpenRollCallSocket()
+{
+    if (!socket_.Create(velk::Socket::Kind::Datagram))
+        return false;
+    socket_.SetReceiveBufferSize(10000);
+    if (!socket_.SetBroadcast(true)) {
+        CloseRollCallSocket();
+        return false;
+    }
+    socket_.SetReuseAddress(true);
+    if (!socket_.SetNonBlocking(true)) {
+        CloseRollCallSocket();
+        return false;
+    }
+    return true;
+}
+
+void TSConnectorThread::CloseRollCallSocket()
+{
+    if (!socket_.IsOpen())
+        return;
+    socket_.SetLingerOff();
+    socket_.Shutdown();
+    socket_.Close();
+}
+
+void TSConnectorThread::ReadReply(const transfer_format::RollCallDatagram& reply, CDiscoveredDeviceList& list)
+{
+    const auto record = transfer_format::ParseRollCallReply(reply);
+    // The first reply of a device in a roll call wins.
+    if (!record || list.FindByName(record->name) >= 0)
+        return;
+    list.Append(*record);
+}
+
+uint32_t TSConnectorThread::DestinationAddress() const
+{
+    std::string text = broadcastSource_ ? broadcastSource_() : std::string();
+    if (text.empty())
+        text = kAllOnes;
+    return velk::ParseIPv4Address(text.substr(0, kAddressChars));
+}
+
+int64_t TSConnectorThread::NowTicks() const
+{
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return now / timing_.tick;
+}

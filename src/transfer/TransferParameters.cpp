@@ -1,0 +1,146 @@
+#include "transfer/TransferParameters.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "model/ConfNameFormatter.h"
+#include "platform/Format.h"
+#include "platform/Network.h"
+#include "platform/Paths.h"
+#include "platform/Prompt.h"
+#include "platform/TextFile.h"
+#include "transfer/CommParamDlg.h"
+#include "transfer/DevMgrMsg.h"
+
+namespace {
+
+constexpr size_t kMaxLocalAddresses = 25;
+
+std::string LowerCase(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+std::vector<std::string> LocalAddresses(const TransferSetupHooks& hooks)
+{
+    auto addresses = hooks.localAddresses ? hooks.localAddresses() : velk::LocalIPv4Addresses();
+    if (addresses.size() > kMaxLocalAddresses)
+        addresses.resize(kMaxLocalAddresses);
+    return addresses;
+}
+
+void StripTrailingSeparators(std::string& directory)
+{
+    while (directory.size() > 1 && (directory.back() == '\\' || directory.back() == ' '))
+        directory.pop_back();
+}
+
+}  // namespace
+
+bool TransferParameters::AreMissing() const
+{
+    return MountDirectory.empty() || MountPointIPAddress.empty() || MountPoint.empty() ||
+           MountPointIPAddress == "0.0.0.0";
+}
+
+void SetupTransferParameters(TransferParameters& parameters, int forceDialog, const TransferSetupHooks& hooks)
+{
+    const auto addresses = LocalAddresses(hooks);
+    if (addresses.size() == 1 && forceDialog == 0) {
+        parameters.MountPointIPAddress = addresses.front();
+        parameters.MountPoint = CConfNameFormatter::MakeHostPath(addresses.front(), parameters.MountDirectory);
+    } else {
+        CCommParamDlg dialog;
+        dialog.DataSubdirectory = parameters.DataSubdirectory;
+        dialog.MountDirectory = parameters.MountDirectory;
+        dialog.MountPointAddress = parameters.MountPointIPAddress;
+        if (velk::RunDialog(dialog) == velk::IDOK) {
+            if (hooks.markModified)
+                hooks.markModified();
+            parameters.MountDirectory = dialog.MountDirectory;
+            parameters.MountPointIPAddress = dialog.MountPointAddress;
+            parameters.DataSubdirectory = dialog.DataSubdirectory;
+            parameters.MountPoint = dialog.MountPoint;
+            if (hooks.saveSettings)
+                hooks.saveSettings();
+        }
+    }
+    StripTrailingSeparators(parameters.MountDirectory);
+}
+
+void MakeTransferName(const std::tm& time, std::string& out, int counter, int withPrefix, int slashForm)
+{
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%y%m%d_%H%M%S", &time);
+    const char* prefix = withPrefix ? (slashForm ? "temp/" : "temp\\") : "";
+    out = velk::Format("%s%s_%d", prefix, stamp, counter);
+}
+
+TransferRunNames NameTransferRun(const TransferParameters& parameters, const std::tm& time, int counter)
+{
+    TransferRunNames names;
+    MakeTransferName(time, names.runName, counter, 0, 0);
+    MakeTransferName(time, names.deviceDir, counter, 1, 1);
+    names.localDir = parameters.MountDirectory + "\\" + parameters.DataSubdirectory + "\\" + names.runName;
+    return names;
+}
+
+void FillTransferRequest(DevMgrMsgXferDevCfg* request, const std::string& name, const std::string& address, int port,
+                         const std::string& devicePath, const std::string& deviceDir,
+                         const std::string& mountDirectory, const std::string& dataSubdirectory,
+                         const std::string& runName)
+{
+    if (!request)
+        return;
+    request->SetName(name);
+    request->SetAddress(address);
+    request->SetPort(port);
+    request->SetDevicePath(devicePath);
+    request->SetDeviceDir(deviceDir);
+    request->SetLocalDir(mountDirectory + "\\" + dataSubdirectory + "\\" + runName);
+}
+
+std::string DeviceConfigFileName(const std::string& deviceName)
+{
+    std::string identifier = deviceName;
+    CConfNameFormatter::MakeIdentifier(identifier);
+    return LowerCase(identifier) + ".conf";
+}
+
+void JoinTransferPath(std::string& out, const std::string& dir1, const std::string& dir2, const std::string& dir3,
+                      const std::string& fileName, const std::string& extension)
+{
+    std::string file = fileName;
+    if (!extension.empty() && file.find('.') == std::string::npos)
+        file += (extension.front() == '.' ? "" : ".") + extension;
+    out = dir1;
+    if (!dir2.empty())
+        out += "\\" + dir2;
+    if (!dir3.empty())
+        out += "\\" + dir3;
+    out += "\\" + LowerCase(file);
+}
+
+int WriteBufferToFile(const std::string& path, const char* data, int length)
+{
+    const std::filesystem::path local = velk::MapDrivePath(path);
+    std::error_code ignored;
+    std::filesystem::create_directories(local.parent_path(), ignored);
+    FILE* out = velk::OpenTextFile(local, "w");
+    if (!out)
+        return 0;
+    bool written = false;
+    if (data && length > 0)
+        written = std::fwrite(data, 1, static_cast<size_t>(length), out) == static_cast<size_t>(length);
+    if (std::fclose(out) != 0)
+        written = false;
+    // A file cut short is worse than none: the device would load half a configuration.
+    if (!written && data && length > 0)
+        std::filesystem::remove(local, ignored);
+    return written ? length : 0;
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/Socket.h"
+
+namespace velk::test {
+
+using Bytes = std::vector<uint8_t>;
+
+// One device's answer to the roll call, laid out as a device sends it (146 bytes).
+struct RollCallAnswer {
+    int family = 2;
+    int type = 2;
+    std::string model = "MKP-32";
+    std::string address = "127.0.0.1";
+    int32_t port = 5000;
+    std::string name;
+    int nodeId = 0;
+    uint16_t mask = 0;
+
+    Bytes ToBytes() const;
+};
+
+// A 112-byte status record as a device sends it (big-endian integers).
+Bytes StatusRecordBytes(int32_t commandId, int32_t operation, int32_t progress, const std::string& message);
+
+// What the device got over one transfer connection.
+struct ReceivedTransfer {
+    Bytes packet;
+    std::string devicePath;
+    std::vector<std::string> names;         // device-side command-file names
+    std::vector<std::string> commandFiles;  // their contents as read from the share ("" when missing)
+    std::vector<int> commandIds;            // the "-id" of each file, -1 when none
+    std::chrono::steady_clock::time_point lastRecordSent{};
+    std::chrono::steady_clock::time_point closedAt{};  // when the program closed the connection
+    bool closed = false;
+};
+
+// A device on loopback for the tests: it answers the roll call with scripted datagrams, takes
+// transfer connections, reads the command packet and the command files from the share and
+// sends scripted status records. One worker thread, ended by the destructor; every wait is
+// bounded.
+class SimulatedDevice {
+public:
+    // Answers every transfer with the chunks the script returns (sent in turn, 10 ms apart).
+    using RecordScript = std::function<std::vector<Bytes>(const ReceivedTransfer&)>;
+
+    SimulatedDevice();
+    ~SimulatedDevice();
+    SimulatedDevice(const SimulatedDevice&) = delete;
+    SimulatedDevice& operator=(const SimulatedDevice&) = delete;
+
+    // Roll call on a UDP socket bound to address:port (port 0: a free one). Answers every
+    // request with the datagrams set, in order, to the request's sender.
+    bool StartRollCall(const std::string& bindAddress = "127.0.0.1", uint16_t port = 0);
+    uint16_t RollCallPort() const { return rollCallPort_; }
+    void SetAnswers(std::vector<Bytes> datagrams);
+    void SetDevices(const std::vector<RollCallAnswer>& devices);
+    int RequestCount() const;
+    std::vector<Bytes> Requests() const;
+
+    // Transfer connections on 127.0.0.1 (a free port). shareRoot is the folder the device
+    // has mounted: a command file "temp/x/velk000.cmd" is read from shareRoot/temp/x/.
+    bool StartTransfer(const std::filesystem::path& shareRoot);
+    uint16_t TransferPort() const { return transferPort_; }
+    void SetRecordScript(RecordScript script);
+    // Each command reports these progress values in turn (operation 1, message "Step <n>").
+    void SetProgressSteps(std::vector<int> steps);
+
+    std::vector<ReceivedTransfer> Transfers() const;
+    int ConnectionCount() const;
+    // Waits until count transfers have been received / count connections closed.
+    bool WaitForTransfers(size_t count, std::chrono::milliseconds timeout) const;
+    bool WaitForClosed(size_t count, std::chrono::milliseconds timeout) const;
+
+private:
+    void Loop();
+    void AnswerRollCall();
+    void ServeConnection(Socket connection);
+    bool ReadPacket(Socket& connection, ReceivedTransfer& transfer);
+    void ReadCommandFiles(ReceivedTransfer& transfer);
+    void EnsureRunning();
+
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    Socket rollCall_;
+    Socket listener_;
+    uint16_t rollCallPort_ = 0;
+    uint16_t transferPort_ = 0;
+    std::filesystem::path shareRoot_;
+    std::vector<Bytes> answers_;
+    std::vector<Bytes> requests_;
+    RecordScript script_;
+    std::vector<ReceivedTransfer> transfers_;
+    int connections_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread worker_;
+};
+
+}  // namespace velk::test

@@ -1,0 +1,303 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sys/socket.h>
+#include <thread>
+
+#include "ReportLog.h"
+#include "platform/Format.h"
+#include "platform/Socket.h"
+#include "support/ScriptedPrompt.h"
+#include "support/SimulatedDevice.h"
+#include "support/TestFolder.h"
+#include "transfer/DeviceManager.h"
+#include "transfer/ProgDevStatusModel.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using velk::test::ReportLog;
+using velk::test::SimulatedDevice;
+
+std::string ReadBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class DeviceManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        share = home.DriveRoot() / "c" / "tsx";
+        std::filesystem::create_directories(share / "temp" / "x");
+        ASSERT_TRUE(device.StartTransfer(share));
+    }
+
+    std::unique_ptr<DeviceManager> NewManager()
+    {
+        auto manager = std::make_unique<DeviceManager>();
+        manager->SetCallback(&ReportLog::Callback, &log);
+        return manager;
+    }
+
+    std::unique_ptr<DevMgrMsgXferDevCfg> Request(int kind, std::vector<std::pair<std::string, std::string>> files,
+                                                 const std::string& run = "x")
+    {
+        auto request = std::make_unique<DevMgrMsgXferDevCfg>();
+        request->SetKind(kind);
+        request->SetName("PANEL 1");
+        request->SetAddress("127.0.0.1");
+        request->SetPort(device.TransferPort());
+        request->SetNodeNumber(9);
+        request->SetDevicePath("127.0.0.1:/c/tsx");
+        request->SetDeviceDir("temp/" + run);
+        request->SetLocalDir("C:\\tsx\\temp\\" + run);
+        for (const auto& [name, file] : files)
+            EXPECT_TRUE(request->AddFile(name, file));
+        return request;
+    }
+
+    velk::test::TestHome home;
+    std::filesystem::path share;
+    SimulatedDevice device;
+    ReportLog log;
+};
+
+TEST_F(DeviceManagerTest, CommandFilesOnDiskForEveryKind)
+{
+    struct Case {
+        int kind;
+        bool restore;
+        const char* file;
+        const char* format;  // with the command id
+    };
+    const Case cases[] = {
+        {1, false, "panel1.conf", "/bin/mkpconfig program temp/x/panel1.conf -id %d\r\n"},
+        {2, false, "panel1.conf", "/bin/mkpconfig compare temp/x/panel1.conf -id %d\r\n"},
+        {3, false, "main.conf", "/bin/qx7down\r\n/bin/qx7config program temp/x/main.conf -id %d\r\n/bin/qx7&\r\n"},
+        {3, true, "main.conf",
+         "/bin/router tiesave temp/x/main.tiesave\r\n/bin/tsxDelay 2\r\n/bin/qx7down\r\n"
+         "/bin/qx7config program temp/x/main.conf -id %d\r\n/bin/qx7&\r\n/bin/tsxDelay 10\r\n"
+         "/bin/router tieload temp/x/main.tiesave\r\n/bin/tsxDelay 3\r\n"},
+        {4, false, "main.conf", "/bin/qx7down\r\n/bin/qx7config compare temp/x/main.conf -id %d\r\n/bin/qx7&\r\n"},
+        {5, false, "panel1.conf", "/bin/mkpconfig locate 9 ON -id %d"},
+        {6, false, "panel1.conf", "/bin/mkpconfig locate 9 OFF -id %d"},
+    };
+    for (const auto& c : cases) {
+        auto manager = NewManager();
+        manager->SetRestoreTieLinesQuery([&c] { return c.restore; });
+        manager->Post(Request(c.kind, {{"DEVICE", c.file}}));
+        manager->ServiceOnce();
+        const auto updates = log.Updates();
+        ASSERT_FALSE(updates.empty());
+        const int id = updates.back().second.commandId;
+        EXPECT_EQ(ReadBytes(share / "temp" / "x" / "velk000.cmd"), velk::Format(c.format, id)) << "kind " << c.kind;
+        // The restore setting only changes the controller's programming file.
+        if (c.kind == 1) {
+            manager->SetRestoreTieLinesQuery([] { return true; });
+            manager->Post(Request(1, {{"DEVICE", c.file}}));
+            manager->ServiceOnce();
+            const int next = log.Updates().back().second.commandId;
+            EXPECT_EQ(ReadBytes(share / "temp" / "x" / "velk000.cmd"), velk::Format(c.format, next));
+        }
+    }
+}
+
+TEST_F(DeviceManagerTest, ThreeEntriesInKeyOrderWithConsecutiveIds)
+{
+    auto manager = NewManager();
+    manager->Post(Request(1, {{"b", "b.conf"}, {"a", "a.conf"}, {"c", "c.conf"}}));
+    auto second = Request(1, {{"d", "d.conf"}}, "y");
+    std::filesystem::create_directories(share / "temp" / "y");
+    manager->Post(std::move(second));
+    manager->ServiceOnce();
+
+    const auto updates = log.Updates();
+    ASSERT_EQ(updates.size(), 4u);
+    const char* names[] = {"a", "b", "c", "d"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(updates[i].first, names[i]);
+        EXPECT_EQ(updates[i].second.commandId, updates[0].second.commandId + i);
+        EXPECT_EQ(updates[i].second.progress, 0);
+        EXPECT_EQ(updates[i].second.operation, 0);
+    }
+    EXPECT_EQ(updates[2].second.Message(), "File C:\\tsx\\temp\\x\\velk002.cmd opened");
+    EXPECT_EQ(log.General(), (std::vector<std::string>{"-|Submitted 3 programming command files",
+                                                        "-|Submitted 1 programming command file "}));
+    EXPECT_NE(ReadBytes(share / "temp" / "x" / "velk001.cmd").find("temp/x/b.conf"), std::string::npos);
+
+    ASSERT_TRUE(device.WaitForTransfers(1, 2s));
+    const auto transfer = device.Transfers().at(0);
+    EXPECT_EQ(transfer.devicePath, "127.0.0.1:/c/tsx");
+    EXPECT_EQ(transfer.names,
+              (std::vector<std::string>{"temp/x/velk000.cmd", "temp/x/velk001.cmd", "temp/x/velk002.cmd"}));
+    EXPECT_EQ(manager->GetOpenConnectionCount(), 2u);
+}
+
+TEST_F(DeviceManagerTest, TransferEndToEndClosesWithinOneCycleOfTheLastCommand)
+{
+    device.SetProgressSteps({0, 50, 100});
+    auto manager = NewManager();
+    ASSERT_TRUE(manager->Start());
+    manager->Post(Request(1, {{"PANEL 1", "panel_1.conf"}}));
+    ASSERT_TRUE(device.WaitForClosed(1, 4s));
+    manager->Stop(true);
+
+    const auto transfer = device.Transfers().at(0);
+    EXPECT_EQ(transfer.commandFiles.at(0), velk::Format("/bin/mkpconfig program temp/x/panel_1.conf -id %d\r\n",
+                                                        transfer.commandIds.at(0)));
+    EXPECT_LT(transfer.closedAt - transfer.lastRecordSent, 900ms);
+    EXPECT_EQ(manager->GetOpenConnectionCount(), 0u);
+
+    ProgDevStatusModel status;
+    for (const auto& report : log.Take())
+        status.HandleReport(*report);
+    ASSERT_EQ(status.List().GetRowCount(), 1);
+    const auto& row = status.List().GetRow(0);
+    EXPECT_EQ(row.texts[0], "panel_1");
+    EXPECT_EQ(row.texts[1], "Configuration");
+    EXPECT_EQ(row.texts[2], "Completed");
+    EXPECT_EQ(row.texts[3], "100");
+    EXPECT_EQ(row.texts[4], "Step 100");
+    EXPECT_EQ(status.GetTotalProgress(), 100);
+    EXPECT_EQ(status.Messages(), std::deque<std::string>{"Submitted 1 programming command file "});
+}
+
+TEST_F(DeviceManagerTest, RefusedConnectionIsShownAndReported)
+{
+    velk::Socket closed;  // bound, never listening: a connection to it is refused
+    ASSERT_TRUE(closed.Create(velk::Socket::Kind::Stream));
+    ASSERT_TRUE(closed.Bind("127.0.0.1", 0));
+    auto request = Request(1, {{"PANEL 1", "panel1.conf"}});
+    request->SetPort(closed.LocalPort());
+
+    velk::test::Prompts().AnswerMessage(velk::IDOK);
+    auto manager = NewManager();
+    manager->Post(std::move(request));
+    manager->ServiceOnce();
+
+    ASSERT_EQ(velk::test::Prompts().Texts().size(), 1u);
+    EXPECT_EQ(velk::test::Prompts().Texts()[0],
+              "Could not get socket to connect: 0: 0x274d: : The attempt to connect was rejected. "
+              "WSAECONNREFUSED is 0x274d");
+    EXPECT_EQ(log.General(), std::vector<std::string>{"-|Could Not Initialize Socket"});
+    EXPECT_EQ(manager->GetOpenConnectionCount(), 0u);
+    EXPECT_TRUE(std::filesystem::exists(share / "temp" / "x" / "velk000.cmd"));
+}
+
+// A device that resets the connection between the connect and the packet: the report that
+// comes between the two (delivered on the manager's thread) is the moment to do it.
+struct ResettingDevice {
+    velk::Socket listener;
+    ReportLog log;
+
+    static void Callback(void* context, std::unique_ptr<DevMgrCBMsg> report)
+    {
+        auto* self = static_cast<ResettingDevice*>(context);
+        const auto* general = dynamic_cast<const DevMgrCBMsgGeneralStatus*>(report.get());
+        if (general && general->GetText().value_or("").starts_with("Submitted")) {
+            velk::Socket peer = self->listener.Accept();
+            const linger reset{1, 0};
+            setsockopt(peer.Handle(), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+            peer.Close();
+            std::this_thread::sleep_for(50ms);
+        }
+        ReportLog::Callback(&self->log, std::move(report));
+    }
+};
+
+TEST_F(DeviceManagerTest, FailedSendDropsTheConnectionAtOnce)
+{
+    ResettingDevice resetting;
+    ASSERT_TRUE(resetting.listener.Create(velk::Socket::Kind::Stream));
+    ASSERT_TRUE(resetting.listener.Bind("127.0.0.1", 0));
+    ASSERT_TRUE(resetting.listener.Listen(1));
+    auto request = Request(1, {{"PANEL 1", "panel1.conf"}});
+    request->SetPort(resetting.listener.LocalPort());
+    DeviceManager manager;
+    manager.SetCallback(&ResettingDevice::Callback, &resetting);
+    manager.Post(std::move(request));
+    manager.ServiceOnce();
+    EXPECT_EQ(resetting.log.General(), (std::vector<std::string>{"-|Submitted 1 programming command file ",
+                                                                  "-|Could Not Initialize Socket"}));
+    EXPECT_EQ(manager.GetOpenConnectionCount(), 0u);
+}
+
+TEST_F(DeviceManagerTest, SilentDeviceIsDroppedAfterThirtyMinutes)
+{
+    std::atomic<int64_t> nowMs{1000};
+    auto manager = NewManager();
+    manager->SetClock([&] { return DeviceManager::TimePoint(std::chrono::milliseconds(nowMs.load())); });
+    manager->Post(Request(1, {}));  // an empty map: nothing can ever finish
+    manager->ServiceOnce();
+    EXPECT_EQ(log.General(), std::vector<std::string>{"-|Submitted 0 programming command files"});
+    ASSERT_TRUE(device.WaitForTransfers(1, 2s));
+    EXPECT_EQ(device.Transfers().at(0).packet.size(), 10u + std::string("127.0.0.1:/c/tsx").size());
+
+    nowMs += 1800000;
+    manager->ServiceOnce();
+    EXPECT_EQ(manager->GetOpenConnectionCount(), 1u);
+    nowMs += 1;
+    manager->ServiceOnce();
+    EXPECT_EQ(manager->GetOpenConnectionCount(), 0u);
+    EXPECT_TRUE(device.WaitForClosed(1, 2s));
+}
+
+TEST_F(DeviceManagerTest, CommandFileThatCannotBeWrittenIsReportedAndNotNamed)
+{
+    // A folder where the second command file should go makes its creation fail.
+    std::filesystem::create_directories(share / "temp" / "x" / "velk001.cmd");
+    auto manager = NewManager();
+    manager->Post(Request(1, {{"A", "a.conf"}, {"B", "b.conf"}}));
+    manager->ServiceOnce();
+    EXPECT_EQ(log.General(), (std::vector<std::string>{"B|FileOpen for C:\\tsx\\temp\\x\\velk001.cmd Failed",
+                                                        "-|Submitted 1 programming command file "}));
+    ASSERT_TRUE(device.WaitForTransfers(1, 2s));
+    EXPECT_EQ(device.Transfers().at(0).names, std::vector<std::string>{"temp/x/velk000.cmd"});
+
+    // No command file at all: the device is not called.
+    manager->Post(Request(1, {{"A", "a.conf"}}, "missing"));
+    manager->ServiceOnce();
+    EXPECT_EQ(log.General().back(), "A|FileOpen for C:\\tsx\\temp\\missing\\velk000.cmd Failed");
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(device.ConnectionCount(), 1);
+}
+
+TEST_F(DeviceManagerTest, OversizedPacketAndUnknownKindAreNotSent)
+{
+    auto manager = NewManager();
+    auto big = Request(1, {});
+    big->SetDevicePath(std::string(70000, 'p'));
+    manager->Post(std::move(big));
+    auto unknown = Request(7, {{"A", "a.conf"}});
+    manager->Post(std::move(unknown));
+    manager->ServiceOnce();
+    ASSERT_EQ(log.General().size(), 1u);
+    EXPECT_EQ(log.General()[0], "PANEL 1|Command packet not sent: its length of 70006 bytes exceeds 65535");
+    EXPECT_FALSE(std::filesystem::exists(share / "temp" / "x" / "velk000.cmd"));
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(device.ConnectionCount(), 0);
+}
+
+TEST(DeviceManagerStatus, GeneralStatusGoesOutOnTheCallersThread)
+{
+    ReportLog log;
+    DeviceManager manager;
+    manager.SendGeneralStatus("nobody listens");  // no callback yet: dropped
+    manager.SetCallback(&ReportLog::Callback, &log);
+    manager.SendGeneralStatus("Submitting device for programming: P1");
+    EXPECT_EQ(log.General(), std::vector<std::string>{"-|Submitting device for programming: P1"});
+}
+
+TEST(DeviceManagerStatus, CommandIdsAreConsecutive)
+{
+    const int32_t first = NextCommandId();
+    EXPECT_EQ(NextCommandId(), first + 1);
+}
+
+}  // namespace

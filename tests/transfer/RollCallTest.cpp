@@ -1,0 +1,326 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/wait.h>
+#include <thread>
+#include <string>
+#include <unistd.h>
+
+#include "model/DeviceDiscovery.h"
+#include "support/SimulatedDevice.h"
+#include "transfer/DeviceTexts.h"
+#include "transfer/TSConnectorThread.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using velk::test::Bytes;
+using velk::test::RollCallAnswer;
+using velk::test::SimulatedDevice;
+
+CDeviceRecord Record(const std::string& name, const std::string& model = "MKP-32", int port = 5000)
+{
+    CDeviceRecord record;
+    record.name = name;
+    record.model = model;
+    record.deviceType = 2;
+    record.deviceFamily = 2;
+    record.port = port;
+    record.address = "10.0.0.9";
+    return record;
+}
+
+TEST(DiscoveredDeviceList, ComparisonIgnoresOrderAndNodeIdButCountsDuplicates)
+{
+    CDiscoveredDeviceList a, b;
+    a.Append(Record("A"));
+    a.Append(Record("B"));
+    b.Append(Record("B"));
+    auto changedNode = Record("A");
+    changedNode.nodeId = 9;
+    b.Append(changedNode);
+    EXPECT_TRUE(a.IsSame(b));
+
+    // Two unnamed devices against one unnamed device and another: not the same.
+    CDiscoveredDeviceList twoUnnamed, oneUnnamed;
+    twoUnnamed.Append(Record(""));
+    twoUnnamed.Append(Record(""));
+    oneUnnamed.Append(Record(""));
+    oneUnnamed.Append(Record("", "MKP-48"));
+    EXPECT_TRUE(twoUnnamed.Differs(oneUnnamed));
+    EXPECT_TRUE(oneUnnamed.Differs(twoUnnamed));
+
+    CDiscoveredDeviceList portChanged;
+    portChanged.Append(Record("A", "MKP-32", 5001));
+    portChanged.Append(Record("B"));
+    EXPECT_TRUE(a.Differs(portChanged));
+}
+
+TEST(DiscoveredDeviceList, LookUpsByTrimmedNameAndExactModel)
+{
+    CDiscoveredDeviceList list;
+    list.Append(Record("PANEL 1", "MKP-128"));
+    CDeviceRecord out;
+    out.name = "stale";
+    EXPECT_TRUE(list.Lookup("  PANEL 1 ", out));
+    EXPECT_EQ(out.model, "MKP-128");
+    EXPECT_FALSE(list.Lookup("", out));
+    EXPECT_EQ(out.port, -1);
+    EXPECT_TRUE(list.LookupOfModel("PANEL 1", "MKP-128", 2, out));
+    EXPECT_FALSE(list.LookupOfModel("PANEL 1", "mkp-128", 2, out));
+    EXPECT_FALSE(list.LookupOfModel("PANEL 1", "MKP-128", 4, out));
+    EXPECT_EQ(out.name, "");
+    EXPECT_FALSE(list.Lookup("panel 1", out));
+    EXPECT_EQ(list.GetTypeOf("PANEL 1"), 2);
+    EXPECT_EQ(list.GetFamilyOf("nobody"), -1);
+    EXPECT_EQ(list.GetNameAt(1), "");
+}
+
+TEST(DeviceTexts, FamilyAndType)
+{
+    EXPECT_EQ(FamilyToText(1), "Router");
+    EXPECT_EQ(FamilyToText(2), "Master Control");
+    EXPECT_EQ(FamilyToText(3), "Machine Control");
+    EXPECT_EQ(FamilyToText(4), "Miscellaneous");
+    EXPECT_EQ(FamilyToText(7), "Device Family Unknown");
+    EXPECT_EQ(DeviceTypeToText(1), "Controller");
+    EXPECT_EQ(DeviceTypeToText(2), "Panel");
+    EXPECT_EQ(DeviceTypeToText(3), "Signal Processor");
+    EXPECT_EQ(DeviceTypeToText(4), "RLP Panel");
+    EXPECT_EQ(DeviceTypeToText(9), "Unknown device type 9");
+}
+
+// A roll call of three short passes against a simulated device on loopback.
+TSConnectorThread::Timing FastTiming()
+{
+    TSConnectorThread::Timing timing;
+    timing.tick = 1ms;
+    timing.replyWindowTicks = 150;
+    timing.pauseBetweenPolls = 10ms;
+    timing.pauseBetweenRollCalls = 20ms;
+    return timing;
+}
+
+class RollCallTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(device.StartRollCall());
+        connector.SetTiming(FastTiming());
+        connector.SetRollCallPort(device.RollCallPort());
+        connector.SetBroadcastAddressSource([] { return std::string("127.0.0.1"); });
+        connector.SetRefreshFlags(&devicesChanged, &deviceTypesChanged);
+    }
+
+    RollCallAnswer Panel(const std::string& name, const std::string& model = "MKP-32", uint16_t mask = 0)
+    {
+        RollCallAnswer answer;
+        answer.name = name;
+        answer.model = model;
+        answer.mask = mask;
+        answer.port = 5001;
+        answer.nodeId = 7;
+        return answer;
+    }
+
+    bool WaitForFlag(std::chrono::milliseconds timeout)
+    {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (devicesChanged == 0 && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(5ms);
+        return devicesChanged != 0;
+    }
+
+    bool WaitForRequests(int count, std::chrono::milliseconds timeout)
+    {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (device.RequestCount() < count && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(5ms);
+        return device.RequestCount() >= count;
+    }
+
+    SimulatedDevice device;
+    TSConnectorThread connector;
+    std::atomic<int> devicesChanged{0};
+    std::atomic<int> deviceTypesChanged{0};
+};
+
+TEST_F(RollCallTest, ThreePassesListEachDeviceOnceWithItsModelNormalised)
+{
+    auto unlisted = Panel("GONE");
+    unlisted.port = -1;
+    device.SetDevices({Panel("P128", "MKP-64", 0x0011), unlisted, Panel("P128", "MKP-48"), Panel(""), Panel("")});
+    CDiscoveredDeviceList list;
+    connector.RollCall(list);
+
+    const auto requests = device.Requests();
+    ASSERT_EQ(requests.size(), 3u);
+    Bytes expected(146, 0);
+    expected[1] = 0x01;
+    for (const auto& request : requests)
+        EXPECT_EQ(request, expected);
+    EXPECT_EQ(connector.GetLastPassStatus(), TSConnectorThread::kPassComplete);
+
+    // The first reply of a name wins; an unnamed reply is never "already listed", so each of
+    // the two unnamed devices is listed once per pass.
+    ASSERT_EQ(list.GetCount(), 7);
+    EXPECT_EQ(list.GetModelOf("P128"), "MKP-128");
+    EXPECT_EQ(list.FindByName("GONE"), -1);
+    for (int i = 1; i < 7; ++i)
+        EXPECT_EQ(list.GetNameAt(i), "");
+    EXPECT_EQ(list.GetAt(0).nodeId, 7);
+}
+
+TEST_F(RollCallTest, WrongLengthDatagramEndsThePass)
+{
+    const Bytes good = Panel("FIRST").ToBytes();
+    const Bytes after = Panel("AFTER").ToBytes();
+    struct Case {
+        size_t length;
+        int status;
+    };
+    TSConnectorThread::Timing timing = FastTiming();
+    timing.replyWindowTicks = 1000;  // a pass that ran to its end would take a second
+    connector.SetTiming(timing);
+    for (const Case c : {Case{145, TSConnectorThread::kWrongLength}, Case{147, TSConnectorThread::kReceiveError},
+                         Case{0, TSConnectorThread::kEmptyDatagram}}) {
+        device.SetAnswers({good, Bytes(c.length, 0), after});
+        CDiscoveredDeviceList list;
+        const auto start = std::chrono::steady_clock::now();
+        connector.RollCall(list);
+        // Each pass ends at the bad datagram, well before its reply window is over.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 900ms) << c.length;
+        EXPECT_EQ(connector.GetLastPassStatus(), c.status) << c.length;
+        EXPECT_EQ(list.GetCount(), 1) << c.length;
+        EXPECT_EQ(list.GetNameAt(0), "FIRST");
+    }
+}
+
+TEST_F(RollCallTest, ThreadAdoptsChangesOnlyAndDropsASilentDevice)
+{
+    device.SetDevices({Panel("A"), Panel("B")});
+    ASSERT_TRUE(connector.Start());
+    ASSERT_TRUE(WaitForFlag(3s));
+    EXPECT_EQ(deviceTypesChanged, 1);
+    EXPECT_TRUE(connector.TakeListChanged());
+    EXPECT_FALSE(connector.TakeListChanged());
+    CDeviceRecord found;
+    EXPECT_TRUE(connector.FindDeviceOfModel("A", "MKP-32", 2, found));
+    EXPECT_EQ(found.port, 5001);
+
+    // The same devices in another order: two more roll calls and no flag.
+    devicesChanged = 0;
+    device.SetDevices({Panel("B"), Panel("A")});
+    const int seen = device.RequestCount();
+    ASSERT_TRUE(WaitForRequests(seen + 7, 3s));
+    EXPECT_EQ(devicesChanged, 0);
+
+    // B stops answering: gone after the next roll call.
+    device.SetDevices({Panel("A")});
+    ASSERT_TRUE(WaitForFlag(3s));
+    CDiscoveredDeviceList copy;
+    connector.CopyDiscoveredList(copy);
+    EXPECT_EQ(copy.GetCount(), 1);
+    EXPECT_FALSE(connector.FindDevice("B", found));
+
+    // The model layer finds devices through the installed roll call.
+    velk::InstallDeviceDiscovery(&connector);
+    EXPECT_TRUE(velk::FindDeviceOfModel("A", "MKP-32", 2, found));
+    velk::InstallDeviceDiscovery(nullptr);
+
+    const auto stopAsked = std::chrono::steady_clock::now();
+    connector.Stop(true);
+    EXPECT_LT(std::chrono::steady_clock::now() - stopAsked, 1s);
+}
+
+TEST_F(RollCallTest, StopDuringAPassClosesItsSocket)
+{
+    TSConnectorThread::Timing slow = FastTiming();
+    slow.replyWindowTicks = 10000;
+    connector.SetTiming(slow);
+    ASSERT_TRUE(connector.Start());
+    ASSERT_TRUE(WaitForRequests(1, 2s));
+    const int openBefore = []() {
+        int count = 0;
+        for (int fd = 0; fd < 1024; ++fd)
+            count += fcntl(fd, F_GETFD) != -1;
+        return count;
+    }();
+    connector.Stop(true);
+    int openAfter = 0;
+    for (int fd = 0; fd < 1024; ++fd)
+        openAfter += fcntl(fd, F_GETFD) != -1;
+    EXPECT_EQ(openAfter, openBefore - 1);
+}
+
+// In a network namespace of its own, where 255.255.255.255 stays on loopback, the default
+// broadcast reaches a device bound to 0.0.0.0:5580. Runs in a child process.
+bool WriteFile(const char* path, const std::string& text)
+{
+    const int fd = open(path, O_WRONLY);
+    if (fd < 0)
+        return false;
+    const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    close(fd);
+    return written;
+}
+
+// As root a network namespace is enough; otherwise a user namespace in which we are root.
+bool EnterOwnNetworkNamespace()
+{
+    if (unshare(CLONE_NEWNET) == 0)
+        return true;
+    const uid_t uid = getuid();
+    const gid_t gid = getgid();
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0)
+        return false;
+    return WriteFile("/proc/self/setgroups", "deny") &&
+           WriteFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") &&
+           WriteFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
+}
+
+int RollCallInOwnNamespace()
+{
+    if (!EnterOwnNetworkNamespace())
+        return 77;
+    if (std::system("ip link set lo up && ip route add 255.255.255.255/32 dev lo src 127.0.0.1") != 0)
+        return 77;
+    SimulatedDevice device;
+    if (!device.StartRollCall("0.0.0.0", 5580))
+        return 2;
+    RollCallAnswer answer;
+    answer.name = "NS PANEL";
+    answer.model = "MKP-64";
+    answer.mask = 0x0111;
+    device.SetDevices({answer});
+    TSConnectorThread connector;
+    connector.SetTiming(FastTiming());
+    CDiscoveredDeviceList list;
+    connector.RollCall(list);
+    if (list.GetCount() != 1 || list.GetModelOf("NS PANEL") != "MKP-192")
+        return 3;
+    // A document's address that is no dotted address also means the all-ones broadcast.
+    connector.SetBroadcastAddressSource([] { return std::string("no address"); });
+    connector.RollCall(list);
+    return list.GetCount() == 1 ? 0 : 4;
+}
+
+TEST(RollCallNamespace, DefaultBroadcastReachesADeviceOnPort5580)
+{
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        _exit(RollCallInOwnNamespace());
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "this machine refuses a network namespace";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace

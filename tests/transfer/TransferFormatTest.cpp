@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "transfer/TransferFormat.h"
+
+namespace {
+
+using namespace transfer_format;
+
+std::vector<uint8_t> Concat(std::vector<uint8_t> head, const std::string& tail)
+{
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+}
+
+TEST(CommandPacket, OneEntryIsFiftyNineBytes)
+{
+    std::vector<uint8_t> packet;
+    std::string why;
+    ASSERT_TRUE(BuildCommandPacket("10.0.0.5:/c/tsx", {"temp/111107_143005_7/velk000.cmd"}, packet, why));
+    const auto expected = Concat({0x81, 0x11, 0x00, 0x37, 0x00, 0x0F, 0x00, 0x01, 0x00, 0x01, 0x00, 0x20},
+                                 "10.0.0.5:/c/tsxtemp/111107_143005_7/velk000.cmd");
+    ASSERT_EQ(expected.size(), 59u);
+    EXPECT_EQ(packet, expected);
+}
+
+TEST(CommandPacket, TwoEntriesAndAnEmptyMap)
+{
+    std::vector<uint8_t> packet;
+    std::string why;
+    ASSERT_TRUE(BuildCommandPacket("10.0.0.5:/c/tsx",
+                                   {"temp/111107_143005_7/velk000.cmd", "temp/111107_143005_7/velk001.cmd"}, packet, why));
+    const auto two = Concat({0x81, 0x11, 0x00, 0x59, 0x00, 0x0F, 0x00, 0x01, 0x00, 0x02, 0x00, 0x20, 0x00, 0x20},
+                            "10.0.0.5:/c/tsxtemp/111107_143005_7/velk000.cmdtemp/111107_143005_7/velk001.cmd");
+    ASSERT_EQ(two.size(), 93u);
+    EXPECT_EQ(packet, two);
+
+    ASSERT_TRUE(BuildCommandPacket("10.0.0.5:/c/tsx", {}, packet, why));
+    const auto empty = Concat({0x81, 0x11, 0x00, 0x15, 0x00, 0x0F, 0x00, 0x01, 0x00, 0x00}, "10.0.0.5:/c/tsx");
+    ASSERT_EQ(empty.size(), 25u);
+    EXPECT_EQ(packet, empty);
+}
+
+TEST(CommandPacket, LengthThatDoesNotFitSixteenBitsIsRefused)
+{
+    std::vector<uint8_t> packet;
+    std::string why;
+    // 6 + 2 + 65527 = 65535 still fits; one byte more does not.
+    EXPECT_TRUE(BuildCommandPacket("p", {std::string(65526, 'n')}, packet, why));
+    EXPECT_EQ(packet.size(), 65539u);
+    packet.clear();
+    EXPECT_FALSE(BuildCommandPacket("p", {std::string(65527, 'n')}, packet, why));
+    EXPECT_TRUE(packet.empty());
+    EXPECT_NE(why.find("65536"), std::string::npos) << why;
+}
+
+TEST(CommandFiles, TextOfEveryKind)
+{
+    struct Case {
+        int kind;
+        bool restore;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {1, false, "/bin/mkpconfig program temp/x/panel1.conf -id 12\n"},
+        {2, false, "/bin/mkpconfig compare temp/x/panel1.conf -id 12\n"},
+        {3, false, "/bin/qx7down\n/bin/qx7config program temp/x/panel1.conf -id 12\n/bin/qx7&\n"},
+        {3, true,
+         "/bin/router tiesave temp/x/panel1.tiesave\n/bin/tsxDelay 2\n"
+         "/bin/qx7down\n/bin/qx7config program temp/x/panel1.conf -id 12\n/bin/qx7&\n"
+         "/bin/tsxDelay 10\n/bin/router tieload temp/x/panel1.tiesave\n/bin/tsxDelay 3\n"},
+        {4, false, "/bin/qx7down\n/bin/qx7config compare temp/x/panel1.conf -id 12\n/bin/qx7&\n"},
+        {5, false, "/bin/mkpconfig locate 9 ON -id 12"},
+        {6, false, "/bin/mkpconfig locate 9 OFF -id 12"},
+        {7, false, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CommandFileText(c.kind, "temp/x", "panel1.conf", 12, 9, c.restore), c.expected) << "kind " << c.kind;
+    EXPECT_EQ(CommandFileName(0), "velk000.cmd");
+    EXPECT_EQ(CommandFileName(12), "velk012.cmd");
+}
+
+TEST(RollCallFormat, RequestIsOneThenZeros)
+{
+    const auto request = BuildRollCallRequest();
+    std::vector<uint8_t> expected(146, 0);
+    expected[1] = 0x01;
+    EXPECT_EQ(std::vector<uint8_t>(request.begin(), request.end()), expected);
+}
+
+RollCallDatagram Reply(const char* model, uint16_t mask, const char* name, uint32_t port = 5001)
+{
+    RollCallDatagram reply{};
+    reply[78] = 0x07;  // high byte of the family is not used
+    reply[79] = 2;
+    reply[80] = 0x09;
+    reply[81] = 2;
+    std::memcpy(&reply[82], model, std::strlen(model));
+    std::memcpy(&reply[102], "10.1.1.9", 8);
+    reply[122] = port >> 24;
+    reply[123] = port >> 16;
+    reply[124] = port >> 8;
+    reply[125] = port;
+    std::memcpy(&reply[126], name, std::strlen(name));
+    reply[143] = 0x2A;
+    reply[144] = mask >> 8;
+    reply[145] = mask & 0xFF;
+    return reply;
+}
+
+TEST(RollCallFormat, ReplyFieldsAndModelNormalisation)
+{
+    const auto record = ParseRollCallReply(Reply("MKP-64", 0x0011, "  PANEL 3 "));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->name, "PANEL 3");
+    EXPECT_EQ(record->model, "MKP-128");
+    EXPECT_EQ(record->deviceFamily, 2);
+    EXPECT_EQ(record->deviceType, 2);
+    EXPECT_EQ(record->address, "10.1.1.9");
+    EXPECT_EQ(record->port, 5001);
+    EXPECT_EQ(record->nodeId, 0x2A);
+
+    const struct {
+        const char* model;
+        uint16_t mask;
+        const char* listed;
+    } models[] = {
+        {"MKP-64", 0x0111, "MKP-192"}, {"MKP-64", 0x0010, "MKP-64"},   {"MKP-64", 0x0001, "MKP-64"},
+        {"MKP-72", 0x0002, "MKP-72-2"}, {"MKP-36", 0x0002, "MKP-36-2"}, {"RLP-32", 0x0FFF, "RLP-32"},
+    };
+    for (const auto& m : models)
+        EXPECT_EQ(ParseRollCallReply(Reply(m.model, m.mask, "P"))->model, m.listed) << m.model << " " << m.mask;
+}
+
+TEST(RollCallFormat, TextsStopAtTheirFieldAndPortMinusOneIsNotListed)
+{
+    auto reply = Reply("QX7-REV-02", 0, "");
+    std::memset(&reply[82], 'M', 20);   // model without its NUL
+    std::memset(&reply[126], 'N', 17);  // name filling its field
+    const auto record = ParseRollCallReply(reply);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->model, std::string(20, 'M'));
+    EXPECT_EQ(record->name, std::string(17, 'N'));
+
+    EXPECT_FALSE(ParseRollCallReply(Reply("MKP-32", 0, "GONE", 0xFFFFFFFF)));
+}
+
+TEST(StatusRecordFormat, BigEndianOnTheWireAndBoundedMessage)
+{
+    uint8_t wire[112] = {0x00, 0x00, 0x01, 0x02, 0x00, 0x00, 0x00, 0x01, 0xFF, 0xFF, 0xFF, 0xFB};
+    std::memset(wire + 12, 'x', 100);  // no NUL anywhere in the message
+    const StatusRecord record = StatusRecord::FromWire(wire);
+    EXPECT_EQ(record.commandId, 0x102);
+    EXPECT_EQ(record.operation, 1);
+    EXPECT_EQ(record.progress, -5);
+    EXPECT_EQ(record.Message(), std::string(100, 'x'));
+    const auto back = record.ToWire();
+    EXPECT_EQ(std::vector<uint8_t>(back.begin(), back.end()), std::vector<uint8_t>(wire, wire + 112));
+}
+
+}  // namespace

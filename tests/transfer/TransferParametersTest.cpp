@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "support/ScriptedPrompt.h"
+#include "support/TestFolder.h"
+#include "transfer/CommParamDlg.h"
+#include "transfer/DevMgrMsg.h"
+#include "transfer/TransferParameters.h"
+
+namespace {
+
+std::tm Fixed(int year, int month, int day, int hour, int minute, int second)
+{
+    std::tm time{};
+    time.tm_year = year - 1900;
+    time.tm_mon = month - 1;
+    time.tm_mday = day;
+    time.tm_hour = hour;
+    time.tm_min = minute;
+    time.tm_sec = second;
+    return time;
+}
+
+TEST(TransferRunNames, NameAndDirectoriesFromOneTimeAndCounter)
+{
+    const std::tm time = Fixed(2011, 11, 7, 14, 30, 5);
+    std::string out;
+    MakeTransferName(time, out, 7, 0, 0);
+    EXPECT_EQ(out, "111107_143005_7");
+    MakeTransferName(time, out, 7, 1, 1);
+    EXPECT_EQ(out, "temp/111107_143005_7");
+    MakeTransferName(time, out, 7, 1, 0);
+    EXPECT_EQ(out, "temp\\111107_143005_7");
+
+    TransferParameters parameters;
+    parameters.DataSubdirectory = "runs";  // moves the local directory only
+    const auto names = NameTransferRun(parameters, time, 8);
+    EXPECT_EQ(names.runName, "111107_143005_8");
+    EXPECT_EQ(names.deviceDir, "temp/111107_143005_8");
+    EXPECT_EQ(names.localDir, "C:\\tsx\\runs\\111107_143005_8");
+}
+
+TEST(TransferRequest, FillSetsPathsAndIgnoresNull)
+{
+    DevMgrMsgXferDevCfg request;
+    FillTransferRequest(&request, "QX7", "10.0.0.2", 5002, "10.0.0.5:/c/tsx", "temp/r", "C:\\tsx", "temp", "r");
+    EXPECT_EQ(request.GetName(), "QX7");
+    EXPECT_EQ(request.GetAddress(), "10.0.0.2");
+    EXPECT_EQ(request.GetPort(), 5002);
+    EXPECT_EQ(request.GetDevicePath(), "10.0.0.5:/c/tsx");
+    EXPECT_EQ(request.GetDeviceDir(), "temp/r");
+    EXPECT_EQ(request.GetLocalDir(), "C:\\tsx\\temp\\r");
+    FillTransferRequest(nullptr, "QX7", "", 0, "", "", "", "", "");
+
+    EXPECT_TRUE(request.AddFile("b", "b.conf"));
+    EXPECT_FALSE(request.AddFile("b", "other.conf"));
+    EXPECT_FALSE(request.AddFile("", "x.conf"));
+    EXPECT_EQ(request.GetFileMap().at("b"), "b.conf");
+}
+
+TEST(TransferPaths, JoinTransferPathAndConfigName)
+{
+    struct Case {
+        const char* dir2;
+        const char* dir3;
+        const char* file;
+        const char* extension;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"temp", "r", "PANEL_1", ".conf", "C:\\tsx\\temp\\r\\panel_1.conf"},
+        {"temp", "r", "panel_1", "conf", "C:\\tsx\\temp\\r\\panel_1.conf"},
+        {"temp", "r", "panel.conf", ".conf", "C:\\tsx\\temp\\r\\panel.conf"},
+        {"", "r", "a", "", "C:\\tsx\\r\\a"},
+        {"temp", "", "a", ".conf", "C:\\tsx\\temp\\a.conf"},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        JoinTransferPath(out, "C:\\tsx", c.dir2, c.dir3, c.file, c.extension);
+        EXPECT_EQ(out, c.expected);
+    }
+    EXPECT_EQ(DeviceConfigFileName("Panel-1 A"), "panel_1_a.conf");
+}
+
+TEST(TransferFiles, WriteBufferToFileCreatesFoldersAndWritesCrLf)
+{
+    velk::test::TestHome home;
+    EXPECT_EQ(WriteBufferToFile("C:\\tsx\\temp\\r\\p.conf", "a\nb\nc", 5), 5);
+    std::ifstream in(home.DriveRoot() / "c" / "tsx" / "temp" / "r" / "p.conf", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, "a\r\nb\r\nc");
+
+    EXPECT_EQ(WriteBufferToFile("C:\\tsx\\temp\\r\\empty.conf", nullptr, 0), 0);
+    EXPECT_TRUE(std::filesystem::exists(home.DriveRoot() / "c" / "tsx" / "temp" / "r" / "empty.conf"));
+    // A folder in the file's place: nothing written.
+    std::filesystem::create_directories(home.DriveRoot() / "c" / "tsx" / "temp" / "r" / "dir.conf");
+    EXPECT_EQ(WriteBufferToFile("C:\\tsx\\temp\\r\\dir.conf", "x", 1), 0);
+}
+
+TEST(TransferSetup, OneAddressIsTakenSilentlyAndTheDirectoryLosesTrailingSeparators)
+{
+    TransferParameters parameters;
+    parameters.MountDirectory = "C:\\tsx\\  ";
+    int modified = 0, saved = 0;
+    const TransferSetupHooks hooks{[] { return std::vector<std::string>{"10.1.1.5"}; }, [&] { ++modified; },
+                                   [&] { ++saved; }};
+    EXPECT_TRUE(parameters.AreMissing());
+    SetupTransferParameters(parameters, 0, hooks);
+    EXPECT_EQ(parameters.MountPointIPAddress, "10.1.1.5");
+    EXPECT_EQ(parameters.MountPoint, "10.1.1.5:/c/tsx/  ");  // built before the directory was trimmed
+    EXPECT_EQ(parameters.MountDirectory, "C:\\tsx");
+    EXPECT_FALSE(parameters.AreMissing());
+    EXPECT_EQ(modified + saved, 0);
+
+    parameters.MountDirectory = "\\";
+    SetupTransferParameters(parameters, 0, hooks);
+    EXPECT_EQ(parameters.MountDirectory, "\\");
+
+    parameters.MountPointIPAddress = "0.0.0.0";
+    EXPECT_TRUE(parameters.AreMissing());
+}
+
+TEST(TransferSetup, ForcedOrAmbiguousSetUpAsksThroughTheDialog)
+{
+    TransferParameters parameters;
+    int modified = 0, saved = 0;
+    const TransferSetupHooks hooks{[] { return std::vector<std::string>{"10.1.1.5"}; }, [&] { ++modified; },
+                                   [&] { ++saved; }};
+    velk::test::Prompts().AnswerDialog([](velk::ModalDialog& dialog) {
+        auto& params = dynamic_cast<CCommParamDlg&>(dialog);
+        EXPECT_EQ(params.MountDirectory, "C:\\tsx");
+        EXPECT_EQ(params.DataSubdirectory, "temp");
+        params.MountPointAddress = "10.2.2.2";
+        params.MountPoint = "10.2.2.2:/c/tsx";
+        return velk::IDOK;
+    });
+    SetupTransferParameters(parameters, 1, hooks);
+    EXPECT_EQ(parameters.MountPointIPAddress, "10.2.2.2");
+    EXPECT_EQ(parameters.MountPoint, "10.2.2.2:/c/tsx");
+    EXPECT_EQ(modified, 1);
+    EXPECT_EQ(saved, 1);
+
+    // Two addresses: the dialog, also without force; Cancel changes nothing.
+    const TransferSetupHooks two{[] { return std::vector<std::string>{"10.1.1.5", "10.9.9.9"}; }, [&] { ++modified; },
+                                 [&] { ++saved; }};
+    velk::test::Prompts().AnswerDialog([](velk::ModalDialog&) { return velk::IDCANCEL; });
+    SetupTransferParameters(parameters, 0, two);
+    EXPECT_EQ(parameters.MountPointIPAddress, "10.2.2.2");
+    EXPECT_EQ(modified, 1);
+    EXPECT_EQ(velk::test::Prompts().Records().back().dialogId, 274);
+}
+
+}  // namespace

@@ -1,0 +1,468 @@
+// The object store against SQLite doing the same work on stores of 100, 1000 and 5000 objects
+// with 4 KB and 40 KB configurations: open, enumerate, find, read, write (acquire, update and
+// release with commit), create and delete. SQLite keeps one row per object and commits each
+// write in its own transaction (WAL, synchronous=NORMAL). After the runs a table gives our
+// time over SQLite's for each operation.
+//
+// The stores are built once per size in a temporary folder (VELK_BENCH_DIR to choose one)
+// and removed at the end.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "store/DSMgr.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kOwner = "Velk";
+const char* const kStoreName = "velkdatastore";
+
+fs::path BenchFolder()
+{
+    static const fs::path folder = [] {
+        const char* chosen = std::getenv("VELK_BENCH_DIR");
+        std::string pattern = ((chosen && *chosen) ? fs::path(chosen) : fs::temp_directory_path()) / "velk-bench-XXXXXX";
+        if (!mkdtemp(pattern.data())) {
+            std::perror("velk_store_bench: mkdtemp");
+            std::exit(1);
+        }
+        return fs::path(pattern);
+    }();
+    return folder;
+}
+
+std::string ObjectName(int i)
+{
+    return "Device_" + std::to_string(i);
+}
+
+std::string Configuration(int size, int variant)
+{
+    std::string text;
+    text.reserve(size_t(size));
+    while (text.size() < size_t(size))
+        text += "[SRC_" + std::to_string(variant) + "] router " + std::to_string(text.size()) + " level 1\n";
+    text.resize(size_t(size));
+    return text;
+}
+
+void Check(bool ok, const char* what)
+{
+    if (!ok) {
+        std::fprintf(stderr, "velk_store_bench: %s failed\n", what);
+        std::exit(1);
+    }
+}
+
+class VelkStore {
+public:
+    VelkStore(const fs::path& root, int objects, int size) : root_(root)
+    {
+        Open();
+        for (int i = 0; i < objects; ++i) {
+            DSObjectInfo info;
+            info.kind = 2;
+            info.typeName = "rlp32";
+            info.objectName = ObjectName(i);
+            Check(mgr_->DSCreateObj(client_, false, kOwner, info), "DSCreateObj");
+            Check(Write(info.id, Configuration(size, i)), "first write");
+            ids_.push_back(info.id);
+        }
+    }
+
+    void Open()
+    {
+        mgr_ = std::make_unique<DSMgr>();
+        Check(mgr_->DSSetRoot(root_.string()), "DSSetRoot");
+        client_ = mgr_->DSOpenClient(kOwner);
+        Check(client_ >= 0 && mgr_->DSOpenStore(client_, kStoreName), "DSOpenStore");
+    }
+    void Close() { mgr_.reset(); }
+
+    bool Write(DSObjectId id, const std::string& bytes)
+    {
+        const int acquired = mgr_->DSAcquireObj(client_, id, kOwner);
+        return (acquired == 0 || acquired == 1) && mgr_->DSUpdateObj(client_, 0, kOwner, id, bytes) &&
+               mgr_->DSReleaseObj(client_, id, kOwner, 1);
+    }
+
+    DSMgr& Mgr() { return *mgr_; }
+    int32_t Client() const { return client_; }
+    DSObjectId Id(size_t i) const { return ids_[i]; }
+
+private:
+    fs::path root_;
+    std::unique_ptr<DSMgr> mgr_;
+    int32_t client_ = -1;
+    std::vector<DSObjectId> ids_;
+};
+
+class SqliteStore {
+public:
+    SqliteStore(const fs::path& file, int objects, int size) : file_(file)
+    {
+        Open();
+        Exec("PRAGMA journal_mode=WAL");
+        Exec("CREATE TABLE objects(id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE COLLATE NOCASE, "
+             "type TEXT NOT NULL, kind INTEGER NOT NULL, data BLOB NOT NULL)");
+        for (int i = 0; i < objects; ++i) {
+            const int64_t id = Create(ObjectName(i));
+            Check(id > 0 && Write(id, Configuration(size, i)), "SQLite first write");
+        }
+    }
+    ~SqliteStore() { Close(); }
+
+    void Open()
+    {
+        Check(sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK,
+              "sqlite3_open");
+        Exec("PRAGMA synchronous=NORMAL");
+        Exec("PRAGMA journal_mode=WAL");
+    }
+
+    void Close()
+    {
+        for (auto& entry : statements_)
+            sqlite3_finalize(entry.second);
+        statements_.clear();
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+
+    sqlite3_stmt* Statement(const char* sql)
+    {
+        sqlite3_stmt*& statement = statements_[sql];
+        if (!statement)
+            Check(sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr) == SQLITE_OK, sql);
+        sqlite3_reset(statement);
+        return statement;
+    }
+
+    void Exec(const char* sql) { Check(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK, sql); }
+
+    int64_t Create(const std::string& name)
+    {
+        Exec("BEGIN");
+        sqlite3_stmt* insert = Statement("INSERT INTO objects(name, type, kind, data) VALUES(?1, 'rlp32', 2, x'')");
+        sqlite3_bind_text(insert, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+        const bool ok = sqlite3_step(insert) == SQLITE_DONE;
+        Exec("COMMIT");
+        return ok ? sqlite3_last_insert_rowid(db_) : -1;
+    }
+
+    bool Write(int64_t id, const std::string& bytes)
+    {
+        Exec("BEGIN");
+        sqlite3_stmt* update = Statement("UPDATE objects SET data = ?1 WHERE id = ?2");
+        sqlite3_bind_blob(update, 1, bytes.data(), int(bytes.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(update, 2, id);
+        const bool ok = sqlite3_step(update) == SQLITE_DONE;
+        Exec("COMMIT");
+        return ok;
+    }
+
+    bool Delete(int64_t id)
+    {
+        Exec("BEGIN");
+        sqlite3_stmt* remove = Statement("DELETE FROM objects WHERE id = ?1");
+        sqlite3_bind_int64(remove, 1, id);
+        const bool ok = sqlite3_step(remove) == SQLITE_DONE;
+        Exec("COMMIT");
+        return ok;
+    }
+
+private:
+    fs::path file_;
+    sqlite3* db_ = nullptr;
+    std::map<std::string, sqlite3_stmt*> statements_;
+};
+
+struct Stores {
+    std::unique_ptr<VelkStore> velk;
+    std::unique_ptr<SqliteStore> sqlite;
+};
+
+// Built once per shape and kept for every benchmark of that shape.
+Stores& StoresFor(int objects, int size)
+{
+    static std::map<std::pair<int, int>, Stores> stores;
+    Stores& entry = stores[{objects, size}];
+    if (!entry.velk) {
+        const fs::path folder = BenchFolder() / (std::to_string(objects) + "x" + std::to_string(size));
+        fs::create_directories(folder);
+        entry.velk = std::make_unique<VelkStore>(folder / "velk", objects, size);
+        entry.sqlite = std::make_unique<SqliteStore>(folder / "sqlite.db", objects, size);
+    }
+    return entry;
+}
+
+int Objects(const benchmark::State& state) { return int(state.range(0)); }
+int Size(const benchmark::State& state) { return int(state.range(1)); }
+
+// ---- the object store ----
+
+void Velk_open(benchmark::State& state)
+{
+    VelkStore& store = *StoresFor(Objects(state), Size(state)).velk;
+    store.Close();
+    for (auto _ : state) {
+        store.Open();
+        store.Close();
+    }
+    store.Open();
+}
+
+void Velk_enumerate(benchmark::State& state)
+{
+    VelkStore& store = *StoresFor(Objects(state), Size(state)).velk;
+    std::vector<DSObjectInfo> objects;
+    for (auto _ : state)
+        Check(store.Mgr().DSEnumObjs(store.Client(), std::nullopt, objects), "DSEnumObjs");
+    Check(objects.size() >= size_t(Objects(state)), "enumeration count");
+}
+
+void Velk_find(benchmark::State& state)
+{
+    VelkStore& store = *StoresFor(Objects(state), Size(state)).velk;
+    std::mt19937 random(1);
+    DSObjectInfo info;
+    for (auto _ : state)
+        Check(store.Mgr().DSFindObj(store.Client(), ObjectName(int(random() % unsigned(Objects(state)))), info),
+              "DSFindObj");
+}
+
+void Velk_read(benchmark::State& state)
+{
+    VelkStore& store = *StoresFor(Objects(state), Size(state)).velk;
+    std::mt19937 random(2);
+    std::string data;
+    for (auto _ : state) {
+        Check(store.Mgr().DSReadObj(store.Client(), store.Id(random() % unsigned(Objects(state))), data), "DSReadObj");
+        benchmark::DoNotOptimize(data.data());
+    }
+    Check(data.size() == size_t(Size(state)), "read size");
+}
+
+void Velk_write(benchmark::State& state)
+{
+    VelkStore& store = *StoresFor(Objects(state), Size(state)).velk;
+    std::mt19937 random(3);
+    const std::string data[2] = {Configuration(Size(state), -1), Configuration(Size(state), -2)};
+    size_t turn = 0;
+    for (auto _ : state)
+        Check(store.Write(store.Id(random() % unsigned(Objects(state))), data[++turn % 2]), "write");
+}
+
+void Velk_create(benchmark::State& state)
+{
+    VelkStore& store = *StoresFor(Objects(state), Size(state)).velk;
+    int serial = 0;
+    for (auto _ : state) {
+        DSObjectInfo info;
+        info.kind = 2;
+        info.typeName = "rlp32";
+        info.objectName = "New_" + std::to_string(serial++);
+        Check(store.Mgr().DSCreateObj(store.Client(), false, kOwner, info), "DSCreateObj");
+        state.PauseTiming();
+        Check(store.Mgr().DSDeleteObj(store.Client(), false, kOwner, info.id), "DSDeleteObj");
+        state.ResumeTiming();
+    }
+}
+
+void Velk_delete(benchmark::State& state)
+{
+    VelkStore& store = *StoresFor(Objects(state), Size(state)).velk;
+    int serial = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        DSObjectInfo info;
+        info.kind = 2;
+        info.typeName = "rlp32";
+        info.objectName = "Old_" + std::to_string(serial++);
+        Check(store.Mgr().DSCreateObj(store.Client(), false, kOwner, info), "DSCreateObj");
+        state.ResumeTiming();
+        Check(store.Mgr().DSDeleteObj(store.Client(), false, kOwner, info.id), "DSDeleteObj");
+    }
+}
+
+// ---- SQLite doing the same ----
+
+void SQLite_open(benchmark::State& state)
+{
+    SqliteStore& store = *StoresFor(Objects(state), Size(state)).sqlite;
+    store.Close();
+    for (auto _ : state) {
+        store.Open();
+        store.Statement("SELECT id FROM objects WHERE name = ?1");  // reads the schema
+        store.Close();
+    }
+    store.Open();
+}
+
+void SQLite_enumerate(benchmark::State& state)
+{
+    SqliteStore& store = *StoresFor(Objects(state), Size(state)).sqlite;
+    for (auto _ : state) {
+        sqlite3_stmt* list = store.Statement("SELECT id, kind, type, name FROM objects ORDER BY id");
+        std::vector<DSObjectInfo> objects;
+        while (sqlite3_step(list) == SQLITE_ROW) {
+            DSObjectInfo info;
+            info.id.headerIndex = int32_t(sqlite3_column_int64(list, 0));
+            info.kind = uint8_t(sqlite3_column_int(list, 1));
+            info.typeName = reinterpret_cast<const char*>(sqlite3_column_text(list, 2));
+            info.objectName = reinterpret_cast<const char*>(sqlite3_column_text(list, 3));
+            objects.push_back(std::move(info));
+        }
+        benchmark::DoNotOptimize(objects.data());
+    }
+}
+
+void SQLite_find(benchmark::State& state)
+{
+    SqliteStore& store = *StoresFor(Objects(state), Size(state)).sqlite;
+    std::mt19937 random(1);
+    for (auto _ : state) {
+        sqlite3_stmt* find = store.Statement("SELECT id, kind, type, name FROM objects WHERE name = ?1");
+        const std::string name = ObjectName(int(random() % unsigned(Objects(state))));
+        sqlite3_bind_text(find, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+        Check(sqlite3_step(find) == SQLITE_ROW, "SQLite find");
+        DSObjectInfo info;
+        info.id.headerIndex = int32_t(sqlite3_column_int64(find, 0));
+        info.kind = uint8_t(sqlite3_column_int(find, 1));
+        info.typeName = reinterpret_cast<const char*>(sqlite3_column_text(find, 2));
+        info.objectName = reinterpret_cast<const char*>(sqlite3_column_text(find, 3));
+        benchmark::DoNotOptimize(info.objectName.data());
+    }
+}
+
+void SQLite_read(benchmark::State& state)
+{
+    SqliteStore& store = *StoresFor(Objects(state), Size(state)).sqlite;
+    std::mt19937 random(2);
+    std::string data;
+    for (auto _ : state) {
+        sqlite3_stmt* read = store.Statement("SELECT data FROM objects WHERE id = ?1");
+        sqlite3_bind_int64(read, 1, int64_t(random() % unsigned(Objects(state))) + 1);
+        Check(sqlite3_step(read) == SQLITE_ROW, "SQLite read");
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(read, 0));
+        data.assign(bytes, size_t(sqlite3_column_bytes(read, 0)));
+        benchmark::DoNotOptimize(data.data());
+    }
+    Check(data.size() == size_t(Size(state)), "SQLite read size");
+}
+
+void SQLite_write(benchmark::State& state)
+{
+    SqliteStore& store = *StoresFor(Objects(state), Size(state)).sqlite;
+    std::mt19937 random(3);
+    const std::string data[2] = {Configuration(Size(state), -1), Configuration(Size(state), -2)};
+    size_t turn = 0;
+    for (auto _ : state)
+        Check(store.Write(int64_t(random() % unsigned(Objects(state))) + 1, data[++turn % 2]), "SQLite write");
+}
+
+void SQLite_create(benchmark::State& state)
+{
+    SqliteStore& store = *StoresFor(Objects(state), Size(state)).sqlite;
+    int serial = 0;
+    for (auto _ : state) {
+        const int64_t id = store.Create("New_" + std::to_string(serial++));
+        Check(id > 0, "SQLite create");
+        state.PauseTiming();
+        Check(store.Delete(id), "SQLite delete");
+        state.ResumeTiming();
+    }
+}
+
+void SQLite_delete(benchmark::State& state)
+{
+    SqliteStore& store = *StoresFor(Objects(state), Size(state)).sqlite;
+    int serial = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int64_t id = store.Create("Old_" + std::to_string(serial++));
+        Check(id > 0, "SQLite create");
+        state.ResumeTiming();
+        Check(store.Delete(id), "SQLite delete");
+    }
+}
+
+void Shapes(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"objects", "bytes"});
+    for (int size : {4096, 40960}) {
+        for (int objects : {100, 1000, 5000})
+            b->Args({objects, size});
+    }
+    b->Unit(benchmark::kMicrosecond);
+}
+
+#define VELK_PAIR(op) \
+    BENCHMARK(Velk_##op)->Apply(Shapes); \
+    BENCHMARK(SQLite_##op)->Apply(Shapes);
+VELK_PAIR(open)
+VELK_PAIR(enumerate)
+VELK_PAIR(find)
+VELK_PAIR(read)
+VELK_PAIR(write)
+VELK_PAIR(create)
+VELK_PAIR(delete)
+
+// Keeps the time of every run so the ratios can be printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void PrintRatios() const
+    {
+        std::printf("\nour time / SQLite time (real time per operation)\n");
+        std::printf("%-10s %8s %8s %10s %10s %8s\n", "operation", "objects", "bytes", "ours us", "SQLite us", "ratio");
+        for (const auto& [name, ours] : times_) {
+            if (name.rfind("Velk_", 0) != 0)
+                continue;
+            const auto other = times_.find("SQLite_" + name.substr(5));
+            if (other == times_.end() || other->second <= 0)
+                continue;
+            const std::string op = name.substr(5, name.find('/') - 5);
+            int objects = 0;
+            int bytes = 0;
+            std::sscanf(name.c_str() + name.find('/'), "/objects:%d/bytes:%d", &objects, &bytes);
+            std::printf("%-10s %8d %8d %10.1f %10.1f %8.2f\n", op.c_str(), objects, bytes, ours, other->second,
+                        ours / other->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    benchmark::Shutdown();
+    std::error_code ignored;
+    fs::remove_all(BenchFolder(), ignored);
+    return 0;
+}

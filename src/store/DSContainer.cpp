@@ -1,0 +1,405 @@
+#include "store/DSContainer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace ds = velk::dsformat;
+
+namespace {
+
+constexpr int32_t kMaxSize = std::numeric_limits<int32_t>::max();
+
+int32_t Capacity(bool first)
+{
+    return first ? ds::kFirstBlockCapacity : ds::kBlockCapacity;
+}
+
+// Where the record's bytes start in a block's area: behind the name in the first block.
+size_t AreaStart(int32_t capacity)
+{
+    return capacity == ds::kFirstBlockCapacity ? ds::kNameSize : 0;
+}
+
+}  // namespace
+
+bool DSContainer::OpenFiles(const std::string& folder)
+{
+    const std::string base = folder + "/" + name_;
+    if (dir_.Open(base + ".dir") && index_.Open(base + ".ndx") && data_.Open(base + ".dat"))
+        return true;
+    CloseFiles();
+    return false;
+}
+
+void DSContainer::CloseFiles()
+{
+    kept_.clear();
+    dir_.Close();
+    index_.Close();
+    data_.Close();
+}
+
+void DSContainer::BeginBatch()
+{
+    dir_.BeginBatch();
+    index_.BeginBatch();
+    data_.BeginBatch();
+}
+
+bool DSContainer::EndBatch()
+{
+    const bool dir = dir_.EndBatch();
+    const bool index = index_.EndBatch();
+    const bool data = data_.EndBatch();
+    if (dir && index && data)
+        return true;
+    kept_.clear();  // the files were read afresh
+    return false;
+}
+
+bool DSContainer::IsBlock(int32_t number) const
+{
+    return number >= 0 && number < index_.Count() && number < data_.BlockCount();
+}
+
+bool DSContainer::ReadUsedEntry(int32_t index, DSDirEntry& entry) const
+{
+    return dir_.ReadEntry(index, entry) && !entry.IsFree() && IsBlock(entry.firstBlock);
+}
+
+// The ".ndx" link of a block that belongs to a chain, checked against the files.
+bool DSContainer::ReadLink(int32_t block, int32_t capacity, DSIndexEntry& link) const
+{
+    return index_.ReadEntry(block, link) && !link.IsFree() && link.used <= capacity &&
+           (link.next == ds::kEndOfChain || IsBlock(link.next));
+}
+
+// Whether the chain from a record's first block reaches its end marker through sound links;
+// a valid chain has fewer links than the file has blocks, so more steps mean a cycle. Reads,
+// writes and truncations check this first, so that a damaged chain fails the operation
+// before it copies or changes anything. Collects the chain's blocks when asked.
+bool DSContainer::ReadChain(int32_t block, std::vector<int32_t>* blocks) const
+{
+    if (blocks)
+        blocks->clear();
+    int32_t capacity = Capacity(true);
+    for (int32_t steps = 0; steps <= data_.BlockCount(); ++steps) {
+        DSIndexEntry link;
+        if (!ReadLink(block, capacity, link))
+            return false;
+        if (blocks)
+            blocks->push_back(block);
+        if (link.next == ds::kEndOfChain)
+            return true;
+        block = link.next;
+        capacity = Capacity(false);
+    }
+    return false;
+}
+
+// One step along a chain, appending a block at its end.
+bool DSContainer::NextBlock(int32_t& block, int32_t capacity, int32_t& steps)
+{
+    DSIndexEntry link;
+    if (!ReadLink(block, capacity, link) || ++steps > data_.BlockCount())
+        return false;
+    if (link.next == ds::kEndOfChain) {
+        const int32_t appended = AppendBlock(block, capacity);
+        if (appended < 0)
+            return false;
+        block = appended;
+    } else {
+        block = link.next;
+    }
+    return true;
+}
+
+// Finds the block that holds position target by block capacity, appending blocks at the end
+// of the chain: past full blocks while start + capacity <= target (or < target when not
+// inclusive, so that a size that fills a block ends in that block).
+bool DSContainer::SeekByCapacity(int32_t first, int32_t target, bool inclusive, int32_t& block, int32_t& start,
+                                 int32_t& capacity, int32_t& steps)
+{
+    block = first;
+    start = 0;
+    capacity = Capacity(true);
+    while (inclusive ? int64_t(start) + capacity <= target : int64_t(start) + capacity < target) {
+        if (!NextBlock(block, capacity, steps))
+            return false;
+        start += capacity;
+        capacity = Capacity(false);
+    }
+    return true;
+}
+
+int32_t DSContainer::CreateRecord(std::string_view name)
+{
+    if (ds::NameFieldText(name).empty() || dir_.FindEntry(name) >= 0)
+        return -1;
+    Batch batch(*this);
+    const int32_t d = dir_.FirstFree();
+    const int32_t b = index_.FirstFree();
+    Forget(d);
+    const DSDirEntry entry{std::string(ds::NameFieldText(name)), 0, b};
+    DSBlock block;
+    block.flags = ds::kFirstBlockFlag | ds::kLastBlockFlag;
+    ds::PutName(block.area.data(), name);
+    if (b <= data_.BlockCount() && dir_.WriteEntry(d, entry) && index_.WriteEntry(b, {ds::kEndOfChain, 0}) &&
+        data_.WriteBlock(b, block))
+        return batch.Finish(true) ? d : -1;
+    // Freeing what was not written changes nothing.
+    dir_.FreeEntry(d);
+    index_.FreeEntry(b);
+    data_.FreeBlock(b);
+    batch.Finish(false);
+    return -1;
+}
+
+bool DSContainer::DeleteRecord(int32_t index)
+{
+    DSDirEntry entry;
+    if (!dir_.ReadEntry(index, entry))
+        return false;
+    if (entry.IsFree())
+        return true;
+    Forget(index);
+    Batch batch(*this);
+    const bool chainFreed = FreeChain(entry.firstBlock, 0);
+    const bool entryFreed = dir_.FreeEntry(index);
+    return batch.Finish(chainFreed && entryFreed);
+}
+
+// Frees the blocks and index entries of a chain from its block up to the end marker. Blocks
+// are freed as the walk goes, so a cycle ends at the first block met again.
+bool DSContainer::FreeChain(int32_t block, int32_t steps)
+{
+    for (;;) {
+        DSIndexEntry link;
+        if (!IsBlock(block) || !index_.ReadEntry(block, link) || link.IsFree())
+            return false;
+        if (!index_.FreeEntry(block) || !data_.FreeBlock(block))
+            return false;
+        if (link.next == ds::kEndOfChain)
+            return true;
+        if (++steps > data_.BlockCount())
+            return false;
+        block = link.next;
+    }
+}
+
+bool DSContainer::GetRecordName(int32_t index, std::string& name) const
+{
+    name.clear();
+    DSDirEntry entry;
+    if (!dir_.ReadEntry(index, entry) || entry.IsFree())
+        return false;
+    name = entry.name;
+    return true;
+}
+
+bool DSContainer::GetRecordSize(int32_t index, int32_t& size) const
+{
+    size = 0;
+    DSDirEntry entry;
+    if (!ReadUsedEntry(index, entry))
+        return false;
+    const int64_t room = ds::kFirstBlockCapacity + int64_t(ds::kBlockCapacity) * (data_.BlockCount() - 1);
+    if (entry.size < 0 || entry.size > room)
+        return false;
+    size = entry.size;
+    return true;
+}
+
+bool DSContainer::ReadKept(int32_t index, void* buffer, int32_t count, int32_t offset, int32_t& read) const
+{
+    const std::string& bytes = kept_.at(index);
+    if (count < 0 || offset < 0 || size_t(offset) >= bytes.size())
+        return false;
+    read = static_cast<int32_t>(std::min<size_t>(size_t(count), bytes.size() - size_t(offset)));
+    std::memcpy(buffer, bytes.data() + offset, size_t(read));
+    return true;
+}
+
+bool DSContainer::ReadRecord(int32_t index, void* buffer, int32_t count, int32_t offset, int32_t& read)
+{
+    read = 0;
+    if (kept_.count(index) != 0)
+        return ReadKept(index, buffer, count, offset, read);
+    DSDirEntry entry;
+    std::vector<int32_t> chain;
+    if (count < 0 || offset < 0 || !ReadUsedEntry(index, entry) || !ReadChain(entry.firstBlock, &chain))
+        return false;
+
+    // The block that holds the offset, by the used lengths of the index entries; a read at or
+    // behind the end of the record fails.
+    std::vector<DSIndexEntry> links(chain.size());
+    for (size_t i = 0; i < chain.size(); ++i)
+        index_.ReadEntry(chain[i], links[i]);
+    size_t first = 0;
+    int64_t start = 0;
+    while (start + links[first].used <= offset) {
+        if (first + 1 == chain.size())
+            return false;
+        start += links[first].used;
+        ++first;
+    }
+
+    // The blocks that hold the bytes wanted, read in as few calls as their order allows.
+    size_t end = first;
+    for (int64_t have = start - offset; end < chain.size() && have < count; ++end)
+        have += links[end].used;
+    const std::vector<int32_t> wanted(chain.begin() + std::ptrdiff_t(first), chain.begin() + std::ptrdiff_t(end));
+    std::vector<uint8_t> raw;
+    if (!data_.ReadRawBlocks(wanted, raw))
+        return false;
+
+    auto* out = static_cast<uint8_t*>(buffer);
+    int32_t skip = static_cast<int32_t>(offset - start);
+    for (size_t i = first; i < end; ++i) {
+        const uint8_t* block = raw.data() + (i - first) * ds::kBlockSize;
+        const int32_t capacity = Capacity(i == 0);
+        const uint16_t used = ds::GetBE16(block + ds::kBlockUsedOffset);
+        const auto next = static_cast<int32_t>(ds::GetBE32(block + ds::kBlockNextOffset));
+        // The block's own length and link must agree with its index entry.
+        if (used != links[i].used || next != links[i].next || used < skip)
+            return false;
+        const int32_t take = std::min<int32_t>(used - skip, count - read);
+        std::memcpy(out + read, block + ds::kBlockAreaOffset + AreaStart(capacity) + skip, size_t(take));
+        read += take;
+        skip = 0;
+    }
+    if (offset == 0 && read == entry.size && chain.size() == 1)
+        kept_[index].assign(static_cast<const char*>(buffer), size_t(read));
+    return true;
+}
+
+// Appends a block behind the full block at the end of a chain: both links are written and
+// the old last block loses its last-block flag. The new block's number, or -1.
+int32_t DSContainer::AppendBlock(int32_t full, int32_t capacity)
+{
+    const int32_t added = index_.FirstFree();
+    if (added > data_.BlockCount())
+        return -1;
+    const uint16_t used = static_cast<uint16_t>(capacity);
+    DSBlock block;
+    if (!index_.WriteEntry(full, {added, used}) || !data_.ReadBlock(full, block))
+        return -1;
+    block.flags &= static_cast<uint8_t>(~ds::kLastBlockFlag);
+    block.next = added;
+    block.used = used;
+    if (!data_.WriteBlock(full, block) || !index_.WriteEntry(added, {ds::kEndOfChain, 0}))
+        return -1;
+    block.Clear();
+    block.flags = ds::kLastBlockFlag;
+    return data_.WriteBlock(added, block) ? added : -1;
+}
+
+bool DSContainer::WriteRecord(int32_t index, const void* bytes, int32_t count, int32_t offset, int32_t& written)
+{
+    written = 0;
+    DSDirEntry entry;
+    if (count < 0 || offset < 0 || int64_t(offset) + count > kMaxSize || !ReadUsedEntry(index, entry) ||
+        !ReadChain(entry.firstBlock, nullptr))
+        return false;
+    Forget(index);
+    Batch batch(*this);
+
+    int32_t block = 0;
+    int32_t start = 0;
+    int32_t capacity = 0;
+    int32_t steps = 0;
+    if (!SeekByCapacity(entry.firstBlock, offset, true, block, start, capacity, steps))
+        return batch.Finish(false);
+
+    const auto* in = static_cast<const uint8_t*>(bytes);
+    int32_t at = offset - start;
+    DSBlock data;
+    for (;;) {
+        DSIndexEntry link;
+        if (!ReadLink(block, capacity, link))
+            return batch.Finish(false);
+        const int32_t put = std::min(capacity - at, count - written);
+        if (at == 0 && put == capacity) {
+            // The whole area is new: the rest of the block follows from its place in the chain.
+            data.Clear();
+            const bool first = capacity == ds::kFirstBlockCapacity;
+            data.flags = static_cast<uint8_t>((first ? ds::kFirstBlockFlag : 0) |
+                                              (link.next == ds::kEndOfChain ? ds::kLastBlockFlag : 0));
+            if (first)
+                ds::PutName(data.area.data(), entry.name);
+            data.used = link.used;
+            data.next = link.next;
+        } else if (!data_.ReadBlock(block, data)) {
+            return batch.Finish(false);
+        }
+        std::memcpy(data.area.data() + AreaStart(capacity) + at, in + written, static_cast<size_t>(put));
+        data.used = static_cast<uint16_t>(std::max<int32_t>(data.used, at + put));
+        if (data.used > capacity || !data_.WriteBlock(block, data))
+            return batch.Finish(false);
+        link.used = data.used;
+        if (!index_.WriteEntry(block, link))
+            return batch.Finish(false);
+        written += put;
+        if (written == count)
+            break;
+        if (!NextBlock(block, capacity, steps))
+            return batch.Finish(false);
+        capacity = Capacity(false);
+        at = 0;
+    }
+
+    if (offset + count > entry.size) {
+        entry.size = offset + count;
+        if (!dir_.WriteEntry(index, entry))
+            return batch.Finish(false);
+    }
+    return batch.Finish(true);
+}
+
+bool DSContainer::TruncateRecord(int32_t index, int32_t newSize)
+{
+    DSDirEntry entry;
+    if (newSize < 0 || !ReadUsedEntry(index, entry) || !ReadChain(entry.firstBlock, nullptr))
+        return false;
+    Forget(index);
+    Batch batch(*this);
+
+    int32_t block = 0;
+    int32_t start = 0;
+    int32_t capacity = 0;
+    int32_t steps = 0;
+    if (!SeekByCapacity(entry.firstBlock, newSize, false, block, start, capacity, steps))
+        return batch.Finish(false);
+
+    const int32_t keep = newSize - start;
+    DSBlock data;
+    DSIndexEntry link;
+    if (!ReadLink(block, capacity, link) || !data_.ReadBlock(block, data))
+        return batch.Finish(false);
+    const int32_t rest = link.next;
+    data.flags |= ds::kLastBlockFlag;
+    std::fill(data.area.begin() + std::ptrdiff_t(AreaStart(capacity) + size_t(keep)), data.area.end(), 0);
+    data.used = static_cast<uint16_t>(keep);
+    data.next = ds::kEndOfChain;
+    if (!data_.WriteBlock(block, data) || !index_.WriteEntry(block, {ds::kEndOfChain, data.used}))
+        return batch.Finish(false);
+    if (rest != ds::kEndOfChain && !FreeChain(rest, steps))
+        return batch.Finish(false);
+
+    entry.size = newSize;
+    return batch.Finish(dir_.WriteEntry(index, entry));
+}
+
+bool DSContainer::ListRecords(std::vector<int32_t>& indexes) const
+{
+    indexes.clear();
+    DSDirEntry entry;
+    for (int32_t i = 0; i < dir_.Count(); ++i) {
+        if (!dir_.ReadEntry(i, entry))
+            return false;
+        if (!entry.IsFree())
+            indexes.push_back(i);
+    }
+    return true;
+}

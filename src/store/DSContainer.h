@@ -1,0 +1,116 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "store/DSDataFile.h"
+#include "store/DSDirFile.h"
+#include "store/DSIndexFile.h"
+
+class DSContainerSet;
+
+// A container: its three files, held open (exclusively) from its first open to its last close,
+// and the records in them. A record is a name of at most 32 characters and a byte string kept
+// in a chain of blocks (981 bytes in the first, 1013 in every further one); it is addressed by
+// its ".dir" entry index, which stays its identity until it is deleted.
+//
+// Every chain walk takes at most as many steps as the ".dat" file has blocks, and every block
+// number, used length and size read from the files is checked against the files first, so a
+// damaged container makes operations fail instead of looping or reading out of bounds.
+// Since the files are held exclusively, records of one block (object headers, small data)
+// are kept in memory once read whole, until the record is written, cut or deleted.
+// Containers are made and destroyed by DSContainerSet. No operation takes a lock.
+class DSContainer {
+public:
+    DSContainer(std::string name, std::string key) : name_(std::move(name)), key_(std::move(key)) {}
+    DSContainer(const DSContainer&) = delete;
+    DSContainer& operator=(const DSContainer&) = delete;
+
+    const std::string& Name() const { return name_; }
+    const std::string& Key() const { return key_; }
+    int RefCount() const { return refCount_; }
+
+    // Directory index of the new empty record; -1 when the name is taken (any letter case,
+    // first 32 characters) or a write failed, in which case nothing is left behind.
+    int32_t CreateRecord(std::string_view name);
+    // A free entry is nothing to do.
+    bool DeleteRecord(int32_t index);
+    bool GetRecordName(int32_t index, std::string& name) const;
+    // Fails as well when the size is more than the ".dat" file can hold.
+    bool GetRecordSize(int32_t index, int32_t& size) const;
+    // Copies up to count bytes from the offset; fails when the offset is at or past the end of
+    // the record (so any read of an empty record fails). read < count when the record ends.
+    bool ReadRecord(int32_t index, void* buffer, int32_t count, int32_t offset, int32_t& read);
+    // Writes at the offset, appending blocks as needed (a gap reads as zero bytes). The record
+    // grows to offset + count when that is larger; it never shrinks by writing.
+    bool WriteRecord(int32_t index, const void* bytes, int32_t count, int32_t offset, int32_t& written);
+    // Cuts (or extends) the record to the size and frees the blocks behind its new end.
+    bool TruncateRecord(int32_t index, int32_t newSize);
+    // Every used directory index in ascending order.
+    bool ListRecords(std::vector<int32_t>& indexes) const;
+
+    // Groups the file writes of several operations: changes are kept in memory and reach the
+    // files when the outermost batch ends, each file written in as few calls as its changed
+    // ranges allow. The files then hold what the operations would have left one by one.
+    // Every record operation runs in a batch of its own; callers may wrap several.
+    class Batch {
+    public:
+        explicit Batch(DSContainer& container) : container_(container) { container_.BeginBatch(); }
+        ~Batch()
+        {
+            if (!finished_)
+                container_.EndBatch();
+        }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        // Ends the batch; ok, and false as well when the files could not be written.
+        bool Finish(bool ok)
+        {
+            finished_ = true;
+            return container_.EndBatch() && ok;
+        }
+
+    private:
+        DSContainer& container_;
+        bool finished_ = false;
+    };
+
+    // The files, for the layer's own tests.
+    DSDirFile& DirFile() { return dir_; }
+    DSIndexFile& IndexFile() { return index_; }
+    DSDataFile& DataFile() { return data_; }
+
+private:
+    friend class DSContainerSet;
+
+    // Opens folder/NAME.dir, .ndx and .dat in this order; closes all on a failure.
+    bool OpenFiles(const std::string& folder);
+    void CloseFiles();
+
+    void BeginBatch();
+    bool EndBatch();
+
+    bool ReadUsedEntry(int32_t index, DSDirEntry& entry) const;
+    bool IsBlock(int32_t number) const;
+    bool ReadLink(int32_t block, int32_t capacity, DSIndexEntry& link) const;
+    bool ReadChain(int32_t first, std::vector<int32_t>* blocks) const;
+    bool NextBlock(int32_t& block, int32_t capacity, int32_t& steps);
+    bool SeekByCapacity(int32_t first, int32_t target, bool inclusive, int32_t& block, int32_t& start,
+                        int32_t& capacity, int32_t& steps);
+    int32_t AppendBlock(int32_t full, int32_t capacity);
+    bool FreeChain(int32_t block, int32_t steps);
+
+    bool ReadKept(int32_t index, void* buffer, int32_t count, int32_t offset, int32_t& read) const;
+    void Forget(int32_t index) { kept_.erase(index); }
+
+    std::string name_;
+    std::string key_;
+    int refCount_ = 0;
+    std::unordered_map<int32_t, std::string> kept_;  // whole one-block records by index
+    DSDirFile dir_;
+    DSIndexFile index_;
+    DSDataFile data_;
+};

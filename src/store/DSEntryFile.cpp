@@ -1,0 +1,171 @@
+#include "store/DSEntryFile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "store/DSFormat.h"
+
+namespace ds = velk::dsformat;
+
+bool DSEntryFile::OpenFile(const std::string& path)
+{
+    CloseFile();
+    uint64_t size = 0;
+    bool ok = file_.Open(path, DSFile::Disposition::OpenAlways, false) && file_.GetSize(size);
+    if (ok && size == 0) {
+        const uint8_t header[ds::kEntryHeaderSize] = {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+        ok = file_.WriteAll(0, header, sizeof header);
+    }
+    if (!ok || !Load()) {
+        CloseFile();
+        return false;
+    }
+    return true;
+}
+
+void DSEntryFile::CloseFile()
+{
+    file_.Close();
+    checksum_ = {};
+    count_ = diskCount_ = 0;
+    dirty_.clear();
+    checksumDirty_ = false;
+    batchDepth_ = 0;
+    entries_.clear();
+    freeEntries_.clear();
+    Reloaded();
+}
+
+bool DSEntryFile::Load()
+{
+    uint64_t size = 0;
+    if (!file_.GetSize(size) || !file_.ReadAll(0, checksum_.data(), checksum_.size()))
+        return false;
+    const uint64_t count = size > ds::kEntryHeaderSize ? (size - ds::kEntryHeaderSize) / entrySize_ : 0;
+    if (count > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
+        return false;
+    std::vector<uint8_t> entries(count * entrySize_);
+    if (!file_.ReadAll(ds::kEntryHeaderSize, entries.data(), entries.size()))
+        return false;
+    entries_ = std::move(entries);
+    count_ = diskCount_ = static_cast<int32_t>(count);
+    dirty_.clear();
+    checksumDirty_ = false;
+    freeEntries_.clear();
+    for (int32_t i = 0; i < count_; ++i) {
+        if (IsFreeRaw(RawEntry(i)))
+            freeEntries_.insert(freeEntries_.end(), i);
+    }
+    Reloaded();
+    return true;
+}
+
+bool DSEntryFile::EndBatch()
+{
+    if (batchDepth_ > 0 && --batchDepth_ > 0)
+        return true;
+    return Flush();
+}
+
+bool DSEntryFile::Flush()
+{
+    if (!IsOpen())
+        return false;
+    bool ok = true;
+    if (count_ < diskCount_)
+        ok = file_.TruncateAt(EntryOffset(count_));
+    // Changed entries go out in runs; runs close together are written as one, unchanged
+    // entries between them included, since a call costs more than copying a few kilobytes.
+    const auto kJoinGap = static_cast<int32_t>(8192 / entrySize_);
+    std::sort(dirty_.begin(), dirty_.end());
+    size_t i = 0;
+    while (ok && i < dirty_.size() && dirty_[i] < count_) {
+        const int32_t begin = dirty_[i];
+        int32_t end = begin + 1;
+        while (++i < dirty_.size() && dirty_[i] < count_ && dirty_[i] <= end + kJoinGap)
+            end = std::max(end, dirty_[i] + 1);
+        ok = file_.WriteAll(EntryOffset(begin), RawEntry(begin), entrySize_ * static_cast<size_t>(end - begin));
+    }
+    if (ok && checksumDirty_)
+        ok = file_.WriteAll(0, checksum_.data(), checksum_.size());
+    if (!ok) {
+        if (!Load())
+            CloseFile();
+        return false;
+    }
+    diskCount_ = count_;
+    dirty_.clear();
+    checksumDirty_ = false;
+    return true;
+}
+
+uint64_t DSEntryFile::EntryOffset(int32_t index) const
+{
+    return ds::kEntryHeaderSize + entrySize_ * static_cast<uint64_t>(index);
+}
+
+const uint8_t* DSEntryFile::RawEntry(int32_t index) const
+{
+    if (index < 0 || index >= count_)
+        return nullptr;
+    return entries_.data() + entrySize_ * static_cast<size_t>(index);
+}
+
+bool DSEntryFile::IsFreeRaw(const uint8_t* raw) const
+{
+    return static_cast<int32_t>(ds::GetBE32(raw + linkOffset_)) == ds::kFreeMark;
+}
+
+void DSEntryFile::MarkDirty(int32_t index)
+{
+    dirty_.push_back(index);
+    checksumDirty_ = true;
+}
+
+bool DSEntryFile::WriteRawEntry(int32_t index, const uint8_t* raw)
+{
+    if (!IsOpen() || index < 0 || index > count_ || IsFreeRaw(raw))
+        return false;
+    if (count_ == std::numeric_limits<int32_t>::max() && index == count_)
+        return false;
+    const uint64_t offset = EntryOffset(index);
+    if (index < count_) {
+        if (std::memcmp(RawEntry(index), raw, entrySize_) == 0)
+            return batchDepth_ > 0 || Flush();  // nothing changes
+        XorChecksumUpdate(checksum_, offset, RawEntry(index), entrySize_);
+    } else {
+        entries_.resize(entries_.size() + entrySize_);
+        ++count_;
+    }
+    XorChecksumUpdate(checksum_, offset, raw, entrySize_);
+    std::memcpy(entries_.data() + entrySize_ * static_cast<size_t>(index), raw, entrySize_);
+    freeEntries_.erase(index);
+    MarkDirty(index);
+    return batchDepth_ > 0 || Flush();
+}
+
+bool DSEntryFile::FreeRawEntry(int32_t index)
+{
+    if (!IsOpen() || index < 0)
+        return false;
+    if (count_ == 0 || index >= count_ || index == FirstFree())
+        return true;
+    const uint64_t offset = EntryOffset(index);
+    XorChecksumUpdate(checksum_, offset, RawEntry(index), entrySize_);
+    if (index == count_ - 1) {
+        // Only this one entry goes, even when free entries stand before it.
+        count_ = index;
+        entries_.resize(entrySize_ * static_cast<size_t>(count_));
+        freeEntries_.erase(index);
+        checksumDirty_ = true;
+    } else {
+        uint8_t* entry = entries_.data() + entrySize_ * static_cast<size_t>(index);
+        std::memset(entry, 0, entrySize_);
+        ds::PutBE32(entry + linkOffset_, static_cast<uint32_t>(ds::kFreeMark));
+        XorChecksumUpdate(checksum_, offset, entry, entrySize_);
+        freeEntries_.insert(index);
+        MarkDirty(index);
+    }
+    return batchDepth_ > 0 || Flush();
+}

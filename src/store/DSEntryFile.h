@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "store/DSChecksum.h"
+#include "store/DSFile.h"
+
+// What the ".dir" and ".ndx" files share: a 12-byte header (XOR checksum, eight bytes 0xFF)
+// and fixed-size entries, an entry being free when its link field holds the free mark.
+//
+// The file is held exclusively while open, so its entries are mirrored in memory: reads and
+// look-ups come from the mirror. Outside a batch every change reaches the file (entry, then
+// checksum) before the call returns. Inside one (BeginBatch .. EndBatch) changes collect in
+// the mirror and EndBatch writes the changed range and the checksum once and cuts the file
+// where entries were freed at its end, leaving the bytes the same calls would have left one
+// by one. When writing fails the mirror is reloaded from the file, so it never claims what
+// the file does not hold; EndBatch then reports false.
+class DSEntryFile {
+public:
+    virtual ~DSEntryFile() = default;
+
+    bool IsOpen() const { return file_.IsOpen(); }
+    void BeginBatch() { ++batchDepth_; }
+    bool EndBatch();
+    int32_t Count() const { return count_; }
+    // The lowest free entry, or the count when none is free; new entries go there.
+    int32_t FirstFree() const { return freeEntries_.empty() ? count_ : *freeEntries_.begin(); }
+    const DSChecksum& Checksum() const { return checksum_; }
+
+protected:
+    DSEntryFile(size_t entrySize, size_t linkOffset) : entrySize_(entrySize), linkOffset_(linkOffset) {}
+
+    // Opens or creates the file (a new file gets its header); closes again on any failure.
+    bool OpenFile(const std::string& path);
+    void CloseFile();
+    // The stored bytes of an entry, or nullptr when the index is not below the count.
+    const uint8_t* RawEntry(int32_t index) const;
+    // Index equal to the count appends; refuses an index past it and an entry whose link field
+    // holds the free mark.
+    bool WriteRawEntry(int32_t index, const uint8_t* raw);
+    // The last entry is cut off the file; any other becomes a free entry. An index at or past
+    // the count, or the first free one, is nothing to do.
+    bool FreeRawEntry(int32_t index);
+    bool IsFreeRaw(const uint8_t* raw) const;
+    // Called whenever the mirror was loaded afresh or emptied by a close.
+    virtual void Reloaded() {}
+
+private:
+    bool Load();
+    bool Flush();
+    uint64_t EntryOffset(int32_t index) const;
+    void MarkDirty(int32_t index);
+
+    const size_t entrySize_;
+    const size_t linkOffset_;
+    DSFile file_;
+    DSChecksum checksum_{};
+    int32_t count_ = 0;
+    int32_t diskCount_ = 0;  // entries the file holds
+    std::vector<int32_t> dirty_;  // changed entries not yet written, in any order
+    bool checksumDirty_ = false;
+    int batchDepth_ = 0;
+    std::vector<uint8_t> entries_;
+    std::set<int32_t> freeEntries_;  // free entries below the count
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// One open file of a container. While open, the file is held exclusively: a second open of
+// the same file fails, also from this process (flock on the open file, which a second open()
+// of the same path does not share). Every read and write is positioned; nothing is buffered.
+class DSFile {
+public:
+    enum class Disposition {
+        OpenExisting,  // fail when the file does not exist
+        OpenAlways,    // open it, creating it empty when missing
+    };
+
+    DSFile() = default;
+    ~DSFile();
+    DSFile(const DSFile&) = delete;
+    DSFile& operator=(const DSFile&) = delete;
+
+    // Closes a file still open first. False when the file cannot be opened or is held.
+    bool Open(const std::string& path, Disposition disposition, bool readOnly);
+    void Close();
+    bool IsOpen() const { return fd_ >= 0; }
+    const std::string& Path() const { return path_; }
+
+    // True when the calls succeeded; a short transfer is still true and callers compare the
+    // count they get back.
+    bool ReadAt(uint64_t offset, void* buffer, size_t count, size_t& read);
+    bool WriteAt(uint64_t offset, const void* buffer, size_t count, size_t& written);
+    // Sets the end of the file at the offset.
+    bool TruncateAt(uint64_t offset);
+    bool GetSize(uint64_t& size) const;
+
+    // Whole transfers: true only when every byte moved.
+    bool ReadAll(uint64_t offset, void* buffer, size_t count);
+    bool WriteAll(uint64_t offset, const void* buffer, size_t count);
+
+private:
+    int fd_ = -1;
+    std::string path_;
+};

@@ -1,0 +1,557 @@
+#include "store/DSMgr.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <limits>
+
+#include "platform/Format.h"
+#include "platform/Prompt.h"
+#include "store/DSFormat.h"
+
+namespace ds = velk::dsformat;
+
+namespace {
+
+// Client handles of every manager in the process come from here.
+std::atomic<int32_t> nextClientHandle{0};
+
+int32_t TakeClientHandle()
+{
+    int32_t handle = nextClientHandle.load();
+    int32_t next;
+    do {
+        next = handle == std::numeric_limits<int32_t>::max() ? 0 : handle + 1;
+    } while (!nextClientHandle.compare_exchange_weak(handle, next));
+    return handle;
+}
+
+constexpr size_t kMaxObjectName = ds::kNameSize - 1;
+constexpr char kHeaderSuffix = 'm';
+constexpr char kDataSuffix = 'r';
+constexpr char kWorkingSuffix = 'o';
+
+std::string RecordName(std::string_view objectName, char suffix)
+{
+    return std::string(objectName) + suffix;
+}
+
+bool IsHeaderRecordName(std::string_view name)
+{
+    return name.size() > 1 && (name.back() == 'm' || name.back() == 'M');
+}
+
+bool Contains(const std::vector<DSObjectId>& ids, DSObjectId id)
+{
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+bool Remove(std::vector<DSObjectId>& ids, DSObjectId id)
+{
+    const auto end = std::remove(ids.begin(), ids.end(), id);
+    const bool removed = end != ids.end();
+    ids.erase(end, ids.end());
+    return removed;
+}
+
+bool OwnedBy(const DSObjectHeader& header, std::string_view ownerName)
+{
+    return header.owned && ds::SameText(header.ownerName, ownerName);
+}
+
+}  // namespace
+
+DSMgr::~DSMgr()
+{
+    clients_.clear();
+}
+
+void DSMgr::SetNextClientHandle(int32_t handle)
+{
+    nextClientHandle.store(handle);
+}
+
+DSMgr::Client* DSMgr::FindClient(int32_t handle)
+{
+    const auto found = clients_.find(handle);
+    return found == clients_.end() ? nullptr : found->second.get();
+}
+
+DSContainer* DSMgr::FindStore(int32_t handle)
+{
+    Client* client = FindClient(handle);
+    return client ? client->store : nullptr;
+}
+
+bool DSMgr::DSSetRoot(const std::string& root)
+{
+    std::lock_guard lock(mutex_);
+    if (root.empty())
+        return false;
+    root_ = root;
+    return true;
+}
+
+int32_t DSMgr::DSOpenClient(std::string_view applicationName)
+{
+    std::lock_guard lock(mutex_);
+    if (applicationName.empty())
+        return -1;
+    for (const auto& entry : clients_) {
+        if (ds::SameText(entry.second->name, applicationName))
+            return -1;
+    }
+    auto client = std::make_unique<Client>();
+    client->name = applicationName;
+    client->containers.SetBaseDirectory(root_);
+    // After the counter wraps, a handle still open here is passed over.
+    int32_t handle = TakeClientHandle();
+    for (size_t tries = 0; clients_.count(handle) != 0 && tries <= clients_.size(); ++tries)
+        handle = TakeClientHandle();
+    clients_.emplace(handle, std::move(client));
+    return handle;
+}
+
+void DSMgr::DSCloseClient(int32_t handle)
+{
+    std::lock_guard lock(mutex_);
+    clients_.erase(handle);
+}
+
+bool DSMgr::DSOpenStore(int32_t handle, std::string_view storeName)
+{
+    std::lock_guard lock(mutex_);
+    Client* client = FindClient(handle);
+    if (!client)
+        return false;
+    DSContainer* store = client->containers.OpenContainer(storeName);
+    if (!store) {
+        if (!client->containers.CreateContainer(storeName))
+            return false;
+        store = client->containers.OpenContainer(storeName);
+        if (!store)
+            return false;
+    }
+    client->store = store;
+    return true;
+}
+
+void DSMgr::DSCloseStore(int32_t handle)
+{
+    std::lock_guard lock(mutex_);
+    Client* client = FindClient(handle);
+    if (!client || !client->store)
+        return;
+    client->containers.CloseContainer(client->store);
+    client->store = nullptr;
+}
+
+bool DSMgr::ReadWhole(DSContainer& store, int32_t index, std::string& bytes)
+{
+    bytes.clear();
+    int32_t size = 0;
+    if (!store.GetRecordSize(index, size))
+        return false;
+    if (size == 0)
+        return true;
+    bytes.resize(static_cast<size_t>(size));
+    int32_t read = 0;
+    if (!store.ReadRecord(index, bytes.data(), size, 0, read) || read != size) {
+        bytes.clear();
+        return false;
+    }
+    return true;
+}
+
+bool DSMgr::WriteWhole(DSContainer& store, int32_t index, std::string_view bytes)
+{
+    const auto size = static_cast<int32_t>(bytes.size());
+    int32_t written = 0;
+    if (size > 0 && (!store.WriteRecord(index, bytes.data(), size, 0, written) || written != size))
+        return false;
+    return store.TruncateRecord(index, size);
+}
+
+// A header is read from its own record only: the id inside must name that record.
+bool DSMgr::ReadHeader(DSContainer& store, int32_t headerIndex, DSObjectHeader& header)
+{
+    std::string bytes;
+    return ReadWhole(store, headerIndex, bytes) && !bytes.empty() && DecodeObjectHeader(bytes, header) &&
+           header.info.id.headerIndex == headerIndex;
+}
+
+bool DSMgr::WriteHeader(DSContainer& store, const DSObjectHeader& header)
+{
+    const std::string bytes = EncodeObjectHeader(header);
+    if (bytes.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+        return false;
+    const auto size = static_cast<int32_t>(bytes.size());
+    int32_t written = 0;
+    return store.WriteRecord(header.info.id.headerIndex, bytes.data(), size, 0, written) && written == size;
+}
+
+namespace {
+
+// The data and working-copy indexes come from a header on disk: they must name this object's
+// own records before anything is read, written or deleted through them.
+bool IsRecordOf(const DSContainer& store, int32_t index, const DSObjectHeader& header, char suffix)
+{
+    std::string name;
+    return store.GetRecordName(index, name) && ds::SameText(name, RecordName(header.info.objectName, suffix));
+}
+
+}  // namespace
+
+bool DSMgr::DSEnumObjs(int32_t handle, std::optional<std::string_view> typeName, std::vector<DSObjectInfo>& objects)
+{
+    std::lock_guard lock(mutex_);
+    objects.clear();
+    DSContainer* store = FindStore(handle);
+    std::vector<int32_t> records;
+    if (!store || !store->ListRecords(records))
+        return false;
+    for (const int32_t index : records) {
+        std::string name;
+        if (!store->GetRecordName(index, name))
+            return false;
+        if (!IsHeaderRecordName(name))
+            continue;
+        DSObjectHeader header;
+        if (!ReadHeader(*store, index, header))
+            return false;
+        if (!typeName || ds::SameText(header.info.typeName, *typeName))
+            objects.push_back(header.info);
+    }
+    return true;
+}
+
+bool DSMgr::DSFindObj(int32_t handle, std::string_view objectName, DSObjectInfo& info)
+{
+    std::lock_guard lock(mutex_);
+    DSContainer* store = FindStore(handle);
+    // Record names hold 32 characters, so no object has a longer name than 31.
+    if (!store || objectName.empty() || objectName.size() > kMaxObjectName ||
+        objectName.find('\0') != std::string_view::npos)
+        return false;
+    const int32_t index = store->DirFile().FindEntry(RecordName(objectName, kHeaderSuffix));
+    DSObjectHeader header;
+    if (index < 0 || !ReadHeader(*store, index, header))
+        return false;
+    info = header.info;
+    return true;
+}
+
+bool DSMgr::DSGetObjInfo(int32_t handle, DSObjectId id, DSObjectInfo& info)
+{
+    std::lock_guard lock(mutex_);
+    DSContainer* store = FindStore(handle);
+    DSObjectHeader header;
+    if (!store || !ReadHeader(*store, id.headerIndex, header))
+        return false;
+    info = header.info;
+    return true;
+}
+
+bool DSMgr::DSReadObj(int32_t handle, DSObjectId id, std::string& data)
+{
+    std::lock_guard lock(mutex_);
+    data.clear();
+    DSContainer* store = FindStore(handle);
+    return store && ReadWhole(*store, id.dataIndex, data);
+}
+
+bool DSMgr::DSCreateObj(int32_t handle, bool unowned, std::string_view ownerName, DSObjectInfo& info)
+{
+    std::lock_guard lock(mutex_);
+    DSContainer* store = FindStore(handle);
+    const std::string& name = info.objectName;
+    if (!store || name.empty() || name.size() > kMaxObjectName || name.find('\0') != std::string::npos ||
+        ownerName.empty() || info.typeName.empty())
+        return false;
+
+    DSContainer::Batch batch(*store);
+    DSObjectHeader header;
+    header.info.kind = info.kind;
+    header.info.typeName = info.typeName;
+    header.info.objectName = name;
+    const int32_t h = store->CreateRecord(RecordName(name, kHeaderSuffix));
+    if (h < 0)
+        return false;
+    const int32_t d = store->CreateRecord(RecordName(name, kDataSuffix));
+    if (d < 0) {
+        store->DeleteRecord(h);
+        return false;
+    }
+    int32_t w = -1;
+    if (!unowned) {
+        w = store->CreateRecord(RecordName(name, kWorkingSuffix));
+        if (w < 0) {
+            store->DeleteRecord(h);
+            store->DeleteRecord(d);
+            return false;
+        }
+        header.owned = true;
+        header.ownerName = ownerName;
+        header.workingCopy = w;
+    }
+    header.info.id = {h, d};
+    if (!WriteHeader(*store, header)) {
+        store->DeleteRecord(h);
+        store->DeleteRecord(d);
+        if (w >= 0)
+            store->DeleteRecord(w);
+        return false;
+    }
+    if (!batch.Finish(true))
+        return false;
+    info.id = header.info.id;
+    return true;
+}
+
+bool DSMgr::DSDeleteObj(int32_t handle, bool force, std::string_view ownerName, DSObjectId id)
+{
+    std::lock_guard lock(mutex_);
+    DSContainer* store = FindStore(handle);
+    if (!store)
+        return false;
+    DSContainer::Batch batch(*store);
+    const bool ok = DeleteObj(*store, force, ownerName, id);
+    return batch.Finish(ok);
+}
+
+bool DSMgr::DeleteObj(DSContainer& store, bool force, std::string_view ownerName, DSObjectId id)
+{
+    DSObjectHeader header;
+    if (ownerName.empty() || !ReadHeader(store, id.headerIndex, header))
+        return false;
+    if (!force && !OwnedBy(header, ownerName))
+        return false;
+    const DSObjectId self = header.info.id;
+    if (!IsRecordOf(store, self.dataIndex, header, kDataSuffix) || !store.DeleteRecord(self.headerIndex) ||
+        !store.DeleteRecord(self.dataIndex))
+        return false;
+    if (header.owned && IsRecordOf(store, header.workingCopy, header, kWorkingSuffix))
+        store.DeleteRecord(header.workingCopy);
+
+    for (const DSObjectId& from : header.backLinks) {
+        DSObjectHeader other;
+        if (!ReadHeader(store, from.headerIndex, other))
+            continue;
+        bool changed = Remove(other.links, self);
+        if (other.owned)
+            changed = Remove(other.pendingLinks, self) || changed;
+        if (changed)
+            WriteHeader(store, other);
+    }
+    for (const DSObjectId& to : header.links) {
+        DSObjectHeader other;
+        if (ReadHeader(store, to.headerIndex, other) && Remove(other.backLinks, self))
+            WriteHeader(store, other);
+    }
+    return true;
+}
+
+int DSMgr::DSAcquireObj(int32_t handle, DSObjectId id, std::string_view ownerName)
+{
+    std::lock_guard lock(mutex_);
+    DSContainer* store = FindStore(handle);
+    DSObjectHeader header;
+    if (!store || ownerName.empty() || !ReadHeader(*store, id.headerIndex, header))
+        return kAcquireFailed;
+    if (header.owned)
+        return ds::SameText(header.ownerName, ownerName) ? kOwnedBySameOwner : kOwnedByOther;
+
+    DSContainer::Batch batch(*store);
+    const int32_t w = store->CreateRecord(RecordName(header.info.objectName, kWorkingSuffix));
+    if (w < 0)
+        return kAcquireFailed;
+    header.owned = true;
+    header.ownerName = ownerName;
+    header.workingCopy = w;
+    std::string data;
+    bool ok = IsRecordOf(*store, header.info.id.dataIndex, header, kDataSuffix) &&
+              ReadWhole(*store, header.info.id.dataIndex, data);
+    int32_t written = 0;
+    if (ok && !data.empty()) {
+        const auto size = static_cast<int32_t>(data.size());
+        ok = store->WriteRecord(w, data.data(), size, 0, written) && written == size;
+    }
+    header.pendingLinks = header.links;
+    if (!ok || !WriteHeader(*store, header)) {
+        store->DeleteRecord(w);
+        return kAcquireFailed;
+    }
+    return batch.Finish(true) ? kAcquired : kAcquireFailed;
+}
+
+bool DSMgr::DSUpdateObj(int32_t handle, int mode, std::string_view ownerName, DSObjectId id, std::string_view bytes)
+{
+    std::optional<std::string> missingType;
+    bool ok = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (DSContainer* store = FindStore(handle)) {
+            DSContainer::Batch batch(*store);
+            ok = UpdateObj(*store, mode, ownerName, id, bytes, missingType);
+            ok = batch.Finish(ok);
+        }
+    }
+    // Shown without the lock: the box waits for the user-interface thread, which may itself
+    // be waiting to use the store.
+    if (missingType)
+        velk::ShowMessage(velk::Format("DSMgr::DSUpdateObj: DLL file not found: %s", missingType->c_str()), velk::MB_OK);
+    return ok;
+}
+
+bool DSMgr::UpdateObj(DSContainer& store, int mode, std::string_view ownerName, DSObjectId id, std::string_view bytes,
+                      std::optional<std::string>& missingType)
+{
+    DSObjectHeader header;
+    if (ownerName.empty() || !ReadHeader(store, id.headerIndex, header))
+        return false;
+    if (mode != 0 || !OwnedBy(header, ownerName) || !IsRecordOf(store, header.workingCopy, header, kWorkingSuffix))
+        return false;
+    const int32_t target = header.workingCopy;
+    if (bytes.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+        return false;
+
+    std::string current;
+    if (!ReadWhole(store, target, current))
+        return false;
+    const DSTypeLibrary* library = libraries_.Get(header.info.typeName);
+    if (!library) {
+        missingType = header.info.typeName;
+        return false;
+    }
+
+    // The plug-in gets the working copy in a buffer of the shared allocator and may replace it.
+    int32_t length = static_cast<int32_t>(current.size());
+    auto* representation = static_cast<unsigned char*>(DSAllocate(length));
+    if (length > 0 && !representation)
+        return false;
+    if (length > 0)
+        std::memcpy(representation, current.data(), current.size());
+    const int32_t stored = library->update(&representation, &length,
+                                           reinterpret_cast<const unsigned char*>(bytes.data()),
+                                           static_cast<int32_t>(bytes.size()));
+    bool ok = true;
+    if (stored != 0) {
+        ok = length >= 0 && (length == 0 || representation);
+        if (ok)
+            ok = WriteWhole(store, target, std::string_view(reinterpret_cast<const char*>(representation),
+                                                            static_cast<size_t>(length)));
+    }
+    DSFree(representation);
+    return ok;
+}
+
+bool DSMgr::DSReleaseObj(int32_t handle, DSObjectId id, std::string_view ownerName, int commit)
+{
+    std::lock_guard lock(mutex_);
+    DSContainer* store = FindStore(handle);
+    DSObjectHeader header;
+    if (!store || ownerName.empty() || !ReadHeader(*store, id.headerIndex, header) || !OwnedBy(header, ownerName))
+        return false;
+    const bool workingCopyIsOurs = IsRecordOf(*store, header.workingCopy, header, kWorkingSuffix);
+    DSContainer::Batch batch(*store);
+
+    bool ok = true;
+    if (commit == 1) {
+        std::string data;
+        if (!workingCopyIsOurs || !IsRecordOf(*store, header.info.id.dataIndex, header, kDataSuffix) ||
+            !ReadWhole(*store, header.workingCopy, data) || !WriteWhole(*store, header.info.id.dataIndex, data)) {
+            batch.Finish(false);
+            return false;
+        }
+        const std::vector<DSObjectId> links = header.links;
+        const std::vector<DSObjectId> pending = header.pendingLinks;
+        bool changed = false;
+        for (const DSObjectId& to : links) {
+            if (!Contains(pending, to))
+                ok = ChangeLink(*store, false, kCommittedLinks, ownerName, header, to, changed) && ok;
+        }
+        for (const DSObjectId& to : pending) {
+            if (!Contains(links, to))
+                ok = ChangeLink(*store, true, kCommittedLinks, ownerName, header, to, changed) && ok;
+        }
+    }
+    if (!workingCopyIsOurs || !store->DeleteRecord(header.workingCopy))
+        ok = false;
+    header.owned = false;
+    header.ownerName.clear();
+    header.workingCopy = -1;
+    header.pendingLinks.clear();
+    ok = WriteHeader(*store, header) && ok;
+    return batch.Finish(ok);
+}
+
+// One link step against a from header held in memory. The to object's header is written at
+// once; the from header is only changed in memory (fromChanged), and only after the to side
+// was written, so a failure leaves both sides as they were.
+bool DSMgr::ChangeLink(DSContainer& store, bool add, int mode, std::string_view ownerName, DSObjectHeader& from,
+                       DSObjectId to, bool& fromChanged)
+{
+    const bool self = to == from.info.id;
+    DSObjectHeader stored;
+    if (ownerName.empty() || (!self && !ReadHeader(store, to.headerIndex, stored)))
+        return false;
+    DSObjectHeader& target = self ? from : stored;
+
+    if (mode == kPendingLinks) {
+        if (!OwnedBy(from, ownerName))
+            return false;
+        if (add && !Contains(from.pendingLinks, to)) {
+            from.pendingLinks.push_back(to);
+            fromChanged = true;
+        } else if (!add && Remove(from.pendingLinks, to)) {
+            fromChanged = true;
+        }
+        return true;
+    }
+    if (mode != kCommittedLinks)
+        return true;
+
+    const DSObjectId fromId = from.info.id;
+    bool targetChanged = false;
+    if (add && !Contains(target.backLinks, fromId)) {
+        target.backLinks.push_back(fromId);
+        targetChanged = true;
+    } else if (!add) {
+        targetChanged = Remove(target.backLinks, fromId);
+    }
+    if (self)
+        fromChanged = fromChanged || targetChanged;
+    else if (targetChanged && !WriteHeader(store, target))
+        return false;
+    if (add && !Contains(from.links, to)) {
+        from.links.push_back(to);
+        fromChanged = true;
+    } else if (!add && Remove(from.links, to)) {
+        fromChanged = true;
+    }
+    return true;
+}
+
+bool DSMgr::LinkOp(int32_t handle, bool add, int mode, std::string_view ownerName, DSObjectId from, DSObjectId to)
+{
+    std::lock_guard lock(mutex_);
+    DSContainer* store = FindStore(handle);
+    DSObjectHeader header;
+    if (!store || !ReadHeader(*store, from.headerIndex, header))
+        return false;
+    DSContainer::Batch batch(*store);
+    bool changed = false;
+    const bool ok = ChangeLink(*store, add, mode, ownerName, header, to, changed) &&
+                    (!changed || WriteHeader(*store, header));
+    return batch.Finish(ok);
+}
+
+bool DSMgr::DSAddLink(int32_t handle, int mode, std::string_view ownerName, DSObjectId from, DSObjectId to)
+{
+    return LinkOp(handle, true, mode, ownerName, from, to);
+}
+
+bool DSMgr::DSRemoveLink(int32_t handle, int mode, std::string_view ownerName, DSObjectId from, DSObjectId to)
+{
+    return LinkOp(handle, false, mode, ownerName, from, to);
+}

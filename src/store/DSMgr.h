@@ -1,0 +1,117 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/DSContainerSet.h"
+#include "store/DSObjectHeader.h"
+#include "store/DSTypeLibraries.h"
+
+// The object layer of the data store.
+//
+// Callers open a client (by application name) and a store (a container under the root folder)
+// for it, then work on objects: named, typed byte strings. An object NAME is three records of
+// the store: "NAMEm" its header (DSObjectHeader), "NAMEr" its committed data and, while it is
+// checked out, "NAMEo" its working copy. Object names hold at most 31 characters and are unique
+// without regard to case; owner names and type names in enumeration also compare without
+// regard to case.
+//
+// Check-out: DSAcquireObj copies the committed data and links into a working copy owned by an
+// owner name; DSUpdateObj replaces the working copy through the object type's plug-in library
+// (see DSTypePlugin.h); DSReleaseObj with commit 1 makes the working copy the committed data
+// and the pending links the links, any other value drops both. The check-out state is stored,
+// so it outlives the program run. Links are directed; A lists B among its links exactly when B
+// lists A among its back links.
+//
+// Results follow the design's return codes: false (or 3 for DSAcquireObj, -1 for
+// DSOpenClient) on failure, and a handle that names no open client fails every operation.
+// Nothing is shown to the user except "DSMgr::DSUpdateObj: DLL file not found: %s" when a
+// type plug-in cannot be had; that box is shown after the manager's lock is released.
+//
+// Thread safety: any thread may call; one lock per manager is held for the whole of each
+// public operation, so operations on a manager never interleave. Client handles come from one
+// process-wide counter shared by every manager (they restart at 0 after 2147483647).
+class DSMgr {
+public:
+    DSMgr() = default;
+    // Closes every client (and every container they hold) and unloads the type plug-ins.
+    ~DSMgr();
+    DSMgr(const DSMgr&) = delete;
+    DSMgr& operator=(const DSMgr&) = delete;
+
+    // The root folder (a local path) of clients opened from now on. False for an empty text.
+    bool DSSetRoot(const std::string& root);
+    // A new client handle, or -1 for an empty name or a name already open (any letter case).
+    int32_t DSOpenClient(std::string_view applicationName);
+    // Closes every container the client holds open, whatever their reference counts.
+    void DSCloseClient(int32_t handle);
+
+    // Opens the store of that name under the client's root, creating it when missing, and
+    // makes it the client's current store (a store current before stays open).
+    bool DSOpenStore(int32_t handle, std::string_view storeName);
+    void DSCloseStore(int32_t handle);
+
+    // Every object of the current store, or those of one type name (any letter case), by
+    // ascending header record index. False on an unreadable header (the list holds what was
+    // found before it).
+    bool DSEnumObjs(int32_t handle, std::optional<std::string_view> typeName, std::vector<DSObjectInfo>& objects);
+    bool DSFindObj(int32_t handle, std::string_view objectName, DSObjectInfo& info);
+    bool DSGetObjInfo(int32_t handle, DSObjectId id, DSObjectInfo& info);
+    // The committed data, whole (empty for an empty object).
+    bool DSReadObj(int32_t handle, DSObjectId id, std::string& data);
+
+    // Creates the object of info's kind, type name and object name; unless unowned it starts
+    // checked out by the owner with an empty working copy. The new id is put into info.
+    bool DSCreateObj(int32_t handle, bool unowned, std::string_view ownerName, DSObjectInfo& info);
+    // Deletes the object and takes it out of other objects' links. Without force only the
+    // owner of a checked-out object may delete it.
+    bool DSDeleteObj(int32_t handle, bool force, std::string_view ownerName, DSObjectId id);
+
+    enum AcquireResult { kAcquired = 0, kOwnedBySameOwner = 1, kOwnedByOther = 2, kAcquireFailed = 3 };
+    int DSAcquireObj(int32_t handle, DSObjectId id, std::string_view ownerName);
+    // Mode 0: replaces the working copy of an object checked out by the owner with what the
+    // type plug-in makes of the bytes. Other modes fail.
+    bool DSUpdateObj(int32_t handle, int mode, std::string_view ownerName, DSObjectId id, std::string_view bytes);
+    // Checks the object in; commit == 1 commits the working copy and the pending links.
+    bool DSReleaseObj(int32_t handle, DSObjectId id, std::string_view ownerName, int commit);
+
+    enum LinkMode { kPendingLinks = 0, kCommittedLinks = 1 };
+    // Mode 0 edits the pending links of a from object checked out by the owner; mode 1 the
+    // committed links on both sides. Other modes change nothing and succeed.
+    bool DSAddLink(int32_t handle, int mode, std::string_view ownerName, DSObjectId from, DSObjectId to);
+    bool DSRemoveLink(int32_t handle, int mode, std::string_view ownerName, DSObjectId from, DSObjectId to);
+
+    // Tests only: the value the next client handle is taken from.
+    static void SetNextClientHandle(int32_t handle);
+
+private:
+    struct Client {
+        std::string name;
+        DSContainerSet containers;
+        DSContainer* store = nullptr;
+    };
+
+    Client* FindClient(int32_t handle);
+    DSContainer* FindStore(int32_t handle);
+    bool ReadHeader(DSContainer& store, int32_t headerIndex, DSObjectHeader& header);
+    bool WriteHeader(DSContainer& store, const DSObjectHeader& header);
+    bool ReadWhole(DSContainer& store, int32_t index, std::string& bytes);
+    bool WriteWhole(DSContainer& store, int32_t index, std::string_view bytes);
+    bool DeleteObj(DSContainer& store, bool force, std::string_view ownerName, DSObjectId id);
+    bool UpdateObj(DSContainer& store, int mode, std::string_view ownerName, DSObjectId id, std::string_view bytes,
+                   std::optional<std::string>& missingType);
+    bool ChangeLink(DSContainer& store, bool add, int mode, std::string_view ownerName, DSObjectHeader& from,
+                    DSObjectId to, bool& fromChanged);
+    bool LinkOp(int32_t handle, bool add, int mode, std::string_view ownerName, DSObjectId from, DSObjectId to);
+
+    std::mutex mutex_;
+    std::string root_;
+    std::map<int32_t, std::unique_ptr<Client>> clients_;
+    DSTypeLibraries libraries_;
+};

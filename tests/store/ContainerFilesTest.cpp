@@ -1,0 +1,186 @@
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "store/DSDataFile.h"
+#include "store/DSDirFile.h"
+#include "store/DSIndexFile.h"
+#include "store/StoreCheck.h"
+#include "support/TestFolder.h"
+
+namespace velk {
+namespace {
+
+using test::BE16;
+using test::BE32;
+using test::NameField;
+using test::ReadFileBytes;
+
+const std::string kEntryHeader = std::string(4, '\0') + std::string(8, '\xFF');
+
+struct ContainerFiles : ::testing::Test {
+    test::TestFolder folder;
+    std::string Path(const char* name) const { return (folder / name).string(); }
+};
+
+TEST_F(ContainerFiles, NewFilesHoldOnlyTheirHeaders)
+{
+    DSDirFile dir;
+    DSIndexFile index;
+    DSDataFile data;
+    ASSERT_TRUE(dir.Open(Path("s.dir")));
+    ASSERT_TRUE(index.Open(Path("s.ndx")));
+    ASSERT_TRUE(data.Open(Path("s.dat")));
+    EXPECT_EQ(ReadFileBytes(Path("s.dir")), kEntryHeader);
+    EXPECT_EQ(ReadFileBytes(Path("s.ndx")), kEntryHeader);
+    EXPECT_EQ(ReadFileBytes(Path("s.dat")), std::string(8, '\xFF'));
+    EXPECT_EQ(dir.Count(), 0);
+    EXPECT_EQ(dir.FirstFree(), 0);
+    EXPECT_EQ(data.BlockCount(), 0);
+}
+
+TEST_F(ContainerFiles, EntriesAppendOnlyAtTheCount)
+{
+    DSIndexFile index;
+    ASSERT_TRUE(index.Open(Path("s.ndx")));
+    ASSERT_TRUE(index.WriteEntry(0, {-2, 7}));
+    const std::string before = ReadFileBytes(Path("s.ndx"));
+    EXPECT_EQ(before, std::string("\xFF\xF8\xFF\xFE", 4) + std::string(8, '\xFF') + BE32(0xFFFFFFFE) + BE16(7));
+    EXPECT_FALSE(index.WriteEntry(2, {-2, 1}));
+    EXPECT_FALSE(index.WriteEntry(1, {-1, 0})) << "a free entry is never written";
+    EXPECT_EQ(ReadFileBytes(Path("s.ndx")), before);
+    EXPECT_EQ(index.Count(), 1);
+}
+
+TEST_F(ContainerFiles, FreeingTheLastEntryRemovesOnlyThatEntry)
+{
+    DSDirFile dir;
+    ASSERT_TRUE(dir.Open(Path("s.dir")));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(dir.WriteEntry(i, {"rec" + std::to_string(i), i, i}));
+    ASSERT_TRUE(dir.FreeEntry(1));
+    EXPECT_EQ(dir.FirstFree(), 1);
+    ASSERT_TRUE(dir.FreeEntry(2));
+    EXPECT_EQ(dir.Count(), 2);
+    EXPECT_EQ(dir.FirstFree(), 1);
+    const std::string file = ReadFileBytes(Path("s.dir"));
+    ASSERT_EQ(file.size(), 12u + 2 * 40);
+    EXPECT_EQ(file.substr(52), std::string(36, '\0') + BE32(0xFFFFFFFF));
+    EXPECT_EQ(dir.FindEntry("rec2"), -1);
+    EXPECT_EQ(dir.FindEntry("REC0"), 0);
+}
+
+TEST_F(ContainerFiles, ATornTrailingBlockIsNotCounted)
+{
+    test::WriteFileBytes(Path("s.dat"), std::string(8, '\xFF') + std::string(3 * 1024 + 100, '\0'));
+    DSDataFile data;
+    ASSERT_TRUE(data.Open(Path("s.dat")));
+    EXPECT_EQ(data.BlockCount(), 3);
+}
+
+TEST_F(ContainerFiles, ANameOf32CharactersFillsItsField)
+{
+    const std::string name(32, 'N');
+    DSDirFile dir;
+    ASSERT_TRUE(dir.Open(Path("s.dir")));
+    ASSERT_TRUE(dir.WriteEntry(0, {name, 0, 0}));
+    EXPECT_EQ(ReadFileBytes(Path("s.dir")).substr(12, 32), name);
+    EXPECT_EQ(dir.FindEntry(name + "x"), 0) << "names compare over 32 characters";
+    EXPECT_EQ(dir.FindEntry(std::string(32, 'n')), 0);
+    EXPECT_EQ(dir.FindEntry(std::string(31, 'N')), -1);
+    EXPECT_EQ(dir.FindEntry(""), -1);
+    EXPECT_FALSE(dir.WriteEntry(1, {"", 0, 1})) << "an empty name is refused";
+}
+
+TEST_F(ContainerFiles, BlocksCarryTheirCrcAndFreeBlocksThePattern)
+{
+    DSDataFile data;
+    ASSERT_TRUE(data.Open(Path("s.dat")));
+    DSBlock block;
+    block.flags = 3;
+    block.used = 2;
+    block.area[32] = 'h';
+    block.area[33] = 'i';
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(data.WriteBlock(i, block));
+    block.next = -1;
+    EXPECT_FALSE(data.WriteBlock(3, block)) << "a block written as free is refused";
+    EXPECT_FALSE(data.WriteBlock(4, block));
+    ASSERT_TRUE(data.FreeBlock(1));
+    ASSERT_TRUE(data.FreeBlock(2));
+    EXPECT_EQ(data.BlockCount(), 2);
+    EXPECT_TRUE(data.FreeBlock(7)) << "past the end is nothing to do";
+
+    std::string used = std::string("\x03", 1) + BE16(2) + BE32(0xFFFFFFFE) + std::string(32, '\0') + "hi";
+    used.resize(1020, '\0');
+    std::string freed = std::string(3, '\0') + BE32(0xFFFFFFFF);
+    freed.resize(1020, '\0');
+    // CRC-32 of bytes 4..1023 of each block, worked out apart from the store.
+    const std::string expected =
+        std::string(8, '\xFF') + BE32(0xC6CF6D0D) + used + BE32(0xD6CF418F) + freed;
+    EXPECT_EQ(ReadFileBytes(Path("s.dat")), expected);
+    DSBlock read;
+    ASSERT_TRUE(data.ReadBlock(0, read));
+    EXPECT_EQ(read.crc, 0xC6CF6D0Du);
+    EXPECT_EQ(read.used, 2);
+    EXPECT_EQ(read.next, -2);
+    EXPECT_FALSE(data.ReadBlock(2, read));
+}
+
+// Any mix of writes and frees keeps every byte column of the file XORing to zero, and a
+// reopened file agrees with what was written.
+TEST_F(ContainerFiles, ChecksumsHoldThroughAnySequenceOfWritesAndFrees)
+{
+    std::mt19937 random(20240611);
+    DSDirFile dir;
+    DSIndexFile index;
+    ASSERT_TRUE(dir.Open(Path("s.dir")));
+    ASSERT_TRUE(index.Open(Path("s.ndx")));
+    for (int step = 0; step < 600; ++step) {
+        const int pick = static_cast<int>(random() % 8);
+        const auto at = static_cast<int32_t>(random() % static_cast<uint32_t>(dir.Count() + 1));
+        if (pick < 5) {
+            ASSERT_TRUE(dir.WriteEntry(at, {"n" + std::to_string(random() % 1000), int32_t(random()), at}));
+            ASSERT_TRUE(index.WriteEntry(at, {int32_t(random() % 50), uint16_t(random())}));
+        } else {
+            ASSERT_TRUE(dir.FreeEntry(at));
+            ASSERT_TRUE(index.FreeEntry(at));
+        }
+        if (step % 50 == 0) {
+            ASSERT_TRUE(test::XorColumnsAreZero(ReadFileBytes(Path("s.dir")))) << step;
+            ASSERT_TRUE(test::XorColumnsAreZero(ReadFileBytes(Path("s.ndx")))) << step;
+        }
+    }
+    EXPECT_TRUE(test::XorColumnsAreZero(ReadFileBytes(Path("s.dir"))));
+    EXPECT_TRUE(test::XorColumnsAreZero(ReadFileBytes(Path("s.ndx"))));
+
+    std::vector<DSDirEntry> entries(static_cast<size_t>(dir.Count()));
+    for (int32_t i = 0; i < dir.Count(); ++i)
+        ASSERT_TRUE(dir.ReadEntry(i, entries[size_t(i)]));
+    const int32_t firstFree = dir.FirstFree();
+    dir.Close();
+    ASSERT_TRUE(dir.Open(Path("s.dir")));
+    ASSERT_EQ(dir.Count(), static_cast<int32_t>(entries.size()));
+    EXPECT_EQ(dir.FirstFree(), firstFree);
+    for (int32_t i = 0; i < dir.Count(); ++i) {
+        DSDirEntry entry;
+        ASSERT_TRUE(dir.ReadEntry(i, entry));
+        EXPECT_EQ(entry.name, entries[size_t(i)].name);
+        EXPECT_EQ(entry.size, entries[size_t(i)].size);
+        EXPECT_EQ(entry.firstBlock, entries[size_t(i)].firstBlock);
+    }
+}
+
+TEST_F(ContainerFiles, AnOpenFileIsHeldAgainstEveryOtherOpener)
+{
+    DSDirFile first;
+    DSDirFile second;
+    ASSERT_TRUE(first.Open(Path("s.dir")));
+    EXPECT_FALSE(second.Open(Path("s.dir")));
+    EXPECT_FALSE(second.IsOpen());
+    first.Close();
+    EXPECT_TRUE(second.Open(Path("s.dir")));
+}
+
+}  // namespace
+}  // namespace velk

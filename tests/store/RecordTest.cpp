@@ -1,0 +1,318 @@
+#include <filesystem>
+#include <memory>
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "store/DSContainerSet.h"
+#include "store/StoreCheck.h"
+#include "support/TestFolder.h"
+
+namespace velk {
+namespace {
+
+struct Records : ::testing::Test {
+    test::TestFolder folder;
+    DSContainerSet set;
+    DSContainer* store = nullptr;
+
+    void SetUp() override
+    {
+        set.SetBaseDirectory(folder.Path().string());
+        ASSERT_TRUE(set.CreateContainer("box"));
+        store = set.OpenContainer("box");
+        ASSERT_NE(store, nullptr);
+    }
+
+    std::vector<std::string> Problems() { return test::CheckContainer(folder / "box", "box"); }
+    int32_t Blocks() { return store->DataFile().BlockCount(); }
+
+    std::string Read(int32_t record)
+    {
+        int32_t size = 0;
+        EXPECT_TRUE(store->GetRecordSize(record, size));
+        std::string bytes(static_cast<size_t>(size), '?');
+        int32_t read = 0;
+        if (size > 0) {
+            EXPECT_TRUE(store->ReadRecord(record, bytes.data(), size, 0, read));
+        }
+        EXPECT_EQ(read, size);
+        return bytes;
+    }
+
+    void Write(int32_t record, const std::string& bytes, int32_t offset = 0)
+    {
+        int32_t written = 0;
+        ASSERT_TRUE(store->WriteRecord(record, bytes.data(), int32_t(bytes.size()), offset, written));
+        ASSERT_EQ(written, int32_t(bytes.size()));
+    }
+};
+
+TEST_F(Records, AnEmptyRecordOwnsOneBlockAndCannotBeRead)
+{
+    const int32_t r = store->CreateRecord("empty");
+    ASSERT_EQ(r, 0);
+    int32_t size = -1;
+    EXPECT_TRUE(store->GetRecordSize(r, size));
+    EXPECT_EQ(size, 0);
+    EXPECT_EQ(Blocks(), 1);
+    char byte;
+    int32_t read = 0;
+    EXPECT_FALSE(store->ReadRecord(r, &byte, 1, 0, read));
+    std::string name;
+    EXPECT_TRUE(store->GetRecordName(r, name));
+    EXPECT_EQ(name, "empty");
+    EXPECT_TRUE(Problems().empty());
+}
+
+TEST_F(Records, WritesFillBlocksToTheirCapacity)
+{
+    struct Case {
+        int32_t size;
+        int32_t blocks;
+    };
+    const Case cases[] = {{981, 1}, {982, 2}, {981 + 1013, 2}, {981 + 1013 + 1, 3}};
+    for (const Case& c : cases) {
+        const int32_t r = store->CreateRecord("r" + std::to_string(c.size));
+        const int32_t before = Blocks();
+        std::string bytes(static_cast<size_t>(c.size), 'x');
+        bytes.back() = 'e';
+        Write(r, bytes);
+        EXPECT_EQ(Blocks() - before, c.blocks - 1) << c.size;
+        EXPECT_EQ(Read(r), bytes) << c.size;
+    }
+    DSIndexEntry link;
+    ASSERT_TRUE(store->IndexFile().ReadEntry(2, link));  // second block of the 982-byte record
+    EXPECT_EQ(link.next, -2);
+    EXPECT_EQ(link.used, 1);
+    EXPECT_TRUE(Problems().empty()) << ::testing::PrintToString(Problems());
+}
+
+TEST_F(Records, AWriteBehindTheEndLeavesZeroBytesBefore)
+{
+    const int32_t r = store->CreateRecord("gap");
+    Write(r, "tail!", 2000);
+    EXPECT_EQ(Read(r), std::string(2000, '\0') + "tail!");
+    int32_t read = 0;
+    char buffer[10];
+    ASSERT_TRUE(store->ReadRecord(r, buffer, 10, 1998, read));
+    EXPECT_EQ(std::string(buffer, size_t(read)), std::string(2, '\0') + "tail!");
+    EXPECT_FALSE(store->ReadRecord(r, buffer, 1, 2005, read)) << "a read at the end fails";
+    EXPECT_TRUE(Problems().empty()) << ::testing::PrintToString(Problems());
+}
+
+TEST_F(Records, TruncationFreesTheBlocksBehindTheNewEnd)
+{
+    const int32_t keep = store->CreateRecord("keep");
+    const int32_t r = store->CreateRecord("cut");
+    Write(r, std::string(2500, 'c'));
+    Write(keep, "k");
+    ASSERT_EQ(Blocks(), 4);
+    ASSERT_TRUE(store->TruncateRecord(r, 981));
+    EXPECT_EQ(Read(r), std::string(981, 'c'));
+    EXPECT_EQ(store->IndexFile().FirstFree(), 2) << "the freed blocks are reused lowest first";
+    EXPECT_TRUE(Problems().empty()) << ::testing::PrintToString(Problems());
+    ASSERT_TRUE(store->TruncateRecord(r, 0));
+    EXPECT_EQ(Read(r), "");
+    EXPECT_EQ(Read(keep), "k");
+    DSBlock first;
+    ASSERT_TRUE(store->DataFile().ReadBlock(1, first));
+    EXPECT_EQ(first.used, 0);
+    EXPECT_EQ(first.flags, 0x03);
+    EXPECT_TRUE(Problems().empty()) << ::testing::PrintToString(Problems());
+}
+
+TEST_F(Records, NamesAreUniqueWithoutRegardToCaseOver32Characters)
+{
+    ASSERT_EQ(store->CreateRecord("MixedCase"), 0);
+    const std::string before = test::ReadFileBytes(folder / "box" / "box.dir");
+    EXPECT_EQ(store->CreateRecord("mixedcase"), -1);
+    EXPECT_EQ(test::ReadFileBytes(folder / "box" / "box.dir"), before);
+    const std::string long32(32, 'L');
+    ASSERT_EQ(store->CreateRecord(long32 + "one"), 1);
+    EXPECT_EQ(store->CreateRecord(long32 + "two"), -1);
+    EXPECT_EQ(store->CreateRecord(""), -1);
+    std::vector<int32_t> records;
+    ASSERT_TRUE(store->ListRecords(records));
+    EXPECT_EQ(records, (std::vector<int32_t>{0, 1}));
+}
+
+TEST_F(Records, DeletedIndexesAreGivenToTheNextRecord)
+{
+    const int32_t a = store->CreateRecord("a");
+    const int32_t b = store->CreateRecord("b");
+    store->CreateRecord("c");
+    Write(b, std::string(3000, 'b'));
+    ASSERT_TRUE(store->DeleteRecord(b));
+    EXPECT_TRUE(store->DeleteRecord(b)) << "a free entry is nothing to do";
+    std::vector<int32_t> records;
+    ASSERT_TRUE(store->ListRecords(records));
+    EXPECT_EQ(records, (std::vector<int32_t>{0, 2}));
+    EXPECT_EQ(store->CreateRecord("d"), b);
+    EXPECT_EQ(Read(a), "");
+    EXPECT_TRUE(Problems().empty()) << ::testing::PrintToString(Problems());
+}
+
+// Random writes, truncations, creations and deletions against a plain model of the records:
+// the bytes read back and the files on disk must agree with the model throughout.
+TEST_F(Records, RandomWorkMatchesAModelAndKeepsTheFilesSound)
+{
+    std::mt19937 random(7);
+    std::map<int32_t, std::string> model;
+    int serial = 0;
+    for (int step = 0; step < 400; ++step) {
+        const int pick = static_cast<int>(random() % 10);
+        if (model.empty() || pick == 0) {
+            const int32_t r = store->CreateRecord("rec" + std::to_string(serial++));
+            ASSERT_GE(r, 0);
+            model[r] = "";
+            continue;
+        }
+        auto it = model.begin();
+        std::advance(it, random() % model.size());
+        const int32_t r = it->first;
+        std::string& bytes = it->second;
+        if (pick == 1) {
+            ASSERT_TRUE(store->DeleteRecord(r));
+            model.erase(it);
+        } else if (pick <= 3) {
+            const auto size = int32_t(random() % 4000);
+            ASSERT_TRUE(store->TruncateRecord(r, size));
+            bytes.resize(size_t(size), '\0');
+        } else {
+            const auto offset = int32_t(random() % (bytes.size() + 1500));
+            std::string chunk(random() % 3000, char('a' + random() % 26));
+            Write(r, chunk, offset);
+            if (bytes.size() < offset + chunk.size())
+                bytes.resize(offset + chunk.size(), '\0');
+            bytes.replace(size_t(offset), chunk.size(), chunk);
+        }
+        if (step % 40 == 0) {
+            ASSERT_TRUE(Problems().empty()) << step << ::testing::PrintToString(Problems());
+        }
+    }
+    for (const auto& [r, bytes] : model)
+        EXPECT_EQ(Read(r), bytes) << r;
+    std::vector<test::StoreRecord> onDisk;
+    EXPECT_TRUE(test::CheckContainer(folder / "box", "box", &onDisk).empty());
+    EXPECT_EQ(onDisk.size(), model.size());
+}
+
+// Work grouped in batches leaves the files byte for byte as the same work done call by call.
+TEST(RecordBatches, LeaveTheSameBytesAsSingleCalls)
+{
+    test::TestFolder folder;
+    DSContainerSet set;
+    set.SetBaseDirectory(folder.Path().string());
+    ASSERT_TRUE(set.CreateContainer("single"));
+    ASSERT_TRUE(set.CreateContainer("grouped"));
+    DSContainer* single = set.OpenContainer("single");
+    DSContainer* grouped = set.OpenContainer("grouped");
+    ASSERT_TRUE(single && grouped);
+
+    std::mt19937 random(11);
+    std::vector<int32_t> records;
+    std::unique_ptr<DSContainer::Batch> batch;
+    for (int step = 0; step < 300; ++step) {
+        if (step % 7 == 0) {
+            if (batch) {
+                ASSERT_TRUE(batch->Finish(true));
+            }
+            batch = std::make_unique<DSContainer::Batch>(*grouped);
+        }
+        const int pick = static_cast<int>(random() % 8);
+        if (records.empty() || pick == 0) {
+            const std::string name = "r" + std::to_string(step);
+            const int32_t r = single->CreateRecord(name);
+            ASSERT_EQ(grouped->CreateRecord(name), r);
+            records.push_back(r);
+            continue;
+        }
+        const size_t which = random() % records.size();
+        const int32_t r = records[which];
+        if (pick == 1) {
+            ASSERT_TRUE(single->DeleteRecord(r));
+            ASSERT_TRUE(grouped->DeleteRecord(r));
+            records.erase(records.begin() + std::ptrdiff_t(which));
+        } else if (pick == 2) {
+            const auto size = int32_t(random() % 5000);
+            ASSERT_TRUE(single->TruncateRecord(r, size));
+            ASSERT_TRUE(grouped->TruncateRecord(r, size));
+        } else {
+            const auto offset = int32_t(random() % 3000);
+            const std::string chunk(random() % 4000, char('a' + random() % 26));
+            int32_t written = 0;
+            ASSERT_TRUE(single->WriteRecord(r, chunk.data(), int32_t(chunk.size()), offset, written));
+            ASSERT_TRUE(grouped->WriteRecord(r, chunk.data(), int32_t(chunk.size()), offset, written));
+            std::string back(chunk.size(), '?');
+            int32_t read = 0;
+            if (!chunk.empty()) {
+                ASSERT_TRUE(grouped->ReadRecord(r, back.data(), int32_t(back.size()), offset, read));
+            }
+            ASSERT_EQ(back, chunk) << "a batch reads what it wrote";
+        }
+    }
+    ASSERT_TRUE(batch->Finish(true));
+    for (const char* extension : {".dir", ".ndx", ".dat"}) {
+        EXPECT_EQ(test::ReadFileBytes(folder / "single" / (std::string("single") + extension)),
+                  test::ReadFileBytes(folder / "grouped" / (std::string("grouped") + extension)))
+            << extension;
+    }
+    EXPECT_TRUE(test::CheckContainer(folder / "grouped", "grouped").empty());
+}
+
+TEST(ContainerSet, OpensAreCountedAndHeldAgainstOtherSets)
+{
+    test::TestFolder folder;
+    DSContainerSet set;
+    DSContainerSet other;
+    set.SetBaseDirectory(folder.Path().string());
+    other.SetBaseDirectory(folder.Path().string() + "/");
+    EXPECT_EQ(set.OpenContainer("store"), nullptr) << "opening does not create";
+    ASSERT_TRUE(set.CreateContainer("store"));
+    EXPECT_FALSE(set.CreateContainer("store"));
+    EXPECT_FALSE(set.IsContainerOpen("store"));
+
+    DSContainer* first = set.OpenContainer("store");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(set.OpenContainer("STORE"), first);
+    EXPECT_EQ(first->RefCount(), 2);
+    EXPECT_EQ(other.OpenContainer("store"), nullptr) << "the files are held";
+    EXPECT_FALSE(set.DeleteContainer("store"));
+    set.CloseContainer(first);
+    EXPECT_TRUE(set.IsContainerOpen("store"));
+    set.CloseContainer(first);
+    EXPECT_FALSE(set.IsContainerOpen("store"));
+    DSContainer* reopened = other.OpenContainer("store");
+    ASSERT_NE(reopened, nullptr);
+    other.CloseAllContainers();
+    EXPECT_EQ(other.BaseDirectory(), "");
+
+    EXPECT_TRUE(set.DeleteContainer("store"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "store"));
+    std::filesystem::create_directory(folder / "empty");
+    EXPECT_FALSE(set.CreateContainer("empty")) << "an existing folder is not taken over";
+}
+
+TEST(ContainerSet, MissingFilesOfAnExistingFolderAreCreated)
+{
+    test::TestFolder folder;
+    std::filesystem::create_directory(folder / "store");
+    DSContainerSet set;
+    set.SetBaseDirectory(folder.Path().string());
+    DSContainer* store = set.OpenContainer("store");
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(test::ReadFileBytes(folder / "store" / "store.dat"), std::string(8, '\xFF'));
+    EXPECT_TRUE(test::CheckContainer(folder / "store", "store").empty());
+}
+
+TEST(ContainerSet, NoBaseFolderMeansNoContainers)
+{
+    DSContainerSet set;
+    set.SetBaseDirectory("");
+    EXPECT_FALSE(set.CreateContainer("store"));
+    EXPECT_EQ(set.OpenContainer("store"), nullptr);
+}
+
+}  // namespace
+}  // namespace velk

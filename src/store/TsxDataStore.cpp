@@ -1,0 +1,725 @@
+#include "store/TsxDataStore.h"
+
+#include <fstream>
+
+#include "model/ModelNames.h"
+#include "platform/Format.h"
+#include "platform/Paths.h"
+#include "platform/ProgramLog.h"
+#include "platform/Prompt.h"
+#include "store/DSFormat.h"
+#include "store/DSObjectDeleteConfirmDlg.h"
+
+namespace {
+
+constexpr uint8_t kAddedKind = 2;       // AddDevice and the document's named objects
+constexpr uint8_t kRegisteredKind = 3;  // RegisterDevice and the three create operations
+
+void Log(const char* format, const std::string& name)
+{
+    velk::WriteProgramLog(velk::Format(format, name.c_str()));
+}
+
+// The whole header of an object, links included. The manager has no call that gives it, so
+// the header record is read the way object data is read, with the header record standing in
+// for the data record, and checked to be the header of that very object.
+bool ReadObjectHeader(DSMgr& manager, int32_t handle, const DSObjectInfo& info, DSObjectHeader& header)
+{
+    std::string bytes;
+    if (!manager.DSReadObj(handle, DSObjectId{info.id.headerIndex, info.id.headerIndex}, bytes))
+        return false;
+    return DecodeObjectHeader(bytes, header) && header.info.id == info.id &&
+           header.info.objectName == info.objectName;
+}
+
+// True when the type's plug-in file is known to be missing. Checked before an update so
+// that the manager's "DLL file not found" box is not shown while the front end's lock is
+// held: a worker thread holding it would wait for the user-interface thread, which may be
+// waiting for the lock. Type names the manager refuses anyway are left to it.
+bool IsPluginMissing(const std::string& typeName)
+{
+    if (typeName.empty() || typeName.find('/') != std::string::npos || typeName.find("..") != std::string::npos)
+        return false;
+    const std::filesystem::path folder = velk::PluginFolder();
+    std::error_code error;
+    return folder.is_absolute() && !std::filesystem::exists(folder / (typeName + ".so"), error);
+}
+
+}  // namespace
+
+class CTsxDataStore::Lock {
+public:
+    explicit Lock(const CTsxDataStore& store) : store_(store)
+    {
+        store_.mutex_.lock();
+        ++store_.lockDepth_;
+    }
+    ~Lock()
+    {
+        std::vector<std::string> messages;
+        if (--store_.lockDepth_ == 0)
+            messages.swap(store_.deferredMessages_);
+        store_.mutex_.unlock();
+        for (const std::string& text : messages)
+            velk::ShowMessage(text, velk::MB_OK);
+    }
+    Lock(const Lock&) = delete;
+    Lock& operator=(const Lock&) = delete;
+
+private:
+    const CTsxDataStore& store_;
+};
+
+CTsxDataStore::CTsxDataStore()
+{
+    devices_.SetRetypeHandler([this](const std::string& name, const std::string& model) { RetypeDevice(name, model); });
+}
+
+CTsxDataStore::~CTsxDataStore() = default;
+
+// --- Store life cycle ---
+
+int CTsxDataStore::OnNewDocument()
+{
+    Lock lock(*this);
+    rootDirectory_ = kDefaultRoot;
+    manager_.DSSetRoot(velk::MapDrivePath(rootDirectory_).string());
+    devices_.OnNewDocument();
+    return 1;
+}
+
+int CTsxDataStore::OpenStore(const std::string& rootDirectory, const std::string& storeName, int /*unused*/)
+{
+    Lock lock(*this);
+    rootDirectory_ = rootDirectory;
+    storeName_ = storeName;
+    OpenClient();
+    if (clientHandle_ >= 0 && manager_.DSSetRoot(velk::MapDrivePath(rootDirectory_).string()))
+        storeOpen_ = manager_.DSOpenStore(clientHandle_, storeName_);
+    if (!storeOpen_) {
+        velk::WriteProgramLog(velk::Format("The data store %s under %s could not be opened.", storeName_.c_str(),
+                                           rootDirectory_.c_str()));
+        return clientHandle_;
+    }
+    DeleteEditCopies();
+    return clientHandle_;
+}
+
+void CTsxDataStore::OpenClient()
+{
+    CloseClientLocked();
+    manager_.DSSetRoot(velk::MapDrivePath(rootDirectory_).string());
+    clientName_ = kClientName;
+    clientHandle_ = manager_.DSOpenClient(clientName_);
+}
+
+bool CTsxDataStore::IsStoreOpen() const
+{
+    Lock lock(*this);
+    return storeOpen_;
+}
+
+void CTsxDataStore::CloseStore()
+{
+    Lock lock(*this);
+    manager_.DSCloseStore(clientHandle_);
+    storeOpen_ = false;
+}
+
+void CTsxDataStore::CloseClient()
+{
+    Lock lock(*this);
+    CloseClientLocked();
+}
+
+void CTsxDataStore::CloseClientLocked()
+{
+    if (clientHandle_ >= 0)
+        manager_.DSCloseClient(clientHandle_);
+    clientHandle_ = -1;
+    storeOpen_ = false;
+}
+
+std::string CTsxDataStore::GetRootDirectory() const
+{
+    Lock lock(*this);
+    return rootDirectory_;
+}
+
+std::string CTsxDataStore::GetStoreName() const
+{
+    Lock lock(*this);
+    return storeName_;
+}
+
+int CTsxDataStore::ResetDeviceList()
+{
+    Lock lock(*this);
+    devices_.Clear(0);
+    return 1;
+}
+
+void CTsxDataStore::DeleteEditCopies()
+{
+    Lock lock(*this);
+    if (!storeOpen_)
+        return;
+    std::vector<DSObjectInfo> objects;
+    manager_.DSEnumObjs(clientHandle_, std::nullopt, objects);  // on failure: those found before
+    for (const DSObjectInfo& object : objects) {
+        if (CModelNames::IsEditCopyName(object.objectName))
+            RemoveDeviceLocked(object.objectName, true);
+    }
+}
+
+void CTsxDataStore::Store(velk::ArchiveWriter& archive)
+{
+    Lock lock(*this);
+    archive.WriteString(storeName_);
+    archive.WriteString(rootDirectory_);
+    devices_.Store(archive);
+    CreateMissingObjects();
+}
+
+bool CTsxDataStore::Load(velk::ArchiveReader& archive, int fileVersion)
+{
+    Lock lock(*this);
+    std::string dropped;
+    if (!archive.ReadString(dropped) || (fileVersion > 3 && !archive.ReadString(dropped)))
+        return false;
+    if (!devices_.Load(archive))
+        return false;
+    CreateMissingObjects();
+    return true;
+}
+
+void CTsxDataStore::CreateMissingObjects()
+{
+    for (int slot = 0; slot < devices_.GetSize(); ++slot) {
+        std::string name;
+        if (!devices_.GetDeviceName(slot, name))
+            continue;
+        DSObjectInfo info;
+        CQrtData header;
+        if (!FindObject(name, info) && devices_.GetDeviceData(name, header))
+            RegisterDeviceLocked(header);
+    }
+}
+
+// --- Device objects ---
+
+bool CTsxDataStore::FindObject(const std::string& name, DSObjectInfo& info)
+{
+    return clientHandle_ >= 0 && manager_.DSFindObj(clientHandle_, name, info);
+}
+
+int CTsxDataStore::ReadDeviceData(const std::string& name, std::string& data, bool* unreadable)
+{
+    Lock lock(*this);
+    DSObjectInfo info;
+    if (!FindObject(name, info))
+        return 0;
+    const bool read = manager_.DSReadObj(clientHandle_, info.id, data);
+    if (!read) {
+        data.clear();
+        Log("Read Operation from data store for device data failed for device %s.  Possible disk or file system problem",
+            name);
+    }
+    if (unreadable)
+        *unreadable = !read;
+    return 1;
+}
+
+int CTsxDataStore::WriteDeviceData(const std::string& name, std::string_view bytes)
+{
+    Lock lock(*this);
+    DSObjectInfo info;
+    if (!FindObject(name, info)) {
+        Log("Failed to find device %s in data store for data update.", name);
+        return 0;
+    }
+    const int acquired = manager_.DSAcquireObj(clientHandle_, info.id, clientName_);
+    if (acquired != DSMgr::kAcquired && acquired != DSMgr::kOwnedBySameOwner) {
+        Log("While trying to save data for device %s, could not get ownership for update", name);
+        return 0;
+    }
+    // A failed update leaves the object checked out with its working copy unchanged; the
+    // next write goes on from here.
+    if (IsPluginMissing(info.typeName)) {
+        DeferMessage(velk::Format("DSMgr::DSUpdateObj: DLL file not found: %s", info.typeName.c_str()));
+        Log("Write to data store failed for device %s", name);
+        return 0;
+    }
+    if (!manager_.DSUpdateObj(clientHandle_, 0, clientName_, info.id, bytes)) {
+        Log("Write to data store failed for device %s", name);
+        return 0;
+    }
+    if (!manager_.DSReleaseObj(clientHandle_, info.id, clientName_, 1)) {
+        Log("After write to data store for device %s, could not relinquish ownership.  May cause errors in future "
+            "write operations",
+            name);
+        return 0;
+    }
+    return 1;
+}
+
+int CTsxDataStore::AddDevice(const CQrtData& header, const std::string& model)
+{
+    Lock lock(*this);
+    CQrtData device = header;
+    DSObjectInfo info;
+    info.kind = kAddedKind;
+    info.typeName = CModelNames::GetTypeName(model);
+    info.objectName = device.GetName();
+    if (clientHandle_ >= 0 && manager_.DSCreateObj(clientHandle_, false, clientName_, info)) {
+        devices_.AddDevice(device);
+        return 1;
+    }
+    // Mostly: an object of that name exists already; the device takes it over.
+    if (!FindObject(device.GetName(), info))
+        return 0;
+    device.SetModel(model);
+    devices_.AddDevice(device);
+    return 1;
+}
+
+int CTsxDataStore::RegisterDevice(const CQrtData& header)
+{
+    Lock lock(*this);
+    return RegisterDeviceLocked(header);
+}
+
+int CTsxDataStore::RegisterDeviceLocked(const CQrtData& header)
+{
+    CQrtData device = header;
+    int result = devices_.AddDevice(device);
+    DSObjectInfo info;
+    if (FindObject(device.GetName(), info))
+        return result;
+    info.kind = kRegisteredKind;
+    info.typeName = CModelNames::GetTypeName(device.GetModel());
+    info.objectName = device.GetName();
+    if (clientHandle_ < 0 || !manager_.DSCreateObj(clientHandle_, false, clientName_, info))
+        result = 2;
+    return result;
+}
+
+int CTsxDataStore::CreateDevice(const std::string& name, const std::string& model)
+{
+    CQrtData header;
+    header.SetName(name);
+    header.SetDeviceType(0);
+    header.SetDeviceFamily(0);
+    header.SetAddress("0.0.0.0");
+    header.SetModel(model);
+    header.SetPort(-1);
+    header.SetReserved(-1);
+    header.SetNodeId(255);
+    return RegisterDevice(header);
+}
+
+int CTsxDataStore::CreateDeviceOfType(const std::string& name, int deviceType, int deviceFamily)
+{
+    CQrtData header;
+    header.SetName(name);
+    header.SetDeviceType(deviceType);
+    header.SetDeviceFamily(deviceFamily);
+    header.SetAddress("0.0.0.0");
+    header.SetModel("");
+    header.SetPort(-1);
+    header.SetReserved(-1);
+    header.SetNodeId(255);
+    return RegisterDevice(header);
+}
+
+int CTsxDataStore::CreateDeviceWithModel(const std::string& name, int deviceType, int deviceFamily,
+                                         const std::string& model)
+{
+    if (name.size() > CQrtData::kNameChars)
+        return 0;
+    CQrtData header;
+    header.SetName(name);
+    header.SetDeviceType(deviceType);
+    header.SetDeviceFamily(deviceFamily);
+    header.SetAddress("0.0.0.0");
+    header.SetModel(model);
+    header.SetPort(-1);
+    header.SetReserved(-1);
+    header.SetNodeId(0);
+    return RegisterDevice(header);
+}
+
+int CTsxDataStore::DeleteDevice(const std::string& name)
+{
+    bool deleteObject = true;
+    if (!CModelNames::IsEditCopyName(name)) {
+        // Asked before the lock is taken: the question waits for the user-interface thread.
+        CDSObjectDeleteConfirmDlg dialog;
+        const int answer = velk::RunDialog(dialog);
+        if (answer != velk::IDOK && answer != CDSObjectDeleteConfirmDlg::kFromDocumentOnly)
+            return 0;
+        deleteObject = answer == velk::IDOK;
+    }
+    Lock lock(*this);
+    return RemoveDeviceLocked(name, deleteObject);
+}
+
+int CTsxDataStore::RemoveDeviceLocked(const std::string& name, bool deleteObject)
+{
+    devices_.RemoveDevice(name);
+    DSObjectInfo info;
+    if (!FindObject(name, info))
+        return 2;
+    if (!deleteObject)
+        return 1;
+    const int acquired = manager_.DSAcquireObj(clientHandle_, info.id, clientName_);
+    if (manager_.DSDeleteObj(clientHandle_, false, clientName_, info.id))
+        return 1;
+    if (acquired == DSMgr::kAcquired)
+        manager_.DSReleaseObj(clientHandle_, info.id, clientName_, 0);
+    return 0;
+}
+
+void CTsxDataStore::RetypeDevice(const std::string& name, const std::string& model)
+{
+    Lock lock(*this);
+    DSObjectInfo info;
+    if (!FindObject(name, info))
+        return;
+    const std::string typeName = CModelNames::GetTypeName(model);
+    // A model outside the type table has no type to give: the object stays as it is.
+    if (typeName == info.typeName || typeName.empty())
+        return;
+    DSObjectHeader old;
+    if (!ReadObjectHeader(manager_, clientHandle_, info, old)) {
+        Log("Read operation from data store for device header information failed for device %s.  Possible disk or "
+            "file system problem",
+            name);
+        return;
+    }
+    if (old.owned && !velk::dsformat::SameText(old.ownerName, clientName_))
+        return;  // held by another owner: it could not be deleted anyway
+    std::string data;
+    if (!manager_.DSReadObj(clientHandle_, info.id, data)) {
+        Log("Read Operation from data store for device data failed for device %s.  Possible disk or file system problem",
+            name);
+        return;
+    }
+    const int acquired = manager_.DSAcquireObj(clientHandle_, info.id, clientName_);
+    if (!manager_.DSDeleteObj(clientHandle_, false, clientName_, info.id)) {
+        if (acquired == DSMgr::kAcquired)
+            manager_.DSReleaseObj(clientHandle_, info.id, clientName_, 0);
+        return;
+    }
+    if (RecreateObject(old, typeName, data))
+        return;
+    velk::WriteProgramLog(velk::Format("The object of device %s could not be given the type %s; it keeps the type %s.",
+                                       name.c_str(), typeName.c_str(), old.info.typeName.c_str()));
+    if (!RecreateObject(old, old.info.typeName, data))
+        velk::WriteProgramLog(velk::Format("The object of device %s could not be restored after a failed change of "
+                                           "type; its %zu bytes are lost.",
+                                           name.c_str(), data.size()));
+}
+
+// Creates the object again under a type name with the data and the links of the old one.
+// On a failed write the new object is removed again.
+bool CTsxDataStore::RecreateObject(const DSObjectHeader& old, const std::string& typeName, const std::string& data)
+{
+    DSObjectInfo info;
+    info.kind = old.info.kind;
+    info.typeName = typeName;
+    info.objectName = old.info.objectName;
+    if (!manager_.DSCreateObj(clientHandle_, false, clientName_, info))
+        return false;
+    if (!WriteDeviceData(info.objectName, data)) {
+        manager_.DSDeleteObj(clientHandle_, true, clientName_, info.id);
+        return false;
+    }
+    // Committed links on both sides; an object that links here and is checked out by this
+    // client also gets the link among its pending ones, or its next commit would drop it.
+    bool linked = true;
+    for (const DSObjectId& to : old.links) {
+        const DSObjectId target = to == old.info.id ? info.id : to;
+        linked = manager_.DSAddLink(clientHandle_, DSMgr::kCommittedLinks, clientName_, info.id, target) && linked;
+    }
+    for (const DSObjectId& from : old.backLinks) {
+        if (from == old.info.id)
+            continue;  // a link to itself was restored above
+        linked = manager_.DSAddLink(clientHandle_, DSMgr::kCommittedLinks, clientName_, from, info.id) && linked;
+        DSObjectInfo otherInfo;
+        DSObjectHeader other;
+        if (manager_.DSGetObjInfo(clientHandle_, from, otherInfo) &&
+            ReadObjectHeader(manager_, clientHandle_, otherInfo, other) && other.owned &&
+            velk::dsformat::SameText(other.ownerName, clientName_))
+            manager_.DSAddLink(clientHandle_, DSMgr::kPendingLinks, clientName_, from, info.id);
+    }
+    if (!linked)
+        Log("Some links of the object of device %s could not be restored after its change of type.",
+            info.objectName);
+    return true;
+}
+
+int CTsxDataStore::AcquireDevice(const std::string& name)
+{
+    Lock lock(*this);
+    DSObjectInfo info;
+    if (!FindObject(name, info))
+        return 0;
+    manager_.DSAcquireObj(clientHandle_, info.id, clientName_);
+    return 1;
+}
+
+int CTsxDataStore::LinkObjects(const std::string& name, const std::string& targetName)
+{
+    Lock lock(*this);
+    DSObjectInfo from;
+    DSObjectInfo to;
+    if (!FindObject(name, from) || !FindObject(targetName, to))
+        return 0;
+    manager_.DSAcquireObj(clientHandle_, from.id, clientName_);
+    manager_.DSAcquireObj(clientHandle_, to.id, clientName_);
+    manager_.DSRemoveLink(clientHandle_, DSMgr::kPendingLinks, clientName_, from.id, to.id);
+    const bool added = manager_.DSAddLink(clientHandle_, DSMgr::kPendingLinks, clientName_, from.id, to.id);
+    // The link is recorded only once the first object's release has committed it.
+    const bool committed = manager_.DSReleaseObj(clientHandle_, from.id, clientName_, 1);
+    manager_.DSReleaseObj(clientHandle_, to.id, clientName_, 1);
+    return added && committed ? 1 : 0;
+}
+
+int CTsxDataStore::CreateNamedObject(const std::string& name, const std::string& typeName)
+{
+    Lock lock(*this);
+    DSObjectInfo info;
+    info.kind = kAddedKind;
+    info.typeName = typeName;
+    info.objectName = name;
+    return clientHandle_ >= 0 && manager_.DSCreateObj(clientHandle_, false, clientName_, info) ? 1 : 0;
+}
+
+int CTsxDataStore::IsDeviceActive(const std::string& name)
+{
+    Lock lock(*this);
+    return devices_.RefreshDevice(name);
+}
+
+int CTsxDataStore::EnumerateObjects(int start, std::string& name, std::string& typeName)
+{
+    Lock lock(*this);
+    if (start == -1) {
+        enumeration_.clear();
+        if (clientHandle_ >= 0)
+            manager_.DSEnumObjs(clientHandle_, std::nullopt, enumeration_);
+        enumerationPos_ = 0;
+    }
+    if (enumerationPos_ >= enumeration_.size())
+        return -1;
+    DSObjectInfo info;
+    const bool found = manager_.DSGetObjInfo(clientHandle_, enumeration_[enumerationPos_++].id, info);
+    if (!found)
+        return 0;
+    name = info.objectName;
+    typeName = info.typeName;
+    return 1;
+}
+
+// --- Device list ---
+
+int CTsxDataStore::GetDeviceCount() const
+{
+    Lock lock(*this);
+    return devices_.GetCount();
+}
+
+std::string CTsxDataStore::GetDeviceName(int slot) const
+{
+    Lock lock(*this);
+    std::string name;
+    devices_.GetDeviceName(slot, name);
+    return name;
+}
+
+int CTsxDataStore::GetNextDevice(int slot, std::string& name) const
+{
+    Lock lock(*this);
+    return devices_.GetNextDevice(slot, name);
+}
+
+int CTsxDataStore::FindDeviceIndex(const std::string& name) const
+{
+    Lock lock(*this);
+    return devices_.FindSlotByNameChars(name);
+}
+
+int CTsxDataStore::GetDeviceType(const std::string& name) const
+{
+    Lock lock(*this);
+    const CQrtData* header = devices_.GetDeviceHeader(name);
+    return header ? header->GetDeviceType() : 0;
+}
+
+int CTsxDataStore::GetDeviceFamily(const std::string& name) const
+{
+    Lock lock(*this);
+    const CQrtData* header = devices_.GetDeviceHeader(name);
+    return header ? header->GetDeviceFamily() : 0;
+}
+
+int CTsxDataStore::GetDevicePort(const std::string& name) const
+{
+    Lock lock(*this);
+    const CQrtData* header = devices_.GetDeviceHeader(name);
+    return header ? header->GetPort() : 0;
+}
+
+int CTsxDataStore::GetDeviceNodeId(const std::string& name) const
+{
+    Lock lock(*this);
+    const CQrtData* header = devices_.GetDeviceHeader(name);
+    return header ? header->GetNodeId() : 0;
+}
+
+int CTsxDataStore::GetDeviceAddress(const std::string& name, std::string& address) const
+{
+    Lock lock(*this);
+    const CQrtData* header = devices_.GetDeviceHeader(name);
+    if (!header)
+        return 0;
+    address = header->GetAddress();
+    return 1;
+}
+
+std::string CTsxDataStore::GetDeviceModel(const std::string& name) const
+{
+    Lock lock(*this);
+    const CQrtData* header = devices_.GetDeviceHeader(name);
+    return header ? header->GetModel() : std::string();
+}
+
+int CTsxDataStore::SetDeviceType(const std::string& name, int deviceType)
+{
+    Lock lock(*this);
+    CQrtData* header = devices_.GetDeviceHeader(name);
+    if (!header)
+        return 0;
+    header->SetDeviceType(deviceType);
+    return 1;
+}
+
+int CTsxDataStore::SetDeviceFamily(const std::string& name, int deviceFamily)
+{
+    Lock lock(*this);
+    CQrtData* header = devices_.GetDeviceHeader(name);
+    if (!header)
+        return 0;
+    header->SetDeviceFamily(deviceFamily);
+    return 1;
+}
+
+int CTsxDataStore::SetDeviceModel(const std::string& name, const std::string& model)
+{
+    Lock lock(*this);
+    CQrtData* header = devices_.GetDeviceHeader(name);
+    if (!header)
+        return 0;
+    header->SetModel(model);
+    return 1;
+}
+
+int CTsxDataStore::GetDeviceRect(const std::string& name, DeviceRect& rect) const
+{
+    Lock lock(*this);
+    return devices_.GetDeviceRect(name, rect);
+}
+
+int CTsxDataStore::SetDeviceRect(const std::string& name, const DeviceRect& rect)
+{
+    Lock lock(*this);
+    return devices_.SetDeviceRect(name, rect);
+}
+
+int CTsxDataStore::HitTestDevice(int32_t x, int32_t y) const
+{
+    Lock lock(*this);
+    return devices_.HitTest(x, y);
+}
+
+int CTsxDataStore::SelectDevice(int slot, DeviceRect& newRect, DeviceRect& oldRect)
+{
+    Lock lock(*this);
+    return devices_.SelectDevice(slot, newRect, oldRect);
+}
+
+bool CTsxDataStore::IsDeviceSelected(int slot) const
+{
+    Lock lock(*this);
+    return devices_.IsDeviceSelected(slot);
+}
+
+int CTsxDataStore::GetDeviceData(const std::string& name, CQrtData& header) const
+{
+    Lock lock(*this);
+    return devices_.GetDeviceData(name, header);
+}
+
+CDeviceList CTsxDataStore::CopyDeviceList() const
+{
+    Lock lock(*this);
+    CDeviceList copy = devices_;
+    copy.SetRetypeHandler(nullptr);  // the copy has no store behind it
+    return copy;
+}
+
+// --- Edit-message queues ---
+
+void CTsxDataStore::QueueEditMessage(int queue, const edit_message& message)
+{
+    Lock lock(*this);
+    queues_.QueueEditMessage(queue, message);
+}
+
+int CTsxDataStore::GetEditMessage(int queue, int index, edit_message& message) const
+{
+    Lock lock(*this);
+    return queues_.GetEditMessage(queue, index, message);
+}
+
+int CTsxDataStore::ReplaceEditMessage(int queue, int index, const edit_message& message)
+{
+    Lock lock(*this);
+    return queues_.ReplaceEditMessage(queue, index, message);
+}
+
+int CTsxDataStore::GetEditMessageCount(int queue) const
+{
+    Lock lock(*this);
+    return queues_.GetEditMessageCount(queue);
+}
+
+void CTsxDataStore::ClearEditMessages(int queue)
+{
+    Lock lock(*this);
+    queues_.ClearEditMessages(queue);
+}
+
+void CTsxDataStore::ApplyEditMessagesToPanels()
+{
+    // The replay steps call back in (reading the queue, reading and writing configurations)
+    // on this thread; the lock keeps a send run from overlapping the replay.
+    Lock lock(*this);
+    queues_.ApplyEditMessagesToPanels(devices_);
+}
+
+bool CTsxDataStore::SetPanelReplay(const std::string& model, CEditMessageQueues::ReplayFunction replay)
+{
+    Lock lock(*this);
+    return queues_.SetPanelReplay(model, std::move(replay));
+}
+
+uint64_t GetFileLength(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    if (!file)
+        return 0;
+    const std::streamoff size = file.tellg();
+    return size > 0 ? static_cast<uint64_t>(size) : 0;
+}

@@ -1,0 +1,217 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/DeviceList.h"
+#include "model/EditMessage.h"
+#include "platform/Archive.h"
+#include "store/DSMgr.h"
+
+// The one door to the data store of the open configuration. It holds the configuration's
+// device list, one object-manager client named "Velk" with one open store, the two
+// edit-message queues, and turns device-level requests into object operations. A device's
+// configuration text is the data of the store object named like the device; the object's
+// type name is the type name of the device's model (it also names the plug-in that stores
+// the bytes). Edit copies are objects whose names end in "$".
+//
+// Every public operation holds one recursive lock for its whole run, so the scheduler's
+// send run and the user-interface thread may both call; a replay step called back from
+// ApplyEditMessagesToPanels may call in again on the same thread. No question is put while
+// the lock is held: the delete confirmation and the copy prompt come before or outside it,
+// and a missing type plug-in's "DSMgr::DSUpdateObj: DLL file not found: %s" is shown once
+// the outermost call has let the lock go. Failures of reads and writes are written to the
+// program log with their prepared texts; otherwise the results tell.
+class CTsxDataStore {
+public:
+    static constexpr const char* kClientName = "Velk";
+    static constexpr const char* kDefaultRoot = "c:\\velkdatastore\\";
+    static constexpr const char* kStoreName = "velkdatastore";
+
+    CTsxDataStore();
+    ~CTsxDataStore();
+    CTsxDataStore(const CTsxDataStore&) = delete;
+    CTsxDataStore& operator=(const CTsxDataStore&) = delete;
+
+    // --- Store life cycle ---
+
+    // Root "c:\velkdatastore\" (given to the manager), device list emptied; 1.
+    int OnNewDocument();
+    // Keeps the root text (a drive path such as "c:\velkdatastore\" or a POSIX path) and the
+    // store name, opens the client, opens (creating when missing) the store and deletes the
+    // edit copies in it. Returns the client handle (-1 when no client could be opened);
+    // whether the store itself opened is IsStoreOpen(). The last argument is not used.
+    int OpenStore(const std::string& rootDirectory, const std::string& storeName, int unused = 0);
+    // True from a successful OpenStore until CloseStore or CloseClient.
+    bool IsStoreOpen() const;
+    void CloseStore();
+    void CloseClient();
+    std::string GetRootDirectory() const;
+    std::string GetStoreName() const;
+    // Every slot of the device list free; 1.
+    int ResetDeviceList();
+    // Deletes every object of the open store whose name ends in "$" (no question asked).
+    void DeleteEditCopies();
+
+    // The store's section of the .vlk document: the store name and the root directory, the
+    // device list's section, then an object created (empty) for every listed device that
+    // has none.
+    void Store(velk::ArchiveWriter& archive);
+    // Reads one text (two when fileVersion > 3) and drops it, since the document decides
+    // where its store lives; then the device list's section, then creates missing objects.
+    // False on a truncated or damaged section; the device list is then left as it was.
+    bool Load(velk::ArchiveReader& archive, int fileVersion);
+
+    // --- Device objects (names compared without regard to case, as the store does) ---
+
+    // 1 when the object exists: data is its whole committed data. An empty object and one
+    // whose data could not be read both give empty data; *unreadable (when given) tells
+    // them apart. 0 when there is no object (data and *unreadable untouched).
+    int ReadDeviceData(const std::string& name, std::string& data, bool* unreadable = nullptr);
+    // 1 when the bytes were committed as the object's data through its type plug-in; else 0.
+    // Never creates an object.
+    int WriteDeviceData(const std::string& name, std::string_view bytes);
+    // Lists the device and creates its object (kind 2, type of the model) or, when an object
+    // of that name exists, takes it with the header's model set to the argument. 1 when the
+    // device is listed afterwards; 0 when its object could neither be created nor found.
+    int AddDevice(const CQrtData& header, const std::string& model);
+    // Lists the device and creates its object (kind 3, type of the header's display model)
+    // when the store has none. 1 newly listed with its object found or created; 2 the name
+    // was already listed, or creating the object failed.
+    int RegisterDevice(const CQrtData& header);
+    // RegisterDevice on a fresh header: name cut to 16 characters, type 0, family 0,
+    // address "0.0.0.0", the model, port -1, reserved -1, node id 255.
+    int CreateDevice(const std::string& name, const std::string& model);
+    // The same with the given type and family and an empty model.
+    int CreateDeviceOfType(const std::string& name, int deviceType, int deviceFamily);
+    // 0 for a name longer than 16 characters; else as RegisterDevice with the given type,
+    // family and model, node id 0.
+    int CreateDeviceWithModel(const std::string& name, int deviceType, int deviceFamily, const std::string& model);
+    // Names ending in "$" are removed without asking; for others the delete confirmation runs
+    // first (dialog 327). 0 cancelled, or the store refused the deletion (the device is then
+    // already off the list); 1 removed (with "From Document Only" the object stays);
+    // 2 removed from the list, no object of that name.
+    int DeleteDevice(const std::string& name);
+    // Brings the object to the type name of the model when it differs: the object is
+    // re-created under the new type with its data and its links in both directions. An
+    // object whose data cannot be read is left alone; when re-creation under the new type
+    // fails the object is restored under its old type as it was.
+    void RetypeDevice(const std::string& name, const std::string& model);
+    // 1 when the object exists (it is then checked out by "Velk" when nobody else holds it).
+    int AcquireDevice(const std::string& name);
+    // 1 when the committed link from the first object to the second is recorded.
+    int LinkObjects(const std::string& name, const std::string& targetName);
+    // 1 when an object of that name and type name (kind 2) was created.
+    int CreateNamedObject(const std::string& name, const std::string& typeName);
+    // 1 when the listed device answers the roll call now with its name, display model and
+    // type (its header then takes the discovered address, port, family, type, model and
+    // node id); else 0.
+    int IsDeviceActive(const std::string& name);
+    // start -1 fetches the object list afresh; any other value goes on where the last call
+    // left off (one position for the whole front end). 1 name and type name given; 0 an
+    // object whose header is unreadable (outputs unchanged); -1 no more objects.
+    int EnumerateObjects(int start, std::string& name, std::string& typeName);
+
+    // --- Device list (exact, case-sensitive names; "listed" = a used slot holds it) ---
+
+    int GetDeviceCount() const;
+    // The name in a used slot, else empty.
+    std::string GetDeviceName(int slot) const;
+    // The next used slot after the given one (-1 to begin) and its name; -1 and an empty
+    // name at the end.
+    int GetNextDevice(int slot, std::string& name) const;
+    // The first slot, used or free, whose header holds the name; -1 when none.
+    int FindDeviceIndex(const std::string& name) const;
+    // The header's value; 0 when not listed.
+    int GetDeviceType(const std::string& name) const;
+    int GetDeviceFamily(const std::string& name) const;
+    int GetDevicePort(const std::string& name) const;
+    int GetDeviceNodeId(const std::string& name) const;
+    // 1 and the dotted address when listed; else 0 and the text untouched.
+    int GetDeviceAddress(const std::string& name, std::string& address) const;
+    // The display model; empty when not listed.
+    std::string GetDeviceModel(const std::string& name) const;
+    // 1 when listed (the field set); else 0.
+    int SetDeviceType(const std::string& name, int deviceType);
+    int SetDeviceFamily(const std::string& name, int deviceFamily);
+    int SetDeviceModel(const std::string& name, const std::string& model);
+    int GetDeviceRect(const std::string& name, DeviceRect& rect) const;
+    int SetDeviceRect(const std::string& name, const DeviceRect& rect);
+    // The slot of the first listed device, in slot order, whose box holds the point; -1.
+    int HitTestDevice(int32_t x, int32_t y) const;
+    // The system diagram's selection (CDeviceList::SelectDevice and IsDeviceSelected).
+    int SelectDevice(int slot, DeviceRect& newRect, DeviceRect& oldRect);
+    bool IsDeviceSelected(int slot) const;
+    // 1 and a copy of the listed device's header; else 0.
+    int GetDeviceData(const std::string& name, CQrtData& header) const;
+    // A copy of the whole list, for a run that walks it while others may change it.
+    CDeviceList CopyDeviceList() const;
+
+    // --- Edit-message queues (queue 1 deletions, queue 2 level edits) ---
+
+    void QueueEditMessage(int queue, const edit_message& message);
+    int GetEditMessage(int queue, int index, edit_message& message) const;
+    int ReplaceEditMessage(int queue, int index, const edit_message& message);
+    // -1 for a queue number other than 1 and 2.
+    int GetEditMessageCount(int queue) const;
+    void ClearEditMessages(int queue);
+    void DiscardEditMessages(int queue) { ClearEditMessages(queue); }
+    void ClearEditQueue(int queue) { ClearEditMessages(queue); }
+    // Compacts queue 1 and, when anything is left, runs the replay step of every listed
+    // panel's model in slot order. Queue 1 is left for the caller to clear.
+    void ApplyEditMessagesToPanels();
+    // The replay step of a panel model's editor (CEditMessageQueues::SetPanelReplay).
+    bool SetPanelReplay(const std::string& model, CEditMessageQueues::ReplayFunction replay);
+
+    // --- Store-to-store copy ---
+
+    // Copies the object of every listed device from the store "velkdatastore" under one
+    // root to the one under another (created where missing), with its own clients "SOURCE"
+    // and "DEST"; this front end's client and store stay as they are (the source store must
+    // not be held open by it). With prompt set, an object that exists at the destination is
+    // copied only as dialog 331 answers; objects whose names end in "$" at the destination
+    // are never overwritten. 1 when every device that was to be copied was copied; 0 when a
+    // store could not be opened or some device could not be copied, named in *failed.
+    int CopyStore(const std::string& sourceRoot, const std::string& destinationRoot, int prompt,
+                  std::vector<std::string>* failed = nullptr);
+    int CopyStoreAll(const std::string& sourceRoot, const std::string& destinationRoot,
+                     std::vector<std::string>* failed = nullptr)
+    {
+        return CopyStore(sourceRoot, destinationRoot, 0, failed);
+    }
+
+private:
+    // Holds the front end's lock; messages deferred while it was held are shown once the
+    // outermost holder has let it go.
+    class Lock;
+
+    void DeferMessage(const std::string& text) const { deferredMessages_.push_back(text); }
+    void OpenClient();
+    void CloseClientLocked();
+    bool FindObject(const std::string& name, DSObjectInfo& info);
+    int RegisterDeviceLocked(const CQrtData& header);
+    int RemoveDeviceLocked(const std::string& name, bool deleteObject);
+    void CreateMissingObjects();
+    bool RecreateObject(const DSObjectHeader& old, const std::string& typeName, const std::string& data);
+
+    mutable std::recursive_mutex mutex_;
+    mutable int lockDepth_ = 0;
+    mutable std::vector<std::string> deferredMessages_;
+    std::string rootDirectory_;
+    CEditMessageQueues queues_;
+    CDeviceList devices_;
+    std::string storeName_;
+    std::string clientName_ = kClientName;
+    int32_t clientHandle_ = -1;
+    bool storeOpen_ = false;
+    std::vector<DSObjectInfo> enumeration_;
+    size_t enumerationPos_ = 0;
+    DSMgr manager_;
+};
+
+// The size in bytes of the file, or 0 when it cannot be opened for reading.
+uint64_t GetFileLength(const std::filesystem::path& path);

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/Paths.h"
+#include "store/DSObjectHeader.h"
+#include "store/StoreCheck.h"
+#include "store/TsxDataStore.h"
+#include "support/TestFolder.h"
+
+namespace velk::test {
+
+// A front end with its store "velkdatastore" open under the drive path "c:\cfg\", inside a
+// test home (program folder and drive root of its own). The type plug-ins are the shipped
+// ones of the build tree.
+class TsxDataStoreFixture : public ::testing::Test {
+protected:
+    static constexpr const char* kRoot = "c:\\cfg\\";
+
+    TestHome home;
+    CTsxDataStore store;
+
+    void SetUp() override
+    {
+        ASSERT_EQ(store.OnNewDocument(), 1);
+        ASSERT_GE(store.OpenStore(kRoot, "velkdatastore"), 0);
+        ASSERT_TRUE(store.IsStoreOpen());
+    }
+
+    static std::filesystem::path StoreFolder(const std::string& root = kRoot)
+    {
+        return MapDrivePath(root) / "velkdatastore";
+    }
+
+    // An object's stored header, read from the files apart from the store's code.
+    static std::optional<DSObjectHeader> Header(const std::string& objectName, const std::string& root = kRoot)
+    {
+        std::vector<StoreRecord> records;
+        EXPECT_EQ(CheckContainer(StoreFolder(root), "velkdatastore", &records), std::vector<std::string>{});
+        for (const StoreRecord& record : records) {
+            DSObjectHeader header;
+            if (record.name == objectName + "m" && DecodeObjectHeader(record.data, header))
+                return header;
+        }
+        return std::nullopt;
+    }
+
+    std::string Read(const std::string& name)
+    {
+        std::string data;
+        EXPECT_EQ(store.ReadDeviceData(name, data), 1) << name;
+        return data;
+    }
+
+    bool Stored(const std::string& name)
+    {
+        std::string data;
+        return store.ReadDeviceData(name, data) == 1;
+    }
+
+    bool Listed(const std::string& name)
+    {
+        CQrtData header;
+        return store.GetDeviceData(name, header) == 1;
+    }
+
+    std::string ProgramLog() const
+    {
+        const auto path = home.ProgramFolder() / "velk.log";
+        return std::filesystem::exists(path) ? ReadFileBytes(path) : std::string();
+    }
+};
+
+}  // namespace velk::test

@@ -1,0 +1,480 @@
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "model/FakeDeviceDiscovery.h"
+#include "model/ModelNames.h"
+#include "store/DSObjectDeleteConfirmDlg.h"
+#include "store/TsxDataStoreFixture.h"
+#include "support/ScriptedPrompt.h"
+
+namespace velk {
+namespace {
+
+using test::Prompts;
+
+class TsxDataStoreTest : public test::TsxDataStoreFixture {};
+
+TEST_F(TsxDataStoreTest, DeviceIsCreatedWrittenAndReadBack)
+{
+    EXPECT_EQ(store.CreateDevice("RLP1", "RLP-32"), 1);
+    std::string data = "old";
+    bool unreadable = true;
+    EXPECT_EQ(store.ReadDeviceData("RLP1", data, &unreadable), 1);
+    EXPECT_EQ(data, "");
+    EXPECT_FALSE(unreadable) << "a new object is empty, not unreadable";
+
+    EXPECT_EQ(store.WriteDeviceData("RLP1", "[TITLE]\r\nRLP1\n"), 1);
+    EXPECT_EQ(Read("rlp1"), "[TITLE]\r\nRLP1\n") << "the store finds names in any case";
+    EXPECT_EQ(store.CreateDevice("RLP1", "RLP-32"), 2) << "already listed";
+    EXPECT_EQ(store.GetDeviceCount(), 1);
+
+    const auto header = Header("RLP1");
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->info.kind, 3);
+    EXPECT_EQ(header->info.typeName, "rlp32");
+    EXPECT_FALSE(header->owned) << "committed by the write";
+}
+
+TEST_F(TsxDataStoreTest, NoObjectMeansNoWriteAndNoReadAndTheFailureIsLogged)
+{
+    EXPECT_EQ(store.WriteDeviceData("NOPE", "x"), 0);
+    std::string data = "untouched";
+    bool unreadable = false;
+    EXPECT_EQ(store.ReadDeviceData("NOPE", data, &unreadable), 0);
+    EXPECT_EQ(data, "untouched");
+    EXPECT_FALSE(Header("NOPE")) << "a write never creates an object";
+    EXPECT_NE(ProgramLog().find("Failed to find device NOPE in data store for data update."), std::string::npos);
+}
+
+TEST_F(TsxDataStoreTest, CreateOperationsFillTheirHeaderDefaults)
+{
+    EXPECT_EQ(store.CreateDevice("C1", "MKP-192"), 1);
+    EXPECT_EQ(store.CreateDeviceOfType("C2", 2, 4), 2) << "no model, no type name: no object";
+    EXPECT_EQ(store.CreateDeviceWithModel("C3", 1, 1, "QX7-REV-02"), 1);
+    struct Expected {
+        const char* name;
+        int type, family, port, nodeId;
+        const char* model;
+        const char* typeName;
+    };
+    const Expected cases[] = {{"C1", 0, 0, -1, 255, "MKP-192", "mkp192"},
+                              {"C2", 2, 4, -1, 255, "", nullptr},
+                              {"C3", 1, 1, -1, 0, "QX7-REV-02", "qx7"}};
+    for (const Expected& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(Listed(c.name));
+        EXPECT_EQ(store.GetDeviceType(c.name), c.type);
+        EXPECT_EQ(store.GetDeviceFamily(c.name), c.family);
+        EXPECT_EQ(store.GetDevicePort(c.name), c.port);
+        EXPECT_EQ(store.GetDeviceNodeId(c.name), c.nodeId);
+        EXPECT_EQ(store.GetDeviceModel(c.name), c.model);
+        std::string address;
+        EXPECT_EQ(store.GetDeviceAddress(c.name, address), 1);
+        EXPECT_EQ(address, "0.0.0.0");
+        const auto header = Header(c.name);
+        ASSERT_EQ(header.has_value(), c.typeName != nullptr);
+        if (header) {
+            EXPECT_EQ(header->info.typeName, c.typeName);
+            EXPECT_EQ(header->info.kind, 3);
+        }
+    }
+}
+
+TEST_F(TsxDataStoreTest, NamesOfSeventeenCharactersAreRefusedOrCut)
+{
+    const std::string seventeen = "ABCDEFGHIJKLMNOPQ";
+    EXPECT_EQ(store.CreateDeviceWithModel(seventeen, 1, 1, "QX7-REV-02"), 0);
+    EXPECT_EQ(store.GetDeviceCount(), 0);
+    EXPECT_FALSE(Stored(seventeen.substr(0, 16)));
+
+    EXPECT_EQ(store.CreateDevice(seventeen, "RLP-32"), 1);
+    EXPECT_TRUE(Listed(seventeen.substr(0, 16)));
+    EXPECT_TRUE(Stored(seventeen.substr(0, 16)));
+    EXPECT_EQ(store.CreateDeviceWithModel(seventeen.substr(1), 1, 1, "QX7-REV-02"), 1) << "16 are fine";
+}
+
+TEST_F(TsxDataStoreTest, AddDeviceTakesOverAnExistingObjectWithItsData)
+{
+    CQrtData header;
+    header.SetName("P1");
+    header.SetModel("RLP-32");
+    EXPECT_EQ(store.AddDevice(header, "RLP-32"), 1);
+    EXPECT_EQ(Header("P1")->info.kind, 2);
+    ASSERT_EQ(store.WriteDeviceData("P1", "kept"), 1);
+    Prompts().AnswerDialog([](ModalDialog&) { return CDSObjectDeleteConfirmDlg::kFromDocumentOnly; });
+    ASSERT_EQ(store.DeleteDevice("P1"), 1);
+
+    header.SetModel("RLP-2");
+    EXPECT_EQ(store.AddDevice(header, "RLP-64/8"), 1);
+    EXPECT_EQ(store.GetDeviceModel("P1"), "RLP-64/8");
+    EXPECT_EQ(Read("P1"), "kept");
+    EXPECT_EQ(Header("P1")->info.typeName, "rlp64") << "listing retypes the object to the model";
+
+    header.SetName("P2");
+    EXPECT_EQ(store.AddDevice(header, "NO-SUCH-MODEL"), 0) << "no object made, none found";
+    EXPECT_FALSE(Listed("P2"));
+}
+
+TEST_F(TsxDataStoreTest, DeleteFollowsTheAnswerOfTheConfirmation)
+{
+    struct Case {
+        int answer;
+        int result;
+        bool listed;
+        bool stored;
+    };
+    const Case cases[] = {{IDCANCEL, 0, true, true},
+                          {CDSObjectDeleteConfirmDlg::kFromDocumentOnly, 1, false, true},
+                          {IDOK, 1, false, false}};
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string name = "DEV" + std::to_string(n++);
+        SCOPED_TRACE(name);
+        ASSERT_EQ(store.CreateDevice(name, "RLP-32"), 1);
+        ASSERT_EQ(store.WriteDeviceData(name, "data"), 1);
+        Prompts().AnswerDialog([&](ModalDialog& dialog) {
+            EXPECT_EQ(dialog.DialogId(), 327);
+            return c.answer;
+        });
+        EXPECT_EQ(store.DeleteDevice(name), c.result);
+        EXPECT_EQ(Listed(name), c.listed);
+        EXPECT_EQ(Stored(name), c.stored);
+    }
+
+    for (const int answer : {int(IDOK), CDSObjectDeleteConfirmDlg::kFromDocumentOnly}) {
+        Prompts().AnswerDialog([answer](ModalDialog&) { return answer; });
+        EXPECT_EQ(store.DeleteDevice("GHOST"), 2) << "neither listed nor stored";
+    }
+
+    const std::string editCopy = CModelNames::MakeEditCopyName("DEV0");
+    ASSERT_EQ(store.CreateDevice(editCopy, "RLP-32"), 1);
+    EXPECT_EQ(store.DeleteDevice(editCopy), 1) << "edit copies go without a question";
+    EXPECT_FALSE(Listed(editCopy));
+    EXPECT_FALSE(Stored(editCopy));
+}
+
+TEST_F(TsxDataStoreTest, OpeningAStoreDeletesItsEditCopiesOnly)
+{
+    const std::string editCopy = CModelNames::MakeEditCopyName("RLP1");
+    ASSERT_EQ(editCopy, "RLP1___________$");
+    ASSERT_EQ(store.CreateDevice("RLP1", "RLP-32"), 1);
+    ASSERT_EQ(store.WriteDeviceData("RLP1", "saved"), 1);
+    ASSERT_EQ(store.CreateDevice(editCopy, "RLP-32"), 1);
+    ASSERT_EQ(store.WriteDeviceData(editCopy, "unsaved"), 1);
+    store.CloseStore();
+    store.CloseClient();
+    EXPECT_FALSE(store.IsStoreOpen());
+
+    CTsxDataStore reopened;
+    reopened.OnNewDocument();
+    EXPECT_GE(reopened.OpenStore(kRoot, "velkdatastore"), 0);
+    ASSERT_TRUE(reopened.IsStoreOpen());
+    std::string data;
+    EXPECT_EQ(reopened.ReadDeviceData(editCopy, data), 0);
+    EXPECT_EQ(reopened.ReadDeviceData("RLP1", data), 1);
+    EXPECT_EQ(data, "saved");
+}
+
+TEST_F(TsxDataStoreTest, AStoreThatCannotBeOpenedIsReported)
+{
+    CTsxDataStore second;  // the files are held by the fixture's front end
+    EXPECT_GE(second.OpenStore(kRoot, "velkdatastore"), 0) << "the client opens";
+    EXPECT_FALSE(second.IsStoreOpen());
+    EXPECT_NE(ProgramLog().find("velkdatastore under c:\\cfg\\ could not be opened"), std::string::npos);
+    EXPECT_EQ(second.CreateNamedObject("X", "rlp32"), 0);
+
+    CTsxDataStore fresh;  // a root with no store yet gets one
+    EXPECT_GE(fresh.OpenStore("c:\\elsewhere\\", "velkdatastore"), 0);
+    EXPECT_TRUE(fresh.IsStoreOpen());
+    EXPECT_TRUE(std::filesystem::exists(StoreFolder("c:\\elsewhere\\") / "velkdatastore.ndx"));
+}
+
+// A panel linked to two document objects and linked to by one of them.
+class RetypeTest : public TsxDataStoreTest {
+protected:
+    void SetUp() override
+    {
+        TsxDataStoreTest::SetUp();
+        ASSERT_EQ(store.CreateNamedObject("DOCLIST", "devlisteditor"), 1);
+        ASSERT_EQ(store.WriteDeviceData("DOCLIST", "list"), 1);
+        ASSERT_EQ(store.CreateNamedObject("ROUTERS", "devlisteditor"), 1);
+        ASSERT_EQ(store.WriteDeviceData("ROUTERS", "routers"), 1);
+        ASSERT_EQ(store.CreateDevice("P1", "RLP-32"), 1);
+        ASSERT_EQ(store.WriteDeviceData("P1", "panel bytes"), 1);
+        ASSERT_EQ(store.LinkObjects("P1", "DOCLIST"), 1);
+        ASSERT_EQ(store.LinkObjects("P1", "ROUTERS"), 1);
+        ASSERT_EQ(store.LinkObjects("ROUTERS", "P1"), 1);
+    }
+
+    // P1 has its data, kind and links in both directions, under the type name.
+    void ExpectPanelWhole(const std::string& typeName)
+    {
+        EXPECT_EQ(Read("P1"), "panel bytes");
+        const auto panel = Header("P1");
+        const auto docList = Header("DOCLIST");
+        const auto routers = Header("ROUTERS");
+        ASSERT_TRUE(panel && docList && routers);
+        EXPECT_EQ(panel->info.typeName, typeName);
+        EXPECT_EQ(panel->info.kind, 3);
+        EXPECT_FALSE(panel->owned);
+        const DSObjectId p = panel->info.id;
+        EXPECT_EQ(panel->links, (std::vector<DSObjectId>{docList->info.id, routers->info.id}));
+        EXPECT_EQ(panel->backLinks, std::vector<DSObjectId>{routers->info.id});
+        EXPECT_EQ(docList->backLinks, std::vector<DSObjectId>{p});
+        EXPECT_EQ(routers->links, std::vector<DSObjectId>{p});
+        EXPECT_EQ(routers->backLinks, std::vector<DSObjectId>{p});
+    }
+};
+
+TEST_F(RetypeTest, KeepsTheDataAndTheLinks)
+{
+    ExpectPanelWhole("rlp32");
+    const DSObjectId before = Header("P1")->info.id;
+    store.RetypeDevice("P1", "RLP-32");
+    EXPECT_EQ(Header("P1")->info.id, before) << "same type name: nothing done";
+
+    store.RetypeDevice("P1", "MKP-64");
+    ExpectPanelWhole("mkp64");
+    EXPECT_EQ(store.LinkObjects("P1", "DOCLIST"), 1) << "the object is usable as before";
+}
+
+TEST_F(RetypeTest, AFailedRecreationPutsTheObjectBackAsItWas)
+{
+    // A plug-in folder without "mkp64.so".
+    test::TestFolder share;
+    std::filesystem::create_directories(share / "plugins");
+    for (const char* type : {"rlp32", "devlisteditor"})
+        std::filesystem::copy_file(PluginFolder() / (std::string(type) + ".so"),
+                                   share.Path() / "plugins" / (std::string(type) + ".so"));
+    test::ScopedEnv shareDir("VELK_SHARE_DIR", share.Path().string());
+
+    Prompts().AnswerMessage(IDOK);
+    store.RetypeDevice("P1", "MKP-64");
+    EXPECT_EQ(Prompts().Texts(), std::vector<std::string>{"DSMgr::DSUpdateObj: DLL file not found: mkp64"});
+    ExpectPanelWhole("rlp32");
+    EXPECT_NE(ProgramLog().find("could not be given the type mkp64; it keeps the type rlp32"), std::string::npos);
+}
+
+TEST_F(RetypeTest, AnUnreadableObjectIsNotRetyped)
+{
+    const int32_t dataRecord = Header("P1")->info.id.dataIndex;
+    store.CloseClient();
+    // The data record now claims more bytes than the file holds.
+    test::PatchFile(StoreFolder() / "velkdatastore.dir", 12 + 40 * size_t(dataRecord) + 32, test::BE32(0x7FFFFFFF));
+    ASSERT_GE(store.OpenStore(kRoot, "velkdatastore"), 0);
+
+    std::string data = "x";
+    bool unreadable = false;
+    EXPECT_EQ(store.ReadDeviceData("P1", data, &unreadable), 1) << "it exists";
+    EXPECT_TRUE(unreadable);
+    EXPECT_EQ(data, "");
+    EXPECT_NE(ProgramLog().find("Read Operation from data store for device data failed for device P1."),
+              std::string::npos);
+
+    store.RetypeDevice("P1", "MKP-64");
+    std::string name, typeName;
+    bool seen = false;
+    for (int step = store.EnumerateObjects(-1, name, typeName); step != -1;
+         step = store.EnumerateObjects(step, name, typeName)) {
+        if (step == 1 && name == "P1") {
+            seen = true;
+            EXPECT_EQ(typeName, "rlp32");
+        }
+    }
+    EXPECT_TRUE(seen) << "the object is still there, under its old type";
+}
+
+// The data store's section of the .vlk file for one device made by CreateDevice("RLP1",
+// "RLP-32"), written by hand: store name, root, then the device list's section.
+const std::string kOneDeviceSection = std::string(
+    "\x0D" "velkdatastore"
+    "\x07" "c:\\cfg\\"
+    "\x01\x00\x00\x00"      // count
+    "\x01\x00\x00\x00"      // in use
+    "\x00\x00\x00\x00"      // device type
+    "\x00\x00\x00\x00"      // device family
+    "\x07" "0.0.0.0"
+    "\x06" "RLP-32"
+    "\x04" "RLP1"
+    "\xFF\xFF\xFF\xFF"      // port
+    "\xFF\xFF\xFF\xFF"      // reserved
+    "\xFF\x00\x00\x00",     // node id
+    22 + 4 * 4 + 8 + 7 + 5 + 3 * 4);
+
+std::string DeviceRecord(const std::string& name, const std::string& model)
+{
+    std::string record("\x01\x00\x00\x00" "\x04\x00\x00\x00" "\x01\x00\x00\x00", 12);
+    record += "\x07" "0.0.0.0";
+    record += char(model.size()) + model;
+    record += char(name.size()) + name;
+    record += std::string("\x89\x13\x00\x00" "\xFF\xFF\xFF\xFF" "\x07\x00\x00\x00", 12);
+    return record;
+}
+
+TEST_F(TsxDataStoreTest, SectionIsWrittenByteForByte)
+{
+    ASSERT_EQ(store.CreateDevice("RLP1", "RLP-32"), 1);
+    ArchiveWriter archive;
+    store.Store(archive);
+    EXPECT_EQ(archive.Bytes(), kOneDeviceSection);
+}
+
+TEST_F(TsxDataStoreTest, LoadingReadsOneOrTwoTextsByVersionAndDropsRepeats)
+{
+    const std::string list = std::string("\x02\x00\x00\x00", 4) + DeviceRecord("RLP1", "RLP-32") +
+                             DeviceRecord("RLP1", "RLP-2");
+    struct Case {
+        int version;
+        std::string bytes;
+    };
+    const Case cases[] = {{3, "\x05" "other" + list}, {4, "\x05" "other" "\x09" "d:\\where\\" + list}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        store.ResetDeviceList();
+        ArchiveReader archive(c.bytes);
+        ASSERT_TRUE(store.Load(archive, c.version));
+        EXPECT_EQ(archive.Remaining(), 0u);
+        EXPECT_EQ(store.GetDeviceCount(), 1);
+        EXPECT_EQ(store.GetDeviceModel("RLP1"), "RLP-32") << "the first of a repeated name stays";
+        EXPECT_EQ(store.GetDevicePort("RLP1"), 5001);
+        EXPECT_EQ(store.GetDeviceNodeId("RLP1"), 7);
+        EXPECT_EQ(store.GetRootDirectory(), kRoot) << "the texts are dropped";
+        EXPECT_TRUE(Stored("RLP1")) << "the missing object is created";
+        EXPECT_EQ(Header("RLP1")->info.typeName, "rlp32");
+    }
+}
+
+TEST_F(TsxDataStoreTest, LoadingKeepsExistingObjectsAndRefusesADamagedSection)
+{
+    ASSERT_EQ(store.CreateDevice("RLP1", "RLP-32"), 1);
+    ASSERT_EQ(store.WriteDeviceData("RLP1", "kept"), 1);
+    ArchiveReader archive(kOneDeviceSection);
+    ASSERT_TRUE(store.Load(archive, 6));
+    EXPECT_EQ(Read("RLP1"), "kept");
+
+    ASSERT_EQ(store.CreateDevice("OTHER", "RLP-2"), 1);
+    const std::string cut = kOneDeviceSection.substr(0, kOneDeviceSection.size() - 3);
+    ArchiveReader damaged(cut);
+    EXPECT_FALSE(store.Load(damaged, 6));
+    EXPECT_EQ(store.GetDeviceCount(), 2) << "the list is left as it was";
+}
+
+TEST_F(TsxDataStoreTest, ReplayOfADeletedSourceReachesEveryListedPanel)
+{
+    const std::pair<const char*, const char*> devices[] = {
+        {"QX1", "QX7-REV-02"}, {"RLP1", "RLP-32"}, {"M1", "MKP-192"}, {"V1", "VDPD"}, {"V2", "JD-4"}};
+    for (const auto& [name, model] : devices)
+        ASSERT_EQ(store.CreateDevice(name, model), 1);
+
+    std::vector<std::string> replayed;
+    auto fake = [&](const std::string& device) {
+        replayed.push_back(device);
+        edit_message message;
+        EXPECT_EQ(store.GetEditMessageCount(1), 1);
+        EXPECT_EQ(store.GetEditMessage(1, 0, message), 1);
+        EXPECT_EQ(store.WriteDeviceData(device, "without " + message.name), 1);
+    };
+    for (const char* model : {"RLP-32", "MKP-192", "VDPD", "JD-4", "MKP-1"})
+        EXPECT_TRUE(store.SetPanelReplay(model, fake));
+    EXPECT_FALSE(store.SetPanelReplay("QX7-REV-02", fake)) << "a controller has no replay step";
+
+    store.ApplyEditMessagesToPanels();
+    EXPECT_TRUE(replayed.empty()) << "an empty queue touches nothing";
+
+    edit_message deleted;
+    deleted.kind = 1;
+    deleted.name = "SRC 1";
+    store.QueueEditMessage(1, deleted);
+    store.ApplyEditMessagesToPanels();
+    EXPECT_EQ(replayed, (std::vector<std::string>{"RLP1", "M1", "V1", "V2"}));
+    EXPECT_EQ(Read("M1"), "without SRC 1");
+    EXPECT_EQ(Read("QX1"), "");
+    EXPECT_EQ(store.GetEditMessageCount(1), 1) << "left for the caller to clear";
+    store.ClearEditMessages(1);
+    EXPECT_EQ(store.GetEditMessageCount(1), 0);
+    EXPECT_EQ(store.GetEditMessageCount(3), -1);
+}
+
+TEST_F(TsxDataStoreTest, IsDeviceActiveAsksTheRollCall)
+{
+    ASSERT_EQ(store.CreateDeviceWithModel("RLP1", 4, 1, "RLP-32"), 1);
+    ASSERT_EQ(store.CreateDeviceWithModel("RLP2", 4, 1, "RLP-32"), 1);
+    test::FakeDeviceDiscovery discovery;
+    discovery.Add(test::Discovered("RLP1", "RLP-32", 4, 1, "10.0.0.9", 5001, 12));
+    discovery.Add(test::Discovered("RLP2", "RLP-2", 4, 1, "10.0.0.10", 5001, 13));
+    EXPECT_EQ(store.IsDeviceActive("RLP1"), 1);
+    std::string address;
+    store.GetDeviceAddress("RLP1", address);
+    EXPECT_EQ(address, "10.0.0.9");
+    EXPECT_EQ(store.GetDeviceNodeId("RLP1"), 12);
+    EXPECT_EQ(store.IsDeviceActive("RLP2"), 0) << "another model answers under that name";
+    store.GetDeviceAddress("RLP2", address);
+    EXPECT_EQ(address, "0.0.0.0");
+    EXPECT_EQ(store.IsDeviceActive("NOT LISTED"), 0);
+}
+
+TEST_F(TsxDataStoreTest, TwoThreadsUseTheFrontEndAtOnce)
+{
+    ASSERT_EQ(store.CreateDevice("A", "RLP-32"), 1);
+    std::atomic<int> failures{0};
+    constexpr int kRounds = 200;
+    std::thread sender([&] {
+        for (int i = 0; i < kRounds; ++i) {
+            const std::string text = "config " + std::to_string(i);
+            std::string data;
+            if (store.WriteDeviceData("A", text) != 1 || store.ReadDeviceData("A", data) != 1 || data != text ||
+                store.GetDeviceModel("A") != "RLP-32")
+                ++failures;
+        }
+    });
+    std::thread editor([&] {
+        for (int i = 0; i < kRounds; ++i) {
+            const std::string name = CModelNames::MakeEditCopyName("B" + std::to_string(i % 4));
+            std::string walked;
+            int listed = 0;
+            if (store.CreateDevice(name, "MKP-64") != 1 || store.WriteDeviceData(name, "edit") != 1)
+                ++failures;
+            for (int slot = store.GetNextDevice(-1, walked); slot != -1; slot = store.GetNextDevice(slot, walked))
+                ++listed;
+            if (listed != 2 || store.DeleteDevice(name) != 1)
+                ++failures;
+        }
+    });
+    sender.join();
+    editor.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(store.GetDeviceCount(), 1);
+    EXPECT_EQ(Read("A"), "config " + std::to_string(kRounds - 1));
+}
+
+TEST_F(TsxDataStoreTest, TheDeleteQuestionIsAskedWithoutHoldingTheFrontEnd)
+{
+    ASSERT_EQ(store.CreateDevice("RLP1", "RLP-32"), 1);
+    std::thread other;
+    Prompts().AnswerDialog([&](ModalDialog&) {
+        // Another thread must get through while the question is up.
+        auto done = std::make_shared<std::promise<int>>();
+        std::future<int> count = done->get_future();
+        other = std::thread([this, done] { done->set_value(store.GetDeviceCount()); });
+        EXPECT_EQ(count.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+        return int(IDCANCEL);
+    });
+    EXPECT_EQ(store.DeleteDevice("RLP1"), 0);
+    other.join();
+}
+
+TEST(GetFileLength, SizeOrZero)
+{
+    test::TestFolder folder;
+    test::WriteFileBytes(folder / "f", std::string(1234, 'x'));
+    EXPECT_EQ(GetFileLength(folder / "f"), 1234u);
+    EXPECT_EQ(GetFileLength(folder / "missing"), 0u);
+}
+
+}  // namespace
+}  // namespace velk

@@ -6,11 +6,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/DialogButtons.h"
+
 int CCopyObjPromptDlg::RunModal()
 {
     CCopyObjPromptWindow window(*this);
-    const int result = window.exec();
-    return result == QDialog::Rejected ? velk::IDCANCEL : result;
+    return velk::ExecForResult(window);
 }
 
 CCopyObjPromptWindow::CCopyObjPromptWindow(const CCopyObjPromptDlg& data, QWidget* parent) : QDialog(parent)
@@ -23,17 +24,10 @@ CCopyObjPromptWindow::CCopyObjPromptWindow(const CCopyObjPromptDlg& data, QWidge
     name->setReadOnly(true);
     layout->addWidget(name);
     auto* row = new QHBoxLayout;
-    auto button = [this, row](const char* caption, int result) {
-        auto* pushButton = new QPushButton(caption, this);
-        pushButton->setObjectName(QString::number(result));
-        connect(pushButton, &QPushButton::clicked, this, [this, result] { done(result); });
-        row->addWidget(pushButton);
-        return pushButton;
-    };
-    button("Yes", velk::IDOK)->setDefault(true);
-    button("No", velk::IDCANCEL);
-    button("Yes to All", CCopyObjPromptDlg::kYesToAll);
-    button("No to All", CCopyObjPromptDlg::kNoToAll);
+    velk::AddResultButton(*this, *row, "Yes", velk::IDOK)->setDefault(true);
+    velk::AddResultButton(*this, *row, "No", velk::IDCANCEL);
+    velk::AddResultButton(*this, *row, "Yes to All", CCopyObjPromptDlg::kYesToAll);
+    velk::AddResultButton(*this, *row, "No to All", CCopyObjPromptDlg::kNoToAll);
     layout->addLayout(row);
 }
 
@@ -44,5 +38,5 @@ QLineEdit* CCopyObjPromptWindow::NameField() const
 
 QPushButton* CCopyObjPromptWindow::Button(int result) const
 {
-    return findChild<QPushButton*>(QString::number(result));
+    return velk::ResultButton(*this, result);
 }

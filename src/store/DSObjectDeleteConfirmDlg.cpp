@@ -5,11 +5,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/DialogButtons.h"
+
 int CDSObjectDeleteConfirmDlg::RunModal()
 {
     CDSObjectDeleteConfirmWindow window;
-    const int result = window.exec();
-    return result == QDialog::Rejected ? velk::IDCANCEL : result;
+    return velk::ExecForResult(window);
 }
 
 CDSObjectDeleteConfirmWindow::CDSObjectDeleteConfirmWindow(QWidget* parent) : QDialog(parent)
@@ -20,20 +21,13 @@ CDSObjectDeleteConfirmWindow::CDSObjectDeleteConfirmWindow(QWidget* parent) : QD
     text->setWordWrap(true);
     layout->addWidget(text);
     auto* row = new QHBoxLayout;
-    auto button = [this, row](const char* caption, int result) {
-        auto* pushButton = new QPushButton(caption, this);
-        pushButton->setObjectName(QString::number(result));
-        connect(pushButton, &QPushButton::clicked, this, [this, result] { done(result); });
-        row->addWidget(pushButton);
-        return pushButton;
-    };
-    button("From Data Store Also", velk::IDOK);
-    button("From Document Only", CDSObjectDeleteConfirmDlg::kFromDocumentOnly);
-    button("Cancel Delete", velk::IDCANCEL)->setDefault(true);
+    velk::AddResultButton(*this, *row, "From Data Store Also", velk::IDOK);
+    velk::AddResultButton(*this, *row, "From Document Only", CDSObjectDeleteConfirmDlg::kFromDocumentOnly);
+    velk::AddResultButton(*this, *row, "Cancel Delete", velk::IDCANCEL)->setDefault(true);
     layout->addLayout(row);
 }
 
 QPushButton* CDSObjectDeleteConfirmWindow::Button(int result) const
 {
-    return findChild<QPushButton*>(QString::number(result));
+    return velk::ResultButton(*this, result);
 }

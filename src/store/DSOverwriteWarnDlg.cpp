@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/DialogButtons.h"
+
 const char* const CDSOverwriteWarnDlg::kText =
     "Warning:  A datastore already exists in the directory you are saving your configuration to.  Hit"
     " \"Copy All\" "
@@ -15,8 +17,7 @@ const char* const CDSOverwriteWarnDlg::kText =
 int CDSOverwriteWarnDlg::RunModal()
 {
     CDSOverwriteWarnWindow window;
-    const int result = window.exec();
-    return result == QDialog::Rejected ? velk::IDCANCEL : result;
+    return velk::ExecForResult(window);
 }
 
 CDSOverwriteWarnWindow::CDSOverwriteWarnWindow(QWidget* parent) : QDialog(parent)
@@ -27,20 +28,13 @@ CDSOverwriteWarnWindow::CDSOverwriteWarnWindow(QWidget* parent) : QDialog(parent
     text->setWordWrap(true);
     layout->addWidget(text);
     auto* row = new QHBoxLayout;
-    auto button = [this, row](const char* caption, int result) {
-        auto* pushButton = new QPushButton(caption, this);
-        pushButton->setObjectName(QString::number(result));
-        connect(pushButton, &QPushButton::clicked, this, [this, result] { done(result); });
-        row->addWidget(pushButton);
-        return pushButton;
-    };
-    button("Copy All", velk::IDOK)->setDefault(true);
-    button("Prompt", CDSOverwriteWarnDlg::kPrompt);
-    button("Cancel", velk::IDCANCEL);
+    velk::AddResultButton(*this, *row, "Copy All", velk::IDOK)->setDefault(true);
+    velk::AddResultButton(*this, *row, "Prompt", CDSOverwriteWarnDlg::kPrompt);
+    velk::AddResultButton(*this, *row, "Cancel", velk::IDCANCEL);
     layout->addLayout(row);
 }
 
 QPushButton* CDSOverwriteWarnWindow::Button(int result) const
 {
-    return findChild<QPushButton*>(QString::number(result));
+    return velk::ResultButton(*this, result);
 }

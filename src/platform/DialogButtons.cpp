@@ -1,0 +1,31 @@
+#include "platform/DialogButtons.h"
+
+#include <QBoxLayout>
+#include <QDialog>
+#include <QPushButton>
+
+#include "platform/Prompt.h"
+
+namespace velk {
+
+QPushButton* AddResultButton(QDialog& dialog, QBoxLayout& row, const char* caption, int result)
+{
+    auto* button = new QPushButton(caption, &dialog);
+    button->setObjectName(QString::number(result));
+    QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, result] { dialog.done(result); });
+    row.addWidget(button);
+    return button;
+}
+
+QPushButton* ResultButton(const QDialog& dialog, int result)
+{
+    return dialog.findChild<QPushButton*>(QString::number(result));
+}
+
+int ExecForResult(QDialog& dialog)
+{
+    const int result = dialog.exec();
+    return result == QDialog::Rejected ? IDCANCEL : result;
+}
+
+}  // namespace velk

@@ -1,0 +1,17 @@
+#pragma once
+
+class QBoxLayout;
+class QDialog;
+class QPushButton;
+
+namespace velk {
+
+// A push button that ends the dialog with the given result. Its object name is the result's
+// number, so tests find it with ResultButton.
+QPushButton* AddResultButton(QDialog& dialog, QBoxLayout& row, const char* caption, int result);
+QPushButton* ResultButton(const QDialog& dialog, int result);
+
+// Runs the dialog; closing it by Escape or by the window's close box counts as IDCANCEL.
+int ExecForResult(QDialog& dialog);
+
+}  // namespace velk

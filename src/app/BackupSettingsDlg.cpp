@@ -1,0 +1,104 @@
+#include "app/BackupSettingsDlg.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "app/DocPaths.h"
+#include "platform/Paths.h"
+
+void CBackupSettingsDlg::LoadFrom(const CVelkApp& app)
+{
+    for (size_t i = 0; i < CVelkApp::kBackupEventCount; ++i) {
+        EventNames[i] = app.BackupEvents[i].Name;
+        EventActive[i] = app.BackupEvents[i].Active;
+        Checked[i] = app.BackupEvents[i].IsActive();
+    }
+    Folder = app.BackupDirectory;
+    AllowRename = app.AllowBackupRename == 1;
+}
+
+void CBackupSettingsDlg::StoreTo(CVelkApp& app) const
+{
+    for (size_t i = 0; i < CVelkApp::kBackupEventCount; ++i)
+        app.BackupEvents[i] = {EventNames[i], EventActive[i]};
+    app.BackupDirectory = Folder;
+    app.AllowBackupRename = AllowRename ? 1 : 0;
+}
+
+bool CBackupSettingsDlg::Browse()
+{
+    std::string start;
+    if (!Folder.empty()) {
+        const auto local = velk::LocalPath(Folder);
+        std::error_code error;
+        if (std::filesystem::exists(local, error))
+            start = local.string();
+        else
+            std::filesystem::create_directories(local, error);
+    }
+    auto chosen = velk::AskFolder("Current backup folder is:", start);
+    if (!chosen)
+        return false;
+    Folder = velk::DisplayPath(*chosen);
+    return true;
+}
+
+void CBackupSettingsDlg::OnOK()
+{
+    for (size_t i = 0; i < CVelkApp::kBackupEventCount; ++i)
+        EventActive[i].assign(1, Checked[i] ? '1' : '0');
+}
+
+int CBackupSettingsDlg::RunModal()
+{
+    QDialog dialog;
+    dialog.setWindowTitle("Backup Datastore Settings");
+    auto* layout = new QGridLayout(&dialog);
+
+    layout->addWidget(new QLabel("Backup Directory: "), 0, 0);
+    auto* folder = new QLineEdit(QString::fromStdString(Folder));
+    folder->setObjectName("1256");
+    folder->setReadOnly(true);
+    layout->addWidget(folder, 0, 1);
+    auto* browse = new QPushButton("Browse");
+    browse->setObjectName("1257");
+    layout->addWidget(browse, 0, 2);
+
+    layout->addWidget(new QLabel("Backup Events:"), 1, 0, Qt::AlignTop);
+    auto* events = new QListWidget;
+    events->setObjectName("1011");
+    for (size_t i = 0; i < CVelkApp::kBackupEventCount; ++i) {
+        auto* item = new QListWidgetItem(QString::fromStdString(EventNames[i]), events);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Checked[i] ? Qt::Checked : Qt::Unchecked);
+    }
+    layout->addWidget(events, 1, 1, 1, 2);
+
+    auto* rename = new QCheckBox("Allow Rename Folder");
+    rename->setObjectName("1216");
+    rename->setChecked(AllowRename);
+    layout->addWidget(rename, 2, 1);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    layout->addWidget(buttons, 3, 0, 1, 3);
+
+    QObject::connect(browse, &QPushButton::clicked, &dialog, [&] {
+        if (Browse())
+            folder->setText(QString::fromStdString(Folder));
+    });
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
+        for (size_t i = 0; i < CVelkApp::kBackupEventCount; ++i)
+            Checked[i] = events->item(static_cast<int>(i))->checkState() == Qt::Checked;
+        AllowRename = rename->isChecked();
+        OnOK();
+        dialog.accept();
+    });
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    return dialog.exec() == QDialog::Accepted ? velk::IDOK : velk::IDCANCEL;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "app/VelkApp.h"
+#include "platform/Prompt.h"
+
+// "Backup Datastore Settings": the backup folder (chosen with "Browse" only), the four backup
+// events with a check each, and whether menu backups may be renamed.
+//
+// The data face holds the values the controls show; the caller copies them in from the
+// application (LoadFrom) and, after OK, back (StoreTo) and saves the settings file. Tests
+// answering the dialog set the fields and call OnOK as the OK button would.
+class CBackupSettingsDlg : public velk::ModalDialog {
+public:
+    static constexpr int kDialogId = 414;
+
+    int DialogId() const override { return kDialogId; }
+    int RunModal() override;
+
+    void LoadFrom(const CVelkApp& app);
+    void StoreTo(CVelkApp& app) const;
+
+    // The "Browse" button: picks a folder in the folder browser. A folder that does not exist
+    // yet is created first. true when a folder was chosen (it replaces Folder).
+    bool Browse();
+    // The checks become the rows' active texts; the names stay.
+    void OnOK();
+
+    std::array<std::string, CVelkApp::kBackupEventCount> EventNames;
+    std::array<std::string, CVelkApp::kBackupEventCount> EventActive;
+    std::array<bool, CVelkApp::kBackupEventCount> Checked{};  // the check-list box (1011)
+    std::string Folder;                                         // the read-only edit (1256)
+    bool AllowRename = false;                                   // "Allow Rename Folder" (1216)
+};

@@ -1,0 +1,199 @@
+#include "app/MainWinTab.h"
+
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QStyleOptionTabWidgetFrame>
+#include <QStylePainter>
+#include <QTabBar>
+#include <QWheelEvent>
+
+#include "app/MainFrame.h"
+#include "app/TabList.h"
+#include "app/VelkApp.h"
+#include "app/WorkingView.h"
+
+namespace {
+
+// A tab's text is read into room for 99 characters.
+constexpr int kMaxTabText = 99;
+
+// Tabs change by click only: the strip never takes the focus, and the wheel does not leaf
+// through the editors.
+class CMainTabBar : public QTabBar {
+public:
+    using QTabBar::QTabBar;
+
+protected:
+    void wheelEvent(QWheelEvent* event) override { event->ignore(); }
+};
+
+}  // namespace
+
+CMainWinTab::CMainWinTab(CVelkApp& app, QWidget* parent) : QWidget(parent), app_(app)
+{
+    workingView_ = new CWorkingView(app, this);
+    tabs_ = new CMainTabBar(this);
+    tabs_->setShape(QTabBar::RoundedSouth);
+    tabs_->setFocusPolicy(Qt::NoFocus);
+    tabs_->setDrawBase(false);
+    tabs_->setExpanding(false);
+    // Programmatic changes block the signal, so this runs for the user's own choices only.
+    connect(tabs_, &QTabBar::currentChanged, this, [this](int) { OnSelChange(); });
+    LayoutChildren();
+}
+
+void CMainWinTab::Fill(const CTabList& list)
+{
+    const QSignalBlocker blocker(tabs_);
+    while (tabs_->count() > 0)
+        tabs_->removeTab(0);
+    for (int i = 0; i < list.GetCount(); ++i) {
+        const std::string name = list.GetTabName(i);
+        if (!name.empty())
+            tabs_->insertTab(0, QString::fromStdString(name));
+    }
+    tabs_->setCurrentIndex(0);
+}
+
+bool CMainWinTab::SelectTab(const std::string& name)
+{
+    for (int i = 0; i < GetItemCount(); ++i) {
+        if (GetItemText(i) == name) {
+            SetCurSel(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+int CMainWinTab::GetItemCount() const
+{
+    return tabs_->count();
+}
+
+std::string CMainWinTab::GetItemText(int index) const
+{
+    if (index < 0 || index >= tabs_->count())
+        return {};
+    return tabs_->tabText(index).left(kMaxTabText).toStdString();
+}
+
+int CMainWinTab::GetCurSel() const
+{
+    return tabs_->currentIndex();
+}
+
+void CMainWinTab::SetCurSel(int index)
+{
+    const QSignalBlocker blocker(tabs_);
+    tabs_->setCurrentIndex(index);
+}
+
+void CMainWinTab::OnSelChange()
+{
+    const int selection = GetCurSel();
+    if (selection == lastSelection_)
+        return;
+    if (LeaveCurrentEditor() != 1) {
+        SetCurSel(lastSelection_);
+        return;
+    }
+    lastSelection_ = selection;
+    ActivateSelectedTab(kLoadEditCopy);
+    if (app_.MainFrame)
+        app_.MainFrame->ShowDockingWindowsForModel("AUX");
+    app_.DevicesChangedFlag = 1;
+    app_.DeviceTypesChangedFlag = 1;
+    app_.RedrawViewFlag = 1;
+}
+
+void CMainWinTab::ActivateSelectedTab(int loadMode)
+{
+    lastSelection_ = GetCurSel();
+    const std::string name = GetItemText(lastSelection_);
+    std::string model;
+    workingView_->ScrollToOrigin();
+
+    if (name == "System") {
+        app_.CurrentViewName = "mainview";
+    } else if (name == "Program") {
+        app_.CurrentViewName = "viewprogdev";
+    } else if (name == "Sources" || name == "Destinations") {
+        if (const auto& open = editors_.SourceDest().OpenList)
+            open(name == "Sources" ? 7 : 8, loadMode);
+        model = "srcdesteditor";
+        app_.CurrentViewName = model;
+    } else {
+        ActivateDevice(name, loadMode, model);
+    }
+    selectedName_ = name;
+    selectedModel_ = model;
+    workingView_->RefreshView();
+}
+
+void CMainWinTab::ActivateDevice(const std::string& name, int loadMode, std::string& model)
+{
+    model = editors_.DeviceModel(name);
+    const EditorActivation* row = FindEditorActivation(model);
+    const EditorHooks* editor = row ? editors_.Find(model) : nullptr;
+    // A model without an editor loads nothing, and the view stays what it was.
+    if (!editor || !editor->LoadDevice)
+        return;
+    for (AuxGrid grid : row->Grids)
+        editors_.RecreateGrid(grid);
+    const std::string viewName = row->ViewName.empty() ? model : row->ViewName;
+    if (row->ViewNameBeforeLoad)
+        app_.CurrentViewName = viewName;
+    editor->LoadDevice(name, model, loadMode);
+    if (!row->ViewNameBeforeLoad)
+        app_.CurrentViewName = viewName;
+    if (editor->AfterLoad)
+        editor->AfterLoad();
+}
+
+int CMainWinTab::LeaveCurrentEditor()
+{
+    int result = 1;
+    if (selectedModel_ == "srcdesteditor") {
+        if (const auto& onTabChange = editors_.SourceDest().OnTabChange)
+            result = onTabChange();
+    } else if (!selectedModel_.empty() && FindEditorActivation(selectedModel_)) {
+        const EditorHooks* editor = editors_.Find(selectedModel_);
+        if (editor && editor->StoreEditCopy)
+            editor->StoreEditCopy();
+    }
+    workingView_->viewport()->update();
+    update();
+    return result;
+}
+
+void CMainWinTab::ResetToSystemTab()
+{
+    lastSelection_ = GetCurSel();
+    selectedName_ = "System";
+    selectedModel_.clear();
+}
+
+void CMainWinTab::resizeEvent(QResizeEvent*)
+{
+    LayoutChildren();
+}
+
+void CMainWinTab::LayoutChildren()
+{
+    const QRect area = rect().adjusted(kInset, kInset, -kInset, -kTabsHeight);
+    workingView_->setGeometry(area);
+    const int tabsHeight = std::min(tabs_->sizeHint().height(), kTabsHeight);
+    tabs_->setGeometry(area.left(), area.bottom() + 1, area.width(), tabsHeight);
+}
+
+void CMainWinTab::paintEvent(QPaintEvent*)
+{
+    // The strip's body around the working view, like a tab control's pane.
+    QStylePainter painter(this);
+    QStyleOptionTabWidgetFrame frame;
+    frame.initFrom(this);
+    frame.rect = rect().adjusted(kInset / 2, kInset / 2, -kInset / 2, -(kTabsHeight - 2));
+    frame.shape = QTabBar::RoundedSouth;
+    painter.drawPrimitive(QStyle::PE_FrameTabWidget, frame);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+class QPainter;
+class QPrinter;
+
+// What one print job carries from step to step: the page range, the page being printed and
+// whether to go on.
+struct CPrintInfo {
+    // The page count is not known until a begin step sets it.
+    static constexpr int kUnknownMaxPage = 0xFFFF;
+
+    int MinPage = 1;
+    int MaxPage = kUnknownMaxPage;
+    int CurrentPage = 1;
+    // Cleared before a page ends the job; with the page count unknown only page 1 is printed.
+    bool ContinuePrinting = true;
+    bool Preview = false;
+    // The printer being drawn on (for its page size and orientation); set for the begin and
+    // page steps.
+    QPrinter* Printer = nullptr;
+};
+
+// The page routines of the three kinds of printed matter: the source or destination list, a
+// panel's button labels and the controller's pools and tie lines. The painter's unit is one
+// screen pixel: the main view maps it to the printer before every page.
+class CPageRoutines {
+public:
+    virtual ~CPageRoutines() = default;
+
+    // Each begin step measures and sets the page count; each page step prints the page whose
+    // number the info holds.
+    virtual void BeginListPrinting(QPainter& painter, CPrintInfo& info) = 0;
+    virtual void PrintListPage(QPainter& painter, CPrintInfo& info) = 0;
+    virtual void BeginLabelPrinting(QPainter& painter, CPrintInfo& info) = 0;
+    virtual void PrintLabelPage(QPainter& painter, CPrintInfo& info) = 0;
+    virtual void BeginControllerPrinting(QPainter& painter, CPrintInfo& info) = 0;
+    virtual void PrintControllerPage(QPainter& painter, CPrintInfo& info) = 0;
+    // Runs at the end of every job.
+    virtual void EndPrinting() = 0;
+};

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+class CConfParse;
+class CVelkApp;
+
+namespace velk {
+
+// The program's own preferences, "velk.ini" in the program folder: backup and export
+// folders and events, the Datatek exclude list, the view switches, the 4-character name
+// check, the mount-point address, the print column size and the tie-line restore. The values
+// live in the application object, in the name rules' small-icons setting and in the
+// document's mount-point address; this class reads and writes them.
+//
+// The file is read at every new document and written whole after every change of a setting:
+// always every section in its fixed order, ended by "[END_INI]", so sections it does not
+// know are dropped. Yes/no values are written "YES" or "NO"; only exactly "YES" (blanks
+// around it aside) reads as on.
+class SettingsFile {
+public:
+    // app and mountPointAddress must outlive this object.
+    SettingsFile(CVelkApp& app, std::string& mountPointAddress);
+
+    static std::filesystem::path Path();
+
+    // Resets the backup and export defaults and empties the exclude list, then reads the
+    // file. 1 when it was read; 0 when it cannot be opened (the defaults stay, no message).
+    int LoadSettings();
+    // Reads sections until "[END_INI]" or the end of the file; unknown sections are skipped.
+    int ParseSettings(FILE* file);
+    // Writes the whole file; a file that cannot be written changes nothing and says nothing.
+    void SaveSettings();
+    void SaveExportSettings() { SaveSettings(); }
+    // The file's sections up to "[RESTORE_TIELINES]" (without the end marker), memory line ends.
+    void WriteSettings(std::string& out) const;
+    void WriteDatatekExcludeNames(std::string& out) const;
+
+    // The section readers, each given the file positioned after its header.
+    void ReadBackupDirectory(FILE* file);
+    void ReadBackupEvents(FILE* file);
+    void ReadBackupAllowRename(FILE* file);
+    void ReadExportDirectory(FILE* file);
+    void ReadExportEvents(FILE* file);
+    void ReadDatatekExcludeNames(FILE* file);
+    void ReadViewSmallIcons(FILE* file);
+    void ReadCheck4Char(FILE* file);
+    void ReadMountPointIP(FILE* file);
+    void ReadViewDeviceTooltip(FILE* file);
+    void ReadPrintColumnSize(FILE* file);
+    void ReadEnableAddGroupMsg(FILE* file);
+    void ReadRestoreTielines(FILE* file);
+
+private:
+    CVelkApp& app_;
+    std::string& mountPointAddress_;
+};
+
+}  // namespace velk

@@ -1,0 +1,363 @@
+#include "app/StoreBackups.h"
+
+#include <algorithm>
+#include <system_error>
+#include <vector>
+
+#include "app/DocPaths.h"
+#include "app/RenameBackupFileDlg.h"
+#include "app/VelkApp.h"
+#include "platform/Format.h"
+#include "platform/Paths.h"
+#include "platform/Prompt.h"
+#include "platform/TextFile.h"
+
+namespace fs = std::filesystem;
+
+namespace velk {
+
+namespace {
+
+constexpr const char* kEventSuffixes[] = {"_MENU", "_OPEN", "_PGM", "_CLOSE"};
+constexpr const char* kRecoverySuffix = "_AUTOSAVE";
+constexpr const char* kVersionFileName = "VelkVersion.txt";
+constexpr const char* kLockFileName = "velk.lock";
+// Working names inside a root while folders are swapped.
+constexpr const char* kStagedCopyName = "velkdatastore_copy.new";
+constexpr const char* kRestoreStagingName = ".velk_restore";
+constexpr const char* kRestoreAsideName = ".velk_restore_old";
+
+void Remove(const fs::path& path)
+{
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+}
+
+bool IsFolder(const fs::path& path)
+{
+    std::error_code ignored;
+    return fs::is_directory(path, ignored);
+}
+
+// Copies everything in from into to (created as needed), overwriting files; the excluded
+// folders (which may lie inside from, such as the target itself) are left out.
+bool CopyContents(const fs::path& from, const fs::path& to, const std::vector<fs::path>& exclude, std::error_code& error)
+{
+    fs::create_directories(to, error);
+    if (error)
+        return false;
+    fs::directory_iterator it(from, error);
+    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+        const fs::path& source = it->path();
+        if (std::any_of(exclude.begin(), exclude.end(), [&](const fs::path& e) { return IsSameOrInside(source, e); }))
+            continue;
+        const fs::path target = to / source.filename();
+        if (it->is_directory(error)) {
+            if (!CopyContents(source, target, exclude, error))
+                return false;
+        } else if (!error) {
+            fs::copy_file(source, target, fs::copy_options::overwrite_existing, error);
+        }
+        if (error)
+            return false;
+    }
+    return !error;
+}
+
+// Puts the folder staged in the place of target. The old target is renamed aside first and
+// deleted only once staged is in place; on failure the old target goes back.
+bool ReplaceFolder(const fs::path& staged, const fs::path& target)
+{
+    std::error_code error;
+    fs::path aside = target;
+    aside += ".old";
+    const bool hadTarget = fs::exists(target, error);
+    if (hadTarget) {
+        Remove(aside);
+        fs::rename(target, aside, error);
+        if (error)
+            return false;
+    }
+    fs::rename(staged, target, error);
+    if (error) {
+        if (hadTarget) {
+            std::error_code ignored;
+            fs::rename(aside, target, ignored);
+        }
+        return false;
+    }
+    if (hadTarget)
+        Remove(aside);
+    return true;
+}
+
+// The last component of the root: read back from its end to the nearest "\", "/" or blank;
+// a component cut at a blank keeps one blank in front.
+std::string FolderName(const std::string& root)
+{
+    std::string text = root;
+    while (!text.empty() && (text.back() == '\\' || text.back() == '/'))
+        text.pop_back();
+    const size_t cut = text.find_last_of("\\/ ");
+    if (cut == std::string::npos)
+        return text;
+    return (text[cut] == ' ' ? " " : "") + text.substr(cut + 1);
+}
+
+}  // namespace
+
+StoreBackups::StoreBackups(CVelkApp& app, StoreAccess& store) : app_(app), store_(store), clock_(&LocalNow) {}
+
+std::string StoreBackups::FormatTwoDigits(int number)
+{
+    return number < 10 ? Format("0%d", number) : Format("%d", number);
+}
+
+std::string StoreBackups::BackupName(const std::string& root, const std::tm& time, const std::string& suffix)
+{
+    const std::string date = Format("%4u%2s%2s", static_cast<unsigned>(time.tm_year + 1900),
+                                    FormatTwoDigits(time.tm_mon + 1).c_str(), FormatTwoDigits(time.tm_mday).c_str());
+    const std::string clock = Format("%2s%2s%2s", FormatTwoDigits(time.tm_hour).c_str(),
+                                     FormatTwoDigits(time.tm_min).c_str(), FormatTwoDigits(time.tm_sec).c_str());
+    return FolderName(root) + "_" + date + "_" + clock + "_" + suffix;
+}
+
+std::string StoreBackups::VersionFileText(const std::tm& date)
+{
+    const std::string day = FormatTwoDigits(date.tm_mon + 1) + "/" + FormatTwoDigits(date.tm_mday) + "/" +
+                            Format("%d", date.tm_year + 1900);
+    return Format("%6s", day.c_str()) + "\n\n" + Format("VELK %s\n", kVelkVersionText);
+}
+
+bool StoreBackups::CopyDataStore(const std::string& source, const std::string& target, int mode)
+{
+    std::error_code error;
+    switch (mode) {
+    case kCommit: {
+        const fs::path root = LocalPath(source);
+        const fs::path store = root / kStoreName;
+        if (!IsFolder(store))
+            return false;
+        // The safety copy is what a close puts back: it is replaced only by a complete copy.
+        const fs::path staged = root / kStagedCopyName;
+        Remove(staged);
+        if (!CopyContents(store, staged, {}, error) || !ReplaceFolder(staged, root / kSafetyCopyName)) {
+            Remove(staged);
+            return false;
+        }
+        return true;
+    }
+    case kRevert: {
+        const fs::path root = LocalPath(source);
+        const fs::path copy = root / kSafetyCopyName;
+        if (!IsFolder(copy))
+            return false;
+        return CopyContents(copy, root / kStoreName, {}, error);
+    }
+    case kBackup:
+    case kBackupQuiet: {
+        const fs::path from = LocalPath(source);
+        const fs::path to = LocalPath(target);
+        if (!IsFolder(from))
+            return false;
+        // The backup folder may lie inside the document folder: neither it nor the target is
+        // copied into the backup.
+        const bool copied = CopyContents(from, to, {to, LocalPath(app_.BackupDirectory)}, error);
+        if (mode == kBackup) {
+            if (copied)
+                ShowMessage(Format("Backup completed succesfully in: %s", target.c_str()));
+            else
+                ShowMessage(Format("SHCOPY gave error %d", error.value()));
+        }
+        return copied;
+    }
+    default:
+        return false;
+    }
+}
+
+void StoreBackups::CommitOrRevertDataStore(const std::string& root, int revert)
+{
+    if (app_.ExportPending == 1 && automaticExport_) {
+        automaticExport_();
+        app_.ExportPending = 0;
+    }
+    store_.CloseStore();
+    if (revert) {
+        const fs::path local = LocalPath(root);
+        if (IsFolder(local / kSafetyCopyName))
+            ReplaceFolder(local / kSafetyCopyName, local / kStoreName);
+    } else {
+        CopyDataStore(root, {}, kCommit);
+    }
+    store_.OpenStore(root);
+}
+
+void StoreBackups::BackupOnEvent(int event)
+{
+    if (event < 0 || event >= static_cast<int>(CVelkApp::kBackupEventCount))
+        return;
+    if (!app_.BackupEvents[event].IsActive())
+        return;
+    // A new document that was never saved is not backed up.
+    if (SameFolder(store_.GetRootDirectory(), kDefaultRoot))
+        return;
+    BackupDataStore(kBackupOpenStore, {}, event);
+}
+
+void StoreBackups::BackupDataStore(int mode, const std::string& root, int event)
+{
+    const std::tm now = clock_();
+    const std::string rootText = mode == kRecoveryBackup ? root : store_.GetRootDirectory();
+    const bool knownEvent = event >= 0 && event < static_cast<int>(CVelkApp::kBackupEventCount);
+    const std::string suffix = mode == kRecoveryBackup ? kRecoverySuffix : (knownEvent ? kEventSuffixes[event] : "");
+    std::string name = BackupName(rootText, now, suffix);
+
+    if (mode == kBackupOpenStore && event == CVelkApp::kBackupOnMenu && app_.AllowBackupRename == 1) {
+        CRenameBackupFileDlg dialog(app_.BackupDirectory, name);
+        if (RunDialog(dialog) == IDOK && CRenameBackupFileDlg::IsSingleFolderName(dialog.Name))
+            name = dialog.Name;
+    }
+
+    const std::string target = JoinPath(app_.BackupDirectory, name);
+    const std::string source = FolderOfPath(rootText);
+    if (!IsFolder(LocalPath(source)))
+        return;
+
+    store_.CloseStore();
+    CopyDataStore(source, target, kBackup);
+    const fs::path localTarget = LocalPath(target);
+    if (mode == kBackupOpenStore) {
+        Remove(localTarget / kSafetyCopyName);
+        store_.OpenStore(source);
+        return;
+    }
+    // The recovery backup keeps the last saved state as its store.
+    if (IsFolder(localTarget / kSafetyCopyName)) {
+        Remove(localTarget / kStoreName);
+        std::error_code ignored;
+        fs::rename(localTarget / kSafetyCopyName, localTarget / kStoreName, ignored);
+    }
+}
+
+void StoreBackups::WriteVersionFile()
+{
+    const std::string path = JoinPath(JoinPath(store_.GetRootDirectory(), kStoreName), kVersionFileName);
+    if (!WriteTextFile(LocalPath(path), VersionFileText(clock_())))
+        ShowMessage(Format("VELK version File failed in: %s", path.c_str()));
+}
+
+void StoreBackups::RestoreDataStoreFromBackup()
+{
+    FileDialogRequest request;
+    request.caption = "Restore vlk file from Datastore";
+    request.directory = LocalPath(app_.BackupDirectory).string();
+    request.filter = "Vlk file(*.vlk);;All files(*.*)";
+    const auto chosen = AskFileName(request);
+    if (!chosen)
+        return;
+
+    const fs::path chosenPath(*chosen);
+    const fs::path backup = chosenPath.parent_path();
+    const std::string fileName = chosenPath.filename().string();
+    const std::string root = WithSlash(store_.GetRootDirectory());
+    const fs::path localRoot = LocalPath(root);
+    const std::string backupText = DisplayPath(backup);
+
+    // The current folder is replaced only by a copy of a backup that lies elsewhere and
+    // holds a store; anything else would destroy the configuration and restore nothing.
+    if (IsSameOrInside(backup, localRoot)) {
+        ShowMessage(Format("%s is the current datastore folder or lies inside it: it cannot be restored from.",
+                           backupText.c_str()));
+        return;
+    }
+    if (!IsFolder(backup / kStoreName)) {
+        ShowMessage(Format("%s holds no datastore: nothing was restored.", backupText.c_str()));
+        return;
+    }
+    if (!AskYesNo(Format("Do you want to restore the datastore : %s into this one: %s? Please note that this "
+                         "operation will remove the existing data in the actual directory",
+                         backupText.c_str(), WithoutSlash(root).c_str())))
+        return;
+
+    store_.CloseStore();
+    const fs::path staging = localRoot / kRestoreStagingName;
+    Remove(staging);
+    std::error_code error;
+    bool restored = CopyContents(backup, staging, {staging}, error);
+    if (restored) {
+        // A backup's lock file names whoever held the folder then; the current lock stays.
+        Remove(staging / kLockFileName);
+        restored = SwapInRestoredFolder(localRoot, staging, error);
+    }
+    Remove(staging);
+    store_.OpenStore(root);
+    if (!restored) {
+        ShowMessage(Format("The backup %s could not be restored (error %d); the current datastore was not changed.",
+                           backupText.c_str(), error.value()));
+        return;
+    }
+    if (openDocument_)
+        openDocument_(JoinPath(root, fileName));
+}
+
+// Moves the current documents, store and safety copy (and whatever the backup brings a
+// namesake of) aside, then the staged backup into the root. Any failed move puts everything
+// back as it was.
+bool StoreBackups::SwapInRestoredFolder(const fs::path& root, const fs::path& staging, std::error_code& error)
+{
+    const fs::path aside = root / kRestoreAsideName;
+    Remove(aside);
+    fs::create_directories(aside, error);
+    if (error)
+        return false;
+
+    std::vector<fs::path> names;
+    for (fs::directory_iterator it(staging, error); !error && it != fs::directory_iterator(); it.increment(error))
+        names.push_back(it->path().filename());
+    if (error)
+        return false;
+    std::vector<fs::path> displaced = {kStoreName, kSafetyCopyName};
+    for (fs::directory_iterator it(root, error); !error && it != fs::directory_iterator(); it.increment(error)) {
+        const fs::path name = it->path().filename();
+        if (name.extension() == ".vlk" || std::find(names.begin(), names.end(), name) != names.end())
+            displaced.push_back(name);
+    }
+    if (error)
+        return false;
+
+    std::vector<fs::path> movedAside;
+    std::vector<fs::path> movedIn;
+    bool ok = true;
+    for (const auto& name : displaced) {
+        if (!fs::exists(root / name, error) || std::find(movedAside.begin(), movedAside.end(), name) != movedAside.end())
+            continue;
+        fs::rename(root / name, aside / name, error);
+        if (error) {
+            ok = false;
+            break;
+        }
+        movedAside.push_back(name);
+    }
+    for (size_t i = 0; ok && i < names.size(); ++i) {
+        fs::rename(staging / names[i], root / names[i], error);
+        if (error)
+            ok = false;
+        else
+            movedIn.push_back(names[i]);
+    }
+    if (!ok) {
+        std::error_code ignored;
+        for (const auto& name : movedIn)
+            fs::rename(root / name, staging / name, ignored);
+        for (const auto& name : movedAside)
+            fs::rename(aside / name, root / name, ignored);
+        // Only an empty folder goes: whatever could not be moved back stays for the engineer.
+        fs::remove(aside, ignored);
+        return false;
+    }
+    Remove(aside);
+    return true;
+}
+
+}  // namespace velk

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <system_error>
+
+#include "app/LocalClock.h"
+
+class CVelkApp;
+
+namespace velk {
+
+// What the safety copy and the backups need of the document's data store.
+class StoreAccess {
+public:
+    virtual ~StoreAccess() = default;
+    // The folder that holds the store, with its trailing separator.
+    virtual std::string GetRootDirectory() = 0;
+    // Closes the store and the store client.
+    virtual void CloseStore() = 0;
+    // Opens the store "velkdatastore" under the root (created when missing).
+    virtual void OpenStore(const std::string& root) = 0;
+};
+
+// Keeps a document folder's data store safe:
+// - the safety copy "velkdatastore_copy" beside the store holds the state of the last save;
+//   a commit refreshes it from the store, a revert puts it back in the store's place, so
+//   store changes that were not saved are dropped;
+// - dated backups copy the whole document folder into a folder of its own in the backup
+//   folder, named <folder>_<yyyymmdd>_<hhmmss>__<EVENT>, on demand and on the active events;
+// - a restore brings a backup back into the current document folder;
+// - the version file "VelkVersion.txt" in the store folder records the last save's date.
+// Roots are folder texts with their trailing separator, in the drive form or as POSIX paths.
+class StoreBackups {
+public:
+    enum CopyMode { kCommit = 0, kRevert = 1, kBackup = 2, kBackupQuiet = 3 };
+    enum BackupMode { kBackupOpenStore = 0, kRecoveryBackup = 1 };
+
+    // app and store must outlive this object.
+    StoreBackups(CVelkApp& app, StoreAccess& store);
+
+    void SetClock(LocalClock clock) { clock_ = std::move(clock); }
+    // The automatic source/destination export, run by the next commit or revert while
+    // CVelkApp::ExportPending is set.
+    void SetAutomaticExport(std::function<void()> run) { automaticExport_ = std::move(run); }
+    // The application's open-document operation, with which a restore ends.
+    void SetOpenDocument(std::function<bool(const std::string& path)> open) { openDocument_ = std::move(open); }
+
+    // Commit: the store of the root source into its safety copy; revert: the safety copy's
+    // files over the store (the copy stays); backup: the contents of the folder source into
+    // the folder target (mode kBackup reports the outcome). Nothing happens when the folder
+    // to copy from does not exist. true when the copy was made.
+    bool CopyDataStore(const std::string& source, const std::string& target, int mode);
+    // Runs a pending automatic export, closes the store, then commits (refreshes the safety
+    // copy) or reverts (the safety copy takes the store's place), and reopens the store.
+    void CommitOrRevertDataStore(const std::string& root, int revert);
+    // A backup of the open store when the event's row is active and the store is not the
+    // default one of a new document.
+    void BackupOnEvent(int event);
+    // Mode kBackupOpenStore: a backup of the open store's folder, without its safety copy.
+    // Mode kRecoveryBackup: a backup of the folder root in which the safety copy takes the
+    // store's place ("_AUTOSAVE"); the store is left closed for the caller to open.
+    void BackupDataStore(int mode, const std::string& root, int event);
+    // The command "Restore DataStore from Backup".
+    void RestoreDataStoreFromBackup();
+    // Writes the version file of the open store; a failure is shown and changes nothing else.
+    void WriteVersionFile();
+
+    static std::string FormatTwoDigits(int number);
+    // <folder>_<yyyymmdd>_<hhmmss>_<suffix>; the suffix brings its own "_" ("_MENU").
+    static std::string BackupName(const std::string& root, const std::tm& time, const std::string& suffix);
+    static std::string VersionFileText(const std::tm& date);
+
+private:
+    bool SwapInRestoredFolder(const std::filesystem::path& root, const std::filesystem::path& staging,
+                              std::error_code& error);
+
+    CVelkApp& app_;
+    StoreAccess& store_;
+    LocalClock clock_;
+    std::function<void()> automaticExport_;
+    std::function<bool(const std::string&)> openDocument_;
+};
+
+}  // namespace velk

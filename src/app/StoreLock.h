@@ -1,0 +1,67 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "app/LocalClock.h"
+
+namespace velk {
+
+// The lock file "velk.lock" in the folder of an opened document: it names the computer that
+// holds the folder's data store (address, host name, since when), so that a second computer
+// is refused while the first works on it. The holder itself may open the store again.
+//
+// The file is seven text lines (CR LF on disk):
+//   [IP ADDRESS] / <address> / [DNS NAME] / <host name><blank> / [DATE TIME] /
+//   <month name> <dd> <yyyy> @ <hh>:<mm>:<ss><two blanks> / [END]
+// The holder is recognised by its address only.
+class StoreLock {
+public:
+    using AddressSource = std::function<std::string()>;
+    using HostNameSource = std::function<std::optional<std::string>()>;
+
+    // This computer's address comes from velk::PrimaryIPv4Address, its name from gethostname,
+    // the time from the local clock; tests put their own in place.
+    StoreLock();
+    void SetAddressSource(AddressSource source) { address_ = std::move(source); }
+    void SetHostNameSource(HostNameSource source) { hostName_ = std::move(source); }
+    void SetClock(LocalClock clock) { clock_ = std::move(clock); }
+
+    // This computer's address; its host name goes into HostName() (kept when it cannot be had).
+    std::string GetHostNameAndAddress();
+    // Takes the lock of the store beside the document path. 1: the open may go on (locked
+    // now, or already held by this computer, or the folder cannot take a lock file); 0:
+    // another computer holds the store (the refusal has been shown). The lock held before
+    // is released only when the new one was taken, so a refusal costs the open document
+    // nothing.
+    int AcquireStoreLock(const std::string& documentPath);
+    // Deletes the lock file when this computer holds it; the path is kept.
+    void ReleaseStoreLock();
+    // Fills the holder's address, host name and time from a lock file; a file that cannot
+    // be opened empties the lock file path.
+    void ReadStoreLock(const std::string& lockPath);
+
+    // The text of the lock file's seven lines, with memory line ends.
+    static std::string LockFileText(const std::string& address, const std::string& hostName, const std::tm& time);
+
+    const std::string& LockFilePath() const { return lockFilePath_; }
+    const std::string& HolderAddress() const { return holderAddress_; }
+    const std::string& LockTime() const { return lockTime_; }
+    const std::string& HostName() const { return hostNameText_; }
+
+private:
+    enum class Create { Created, Exists, Failed };
+    Create CreateLockFile(const std::string& lockPath, const std::string& text);
+
+    std::string lockFilePath_;
+    std::string holderAddress_;
+    std::string lockTime_;
+    std::string hostNameText_;
+
+    AddressSource address_;
+    HostNameSource hostName_;
+    LocalClock clock_;
+};
+
+}  // namespace velk

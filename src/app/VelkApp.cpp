@@ -1,0 +1,153 @@
+#include "app/VelkApp.h"
+
+#include "app/DocPaths.h"
+#include "app/MainWinTab.h"
+#include "app/VelkDoc.h"
+#include "app/WorkingView.h"
+#include "platform/Network.h"
+#include "transfer/DeviceManager.h"
+#include "transfer/TSConnectorThread.h"
+
+namespace {
+
+std::atomic<CVelkApp*> g_theApp{nullptr};
+
+constexpr size_t kMaxLocalAddresses = 25;
+
+}  // namespace
+
+CVelkApp::CVelkApp()
+    : RollCall(std::make_unique<TSConnectorThread>()), TransferManager(std::make_unique<DeviceManager>())
+{
+    SetDefaultBackupSettings();
+    SetDefaultExportSettings();
+}
+
+CVelkApp::~CVelkApp()
+{
+    StopWorkerThreads(true);
+}
+
+CVelkApp* CVelkApp::Instance()
+{
+    return g_theApp.load();
+}
+
+CVelkApp* CVelkApp::InstallInstance(CVelkApp* app)
+{
+    return g_theApp.exchange(app);
+}
+
+CDevTypeList* CVelkApp::GetDeviceTypeList() const
+{
+    return Document ? &Document->DeviceTypes : nullptr;
+}
+
+CWorkingView* CVelkApp::GetWorkingView() const
+{
+    return MainTabCtrl ? &MainTabCtrl->WorkingView() : nullptr;
+}
+
+void CVelkApp::SetScheduler(std::unique_ptr<TSThread> scheduler)
+{
+    Scheduler = std::move(scheduler);
+}
+
+void CVelkApp::StartWorkerThreads()
+{
+    TransferManager->SetCallback(&CVelkApp::OnDeviceManagerEvent, this);
+    TransferManager->Start();
+    RollCall->Start();
+    if (Scheduler)
+        Scheduler->Start();
+}
+
+void CVelkApp::StopWorkerThreads(bool wait)
+{
+    TransferManager->Stop(wait);
+    RollCall->Stop(wait);
+    if (Scheduler)
+        Scheduler->Stop(wait);
+}
+
+void CVelkApp::OnDeviceManagerEvent(void* context, std::unique_ptr<DevMgrCBMsg> report)
+{
+    static_cast<CVelkApp*>(context)->ForwardDeviceManagerEvent(std::move(report));
+}
+
+void CVelkApp::ForwardDeviceManagerEvent(std::unique_ptr<DevMgrCBMsg> report)
+{
+    // The strip is made before the threads start, and the threads are waited for before it goes.
+    if (CWorkingView* view = GetWorkingView())
+        view->OnDeviceManagerEvent(std::move(report));
+}
+
+void CVelkApp::PostGeneralStatus(const std::string& text)
+{
+    TransferManager->SendGeneralStatus(text);
+}
+
+std::string CVelkApp::GetFamilyName(int family)
+{
+    switch (family) {
+    case 1: return "Router Devices";
+    case 2: return "Master Devices";
+    case 3: return "Machine Control Devices";
+    case 4: return "Miscellaneous Devices";
+    default: return "Unknown Family";
+    }
+}
+
+std::vector<std::string> CVelkApp::GetLocalIPAddresses()
+{
+    auto addresses = velk::LocalIPv4Addresses();
+    if (addresses.size() > kMaxLocalAddresses)
+        addresses.resize(kMaxLocalAddresses);
+    return addresses;
+}
+
+void CVelkApp::ResetLabelPrintSettings()
+{
+    LabelRows = 0;
+    LabelColumns = 0;
+    LabelHeightBase = 0;
+    LabelWidthBase = 0;
+}
+
+void CVelkApp::SetDefaultBackupSettings()
+{
+    BackupEvents = {{{"On Select from Menu", "1"}, {"On Open", "0"}, {"On Program", "0"}, {"On Close", "0"}}};
+    BackupDirectory = std::string(velk::kDefaultRoot) + "Backup";
+    PrintDestColumnSize = 10;
+}
+
+void CVelkApp::SetDefaultExportSettings()
+{
+    ExportEvents = {{{"Manual (On Select from Menu)", "1"},
+                     {"Automatic (On Every change in the Src/Dest List)", "0"}}};
+    ExportDirectory = std::string(velk::kDefaultRoot) + "Export";
+}
+
+void CVelkApp::ClearDatatekExcludeList()
+{
+    DatatekExcludeList.clear();
+}
+
+void CVelkApp::InitTabList()
+{
+    TabList.RemoveAll();
+    for (const char* name : {"System", "Program", "Sources", "Destinations"})
+        TabList.AddTab(name);
+}
+
+void CVelkApp::FillMainTabs()
+{
+    ResetLabelPrintSettings();
+    if (MainTabCtrl)
+        MainTabCtrl->Fill(TabList);
+}
+
+int CVelkApp::SelectMainTab(const std::string& name)
+{
+    return MainTabCtrl && MainTabCtrl->SelectTab(name) ? 1 : 0;
+}

@@ -1,0 +1,453 @@
+#include "app/VelkDoc.h"
+
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "app/DocPaths.h"
+#include "app/MainFrame.h"
+#include "app/VelkApp.h"
+#include "model/ConfNameFormatter.h"
+#include "platform/Format.h"
+#include "platform/Prompt.h"
+#include "platform/TextFile.h"
+#include "store/DSOverwriteWarnDlg.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kUntitled = "Untitled";
+constexpr const char* kFileFilter = "Velk Files (*.vlk)";
+constexpr int kStoreOpenMode = 3;
+constexpr int kOldestVersion = 1;
+// The default store's container files, deleted when a new document empties it.
+constexpr const char* kContainerExtensions[] = {"dat", "ndx", "dir"};
+
+bool IsFolder(const fs::path& path)
+{
+    std::error_code ignored;
+    return fs::is_directory(path, ignored);
+}
+
+}  // namespace
+
+struct CVelkDoc::FileFields {
+    int32_t version = 0;
+    std::string reservedText;
+    std::optional<std::string> dataSubdirectory;
+    std::string logicalSourceObject;
+    std::string logicalDestObject;
+    std::string deviceListObject;
+    std::optional<std::string> broadcastAddress;
+};
+
+void CVelkDoc::StoreAdapter::CloseStore()
+{
+    store_.CloseStore();
+    store_.CloseClient();
+}
+
+void CVelkDoc::StoreAdapter::OpenStore(const std::string& root)
+{
+    store_.OpenStore(root, CTsxDataStore::kStoreName, kStoreOpenMode);
+}
+
+CVelkDoc::CVelkDoc(CVelkApp& app)
+    : app_(app), settings_(app, Transfer.MountPointIPAddress), backups_(app, storeAccess_)
+{
+    // The restored document replaces the open one in its own folder: there is nothing left to
+    // save first.
+    backups_.SetOpenDocument([this](const std::string& path) { return OnOpenDocument(path) != 0; });
+}
+
+CVelkDoc::~CVelkDoc() = default;
+
+std::string CVelkDoc::GetTitle() const
+{
+    return pathName_.empty() ? kUntitled : velk::FileNameOfPath(pathName_);
+}
+
+void CVelkDoc::RaiseRefreshFlags()
+{
+    app_.DeviceTypesChangedFlag = 1;
+    app_.DevicesChangedFlag = 1;
+}
+
+void CVelkDoc::ShowPath(const std::string& path)
+{
+    if (app_.MainFrame)
+        app_.MainFrame->SetStatusPaneText(0, path);
+}
+
+// ---------------------------------------------------------------------------------------
+// The framework's commands
+
+bool CVelkDoc::SaveModified()
+{
+    if (!modified_)
+        return true;
+    const std::string name = pathName_.empty() ? GetTitle() : pathName_;
+    switch (velk::ShowMessage(velk::Format("Save changes to %s?", name.c_str()), velk::MB_YESNOCANCEL | velk::MB_ICONWARNING)) {
+    case velk::IDYES: return FileSave();
+    case velk::IDNO: return true;
+    default: return false;
+    }
+}
+
+bool CVelkDoc::FileNew()
+{
+    return SaveModified() && OnNewDocument() != 0;
+}
+
+bool CVelkDoc::FileOpen(const std::string& path)
+{
+    return SaveModified() && OnOpenDocument(path) != 0;
+}
+
+bool CVelkDoc::FileSave()
+{
+    return pathName_.empty() ? FileSaveAs() : OnSaveDocument(pathName_) != 0;
+}
+
+bool CVelkDoc::FileSaveAs()
+{
+    velk::FileDialogRequest request;
+    request.caption = "Save As";
+    request.fileName = pathName_.empty() ? std::string(kUntitled) + ".vlk" : velk::FileNameOfPath(pathName_);
+    request.directory = pathName_.empty() ? std::string() : velk::LocalPath(velk::FolderOfPath(pathName_)).string();
+    request.filter = kFileFilter;
+    request.save = true;
+    const auto path = velk::AskFileName(request);
+    return path && OnSaveDocument(*path) != 0;
+}
+
+bool CVelkDoc::CloseDocument()
+{
+    if (!SaveModified())
+        return false;
+    OnCloseDocument();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// New
+
+int CVelkDoc::OnNewDocument()
+{
+    ReleaseStoreLock();
+    const auto addresses = CVelkApp::GetLocalIPAddresses();
+    Transfer.MountPointIPAddress = addresses.empty() ? "255.255.255.255" : addresses.front();
+
+    // What was not saved in the open store is dropped, as on close: the safety copy goes back.
+    const std::string root = Store.GetRootDirectory();
+    if (!root.empty())
+        CommitOrRevertDataStore(velk::WithSlash(root), 1);
+
+    Store.ResetDeviceList();
+    DeviceTypes.Reset();
+    DeviceTypes.FillBuiltInTypes();
+    app_.InitTabList();
+    app_.CurrentViewName = "mainview";
+    app_.FillMainTabs();
+
+    // The default store starts empty, with a safety copy of its own.
+    Store.CloseStore();
+    Store.CloseClient();
+    const fs::path files = velk::LocalPath(velk::kDefaultRoot) / velk::kStoreName / velk::kStoreName;
+    for (const char* extension : kContainerExtensions) {
+        std::error_code ignored;
+        fs::remove(fs::path(files.string() + "." + extension), ignored);
+    }
+    Store.OpenStore(velk::kDefaultRoot, CTsxDataStore::kStoreName, kStoreOpenMode);
+    Store.CloseStore();
+    Store.CloseClient();
+    CopyDataStore(velk::kDefaultRoot, {}, velk::StoreBackups::kCommit);
+    Store.OpenStore(velk::kDefaultRoot, CTsxDataStore::kStoreName, kStoreOpenMode);
+
+    LoadSettings();
+    ResetLogicalRouterDefinitions();
+    RaiseRefreshFlags();
+    app_.OpenEnabled = 1;
+    pathName_.clear();
+    modified_ = false;
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------------
+// Open
+
+int CVelkDoc::OnOpenDocument(const std::string& path)
+{
+    const fs::path local = velk::LocalPath(path);
+    std::error_code error;
+    if (!fs::exists(local, error)) {
+        velk::ShowMessage(velk::Format("%s was not found", path.c_str()));
+        return 0;
+    }
+    // The file is read and checked whole before anything changes: a document that cannot be
+    // read leaves the open one with its store and its lock.
+    const auto bytes = velk::ReadBinaryFile(local);
+    if (!bytes) {
+        velk::ShowMessage("Failed to open document.");
+        return 0;
+    }
+    size_t storeSection = 0;
+    if (!CheckFile(*bytes, storeSection)) {
+        velk::ShowMessage("Unexpected file format.");
+        return 0;
+    }
+    if (!AcquireStoreLock(path))
+        return 0;
+
+    OpenStoreWithRecovery(path, 1);
+    DeviceTypes.Reset();
+    DeviceTypes.FillBuiltInTypes();
+    Store.ResetDeviceList();
+    app_.InitTabList();
+    app_.CurrentViewName = "mainview";
+    app_.FillMainTabs();
+
+    velk::ArchiveReader archive(*bytes);
+    if (!Serialize(archive)) {
+        // Cannot happen for a file that passed the check; say so rather than go on quietly.
+        velk::ShowMessage("Unexpected file format.");
+        return 0;
+    }
+    ResetLogicalRouterDefinitions();
+    RaiseRefreshFlags();
+    BackupOnEvent(CVelkApp::kBackupOnOpen);
+    ShowPath(path);
+    pathName_ = path;
+    modified_ = false;
+    return 1;
+}
+
+int CVelkDoc::OpenStoreWithRecovery(const std::string& path, int openMode)
+{
+    const std::string folder = velk::WithSlash(velk::FolderOfPath(path));
+    const std::string root = Store.GetRootDirectory();
+
+    // Until a store was opened there is nothing to revert, and no store is made outside the
+    // document's folder.
+    if (!root.empty()) {
+        CommitOrRevertDataStore(velk::WithSlash(root), 1);
+        BackupOnEvent(CVelkApp::kBackupOnClose);
+    }
+
+    const bool leftover = IsFolder(velk::LocalPath(folder) / velk::kSafetyCopyName);
+    if (leftover) {
+        if (velk::AskYesNo("Program terminated abruptly. Do you want to revert to your last saved datastore?")) {
+            CopyDataStore(folder, {}, velk::StoreBackups::kRevert);
+        } else {
+            BackupDataStore(velk::StoreBackups::kRecoveryBackup, folder, CVelkApp::kBackupOnOpen);
+            std::error_code ignored;
+            fs::remove_all(velk::LocalPath(folder) / velk::kSafetyCopyName, ignored);
+        }
+    } else if (root.empty() || !velk::SameFolder(folder, root)) {
+        CopyDataStore(folder, {}, velk::StoreBackups::kCommit);
+    } else {
+        // The document comes from the folder of the open store: copy it closed.
+        Store.CloseStore();
+        Store.CloseClient();
+        CopyDataStore(folder, {}, velk::StoreBackups::kCommit);
+        Store.OpenStore(velk::WithSlash(root), CTsxDataStore::kStoreName, kStoreOpenMode);
+    }
+
+    Store.CloseStore();
+    Store.OpenStore(folder, CTsxDataStore::kStoreName, openMode);
+    return leftover ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Save
+
+int CVelkDoc::OnSaveDocument(const std::string& path)
+{
+    const std::string newRoot = velk::WithSlash(velk::FolderOfPath(path));
+    const std::string oldRoot = velk::WithSlash(Store.GetRootDirectory());
+    if (velk::SameFolder(newRoot, velk::kDefaultRoot)) {
+        velk::ShowMessage(velk::Format("A configuration cannot be saved into %s: that folder holds the store of new, "
+                                       "unsaved configurations. Please save it into a folder of its own.",
+                                       velk::kDefaultRoot));
+        return 0;
+    }
+    if (!velk::SameFolder(oldRoot, newRoot) && !SaveIntoFolder(path, oldRoot, newRoot))
+        return 0;
+
+    const bool written = WriteDocumentFile(path);
+    WriteVersionFile();
+    CommitOrRevertDataStore(newRoot, 0);
+    ShowPath(path);
+    if (!written)
+        return 0;
+    pathName_ = path;
+    modified_ = false;
+    return 1;
+}
+
+// The store follows the document into another folder; the old folder keeps its last saved
+// state and no safety copy. false (store open at the old place, nothing copied) when the
+// engineer cancels the overwrite warning or the document cannot be written there.
+bool CVelkDoc::SaveIntoFolder(const std::string& path, const std::string& oldRoot, const std::string& newRoot)
+{
+    // Written first with the store still open, so that a folder that takes no file costs
+    // nothing; written again below once the store is in its new place.
+    velk::ArchiveWriter archive;
+    Serialize(archive);
+    Store.CloseStore();
+    Store.CloseClient();
+
+    const fs::path newIndex = velk::LocalPath(newRoot) / velk::kStoreName / (std::string(velk::kStoreName) + ".ndx");
+    int prompt = 0;
+    if (velk::ReadBinaryFile(newIndex)) {
+        CDSOverwriteWarnDlg warning;
+        switch (velk::RunDialog(warning)) {
+        case velk::IDOK: break;
+        case CDSOverwriteWarnDlg::kPrompt: prompt = 1; break;
+        default:
+            Store.OpenStore(oldRoot, CTsxDataStore::kStoreName, kStoreOpenMode);
+            return false;
+        }
+    }
+    if (!velk::WriteBinaryFile(velk::LocalPath(path), archive.Bytes())) {
+        velk::ShowMessage("Failed to save document.");
+        Store.OpenStore(oldRoot, CTsxDataStore::kStoreName, kStoreOpenMode);
+        return false;
+    }
+
+    std::vector<std::string> failed;
+    Store.CopyStore(oldRoot, newRoot, prompt, &failed);
+    Store.OpenStore(newRoot, CTsxDataStore::kStoreName, kStoreOpenMode);
+    CopyDataStore(oldRoot, {}, velk::StoreBackups::kRevert);
+    std::error_code ignored;
+    fs::remove_all(velk::LocalPath(oldRoot) / velk::kSafetyCopyName, ignored);
+
+    if (!failed.empty()) {
+        std::string names;
+        for (const auto& name : failed)
+            names += (names.empty() ? "" : ", ") + name;
+        velk::ShowMessage(velk::Format("These devices could not be copied into the datastore in %s: %s",
+                                       newRoot.c_str(), names.c_str()));
+    }
+    return true;
+}
+
+bool CVelkDoc::WriteDocumentFile(const std::string& path)
+{
+    velk::ArchiveWriter archive;
+    Serialize(archive);
+    if (velk::WriteBinaryFile(velk::LocalPath(path), archive.Bytes()))
+        return true;
+    velk::ShowMessage("Failed to save document.");
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Close
+
+void CVelkDoc::OnCloseDocument()
+{
+    ReleaseStoreLock();
+    const std::string root = Store.GetRootDirectory();
+    if (!root.empty()) {
+        CommitOrRevertDataStore(velk::WithSlash(root), 1);
+        BackupOnEvent(CVelkApp::kBackupOnClose);
+    }
+    Store.CloseStore();
+    Store.CloseClient();
+}
+
+// ---------------------------------------------------------------------------------------
+
+void CVelkDoc::ResetLogicalRouterDefinitions()
+{
+    const std::pair<const std::string&, const char*> objects[] = {
+        {LogicalSourceObject, "[ROUTER_SOURCE_DEFINITIONS_START]\n"},
+        {LogicalDestObject, "[ROUTER_PRIMARY_OUTPUT_DEFINITION_START]\n"},
+    };
+    for (const auto& [name, sectionStart] : objects) {
+        Store.CreateNamedObject(name, DeviceListObject);  // fails harmlessly when it exists
+        Store.WriteDeviceData(name, sectionStart);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// The .vlk file
+
+void CVelkDoc::Serialize(velk::ArchiveWriter& archive)
+{
+    if (SaveOpenEditSessions)
+        SaveOpenEditSessions();
+    FileVersion = kFileVersion;
+    archive.WriteLong(FileVersion);
+    archive.WriteString(Transfer.MountDirectory);
+    archive.WriteString(ReservedText);
+    archive.WriteString(Transfer.DataSubdirectory);
+    archive.WriteString(LogicalSourceObject);
+    archive.WriteString(LogicalDestObject);
+    archive.WriteString(DeviceListObject);
+    archive.WriteString(BroadcastAddress);
+    archive.WriteLong(CConfNameFormatter::UseHexNames());
+    Store.Store(archive);
+}
+
+bool CVelkDoc::ReadFields(velk::ArchiveReader& archive, FileFields& fields)
+{
+    std::string mountDirectory;  // the document keeps its own
+    if (!archive.ReadLong(fields.version) || fields.version < kOldestVersion || fields.version > kFileVersion)
+        return false;
+    archive.ReadString(mountDirectory);
+    archive.ReadString(fields.reservedText);
+    if (fields.version >= 6)
+        archive.ReadString(fields.dataSubdirectory.emplace());
+    archive.ReadString(fields.logicalSourceObject);
+    archive.ReadString(fields.logicalDestObject);
+    archive.ReadString(fields.deviceListObject);
+    if (fields.version >= 3)
+        archive.ReadString(fields.broadcastAddress.emplace());
+    int32_t hexNames = 0;  // its value does not count: documents of version 5 on use them
+    if (fields.version >= 5)
+        archive.ReadLong(hexNames);
+    return !archive.Failed();
+}
+
+bool CVelkDoc::CheckFile(std::string_view bytes, size_t& storeSection)
+{
+    velk::ArchiveReader archive(bytes);
+    FileFields fields;
+    if (!ReadFields(archive, fields))
+        return false;
+    storeSection = archive.Position();
+    // The store's section: its name, its root (version 4 on), then the device list.
+    std::string text;
+    archive.ReadString(text);
+    if (fields.version > 3)
+        archive.ReadString(text);
+    CDeviceList devices;
+    return !archive.Failed() && devices.Load(archive);
+}
+
+void CVelkDoc::ApplyFields(const FileFields& fields)
+{
+    FileVersion = fields.version;
+    ReservedText = fields.reservedText;
+    if (fields.dataSubdirectory)
+        Transfer.DataSubdirectory = *fields.dataSubdirectory;
+    LogicalSourceObject = fields.logicalSourceObject;
+    LogicalDestObject = fields.logicalDestObject;
+    DeviceListObject = fields.deviceListObject;
+    if (fields.broadcastAddress)
+        BroadcastAddress = *fields.broadcastAddress;
+    CConfNameFormatter::SetHexNames(fields.version >= 5);
+    Transfer.MountPoint = CConfNameFormatter::MakeHostPath(Transfer.MountPointIPAddress, Transfer.MountDirectory);
+}
+
+bool CVelkDoc::Serialize(velk::ArchiveReader& archive)
+{
+    FileFields fields;
+    if (!ReadFields(archive, fields))
+        return false;
+    ApplyFields(fields);
+    return Store.Load(archive, fields.version);
+}

@@ -1,0 +1,154 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "app/SettingsFile.h"
+#include "app/StoreBackups.h"
+#include "app/StoreLock.h"
+#include "model/DevTypeList.h"
+#include "platform/Archive.h"
+#include "store/TsxDataStore.h"
+#include "transfer/TransferParameters.h"
+
+class CVelkApp;
+
+// The configuration document: a small ".vlk" file and, beside it, the data-store folder
+// "velkdatastore" with one object per device. The document opens, saves and closes the two
+// together, guards the folder with the lock file "velk.lock", keeps the safety copy
+// "velkdatastore_copy" so that unsaved store changes can be dropped, and owns the transfer
+// parameters.
+//
+// A new, never saved document keeps its store under the default root "c:\velkdatastore\".
+// Edits go straight into the store's objects; the safety copy holds the state of the last
+// save (or open). A save refreshes it; a close, a new document and an open of another document
+// put it back over the store.
+//
+// The ".vlk" file (little-endian integers, length-prefixed texts): version 6, mount
+// directory, reserved text, data subdirectory (version 6 on), logical-sources object name,
+// logical-destinations object name, their type name, broadcast address (version 3 on),
+// hexadecimal-names flag (version 5 on), then the store's section.
+class CVelkDoc {
+public:
+    static constexpr int kFileVersion = 6;
+
+    // app must outlive the document.
+    explicit CVelkDoc(CVelkApp& app);
+    ~CVelkDoc();
+    CVelkDoc(const CVelkDoc&) = delete;
+    CVelkDoc& operator=(const CVelkDoc&) = delete;
+
+    // --- what the framework keeps for a document ---
+    bool IsModified() const { return modified_; }
+    void SetModifiedFlag(bool modified = true) { modified_ = modified; }
+    // The ".vlk" path; empty for a new document.
+    const std::string& GetPathName() const { return pathName_; }
+    // The file name, or "Untitled".
+    std::string GetTitle() const;
+
+    // --- the framework's commands around the steps ---
+    // While the document is modified: "Save changes to ...?" Yes saves, No goes on (the step
+    // that follows drops the unsaved store changes), Cancel stops. true to go on.
+    bool SaveModified();
+    bool FileNew();
+    bool FileOpen(const std::string& path);
+    // Saves to the document's path, or asks for one when it has none.
+    bool FileSave();
+    // Asks for a path ("Save As") and saves there.
+    bool FileSaveAs();
+    // The end of the program: true when it may go on (after SaveModified), with the
+    // document closed.
+    bool CloseDocument();
+
+    // --- the four steps; nonzero on success ---
+    int OnNewDocument();
+    int OnOpenDocument(const std::string& path);
+    int OnSaveDocument(const std::string& path);
+    void OnCloseDocument();
+
+    // The ".vlk" file: storing writes version 6 (the open edit sessions are saved first).
+    void Serialize(velk::ArchiveWriter& archive);
+    // Loading reads the fields by the file's version rules, then the store's section. false on
+    // a file that is not a document of this layout (the open step checks the whole file before
+    // it changes anything).
+    bool Serialize(velk::ArchiveReader& archive);
+
+    // Reverts the open store, then opens the store beside the ".vlk" path, asking about a
+    // safety copy left behind by a run that did not end normally. 1 when one was found.
+    int OpenStoreWithRecovery(const std::string& path, int openMode);
+    // Creates (when missing) and fills the two logical router-definition objects.
+    void ResetLogicalRouterDefinitions();
+
+    // --- lock file ---
+    std::string GetHostNameAndAddress() { return lock_.GetHostNameAndAddress(); }
+    int AcquireStoreLock(const std::string& path) { return lock_.AcquireStoreLock(path); }
+    void ReleaseStoreLock() { lock_.ReleaseStoreLock(); }
+    void ReadStoreLock(const std::string& lockPath) { lock_.ReadStoreLock(lockPath); }
+    velk::StoreLock& Lock() { return lock_; }
+
+    // --- settings file ---
+    int LoadSettings() { return settings_.LoadSettings(); }
+    void SaveSettings() { settings_.SaveSettings(); }
+    void SaveExportSettings() { settings_.SaveExportSettings(); }
+
+    // --- safety copy, backups, restore, version file ---
+    void CopyDataStore(const std::string& source, const std::string& target, int mode)
+    {
+        backups_.CopyDataStore(source, target, mode);
+    }
+    void CommitOrRevertDataStore(const std::string& root, int revert) { backups_.CommitOrRevertDataStore(root, revert); }
+    void BackupOnEvent(int event) { backups_.BackupOnEvent(event); }
+    void BackupDataStore(int mode, const std::string& root, int event) { backups_.BackupDataStore(mode, root, event); }
+    static std::string FormatTwoDigits(int number) { return velk::StoreBackups::FormatTwoDigits(number); }
+    void RestoreDataStoreFromBackup() { backups_.RestoreDataStoreFromBackup(); }
+    void WriteVersionFile() { backups_.WriteVersionFile(); }
+    velk::StoreBackups& Backups() { return backups_; }
+
+    // Saves or drops the editors' open edit sessions before the document is written; the
+    // editor layer installs it.
+    std::function<void()> SaveOpenEditSessions;
+
+    std::string BroadcastAddress = "255.255.255.255";
+    std::string DeviceListObject = "devlisteditor";
+    std::string LogicalDestObject = "logicalDestDevices";
+    std::string LogicalSourceObject = "logicalSourceDevices";
+    // Mount directory, mount-point address, mount point, data subdirectory, run counter.
+    TransferParameters Transfer;
+    std::string ReservedText;
+    int FileVersion = 0;
+    CTsxDataStore Store;
+    CDevTypeList DeviceTypes;
+
+private:
+    // The store as the safety copy and the backups use it.
+    class StoreAdapter : public velk::StoreAccess {
+    public:
+        explicit StoreAdapter(CTsxDataStore& store) : store_(store) {}
+        std::string GetRootDirectory() override { return store_.GetRootDirectory(); }
+        void CloseStore() override;
+        void OpenStore(const std::string& root) override;
+
+    private:
+        CTsxDataStore& store_;
+    };
+
+    // The ".vlk" fields as read, before they are applied.
+    struct FileFields;
+    static bool ReadFields(velk::ArchiveReader& archive, FileFields& fields);
+    // Checks a whole ".vlk" file without touching anything; the offset of its store section.
+    static bool CheckFile(std::string_view bytes, size_t& storeSection);
+    void ApplyFields(const FileFields& fields);
+    bool SaveIntoFolder(const std::string& path, const std::string& oldRoot, const std::string& newRoot);
+    bool WriteDocumentFile(const std::string& path);
+    void ShowPath(const std::string& path);
+    void RaiseRefreshFlags();
+
+    CVelkApp& app_;
+    velk::StoreLock lock_;
+    StoreAdapter storeAccess_{Store};
+    velk::SettingsFile settings_;
+    velk::StoreBackups backups_;
+    std::string pathName_;
+    bool modified_ = false;
+};

@@ -1,0 +1,306 @@
+#include "app/VelkStartup.h"
+
+#include <cstdio>
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QScreen>
+#include <QTimer>
+
+#include "app/MainFrame.h"
+#include "app/MainMenu.h"
+#include "app/MainWinTab.h"
+#include "app/VelkApp.h"
+#include "app/VelkDoc.h"
+#include "app/VelkView.h"
+#include "app/WorkingView.h"
+#include "model/DeviceDiscovery.h"
+#include "transfer/BroadcastSubnetDlg.h"
+#include "transfer/DeviceManager.h"
+#include "transfer/TSConnectorThread.h"
+
+namespace {
+
+constexpr const char* kDefaultBroadcast = "255.255.255.255";
+constexpr const char* kOpenFilter = "Vlk file(*.vlk);;All files(*.*)";
+// Names a file to which the program appends what it did at start-up, on a raise request and
+// at shutdown; the tests that start the program read it.
+constexpr const char* kReportVariable = "VELK_SHELL_REPORT";
+// Names a PNG file into which the program saves the whole screen once it has settled after
+// start-up, to look at how it came up on a real display.
+constexpr const char* kScreenshotVariable = "VELK_SHELL_SCREENSHOT";
+constexpr int kScreenshotDelayMs = 2000;
+
+}  // namespace
+
+CVelkStartup::CVelkStartup(CVelkApp& app)
+    : app_(app), instanceFolder_(CSingleInstance::DefaultFolder()), broadcastAddress_(kDefaultBroadcast)
+{
+}
+
+CVelkStartup::~CVelkStartup()
+{
+    // The threads end before the windows and the document they report to and work on.
+    if (velk::CurrentDeviceDiscovery() == app_.GetConnectorThread())
+        velk::InstallDeviceDiscovery(nullptr);
+    app_.StopWorkerThreads(true);
+    if (started_)
+        Report("threads stopped");
+    if (app_.MainFrame == frame_.get())
+        app_.MainFrame = nullptr;
+    if (app_.GetDocument() == document_.get())
+        app_.SetDocument(nullptr);
+}
+
+bool CVelkStartup::InitInstance(const QStringList& arguments)
+{
+    if (!ClaimSingleInstance())
+        return false;
+    recentFiles_.ReadList();
+    CreateMainWindow();
+    if (!ProcessCommandLine(arguments))
+        return false;
+    StartWorkerThreads();
+    ShowMainWindow();
+    started_ = true;
+    Report("started");
+    const QString screenshot = qEnvironmentVariable(kScreenshotVariable);
+    if (!screenshot.isEmpty()) {
+        QTimer::singleShot(kScreenshotDelayMs, frame_.get(), [this, screenshot] {
+            if (QScreen* screen = frame_->screen())
+                screen->grabWindow(0).save(screenshot, "PNG");
+            Report("screenshot");
+        });
+    }
+    return true;
+}
+
+bool CVelkStartup::ClaimSingleInstance()
+{
+    instance_ = std::make_unique<CSingleInstance>(instanceFolder_);
+    if (!instance_->Claim())
+        return false;
+    instance_->SetRaiseHandler([this] { RaiseMainWindow(); });
+    return true;
+}
+
+bool CVelkStartup::ProcessCommandLine(const QStringList& arguments)
+{
+    document_ = std::make_unique<CVelkDoc>(app_);
+    app_.SetDocument(document_.get());
+    // This computer's address and the settings file are in place before any document is
+    // opened: a document opened from the command line skips the new step, which is where
+    // they are read otherwise, and a later write of the settings would store the defaults.
+    const auto addresses = CVelkApp::GetLocalIPAddresses();
+    document_->Transfer.MountPointIPAddress = addresses.empty() ? kDefaultBroadcast : addresses.front();
+    document_->LoadSettings();
+
+    QString file;
+    for (const QString& argument : arguments) {
+        if (!argument.startsWith('-')) {
+            file = QFileInfo(argument).absoluteFilePath();
+            break;
+        }
+    }
+    const int opened = file.isEmpty() ? document_->OnNewDocument() : document_->OnOpenDocument(file.toStdString());
+    if (opened == 0)
+        return false;
+    view_->OnInitialUpdate();
+    app_.MainTabCtrl->Editors().SetDeviceModelSource(
+        [this](const std::string& name) { return document_->Store.GetDeviceModel(name); });
+    FollowDocument();
+    return true;
+}
+
+void CVelkStartup::ShowMainWindow()
+{
+    // Covering the screen also where no window manager carries out the maximised state.
+    if (QScreen* screen = frame_->screen())
+        frame_->setGeometry(screen->availableGeometry());
+    frame_->showMaximized();
+    app_.CurrentViewName = "mainview";
+    app_.ControllerPrintKind = -1;
+    app_.DeviceTypesChangedFlag = 1;
+    app_.DevicesChangedFlag = 1;
+    app_.ProgramAllFlag = 0;
+    app_.PanelsOnlyFlag = 0;
+    app_.FunctionPaneShown = 0;
+}
+
+void CVelkStartup::ExitInstance()
+{
+    app_.StopWorkerThreads(false);
+}
+
+void CVelkStartup::SetScheduler(std::unique_ptr<TSThread> scheduler)
+{
+    app_.SetScheduler(std::move(scheduler));
+}
+
+void CVelkStartup::CreateMainWindow()
+{
+    frame_ = std::make_unique<CMainFrame>(app_);
+    frame_->OnCreate();
+    view_ = new CVelkView(app_, frame_.get());
+    frame_->SetView(view_);
+    WireCommands();
+}
+
+void CVelkStartup::WireCommands()
+{
+    CMainFrame& frame = *frame_;
+    const auto hasDocument = [this] { return document_ != nullptr; };
+    frame.SetCommandHandler(ID_FILE_NEW, [this] { OnFileNew(); }, hasDocument);
+    frame.SetCommandHandler(ID_FILE_OPEN, [this] { OnFileOpen(); }, hasDocument);
+    frame.SetCommandHandler(ID_FILE_SAVE, [this] { document_->FileSave(); FollowDocument(); }, hasDocument);
+    frame.SetCommandHandler(ID_FILE_SAVE_AS, [this] { document_->FileSaveAs(); FollowDocument(); }, hasDocument);
+    for (int i = 0; i < recentFiles_.GetSize(); ++i)
+        frame.SetCommandHandler(ID_FILE_MRU_FIRST + i, [this, i] { OnOpenRecentFile(i); }, hasDocument);
+    frame.SetCommandHandler(ID_BROADCAST_SUBNET, [this] { OnBroadcastSubnet(); }, hasDocument);
+    // Sending needs the scheduler, which runs the requests.
+    const auto canSend = [this] { return document_ && app_.GetScheduler(); };
+    for (int id : {ID_SEND_CONFIG_TO_ALL, ID_PROGRAM_DEVICES})
+        frame.SetCommandHandler(id, [this] { frame_->OnSendConfigToAll(); }, canSend);
+    for (int id : {ID_SEND_CONFIG_TO_PANELS, ID_PROGRAM_ALL_PANELS})
+        frame.SetCommandHandler(id, [this] { frame_->OnSendConfigToPanels(); }, canSend);
+    frame.SetCloseQuery([this] { return !document_ || document_->CloseDocument(); });
+    frame.SetIdleHook([this] { FollowDocument(); });
+    const auto printable = [this] { return view_->HasPageRoutines(); };
+    frame.SetCommandHandler(ID_FILE_PRINT, [this] { view_->OnFilePrint(); }, printable);
+    frame.SetCommandHandler(ID_FILE_PRINT_PREVIEW, [this] { view_->OnFilePrintPreview(); }, printable);
+    frame.SetCommandHandler(ID_FILE_PRINT_SETUP, [this] { view_->OnFilePrintSetup(); });
+}
+
+void CVelkStartup::StartWorkerThreads()
+{
+    TSConnectorThread& rollCall = *app_.GetConnectorThread();
+    rollCall.SetRefreshFlags(&app_.DevicesChangedFlag, &app_.DeviceTypesChangedFlag);
+    rollCall.SetBroadcastAddressSource([this] { return BroadcastAddress(); });
+    app_.GetDeviceManager()->SetRestoreTieLinesQuery([this] { return app_.RestoreTieLines != 0; });
+    velk::InstallDeviceDiscovery(&rollCall);
+    app_.StartWorkerThreads();
+}
+
+void CVelkStartup::RaiseMainWindow()
+{
+    Report("raised");
+    if (!frame_)
+        return;
+    if (frame_->isMinimized())
+        frame_->setWindowState(frame_->windowState() & ~Qt::WindowMinimized);
+    frame_->show();
+    frame_->raise();
+    frame_->activateWindow();
+    if (QWidget* dialog = QApplication::activeModalWidget()) {
+        dialog->raise();
+        dialog->activateWindow();
+    }
+}
+
+void CVelkStartup::OnFileNew()
+{
+    if (CWorkingView* view = app_.GetWorkingView())
+        view->ClearProgramStatus();
+    document_->FileNew();
+    FollowDocument();
+}
+
+void CVelkStartup::OnFileOpen()
+{
+    velk::FileDialogRequest request;
+    request.caption = "Open";
+    request.filter = kOpenFilter;
+    // The folder of the most recent document, when it is still there.
+    if (!recentFiles_.Entries().empty()) {
+        const QFileInfo recent(QString::fromStdString(recentFiles_.Entries().front()));
+        if (recent.exists())
+            request.directory = (recent.isDir() ? recent.absoluteFilePath() : recent.absolutePath()).toStdString();
+    }
+    if (const auto path = velk::AskFileName(request)) {
+        document_->FileOpen(*path);
+        app_.ExportPending = 0;
+    }
+    if (CWorkingView* view = app_.GetWorkingView())
+        view->ClearProgramStatus();
+    FollowDocument();
+}
+
+void CVelkStartup::OnOpenRecentFile(int index)
+{
+    if (index >= static_cast<int>(recentFiles_.Entries().size()))
+        return;
+    const std::string path = recentFiles_.Entries()[static_cast<size_t>(index)];
+    if (!document_->FileOpen(path) && !QFileInfo::exists(QString::fromStdString(path))) {
+        // A document that is gone leaves the list.
+        recentFiles_.Remove(index);
+        recentFiles_.WriteList();
+        frame_->SetRecentFiles(recentFiles_.Entries());
+    }
+    FollowDocument();
+}
+
+void CVelkStartup::FollowDocument()
+{
+    if (!document_ || !frame_)
+        return;
+    const std::string& path = document_->GetPathName();
+    if (path != documentPath_) {
+        documentPath_ = path;
+        if (!path.empty()) {
+            recentFiles_.Add(path);
+            recentFiles_.WriteList();
+        }
+    }
+    if (frame_->RecentFiles() != recentFiles_.Entries())
+        frame_->SetRecentFiles(recentFiles_.Entries());
+    frame_->UpdateFrameTitle();
+    SetBroadcastAddress(document_->BroadcastAddress);
+}
+
+std::string CVelkStartup::BroadcastAddress() const
+{
+    std::lock_guard guard(broadcastLock_);
+    return broadcastAddress_;
+}
+
+void CVelkStartup::SetBroadcastAddress(const std::string& address)
+{
+    std::lock_guard guard(broadcastLock_);
+    broadcastAddress_ = address;
+}
+
+void CVelkStartup::OnBroadcastSubnet()
+{
+    CBroadcastSubnetDlg dialog;
+    dialog.SetAddress(document_->BroadcastAddress);
+    if (velk::RunDialog(dialog) != velk::IDOK)
+        return;
+    document_->BroadcastAddress = dialog.GetAddress();
+    SetBroadcastAddress(document_->BroadcastAddress);
+}
+
+void CVelkStartup::Report(const char* event) const
+{
+    const QByteArray file = qgetenv(kReportVariable);
+    if (file.isEmpty())
+        return;
+    std::string line = event;
+    if (frame_) {
+        line += "|title=" + frame_->windowTitle().toStdString();
+        const bool maximized = frame_->isMaximized() || (frame_->windowState() & Qt::WindowMaximized);
+        line += maximized ? "|maximized" : "|normal";
+    }
+    line += "|view=" + app_.CurrentViewName;
+    if (app_.MainTabCtrl) {
+        line += "|tabs=";
+        for (int i = 0; i < app_.MainTabCtrl->GetItemCount(); ++i)
+            line += (i ? "," : "") + app_.MainTabCtrl->GetItemText(i);
+        line += "|selected=" + app_.MainTabCtrl->GetItemText(app_.MainTabCtrl->GetCurSel());
+    }
+    line += std::string("|transfer=") + (app_.GetDeviceManager()->IsRunning() ? "running" : "stopped");
+    line += std::string("|rollcall=") + (app_.GetConnectorThread()->IsRunning() ? "running" : "stopped");
+    if (FILE* out = std::fopen(file.constData(), "a")) {
+        std::fprintf(out, "%s\n", line.c_str());
+        std::fclose(out);
+    }
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include <QStringList>
+
+#include "app/RecentFileList.h"
+#include "app/SingleInstance.h"
+
+class CMainFrame;
+class CVelkApp;
+class CVelkDoc;
+class CVelkView;
+class TSThread;
+
+// The running program around the application object: the start-up in its fixed order, the
+// document and the windows it owns, and the shutdown.
+//
+// Start-up: one instance per user; the recent-file list; the document; the main frame with
+// the main view; the command line (a document named on it is opened, else a new one); the
+// main tab strip; the worker threads in the order transfer manager, roll call, scheduler; the
+// maximised main window showing the system diagram.
+//
+// Shutdown: the application's threads are asked to stop (transfer manager, roll call, scheduler)
+// when the program leaves its event loop, and waited for in the same order when this object
+// goes, before the windows and the document: no report of a thread can reach a window that is
+// gone, and no thread uses a document that is gone.
+class CVelkStartup {
+public:
+    explicit CVelkStartup(CVelkApp& app);
+    ~CVelkStartup();
+    CVelkStartup(const CVelkStartup&) = delete;
+    CVelkStartup& operator=(const CVelkStartup&) = delete;
+
+    // Where the single-instance socket lives (tests give a folder of their own).
+    void SetInstanceFolder(const QString& folder) { instanceFolder_ = folder; }
+    // The send scheduler's place (kept by the application): the thread that runs the send
+    // requests, handed over before the start-up; it is started third and stopped last.
+    void SetScheduler(std::unique_ptr<TSThread> scheduler);
+
+    // The start-up sequence. false ends the program: another instance runs (it has been asked
+    // to show its window), or the document named on the command line could not be opened.
+    bool InitInstance(const QStringList& arguments);
+    // Asks the three worker threads to stop, without waiting.
+    void ExitInstance();
+
+    // The steps of the start-up, in their order.
+    // true when no other instance runs; otherwise the other one was asked for its window.
+    bool ClaimSingleInstance();
+    // The main frame with its toolbar, status bar, panes and menu, and the main view in it.
+    void CreateMainWindow();
+    // The document named on the command line is opened, else a new one is made; then the main
+    // tab strip is created and filled. false when the named document could not be opened.
+    bool ProcessCommandLine(const QStringList& arguments);
+    void StartWorkerThreads();
+    // Maximised, showing the system diagram, with the refresh flags raised.
+    void ShowMainWindow();
+
+    CVelkDoc* Document() const { return document_.get(); }
+    CMainFrame* MainFrame() const { return frame_.get(); }
+    CVelkView* View() const { return view_; }
+    CRecentFileList& RecentFiles() { return recentFiles_; }
+
+    // A later start asked for the window: restore it when minimised, bring it and its active
+    // dialog to the top.
+    void RaiseMainWindow();
+
+    // The application's commands.
+    void OnFileNew();
+    void OnFileOpen();
+    void OnOpenRecentFile(int index);
+    void OnBroadcastSubnet();
+    // The address the roll call broadcasts to; the roll-call thread reads it at every call.
+    std::string BroadcastAddress() const;
+    void SetBroadcastAddress(const std::string& address);
+
+private:
+    void WireCommands();
+    // The recent-file list, the caption and the roll call's broadcast address follow the
+    // document.
+    void FollowDocument();
+    void Report(const char* event) const;
+
+    CVelkApp& app_;
+    QString instanceFolder_;
+    std::unique_ptr<CSingleInstance> instance_;
+    bool started_ = false;
+    CRecentFileList recentFiles_;
+    // The document outlives the windows and the threads, which use it.
+    std::unique_ptr<CVelkDoc> document_;
+    std::string documentPath_;
+    std::unique_ptr<CMainFrame> frame_;
+    CVelkView* view_ = nullptr;
+    mutable std::mutex broadcastLock_;
+    std::string broadcastAddress_;
+};

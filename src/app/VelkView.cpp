@@ -1,0 +1,294 @@
+#include "app/VelkView.h"
+
+#include <algorithm>
+#include <array>
+
+#include <QAbstractItemView>
+#include <QGuiApplication>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QScreen>
+
+#include "app/MainWinTab.h"
+#include "app/VelkApp.h"
+
+namespace {
+
+const std::array<const char*, 24> kLabelTableModels = {
+    "MKP-64",  "MKP-128",  "MKP-192",  "MKP-48",    "MKP-32",    "MKP-72", "MKP-72-2", "MKP-36",
+    "MKP-36-2", "MKP-XY",  "MKP-SX",   "MKP-MX",    "MKPMMA",    "MKPMMB", "MKPDTA",   "MKPDTB",
+    "MKP-1",   "MKP-2",    "RLP-SX/16", "RLP-MX/16", "RLP-32",   "RLP-64/8", "RLP-XY/16", "RLP-2",
+};
+
+bool IsNoPrintView(const std::string& view)
+{
+    return view == "mainview" || view == "viewprogdev";
+}
+
+int RowCount(const QAbstractItemView* list)
+{
+    return list && list->model() ? list->model()->rowCount() : 0;
+}
+
+}  // namespace
+
+CVelkView::CVelkView(CVelkApp& app, QWidget* parent) : QWidget(parent), app_(app) {}
+
+CVelkView::~CVelkView()
+{
+    if (app_.MainTabCtrl == tabStrip_)
+        app_.MainTabCtrl = nullptr;
+}
+
+void CVelkView::OnInitialUpdate()
+{
+    longNameMode_ = 0;
+    if (tabStrip_)
+        return;
+    tabStrip_ = new CMainWinTab(app_, this);
+    tabStrip_->setObjectName(QString::number(kTabStripId));
+    tabStrip_->setGeometry(rect());
+    tabStrip_->show();
+    app_.MainTabCtrl = tabStrip_;
+    app_.FillMainTabs();
+}
+
+void CVelkView::resizeEvent(QResizeEvent*)
+{
+    if (tabStrip_) {
+        tabStrip_->setGeometry(rect());
+        tabStrip_->update();
+    }
+}
+
+QPrinter& CVelkView::Printer()
+{
+    if (!printer_)
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *printer_;
+}
+
+bool CVelkView::HasLabelTable(const std::string& model)
+{
+    return std::find(kLabelTableModels.begin(), kLabelTableModels.end(), model) != kLabelTableModels.end();
+}
+
+QTransform CVelkView::ScreenToPrinter(double screenDpiX, double screenDpiY, double printerDpiX, double printerDpiY)
+{
+    return QTransform::fromScale(printerDpiX / screenDpiX, printerDpiY / screenDpiY);
+}
+
+int CVelkView::PanelButtonsInUse() const
+{
+    return sources_.PanelButtonsInUse ? sources_.PanelButtonsInUse() : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands
+
+void CVelkView::OnFilePrint(bool direct)
+{
+    CPrintInfo info;
+    if (!OnPreparePrinting(info, direct))
+        return;
+    RunPrintJob(Printer(), info);
+}
+
+void CVelkView::OnFilePrintPreview()
+{
+    const std::string& view = app_.CurrentViewName;
+    if (IsNoPrintView(view))
+        return;
+    if (view == "srcdesteditor") {
+        int type = listEditorType_;
+        if (sources_.SourceDestList)
+            sources_.SourceDestList(type);
+        listEditorType_ = type;
+        longNameMode_ = 0;
+        if (!sources_.PrintListOptions)
+            return;
+        const std::optional<int> choice = sources_.PrintListOptions(type);
+        if (!choice)
+            return;
+        longNameMode_ = *choice;
+    } else if (view != "QX7-REV-02") {
+        if (HasLabelTable(view) && PanelButtonsInUse() == 0)
+            return;
+        if (!sources_.EditDeviceLabels || sources_.EditDeviceLabels() == 0)
+            return;
+    }
+    StandardPreview();
+}
+
+void CVelkView::OnFilePrintSetup()
+{
+    PrintSetupRequest setup(Printer());
+    velk::RunDialog(setup);
+}
+
+void CVelkView::StandardPreview()
+{
+    CPrintInfo info;
+    info.Preview = true;
+    if (!OnPreparePrinting(info))
+        return;
+    PrintPreviewRequest preview(*this, Printer(), info);
+    velk::RunDialog(preview);
+}
+
+int CVelkView::PrintDialogRequest::RunModal()
+{
+    QPrintDialog dialog(&printer_);
+    return dialog.exec() == QDialog::Accepted ? velk::IDOK : velk::IDCANCEL;
+}
+
+int CVelkView::PrintSetupRequest::RunModal()
+{
+    QPageSetupDialog dialog(&printer_);
+    return dialog.exec() == QDialog::Accepted ? velk::IDOK : velk::IDCANCEL;
+}
+
+int CVelkView::PrintPreviewRequest::RunModal()
+{
+    QPrintPreviewDialog dialog(&printer_);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, [this](QPrinter* printer) { Render(*printer); });
+    dialog.exec();
+    return velk::IDOK;
+}
+
+void CVelkView::PrintPreviewRequest::Render(QPrinter& printer)
+{
+    // Every rendering is a job of its own, from the state the preview started with.
+    CPrintInfo info = info_;
+    view_.RunPrintJob(printer, info);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Print steps
+
+bool CVelkView::OnPreparePrinting(CPrintInfo& info, bool direct)
+{
+    const std::string& view = app_.CurrentViewName;
+    if (IsNoPrintView(view) || !routines_)
+        return false;
+    if (view == "srcdesteditor") {
+        int type = listEditorType_;
+        QAbstractItemView* list = sources_.SourceDestList ? sources_.SourceDestList(type) : nullptr;
+        listEditorType_ = type;
+        extraLineCount_ = 0;
+        return PrepareList(list, info, direct);
+    }
+    if (view == "QX7-REV-02") {
+        QAbstractItemView* list = nullptr;
+        switch (app_.ControllerPrintKind) {
+        case 0:
+        case 3: list = app_.TieLinePrintList; break;
+        case 1:
+        case 2: list = app_.PoolPrintList; break;
+        default:
+            velk::ShowMessage("You can only print Pools and Tielines in this tab");
+            return false;
+        }
+        return PrepareList(list, info, direct);
+    }
+    if (HasLabelTable(view) && PanelButtonsInUse() == 0)
+        return false;
+    return DoPreparePrinting(info, direct);
+}
+
+bool CVelkView::PrepareList(QAbstractItemView* list, CPrintInfo& info, bool direct)
+{
+    printList_ = list;
+    if (RowCount(list) == 0)
+        return false;
+    list->scrollToTop();
+    return DoPreparePrinting(info, direct);
+}
+
+bool CVelkView::DoPreparePrinting(CPrintInfo& info, bool direct)
+{
+    if (info.Preview || direct)
+        return true;
+    PrintDialogRequest dialog(Printer());
+    return velk::RunDialog(dialog) == velk::IDOK;
+}
+
+void CVelkView::OnBeginPrinting(QPainter& painter, CPrintInfo& info)
+{
+    const std::string& view = app_.CurrentViewName;
+    if (IsNoPrintView(view) || !routines_)
+        return;
+    if (view == "srcdesteditor")
+        routines_->BeginListPrinting(painter, info);
+    else if (view == "QX7-REV-02") {
+        if (app_.ControllerPrintKind >= 0 && app_.ControllerPrintKind <= 3)
+            routines_->BeginControllerPrinting(painter, info);
+    } else
+        routines_->BeginLabelPrinting(painter, info);
+}
+
+void CVelkView::OnPrepareDC(QPainter& painter, CPrintInfo& info)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double screenX = screen ? screen->logicalDotsPerInchX() : 96.0;
+    const double screenY = screen ? screen->logicalDotsPerInchY() : 96.0;
+    const QPaintDevice* device = painter.device();
+    painter.setWorldTransform(ScreenToPrinter(screenX, screenY, device->logicalDpiX(), device->logicalDpiY()));
+    // With the page count unknown, one page is printed.
+    info.ContinuePrinting = info.MaxPage != CPrintInfo::kUnknownMaxPage || info.CurrentPage == 1;
+}
+
+void CVelkView::OnPrint(QPainter* painter, CPrintInfo* info)
+{
+    if (!painter || !info || !routines_)
+        return;
+    const std::string& view = app_.CurrentViewName;
+    if (IsNoPrintView(view))
+        return;
+    if (view == "srcdesteditor")
+        routines_->PrintListPage(*painter, *info);
+    else if (view == "QX7-REV-02") {
+        if (app_.ControllerPrintKind >= 0)
+            routines_->PrintControllerPage(*painter, *info);
+    } else
+        routines_->PrintLabelPage(*painter, *info);
+}
+
+void CVelkView::OnEndPrinting()
+{
+    if (routines_)
+        routines_->EndPrinting();
+}
+
+bool CVelkView::RunPrintJob(QPrinter& printer, CPrintInfo& info)
+{
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    info.Printer = &printer;
+    OnBeginPrinting(painter, info);
+    int first = info.MinPage;
+    int last = info.MaxPage;
+    if (!info.Preview && printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        first = std::max(first, printer.fromPage());
+        last = std::min(last, printer.toPage());
+    }
+    for (info.CurrentPage = first; info.CurrentPage <= last; ++info.CurrentPage) {
+        OnPrepareDC(painter, info);
+        if (!info.ContinuePrinting)
+            break;
+        if (info.CurrentPage != first)
+            printer.newPage();
+        painter.save();
+        OnPrint(&painter, &info);
+        painter.restore();
+    }
+    painter.resetTransform();
+    OnEndPrinting();
+    painter.end();
+    info.Printer = nullptr;
+    return true;
+}

@@ -1,0 +1,92 @@
+#include "app/WorkingView.h"
+
+#include <QPainter>
+#include <QScrollBar>
+
+#include "app/VelkApp.h"
+#include "transfer/DlgProgDevStatus.h"
+
+namespace {
+
+const QColor kBackground(128, 128, 128);
+// The program-status page sits this far from the view's top-left corner.
+constexpr int kProgramStatusInset = 5;
+
+}  // namespace
+
+CWorkingView::CWorkingView(CVelkApp& app, QWidget* parent) : QAbstractScrollArea(parent), app_(app)
+{
+    setObjectName("Main");
+    setFrameShape(QFrame::Box);
+    programStatus_ = new DlgProgDevStatus(viewport());
+    programStatus_->resize(programStatus_->sizeHint());
+    programStatus_->hide();
+}
+
+CWorkingView::~CWorkingView() = default;
+
+void CWorkingView::RefreshView(const std::string&)
+{
+    const std::string& view = app_.CurrentViewName;
+    if (view == "MKP-XY" || view == "VDP-16160")
+        return;
+    if (QWidget* strip = parentWidget())
+        strip->update();
+    viewport()->update();
+}
+
+void CWorkingView::OnTimer(int)
+{
+    if (app_.CurrentViewName == "MKPUMD" && blinkStep_)
+        blinkStep_();
+}
+
+void CWorkingView::OnDeviceManagerEvent(std::unique_ptr<DevMgrCBMsg> report)
+{
+    programStatus_->PostReport(std::move(report));
+}
+
+void CWorkingView::ClearProgramStatus()
+{
+    programStatus_->Clear();
+}
+
+void CWorkingView::ScrollToOrigin()
+{
+    horizontalScrollBar()->setValue(0);
+    verticalScrollBar()->setValue(0);
+}
+
+void CWorkingView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(viewport());
+    painter.fillRect(viewport()->rect(), kBackground);
+    OnDraw(painter);
+}
+
+void CWorkingView::scrollContentsBy(int dx, int dy)
+{
+    viewport()->scroll(dx, dy);
+}
+
+void CWorkingView::OnDraw(QPainter& painter)
+{
+    if (app_.CurrentViewName == "viewprogdev") {
+        PlaceProgramStatus();
+    } else {
+        programStatus_->hide();
+        if (contentPainter_)
+            contentPainter_(painter);
+    }
+}
+
+void CWorkingView::PlaceProgramStatus()
+{
+    programStatus_->move(kProgramStatusInset, kProgramStatusInset);
+    if (!programStatus_->isVisible())
+        programStatus_->show();
+    // A page wider than the view can be scrolled into sight.
+    const int right = programStatus_->geometry().right();
+    if (right > viewport()->rect().right())
+        horizontalScrollBar()->setRange(0, right - viewport()->rect().right());
+}

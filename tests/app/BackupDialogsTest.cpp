@@ -1,0 +1,119 @@
+// The two backup dialogs driven through their widgets.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
+
+#include "app/BackupSettingsDlg.h"
+#include "app/RenameBackupFileDlg.h"
+#include "support/ScriptedPrompt.h"
+#include "support/TestFolder.h"
+
+namespace velk {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs the dialog and, once it is shown, drives it with act; a dialog still open after act
+// is closed so that a failing test cannot hang.
+int Drive(ModalDialog& dialog, std::function<void(QDialog&)> act)
+{
+    QTimer::singleShot(0, [act] {
+        auto* shown = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!shown) {
+            ADD_FAILURE() << "no dialog shown";
+            return;
+        }
+        act(*shown);
+        if (shown->isVisible())
+            shown->reject();
+    });
+    return dialog.RunModal();
+}
+
+void Press(QDialog& dialog, QDialogButtonBox::StandardButton which)
+{
+    dialog.findChild<QDialogButtonBox*>()->button(which)->click();
+}
+
+TEST(RenameBackupFileDlg, OkRefusesABlankNameAndTakesAGoodOne)
+{
+    test::TestFolder backups;
+    CRenameBackupFileDlg dialog(backups.Path().string(), "Studio1_20111107_140509__MENU");
+    test::Prompts().AnswerMessage(IDOK);
+    const int result = Drive(dialog, [](QDialog& shown) {
+        EXPECT_EQ(shown.windowTitle(), "Rename Folder");
+        auto* edit = shown.findChild<QLineEdit*>("1250");
+        EXPECT_EQ(edit->text(), "Studio1_20111107_140509__MENU");
+        edit->setText("");
+        Press(shown, QDialogButtonBox::Ok);
+        EXPECT_TRUE(shown.isVisible());
+        edit->setText("Show day");
+        Press(shown, QDialogButtonBox::Ok);
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(dialog.Name, "Show day");
+    EXPECT_EQ(test::Prompts().Texts(), std::vector<std::string>{"Backup folder name cannot be blank"});
+}
+
+TEST(RenameBackupFileDlg, CancelKeepsTheProposedName)
+{
+    CRenameBackupFileDlg dialog("/nowhere", "proposed");
+    test::Prompts().AnswerMessage(IDOK);
+    const int result = Drive(dialog, [](QDialog& shown) {
+        shown.findChild<QLineEdit*>("1250")->setText("other");
+        Press(shown, QDialogButtonBox::Cancel);
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(dialog.Name, "proposed");
+    EXPECT_EQ(test::Prompts().Texts(), std::vector<std::string>{"The backup will be made with this name: proposed"});
+}
+
+TEST(BackupSettingsDlg, ChecksFolderAndRenameFlagGoBackToTheApplication)
+{
+    test::TestFolder folder;
+    CVelkApp app;
+    app.BackupDirectory = (folder.Path() / "not yet").string();
+    CBackupSettingsDlg dialog;
+    dialog.LoadFrom(app);
+    const fs::path chosen = folder.Path() / "chosen";
+    test::Prompts().AnswerFolder(chosen.string());
+
+    const int result = Drive(dialog, [&](QDialog& shown) {
+        EXPECT_EQ(shown.windowTitle(), "Backup Datastore Settings");
+        auto* events = shown.findChild<QListWidget*>("1011");
+        EXPECT_EQ(events->count(), 4);
+        EXPECT_EQ(events->item(0)->text(), "On Select from Menu");
+        EXPECT_EQ(events->item(0)->checkState(), Qt::Checked);
+        events->item(0)->setCheckState(Qt::Unchecked);
+        events->item(3)->setCheckState(Qt::Checked);
+        shown.findChild<QCheckBox*>("1216")->setChecked(true);
+        EXPECT_TRUE(shown.findChild<QLineEdit*>("1256")->isReadOnly());
+        shown.findChild<QPushButton*>("1257")->click();
+        EXPECT_EQ(shown.findChild<QLineEdit*>("1256")->text().toStdString(), chosen.string());
+        Press(shown, QDialogButtonBox::Ok);
+    });
+    ASSERT_EQ(result, IDOK);
+    // Browsing from a folder that did not exist yet creates it and preselects nothing.
+    EXPECT_TRUE(fs::is_directory(folder.Path() / "not yet"));
+    EXPECT_EQ(test::Prompts().Records().at(0).caption, "Current backup folder is:");
+    EXPECT_EQ(test::Prompts().Records().at(0).text, "");
+
+    dialog.StoreTo(app);
+    EXPECT_EQ(app.BackupEvents[0].Active, "0");
+    EXPECT_EQ(app.BackupEvents[3].Active, "1");
+    EXPECT_EQ(app.BackupEvents[3].Name, "On Close");
+    EXPECT_EQ(app.BackupDirectory, chosen.string());
+    EXPECT_EQ(app.AllowBackupRename, 1);
+}
+
+}  // namespace
+}  // namespace velk

@@ -1,0 +1,467 @@
+// The main frame: enable rules, commands, the status-pane rule, the refresh timer and the panes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDockWidget>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTimer>
+
+#include "ShellTestSupport.h"
+#include "app/MainFrame.h"
+#include "app/MainMenu.h"
+#include "app/MainWinTab.h"
+#include "app/TabList.h"
+#include "app/VelkApp.h"
+#include "app/WorkingView.h"
+#include "model/ConfNameFormatter.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Enable rules
+
+struct RuleCase {
+    const char* view;
+    int id;
+    bool enabled;
+};
+
+const std::vector<const char*> kVdpModels = {"VDP-16160", "VDP-1605", "VDP-30", "VDP-1602", "VDP-1610", "VDP-1600",
+                                             "VDPD",      "JD-4",     "VDP-1910", "VDP-40", "VDP-260"};
+
+TEST(MainFrameRulesTest, SendingIsBarredInThePanelEditorsThatListIt)
+{
+    const std::vector<RuleCase> cases = {
+        {"MKP-64", ID_SEND_CONFIG_TO_ALL, true},      {"MKP-64", ID_SEND_CONFIG_TO_PANELS, true},
+        {"MKP-64", ID_PROGRAM_DEVICES, true},         {"MKP-64", ID_PROGRAM_ALL_PANELS, true},
+        {"MKP-128", ID_SEND_CONFIG_TO_ALL, false},    {"MKP-128", ID_SEND_CONFIG_TO_PANELS, false},
+        {"MKP-192", ID_PROGRAM_DEVICES, false},       {"MKP-192", ID_PROGRAM_ALL_PANELS, false},
+        {"VDP-30", ID_SEND_CONFIG_TO_ALL, true},      {"VDPD", ID_SEND_CONFIG_TO_PANELS, true},
+        {"mainview", ID_SEND_CONFIG_TO_ALL, true},    {"viewprogdev", ID_SEND_CONFIG_TO_ALL, true},
+        {"srcdesteditor", ID_SEND_CONFIG_TO_ALL, true}, {"QX7-REV-02", ID_SEND_CONFIG_TO_ALL, true},
+        {"RLP-32", ID_SEND_CONFIG_TO_ALL, false},     {"JD-4", ID_SEND_CONFIG_TO_PANELS, false},
+        {"MKPUMD", ID_PROGRAM_ALL_PANELS, false},     {"mkp-128", ID_SEND_CONFIG_TO_ALL, true},
+    };
+    CVelkApp app;
+    for (const auto& c : cases) {
+        app.CurrentViewName = c.view;
+        EXPECT_EQ(CMainFrame::CommandRule(c.id, app).Enabled, c.enabled) << c.view << " " << c.id;
+    }
+    const std::vector<const char*> panelViews = {
+        "RLP-XY/16", "MKP-XY",   "MKP-MX",   "MKP-SX",    "VDP-16160", "VDP-1602", "VDP-260",  "VDP-1605", "VDP-1610",
+        "VDP-1600",  "VDP-1910", "JD-4",     "VDP-40",    "RLP-SD16",  "RLP-64/8", "MKP-128",  "MKP-192",  "MKP-48",
+        "MKP-32",    "MKP-2",    "MKPUMD",   "MKP-72",    "MKP-72-2",  "MKP-36",   "MKP-36-2", "RLP-32",   "RLP-2",
+        "RLP-SX/16", "RLP-MX/16", "MKPMMA",  "MKPMMB",    "MKPDTA",    "MKPDTB",   "MKP-1"};
+    for (const char* view : panelViews)
+        EXPECT_EQ(CMainFrame::IsPanelEditorView(view), 1) << view;
+    for (const char* view : {"MKP-64", "VDP-30", "VDPD", "mainview", "QX7-WBP3", ""})
+        EXPECT_EQ(CMainFrame::IsPanelEditorView(view), 0) << view;
+}
+
+TEST(MainFrameRulesTest, PrintRule)
+{
+    CVelkApp app;
+    std::vector<const char*> noPrint = {"mainview", "viewprogdev", "MKPUMD"};
+    noPrint.insert(noPrint.end(), kVdpModels.begin(), kVdpModels.end());
+    for (const char* view : noPrint) {
+        app.CurrentViewName = view;
+        for (int id : {ID_FILE_PRINT, ID_FILE_PRINT_SETUP, ID_FILE_PRINT_PREVIEW})
+            EXPECT_FALSE(CMainFrame::CommandRule(id, app).Enabled) << view << " " << id;
+    }
+    for (const char* view : {"srcdesteditor", "RLP-32", "MKP-64", "MKP-XY", "RLP-SD16"}) {
+        app.CurrentViewName = view;
+        for (int id : {ID_FILE_PRINT, ID_FILE_PRINT_SETUP, ID_FILE_PRINT_PREVIEW})
+            EXPECT_TRUE(CMainFrame::CommandRule(id, app).Enabled) << view << " " << id;
+    }
+    app.CurrentViewName = "QX7-REV-02";
+    EXPECT_TRUE(CMainFrame::CommandRule(ID_FILE_PRINT, app).Enabled);
+    EXPECT_TRUE(CMainFrame::CommandRule(ID_FILE_PRINT_SETUP, app).Enabled);
+    EXPECT_FALSE(CMainFrame::CommandRule(ID_FILE_PRINT_PREVIEW, app).Enabled);
+}
+
+TEST(MainFrameRulesTest, DocumentCommandsOnlyWithTheSystemDiagram)
+{
+    const std::vector<int> mainViewOnly = {ID_FILE_NEW,          ID_FILE_OPEN,           ID_FILE_SAVE,
+                                           ID_FILE_SAVE_AS,      ID_IMPORT_QX7_CONFIG,   ID_IMPORT_PANEL_CONFIG,
+                                           ID_DATATEK_EXCLUDE_LIST, ID_IMPORT_DATATEK_CONFIG, ID_LOAD_KDX_DEVICE_LIST};
+    const std::vector<int> always = {ID_DATA_STORE,          ID_BACKUP_SETTINGS,   ID_RESTORE_DATASTORE,
+                                     ID_EXPORT_SETTINGS,     ID_EXPORT_SRC_DEST_CSV, ID_APP_EXIT,
+                                     ID_SETUP_TRANSFER_PARAMETERS, ID_BROADCAST_SUBNET, ID_AUTO_PROGRAM_CYCLE,
+                                     ID_VERIFY_ALL_PANELS,   ID_APP_ABOUT};
+    CVelkApp app;
+    for (const char* view : {"mainview", "viewprogdev", "srcdesteditor", "QX7-REV-02", "MKP-64", "Mainview"}) {
+        app.CurrentViewName = view;
+        const bool mainView = std::string(view) == "mainview";
+        for (int id : mainViewOnly)
+            EXPECT_EQ(CMainFrame::CommandRule(id, app).Enabled, mainView) << view << " " << id;
+        for (int id : always)
+            EXPECT_TRUE(CMainFrame::CommandRule(id, app).Enabled) << view << " " << id;
+    }
+}
+
+TEST(MainFrameRulesTest, OpenRuleDecidesTheRecentFiles)
+{
+    CVelkApp app;
+    app.CurrentViewName = "RLP-32";
+    app.OpenEnabled = 1;  // a new document
+    EXPECT_TRUE(CMainFrame::CommandRule(ID_FILE_MRU_FIRST, app).Enabled);
+    EXPECT_FALSE(CMainFrame::CommandRule(ID_FILE_OPEN, app).Enabled);
+    EXPECT_EQ(app.OpenEnabled, 0);
+    EXPECT_FALSE(CMainFrame::CommandRule(ID_FILE_MRU_FIRST + 3, app).Enabled);
+    app.CurrentViewName = "mainview";
+    EXPECT_TRUE(CMainFrame::CommandRule(ID_FILE_MRU_FIRST, app).Enabled);
+    EXPECT_TRUE(CMainFrame::CommandRule(ID_FILE_OPEN, app).Enabled);
+    EXPECT_EQ(app.OpenEnabled, 1);
+}
+
+TEST(MainFrameRulesTest, BackupAndExportFollowTheirMenuEvents)
+{
+    CVelkApp app;
+    EXPECT_TRUE(CMainFrame::CommandRule(ID_BACKUP_DATASTORE, app).Enabled);
+    EXPECT_TRUE(CMainFrame::CommandRule(ID_EXPORT_SRC_DEST_LIST, app).Enabled);
+    app.BackupEvents[0].Active = "0";
+    app.ExportEvents[0].Active = "YES";
+    EXPECT_FALSE(CMainFrame::CommandRule(ID_BACKUP_DATASTORE, app).Enabled);
+    EXPECT_FALSE(CMainFrame::CommandRule(ID_EXPORT_SRC_DEST_LIST, app).Enabled);
+    // The other rows do not count.
+    app.BackupEvents[0].Active = "1";
+    app.BackupEvents[2].Active = "0";
+    EXPECT_TRUE(CMainFrame::CommandRule(ID_BACKUP_DATASTORE, app).Enabled);
+}
+
+TEST(MainFrameRulesTest, CheckMarksAndTheHexadecimalItem)
+{
+    CVelkApp app;
+    app.ShowDeviceTooltips = 2;
+    app.RestoreTieLines = 0;
+    EXPECT_TRUE(CMainFrame::CommandRule(ID_VIEW_DEVICE_TOOLTIPS, app).Checked);
+    EXPECT_FALSE(CMainFrame::CommandRule(ID_RESTORE_TIELINES, app).Checked);
+    EXPECT_FALSE(CMainFrame::CommandRule(ID_ENABLE_ADD_GROUP_MSG, app).Checked);
+
+    // An older document switched hexadecimal names off; opening the View menu turns them on.
+    CConfNameFormatter::SetHexNames(0);
+    const CommandState hex = CMainFrame::CommandRule(ID_HEX_DEVICE_NAMES, app);
+    EXPECT_FALSE(hex.Enabled);
+    EXPECT_TRUE(hex.Checked);
+    EXPECT_EQ(CConfNameFormatter::UseHexNames(), 1);
+
+    for (int id : {ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_CUSTOMIZE})
+        EXPECT_FALSE(CMainFrame::CommandRule(id, app).Enabled) << id;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Status pane
+
+TEST(MainFrameStatusTest, PathIsShortenedToThePaneWidth)
+{
+    const std::string path60 = "/srv/studio/configurations/second-floor/routers/main.vlk/xyz";
+    ASSERT_EQ(path60.size(), 60u);
+    EXPECT_EQ(CMainFrame::FitPathToStatusPane(path60, 220), "..." + path60.substr(26));
+    EXPECT_EQ(CMainFrame::FitPathToStatusPane(path60, 220).size(), 37u);
+    const std::string path40 = path60.substr(0, 40);
+    EXPECT_EQ(CMainFrame::FitPathToStatusPane(path40, 220), path40);
+    EXPECT_EQ(CMainFrame::FitPathToStatusPane(path40 + "x", 220), "..." + path40.substr(7) + "x");
+    // n = 6: "..." and nothing of the text; narrower panes too.
+    EXPECT_EQ(CMainFrame::FitPathToStatusPane(path60, 33), "...");
+    EXPECT_EQ(CMainFrame::FitPathToStatusPane(path60, 22), "...");
+    EXPECT_EQ(CMainFrame::FitPathToStatusPane(path60, 0), "...");
+    EXPECT_EQ(CMainFrame::FitPathToStatusPane("", 0), "");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The frame itself
+
+class FakePane : public CDockingPaneContent {
+public:
+    void OnRefreshTimer() override { ++refreshes; }
+    void SetContentCode(int code) override { codes.push_back(code); }
+    int refreshes = 0;
+    std::vector<int> codes;
+};
+
+class MainFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app.CurrentViewName = "mainview";
+        ASSERT_EQ(frame.OnCreate(), 0);
+        frame.RefreshTimer()->stop();
+        frame.SetPaneContent(CMainFrame::kActiveDevicesPane, nullptr, &activeDevices);
+        frame.SetPaneContent(CMainFrame::kDeviceTypesPane, nullptr, &deviceTypes);
+        frame.SetDeviceTypesFiller([this] { ++typeFills; });
+        frame.resize(1000, 700);
+        frame.show();
+    }
+
+    void MakeTabStrip()
+    {
+        strip = std::make_unique<CMainWinTab>(app);
+        CTabList list;
+        for (const char* name : {"System", "Program", "Sources", "Destinations"})
+            list.AddTab(name);
+        strip->Fill(list);
+        app.MainTabCtrl = strip.get();
+    }
+
+    void TearDown() override { app.MainTabCtrl = nullptr; }
+
+    velk::test::SettingsSandbox sandbox;
+    CVelkApp app;
+    CMainFrame frame{app};
+    std::unique_ptr<CMainWinTab> strip;
+    FakePane activeDevices;
+    FakePane deviceTypes;
+    int typeFills = 0;
+};
+
+TEST_F(MainFrameTest, CreationMakesItTheMainFrame)
+{
+    EXPECT_EQ(app.MainFrame, &frame);
+    EXPECT_EQ(frame.RefreshCounter(), 2);
+    EXPECT_EQ(frame.RefreshTimer()->interval(), 100);
+    EXPECT_EQ(CConfNameFormatter::UseHexNames(), 1);
+}
+
+TEST_F(MainFrameTest, FirstTicksFillBothPanesWithoutTheTabStrip)
+{
+    // Start-up: both flags raised, no tab strip yet (a start-up question may be showing).
+    app.DeviceTypesChangedFlag = 1;
+    app.DevicesChangedFlag = 1;
+    frame.OnTimer(1);
+    EXPECT_EQ(typeFills, 1);
+    EXPECT_EQ(deviceTypes.refreshes, 1);
+    EXPECT_EQ(activeDevices.refreshes, 1);
+    EXPECT_EQ(app.DeviceTypesChangedFlag, 0);
+    EXPECT_EQ(app.DevicesChangedFlag, 0);
+    EXPECT_EQ(app.RedrawViewFlag, 0);
+    frame.OnTimer(1);
+    // The second tick refreshes the active devices without a change; the types only on their flag.
+    EXPECT_EQ(activeDevices.refreshes, 2);
+    EXPECT_EQ(deviceTypes.refreshes, 1);
+    frame.OnTimer(1);
+    EXPECT_EQ(activeDevices.refreshes, 2);
+    EXPECT_EQ(frame.RefreshCounter(), 0);
+    // Both panes forget their content on the first two ticks only.
+    EXPECT_EQ(activeDevices.codes, (std::vector<int>{-1, -1}));
+    EXPECT_EQ(deviceTypes.codes, (std::vector<int>{-1, -1}));
+}
+
+TEST_F(MainFrameTest, RollCallChangeRepaintsOnlyTheSystemDiagram)
+{
+    MakeTabStrip();
+    frame.OnTimer(1);
+    frame.OnTimer(1);
+    app.RedrawViewFlag = 0;
+
+    strip->SelectTab("Program");
+    app.DevicesChangedFlag = 1;
+    const int before = activeDevices.refreshes;
+    frame.OnTimer(1);
+    EXPECT_EQ(activeDevices.refreshes, before + 1);
+    EXPECT_EQ(app.RedrawViewFlag, 0);
+
+    strip->SelectTab("System");
+    app.DevicesChangedFlag = 1;
+    // The flag is raised and acted on in the same tick.
+    int repaints = 0;
+    strip->WorkingView().SetContentPainter([&](QPainter&) { ++repaints; });
+    strip->show();
+    frame.OnTimer(1);
+    EXPECT_EQ(app.RedrawViewFlag, 0);
+    QCoreApplication::processEvents();
+    EXPECT_GE(repaints, 1);
+}
+
+TEST_F(MainFrameTest, TicksReachTheWorkingViewOnlyOnceItExists)
+{
+    int blinks = 0;
+    frame.OnTimer(1);
+    QCoreApplication::processEvents();
+    MakeTabStrip();
+    strip->WorkingView().SetBlinkStep([&] { ++blinks; });
+    app.CurrentViewName = "MKPUMD";
+    frame.OnTimer(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(blinks, 1);
+    app.CurrentViewName = "MKP-64";
+    frame.OnTimer(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(blinks, 1);
+}
+
+TEST_F(MainFrameTest, PanesForAnMkpModelAreLaidOutAfresh)
+{
+    QDockWidget* function = frame.DockPane(CMainFrame::kFunctionPane);
+    QDockWidget* active = frame.DockPane(CMainFrame::kActiveDevicesPane);
+    QDockWidget* types = frame.DockPane(CMainFrame::kDeviceTypesPane);
+    EXPECT_FALSE(function->isVisible());
+    EXPECT_TRUE(active->isVisible());
+    EXPECT_TRUE(types->isVisible());
+
+    app.FunctionPaneShown = 1;
+    frame.ShowDockingWindowsForModel("MKP-48");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app.FunctionPaneShown, 0);
+    for (QDockWidget* pane : {function, active, types}) {
+        EXPECT_TRUE(pane->isVisible());
+        EXPECT_EQ(frame.dockWidgetArea(pane), Qt::RightDockWidgetArea);
+    }
+    EXPECT_LT(function->geometry().top(), active->geometry().top());
+    EXPECT_LT(active->geometry().top(), types->geometry().top());
+
+    // Any other name keeps the function pane as it is and brings back a closed device pane.
+    types->close();
+    frame.ShowDockingWindowsForModel("AUX");
+    EXPECT_TRUE(function->isVisible());
+    EXPECT_TRUE(types->isVisible());
+    frame.OnHideFunctionPane();
+    frame.ShowDockingWindowsForModel("MKPUMD");
+    EXPECT_FALSE(function->isVisible());
+    frame.OnHideFunctionPane();
+    EXPECT_FALSE(function->isVisible());
+    frame.OnShowFunctionPane();
+    frame.OnShowFunctionPane();
+    EXPECT_TRUE(function->isVisible());
+}
+
+TEST_F(MainFrameTest, CommandsRunOnlyWithAHandlerAndTheirRule)
+{
+    int runs = 0;
+    EXPECT_FALSE(frame.GetCommandState(ID_FILE_NEW).Enabled);
+    EXPECT_FALSE(frame.OnCommand(ID_FILE_NEW));
+    frame.SetCommandHandler(ID_FILE_NEW, [&] { ++runs; });
+    EXPECT_TRUE(frame.OnCommand(ID_FILE_NEW));
+    app.CurrentViewName = "RLP-32";
+    EXPECT_FALSE(frame.OnCommand(ID_FILE_NEW));
+    EXPECT_EQ(runs, 1);
+
+    bool available = false;
+    frame.SetCommandHandler(ID_DATA_STORE, [&] { ++runs; }, [&] { return available; });
+    EXPECT_FALSE(frame.GetCommandState(ID_DATA_STORE).Enabled);
+    available = true;
+    EXPECT_TRUE(frame.OnCommand(ID_DATA_STORE));
+    frame.SetCommandHandler(ID_DATA_STORE, nullptr);
+    EXPECT_FALSE(frame.OnCommand(ID_DATA_STORE));
+    EXPECT_EQ(runs, 2);
+
+    // The toolbar follows the same states.
+    frame.UpdateToolbarCommands();
+    EXPECT_FALSE(frame.Action(ID_FILE_NEW)->isEnabled());
+    app.CurrentViewName = "mainview";
+    frame.UpdateToolbarCommands();
+    EXPECT_TRUE(frame.Action(ID_FILE_NEW)->isEnabled());
+}
+
+TEST_F(MainFrameTest, ViewSwitchesInvertAndSaveTheSettings)
+{
+    int saves = 0;
+    frame.SetSettingsWriter([&] { ++saves; });
+    EXPECT_TRUE(frame.OnCommand(ID_VIEW_DEVICE_TOOLTIPS));
+    EXPECT_EQ(app.ShowDeviceTooltips, 1);
+    EXPECT_TRUE(frame.OnCommand(ID_VIEW_DEVICE_TOOLTIPS));
+    EXPECT_EQ(app.ShowDeviceTooltips, 0);
+    EXPECT_TRUE(frame.OnCommand(ID_RESTORE_TIELINES));
+    EXPECT_EQ(app.RestoreTieLines, 1);
+    EXPECT_TRUE(frame.OnCommand(ID_ENABLE_ADD_GROUP_MSG));
+    EXPECT_EQ(app.EnableAddGroupMessage, 1);
+    const int smallIcons = CConfNameFormatter::UseSmallIcons();
+    EXPECT_TRUE(frame.OnCommand(ID_SMALL_ICONS));
+    EXPECT_NE(CConfNameFormatter::UseSmallIcons(), smallIcons);
+    CConfNameFormatter::SetSmallIcons(smallIcons);
+    EXPECT_EQ(saves, 5);
+
+    QMenu* view = frame.Menu("&View");
+    ASSERT_NE(view, nullptr);
+    frame.UpdateMenuCommands(frame.Menu("&Program"));
+    EXPECT_TRUE(frame.Action(ID_RESTORE_TIELINES)->isChecked());
+    frame.UpdateMenuCommands(view);
+    EXPECT_TRUE(frame.Action(ID_VIEW_TOOLBAR)->isChecked());
+    EXPECT_TRUE(frame.OnCommand(ID_VIEW_TOOLBAR));
+    frame.UpdateMenuCommands(view);
+    EXPECT_FALSE(frame.Action(ID_VIEW_TOOLBAR)->isChecked());
+}
+
+TEST_F(MainFrameTest, MenuCarriesTheCommandsTextsAndPrompts)
+{
+    std::vector<std::string> titles;
+    for (QAction* action : frame.menuBar()->actions())
+        titles.push_back(action->text().toStdString());
+    EXPECT_EQ(titles, (std::vector<std::string>{"&File", "&Edit", "&View", "&Tools", "&Program", "&Help"}));
+    EXPECT_FALSE(frame.Menu("&Edit")->isEnabled());
+    EXPECT_FALSE(frame.Menu("&Tools")->isEnabled());
+
+    struct Item {
+        int id;
+        const char* text;
+    };
+    for (const Item& item : std::vector<Item>{
+             {ID_FILE_NEW, "&New\tCtrl+N"},
+             {ID_FILE_PRINT_PREVIEW, "Print Pre&view"},
+             {ID_DATATEK_EXCLUDE_LIST, "Exclude list of Src/Dest names"},
+             {ID_HEX_DEVICE_NAMES, "Use Hexidecimal Values in Device Names"},
+             {ID_ENABLE_ADD_GROUP_MSG, "&Enable New group added Message"},
+             {ID_AUTO_PROGRAM_CYCLE, "Diagnostic: Auto Pgm Cycle"},
+             {ID_APP_ABOUT, "&About Velk..."},
+         }) {
+        ASSERT_NE(frame.Action(item.id), nullptr) << item.id;
+        EXPECT_EQ(frame.Action(item.id)->text().toStdString(), item.text);
+    }
+    EXPECT_EQ(frame.Action(ID_SEND_CONFIG_TO_ALL)->statusTip().toStdString(), "Program all devices in System");
+    EXPECT_EQ(frame.Action(ID_RESTORE_TIELINES)->statusTip().toStdString(), "Restoring the tie line takes");
+    EXPECT_EQ(frame.Action(ID_PROGRAM_DEVICES)->statusTip().toStdString(), "Send Configuration To All Present Devices");
+    EXPECT_EQ(frame.Action(ID_PROGRAM_DEVICES)->toolTip().toStdString(), "Program Devices");
+    EXPECT_EQ(frame.Action(ID_FILE_OPEN)->shortcut(), QKeySequence("Ctrl+O"));
+    EXPECT_EQ(frame.Action(ID_EDIT_PASTE)->shortcuts().size(), 2);
+}
+
+TEST_F(MainFrameTest, RecentFilesReplaceTheirPlaceholder)
+{
+    frame.SetRecentFiles({"/a/one.vlk", "/b/two.vlk"});
+    int opened = -1;
+    frame.SetCommandHandler(ID_FILE_MRU_FIRST + 1, [&] { opened = 1; });
+    ASSERT_NE(frame.Action(ID_FILE_MRU_FIRST + 1), nullptr);
+    EXPECT_EQ(frame.Action(ID_FILE_MRU_FIRST + 1)->text().toStdString(), "&2 /b/two.vlk");
+    EXPECT_TRUE(frame.OnCommand(ID_FILE_MRU_FIRST + 1));
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(frame.OnCommand(ID_FILE_MRU_FIRST + 2));
+    frame.SetRecentFiles({});
+    ASSERT_NE(frame.Action(ID_FILE_MRU_FIRST), nullptr);
+    EXPECT_EQ(frame.Action(ID_FILE_MRU_FIRST)->text().toStdString(), "Recent File");
+    EXPECT_FALSE(frame.GetCommandState(ID_FILE_MRU_FIRST).Enabled);
+}
+
+TEST_F(MainFrameTest, StatusPaneShowsTheDocumentPathShortened)
+{
+    frame.SetDocumentPathSource([] { return std::string(120, 'p'); });
+    frame.resize(1200, 700);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    const int width = frame.GetStatusPaneRect().width();
+    ASSERT_GT(width, 33);
+    EXPECT_EQ(frame.GetStatusPaneText(), CMainFrame::FitPathToStatusPane(std::string(120, 'p'), width));
+    ASSERT_NE(frame.GetStatusBar(), nullptr);
+    EXPECT_EQ(frame.GetStatusBar()->findChildren<QLabel*>().size(), 4);
+}
+
+TEST_F(MainFrameTest, LayoutIsKeptBetweenRuns)
+{
+    frame.DockPane(CMainFrame::kDeviceTypesPane)->setFloating(true);
+    frame.SaveLayout();
+    CVelkApp other;
+    CMainFrame second(other);
+    second.OnCreate();
+    second.RefreshTimer()->stop();
+    EXPECT_TRUE(second.DockPane(CMainFrame::kDeviceTypesPane)->isFloating());
+    EXPECT_TRUE(second.DockPane(CMainFrame::kFunctionPane)->isHidden());
+    QSettings settings("Torsane", "Velk");
+    EXPECT_TRUE(settings.contains("Software/MyCompany/Velk/v1.0/State"));
+}
+
+}  // namespace

@@ -1,0 +1,249 @@
+// The main tab strip: filling from the tab list, the program's selections, the user's
+// selections with their leave and load rules, and the activation table.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QTabBar>
+
+#include "app/MainWinTab.h"
+#include "app/TabList.h"
+#include "app/VelkApp.h"
+#include "app/WorkingView.h"
+#include "transfer/DlgProgDevStatus.h"
+
+namespace {
+
+// A tab list as a new document leaves it, with device tabs opened after it.
+CTabList MakeTabList(const std::vector<std::string>& devices = {})
+{
+    CTabList list;
+    for (const char* name : {"System", "Program", "Sources", "Destinations"})
+        list.AddTab(name);
+    for (const auto& device : devices)
+        list.AddTab(device);
+    return list;
+}
+
+std::vector<std::string> TabTexts(const CMainWinTab& strip)
+{
+    std::vector<std::string> texts;
+    for (int i = 0; i < strip.GetItemCount(); ++i)
+        texts.push_back(strip.GetItemText(i));
+    return texts;
+}
+
+class MainWinTabTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app.CurrentViewName = "mainview";
+        app.DevicesChangedFlag = 0;
+        app.DeviceTypesChangedFlag = 0;
+        app.RedrawViewFlag = 0;
+        models = {{"A", "RLP-32"}, {"B", "RLP-2"}, {"C", "QX7-WBP3"}, {"D", "MKP-128"}, {"E", ""}};
+        strip.Editors().SetDeviceModelSource([this](const std::string& name) {
+            auto found = models.find(name);
+            return found == models.end() ? std::string() : found->second;
+        });
+        strip.Editors().SetGridFactory([this](AuxGrid grid) { log.push_back("grid " + std::to_string(int(grid))); });
+        strip.Editors().SetSourceDestEditor({
+            [this](int type, int mode) { log.push_back("open list " + std::to_string(type) + " " + std::to_string(mode)); },
+            [this] {
+                log.push_back("list tab change");
+                return listMayLeave;
+            },
+        });
+        for (const char* model : {"RLP-32", "RLP-2", "QX7-WBP3", "QX7-REV-02", "MKP-64", "MKP-128", "MKP-192"})
+            Register(model);
+    }
+
+    void Register(const std::string& model)
+    {
+        strip.Editors().Register(model, {
+            [this, model](const std::string& name, const std::string& shown, int mode) {
+                log.push_back("load " + model + " " + name + " " + shown + " view=" + app.CurrentViewName +
+                              " mode=" + std::to_string(mode));
+            },
+            [this, model] { log.push_back("store " + model); },
+            model.rfind("QX7", 0) == 0 ? std::function<void()>([this] { log.push_back("upgrade offer"); }) : nullptr,
+        });
+    }
+
+    // The user clicks a tab.
+    void Click(const std::string& name)
+    {
+        for (int i = 0; i < strip.GetItemCount(); ++i)
+            if (strip.GetItemText(i) == name)
+                strip.TabBar()->setCurrentIndex(i);
+    }
+
+    CVelkApp app;
+    CMainWinTab strip{app};
+    std::map<std::string, std::string> models;
+    std::vector<std::string> log;
+    int listMayLeave = 1;
+};
+
+TEST_F(MainWinTabTest, TabsReadInTheOrderTheNamesWereAdded)
+{
+    // "Configure" on A, then on B.
+    strip.Fill(MakeTabList({"A", "B"}));
+    EXPECT_EQ(TabTexts(strip), (std::vector<std::string>{"System", "Program", "Sources", "Destinations", "A", "B"}));
+    EXPECT_EQ(strip.GetCurSel(), 0);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(MainWinTabTest, ProgramSelectionsNeitherLeaveNorLoad)
+{
+    strip.Fill(MakeTabList({"A"}));
+    EXPECT_FALSE(strip.SelectTab("program"));
+    EXPECT_TRUE(strip.SelectTab("A"));
+    EXPECT_EQ(strip.GetCurSel(), 4);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(app.CurrentViewName, "mainview");
+    EXPECT_EQ(app.DevicesChangedFlag, 0);
+}
+
+TEST_F(MainWinTabTest, UserSelectionActivatesTheTabAndRaisesTheFlags)
+{
+    strip.Fill(MakeTabList());
+    Click("Program");
+    EXPECT_EQ(app.CurrentViewName, "viewprogdev");
+    EXPECT_EQ(strip.SelectedName(), "Program");
+    EXPECT_EQ(strip.SelectedModel(), "");
+    EXPECT_EQ(app.DevicesChangedFlag, 1);
+    EXPECT_EQ(app.DeviceTypesChangedFlag, 1);
+    EXPECT_EQ(app.RedrawViewFlag, 1);
+
+    app.DevicesChangedFlag = 0;
+    Click("System");
+    EXPECT_EQ(app.CurrentViewName, "mainview");
+    EXPECT_EQ(app.DevicesChangedFlag, 1);
+}
+
+TEST_F(MainWinTabTest, ClickingTheSelectedTabChangesNothing)
+{
+    strip.Fill(MakeTabList({"A"}));
+    Click("A");
+    log.clear();
+    app.DevicesChangedFlag = 0;
+    strip.OnSelChange();
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(app.DevicesChangedFlag, 0);
+}
+
+TEST_F(MainWinTabTest, ViewNameIsSetBeforeOrAfterTheLoadAsTheModelWants)
+{
+    strip.Fill(MakeTabList({"A", "B"}));
+    Click("A");
+    Click("B");
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "load RLP-32 A RLP-32 view=mainview mode=65261",
+                       "store RLP-32",
+                       "grid 0",
+                       "load RLP-2 B RLP-2 view=RLP-2 mode=65261",
+                   }));
+    EXPECT_EQ(app.CurrentViewName, "RLP-2");
+    EXPECT_EQ(strip.SelectedModel(), "RLP-2");
+}
+
+TEST_F(MainWinTabTest, LeavingAnEditorForTheSourceList)
+{
+    strip.Fill(MakeTabList({"A"}));
+    Click("A");
+    log.clear();
+    Click("Sources");
+    EXPECT_EQ(log, (std::vector<std::string>{"store RLP-32", "open list 7 65261"}));
+    EXPECT_EQ(app.CurrentViewName, "srcdesteditor");
+    EXPECT_EQ(strip.SelectedModel(), "srcdesteditor");
+}
+
+TEST_F(MainWinTabTest, RefusedLeaveReturnsToTheShownTab)
+{
+    strip.Fill(MakeTabList({"A"}));
+    Click("Destinations");
+    EXPECT_EQ(log.back(), "open list 8 65261");
+    listMayLeave = 0;
+    log.clear();
+    app.RedrawViewFlag = 0;
+    Click("A");
+    EXPECT_EQ(log, (std::vector<std::string>{"list tab change"}));
+    EXPECT_EQ(strip.GetItemText(strip.GetCurSel()), "Destinations");
+    EXPECT_EQ(app.CurrentViewName, "srcdesteditor");
+    EXPECT_EQ(app.RedrawViewFlag, 0);
+}
+
+TEST_F(MainWinTabTest, ControllerModelsShowAsTheOneControllerView)
+{
+    strip.Fill(MakeTabList({"C"}));
+    Click("C");
+    EXPECT_EQ(log, (std::vector<std::string>{"load QX7-WBP3 C QX7-WBP3 view=mainview mode=65261", "upgrade offer"}));
+    EXPECT_EQ(app.CurrentViewName, "QX7-REV-02");
+    EXPECT_EQ(strip.SelectedModel(), "QX7-WBP3");
+    log.clear();
+    Click("System");
+    EXPECT_EQ(log, (std::vector<std::string>{"store QX7-WBP3"}));
+}
+
+TEST_F(MainWinTabTest, ModularPanelLoadsUnderItsDisplayModel)
+{
+    strip.Fill(MakeTabList({"D"}));
+    Click("D");
+    EXPECT_EQ(log, (std::vector<std::string>{"load MKP-128 D MKP-128 view=mainview mode=65261"}));
+    EXPECT_EQ(app.CurrentViewName, "MKP-128");
+}
+
+TEST_F(MainWinTabTest, DeviceWithoutAnEditorLoadsNothingAndKeepsTheView)
+{
+    models["F"] = "MKP-48";  // listed model, but no editor has joined yet
+    strip.Fill(MakeTabList({"E", "F"}));
+    Click("Program");
+    Click("E");
+    EXPECT_EQ(app.CurrentViewName, "viewprogdev");
+    EXPECT_EQ(strip.SelectedName(), "E");
+    EXPECT_EQ(strip.SelectedModel(), "");
+    Click("F");
+    EXPECT_EQ(app.CurrentViewName, "viewprogdev");
+    EXPECT_EQ(strip.SelectedModel(), "MKP-48");
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(MainWinTabTest, ProgramSelectionThenExplicitActivation)
+{
+    // The device popup's "Configure": the program selects, then activates with its own mode.
+    strip.Fill(MakeTabList({"A"}));
+    strip.SelectTab("A");
+    strip.ActivateSelectedTab(CMainWinTab::kLoadStored);
+    EXPECT_EQ(log, (std::vector<std::string>{"load RLP-32 A RLP-32 view=mainview mode=48879"}));
+    EXPECT_EQ(strip.LastSelection(), 4);
+}
+
+TEST_F(MainWinTabTest, ProgramTabShowsTheProgramStatusPage)
+{
+    strip.Fill(MakeTabList());
+    strip.show();
+    strip.resize(900, 700);
+    DlgProgDevStatus* page = strip.WorkingView().ProgramStatus();
+    Click("Program");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_EQ(page->pos(), QPoint(5, 5));
+    Click("System");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(page->isVisible());
+}
+
+TEST_F(MainWinTabTest, WorkingViewIsInsetAboveTheTabs)
+{
+    strip.show();
+    strip.resize(800, 600);
+    EXPECT_EQ(strip.WorkingView().geometry(), QRect(15, 15, 770, 555));
+    EXPECT_EQ(strip.WorkingView().objectName(), "Main");
+    EXPECT_GE(strip.TabBar()->geometry().top(), 570);
+    EXPECT_LE(strip.TabBar()->geometry().bottom(), 599);
+}
+
+}  // namespace

@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/SettingsFile.h"
+#include "app/VelkApp.h"
+#include "model/ConfNameFormatter.h"
+#include "platform/TextFile.h"
+#include "support/TestFolder.h"
+
+namespace velk {
+namespace {
+
+std::string Lines(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const auto& line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
+class SettingsFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { CConfNameFormatter::SetSmallIcons(0); }
+    void TearDown() override { CConfNameFormatter::SetSmallIcons(0); }
+
+    // Reads a settings file whose lines are given in memory form.
+    int Load(const std::string& memoryText)
+    {
+        EXPECT_TRUE(WriteTextFile(SettingsFile::Path(), memoryText));
+        return settings.LoadSettings();
+    }
+
+    test::TestHome home;
+    CVelkApp app;
+    std::string mountPoint = "10.1.2.3";
+    SettingsFile settings{app, mountPoint};
+};
+
+TEST_F(SettingsFileTest, DefaultsAreWrittenByteForByte)
+{
+    settings.SaveSettings();
+
+    const std::string hashes66 = "##################################################################";
+    const std::string hashes131 = hashes66 + "#################################################################";
+    ASSERT_EQ(hashes66.size(), 66u);
+    ASSERT_EQ(hashes131.size(), 131u);
+    const std::string expected = Lines({
+        hashes66,
+        "# Backup Settings",
+        "[BACKUP_DIRECTORY]",
+        "#  BACKUP DATASTORE DIRECTORY",
+        "# ----------------------------",
+        " c:\\velkdatastore\\Backup,",
+        "",
+        "[BACKUP_EVENTS]",
+        "#      EVENTS         ACTIVE",
+        "# ----------------   --------",
+        "On Select from Menu,         1",
+        "On Open,         0",
+        "On Program,         0",
+        "On Close,         0",
+        "",
+        "",
+        "[BACKUP_ALLOW_RENAME]",
+        "# ALLOW",
+        "# -----",
+        "NO",
+        "",
+        hashes66,
+        "# Export Settings",
+        "[EXPORT_DIRECTORY]",
+        "#  EXPORT SRC/DEST LIST DIRECTORY",
+        "# ----------------------------",
+        " c:\\velkdatastore\\Export,",
+        "",
+        "[EXPORT_EVENTS]",
+        "#      EVENTS         ACTIVE",
+        "# ----------------   --------",
+        "Manual (On Select from Menu),         1",
+        "Automatic (On Every change in the Src/Dest List),         0",
+        "",
+        "",
+        hashes131,
+        "# Datatek Exclude name Lists",
+        "",
+        "[DATATEK_EXCLUDE_NAME8]",
+        "",
+        "#                      ",
+        "#   NAME       REPLACE ",
+        "# ---------   ---------",
+        "",
+        "",
+        "[VIEW_SMALL_ICONS]",
+        "# SMALL ICONS",
+        "# -----------",
+        "NO",
+        "[CHECK_4_CHAR]",
+        "# VALIDATE",
+        "# -----------",
+        "NO",
+        "[MOUNTPOINT_IP]",
+        "            10.1.2.3",
+        "",
+        "[VIEW_DEVICE_TOOLTIP]",
+        "# DEVICE_TOOLTIP",
+        "# -----------",
+        "NO",
+        "[PRINT_DESTINATION_COLUMN_SIZE]",
+        "# COLUMN_SIZE",
+        "# -----------",
+        "10",
+        "[VIEW_ENABLE_ADDNEWGROUP_MSG]",
+        "# ENABLE_MSG",
+        "# -----------",
+        "NO",
+        "[RESTORE_TIELINES]",
+        "# RESTORE_MSG",
+        "# -----------",
+        "NO",
+        "",
+        "[END_INI]",
+        "",
+        "",
+    });
+    EXPECT_EQ(ReadBinaryFile(SettingsFile::Path()).value_or("<missing>"), expected);
+}
+
+TEST_F(SettingsFileTest, WhatIsSavedReadsBack)
+{
+    app.BackupDirectory = "/srv/backups";
+    app.BackupEvents[1].Active = "1";
+    app.BackupEvents[2] = {"Before sending", "1"};
+    app.AllowBackupRename = 1;
+    app.ExportDirectory = "d:\\exports";
+    app.ExportEvents[1].Active = "1";
+    app.DatatekExcludeList = {{"CAM 1   ", ""}, {"\"VTR 2\"", "TAPE 2"}};
+    CConfNameFormatter::SetSmallIcons(1);
+    app.Check4CharNames = 1;
+    app.ShowDeviceTooltips = 1;
+    app.PrintDestColumnSize = 20;
+    app.EnableAddGroupMessage = 1;
+    app.RestoreTieLines = 1;
+    mountPoint = "192.168.100.200:extra1";  // 22 characters: written cut to 20
+    settings.SaveSettings();
+
+    const std::string text = ReadTextFile(SettingsFile::Path()).value_or("");
+    EXPECT_NE(text.find("\n \"CAM 1\",      \"\"\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n[MOUNTPOINT_IP]\n192.168.100.200:extr\n"), std::string::npos) << text;
+
+    CVelkApp other;
+    std::string otherMount;
+    CConfNameFormatter::SetSmallIcons(0);
+    ASSERT_EQ(SettingsFile(other, otherMount).LoadSettings(), 1);
+    EXPECT_EQ(other.BackupDirectory, "/srv/backups");
+    EXPECT_EQ(other.BackupEvents[0].Name, "On Select from Menu");
+    EXPECT_EQ(other.BackupEvents[1].Active, "1");
+    EXPECT_EQ(other.BackupEvents[2].Name, "Before sending");
+    EXPECT_EQ(other.BackupEvents[3].Active, "0");
+    EXPECT_EQ(other.AllowBackupRename, 1);
+    EXPECT_EQ(other.ExportDirectory, "d:\\exports");
+    EXPECT_EQ(other.ExportEvents[1].Active, "1");
+    ASSERT_EQ(other.DatatekExcludeList.size(), 2u);
+    EXPECT_EQ(other.DatatekExcludeList[0].Name, "CAM 1");
+    EXPECT_EQ(other.DatatekExcludeList[0].Replace, "");
+    EXPECT_EQ(other.DatatekExcludeList[1].Name, "VTR 2");
+    EXPECT_EQ(other.DatatekExcludeList[1].Replace, "TAPE 2");
+    EXPECT_EQ(CConfNameFormatter::UseSmallIcons(), 1);
+    EXPECT_EQ(other.Check4CharNames, 1);
+    EXPECT_EQ(other.ShowDeviceTooltips, 1);
+    EXPECT_EQ(other.PrintDestColumnSize, 20);
+    EXPECT_EQ(other.EnableAddGroupMessage, 1);
+    EXPECT_EQ(other.RestoreTieLines, 1);
+    EXPECT_EQ(otherMount, "192.168.100.200:extr");
+}
+
+TEST_F(SettingsFileTest, OnlyExactYesIsOn)
+{
+    const struct {
+        const char* value;
+        int expected;
+    } cases[] = {{"YES", 1}, {" YES ", 1}, {"yes", 0}, {"Yes", 0}, {"NO", 0}, {"YES,NO", 1}};
+    for (const auto& c : cases) {
+        app.RestoreTieLines = 1 - c.expected;
+        ASSERT_EQ(Load(std::string("[RESTORE_TIELINES]\n# RESTORE_MSG\n") + c.value + "\n[END_INI]\n"), 1);
+        EXPECT_EQ(app.RestoreTieLines, c.expected) << "value [" << c.value << "]";
+    }
+}
+
+TEST_F(SettingsFileTest, ColumnSizeIsClamped)
+{
+    const struct {
+        const char* value;
+        int expected;
+    } cases[] = {{"5", 10}, {"40", 32}, {"abc", 10}, {"20", 20}, {" 12x", 12}, {"-3", 10}};
+    for (const auto& c : cases) {
+        Load(std::string("[PRINT_DESTINATION_COLUMN_SIZE]\n") + c.value + "\n");
+        EXPECT_EQ(app.PrintDestColumnSize, c.expected) << "value [" << c.value << "]";
+    }
+}
+
+TEST_F(SettingsFileTest, OneSectionLeavesTheRestAtDefaults)
+{
+    app.Check4CharNames = 1;  // not reset before a read: a missing section keeps it
+    mountPoint = "10.9.9.9";
+    app.BackupDirectory = "elsewhere";  // reset before a read
+    ASSERT_EQ(Load("[RESTORE_TIELINES]\nYES\n"), 1);
+    EXPECT_EQ(app.RestoreTieLines, 1);
+    EXPECT_EQ(app.Check4CharNames, 1);
+    EXPECT_EQ(mountPoint, "10.9.9.9");
+    EXPECT_EQ(app.BackupDirectory, "c:\\velkdatastore\\Backup");
+    EXPECT_EQ(app.PrintDestColumnSize, 10);
+    EXPECT_EQ(app.BackupEvents[0].Active, "1");
+}
+
+TEST_F(SettingsFileTest, EventRowsGoByPosition)
+{
+    // Three rows replace rows 0 to 2 and keep row 3; a fifth row would change nothing.
+    Load("[BACKUP_EVENTS]\n# comment\nFirst,0\n\nSecond,  1  \nThird,1\n[EXPORT_EVENTS]\nA,0\nB,1\nC,1\n");
+    EXPECT_EQ(app.BackupEvents[0].Name, "First");
+    EXPECT_EQ(app.BackupEvents[0].Active, "0");
+    EXPECT_EQ(app.BackupEvents[1].Name, "Second");
+    EXPECT_EQ(app.BackupEvents[1].Active, "1");
+    EXPECT_EQ(app.BackupEvents[2].Name, "Third");
+    EXPECT_EQ(app.BackupEvents[3].Name, "On Close");
+    EXPECT_EQ(app.BackupEvents[3].Active, "0");
+    EXPECT_EQ(app.ExportEvents[0].Name, "A");
+    EXPECT_EQ(app.ExportEvents[1].Active, "1");
+
+    Load("[BACKUP_EVENTS]\na,1\nb,1\nc,1\nd,1\ne,0\n");
+    EXPECT_EQ(app.BackupEvents[3].Name, "d");
+    EXPECT_EQ(app.BackupEvents[3].Active, "1");
+}
+
+TEST_F(SettingsFileTest, LastFolderOfTheSectionStays)
+{
+    Load("[BACKUP_DIRECTORY]\n c:\\one, c:\\two,\n[EXPORT_DIRECTORY]\n/srv/x,\n");
+    EXPECT_EQ(app.BackupDirectory, "c:\\two");
+    EXPECT_EQ(app.ExportDirectory, "/srv/x");
+}
+
+TEST_F(SettingsFileTest, UnknownSectionsAndTextAfterTheEndAreIgnored)
+{
+    Load("[SOMETHING_ELSE]\nYES\n[CHECK_4_CHAR]\nYES\n[END_INI]\n[VIEW_DEVICE_TOOLTIP]\nYES\n");
+    EXPECT_EQ(app.Check4CharNames, 1);
+    EXPECT_EQ(app.ShowDeviceTooltips, 0);
+    settings.SaveSettings();
+    EXPECT_EQ(ReadTextFile(SettingsFile::Path()).value_or("").find("SOMETHING_ELSE"), std::string::npos);
+}
+
+TEST_F(SettingsFileTest, MissingFileKeepsDefaultsAndCreatesNothing)
+{
+    app.DatatekExcludeList = {{"X", "Y"}};
+    app.BackupEvents[0].Active = "0";
+    EXPECT_EQ(settings.LoadSettings(), 0);
+    EXPECT_TRUE(app.DatatekExcludeList.empty());
+    EXPECT_EQ(app.BackupEvents[0].Active, "1");
+    EXPECT_FALSE(std::filesystem::exists(SettingsFile::Path()));
+}
+
+}  // namespace
+}  // namespace velk

@@ -1,0 +1,355 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+#include "app/RenameBackupFileDlg.h"
+#include "app/StoreBackups.h"
+#include "app/VelkApp.h"
+#include "platform/TextFile.h"
+#include "support/ScriptedPrompt.h"
+#include "support/TestFolder.h"
+
+namespace velk {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::tm Time(int year, int month, int day, int hour, int minute, int second)
+{
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    return t;
+}
+
+// The store as the backups see it: a root, and whether it is open.
+class FakeStore : public StoreAccess {
+public:
+    std::string GetRootDirectory() override { return root; }
+    void CloseStore() override
+    {
+        open = false;
+        ++closes;
+    }
+    void OpenStore(const std::string& at) override
+    {
+        root = at;
+        open = true;
+        ++opens;
+    }
+    std::string root;
+    bool open = true;
+    int closes = 0;
+    int opens = 0;
+};
+
+void Put(const fs::path& file, const std::string& text)
+{
+    fs::create_directories(file.parent_path());
+    ASSERT_TRUE(WriteBinaryFile(file, text));
+}
+
+std::string Get(const fs::path& file)
+{
+    return ReadBinaryFile(file).value_or("<missing>");
+}
+
+class StoreBackupsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        documentFolder = home.Folder().Path() / "Studio1";
+        Put(documentFolder / "studio.vlk", "document");
+        Put(documentFolder / "velkdatastore" / "velkdatastore.dat", "edited");
+        Put(documentFolder / "velkdatastore_copy" / "velkdatastore.dat", "saved");
+        store.root = documentFolder.string() + "/";
+        app.BackupDirectory = (home.Folder().Path() / "backups").string();
+        backups.SetClock([this] { return now; });
+    }
+    fs::path Backup(const std::string& name) { return home.Folder().Path() / "backups" / name; }
+
+    test::TestHome home;
+    fs::path documentFolder;
+    CVelkApp app;
+    FakeStore store;
+    StoreBackups backups{app, store};
+    std::tm now = Time(2011, 11, 7, 14, 5, 9);
+};
+
+TEST_F(StoreBackupsTest, BackupNamesCarryTheEventAndTwoDigitParts)
+{
+    const struct {
+        std::string root;
+        std::tm time;
+        const char* suffix;
+        const char* expected;
+    } cases[] = {
+        {"C:\\configs\\Studio1\\", Time(2011, 11, 7, 14, 5, 9), "_MENU", "Studio1_20111107_140509__MENU"},
+        {"/srv/Studio1/", Time(2012, 3, 5, 4, 5, 9), "_OPEN", "Studio1_20120305_040509__OPEN"},
+        {"c:\\a\\b\\", Time(2012, 1, 2, 3, 4, 5), "_PGM", "b_20120102_030405__PGM"},
+        {"c:\\a\\b\\", Time(2012, 12, 31, 23, 59, 58), "_CLOSE", "b_20121231_235958__CLOSE"},
+        {"c:\\a\\b\\", Time(2012, 12, 31, 0, 0, 0), "_AUTOSAVE", "b_20121231_000000__AUTOSAVE"},
+        {"c:\\My Studio\\", Time(2012, 12, 31, 0, 0, 0), "_MENU", " Studio_20121231_000000__MENU"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StoreBackups::BackupName(c.root, c.time, c.suffix), c.expected);
+    EXPECT_EQ(StoreBackups::FormatTwoDigits(7), "07");
+    EXPECT_EQ(StoreBackups::FormatTwoDigits(12), "12");
+}
+
+TEST_F(StoreBackupsTest, ActiveEventBacksUpTheFolderWithoutItsSafetyCopy)
+{
+    app.BackupEvents[CVelkApp::kBackupOnClose].Active = "1";
+    const fs::path target = Backup("Studio1_20111107_140509__CLOSE");
+    test::Prompts().AnswerMessage(IDOK);
+    backups.BackupOnEvent(CVelkApp::kBackupOnClose);
+
+    EXPECT_EQ(test::Prompts().Texts().at(0), "Backup completed succesfully in: " + target.string());
+    EXPECT_EQ(Get(target / "studio.vlk"), "document");
+    EXPECT_EQ(Get(target / "velkdatastore" / "velkdatastore.dat"), "edited");
+    EXPECT_FALSE(fs::exists(target / "velkdatastore_copy"));
+    EXPECT_TRUE(store.open);
+    EXPECT_EQ(store.root, documentFolder.string() + "/");
+}
+
+TEST_F(StoreBackupsTest, InactiveEventAndDefaultRootMakeNoBackup)
+{
+    backups.BackupOnEvent(CVelkApp::kBackupOnOpen);  // inactive by default
+    app.BackupEvents[CVelkApp::kBackupOnOpen].Active = "1";
+    store.root = "c:\\velkdatastore\\";
+    Put(home.DriveRoot() / "c" / "velkdatastore" / "velkdatastore" / "velkdatastore.dat", "new");
+    backups.BackupOnEvent(CVelkApp::kBackupOnOpen);
+    EXPECT_FALSE(fs::exists(home.Folder().Path() / "backups"));
+    EXPECT_EQ(store.closes, 0);
+}
+
+TEST_F(StoreBackupsTest, RecoveryBackupHoldsTheLastSavedStore)
+{
+    store.CloseStore();
+    test::Prompts().AnswerMessage(IDOK);
+    backups.BackupDataStore(StoreBackups::kRecoveryBackup, documentFolder.string() + "/", CVelkApp::kBackupOnOpen);
+    const fs::path target = Backup("Studio1_20111107_140509__AUTOSAVE");
+    EXPECT_EQ(Get(target / "velkdatastore" / "velkdatastore.dat"), "saved");
+    EXPECT_FALSE(fs::exists(target / "velkdatastore_copy"));
+    EXPECT_FALSE(store.open);  // the open step opens it next
+}
+
+TEST_F(StoreBackupsTest, BackupFolderInsideTheDocumentFolderIsNotCopiedIntoItself)
+{
+    app.BackupDirectory = (documentFolder / "backups").string();
+    test::Prompts().AnswerMessage(IDOK);
+    backups.BackupDataStore(StoreBackups::kBackupOpenStore, {}, CVelkApp::kBackupOnMenu);
+    const fs::path target = documentFolder / "backups" / "Studio1_20111107_140509__MENU";
+    EXPECT_EQ(Get(target / "studio.vlk"), "document");
+    EXPECT_FALSE(fs::exists(target / "backups"));
+}
+
+TEST_F(StoreBackupsTest, FailedBackupIsReportedAndTheStoreReopened)
+{
+    ASSERT_EQ(mkfifo((documentFolder / "pipe").c_str(), 0600), 0);  // not a file a copy can take
+    test::Prompts().AnswerMessage(IDOK);
+    backups.BackupDataStore(StoreBackups::kBackupOpenStore, {}, CVelkApp::kBackupOnMenu);
+    EXPECT_EQ(test::Prompts().Texts().at(0).rfind("SHCOPY gave error ", 0), 0u);
+    EXPECT_NE(test::Prompts().Texts().at(0), "SHCOPY gave error 0");
+    EXPECT_TRUE(store.open);
+}
+
+TEST_F(StoreBackupsTest, MenuBackupMayBeRenamed)
+{
+    app.AllowBackupRename = 1;
+    fs::create_directories(Backup("taken"));
+    const std::string proposed = "Studio1_20111107_140509__MENU";
+
+    // A taken name, a blank one and one that is not a single folder name are refused; then
+    // a good one is taken.
+    test::Prompts().AnswerDialog([&](ModalDialog& dialog) {
+        auto& rename = dynamic_cast<CRenameBackupFileDlg&>(dialog);
+        EXPECT_EQ(rename.DialogId(), 111);
+        EXPECT_EQ(rename.Name, proposed);
+        for (const char* name : {"taken", "", "../escape", "a\\b", "c:x"}) {
+            rename.Name = name;
+            EXPECT_FALSE(rename.OnOK()) << name;
+        }
+        rename.Name = "Before the show";
+        return rename.OnOK() ? IDOK : IDCANCEL;
+    });
+    test::Prompts().AnswerMessage(IDOK);  // duplicated
+    test::Prompts().AnswerMessage(IDOK);  // blank
+    test::Prompts().AnswerMessage(IDOK);  // not one folder name
+    test::Prompts().AnswerMessage(IDOK);
+    test::Prompts().AnswerMessage(IDOK);
+    test::Prompts().AnswerMessage(IDOK);  // completed
+    backups.BackupDataStore(StoreBackups::kBackupOpenStore, {}, CVelkApp::kBackupOnMenu);
+
+    const auto texts = test::Prompts().Texts();
+    EXPECT_EQ(texts.at(1), "Backup folder name is duplicated, Choose a different one.");
+    EXPECT_EQ(texts.at(2), "Backup folder name cannot be blank");
+    EXPECT_EQ(Get(Backup("Before the show") / "studio.vlk"), "document");
+    EXPECT_FALSE(fs::exists(home.Folder().Path() / "escape"));
+}
+
+TEST_F(StoreBackupsTest, CancelledRenameKeepsTheProposedName)
+{
+    app.AllowBackupRename = 1;
+    test::Prompts().AnswerDialog([](ModalDialog& dialog) {
+        auto& rename = dynamic_cast<CRenameBackupFileDlg&>(dialog);
+        rename.Name = "something else";
+        rename.OnCancel();
+        return IDCANCEL;
+    });
+    test::Prompts().AnswerMessage(IDOK);
+    test::Prompts().AnswerMessage(IDOK);
+    backups.BackupDataStore(StoreBackups::kBackupOpenStore, {}, CVelkApp::kBackupOnMenu);
+    EXPECT_EQ(test::Prompts().Texts().at(1), "The backup will be made with this name: Studio1_20111107_140509__MENU");
+    EXPECT_TRUE(fs::exists(Backup("Studio1_20111107_140509__MENU") / "studio.vlk"));
+}
+
+TEST_F(StoreBackupsTest, CommitReplacesTheSafetyCopy)
+{
+    Put(documentFolder / "velkdatastore_copy" / "stale.ndx", "old");
+    backups.CommitOrRevertDataStore(store.root, 0);
+    EXPECT_EQ(Get(documentFolder / "velkdatastore_copy" / "velkdatastore.dat"), "edited");
+    EXPECT_FALSE(fs::exists(documentFolder / "velkdatastore_copy" / "stale.ndx"));
+    EXPECT_EQ(Get(documentFolder / "velkdatastore" / "velkdatastore.dat"), "edited");
+    EXPECT_TRUE(store.open);
+}
+
+TEST_F(StoreBackupsTest, RevertPutsTheSafetyCopyInTheStoresPlace)
+{
+    int exports = 0;
+    backups.SetAutomaticExport([&] { ++exports; });
+    app.ExportPending = 1;
+    backups.CommitOrRevertDataStore(store.root, 1);
+    EXPECT_EQ(exports, 1);
+    EXPECT_EQ(app.ExportPending, 0);
+    EXPECT_EQ(Get(documentFolder / "velkdatastore" / "velkdatastore.dat"), "saved");
+    EXPECT_FALSE(fs::exists(documentFolder / "velkdatastore_copy"));
+    EXPECT_FALSE(fs::exists(documentFolder / "velkdatastore.old"));
+    EXPECT_TRUE(store.open);
+
+    // Without a safety copy there is nothing to revert to: the store stays.
+    Put(documentFolder / "velkdatastore" / "velkdatastore.dat", "unsaved");
+    backups.CommitOrRevertDataStore(store.root, 1);
+    EXPECT_EQ(Get(documentFolder / "velkdatastore" / "velkdatastore.dat"), "unsaved");
+}
+
+TEST_F(StoreBackupsTest, RevertCopyKeepsTheSafetyCopy)
+{
+    EXPECT_TRUE(backups.CopyDataStore(store.root, {}, StoreBackups::kRevert));
+    EXPECT_EQ(Get(documentFolder / "velkdatastore" / "velkdatastore.dat"), "saved");
+    EXPECT_EQ(Get(documentFolder / "velkdatastore_copy" / "velkdatastore.dat"), "saved");
+    // Nothing to copy from: nothing happens.
+    EXPECT_FALSE(backups.CopyDataStore((home.Folder().Path() / "none").string() + "/", {}, StoreBackups::kCommit));
+}
+
+class RestoreTest : public StoreBackupsTest {
+protected:
+    void SetUp() override
+    {
+        StoreBackupsTest::SetUp();
+        Put(documentFolder / "velk.lock", "current lock");
+        backupFolder = Backup("Studio1_20111101_090000__MENU");
+        Put(backupFolder / "old.vlk", "old document");
+        Put(backupFolder / "velkdatastore" / "velkdatastore.dat", "backed up");
+        Put(backupFolder / "velk.lock", "old lock");
+        backups.SetOpenDocument([this](const std::string& path) {
+            opened = path;
+            return true;
+        });
+    }
+    void Choose(const fs::path& file) { test::Prompts().AnswerFileName(file.string()); }
+
+    fs::path backupFolder;
+    std::string opened;
+};
+
+TEST_F(RestoreTest, RestoreReplacesTheDocumentFolderAndOpensTheRestoredDocument)
+{
+    Choose(backupFolder / "old.vlk");
+    test::Prompts().AnswerMessage(IDYES);
+    backups.RestoreDataStoreFromBackup();
+
+    EXPECT_EQ(test::Prompts().Texts().at(1),
+              "Do you want to restore the datastore : " + backupFolder.string() + " into this one: " +
+                  documentFolder.string() +
+                  "? Please note that this operation will remove the existing data in the actual directory");
+    EXPECT_FALSE(fs::exists(documentFolder / "studio.vlk"));
+    EXPECT_FALSE(fs::exists(documentFolder / "velkdatastore_copy"));
+    EXPECT_EQ(Get(documentFolder / "old.vlk"), "old document");
+    EXPECT_EQ(Get(documentFolder / "velkdatastore" / "velkdatastore.dat"), "backed up");
+    EXPECT_EQ(Get(documentFolder / "velk.lock"), "current lock");
+    EXPECT_EQ(Get(backupFolder / "old.vlk"), "old document");  // the backup stays
+    EXPECT_EQ(std::distance(fs::directory_iterator(documentFolder), fs::directory_iterator()), 3);
+    EXPECT_EQ(opened, documentFolder.string() + "/old.vlk");
+    EXPECT_TRUE(store.open);
+}
+
+TEST_F(RestoreTest, NoChangesNothing)
+{
+    Choose(backupFolder / "old.vlk");
+    test::Prompts().AnswerMessage(IDNO);
+    backups.RestoreDataStoreFromBackup();
+    test::Prompts().AnswerFileName(std::nullopt);
+    backups.RestoreDataStoreFromBackup();
+    EXPECT_EQ(Get(documentFolder / "studio.vlk"), "document");
+    EXPECT_EQ(store.closes, 0);
+    EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(RestoreTest, CurrentFolderOrAFolderWithoutStoreIsRefused)
+{
+    Put(documentFolder / "inner" / "x.vlk", "x");
+    Put(documentFolder / "inner" / "velkdatastore" / "velkdatastore.dat", "x");
+    Put(home.Folder().Path() / "empty" / "y.vlk", "y");
+    for (const fs::path& file : {documentFolder / "studio.vlk", documentFolder / "inner" / "x.vlk",
+                                 home.Folder().Path() / "empty" / "y.vlk"}) {
+        Choose(file);
+        test::Prompts().AnswerMessage(IDOK);
+        backups.RestoreDataStoreFromBackup();
+    }
+    const auto texts = test::Prompts().Texts();
+    EXPECT_EQ(texts.at(1), documentFolder.string() + " is the current datastore folder or lies inside it: it cannot be restored from.");
+    EXPECT_EQ(texts.at(5), (home.Folder().Path() / "empty").string() + " holds no datastore: nothing was restored.");
+    EXPECT_EQ(Get(documentFolder / "studio.vlk"), "document");
+    EXPECT_EQ(Get(documentFolder / "velkdatastore" / "velkdatastore.dat"), "edited");
+    EXPECT_EQ(store.closes, 0);
+}
+
+TEST_F(RestoreTest, FailedCopyLeavesTheConfigurationUntouched)
+{
+    ASSERT_EQ(mkfifo((backupFolder / "velkdatastore" / "pipe").c_str(), 0600), 0);
+    Choose(backupFolder / "old.vlk");
+    test::Prompts().AnswerMessage(IDYES);
+    test::Prompts().AnswerMessage(IDOK);
+    backups.RestoreDataStoreFromBackup();
+
+    EXPECT_EQ(test::Prompts().Texts().at(2).rfind("The backup " + backupFolder.string() + " could not be restored", 0), 0u);
+    EXPECT_EQ(Get(documentFolder / "studio.vlk"), "document");
+    EXPECT_EQ(Get(documentFolder / "velkdatastore" / "velkdatastore.dat"), "edited");
+    EXPECT_EQ(Get(documentFolder / "velkdatastore_copy" / "velkdatastore.dat"), "saved");
+    EXPECT_FALSE(fs::exists(documentFolder / "old.vlk"));
+    EXPECT_FALSE(fs::exists(documentFolder / ".velk_restore"));
+    EXPECT_TRUE(store.open);
+    EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(StoreBackupsTest, VersionFileRecordsTheSaveDate)
+{
+    now = Time(2012, 3, 5, 10, 0, 0);
+    backups.WriteVersionFile();
+    EXPECT_EQ(Get(documentFolder / "velkdatastore" / "VelkVersion.txt"), "03/05/2012\r\n\r\nVELK  Version 3.5.31\r\n");
+
+    store.root = (home.Folder().Path() / "nowhere").string() + "/";
+    test::Prompts().AnswerMessage(IDOK);
+    backups.WriteVersionFile();
+    EXPECT_EQ(test::Prompts().Texts().at(0),
+              "VELK version File failed in: " + (home.Folder().Path() / "nowhere" / "velkdatastore" / "VelkVersion.txt").string());
+}
+
+}  // namespace
+}  // namespace velk

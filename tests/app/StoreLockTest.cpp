@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/StoreLock.h"
+#include "platform/TextFile.h"
+#include "support/ScriptedPrompt.h"
+#include "support/TestFolder.h"
+
+namespace velk {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::tm Time(int year, int month, int day, int hour, int minute, int second)
+{
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    return t;
+}
+
+// A computer as the lock sees it: its address, its host name and its clock.
+struct Computer {
+    Computer(const std::string& address, const std::string& host)
+    {
+        lock.SetAddressSource([address] { return address; });
+        lock.SetHostNameSource([host] { return std::optional<std::string>(host); });
+        lock.SetClock([this] { return now; });
+    }
+    std::tm now = Time(2012, 3, 5, 14, 5, 9);
+    StoreLock lock;
+};
+
+class StoreLockTest : public ::testing::Test {
+protected:
+    std::string Document(const std::string& folder)
+    {
+        fs::create_directories(root.Path() / folder);
+        return (root.Path() / folder / "studio.vlk").string();
+    }
+    fs::path LockFile(const std::string& folder) { return root.Path() / folder / "velk.lock"; }
+
+    test::TestFolder root;
+    Computer a{"10.0.0.5", "studio-a"};
+    Computer b{"10.0.0.9", "studio-b"};
+};
+
+TEST_F(StoreLockTest, WritesSevenLinesForHostAddressAndTime)
+{
+    ASSERT_EQ(a.lock.AcquireStoreLock(Document("one")), 1);
+    EXPECT_EQ(ReadBinaryFile(LockFile("one")).value_or(""),
+              "[IP ADDRESS]\r\n10.0.0.5\r\n[DNS NAME]\r\nstudio-a \r\n[DATE TIME]\r\n"
+              "March 05 2012 @ 14:05:09  \r\n[END]\r\n");
+    EXPECT_EQ(a.lock.LockFilePath(), LockFile("one").string());
+}
+
+TEST_F(StoreLockTest, SecondComputerIsRefusedAndKeepsItsOwnLock)
+{
+    ASSERT_EQ(a.lock.AcquireStoreLock(Document("one")), 1);
+    ASSERT_EQ(b.lock.AcquireStoreLock(Document("two")), 1);
+
+    test::Prompts().AnswerMessage(IDOK);
+    EXPECT_EQ(b.lock.AcquireStoreLock(Document("one")), 0);
+    const std::string expected = "The DataStore File is locked by     \nDNS Name: studio-a    \nIP Address: 10.0.0.5 on   \n"
+                                 "March 05 2012 @ 14:05:09    \nLock File Location:  \n" +
+                                 LockFile("one").string() + "      ";
+    ASSERT_EQ(test::Prompts().Texts().size(), 1u);
+    EXPECT_EQ(test::Prompts().Texts()[0], expected);
+
+    // The refusal cost b nothing: its document's lock is still there and still its own.
+    EXPECT_TRUE(fs::exists(LockFile("two")));
+    EXPECT_EQ(b.lock.LockFilePath(), LockFile("two").string());
+    b.lock.ReleaseStoreLock();
+    EXPECT_FALSE(fs::exists(LockFile("two")));
+    EXPECT_TRUE(fs::exists(LockFile("one")));
+}
+
+TEST_F(StoreLockTest, HolderOpensAgainWithANewTime)
+{
+    ASSERT_EQ(a.lock.AcquireStoreLock(Document("one")), 1);
+    a.now = Time(2012, 3, 5, 15, 0, 1);
+    ASSERT_EQ(a.lock.AcquireStoreLock(Document("one")), 1);
+    EXPECT_NE(ReadTextFile(LockFile("one")).value_or("").find("March 05 2012 @ 15:00:01  \n"), std::string::npos);
+}
+
+TEST_F(StoreLockTest, OpeningAnotherDocumentReleasesTheOldLock)
+{
+    ASSERT_EQ(a.lock.AcquireStoreLock(Document("one")), 1);
+    ASSERT_EQ(a.lock.AcquireStoreLock(Document("two")), 1);
+    EXPECT_FALSE(fs::exists(LockFile("one")));
+    EXPECT_TRUE(fs::exists(LockFile("two")));
+    a.lock.ReleaseStoreLock();
+    EXPECT_FALSE(fs::exists(LockFile("two")));
+    // After the release another computer may open it.
+    EXPECT_EQ(b.lock.AcquireStoreLock(Document("two")), 1);
+}
+
+TEST_F(StoreLockTest, LeftoverLockOfThisComputerDoesNotBlock)
+{
+    const std::string old = "[IP ADDRESS]\n10.0.0.5\n[DNS NAME]\nstudio-a \n[DATE TIME]\nJanuary 01 2011 @ 01:02:03  \n[END]\n";
+    Document("one");
+    ASSERT_TRUE(WriteTextFile(LockFile("one"), old));
+    fs::permissions(LockFile("one"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+    ASSERT_EQ(a.lock.AcquireStoreLock(Document("one")), 1);
+    EXPECT_EQ(ReadTextFile(LockFile("one")).value_or(""), old);  // kept as it was
+    EXPECT_EQ(a.lock.LockTime(), "January 01 2011 @ 01:02:03  ");
+    a.lock.ReleaseStoreLock();  // read-only, and still deleted by its holder
+    EXPECT_FALSE(fs::exists(LockFile("one")));
+}
+
+TEST_F(StoreLockTest, OnlyTheHolderReleases)
+{
+    ASSERT_EQ(a.lock.AcquireStoreLock(Document("one")), 1);
+    ASSERT_TRUE(WriteTextFile(LockFile("one"), "[IP ADDRESS]\n10.0.0.9\n"));
+    a.lock.ReleaseStoreLock();
+    EXPECT_TRUE(fs::exists(LockFile("one")));
+}
+
+TEST_F(StoreLockTest, LockWithoutAddressRefusesEverybody)
+{
+    Document("one");
+    ASSERT_TRUE(WriteTextFile(LockFile("one"), "[DNS NAME]\nsomebody\n"));
+    test::Prompts().AnswerMessage(IDOK);
+    EXPECT_EQ(a.lock.AcquireStoreLock(Document("one")), 0);
+    EXPECT_EQ(a.lock.HolderAddress(), "");
+    EXPECT_EQ(a.lock.HostName(), "somebody");
+}
+
+TEST_F(StoreLockTest, FolderThatTakesNoLockStillOpens)
+{
+    const std::string missing = (root.Path() / "gone" / "studio.vlk").string();
+    EXPECT_EQ(a.lock.AcquireStoreLock(missing), 1);
+    EXPECT_FALSE(fs::exists(root.Path() / "gone"));
+}
+
+TEST_F(StoreLockTest, ReadingTakesTheLineAfterEachMarker)
+{
+    Document("one");
+    ASSERT_TRUE(WriteTextFile(LockFile("one"),
+                              "junk\n[DATE TIME]\nthen \n[IP ADDRESS]\n[DNS NAME]\nhost x \nignored\n[IP ADDRESS]\n1.2.3.4\n"));
+    a.lock.ReadStoreLock(LockFile("one").string());
+    EXPECT_EQ(a.lock.HolderAddress(), "1.2.3.4");
+    EXPECT_EQ(a.lock.HostName(), "host x ");
+    EXPECT_EQ(a.lock.LockTime(), "then ");
+}
+
+}  // namespace
+}  // namespace velk

@@ -1,0 +1,391 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <initializer_list>
+#include <memory>
+
+#include "app/VelkApp.h"
+#include "app/VelkDoc.h"
+#include "model/ConfNameFormatter.h"
+#include "platform/TextFile.h"
+#include "store/CopyObjPromptDlg.h"
+#include "store/DSOverwriteWarnDlg.h"
+#include "support/ScriptedPrompt.h"
+#include "support/TestFolder.h"
+
+namespace velk {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Bytes(std::initializer_list<int> bytes)
+{
+    std::string out;
+    for (int b : bytes)
+        out += static_cast<char>(b);
+    return out;
+}
+
+std::tm Noon()
+{
+    std::tm t{};
+    t.tm_year = 2012 - 1900;
+    t.tm_mon = 2;
+    t.tm_mday = 5;
+    t.tm_hour = 12;
+    return t;
+}
+
+// The fields of a ".vlk" file up to the store's section, for a version and the fields it has.
+std::string FileHead(int version)
+{
+    std::string bytes = Bytes({version, 0, 0, 0}) + Bytes({9}) + "D:\\elsewh" + Bytes({0});
+    if (version >= 6)
+        bytes += Bytes({3}) + "run";
+    bytes += Bytes({3}) + "src" + Bytes({3}) + "dst" + Bytes({4}) + "type";
+    if (version >= 3)
+        bytes += Bytes({8}) + "10.9.8.7";
+    if (version >= 5)
+        bytes += Bytes({0, 0, 0, 0});
+    return bytes;
+}
+
+class VelkDocTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CConfNameFormatter::SetHexNames(1);  // as the main frame sets it
+        doc = MakeDocument();
+        ASSERT_EQ(doc->OnNewDocument(), 1);
+    }
+    void TearDown() override { CConfNameFormatter::SetHexNames(0); }
+
+    // A document as this computer has it: a fixed address and clock.
+    std::unique_ptr<CVelkDoc> MakeDocument(const std::string& address = "10.0.0.5")
+    {
+        auto made = std::make_unique<CVelkDoc>(app);
+        made->Lock().SetAddressSource([address] { return address; });
+        made->Lock().SetHostNameSource([] { return std::optional<std::string>("studio"); });
+        made->Lock().SetClock(&Noon);
+        made->Backups().SetClock(&Noon);
+        return made;
+    }
+
+    fs::path Folder(const std::string& name) { return home.Folder().Path() / name; }
+    std::string DocPath(const std::string& folder) { return (Folder(folder) / "studio.vlk").string(); }
+
+    // Places a device with a configuration text, as the device panes and editors do.
+    void AddDevice(CVelkDoc& d, const std::string& name, const std::string& text)
+    {
+        ASSERT_EQ(d.Store.CreateDevice(name, "RLP-32"), 1);
+        ASSERT_EQ(d.Store.WriteDeviceData(name, text), 1);
+        d.SetModifiedFlag();
+    }
+    std::string DeviceText(CVelkDoc& d, const std::string& name)
+    {
+        std::string data;
+        return d.Store.ReadDeviceData(name, data) ? data : "<no object>";
+    }
+
+    // A saved document in its own folder, holding the devices given; the document is a new
+    // one again afterwards.
+    void MakeSavedDocument(const std::string& folder, std::initializer_list<std::pair<const char*, const char*>> devices)
+    {
+        ASSERT_EQ(doc->OnNewDocument(), 1);
+        for (const auto& [name, text] : devices)
+            AddDevice(*doc, name, text);
+        fs::create_directories(Folder(folder));
+        ASSERT_EQ(doc->OnSaveDocument(DocPath(folder)), 1);
+        ASSERT_EQ(doc->OnNewDocument(), 1);
+    }
+
+    test::TestHome home;
+    CVelkApp app;
+    std::unique_ptr<CVelkDoc> doc;
+};
+
+TEST_F(VelkDocTest, DefaultDocumentFileBytes)
+{
+    ArchiveWriter archive;
+    doc->Serialize(archive);
+    const std::string expected = Bytes({0x06, 0x00, 0x00, 0x00}) + Bytes({0x06}) + "C:\\tsx" + Bytes({0x00}) +
+                                 Bytes({0x04}) + "temp" + Bytes({0x14}) + "logicalSourceDevices" + Bytes({0x12}) +
+                                 "logicalDestDevices" + Bytes({0x0D}) + "devlisteditor" + Bytes({0x0F}) +
+                                 "255.255.255.255" + Bytes({0x01, 0x00, 0x00, 0x00}) +
+                                 // the store's section: name, root, an empty device list
+                                 Bytes({0x0D}) + "velkdatastore" + Bytes({0x11}) + "c:\\velkdatastore\\" +
+                                 Bytes({0x00, 0x00, 0x00, 0x00});
+    EXPECT_EQ(archive.Bytes(), expected);
+}
+
+TEST_F(VelkDocTest, OlderVersionsReadByTheirRules)
+{
+    doc->Transfer.MountPointIPAddress = "10.1.2.3";
+    const struct {
+        int version;
+        std::string storeSection;
+        const char* dataSubdirectory;
+        const char* broadcast;
+        int hexNames;
+    } cases[] = {
+        {6, Bytes({1}) + "s" + Bytes({1}) + "r" + Bytes({0, 0, 0, 0}), "run", "10.9.8.7", 1},
+        {5, Bytes({1}) + "s" + Bytes({1}) + "r" + Bytes({0, 0, 0, 0}), "kept", "10.9.8.7", 1},
+        {4, Bytes({1}) + "s" + Bytes({1}) + "r" + Bytes({0, 0, 0, 0}), "kept", "10.9.8.7", 0},
+        {2, Bytes({1}) + "s" + Bytes({0, 0, 0, 0}), "kept", "255.255.255.255", 0},
+    };
+    for (const auto& c : cases) {
+        doc->Transfer.DataSubdirectory = "kept";
+        doc->BroadcastAddress = "255.255.255.255";
+        CConfNameFormatter::SetHexNames(1 - c.hexNames);
+        const std::string bytes = FileHead(c.version) + c.storeSection;
+        ArchiveReader archive(bytes);
+        ASSERT_TRUE(doc->Serialize(archive)) << "version " << c.version;
+        EXPECT_EQ(archive.Remaining(), 0u) << "version " << c.version;
+        EXPECT_EQ(doc->FileVersion, c.version);
+        EXPECT_EQ(doc->Transfer.MountDirectory, "C:\\tsx");  // the stored one is not taken
+        EXPECT_EQ(doc->Transfer.MountPoint, "10.1.2.3:/c/tsx");
+        EXPECT_EQ(doc->Transfer.DataSubdirectory, c.dataSubdirectory) << "version " << c.version;
+        EXPECT_EQ(doc->LogicalSourceObject, "src");
+        EXPECT_EQ(doc->LogicalDestObject, "dst");
+        EXPECT_EQ(doc->DeviceListObject, "type");
+        EXPECT_EQ(doc->BroadcastAddress, c.broadcast) << "version " << c.version;
+        EXPECT_EQ(CConfNameFormatter::UseHexNames(), c.hexNames) << "version " << c.version;
+    }
+}
+
+TEST_F(VelkDocTest, NewAddSaveAsCloseAndReopen)
+{
+    AddDevice(*doc, "RLP 1", "[PANEL]\nrlp one\n");
+    fs::create_directories(Folder("Studio1"));
+    test::Prompts().AnswerFileName(DocPath("Studio1"));
+    ASSERT_TRUE(doc->FileSave());  // a new document asks for its path
+    EXPECT_EQ(doc->GetPathName(), DocPath("Studio1"));
+    EXPECT_FALSE(doc->IsModified());
+
+    // The new folder holds the document, its store, a safety copy and the version file.
+    EXPECT_TRUE(fs::exists(Folder("Studio1") / "studio.vlk"));
+    EXPECT_TRUE(fs::is_directory(Folder("Studio1") / "velkdatastore"));
+    EXPECT_TRUE(fs::is_directory(Folder("Studio1") / "velkdatastore_copy"));
+    EXPECT_EQ(ReadTextFile(Folder("Studio1") / "velkdatastore" / "VelkVersion.txt").value_or(""),
+              "03/05/2012\n\nVELK  Version 3.5.31\n");
+    EXPECT_EQ(doc->Store.GetRootDirectory(), Folder("Studio1").string() + "/");
+
+    doc->OnCloseDocument();
+    auto reopened = MakeDocument();
+    ASSERT_EQ(reopened->OnNewDocument(), 1);
+    ASSERT_TRUE(reopened->FileOpen(DocPath("Studio1")));
+    EXPECT_EQ(reopened->Store.GetDeviceCount(), 1);
+    EXPECT_EQ(reopened->Store.GetDeviceModel("RLP 1"), "RLP-32");
+    EXPECT_EQ(DeviceText(*reopened, "RLP 1"), "[PANEL]\nrlp one\n");
+    EXPECT_TRUE(fs::exists(Folder("Studio1") / "velk.lock"));
+    reopened->OnCloseDocument();
+    EXPECT_FALSE(fs::exists(Folder("Studio1") / "velk.lock"));
+}
+
+TEST_F(VelkDocTest, SavingIntoTheDefaultRootSaysWhy)
+{
+    const std::string path = (home.DriveRoot() / "c" / "velkdatastore" / "studio.vlk").string();
+    test::Prompts().AnswerMessage(IDOK);
+    EXPECT_EQ(doc->OnSaveDocument(path), 0);
+    EXPECT_NE(test::Prompts().Texts().at(0).find("cannot be saved into c:\\velkdatastore\\"), std::string::npos);
+    EXPECT_FALSE(fs::exists(path));
+}
+
+TEST_F(VelkDocTest, UnsavedChangesAreDroppedOnCloseAndOnNewAfterNo)
+{
+    MakeSavedDocument("Studio1", {{"RLP 1", "saved"}});
+    ASSERT_TRUE(doc->FileOpen(DocPath("Studio1")));
+    ASSERT_EQ(doc->Store.WriteDeviceData("RLP 1", "edited"), 1);
+    AddDevice(*doc, "RLP 2", "new");
+
+    test::Prompts().AnswerMessage(IDNO);
+    ASSERT_TRUE(doc->FileNew());
+    EXPECT_EQ(test::Prompts().Texts().at(0), "Save changes to " + DocPath("Studio1") + "?");
+    ASSERT_TRUE(doc->FileOpen(DocPath("Studio1")));
+    EXPECT_EQ(DeviceText(*doc, "RLP 1"), "saved");
+    EXPECT_EQ(DeviceText(*doc, "RLP 2"), "<no object>");
+
+    ASSERT_EQ(doc->Store.WriteDeviceData("RLP 1", "edited again"), 1);
+    doc->OnCloseDocument();
+    auto reopened = MakeDocument();
+    ASSERT_TRUE(reopened->FileOpen(DocPath("Studio1")));
+    EXPECT_EQ(DeviceText(*reopened, "RLP 1"), "saved");
+}
+
+TEST_F(VelkDocTest, YesToSavingKeepsTheChanges)
+{
+    MakeSavedDocument("Studio1", {{"RLP 1", "saved"}});
+    ASSERT_TRUE(doc->FileOpen(DocPath("Studio1")));
+    ASSERT_EQ(doc->Store.WriteDeviceData("RLP 1", "edited"), 1);
+    doc->SetModifiedFlag();
+    test::Prompts().AnswerMessage(IDYES);
+    ASSERT_TRUE(doc->FileNew());
+    ASSERT_TRUE(doc->FileOpen(DocPath("Studio1")));
+    EXPECT_EQ(DeviceText(*doc, "RLP 1"), "edited");
+
+    // Cancel stops the command.
+    doc->SetModifiedFlag();
+    test::Prompts().AnswerMessage(IDCANCEL);
+    EXPECT_FALSE(doc->FileNew());
+    EXPECT_EQ(doc->GetPathName(), DocPath("Studio1"));
+}
+
+class CrashRecoveryTest : public VelkDocTest {
+protected:
+    // A run that opened the document, changed a device and ended without closing it.
+    void SetUp() override
+    {
+        VelkDocTest::SetUp();
+        MakeSavedDocument("Studio1", {{"RLP 1", "saved"}});
+        auto crashed = MakeDocument();
+        ASSERT_TRUE(crashed->FileOpen(DocPath("Studio1")));
+        ASSERT_EQ(crashed->Store.WriteDeviceData("RLP 1", "unsaved"), 1);
+        crashed.reset();
+        ASSERT_TRUE(fs::is_directory(Folder("Studio1") / "velkdatastore_copy"));
+        app.BackupDirectory = Folder("backups").string();
+    }
+};
+
+TEST_F(CrashRecoveryTest, YesRevertsToTheLastSave)
+{
+    test::Prompts().AnswerMessage(IDYES);
+    ASSERT_TRUE(doc->FileOpen(DocPath("Studio1")));
+    EXPECT_EQ(test::Prompts().Texts().at(0),
+              "Program terminated abruptly. Do you want to revert to your last saved datastore?");
+    EXPECT_EQ(DeviceText(*doc, "RLP 1"), "saved");
+    EXPECT_TRUE(fs::is_directory(Folder("Studio1") / "velkdatastore_copy"));
+}
+
+TEST_F(CrashRecoveryTest, NoKeepsTheChangesAndBacksUpTheLastSave)
+{
+    test::Prompts().AnswerMessage(IDNO);
+    test::Prompts().AnswerMessage(IDOK);  // backup completed
+    ASSERT_TRUE(doc->FileOpen(DocPath("Studio1")));
+    EXPECT_EQ(DeviceText(*doc, "RLP 1"), "unsaved");
+    EXPECT_FALSE(fs::exists(Folder("Studio1") / "velkdatastore_copy"));
+
+    // The recovery backup holds the last saved store.
+    const fs::path backup = Folder("backups") / "Studio1_20120305_120000__AUTOSAVE";
+    EXPECT_TRUE(fs::exists(backup / "studio.vlk"));
+    EXPECT_FALSE(fs::exists(backup / "velkdatastore_copy"));
+    auto fromBackup = MakeDocument("10.0.0.5");
+    ASSERT_TRUE(fromBackup->FileOpen((backup / "studio.vlk").string()));
+    EXPECT_EQ(DeviceText(*fromBackup, "RLP 1"), "saved");
+
+    // Without a safety copy, a close keeps the changes.
+    doc->OnCloseDocument();
+    auto reopened = MakeDocument();
+    ASSERT_TRUE(reopened->FileOpen(DocPath("Studio1")));
+    EXPECT_EQ(DeviceText(*reopened, "RLP 1"), "unsaved");
+}
+
+class OverwriteTest : public VelkDocTest {
+protected:
+    void SetUp() override
+    {
+        VelkDocTest::SetUp();
+        MakeSavedDocument("Target", {{"RLP 1", "target one"}, {"RLP 2", "target two"}});
+        MakeSavedDocument("Source", {{"RLP 1", "source one"}, {"RLP 2", "source two"}, {"RLP 3", "source three"}});
+        ASSERT_TRUE(doc->FileOpen(DocPath("Source")));
+        targetFile = ReadBinaryFile(DocPath("Target")).value_or("");
+    }
+    std::string TargetText(const std::string& name)
+    {
+        auto reader = MakeDocument();
+        EXPECT_TRUE(reader->FileOpen(DocPath("Target")));
+        const std::string text = DeviceText(*reader, name);
+        reader->OnCloseDocument();
+        return text;
+    }
+    void AnswerWarning(int result)
+    {
+        test::Prompts().AnswerDialog([result](ModalDialog& dialog) {
+            EXPECT_EQ(dialog.DialogId(), CDSOverwriteWarnDlg::kDialogId);
+            return result;
+        });
+    }
+    std::string targetFile;
+};
+
+TEST_F(OverwriteTest, CancelWritesNothing)
+{
+    AnswerWarning(IDCANCEL);
+    EXPECT_EQ(doc->OnSaveDocument(DocPath("Target")), 0);
+    EXPECT_EQ(ReadBinaryFile(DocPath("Target")).value_or(""), targetFile);
+    EXPECT_EQ(doc->Store.GetRootDirectory(), Folder("Source").string() + "/");
+    EXPECT_EQ(doc->GetPathName(), DocPath("Source"));
+    EXPECT_EQ(DeviceText(*doc, "RLP 3"), "source three");  // the store is open again
+    doc->OnCloseDocument();
+    EXPECT_EQ(TargetText("RLP 1"), "target one");
+}
+
+TEST_F(OverwriteTest, CopyAllOverwritesEveryObject)
+{
+    AnswerWarning(IDOK);
+    ASSERT_EQ(doc->OnSaveDocument(DocPath("Target")), 1);
+    EXPECT_EQ(doc->GetPathName(), DocPath("Target"));
+    // The old folder keeps its last saved state and loses its safety copy.
+    EXPECT_FALSE(fs::exists(Folder("Source") / "velkdatastore_copy"));
+    doc->OnCloseDocument();
+    EXPECT_EQ(TargetText("RLP 1"), "source one");
+    EXPECT_EQ(TargetText("RLP 2"), "source two");
+    EXPECT_EQ(TargetText("RLP 3"), "source three");
+}
+
+TEST_F(OverwriteTest, PromptAsksForEachExistingObject)
+{
+    AnswerWarning(CDSOverwriteWarnDlg::kPrompt);
+    test::Prompts().AnswerDialog([](ModalDialog& dialog) {
+        EXPECT_EQ(dynamic_cast<CCopyObjPromptDlg&>(dialog).ObjectName, "RLP 1");
+        return IDCANCEL;  // No
+    });
+    test::Prompts().AnswerDialog([](ModalDialog& dialog) {
+        EXPECT_EQ(dynamic_cast<CCopyObjPromptDlg&>(dialog).ObjectName, "RLP 2");
+        return IDOK;  // Yes
+    });
+    ASSERT_EQ(doc->OnSaveDocument(DocPath("Target")), 1);
+    doc->OnCloseDocument();
+    EXPECT_EQ(TargetText("RLP 1"), "target one");
+    EXPECT_EQ(TargetText("RLP 2"), "source two");
+    EXPECT_EQ(TargetText("RLP 3"), "source three");
+}
+
+TEST_F(VelkDocTest, OpenThatFailsLeavesTheOpenDocumentAlone)
+{
+    MakeSavedDocument("Held", {});
+    MakeSavedDocument("Studio1", {{"RLP 1", "saved"}});
+    ASSERT_TRUE(doc->FileOpen(DocPath("Studio1")));
+    const fs::path lock = Folder("Studio1") / "velk.lock";
+    ASSERT_TRUE(fs::exists(lock));
+
+    // A damaged document: refused before anything changes, no lock taken there.
+    fs::create_directories(Folder("Damaged"));
+    ASSERT_TRUE(WriteBinaryFile(DocPath("Damaged"), Bytes({6, 0, 0, 0, 40}) + "short"));
+    test::Prompts().AnswerMessage(IDOK);
+    EXPECT_FALSE(doc->FileOpen(DocPath("Damaged")));
+    EXPECT_EQ(test::Prompts().Texts().back(), "Unexpected file format.");
+    EXPECT_FALSE(fs::exists(Folder("Damaged") / "velk.lock"));
+    EXPECT_FALSE(fs::exists(Folder("Damaged") / "velkdatastore"));
+
+    // A document that another computer holds: refused, and this one keeps its lock.
+    auto other = MakeDocument("10.0.0.9");
+    ASSERT_TRUE(other->FileOpen(DocPath("Held")));
+    test::Prompts().AnswerMessage(IDOK);
+    EXPECT_FALSE(doc->FileOpen(DocPath("Held")));
+    EXPECT_EQ(test::Prompts().Texts().back().rfind("The DataStore File is locked by     \nDNS Name: studio ", 0), 0u);
+
+    // A path that does not exist.
+    test::Prompts().AnswerMessage(IDOK);
+    EXPECT_FALSE(doc->FileOpen(DocPath("Missing")));
+    EXPECT_EQ(test::Prompts().Texts().back(), DocPath("Missing") + " was not found");
+
+    EXPECT_TRUE(fs::exists(lock));
+    EXPECT_EQ(doc->GetPathName(), DocPath("Studio1"));
+    EXPECT_EQ(DeviceText(*doc, "RLP 1"), "saved");
+    // The holder itself opens its document again.
+    EXPECT_TRUE(doc->FileOpen(DocPath("Studio1")));
+    EXPECT_EQ(DeviceText(*doc, "RLP 1"), "saved");
+}
+
+}  // namespace
+}  // namespace velk

@@ -1,0 +1,268 @@
+// The main view: its tab strip, and the print and preview dispatch by current view name.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <QPainter>
+#include <QPrinter>
+#include <QTableWidget>
+
+#include "ShellTestSupport.h"
+#include "app/MainWinTab.h"
+#include "app/VelkApp.h"
+#include "app/VelkView.h"
+#include "support/ScriptedPrompt.h"
+
+namespace velk {
+namespace {
+
+// Records the steps and prints a page count of its own choosing.
+class FakeRoutines : public CPageRoutines {
+public:
+    void BeginListPrinting(QPainter&, CPrintInfo& info) override { Begin("list", info); }
+    void PrintListPage(QPainter& p, CPrintInfo& info) override { Page("list", p, info); }
+    void BeginLabelPrinting(QPainter&, CPrintInfo& info) override { Begin("labels", info); }
+    void PrintLabelPage(QPainter& p, CPrintInfo& info) override { Page("labels", p, info); }
+    void BeginControllerPrinting(QPainter&, CPrintInfo& info) override { Begin("controller", info); }
+    void PrintControllerPage(QPainter& p, CPrintInfo& info) override { Page("controller", p, info); }
+    void EndPrinting() override { steps.push_back("end"); }
+
+    void Begin(const std::string& what, CPrintInfo& info)
+    {
+        steps.push_back("begin " + what);
+        if (pages > 0)
+            info.MaxPage = pages;
+    }
+    void Page(const std::string& what, QPainter& painter, CPrintInfo& info)
+    {
+        steps.push_back(what + " page " + std::to_string(info.CurrentPage));
+        scale = painter.worldTransform().m11();
+        painter.drawText(20, 20, QString::fromStdString(what));
+    }
+
+    int pages = 0;
+    double scale = 0;
+    std::vector<std::string> steps;
+};
+
+QTableWidget* MakeList(int rows)
+{
+    auto* list = new QTableWidget(rows, 3);
+    for (int r = 0; r < rows; ++r)
+        list->setItem(r, 0, new QTableWidgetItem(QString("row %1").arg(r)));
+    return list;
+}
+
+class VelkViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        view.SetPageRoutines(&routines);
+        view.SetPrintSources({
+            [this](int& type) {
+                type = listType;
+                return static_cast<QAbstractItemView*>(sourceList.get());
+            },
+            [this] { return buttonsInUse; },
+            [this](int) {
+                steps.push_back("options");
+                return options;
+            },
+            [this] {
+                steps.push_back("edit labels");
+                return editLabels;
+            },
+        });
+    }
+
+    void TearDown() override { app.MainTabCtrl = nullptr; }
+
+    // The print dialog, answered with OK and a PDF file for output.
+    void AnswerPrintDialog()
+    {
+        test::Prompts().AnswerDialog([this](ModalDialog& dialog) {
+            EXPECT_EQ(dialog.DialogId(), CVelkView::PrintDialogRequest::kDialogId);
+            auto& request = static_cast<CVelkView::PrintDialogRequest&>(dialog);
+            request.Printer().setOutputFormat(QPrinter::PdfFormat);
+            request.Printer().setOutputFileName(QString::fromStdString(pdf.string()));
+            return IDOK;
+        });
+    }
+
+    // The preview window, answered by rendering its pages into a PDF file.
+    void AnswerPreview()
+    {
+        test::Prompts().AnswerDialog([this](ModalDialog& dialog) {
+            EXPECT_EQ(dialog.DialogId(), CVelkView::PrintPreviewRequest::kDialogId);
+            QPrinter printer(QPrinter::ScreenResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QString::fromStdString(pdf.string()));
+            static_cast<CVelkView::PrintPreviewRequest&>(dialog).Render(printer);
+            return IDOK;
+        });
+    }
+
+    test::SettingsSandbox sandbox;
+    test::TestFolder folder;
+    std::filesystem::path pdf = folder / "out.pdf";
+    CVelkApp app;
+    CVelkView view{app};
+    FakeRoutines routines;
+    std::unique_ptr<QTableWidget> sourceList{MakeList(3)};
+    int listType = 7;
+    int buttonsInUse = 4;
+    std::optional<int> options = 1;
+    int editLabels = 1;
+    std::vector<std::string> steps;
+};
+
+TEST(VelkViewMappingTest, OneScreenPixelInPrinterPixels)
+{
+    const QTransform t = CVelkView::ScreenToPrinter(96, 96, 600, 1200);
+    EXPECT_DOUBLE_EQ(t.m11(), 6.25);
+    EXPECT_DOUBLE_EQ(t.m22(), 12.5);
+    EXPECT_EQ(t.map(QPointF(96, 96)), QPointF(600, 1200));
+}
+
+TEST_F(VelkViewTest, InitialUpdateCreatesTheTabStripOnce)
+{
+    view.show();
+    view.resize(640, 480);
+    view.OnInitialUpdate();
+    CMainWinTab* strip = view.TabStrip();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(app.MainTabCtrl, strip);
+    EXPECT_EQ(strip->geometry(), view.rect());
+    view.OnInitialUpdate();
+    EXPECT_EQ(view.TabStrip(), strip);
+    view.resize(900, 700);
+    EXPECT_EQ(strip->geometry(), QRect(0, 0, 900, 700));
+}
+
+TEST_F(VelkViewTest, NothingIsPrintedForTheDiagramOrTheProgramPage)
+{
+    for (const char* name : {"mainview", "viewprogdev"}) {
+        app.CurrentViewName = name;
+        view.OnFilePrint();
+        view.OnFilePrintPreview();
+    }
+    EXPECT_TRUE(routines.steps.empty());
+    EXPECT_TRUE(steps.empty());
+    EXPECT_TRUE(test::Prompts().Records().empty());
+}
+
+TEST_F(VelkViewTest, SourceListPrintsEveryPageMappedToThePrinter)
+{
+    app.CurrentViewName = "srcdesteditor";
+    routines.pages = 2;
+    listType = 8;
+    AnswerPrintDialog();
+    view.OnFilePrint();
+    EXPECT_EQ(routines.steps,
+              (std::vector<std::string>{"begin list", "list page 1", "list page 2", "end"}));
+    EXPECT_EQ(view.ListEditorType(), 8);
+    EXPECT_EQ(view.PrintList(), sourceList.get());
+    EXPECT_TRUE(std::filesystem::exists(pdf));
+    // A high-resolution printer: one screen pixel is several printer pixels.
+    EXPECT_GT(routines.scale, 1.0);
+}
+
+TEST_F(VelkViewTest, EmptyListPrintsNothing)
+{
+    app.CurrentViewName = "srcdesteditor";
+    sourceList.reset(MakeList(0));
+    view.OnFilePrint();
+    EXPECT_TRUE(routines.steps.empty());
+}
+
+TEST_F(VelkViewTest, UnknownPageCountPrintsOnePage)
+{
+    app.CurrentViewName = "RLP-SD16";
+    AnswerPrintDialog();
+    view.OnFilePrint();
+    EXPECT_EQ(routines.steps, (std::vector<std::string>{"begin labels", "labels page 1", "end"}));
+}
+
+TEST_F(VelkViewTest, ControllerPrintsOnlyWhatItsDialogAskedFor)
+{
+    app.CurrentViewName = "QX7-REV-02";
+    test::Prompts().AnswerMessage(IDOK);
+    view.OnFilePrint();
+    EXPECT_EQ(test::Prompts().Texts(), (std::vector<std::string>{"You can only print Pools and Tielines in this tab"}));
+    EXPECT_TRUE(routines.steps.empty());
+
+    auto pools = std::unique_ptr<QTableWidget>(MakeList(2));
+    app.ControllerPrintKind = 1;
+    app.PoolPrintList = pools.get();
+    AnswerPrintDialog();
+    view.OnFilePrint();
+    EXPECT_EQ(routines.steps, (std::vector<std::string>{"begin controller", "controller page 1", "end"}));
+    EXPECT_EQ(view.PrintList(), pools.get());
+}
+
+TEST_F(VelkViewTest, RequestOfAClosedControllerDialogPrintsNothing)
+{
+    app.CurrentViewName = "QX7-REV-02";
+    auto* tieLines = MakeList(4);
+    app.ControllerPrintKind = 0;
+    app.TieLinePrintList = tieLines;
+    delete tieLines;  // the tie-line dialog closed
+    EXPECT_EQ(app.TieLinePrintList, nullptr);
+    view.OnFilePrint();
+    EXPECT_TRUE(routines.steps.empty());
+    EXPECT_TRUE(test::Prompts().Records().empty());
+}
+
+TEST_F(VelkViewTest, PanelWithoutButtonsPrintsNothingAndOpensNoLabelEditor)
+{
+    app.CurrentViewName = "MKP-64";
+    buttonsInUse = 0;
+    view.OnFilePrint();
+    view.OnFilePrintPreview();
+    EXPECT_TRUE(routines.steps.empty());
+    EXPECT_TRUE(steps.empty());
+}
+
+TEST_F(VelkViewTest, LabelPreviewRunsTheLabelEditorFirst)
+{
+    app.CurrentViewName = "RLP-32";
+    editLabels = 0;
+    view.OnFilePrintPreview();
+    EXPECT_EQ(steps, (std::vector<std::string>{"edit labels"}));
+    EXPECT_TRUE(routines.steps.empty());
+
+    editLabels = 1;
+    AnswerPreview();
+    view.OnFilePrintPreview();
+    EXPECT_EQ(routines.steps, (std::vector<std::string>{"begin labels", "labels page 1", "end"}));
+    EXPECT_TRUE(std::filesystem::exists(pdf));
+}
+
+TEST_F(VelkViewTest, ListPreviewAsksForThePrintingOptions)
+{
+    app.CurrentViewName = "srcdesteditor";
+    options.reset();
+    view.OnFilePrintPreview();
+    EXPECT_EQ(steps, (std::vector<std::string>{"options"}));
+    EXPECT_EQ(view.LongNameMode(), 0);
+    EXPECT_TRUE(routines.steps.empty());
+
+    options = 1;
+    AnswerPreview();
+    view.OnFilePrintPreview();
+    EXPECT_EQ(view.LongNameMode(), 1);
+    EXPECT_EQ(routines.steps, (std::vector<std::string>{"begin list", "list page 1", "end"}));
+}
+
+TEST_F(VelkViewTest, WithoutPageRoutinesNothingIsPrinted)
+{
+    view.SetPageRoutines(nullptr);
+    app.CurrentViewName = "srcdesteditor";
+    view.OnFilePrint();
+    EXPECT_TRUE(test::Prompts().Records().empty());
+}
+
+}  // namespace
+}  // namespace velk

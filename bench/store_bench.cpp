@@ -4,6 +4,12 @@
 // write in its own transaction (WAL, synchronous=NORMAL). After the runs a table gives our
 // time over SQLite's for each operation.
 //
+// Our store never calls fsync, while SQLite with synchronous=NORMAL syncs the WAL and the
+// database file at every checkpoint (every 1000 pages of WAL, so every ~90 writes of 40 KB),
+// which its commit times then carry. For the operations that commit, the same work is also
+// run on SQLite with synchronous=OFF ("SQLiteNoSync"), which syncs nothing, as we do: that
+// pair compares like with like.
+//
 // The stores are built once per size in a temporary folder (VELK_BENCH_DIR to choose one)
 // and removed at the end.
 #include <benchmark/benchmark.h>
@@ -109,7 +115,8 @@ private:
 
 class SqliteStore {
 public:
-    SqliteStore(const fs::path& file, int objects, int size) : file_(file)
+    SqliteStore(const fs::path& file, int objects, int size, const char* synchronous)
+        : file_(file), synchronous_(synchronous)
     {
         Open();
         Exec("PRAGMA journal_mode=WAL");
@@ -126,7 +133,7 @@ public:
     {
         Check(sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK,
               "sqlite3_open");
-        Exec("PRAGMA synchronous=NORMAL");
+        Exec((std::string("PRAGMA synchronous=") + synchronous_).c_str());
         Exec("PRAGMA journal_mode=WAL");
     }
 
@@ -183,6 +190,7 @@ public:
 
 private:
     fs::path file_;
+    std::string synchronous_;
     sqlite3* db_ = nullptr;
     std::map<std::string, sqlite3_stmt*> statements_;
 };
@@ -190,7 +198,15 @@ private:
 struct Stores {
     std::unique_ptr<VelkStore> velk;
     std::unique_ptr<SqliteStore> sqlite;
+    std::unique_ptr<SqliteStore> sqliteNoSync;  // made when first needed
 };
+
+fs::path ShapeFolder(int objects, int size)
+{
+    const fs::path folder = BenchFolder() / (std::to_string(objects) + "x" + std::to_string(size));
+    fs::create_directories(folder);
+    return folder;
+}
 
 // Built once per shape and kept for every benchmark of that shape.
 Stores& StoresFor(int objects, int size)
@@ -198,12 +214,19 @@ Stores& StoresFor(int objects, int size)
     static std::map<std::pair<int, int>, Stores> stores;
     Stores& entry = stores[{objects, size}];
     if (!entry.velk) {
-        const fs::path folder = BenchFolder() / (std::to_string(objects) + "x" + std::to_string(size));
-        fs::create_directories(folder);
+        const fs::path folder = ShapeFolder(objects, size);
         entry.velk = std::make_unique<VelkStore>(folder / "velk", objects, size);
-        entry.sqlite = std::make_unique<SqliteStore>(folder / "sqlite.db", objects, size);
+        entry.sqlite = std::make_unique<SqliteStore>(folder / "sqlite.db", objects, size, "NORMAL");
     }
     return entry;
+}
+
+SqliteStore& NoSyncStoreFor(int objects, int size)
+{
+    Stores& entry = StoresFor(objects, size);
+    if (!entry.sqliteNoSync)
+        entry.sqliteNoSync = std::make_unique<SqliteStore>(ShapeFolder(objects, size) / "nosync.db", objects, size, "OFF");
+    return *entry.sqliteNoSync;
 }
 
 int Objects(const benchmark::State& state) { return int(state.range(0)); }
@@ -361,9 +384,8 @@ void SQLite_read(benchmark::State& state)
     Check(data.size() == size_t(Size(state)), "SQLite read size");
 }
 
-void SQLite_write(benchmark::State& state)
+void SqliteWrite(benchmark::State& state, SqliteStore& store)
 {
-    SqliteStore& store = *StoresFor(Objects(state), Size(state)).sqlite;
     std::mt19937 random(3);
     const std::string data[2] = {Configuration(Size(state), -1), Configuration(Size(state), -2)};
     size_t turn = 0;
@@ -371,9 +393,8 @@ void SQLite_write(benchmark::State& state)
         Check(store.Write(int64_t(random() % unsigned(Objects(state))) + 1, data[++turn % 2]), "SQLite write");
 }
 
-void SQLite_create(benchmark::State& state)
+void SqliteCreate(benchmark::State& state, SqliteStore& store)
 {
-    SqliteStore& store = *StoresFor(Objects(state), Size(state)).sqlite;
     int serial = 0;
     for (auto _ : state) {
         const int64_t id = store.Create("New_" + std::to_string(serial++));
@@ -384,9 +405,8 @@ void SQLite_create(benchmark::State& state)
     }
 }
 
-void SQLite_delete(benchmark::State& state)
+void SqliteDelete(benchmark::State& state, SqliteStore& store)
 {
-    SqliteStore& store = *StoresFor(Objects(state), Size(state)).sqlite;
     int serial = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -396,6 +416,13 @@ void SQLite_delete(benchmark::State& state)
         Check(store.Delete(id), "SQLite delete");
     }
 }
+
+void SQLite_write(benchmark::State& state) { SqliteWrite(state, *StoresFor(Objects(state), Size(state)).sqlite); }
+void SQLite_create(benchmark::State& state) { SqliteCreate(state, *StoresFor(Objects(state), Size(state)).sqlite); }
+void SQLite_delete(benchmark::State& state) { SqliteDelete(state, *StoresFor(Objects(state), Size(state)).sqlite); }
+void SQLiteNoSync_write(benchmark::State& state) { SqliteWrite(state, NoSyncStoreFor(Objects(state), Size(state))); }
+void SQLiteNoSync_create(benchmark::State& state) { SqliteCreate(state, NoSyncStoreFor(Objects(state), Size(state))); }
+void SQLiteNoSync_delete(benchmark::State& state) { SqliteDelete(state, NoSyncStoreFor(Objects(state), Size(state))); }
 
 void Shapes(benchmark::internal::Benchmark* b)
 {
@@ -410,13 +437,16 @@ void Shapes(benchmark::internal::Benchmark* b)
 #define VELK_PAIR(op) \
     BENCHMARK(Velk_##op)->Apply(Shapes); \
     BENCHMARK(SQLite_##op)->Apply(Shapes);
+#define VELK_TRIPLE(op) \
+    VELK_PAIR(op)        \
+    BENCHMARK(SQLiteNoSync_##op)->Apply(Shapes);
 VELK_PAIR(open)
 VELK_PAIR(enumerate)
 VELK_PAIR(find)
 VELK_PAIR(read)
-VELK_PAIR(write)
-VELK_PAIR(create)
-VELK_PAIR(delete)
+VELK_TRIPLE(write)
+VELK_TRIPLE(create)
+VELK_TRIPLE(delete)
 
 // Keeps the time of every run so the ratios can be printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -432,20 +462,26 @@ public:
 
     void PrintRatios() const
     {
-        std::printf("\nour time / SQLite time (real time per operation)\n");
-        std::printf("%-10s %8s %8s %10s %10s %8s\n", "operation", "objects", "bytes", "ours us", "SQLite us", "ratio");
+        std::printf("\nour time / SQLite time (real time per operation; no-sync: SQLite with synchronous=OFF)\n");
+        std::printf("%-10s %8s %8s %10s %10s %8s %12s %8s\n", "operation", "objects", "bytes", "ours us", "SQLite us",
+                    "ratio", "no-sync us", "ratio");
         for (const auto& [name, ours] : times_) {
             if (name.rfind("Velk_", 0) != 0)
                 continue;
-            const auto other = times_.find("SQLite_" + name.substr(5));
+            const std::string shape = name.substr(5);
+            const auto other = times_.find("SQLite_" + shape);
             if (other == times_.end() || other->second <= 0)
                 continue;
-            const std::string op = name.substr(5, name.find('/') - 5);
+            const std::string op = shape.substr(0, shape.find('/'));
             int objects = 0;
             int bytes = 0;
-            std::sscanf(name.c_str() + name.find('/'), "/objects:%d/bytes:%d", &objects, &bytes);
-            std::printf("%-10s %8d %8d %10.1f %10.1f %8.2f\n", op.c_str(), objects, bytes, ours, other->second,
+            std::sscanf(shape.c_str() + shape.find('/'), "/objects:%d/bytes:%d", &objects, &bytes);
+            std::printf("%-10s %8d %8d %10.1f %10.1f %8.2f", op.c_str(), objects, bytes, ours, other->second,
                         ours / other->second);
+            const auto noSync = times_.find("SQLiteNoSync_" + shape);
+            if (noSync != times_.end() && noSync->second > 0)
+                std::printf(" %12.1f %8.2f", noSync->second, ours / noSync->second);
+            std::printf("\n");
         }
     }
 

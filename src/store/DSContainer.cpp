@@ -79,10 +79,12 @@ bool DSContainer::ReadLink(int32_t block, int32_t capacity, DSIndexEntry& link) 
 // a valid chain has fewer links than the file has blocks, so more steps mean a cycle. Reads,
 // writes and truncations check this first, so that a damaged chain fails the operation
 // before it copies or changes anything. Collects the chain's blocks when asked.
-bool DSContainer::ReadChain(int32_t block, std::vector<int32_t>* blocks) const
+bool DSContainer::ReadChain(int32_t block, std::vector<int32_t>* blocks, std::vector<DSIndexEntry>* links) const
 {
     if (blocks)
         blocks->clear();
+    if (links)
+        links->clear();
     int32_t capacity = Capacity(true);
     for (int32_t steps = 0; steps <= data_.BlockCount(); ++steps) {
         DSIndexEntry link;
@@ -90,6 +92,8 @@ bool DSContainer::ReadChain(int32_t block, std::vector<int32_t>* blocks) const
             return false;
         if (blocks)
             blocks->push_back(block);
+        if (links)
+            links->push_back(link);
         if (link.next == ds::kEndOfChain)
             return true;
         block = link.next;
@@ -227,15 +231,13 @@ bool DSContainer::ReadRecord(int32_t index, void* buffer, int32_t count, int32_t
     if (kept_.count(index) != 0)
         return ReadKept(index, buffer, count, offset, read);
     DSDirEntry entry;
-    std::vector<int32_t> chain;
-    if (count < 0 || offset < 0 || !ReadUsedEntry(index, entry) || !ReadChain(entry.firstBlock, &chain))
+    std::vector<int32_t>& chain = readChain_;
+    std::vector<DSIndexEntry>& links = readLinks_;
+    if (count < 0 || offset < 0 || !ReadUsedEntry(index, entry) || !ReadChain(entry.firstBlock, &chain, &links))
         return false;
 
     // The block that holds the offset, by the used lengths of the index entries; a read at or
     // behind the end of the record fails.
-    std::vector<DSIndexEntry> links(chain.size());
-    for (size_t i = 0; i < chain.size(); ++i)
-        index_.ReadEntry(chain[i], links[i]);
     size_t first = 0;
     int64_t start = 0;
     while (start + links[first].used <= offset) {
@@ -249,15 +251,14 @@ bool DSContainer::ReadRecord(int32_t index, void* buffer, int32_t count, int32_t
     size_t end = first;
     for (int64_t have = start - offset; end < chain.size() && have < count; ++end)
         have += links[end].used;
-    const std::vector<int32_t> wanted(chain.begin() + std::ptrdiff_t(first), chain.begin() + std::ptrdiff_t(end));
-    std::vector<uint8_t> raw;
-    if (!data_.ReadRawBlocks(wanted, raw))
+    std::vector<const uint8_t*>& images = readImages_;
+    if (!data_.ReadImages(chain.data() + first, end - first, images))
         return false;
 
     auto* out = static_cast<uint8_t*>(buffer);
     int32_t skip = static_cast<int32_t>(offset - start);
     for (size_t i = first; i < end; ++i) {
-        const uint8_t* block = raw.data() + (i - first) * ds::kBlockSize;
+        const uint8_t* block = images[i - first];
         const int32_t capacity = Capacity(i == 0);
         const uint16_t used = ds::GetBE16(block + ds::kBlockUsedOffset);
         const auto next = static_cast<int32_t>(ds::GetBE32(block + ds::kBlockNextOffset));
@@ -282,20 +283,24 @@ int32_t DSContainer::AppendBlock(int32_t full, int32_t capacity)
     if (added > data_.BlockCount())
         return -1;
     const uint16_t used = static_cast<uint16_t>(capacity);
-    DSBlock block;
-    if (!index_.WriteEntry(full, {added, used}) || !data_.ReadBlock(full, block))
+    static const DSBlock emptyLast = [] {
+        DSBlock block;
+        block.flags = ds::kLastBlockFlag;
+        return block;
+    }();
+    if (!index_.WriteEntry(full, {added, used}) || !data_.Relink(full, ds::kLastBlockFlag, used, added) ||
+        !index_.WriteEntry(added, {ds::kEndOfChain, 0}))
         return -1;
-    block.flags &= static_cast<uint8_t>(~ds::kLastBlockFlag);
-    block.next = added;
-    block.used = used;
-    if (!data_.WriteBlock(full, block) || !index_.WriteEntry(added, {ds::kEndOfChain, 0}))
-        return -1;
-    block.Clear();
-    block.flags = ds::kLastBlockFlag;
-    return data_.WriteBlock(added, block) ? added : -1;
+    return data_.WriteBlock(added, emptyLast) ? added : -1;
 }
 
 bool DSContainer::WriteRecord(int32_t index, const void* bytes, int32_t count, int32_t offset, int32_t& written)
+{
+    return WriteRecord(index, bytes, count, offset, written, nullptr);
+}
+
+bool DSContainer::WriteRecord(int32_t index, const void* bytes, int32_t count, int32_t offset, int32_t& written,
+                              const std::vector<int32_t>* sameBodies)
 {
     written = 0;
     DSDirEntry entry;
@@ -315,28 +320,31 @@ bool DSContainer::WriteRecord(int32_t index, const void* bytes, int32_t count, i
     const auto* in = static_cast<const uint8_t*>(bytes);
     int32_t at = offset - start;
     DSBlock data;
-    for (;;) {
+    size_t k = 0;  // block of the record, counted from its first
+    for (;; ++k) {
         DSIndexEntry link;
         if (!ReadLink(block, capacity, link))
             return batch.Finish(false);
         const int32_t put = std::min(capacity - at, count - written);
+        const int32_t source = sameBodies && offset == 0 && k < sameBodies->size() ? (*sameBodies)[k] : -1;
         if (at == 0 && put == capacity) {
-            // The whole area is new: the rest of the block follows from its place in the chain.
-            data.Clear();
+            // The whole area is new (the name, then the bytes, fill it): the rest of the block
+            // follows from its place in the chain.
             const bool first = capacity == ds::kFirstBlockCapacity;
-            data.flags = static_cast<uint8_t>((first ? ds::kFirstBlockFlag : 0) |
-                                              (link.next == ds::kEndOfChain ? ds::kLastBlockFlag : 0));
-            if (first)
-                ds::PutName(data.area.data(), entry.name);
-            data.used = link.used;
-            data.next = link.next;
-        } else if (!data_.ReadBlock(block, data)) {
-            return batch.Finish(false);
+            const auto flags = static_cast<uint8_t>((first ? ds::kFirstBlockFlag : 0) |
+                                                    (link.next == ds::kEndOfChain ? ds::kLastBlockFlag : 0));
+            if (!data_.WriteFilled(block, flags, static_cast<uint16_t>(capacity), link.next, entry.name, in + written,
+                                   source))
+                return batch.Finish(false);
+            data.used = static_cast<uint16_t>(capacity);
+        } else {
+            if (!data_.ReadBlock(block, data))
+                return batch.Finish(false);
+            std::memcpy(data.area.data() + AreaStart(capacity) + at, in + written, static_cast<size_t>(put));
+            data.used = static_cast<uint16_t>(std::max<int32_t>(data.used, at + put));
+            if (data.used > capacity || !data_.WriteBlock(block, data, source))
+                return batch.Finish(false);
         }
-        std::memcpy(data.area.data() + AreaStart(capacity) + at, in + written, static_cast<size_t>(put));
-        data.used = static_cast<uint16_t>(std::max<int32_t>(data.used, at + put));
-        if (data.used > capacity || !data_.WriteBlock(block, data))
-            return batch.Finish(false);
         link.used = data.used;
         if (!index_.WriteEntry(block, link))
             return batch.Finish(false);
@@ -389,6 +397,25 @@ bool DSContainer::TruncateRecord(int32_t index, int32_t newSize)
 
     entry.size = newSize;
     return batch.Finish(dir_.WriteEntry(index, entry));
+}
+
+bool DSContainer::CopyRecord(int32_t from, int32_t to, bool cut)
+{
+    int32_t size = 0;
+    if (!GetRecordSize(from, size))
+        return false;
+    if (size > 0) {
+        DSDirEntry entry;
+        std::vector<int32_t>& chain = copyChain_;
+        copyBuffer_.resize(static_cast<size_t>(size));
+        int32_t read = 0;
+        int32_t written = 0;
+        if (!ReadUsedEntry(from, entry) || !ReadChain(entry.firstBlock, &chain) ||
+            !ReadRecord(from, copyBuffer_.data(), size, 0, read) || read != size ||
+            !WriteRecord(to, copyBuffer_.data(), size, 0, written, &chain) || written != size)
+            return false;
+    }
+    return !cut || TruncateRecord(to, size);
 }
 
 bool DSContainer::ListRecords(std::vector<int32_t>& indexes) const

@@ -49,6 +49,10 @@ public:
     bool WriteRecord(int32_t index, const void* bytes, int32_t count, int32_t offset, int32_t& written);
     // Cuts (or extends) the record to the size and frees the blocks behind its new end.
     bool TruncateRecord(int32_t index, int32_t newSize);
+    // Writes the whole of record from into record to at offset 0 and, when cut, cuts to to
+    // that size: the files end as ReadRecord, WriteRecord and TruncateRecord would leave them
+    // (an empty from writes nothing). Copied blocks take over the CRC of their bytes.
+    bool CopyRecord(int32_t from, int32_t to, bool cut);
     // Every used directory index in ascending order.
     bool ListRecords(std::vector<int32_t>& indexes) const;
 
@@ -96,13 +100,17 @@ private:
     bool ReadUsedEntry(int32_t index, DSDirEntry& entry) const;
     bool IsBlock(int32_t number) const;
     bool ReadLink(int32_t block, int32_t capacity, DSIndexEntry& link) const;
-    bool ReadChain(int32_t first, std::vector<int32_t>* blocks) const;
+    bool ReadChain(int32_t first, std::vector<int32_t>* blocks, std::vector<DSIndexEntry>* links = nullptr) const;
     bool NextBlock(int32_t& block, int32_t capacity, int32_t& steps);
     bool SeekByCapacity(int32_t first, int32_t target, bool inclusive, int32_t& block, int32_t& start,
                         int32_t& capacity, int32_t& steps);
     int32_t AppendBlock(int32_t full, int32_t capacity);
     bool FreeChain(int32_t block, int32_t steps);
 
+    // sameBodies: when writing from offset 0, block k of the record probably gets the bytes
+    // that block k of this chain holds (a copy's source).
+    bool WriteRecord(int32_t index, const void* bytes, int32_t count, int32_t offset, int32_t& written,
+                     const std::vector<int32_t>* sameBodies);
     bool ReadKept(int32_t index, void* buffer, int32_t count, int32_t offset, int32_t& read) const;
     void Forget(int32_t index) { kept_.erase(index); }
 
@@ -110,6 +118,12 @@ private:
     std::string key_;
     int refCount_ = 0;
     std::unordered_map<int32_t, std::string> kept_;  // whole one-block records by index
+    // Room reused by reads and copies, so that they do not allocate each time.
+    std::vector<int32_t> readChain_;
+    std::vector<DSIndexEntry> readLinks_;
+    std::vector<const uint8_t*> readImages_;
+    std::vector<int32_t> copyChain_;
+    std::vector<uint8_t> copyBuffer_;
     DSDirFile dir_;
     DSIndexFile index_;
     DSDataFile data_;

@@ -1,5 +1,6 @@
 #include "store/DSDataFile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -11,12 +12,8 @@ namespace {
 
 using RawBlock = std::array<uint8_t, ds::kBlockSize>;
 
-void EncodeBlock(const DSBlock& block, uint8_t* raw)
+void PutWholeCrc(uint8_t* raw)
 {
-    raw[ds::kBlockFlagsOffset] = block.flags;
-    ds::PutBE16(raw + ds::kBlockUsedOffset, block.used);
-    ds::PutBE32(raw + ds::kBlockNextOffset, static_cast<uint32_t>(block.next));
-    std::memcpy(raw + ds::kBlockAreaOffset, block.area.data(), block.area.size());
     ds::PutBE32(raw + ds::kBlockCrcOffset, Crc32(raw + ds::kBlockFlagsOffset, ds::kBlockSize - ds::kBlockFlagsOffset));
 }
 
@@ -29,13 +26,35 @@ void DecodeBlock(const uint8_t* raw, DSBlock& block)
     std::memcpy(block.area.data(), raw + ds::kBlockAreaOffset, block.area.size());
 }
 
+// Whether the image already holds the block's flags, used length, next and area.
+bool Holds(const uint8_t* raw, const DSBlock& block)
+{
+    return raw[ds::kBlockFlagsOffset] == block.flags && ds::GetBE16(raw + ds::kBlockUsedOffset) == block.used &&
+           static_cast<int32_t>(ds::GetBE32(raw + ds::kBlockNextOffset)) == block.next &&
+           std::memcmp(raw + ds::kBlockAreaOffset, block.area.data(), block.area.size()) == 0;
+}
+
+// Where a block's body starts: behind the name in a record's first block, else behind the
+// next field.
+size_t BodyOffset(uint8_t flags)
+{
+    return ds::kBlockAreaOffset + ((flags & ds::kFirstBlockFlag) != 0 ? ds::kNameSize : 0);
+}
+
+bool SameBody(const uint8_t* raw, const uint8_t* other)
+{
+    const size_t body = BodyOffset(raw[ds::kBlockFlagsOffset]);
+    return body == BodyOffset(other[ds::kBlockFlagsOffset]) &&
+           std::memcmp(raw + body, other + body, ds::kBlockSize - body) == 0;
+}
+
 // All zero bytes but the free mark in the next field, behind its CRC; built once.
 const RawBlock& FreeBlockPattern()
 {
     static const RawBlock pattern = [] {
         RawBlock raw{};
         ds::PutBE32(&raw[ds::kBlockNextOffset], static_cast<uint32_t>(ds::kFreeMark));
-        ds::PutBE32(&raw[ds::kBlockCrcOffset], Crc32(&raw[ds::kBlockFlagsOffset], ds::kBlockSize - ds::kBlockFlagsOffset));
+        PutWholeCrc(raw.data());
         return raw;
     }();
     return pattern;
@@ -70,7 +89,14 @@ void DSDataFile::Close()
     blockCount_ = 0;
     diskCount_ = 0;
     batchDepth_ = 0;
-    cache_.clear();
+    Forget();
+    readBuffer_ = {};
+}
+
+void DSDataFile::Forget()
+{
+    kept_ = {};
+    dirty_.clear();
 }
 
 bool DSDataFile::Recount()
@@ -92,12 +118,49 @@ bool DSDataFile::EndBatch()
     return Flush();
 }
 
-void DSDataFile::Encode(const Cached& cached, uint8_t* raw) const
+// The end of a change: outside a batch it goes to the file at once.
+bool DSDataFile::Finish()
 {
-    if (cached.free)
-        std::memcpy(raw, FreeBlockPattern().data(), ds::kBlockSize);
-    else
-        EncodeBlock(cached.block, raw);
+    return batchDepth_ > 0 || Flush();
+}
+
+DSDataFile::Kept& DSDataFile::Keep(int32_t number)
+{
+    return kept_[number];
+}
+
+// The kept block, read from the file first when it is not kept; nullptr when it cannot be read.
+DSDataFile::Kept* DSDataFile::KeepFromFile(int32_t number)
+{
+    const auto [found, added] = kept_.try_emplace(number);
+    if (added && !file_.ReadAll(BlockOffset(number), found->second.image.data(), ds::kBlockSize)) {
+        kept_.erase(found);
+        return nullptr;
+    }
+    return &found->second;
+}
+
+void DSDataFile::PutCrc(Kept& kept)
+{
+    static const Crc32Joiner joinFirst(ds::kBlockSize - BodyOffset(ds::kFirstBlockFlag));
+    static const Crc32Joiner joinOther(ds::kBlockSize - BodyOffset(0));
+    uint8_t* raw = kept.image.data();
+    const uint8_t flags = raw[ds::kBlockFlagsOffset];
+    const size_t body = BodyOffset(flags);
+    if (!kept.bodyCrcKnown)
+        kept.bodyCrc = Crc32(raw + body, ds::kBlockSize - body);
+    kept.bodyCrcKnown = true;
+    const uint32_t head = Crc32(raw + ds::kBlockFlagsOffset, body - ds::kBlockFlagsOffset);
+    const Crc32Joiner& join = (flags & ds::kFirstBlockFlag) != 0 ? joinFirst : joinOther;
+    ds::PutBE32(raw + ds::kBlockCrcOffset, join(head, kept.bodyCrc));
+    kept.crcDue = false;
+}
+
+void DSDataFile::MarkDirty(int32_t number, Kept& kept)
+{
+    if (!kept.dirty)
+        dirty_.push_back(number);
+    kept.dirty = true;
 }
 
 bool DSDataFile::Flush()
@@ -105,32 +168,43 @@ bool DSDataFile::Flush()
     bool ok = IsOpen();
     if (ok && blockCount_ < diskCount_)
         ok = file_.TruncateAt(BlockOffset(blockCount_));
-    std::vector<uint8_t> run;
-    run.reserve(cache_.size() * ds::kBlockSize);
+    std::sort(dirty_.begin(), dirty_.end());
+    // Each run of neighbouring changed blocks goes out in one call, straight from memory.
+    std::vector<iovec>& run = parts_;
+    run.clear();
     int32_t runStart = 0;
     auto writeRun = [&] {
-        const bool written = run.empty() || file_.WriteAll(BlockOffset(runStart), run.data(), run.size());
+        const bool written = run.empty() || file_.WriteAllParts(BlockOffset(runStart), run.data(), run.size());
         run.clear();
         return written;
     };
-    for (auto it = cache_.begin(); ok && it != cache_.end(); ++it) {
-        if (!it->second.dirty || it->first >= blockCount_)
-            continue;
-        if (!run.empty() && it->first != runStart + static_cast<int32_t>(run.size() / ds::kBlockSize))
+    for (const int32_t number : dirty_) {
+        if (!ok)
+            break;
+        const auto found = kept_.find(number);
+        if (number >= blockCount_ || found == kept_.end() || !found->second.dirty)
+            continue;  // cut off the file again
+        Kept& kept = found->second;
+        if (kept.crcDue)
+            PutCrc(kept);
+        kept.dirty = false;
+        if (!run.empty() && number != runStart + static_cast<int32_t>(run.size()))
             ok = writeRun();
         if (run.empty())
-            runStart = it->first;
-        run.resize(run.size() + ds::kBlockSize);
-        Encode(it->second, run.data() + run.size() - ds::kBlockSize);
+            runStart = number;
+        run.push_back({kept.image.data(), kept.image.size()});
     }
     ok = ok && writeRun();
-    cache_.clear();
+    dirty_.clear();
     if (!ok) {
+        Forget();
         if (!IsOpen() || !Recount())
             Close();
         return false;
     }
     diskCount_ = blockCount_;
+    if (kept_.size() > kKeptBlocks)
+        Forget();
     return true;
 }
 
@@ -138,67 +212,177 @@ bool DSDataFile::ReadBlock(int32_t number, DSBlock& block)
 {
     if (number < 0 || number >= blockCount_)
         return false;
-    if (const auto found = cache_.find(number); found != cache_.end()) {
-        if (found->second.free)
-            DecodeBlock(FreeBlockPattern().data(), block);
-        else
-            block = found->second.block;
+    if (const auto found = kept_.find(number); found != kept_.end()) {
+        DecodeBlock(found->second.image.data(), block);
         return true;
     }
     RawBlock raw;
     if (!file_.ReadAll(BlockOffset(number), raw.data(), raw.size()))
         return false;
     DecodeBlock(raw.data(), block);
-    if (batchDepth_ > 0) {
-        Cached& cached = cache_[number];
-        cached.block = block;
-        cached.known = true;
-    }
+    // Inside a batch the block is likely to be written next; outside one nothing would
+    // bound what reading keeps.
+    if (batchDepth_ > 0)
+        Keep(number).image = raw;
     return true;
 }
 
-bool DSDataFile::ReadRawBlocks(const std::vector<int32_t>& numbers, std::vector<uint8_t>& raw)
+bool DSDataFile::ReadImages(const int32_t* numbers, size_t count, std::vector<const uint8_t*>& images)
 {
-    raw.resize(numbers.size() * ds::kBlockSize);
-    size_t i = 0;
-    while (i < numbers.size()) {
+    images.assign(count, nullptr);
+    size_t missing = 0;
+    for (size_t i = 0; i < count; ++i) {
         const int32_t number = numbers[i];
         if (number < 0 || number >= blockCount_)
             return false;
-        uint8_t* out = raw.data() + i * ds::kBlockSize;
-        if (const auto found = cache_.find(number); found != cache_.end()) {
-            Encode(found->second, out);
+        if (const auto found = kept_.find(number); found != kept_.end())
+            images[i] = found->second.image.data();
+        else
+            ++missing;
+    }
+    if (missing == 0)
+        return true;
+    if (batchDepth_ == 0 && readBuffer_.size() < missing * ds::kBlockSize)
+        readBuffer_.resize(missing * ds::kBlockSize);
+    uint8_t* out = readBuffer_.data();
+    std::vector<iovec>& parts = parts_;
+    size_t i = 0;
+    while (i < count) {
+        if (images[i]) {
             ++i;
             continue;
         }
-        // A run of neighbouring blocks that are not held in memory.
+        // A run of neighbouring blocks that are not kept, read in one call: inside a batch
+        // straight into kept images, since the operation is likely to write them next.
         size_t end = i + 1;
-        while (end < numbers.size() && numbers[end] == numbers[end - 1] + 1 && numbers[end] < blockCount_ &&
-               cache_.count(numbers[end]) == 0)
+        while (end < count && !images[end] && numbers[end] == numbers[end - 1] + 1)
             ++end;
-        if (!file_.ReadAll(BlockOffset(number), out, (end - i) * ds::kBlockSize))
+        if (batchDepth_ == 0) {
+            if (!file_.ReadAll(BlockOffset(numbers[i]), out, (end - i) * ds::kBlockSize))
+                return false;
+            for (; i < end; ++i, out += ds::kBlockSize)
+                images[i] = out;
+            continue;
+        }
+        parts.clear();
+        for (size_t j = i; j < end; ++j) {
+            images[j] = Keep(numbers[j]).image.data();
+            parts.push_back({const_cast<uint8_t*>(images[j]), ds::kBlockSize});
+        }
+        if (!file_.ReadAllParts(BlockOffset(numbers[i]), parts.data(), parts.size())) {
+            for (size_t j = i; j < end; ++j)
+                kept_.erase(numbers[j]);
             return false;
+        }
         i = end;
     }
     return true;
 }
 
-bool DSDataFile::WriteBlock(int32_t number, const DSBlock& block)
+bool DSDataFile::WriteBlock(int32_t number, const DSBlock& block, int32_t sameBodyAs)
 {
     if (!IsOpen() || number < 0 || number > blockCount_ || block.next == ds::kFreeMark)
         return false;
     if (number == blockCount_ && blockCount_ == std::numeric_limits<int32_t>::max())
         return false;
-    Cached& cached = cache_[number];
-    if (cached.known && !cached.free && cached.block.SameContent(block))
-        return batchDepth_ > 0 || Flush();  // nothing changes
-    cached.block = block;
-    cached.known = true;
-    cached.dirty = true;
-    cached.free = false;
+    const auto [found, added] = kept_.try_emplace(number);
+    const bool kept = !added;
+    Kept& target = found->second;
+    uint8_t* raw = target.image.data();
+    if (kept && number < blockCount_ && Holds(raw, block))
+        return Finish();  // nothing changes
+
+    // The body CRC holds on when the body stays, or comes over with a copied body.
+    const size_t body = BodyOffset(block.flags);
+    const size_t areaBody = body - ds::kBlockAreaOffset;
+    target.bodyCrcKnown = kept && target.bodyCrcKnown && body == BodyOffset(raw[ds::kBlockFlagsOffset]) &&
+                          std::memcmp(raw + body, block.area.data() + areaBody, block.area.size() - areaBody) == 0;
+    ds::PutBE32(raw + ds::kBlockCrcOffset, 0);
+    raw[ds::kBlockFlagsOffset] = block.flags;
+    ds::PutBE16(raw + ds::kBlockUsedOffset, block.used);
+    ds::PutBE32(raw + ds::kBlockNextOffset, static_cast<uint32_t>(block.next));
+    std::memcpy(raw + ds::kBlockAreaOffset, block.area.data(), block.area.size());
+    target.crcDue = true;
+    TakeBodyCrc(target, number, sameBodyAs);
+    MarkDirty(number, target);
     if (number == blockCount_)
         ++blockCount_;
-    return batchDepth_ > 0 || Flush();
+    return Finish();
+}
+
+bool DSDataFile::WriteFilled(int32_t number, uint8_t flags, uint16_t used, int32_t next, std::string_view name,
+                             const uint8_t* bytes, int32_t sameBodyAs)
+{
+    if (!IsOpen() || number < 0 || number > blockCount_ || next == ds::kFreeMark)
+        return false;
+    if (number == blockCount_ && blockCount_ == std::numeric_limits<int32_t>::max())
+        return false;
+    const auto [found, added] = kept_.try_emplace(number);
+    Kept& target = found->second;
+    uint8_t* raw = target.image.data();
+    const size_t body = BodyOffset(flags);
+    uint8_t nameField[ds::kNameSize];
+    const bool first = body != ds::kBlockAreaOffset;
+    if (first)
+        ds::PutName(nameField, name);
+    const bool sameHead = !added && number < blockCount_ && raw[ds::kBlockFlagsOffset] == flags &&
+                          ds::GetBE16(raw + ds::kBlockUsedOffset) == used &&
+                          static_cast<int32_t>(ds::GetBE32(raw + ds::kBlockNextOffset)) == next &&
+                          (!first || std::memcmp(raw + ds::kBlockAreaOffset, nameField, ds::kNameSize) == 0);
+    const bool sameBody = !added && body == BodyOffset(raw[ds::kBlockFlagsOffset]) &&
+                          std::memcmp(raw + body, bytes, ds::kBlockSize - body) == 0;
+    if (sameHead && sameBody)
+        return Finish();  // nothing changes
+    target.bodyCrcKnown = target.bodyCrcKnown && sameBody;
+    ds::PutBE32(raw + ds::kBlockCrcOffset, 0);
+    raw[ds::kBlockFlagsOffset] = flags;
+    ds::PutBE16(raw + ds::kBlockUsedOffset, used);
+    ds::PutBE32(raw + ds::kBlockNextOffset, static_cast<uint32_t>(next));
+    if (first)
+        std::memcpy(raw + ds::kBlockAreaOffset, nameField, ds::kNameSize);
+    if (!sameBody)
+        std::memcpy(raw + body, bytes, ds::kBlockSize - body);
+    target.crcDue = true;
+    TakeBodyCrc(target, number, sameBodyAs);
+    MarkDirty(number, target);
+    if (number == blockCount_)
+        ++blockCount_;
+    return Finish();
+}
+
+// A block written as a copy takes over its source's body CRC when the bodies prove equal.
+void DSDataFile::TakeBodyCrc(Kept& target, int32_t number, int32_t sameBodyAs)
+{
+    if (target.bodyCrcKnown || sameBodyAs < 0 || sameBodyAs == number)
+        return;
+    const auto source = kept_.find(sameBodyAs);
+    if (source != kept_.end() && source->second.bodyCrcKnown && SameBody(target.image.data(), source->second.image.data())) {
+        target.bodyCrc = source->second.bodyCrc;
+        target.bodyCrcKnown = true;
+    }
+}
+
+bool DSDataFile::Relink(int32_t number, uint8_t dropFlags, uint16_t used, int32_t next)
+{
+    if (!IsOpen() || number < 0 || number >= blockCount_ || next == ds::kFreeMark)
+        return false;
+    Kept* target = KeepFromFile(number);
+    if (!target)
+        return false;
+    uint8_t* raw = target->image.data();
+    const auto flags = static_cast<uint8_t>(raw[ds::kBlockFlagsOffset] & ~dropFlags);
+    if (flags == raw[ds::kBlockFlagsOffset] && ds::GetBE16(raw + ds::kBlockUsedOffset) == used &&
+        static_cast<int32_t>(ds::GetBE32(raw + ds::kBlockNextOffset)) == next)
+        return Finish();  // nothing changes
+    // The body stays; its CRC does too unless the body now starts elsewhere.
+    target->bodyCrcKnown = target->bodyCrcKnown && BodyOffset(flags) == BodyOffset(raw[ds::kBlockFlagsOffset]);
+    ds::PutBE32(raw + ds::kBlockCrcOffset, 0);
+    raw[ds::kBlockFlagsOffset] = flags;
+    ds::PutBE16(raw + ds::kBlockUsedOffset, used);
+    ds::PutBE32(raw + ds::kBlockNextOffset, static_cast<uint32_t>(next));
+    target->crcDue = true;
+    MarkDirty(number, *target);
+    return Finish();
 }
 
 bool DSDataFile::FreeBlock(int32_t number)
@@ -208,13 +392,18 @@ bool DSDataFile::FreeBlock(int32_t number)
     if (blockCount_ == 0 || number >= blockCount_)
         return true;
     if (number == blockCount_ - 1) {
-        cache_.erase(number);
+        kept_.erase(number);
         blockCount_ = number;
-    } else {
-        Cached& cached = cache_[number];
-        cached.known = false;
-        cached.dirty = true;
-        cached.free = true;
+        return Finish();
     }
-    return batchDepth_ > 0 || Flush();
+    const RawBlock& pattern = FreeBlockPattern();
+    const auto [found, added] = kept_.try_emplace(number);
+    Kept& target = found->second;
+    if (!added && !target.crcDue && target.image == pattern)
+        return Finish();  // free already
+    target.image = pattern;
+    target.crcDue = false;
+    target.bodyCrcKnown = false;
+    MarkDirty(number, target);
+    return Finish();
 }

@@ -2,8 +2,9 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "store/DSFile.h"
@@ -11,32 +12,37 @@
 
 // One 1024-byte block of a ".dat" file with its integers in host order.
 struct DSBlock {
-    uint32_t crc = 0;  // as read; a written block gets its CRC when it reaches the file
+    uint32_t crc = 0;  // as stored; 0 while a change to the block waits in an open batch
     uint8_t flags = 0;
     uint16_t used = 0;
     int32_t next = velk::dsformat::kEndOfChain;
     // In a record's first block the record name fills the first 32 bytes.
     std::array<uint8_t, velk::dsformat::kBlockAreaSize> area{};
-
-    void Clear() { *this = DSBlock(); }
-    bool SameContent(const DSBlock& other) const
-    {
-        return flags == other.flags && used == other.used && next == other.next && area == other.area;
-    }
 };
 
 // The ".dat" file: an 8-byte header and blocks of 1024 bytes, each behind its CRC-32 (written
 // with every block, never checked on reading). The block count is (file size - 8) / 1024: a
 // torn trailing block is not counted.
 //
-// Outside a batch every write and free goes to the file before the call returns. Inside one
-// (BeginBatch .. EndBatch) blocks read and written are kept in memory and EndBatch writes the
-// changed ones, runs of neighbouring blocks in one call, and cuts the file where blocks were
-// freed at its end: the file then holds exactly what the same calls would have left without
-// the batch. EndBatch reports whether that succeeded; on a failure the batch's changes not yet
-// written are dropped and the count is taken from the file again.
+// The file is held exclusively while open, so the blocks written, and those read inside a
+// batch, are kept in memory as their images on disk and read from there again; when more
+// than kKeptBlocks are kept at the end of a batch, the kept blocks are dropped. Outside a
+// batch every write and free reaches the file before the call returns. Inside one
+// (BeginBatch .. EndBatch) EndBatch writes the changed blocks, each run of neighbouring blocks
+// in one call, and cuts the file where blocks were freed at its end: the file then holds
+// exactly what the same calls would have left without the batch. A changed block gets its
+// CRC once, when it is written out; a block written again with the bytes it holds is not
+// written at all. EndBatch reports whether the writing succeeded; on a failure the batch's
+// changes not yet written are dropped and the count is taken from the file again.
+//
+// A block's CRC is worked out in two parts, its head (flags, used length, next and, in a
+// record's first block, the name) and its body (the rest of the area), and joined. The body's
+// CRC is remembered, so a block whose body stays as it was, or is copied from a kept block
+// whose body CRC is known, only needs the CRC of its head.
 class DSDataFile {
 public:
+    static constexpr size_t kKeptBlocks = 4096;
+
     // Opens or creates the file; a new file gets its header. Closes again on any failure.
     bool Open(const std::string& path);
     void Close();
@@ -48,31 +54,55 @@ public:
 
     // False when the number is not below the block count or the block is short on disk.
     bool ReadBlock(int32_t number, DSBlock& block);
-    // The 1024-byte images of several blocks (integers big-endian, as on disk) one after the
-    // other; neighbouring blocks are read in one call. False when any is out of range or short.
-    bool ReadRawBlocks(const std::vector<int32_t>& numbers, std::vector<uint8_t>& raw);
+    // The images of several blocks as on disk (integers big-endian; the CRC field as
+    // DSBlock::crc), in the order asked. Blocks not kept in memory are read, neighbours in one
+    // call: inside a batch they are kept from then on, outside one they go to a buffer of this
+    // object. The pointers hold until the next call on this object. False when any number is
+    // out of range or a block is short on disk.
+    bool ReadImages(const int32_t* numbers, size_t count, std::vector<const uint8_t*>& images);
     // Number equal to the block count appends. Refuses a block whose next is the free mark.
-    bool WriteBlock(int32_t number, const DSBlock& block);
+    // sameBodyAs may name a block that is likely to hold the same body (the copy's source);
+    // its body CRC is then taken over when the bodies prove equal.
+    bool WriteBlock(int32_t number, const DSBlock& block, int32_t sameBodyAs = -1);
+    // Writes a block whose area is wholly given: the name field and then 981 bytes in a
+    // record's first block (flags with the first-block flag), 1013 bytes in any other. As
+    // WriteBlock of that block, without building it first.
+    bool WriteFilled(int32_t number, uint8_t flags, uint16_t used, int32_t next, std::string_view name,
+                     const uint8_t* bytes, int32_t sameBodyAs = -1);
+    // Changes a block's used length and next and drops flags from it, keeping its area: as
+    // ReadBlock, then WriteBlock of the changed block, without copying the area about.
+    bool Relink(int32_t number, uint8_t dropFlags, uint16_t used, int32_t next);
     // Frees a block: the last one is cut off the file, any other gets the free-block pattern
     // (zero bytes, next = free mark, behind its CRC). A number at or past the count is nothing
     // to do.
     bool FreeBlock(int32_t number);
 
 private:
-    struct Cached {
-        DSBlock block;
-        bool known = false;  // block holds what the file (or the batch) has
-        bool dirty = false;
-        bool free = false;  // written as the free-block pattern
+    using Image = std::array<uint8_t, velk::dsformat::kBlockSize>;
+    struct Kept {
+        Image image;
+        uint32_t bodyCrc = 0;
+        bool bodyCrcKnown = false;
+        bool dirty = false;   // not yet written to the file
+        bool crcDue = false;  // the CRC field is still to be worked out
     };
 
+    Kept& Keep(int32_t number);
+    void TakeBodyCrc(Kept& target, int32_t number, int32_t sameBodyAs);
+    Kept* KeepFromFile(int32_t number);
+    void MarkDirty(int32_t number, Kept& kept);
+    void PutCrc(Kept& kept);
+    bool Finish();
     bool Flush();
     bool Recount();
-    void Encode(const Cached& cached, uint8_t* raw) const;
+    void Forget();
 
     DSFile file_;
     int32_t blockCount_ = 0;
     int32_t diskCount_ = 0;  // blocks the file holds
     int batchDepth_ = 0;
-    std::map<int32_t, Cached> cache_;  // only while a batch is open
+    std::unordered_map<int32_t, Kept> kept_;
+    std::vector<int32_t> dirty_;  // changed blocks not yet written, in any order
+    std::vector<uint8_t> readBuffer_;
+    std::vector<iovec> parts_;  // reused by every gathered read and write
 };

@@ -15,7 +15,9 @@ std::string NameKey(std::string_view name)
 
 std::string RawNameKey(const uint8_t* raw)
 {
-    return ds::FoldCase(ds::GetName(raw));
+    std::string key = ds::GetName(raw);
+    ds::FoldCaseInPlace(key);
+    return key;
 }
 
 }  // namespace
@@ -75,7 +77,7 @@ int32_t DSDirFile::FindEntry(std::string_view name) const
     if (key.empty())
         return -1;
     const auto found = names_.find(key);
-    return found == names_.end() || found->second.empty() ? -1 : found->second.front();
+    return found == names_.end() ? -1 : found->second.lowest;
 }
 
 void DSDirFile::Reloaded()
@@ -91,8 +93,15 @@ void DSDirFile::Reloaded()
 
 void DSDirFile::Index(int32_t index, const uint8_t* raw)
 {
-    std::vector<int32_t>& entries = names_[RawNameKey(raw)];
-    entries.insert(std::lower_bound(entries.begin(), entries.end(), index), index);
+    Holders& holders = names_[RawNameKey(raw)];
+    if (holders.lowest < 0) {
+        holders.lowest = index;
+        return;
+    }
+    std::vector<int32_t>& others = holders.others;
+    if (index < holders.lowest)
+        std::swap(index, holders.lowest);
+    others.insert(std::lower_bound(others.begin(), others.end(), index), index);
 }
 
 void DSDirFile::Unindex(int32_t index, const uint8_t* raw)
@@ -100,8 +109,16 @@ void DSDirFile::Unindex(int32_t index, const uint8_t* raw)
     const auto found = names_.find(RawNameKey(raw));
     if (found == names_.end())
         return;
-    std::vector<int32_t>& entries = found->second;
-    entries.erase(std::remove(entries.begin(), entries.end(), index), entries.end());
-    if (entries.empty())
-        names_.erase(found);
+    Holders& holders = found->second;
+    std::vector<int32_t>& others = holders.others;
+    if (holders.lowest == index) {
+        if (others.empty()) {
+            names_.erase(found);
+            return;
+        }
+        holders.lowest = others.front();
+        others.erase(others.begin());
+        return;
+    }
+    others.erase(std::remove(others.begin(), others.end(), index), others.end());
 }

@@ -43,5 +43,10 @@ private:
     void Unindex(int32_t index, const uint8_t* raw);
     void Index(int32_t index, const uint8_t* raw);
 
-    std::unordered_map<std::string, std::vector<int32_t>> names_;
+    // The entries holding one name: in a sound file only one, so more cost an allocation.
+    struct Holders {
+        int32_t lowest = -1;
+        std::vector<int32_t> others;  // ascending, all above lowest
+    };
+    std::unordered_map<std::string, Holders> names_;
 };

@@ -28,6 +28,7 @@ void DSEntryFile::CloseFile()
 {
     file_.Close();
     checksum_ = {};
+    headerKnown_ = false;
     count_ = diskCount_ = 0;
     dirty_.clear();
     checksumDirty_ = false;
@@ -40,7 +41,13 @@ void DSEntryFile::CloseFile()
 bool DSEntryFile::Load()
 {
     uint64_t size = 0;
-    if (!file_.GetSize(size) || !file_.ReadAll(0, checksum_.data(), checksum_.size()))
+    if (!file_.GetSize(size))
+        return false;
+    // The whole header is kept as read, to go out again with the checksum.
+    headerKnown_ = size >= ds::kEntryHeaderSize && file_.ReadAll(0, header_.data(), header_.size());
+    if (headerKnown_)
+        std::copy_n(header_.begin(), checksum_.size(), checksum_.begin());
+    else if (!file_.ReadAll(0, checksum_.data(), checksum_.size()))
         return false;
     const uint64_t count = size > ds::kEntryHeaderSize ? (size - ds::kEntryHeaderSize) / entrySize_ : 0;
     if (count > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
@@ -80,14 +87,25 @@ bool DSEntryFile::Flush()
     const auto kJoinGap = static_cast<int32_t>(8192 / entrySize_);
     std::sort(dirty_.begin(), dirty_.end());
     size_t i = 0;
+    bool checksumDue = checksumDirty_;
     while (ok && i < dirty_.size() && dirty_[i] < count_) {
         const int32_t begin = dirty_[i];
         int32_t end = begin + 1;
         while (++i < dirty_.size() && dirty_[i] < count_ && dirty_[i] <= end + kJoinGap)
             end = std::max(end, dirty_[i] + 1);
-        ok = file_.WriteAll(EntryOffset(begin), RawEntry(begin), entrySize_ * static_cast<size_t>(end - begin));
+        const size_t length = entrySize_ * static_cast<size_t>(end - begin);
+        if (checksumDue && headerKnown_ && begin <= kJoinGap) {
+            // A run near the start takes the header along: the checksum and the eight bytes
+            // behind it as read, then every entry up to the run's end.
+            std::copy(checksum_.begin(), checksum_.end(), header_.begin());
+            iovec parts[2] = {{header_.data(), header_.size()}, {entries_.data(), entrySize_ * size_t(begin) + length}};
+            ok = file_.WriteAllParts(0, parts, 2);
+            checksumDue = false;
+        } else {
+            ok = file_.WriteAll(EntryOffset(begin), RawEntry(begin), length);
+        }
     }
-    if (ok && checksumDirty_)
+    if (ok && checksumDue)
         ok = file_.WriteAll(0, checksum_.data(), checksum_.size());
     if (!ok) {
         if (!Load())

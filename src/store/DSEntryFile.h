@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <set>
@@ -15,10 +16,11 @@
 // The file is held exclusively while open, so its entries are mirrored in memory: reads and
 // look-ups come from the mirror. Outside a batch every change reaches the file (entry, then
 // checksum) before the call returns. Inside one (BeginBatch .. EndBatch) changes collect in
-// the mirror and EndBatch writes the changed range and the checksum once and cuts the file
-// where entries were freed at its end, leaving the bytes the same calls would have left one
-// by one. When writing fails the mirror is reloaded from the file, so it never claims what
-// the file does not hold; EndBatch then reports false.
+// the mirror and EndBatch writes the changed range and the checksum once (in one call when the
+// range lies near the start) and cuts the file where entries were freed at its end, leaving
+// the bytes the same calls would have left one by one. When writing fails the mirror is
+// reloaded from the file, so it never claims what the file does not hold; EndBatch then
+// reports false.
 class DSEntryFile {
 public:
     virtual ~DSEntryFile() = default;
@@ -59,6 +61,8 @@ private:
     const size_t linkOffset_;
     DSFile file_;
     DSChecksum checksum_{};
+    std::array<uint8_t, 12> header_{};  // the first 12 bytes as read; the checksum is put in before writing
+    bool headerKnown_ = false;
     int32_t count_ = 0;
     int32_t diskCount_ = 0;  // entries the file holds
     std::vector<int32_t> dirty_;  // changed entries not yet written, in any order

@@ -1,6 +1,8 @@
 #include "store/DSFile.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -99,4 +101,42 @@ bool DSFile::WriteAll(uint64_t offset, const void* buffer, size_t count)
 {
     size_t written = 0;
     return WriteAt(offset, buffer, count, written) && written == count;
+}
+
+bool DSFile::ReadAllParts(uint64_t offset, iovec* parts, size_t count)
+{
+    return TransferParts(false, offset, parts, count);
+}
+
+bool DSFile::WriteAllParts(uint64_t offset, iovec* parts, size_t count)
+{
+    return TransferParts(true, offset, parts, count);
+}
+
+bool DSFile::TransferParts(bool write, uint64_t offset, iovec* parts, size_t count)
+{
+    if (fd_ < 0)
+        return false;
+    while (count > 0) {
+        const int batch = static_cast<int>(std::min<size_t>(count, IOV_MAX));
+        const ssize_t n = write ? ::pwritev(fd_, parts, batch, static_cast<off_t>(offset))
+                                : ::preadv(fd_, parts, batch, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;  // an error, or the end of the file before every part was read
+        offset += static_cast<uint64_t>(n);
+        // Skip what was moved; a part moved halfway goes on from where it stopped.
+        auto left = static_cast<size_t>(n);
+        while (count > 0 && left >= parts->iov_len) {
+            left -= parts->iov_len;
+            ++parts;
+            --count;
+        }
+        if (count > 0) {
+            parts->iov_base = static_cast<char*>(parts->iov_base) + left;
+            parts->iov_len -= left;
+        }
+    }
+    return true;
 }

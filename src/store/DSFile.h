@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <sys/uio.h>
 
 // One open file of a container. While open, the file is held exclusively: a second open of
 // the same file fails, also from this process (flock on the open file, which a second open()
@@ -36,8 +37,14 @@ public:
     // Whole transfers: true only when every byte moved.
     bool ReadAll(uint64_t offset, void* buffer, size_t count);
     bool WriteAll(uint64_t offset, const void* buffer, size_t count);
+    // Reads or writes the parts one after the other from the offset, in as few calls as the
+    // system allows; true only when every byte moved. The parts may be changed on the way.
+    bool ReadAllParts(uint64_t offset, iovec* parts, size_t count);
+    bool WriteAllParts(uint64_t offset, iovec* parts, size_t count);
 
 private:
+    bool TransferParts(bool write, uint64_t offset, iovec* parts, size_t count);
+
     int fd_ = -1;
     std::string path_;
 };

@@ -104,13 +104,18 @@ inline std::string GetName(const uint8_t* field)
 
 // Names in the store compare without regard to letter case (ASCII letters only, as the C
 // library does in the "C" locale).
-inline std::string FoldCase(std::string_view text)
+inline void FoldCaseInPlace(std::string& text)
 {
-    std::string folded(text);
-    for (char& c : folded) {
+    for (char& c : text) {
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
     }
+}
+
+inline std::string FoldCase(std::string_view text)
+{
+    std::string folded(text);
+    FoldCaseInPlace(folded);
     return folded;
 }
 

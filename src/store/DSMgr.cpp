@@ -355,27 +355,24 @@ int DSMgr::DSAcquireObj(int32_t handle, DSObjectId id, std::string_view ownerNam
 {
     std::lock_guard lock(mutex_);
     DSContainer* store = FindStore(handle);
+    if (!store || ownerName.empty())
+        return kAcquireFailed;
+    // The batch keeps what is read for the writes that follow.
+    DSContainer::Batch batch(*store);
     DSObjectHeader header;
-    if (!store || ownerName.empty() || !ReadHeader(*store, id.headerIndex, header))
+    if (!ReadHeader(*store, id.headerIndex, header))
         return kAcquireFailed;
     if (header.owned)
         return ds::SameText(header.ownerName, ownerName) ? kOwnedBySameOwner : kOwnedByOther;
 
-    DSContainer::Batch batch(*store);
     const int32_t w = store->CreateRecord(RecordName(header.info.objectName, kWorkingSuffix));
     if (w < 0)
         return kAcquireFailed;
     header.owned = true;
     header.ownerName = ownerName;
     header.workingCopy = w;
-    std::string data;
-    bool ok = IsRecordOf(*store, header.info.id.dataIndex, header, kDataSuffix) &&
-              ReadWhole(*store, header.info.id.dataIndex, data);
-    int32_t written = 0;
-    if (ok && !data.empty()) {
-        const auto size = static_cast<int32_t>(data.size());
-        ok = store->WriteRecord(w, data.data(), size, 0, written) && written == size;
-    }
+    const bool ok = IsRecordOf(*store, header.info.id.dataIndex, header, kDataSuffix) &&
+                    store->CopyRecord(header.info.id.dataIndex, w, false);
     header.pendingLinks = header.links;
     if (!ok || !WriteHeader(*store, header)) {
         store->DeleteRecord(w);
@@ -415,22 +412,23 @@ bool DSMgr::UpdateObj(DSContainer& store, int mode, std::string_view ownerName, 
     if (bytes.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
         return false;
 
-    std::string current;
-    if (!ReadWhole(store, target, current))
+    // The plug-in gets the working copy in a buffer of the shared allocator and may replace it;
+    // the copy is read straight into that buffer.
+    int32_t length = 0;
+    if (!store.GetRecordSize(target, length))
         return false;
+    auto* representation = static_cast<unsigned char*>(DSAllocate(length));
+    int32_t read = 0;
+    if (length > 0 && (!representation || !store.ReadRecord(target, representation, length, 0, read) || read != length)) {
+        DSFree(representation);
+        return false;
+    }
     const DSTypeLibrary* library = libraries_.Get(header.info.typeName);
     if (!library) {
+        DSFree(representation);
         missingType = header.info.typeName;
         return false;
     }
-
-    // The plug-in gets the working copy in a buffer of the shared allocator and may replace it.
-    int32_t length = static_cast<int32_t>(current.size());
-    auto* representation = static_cast<unsigned char*>(DSAllocate(length));
-    if (length > 0 && !representation)
-        return false;
-    if (length > 0)
-        std::memcpy(representation, current.data(), current.size());
     const int32_t stored = library->update(&representation, &length,
                                            reinterpret_cast<const unsigned char*>(bytes.data()),
                                            static_cast<int32_t>(bytes.size()));
@@ -449,17 +447,18 @@ bool DSMgr::DSReleaseObj(int32_t handle, DSObjectId id, std::string_view ownerNa
 {
     std::lock_guard lock(mutex_);
     DSContainer* store = FindStore(handle);
+    if (!store || ownerName.empty())
+        return false;
+    DSContainer::Batch batch(*store);
     DSObjectHeader header;
-    if (!store || ownerName.empty() || !ReadHeader(*store, id.headerIndex, header) || !OwnedBy(header, ownerName))
+    if (!ReadHeader(*store, id.headerIndex, header) || !OwnedBy(header, ownerName))
         return false;
     const bool workingCopyIsOurs = IsRecordOf(*store, header.workingCopy, header, kWorkingSuffix);
-    DSContainer::Batch batch(*store);
 
     bool ok = true;
     if (commit == 1) {
-        std::string data;
         if (!workingCopyIsOurs || !IsRecordOf(*store, header.info.id.dataIndex, header, kDataSuffix) ||
-            !ReadWhole(*store, header.workingCopy, data) || !WriteWhole(*store, header.info.id.dataIndex, data)) {
+            !store->CopyRecord(header.workingCopy, header.info.id.dataIndex, true)) {
             batch.Finish(false);
             return false;
         }
@@ -536,10 +535,12 @@ bool DSMgr::LinkOp(int32_t handle, bool add, int mode, std::string_view ownerNam
 {
     std::lock_guard lock(mutex_);
     DSContainer* store = FindStore(handle);
-    DSObjectHeader header;
-    if (!store || !ReadHeader(*store, from.headerIndex, header))
+    if (!store)
         return false;
     DSContainer::Batch batch(*store);
+    DSObjectHeader header;
+    if (!ReadHeader(*store, from.headerIndex, header))
+        return false;
     bool changed = false;
     const bool ok = ChangeLink(*store, add, mode, ownerName, header, to, changed) &&
                     (!changed || WriteHeader(*store, header));

@@ -1,3 +1,6 @@
+#include <random>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "store/DSChecksum.h"
@@ -19,6 +22,42 @@ TEST(Checksum, XorUpdateFoldsBytesIntoTheirColumnAndOutAgain)
     EXPECT_EQ(checksum, (DSChecksum{0x33, 0x44, 0x11 ^ 0x55, 0x22}));
     XorChecksumUpdate(checksum, 14, bytes, sizeof bytes);
     EXPECT_EQ(checksum, (DSChecksum{0, 0, 0, 0}));
+}
+
+// Folding several bytes at once must give what folding them one at a time gives, whatever
+// column the range starts in and however long it is.
+TEST(Checksum, XorUpdateMatchesByteByByteFoldingAtEveryOffset)
+{
+    uint8_t bytes[23];
+    for (size_t i = 0; i < sizeof bytes; ++i)
+        bytes[i] = static_cast<uint8_t>(0x9D * (i + 1));
+    for (uint64_t offset = 0; offset < 8; ++offset) {
+        for (size_t count = 0; count <= sizeof bytes; ++count) {
+            DSChecksum expected{1, 2, 3, 4};
+            for (size_t i = 0; i < count; ++i)
+                expected[(offset + i) % 4] ^= bytes[i];
+            DSChecksum checksum{1, 2, 3, 4};
+            XorChecksumUpdate(checksum, offset, bytes, count);
+            EXPECT_EQ(checksum, expected) << "offset " << offset << ", count " << count;
+        }
+    }
+}
+
+// The joined CRC of two ranges is the CRC of both, for the body lengths of the blocks.
+TEST(Checksum, JoinedCrcsAreTheCrcOfBothRanges)
+{
+    std::mt19937 random(5);
+    for (const size_t second : {size_t(981), size_t(1013), size_t(1), size_t(0)}) {
+        const Crc32Joiner join(second);
+        for (const size_t first : {size_t(0), size_t(7), size_t(39), size_t(1020)}) {
+            std::string bytes(first + second, '\0');
+            for (char& c : bytes)
+                c = static_cast<char>(random());
+            EXPECT_EQ(join(Crc32(bytes.data(), first), Crc32(bytes.data() + first, second)),
+                      Crc32(bytes.data(), bytes.size()))
+                << first << " + " << second;
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <random>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include "store/DSDataFile.h"
 #include "store/DSDirFile.h"
@@ -52,6 +53,22 @@ TEST_F(ContainerFiles, EntriesAppendOnlyAtTheCount)
     EXPECT_EQ(index.Count(), 1);
 }
 
+// Entries near the start go out together with the header; the header's other bytes are
+// written back as they were, even when they are not the usual eight 0xFF.
+TEST_F(ContainerFiles, TheHeaderKeepsItsBytesWhenWrittenWithEntries)
+{
+    const std::string odd = "ABCDEFGH";
+    const char columns[4] = {'A' ^ 'E', 'B' ^ 'F', 'C' ^ 'G', 'D' ^ 'H'};
+    test::WriteFileBytes(Path("s.ndx"), std::string(columns, 4) + odd);
+    DSIndexFile index;
+    ASSERT_TRUE(index.Open(Path("s.ndx")));
+    ASSERT_TRUE(index.WriteEntry(0, {-2, 7}));
+    ASSERT_TRUE(index.WriteEntry(1, {0, 9}));
+    const std::string file = ReadFileBytes(Path("s.ndx"));
+    EXPECT_EQ(file.substr(4), odd + BE32(0xFFFFFFFE) + BE16(7) + BE32(0) + BE16(9));
+    EXPECT_TRUE(test::XorColumnsAreZero(file));
+}
+
 TEST_F(ContainerFiles, FreeingTheLastEntryRemovesOnlyThatEntry)
 {
     DSDirFile dir;
@@ -90,6 +107,26 @@ TEST_F(ContainerFiles, ANameOf32CharactersFillsItsField)
     EXPECT_EQ(dir.FindEntry(std::string(31, 'N')), -1);
     EXPECT_EQ(dir.FindEntry(""), -1);
     EXPECT_FALSE(dir.WriteEntry(1, {"", 0, 1})) << "an empty name is refused";
+}
+
+// Only a damaged file holds a name twice; the lowest entry holding it is the one found.
+TEST_F(ContainerFiles, ANameHeldTwiceIsFoundAtItsLowestEntry)
+{
+    DSDirFile dir;
+    ASSERT_TRUE(dir.Open(Path("s.dir")));
+    ASSERT_TRUE(dir.WriteEntry(0, {"b", 0, 0}));
+    ASSERT_TRUE(dir.WriteEntry(1, {"Same", 0, 1}));
+    ASSERT_TRUE(dir.WriteEntry(2, {"SAME", 0, 2}));
+    ASSERT_TRUE(dir.WriteEntry(0, {"same", 0, 0}));
+    EXPECT_EQ(dir.FindEntry("same"), 0);
+    ASSERT_TRUE(dir.FreeEntry(0));
+    EXPECT_EQ(dir.FindEntry("same"), 1);
+    ASSERT_TRUE(dir.WriteEntry(1, {"other", 0, 1}));
+    EXPECT_EQ(dir.FindEntry("same"), 2);
+    EXPECT_EQ(dir.FindEntry("OTHER"), 1);
+    dir.Close();
+    ASSERT_TRUE(dir.Open(Path("s.dir")));
+    EXPECT_EQ(dir.FindEntry("same"), 2);
 }
 
 TEST_F(ContainerFiles, BlocksCarryTheirCrcAndFreeBlocksThePattern)
@@ -169,6 +206,61 @@ TEST_F(ContainerFiles, ChecksumsHoldThroughAnySequenceOfWritesAndFrees)
         EXPECT_EQ(entry.size, entries[size_t(i)].size);
         EXPECT_EQ(entry.firstBlock, entries[size_t(i)].firstBlock);
     }
+}
+
+// Blocks read and written are kept in memory up to a budget and dropped beyond it. Work on
+// both sides of that line, in a batch and call by call, leaves the blocks as written, each
+// behind the CRC of its bytes.
+TEST_F(ContainerFiles, BlocksStayRightWhenMoreAreWrittenThanAreKept)
+{
+    const auto count = static_cast<int32_t>(DSDataFile::kKeptBlocks + 40);
+    auto blockOf = [](int32_t number, int round) {
+        DSBlock block;
+        block.flags = number % 3 == 0 ? 3 : 0;
+        block.used = static_cast<uint16_t>(number % 1000);
+        block.next = number % 3 == 0 ? -2 : number + 1;
+        for (size_t i = 0; i < block.area.size(); i += 97)
+            block.area[i] = static_cast<uint8_t>(number * 7 + round + int(i));
+        return block;
+    };
+    auto imageOf = [](const DSBlock& block) {
+        std::string raw = std::string(4, '\0') + char(block.flags) + BE16(block.used) + BE32(uint32_t(block.next)) +
+                          std::string(reinterpret_cast<const char*>(block.area.data()), block.area.size());
+        return BE32(uint32_t(crc32(0, reinterpret_cast<const Bytef*>(raw.data()) + 4, 1020))) + raw.substr(4);
+    };
+    std::vector<std::string> expected(static_cast<size_t>(count));
+    DSDataFile data;
+    ASSERT_TRUE(data.Open(Path("s.dat")));
+    data.BeginBatch();
+    for (int32_t n = 0; n < count; ++n) {
+        ASSERT_TRUE(data.WriteBlock(n, blockOf(n, 0)));
+        expected[size_t(n)] = imageOf(blockOf(n, 0));
+    }
+    ASSERT_TRUE(data.EndBatch());
+    // Call by call: rewrite some, move others' links, free a few (the last one is cut off).
+    for (int32_t n = 0; n < count; n += 311) {
+        ASSERT_TRUE(data.WriteBlock(n, blockOf(n, 1)));
+        expected[size_t(n)] = imageOf(blockOf(n, 1));
+        DSBlock relinked = blockOf(n + 1, 0);
+        relinked.flags &= ~2;
+        relinked.used = 12;
+        relinked.next = 5;
+        ASSERT_TRUE(data.Relink(n + 1, 2, 12, 5));
+        expected[size_t(n + 1)] = imageOf(relinked);
+        ASSERT_TRUE(data.FreeBlock(n + 2));
+        DSBlock freed;
+        freed.next = -1;
+        expected[size_t(n + 2)] = imageOf(freed);
+        DSBlock read;
+        ASSERT_TRUE(data.ReadBlock(n + 1, read));
+        EXPECT_EQ(read.used, 12);
+    }
+    ASSERT_TRUE(data.FreeBlock(count - 1));
+    expected.pop_back();
+    std::string file(8, '\xFF');
+    for (const std::string& image : expected)
+        file += image;
+    EXPECT_TRUE(ReadFileBytes(Path("s.dat")) == file);
 }
 
 TEST_F(ContainerFiles, AnOpenFileIsHeldAgainstEveryOtherOpener)

@@ -1,4 +1,6 @@
+#include <functional>
 #include <limits>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -307,6 +309,80 @@ TEST_F(ObjectManager, ACheckOutOutlivesTheManager)
     EXPECT_EQ(mgr->DSAcquireObj(client, info.id, "Other"), 2);
     ASSERT_TRUE(mgr->DSReleaseObj(client, info.id, "velk", 1));
     EXPECT_EQ(Read(info.id), "unsaved");
+}
+
+// The manager keeps blocks it read and wrote in memory and takes the CRCs of copied blocks
+// over. Every call on a store kept open must still leave on disk, when it returns, exactly the
+// bytes that the same call leaves on a store opened afresh for it, with nothing kept.
+TEST_F(ObjectManager, EveryCallLeavesTheBytesOfAStoreOpenedAfreshForIt)
+{
+    const std::filesystem::path freshRoot = folder / "fresh";
+    // Runs a call on both stores; false (and a failure) when results or files differ.
+    auto onBoth = [&](const std::function<int(DSMgr&, int32_t)>& call) {
+        const int kept = call(*mgr, client);
+        DSMgr fresh;
+        EXPECT_TRUE(fresh.DSSetRoot(freshRoot.string()));
+        const int32_t freshClient = fresh.DSOpenClient("Velk");
+        EXPECT_TRUE(fresh.DSOpenStore(freshClient, "velkdatastore"));
+        EXPECT_EQ(call(fresh, freshClient), kept);
+        for (const char* extension : {".dir", ".ndx", ".dat"}) {
+            const std::string file = std::string("velkdatastore") + extension;
+            if (test::ReadFileBytes(StoreFolder() / file) != test::ReadFileBytes(freshRoot / "velkdatastore" / file)) {
+                ADD_FAILURE() << file << " differs";
+                return false;
+            }
+        }
+        return true;
+    };
+    auto store = [&](DSObjectId id, const std::string& bytes, int commit) {
+        return onBoth([&](DSMgr& m, int32_t c) { return m.DSAcquireObj(c, id, "Velk"); }) &&
+               onBoth([&](DSMgr& m, int32_t c) { return int(m.DSUpdateObj(c, 0, "Velk", id, bytes)); }) &&
+               onBoth([&](DSMgr& m, int32_t c) { return int(m.DSReleaseObj(c, id, "Velk", commit)); });
+    };
+
+    std::mt19937 random(29);
+    std::vector<DSObjectId> ids;
+    // Sizes at and around the block capacities (981 first, 1013 further).
+    const int sizes[] = {0, 1, 980, 981, 982, 1994, 1995, 3007, 5000};
+    for (int step = 0; step < 160; ++step) {
+        const int pick = static_cast<int>(random() % 8);
+        int size = sizes[random() % std::size(sizes)];
+        if (random() % 2 == 0)
+            size = int(random() % 6000);
+        const std::string bytes(size_t(size), char('a' + step % 26));
+        if (ids.size() < 2 || pick == 0) {
+            DSObjectId id;
+            ASSERT_TRUE(onBoth([&](DSMgr& m, int32_t c) {
+                DSObjectInfo info;
+                info.typeName = "plain";
+                info.objectName = "obj" + std::to_string(step);
+                const bool created = m.DSCreateObj(c, false, "Velk", info);
+                id = info.id;
+                return int(created);
+            }));
+            ids.push_back(id);
+            ASSERT_TRUE(store(id, bytes, 1));
+            continue;
+        }
+        const size_t which = random() % ids.size();
+        const DSObjectId id = ids[which];
+        const DSObjectId other = ids[random() % ids.size()];
+        if (pick <= 4) {
+            ASSERT_TRUE(store(id, bytes, pick == 4 ? 0 : 1)) << step;
+        } else if (pick <= 6) {
+            const bool add = pick == 5;
+            ASSERT_TRUE(onBoth([&](DSMgr& m, int32_t c) { return m.DSAcquireObj(c, id, "Velk"); }));
+            ASSERT_TRUE(onBoth([&](DSMgr& m, int32_t c) {
+                return int(add ? m.DSAddLink(c, 0, "Velk", id, other) : m.DSRemoveLink(c, 0, "Velk", id, other));
+            }));
+            ASSERT_TRUE(onBoth([&](DSMgr& m, int32_t c) { return int(m.DSReleaseObj(c, id, "Velk", 1)); }));
+        } else {
+            ASSERT_TRUE(onBoth([&](DSMgr& m, int32_t c) { return m.DSAcquireObj(c, id, "Velk"); }));
+            ASSERT_TRUE(onBoth([&](DSMgr& m, int32_t c) { return int(m.DSDeleteObj(c, false, "Velk", id)); }));
+            ids.erase(ids.begin() + std::ptrdiff_t(which));
+        }
+    }
+    EXPECT_TRUE(Problems().empty()) << ::testing::PrintToString(Problems());
 }
 
 }  // namespace

@@ -297,17 +297,9 @@ bool DSDataFile::WriteBlock(int32_t number, const DSBlock& block, int32_t sameBo
     const size_t areaBody = body - ds::kBlockAreaOffset;
     target.bodyCrcKnown = kept && target.bodyCrcKnown && body == BodyOffset(raw[ds::kBlockFlagsOffset]) &&
                           std::memcmp(raw + body, block.area.data() + areaBody, block.area.size() - areaBody) == 0;
-    ds::PutBE32(raw + ds::kBlockCrcOffset, 0);
-    raw[ds::kBlockFlagsOffset] = block.flags;
-    ds::PutBE16(raw + ds::kBlockUsedOffset, block.used);
-    ds::PutBE32(raw + ds::kBlockNextOffset, static_cast<uint32_t>(block.next));
+    PutHead(raw, block.flags, block.used, block.next);
     std::memcpy(raw + ds::kBlockAreaOffset, block.area.data(), block.area.size());
-    target.crcDue = true;
-    TakeBodyCrc(target, number, sameBodyAs);
-    MarkDirty(number, target);
-    if (number == blockCount_)
-        ++blockCount_;
-    return Finish();
+    return FinishChange(target, number, sameBodyAs);
 }
 
 bool DSDataFile::WriteFilled(int32_t number, uint8_t flags, uint16_t used, int32_t next, std::string_view name,
@@ -334,14 +326,26 @@ bool DSDataFile::WriteFilled(int32_t number, uint8_t flags, uint16_t used, int32
     if (sameHead && sameBody)
         return Finish();  // nothing changes
     target.bodyCrcKnown = target.bodyCrcKnown && sameBody;
-    ds::PutBE32(raw + ds::kBlockCrcOffset, 0);
-    raw[ds::kBlockFlagsOffset] = flags;
-    ds::PutBE16(raw + ds::kBlockUsedOffset, used);
-    ds::PutBE32(raw + ds::kBlockNextOffset, static_cast<uint32_t>(next));
+    PutHead(raw, flags, used, next);
     if (first)
         std::memcpy(raw + ds::kBlockAreaOffset, nameField, ds::kNameSize);
     if (!sameBody)
         std::memcpy(raw + body, bytes, ds::kBlockSize - body);
+    return FinishChange(target, number, sameBodyAs);
+}
+
+// The head of a changed block; its CRC is filled in when the block goes out.
+void DSDataFile::PutHead(uint8_t* raw, uint8_t flags, uint16_t used, int32_t next)
+{
+    ds::PutBE32(raw + ds::kBlockCrcOffset, 0);
+    raw[ds::kBlockFlagsOffset] = flags;
+    ds::PutBE16(raw + ds::kBlockUsedOffset, used);
+    ds::PutBE32(raw + ds::kBlockNextOffset, static_cast<uint32_t>(next));
+}
+
+// Marks a changed block for writing, growing the file when it is the block after the last.
+bool DSDataFile::FinishChange(Kept& target, int32_t number, int32_t sameBodyAs)
+{
     target.crcDue = true;
     TakeBodyCrc(target, number, sameBodyAs);
     MarkDirty(number, target);
@@ -376,10 +380,7 @@ bool DSDataFile::Relink(int32_t number, uint8_t dropFlags, uint16_t used, int32_
         return Finish();  // nothing changes
     // The body stays; its CRC does too unless the body now starts elsewhere.
     target->bodyCrcKnown = target->bodyCrcKnown && BodyOffset(flags) == BodyOffset(raw[ds::kBlockFlagsOffset]);
-    ds::PutBE32(raw + ds::kBlockCrcOffset, 0);
-    raw[ds::kBlockFlagsOffset] = flags;
-    ds::PutBE16(raw + ds::kBlockUsedOffset, used);
-    ds::PutBE32(raw + ds::kBlockNextOffset, static_cast<uint32_t>(next));
+    PutHead(raw, flags, used, next);
     target->crcDue = true;
     MarkDirty(number, *target);
     return Finish();

@@ -88,6 +88,8 @@ private:
     };
 
     Kept& Keep(int32_t number);
+    static void PutHead(uint8_t* raw, uint8_t flags, uint16_t used, int32_t next);
+    bool FinishChange(Kept& target, int32_t number, int32_t sameBodyAs);
     void TakeBodyCrc(Kept& target, int32_t number, int32_t sameBodyAs);
     Kept* KeepFromFile(int32_t number);
     void MarkDirty(int32_t number, Kept& kept);

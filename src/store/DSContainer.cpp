@@ -49,13 +49,22 @@ void DSContainer::BeginBatch()
 
 bool DSContainer::EndBatch()
 {
-    const bool dir = dir_.EndBatch();
-    const bool index = index_.EndBatch();
-    const bool data = data_.EndBatch();
-    if (dir && index && data)
-        return true;
-    kept_.clear();  // the files were read afresh
-    return false;
+    // Blocks first, then the links, then the entries that point at them: a write that fails
+    // part-way leaves the old chains and sizes naming blocks that still read as before.
+    bool ok = data_.EndBatch();
+    if (ok) {
+        ok = index_.EndBatch();
+    } else {
+        index_.DropBatch();
+    }
+    if (ok) {
+        ok = dir_.EndBatch();
+    } else {
+        dir_.DropBatch();
+    }
+    if (!ok)
+        kept_.clear();  // the files were read afresh
+    return ok;
 }
 
 bool DSContainer::IsBlock(int32_t number) const

@@ -169,6 +169,9 @@ bool DSDataFile::Flush()
     if (ok && blockCount_ < diskCount_)
         ok = file_.TruncateAt(BlockOffset(blockCount_));
     std::sort(dirty_.begin(), dirty_.end());
+    // Blocks added at the end go out first: nothing names them until the links are written,
+    // so a failure there leaves every record as it was. Blocks rewritten in place follow.
+    std::stable_partition(dirty_.begin(), dirty_.end(), [this](int32_t number) { return number >= diskCount_; });
     // Each run of neighbouring changed blocks goes out in one call, straight from memory.
     std::vector<iovec>& run = parts_;
     run.clear();

@@ -75,6 +75,14 @@ bool DSEntryFile::EndBatch()
     return Flush();
 }
 
+void DSEntryFile::DropBatch()
+{
+    if (batchDepth_ > 0 && --batchDepth_ > 0)
+        return;
+    if (IsOpen() && !Load())
+        CloseFile();
+}
+
 bool DSEntryFile::Flush()
 {
     if (!IsOpen())

@@ -28,6 +28,8 @@ public:
     bool IsOpen() const { return file_.IsOpen(); }
     void BeginBatch() { ++batchDepth_; }
     bool EndBatch();
+    // Ends the outermost batch without writing: the mirror is read afresh from the file.
+    void DropBatch();
     int32_t Count() const { return count_; }
     // The lowest free entry, or the count when none is free; new entries go there.
     int32_t FirstFree() const { return freeEntries_.empty() ? count_ : *freeEntries_.begin(); }

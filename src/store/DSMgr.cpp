@@ -66,6 +66,12 @@ DSMgr::~DSMgr()
     clients_.clear();
 }
 
+void DSMgr::SetMessageSink(MessageSink sink)
+{
+    std::lock_guard lock(mutex_);
+    messageSink_ = std::move(sink);
+}
+
 void DSMgr::SetNextClientHandle(int32_t handle)
 {
     nextClientHandle.store(handle);
@@ -395,8 +401,13 @@ bool DSMgr::DSUpdateObj(int32_t handle, int mode, std::string_view ownerName, DS
     }
     // Shown without the lock: the box waits for the user-interface thread, which may itself
     // be waiting to use the store.
-    if (missingType)
-        velk::ShowMessage(velk::Format("DSMgr::DSUpdateObj: DLL file not found: %s", missingType->c_str()), velk::MB_OK);
+    if (missingType) {
+        const std::string text = velk::Format("DSMgr::DSUpdateObj: DLL file not found: %s", missingType->c_str());
+        if (messageSink_)
+            messageSink_(text);
+        else
+            velk::ShowMessage(text, velk::MB_OK);
+    }
     return ok;
 }
 

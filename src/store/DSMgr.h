@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -87,6 +88,13 @@ public:
     bool DSAddLink(int32_t handle, int mode, std::string_view ownerName, DSObjectId from, DSObjectId to);
     bool DSRemoveLink(int32_t handle, int mode, std::string_view ownerName, DSObjectId from, DSObjectId to);
 
+    // Where the manager's message boxes go. By default they are shown at once (after the
+    // manager's lock is released); a caller that holds a lock of its own around the manager
+    // takes them here and shows them once it has let go, since a box waits for the
+    // user-interface thread. An empty function restores the default.
+    using MessageSink = std::function<void(const std::string&)>;
+    void SetMessageSink(MessageSink sink);
+
     // Tests only: the value the next client handle is taken from.
     static void SetNextClientHandle(int32_t handle);
 
@@ -114,4 +122,5 @@ private:
     std::string root_;
     std::map<int32_t, std::unique_ptr<Client>> clients_;
     DSTypeLibraries libraries_;
+    MessageSink messageSink_;
 };

@@ -32,19 +32,6 @@ bool ReadObjectHeader(DSMgr& manager, int32_t handle, const DSObjectInfo& info, 
            header.info.objectName == info.objectName;
 }
 
-// True when the type's plug-in file is known to be missing. Checked before an update so
-// that the manager's "DLL file not found" box is not shown while the front end's lock is
-// held: a worker thread holding it would wait for the user-interface thread, which may be
-// waiting for the lock. Type names the manager refuses anyway are left to it.
-bool IsPluginMissing(const std::string& typeName)
-{
-    if (typeName.empty() || typeName.find('/') != std::string::npos || typeName.find("..") != std::string::npos)
-        return false;
-    const std::filesystem::path folder = velk::PluginFolder();
-    std::error_code error;
-    return folder.is_absolute() && !std::filesystem::exists(folder / (typeName + ".so"), error);
-}
-
 }  // namespace
 
 class CTsxDataStore::Lock {
@@ -73,6 +60,8 @@ private:
 CTsxDataStore::CTsxDataStore()
 {
     devices_.SetRetypeHandler([this](const std::string& name, const std::string& model) { RetypeDevice(name, model); });
+    // Every manager call runs under the front end's lock: its boxes wait until that is let go.
+    manager_.SetMessageSink([this](const std::string& text) { DeferMessage(text); });
 }
 
 CTsxDataStore::~CTsxDataStore() = default;
@@ -245,11 +234,6 @@ int CTsxDataStore::WriteDeviceData(const std::string& name, std::string_view byt
     }
     // A failed update leaves the object checked out with its working copy unchanged; the
     // next write goes on from here.
-    if (IsPluginMissing(info.typeName)) {
-        DeferMessage(velk::Format("DSMgr::DSUpdateObj: DLL file not found: %s", info.typeName.c_str()));
-        Log("Write to data store failed for device %s", name);
-        return 0;
-    }
     if (!manager_.DSUpdateObj(clientHandle_, 0, clientName_, info.id, bytes)) {
         Log("Write to data store failed for device %s", name);
         return 0;

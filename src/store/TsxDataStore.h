@@ -21,10 +21,12 @@
 //
 // Every public operation holds one recursive lock for its whole run, so the scheduler's
 // send run and the user-interface thread may both call; a replay step called back from
-// ApplyEditMessagesToPanels may call in again on the same thread. No question is put while
-// the lock is held: the delete confirmation and the copy prompt come before or outside it,
-// and a missing type plug-in's "DSMgr::DSUpdateObj: DLL file not found: %s" is shown once
-// the outermost call has let the lock go. Failures of reads and writes are written to the
+// ApplyEditMessagesToPanels may call in again on the same thread. The front end puts no
+// question of its own while the lock is held: the delete confirmation and the copy prompt
+// come before or outside it, and the manager's boxes (a missing type plug-in's
+// "DSMgr::DSUpdateObj: DLL file not found: %s") are shown once the outermost call has let the
+// lock go. The replay steps do run under it: a box an editor shows there holds up a send run
+// until it is closed. Failures of reads and writes are written to the
 // program log with their prepared texts; otherwise the results tell.
 class CTsxDataStore {
 public:
@@ -48,6 +50,8 @@ public:
     int OpenStore(const std::string& rootDirectory, const std::string& storeName, int unused = 0);
     // True from a successful OpenStore until CloseStore or CloseClient.
     bool IsStoreOpen() const;
+    // Close the store before its files are copied, moved or replaced: an open store keeps
+    // parts of them in memory and writes them back, and its file lock is only advisory here.
     void CloseStore();
     void CloseClient();
     std::string GetRootDirectory() const;

@@ -1,6 +1,8 @@
 // Stores damaged on disk: every operation must end, fail where it meets the damage, and leave
 // the rest of the store usable.
+#include <csignal>
 #include <functional>
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +55,39 @@ public:
         EXPECT_EQ(Read(good.id), goodData);
     }
 };
+
+// A commit whose blocks cannot be written (here: the disk refuses to let the data file grow)
+// must not leave the committed record naming blocks that were never written: the data goes
+// out before the links and sizes that point at it, so the old configuration still reads.
+TEST_F(CorruptStore, AFailedCommitKeepsTheOldDataReadable)
+{
+    OpenStore();
+    const DSObjectInfo& info = good;
+    const std::string bigger(5000, 'x');
+    ASSERT_EQ(mgr->DSAcquireObj(client, info.id, "Velk"), 0);
+    ASSERT_TRUE(mgr->DSUpdateObj(client, 0, "Velk", info.id, bigger));
+
+    std::error_code error;
+    const uint64_t dataSize = std::filesystem::file_size(StoreFolder() / "velkdatastore.dat", error);
+    ASSERT_FALSE(error);
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old;
+    limit.rlim_cur = dataSize;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const bool committed = mgr->DSReleaseObj(client, info.id, "Velk", 1);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(committed);
+    CloseStore();
+    OpenStore();
+    std::string data;
+    EXPECT_TRUE(mgr->DSReadObj(client, info.id, data));
+    EXPECT_EQ(data, goodData);
+    EXPECT_TRUE(Problems().empty());
+}
 
 TEST_F(CorruptStore, ACyclicChainFailsInsteadOfLooping)
 {

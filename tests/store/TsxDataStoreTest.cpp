@@ -452,6 +452,46 @@ TEST_F(TsxDataStoreTest, TwoThreadsUseTheFrontEndAtOnce)
     EXPECT_EQ(Read("A"), "config " + std::to_string(kRounds - 1));
 }
 
+// A plug-in that is there but cannot be used: the manager's box must wait until the front end
+// has let go, or a send run waiting on the box would hold up the user-interface thread.
+TEST_F(TsxDataStoreTest, APluginBoxIsShownWithoutHoldingTheFrontEnd)
+{
+    test::TestFolder share;
+    std::filesystem::create_directories(share / "plugins");
+    std::filesystem::copy_file(PluginFolder() / "rlp32.so", share.Path() / "plugins" / "rlp32.so");
+    std::filesystem::copy_file(VELK_TEST_NOEXPORT_PLUGIN, share.Path() / "plugins" / "mkp64.so");
+    test::ScopedEnv shareDir("VELK_SHARE_DIR", share.Path().string());
+    ASSERT_EQ(store.CreateDevice("M1", "MKP-64"), 1);
+
+    class ProbingPrompt : public test::ScriptedPrompt {
+    public:
+        explicit ProbingPrompt(CTsxDataStore& store) : store_(store) {}
+        int MessageBox(const std::string& text, unsigned style, const std::string& caption) override
+        {
+            auto done = std::make_shared<std::promise<int>>();
+            std::future<int> count = done->get_future();
+            other = std::thread([this, done] { done->set_value(store_.GetDeviceCount()); });
+            reachable = count.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+            return test::ScriptedPrompt::MessageBox(text, style, caption);
+        }
+        bool reachable = false;
+        std::thread other;  // joined once the front end is let go
+
+    private:
+        CTsxDataStore& store_;
+    } prompt(store);
+    prompt.AnswerMessage(IDOK);
+    Prompt* previous = InstallPrompt(&prompt);
+    const int written = store.WriteDeviceData("M1", "abc");
+    InstallPrompt(previous);
+    if (prompt.other.joinable())
+        prompt.other.join();
+
+    EXPECT_EQ(written, 0);
+    EXPECT_EQ(prompt.Texts(), std::vector<std::string>{"DSMgr::DSUpdateObj: DLL file not found: mkp64"});
+    EXPECT_TRUE(prompt.reachable) << "the front end was still held while the box was up";
+}
+
 TEST_F(TsxDataStoreTest, TheDeleteQuestionIsAskedWithoutHoldingTheFrontEnd)
 {
     ASSERT_EQ(store.CreateDevice("RLP1", "RLP-32"), 1);

@@ -266,6 +266,17 @@ bool DSMgr::DSReadObj(int32_t handle, DSObjectId id, std::string& data)
     return store && ReadWhole(*store, id.dataIndex, data);
 }
 
+bool DSMgr::DSGetObjHeader(int32_t handle, DSObjectId id, DSObjectHeader& header)
+{
+    std::lock_guard lock(mutex_);
+    DSContainer* store = FindStore(handle);
+    DSObjectHeader read;
+    if (!store || !ReadHeader(*store, id.headerIndex, read) || read.info.id != id)
+        return false;
+    header = std::move(read);
+    return true;
+}
+
 bool DSMgr::DSCreateObj(int32_t handle, bool unowned, std::string_view ownerName, DSObjectInfo& info)
 {
     std::lock_guard lock(mutex_);

@@ -66,6 +66,9 @@ public:
     bool DSGetObjInfo(int32_t handle, DSObjectId id, DSObjectInfo& info);
     // The committed data, whole (empty for an empty object).
     bool DSReadObj(int32_t handle, DSObjectId id, std::string& data);
+    // The object's whole header record (owner, links, pending links), when the record at
+    // id.headerIndex reads as the header of that very object.
+    bool DSGetObjHeader(int32_t handle, DSObjectId id, DSObjectHeader& header);
 
     // Creates the object of info's kind, type name and object name; unless unowned it starts
     // checked out by the owner with an empty working copy. The new id is put into info.

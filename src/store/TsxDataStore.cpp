@@ -20,16 +20,10 @@ void Log(const char* format, const std::string& name)
     velk::WriteProgramLog(velk::Format(format, name.c_str()));
 }
 
-// The whole header of an object, links included. The manager has no call that gives it, so
-// the header record is read the way object data is read, with the header record standing in
-// for the data record, and checked to be the header of that very object.
+// The whole header of an object, links included, checked to be that very object's.
 bool ReadObjectHeader(DSMgr& manager, int32_t handle, const DSObjectInfo& info, DSObjectHeader& header)
 {
-    std::string bytes;
-    if (!manager.DSReadObj(handle, DSObjectId{info.id.headerIndex, info.id.headerIndex}, bytes))
-        return false;
-    return DecodeObjectHeader(bytes, header) && header.info.id == info.id &&
-           header.info.objectName == info.objectName;
+    return manager.DSGetObjHeader(handle, info.id, header) && header.info.objectName == info.objectName;
 }
 
 }  // namespace

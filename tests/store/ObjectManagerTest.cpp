@@ -199,6 +199,14 @@ TEST_F(ObjectManager, LinksAppearOnBothSidesOnlyAfterTheCommit)
     EXPECT_TRUE(mgr->DSAddLink(client, 5, "Velk", a.id, b.id));
     EXPECT_TRUE(Header("A").links.empty());
     EXPECT_FALSE(mgr->DSAddLink(client, 1, "", b.id, a.id));
+
+    // The manager gives the same header as the files hold, and only for the object's own id.
+    DSObjectHeader header;
+    ASSERT_TRUE(mgr->DSGetObjHeader(client, b.id, header));
+    EXPECT_EQ(header.links, std::vector<DSObjectId>{a.id});
+    EXPECT_EQ(header.info.objectName, "B");
+    EXPECT_FALSE(mgr->DSGetObjHeader(client, DSObjectId{b.id.headerIndex, a.id.dataIndex}, header));
+    EXPECT_FALSE(mgr->DSGetObjHeader(client, DSObjectId{b.id.dataIndex, b.id.dataIndex}, header));
 }
 
 TEST_F(ObjectManager, ASelfLinkKeepsBothItsSides)

@@ -64,6 +64,9 @@ int main(int argc, char** argv)
         if (startup.InitInstance(QApplication::arguments().mid(1))) {
             prompt.SetParent(startup.MainFrame());
             result = QApplication::exec();
+            // From here on nobody answers a box: a worker that asks while it is being stopped
+            // must not wait for the user-interface thread, which is waiting for it.
+            prompt.Close();
             startup.ExitInstance();
         }
         prompt.SetParent(nullptr);

@@ -7,21 +7,14 @@
 #include <QPushButton>
 #include <QThread>
 
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
 namespace velk {
 
 namespace {
-
-// Runs f on the user-interface thread and waits for its result.
-template <typename F>
-auto OnUiThread(F f) -> decltype(f())
-{
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() == app->thread())
-        return f();
-    decltype(f()) result{};
-    QMetaObject::invokeMethod(app, [&] { result = f(); }, Qt::BlockingQueuedConnection);
-    return result;
-}
 
 QString Q(const std::string& text)
 {
@@ -39,7 +32,56 @@ QMessageBox::Icon IconOf(unsigned style)
     }
 }
 
+// One question carried to the user-interface thread. The asking thread may give up on it
+// (the prompt was closed) only while it has not started; once started it runs to its end.
+template <typename R>
+struct PendingAnswer {
+    enum State { kWaiting, kRunning, kDone, kAbandoned };
+    std::mutex mutex;
+    std::condition_variable changed;
+    State state = kWaiting;
+    R result{};
+};
+
 }  // namespace
+
+// Runs f on the user-interface thread and waits for its result.
+template <typename F>
+auto QtPrompt::OnUiThread(F f, decltype(f()) closedAnswer) -> decltype(f())
+{
+    using R = decltype(f());
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread())
+        return f();
+    if (closed_)
+        return closedAnswer;
+    auto pending = std::make_shared<PendingAnswer<R>>();
+    QMetaObject::invokeMethod(
+        app,
+        [pending, &f] {
+            {
+                std::lock_guard lock(pending->mutex);
+                if (pending->state != PendingAnswer<R>::kWaiting)
+                    return;  // the asking thread gave up; f and what it refers to are gone
+                pending->state = PendingAnswer<R>::kRunning;
+            }
+            R result = f();
+            std::lock_guard lock(pending->mutex);
+            pending->result = std::move(result);
+            pending->state = PendingAnswer<R>::kDone;
+            pending->changed.notify_all();
+        },
+        Qt::QueuedConnection);
+    std::unique_lock lock(pending->mutex);
+    while (pending->state != PendingAnswer<R>::kDone) {
+        if (closed_ && pending->state == PendingAnswer<R>::kWaiting) {
+            pending->state = PendingAnswer<R>::kAbandoned;
+            return closedAnswer;
+        }
+        pending->changed.wait_for(lock, std::chrono::milliseconds(50));
+    }
+    return std::move(pending->result);
+}
 
 int QtPrompt::MessageBox(const std::string& text, unsigned style, const std::string& caption)
 {
@@ -57,7 +99,7 @@ int QtPrompt::MessageBox(const std::string& text, unsigned style, const std::str
         case QMessageBox::No: return int(IDNO);
         default: return (style & kButtonMask) == MB_OK ? int(IDOK) : int(IDCANCEL);
         }
-    });
+    }, (style & kButtonMask) == MB_OK ? int(IDOK) : int(IDCANCEL));
 }
 
 int QtPrompt::Choice(const std::string& caption, const std::string& text, const std::vector<std::string>& buttons)
@@ -72,7 +114,7 @@ int QtPrompt::Choice(const std::string& caption, const std::string& text, const 
             if (box.clickedButton() == added[i])
                 return static_cast<int>(i);
         return -1;
-    });
+    }, -1);
 }
 
 std::optional<std::string> QtPrompt::FileName(const FileDialogRequest& request)
@@ -87,7 +129,7 @@ std::optional<std::string> QtPrompt::FileName(const FileDialogRequest& request)
         if (name.isEmpty())
             return std::nullopt;
         return name.toLocal8Bit().toStdString();
-    });
+    }, std::nullopt);
 }
 
 std::optional<std::string> QtPrompt::Folder(const std::string& caption, const std::string& start)
@@ -97,12 +139,12 @@ std::optional<std::string> QtPrompt::Folder(const std::string& caption, const st
         if (folder.isEmpty())
             return std::nullopt;
         return folder.toLocal8Bit().toStdString();
-    });
+    }, std::nullopt);
 }
 
 int QtPrompt::Dialog(ModalDialog& dialog)
 {
-    return OnUiThread([&] { return dialog.RunModal(); });
+    return OnUiThread([&] { return dialog.RunModal(); }, int(IDCANCEL));
 }
 
 }  // namespace velk

@@ -1,18 +1,25 @@
 #pragma once
 
+#include <atomic>
+
 #include "Prompt.h"
 
 class QWidget;
 
 namespace velk {
 
-// Shows Qt dialogs. Calls from another thread are carried to the user-interface thread as a
-// blocking queued call; the caller must hold no lock that the user-interface thread needs.
+// Shows Qt dialogs. Calls from another thread are carried to the user-interface thread, and
+// the calling thread waits for the answer; it must hold no lock that the user-interface thread
+// needs. Once Close() has been called (the event loop has ended and the program is waiting for
+// its worker threads), a thread that asks, or is still waiting, gets the answer that changes
+// nothing (IDOK to a plain box, IDCANCEL or "closed" to every question) instead of waiting for
+// a user-interface thread that no longer answers.
 class QtPrompt : public Prompt {
 public:
     // parent: the window the dialogs belong to, or nullptr; may be set later.
     explicit QtPrompt(QWidget* parent = nullptr) : parent_(parent) {}
     void SetParent(QWidget* parent) { parent_ = parent; }
+    void Close() { closed_ = true; }
 
     int MessageBox(const std::string& text, unsigned style, const std::string& caption) override;
     int Choice(const std::string& caption, const std::string& text,
@@ -22,7 +29,11 @@ public:
     int Dialog(ModalDialog& dialog) override;
 
 private:
+    template <typename F>
+    auto OnUiThread(F f, decltype(f()) closedAnswer) -> decltype(f());
+
     QWidget* parent_;
+    std::atomic<bool> closed_{false};
 };
 
 }  // namespace velk

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <thread>
 
 #include "platform/Prompt.h"
@@ -58,6 +59,23 @@ TEST(Prompt, QtPromptAnswersWorkerThreadOnUiThread)
     EXPECT_TRUE(done);
     EXPECT_EQ(result, IDNO);
     EXPECT_TRUE(answeredOnUiThread);
+}
+
+// At shutdown the user-interface thread waits for the workers and answers nothing more: a
+// worker waiting for an answer must get one once the prompt is closed.
+TEST(Prompt, ClosedQtPromptReleasesAWaitingWorker)
+{
+    QtPrompt prompt;
+    std::atomic<int> result{0};
+    std::thread worker([&] { result = prompt.MessageBox("Connect failed", MB_YESNO, "Velk"); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the question is queued, unanswered
+    EXPECT_EQ(result.load(), 0);
+    prompt.Close();
+    worker.join();
+    EXPECT_EQ(result.load(), IDCANCEL);
+    // The question left in the queue is dropped without being shown.
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST(Prompt, FallbackAnswersChangeNothing)

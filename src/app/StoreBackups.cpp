@@ -183,14 +183,19 @@ void StoreBackups::CommitOrRevertDataStore(const std::string& root, int revert)
         app_.ExportPending = 0;
     }
     store_.CloseStore();
-    if (revert) {
-        const fs::path local = LocalPath(root);
-        if (IsFolder(local / kSafetyCopyName))
-            ReplaceFolder(local / kSafetyCopyName, local / kStoreName);
-    } else {
+    if (revert)
+        RevertStoreFolder(root);
+    else
         CopyDataStore(root, {}, kCommit);
-    }
     store_.OpenStore(root);
+}
+
+bool StoreBackups::RevertStoreFolder(const std::string& root)
+{
+    const fs::path local = LocalPath(root);
+    if (!IsFolder(local / kSafetyCopyName))
+        return true;
+    return ReplaceFolder(local / kSafetyCopyName, local / kStoreName);
 }
 
 void StoreBackups::BackupOnEvent(int event)
@@ -205,7 +210,7 @@ void StoreBackups::BackupOnEvent(int event)
     BackupDataStore(kBackupOpenStore, {}, event);
 }
 
-void StoreBackups::BackupDataStore(int mode, const std::string& root, int event)
+bool StoreBackups::BackupDataStore(int mode, const std::string& root, int event)
 {
     const std::tm now = clock_();
     const std::string rootText = mode == kRecoveryBackup ? root : store_.GetRootDirectory();
@@ -222,22 +227,26 @@ void StoreBackups::BackupDataStore(int mode, const std::string& root, int event)
     const std::string target = JoinPath(app_.BackupDirectory, name);
     const std::string source = FolderOfPath(rootText);
     if (!IsFolder(LocalPath(source)))
-        return;
+        return false;
 
     store_.CloseStore();
-    CopyDataStore(source, target, kBackup);
+    const bool copied = CopyDataStore(source, target, kBackup);
     const fs::path localTarget = LocalPath(target);
+    // The lock names whoever holds the document folder now; in a backup it would keep every
+    // other computer out of it.
+    Remove(localTarget / kLockFileName);
     if (mode == kBackupOpenStore) {
         Remove(localTarget / kSafetyCopyName);
         store_.OpenStore(source);
-        return;
+        return copied;
     }
     // The recovery backup keeps the last saved state as its store.
-    if (IsFolder(localTarget / kSafetyCopyName)) {
-        Remove(localTarget / kStoreName);
-        std::error_code ignored;
-        fs::rename(localTarget / kSafetyCopyName, localTarget / kStoreName, ignored);
-    }
+    if (!copied || !IsFolder(localTarget / kSafetyCopyName))
+        return false;
+    Remove(localTarget / kStoreName);
+    std::error_code error;
+    fs::rename(localTarget / kSafetyCopyName, localTarget / kStoreName, error);
+    return !error;
 }
 
 void StoreBackups::WriteVersionFile()
@@ -273,6 +282,10 @@ void StoreBackups::RestoreDataStoreFromBackup()
     }
     if (!IsFolder(backup / kStoreName)) {
         ShowMessage(Format("%s holds no datastore: nothing was restored.", backupText.c_str()));
+        return;
+    }
+    if (checkDocument_ && !checkDocument_(*chosen)) {
+        ShowMessage(Format("%s cannot be read: nothing was restored.", chosenPath.string().c_str()));
         return;
     }
     if (!AskYesNo(Format("Do you want to restore the datastore : %s into this one: %s? Please note that this "

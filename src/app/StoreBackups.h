@@ -47,6 +47,9 @@ public:
     void SetAutomaticExport(std::function<void()> run) { automaticExport_ = std::move(run); }
     // The application's open-document operation, with which a restore ends.
     void SetOpenDocument(std::function<bool(const std::string& path)> open) { openDocument_ = std::move(open); }
+    // Whether a document file reads cleanly; a restore checks the chosen one before it
+    // replaces anything.
+    void SetCheckDocument(std::function<bool(const std::string& path)> check) { checkDocument_ = std::move(check); }
 
     // Commit: the store of the root source into its safety copy; revert: the safety copy's
     // files over the store (the copy stays); backup: the contents of the folder source into
@@ -56,13 +59,18 @@ public:
     // Runs a pending automatic export, closes the store, then commits (refreshes the safety
     // copy) or reverts (the safety copy takes the store's place), and reopens the store.
     void CommitOrRevertDataStore(const std::string& root, int revert);
+    // The revert alone, for a root whose store is closed: the safety copy takes the store's
+    // place by renaming, so it needs no room on the disk and either happens whole or not at
+    // all (the safety copy then stays). true when done or when there is no safety copy.
+    bool RevertStoreFolder(const std::string& root);
     // A backup of the open store when the event's row is active and the store is not the
     // default one of a new document.
     void BackupOnEvent(int event);
     // Mode kBackupOpenStore: a backup of the open store's folder, without its safety copy.
     // Mode kRecoveryBackup: a backup of the folder root in which the safety copy takes the
     // store's place ("_AUTOSAVE"); the store is left closed for the caller to open.
-    void BackupDataStore(int mode, const std::string& root, int event);
+    // Backups hold no lock file. true when the backup was made whole.
+    bool BackupDataStore(int mode, const std::string& root, int event);
     // The command "Restore DataStore from Backup".
     void RestoreDataStoreFromBackup();
     // Writes the version file of the open store; a failure is shown and changes nothing else.
@@ -82,6 +90,7 @@ private:
     LocalClock clock_;
     std::function<void()> automaticExport_;
     std::function<bool(const std::string&)> openDocument_;
+    std::function<bool(const std::string&)> checkDocument_;
 };
 
 }  // namespace velk

@@ -96,10 +96,7 @@ int StoreLock::AcquireStoreLock(const std::string& documentPath)
         const std::string previous = lockFilePath_;
         ReadStoreLock(lockPath);
         if (holderAddress_ != address) {
-            ShowMessage(Format("The DataStore File is locked by     \nDNS Name: %s   \nIP Address: %s on   \n%s  \n"
-                               "Lock File Location:  \n%s      ",
-                               hostNameText_.c_str(), holderAddress_.c_str(), lockTime_.c_str(), lockPath.c_str()),
-                        MB_OK);
+            ShowLockedMessage(lockPath);
             lockFilePath_ = previous;
             return 0;
         }
@@ -108,6 +105,30 @@ int StoreLock::AcquireStoreLock(const std::string& documentPath)
         ReleaseStoreLock();
     lockFilePath_ = lockPath;
     return 1;
+}
+
+int StoreLock::CheckStoreLock(const std::string& documentPath)
+{
+    const std::string lockPath = FolderOfPath(documentPath) + kLockFileName;
+    std::error_code error;
+    if (!std::filesystem::exists(LocalPath(lockPath), error) && !error)
+        return 1;
+    const std::string address = GetHostNameAndAddress();
+    const std::string held = lockFilePath_;
+    ReadStoreLock(lockPath);
+    lockFilePath_ = held;
+    if (holderAddress_ == address)
+        return 1;
+    ShowLockedMessage(lockPath);
+    return 0;
+}
+
+void StoreLock::ShowLockedMessage(const std::string& lockPath) const
+{
+    ShowMessage(Format("The DataStore File is locked by     \nDNS Name: %s   \nIP Address: %s on   \n%s  \n"
+                       "Lock File Location:  \n%s      ",
+                       hostNameText_.c_str(), holderAddress_.c_str(), lockTime_.c_str(), lockPath.c_str()),
+                MB_OK);
 }
 
 void StoreLock::ReleaseStoreLock()

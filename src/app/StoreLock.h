@@ -36,6 +36,11 @@ public:
     // is released only when the new one was taken, so a refusal costs the open document
     // nothing.
     int AcquireStoreLock(const std::string& documentPath);
+    // Whether this computer may write into the store beside the document path without
+    // taking its lock (a save into that folder): 1 when the folder has no lock file or one of
+    // this computer; 0 when another computer holds it (the refusal has been shown). The lock
+    // held stays as it is.
+    int CheckStoreLock(const std::string& documentPath);
     // Deletes the lock file when this computer holds it; the path is kept.
     void ReleaseStoreLock();
     // Fills the holder's address, host name and time from a lock file; a file that cannot
@@ -53,6 +58,8 @@ public:
 private:
     enum class Create { Created, Exists, Failed };
     Create CreateLockFile(const std::string& lockPath, const std::string& text);
+    // The refusal, naming the holder last read.
+    void ShowLockedMessage(const std::string& lockPath) const;
 
     std::string lockFilePath_;
     std::string holderAddress_;

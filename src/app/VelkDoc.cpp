@@ -9,6 +9,7 @@
 #include "app/VelkApp.h"
 #include "model/ConfNameFormatter.h"
 #include "platform/Format.h"
+#include "platform/ProgramLog.h"
 #include "platform/Prompt.h"
 #include "platform/TextFile.h"
 #include "store/DSOverwriteWarnDlg.h"
@@ -28,6 +29,21 @@ bool IsFolder(const fs::path& path)
 {
     std::error_code ignored;
     return fs::is_directory(path, ignored);
+}
+
+// Transfers write below the mount directory and the data subdirectory: a subdirectory read
+// from a document may name folders there, never a way out of it.
+bool StaysInsideItsFolder(const std::string& subdirectory)
+{
+    size_t start = 0;
+    for (;;) {
+        const size_t end = subdirectory.find_first_of("/\\", start);
+        if (subdirectory.compare(start, end == std::string::npos ? std::string::npos : end - start, "..") == 0)
+            return false;
+        if (end == std::string::npos)
+            return true;
+        start = end + 1;
+    }
 }
 
 }  // namespace
@@ -59,6 +75,11 @@ CVelkDoc::CVelkDoc(CVelkApp& app)
     // The restored document replaces the open one in its own folder: there is nothing left to
     // save first.
     backups_.SetOpenDocument([this](const std::string& path) { return OnOpenDocument(path) != 0; });
+    backups_.SetCheckDocument([](const std::string& path) {
+        const auto bytes = velk::ReadBinaryFile(path);
+        size_t storeSection = 0;
+        return bytes && CheckFile(*bytes, storeSection);
+    });
 }
 
 CVelkDoc::~CVelkDoc() = default;
@@ -219,7 +240,7 @@ int CVelkDoc::OnOpenDocument(const std::string& path)
     BackupOnEvent(CVelkApp::kBackupOnOpen);
     ShowPath(path);
     pathName_ = path;
-    modified_ = false;
+    modified_ = keptUnsavedBesideSafetyCopy_;
     return 1;
 }
 
@@ -227,6 +248,7 @@ int CVelkDoc::OpenStoreWithRecovery(const std::string& path, int openMode)
 {
     const std::string folder = velk::WithSlash(velk::FolderOfPath(path));
     const std::string root = Store.GetRootDirectory();
+    keptUnsavedBesideSafetyCopy_ = false;
 
     // Until a store was opened there is nothing to revert, and no store is made outside the
     // document's folder.
@@ -239,10 +261,12 @@ int CVelkDoc::OpenStoreWithRecovery(const std::string& path, int openMode)
     if (leftover) {
         if (velk::AskYesNo("Program terminated abruptly. Do you want to revert to your last saved datastore?")) {
             CopyDataStore(folder, {}, velk::StoreBackups::kRevert);
-        } else {
-            BackupDataStore(velk::StoreBackups::kRecoveryBackup, folder, CVelkApp::kBackupOnOpen);
+        } else if (BackupDataStore(velk::StoreBackups::kRecoveryBackup, folder, CVelkApp::kBackupOnOpen)) {
             std::error_code ignored;
             fs::remove_all(velk::LocalPath(folder) / velk::kSafetyCopyName, ignored);
+        } else {
+            // The safety copy is the only last save left: it stays until a save replaces it.
+            keptUnsavedBesideSafetyCopy_ = true;
         }
     } else if (root.empty() || !velk::SameFolder(folder, root)) {
         CopyDataStore(folder, {}, velk::StoreBackups::kCommit);
@@ -275,9 +299,12 @@ int CVelkDoc::OnSaveDocument(const std::string& path)
     if (!velk::SameFolder(oldRoot, newRoot) && !SaveIntoFolder(path, oldRoot, newRoot))
         return 0;
 
+    // A document that could not be written is no save: the safety copy keeps the last one.
     const bool written = WriteDocumentFile(path);
-    WriteVersionFile();
-    CommitOrRevertDataStore(newRoot, 0);
+    if (written) {
+        WriteVersionFile();
+        CommitOrRevertDataStore(newRoot, 0);
+    }
     ShowPath(path);
     if (!written)
         return 0;
@@ -287,10 +314,15 @@ int CVelkDoc::OnSaveDocument(const std::string& path)
 }
 
 // The store follows the document into another folder; the old folder keeps its last saved
-// state and no safety copy. false (store open at the old place, nothing copied) when the
-// engineer cancels the overwrite warning or the document cannot be written there.
+// state and no safety copy. false (store open at the old place, nothing copied) when another
+// computer holds that folder, the engineer cancels the overwrite warning or the document
+// cannot be written there; false too (the store open at the old place with its unsaved
+// changes and its safety copy) when the store could not be copied there whole.
 bool CVelkDoc::SaveIntoFolder(const std::string& path, const std::string& oldRoot, const std::string& newRoot)
 {
+    // Another computer's open store must not be written into.
+    if (!lock_.CheckStoreLock(path))
+        return false;
     // Written first with the store still open, so that a folder that takes no file costs
     // nothing; written again below once the store is in its new place.
     velk::ArchiveWriter archive;
@@ -317,19 +349,27 @@ bool CVelkDoc::SaveIntoFolder(const std::string& path, const std::string& oldRoo
     }
 
     std::vector<std::string> failed;
-    Store.CopyStore(oldRoot, newRoot, prompt, &failed);
+    const bool copied = Store.CopyStore(oldRoot, newRoot, prompt, &failed) != 0;
     Store.OpenStore(newRoot, CTsxDataStore::kStoreName, kStoreOpenMode);
-    CopyDataStore(oldRoot, {}, velk::StoreBackups::kRevert);
-    std::error_code ignored;
-    fs::remove_all(velk::LocalPath(oldRoot) / velk::kSafetyCopyName, ignored);
-
-    if (!failed.empty()) {
+    if (!copied || !Store.IsStoreOpen()) {
+        // What is not in the new folder would be lost with the old folder's unsaved changes.
+        Store.CloseStore();
+        Store.CloseClient();
+        Store.OpenStore(oldRoot, CTsxDataStore::kStoreName, kStoreOpenMode);
         std::string names;
         for (const auto& name : failed)
             names += (names.empty() ? "" : ", ") + name;
-        velk::ShowMessage(velk::Format("These devices could not be copied into the datastore in %s: %s",
-                                       newRoot.c_str(), names.c_str()));
+        if (names.empty())
+            velk::ShowMessage(velk::Format("The datastore in %s could not be opened. The configuration was not saved there.",
+                                           newRoot.c_str()));
+        else
+            velk::ShowMessage(velk::Format("These devices could not be copied into the datastore in %s: %s. The "
+                                           "configuration was not saved there.",
+                                           newRoot.c_str(), names.c_str()));
+        return false;
     }
+    // The old folder's store goes back to its last save: the safety copy takes its place.
+    backups_.RevertStoreFolder(oldRoot);
     return true;
 }
 
@@ -432,8 +472,12 @@ void CVelkDoc::ApplyFields(const FileFields& fields)
 {
     FileVersion = fields.version;
     ReservedText = fields.reservedText;
-    if (fields.dataSubdirectory)
+    if (fields.dataSubdirectory && StaysInsideItsFolder(*fields.dataSubdirectory))
         Transfer.DataSubdirectory = *fields.dataSubdirectory;
+    else if (fields.dataSubdirectory)
+        velk::WriteProgramLog(velk::Format("The data subdirectory %s of the document was not taken: it leads out of "
+                                           "the shared directory.",
+                                           fields.dataSubdirectory->c_str()));
     LogicalSourceObject = fields.logicalSourceObject;
     LogicalDestObject = fields.logicalDestObject;
     DeviceListObject = fields.deviceListObject;

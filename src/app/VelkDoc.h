@@ -99,7 +99,7 @@ public:
     }
     void CommitOrRevertDataStore(const std::string& root, int revert) { backups_.CommitOrRevertDataStore(root, revert); }
     void BackupOnEvent(int event) { backups_.BackupOnEvent(event); }
-    void BackupDataStore(int mode, const std::string& root, int event) { backups_.BackupDataStore(mode, root, event); }
+    bool BackupDataStore(int mode, const std::string& root, int event) { return backups_.BackupDataStore(mode, root, event); }
     static std::string FormatTwoDigits(int number) { return velk::StoreBackups::FormatTwoDigits(number); }
     void RestoreDataStoreFromBackup() { backups_.RestoreDataStoreFromBackup(); }
     void WriteVersionFile() { backups_.WriteVersionFile(); }
@@ -151,4 +151,7 @@ private:
     velk::StoreBackups backups_;
     std::string pathName_;
     bool modified_ = false;
+    // The open kept unsaved store changes beside a safety copy that still holds the last save
+    // (its recovery backup failed): the document counts as modified, so a close asks first.
+    bool keptUnsavedBesideSafetyCopy_ = false;
 };

@@ -139,6 +139,23 @@ TEST_F(StoreBackupsTest, RecoveryBackupHoldsTheLastSavedStore)
     EXPECT_FALSE(store.open);  // the open step opens it next
 }
 
+TEST_F(StoreBackupsTest, BackupsCarryNoLockFile)
+{
+    // The lock names the computer that holds the folder now; in a backup it would lock every
+    // other computer out of that backup for good.
+    Put(documentFolder / "velk.lock", "[IP ADDRESS]\r\n10.0.0.5\r\n");
+    test::Prompts().AnswerMessage(IDOK);
+    backups.BackupDataStore(StoreBackups::kBackupOpenStore, {}, CVelkApp::kBackupOnMenu);
+    test::Prompts().AnswerMessage(IDOK);
+    backups.BackupDataStore(StoreBackups::kRecoveryBackup, store.root, CVelkApp::kBackupOnOpen);
+
+    for (const char* name : {"Studio1_20111107_140509__MENU", "Studio1_20111107_140509__AUTOSAVE"}) {
+        EXPECT_EQ(Get(Backup(name) / "studio.vlk"), "document") << name;
+        EXPECT_FALSE(fs::exists(Backup(name) / "velk.lock")) << name;
+    }
+    EXPECT_EQ(Get(documentFolder / "velk.lock"), "[IP ADDRESS]\r\n10.0.0.5\r\n");
+}
+
 TEST_F(StoreBackupsTest, BackupFolderInsideTheDocumentFolderIsNotCopiedIntoItself)
 {
     app.BackupDirectory = (documentFolder / "backups").string();
@@ -318,6 +335,23 @@ TEST_F(RestoreTest, CurrentFolderOrAFolderWithoutStoreIsRefused)
     EXPECT_EQ(Get(documentFolder / "studio.vlk"), "document");
     EXPECT_EQ(Get(documentFolder / "velkdatastore" / "velkdatastore.dat"), "edited");
     EXPECT_EQ(store.closes, 0);
+}
+
+TEST_F(RestoreTest, ABackupWhoseDocumentCannotBeReadIsRefused)
+{
+    std::string checked;
+    backups.SetCheckDocument([&](const std::string& path) {
+        checked = path;
+        return false;
+    });
+    Choose(backupFolder / "old.vlk");
+    test::Prompts().AnswerMessage(IDOK);
+    backups.RestoreDataStoreFromBackup();
+
+    EXPECT_EQ(checked, (backupFolder / "old.vlk").string());
+    EXPECT_EQ(test::Prompts().Texts().at(1), (backupFolder / "old.vlk").string() + " cannot be read: nothing was restored.");
+    EXPECT_TRUE(fs::exists(documentFolder / "studio.vlk")) << "the current configuration stays";
+    EXPECT_EQ(opened, "");
 }
 
 TEST_F(RestoreTest, FailedCopyLeavesTheConfigurationUntouched)

@@ -37,11 +37,11 @@ std::tm Noon()
 }
 
 // The fields of a ".vlk" file up to the store's section, for a version and the fields it has.
-std::string FileHead(int version)
+std::string FileHead(int version, const std::string& dataSubdirectory = "run")
 {
     std::string bytes = Bytes({version, 0, 0, 0}) + Bytes({9}) + "D:\\elsewh" + Bytes({0});
     if (version >= 6)
-        bytes += Bytes({3}) + "run";
+        bytes += Bytes({static_cast<int>(dataSubdirectory.size())}) + dataSubdirectory;
     bytes += Bytes({3}) + "src" + Bytes({3}) + "dst" + Bytes({4}) + "type";
     if (version >= 3)
         bytes += Bytes({8}) + "10.9.8.7";
@@ -153,6 +153,27 @@ TEST_F(VelkDocTest, OlderVersionsReadByTheirRules)
     }
 }
 
+TEST_F(VelkDocTest, DataSubdirectoryOfTheFileStaysInsideTheSharedDirectory)
+{
+    // Transfers write their files under the mount directory and this folder: a document may
+    // name folders there, never a way out of it.
+    const struct {
+        std::string stored;
+        const char* expected;
+    } cases[] = {
+        {"run", "run"},       {"sub\\dir", "sub\\dir"},    {"..\\..\\home\\x", "temp"},
+        {"../../etc", "temp"}, {"..", "temp"},             {"sub\\..\\..\\x", "temp"},
+    };
+    for (const auto& c : cases) {
+        doc->Transfer.DataSubdirectory = "temp";
+        const std::string bytes = FileHead(6, c.stored) + Bytes({1}) + "s" + Bytes({1}) + "r" + Bytes({0, 0, 0, 0});
+        ArchiveReader archive(bytes);
+        ASSERT_TRUE(doc->Serialize(archive)) << c.stored;
+        EXPECT_EQ(doc->Transfer.DataSubdirectory, c.expected) << c.stored;
+        EXPECT_EQ(doc->LogicalSourceObject, "src") << c.stored;  // the rest of the file is read
+    }
+}
+
 TEST_F(VelkDocTest, NewAddSaveAsCloseAndReopen)
 {
     AddDevice(*doc, "RLP 1", "[PANEL]\nrlp one\n");
@@ -230,6 +251,55 @@ TEST_F(VelkDocTest, YesToSavingKeepsTheChanges)
     EXPECT_EQ(doc->GetPathName(), DocPath("Studio1"));
 }
 
+TEST_F(VelkDocTest, SaveThatCannotWriteTheDocumentKeepsTheLastSave)
+{
+    MakeSavedDocument("Studio1", {{"RLP 1", "saved"}});
+    ASSERT_TRUE(doc->FileOpen(DocPath("Studio1")));
+    ASSERT_EQ(doc->Store.WriteDeviceData("RLP 1", "edited"), 1);
+
+    // A document name the file cannot take (a folder of that name is in the way).
+    const fs::path blocked = Folder("Studio1") / "other.vlk";
+    fs::create_directories(blocked / "in the way");
+    test::Prompts().AnswerMessage(IDOK);
+    EXPECT_EQ(doc->OnSaveDocument(blocked.string()), 0);
+    EXPECT_EQ(test::Prompts().Texts().at(0), "Failed to save document.");
+    EXPECT_EQ(doc->GetPathName(), DocPath("Studio1"));
+
+    // The failed save is no save: closing drops the change, as it does for any unsaved one.
+    doc->OnCloseDocument();
+    auto reopened = MakeDocument();
+    ASSERT_TRUE(reopened->FileOpen(DocPath("Studio1")));
+    EXPECT_EQ(DeviceText(*reopened, "RLP 1"), "saved");
+}
+
+TEST_F(VelkDocTest, SaveAsThatCannotCopyTheStoreKeepsTheConfigurationWhereItWas)
+{
+    MakeSavedDocument("Studio1", {{"RLP 1", "saved"}, {"RLP 2", "two"}});
+    ASSERT_TRUE(doc->FileOpen(DocPath("Studio1")));
+    ASSERT_EQ(doc->Store.WriteDeviceData("RLP 1", "edited"), 1);
+
+    // A folder whose store cannot be made (a file is where its folder would go).
+    fs::create_directories(Folder("Target"));
+    ASSERT_TRUE(WriteBinaryFile(Folder("Target") / "velkdatastore", "not a store"));
+    test::Prompts().AnswerMessage(IDOK);
+    EXPECT_EQ(doc->OnSaveDocument(DocPath("Target")), 0);
+    EXPECT_EQ(test::Prompts().Texts().at(0),
+              "These devices could not be copied into the datastore in " + Folder("Target").string() +
+                  "/: RLP 1, RLP 2. The configuration was not saved there.");
+
+    // Still the document of its own folder, its unsaved change and its safety copy kept.
+    EXPECT_EQ(doc->GetPathName(), DocPath("Studio1"));
+    EXPECT_EQ(doc->Store.GetRootDirectory(), Folder("Studio1").string() + "/");
+    EXPECT_EQ(DeviceText(*doc, "RLP 1"), "edited");
+    EXPECT_EQ(DeviceText(*doc, "RLP 2"), "two");
+    EXPECT_TRUE(fs::is_directory(Folder("Studio1") / "velkdatastore_copy"));
+    EXPECT_EQ(doc->OnSaveDocument(DocPath("Studio1")), 1);
+    doc->OnCloseDocument();
+    auto reopened = MakeDocument();
+    ASSERT_TRUE(reopened->FileOpen(DocPath("Studio1")));
+    EXPECT_EQ(DeviceText(*reopened, "RLP 1"), "edited");
+}
+
 class CrashRecoveryTest : public VelkDocTest {
 protected:
     // A run that opened the document, changed a device and ended without closing it.
@@ -277,6 +347,28 @@ TEST_F(CrashRecoveryTest, NoKeepsTheChangesAndBacksUpTheLastSave)
     auto reopened = MakeDocument();
     ASSERT_TRUE(reopened->FileOpen(DocPath("Studio1")));
     EXPECT_EQ(DeviceText(*reopened, "RLP 1"), "unsaved");
+}
+
+TEST_F(CrashRecoveryTest, NoWithAFailedBackupKeepsTheLastSave)
+{
+    // A backup folder that cannot take the recovery backup.
+    ASSERT_TRUE(WriteBinaryFile(Folder("backups"), "a file, not a folder"));
+    test::Prompts().AnswerMessage(IDNO);
+    test::Prompts().AnswerMessage(IDOK);  // the copy failed
+    ASSERT_TRUE(doc->FileOpen(DocPath("Studio1")));
+    EXPECT_EQ(test::Prompts().Texts().at(1).rfind("SHCOPY gave error ", 0), 0u);
+    EXPECT_EQ(DeviceText(*doc, "RLP 1"), "unsaved");
+
+    // The last save is nowhere else: its safety copy stays, and the close asks before the
+    // unsaved state gives way to it.
+    EXPECT_TRUE(fs::is_directory(Folder("Studio1") / "velkdatastore_copy"));
+    EXPECT_TRUE(doc->IsModified());
+    test::Prompts().AnswerMessage(IDNO);
+    ASSERT_TRUE(doc->CloseDocument());
+    EXPECT_EQ(test::Prompts().Texts().at(2), "Save changes to " + DocPath("Studio1") + "?");
+    auto reopened = MakeDocument();
+    ASSERT_TRUE(reopened->FileOpen(DocPath("Studio1")));
+    EXPECT_EQ(DeviceText(*reopened, "RLP 1"), "saved");
 }
 
 class OverwriteTest : public VelkDocTest {
@@ -348,6 +440,50 @@ TEST_F(OverwriteTest, PromptAsksForEachExistingObject)
     EXPECT_EQ(TargetText("RLP 1"), "target one");
     EXPECT_EQ(TargetText("RLP 2"), "source two");
     EXPECT_EQ(TargetText("RLP 3"), "source three");
+}
+
+TEST_F(OverwriteTest, OldFolderGetsItsLastSaveBackWhenItsStoreCannotBeWrittenOver)
+{
+    ASSERT_EQ(doc->Store.WriteDeviceData("RLP 1", "edited"), 1);
+    const fs::path oldStore = Folder("Source") / "velkdatastore";
+    AnswerWarning(CDSOverwriteWarnDlg::kPrompt);
+    test::Prompts().AnswerDialog([&](ModalDialog&) {
+        // While the objects are copied the old store becomes something nothing can be copied
+        // into (the copy reads through the files it already holds open).
+        fs::rename(oldStore, Folder("Source") / "moved aside");
+        EXPECT_TRUE(WriteBinaryFile(oldStore, "cannot be written over"));
+        return IDOK;
+    });
+    test::Prompts().AnswerDialog([](ModalDialog&) { return IDOK; });
+    ASSERT_EQ(doc->OnSaveDocument(DocPath("Target")), 1);
+    doc->OnCloseDocument();
+    EXPECT_EQ(TargetText("RLP 1"), "edited");
+
+    // The old folder's store is its last save again, and its safety copy is used up by that.
+    EXPECT_FALSE(fs::exists(Folder("Source") / "velkdatastore_copy"));
+    auto source = MakeDocument();
+    ASSERT_TRUE(source->FileOpen(DocPath("Source")));
+    EXPECT_EQ(DeviceText(*source, "RLP 1"), "source one");
+    EXPECT_EQ(DeviceText(*source, "RLP 3"), "source three");
+}
+
+TEST_F(OverwriteTest, FolderThatAnotherComputerHoldsIsNotSavedInto)
+{
+    ASSERT_EQ(doc->Store.WriteDeviceData("RLP 1", "edited"), 1);
+    auto other = MakeDocument("10.0.0.9");
+    ASSERT_TRUE(other->FileOpen(DocPath("Target")));
+
+    test::Prompts().AnswerMessage(IDOK);
+    EXPECT_EQ(doc->OnSaveDocument(DocPath("Target")), 0);
+    EXPECT_EQ(test::Prompts().Texts().at(0).rfind("The DataStore File is locked by     \nDNS Name: studio ", 0), 0u);
+    EXPECT_EQ(ReadBinaryFile(DocPath("Target")).value_or(""), targetFile);
+    EXPECT_EQ(DeviceText(*other, "RLP 1"), "target one");
+
+    // This document stays in its folder, with its lock and its unsaved change.
+    EXPECT_EQ(doc->GetPathName(), DocPath("Source"));
+    EXPECT_EQ(DeviceText(*doc, "RLP 1"), "edited");
+    EXPECT_TRUE(fs::exists(Folder("Source") / "velk.lock"));
+    other->OnCloseDocument();
 }
 
 TEST_F(VelkDocTest, OpenThatFailsLeavesTheOpenDocumentAlone)

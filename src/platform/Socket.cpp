@@ -263,27 +263,54 @@ int Socket::ReceiveFrom(void* data, size_t size, uint32_t* fromAddress, uint16_t
     return static_cast<int>(got);
 }
 
-bool Socket::Connect(const std::string& address, uint16_t port)
+bool Socket::Connect(const std::string& address, uint16_t port, const std::function<bool()>& abandon)
 {
     in_addr parsed{};
-    if (inet_pton(AF_INET, address.c_str(), &parsed) != 1) {
+    // A device's address comes from its roll-call reply untrimmed: take it as inet_addr
+    // would, trailing blanks included.
+    if (inet_aton(address.c_str(), &parsed) == 0) {
         lastError_ = WSAEINVAL;
         return false;
     }
     const sockaddr_in to = MakeAddress(parsed.s_addr, port);
+    const int flags = ::fcntl(fd_, F_GETFL, 0);
+    if (flags < 0)
+        return Fail(), false;
+    // A non-blocking socket's owner waits for the outcome itself.
+    if (flags & O_NONBLOCK)
+        return ::connect(fd_, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0 || (Fail(), false);
+    // The connect runs without blocking and is waited for in slices, so that the wait can be
+    // given up; the system's own time-out still ends it. The socket blocks again afterwards.
+    if (::fcntl(fd_, F_SETFL, flags | O_NONBLOCK) != 0)
+        return Fail(), false;
+    const bool connected = WaitForConnect(to, abandon);
+    ::fcntl(fd_, F_SETFL, flags);
+    return connected;
+}
+
+bool Socket::WaitForConnect(const sockaddr_in& to, const std::function<bool()>& abandon)
+{
+    constexpr int kSliceMs = 100;
     if (::connect(fd_, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0)
         return true;
-    if (errno != EINTR)
+    if (errno != EINPROGRESS && errno != EINTR)
         return Fail(), false;
-    // An interrupted connect goes on in the background; wait for its outcome.
     pollfd entry{fd_, POLLOUT, 0};
-    while (::poll(&entry, 1, -1) < 0) {
-        if (errno != EINTR)
+    for (;;) {
+        if (abandon && abandon()) {
+            lastError_ = WSAEINTR;
+            return false;
+        }
+        const int ready = ::poll(&entry, 1, kSliceMs);
+        if (ready > 0)
+            break;
+        if (ready < 0 && errno != EINTR)
             return Fail(), false;
     }
     int error = 0;
     socklen_t length = sizeof error;
-    ::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &length);
+    if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+        return Fail(), false;
     if (error == 0)
         return true;
     lastError_ = WsaErrorFromErrno(error);

@@ -2,7 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+
+struct sockaddr_in;
 
 namespace velk {
 
@@ -101,8 +104,10 @@ public:
     int ReceiveFrom(void* data, size_t size, uint32_t* fromAddress = nullptr, uint16_t* fromPort = nullptr);
 
     // Streams. Connect blocks until the connection is made or refused (the system's own
-    // time-out applies). A text that is no dotted address fails with WSAEINVAL.
-    bool Connect(const std::string& address, uint16_t port);
+    // time-out applies). A text that is no dotted address fails with WSAEINVAL. While it
+    // waits it asks abandon (when given) every 100 ms; once that says yes it gives up and
+    // fails with WSAEINTR, so that a thread being stopped need not wait for the time-out.
+    bool Connect(const std::string& address, uint16_t port, const std::function<bool()>& abandon = {});
     bool Listen(int backlog);
     // A connection taken from a listening socket; not open on failure.
     Socket Accept();
@@ -118,6 +123,7 @@ public:
 
 private:
     int Fail();
+    bool WaitForConnect(const sockaddr_in& to, const std::function<bool()>& abandon);
 
     int fd_ = -1;
     int lastError_ = 0;

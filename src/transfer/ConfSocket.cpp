@@ -17,7 +17,7 @@ void CConfSocket::RegisterCommand(int32_t commandId, const std::string& baseName
     commands_.emplace(commandId, Command{false, baseName});
 }
 
-int CConfSocket::init()
+int CConfSocket::init(const std::function<bool()>& abandon)
 {
     if (!socket_.Create(velk::Socket::Kind::Stream)) {
         const int code = socket_.LastError();
@@ -26,8 +26,10 @@ int CConfSocket::init()
                           velk::MB_OK);
         return -1;
     }
-    if (socket_.Connect(address_, static_cast<uint16_t>(port_)))
+    if (socket_.Connect(address_, static_cast<uint16_t>(port_), abandon))
         return 1;
+    if (abandon && abandon())
+        return -2;
     const int code = socket_.LastError();
     velk::ShowMessage(velk::Format("Could not get socket to connect: %d: 0x%x: %s", 0, code,
                                    velk::SocketConnectErrorText(code, address_, port_).c_str()),

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -33,8 +34,9 @@ public:
 
     // 1 connected; -1 the socket could not be created, -2 the connection failed. A failure
     // is shown in a message box ("Could not get socket to connect: 0: 0x274d: ..." for a
-    // refused connection).
-    int init();
+    // refused connection). abandon (when given) is asked while the connection is waited for:
+    // once it says yes the attempt ends with -2 and no box, as nobody is waiting for one.
+    int init(const std::function<bool()>& abandon = {});
     // One blocking send; its result (bytes sent, or -1).
     int sendChars(const void* data, size_t length);
     // Reads and reports every whole status record waiting; a part record waits.

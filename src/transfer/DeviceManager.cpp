@@ -86,7 +86,11 @@ int32_t DeviceManager::Run()
 
 void DeviceManager::ServiceOnce()
 {
-    while (auto request = TakeRequest()) {
+    // A stop leaves the requests still queued to the destructor.
+    while (!IsStopRequested()) {
+        auto request = TakeRequest();
+        if (!request)
+            break;
         const int32_t kind = request->GetKind();
         const auto* transfer = dynamic_cast<const DevMgrMsgXferDevCfg*>(request.get());
         if (transfer && kind >= transfer_format::kProgramPanel && kind <= transfer_format::kLocateOff)
@@ -131,7 +135,9 @@ void DeviceManager::Transfer(const DevMgrMsgXferDevCfg& request)
         return;
     }
 
-    if (connection->init() != 1) {
+    // A device that does not answer keeps the connect waiting for the system's time-out,
+    // minutes on end; a stop must not wait that long.
+    if (connection->init([this] { return IsStopRequested(); }) != 1) {
         connection->Close();
         ReportGeneral({}, "Could Not Initialize Socket");
         return;

@@ -47,7 +47,8 @@ public:
     // thread.
     void SendGeneralStatus(const std::string& text);
 
-    // One cycle of the body: handle every queued request, then service the open connections.
+    // One cycle of the body: handle the queued requests (none more once a stop is asked for),
+    // then service the open connections.
     void ServiceOnce();
     size_t GetOpenConnectionCount() const { return openConnections_.load(); }
 

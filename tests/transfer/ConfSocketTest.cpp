@@ -104,3 +104,22 @@ TEST_F(ConfSocketTest, PerCommandMessageKeepsAllHundredCharacters)
 }
 
 }  // namespace
+
+namespace {
+
+// A device's address is kept as its roll-call reply gave it, blanks after it included.
+TEST(SocketConnect, TakesAnAddressWithTrailingBlanks)
+{
+    velk::Socket listener;
+    ASSERT_TRUE(listener.Create(velk::Socket::Kind::Stream));
+    ASSERT_TRUE(listener.Bind("127.0.0.1", 0));
+    ASSERT_TRUE(listener.Listen(1));
+    velk::Socket client;
+    ASSERT_TRUE(client.Create(velk::Socket::Kind::Stream));
+    EXPECT_TRUE(client.Connect("127.0.0.1   ", listener.LocalPort()));
+    velk::Socket refused;
+    ASSERT_TRUE(refused.Create(velk::Socket::Kind::Stream));
+    EXPECT_FALSE(refused.Connect("not an address", listener.LocalPort()));
+}
+
+}  // namespace

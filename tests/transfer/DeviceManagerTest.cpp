@@ -228,6 +228,36 @@ TEST_F(DeviceManagerTest, FailedSendDropsTheConnectionAtOnce)
     EXPECT_EQ(manager.GetOpenConnectionCount(), 0u);
 }
 
+TEST_F(DeviceManagerTest, StopDoesNotWaitForAConnectThatHangs)
+{
+    // A listener whose one-place queue is taken: the system drops further connection requests,
+    // so a connect to it waits for the system's time-out, minutes on end.
+    velk::Socket full;
+    ASSERT_TRUE(full.Create(velk::Socket::Kind::Stream));
+    ASSERT_TRUE(full.Bind("127.0.0.1", 0));
+    ASSERT_TRUE(full.Listen(0));
+    velk::Socket queued;
+    ASSERT_TRUE(queued.Create(velk::Socket::Kind::Stream));
+    ASSERT_TRUE(queued.Connect("127.0.0.1", full.LocalPort()));
+    auto request = Request(1, {{"PANEL 1", "panel1.conf"}});
+    request->SetPort(full.LocalPort());
+    auto manager = NewManager();
+    ASSERT_TRUE(manager->Start());
+    manager->Post(std::move(request));
+    ASSERT_TRUE(log.WaitFor(1, 2s, [] {}));  // the command file's report comes right before the connect
+    std::this_thread::sleep_for(200ms);
+
+    const auto stopAsked = std::chrono::steady_clock::now();
+    manager->Stop(false);
+    for (int i = 0; i < 200 && manager->IsRunning(); ++i)
+        std::this_thread::sleep_for(10ms);
+    const auto took = std::chrono::steady_clock::now() - stopAsked;
+    full.Close();  // a connect still waiting is refused at its next try
+    EXPECT_LT(took, 1500ms);  // the next service cycle, not the system's connect time-out
+    manager.reset();
+    EXPECT_EQ(log.General(), std::vector<std::string>{"-|Could Not Initialize Socket"});
+}
+
 TEST_F(DeviceManagerTest, SilentDeviceIsDroppedAfterThirtyMinutes)
 {
     std::atomic<int64_t> nowMs{1000};

@@ -7,6 +7,7 @@
 #include "app/StoreBackups.h"
 #include "app/VelkApp.h"
 #include "platform/TextFile.h"
+#include "support/LocalTime.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestFolder.h"
 
@@ -14,18 +15,6 @@ namespace velk {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::tm Time(int year, int month, int day, int hour, int minute, int second)
-{
-    std::tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_sec = second;
-    return t;
-}
 
 // The store as the backups see it: a root, and whether it is open.
 class FakeStore : public StoreAccess {
@@ -78,7 +67,7 @@ protected:
     CVelkApp app;
     FakeStore store;
     StoreBackups backups{app, store};
-    std::tm now = Time(2011, 11, 7, 14, 5, 9);
+    std::tm now = test::LocalTime(2011, 11, 7, 14, 5, 9);
 };
 
 TEST_F(StoreBackupsTest, BackupNamesCarryTheEventAndTwoDigitParts)
@@ -89,12 +78,12 @@ TEST_F(StoreBackupsTest, BackupNamesCarryTheEventAndTwoDigitParts)
         const char* suffix;
         const char* expected;
     } cases[] = {
-        {"C:\\configs\\Studio1\\", Time(2011, 11, 7, 14, 5, 9), "_MENU", "Studio1_20111107_140509__MENU"},
-        {"/srv/Studio1/", Time(2012, 3, 5, 4, 5, 9), "_OPEN", "Studio1_20120305_040509__OPEN"},
-        {"c:\\a\\b\\", Time(2012, 1, 2, 3, 4, 5), "_PGM", "b_20120102_030405__PGM"},
-        {"c:\\a\\b\\", Time(2012, 12, 31, 23, 59, 58), "_CLOSE", "b_20121231_235958__CLOSE"},
-        {"c:\\a\\b\\", Time(2012, 12, 31, 0, 0, 0), "_AUTOSAVE", "b_20121231_000000__AUTOSAVE"},
-        {"c:\\My Studio\\", Time(2012, 12, 31, 0, 0, 0), "_MENU", " Studio_20121231_000000__MENU"},
+        {"C:\\configs\\Studio1\\", test::LocalTime(2011, 11, 7, 14, 5, 9), "_MENU", "Studio1_20111107_140509__MENU"},
+        {"/srv/Studio1/", test::LocalTime(2012, 3, 5, 4, 5, 9), "_OPEN", "Studio1_20120305_040509__OPEN"},
+        {"c:\\a\\b\\", test::LocalTime(2012, 1, 2, 3, 4, 5), "_PGM", "b_20120102_030405__PGM"},
+        {"c:\\a\\b\\", test::LocalTime(2012, 12, 31, 23, 59, 58), "_CLOSE", "b_20121231_235958__CLOSE"},
+        {"c:\\a\\b\\", test::LocalTime(2012, 12, 31, 0, 0, 0), "_AUTOSAVE", "b_20121231_000000__AUTOSAVE"},
+        {"c:\\My Studio\\", test::LocalTime(2012, 12, 31, 0, 0, 0), "_MENU", " Studio_20121231_000000__MENU"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(StoreBackups::BackupName(c.root, c.time, c.suffix), c.expected);
@@ -374,7 +363,7 @@ TEST_F(RestoreTest, FailedCopyLeavesTheConfigurationUntouched)
 
 TEST_F(StoreBackupsTest, VersionFileRecordsTheSaveDate)
 {
-    now = Time(2012, 3, 5, 10, 0, 0);
+    now = test::LocalTime(2012, 3, 5, 10, 0, 0);
     backups.WriteVersionFile();
     EXPECT_EQ(Get(documentFolder / "velkdatastore" / "VelkVersion.txt"), "03/05/2012\r\n\r\nVELK  Version 3.5.31\r\n");
 

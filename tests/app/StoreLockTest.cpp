@@ -4,6 +4,7 @@
 
 #include "app/StoreLock.h"
 #include "platform/TextFile.h"
+#include "support/LocalTime.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestFolder.h"
 
@@ -11,18 +12,6 @@ namespace velk {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::tm Time(int year, int month, int day, int hour, int minute, int second)
-{
-    std::tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_sec = second;
-    return t;
-}
 
 // A computer as the lock sees it: its address, its host name and its clock.
 struct Computer {
@@ -32,7 +21,7 @@ struct Computer {
         lock.SetHostNameSource([host] { return std::optional<std::string>(host); });
         lock.SetClock([this] { return now; });
     }
-    std::tm now = Time(2012, 3, 5, 14, 5, 9);
+    std::tm now = test::LocalTime(2012, 3, 5, 14, 5, 9);
     StoreLock lock;
 };
 
@@ -83,7 +72,7 @@ TEST_F(StoreLockTest, SecondComputerIsRefusedAndKeepsItsOwnLock)
 TEST_F(StoreLockTest, HolderOpensAgainWithANewTime)
 {
     ASSERT_EQ(a.lock.AcquireStoreLock(Document("one")), 1);
-    a.now = Time(2012, 3, 5, 15, 0, 1);
+    a.now = test::LocalTime(2012, 3, 5, 15, 0, 1);
     ASSERT_EQ(a.lock.AcquireStoreLock(Document("one")), 1);
     EXPECT_NE(ReadTextFile(LockFile("one")).value_or("").find("March 05 2012 @ 15:00:01  \n"), std::string::npos);
 }

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "support/LocalTime.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestFolder.h"
 #include "transfer/CommParamDlg.h"
@@ -12,21 +13,9 @@
 
 namespace {
 
-std::tm Fixed(int year, int month, int day, int hour, int minute, int second)
-{
-    std::tm time{};
-    time.tm_year = year - 1900;
-    time.tm_mon = month - 1;
-    time.tm_mday = day;
-    time.tm_hour = hour;
-    time.tm_min = minute;
-    time.tm_sec = second;
-    return time;
-}
-
 TEST(TransferRunNames, NameAndDirectoriesFromOneTimeAndCounter)
 {
-    const std::tm time = Fixed(2011, 11, 7, 14, 30, 5);
+    const std::tm time = velk::test::LocalTime(2011, 11, 7, 14, 30, 5);
     std::string out;
     MakeTransferName(time, out, 7, 0, 0);
     EXPECT_EQ(out, "111107_143005_7");

@@ -558,10 +558,13 @@ std::string CMainFrame::FitPathToStatusPane(const std::string& text, int paneWid
 {
     // 2/11 of a character per pixel, rounded toward zero (220 pixels hold 40 characters).
     const int n = std::max(paneWidth, 0) * 2 / 11;
-    if (static_cast<int>(text.size()) <= n)
+    // Counted in characters, not UTF-8 bytes, so a path with accented folder names is neither
+    // shortened early nor cut inside a character.
+    const QString whole = Q(text);
+    if (whole.size() <= n)
         return text;
     const int kept = std::max(n - 6, 0);
-    return "..." + text.substr(text.size() - static_cast<size_t>(kept));
+    return "..." + whole.right(kept).toStdString();
 }
 
 void CMainFrame::SetStatusPaneText(int pane, const std::string& text)

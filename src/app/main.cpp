@@ -21,8 +21,9 @@ void OnQuitSignal(int)
     [[maybe_unused]] const ssize_t written = write(g_quitPipe[1], &byte, 1);
 }
 
-// SIGTERM and SIGINT close the main window as "Exit" does, so the document is closed and the
-// worker threads are stopped on the way out.
+// SIGTERM, SIGINT and SIGHUP (the terminal that started it closed) close the main window as
+// "Exit" does, so the document is closed (its lock released, unsaved store changes dropped)
+// and the worker threads are stopped on the way out.
 void CloseOnQuitSignals(CVelkStartup& startup)
 {
     if (socketpair(AF_UNIX, SOCK_STREAM, 0, g_quitPipe) != 0)
@@ -42,6 +43,7 @@ void CloseOnQuitSignals(CVelkStartup& startup)
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
 }
 
 }  // namespace

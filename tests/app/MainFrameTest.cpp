@@ -175,6 +175,21 @@ TEST(MainFrameStatusTest, PathIsShortenedToThePaneWidth)
     EXPECT_EQ(CMainFrame::FitPathToStatusPane("", 0), "");
 }
 
+TEST(MainFrameStatusTest, PathIsMeasuredInCharactersNotBytes)
+{
+    // 40 characters, 45 bytes: it fits a pane of 40 characters.
+    const std::string path40 = "/srv/\u00dcbertr\u00e4ge/\u00f6st/s\u00fcd/\u00e9t/abcdefghij.vlk";
+    ASSERT_EQ(QString::fromStdString(path40).size(), 40);
+    ASSERT_EQ(path40.size(), 45u);
+    EXPECT_EQ(CMainFrame::FitPathToStatusPane(path40, 220), path40);
+    // Shortened, the text keeps its last 34 whole characters and stays valid UTF-8.
+    const std::string path60 = "/srv/studio/second/floor/" + path40.substr(5);
+    ASSERT_EQ(QString::fromStdString(path60).size(), 60);
+    const std::string fitted = CMainFrame::FitPathToStatusPane(path60, 220);
+    EXPECT_EQ(QString::fromStdString(fitted), "..." + QString::fromStdString(path60).right(34));
+    EXPECT_EQ(QString::fromStdString(fitted).toStdString(), fitted);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The frame itself
 

@@ -315,7 +315,8 @@ TEST_F(VelkStartupTest, OpensTheDocumentNamedOnTheCommandLine)
     // The document's folder is locked while it is open.
     EXPECT_TRUE(fs::exists(folder / "studio" / "velk.lock"));
 
-    run.Signal(SIGTERM);
+    // The terminal that started it goes away: the document is still closed properly.
+    run.Signal(SIGHUP);
     EXPECT_EQ(run.WaitForExit(30s), 0);
     EXPECT_FALSE(fs::exists(folder / "studio" / "velk.lock"));
     EXPECT_NE(LastEvent(ReadReport(report), "threads stopped").find("|transfer=stopped|rollcall=stopped"),

@@ -1,5 +1,7 @@
 #include "store/DSChecksum.h"
 
+#include <cstring>
+
 #include <zlib.h>
 
 uint32_t Crc32(const void* bytes, size_t count)
@@ -32,15 +34,22 @@ void XorChecksumUpdate(DSChecksum& checksum, uint64_t fileOffset, const void* by
     size_t i = 0;
     for (; i < count && (fileOffset + i) % 4 != 0; ++i)
         checksum[(fileOffset + i) % 4] ^= p[i];
-    uint8_t columns[4] = {0, 0, 0, 0};
+    // Eight bytes (two rows of four columns) per step; byte k of the word stays in column k % 4
+    // whatever the byte order, since the word goes back to bytes the way it came.
+    uint64_t rows = 0;
+    for (; i + 8 <= count; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, p + i, sizeof word);
+        rows ^= word;
+    }
+    uint8_t columns[8];
+    std::memcpy(columns, &rows, sizeof columns);
     for (; i + 4 <= count; i += 4) {
-        columns[0] ^= p[i];
-        columns[1] ^= p[i + 1];
-        columns[2] ^= p[i + 2];
-        columns[3] ^= p[i + 3];
+        for (size_t j = 0; j < 4; ++j)
+            columns[j] ^= p[i + j];
     }
     for (size_t j = 0; j < 4; ++j)
-        checksum[j] ^= columns[j];
+        checksum[j] ^= static_cast<uint8_t>(columns[j] ^ columns[j + 4]);
     for (; i < count; ++i)
         checksum[(fileOffset + i) % 4] ^= p[i];
 }

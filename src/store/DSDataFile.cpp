@@ -129,6 +129,16 @@ DSDataFile::Kept& DSDataFile::Keep(int32_t number)
     return kept_[number];
 }
 
+// The kept block with its image holding its bytes.
+DSDataFile::Kept& DSDataFile::Filled(Kept& kept)
+{
+    if (kept.free) {
+        kept.image = FreeBlockPattern();
+        kept.free = false;
+    }
+    return kept;
+}
+
 // The kept block, read from the file first when it is not kept; nullptr when it cannot be read.
 DSDataFile::Kept* DSDataFile::KeepFromFile(int32_t number)
 {
@@ -137,7 +147,7 @@ DSDataFile::Kept* DSDataFile::KeepFromFile(int32_t number)
         kept_.erase(found);
         return nullptr;
     }
-    return &found->second;
+    return &Filled(found->second);
 }
 
 void DSDataFile::PutCrc(Kept& kept)
@@ -195,7 +205,8 @@ bool DSDataFile::Flush()
             ok = writeRun();
         if (run.empty())
             runStart = number;
-        run.push_back({kept.image.data(), kept.image.size()});
+        const uint8_t* image = kept.free ? FreeBlockPattern().data() : kept.image.data();
+        run.push_back({const_cast<uint8_t*>(image), ds::kBlockSize});
     }
     ok = ok && writeRun();
     dirty_.clear();
@@ -216,7 +227,7 @@ bool DSDataFile::ReadBlock(int32_t number, DSBlock& block)
     if (number < 0 || number >= blockCount_)
         return false;
     if (const auto found = kept_.find(number); found != kept_.end()) {
-        DecodeBlock(found->second.image.data(), block);
+        DecodeBlock(Filled(found->second).image.data(), block);
         return true;
     }
     RawBlock raw;
@@ -239,7 +250,7 @@ bool DSDataFile::ReadImages(const int32_t* numbers, size_t count, std::vector<co
         if (number < 0 || number >= blockCount_)
             return false;
         if (const auto found = kept_.find(number); found != kept_.end())
-            images[i] = found->second.image.data();
+            images[i] = Filled(found->second).image.data();
         else
             ++missing;
     }
@@ -288,9 +299,11 @@ bool DSDataFile::WriteBlock(int32_t number, const DSBlock& block, int32_t sameBo
         return false;
     if (number == blockCount_ && blockCount_ == std::numeric_limits<int32_t>::max())
         return false;
-    const auto [found, added] = kept_.try_emplace(number);
-    const bool kept = !added;
+    const auto [found, inserted] = kept_.try_emplace(number);
     Kept& target = found->second;
+    // A block freed before is written whole, as a new one is.
+    const bool kept = !inserted && !target.free;
+    target.free = false;
     uint8_t* raw = target.image.data();
     if (kept && number < blockCount_ && Holds(raw, block))
         return Finish();  // nothing changes
@@ -312,8 +325,10 @@ bool DSDataFile::WriteFilled(int32_t number, uint8_t flags, uint16_t used, int32
         return false;
     if (number == blockCount_ && blockCount_ == std::numeric_limits<int32_t>::max())
         return false;
-    const auto [found, added] = kept_.try_emplace(number);
+    const auto [found, inserted] = kept_.try_emplace(number);
     Kept& target = found->second;
+    const bool added = inserted || target.free;
+    target.free = false;
     uint8_t* raw = target.image.data();
     const size_t body = BodyOffset(flags);
     uint8_t nameField[ds::kNameSize];
@@ -400,12 +415,11 @@ bool DSDataFile::FreeBlock(int32_t number)
         blockCount_ = number;
         return Finish();
     }
-    const RawBlock& pattern = FreeBlockPattern();
     const auto [found, added] = kept_.try_emplace(number);
     Kept& target = found->second;
-    if (!added && !target.crcDue && target.image == pattern)
+    if (!added && (target.free || (!target.crcDue && target.image == FreeBlockPattern())))
         return Finish();  // free already
-    target.image = pattern;
+    target.free = true;
     target.crcDue = false;
     target.bodyCrcKnown = false;
     MarkDirty(number, target);

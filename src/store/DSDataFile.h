@@ -85,9 +85,13 @@ private:
         bool bodyCrcKnown = false;
         bool dirty = false;   // not yet written to the file
         bool crcDue = false;  // the CRC field is still to be worked out
+        // The block is free: its bytes are the free-block pattern, which the image does not
+        // hold until a read asks for them (freeing copies nothing; writing sends the pattern).
+        bool free = false;
     };
 
     Kept& Keep(int32_t number);
+    static Kept& Filled(Kept& kept);
     static void PutHead(uint8_t* raw, uint8_t flags, uint16_t used, int32_t next);
     bool FinishChange(Kept& target, int32_t number, int32_t sameBodyAs);
     void TakeBodyCrc(Kept& target, int32_t number, int32_t sameBodyAs);

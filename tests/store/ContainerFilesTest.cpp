@@ -208,6 +208,49 @@ TEST_F(ContainerFiles, ChecksumsHoldThroughAnySequenceOfWritesAndFrees)
     }
 }
 
+// Inside a batch a freed block reads as free and can be written again, whole or by its area
+// alone, before anything reaches the file; the file then holds the last state of each block.
+TEST_F(ContainerFiles, BlocksFreedInABatchReadAsFreeAndCanBeWrittenAgain)
+{
+    DSDataFile data;
+    ASSERT_TRUE(data.Open(Path("s.dat")));
+    DSBlock block;
+    block.flags = 3;
+    block.used = 1;
+    block.area[32] = 'a';
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(data.WriteBlock(i, block));
+
+    data.BeginBatch();
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(data.FreeBlock(i));
+    DSBlock read;
+    ASSERT_TRUE(data.ReadBlock(1, read));
+    EXPECT_EQ(read.crc, 0xD6CF418Fu);
+    EXPECT_EQ(read.flags, 0);
+    EXPECT_EQ(read.used, 0);
+    EXPECT_EQ(read.next, -1);
+    EXPECT_EQ(read.area, DSBlock().area);
+    block.area[32] = 'b';
+    ASSERT_TRUE(data.WriteBlock(0, block));
+    const std::string bytes(981, 'c');
+    ASSERT_TRUE(data.WriteFilled(2, 3, 981, -2, "r", reinterpret_cast<const uint8_t*>(bytes.data())));
+    ASSERT_TRUE(data.EndBatch());
+
+    // Each block behind the CRC-32 of its bytes 4..1023, worked out apart from the store.
+    auto image = [](std::string raw) {
+        raw.resize(1020, '\0');
+        return BE32(uint32_t(crc32(0, reinterpret_cast<const Bytef*>(raw.data()), 1020))) + raw;
+    };
+    const std::string head = std::string("\x03", 1) + BE16(1) + BE32(0xFFFFFFFE) + std::string(32, '\0');
+    const std::string freed = image(std::string(3, '\0') + BE32(0xFFFFFFFF));
+    const std::string expected =
+        std::string(8, '\xFF') + image(head + "b") + freed +
+        image(std::string("\x03", 1) + BE16(981) + BE32(0xFFFFFFFE) + "r" + std::string(31, '\0') + bytes) + freed +
+        image(head + "a");
+    EXPECT_TRUE(ReadFileBytes(Path("s.dat")) == expected);
+}
+
 // Blocks read and written are kept in memory up to a budget and dropped beyond it. Work on
 // both sides of that line, in a batch and call by call, leaves the blocks as written, each
 // behind the CRC of its bytes.

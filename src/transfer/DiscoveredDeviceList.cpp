@@ -1,16 +1,6 @@
 #include "transfer/DiscoveredDeviceList.h"
 
-namespace {
-
-std::string TrimBlanks(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-}  // namespace
+#include "model/ConfNameFormatter.h"
 
 void CDiscoveredDeviceList::Clear()
 {
@@ -34,11 +24,14 @@ std::string CDiscoveredDeviceList::GetNameAt(int index) const
 
 int CDiscoveredDeviceList::FindByName(const std::string& name) const
 {
-    const std::string wanted = TrimBlanks(name);
+    std::string wanted = name;
+    CConfNameFormatter::Trim(wanted, 2);
     if (wanted.empty())
         return -1;
     for (int i = 0; i < count_; ++i) {
-        if (TrimBlanks(records_[i].name) == wanted)
+        std::string listed = records_[i].name;
+        CConfNameFormatter::Trim(listed, 2);
+        if (listed == wanted)
             return i;
     }
     return -1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "model/ConfNameFormatter.h"
 #include "model/QrtData.h"
 #include "platform/Format.h"
 
@@ -37,14 +38,6 @@ std::string FieldText(const uint8_t* at, size_t field)
     return std::string(chars, strnlen(chars, field));
 }
 
-std::string TrimBlanks(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 }  // namespace
 
 std::string BaseName(const std::string& file)
@@ -73,10 +66,12 @@ std::optional<CDeviceRecord> ParseRollCallReply(const RollCallDatagram& reply)
     record.nodeId = CQrtData::NodeIdOfNameField(nameBlock);
     record.deviceType = reply[kReplyType + 1];
     record.deviceFamily = reply[kReplyFamily + 1];
-    record.model = TrimBlanks(CQrtData::NormaliseRollCallModel(FieldText(&reply[kReplyModel], kReplyTextField), nameBlock));
+    record.model = CQrtData::NormaliseRollCallModel(FieldText(&reply[kReplyModel], kReplyTextField), nameBlock);
+    CConfNameFormatter::Trim(record.model, 2);
     record.port = port;
     record.address = FieldText(&reply[kReplyAddress], kReplyTextField);
-    record.name = TrimBlanks(FieldText(&reply[kReplyName], kReplyNameField));
+    record.name = FieldText(&reply[kReplyName], kReplyNameField);
+    CConfNameFormatter::Trim(record.name, 2);
     return record;
 }
 

@@ -1,9 +1,7 @@
 #include "app/VelkApp.h"
 
-#include "app/DocPaths.h"
-#include "app/MainWinTab.h"
-#include "app/VelkDoc.h"
-#include "app/WorkingView.h"
+#include "app/document/DocPaths.h"
+#include "app/MainTabStrip.h"
 #include "platform/Network.h"
 #include "transfer/DeviceManager.h"
 #include "transfer/TSConnectorThread.h"
@@ -36,11 +34,6 @@ CVelkApp* CVelkApp::Instance()
 CVelkApp* CVelkApp::InstallInstance(CVelkApp* app)
 {
     return g_theApp.exchange(app);
-}
-
-CDevTypeList* CVelkApp::GetDeviceTypeList() const
-{
-    return Document ? &Document->DeviceTypes : nullptr;
 }
 
 CWorkingView* CVelkApp::GetWorkingView() const
@@ -78,8 +71,8 @@ void CVelkApp::OnDeviceManagerEvent(void* context, std::unique_ptr<DevMgrCBMsg> 
 void CVelkApp::ForwardDeviceManagerEvent(std::unique_ptr<DevMgrCBMsg> report)
 {
     // The strip is made before the threads start, and the threads are waited for before it goes.
-    if (CWorkingView* view = GetWorkingView())
-        view->OnDeviceManagerEvent(std::move(report));
+    if (MainTabCtrl)
+        MainTabCtrl->ForwardDeviceManagerEvent(std::move(report));
 }
 
 void CVelkApp::PostGeneralStatus(const std::string& text)

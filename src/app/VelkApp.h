@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <optional>
@@ -16,7 +17,7 @@
 #include "app/TabList.h"
 
 class CMainFrame;
-class CMainWinTab;
+class CMainTabStrip;
 class CDevTypeList;
 class CVelkDoc;
 class CWorkingView;
@@ -86,8 +87,6 @@ public:
     CVelkDoc* GetDocument() const { return Document; }
     void SetDocument(CVelkDoc* document) { Document = document; }
 
-    // The open document's device types; nullptr while there is no document.
-    CDevTypeList* GetDeviceTypeList() const;
     // The working view in the main tab strip; nullptr while the strip does not exist.
     CWorkingView* GetWorkingView() const;
 
@@ -169,6 +168,9 @@ public:
     std::string CopiedDeviceName;
     std::string SelectedFunctionName;
     CMainFrame* MainFrame = nullptr;
+    // The frame listens: shows and hides its panes for the model an editor shows ("AUX" for
+    // the lists and the system diagram).
+    std::function<void(const std::string& model)> ShowPanesForModel;
     int CancelInProgress = 0;
     int OkInProgress = 0;
     std::atomic<int> RedrawViewFlag{0};
@@ -182,7 +184,7 @@ public:
     std::list<std::string> DraggedDeviceNames;
     int DragInProgress = 0;
 
-    CMainWinTab* MainTabCtrl = nullptr;
+    CMainTabStrip* MainTabCtrl = nullptr;  // the strip registers itself
     CTabList TabList;
     std::string CurrentViewName;
     int PanelListCounter1 = 0;  // used by the RLP and VDP editors while they fill their lists

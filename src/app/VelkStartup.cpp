@@ -7,13 +7,13 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "app/MainFrame.h"
-#include "app/MainMenu.h"
-#include "app/MainWinTab.h"
+#include "app/frame/MainFrame.h"
+#include "app/frame/MainMenu.h"
+#include "app/frame/MainWinTab.h"
 #include "app/VelkApp.h"
-#include "app/VelkDoc.h"
-#include "app/VelkView.h"
-#include "app/WorkingView.h"
+#include "app/document/VelkDoc.h"
+#include "app/views/VelkView.h"
+#include "app/views/WorkingView.h"
 #include "model/DeviceDiscovery.h"
 #include "transfer/BroadcastSubnetDlg.h"
 #include "transfer/DeviceManager.h"
@@ -88,6 +88,7 @@ bool CVelkStartup::ProcessCommandLine(const QStringList& arguments)
 {
     document_ = std::make_unique<CVelkDoc>(app_);
     app_.SetDocument(document_.get());
+    frame_->ListenTo(*document_);
     // This computer's address and the settings file are in place before any document is
     // opened: a document opened from the command line skips the new step, which is where
     // they are read otherwise, and a later write of the settings would store the defaults.

@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QSocketNotifier>
 
-#include "app/MainFrame.h"
+#include "app/frame/MainFrame.h"
 #include "app/VelkApp.h"
 #include "app/VelkStartup.h"
 #include "platform/Prompt.h"

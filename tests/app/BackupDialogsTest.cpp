@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "app/BackupSettingsDlg.h"
-#include "app/RenameBackupFileDlg.h"
+#include "app/document/BackupSettingsDlg.h"
+#include "app/document/RenameBackupFileDlg.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestFolder.h"
 

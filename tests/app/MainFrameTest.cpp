@@ -14,12 +14,12 @@
 #include <QTimer>
 
 #include "ShellTestSupport.h"
-#include "app/MainFrame.h"
-#include "app/MainMenu.h"
-#include "app/MainWinTab.h"
+#include "app/frame/MainFrame.h"
+#include "app/frame/MainMenu.h"
+#include "app/frame/MainWinTab.h"
 #include "app/TabList.h"
 #include "app/VelkApp.h"
-#include "app/WorkingView.h"
+#include "app/views/WorkingView.h"
 #include "model/ConfNameFormatter.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <QCoreApplication>
 #include <QTabBar>
 
-#include "app/MainWinTab.h"
+#include "app/frame/MainWinTab.h"
 #include "app/TabList.h"
 #include "app/VelkApp.h"
-#include "app/WorkingView.h"
+#include "app/views/WorkingView.h"
 #include "transfer/DlgProgDevStatus.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/SettingsFile.h"
+#include "app/document/SettingsFile.h"
 #include "app/VelkApp.h"
 #include "model/ConfNameFormatter.h"
 #include "platform/TextFile.h"

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <sys/stat.h>
 
-#include "app/RenameBackupFileDlg.h"
-#include "app/StoreBackups.h"
+#include "app/document/RenameBackupFileDlg.h"
+#include "app/document/StoreBackups.h"
 #include "app/VelkApp.h"
 #include "platform/TextFile.h"
 #include "support/LocalTime.h"

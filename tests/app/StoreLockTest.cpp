@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "app/StoreLock.h"
+#include "app/document/StoreLock.h"
 #include "platform/TextFile.h"
 #include "support/LocalTime.h"
 #include "support/ScriptedPrompt.h"

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "app/VelkApp.h"
-#include "app/VelkDoc.h"
+#include "app/document/VelkDoc.h"
 #include "model/ConfNameFormatter.h"
 #include "platform/TextFile.h"
 #include "store/CopyObjPromptDlg.h"

@@ -23,14 +23,14 @@
 
 #include "NamespacedProgram.h"
 #include "ShellTestSupport.h"
-#include "app/MainFrame.h"
-#include "app/MainMenu.h"
-#include "app/MainWinTab.h"
-#include "app/SettingsFile.h"
+#include "app/frame/MainFrame.h"
+#include "app/frame/MainMenu.h"
+#include "app/frame/MainWinTab.h"
+#include "app/document/SettingsFile.h"
 #include "app/VelkApp.h"
-#include "app/VelkDoc.h"
+#include "app/document/VelkDoc.h"
 #include "app/VelkStartup.h"
-#include "app/VelkView.h"
+#include "app/views/VelkView.h"
 #include "model/ConfNameFormatter.h"
 #include "transfer/BroadcastSubnetDlg.h"
 #include "support/ScriptedPrompt.h"
@@ -213,7 +213,7 @@ TEST_F(VelkStartupStepsTest, MainWindowScreenshot)
         EXPECT_EQ(frame.dockWidgetArea(frame.DockPane(pane)), Qt::RightDockWidgetArea);
         EXPECT_GT(frame.DockPane(pane)->geometry().left(), frame.width() / 2);
     }
-    CMainWinTab* strip = app.MainTabCtrl;
+    auto* strip = dynamic_cast<CMainWinTab*>(app.MainTabCtrl);
     ASSERT_NE(strip, nullptr);
     std::vector<std::string> tabs;
     for (int i = 0; i < strip->GetItemCount(); ++i)

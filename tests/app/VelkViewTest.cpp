@@ -10,9 +10,9 @@
 #include <QTableWidget>
 
 #include "ShellTestSupport.h"
-#include "app/MainWinTab.h"
+#include "app/frame/MainWinTab.h"
 #include "app/VelkApp.h"
-#include "app/VelkView.h"
+#include "app/views/VelkView.h"
 #include "support/ScriptedPrompt.h"
 
 namespace velk {

@@ -1,4 +1,4 @@
-#include "app/StoreLock.h"
+#include "app/document/StoreLock.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/DocPaths.h"
+#include "app/document/DocPaths.h"
 #include "platform/Format.h"
 #include "platform/Network.h"
 #include "platform/Prompt.h"

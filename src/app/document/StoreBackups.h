@@ -6,7 +6,7 @@
 #include <string>
 #include <system_error>
 
-#include "app/LocalClock.h"
+#include "app/document/LocalClock.h"
 
 class CVelkApp;
 

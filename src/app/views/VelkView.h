@@ -10,7 +10,7 @@
 #include <QTransform>
 #include <QWidget>
 
-#include "app/PrintRoutines.h"
+#include "app/printing/PrintRoutines.h"
 #include "platform/Prompt.h"
 
 class CMainWinTab;

@@ -9,6 +9,7 @@
 
 class CFunctionFileMgr;
 class CVelkApp;
+class CVelkDoc;
 class CVelkView;
 class QAction;
 class QDockWidget;
@@ -72,6 +73,8 @@ public:
     int OnCreate();
     // The main view fills the client area.
     void SetView(CVelkView* view);
+    // The frame follows the document: its path goes into the status bar.
+    void ListenTo(CVelkDoc& document);
     CVelkView* GetView() const { return view_; }
 
     // --- enable rules: plain functions of the current view name and the settings ---

@@ -1,4 +1,4 @@
-#include "app/SettingsFile.h"
+#include "app/document/SettingsFile.h"
 
 #include <climits>
 #include <cstdlib>

@@ -1,11 +1,10 @@
-#include "app/VelkDoc.h"
+#include "app/document/VelkDoc.h"
 
 #include <filesystem>
 #include <optional>
 #include <system_error>
 
-#include "app/DocPaths.h"
-#include "app/MainFrame.h"
+#include "app/document/DocPaths.h"
 #include "app/VelkApp.h"
 #include "model/ConfNameFormatter.h"
 #include "platform/Format.h"
@@ -97,8 +96,8 @@ void CVelkDoc::RaiseRefreshFlags()
 
 void CVelkDoc::ShowPath(const std::string& path)
 {
-    if (app_.MainFrame)
-        app_.MainFrame->SetStatusPaneText(0, path);
+    if (PathChanged)
+        PathChanged(path);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -1,11 +1,11 @@
-#include "app/AboutDlg.h"
+#include "app/frame/AboutDlg.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/ToolbarIcons.h"
+#include "app/frame/ToolbarIcons.h"
 #include "app/VelkApp.h"
 
 int CAboutDlg::RunModal()

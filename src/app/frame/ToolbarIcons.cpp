@@ -1,10 +1,10 @@
-#include "app/ToolbarIcons.h"
+#include "app/frame/ToolbarIcons.h"
 
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 
-#include "app/MainMenu.h"
+#include "app/frame/MainMenu.h"
 
 namespace {
 

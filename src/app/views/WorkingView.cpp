@@ -1,4 +1,4 @@
-#include "app/WorkingView.h"
+#include "app/views/WorkingView.h"
 
 #include <QPainter>
 #include <QScrollBar>

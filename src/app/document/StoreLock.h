@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "app/LocalClock.h"
+#include "app/document/LocalClock.h"
 
 namespace velk {
 

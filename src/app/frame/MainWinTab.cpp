@@ -1,4 +1,4 @@
-#include "app/MainWinTab.h"
+#include "app/frame/MainWinTab.h"
 
 #include <QPainter>
 #include <QSignalBlocker>
@@ -7,10 +7,10 @@
 #include <QTabBar>
 #include <QWheelEvent>
 
-#include "app/MainFrame.h"
 #include "app/TabList.h"
 #include "app/VelkApp.h"
-#include "app/WorkingView.h"
+#include "app/views/WorkingView.h"
+#include "transfer/DevMgrMsg.h"
 
 namespace {
 
@@ -100,8 +100,8 @@ void CMainWinTab::OnSelChange()
     }
     lastSelection_ = selection;
     ActivateSelectedTab(kLoadEditCopy);
-    if (app_.MainFrame)
-        app_.MainFrame->ShowDockingWindowsForModel("AUX");
+    if (app_.ShowPanesForModel)
+        app_.ShowPanesForModel("AUX");
     app_.DevicesChangedFlag = 1;
     app_.DeviceTypesChangedFlag = 1;
     app_.RedrawViewFlag = 1;
@@ -196,4 +196,10 @@ void CMainWinTab::paintEvent(QPaintEvent*)
     frame.rect = rect().adjusted(kInset / 2, kInset / 2, -kInset / 2, -(kTabsHeight - 2));
     frame.shape = QTabBar::RoundedSouth;
     painter.drawPrimitive(QStyle::PE_FrameTabWidget, frame);
+}
+
+void CMainWinTab::ForwardDeviceManagerEvent(std::unique_ptr<DevMgrCBMsg> report)
+{
+    // The strip is made before the threads start, and the threads are waited for before it goes.
+    workingView_->OnDeviceManagerEvent(std::move(report));
 }

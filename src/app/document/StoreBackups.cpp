@@ -1,11 +1,11 @@
-#include "app/StoreBackups.h"
+#include "app/document/StoreBackups.h"
 
 #include <algorithm>
 #include <system_error>
 #include <vector>
 
-#include "app/DocPaths.h"
-#include "app/RenameBackupFileDlg.h"
+#include "app/document/DocPaths.h"
+#include "app/document/RenameBackupFileDlg.h"
 #include "app/VelkApp.h"
 #include "platform/Format.h"
 #include "platform/Paths.h"

@@ -1,4 +1,4 @@
-#include "app/EditorRegistry.h"
+#include "app/views/EditorRegistry.h"
 
 #include <algorithm>
 

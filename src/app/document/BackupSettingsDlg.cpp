@@ -1,4 +1,4 @@
-#include "app/BackupSettingsDlg.h"
+#include "app/document/BackupSettingsDlg.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -9,7 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "app/DocPaths.h"
+#include "app/document/DocPaths.h"
 #include "platform/Paths.h"
 
 void CBackupSettingsDlg::LoadFrom(const CVelkApp& app)

@@ -1,4 +1,4 @@
-#include "app/VelkView.h"
+#include "app/views/VelkView.h"
 
 #include <algorithm>
 #include <array>
@@ -12,7 +12,7 @@
 #include <QPrinter>
 #include <QScreen>
 
-#include "app/MainWinTab.h"
+#include "app/frame/MainWinTab.h"
 #include "app/VelkApp.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/DocPaths.h"
+#include "app/document/DocPaths.h"
 
 #include "platform/Paths.h"
 

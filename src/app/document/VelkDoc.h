@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/SettingsFile.h"
-#include "app/StoreBackups.h"
-#include "app/StoreLock.h"
+#include "app/document/SettingsFile.h"
+#include "app/document/StoreBackups.h"
+#include "app/document/StoreLock.h"
 #include "model/DevTypeList.h"
 #include "platform/Archive.h"
 #include "store/TsxDataStore.h"
@@ -108,6 +108,9 @@ public:
     // Saves or drops the editors' open edit sessions before the document is written; the
     // editor layer installs it.
     std::function<void()> SaveOpenEditSessions;
+    // Told the document's path each time it is opened or saved under one; the main frame
+    // listens and shows it in the status bar.
+    std::function<void(const std::string&)> PathChanged;
 
     std::string BroadcastAddress = "255.255.255.255";
     std::string DeviceListObject = "devlisteditor";

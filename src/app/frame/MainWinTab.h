@@ -4,7 +4,8 @@
 
 #include <QWidget>
 
-#include "app/EditorRegistry.h"
+#include "app/MainTabStrip.h"
+#include "app/views/EditorRegistry.h"
 
 class CTabList;
 class CVelkApp;
@@ -19,7 +20,7 @@ class QTabBar;
 // Only a change of tab by the user leaves the editor shown and loads the new one; the program
 // changes the highlighted tab (Fill, SelectTab, the return after a refusal) without either,
 // and calls ActivateSelectedTab itself when it wants the editor.
-class CMainWinTab : public QWidget {
+class CMainWinTab : public QWidget, public CMainTabStrip {
 public:
     static constexpr int kControlId = 1050265;
     // Load modes passed on to the editors: the device's edit copy first, or the stored copy.
@@ -33,14 +34,14 @@ public:
 
     // The strip rebuilt from the tab list, each name inserted at position 0 in index order, so
     // the tabs read in the order the names were added; tab 0 selected.
-    void Fill(const CTabList& list);
+    void Fill(const CTabList& list) override;
     // Selects the first tab whose text equals the name (exact, case included). true when found.
-    bool SelectTab(const std::string& name);
+    bool SelectTab(const std::string& name) override;
 
-    int GetItemCount() const;
+    int GetItemCount() const override;
     // The tab's text as the strip hands it out (at most 99 characters); empty outside the strip.
-    std::string GetItemText(int index) const;
-    int GetCurSel() const;
+    std::string GetItemText(int index) const override;
+    int GetCurSel() const override;
     // Highlights a tab the way the program does: no leave, no load.
     void SetCurSel(int index);
 
@@ -55,8 +56,9 @@ public:
     // The strip's own idea of what is shown goes back to "System".
     void ResetToSystemTab();
 
-    CWorkingView& WorkingView() { return *workingView_; }
-    CEditorRegistry& Editors() { return editors_; }
+    CWorkingView& WorkingView() override { return *workingView_; }
+    CEditorRegistry& Editors() override { return editors_; }
+    void ForwardDeviceManagerEvent(std::unique_ptr<DevMgrCBMsg> report) override;
     QTabBar* TabBar() const { return tabs_; }
     const std::string& SelectedName() const { return selectedName_; }
     const std::string& SelectedModel() const { return selectedModel_; }

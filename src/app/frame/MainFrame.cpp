@@ -1,4 +1,4 @@
-#include "app/MainFrame.h"
+#include "app/frame/MainFrame.h"
 
 #include <algorithm>
 #include <array>
@@ -13,15 +13,15 @@
 #include <QTimer>
 #include <QToolBar>
 
-#include "app/AboutDlg.h"
-#include "app/BackupSettingsDlg.h"
-#include "app/MainMenu.h"
-#include "app/MainWinTab.h"
-#include "app/ToolbarIcons.h"
+#include "app/frame/AboutDlg.h"
+#include "app/document/BackupSettingsDlg.h"
+#include "app/frame/MainMenu.h"
+#include "app/frame/MainWinTab.h"
+#include "app/frame/ToolbarIcons.h"
 #include "app/VelkApp.h"
-#include "app/VelkDoc.h"
-#include "app/VelkView.h"
-#include "app/WorkingView.h"
+#include "app/document/VelkDoc.h"
+#include "app/views/VelkView.h"
+#include "app/views/WorkingView.h"
 #include "model/ConfNameFormatter.h"
 #include "platform/Prompt.h"
 #include "store/DsConfigDlg.h"
@@ -104,8 +104,10 @@ CMainFrame::CMainFrame(CVelkApp& app, QWidget* parent) : QMainWindow(parent), ap
 
 CMainFrame::~CMainFrame()
 {
-    if (app_.MainFrame == this)
+    if (app_.MainFrame == this) {
         app_.MainFrame = nullptr;
+        app_.ShowPanesForModel = nullptr;
+    }
 }
 
 int CMainFrame::OnCreate()
@@ -126,6 +128,7 @@ int CMainFrame::OnCreate()
     timerId_ = kRefreshTimerId;
 
     app_.MainFrame = this;
+    app_.ShowPanesForModel = [this](const std::string& model) { ShowDockingWindowsForModel(model); };
     refreshCounter_ = 2;
     return 0;
 }
@@ -134,6 +137,11 @@ void CMainFrame::SetView(CVelkView* view)
 {
     view_ = view;
     setCentralWidget(view);
+}
+
+void CMainFrame::ListenTo(CVelkDoc& document)
+{
+    document.PathChanged = [this](const std::string& path) { SetStatusPaneText(0, path); };
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -684,8 +692,8 @@ void CMainFrame::OnTimer(int timerId)
         if (app_.DeviceTypesChangedFlag.exchange(0) != 0) {
             if (fillDeviceTypes_)
                 fillDeviceTypes_();
-            else if (CDevTypeList* types = app_.GetDeviceTypeList())
-                types->FillBuiltInTypes();
+            else if (CVelkDoc* document = app_.GetDocument())
+                document->DeviceTypes.FillBuiltInTypes();
             if (deviceTypes_)
                 deviceTypes_->OnRefreshTimer();
         }

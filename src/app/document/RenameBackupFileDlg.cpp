@@ -1,4 +1,4 @@
-#include "app/RenameBackupFileDlg.h"
+#include "app/document/RenameBackupFileDlg.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/DocPaths.h"
+#include "app/document/DocPaths.h"
 #include "platform/Format.h"
 
 CRenameBackupFileDlg::CRenameBackupFileDlg(std::string backupFolder, std::string proposedName)

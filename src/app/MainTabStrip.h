@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+class CEditorRegistry;
+class CTabList;
+class CWorkingView;
+class DevMgrCBMsg;
+
+// What the application state and the frame need of the main tab strip. The strip
+// (frame/MainWinTab) implements it and registers itself with the application state, which so
+// knows no window class.
+class CMainTabStrip {
+public:
+    virtual ~CMainTabStrip() = default;
+
+    // The strip rebuilt from the tab list; tab 0 selected.
+    virtual void Fill(const CTabList& list) = 0;
+    // Selects the first tab whose text equals the name, the way the program does. true when found.
+    virtual bool SelectTab(const std::string& name) = 0;
+    virtual int GetItemCount() const = 0;
+    virtual std::string GetItemText(int index) const = 0;
+    virtual int GetCurSel() const = 0;
+
+    virtual CWorkingView& WorkingView() = 0;
+    virtual CEditorRegistry& Editors() = 0;
+    // Hands a transfer report to the working view.
+    virtual void ForwardDeviceManagerEvent(std::unique_ptr<DevMgrCBMsg> report) = 0;
+};

@@ -1,0 +1,98 @@
+#include "panels/framework/FunctionList.h"
+
+#include "panels/framework/DeferredMessages.h"
+#include "platform/Archive.h"
+
+std::string CFunctionList::GetNameAt(int index) const
+{
+    return index >= 0 && index < kMaxFunctions ? slots_[index].Name : std::string();
+}
+
+int CFunctionList::GetGroupAt(int index) const
+{
+    return index >= 0 && index < kMaxFunctions ? slots_[index].GroupNumber : -1;
+}
+
+const CFunctionDef* CFunctionList::GetAt(int index) const
+{
+    return index >= 0 && index < count_ ? &slots_[index] : nullptr;
+}
+
+int CFunctionList::GetOpcodeByName(const std::string& name) const
+{
+    for (int i = 0; i < count_; ++i)
+        if (slots_[i].Name == name)
+            return slots_[i].Opcode;
+    return -2;
+}
+
+const CFunctionDef* CFunctionList::Find(int opcode, int group) const
+{
+    for (int i = 0; i < count_; ++i)
+        if (slots_[i].Opcode == opcode && slots_[i].GroupNumber == group)
+            return &slots_[i];
+    return nullptr;
+}
+
+std::string CFunctionList::GetLabel(int opcode, int group) const
+{
+    const CFunctionDef* def = Find(opcode, group);
+    return def ? def->Label : std::string();
+}
+
+ColorRef CFunctionList::GetTextColor(int opcode, int group) const
+{
+    const CFunctionDef* def = Find(opcode, group);
+    return def ? def->TextColor : kColorBlack;
+}
+
+ColorRef CFunctionList::GetButtonColor(int opcode, int group) const
+{
+    const CFunctionDef* def = Find(opcode, group);
+    return def ? def->ButtonColor : kColorWhite;
+}
+
+int CFunctionList::AddFunction(const std::string& name, int opcode, int group, const std::string& label,
+                               ColorRef textColor, ColorRef buttonColor)
+{
+    if (count_ >= kMaxFunctions) {
+        CDeferredMessages::Report(kTooManyMessage);
+        return 0;
+    }
+    CFunctionDef& def = slots_[count_++];
+    def.Name = name;
+    def.Opcode = opcode;
+    def.GroupNumber = group;
+    def.Label = label;
+    def.TextColor = textColor;
+    def.ButtonColor = buttonColor;
+    return 1;
+}
+
+void CFunctionList::Reset(int flag)
+{
+    if (flag == 0)
+        count_ = 0;
+}
+
+void CFunctionList::Serialize(velk::ArchiveWriter& archive) const
+{
+    archive.WriteLong(count_);
+    for (int i = 0; i < count_; ++i)
+        slots_[i].Serialize(archive);
+}
+
+bool CFunctionList::Serialize(velk::ArchiveReader& archive)
+{
+    int32_t count = 0;
+    if (!archive.ReadLong(count) || count < 0 || count > kMaxFunctions)
+        return false;
+    std::array<CFunctionDef, kMaxFunctions> read;
+    for (int i = 0; i < count; ++i)
+        if (!read[i].Serialize(archive))
+            return false;
+    for (int i = 0; i < count; ++i)
+        slots_[i] = std::move(read[i]);
+    count_ = count;
+    return true;
+}

@@ -102,6 +102,19 @@ public:
         while (Peek() == ' ')
             Get();
     }
+    // Inside a known section: passes over empty lines and "!" comment lines; false at the end
+    // of the section (a "[" beginning a line, left for the header scanner, or the end).
+    bool NextKeyLine()
+    {
+        for (;;) {
+            const int c = Peek();
+            if (c < 0 || c == '[')
+                return false;
+            if (c != '\n' && c != '!')
+                return true;
+            ReadToLineEnd();
+        }
+    }
     // A key: everything before the first "=" on the line. Tells what ended it; the "=" or the
     // line end is consumed.
     KeyEnd ReadKey(std::string& key)
@@ -278,14 +291,7 @@ bool CFunctionFileMgr::SetFunctionKey(const std::string& key, const std::string&
 bool CFunctionFileMgr::ReadGroupSection(Cursor& in)
 {
     std::string key;
-    for (;;) {
-        const int c = in.Peek();
-        if (c < 0 || c == '[')
-            break;
-        if (c == '\n' || c == '!') {
-            in.ReadToLineEnd();
-            continue;
-        }
+    while (in.NextKeyLine()) {
         // An unknown key is ignored and the text after its "=" is read as a further key line.
         KeyEnd end;
         do {
@@ -310,14 +316,7 @@ bool CFunctionFileMgr::ReadFunctionSection(Cursor& in)
     buttonColorText_.clear();
 
     std::string key;
-    for (;;) {
-        const int c = in.Peek();
-        if (c < 0 || c == '[')
-            break;
-        if (c == '\n' || c == '!') {
-            in.ReadToLineEnd();
-            continue;
-        }
+    while (in.NextKeyLine()) {
         const int line = in.Line();
         const KeyEnd end = in.ReadKey(key);
         if (end == KeyEnd::EndOfFile)

@@ -1,6 +1,6 @@
 #include "panels/framework/FunctionGroupList.h"
 
-#include "platform/Archive.h"
+#include "panels/framework/SlotArchive.h"
 
 int CFunctionGroupList::GetNumberAt(int index) const
 {
@@ -45,22 +45,10 @@ void CFunctionGroupList::Reset(int defaults)
 
 void CFunctionGroupList::Serialize(velk::ArchiveWriter& archive) const
 {
-    archive.WriteLong(count_);
-    for (int i = 0; i < count_; ++i)
-        slots_[i].Serialize(archive);
+    WriteSlots(archive, slots_, count_);
 }
 
 bool CFunctionGroupList::Serialize(velk::ArchiveReader& archive)
 {
-    int32_t count = 0;
-    if (!archive.ReadLong(count) || count < 0 || count > kSlots)
-        return false;
-    std::array<CFunctionGroup, kSlots> read;
-    for (int i = 0; i < count; ++i)
-        if (!read[i].Serialize(archive))
-            return false;
-    for (int i = 0; i < count; ++i)
-        slots_[i] = std::move(read[i]);
-    count_ = count;
-    return true;
+    return ReadSlots(archive, slots_, count_);
 }

@@ -1,7 +1,7 @@
 #include "panels/framework/FunctionList.h"
 
 #include "panels/framework/DeferredMessages.h"
-#include "platform/Archive.h"
+#include "panels/framework/SlotArchive.h"
 
 std::string CFunctionList::GetNameAt(int index) const
 {
@@ -77,22 +77,10 @@ void CFunctionList::Reset(int flag)
 
 void CFunctionList::Serialize(velk::ArchiveWriter& archive) const
 {
-    archive.WriteLong(count_);
-    for (int i = 0; i < count_; ++i)
-        slots_[i].Serialize(archive);
+    WriteSlots(archive, slots_, count_);
 }
 
 bool CFunctionList::Serialize(velk::ArchiveReader& archive)
 {
-    int32_t count = 0;
-    if (!archive.ReadLong(count) || count < 0 || count > kMaxFunctions)
-        return false;
-    std::array<CFunctionDef, kMaxFunctions> read;
-    for (int i = 0; i < count; ++i)
-        if (!read[i].Serialize(archive))
-            return false;
-    for (int i = 0; i < count; ++i)
-        slots_[i] = std::move(read[i]);
-    count_ = count;
-    return true;
+    return ReadSlots(archive, slots_, count_);
 }

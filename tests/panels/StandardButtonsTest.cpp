@@ -7,6 +7,7 @@
 
 #include "model/ModelNames.h"
 #include "panels/Artefacts.h"
+#include "panels/framework/Bitmaps.h"
 #include "panels/framework/StandardButtons.h"
 
 namespace {
@@ -115,6 +116,31 @@ TEST(StripLayout, TableOverMasksAndTemplateName)
     EXPECT_EQ(p.rects[K::kDeviceType], QRect(25, 66, 301, 26));
     EXPECT_EQ(p.rects[K::kDescription], QRect(25, 97, 301, 26));
     EXPECT_EQ(p.free, QRect(QPoint(326, 35), QPoint(776, 153)));
+}
+
+// The picture a button paints follows its mode and its pressed and focus state.
+TEST(MCPButton, DrawItemPicksThePictureOfTheModeAndState)
+{
+    CMCPButton button;
+    button.LoadBitmaps(CStandardButtons::BitmapIds(K::kLevelMap));
+    EXPECT_EQ(button.GetBitmapSize(), QSize(74, 38));
+    auto painted = [&](int mode, bool selected, bool focused) {
+        button.SetMode(mode);
+        QImage image(74, 38, QImage::Format_RGB32);
+        QPainter painter(&image);
+        button.DrawItem(painter, QRect(0, 0, 74, 38), selected, focused);
+        return image;
+    };
+    auto picture = [](int id) { return LoadBitmapResource(id).toImage().convertToFormat(QImage::Format_RGB32); };
+    EXPECT_EQ(painted(2, false, false), picture(466));
+    EXPECT_EQ(painted(1, false, true), picture(466));
+    EXPECT_EQ(painted(1, true, true), picture(458));
+    EXPECT_EQ(painted(0, false, false), picture(465));
+    EXPECT_EQ(painted(0, true, false), picture(457));
+    CMCPButton none;
+    EXPECT_EQ(none.GetBitmapSize(), QSize(0, 0));
+    EXPECT_EQ(none.Create(nullptr, 98800), 0);
+    EXPECT_FALSE(none.HasWindow());
 }
 
 class StripWidgets : public ::testing::Test {

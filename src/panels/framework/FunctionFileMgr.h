@@ -11,11 +11,17 @@
 // from the function-definition file "VelkFunctionDef.txt", which the program reads and never
 // writes.
 //
-// The file is text (CR LF or LF line ends) of sections "[NAME]". "[FUNCTION_GROUP_DEF]" and
-// "[FUNCTION_DEF]" carry KEY=value lines; every other section is skipped. Outside those two
-// sections "!" starts a comment to the end of the line and "#define NAME value" defines a
-// colour name. A section adds its group or function when it ends (at the next header or at the
-// end of the file) and holds what a definition needs; see the grammar in ParseFunctionFile.
+// The file is text (CR LF or LF line ends) of sections "[NAME]". "[FUNCTION_GROUP_DEF]"
+// (GROUPNUM, GROUPNAME) and "[FUNCTION_DEF]" (FUNCTIONNAME, FUNCTIONOPCODE, FUNCTIONLABEL,
+// FUNCTIONTEXTCOLOR, FUNCTIONBUTTONCOLOR, GROUPNUM) carry KEY=value lines, read line by line
+// ("!" comment lines and empty lines passed over); every other section is skipped. Outside
+// those two sections "!" starts a comment to the end of the line and "#define NAME value"
+// defines a colour name (at most 50). Number values read as "%d" does (-2 when they are no
+// number); double quotes are removed from text values; an empty value changes nothing. A
+// section adds its group or function when it ends (at the next header or at the end of the
+// file) if it holds what the entry needs; the end of the file inside a key ends reading and
+// loses that section. The current group number starts at -1 with every load and carries into
+// function sections without GROUPNUM.
 //
 // Messages ("Unknown keyword ...", "Error: Too many function definitions", the failed-load
 // message) go through CDeferredMessages, so a load on a worker thread opens no box; a load on a

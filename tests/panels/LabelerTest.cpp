@@ -92,6 +92,12 @@ TEST_F(Labels, DeviceNamesKeepTheirNumberAsLongAsPossible)
     for (const Case& c : cases)
         EXPECT_EQ(labeler_.ShortenDeviceName(painter_, c.width, c.name, c.numbered, 0), c.shortened)
             << c.name << " in " << c.width;
+    // Drawn: fitted once more to the font; a name shortened to nothing did not fit.
+    log_.clear();
+    EXPECT_EQ(labeler_.DrawDeviceName(painter_, CLabeler::Rect(0, 0, 50, 12), "SOURCE 012", 0, kColorWhite, 1, 0), 1);
+    EXPECT_EQ(log_.back(), "SO 1");
+    EXPECT_EQ(labeler_.DrawDeviceName(painter_, CLabeler::Rect(0, 0, 0, 12), "SOURCE 012", 0, kColorWhite, 1, 0), 0);
+    EXPECT_EQ(labeler_.DrawDeviceName(painter_, CLabeler::Rect(0, 0, 0, 12), "  ", 0, kColorWhite, 1, 0), 1);
 }
 
 TEST_F(Labels, DeviceNameWithAGapTakesItsGroupsName)

@@ -196,6 +196,9 @@ int CLabeler::DrawDeviceName(QPainter& dc, const QRect& rect, const std::string&
                              ColorRef backColor, int numbered, int kind)
 {
     const std::string shortened = ShortenDeviceName(dc, rect.width(), name, numbered, kind);
+    // A name shortened to nothing did not fit, as in DrawFittedText.
+    if (shortened.empty() && name.find_first_not_of(' ') != std::string::npos)
+        return 0;
     return DrawTextColored(dc, rect, shortened, textColor, backColor);
 }
 

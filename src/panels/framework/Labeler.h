@@ -66,7 +66,7 @@ public:
     // The name trimmed and shortened to the key's width: with numbered 1 its text part loses
     // characters down to two, then the leading zeros of its number go, then the blank between
     // them, and only then characters from its end. kind 1 or 2 lets a name with a gap take
-    // its group's name as its text part (CDeviceNameSplitter).
+    // its group's name as its text part (CDeviceNameSplitter). 0 when nothing of a name fits.
     int DrawDeviceName(QPainter& dc, const QRect& rect, const std::string& name, ColorRef textColor,
                        ColorRef backColor, int numbered, int kind);
     // Three names in thirds; bit 1, 2, 4 of highlightBits draws the first, second, third name

@@ -1,5 +1,5 @@
 // Draws the PNG pictures of the panel framework into res/bitmaps: the standard button strip's
-// buttons and boxes, and the function pane's images. Run once by scripts/draw-bitmaps; the
+// buttons and boxes, and the function pane's images and drag cursor. Run once by scripts/draw-bitmaps; the
 // PNGs are kept in the repository and this program is not part of the build. Each picture
 // keeps the id and size the code relies on.
 #include <QGuiApplication>
@@ -98,6 +98,35 @@ void DrawPaneImages(const QString& folder)
     image.save(folder + "/202.png");
 }
 
+// The cursor of a key-function drag (296): an arrow carrying a key, hot spot at the tip.
+void DrawDragCursor(const QString& folder)
+{
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath arrow;
+    arrow.moveTo(1, 1);
+    arrow.lineTo(1, 17);
+    arrow.lineTo(5, 13);
+    arrow.lineTo(8, 20);
+    arrow.lineTo(11, 19);
+    arrow.lineTo(8, 12);
+    arrow.lineTo(13, 12);
+    arrow.closeSubpath();
+    p.setPen(QPen(Qt::white, 1.2));
+    p.setBrush(Qt::black);
+    p.drawPath(arrow);
+    p.setPen(QPen(QColor(60, 60, 60), 1));
+    p.setBrush(QColor(230, 230, 225));
+    p.drawRoundedRect(QRectF(14.5, 16.5, 15, 13), 2, 2);
+    p.setBrush(QColor(70, 110, 170));
+    p.drawRect(QRectF(17.5, 19.5, 9, 3));
+    p.drawRect(QRectF(17.5, 24.5, 9, 2));
+    p.end();
+    image.save(folder + "/296.png");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -142,6 +171,7 @@ int main(int argc, char** argv)
     DrawBox(folder, 483, 301, 27, QColor(250, 250, 250), QColor(110, 110, 110));
     DrawBox(folder, 485, 301, 27, QColor(255, 236, 170), QColor(150, 110, 20));
     DrawPaneImages(folder);
+    DrawDragCursor(folder);
     std::printf("pictures written to %s\n", qPrintable(folder));
     return 0;
 }

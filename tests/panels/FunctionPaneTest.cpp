@@ -165,6 +165,7 @@ TEST_F(FunctionPane, DragTakesTheSelectionInTreeOrder)
     EXPECT_EQ(host_.draggedGroups, (std::vector<std::string>{"Keys", "Keys"}));
     EXPECT_EQ(host_.dragName, "Sources");
     EXPECT_EQ(host_.calls, std::vector<std::string>{"drag"});
+    EXPECT_EQ(CFuncDockingWnd::DragCursor().pixmap().size(), QSize(32, 32));
 
     // The last selected item a group with functions: no drag.
     host_.calls.clear();

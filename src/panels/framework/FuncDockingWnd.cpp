@@ -20,6 +20,7 @@ namespace {
 constexpr int kImageSize = 16;
 constexpr int kGroupImage = 0;
 constexpr int kPaneImagesBitmap = 202;
+constexpr int kDragCursorBitmap = 296;
 
 // The tree hands its drag start and its button release to the pane.
 class FunctionTree : public QTreeWidget {
@@ -85,6 +86,12 @@ bool CFuncDockingWnd::TakesFunctionDblClk(const std::string& viewName)
 bool CFuncDockingWnd::TakesFunctionDrag(const std::string& viewName)
 {
     return TakesFunctionDblClk(viewName) && CModelNames::Find(viewName)->editor != CModelNames::EditorKind::MkpDisplay;
+}
+
+QCursor CFuncDockingWnd::DragCursor()
+{
+    const QPixmap picture = LoadBitmapResource(kDragCursorBitmap);
+    return picture.isNull() ? QCursor(Qt::DragCopyCursor) : QCursor(picture, 1, 1);
 }
 
 void CFuncDockingWnd::RebuildFunctionTree(CFunctionFileMgr& catalogue)

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include <QCursor>
 #include <QTreeWidget>
 #include <QWidget>
 
@@ -32,8 +33,9 @@ public:
     // last one (empty when that one is a group): written at every drag attempt.
     virtual void SetDraggedFunctions(const std::vector<std::string>& names, const std::vector<std::string>& groups,
                                      const std::string& dragName) = 0;
-    // Starts a drag of key functions (kind 3): the drag cursor, the mouse captured for the
-    // working view, the dragging flag set. The working view ends it at the button release.
+    // Starts a drag of key functions (kind 3): the drag cursor (CFuncDockingWnd::DragCursor)
+    // with the previous one saved, the mouse captured for the working view, the dragging flag
+    // set. The working view ends it at the button release.
     virtual void StartFunctionDrag() = 0;
     virtual bool IsDragging() const = 0;
     // Releases the capture, restores the saved cursor and clears the dragging flag.
@@ -84,6 +86,8 @@ public:
     // onto which a function may be dragged (all but the display panel).
     static bool TakesFunctionDblClk(const std::string& viewName);
     static bool TakesFunctionDrag(const std::string& viewName);
+    // The cursor of a key-function drag (picture 296, hot spot at the arrow's tip).
+    static QCursor DragCursor();
 
 private:
     std::vector<QTreeWidgetItem*> SelectedItems() const;

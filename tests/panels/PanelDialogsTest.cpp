@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 
+#include "panels/Artefacts.h"
 #include "panels/framework/LogtoPhy.h"
 #include "panels/framework/PanelTextDlgs.h"
 #include "panels/framework/PrintListDlg.h"
@@ -64,6 +65,8 @@ TEST(LogtoPhy, DuplicateKeepsTheDialogOpenAndColoursTheRows)
         EXPECT_EQ(window.LevelList()->item(row, 2)->background().color() == lightRed, coloured) << row;
     }
     EXPECT_EQ(dialog.LevelMap[1], 1);  // nothing taken yet
+    window.show();
+    EXPECT_TRUE(velk::test::SaveArtefact(window, "level-assignment.png"));
 
     window.SetAssigned(3, "Level B");
     window.accept();

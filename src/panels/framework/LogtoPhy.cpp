@@ -167,13 +167,14 @@ int CLogtoPhy::RunModal()
 CLogtoPhyWindow::CLogtoPhyWindow(CLogtoPhy& data, QWidget* parent) : QDialog(parent), data_(data)
 {
     setWindowTitle("Logical to Physical Level Assignment");
-    resize(504, 386);
+    resize(378, 314);
     auto* layout = new QVBoxLayout(this);
 
     levels_ = new LevelTable(0, 3, this);
     levels_->setObjectName("1288");
     levels_->setHorizontalHeaderLabels({"", "Physical Level Assignments", "Logical Level Assignments"});
     levels_->verticalHeader()->hide();
+    levels_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     levels_->setSelectionBehavior(QAbstractItemView::SelectRows);
     levels_->setEditTriggers(QAbstractItemView::AllEditTriggers);
     levels_->setItemDelegateForColumn(kAssignedColumn, new AssignedNameDelegate(data_, levels_));
@@ -207,6 +208,7 @@ CLogtoPhyWindow::CLogtoPhyWindow(CLogtoPhy& data, QWidget* parent) : QDialog(par
 
     data_.OnInitDialog();
     ShowRows();
+    layout->activate();
     // Columns are sized in units of a 210th of the list's width.
     const int unit = std::max(1, levels_->viewport()->width() / 210);
     levels_->setColumnWidth(0, 28 * unit);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <QImage>
 #include <QPainter>
 
@@ -117,6 +119,24 @@ TEST_F(Labels, DeviceNameWithAGapTakesItsGroupsName)
     EXPECT_EQ(labeler.ShortenDeviceName(painter_, 200, "CAM 3", 1, 2), "CAM 3");    // not a source
     EXPECT_EQ(labeler.ShortenDeviceName(painter_, 200, "CAM 3", 1, 0), "CAM 3");    // no kind, no look-up
     EXPECT_EQ(labeler.ShortenDeviceName(painter_, 70, "CAM 3", 1, 1), "CAME 03");
+}
+
+TEST_F(Labels, HighlightBitsColourTheirNames)
+{
+    std::vector<std::pair<std::string, QColor>> drawn;
+    CLabeler labeler([&](QPainter& dc, const std::string& text) {
+        drawn.emplace_back(text, dc.pen().color());
+        return QSize(kCharWidth * static_cast<int>(text.size()), kCharHeight);
+    });
+    const ColorRef green = 200 << 8;
+    labeler.DrawThreeDeviceNames(painter_, CLabeler::Rect(0, 0, 100, 36), "ONE", "TWO", "SIX", 0, kColorWhite, green,
+                                 0x5);
+    std::map<std::string, QColor> last;
+    for (const auto& [text, colour] : drawn)
+        last[text] = colour;
+    EXPECT_EQ(last["ONE"], QColor(0, 200, 0));
+    EXPECT_EQ(last["TWO"], QColor(0, 0, 0));
+    EXPECT_EQ(last["SIX"], QColor(0, 200, 0));
 }
 
 TEST_F(Labels, ColoursAndFontAreGivenBack)

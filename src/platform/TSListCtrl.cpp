@@ -307,7 +307,12 @@ CTSListCtrl::CTSListCtrl(QWidget* parent) : QTableWidget(parent)
 
 CTSListCtrl::~CTSListCtrl()
 {
-    subitems_.clear();
+    RemoveAllCellColors();
+    // The editors go first, so an edit that loses the focus on the way commits nowhere.
+    if (edit_)
+        edit_->Detach();
+    delete edit_;
+    delete combo_;
 }
 
 void CTSListCtrl::SetDeviceListReceiver(std::function<void(int, const QString&)> receiver)
@@ -581,8 +586,10 @@ bool CTSListCtrl::OnTabKey(bool backwards)
     if (const QModelIndex focused = currentIndex(); focused.isValid())
         curRow_ = focused.row();
     if (backwards) {
-        if (curRow_ == 0 && curCol_ == 0)
+        if (curRow_ == 0 && curCol_ == 0) {
+            setFocus();
             return false;
+        }
         OnNavigate(kLeft);
         return true;
     }
@@ -591,6 +598,8 @@ bool CTSListCtrl::OnTabKey(bool backwards)
         for (int column = columnCount() - 1; column > curCol_ && !editorToTheRight; --column)
             editorToTheRight = IsEditable(curRow_, column);
         if (!editorToTheRight) {
+            // The edit commits as it loses the focus, before the row is selected.
+            setFocus();
             SelectRows(curRow_, curRow_);
             return false;
         }

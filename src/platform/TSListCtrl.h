@@ -53,6 +53,8 @@ public:
     void EndEdit();
     // Hides the edit without handing its text over.
     void HideWithoutCommit();
+    // The list is going: nothing is handed over any more.
+    void Detach() { hiding_ = true; }
     int Row() const { return row_; }
     int Column() const { return column_; }
 

@@ -106,6 +106,7 @@ CAuxGridView::CAuxGridView(CAuxGridTable& table, QWidget* parent) : QTableView(p
     // Row 0 and column 0 of the table are its headers.
     horizontalHeader()->hide();
     verticalHeader()->hide();
+    verticalHeader()->setMinimumSectionSize(1);
     setFrameShape(QFrame::Box);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

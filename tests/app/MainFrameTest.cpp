@@ -348,6 +348,12 @@ TEST_F(MainFrameTest, PanesForAnMkpModelAreLaidOutAfresh)
     frame.OnShowFunctionPane();
     frame.OnShowFunctionPane();
     EXPECT_TRUE(function->isVisible());
+    // The working view's hide and show reach the pane through the frame's hook.
+    ASSERT_TRUE(app.ShowFunctionPane);
+    app.ShowFunctionPane(false);
+    EXPECT_FALSE(function->isVisible());
+    app.ShowFunctionPane(true);
+    EXPECT_TRUE(function->isVisible());
 }
 
 TEST_F(MainFrameTest, CommandsRunOnlyWithAHandlerAndTheirRule)

@@ -52,6 +52,16 @@ bool IsBackTab(const QKeyEvent& event)
     return event.key() == Qt::Key_Backtab || (event.modifiers() & Qt::ShiftModifier);
 }
 
+// Tab belongs to the list's cell navigation, not to the focus chain: an in-place editor hands
+// it to its list.
+bool ForwardTab(QEvent* event, CTSListCtrl& list)
+{
+    if (event->type() != QEvent::KeyPress || !IsTab(*static_cast<QKeyEvent*>(event)))
+        return false;
+    QCoreApplication::sendEvent(&list, event);
+    return true;
+}
+
 bool IsEnter(const QKeyEvent& event)
 {
     return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
@@ -123,12 +133,7 @@ bool CInPlaceEdit::AcceptsCharacter(QChar character) const
 
 bool CInPlaceEdit::event(QEvent* event)
 {
-    // Tab belongs to the list's cell navigation, not to the focus chain.
-    if (event->type() == QEvent::KeyPress && IsTab(*static_cast<QKeyEvent*>(event))) {
-        QCoreApplication::sendEvent(&list_, event);
-        return true;
-    }
-    return QLineEdit::event(event);
+    return ForwardTab(event, list_) || QLineEdit::event(event);
 }
 
 void CInPlaceEdit::keyPressEvent(QKeyEvent* event)
@@ -266,11 +271,7 @@ bool CInPlaceCombo::HandleKey(QKeyEvent* event)
 
 bool CInPlaceCombo::event(QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && IsTab(*static_cast<QKeyEvent*>(event))) {
-        QCoreApplication::sendEvent(&list_, event);
-        return true;
-    }
-    return QComboBox::event(event);
+    return ForwardTab(event, list_) || QComboBox::event(event);
 }
 
 void CInPlaceCombo::keyPressEvent(QKeyEvent* event)
@@ -281,14 +282,8 @@ void CInPlaceCombo::keyPressEvent(QKeyEvent* event)
 
 bool CInPlaceCombo::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == lineEdit() && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (IsTab(*key)) {
-            QCoreApplication::sendEvent(&list_, event);
-            return true;
-        }
-        return HandleKey(key);
-    }
+    if (watched == lineEdit() && event->type() == QEvent::KeyPress)
+        return ForwardTab(event, list_) || HandleKey(static_cast<QKeyEvent*>(event));
     return QComboBox::eventFilter(watched, event);
 }
 

@@ -490,6 +490,12 @@ CHostedEditor* CWorkingView::ListEditor(int code) const
     return EditorForTypeCode(code) == kSourceDestEditor ? editors_.Find(kSourceDestEditor) : nullptr;
 }
 
+void CWorkingView::ListCommand(int code, void (CHostedEditor::*op)(int))
+{
+    if (CHostedEditor* editor = ListEditor(code))
+        (editor->*op)(code);
+}
+
 void CWorkingView::SetCurrentDevice(int typeCode, const std::string& deviceName)
 {
     deviceTypeCode_ = typeCode;
@@ -534,20 +540,17 @@ void CWorkingView::EditorVerify(int code, const std::string& name)
 
 void CWorkingView::EditorAddDevice(int code, const std::string&)
 {
-    if (CHostedEditor* editor = ListEditor(code))
-        editor->OnAddDevice(code);
+    ListCommand(code, &CHostedEditor::OnAddDevice);
 }
 
 void CWorkingView::EditorAddGroup(int code, const std::string&)
 {
-    if (CHostedEditor* editor = ListEditor(code))
-        editor->OnAddGroup(code);
+    ListCommand(code, &CHostedEditor::OnAddGroup);
 }
 
 void CWorkingView::EditorReplicate(int code, const std::string&)
 {
-    if (CHostedEditor* editor = ListEditor(code))
-        editor->OnReplicate(code);
+    ListCommand(code, &CHostedEditor::OnReplicate);
 }
 
 void CWorkingView::EditorEditDevice(int code, const std::string&)
@@ -558,38 +561,32 @@ void CWorkingView::EditorEditDevice(int code, const std::string&)
 
 void CWorkingView::EditorGroupDelete(int code, const std::string&)
 {
-    if (CHostedEditor* editor = ListEditor(code))
-        editor->OnGroupDelete(code);
+    ListCommand(code, &CHostedEditor::OnGroupDelete);
 }
 
 void CWorkingView::EditorDelete(int code, const std::string&)
 {
-    if (CHostedEditor* editor = ListEditor(code))
-        editor->OnDeleteDevice(code);
+    ListCommand(code, &CHostedEditor::OnDeleteDevice);
 }
 
 void CWorkingView::EditorStore(int code, const std::string&)
 {
-    if (CHostedEditor* editor = ListEditor(code))
-        editor->OnStore(code);
+    ListCommand(code, &CHostedEditor::OnStore);
 }
 
 void CWorkingView::EditorEditGroupNames(int code)
 {
-    if (CHostedEditor* editor = ListEditor(code))
-        editor->OnEditGroupNames(code);
+    ListCommand(code, &CHostedEditor::OnEditGroupNames);
 }
 
 void CWorkingView::EditorCustomStatus(int code)
 {
-    if (CHostedEditor* editor = ListEditor(code))
-        editor->OnCustomStatus(code);
+    ListCommand(code, &CHostedEditor::OnCustomStatus);
 }
 
 void CWorkingView::EditorValidate4CharNames(int code)
 {
-    if (CHostedEditor* editor = ListEditor(code))
-        editor->OnValidate4CharNamesOption(code);
+    ListCommand(code, &CHostedEditor::OnValidate4CharNamesOption);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -159,6 +159,7 @@ private:
     void CloseEditorTab(const std::string& name, bool resetToSystemTab);
     // The source/destination list commands: the editor for codes 7 and 8, else nullptr.
     CHostedEditor* ListEditor(int code) const;
+    void ListCommand(int code, void (CHostedEditor::*op)(int));
 
     CVelkApp& app_;
     int deviceTypeCode_ = 0;

@@ -23,6 +23,7 @@
 #include "app/document/VelkDoc.h"
 #include "app/views/AuxGridView.h"
 #include "app/views/WorkingView.h"
+#include "controller/VButton.h"
 #include "support/TestFolder.h"
 #include "transfer/DevMgrMsg.h"
 #include "transfer/DlgProgDevStatus.h"
@@ -468,6 +469,22 @@ TEST_F(WorkingViewTest, CancelClosesTheTabForPanelsListsAndTheController)
         EXPECT_EQ(app.CancelInProgress, 0);
         EXPECT_EQ(app.RedrawViewFlag, 1);
     }
+}
+
+TEST_F(WorkingViewTest, CommandButtonsInTheViewReachItsOperations)
+{
+    const auto buttons = CVButton::CreateCommandButtons(view.HostWidget());
+    app.InitTabList();
+    app.TabList.AddTab("PANEL");
+    app.RedrawViewFlag = 0;
+    buttons[0]->SetTarget(1, "PANEL", "OK");
+    buttons[0]->click();
+    EXPECT_EQ(Take(), (Strings{"CRlp32Editor OnOK 1", "session removed PANEL"}));
+    EXPECT_EQ(app.OkInProgress, 0);
+    EXPECT_EQ(app.RedrawViewFlag, 1);
+    buttons[5]->SetTarget(8, "SC", "Add Device");
+    buttons[5]->click();
+    EXPECT_EQ(Take(), Strings{"CSrcDestEditor OnAddDevice 8"});
 }
 
 TEST_F(WorkingViewTest, QuitAndProgExitRaiseTheRefreshFlags)

@@ -15,8 +15,10 @@ std::map<std::string, WorkingViewRow, std::less<>> MakeViewTable()
     // the diagram (its device popup).
     table["mainview"] = {.viewName = "mainview", .editor = std::string(kSystemDiagramEntry),
                          .mouse = CModelNames::kRButtonDown, .selectsDevices = true};
-    table["viewprogdev"] = {.viewName = "viewprogdev", .showsProgramStatus = true};
-    table["srcdesteditor"] = {.viewName = "srcdesteditor", .editor = std::string(kSourceDestEditor)};
+    table["viewprogdev"].viewName = "viewprogdev";
+    table["viewprogdev"].showsProgramStatus = true;
+    table["srcdesteditor"].viewName = "srcdesteditor";
+    table["srcdesteditor"].editor = std::string(kSourceDestEditor);
     // Every model is a view name of its own: both controller models draw the controller page.
     for (const CModelNames::Row& row : CModelNames::Rows()) {
         const std::string name(row.model);

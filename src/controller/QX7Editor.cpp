@@ -42,6 +42,28 @@ void CQX7Editor::ResetToDefaults()
 
 // --- routers and levels ---
 
+namespace {
+
+template <class Row>
+int CopyRowAt(const std::vector<Row>& table, int position, Row& row)
+{
+    if (position < 0 || position >= static_cast<int>(table.size()))
+        return 0;
+    row = table[position];
+    return 1;
+}
+
+const RouterConfigData* FindRouter(const std::vector<RouterConfigData>& routers, int routerIndex)
+{
+    for (const RouterConfigData& router : routers) {
+        if (router.routerIndex == routerIndex)
+            return &router;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 int CQX7Editor::AddRouter(const RouterConfigData& router)
 {
     routers_.push_back(router);
@@ -50,19 +72,13 @@ int CQX7Editor::AddRouter(const RouterConfigData& router)
 
 int CQX7Editor::GetRouterAt(int position, RouterConfigData& router) const
 {
-    if (position < 0 || position >= GetRouterCount())
-        return 0;
-    router = routers_[position];
-    return 1;
+    return CopyRowAt(routers_, position, router);
 }
 
 std::string CQX7Editor::GetRouterName(int routerIndex) const
 {
-    for (const RouterConfigData& router : routers_) {
-        if (router.routerIndex == routerIndex)
-            return router.name;
-    }
-    return {};
+    const RouterConfigData* router = FindRouter(routers_, routerIndex);
+    return router ? router->name : std::string();
 }
 
 int CQX7Editor::FindRouterIndex(const std::string& name) const
@@ -76,11 +92,8 @@ int CQX7Editor::FindRouterIndex(const std::string& name) const
 
 int CQX7Editor::GetRouterDiscInput(int routerIndex) const
 {
-    for (const RouterConfigData& router : routers_) {
-        if (router.routerIndex == routerIndex)
-            return router.discInput;
-    }
-    return -1;
+    const RouterConfigData* router = FindRouter(routers_, routerIndex);
+    return router ? router->discInput : -1;
 }
 
 int CQX7Editor::AddLevel(const LevelConfigData& level)
@@ -91,10 +104,7 @@ int CQX7Editor::AddLevel(const LevelConfigData& level)
 
 int CQX7Editor::GetLevelAt(int position, LevelConfigData& level) const
 {
-    if (position < 0 || position >= GetLevelCount())
-        return 0;
-    level = levels_[position];
-    return 1;
+    return CopyRowAt(levels_, position, level);
 }
 
 std::string CQX7Editor::GetLevelName(int position) const
@@ -152,6 +162,15 @@ const DestTiePool* CQX7Editor::FindRowByDestination(const std::vector<DestTiePoo
     return nullptr;
 }
 
+int CQX7Editor::CopyRowByDestination(const std::vector<DestTiePool>& table, int destIndex, DestTiePool& row)
+{
+    const DestTiePool* found = FindRowByDestination(table, destIndex);
+    if (!found)
+        return 0;
+    row = *found;
+    return 1;
+}
+
 int CQX7Editor::SetRowByDestination(std::vector<DestTiePool>& table, const DestTiePool& row)
 {
     for (DestTiePool& existing : table) {
@@ -171,11 +190,7 @@ int CQX7Editor::SetDestTiePool(const DestTiePool& row)
 
 int CQX7Editor::GetDestTiePool(int destIndex, DestTiePool& row) const
 {
-    const DestTiePool* found = FindRowByDestination(destTiePools_, destIndex);
-    if (!found)
-        return 0;
-    row = *found;
-    return 1;
+    return CopyRowByDestination(destTiePools_, destIndex, row);
 }
 
 int CQX7Editor::HasDestTiePool(int destIndex) const
@@ -183,40 +198,39 @@ int CQX7Editor::HasDestTiePool(int destIndex) const
     return FindRowByDestination(destTiePools_, destIndex) ? 1 : 0;
 }
 
+void CQX7Editor::ForEachDestPoolLevel(int destIndex, const std::function<void(int, const poolentry&)>& visit) const
+{
+    const DestTiePool* row = FindRowByDestination(destTiePools_, destIndex);
+    for (int32_t poolIndex : row ? row->values : DestTiePool().values) {
+        const poolentry* pool = poolIndex == -1 ? nullptr : TiePools.FindPool(poolIndex);
+        for (int level = 0; pool && level < kControllerLevels; ++level) {
+            if (pool->fromDstLevels >> level & 1)
+                visit(level, *pool);
+        }
+    }
+}
+
 void CQX7Editor::GetDestPoolNames(int destIndex, std::array<std::string, kControllerLevels>& names) const
 {
     names.fill("$");
-    const DestTiePool* row = FindRowByDestination(destTiePools_, destIndex);
-    if (!row) {
+    if (!HasDestTiePool(destIndex)) {
         names[0].assign(1, ' ');
         return;
     }
-    for (int32_t poolIndex : row->values) {
-        const poolentry* pool = poolIndex == -1 ? nullptr : TiePools.FindPool(poolIndex);
-        if (!pool)
-            continue;
-        for (int level = 0; level < kControllerLevels; ++level) {
-            if ((pool->fromDstLevels >> level & 1) && names[level] == "$")
-                names[level] = pool->name;
-        }
-    }
+    // Earlier pools of the row win over later ones.
+    ForEachDestPoolLevel(destIndex, [&names](int level, const poolentry& pool) {
+        if (names[level] == "$")
+            names[level] = pool.name;
+    });
 }
 
 void CQX7Editor::GetDestPoolsPerLevel(int destIndex, std::array<int32_t, kControllerLevels>& pools) const
 {
     pools.fill(-1);
-    const DestTiePool* row = FindRowByDestination(destTiePools_, destIndex);
-    if (!row)
-        return;
-    for (int32_t poolIndex : row->values) {
-        const poolentry* pool = poolIndex == -1 ? nullptr : TiePools.FindPool(poolIndex);
-        if (!pool)
-            continue;
-        for (int level = 0; level < kControllerLevels; ++level) {
-            if ((pool->fromDstLevels >> level & 1) && pools[level] == -1)
-                pools[level] = pool->index;
-        }
-    }
+    ForEachDestPoolLevel(destIndex, [&pools](int level, const poolentry& pool) {
+        if (pools[level] == -1)
+            pools[level] = pool.index;
+    });
 }
 
 int CQX7Editor::SetDestAttributes(const DestTiePool& row)
@@ -226,11 +240,7 @@ int CQX7Editor::SetDestAttributes(const DestTiePool& row)
 
 int CQX7Editor::GetDestAttributes(int destIndex, DestTiePool& row) const
 {
-    const DestTiePool* found = FindRowByDestination(destAttributes_, destIndex);
-    if (!found)
-        return 0;
-    row = *found;
-    return 1;
+    return CopyRowByDestination(destAttributes_, destIndex, row);
 }
 
 // --- custom status ---

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,10 @@ private:
     const GroupName* FindGroup(int table, int index) const;
     void ApplyLevelEdits(CSrcDestDeviceList& catalogue);
     static int SetRowByDestination(std::vector<DestTiePool>& table, const DestTiePool& row);
+    static int CopyRowByDestination(const std::vector<DestTiePool>& table, int destIndex, DestTiePool& row);
+    // Each level of each pool the destination's tie-pool row lists, in row order, that the
+    // pool's From (Dst levels) mask covers.
+    void ForEachDestPoolLevel(int destIndex, const std::function<void(int, const poolentry&)>& visit) const;
     static const DestTiePool* FindRowByDestination(const std::vector<DestTiePool>& table, int destIndex);
 
     std::vector<DestTiePool> destAttributes_;

@@ -196,43 +196,45 @@ void CQX7TextWriter::WriteGroupNames4Table()
     GroupTable(1, "[GROUP_NAMES4_TABLE]", "#INDEX           NAME          NUMBER4");
 }
 
-void CQX7TextWriter::WritePhysSrcTable()
+void CQX7TextWriter::PhysTable(bool sources)
 {
     Line(kBanner66.c_str());
-    Line("[PHYS_SRC_TABLE]");
+    Line(sources ? "[PHYS_SRC_TABLE]" : "[PHYS_DST_TABLE]");
     Line(kLevelTitle);
-    Line("# INDEX    NAME    SHORT    GRPID    GRPID4   ALM    SRC  SRC  SRC  SRC  SRC  SRC  SRC  SRC");
-    Line("# ------  -------  ------   -----    -----    ----   ---  ---  ---  ---  ---  ---  ---  ---");
-    const CSrcDestDeviceList& sources = model_.Sources;
-    for (int slot = 0; slot < sources.GetSize(); ++slot) {
-        const CSrcDestDeviceDef* device = sources.GetDeviceAtSlot(slot);
+    if (sources) {
+        Line("# INDEX    NAME    SHORT    GRPID    GRPID4   ALM    SRC  SRC  SRC  SRC  SRC  SRC  SRC  SRC");
+        Line("# ------  -------  ------   -----    -----    ----   ---  ---  ---  ---  ---  ---  ---  ---");
+    } else {
+        Line("# INDEX    NAME    SHORT  SYNC  GRPID  GRPID4  ALM   DST  DST  DST  DST  DST  DST  DST  DST");
+        Line("# ------  -------  -----  ----  -----  ------  ----  ---  ---  ---  ---  ---  ---  ---  ---");
+    }
+    const CSrcDestDeviceList& catalogue = sources ? model_.Sources : model_.Destinations;
+    for (int slot = 0; slot < catalogue.GetSize(); ++slot) {
+        const CSrcDestDeviceDef* device = catalogue.GetDeviceAtSlot(slot);
         if (!device)
             continue;
-        AppendFormat(text_, "   %d ,  %8s ,    %4s ,   %d,    %d,   OFF", device->deviceIndex,
-                     Quoted(device->name8).c_str(), Quoted(device->name4).c_str(), device->group, device->group4);
+        if (sources) {
+            AppendFormat(text_, "   %d ,  %8s ,    %4s ,   %d,    %d,   OFF", device->deviceIndex,
+                         Quoted(device->name8).c_str(), Quoted(device->name4).c_str(), device->group, device->group4);
+        } else {
+            // The SYNC column is always 1.
+            AppendFormat(text_, "   %d ,  %8s ,    %4s ,    %d,     %d,     %d,   OFF", device->deviceIndex,
+                         Quoted(device->name8).c_str(), Quoted(device->name4).c_str(), 1, device->group,
+                         device->group4);
+        }
         AppendLevels(text_, device->levels);
     }
     text_ += "\n\n";
 }
 
+void CQX7TextWriter::WritePhysSrcTable()
+{
+    PhysTable(true);
+}
+
 void CQX7TextWriter::WritePhysDstTable()
 {
-    Line(kBanner66.c_str());
-    Line("[PHYS_DST_TABLE]");
-    Line(kLevelTitle);
-    Line("# INDEX    NAME    SHORT  SYNC  GRPID  GRPID4  ALM   DST  DST  DST  DST  DST  DST  DST  DST");
-    Line("# ------  -------  -----  ----  -----  ------  ----  ---  ---  ---  ---  ---  ---  ---  ---");
-    const CSrcDestDeviceList& destinations = model_.Destinations;
-    for (int slot = 0; slot < destinations.GetSize(); ++slot) {
-        const CSrcDestDeviceDef* device = destinations.GetDeviceAtSlot(slot);
-        if (!device)
-            continue;
-        // The SYNC column is always 1.
-        AppendFormat(text_, "   %d ,  %8s ,    %4s ,    %d,     %d,     %d,   OFF", device->deviceIndex,
-                     Quoted(device->name8).c_str(), Quoted(device->name4).c_str(), 1, device->group, device->group4);
-        AppendLevels(text_, device->levels);
-    }
-    text_ += "\n\n";
+    PhysTable(false);
 }
 
 void CQX7TextWriter::ExtensionTable(bool sources, const char* title, const char* header)

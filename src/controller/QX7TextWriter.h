@@ -52,6 +52,7 @@ public:
 private:
     void Line(const char* line);
     void GroupTable(int table, const char* header, const char* title);
+    void PhysTable(bool sources);
     void ExtensionTable(bool sources, const char* title, const char* header);
 
     CQX7Editor& model_;

@@ -51,24 +51,21 @@ bool ConfigTextScanner::NextRow()
         } else if (c == '[') {
             return false;
         } else {
-            size_t end = text_.find('\n', pos_);
-            if (end == std::string_view::npos)
-                end = text_.size();
-            end = std::min(end, text_.substr(0, end).find('\r', pos_));
-            line_ = text_.substr(pos_, end - pos_);
-            pos_ = end < text_.size() ? end + 1 : end;
+            // One pass over the row: its commas, then its end.
             fields_.clear();
-            size_t start = 0;
-            for (;;) {
-                const size_t comma = line_.find(',', start);
-                if (comma == std::string_view::npos) {
-                    if (start < line_.size())
-                        fields_.push_back(line_.substr(start));
-                    break;
+            const size_t begin = pos_;
+            size_t fieldStart = pos_;
+            size_t end = pos_;
+            for (; end < text_.size() && !IsLineEnd(text_[end]); ++end) {
+                if (text_[end] == ',') {
+                    fields_.push_back(text_.substr(fieldStart, end - fieldStart));
+                    fieldStart = end + 1;
                 }
-                fields_.push_back(line_.substr(start, comma - start));
-                start = comma + 1;
             }
+            if (fieldStart < end)
+                fields_.push_back(text_.substr(fieldStart, end - fieldStart));
+            line_ = text_.substr(begin, end - begin);
+            pos_ = end < text_.size() ? end + 1 : end;
             return true;
         }
     }
@@ -140,9 +137,14 @@ bool ParseHex(std::string_view field, int& value)
         i += 2;
     const size_t digits = i;
     uint32_t number = 0;
-    for (; i < field.size() && std::isxdigit(static_cast<unsigned char>(field[i])); ++i) {
-        const char c = field[i];
-        number = number * 16 + static_cast<uint32_t>(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
+    for (; i < field.size(); ++i) {
+        const char c = field[i] >= 'A' && field[i] <= 'F' ? static_cast<char>(field[i] + 'a' - 'A') : field[i];
+        if (c >= '0' && c <= '9')
+            number = number * 16 + static_cast<uint32_t>(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            number = number * 16 + static_cast<uint32_t>(c - 'a' + 10);
+        else
+            break;
     }
     if (i == digits)
         return false;

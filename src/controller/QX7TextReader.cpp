@@ -408,6 +408,8 @@ void CQX7TextReader::ReadCustomStatus(bool sources)
     model_.ResetCustomStatus(table);
     model_.ClearCustomStatus(table);
     std::vector<CustomStatus>& rows = model_.CustomStatusTable(table);
+    // Rows are large: room for one a device of the catalogue (read before, as the writer orders it).
+    rows.reserve(static_cast<size_t>((sources ? model_.Sources : model_.Destinations).GetSize()));
     int mask = 1;
     if (sources) {
         mask = 0;

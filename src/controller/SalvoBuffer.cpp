@@ -4,8 +4,12 @@ CSalvoBuffer::CSalvoBuffer() : takes_(static_cast<size_t>(kBuffers) * kTakes) {}
 
 void CSalvoBuffer::ClearAll()
 {
-    for (SalvoTake& take : takes_)
-        take = SalvoTake();
+    for (SalvoTake& take : takes_) {
+        take.Source = -1;
+        take.Destination = -1;
+        take.Levels = 0;
+        take.Type.clear();
+    }
 }
 
 void CSalvoBuffer::ClearBuffer(int buffer)

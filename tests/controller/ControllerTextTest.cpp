@@ -51,6 +51,7 @@ TEST(ControllerText, RichModelRendersTheGoldenTextAndTheTextReadsBackToTheSameBy
     CQX7Editor reread;
     ASSERT_EQ(Parse(reread, golden), 1);
     EXPECT_EQ(Render(reread), golden);
+    EXPECT_EQ(reread.GetLegacyDiscInputFlag(), 0) << "routers without an eighth column";
     // Rendering again changes nothing more.
     EXPECT_EQ(Render(model), golden);
 }

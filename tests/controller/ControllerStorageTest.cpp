@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "controller/ControllerStoreFixture.h"
@@ -108,6 +110,24 @@ TEST_F(ControllerStorage, OldRouterDisconnectInputsMoveIntoTheLevelsOnYes)
     ASSERT_EQ(again.LoadByName("QX7"), 1);
     EXPECT_EQ(again.GetLegacyDiscInputFlag(), 0);
     again.MoveRouterDiscInputToLevels();
+}
+
+// A text with a repeated device index (an imported file, a hand edit) goes through the whole
+// round: load, store, export.
+TEST_F(ControllerStorage, RepeatedDeviceIndexGoesThroughLoadStoreAndExport)
+{
+    AddController("QX7");
+    ASSERT_EQ(store.WriteDeviceData("QX7", "[PHYS_DST_TABLE]\n 7 ,\"A\",\"A\",1,OFF\n 7 ,\"B\",\"B\",1,OFF\n"), 1);
+    CQX7Editor model(context);
+    ASSERT_EQ(model.LoadFromDataStore(CVelkEditor::kLoadStored, "QX7"), 1);
+    EXPECT_EQ(model.Destinations.GetDeviceCount(), 1);
+    ASSERT_EQ(model.SaveToDataStore("QX7"), 1);
+    const auto path = home.Folder() / "qx7.conf";
+    ASSERT_EQ(model.ExportConfigToFile(CVelkEditor::kLoadStored, path), 1);
+    const std::string exported = ReadBinaryFile(path).value_or("");
+    EXPECT_NE(exported.find("   7 ,       \"A\" ,     \"A\" ,    1,"), std::string::npos);
+    EXPECT_EQ(exported.find("\"B\""), std::string::npos);
+    EXPECT_EQ(exported.size(), Stored("QX7").size() + static_cast<size_t>(std::count(exported.begin(), exported.end(), '\r')));
 }
 
 }  // namespace

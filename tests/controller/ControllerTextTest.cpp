@@ -1,5 +1,6 @@
 #include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,28 @@ TEST(ControllerText, RichModelRendersTheGoldenTextAndTheTextReadsBackToTheSameBy
     EXPECT_EQ(reread.GetLegacyDiscInputFlag(), 0) << "routers without an eighth column";
     // Rendering again changes nothing more.
     EXPECT_EQ(Render(model), golden);
+}
+
+// Models share nothing: send runs build them on the scheduler's thread while the user-interface
+// thread has its own.
+TEST(ControllerText, ModelsOnTwoThreadsAtOnce)
+{
+    const std::string golden = Golden("rich_model.conf");
+    std::string results[2];
+    auto work = [&golden](std::string& result) {
+        for (int round = 0; round < 20; ++round) {
+            CQX7Editor model;
+            Parse(model, golden);
+            CQX7Editor copy;
+            copy.CopyConfigFrom(model);
+            result = Render(copy);
+        }
+    };
+    std::thread other(work, std::ref(results[1]));
+    work(results[0]);
+    other.join();
+    EXPECT_EQ(results[0], golden);
+    EXPECT_EQ(results[1], golden);
 }
 
 TEST(ControllerText, ExampleRowsAreByteExact)

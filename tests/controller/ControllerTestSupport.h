@@ -108,18 +108,20 @@ inline void BuildRichModel(CQX7Editor& model)
     model.TieLines.SetSize(3);
     for (int row = 0; row < 3; ++row)
         CTieLineDef::ResetRow(*model.TieLines.GetRow(row));
-    tieline& first = *model.TieLines.GetRow(0);
-    first.index = 1;
-    first.pool = 1;
-    first.name = "T1";
+    // Tie lines 1 and 3 in rows 0 and 2 (row 1 stays free), with numbers on levels 1 and 3.
+    auto tie = [&model](int row, int index, int pool, const char* name) -> tieline& {
+        tieline& line = *model.TieLines.GetRow(row);
+        line.index = index;
+        line.pool = pool;
+        line.name = name;
+        return line;
+    };
+    tieline& first = tie(0, 1, 1, "T1");
     first.sources[0] = 100;
     first.destinations[0] = 200;
     first.sources[2] = 101;
     first.destinations[2] = 201;
-    tieline& third = *model.TieLines.GetRow(2);
-    third.index = 3;
-    third.pool = 2;
-    third.name = "T3";
+    tieline& third = tie(2, 3, 2, "T3");
     third.sources[0] = 5;
     third.destinations[0] = 6;
     third.destinations[2] = 9;

@@ -52,12 +52,12 @@ void CQX7TextReader::Read(std::string_view text)
         {"[PL_PARAMS]", [](CQX7TextReader& r) { r.ReadPartylineSection(); }},
         {"[ROUTER_TABLE]", [](CQX7TextReader& r) { r.ReadRouterTable(); }},
         {"[LEVEL_TABLE]", [](CQX7TextReader& r) { r.ReadLevelTable(); }},
-        {"[PHYS_SRC_TABLE]", [](CQX7TextReader& r) { r.ReadPhysTable(true); }},
-        {"[PHYS_DST_TABLE]", [](CQX7TextReader& r) { r.ReadPhysTable(false); }},
-        {"[GROUP_NAMES_TABLE]", [](CQX7TextReader& r) { r.ReadGroupNamesTable(0); }},
-        {"[GROUP_NAMES4_TABLE]", [](CQX7TextReader& r) { r.ReadGroupNamesTable(1); }},
-        {"[SRC_NAME_EXTENSION]", [](CQX7TextReader& r) { r.ReadNameExtension(true); }},
-        {"[DST_NAME_EXTENSION]", [](CQX7TextReader& r) { r.ReadNameExtension(false); }},
+        {"[PHYS_SRC_TABLE]", [](CQX7TextReader& r) { r.ReadPhysSrcTable(); }},
+        {"[PHYS_DST_TABLE]", [](CQX7TextReader& r) { r.ReadPhysDstTable(); }},
+        {"[GROUP_NAMES_TABLE]", [](CQX7TextReader& r) { r.ReadGroupNamesTable(); }},
+        {"[GROUP_NAMES4_TABLE]", [](CQX7TextReader& r) { r.ReadGroupNames4Table(); }},
+        {"[SRC_NAME_EXTENSION]", [](CQX7TextReader& r) { r.ReadSrcNameExtension(); }},
+        {"[DST_NAME_EXTENSION]", [](CQX7TextReader& r) { r.ReadDstNameExtension(); }},
         {"[PHYS_DST_ATTR_TABLE]", [](CQX7TextReader& r) { r.ReadDestAttrTable(); }},
         {"[SALVO_BUFFERS]", [](CQX7TextReader& r) { r.ReadSalvoSection(); }},
         {"[SERIAL_PORTS]", [](CQX7TextReader& r) { r.ReadSerialPortsSection(); }},
@@ -150,7 +150,7 @@ void CQX7TextReader::ReadLevelTable()
     }
 }
 
-void CQX7TextReader::ReadGroupNamesTable(int table)
+void CQX7TextReader::ReadGroupTable(int table)
 {
     while (scanner_.NextRow()) {
         if (scanner_.FieldCount() < 3)

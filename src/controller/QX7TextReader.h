@@ -29,9 +29,12 @@ private:
     void ReadPartylineSection();
     void ReadRouterTable();
     void ReadLevelTable();
-    void ReadGroupNamesTable(int table);
-    void ReadPhysTable(bool sources);
-    void ReadNameExtension(bool sources);
+    void ReadGroupNamesTable() { ReadGroupTable(0); }
+    void ReadGroupNames4Table() { ReadGroupTable(1); }
+    void ReadPhysSrcTable() { ReadPhysTable(true); }
+    void ReadPhysDstTable() { ReadPhysTable(false); }
+    void ReadSrcNameExtension() { ReadNameExtension(true); }
+    void ReadDstNameExtension() { ReadNameExtension(false); }
     void ReadDestAttrTable();
     void ReadSalvoSection();
     void ReadSerialPortsSection();
@@ -41,6 +44,9 @@ private:
     void ReadDestTiePoolTable();
     void ReadCustomStatus(bool sources);
     void ReadDestRows(bool attributes);
+    void ReadGroupTable(int table);
+    void ReadPhysTable(bool sources);
+    void ReadNameExtension(bool sources);
 
     // A group id of a catalogue row settled against the group table.
     int SettleGroup(int table, int groupId, const std::string& paddedName, const std::string& name);

@@ -173,17 +173,14 @@ std::string_view TrimBoth(std::string_view text)
 
 std::string StripQuotes(std::string_view text)
 {
-    std::string stripped(text);
-    CConfNameFormatter::StripQuotes(stripped);
-    return stripped;
+    return std::string(CConfNameFormatter::StripQuotesView(text));
 }
 
 std::string StripQuotesAndTrailing(std::string_view text)
 {
-    std::string stripped = StripQuotes(text);
-    while (!stripped.empty() && stripped.back() == ' ')
-        stripped.pop_back();
-    return stripped;
+    text = CConfNameFormatter::StripQuotesView(text);
+    const size_t last = text.find_last_not_of(' ');
+    return std::string(last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1));
 }
 
 std::string Unquote(std::string_view text)

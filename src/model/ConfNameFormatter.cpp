@@ -221,11 +221,7 @@ void CConfNameFormatter::AnalyseNumberedName(const std::string& text, int width,
     leadingZero = digitCount >= 1 && text[start] == '0' ? 1 : 0;
 }
 
-namespace {
-
-// The text without blanks at both ends, then without one double quote at the end and one at
-// the start.
-std::string_view StrippedOfQuotes(std::string_view text)
+std::string_view CConfNameFormatter::StripQuotesView(std::string_view text)
 {
     const size_t first = text.find_first_not_of(' ');
     if (first == std::string_view::npos)
@@ -238,11 +234,9 @@ std::string_view StrippedOfQuotes(std::string_view text)
     return text;
 }
 
-}  // namespace
-
 void CConfNameFormatter::StripQuotes(std::string& text)
 {
-    text = std::string(StrippedOfQuotes(text));
+    text = std::string(StripQuotesView(text));
 }
 
 void CConfNameFormatter::StripQuotesChars(char* buffer, size_t size)
@@ -264,7 +258,7 @@ void CConfNameFormatter::Quote(std::string& text)
 void CConfNameFormatter::AppendQuoted(std::string& out, std::string_view text)
 {
     out += '"';
-    out += StrippedOfQuotes(text);
+    out += StripQuotesView(text);
     out += '"';
 }
 

@@ -56,6 +56,8 @@ public:
 
     // Trims both ends, then removes one double quote at the end and one at the start.
     static void StripQuotes(std::string& text);
+    // The same as a view into the text.
+    static std::string_view StripQuotesView(std::string_view text);
     // The same in a buffer of size bytes (a text without a zero inside is cut to size - 1).
     static void StripQuotesChars(char* buffer, size_t size);
     // StripQuotes, then encloses in double quotes.

@@ -448,6 +448,42 @@ TEST_F(VelkDocTest, SaveOnAFullDiskOrAReadOnlyMountNamesItsCause)
     ASSERT_EQ(doc->OnNewDocument(), 1);
 }
 
+TEST_F(VelkDocTest, SaveWhoseSafetyCopyCannotBeRefreshedIsNoSave)
+{
+    // A disk with room for the document file and the version file but not for a new safety
+    // copy: the old safety copy stays, and the save says it failed and why.
+    doc->OnCloseDocument();  // the child makes its own document
+    const fs::path disk = Folder("Disk");
+    const auto run = test::RunWithPrivateMounts([&]() -> std::string {
+        if (!test::MountSmallTmpfs(disk, 512 * 1024))
+            return std::string("tmpfs refused: ") + std::strerror(errno);
+        auto document = MakeDocument();
+        document->OnNewDocument();
+        AddDevice(*document, "RLP 1", "saved configuration");
+        if (document->OnSaveDocument((disk / "plant.vlk").string()) != 1)
+            return "first save failed";
+        document->Store.WriteDeviceData("RLP 1", "edited configuration");
+        document->SetModifiedFlag();
+        test::FillFileSystem(disk);
+        const auto filler = fs::file_size(disk / "filler");
+        fs::resize_file(disk / "filler", filler - 4096);  // one page free
+        test::Prompts().AnswerMessage(IDOK);
+        const int saved = document->OnSaveDocument((disk / "plant.vlk").string());
+        const std::string copy = ReadBinaryFile(disk / "velkdatastore_copy" / "velkdatastore.dat").value_or("");
+        return std::to_string(saved) + "|" + std::to_string(document->IsModified()) + "|" +
+               std::to_string(copy.find("saved configuration") != std::string::npos) +
+               std::to_string(copy.find("edited configuration") != std::string::npos) + "|" +
+               test::Prompts().Texts().back();
+    });
+    if (!run.output)
+        GTEST_SKIP() << "no private mounts here: " << run.refused;
+    const std::string expected = "0|1|10|Failed to save document.\n" + (disk / "velkdatastore_copy.new").string() + "/";
+    EXPECT_EQ(run.output->substr(0, expected.size()), expected) << *run.output;
+    EXPECT_NE(run.output->find(": No space left on device"), std::string::npos) << *run.output;
+    doc = MakeDocument();
+    ASSERT_EQ(doc->OnNewDocument(), 1);
+}
+
 TEST_F(VelkDocTest, BackupsOnOpenAndOnCloseCarryNeitherLockNorSafetyCopy)
 {
     MakeSavedDocument("Studio1", {{"RLP 1", "saved"}});

@@ -42,6 +42,18 @@ bool IsFolder(const fs::path& path)
     return fs::is_directory(path, ignored);
 }
 
+// Opens a file of the store for reading, as the store itself would.
+bool CanRead(const fs::path& file, std::error_code& error)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);  // a FIFO must not block
+    if (fd < 0) {
+        error.assign(errno, std::generic_category());
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
+
 // Copies everything in from into to (created as needed), overwriting files; the excluded
 // paths (which may lie inside from, such as the target itself) are left out. On failure,
 // failed names what could not be read or written.
@@ -65,6 +77,10 @@ bool CopyContents(const fs::path& from, const fs::path& to, const std::vector<fs
                 return false;
         } else if (!error) {
             fs::copy_file(source, target, fs::copy_options::overwrite_existing, error);
+            // A source that can be read puts the blame on the copy being written.
+            std::error_code readable;
+            if (error && CanRead(source, readable))
+                failed = target;
         }
         if (error)
             return false;
@@ -80,17 +96,6 @@ bool CopyContents(const fs::path& from, const fs::path& to, const std::vector<fs
     return CopyContents(from, to, exclude, error, failed);
 }
 
-// Opens a file of the store for reading, as the store itself would.
-bool CanRead(const fs::path& file, std::error_code& error)
-{
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error.assign(errno, std::generic_category());
-        return false;
-    }
-    ::close(fd);
-    return true;
-}
 
 // Puts the folder staged in the place of target. The old target is renamed aside first and
 // deleted only once staged is in place; on failure the old target goes back.
@@ -162,18 +167,8 @@ bool StoreBackups::CopyDataStore(const std::string& source, const std::string& t
     std::error_code error;
     switch (mode) {
     case kCommit: {
-        const fs::path root = LocalPath(source);
-        const fs::path store = root / kStoreName;
-        if (!IsFolder(store))
-            return false;
-        // The safety copy is what a close puts back: it is replaced only by a complete copy.
-        const fs::path staged = root / kStagedCopyName;
-        Remove(staged);
-        if (!CopyContents(store, staged, {}, error) || !ReplaceFolder(staged, root / kSafetyCopyName)) {
-            Remove(staged);
-            return false;
-        }
-        return true;
+        fs::path failed;
+        return Commit(source, error, failed);
     }
     case kRevert: {
         const fs::path root = LocalPath(source);
@@ -188,6 +183,28 @@ bool StoreBackups::CopyDataStore(const std::string& source, const std::string& t
     default:
         return false;
     }
+}
+
+bool StoreBackups::Commit(const std::string& rootText, std::error_code& error, fs::path& failed)
+{
+    const fs::path root = LocalPath(rootText);
+    const fs::path store = root / kStoreName;
+    if (!IsFolder(store))
+        return false;
+    // The safety copy is what a close puts back: it is replaced only by a complete copy.
+    const fs::path staged = root / kStagedCopyName;
+    Remove(staged);
+    if (!CopyContents(store, staged, {}, error, failed)) {
+        Remove(staged);
+        return false;
+    }
+    if (!ReplaceFolder(staged, root / kSafetyCopyName)) {
+        error = std::make_error_code(std::errc::io_error);
+        failed = root / kSafetyCopyName;
+        Remove(staged);
+        return false;
+    }
+    return true;
 }
 
 bool StoreBackups::CopyIntoBackup(const std::string& source, const std::string& target, bool report,
@@ -261,8 +278,14 @@ bool StoreBackups::CommitOrRevertDataStore(const std::string& root, int revert)
         app_.ExportPending = 0;
     }
     store_.CloseStore();
-    const bool done = revert ? RevertStoreFolder(root) : CopyDataStore(root, {}, kCommit);
+    std::error_code error;
+    fs::path failed;
+    const bool done = revert ? RevertStoreFolder(root) : Commit(root, error, failed);
     store_.OpenStore(root);
+    // A safety copy that was not refreshed still holds the previous save, which a close would
+    // put back: the save did not happen whole.
+    if (!revert && !done)
+        ShowMessage("Failed to save document.\n" + FailureLine(failed, error), MB_OK | MB_ICONWARNING);
     return done;
 }
 

@@ -59,7 +59,8 @@ public:
     // Runs a pending automatic export, closes the store, then commits (refreshes the safety
     // copy) or reverts (the safety copy takes the store's place), and reopens the store.
     // A store under root that is missing or cannot be read is refused with a message that
-    // names the folder and why: nothing is copied, the safety copy stays as it is. true when
+    // names the folder and why: nothing is copied, the safety copy stays as it is. A commit
+    // that could not be made whole says "Failed to save document." with its cause. true when
     // the commit or revert was made.
     bool CommitOrRevertDataStore(const std::string& root, int revert);
     // Whether the store under root is still there and readable: its folder and its three
@@ -94,6 +95,9 @@ public:
     static std::string VersionFileText(const std::tm& date);
 
 private:
+    // The store under the root into a complete new safety copy; the old one stays when that
+    // fails, and failed and error say where and why.
+    bool Commit(const std::string& root, std::error_code& error, std::filesystem::path& failed);
     // The contents of the folder source into the folder target, without the lock file, the
     // backup folder and (unless asked for) the safety copy; report shows the outcome.
     bool CopyIntoBackup(const std::string& source, const std::string& target, bool report, bool withSafetyCopy);

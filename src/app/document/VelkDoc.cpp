@@ -302,17 +302,21 @@ int CVelkDoc::OnSaveDocument(const std::string& path)
     // the only last save left.
     if (backups_.RefuseUnreadableStore(oldRoot, "nothing was saved"))
         return 0;
-    if (!velk::SameFolder(oldRoot, newRoot) && !SaveIntoFolder(path, oldRoot, newRoot))
+    const bool moved = !velk::SameFolder(oldRoot, newRoot);
+    if (moved && !SaveIntoFolder(path, oldRoot, newRoot))
         return 0;
 
     // A document that could not be written is no save: the safety copy keeps the last one.
-    const bool written = WriteDocumentFile(path);
-    if (written) {
+    // Nor is one whose safety copy could not be refreshed: a close would put the last back.
+    bool saved = WriteDocumentFile(path);
+    if (saved) {
         WriteVersionFile();
-        CommitOrRevertDataStore(newRoot, 0);
+        saved = CommitOrRevertDataStore(newRoot, 0);
     }
     ShowPath(path);
-    if (!written)
+    if (moved)
+        pathName_ = path;  // the store is there now, saved or not
+    if (!saved)
         return 0;
     pathName_ = path;
     modified_ = false;

@@ -9,10 +9,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QTimer>
+
 #include "PrivateMount.h"
 #include "app/VelkApp.h"
 #include "app/document/VelkDoc.h"
 #include "model/ConfNameFormatter.h"
+#include "platform/QtPrompt.h"
 #include "platform/TextFile.h"
 #include "store/CopyObjPromptDlg.h"
 #include "store/DSOverwriteWarnDlg.h"
@@ -207,6 +215,46 @@ TEST_F(VelkDocTest, NewAddSaveAsCloseAndReopen)
     EXPECT_TRUE(fs::exists(Folder("Studio1") / "velk.lock"));
     reopened->OnCloseDocument();
     EXPECT_FALSE(fs::exists(Folder("Studio1") / "velk.lock"));
+}
+
+TEST_F(VelkDocTest, SaveAsAddsTheExtensionTheNameLacks)
+{
+    // Through the program's own file dialog: the name as the engineer types it.
+    MakeSavedDocument("Studio1", {{"RLP 1", "saved"}});
+    ASSERT_TRUE(doc->FileOpen(DocPath("Studio1")));
+    QtPrompt dialogs;
+    Prompt* scripted = InstallPrompt(&dialogs);
+    for (const auto& [name, saved] : {std::pair{"plant", "plant.vlk"}, std::pair{"site.vlk", "site.vlk"}}) {
+        QTimer typing;
+        bool typed = false;
+        QObject::connect(&typing, &QTimer::timeout, [&typed, name = QString(name)] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+                    ADD_FAILURE() << box->text().toStdString();
+                    box->reject();
+                } else if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible() && !typed) {
+                    // Once the folder is listed (the proposed name is selected in it then).
+                    auto* list = dialog->findChild<QListView*>("listView");
+                    if (!list || list->model()->rowCount(list->rootIndex()) == 0)
+                        continue;
+                    typed = true;
+                    // Typed over the proposed name, as the engineer does: the name field has
+                    // the focus then, so the proposed file is no longer selected.
+                    QLineEdit* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+                    list->clearSelection();
+                    edit->selectAll();
+                    edit->insert(name);
+                    QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);  // as the Save button
+                }
+        });
+        typing.start(10);
+        EXPECT_TRUE(doc->FileSaveAs()) << name;
+        EXPECT_EQ(doc->GetPathName(), (Folder("Studio1") / saved).string());
+        EXPECT_TRUE(fs::is_regular_file(Folder("Studio1") / saved)) << name;
+    }
+    InstallPrompt(scripted);
+    EXPECT_FALSE(fs::exists(Folder("Studio1") / "plant"));
+    EXPECT_FALSE(fs::exists(Folder("Studio1") / "site.vlk.vlk"));
 }
 
 TEST_F(VelkDocTest, SavingIntoTheDefaultRootSaysWhy)

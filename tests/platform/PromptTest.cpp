@@ -144,7 +144,8 @@ TEST(Prompt, SaveDialogAddsTheDefaultExtensionOnlyWhenTheNameHasNone)
         ModalAnswer<QFileDialog> answer([typed = QString(typed)](QFileDialog& dialog) {
             auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
             ASSERT_NE(name, nullptr);
-            name->setText(typed);
+            name->selectAll();
+            name->insert(typed);  // typed over whatever the dialog proposed
             static_cast<QDialog&>(dialog).accept();  // as the Save button does
         });
         EXPECT_EQ(prompt.FileName(request), (folder.Path() / saved).string()) << typed;

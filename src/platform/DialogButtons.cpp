@@ -2,6 +2,8 @@
 
 #include <QBoxLayout>
 #include <QDialog>
+#include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 
 #include "platform/Prompt.h"
@@ -20,6 +22,15 @@ QPushButton* AddResultButton(QDialog& dialog, QBoxLayout& row, const char* capti
 QPushButton* ResultButton(const QDialog& dialog, int result)
 {
     return dialog.findChild<QPushButton*>(QString::number(result));
+}
+
+void ShowAsReadOnly(QLineEdit& edit)
+{
+    edit.setReadOnly(true);
+    QPalette palette = edit.palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::Base, palette.color(group, QPalette::Window));
+    edit.setPalette(palette);
 }
 
 int ExecForResult(QDialog& dialog)

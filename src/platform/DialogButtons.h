@@ -2,6 +2,7 @@
 
 class QBoxLayout;
 class QDialog;
+class QLineEdit;
 class QPushButton;
 
 namespace velk {
@@ -10,6 +11,10 @@ namespace velk {
 // number, so tests find it with ResultButton.
 QPushButton* AddResultButton(QDialog& dialog, QBoxLayout& row, const char* caption, int result);
 QPushButton* ResultButton(const QDialog& dialog, int result);
+
+// Makes the edit read-only and draws it so: on the dialog's own background, as the system
+// draws a read-only edit, instead of the white of one that takes typing.
+void ShowAsReadOnly(QLineEdit& edit);
 
 // Runs the dialog; closing it by Escape or by the window's close box counts as IDCANCEL.
 int ExecForResult(QDialog& dialog);

@@ -32,3 +32,29 @@ std::string PrimaryIPv4Address()
 }
 
 }  // namespace velk
+
+namespace velk {
+
+bool IsDottedIPv4(std::string_view text)
+{
+    int fields = 0;
+    size_t at = 0;
+    for (;;) {
+        size_t digits = 0;
+        int value = 0;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9' && digits < 4) {
+            value = value * 10 + (text[at] - '0');
+            ++at;
+            ++digits;
+        }
+        if (digits == 0 || digits > 3 || value > 255)
+            return false;
+        if (++fields == 4)
+            return at == text.size();
+        if (at >= text.size() || text[at] != '.')
+            return false;
+        ++at;
+    }
+}
+
+}  // namespace velk

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velk {
@@ -10,5 +11,8 @@ namespace velk {
 std::vector<std::string> LocalIPv4Addresses();
 // The first of them, or "127.0.0.1" when there is none.
 std::string PrimaryIPv4Address();
+// Whether the text is a dotted IPv4 address: four fields of one to three decimal digits,
+// each 0 to 255, and nothing else.
+bool IsDottedIPv4(std::string_view text);
 
 }  // namespace velk

@@ -31,6 +31,18 @@ std::atomic<Prompt*> g_prompt{nullptr};
 
 }  // namespace
 
+unsigned IconForStyle(unsigned style)
+{
+    constexpr unsigned kIconMask = 0xF0;
+    if (style & kIconMask)
+        return style & kIconMask;
+    switch (style & kButtonMask) {
+    case MB_YESNO:
+    case MB_YESNOCANCEL: return MB_ICONQUESTION;
+    default: return MB_ICONWARNING;
+    }
+}
+
 Prompt& CurrentPrompt()
 {
     Prompt* prompt = g_prompt.load();

@@ -27,6 +27,8 @@ struct FileDialogRequest {
     std::string directory;
     std::string fileName;
     std::string filter;  // Qt filter text, e.g. "Velk files (*.vlk)"
+    // Added (after a ".") to a name typed without an extension, e.g. "vlk".
+    std::string defaultSuffix;
     bool save = false;
 };
 
@@ -46,7 +48,8 @@ public:
 class Prompt {
 public:
     virtual ~Prompt() = default;
-    // style: MB_* buttons and icon; result: IDOK, IDCANCEL, IDYES or IDNO.
+    // style: MB_* buttons and icon; result: IDOK, IDCANCEL, IDYES or IDNO. A style without an
+    // icon gets the one its buttons imply (IconForStyle).
     virtual int MessageBox(const std::string& text, unsigned style, const std::string& caption) = 0;
     // A box with buttons of its own; result: the index of the button pressed, -1 when closed.
     virtual int Choice(const std::string& caption, const std::string& text,
@@ -55,6 +58,10 @@ public:
     virtual std::optional<std::string> Folder(const std::string& caption, const std::string& start) = 0;
     virtual int Dialog(ModalDialog& dialog) = 0;
 };
+
+// The icon bits a message box shows: those of the style, or when it names none, the warning
+// for a box that only informs (OK, OK/Cancel) and the question for one that asks (Yes/No).
+unsigned IconForStyle(unsigned style);
 
 // The prompt in force. Until one is installed, a fallback writes every text to stderr and
 // answers IDOK to a plain box and IDCANCEL (or "closed") to every question.

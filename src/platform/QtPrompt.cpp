@@ -23,7 +23,7 @@ QString Q(const std::string& text)
 
 QMessageBox::Icon IconOf(unsigned style)
 {
-    switch (style & 0xF0) {
+    switch (IconForStyle(style)) {
     case MB_ICONERROR: return QMessageBox::Critical;
     case MB_ICONQUESTION: return QMessageBox::Question;
     case MB_ICONWARNING: return QMessageBox::Warning;
@@ -120,15 +120,23 @@ int QtPrompt::Choice(const std::string& caption, const std::string& text, const 
 std::optional<std::string> QtPrompt::FileName(const FileDialogRequest& request)
 {
     return OnUiThread([&]() -> std::optional<std::string> {
-        QString start = Q(request.directory);
+        QFileDialog dialog(parent_, Q(request.caption), Q(request.directory), Q(request.filter));
+        dialog.setObjectName("FileDialog");
         if (!request.fileName.empty())
-            start = start.isEmpty() ? Q(request.fileName) : start + "/" + Q(request.fileName);
-        const QString name = request.save
-            ? QFileDialog::getSaveFileName(parent_, Q(request.caption), start, Q(request.filter))
-            : QFileDialog::getOpenFileName(parent_, Q(request.caption), start, Q(request.filter));
-        if (name.isEmpty())
+            dialog.selectFile(Q(request.fileName));
+        // A name typed without an extension gets the default one, as the system's file dialog
+        // does: "plant" is saved as "plant.vlk" and Open finds it again.
+        dialog.setDefaultSuffix(Q(request.defaultSuffix));
+        if (request.save) {
+            dialog.setAcceptMode(QFileDialog::AcceptSave);
+            dialog.setFileMode(QFileDialog::AnyFile);
+        } else {
+            dialog.setAcceptMode(QFileDialog::AcceptOpen);
+            dialog.setFileMode(QFileDialog::ExistingFile);
+        }
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return std::nullopt;
-        return name.toLocal8Bit().toStdString();
+        return dialog.selectedFiles().front().toLocal8Bit().toStdString();
     }, std::nullopt);
 }
 

@@ -145,27 +145,51 @@ FILE* OpenTextFile(const std::filesystem::path& path, const char* mode)
 
 std::optional<std::string> ReadBinaryFile(const std::filesystem::path& path)
 {
+    std::error_code ignored;
+    return ReadBinaryFile(path, ignored);
+}
+
+std::optional<std::string> ReadBinaryFile(const std::filesystem::path& path, std::error_code& error)
+{
+    error.clear();
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file)
+    if (!file) {
+        error.assign(errno, std::generic_category());
         return std::nullopt;
+    }
     std::string bytes;
     char buffer[65536];
     size_t got;
     while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
         bytes.append(buffer, got);
-    if (std::ferror(file.get()))
+    if (std::ferror(file.get())) {
+        error.assign(errno ? errno : EIO, std::generic_category());
         return std::nullopt;
+    }
     return bytes;
 }
 
 bool WriteBinaryFile(const std::filesystem::path& path, std::string_view bytes)
 {
+    std::error_code ignored;
+    return WriteBinaryFile(path, bytes, ignored);
+}
+
+bool WriteBinaryFile(const std::filesystem::path& path, std::string_view bytes, std::error_code& error)
+{
+    error.clear();
+    // Keeps the first failure: the clean-up after it sets errno again.
+    auto fail = [&error](int code) {
+        if (!error)
+            error.assign(code ? code : EIO, std::generic_category());
+        return false;
+    };
     std::filesystem::path temp = path;
     temp += ".XXXXXX";
     std::string pattern = temp.string();
     const int fd = mkstemp(pattern.data());
     if (fd < 0)
-        return false;
+        return fail(errno);
     bool ok = true;
     const char* at = bytes.data();
     size_t left = bytes.size();
@@ -173,15 +197,15 @@ bool WriteBinaryFile(const std::filesystem::path& path, std::string_view bytes)
         const ssize_t written = ::write(fd, at, left);
         if (written < 0 && errno == EINTR)
             continue;
-        ok = written > 0;
+        ok = written > 0 || fail(written < 0 ? errno : ENOSPC);
         if (ok) {
             at += written;
             left -= static_cast<size_t>(written);
         }
     }
-    ok = ok && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && std::rename(pattern.c_str(), path.c_str()) == 0;
+    ok = ok && (::fchmod(fd, 0644) == 0 || fail(errno)) && (::fsync(fd) == 0 || fail(errno));
+    ok = (::close(fd) == 0 || fail(errno)) && ok;
+    ok = ok && (std::rename(pattern.c_str(), path.c_str()) == 0 || fail(errno));
     if (!ok)
         ::unlink(pattern.c_str());
     return ok;
@@ -198,6 +222,16 @@ std::optional<std::string> ReadTextFile(const std::filesystem::path& path)
 bool WriteTextFile(const std::filesystem::path& path, std::string_view memoryText)
 {
     return WriteBinaryFile(path, ToDiskText(memoryText));
+}
+
+bool WriteTextFile(const std::filesystem::path& path, std::string_view memoryText, std::error_code& error)
+{
+    return WriteBinaryFile(path, ToDiskText(memoryText), error);
+}
+
+std::string FailureLine(const std::filesystem::path& path, const std::error_code& error)
+{
+    return path.string() + ": " + error.message();
 }
 
 TextLineReader::TextLineReader(const std::filesystem::path& path) : file_(OpenTextFile(path, "r")) {}

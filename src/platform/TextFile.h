@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace velk {
 
@@ -24,10 +25,18 @@ FILE* OpenTextFile(const std::filesystem::path& path, const char* mode);
 
 // Whole-file helpers. Writes go to a temporary file in the same folder that is renamed over
 // the target only when complete, so a failed write never leaves half a file behind.
+// The forms with an error code give the system's reason for a failure (the first error met).
 std::optional<std::string> ReadBinaryFile(const std::filesystem::path& path);
+std::optional<std::string> ReadBinaryFile(const std::filesystem::path& path, std::error_code& error);
 bool WriteBinaryFile(const std::filesystem::path& path, std::string_view bytes);
+bool WriteBinaryFile(const std::filesystem::path& path, std::string_view bytes, std::error_code& error);
 std::optional<std::string> ReadTextFile(const std::filesystem::path& path);
 bool WriteTextFile(const std::filesystem::path& path, std::string_view memoryText);
+bool WriteTextFile(const std::filesystem::path& path, std::string_view memoryText, std::error_code& error);
+
+// The line a failure message ends with: the path and the system's reason, as in
+// "/srv/studio1/plant.vlk: No space left on device".
+std::string FailureLine(const std::filesystem::path& path, const std::error_code& error);
 
 // Reads a text-mode file line by line; each line comes without its line end.
 class TextLineReader {

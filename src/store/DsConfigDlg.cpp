@@ -8,6 +8,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "platform/DialogButtons.h"
 #include "store/TsxDataStore.h"
 
 void CDsConfigDlg::ListObjects(CTsxDataStore& store)
@@ -38,7 +39,7 @@ CDsConfigWindow::CDsConfigWindow(const CDsConfigDlg& data, QWidget* parent) : QD
     auto field = [group](int id, const std::string& text) {
         auto* edit = new QLineEdit(QString::fromStdString(text), group);
         edit->setObjectName(QString::number(id));
-        edit->setReadOnly(true);
+        velk::ShowAsReadOnly(*edit);
         return edit;
     };
     form->addRow("Name", field(1010, data.StoreName));

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "model/ConfNameFormatter.h"
+#include "platform/DialogButtons.h"
 #include "transfer/IpAddressEdit.h"
 
 namespace {
@@ -19,7 +20,7 @@ QLineEdit* ReadOnlyEdit(const char* id, const std::string& text, QWidget* parent
 {
     auto* edit = new QLineEdit(QString::fromStdString(text), parent);
     edit->setObjectName(id);
-    edit->setReadOnly(true);
+    velk::ShowAsReadOnly(*edit);
     return edit;
 }
 

@@ -14,6 +14,8 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -96,6 +98,8 @@ private:
 DlgProgDevStatus::DlgProgDevStatus(QWidget* parent) : QWidget(parent)
 {
     setObjectName("291");
+    // A page of its own on the working view's grey, as the dialog is.
+    setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(this);
 
     auto* totalRow = new QHBoxLayout;
@@ -119,10 +123,20 @@ DlgProgDevStatus::DlgProgDevStatus(QWidget* parent) : QWidget(parent)
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->verticalHeader()->hide();
     list_->setShowGrid(false);
+    // The widths were chosen for the system's small dialog font: a column is widened where
+    // this font needs more room for the operation and result texts it shows.
     const int widths[] = {100, 75, 75, 100, 250};
-    for (int column = 0; column < ProgMultiColListBox::kColumnCount; ++column)
-        list_->setColumnWidth(column, widths[column]);
+    const char* const widest[] = {"", "Configuration", "In progress", "", ""};
+    const int margin = 2 * list_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list_) + 4;
+    int allColumns = 0;
+    for (int column = 0; column < ProgMultiColListBox::kColumnCount; ++column) {
+        const int width = std::max(widths[column], list_->fontMetrics().horizontalAdvance(widest[column]) + margin);
+        list_->setColumnWidth(column, width);
+        allColumns += width;
+    }
     list_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // The page is never so narrow that a column is cut off.
+    list_->setMinimumWidth(allColumns + 2 * list_->frameWidth() + list_->verticalScrollBar()->sizeHint().width());
     connect(list_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         const auto selected = SelectedIds();
         model_.List().OnColumnClick(column);

@@ -1,10 +1,32 @@
 #include "transfer/IpAddressEdit.h"
 
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStringList>
+#include <QValidator>
+
+#include "platform/Network.h"
+
+namespace {
+
+// One field of the address: blank, or up to three digits worth 0 to 255. Anything else,
+// typed or pasted, is refused as it comes, so a field never holds 256 or more.
+class AddressFieldValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        if (input.size() > 3)
+            return Invalid;
+        for (const QChar c : input)
+            if (c < u'0' || c > u'9')
+                return Invalid;
+        return input.isEmpty() || input.toInt() <= 255 ? Acceptable : Invalid;
+    }
+};
+
+}  // namespace
 
 IpAddressEdit::IpAddressEdit(QWidget* parent) : QWidget(parent)
 {
@@ -15,8 +37,7 @@ IpAddressEdit::IpAddressEdit(QWidget* parent) : QWidget(parent)
         if (i > 0)
             layout->addWidget(new QLabel(".", this));
         auto* field = new QLineEdit(this);
-        field->setMaxLength(3);
-        field->setValidator(new QIntValidator(0, 255, field));
+        field->setValidator(new AddressFieldValidator(field));
         field->setAlignment(Qt::AlignCenter);
         field->setFixedWidth(field->fontMetrics().horizontalAdvance("0000") + 8);
         connect(field, &QLineEdit::textChanged, this, &IpAddressEdit::FieldChanged);
@@ -28,13 +49,8 @@ IpAddressEdit::IpAddressEdit(QWidget* parent) : QWidget(parent)
 
 void IpAddressEdit::SetText(const std::string& dotted)
 {
+    const bool valid = velk::IsDottedIPv4(dotted);
     const QStringList parts = QString::fromStdString(dotted).split('.');
-    bool valid = parts.size() == 4;
-    for (const QString& part : parts) {
-        bool ok = false;
-        const int value = part.toInt(&ok);
-        valid = valid && ok && value >= 0 && value <= 255;
-    }
     for (size_t i = 0; i < fields_.size(); ++i)
         fields_[i]->setText(valid ? QString::number(parts[static_cast<int>(i)].toInt()) : QString());
 }

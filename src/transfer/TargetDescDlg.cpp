@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "platform/DialogButtons.h"
+
 int CTargetDescDlg::RunModal()
 {
     CTargetDescWindow window(*this);
@@ -21,7 +23,7 @@ CTargetDescWindow::CTargetDescWindow(const CTargetDescDlg& data, QWidget* parent
     auto field = [this](int id, const QString& text) {
         auto* edit = new QLineEdit(text, this);
         edit->setObjectName(QString::number(id));
-        edit->setReadOnly(true);
+        velk::ShowAsReadOnly(*edit);
         return edit;
     };
     form->addRow("Target Name", field(1005, QString::fromStdString(data.Name)));

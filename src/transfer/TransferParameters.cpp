@@ -59,7 +59,16 @@ void SetupTransferParameters(TransferParameters& parameters, int forceDialog, co
         dialog.DataSubdirectory = parameters.DataSubdirectory;
         dialog.MountDirectory = parameters.MountDirectory;
         dialog.MountPointAddress = parameters.MountPointIPAddress;
-        if (velk::RunDialog(dialog) == velk::IDOK) {
+        const int result = velk::RunDialog(dialog);
+        if (result == velk::IDOK && !velk::IsDottedIPv4(dialog.MountPointAddress)) {
+            // The address goes into the settings file and the devices' mount point: only a
+            // dotted address reads back as it was written (one beginning with "#" would read
+            // as a comment there).
+            velk::ShowMessage(velk::Format("\"%s\" is not an IP address of four fields from 0 to 255: the transfer "
+                                           "parameters were not changed.",
+                                           dialog.MountPointAddress.c_str()),
+                              velk::MB_OK | velk::MB_ICONWARNING);
+        } else if (result == velk::IDOK) {
             if (hooks.markModified)
                 hooks.markModified();
             parameters.MountDirectory = dialog.MountDirectory;

@@ -14,6 +14,7 @@
 
 #include "app/document/BackupSettingsDlg.h"
 #include "app/document/RenameBackupFileDlg.h"
+#include "store/DsConfigDlg.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestFolder.h"
 
@@ -97,6 +98,9 @@ TEST(BackupSettingsDlg, ChecksFolderAndRenameFlagGoBackToTheApplication)
         events->item(3)->setCheckState(Qt::Checked);
         shown.findChild<QCheckBox*>("1216")->setChecked(true);
         EXPECT_TRUE(shown.findChild<QLineEdit*>("1256")->isReadOnly());
+        // It looks it: drawn on the dialog's background, not as an edit that takes typing.
+        EXPECT_EQ(shown.findChild<QLineEdit*>("1256")->palette().color(QPalette::Base),
+                  shown.findChild<QLineEdit*>("1256")->palette().color(QPalette::Window));
         shown.findChild<QPushButton*>("1257")->click();
         EXPECT_EQ(shown.findChild<QLineEdit*>("1256")->text().toStdString(), chosen.string());
         Press(shown, QDialogButtonBox::Ok);
@@ -117,3 +121,21 @@ TEST(BackupSettingsDlg, ChecksFolderAndRenameFlagGoBackToTheApplication)
 
 }  // namespace
 }  // namespace velk
+
+namespace {
+
+TEST(DsConfigDlg, NameAndPathLookReadOnly)
+{
+    CDsConfigDlg store;
+    store.StoreName = "velkdatastore";
+    store.RootDirectory = "/srv/studio1/";
+    CDsConfigWindow window(store);
+    for (int id : {1010, 1130}) {
+        ASSERT_NE(window.Field(id), nullptr) << id;
+        EXPECT_TRUE(window.Field(id)->isReadOnly()) << id;
+        EXPECT_EQ(window.Field(id)->palette().color(QPalette::Base), window.Field(id)->palette().color(QPalette::Window))
+            << id;
+    }
+}
+
+}  // namespace

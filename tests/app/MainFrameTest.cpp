@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDockWidget>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -18,6 +20,7 @@
 #include "app/frame/MainFrame.h"
 #include "app/frame/MainMenu.h"
 #include "app/frame/MainWinTab.h"
+#include "app/frame/ToolbarIcons.h"
 #include "app/TabList.h"
 #include "app/VelkApp.h"
 #include "app/views/WorkingView.h"
@@ -159,6 +162,31 @@ TEST(MainFrameRulesTest, CheckMarksAndTheHexadecimalItem)
 
 // ---------------------------------------------------------------------------------------------
 // Status pane
+
+TEST(ToolbarIconsTest, DisabledButtonsAreDrawnGreyed)
+{
+    // Greyed as the system draws it: the dark parts in grey over a white shadow, no colour.
+    for (int id : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_EDIT_CUT, ID_FILE_PRINT, ID_PROGRAM_DEVICES}) {
+        const QIcon icon = ToolbarIcon(id);
+        const QImage normal = icon.pixmap(QSize(24, 15), QIcon::Normal).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage greyed =
+            icon.pixmap(QSize(24, 15), QIcon::Disabled).toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(greyed.size(), normal.size()) << id;
+        int grey = 0;
+        int white = 0;
+        for (int y = 0; y < greyed.height(); ++y)
+            for (int x = 0; x < greyed.width(); ++x) {
+                const QColor c = greyed.pixelColor(x, y);
+                if (c.alpha() == 0)
+                    continue;
+                EXPECT_TRUE(c == QColor(128, 128, 128) || c == Qt::white) << id << " at " << x << "," << y;
+                (c == Qt::white ? white : grey) += 1;
+            }
+        EXPECT_GT(grey, 0) << id;
+        EXPECT_GT(white, 0) << id;
+        EXPECT_NE(greyed, normal) << id;
+    }
+}
 
 TEST(MainFrameStatusTest, PathIsShortenedToThePaneWidth)
 {

@@ -5,8 +5,16 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
 #include <QCoreApplication>
+#include <QDir>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QImage>
+#include <QScrollBar>
 #include <QTabBar>
+#include <QTableView>
 
 #include "app/frame/MainWinTab.h"
 #include "app/TabList.h"
@@ -226,6 +234,74 @@ TEST_F(MainWinTabTest, ProgramTabShowsTheProgramStatusPage)
     Click("System");
     QCoreApplication::processEvents();
     EXPECT_FALSE(page->isVisible());
+}
+
+// Three commands' rows, as the transfer manager reports them.
+void AddThreeRows(DlgProgDevStatus& page)
+{
+    const struct {
+        int id;
+        const char* device;
+        int progress;
+        const char* message;
+    } rows[] = {
+        {1, "QX7 MAIN", 100, "Configuration loaded"},
+        {2, "RLP 12", 40, "Writing panel file"},
+        {3, "MKP STUDIO 3", -1, "Mount of 10.0.0.5:/c/tsx failed"},
+    };
+    for (const auto& row : rows) {
+        auto report = std::make_unique<DevMgrCBMsgDownloadUpdate>();
+        report->SetName(row.device);
+        StatusRecord record;
+        record.commandId = row.id;
+        record.operation = 1;
+        record.progress = row.progress;
+        record.SetMessage(row.message);
+        report->SetRecord(record);
+        DevMgrCBMsgHolder holder(std::move(report));
+        page.OnReportMessage(0, &holder);
+    }
+}
+
+TEST_F(MainWinTabTest, ProgramPageFillsTheWorkingAreaWithEveryColumnInSight)
+{
+    strip.Fill(MakeTabList());
+    strip.show();
+    strip.resize(1000, 600);
+    DlgProgDevStatus* page = strip.WorkingView().ProgramStatus();
+    AddThreeRows(*page);
+    Click("Program");
+    QCoreApplication::processEvents();
+    QWidget* viewport = strip.WorkingView().viewport();
+    EXPECT_EQ(page->geometry(), viewport->rect().adjusted(5, 5, -5, -5));
+    QTableView* list = page->List();
+    ASSERT_EQ(list->model()->rowCount(), 3);
+    const int columns = list->model()->columnCount();
+    ASSERT_EQ(columns, 5);
+    const int lastRight = list->horizontalHeader()->sectionViewportPosition(columns - 1) +
+                          list->horizontalHeader()->sectionSize(columns - 1);
+    EXPECT_LE(lastRight, list->viewport()->width());
+    for (int column = 0; column < columns; ++column)
+        EXPECT_GE(list->horizontalHeader()->sectionSize(column), std::vector<int>({100, 75, 75, 100, 250})[column]);
+    // The texts the columns show fit in them.
+    const QFontMetrics metrics = list->fontMetrics();
+    EXPECT_LT(metrics.horizontalAdvance("Configuration"), list->horizontalHeader()->sectionSize(1));
+    EXPECT_LT(metrics.horizontalAdvance("In progress"), list->horizontalHeader()->sectionSize(2));
+
+    const QImage shot = strip.grab().toImage();
+    const QString output = QCoreApplication::applicationDirPath() + "/../test-output";
+    QDir().mkpath(output);
+    EXPECT_TRUE(shot.save(output + "/ProgramTab.png", "PNG"));
+
+    // A working area narrower than the columns: the page keeps them and scrolls.
+    strip.resize(500, 400);
+    QCoreApplication::processEvents();
+    viewport->repaint();
+    EXPECT_GT(page->width(), viewport->width());
+    EXPECT_LE(list->horizontalHeader()->sectionViewportPosition(columns - 1) +
+                  list->horizontalHeader()->sectionSize(columns - 1),
+              list->viewport()->width());
+    EXPECT_GT(strip.WorkingView().horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_F(MainWinTabTest, WorkingViewIsInsetAboveTheTabs)

@@ -249,6 +249,35 @@ TEST_F(SettingsFileTest, UnknownSectionsAndTextAfterTheEndAreIgnored)
     EXPECT_EQ(ReadTextFile(SettingsFile::Path()).value_or("").find("SOMETHING_ELSE"), std::string::npos);
 }
 
+TEST_F(SettingsFileTest, ValueIsCutAtANulByteOnReadingAsOnWriting)
+{
+    using namespace std::string_literals;
+    // Written: the rows are printf formats, so a value ends at its NUL.
+    app.BackupDirectory = "/srv/back\0ups"s;
+    app.DatatekExcludeList = {{"CAM\0 1"s, "TAPE\0 2"s}};
+    mountPoint = "10.0.0.1\0#x"s;
+    settings.SaveSettings();
+    CVelkApp other;
+    std::string otherMount;
+    ASSERT_EQ(SettingsFile(other, otherMount).LoadSettings(), 1);
+    EXPECT_EQ(other.BackupDirectory, "/srv/back");
+    ASSERT_EQ(other.DatatekExcludeList.size(), 1u);
+    EXPECT_EQ(other.DatatekExcludeList[0].Name, "CAM");
+    EXPECT_EQ(other.DatatekExcludeList[0].Replace, "TAPE");
+    EXPECT_EQ(otherMount, "10.0.0.1");
+
+    // Read: a NUL in the file ends the value there too.
+    Load("[BACKUP_DIRECTORY]\n /srv/a\0b,\n[BACKUP_EVENTS]\nFirst\0x,1\0\n"
+         "[DATATEK_EXCLUDE_NAME8]\n \"VTR\0 9\",  \"V\0\"\n[MOUNTPOINT_IP]\n   10.0.0.2\0 junk\n"s);
+    EXPECT_EQ(app.BackupDirectory, "/srv/a");
+    EXPECT_EQ(app.BackupEvents[0].Name, "First");
+    EXPECT_EQ(app.BackupEvents[0].Active, "1");
+    ASSERT_EQ(app.DatatekExcludeList.size(), 1u);
+    EXPECT_EQ(app.DatatekExcludeList[0].Name, "VTR");
+    EXPECT_EQ(app.DatatekExcludeList[0].Replace, "V");
+    EXPECT_EQ(mountPoint, "10.0.0.2");
+}
+
 TEST_F(SettingsFileTest, MissingFileKeepsDefaultsAndCreatesNothing)
 {
     app.DatatekExcludeList = {{"X", "Y"}};

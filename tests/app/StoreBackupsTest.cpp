@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <sys/stat.h>
 
 #include "app/document/RenameBackupFileDlg.h"
@@ -54,6 +55,10 @@ protected:
     {
         documentFolder = home.Folder().Path() / "Studio1";
         Put(documentFolder / "studio.vlk", "document");
+        for (const char* folder : {"velkdatastore", "velkdatastore_copy"}) {
+            Put(documentFolder / folder / "velkdatastore.dir", "entries");
+            Put(documentFolder / folder / "velkdatastore.ndx", "links");
+        }
         Put(documentFolder / "velkdatastore" / "velkdatastore.dat", "edited");
         Put(documentFolder / "velkdatastore_copy" / "velkdatastore.dat", "saved");
         store.root = documentFolder.string() + "/";
@@ -143,6 +148,51 @@ TEST_F(StoreBackupsTest, BackupsCarryNoLockFile)
         EXPECT_FALSE(fs::exists(Backup(name) / "velk.lock")) << name;
     }
     EXPECT_EQ(Get(documentFolder / "velk.lock"), "[IP ADDRESS]\r\n10.0.0.5\r\n");
+}
+
+TEST_F(StoreBackupsTest, MenuBackupLeavesTheSafetyCopyOutOfTheCopy)
+{
+    // Something no copy can take, inside the safety copy: the backup succeeds only when it does
+    // not copy the safety copy at all (rather than copying it and deleting it afterwards).
+    ASSERT_EQ(mkfifo((documentFolder / "velkdatastore_copy" / "pipe").c_str(), 0600), 0);
+    test::Prompts().AnswerMessage(IDOK);
+    EXPECT_TRUE(backups.BackupDataStore(StoreBackups::kBackupOpenStore, {}, CVelkApp::kBackupOnMenu));
+    const fs::path target = Backup("Studio1_20111107_140509__MENU");
+    EXPECT_EQ(test::Prompts().Texts().at(0), "Backup completed succesfully in: " + target.string());
+    EXPECT_EQ(Get(target / "velkdatastore" / "velkdatastore.dat"), "edited");
+    EXPECT_FALSE(fs::exists(target / "velkdatastore_copy"));
+    EXPECT_TRUE(fs::exists(documentFolder / "velkdatastore_copy" / "pipe"));
+}
+
+TEST_F(StoreBackupsTest, StoreThatCannotBeReadIsNeitherCommittedRevertedNorBackedUp)
+{
+    // One of the store's container files is gone.
+    fs::remove(documentFolder / "velkdatastore" / "velkdatastore.dir");
+    const struct {
+        const char* what;
+        std::function<bool()> run;
+        const char* refused;
+    } cases[] = {
+        {"commit", [&] { return backups.CommitOrRevertDataStore(store.root, 0); }, "nothing was saved"},
+        {"revert", [&] { return backups.CommitOrRevertDataStore(store.root, 1); },
+         "it was not put back to its last save"},
+        {"backup", [&] { return backups.BackupDataStore(StoreBackups::kBackupOpenStore, {}, CVelkApp::kBackupOnMenu); },
+         "no backup was made"},
+    };
+    for (const auto& c : cases) {
+        test::Prompts().Reset();
+        test::Prompts().AnswerMessage(IDOK);
+        EXPECT_FALSE(c.run()) << c.what;
+        EXPECT_EQ(test::Prompts().Texts().at(0),
+                  "The datastore in " + store.root + " is missing or cannot be read: " + c.refused +
+                      ". The last saved configuration stays in " + store.root + "velkdatastore_copy.\n" +
+                      (documentFolder / "velkdatastore" / "velkdatastore.dir").string() + ": No such file or directory")
+            << c.what;
+        EXPECT_EQ(Get(documentFolder / "velkdatastore_copy" / "velkdatastore.dat"), "saved") << c.what;
+        EXPECT_EQ(Get(documentFolder / "velkdatastore" / "velkdatastore.dat"), "edited") << c.what;
+        EXPECT_EQ(store.closes, 0) << c.what;  // neither closed nor reopened (which would make one)
+    }
+    EXPECT_FALSE(fs::exists(home.Folder().Path() / "backups"));
 }
 
 TEST_F(StoreBackupsTest, BackupFolderInsideTheDocumentFolderIsNotCopiedIntoItself)
@@ -370,8 +420,9 @@ TEST_F(StoreBackupsTest, VersionFileRecordsTheSaveDate)
     store.root = (home.Folder().Path() / "nowhere").string() + "/";
     test::Prompts().AnswerMessage(IDOK);
     backups.WriteVersionFile();
-    EXPECT_EQ(test::Prompts().Texts().at(0),
-              "VELK version File failed in: " + (home.Folder().Path() / "nowhere" / "velkdatastore" / "VelkVersion.txt").string());
+    const fs::path versionFile = home.Folder().Path() / "nowhere" / "velkdatastore" / "VelkVersion.txt";
+    EXPECT_EQ(test::Prompts().Texts().at(0), "VELK version File failed in: " + versionFile.string() + "\n" +
+                                                 versionFile.string() + ": No such file or directory");
 }
 
 }  // namespace

@@ -1,12 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QTimer>
+
+#include "PrivateMount.h"
 #include "app/VelkApp.h"
 #include "app/document/VelkDoc.h"
 #include "model/ConfNameFormatter.h"
+#include "platform/QtPrompt.h"
 #include "platform/TextFile.h"
 #include "store/CopyObjPromptDlg.h"
 #include "store/DSOverwriteWarnDlg.h"
@@ -203,6 +217,46 @@ TEST_F(VelkDocTest, NewAddSaveAsCloseAndReopen)
     EXPECT_FALSE(fs::exists(Folder("Studio1") / "velk.lock"));
 }
 
+TEST_F(VelkDocTest, SaveAsAddsTheExtensionTheNameLacks)
+{
+    // Through the program's own file dialog: the name as the engineer types it.
+    MakeSavedDocument("Studio1", {{"RLP 1", "saved"}});
+    ASSERT_TRUE(doc->FileOpen(DocPath("Studio1")));
+    QtPrompt dialogs;
+    Prompt* scripted = InstallPrompt(&dialogs);
+    for (const auto& [name, saved] : {std::pair{"plant", "plant.vlk"}, std::pair{"site.vlk", "site.vlk"}}) {
+        QTimer typing;
+        bool typed = false;
+        QObject::connect(&typing, &QTimer::timeout, [&typed, name = QString(name)] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+                    ADD_FAILURE() << box->text().toStdString();
+                    box->reject();
+                } else if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible() && !typed) {
+                    // Once the folder is listed (the proposed name is selected in it then).
+                    auto* list = dialog->findChild<QListView*>("listView");
+                    if (!list || list->model()->rowCount(list->rootIndex()) == 0)
+                        continue;
+                    typed = true;
+                    // Typed over the proposed name, as the engineer does: the name field has
+                    // the focus then, so the proposed file is no longer selected.
+                    QLineEdit* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+                    list->clearSelection();
+                    edit->selectAll();
+                    edit->insert(name);
+                    QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);  // as the Save button
+                }
+        });
+        typing.start(10);
+        EXPECT_TRUE(doc->FileSaveAs()) << name;
+        EXPECT_EQ(doc->GetPathName(), (Folder("Studio1") / saved).string());
+        EXPECT_TRUE(fs::is_regular_file(Folder("Studio1") / saved)) << name;
+    }
+    InstallPrompt(scripted);
+    EXPECT_FALSE(fs::exists(Folder("Studio1") / "plant"));
+    EXPECT_FALSE(fs::exists(Folder("Studio1") / "site.vlk.vlk"));
+}
+
 TEST_F(VelkDocTest, SavingIntoTheDefaultRootSaysWhy)
 {
     const std::string path = (home.DriveRoot() / "c" / "velkdatastore" / "studio.vlk").string();
@@ -262,7 +316,7 @@ TEST_F(VelkDocTest, SaveThatCannotWriteTheDocumentKeepsTheLastSave)
     fs::create_directories(blocked / "in the way");
     test::Prompts().AnswerMessage(IDOK);
     EXPECT_EQ(doc->OnSaveDocument(blocked.string()), 0);
-    EXPECT_EQ(test::Prompts().Texts().at(0), "Failed to save document.");
+    EXPECT_EQ(test::Prompts().Texts().at(0), "Failed to save document.\n" + blocked.string() + ": Is a directory");
     EXPECT_EQ(doc->GetPathName(), DocPath("Studio1"));
 
     // The failed save is no save: closing drops the change, as it does for any unsaved one.
@@ -298,6 +352,207 @@ TEST_F(VelkDocTest, SaveAsThatCannotCopyTheStoreKeepsTheConfigurationWhereItWas)
     auto reopened = MakeDocument();
     ASSERT_TRUE(reopened->FileOpen(DocPath("Studio1")));
     EXPECT_EQ(DeviceText(*reopened, "RLP 1"), "edited");
+}
+
+TEST_F(VelkDocTest, StoreThatVanishedIsNeitherSavedNorPutInPlaceOfItsSafetyCopy)
+{
+    // How a store folder goes while the program runs: deleted, or a share unmounted under it
+    // (its mount point stays as an empty folder).
+    const struct {
+        const char* how;
+        void (*make)(const fs::path& store);
+        const char* failed;  // below the store folder
+    } cases[] = {
+        {"deleted", [](const fs::path& store) { fs::remove_all(store); }, ""},
+        {"unmounted",
+         [](const fs::path& store) {
+             fs::remove_all(store);
+             fs::create_directory(store);
+         },
+         "/velkdatastore.dir"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        test::Prompts().Reset();
+        MakeSavedDocument("Studio1", {{"RLP 1", "saved"}});
+        ASSERT_TRUE(doc->FileOpen(DocPath("Studio1")));
+        ASSERT_EQ(doc->Store.WriteDeviceData("RLP 1", "edited"), 1);
+        doc->SetModifiedFlag();
+        const fs::path store = Folder("Studio1") / "velkdatastore";
+        c.make(store);
+
+        // Save twice: each says why it failed, and nothing is written.
+        const std::string why = "The datastore in " + Folder("Studio1").string() +
+                                "/ is missing or cannot be read: nothing was saved. The last saved configuration "
+                                "stays in " +
+                                Folder("Studio1").string() + "/velkdatastore_copy.\n" + store.string() + c.failed +
+                                ": No such file or directory";
+        test::Prompts().AnswerMessage(IDOK);
+        test::Prompts().AnswerMessage(IDOK);
+        EXPECT_FALSE(doc->FileSave());
+        EXPECT_FALSE(doc->FileSave());
+        ASSERT_EQ(test::Prompts().Texts().size(), 2u);
+        EXPECT_EQ(test::Prompts().Texts()[0], why);
+        EXPECT_EQ(test::Prompts().Texts()[1], why);
+        EXPECT_TRUE(doc->IsModified());
+
+        // Exit: the safety copy is not put in the store's place, and no empty store is made.
+        test::Prompts().AnswerMessage(IDNO);   // save changes?
+        test::Prompts().AnswerMessage(IDOK);   // the store was not put back
+        ASSERT_TRUE(doc->CloseDocument());
+        EXPECT_NE(test::Prompts().Texts()[3].find("is missing or cannot be read: it was not put back to its last save."),
+                  std::string::npos);
+        EXPECT_TRUE(fs::is_directory(Folder("Studio1") / "velkdatastore_copy"));
+        EXPECT_FALSE(fs::exists(store / "velkdatastore.dat"));
+
+        // The safety copy still holds the last saved configuration: the next open offers it.
+        doc = MakeDocument();
+        ASSERT_EQ(doc->OnNewDocument(), 1);
+        test::Prompts().AnswerMessage(IDYES);
+        ASSERT_TRUE(doc->FileOpen(DocPath("Studio1")));
+        EXPECT_EQ(DeviceText(*doc, "RLP 1"), "saved");
+        doc->OnCloseDocument();
+        fs::remove_all(Folder("Studio1"));
+        doc = MakeDocument();
+        ASSERT_EQ(doc->OnNewDocument(), 1);
+    }
+}
+
+TEST_F(VelkDocTest, DocumentFolderThatVanishedIsNotMadeAgain)
+{
+    MakeSavedDocument("Studio1", {{"RLP 1", "saved"}});
+    ASSERT_TRUE(doc->FileOpen(DocPath("Studio1")));
+    fs::remove_all(Folder("Studio1"));
+    test::Prompts().AnswerMessage(IDOK);
+    EXPECT_FALSE(doc->FileSave());
+    EXPECT_EQ(test::Prompts().Texts().at(0), "The datastore in " + Folder("Studio1").string() +
+                                                 "/ is missing or cannot be read: nothing was saved.\n" +
+                                                 (Folder("Studio1") / "velkdatastore").string() +
+                                                 ": No such file or directory");
+    test::Prompts().AnswerMessage(IDOK);
+    doc->OnCloseDocument();
+    EXPECT_FALSE(fs::exists(Folder("Studio1")));
+}
+
+TEST_F(VelkDocTest, SaveAndOpenFailuresNameTheirCause)
+{
+    AddDevice(*doc, "RLP 1", "one");
+    // A folder that is not there.
+    const fs::path missing = Folder("Nowhere") / "plant.vlk";
+    test::Prompts().AnswerMessage(IDOK);
+    EXPECT_EQ(doc->OnSaveDocument(missing.string()), 0);
+    EXPECT_EQ(test::Prompts().Texts().back(), "Failed to save document.\n" + missing.string() + ": No such file or directory");
+
+    // A folder this user may not write into (root may write anywhere: the read-only mount of
+    // the next test stands in for it).
+    if (::geteuid() != 0) {
+        fs::create_directories(Folder("Locked"));
+        ::chmod(Folder("Locked").c_str(), 0555);
+        test::Prompts().AnswerMessage(IDOK);
+        EXPECT_EQ(doc->OnSaveDocument(DocPath("Locked")), 0);
+        EXPECT_EQ(test::Prompts().Texts().back(), "Failed to save document.\n" + DocPath("Locked") + ": Permission denied");
+        ::chmod(Folder("Locked").c_str(), 0755);
+    }
+
+    // A document that cannot be read.
+    fs::create_directories(Folder("Odd") / "plant.vlk");
+    test::Prompts().AnswerMessage(IDOK);
+    EXPECT_EQ(doc->OnOpenDocument((Folder("Odd") / "plant.vlk").string()), 0);
+    EXPECT_EQ(test::Prompts().Texts().back(),
+              "Failed to open document.\n" + (Folder("Odd") / "plant.vlk").string() + ": Is a directory");
+    EXPECT_EQ(test::Prompts().Records().back().style & 0xF0u, unsigned(MB_ICONWARNING));
+}
+
+TEST_F(VelkDocTest, SaveOnAFullDiskOrAReadOnlyMountNamesItsCause)
+{
+    doc->OnCloseDocument();  // the child makes its own document
+    const fs::path full = Folder("Full");
+    const fs::path readOnly = Folder("ReadOnly");
+    const auto run = test::RunWithPrivateMounts([&]() -> std::string {
+        if (!test::MountSmallTmpfs(full, 64 * 1024))
+            return std::string("tmpfs refused: ") + std::strerror(errno);
+        fs::create_directories(readOnly);
+        if (!test::MountReadOnly(readOnly))
+            return std::string("read-only mount refused: ") + std::strerror(errno);
+        test::FillFileSystem(full);
+        auto document = MakeDocument();
+        document->OnNewDocument();
+        AddDevice(*document, "RLP 1", "one");
+        std::string messages;
+        for (const fs::path& folder : {full, readOnly}) {
+            test::Prompts().AnswerMessage(IDOK);
+            const int saved = document->OnSaveDocument((folder / "plant.vlk").string());
+            messages += std::to_string(saved) + "|" + test::Prompts().Texts().back() + "\n";
+        }
+        return messages;
+    });
+    if (!run.output)
+        GTEST_SKIP() << "no private mounts here: " << run.refused;
+    EXPECT_EQ(*run.output, "0|Failed to save document.\n" + (full / "plant.vlk").string() +
+                               ": No space left on device\n"
+                               "0|Failed to save document.\n" +
+                               (readOnly / "plant.vlk").string() + ": Read-only file system\n");
+    doc = MakeDocument();
+    ASSERT_EQ(doc->OnNewDocument(), 1);
+}
+
+TEST_F(VelkDocTest, SaveWhoseSafetyCopyCannotBeRefreshedIsNoSave)
+{
+    // A disk with room for the document file and the version file but not for a new safety
+    // copy: the old safety copy stays, and the save says it failed and why.
+    doc->OnCloseDocument();  // the child makes its own document
+    const fs::path disk = Folder("Disk");
+    const auto run = test::RunWithPrivateMounts([&]() -> std::string {
+        if (!test::MountSmallTmpfs(disk, 512 * 1024))
+            return std::string("tmpfs refused: ") + std::strerror(errno);
+        auto document = MakeDocument();
+        document->OnNewDocument();
+        AddDevice(*document, "RLP 1", "saved configuration");
+        if (document->OnSaveDocument((disk / "plant.vlk").string()) != 1)
+            return "first save failed";
+        document->Store.WriteDeviceData("RLP 1", "edited configuration");
+        document->SetModifiedFlag();
+        test::FillFileSystem(disk);
+        const auto filler = fs::file_size(disk / "filler");
+        fs::resize_file(disk / "filler", filler - 4096);  // one page free
+        test::Prompts().AnswerMessage(IDOK);
+        const int saved = document->OnSaveDocument((disk / "plant.vlk").string());
+        const std::string copy = ReadBinaryFile(disk / "velkdatastore_copy" / "velkdatastore.dat").value_or("");
+        return std::to_string(saved) + "|" + std::to_string(document->IsModified()) + "|" +
+               std::to_string(copy.find("saved configuration") != std::string::npos) +
+               std::to_string(copy.find("edited configuration") != std::string::npos) + "|" +
+               test::Prompts().Texts().back();
+    });
+    if (!run.output)
+        GTEST_SKIP() << "no private mounts here: " << run.refused;
+    const std::string expected = "0|1|10|Failed to save document.\n" + (disk / "velkdatastore_copy.new").string() + "/";
+    EXPECT_EQ(run.output->substr(0, expected.size()), expected) << *run.output;
+    EXPECT_NE(run.output->find(": No space left on device"), std::string::npos) << *run.output;
+    doc = MakeDocument();
+    ASSERT_EQ(doc->OnNewDocument(), 1);
+}
+
+TEST_F(VelkDocTest, BackupsOnOpenAndOnCloseCarryNeitherLockNorSafetyCopy)
+{
+    MakeSavedDocument("Studio1", {{"RLP 1", "saved"}});
+    app.BackupDirectory = Folder("backups").string();
+    app.BackupEvents[CVelkApp::kBackupOnOpen].Active = "1";
+    app.BackupEvents[CVelkApp::kBackupOnClose].Active = "1";
+    test::Prompts().AnswerMessage(IDOK);  // backup completed (open)
+    ASSERT_TRUE(doc->FileOpen(DocPath("Studio1")));
+    ASSERT_TRUE(fs::exists(Folder("Studio1") / "velk.lock"));
+    ASSERT_TRUE(fs::exists(Folder("Studio1") / "velkdatastore_copy"));
+    test::Prompts().AnswerMessage(IDOK);  // backup completed (close)
+    doc->OnCloseDocument();
+    for (const char* name : {"Studio1_20120305_120000__OPEN", "Studio1_20120305_120000__CLOSE"}) {
+        const fs::path backup = Folder("backups") / name;
+        EXPECT_TRUE(fs::exists(backup / "studio.vlk")) << name;
+        EXPECT_TRUE(fs::exists(backup / "velkdatastore" / "velkdatastore.dat")) << name;
+        EXPECT_FALSE(fs::exists(backup / "velk.lock")) << name;
+        EXPECT_FALSE(fs::exists(backup / "velkdatastore_copy")) << name;
+    }
+    doc = MakeDocument();
+    ASSERT_EQ(doc->OnNewDocument(), 1);
 }
 
 class CrashRecoveryTest : public VelkDocTest {

@@ -1,16 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "platform/Prompt.h"
 #include "platform/QtPrompt.h"
 #include "support/ScriptedPrompt.h"
+#include "support/TestFolder.h"
 
 namespace velk {
 namespace {
@@ -76,6 +80,76 @@ TEST(Prompt, ClosedQtPromptReleasesAWaitingWorker)
     // The question left in the queue is dropped without being shown.
     QApplication::processEvents();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// Answers the next modal widget of type W on the user-interface thread with act.
+template <typename W>
+class ModalAnswer {
+public:
+    explicit ModalAnswer(std::function<void(W&)> act) : act_(std::move(act))
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* modal = qobject_cast<W*>(widget); modal && modal->isVisible()) {
+                    timer_.stop();
+                    act_(*modal);
+                    return;
+                }
+        });
+        timer_.start(10);
+    }
+
+private:
+    std::function<void(W&)> act_;
+    QTimer timer_;
+};
+
+TEST(Prompt, MessageBoxesCarryTheIconTheirStyleAsksFor)
+{
+    const struct {
+        unsigned style;
+        QMessageBox::Icon icon;
+    } cases[] = {
+        {MB_OK, QMessageBox::Warning},  // a plain message box is an exclamation, as on the system
+        {MB_OKCANCEL, QMessageBox::Warning},
+        {MB_YESNO, QMessageBox::Question},
+        {MB_YESNOCANCEL, QMessageBox::Question},
+        {MB_OK | MB_ICONERROR, QMessageBox::Critical},
+        {MB_OK | MB_ICONINFORMATION, QMessageBox::Information},
+        {MB_YESNO | MB_ICONWARNING, QMessageBox::Warning},
+    };
+    QtPrompt prompt;
+    for (const auto& c : cases) {
+        QMessageBox::Icon shown = QMessageBox::NoIcon;
+        ModalAnswer<QMessageBox> answer([&](QMessageBox& box) {
+            shown = box.icon();
+            box.reject();
+        });
+        prompt.MessageBox("text", c.style, "Velk");
+        EXPECT_EQ(shown, c.icon) << c.style;
+    }
+}
+
+TEST(Prompt, SaveDialogAddsTheDefaultExtensionOnlyWhenTheNameHasNone)
+{
+    test::TestFolder folder;
+    QtPrompt prompt;
+    FileDialogRequest request;
+    request.caption = "Save As";
+    request.directory = folder.Path().string();
+    request.filter = "Velk Files (*.vlk)";
+    request.defaultSuffix = "vlk";
+    request.save = true;
+    for (const auto& [typed, saved] : {std::pair{"plant", "plant.vlk"}, std::pair{"plant.vlk", "plant.vlk"}}) {
+        ModalAnswer<QFileDialog> answer([typed = QString(typed)](QFileDialog& dialog) {
+            auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(name, nullptr);
+            name->selectAll();
+            name->insert(typed);  // typed over whatever the dialog proposed
+            static_cast<QDialog&>(dialog).accept();  // as the Save button does
+        });
+        EXPECT_EQ(prompt.FileName(request), (folder.Path() / saved).string()) << typed;
+    }
 }
 
 TEST(Prompt, FallbackAnswersChangeNothing)

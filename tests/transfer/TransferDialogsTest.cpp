@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QDialogButtonBox>
 
+#include "platform/Network.h"
 #include "transfer/BroadcastSubnetDlg.h"
 #include "transfer/CommParamDlg.h"
 #include "transfer/DeviceTexts.h"
@@ -87,6 +91,82 @@ TEST(TargetDescDlg, ShowsEveryFieldReadOnly)
     ASSERT_NE(buttons, nullptr);
     EXPECT_EQ(buttons->buttons().size(), 1);
     EXPECT_EQ(data.DialogId(), 260);
+}
+
+// Typing as the keyboard does: one character at a time through the field's key handling.
+void Type(QLineEdit& field, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(&field, &press);
+    }
+}
+
+TEST(IpAddressEdit, FieldsRefuseMoreThan255TypedOrPasted)
+{
+    IpAddressEdit edit;
+    for (int i = 0; i < 4; ++i) {
+        QLineEdit& field = *edit.Field(i);
+        Type(field, "256");
+        EXPECT_EQ(field.text(), "25") << "field " << i << " typed";
+        field.clear();
+        Type(field, "999");
+        EXPECT_EQ(field.text(), "99") << "field " << i << " typed";
+        field.clear();
+        Type(field, "255");
+        EXPECT_EQ(field.text(), "255") << "field " << i << " typed";
+
+        for (const char* pasted : {"256", "300", "999", "1000", "-1", "1a", " 7"}) {
+            field.setText("12");
+            field.selectAll();
+            QApplication::clipboard()->setText(pasted);
+            field.paste();
+            EXPECT_EQ(field.text(), "12") << "field " << i << " pasted " << pasted;
+        }
+        field.selectAll();
+        QApplication::clipboard()->setText("200");
+        field.paste();
+        EXPECT_EQ(field.text(), "200") << "field " << i << " pasted";
+    }
+    EXPECT_EQ(edit.Text(), "200.200.200.200");
+
+    // Addresses out of range are not shown as some other address.
+    for (const char* text : {"300.255.255.255", "999.0.0.1", "1.2.3", "1.2.3.4.5", "1.2.3.4 ", "1..3.4"}) {
+        edit.SetText(text);
+        EXPECT_EQ(edit.Field(0)->text(), "") << text;
+        EXPECT_EQ(edit.Text(), "0.0.0.0") << text;
+    }
+    edit.SetText("10.0.0.255");
+    EXPECT_EQ(edit.Text(), "10.0.0.255");
+}
+
+TEST(IpAddressEdit, DottedAddressRule)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"0.0.0.0", true},    {"255.255.255.255", true}, {"010.1.2.3", true}, {"256.0.0.0", false},
+        {"1.2.3.256", false}, {"1.2.3", false},          {"", false},         {"1.2.3.4.", false},
+        {"#1.2.3.4", false},  {"1.2.3.4x", false},       {"0001.2.3.4", false},
+    };
+    for (const auto& [text, valid] : cases)
+        EXPECT_EQ(velk::IsDottedIPv4(text), valid) << text;
+}
+
+TEST(ReadOnlyFields, LookReadOnly)
+{
+    CCommParamDlg data;
+    data.MountDirectory = "C:\\tsx";
+    data.DataSubdirectory = "temp";
+    CCommParamWindow window(data);
+    QLineEdit editable;
+    editable.ensurePolished();
+    for (QLineEdit* edit : {window.MountDirectoryEdit(), window.DataSubdirectoryEdit(), window.MountPointEdit()}) {
+        EXPECT_TRUE(edit->isReadOnly()) << edit->objectName().toStdString();
+        EXPECT_EQ(edit->palette().color(QPalette::Base), edit->palette().color(QPalette::Window))
+            << edit->objectName().toStdString();
+        EXPECT_NE(edit->palette().color(QPalette::Base), editable.palette().color(QPalette::Base));
+    }
+    // The address fields take typing and look it.
+    EXPECT_EQ(window.AddressControl()->Field(0)->palette().color(QPalette::Base), editable.palette().color(QPalette::Base));
 }
 
 TEST(IpAddressEdit, TextInAndOut)

@@ -142,4 +142,32 @@ TEST(TransferSetup, ForcedOrAmbiguousSetUpAsksThroughTheDialog)
     EXPECT_EQ(velk::test::Prompts().Records().back().dialogId, 274);
 }
 
+TEST(TransferSetup, AddressTheSettingsFileCannotCarryIsRefused)
+{
+    // The address is written into the settings file right-aligned in 20 characters: one that
+    // fills them and begins with "#" would read back as a comment there. Only a dotted address
+    // is taken.
+    for (const char* address : {"#10.20.30.40.50.60.7", "300.1.1.1", "10.0.0.1,2", "host"}) {
+        velk::test::Prompts().Reset();
+        TransferParameters parameters;
+        parameters.MountPointIPAddress = "10.1.1.5";
+        int modified = 0, saved = 0;
+        const TransferSetupHooks hooks{[] { return std::vector<std::string>{"10.1.1.5"}; }, [&] { ++modified; },
+                                       [&] { ++saved; }};
+        velk::test::Prompts().AnswerDialog([address](velk::ModalDialog& dialog) {
+            auto& params = dynamic_cast<CCommParamDlg&>(dialog);
+            params.MountPointAddress = address;
+            params.MountPoint = std::string(address) + ":/c/tsx";
+            return velk::IDOK;
+        });
+        velk::test::Prompts().AnswerMessage(velk::IDOK);
+        SetupTransferParameters(parameters, 1, hooks);
+        EXPECT_EQ(velk::test::Prompts().Texts().back(),
+                  "\"" + std::string(address) +
+                      "\" is not an IP address of four fields from 0 to 255: the transfer parameters were not changed.");
+        EXPECT_EQ(parameters.MountPointIPAddress, "10.1.1.5") << address;
+        EXPECT_EQ(modified + saved, 0) << address;
+    }
+}
+
 }  // namespace

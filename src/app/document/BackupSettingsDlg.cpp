@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include "app/document/DocPaths.h"
+#include "platform/DialogButtons.h"
 #include "platform/Paths.h"
 
 void CBackupSettingsDlg::LoadFrom(const CVelkApp& app)
@@ -64,7 +65,7 @@ int CBackupSettingsDlg::RunModal()
     layout->addWidget(new QLabel("Backup Directory: "), 0, 0);
     auto* folder = new QLineEdit(QString::fromStdString(Folder));
     folder->setObjectName("1256");
-    folder->setReadOnly(true);
+    velk::ShowAsReadOnly(*folder);
     layout->addWidget(folder, 0, 1);
     auto* browse = new QPushButton("Browse");
     browse->setObjectName("1257");

@@ -1,5 +1,6 @@
 #include "app/document/SettingsFile.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <optional>
@@ -36,8 +37,17 @@ const char* YesNo(bool on)
     return on ? "YES" : "NO";
 }
 
+// A value read ends at a NUL byte, as it does when it is written (the rows are printf
+// formats), so what is read is what would be written back.
+std::string CutAtNul(std::string text)
+{
+    text.resize(std::min(text.size(), text.find('\0')));
+    return text;
+}
+
 std::string Trimmed(std::string text)
 {
+    text = CutAtNul(std::move(text));
     CConfNameFormatter::Trim(text, 2);
     return text;
 }
@@ -134,6 +144,7 @@ void ReadEvents(FILE* file, EventSetting* rows, size_t count)
 // end of a name stay.
 std::string Unquoted(std::string text)
 {
+    text = CutAtNul(std::move(text));
     CConfNameFormatter::StripQuotes(text);
     CConfNameFormatter::Trim(text, 1);
     return text;

@@ -1,7 +1,10 @@
 #include "app/document/StoreBackups.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <system_error>
+#include <unistd.h>
 #include <vector>
 
 #include "app/document/DocPaths.h"
@@ -39,30 +42,60 @@ bool IsFolder(const fs::path& path)
     return fs::is_directory(path, ignored);
 }
 
-// Copies everything in from into to (created as needed), overwriting files; the excluded
-// folders (which may lie inside from, such as the target itself) are left out.
-bool CopyContents(const fs::path& from, const fs::path& to, const std::vector<fs::path>& exclude, std::error_code& error)
+// Opens a file of the store for reading, as the store itself would.
+bool CanRead(const fs::path& file, std::error_code& error)
 {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);  // a FIFO must not block
+    if (fd < 0) {
+        error.assign(errno, std::generic_category());
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
+
+// Copies everything in from into to (created as needed), overwriting files; the excluded
+// paths (which may lie inside from, such as the target itself) are left out. On failure,
+// failed names what could not be read or written.
+bool CopyContents(const fs::path& from, const fs::path& to, const std::vector<fs::path>& exclude, std::error_code& error,
+                  fs::path& failed)
+{
+    failed = to;
     fs::create_directories(to, error);
     if (error)
         return false;
+    failed = from;
     fs::directory_iterator it(from, error);
     for (; !error && it != fs::directory_iterator(); it.increment(error)) {
         const fs::path& source = it->path();
         if (std::any_of(exclude.begin(), exclude.end(), [&](const fs::path& e) { return IsSameOrInside(source, e); }))
             continue;
         const fs::path target = to / source.filename();
+        failed = source;
         if (it->is_directory(error)) {
-            if (!CopyContents(source, target, exclude, error))
+            if (!CopyContents(source, target, exclude, error, failed))
                 return false;
         } else if (!error) {
             fs::copy_file(source, target, fs::copy_options::overwrite_existing, error);
+            // A source that can be read puts the blame on the copy being written.
+            std::error_code readable;
+            if (error && CanRead(source, readable))
+                failed = target;
         }
         if (error)
             return false;
     }
+    if (error)
+        failed = from;
     return !error;
 }
+
+bool CopyContents(const fs::path& from, const fs::path& to, const std::vector<fs::path>& exclude, std::error_code& error)
+{
+    fs::path failed;
+    return CopyContents(from, to, exclude, error, failed);
+}
+
 
 // Puts the folder staged in the place of target. The old target is renamed aside first and
 // deleted only once staged is in place; on failure the old target goes back.
@@ -134,18 +167,8 @@ bool StoreBackups::CopyDataStore(const std::string& source, const std::string& t
     std::error_code error;
     switch (mode) {
     case kCommit: {
-        const fs::path root = LocalPath(source);
-        const fs::path store = root / kStoreName;
-        if (!IsFolder(store))
-            return false;
-        // The safety copy is what a close puts back: it is replaced only by a complete copy.
-        const fs::path staged = root / kStagedCopyName;
-        Remove(staged);
-        if (!CopyContents(store, staged, {}, error) || !ReplaceFolder(staged, root / kSafetyCopyName)) {
-            Remove(staged);
-            return false;
-        }
-        return true;
+        fs::path failed;
+        return Commit(source, error, failed);
     }
     case kRevert: {
         const fs::path root = LocalPath(source);
@@ -155,39 +178,115 @@ bool StoreBackups::CopyDataStore(const std::string& source, const std::string& t
         return CopyContents(copy, root / kStoreName, {}, error);
     }
     case kBackup:
-    case kBackupQuiet: {
-        const fs::path from = LocalPath(source);
-        const fs::path to = LocalPath(target);
-        if (!IsFolder(from))
-            return false;
-        // The backup folder may lie inside the document folder: neither it nor the target is
-        // copied into the backup.
-        const bool copied = CopyContents(from, to, {to, LocalPath(app_.BackupDirectory)}, error);
-        if (mode == kBackup) {
-            if (copied)
-                ShowMessage(Format("Backup completed succesfully in: %s", target.c_str()));
-            else
-                ShowMessage(Format("SHCOPY gave error %d", error.value()));
-        }
-        return copied;
-    }
+    case kBackupQuiet:
+        return CopyIntoBackup(source, target, mode == kBackup, true);
     default:
         return false;
     }
 }
 
-void StoreBackups::CommitOrRevertDataStore(const std::string& root, int revert)
+bool StoreBackups::Commit(const std::string& rootText, std::error_code& error, fs::path& failed)
 {
+    const fs::path root = LocalPath(rootText);
+    const fs::path store = root / kStoreName;
+    if (!IsFolder(store))
+        return false;
+    // The safety copy is what a close puts back: it is replaced only by a complete copy.
+    const fs::path staged = root / kStagedCopyName;
+    Remove(staged);
+    if (!CopyContents(store, staged, {}, error, failed)) {
+        Remove(staged);
+        return false;
+    }
+    if (!ReplaceFolder(staged, root / kSafetyCopyName)) {
+        error = std::make_error_code(std::errc::io_error);
+        failed = root / kSafetyCopyName;
+        Remove(staged);
+        return false;
+    }
+    return true;
+}
+
+bool StoreBackups::CopyIntoBackup(const std::string& source, const std::string& target, bool report,
+                                  bool withSafetyCopy)
+{
+    const fs::path from = LocalPath(source);
+    const fs::path to = LocalPath(target);
+    if (!IsFolder(from))
+        return false;
+    // The backup folder may lie inside the document folder: neither it nor the target is
+    // copied into the backup. The lock names whoever holds the document folder now; in a
+    // backup it would keep every other computer out of it.
+    std::vector<fs::path> exclude = {to, LocalPath(app_.BackupDirectory), from / kLockFileName};
+    if (!withSafetyCopy)
+        exclude.push_back(from / kSafetyCopyName);
+    std::error_code error;
+    fs::path failed;
+    const bool copied = CopyContents(from, to, exclude, error, failed);
+    if (report) {
+        if (copied)
+            ShowMessage(Format("Backup completed succesfully in: %s", target.c_str()));
+        else
+            ShowMessage(Format("SHCOPY gave error %d", error.value()) + "\n" + FailureLine(failed, error),
+                        MB_OK | MB_ICONWARNING);
+    }
+    return copied;
+}
+
+bool StoreBackups::CheckStoreReadable(const std::string& root, std::filesystem::path& failed,
+                                      std::error_code& error) const
+{
+    const fs::path store = LocalPath(root) / kStoreName;
+    failed = store;
+    if (!CanRead(store, error))
+        return false;
+    if (!IsFolder(store)) {
+        error = std::make_error_code(std::errc::not_a_directory);
+        return false;
+    }
+    for (const char* extension : {".dir", ".ndx", ".dat"}) {
+        failed = store / (std::string(kStoreName) + extension);
+        if (!CanRead(failed, error))
+            return false;
+    }
+    return true;
+}
+
+bool StoreBackups::RefuseUnreadableStore(const std::string& root, const char* refused)
+{
+    fs::path failed;
+    std::error_code error;
+    if (CheckStoreReadable(root, failed, error))
+        return false;
+    const std::string folder = WithSlash(root);
+    std::string text = Format("The datastore in %s is missing or cannot be read: %s.", folder.c_str(), refused);
+    const std::string copy = JoinPath(folder, kSafetyCopyName);
+    if (IsFolder(LocalPath(copy)))
+        text += Format(" The last saved configuration stays in %s.", copy.c_str());
+    ShowMessage(text + "\n" + FailureLine(failed, error), MB_OK | MB_ICONWARNING);
+    return true;
+}
+
+bool StoreBackups::CommitOrRevertDataStore(const std::string& root, int revert)
+{
+    // A store that vanished (deleted, unmounted) or cannot be read is neither copied over its
+    // safety copy nor replaced by it, and is not reopened: that would make an empty one.
+    if (RefuseUnreadableStore(root, revert ? "it was not put back to its last save" : "nothing was saved"))
+        return false;
     if (app_.ExportPending == 1 && automaticExport_) {
         automaticExport_();
         app_.ExportPending = 0;
     }
     store_.CloseStore();
-    if (revert)
-        RevertStoreFolder(root);
-    else
-        CopyDataStore(root, {}, kCommit);
+    std::error_code error;
+    fs::path failed;
+    const bool done = revert ? RevertStoreFolder(root) : Commit(root, error, failed);
     store_.OpenStore(root);
+    // A safety copy that was not refreshed still holds the previous save, which a close would
+    // put back: the save did not happen whole.
+    if (!revert && !done)
+        ShowMessage("Failed to save document.\n" + FailureLine(failed, error), MB_OK | MB_ICONWARNING);
+    return done;
 }
 
 bool StoreBackups::RevertStoreFolder(const std::string& root)
@@ -229,14 +328,13 @@ bool StoreBackups::BackupDataStore(int mode, const std::string& root, int event)
     if (!IsFolder(LocalPath(source)))
         return false;
 
+    if (mode == kBackupOpenStore && RefuseUnreadableStore(source, "no backup was made"))
+        return false;
+
     store_.CloseStore();
-    const bool copied = CopyDataStore(source, target, kBackup);
+    const bool copied = CopyIntoBackup(source, target, true, mode == kRecoveryBackup);
     const fs::path localTarget = LocalPath(target);
-    // The lock names whoever holds the document folder now; in a backup it would keep every
-    // other computer out of it.
-    Remove(localTarget / kLockFileName);
     if (mode == kBackupOpenStore) {
-        Remove(localTarget / kSafetyCopyName);
         store_.OpenStore(source);
         return copied;
     }
@@ -252,8 +350,10 @@ bool StoreBackups::BackupDataStore(int mode, const std::string& root, int event)
 void StoreBackups::WriteVersionFile()
 {
     const std::string path = JoinPath(JoinPath(store_.GetRootDirectory(), kStoreName), kVersionFileName);
-    if (!WriteTextFile(LocalPath(path), VersionFileText(clock_())))
-        ShowMessage(Format("VELK version File failed in: %s", path.c_str()));
+    std::error_code error;
+    if (!WriteTextFile(LocalPath(path), VersionFileText(clock_()), error))
+        ShowMessage(Format("VELK version File failed in: %s", path.c_str()) + "\n" + FailureLine(LocalPath(path), error),
+                    MB_OK | MB_ICONWARNING);
 }
 
 void StoreBackups::RestoreDataStoreFromBackup()
@@ -262,6 +362,7 @@ void StoreBackups::RestoreDataStoreFromBackup()
     request.caption = "Restore vlk file from Datastore";
     request.directory = LocalPath(app_.BackupDirectory).string();
     request.filter = "Vlk file(*.vlk);;All files(*.*)";
+    request.defaultSuffix = "vlk";
     const auto chosen = AskFileName(request);
     if (!chosen)
         return;

@@ -58,7 +58,19 @@ public:
     bool CopyDataStore(const std::string& source, const std::string& target, int mode);
     // Runs a pending automatic export, closes the store, then commits (refreshes the safety
     // copy) or reverts (the safety copy takes the store's place), and reopens the store.
-    void CommitOrRevertDataStore(const std::string& root, int revert);
+    // A store under root that is missing or cannot be read is refused with a message that
+    // names the folder and why: nothing is copied, the safety copy stays as it is. A commit
+    // that could not be made whole says "Failed to save document." with its cause. true when
+    // the commit or revert was made.
+    bool CommitOrRevertDataStore(const std::string& root, int revert);
+    // Whether the store under root is still there and readable: its folder and its three
+    // container files open for reading. Otherwise failed names what could not be opened and
+    // error says why.
+    bool CheckStoreReadable(const std::string& root, std::filesystem::path& failed, std::error_code& error) const;
+    // When the store under root is missing or cannot be read, says so ("The datastore in ...
+    // is missing or cannot be read: <refused>.", where the last save stays, the path and the
+    // system's reason) and returns true.
+    bool RefuseUnreadableStore(const std::string& root, const char* refused);
     // The revert alone, for a root whose store is closed: the safety copy takes the store's
     // place by renaming, so it needs no room on the disk and either happens whole or not at
     // all (the safety copy then stays). true when done or when there is no safety copy.
@@ -66,10 +78,11 @@ public:
     // A backup of the open store when the event's row is active and the store is not the
     // default one of a new document.
     void BackupOnEvent(int event);
-    // Mode kBackupOpenStore: a backup of the open store's folder, without its safety copy.
-    // Mode kRecoveryBackup: a backup of the folder root in which the safety copy takes the
-    // store's place ("_AUTOSAVE"); the store is left closed for the caller to open.
-    // Backups hold no lock file. true when the backup was made whole.
+    // Mode kBackupOpenStore: a backup of the open store's folder, without its safety copy
+    // (refused when the store cannot be read). Mode kRecoveryBackup: a backup of the folder
+    // root in which the safety copy takes the store's place ("_AUTOSAVE"); the store is left
+    // closed for the caller to open. Backups hold no lock file. true when the backup was made
+    // whole.
     bool BackupDataStore(int mode, const std::string& root, int event);
     // The command "Restore DataStore from Backup".
     void RestoreDataStoreFromBackup();
@@ -82,6 +95,12 @@ public:
     static std::string VersionFileText(const std::tm& date);
 
 private:
+    // The store under the root into a complete new safety copy; the old one stays when that
+    // fails, and failed and error say where and why.
+    bool Commit(const std::string& root, std::error_code& error, std::filesystem::path& failed);
+    // The contents of the folder source into the folder target, without the lock file, the
+    // backup folder and (unless asked for) the safety copy; report shows the outcome.
+    bool CopyIntoBackup(const std::string& source, const std::string& target, bool report, bool withSafetyCopy);
     bool SwapInRestoredFolder(const std::filesystem::path& root, const std::filesystem::path& staging,
                               std::error_code& error);
 

@@ -137,6 +137,7 @@ bool CVelkDoc::FileSaveAs()
     request.fileName = pathName_.empty() ? std::string(kUntitled) + ".vlk" : velk::FileNameOfPath(pathName_);
     request.directory = pathName_.empty() ? std::string() : velk::LocalPath(velk::FolderOfPath(pathName_)).string();
     request.filter = kFileFilter;
+    request.defaultSuffix = "vlk";
     request.save = true;
     const auto path = velk::AskFileName(request);
     return path && OnSaveDocument(*path) != 0;
@@ -207,9 +208,11 @@ int CVelkDoc::OnOpenDocument(const std::string& path)
     }
     // The file is read and checked whole before anything changes: a document that cannot be
     // read leaves the open one with its store and its lock.
-    const auto bytes = velk::ReadBinaryFile(local);
+    std::error_code readError;
+    const auto bytes = velk::ReadBinaryFile(local, readError);
     if (!bytes) {
-        velk::ShowMessage("Failed to open document.");
+        velk::ShowMessage("Failed to open document.\n" + velk::FailureLine(local, readError),
+                          velk::MB_OK | velk::MB_ICONWARNING);
         return 0;
     }
     size_t storeSection = 0;
@@ -295,17 +298,25 @@ int CVelkDoc::OnSaveDocument(const std::string& path)
                                        velk::kDefaultRoot));
         return 0;
     }
-    if (!velk::SameFolder(oldRoot, newRoot) && !SaveIntoFolder(path, oldRoot, newRoot))
+    // A store that vanished or cannot be read has nothing to save, and its safety copy may hold
+    // the only last save left.
+    if (backups_.RefuseUnreadableStore(oldRoot, "nothing was saved"))
+        return 0;
+    const bool moved = !velk::SameFolder(oldRoot, newRoot);
+    if (moved && !SaveIntoFolder(path, oldRoot, newRoot))
         return 0;
 
     // A document that could not be written is no save: the safety copy keeps the last one.
-    const bool written = WriteDocumentFile(path);
-    if (written) {
+    // Nor is one whose safety copy could not be refreshed: a close would put the last back.
+    bool saved = WriteDocumentFile(path);
+    if (saved) {
         WriteVersionFile();
-        CommitOrRevertDataStore(newRoot, 0);
+        saved = CommitOrRevertDataStore(newRoot, 0);
     }
     ShowPath(path);
-    if (!written)
+    if (moved)
+        pathName_ = path;  // the store is there now, saved or not
+    if (!saved)
         return 0;
     pathName_ = path;
     modified_ = false;
@@ -341,8 +352,7 @@ bool CVelkDoc::SaveIntoFolder(const std::string& path, const std::string& oldRoo
             return false;
         }
     }
-    if (!velk::WriteBinaryFile(velk::LocalPath(path), archive.Bytes())) {
-        velk::ShowMessage("Failed to save document.");
+    if (!WriteDocumentBytes(path, archive.Bytes())) {
         Store.OpenStore(oldRoot, CTsxDataStore::kStoreName, kStoreOpenMode);
         return false;
     }
@@ -376,9 +386,17 @@ bool CVelkDoc::WriteDocumentFile(const std::string& path)
 {
     velk::ArchiveWriter archive;
     Serialize(archive);
-    if (velk::WriteBinaryFile(velk::LocalPath(path), archive.Bytes()))
+    return WriteDocumentBytes(path, archive.Bytes());
+}
+
+bool CVelkDoc::WriteDocumentBytes(const std::string& path, std::string_view bytes)
+{
+    const fs::path local = velk::LocalPath(path);
+    std::error_code error;
+    if (velk::WriteBinaryFile(local, bytes, error))
         return true;
-    velk::ShowMessage("Failed to save document.");
+    velk::ShowMessage("Failed to save document.\n" + velk::FailureLine(local, error),
+                      velk::MB_OK | velk::MB_ICONWARNING);
     return false;
 }
 

@@ -97,7 +97,10 @@ public:
     {
         backups_.CopyDataStore(source, target, mode);
     }
-    void CommitOrRevertDataStore(const std::string& root, int revert) { backups_.CommitOrRevertDataStore(root, revert); }
+    bool CommitOrRevertDataStore(const std::string& root, int revert)
+    {
+        return backups_.CommitOrRevertDataStore(root, revert);
+    }
     void BackupOnEvent(int event) { backups_.BackupOnEvent(event); }
     bool BackupDataStore(int mode, const std::string& root, int event) { return backups_.BackupDataStore(mode, root, event); }
     static std::string FormatTwoDigits(int number) { return velk::StoreBackups::FormatTwoDigits(number); }
@@ -144,6 +147,8 @@ private:
     void ApplyFields(const FileFields& fields);
     bool SaveIntoFolder(const std::string& path, const std::string& oldRoot, const std::string& newRoot);
     bool WriteDocumentFile(const std::string& path);
+    // Writes the ".vlk" bytes; a failure is shown with its cause and path.
+    bool WriteDocumentBytes(const std::string& path, std::string_view bytes);
     void ShowPath(const std::string& path);
     void RaiseRefreshFlags();
 

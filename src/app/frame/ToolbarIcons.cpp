@@ -1,5 +1,6 @@
 #include "app/frame/ToolbarIcons.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -160,6 +161,35 @@ void DrawVerifyPanels(QPainter& p)
     p.drawLine(16, 12, 22, 3);
 }
 
+// A greyed button's picture, as the toolbar of the system draws it: what is dark in the picture
+// is drawn in grey over a white copy one pixel down and right; the rest is left out.
+QPixmap Embossed(const QPixmap& picture)
+{
+    const QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32);
+    QImage mask(image.size(), QImage::Format_ARGB32);
+    mask.fill(Qt::transparent);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() > 128 && qGray(c.rgb()) < 192)
+                mask.setPixelColor(x, y, Qt::black);
+        }
+    QImage out(image.size(), QImage::Format_ARGB32);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    auto tinted = [&mask](const QColor& colour) {
+        QImage layer = mask;
+        QPainter lp(&layer);
+        lp.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        lp.fillRect(layer.rect(), colour);
+        return layer;
+    };
+    p.drawImage(1, 1, tinted(Qt::white));
+    p.drawImage(0, 0, tinted(QColor(128, 128, 128)));
+    p.end();
+    return QPixmap::fromImage(out);
+}
+
 }  // namespace
 
 QIcon ToolbarIcon(int commandId)
@@ -183,7 +213,9 @@ QIcon ToolbarIcon(int commandId)
     default: return {};
     }
     painter.end();
-    return QIcon(pixmap);
+    QIcon icon(pixmap);
+    icon.addPixmap(Embossed(pixmap), QIcon::Disabled);
+    return icon;
 }
 
 QIcon ProgramIcon()

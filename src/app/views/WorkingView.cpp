@@ -1,5 +1,7 @@
 #include "app/views/WorkingView.h"
 
+#include <algorithm>
+
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -269,13 +271,18 @@ void CWorkingView::DrawFrame(QPainter& painter)
 
 void CWorkingView::PlaceProgramStatus()
 {
-    programStatus_->move(kProgramStatusInset, kProgramStatusInset);
+    // The page fills the view, inset on every side, and is never narrower or lower than its
+    // columns and lists need; a page larger than the view is scrolled into sight.
+    const QSize room = viewport()->size() - QSize(2 * kProgramStatusInset, 2 * kProgramStatusInset);
+    const QSize size = room.expandedTo(programStatus_->minimumSizeHint());
+    const QPoint origin(kProgramStatusInset - horizontalScrollBar()->value(),
+                        kProgramStatusInset - verticalScrollBar()->value());
+    if (programStatus_->geometry() != QRect(origin, size))
+        programStatus_->setGeometry(QRect(origin, size));
     if (!programStatus_->isVisible())
         programStatus_->show();
-    // A page wider than the view can be scrolled into sight.
-    const int right = programStatus_->geometry().right();
-    if (right > viewport()->rect().right())
-        horizontalScrollBar()->setRange(0, right - viewport()->rect().right());
+    horizontalScrollBar()->setRange(0, std::max(0, size.width() - room.width()));
+    verticalScrollBar()->setRange(0, std::max(0, size.height() - room.height()));
 }
 
 void CWorkingView::RefreshView(const std::string&)

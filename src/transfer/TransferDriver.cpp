@@ -94,30 +94,25 @@ int CTransferDriver::ProgramDevice(const std::string& name)
         Tell(velk::Format(kNotActiveText, name.c_str()));
         return 1;
     }
-    CheckParameters();
-    const TransferRunNames run = NameRun(time, parameters_.TransferRunCounter++);
-    auto request = RequestForDevice(name, run);
-    const std::string model = store_.GetDeviceModel(name);
-    const int type = store_.GetDeviceType(name);
-    const auto entry = Refresh(name, model, {true, false, nullptr});
+    DeviceRun device = StartDeviceRun(name, time, true);
 
     std::string stored;
     if (store_.ReadDeviceData(name, stored) != 1 || stored.empty()) {
         Tell(kNoConfigurationText);
         return 1;
     }
-    request->SetKind(CModelNames::IsControllerModel(model) ? kProgramController : kProgramPanel);
-    if (!IsDiscovered(name, model, type)) {
+    device.request->SetKind(CModelNames::IsControllerModel(device.model) ? kProgramController : kProgramPanel);
+    if (!IsDiscovered(name, device.model, device.type)) {
         Tell(kNotFoundText);
         return 1;
     }
-    if (!entry)
+    if (!device.entry)
         return 1;
-    if (!Build(*request, {name, model, run.runName, name, &stored, *entry, nullptr})) {
+    if (!Build(*device.request, {name, device.model, device.run.runName, name, &stored, *device.entry, nullptr})) {
         Tell(velk::Format(kFileNotWrittenText, DeviceConfigFileName(name).c_str()));
         return 1;
     }
-    Post(std::move(request));
+    Post(std::move(device.request));
     return 1;
 }
 
@@ -128,25 +123,19 @@ int CTransferDriver::VerifyDevice(const std::string& name)
         return 0;
     if (store_.IsDeviceActive(name) != 1)
         return 0;
-    const std::tm time = Now();
-    CheckParameters();
-    const TransferRunNames run = NameRun(time, parameters_.TransferRunCounter++);
-    auto request = RequestForDevice(name, run);
-    const std::string model = store_.GetDeviceModel(name);
-    const int type = store_.GetDeviceType(name);
-    const auto entry = Refresh(name, model, {false, false, nullptr});
+    DeviceRun device = StartDeviceRun(name, Now(), false);
 
     std::string stored;
-    if (store_.ReadDeviceData(name, stored) != 1 || CModelNames::IsControllerModel(model))
+    if (store_.ReadDeviceData(name, stored) != 1 || CModelNames::IsControllerModel(device.model))
         return 0;
-    request->SetKind(kComparePanel);
-    if (!IsDiscovered(name, model, type) || !entry)
+    device.request->SetKind(kComparePanel);
+    if (!IsDiscovered(name, device.model, device.type) || !device.entry)
         return 0;
-    if (!Build(*request, {name, model, run.runName, name, &stored, *entry, nullptr})) {
+    if (!Build(*device.request, {name, device.model, device.run.runName, name, &stored, *device.entry, nullptr})) {
         velk::WriteProgramLog(velk::Format(kFileNotWrittenStatus, DeviceConfigFileName(name).c_str()));
         return 0;
     }
-    Post(std::move(request));
+    Post(std::move(device.request));
     return 1;
 }
 
@@ -332,6 +321,19 @@ void CTransferDriver::PrepareRequest(DevMgrMsgXferDevCfg& request, const std::st
     FillTransferRequest(&request, name, address, port, parameters_.MountPoint, run.deviceDir,
                         parameters_.MountDirectory, parameters_.DataSubdirectory, run.runName);
     MakeRunDirectory(request.GetLocalDir());
+}
+
+CTransferDriver::DeviceRun CTransferDriver::StartDeviceRun(const std::string& name, const std::tm& time,
+                                                           bool programming)
+{
+    CheckParameters();
+    DeviceRun device;
+    device.run = NameRun(time, parameters_.TransferRunCounter++);
+    device.request = RequestForDevice(name, device.run);
+    device.model = store_.GetDeviceModel(name);
+    device.type = store_.GetDeviceType(name);
+    device.entry = Refresh(name, device.model, {programming, false, nullptr});
+    return device;
 }
 
 std::unique_ptr<DevMgrMsgXferDevCfg> CTransferDriver::RequestForDevice(const std::string& name,

@@ -104,6 +104,16 @@ private:
     void PrepareRequest(DevMgrMsgXferDevCfg& request, const std::string& name, const std::string& address, int port,
                         const TransferRunNames& run);
     std::unique_ptr<DevMgrMsgXferDevCfg> RequestForDevice(const std::string& name, const TransferRunNames& run);
+    // The start of programming or verifying one device: parameter check, the run named (the
+    // counter moves on), the request filled and its run directory made, the device refreshed.
+    struct DeviceRun {
+        TransferRunNames run;
+        std::unique_ptr<DevMgrMsgXferDevCfg> request;
+        std::string model;
+        int type = 0;
+        std::optional<CRefreshTable::Entry> entry;  // none outside the refresh table
+    };
+    DeviceRun StartDeviceRun(const std::string& name, const std::tm& time, bool programming);
     // The refresh step: the device's stored configuration loaded into its editor and stored
     // back. The table entry; none outside the refresh table.
     struct RefreshWay {

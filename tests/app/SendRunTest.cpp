@@ -150,6 +150,24 @@ TEST_F(SendRunTest, SendCommandsRaiseTheFlagsOnceTheSchedulerIsThere)
     EXPECT_EQ(Prompts().Records().size(), 2u);
 }
 
+TEST_F(SendRunTest, SchedulerRunsTheDocumentsSendOnItsThread)
+{
+    startup->MakeScheduler();
+    auto& scheduler = dynamic_cast<CProgramDeviceThread&>(*app.GetScheduler());
+    scheduler.SetPassInterval(10ms);
+    Document().Transfer.MountPointIPAddress = "127.0.0.1";
+    Document().Transfer.MountPoint = "127.0.0.1:/c/tsx";
+    ASSERT_TRUE(scheduler.Start());
+    app.PanelsOnlyFlag = 1;
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (app.PanelsOnlyFlag != 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+    scheduler.Stop(true);
+    EXPECT_EQ(app.PanelsOnlyFlag, 0);
+    // An empty system: nothing is sent, but the run took its run name.
+    EXPECT_EQ(Document().Transfer.TransferRunCounter, 1);
+}
+
 TEST_F(SendRunTest, ChangeDuringARunIsRefusedAndTheInterfaceKeepsTurning)
 {
     startup->MakeScheduler();

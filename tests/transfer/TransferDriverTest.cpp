@@ -12,11 +12,13 @@
 #include "model/FakeDeviceDiscovery.h"
 #include "platform/Format.h"
 #include "support/LocalTime.h"
+#include "support/NetworkNamespace.h"
 #include "support/ScriptedPrompt.h"
 #include "support/SimulatedDevice.h"
 #include "support/TestFolder.h"
 #include "transfer/DevMgrMsg.h"
 #include "transfer/DeviceManager.h"
+#include "transfer/TSConnectorThread.h"
 #include "transfer/TransferDriver.h"
 
 namespace velk::test {
@@ -367,6 +369,78 @@ TEST_F(SendToAllTest, CollidingNamesGetFilesOfTheirOwnAndAllReachTheDevice)
     for (const char* file : {"panel1.conf", "panel1_2.conf", "panel_1.conf", "panel_1_2.conf"})
         expected.push_back(Format("/bin/mkpconfig program temp/%s/%s", kRun0, file));
     EXPECT_EQ(named, expected);
+}
+
+// The whole chain, in a network namespace of its own: the real roll call finds the simulated
+// device by the default broadcast, the driver programs it, the transfer manager delivers.
+int ProgramAPanelFoundByTheRollCall(const TestHome& home)
+{
+    CTsxDataStore store;
+    store.OnNewDocument();
+    if (store.OpenStore("c:\\cfg\\", "velkdatastore") < 0)
+        return 2;
+    const fs::path share = home.DriveRoot() / "c" / "tsx";
+    fs::create_directories(share / "temp");
+    SimulatedDevice device;
+    if (!device.StartRollCall("0.0.0.0", 5580) || !device.StartTransfer(share))
+        return 3;
+    device.SetProgressSteps({100});
+    RollCallAnswer answer;
+    answer.name = "PANEL 1";
+    answer.model = "MKP-1";
+    answer.port = device.TransferPort();
+    device.SetDevices({answer});
+    store.CreateDeviceWithModel("PANEL 1", 2, 2, "MKP-1");
+    store.WriteDeviceData("PANEL 1", "raw P1\n");
+
+    TSConnectorThread connector;
+    TSConnectorThread::Timing timing;
+    timing.tick = 1ms;
+    timing.replyWindowTicks = 150;
+    timing.pauseBetweenPolls = 10ms;
+    timing.pauseBetweenRollCalls = 20ms;
+    connector.SetTiming(timing);
+    InstallDeviceDiscovery(&connector);
+    connector.Start();
+    CDeviceRecord found;
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (!connector.FindDevice("PANEL 1", found) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+
+    TransferParameters parameters;
+    parameters.MountPointIPAddress = "127.0.0.1";
+    parameters.MountPoint = "127.0.0.1:/c/tsx";
+    CRefreshTable table;
+    table.Register(Kind::MkpSmall, std::make_shared<FakeRefresher>(store, false));
+    CSendRunLock runLock;
+    DeviceManager manager;
+    manager.Start();
+    CTransferDriver::Hooks hooks;
+    hooks.post = [&manager](std::unique_ptr<DevMgrMsgXferDevCfg> request) { manager.Post(std::move(request)); };
+    CTransferDriver driver(store, parameters, table, runLock, hooks);
+    driver.ProgramDevice("PANEL 1");
+    const bool delivered = device.WaitForTransfers(1, 5s);
+    manager.Stop(true);
+    connector.Stop(true);
+    InstallDeviceDiscovery(nullptr);
+    if (!delivered)
+        return 4;
+    const ReceivedTransfer transfer = device.Transfers().at(0);
+    const std::string& command = transfer.commandFiles.at(0);
+    const size_t run = command.find("temp/");
+    const size_t file = command.find("/panel_1.conf -id ");
+    if (command.rfind("/bin/mkpconfig program temp/", 0) != 0 || file == std::string::npos)
+        return 5;
+    return ReadBytes(share / command.substr(run, file - run) / "panel_1.conf") == "refreshed P1\r\n" ? 0 : 6;
+}
+
+TEST(TransferDriverNamespace, ProgramAPanelFoundByTheRealRollCall)
+{
+    TestHome home;
+    const int result = RunInOwnNetworkNamespace([&home] { return ProgramAPanelFoundByTheRollCall(home); });
+    if (result == kNamespaceRefused)
+        GTEST_SKIP() << "this machine refuses a network namespace";
+    EXPECT_EQ(result, 0);
 }
 
 }  // namespace

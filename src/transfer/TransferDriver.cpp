@@ -26,6 +26,7 @@ constexpr const char* kSubmittingText = "Submitting device for programming: %s";
 // Ours: a file that could not be written is never named to a device.
 constexpr const char* kFileNotWrittenText = "The configuration file %s could not be written. Program failed.";
 constexpr const char* kFileNotWrittenStatus = "The configuration file %s could not be written";
+constexpr const char* kNotRefreshedText = "The configuration of %s could not be refreshed; it is sent as stored";
 
 void Tell(const std::string& text)
 {
@@ -362,7 +363,8 @@ std::optional<CRefreshTable::Entry> CTransferDriver::Refresh(const std::string& 
         call.sendRun = way.sendRun;
         call.runController = way.runController;
         // An editor that cannot load or store says so itself; the stored bytes are sent as they are.
-        entry->refresher->Refresh(call);
+        if (!entry->refresher->Refresh(call))
+            velk::WriteProgramLog(velk::Format(kNotRefreshedText, name.c_str()));
     }
     return entry;
 }

@@ -256,6 +256,20 @@ TEST_F(TransferDriverTest, RefusalsOfProgramAndLocate)
     EXPECT_FALSE(fs::exists(RunFolder("111107_143005_2")));
 }
 
+TEST_F(TransferDriverTest, PanelWhoseEditorCannotRefreshItIsSentAsStored)
+{
+    struct Failing : CDeviceRefresher {
+        std::optional<std::string> Refresh(const Call&) override { return std::nullopt; }
+    };
+    table.Register(Kind::MkpKeypad, std::make_shared<Failing>());
+    AddDevice("KEYS", "MKPMMA", 2, "raw K\n");
+    EXPECT_EQ(driver->ProgramDevice("KEYS"), 1);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].kind, 1);
+    EXPECT_EQ(ReadBytes(RunFolder(kRun0) / "keys.conf"), "raw K\r\n");
+    EXPECT_NE(ReadBytes(home.ProgramFolder() / "velk.log").find("KEYS could not be refreshed"), std::string::npos);
+}
+
 // List order: P1 (active), P3$ (edit copy), P4 (template), P2 (not active), the controller.
 class SendToAllTest : public TransferDriverTest {
 protected:

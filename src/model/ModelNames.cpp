@@ -4,50 +4,141 @@ namespace {
 
 using F = CModelNames::Family;
 using E = CModelNames::EditorKind;
-constexpr int kStored = CModelNames::kRefreshStored;
-constexpr int kForSend = CModelNames::kRefreshForSend;
-constexpr int kNone = CModelNames::kNoRefresh;
+using P = CModelNames::FunctionPane;
+using M = CModelNames;
 
-constexpr CModelNames::Row kModels[] = {
-    {"RLP-32", 1, "rlp32", F::Rlp, E::Rlp, kStored},
-    {"RLP-2", 2, "rlp2", F::Rlp, E::Rlp, kForSend},
-    {"RLP-64/8", 3, "rlp64", F::Rlp, E::Rlp, kStored},
-    {"RLP-XY/16", 4, "rlpxy", F::Rlp, E::Rlp, kForSend},
-    {"RLP-SX/16", 5, "rlpsx", F::Rlp, E::Rlp, kForSend},
-    {"RLP-MX/16", 6, "rlpmx", F::Rlp, E::Rlp, kForSend},
-    {"RLP-SD16", 16, "rlpsd16", F::Rlp, E::Rlp, kForSend},
-    {"MKP-64", 11, "mkp64", F::Mkp, E::MkpTemplate, kNone},
-    {"MKP-128", 14, "mkp128", F::Mkp, E::MkpTemplate, kNone},
-    {"MKP-192", 49, "mkp192", F::Mkp, E::MkpTemplate, kNone},
-    {"MKP-XY", 15, "mkpxy", F::Mkp, E::MkpSmall, kForSend},
-    {"MKP-72", 29, "mkp72", F::Mkp, E::MkpLevelKey, kStored},
-    {"MKP-72-2", 50, "mkp72_2", F::Mkp, E::MkpLevelKey, kStored},
-    {"MKP-36", 30, "mkp36", F::Mkp, E::MkpLevelKey, kStored},
-    {"MKP-36-2", 51, "mkp36_2", F::Mkp, E::MkpLevelKey, kStored},
-    {"MKP-2", 37, "mkp2", F::Mkp, E::MkpSmall, kForSend},
-    {"MKPUMD", 38, "mkpumd", F::Mkp, E::MkpDisplay, kStored},
-    {"MKP-48", 39, "mkp48", F::Mkp, E::MkpTemplate, kNone},
-    {"MKPMMA", 41, "mkpmma", F::Mkp, E::MkpKeypad, kForSend},
-    {"MKPMMB", 42, "mkpmmb", F::Mkp, E::MkpKeypad, kForSend},
-    {"MKP-MX", 43, "mkpmx", F::Mkp, E::MkpSmall, kForSend},
-    {"MKP-SX", 44, "mkpsx", F::Mkp, E::MkpSmall, kForSend},
-    {"MKP-1", 45, "mkp1", F::Mkp, E::MkpSmall, kForSend},
-    {"MKPDTA", 46, "mkpdta", F::Mkp, E::MkpKeypad, kForSend},
-    {"MKPDTB", 47, "mkpdtb", F::Mkp, E::MkpKeypad, kForSend},
-    {"MKP-32", 48, "mkp32", F::Mkp, E::MkpTemplate, kNone},
-    {"VDP-16160", 19, "vdp16160", F::Vdp, E::Vdp, kForSend},
-    {"VDP-1605", 20, "vdp1605", F::Vdp, E::Vdp, kForSend},
-    {"VDP-30", 21, "vdp30", F::Vdp, E::Vdp, kForSend},
-    {"VDP-1602", 22, "vdp1602", F::Vdp, E::Vdp, kForSend},
-    {"VDP-1610", 31, "vdp1610", F::Vdp, E::Vdp, kForSend},
-    {"VDP-1600", 32, "vdp1600", F::Vdp, E::Vdp, kForSend},
-    {"VDPD", 33, "vdpd", F::Vdp, E::Vdp, kForSend},
-    {"JD-4", 34, "vdp4", F::Vdp, E::Vdp, kForSend},
-    {"VDP-1910", 35, "vdp1910", F::Vdp, E::Vdp, kForSend},
-    {"VDP-40", 36, "vdp40", F::Vdp, E::Vdp, kForSend},
-    {"VDP-260", 40, "vdp260", F::Vdp, E::Vdp, kForSend},
-    {"QX7-REV-02", 13, "qx7", F::Controller, E::Controller, kStored},
-    {"QX7-WBP3", 13, "qx7", F::Controller, E::Controller, kStored},
+constexpr unsigned kSourceExclude = AuxGridBit(AuxGrid::SourceExclude);
+constexpr unsigned kBothExclude = kSourceExclude | AuxGridBit(AuxGrid::DestinationExclude);
+constexpr unsigned kVdpGrids = AuxGridBit(AuxGrid::VdpSources) | AuxGridBit(AuxGrid::VdpDestinations) |
+                               AuxGridBit(AuxGrid::VdpSourceGroups) | AuxGridBit(AuxGrid::VdpDestGroups);
+constexpr unsigned kKeypadGrids = AuxGridBit(AuxGrid::KeypadSources) | AuxGridBit(AuxGrid::KeypadDestinations);
+constexpr unsigned kMkp48Grid = AuxGridBit(AuxGrid::Mkp48Sources);
+constexpr unsigned kMkp32Grid = AuxGridBit(AuxGrid::Mkp32Sources);
+
+constexpr unsigned kUpDown = M::kLButtonUp | M::kRButtonDown;
+constexpr unsigned kUpDownMove = kUpDown | M::kMouseMove;
+constexpr unsigned kAllMouse = kUpDownMove | M::kLButtonDblClk;
+
+constexpr unsigned kCustom = M::kSourceCustomStatus | M::kDestCustomStatus;
+constexpr unsigned kMarks = M::kTemplateView;
+constexpr unsigned kClear = M::kClearDefaultDest;
+constexpr unsigned kTemplatePanel = M::kClearDefaultDest | M::kDefaultDestDblClk | M::kTemplateView | M::kSelectTemplate;
+
+// A row with the standard strip's visibility mask of its model.
+constexpr M::Row Masked(M::Row row, int stripMask)
+{
+    row.stripMask = stripMask;
+    return row;
+}
+
+// The RLP panels with both exclude lists.
+constexpr M::Row RlpWithExcludes(std::string_view model, int code, std::string_view typeName,
+                                 std::string_view editorClass, unsigned strip)
+{
+    return {.model = model, .typeCode = code, .typeName = typeName, .family = F::Rlp, .editor = E::Rlp,
+            .editorClass = editorClass, .shownGrids = kBothExclude, .recreatedGrids = kBothExclude,
+            .viewNameBeforeLoad = true, .mouse = kUpDown, .strip = strip, .refreshLoadMode = M::kRefreshForSend};
+}
+
+// The small MKP panels: both exclude lists and the function pane.
+constexpr M::Row MkpSmall(std::string_view model, int code, std::string_view typeName, std::string_view editorClass,
+                          bool repaintsItself = false)
+{
+    return {.model = model, .typeCode = code, .typeName = typeName, .family = F::Mkp, .editor = E::MkpSmall,
+            .editorClass = editorClass, .shownGrids = kBothExclude, .recreatedGrids = kBothExclude,
+            .viewNameBeforeLoad = true, .functionPane = P::Show, .mouse = kUpDown,
+            .strip = kCustom | kClear | kMarks, .repaintsItself = repaintsItself,
+            .refreshLoadMode = M::kRefreshForSend};
+}
+
+constexpr M::Row MkpTemplate(std::string_view model, int code, std::string_view typeName,
+                             std::string_view editorClass, unsigned grid, P pane)
+{
+    return {.model = model, .typeCode = code, .typeName = typeName, .family = F::Mkp, .editor = E::MkpTemplate,
+            .editorClass = editorClass, .shownGrids = grid, .keptGrids = grid, .recreatedGrids = grid,
+            .functionPane = pane, .mouse = kAllMouse, .strip = kTemplatePanel | (grid ? kCustom : 0u),
+            .refreshLoadMode = M::kNoRefresh};
+}
+
+constexpr M::Row MkpLevelKey(std::string_view model, int code, std::string_view typeName,
+                             std::string_view editorClass, unsigned strip)
+{
+    return {.model = model, .typeCode = code, .typeName = typeName, .family = F::Mkp, .editor = E::MkpLevelKey,
+            .editorClass = editorClass, .functionPane = P::Show, .mouse = kUpDown, .strip = strip,
+            .refreshLoadMode = M::kRefreshStored};
+}
+
+constexpr M::Row MkpKeypad(std::string_view model, int code, std::string_view typeName, std::string_view editorClass)
+{
+    return {.model = model, .typeCode = code, .typeName = typeName, .family = F::Mkp, .editor = E::MkpKeypad,
+            .editorClass = editorClass, .shownGrids = kKeypadGrids, .keptGrids = kKeypadGrids,
+            .recreatedGrids = kKeypadGrids, .handsGridsAgain = true, .functionPane = P::Show,
+            .mouse = kUpDownMove, .strip = kCustom | kMarks, .refreshLoadMode = M::kRefreshForSend};
+}
+
+// Only the "VDP-16160" tab makes the four grids afresh; that editor also repaints itself.
+constexpr M::Row Vdp(std::string_view model, int code, std::string_view typeName, bool freshGrids = false)
+{
+    return {.model = model, .typeCode = code, .typeName = typeName, .family = F::Vdp, .editor = E::Vdp,
+            .editorClass = "CVdpEditor", .shownGrids = kVdpGrids, .keptGrids = kVdpGrids,
+            .recreatedGrids = freshGrids ? kVdpGrids : 0u, .handsGridsAgain = freshGrids, .mouse = kUpDown,
+            .strip = kMarks, .repaintsItself = freshGrids, .refreshLoadMode = M::kRefreshForSend};
+}
+
+// Both controller models are edited on the one controller page under one view name.
+constexpr M::Row Controller(std::string_view model)
+{
+    return {.model = model, .typeCode = 13, .typeName = "qx7", .family = F::Controller, .editor = E::Controller,
+            .editorClass = "CQX7EditDlg", .viewName = "QX7-REV-02", .refreshLoadMode = M::kRefreshStored};
+}
+
+constexpr M::Row kModels[] = {
+    {.model = "RLP-32", .typeCode = 1, .typeName = "rlp32", .family = F::Rlp, .editor = E::Rlp, .stripMask = 0xF8F,
+     .editorClass = "CRlp32Editor", .mouse = kUpDown, .strip = kClear | kMarks, .okArgument = 1,
+     .refreshLoadMode = M::kRefreshStored},
+    {.model = "RLP-2", .typeCode = 2, .typeName = "rlp2", .family = F::Rlp, .editor = E::Rlp, .stripMask = 0xDAF,
+     .editorClass = "CRlp2Editor", .shownGrids = kSourceExclude, .recreatedGrids = kSourceExclude,
+     .viewNameBeforeLoad = true, .mouse = kUpDown, .strip = kCustom | kMarks, .refreshLoadMode = M::kRefreshForSend},
+    {.model = "RLP-64/8", .typeCode = 3, .typeName = "rlp64", .family = F::Rlp, .editor = E::Rlp, .stripMask = 0xD8F,
+     .editorClass = "CRlp64Editor", .mouse = kUpDownMove, .strip = kMarks, .refreshLoadMode = M::kRefreshStored},
+    Masked(RlpWithExcludes("RLP-XY/16", 4, "rlpxy", "CRlpXYEditor", kCustom | kMarks), 0xFAF),
+    Masked(RlpWithExcludes("RLP-SX/16", 5, "rlpsx", "CRlpSXEditor", kCustom | kClear | kMarks), 0xFAF),
+    Masked(RlpWithExcludes("RLP-MX/16", 6, "rlpmx", "CRlpMXEditor", kCustom | kClear | kMarks), 0xFAF),
+    Masked(RlpWithExcludes("RLP-SD16", 16, "rlpsd16", "CRlpSD16", M::kSourceCustomStatus | kMarks), 0xFAF),
+    Masked(MkpTemplate("MKP-64", 11, "mkp64", "CMkp64Editor", 0, P::Show), 0xF9F),
+    Masked(MkpTemplate("MKP-128", 14, "mkp128", "CMkp64Editor", 0, P::Show), 0xF9F),
+    Masked(MkpTemplate("MKP-192", 49, "mkp192", "CMkp64Editor", 0, P::Show), 0xF9F),
+    Masked(MkpSmall("MKP-XY", 15, "mkpxy", "CMkpXYEditor", true), 0xFEF),
+    Masked(MkpLevelKey("MKP-72", 29, "mkp72", "CMkp72Editor", kClear | kMarks), 0xF8F),
+    Masked(MkpLevelKey("MKP-72-2", 50, "mkp72_2", "CMkp72Editor", kClear | kMarks), 0xF8F),
+    Masked(MkpLevelKey("MKP-36", 30, "mkp36", "CMkp36Editor", kClear), 0xF8F),
+    Masked(MkpLevelKey("MKP-36-2", 51, "mkp36_2", "CMkp36Editor", kClear), 0xF8F),
+    Masked(MkpSmall("MKP-2", 37, "mkp2", "CMkp2Editor"), 0xFEF),
+    {.model = "MKPUMD", .typeCode = 38, .typeName = "mkpumd", .family = F::Mkp, .editor = E::MkpDisplay, .stripMask = 0xDEF,
+     .editorClass = "CMkpUmdEditor", .mouse = kUpDown, .strip = kCustom | kMarks, .takesTimerTicks = true,
+     .refreshLoadMode = M::kRefreshStored},
+    Masked(MkpTemplate("MKP-48", 39, "mkp48", "CMkp48Editor", kMkp48Grid, P::Show), 0xFBF),
+    Masked(MkpKeypad("MKPMMA", 41, "mkpmma", "CMkpMMAEditor"), 0xDEF),
+    Masked(MkpKeypad("MKPMMB", 42, "mkpmmb", "CMkpMMBEditor"), 0xDEF),
+    Masked(MkpSmall("MKP-MX", 43, "mkpmx", "CMkpMXEditor"), 0xFEF),
+    Masked(MkpSmall("MKP-SX", 44, "mkpsx", "CMkpSXEditor"), 0xFEF),
+    Masked(MkpSmall("MKP-1", 45, "mkp1", "CMkp1Editor"), 0xFEF),
+    Masked(MkpKeypad("MKPDTA", 46, "mkpdta", "CMkpDTAEditor"), 0xDEF),
+    Masked(MkpKeypad("MKPDTB", 47, "mkpdtb", "CMkpDTBEditor"), 0xDEF),
+    Masked(MkpTemplate("MKP-32", 48, "mkp32", "CMkp32Editor", kMkp32Grid, P::Unchanged), 0xD9F),
+    Masked(Vdp("VDP-16160", 19, "vdp16160", true), 0xDAF),
+    Masked(Vdp("VDP-1605", 20, "vdp1605"), 0xDAF),
+    Masked(Vdp("VDP-30", 21, "vdp30"), 0xDAF),
+    Masked(Vdp("VDP-1602", 22, "vdp1602"), 0xDAF),
+    Masked(Vdp("VDP-1610", 31, "vdp1610"), 0xDAF),
+    Masked(Vdp("VDP-1600", 32, "vdp1600"), 0xDAF),
+    Masked(Vdp("VDPD", 33, "vdpd"), 0xDAF),
+    Masked(Vdp("JD-4", 34, "vdp4"), 0xDAF),
+    Masked(Vdp("VDP-1910", 35, "vdp1910"), 0xDAF),
+    Masked(Vdp("VDP-40", 36, "vdp40"), 0xDAF),
+    Masked(Vdp("VDP-260", 40, "vdp260"), 0xDAF),
+    Controller("QX7-REV-02"),
+    Controller("QX7-WBP3"),
 };
 
 constexpr size_t kEditCopyStemChars = 15;
@@ -68,6 +159,15 @@ const CModelNames::Row* CModelNames::Find(std::string_view model)
     return nullptr;
 }
 
+const CModelNames::Row* CModelNames::FindByTypeCode(int typeCode)
+{
+    for (const Row& row : kModels) {
+        if (row.typeCode == typeCode)
+            return &row;
+    }
+    return nullptr;
+}
+
 std::string CModelNames::GetTypeName(std::string_view model)
 {
     const Row* row = Find(model);
@@ -78,6 +178,12 @@ int CModelNames::GetTypeCode(std::string_view model)
 {
     const Row* row = Find(model);
     return row ? row->typeCode : 0;
+}
+
+int CModelNames::GetStripMask(std::string_view model)
+{
+    const Row* row = Find(model);
+    return row ? row->stripMask : 0;
 }
 
 bool CModelNames::IsPanelModel(std::string_view model)

@@ -5,6 +5,7 @@
 
 #include "app/VelkApp.h"
 #include "app/document/VelkDoc.h"
+#include "controller/QX7Refresher.h"
 #include "transfer/DevMgrMsg.h"
 #include "transfer/DeviceManager.h"
 
@@ -26,6 +27,14 @@ void OnUserInterfaceThread(std::function<void()> work)
 CDocTransfer::CDocTransfer(CVelkApp& app, CVelkDoc& document)
     : app_(app), document_(document), driver_(document.Store, document.Transfer, refreshTable_, runLock_, MakeHooks())
 {
+    RegisterEditors();
+}
+
+void CDocTransfer::RegisterEditors()
+{
+    // A send run's editors may ask for the automatic export from the scheduler's thread.
+    EditorContext context{&document_.Store, [this] { OnUserInterfaceThread([this] { app_.ExportPending = 1; }); }};
+    refreshTable_.Register(CModelNames::EditorKind::Controller, std::make_shared<CQX7Refresher>(context));
 }
 
 CTransferDriver::Hooks CDocTransfer::MakeHooks()

@@ -32,6 +32,9 @@ public:
 
 private:
     CTransferDriver::Hooks MakeHooks();
+    // Every editor's entry in the refresh table, by the model table's editor kind. The panel
+    // editors add theirs here as they come.
+    void RegisterEditors();
 
     CVelkApp& app_;
     CVelkDoc& document_;

@@ -10,8 +10,9 @@ class CVelkDoc;
 // The document's transfer operations bound to the document and the application: the driver
 // works on the document's data store and transfer parameters, posts to the application's
 // transfer manager, writes its status lines to the program-status page and resets the
-// template load count. It also holds the refresh table, where the editors register at
-// start-up, and the send-run lock, which the commands that change the document take.
+// template load count. It also holds the refresh table, with every editor registered in it
+// (RegisterEditors), and the send-run lock, which whatever changes the document on the
+// user-interface thread takes (CSendRunLock::HoldForChangeOrTell).
 //
 // The driver's calls from the scheduler's thread may ask for the parameters dialog; what that
 // changes in the document (its modified mark, the settings file) is done on the

@@ -373,7 +373,7 @@ TEST_F(WorkingViewTest, StripCommandsActOnTheViewsCodeAndName)
     }
 }
 
-TEST_F(WorkingViewTest, StoringAndProgrammingWaitForNoSendRun)
+TEST_F(WorkingViewTest, StoringProgrammingAndListCommandsAreRefusedDuringASendRun)
 {
     velk::test::TestHome home;
     CVelkDoc document(app);
@@ -392,13 +392,16 @@ TEST_F(WorkingViewTest, StoringAndProgrammingWaitForNoSendRun)
         velk::test::Prompts().AnswerMessage(velk::IDOK);
         EXPECT_TRUE(view.OnCommand(command));
     }
+    velk::test::Prompts().AnswerMessage(velk::IDOK);
+    view.EditorStore(7, "SC");
     EXPECT_TRUE(view.OnCommand(CWorkingView::kCommandTemplateView));
     EXPECT_EQ(Take(), Strings{"CMkp48Editor ToggleTemplateView"});
-    EXPECT_EQ(velk::test::Prompts().Texts(), Strings(3, CSendRunLock::kRefusedText));
+    EXPECT_EQ(velk::test::Prompts().Texts(), Strings(4, CSendRunLock::kRefusedText));
     release.set_value();
     run.join();
     EXPECT_TRUE(view.OnCommand(CWorkingView::kCommandProgram));
-    EXPECT_EQ(Take(), Strings{"CMkp48Editor OnProgram"});
+    view.EditorStore(7, "SC");
+    EXPECT_EQ(Take(), (Strings{"CMkp48Editor OnProgram", "CSrcDestEditor OnStore 7"}));
     app.SetDocument(nullptr);
 }
 

@@ -501,8 +501,17 @@ CHostedEditor* CWorkingView::ListEditor(int code) const
 
 void CWorkingView::ListCommand(int code, void (CHostedEditor::*op)(int))
 {
-    if (CHostedEditor* editor = ListEditor(code))
-        (editor->*op)(code);
+    CHostedEditor* editor = ListEditor(code);
+    if (!editor)
+        return;
+    // The list commands change the controller's catalogue: not while a send run holds the document.
+    CSendRunLock::Hold hold;
+    if (app_.GetDocument()) {
+        hold = app_.GetDocument()->Transfers().RunLock().HoldForChangeOrTell();
+        if (!hold.owns_lock())
+            return;
+    }
+    (editor->*op)(code);
 }
 
 void CWorkingView::SetCurrentDevice(int typeCode, const std::string& deviceName)

@@ -11,12 +11,15 @@
 #include "app/frame/MainMenu.h"
 #include "app/frame/MainWinTab.h"
 #include "app/VelkApp.h"
+#include "app/document/DocTransfer.h"
 #include "app/document/VelkDoc.h"
 #include "app/views/VelkView.h"
 #include "app/views/WorkingView.h"
 #include "model/DeviceDiscovery.h"
+#include "transfer/AutoReprogramDlg.h"
 #include "transfer/BroadcastSubnetDlg.h"
 #include "transfer/DeviceManager.h"
+#include "transfer/ProgramDeviceThread.h"
 #include "transfer/TSConnectorThread.h"
 
 namespace {
@@ -30,6 +33,33 @@ constexpr const char* kReportVariable = "VELK_SHELL_REPORT";
 // start-up, to look at how it came up on a real display.
 constexpr const char* kScreenshotVariable = "VELK_SHELL_SCREENSHOT";
 constexpr int kScreenshotDelayMs = 2000;
+
+// The commands that change the document, its device list or the data store (the send commands
+// make the "On Program" backup of the store).
+bool ChangesTheDocument(int id)
+{
+    switch (id) {
+    case ID_FILE_NEW:
+    case ID_FILE_OPEN:
+    case ID_FILE_SAVE:
+    case ID_FILE_SAVE_AS:
+    case ID_APP_EXIT:
+    case ID_BACKUP_DATASTORE:
+    case ID_RESTORE_DATASTORE:
+    case ID_SETUP_TRANSFER_PARAMETERS:
+    case ID_IMPORT_QX7_CONFIG:
+    case ID_IMPORT_PANEL_CONFIG:
+    case ID_IMPORT_DATATEK_CONFIG:
+    case ID_LOAD_KDX_DEVICE_LIST:
+    case ID_SEND_CONFIG_TO_ALL:
+    case ID_PROGRAM_DEVICES:
+    case ID_SEND_CONFIG_TO_PANELS:
+    case ID_PROGRAM_ALL_PANELS:
+        return true;
+    default:
+        return id >= ID_FILE_MRU_FIRST && id <= ID_FILE_MRU_LAST;
+    }
+}
 
 }  // namespace
 
@@ -164,7 +194,16 @@ void CVelkStartup::WireCommands()
         frame.SetCommandHandler(id, [this] { frame_->OnSendConfigToAll(); }, canSend);
     for (int id : {ID_SEND_CONFIG_TO_PANELS, ID_PROGRAM_ALL_PANELS})
         frame.SetCommandHandler(id, [this] { frame_->OnSendConfigToPanels(); }, canSend);
-    frame.SetCloseQuery([this] { return !document_ || document_->CloseDocument(); });
+    frame.SetCommandHandler(ID_AUTO_PROGRAM_CYCLE, [this] { OnAutoProgramCycle(); },
+                            [this] { return dynamic_cast<CProgramDeviceThread*>(app_.GetScheduler()) != nullptr; });
+    frame.SetCommandHandler(ID_VERIFY_ALL_PANELS, [this] { document_->VerifyAllPanels(); }, hasDocument);
+    frame.SetCloseQuery([this] {
+        if (!document_)
+            return true;
+        const auto hold = document_->Transfers().RunLock().HoldForChangeOrTell();
+        return hold.owns_lock() && document_->CloseDocument();
+    });
+    GuardDocumentCommands();
     frame.SetIdleHook([this] { FollowDocument(); });
     const auto printable = [this] { return view_->HasPageRoutines(); };
     frame.SetCommandHandler(ID_FILE_PRINT, [this] { view_->OnFilePrint(); }, printable);
@@ -172,8 +211,47 @@ void CVelkStartup::WireCommands()
     frame.SetCommandHandler(ID_FILE_PRINT_SETUP, [this] { view_->OnFilePrintSetup(); });
 }
 
+void CVelkStartup::GuardDocumentCommands()
+{
+    frame_->SetCommandGuard([this](int id, const CMainFrame::CommandHandler& handler) {
+        if (!document_ || !ChangesTheDocument(id)) {
+            handler();
+            return;
+        }
+        const auto hold = document_->Transfers().RunLock().HoldForChangeOrTell();
+        if (hold.owns_lock())
+            handler();
+    });
+}
+
+void CVelkStartup::MakeScheduler()
+{
+    if (app_.GetScheduler() || !document_)
+        return;
+    CProgramDeviceThread::Operations operations;
+    operations.programAllDevices = [this] { document_->ProgramAllDevices(); };
+    operations.sendToPanelsOnly = [this] { document_->SendConfigurationsToAllDevices(1); };
+    app_.SetScheduler(
+        std::make_unique<CProgramDeviceThread>(app_.ProgramAllFlag, app_.PanelsOnlyFlag, std::move(operations)));
+}
+
+void CVelkStartup::OnAutoProgramCycle()
+{
+    auto* scheduler = dynamic_cast<CProgramDeviceThread*>(app_.GetScheduler());
+    if (!scheduler)
+        return;
+    CAutoReprogramDlg dialog;
+    dialog.Enable = scheduler->IsAutoReprogramEnabled();
+    dialog.Minutes = static_cast<unsigned>(scheduler->GetAutoReprogramMinutes());
+    if (velk::RunDialog(dialog) != velk::IDOK)
+        return;
+    scheduler->EnableAutoReprogram(dialog.Enable);
+    scheduler->SetAutoReprogramMinutes(static_cast<int>(dialog.Minutes));
+}
+
 void CVelkStartup::StartWorkerThreads()
 {
+    MakeScheduler();
     TSConnectorThread& rollCall = *app_.GetConnectorThread();
     rollCall.SetRefreshFlags(&app_.DevicesChangedFlag, &app_.DeviceTypesChangedFlag);
     rollCall.SetBroadcastAddressSource([this] { return BroadcastAddress(); });

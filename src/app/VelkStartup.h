@@ -55,6 +55,8 @@ public:
     // tab strip is created and filled. false when the named document could not be opened.
     bool ProcessCommandLine(const QStringList& arguments);
     void StartWorkerThreads();
+    // The scheduler that serves the send commands, made (not started) when none was handed over.
+    void MakeScheduler();
     // Maximised, showing the system diagram, with the refresh flags raised.
     void ShowMainWindow();
 
@@ -72,12 +74,17 @@ public:
     void OnFileOpen();
     void OnOpenRecentFile(int index);
     void OnBroadcastSubnet();
+    // "Diagnostic: Auto Pgm Cycle": the scheduler's cycle switch and interval through dialog 329.
+    void OnAutoProgramCycle();
     // The address the roll call broadcasts to; the roll-call thread reads it at every call.
     std::string BroadcastAddress() const;
     void SetBroadcastAddress(const std::string& address);
 
 private:
     void WireCommands();
+    // The commands that change the document, its device list or the data store are refused
+    // while a send run holds the document; the others always run.
+    void GuardDocumentCommands();
     // The recent-file list, the caption and the roll call's broadcast address follow the
     // document.
     void FollowDocument();

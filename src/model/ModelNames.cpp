@@ -37,7 +37,7 @@ constexpr M::Row RlpWithExcludes(std::string_view model, int code, std::string_v
 {
     return {.model = model, .typeCode = code, .typeName = typeName, .family = F::Rlp, .editor = E::Rlp,
             .editorClass = editorClass, .shownGrids = kBothExclude, .recreatedGrids = kBothExclude,
-            .viewNameBeforeLoad = true, .mouse = kUpDown, .strip = strip};
+            .viewNameBeforeLoad = true, .mouse = kUpDown, .strip = strip, .refreshLoadMode = M::kRefreshForSend};
 }
 
 // The small MKP panels: both exclude lists and the function pane.
@@ -47,7 +47,8 @@ constexpr M::Row MkpSmall(std::string_view model, int code, std::string_view typ
     return {.model = model, .typeCode = code, .typeName = typeName, .family = F::Mkp, .editor = E::MkpSmall,
             .editorClass = editorClass, .shownGrids = kBothExclude, .recreatedGrids = kBothExclude,
             .viewNameBeforeLoad = true, .functionPane = P::Show, .mouse = kUpDown,
-            .strip = kCustom | kClear | kMarks, .repaintsItself = repaintsItself};
+            .strip = kCustom | kClear | kMarks, .repaintsItself = repaintsItself,
+            .refreshLoadMode = M::kRefreshForSend};
 }
 
 constexpr M::Row MkpTemplate(std::string_view model, int code, std::string_view typeName,
@@ -55,14 +56,16 @@ constexpr M::Row MkpTemplate(std::string_view model, int code, std::string_view 
 {
     return {.model = model, .typeCode = code, .typeName = typeName, .family = F::Mkp, .editor = E::MkpTemplate,
             .editorClass = editorClass, .shownGrids = grid, .keptGrids = grid, .recreatedGrids = grid,
-            .functionPane = pane, .mouse = kAllMouse, .strip = kTemplatePanel | (grid ? kCustom : 0u)};
+            .functionPane = pane, .mouse = kAllMouse, .strip = kTemplatePanel | (grid ? kCustom : 0u),
+            .refreshLoadMode = M::kNoRefresh};
 }
 
 constexpr M::Row MkpLevelKey(std::string_view model, int code, std::string_view typeName,
                              std::string_view editorClass, unsigned strip)
 {
     return {.model = model, .typeCode = code, .typeName = typeName, .family = F::Mkp, .editor = E::MkpLevelKey,
-            .editorClass = editorClass, .functionPane = P::Show, .mouse = kUpDown, .strip = strip};
+            .editorClass = editorClass, .functionPane = P::Show, .mouse = kUpDown, .strip = strip,
+            .refreshLoadMode = M::kRefreshStored};
 }
 
 constexpr M::Row MkpKeypad(std::string_view model, int code, std::string_view typeName, std::string_view editorClass)
@@ -70,7 +73,7 @@ constexpr M::Row MkpKeypad(std::string_view model, int code, std::string_view ty
     return {.model = model, .typeCode = code, .typeName = typeName, .family = F::Mkp, .editor = E::MkpKeypad,
             .editorClass = editorClass, .shownGrids = kKeypadGrids, .keptGrids = kKeypadGrids,
             .recreatedGrids = kKeypadGrids, .handsGridsAgain = true, .functionPane = P::Show,
-            .mouse = kUpDownMove, .strip = kCustom | kMarks};
+            .mouse = kUpDownMove, .strip = kCustom | kMarks, .refreshLoadMode = M::kRefreshForSend};
 }
 
 // Only the "VDP-16160" tab makes the four grids afresh; that editor also repaints itself.
@@ -79,24 +82,25 @@ constexpr M::Row Vdp(std::string_view model, int code, std::string_view typeName
     return {.model = model, .typeCode = code, .typeName = typeName, .family = F::Vdp, .editor = E::Vdp,
             .editorClass = "CVdpEditor", .shownGrids = kVdpGrids, .keptGrids = kVdpGrids,
             .recreatedGrids = freshGrids ? kVdpGrids : 0u, .handsGridsAgain = freshGrids, .mouse = kUpDown,
-            .strip = kMarks, .repaintsItself = freshGrids};
+            .strip = kMarks, .repaintsItself = freshGrids, .refreshLoadMode = M::kRefreshForSend};
 }
 
 // Both controller models are edited on the one controller page under one view name.
 constexpr M::Row Controller(std::string_view model)
 {
     return {.model = model, .typeCode = 13, .typeName = "qx7", .family = F::Controller, .editor = E::Controller,
-            .editorClass = "CQX7EditDlg", .viewName = "QX7-REV-02"};
+            .editorClass = "CQX7EditDlg", .viewName = "QX7-REV-02", .refreshLoadMode = M::kRefreshStored};
 }
 
 constexpr M::Row kModels[] = {
     {.model = "RLP-32", .typeCode = 1, .typeName = "rlp32", .family = F::Rlp, .editor = E::Rlp, .stripMask = 0xF8F,
-     .editorClass = "CRlp32Editor", .mouse = kUpDown, .strip = kClear | kMarks, .okArgument = 1},
+     .editorClass = "CRlp32Editor", .mouse = kUpDown, .strip = kClear | kMarks, .okArgument = 1,
+     .refreshLoadMode = M::kRefreshStored},
     {.model = "RLP-2", .typeCode = 2, .typeName = "rlp2", .family = F::Rlp, .editor = E::Rlp, .stripMask = 0xDAF,
      .editorClass = "CRlp2Editor", .shownGrids = kSourceExclude, .recreatedGrids = kSourceExclude,
-     .viewNameBeforeLoad = true, .mouse = kUpDown, .strip = kCustom | kMarks},
+     .viewNameBeforeLoad = true, .mouse = kUpDown, .strip = kCustom | kMarks, .refreshLoadMode = M::kRefreshForSend},
     {.model = "RLP-64/8", .typeCode = 3, .typeName = "rlp64", .family = F::Rlp, .editor = E::Rlp, .stripMask = 0xD8F,
-     .editorClass = "CRlp64Editor", .mouse = kUpDownMove, .strip = kMarks},
+     .editorClass = "CRlp64Editor", .mouse = kUpDownMove, .strip = kMarks, .refreshLoadMode = M::kRefreshStored},
     Masked(RlpWithExcludes("RLP-XY/16", 4, "rlpxy", "CRlpXYEditor", kCustom | kMarks), 0xFAF),
     Masked(RlpWithExcludes("RLP-SX/16", 5, "rlpsx", "CRlpSXEditor", kCustom | kClear | kMarks), 0xFAF),
     Masked(RlpWithExcludes("RLP-MX/16", 6, "rlpmx", "CRlpMXEditor", kCustom | kClear | kMarks), 0xFAF),
@@ -111,7 +115,8 @@ constexpr M::Row kModels[] = {
     Masked(MkpLevelKey("MKP-36-2", 51, "mkp36_2", "CMkp36Editor", kClear), 0xF8F),
     Masked(MkpSmall("MKP-2", 37, "mkp2", "CMkp2Editor"), 0xFEF),
     {.model = "MKPUMD", .typeCode = 38, .typeName = "mkpumd", .family = F::Mkp, .editor = E::MkpDisplay, .stripMask = 0xDEF,
-     .editorClass = "CMkpUmdEditor", .mouse = kUpDown, .strip = kCustom | kMarks, .takesTimerTicks = true},
+     .editorClass = "CMkpUmdEditor", .mouse = kUpDown, .strip = kCustom | kMarks, .takesTimerTicks = true,
+     .refreshLoadMode = M::kRefreshStored},
     Masked(MkpTemplate("MKP-48", 39, "mkp48", "CMkp48Editor", kMkp48Grid, P::Show), 0xFBF),
     Masked(MkpKeypad("MKPMMA", 41, "mkpmma", "CMkpMMAEditor"), 0xDEF),
     Masked(MkpKeypad("MKPMMB", 42, "mkpmmb", "CMkpMMBEditor"), 0xDEF),
@@ -185,6 +190,12 @@ bool CModelNames::IsPanelModel(std::string_view model)
 {
     const Row* row = Find(model);
     return row && row->family != Family::Controller;
+}
+
+bool CModelNames::IsControllerModel(std::string_view model)
+{
+    const Row* row = Find(model);
+    return row && row->family == Family::Controller;
 }
 
 std::string CModelNames::MakeEditCopyName(std::string_view name)

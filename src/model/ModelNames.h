@@ -34,6 +34,13 @@ public:
         kSelectTemplate = 32,     // the template choice
     };
 
+    // Load modes by which a send refreshes a device's stored configuration through its editor
+    // (the editor base's 0xBEEF and 2), and none: the template panels are not refreshed, their
+    // editor renders the device's file when it is built.
+    static constexpr int kRefreshStored = 0xBEEF;
+    static constexpr int kRefreshForSend = 2;
+    static constexpr int kNoRefresh = 0;
+
     struct Row {
         std::string_view model;
         // The number by which an editor announces its model and the hosts dispatch.
@@ -68,6 +75,10 @@ public:
         bool repaintsItself = false;
         // The editor takes the main frame's timer ticks while it is shown (it blinks).
         bool takesTimerTicks = false;
+
+        // --- sending ---
+        // The refresh column: the load mode of the refresh before a send, or kNoRefresh.
+        int refreshLoadMode = kNoRefresh;
     };
 
     // Every model, in the table's order.
@@ -84,6 +95,8 @@ public:
     static int GetTypeCode(std::string_view model);
     // Every model of the table but the controllers.
     static bool IsPanelModel(std::string_view model);
+    // "QX7-REV-02" and "QX7-WBP3".
+    static bool IsControllerModel(std::string_view model);
     // The standard strip's visibility mask of a model; 0 outside the table.
     static int GetStripMask(std::string_view model);
 

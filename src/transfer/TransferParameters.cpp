@@ -19,13 +19,6 @@ namespace {
 
 constexpr size_t kMaxLocalAddresses = 25;
 
-std::string LowerCase(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 std::vector<std::string> LocalAddresses(const TransferSetupHooks& hooks)
 {
     auto addresses = hooks.localAddresses ? hooks.localAddresses() : velk::LocalIPv4Addresses();
@@ -114,11 +107,18 @@ void FillTransferRequest(DevMgrMsgXferDevCfg* request, const std::string& name, 
     request->SetLocalDir(mountDirectory + "\\" + dataSubdirectory + "\\" + runName);
 }
 
+std::string LowerCaseText(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
 std::string DeviceConfigFileName(const std::string& deviceName)
 {
     std::string identifier = deviceName;
     CConfNameFormatter::MakeIdentifier(identifier);
-    return LowerCase(identifier) + ".conf";
+    return LowerCaseText(identifier) + ".conf";
 }
 
 void JoinTransferPath(std::string& out, const std::string& dir1, const std::string& dir2, const std::string& dir3,
@@ -132,7 +132,7 @@ void JoinTransferPath(std::string& out, const std::string& dir1, const std::stri
         out += "\\" + dir2;
     if (!dir3.empty())
         out += "\\" + dir3;
-    out += "\\" + LowerCase(file);
+    out += "\\" + LowerCaseText(file);
 }
 
 int WriteBufferToFile(const std::string& path, const char* data, int length)

@@ -57,6 +57,9 @@ void FillTransferRequest(DevMgrMsgXferDevCfg* request, const std::string& name, 
                          const std::string& mountDirectory, const std::string& dataSubdirectory,
                          const std::string& runName);
 
+// The text with its ASCII letters in lower case, as file names and file-map keys take it.
+std::string LowerCaseText(std::string text);
+
 // The name a device's configuration file has in a run directory and in the request's file
 // map: the device name as an identifier, in lower case, with ".conf".
 std::string DeviceConfigFileName(const std::string& deviceName);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
 #include <map>
 #include <set>
 #include <thread>
@@ -20,10 +21,12 @@
 #include "RecordingEditor.h"
 #include "ShellTestSupport.h"
 #include "app/VelkApp.h"
+#include "app/document/DocTransfer.h"
 #include "app/document/VelkDoc.h"
 #include "app/views/AuxGridView.h"
 #include "app/views/WorkingView.h"
 #include "controller/VButton.h"
+#include "support/ScriptedPrompt.h"
 #include "support/TestFolder.h"
 #include "transfer/DevMgrMsg.h"
 #include "transfer/DlgProgDevStatus.h"
@@ -368,6 +371,38 @@ TEST_F(WorkingViewTest, StripCommandsActOnTheViewsCodeAndName)
             view.OnCommand(command);
         EXPECT_TRUE(Take().empty()) << code;
     }
+}
+
+TEST_F(WorkingViewTest, StoringProgrammingAndListCommandsAreRefusedDuringASendRun)
+{
+    velk::test::TestHome home;
+    CVelkDoc document(app);
+    app.SetDocument(&document);
+    view.SetCurrentDevice(39, "PANEL");
+    app.CurrentViewName = "MKP-48";
+    std::promise<void> held;
+    std::promise<void> release;
+    std::thread run([&] {
+        const auto hold = document.Transfers().RunLock().HoldForRun();
+        held.set_value();
+        release.get_future().wait();
+    });
+    held.get_future().wait();
+    for (int command : {CWorkingView::kCommandOk, CWorkingView::kCommandCancel, CWorkingView::kCommandProgram}) {
+        velk::test::Prompts().AnswerMessage(velk::IDOK);
+        EXPECT_TRUE(view.OnCommand(command));
+    }
+    velk::test::Prompts().AnswerMessage(velk::IDOK);
+    view.EditorStore(7, "SC");
+    EXPECT_TRUE(view.OnCommand(CWorkingView::kCommandTemplateView));
+    EXPECT_EQ(Take(), Strings{"CMkp48Editor ToggleTemplateView"});
+    EXPECT_EQ(velk::test::Prompts().Texts(), Strings(4, CSendRunLock::kRefusedText));
+    release.set_value();
+    run.join();
+    EXPECT_TRUE(view.OnCommand(CWorkingView::kCommandProgram));
+    view.EditorStore(7, "SC");
+    EXPECT_EQ(Take(), (Strings{"CMkp48Editor OnProgram", "CSrcDestEditor OnStore 7"}));
+    app.SetDocument(nullptr);
 }
 
 TEST_F(WorkingViewTest, CustomStatusAndDefaultDestinationGoByViewName)

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+
 #include "model/ModelNames.h"
 
 namespace {
@@ -54,6 +57,36 @@ TEST(ModelNames, TableRowsCarryCodeFamilyAndEditor)
     EXPECT_TRUE(CModelNames::IsPanelModel("VDP-260"));
     EXPECT_FALSE(CModelNames::IsPanelModel("QX7-REV-02"));
     EXPECT_FALSE(CModelNames::IsPanelModel("MKP-80"));
+}
+
+TEST(ModelNames, RefreshColumn)
+{
+    constexpr int kStored = CModelNames::kRefreshStored;
+    constexpr int kSend = CModelNames::kRefreshForSend;
+    constexpr int kNone = CModelNames::kNoRefresh;
+    const std::pair<const char*, int> cases[] = {
+        {"RLP-32", kStored},   {"RLP-2", kSend},       {"RLP-64/8", kStored},  {"RLP-XY/16", kSend},
+        {"RLP-SD16", kSend},   {"RLP-MX/16", kSend},   {"RLP-SX/16", kSend},   {"VDP-30", kSend},
+        {"VDP-40", kSend},     {"VDP-1600", kSend},    {"VDP-1602", kSend},    {"VDP-260", kSend},
+        {"VDP-1605", kSend},   {"VDP-1610", kSend},    {"VDP-16160", kSend},   {"JD-4", kSend},
+        {"VDPD", kSend},       {"VDP-1910", kSend},    {"MKP-1", kSend},       {"MKP-2", kSend},
+        {"MKP-XY", kSend},     {"MKP-MX", kSend},      {"MKP-SX", kSend},      {"MKP-36", kStored},
+        {"MKP-36-2", kStored}, {"MKP-72", kStored},    {"MKP-72-2", kStored},  {"MKPUMD", kStored},
+        {"MKPMMA", kSend},     {"MKPMMB", kSend},      {"MKPDTA", kSend},      {"MKPDTB", kSend},
+        {"MKP-64", kNone},     {"MKP-128", kNone},     {"MKP-192", kNone},     {"MKP-48", kNone},
+        {"MKP-32", kNone},     {"QX7-REV-02", kStored}, {"QX7-WBP3", kStored},
+    };
+    ASSERT_EQ(std::size(cases), CModelNames::Rows().size());
+    for (const auto& [model, mode] : cases) {
+        const CModelNames::Row* row = CModelNames::Find(model);
+        ASSERT_NE(row, nullptr) << model;
+        EXPECT_EQ(row->refreshLoadMode, mode) << model;
+        // The template panels, and only they, are rendered by their editor instead of refreshed.
+        EXPECT_EQ(mode == kNone, row->editor == CModelNames::EditorKind::MkpTemplate) << model;
+        EXPECT_EQ(CModelNames::IsControllerModel(model), std::string(model).rfind("QX7", 0) == 0) << model;
+    }
+    EXPECT_EQ(CModelNames::Find("MKP-80"), nullptr);
+    EXPECT_FALSE(CModelNames::IsControllerModel("qx7-rev-02"));
 }
 
 TEST(ModelNames, EditCopyNames)

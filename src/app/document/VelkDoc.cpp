@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "app/document/DocPaths.h"
+#include "app/document/DocTransfer.h"
 #include "app/VelkApp.h"
 #include "model/ConfNameFormatter.h"
 #include "platform/Format.h"
@@ -69,7 +70,8 @@ void CVelkDoc::StoreAdapter::OpenStore(const std::string& root)
 }
 
 CVelkDoc::CVelkDoc(CVelkApp& app)
-    : app_(app), settings_(app, Transfer.MountPointIPAddress), backups_(app, storeAccess_)
+    : app_(app), settings_(app, Transfer.MountPointIPAddress), backups_(app, storeAccess_),
+      transfers_(std::make_unique<CDocTransfer>(app, *this))
 {
     // The restored document replaces the open one in its own folder: there is nothing left to
     // save first.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,7 @@
 #include "store/TsxDataStore.h"
 #include "transfer/TransferParameters.h"
 
+class CDocTransfer;
 class CVelkApp;
 
 // The configuration document: a small ".vlk" file and, beside it, the data-store folder
@@ -108,6 +110,17 @@ public:
     void WriteVersionFile() { backups_.WriteVersionFile(); }
     velk::StoreBackups& Backups() { return backups_; }
 
+    // --- transfers to the devices (CDocTransfer) ---
+    int ProgramDevice(const std::string& name);
+    int VerifyDevice(const std::string& name);
+    int VerifyAllDevices(char skipControllers);
+    int VerifyAllPanels();
+    void LocateDevice(const std::string& name, int nodeNumber, const std::string& address, int port, int on);
+    int SendConfigurationsToAllDevices(char panelsOnly);
+    int ProgramAllDevices();
+    // The transfer driver, the refresh table the editors register in, and the send-run lock.
+    CDocTransfer& Transfers() { return *transfers_; }
+
     // Saves or drops the editors' open edit sessions before the document is written; the
     // editor layer installs it.
     std::function<void()> SaveOpenEditSessions;
@@ -162,4 +175,5 @@ private:
     // The open kept unsaved store changes beside a safety copy that still holds the last save
     // (its recovery backup failed): the document counts as modified, so a close asks first.
     bool keptUnsavedBesideSafetyCopy_ = false;
+    std::unique_ptr<CDocTransfer> transfers_;
 };

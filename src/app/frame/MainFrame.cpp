@@ -265,7 +265,10 @@ bool CMainFrame::OnCommand(int id)
         return false;
     // Copied: the handler may replace itself.
     CommandHandler handler = handlers_[id];
-    handler();
+    if (guard_)
+        guard_(id, handler);
+    else
+        handler();
     return true;
 }
 

@@ -101,6 +101,10 @@ public:
     bool HasCommandHandler(int id) const;
     // The rule, the handler and the frame's own states (toolbar, status bar) together.
     CommandState GetCommandState(int id);
+    // Every command that runs goes through the guard, which runs its handler or refuses it
+    // (the start-up refuses the commands that change the document while a send run is on).
+    using CommandGuard = std::function<void(int id, const CommandHandler& handler)>;
+    void SetCommandGuard(CommandGuard guard) { guard_ = std::move(guard); }
     // Runs a command when its state allows it; true when it ran.
     bool OnCommand(int id);
     QAction* Action(int id) const;
@@ -211,6 +215,7 @@ private:
     std::map<int, QAction*> actions_;
     std::map<int, CommandHandler> handlers_;
     std::map<int, std::function<bool()>> available_;
+    CommandGuard guard_;
     std::map<std::string, QMenu*> menus_;
     QMenu* fileMenu_ = nullptr;
     QAction* recentAnchor_ = nullptr;

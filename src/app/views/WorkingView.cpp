@@ -9,6 +9,7 @@
 
 #include "app/MainTabStrip.h"
 #include "app/VelkApp.h"
+#include "app/document/DocTransfer.h"
 #include "app/document/VelkDoc.h"
 #include "app/views/AuxGridView.h"
 #include "transfer/DlgProgDevStatus.h"
@@ -27,12 +28,14 @@ using CaptionOp = void (CWorkingView::*)(int, const std::string&);
 struct StripCommand {
     int commandId;
     CaptionOp op;
+    // It stores, drops or sends the device's configuration: not while a send run holds the document.
+    bool changesDocument = false;
 };
 constexpr StripCommand kStripCommands[] = {
-    {CWorkingView::kCommandOk, &CWorkingView::EditorOk},
-    {CWorkingView::kCommandCancel, &CWorkingView::OnEditorCancel},
+    {CWorkingView::kCommandOk, &CWorkingView::EditorOk, true},
+    {CWorkingView::kCommandCancel, &CWorkingView::OnEditorCancel, true},
     {CWorkingView::kCommandLogicalPhysical, &CWorkingView::ToggleLogicalPhysical},
-    {CWorkingView::kCommandProgram, &CWorkingView::EditorProgram},
+    {CWorkingView::kCommandProgram, &CWorkingView::EditorProgram, true},
     {CWorkingView::kCommandTemplateView, &CWorkingView::ToggleMarking},
     {CWorkingView::kCommandSelectTemplate, &CWorkingView::SelectTemplate},
 };
@@ -441,6 +444,12 @@ bool CWorkingView::OnCommand(int commandId)
 {
     for (const StripCommand& command : kStripCommands) {
         if (command.commandId == commandId) {
+            CSendRunLock::Hold hold;
+            if (command.changesDocument && app_.GetDocument()) {
+                hold = app_.GetDocument()->Transfers().RunLock().HoldForChangeOrTell();
+                if (!hold.owns_lock())
+                    return true;
+            }
             (this->*command.op)(deviceTypeCode_, deviceName_);
             return true;
         }
@@ -499,8 +508,17 @@ CHostedEditor* CWorkingView::ListEditor(int code) const
 
 void CWorkingView::ListCommand(int code, void (CHostedEditor::*op)(int))
 {
-    if (CHostedEditor* editor = ListEditor(code))
-        (editor->*op)(code);
+    CHostedEditor* editor = ListEditor(code);
+    if (!editor)
+        return;
+    // The list commands change the controller's catalogue: not while a send run holds the document.
+    CSendRunLock::Hold hold;
+    if (app_.GetDocument()) {
+        hold = app_.GetDocument()->Transfers().RunLock().HoldForChangeOrTell();
+        if (!hold.owns_lock())
+            return;
+    }
+    (editor->*op)(code);
 }
 
 void CWorkingView::SetCurrentDevice(int typeCode, const std::string& deviceName)

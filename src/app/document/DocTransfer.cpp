@@ -1,0 +1,99 @@
+#include "app/document/DocTransfer.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include "app/VelkApp.h"
+#include "app/document/VelkDoc.h"
+#include "controller/QX7Refresher.h"
+#include "transfer/DevMgrMsg.h"
+#include "transfer/DeviceManager.h"
+
+namespace {
+
+// Runs the work on the user-interface thread: at once when called there, else queued.
+void OnUserInterfaceThread(std::function<void()> work)
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() == application->thread()) {
+        work();
+        return;
+    }
+    QMetaObject::invokeMethod(application, std::move(work), Qt::QueuedConnection);
+}
+
+}  // namespace
+
+CDocTransfer::CDocTransfer(CVelkApp& app, CVelkDoc& document)
+    : app_(app), document_(document), driver_(document.Store, document.Transfer, refreshTable_, runLock_, MakeHooks())
+{
+    RegisterEditors();
+}
+
+void CDocTransfer::RegisterEditors()
+{
+    // A send run's editors may ask for the automatic export from the scheduler's thread.
+    EditorContext context{&document_.Store, [this] { OnUserInterfaceThread([this] { app_.ExportPending = 1; }); }};
+    refreshTable_.Register(CModelNames::EditorKind::Controller, std::make_shared<CQX7Refresher>(context));
+}
+
+CTransferDriver::Hooks CDocTransfer::MakeHooks()
+{
+    CTransferDriver::Hooks hooks;
+    hooks.post = [this](std::unique_ptr<DevMgrMsgXferDevCfg> request) {
+        app_.GetDeviceManager()->Post(std::move(request));
+    };
+    hooks.generalStatus = [this](const std::string& text) { app_.PostGeneralStatus(text); };
+    hooks.resetTemplateLoadCount = [this] { app_.TemplateLoadDepth = 0; };
+    hooks.setup.localAddresses = [] { return CVelkApp::GetLocalIPAddresses(); };
+    hooks.setup.markModified = [this] { OnUserInterfaceThread([this] { document_.SetModifiedFlag(true); }); };
+    hooks.setup.saveSettings = [this] { OnUserInterfaceThread([this] { document_.SaveSettings(); }); };
+    return hooks;
+}
+
+int CDocTransfer::ProgramWithBackup(const std::string& name)
+{
+    const auto hold = runLock_.HoldForChangeOrTell();
+    if (!hold.owns_lock())
+        return 0;
+    if (document_.Store.IsDeviceActive(name) == 1)
+        document_.BackupOnEvent(CVelkApp::kBackupOnProgram);
+    return driver_.ProgramDevice(name);
+}
+
+// --- the document's transfer operations ---
+
+int CVelkDoc::ProgramDevice(const std::string& name)
+{
+    return transfers_->Driver().ProgramDevice(name);
+}
+
+int CVelkDoc::VerifyDevice(const std::string& name)
+{
+    return transfers_->Driver().VerifyDevice(name);
+}
+
+int CVelkDoc::VerifyAllDevices(char skipControllers)
+{
+    return transfers_->Driver().VerifyAllDevices(skipControllers);
+}
+
+int CVelkDoc::VerifyAllPanels()
+{
+    return transfers_->Driver().VerifyAllPanels();
+}
+
+void CVelkDoc::LocateDevice(const std::string& name, int nodeNumber, const std::string& address, int port, int on)
+{
+    transfers_->Driver().LocateDevice(name, nodeNumber, address, port, on);
+}
+
+int CVelkDoc::SendConfigurationsToAllDevices(char panelsOnly)
+{
+    return transfers_->Driver().SendConfigurationsToAllDevices(panelsOnly);
+}
+
+int CVelkDoc::ProgramAllDevices()
+{
+    return transfers_->Driver().ProgramAllDevices();
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "transfer/RefreshTable.h"
+#include "transfer/SendRunLock.h"
+#include "transfer/TransferDriver.h"
+
+class CVelkApp;
+class CVelkDoc;
+
+// The document's transfer operations bound to the document and the application: the driver
+// works on the document's data store and transfer parameters, posts to the application's
+// transfer manager, writes its status lines to the program-status page and resets the
+// template load count. It also holds the refresh table, with every editor registered in it
+// (RegisterEditors), and the send-run lock, which whatever changes the document on the
+// user-interface thread takes (CSendRunLock::HoldForChangeOrTell).
+//
+// The driver's calls from the scheduler's thread may ask for the parameters dialog; what that
+// changes in the document (its modified mark, the settings file) is done on the
+// user-interface thread.
+class CDocTransfer {
+public:
+    CDocTransfer(CVelkApp& app, CVelkDoc& document);
+    CDocTransfer(const CDocTransfer&) = delete;
+    CDocTransfer& operator=(const CDocTransfer&) = delete;
+
+    CTransferDriver& Driver() { return driver_; }
+    // What a Program command runs (the "Device" dialog's, an editor's): a device that does not
+    // answer the roll call gets the not-active message and nothing else, no backup; otherwise
+    // the "On Program" backup of the store, then CVelkDoc::ProgramDevice.
+    int ProgramWithBackup(const std::string& name);
+    CRefreshTable& RefreshTable() { return refreshTable_; }
+    CSendRunLock& RunLock() { return runLock_; }
+
+private:
+    CTransferDriver::Hooks MakeHooks();
+    // Every editor's entry in the refresh table, by the model table's editor kind. The panel
+    // editors add theirs here as they come.
+    void RegisterEditors();
+
+    CVelkApp& app_;
+    CVelkDoc& document_;
+    CRefreshTable refreshTable_;
+    CSendRunLock runLock_;
+    CTransferDriver driver_;
+};

@@ -1,0 +1,84 @@
+#include "transfer/ProgramDeviceThread.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace {
+
+constexpr std::chrono::milliseconds kStopPollSlice{50};
+
+}  // namespace
+
+CProgramDeviceThread::CProgramDeviceThread(std::atomic<int>& programAllFlag, std::atomic<int>& panelsOnlyFlag,
+                                           Operations operations)
+    : programAllFlag_(programAllFlag), panelsOnlyFlag_(panelsOnlyFlag), operations_(std::move(operations))
+{
+}
+
+CProgramDeviceThread::~CProgramDeviceThread()
+{
+    Stop(true);
+}
+
+void CProgramDeviceThread::EnableAutoReprogram(bool enable)
+{
+    if (!enable) {
+        autoReprogram_ = false;
+        return;
+    }
+    if (autoReprogram_)
+        return;
+    // The time first, then the switch: the thread never sees the cycle on with an old time.
+    nextRunTime_ = Now();
+    autoReprogram_ = true;
+}
+
+int32_t CProgramDeviceThread::Run()
+{
+    if (IsStopRequested())
+        return 0;
+    do {
+        RunPass();
+        Pause();
+    } while (!IsStopRequested());
+    return 0;
+}
+
+void CProgramDeviceThread::RunPass()
+{
+    // A request raised while its run is under way is cleared with it.
+    if (programAllFlag_) {
+        if (operations_.programAllDevices)
+            operations_.programAllDevices();
+        programAllFlag_ = 0;
+    }
+    if (panelsOnlyFlag_) {
+        if (operations_.sendToPanelsOnly)
+            operations_.sendToPanelsOnly();
+        panelsOnlyFlag_ = 0;
+    }
+    if (autoReprogram_) {
+        const std::time_t now = Now();
+        lastTestTime_ = now;
+        if (now >= nextRunTime_) {
+            programAllFlag_ = 1;
+            nextRunTime_ = nextRunTime_ + static_cast<std::time_t>(intervalMinutes_) * 60;
+        }
+    }
+}
+
+std::time_t CProgramDeviceThread::Now() const
+{
+    return clock_ ? clock_() : std::time(nullptr);
+}
+
+void CProgramDeviceThread::Pause()
+{
+    const auto end = std::chrono::steady_clock::now() + passInterval_;
+    while (!IsStopRequested()) {
+        const auto left = end - std::chrono::steady_clock::now();
+        if (left <= std::chrono::steady_clock::duration::zero())
+            break;
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(left, kStopPollSlice));
+    }
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "model/ModelNames.h"
+
+// A send run's controller model: loaded once from the stored controller and handed to every
+// MKP editor of the run, so that each does not load the controller itself. Only the
+// controller's refresher knows what it holds.
+class CRunControllerModel {
+public:
+    virtual ~CRunControllerModel() = default;
+};
+
+// What the transfer driver asks of a device's editor. The transfer layer knows no editor:
+// the controller and the panel editors each register one refresher for their editor kind at
+// start-up. Every call builds a temporary editor of the model, uses only its data face and
+// deletes it, so the calls may run on the scheduler's thread; questions go through the prompt.
+class CDeviceRefresher {
+public:
+    struct Call {
+        std::string model;
+        std::string deviceName;
+        // The model's refresh load mode (the model table's refresh column).
+        int loadMode = 0;
+        // Programming one device: the controller then offers its old-data-store upgrade.
+        bool programming = false;
+        // A send run: the VDP editor then loads without a view.
+        bool sendRun = false;
+        // A send run's controller model, which the MKP editors copy instead of loading the
+        // controller. Null (single devices, or no controller defined): each editor loads the
+        // controller itself.
+        CRunControllerModel* runController = nullptr;
+    };
+
+    virtual ~CDeviceRefresher() = default;
+
+    // Loads the device's stored configuration into an editor of its model (never as the working
+    // view's current model) and stores it back under the device name. The bytes now stored;
+    // none when the editor could not load or store them.
+    virtual std::optional<std::string> Refresh(const Call& call) = 0;
+    // The template panels, which are not refreshed: the device's file rendered from its stored
+    // configuration; none when there is no file to send.
+    virtual std::optional<std::string> BuildConfigFile(const std::string& model, const std::string& deviceName,
+                                                       const std::string& stored);
+    // The controller: its model loaded from the store (load mode 0xBEEF) with the
+    // old-data-store upgrade offered, for one send run; null when it cannot be loaded.
+    virtual std::unique_ptr<CRunControllerModel> LoadRunController(const std::string& controllerName);
+};
+
+// The refresh table: a device's model gives its row of the model table (refresh load mode,
+// editor kind) and the refresher registered for that editor kind. Filled at start-up, before
+// the scheduler starts; read-only afterwards.
+class CRefreshTable {
+public:
+    struct Entry {
+        const CModelNames::Row* row = nullptr;
+        CDeviceRefresher* refresher = nullptr;
+    };
+
+    // Replaces the refresher of that editor kind; null removes it.
+    void Register(CModelNames::EditorKind kind, std::shared_ptr<CDeviceRefresher> refresher);
+    // The model's row and refresher; none for a model outside the model table or one whose
+    // editor is not registered: such a device gets no file and no request.
+    std::optional<Entry> Find(const std::string& model) const;
+    // The controller's refresher, or null.
+    CDeviceRefresher* Controller() const;
+
+private:
+    std::map<CModelNames::EditorKind, std::shared_ptr<CDeviceRefresher>> refreshers_;
+};

@@ -1,0 +1,399 @@
+#include "transfer/TransferDriver.h"
+
+#include <filesystem>
+#include <system_error>
+#include <thread>
+
+#include "model/ConfNameFormatter.h"
+#include "model/DeviceDiscovery.h"
+#include "model/DeviceList.h"
+#include "platform/Format.h"
+#include "platform/Paths.h"
+#include "platform/ProgramLog.h"
+#include "platform/Prompt.h"
+#include "store/TsxDataStore.h"
+#include "transfer/DevMgrMsg.h"
+
+namespace {
+
+constexpr const char* kControllerModel = "QX7-REV-02";
+constexpr const char* kNotActiveText = "The device: %s is not Active in the local network. Program failed.";
+constexpr const char* kNoConfigurationText = "You can not Program a Device with no configuration. Program failed.";
+constexpr const char* kNotFoundText = "This device is not Active in the local network. Program failed.";
+constexpr const char* kNoControllerText = "Program requires a Controller to be defined.";
+constexpr const char* kControllerNotListedText = "Program requires a Controller on line and a unique name.";
+constexpr const char* kSubmittingText = "Submitting device for programming: %s";
+// Ours: a file that could not be written is never named to a device.
+constexpr const char* kFileNotWrittenText = "The configuration file %s could not be written. Program failed.";
+constexpr const char* kFileNotWrittenStatus = "The configuration file %s could not be written";
+constexpr const char* kNotRefreshedText = "The configuration of %s could not be refreshed; it is sent as stored";
+
+void Tell(const std::string& text)
+{
+    velk::ShowMessage(text, velk::MB_OK);
+}
+
+// The bytes written whole into the file (an empty configuration gives an empty file).
+bool WriteConfigFile(const std::string& path, const std::string& bytes)
+{
+    const int length = static_cast<int>(bytes.size());
+    if (WriteBufferToFile(path, bytes.data(), length) == length && length > 0)
+        return true;
+    std::error_code ignored;
+    return length == 0 && std::filesystem::exists(velk::MapDrivePath(path), ignored);
+}
+
+void MakeRunDirectory(const std::string& localDir)
+{
+    // One level: the mount directory and the data subdirectory are the share's own.
+    std::error_code ignored;
+    std::filesystem::create_directory(velk::MapDrivePath(localDir), ignored);
+}
+
+bool IsDiscovered(const std::string& name, const std::string& model, int type)
+{
+    CDeviceRecord found;
+    return velk::FindDeviceOfModel(name, model, type, found);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+std::string CTransferDriver::RunFileNames::ClaimFileStem(const std::string& identifier)
+{
+    std::string stem = identifier;
+    for (int n = 2; !files_.insert(DeviceConfigFileName(stem)).second; ++n)
+        stem = velk::Format("%s_%d", identifier.c_str(), n);
+    return stem;
+}
+
+std::string CTransferDriver::RunFileNames::ClaimKey(const std::string& key)
+{
+    std::string claimed = key;
+    for (int n = 2; !keys_.insert(claimed).second; ++n)
+        claimed = velk::Format("%s_%d", key.c_str(), n);
+    return claimed;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+CTransferDriver::CTransferDriver(CTsxDataStore& store, TransferParameters& parameters,
+                                 const CRefreshTable& refreshTable, CSendRunLock& runLock, Hooks hooks)
+    : store_(store), parameters_(parameters), refreshTable_(refreshTable), runLock_(runLock), hooks_(std::move(hooks))
+{
+}
+
+int CTransferDriver::ProgramDevice(const std::string& name)
+{
+    const auto hold = runLock_.HoldForChangeOrTell();
+    if (!hold.owns_lock())
+        return 0;
+    ResetTemplateLoadCount();
+    const std::tm time = Now();
+    if (store_.IsDeviceActive(name) != 1) {
+        Tell(velk::Format(kNotActiveText, name.c_str()));
+        return 1;
+    }
+    DeviceRun device = StartDeviceRun(name, time, true);
+
+    std::string stored;
+    if (store_.ReadDeviceData(name, stored) != 1 || stored.empty()) {
+        Tell(kNoConfigurationText);
+        return 1;
+    }
+    device.request->SetKind(CModelNames::IsControllerModel(device.model) ? kProgramController : kProgramPanel);
+    if (!IsDiscovered(name, device.model, device.type)) {
+        Tell(kNotFoundText);
+        return 1;
+    }
+    if (!device.entry)
+        return 1;
+    if (!Build(*device.request, {name, device.model, device.run.runName, name, &stored, *device.entry, nullptr})) {
+        Tell(velk::Format(kFileNotWrittenText, DeviceConfigFileName(name).c_str()));
+        return 1;
+    }
+    Post(std::move(device.request));
+    return 1;
+}
+
+int CTransferDriver::VerifyDevice(const std::string& name)
+{
+    const auto hold = runLock_.HoldForChangeOrTell();
+    if (!hold.owns_lock())
+        return 0;
+    if (store_.IsDeviceActive(name) != 1)
+        return 0;
+    DeviceRun device = StartDeviceRun(name, Now(), false);
+
+    std::string stored;
+    if (store_.ReadDeviceData(name, stored) != 1 || CModelNames::IsControllerModel(device.model))
+        return 0;
+    device.request->SetKind(kComparePanel);
+    if (!IsDiscovered(name, device.model, device.type) || !device.entry)
+        return 0;
+    if (!Build(*device.request, {name, device.model, device.run.runName, name, &stored, *device.entry, nullptr})) {
+        velk::WriteProgramLog(velk::Format(kFileNotWrittenStatus, DeviceConfigFileName(name).c_str()));
+        return 0;
+    }
+    Post(std::move(device.request));
+    return 1;
+}
+
+int CTransferDriver::VerifyAllDevices(char skipControllers)
+{
+    const auto hold = runLock_.HoldForChangeOrTell();
+    if (!hold.owns_lock())
+        return 0;
+    const CDeviceList devices = store_.CopyDeviceList();
+    int result = 0;
+    std::string name;
+    for (int slot = devices.GetNextDevice(-1, name); slot != -1; slot = devices.GetNextDevice(slot, name)) {
+        if (skipControllers && CModelNames::IsControllerModel(store_.GetDeviceModel(name)))
+            continue;
+        ResetTemplateLoadCount();
+        result = VerifyDevice(name);
+    }
+    return result;
+}
+
+void CTransferDriver::LocateDevice(const std::string& name, int nodeNumber, const std::string& /*address*/, int port,
+                                   int on)
+{
+    const auto hold = runLock_.HoldForChangeOrTell();
+    if (!hold.owns_lock())
+        return;
+    CheckParameters();
+    const TransferRunNames run = NameRun(Now(), parameters_.TransferRunCounter++);
+    auto request = std::make_unique<DevMgrMsgXferDevCfg>();
+    store_.IsDeviceActive(name);
+
+    const std::string controller = FindControllerName();
+    if (controller.empty()) {
+        Tell(kNoControllerText);
+        return;
+    }
+    store_.RetypeDevice(controller, kControllerModel);
+    store_.IsDeviceActive(controller);
+    std::string controllerAddress;
+    if (store_.GetDeviceAddress(controller, controllerAddress) == 0) {
+        Tell(kControllerNotListedText);
+        return;
+    }
+    // The controller finds the panel by its node number.
+    PrepareRequest(*request, name, controllerAddress, port, run);
+    request->SetKind(on == 1 ? kLocateOn : kLocateOff);
+    request->SetNodeNumber(nodeNumber);
+    std::string identifier = name;
+    CConfNameFormatter::MakeIdentifier(identifier);
+    request->AddFile(identifier, DeviceConfigFileName(identifier));
+    Post(std::move(request));
+}
+
+int CTransferDriver::SendConfigurationsToAllDevices(char panelsOnly)
+{
+    const auto hold = runLock_.HoldForRun();
+    // The run walks the list as it was at its start.
+    const CDeviceList devices = store_.CopyDeviceList();
+    const std::tm time = Now();
+    CheckParameters();
+    int panelCount = devices.GetCount();
+    const std::string controller = FindControllerName();
+
+    if (!controller.empty() && store_.IsDeviceActive(controller) == 1) {
+        SendController(controller, panelsOnly, time);
+        ++parameters_.TransferRunCounter;
+    }
+    // Loaded whenever a controller is defined, active or not: an editor given an empty model
+    // would store its panel back without the controller's assignments.
+    std::unique_ptr<CRunControllerModel> runController;
+    CDeviceRefresher* controllerRefresher = refreshTable_.Controller();
+    if (!controller.empty() && controllerRefresher)
+        runController = controllerRefresher->LoadRunController(controller);
+
+    auto request = std::make_unique<DevMgrMsgXferDevCfg>();
+    RunFileNames names;
+    if (hooks_.pauseBeforeWalk.count() > 0)
+        std::this_thread::sleep_for(hooks_.pauseBeforeWalk);
+    std::string name;
+    for (int slot = devices.GetNextDevice(-1, name); slot != -1; slot = devices.GetNextDevice(slot, name)) {
+        if (!AddPanel(*request, name, time, runController.get(), names))
+            --panelCount;
+    }
+    ++parameters_.TransferRunCounter;
+    if (panelCount > 0)
+        Post(std::move(request));
+    return 1;
+}
+
+bool CTransferDriver::SendController(const std::string& controller, char panelsOnly, const std::tm& time)
+{
+    store_.RetypeDevice(controller, kControllerModel);
+    const TransferRunNames run = NameRun(time, parameters_.TransferRunCounter);
+    auto request = RequestForDevice(controller, run);
+    request->SetKind(kProgramController);
+
+    std::string stored;
+    const bool exists = store_.ReadDeviceData(controller, stored) == 1;
+    const std::string model = store_.GetDeviceModel(controller);
+    const int type = store_.GetDeviceType(controller);
+    const bool discovered = IsDiscovered(controller, model, type);
+    if (!exists || !discovered || panelsOnly || !CModelNames::IsControllerModel(model))
+        return false;
+    // Sent as stored: the controller's text is not refreshed through an editor here.
+    const CRefreshTable::Entry asStored{CModelNames::Find(model), nullptr};
+    if (!Build(*request, {controller, model, run.runName, controller, &stored, asStored, nullptr})) {
+        if (hooks_.generalStatus)
+            hooks_.generalStatus(velk::Format(kFileNotWrittenStatus, DeviceConfigFileName(controller).c_str()));
+        return false;
+    }
+    Post(std::move(request));
+    return true;
+}
+
+bool CTransferDriver::AddPanel(DevMgrMsgXferDevCfg& request, const std::string& name, const std::tm& time,
+                               CRunControllerModel* runController, RunFileNames& names)
+{
+    ResetTemplateLoadCount();
+    if (CModelNames::IsEditCopyName(name) || store_.IsDeviceActive(name) == 0)
+        return false;
+    std::string address;
+    store_.GetDeviceAddress(name, address);
+    // Every device of the walk lies in the run directory of the same counter value.
+    const TransferRunNames run = NameRun(time, parameters_.TransferRunCounter);
+    PrepareRequest(request, name, address, store_.GetDevicePort(name), run);
+    if (CModelNames::IsControllerModel(store_.GetDeviceModel(name)))
+        return false;
+    request.SetKind(kProgramPanel);
+    const auto entry = Refresh(name, store_.GetDeviceModel(name), {false, true, runController});
+
+    std::string stored;
+    const bool exists = store_.ReadDeviceData(name, stored) == 1;
+    const int type = store_.GetDeviceType(name);
+    const std::string model = store_.GetDeviceModel(name);
+    if (!exists || !entry || !IsDiscovered(name, model, type))
+        return false;
+    const std::string key = names.ClaimKey(LowerCaseText(name));
+    if (!Build(request, {name, model, run.runName, key, &stored, *entry, &names})) {
+        if (hooks_.generalStatus)
+            hooks_.generalStatus(velk::Format(kFileNotWrittenStatus, DeviceConfigFileName(name).c_str()));
+        return false;
+    }
+    if (hooks_.generalStatus)
+        hooks_.generalStatus(velk::Format(kSubmittingText, LowerCaseText(name).c_str()));
+    return true;
+}
+
+std::string CTransferDriver::FindControllerName() const
+{
+    std::string name;
+    for (int slot = store_.GetNextDevice(-1, name); slot != -1; slot = store_.GetNextDevice(slot, name)) {
+        if (!CModelNames::IsEditCopyName(name) && store_.GetDeviceType(name) == 1 && store_.GetDeviceFamily(name) == 1)
+            return name;
+    }
+    return {};
+}
+
+// ---------------------------------------------------------------------------------------------
+
+std::tm CTransferDriver::Now() const
+{
+    const std::time_t now = hooks_.clock ? hooks_.clock() : std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local;
+}
+
+void CTransferDriver::CheckParameters()
+{
+    // The operation goes on whatever the set-up gives.
+    if (parameters_.AreMissing())
+        SetupTransferParameters(parameters_, 0, hooks_.setup);
+}
+
+TransferRunNames CTransferDriver::NameRun(const std::tm& time, int counter) const
+{
+    return NameTransferRun(parameters_, time, counter);
+}
+
+void CTransferDriver::PrepareRequest(DevMgrMsgXferDevCfg& request, const std::string& name,
+                                     const std::string& address, int port, const TransferRunNames& run)
+{
+    FillTransferRequest(&request, name, address, port, parameters_.MountPoint, run.deviceDir,
+                        parameters_.MountDirectory, parameters_.DataSubdirectory, run.runName);
+    MakeRunDirectory(request.GetLocalDir());
+}
+
+CTransferDriver::DeviceRun CTransferDriver::StartDeviceRun(const std::string& name, const std::tm& time,
+                                                           bool programming)
+{
+    CheckParameters();
+    DeviceRun device;
+    device.run = NameRun(time, parameters_.TransferRunCounter++);
+    device.request = RequestForDevice(name, device.run);
+    device.model = store_.GetDeviceModel(name);
+    device.type = store_.GetDeviceType(name);
+    device.entry = Refresh(name, device.model, {programming, false, nullptr});
+    return device;
+}
+
+std::unique_ptr<DevMgrMsgXferDevCfg> CTransferDriver::RequestForDevice(const std::string& name,
+                                                                       const TransferRunNames& run)
+{
+    auto request = std::make_unique<DevMgrMsgXferDevCfg>();
+    store_.IsDeviceActive(name);
+    std::string address;
+    store_.GetDeviceAddress(name, address);
+    PrepareRequest(*request, name, address, store_.GetDevicePort(name), run);
+    return request;
+}
+
+std::optional<CRefreshTable::Entry> CTransferDriver::Refresh(const std::string& name, const std::string& model,
+                                                             const RefreshWay& way)
+{
+    const auto entry = refreshTable_.Find(model);
+    if (!entry)
+        return std::nullopt;
+    if (entry->row->refreshLoadMode != CModelNames::kNoRefresh) {
+        CDeviceRefresher::Call call;
+        call.model = model;
+        call.deviceName = name;
+        call.loadMode = entry->row->refreshLoadMode;
+        call.programming = way.programming;
+        call.sendRun = way.sendRun;
+        call.runController = way.runController;
+        // An editor that cannot load or store says so itself; the stored bytes are sent as they are.
+        if (!entry->refresher->Refresh(call))
+            velk::WriteProgramLog(velk::Format(kNotRefreshedText, name.c_str()));
+    }
+    return entry;
+}
+
+bool CTransferDriver::Build(DevMgrMsgXferDevCfg& request, const BuildStep& step)
+{
+    std::string identifier = step.name;
+    CConfNameFormatter::MakeIdentifier(identifier);
+    const std::string stem = step.names ? step.names->ClaimFileStem(identifier) : identifier;
+    std::string path;
+    JoinTransferPath(path, parameters_.MountDirectory, parameters_.DataSubdirectory, step.runName, stem, ".conf");
+
+    const bool renders = step.entry.refresher && step.entry.row->refreshLoadMode == CModelNames::kNoRefresh;
+    std::optional<std::string> bytes = *step.stored;
+    if (renders)
+        bytes = step.entry.refresher->BuildConfigFile(step.model, step.name, *step.stored);
+    if (!bytes || !WriteConfigFile(path, *bytes))
+        return false;
+    return request.AddFile(step.key, DeviceConfigFileName(stem));
+}
+
+void CTransferDriver::Post(std::unique_ptr<DevMgrMsgXferDevCfg> request)
+{
+    if (hooks_.post)
+        hooks_.post(std::move(request));
+}
+
+void CTransferDriver::ResetTemplateLoadCount()
+{
+    if (hooks_.resetTemplateLoadCount)
+        hooks_.resetTemplateLoadCount();
+}

@@ -1,0 +1,142 @@
+#pragma once
+
+#include <chrono>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "transfer/RefreshTable.h"
+#include "transfer/SendRunLock.h"
+#include "transfer/TransferParameters.h"
+
+class CTsxDataStore;
+class DevMgrMsgXferDevCfg;
+
+// The document's transfer operations: programming, verifying and locating one device, and the
+// send run that programs the controller and every panel. Each refreshes the stored
+// configurations it sends through the editors (the refresh table), writes the devices' files
+// into a new run directory under the transfer parameters, and hands one request to the
+// transfer manager.
+//
+// The single-device operations run on the user-interface thread; the send run on the
+// scheduler's thread. A send run holds the send-run lock for its whole length and walks a copy
+// of the device list taken at its start; the single-device operations are refused (with the
+// lock's message) while a run holds it. Messages and dialogs go through the prompt.
+//
+// The store, the parameters, the refresh table and the lock must outlive the driver.
+class CTransferDriver {
+public:
+    using Clock = std::function<std::time_t()>;
+
+    // Request kinds.
+    enum : int { kProgramPanel = 1, kComparePanel = 2, kProgramController = 3, kLocateOn = 5, kLocateOff = 6 };
+
+    // What the driver needs of the application.
+    struct Hooks {
+        // Takes a request; the transfer manager owns it from then on.
+        std::function<void(std::unique_ptr<DevMgrMsgXferDevCfg>)> post;
+        // A line for the program-status page (a general status).
+        std::function<void(const std::string&)> generalStatus;
+        // Sets the template panels' load count to 0 before a device's refresh.
+        std::function<void()> resetTemplateLoadCount;
+        // The silent or dialog set-up of missing transfer parameters.
+        TransferSetupHooks setup;
+        // Calendar time of an operation's start; time() when not set.
+        Clock clock;
+        // The send run's pause before it walks the device list.
+        std::chrono::milliseconds pauseBeforeWalk{200};
+    };
+
+    CTransferDriver(CTsxDataStore& store, TransferParameters& parameters, const CRefreshTable& refreshTable,
+                    CSendRunLock& runLock, Hooks hooks);
+
+    // Programs one device with a kind-1 (panel) or kind-3 (controller) request. 1; 0 when
+    // refused because a send run is under way.
+    int ProgramDevice(const std::string& name);
+    // Compares one panel with its configuration (kind 2). 1 when a request was posted.
+    int VerifyDevice(const std::string& name);
+    // VerifyDevice for every listed device, each in its own run; controllers left out with
+    // skipControllers. The last device's result, 0 when none ran.
+    int VerifyAllDevices(char skipControllers);
+    int VerifyAllPanels() { return VerifyAllDevices(1); }
+    // Locate on (on = 1) or off for a panel, sent to the controller's address with the panel's
+    // port and node number. The address argument is not used.
+    void LocateDevice(const std::string& name, int nodeNumber, const std::string& address, int port, int on);
+    // One send run: the controller (unless panelsOnly) and every active panel. 1.
+    int SendConfigurationsToAllDevices(char panelsOnly);
+    int ProgramAllDevices() { return SendConfigurationsToAllDevices(0); }
+
+    // The system controller: the first listed device, not an edit copy, of device type 1 and
+    // family 1; empty when none.
+    std::string FindControllerName() const;
+
+private:
+    // The configuration files of one run: every device gets a file name and a file-map key of
+    // its own, even when two names give the same identifier or the same lower-case text.
+    class RunFileNames {
+    public:
+        // The identifier, or the identifier with "_2", "_3", ... when its file is taken.
+        std::string ClaimFileStem(const std::string& identifier);
+        std::string ClaimKey(const std::string& key);
+
+    private:
+        std::set<std::string> files_;
+        std::set<std::string> keys_;
+    };
+
+    struct BuildStep {
+        std::string name;
+        std::string model;
+        std::string runName;
+        std::string key;
+        const std::string* stored = nullptr;
+        // Its row and refresher; a template panel's refresher renders the file.
+        CRefreshTable::Entry entry;
+        RunFileNames* names = nullptr;  // a send run's; null for a single device
+    };
+
+    std::tm Now() const;
+    void CheckParameters();
+    TransferRunNames NameRun(const std::tm& time, int counter) const;
+    // The request filled for a device and its local run directory made (one level).
+    void PrepareRequest(DevMgrMsgXferDevCfg& request, const std::string& name, const std::string& address, int port,
+                        const TransferRunNames& run);
+    std::unique_ptr<DevMgrMsgXferDevCfg> RequestForDevice(const std::string& name, const TransferRunNames& run);
+    // The start of programming or verifying one device: parameter check, the run named (the
+    // counter moves on), the request filled and its run directory made, the device refreshed.
+    struct DeviceRun {
+        TransferRunNames run;
+        std::unique_ptr<DevMgrMsgXferDevCfg> request;
+        std::string model;
+        int type = 0;
+        std::optional<CRefreshTable::Entry> entry;  // none outside the refresh table
+    };
+    DeviceRun StartDeviceRun(const std::string& name, const std::tm& time, bool programming);
+    // The refresh step: the device's stored configuration loaded into its editor and stored
+    // back. The table entry; none outside the refresh table.
+    struct RefreshWay {
+        bool programming = false;
+        bool sendRun = false;
+        CRunControllerModel* runController = nullptr;
+    };
+    std::optional<CRefreshTable::Entry> Refresh(const std::string& name, const std::string& model,
+                                                const RefreshWay& way);
+    // The build step: the file written into the run directory and entered in the file map.
+    // false when no file was added (nothing to send for that device).
+    bool Build(DevMgrMsgXferDevCfg& request, const BuildStep& step);
+    void Post(std::unique_ptr<DevMgrMsgXferDevCfg> request);
+    void ResetTemplateLoadCount();
+
+    // Steps of the send run.
+    bool SendController(const std::string& controller, char panelsOnly, const std::tm& time);
+    bool AddPanel(DevMgrMsgXferDevCfg& request, const std::string& name, const std::tm& time,
+                  CRunControllerModel* runController, RunFileNames& names);
+
+    CTsxDataStore& store_;
+    TransferParameters& parameters_;
+    const CRefreshTable& refreshTable_;
+    CSendRunLock& runLock_;
+    Hooks hooks_;
+};

@@ -1,0 +1,250 @@
+// The send commands of the main frame, and a send run kept apart from the user's changes.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QTimer>
+
+#include "ShellTestSupport.h"
+#include "model/FakeDeviceDiscovery.h"
+#include "platform/Paths.h"
+#include "app/VelkApp.h"
+#include "app/VelkStartup.h"
+#include "app/document/DocTransfer.h"
+#include "app/document/VelkDoc.h"
+#include "app/frame/MainFrame.h"
+#include "app/frame/MainMenu.h"
+#include "support/ScriptedPrompt.h"
+#include "support/TestFolder.h"
+#include "transfer/AutoReprogramDlg.h"
+#include "transfer/CommParamDlg.h"
+#include "transfer/ProgramDeviceThread.h"
+
+namespace velk::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A prompt whose boxes hold a worker thread until the test lets it go; boxes on the
+// user-interface thread are only recorded.
+class HoldingPrompt : public Prompt {
+public:
+    int MessageBox(const std::string& text, unsigned, const std::string&) override
+    {
+        std::unique_lock lock(mutex_);
+        if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
+            shown_.push_back(text);
+            return IDOK;
+        }
+        held_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return released_; });
+        return IDNO;
+    }
+    int Choice(const std::string&, const std::string&, const std::vector<std::string>&) override { return -1; }
+    std::optional<std::string> FileName(const FileDialogRequest&) override { return std::nullopt; }
+    std::optional<std::string> Folder(const std::string&, const std::string&) override { return std::nullopt; }
+    int Dialog(ModalDialog&) override
+    {
+        ADD_FAILURE() << "no dialog expected";
+        return IDCANCEL;
+    }
+
+    bool WaitUntilHeld(std::chrono::milliseconds limit)
+    {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, limit, [this] { return held_; });
+    }
+    void Release()
+    {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+    std::vector<std::string> Shown()
+    {
+        std::lock_guard lock(mutex_);
+        return shown_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool held_ = false;
+    bool released_ = false;
+    std::vector<std::string> shown_;
+};
+
+// The controller's refresher: loading the run's model asks the old-data-store question.
+class AskingController : public CDeviceRefresher {
+public:
+    std::optional<std::string> Refresh(const Call&) override { return std::nullopt; }
+    std::unique_ptr<CRunControllerModel> LoadRunController(const std::string&) override
+    {
+        AskYesNo("You are Reading an old datastore. Do you want to put the Router disc. input into its levels?");
+        return std::make_unique<CRunControllerModel>();
+    }
+};
+
+class SendRunTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        startup->CreateMainWindow();
+        ASSERT_TRUE(startup->ProcessCommandLine({}));
+    }
+    void TearDown() override { startup->Document()->OnCloseDocument(); }
+
+    CMainFrame& Frame() { return *startup->MainFrame(); }
+    CVelkDoc& Document() { return *startup->Document(); }
+
+    TestHome home;
+    SettingsSandbox sandbox;
+    CVelkApp app;
+    std::unique_ptr<CVelkStartup> startup = std::make_unique<CVelkStartup>(app);
+};
+
+TEST_F(SendRunTest, SendCommandsRaiseTheFlagsOnceTheSchedulerIsThere)
+{
+    EXPECT_FALSE(Frame().GetCommandState(ID_SEND_CONFIG_TO_ALL).Enabled);
+    EXPECT_FALSE(Frame().GetCommandState(ID_AUTO_PROGRAM_CYCLE).Enabled);
+    startup->MakeScheduler();
+    for (int id : {ID_SEND_CONFIG_TO_ALL, ID_PROGRAM_DEVICES, ID_SEND_CONFIG_TO_PANELS, ID_PROGRAM_ALL_PANELS,
+                   ID_AUTO_PROGRAM_CYCLE, ID_VERIFY_ALL_PANELS})
+        EXPECT_TRUE(Frame().GetCommandState(id).Enabled) << id;
+
+    ASSERT_TRUE(Frame().OnCommand(ID_PROGRAM_DEVICES));
+    EXPECT_EQ(app.ProgramAllFlag, 1);
+    EXPECT_EQ(app.PanelsOnlyFlag, 0);
+    ASSERT_TRUE(Frame().OnCommand(ID_PROGRAM_ALL_PANELS));
+    EXPECT_EQ(app.PanelsOnlyFlag, 1);
+
+    auto& scheduler = dynamic_cast<CProgramDeviceThread&>(*app.GetScheduler());
+    Prompts().AnswerDialog([](ModalDialog& dialog) {
+        auto& cycle = static_cast<CAutoReprogramDlg&>(dialog);
+        EXPECT_FALSE(cycle.Enable);
+        EXPECT_EQ(cycle.Minutes, 10u);
+        cycle.Enable = true;
+        cycle.Minutes = 5;
+        return IDOK;
+    });
+    ASSERT_TRUE(Frame().OnCommand(ID_AUTO_PROGRAM_CYCLE));
+    EXPECT_TRUE(scheduler.IsAutoReprogramEnabled());
+    EXPECT_EQ(scheduler.GetAutoReprogramMinutes(), 5);
+    Prompts().AnswerDialog([](ModalDialog& dialog) {
+        static_cast<CAutoReprogramDlg&>(dialog).Enable = false;
+        return IDCANCEL;
+    });
+    ASSERT_TRUE(Frame().OnCommand(ID_AUTO_PROGRAM_CYCLE));
+    EXPECT_TRUE(scheduler.IsAutoReprogramEnabled());
+
+    // Verify All Panels with nothing active says nothing.
+    ASSERT_TRUE(Frame().OnCommand(ID_VERIFY_ALL_PANELS));
+    EXPECT_EQ(Prompts().Records().size(), 2u);
+}
+
+TEST_F(SendRunTest, SchedulerRunsTheDocumentsSendOnItsThread)
+{
+    startup->MakeScheduler();
+    auto& scheduler = dynamic_cast<CProgramDeviceThread&>(*app.GetScheduler());
+    scheduler.SetPassInterval(10ms);
+    Document().Transfer.MountPointIPAddress = "127.0.0.1";
+    Document().Transfer.MountPoint = "127.0.0.1:/c/tsx";
+    ASSERT_TRUE(scheduler.Start());
+    app.PanelsOnlyFlag = 1;
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (app.PanelsOnlyFlag != 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+    scheduler.Stop(true);
+    EXPECT_EQ(app.PanelsOnlyFlag, 0);
+    // An empty system: nothing is sent, but the run took its run name.
+    EXPECT_EQ(Document().Transfer.TransferRunCounter, 1);
+}
+
+TEST_F(SendRunTest, ChangeDuringARunIsRefusedAndTheInterfaceKeepsTurning)
+{
+    startup->MakeScheduler();
+    CVelkDoc& document = Document();
+    ASSERT_NE(document.Store.CreateDeviceWithModel("QX7", 1, 1, "QX7-REV-02"), 0);
+    document.Transfers().RefreshTable().Register(CModelNames::EditorKind::Controller,
+                                                 std::make_shared<AskingController>());
+    document.Transfer.MountPointIPAddress = "127.0.0.1";
+    document.Transfer.MountPoint = "127.0.0.1:/c/tsx";
+
+    HoldingPrompt holding;
+    Prompt* previous = InstallPrompt(&holding);
+    std::thread run([&document] { document.ProgramAllDevices(); });
+    ASSERT_TRUE(holding.WaitUntilHeld(5s));
+
+    // The run waits for its answer; the event loop goes on turning.
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    timer.start(10);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (elapsed.elapsed() < 200)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_GT(ticks, 5);
+
+    // Changes are refused at once, with our message; sending again too.
+    elapsed.restart();
+    ASSERT_TRUE(Frame().OnCommand(ID_SETUP_TRANSFER_PARAMETERS));
+    ASSERT_TRUE(Frame().OnCommand(ID_SEND_CONFIG_TO_ALL));
+    EXPECT_EQ(Document().ProgramDevice("QX7"), 0);
+    EXPECT_LT(elapsed.elapsed(), 1000);
+    EXPECT_EQ(holding.Shown(), std::vector<std::string>(3, CSendRunLock::kRefusedText));
+    EXPECT_EQ(app.ProgramAllFlag, 0);
+    EXPECT_EQ(document.Transfer.MountPointIPAddress, "127.0.0.1");
+
+    holding.Release();
+    run.join();
+    InstallPrompt(previous);
+
+    // Once the run is over the same change goes through.
+    Prompts().AnswerDialog([](ModalDialog& dialog) {
+        static_cast<CCommParamDlg&>(dialog).MountPointAddress = "10.0.0.7";
+        return IDOK;
+    });
+    ASSERT_TRUE(Frame().OnCommand(ID_SETUP_TRANSFER_PARAMETERS));
+    EXPECT_EQ(document.Transfer.MountPointIPAddress, "10.0.0.7");
+}
+
+TEST_F(SendRunTest, ProgramFromACommandBacksUpOnlyAnActiveDevice)
+{
+    // A saved document: the store of a new one is never backed up.
+    const std::filesystem::path vlk = home.Folder() / "studio" / "some.vlk";
+    std::filesystem::create_directories(vlk.parent_path());
+    ASSERT_EQ(Document().OnSaveDocument(vlk.string()), 1);
+    app.BackupEvents[CVelkApp::kBackupOnProgram].Active = "1";
+    ASSERT_NE(Document().Store.CreateDeviceWithModel("P1", 2, 2, "MKP-1"), 0);
+    ASSERT_EQ(Document().Store.WriteDeviceData("P1", "raw\n"), 1);
+    const auto backups = MapDrivePath(app.BackupDirectory);
+    const auto count = [&backups] {
+        std::error_code ignored;
+        return std::distance(std::filesystem::directory_iterator(backups, ignored), {});
+    };
+
+    Prompts().AnswerMessage(IDOK);
+    EXPECT_EQ(Document().Transfers().ProgramWithBackup("P1"), 1);
+    EXPECT_EQ(Prompts().Texts(),
+              std::vector<std::string>{"The device: P1 is not Active in the local network. Program failed."});
+    EXPECT_EQ(count(), 0);
+
+    FakeDeviceDiscovery discovery;
+    discovery.Add(Discovered("P1", "MKP-1", 2, 2, "127.0.0.1", 5000, 1));
+    Prompts().AnswerMessage(IDOK);  // the backup's report
+    EXPECT_EQ(Document().Transfers().ProgramWithBackup("P1"), 1);
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(Prompts().Texts().size(), 2u);
+}
+
+}  // namespace
+}  // namespace velk::test

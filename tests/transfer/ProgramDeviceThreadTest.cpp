@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/ScriptedPrompt.h"
+#include "transfer/AutoReprogramDlg.h"
+#include "transfer/ProgramDeviceThread.h"
+
+namespace velk::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class ProgramDeviceThreadTest : public ::testing::Test {
+protected:
+    CProgramDeviceThread::Operations Operations()
+    {
+        CProgramDeviceThread::Operations operations;
+        operations.programAllDevices = [this] { runs.push_back("all"); };
+        operations.sendToPanelsOnly = [this] { runs.push_back("panels"); };
+        return operations;
+    }
+
+    std::atomic<int> programAll{0};
+    std::atomic<int> panelsOnly{0};
+    std::vector<std::string> runs;
+    std::time_t now = 1000000;
+    CProgramDeviceThread thread{programAll, panelsOnly, Operations()};
+
+    void SetUp() override
+    {
+        thread.SetClock([this] { return now; });
+    }
+};
+
+TEST_F(ProgramDeviceThreadTest, ProgramAllBeforePanelsOnlyBeforeTheCycleTest)
+{
+    EXPECT_EQ(thread.GetAutoReprogramMinutes(), 10);
+    EXPECT_FALSE(thread.IsAutoReprogramEnabled());
+    programAll = 1;
+    panelsOnly = 1;
+    thread.RunPass();
+    EXPECT_EQ(runs, (std::vector<std::string>{"all", "panels"}));
+    EXPECT_EQ(programAll, 0);
+    EXPECT_EQ(panelsOnly, 0);
+
+    // A request the cycle raises is served at the next pass.
+    thread.SetAutoReprogramMinutes(1);
+    thread.EnableAutoReprogram(true);
+    thread.RunPass();
+    EXPECT_EQ(programAll, 1);
+    EXPECT_EQ(runs.size(), 2u);
+    EXPECT_EQ(thread.GetNextRunTime(), now + 60);
+    EXPECT_EQ(thread.GetLastTestTime(), now);
+    thread.RunPass();
+    EXPECT_EQ(runs.back(), "all");
+    EXPECT_EQ(programAll, 0);
+
+    // Switching on while on keeps the schedule; off and on again asks at once.
+    now += 30;
+    thread.EnableAutoReprogram(true);
+    thread.RunPass();
+    EXPECT_EQ(programAll, 0);
+    thread.EnableAutoReprogram(false);
+    thread.EnableAutoReprogram(true);
+    thread.RunPass();
+    EXPECT_EQ(programAll, 1);
+}
+
+TEST_F(ProgramDeviceThreadTest, MissedCyclesAreMadeUpOnePerPass)
+{
+    thread.SetAutoReprogramMinutes(1);
+    thread.EnableAutoReprogram(true);
+    const std::time_t start = now;
+    now += 150;  // a run took two and a half minutes
+    int raised = 0;
+    for (int pass = 0; pass < 6; ++pass) {
+        thread.RunPass();
+        raised += programAll.exchange(0);
+    }
+    // Requests at start, +60 and +120 are due; +180 is not.
+    EXPECT_EQ(raised, 3);
+    EXPECT_EQ(thread.GetNextRunTime(), start + 180);
+}
+
+TEST_F(ProgramDeviceThreadTest, RequestRaisedDuringItsRunIsClearedWithIt)
+{
+    CProgramDeviceThread::Operations operations;
+    operations.programAllDevices = [this] {
+        runs.push_back("all");
+        programAll = 1;  // the command given again while the run executes
+    };
+    CProgramDeviceThread busy(programAll, panelsOnly, operations);
+    programAll = 1;
+    busy.RunPass();
+    busy.RunPass();
+    EXPECT_EQ(runs, std::vector<std::string>{"all"});
+}
+
+TEST_F(ProgramDeviceThreadTest, ThreadServesAFlagAndStopsPromptly)
+{
+    std::atomic<int> served{0};
+    CProgramDeviceThread::Operations operations;
+    operations.programAllDevices = [&served] { ++served; };
+    CProgramDeviceThread worker(programAll, panelsOnly, operations);
+    worker.SetPassInterval(20ms);
+    ASSERT_TRUE(worker.Start());
+    programAll = 1;
+    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    while (served == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+    EXPECT_EQ(served, 1);
+
+    CProgramDeviceThread slow(programAll, panelsOnly, {});
+    ASSERT_TRUE(slow.Start());
+    const auto asked = std::chrono::steady_clock::now();
+    slow.Stop(true);
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 1s);  // not a whole 2-second pause
+}
+
+TEST(AutoReprogramDlgTest, IntervalFrom1To60)
+{
+    struct Case {
+        const char* text;
+        const char* refusal;  // nullptr: accepted
+    };
+    const Case cases[] = {
+        {"1", nullptr},
+        {"60", nullptr},
+        {"0", "Please enter an integer between 1 and 60."},
+        {"61", "Please enter an integer between 1 and 60."},
+        {"ten", "Please enter a positive integer."},
+        {"-5", "Please enter a positive integer."},
+    };
+    for (const Case& c : cases) {
+        Prompts().Reset();
+        CAutoReprogramDlg data;
+        CAutoReprogramWindow window(data);
+        EXPECT_EQ(window.windowTitle().toStdString(), "Diagnostic Automatic Reprogramming");
+        EXPECT_EQ(window.MinutesEdit()->text().toStdString(), "10");
+        window.EnableBox()->setChecked(true);
+        window.MinutesEdit()->setText(c.text);
+        if (c.refusal)
+            Prompts().AnswerMessage(IDOK);
+        window.accept();
+        if (c.refusal) {
+            EXPECT_EQ(Prompts().Texts(), std::vector<std::string>{c.refusal}) << c.text;
+            EXPECT_EQ(window.result(), 0) << c.text;
+            EXPECT_FALSE(data.Enable);
+            EXPECT_EQ(data.Minutes, 10u);
+        } else {
+            EXPECT_TRUE(Prompts().Texts().empty()) << c.text;
+            EXPECT_EQ(window.result(), QDialog::Accepted) << c.text;
+            EXPECT_TRUE(data.Enable);
+            EXPECT_EQ(data.Minutes, std::stoul(c.text));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace velk::test

@@ -1,0 +1,461 @@
+// The document's transfer operations against a real data store, a scripted roll call and,
+// end to end, the real transfer manager and the simulated device on loopback.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "ReportLog.h"
+#include "TransferFakes.h"
+#include "model/FakeDeviceDiscovery.h"
+#include "platform/Format.h"
+#include "support/LocalTime.h"
+#include "support/NetworkNamespace.h"
+#include "support/ScriptedPrompt.h"
+#include "support/SimulatedDevice.h"
+#include "support/TestFolder.h"
+#include "transfer/DevMgrMsg.h"
+#include "transfer/DeviceManager.h"
+#include "transfer/TSConnectorThread.h"
+#include "transfer/TransferDriver.h"
+
+namespace velk::test {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+using Kind = CModelNames::EditorKind;
+
+constexpr const char* kRun0 = "111107_143005_0";
+constexpr const char* kRun1 = "111107_143005_1";
+
+std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> FilesIn(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    if (fs::exists(folder))
+        for (const auto& entry : fs::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// What a posted request held.
+struct Sent {
+    int kind;
+    std::string name, address, deviceDir, localDir, devicePath;
+    int port, node;
+    std::map<std::string, std::string> files;
+};
+
+class TransferDriverTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(store.OnNewDocument(), 1);
+        ASSERT_GE(store.OpenStore("c:\\cfg\\", "velkdatastore"), 0);
+        share = home.DriveRoot() / "c" / "tsx";
+        fs::create_directories(share / "temp");
+        ASSERT_TRUE(device.StartTransfer(share));
+        parameters.MountPointIPAddress = "127.0.0.1";
+        parameters.MountPoint = "127.0.0.1:/c/tsx";
+        table.Register(Kind::Controller, controllers);
+        table.Register(Kind::MkpSmall, panels);
+        table.Register(Kind::Rlp, panels);
+        table.Register(Kind::MkpTemplate, templates);
+
+        CTransferDriver::Hooks hooks;
+        hooks.post = [this](std::unique_ptr<DevMgrMsgXferDevCfg> request) {
+            sent.push_back({request->GetKind(), request->GetName(), request->GetAddress(), request->GetDeviceDir(),
+                            request->GetLocalDir(), request->GetDevicePath(), request->GetPort(),
+                            request->GetNodeNumber(), request->GetFileMap()});
+            requests.push_back(std::move(request));
+        };
+        hooks.generalStatus = [this](const std::string& text) { status.push_back(text); };
+        hooks.resetTemplateLoadCount = [this] { ++templateResets; };
+        hooks.clock = [] {
+            std::tm time = LocalTime(2011, 11, 7, 14, 30, 5);
+            return std::mktime(&time);
+        };
+        hooks.pauseBeforeWalk = 0ms;
+        driver = std::make_unique<CTransferDriver>(store, parameters, table, runLock, hooks);
+    }
+
+    // A listed device with its stored configuration, answering the roll call unless inactive.
+    void AddDevice(const std::string& name, const std::string& model, int type, const std::string& bytes,
+                   bool active = true, const std::string& address = "127.0.0.1", int port = -2)
+    {
+        const int family = type == 1 ? 1 : 2;
+        ASSERT_NE(store.CreateDeviceWithModel(name, type, family, model), 0) << name;
+        ASSERT_EQ(store.WriteDeviceData(name, bytes), 1) << name;
+        if (active)
+            discovery.Add(Discovered(name, model, type, family, address, port == -2 ? device.TransferPort() : port, 3));
+    }
+
+    void AddController(bool active = true) { AddDevice("QX7", "QX7-REV-02", 1, ControllerText(), active); }
+    static std::string ControllerText() { return "\x14" + std::string(66, '#') + "\nMAIN\n[QX7_END]\n\n\n"; }
+
+    // The posted requests run by a real transfer manager against the simulated device.
+    std::vector<ReceivedTransfer> Deliver(bool restoreTieLines = false)
+    {
+        // The device serves one connection at a time: each command finishes at once.
+        device.SetProgressSteps({100});
+        DeviceManager manager;
+        manager.SetCallback(&ReportLog::Callback, &log);
+        manager.SetRestoreTieLinesQuery([restoreTieLines] { return restoreTieLines; });
+        const size_t count = requests.size();
+        for (auto& request : requests)
+            manager.Post(std::move(request));
+        requests.clear();
+        EXPECT_TRUE(manager.Start());
+        EXPECT_TRUE(device.WaitForTransfers(count, 5s));
+        manager.Stop(true);
+        return device.Transfers();
+    }
+
+    fs::path RunFolder(const std::string& run) const { return share / "temp" / run; }
+
+    TestHome home;
+    CTsxDataStore store;
+    fs::path share;
+    SimulatedDevice device;
+    FakeDeviceDiscovery discovery;
+    TransferParameters parameters;
+    CRefreshTable table;
+    CSendRunLock runLock;
+    std::shared_ptr<FakeRefresher> controllers = std::make_shared<FakeRefresher>(store, true);
+    std::shared_ptr<FakeRefresher> panels = std::make_shared<FakeRefresher>(store, false);
+    std::shared_ptr<FakeRefresher> templates = std::make_shared<FakeRefresher>(store, false);
+    std::unique_ptr<CTransferDriver> driver;
+    std::vector<Sent> sent;
+    std::vector<std::unique_ptr<DevMgrMsgXferDevCfg>> requests;
+    std::vector<std::string> status;
+    int templateResets = 0;
+    ReportLog log;
+};
+
+TEST_F(TransferDriverTest, ProgramTheControllerSendsItsStoredTextWithTheTieLineLines)
+{
+    AddController();
+    EXPECT_EQ(driver->ProgramDevice("QX7"), 1);
+
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].kind, 3);
+    EXPECT_EQ(sent[0].address, "127.0.0.1");
+    EXPECT_EQ(sent[0].port, device.TransferPort());
+    EXPECT_EQ(sent[0].devicePath, "127.0.0.1:/c/tsx");
+    EXPECT_EQ(sent[0].deviceDir, std::string("temp/") + kRun0);
+    EXPECT_EQ(sent[0].localDir, std::string("C:\\tsx\\temp\\") + kRun0);
+    EXPECT_EQ(sent[0].files, (std::map<std::string, std::string>{{"QX7", "qx7.conf"}}));
+    EXPECT_EQ(parameters.TransferRunCounter, 1);
+    std::string onDisk = ControllerText();
+    for (size_t at = onDisk.find('\n'); at != std::string::npos; at = onDisk.find('\n', at + 2))
+        onDisk.replace(at, 1, "\r\n");
+    EXPECT_EQ(ReadBytes(RunFolder(kRun0) / "qx7.conf"), onDisk);
+    ASSERT_EQ(controllers->Calls().size(), 1u);
+    EXPECT_EQ(controllers->Calls()[0].loadMode, 0xBEEF);
+    EXPECT_TRUE(controllers->Calls()[0].programming);
+    EXPECT_EQ(templateResets, 1);
+
+    const auto transfers = Deliver(true);
+    ASSERT_EQ(transfers.size(), 1u);
+    EXPECT_EQ(transfers[0].commandFiles.at(0),
+              Format("/bin/router tiesave temp/%s/qx7.tiesave\r\n/bin/tsxDelay 2\r\n/bin/qx7down\r\n"
+                     "/bin/qx7config program temp/%s/qx7.conf -id %d\r\n/bin/qx7&\r\n/bin/tsxDelay 10\r\n"
+                     "/bin/router tieload temp/%s/qx7.tiesave\r\n/bin/tsxDelay 3\r\n",
+                     kRun0, kRun0, transfers[0].commandIds.at(0), kRun0));
+
+    // Verifying the controller refreshes it (without the upgrade) and sends nothing.
+    EXPECT_EQ(driver->VerifyDevice("QX7"), 0);
+    EXPECT_EQ(sent.size(), 1u);
+    ASSERT_EQ(controllers->Calls().size(), 2u);
+    EXPECT_FALSE(controllers->Calls()[1].programming);
+    EXPECT_EQ(parameters.TransferRunCounter, 2);
+}
+
+TEST_F(TransferDriverTest, VerifySendsAComparisonOfTheRefreshedPanel)
+{
+    AddDevice("PANEL 1", "MKP-1", 2, "raw P1\n");
+    AddDevice("GONE", "MKP-1", 2, "raw G\n", false);
+    AddController();
+    EXPECT_EQ(driver->VerifyAllPanels(), 0);  // the last device verified is not active
+
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].kind, 2);
+    EXPECT_EQ(sent[0].files, (std::map<std::string, std::string>{{"PANEL 1", "panel_1.conf"}}));
+    EXPECT_EQ(ReadBytes(RunFolder(kRun0) / "panel_1.conf"), "refreshed P1\r\n");
+    EXPECT_TRUE(Prompts().Records().empty());
+    EXPECT_TRUE(controllers->Calls().empty());  // controllers are left out
+    EXPECT_EQ(parameters.TransferRunCounter, 1);  // an inactive device takes no run
+
+    const auto transfers = Deliver();
+    EXPECT_EQ(transfers.at(0).commandFiles.at(0), Format("/bin/mkpconfig compare temp/%s/panel_1.conf -id %d\r\n",
+                                                         kRun0, transfers[0].commandIds.at(0)));
+}
+
+TEST_F(TransferDriverTest, LocateGoesToTheControllerWithThePanelsPortAndWritesNoFile)
+{
+    AddController();
+    // The panel answers from another address; only its port and node number are used.
+    AddDevice("PANEL 1", "MKP-1", 2, "raw P1\n", true, "127.0.0.9", 5555);
+    driver->LocateDevice("PANEL 1", 7, "127.0.0.9", device.TransferPort(), 1);
+    driver->LocateDevice("PANEL 1", 7, "127.0.0.9", device.TransferPort(), 0);
+
+    ASSERT_EQ(sent.size(), 2u);
+    for (const Sent& locate : sent) {
+        EXPECT_EQ(locate.address, "127.0.0.1");
+        EXPECT_EQ(locate.port, device.TransferPort());
+        EXPECT_EQ(locate.node, 7);
+        EXPECT_EQ(locate.name, "PANEL 1");
+        EXPECT_EQ(locate.files, (std::map<std::string, std::string>{{"PANEL_1", "panel_1.conf"}}));
+    }
+    EXPECT_EQ(sent[0].kind, 5);
+    EXPECT_EQ(sent[1].kind, 6);
+    EXPECT_TRUE(panels->Calls().empty());
+
+    const auto transfers = Deliver();
+    ASSERT_EQ(transfers.size(), 2u);
+    EXPECT_EQ(transfers[0].commandFiles.at(0), Format("/bin/mkpconfig locate 7 ON -id %d", transfers[0].commandIds[0]));
+    EXPECT_EQ(transfers[1].commandFiles.at(0), Format("/bin/mkpconfig locate 7 OFF -id %d", transfers[1].commandIds[0]));
+    EXPECT_EQ(FilesIn(RunFolder(kRun0)), std::vector<std::string>{"velk000.cmd"});
+    EXPECT_EQ(FilesIn(RunFolder(kRun1)), std::vector<std::string>{"velk000.cmd"});
+}
+
+TEST_F(TransferDriverTest, RefusalsOfProgramAndLocate)
+{
+    AddDevice("ASLEEP", "MKP-1", 2, "raw A\n", false);
+    AddDevice("EMPTY", "MKP-1", 2, "");
+    AddDevice("VDP", "VDP-30", 2, "raw V\n");  // no VDP editor registered: outside the refresh table
+
+    Prompts().AnswerMessage(IDOK);
+    EXPECT_EQ(driver->ProgramDevice("ASLEEP"), 1);
+    EXPECT_EQ(parameters.TransferRunCounter, 0);
+    EXPECT_FALSE(fs::exists(RunFolder(kRun0)));
+    Prompts().AnswerMessage(IDOK);
+    EXPECT_EQ(driver->ProgramDevice("EMPTY"), 1);
+    EXPECT_EQ(panels->Calls().size(), 1u);  // refreshed before it was refused
+    EXPECT_EQ(driver->ProgramDevice("VDP"), 1);
+    Prompts().AnswerMessage(IDOK);
+    driver->LocateDevice("EMPTY", 1, "", 5000, 1);
+
+    EXPECT_EQ(Prompts().Texts(), (std::vector<std::string>{
+                                     "The device: ASLEEP is not Active in the local network. Program failed.",
+                                     "You can not Program a Device with no configuration. Program failed.",
+                                     "Program requires a Controller to be defined.",
+                                 }));
+    EXPECT_TRUE(sent.empty());
+    EXPECT_EQ(parameters.TransferRunCounter, 3);
+    // Locate makes its run directory only once it has a controller.
+    EXPECT_FALSE(fs::exists(RunFolder("111107_143005_2")));
+}
+
+TEST_F(TransferDriverTest, PanelWhoseEditorCannotRefreshItIsSentAsStored)
+{
+    struct Failing : CDeviceRefresher {
+        std::optional<std::string> Refresh(const Call&) override { return std::nullopt; }
+    };
+    table.Register(Kind::MkpKeypad, std::make_shared<Failing>());
+    AddDevice("KEYS", "MKPMMA", 2, "raw K\n");
+    EXPECT_EQ(driver->ProgramDevice("KEYS"), 1);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].kind, 1);
+    EXPECT_EQ(ReadBytes(RunFolder(kRun0) / "keys.conf"), "raw K\r\n");
+    EXPECT_NE(ReadBytes(home.ProgramFolder() / "velk.log").find("KEYS could not be refreshed"), std::string::npos);
+}
+
+// List order: P1 (active), P3$ (edit copy), P4 (template), P2 (not active), the controller.
+class SendToAllTest : public TransferDriverTest {
+protected:
+    void AddSystem(bool controllerActive)
+    {
+        AddDevice("P1", "MKP-1", 2, "raw P1\n");
+        AddDevice("P3$", "MKP-1", 2, "raw P3\n");
+        AddDevice("P4", "MKP-64", 2, "raw P4\n");
+        AddDevice("P2", "RLP-32", 4, "raw P2\n", false);
+        AddController(controllerActive);
+    }
+};
+
+TEST_F(SendToAllTest, ControllerRequestThenOnePanelsRequest)
+{
+    AddSystem(true);
+    EXPECT_EQ(driver->ProgramAllDevices(), 1);
+
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].kind, 3);
+    EXPECT_EQ(sent[0].deviceDir, std::string("temp/") + kRun0);
+    EXPECT_EQ(sent[0].files, (std::map<std::string, std::string>{{"QX7", "qx7.conf"}}));
+    EXPECT_EQ(sent[1].kind, 1);
+    // Addressed to the last listed device that is active and not an edit copy: the controller.
+    EXPECT_EQ(sent[1].name, "QX7");
+    EXPECT_EQ(sent[1].deviceDir, std::string("temp/") + kRun1);
+    EXPECT_EQ(sent[1].files, (std::map<std::string, std::string>{{"p1", "p1.conf"}, {"p4", "p4.conf"}}));
+    EXPECT_EQ(status, (std::vector<std::string>{"Submitting device for programming: p1",
+                                                "Submitting device for programming: p4"}));
+    EXPECT_EQ(parameters.TransferRunCounter, 2);
+    EXPECT_EQ(ReadBytes(RunFolder(kRun0) / "qx7.conf").substr(0, 1), "\x14");
+    EXPECT_EQ(ReadBytes(RunFolder(kRun1) / "p1.conf"), "refreshed P1\r\n");
+    EXPECT_EQ(ReadBytes(RunFolder(kRun1) / "p4.conf"), "rendered raw P4\r\n");  // rendered, not refreshed
+    // The controller is sent as stored; the panels share the run's controller model.
+    EXPECT_TRUE(controllers->Calls().empty());
+    EXPECT_EQ(controllers->loadedRunControllers, std::vector<std::string>{"QX7"});
+    ASSERT_EQ(panels->Calls().size(), 1u);
+    EXPECT_EQ(panels->Calls()[0].runController, "QX7");
+    EXPECT_EQ(panels->Calls()[0].loadMode, 2);
+
+    const auto transfers = Deliver();
+    ASSERT_EQ(transfers.size(), 2u);
+    EXPECT_EQ(transfers[1].names, (std::vector<std::string>{std::string("temp/") + kRun1 + "/velk000.cmd",
+                                                            std::string("temp/") + kRun1 + "/velk001.cmd"}));
+}
+
+TEST_F(SendToAllTest, PanelsOnlyLeavesAnEmptyControllerRunDirectory)
+{
+    AddSystem(true);
+    driver->SendConfigurationsToAllDevices(1);
+
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].kind, 1);
+    EXPECT_EQ(sent[0].deviceDir, std::string("temp/") + kRun1);
+    EXPECT_TRUE(fs::exists(RunFolder(kRun0)));
+    EXPECT_TRUE(FilesIn(RunFolder(kRun0)).empty());
+    EXPECT_EQ(parameters.TransferRunCounter, 2);
+}
+
+TEST_F(SendToAllTest, InactiveControllerStillGivesThePanelsItsModel)
+{
+    AddSystem(false);
+    driver->ProgramAllDevices();
+
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].deviceDir, std::string("temp/") + kRun0);
+    EXPECT_EQ(sent[0].name, "P4");
+    EXPECT_EQ(parameters.TransferRunCounter, 1);
+    EXPECT_EQ(controllers->loadedRunControllers, std::vector<std::string>{"QX7"});
+    ASSERT_EQ(panels->Calls().size(), 1u);
+    EXPECT_EQ(panels->Calls()[0].runController, "QX7");
+}
+
+TEST_F(SendToAllTest, OnlyTheControllerActivePostsNoPanelsRequest)
+{
+    AddDevice("P2", "RLP-32", 4, "raw P2\n", false);
+    AddController();
+    driver->ProgramAllDevices();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].kind, 3);
+    EXPECT_TRUE(status.empty());
+}
+
+TEST_F(SendToAllTest, CollidingNamesGetFilesOfTheirOwnAndAllReachTheDevice)
+{
+    AddDevice("PANEL 1", "MKP-1", 2, "raw A\n");
+    AddDevice("PANEL_1", "MKP-1", 2, "raw B\n");
+    AddDevice("Panel1", "MKP-1", 2, "raw C\n");
+    AddDevice("PANEL1", "MKP-1", 2, "raw D\n");
+    driver->ProgramAllDevices();
+
+    ASSERT_EQ(sent.size(), 1u);
+    const std::map<std::string, std::string> files = {
+        {"panel 1", "panel_1.conf"}, {"panel_1", "panel_1_2.conf"}, {"panel1", "panel1.conf"}, {"panel1_2", "panel1_2.conf"}};
+    EXPECT_EQ(sent[0].files, files);
+    EXPECT_EQ(ReadBytes(RunFolder(kRun0) / "panel_1.conf"), "refreshed A\r\n");
+    EXPECT_EQ(ReadBytes(RunFolder(kRun0) / "panel_1_2.conf"), "refreshed B\r\n");
+    // The store names objects without regard to case: these two share one configuration.
+    EXPECT_EQ(ReadBytes(RunFolder(kRun0) / "panel1.conf"), "refreshed D\r\n");
+    EXPECT_EQ(ReadBytes(RunFolder(kRun0) / "panel1_2.conf"), "refreshed D\r\n");
+    EXPECT_EQ(status.size(), 4u);
+
+    const auto transfers = Deliver();
+    ASSERT_EQ(transfers.size(), 1u);
+    ASSERT_EQ(transfers[0].commandFiles.size(), 4u);
+    std::vector<std::string> named;
+    for (const auto& command : transfers[0].commandFiles)
+        named.push_back(command.substr(0, command.find(" -id")));
+    std::sort(named.begin(), named.end());
+    std::vector<std::string> expected;
+    for (const char* file : {"panel1.conf", "panel1_2.conf", "panel_1.conf", "panel_1_2.conf"})
+        expected.push_back(Format("/bin/mkpconfig program temp/%s/%s", kRun0, file));
+    EXPECT_EQ(named, expected);
+}
+
+// The whole chain, in a network namespace of its own: the real roll call finds the simulated
+// device by the default broadcast, the driver programs it, the transfer manager delivers.
+int ProgramAPanelFoundByTheRollCall(const TestHome& home)
+{
+    CTsxDataStore store;
+    store.OnNewDocument();
+    if (store.OpenStore("c:\\cfg\\", "velkdatastore") < 0)
+        return 2;
+    const fs::path share = home.DriveRoot() / "c" / "tsx";
+    fs::create_directories(share / "temp");
+    SimulatedDevice device;
+    if (!device.StartRollCall("0.0.0.0", 5580) || !device.StartTransfer(share))
+        return 3;
+    device.SetProgressSteps({100});
+    RollCallAnswer answer;
+    answer.name = "PANEL 1";
+    answer.model = "MKP-1";
+    answer.port = device.TransferPort();
+    device.SetDevices({answer});
+    store.CreateDeviceWithModel("PANEL 1", 2, 2, "MKP-1");
+    store.WriteDeviceData("PANEL 1", "raw P1\n");
+
+    TSConnectorThread connector;
+    TSConnectorThread::Timing timing;
+    timing.tick = 1ms;
+    timing.replyWindowTicks = 150;
+    timing.pauseBetweenPolls = 10ms;
+    timing.pauseBetweenRollCalls = 20ms;
+    connector.SetTiming(timing);
+    InstallDeviceDiscovery(&connector);
+    connector.Start();
+    CDeviceRecord found;
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (!connector.FindDevice("PANEL 1", found) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+
+    TransferParameters parameters;
+    parameters.MountPointIPAddress = "127.0.0.1";
+    parameters.MountPoint = "127.0.0.1:/c/tsx";
+    CRefreshTable table;
+    table.Register(Kind::MkpSmall, std::make_shared<FakeRefresher>(store, false));
+    CSendRunLock runLock;
+    DeviceManager manager;
+    manager.Start();
+    CTransferDriver::Hooks hooks;
+    hooks.post = [&manager](std::unique_ptr<DevMgrMsgXferDevCfg> request) { manager.Post(std::move(request)); };
+    CTransferDriver driver(store, parameters, table, runLock, hooks);
+    driver.ProgramDevice("PANEL 1");
+    const bool delivered = device.WaitForTransfers(1, 5s);
+    manager.Stop(true);
+    connector.Stop(true);
+    InstallDeviceDiscovery(nullptr);
+    if (!delivered)
+        return 4;
+    const ReceivedTransfer transfer = device.Transfers().at(0);
+    const std::string& command = transfer.commandFiles.at(0);
+    const size_t run = command.find("temp/");
+    const size_t file = command.find("/panel_1.conf -id ");
+    if (command.rfind("/bin/mkpconfig program temp/", 0) != 0 || file == std::string::npos)
+        return 5;
+    return ReadBytes(share / command.substr(run, file - run) / "panel_1.conf") == "refreshed P1\r\n" ? 0 : 6;
+}
+
+TEST(TransferDriverNamespace, ProgramAPanelFoundByTheRealRollCall)
+{
+    TestHome home;
+    const int result = RunInOwnNetworkNamespace([&home] { return ProgramAPanelFoundByTheRollCall(home); });
+    if (result == kNamespaceRefused)
+        GTEST_SKIP() << "this machine refuses a network namespace";
+    EXPECT_EQ(result, 0);
+}
+
+}  // namespace
+}  // namespace velk::test

@@ -121,7 +121,20 @@ int32_t DSMgr::DSOpenClient(std::string_view applicationName)
 void DSMgr::DSCloseClient(int32_t handle)
 {
     std::lock_guard lock(mutex_);
+    if (Client* client = FindClient(handle))
+        EndGroupsOn(client->store);
     clients_.erase(handle);
+}
+
+// A store closed inside a group commits what the group holds for it first.
+void DSMgr::EndGroupsOn(DSContainer* store)
+{
+    for (Group& group : groups_) {
+        if (store && group.store == store && group.batch) {
+            group.ok = group.batch->Finish(true);
+            group.batch.reset();
+        }
+    }
 }
 
 bool DSMgr::DSOpenStore(int32_t handle, std::string_view storeName)
@@ -148,6 +161,7 @@ void DSMgr::DSCloseStore(int32_t handle)
     Client* client = FindClient(handle);
     if (!client || !client->store)
         return;
+    EndGroupsOn(client->store);
     client->containers.CloseContainer(client->store);
     client->store = nullptr;
 }
@@ -463,7 +477,7 @@ bool DSMgr::DSEndGroup(int32_t handle)
             return false;
         Group group = std::move(groups_.back());
         groups_.pop_back();
-        ok = FindStore(handle) == group.store && group.batch->Finish(true);
+        ok = group.batch ? group.batch->Finish(true) : group.ok;
         group.batch.reset();
         if (groups_.empty())
             messages.swap(heldMessages_);

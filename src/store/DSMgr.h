@@ -134,9 +134,11 @@ private:
 
     struct Group {
         DSContainer* store;
-        std::unique_ptr<DSContainer::Batch> batch;
+        std::unique_ptr<DSContainer::Batch> batch;  // none once its store was closed
+        bool ok = false;                            // how that close's commit went
     };
 
+    void EndGroupsOn(DSContainer* store);
     void Show(std::vector<std::string> messages);
     bool MakeWorkingCopy(DSContainer& store, DSObjectHeader& header);
     Client* FindClient(int32_t handle);

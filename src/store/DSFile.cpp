@@ -18,6 +18,7 @@ namespace {
 std::atomic<int64_t> writesLeft{-1};
 std::atomic<bool> tearLast{false};
 std::atomic<int64_t> writesDone{0};
+std::atomic<bool> syncing{true};
 
 enum class Pass { Whole, Torn, Dropped };
 
@@ -38,6 +39,11 @@ bool Dead()
     return writesLeft.load() == 0;
 }
 
+bool NoSync()
+{
+    return Dead() || !syncing.load();
+}
+
 }  // namespace
 
 void DSFile::CrashAfterWrites(int64_t writes, bool torn)
@@ -50,6 +56,11 @@ void DSFile::CrashAfterWrites(int64_t writes, bool torn)
 int64_t DSFile::WritesSoFar()
 {
     return writesDone.load();
+}
+
+void DSFile::SetSyncing(bool on)
+{
+    syncing.store(on);
 }
 
 DSFile::~DSFile()
@@ -149,7 +160,7 @@ bool DSFile::Sync()
 {
     if (fd_ < 0)
         return false;
-    return Dead() || ::fdatasync(fd_) == 0;
+    return NoSync() || ::fdatasync(fd_) == 0;
 }
 
 bool DSFile::RemoveFile(const std::string& path)
@@ -186,7 +197,7 @@ bool DSFile::RemoveFolder(const std::string& path)
 
 bool DSFile::SyncFolder(const std::string& path)
 {
-    if (Dead())
+    if (NoSync())
         return true;
     const int fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)

@@ -63,6 +63,9 @@ public:
     static void CrashAfterWrites(int64_t writes, bool torn = false);
     // Tests only: how many changes went through since the count was last set.
     static int64_t WritesSoFar();
+    // Tests only: Sync and SyncFolder do nothing when off. A test of killed processes has no
+    // use for them (the system keeps what a dead process wrote) and runs far faster without.
+    static void SetSyncing(bool on);
 
 private:
     bool TransferParts(bool write, uint64_t offset, iovec* parts, size_t count);

@@ -98,6 +98,22 @@ void DSDataFile::Close()
     batchDepth_ = 0;
     Forget();
     readBuffer_ = {};
+    checked_ = {};
+    written_.clear();
+}
+
+// Whether a block as read from the file is sound: its CRC is checked the first time.
+bool DSDataFile::Checked(int32_t number, const uint8_t* raw)
+{
+    const auto at = static_cast<size_t>(number);
+    if (at < checked_.size() && checked_[at] != 0)
+        return true;
+    if (!CrcHolds(raw))
+        return false;
+    if (at >= checked_.size())
+        checked_.resize(std::max(at + 1, size_t(blockCount_)), 0);
+    checked_[at] = 1;
+    return true;
 }
 
 void DSDataFile::Forget()
@@ -151,7 +167,7 @@ DSDataFile::Kept* DSDataFile::KeepFromFile(int32_t number)
 {
     const auto [found, added] = kept_.try_emplace(number);
     if (added && (!file_.ReadAll(BlockOffset(number), found->second.image.data(), ds::kBlockSize) ||
-                  !CrcHolds(found->second.image.data()))) {
+                  !Checked(number, found->second.image.data()))) {
         kept_.erase(found);
         return nullptr;
     }
@@ -205,6 +221,12 @@ void DSDataFile::EndBatchInto(DSFileChanges& changes)
 
 void DSDataFile::ChangesWritten()
 {
+    for (const int32_t number : written_) {
+        if (size_t(number) >= checked_.size())
+            checked_.resize(size_t(number) + 1, 0);
+        checked_[size_t(number)] = 1;
+    }
+    written_.clear();
     diskCount_ = blockCount_;
     if (kept_.size() > kKeptBlocks)
         Forget();
@@ -212,6 +234,7 @@ void DSDataFile::ChangesWritten()
 
 void DSDataFile::DropChanges()
 {
+    written_.clear();
     Forget();
     if (!IsOpen() || !Recount())
         Close();
@@ -222,6 +245,7 @@ void DSDataFile::DropChanges()
 void DSDataFile::Collect(DSFileChanges& changes)
 {
     changes.Clear();
+    written_.clear();
     changes.file = &file_;
     if (blockCount_ != diskCount_) {
         changes.setLength = true;
@@ -233,9 +257,13 @@ void DSDataFile::Collect(DSFileChanges& changes)
         if (number >= blockCount_ || found == kept_.end() || !found->second.dirty)
             continue;  // cut off the file again
         Kept& kept = found->second;
+        kept.dirty = false;
+        if (kept.free && kept.diskFree)
+            continue;  // written so before
         if (kept.crcDue)
             PutCrc(kept);
-        kept.dirty = false;
+        kept.diskFree = kept.free;
+        written_.push_back(number);
         std::vector<DSFileChanges::Run>& runs = changes.runs;
         if (runs.empty() || BlockOffset(number) != runs.back().offset + ds::kBlockSize * runs.back().parts.size())
             runs.push_back({BlockOffset(number), {}});
@@ -254,7 +282,7 @@ bool DSDataFile::ReadBlock(int32_t number, DSBlock& block)
         return true;
     }
     RawBlock raw;
-    if (!file_.ReadAll(BlockOffset(number), raw.data(), raw.size()) || !CrcHolds(raw.data()))
+    if (!file_.ReadAll(BlockOffset(number), raw.data(), raw.size()) || !Checked(number, raw.data()))
         return false;
     DecodeBlock(raw.data(), block);
     // Inside a batch the block is likely to be written next; outside one nothing would
@@ -298,7 +326,7 @@ bool DSDataFile::ReadImages(const int32_t* numbers, size_t count, std::vector<co
             if (!file_.ReadAll(BlockOffset(numbers[i]), out, (end - i) * ds::kBlockSize))
                 return false;
             for (; i < end; ++i, out += ds::kBlockSize) {
-                if (!CrcHolds(out))
+                if (!Checked(numbers[i], out))
                     return false;
                 images[i] = out;
             }
@@ -309,8 +337,9 @@ bool DSDataFile::ReadImages(const int32_t* numbers, size_t count, std::vector<co
             images[j] = Keep(numbers[j]).image.data();
             parts.push_back({const_cast<uint8_t*>(images[j]), ds::kBlockSize});
         }
-        const bool read = file_.ReadAllParts(BlockOffset(numbers[i]), parts.data(), parts.size()) &&
-                          std::all_of(images.begin() + std::ptrdiff_t(i), images.begin() + std::ptrdiff_t(end), CrcHolds);
+        bool read = file_.ReadAllParts(BlockOffset(numbers[i]), parts.data(), parts.size());
+        for (size_t j = i; read && j < end; ++j)
+            read = Checked(numbers[j], images[j]);
         if (!read) {
             for (size_t j = i; j < end; ++j)
                 kept_.erase(numbers[j]);

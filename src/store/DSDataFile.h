@@ -22,7 +22,8 @@ struct DSBlock {
 };
 
 // The ".dat" file: an 8-byte header and blocks of 1024 bytes, each behind its CRC-32 (written
-// with every block, checked whenever a block is read from the file). The block count is (file size - 8) / 1024: a
+// with every block, checked when a block is first read from the file while it is open). The
+// block count is (file size - 8) / 1024: a
 // torn trailing block is not counted.
 //
 // The file is held exclusively while open, so the blocks written, and those read inside a
@@ -100,6 +101,9 @@ private:
         // The block is free: its bytes are the free-block pattern, which the image does not
         // hold until a read asks for them (freeing copies nothing; writing sends the pattern).
         bool free = false;
+        // The file holds the free-block pattern for it (it was written so): freeing it again
+        // writes nothing.
+        bool diskFree = false;
     };
 
     Kept& Keep(int32_t number);
@@ -115,6 +119,7 @@ private:
     void Collect(DSFileChanges& changes);
     bool Recount();
     void Forget();
+    bool Checked(int32_t number, const uint8_t* raw);
 
     DSFile file_;
     int32_t blockCount_ = 0;
@@ -124,5 +129,9 @@ private:
     std::unordered_map<int32_t, Kept> kept_;
     std::vector<int32_t> dirty_;  // changed blocks not yet written, in any order
     std::vector<uint8_t> readBuffer_;
+    // Per block: its bytes in the file were checked against their CRC, or written here, while
+    // the file is open. The file is held exclusively, so they stay as checked.
+    std::vector<uint8_t> checked_;
+    std::vector<int32_t> written_;  // blocks of the changes handed over, checked once written
     std::vector<iovec> parts_;  // reused by every gathered read and write
 };

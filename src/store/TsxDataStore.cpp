@@ -181,6 +181,7 @@ bool CTsxDataStore::Load(velk::ArchiveReader& archive, int fileVersion)
 
 void CTsxDataStore::CreateMissingObjects()
 {
+    DurableStep step(*this);  // one flush for all of them
     for (int slot = 0; slot < devices_.GetSize(); ++slot) {
         std::string name;
         if (!devices_.GetDeviceName(slot, name))

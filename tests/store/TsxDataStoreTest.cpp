@@ -232,8 +232,9 @@ TEST_F(TsxDataStoreTest, AStuckCheckOutIsRecoveredByTheNextWrite)
         EXPECT_EQ(Read(name), "v2");
         EXPECT_EQ(store.WriteDeviceData(name, "v3"), 1);
         EXPECT_EQ(Read(name), "v3");
-        if (lost)
+        if (lost) {
             EXPECT_FALSE(Header(name)->owned) << "and the store is sound";
+        }
     }
 }
 

@@ -63,6 +63,7 @@ bool OwnedBy(const DSObjectHeader& header, std::string_view ownerName)
 
 DSMgr::~DSMgr()
 {
+    groups_.clear();  // a group left open ends here, while its store is still there
     clients_.clear();
 }
 

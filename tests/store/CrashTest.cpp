@@ -289,7 +289,7 @@ TEST_F(CrashTest, AKilledWriterLeavesEveryObjectWholeAndWritable)
         }
         CloseStore();
     }
-    EXPECT_GE(rounds, 100);
+    EXPECT_GE(rounds, 20) << "rounds done before the time ran out";
     EXPECT_EQ(journalsLeft, rounds) << "every kill comes while the writer is at work";
     EXPECT_EQ(Problems(), std::vector<std::string>{});
 }

@@ -58,7 +58,8 @@ public:
     std::string GetStoreName() const;
     // Every slot of the device list free; 1.
     int ResetDeviceList();
-    // Deletes every object of the open store whose name ends in "$" (no question asked).
+    // Deletes every object of the open store whose name ends in "$" (no question asked), all in
+    // one durable step.
     void DeleteEditCopies();
 
     // The store's section of the .vlk document: the store name and the root directory, the
@@ -199,8 +200,9 @@ public:
     // and "DEST"; this front end's client and store stay as they are (the source store must
     // not be held open by it). With prompt set, an object that exists at the destination is
     // copied only as dialog 331 answers; objects whose names end in "$" at the destination
-    // are never overwritten. 1 when every device that was to be copied was copied; 0 when a
-    // store could not be opened or some device could not be copied, named in *failed.
+    // are never overwritten. The whole copy is one durable step of the destination store. 1
+    // when every device that was to be copied was copied; 0 when a store could not be opened
+    // or some device could not be copied, named in *failed.
     int CopyStore(const std::string& sourceRoot, const std::string& destinationRoot, int prompt,
                   std::vector<std::string>* failed = nullptr);
     int CopyStoreAll(const std::string& sourceRoot, const std::string& destinationRoot,

@@ -82,6 +82,10 @@ int CTsxDataStore::CopyStore(const std::string& sourceRoot, const std::string& d
                                            destinationRoot.c_str()));
         notCopied = names;
     } else {
+        // The whole copy is one durable step of the destination store: its bytes are written
+        // once and flushed once, and a kill leaves the destination as it was.
+        const bool grouped = destination.manager.DSBeginGroup(destination.handle);
+        std::vector<std::string> copied;
         bool yesToAll = prompt == 0;
         for (const std::string& name : names) {
             DSObjectInfo sourceInfo;
@@ -102,12 +106,18 @@ int CTsxDataStore::CopyStore(const std::string& sourceRoot, const std::string& d
                 else if (answer != velk::IDOK)
                     continue;
             }
-            if (!CopyObject(source, sourceInfo, destination, exists, destinationInfo)) {
+            if (CopyObject(source, sourceInfo, destination, exists, destinationInfo)) {
+                copied.push_back(name);
+            } else {
                 velk::WriteProgramLog(velk::Format("The object of device %s could not be copied to the data store "
                                                    "under %s.",
                                                    name.c_str(), destinationRoot.c_str()));
                 notCopied.push_back(name);
             }
+        }
+        if (grouped && !destination.manager.DSEndGroup(destination.handle)) {
+            velk::WriteProgramLog(velk::Format("The data store could not be written under %s.", destinationRoot.c_str()));
+            notCopied.insert(notCopied.end(), copied.begin(), copied.end());
         }
     }
     const int result = notCopied.empty() ? 1 : 0;

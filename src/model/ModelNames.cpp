@@ -1,34 +1,190 @@
 #include "model/ModelNames.h"
 
-#include <utility>
-
 namespace {
 
-constexpr std::pair<std::string_view, std::string_view> kTypeNames[] = {
-    {"RLP-32", "rlp32"},       {"RLP-2", "rlp2"},         {"RLP-64/8", "rlp64"},   {"RLP-XY/16", "rlpxy"},
-    {"RLP-SX/16", "rlpsx"},    {"RLP-MX/16", "rlpmx"},    {"RLP-SD16", "rlpsd16"}, {"MKP-64", "mkp64"},
-    {"MKP-128", "mkp128"},     {"MKP-192", "mkp192"},     {"MKP-XY", "mkpxy"},     {"MKP-72", "mkp72"},
-    {"MKP-72-2", "mkp72_2"},   {"MKP-36", "mkp36"},       {"MKP-36-2", "mkp36_2"}, {"MKP-2", "mkp2"},
-    {"MKPUMD", "mkpumd"},      {"MKP-48", "mkp48"},       {"MKPMMA", "mkpmma"},    {"MKPMMB", "mkpmmb"},
-    {"MKP-MX", "mkpmx"},       {"MKP-SX", "mkpsx"},       {"MKP-1", "mkp1"},       {"MKPDTA", "mkpdta"},
-    {"MKPDTB", "mkpdtb"},      {"MKP-32", "mkp32"},       {"VDP-16160", "vdp16160"}, {"VDP-1605", "vdp1605"},
-    {"VDP-30", "vdp30"},       {"VDP-1602", "vdp1602"},   {"VDP-1610", "vdp1610"}, {"VDP-1600", "vdp1600"},
-    {"VDPD", "vdpd"},          {"JD-4", "vdp4"},          {"VDP-1910", "vdp1910"}, {"VDP-40", "vdp40"},
-    {"VDP-260", "vdp260"},     {"QX7-REV-02", "qx7"},     {"QX7-WBP3", "qx7"},
+using F = CModelNames::Family;
+using E = CModelNames::EditorKind;
+using P = CModelNames::FunctionPane;
+using M = CModelNames;
+
+constexpr unsigned kSourceExclude = AuxGridBit(AuxGrid::SourceExclude);
+constexpr unsigned kBothExclude = kSourceExclude | AuxGridBit(AuxGrid::DestinationExclude);
+constexpr unsigned kVdpGrids = AuxGridBit(AuxGrid::VdpSources) | AuxGridBit(AuxGrid::VdpDestinations) |
+                               AuxGridBit(AuxGrid::VdpSourceGroups) | AuxGridBit(AuxGrid::VdpDestGroups);
+constexpr unsigned kKeypadGrids = AuxGridBit(AuxGrid::KeypadSources) | AuxGridBit(AuxGrid::KeypadDestinations);
+constexpr unsigned kMkp48Grid = AuxGridBit(AuxGrid::Mkp48Sources);
+constexpr unsigned kMkp32Grid = AuxGridBit(AuxGrid::Mkp32Sources);
+
+constexpr unsigned kUpDown = M::kLButtonUp | M::kRButtonDown;
+constexpr unsigned kUpDownMove = kUpDown | M::kMouseMove;
+constexpr unsigned kAllMouse = kUpDownMove | M::kLButtonDblClk;
+
+constexpr unsigned kCustom = M::kSourceCustomStatus | M::kDestCustomStatus;
+constexpr unsigned kMarks = M::kTemplateView;
+constexpr unsigned kClear = M::kClearDefaultDest;
+constexpr unsigned kTemplatePanel = M::kClearDefaultDest | M::kDefaultDestDblClk | M::kTemplateView | M::kSelectTemplate;
+
+// A row with the standard strip's visibility mask of its model.
+constexpr M::Row Masked(M::Row row, int stripMask)
+{
+    row.stripMask = stripMask;
+    return row;
+}
+
+// The RLP panels with both exclude lists.
+constexpr M::Row RlpWithExcludes(std::string_view model, int code, std::string_view typeName,
+                                 std::string_view editorClass, unsigned strip)
+{
+    return {.model = model, .typeCode = code, .typeName = typeName, .family = F::Rlp, .editor = E::Rlp,
+            .editorClass = editorClass, .shownGrids = kBothExclude, .recreatedGrids = kBothExclude,
+            .viewNameBeforeLoad = true, .mouse = kUpDown, .strip = strip};
+}
+
+// The small MKP panels: both exclude lists and the function pane.
+constexpr M::Row MkpSmall(std::string_view model, int code, std::string_view typeName, std::string_view editorClass,
+                          bool repaintsItself = false)
+{
+    return {.model = model, .typeCode = code, .typeName = typeName, .family = F::Mkp, .editor = E::MkpSmall,
+            .editorClass = editorClass, .shownGrids = kBothExclude, .recreatedGrids = kBothExclude,
+            .viewNameBeforeLoad = true, .functionPane = P::Show, .mouse = kUpDown,
+            .strip = kCustom | kClear | kMarks, .repaintsItself = repaintsItself};
+}
+
+constexpr M::Row MkpTemplate(std::string_view model, int code, std::string_view typeName,
+                             std::string_view editorClass, unsigned grid, P pane)
+{
+    return {.model = model, .typeCode = code, .typeName = typeName, .family = F::Mkp, .editor = E::MkpTemplate,
+            .editorClass = editorClass, .shownGrids = grid, .keptGrids = grid, .recreatedGrids = grid,
+            .functionPane = pane, .mouse = kAllMouse, .strip = kTemplatePanel | (grid ? kCustom : 0u)};
+}
+
+constexpr M::Row MkpLevelKey(std::string_view model, int code, std::string_view typeName,
+                             std::string_view editorClass, unsigned strip)
+{
+    return {.model = model, .typeCode = code, .typeName = typeName, .family = F::Mkp, .editor = E::MkpLevelKey,
+            .editorClass = editorClass, .functionPane = P::Show, .mouse = kUpDown, .strip = strip};
+}
+
+constexpr M::Row MkpKeypad(std::string_view model, int code, std::string_view typeName, std::string_view editorClass)
+{
+    return {.model = model, .typeCode = code, .typeName = typeName, .family = F::Mkp, .editor = E::MkpKeypad,
+            .editorClass = editorClass, .shownGrids = kKeypadGrids, .keptGrids = kKeypadGrids,
+            .recreatedGrids = kKeypadGrids, .handsGridsAgain = true, .functionPane = P::Show,
+            .mouse = kUpDownMove, .strip = kCustom | kMarks};
+}
+
+// Only the "VDP-16160" tab makes the four grids afresh; that editor also repaints itself.
+constexpr M::Row Vdp(std::string_view model, int code, std::string_view typeName, bool freshGrids = false)
+{
+    return {.model = model, .typeCode = code, .typeName = typeName, .family = F::Vdp, .editor = E::Vdp,
+            .editorClass = "CVdpEditor", .shownGrids = kVdpGrids, .keptGrids = kVdpGrids,
+            .recreatedGrids = freshGrids ? kVdpGrids : 0u, .handsGridsAgain = freshGrids, .mouse = kUpDown,
+            .strip = kMarks, .repaintsItself = freshGrids};
+}
+
+// Both controller models are edited on the one controller page under one view name.
+constexpr M::Row Controller(std::string_view model)
+{
+    return {.model = model, .typeCode = 13, .typeName = "qx7", .family = F::Controller, .editor = E::Controller,
+            .editorClass = "CQX7EditDlg", .viewName = "QX7-REV-02"};
+}
+
+constexpr M::Row kModels[] = {
+    {.model = "RLP-32", .typeCode = 1, .typeName = "rlp32", .family = F::Rlp, .editor = E::Rlp, .stripMask = 0xF8F,
+     .editorClass = "CRlp32Editor", .mouse = kUpDown, .strip = kClear | kMarks, .okArgument = 1},
+    {.model = "RLP-2", .typeCode = 2, .typeName = "rlp2", .family = F::Rlp, .editor = E::Rlp, .stripMask = 0xDAF,
+     .editorClass = "CRlp2Editor", .shownGrids = kSourceExclude, .recreatedGrids = kSourceExclude,
+     .viewNameBeforeLoad = true, .mouse = kUpDown, .strip = kCustom | kMarks},
+    {.model = "RLP-64/8", .typeCode = 3, .typeName = "rlp64", .family = F::Rlp, .editor = E::Rlp, .stripMask = 0xD8F,
+     .editorClass = "CRlp64Editor", .mouse = kUpDownMove, .strip = kMarks},
+    Masked(RlpWithExcludes("RLP-XY/16", 4, "rlpxy", "CRlpXYEditor", kCustom | kMarks), 0xFAF),
+    Masked(RlpWithExcludes("RLP-SX/16", 5, "rlpsx", "CRlpSXEditor", kCustom | kClear | kMarks), 0xFAF),
+    Masked(RlpWithExcludes("RLP-MX/16", 6, "rlpmx", "CRlpMXEditor", kCustom | kClear | kMarks), 0xFAF),
+    Masked(RlpWithExcludes("RLP-SD16", 16, "rlpsd16", "CRlpSD16", M::kSourceCustomStatus | kMarks), 0xFAF),
+    Masked(MkpTemplate("MKP-64", 11, "mkp64", "CMkp64Editor", 0, P::Show), 0xF9F),
+    Masked(MkpTemplate("MKP-128", 14, "mkp128", "CMkp64Editor", 0, P::Show), 0xF9F),
+    Masked(MkpTemplate("MKP-192", 49, "mkp192", "CMkp64Editor", 0, P::Show), 0xF9F),
+    Masked(MkpSmall("MKP-XY", 15, "mkpxy", "CMkpXYEditor", true), 0xFEF),
+    Masked(MkpLevelKey("MKP-72", 29, "mkp72", "CMkp72Editor", kClear | kMarks), 0xF8F),
+    Masked(MkpLevelKey("MKP-72-2", 50, "mkp72_2", "CMkp72Editor", kClear | kMarks), 0xF8F),
+    Masked(MkpLevelKey("MKP-36", 30, "mkp36", "CMkp36Editor", kClear), 0xF8F),
+    Masked(MkpLevelKey("MKP-36-2", 51, "mkp36_2", "CMkp36Editor", kClear), 0xF8F),
+    Masked(MkpSmall("MKP-2", 37, "mkp2", "CMkp2Editor"), 0xFEF),
+    {.model = "MKPUMD", .typeCode = 38, .typeName = "mkpumd", .family = F::Mkp, .editor = E::MkpDisplay, .stripMask = 0xDEF,
+     .editorClass = "CMkpUmdEditor", .mouse = kUpDown, .strip = kCustom | kMarks, .takesTimerTicks = true},
+    Masked(MkpTemplate("MKP-48", 39, "mkp48", "CMkp48Editor", kMkp48Grid, P::Show), 0xFBF),
+    Masked(MkpKeypad("MKPMMA", 41, "mkpmma", "CMkpMMAEditor"), 0xDEF),
+    Masked(MkpKeypad("MKPMMB", 42, "mkpmmb", "CMkpMMBEditor"), 0xDEF),
+    Masked(MkpSmall("MKP-MX", 43, "mkpmx", "CMkpMXEditor"), 0xFEF),
+    Masked(MkpSmall("MKP-SX", 44, "mkpsx", "CMkpSXEditor"), 0xFEF),
+    Masked(MkpSmall("MKP-1", 45, "mkp1", "CMkp1Editor"), 0xFEF),
+    Masked(MkpKeypad("MKPDTA", 46, "mkpdta", "CMkpDTAEditor"), 0xDEF),
+    Masked(MkpKeypad("MKPDTB", 47, "mkpdtb", "CMkpDTBEditor"), 0xDEF),
+    Masked(MkpTemplate("MKP-32", 48, "mkp32", "CMkp32Editor", kMkp32Grid, P::Unchanged), 0xD9F),
+    Masked(Vdp("VDP-16160", 19, "vdp16160", true), 0xDAF),
+    Masked(Vdp("VDP-1605", 20, "vdp1605"), 0xDAF),
+    Masked(Vdp("VDP-30", 21, "vdp30"), 0xDAF),
+    Masked(Vdp("VDP-1602", 22, "vdp1602"), 0xDAF),
+    Masked(Vdp("VDP-1610", 31, "vdp1610"), 0xDAF),
+    Masked(Vdp("VDP-1600", 32, "vdp1600"), 0xDAF),
+    Masked(Vdp("VDPD", 33, "vdpd"), 0xDAF),
+    Masked(Vdp("JD-4", 34, "vdp4"), 0xDAF),
+    Masked(Vdp("VDP-1910", 35, "vdp1910"), 0xDAF),
+    Masked(Vdp("VDP-40", 36, "vdp40"), 0xDAF),
+    Masked(Vdp("VDP-260", 40, "vdp260"), 0xDAF),
+    Controller("QX7-REV-02"),
+    Controller("QX7-WBP3"),
 };
 
 constexpr size_t kEditCopyStemChars = 15;
 
 }  // namespace
 
+std::span<const CModelNames::Row> CModelNames::Rows()
+{
+    return kModels;
+}
+
+const CModelNames::Row* CModelNames::Find(std::string_view model)
+{
+    for (const Row& row : kModels) {
+        if (row.model == model)
+            return &row;
+    }
+    return nullptr;
+}
+
+const CModelNames::Row* CModelNames::FindByTypeCode(int typeCode)
+{
+    for (const Row& row : kModels) {
+        if (row.typeCode == typeCode)
+            return &row;
+    }
+    return nullptr;
+}
+
 std::string CModelNames::GetTypeName(std::string_view model)
 {
-    for (const auto& [name, typeName] : kTypeNames) {
-        if (name == model) {
-            return std::string(typeName);
-        }
-    }
-    return {};
+    const Row* row = Find(model);
+    return row ? std::string(row->typeName) : std::string();
+}
+
+int CModelNames::GetTypeCode(std::string_view model)
+{
+    const Row* row = Find(model);
+    return row ? row->typeCode : 0;
+}
+
+int CModelNames::GetStripMask(std::string_view model)
+{
+    const Row* row = Find(model);
+    return row ? row->stripMask : 0;
+}
+
+bool CModelNames::IsPanelModel(std::string_view model)
+{
+    const Row* row = Find(model);
+    return row && row->family != Family::Controller;
 }
 
 std::string CModelNames::MakeEditCopyName(std::string_view name)

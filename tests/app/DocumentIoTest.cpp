@@ -30,26 +30,27 @@ protected:
     CDocumentIo io{app, doc};
 };
 
-TEST_F(DocumentIoTest, CommandsNeedingTheControllerModelWaitForIt)
+TEST_F(DocumentIoTest, TheEightCommandsFollowTheFrameRules)
 {
     test::SettingsSandbox settings;
     CMainFrame frame{app};
     ASSERT_EQ(frame.OnCreate(), 0);
-    io.WireCommands(frame);
+    const int ids[] = {ID_IMPORT_QX7_CONFIG,    ID_IMPORT_PANEL_CONFIG,  ID_DATATEK_EXCLUDE_LIST,
+                       ID_IMPORT_DATATEK_CONFIG, ID_LOAD_KDX_DEVICE_LIST, ID_EXPORT_SETTINGS,
+                       ID_EXPORT_SRC_DEST_LIST,  ID_EXPORT_SRC_DEST_CSV};
     app.CurrentViewName = "mainview";
-    for (int id : {ID_IMPORT_QX7_CONFIG, ID_IMPORT_PANEL_CONFIG, ID_DATATEK_EXCLUDE_LIST, ID_EXPORT_SETTINGS})
-        EXPECT_TRUE(frame.GetCommandState(id).Enabled) << id;
-    for (int id : {ID_IMPORT_DATATEK_CONFIG, ID_LOAD_KDX_DEVICE_LIST, ID_EXPORT_SRC_DEST_LIST, ID_EXPORT_SRC_DEST_CSV})
+    for (int id : ids)
         EXPECT_FALSE(frame.GetCommandState(id).Enabled) << id;
-    io.SetModels(test::FakeModels(models));
-    for (int id : {ID_IMPORT_DATATEK_CONFIG, ID_LOAD_KDX_DEVICE_LIST, ID_EXPORT_SRC_DEST_LIST, ID_EXPORT_SRC_DEST_CSV})
+    io.WireCommands(frame);
+    for (int id : ids)
         EXPECT_TRUE(frame.GetCommandState(id).Enabled) << id;
-    // The main-view rules and the manual export row still hold.
     app.ExportEvents[0].Active = "0";
     EXPECT_FALSE(frame.GetCommandState(ID_EXPORT_SRC_DEST_LIST).Enabled);
     app.CurrentViewName = "srcdesteditor";
     EXPECT_FALSE(frame.GetCommandState(ID_LOAD_KDX_DEVICE_LIST).Enabled);
+    EXPECT_FALSE(frame.GetCommandState(ID_IMPORT_QX7_CONFIG).Enabled);
     EXPECT_TRUE(frame.GetCommandState(ID_EXPORT_SRC_DEST_CSV).Enabled);
+    EXPECT_TRUE(frame.GetCommandState(ID_EXPORT_SETTINGS).Enabled);
 }
 
 TEST_F(DocumentIoTest, AnImportThatStoredMarksTheDocumentModified)

@@ -185,8 +185,9 @@ TEST(ExportRevision, DamagedPreviousExportsGiveAClearNumber)
     for (const auto& c : cases) {
         const fs::path file = folder / "export.txt";
         fs::remove(file);
-        if (std::string(c.what) != "no file")
+        if (std::string(c.what) != "no file") {
             ASSERT_TRUE(WriteBinaryFile(file, c.bytes));
+        }
         EXPECT_EQ(SrcDestExport::NextExportRevision(file), c.expected) << c.what;
     }
 }

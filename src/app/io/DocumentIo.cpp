@@ -6,6 +6,7 @@
 #include "app/frame/MainMenu.h"
 #include "app/io/ExcludesDatatekDlg.h"
 #include "app/io/ExportSettingsDlg.h"
+#include "app/io/QX7ControllerModel.h"
 #include "platform/Prompt.h"
 
 namespace velk {
@@ -19,7 +20,9 @@ CDocumentIo::CDocumentIo(CVelkApp& app, CVelkDoc& document, ControllerModelFacto
       datatek_(app, document.Store, [this] { return models_ ? models_() : nullptr; }),
       kdx_([this] { return models_ ? models_() : nullptr; })
 {
-    SetModels(std::move(models));
+    // The controller model of the controller layer unless a test brings its own.
+    SetModels(models ? std::move(models)
+                     : MakeQX7ModelFactory(document.Store, [&app] { app.ExportPending = 1; }));
     document_.Backups().SetAutomaticExport([this] { exports_.ExportSrcDestList(SrcDestExport::kAutomatic); });
 }
 
@@ -35,17 +38,14 @@ void CDocumentIo::SetModels(ControllerModelFactory models)
 
 void CDocumentIo::WireCommands(CMainFrame& frame)
 {
-    const auto always = [] { return true; };
-    const auto withModels = [this] { return HasModels(); };
-    frame.SetCommandHandler(ID_IMPORT_QX7_CONFIG, [this] { ImportQX7ConfigFile(); }, always);
-    frame.SetCommandHandler(ID_IMPORT_PANEL_CONFIG, [this] { ImportPanelConfigFile(); }, always);
-    frame.SetCommandHandler(ID_DATATEK_EXCLUDE_LIST, [this] { EditDatatekExcludeList(); }, always);
-    frame.SetCommandHandler(ID_IMPORT_DATATEK_CONFIG, [this] { ImportDatatekConfigFile(); }, withModels);
-    frame.SetCommandHandler(ID_LOAD_KDX_DEVICE_LIST, [this] { OnLoadKdxDeviceList(); }, withModels);
-    frame.SetCommandHandler(ID_EXPORT_SETTINGS, [this] { OnExportSettings(); }, always);
-    frame.SetCommandHandler(ID_EXPORT_SRC_DEST_LIST, [this] { ExportSrcDestList(SrcDestExport::kManual); },
-                            withModels);
-    frame.SetCommandHandler(ID_EXPORT_SRC_DEST_CSV, [this] { ExportSrcDestCsv(); }, withModels);
+    frame.SetCommandHandler(ID_IMPORT_QX7_CONFIG, [this] { ImportQX7ConfigFile(); });
+    frame.SetCommandHandler(ID_IMPORT_PANEL_CONFIG, [this] { ImportPanelConfigFile(); });
+    frame.SetCommandHandler(ID_DATATEK_EXCLUDE_LIST, [this] { EditDatatekExcludeList(); });
+    frame.SetCommandHandler(ID_IMPORT_DATATEK_CONFIG, [this] { ImportDatatekConfigFile(); });
+    frame.SetCommandHandler(ID_LOAD_KDX_DEVICE_LIST, [this] { OnLoadKdxDeviceList(); });
+    frame.SetCommandHandler(ID_EXPORT_SETTINGS, [this] { OnExportSettings(); });
+    frame.SetCommandHandler(ID_EXPORT_SRC_DEST_LIST, [this] { ExportSrcDestList(SrcDestExport::kManual); });
+    frame.SetCommandHandler(ID_EXPORT_SRC_DEST_CSV, [this] { ExportSrcDestCsv(); });
 }
 
 void CDocumentIo::StoreChanged()

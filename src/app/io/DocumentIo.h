@@ -20,17 +20,16 @@ namespace velk {
 // the document modified.
 //
 // The operations that read or change the controller's catalogues work on a temporary
-// controller model; until a model factory is set (SetModels) their commands stay greyed.
+// controller model (CQX7Editor over the document's store, or the factory a test sets).
 class CDocumentIo {
 public:
-    // app and document must outlive this object.
+    // app and document must outlive this object. Without models, the controller layer's.
     CDocumentIo(CVelkApp& app, CVelkDoc& document, ControllerModelFactory models = {});
     ~CDocumentIo();
     CDocumentIo(const CDocumentIo&) = delete;
     CDocumentIo& operator=(const CDocumentIo&) = delete;
 
     void SetModels(ControllerModelFactory models);
-    bool HasModels() const { return static_cast<bool>(models_); }
 
     // Hands the eight commands to the frame (whose enable rules say where they apply).
     void WireCommands(CMainFrame& frame);

@@ -10,11 +10,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyledItemDelegate>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "model/ConfNameFormatter.h"
+#include "platform/TSListCtrl.h"
 #include "platform/Format.h"
 
 namespace {
@@ -25,17 +24,34 @@ std::string WithoutLeadingBlanks(std::string text)
     return text;
 }
 
-// In-place editors of at most eight characters.
-class NameDelegate : public QStyledItemDelegate {
+// Column editor kinds of the list control.
+constexpr int kNotEdited = 0;
+constexpr int kEdited = 2;
+
+// Insert and Delete pressed in the list.
+class KeyCommands : public QObject {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    KeyCommands(std::function<void()> insert, std::function<void()> erase)
+        : insert_(std::move(insert)), erase_(std::move(erase))
     {
-        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-        if (auto* line = qobject_cast<QLineEdit*>(editor))
-            line->setMaxLength(CExcludesDatatekFile::kMaxName);
-        return editor;
     }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Insert)
+            insert_();
+        else if (key == Qt::Key_Delete)
+            erase_();
+        else
+            return false;
+        return true;
+    }
+
+private:
+    std::function<void()> insert_;
+    std::function<void()> erase_;
 };
 
 }  // namespace
@@ -105,16 +121,16 @@ int CExcludesDatatekFile::RunModal()
     QDialog dialog;
     dialog.setWindowTitle("Exclude list of Src/Dest names");
     auto* layout = new QVBoxLayout(&dialog);
-    auto* list = new QTableWidget(0, 3);
+    auto* list = new CTSListCtrl;
     list->setObjectName("1011");
-    list->setHorizontalHeaderLabels({"Number", "8 Char. Name", "Replacement Name"});
-    list->setColumnWidth(kNumberColumn, 50);
-    list->setColumnWidth(kNameColumn, 107);
-    list->setColumnWidth(kReplaceColumn, 110);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setShowGrid(true);
+    list->InsertColumn(kNumberColumn, "Number", 50);
+    list->InsertColumn(kNameColumn, "8 Char. Name", 107);
+    list->InsertColumn(kReplaceColumn, "Replacement Name", 110);
+    const int rowHeight = list->fontMetrics().height() + 6;
+    list->SetColumnEditor(kNumberColumn, kNotEdited, 0, -1, "", rowHeight);
+    list->SetColumnEditor(kNameColumn, kEdited, 0, kMaxName, "", rowHeight);
+    list->SetColumnEditor(kReplaceColumn, kEdited, 0, kMaxName, "", rowHeight);
     list->verticalHeader()->hide();
-    list->setItemDelegate(new NameDelegate(list));
     layout->addWidget(list);
     auto* row = new QHBoxLayout;
     auto* add = new QPushButton("Add New");
@@ -127,26 +143,20 @@ int CExcludesDatatekFile::RunModal()
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     layout->addWidget(buttons);
 
-    bool filling = false;
     const auto show = [&] {
-        filling = true;
-        list->setRowCount(static_cast<int>(Rows.size()));
+        list->DeleteAllItems();
         for (int r = 0; r < static_cast<int>(Rows.size()); ++r) {
-            auto* number = new QTableWidgetItem(QString::number(r));
-            number->setFlags(number->flags() & ~Qt::ItemIsEditable);
-            list->setItem(r, kNumberColumn, number);
-            list->setItem(r, kNameColumn, new QTableWidgetItem(QString::fromStdString(Rows[r].Name)));
-            list->setItem(r, kReplaceColumn, new QTableWidgetItem(QString::fromStdString(Rows[r].Replace)));
+            list->InsertItem(r, QString::number(r));
+            list->SetItemText(r, kNameColumn, QString::fromStdString(Rows[r].Name));
+            list->SetItemText(r, kReplaceColumn, QString::fromStdString(Rows[r].Replace));
         }
-        filling = false;
     };
     show();
 
     const auto addRow = [&] {
         const int added = AddNew();
         show();
-        list->setCurrentCell(added, kNameColumn);
-        list->editItem(list->item(added, kNameColumn));
+        list->EditCell(added, kNameColumn);
     };
     const auto deleteRows = [&] {
         std::vector<int> selected;
@@ -157,37 +167,19 @@ int CExcludesDatatekFile::RunModal()
     };
     QObject::connect(add, &QPushButton::clicked, &dialog, addRow);
     QObject::connect(remove, &QPushButton::clicked, &dialog, deleteRows);
-    QObject::connect(list, &QTableWidget::itemChanged, &dialog, [&](QTableWidgetItem* item) {
-        if (filling || item->column() == kNumberColumn)
+    QObject::connect(list, &CTSListCtrl::CellTextChanged, &dialog, [&](int packed, const QString& previous) {
+        const int edited = packed / 65536;
+        const int column = packed & 0xFF;
+        if (edited < 0 || edited >= static_cast<int>(Rows.size()) || column == kNumberColumn)
             return;
-        Row& edited = Rows[item->row()];
-        std::string& cell = item->column() == kNameColumn ? edited.Name : edited.Replace;
-        const std::string previous = cell;
-        cell = item->text().toStdString();
-        if (!OnCellChanged(item->row(), item->column(), previous)) {
-            show();
-            list->editItem(list->item(item->row(), item->column()));
+        (column == kNameColumn ? Rows[edited].Name : Rows[edited].Replace) = list->GetItemText(edited, column).toStdString();
+        if (!OnCellChanged(edited, column, previous.toStdString())) {
+            list->SetItemText(edited, column, previous);
+            list->EditCell(edited, column);
         }
     });
     // Insert and Delete in the list act as the two buttons.
-    struct Keys : QObject {
-        std::function<void()> insert, erase;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() != QEvent::KeyPress)
-                return false;
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Insert)
-                insert();
-            else if (key == Qt::Key_Delete)
-                erase();
-            else
-                return false;
-            return true;
-        }
-    } keys;
-    keys.insert = addRow;
-    keys.erase = deleteRows;
+    KeyCommands keys(addRow, deleteRows);
     list->installEventFilter(&keys);
 
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);

@@ -2,6 +2,9 @@
 // a shared map instead of the data store, so a test sees what an operation loaded and stored.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -154,6 +157,21 @@ inline CSrcDestDeviceDef Device(int index, const std::string& name8, const std::
     for (size_t level = 0; level < levels.size(); ++level)
         device.levels[level] = levels[level];
     return device;
+}
+
+// A fixture file under tests/data/io.
+inline std::string Data(const std::string& name)
+{
+    return (std::filesystem::path(VELK_TEST_DATA_DIR) / "io" / name).string();
+}
+
+// 16 physical numbers: the first ones given, -1 for the rest.
+inline std::array<int32_t, 16> LevelsOf(std::vector<int> first)
+{
+    std::array<int32_t, 16> levels;
+    levels.fill(-1);
+    std::copy(first.begin(), first.end(), levels.begin());
+    return levels;
 }
 
 }  // namespace velk::test

@@ -15,20 +15,8 @@ namespace velk {
 namespace {
 
 namespace fs = std::filesystem;
-using Levels = std::array<int32_t, 16>;
-
-std::string Data(const std::string& name)
-{
-    return (fs::path(VELK_TEST_DATA_DIR) / "io" / name).string();
-}
-
-Levels LevelsOf(std::vector<int> first)
-{
-    Levels levels;
-    levels.fill(-1);
-    std::copy(first.begin(), first.end(), levels.begin());
-    return levels;
-}
+using test::Data;
+using test::LevelsOf;
 
 class KdxImportTest : public ::testing::Test {
 protected:

@@ -84,20 +84,21 @@ int CKdxToolbox::DecodeLevel(const std::string& field, int disc)
 
 int CKdxToolbox::ImportLevelList(const std::filesystem::path& path, ControllerModel& model, int kind) const
 {
-    FILE* file = velk::OpenTextFile(path, "r");
-    if (!file)
-        return 0;
-    const int result = ReadLevelRecords(file, model, kind);
-    std::fclose(file);
-    return result;
+    return ImportList(path, model, kind, &CKdxToolbox::ReadLevelRecords);
 }
 
 int CKdxToolbox::ImportCodedList(const std::filesystem::path& path, ControllerModel& model, int kind) const
 {
+    return ImportList(path, model, kind, &CKdxToolbox::ReadCodedRecords);
+}
+
+int CKdxToolbox::ImportList(const std::filesystem::path& path, ControllerModel& model, int kind,
+                            RecordReader read) const
+{
     FILE* file = velk::OpenTextFile(path, "r");
     if (!file)
         return 0;
-    const int result = ReadCodedRecords(file, model, kind);
+    const int result = (this->*read)(file, model, kind);
     std::fclose(file);
     return result;
 }

@@ -45,6 +45,8 @@ public:
     int Unplaced() const { return unplaced_; }
 
 private:
+    using RecordReader = int (CKdxToolbox::*)(FILE*, velk::ControllerModel&, int) const;
+    int ImportList(const std::filesystem::path& path, velk::ControllerModel& model, int kind, RecordReader read) const;
     int AddRecord(CSrcDestDeviceDef& definition, velk::ControllerModel& model, int kind) const;
     int LevelDiscInput(const velk::ControllerModel& model, int position) const;
 

@@ -2,9 +2,12 @@
 // data, the refusals, and files of any length and bytes.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <sys/resource.h>
 
 #include "app/VelkApp.h"
+#include "app/document/DocPaths.h"
 #include "app/document/VelkDoc.h"
 #include "app/io/ConfigFileImport.h"
 #include "app/io/QX7NameDlg.h"
@@ -118,6 +121,30 @@ TEST_F(ConfigFileImportTest, FilesOfAnyBytesAreStoredAtTheirSize)
         ASSERT_TRUE(image.has_value()) << c.what;
         EXPECT_EQ(*image, c.stored) << c.what;
     }
+}
+
+TEST_F(ConfigFileImportTest, ADeviceWhoseDataCouldNotBeStoredIsTakenBack)
+{
+    const std::string file = File("big.conf", std::string(1 << 20, 'x'));
+    // The store's files may grow enough to hold the new device, not its megabyte of data.
+    uintmax_t largest = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(LocalPath(doc.Store.GetRootDirectory())))
+        largest = std::max(largest, entry.is_regular_file() ? entry.file_size() : 0);
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old;
+    limit.rlim_cur = largest + 64 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const int stored = Import(file, "QX7");
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(stored, 0);
+    EXPECT_EQ(doc.Store.GetDeviceCount(), 0);
+    // Nothing blocks the next import.
+    EXPECT_NE(Import(file, "QX7"), 0);
+    EXPECT_EQ(Stored("QX7").size(), 1u << 20);
 }
 
 TEST(QX7NameDlg, OkRefusesABlankName)

@@ -147,6 +147,20 @@ TEST_F(SrcDestExportTest, AFolderThatCannotBeMadeIsReported)
     EXPECT_EQ(test::Prompts().Texts(), (std::vector<std::string>{expected, expected}));
 }
 
+TEST_F(SrcDestExportTest, AFileThatCannotBeWrittenIsReported)
+{
+    // A folder where the files would go.
+    fs::create_directories(ListFile());
+    fs::create_directories(CsvFile());
+    test::Prompts().AnswerMessage(IDOK);
+    test::Prompts().AnswerMessage(IDOK);
+    exports.ExportSrcDestList(SrcDestExport::kManual);
+    exports.ExportSrcDestCsv();
+    EXPECT_EQ(test::Prompts().Texts(),
+              (std::vector<std::string>{"Export Src/Dest List File failed in: " + ListFile().string(),
+                                        "Export Src/Dest CSV File failed in: " + CsvFile().string()}));
+}
+
 TEST_F(SrcDestExportTest, TheCommitRunsAPendingAutomaticExportThroughTheBackupsHook)
 {
     app.ExportEvents[0].Active = "0";

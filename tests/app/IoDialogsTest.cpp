@@ -13,26 +13,11 @@
 #include "app/io/ExcludesDatatekDlg.h"
 #include "app/io/ExportSettingsDlg.h"
 #include "platform/TSListCtrl.h"
+#include "ShellTestSupport.h"
 #include "support/ScriptedPrompt.h"
 
 namespace velk {
 namespace {
-
-// Runs the dialog and drives it once shown; a dialog left open is closed so no test hangs.
-int Drive(ModalDialog& dialog, std::function<void(QDialog&)> act)
-{
-    QTimer::singleShot(0, [act] {
-        auto* shown = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!shown) {
-            ADD_FAILURE() << "no dialog shown";
-            return;
-        }
-        act(*shown);
-        if (shown->isVisible())
-            shown->reject();
-    });
-    return dialog.RunModal();
-}
 
 TEST(IoDialogs, CheckingOneExportEventClearsTheOther)
 {
@@ -41,7 +26,7 @@ TEST(IoDialogs, CheckingOneExportEventClearsTheOther)
     app.ExportDirectory = "/srv/exports";
     CExportSettings dialog;
     dialog.LoadFrom(app);
-    const int result = Drive(dialog, [](QDialog& shown) {
+    const int result = test::Drive(dialog, [](QDialog& shown) {
         EXPECT_EQ(shown.windowTitle(), "Export Src/Dest List Settings");
         EXPECT_EQ(shown.findChild<QLineEdit*>("1269")->text(), "/srv/exports");
         auto* events = shown.findChild<QListWidget*>("1011");
@@ -61,7 +46,7 @@ TEST(IoDialogs, TheExcludeListShowsNumberedRowsAndAddsOne)
 {
     CExcludesDatatekFile dialog;
     dialog.Rows = {{"PGM    1", ""}, {"PVW    1", "PREVIEW"}};
-    const int result = Drive(dialog, [](QDialog& shown) {
+    const int result = test::Drive(dialog, [](QDialog& shown) {
         EXPECT_EQ(shown.windowTitle(), "Exclude list of Src/Dest names");
         auto* list = shown.findChild<CTSListCtrl*>("1011");
         ASSERT_EQ(list->GetItemCount(), 2);

@@ -3,8 +3,8 @@
 #include <new>
 
 #include "app/io/QX7NameDlg.h"
+#include "controller/QX7Editor.h"
 #include "model/ConfNameFormatter.h"
-#include "model/ModelNames.h"
 #include "platform/Format.h"
 #include "platform/Prompt.h"
 #include "platform/TextFile.h"
@@ -12,19 +12,9 @@
 
 namespace velk {
 
-std::string FindControllerDevice(const CTsxDataStore& store)
+std::string FindControllerDevice(CTsxDataStore& store)
 {
-    std::string name;
-    int slot = -1;
-    for (int step = 0, count = store.GetDeviceCount(); step < count; ++step) {
-        slot = store.GetNextDevice(slot, name);
-        if (slot < 0)
-            break;
-        if (!CModelNames::IsEditCopyName(name) && store.GetDeviceType(name) == ConfigFileImport::kControllerType &&
-            store.GetDeviceFamily(name) == ConfigFileImport::kControllerFamily)
-            return name;
-    }
-    return {};
+    return CQX7Editor(EditorContext{&store, {}}).FindControllerName();
 }
 
 std::optional<std::string> ConfigFileImport::ReadConfigImage(const std::filesystem::path& path)

@@ -41,8 +41,8 @@ private:
     CTsxDataStore& store_;
 };
 
-// The document's controller: the first listed device, not an edit copy, of type 1 and family
-// 1; empty when none.
-std::string FindControllerDevice(const CTsxDataStore& store);
+// The document's controller, as the controller model finds it: the first listed device, not
+// an edit copy, of type 1 and family 1; empty when none.
+std::string FindControllerDevice(CTsxDataStore& store);
 
 }  // namespace velk

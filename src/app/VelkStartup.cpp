@@ -13,6 +13,7 @@
 #include "app/VelkApp.h"
 #include "app/document/DocTransfer.h"
 #include "app/document/VelkDoc.h"
+#include "app/io/DocumentIo.h"
 #include "app/views/VelkView.h"
 #include "app/views/WorkingView.h"
 #include "model/DeviceDiscovery.h"
@@ -119,6 +120,8 @@ bool CVelkStartup::ProcessCommandLine(const QStringList& arguments)
     document_ = std::make_unique<CVelkDoc>(app_);
     app_.SetDocument(document_.get());
     frame_->ListenTo(*document_);
+    io_ = std::make_unique<velk::CDocumentIo>(app_, *document_);
+    io_->WireCommands(*frame_);
     // This computer's address and the settings file are in place before any document is
     // opened: a document opened from the command line skips the new step, which is where
     // they are read otherwise, and a later write of the settings would store the defaults.

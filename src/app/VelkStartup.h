@@ -14,6 +14,9 @@ class CVelkApp;
 class CVelkDoc;
 class CVelkView;
 class TSThread;
+namespace velk {
+class CDocumentIo;
+}
 
 // The running program around the application object: the start-up in its fixed order, the
 // document and the windows it owns, and the shutdown.
@@ -64,6 +67,7 @@ public:
     CMainFrame* MainFrame() const { return frame_.get(); }
     CVelkView* View() const { return view_; }
     CRecentFileList& RecentFiles() { return recentFiles_; }
+    velk::CDocumentIo* DocumentIo() const { return io_.get(); }
 
     // A later start asked for the window: restore it when minimised, bring it and its active
     // dialog to the top.
@@ -97,6 +101,8 @@ private:
     CRecentFileList recentFiles_;
     // The document outlives the windows and the threads, which use it.
     std::unique_ptr<CVelkDoc> document_;
+    // The document's imports and exports, with their commands.
+    std::unique_ptr<velk::CDocumentIo> io_;
     std::string documentPath_;
     std::unique_ptr<CMainFrame> frame_;
     CVelkView* view_ = nullptr;

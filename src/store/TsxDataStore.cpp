@@ -386,6 +386,12 @@ int CTsxDataStore::DeleteDevice(const std::string& name)
     return RemoveDeviceLocked(name, deleteObject);
 }
 
+int CTsxDataStore::RemoveDevice(const std::string& name)
+{
+    Lock lock(*this);
+    return RemoveDeviceLocked(name, true);
+}
+
 int CTsxDataStore::RemoveDeviceLocked(const std::string& name, bool deleteObject)
 {
     devices_.RemoveDevice(name);

@@ -104,6 +104,9 @@ public:
     // already off the list); 1 removed (with "From Document Only" the object stays);
     // 2 removed from the list, no object of that name.
     int DeleteDevice(const std::string& name);
+    // The device and its object removed without asking: for an operation that takes back a
+    // device it has just created. As DeleteDevice's results.
+    int RemoveDevice(const std::string& name);
     // Brings the object to the type name of the model when it differs: the object is
     // re-created under the new type with its data and its links in both directions. An
     // object whose data cannot be read is left alone; when re-creation under the new type

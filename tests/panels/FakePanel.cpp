@@ -1,0 +1,110 @@
+#include "panels/FakePanel.h"
+
+#include <cstdlib>
+
+namespace velk::test {
+
+const FakePanelModel CFakePanel4::kModel = {"RLP-SD16", 16, 0xFAF, 4};
+const FakePanelModel CFakePanel200::kModel = {"RLP-XY/16", 4, 0xFAF, 200};
+
+CFakePanelFamily::CFakePanelFamily(const FakePanelModel& model, PanelEditorContext context)
+    : CRlpEditor(*CPanelModelTable::Find(model.model), model.typeCode, model.stripMask, std::move(context)),
+      model_(model)
+{
+}
+
+int CFakePanelFamily::AssignSource(int key, const std::string& name8)
+{
+    const CSrcDestDeviceDef* source = GetController().GetSources().GetDeviceByName(name8);
+    if (source == nullptr || !GetButtons().IsButtonInUse(key))
+        return 0;
+    GetButtons().SetDeviceName(key, 1, source->name8);
+    GetButtons().SetUpperDevice(key, source->deviceIndex);
+    SetCurrentButton(key);
+    SetLastAssignedName(source->name8);
+    return 1;
+}
+
+void CFakePanelFamily::AddDefaultButtons()
+{
+    for (int key = 0; key < model_.keyCount; ++key) {
+        const int index = GetButtons().AddButton({key * 40, 0, key * 40 + 36, 36}, "", "", 0xC0C0C0, 0xC0C0C0, 0);
+        GetButtons().SetButtonNumber(index, key + 1);
+        GetButtons().SetDeviceKind(index, 1);
+    }
+}
+
+void CFakePanelFamily::WriteConfigFile(CPanelFileWriter& out, const std::string& deviceName)
+{
+    WriteFileTitle(out);
+    WriteFlashVersionSection(out, deviceName);
+    WriteLogicalToPhysicalSection(out);
+    WriteButtonSourceSection(out);
+    WritePanelButtonSection(out);
+    WriteMiscSection(out);
+    WriteSourceExcludeSection(out);
+    WriteOutputExcludeSection(out);
+    WriteEndMarker(out);
+}
+
+bool CFakePanelFamily::IsKnownSection(std::string_view header) const
+{
+    for (std::string_view known : {panelfile::kFlashVersion, panelfile::kLogicalToPhysical, panelfile::kSourceDefinitions,
+                                   panelfile::kPanelButtons, panelfile::kMisc, panelfile::kSourceExclude,
+                                   panelfile::kOutputExclude}) {
+        if (header == known)
+            return true;
+    }
+    return false;
+}
+
+void CFakePanelFamily::ReadKnownSection(std::string_view header, CPanelFileReader& in)
+{
+    if (header == panelfile::kFlashVersion)
+        ReadFlashVersionSection(in);
+    else if (header == panelfile::kLogicalToPhysical)
+        ReadLogicalToPhysicalSection(in);
+    else if (header == panelfile::kPanelButtons)
+        ReadPanelButtonRows(in);
+    else if (header == panelfile::kMisc)
+        ReadMiscSection(in);
+    else if (header == panelfile::kSourceExclude)
+        ReadSourceExcludeSection(in);
+    else if (header == panelfile::kOutputExclude)
+        ReadOutputExcludeSection(in);
+}
+
+// "%8s,%4s,%02d,Y" rows: the source by its 8-character name on the key of that number.
+void CFakePanelFamily::ReadPanelButtonRows(CPanelFileReader& in)
+{
+    std::string name8;
+    std::string name4;
+    std::string number;
+    while (in.NextRow() == CPanelFileReader::Next::kRow) {
+        const bool whole = in.ReadField(name8) == 1 && in.ReadField(name4) == 1 && in.ReadField(number) == 1;
+        in.SkipLine();
+        const std::string name = TrimBlanks(name8);
+        if (!whole || name.empty())
+            continue;
+        const int key = GetButtons().FindByButtonNumber(std::atoi(number.c_str()));
+        if (key != -1)
+            AssignSource(key, name);
+    }
+}
+
+int CFakePanelFamily::ClearDeletedDevice(const edit_message& message)
+{
+    if (message.kind != CEditMessageQueues::kSourceDeleted)
+        return 0;
+    int cleared = 0;
+    for (int key = 0; key < GetButtons().GetButtonCount(); ++key) {
+        if (GetButtons().GetDeviceName(key, 1) == message.name) {
+            GetButtons().SetDeviceName(key, 1, "");
+            GetButtons().SetUpperDevice(key, -1);
+            ++cleared;
+        }
+    }
+    return cleared;
+}
+
+}  // namespace velk::test

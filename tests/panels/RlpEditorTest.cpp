@@ -1,0 +1,356 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "model/FakeDeviceDiscovery.h"
+#include "model/ModelNames.h"
+#include "panels/FakeControllerModel.h"
+#include "panels/FakePanel.h"
+#include "panels/framework/PanelRefreshTable.h"
+#include "store/TsxDataStoreFixture.h"
+#include "support/LocalTime.h"
+#include "support/ScriptedPrompt.h"
+
+namespace velk::test {
+namespace {
+
+// A configuration in a real store: the document's two logical device objects, a controller
+// whose catalogue holds four sources, and panels of the fake four-key model.
+class RlpEditorTest : public TsxDataStoreFixture {
+protected:
+    static constexpr const char* kController = "QX7";
+
+    void SetUp() override
+    {
+        TsxDataStoreFixture::SetUp();
+        ASSERT_EQ(store.CreateNamedObject(CRlpEditor::kLogicalSourceDevices, "devlisteditor"), 1);
+        ASSERT_EQ(store.CreateNamedObject(CRlpEditor::kLogicalDestDevices, "devlisteditor"), 1);
+        ASSERT_EQ(store.CreateDeviceWithModel(kController, 1, 1, "QX7-REV-02"), 1);
+        ASSERT_EQ(store.WriteDeviceData(kController, FakeControllerModel::DeviceLine('S', 1, "CAM    1", "C  1", {1, 2}) +
+                                                         FakeControllerModel::DeviceLine('S', 2, "CAM    2", "C  2", {1}) +
+                                                         FakeControllerModel::DeviceLine('S', 5, "VTR", "VTR", {1, 3}) +
+                                                         FakeControllerModel::DeviceLine('S', 9, "SERVER 4", "SV 4", {2}) +
+                                                         FakeControllerModel::DeviceLine('D', 3, "MON    1", "M  1", {1})),
+                  1);
+        Prompts().Reset();
+    }
+
+    PanelEditorContext Context()
+    {
+        PanelEditorContext context;
+        context.store = &store;
+        context.makeControllerModel = [this] { return std::make_unique<FakeControllerModel>(&store); };
+        context.localTime = [] { return LocalTime(2026, 12, 14, 9, 30, 0); };
+        context.openEditSessions = [this] { return openSessions; };
+        context.backupOnEvent = [this](int event) { calls.push_back("backup " + std::to_string(event)); };
+        context.programDevice = [this](const std::string& name) { calls.push_back("program " + name); };
+        return context;
+    }
+
+    std::unique_ptr<CFakePanel4> Editor() { return std::make_unique<CFakePanel4>(Context()); }
+
+    // A listed panel whose stored copy has these sources on keys 0 to 3 ("" for none).
+    void MakePanel(const std::string& name, const std::vector<std::string>& keys)
+    {
+        auto editor = Editor();
+        ASSERT_EQ(editor->CreateDeviceRecord(name), 1);
+        ASSERT_EQ(editor->LoadDevice(name, CRlpEditor::kLoadStored), 1);
+        for (size_t key = 0; key < keys.size(); ++key) {
+            if (!keys[key].empty()) {
+                ASSERT_EQ(editor->AssignSource(static_cast<int>(key), keys[key]), 1);
+            }
+        }
+        ASSERT_EQ(editor->StoreToDataStore(name), 1);
+    }
+
+    std::vector<std::string> Keys(CFakePanelFamily& editor)
+    {
+        std::vector<std::string> keys;
+        for (int key = 0; key < editor.GetButtons().GetButtonCount(); ++key)
+            keys.push_back(editor.GetKeySource(key));
+        return keys;
+    }
+
+    std::vector<std::string> StoredKeys(const std::string& name)
+    {
+        auto editor = Editor();
+        EXPECT_EQ(editor->LoadDevice(name, CRlpEditor::kLoadStored), 1);
+        return Keys(*editor);
+    }
+
+    std::vector<std::string> openSessions;
+    std::vector<std::string> calls;
+};
+
+TEST_F(RlpEditorTest, CreatedPanelIsARouterFamilyPanelLinkedToTheLogicalObjects)
+{
+    ASSERT_EQ(Editor()->CreateDeviceRecord("PANEL A"), 1);
+    EXPECT_EQ(store.GetDeviceType("PANEL A"), 4);
+    EXPECT_EQ(store.GetDeviceFamily("PANEL A"), 1);
+    EXPECT_EQ(store.GetDeviceModel("PANEL A"), "RLP-SD16");
+    const auto header = Header("PANEL A");
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->info.typeName, "rlpsd16");
+    EXPECT_EQ(header->links.size(), 2u);
+}
+
+TEST_F(RlpEditorTest, LoadEditStoreRenderRoundTrip)
+{
+    FakeDeviceDiscovery network;
+    CDeviceRecord onNetwork;
+    onNetwork.name = "PANEL A";
+    onNetwork.model = "RLP-SD16";
+    onNetwork.deviceType = 4;
+    onNetwork.nodeId = 7;
+    network.Add(onNetwork);
+
+    MakePanel("PANEL A", {"CAM    1", "", "VTR", ""});
+    auto editor = Editor();
+    ASSERT_EQ(editor->LoadDevice("PANEL A", CRlpEditor::kLoadStored), 1);
+    EXPECT_EQ(Keys(*editor), (std::vector<std::string>{"CAM    1", "", "VTR", ""}));
+    EXPECT_EQ(editor->GetOpenDeviceName(), "PANEL A");
+
+    editor->AssignSource(1, "SERVER 4");
+    editor->ToggleCustomStatus(1);
+    editor->GetLevelMap()[3] = -1;
+    ASSERT_EQ(editor->StoreToDataStore("PANEL A"), 1);
+    const std::string stored = Read("PANEL A");
+    EXPECT_EQ(stored, editor->RenderConfigFile("PANEL A")) << "the store keeps exactly what the writer rendered";
+    EXPECT_NE(stored.find("FILE_DATE:     @12/14/2026\r\n"), std::string::npos);
+    EXPECT_NE(stored.find("ZLNK_NODE_ID:  @007\r\n"), std::string::npos) << "node id from the roll call";
+    EXPECT_NE(stored.find("SERVER 4,SV 4,02,Y\r\n"), std::string::npos);
+    EXPECT_EQ(stored.substr(stored.size() - 23), "\r\n[END_CONFIG_FILE]\r\n\r\n");
+
+    auto reread = Editor();
+    ASSERT_EQ(reread->LoadDevice("PANEL A", CRlpEditor::kLoadStored), 1);
+    EXPECT_EQ(Keys(*reread), (std::vector<std::string>{"CAM    1", "SERVER 4", "VTR", ""}));
+    EXPECT_EQ(reread->GetSourceCustomStatus(), 1);
+    EXPECT_EQ(reread->GetLevelMap()[3], -1);
+    EXPECT_EQ(reread->GetLevelMapButtonMode(), 2) << "-1 is not a change";
+    EXPECT_EQ(reread->GetHeader().nodeId, "007");
+    EXPECT_EQ(Prompts().Texts(), std::vector<std::string>{});
+}
+
+TEST_F(RlpEditorTest, EditCopyWinsOnOpenAndIsRemovedOnceRead)
+{
+    MakePanel("PANEL A", {"CAM    1"});
+    auto editor = Editor();
+    ASSERT_EQ(editor->LoadDevice("PANEL A", CRlpEditor::kLoadEditCopy), 1);
+    editor->AssignSource(3, "VTR");
+    ASSERT_EQ(editor->StoreEditCopy(), 1);  // the tab is left
+
+    const std::string copyName = CModelNames::MakeEditCopyName("PANEL A");
+    EXPECT_EQ(copyName, "PANEL A________$");
+    EXPECT_EQ(store.GetDeviceType(copyName), 4);
+    EXPECT_EQ(store.GetDeviceFamily(copyName), 1);
+    EXPECT_EQ(store.GetDeviceModel(copyName), "RLP-SD16");
+    EXPECT_EQ(StoredKeys("PANEL A"), (std::vector<std::string>{"CAM    1", "", "", ""})) << "stored copy untouched";
+
+    auto reopened = Editor();
+    ASSERT_EQ(reopened->LoadDevice("PANEL A", CRlpEditor::kLoadEditCopy), 1);
+    EXPECT_EQ(Keys(*reopened), (std::vector<std::string>{"CAM    1", "", "", "VTR"}));
+    EXPECT_FALSE(Stored(copyName));
+    EXPECT_FALSE(Listed(copyName));
+    EXPECT_TRUE(Stored("PANEL A"));
+}
+
+TEST_F(RlpEditorTest, MissingDeviceKeepsTheDefaultFaceAndSaysSo)
+{
+    auto editor = Editor();
+    Prompts().AnswerMessage(IDOK);
+    EXPECT_EQ(editor->LoadDevice("NOPE", CRlpEditor::kLoadStored), 0);
+    EXPECT_EQ(Prompts().Texts(), std::vector<std::string>{"Data could not be loaded for device NOPE"});
+    EXPECT_EQ(Keys(*editor), (std::vector<std::string>{"", "", "", ""}));
+
+    ASSERT_EQ(store.CreateDevice("EMPTY", "RLP-SD16"), 1);
+    EXPECT_EQ(editor->LoadDevice("EMPTY", CRlpEditor::kLoadStored), 1) << "an empty entry is an empty file, no message";
+    Prompts().AnswerMessage(IDOK);
+    EXPECT_EQ(editor->LoadDevice("EMPTY", 0x1234), 0) << "an unknown mode reads nothing";
+    EXPECT_EQ(Prompts().Texts().size(), 2u);
+}
+
+TEST_F(RlpEditorTest, DocumentBuildLeavesTheScreensExcludeListsAndHeaderAlone)
+{
+    MakePanel("PANEL A", {"CAM    1"});
+    {
+        CExcludeList sources;
+        CExcludeList dests;
+        auto editor = Editor();
+        editor->SetScreenExcludeLists(&sources, &dests);
+        ASSERT_EQ(editor->LoadDevice("PANEL A", CRlpEditor::kLoadStored), 1);
+        sources.SetName(1, "CAM    2");
+        ASSERT_EQ(editor->StoreToDataStore("PANEL A"), 1);
+    }
+    CExcludeList screenSources;
+    CExcludeList screenDests;
+    screenSources.SetName(1, "ON SCREEN");
+    auto editor = Editor();
+    editor->SetScreenExcludeLists(&screenSources, &screenDests);
+    ASSERT_EQ(editor->LoadDevice("PANEL A", CRlpEditor::kLoadForBuild), 1);
+    EXPECT_EQ(screenSources.GetName(1), "ON SCREEN");
+    EXPECT_EQ(editor->GetSourceExcludeList().GetName(1), "CAM    2") << "the build's own list";
+    EXPECT_EQ(Keys(*editor)[0], "CAM    1") << "mode 2 reads the stored copy";
+}
+
+TEST_F(RlpEditorTest, ExcludedNamesWithBlanksSurviveStoreAndLoad)
+{
+    MakePanel("PANEL A", {});
+    CExcludeList sources;
+    CExcludeList dests;
+    auto editor = Editor();
+    editor->SetScreenExcludeLists(&sources, &dests);
+    ASSERT_EQ(editor->LoadDevice("PANEL A", CRlpEditor::kLoadStored), 1);
+    sources.SetName(1, "CAM    1");
+    sources.SetName(2, "MON    1");  // a destination under the source header
+    dests.SetName(1, "MON    1");
+    dests.SetName(2, "NOTHING");
+    ASSERT_EQ(editor->StoreToDataStore("PANEL A"), 1);
+
+    CExcludeList readSources;
+    CExcludeList readDests;
+    auto reread = Editor();
+    reread->SetScreenExcludeLists(&readSources, &readDests);
+    ASSERT_EQ(reread->LoadDevice("PANEL A", CRlpEditor::kLoadStored), 1);
+    EXPECT_EQ(readSources.GetName(1), "CAM    1");
+    EXPECT_EQ(readSources.GetName(2), "");
+    EXPECT_EQ(readDests.GetName(1), "MON    1");
+    EXPECT_EQ(readDests.GetName(2), "");
+    EXPECT_EQ(reread->IsKnownExcludeName(0, "CAM"), 1) << "the group form of an ungrouped name";
+    EXPECT_EQ(reread->IsKnownExcludeName(0, ""), 0);
+}
+
+TEST_F(RlpEditorTest, OkStoresAndCancelsAFailedStoreKeepsTheSession)
+{
+    MakePanel("PANEL A", {});
+    auto editor = Editor();
+    ASSERT_EQ(editor->LoadDevice("PANEL A", CRlpEditor::kLoadEditCopy), 1);
+    editor->AssignSource(0, "VTR");
+    EXPECT_EQ(editor->OnOK(), 1);
+    EXPECT_EQ(editor->cancelFaceCalls, 1);
+    EXPECT_EQ(StoredKeys("PANEL A")[0], "VTR");
+
+    auto orphan = Editor();
+    Prompts().AnswerMessage(IDOK);
+    orphan->LoadDevice("GONE", CRlpEditor::kLoadStored);
+    Prompts().Reset();
+    orphan->AssignSource(0, "VTR");
+    Prompts().AnswerMessage(IDOK);
+    EXPECT_EQ(orphan->OnOK(), 0);
+    EXPECT_EQ(orphan->cancelFaceCalls, 0);
+    EXPECT_EQ(Prompts().Texts(), std::vector<std::string>{"Data could not be stored for device GONE"});
+    EXPECT_EQ(orphan->GetKeySource(0), "VTR") << "the edit is still there";
+}
+
+TEST_F(RlpEditorTest, ProgramStoresFirstAndStopsWhenTheStoreFails)
+{
+    MakePanel("PANEL A", {});
+    auto editor = Editor();
+    ASSERT_EQ(editor->LoadDevice("PANEL A", CRlpEditor::kLoadStored), 1);
+    editor->AssignSource(2, "CAM    2");
+    EXPECT_EQ(editor->OnProgram(), 1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"backup 2", "program PANEL A"}));
+    EXPECT_EQ(StoredKeys("PANEL A")[2], "CAM    2") << "the device gets what is on screen";
+
+    calls.clear();
+    auto orphan = Editor();
+    Prompts().AnswerMessage(IDOK);
+    orphan->LoadDevice("GONE", CRlpEditor::kLoadStored);
+    Prompts().Reset();
+    Prompts().AnswerMessage(IDOK);
+    EXPECT_EQ(orphan->OnProgram(), 0);
+    EXPECT_EQ(calls, std::vector<std::string>{});
+    EXPECT_EQ(Prompts().Texts(), std::vector<std::string>{"Data could not be stored for device GONE"});
+}
+
+TEST_F(RlpEditorTest, SecondSessionUnderTheSameEditCopyNameIsRefused)
+{
+    const std::string first = "STUDIO PANEL 01A";
+    const std::string second = "STUDIO PANEL 01B";
+    ASSERT_EQ(CModelNames::MakeEditCopyName(first), CModelNames::MakeEditCopyName(second));
+    MakePanel(first, {"CAM    1"});
+    MakePanel(second, {"VTR"});
+    openSessions = {first, second};
+
+    auto editor = Editor();
+    Prompts().AnswerMessage(IDOK);
+    EXPECT_EQ(editor->LoadDevice(second, CRlpEditor::kLoadEditCopy), 0);
+    ASSERT_EQ(Prompts().Texts().size(), 1u);
+    EXPECT_NE(Prompts().Texts()[0].find("STUDIO PANEL 01A"), std::string::npos);
+    EXPECT_EQ(editor->GetOpenDeviceName(), "") << "nothing was opened";
+
+    Prompts().Reset();
+    openSessions = {second};
+    ASSERT_EQ(editor->LoadDevice(second, CRlpEditor::kLoadEditCopy), 1);
+    openSessions = {first, second};
+    Prompts().AnswerMessage(IDOK);
+    EXPECT_EQ(editor->StoreEditCopy(), 0) << "would overwrite the other device's unsaved edit";
+    EXPECT_FALSE(Listed(CModelNames::MakeEditCopyName(second)));
+}
+
+TEST_F(RlpEditorTest, ReplayRunsEachPanelOnAFreshEditor)
+{
+    MakePanel("PANEL A", {"CAM    1", "VTR", "", ""});
+    MakePanel("PANEL B", {"", "", "CAM    2", "VTR"});
+    CPanelRefreshTable refreshes;
+    ASSERT_TRUE(CRlpEditor::RegisterPanelModel(store, refreshes, "RLP-SD16", [this] { return Editor(); }));
+
+    edit_message deleted;
+    deleted.kind = CEditMessageQueues::kSourceDeleted;
+    deleted.name = "VTR";
+    store.QueueEditMessage(1, deleted);
+    store.ApplyEditMessagesToPanels();
+
+    EXPECT_EQ(StoredKeys("PANEL A"), (std::vector<std::string>{"CAM    1", "", "", ""}));
+    EXPECT_EQ(StoredKeys("PANEL B"), (std::vector<std::string>{"", "", "CAM    2", ""}));
+    EXPECT_EQ(Read("PANEL B").find("CAM    1"), std::string::npos) << "nothing of panel A in panel B";
+}
+
+TEST_F(RlpEditorTest, ReplayWithAnEmptyQueueDoesNotLoad)
+{
+    auto editor = Editor();
+    EXPECT_EQ(editor->ApplyDeviceDeletions("NOPE"), 1);
+    EXPECT_EQ(Prompts().Texts(), std::vector<std::string>{});
+}
+
+TEST_F(RlpEditorTest, RefreshUsesTheRunsControllerModel)
+{
+    MakePanel("PANEL A", {"CAM    1"});
+    MakePanel("PANEL B", {"", "VTR"});
+    CPanelRefreshTable refreshes;
+    ASSERT_TRUE(CRlpEditor::RegisterPanelModel(store, refreshes, "RLP-SD16", [this] { return Editor(); }));
+    FakeControllerModel controller(&store);
+    ASSERT_EQ(controller.LoadFromDataStore(CRlpEditor::kLoadStored, controller.FindControllerName()), 1);
+
+    ASSERT_EQ(store.WriteDeviceData("PANEL A", Read("PANEL A") + "\r\n"), 1);
+    EXPECT_EQ(refreshes.RefreshPanel("RLP-SD16", "PANEL A", &controller), 1);
+    EXPECT_EQ(refreshes.RefreshPanel("RLP-SD16", "PANEL B", &controller), 1);
+    EXPECT_EQ(controller.LoadCount(), 1) << "loaded once for the run";
+    EXPECT_EQ(StoredKeys("PANEL A")[0], "CAM    1");
+    EXPECT_TRUE(Read("PANEL A").ends_with("[END_CONFIG_FILE]\r\n\r\n")) << "rendered again";
+    EXPECT_EQ(refreshes.RefreshPanel("MKP-1", "PANEL A", &controller), -1);
+    EXPECT_FALSE(CRlpEditor::RegisterPanelModel(store, refreshes, "QX7-REV-02", [this] { return Editor(); }));
+}
+
+TEST_F(RlpEditorTest, NewEditorsResetTheSharedPaneValues)
+{
+    CRlpEditor::SetPaneMode(2);
+    CRlpEditor::SetNextExcludeRow(7);
+    auto editor = Editor();
+    EXPECT_EQ(CRlpEditor::GetPaneMode(), 1);
+    EXPECT_EQ(CRlpEditor::GetNextExcludeRow(), 0);
+}
+
+TEST(PanelModelTable, EveryPanelModelOfTheStoreHasARow)
+{
+    for (const auto& row : CPanelModelTable::Rows())
+        EXPECT_TRUE(CEditMessageQueues::IsPanelModel(std::string(row.model))) << row.model;
+    EXPECT_EQ(CPanelModelTable::Find("QX7-REV-02"), nullptr);
+    EXPECT_TRUE(CPanelModelTable::Find("RLP-2")->tightEndMarker);
+    EXPECT_FALSE(CPanelModelTable::Find("RLP-2")->Has(PanelModelRow::kDestExclude));
+    EXPECT_EQ(CPanelModelTable::Find("VDP-40")->flash, PanelModelRow::Flash::kDeviceAndModel);
+}
+
+}  // namespace
+}  // namespace velk::test

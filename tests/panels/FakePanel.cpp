@@ -97,7 +97,8 @@ int CFakePanelFamily::ClearDeletedDevice(const edit_message& message)
     if (message.kind != CEditMessageQueues::kSourceDeleted)
         return 0;
     int cleared = 0;
-    for (int key = 0; key < GetButtons().GetButtonCount(); ++key) {
+    const int count = GetButtons().GetButtonCount();
+    for (int key = 0; key < count; ++key) {
         if (GetButtons().GetDeviceName(key, 1) == message.name) {
             GetButtons().SetDeviceName(key, 1, "");
             GetButtons().SetUpperDevice(key, -1);

@@ -333,6 +333,32 @@ TEST_F(RlpEditorTest, RefreshUsesTheRunsControllerModel)
     EXPECT_FALSE(CRlpEditor::RegisterPanelModel(store, refreshes, "QX7-REV-02", [this] { return Editor(); }));
 }
 
+TEST_F(RlpEditorTest, LevelMappingKeepsTheDialogsMapOnlyOnOk)
+{
+    ASSERT_EQ(store.WriteDeviceData(kController, Read(kController) + "L,1,VIDEO\nL,3,AUDIO\n"), 1);
+    MakePanel("PANEL A", {});
+    auto editor = Editor();
+    ASSERT_EQ(editor->LoadDevice("PANEL A", CRlpEditor::kLoadStored), 1);
+    int shownRows = 0;
+    const auto remap = [&](bool ok) {
+        return [&, ok](const std::array<std::string, 16>& names, int rows, panelfile::LevelMap& map) {
+            EXPECT_EQ(names[0], "VIDEO");
+            EXPECT_EQ(names[1], "");
+            EXPECT_EQ(names[2], "AUDIO");
+            shownRows = rows;
+            map[0] = 5;
+            return ok;
+        };
+    };
+    EXPECT_EQ(editor->EditLevelMapping(1, remap(false)), 1);
+    EXPECT_EQ(shownRows, 8);
+    EXPECT_EQ(editor->GetLevelMap()[0], 0);
+    EXPECT_EQ(editor->EditLevelMapping(0, remap(true)), 0);
+    EXPECT_EQ(shownRows, 16);
+    EXPECT_EQ(editor->GetLevelMap()[0], 5);
+    EXPECT_EQ(editor->GetLevelMapButtonMode(), 0);
+}
+
 TEST_F(RlpEditorTest, NewEditorsResetTheSharedPaneValues)
 {
     CRlpEditor::SetPaneMode(2);

@@ -322,7 +322,8 @@ std::string CButtonList::GetDeviceName(int index, int selector) const
 
 int CButtonList::FindByButtonNumber(int number) const
 {
-    for (int index = 0; index < GetButtonCount(); ++index) {
+    const int count = GetButtonCount();
+    for (int index = 0; index < count; ++index) {
         if (GetButtonNumber(index) == number)
             return index;
     }
@@ -331,7 +332,8 @@ int CButtonList::FindByButtonNumber(int number) const
 
 int CButtonList::FindByLowerButtonNumber(int number) const
 {
-    for (int index = 0; index < GetButtonCount(); ++index) {
+    const int count = GetButtonCount();
+    for (int index = 0; index < count; ++index) {
         if (GetLowerButtonNumber(index) == number)
             return index;
     }

@@ -220,7 +220,8 @@ void WriteButtonSourceSection(CPanelFileWriter& out, const CButtonList& buttons,
     out.Lines({kSourceDefinitions, "# SOURCE8, SOURCE4, INPUT NUMBER, ACTIVE LEVELS"});
     WriteLevelColumnComments(out);
     bool any = false;
-    for (int index = 0; index < buttons.GetButtonCount(); ++index) {
+    const int count = buttons.GetButtonCount();
+    for (int index = 0; index < count; ++index) {
         const std::string name = buttons.GetDeviceName(index, 1);
         if (buttons.GetButtonNumber(index) == -1 || name.empty())
             continue;
@@ -248,7 +249,8 @@ void WritePanelButtonSection(CPanelFileWriter& out, const CButtonList& buttons, 
 {
     WriteButtonRowComments(out, kPanelButtons);
     bool any = false;
-    for (int index = 0; index < buttons.GetButtonCount(); ++index) {
+    const int count = buttons.GetButtonCount();
+    for (int index = 0; index < count; ++index) {
         const std::string name = buttons.GetDeviceName(index, 1);
         if (!buttons.IsButtonInUse(index) || name.empty())
             continue;

@@ -333,9 +333,22 @@ void CRlpEditor::ReadLogicalToPhysicalSection(CPanelFileReader& in)
     UpdateLevelMapButton();
 }
 
-void CRlpEditor::UpdateLevelMapButton()
+int CRlpEditor::UpdateLevelMapButton()
 {
-    levelMapButtonMode_ = panelfile::IsLevelMapUnchanged(levelMap_) ? 2 : 0;
+    const bool unchanged = panelfile::IsLevelMapUnchanged(levelMap_);
+    levelMapButtonMode_ = unchanged ? 2 : 0;
+    return unchanged ? 1 : 0;
+}
+
+int CRlpEditor::EditLevelMapping(int eightLevels, const LevelMappingDialog& dialog)
+{
+    std::array<std::string, panelfile::kLevels> names;
+    if (controller_)
+        controller_->GetLogicalLevelNames(names);
+    panelfile::LevelMap map = levelMap_;
+    if (dialog && dialog(names, eightLevels == 1 ? 8 : panelfile::kLevels, map))
+        levelMap_ = map;
+    return UpdateLevelMapButton();
 }
 
 void CRlpEditor::WriteButtonSourceSection(CPanelFileWriter& out) const

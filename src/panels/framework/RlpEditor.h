@@ -182,7 +182,14 @@ public:
     const panelfile::LevelMap& GetLevelMap() const { return levelMap_; }
     // The " Logical/Physical " strip button shows changed (mode 0) or plain (mode 2).
     int GetLevelMapButtonMode() const { return levelMapButtonMode_; }
-    void UpdateLevelMapButton();
+    // 1 when the map is unchanged (every entry its own index or -1).
+    int UpdateLevelMapButton();
+    // The level-assignment dialog (the screen face supplies it) over a copy of the level map,
+    // with the controller's logical level names and 16 rows, or 8 with the flag; true on OK.
+    using LevelMappingDialog =
+        std::function<bool(const std::array<std::string, panelfile::kLevels>& levelNames, int rows, panelfile::LevelMap& map)>;
+    // The map is kept when the dialog ends with OK; UpdateLevelMapButton's result.
+    int EditLevelMapping(int eightLevels, const LevelMappingDialog& dialog);
 
     panelfile::FlashVersionFields& GetHeader() { return header_; }
     const panelfile::FlashVersionFields& GetHeader() const { return header_; }

@@ -51,6 +51,16 @@ protected:
 
     std::unique_ptr<CFakePanel4> Editor() { return std::make_unique<CFakePanel4>(Context()); }
 
+    // An editor opened on a device that has no store object ("GONE"), its message answered.
+    std::unique_ptr<CFakePanel4> OrphanEditor()
+    {
+        auto editor = Editor();
+        Prompts().AnswerMessage(IDOK);
+        editor->LoadDevice("GONE", CRlpEditor::kLoadStored);
+        Prompts().Reset();
+        return editor;
+    }
+
     // A listed panel whose stored copy has these sources on keys 0 to 3 ("" for none).
     void MakePanel(const std::string& name, const std::vector<std::string>& keys)
     {
@@ -231,10 +241,7 @@ TEST_F(RlpEditorTest, OkStoresAndCancelsAFailedStoreKeepsTheSession)
     EXPECT_EQ(editor->cancelFaceCalls, 1);
     EXPECT_EQ(StoredKeys("PANEL A")[0], "VTR");
 
-    auto orphan = Editor();
-    Prompts().AnswerMessage(IDOK);
-    orphan->LoadDevice("GONE", CRlpEditor::kLoadStored);
-    Prompts().Reset();
+    auto orphan = OrphanEditor();
     orphan->AssignSource(0, "VTR");
     Prompts().AnswerMessage(IDOK);
     EXPECT_EQ(orphan->OnOK(), 0);
@@ -254,10 +261,7 @@ TEST_F(RlpEditorTest, ProgramStoresFirstAndStopsWhenTheStoreFails)
     EXPECT_EQ(StoredKeys("PANEL A")[2], "CAM    2") << "the device gets what is on screen";
 
     calls.clear();
-    auto orphan = Editor();
-    Prompts().AnswerMessage(IDOK);
-    orphan->LoadDevice("GONE", CRlpEditor::kLoadStored);
-    Prompts().Reset();
+    auto orphan = OrphanEditor();
     Prompts().AnswerMessage(IDOK);
     EXPECT_EQ(orphan->OnProgram(), 0);
     EXPECT_EQ(calls, std::vector<std::string>{});

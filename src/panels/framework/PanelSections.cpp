@@ -77,6 +77,23 @@ bool ReadLevelFields(CPanelFileReader& in, std::array<std::string, kLevels>& fie
     return true;
 }
 
+constexpr int kRowNext = -1;
+
+// The readers' results when a section holds no more rows: 0 the next header comes first,
+// 2 the end of input; kRowNext when a row is next.
+int RowOrEnd(CPanelFileReader& in)
+{
+    switch (in.NextRow()) {
+    case CPanelFileReader::Next::kEnd:
+        return 2;
+    case CPanelFileReader::Next::kHeader:
+        return 0;
+    case CPanelFileReader::Next::kRow:
+        break;
+    }
+    return kRowNext;
+}
+
 }  // namespace
 
 void WriteConfigHeader(CPanelFileWriter& out, std::string_view banner)
@@ -299,14 +316,8 @@ void WritePasswordSection(CPanelFileWriter& out, const std::string& passCode, in
 
 int ReadPasswordSection(CPanelFileReader& in, std::string& passCode, int& enabled)
 {
-    switch (in.NextRow()) {
-    case CPanelFileReader::Next::kEnd:
-        return 2;
-    case CPanelFileReader::Next::kHeader:
-        return 0;
-    case CPanelFileReader::Next::kRow:
-        break;
-    }
+    if (const int ended = RowOrEnd(in); ended != kRowNext)
+        return ended;
     std::string field;
     const int first = in.ReadField(field);
     passCode = TrimBlanks(field);
@@ -327,14 +338,8 @@ void WriteKeypadOrientationSection(CPanelFileWriter& out, const std::string& ori
 int ReadKeypadOrientationSection(CPanelFileReader& in, std::string& orientation)
 {
     for (;;) {
-        switch (in.NextRow()) {
-        case CPanelFileReader::Next::kEnd:
-            return 2;
-        case CPanelFileReader::Next::kHeader:
-            return 0;
-        case CPanelFileReader::Next::kRow:
-            break;
-        }
+        if (const int ended = RowOrEnd(in); ended != kRowNext)
+            return ended;
         std::string field;
         if (!in.ReadFirstField(field))
             return 2;

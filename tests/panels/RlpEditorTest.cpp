@@ -296,7 +296,18 @@ TEST_F(RlpEditorTest, SecondSessionUnderTheSameEditCopyNameIsRefused)
 TEST_F(RlpEditorTest, ReplayRunsEachPanelOnAFreshEditor)
 {
     MakePanel("PANEL A", {"CAM    1", "VTR", "", ""});
+    {
+        auto editor = Editor();
+        ASSERT_EQ(editor->LoadDevice("PANEL A", CRlpEditor::kLoadStored), 1);
+        editor->ToggleCustomStatus(1);
+        ASSERT_EQ(editor->StoreToDataStore("PANEL A"), 1);
+    }
+    // Panel B's file has no misc section: a reader sets only what the file names.
     MakePanel("PANEL B", {"", "", "CAM    2", "VTR"});
+    std::string fileB = Read("PANEL B");
+    const size_t misc = fileB.find(panelfile::kMisc);
+    fileB.erase(misc, fileB.find("\r\n\r\n", misc) + 4 - misc);
+    ASSERT_EQ(store.WriteDeviceData("PANEL B", fileB), 1);
     CPanelRefreshTable refreshes;
     ASSERT_TRUE(CRlpEditor::RegisterPanelModel(store, refreshes, "RLP-SD16", [this] { return Editor(); }));
 
@@ -309,6 +320,8 @@ TEST_F(RlpEditorTest, ReplayRunsEachPanelOnAFreshEditor)
     EXPECT_EQ(StoredKeys("PANEL A"), (std::vector<std::string>{"CAM    1", "", "", ""}));
     EXPECT_EQ(StoredKeys("PANEL B"), (std::vector<std::string>{"", "", "CAM    2", ""}));
     EXPECT_EQ(Read("PANEL B").find("CAM    1"), std::string::npos) << "nothing of panel A in panel B";
+    EXPECT_NE(Read("PANEL A").find("CUSTOM_STATUS_SRC:    @TRUE"), std::string::npos);
+    EXPECT_NE(Read("PANEL B").find("CUSTOM_STATUS_SRC:    @FALSE"), std::string::npos) << "panel A's flag stayed in A";
 }
 
 TEST_F(RlpEditorTest, ReplayWithAnEmptyQueueDoesNotLoad)

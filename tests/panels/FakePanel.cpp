@@ -36,15 +36,14 @@ void CFakePanelFamily::AddDefaultButtons()
 
 void CFakePanelFamily::WriteConfigFile(CPanelFileWriter& out, const std::string& deviceName)
 {
-    WriteFileTitle(out);
-    WriteFlashVersionSection(out, deviceName);
-    WriteLogicalToPhysicalSection(out);
-    WriteButtonSourceSection(out);
-    WritePanelButtonSection(out);
-    WriteMiscSection(out);
-    WriteSourceExcludeSection(out);
-    WriteOutputExcludeSection(out);
-    WriteEndMarker(out);
+    WriteFileSkeleton(out, deviceName, [this](CPanelFileWriter& body) {
+        WriteLogicalToPhysicalSection(body);
+        WriteButtonSourceSection(body);
+        WritePanelButtonSection(body);
+        WriteMiscSection(body);
+        WriteSourceExcludeSection(body);
+        WriteOutputExcludeSection(body);
+    });
 }
 
 bool CFakePanelFamily::IsKnownSection(std::string_view header) const

@@ -149,7 +149,7 @@ TEST_F(RlpEditorTest, EditCopyWinsOnOpenAndIsRemovedOnceRead)
     auto editor = Editor();
     ASSERT_EQ(editor->LoadDevice("PANEL A", CRlpEditor::kLoadEditCopy), 1);
     editor->AssignSource(3, "VTR");
-    ASSERT_EQ(editor->StoreEditCopy(), 1);  // the tab is left
+    editor->StoreEditCopy();  // the tab is left
 
     const std::string copyName = CModelNames::MakeEditCopyName("PANEL A");
     EXPECT_EQ(copyName, "PANEL A________$");
@@ -256,14 +256,14 @@ TEST_F(RlpEditorTest, ProgramStoresFirstAndStopsWhenTheStoreFails)
     auto editor = Editor();
     ASSERT_EQ(editor->LoadDevice("PANEL A", CRlpEditor::kLoadStored), 1);
     editor->AssignSource(2, "CAM    2");
-    EXPECT_EQ(editor->OnProgram(), 1);
+    editor->OnProgram();
     EXPECT_EQ(calls, (std::vector<std::string>{"backup 2", "program PANEL A"}));
     EXPECT_EQ(StoredKeys("PANEL A")[2], "CAM    2") << "the device gets what is on screen";
 
     calls.clear();
     auto orphan = OrphanEditor();
     Prompts().AnswerMessage(IDOK);
-    EXPECT_EQ(orphan->OnProgram(), 0);
+    orphan->OnProgram();
     EXPECT_EQ(calls, std::vector<std::string>{});
     EXPECT_EQ(Prompts().Texts(), std::vector<std::string>{"Data could not be stored for device GONE"});
 }
@@ -289,8 +289,9 @@ TEST_F(RlpEditorTest, SecondSessionUnderTheSameEditCopyNameIsRefused)
     ASSERT_EQ(editor->LoadDevice(second, CRlpEditor::kLoadEditCopy), 1);
     openSessions = {first, second};
     Prompts().AnswerMessage(IDOK);
-    EXPECT_EQ(editor->StoreEditCopy(), 0) << "would overwrite the other device's unsaved edit";
-    EXPECT_FALSE(Listed(CModelNames::MakeEditCopyName(second)));
+    editor->StoreEditCopy();
+    EXPECT_FALSE(Listed(CModelNames::MakeEditCopyName(second))) << "would overwrite the other device's unsaved edit";
+    EXPECT_EQ(Prompts().Texts().size(), 1u);
 }
 
 TEST_F(RlpEditorTest, ReplayRunsEachPanelOnAFreshEditor)

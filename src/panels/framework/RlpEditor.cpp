@@ -128,11 +128,11 @@ int CRlpEditor::StoreToDataStore(const std::string& deviceName)
     return context_.store->WriteDeviceData(deviceName, RenderConfigFile(deviceName));
 }
 
-int CRlpEditor::StoreEditCopy()
+void CRlpEditor::StoreEditCopy()
 {
     CTsxDataStore* store = context_.store;
     if (store == nullptr || openDeviceName_.empty() || EditCopyNameClashes(openDeviceName_))
-        return 0;
+        return;
     const std::string copyName = CModelNames::MakeEditCopyName(openDeviceName_);
     const std::string bytes = RenderConfigFile(openDeviceName_);
     if (store->CreateDevice(copyName, GetModel()) != 2) {
@@ -140,7 +140,7 @@ int CRlpEditor::StoreEditCopy()
         store->SetDeviceFamily(copyName, store->GetDeviceFamily(openDeviceName_));
         store->SetDeviceModel(copyName, store->GetDeviceModel(openDeviceName_));
     }
-    return store->WriteDeviceData(copyName, bytes);
+    store->WriteDeviceData(copyName, bytes);
 }
 
 int CRlpEditor::OnOK()
@@ -158,17 +158,16 @@ void CRlpEditor::OnCancel()
     OnCancelFace();
 }
 
-int CRlpEditor::OnProgram()
+void CRlpEditor::OnProgram()
 {
     if (!StoreToDataStore(deviceName_)) {
         ShowStoreFailure(deviceName_);
-        return 0;
+        return;
     }
     if (context_.backupOnEvent)
         context_.backupOnEvent(kProgramBackupEvent);
     if (context_.programDevice)
         context_.programDevice(deviceName_);
-    return 1;
 }
 
 int CRlpEditor::ApplyDeviceDeletions(const std::string& deviceName)
@@ -301,6 +300,15 @@ void CRlpEditor::SetNodeIdFromStore()
 }
 
 // --- common sections -----------------------------------------------------------------------
+
+void CRlpEditor::WriteFileSkeleton(CPanelFileWriter& out, const std::string& deviceName,
+                                   const std::function<void(CPanelFileWriter&)>& sections)
+{
+    WriteFileTitle(out);
+    WriteFlashVersionSection(out, deviceName);
+    sections(out);
+    WriteEndMarker(out);
+}
 
 void CRlpEditor::WriteFileTitle(CPanelFileWriter& out) const
 {

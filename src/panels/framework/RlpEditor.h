@@ -86,16 +86,17 @@ public:
     int LoadFromDataStore(int loadMode);
     // 1 when the store took the rendered file as the device's data.
     int StoreToDataStore(const std::string& deviceName);
-    // The unsaved edit stored under the edit-copy name of the open device; 1 when stored.
-    int StoreEditCopy();
+    // The unsaved edit stored under the edit-copy name of the open device (when the tab is
+    // left). Refused, with a message, while another open device uses the same edit-copy name.
+    void StoreEditCopy();
     // Stores; on success Cancel's own work follows and 1 is returned, and the host closes the
     // tab. On failure the user is told, nothing else happens and 0 is returned: the host keeps
     // the tab and its edit session.
     int OnOK();
     void OnCancel();
     // Stores, makes the "On Program" backup and has the document program the device. A store
-    // that fails is reported and stops it (0): the device never gets an older copy.
-    int OnProgram();
+    // that fails is reported and stops it: the device never gets an older copy.
+    void OnProgram();
     // Clears the devices that queue 1 of the store names from the device's stored copy and
     // stores it again as the model's row says. Runs on a fresh editor (see RegisterPanelModel).
     int ApplyDeviceDeletions(const std::string& deviceName);
@@ -131,6 +132,10 @@ public:
 
     // --- common sections with the editor's state ---
 
+    // Every panel file: the title block, the flash section of the model's variant, the
+    // family's sections, the end marker of the model's variant.
+    void WriteFileSkeleton(CPanelFileWriter& out, const std::string& deviceName,
+                           const std::function<void(CPanelFileWriter&)>& sections);
     void WriteFileTitle(CPanelFileWriter& out) const;
     // The model's variant: SYSTEM_NAME as read, or device name "." model.
     void WriteFlashVersionSection(CPanelFileWriter& out, const std::string& deviceName);

@@ -386,6 +386,40 @@ TEST_F(RlpEditorTest, NewEditorsResetTheSharedPaneValues)
     EXPECT_EQ(CRlpEditor::GetNextExcludeRow(), 0);
 }
 
+// The model's row picks the flash and end-marker variants of the skeleton.
+TEST_F(RlpEditorTest, SkeletonFollowsTheModelsRow)
+{
+    static const FakePanelModel kNamedModel = {"VDP-40", 36, 0xDAF, 4};
+    static const FakePanelModel kTightModel = {"RLP-2", 2, 0xDAF, 4};
+    CFakePanelFamily named(kNamedModel, Context());
+    const std::string namedFile = named.RenderConfigFile("PANEL V");
+    EXPECT_NE(namedFile.find("SYSTEM_NAME:   @PANEL V.VDP-40      \r\n"), std::string::npos);
+    // The last section ends in two empty lines; the standard marker adds one more.
+    EXPECT_TRUE(namedFile.ends_with("\r\n\r\n\r\n\r\n[END_CONFIG_FILE]\r\n\r\n"));
+
+    CFakePanelFamily tight(kTightModel, Context());
+    tight.GetHeader().systemName = "HALL";
+    const std::string tightFile = tight.RenderConfigFile("PANEL T");
+    EXPECT_NE(tightFile.find("SYSTEM_NAME:   @HALL                \r\n"), std::string::npos);
+    EXPECT_FALSE(tightFile.ends_with("\r\n\r\n\r\n\r\n[END_CONFIG_FILE]\r\n\r\n"));
+    EXPECT_TRUE(tightFile.ends_with("\r\n\r\n\r\n[END_CONFIG_FILE]\r\n\r\n"));
+    EXPECT_TRUE(tightFile.starts_with("#\r\n# Torsane RLP Panel Configuration Data\r\n"));
+}
+
+TEST_F(RlpEditorTest, DefinitionsBeforeTheStartMarkAreNotRead)
+{
+    auto editor = Editor();
+    editor->ParseConfigFile("[VELK_MISC_DEFINITIONS_START]\nCUSTOM_STATUS_SRC:    @TRUE\n"
+                            "[CONFIG_DEFINITION_DATA_START]\n[VELK_MISC_DEFINITIONS_START]\nCUSTOM_STATUS_DEST:   @TRUE\n");
+    EXPECT_EQ(editor->GetSourceCustomStatus(), 0);
+    EXPECT_EQ(editor->GetDestCustomStatus(), 0) << "the reading ended at the first known header";
+    editor->ParseConfigFile("[UNKNOWN]\n[CONFIG_DEFINITION_DATA_START]\n[VELK_MISC_DEFINITIONS_START]\n"
+                            "CUSTOM_STATUS_DEST:   @TRUE\n[END_CONFIG_FILE]\n[VELK_MISC_DEFINITIONS_START]\n"
+                            "CUSTOM_STATUS_SRC:    @TRUE\n");
+    EXPECT_EQ(editor->GetDestCustomStatus(), 1);
+    EXPECT_EQ(editor->GetSourceCustomStatus(), 0) << "nothing after the end marker";
+}
+
 TEST(PanelModelTable, EveryPanelModelOfTheStoreHasARow)
 {
     for (const auto& row : CPanelModelTable::Rows())

@@ -394,15 +394,15 @@ TEST_F(RlpEditorTest, SkeletonFollowsTheModelsRow)
     CFakePanelFamily named(kNamedModel, Context());
     const std::string namedFile = named.RenderConfigFile("PANEL V");
     EXPECT_NE(namedFile.find("SYSTEM_NAME:   @PANEL V.VDP-40      \r\n"), std::string::npos);
-    // The last section ends in two empty lines; the standard marker adds one more.
-    EXPECT_TRUE(namedFile.ends_with("\r\n\r\n\r\n\r\n[END_CONFIG_FILE]\r\n\r\n"));
+    // The last section, an empty exclude list, ends in three empty lines; the standard marker
+    // adds one more.
+    EXPECT_TRUE(namedFile.ends_with("EXCLUDE_START]\r\n\r\n\r\n\r\n\r\n[END_CONFIG_FILE]\r\n\r\n"));
 
     CFakePanelFamily tight(kTightModel, Context());
     tight.GetHeader().systemName = "HALL";
     const std::string tightFile = tight.RenderConfigFile("PANEL T");
     EXPECT_NE(tightFile.find("SYSTEM_NAME:   @HALL                \r\n"), std::string::npos);
-    EXPECT_FALSE(tightFile.ends_with("\r\n\r\n\r\n\r\n[END_CONFIG_FILE]\r\n\r\n"));
-    EXPECT_TRUE(tightFile.ends_with("\r\n\r\n\r\n[END_CONFIG_FILE]\r\n\r\n"));
+    EXPECT_TRUE(tightFile.ends_with("EXCLUDE_START]\r\n\r\n\r\n\r\n[END_CONFIG_FILE]\r\n\r\n"));
     EXPECT_TRUE(tightFile.starts_with("#\r\n# Torsane RLP Panel Configuration Data\r\n"));
 }
 

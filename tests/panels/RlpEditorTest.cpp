@@ -1,4 +1,6 @@
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -375,6 +377,31 @@ TEST_F(RlpEditorTest, LevelMappingKeepsTheDialogsMapOnlyOnOk)
     EXPECT_EQ(shownRows, 16);
     EXPECT_EQ(editor->GetLevelMap()[0], 5);
     EXPECT_EQ(editor->GetLevelMapButtonMode(), 0);
+}
+
+// A send run on the scheduler's thread and the editor on screen render at the same time;
+// each stores only its own panel's text.
+TEST_F(RlpEditorTest, RendersOnTwoThreadsNeverMix)
+{
+    MakePanel("PANEL A", {"CAM    1", "CAM    1", "CAM    1", "CAM    1"});
+    MakePanel("PANEL B", {"VTR", "VTR", "VTR", "VTR"});
+    CPanelRefreshTable refreshes;
+    ASSERT_TRUE(CRlpEditor::RegisterPanelModel(store, refreshes, "RLP-SD16", [this] { return Editor(); }));
+    std::atomic<int> failures{0};
+    std::thread scheduler([&] {
+        for (int i = 0; i < 30; ++i)
+            failures += refreshes.RefreshPanel("RLP-SD16", "PANEL B") != 1;
+    });
+    for (int i = 0; i < 30; ++i) {
+        auto editor = Editor();
+        failures += editor->LoadDevice("PANEL A", CRlpEditor::kLoadStored) != 1;
+        failures += editor->StoreToDataStore("PANEL A") != 1;
+    }
+    scheduler.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(Read("PANEL A").find("VTR"), std::string::npos);
+    EXPECT_EQ(Read("PANEL B").find("CAM    1"), std::string::npos);
+    EXPECT_EQ(StoredKeys("PANEL B"), (std::vector<std::string>{"VTR", "VTR", "VTR", "VTR"}));
 }
 
 TEST_F(RlpEditorTest, NewEditorsResetTheSharedPaneValues)

@@ -10,6 +10,7 @@
 #include "model/ModelNames.h"
 #include "panels/FakeControllerModel.h"
 #include "panels/FakePanel.h"
+#include "panels/framework/LogtoPhy.h"
 #include "panels/framework/PanelRefreshTable.h"
 #include "store/TsxDataStoreFixture.h"
 #include "support/LocalTime.h"
@@ -360,20 +361,25 @@ TEST_F(RlpEditorTest, LevelMappingKeepsTheDialogsMapOnlyOnOk)
     auto editor = Editor();
     ASSERT_EQ(editor->LoadDevice("PANEL A", CRlpEditor::kLoadStored), 1);
     int shownRows = 0;
-    const auto remap = [&](bool ok) {
-        return [&, ok](const std::array<std::string, 16>& names, int rows, panelfile::LevelMap& map) {
-            EXPECT_EQ(names[0], "VIDEO");
-            EXPECT_EQ(names[1], "");
-            EXPECT_EQ(names[2], "AUDIO");
-            shownRows = rows;
-            map[0] = 5;
-            return ok;
+    const auto remap = [&](int answer) {
+        return [&, answer](ModalDialog& modal) {
+            auto& dialog = dynamic_cast<CLogtoPhy&>(modal);
+            EXPECT_EQ(dialog.LogicalNames[0], "VIDEO");
+            EXPECT_EQ(dialog.LogicalNames[1], "");
+            EXPECT_EQ(dialog.LogicalNames[2], "AUDIO");
+            EXPECT_EQ(dialog.LevelMap[1], 1);
+            shownRows = dialog.LevelCount;
+            dialog.LevelMap[0] = 5;
+            return answer;
         };
     };
-    EXPECT_EQ(editor->EditLevelMapping(1, remap(false)), 1);
+    Prompts().AnswerDialog(remap(IDCANCEL));
+    editor->EditLevelMapping(1);
     EXPECT_EQ(shownRows, 8);
     EXPECT_EQ(editor->GetLevelMap()[0], 0);
-    EXPECT_EQ(editor->EditLevelMapping(0, remap(true)), 0);
+    EXPECT_EQ(editor->GetLevelMapButtonMode(), 2);
+    Prompts().AnswerDialog(remap(IDOK));
+    editor->EditLevelMapping(0);
     EXPECT_EQ(shownRows, 16);
     EXPECT_EQ(editor->GetLevelMap()[0], 5);
     EXPECT_EQ(editor->GetLevelMapButtonMode(), 0);

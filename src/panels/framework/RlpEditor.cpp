@@ -1,11 +1,13 @@
 #include "panels/framework/RlpEditor.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "model/ConfNameFormatter.h"
 #include "model/DeviceDiscovery.h"
 #include "model/ModelNames.h"
 #include "model/QrtData.h"
+#include "panels/framework/LogtoPhy.h"
 #include "panels/framework/PanelRefreshTable.h"
 #include "platform/Format.h"
 #include "platform/Prompt.h"
@@ -348,15 +350,16 @@ int CRlpEditor::UpdateLevelMapButton()
     return unchanged ? 1 : 0;
 }
 
-int CRlpEditor::EditLevelMapping(int eightLevels, const LevelMappingDialog& dialog)
+void CRlpEditor::EditLevelMapping(int eightLevels)
 {
-    std::array<std::string, panelfile::kLevels> names;
+    CLogtoPhy dialog;
     if (controller_)
-        controller_->GetLogicalLevelNames(names);
-    panelfile::LevelMap map = levelMap_;
-    if (dialog && dialog(names, eightLevels == 1 ? 8 : panelfile::kLevels, map))
-        levelMap_ = map;
-    return UpdateLevelMapButton();
+        controller_->GetLogicalLevelNames(dialog.LogicalNames);
+    std::copy(levelMap_.begin(), levelMap_.end(), dialog.LevelMap.begin());
+    dialog.LevelCount = eightLevels == 1 ? 8 : panelfile::kLevels;
+    if (velk::RunDialog(dialog) == velk::IDOK)
+        std::copy(dialog.LevelMap.begin(), dialog.LevelMap.end(), levelMap_.begin());
+    UpdateLevelMapButton();
 }
 
 void CRlpEditor::WriteButtonSourceSection(CPanelFileWriter& out) const

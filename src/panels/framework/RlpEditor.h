@@ -189,12 +189,9 @@ public:
     int GetLevelMapButtonMode() const { return levelMapButtonMode_; }
     // 1 when the map is unchanged (every entry its own index or -1).
     int UpdateLevelMapButton();
-    // The level-assignment dialog (the screen face supplies it) over a copy of the level map,
-    // with the controller's logical level names and 16 rows, or 8 with the flag; true on OK.
-    using LevelMappingDialog =
-        std::function<bool(const std::array<std::string, panelfile::kLevels>& levelNames, int rows, panelfile::LevelMap& map)>;
-    // The map is kept when the dialog ends with OK; UpdateLevelMapButton's result.
-    int EditLevelMapping(int eightLevels, const LevelMappingDialog& dialog);
+    // The level-assignment dialog (473) over a copy of the level map, with the controller's
+    // logical level names, 16 rows or 8 with the flag (the VDP models); OK keeps the new map.
+    void EditLevelMapping(int eightLevels);
 
     panelfile::FlashVersionFields& GetHeader() { return header_; }
     const panelfile::FlashVersionFields& GetHeader() const { return header_; }

@@ -4,11 +4,11 @@
 
 namespace velk::test {
 
-const FakePanelModel CFakePanel4::kModel = {"RLP-SD16", 16, 0xFAF, 4};
-const FakePanelModel CFakePanel200::kModel = {"RLP-XY/16", 4, 0xFAF, 200};
+const FakePanelModel CFakePanel4::kModel = {"RLP-SD16", 4};
+const FakePanelModel CFakePanel200::kModel = {"RLP-XY/16", 200};
 
 CFakePanelFamily::CFakePanelFamily(const FakePanelModel& model, PanelEditorContext context)
-    : CRlpEditor(*CPanelModelTable::Find(model.model), model.typeCode, model.stripMask, std::move(context)),
+    : CRlpEditor(model.model, std::move(context)),
       model_(model)
 {
 }

@@ -10,9 +10,7 @@ namespace velk::test {
 // implementation driven by a per-model row, and a thin named class per model. Its keys
 // take sources; its file carries the common sections and the base button sections.
 struct FakePanelModel {
-    const char* model;
-    int typeCode;
-    unsigned stripMask;
+    const char* model;  // a panel model of the model table
     int keyCount;
 };
 

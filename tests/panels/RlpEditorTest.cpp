@@ -422,8 +422,8 @@ TEST_F(RlpEditorTest, NewEditorsResetTheSharedPaneValues)
 // The model's row picks the flash and end-marker variants of the skeleton.
 TEST_F(RlpEditorTest, SkeletonFollowsTheModelsRow)
 {
-    static const FakePanelModel kNamedModel = {"VDP-40", 36, 0xDAF, 4};
-    static const FakePanelModel kTightModel = {"RLP-2", 2, 0xDAF, 4};
+    static const FakePanelModel kNamedModel = {"VDP-40", 4};
+    static const FakePanelModel kTightModel = {"RLP-2", 4};
     CFakePanelFamily named(kNamedModel, Context());
     const std::string namedFile = named.RenderConfigFile("PANEL V");
     EXPECT_NE(namedFile.find("SYSTEM_NAME:   @PANEL V.VDP-40      \r\n"), std::string::npos);
@@ -453,14 +453,17 @@ TEST_F(RlpEditorTest, DefinitionsBeforeTheStartMarkAreNotRead)
     EXPECT_EQ(editor->GetSourceCustomStatus(), 0) << "nothing after the end marker";
 }
 
-TEST(PanelModelTable, EveryPanelModelOfTheStoreHasARow)
+TEST(PanelModelColumns, VariantsByModel)
 {
-    for (const auto& row : CPanelModelTable::Rows())
-        EXPECT_TRUE(CEditMessageQueues::IsPanelModel(std::string(row.model))) << row.model;
-    EXPECT_EQ(CPanelModelTable::Find("QX7-REV-02"), nullptr);
-    EXPECT_TRUE(CPanelModelTable::Find("RLP-2")->tightEndMarker);
-    EXPECT_FALSE(CPanelModelTable::Find("RLP-2")->Has(PanelModelRow::kDestExclude));
-    EXPECT_EQ(CPanelModelTable::Find("VDP-40")->flash, PanelModelRow::Flash::kDeviceAndModel);
+    using P = CModelNames::PanelFile;
+    EXPECT_TRUE(CModelNames::Find("RLP-2")->panelFile.tightEndMarker);
+    EXPECT_FALSE(CModelNames::Find("RLP-2")->panelFile.Has(P::kDestExclude));
+    EXPECT_TRUE(CModelNames::Find("VDP-40")->panelFile.namedFlash);
+    EXPECT_FALSE(CModelNames::Find("MKPUMD")->panelFile.namedFlash);
+    EXPECT_FALSE(CModelNames::Find("RLP-64/8")->panelFile.mode2ReadsStored);
+    CFakePanel4 editor({});
+    EXPECT_EQ(editor.GetTypeCode(), 16);
+    EXPECT_EQ(editor.GetStripMask(), 0xFAF);
 }
 
 }  // namespace

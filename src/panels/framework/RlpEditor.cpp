@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <stdexcept>
 
 #include "model/ConfNameFormatter.h"
 #include "model/DeviceDiscovery.h"
@@ -34,8 +35,20 @@ void ShowStoreFailure(const std::string& deviceName)
 
 }  // namespace
 
-CRlpEditor::CRlpEditor(const PanelModelRow& row, int typeCode, unsigned stripMask, PanelEditorContext context)
-    : row_(row), typeCode_(typeCode), stripMask_(stripMask), context_(std::move(context))
+namespace {
+
+const CModelNames::Row& PanelRow(std::string_view model)
+{
+    const CModelNames::Row* row = CModelNames::Find(model);
+    if (row == nullptr || !CModelNames::IsPanelModel(model))
+        throw std::invalid_argument("not a panel model: " + std::string(model));
+    return *row;
+}
+
+}  // namespace
+
+CRlpEditor::CRlpEditor(std::string_view model, PanelEditorContext context)
+    : row_(PanelRow(model)), context_(std::move(context))
 {
     controller_ = context_.makeControllerModel ? context_.makeControllerModel() : nullptr;
     for (int level = 0; level < panelfile::kLevels; ++level)
@@ -43,7 +56,7 @@ CRlpEditor::CRlpEditor(const PanelModelRow& row, int typeCode, unsigned stripMas
     header_.fileFormat = "00.05";
     header_.fileRevision = "1";
     header_.nodeId = "0";
-    if (row_.resetsPaneMode) {
+    if (row_.panelFile.resetsPaneMode) {
         paneMode_ = 1;
         nextExcludeRow_ = 0;
     }
@@ -58,10 +71,10 @@ int CRlpEditor::LoadDevice(const std::string& deviceName, int loadMode, bool loa
     if (loadMode == kLoadEditCopy && EditCopyNameClashes(deviceName))
         return 0;
     loadMode_ = loadMode;
-    if (row_.HasExcludeLists() && loadMode == kLoadForBuild) {
+    if (row_.panelFile.HasExcludeLists() && loadMode == kLoadForBuild) {
         CreatePanelFrame();
     } else {
-        if (row_.HasExcludeLists()) {
+        if (row_.panelFile.HasExcludeLists()) {
             header_.customerName.clear();
             header_.fileFormat = "00.05";
         }
@@ -97,7 +110,7 @@ void CRlpEditor::LoadController()
 
 int CRlpEditor::LoadFromDataStore(int loadMode)
 {
-    if (loadMode == kLoadForBuild && row_.mode2ReadsStored)
+    if (loadMode == kLoadForBuild && row_.panelFile.mode2ReadsStored)
         loadMode = kLoadStored;
     if (context_.store == nullptr || deviceName_.empty())
         return 0;
@@ -185,7 +198,7 @@ int CRlpEditor::ApplyDeviceDeletions(const std::string& deviceName)
     deviceName_ = deviceName;
     LoadController();
     if (!LoadFromDataStore(kLoadStored))
-        return row_.replayLoadFailureResult;
+        return row_.panelFile.replayLoadFailureResult;
     int cleared = 0;
     const int count = store->GetEditMessageCount(1);
     for (int position = 0; position < count; ++position) {
@@ -195,7 +208,7 @@ int CRlpEditor::ApplyDeviceDeletions(const std::string& deviceName)
         if (message.kind == CEditMessageQueues::kSourceDeleted || message.kind == CEditMessageQueues::kDestinationDeleted)
             cleared += ClearDeletedDevice(message);
     }
-    if (row_.replayStoresAlways || cleared > 0)
+    if (row_.panelFile.replayStoresAlways || cleared > 0)
         StoreToDataStore(deviceName);
     return 1;
 }
@@ -228,7 +241,7 @@ bool CRlpEditor::RegisterPanelModel(CTsxDataStore& store, CPanelRefreshTable& re
         return false;
     refreshes.SetPanelRefresh(model, [factory](const std::string& deviceName, const CPanelControllerModel* controller) {
         const std::unique_ptr<CRlpEditor> editor = factory();
-        const int mode = editor->GetRow().mode2ReadsStored ? kLoadForBuild : kLoadStored;
+        const int mode = editor->GetPanelFile().mode2ReadsStored ? kLoadForBuild : kLoadStored;
         const int loaded = controller ? editor->LoadDeviceWithController(deviceName, mode, *controller)
                                       : editor->LoadDevice(deviceName, mode);
         return loaded ? editor->StoreToDataStore(deviceName) : 0;
@@ -321,7 +334,7 @@ void CRlpEditor::WriteFlashVersionSection(CPanelFileWriter& out, const std::stri
 {
     UpdateNodeIdFromNetwork();
     panelfile::FlashVersionFields fields = header_;
-    if (row_.flash == PanelModelRow::Flash::kDeviceAndModel)
+    if (row_.panelFile.namedFlash)
         fields.systemName = deviceName + "." + GetModel();
     fields.fileDate = panelfile::FormatFileDate(LocalTime());
     panelfile::WriteFlashVersionSection(out, fields);
@@ -497,7 +510,7 @@ int CRlpEditor::ReadTemplateSection(CPanelFileReader& in, std::string_view heade
 
 void CRlpEditor::WriteEndMarker(CPanelFileWriter& out) const
 {
-    panelfile::WriteEndMarker(out, panelfile::kEndConfig, !row_.tightEndMarker);
+    panelfile::WriteEndMarker(out, panelfile::kEndConfig, !row_.panelFile.tightEndMarker);
 }
 
 // --- exclude lists, hooks, helpers ---------------------------------------------------------

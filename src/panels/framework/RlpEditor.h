@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "model/EditMessage.h"
+#include "model/ModelNames.h"
 #include "panels/framework/ButtonList.h"
 #include "panels/framework/ExcludeList.h"
 #include "panels/framework/PanelControllerModel.h"
-#include "panels/framework/PanelModelTable.h"
 #include "panels/framework/PanelSections.h"
 
 class CFunctionFileMgr;
@@ -65,8 +65,9 @@ public:
     static constexpr const char* kLogicalSourceDevices = "logicalSourceDevices";
     static constexpr const char* kLogicalDestDevices = "logicalDestDevices";
 
-    // row: the model's row of the panel model table; typeCode and stripMask its editor's.
-    CRlpEditor(const PanelModelRow& row, int typeCode, unsigned stripMask, PanelEditorContext context);
+    // model: a panel model of the model table, whose row gives the editor its type code,
+    // strip mask and panel-file columns.
+    CRlpEditor(std::string_view model, PanelEditorContext context);
     virtual ~CRlpEditor();
     CRlpEditor(const CRlpEditor&) = delete;
     CRlpEditor& operator=(const CRlpEditor&) = delete;
@@ -171,10 +172,11 @@ public:
 
     // --- state ---
 
-    const PanelModelRow& GetRow() const { return row_; }
+    const CModelNames::Row& GetRow() const { return row_; }
+    const CModelNames::PanelFile& GetPanelFile() const { return row_.panelFile; }
     std::string GetModel() const { return std::string(row_.model); }
-    int GetTypeCode() const { return typeCode_; }
-    unsigned GetStripMask() const { return stripMask_; }
+    int GetTypeCode() const { return row_.typeCode; }
+    int GetStripMask() const { return row_.stripMask; }
     const std::string& GetDeviceName() const { return deviceName_; }
     const std::string& GetOpenDeviceName() const { return openDeviceName_; }
     int GetLoadMode() const { return loadMode_; }
@@ -264,9 +266,7 @@ private:
     bool EditCopyNameClashes(const std::string& deviceName) const;
     std::tm LocalTime() const;
 
-    const PanelModelRow& row_;
-    int typeCode_;
-    unsigned stripMask_;
+    const CModelNames::Row& row_;
     PanelEditorContext context_;
     std::unique_ptr<CPanelControllerModel> controller_;
 

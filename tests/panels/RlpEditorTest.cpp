@@ -54,6 +54,14 @@ protected:
 
     std::unique_ptr<CFakePanel4> Editor() { return std::make_unique<CFakePanel4>(Context()); }
 
+    // The editor the working view holds, with the exclude lists shown on screen.
+    std::unique_ptr<CFakePanel4> EditorOnScreen(CExcludeList& sources, CExcludeList& dests)
+    {
+        auto editor = Editor();
+        editor->SetScreenExcludeLists(&sources, &dests);
+        return editor;
+    }
+
     // An editor opened on a device that has no store object ("GONE"), its message answered.
     std::unique_ptr<CFakePanel4> OrphanEditor()
     {
@@ -190,8 +198,7 @@ TEST_F(RlpEditorTest, DocumentBuildLeavesTheScreensExcludeListsAndHeaderAlone)
     {
         CExcludeList sources;
         CExcludeList dests;
-        auto editor = Editor();
-        editor->SetScreenExcludeLists(&sources, &dests);
+        auto editor = EditorOnScreen(sources, dests);
         ASSERT_EQ(editor->LoadDevice("PANEL A", CRlpEditor::kLoadStored), 1);
         sources.SetName(1, "CAM    2");
         ASSERT_EQ(editor->StoreToDataStore("PANEL A"), 1);
@@ -199,8 +206,7 @@ TEST_F(RlpEditorTest, DocumentBuildLeavesTheScreensExcludeListsAndHeaderAlone)
     CExcludeList screenSources;
     CExcludeList screenDests;
     screenSources.SetName(1, "ON SCREEN");
-    auto editor = Editor();
-    editor->SetScreenExcludeLists(&screenSources, &screenDests);
+    auto editor = EditorOnScreen(screenSources, screenDests);
     ASSERT_EQ(editor->LoadDevice("PANEL A", CRlpEditor::kLoadForBuild), 1);
     EXPECT_EQ(screenSources.GetName(1), "ON SCREEN");
     EXPECT_EQ(editor->GetSourceExcludeList().GetName(1), "CAM    2") << "the build's own list";
@@ -212,8 +218,7 @@ TEST_F(RlpEditorTest, ExcludedNamesWithBlanksSurviveStoreAndLoad)
     MakePanel("PANEL A", {});
     CExcludeList sources;
     CExcludeList dests;
-    auto editor = Editor();
-    editor->SetScreenExcludeLists(&sources, &dests);
+    auto editor = EditorOnScreen(sources, dests);
     ASSERT_EQ(editor->LoadDevice("PANEL A", CRlpEditor::kLoadStored), 1);
     sources.SetName(1, "CAM    1");
     sources.SetName(2, "MON    1");  // a destination under the source header
@@ -223,8 +228,7 @@ TEST_F(RlpEditorTest, ExcludedNamesWithBlanksSurviveStoreAndLoad)
 
     CExcludeList readSources;
     CExcludeList readDests;
-    auto reread = Editor();
-    reread->SetScreenExcludeLists(&readSources, &readDests);
+    auto reread = EditorOnScreen(readSources, readDests);
     ASSERT_EQ(reread->LoadDevice("PANEL A", CRlpEditor::kLoadStored), 1);
     EXPECT_EQ(readSources.GetName(1), "CAM    1");
     EXPECT_EQ(readSources.GetName(2), "");

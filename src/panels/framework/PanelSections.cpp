@@ -77,6 +77,23 @@ bool ReadLevelFields(CPanelFileReader& in, std::array<std::string, kLevels>& fie
     return true;
 }
 
+// At most maxLines "LABEL: @value" lines, comment lines passed over; take answers false for
+// a label it does not know, which ends the reading. A line not taken is left for the header
+// search.
+void ReadKeyLines(CPanelFileReader& in, int maxLines,
+                  const std::function<bool(const std::string& label, const std::string& value)>& take)
+{
+    in.SkipCommentLines();
+    size_t remembered = in.Tell();
+    std::string label;
+    std::string value;
+    for (int line = 0; line < maxLines && in.ReadKeyedLine(label, value) && take(label, value); ++line) {
+        in.SkipCommentLines();
+        remembered = in.Tell();
+    }
+    in.Seek(remembered);
+}
+
 constexpr int kRowNext = -1;
 
 // The readers' results when a section holds no more rows: 0 the next header comes first,
@@ -144,29 +161,18 @@ void WriteFlashVersionSection(CPanelFileWriter& out, const FlashVersionFields& f
 
 void ReadFlashVersionSection(CPanelFileReader& in, FlashVersionFields& fields)
 {
-    in.SkipCommentLines();
-    size_t remembered = in.Tell();
-    std::string label;
-    std::string value;
-    for (int line = 0; line < kFlashKeyLines && in.ReadKeyedLine(label, value); ++line) {
-        if (label == "FILE_FORMAT")
-            fields.fileFormat = value;
-        else if (label == "CUSTOMER_NAME")
-            fields.customerName = value;
-        else if (label == "SYSTEM_NAME")
-            fields.systemName = value;
-        else if (label == "FILE_DATE")
-            fields.fileDate = value;
-        else if (label == "FILE_REVISION")
-            fields.fileRevision = value;
-        else if (label == "ZLNK_NODE_ID")
-            fields.nodeId = value;
-        else
-            break;
-        in.SkipCommentLines();
-        remembered = in.Tell();
-    }
-    in.Seek(remembered);
+    ReadKeyLines(in, kFlashKeyLines, [&](const std::string& label, const std::string& value) {
+        std::string* field = label == "FILE_FORMAT"     ? &fields.fileFormat
+                             : label == "CUSTOMER_NAME" ? &fields.customerName
+                             : label == "SYSTEM_NAME"   ? &fields.systemName
+                             : label == "FILE_DATE"     ? &fields.fileDate
+                             : label == "FILE_REVISION" ? &fields.fileRevision
+                             : label == "ZLNK_NODE_ID"  ? &fields.nodeId
+                                                        : nullptr;
+        if (field)
+            *field = value;
+        return field != nullptr;
+    });
 }
 
 void WriteLogicalToPhysicalSection(CPanelFileWriter& out, const LevelMap& map)
@@ -361,21 +367,12 @@ void WriteMiscSection(CPanelFileWriter& out, int sourceCustomStatus, int destCus
 
 void ReadMiscSection(CPanelFileReader& in, int& sourceCustomStatus, int& destCustomStatus)
 {
-    in.SkipCommentLines();
-    size_t remembered = in.Tell();
-    std::string label;
-    std::string value;
-    for (int line = 0; line < kMiscKeyLines && in.ReadKeyedLine(label, value); ++line) {
-        if (label == "CUSTOM_STATUS_SRC")
-            sourceCustomStatus = value == "TRUE" ? 1 : 0;
-        else if (label == "CUSTOM_STATUS_DEST")
-            destCustomStatus = value == "TRUE" ? 1 : 0;
-        else
-            break;
-        in.SkipCommentLines();
-        remembered = in.Tell();
-    }
-    in.Seek(remembered);
+    ReadKeyLines(in, kMiscKeyLines, [&](const std::string& label, const std::string& value) {
+        int* flag = label == "CUSTOM_STATUS_SRC" ? &sourceCustomStatus : label == "CUSTOM_STATUS_DEST" ? &destCustomStatus : nullptr;
+        if (flag)
+            *flag = value == "TRUE" ? 1 : 0;
+        return flag != nullptr;
+    });
 }
 
 void WriteExcludeSection(CPanelFileWriter& out, std::string_view header, const CExcludeList& list)

@@ -10,6 +10,7 @@
 #include "model/ModelNames.h"
 #include "panels/FakeControllerModel.h"
 #include "panels/FakePanel.h"
+#include "panels/framework/FunctionFileMgr.h"
 #include "panels/framework/LogtoPhy.h"
 #include "panels/framework/PanelRefreshTable.h"
 #include "store/TsxDataStoreFixture.h"
@@ -455,6 +456,20 @@ TEST_F(RlpEditorTest, DefinitionsBeforeTheStartMarkAreNotRead)
                             "CUSTOM_STATUS_SRC:    @TRUE\n");
     EXPECT_EQ(editor->GetDestCustomStatus(), 1);
     EXPECT_EQ(editor->GetSourceCustomStatus(), 0) << "nothing after the end marker";
+}
+
+TEST_F(RlpEditorTest, OnlyTheEditorOnScreenAsksForAFunctionPaneRebuild)
+{
+    std::vector<const CFunctionFileMgr*> asked;
+    PanelEditorContext context = Context();
+    context.rebuildFunctionTree = [&](const CFunctionFileMgr* catalogue) { asked.push_back(catalogue); };
+    CFakePanel4 editor(context);
+    CFunctionFileMgr catalogue;
+    editor.RequestFunctionTreeRebuild(&catalogue);
+    EXPECT_TRUE(asked.empty()) << "a run's temporary editor";
+    editor.SetOnScreen(true);
+    editor.RequestFunctionTreeRebuild(&catalogue);
+    EXPECT_EQ(asked, std::vector<const CFunctionFileMgr*>{&catalogue});
 }
 
 TEST(PanelModelColumns, VariantsByModel)

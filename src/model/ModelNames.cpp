@@ -4,66 +4,162 @@ namespace {
 
 using F = CModelNames::Family;
 using E = CModelNames::EditorKind;
-using P = CModelNames::PanelFile;
+using P = CModelNames::FunctionPane;
+using M = CModelNames;
+
+constexpr unsigned kSourceExclude = AuxGridBit(AuxGrid::SourceExclude);
+constexpr unsigned kBothExclude = kSourceExclude | AuxGridBit(AuxGrid::DestinationExclude);
+constexpr unsigned kVdpGrids = AuxGridBit(AuxGrid::VdpSources) | AuxGridBit(AuxGrid::VdpDestinations) |
+                               AuxGridBit(AuxGrid::VdpSourceGroups) | AuxGridBit(AuxGrid::VdpDestGroups);
+constexpr unsigned kKeypadGrids = AuxGridBit(AuxGrid::KeypadSources) | AuxGridBit(AuxGrid::KeypadDestinations);
+constexpr unsigned kMkp48Grid = AuxGridBit(AuxGrid::Mkp48Sources);
+constexpr unsigned kMkp32Grid = AuxGridBit(AuxGrid::Mkp32Sources);
+
+constexpr unsigned kUpDown = M::kLButtonUp | M::kRButtonDown;
+constexpr unsigned kUpDownMove = kUpDown | M::kMouseMove;
+constexpr unsigned kAllMouse = kUpDownMove | M::kLButtonDblClk;
+
+constexpr unsigned kCustom = M::kSourceCustomStatus | M::kDestCustomStatus;
+constexpr unsigned kMarks = M::kTemplateView;
+constexpr unsigned kClear = M::kClearDefaultDest;
+constexpr unsigned kTemplatePanel = M::kClearDefaultDest | M::kDefaultDestDblClk | M::kTemplateView | M::kSelectTemplate;
 
 // The panel-file columns of the model groups that share them.
-constexpr uint32_t kRlpSmallSections = P::kMisc | P::kSourceExclude | P::kDestExclude | P::kSourceStatus;
-constexpr uint32_t kKeypadSections = P::kMisc | P::kSourceStatus | P::kDestStatus;
-//                              sections                                  named  tight  mode2  replay fail  pane
-constexpr P kRlp32File =       {P::kBaseSourceSections,                   false, true,  false, false, 0,    false};
-constexpr P kRlp2File =        {kRlpSmallSections & ~P::kDestExclude,     false, true,  true,  true,  0,    true};
-constexpr P kRlp64File =       {0,                                        true,  false, false, false, 1,    false};
-constexpr P kRlpSmallFile =    {kRlpSmallSections,                        false, false, true,  true,  0,    true};
-constexpr P kRlpDirectFile =   {kRlpSmallSections | P::kDirectDestination, false, false, true,  true,  0,    true};
-constexpr P kMkpSmallFile =    {kRlpSmallSections | P::kDestStatus,       false, false, true,  false, 1,    true};
-constexpr P kMkp32File =       {P::kMisc | P::kTemplate,                  true,  false, true,  false, 1,    true};
-constexpr P kMkp48File =       {P::kMisc | P::kTemplate | P::kSourceStatus, true, false, true,  false, 1,    true};
-constexpr P kMkp64File =       {P::kTemplate,                             false, false, true,  false, 1,    true};
-constexpr P kMkpLevelKeyFile = {0,                                        false, false, true,  false, 1,    true};
-constexpr P kMkpKeypadFile =   {kKeypadSections,                          true,  false, true,  false, 1,    true};
-constexpr P kMkpDisplayFile =  {kKeypadSections,                          false, false, true,  false, 1,    true};
-constexpr P kVdpFile =         {P::kPasswordAndKeypad,                    true,  false, true,  true,  0,    true};
+using PF = CModelNames::PanelFile;
+constexpr uint32_t kRlpSmallSections = PF::kMisc | PF::kSourceExclude | PF::kDestExclude | PF::kSourceStatus;
+constexpr uint32_t kKeypadSections = PF::kMisc | PF::kSourceStatus | PF::kDestStatus;
+//                               sections                                     named  tight  mode2  replay fail  pane
+constexpr PF kRlp32File =       {PF::kBaseSourceSections,                      false, true,  false, false, 0,    false};
+constexpr PF kRlp2File =        {kRlpSmallSections & ~PF::kDestExclude,        false, true,  true,  true,  0,    true};
+constexpr PF kRlp64File =       {0,                                            true,  false, false, false, 1,    false};
+constexpr PF kRlpSmallFile =    {kRlpSmallSections,                            false, false, true,  true,  0,    true};
+constexpr PF kRlpDirectFile =   {kRlpSmallSections | PF::kDirectDestination,   false, false, true,  true,  0,    true};
+constexpr PF kMkpSmallFile =    {kRlpSmallSections | PF::kDestStatus,          false, false, true,  false, 1,    true};
+constexpr PF kMkp32File =       {PF::kMisc | PF::kTemplate,                    true,  false, true,  false, 1,    true};
+constexpr PF kMkp48File =       {PF::kMisc | PF::kTemplate | PF::kSourceStatus, true,  false, true,  false, 1,    true};
+constexpr PF kMkp64File =       {PF::kTemplate,                                false, false, true,  false, 1,    true};
+constexpr PF kMkpLevelKeyFile = {0,                                            false, false, true,  false, 1,    true};
+constexpr PF kMkpKeypadFile =   {kKeypadSections,                              true,  false, true,  false, 1,    true};
+constexpr PF kMkpDisplayFile =  {kKeypadSections,                              false, false, true,  false, 1,    true};
+constexpr PF kVdpFile =         {PF::kPasswordAndKeypad,                       true,  false, true,  true,  0,    true};
 
-constexpr CModelNames::Row kModels[] = {
-    {"RLP-32", 1, "rlp32", F::Rlp, E::Rlp, 0xF8F, kRlp32File},
-    {"RLP-2", 2, "rlp2", F::Rlp, E::Rlp, 0xDAF, kRlp2File},
-    {"RLP-64/8", 3, "rlp64", F::Rlp, E::Rlp, 0xD8F, kRlp64File},
-    {"RLP-XY/16", 4, "rlpxy", F::Rlp, E::Rlp, 0xFAF, kRlpSmallFile},
-    {"RLP-SX/16", 5, "rlpsx", F::Rlp, E::Rlp, 0xFAF, kRlpDirectFile},
-    {"RLP-MX/16", 6, "rlpmx", F::Rlp, E::Rlp, 0xFAF, kRlpDirectFile},
-    {"RLP-SD16", 16, "rlpsd16", F::Rlp, E::Rlp, 0xFAF, kRlpSmallFile},
-    {"MKP-64", 11, "mkp64", F::Mkp, E::MkpTemplate, 0xF9F, kMkp64File},
-    {"MKP-128", 14, "mkp128", F::Mkp, E::MkpTemplate, 0xF9F, kMkp64File},
-    {"MKP-192", 49, "mkp192", F::Mkp, E::MkpTemplate, 0xF9F, kMkp64File},
-    {"MKP-XY", 15, "mkpxy", F::Mkp, E::MkpSmall, 0xFEF, kMkpSmallFile},
-    {"MKP-72", 29, "mkp72", F::Mkp, E::MkpLevelKey, 0xF8F, kMkpLevelKeyFile},
-    {"MKP-72-2", 50, "mkp72_2", F::Mkp, E::MkpLevelKey, 0xF8F, kMkpLevelKeyFile},
-    {"MKP-36", 30, "mkp36", F::Mkp, E::MkpLevelKey, 0xF8F, kMkpLevelKeyFile},
-    {"MKP-36-2", 51, "mkp36_2", F::Mkp, E::MkpLevelKey, 0xF8F, kMkpLevelKeyFile},
-    {"MKP-2", 37, "mkp2", F::Mkp, E::MkpSmall, 0xFEF, kMkpSmallFile},
-    {"MKPUMD", 38, "mkpumd", F::Mkp, E::MkpDisplay, 0xDEF, kMkpDisplayFile},
-    {"MKP-48", 39, "mkp48", F::Mkp, E::MkpTemplate, 0xFBF, kMkp48File},
-    {"MKPMMA", 41, "mkpmma", F::Mkp, E::MkpKeypad, 0xDEF, kMkpKeypadFile},
-    {"MKPMMB", 42, "mkpmmb", F::Mkp, E::MkpKeypad, 0xDEF, kMkpKeypadFile},
-    {"MKP-MX", 43, "mkpmx", F::Mkp, E::MkpSmall, 0xFEF, kMkpSmallFile},
-    {"MKP-SX", 44, "mkpsx", F::Mkp, E::MkpSmall, 0xFEF, kMkpSmallFile},
-    {"MKP-1", 45, "mkp1", F::Mkp, E::MkpSmall, 0xFEF, kMkpSmallFile},
-    {"MKPDTA", 46, "mkpdta", F::Mkp, E::MkpKeypad, 0xDEF, kMkpKeypadFile},
-    {"MKPDTB", 47, "mkpdtb", F::Mkp, E::MkpKeypad, 0xDEF, kMkpKeypadFile},
-    {"MKP-32", 48, "mkp32", F::Mkp, E::MkpTemplate, 0xD9F, kMkp32File},
-    {"VDP-16160", 19, "vdp16160", F::Vdp, E::Vdp, 0xDAF, kVdpFile},
-    {"VDP-1605", 20, "vdp1605", F::Vdp, E::Vdp, 0xDAF, kVdpFile},
-    {"VDP-30", 21, "vdp30", F::Vdp, E::Vdp, 0xDAF, kVdpFile},
-    {"VDP-1602", 22, "vdp1602", F::Vdp, E::Vdp, 0xDAF, kVdpFile},
-    {"VDP-1610", 31, "vdp1610", F::Vdp, E::Vdp, 0xDAF, kVdpFile},
-    {"VDP-1600", 32, "vdp1600", F::Vdp, E::Vdp, 0xDAF, kVdpFile},
-    {"VDPD", 33, "vdpd", F::Vdp, E::Vdp, 0xDAF, kVdpFile},
-    {"JD-4", 34, "vdp4", F::Vdp, E::Vdp, 0xDAF, kVdpFile},
-    {"VDP-1910", 35, "vdp1910", F::Vdp, E::Vdp, 0xDAF, kVdpFile},
-    {"VDP-40", 36, "vdp40", F::Vdp, E::Vdp, 0xDAF, kVdpFile},
-    {"VDP-260", 40, "vdp260", F::Vdp, E::Vdp, 0xDAF, kVdpFile},
-    {"QX7-REV-02", 13, "qx7", F::Controller, E::Controller, 0, {}},
-    {"QX7-WBP3", 13, "qx7", F::Controller, E::Controller, 0, {}},
+// A row with the panel-file columns of its model.
+constexpr M::Row Filed(M::Row row, const PF& file)
+{
+    row.panelFile = file;
+    return row;
+}
+
+// A row with the standard strip's visibility mask of its model.
+constexpr M::Row Masked(M::Row row, int stripMask)
+{
+    row.stripMask = stripMask;
+    return row;
+}
+
+// The RLP panels with both exclude lists.
+constexpr M::Row RlpWithExcludes(std::string_view model, int code, std::string_view typeName,
+                                 std::string_view editorClass, unsigned strip)
+{
+    return {.model = model, .typeCode = code, .typeName = typeName, .family = F::Rlp, .editor = E::Rlp,
+            .editorClass = editorClass, .shownGrids = kBothExclude, .recreatedGrids = kBothExclude,
+            .viewNameBeforeLoad = true, .mouse = kUpDown, .strip = strip};
+}
+
+// The small MKP panels: both exclude lists and the function pane.
+constexpr M::Row MkpSmall(std::string_view model, int code, std::string_view typeName, std::string_view editorClass,
+                          bool repaintsItself = false)
+{
+    return {.model = model, .typeCode = code, .typeName = typeName, .family = F::Mkp, .editor = E::MkpSmall,
+            .editorClass = editorClass, .shownGrids = kBothExclude, .recreatedGrids = kBothExclude,
+            .viewNameBeforeLoad = true, .functionPane = P::Show, .mouse = kUpDown,
+            .strip = kCustom | kClear | kMarks, .repaintsItself = repaintsItself};
+}
+
+constexpr M::Row MkpTemplate(std::string_view model, int code, std::string_view typeName,
+                             std::string_view editorClass, unsigned grid, P pane)
+{
+    return {.model = model, .typeCode = code, .typeName = typeName, .family = F::Mkp, .editor = E::MkpTemplate,
+            .editorClass = editorClass, .shownGrids = grid, .keptGrids = grid, .recreatedGrids = grid,
+            .functionPane = pane, .mouse = kAllMouse, .strip = kTemplatePanel | (grid ? kCustom : 0u)};
+}
+
+constexpr M::Row MkpLevelKey(std::string_view model, int code, std::string_view typeName,
+                             std::string_view editorClass, unsigned strip)
+{
+    return {.model = model, .typeCode = code, .typeName = typeName, .family = F::Mkp, .editor = E::MkpLevelKey,
+            .editorClass = editorClass, .functionPane = P::Show, .mouse = kUpDown, .strip = strip};
+}
+
+constexpr M::Row MkpKeypad(std::string_view model, int code, std::string_view typeName, std::string_view editorClass)
+{
+    return {.model = model, .typeCode = code, .typeName = typeName, .family = F::Mkp, .editor = E::MkpKeypad,
+            .editorClass = editorClass, .shownGrids = kKeypadGrids, .keptGrids = kKeypadGrids,
+            .recreatedGrids = kKeypadGrids, .handsGridsAgain = true, .functionPane = P::Show,
+            .mouse = kUpDownMove, .strip = kCustom | kMarks};
+}
+
+// Only the "VDP-16160" tab makes the four grids afresh; that editor also repaints itself.
+constexpr M::Row Vdp(std::string_view model, int code, std::string_view typeName, bool freshGrids = false)
+{
+    return {.model = model, .typeCode = code, .typeName = typeName, .family = F::Vdp, .editor = E::Vdp,
+            .editorClass = "CVdpEditor", .shownGrids = kVdpGrids, .keptGrids = kVdpGrids,
+            .recreatedGrids = freshGrids ? kVdpGrids : 0u, .handsGridsAgain = freshGrids, .mouse = kUpDown,
+            .strip = kMarks, .repaintsItself = freshGrids};
+}
+
+// Both controller models are edited on the one controller page under one view name.
+constexpr M::Row Controller(std::string_view model)
+{
+    return {.model = model, .typeCode = 13, .typeName = "qx7", .family = F::Controller, .editor = E::Controller,
+            .editorClass = "CQX7EditDlg", .viewName = "QX7-REV-02"};
+}
+
+constexpr M::Row kModels[] = {
+    {.model = "RLP-32", .typeCode = 1, .typeName = "rlp32", .family = F::Rlp, .editor = E::Rlp, .stripMask = 0xF8F,
+     .editorClass = "CRlp32Editor", .mouse = kUpDown, .strip = kClear | kMarks, .okArgument = 1, .panelFile = kRlp32File},
+    {.model = "RLP-2", .typeCode = 2, .typeName = "rlp2", .family = F::Rlp, .editor = E::Rlp, .stripMask = 0xDAF,
+     .editorClass = "CRlp2Editor", .shownGrids = kSourceExclude, .recreatedGrids = kSourceExclude,
+     .viewNameBeforeLoad = true, .mouse = kUpDown, .strip = kCustom | kMarks, .panelFile = kRlp2File},
+    {.model = "RLP-64/8", .typeCode = 3, .typeName = "rlp64", .family = F::Rlp, .editor = E::Rlp, .stripMask = 0xD8F,
+     .editorClass = "CRlp64Editor", .mouse = kUpDownMove, .strip = kMarks, .panelFile = kRlp64File},
+    Filed(Masked(RlpWithExcludes("RLP-XY/16", 4, "rlpxy", "CRlpXYEditor", kCustom | kMarks), 0xFAF), kRlpSmallFile),
+    Filed(Masked(RlpWithExcludes("RLP-SX/16", 5, "rlpsx", "CRlpSXEditor", kCustom | kClear | kMarks), 0xFAF), kRlpDirectFile),
+    Filed(Masked(RlpWithExcludes("RLP-MX/16", 6, "rlpmx", "CRlpMXEditor", kCustom | kClear | kMarks), 0xFAF), kRlpDirectFile),
+    Filed(Masked(RlpWithExcludes("RLP-SD16", 16, "rlpsd16", "CRlpSD16", M::kSourceCustomStatus | kMarks), 0xFAF), kRlpSmallFile),
+    Filed(Masked(MkpTemplate("MKP-64", 11, "mkp64", "CMkp64Editor", 0, P::Show), 0xF9F), kMkp64File),
+    Filed(Masked(MkpTemplate("MKP-128", 14, "mkp128", "CMkp64Editor", 0, P::Show), 0xF9F), kMkp64File),
+    Filed(Masked(MkpTemplate("MKP-192", 49, "mkp192", "CMkp64Editor", 0, P::Show), 0xF9F), kMkp64File),
+    Filed(Masked(MkpSmall("MKP-XY", 15, "mkpxy", "CMkpXYEditor", true), 0xFEF), kMkpSmallFile),
+    Filed(Masked(MkpLevelKey("MKP-72", 29, "mkp72", "CMkp72Editor", kClear | kMarks), 0xF8F), kMkpLevelKeyFile),
+    Filed(Masked(MkpLevelKey("MKP-72-2", 50, "mkp72_2", "CMkp72Editor", kClear | kMarks), 0xF8F), kMkpLevelKeyFile),
+    Filed(Masked(MkpLevelKey("MKP-36", 30, "mkp36", "CMkp36Editor", kClear), 0xF8F), kMkpLevelKeyFile),
+    Filed(Masked(MkpLevelKey("MKP-36-2", 51, "mkp36_2", "CMkp36Editor", kClear), 0xF8F), kMkpLevelKeyFile),
+    Filed(Masked(MkpSmall("MKP-2", 37, "mkp2", "CMkp2Editor"), 0xFEF), kMkpSmallFile),
+    {.model = "MKPUMD", .typeCode = 38, .typeName = "mkpumd", .family = F::Mkp, .editor = E::MkpDisplay, .stripMask = 0xDEF,
+     .editorClass = "CMkpUmdEditor", .mouse = kUpDown, .strip = kCustom | kMarks, .takesTimerTicks = true, .panelFile = kMkpDisplayFile},
+    Filed(Masked(MkpTemplate("MKP-48", 39, "mkp48", "CMkp48Editor", kMkp48Grid, P::Show), 0xFBF), kMkp48File),
+    Filed(Masked(MkpKeypad("MKPMMA", 41, "mkpmma", "CMkpMMAEditor"), 0xDEF), kMkpKeypadFile),
+    Filed(Masked(MkpKeypad("MKPMMB", 42, "mkpmmb", "CMkpMMBEditor"), 0xDEF), kMkpKeypadFile),
+    Filed(Masked(MkpSmall("MKP-MX", 43, "mkpmx", "CMkpMXEditor"), 0xFEF), kMkpSmallFile),
+    Filed(Masked(MkpSmall("MKP-SX", 44, "mkpsx", "CMkpSXEditor"), 0xFEF), kMkpSmallFile),
+    Filed(Masked(MkpSmall("MKP-1", 45, "mkp1", "CMkp1Editor"), 0xFEF), kMkpSmallFile),
+    Filed(Masked(MkpKeypad("MKPDTA", 46, "mkpdta", "CMkpDTAEditor"), 0xDEF), kMkpKeypadFile),
+    Filed(Masked(MkpKeypad("MKPDTB", 47, "mkpdtb", "CMkpDTBEditor"), 0xDEF), kMkpKeypadFile),
+    Filed(Masked(MkpTemplate("MKP-32", 48, "mkp32", "CMkp32Editor", kMkp32Grid, P::Unchanged), 0xD9F), kMkp32File),
+    Filed(Masked(Vdp("VDP-16160", 19, "vdp16160", true), 0xDAF), kVdpFile),
+    Filed(Masked(Vdp("VDP-1605", 20, "vdp1605"), 0xDAF), kVdpFile),
+    Filed(Masked(Vdp("VDP-30", 21, "vdp30"), 0xDAF), kVdpFile),
+    Filed(Masked(Vdp("VDP-1602", 22, "vdp1602"), 0xDAF), kVdpFile),
+    Filed(Masked(Vdp("VDP-1610", 31, "vdp1610"), 0xDAF), kVdpFile),
+    Filed(Masked(Vdp("VDP-1600", 32, "vdp1600"), 0xDAF), kVdpFile),
+    Filed(Masked(Vdp("VDPD", 33, "vdpd"), 0xDAF), kVdpFile),
+    Filed(Masked(Vdp("JD-4", 34, "vdp4"), 0xDAF), kVdpFile),
+    Filed(Masked(Vdp("VDP-1910", 35, "vdp1910"), 0xDAF), kVdpFile),
+    Filed(Masked(Vdp("VDP-40", 36, "vdp40"), 0xDAF), kVdpFile),
+    Filed(Masked(Vdp("VDP-260", 40, "vdp260"), 0xDAF), kVdpFile),
+    Controller("QX7-REV-02"),
+    Controller("QX7-WBP3"),
 };
 
 constexpr size_t kEditCopyStemChars = 15;
@@ -84,6 +180,15 @@ const CModelNames::Row* CModelNames::Find(std::string_view model)
     return nullptr;
 }
 
+const CModelNames::Row* CModelNames::FindByTypeCode(int typeCode)
+{
+    for (const Row& row : kModels) {
+        if (row.typeCode == typeCode)
+            return &row;
+    }
+    return nullptr;
+}
+
 std::string CModelNames::GetTypeName(std::string_view model)
 {
     const Row* row = Find(model);
@@ -96,16 +201,16 @@ int CModelNames::GetTypeCode(std::string_view model)
     return row ? row->typeCode : 0;
 }
 
-bool CModelNames::IsPanelModel(std::string_view model)
-{
-    const Row* row = Find(model);
-    return row && row->family != Family::Controller;
-}
-
 int CModelNames::GetStripMask(std::string_view model)
 {
     const Row* row = Find(model);
     return row ? row->stripMask : 0;
+}
+
+bool CModelNames::IsPanelModel(std::string_view model)
+{
+    const Row* row = Find(model);
+    return row && row->family != Family::Controller;
 }
 
 std::string CModelNames::MakeEditCopyName(std::string_view name)

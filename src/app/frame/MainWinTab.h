@@ -49,15 +49,15 @@ public:
     // refuses to be left the strip returns to the tab that was shown.
     void OnSelChange();
     // Loads what the selected tab names and sets the current view name.
-    void ActivateSelectedTab(int loadMode);
+    void ActivateSelectedTab(int loadMode) override;
     // 1 when the editor shown may be left (its state goes into its edit copy), 0 when the
     // list editor refuses.
     int LeaveCurrentEditor();
     // The strip's own idea of what is shown goes back to "System".
-    void ResetToSystemTab();
+    void ResetToSystemTab() override;
 
     CWorkingView& WorkingView() override { return *workingView_; }
-    CEditorRegistry& Editors() override { return editors_; }
+    CEditorRegistry& Editors() override;
     void ForwardDeviceManagerEvent(std::unique_ptr<DevMgrCBMsg> report) override;
     QTabBar* TabBar() const { return tabs_; }
     const std::string& SelectedName() const { return selectedName_; }
@@ -78,5 +78,4 @@ private:
     CWorkingView* workingView_ = nullptr;
     int lastSelection_ = 0;
     QTabBar* tabs_ = nullptr;
-    CEditorRegistry editors_;
 };

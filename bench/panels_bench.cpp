@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "panels/FakeControllerModel.h"
+#include "controller/QX7Editor.h"
 #include "panels/FakePanel.h"
 #include "panels/framework/PanelRefreshTable.h"
 #include "store/TsxDataStore.h"
@@ -20,7 +20,6 @@
 namespace fs = std::filesystem;
 using velk::test::CFakePanel200;
 using velk::test::CFakePanel4;
-using velk::test::FakeControllerModel;
 
 namespace {
 
@@ -57,10 +56,18 @@ public:
         Check(store.CreateNamedObject("logicalSourceDevices", "devlisteditor") == 1, "logical sources");
         Check(store.CreateNamedObject("logicalDestDevices", "devlisteditor") == 1, "logical destinations");
         Check(store.CreateDeviceWithModel("QX7", 1, 1, "QX7-REV-02") == 1, "controller");
-        std::string controller;
-        for (int i = 0; i < kSources; ++i)
-            controller += FakeControllerModel::DeviceLine('S', i, SourceName(i), "C" + std::to_string(i % 1000), {1, 2, 3});
-        Check(store.WriteDeviceData("QX7", controller) == 1, "controller text");
+        CQX7Editor controller(EditorContext{&store});
+        for (int i = 0; i < kSources; ++i) {
+            CSrcDestDeviceDef source;
+            source.deviceIndex = i;
+            source.name8 = SourceName(i);
+            source.name4 = "C" + std::to_string(i % 1000);
+            source.inUse = 1;
+            source.levels.fill(-1);
+            source.levels[0] = source.levels[1] = source.levels[2] = i;
+            Check(controller.Sources.AddDevice(source) >= 0, "source");
+        }
+        Check(controller.SaveToDataStore("QX7") == 1, "controller text");
         for (int p = 0; p < kPanels; ++p) {
             auto editor = Panel4();
             const std::string name = PanelName(p);
@@ -84,7 +91,6 @@ public:
     {
         PanelEditorContext context;
         context.store = &store;
-        context.makeControllerModel = [this] { return std::make_unique<FakeControllerModel>(&store); };
         return context;
     }
     std::unique_ptr<CFakePanel4> Panel4() { return std::make_unique<CFakePanel4>(Context()); }
@@ -156,7 +162,7 @@ void BM_SendRunRebuilds200Panels(benchmark::State& state)
                                          [] { return Config().Panel4(); }),
           "register");
     for (auto _ : state) {
-        FakeControllerModel controller(&Config().store);
+        CQX7Editor controller(EditorContext{&Config().store});
         Check(controller.LoadFromDataStore(CRlpEditor::kLoadStored, controller.FindControllerName()) == 1, "controller");
         for (int p = 0; p < kPanels; ++p)
             Check(refreshes.RefreshPanel(CFakePanel4::kModel.model, Configuration::PanelName(p), &controller) == 1, "refresh");

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "model/ConfNameFormatter.h"
+
 namespace velk::test {
 
 const FakePanelModel CFakePanel4::kModel = {"RLP-SD16", 4};
@@ -13,9 +15,12 @@ CFakePanelFamily::CFakePanelFamily(const FakePanelModel& model, PanelEditorConte
 {
 }
 
-int CFakePanelFamily::AssignSource(int key, const std::string& name8)
+int CFakePanelFamily::AssignSource(int key, const std::string& name)
 {
-    const CSrcDestDeviceDef* source = GetController().GetSources().GetDeviceByName(name8);
+    // The catalogue keeps 8-character names, as the panes hand them over.
+    std::string name8 = name;
+    CConfNameFormatter::PadRight(name8, 8);
+    const CSrcDestDeviceDef* source = GetController().Sources.GetDeviceByName(name8);
     if (source == nullptr || !GetButtons().IsButtonInUse(key))
         return 0;
     GetButtons().SetDeviceName(key, 1, source->name8);

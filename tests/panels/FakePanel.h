@@ -19,7 +19,7 @@ public:
     CFakePanelFamily(const FakePanelModel& model, PanelEditorContext context);
 
     // What a drop of a source on a key does: 1, or 0 for a key or source that does not exist.
-    int AssignSource(int key, const std::string& name8);
+    int AssignSource(int key, const std::string& name);
     std::string GetKeySource(int key) const { return GetButtons().GetDeviceName(key, 1); }
 
     int cancelFaceCalls = 0;

@@ -7,7 +7,7 @@
 #include "panels/PanelTestData.h"
 #include "support/LocalTime.h"
 #include "panels/framework/ButtonList.h"
-#include "panels/framework/ExcludeList.h"
+#include "model/AuxGridTable.h"
 #include "panels/framework/PanelSections.h"
 
 using namespace panelfile;
@@ -358,23 +358,23 @@ TEST(PanelSections, MiscSectionGoldenAndReader)
 
 TEST(PanelSections, ExcludeSectionGoldenAndReader)
 {
-    CExcludeList list;
-    list.SetName(1, "  CAM    1 ");
-    list.SetName(3, "VTR");
-    list.SetName(4, "SERVER 12A");  // longer than 8: written whole
+    CAuxGridTable list(AuxGrid::SourceExclude);
+    list.SetValue(1, 1, "  CAM    1 ");
+    list.SetValue(3, 1, "VTR");
+    list.SetValue(4, 1, "SERVER 12A");  // longer than 8: written whole
     const std::string text = Render([&](auto& out) { WriteExcludeSection(out, kSourceExclude, list); });
     EXPECT_EQ(text, PanelGolden("source_exclude.txt"));
 
     const std::string inText = text.substr(text.find(kSourceExclude) + kSourceExclude.size()) + "NOTHING\r\n[NEXT]";
     CPanelFileReader in(inText);
-    CExcludeList read;
-    read.SetName(9, "stale");
+    CAuxGridTable read(AuxGrid::SourceExclude);
+    read.SetValue(9, 1, "stale");
     ReadExcludeSection(in, read, [](const std::string& name) { return name != "VTR"; });
-    EXPECT_EQ(read.GetName(1), "CAM    1");
-    EXPECT_EQ(read.GetName(2), "");  // refused by the check
-    EXPECT_EQ(read.GetName(3), "SERVER 12A");
-    EXPECT_EQ(read.GetName(4), "");  // NOTHING
-    EXPECT_EQ(read.GetName(9), "");
+    EXPECT_EQ(read.GetValue(1, 1), "CAM    1");
+    EXPECT_EQ(read.GetValue(2, 1), "");  // refused by the check
+    EXPECT_EQ(read.GetValue(3, 1), "SERVER 12A");
+    EXPECT_EQ(read.GetValue(4, 1), "");  // NOTHING
+    EXPECT_EQ(read.GetValue(9, 1), "");
     std::string header;
     EXPECT_EQ(in.ReadSection(header), 1);
     EXPECT_EQ(header, "[NEXT]");
@@ -383,13 +383,13 @@ TEST(PanelSections, ExcludeSectionGoldenAndReader)
 TEST(PanelSections, ExcludeRowsBeyondTheLastArePassedOver)
 {
     std::string body;
-    for (int i = 1; i <= CExcludeList::kRows + 5; ++i)
+    for (int i = 1; i <= 320 + 5; ++i)
         body += "DEV " + std::to_string(i) + "\r\n";
     const std::string inText = body + "[NEXT]";
     CPanelFileReader in(inText);
-    CExcludeList read;
+    CAuxGridTable read(AuxGrid::SourceExclude);
     ReadExcludeSection(in, read, {});
-    EXPECT_EQ(read.GetName(CExcludeList::kRows), "DEV 320");
+    EXPECT_EQ(read.GetValue(320, 1), "DEV 320");
     std::string header;
     EXPECT_EQ(in.ReadSection(header), 1);
     EXPECT_EQ(header, "[NEXT]");
@@ -420,8 +420,8 @@ TEST(PanelSections, ReadersReturnCleanlyOnDamagedText)
     LevelMap map;
     for (int i = 0; i < kLevels; ++i)
         map[i] = i;
-    CExcludeList list;
-    list.SetName(1, "CAM 1");
+    CAuxGridTable list(AuxGrid::SourceExclude);
+    list.SetValue(1, 1, "CAM 1");
     const std::string sections[] = {
         Render([](auto& out) { WriteFlashVersionSection(out, FlashVersionFields{"00.05", "A", "B", "01/01/2026", "1", "0"}); }),
         Render([&](auto& out) { WriteLogicalToPhysicalSection(out, map); }),
@@ -447,7 +447,7 @@ TEST(PanelSections, ReadersReturnCleanlyOnDamagedText)
             std::string code;
             int flag = 0;
             int other = 0;
-            CExcludeList excludes;
+            CAuxGridTable excludes(AuxGrid::DestinationExclude);
             run([&](CPanelFileReader& in) { ReadFlashVersionSection(in, fields); });
             run([&](CPanelFileReader& in) { ReadLogicalToPhysicalSection(in, levels); });
             run([&](CPanelFileReader& in) { ReadPasswordSection(in, code, flag); });

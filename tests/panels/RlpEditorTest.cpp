@@ -8,8 +8,9 @@
 
 #include "model/FakeDeviceDiscovery.h"
 #include "model/ModelNames.h"
-#include "panels/FakeControllerModel.h"
+#include "controller/QX7Editor.h"
 #include "panels/FakePanel.h"
+#include "panels/TestEditorHost.h"
 #include "panels/framework/FunctionFileMgr.h"
 #include "panels/framework/LogtoPhy.h"
 #include "panels/framework/PanelRefreshTable.h"
@@ -32,20 +33,40 @@ protected:
         ASSERT_EQ(store.CreateNamedObject(CRlpEditor::kLogicalSourceDevices, "devlisteditor"), 1);
         ASSERT_EQ(store.CreateNamedObject(CRlpEditor::kLogicalDestDevices, "devlisteditor"), 1);
         ASSERT_EQ(store.CreateDeviceWithModel(kController, 1, 1, "QX7-REV-02"), 1);
-        ASSERT_EQ(store.WriteDeviceData(kController, FakeControllerModel::DeviceLine('S', 1, "CAM    1", "C  1", {1, 2}) +
-                                                         FakeControllerModel::DeviceLine('S', 2, "CAM    2", "C  2", {1}) +
-                                                         FakeControllerModel::DeviceLine('S', 5, "VTR", "VTR", {1, 3}) +
-                                                         FakeControllerModel::DeviceLine('S', 9, "SERVER 4", "SV 4", {2}) +
-                                                         FakeControllerModel::DeviceLine('D', 3, "MON    1", "M  1", {1})),
-                  1);
+        CQX7Editor controller(EditorContext{&store});
+        AddDevice(controller.Sources, 1, "CAM    1", "C  1", {1, 2});
+        AddDevice(controller.Sources, 2, "CAM    2", "C  2", {1});
+        AddDevice(controller.Sources, 5, "VTR", "VTR", {1, 3});
+        AddDevice(controller.Sources, 9, "SERVER 4", "SV 4", {2});
+        AddDevice(controller.Destinations, 3, "MON    1", "M  1", {1});
+        for (const auto& [number, name] : std::vector<std::pair<int, std::string>>{{1, "VIDEO"}, {3, "AUDIO"}}) {
+            LevelConfigData level;
+            level.levelNumber = number;
+            level.name = name;
+            controller.AddLevel(level);
+        }
+        ASSERT_EQ(controller.SaveToDataStore(kController), 1);
         Prompts().Reset();
+    }
+
+    static void AddDevice(CSrcDestDeviceList& list, int index, const std::string& name8, const std::string& name4,
+                          const std::vector<int>& levels)
+    {
+        CSrcDestDeviceDef device;
+        device.deviceIndex = index;
+        device.name8 = name8;
+        device.name4 = name4;
+        device.inUse = 1;
+        device.levels.fill(-1);
+        for (int level : levels)
+            device.levels[level - 1] = 100 + level;
+        ASSERT_GE(list.AddDevice(device), 0);
     }
 
     PanelEditorContext Context()
     {
         PanelEditorContext context;
         context.store = &store;
-        context.makeControllerModel = [this] { return std::make_unique<FakeControllerModel>(&store); };
         context.localTime = [] { return LocalTime(2026, 12, 14, 9, 30, 0); };
         context.openEditSessions = [this] { return openSessions; };
         context.backupOnEvent = [this](int event) { calls.push_back("backup " + std::to_string(event)); };
@@ -55,11 +76,11 @@ protected:
 
     std::unique_ptr<CFakePanel4> Editor() { return std::make_unique<CFakePanel4>(Context()); }
 
-    // The editor the working view holds, with the exclude lists shown on screen.
-    std::unique_ptr<CFakePanel4> EditorOnScreen(CExcludeList& sources, CExcludeList& dests)
+    // The editor the working view holds.
+    std::unique_ptr<CFakePanel4> EditorOnScreen(TestEditorHost& view)
     {
         auto editor = Editor();
-        editor->SetScreenExcludeLists(&sources, &dests);
+        editor->SetParentView(&view);
         return editor;
     }
 
@@ -131,7 +152,7 @@ TEST_F(RlpEditorTest, LoadEditStoreRenderRoundTrip)
     MakePanel("PANEL A", {"CAM    1", "", "VTR", ""});
     auto editor = Editor();
     ASSERT_EQ(editor->LoadDevice("PANEL A", CRlpEditor::kLoadStored), 1);
-    EXPECT_EQ(Keys(*editor), (std::vector<std::string>{"CAM    1", "", "VTR", ""}));
+    EXPECT_EQ(Keys(*editor), (std::vector<std::string>{"CAM    1", "", "VTR     ", ""}));
     EXPECT_EQ(editor->GetOpenDeviceName(), "PANEL A");
 
     editor->AssignSource(1, "SERVER 4");
@@ -147,7 +168,7 @@ TEST_F(RlpEditorTest, LoadEditStoreRenderRoundTrip)
 
     auto reread = Editor();
     ASSERT_EQ(reread->LoadDevice("PANEL A", CRlpEditor::kLoadStored), 1);
-    EXPECT_EQ(Keys(*reread), (std::vector<std::string>{"CAM    1", "SERVER 4", "VTR", ""}));
+    EXPECT_EQ(Keys(*reread), (std::vector<std::string>{"CAM    1", "SERVER 4", "VTR     ", ""}));
     EXPECT_EQ(reread->GetSourceCustomStatus(), 1);
     EXPECT_EQ(reread->GetLevelMap()[3], -1);
     EXPECT_EQ(reread->GetLevelMapButtonMode(), 2) << "-1 is not a change";
@@ -172,7 +193,7 @@ TEST_F(RlpEditorTest, EditCopyWinsOnOpenAndIsRemovedOnceRead)
 
     auto reopened = Editor();
     ASSERT_EQ(reopened->LoadDevice("PANEL A", CRlpEditor::kLoadEditCopy), 1);
-    EXPECT_EQ(Keys(*reopened), (std::vector<std::string>{"CAM    1", "", "", "VTR"}));
+    EXPECT_EQ(Keys(*reopened), (std::vector<std::string>{"CAM    1", "", "", "VTR     "}));
     EXPECT_FALSE(Stored(copyName));
     EXPECT_FALSE(Listed(copyName));
     EXPECT_TRUE(Stored("PANEL A"));
@@ -197,44 +218,47 @@ TEST_F(RlpEditorTest, DocumentBuildLeavesTheScreensExcludeListsAndHeaderAlone)
 {
     MakePanel("PANEL A", {"CAM    1"});
     {
-        CExcludeList sources;
-        CExcludeList dests;
-        auto editor = EditorOnScreen(sources, dests);
+        TestEditorHost view;
+        auto editor = EditorOnScreen(view);
         ASSERT_EQ(editor->LoadDevice("PANEL A", CRlpEditor::kLoadStored), 1);
-        sources.SetName(1, "CAM    2");
+        view.Shown(AuxGrid::SourceExclude).SetValue(1, 1, "CAM    2");
         ASSERT_EQ(editor->StoreToDataStore("PANEL A"), 1);
     }
-    CExcludeList screenSources;
-    CExcludeList screenDests;
-    screenSources.SetName(1, "ON SCREEN");
-    auto editor = EditorOnScreen(screenSources, screenDests);
-    ASSERT_EQ(editor->LoadDevice("PANEL A", CRlpEditor::kLoadForBuild), 1);
-    EXPECT_EQ(screenSources.GetName(1), "ON SCREEN");
-    EXPECT_EQ(editor->GetSourceExcludeList().GetName(1), "CAM    2") << "the build's own list";
+    TestEditorHost view;
+    view.Shown(AuxGrid::SourceExclude).SetValue(1, 1, "ON SCREEN");
+    auto editor = EditorOnScreen(view);
+    ASSERT_EQ(editor->LoadDevice("PANEL A", CRlpEditor::kLoadForSend), 1);
+    EXPECT_EQ(view.Shown(AuxGrid::SourceExclude).GetValue(1, 1), "ON SCREEN");
+    EXPECT_EQ(view.Build(AuxGrid::SourceExclude).GetValue(1, 1), "CAM    2") << "the build set";
     EXPECT_EQ(Keys(*editor)[0], "CAM    1") << "mode 2 reads the stored copy";
+
+    auto temporary = Editor();  // a run's editor, without a view
+    ASSERT_EQ(temporary->LoadDevice("PANEL A", CRlpEditor::kLoadForSend), 1);
+    EXPECT_EQ(temporary->GetSourceExcludeList().GetValue(1, 1), "CAM    2") << "its own grids";
 }
 
 TEST_F(RlpEditorTest, ExcludedNamesWithBlanksSurviveStoreAndLoad)
 {
     MakePanel("PANEL A", {});
-    CExcludeList sources;
-    CExcludeList dests;
-    auto editor = EditorOnScreen(sources, dests);
-    ASSERT_EQ(editor->LoadDevice("PANEL A", CRlpEditor::kLoadStored), 1);
-    sources.SetName(1, "CAM    1");
-    sources.SetName(2, "MON    1");  // a destination under the source header
-    dests.SetName(1, "MON    1");
-    dests.SetName(2, "NOTHING");
-    ASSERT_EQ(editor->StoreToDataStore("PANEL A"), 1);
-
-    CExcludeList readSources;
-    CExcludeList readDests;
-    auto reread = EditorOnScreen(readSources, readDests);
+    {
+        TestEditorHost view;
+        auto editor = EditorOnScreen(view);
+        ASSERT_EQ(editor->LoadDevice("PANEL A", CRlpEditor::kLoadStored), 1);
+        CAuxGridTable& sources = view.Shown(AuxGrid::SourceExclude);
+        CAuxGridTable& dests = view.Shown(AuxGrid::DestinationExclude);
+        sources.SetValue(1, 1, "CAM    1");
+        sources.SetValue(2, 1, "MON    1");  // a destination under the source header
+        dests.SetValue(1, 1, "MON    1");
+        dests.SetValue(2, 1, "NOTHING");
+        ASSERT_EQ(editor->StoreToDataStore("PANEL A"), 1);
+    }
+    TestEditorHost view;
+    auto reread = EditorOnScreen(view);
     ASSERT_EQ(reread->LoadDevice("PANEL A", CRlpEditor::kLoadStored), 1);
-    EXPECT_EQ(readSources.GetName(1), "CAM    1");
-    EXPECT_EQ(readSources.GetName(2), "");
-    EXPECT_EQ(readDests.GetName(1), "MON    1");
-    EXPECT_EQ(readDests.GetName(2), "");
+    EXPECT_EQ(view.Shown(AuxGrid::SourceExclude).GetValue(1, 1), "CAM    1");
+    EXPECT_EQ(view.Shown(AuxGrid::SourceExclude).GetValue(2, 1), "");
+    EXPECT_EQ(view.Shown(AuxGrid::DestinationExclude).GetValue(1, 1), "MON    1");
+    EXPECT_EQ(view.Shown(AuxGrid::DestinationExclude).GetValue(2, 1), "");
     EXPECT_EQ(reread->IsKnownExcludeName(0, "CAM"), 1) << "the group form of an ungrouped name";
     EXPECT_EQ(reread->IsKnownExcludeName(0, ""), 0);
 }
@@ -247,7 +271,7 @@ TEST_F(RlpEditorTest, OkStoresAndCancelsAFailedStoreKeepsTheSession)
     editor->AssignSource(0, "VTR");
     EXPECT_EQ(editor->OnOK(), 1);
     EXPECT_EQ(editor->cancelFaceCalls, 1);
-    EXPECT_EQ(StoredKeys("PANEL A")[0], "VTR");
+    EXPECT_EQ(StoredKeys("PANEL A")[0], "VTR     ");
 
     auto orphan = OrphanEditor();
     orphan->AssignSource(0, "VTR");
@@ -255,7 +279,7 @@ TEST_F(RlpEditorTest, OkStoresAndCancelsAFailedStoreKeepsTheSession)
     EXPECT_EQ(orphan->OnOK(), 0);
     EXPECT_EQ(orphan->cancelFaceCalls, 0);
     EXPECT_EQ(Prompts().Texts(), std::vector<std::string>{"Data could not be stored for device GONE"});
-    EXPECT_EQ(orphan->GetKeySource(0), "VTR") << "the edit is still there";
+    EXPECT_EQ(orphan->GetKeySource(0), "VTR     ") << "the edit is still there";
 }
 
 TEST_F(RlpEditorTest, ProgramStoresFirstAndStopsWhenTheStoreFails)
@@ -322,7 +346,7 @@ TEST_F(RlpEditorTest, ReplayRunsEachPanelOnAFreshEditor)
 
     edit_message deleted;
     deleted.kind = CEditMessageQueues::kSourceDeleted;
-    deleted.name = "VTR";
+    deleted.name = "VTR     ";  // the catalogue's 8-character name
     store.QueueEditMessage(1, deleted);
     store.ApplyEditMessagesToPanels();
 
@@ -342,26 +366,31 @@ TEST_F(RlpEditorTest, ReplayWithAnEmptyQueueDoesNotLoad)
 
 TEST_F(RlpEditorTest, RefreshUsesTheRunsControllerModel)
 {
-    MakePanel("PANEL A", {"CAM    1"});
-    MakePanel("PANEL B", {"", "VTR"});
+    MakePanel("PANEL A", {"CAM    1", "VTR"});
     CPanelRefreshTable refreshes;
     ASSERT_TRUE(CRlpEditor::RegisterPanelModel(store, refreshes, "RLP-SD16", [this] { return Editor(); }));
-    FakeControllerModel controller(&store);
+    CQX7Editor controller(EditorContext{&store});
     ASSERT_EQ(controller.LoadFromDataStore(CRlpEditor::kLoadStored, controller.FindControllerName()), 1);
 
     ASSERT_EQ(store.WriteDeviceData("PANEL A", Read("PANEL A") + "\r\n"), 1);
     EXPECT_EQ(refreshes.RefreshPanel("RLP-SD16", "PANEL A", &controller), 1);
-    EXPECT_EQ(refreshes.RefreshPanel("RLP-SD16", "PANEL B", &controller), 1);
-    EXPECT_EQ(controller.LoadCount(), 1) << "loaded once for the run";
-    EXPECT_EQ(StoredKeys("PANEL A")[0], "CAM    1");
     EXPECT_TRUE(Read("PANEL A").ends_with("[END_CONFIG_FILE]\r\n\r\n")) << "rendered again";
+    EXPECT_EQ(StoredKeys("PANEL A"), (std::vector<std::string>{"CAM    1", "VTR     ", "", ""}));
+
+    // Names resolve through the run's model, not a controller the editor loads itself.
+    CSrcDestDeviceDef vtr;
+    ASSERT_EQ(controller.Sources.CopyDevice(5, vtr), 1);
+    controller.Sources.ClearAll();
+    ASSERT_GE(controller.Sources.AddDevice(vtr), 0);
+    EXPECT_EQ(refreshes.RefreshPanel("RLP-SD16", "PANEL A", &controller), 1);
+    EXPECT_EQ(Read("PANEL A").find("CAM    1"), std::string::npos);
+    EXPECT_EQ(refreshes.RefreshPanel("RLP-SD16", "PANEL A"), 1) << "without a run's model it loads its own";
     EXPECT_EQ(refreshes.RefreshPanel("MKP-1", "PANEL A", &controller), -1);
     EXPECT_FALSE(CRlpEditor::RegisterPanelModel(store, refreshes, "QX7-REV-02", [this] { return Editor(); }));
 }
 
 TEST_F(RlpEditorTest, LevelMappingKeepsTheDialogsMapOnlyOnOk)
 {
-    ASSERT_EQ(store.WriteDeviceData(kController, Read(kController) + "L,1,VIDEO\nL,3,AUDIO\n"), 1);
     MakePanel("PANEL A", {});
     auto editor = Editor();
     ASSERT_EQ(editor->LoadDevice("PANEL A", CRlpEditor::kLoadStored), 1);
@@ -412,7 +441,7 @@ TEST_F(RlpEditorTest, RendersOnTwoThreadsNeverMix)
     EXPECT_EQ(failures, 0);
     EXPECT_EQ(Read("PANEL A").find("VTR"), std::string::npos);
     EXPECT_EQ(Read("PANEL B").find("CAM    1"), std::string::npos);
-    EXPECT_EQ(StoredKeys("PANEL B"), (std::vector<std::string>{"VTR", "VTR", "VTR", "VTR"}));
+    EXPECT_EQ(StoredKeys("PANEL B"), (std::vector<std::string>{"VTR     ", "VTR     ", "VTR     ", "VTR     "}));
 }
 
 TEST_F(RlpEditorTest, NewEditorsResetTheSharedPaneValues)
@@ -467,7 +496,8 @@ TEST_F(RlpEditorTest, OnlyTheEditorOnScreenAsksForAFunctionPaneRebuild)
     CFunctionFileMgr catalogue;
     editor.RequestFunctionTreeRebuild(&catalogue);
     EXPECT_TRUE(asked.empty()) << "a run's temporary editor";
-    editor.SetOnScreen(true);
+    TestEditorHost view;
+    editor.SetParentView(&view);
     editor.RequestFunctionTreeRebuild(&catalogue);
     EXPECT_EQ(asked, std::vector<const CFunctionFileMgr*>{&catalogue});
 }

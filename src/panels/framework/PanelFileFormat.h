@@ -47,7 +47,5 @@ inline constexpr std::string_view kStatCloseRow =
 inline constexpr std::string_view kNothing = "NOTHING";
 
 inline constexpr int kLevels = 16;
-// Rows of an exclude list (row 1 to 320; row 0 is the grid's header).
-inline constexpr int kExcludeRows = 320;
 
 }  // namespace panelfile

@@ -9,7 +9,7 @@ void CPanelRefreshTable::SetPanelRefresh(const std::string& model, RefreshFuncti
 }
 
 int CPanelRefreshTable::RefreshPanel(const std::string& model, const std::string& deviceName,
-                                     const CPanelControllerModel* controller) const
+                                     CQX7Editor* controller) const
 {
     const auto found = refreshes_.find(model);
     return found == refreshes_.end() ? -1 : found->second(deviceName, controller);

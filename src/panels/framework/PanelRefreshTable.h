@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-class CPanelControllerModel;
+class CQX7Editor;
 
 // How the document's program, verify and send runs build a panel's file again: one refresh
 // step a panel model, registered by the model's editor at start-up (before any run starts;
@@ -16,14 +16,14 @@ public:
     // Loads the device's stored configuration on a fresh editor, renders it and stores it
     // again: 1 when stored. With a controller model the run loaded once for all its panels,
     // the editor copies it instead of loading the controller itself.
-    using RefreshFunction = std::function<int(const std::string& deviceName, const CPanelControllerModel* controller)>;
+    using RefreshFunction = std::function<int(const std::string& deviceName, CQX7Editor* controller)>;
 
     // An empty function removes the model's step.
     void SetPanelRefresh(const std::string& model, RefreshFunction refresh);
     bool HasPanelRefresh(const std::string& model) const { return refreshes_.count(model) != 0; }
     // The step's result; -1 when the model has none.
     int RefreshPanel(const std::string& model, const std::string& deviceName,
-                     const CPanelControllerModel* controller = nullptr) const;
+                     CQX7Editor* controller = nullptr) const;
 
 private:
     std::map<std::string, RefreshFunction> refreshes_;

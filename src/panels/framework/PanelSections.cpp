@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
+#include "model/AuxGridTable.h"
 #include "model/ConfNameFormatter.h"
 #include "model/SrcDestDeviceList.h"
 #include "panels/framework/ButtonList.h"
-#include "panels/framework/ExcludeList.h"
 #include "platform/Format.h"
 
 namespace panelfile {
@@ -16,6 +16,7 @@ constexpr int kSystemNameWidth = 20;
 constexpr int kFlashKeyLines = 6;
 constexpr int kMiscKeyLines = 2;
 constexpr int kLevelFieldChars = 4;
+constexpr int kExcludeColumn = 1;
 
 std::string Padded(std::string text, int width)
 {
@@ -375,20 +376,26 @@ void ReadMiscSection(CPanelFileReader& in, int& sourceCustomStatus, int& destCus
     });
 }
 
-void WriteExcludeSection(CPanelFileWriter& out, std::string_view header, const CExcludeList& list)
+void WriteExcludeSection(CPanelFileWriter& out, std::string_view header, const CAuxGridTable& list)
 {
     out.Lines({"#", "", "#", "#", "", header, ""});
     for (int row = 1; row <= list.GetRowCount(); ++row) {
-        const std::string name = TrimBlanks(list.GetName(row));
+        const std::string name = TrimBlanks(list.GetValue(row, kExcludeColumn));
         if (!name.empty())
             out.FormatLine("%8s", name.c_str());
     }
     out.EmptyLines(2);
 }
 
-void ReadExcludeSection(CPanelFileReader& in, CExcludeList& list, const std::function<bool(const std::string&)>& isKnown)
+void BlankExcludeList(CAuxGridTable& list)
 {
-    list.Blank();
+    for (int row = 1; row <= list.GetRowCount(); ++row)
+        list.SetValue(row, kExcludeColumn, {});
+}
+
+void ReadExcludeSection(CPanelFileReader& in, CAuxGridTable& list, const std::function<bool(const std::string&)>& isKnown)
+{
+    BlankExcludeList(list);
     int row = 1;
     std::string name;
     while (in.NextRow() == CPanelFileReader::Next::kRow && in.ReadFirstField(name)) {
@@ -396,7 +403,7 @@ void ReadExcludeSection(CPanelFileReader& in, CExcludeList& list, const std::fun
             continue;
         if (name == kNothing || (isKnown && !isKnown(name)))
             name.clear();
-        list.SetName(row++, name);  // rows past the last are passed over
+        list.SetValue(row++, kExcludeColumn, name);  // rows past the last are passed over
     }
 }
 

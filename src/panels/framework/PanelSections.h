@@ -13,7 +13,7 @@
 #include "panels/framework/PanelFileWriter.h"
 
 class CButtonList;
-class CExcludeList;
+class CAuxGridTable;
 class CSrcDestDeviceDef;
 class CSrcDestDeviceList;
 
@@ -187,12 +187,16 @@ void ReadMiscSection(CPanelFileReader& in, int& sourceCustomStatus, int& destCus
 
 // --- exclude lists ---
 
-// header is kSourceExclude or kOutputExclude. Each non-empty row, trimmed, as "%8s".
-void WriteExcludeSection(CPanelFileWriter& out, std::string_view header, const CExcludeList& list);
-// The list is blanked, then rows 1, 2, ... take the first field of each data line, trimmed;
+// Exclude lists are the one-column grids of the auxiliary grid tables (names in column 1 of
+// rows 1 to 320). header is kSourceExclude or kOutputExclude. Each non-empty row, trimmed,
+// as "%8s".
+void WriteExcludeSection(CPanelFileWriter& out, std::string_view header, const CAuxGridTable& list);
+// Every name of the list empty.
+void BlankExcludeList(CAuxGridTable& list);
+// Column 1 is blanked, then rows 1, 2, ... take the first field of each data line, trimmed;
 // "NOTHING" and names the check refuses leave their row empty; names beyond the last row
 // are passed over. Without a check every other name is taken.
-void ReadExcludeSection(CPanelFileReader& in, CExcludeList& list,
+void ReadExcludeSection(CPanelFileReader& in, CAuxGridTable& list,
                         const std::function<bool(const std::string&)>& isKnown);
 
 // --- [PANEL_TEMPLATE_ASSIGNMENT] ---

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "controller/HostedEditor.h"
 #include "model/ConfNameFormatter.h"
 #include "model/DeviceDiscovery.h"
 #include "model/ModelNames.h"
@@ -48,11 +49,8 @@ const CModelNames::Row& PanelRow(std::string_view model)
 }  // namespace
 
 CRlpEditor::CRlpEditor(std::string_view model, PanelEditorContext context)
-    : row_(PanelRow(model)), context_(std::move(context))
+    : CVelkEditor(context), row_(PanelRow(model)), context_(std::move(context)), controller_(context_)
 {
-    controller_ = context_.makeControllerModel ? context_.makeControllerModel() : nullptr;
-    for (int level = 0; level < panelfile::kLevels; ++level)
-        levelMap_[level] = level;
     header_.fileFormat = "00.05";
     header_.fileRevision = "1";
     header_.nodeId = "0";
@@ -71,7 +69,7 @@ int CRlpEditor::LoadDevice(const std::string& deviceName, int loadMode, bool loa
     if (loadMode == kLoadEditCopy && EditCopyNameClashes(deviceName))
         return 0;
     loadMode_ = loadMode;
-    if (row_.panelFile.HasExcludeLists() && loadMode == kLoadForBuild) {
+    if (row_.panelFile.HasExcludeLists() && loadMode == kLoadForSend) {
         CreatePanelFrame();
     } else {
         if (row_.panelFile.HasExcludeLists()) {
@@ -81,7 +79,7 @@ int CRlpEditor::LoadDevice(const std::string& deviceName, int loadMode, bool loa
         InitPanelFrame();
     }
     AddDefaultButtons();
-    deviceName_ = deviceName;
+    SetDeviceName(deviceName);
     if (loadController)
         LoadController();
     const int loaded = LoadFromDataStore(loadMode);
@@ -91,28 +89,24 @@ int CRlpEditor::LoadDevice(const std::string& deviceName, int loadMode, bool loa
     return loaded;
 }
 
-int CRlpEditor::LoadDeviceWithController(const std::string& deviceName, int loadMode,
-                                         const CPanelControllerModel& controller)
+int CRlpEditor::LoadDeviceWithController(const std::string& deviceName, int loadMode, CQX7Editor& controller)
 {
-    if (controller_)
-        controller_->CopyConfigFrom(controller);
+    controller_.CopyConfigFrom(controller);
     return LoadDevice(deviceName, loadMode, false);
 }
 
 void CRlpEditor::LoadController()
 {
-    if (!controller_)
-        return;
-    const std::string controllerName = controller_->FindControllerName();
+    const std::string controllerName = controller_.FindControllerName();
     if (!controllerName.empty())
-        controller_->LoadFromDataStore(kLoadStored, controllerName);
+        controller_.LoadFromDataStore(kLoadStored, controllerName);
 }
 
 int CRlpEditor::LoadFromDataStore(int loadMode)
 {
-    if (loadMode == kLoadForBuild && row_.panelFile.mode2ReadsStored)
+    if (loadMode == kLoadForSend && row_.panelFile.mode2ReadsStored)
         loadMode = kLoadStored;
-    if (context_.store == nullptr || deviceName_.empty())
+    if (context_.store == nullptr || GetDeviceName().empty())
         return 0;
     if (loadMode != kLoadEditCopy && loadMode != kLoadStored)
         return 0;
@@ -120,13 +114,13 @@ int CRlpEditor::LoadFromDataStore(int loadMode)
     bool unreadable = false;
     std::string editCopyName;
     if (loadMode == kLoadEditCopy) {
-        const std::string copyName = CModelNames::MakeEditCopyName(deviceName_);
+        const std::string copyName = CModelNames::MakeEditCopyName(GetDeviceName());
         if (context_.store->ReadDeviceData(copyName, bytes, &unreadable) == 1 && !unreadable)
             editCopyName = copyName;
     }
     if (editCopyName.empty()) {
         unreadable = false;
-        if (context_.store->ReadDeviceData(deviceName_, bytes, &unreadable) != 1 || unreadable)
+        if (context_.store->ReadDeviceData(GetDeviceName(), bytes, &unreadable) != 1 || unreadable)
             return 0;
     }
     ParseConfigFile(bytes);
@@ -160,8 +154,8 @@ void CRlpEditor::StoreEditCopy()
 
 int CRlpEditor::OnOK()
 {
-    if (!StoreToDataStore(deviceName_)) {
-        ShowStoreFailure(deviceName_);
+    if (!StoreToDataStore(GetDeviceName())) {
+        ShowStoreFailure(GetDeviceName());
         return 0;
     }
     OnCancel();
@@ -175,14 +169,14 @@ void CRlpEditor::OnCancel()
 
 void CRlpEditor::OnProgram()
 {
-    if (!StoreToDataStore(deviceName_)) {
-        ShowStoreFailure(deviceName_);
+    if (!StoreToDataStore(GetDeviceName())) {
+        ShowStoreFailure(GetDeviceName());
         return;
     }
     if (context_.backupOnEvent)
         context_.backupOnEvent(kProgramBackupEvent);
     if (context_.programDevice)
-        context_.programDevice(deviceName_);
+        context_.programDevice(GetDeviceName());
 }
 
 int CRlpEditor::ApplyDeviceDeletions(const std::string& deviceName)
@@ -195,7 +189,7 @@ int CRlpEditor::ApplyDeviceDeletions(const std::string& deviceName)
     loadMode_ = kLoadStored;
     InitPanelFrame();
     AddDefaultButtons();
-    deviceName_ = deviceName;
+    SetDeviceName(deviceName);
     LoadController();
     if (!LoadFromDataStore(kLoadStored))
         return row_.panelFile.replayLoadFailureResult;
@@ -239,9 +233,9 @@ bool CRlpEditor::RegisterPanelModel(CTsxDataStore& store, CPanelRefreshTable& re
     });
     if (!registered)
         return false;
-    refreshes.SetPanelRefresh(model, [factory](const std::string& deviceName, const CPanelControllerModel* controller) {
+    refreshes.SetPanelRefresh(model, [factory](const std::string& deviceName, CQX7Editor* controller) {
         const std::unique_ptr<CRlpEditor> editor = factory();
-        const int mode = editor->GetPanelFile().mode2ReadsStored ? kLoadForBuild : kLoadStored;
+        const int mode = editor->GetPanelFile().mode2ReadsStored ? kLoadForSend : kLoadStored;
         const int loaded = controller ? editor->LoadDeviceWithController(deviceName, mode, *controller)
                                       : editor->LoadDevice(deviceName, mode);
         return loaded ? editor->StoreToDataStore(deviceName) : 0;
@@ -293,8 +287,8 @@ void CRlpEditor::CreatePanelFrame()
 void CRlpEditor::ResetHeaderFields()
 {
     header_.nodeId = "0";
-    GetSourceExcludeList().Blank();
-    GetDestExcludeList().Blank();
+    panelfile::BlankExcludeList(GetSourceExcludeList());
+    panelfile::BlankExcludeList(GetDestExcludeList());
     header_.fileRevision = "1";
 }
 
@@ -303,14 +297,14 @@ void CRlpEditor::UpdateNodeIdFromNetwork()
     if (context_.store == nullptr)
         return;
     CDeviceRecord record;
-    if (velk::FindDeviceOfModel(deviceName_, context_.store->GetDeviceModel(deviceName_),
-                                context_.store->GetDeviceType(deviceName_), record))
+    const std::string& name = GetDeviceName();
+    if (velk::FindDeviceOfModel(name, context_.store->GetDeviceModel(name), context_.store->GetDeviceType(name), record))
         header_.nodeId = velk::Format("%03d", record.nodeId);
 }
 
 void CRlpEditor::SetNodeIdFromStore()
 {
-    const int nodeId = context_.store ? context_.store->GetDeviceNodeId(deviceName_) : 0;
+    const int nodeId = context_.store ? context_.store->GetDeviceNodeId(GetDeviceName()) : 0;
     header_.nodeId = velk::Format("%d", nodeId);
 }
 
@@ -347,18 +341,18 @@ void CRlpEditor::ReadFlashVersionSection(CPanelFileReader& in)
 
 void CRlpEditor::WriteLogicalToPhysicalSection(CPanelFileWriter& out) const
 {
-    panelfile::WriteLogicalToPhysicalSection(out, levelMap_);
+    panelfile::WriteLogicalToPhysicalSection(out, GetLevelMap());
 }
 
 void CRlpEditor::ReadLogicalToPhysicalSection(CPanelFileReader& in)
 {
-    panelfile::ReadLogicalToPhysicalSection(in, levelMap_);
+    panelfile::ReadLogicalToPhysicalSection(in, GetLevelMap());
     UpdateLevelMapButton();
 }
 
 int CRlpEditor::UpdateLevelMapButton()
 {
-    const bool unchanged = panelfile::IsLevelMapUnchanged(levelMap_);
+    const bool unchanged = panelfile::IsLevelMapUnchanged(GetLevelMap());
     levelMapButtonMode_ = unchanged ? 2 : 0;
     return unchanged ? 1 : 0;
 }
@@ -366,51 +360,50 @@ int CRlpEditor::UpdateLevelMapButton()
 void CRlpEditor::EditLevelMapping(int eightLevels)
 {
     CLogtoPhy dialog;
-    if (controller_)
-        controller_->GetLogicalLevelNames(dialog.LogicalNames);
-    std::copy(levelMap_.begin(), levelMap_.end(), dialog.LevelMap.begin());
+    controller_.GetLogicalLevelNames(dialog.LogicalNames);
+    std::copy(GetLevelMap().begin(), GetLevelMap().end(), dialog.LevelMap.begin());
     dialog.LevelCount = eightLevels == 1 ? 8 : panelfile::kLevels;
     if (velk::RunDialog(dialog) == velk::IDOK)
-        std::copy(dialog.LevelMap.begin(), dialog.LevelMap.end(), levelMap_.begin());
+        std::copy(dialog.LevelMap.begin(), dialog.LevelMap.end(), GetLevelMap().begin());
     UpdateLevelMapButton();
 }
 
 void CRlpEditor::WriteButtonSourceSection(CPanelFileWriter& out) const
 {
-    panelfile::WriteButtonSourceSection(out, buttons_, controller_->GetSources());
+    panelfile::WriteButtonSourceSection(out, buttons_, controller_.Sources);
 }
 
 void CRlpEditor::WritePrimaryOutputSection(CPanelFileWriter& out, const std::string& destinationName) const
 {
-    panelfile::WritePrimaryOutputSection(out, destinationName, controller_->GetDestinations());
+    panelfile::WritePrimaryOutputSection(out, destinationName, controller_.Destinations);
 }
 
 void CRlpEditor::WritePanelButtonSection(CPanelFileWriter& out) const
 {
-    panelfile::WritePanelButtonSection(out, buttons_, controller_->GetSources());
+    panelfile::WritePanelButtonSection(out, buttons_, controller_.Sources);
 }
 
 void CRlpEditor::WriteDirectDestinationSection(CPanelFileWriter& out, const std::string& destinationName) const
 {
-    panelfile::WriteDirectDestinationSection(out, destinationName, controller_->GetDestinations());
+    panelfile::WriteDirectDestinationSection(out, destinationName, controller_.Destinations);
 }
 
 void CRlpEditor::WriteSourceCustomStatusRows(CPanelFileWriter& out) const
 {
     if (sourceCustomStatus_ == 1)
-        panelfile::WriteSourceStatusRows(out, controller_->GetCustomStatus(CPanelControllerModel::kSourceTable));
+        panelfile::WriteSourceStatusRows(out, controller_.SrcCustomStatus);
 }
 
 void CRlpEditor::WriteDestCustomStatusRows(CPanelFileWriter& out) const
 {
     if (destCustomStatus_ == 1)
-        panelfile::WriteDestStatusRows(out, controller_->GetCustomStatus(CPanelControllerModel::kDestTable));
+        panelfile::WriteDestStatusRows(out, controller_.DstCustomStatus);
 }
 
 void CRlpEditor::MoveButtonStatusFirst(const std::vector<int>& deviceIndexes)
 {
     if (sourceCustomStatus_ == 1)
-        panelfile::MoveStatusRecordsFirst(controller_->GetCustomStatus(CPanelControllerModel::kSourceTable), deviceIndexes);
+        panelfile::MoveStatusRecordsFirst(controller_.SrcCustomStatus, deviceIndexes);
 }
 
 void CRlpEditor::WritePasswordSection(CPanelFileWriter& out) const
@@ -478,9 +471,9 @@ void CRlpEditor::ReadOutputExcludeSection(CPanelFileReader& in)
 
 int CRlpEditor::IsKnownExcludeName(int kind, const std::string& name) const
 {
-    if (name.empty() || name == panelfile::kNothing || !controller_)
+    if (name.empty() || name == panelfile::kNothing)
         return 0;
-    const CSrcDestDeviceList& devices = kind == 0 ? controller_->GetSources() : controller_->GetDestinations();
+    const CSrcDestDeviceList& devices = kind == 0 ? controller_.Sources : controller_.Destinations;
     for (int index = devices.GetNextDeviceIndex(-1); index != -1; index = devices.GetNextDeviceIndex(index)) {
         const CSrcDestDeviceDef* device = devices.GetDevice(index);
         std::string name8 = TrimBlanks(device->name8);
@@ -488,7 +481,7 @@ int CRlpEditor::IsKnownExcludeName(int kind, const std::string& name) const
         // may hold the group form.
         if (name8 == name)
             return 1;
-        controller_->GetGroupPrefix(device->group, name8, 0);
+        controller_.GetGroupPrefix(device->group, name8, 0);
         if (name8 == name)
             return 1;
     }
@@ -515,40 +508,19 @@ void CRlpEditor::WriteEndMarker(CPanelFileWriter& out) const
 
 // --- exclude lists, hooks, helpers ---------------------------------------------------------
 
-void CRlpEditor::SetScreenExcludeLists(CExcludeList* sources, CExcludeList* destinations)
+CAuxGridTable& CRlpEditor::ExcludeList(AuxGrid grid) const
 {
-    screenSourceExcludes_ = sources;
-    screenDestExcludes_ = destinations;
-}
-
-bool CRlpEditor::UsesOwnExcludeLists() const
-{
-    return loadMode_ == kLoadForBuild || screenSourceExcludes_ == nullptr || screenDestExcludes_ == nullptr;
-}
-
-CExcludeList& CRlpEditor::GetSourceExcludeList()
-{
-    return UsesOwnExcludeLists() ? ownSourceExcludes_ : *screenSourceExcludes_;
-}
-
-CExcludeList& CRlpEditor::GetDestExcludeList()
-{
-    return UsesOwnExcludeLists() ? ownDestExcludes_ : *screenDestExcludes_;
-}
-
-const CExcludeList& CRlpEditor::GetSourceExcludeList() const
-{
-    return UsesOwnExcludeLists() ? ownSourceExcludes_ : *screenSourceExcludes_;
-}
-
-const CExcludeList& CRlpEditor::GetDestExcludeList() const
-{
-    return UsesOwnExcludeLists() ? ownDestExcludes_ : *screenDestExcludes_;
+    if (view_ != nullptr) {
+        if (CAuxGridTable* shown = view_->GetAuxGrid(grid, loadMode_))
+            return *shown;
+    }
+    CAuxGridTable* own = ownGrids_.Get(grid);
+    return own ? *own : ownGrids_.Create(grid);
 }
 
 void CRlpEditor::RequestFunctionTreeRebuild(const CFunctionFileMgr* catalogue) const
 {
-    if (onScreen_ && context_.rebuildFunctionTree)
+    if (view_ != nullptr && context_.rebuildFunctionTree)
         context_.rebuildFunctionTree(catalogue);
 }
 

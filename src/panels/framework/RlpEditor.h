@@ -8,24 +8,24 @@
 #include <string_view>
 #include <vector>
 
+#include "controller/QX7Editor.h"
+#include "controller/VelkEditor.h"
+#include "model/AuxGridTable.h"
 #include "model/EditMessage.h"
 #include "model/ModelNames.h"
 #include "panels/framework/ButtonList.h"
-#include "panels/framework/ExcludeList.h"
-#include "panels/framework/PanelControllerModel.h"
 #include "panels/framework/PanelSections.h"
 
+class CEditorHost;
 class CFunctionFileMgr;
 class CPanelRefreshTable;
 class CTsxDataStore;
 
-// What a panel editor reaches beyond its own members. The application fills one at
-// start-up and hands it to every panel editor it builds; the runs hand the same one to
-// their temporary editors. Hooks left empty do nothing.
-struct PanelEditorContext {
-    CTsxDataStore* store = nullptr;
-    // A new, empty controller model (the controller layer's), one per editor.
-    std::function<std::unique_ptr<CPanelControllerModel>()> makeControllerModel;
+// What a panel editor reaches beyond its own members: the editor context of every device
+// editor (the data store) and the panel hooks. The application fills one at start-up and
+// hands it to every panel editor it builds; the runs hand the same one to their temporary
+// editors. Hooks left empty do nothing.
+struct PanelEditorContext : EditorContext {
     // The local time FILE_DATE is written from; the system clock when empty.
     std::function<std::tm()> localTime;
     // The devices open for editing in tabs (the document's edit sessions).
@@ -34,7 +34,7 @@ struct PanelEditorContext {
     std::function<void(int event)> backupOnEvent;
     std::function<void(const std::string& deviceName)> programDevice;
     // Asks the main frame, as a queued call, to rebuild the function pane from a catalogue.
-    // Only the editors on screen ask (the catalogue lives as long as they do).
+    // Only the editors the working view holds ask (the catalogue lives as long as they do).
     std::function<void(const CFunctionFileMgr* catalogue)> rebuildFunctionTree;
 };
 
@@ -52,16 +52,14 @@ struct PanelEditorContext {
 // This is the data face. It touches no widget and no file: panel files are rendered into
 // and parsed from memory, so the editor on screen and a run's temporary editors on other
 // threads never share anything but the data store (which serialises its callers). One
-// editor object is used by one thread at a time.
+// editor object is used by one thread at a time. The editor the working view holds is bound
+// to it with SetParentView; a run's temporary editor has no view and keeps grids of its own.
 //
 // Edit copies: while a device is edited its unsaved configuration lives in the store under
 // CModelNames::MakeEditCopyName of its name; opening the device reads the edit copy first and
 // removes it once it has been read.
-class CRlpEditor {
+class CRlpEditor : public CVelkEditor {
 public:
-    static constexpr int kLoadEditCopy = 0xFEED;
-    static constexpr int kLoadStored = 0xBEEF;
-    static constexpr int kLoadForBuild = 2;
     static constexpr const char* kLogicalSourceDevices = "logicalSourceDevices";
     static constexpr const char* kLogicalDestDevices = "logicalDestDevices";
 
@@ -81,7 +79,7 @@ public:
     // open device already uses).
     int LoadDevice(const std::string& deviceName, int loadMode, bool loadController = true);
     // The same with a controller model loaded once by the caller for a whole run.
-    int LoadDeviceWithController(const std::string& deviceName, int loadMode, const CPanelControllerModel& controller);
+    int LoadDeviceWithController(const std::string& deviceName, int loadMode, CQX7Editor& controller);
     // 0xFEED the edit copy when stored (removed once read), else the stored copy; 0xBEEF the
     // stored copy; 2 as 0xBEEF for the models that read it so. 1 when read and parsed.
     int LoadFromDataStore(int loadMode);
@@ -177,7 +175,6 @@ public:
     std::string GetModel() const { return std::string(row_.model); }
     int GetTypeCode() const { return row_.typeCode; }
     int GetStripMask() const { return row_.stripMask; }
-    const std::string& GetDeviceName() const { return deviceName_; }
     const std::string& GetOpenDeviceName() const { return openDeviceName_; }
     int GetLoadMode() const { return loadMode_; }
 
@@ -185,8 +182,6 @@ public:
     const CButtonList& GetButtons() const { return buttons_; }
     CButtonList& GetDestButtons() { return destButtons_; }
     const CButtonList& GetDestButtons() const { return destButtons_; }
-    panelfile::LevelMap& GetLevelMap() { return levelMap_; }
-    const panelfile::LevelMap& GetLevelMap() const { return levelMap_; }
     // The " Logical/Physical " strip button shows changed (mode 0) or plain (mode 2).
     int GetLevelMapButtonMode() const { return levelMapButtonMode_; }
     // 1 when the map is unchanged (every entry its own index or -1).
@@ -216,17 +211,19 @@ public:
     const std::string& GetLastAssignedName() const { return lastAssignedName_; }
     void SetLastAssignedName(const std::string& name) { lastAssignedName_ = name; }
 
-    CPanelControllerModel& GetController() { return *controller_; }
-    const CPanelControllerModel& GetController() const { return *controller_; }
-    const PanelEditorContext& GetContext() const { return context_; }
+    CQX7Editor& GetController() { return controller_; }
+    const CQX7Editor& GetController() const { return controller_; }
+    const PanelEditorContext& GetPanelContext() const { return context_; }
 
-    // The screen's exclude lists (the working view's); without them, and for every document
-    // build (load mode 2), the editor uses a pair of its own.
-    void SetScreenExcludeLists(CExcludeList* sources, CExcludeList* destinations);
-    CExcludeList& GetSourceExcludeList();
-    CExcludeList& GetDestExcludeList();
-    const CExcludeList& GetSourceExcludeList() const;
-    const CExcludeList& GetDestExcludeList() const;
+    // The working view that holds the editor: it draws into it, and its exclude grids are
+    // those of the screen (or, for a document build, load mode 2, its build set). Without a
+    // view the editor keeps exclude grids of its own.
+    void SetParentView(CEditorHost* view) { view_ = view; }
+    CEditorHost* GetParentView() const { return view_; }
+    CAuxGridTable& GetSourceExcludeList() { return ExcludeList(AuxGrid::SourceExclude); }
+    CAuxGridTable& GetDestExcludeList() { return ExcludeList(AuxGrid::DestinationExclude); }
+    const CAuxGridTable& GetSourceExcludeList() const { return ExcludeList(AuxGrid::SourceExclude); }
+    const CAuxGridTable& GetDestExcludeList() const { return ExcludeList(AuxGrid::DestinationExclude); }
 
     // Shared by every panel editor of the program: what a double click in the source or
     // destination pane does (1 assign to the panel, 0 / 2 append to the source / destination
@@ -236,11 +233,9 @@ public:
     static int GetNextExcludeRow() { return nextExcludeRow_; }
     static void SetNextExcludeRow(int row) { nextExcludeRow_ = row; }
 
-    // Asks the main frame to rebuild the function pane from the catalogue (editors on
-    // screen only: a run's temporary editor never asks).
+    // Asks the main frame to rebuild the function pane from the catalogue (the working view's
+    // editors only: a run's temporary editor never asks).
     void RequestFunctionTreeRebuild(const CFunctionFileMgr* catalogue) const;
-    void SetOnScreen(bool onScreen) { onScreen_ = onScreen; }
-    bool IsOnScreen() const { return onScreen_; }
 
 protected:
     // --- what every panel family implements ---
@@ -260,22 +255,21 @@ protected:
     virtual void OnCancelFace() {}
 
 private:
-    // The exclude lists a load of this mode reads into and a store writes from.
-    bool UsesOwnExcludeLists() const;
+    // The exclude list a load of the current mode reads into and a store writes from.
+    CAuxGridTable& ExcludeList(AuxGrid grid) const;
     void LoadController();
     bool EditCopyNameClashes(const std::string& deviceName) const;
     std::tm LocalTime() const;
 
     const CModelNames::Row& row_;
     PanelEditorContext context_;
-    std::unique_ptr<CPanelControllerModel> controller_;
+    CQX7Editor controller_;
+    CEditorHost* view_ = nullptr;
 
-    std::string deviceName_;
     std::string openDeviceName_;
     int loadMode_ = 0;
     CButtonList buttons_;
     CButtonList destButtons_;
-    panelfile::LevelMap levelMap_;
     int levelMapButtonMode_ = 2;
     panelfile::FlashVersionFields header_;
     std::string templateName_;
@@ -287,12 +281,8 @@ private:
     std::string passCode_;
     int currentButton_ = 0;
     std::string lastAssignedName_;
-    bool onScreen_ = false;
-
-    CExcludeList ownSourceExcludes_;
-    CExcludeList ownDestExcludes_;
-    CExcludeList* screenSourceExcludes_ = nullptr;
-    CExcludeList* screenDestExcludes_ = nullptr;
+    // The exclude grids of an editor without a view (made on first use).
+    mutable CAuxGridSet ownGrids_;
 
     static std::atomic<int> paneMode_;
     static std::atomic<int> nextExcludeRow_;

@@ -498,6 +498,11 @@ TEST_F(RlpEditorTest, OnlyTheEditorOnScreenAsksForAFunctionPaneRebuild)
     EXPECT_TRUE(asked.empty()) << "a run's temporary editor";
     TestEditorHost view;
     editor.SetParentView(&view);
+    MakePanel("PANEL A", {});
+    ASSERT_EQ(editor.LoadDevice("PANEL A", CRlpEditor::kLoadForSend), 1);
+    editor.RequestFunctionTreeRebuild(&catalogue);
+    EXPECT_TRUE(asked.empty()) << "a document build's temporary";
+    ASSERT_EQ(editor.LoadDevice("PANEL A", CRlpEditor::kLoadEditCopy), 1);
     editor.RequestFunctionTreeRebuild(&catalogue);
     EXPECT_EQ(asked, std::vector<const CFunctionFileMgr*>{&catalogue});
 }

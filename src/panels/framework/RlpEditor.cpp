@@ -520,7 +520,9 @@ CAuxGridTable& CRlpEditor::ExcludeList(AuxGrid grid) const
 
 void CRlpEditor::RequestFunctionTreeRebuild(const CFunctionFileMgr* catalogue) const
 {
-    if (view_ != nullptr && context_.rebuildFunctionTree)
+    // Only a load for the working view's tab (0xFEED) asks: a build's or a paste's temporary
+    // editor is gone before the queued call would read its catalogue.
+    if (view_ != nullptr && loadMode_ == kLoadEditCopy && context_.rebuildFunctionTree)
         context_.rebuildFunctionTree(catalogue);
 }
 

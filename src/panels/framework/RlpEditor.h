@@ -57,7 +57,7 @@ struct PanelEditorContext : EditorContext {
 //
 // Edit copies: while a device is edited its unsaved configuration lives in the store under
 // CModelNames::MakeEditCopyName of its name; opening the device reads the edit copy first and
-// removes it once it has been read.
+// removes it once its content is in the editor.
 class CRlpEditor : public CVelkEditor {
 public:
     static constexpr const char* kLogicalSourceDevices = "logicalSourceDevices";
@@ -233,8 +233,8 @@ public:
     static int GetNextExcludeRow() { return nextExcludeRow_; }
     static void SetNextExcludeRow(int row) { nextExcludeRow_ = row; }
 
-    // Asks the main frame to rebuild the function pane from the catalogue (the working view's
-    // editors only: a run's temporary editor never asks).
+    // Asks the main frame to rebuild the function pane from the catalogue: only an editor the
+    // working view holds, while it loads a device for its tab (0xFEED), asks.
     void RequestFunctionTreeRebuild(const CFunctionFileMgr* catalogue) const;
 
 protected:

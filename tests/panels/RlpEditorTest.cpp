@@ -389,6 +389,26 @@ TEST_F(RlpEditorTest, RefreshUsesTheRunsControllerModel)
     EXPECT_FALSE(CRlpEditor::RegisterPanelModel(store, refreshes, "QX7-REV-02", [this] { return Editor(); }));
 }
 
+TEST_F(RlpEditorTest, ChangesToTheRunsModelStayInTheEditor)
+{
+    MakePanel("PANEL A", {"VTR"});
+    CQX7Editor controller(EditorContext{&store});
+    ASSERT_EQ(controller.LoadFromDataStore(CRlpEditor::kLoadStored, controller.FindControllerName()), 1);
+    controller.SrcCustomStatus.resize(2);
+    for (int i = 0; i < 2; ++i) {
+        controller.SrcCustomStatus[i].rowIndex = i;
+        controller.SrcCustomStatus[i].deviceIndex = i == 0 ? 1 : 5;
+        controller.SrcCustomStatus[i].names8[0] = "LIVE";
+    }
+    auto editor = Editor();
+    ASSERT_EQ(editor->LoadDeviceWithController("PANEL A", CRlpEditor::kLoadForSend, controller), 1);
+    EXPECT_EQ(&editor->GetController(), &controller);
+    editor->ToggleCustomStatus(1);
+    editor->MoveButtonStatusFirst({5});
+    EXPECT_EQ(editor->GetController().SrcCustomStatus[0].deviceIndex, 5);
+    EXPECT_EQ(controller.SrcCustomStatus[0].deviceIndex, 1) << "the run's model is untouched";
+}
+
 TEST_F(RlpEditorTest, LevelMappingKeepsTheDialogsMapOnlyOnOk)
 {
     MakePanel("PANEL A", {});

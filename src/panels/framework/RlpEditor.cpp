@@ -91,15 +91,27 @@ int CRlpEditor::LoadDevice(const std::string& deviceName, int loadMode, bool loa
 
 int CRlpEditor::LoadDeviceWithController(const std::string& deviceName, int loadMode, CQX7Editor& controller)
 {
-    controller_.CopyConfigFrom(controller);
+    // Read through the run's model until the editor changes it (EditController): a copy for
+    // each of a run's panels would cost more than the panel itself.
+    runController_ = &controller;
     return LoadDevice(deviceName, loadMode, false);
 }
 
 void CRlpEditor::LoadController()
 {
+    runController_ = nullptr;
     const std::string controllerName = controller_.FindControllerName();
     if (!controllerName.empty())
         controller_.LoadFromDataStore(kLoadStored, controllerName);
+}
+
+CQX7Editor& CRlpEditor::EditController()
+{
+    if (runController_ != nullptr) {
+        controller_.CopyConfigFrom(*runController_);
+        runController_ = nullptr;
+    }
+    return controller_;
 }
 
 int CRlpEditor::LoadFromDataStore(int loadMode)
@@ -360,7 +372,7 @@ int CRlpEditor::UpdateLevelMapButton()
 void CRlpEditor::EditLevelMapping(int eightLevels)
 {
     CLogtoPhy dialog;
-    controller_.GetLogicalLevelNames(dialog.LogicalNames);
+    GetController().GetLogicalLevelNames(dialog.LogicalNames);
     std::copy(GetLevelMap().begin(), GetLevelMap().end(), dialog.LevelMap.begin());
     dialog.LevelCount = eightLevels == 1 ? 8 : panelfile::kLevels;
     if (velk::RunDialog(dialog) == velk::IDOK)
@@ -370,40 +382,40 @@ void CRlpEditor::EditLevelMapping(int eightLevels)
 
 void CRlpEditor::WriteButtonSourceSection(CPanelFileWriter& out) const
 {
-    panelfile::WriteButtonSourceSection(out, buttons_, controller_.Sources);
+    panelfile::WriteButtonSourceSection(out, buttons_, GetController().Sources);
 }
 
 void CRlpEditor::WritePrimaryOutputSection(CPanelFileWriter& out, const std::string& destinationName) const
 {
-    panelfile::WritePrimaryOutputSection(out, destinationName, controller_.Destinations);
+    panelfile::WritePrimaryOutputSection(out, destinationName, GetController().Destinations);
 }
 
 void CRlpEditor::WritePanelButtonSection(CPanelFileWriter& out) const
 {
-    panelfile::WritePanelButtonSection(out, buttons_, controller_.Sources);
+    panelfile::WritePanelButtonSection(out, buttons_, GetController().Sources);
 }
 
 void CRlpEditor::WriteDirectDestinationSection(CPanelFileWriter& out, const std::string& destinationName) const
 {
-    panelfile::WriteDirectDestinationSection(out, destinationName, controller_.Destinations);
+    panelfile::WriteDirectDestinationSection(out, destinationName, GetController().Destinations);
 }
 
 void CRlpEditor::WriteSourceCustomStatusRows(CPanelFileWriter& out) const
 {
     if (sourceCustomStatus_ == 1)
-        panelfile::WriteSourceStatusRows(out, controller_.SrcCustomStatus);
+        panelfile::WriteSourceStatusRows(out, GetController().SrcCustomStatus);
 }
 
 void CRlpEditor::WriteDestCustomStatusRows(CPanelFileWriter& out) const
 {
     if (destCustomStatus_ == 1)
-        panelfile::WriteDestStatusRows(out, controller_.DstCustomStatus);
+        panelfile::WriteDestStatusRows(out, GetController().DstCustomStatus);
 }
 
 void CRlpEditor::MoveButtonStatusFirst(const std::vector<int>& deviceIndexes)
 {
     if (sourceCustomStatus_ == 1)
-        panelfile::MoveStatusRecordsFirst(controller_.SrcCustomStatus, deviceIndexes);
+        panelfile::MoveStatusRecordsFirst(EditController().SrcCustomStatus, deviceIndexes);
 }
 
 void CRlpEditor::WritePasswordSection(CPanelFileWriter& out) const
@@ -473,7 +485,7 @@ int CRlpEditor::IsKnownExcludeName(int kind, const std::string& name) const
 {
     if (name.empty() || name == panelfile::kNothing)
         return 0;
-    const CSrcDestDeviceList& devices = kind == 0 ? controller_.Sources : controller_.Destinations;
+    const CSrcDestDeviceList& devices = kind == 0 ? GetController().Sources : GetController().Destinations;
     for (int index = devices.GetNextDeviceIndex(-1); index != -1; index = devices.GetNextDeviceIndex(index)) {
         const CSrcDestDeviceDef* device = devices.GetDevice(index);
         std::string name8 = TrimBlanks(device->name8);
@@ -481,7 +493,7 @@ int CRlpEditor::IsKnownExcludeName(int kind, const std::string& name) const
         // may hold the group form.
         if (name8 == name)
             return 1;
-        controller_.GetGroupPrefix(device->group, name8, 0);
+        GetController().GetGroupPrefix(device->group, name8, 0);
         if (name8 == name)
             return 1;
     }

@@ -78,7 +78,8 @@ public:
     // told; the default face stays) or refused (an edit session whose edit-copy name another
     // open device already uses).
     int LoadDevice(const std::string& deviceName, int loadMode, bool loadController = true);
-    // The same with a controller model loaded once by the caller for a whole run.
+    // The same with a controller model loaded once by the caller for a whole run; it must
+    // outlive the editor's use of it.
     int LoadDeviceWithController(const std::string& deviceName, int loadMode, CQX7Editor& controller);
     // 0xFEED the edit copy when stored (removed once read), else the stored copy; 0xBEEF the
     // stored copy; 2 as 0xBEEF for the models that read it so. 1 when read and parsed.
@@ -211,8 +212,11 @@ public:
     const std::string& GetLastAssignedName() const { return lastAssignedName_; }
     void SetLastAssignedName(const std::string& name) { lastAssignedName_ = name; }
 
-    CQX7Editor& GetController() { return controller_; }
-    const CQX7Editor& GetController() const { return controller_; }
+    // The controller model the panel's names resolve through: the embedded one, or the run's
+    // (LoadDeviceWithController) until the editor changes it.
+    const CQX7Editor& GetController() const { return runController_ ? *runController_ : controller_; }
+    // The embedded model for a change (a run's model is copied into it first).
+    CQX7Editor& EditController();
     const PanelEditorContext& GetPanelContext() const { return context_; }
 
     // The working view that holds the editor: it draws into it, and its exclude grids are
@@ -264,6 +268,7 @@ private:
     const CModelNames::Row& row_;
     PanelEditorContext context_;
     CQX7Editor controller_;
+    CQX7Editor* runController_ = nullptr;
     CEditorHost* view_ = nullptr;
 
     std::string openDeviceName_;

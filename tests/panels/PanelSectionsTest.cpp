@@ -24,15 +24,7 @@ struct StatusRecord {
 
 CSrcDestDeviceDef Device(int index, const std::string& name8, const std::string& name4, std::vector<int> levels)
 {
-    CSrcDestDeviceDef device;
-    device.deviceIndex = index;
-    device.name8 = name8;
-    device.name4 = name4;
-    device.inUse = 1;
-    device.levels.fill(-1);
-    for (int level : levels)
-        device.levels[level - 1] = 100 + level;  // physical numbers never reach the file
-    return device;
+    return velk::test::MakeDevice(index, name8, name4, levels);
 }
 
 template <class Write>

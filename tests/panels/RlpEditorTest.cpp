@@ -10,6 +10,7 @@
 #include "model/ModelNames.h"
 #include "controller/QX7Editor.h"
 #include "panels/FakePanel.h"
+#include "panels/PanelTestData.h"
 #include "panels/TestEditorHost.h"
 #include "panels/framework/FunctionFileMgr.h"
 #include "panels/framework/LogtoPhy.h"
@@ -52,15 +53,7 @@ protected:
     static void AddDevice(CSrcDestDeviceList& list, int index, const std::string& name8, const std::string& name4,
                           const std::vector<int>& levels)
     {
-        CSrcDestDeviceDef device;
-        device.deviceIndex = index;
-        device.name8 = name8;
-        device.name4 = name4;
-        device.inUse = 1;
-        device.levels.fill(-1);
-        for (int level : levels)
-            device.levels[level - 1] = 100 + level;
-        ASSERT_GE(list.AddDevice(device), 0);
+        ASSERT_GE(list.AddDevice(MakeDevice(index, name8, name4, levels)), 0);
     }
 
     PanelEditorContext Context()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <span>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,22 @@ public:
     static constexpr int kRefreshForSend = 2;
     static constexpr int kNoRefresh = 0;
 
+    // What the panel editor base needs of a panel model: which common sections its panel file
+    // carries and in which variant, and how the frames of the host contract treat it. Panel
+    // families read it too, to decide which common sections they write.
+    struct PanelFile {
+        enum Section : uint32_t {
+            kMisc = 1u << 0,
+            kSourceExclude = 1u << 1,
+            kDestExclude = 1u << 2,
+            kSourceStatus = 1u << 3,
+            kDestStatus = 1u << 4,
+            kPasswordAndKeypad = 1u << 5,
+            kTemplate = 1u << 6,
+            kBaseSourceSections = 1u << 7,  // source, primary output and panel button base writers
+            kDirectDestination = 1u << 8,
+        };
+
     struct Row {
         std::string_view model;
         // The number by which an editor announces its model and the hosts dispatch.
@@ -79,6 +96,9 @@ public:
         // --- sending ---
         // The refresh column: the load mode of the refresh before a send, or kNoRefresh.
         int refreshLoadMode = kNoRefresh;
+
+        // --- the panel file ---
+        PanelFile panelFile = {};
     };
 
     // Every model, in the table's order.

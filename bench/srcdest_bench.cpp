@@ -69,6 +69,8 @@ void BM_OpenSources(benchmark::State& state)
         editor.OpenList(CDeviceListModel::kSourceList, CVelkEditor::kLoadStored);
         benchmark::DoNotOptimize(editor.List().RowCount());
     }
+    state.counters["rows"] = editor.List().RowCount();
+    state.counters["columns"] = editor.List().ColumnCount();
 }
 BENCHMARK(BM_OpenSources)->Unit(benchmark::kMillisecond);
 

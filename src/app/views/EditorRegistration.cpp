@@ -2,6 +2,7 @@
 
 #include "app/VelkApp.h"
 #include "app/document/VelkDoc.h"
+#include "app/frame/MainFrame.h"
 #include "srcdest/SrcDestEditor.h"
 
 namespace {
@@ -25,6 +26,10 @@ SrcDestSettings ListEditorSettings(CVelkApp& app)
     settings.markModified = [&app] {
         if (CVelkDoc* document = app.GetDocument())
             document->SetModifiedFlag();
+    };
+    settings.statusText = [&app](const std::string& text) {
+        if (app.MainFrame)
+            app.MainFrame->SetStatusPaneText(0, text);
     };
     settings.okInProgress = [&app] { return app.OkInProgress; };
     settings.cancelInProgress = [&app] { return app.CancelInProgress; };

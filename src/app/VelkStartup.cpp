@@ -18,6 +18,9 @@
 #include "app/views/WorkingView.h"
 #include "model/DeviceDiscovery.h"
 #include "transfer/AutoReprogramDlg.h"
+#include "panels/framework/PrintListDlg.h"
+#include "srcdest/DeviceListCtrl.h"
+#include "srcdest/SrcDestEditor.h"
 #include "transfer/BroadcastSubnetDlg.h"
 #include "transfer/DeviceManager.h"
 #include "transfer/ProgramDeviceThread.h"
@@ -178,6 +181,44 @@ void CVelkStartup::CreateMainWindow()
     view_ = new CVelkView(app_, frame_.get());
     frame_->SetView(view_);
     WireCommands();
+    WirePrinting();
+}
+
+CSrcDestEditor* CVelkStartup::ListEditor() const
+{
+    CWorkingView* working = app_.GetWorkingView();
+    return working ? dynamic_cast<CSrcDestEditor*>(working->Editors().Find(kSourceDestEditor)) : nullptr;
+}
+
+void CVelkStartup::WirePrinting()
+{
+    CListPrinter::Sources sources;
+    sources.editor = [this] { return ListEditor(); };
+    sources.longNameMode = [this] { return view_->LongNameMode(); };
+    sources.destColumnSize = [this] { return app_.PrintDestColumnSize; };
+    sources.rootDirectory = [this] { return document_ ? document_->Store.GetRootDirectory() : std::string(); };
+    printer_ = std::make_unique<CListPrinter>(std::move(sources));
+    view_->SetPageRoutines(printer_.get());
+
+    CPrintSources print;
+    print.SourceDestList = [this](int& type) -> QAbstractItemView* {
+        CSrcDestEditor* editor = ListEditor();
+        if (!editor)
+            return nullptr;
+        type = editor->ListType();
+        return editor->ListControl();
+    };
+    print.PrintListOptions = [this](int type) -> std::optional<int> {
+        CPrintListDlg options(app_.PrintDestColumnSize, [this] {
+            if (document_)
+                document_->SaveSettings();
+        });
+        options.ListKind = type;
+        if (velk::RunDialog(options) != velk::IDOK)
+            return std::nullopt;
+        return options.LongName;
+    };
+    view_->SetPrintSources(std::move(print));
 }
 
 void CVelkStartup::WireCommands()

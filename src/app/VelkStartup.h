@@ -8,11 +8,13 @@
 
 #include "app/RecentFileList.h"
 #include "app/SingleInstance.h"
+#include "app/printing/ListPrinter.h"
 
 class CMainFrame;
 class CVelkApp;
 class CVelkDoc;
 class CVelkView;
+class CSrcDestEditor;
 class TSThread;
 namespace velk {
 class CDocumentIo;
@@ -89,6 +91,9 @@ private:
     // The commands that change the document, its device list or the data store are refused
     // while a send run holds the document; the others always run.
     void GuardDocumentCommands();
+    // The source/destination list editor of the working view, or nullptr.
+    CSrcDestEditor* ListEditor() const;
+    void WirePrinting();
     // The recent-file list, the caption and the roll call's broadcast address follow the
     // document.
     void FollowDocument();
@@ -106,6 +111,8 @@ private:
     std::string documentPath_;
     std::unique_ptr<CMainFrame> frame_;
     CVelkView* view_ = nullptr;
+    // The page routines of the main view's printing.
+    std::unique_ptr<CListPrinter> printer_;
     mutable std::mutex broadcastLock_;
     std::string broadcastAddress_;
 };

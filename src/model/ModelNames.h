@@ -1,7 +1,7 @@
 #pragma once
 
-#include <span>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -57,6 +57,25 @@ public:
             kBaseSourceSections = 1u << 7,  // source, primary output and panel button base writers
             kDirectDestination = 1u << 8,
         };
+        uint32_t sections = 0;
+        // SYSTEM_NAME is the device name, "." and the model, not the name as read.
+        bool namedFlash = false;
+        // The end marker without the empty line before it.
+        bool tightEndMarker = false;
+        // Load mode 2 (a document build) reads the stored copy; otherwise it reads nothing.
+        bool mode2ReadsStored = true;
+        // The deletion replay stores the panel again even when nothing was cleared.
+        bool replayStoresAlways = false;
+        // The replay's result when the stored copy cannot be loaded.
+        int replayLoadFailureResult = 0;
+        // A new editor of the model resets the program-wide pane mode and next exclude row.
+        bool resetsPaneMode = true;
+
+        bool Has(Section section) const { return (sections & section) != 0; }
+        // The models with exclude lists: a document build leaves the screen's lists and
+        // header alone, and names their exclude readers do not know are cleared.
+        bool HasExcludeLists() const { return Has(kSourceExclude); }
+    };
 
     struct Row {
         std::string_view model;

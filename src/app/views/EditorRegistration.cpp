@@ -1,9 +1,47 @@
 #include "app/views/EditorRegistry.h"
 
+#include "app/VelkApp.h"
+#include "app/document/VelkDoc.h"
+#include "app/frame/MainFrame.h"
+#include "srcdest/SrcDestEditor.h"
+
+namespace {
+
+// The source/destination list editor reads the document open at each opening of its list.
+SrcDestSettings ListEditorSettings(CVelkApp& app)
+{
+    SrcDestSettings settings;
+    settings.context = [&app] {
+        CVelkDoc* document = app.GetDocument();
+        return EditorContext{document ? &document->Store : nullptr, [&app] { app.ExportPending = 1; }};
+    };
+    settings.check4CharNames = [&app] { return app.Check4CharNames; };
+    settings.setCheck4CharNames = [&app](int value) {
+        app.Check4CharNames = value;
+        if (CVelkDoc* document = app.GetDocument())
+            document->SaveSettings();
+    };
+    settings.newGroupMessage = [&app] { return app.EnableAddGroupMessage; };
+    settings.showTooltips = [&app] { return app.ShowDeviceTooltips; };
+    settings.markModified = [&app] {
+        if (CVelkDoc* document = app.GetDocument())
+            document->SetModifiedFlag();
+    };
+    settings.statusText = [&app](const std::string& text) {
+        if (app.MainFrame)
+            app.MainFrame->SetStatusPaneText(0, text);
+    };
+    settings.okInProgress = [&app] { return app.OkInProgress; };
+    settings.cancelInProgress = [&app] { return app.CancelInProgress; };
+    return settings;
+}
+
+}  // namespace
+
 // Each editor of the program joins here, once, under its class name; the model table names
 // the models it edits. The system diagram registers under kSystemDiagramEntry and the
 // source/destination list editor under kSourceDestEditor.
-void RegisterEditors(CEditorRegistry& registry)
+void RegisterEditors(CEditorRegistry& registry, CVelkApp& app)
 {
-    (void)registry;
+    registry.Emplace<CSrcDestEditor>(std::string(kSourceDestEditor), EditorContext{}, ListEditorSettings(app));
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "controller/ConfigTextScanner.h"
+#include "platform/Prompt.h"
 
 // The rows of one of the controller page's two lists (routers, levels): texts by column, an
 // index in column 0 and a name in column 1 that no two rows share. New rows get the lowest free
@@ -15,6 +16,13 @@
 inline bool IsQuotableName(const std::string& name)
 {
     return name.find_first_of(",\"") == std::string::npos;
+}
+
+// A row dialog's refusal: the message shown, and the control that gets the focus returned.
+inline int RefuseField(const char* text, int control)
+{
+    velk::ShowMessage(text);
+    return control;
 }
 
 template <size_t Columns>

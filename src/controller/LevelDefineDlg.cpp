@@ -72,20 +72,16 @@ std::string CLevelDefineDlg::TickedFollowText() const
 int CLevelDefineDlg::OnOK()
 {
     FollowText = TickedFollowText();
-    auto refuse = [](const char* text, int control) {
-        velk::ShowMessage(text);
-        return control;
-    };
     if (Name.empty())
-        return refuse("The Level name can't be blank", kNameEdit);
+        return RefuseField("The Level name can't be blank", kNameEdit);
     if (!IsQuotableName(Name))
-        return refuse("The Level name can't contain a comma or a double quote", kNameEdit);
+        return RefuseField("The Level name can't contain a comma or a double quote", kNameEdit);
     if (LevelType.empty())
-        return refuse("You have to select a Level type", kTypeList);
+        return RefuseField("You have to select a Level type", kTypeList);
     if (RouterName.empty())
-        return refuse("You have to select a Router", kRouterList);
+        return RefuseField("You have to select a Router", kRouterList);
     if (Levels && Levels->IsNameTakenByOther(Name, std::string(conftext::TrimBoth(Index))))
-        return refuse("The Level name is duplicated", kNameEdit);
+        return RefuseField("The Level name is duplicated", kNameEdit);
     return 0;
 }
 
@@ -135,10 +131,6 @@ void CLevelDefineWindow::accept()
     data_.DiscInput = disc_->text().toStdString();
     for (int i = 0; i < follow_->count() && i < static_cast<int>(data_.FollowItems.size()); ++i)
         data_.FollowItems[static_cast<size_t>(i)].ticked = follow_->item(i)->checkState() == Qt::Checked;
-    if (const int control = data_.OnOK()) {
-        if (QWidget* field = findChild<QWidget*>(QString::number(control)))
-            field->setFocus();
-        return;
-    }
-    QDialog::accept();
+    if (!pagewidgets::FocusRefusedField(*this, data_.OnOK()))
+        QDialog::accept();
 }

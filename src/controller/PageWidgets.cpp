@@ -46,6 +46,15 @@ void SelectStartingWith(QComboBox& list, const std::string& text)
     }
 }
 
+bool FocusRefusedField(QDialog& dialog, int control)
+{
+    if (control == 0)
+        return false;
+    if (QWidget* field = dialog.findChild<QWidget*>(QString::number(control)))
+        field->setFocus();
+    return true;
+}
+
 void AddOkCancel(QDialog& dialog, QBoxLayout& layout)
 {
     auto* row = new QHBoxLayout;

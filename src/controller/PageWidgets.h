@@ -20,6 +20,8 @@ QLineEdit* AddEdit(QDialog& dialog, QFormLayout& form, const char* label, int id
 QComboBox* AddChoice(QDialog& dialog, QFormLayout& form, const char* label, int id,
                      const std::vector<std::string>& entries, const std::string& text);
 void SelectStartingWith(QComboBox& list, const std::string& text);
+// A dialog's check result: 0 accepted (false); else the control of that id gets the focus (true).
+bool FocusRefusedField(QDialog& dialog, int control);
 // "OK" and "Cancel" at the bottom right.
 void AddOkCancel(QDialog& dialog, QBoxLayout& layout);
 

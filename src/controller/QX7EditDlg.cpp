@@ -83,6 +83,8 @@ void CQX7EditDlg::SetParentView(CEditorHost* view)
     page_.SetView(view);
     if (!widget_ && view && view->HostWidget()) {
         page_.OnInitDialog();
+        if (resetPrintRequest_)
+            resetPrintRequest_();
         widget_ = std::make_unique<CQX7PageWidget>(page_, view->HostWidget());
         widget_->hide();
     }

@@ -37,6 +37,8 @@ public:
     CQX7PageWidget* Widget() const { return widget_.get(); }
     // The tie-lines dialog the page's "Tie Lines" opens.
     void SetTieLinesEditor(TieLinesEditor editor) { page_.SetTieLinesEditor(std::move(editor)); }
+    // Sets the application's controller print request to none; run when the page opens.
+    void SetPrintRequestReset(std::function<void()> reset) { resetPrintRequest_ = std::move(reset); }
 
     // A new controller device (the device-type pane calls it after asking the name).
     static int CreateControllerDevice(CTsxDataStore& store, const std::string& name);
@@ -58,6 +60,7 @@ private:
     CQX7PageModel page_;
     CEditorHost* view_ = nullptr;
     std::unique_ptr<CQX7PageWidget> widget_;
+    std::function<void()> resetPrintRequest_;
 };
 
 // The widget of the controller page: the parameter edits, the router and level lists in their

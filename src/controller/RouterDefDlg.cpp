@@ -28,23 +28,19 @@ const std::vector<std::string>& CRouterDefDlg::RouterModels()
 
 int CRouterDefDlg::OnOK() const
 {
-    auto refuse = [](const char* text, int control) {
-        velk::ShowMessage(text);
-        return control;
-    };
     if (Name.empty())
-        return refuse("The Router name can't be blank", kNameEdit);
+        return RefuseField("The Router name can't be blank", kNameEdit);
     if (!IsQuotableName(Name))
-        return refuse("The Router name can't contain a comma or a double quote", kNameEdit);
+        return RefuseField("The Router name can't contain a comma or a double quote", kNameEdit);
     if (Type.empty())
-        return refuse("You have to select a Router type", kTypeList);
+        return RefuseField("You have to select a Router type", kTypeList);
     if (Model.empty())
-        return refuse("You have to select a Router model", kModelList);
+        return RefuseField("You have to select a Router model", kModelList);
     if (Rows && Rows->IsNameTakenByOther(Name, std::string(conftext::TrimBoth(Index))))
-        return refuse("The Router name is duplicated", kNameEdit);
+        return RefuseField("The Router name is duplicated", kNameEdit);
     int level = 0;
     if (!conftext::ParseDecimal(Level, level))
-        return refuse("Please enter an integer.", kLevelEdit);
+        return RefuseField("Please enter an integer.", kLevelEdit);
     return 0;
 }
 
@@ -109,10 +105,6 @@ void CRouterDefWindow::accept()
     data_.Refresh = refresh_->isChecked();
     data_.DiscInput = disc_->text().toStdString();
     data_.MmDiscOutput = mmDisc_->text().toStdString();
-    if (const int control = data_.OnOK()) {
-        if (QWidget* field = findChild<QWidget*>(QString::number(control)))
-            field->setFocus();
-        return;
-    }
-    QDialog::accept();
+    if (!pagewidgets::FocusRefusedField(*this, data_.OnOK()))
+        QDialog::accept();
 }

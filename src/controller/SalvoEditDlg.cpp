@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTableWidget>
@@ -262,15 +263,23 @@ void CSalvoEditDlg::AfterMouseRelease()
         Rows.push_back({});
 }
 
-void CSalvoEditDlg::DoubleClickDestination(const std::string& name)
+int CSalvoEditDlg::RowAfterLastFilled(const std::string& name) const
 {
     if (LastFilledRow < 0 || name.empty())
-        return;
+        return -1;
     const int row = LastFilledRow + 1;
     if (row >= kMaxTakes) {
         velk::ShowMessage(velk::Format("The limit of takes for each salvo is: %d", kMaxTakes));
-        return;
+        return -1;
     }
+    return row;
+}
+
+void CSalvoEditDlg::DoubleClickDestination(const std::string& name)
+{
+    const int row = RowAfterLastFilled(name);
+    if (row < 0)
+        return;
     LastFilledRow = row;
     EnsureLabelledRow(row);
     FillRow(Rows[static_cast<size_t>(row)], kDestinationDrag, name);
@@ -278,14 +287,8 @@ void CSalvoEditDlg::DoubleClickDestination(const std::string& name)
 
 void CSalvoEditDlg::DoubleClickSource(const std::string& name)
 {
-    if (LastFilledRow < 0 || name.empty())
-        return;
-    const int row = LastFilledRow + 1;
-    if (row >= kMaxTakes) {
-        velk::ShowMessage(velk::Format("The limit of takes for each salvo is: %d", kMaxTakes));
-        return;
-    }
-    if (row >= static_cast<int>(Rows.size()) || Rows[static_cast<size_t>(row)].destination.empty())
+    const int row = RowAfterLastFilled(name);
+    if (row < 0 || row >= static_cast<int>(Rows.size()) || Rows[static_cast<size_t>(row)].destination.empty())
         return;
     LastFilledRow = row;
     FillRow(Rows[static_cast<size_t>(row)], kSourceDrag, name);
@@ -674,6 +677,24 @@ CSalvoEditWindow::CSalvoEditWindow(CSalvoEditDlg& data, QWidget* parent) : QDial
     connect(takes_, &QTableWidget::cellClicked, this, [this](int row, int) {
         ReadSelection();
         data_.ClickRow(row);
+        Refresh();
+    });
+    // The row's popup menu (413, "Item"), placed at the click.
+    takes_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(takes_, &QTableWidget::customContextMenuRequested, this, [this](QPoint point) {
+        const int row = takes_->rowAt(point.y());
+        if (row < 0)
+            return;
+        ReadSelection();
+        data_.CurrentRow = row;
+        QMenu menu(this);
+        QAction* copy = menu.addAction("Copy Item (Ctrl + C)");
+        QAction* remove = menu.addAction("Delete Item (Del)");
+        QAction* chosen = menu.exec(takes_->viewport()->mapToGlobal(point));
+        if (chosen == copy)
+            data_.Copy();
+        else if (chosen == remove)
+            data_.Delete();
         Refresh();
     });
     connect(selectLevels_, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {

@@ -131,6 +131,9 @@ private:
     // unlabelled row.
     void EnsureLabelledRow(int row);
     void FillRow(Row& row, int kind, const std::string& name);
+    // The row a tree double-click fills: the one after the last filled row; -1 when there is
+    // none or it would pass the take limit (reported).
+    int RowAfterLastFilled(const std::string& name) const;
     void ResetAfterViewChange();
     // Writes the rows; the number of incomplete rows.
     int WriteRows();

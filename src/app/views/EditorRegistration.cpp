@@ -23,5 +23,8 @@ EditorContext DocumentContext()
 // source/destination list editor under kSourceDestEditor.
 void RegisterEditors(CEditorRegistry& registry)
 {
-    registry.Emplace<CQX7EditDlg>("CQX7EditDlg", &DocumentContext);
+    registry.Emplace<CQX7EditDlg>("CQX7EditDlg", &DocumentContext).SetPrintRequestReset([] {
+        if (CVelkApp* app = CVelkApp::Instance())
+            app->ControllerPrintKind = -1;
+    });
 }

@@ -180,7 +180,6 @@ void CSalvoEditDlg::SetViewAll(bool all)
                                    velk::MB_YESNO)
                      == velk::IDYES)
         Save();
-    Dirty = false;
     ViewAll = all;
     if (all)
         ShowAllSalvos();

@@ -5,6 +5,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -15,6 +17,7 @@
 #include "ControllerTestSupport.h"
 #include "PageDialogDriver.h"
 #include "controller/PortsEditDlg.h"
+#include "controller/QX7EditDlg.h"
 #include "controller/QX7NameDlg.h"
 #include "controller/QX7PageModel.h"
 #include "store/TsxDataStore.h"
@@ -496,6 +499,38 @@ TEST_F(ControllerPageTest, CreatedControllerIsTypeOneFamilyOne)
     CQX7Editor finder(context);
     EXPECT_EQ(finder.FindControllerName(), "MAIN");
     EXPECT_EQ(CQX7PageModel::CreateControllerDevice(store, "A NAME OF MORE THAN 16"), 0);
+}
+
+TEST_F(ControllerPageTest, PageWidgetWritesThroughAndItsKeysActOnTheFocusedList)
+{
+    AddRouters({1});
+    AddLevels({1, 2});
+    CQX7PageWidget widget(page, nullptr);
+    ASSERT_EQ(widget.LevelList()->rowCount(), 2);
+    EXPECT_EQ(widget.RouterList()->horizontalHeaderItem(2)->text(), "Router Type       ");
+    widget.FieldEdit(CQX7PageModel::kPartylinePanels)->setText("12");
+    EXPECT_EQ(page.Fields[CQX7PageModel::kPartylinePanels], "12");
+
+    // Ctrl+D in an edit is the edit's own key.
+    QKeyEvent inField(QEvent::KeyPress, Qt::Key_D, Qt::ControlModifier, "d");
+    QCoreApplication::sendEvent(widget.FieldEdit(CQX7PageModel::kPartylinePanels), &inField);
+    EXPECT_EQ(Prompts().Texts(), Strings{});
+
+    widget.LevelList()->selectRow(1);
+    Prompts().AnswerMessage(IDYES);
+    QKeyEvent inList(QEvent::KeyPress, Qt::Key_D, Qt::ControlModifier, "d");
+    QCoreApplication::sendEvent(widget.LevelList(), &inList);
+    EXPECT_EQ(Prompts().Texts(), (Strings{"Do you want to delete level: L2 ?"}));
+    EXPECT_EQ(widget.LevelList()->rowCount(), 1);
+    EXPECT_EQ(widget.FieldEdit(CQX7PageModel::kMaxLevels)->text(), "1");
+
+    Prompts().AnswerMessage(IDOK);
+    QKeyEvent insert(QEvent::KeyPress, Qt::Key_Insert, Qt::NoModifier);
+    widget.RouterList()->selectRow(0);
+    for (int i = 2; i <= 16; ++i)
+        AddRouters({i});
+    QCoreApplication::sendEvent(widget.RouterList(), &insert);
+    EXPECT_EQ(Prompts().Texts().back(), "Already reach the maximum number of routers ( 16 )");
 }
 
 // ---------------------------------------------------------------------------------------------

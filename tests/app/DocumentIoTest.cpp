@@ -9,7 +9,7 @@
 #include "app/io/DocumentIo.h"
 #include "app/io/ExcludesDatatekDlg.h"
 #include "app/io/ExportSettingsDlg.h"
-#include "app/io/QX7NameDlg.h"
+#include "controller/QX7NameDlg.h"
 #include "FakeControllerModel.h"
 #include "platform/TextFile.h"
 #include "ShellTestSupport.h"

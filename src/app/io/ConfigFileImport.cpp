@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "app/io/QX7NameDlg.h"
+#include "controller/QX7NameDlg.h"
 #include "controller/QX7Editor.h"
 #include "model/ConfNameFormatter.h"
 #include "platform/Format.h"

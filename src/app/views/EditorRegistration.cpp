@@ -1,20 +1,28 @@
-#include "app/views/EditorRegistry.h"
-
 #include "app/VelkApp.h"
 #include "app/document/VelkDoc.h"
 #include "app/frame/MainFrame.h"
+#include "app/views/EditorRegistry.h"
+#include "controller/QX7EditDlg.h"
 #include "srcdest/SrcDestEditor.h"
 
 namespace {
+
+// The open document's data store and the automatic-export request, as editors meet them.
+EditorContext DocumentContext()
+{
+    CVelkApp* app = CVelkApp::Instance();
+    CVelkDoc* document = app ? app->GetDocument() : nullptr;
+    return EditorContext{document ? &document->Store : nullptr, [app] {
+                             if (app)
+                                 app->ExportPending = 1;
+                         }};
+}
 
 // The source/destination list editor reads the document open at each opening of its list.
 SrcDestSettings ListEditorSettings(CVelkApp& app)
 {
     SrcDestSettings settings;
-    settings.context = [&app] {
-        CVelkDoc* document = app.GetDocument();
-        return EditorContext{document ? &document->Store : nullptr, [&app] { app.ExportPending = 1; }};
-    };
+    settings.context = &DocumentContext;
     settings.check4CharNames = [&app] { return app.Check4CharNames; };
     settings.setCheck4CharNames = [&app](int value) {
         app.Check4CharNames = value;
@@ -44,4 +52,7 @@ SrcDestSettings ListEditorSettings(CVelkApp& app)
 void RegisterEditors(CEditorRegistry& registry, CVelkApp& app)
 {
     registry.Emplace<CSrcDestEditor>(std::string(kSourceDestEditor), EditorContext{}, ListEditorSettings(app));
+    registry.Emplace<CQX7EditDlg>("CQX7EditDlg", &DocumentContext).SetPrintRequestReset([&app] {
+        app.ControllerPrintKind = -1;
+    });
 }

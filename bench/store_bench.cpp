@@ -511,6 +511,7 @@ const fs::path& DocumentRoot()
 // A front end with the document's device list and, when asked, its store open.
 std::unique_ptr<CTsxDataStore> DocumentFrontEnd(bool open)
 {
+    DocumentRoot();  // built here, outside every timed loop
     auto store = std::make_unique<CTsxDataStore>();
     if (open)
         store->OpenStore(DocumentRoot().string(), CTsxDataStore::kStoreName);
@@ -649,7 +650,7 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+            if (!run.error_occurred && (run.run_type == Run::RT_Iteration || run.aggregate_name == "median"))
                 times_[run.benchmark_name()] = run.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);
@@ -682,6 +683,30 @@ public:
                 std::printf(" %10.1f %8.2f", full->second, ours / full->second);
             std::printf("\n");
         }
+        PrintDocumentRatio("Save As store copy", "Document_copyStore/iterations:3", "Document_cpAndSync/iterations:3",
+                           "cp -r + sync");
+        PrintDocumentRatio("open", "Document_open", "Document_readFiles", "reading the files");
+    }
+
+    // Medians when the runs were repeated.
+    double Time(const std::string& name) const
+    {
+        for (const std::string& key : {name + "_median", name}) {
+            const auto found = times_.find(key);
+            if (found != times_.end())
+                return found->second;
+        }
+        return 0;
+    }
+
+    void PrintDocumentRatio(const char* what, const std::string& ours, const std::string& floor,
+                            const char* floorName) const
+    {
+        const double time = Time(ours);
+        const double base = Time(floor);
+        if (time > 0 && base > 0)
+            std::printf("2000-device document, %s: %.1f ms against %.1f ms for %s, ratio %.2f\n", what, time, base,
+                        floorName, time / base);
     }
 
 private:

@@ -203,7 +203,9 @@ public:
     // and "DEST"; this front end's client and store stay as they are (the source store must
     // not be held open by it). With prompt set, an object that exists at the destination is
     // copied only as dialog 331 answers; objects whose names end in "$" at the destination
-    // are never overwritten. The whole copy is one durable step of the destination store. 1
+    // are never overwritten. The whole copy is one durable step of the destination store; a
+    // root without a store gets its new store built whole beside it (".velkdatastore.copy")
+    // and renamed into place, so a copy cut short leaves no store there, never half of one. 1
     // when every device that was to be copied was copied; 0 when a store could not be opened
     // or some device could not be copied, named in *failed.
     int CopyStore(const std::string& sourceRoot, const std::string& destinationRoot, int prompt,

@@ -143,6 +143,14 @@ void CVelkStartup::CreateMainWindow()
     frame_ = std::make_unique<CMainFrame>(app_);
     frame_->OnCreate();
     view_ = new CVelkView(app_, frame_.get());
+    controllerPrinter_ = std::make_unique<CControllerPrinter>(CControllerPrinter::Sources{
+        [this] { return app_.ControllerPrintKind; },
+        [this](int kind) -> QAbstractItemView* {
+            return kind == 1 ? app_.PoolPrintList.data() : app_.TieLinePrintList.data();
+        },
+        [this] { return document_ ? document_->Store.GetRootDirectory() : std::string(); }});
+    if (!view_->HasPageRoutines())
+        view_->SetPageRoutines(controllerPrinter_.get());
     frame_->SetView(view_);
     WireCommands();
 }
@@ -304,4 +312,16 @@ void CVelkStartup::Report(const char* event) const
         std::fprintf(out, "%s\n", line.c_str());
         std::fclose(out);
     }
+}
+
+TielinePrintRequest CVelkStartup::ControllerPrintRequest()
+{
+    return [this](int kind, QAbstractItemView* list) {
+        app_.ControllerPrintKind = kind;
+        if (kind < 0)
+            return;
+        (kind == 1 ? app_.PoolPrintList : app_.TieLinePrintList) = list;
+        if (view_)
+            view_->OnFilePrint();
+    };
 }

@@ -8,6 +8,8 @@
 
 #include "app/RecentFileList.h"
 #include "app/SingleInstance.h"
+#include "app/printing/ControllerPrinter.h"
+#include "controller/TielinesEditDlg.h"
 
 class CMainFrame;
 class CVelkApp;
@@ -75,6 +77,10 @@ public:
     // The address the roll call broadcasts to; the roll-call thread reads it at every call.
     std::string BroadcastAddress() const;
     void SetBroadcastAddress(const std::string& address);
+    // What the tie-line editor's print buttons call: the request is recorded on the
+    // application and printed at once through the main view; kind -1 (the editor opening)
+    // clears the request.
+    TielinePrintRequest ControllerPrintRequest();
 
 private:
     void WireCommands();
@@ -93,6 +99,7 @@ private:
     std::string documentPath_;
     std::unique_ptr<CMainFrame> frame_;
     CVelkView* view_ = nullptr;
+    std::unique_ptr<CControllerPrinter> controllerPrinter_;
     mutable std::mutex broadcastLock_;
     std::string broadcastAddress_;
 };

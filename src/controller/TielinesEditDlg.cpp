@@ -126,6 +126,8 @@ CTielinesEditDlg::CTielinesEditDlg(CQX7Editor& model, std::vector<TieLevelRow> l
     poolList_->installEventFilter(this);
     tieList_->installEventFilter(this);
 
+    if (print_)
+        print_(-1, nullptr);
     sheet_.Open();
     maxTielinesEdit_->setText(QString::fromStdString(sheet_.MaxTielinesText));
     maxSearchEdit_->setText(QString::fromStdString(sheet_.MaxSearchText));

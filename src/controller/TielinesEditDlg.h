@@ -17,7 +17,8 @@ class QLineEdit;
 class QTableWidget;
 
 // What a print button of the tie-line editor asks for: kind 0 the tie-line list, 1 the pool
-// list, and the list to print. The application records the request and prints at once.
+// list, and the list to print. The application records the request and prints at once. The
+// editor calls it with kind -1 and no list when it opens: no request is pending then.
 using TielinePrintRequest = std::function<void(int kind, QAbstractItemView* list)>;
 
 // "Tielines" (107): the controller's pools and tie lines, a thin view over CTieLineSheet.

@@ -240,18 +240,12 @@ std::string CheckEditedTieCell(const CTieLineSheet& sheet, bool toList, const st
 
 namespace {
 
-// The lowest number below the limit free of devices and tie lines that the extra test lets by;
-// empty when there is none.
 std::string LowestFree(const CTieLineSheet& sheet, const std::string& levelName, int side, int limit,
                        const std::vector<std::pair<std::string, std::string>>& dialogRows,
                        const std::function<bool(int)>& chosen)
 {
-    for (int number = 0; number < limit; ++number) {
-        if (sheet.IsFreeOfDevices(number, levelName, side) &&
-            !sheet.IsUsedByTielinesInDialog(levelName, number, side, dialogRows) && !(chosen && chosen(number)))
-            return std::to_string(number);
-    }
-    return {};
+    const int number = sheet.LowestFreeNumber(levelName, side, limit, std::string(), &dialogRows, chosen);
+    return number < 0 ? std::string() : std::to_string(number);
 }
 
 }  // namespace

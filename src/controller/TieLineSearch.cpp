@@ -145,6 +145,30 @@ int CTieLineSheet::IsUsedByTielinesInDialog(const std::string& levelName, int nu
     return 0;
 }
 
+int CTieLineSheet::LowestFreeNumber(const std::string& levelName, int side, int limit, const std::string& poolName,
+                                    const std::vector<std::pair<std::string, std::string>>* dialogRows,
+                                    const std::function<bool(int)>& chosen) const
+{
+    ScanScope scope(*this);
+    const std::vector<char>& devices = DeviceNumbers(side, levelName);
+    const std::vector<char>& tielines = TielineNumbers(side, levelName, dialogRows ? std::string() : poolName);
+    // The dialog's rows of the other levels of the router group.
+    std::vector<char> rows;
+    if (dialogRows) {
+        const int router = RouterIndexOfLevel(levelName);
+        for (const auto& [level, cell] : *dialogRows) {
+            const int j = FindLevelRow(level);
+            if (level != levelName && j >= 0 && model_.FindRouterIndex(levels_[j].routerName) == router)
+                Mark(rows, CellNumber(cell));
+        }
+    }
+    for (int number = 0; number < limit; ++number) {
+        if (!Has(devices, number) && !Has(tielines, number) && !Has(rows, number) && !(chosen && chosen(number)))
+            return number;
+    }
+    return -1;
+}
+
 bool CTieLineSheet::Find()
 {
     ScanScope scope(*this);
@@ -158,15 +182,12 @@ bool CTieLineSheet::Find()
             std::string& cell = Rows[row][kFixedColumns + column];
             if (!TrimLeft(cell).empty())
                 continue;
-            for (int number = 0; number < candidates; ++number) {
-                if (IsFreeOfDevices(number, Columns[column], side) &&
-                    !IsUsedByTielines(Columns[column], number, poolName, side)) {
-                    cell = std::to_string(number);
-                    Modified = true;
-                    filled = true;
-                    scope.Invalidate();
-                    break;
-                }
+            const int number = LowestFreeNumber(Columns[column], side, candidates, poolName, nullptr, {});
+            if (number >= 0) {
+                cell = std::to_string(number);
+                Modified = true;
+                filled = true;
+                scope.Invalidate();
             }
         }
     }

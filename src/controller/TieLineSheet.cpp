@@ -1,6 +1,7 @@
 #include "controller/TieLineSheet.h"
 
 #include <cstdlib>
+#include <set>
 
 #include "controller/QX7Editor.h"
 #include "platform/Format.h"
@@ -353,27 +354,19 @@ void CTieLineSheet::StoreTielines()
 int CTieLineSheet::GetNextTielineIndex()
 {
     std::sort(ReleasedIndexes.begin(), ReleasedIndexes.end());
-    auto listed = [this](int index) {
-        for (size_t row = 0; row < Rows.size(); ++row) {
-            if (CellNumber(Rows[row][0]) == index)
-                return true;
-        }
-        return false;
-    };
+    std::set<int> listed;
+    for (const std::vector<std::string>& row : Rows)
+        listed.insert(CellNumber(row[0]));  // a second row reads as 0
     for (int released : ReleasedIndexes) {
-        if (!listed(released))
+        if (!listed.count(released))
             return released;
     }
     const CTieLineDef& table = model_.TieLines;
-    auto stored = [&table](int index) {
-        for (int row = 0; row < table.GetSize(); ++row) {
-            if (table.GetRow(row)->index == index)
-                return true;
-        }
-        return false;
-    };
+    std::set<int> stored;
+    for (int row = 0; row < table.GetSize(); ++row)
+        stored.insert(table.GetRow(row)->index);
     int index = table.GetSize() > 0 ? table.GetRow(0)->index : -1;
-    while (stored(index + 1) || listed(index + 1))
+    while (stored.count(index + 1) || listed.count(index + 1))
         ++index;
     return index + 1 <= 0 ? 1 : index + 1;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
@@ -113,6 +114,12 @@ public:
                                  const std::vector<std::pair<std::string, std::string>>& dialogRows) const;
     // Fills every empty level cell with the lowest free number; true when a cell was filled.
     bool Find();
+    // The lowest number below the limit that no device and no tie line uses on the level's
+    // router group (the dialogs' variant with their own rows when dialogRows is given, else the
+    // editor's with the pool name) and that chosen, when given, does not report; -1 when none.
+    int LowestFreeNumber(const std::string& levelName, int side, int limit, const std::string& poolName,
+                         const std::vector<std::pair<std::string, std::string>>* dialogRows,
+                         const std::function<bool(int)>& chosen) const;
 
     // While one is alive, the checks keep what they learned of the devices and the tie lines
     // (neither changes during a search); Invalidate forgets the tie lines after a cell changed.

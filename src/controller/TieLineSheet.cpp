@@ -82,6 +82,16 @@ int CTieLineSheet::RouterIndexOfLevel(const std::string& levelName) const
     return row < 0 ? -1 : model_.FindRouterIndex(levels_[row].routerName);
 }
 
+void CTieLineSheet::ForEachPoolLevel(const std::function<void(const TieLevelRow&, int32_t)>& visit) const
+{
+    for (int number = 1; number <= kControllerLevels; ++number) {
+        const TieLevelRow* level = LevelByNumber(number);
+        const int32_t bit = 1 << (number - 1);
+        if (level && ((SelectedToMask | SelectedFromMask) & bit))
+            visit(*level, bit);
+    }
+}
+
 int CTieLineSheet::ColumnOf(const std::string& title) const
 {
     for (size_t column = 0; column < Columns.size(); ++column) {
@@ -209,18 +219,14 @@ void CTieLineSheet::ShowPoolTielines(int poolRow)
     Caption = " " + SelectedPoolName + "  Tielines";
     Rows.clear();
     Columns.clear();
-    for (int number = 1; number <= kControllerLevels; ++number) {
-        const TieLevelRow* level = LevelByNumber(number);
-        const int32_t bit = 1 << (number - 1);
-        if (!level || !((SelectedToMask | SelectedFromMask) & bit))
-            continue;
+    ForEachPoolLevel([this](const TieLevelRow& level, int32_t bit) {
         const uint32_t column = 1u << Columns.size();
-        Columns.push_back(level->name);
+        Columns.push_back(level.name);
         if (SelectedToMask & bit)
             ToColumnMask |= column;
         if (SelectedFromMask & bit)
             FromColumnMask |= column;
-    }
+    });
     LoadPoolTielines(ViewAll);
 }
 
@@ -418,19 +424,15 @@ void CTieLineSheet::GetTielineValues(int firstRow, std::vector<std::string>& toV
 {
     toValues.clear();
     fromValues.clear();
-    for (int number = 1; number <= kControllerLevels; ++number) {
-        const TieLevelRow* level = LevelByNumber(number);
-        const int32_t bit = 1 << (number - 1);
-        if (!level || !((SelectedToMask | SelectedFromMask) & bit))
-            continue;
-        const int column = ColumnOf(level->name);
+    ForEachPoolLevel([&](const TieLevelRow& level, int32_t bit) {
+        const int column = ColumnOf(level.name);
         if (column < 0)
-            continue;
+            return;
         if (SelectedToMask & bit)
             toValues.push_back(Rows[firstRow + 1][kFixedColumns + column]);
         else
             fromValues.push_back(Rows[firstRow][kFixedColumns + column]);
-    }
+    });
 }
 
 void CTieLineSheet::SelectPoolOfTieline(int firstRow)
@@ -443,17 +445,15 @@ void CTieLineSheet::SelectPoolOfTieline(int firstRow)
     SelectPoolRow(poolRow);
     ToColumnMask = 0;
     FromColumnMask = 0;
-    for (int number = 1; number <= kControllerLevels; ++number) {
-        const TieLevelRow* level = LevelByNumber(number);
-        const int column = level ? ColumnOf(level->name) : -1;
+    ForEachPoolLevel([this](const TieLevelRow& level, int32_t bit) {
+        const int column = ColumnOf(level.name);
         if (column < 0)
-            continue;
-        const int32_t bit = 1 << (number - 1);
+            return;
         if (SelectedToMask & bit)
             ToColumnMask |= 1u << column;
         if (SelectedFromMask & bit)
             FromColumnMask |= 1u << column;
-    }
+    });
 }
 
 void CTieLineSheet::FillLevelCells(int firstRow, const std::vector<std::string>& toValues,

@@ -171,6 +171,8 @@ private:
     bool LevelInList(int number) const;
     const TieLevelRow* LevelByNumber(int number) const;
     int ColumnOf(const std::string& title) const;
+    // Each level of the level list, in number order, that the selected pool uses, with its bit.
+    void ForEachPoolLevel(const std::function<void(const TieLevelRow&, int32_t)>& visit) const;
     bool IsReleased(int index) const;
     void ClearSelection();
     void SelectPoolRow(int poolRow);

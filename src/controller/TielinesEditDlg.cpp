@@ -347,19 +347,26 @@ void CTielinesEditDlg::OnAddTieline()
     ShowTielines();
 }
 
-void CTielinesEditDlg::OnEditTieline()
+int CTielinesEditDlg::SelectedTieline(const char* noneMessage) const
 {
     const std::vector<int> rows = SelectedRows(tieList_);
     if (rows.empty()) {
-        velk::ShowMessage("Select Tieline to edit");
-        return;
+        velk::ShowMessage(noneMessage);
+        return -1;
     }
     if (rows.size() > 2) {
         velk::ShowMessage("Select only one tieline");
-        return;
+        return -1;
     }
+    return rows[0] - rows[0] % 2;
+}
+
+void CTielinesEditDlg::OnEditTieline()
+{
+    const int first = SelectedTieline("Select Tieline to edit");
+    if (first < 0)
+        return;
     sheet_.Modified = true;
-    const int first = rows[0] - rows[0] % 2;
     sheet_.SelectPoolOfTieline(first);
     std::vector<std::string> to;
     std::vector<std::string> from;
@@ -386,16 +393,9 @@ void CTielinesEditDlg::OnDeleteTieline()
 
 void CTielinesEditDlg::OnReplicate()
 {
-    const std::vector<int> rows = SelectedRows(tieList_);
-    if (rows.empty()) {
-        velk::ShowMessage("Select Tieline to replicate");
+    const int first = SelectedTieline("Select Tieline to replicate");
+    if (first < 0)
         return;
-    }
-    if (rows.size() > 2) {
-        velk::ShowMessage("Select only one tieline");
-        return;
-    }
-    const int first = rows[0] - rows[0] % 2;
     sheet_.SelectPoolOfTieline(first);
     const int room = sheet_.GetPoolRoom(sheet_.Rows[first][1]);
     if (room < 1) {

@@ -63,6 +63,8 @@ private:
     void ShowPools();
     void ShowTielines();
     std::vector<int> SelectedRows(QTableWidget* list) const;
+    // The first row of the one selected tie line; -1 after a message when none or several are.
+    int SelectedTieline(const char* noneMessage) const;
     void SelectPoolRow(int row);
     bool StoreAll(bool saveOnly);
     TiePoolForm PoolForm(int row) const;

@@ -8,6 +8,13 @@
 #include "controller/QX7Editor.h"
 #include "controller/TieLineDialogChecks.h"
 #include "controller/TieLineSheet.h"
+#include "controller/TielinesEditDlg.h"
+#include "support/ScriptedPrompt.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTableWidget>
 
 namespace {
 
@@ -367,6 +374,44 @@ TEST_F(TieLineSheetTest, StoreAndReloadThroughTheText)
     sheet.ViewAll = true;
     sheet.ShowAllTielines();
     EXPECT_EQ(sheet.TielineCount(), 4);
+}
+
+}  // namespace
+
+namespace {
+
+// The editor window over the sheet (offscreen): parameters, and switching views after edits.
+TEST_F(TieLineSheetTest, EditorWindowRefusesMaxSearchAndKeepsEditsAcrossViewAll)
+{
+    using velk::test::Prompts;
+    Build(true);
+    SetPool(model, 0, 1, "P1", 10, 0x1, 0x4);
+    SetTie(model, 1, 1, "T1");
+    std::vector<int> printed;
+    CTielinesEditDlg dialog(model, CTieLineSheet::LevelRowsFromModel(model), 64, 64,
+                            [&printed](int kind, QAbstractItemView*) { printed.push_back(kind); });
+    EXPECT_EQ(printed, std::vector<int>{-1});  // opening clears any request
+    EXPECT_EQ(dialog.TielineList()->rowCount(), 2);
+    for (const char* search : {"0", "11", ""}) {
+        Prompts().AnswerMessage(velk::IDOK);
+        dialog.MaxSearchEdit()->setText(search);
+        EXPECT_FALSE(dialog.OnSave());
+    }
+    dialog.MaxSearchEdit()->setText("10");
+    EXPECT_TRUE(dialog.OnSave());
+    dialog.Sheet().AppendTieline("2", "T2", {"3"}, {"4"});
+    Prompts().AnswerMessage(velk::IDYES);
+    dialog.ViewAllBox()->setChecked(true);
+    dialog.OnViewAllTielines();
+    EXPECT_EQ(dialog.TielineList()->rowCount(), 4);
+    EXPECT_EQ(model.TieLines.GetRow(1)->name, "T2");
+    const std::vector<std::string> texts = Prompts().Texts();
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(texts[0], "Max. Tieline Search value has to be between 1 and 10");
+    EXPECT_EQ(texts[2], "Max. Tieline Search can't be blank");
+    EXPECT_EQ(texts[3], "Do you want to save the changes in P1 tieline(s)?");
+    dialog.OnPrintTielines();
+    EXPECT_EQ(printed.back(), 0);
 }
 
 }  // namespace

@@ -179,6 +179,12 @@ void CVelkStartup::CreateMainWindow()
     frame_ = std::make_unique<CMainFrame>(app_);
     frame_->OnCreate();
     view_ = new CVelkView(app_, frame_.get());
+    controllerPrinter_ = std::make_unique<CControllerPrinter>(CControllerPrinter::Sources{
+        [this] { return app_.ControllerPrintKind; },
+        [this](int kind) -> QAbstractItemView* {
+            return kind == 1 ? app_.PoolPrintList.data() : app_.TieLinePrintList.data();
+        },
+        [this] { return document_ ? document_->Store.GetRootDirectory() : std::string(); }});
     frame_->SetView(view_);
     WireCommands();
     WirePrinting();
@@ -198,6 +204,9 @@ void CVelkStartup::WirePrinting()
     sources.destColumnSize = [this] { return app_.PrintDestColumnSize; };
     sources.rootDirectory = [this] { return document_ ? document_->Store.GetRootDirectory() : std::string(); };
     printer_ = std::make_unique<CListPrinter>(std::move(sources));
+    // The list printer takes the source/destination lists and hands the controller's pool and
+    // tie-line lists on to the controller printer.
+    printer_->SetOtherRoutines(controllerPrinter_.get());
     view_->SetPageRoutines(printer_.get());
 
     CPrintSources print;
@@ -426,4 +435,16 @@ void CVelkStartup::Report(const char* event) const
         std::fprintf(out, "%s\n", line.c_str());
         std::fclose(out);
     }
+}
+
+TielinePrintRequest CVelkStartup::ControllerPrintRequest()
+{
+    return [this](int kind, QAbstractItemView* list) {
+        app_.ControllerPrintKind = kind;
+        if (kind < 0)
+            return;
+        (kind == 1 ? app_.PoolPrintList : app_.TieLinePrintList) = list;
+        if (view_)
+            view_->OnFilePrint();
+    };
 }

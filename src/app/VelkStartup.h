@@ -9,6 +9,8 @@
 #include "app/RecentFileList.h"
 #include "app/SingleInstance.h"
 #include "app/printing/ListPrinter.h"
+#include "app/printing/ControllerPrinter.h"
+#include "controller/TielinesEditDlg.h"
 
 class CMainFrame;
 class CVelkApp;
@@ -85,6 +87,10 @@ public:
     // The address the roll call broadcasts to; the roll-call thread reads it at every call.
     std::string BroadcastAddress() const;
     void SetBroadcastAddress(const std::string& address);
+    // What the tie-line editor's print buttons call: the request is recorded on the
+    // application and printed at once through the main view; kind -1 (the editor opening)
+    // clears the request.
+    TielinePrintRequest ControllerPrintRequest();
 
 private:
     void WireCommands();
@@ -113,6 +119,7 @@ private:
     CVelkView* view_ = nullptr;
     // The page routines of the main view's printing.
     std::unique_ptr<CListPrinter> printer_;
+    std::unique_ptr<CControllerPrinter> controllerPrinter_;
     mutable std::mutex broadcastLock_;
     std::string broadcastAddress_;
 };

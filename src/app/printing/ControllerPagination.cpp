@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "srcdest/ListPagination.h"
+
 namespace {
 
 std::string Trimmed(const std::string& text)
@@ -17,34 +19,8 @@ std::string Trimmed(const std::string& text)
 std::string CControllerPagination::SplitHeaderText(const std::string& header, int column, std::string& line2,
                                                    std::string& line3)
 {
-    line2.clear();
-    line3.clear();
-    if (column <= 1) {
-        line2 = header.size() > 7 ? header.substr(7) : std::string();
-        return header.substr(0, 7);
-    }
-    if (header.size() <= 7)
-        return header;
-    const size_t blank1 = header.find(' ');
-    std::string line1 = header.substr(0, blank1);
-    if (blank1 != std::string::npos) {
-        const size_t blank2 = header.find(' ', blank1 + 1);
-        line2 = header.substr(blank1, blank2 == std::string::npos ? std::string::npos : blank2 - blank1);
-        if (blank2 != std::string::npos) {
-            const size_t blank3 = header.find(' ', blank2 + 1);
-            line3 = header.substr(blank2, blank3 == std::string::npos ? std::string::npos : blank3 - blank2);
-        }
-    }
-    if (line1.size() > 7) {
-        if (line2.size() + line3.size() <= 7) {
-            line2 += line3;
-            line3.clear();
-        }
-    } else if (line1.size() + line2.size() <= 7) {
-        line1 += line2;
-        line2.clear();
-    }
-    return line1;
+    // The list pages split their headers the same way; columns 0 and 1 (and below) are cut at 7.
+    return CListPagination::SplitHeaderText(header, std::max(column, 0), line2, line3);
 }
 
 void CControllerPagination::HeaderLines(const std::string& header, std::string& line1, std::string& line2)

@@ -1,4 +1,5 @@
 #include "app/printing/ListPrinter.h"
+#include "app/printing/PageFrame.h"
 
 #include <algorithm>
 #include <ctime>
@@ -26,29 +27,7 @@ std::string Trim(std::string text)
     return text.substr(first);
 }
 
-double ScreenDpi(bool x)
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? (x ? screen->logicalDotsPerInchX() : screen->logicalDotsPerInchY()) : 96.0;
-}
-
-std::string NowText()
-{
-    const std::time_t now = std::time(nullptr);
-    char text[128] = {};
-    std::strftime(text, sizeof text, "%c", std::localtime(&now));
-    return text;
-}
-
 }  // namespace
-
-QRect CListPrinter::LogicalPage(QPainter& painter)
-{
-    const QPaintDevice* device = painter.device();
-    const double sx = device->logicalDpiX() / ScreenDpi(true);
-    const double sy = device->logicalDpiY() / ScreenDpi(false);
-    return QRect(0, 0, static_cast<int>(device->width() / sx), static_cast<int>(device->height() / sy));
-}
 
 // ---------------------------------------------------------------------------------------------
 // measuring
@@ -73,8 +52,8 @@ void CListPrinter::BeginListPrinting(QPainter& painter, CPrintInfo& info)
     input.destColumnSize = sources_.destColumnSize ? std::clamp(sources_.destColumnSize(), 10, 32) : 10;
     input.charWidth = charWidth_;
     input.rowHeight = rowHeight_;
-    input.ratioX = device->logicalDpiX() / ScreenDpi(true);
-    input.ratioY = device->logicalDpiY() / ScreenDpi(false);
+    input.ratioX = device->logicalDpiX() / pageframe::ScreenDpi(true);
+    input.ratioY = device->logicalDpiY() / pageframe::ScreenDpi(false);
     input.printerWidth = device->width();
     input.printerHeight = device->height();
     input.landscape = info.Printer && info.Printer->pageLayout().orientation() == QPageLayout::Landscape;
@@ -116,7 +95,7 @@ void CListPrinter::PrintListPage(QPainter& painter, CPrintInfo& info)
     if (!editor_ || pagination_.PageCount() == 0)
         return;
     const CListPagination::Page page = pagination_.PageAt(info.CurrentPage);
-    const QRect area = LogicalPage(painter);
+    const QRect area = pageframe::LogicalPage(painter);
     const int w = charWidth_;
     const int h = rowHeight_;
     const bool third = pagination_.ThirdHeaderLine() == 1;
@@ -128,10 +107,10 @@ void CListPrinter::PrintListPage(QPainter& painter, CPrintInfo& info)
     painter.setFont(bold);
     painter.setBackgroundMode(Qt::TransparentMode);
     const std::string root = sources_.rootDirectory ? sources_.rootDirectory() : std::string();
-    PrintPageHeader(painter, area, w, h,
+    pageframe::PrintPageHeader(painter, area, w, h,
                     (listType_ == CDeviceListModel::kSourceList ? "Source List: " : "Destination List: ") + root);
     const int f = std::min(h, 20);
-    PrintPageFooter(painter, area, w, h, info.CurrentPage, info.MaxPage, (third ? 7 : 6) * f);
+    pageframe::PrintPageFooter(painter, area, w, h, info.CurrentPage, info.MaxPage, (third ? 7 : 6) * f);
     painter.restore();
 
     PrintColumnHeaders(painter, page, 5 * w, 2 * h);
@@ -222,32 +201,6 @@ int CListPrinter::PrintRow(QPainter& painter, const CListPagination::Page& page,
         x += width;
     }
     return rowHeight_ * (second ? 2 : 1);
-}
-
-// ---------------------------------------------------------------------------------------------
-// title and footer
-
-void CListPrinter::PrintPageHeader(QPainter& painter, const QRect& page, int charWidth, int rowHeight, const std::string& text)
-{
-    const QRect line(page.left() + 5 * charWidth, page.top(), page.width() - 9 * charWidth, rowHeight);
-    painter.drawText(line, Qt::AlignRight | Qt::AlignVCenter, velk::kAppTitle);
-    painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(text));
-}
-
-void CListPrinter::PrintPageFooter(QPainter& painter, const QRect& page, int charWidth, int rowHeight, int pageNumber,
-                                   int pageCount, int headerRuleY)
-{
-    const int f = std::min(rowHeight, 20);
-    const int left = page.left() + 5 * charWidth;
-    const int right = page.right() - 4 * charWidth;
-    const int ruleY = page.bottom() - 3 * f;
-    painter.setPen(QPen(Qt::black, 1));
-    painter.drawLine(left, ruleY, right, ruleY);
-    const QRect band(left, ruleY + f / 2, right - left, f * 2);
-    painter.drawText(band, Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(velk::Format("%d of %d", pageNumber, pageCount)));
-    painter.drawText(band, Qt::AlignRight | Qt::AlignVCenter, QString::fromStdString(NowText()));
-    if (headerRuleY >= 0)
-        painter.drawLine(left, page.top() + headerRuleY, right, page.top() + headerRuleY);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -38,21 +38,11 @@ public:
     void PrintControllerPage(QPainter& painter, CPrintInfo& info) override;
     void EndPrinting() override;
 
-    // The title line: the program's title right-aligned, the text left-aligned, indented five
-    // character widths from the left and four from the right.
-    static void PrintPageHeader(QPainter& painter, const QRect& page, int charWidth, int rowHeight, const std::string& text);
-    // The footer: a rule and "n of m" with the date and time below it; with headerRuleY >= 0 a
-    // second rule under the column headers.
-    static void PrintPageFooter(QPainter& painter, const QRect& page, int charWidth, int rowHeight, int pageNumber,
-                                int pageCount, int headerRuleY);
-
     const CListPagination& Pagination() const { return pagination_; }
     int CharWidth() const { return charWidth_; }
     int RowHeight() const { return rowHeight_; }
 
 private:
-    // The printable area in the painter's units (screen pixels).
-    static QRect LogicalPage(QPainter& painter);
     bool HasSecondLine(int row) const;
     void PrintColumnHeaders(QPainter& painter, const CListPagination::Page& page, int x, int y);
     int PrintRow(QPainter& painter, const CListPagination::Page& page, int row, int x, int y);

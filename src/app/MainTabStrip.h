@@ -22,6 +22,8 @@ public:
     virtual int GetItemCount() const = 0;
     virtual std::string GetItemText(int index) const = 0;
     virtual int GetCurSel() const = 0;
+    // Loads what the selected tab names (with the load mode) and sets the current view name.
+    virtual void ActivateSelectedTab(int loadMode) = 0;
 
     virtual CWorkingView& WorkingView() = 0;
     virtual CEditorRegistry& Editors() = 0;

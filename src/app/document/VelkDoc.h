@@ -12,6 +12,7 @@
 #include "store/TsxDataStore.h"
 #include "transfer/TransferParameters.h"
 
+class CDeviceSendRuns;
 class CVelkApp;
 
 // The configuration document: a small ".vlk" file and, beside it, the data-store folder
@@ -108,6 +109,11 @@ public:
     // Saves or drops the editors' open edit sessions before the document is written; the
     // editor layer installs it.
     std::function<void()> SaveOpenEditSessions;
+    // Records a device opened into a tab of its own in the list of open edit sessions; the
+    // editor layer installs it.
+    std::function<void(const std::string&)> AddEditSession;
+    // Sends one device its configuration; the transfer driver installs it (not owned).
+    CDeviceSendRuns* SendRuns = nullptr;
     // Told the document's path each time it is opened or saved under one; the main frame
     // listens and shows it in the status bar.
     std::function<void(const std::string&)> PathChanged;

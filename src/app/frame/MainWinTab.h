@@ -49,7 +49,7 @@ public:
     // refuses to be left the strip returns to the tab that was shown.
     void OnSelChange();
     // Loads what the selected tab names and sets the current view name.
-    void ActivateSelectedTab(int loadMode);
+    void ActivateSelectedTab(int loadMode) override;
     // 1 when the editor shown may be left (its state goes into its edit copy), 0 when the
     // list editor refuses.
     int LeaveCurrentEditor();

@@ -1,5 +1,8 @@
 #include "app/views/WorkingView.h"
 
+#include <algorithm>
+
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -55,6 +58,51 @@ void CWorkingView::ScrollToOrigin()
 {
     horizontalScrollBar()->setValue(0);
     verticalScrollBar()->setValue(0);
+}
+
+void CWorkingView::SetScrollSizes(QSize total)
+{
+    const QSize client = viewport()->size();
+    horizontalScrollBar()->setRange(0, std::max(0, total.width() - client.width()));
+    horizontalScrollBar()->setPageStep(client.width());
+    verticalScrollBar()->setRange(0, std::max(0, total.height() - client.height()));
+    verticalScrollBar()->setPageStep(client.height());
+}
+
+QPoint CWorkingView::ScrollPosition() const
+{
+    return {horizontalScrollBar()->value(), verticalScrollBar()->value()};
+}
+
+void CWorkingView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        ForwardMouse(MouseAction::LeftDown, event);
+    else if (event->button() == Qt::RightButton)
+        ForwardMouse(MouseAction::RightDown, event);
+}
+
+void CWorkingView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        ForwardMouse(MouseAction::LeftUp, event);
+}
+
+void CWorkingView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        ForwardMouse(MouseAction::LeftDoubleClick, event);
+}
+
+void CWorkingView::mouseMoveEvent(QMouseEvent* event)
+{
+    ForwardMouse(MouseAction::Move, event);
+}
+
+void CWorkingView::ForwardMouse(MouseAction action, QMouseEvent* event)
+{
+    if (mouseHook_ && app_.CurrentViewName != "viewprogdev")
+        mouseHook_(action, event->position().toPoint());
 }
 
 void CWorkingView::paintEvent(QPaintEvent*)

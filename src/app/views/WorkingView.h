@@ -44,19 +44,32 @@ public:
     void SetContentPainter(std::function<void(QPainter&)> painter) { contentPainter_ = std::move(painter); }
     // Runs on every timer tick while the view name is "MKPUMD" (the display panel blinks by it).
     void SetBlinkStep(std::function<void()> step) { blinkStep_ = std::move(step); }
+    // Takes the mouse in the view (points in client coordinates), except in "viewprogdev".
+    enum class MouseAction { LeftDown, LeftUp, RightDown, LeftDoubleClick, Move };
+    void SetMouseHook(std::function<void(MouseAction, QPoint)> hook) { mouseHook_ = std::move(hook); }
+    // The size of what the view shows, for its scroll bars; a size within the client area
+    // scrolls nothing.
+    void SetScrollSizes(QSize total);
+    QPoint ScrollPosition() const;
 
     DlgProgDevStatus* ProgramStatus() const { return programStatus_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     void OnDraw(QPainter& painter);
     void PlaceProgramStatus();
+    void ForwardMouse(MouseAction action, QMouseEvent* event);
 
     CVelkApp& app_;
     DlgProgDevStatus* programStatus_ = nullptr;
     std::function<void(QPainter&)> contentPainter_;
     std::function<void()> blinkStep_;
+    std::function<void(MouseAction, QPoint)> mouseHook_;
 };

@@ -1,0 +1,47 @@
+#include "app/frame/AddDeviceDlg.h"
+
+#include <QCursor>
+#include <QPushButton>
+
+#include "app/DialogUnits.h"
+#include "platform/DialogButtons.h"
+
+int CAddDeviceDlg::RunModal()
+{
+    CAddDeviceWindow window;
+    window.move(QCursor::pos() - window.rect().center());
+    return velk::ExecForResult(window);
+}
+
+CAddDeviceWindow::CAddDeviceWindow(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+{
+    setObjectName("AddDevice");
+    setFixedSize(DialogUnitRect(0, 0, 104, 106).size());
+    // The border a captionless popup keeps.
+    setStyleSheet("#AddDevice { border: 1px solid palette(shadow); }");
+    struct Control {
+        int result;
+        const char* text;
+        QRect place;
+    };
+    const Control controls[] = {
+        {CAddDeviceDlg::kAdd, "Add Device to System", DialogUnitRect(6, 6, 91, 14)},
+        {CAddDeviceDlg::kLocateOn, "Locate - ON", DialogUnitRect(25, 29, 50, 14)},
+        {CAddDeviceDlg::kLocateOff, "Locate - OFF", DialogUnitRect(25, 53, 50, 14)},
+        {CAddDeviceDlg::kCancel, "Cancel", DialogUnitRect(25, 78, 50, 14)},
+    };
+    for (const Control& control : controls) {
+        auto* button = new QPushButton(control.text, this);
+        button->setObjectName(QString::number(control.result));
+        button->setGeometry(control.place);
+        const int result = control.result;
+        connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
+        if (result == CAddDeviceDlg::kAdd)
+            button->setDefault(true);
+    }
+}
+
+QPushButton* CAddDeviceWindow::Button(int result) const
+{
+    return findChild<QPushButton*>(QString::number(result));
+}

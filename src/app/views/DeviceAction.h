@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+
+#include <QPoint>
+
+class CVelkApp;
+class CVelkDoc;
+class CWorkingView;
+
+// The device popup of the system diagram and the actions it offers on one device: open it in
+// its editor, send it its configuration or compare it, delete it, show its information, and
+// copy its configuration onto another device.
+//
+// The sending itself is the document's transfer driver (CVelkDoc::SendRuns); while none is
+// installed "Program" and "Verify" say so and send nothing. User-interface thread only.
+class CDeviceAction {
+public:
+    CDeviceAction(CVelkApp& app, CVelkDoc& document, CWorkingView& view);
+
+    // point: client coordinates of the working view. Shows the popup when a device's picture is
+    // under the point (the scroll position is added first) and carries out the chosen action.
+    void DeviceAction(QPoint point);
+
+    // The actions, by device name.
+    void Configure(const std::string& name);
+    void Program(const std::string& name);
+    void Verify(const std::string& name);
+    void DeleteDevice(const std::string& name);
+    void DeviceInfo(const std::string& name);
+    // The copied device's configuration onto the target, whole or its source keys only. The
+    // copy rules of the panel models come with their editors; a copied model without one is
+    // left alone (and Paste Sources says the option is not defined for it).
+    void PasteDevice(const std::string& target);
+    void PasteSources(const std::string& target);
+
+private:
+    // Refreshes the header from the roll call; false (after the message naming the action that
+    // failed) when the device has not answered it.
+    bool CheckActive(const std::string& name, const char* action);
+    bool HasSendRuns();
+    // A copied device is named and still listed.
+    bool CopiedDeviceListed() const;
+
+    CVelkApp& app_;
+    CVelkDoc& document_;
+    CWorkingView& view_;
+};

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "model/DeviceDiscovery.h"
+#include "support/NetworkNamespace.h"
 #include "support/SimulatedDevice.h"
 #include "transfer/DeviceTexts.h"
 #include "transfer/TSConnectorThread.h"
@@ -259,35 +260,9 @@ TEST_F(RollCallTest, StopDuringAPassClosesItsSocket)
 
 // In a network namespace of its own, where 255.255.255.255 stays on loopback, the default
 // broadcast reaches a device bound to 0.0.0.0:5580. Runs in a child process.
-bool WriteFile(const char* path, const std::string& text)
-{
-    const int fd = open(path, O_WRONLY);
-    if (fd < 0)
-        return false;
-    const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    close(fd);
-    return written;
-}
-
-// As root a network namespace is enough; otherwise a user namespace in which we are root.
-bool EnterOwnNetworkNamespace()
-{
-    if (unshare(CLONE_NEWNET) == 0)
-        return true;
-    const uid_t uid = getuid();
-    const gid_t gid = getgid();
-    if (unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0)
-        return false;
-    return WriteFile("/proc/self/setgroups", "deny") &&
-           WriteFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") &&
-           WriteFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
-}
-
 int RollCallInOwnNamespace()
 {
-    if (!EnterOwnNetworkNamespace())
-        return 77;
-    if (std::system("ip link set lo up && ip route add 255.255.255.255/32 dev lo src 127.0.0.1") != 0)
+    if (!velk::test::EnterOwnNetworkNamespace())
         return 77;
     SimulatedDevice device;
     if (!device.StartRollCall("0.0.0.0", 5580))

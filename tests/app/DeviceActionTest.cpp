@@ -1,0 +1,281 @@
+// The device popup of the system diagram: its actions against a real data store, a recording
+// transfer driver and the real main tab strip.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QImage>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include "app/VelkApp.h"
+#include "app/document/DeviceSendRuns.h"
+#include "app/document/VelkDoc.h"
+#include "app/frame/MainWinTab.h"
+#include "app/views/DeviceActionDlg.h"
+#include "app/views/SystemDiagramView.h"
+#include "app/views/WorkingView.h"
+#include "model/ConfNameFormatter.h"
+#include "model/FakeDeviceDiscovery.h"
+#include "store/DSObjectDeleteConfirmDlg.h"
+#include "support/ScriptedPrompt.h"
+#include "support/TestFolder.h"
+#include "transfer/TargetDescDlg.h"
+
+namespace velk::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Records what the popup asks of the transfer driver.
+class RecordingSendRuns : public CDeviceSendRuns {
+public:
+    void ProgramDevice(const std::string& name) override { calls.push_back("program " + name); }
+    void VerifyDevice(const std::string& name) override { calls.push_back("verify " + name); }
+    void LocateDevice(const std::string& name, int nodeId, const std::string& address, int port, int on) override
+    {
+        calls.push_back("locate " + name + " " + std::to_string(nodeId) + " " + address + " " + std::to_string(port) +
+                        " " + std::to_string(on));
+    }
+    std::vector<std::string> calls;
+};
+
+class DeviceActionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CConfNameFormatter::SetSmallIcons(0);
+        app.CurrentViewName = "mainview";
+        app.MainTabCtrl = &strip;
+        app.InitTabList();
+        app.FillMainTabs();
+        app.ShowPanesForModel = [this](const std::string& model) { log.push_back("panes " + model); };
+        ASSERT_EQ(doc.OnNewDocument(), 1);
+        // Saved into a folder of its own, so that the "On Program" backup has something to copy.
+        fs::create_directories(home.Folder().Path() / "studio");
+        ASSERT_EQ(doc.OnSaveDocument((home.Folder().Path() / "studio" / "studio.vlk").string()), 1);
+        doc.SetModifiedFlag(false);
+        app.BackupDirectory = (home.Folder().Path() / "backups").string();
+        doc.SendRuns = &sendRuns;
+        doc.AddEditSession = [this](const std::string& name) { log.push_back("session " + name); };
+        strip.Editors().SetDeviceModelSource([this](const std::string& name) { return doc.Store.GetDeviceModel(name); });
+        strip.Editors().Register("RLP-32", {[this](const std::string& name, const std::string& model, int mode) {
+                                                log.push_back("load " + name + " " + model + " " + std::to_string(mode));
+                                            },
+                                            nullptr, nullptr});
+        strip.resize(900, 700);
+        ASSERT_EQ(doc.Store.CreateDeviceWithModel("RLP1", 4, 1, "RLP-32"), 1);
+        Draw();
+    }
+
+    void TearDown() override
+    {
+        doc.OnCloseDocument();
+        app.MainTabCtrl = nullptr;
+    }
+
+    // One paint of the diagram: the rectangles are recorded.
+    void Draw()
+    {
+        QImage image(view().viewport()->size(), QImage::Format_ARGB32);
+        QPainter painter(&image);
+        diagram.Draw(painter);
+    }
+
+    CWorkingView& view() { return strip.WorkingView(); }
+
+    // A right click on the first panel's picture (drawn at 101, 123) shows the popup, which the
+    // user ends with the button given.
+    // then queues the answers to what the action asks next.
+    void Popup(int button, QPoint point = {120, 140}, const std::function<void()>& then = {})
+    {
+        Prompts().AnswerDialog([button](ModalDialog& dialog) {
+            EXPECT_EQ(dialog.DialogId(), CDeviceActionDlg::kDialogId);
+            return button;
+        });
+        if (then)
+            then();
+        diagram.OnMouse(CWorkingView::MouseAction::RightDown, point);
+    }
+
+    static std::vector<std::string> Messages()
+    {
+        std::vector<std::string> texts;
+        for (const PromptRecord& record : Prompts().Records())
+            if (record.kind == "message")
+                texts.push_back(record.text);
+        return texts;
+    }
+
+    static void AnswerOk() { Prompts().AnswerMessage(IDOK); }
+
+    int BackupCount() const
+    {
+        const fs::path folder = home.Folder().Path() / "backups";
+        if (!fs::exists(folder))
+            return 0;
+        return static_cast<int>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+    }
+
+    TestHome home;
+    CVelkApp app;
+    CVelkDoc doc{app};
+    CMainWinTab strip{app};
+    CSystemDiagramView diagram{app, doc, strip.WorkingView()};
+    RecordingSendRuns sendRuns;
+    FakeDeviceDiscovery discovery;
+    std::vector<std::string> log;
+};
+
+TEST_F(DeviceActionTest, ProgramAndVerifyOnlyAnActiveDevice)
+{
+    app.BackupEvents[CVelkApp::kBackupOnProgram].Active = "1";
+    Popup(CDeviceActionDlg::kProgram, {120, 140}, AnswerOk);
+    Popup(CDeviceActionDlg::kVerify, {120, 140}, AnswerOk);
+    EXPECT_EQ(Messages(),
+              (std::vector<std::string>{"The device: RLP1 is not Active in the local network. Program failed.",
+                                        "The device: RLP1 is not Active in the local network. Verify failed."}));
+    EXPECT_TRUE(sendRuns.calls.empty());
+    EXPECT_EQ(BackupCount(), 0);
+    // The right click selected the device.
+    EXPECT_TRUE(doc.Store.IsDeviceSelected(doc.Store.FindDeviceIndex("RLP1")));
+
+    discovery.Add(Discovered("RLP1", "RLP-32", 4, 1, "10.0.0.7", 5001, 9));
+    app.TemplateLoadDepth = 4;
+    Popup(CDeviceActionDlg::kVerify);
+    EXPECT_EQ(app.TemplateLoadDepth, 0);
+    EXPECT_EQ(BackupCount(), 0);
+    Popup(CDeviceActionDlg::kProgram, {120, 140}, AnswerOk);
+    EXPECT_EQ(sendRuns.calls, (std::vector<std::string>{"verify RLP1", "program RLP1"}));
+    EXPECT_EQ(BackupCount(), 1) << "the On Program backup";
+    // The refresh took the device's address from the roll call.
+    std::string address;
+    doc.Store.GetDeviceAddress("RLP1", address);
+    EXPECT_EQ(address, "10.0.0.7");
+}
+
+TEST_F(DeviceActionTest, DeleteFollowsEachAnswerAndAlwaysMarksTheDocument)
+{
+    struct Case {
+        int answer;
+        bool listed;
+        bool stored;
+    };
+    const Case cases[] = {{IDCANCEL, true, true}, {CDSObjectDeleteConfirmDlg::kFromDocumentOnly, false, true},
+                          {IDOK, false, false}};
+    for (size_t i = 0; i < 3; ++i)
+        ASSERT_EQ(doc.Store.CreateDeviceWithModel("DEV" + std::to_string(i), 4, 1, "RLP-32"), 1);
+    Draw();
+    for (size_t i = 0; i < 3; ++i) {
+        const Case& c = cases[i];
+        const std::string name = "DEV" + std::to_string(i);
+        SCOPED_TRACE(name);
+        DeviceRect rect;
+        ASSERT_EQ(doc.Store.GetDeviceRect(name, rect), 1);
+        doc.SetModifiedFlag(false);
+        Popup(CDeviceActionDlg::kDeleteDevice, {rect.left + 1, rect.top + 1}, [c] {
+            Prompts().AnswerDialog([c](ModalDialog& dialog) {
+                EXPECT_EQ(dialog.DialogId(), 327);
+                return c.answer;
+            });
+        });
+        EXPECT_TRUE(doc.IsModified());
+        EXPECT_EQ(doc.Store.FindDeviceIndex(name) != -1 && !doc.Store.GetDeviceModel(name).empty(), c.listed);
+        std::string data;
+        EXPECT_EQ(doc.Store.ReadDeviceData(name, data) == 1, c.stored);
+    }
+}
+
+TEST_F(DeviceActionTest, ConfigureOpensTheDeviceInItsTab)
+{
+    Popup(CDeviceActionDlg::kConfigure);
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(strip.GetItemText(strip.GetCurSel()), "RLP1");
+    EXPECT_EQ(app.CurrentViewName, "RLP-32");
+    EXPECT_EQ(log, (std::vector<std::string>{"session RLP1", "panes RLP-32", "load RLP1 RLP-32 48879"}));
+
+    // Again, with its tab open: the edit copy first, no new session.
+    log.clear();
+    diagram.Actions().Configure("RLP1");
+    EXPECT_EQ(log, (std::vector<std::string>{"panes RLP-32", "load RLP1 RLP-32 65261"}));
+    EXPECT_EQ(app.TabList.GetCount(), 5);
+
+    // A device without a model only marks the document.
+    log.clear();
+    app.CurrentViewName = "mainview";
+    doc.Store.CreateDeviceOfType("HMC", 3, 2);
+    ASSERT_EQ(doc.Store.GetDeviceType("HMC"), 3);
+    doc.SetModifiedFlag(false);
+    diagram.Actions().Configure("HMC");
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(app.TabList.GetCount(), 5);
+}
+
+TEST_F(DeviceActionTest, DeviceInfoShowsTheRefreshedHeader)
+{
+    discovery.Add(Discovered("RLP1", "RLP-32", 4, 1, "10.0.0.7", 5001, 9));
+    Prompts().AnswerDialog([](ModalDialog& dialog) {
+        EXPECT_EQ(dialog.DialogId(), CDeviceActionDlg::kDialogId);
+        return CDeviceActionDlg::kDeviceInfo;
+    });
+    Prompts().AnswerDialog([](ModalDialog& dialog) {
+        auto& info = dynamic_cast<CTargetDescDlg&>(dialog);
+        EXPECT_EQ(info.Name, "RLP1");
+        EXPECT_EQ(info.Address, "10.0.0.7");
+        EXPECT_EQ(info.Port, 5001);
+        EXPECT_EQ(info.Model, "RLP-32");
+        EXPECT_EQ(info.TypeText, "RLP Panel");
+        EXPECT_EQ(info.FamilyText, "Router");
+        EXPECT_EQ(info.NodeId, 9);
+        return IDOK;
+    });
+    diagram.OnMouse(CWorkingView::MouseAction::RightDown, {120, 140});
+}
+
+TEST_F(DeviceActionTest, CopyThenPaste)
+{
+    // Nothing copied yet: both pastes do nothing.
+    Popup(CDeviceActionDlg::kPaste);
+    Popup(CDeviceActionDlg::kPasteSources);
+    Popup(CDeviceActionDlg::kCopy);
+    EXPECT_EQ(app.CopiedDeviceName, "RLP1");
+    app.TemplateLoadDepth = 3;
+    Popup(CDeviceActionDlg::kPaste);
+    EXPECT_EQ(app.TemplateLoadDepth, 0);
+    // No paste-sources rule for an RLP-32.
+    Popup(CDeviceActionDlg::kPasteSources, {120, 140}, AnswerOk);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"Paste sources Option is not defined for this device"}));
+    EXPECT_TRUE(sendRuns.calls.empty());
+}
+
+TEST_F(DeviceActionTest, TheClickIsTakenInDiagramCoordinates)
+{
+    // Outside every picture, and in the label under it: no popup.
+    diagram.OnMouse(CWorkingView::MouseAction::RightDown, {50, 300});
+    diagram.OnMouse(CWorkingView::MouseAction::RightDown, {138, 180});
+    EXPECT_EQ(diagram.HitTest({101, 123}), doc.Store.FindDeviceIndex("RLP1"));
+    EXPECT_EQ(diagram.HitTest({176, 140}), -1);
+
+    // Scrolled by 40 to the right: the picture is 40 pixels further left on the screen.
+    view().SetScrollSizes({5000, 5000});
+    view().horizontalScrollBar()->setValue(40);
+    EXPECT_EQ(diagram.HitTest({150, 140}), -1);
+    Popup(CDeviceActionDlg::kCopy, {80, 140});
+    EXPECT_EQ(app.CopiedDeviceName, "RLP1");
+
+    // A left click on nothing keeps the selection; on the device selects it.
+    diagram.OnMouse(CWorkingView::MouseAction::LeftDown, {80, 140});
+    EXPECT_TRUE(doc.Store.IsDeviceSelected(doc.Store.FindDeviceIndex("RLP1")));
+    // Elsewhere than the diagram the mouse goes past it.
+    app.CurrentViewName = "RLP-32";
+    diagram.OnMouse(CWorkingView::MouseAction::RightDown, {80, 140});
+}
+
+}  // namespace
+}  // namespace velk::test

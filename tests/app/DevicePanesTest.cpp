@@ -9,7 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QMouseEvent>
 
 #include "app/ControllerServices.h"
 #include "app/VelkApp.h"
@@ -21,6 +23,7 @@
 #include "app/frame/DeviceNameDlg.h"
 #include "app/frame/MainWinTab.h"
 #include "app/frame/RLPNewPanelTypeSelDlg.h"
+#include "app/views/WorkingView.h"
 #include "model/DeviceDiscovery.h"
 #include "support/NetworkNamespace.h"
 #include "support/ScriptedPrompt.h"
@@ -414,6 +417,29 @@ TEST_F(CataloguePaneTest, CatalogueGoesToTheEditorShown)
     app.ShowDeviceTooltips = 1;
     EXPECT_EQ(active.ToolTipText(vtr), controller.destinations_[0].description.substr(0, 79));
     EXPECT_EQ(active.ToolTipText(active.Tree()->visualItemRect(Find(*active.Tree(), "CAM 1")).center()), "");
+}
+
+TEST_F(CataloguePaneTest, SourceDraggedInAPanelViewEndsInTheWorkingView)
+{
+    ASSERT_EQ(doc.Store.CreateDeviceWithModel("QX", 1, 1, "QX7-REV-02"), 1);
+    app.CurrentViewName = "MKP-192";
+    types.RefreshForView();
+    strip.resize(600, 400);
+    strip.show();
+    Select(*types.Tree(), "SAT 1");
+    types.OnBeginDrag();
+    EXPECT_EQ(app.DragKind, 1);
+    EXPECT_EQ(app.DragSourceText, "SAT 1");
+    EXPECT_EQ(QWidget::mouseGrabber(), &strip.WorkingView());
+    EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
+
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(20, 20), QPointF(20, 20), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(strip.WorkingView().viewport(), &release);
+    EXPECT_EQ(app.DragInProgress, 0);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(doc.Store.GetDeviceCount(), 1) << "nothing is created by a source dropped on a panel";
 }
 
 // ---------------------------------------------------------------------------------------------

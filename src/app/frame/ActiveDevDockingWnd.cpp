@@ -1,6 +1,7 @@
 #include "app/frame/ActiveDevDockingWnd.h"
 
 #include "app/ControllerServices.h"
+#include "app/DeviceDrag.h"
 #include "app/MainTabStrip.h"
 #include "app/VelkApp.h"
 #include "app/document/DeviceSendRuns.h"
@@ -315,12 +316,12 @@ void CActiveDevDockingWnd::OnBeginDrag()
         capture = this;
     else if (IsCatalogueView(view) && view != "srcdesteditor" && app_.MainTabCtrl)
         capture = &app_.MainTabCtrl->WorkingView();
-    BeginDrag(2, capture);
+    BeginDeviceDrag(app_, 2, capture);
 }
 
 void CActiveDevDockingWnd::OnLButtonUp()
 {
-    if (!EndDrag())
+    if (!EndDeviceDrag(app_))
         return;
     if (!app_.DragSourceText.empty())
         AddDiscoveredDevice(app_.DragSourceText, true);

@@ -1,6 +1,7 @@
 #include "app/frame/DevTypeDockingWnd.h"
 
 #include "app/ControllerServices.h"
+#include "app/DeviceDrag.h"
 #include "app/MainTabStrip.h"
 #include "app/VelkApp.h"
 #include "app/document/VelkDoc.h"
@@ -219,12 +220,12 @@ void CDevTypeDockingWnd::OnBeginDrag()
         capture = this;
     else if (CModelNames::Find(view) && app_.MainTabCtrl)
         capture = &app_.MainTabCtrl->WorkingView();
-    BeginDrag(1, capture);
+    BeginDeviceDrag(app_, 1, capture);
 }
 
 void CDevTypeDockingWnd::OnLButtonUp()
 {
-    if (!EndDrag())
+    if (!EndDeviceDrag(app_))
         return;
     QTreeWidgetItem* item = Tree()->FirstSelectedItem();
     if (!item || item->childCount() > 0)

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -212,32 +211,6 @@ void CDevicePane::SortAndExpand(QTreeWidgetItem* item)
     for (int i = 0; i < item->childCount(); ++i)
         SortAndExpand(item->child(i));
     item->setExpanded(true);
-}
-
-void CDevicePane::BeginDrag(int kind, QWidget* capture)
-{
-    const QCursor* current = QGuiApplication::overrideCursor();
-    app_.SavedCursor = current ? *current : QCursor(Qt::ArrowCursor);
-    QGuiApplication::setOverrideCursor(QCursor(QPixmap(":/diagram/296.png"), 1, 1));
-    capture_ = capture;
-    if (capture_)
-        capture_->grabMouse();
-    app_.DragInProgress = 1;
-    app_.DragKind = kind;
-}
-
-bool CDevicePane::EndDrag()
-{
-    if (app_.DragInProgress == 0)
-        return false;
-    if (capture_)
-        capture_->releaseMouse();
-    capture_ = nullptr;
-    if (QGuiApplication::overrideCursor())
-        QGuiApplication::restoreOverrideCursor();
-    app_.SavedCursor.reset();
-    app_.DragInProgress = 0;
-    return true;
 }
 
 void CDevicePane::RefreshWorkingView()

@@ -51,7 +51,7 @@ private:
 QIcon PaneImage(int index);
 
 // What both device panes share: the tree filling the pane, the content code and the heading,
-// the application state and the controller services, and the device drag's start and end.
+// the application state and the controller services, the name checks of new devices.
 class CDevicePane : public QWidget, public CDockingPaneContent {
 public:
     CDevicePane(CVelkApp& app, CControllerServices& controller, QWidget* parent = nullptr);
@@ -85,10 +85,6 @@ protected:
     QTreeWidgetItem* ClickedLeaf(QPoint point) const;
     // Sorts the item's children by text, all levels down, and expands it with them.
     static void SortAndExpand(QTreeWidgetItem* item);
-    // The drag cursor (296), the saved cursor, the capture and the drag flags of a new drag.
-    void BeginDrag(int kind, QWidget* capture);
-    // Releases the capture, restores the saved cursor, clears the flag. false when no drag.
-    bool EndDrag();
     // The working view repaints (the next timer tick), when the main tab strip exists.
     void RefreshWorkingView();
     CVelkDoc* Document() const;
@@ -102,5 +98,4 @@ protected:
 
 private:
     CDeviceTree* tree_ = nullptr;
-    QWidget* capture_ = nullptr;
 };

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include "app/DeviceDrag.h"
 #include "app/VelkApp.h"
 #include "transfer/DlgProgDevStatus.h"
 
@@ -84,8 +85,11 @@ void CWorkingView::mousePressEvent(QMouseEvent* event)
 
 void CWorkingView::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
-        ForwardMouse(MouseAction::LeftUp, event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    ForwardMouse(MouseAction::LeftUp, event);
+    // A drag from a device pane ends here, after the editor has taken the drop.
+    EndDeviceDrag(app_);
 }
 
 void CWorkingView::mouseDoubleClickEvent(QMouseEvent* event)

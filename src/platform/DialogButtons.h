@@ -3,6 +3,7 @@
 class QBoxLayout;
 class QDialog;
 class QPushButton;
+class QRect;
 
 namespace velk {
 
@@ -10,6 +11,8 @@ namespace velk {
 // number, so tests find it with ResultButton.
 QPushButton* AddResultButton(QDialog& dialog, QBoxLayout& row, const char* caption, int result);
 QPushButton* ResultButton(const QDialog& dialog, int result);
+// The same button placed at a fixed spot of a dialog laid out by hand.
+QPushButton* PlaceResultButton(QDialog& dialog, const char* caption, int result, const QRect& place);
 
 // Runs the dialog; closing it by Escape or by the window's close box counts as IDCANCEL.
 int ExecForResult(QDialog& dialog);

@@ -25,6 +25,7 @@
 #include "app/frame/RLPNewPanelTypeSelDlg.h"
 #include "app/views/WorkingView.h"
 #include "model/DeviceDiscovery.h"
+#include "support/FastRollCall.h"
 #include "support/NetworkNamespace.h"
 #include "support/ScriptedPrompt.h"
 #include "support/SimulatedDevice.h"
@@ -141,16 +142,6 @@ protected:
 // ---------------------------------------------------------------------------------------------
 // The active-devices pane with a device on the network.
 
-TSConnectorThread::Timing FastTiming()
-{
-    TSConnectorThread::Timing timing;
-    timing.tick = 1ms;
-    timing.replyWindowTicks = 150;
-    timing.pauseBetweenPolls = 10ms;
-    timing.pauseBetweenRollCalls = 20ms;
-    return timing;
-}
-
 RollCallAnswer Answer(const std::string& name, const std::string& model, int type, int family, uint16_t mask = 0)
 {
     RollCallAnswer answer;
@@ -175,7 +166,7 @@ protected:
         ASSERT_TRUE(device.StartRollCall("0.0.0.0", 5580));
         device.SetDevices({Answer("PANEL 7", "MKP-64", 2, 2, 0x0011), Answer("QX MAIN", "QX7-WBP3", 1, 1),
                            Answer("MON 1", "VDP-40 REV", 4, 4)});
-        rollCall().SetTiming(FastTiming());
+        rollCall().SetTiming(FastRollCallTiming());
         rollCall().SetRefreshFlags(&app.DevicesChangedFlag, &app.DeviceTypesChangedFlag);
         InstallDeviceDiscovery(&rollCall());
         ASSERT_TRUE(rollCall().Start());

@@ -23,6 +23,7 @@
 #include "app/views/SystemDiagramView.h"
 #include "app/views/WorkingView.h"
 #include "model/ConfNameFormatter.h"
+#include "support/FastRollCall.h"
 #include "support/NetworkNamespace.h"
 #include "support/SimulatedDevice.h"
 #include "support/TestFolder.h"
@@ -69,12 +70,7 @@ protected:
         store.CreateDeviceOfType("AUDIO DSP", 3, 2);
         ASSERT_EQ(store.GetDeviceCount(), 10);
 
-        TSConnectorThread::Timing timing;
-        timing.tick = 1ms;
-        timing.replyWindowTicks = 150;
-        timing.pauseBetweenPolls = 10ms;
-        timing.pauseBetweenRollCalls = 20ms;
-        app.GetConnectorThread()->SetTiming(timing);
+        app.GetConnectorThread()->SetTiming(FastRollCallTiming());
         startup.StartWorkerThreads();
         const auto deadline = std::chrono::steady_clock::now() + 5s;
         CDeviceRecord found;

@@ -161,19 +161,9 @@ void CActiveDevDockingWnd::FillActiveDevices()
 
 void CActiveDevDockingWnd::FillDestinationDevices()
 {
-    CDeviceTree* tree = Tree();
-    tree->clear();
-    auto* root = new QTreeWidgetItem(tree, QStringList("Destinations"));
-    root->setIcon(0, PaneImage(0));
-    const std::string controller = controller_.FindControllerName();
-    if (controller.empty())
-        return;
-    for (const CatalogueDevice& device : controller_.LoadCatalogue(controller, true)) {
-        QTreeWidgetItem* item = AddItem(root, QString::fromStdString(device.name), 6);
-        item->setData(0, Qt::UserRole, device.deviceIndex);
-    }
-    root->sortChildren(0, Qt::AscendingOrder);
-    root->setExpanded(true);
+    // Without a controller the root stays alone and collapsed.
+    if (FillCatalogue("Destinations", true, 6))
+        Tree()->topLevelItem(0)->setExpanded(true);
 }
 
 void CActiveDevDockingWnd::OnClickTree(QPoint point)

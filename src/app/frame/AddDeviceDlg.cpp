@@ -30,15 +30,9 @@ CAddDeviceWindow::CAddDeviceWindow(QWidget* parent) : QDialog(parent, Qt::Dialog
         {CAddDeviceDlg::kLocateOff, "Locate - OFF", DialogUnitRect(25, 53, 50, 14)},
         {CAddDeviceDlg::kCancel, "Cancel", DialogUnitRect(25, 78, 50, 14)},
     };
-    for (const Control& control : controls) {
-        auto* button = new QPushButton(control.text, this);
-        button->setObjectName(QString::number(control.result));
-        button->setGeometry(control.place);
-        const int result = control.result;
-        connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
-        if (result == CAddDeviceDlg::kAdd)
-            button->setDefault(true);
-    }
+    for (const Control& control : controls)
+        velk::PlaceResultButton(*this, control.text, control.result, control.place);
+    Button(CAddDeviceDlg::kAdd)->setDefault(true);
 }
 
 QPushButton* CAddDeviceWindow::Button(int result) const

@@ -95,19 +95,8 @@ void CDevTypeDockingWnd::FillDeviceTypes()
 
 void CDevTypeDockingWnd::FillSourceDevices()
 {
-    CDeviceTree* tree = Tree();
-    tree->clear();
-    auto* root = new QTreeWidgetItem(tree, QStringList("Sources"));
-    root->setIcon(0, PaneImage(0));
-    const std::string controller = controller_.FindControllerName();
-    if (!controller.empty()) {
-        for (const CatalogueDevice& device : controller_.LoadCatalogue(controller, false)) {
-            auto* item = new QTreeWidgetItem(root, QStringList(QString::fromStdString(device.name)));
-            item->setIcon(0, PaneImage(8));
-        }
-    }
-    root->sortChildren(0, Qt::AscendingOrder);
-    root->setExpanded(true);
+    FillCatalogue("Sources", false, 8);
+    Tree()->topLevelItem(0)->setExpanded(true);
 }
 
 void CDevTypeDockingWnd::OnClickTree(QPoint point)

@@ -205,6 +205,23 @@ QTreeWidgetItem* CDevicePane::ClickedLeaf(QPoint point) const
     return first && first->childCount() == 0 ? first : nullptr;
 }
 
+bool CDevicePane::FillCatalogue(const char* rootText, bool destinations, int image)
+{
+    tree_->clear();
+    auto* root = new QTreeWidgetItem(tree_, QStringList(rootText));
+    root->setIcon(0, PaneImage(0));
+    const std::string controller = controller_.FindControllerName();
+    if (controller.empty())
+        return false;
+    for (const CatalogueDevice& device : controller_.LoadCatalogue(controller, destinations)) {
+        auto* item = new QTreeWidgetItem(root, QStringList(QString::fromStdString(device.name)));
+        item->setIcon(0, PaneImage(image));
+        item->setData(0, Qt::UserRole, device.deviceIndex);
+    }
+    root->sortChildren(0, Qt::AscendingOrder);
+    return true;
+}
+
 void CDevicePane::SortAndExpand(QTreeWidgetItem* item)
 {
     item->sortChildren(0, Qt::AscendingOrder);

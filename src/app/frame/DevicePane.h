@@ -83,6 +83,10 @@ protected:
     bool CheckOneController();
     // An item of the tree under the point, and the first selected item when that is a leaf.
     QTreeWidgetItem* ClickedLeaf(QPoint point) const;
+    // Empties the tree and lists under a root the used devices of the controller's source or
+    // destination catalogue (8-character names with their device index), sorted by name.
+    // false, with the root alone, when the configuration has no controller.
+    bool FillCatalogue(const char* rootText, bool destinations, int image);
     // Sorts the item's children by text, all levels down, and expands it with them.
     static void SortAndExpand(QTreeWidgetItem* item);
     // The working view repaints (the next timer tick), when the main tab strip exists.

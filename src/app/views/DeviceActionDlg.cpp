@@ -36,15 +36,9 @@ CDeviceActionWindow::CDeviceActionWindow(QWidget* parent) : QDialog(parent)
         {CDeviceActionDlg::kPasteSources, "Paste Sources", DialogUnitRect(13, 143, 56, 14)},
         {CDeviceActionDlg::kCancel, "Cancel", DialogUnitRect(7, 166, 68, 14)},
     };
-    for (const Control& control : controls) {
-        auto* button = new QPushButton(control.text, this);
-        button->setObjectName(QString::number(control.id));
-        button->setGeometry(control.place);
-        const int id = control.id;
-        connect(button, &QPushButton::clicked, this, [this, id] { done(id); });
-        if (id == CDeviceActionDlg::kDeviceInfo)
-            button->setDefault(true);
-    }
+    for (const Control& control : controls)
+        velk::PlaceResultButton(*this, control.text, control.id, control.place);
+    Button(CDeviceActionDlg::kDeviceInfo)->setDefault(true);
     // The group boxes sit behind the buttons they frame.
     programming->lower();
     copying->lower();

@@ -86,7 +86,7 @@ protected:
     }
 
     // The window at a screen's size, settled, saved; the picture.
-    QImage Shoot(int width, int height)
+    QImage Shoot(int width, int height, const QString& suffix = {})
     {
         CMainFrame& frame = *startup.MainFrame();
         // The offscreen screen is smaller than either: the window is sized as a real screen
@@ -101,7 +101,7 @@ protected:
         const QImage shot = frame.grab().toImage();
         const QString output = QCoreApplication::applicationDirPath() + "/../test-output";
         QDir().mkpath(output);
-        EXPECT_TRUE(shot.save(QString("%1/SystemDiagram_%2x%3.png").arg(output).arg(width).arg(height), "PNG"));
+        EXPECT_TRUE(shot.save(QString("%1/SystemDiagram_%2x%3%4.png").arg(output).arg(width).arg(height).arg(suffix), "PNG"));
         return shot;
     }
 
@@ -140,6 +140,15 @@ TEST_F(SystemDiagramScreenshotTest, TenDevicesTwoActiveOnBothScreens)
         // The controller answers: no frame, the grey of the view.
         EXPECT_EQ(FrameColour(shot, "QX MAIN", 2), QColor(128, 128, 128));
     }
+    // Small icons: the same diagram, smaller.
+    CConfNameFormatter::SetSmallIcons(1);
+    const QImage small = Shoot(1366, 768, "_small");
+    EXPECT_EQ(FrameColour(small, "STUDIO A", 5), QColor(255, 255, 0));
+    DeviceRect rect;
+    store.GetDeviceRect("STUDIO A", rect);
+    EXPECT_EQ(rect, (DeviceRect{73, 89, 126, 123}));
+    CConfNameFormatter::SetSmallIcons(0);
+
     auto* active = dynamic_cast<CActiveDevDockingWnd*>(startup.MainFrame()->DockPane(CMainFrame::kActiveDevicesPane)->widget());
     ASSERT_NE(active, nullptr);
     EXPECT_EQ(active->CountDeviceNodes(), 3);

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include "app/ControllerServices.h"
 #include "app/VelkApp.h"
 #include "app/document/DeviceSendRuns.h"
 #include "app/document/VelkDoc.h"
@@ -22,6 +23,7 @@
 #include "app/views/WorkingView.h"
 #include "model/ConfNameFormatter.h"
 #include "model/FakeDeviceDiscovery.h"
+#include "model/ModelNames.h"
 #include "store/DSObjectDeleteConfirmDlg.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestFolder.h"
@@ -69,6 +71,7 @@ protected:
                                             },
                                             nullptr, nullptr});
         strip.resize(900, 700);
+        strip.show();
         ASSERT_EQ(doc.Store.CreateDeviceWithModel("RLP1", 4, 1, "RLP-32"), 1);
         Draw();
     }
@@ -275,6 +278,49 @@ TEST_F(DeviceActionTest, TheClickIsTakenInDiagramCoordinates)
     // Elsewhere than the diagram the mouse goes past it.
     app.CurrentViewName = "RLP-32";
     diagram.OnMouse(CWorkingView::MouseAction::RightDown, {80, 140});
+}
+
+TEST_F(DeviceActionTest, DiagramReadsTheStoreAndTheRollCall)
+{
+    ASSERT_EQ(doc.Store.CreateDeviceWithModel("BIG", 4, 1, "MKP-192"), 1);
+    ASSERT_EQ(doc.Store.CreateDeviceWithModel(CModelNames::MakeEditCopyName("RLP1"), 4, 1, "RLP-32"), 1);
+    doc.Store.CreateDeviceOfType("ODD", 7, 1);
+    ASSERT_EQ(doc.Store.SetDeviceRect("ODD", {0, 0, 1000, 1000}), 1);
+    discovery.Add(Discovered("BIG", "MKP-192", 4, 1, "10.0.0.8", 5001, 3));
+    Draw();
+
+    const std::vector<DiagramDevice> devices = CSystemDiagram::Gather(doc.Store);
+    ASSERT_EQ(devices.size(), 4u);
+    EXPECT_FALSE(devices[0].active);
+    EXPECT_TRUE(devices[1].active);
+    EXPECT_EQ(devices[1].model, "MKP-192");
+    EXPECT_TRUE(devices[2].editCopy);
+    EXPECT_EQ(devices[3].effectiveType, 7);
+
+    // The edit copy never gets a rectangle; a device of another type cannot be hit.
+    DeviceRect rect;
+    doc.Store.GetDeviceRect(CModelNames::MakeEditCopyName("RLP1"), rect);
+    EXPECT_EQ(rect, DeviceRect{});
+    doc.Store.GetDeviceRect("ODD", rect);
+    EXPECT_EQ(rect, DeviceRect{});
+    doc.Store.GetDeviceRect("BIG", rect);
+    EXPECT_EQ(rect, (DeviceRect{232, 123, 307, 181}));
+    EXPECT_EQ(diagram.CellSize(), (DeviceRect{0, 0, 170, 146}));
+}
+
+TEST_F(DeviceActionTest, ControllerIsTheFirstListedDeviceOfTypeOneAndFamilyOne)
+{
+    CStoreControllerServices controller(doc.Store);
+    EXPECT_EQ(controller.FindControllerName(), "");
+    ASSERT_EQ(doc.Store.CreateDeviceWithModel(CModelNames::MakeEditCopyName("QX A"), 1, 1, "QX7-REV-02"), 1);
+    ASSERT_EQ(doc.Store.CreateDeviceWithModel("QX FAMILY 2", 1, 2, "QX7-REV-02"), 1);
+    EXPECT_EQ(controller.FindControllerName(), "");
+    controller.CreateControllerDevice("QX B");
+    EXPECT_EQ(controller.FindControllerName(), "QX B");
+    EXPECT_EQ(doc.Store.GetDeviceModel("QX B"), "QX7-REV-02");
+    // A name longer than a device name holds is not created.
+    controller.CreateControllerDevice("QX NAME OF 17 CHR");
+    EXPECT_EQ(doc.Store.FindDeviceIndex("QX NAME OF 17 CH"), -1);
 }
 
 }  // namespace

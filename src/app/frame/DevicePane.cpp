@@ -13,6 +13,7 @@
 #include "app/MainTabStrip.h"
 #include "app/VelkApp.h"
 #include "app/document/VelkDoc.h"
+#include "app/views/SystemDiagramPainter.h"
 #include "app/views/WorkingView.h"
 #include "model/ModelNames.h"
 #include "platform/Format.h"
@@ -116,15 +117,12 @@ bool CDeviceTree::viewportEvent(QEvent* event)
 
 QIcon PaneImage(int index)
 {
-    static const QPixmap strip = [] {
-        QPixmap pixmap(":/diagram/202.png");
-        if (!pixmap.isNull())
-            pixmap.setMask(pixmap.createMaskFromColor(Qt::white));
-        return pixmap;
-    }();
+    QPixmap strip = DiagramPicture(202);
     if (strip.isNull() || index < 0 || index > 9)
         return {};
-    return QIcon(strip.copy(16 * index, 0, 16, 16));
+    QPixmap image = strip.copy(16 * index, 0, 16, 16);
+    image.setMask(image.createMaskFromColor(Qt::white));
+    return QIcon(image);
 }
 
 // ---------------------------------------------------------------------------------------------

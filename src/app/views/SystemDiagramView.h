@@ -15,7 +15,8 @@ class QPainter;
 // scroll area, and takes the mouse (selection, and the device popup on a right click).
 //
 // The working view reaches it through its content painter and mouse hook (Install); every
-// entry does nothing in any other view.
+// entry does nothing in any other view. A host that selects the device under a right click
+// itself draws through Draw and hands the click to Actions().DeviceAction.
 class CSystemDiagramView {
 public:
     CSystemDiagramView(CVelkApp& app, CVelkDoc& document, CWorkingView& view);

@@ -29,13 +29,13 @@ public:
     struct Row {
         std::string_view model;
         // The number by which an editor announces its model and the hosts dispatch.
-        int typeCode;
+        int typeCode = 0;
         std::string_view typeName;
-        Family family;
-        EditorKind editor;
+        Family family = Family::Mkp;
+        EditorKind editor = EditorKind::MkpSmall;
         // The panel's front on the system diagram, with normal and with small icons.
-        Picture picture;
-        Picture smallPicture;
+        Picture picture{};
+        Picture smallPicture{};
     };
 
     // The picture of a panel whose model the table does not know (a panel with a question mark).

@@ -135,8 +135,9 @@ TEST(SystemDiagramLayout, EachTypeHasItsBaseRow)
             devices.push_back(Device("G" + std::to_string(i), 2));
         devices.push_back(Device("SP", 3));
         const DiagramLayout layout = CSystemDiagram::Layout(devices, c.width, false);
-        if (c.generic)
+        if (c.generic) {
             EXPECT_EQ(ItemOf(layout, devices, "G0")->rect, At(101, c.genericTop, 75, 48)) << c.panels;
+        }
         EXPECT_EQ(ItemOf(layout, devices, "SP")->rect, At(101, c.processorTop, 75, 47)) << c.panels;
     }
 }

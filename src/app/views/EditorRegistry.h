@@ -45,10 +45,10 @@ struct EditorHooks {
     // Runs after the load and the view name (the controller page offers its upgrade here).
     std::function<void()> AfterLoad;
     // A destination or a source double-clicked in a device pane, by its 8-character name.
-    std::function<void(const std::string&)> OnDestinationDblClk;
-    std::function<void(const std::string&)> OnSourceDblClk;
+    std::function<void(const std::string&)> OnDestinationDblClk{};
+    std::function<void(const std::string&)> OnSourceDblClk{};
     // Creates a new panel of the model in the document: (device name, model). 1 on success.
-    std::function<int(const std::string&, const std::string&)> CreateDeviceRecord;
+    std::function<int(const std::string&, const std::string&)> CreateDeviceRecord{};
 };
 
 // What the tab strip needs of the source/destination list editor.

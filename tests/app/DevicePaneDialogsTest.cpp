@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -117,6 +120,36 @@ TEST(RLPNewPanelTypeSelDlgTest, OffersUnknownAndTheThirtySevenPanelModelsSorted)
     emit models->itemClicked(rlp);
     EXPECT_EQ(window.result(), IDOK);
     EXPECT_EQ(data.ChosenModel, "RLP-64/8");
+}
+
+// The four dialogs as pictures in the build tree's test-output folder, to look at.
+TEST(DevicePaneDialogsScreenshot, DialogsAtTheirSizes)
+{
+    const QString output = QCoreApplication::applicationDirPath() + "/../test-output";
+    QDir().mkpath(output);
+    CDeviceNameDlg names;
+    names.Prompt = "Enter name for Halvex Master Control Panel device";
+    CDeviceNameWindow nameWindow(names);
+    CRLPNewPanelTypeSelDlg types;
+    CRLPNewPanelTypeSelWindow typeWindow(types);
+    CAddDeviceWindow addWindow;
+    CDeviceActionWindow actionWindow;
+    const std::pair<QWidget*, const char*> windows[] = {
+        {&nameWindow, "DeviceName"}, {&typeWindow, "PanelType"}, {&addWindow, "AddDevice"}, {&actionWindow, "Device"}};
+    for (const auto& [window, name] : windows) {
+        window->show();
+        QCoreApplication::processEvents();
+        const QImage shot = window->grab().toImage();
+        EXPECT_FALSE(shot.isNull()) << name;
+        EXPECT_TRUE(shot.save(output + "/Dialog_" + name + ".png", "PNG")) << name;
+    }
+    // Laid out in units of the font shown: every caption fits its button or box.
+    for (const auto& [window, name] : windows) {
+        for (QPushButton* button : window->findChildren<QPushButton*>())
+            EXPECT_LT(button->fontMetrics().horizontalAdvance(button->text()), button->width()) << name;
+        for (QGroupBox* box : window->findChildren<QGroupBox*>())
+            EXPECT_LT(box->fontMetrics().horizontalAdvance(box->title()), box->width()) << name;
+    }
 }
 
 }  // namespace

@@ -16,7 +16,8 @@ int CAddDeviceDlg::RunModal()
 CAddDeviceWindow::CAddDeviceWindow(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName("AddDevice");
-    setFixedSize(DialogUnitRect(0, 0, 104, 106).size());
+    const CDialogUnits units(*this);
+    setFixedSize(units.Size(104, 106));
     // The border a captionless popup keeps.
     setStyleSheet("#AddDevice { border: 1px solid palette(shadow); }");
     struct Control {
@@ -25,10 +26,10 @@ CAddDeviceWindow::CAddDeviceWindow(QWidget* parent) : QDialog(parent, Qt::Dialog
         QRect place;
     };
     const Control controls[] = {
-        {CAddDeviceDlg::kAdd, "Add Device to System", DialogUnitRect(6, 6, 91, 14)},
-        {CAddDeviceDlg::kLocateOn, "Locate - ON", DialogUnitRect(25, 29, 50, 14)},
-        {CAddDeviceDlg::kLocateOff, "Locate - OFF", DialogUnitRect(25, 53, 50, 14)},
-        {CAddDeviceDlg::kCancel, "Cancel", DialogUnitRect(25, 78, 50, 14)},
+        {CAddDeviceDlg::kAdd, "Add Device to System", units.Rect(6, 6, 91, 14)},
+        {CAddDeviceDlg::kLocateOn, "Locate - ON", units.Rect(25, 29, 50, 14)},
+        {CAddDeviceDlg::kLocateOff, "Locate - OFF", units.Rect(25, 53, 50, 14)},
+        {CAddDeviceDlg::kCancel, "Cancel", units.Rect(25, 78, 50, 14)},
     };
     for (const Control& control : controls)
         velk::PlaceResultButton(*this, control.text, control.result, control.place);

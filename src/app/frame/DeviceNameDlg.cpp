@@ -25,21 +25,22 @@ int CDeviceNameDlg::RunModal()
 CDeviceNameWindow::CDeviceNameWindow(CDeviceNameDlg& data, QWidget* parent) : QDialog(parent), data_(data)
 {
     setWindowTitle("Device Name");
-    setFixedSize(DialogUnitRect(0, 0, 226, 52).size());
+    const CDialogUnits units(*this);
+    setFixedSize(units.Size(226, 52));
     prompt_ = new QLabel(QString::fromStdString(data.Prompt), this);
     prompt_->setObjectName("1002");
-    prompt_->setGeometry(DialogUnitRect(7, 7, 160, 8));
+    prompt_->setGeometry(units.Rect(7, 7, 160, 8));
     edit_ = new QLineEdit(QString::fromStdString(data.Name), this);
     edit_->setObjectName("1001");
-    edit_->setGeometry(DialogUnitRect(7, 20, 151, 17));
+    edit_->setGeometry(units.Rect(7, 20, 151, 17));
     edit_->setMaxLength(CDeviceNameDlg::kMaxNameChars);
     auto* ok = new QPushButton("OK", this);
     ok->setObjectName("1");
-    ok->setGeometry(DialogUnitRect(169, 7, 50, 14));
+    ok->setGeometry(units.Rect(169, 7, 50, 14));
     ok->setDefault(true);
     auto* cancel = new QPushButton("Cancel", this);
     cancel->setObjectName("2");
-    cancel->setGeometry(DialogUnitRect(169, 24, 50, 14));
+    cancel->setGeometry(units.Rect(169, 24, 50, 14));
     connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
     connect(cancel, &QPushButton::clicked, this, [this] { done(velk::IDCANCEL); });
     edit_->setFocus();

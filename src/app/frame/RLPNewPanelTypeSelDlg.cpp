@@ -17,10 +17,11 @@ CRLPNewPanelTypeSelWindow::CRLPNewPanelTypeSelWindow(CRLPNewPanelTypeSelDlg& dat
     : QDialog(parent), data_(data)
 {
     setWindowTitle("Panel Type");
-    setFixedSize(DialogUnitRect(0, 0, 214, 286).size());
+    const CDialogUnits units(*this);
+    setFixedSize(units.Size(214, 286));
     list_ = new QListWidget(this);
     list_->setObjectName("1040");
-    list_->setGeometry(DialogUnitRect(31, 18, 110, 261));
+    list_->setGeometry(units.Rect(31, 18, 110, 261));
     list_->addItem("Unknown");
     for (const CModelNames::Row& row : CModelNames::Rows())
         if (CModelNames::IsPanelModel(row.model))
@@ -29,11 +30,11 @@ CRLPNewPanelTypeSelWindow::CRLPNewPanelTypeSelWindow(CRLPNewPanelTypeSelDlg& dat
     list_->setCurrentItem(list_->findItems("Unknown", Qt::MatchExactly).front());
     auto* ok = new QPushButton("OK", this);
     ok->setObjectName("1");
-    ok->setGeometry(DialogUnitRect(157, 7, 50, 14));
+    ok->setGeometry(units.Rect(157, 7, 50, 14));
     ok->setDefault(true);
     auto* cancel = new QPushButton("Cancel", this);
     cancel->setObjectName("2");
-    cancel->setGeometry(DialogUnitRect(157, 24, 50, 14));
+    cancel->setGeometry(units.Rect(157, 24, 50, 14));
     connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
     connect(cancel, &QPushButton::clicked, this, [this] { done(velk::IDCANCEL); });
     // Choosing a model in the list ends the dialog with it.

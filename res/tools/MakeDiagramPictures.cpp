@@ -273,17 +273,22 @@ QImage GenericPanel(const Picture& picture, bool small)
     return PanelPicture(picture, "", small, 11);
 }
 
-QImage Controller(const Picture& picture, bool small)
+// A rack unit's front with its ears; the face inside them.
+QRectF RackUnit(QPainter& p, const Picture& picture, const QColor& body)
 {
-    QImage image = Blank(picture);
-    QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor body(70, 74, 80);
     const QRectF all(0, 0, picture.width, picture.height);
     Front(p, all, body);
     Ears(p, all, body);
     const double ear = std::max(3.0, all.width() / 18);
-    const QRectF face = all.adjusted(ear + 2, 3, -ear - 2, -3);
+    return all.adjusted(ear + 2, 3, -ear - 2, -3);
+}
+
+QImage Controller(const Picture& picture, bool small)
+{
+    QImage image = Blank(picture);
+    QPainter p(&image);
+    const QRectF face = RackUnit(p, picture, QColor(70, 74, 80));
     // Card slots with status lamps.
     const int cards = small ? 7 : 10;
     const double w = face.width() * 0.72 / cards;
@@ -312,13 +317,7 @@ QImage SignalProcessor(const Picture& picture, bool small)
 {
     QImage image = Blank(picture);
     QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor body(46, 52, 60);
-    const QRectF all(0, 0, picture.width, picture.height);
-    Front(p, all, body);
-    Ears(p, all, body);
-    const double ear = std::max(3.0, all.width() / 18);
-    const QRectF face = all.adjusted(ear + 2, 3, -ear - 2, -3);
+    const QRectF face = RackUnit(p, picture, QColor(46, 52, 60));
     // Level meters on the left, knobs on the right.
     const int meters = 6;
     const double mw = face.width() * 0.45 / meters;

@@ -23,9 +23,12 @@ bool EndDeviceDrag(CVelkApp& app)
         return false;
     if (QWidget* grabber = QWidget::mouseGrabber())
         grabber->releaseMouse();
-    if (QGuiApplication::overrideCursor())
-        QGuiApplication::restoreOverrideCursor();
-    app.SavedCursor.reset();
     app.DragInProgress = 0;
+    // Only the cursor the drag put on top goes; a cursor set by someone else stays.
+    if (app.SavedCursor) {
+        if (QGuiApplication::overrideCursor())
+            QGuiApplication::restoreOverrideCursor();
+        app.SavedCursor.reset();
+    }
     return true;
 }

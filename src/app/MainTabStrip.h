@@ -22,8 +22,10 @@ public:
     virtual int GetItemCount() const = 0;
     virtual std::string GetItemText(int index) const = 0;
     virtual int GetCurSel() const = 0;
-    // Loads what the selected tab names (with the load mode) and sets the current view name.
+    // Loads what the selected tab names (the command buttons' Cancel, the device popup).
     virtual void ActivateSelectedTab(int loadMode) = 0;
+    // The strip's own idea of what is shown goes back to "System" (OK and Cancel).
+    virtual void ResetToSystemTab() = 0;
 
     virtual CWorkingView& WorkingView() = 0;
     virtual CEditorRegistry& Editors() = 0;

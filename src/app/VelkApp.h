@@ -171,6 +171,10 @@ public:
     // The frame listens: shows and hides its panes for the model an editor shows ("AUX" for
     // the lists and the system diagram).
     std::function<void(const std::string& model)> ShowPanesForModel;
+    // The frame listens: hides or shows its button-function pane (the working view's drawing).
+    std::function<void(bool show)> ShowFunctionPane;
+    // The frame listens: the status bar shows the document's path, or the data store's folder.
+    std::function<void()> ShowDocumentPath;
     int CancelInProgress = 0;
     int OkInProgress = 0;
     std::atomic<int> RedrawViewFlag{0};

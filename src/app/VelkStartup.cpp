@@ -15,7 +15,6 @@
 #include "app/frame/MainWinTab.h"
 #include "app/VelkApp.h"
 #include "app/document/VelkDoc.h"
-#include "app/views/SystemDiagramView.h"
 #include "app/views/VelkView.h"
 #include "app/views/WorkingView.h"
 #include "model/DeviceDiscovery.h"
@@ -113,16 +112,14 @@ bool CVelkStartup::ProcessCommandLine(const QStringList& arguments)
     view_->OnInitialUpdate();
     app_.MainTabCtrl->Editors().SetDeviceModelSource(
         [this](const std::string& name) { return document_->Store.GetDeviceModel(name); });
-    InstallDiagramAndPanes();
+    InstallPanes();
     FollowDocument();
     return true;
 }
 
-void CVelkStartup::InstallDiagramAndPanes()
+void CVelkStartup::InstallPanes()
 {
     controller_ = std::make_unique<CStoreControllerServices>(document_->Store);
-    diagram_ = std::make_unique<CSystemDiagramView>(app_, *document_, app_.MainTabCtrl->WorkingView());
-    diagram_->Install();
     auto* activeDevices = new CActiveDevDockingWnd(app_, *controller_, *app_.GetConnectorThread());
     frame_->SetPaneContent(CMainFrame::kActiveDevicesPane, activeDevices, activeDevices);
     auto* deviceTypes = new CDevTypeDockingWnd(app_, *controller_);

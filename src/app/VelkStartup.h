@@ -11,7 +11,6 @@
 
 class CControllerServices;
 class CMainFrame;
-class CSystemDiagramView;
 class CVelkApp;
 class CVelkDoc;
 class CVelkView;
@@ -63,7 +62,6 @@ public:
     CVelkDoc* Document() const { return document_.get(); }
     CMainFrame* MainFrame() const { return frame_.get(); }
     CVelkView* View() const { return view_; }
-    CSystemDiagramView* Diagram() const { return diagram_.get(); }
     CRecentFileList& RecentFiles() { return recentFiles_; }
 
     // A later start asked for the window: restore it when minimised, bring it and its active
@@ -81,8 +79,8 @@ public:
 
 private:
     void WireCommands();
-    // The system diagram in the working view and the contents of the two device panes.
-    void InstallDiagramAndPanes();
+    // The contents of the two device panes.
+    void InstallPanes();
     // The recent-file list, the caption and the roll call's broadcast address follow the
     // document.
     void FollowDocument();
@@ -96,9 +94,8 @@ private:
     // The document outlives the windows and the threads, which use it.
     std::unique_ptr<CVelkDoc> document_;
     std::string documentPath_;
-    // Used by the panes and the diagram, which the frame and the working view hold.
+    // Used by the panes, which the frame holds.
     std::unique_ptr<CControllerServices> controller_;
-    std::unique_ptr<CSystemDiagramView> diagram_;
     std::unique_ptr<CMainFrame> frame_;
     CVelkView* view_ = nullptr;
     mutable std::mutex broadcastLock_;

@@ -1,5 +1,7 @@
 #include "model/BufferMgr.h"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "platform/Format.h"
@@ -130,8 +132,23 @@ void CBufferMgr::PutChar(int byte)
 
 void CBufferMgr::PutString(std::string_view text)
 {
-    for (char c : text)
-        PutChar(static_cast<unsigned char>(c));
+    // Whole runs into the current chunk at a time; the last byte of a chunk goes through
+    // PutChar, which adds the next chunk as it fills one.
+    while (!text.empty()) {
+        if (mode_ != kModeWrite || !writeRoom_ || writeCursor_.GetOuterPos() >= GetChunkCount())
+            return;
+        const int inner = writeCursor_.GetInnerPos();
+        const size_t run = std::min(text.size(), static_cast<size_t>(kChunkSize - 1 - inner));
+        if (run == 0) {
+            PutChar(static_cast<unsigned char>(text.front()));
+            text.remove_prefix(1);
+            continue;
+        }
+        std::memcpy(chunks_[writeCursor_.GetOuterPos()].get() + inner, text.data(), run);
+        length_ += run;
+        writeCursor_.SetInner(inner + static_cast<int>(run));
+        text.remove_prefix(run);
+    }
 }
 
 const char* CBufferMgr::GetContiguousData()
@@ -143,7 +160,25 @@ const char* CBufferMgr::GetContiguousData()
         return nullptr;
     }
     FreeContiguousData();
-    for (size_t i = 0; i < length_; ++i)
+    size_t i = 0;
+    if (pushedBack_ != kEnd && length_ > 0)
+        block[i++] = static_cast<char>(GetChar());
+    // Then whole runs of the chunks from the read position, as GetChar would give them.
+    while (i < length_ && readCursor_.IsValid() && readCursor_.GetOuterPos() < GetChunkCount()) {
+        const int inner = readCursor_.GetInnerPos();
+        const size_t offset = static_cast<size_t>(readCursor_.GetOuterPos()) * kChunkSize + static_cast<size_t>(inner);
+        if (offset >= length_)
+            break;
+        const size_t run = std::min({length_ - i, length_ - offset, static_cast<size_t>(kChunkSize - 1 - inner)});
+        if (run == 0) {
+            block[i++] = static_cast<char>(GetChar());
+            continue;
+        }
+        std::memcpy(block.get() + i, chunks_[readCursor_.GetOuterPos()].get() + inner, run);
+        i += run;
+        readCursor_.SetInner(inner + static_cast<int>(run));
+    }
+    for (; i < length_; ++i)
         block[i] = static_cast<char>(GetChar());
     contiguous_ = std::move(block);
     return contiguous_.get();

@@ -17,6 +17,8 @@ public:
 
     void Reset();
     bool IsValid() const;
+    // Moves within the chunk; the caller keeps the position inside it.
+    void SetInner(int position) { innerPos_ = position; }
     // Moves one place on, into the next chunk at the end of one; false (nothing moves) at the
     // last place of the last chunk.
     bool Next();

@@ -221,13 +221,22 @@ void CConfNameFormatter::AnalyseNumberedName(const std::string& text, int width,
     leadingZero = digitCount >= 1 && text[start] == '0' ? 1 : 0;
 }
 
+std::string_view CConfNameFormatter::StripQuotesView(std::string_view text)
+{
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+    if (!text.empty() && text.back() == '"')
+        text.remove_suffix(1);
+    if (!text.empty() && text.front() == '"')
+        text.remove_prefix(1);
+    return text;
+}
+
 void CConfNameFormatter::StripQuotes(std::string& text)
 {
-    Trim(text, 2);
-    if (!text.empty() && text.back() == '"')
-        text.pop_back();
-    if (!text.empty() && text.front() == '"')
-        text.erase(0, 1);
+    text = std::string(StripQuotesView(text));
 }
 
 void CConfNameFormatter::StripQuotesChars(char* buffer, size_t size)
@@ -241,8 +250,16 @@ void CConfNameFormatter::StripQuotesChars(char* buffer, size_t size)
 
 void CConfNameFormatter::Quote(std::string& text)
 {
-    StripQuotes(text);
-    text = '"' + text + '"';
+    std::string quoted;
+    AppendQuoted(quoted, text);
+    text = std::move(quoted);
+}
+
+void CConfNameFormatter::AppendQuoted(std::string& out, std::string_view text)
+{
+    out += '"';
+    out += StripQuotesView(text);
+    out += '"';
 }
 
 void CConfNameFormatter::MakeIdentifier(std::string& text)

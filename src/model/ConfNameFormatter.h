@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 // The rules for device names and the small text helpers that go with them. Device names are
 // short fixed-width texts, a word and a number, that the devices want aligned: the text part
@@ -55,10 +56,14 @@ public:
 
     // Trims both ends, then removes one double quote at the end and one at the start.
     static void StripQuotes(std::string& text);
+    // The same as a view into the text.
+    static std::string_view StripQuotesView(std::string_view text);
     // The same in a buffer of size bytes (a text without a zero inside is cut to size - 1).
     static void StripQuotesChars(char* buffer, size_t size);
     // StripQuotes, then encloses in double quotes.
     static void Quote(std::string& text);
+    // Quote's result appended to out (the text itself unchanged): writers of long texts.
+    static void AppendQuoted(std::string& out, std::string_view text);
     // Every character but an ASCII letter, digit or "_" becomes "_".
     static void MakeIdentifier(std::string& text);
     // The text is cut before its first "|"; second gets what follows it (empty when there is

@@ -4,17 +4,9 @@
 #include <string_view>
 
 #include "model/DeviceList.h"
+#include "model/ModelNames.h"
 
 namespace {
-
-// The models whose stored configuration names sources and destinations: every panel.
-constexpr std::string_view kPanelModels[] = {
-    "RLP-2",    "RLP-32",   "RLP-64/8", "RLP-MX/16", "RLP-SD16", "RLP-SX/16", "RLP-XY/16", "VDP-1600",
-    "VDP-1602", "VDP-1605", "VDP-1610", "VDP-16160", "VDP-1910", "VDP-260",   "VDP-30",    "VDP-40",
-    "VDPD",     "JD-4",     "MKP-1",    "MKP-2",     "MKP-MX",   "MKP-SX",    "MKP-XY",    "MKP-32",
-    "MKP-36",   "MKP-36-2", "MKP-48",   "MKP-64",    "MKP-128",  "MKP-192",   "MKP-72",    "MKP-72-2",
-    "MKPDTA",   "MKPDTB",   "MKPMMA",   "MKPMMB",    "MKPUMD",
-};
 
 bool IsDeletion(int32_t kind)
 {
@@ -115,7 +107,8 @@ void CEditMessageQueues::CompactDeletions()
 
 bool CEditMessageQueues::IsPanelModel(const std::string& model)
 {
-    return std::find(std::begin(kPanelModels), std::end(kPanelModels), model) != std::end(kPanelModels);
+    // Every panel's stored configuration names sources and destinations.
+    return CModelNames::IsPanelModel(model);
 }
 
 bool CEditMessageQueues::SetPanelReplay(const std::string& model, ReplayFunction replay)

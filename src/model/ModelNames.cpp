@@ -4,91 +4,178 @@ namespace {
 
 using F = CModelNames::Family;
 using E = CModelNames::EditorKind;
-using P = CModelNames::Picture;
+using P = CModelNames::FunctionPane;
+using M = CModelNames;
 
-constexpr P kUnknown = CModelNames::kUnknownPanelPicture;
-constexpr P kUnknownSmall = CModelNames::kUnknownPanelSmallPicture;
+constexpr unsigned kSourceExclude = AuxGridBit(AuxGrid::SourceExclude);
+constexpr unsigned kBothExclude = kSourceExclude | AuxGridBit(AuxGrid::DestinationExclude);
+constexpr unsigned kVdpGrids = AuxGridBit(AuxGrid::VdpSources) | AuxGridBit(AuxGrid::VdpDestinations) |
+                               AuxGridBit(AuxGrid::VdpSourceGroups) | AuxGridBit(AuxGrid::VdpDestGroups);
+constexpr unsigned kKeypadGrids = AuxGridBit(AuxGrid::KeypadSources) | AuxGridBit(AuxGrid::KeypadDestinations);
+constexpr unsigned kMkp48Grid = AuxGridBit(AuxGrid::Mkp48Sources);
+constexpr unsigned kMkp32Grid = AuxGridBit(AuxGrid::Mkp32Sources);
 
-constexpr CModelNames::Row kModels[] = {
-    {.model = "RLP-32", .typeCode = 1, .typeName = "rlp32", .family = F::Rlp, .editor = E::Rlp,
+constexpr unsigned kUpDown = M::kLButtonUp | M::kRButtonDown;
+constexpr unsigned kUpDownMove = kUpDown | M::kMouseMove;
+constexpr unsigned kAllMouse = kUpDownMove | M::kLButtonDblClk;
+
+constexpr unsigned kCustom = M::kSourceCustomStatus | M::kDestCustomStatus;
+constexpr unsigned kMarks = M::kTemplateView;
+constexpr unsigned kClear = M::kClearDefaultDest;
+constexpr unsigned kTemplatePanel = M::kClearDefaultDest | M::kDefaultDestDblClk | M::kTemplateView | M::kSelectTemplate;
+
+// A panel's row with the standard strip's visibility mask of its model and its pictures on the
+// system diagram.
+constexpr M::Row Panel(M::Row row, int stripMask, M::Picture picture, M::Picture smallPicture)
+{
+    row.stripMask = stripMask;
+    row.picture = picture;
+    row.smallPicture = smallPicture;
+    return row;
+}
+
+// The RLP panels with both exclude lists.
+constexpr M::Row RlpWithExcludes(std::string_view model, int code, std::string_view typeName,
+                                 std::string_view editorClass, unsigned strip)
+{
+    return {.model = model, .typeCode = code, .typeName = typeName, .family = F::Rlp, .editor = E::Rlp,
+            .editorClass = editorClass, .shownGrids = kBothExclude, .recreatedGrids = kBothExclude,
+            .viewNameBeforeLoad = true, .mouse = kUpDown, .strip = strip};
+}
+
+// The small MKP panels: both exclude lists and the function pane.
+constexpr M::Row MkpSmall(std::string_view model, int code, std::string_view typeName, std::string_view editorClass,
+                          bool repaintsItself = false)
+{
+    return {.model = model, .typeCode = code, .typeName = typeName, .family = F::Mkp, .editor = E::MkpSmall,
+            .editorClass = editorClass, .shownGrids = kBothExclude, .recreatedGrids = kBothExclude,
+            .viewNameBeforeLoad = true, .functionPane = P::Show, .mouse = kUpDown,
+            .strip = kCustom | kClear | kMarks, .repaintsItself = repaintsItself};
+}
+
+constexpr M::Row MkpTemplate(std::string_view model, int code, std::string_view typeName,
+                             std::string_view editorClass, unsigned grid, P pane)
+{
+    return {.model = model, .typeCode = code, .typeName = typeName, .family = F::Mkp, .editor = E::MkpTemplate,
+            .editorClass = editorClass, .shownGrids = grid, .keptGrids = grid, .recreatedGrids = grid,
+            .functionPane = pane, .mouse = kAllMouse, .strip = kTemplatePanel | (grid ? kCustom : 0u)};
+}
+
+constexpr M::Row MkpLevelKey(std::string_view model, int code, std::string_view typeName,
+                             std::string_view editorClass, unsigned strip)
+{
+    return {.model = model, .typeCode = code, .typeName = typeName, .family = F::Mkp, .editor = E::MkpLevelKey,
+            .editorClass = editorClass, .functionPane = P::Show, .mouse = kUpDown, .strip = strip};
+}
+
+constexpr M::Row MkpKeypad(std::string_view model, int code, std::string_view typeName, std::string_view editorClass)
+{
+    return {.model = model, .typeCode = code, .typeName = typeName, .family = F::Mkp, .editor = E::MkpKeypad,
+            .editorClass = editorClass, .shownGrids = kKeypadGrids, .keptGrids = kKeypadGrids,
+            .recreatedGrids = kKeypadGrids, .handsGridsAgain = true, .functionPane = P::Show,
+            .mouse = kUpDownMove, .strip = kCustom | kMarks};
+}
+
+// Only the "VDP-16160" tab makes the four grids afresh; that editor also repaints itself.
+constexpr M::Row Vdp(std::string_view model, int code, std::string_view typeName, bool freshGrids = false)
+{
+    return {.model = model, .typeCode = code, .typeName = typeName, .family = F::Vdp, .editor = E::Vdp,
+            .editorClass = "CVdpEditor", .shownGrids = kVdpGrids, .keptGrids = kVdpGrids,
+            .recreatedGrids = freshGrids ? kVdpGrids : 0u, .handsGridsAgain = freshGrids, .mouse = kUpDown,
+            .strip = kMarks, .repaintsItself = freshGrids};
+}
+
+// Both controller models are edited on the one controller page under one view name; a
+// controller listed as a panel shows as the unknown panel.
+constexpr M::Row Controller(std::string_view model)
+{
+    return {.model = model, .typeCode = 13, .typeName = "qx7", .family = F::Controller, .editor = E::Controller,
+            .editorClass = "CQX7EditDlg", .viewName = "QX7-REV-02", .picture = M::kUnknownPanelPicture,
+            .smallPicture = M::kUnknownPanelSmallPicture};
+}
+
+constexpr M::Row kModels[] = {
+    {.model = "RLP-32", .typeCode = 1, .typeName = "rlp32", .family = F::Rlp, .editor = E::Rlp, .stripMask = 0xF8F,
+     .editorClass = "CRlp32Editor", .mouse = kUpDown, .strip = kClear | kMarks, .okArgument = 1,
      .picture = {262, 75, 48}, .smallPicture = {393, 53, 34}},
-    {.model = "RLP-2", .typeCode = 2, .typeName = "rlp2", .family = F::Rlp, .editor = E::Rlp,
+    {.model = "RLP-2", .typeCode = 2, .typeName = "rlp2", .family = F::Rlp, .editor = E::Rlp, .stripMask = 0xDAF,
+     .editorClass = "CRlp2Editor", .shownGrids = kSourceExclude, .recreatedGrids = kSourceExclude,
+     .viewNameBeforeLoad = true, .mouse = kUpDown, .strip = kCustom | kMarks,
      .picture = {267, 75, 48}, .smallPicture = {392, 53, 34}},
-    {.model = "RLP-64/8", .typeCode = 3, .typeName = "rlp64", .family = F::Rlp, .editor = E::Rlp,
+    {.model = "RLP-64/8", .typeCode = 3, .typeName = "rlp64", .family = F::Rlp, .editor = E::Rlp, .stripMask = 0xD8F,
+     .editorClass = "CRlp64Editor", .mouse = kUpDownMove, .strip = kMarks,
      .picture = {266, 75, 48}, .smallPicture = {394, 53, 34}},
-    {.model = "RLP-XY/16", .typeCode = 4, .typeName = "rlpxy", .family = F::Rlp, .editor = E::Rlp,
-     .picture = {263, 75, 48}, .smallPicture = {398, 53, 34}},
-    {.model = "RLP-SX/16", .typeCode = 5, .typeName = "rlpsx", .family = F::Rlp, .editor = E::Rlp,
-     .picture = {268, 75, 48}, .smallPicture = {396, 53, 34}},
-    {.model = "RLP-MX/16", .typeCode = 6, .typeName = "rlpmx", .family = F::Rlp, .editor = E::Rlp,
-     .picture = {297, 75, 48}, .smallPicture = {395, 53, 34}},
-    {.model = "RLP-SD16", .typeCode = 16, .typeName = "rlpsd16", .family = F::Rlp, .editor = E::Rlp,
-     .picture = {324, 75, 48}, .smallPicture = {397, 53, 34}},
-    {.model = "MKP-64", .typeCode = 11, .typeName = "mkp64", .family = F::Mkp, .editor = E::MkpTemplate,
-     .picture = {305, 75, 48}, .smallPicture = {378, 53, 34}},
-    {.model = "MKP-128", .typeCode = 14, .typeName = "mkp128", .family = F::Mkp, .editor = E::MkpTemplate,
-     .picture = {320, 75, 48}, .smallPicture = {405, 53, 34}},
-    {.model = "MKP-192", .typeCode = 49, .typeName = "mkp192", .family = F::Mkp, .editor = E::MkpTemplate,
-     .picture = {520, 75, 58}, .smallPicture = {521, 53, 40}},
-    {.model = "MKP-XY", .typeCode = 15, .typeName = "mkpxy", .family = F::Mkp, .editor = E::MkpSmall,
-     .picture = {323, 79, 48}, .smallPicture = {377, 57, 34}},
-    {.model = "MKP-72", .typeCode = 29, .typeName = "mkp72", .family = F::Mkp, .editor = E::MkpLevelKey,
-     .picture = {342, 79, 48}, .smallPicture = {404, 56, 34}},
-    {.model = "MKP-72-2", .typeCode = 50, .typeName = "mkp72_2", .family = F::Mkp, .editor = E::MkpLevelKey,
-     .picture = {522, 79, 48}, .smallPicture = {523, 56, 34}},
-    {.model = "MKP-36", .typeCode = 30, .typeName = "mkp36", .family = F::Mkp, .editor = E::MkpLevelKey,
-     .picture = {346, 79, 48}, .smallPicture = {401, 56, 34}},
-    {.model = "MKP-36-2", .typeCode = 51, .typeName = "mkp36_2", .family = F::Mkp, .editor = E::MkpLevelKey,
-     .picture = {524, 79, 48}, .smallPicture = {525, 56, 34}},
-    {.model = "MKP-2", .typeCode = 37, .typeName = "mkp2", .family = F::Mkp, .editor = E::MkpSmall,
-     .picture = {365, 79, 48}, .smallPicture = {399, 56, 35}},
-    {.model = "MKPUMD", .typeCode = 38, .typeName = "mkpumd", .family = F::Mkp, .editor = E::MkpDisplay,
+    Panel(RlpWithExcludes("RLP-XY/16", 4, "rlpxy", "CRlpXYEditor", kCustom | kMarks), 0xFAF,
+          {263, 75, 48}, {398, 53, 34}),
+    Panel(RlpWithExcludes("RLP-SX/16", 5, "rlpsx", "CRlpSXEditor", kCustom | kClear | kMarks), 0xFAF,
+          {268, 75, 48}, {396, 53, 34}),
+    Panel(RlpWithExcludes("RLP-MX/16", 6, "rlpmx", "CRlpMXEditor", kCustom | kClear | kMarks), 0xFAF,
+          {297, 75, 48}, {395, 53, 34}),
+    Panel(RlpWithExcludes("RLP-SD16", 16, "rlpsd16", "CRlpSD16", M::kSourceCustomStatus | kMarks), 0xFAF,
+          {324, 75, 48}, {397, 53, 34}),
+    Panel(MkpTemplate("MKP-64", 11, "mkp64", "CMkp64Editor", 0, P::Show), 0xF9F,
+          {305, 75, 48}, {378, 53, 34}),
+    Panel(MkpTemplate("MKP-128", 14, "mkp128", "CMkp64Editor", 0, P::Show), 0xF9F,
+          {320, 75, 48}, {405, 53, 34}),
+    Panel(MkpTemplate("MKP-192", 49, "mkp192", "CMkp64Editor", 0, P::Show), 0xF9F,
+          {520, 75, 58}, {521, 53, 40}),
+    Panel(MkpSmall("MKP-XY", 15, "mkpxy", "CMkpXYEditor", true), 0xFEF,
+          {323, 79, 48}, {377, 57, 34}),
+    Panel(MkpLevelKey("MKP-72", 29, "mkp72", "CMkp72Editor", kClear | kMarks), 0xF8F,
+          {342, 79, 48}, {404, 56, 34}),
+    Panel(MkpLevelKey("MKP-72-2", 50, "mkp72_2", "CMkp72Editor", kClear | kMarks), 0xF8F,
+          {522, 79, 48}, {523, 56, 34}),
+    Panel(MkpLevelKey("MKP-36", 30, "mkp36", "CMkp36Editor", kClear), 0xF8F,
+          {346, 79, 48}, {401, 56, 34}),
+    Panel(MkpLevelKey("MKP-36-2", 51, "mkp36_2", "CMkp36Editor", kClear), 0xF8F,
+          {524, 79, 48}, {525, 56, 34}),
+    Panel(MkpSmall("MKP-2", 37, "mkp2", "CMkp2Editor"), 0xFEF,
+          {365, 79, 48}, {399, 56, 35}),
+    {.model = "MKPUMD", .typeCode = 38, .typeName = "mkpumd", .family = F::Mkp, .editor = E::MkpDisplay, .stripMask = 0xDEF,
+     .editorClass = "CMkpUmdEditor", .mouse = kUpDown, .strip = kCustom | kMarks, .takesTimerTicks = true,
      .picture = {367, 75, 48}, .smallPicture = {379, 53, 34}},
-    {.model = "MKP-48", .typeCode = 39, .typeName = "mkp48", .family = F::Mkp, .editor = E::MkpTemplate,
-     .picture = {374, 75, 48}, .smallPicture = {402, 53, 34}},
-    {.model = "MKPMMA", .typeCode = 41, .typeName = "mkpmma", .family = F::Mkp, .editor = E::MkpKeypad,
-     .picture = {427, 79, 48}, .smallPicture = {428, 54, 34}},
-    {.model = "MKPMMB", .typeCode = 42, .typeName = "mkpmmb", .family = F::Mkp, .editor = E::MkpKeypad,
-     .picture = {426, 79, 48}, .smallPicture = {429, 54, 34}},
-    {.model = "MKP-MX", .typeCode = 43, .typeName = "mkpmx", .family = F::Mkp, .editor = E::MkpSmall,
-     .picture = {487, 79, 48}, .smallPicture = {488, 53, 34}},
-    {.model = "MKP-SX", .typeCode = 44, .typeName = "mkpsx", .family = F::Mkp, .editor = E::MkpSmall,
-     .picture = {489, 75, 48}, .smallPicture = {490, 53, 34}},
-    {.model = "MKP-1", .typeCode = 45, .typeName = "mkp1", .family = F::Mkp, .editor = E::MkpSmall,
-     .picture = {491, 79, 48}, .smallPicture = {492, 56, 34}},
-    {.model = "MKPDTA", .typeCode = 46, .typeName = "mkpdta", .family = F::Mkp, .editor = E::MkpKeypad,
-     .picture = {497, 79, 48}, .smallPicture = {496, 54, 34}},
-    {.model = "MKPDTB", .typeCode = 47, .typeName = "mkpdtb", .family = F::Mkp, .editor = E::MkpKeypad,
-     .picture = {500, 79, 48}, .smallPicture = {499, 54, 34}},
-    {.model = "MKP-32", .typeCode = 48, .typeName = "mkp32", .family = F::Mkp, .editor = E::MkpTemplate,
-     .picture = {269, 75, 48}, .smallPicture = {400, 53, 34}},
-    {.model = "VDP-16160", .typeCode = 19, .typeName = "vdp16160", .family = F::Vdp, .editor = E::Vdp,
-     .picture = {336, 75, 48}, .smallPicture = {390, 54, 34}},
-    {.model = "VDP-1605", .typeCode = 20, .typeName = "vdp1605", .family = F::Vdp, .editor = E::Vdp,
-     .picture = {348, 75, 48}, .smallPicture = {387, 53, 34}},
-    {.model = "VDP-30", .typeCode = 21, .typeName = "vdp30", .family = F::Vdp, .editor = E::Vdp,
-     .picture = {349, 75, 48}, .smallPicture = {383, 53, 34}},
-    {.model = "VDP-1602", .typeCode = 22, .typeName = "vdp1602", .family = F::Vdp, .editor = E::Vdp,
-     .picture = {347, 75, 48}, .smallPicture = {386, 53, 34}},
-    {.model = "VDP-1610", .typeCode = 31, .typeName = "vdp1610", .family = F::Vdp, .editor = E::Vdp,
-     .picture = {354, 75, 48}, .smallPicture = {388, 54, 34}},
-    {.model = "VDP-1600", .typeCode = 32, .typeName = "vdp1600", .family = F::Vdp, .editor = E::Vdp,
-     .picture = {355, 75, 48}, .smallPicture = {385, 54, 34}},
-    {.model = "VDPD", .typeCode = 33, .typeName = "vdpd", .family = F::Vdp, .editor = E::Vdp,
-     .picture = {360, 75, 48}, .smallPicture = {391, 53, 34}},
-    {.model = "JD-4", .typeCode = 34, .typeName = "vdp4", .family = F::Vdp, .editor = E::Vdp,
-     .picture = {357, 75, 48}, .smallPicture = {382, 53, 34}},
-    {.model = "VDP-1910", .typeCode = 35, .typeName = "vdp1910", .family = F::Vdp, .editor = E::Vdp,
-     .picture = {359, 75, 48}, .smallPicture = {389, 53, 34}},
-    {.model = "VDP-40", .typeCode = 36, .typeName = "vdp40", .family = F::Vdp, .editor = E::Vdp,
-     .picture = {358, 75, 48}, .smallPicture = {384, 53, 34}},
-    {.model = "VDP-260", .typeCode = 40, .typeName = "vdp260", .family = F::Vdp, .editor = E::Vdp,
-     .picture = {415, 75, 48}, .smallPicture = {416, 53, 34}},
-    // A controller listed as a panel shows as the unknown panel.
-    {.model = "QX7-REV-02", .typeCode = 13, .typeName = "qx7", .family = F::Controller, .editor = E::Controller,
-     .picture = kUnknown, .smallPicture = kUnknownSmall},
-    {.model = "QX7-WBP3", .typeCode = 13, .typeName = "qx7", .family = F::Controller, .editor = E::Controller,
-     .picture = kUnknown, .smallPicture = kUnknownSmall},
+    Panel(MkpTemplate("MKP-48", 39, "mkp48", "CMkp48Editor", kMkp48Grid, P::Show), 0xFBF,
+          {374, 75, 48}, {402, 53, 34}),
+    Panel(MkpKeypad("MKPMMA", 41, "mkpmma", "CMkpMMAEditor"), 0xDEF,
+          {427, 79, 48}, {428, 54, 34}),
+    Panel(MkpKeypad("MKPMMB", 42, "mkpmmb", "CMkpMMBEditor"), 0xDEF,
+          {426, 79, 48}, {429, 54, 34}),
+    Panel(MkpSmall("MKP-MX", 43, "mkpmx", "CMkpMXEditor"), 0xFEF,
+          {487, 79, 48}, {488, 53, 34}),
+    Panel(MkpSmall("MKP-SX", 44, "mkpsx", "CMkpSXEditor"), 0xFEF,
+          {489, 75, 48}, {490, 53, 34}),
+    Panel(MkpSmall("MKP-1", 45, "mkp1", "CMkp1Editor"), 0xFEF,
+          {491, 79, 48}, {492, 56, 34}),
+    Panel(MkpKeypad("MKPDTA", 46, "mkpdta", "CMkpDTAEditor"), 0xDEF,
+          {497, 79, 48}, {496, 54, 34}),
+    Panel(MkpKeypad("MKPDTB", 47, "mkpdtb", "CMkpDTBEditor"), 0xDEF,
+          {500, 79, 48}, {499, 54, 34}),
+    Panel(MkpTemplate("MKP-32", 48, "mkp32", "CMkp32Editor", kMkp32Grid, P::Unchanged), 0xD9F,
+          {269, 75, 48}, {400, 53, 34}),
+    Panel(Vdp("VDP-16160", 19, "vdp16160", true), 0xDAF,
+          {336, 75, 48}, {390, 54, 34}),
+    Panel(Vdp("VDP-1605", 20, "vdp1605"), 0xDAF,
+          {348, 75, 48}, {387, 53, 34}),
+    Panel(Vdp("VDP-30", 21, "vdp30"), 0xDAF,
+          {349, 75, 48}, {383, 53, 34}),
+    Panel(Vdp("VDP-1602", 22, "vdp1602"), 0xDAF,
+          {347, 75, 48}, {386, 53, 34}),
+    Panel(Vdp("VDP-1610", 31, "vdp1610"), 0xDAF,
+          {354, 75, 48}, {388, 54, 34}),
+    Panel(Vdp("VDP-1600", 32, "vdp1600"), 0xDAF,
+          {355, 75, 48}, {385, 54, 34}),
+    Panel(Vdp("VDPD", 33, "vdpd"), 0xDAF,
+          {360, 75, 48}, {391, 53, 34}),
+    Panel(Vdp("JD-4", 34, "vdp4"), 0xDAF,
+          {357, 75, 48}, {382, 53, 34}),
+    Panel(Vdp("VDP-1910", 35, "vdp1910"), 0xDAF,
+          {359, 75, 48}, {389, 53, 34}),
+    Panel(Vdp("VDP-40", 36, "vdp40"), 0xDAF,
+          {358, 75, 48}, {384, 53, 34}),
+    Panel(Vdp("VDP-260", 40, "vdp260"), 0xDAF,
+          {415, 75, 48}, {416, 53, 34}),
+    Controller("QX7-REV-02"),
+    Controller("QX7-WBP3"),
 };
 
 constexpr size_t kEditCopyStemChars = 15;
@@ -109,6 +196,15 @@ const CModelNames::Row* CModelNames::Find(std::string_view model)
     return nullptr;
 }
 
+const CModelNames::Row* CModelNames::FindByTypeCode(int typeCode)
+{
+    for (const Row& row : kModels) {
+        if (row.typeCode == typeCode)
+            return &row;
+    }
+    return nullptr;
+}
+
 std::string CModelNames::GetTypeName(std::string_view model)
 {
     const Row* row = Find(model);
@@ -121,6 +217,12 @@ int CModelNames::GetTypeCode(std::string_view model)
     return row ? row->typeCode : 0;
 }
 
+int CModelNames::GetStripMask(std::string_view model)
+{
+    const Row* row = Find(model);
+    return row ? row->stripMask : 0;
+}
+
 bool CModelNames::IsPanelModel(std::string_view model)
 {
     const Row* row = Find(model);
@@ -131,7 +233,7 @@ CModelNames::Picture CModelNames::GetPanelPicture(std::string_view model, bool s
 {
     const Row* row = Find(model);
     if (!row)
-        return smallIcons ? kUnknownSmall : kUnknown;
+        return smallIcons ? kUnknownPanelSmallPicture : kUnknownPanelPicture;
     return smallIcons ? row->smallPicture : row->picture;
 }
 

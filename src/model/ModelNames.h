@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "model/AuxGridTable.h"
+
 // The one table of device models the program knows, one row a model, and the names under
 // which the data store keeps devices: the type name of each model (it also names the type
 // plug-in that stores the bytes) and the edit-copy names editors use for unsaved
@@ -17,6 +19,20 @@ public:
     // one VDP editor, the MKP small and X-Y editors, the MKP level-key and template editors,
     // the MKP keypad editors and the MKP display editor.
     enum class EditorKind { Controller, Rlp, Vdp, MkpSmall, MkpLevelKey, MkpTemplate, MkpKeypad, MkpDisplay };
+    // What the working view does with the main frame's button-function pane while it draws
+    // the model.
+    enum class FunctionPane { Hide, Show, Unchanged };
+    // The mouse messages the working view passes to the model's editor.
+    enum MouseOps : unsigned { kLButtonUp = 1, kRButtonDown = 2, kMouseMove = 4, kLButtonDblClk = 8 };
+    // What the editor's strip buttons and the working view's code-driven operations reach.
+    enum StripOps : unsigned {
+        kSourceCustomStatus = 1,  // command 33271
+        kDestCustomStatus = 2,    // command 33272
+        kClearDefaultDest = 4,    // right click on the default-destination box
+        kDefaultDestDblClk = 8,   // double click on the default-destination box
+        kTemplateView = 16,       // the marking of inherited buttons
+        kSelectTemplate = 32,     // the template choice
+    };
 
     // A picture of the system diagram: its bitmap number (also the name of its file among the
     // program's resources) and its size in pixels, which sets the diagram's geometry.
@@ -33,7 +49,36 @@ public:
         std::string_view typeName;
         Family family = Family::Mkp;
         EditorKind editor = EditorKind::MkpSmall;
-        // The panel's front on the system diagram, with normal and with small icons.
+        // Which buttons of the standard strip the model's editor shows (CStandardButtons);
+        // 0 for the controllers, which have no strip.
+        int stripMask = 0;
+
+        // --- the working view ---
+        // The editor object that edits the model (the registry's name of it).
+        std::string_view editorClass;
+        // The view name while the model is edited; empty: the model itself.
+        std::string_view viewName = {};
+        // Auxiliary grids (AuxGridBit masks) shown beside the panel, kept by the editor
+        // (handed to it at start-up) and made afresh when its tab is activated.
+        unsigned shownGrids = 0;
+        unsigned keptGrids = 0;
+        unsigned recreatedGrids = 0;
+        // Tab activation: the view name is set before the editor loads (else after it), and the
+        // grids made afresh are handed to the editor again.
+        bool viewNameBeforeLoad = false;
+        bool handsGridsAgain = false;
+        FunctionPane functionPane = FunctionPane::Hide;
+        unsigned mouse = 0;
+        unsigned strip = 0;
+        // The argument the working view's "OK" passes to the editor's own OK.
+        int okArgument = 0;
+        // The editor repaints itself: the working view's refresh leaves it alone.
+        bool repaintsItself = false;
+        // The editor takes the main frame's timer ticks while it is shown (it blinks).
+        bool takesTimerTicks = false;
+
+        // --- the system diagram ---
+        // The panel's front, with normal and with small icons.
         Picture picture{};
         Picture smallPicture{};
     };
@@ -46,6 +91,8 @@ public:
     static std::span<const Row> Rows();
     // The row of a model (exact, case-sensitive), or nullptr.
     static const Row* Find(std::string_view model);
+    // The first row of a device type code, or nullptr (both controller models have 13).
+    static const Row* FindByTypeCode(int typeCode);
 
     // The lower-case type name of a model ("RLP-64/8" gives "rlp64", both controller models
     // "qx7"); the empty text for a model outside the table. Exact, case-sensitive.
@@ -54,6 +101,8 @@ public:
     static int GetTypeCode(std::string_view model);
     // Every model of the table but the controllers.
     static bool IsPanelModel(std::string_view model);
+    // The standard strip's visibility mask of a model; 0 outside the table.
+    static int GetStripMask(std::string_view model);
     // The diagram picture of a panel of the model; the question-mark panel outside the table
     // and for the controller models.
     static Picture GetPanelPicture(std::string_view model, bool smallIcons);

@@ -17,6 +17,9 @@ public:
     virtual ~CSrcDestDeviceDef() = default;
     CSrcDestDeviceDef(const CSrcDestDeviceDef&) = default;
     CSrcDestDeviceDef& operator=(const CSrcDestDeviceDef&) = default;
+    // Moved, not copied, when a catalogue grows.
+    CSrcDestDeviceDef(CSrcDestDeviceDef&&) noexcept = default;
+    CSrcDestDeviceDef& operator=(CSrcDestDeviceDef&&) noexcept = default;
 
     // Not in use, levels -1, names, alias and description empty, groups -1, index -1, the
     // numbers 0. Tally and machine-control settings are left as they are.

@@ -122,6 +122,22 @@ int CSrcDestDeviceList::GetNextDeviceIndex(int deviceIndex) const
     return -1;
 }
 
+CSrcDestDeviceDef* CSrcDestDeviceList::GetDeviceAtSlot(int slot)
+{
+    return slot >= 0 && slot < GetSize() && slots_[slot].inUse ? &slots_[slot] : nullptr;
+}
+
+const CSrcDestDeviceDef* CSrcDestDeviceList::GetDeviceAtSlot(int slot) const
+{
+    return slot >= 0 && slot < GetSize() && slots_[slot].inUse ? &slots_[slot] : nullptr;
+}
+
+void CSrcDestDeviceList::ReserveSlots(int count)
+{
+    while (GetSize() < count)
+        slots_.resize(slots_.size() + kSlotBlock);
+}
+
 std::string CSrcDestDeviceList::GetDeviceName(int deviceIndex, int which) const
 {
     const CSrcDestDeviceDef* device = GetDevice(deviceIndex);

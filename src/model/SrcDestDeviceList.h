@@ -42,6 +42,14 @@ public:
     std::string GetName8(int deviceIndex) const;
     int GetDeviceCount() const;
     int GetSize() const { return static_cast<int>(slots_.size()); }
+    // The device in a used slot; nullptr for a free slot or one outside the array. Walks by
+    // slot visit each used slot once, also when two slots hold the same device index (an
+    // imported or hand-edited text), which walks by GetNextDeviceIndex never get past.
+    CSrcDestDeviceDef* GetDeviceAtSlot(int slot);
+    const CSrcDestDeviceDef* GetDeviceAtSlot(int slot) const;
+    // Grows the array (by whole blocks of kSlotBlock) to at least count slots, so that a
+    // reader that has made its own checks can fill slots in order with SetDeviceAt.
+    void ReserveSlots(int count);
     // Every slot free with its levels -1, every index free; the slots keep their other fields.
     void ClearAll();
     // No slots at all, every index free.

@@ -26,4 +26,23 @@ std::string Format(const char* format, ...)
     return text;
 }
 
+void AppendFormat(std::string& text, const char* format, ...)
+{
+    char row[256];
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    const int length = std::vsnprintf(row, sizeof row, format, args);
+    va_end(args);
+    if (length > 0 && static_cast<size_t>(length) < sizeof row) {
+        text.append(row, static_cast<size_t>(length));
+    } else if (length > 0) {
+        const size_t start = text.size();
+        text.resize(start + static_cast<size_t>(length));
+        std::vsnprintf(text.data() + start, static_cast<size_t>(length) + 1, format, again);
+    }
+    va_end(again);
+}
+
 }  // namespace velk

@@ -9,5 +9,7 @@ namespace velk {
 // printf formats, so the compiler checks every call's arguments against its format.
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string FormatV(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
+// The same, appended to a text: the writers of long texts build them row by row.
+void AppendFormat(std::string& text, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 }  // namespace velk

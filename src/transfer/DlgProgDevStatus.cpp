@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include <QAbstractTableModel>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -144,12 +145,24 @@ DlgProgDevStatus::DlgProgDevStatus(QWidget* parent) : QWidget(parent)
 
 DlgProgDevStatus::~DlgProgDevStatus() = default;
 
+QEvent::Type DevMgrReportEvent::Type()
+{
+    return static_cast<QEvent::Type>(QEvent::User + DlgProgDevStatus::kReportMessage);
+}
+
 void DlgProgDevStatus::PostReport(std::unique_ptr<DevMgrCBMsg> report)
 {
-    auto holder = std::make_shared<DevMgrCBMsgHolder>(std::move(report));
-    // Queued even on the user-interface thread, so a report is always handled in order.
-    QMetaObject::invokeMethod(
-        this, [this, holder] { OnReportMessage(0, holder.get()); }, Qt::QueuedConnection);
+    // Posted even on the user-interface thread, so reports are always handled in order.
+    QCoreApplication::postEvent(this, new DevMgrReportEvent(std::move(report)));
+}
+
+bool DlgProgDevStatus::event(QEvent* event)
+{
+    if (event->type() == DevMgrReportEvent::Type()) {
+        OnReportMessage(0, &static_cast<DevMgrReportEvent*>(event)->Holder());
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 int DlgProgDevStatus::OnReportMessage(int, DevMgrCBMsgHolder* holder)

@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 
+#include <QEvent>
 #include <QWidget>
 
 #include "transfer/DevMgrMsg.h"
@@ -14,6 +15,20 @@ class QProgressBar;
 class QPushButton;
 class QTableView;
 class ProgListTableModel;
+
+// Message 0x2001: a transfer report on its way to the program-status dialog. The event owns
+// the report's holder; Qt deletes an event that was never delivered together with its
+// receiver, so a report whose dialog is gone is dropped and freed, never leaked or handed to
+// freed memory.
+class DevMgrReportEvent : public QEvent {
+public:
+    static QEvent::Type Type();
+    explicit DevMgrReportEvent(std::unique_ptr<DevMgrCBMsg> report) : QEvent(Type()), holder_(std::move(report)) {}
+    DevMgrCBMsgHolder& Holder() { return holder_; }
+
+private:
+    DevMgrCBMsgHolder holder_;
+};
 
 // The program-status dialog (291): a row per command with its progress bar, the total
 // progress and the message list, over ProgDevStatusModel. Lives on the user-interface thread;
@@ -27,7 +42,7 @@ public:
     explicit DlgProgDevStatus(QWidget* parent = nullptr);
     ~DlgProgDevStatus() override;
 
-    // Any thread: wraps the report in a holder and queues message 0x2001 with it.
+    // Any thread: wraps the report in a holder and posts message 0x2001 with it.
     void PostReport(std::unique_ptr<DevMgrCBMsg> report);
     // Message 0x2001 on the user-interface thread: acts on the held report and releases it.
     // A missing holder is ignored. Returns 0.
@@ -42,6 +57,9 @@ public:
     QListWidget* Messages() const { return messages_; }
     QProgressBar* TotalProgress() const { return total_; }
     QPushButton* RemoveButton() const { return remove_; }
+
+protected:
+    bool event(QEvent* event) override;
 
 private:
     std::set<int32_t> SelectedIds() const;

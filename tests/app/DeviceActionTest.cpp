@@ -21,6 +21,7 @@
 #include "app/views/DeviceActionDlg.h"
 #include "app/views/SystemDiagramView.h"
 #include "app/views/WorkingView.h"
+#include "RecordingEditor.h"
 #include "model/ConfNameFormatter.h"
 #include "model/FakeDeviceDiscovery.h"
 #include "model/ModelNames.h"
@@ -66,19 +67,20 @@ protected:
         doc.SendRuns = &sendRuns;
         doc.AddEditSession = [this](const std::string& name) { log.push_back("session " + name); };
         strip.Editors().SetDeviceModelSource([this](const std::string& name) { return doc.Store.GetDeviceModel(name); });
-        strip.Editors().Register("RLP-32", {[this](const std::string& name, const std::string& model, int mode) {
-                                                log.push_back("load " + name + " " + model + " " + std::to_string(mode));
-                                            },
-                                            nullptr, nullptr});
+        app.SetDocument(&doc);
+        view().OnInitialUpdate();
+        strip.Editors().Emplace<RecordingEditor>("CRlp32Editor", "rlp32", log);
         strip.resize(900, 700);
         strip.show();
         ASSERT_EQ(doc.Store.CreateDeviceWithModel("RLP1", 4, 1, "RLP-32"), 1);
         Draw();
+        log.clear();
     }
 
     void TearDown() override
     {
         doc.OnCloseDocument();
+        app.SetDocument(nullptr);
         app.MainTabCtrl = nullptr;
     }
 
@@ -87,10 +89,13 @@ protected:
     {
         QImage image(view().viewport()->size(), QImage::Format_ARGB32);
         QPainter painter(&image);
-        diagram.Draw(painter);
+        view().OnDraw(painter);
     }
 
     CWorkingView& view() { return strip.WorkingView(); }
+    // The diagram the working view registered for "mainview".
+    CSystemDiagramView& diagram() { return dynamic_cast<CSystemDiagramView&>(*view().Editors().Find(kSystemDiagramEntry)); }
+    void RightClick(QPoint point) { view().OnRButtonDown(MK_RBUTTON, point); }
 
     // A right click on the first panel's picture (drawn at 101, 123) shows the popup, which the
     // user ends with the button given.
@@ -103,7 +108,7 @@ protected:
         });
         if (then)
             then();
-        diagram.OnMouse(CWorkingView::MouseAction::RightDown, point);
+        RightClick(point);
     }
 
     static std::vector<std::string> Messages()
@@ -126,13 +131,13 @@ protected:
     }
 
     TestHome home;
+    // What the recording editor and the panes were asked; it outlives the strip.
+    std::vector<std::string> log;
     CVelkApp app;
     CVelkDoc doc{app};
     CMainWinTab strip{app};
-    CSystemDiagramView diagram{app, doc, strip.WorkingView()};
     RecordingSendRuns sendRuns;
     FakeDeviceDiscovery discovery;
-    std::vector<std::string> log;
 };
 
 TEST_F(DeviceActionTest, ProgramAndVerifyOnlyAnActiveDevice)
@@ -200,12 +205,13 @@ TEST_F(DeviceActionTest, ConfigureOpensTheDeviceInItsTab)
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(strip.GetItemText(strip.GetCurSel()), "RLP1");
     EXPECT_EQ(app.CurrentViewName, "RLP-32");
-    EXPECT_EQ(log, (std::vector<std::string>{"session RLP1", "panes RLP-32", "load RLP1 RLP-32 48879"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"session RLP1", "panes RLP-32", "rlp32 LoadDevice RLP1 RLP-32 48879",
+                                             "rlp32 AfterLoad"}));
 
     // Again, with its tab open: the edit copy first, no new session.
     log.clear();
-    diagram.Actions().Configure("RLP1");
-    EXPECT_EQ(log, (std::vector<std::string>{"panes RLP-32", "load RLP1 RLP-32 65261"}));
+    diagram().Actions().Configure("RLP1");
+    EXPECT_EQ(log, (std::vector<std::string>{"panes RLP-32", "rlp32 LoadDevice RLP1 RLP-32 65261", "rlp32 AfterLoad"}));
     EXPECT_EQ(app.TabList.GetCount(), 5);
 
     // A device without a model only marks the document.
@@ -214,7 +220,7 @@ TEST_F(DeviceActionTest, ConfigureOpensTheDeviceInItsTab)
     doc.Store.CreateDeviceOfType("HMC", 3, 2);
     ASSERT_EQ(doc.Store.GetDeviceType("HMC"), 3);
     doc.SetModifiedFlag(false);
-    diagram.Actions().Configure("HMC");
+    diagram().Actions().Configure("HMC");
     EXPECT_TRUE(doc.IsModified());
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(app.TabList.GetCount(), 5);
@@ -238,7 +244,7 @@ TEST_F(DeviceActionTest, DeviceInfoShowsTheRefreshedHeader)
         EXPECT_EQ(info.NodeId, 9);
         return IDOK;
     });
-    diagram.OnMouse(CWorkingView::MouseAction::RightDown, {120, 140});
+    RightClick({120, 140});
 }
 
 TEST_F(DeviceActionTest, CopyThenPaste)
@@ -260,24 +266,24 @@ TEST_F(DeviceActionTest, CopyThenPaste)
 TEST_F(DeviceActionTest, TheClickIsTakenInDiagramCoordinates)
 {
     // Outside every picture, and in the label under it: no popup.
-    diagram.OnMouse(CWorkingView::MouseAction::RightDown, {50, 300});
-    diagram.OnMouse(CWorkingView::MouseAction::RightDown, {138, 180});
-    EXPECT_EQ(diagram.HitTest({101, 123}), doc.Store.FindDeviceIndex("RLP1"));
-    EXPECT_EQ(diagram.HitTest({176, 140}), -1);
+    RightClick({50, 300});
+    RightClick({138, 180});
+    EXPECT_EQ(diagram().HitTest({101, 123}), doc.Store.FindDeviceIndex("RLP1"));
+    EXPECT_EQ(diagram().HitTest({176, 140}), -1);
 
     // Scrolled by 40 to the right: the picture is 40 pixels further left on the screen.
     view().SetScrollSizes({5000, 5000});
     view().horizontalScrollBar()->setValue(40);
-    EXPECT_EQ(diagram.HitTest({150, 140}), -1);
+    EXPECT_EQ(diagram().HitTest({150, 140}), -1);
     Popup(CDeviceActionDlg::kCopy, {80, 140});
     EXPECT_EQ(app.CopiedDeviceName, "RLP1");
 
     // A left click on nothing keeps the selection; on the device selects it.
-    diagram.OnMouse(CWorkingView::MouseAction::LeftDown, {80, 140});
+    view().OnLButtonDown(MK_LBUTTON, {80, 140});
     EXPECT_TRUE(doc.Store.IsDeviceSelected(doc.Store.FindDeviceIndex("RLP1")));
     // Elsewhere than the diagram the mouse goes past it.
     app.CurrentViewName = "RLP-32";
-    diagram.OnMouse(CWorkingView::MouseAction::RightDown, {80, 140});
+    RightClick({80, 140});
 }
 
 TEST_F(DeviceActionTest, DiagramReadsTheStoreAndTheRollCall)
@@ -305,7 +311,7 @@ TEST_F(DeviceActionTest, DiagramReadsTheStoreAndTheRollCall)
     EXPECT_EQ(rect, DeviceRect{});
     doc.Store.GetDeviceRect("BIG", rect);
     EXPECT_EQ(rect, (DeviceRect{232, 123, 307, 181}));
-    EXPECT_EQ(diagram.CellSize(), (DeviceRect{0, 0, 170, 146}));
+    EXPECT_EQ(diagram().CellSize(), (DeviceRect{0, 0, 170, 146}));
 }
 
 TEST_F(DeviceActionTest, ControllerIsTheFirstListedDeviceOfTypeOneAndFamilyOne)

@@ -24,6 +24,7 @@
 #include "app/frame/MainWinTab.h"
 #include "app/frame/RLPNewPanelTypeSelDlg.h"
 #include "app/views/WorkingView.h"
+#include "RecordingEditor.h"
 #include "model/DeviceDiscovery.h"
 #include "support/FastRollCall.h"
 #include "support/NetworkNamespace.h"
@@ -132,6 +133,8 @@ protected:
     }
 
     TestHome home;
+    // What the recording editors were asked; it outlives the strip that holds them.
+    std::vector<std::string> log;
     CVelkApp app;
     CVelkDoc doc{app};
     CMainWinTab strip{app};
@@ -339,17 +342,14 @@ protected:
                                                   "archive material"},
                                     {1, "CAM 1", ""}};
         controller.sources_ = {{4, "SAT 1", ""}, {0, "CAM 1", ""}};
-        strip.Editors().Register("MKP-192", {nullptr, nullptr, nullptr,
-                                             [this](const std::string& name) { log.push_back("destination " + name); },
-                                             [this](const std::string& name) { log.push_back("source " + name); },
-                                             nullptr});
+        strip.Editors().Emplace<RecordingEditor>("CMkp64Editor", "mkp64", log);
+        log.clear();
         Show(active);
         Show(types);
     }
 
     CActiveDevDockingWnd active{app, controller, *app.GetConnectorThread()};
     CDevTypeDockingWnd types{app, controller};
-    std::vector<std::string> log;
 };
 
 TEST_F(CataloguePaneTest, WithoutControllerOnlyTheRoots)
@@ -394,7 +394,7 @@ TEST_F(CataloguePaneTest, CatalogueGoesToTheEditorShown)
 
     active.OnDblClkTree(Select(*active.Tree(), "VTR 2"));
     types.OnDblClkTree(Select(*types.Tree(), "SAT 1"));
-    EXPECT_EQ(log, (std::vector<std::string>{"destination VTR 2", "source SAT 1"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"mkp64 OnDestinationDblClk VTR 2", "mkp64 OnSourceDblClk SAT 1"}));
     EXPECT_EQ(app.DragSourceText, "SAT 1");
     // Two destinations selected: nothing.
     Find(*active.Tree(), "CAM 1")->setSelected(true);
@@ -579,15 +579,12 @@ TEST_F(DeviceTypesPaneTest, DraggedTypesKeepTheNameAsTypedAndMarkTheDocument)
     EXPECT_EQ(doc.Store.GetDeviceType("  HMC 2"), 3);
 
     // A dragged panel is made by its model's editor.
-    std::vector<std::string> made;
-    strip.Editors().Register("MKP-48", {nullptr, nullptr, nullptr, nullptr, nullptr,
-                                        [&made](const std::string& name, const std::string& model) {
-                                            made.push_back(name + " " + model);
-                                            return 1;
-                                        }});
+    strip.Editors().Emplace<RecordingEditor>("CMkp48Editor", "mkp48", log);
+    log.clear();
     AnswerPanelType("MKP-48");
     DragType("Panel", "KEYS");
-    EXPECT_EQ(made, (std::vector<std::string>{"KEYS MKP-48"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"mkp48 CreateDeviceRecord KEYS MKP-48"}));
+    EXPECT_EQ(doc.Store.FindDeviceIndex("KEYS"), -1);
     // Without an editor for the model the panel is stored as a clicked one is.
     AnswerPanelType("VDP-40");
     DragType("Panel", "MON");

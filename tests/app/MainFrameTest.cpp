@@ -13,6 +13,7 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include "RecordingEditor.h"
 #include "ShellTestSupport.h"
 #include "app/frame/MainFrame.h"
 #include "app/frame/MainMenu.h"
@@ -285,30 +286,33 @@ TEST_F(MainFrameTest, RollCallChangeRepaintsOnlyTheSystemDiagram)
     strip->SelectTab("System");
     app.DevicesChangedFlag = 1;
     // The flag is raised and acted on in the same tick.
-    int repaints = 0;
-    strip->WorkingView().SetContentPainter([&](QPainter&) { ++repaints; });
+    std::vector<std::string> log;
+    strip->WorkingView().Editors().Emplace<RecordingEditor>(std::string(kSystemDiagramEntry), "diagram", log);
+    log.clear();
     strip->show();
     frame.OnTimer(1);
     EXPECT_EQ(app.RedrawViewFlag, 0);
     QCoreApplication::processEvents();
-    EXPECT_GE(repaints, 1);
+    EXPECT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), "diagram DrawPanel");
 }
 
 TEST_F(MainFrameTest, TicksReachTheWorkingViewOnlyOnceItExists)
 {
-    int blinks = 0;
+    std::vector<std::string> log;
     frame.OnTimer(1);
     QCoreApplication::processEvents();
     MakeTabStrip();
-    strip->WorkingView().SetBlinkStep([&] { ++blinks; });
+    strip->WorkingView().Editors().Emplace<RecordingEditor>("CMkpUmdEditor", "umd", log);
+    log.clear();
     app.CurrentViewName = "MKPUMD";
     frame.OnTimer(1);
     QCoreApplication::processEvents();
-    EXPECT_EQ(blinks, 1);
+    EXPECT_EQ(log, std::vector<std::string>{"umd OnBlinkTimer"});
     app.CurrentViewName = "MKP-64";
     frame.OnTimer(1);
     QCoreApplication::processEvents();
-    EXPECT_EQ(blinks, 1);
+    EXPECT_EQ(log, std::vector<std::string>{"umd OnBlinkTimer"});
 }
 
 TEST_F(MainFrameTest, PanesForAnMkpModelAreLaidOutAfresh)
@@ -343,6 +347,12 @@ TEST_F(MainFrameTest, PanesForAnMkpModelAreLaidOutAfresh)
     EXPECT_FALSE(function->isVisible());
     frame.OnShowFunctionPane();
     frame.OnShowFunctionPane();
+    EXPECT_TRUE(function->isVisible());
+    // The working view's hide and show reach the pane through the frame's hook.
+    ASSERT_TRUE(app.ShowFunctionPane);
+    app.ShowFunctionPane(false);
+    EXPECT_FALSE(function->isVisible());
+    app.ShowFunctionPane(true);
     EXPECT_TRUE(function->isVisible());
 }
 

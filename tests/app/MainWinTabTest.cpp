@@ -12,6 +12,7 @@
 #include "app/TabList.h"
 #include "app/VelkApp.h"
 #include "app/views/WorkingView.h"
+#include "RecordingEditor.h"
 #include "transfer/DlgProgDevStatus.h"
 
 namespace {
@@ -48,28 +49,13 @@ protected:
             auto found = models.find(name);
             return found == models.end() ? std::string() : found->second;
         });
-        strip.Editors().SetGridFactory([this](AuxGrid grid) { log.push_back("grid " + std::to_string(int(grid))); });
-        strip.Editors().SetSourceDestEditor({
-            [this](int type, int mode) { log.push_back("open list " + std::to_string(type) + " " + std::to_string(mode)); },
-            [this] {
-                log.push_back("list tab change");
-                return listMayLeave;
-            },
-        });
-        for (const char* model : {"RLP-32", "RLP-2", "QX7-WBP3", "QX7-REV-02", "MKP-64", "MKP-128", "MKP-192"})
-            Register(model);
-    }
-
-    void Register(const std::string& model)
-    {
-        strip.Editors().Register(model, {
-            [this, model](const std::string& name, const std::string& shown, int mode) {
-                log.push_back("load " + model + " " + name + " " + shown + " view=" + app.CurrentViewName +
-                              " mode=" + std::to_string(mode));
-            },
-            [this, model] { log.push_back("store " + model); },
-            model.rfind("QX7", 0) == 0 ? std::function<void()>([this] { log.push_back("upgrade offer"); }) : nullptr,
-        });
+        editors = RegisterRecordingEditors(strip.Editors(), log,
+                                           {"CRlp32Editor", "CRlp2Editor", "CQX7EditDlg", "CMkp64Editor",
+                                            "CVdpEditor", std::string(kSourceDestEditor)});
+        // The view name as each load sees it.
+        for (auto& [name, editor] : editors)
+            editor->onLoad = [this] { log.push_back("view=" + app.CurrentViewName); };
+        log.clear();
     }
 
     // The user clicks a tab.
@@ -84,7 +70,7 @@ protected:
     CMainWinTab strip{app};
     std::map<std::string, std::string> models;
     std::vector<std::string> log;
-    int listMayLeave = 1;
+    std::map<std::string, RecordingEditor*> editors;
 };
 
 TEST_F(MainWinTabTest, TabsReadInTheOrderTheNamesWereAdded)
@@ -141,10 +127,13 @@ TEST_F(MainWinTabTest, ViewNameIsSetBeforeOrAfterTheLoadAsTheModelWants)
     Click("A");
     Click("B");
     EXPECT_EQ(log, (std::vector<std::string>{
-                       "load RLP-32 A RLP-32 view=mainview mode=65261",
-                       "store RLP-32",
-                       "grid 0",
-                       "load RLP-2 B RLP-2 view=RLP-2 mode=65261",
+                       "CRlp32Editor LoadDevice A RLP-32 65261",
+                       "view=mainview",
+                       "CRlp32Editor AfterLoad",
+                       "CRlp32Editor StoreEditCopy",
+                       "CRlp2Editor LoadDevice B RLP-2 65261",
+                       "view=RLP-2",
+                       "CRlp2Editor AfterLoad",
                    }));
     EXPECT_EQ(app.CurrentViewName, "RLP-2");
     EXPECT_EQ(strip.SelectedModel(), "RLP-2");
@@ -156,7 +145,7 @@ TEST_F(MainWinTabTest, LeavingAnEditorForTheSourceList)
     Click("A");
     log.clear();
     Click("Sources");
-    EXPECT_EQ(log, (std::vector<std::string>{"store RLP-32", "open list 7 65261"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"CRlp32Editor StoreEditCopy", "CSrcDestEditor OpenList 7 65261"}));
     EXPECT_EQ(app.CurrentViewName, "srcdesteditor");
     EXPECT_EQ(strip.SelectedModel(), "srcdesteditor");
 }
@@ -165,12 +154,12 @@ TEST_F(MainWinTabTest, RefusedLeaveReturnsToTheShownTab)
 {
     strip.Fill(MakeTabList({"A"}));
     Click("Destinations");
-    EXPECT_EQ(log.back(), "open list 8 65261");
-    listMayLeave = 0;
+    EXPECT_EQ(log.back(), "CSrcDestEditor OpenList 8 65261");
+    editors["CSrcDestEditor"]->tabChangeResult = 0;
     log.clear();
     app.RedrawViewFlag = 0;
     Click("A");
-    EXPECT_EQ(log, (std::vector<std::string>{"list tab change"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"CSrcDestEditor OnTabChange"}));
     EXPECT_EQ(strip.GetItemText(strip.GetCurSel()), "Destinations");
     EXPECT_EQ(app.CurrentViewName, "srcdesteditor");
     EXPECT_EQ(app.RedrawViewFlag, 0);
@@ -180,19 +169,21 @@ TEST_F(MainWinTabTest, ControllerModelsShowAsTheOneControllerView)
 {
     strip.Fill(MakeTabList({"C"}));
     Click("C");
-    EXPECT_EQ(log, (std::vector<std::string>{"load QX7-WBP3 C QX7-WBP3 view=mainview mode=65261", "upgrade offer"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"CQX7EditDlg LoadDevice C QX7-WBP3 65261", "view=mainview",
+                                             "CQX7EditDlg AfterLoad"}));
     EXPECT_EQ(app.CurrentViewName, "QX7-REV-02");
     EXPECT_EQ(strip.SelectedModel(), "QX7-WBP3");
     log.clear();
     Click("System");
-    EXPECT_EQ(log, (std::vector<std::string>{"store QX7-WBP3"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"CQX7EditDlg StoreEditCopy"}));
 }
 
 TEST_F(MainWinTabTest, ModularPanelLoadsUnderItsDisplayModel)
 {
     strip.Fill(MakeTabList({"D"}));
     Click("D");
-    EXPECT_EQ(log, (std::vector<std::string>{"load MKP-128 D MKP-128 view=mainview mode=65261"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"CMkp64Editor LoadDevice D MKP-128 65261", "view=mainview",
+                                             "CMkp64Editor AfterLoad"}));
     EXPECT_EQ(app.CurrentViewName, "MKP-128");
 }
 
@@ -217,7 +208,8 @@ TEST_F(MainWinTabTest, ProgramSelectionThenExplicitActivation)
     strip.Fill(MakeTabList({"A"}));
     strip.SelectTab("A");
     strip.ActivateSelectedTab(CMainWinTab::kLoadStored);
-    EXPECT_EQ(log, (std::vector<std::string>{"load RLP-32 A RLP-32 view=mainview mode=48879"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"CRlp32Editor LoadDevice A RLP-32 48879", "view=mainview",
+                                             "CRlp32Editor AfterLoad"}));
     EXPECT_EQ(strip.LastSelection(), 4);
 }
 

@@ -189,6 +189,18 @@ TEST(BufferMgr, ContiguousCopyOfTheText)
     EXPECT_TRUE(std::string(block, buffer.GetLength()) == text);
     // The copy is made with GetChar: the read position is now at the end.
     EXPECT_EQ(buffer.GetChar(), 255);
+    buffer.Close(false);
+
+    // From a read position with a byte pushed back: as GetChar gives them, 255 past the end.
+    ASSERT_EQ(buffer.Open(CBufferMgr::kModeRead), 1);
+    for (int i = 0; i < 99998; ++i)
+        buffer.GetChar();
+    buffer.UngetChar('x');
+    block = buffer.GetContiguousData();
+    ASSERT_NE(block, nullptr);
+    const std::string copy(block, buffer.GetLength());
+    EXPECT_EQ(copy.substr(0, 14), "xqq[QX7_END]\n\xff");
+    EXPECT_EQ(copy.find_first_not_of('\xff', 14), std::string::npos);
 }
 
 TEST(DualLayerIndex, StepsThroughEveryPlaceThenStops)

@@ -198,6 +198,10 @@ TEST(ConfNameFormatter, QuotesAndWords)
     EXPECT_EQ(Applied(F::StripQuotes, "\""), "");
     EXPECT_EQ(Applied(F::Quote, " \"CAM\" "), "\"CAM\"");
     EXPECT_EQ(Applied(F::Quote, "VTR 2"), "\"VTR 2\"");
+    std::string row = "1,";
+    F::AppendQuoted(row, "  \"CAM\"  ");
+    F::AppendQuoted(row, "   ");
+    EXPECT_EQ(row, "1,\"CAM\"\"\"");
     EXPECT_EQ(Applied(F::MakeIdentifier, "RLP-32 #1\xC3\xA9_x"), "RLP_32__1___x");
 
     std::string first = "CAM|VTR|X", second = first;

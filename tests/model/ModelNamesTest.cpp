@@ -25,6 +25,37 @@ TEST(ModelNames, TypeNameOfEveryModel)
     }
 }
 
+TEST(ModelNames, TableRowsCarryCodeFamilyAndEditor)
+{
+    using F = CModelNames::Family;
+    using E = CModelNames::EditorKind;
+    const struct {
+        const char* model;
+        int code;
+        F family;
+        E editor;
+    } cases[] = {
+        {"RLP-SD16", 16, F::Rlp, E::Rlp},          {"JD-4", 34, F::Vdp, E::Vdp},
+        {"MKP-192", 49, F::Mkp, E::MkpTemplate},   {"MKP-36-2", 51, F::Mkp, E::MkpLevelKey},
+        {"MKP-XY", 15, F::Mkp, E::MkpSmall},       {"MKPDTB", 47, F::Mkp, E::MkpKeypad},
+        {"MKPUMD", 38, F::Mkp, E::MkpDisplay},     {"QX7-WBP3", 13, F::Controller, E::Controller},
+    };
+    for (const auto& c : cases) {
+        const CModelNames::Row* row = CModelNames::Find(c.model);
+        ASSERT_NE(row, nullptr) << c.model;
+        EXPECT_EQ(row->typeCode, c.code) << c.model;
+        EXPECT_EQ(CModelNames::GetTypeCode(c.model), c.code) << c.model;
+        EXPECT_EQ(row->family, c.family) << c.model;
+        EXPECT_EQ(row->editor, c.editor) << c.model;
+    }
+    EXPECT_EQ(CModelNames::Find("MKP-80"), nullptr);
+    EXPECT_EQ(CModelNames::GetTypeCode("rlp-32"), 0);
+    EXPECT_EQ(CModelNames::Rows().size(), 39u);
+    EXPECT_TRUE(CModelNames::IsPanelModel("VDP-260"));
+    EXPECT_FALSE(CModelNames::IsPanelModel("QX7-REV-02"));
+    EXPECT_FALSE(CModelNames::IsPanelModel("MKP-80"));
+}
+
 TEST(ModelNames, EditCopyNames)
 {
     const std::pair<const char*, const char*> cases[] = {

@@ -54,6 +54,18 @@ TEST(SrcDestDeviceList, DuplicateNamesAreRefusedDuplicateIndexesNot)
     EXPECT_EQ(list.GetDeviceName(5, 2), "CAMERA1");
     EXPECT_EQ(list.GetDeviceName(5, 3), "");
     EXPECT_EQ(list.GetDeviceName(7, 2), "");
+
+    // A walk by slot visits both devices of index 5 once each.
+    std::vector<std::string> walked;
+    for (int slot = 0; slot < list.GetSize(); ++slot) {
+        if (const CSrcDestDeviceDef* device = list.GetDeviceAtSlot(slot))
+            walked.push_back(device->name8);
+    }
+    EXPECT_EQ(walked, (std::vector<std::string>{"CAMERA1", "CAMERA2"}));
+    EXPECT_EQ(list.GetDeviceAtSlot(-1), nullptr);
+    EXPECT_EQ(list.GetDeviceAtSlot(list.GetSize()), nullptr);
+    list.ReserveSlots(11);
+    EXPECT_EQ(list.GetSize(), 20);
 }
 
 TEST(SrcDestDeviceList, AUsedSlotWithoutIndexIsNoDeviceByName)

@@ -18,5 +18,15 @@ TEST(Format, LongTextIsNotCut)
     EXPECT_EQ(Format("[%s]", longText.c_str()).size(), 5002u);
 }
 
+TEST(Format, AppendFormatAddsRowsOfAnyLength)
+{
+    std::string text = "a";
+    AppendFormat(text, "%4d|", 7);
+    AppendFormat(text, "%s", "");
+    const std::string longText(1000, 'y');
+    AppendFormat(text, "[%s]", longText.c_str());
+    EXPECT_EQ(text, "a   7|[" + longText + "]");
+}
+
 }  // namespace
 }  // namespace velk

@@ -268,8 +268,7 @@ void CActiveDevDockingWnd::OnDblClkTree(QPoint point)
     QTreeWidgetItem* item = ClickedLeaf(point);
     if (!item || Tree()->selectedItems().size() > 1 || !app_.MainTabCtrl)
         return;
-    const EditorHooks* editor = app_.MainTabCtrl->Editors().Find(app_.CurrentViewName);
-    if (editor && editor->OnDestinationDblClk)
+    if (CHostedEditor* editor = app_.MainTabCtrl->Editors().ForView(app_.CurrentViewName))
         editor->OnDestinationDblClk(item->text(0).toStdString());
 }
 

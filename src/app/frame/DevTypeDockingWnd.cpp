@@ -166,13 +166,10 @@ void CDevTypeDockingWnd::CreatePanel(const std::string& name, bool dropped)
     // Dropped panels are made by their model's editor, which also links them to the logical
     // source and destination objects; while no editor takes the model the panel is stored as
     // a clicked one is.
-    if (dropped && app_.MainTabCtrl) {
-        const EditorHooks* editor = app_.MainTabCtrl->Editors().Find(model);
-        if (editor && editor->CreateDeviceRecord) {
-            editor->CreateDeviceRecord(name, model);
-            return;
-        }
-    }
+    if (dropped && app_.MainTabCtrl)
+        if (CHostedEditor* editor = app_.MainTabCtrl->Editors().ForModel(model))
+            if (editor->CreateDeviceRecord(name, model) != -1)
+                return;
     CQrtData header;
     header.SetDeviceType(4);
     header.SetDeviceFamily(1);
@@ -190,8 +187,7 @@ void CDevTypeDockingWnd::OnDblClkTree(QPoint point)
     app_.DragSourceText = item->text(0).toStdString();
     if (!app_.MainTabCtrl)
         return;
-    const EditorHooks* editor = app_.MainTabCtrl->Editors().Find(app_.CurrentViewName);
-    if (editor && editor->OnSourceDblClk)
+    if (CHostedEditor* editor = app_.MainTabCtrl->Editors().ForView(app_.CurrentViewName))
         editor->OnSourceDblClk(app_.DragSourceText);
 }
 

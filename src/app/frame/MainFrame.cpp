@@ -107,6 +107,8 @@ CMainFrame::~CMainFrame()
     if (app_.MainFrame == this) {
         app_.MainFrame = nullptr;
         app_.ShowPanesForModel = nullptr;
+        app_.ShowFunctionPane = nullptr;
+        app_.ShowDocumentPath = nullptr;
     }
 }
 
@@ -129,6 +131,8 @@ int CMainFrame::OnCreate()
 
     app_.MainFrame = this;
     app_.ShowPanesForModel = [this](const std::string& model) { ShowDockingWindowsForModel(model); };
+    app_.ShowFunctionPane = [this](bool show) { show ? OnShowFunctionPane() : OnHideFunctionPane(); };
+    app_.ShowDocumentPath = [this] { ShowDocumentPath(); };
     refreshCounter_ = 2;
     return 0;
 }

@@ -32,6 +32,7 @@ protected:
 CMainWinTab::CMainWinTab(CVelkApp& app, QWidget* parent) : QWidget(parent), app_(app)
 {
     workingView_ = new CWorkingView(app, this);
+    workingView_->OnInitialUpdate();
     tabs_ = new CMainTabBar(this);
     tabs_->setShape(QTabBar::RoundedSouth);
     tabs_->setFocusPolicy(Qt::NoFocus);
@@ -119,8 +120,8 @@ void CMainWinTab::ActivateSelectedTab(int loadMode)
     } else if (name == "Program") {
         app_.CurrentViewName = "viewprogdev";
     } else if (name == "Sources" || name == "Destinations") {
-        if (const auto& open = editors_.SourceDest().OpenList)
-            open(name == "Sources" ? 7 : 8, loadMode);
+        if (CHostedEditor* list = Editors().Find(kSourceDestEditor))
+            list->OpenList(name == "Sources" ? 7 : 8, loadMode);
         model = "srcdesteditor";
         app_.CurrentViewName = model;
     } else {
@@ -133,38 +134,39 @@ void CMainWinTab::ActivateSelectedTab(int loadMode)
 
 void CMainWinTab::ActivateDevice(const std::string& name, int loadMode, std::string& model)
 {
-    model = editors_.DeviceModel(name);
-    const EditorActivation* row = FindEditorActivation(model);
-    const EditorHooks* editor = row ? editors_.Find(model) : nullptr;
+    model = Editors().DeviceModel(name);
+    const CModelNames::Row* row = CModelNames::Find(model);
+    CHostedEditor* editor = row ? Editors().Find(row->editorClass) : nullptr;
     // A model without an editor loads nothing, and the view stays what it was.
-    if (!editor || !editor->LoadDevice)
+    if (!editor)
         return;
-    for (AuxGrid grid : row->Grids)
-        editors_.RecreateGrid(grid);
-    const std::string viewName = row->ViewName.empty() ? model : row->ViewName;
-    if (row->ViewNameBeforeLoad)
+    workingView_->RecreateGridsForModel(model);
+    const std::string viewName(row->viewName.empty() ? row->model : row->viewName);
+    if (row->viewNameBeforeLoad)
         app_.CurrentViewName = viewName;
     editor->LoadDevice(name, model, loadMode);
-    if (!row->ViewNameBeforeLoad)
+    if (!row->viewNameBeforeLoad)
         app_.CurrentViewName = viewName;
-    if (editor->AfterLoad)
-        editor->AfterLoad();
+    editor->AfterLoad();
 }
 
 int CMainWinTab::LeaveCurrentEditor()
 {
     int result = 1;
     if (selectedModel_ == "srcdesteditor") {
-        if (const auto& onTabChange = editors_.SourceDest().OnTabChange)
-            result = onTabChange();
-    } else if (!selectedModel_.empty() && FindEditorActivation(selectedModel_)) {
-        const EditorHooks* editor = editors_.Find(selectedModel_);
-        if (editor && editor->StoreEditCopy)
-            editor->StoreEditCopy();
+        if (CHostedEditor* list = Editors().Find(kSourceDestEditor))
+            result = list->OnTabChange();
+    } else if (CHostedEditor* editor = Editors().ForModel(selectedModel_)) {
+        editor->StoreEditCopy();
     }
     workingView_->viewport()->update();
     update();
     return result;
+}
+
+CEditorRegistry& CMainWinTab::Editors()
+{
+    return workingView_->Editors();
 }
 
 void CMainWinTab::ResetToSystemTab()

@@ -54,10 +54,10 @@ public:
     // list editor refuses.
     int LeaveCurrentEditor();
     // The strip's own idea of what is shown goes back to "System".
-    void ResetToSystemTab();
+    void ResetToSystemTab() override;
 
     CWorkingView& WorkingView() override { return *workingView_; }
-    CEditorRegistry& Editors() override { return editors_; }
+    CEditorRegistry& Editors() override;
     void ForwardDeviceManagerEvent(std::unique_ptr<DevMgrCBMsg> report) override;
     QTabBar* TabBar() const { return tabs_; }
     const std::string& SelectedName() const { return selectedName_; }
@@ -78,5 +78,4 @@ private:
     CWorkingView* workingView_ = nullptr;
     int lastSelection_ = 0;
     QTabBar* tabs_ = nullptr;
-    CEditorRegistry editors_;
 };

@@ -21,15 +21,21 @@ constexpr int kLoadStored = 0xBEEF;
 
 }  // namespace
 
-CDeviceAction::CDeviceAction(CVelkApp& app, CVelkDoc& document, CWorkingView& view)
-    : app_(app), document_(document), view_(view)
+CDeviceAction::CDeviceAction(CVelkApp& app, CWorkingView& view) : app_(app), view_(view)
 {
+}
+
+CVelkDoc& CDeviceAction::Document() const
+{
+    return *app_.GetDocument();
 }
 
 void CDeviceAction::DeviceAction(QPoint point)
 {
+    if (!app_.GetDocument())
+        return;
     const QPoint at = point + view_.ScrollPosition();
-    CTsxDataStore& store = document_.Store;
+    CTsxDataStore& store = Document().Store;
     const int slot = store.HitTestDevice(at.x(), at.y());
     if (slot < 0)
         return;
@@ -57,9 +63,9 @@ void CDeviceAction::DeviceAction(QPoint point)
 
 void CDeviceAction::Configure(const std::string& name)
 {
-    document_.SetModifiedFlag();
+    Document().SetModifiedFlag();
     app_.TemplateLoadDepth = 0;
-    CTsxDataStore& store = document_.Store;
+    CTsxDataStore& store = Document().Store;
     store.IsDeviceActive(name);
     const std::string model = store.GetDeviceModel(name);
     if (model.empty())
@@ -74,8 +80,8 @@ void CDeviceAction::Configure(const std::string& name)
     int loadMode = kLoadEditCopy;
     if (app_.TabList.AddTab(name) != -1) {
         loadMode = kLoadStored;
-        if (document_.AddEditSession)
-            document_.AddEditSession(name);
+        if (Document().AddEditSession)
+            Document().AddEditSession(name);
     }
     app_.FillMainTabs();
     app_.SelectMainTab(name);
@@ -87,7 +93,7 @@ void CDeviceAction::Configure(const std::string& name)
 
 bool CDeviceAction::CheckActive(const std::string& name, const char* action)
 {
-    if (document_.Store.IsDeviceActive(name) == 1)
+    if (Document().Store.IsDeviceActive(name) == 1)
         return true;
     velk::ShowMessage(velk::Format("The device: %s is not Active in the local network. %s failed.", name.c_str(), action));
     return false;
@@ -95,7 +101,7 @@ bool CDeviceAction::CheckActive(const std::string& name, const char* action)
 
 bool CDeviceAction::HasSendRuns()
 {
-    if (document_.SendRuns)
+    if (Document().SendRuns)
         return true;
     velk::ShowMessage("Sending configurations is not available: no transfer driver is installed.");
     return false;
@@ -105,8 +111,8 @@ void CDeviceAction::Program(const std::string& name)
 {
     if (name.empty() || !CheckActive(name, "Program") || !HasSendRuns())
         return;
-    document_.BackupOnEvent(CVelkApp::kBackupOnProgram);
-    document_.SendRuns->ProgramDevice(name);
+    Document().BackupOnEvent(CVelkApp::kBackupOnProgram);
+    Document().SendRuns->ProgramDevice(name);
 }
 
 void CDeviceAction::Verify(const std::string& name)
@@ -114,19 +120,19 @@ void CDeviceAction::Verify(const std::string& name)
     if (name.empty() || !CheckActive(name, "Verify") || !HasSendRuns())
         return;
     app_.TemplateLoadDepth = 0;
-    document_.SendRuns->VerifyDevice(name);
+    Document().SendRuns->VerifyDevice(name);
 }
 
 void CDeviceAction::DeleteDevice(const std::string& name)
 {
-    document_.SetModifiedFlag();
-    document_.Store.DeleteDevice(name);
+    Document().SetModifiedFlag();
+    Document().Store.DeleteDevice(name);
     view_.viewport()->update();
 }
 
 void CDeviceAction::DeviceInfo(const std::string& name)
 {
-    CTsxDataStore& store = document_.Store;
+    CTsxDataStore& store = Document().Store;
     store.IsDeviceActive(name);
     CTargetDescDlg dialog;
     dialog.Name = name;
@@ -142,7 +148,7 @@ void CDeviceAction::DeviceInfo(const std::string& name)
 bool CDeviceAction::CopiedDeviceListed() const
 {
     const std::string& copied = app_.CopiedDeviceName;
-    return !copied.empty() && document_.Store.FindDeviceIndex(copied) != -1;
+    return !copied.empty() && Document().Store.FindDeviceIndex(copied) != -1;
 }
 
 void CDeviceAction::PasteDevice(const std::string&)

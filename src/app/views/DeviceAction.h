@@ -13,16 +13,18 @@ class CWorkingView;
 // copy its configuration onto another device.
 //
 // The sending itself is the document's transfer driver (CVelkDoc::SendRuns); while none is
-// installed "Program" and "Verify" say so and send nothing. User-interface thread only.
+// installed "Program" and "Verify" say so and send nothing. The document is the application's
+// open one. User-interface thread only.
 class CDeviceAction {
 public:
-    CDeviceAction(CVelkApp& app, CVelkDoc& document, CWorkingView& view);
+    CDeviceAction(CVelkApp& app, CWorkingView& view);
 
     // point: client coordinates of the working view. Shows the popup when a device's picture is
     // under the point (the scroll position is added first) and carries out the chosen action.
+    // Nothing without an open document.
     void DeviceAction(QPoint point);
 
-    // The actions, by device name.
+    // The actions, by device name; an open document is needed.
     void Configure(const std::string& name);
     void Program(const std::string& name);
     void Verify(const std::string& name);
@@ -42,7 +44,8 @@ private:
     // A copied device is named and still listed.
     bool CopiedDeviceListed() const;
 
+    CVelkDoc& Document() const;
+
     CVelkApp& app_;
-    CVelkDoc& document_;
     CWorkingView& view_;
 };

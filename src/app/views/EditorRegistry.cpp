@@ -1,74 +1,102 @@
 #include "app/views/EditorRegistry.h"
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
-using G = AuxGrid;
+constexpr int kSourceListCode = 7;
+constexpr int kDestinationListCode = 8;
 
-const std::vector<G> kBothExclude = {G::SourceExclude, G::DestinationExclude};
-
-std::vector<EditorActivation> MakeActivationTable()
+std::map<std::string, WorkingViewRow, std::less<>> MakeViewTable()
 {
-    return {
-        {{"RLP-32"}, {}, false, {}},
-        {{"RLP-2"}, {G::SourceExclude}, true, {}},
-        {{"RLP-64/8"}, {}, false, {}},
-        {{"MKP-64", "MKP-128", "MKP-192"}, {}, false, {}},
-        {{"MKP-48"}, {G::Mkp48Sources}, false, {}},
-        {{"MKP-32"}, {G::Mkp32Sources}, false, {}},
-        {{"MKPUMD"}, {}, false, {}},
-        {{"MKP-72", "MKP-72-2"}, {}, false, {}},
-        {{"MKP-2"}, kBothExclude, true, {}},
-        {{"MKP-1"}, kBothExclude, true, {}},
-        {{"MKP-XY"}, kBothExclude, true, {}},
-        {{"MKP-MX"}, kBothExclude, true, {}},
-        {{"MKP-SX"}, kBothExclude, true, {}},
-        {{"MKP-36", "MKP-36-2"}, {}, false, {}},
-        {{"RLP-XY/16"}, kBothExclude, true, {}},
-        {{"VDP-16160"}, {G::VdpSources, G::VdpDestinations, G::VdpSourceGroups, G::VdpDestGroups}, false, {}},
-        {{"VDP-1605", "VDP-1602", "VDP-260", "VDP-1610", "VDP-1600", "VDPD", "JD-4", "VDP-1910", "VDP-40", "VDP-30"},
-         {}, false, {}},
-        {{"RLP-SD16"}, kBothExclude, true, {}},
-        {{"RLP-SX/16"}, kBothExclude, true, {}},
-        {{"RLP-MX/16"}, kBothExclude, true, {}},
-        // Both controller models are shown by the one controller page.
-        {{"QX7-REV-02", "QX7-WBP3"}, {}, false, "QX7-REV-02"},
-        {{"MKPMMA", "MKPMMB", "MKPDTA", "MKPDTB"}, {G::KeypadSources, G::KeypadDestinations}, false, {}},
-    };
+    std::map<std::string, WorkingViewRow, std::less<>> table;
+    // The system diagram: left button down selects, right button down selects and then goes to
+    // the diagram (its device popup).
+    table["mainview"] = {.viewName = "mainview", .editor = std::string(kSystemDiagramEntry),
+                         .mouse = CModelNames::kRButtonDown, .selectsDevices = true};
+    table["viewprogdev"].viewName = "viewprogdev";
+    table["viewprogdev"].showsProgramStatus = true;
+    table["srcdesteditor"].viewName = "srcdesteditor";
+    table["srcdesteditor"].editor = std::string(kSourceDestEditor);
+    // Every model is a view name of its own: both controller models draw the controller page.
+    for (const CModelNames::Row& row : CModelNames::Rows()) {
+        const std::string name(row.model);
+        table[name] = {.viewName = name, .editor = std::string(row.editorClass), .shownGrids = row.shownGrids,
+                       .functionPane = row.functionPane, .mouse = row.mouse, .strip = row.strip,
+                       .repaintsItself = row.repaintsItself, .takesTimerTicks = row.takesTimerTicks};
+    }
+    return table;
 }
 
 }  // namespace
 
-const std::vector<EditorActivation>& EditorActivationTable()
+const WorkingViewRow* FindWorkingViewRow(const std::string& viewName)
 {
-    static const std::vector<EditorActivation> table = MakeActivationTable();
-    return table;
+    static const auto table = MakeViewTable();
+    auto found = table.find(viewName);
+    return found == table.end() ? nullptr : &found->second;
 }
 
-const EditorActivation* FindEditorActivation(const std::string& model)
+std::string EditorForTypeCode(int code)
 {
-    for (const auto& row : EditorActivationTable())
-        if (std::find(row.Models.begin(), row.Models.end(), model) != row.Models.end())
-            return &row;
+    if (code == kSourceListCode || code == kDestinationListCode)
+        return std::string(kSourceDestEditor);
+    const CModelNames::Row* row = CModelNames::FindByTypeCode(code);
+    return row ? std::string(row->editorClass) : std::string();
+}
+
+CHostedEditor& CEditorRegistry::Register(std::string editorName, std::unique_ptr<CHostedEditor> editor)
+{
+    CHostedEditor& registered = *editor;
+    auto found = std::find_if(editors_.begin(), editors_.end(), [&](const auto& entry) { return entry.first == editorName; });
+    if (found != editors_.end())
+        found->second = std::move(editor);
+    else
+        editors_.emplace_back(editorName, std::move(editor));
+    if (binder_)
+        binder_(editorName, registered);
+    return registered;
+}
+
+CHostedEditor* CEditorRegistry::Find(std::string_view editorName) const
+{
+    if (editorName.empty())
+        return nullptr;
+    for (const auto& [name, editor] : editors_)
+        if (name == editorName)
+            return editor.get();
     return nullptr;
 }
 
-void CEditorRegistry::Register(const std::string& model, EditorHooks hooks)
+CHostedEditor* CEditorRegistry::ForView(const std::string& viewName) const
 {
-    editors_[model] = std::move(hooks);
+    const WorkingViewRow* row = FindWorkingViewRow(viewName);
+    return row ? Find(row->editor) : nullptr;
 }
 
-const EditorHooks* CEditorRegistry::Find(const std::string& model) const
+CHostedEditor* CEditorRegistry::ForModel(std::string_view model) const
 {
-    auto found = editors_.find(model);
-    return found == editors_.end() ? nullptr : &found->second;
+    const CModelNames::Row* row = CModelNames::Find(model);
+    return row ? Find(row->editorClass) : nullptr;
 }
 
-void CEditorRegistry::RecreateGrid(AuxGrid grid) const
+CHostedEditor* CEditorRegistry::ForCode(int code) const
 {
-    if (gridFactory_)
-        gridFactory_(grid);
+    return Find(EditorForTypeCode(code));
+}
+
+void CEditorRegistry::ForEach(const Binder& visit) const
+{
+    for (const auto& [name, editor] : editors_)
+        visit(name, *editor);
+}
+
+void CEditorRegistry::SetBinder(Binder binder)
+{
+    binder_ = std::move(binder);
+    if (binder_)
+        ForEach(binder_);
 }
 
 std::string CEditorRegistry::DeviceModel(const std::string& deviceName) const

@@ -1,86 +1,92 @@
 #pragma once
 
 #include <functional>
-#include <map>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
-// The auxiliary grids of the working view's first set that an editor wants freshly made
-// before it loads a device.
-enum class AuxGrid {
-    SourceExclude,
-    DestinationExclude,
-    Mkp48Sources,
-    Mkp32Sources,
-    VdpSources,
-    VdpDestinations,
-    VdpSourceGroups,
-    VdpDestGroups,
-    KeypadSources,
-    KeypadDestinations,
+#include "controller/HostedEditor.h"
+#include "model/ModelNames.h"
+
+class CVelkApp;
+class CWorkingView;
+
+// The registry's names of the entries that are not device editors: the system diagram (what
+// "mainview" draws and where its right click goes) and the source/destination list editor.
+inline constexpr std::string_view kSystemDiagramEntry = "CSystemDiagram";
+inline constexpr std::string_view kSourceDestEditor = "CSrcDestEditor";
+// The controller page: every code-driven operation but Cancel passes it by.
+inline constexpr int kControllerTypeCode = 13;
+
+// What the working view does for one view name: the editor it dispatches to, the grids it
+// shows beside it, the function-pane rule, the mouse messages and strip buttons that reach the
+// editor, and the two views of its own (the program-status page, the system diagram's
+// selection). The rows of the device models come from the model table; "mainview",
+// "viewprogdev" and "srcdesteditor" are the working view's own.
+struct WorkingViewRow {
+    std::string viewName;
+    std::string editor;
+    unsigned shownGrids = 0;
+    CModelNames::FunctionPane functionPane = CModelNames::FunctionPane::Hide;
+    unsigned mouse = 0;
+    unsigned strip = 0;
+    bool showsProgramStatus = false;
+    bool selectsDevices = false;
+    bool repaintsItself = false;
+    bool takesTimerTicks = false;
 };
 
-// How the main tab strip shows a device of one model: which grids are made afresh first,
-// whether the current view name is set before or after the editor loads the device, and the
-// view name (empty: the model itself).
-struct EditorActivation {
-    std::vector<std::string> Models;
-    std::vector<AuxGrid> Grids;
-    bool ViewNameBeforeLoad = false;
-    std::string ViewName;
-};
+// The row of a view name (exact, case included), or nullptr: such a name draws a frame and
+// reaches no editor.
+const WorkingViewRow* FindWorkingViewRow(const std::string& viewName);
+// The editor of a device type code: 7 and 8 the source/destination list editor, the models'
+// codes their editor; empty for a code no editor has.
+std::string EditorForTypeCode(int code);
 
-// The activation table, in the order the models are compared.
-const std::vector<EditorActivation>& EditorActivationTable();
-// The row that lists the model (exact, case included), or nullptr.
-const EditorActivation* FindEditorActivation(const std::string& model);
-
-// What the tab strip needs of one device editor. The working view registers the editor it
-// holds for each model; a model nobody registered has no editor yet and loads nothing.
-struct EditorHooks {
-    // (device name, display model, load mode)
-    std::function<void(const std::string&, const std::string&, int)> LoadDevice;
-    // The editor's state into the device's edit copy, when its tab is left.
-    std::function<void()> StoreEditCopy;
-    // Runs after the load and the view name (the controller page offers its upgrade here).
-    std::function<void()> AfterLoad;
-    // A destination or a source double-clicked in a device pane, by its 8-character name.
-    std::function<void(const std::string&)> OnDestinationDblClk{};
-    std::function<void(const std::string&)> OnSourceDblClk{};
-    // Creates a new panel of the model in the document: (device name, model). 1 on success.
-    std::function<int(const std::string&, const std::string&)> CreateDeviceRecord{};
-};
-
-// What the tab strip needs of the source/destination list editor.
-struct SourceDestHooks {
-    // (editor type: 7 sources, 8 destinations; load mode)
-    std::function<void(int, int)> OpenList;
-    // 1 when the editor may be left; 0 to stay (it may first ask whether to save).
-    std::function<int()> OnTabChange;
-};
-
-// The editors the tab strip dispatches to, filled by the working view as the editors join the
-// program, and the look-up of a listed device's display model.
+// One object of every editor class the working view hosts, each under its class name
+// (the model table's editor column), kept in the order they were registered.
+//
+// The registry is filled in one place, RegisterEditors, when the working view is made; an
+// editor joins the program by a line there and its models' rows in the model table. Tests
+// register recording editors instead. An editor registered once the view is bound (SetBinder)
+// is bound at once.
 class CEditorRegistry {
 public:
-    void Register(const std::string& model, EditorHooks hooks);
-    // The hooks of the model's editor, or nullptr.
-    const EditorHooks* Find(const std::string& model) const;
+    using Binder = std::function<void(const std::string& editorName, CHostedEditor& editor)>;
 
-    void SetSourceDestEditor(SourceDestHooks hooks) { sourceDest_ = std::move(hooks); }
-    const SourceDestHooks& SourceDest() const { return sourceDest_; }
+    // Takes the editor; one registered before under the same name is replaced.
+    CHostedEditor& Register(std::string editorName, std::unique_ptr<CHostedEditor> editor);
+    template <class Editor, class... Args>
+    Editor& Emplace(std::string editorName, Args&&... args)
+    {
+        auto editor = std::make_unique<Editor>(std::forward<Args>(args)...);
+        Editor& registered = *editor;
+        Register(std::move(editorName), std::move(editor));
+        return registered;
+    }
 
-    // Makes one grid of the first set afresh (the working view's grid owner).
-    void SetGridFactory(std::function<void(AuxGrid)> factory) { gridFactory_ = std::move(factory); }
-    void RecreateGrid(AuxGrid grid) const;
+    // The editor of that name, or nullptr.
+    CHostedEditor* Find(std::string_view editorName) const;
+    // The editor of a view name, of a model, of a device type code; nullptr when none.
+    CHostedEditor* ForView(const std::string& viewName) const;
+    CHostedEditor* ForModel(std::string_view model) const;
+    CHostedEditor* ForCode(int code) const;
+    // Every editor, in registration order.
+    void ForEach(const Binder& visit) const;
+    // Runs the binder on every editor now and on each one registered later.
+    void SetBinder(Binder binder);
 
     // The display model of a listed device, empty when the device is not listed.
     void SetDeviceModelSource(std::function<std::string(const std::string&)> source) { modelSource_ = std::move(source); }
     std::string DeviceModel(const std::string& deviceName) const;
 
 private:
-    std::map<std::string, EditorHooks> editors_;
-    SourceDestHooks sourceDest_;
-    std::function<void(AuxGrid)> gridFactory_;
+    std::vector<std::pair<std::string, std::unique_ptr<CHostedEditor>>> editors_;
+    Binder binder_;
     std::function<std::string(const std::string&)> modelSource_;
 };
+
+// The one place where the program's editors are registered, for the view that hosts them.
+void RegisterEditors(CEditorRegistry& registry, CVelkApp& app, CWorkingView& view);

@@ -5,33 +5,40 @@
 #include "app/VelkApp.h"
 #include "app/document/VelkDoc.h"
 #include "app/views/SystemDiagramPainter.h"
+#include "app/views/WorkingView.h"
 #include "model/ConfNameFormatter.h"
 
-CSystemDiagramView::CSystemDiagramView(CVelkApp& app, CVelkDoc& document, CWorkingView& view)
-    : app_(app), document_(document), view_(view), actions_(app, document, view)
+CSystemDiagramView::CSystemDiagramView(CVelkApp& app, CWorkingView& view)
+    : app_(app), view_(view), actions_(app, view)
 {
 }
 
-void CSystemDiagramView::Install()
+void CSystemDiagramView::DrawPanel(QPainter& painter, CEditorHost&)
 {
-    view_.SetContentPainter([this](QPainter& painter) { Draw(painter); });
-    view_.SetMouseHook([this](CWorkingView::MouseAction action, QPoint point) { OnMouse(action, point); });
+    Draw(painter);
+}
+
+void CSystemDiagramView::OnRButtonDown(unsigned, QPoint point)
+{
+    if (IsShown())
+        actions_.DeviceAction(point);
 }
 
 bool CSystemDiagramView::IsShown() const
 {
-    return app_.CurrentViewName == "mainview";
+    return app_.CurrentViewName == "mainview" && app_.GetDocument();
 }
 
 void CSystemDiagramView::Draw(QPainter& painter)
 {
     if (!IsShown())
         return;
-    const std::vector<DiagramDevice> devices = CSystemDiagram::Gather(document_.Store);
+    CVelkDoc& document = *app_.GetDocument();
+    const std::vector<DiagramDevice> devices = CSystemDiagram::Gather(document.Store);
     PrepareScrollSizes(devices);
     const bool smallIcons = CConfNameFormatter::UseSmallIcons() != 0;
     const DiagramLayout layout = CSystemDiagram::Layout(devices, view_.viewport()->width(), smallIcons);
-    RecordRectangles(devices, layout);
+    RecordRectangles(document, devices, layout);
     cellSize_ = layout.cellSize;
     painter.save();
     painter.translate(-view_.ScrollPosition());
@@ -47,9 +54,10 @@ void CSystemDiagramView::PrepareScrollSizes(const std::vector<DiagramDevice>& de
     view_.SetScrollSizes(QSize(width, height));
 }
 
-void CSystemDiagramView::RecordRectangles(const std::vector<DiagramDevice>& devices, const DiagramLayout& layout)
+void CSystemDiagramView::RecordRectangles(CVelkDoc& document, const std::vector<DiagramDevice>& devices,
+                                          const DiagramLayout& layout)
 {
-    CTsxDataStore& store = document_.Store;
+    CTsxDataStore& store = document.Store;
     std::vector<bool> drawn(devices.size(), false);
     for (const DiagramItem& item : layout.items) {
         store.SetDeviceRect(devices[item.device].listName, item.rect);
@@ -64,26 +72,9 @@ void CSystemDiagramView::RecordRectangles(const std::vector<DiagramDevice>& devi
 
 int CSystemDiagramView::HitTest(QPoint point) const
 {
+    const CVelkDoc* document = app_.GetDocument();
+    if (!document)
+        return -1;
     const QPoint at = point + view_.ScrollPosition();
-    return document_.Store.HitTestDevice(at.x(), at.y());
-}
-
-void CSystemDiagramView::Select(int slot)
-{
-    DeviceRect selected;
-    DeviceRect previous;
-    document_.Store.SelectDevice(slot, selected, previous);
-    view_.viewport()->update();
-}
-
-void CSystemDiagramView::OnMouse(CWorkingView::MouseAction action, QPoint point)
-{
-    if (!IsShown())
-        return;
-    if (action == CWorkingView::MouseAction::LeftDown) {
-        Select(HitTest(point));
-    } else if (action == CWorkingView::MouseAction::RightDown) {
-        Select(HitTest(point));
-        actions_.DeviceAction(point);
-    }
+    return document->Store.HitTestDevice(at.x(), at.y());
 }

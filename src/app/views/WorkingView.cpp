@@ -1,13 +1,14 @@
 #include "app/views/WorkingView.h"
 
-#include <algorithm>
-
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 
 #include "app/DeviceDrag.h"
+#include "app/MainTabStrip.h"
 #include "app/VelkApp.h"
+#include "app/document/VelkDoc.h"
+#include "app/views/AuxGridView.h"
 #include "transfer/DlgProgDevStatus.h"
 
 namespace {
@@ -15,6 +16,87 @@ namespace {
 const QColor kBackground(128, 128, 128);
 // The program-status page sits this far from the view's top-left corner.
 constexpr int kProgramStatusInset = 5;
+// A freshly made view scrolls over this much until the first paint sets the real sizes.
+constexpr int kInitialScrollSize = 100;
+
+using CaptionOp = void (CWorkingView::*)(int, const std::string&);
+
+// The strip buttons' commands that act on the view's device type code and name.
+struct StripCommand {
+    int commandId;
+    CaptionOp op;
+};
+constexpr StripCommand kStripCommands[] = {
+    {CWorkingView::kCommandOk, &CWorkingView::EditorOk},
+    {CWorkingView::kCommandCancel, &CWorkingView::OnEditorCancel},
+    {CWorkingView::kCommandLogicalPhysical, &CWorkingView::ToggleLogicalPhysical},
+    {CWorkingView::kCommandProgram, &CWorkingView::EditorProgram},
+    {CWorkingView::kCommandTemplateView, &CWorkingView::ToggleMarking},
+    {CWorkingView::kCommandSelectTemplate, &CWorkingView::SelectTemplate},
+};
+
+// The custom-status commands go to the editor of the current view name, when its row lists them.
+struct CustomStatusCommand {
+    int commandId;
+    unsigned stripOp;
+    int sources;
+};
+constexpr CustomStatusCommand kCustomStatusCommands[] = {
+    {CWorkingView::kCommandSourceCustomStatus, CModelNames::kSourceCustomStatus, 1},
+    {CWorkingView::kCommandDestCustomStatus, CModelNames::kDestCustomStatus, 0},
+};
+
+// Which of an editor's grid setters takes each grid.
+using GridSetter = void (CHostedEditor::*)(CAuxGridTable*);
+constexpr GridSetter kGridSetters[kAuxGridCount] = {
+    nullptr,                                   // SourceExclude: read through the view
+    nullptr,                                   // DestinationExclude
+    &CHostedEditor::SetSourceGrid,             // VdpSources
+    &CHostedEditor::SetDestinationGrid,        // VdpDestinations
+    &CHostedEditor::SetSourceGroupGrid,        // VdpSourceGroups
+    &CHostedEditor::SetDestinationGroupGrid,   // VdpDestGroups
+    &CHostedEditor::SetSourceGrid,             // Mkp48Sources
+    &CHostedEditor::SetSourceGrid,             // Mkp32Sources
+    &CHostedEditor::SetSourceGrid,             // KeypadSources
+    &CHostedEditor::SetDestinationGrid,        // KeypadDestinations
+};
+
+constexpr bool Has(unsigned mask, AuxGrid grid)
+{
+    return (mask & AuxGridBit(grid)) != 0;
+}
+
+// The grids an editor keeps, over every model it edits.
+unsigned KeptGrids(const std::string& editorName)
+{
+    unsigned grids = 0;
+    for (const CModelNames::Row& row : CModelNames::Rows())
+        if (row.editorClass == editorName)
+            grids |= row.keptGrids;
+    return grids;
+}
+
+unsigned MouseFlags(const QMouseEvent& event)
+{
+    unsigned flags = 0;
+    const Qt::MouseButtons buttons = event.buttons();
+    if (buttons & Qt::LeftButton)
+        flags |= MK_LBUTTON;
+    if (buttons & Qt::RightButton)
+        flags |= MK_RBUTTON;
+    if (buttons & Qt::MiddleButton)
+        flags |= MK_MBUTTON;
+    if (event.modifiers() & Qt::ShiftModifier)
+        flags |= MK_SHIFT;
+    if (event.modifiers() & Qt::ControlModifier)
+        flags |= MK_CONTROL;
+    return flags;
+}
+
+QRect ToViewRect(const DeviceRect& rect, QPoint scroll)
+{
+    return QRect(QPoint(rect.left, rect.top) - scroll, QPoint(rect.right - 1, rect.bottom - 1) - scroll);
+}
 
 }  // namespace
 
@@ -22,52 +104,45 @@ CWorkingView::CWorkingView(CVelkApp& app, QWidget* parent) : QAbstractScrollArea
 {
     setObjectName("Main");
     setFrameShape(QFrame::Box);
+    viewport()->setMouseTracking(true);
     programStatus_ = new DlgProgDevStatus(viewport());
     programStatus_->resize(programStatus_->sizeHint());
     programStatus_->hide();
+    RegisterEditors(editors_, app_, *this);
 }
 
-CWorkingView::~CWorkingView() = default;
-
-void CWorkingView::RefreshView(const std::string&)
+CWorkingView::~CWorkingView()
 {
-    const std::string& view = app_.CurrentViewName;
-    if (view == "MKP-XY" || view == "VDP-16160")
-        return;
-    if (QWidget* strip = parentWidget())
-        strip->update();
-    viewport()->update();
+    // The grid views go before the tables they show.
+    for (CAuxGridView*& view : gridViews_) {
+        delete view;
+        view = nullptr;
+    }
 }
 
-void CWorkingView::OnTimer(int)
+void CWorkingView::OnInitialUpdate()
 {
-    if (app_.CurrentViewName == "MKPUMD" && blinkStep_)
-        blinkStep_();
-}
-
-void CWorkingView::OnDeviceManagerEvent(std::unique_ptr<DevMgrCBMsg> report)
-{
-    programStatus_->PostReport(std::move(report));
-}
-
-void CWorkingView::ClearProgramStatus()
-{
-    programStatus_->Clear();
-}
-
-void CWorkingView::ScrollToOrigin()
-{
-    horizontalScrollBar()->setValue(0);
-    verticalScrollBar()->setValue(0);
+    SetScrollSizes(QSize(kInitialScrollSize, kInitialScrollSize));
+    if (!shownGrids_.Get(AuxGrid::SourceExclude)) {
+        for (AuxGrid grid : FirstSetCreationOrder())
+            CreateAuxGrid(grid, kShownSet);
+        for (AuxGrid grid : SecondSetCreationOrder())
+            CreateAuxGrid(grid, kBuildSet);
+    }
+    editors_.SetBinder([this](const std::string& name, CHostedEditor& editor) {
+        editor.SetParentView(this);
+        HandGrids(editor, KeptGrids(name));
+    });
+    initialised_ = true;
 }
 
 void CWorkingView::SetScrollSizes(QSize total)
 {
-    const QSize client = viewport()->size();
-    horizontalScrollBar()->setRange(0, std::max(0, total.width() - client.width()));
-    horizontalScrollBar()->setPageStep(client.width());
-    verticalScrollBar()->setRange(0, std::max(0, total.height() - client.height()));
-    verticalScrollBar()->setPageStep(client.height());
+    const QSize page = viewport()->size();
+    horizontalScrollBar()->setRange(0, std::max(0, total.width() - page.width()));
+    verticalScrollBar()->setRange(0, std::max(0, total.height() - page.height()));
+    horizontalScrollBar()->setPageStep(page.width());
+    verticalScrollBar()->setPageStep(page.height());
 }
 
 QPoint CWorkingView::ScrollPosition() const
@@ -75,39 +150,62 @@ QPoint CWorkingView::ScrollPosition() const
     return {horizontalScrollBar()->value(), verticalScrollBar()->value()};
 }
 
-void CWorkingView::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton)
-        ForwardMouse(MouseAction::LeftDown, event);
-    else if (event->button() == Qt::RightButton)
-        ForwardMouse(MouseAction::RightDown, event);
-}
+// ---------------------------------------------------------------------------------------------
+// Grids
 
-void CWorkingView::mouseReleaseEvent(QMouseEvent* event)
+void CWorkingView::CreateAuxGrid(AuxGrid grid, int set)
 {
-    if (event->button() != Qt::LeftButton)
+    if (set == kBuildSet) {
+        buildGrids_.Create(grid);
         return;
-    ForwardMouse(MouseAction::LeftUp, event);
-    // A drag from a device pane ends here, after the editor has taken the drop.
-    EndDeviceDrag(app_);
+    }
+    CAuxGridTable& table = shownGrids_.Create(grid);
+    CAuxGridView*& view = gridViews_[static_cast<size_t>(grid)];
+    if (!view)
+        view = new CAuxGridView(table, viewport());
 }
 
-void CWorkingView::mouseDoubleClickEvent(QMouseEvent* event)
+void CWorkingView::RecreateGridsForModel(const std::string& model)
 {
-    if (event->button() == Qt::LeftButton)
-        ForwardMouse(MouseAction::LeftDoubleClick, event);
+    const CModelNames::Row* row = CModelNames::Find(model);
+    if (!row)
+        return;
+    for (AuxGrid grid : FirstSetCreationOrder())
+        if (Has(row->recreatedGrids, grid))
+            CreateAuxGrid(grid, kShownSet);
+    if (row->handsGridsAgain)
+        if (CHostedEditor* editor = editors_.Find(row->editorClass))
+            HandGrids(*editor, row->recreatedGrids & row->keptGrids);
 }
 
-void CWorkingView::mouseMoveEvent(QMouseEvent* event)
+CAuxGridTable* CWorkingView::Grid(AuxGrid grid, int set) const
 {
-    ForwardMouse(MouseAction::Move, event);
+    return set == kBuildSet ? buildGrids_.Get(grid) : shownGrids_.Get(grid);
 }
 
-void CWorkingView::ForwardMouse(MouseAction action, QMouseEvent* event)
+CAuxGridTable* CWorkingView::GetAuxGrid(AuxGrid grid, int loadMode)
 {
-    if (mouseHook_ && app_.CurrentViewName != "viewprogdev")
-        mouseHook_(action, event->position().toPoint());
+    return Grid(grid, loadMode == kBuildLoadMode ? kBuildSet : kShownSet);
 }
+
+void CWorkingView::HandGrids(CHostedEditor& editor, unsigned grids)
+{
+    for (AuxGrid grid : FirstSetCreationOrder()) {
+        const GridSetter setter = kGridSetters[static_cast<size_t>(grid)];
+        if (setter && Has(grids, grid))
+            (editor.*setter)(shownGrids_.Get(grid));
+    }
+}
+
+void CWorkingView::ShowGrids(unsigned grids)
+{
+    for (AuxGrid grid : FirstSetCreationOrder())
+        if (CAuxGridTable* table = shownGrids_.Get(grid))
+            table->SetVisible(Has(grids, grid));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing
 
 void CWorkingView::paintEvent(QPaintEvent*)
 {
@@ -123,13 +221,55 @@ void CWorkingView::scrollContentsBy(int dx, int dy)
 
 void CWorkingView::OnDraw(QPainter& painter)
 {
-    if (app_.CurrentViewName == "viewprogdev") {
+    const WorkingViewRow* row = FindWorkingViewRow(app_.CurrentViewName);
+    CHostedEditor* editor = row ? editors_.Find(row->editor) : nullptr;
+    ShowGrids(row ? row->shownGrids : 0);
+    if (row && row->showsProgramStatus)
         PlaceProgramStatus();
-    } else {
+    else
         programStatus_->hide();
-        if (contentPainter_)
-            contentPainter_(painter);
+    HideOtherEditors(editor);
+    if (editor)
+        editor->DrawPanel(painter, *this);
+    else if (!row)
+        DrawFrame(painter);
+    ApplyFunctionPaneRule(row ? row->functionPane : CModelNames::FunctionPane::Hide);
+    ActivateDocumentView();
+}
+
+void CWorkingView::HideOtherEditors(const CHostedEditor* drawn)
+{
+    editors_.ForEach([drawn](const std::string&, CHostedEditor& editor) {
+        if (&editor != drawn)
+            editor.HideControls();
+    });
+}
+
+void CWorkingView::ApplyFunctionPaneRule(CModelNames::FunctionPane rule)
+{
+    switch (rule) {
+    case CModelNames::FunctionPane::Hide:
+        if (app_.ShowFunctionPane)
+            app_.ShowFunctionPane(false);
+        break;
+    case CModelNames::FunctionPane::Show:
+        // Shown once; the frame's pane switching clears the flag again.
+        if (app_.FunctionPaneShown == 0) {
+            if (app_.ShowFunctionPane)
+                app_.ShowFunctionPane(true);
+            app_.FunctionPaneShown = 1;
+        }
+        break;
+    case CModelNames::FunctionPane::Unchanged:
+        break;
     }
+}
+
+void CWorkingView::DrawFrame(QPainter& painter)
+{
+    painter.setPen(Qt::black);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(viewport()->rect().adjusted(0, 0, -1, -1));
 }
 
 void CWorkingView::PlaceProgramStatus()
@@ -141,4 +281,399 @@ void CWorkingView::PlaceProgramStatus()
     const int right = programStatus_->geometry().right();
     if (right > viewport()->rect().right())
         horizontalScrollBar()->setRange(0, right - viewport()->rect().right());
+}
+
+void CWorkingView::RefreshView(const std::string&)
+{
+    const WorkingViewRow* row = FindWorkingViewRow(app_.CurrentViewName);
+    if (row && row->repaintsItself)
+        return;
+    if (QWidget* strip = parentWidget())
+        strip->update();
+    viewport()->update();
+}
+
+void CWorkingView::ActivateDocumentView()
+{
+    if (app_.ShowDocumentPath)
+        app_.ShowDocumentPath();
+}
+
+void CWorkingView::ShowPanesForModel(const std::string& model)
+{
+    if (app_.ShowPanesForModel)
+        app_.ShowPanesForModel(model);
+}
+
+void CWorkingView::ClearProgramStatus()
+{
+    programStatus_->Clear();
+}
+
+void CWorkingView::OnTimer(int)
+{
+    const WorkingViewRow* row = FindWorkingViewRow(app_.CurrentViewName);
+    if (row && row->takesTimerTicks)
+        if (CHostedEditor* editor = editors_.Find(row->editor))
+            editor->OnBlinkTimer();
+}
+
+void CWorkingView::OnDeviceManagerEvent(std::unique_ptr<DevMgrCBMsg> report)
+{
+    programStatus_->PostReport(std::move(report));
+}
+
+void CWorkingView::ScrollToOrigin()
+{
+    horizontalScrollBar()->setValue(0);
+    verticalScrollBar()->setValue(0);
+}
+
+void CWorkingView::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    ActivateDocumentView();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Mouse
+
+void CWorkingView::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint point = event->position().toPoint();
+    if (event->button() == Qt::LeftButton)
+        OnLButtonDown(MouseFlags(*event), point);
+    else if (event->button() == Qt::RightButton)
+        OnRButtonDown(MouseFlags(*event), point);
+}
+
+void CWorkingView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        OnLButtonUp(MouseFlags(*event), event->position().toPoint());
+}
+
+void CWorkingView::mouseMoveEvent(QMouseEvent* event)
+{
+    OnMouseMove(MouseFlags(*event), event->position().toPoint());
+}
+
+void CWorkingView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        OnLButtonDblClk(MouseFlags(*event), event->position().toPoint());
+    else
+        mousePressEvent(event);
+}
+
+CHostedEditor* CWorkingView::MouseTarget(unsigned mouseOp) const
+{
+    const WorkingViewRow* row = FindWorkingViewRow(app_.CurrentViewName);
+    return row && (row->mouse & mouseOp) ? editors_.Find(row->editor) : nullptr;
+}
+
+void CWorkingView::OnLButtonDown(unsigned, QPoint point)
+{
+    const WorkingViewRow* row = FindWorkingViewRow(app_.CurrentViewName);
+    if (row && row->selectsDevices)
+        SelectDeviceAt(point);
+}
+
+void CWorkingView::OnRButtonDown(unsigned flags, QPoint point)
+{
+    const WorkingViewRow* row = FindWorkingViewRow(app_.CurrentViewName);
+    if (row && row->selectsDevices)
+        SelectDeviceAt(point);
+    if (CHostedEditor* editor = MouseTarget(CModelNames::kRButtonDown))
+        editor->OnRButtonDown(flags, point);
+}
+
+void CWorkingView::OnLButtonUp(unsigned flags, QPoint point)
+{
+    if (CHostedEditor* editor = MouseTarget(CModelNames::kLButtonUp))
+        editor->OnLButtonUp(flags, point);
+    // Every drag started in a pane or a list ends here; the editor took the drop before.
+    EndDeviceDrag(app_);
+}
+
+void CWorkingView::OnMouseMove(unsigned flags, QPoint point)
+{
+    if (CHostedEditor* editor = MouseTarget(CModelNames::kMouseMove))
+        editor->OnMouseMove(flags, point);
+}
+
+void CWorkingView::OnLButtonDblClk(unsigned flags, QPoint point)
+{
+    if (CHostedEditor* editor = MouseTarget(CModelNames::kLButtonDblClk))
+        editor->OnLButtonDblClk(flags, point);
+}
+
+void CWorkingView::SelectDeviceAt(QPoint point)
+{
+    CVelkDoc* document = app_.GetDocument();
+    if (!document)
+        return;
+    const QPoint scroll = ScrollPosition();
+    const QPoint at = point + scroll;
+    const int slot = document->Store.HitTestDevice(at.x(), at.y());
+    DeviceRect newRect;
+    DeviceRect oldRect;
+    document->Store.SelectDevice(slot, newRect, oldRect);
+    viewport()->update(ToViewRect(oldRect, scroll));
+    viewport()->update(ToViewRect(newRect, scroll));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Strip buttons
+
+bool CWorkingView::OnCommand(int commandId)
+{
+    for (const StripCommand& command : kStripCommands) {
+        if (command.commandId == commandId) {
+            (this->*command.op)(deviceTypeCode_, deviceName_);
+            return true;
+        }
+    }
+    for (const CustomStatusCommand& command : kCustomStatusCommands) {
+        if (command.commandId == commandId) {
+            if (CHostedEditor* editor = StripTarget(command.stripOp))
+                editor->ToggleCustomStatus(command.sources);
+            return true;
+        }
+    }
+    return false;
+}
+
+CHostedEditor* CWorkingView::StripTarget(unsigned stripOp) const
+{
+    const WorkingViewRow* row = FindWorkingViewRow(app_.CurrentViewName);
+    return row && (row->strip & stripOp) ? editors_.Find(row->editor) : nullptr;
+}
+
+void CWorkingView::OnStripButtonRClick(int buttonId)
+{
+    if (buttonId != kDefaultDestinationBox)
+        return;
+    if (CHostedEditor* editor = StripTarget(CModelNames::kClearDefaultDest))
+        editor->OnClearDefaultDestination();
+}
+
+void CWorkingView::OnStripButtonDblClk(int buttonId)
+{
+    if (buttonId != kDefaultDestinationBox)
+        return;
+    if (CHostedEditor* editor = StripTarget(CModelNames::kDefaultDestDblClk))
+        editor->OnDefaultDestinationDblClk();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Code-driven operations
+
+const CModelNames::Row* CWorkingView::PanelRow(int code) const
+{
+    const CModelNames::Row* row = CModelNames::FindByTypeCode(code);
+    return row && row->family != CModelNames::Family::Controller ? row : nullptr;
+}
+
+CHostedEditor* CWorkingView::PanelEditor(int code) const
+{
+    const CModelNames::Row* row = PanelRow(code);
+    return row ? editors_.Find(row->editorClass) : nullptr;
+}
+
+CHostedEditor* CWorkingView::ListEditor(int code) const
+{
+    return EditorForTypeCode(code) == kSourceDestEditor ? editors_.Find(kSourceDestEditor) : nullptr;
+}
+
+void CWorkingView::ListCommand(int code, void (CHostedEditor::*op)(int))
+{
+    if (CHostedEditor* editor = ListEditor(code))
+        (editor->*op)(code);
+}
+
+void CWorkingView::SetCurrentDevice(int typeCode, const std::string& deviceName)
+{
+    deviceTypeCode_ = typeCode;
+    deviceName_ = deviceName;
+}
+
+void CWorkingView::ToggleLogicalPhysical(int code, const std::string&)
+{
+    const CModelNames::Row* row = PanelRow(code);
+    if (CHostedEditor* editor = PanelEditor(code))
+        editor->EditLevelMapping(row->family == CModelNames::Family::Vdp ? 1 : 0);
+}
+
+void CWorkingView::ToggleMarking(int code, const std::string&)
+{
+    const CModelNames::Row* row = PanelRow(code);
+    if (row && (row->strip & CModelNames::kTemplateView))
+        if (CHostedEditor* editor = editors_.Find(row->editorClass))
+            editor->ToggleTemplateView();
+}
+
+void CWorkingView::EditorProgram(int code, const std::string&)
+{
+    app_.TemplateLoadDepth = 0;
+    if (CHostedEditor* editor = PanelEditor(code))
+        editor->OnProgram();
+}
+
+void CWorkingView::SelectTemplate(int code, const std::string&)
+{
+    const CModelNames::Row* row = PanelRow(code);
+    if (row && (row->strip & CModelNames::kSelectTemplate))
+        if (CHostedEditor* editor = editors_.Find(row->editorClass))
+            editor->OnSelectTemplate();
+}
+
+void CWorkingView::EditorVerify(int code, const std::string& name)
+{
+    if (CHostedEditor* editor = ListEditor(code))
+        editor->OnVerify(code, name);
+}
+
+void CWorkingView::EditorAddDevice(int code, const std::string&)
+{
+    ListCommand(code, &CHostedEditor::OnAddDevice);
+}
+
+void CWorkingView::EditorAddGroup(int code, const std::string&)
+{
+    ListCommand(code, &CHostedEditor::OnAddGroup);
+}
+
+void CWorkingView::EditorReplicate(int code, const std::string&)
+{
+    ListCommand(code, &CHostedEditor::OnReplicate);
+}
+
+void CWorkingView::EditorEditDevice(int code, const std::string&)
+{
+    if (CHostedEditor* editor = ListEditor(code))
+        editor->OnEditDevice();
+}
+
+void CWorkingView::EditorGroupDelete(int code, const std::string&)
+{
+    ListCommand(code, &CHostedEditor::OnGroupDelete);
+}
+
+void CWorkingView::EditorDelete(int code, const std::string&)
+{
+    ListCommand(code, &CHostedEditor::OnDeleteDevice);
+}
+
+void CWorkingView::EditorStore(int code, const std::string&)
+{
+    ListCommand(code, &CHostedEditor::OnStore);
+}
+
+void CWorkingView::EditorEditGroupNames(int code)
+{
+    ListCommand(code, &CHostedEditor::OnEditGroupNames);
+}
+
+void CWorkingView::EditorCustomStatus(int code)
+{
+    ListCommand(code, &CHostedEditor::OnCustomStatus);
+}
+
+void CWorkingView::EditorValidate4CharNames(int code)
+{
+    ListCommand(code, &CHostedEditor::OnValidate4CharNamesOption);
+}
+
+// ---------------------------------------------------------------------------------------------
+// OK, Cancel and the other caption commands
+
+void CWorkingView::CloseEditorTab(const std::string& name, bool resetToSystemTab)
+{
+    app_.TabList.RemoveTab(name);
+    if (removeEditSession_)
+        removeEditSession_(name);
+    app_.FillMainTabs();
+    app_.CurrentViewName = "mainview";
+    if (resetToSystemTab && app_.MainTabCtrl)
+        app_.MainTabCtrl->ResetToSystemTab();
+}
+
+void CWorkingView::EditorOk(int code, const std::string& name)
+{
+    app_.OkInProgress = 1;
+    app_.DeviceTypesChangedFlag = 1;
+    app_.DevicesChangedFlag = 1;
+    if (const CModelNames::Row* row = PanelRow(code)) {
+        if (CHostedEditor* editor = editors_.Find(row->editorClass))
+            editor->OnOK(row->okArgument);
+        CloseEditorTab(name, true);
+    } else if (CHostedEditor* list = ListEditor(code)) {
+        // A repeated index or 4-character name was reported by the list: the tab stays open.
+        if (list->ValidateIndexes() == -1 && list->Validate4CharNames().empty()) {
+            list->StoreList(code);
+            CloseEditorTab(name, false);
+            if (CVelkDoc* document = app_.GetDocument()) {
+                document->Store.ApplyEditMessagesToPanels();
+                document->Store.ClearEditMessages(1);
+            }
+            CloseEditorTab(name, true);
+        }
+    }
+    app_.OkInProgress = 0;
+    app_.RedrawViewFlag = 1;
+}
+
+void CWorkingView::OnEditorCancel(int code, const std::string& name)
+{
+    app_.CancelInProgress = 1;
+    app_.DeviceTypesChangedFlag = 1;
+    app_.DevicesChangedFlag = 1;
+    const CModelNames::Row* panel = PanelRow(code);
+    if (panel) {
+        if (CHostedEditor* editor = editors_.Find(panel->editorClass))
+            editor->OnCancel();
+    }
+    if (panel || code == kControllerTypeCode || EditorForTypeCode(code) == kSourceDestEditor)
+        CloseEditorTab(name, false);
+    if (app_.MainTabCtrl)
+        app_.MainTabCtrl->ResetToSystemTab();
+    app_.CancelInProgress = 0;
+    app_.RedrawViewFlag = 1;
+    ShowPanesForModel("AUX");
+}
+
+void CWorkingView::OnQuit(int code, const std::string&)
+{
+    if (code == CModelNames::GetTypeCode("RLP-32")) {
+        app_.DeviceTypesChangedFlag = 1;
+        app_.DevicesChangedFlag = 1;
+    }
+}
+
+void CWorkingView::OnProgExit(int, const std::string&)
+{
+    app_.DeviceTypesChangedFlag = 1;
+    app_.DevicesChangedFlag = 1;
+}
+
+void CWorkingView::SetOkInProgress(int value)
+{
+    app_.OkInProgress = value;
+}
+
+void CWorkingView::SetCancelInProgress(int value)
+{
+    app_.CancelInProgress = value;
+}
+
+void CWorkingView::RaiseRedrawFlag()
+{
+    app_.RedrawViewFlag = 1;
+}
+
+void CWorkingView::ActivateSelectedTab(int loadMode)
+{
+    if (app_.MainTabCtrl)
+        app_.MainTabCtrl->ActivateSelectedTab(loadMode);
 }

@@ -1,0 +1,192 @@
+#include "controller/ConfigTextScanner.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <limits>
+
+#include "model/ConfNameFormatter.h"
+
+ConfigTextScanner::ConfigTextScanner(std::string_view text) : text_(text.substr(0, text.find('\xff'))) {}
+
+bool ConfigTextScanner::SkipLine()
+{
+    while (pos_ < text_.size()) {
+        if (IsLineEnd(text_[pos_++]))
+            return true;
+    }
+    return false;
+}
+
+bool ConfigTextScanner::NextSection(std::string& header)
+{
+    header.clear();
+    while (pos_ < text_.size()) {
+        const char c = text_[pos_++];
+        if (c == '#') {
+            if (!SkipLine())
+                return false;
+        } else if (c == '[') {
+            const size_t close = text_.find(']', pos_);
+            if (close == std::string_view::npos) {
+                pos_ = text_.size();
+                return false;
+            }
+            header.assign(text_.substr(pos_ - 1, close - pos_ + 2));
+            pos_ = close + 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ConfigTextScanner::NextRow()
+{
+    while (pos_ < text_.size()) {
+        const char c = text_[pos_];
+        if (IsLineEnd(c)) {
+            ++pos_;
+        } else if (c == '#') {
+            SkipLine();
+        } else if (c == '[') {
+            return false;
+        } else {
+            // One pass over the row: its commas, then its end.
+            fields_.clear();
+            const size_t begin = pos_;
+            size_t fieldStart = pos_;
+            size_t end = pos_;
+            for (; end < text_.size() && !IsLineEnd(text_[end]); ++end) {
+                if (text_[end] == ',') {
+                    fields_.push_back(text_.substr(fieldStart, end - fieldStart));
+                    fieldStart = end + 1;
+                }
+            }
+            if (fieldStart < end)
+                fields_.push_back(text_.substr(fieldStart, end - fieldStart));
+            line_ = text_.substr(begin, end - begin);
+            pos_ = end < text_.size() ? end + 1 : end;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string_view ConfigTextScanner::RestAfter(size_t index) const
+{
+    if (index >= fields_.size())
+        return {};
+    const size_t end = static_cast<size_t>(fields_[index].data() - line_.data()) + fields_[index].size();
+    return end < line_.size() ? line_.substr(end + 1) : std::string_view();
+}
+
+namespace conftext {
+
+namespace {
+
+// White space as the C library's number readers skip it (the "C" locale).
+bool IsSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+int32_t Clamp(int64_t value)
+{
+    if (value > std::numeric_limits<int32_t>::max())
+        return std::numeric_limits<int32_t>::max();
+    if (value < std::numeric_limits<int32_t>::min())
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
+}
+
+}  // namespace
+
+bool ParseDecimal(std::string_view field, int& value)
+{
+    size_t i = 0;
+    while (i < field.size() && IsSpace(field[i]))
+        ++i;
+    bool negative = false;
+    if (i < field.size() && (field[i] == '-' || field[i] == '+'))
+        negative = field[i++] == '-';
+    const size_t digits = i;
+    int64_t number = 0;
+    for (; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i) {
+        if (number < (int64_t(1) << 40))
+            number = number * 10 + (field[i] - '0');
+    }
+    if (i == digits)
+        return false;
+    value = Clamp(negative ? -number : number);
+    return true;
+}
+
+int DecimalOr(std::string_view field, int fallback)
+{
+    int value = fallback;
+    return ParseDecimal(field, value) ? value : fallback;
+}
+
+bool ParseHex(std::string_view field, int& value)
+{
+    size_t i = 0;
+    while (i < field.size() && IsSpace(field[i]))
+        ++i;
+    if (i + 2 < field.size() && field[i] == '0' && (field[i + 1] == 'x' || field[i + 1] == 'X')
+        && std::isxdigit(static_cast<unsigned char>(field[i + 2])))
+        i += 2;
+    const size_t digits = i;
+    uint32_t number = 0;
+    for (; i < field.size(); ++i) {
+        const char c = field[i] >= 'A' && field[i] <= 'F' ? static_cast<char>(field[i] + 'a' - 'A') : field[i];
+        if (c >= '0' && c <= '9')
+            number = number * 16 + static_cast<uint32_t>(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            number = number * 16 + static_cast<uint32_t>(c - 'a' + 10);
+        else
+            break;
+    }
+    if (i == digits)
+        return false;
+    value = static_cast<int32_t>(number);
+    return true;
+}
+
+int HexOr(std::string_view field, int fallback)
+{
+    int value = fallback;
+    return ParseHex(field, value) ? value : fallback;
+}
+
+std::string_view TrimLeading(std::string_view text)
+{
+    const size_t first = text.find_first_not_of(' ');
+    return first == std::string_view::npos ? std::string_view() : text.substr(first);
+}
+
+std::string_view TrimBoth(std::string_view text)
+{
+    text = TrimLeading(text);
+    const size_t last = text.find_last_not_of(' ');
+    return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
+}
+
+std::string StripQuotes(std::string_view text)
+{
+    return std::string(CConfNameFormatter::StripQuotesView(text));
+}
+
+std::string StripQuotesAndTrailing(std::string_view text)
+{
+    text = CConfNameFormatter::StripQuotesView(text);
+    const size_t last = text.find_last_not_of(' ');
+    return std::string(last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1));
+}
+
+std::string Unquote(std::string_view text)
+{
+    text = TrimBoth(text);
+    return std::string(text.size() < 2 ? text : text.substr(1, text.size() - 2));
+}
+
+}  // namespace conftext

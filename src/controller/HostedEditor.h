@@ -1,0 +1,162 @@
+#pragma once
+
+#include <string>
+
+#include <QPoint>
+
+#include "model/AuxGridTable.h"
+
+class QPainter;
+class QWidget;
+
+// The mouse message flags that the working view hands an editor with every mouse message:
+// the buttons held and the Shift and Control keys, as the editors have always read them.
+inline constexpr unsigned MK_LBUTTON = 0x0001;
+inline constexpr unsigned MK_RBUTTON = 0x0002;
+inline constexpr unsigned MK_SHIFT = 0x0004;
+inline constexpr unsigned MK_CONTROL = 0x0008;
+inline constexpr unsigned MK_MBUTTON = 0x0010;
+
+// What an editor sees of the working view that hosts it (the working view implements it).
+//
+// The caption commands take the device type code and the device name of the editor that
+// asks; the command buttons (CVButton) call them by their caption, the strip buttons through
+// OnCommand. Codes and names that no row of the working view's tables lists do nothing.
+// User-interface thread only.
+class CEditorHost {
+public:
+    virtual ~CEditorHost() = default;
+
+    // The window into which editors draw and to which they parent their buttons and pages.
+    virtual QWidget* HostWidget() = 0;
+    // The editor has taken a device: the strip-button commands act on this code and name.
+    virtual void SetCurrentDevice(int typeCode, const std::string& deviceName) = 0;
+    // One of the auxiliary grids: the build set for load mode 2, else the set on screen.
+    virtual CAuxGridTable* GetAuxGrid(AuxGrid grid, int loadMode) = 0;
+    // Repaints what the view shows (the text is not used).
+    virtual void RefreshView(const std::string& text = {}) = 0;
+
+    // --- caption commands ---
+    virtual void EditorOk(int code, const std::string& name) = 0;
+    virtual void OnEditorCancel(int code, const std::string& name) = 0;
+    virtual void OnQuit(int code, const std::string& name) = 0;
+    virtual void OnProgExit(int code, const std::string& name) = 0;
+    virtual void ToggleLogicalPhysical(int code, const std::string& name) = 0;
+    virtual void ToggleMarking(int code, const std::string& name) = 0;
+    virtual void EditorProgram(int code, const std::string& name) = 0;
+    virtual void SelectTemplate(int code, const std::string& name) = 0;
+    virtual void EditorVerify(int code, const std::string& name) = 0;
+    virtual void EditorAddDevice(int code, const std::string& name) = 0;
+    virtual void EditorAddGroup(int code, const std::string& name) = 0;
+    virtual void EditorReplicate(int code, const std::string& name) = 0;
+    virtual void EditorEditDevice(int code, const std::string& name) = 0;
+    virtual void EditorGroupDelete(int code, const std::string& name) = 0;
+    virtual void EditorDelete(int code, const std::string& name) = 0;
+    virtual void EditorStore(int code, const std::string& name) = 0;
+    virtual void EditorEditGroupNames(int code) = 0;
+    virtual void EditorCustomStatus(int code) = 0;
+    virtual void EditorValidate4CharNames(int code) = 0;
+
+    // --- the strip buttons' messages ---
+    // A strip command (33264 to 33276); true when the view handles it.
+    virtual bool OnCommand(int commandId) = 0;
+    // Right click and double click on a strip button, by the button's full id.
+    virtual void OnStripButtonRClick(int buttonId) = 0;
+    virtual void OnStripButtonDblClk(int buttonId) = 0;
+
+    // --- the application's state around the caption commands ---
+    virtual void SetOkInProgress(int value) = 0;
+    virtual void SetCancelInProgress(int value) = 0;
+    // The main frame's timer repaints the view at its next tick.
+    virtual void RaiseRedrawFlag() = 0;
+    // Loads what the main tab strip's selected tab names.
+    virtual void ActivateSelectedTab(int loadMode) = 0;
+};
+
+// Every operation the working view and the main tab strip call on a device editor (and on
+// the system diagram, the controller page and the source/destination list editor, which the
+// view holds the same way). Each does nothing unless the editor overrides it, so an editor
+// overrides what it offers and the working view's tables decide who is called for what.
+//
+// The working view holds one object of every editor class through its registry; editors are
+// plain objects that create their widgets only once a parent view is set (SetParentView) and
+// draw with the painter the view hands them. User-interface thread only for the screen face.
+class CHostedEditor {
+public:
+    virtual ~CHostedEditor() = default;
+
+    // --- binding to the view ---
+    virtual void SetParentView(CEditorHost* view) {}
+    // The auxiliary grids an editor keeps (the VDP, template and keypad panels).
+    virtual void SetSourceGrid(CAuxGridTable* grid) {}
+    virtual void SetDestinationGrid(CAuxGridTable* grid) {}
+    virtual void SetSourceGroupGrid(CAuxGridTable* grid) {}
+    virtual void SetDestinationGroupGrid(CAuxGridTable* grid) {}
+
+    // --- the main tab strip ---
+    // Loads the named device (display model, load mode 0xFEED edit copy first, 0xBEEF the
+    // stored copy) and makes it the editor's current device.
+    virtual void LoadDevice(const std::string& name, const std::string& model, int loadMode) {}
+    // The editor's state into the device's edit copy, when its tab is left.
+    virtual void StoreEditCopy() {}
+    // Runs after the load and the view name (the controller page offers its upgrade here).
+    virtual void AfterLoad() {}
+    // The source/destination list editor: opens the list (7 sources, 8 destinations).
+    virtual void OpenList(int editorType, int loadMode) {}
+    // 1 when the list editor may be left; 0 to stay.
+    virtual int OnTabChange() { return 1; }
+
+    // --- drawing ---
+    // Draws the editor's face into the view (the controller page shows itself instead).
+    virtual void DrawPanel(QPainter& dc, CEditorHost& view) {}
+    // Hides the editor's own controls: another editor, or none, is drawn.
+    virtual void HideControls() {}
+    // A tick of the main frame's timer while the editor is shown (the display panel blinks).
+    virtual void OnBlinkTimer() {}
+
+    // --- mouse, in the view's coordinates, with the MK_ flags ---
+    virtual void OnLButtonUp(unsigned flags, QPoint point) {}
+    virtual void OnRButtonDown(unsigned flags, QPoint point) {}
+    virtual void OnMouseMove(unsigned flags, QPoint point) {}
+    virtual void OnLButtonDblClk(unsigned flags, QPoint point) {}
+
+    // --- strip buttons and code-driven operations ---
+    virtual void OnOK(int argument) {}
+    virtual void OnCancel() {}
+    virtual void OnProgram() {}
+    virtual void OnSelectTemplate() {}
+    // The logical-to-physical level dialog; eightLevels 1 for the VDP panels.
+    virtual void EditLevelMapping(int eightLevels) {}
+    virtual void ToggleTemplateView() {}
+    // 1 sources, 0 destinations.
+    virtual void ToggleCustomStatus(int sources) {}
+    virtual void OnClearDefaultDestination() {}
+    virtual void OnDefaultDestinationDblClk() {}
+
+    // --- the source/destination list commands ---
+    virtual void OnVerify(int code, const std::string& name) {}
+    virtual void OnGroupDelete(int code) {}
+    virtual void OnDeleteDevice(int code) {}
+    virtual void OnAddDevice(int code) {}
+    virtual void OnAddGroup(int code) {}
+    virtual void OnReplicate(int code) {}
+    virtual void OnStore(int code) {}
+    virtual void OnEditDevice() {}
+    virtual void OnEditGroupNames(int code) {}
+    virtual void OnCustomStatus(int code) {}
+    virtual void OnValidate4CharNamesOption(int code) {}
+    // -1 when no index repeats, else the repeated index (already reported).
+    virtual int ValidateIndexes() { return -1; }
+    // Empty when no 4-character name repeats, else the repeated name (already reported).
+    virtual std::string Validate4CharNames() { return {}; }
+    virtual void StoreList(int code) {}
+
+    // --- the device panes: a device double-clicked there, for the editor shown ---
+    virtual void OnDestinationDblClk(const std::string& deviceName) {}
+    virtual void OnSourceDblClk(const std::string& deviceName) {}
+    // A panel of the editor's model dropped on the diagram from the device-type pane: the
+    // editor makes its record (and links it to the logical sources and destinations). 1 made,
+    // 0 not made (the editor said why); -1, the default: the editor leaves the record to the
+    // caller, which stores a plain panel.
+    virtual int CreateDeviceRecord(const std::string& deviceName, const std::string& model) { return -1; }
+};

@@ -1,0 +1,353 @@
+#include "controller/QX7Editor.h"
+
+#include <algorithm>
+#include <bitset>
+
+#include "model/EditMessage.h"
+#include "store/TsxDataStore.h"
+
+CQX7Editor::CQX7Editor(EditorContext context) : CVelkEditor(std::move(context))
+{
+    ResetToDefaults();
+}
+
+CQX7Editor::~CQX7Editor() = default;
+
+void CQX7Editor::ResetToDefaults()
+{
+    routers_.clear();
+    levels_.clear();
+    destTiePools_.clear();
+    destAttributes_.clear();
+    groups_[0].clear();
+    groups_[1].clear();
+    discInput_ = kDisconnectInput;
+    mmDiscOutput_ = kDisconnectInput;
+    maxLevels_ = 0;
+    maxInputs_ = 0;
+    maxOutputs_ = 0;
+    partylineOutputs_ = 0;
+    partylinePanels_ = 0;
+    Salvos.ClearAll();
+    SerialPorts.SetDefaults();
+    Sources.ClearAll();
+    Destinations.ClearAll();
+    maxTieLines_ = 0;
+    maxSearch_ = 1;
+    TiePools.ResetAll();
+    TieLines.ResetAll();
+    SrcCustomStatus.clear();
+    DstCustomStatus.clear();
+}
+
+// --- routers and levels ---
+
+namespace {
+
+template <class Row>
+int CopyRowAt(const std::vector<Row>& table, int position, Row& row)
+{
+    if (position < 0 || position >= static_cast<int>(table.size()))
+        return 0;
+    row = table[position];
+    return 1;
+}
+
+const RouterConfigData* FindRouter(const std::vector<RouterConfigData>& routers, int routerIndex)
+{
+    for (const RouterConfigData& router : routers) {
+        if (router.routerIndex == routerIndex)
+            return &router;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int CQX7Editor::AddRouter(const RouterConfigData& router)
+{
+    routers_.push_back(router);
+    return 1;
+}
+
+int CQX7Editor::GetRouterAt(int position, RouterConfigData& router) const
+{
+    return CopyRowAt(routers_, position, router);
+}
+
+std::string CQX7Editor::GetRouterName(int routerIndex) const
+{
+    const RouterConfigData* router = FindRouter(routers_, routerIndex);
+    return router ? router->name : std::string();
+}
+
+int CQX7Editor::FindRouterIndex(const std::string& name) const
+{
+    for (const RouterConfigData& router : routers_) {
+        if (router.name == name)
+            return router.routerIndex;
+    }
+    return -1;
+}
+
+int CQX7Editor::GetRouterDiscInput(int routerIndex) const
+{
+    const RouterConfigData* router = FindRouter(routers_, routerIndex);
+    return router ? router->discInput : -1;
+}
+
+int CQX7Editor::AddLevel(const LevelConfigData& level)
+{
+    levels_.push_back(level);
+    return 1;
+}
+
+int CQX7Editor::GetLevelAt(int position, LevelConfigData& level) const
+{
+    return CopyRowAt(levels_, position, level);
+}
+
+std::string CQX7Editor::GetLevelName(int position) const
+{
+    return position >= 0 && position < GetLevelCount() ? levels_[position].name : std::string();
+}
+
+int CQX7Editor::GetLogicalLevelNames(std::array<std::string, kControllerLevels>& names) const
+{
+    for (std::string& name : names)
+        name.clear();
+    for (const LevelConfigData& level : levels_) {
+        if (level.levelNumber >= 1 && level.levelNumber <= kControllerLevels)
+            names[level.levelNumber - 1] = level.name;
+    }
+    return GetLevelCount();
+}
+
+int CQX7Editor::GetHighestLevelNumber() const
+{
+    int highest = 0;
+    for (const LevelConfigData& level : levels_) {
+        if (level.levelNumber >= 1 && level.levelNumber <= kControllerLevels && level.levelNumber > highest)
+            highest = level.levelNumber;
+    }
+    return highest;
+}
+
+// --- catalogues ---
+
+int CQX7Editor::GetFreeDeviceIndex(int which) const
+{
+    const CSrcDestDeviceList& catalogue = which == 1 ? Sources : Destinations;
+    std::bitset<kMaxDeviceIndexes> used;
+    for (int slot = 0; slot < catalogue.GetSize(); ++slot) {
+        const CSrcDestDeviceDef* device = catalogue.GetDeviceAtSlot(slot);
+        if (device && device->deviceIndex >= 0 && device->deviceIndex < kMaxDeviceIndexes)
+            used.set(static_cast<size_t>(device->deviceIndex));
+    }
+    for (int index = 0; index < kMaxDeviceIndexes; ++index) {
+        if (!used.test(static_cast<size_t>(index)))
+            return index;
+    }
+    return -1;
+}
+
+// --- destination tie pools and attributes ---
+
+const DestTiePool* CQX7Editor::FindRowByDestination(const std::vector<DestTiePool>& table, int destIndex)
+{
+    for (const DestTiePool& row : table) {
+        if (row.destIndex == destIndex)
+            return &row;
+    }
+    return nullptr;
+}
+
+int CQX7Editor::CopyRowByDestination(const std::vector<DestTiePool>& table, int destIndex, DestTiePool& row)
+{
+    const DestTiePool* found = FindRowByDestination(table, destIndex);
+    if (!found)
+        return 0;
+    row = *found;
+    return 1;
+}
+
+int CQX7Editor::SetRowByDestination(std::vector<DestTiePool>& table, const DestTiePool& row)
+{
+    for (DestTiePool& existing : table) {
+        if (existing.destIndex == row.destIndex) {
+            existing = row;
+            return 1;
+        }
+    }
+    table.push_back(row);
+    return 1;
+}
+
+int CQX7Editor::SetDestTiePool(const DestTiePool& row)
+{
+    return SetRowByDestination(destTiePools_, row);
+}
+
+int CQX7Editor::GetDestTiePool(int destIndex, DestTiePool& row) const
+{
+    return CopyRowByDestination(destTiePools_, destIndex, row);
+}
+
+int CQX7Editor::HasDestTiePool(int destIndex) const
+{
+    return FindRowByDestination(destTiePools_, destIndex) ? 1 : 0;
+}
+
+void CQX7Editor::ForEachDestPoolLevel(int destIndex, const std::function<void(int, const poolentry&)>& visit) const
+{
+    const DestTiePool* row = FindRowByDestination(destTiePools_, destIndex);
+    for (int32_t poolIndex : row ? row->values : DestTiePool().values) {
+        const poolentry* pool = poolIndex == -1 ? nullptr : TiePools.FindPool(poolIndex);
+        for (int level = 0; pool && level < kControllerLevels; ++level) {
+            if (pool->fromDstLevels >> level & 1)
+                visit(level, *pool);
+        }
+    }
+}
+
+void CQX7Editor::GetDestPoolNames(int destIndex, std::array<std::string, kControllerLevels>& names) const
+{
+    names.fill("$");
+    if (!HasDestTiePool(destIndex)) {
+        names[0].assign(1, ' ');
+        return;
+    }
+    // Earlier pools of the row win over later ones.
+    ForEachDestPoolLevel(destIndex, [&names](int level, const poolentry& pool) {
+        if (names[level] == "$")
+            names[level] = pool.name;
+    });
+}
+
+void CQX7Editor::GetDestPoolsPerLevel(int destIndex, std::array<int32_t, kControllerLevels>& pools) const
+{
+    pools.fill(-1);
+    ForEachDestPoolLevel(destIndex, [&pools](int level, const poolentry& pool) {
+        if (pools[level] == -1)
+            pools[level] = pool.index;
+    });
+}
+
+int CQX7Editor::SetDestAttributes(const DestTiePool& row)
+{
+    return SetRowByDestination(destAttributes_, row);
+}
+
+int CQX7Editor::GetDestAttributes(int destIndex, DestTiePool& row) const
+{
+    return CopyRowByDestination(destAttributes_, destIndex, row);
+}
+
+// --- custom status ---
+
+void CQX7Editor::ResetCustomStatus(int table)
+{
+    for (CustomStatus& row : CustomStatusTable(table))
+        row.Reset();
+}
+
+int CQX7Editor::SetCustomStatus(const CustomStatus& row, int table)
+{
+    std::vector<CustomStatus>& rows = CustomStatusTable(table);
+    if (row.rowIndex < 0) {
+        std::vector<bool> taken(rows.size() + 1);
+        for (const CustomStatus& existing : rows) {
+            if (existing.rowIndex != -1 && existing.deviceIndex == row.deviceIndex)
+                return existing.rowIndex;
+            if (existing.rowIndex >= 0 && static_cast<size_t>(existing.rowIndex) < taken.size())
+                taken[static_cast<size_t>(existing.rowIndex)] = true;
+        }
+        int rowIndex = 0;
+        while (taken[static_cast<size_t>(rowIndex)])
+            ++rowIndex;
+        rows.push_back(row);
+        rows.back().rowIndex = rowIndex;
+        return rowIndex;
+    }
+    for (CustomStatus& existing : rows) {
+        if (existing.rowIndex == row.rowIndex) {
+            existing = row;
+            return row.rowIndex;
+        }
+    }
+    rows.push_back(row);
+    return row.rowIndex;
+}
+
+namespace {
+
+// The device indexes a catalogue uses, for look-ups over a whole table at once.
+std::vector<int32_t> UsedIndexes(const CSrcDestDeviceList& catalogue)
+{
+    std::vector<int32_t> indexes;
+    for (int slot = 0; slot < catalogue.GetSize(); ++slot) {
+        const CSrcDestDeviceDef* device = catalogue.GetDeviceAtSlot(slot);
+        if (device && device->deviceIndex != -1)
+            indexes.push_back(device->deviceIndex);
+    }
+    std::sort(indexes.begin(), indexes.end());
+    return indexes;
+}
+
+void PurgeRows(std::vector<CustomStatus>& rows, const CSrcDestDeviceList& catalogue)
+{
+    const std::vector<int32_t> used = UsedIndexes(catalogue);
+    for (CustomStatus& row : rows) {
+        if (row.rowIndex == -1 || row.deviceIndex == -1)
+            continue;
+        if (!std::binary_search(used.begin(), used.end(), row.deviceIndex)) {
+            row.rowIndex = -1;
+            row.deviceIndex = -1;
+            for (std::string& name : row.names4)
+                name.clear();
+            for (std::string& name : row.names8)
+                name.clear();
+        }
+    }
+}
+
+}  // namespace
+
+void CQX7Editor::PurgeCustomStatus()
+{
+    PurgeRows(SrcCustomStatus, Sources);
+    PurgeRows(DstCustomStatus, Destinations);
+}
+
+// --- level edits ---
+
+void CQX7Editor::ApplyLevelEdits(CSrcDestDeviceList& catalogue)
+{
+    CTsxDataStore* store = GetDataStore();
+    if (!store)
+        return;
+    const int count = store->GetEditMessageCount(2);
+    for (int i = 0; i < count; ++i) {
+        edit_message message;
+        if (store->GetEditMessage(2, i, message) != 1)
+            continue;
+        const int level = message.number1;
+        const int oldLevel = message.number2;
+        const bool deleted = message.kind == CEditMessageQueues::kLevelDeleted;
+        const bool renumbered = message.kind == CEditMessageQueues::kLevelRenumbered;
+        if ((!deleted && !renumbered) || level < 1 || level > kControllerLevels
+            || (renumbered && (oldLevel < 1 || oldLevel > kControllerLevels || oldLevel == level)))
+            continue;
+        for (int slot = 0; slot < catalogue.GetSize(); ++slot) {
+            CSrcDestDeviceDef* device = catalogue.GetDeviceAtSlot(slot);
+            if (!device)
+                continue;
+            if (renumbered) {
+                device->levels[level - 1] = device->levels[oldLevel - 1];
+                device->levels[oldLevel - 1] = -1;
+            } else {
+                device->levels[level - 1] = -1;
+            }
+        }
+    }
+}

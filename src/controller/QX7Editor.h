@@ -1,0 +1,218 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "controller/ControllerRecords.h"
+#include "controller/SalvoBuffer.h"
+#include "controller/SerialPorts.h"
+#include "controller/TieLineDef.h"
+#include "controller/TieLinePoolDef.h"
+#include "controller/VelkEditor.h"
+#include "model/SrcDestDeviceList.h"
+
+class CBufferMgr;
+
+// The whole configuration of the system controller in memory: MX router and party-line
+// parameters, routers, logical levels, the source and destination catalogues with their group
+// names, custom status, destination tie pools and attributes, salvos, serial ports, tie lines
+// and pools. The controller configuration text is rendered from it (QX7TextWriter) and read
+// back into it (QX7TextReader); the data store keeps that text under the controller's name.
+//
+// A plain class: any thread may build one (a send run on the scheduler's thread does), one
+// thread uses it at a time, and two models share nothing. Beyond its members it reaches only
+// the context's data store and automatic-export flag. Questions go through the prompt.
+//
+// Tables keep their rows in the order added; look-ups scan from the first row and take the
+// first match. Level n is held at position n-1 of every per-level array.
+class CQX7Editor : public CVelkEditor {
+public:
+    static constexpr int kSourceTable = 0;
+    static constexpr int kDestTable = 1;
+    static constexpr int kMaxDeviceIndexes = 2000;
+    // Special physical numbers of a source.
+    static constexpr int kDisconnectInput = 4095;
+    static constexpr int kFirstSalvo = 4096;      // salvo n is 4095 + n, n = 1 to 128
+    static constexpr int kFirstSalvoSave = 4224;  // salvo save n is 4223 + n
+    static constexpr int kTieLineCell = 8224;
+
+    explicit CQX7Editor(EditorContext context = {});
+    ~CQX7Editor() override;
+
+    // Every member back to the state of a new model (the legacy flag excepted).
+    void ResetToDefaults();
+
+    // --- MX router and party-line parameters ---
+    int GetMaxInputs() const { return maxInputs_; }
+    void SetMaxInputs(int value) { maxInputs_ = value; }
+    int GetMaxOutputs() const { return maxOutputs_; }
+    void SetMaxOutputs(int value) { maxOutputs_ = value; }
+    int GetMaxLevels() const { return maxLevels_; }
+    void SetMaxLevels(int value) { maxLevels_ = value; }
+    // Kept as read; always written as 4095.
+    int GetDiscInput() const { return discInput_; }
+    void SetDiscInput(int value) { discInput_ = value; }
+    int GetMmDiscOutput() const { return mmDiscOutput_; }
+    void SetMmDiscOutput(int value) { mmDiscOutput_ = value; }
+    int GetPartylineOutputs() const { return partylineOutputs_; }
+    void SetPartylineOutputs(int value) { partylineOutputs_ = value; }
+    int GetPartylinePanels() const { return partylinePanels_; }
+    void SetPartylinePanels(int value) { partylinePanels_ = value; }
+    int GetMaxTieLines() const { return maxTieLines_; }
+    void SetMaxTieLines(int value) { maxTieLines_ = value; }
+    int GetMaxSearch() const { return maxSearch_; }
+    void SetMaxSearch(int value) { maxSearch_ = value; }
+    // 1 when the last router table read carried an old eighth column of 0 or more.
+    int GetLegacyDiscInputFlag() const { return legacyDiscInputFlag_; }
+
+    // --- routers ---
+    void ClearRouters() { routers_.clear(); }
+    int AddRouter(const RouterConfigData& router);
+    int GetRouterCount() const { return static_cast<int>(routers_.size()); }
+    // 1 and a copy; 0 outside the table.
+    int GetRouterAt(int position, RouterConfigData& router) const;
+    std::string GetRouterName(int routerIndex) const;
+    int FindRouterIndex(const std::string& name) const;
+    int GetRouterDiscInput(int routerIndex) const;
+
+    // --- levels ---
+    void ClearLevels() { levels_.clear(); }
+    int AddLevel(const LevelConfigData& level);
+    int GetLevelCount() const { return static_cast<int>(levels_.size()); }
+    int GetLevelAt(int position, LevelConfigData& level) const;
+    std::string GetLevelName(int position) const;
+    // Entry n-1 gets the name of level n (a later row of the same number wins); entries of
+    // undefined levels stay empty. The level count.
+    int GetLogicalLevelNames(std::array<std::string, kControllerLevels>& names) const;
+    // The highest level number (1 to 16) of the level table; 0 without levels.
+    int GetHighestLevelNumber() const;
+
+    // --- catalogues (read and changed in place by their editors) ---
+    CSrcDestDeviceList Sources;
+    CSrcDestDeviceList Destinations;
+    // which 1: sources, else destinations. The lowest index 0 to 1999 no device uses; -1
+    // when all are used.
+    int GetFreeDeviceIndex(int which) const;
+
+    // --- destination tie pools and attributes ---
+    void ClearDestTiePools() { destTiePools_.clear(); }
+    // Overwrites the first row of the same destination, else appends; 1.
+    int SetDestTiePool(const DestTiePool& row);
+    int GetDestTiePool(int destIndex, DestTiePool& row) const;
+    int HasDestTiePool(int destIndex) const;
+    // Per level, the name of the first listed pool whose From (Dst levels) mask covers it, else
+    // "$"; a destination without a row gives " " at level 1.
+    void GetDestPoolNames(int destIndex, std::array<std::string, kControllerLevels>& names) const;
+    // The same with pool indexes, -1 for none.
+    void GetDestPoolsPerLevel(int destIndex, std::array<int32_t, kControllerLevels>& pools) const;
+    const std::vector<DestTiePool>& GetDestTiePools() const { return destTiePools_; }
+    std::vector<DestTiePool>& GetDestTiePools() { return destTiePools_; }
+    void ClearDestAttributes() { destAttributes_.clear(); }
+    int SetDestAttributes(const DestTiePool& row);
+    int GetDestAttributes(int destIndex, DestTiePool& row) const;
+    const std::vector<DestTiePool>& GetDestAttributeRows() const { return destAttributes_; }
+
+    // --- custom status (table 0 sources, 1 destinations; edited in place by its dialogs) ---
+    std::vector<CustomStatus> SrcCustomStatus;
+    std::vector<CustomStatus> DstCustomStatus;
+    std::vector<CustomStatus>& CustomStatusTable(int table) { return table == kSourceTable ? SrcCustomStatus : DstCustomStatus; }
+    // Every row in use reset (the count stays).
+    void ResetCustomStatus(int table);
+    void ClearCustomStatus(int table) { CustomStatusTable(table).clear(); }
+    // Row index below 0: the row of the same device when there is one (unchanged), else a new
+    // row with the lowest free row index. Row index 0 or more: overwrites that row or appends.
+    // The row index used.
+    int SetCustomStatus(const CustomStatus& row, int table);
+    // Blanks the rows of devices that left their catalogue (rendering runs it).
+    void PurgeCustomStatus();
+
+    // --- salvos, serial ports, tie lines and pools (edited in place) ---
+    CSalvoBuffer Salvos;
+    CSerialPorts SerialPorts;
+    CTieLinePoolDef TiePools;
+    CTieLineDef TieLines;
+
+    // --- level edits: replay queue 2 of the data store (kinds 7 and 8) on every device ---
+    void ApplyLevelEditsToSources() { ApplyLevelEdits(Sources); }
+    void ApplyLevelEditsToDestinations() { ApplyLevelEdits(Destinations); }
+
+    // --- groups of device names (table 0: 8-character names, 1: 4-character names) ---
+    int SetGroupName(const GroupName& group) { return SetGroup(0, group); }
+    int SetGroupName4(const GroupName& group) { return SetGroup(1, group); }
+    int GetGroupByIndex(int index, GroupName& group, int table) const;
+    int GetGroupByName(const std::string& name, GroupName& group, int table) const;
+    void ClearGroupNames(int table);
+    void ResetGroupNames(int table);
+    const std::vector<GroupName>& GetGroups(int table) const { return groups_[table == 1 ? 1 : 0]; }
+    int FindGroupForName(const std::string& deviceName) const { return FindGroupIn(0, deviceName); }
+    int FindGroup4ForName(const std::string& deviceName) const { return FindGroupIn(1, deviceName); }
+    int FindOrCreateGroup(int table, const std::string& deviceName, int groupIndex);
+    // catalogue 1: sources, else destinations. 1 split by the device's group, 0 no such group
+    // (texts unchanged), -1 no such device (split by the number rule).
+    int SplitDeviceName(int deviceIndex, std::string& prefix, std::string& extension, int table, int catalogue) const;
+    void GetGroupPrefix(int groupIndex, std::string& name, int table) const;
+    void GetNameExtension(int groupIndex, std::string& name, int table) const;
+
+    // --- configuration text ---
+    // Appends the whole text to a buffer opened for writing; 1. Blanks custom status rows of
+    // vanished devices and repeated pool indexes of destination tie-pool rows in the model.
+    int RenderConfigText(CBufferMgr& buffer);
+    // The model reset and filled from the buffer's text. 1; 0 (model untouched) when the
+    // buffer cannot be opened for reading. The buffer is left idle with its text.
+    int ParseConfigText(CBufferMgr& buffer);
+    // One "[LEVEL_TABLE]" row and a line feed to an open file (the list export uses it).
+    static void WriteLevelRowToFile(FILE* file, int levelNumber, const std::string& name, const std::string& levelType,
+                                    int signalType, int routerIndex, const std::string& followLevels, int discInput);
+    static std::string SignalTypeToCode(const std::string& name);
+    static std::string SignalTypeFromCode(const std::string& code);
+    static std::string LevelTypeToCode(const std::string& name);
+    static std::string LevelTypeFromCode(const std::string& code);
+
+    // --- storage in the data store ---
+    // The first listed device, not an edit copy, of type 1 and family 1; empty when none.
+    std::string FindControllerName() const;
+    // 1 when the stored text was found and read; the name becomes the current device.
+    int LoadFromDataStore(int loadMode, const std::string& deviceName);
+    int LoadByName(const std::string& deviceName);
+    // 1 when the rendered text was stored as the device's data.
+    int SaveToDataStore(const std::string& deviceName);
+    // This model made equal to the other as far as the text carries it (the other is rendered).
+    void CopyConfigFrom(CQX7Editor& other);
+    // Offers to move the routers' old disconnect inputs into their levels.
+    void MoveRouterDiscInputToLevels();
+
+private:
+    friend class CQX7TextWriter;
+    friend class CQX7TextReader;
+
+    int SetGroup(int table, const GroupName& group);
+    int FindGroupIn(int table, const std::string& deviceName) const;
+    const GroupName* FindGroup(int table, int index) const;
+    void ApplyLevelEdits(CSrcDestDeviceList& catalogue);
+    static int SetRowByDestination(std::vector<DestTiePool>& table, const DestTiePool& row);
+    static int CopyRowByDestination(const std::vector<DestTiePool>& table, int destIndex, DestTiePool& row);
+    // Each level of each pool the destination's tie-pool row lists, in row order, that the
+    // pool's From (Dst levels) mask covers.
+    void ForEachDestPoolLevel(int destIndex, const std::function<void(int, const poolentry&)>& visit) const;
+    static const DestTiePool* FindRowByDestination(const std::vector<DestTiePool>& table, int destIndex);
+
+    std::vector<DestTiePool> destAttributes_;
+    std::array<std::vector<GroupName>, 2> groups_;
+    std::vector<DestTiePool> destTiePools_;
+    int32_t partylinePanels_ = 0;
+    int32_t partylineOutputs_ = 0;
+    int32_t discInput_ = kDisconnectInput;
+    int32_t mmDiscOutput_ = kDisconnectInput;
+    int32_t maxOutputs_ = 0;
+    int32_t maxLevels_ = 0;
+    int32_t maxInputs_ = 0;
+    std::vector<RouterConfigData> routers_;
+    std::vector<LevelConfigData> levels_;
+    int32_t legacyDiscInputFlag_ = 0;
+    int32_t maxTieLines_ = 0;
+    int32_t maxSearch_ = 1;
+};

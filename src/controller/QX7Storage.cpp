@@ -1,0 +1,119 @@
+// The controller model in the data store: the controller's configuration is the data of its
+// device object, the rendered configuration text.
+#include "controller/QX7Editor.h"
+#include "controller/QX7TextReader.h"
+#include "controller/QX7TextWriter.h"
+#include "model/BufferMgr.h"
+#include "platform/Prompt.h"
+#include "store/TsxDataStore.h"
+
+namespace {
+
+constexpr int kControllerType = 1;
+constexpr int kControllerFamily = 1;
+
+}  // namespace
+
+int CQX7Editor::RenderConfigText(CBufferMgr& buffer)
+{
+    CQX7TextWriter(*this).Render(buffer);
+    return 1;
+}
+
+int CQX7Editor::ParseConfigText(CBufferMgr& buffer)
+{
+    if (buffer.Open(CBufferMgr::kModeRead) != 1)
+        return 0;
+    const size_t length = buffer.GetLength();
+    const char* text = buffer.GetContiguousData();
+    if (!text) {
+        buffer.Close(false);
+        return 0;
+    }
+    CQX7TextReader(*this).Read(std::string_view(text, length));
+    buffer.FreeContiguousData();
+    buffer.Close(false);
+    return 1;
+}
+
+std::string CQX7Editor::FindControllerName() const
+{
+    const CTsxDataStore* store = GetDataStore();
+    if (!store)
+        return {};
+    std::string name;
+    int slot = -1;
+    for (int step = 0, count = store->GetDeviceCount(); step < count; ++step) {
+        slot = store->GetNextDevice(slot, name);
+        if (slot < 0)
+            break;
+        if (!IsEditCopyName(name) && store->GetDeviceType(name) == kControllerType
+            && store->GetDeviceFamily(name) == kControllerFamily)
+            return name;
+    }
+    return {};
+}
+
+int CQX7Editor::LoadFromDataStore(int loadMode, const std::string& deviceName)
+{
+    if (deviceName.empty())
+        return 0;
+    SetDeviceName(deviceName);
+    if (LoadTextToBuffer(loadMode) != 1)
+        return 0;
+    return ParseConfigText(GetTextBuffer());
+}
+
+int CQX7Editor::LoadByName(const std::string& deviceName)
+{
+    if (deviceName.empty() || LoadNamedTextToBuffer(deviceName) != 1)
+        return 0;
+    return ParseConfigText(GetTextBuffer());
+}
+
+int CQX7Editor::SaveToDataStore(const std::string& deviceName)
+{
+    CTsxDataStore* store = GetDataStore();
+    CBufferMgr buffer;
+    if (!store || buffer.Open(CBufferMgr::kModeWrite) != 1)
+        return 0;
+    RenderConfigText(buffer);
+    buffer.Close(false);
+    if (buffer.Open(CBufferMgr::kModeRead) != 1)
+        return 0;
+    const size_t length = buffer.GetLength();
+    const char* text = buffer.GetContiguousData();
+    const int stored = text ? store->WriteDeviceData(deviceName, std::string_view(text, length)) : 0;
+    buffer.Close(true);
+    return stored;
+}
+
+void CQX7Editor::CopyConfigFrom(CQX7Editor& other)
+{
+    CBufferMgr buffer;
+    if (buffer.Open(CBufferMgr::kModeWrite) != 1)
+        return;
+    other.RenderConfigText(buffer);
+    buffer.Close(false);
+    ParseConfigText(buffer);
+    buffer.Close(true);
+}
+
+void CQX7Editor::MoveRouterDiscInputToLevels()
+{
+    if (legacyDiscInputFlag_ != 1)
+        return;
+    if (velk::ShowMessage("You are Reading an old datastore. Do you want to put the Router disc. input into its levels?",
+                          velk::MB_YESNO)
+        != velk::IDYES)
+        return;
+    bool moved = false;
+    for (LevelConfigData& level : levels_) {
+        if (level.routerIndex.empty())
+            continue;
+        level.discInput = GetRouterDiscInput(conftext::DecimalOr(level.routerIndex, -1));
+        moved = true;
+    }
+    if (moved)
+        RequestAutomaticExport();
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <string>
+
+class CBufferMgr;
+class CQX7Editor;
+
+// Renders a controller model as the controller configuration text, the text the system
+// controller reads: single-byte, every line ended by one LF, no terminating zero. It starts
+// with the control byte 0x14 and a line of 66 "#", and ends with "[QX7_END]" and three LF.
+// Sections come in a fixed order, each a banner, a header in brackets, column titles and
+// printf-formatted rows; every byte is fixed, blanks at line ends included.
+//
+// Rendering changes the model in two places, as the controller wants it: custom status rows
+// of devices that left their catalogue are blanked, and a pool index repeated in a
+// destination's tie-pool row keeps only its first place. Rendering twice gives the same text.
+// The model must stay live and unchanged by others while a writer renders it.
+class CQX7TextWriter {
+public:
+    explicit CQX7TextWriter(CQX7Editor& model) : model_(model) {}
+
+    // Appends the whole text to a buffer opened for writing.
+    void Render(CBufferMgr& buffer);
+
+    void WriteMxRouterSection();
+    void WritePartylineSection();
+    void WriteRouterTable();
+    void WriteLevelTable();
+    void WriteGroupNamesTable();
+    void WriteGroupNames4Table();
+    void WritePhysSrcTable();
+    void WritePhysDstTable();
+    void WriteSrcNameExtension();
+    void WriteDstNameExtension();
+    void WriteDestAttrTable();
+    void WriteSalvoSection();
+    void WriteSerialPortsSection();
+    void WriteTieParamsAndPools();
+    void WriteTieTable();
+    void WriteDestTiePoolTable();
+    void WriteSrcCustomStatus();
+    void WriteDstCustomStatus();
+    void WriteEnd();
+
+    // The text rendered so far.
+    const std::string& Text() const { return text_; }
+
+    // One "[LEVEL_TABLE]" row without its line end.
+    static std::string LevelRow(int levelNumber, const std::string& name, const std::string& levelTypeCode,
+                                int signalType, int routerIndex, const std::string& followLevels, int discInput);
+
+private:
+    void Line(const char* line);
+    void GroupTable(int table, const char* header, const char* title);
+    void PhysTable(bool sources);
+    void ExtensionTable(bool sources, const char* title, const char* header);
+
+    CQX7Editor& model_;
+    std::string text_;
+};

@@ -1,0 +1,294 @@
+#include "model/AuxGridTable.h"
+
+#include <algorithm>
+
+namespace {
+
+using G = AuxGrid;
+using K = AuxGridSpec::Kind;
+
+constexpr AuxGridSpec kSpecs[kAuxGridCount] = {
+    {G::SourceExclude, K::Exclude, "Source Devices to Exclude", 8229, 320, 1, false},
+    {G::DestinationExclude, K::Exclude, "Destination Devices to Exclude", 8230, 320, 1, false},
+    {G::VdpSources, K::Vdp, "Sources", 8224, 320, 3, false},
+    {G::VdpDestinations, K::Vdp, "Destinations", 8225, 320, 3, false},
+    {G::VdpSourceGroups, K::Vdp, "Source Groups", 8226, 320, 3, false},
+    {G::VdpDestGroups, K::Vdp, "Dest Groups", 8227, 320, 3, false},
+    {G::Mkp48Sources, K::TemplateSources, "Source Devices", 8232, 641, 3, false},
+    {G::Mkp32Sources, K::TemplateSources, "Source Devices", 8232, 641, 3, false},
+    {G::KeypadSources, K::KeypadSources, "Source Devices", 8241, 1001, 3, false},
+    {G::KeypadDestinations, K::KeypadSources, "Source Devices", 8242, 1001, 3, true},
+};
+
+constexpr AuxGrid kFirstSetOrder[] = {
+    G::DestinationExclude, G::SourceExclude, G::VdpSources,   G::VdpDestinations, G::VdpSourceGroups,
+    G::VdpDestGroups,      G::Mkp48Sources,  G::Mkp32Sources, G::KeypadSources,   G::KeypadDestinations,
+};
+constexpr AuxGrid kSecondSetOrder[] = {
+    G::DestinationExclude, G::SourceExclude,   G::KeypadSources, G::KeypadDestinations, G::VdpSources,
+    G::VdpDestinations,    G::VdpSourceGroups, G::VdpDestGroups, G::Mkp48Sources,       G::Mkp32Sources,
+};
+
+// The VDP grids show a placeholder in rows 1 to 22 of their two data columns until the
+// editor fills them.
+constexpr int kPlaceholderRows = 22;
+
+const char* VdpPlaceholder(AuxGrid grid)
+{
+    switch (grid) {
+    case G::VdpSources:
+        return "zzz!";
+    case G::VdpDestinations:
+        return "yyy!";
+    case G::VdpSourceGroups:
+        return "xxx!";
+    default:
+        return "www!";
+    }
+}
+
+const CAuxGridTable::Cell kEmptyCell;
+
+}  // namespace
+
+const AuxGridSpec& GetAuxGridSpec(AuxGrid grid)
+{
+    return kSpecs[static_cast<size_t>(grid)];
+}
+
+std::span<const AuxGrid> FirstSetCreationOrder()
+{
+    return kFirstSetOrder;
+}
+
+std::span<const AuxGrid> SecondSetCreationOrder()
+{
+    return kSecondSetOrder;
+}
+
+CAuxGridTable::CAuxGridTable(AuxGrid grid) : spec_(&GetAuxGridSpec(grid))
+{
+    Reset();
+}
+
+void CAuxGridTable::Reset()
+{
+    const AuxGridSpec& spec = *spec_;
+    cells_.clear();
+    widths_.clear();
+    heights_.clear();
+    rows_ = columns_ = 0;
+    defaultRowHeight_ = 0;
+    placement_ = {};
+    Resize(spec.rows, spec.columns);
+
+    const std::string title = spec.title;
+    switch (spec.kind) {
+    case K::Exclude:
+        for (int row = 0; row <= rows_; ++row)
+            SetHeaderInterior(row, 0);
+        SetHeaderInterior(0, 1);
+        SetTitle(0, 1);
+        widths_[1] = {-1, " " + title + " "};
+        widths_[0] = {kRowHeaderWidth, {}};
+        visible_ = false;
+        break;
+    case K::Vdp:
+        for (int row = 0; row <= rows_; ++row)
+            SetHeaderInterior(row, 0);
+        for (int column = 1; column <= 2; ++column)
+            SetHeaderInterior(0, column);
+        SetTitle(0, 0);
+        widths_[0] = {-1, spec.grid == G::VdpSources ? title + "    " : title};
+        for (int row = 1; row <= kPlaceholderRows; ++row)
+            for (int column = 1; column <= 2; ++column)
+                At(row, column).value = VdpPlaceholder(spec.grid);
+        // These stay visible, with no room, until the VDP editor places them.
+        visible_ = true;
+        break;
+    case K::TemplateSources:
+    case K::KeypadSources:
+        SetHeaderInterior(0, 0);
+        SetHeaderInterior(0, 1);
+        SetTitle(0, 1);
+        widths_[1] = {-1, " Source Devices "};
+        widths_[0] = {kRowHeaderWidth, {}};
+        if (spec.kind == K::TemplateSources) {
+            defaultRowHeight_ = kTemplateRowHeight;
+            std::fill(heights_.begin(), heights_.end(), kTemplateRowHeight);
+        }
+        visible_ = false;
+        break;
+    }
+    Notify(Change::Layout);
+    Notify(Change::Placement);
+    Notify(Change::Visibility);
+}
+
+void CAuxGridTable::SetHeaderInterior(int row, int column)
+{
+    Cell& cell = At(row, column);
+    cell.interior = kHeaderInterior;
+    cell.autoSize = true;
+}
+
+void CAuxGridTable::SetTitle(int row, int column)
+{
+    Cell& cell = At(row, column);
+    cell.value = spec_->title;
+    cell.textColour = kTitleColour;
+    cell.autoSize = true;
+}
+
+void CAuxGridTable::Resize(int rows, int columns)
+{
+    rows = std::max(rows, 0);
+    columns = std::max(columns, 0);
+    std::vector<Cell> cells(static_cast<size_t>(rows + 1) * (columns + 1));
+    for (int row = 0; row <= std::min(rows, rows_); ++row)
+        for (int column = 0; column <= std::min(columns, columns_); ++column)
+            if (!cells_.empty())
+                cells[static_cast<size_t>(row) * (columns + 1) + column] = At(row, column);
+    cells_ = std::move(cells);
+    rows_ = rows;
+    columns_ = columns;
+    widths_.resize(static_cast<size_t>(columns) + 1);
+    heights_.resize(static_cast<size_t>(rows) + 1, 0);
+}
+
+void CAuxGridTable::SetRowCount(int rows)
+{
+    Resize(rows, columns_);
+    Notify(Change::Layout);
+}
+
+void CAuxGridTable::SetColCount(int columns)
+{
+    Resize(rows_, columns);
+    Notify(Change::Layout);
+}
+
+bool CAuxGridTable::InGrid(int row, int column) const
+{
+    return row >= 0 && row <= rows_ && column >= 0 && column <= columns_;
+}
+
+const CAuxGridTable::Cell& CAuxGridTable::GetCell(int row, int column) const
+{
+    return InGrid(row, column) ? At(row, column) : kEmptyCell;
+}
+
+void CAuxGridTable::SetCell(int row, int column, const Cell& cell)
+{
+    if (!InGrid(row, column))
+        return;
+    At(row, column) = cell;
+    Notify(Change::Cell, row, column);
+}
+
+void CAuxGridTable::SetValue(int row, int column, const std::string& value)
+{
+    if (!InGrid(row, column))
+        return;
+    At(row, column).value = value;
+    Notify(Change::Cell, row, column);
+}
+
+CAuxGridTable::ColumnWidth CAuxGridTable::GetColWidth(int column) const
+{
+    return column >= 0 && column <= columns_ ? widths_[static_cast<size_t>(column)] : ColumnWidth{};
+}
+
+void CAuxGridTable::SetColWidth(int column, int pixels)
+{
+    if (column < 0 || column > columns_)
+        return;
+    widths_[static_cast<size_t>(column)] = {pixels, {}};
+    Notify(Change::Layout);
+}
+
+void CAuxGridTable::SetColWidthToText(int column, const std::string& text)
+{
+    if (column < 0 || column > columns_)
+        return;
+    widths_[static_cast<size_t>(column)] = {-1, text};
+    Notify(Change::Layout);
+}
+
+int CAuxGridTable::GetRowHeight(int row) const
+{
+    return row >= 0 && row <= rows_ ? heights_[static_cast<size_t>(row)] : 0;
+}
+
+void CAuxGridTable::SetRowHeight(int row, int pixels)
+{
+    if (row < 0 || row > rows_)
+        return;
+    heights_[static_cast<size_t>(row)] = pixels;
+    Notify(Change::Layout);
+}
+
+void CAuxGridTable::SetDefaultRowHeight(int pixels)
+{
+    defaultRowHeight_ = pixels;
+    Notify(Change::Layout);
+}
+
+void CAuxGridTable::SetVisible(bool visible)
+{
+    if (visible_ == visible)
+        return;
+    visible_ = visible;
+    Notify(Change::Visibility);
+}
+
+void CAuxGridTable::SetPlacement(const Placement& placement)
+{
+    if (placement_ == placement)
+        return;
+    placement_ = placement;
+    Notify(Change::Placement);
+}
+
+std::vector<std::vector<std::string>> CAuxGridTable::CopyCells(int top, int left, int bottom, int right) const
+{
+    std::vector<std::vector<std::string>> block;
+    top = std::max(top, 0);
+    left = std::max(left, 0);
+    bottom = std::min(bottom, rows_);
+    right = std::min(right, columns_);
+    for (int row = top; row <= bottom; ++row) {
+        auto& line = block.emplace_back();
+        for (int column = left; column <= right; ++column)
+            line.push_back(At(row, column).value);
+    }
+    return block;
+}
+
+void CAuxGridTable::PasteCells(int row, int column, const std::vector<std::vector<std::string>>& block)
+{
+    for (size_t i = 0; i < block.size(); ++i) {
+        for (size_t j = 0; j < block[i].size(); ++j) {
+            const int r = row + static_cast<int>(i);
+            const int c = column + static_cast<int>(j);
+            if (r >= 1 && c >= 1 && InGrid(r, c))
+                SetValue(r, c, block[i][j]);
+        }
+    }
+}
+
+void CAuxGridTable::Notify(Change change, int row, int column) const
+{
+    if (listener_)
+        listener_(change, row, column);
+}
+
+CAuxGridTable& CAuxGridSet::Create(AuxGrid grid)
+{
+    auto& slot = grids_[static_cast<size_t>(grid)];
+    if (slot)
+        slot->Reset();
+    else
+        slot = std::make_unique<CAuxGridTable>(grid);
+    return *slot;
+}

@@ -1,0 +1,96 @@
+#include "panels/framework/PanelTextDlgs.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+
+namespace {
+
+QPushButton* AddButton(QDialog& dialog, const char* caption, int id)
+{
+    auto* button = new QPushButton(caption, &dialog);
+    button->setObjectName(QString::number(id));
+    if (id == velk::IDOK) {
+        button->setDefault(true);
+        QObject::connect(button, &QPushButton::clicked, &dialog, &QDialog::accept);
+    } else {
+        QObject::connect(button, &QPushButton::clicked, &dialog, &QDialog::reject);
+    }
+    return button;
+}
+
+int RunWindow(QDialog& window)
+{
+    return window.exec() == QDialog::Accepted ? velk::IDOK : velk::IDCANCEL;
+}
+
+}  // namespace
+
+int CNameChangeDlg::RunModal()
+{
+    CNameChangeWindow window(*this);
+    return RunWindow(window);
+}
+
+CNameChangeWindow::CNameChangeWindow(CNameChangeDlg& data, QWidget* parent) : QDialog(parent), data_(data)
+{
+    setWindowTitle("Change Device Name");
+    auto* layout = new QVBoxLayout(this);
+    edit_ = new QLineEdit(this);
+    edit_->setObjectName("1010");
+    edit_->setAlignment(Qt::AlignCenter);
+    edit_->setMaxLength(CNameChangeDlg::kMaxChars);
+    edit_->setText(QString::fromStdString(data.Text));
+    layout->addWidget(edit_);
+    auto* row = new QHBoxLayout;
+    QPushButton* ok = AddButton(*this, "OK", velk::IDOK);
+    ok->hide();
+    row->addWidget(ok);
+    row->addWidget(AddButton(*this, "Cancel", velk::IDCANCEL));
+    layout->addLayout(row);
+}
+
+void CNameChangeWindow::accept()
+{
+    data_.Text = edit_->text().toStdString();
+    QDialog::accept();
+}
+
+int CPasscodeChangeDlg::RunModal()
+{
+    CPasscodeChangeWindow window(*this);
+    return RunWindow(window);
+}
+
+CPasscodeChangeWindow::CPasscodeChangeWindow(CPasscodeChangeDlg& data, QWidget* parent)
+    : QDialog(parent), data_(data)
+{
+    setWindowTitle("Change Passcode");
+    auto* layout = new QGridLayout(this);
+    edit_ = new QLineEdit(QString::fromStdString(data.Passcode), this);
+    edit_->setObjectName("1010");
+    edit_->setAlignment(Qt::AlignCenter);
+    edit_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit_));
+    enable_ = new QCheckBox("Enable Passcode", this);
+    enable_->setObjectName("1144");
+    enable_->setChecked(data.Enabled != 0);
+    layout->addWidget(edit_, 0, 0);
+    layout->addWidget(AddButton(*this, "OK", velk::IDOK), 0, 1);
+    layout->addWidget(enable_, 1, 0);
+    layout->addWidget(AddButton(*this, "Cancel", velk::IDCANCEL), 1, 1);
+    edit_->setFocus();
+    edit_->selectAll();
+    edit_->end(true);
+}
+
+void CPasscodeChangeWindow::accept()
+{
+    data_.Passcode = edit_->text().toStdString();
+    data_.Enabled = enable_->isChecked() ? 1 : 0;
+    QDialog::accept();
+}

@@ -1,0 +1,211 @@
+#include "panels/framework/StandardButtons.h"
+
+#include <QWidget>
+
+#include "platform/Format.h"
+
+namespace {
+
+constexpr int kMaskBits[CStandardButtons::kButtonCount] = {0x001, 0x002, 0x004, 0x008, 0x010, 0x010, 0x010,
+                                                           0x020, 0x040, 0x080, 0x100, 0x200, 0x400};
+
+// The same three pictures in every mode, or one picture for all nine.
+constexpr std::array<int, 9> Same(int normal, int pressed)
+{
+    return {normal, pressed, normal, normal, pressed, normal, normal, pressed, normal};
+}
+constexpr std::array<int, 9> All(int id)
+{
+    return {id, id, id, id, id, id, id, id, id};
+}
+
+const std::array<int, 9> kBitmaps[CStandardButtons::kButtonCount] = {
+    Same(467, 459),
+    Same(464, 456),
+    {466, 458, 466, 466, 458, 466, 465, 457, 465},
+    Same(468, 460),
+    {469, 461, 469, 470, 462, 470, 470, 462, 470},
+    Same(463, 455),
+    All(472),
+    {474, 475, 474, 474, 475, 474, 478, 480, 478},
+    {476, 477, 476, 476, 477, 476, 479, 481, 479},
+    All(482),
+    All(482),
+    {483, 483, 483, 483, 483, 483, 485, 485, 485},
+    All(482),
+};
+
+// The texts of the information boxes.
+constexpr const char* kTemplateText = "Template: %s";
+constexpr const char* kDefaultDestinationText = "Default Destination: %s";
+constexpr const char* kDeviceNameText = "Device Name: %s";
+constexpr const char* kDeviceTypeText = "Device Type: %s";
+constexpr const char* kNoDestinationText = "No Destination";
+
+constexpr int kGap = 5;
+
+QRect FromEdges(int left, int top, int right, int bottom)
+{
+    return QRect(left, top, right - left, bottom - top);
+}
+
+}  // namespace
+
+int CStandardButtons::MaskBit(int k)
+{
+    return k >= 0 && k < kButtonCount ? kMaskBits[k] : 0;
+}
+
+const std::array<int, 9>& CStandardButtons::BitmapIds(int k)
+{
+    return kBitmaps[k];
+}
+
+std::array<QSize, CStandardButtons::kButtonCount> CStandardButtons::BitmapSizes()
+{
+    const QSize button(74, 38), okCancel(60, 38), status(88, 38), box(301, 26);
+    return {okCancel, okCancel, button, button, button, button, QSize(218, 27), status, status,
+            box,      box,      QSize(301, 27), box};
+}
+
+CStandardButtons::Placement CStandardButtons::ComputeLayout(const QRect& face, int mask, bool hasTemplateName,
+                                                            const std::array<QSize, kButtonCount>& sizes)
+{
+    const int left = face.x();
+    const int top = face.y();
+    const int right = face.x() + face.width();
+    const int h0 = sizes[kOk].height(), w0 = sizes[kOk].width();
+    const int w3 = sizes[kProgram].width(), w4 = sizes[kTemplateToggle].width();
+    const int h6 = sizes[kTemplateBox].height(), w7 = sizes[kSourceStatus].width();
+    const int w9 = sizes[kDeviceName].width(), h9 = sizes[kDeviceName].height();
+    const bool templateColumn = (mask & kTemplateColumn) != 0;
+
+    const int t = top + kGap;
+    const int l = left + kGap;
+    const int y2 = t + h0 + kGap;
+    const int x0 = right - kGap - w0;
+    const int x1 = x0 - kGap - w3;
+    const int x2 = x1 - kGap - w4;
+    const int x3 = (templateColumn ? x2 - kGap : x1 - kGap) - w7;
+
+    Placement p;
+    p.rects[kOk] = QRect(x0, t, w0, h0);
+    p.rects[kCancel] = QRect(x0, y2, w0, h0);
+    p.rects[kLevelMap] = QRect(x1, t, w3, h0);
+    p.rects[kProgram] = QRect(x1, y2, w3, h0);
+    p.rects[kSelectTemplate] = QRect(x2, t, w4, h0);
+    p.rects[kTemplateToggle] = QRect(x2, y2, w4, h0);
+    p.rects[kTemplateBox] = QRect(x2, y2 + h0 + kGap, right - x2 - kGap, h6);
+    p.rects[kSourceStatus] = QRect(x3, t, w7, h0);
+    p.rects[kDestStatus] = QRect(x3, y2, w7, h0);
+    p.rects[kDeviceName] = QRect(l, t, w9, h9);
+    p.rects[kDeviceType] = QRect(l, t + h9 + kGap, w9, h9);
+    p.rects[kDescription] = QRect(l, top + 2 * h9 + 15, w9, h9);
+    p.rects[kDefaultDestination] = QRect(l, top + 3 * h9 + 20, w9, h9);
+
+    for (int k = 0; k < kButtonCount; ++k)
+        p.visible[k] = (mask & kMaskBits[k]) != 0;
+    p.visible[kTemplateToggle] = p.visible[kTemplateBox] = templateColumn && hasTemplateName;
+
+    int bottom;
+    if (mask & kDefaultDestinationBit)
+        bottom = top + 4 * h9 + 20;
+    else if (templateColumn)
+        bottom = y2 + h0;
+    else
+        bottom = y2 + h0 + kGap + h6;
+    p.free = FromEdges(l + w9, t, templateColumn ? x2 : right - kGap, bottom);
+    return p;
+}
+
+void CStandardButtons::Create(int mask, QWidget* parent)
+{
+    if (!parent)
+        return;
+    mask_ = mask;
+    for (int k = 0; k < kButtonCount; ++k) {
+        CMCPButton& button = buttons_[k];
+        if (button.HasWindow())
+            continue;
+        button.Create(parent, kFirstId + k);
+        button.LoadBitmaps(kBitmaps[k]);
+        button.OnClicked = [this](int id) {
+            if (OnCommand)
+                OnCommand(id % 65536);
+        };
+        button.OnRightClick = [this](int id) {
+            if (OnRightClick)
+                OnRightClick(id);
+        };
+        button.OnDoubleClick = [this](int id) {
+            if (OnDoubleClick)
+                OnDoubleClick(id);
+        };
+    }
+}
+
+QRect CStandardButtons::Layout(QPainter*, const QRect& face)
+{
+    std::array<QSize, kButtonCount> sizes;
+    for (int k = 0; k < kButtonCount; ++k)
+        sizes[k] = buttons_[k].GetBitmapSize();
+    const Placement p = ComputeLayout(face, mask_, !templateName_.empty(), sizes);
+    for (int k = 0; k < kButtonCount; ++k) {
+        QPushButton* window = buttons_[k].Window();
+        if (!window)
+            continue;
+        window->setGeometry(p.rects[k]);
+        window->setVisible(p.visible[k]);
+    }
+    destinationRect_ = p.rects[kDefaultDestination];
+    return p.free;
+}
+
+void CStandardButtons::HideAll()
+{
+    for (CMCPButton& button : buttons_)
+        if (QPushButton* window = button.Window())
+            window->hide();
+}
+
+void CStandardButtons::SetTemplateName(const std::string& name)
+{
+    templateName_ = name;
+    CMCPButton& box = buttons_[kTemplateBox];
+    if (!box.HasWindow())
+        return;
+    const bool shown = !name.empty();
+    box.SetCaption(shown ? velk::Format(kTemplateText, name.c_str()) : std::string());
+    box.Window()->setVisible(shown);
+    if (QPushButton* toggle = buttons_[kTemplateToggle].Window())
+        toggle->setVisible(shown);
+}
+
+void CStandardButtons::SetDeviceName(const std::string& name)
+{
+    deviceName_ = name;
+    if (buttons_[kDeviceName].HasWindow())
+        buttons_[kDeviceName].SetCaption(velk::Format(kDeviceNameText, name.c_str()));
+}
+
+void CStandardButtons::SetDeviceType(const std::string& model)
+{
+    deviceType_ = model;
+    if (buttons_[kDeviceType].HasWindow())
+        buttons_[kDeviceType].SetCaption(velk::Format(kDeviceTypeText, model.c_str()));
+}
+
+void CStandardButtons::SetDefaultDestination(const std::string& name, int flag)
+{
+    defaultDestination_ = name;
+    CMCPButton& box = buttons_[kDefaultDestination];
+    if (!box.HasWindow())
+        return;
+    box.SetCaption(name.empty() ? std::string(kNoDestinationText) : velk::Format(kDefaultDestinationText, name.c_str()));
+    box.SetMode(flag ? 0 : 2);
+}
+
+int CStandardButtons::HitDestinationBox(QPoint point) const
+{
+    return destinationRect_.contains(point) ? 1 : 0;
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+#include "panels/framework/MCPButton.h"
+
+class QPainter;
+class QWidget;
+
+// The strip of bitmap buttons and information boxes along the top of a panel picture: OK,
+// Cancel, Logical/Physical, Program, the template column, the two custom-status toggles and
+// the boxes "Device Name", "Device Type", "Default Destination" and "Device Description".
+//
+// The editor base owns one strip and creates its windows once (Create, with the model's mask
+// from CModelNames::GetStripMask); every repaint lays it out around the panel face (Layout).
+// Button k has the id 98800 + k; a click reaches OnCommand with 33264 + k (the id modulo
+// 65536), a right click OnRightClick and a double click OnDoubleClick with the id.
+// User-interface thread only once the windows exist.
+class CStandardButtons {
+public:
+    static constexpr int kButtonCount = 13;
+    static constexpr int kFirstId = 98800;
+    enum Button {
+        kOk,
+        kCancel,
+        kLevelMap,
+        kProgram,
+        kTemplateToggle,
+        kSelectTemplate,
+        kTemplateBox,
+        kSourceStatus,
+        kDestStatus,
+        kDeviceName,
+        kDeviceType,
+        kDefaultDestination,
+        kDescription,
+    };
+    static constexpr int kTemplateColumn = 0x010;
+    static constexpr int kDefaultDestinationBit = 0x200;
+
+    // The mask bit of button k; bit 0x010 covers the whole template column.
+    static int MaskBit(int k);
+    // The command a click on button k sends: (98800 + k) modulo 65536.
+    static int CommandOf(int k) { return (kFirstId + k) % 65536; }
+    // The nine bitmap ids of button k (mode 2, 1, 0; normal, pressed, focused each).
+    static const std::array<int, 9>& BitmapIds(int k);
+    // The sizes the layout uses: those of the mode-0 normal bitmaps.
+    static std::array<QSize, kButtonCount> BitmapSizes();
+
+    // Where each button goes for a face rectangle ((left, top, right, bottom) as a QRect whose
+    // right edge is x + width), a mask and whether a template name is set: pure arithmetic.
+    struct Placement {
+        std::array<QRect, kButtonCount> rects;
+        std::array<bool, kButtonCount> visible{};
+        // The area between the information column and the button columns.
+        QRect free;
+    };
+    static Placement ComputeLayout(const QRect& face, int mask, bool hasTemplateName,
+                                   const std::array<QSize, kButtonCount>& sizes);
+
+    // Nothing without a parent; otherwise keeps the mask and creates every button that has no
+    // window yet (empty caption, 1 x 1 at (1, 1), visible) and loads its bitmaps.
+    void Create(int mask, QWidget* parent);
+    // Places and shows or hides the buttons for the face rectangle; returns the free area.
+    // The painter is not used.
+    QRect Layout(QPainter* dc, const QRect& face);
+    void HideAll();
+
+    void SetTemplateName(const std::string& name);
+    void SetDeviceName(const std::string& name);
+    void SetDeviceType(const std::string& model);
+    // flag set: the box shows in mode 0 (highlighted), else mode 2.
+    void SetDefaultDestination(const std::string& name, int flag);
+    // 1 when the point lies in the default-destination box as last laid out.
+    int HitDestinationBox(QPoint point) const;
+
+    void SetTemplateToggleMode(int mode) { buttons_[kTemplateToggle].SetMode(mode); }
+    void SetLevelMapMode(int mode) { buttons_[kLevelMap].SetMode(mode); }
+    void SetSourceStatusMode(int mode) { buttons_[kSourceStatus].SetMode(mode); }
+    void SetDestStatusMode(int mode) { buttons_[kDestStatus].SetMode(mode); }
+
+    CMCPButton& GetButton(int k) { return buttons_[k]; }
+    const CMCPButton& GetButton(int k) const { return buttons_[k]; }
+    int GetMask() const { return mask_; }
+    const std::string& GetTemplateName() const { return templateName_; }
+    const std::string& GetDeviceName() const { return deviceName_; }
+    const std::string& GetDeviceType() const { return deviceType_; }
+    const std::string& GetDefaultDestination() const { return defaultDestination_; }
+
+    std::function<void(int command)> OnCommand;
+    std::function<void(int id)> OnRightClick;
+    std::function<void(int id)> OnDoubleClick;
+
+private:
+    std::array<CMCPButton, kButtonCount> buttons_;
+    int mask_ = 0;
+    std::string templateName_;
+    std::string deviceName_;
+    std::string deviceType_;
+    std::string defaultDestination_;
+    std::string description_;
+    QRect destinationRect_;
+};

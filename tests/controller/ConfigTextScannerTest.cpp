@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include "controller/ConfigTextScanner.h"
+
+namespace {
+
+// Sections and their rows' fields, as the scanner gives them.
+std::vector<std::string> Scan(std::string_view text)
+{
+    ConfigTextScanner scanner(text);
+    std::vector<std::string> seen;
+    std::string header;
+    while (scanner.NextSection(header)) {
+        seen.push_back(header);
+        while (scanner.NextRow()) {
+            std::string row;
+            for (std::string_view field : scanner.Fields())
+                row += "<" + std::string(field) + ">";
+            seen.push_back(row);
+        }
+    }
+    return seen;
+}
+
+TEST(ConfigTextScanner, SectionsRowsAndFields)
+{
+    const std::vector<std::string> expected = {
+        "[A]", "< 1>< \"x\" ><>< 2 >", "<3>", "[B ]", "< [not a header]>", "<tail>"};
+    EXPECT_EQ(Scan("text # [skipped]\n#[X]\n[A]\r\n 1, \"x\" ,, 2 ,\r\n# [C]\n\n3\n[B ]\n [not a header]\ntail"),
+              expected);
+    EXPECT_EQ(Scan("[A]\n1\n[B"), (std::vector<std::string>{"[A]", "<1>"})) << "the end inside a header";
+    EXPECT_EQ(Scan("# only a comment"), std::vector<std::string>{});
+    EXPECT_EQ(Scan("[A]\n1,2\xff\n3\n"), (std::vector<std::string>{"[A]", "<1><2>"})) << "0xFF ends the text";
+}
+
+TEST(ConfigTextScanner, RestOfTheLineAfterAField)
+{
+    ConfigTextScanner scanner("1,2, rest, of it\n1,2\n");
+    ASSERT_TRUE(scanner.NextRow());
+    EXPECT_EQ(scanner.RestAfter(1), " rest, of it");
+    EXPECT_EQ(scanner.Field(7), "");
+    ASSERT_TRUE(scanner.NextRow());
+    EXPECT_EQ(scanner.RestAfter(1), "");
+    EXPECT_FALSE(scanner.NextRow());
+}
+
+TEST(ConfigTextScanner, NumbersAsTheReadersTakeThem)
+{
+    using namespace conftext;
+    const struct {
+        const char* field;
+        int decimal;
+        int hex;
+    } cases[] = {
+        {"  42", 42, 0x42}, {"-7x", -7, -1}, {" +5", 5, -1}, {"x1", -1, -1},
+        {"", -1, -1},       {"\t0x1F", 0, 0x1f}, {" ffffffff", -1, -1}, {"99999999999", 2147483647, -1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DecimalOr(c.field, -1), c.decimal) << c.field;
+        if (c.hex != -1 || std::string(c.field) == " ffffffff") {
+            EXPECT_EQ(HexOr(c.field, -1), c.hex) << c.field;
+        }
+    }
+    EXPECT_EQ(HexOr("zz", 3), 3);
+    EXPECT_EQ(Unquote(" \"POOL\" "), "POOL");
+    EXPECT_EQ(Unquote(" P "), "P");
+    EXPECT_EQ(StripQuotesAndTrailing(" \"CAM  \" "), "CAM");
+}
+
+}  // namespace

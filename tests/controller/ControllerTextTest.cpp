@@ -1,0 +1,378 @@
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "controller/ControllerTestSupport.h"
+#include "support/ScriptedPrompt.h"
+#include "support/TestFolder.h"
+
+namespace velk::test {
+namespace {
+
+// The rows of one section of a text, without banner, header and titles.
+std::vector<std::string> SectionRows(const std::string& text, const std::string& header)
+{
+    std::vector<std::string> rows;
+    size_t pos = text.find("\n" + header + "\n");
+    if (pos == std::string::npos)
+        return rows;
+    pos += header.size() + 2;
+    while (pos < text.size()) {
+        const size_t end = text.find('\n', pos);
+        const std::string line = text.substr(pos, end - pos);
+        pos = end + 1;
+        if (line.starts_with("["))
+            break;
+        if (!line.empty() && line[0] != '#')
+            rows.push_back(line);
+    }
+    return rows;
+}
+
+TEST(ControllerText, NewModelRendersTheGoldenText)
+{
+    CQX7Editor model;
+    const std::string text = Render(model);
+    EXPECT_EQ(text, Golden("new_model.conf"));
+    ASSERT_GT(text.size(), 67u);
+    EXPECT_EQ(text.substr(0, 67), '\x14' + std::string(66, '#'));
+    EXPECT_TRUE(text.ends_with("[QX7_END]\n\n\n"));
+    EXPECT_EQ(text.find('\r'), std::string::npos);
+}
+
+TEST(ControllerText, RichModelRendersTheGoldenTextAndTheTextReadsBackToTheSameBytes)
+{
+    CQX7Editor model;
+    BuildRichModel(model);
+    const std::string golden = Golden("rich_model.conf");
+    EXPECT_EQ(Render(model), golden);
+
+    CQX7Editor reread;
+    ASSERT_EQ(Parse(reread, golden), 1);
+    EXPECT_EQ(Render(reread), golden);
+    EXPECT_EQ(reread.GetLegacyDiscInputFlag(), 0) << "routers without an eighth column";
+    // Rendering again changes nothing more.
+    EXPECT_EQ(Render(model), golden);
+}
+
+// Models share nothing: send runs build them on the scheduler's thread while the user-interface
+// thread has its own.
+TEST(ControllerText, ModelsOnTwoThreadsAtOnce)
+{
+    const std::string golden = Golden("rich_model.conf");
+    std::string results[2];
+    auto work = [&golden](std::string& result) {
+        for (int round = 0; round < 20; ++round) {
+            CQX7Editor model;
+            Parse(model, golden);
+            CQX7Editor copy;
+            copy.CopyConfigFrom(model);
+            result = Render(copy);
+        }
+    };
+    std::thread other(work, std::ref(results[1]));
+    work(results[0]);
+    other.join();
+    EXPECT_EQ(results[0], golden);
+    EXPECT_EQ(results[1], golden);
+}
+
+TEST(ControllerText, ExampleRowsAreByteExact)
+{
+    CQX7Editor model;
+    BuildRichModel(model);
+    const std::string text = Render(model);
+    const auto routers = SectionRows(text, "[ROUTER_TABLE]");
+    ASSERT_EQ(routers.size(), 2u);
+    EXPECT_EQ(routers[0], R"(    1,             "Alpha",    AV,      QRA1,    1,   ON,  OFF)");
+    EXPECT_EQ(routers[0].size(), 62u);
+    EXPECT_EQ(SectionRows(text, "[SALVO_BUFFERS]")[0], "     0,      XPT,       3,      7,    0003");
+    EXPECT_EQ(SectionRows(text, "[TIE_POOL_TABLE]")[0],
+              R"(     1,    "POOLA",        25,         2,     0003,    000c,    10)");
+    EXPECT_EQ(SectionRows(text, "[MX_ROUTER]")[0], "   64,     32,       2,     4095,     4095")
+        << "the disconnect numbers are always written as 4095";
+}
+
+TEST(ControllerText, RenderingBlanksVanishedCustomStatusAndRepeatedPools)
+{
+    CQX7Editor model;
+    BuildRichModel(model);
+    Render(model);
+    ASSERT_EQ(model.SrcCustomStatus.size(), 2u);
+    EXPECT_EQ(model.SrcCustomStatus[1].rowIndex, -1);
+    EXPECT_EQ(model.SrcCustomStatus[1].deviceIndex, -1);
+    EXPECT_EQ(model.SrcCustomStatus[1].names8[0], "");
+    DestTiePool pools;
+    ASSERT_EQ(model.GetDestTiePool(5, pools), 1);
+    EXPECT_EQ(pools.values[0], 1);
+    EXPECT_EQ(pools.values[1], 2);
+    EXPECT_EQ(pools.values[2], -1) << "the repeat of pool 1 is gone";
+    EXPECT_EQ(pools.values[3], 9) << "a pool index naming no pool is neither written nor removed";
+}
+
+TEST(ControllerText, LevelRowsOfUnknownTypeAndWithoutRouter)
+{
+    CQX7Editor model;
+    model.AddLevel({2, "  X  ", "Teletext", -1, "", "", -1});
+    model.AddLevel({4, "Y", "Red", 4, "word", "3,4", 7});
+    const auto rows = SectionRows(Render(model), "[LEVEL_TABLE]");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], R"(    2,                 "X",   -1, Undefined,   -1,   -1,          )");
+    EXPECT_EQ(rows[1], R"(    4,                 "Y",    7,   RED,    4,   -1,       3,4)");
+
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    CQX7Editor::WriteLevelRowToFile(file, 4, "Y", "Red", 4, -1, "3,4", 7);
+    std::rewind(file);
+    char line[128] = {};
+    ASSERT_NE(std::fgets(line, sizeof line, file), nullptr);
+    std::fclose(file);
+    EXPECT_EQ(std::string(line), rows[1] + "\n");
+}
+
+TEST(ControllerText, EmptyTextGivesANewModel)
+{
+    CQX7Editor model;
+    BuildRichModel(model);
+    ASSERT_EQ(Parse(model, ""), 1);
+    CQX7Editor fresh;
+    EXPECT_EQ(Render(model), Render(fresh));
+}
+
+TEST(ControllerText, ABufferThatCannotBeOpenedLeavesTheModelAndGivesZero)
+{
+    CQX7Editor model;
+    BuildRichModel(model);
+    CBufferMgr buffer;
+    ASSERT_EQ(buffer.Open(CBufferMgr::kModeWrite), 1);  // not idle: a read cannot open it
+    Prompts().AnswerMessage(IDOK);                       // the buffer says so itself
+    EXPECT_EQ(model.ParseConfigText(buffer), 0);
+    EXPECT_EQ(model.GetRouterCount(), 2);
+}
+
+// Older texts and hand-made ones: each layout reads to the stated values.
+TEST(ControllerText, LegacyLayoutsRead)
+{
+    const std::string text =
+        "junk before the first section\n"
+        "[MX_ROUTER]\n1,2\n 3, 4, 5, 6, 7\n"
+        "[PL_PARAMS]\n 9, 10\n 11, 12\n"
+        "[ROUTER_TABLE]\n    1,\"R1\",AV,QRA1,1,ON,OFF,5\n    2,\"R2\",XX,ZZZ9,2,OFF,ON\n"
+        "[LEVEL_TABLE]\n"
+        "    1,\"L1\",AA,1,    2,   follow\n"       // six columns: no disconnect input
+        "    2,\"L2\",4095,AV,2,-1,\n"              // router -1: none
+        "    3,\"L3\",100,DV,3,word\n"              // router word: none; no follow text
+        "[GROUP_NAMES_TABLE]\n0,\"CAM\",-1\n"
+        "[PHYS_SRC_TABLE]\n"
+        "   0 ,\"CAM 12\",\"C12\",OFF,1, TL,TIE,tie,x\n"    // older: no group ids
+        "   1 ,\"CAMERA12\",\"CA12\",7,9,OFF,4\n"           // group 7 does not exist
+        "   2 ,\"CAM 12\",\"X\",0,0,OFF,5\n"                // repeated name: not added
+        "   x ,\"BAD\",\"B\",0,0,OFF,5\n"                   // no index: dropped
+        "[PHYS_DST_TABLE]\n   4 ,\"MON\",\"M\",1,OFF,TIE,6\n"
+        "[SALVO_BUFFERS]\n5,XPT,1,2,3\n7,XPT,1,2,3\n5, XPT ,9,9,f\n200,XPT,1,1,1\n"
+        "[SERIAL_PORTS]\n7,OFF,1200,7,Odd,2\n2, WBP1i, 4800,x, Odd\n"
+        "[TIE_PARAMS]\nx,y\n"
+        "[TIE_POOL_TABLE]\n 3,\"P\",x\n 4,Q\n"
+        "[TIE_TABLE]\n  1,  1, 10, 20, 11\n  2,  1, 12, 22\n  3, 1\n"
+        "[DST_TIE_POOL_TABLE]\n 4, 3, x\n 8\n"
+        "[PHYS_DST_ATTR_TABLE]\n 4, 1, 2\n 4, 5\n";
+    CQX7Editor model;
+    ASSERT_EQ(Parse(model, text), 1);
+
+    EXPECT_EQ(model.GetMaxInputs(), 3);
+    EXPECT_EQ(model.GetMmDiscOutput(), 7) << "the last MX row wins";
+    EXPECT_EQ(model.GetPartylineOutputs(), 9) << "the first party-line row wins";
+    EXPECT_EQ(model.GetPartylinePanels(), 10);
+
+    EXPECT_EQ(model.GetLegacyDiscInputFlag(), 1);
+    RouterConfigData router;
+    ASSERT_EQ(model.GetRouterAt(0, router), 1);
+    EXPECT_EQ(router.discInput, 5);
+    EXPECT_EQ(router.model, "Quorra 1");
+    EXPECT_EQ(router.simulate, 1);
+    ASSERT_EQ(model.GetRouterAt(1, router), 1);
+    EXPECT_EQ(router.discInput, -1);
+    EXPECT_EQ(router.signalType, "Undefined");
+    EXPECT_EQ(router.model, "ZZZ9");
+    EXPECT_EQ(router.refresh, 1);
+
+    LevelConfigData level;
+    ASSERT_EQ(model.GetLevelAt(0, level), 1);
+    EXPECT_EQ(level.discInput, -1);
+    EXPECT_EQ(level.levelType, "Analog Audio");
+    EXPECT_EQ(level.signalType, 1);
+    EXPECT_EQ(level.routerIndex, "    2");
+    EXPECT_EQ(level.followLevels, "   follow");
+    ASSERT_EQ(model.GetLevelAt(1, level), 1);
+    EXPECT_EQ(level.discInput, 4095);
+    EXPECT_EQ(level.routerIndex, "");
+    ASSERT_EQ(model.GetLevelAt(2, level), 1);
+    EXPECT_EQ(level.routerIndex, "");
+    EXPECT_EQ(level.followLevels, "");
+
+    const CSrcDestDeviceDef* camera = model.Sources.GetDevice(0);
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->name8, "CAM 12  ");
+    EXPECT_EQ(camera->name4, "C12 ");
+    EXPECT_EQ(camera->levels[0], 1) << "the older layout's levels follow its alarm column";
+    EXPECT_EQ(camera->levels[1], CQX7Editor::kTieLineCell) << "\" TL\"";
+    EXPECT_EQ(camera->levels[2], CQX7Editor::kTieLineCell);
+    EXPECT_EQ(camera->levels[3], -1) << "lower case is no tie cell";
+    EXPECT_EQ(camera->levels[4], -1);
+    GroupName group;
+    ASSERT_EQ(model.GetGroupByIndex(camera->group, group, 0), 1);
+    EXPECT_EQ(group.name, "CAM 12") << "a padded name keeps its number";
+    EXPECT_EQ(group.extensionSize, 2);
+    const CSrcDestDeviceDef* camera12 = model.Sources.GetDevice(1);
+    ASSERT_NE(camera12, nullptr);
+    ASSERT_EQ(model.GetGroupByIndex(camera12->group, group, 0), 1);
+    EXPECT_EQ(group.name, "CAMERA") << "a full name loses its number";
+    EXPECT_EQ(camera12->levels[0], 4);
+    EXPECT_EQ(model.Sources.GetDevice(2), nullptr) << "a repeated name is refused";
+    EXPECT_EQ(model.Sources.GetDeviceCount(), 2);
+
+    const CSrcDestDeviceDef* monitor = model.Destinations.GetDevice(4);
+    ASSERT_NE(monitor, nullptr);
+    EXPECT_EQ(monitor->levels[0], -1) << "destinations know no tie cell";
+    EXPECT_EQ(monitor->levels[1], 6);
+
+    EXPECT_EQ(model.Salvos.GetTake(5, 0)->Source, 9) << "the split rows of buffer 5 start again at take 0";
+    EXPECT_EQ(model.Salvos.GetTake(5, 0)->Levels, 0xf);
+    EXPECT_EQ(model.Salvos.GetTake(5, 0)->Type, " XPT ");
+    EXPECT_FALSE(model.Salvos.GetTake(5, 1)->InUse());
+    EXPECT_TRUE(model.Salvos.GetTake(7, 0)->InUse());
+
+    EXPECT_EQ(model.SerialPorts.GetPort(2)->protocol, "WBP1i");
+    EXPECT_EQ(model.SerialPorts.GetPort(2)->baudRate, "4800");
+    EXPECT_EQ(model.SerialPorts.GetPort(2)->dataBits, 8);
+    EXPECT_EQ(model.SerialPorts.GetPort(2)->stopBits, 1);
+    EXPECT_EQ(model.SerialPorts.GetPort(1)->baudRate, "19200") << "port 7 is ignored";
+
+    EXPECT_EQ(model.GetMaxTieLines(), 0);
+    EXPECT_EQ(model.GetMaxSearch(), 1);
+    EXPECT_EQ(model.TiePools.GetPool(0)->index, 3);
+    EXPECT_EQ(model.TiePools.GetPool(0)->name, "P");
+    EXPECT_EQ(model.TiePools.GetPool(0)->capacity, 1);
+    EXPECT_EQ(model.TiePools.GetPool(0)->alarmPercent, -1);
+    EXPECT_EQ(model.TiePools.GetPool(1)->name, "Q") << "a name of one character is taken as it is";
+
+    ASSERT_GE(model.TieLines.GetSize(), 3);
+    EXPECT_EQ(model.TieLines.GetRow(0)->name, "TIE 1");
+    EXPECT_EQ(model.TieLines.GetRow(0)->sources[0], 10);
+    EXPECT_EQ(model.TieLines.GetRow(0)->destinations[0], 20);
+    EXPECT_EQ(model.TieLines.GetRow(0)->sources[1], 11);
+    EXPECT_EQ(model.TieLines.GetRow(0)->levelCount, 2);
+    EXPECT_EQ(model.TieLines.GetRow(1)->name, "TIE 2");
+    EXPECT_EQ(model.TieLines.GetRow(2)->name, "") << "a row without pairs has no name";
+
+    DestTiePool row;
+    ASSERT_EQ(model.GetDestTiePool(4, row), 1);
+    EXPECT_EQ(row.values[0], 3);
+    EXPECT_EQ(row.values[1], -1);
+    EXPECT_EQ(model.HasDestTiePool(8), 0) << "a row without pools is ignored";
+    ASSERT_EQ(model.GetDestAttributes(4, row), 1);
+    EXPECT_EQ(row.values[0], 5) << "a later row of the same destination replaces it";
+    EXPECT_EQ(row.values[1], -1);
+}
+
+TEST(ControllerText, CustomStatusRowsTakeTheirMaskFromTheLevels)
+{
+    std::string pairs;
+    for (int k = 0; k < 16; ++k)
+        pairs += ", \"N" + std::to_string(k) + "\", \"n" + std::to_string(k) + "\"";
+    const std::string text = "[LEVEL_TABLE]\n1,\"A\",4095,AV,1,1,\n2,\"B\",4095,AV,2,1,\n"
+                             "[SRC_CUSTOM_STATUS]\n  3, 7" + pairs + "\n"
+                             "[DST_CUSTOM_STATUS]\n  0, 5, \"ON AIR\" , \"AIR\"  \n";
+    CQX7Editor model;
+    ASSERT_EQ(Parse(model, text), 1);
+    ASSERT_EQ(model.SrcCustomStatus.size(), 1u);
+    const CustomStatus& source = model.SrcCustomStatus[0];
+    EXPECT_EQ(source.rowIndex, 3);
+    EXPECT_EQ(source.deviceIndex, 7);
+    EXPECT_EQ(source.levelMask, 3);
+    EXPECT_EQ(source.levelFlags[0], 1);
+    EXPECT_EQ(source.levelFlags[1], 1);
+    for (int k = 2; k < 16; ++k)
+        EXPECT_EQ(source.levelFlags[k], -1) << k;
+    EXPECT_EQ(source.names8[15], "N15");
+    EXPECT_EQ(source.names4[15], "n15");
+    ASSERT_EQ(model.DstCustomStatus.size(), 1u);
+    EXPECT_EQ(model.DstCustomStatus[0].levelMask, 1);
+    EXPECT_EQ(model.DstCustomStatus[0].levelFlags[0], 1);
+    EXPECT_EQ(model.DstCustomStatus[0].levelFlags[1], -1);
+    EXPECT_EQ(model.DstCustomStatus[0].names8[0], "ON AIR");
+}
+
+TEST(ControllerText, OverLongFieldsAreCutAndTextStopsAtTheEndMarker)
+{
+    const std::string longName(300, 'A');
+    const std::string text = "[PHYS_SRC_TABLE]\n 1 ,\"" + longName + "\",\"B\",OFF,1\n"
+                             "[SRC_NAME_EXTENSION]\n 1 ,\"" + longName + "\",\"d\"\n"
+                             "[QX7_END]\n[PL_PARAMS]\n5,5\n";
+    CQX7Editor model;
+    ASSERT_EQ(Parse(model, text), 1);
+    const CSrcDestDeviceDef* device = model.Sources.GetDevice(1);
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->name8, std::string(98, 'A')) << "99 characters kept: the quote and 98 letters";
+    EXPECT_EQ(device->alias, longName) << "an alias is no catalogue field";
+    EXPECT_EQ(model.GetPartylineOutputs(), 0) << "nothing after the end marker is read";
+}
+
+// A repeated device index (an imported file, a hand edit): the text still loads, renders and
+// writes in bounded time, keeping the first row of the index.
+TEST(ControllerText, RepeatedDeviceIndexLoadsRendersAndExports)
+{
+    TestHome home;
+    const std::string text = "[PHYS_SRC_TABLE]\n 3 ,\"A\",\"A\",OFF,1\n 3 ,\"B\",\"B\",OFF,2\n 4 ,\"C\",\"C\",OFF,3\n"
+                             "[SRC_CUSTOM_STATUS]\n 0, 3, \"X\", \"Y\"\n";
+    CQX7Editor model;
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(Parse(model, text), 1);
+    EXPECT_EQ(model.Sources.GetDeviceCount(), 2);
+    EXPECT_EQ(model.Sources.GetName8(3), "A       ");
+    const auto rows = SectionRows(Render(model), "[PHYS_SRC_TABLE]");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_TRUE(rows[0].starts_with("   3 ,       \"A\""));
+    EXPECT_TRUE(rows[1].starts_with("   4 ,"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+
+    const auto log = ReadBinaryFile(home.ProgramFolder() / "velk.log");
+    ASSERT_TRUE(log);
+    EXPECT_NE(log->find("source \"B\" repeats device index 3"), std::string::npos) << *log;
+}
+
+// Mends: takes after a free take, tie lines of levels after a gap, tie lines placed by index.
+TEST(ControllerText, TakesAfterAHoleAndTieLinesAfterALevelGapSurviveAReadBack)
+{
+    CQX7Editor model;
+    BuildRichModel(model);
+    CQX7Editor reread;
+    reread.CopyConfigFrom(model);
+    EXPECT_EQ(reread.Salvos.GetTake(0, 1)->Source, 1) << "take 2 moved up into the free place";
+    EXPECT_EQ(reread.Salvos.GetTake(0, 1)->Levels, 4);
+    const tieline* tie = reread.TieLines.GetRow(0);
+    ASSERT_NE(tie, nullptr);
+    EXPECT_EQ(tie->sources[2], 101) << "level 3 of levels 1 and 3";
+    EXPECT_EQ(tie->destinations[2], 201);
+    ASSERT_NE(reread.TieLines.GetRow(2), nullptr);
+    EXPECT_EQ(reread.TieLines.GetRow(2)->name, "T3");
+    EXPECT_EQ(reread.TieLines.GetRow(1)->name, "") << "a free row stands between";
+}
+
+TEST(ControllerText, TieLinesArePlacedByTheirIndex)
+{
+    const std::string text = "[TIE_TABLE]\n 1, 1, \"A\", 1, 2\n 2, 1, \"B\", 1, 2\n 4, 1, \"D\", 1, 2\n"
+                             " 2, 1, \"E\", 1, 2\n 0, 1, \"F\", 1, 2\n";
+    CQX7Editor model;
+    ASSERT_EQ(Parse(model, text), 1);
+    ASSERT_EQ(model.TieLines.GetSize(), 6);
+    const char* names[] = {"A", "B", "", "D", "E", "F"};
+    for (int row = 0; row < 6; ++row)
+        EXPECT_EQ(model.TieLines.GetRow(row)->name, names[row]) << row;
+    EXPECT_EQ(model.TieLines.GetRow(2)->index, -1) << "the row between is a free row";
+}
+
+}  // namespace
+}  // namespace velk::test

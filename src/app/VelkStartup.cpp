@@ -119,7 +119,7 @@ bool CVelkStartup::ProcessCommandLine(const QStringList& arguments)
 
 void CVelkStartup::InstallPanes()
 {
-    controller_ = std::make_unique<CStoreControllerServices>(document_->Store);
+    controller_ = std::make_unique<CQX7ControllerServices>(EditorContext{&document_->Store, {}});
     auto* activeDevices = new CActiveDevDockingWnd(app_, *controller_, *app_.GetConnectorThread());
     frame_->SetPaneContent(CMainFrame::kActiveDevicesPane, activeDevices, activeDevices);
     auto* deviceTypes = new CDevTypeDockingWnd(app_, *controller_);

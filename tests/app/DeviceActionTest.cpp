@@ -21,6 +21,7 @@
 #include "app/views/DeviceActionDlg.h"
 #include "app/views/SystemDiagramView.h"
 #include "app/views/WorkingView.h"
+#include "controller/QX7Editor.h"
 #include "RecordingEditor.h"
 #include "model/ConfNameFormatter.h"
 #include "model/FakeDeviceDiscovery.h"
@@ -316,7 +317,7 @@ TEST_F(DeviceActionTest, DiagramReadsTheStoreAndTheRollCall)
 
 TEST_F(DeviceActionTest, ControllerIsTheFirstListedDeviceOfTypeOneAndFamilyOne)
 {
-    CStoreControllerServices controller(doc.Store);
+    CQX7ControllerServices controller(EditorContext{&doc.Store, {}});
     EXPECT_EQ(controller.FindControllerName(), "");
     ASSERT_EQ(doc.Store.CreateDeviceWithModel(CModelNames::MakeEditCopyName("QX A"), 1, 1, "QX7-REV-02"), 1);
     ASSERT_EQ(doc.Store.CreateDeviceWithModel("QX FAMILY 2", 1, 2, "QX7-REV-02"), 1);
@@ -327,6 +328,30 @@ TEST_F(DeviceActionTest, ControllerIsTheFirstListedDeviceOfTypeOneAndFamilyOne)
     // A name longer than a device name holds is not created.
     controller.CreateControllerDevice("QX NAME OF 17 CHR");
     EXPECT_EQ(doc.Store.FindDeviceIndex("QX NAME OF 17 CH"), -1);
+}
+
+TEST_F(DeviceActionTest, CatalogueComesFromTheStoredControllerInIndexOrder)
+{
+    CQX7ControllerServices controller(EditorContext{&doc.Store, {}});
+    controller.CreateControllerDevice("QX");
+    // Nothing stored yet: no catalogue.
+    EXPECT_TRUE(controller.LoadCatalogue("QX", true).empty());
+
+    CQX7Editor model(EditorContext{&doc.Store, {}});
+    for (const auto& [index, name] : {std::pair{7, "VTR 7   "}, std::pair{2, "CAM 2   "}, std::pair{1999, "LAST    "}}) {
+        CSrcDestDeviceDef device;
+        device.deviceIndex = index;
+        device.name8 = name;
+        device.description = "index " + std::to_string(index);
+        model.Destinations.AddDevice(device);
+    }
+    ASSERT_EQ(model.SaveToDataStore("QX"), 1);
+    std::vector<std::string> listed;
+    for (const CatalogueDevice& device : controller.LoadCatalogue("QX", true))
+        listed.push_back(std::to_string(device.deviceIndex) + " " + device.name + " " + device.description);
+    EXPECT_EQ(listed, (std::vector<std::string>{"2 CAM 2    index 2", "7 VTR 7    index 7", "1999 LAST     index 1999"}));
+    EXPECT_TRUE(controller.LoadCatalogue("QX", false).empty());
+    EXPECT_TRUE(controller.LoadCatalogue("NOSUCH", true).empty());
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "app/frame/MainWinTab.h"
 #include "app/frame/RLPNewPanelTypeSelDlg.h"
 #include "app/views/WorkingView.h"
+#include "controller/QX7Editor.h"
 #include "RecordingEditor.h"
 #include "model/DeviceDiscovery.h"
 #include "support/FastRollCall.h"
@@ -39,17 +40,18 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The store's controller rules, with a catalogue the test gives.
-class CatalogueController : public CStoreControllerServices {
-public:
-    using CStoreControllerServices::CStoreControllerServices;
-    std::vector<CatalogueDevice> LoadCatalogue(const std::string&, bool destinations) override
-    {
-        return destinations ? destinations_ : sources_;
-    }
-    std::vector<CatalogueDevice> destinations_;
-    std::vector<CatalogueDevice> sources_;
-};
+constexpr const char* kVtrDescription =
+    "Second tape machine in edit suite B used for ingest and playout of archive material";
+
+CSrcDestDeviceDef CatalogueEntry(int index, const std::string& name8, const std::string& description = {})
+{
+    CSrcDestDeviceDef device;
+    device.deviceIndex = index;
+    device.name8 = name8;
+    device.description = description;
+    device.levelCount = 16;
+    return device;
+}
 
 class RecordingSendRuns : public CDeviceSendRuns {
 public:
@@ -138,7 +140,7 @@ protected:
     CVelkApp app;
     CVelkDoc doc{app};
     CMainWinTab strip{app};
-    CatalogueController controller{doc.Store};
+    CQX7ControllerServices controller{EditorContext{&doc.Store, {}}};
     RecordingSendRuns sendRuns;
 };
 
@@ -338,14 +340,23 @@ protected:
     void SetUp() override
     {
         PaneTest::SetUp();
-        controller.destinations_ = {{3, "VTR 2", "Second tape machine in edit suite B, used for ingest and playout of "
-                                                  "archive material"},
-                                    {1, "CAM 1", ""}};
-        controller.sources_ = {{4, "SAT 1", ""}, {0, "CAM 1", ""}};
         strip.Editors().Emplace<RecordingEditor>("CMkp64Editor", "mkp64", log);
         log.clear();
         Show(active);
         Show(types);
+    }
+
+    // The controller "QX" with a stored configuration of two destinations and two sources (the
+    // catalogue's names are 8 characters, padded with blanks).
+    void AddController()
+    {
+        ASSERT_EQ(doc.Store.CreateDeviceWithModel("QX", 1, 1, "QX7-REV-02"), 1);
+        CQX7Editor model(EditorContext{&doc.Store, {}});
+        model.Destinations.AddDevice(CatalogueEntry(3, "VTR 2   ", kVtrDescription));
+        model.Destinations.AddDevice(CatalogueEntry(1, "CAM 1   "));
+        model.Sources.AddDevice(CatalogueEntry(4, "SAT 1   "));
+        model.Sources.AddDevice(CatalogueEntry(0, "CAM 1   "));
+        ASSERT_EQ(model.SaveToDataStore("QX"), 1);
     }
 
     CActiveDevDockingWnd active{app, controller, *app.GetConnectorThread()};
@@ -379,48 +390,48 @@ TEST_F(CataloguePaneTest, WithoutControllerOnlyTheRoots)
 
 TEST_F(CataloguePaneTest, CatalogueGoesToTheEditorShown)
 {
-    ASSERT_EQ(doc.Store.CreateDeviceWithModel("QX", 1, 1, "QX7-REV-02"), 1);
+    AddController();
     app.CurrentViewName = "MKP-192";
     active.RefreshForView();
     types.RefreshForView();
     EXPECT_EQ(active.ContentCode(), 49);
-    EXPECT_EQ(Dump(*active.Tree()), (std::vector<std::string>{"Destinations", "  CAM 1", "  VTR 2"}));
-    EXPECT_EQ(Dump(*types.Tree()), (std::vector<std::string>{"Sources", "  CAM 1", "  SAT 1"}));
+    EXPECT_EQ(Dump(*active.Tree()), (std::vector<std::string>{"Destinations", "  CAM 1   ", "  VTR 2   "}));
+    EXPECT_EQ(Dump(*types.Tree()), (std::vector<std::string>{"Sources", "  CAM 1   ", "  SAT 1   "}));
 
     // A second refresh for the same view keeps the tree.
-    QTreeWidgetItem* kept = Find(*types.Tree(), "SAT 1");
+    QTreeWidgetItem* kept = Find(*types.Tree(), "SAT 1   ");
     types.RefreshForView();
-    EXPECT_EQ(Find(*types.Tree(), "SAT 1"), kept);
+    EXPECT_EQ(Find(*types.Tree(), "SAT 1   "), kept);
 
-    active.OnDblClkTree(Select(*active.Tree(), "VTR 2"));
-    types.OnDblClkTree(Select(*types.Tree(), "SAT 1"));
-    EXPECT_EQ(log, (std::vector<std::string>{"mkp64 OnDestinationDblClk VTR 2", "mkp64 OnSourceDblClk SAT 1"}));
-    EXPECT_EQ(app.DragSourceText, "SAT 1");
+    active.OnDblClkTree(Select(*active.Tree(), "VTR 2   "));
+    types.OnDblClkTree(Select(*types.Tree(), "SAT 1   "));
+    EXPECT_EQ(log, (std::vector<std::string>{"mkp64 OnDestinationDblClk VTR 2   ", "mkp64 OnSourceDblClk SAT 1   "}));
+    EXPECT_EQ(app.DragSourceText, "SAT 1   ");
     // Two destinations selected: nothing.
-    Find(*active.Tree(), "CAM 1")->setSelected(true);
+    Find(*active.Tree(), "CAM 1   ")->setSelected(true);
     log.clear();
-    active.OnDblClkTree(active.Tree()->visualItemRect(Find(*active.Tree(), "VTR 2")).center());
+    active.OnDblClkTree(active.Tree()->visualItemRect(Find(*active.Tree(), "VTR 2   ")).center());
     EXPECT_TRUE(log.empty());
 
     // The description as tooltip, when tooltips are on, at most 79 characters.
-    const QPoint vtr = active.Tree()->visualItemRect(Find(*active.Tree(), "VTR 2")).center();
+    const QPoint vtr = active.Tree()->visualItemRect(Find(*active.Tree(), "VTR 2   ")).center();
     EXPECT_EQ(active.ToolTipText(vtr), "");
     app.ShowDeviceTooltips = 1;
-    EXPECT_EQ(active.ToolTipText(vtr), controller.destinations_[0].description.substr(0, 79));
-    EXPECT_EQ(active.ToolTipText(active.Tree()->visualItemRect(Find(*active.Tree(), "CAM 1")).center()), "");
+    EXPECT_EQ(active.ToolTipText(vtr), std::string(kVtrDescription).substr(0, 79));
+    EXPECT_EQ(active.ToolTipText(active.Tree()->visualItemRect(Find(*active.Tree(), "CAM 1   ")).center()), "");
 }
 
 TEST_F(CataloguePaneTest, SourceDraggedInAPanelViewEndsInTheWorkingView)
 {
-    ASSERT_EQ(doc.Store.CreateDeviceWithModel("QX", 1, 1, "QX7-REV-02"), 1);
+    AddController();
     app.CurrentViewName = "MKP-192";
     types.RefreshForView();
     strip.resize(600, 400);
     strip.show();
-    Select(*types.Tree(), "SAT 1");
+    Select(*types.Tree(), "SAT 1   ");
     types.OnBeginDrag();
     EXPECT_EQ(app.DragKind, 1);
-    EXPECT_EQ(app.DragSourceText, "SAT 1");
+    EXPECT_EQ(app.DragSourceText, "SAT 1   ");
     EXPECT_EQ(QWidget::mouseGrabber(), &strip.WorkingView());
     EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
 

@@ -112,14 +112,24 @@ bool CVelkStartup::ProcessCommandLine(const QStringList& arguments)
     view_->OnInitialUpdate();
     app_.MainTabCtrl->Editors().SetDeviceModelSource(
         [this](const std::string& name) { return document_->Store.GetDeviceModel(name); });
+    InstallEditSessions();
     InstallPanes();
     FollowDocument();
     return true;
 }
 
+void CVelkStartup::InstallEditSessions()
+{
+    CVelkDoc& document = *document_;
+    document.SaveOpenEditSessions = MakeSaveOpenEditSessionsHook(document.EditSessions, document.Store,
+                                                                 [this] { return app_.LeaveShownEditorForSave(); });
+    app_.MainTabCtrl->WorkingView().SetEditSessionRemover(
+        [&document](const std::string& name) { document.EditSessions.RemoveEditSession(name); });
+}
+
 void CVelkStartup::InstallPanes()
 {
-    controller_ = std::make_unique<CQX7ControllerServices>(EditorContext{&document_->Store, {}});
+    controller_ = std::make_unique<CQX7ControllerServices>(document_->GetEditorContext());
     auto* activeDevices = new CActiveDevDockingWnd(app_, *controller_, *app_.GetConnectorThread());
     frame_->SetPaneContent(CMainFrame::kActiveDevicesPane, activeDevices, activeDevices);
     auto* deviceTypes = new CDevTypeDockingWnd(app_, *controller_);

@@ -79,6 +79,8 @@ public:
 
 private:
     void WireCommands();
+    // The document's open edit sessions: saved with the document, closed by OK and Cancel.
+    void InstallEditSessions();
     // The contents of the two device panes.
     void InstallPanes();
     // The recent-file list, the caption and the roll call's broadcast address follow the

@@ -66,7 +66,6 @@ protected:
         doc.SetModifiedFlag(false);
         app.BackupDirectory = (home.Folder().Path() / "backups").string();
         doc.SendRuns = &sendRuns;
-        doc.AddEditSession = [this](const std::string& name) { log.push_back("session " + name); };
         strip.Editors().SetDeviceModelSource([this](const std::string& name) { return doc.Store.GetDeviceModel(name); });
         app.SetDocument(&doc);
         view().OnInitialUpdate();
@@ -206,14 +205,15 @@ TEST_F(DeviceActionTest, ConfigureOpensTheDeviceInItsTab)
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(strip.GetItemText(strip.GetCurSel()), "RLP1");
     EXPECT_EQ(app.CurrentViewName, "RLP-32");
-    EXPECT_EQ(log, (std::vector<std::string>{"session RLP1", "panes RLP-32", "rlp32 LoadDevice RLP1 RLP-32 48879",
-                                             "rlp32 AfterLoad"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"panes RLP-32", "rlp32 LoadDevice RLP1 RLP-32 48879", "rlp32 AfterLoad"}));
+    EXPECT_EQ(doc.EditSessions.GetSessions(), (std::vector<std::string>{"RLP1"}));
 
     // Again, with its tab open: the edit copy first, no new session.
     log.clear();
     diagram().Actions().Configure("RLP1");
     EXPECT_EQ(log, (std::vector<std::string>{"panes RLP-32", "rlp32 LoadDevice RLP1 RLP-32 65261", "rlp32 AfterLoad"}));
     EXPECT_EQ(app.TabList.GetCount(), 5);
+    EXPECT_EQ(doc.EditSessions.GetSessions(), (std::vector<std::string>{"RLP1"}));
 
     // A device without a model only marks the document.
     log.clear();

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -30,7 +31,10 @@
 #include "app/VelkApp.h"
 #include "app/document/VelkDoc.h"
 #include "app/VelkStartup.h"
+#include "app/views/SystemDiagramView.h"
 #include "app/views/VelkView.h"
+#include "app/views/WorkingView.h"
+#include "model/ModelNames.h"
 #include "model/ConfNameFormatter.h"
 #include "transfer/BroadcastSubnetDlg.h"
 #include "support/ScriptedPrompt.h"
@@ -232,6 +236,73 @@ TEST_F(VelkStartupStepsTest, MainWindowScreenshot)
     QDir().mkpath(output);
     EXPECT_TRUE(shot.save(output + "/MainWindow.png", "PNG"));
     startup->Document()->OnCloseDocument();
+}
+
+// A panel editor as far as the edit sessions see it: leaving its tab writes the edit copy, and
+// notes whether the document file existed when it was first left.
+class EditCopyWriter : public CHostedEditor {
+public:
+    EditCopyWriter(CTsxDataStore& store, fs::path documentFile) : store_(store), documentFile_(std::move(documentFile)) {}
+    void LoadDevice(const std::string& name, const std::string&, int) override { name_ = name; }
+    void StoreEditCopy() override
+    {
+        const std::string copy = CModelNames::MakeEditCopyName(name_);
+        store_.CreateNamedObject(copy, "rlp32");
+        EXPECT_EQ(store_.WriteDeviceData(copy, "edited " + name_), 1);
+        if (!documentFileExisted)
+            documentFileExisted = fs::exists(documentFile_);
+    }
+    std::optional<bool> documentFileExisted;
+
+private:
+    CTsxDataStore& store_;
+    fs::path documentFile_;
+    std::string name_;
+};
+
+TEST_F(VelkStartupStepsTest, OpenEditSessionIsSavedIntoTheStoreBeforeTheDocumentFile)
+{
+    const fs::path vlk = home.Folder() / "studio" / "edits.vlk";
+    fs::create_directories(vlk.parent_path());
+    startup->CreateMainWindow();
+    ASSERT_TRUE(startup->ProcessCommandLine({}));
+    CVelkDoc& document = *startup->Document();
+    CTsxDataStore& store = document.Store;
+    CWorkingView& view = app.MainTabCtrl->WorkingView();
+    auto& editor = view.Editors().Emplace<EditCopyWriter>("CRlp32Editor", store, vlk);
+    for (const char* name : {"RLP1", "RLP2"}) {
+        ASSERT_EQ(store.CreateDeviceWithModel(name, 4, 1, "RLP-32"), 1);
+        ASSERT_EQ(store.WriteDeviceData(name, "stored"), 1);
+    }
+    auto& diagram = dynamic_cast<CSystemDiagramView&>(*view.Editors().Find(kSystemDiagramEntry));
+
+    // Two devices opened into their tabs; Cancel closes the second one's session.
+    diagram.Actions().Configure("RLP2");
+    diagram.Actions().Configure("RLP1");
+    EXPECT_EQ(document.EditSessions.GetSessions(), (std::vector<std::string>{"RLP1", "RLP2"}));
+    view.OnEditorCancel(CModelNames::GetTypeCode("RLP-32"), "RLP2");
+    EXPECT_EQ(document.EditSessions.GetSessions(), (std::vector<std::string>{"RLP1"}));
+
+    // RLP1's tab shown again, then the save: its editor is left, the session saved.
+    ASSERT_EQ(app.SelectMainTab("RLP1"), 1);
+    app.MainTabCtrl->ActivateSelectedTab(CMainWinTab::kLoadEditCopy);
+    Prompts().AnswerMessage(IDYES);
+    ASSERT_EQ(document.OnSaveDocument(vlk.string()), 1);
+    EXPECT_EQ(Prompts().Texts(), (std::vector<std::string>{"Edit session for RLP1 still active. Save?"}));
+    ASSERT_TRUE(editor.documentFileExisted.has_value());
+    EXPECT_FALSE(*editor.documentFileExisted);
+    EXPECT_TRUE(document.EditSessions.GetSessions().empty());
+    EXPECT_EQ(store.FindDeviceIndex(CModelNames::MakeEditCopyName("RLP1")), -1);
+
+    // What was saved is what the document opens with.
+    document.OnCloseDocument();
+    ASSERT_EQ(document.OnOpenDocument(vlk.string()), 1);
+    std::string data;
+    ASSERT_EQ(store.ReadDeviceData("RLP1", data), 1);
+    EXPECT_EQ(data, "edited RLP1");
+    ASSERT_EQ(store.ReadDeviceData("RLP2", data), 1);
+    EXPECT_EQ(data, "stored");
+    document.OnCloseDocument();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -69,7 +69,10 @@ void CVelkDoc::StoreAdapter::OpenStore(const std::string& root)
 }
 
 CVelkDoc::CVelkDoc(CVelkApp& app)
-    : app_(app), settings_(app, Transfer.MountPointIPAddress), backups_(app, storeAccess_)
+    : app_(app),
+      editorContext_{&Store, [&app] { app.ExportPending = 1; }},
+      settings_(app, Transfer.MountPointIPAddress),
+      backups_(app, storeAccess_)
 {
     // The restored document replaces the open one in its own folder: there is nothing left to
     // save first.

@@ -7,6 +7,8 @@
 #include "app/document/SettingsFile.h"
 #include "app/document/StoreBackups.h"
 #include "app/document/StoreLock.h"
+#include "controller/EditSessions.h"
+#include "controller/VelkEditor.h"
 #include "model/DevTypeList.h"
 #include "platform/Archive.h"
 #include "store/TsxDataStore.h"
@@ -106,12 +108,15 @@ public:
     void WriteVersionFile() { backups_.WriteVersionFile(); }
     velk::StoreBackups& Backups() { return backups_; }
 
+    // What every editor and every send run of this document reaches: its data store and the
+    // application's automatic-export flag. Editors take copies.
+    const EditorContext& GetEditorContext() const { return editorContext_; }
+
+    // The devices opened into tabs of their own ("Configure") and not yet closed by OK or Cancel.
+    CEditSessionList EditSessions;
     // Saves or drops the editors' open edit sessions before the document is written; the
-    // editor layer installs it.
+    // start-up installs it once the main tab strip exists.
     std::function<void()> SaveOpenEditSessions;
-    // Records a device opened into a tab of its own in the list of open edit sessions; the
-    // editor layer installs it.
-    std::function<void(const std::string&)> AddEditSession;
     // Sends one device its configuration; the transfer driver installs it (not owned).
     CDeviceSendRuns* SendRuns = nullptr;
     // Told the document's path each time it is opened or saved under one; the main frame
@@ -154,6 +159,7 @@ private:
     void RaiseRefreshFlags();
 
     CVelkApp& app_;
+    EditorContext editorContext_;
     velk::StoreLock lock_;
     StoreAdapter storeAccess_{Store};
     velk::SettingsFile settings_;

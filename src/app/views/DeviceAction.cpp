@@ -80,8 +80,7 @@ void CDeviceAction::Configure(const std::string& name)
     int loadMode = kLoadEditCopy;
     if (app_.TabList.AddTab(name) != -1) {
         loadMode = kLoadStored;
-        if (Document().AddEditSession)
-            Document().AddEditSession(name);
+        Document().EditSessions.AddEditSession(name);
     }
     app_.FillMainTabs();
     app_.SelectMainTab(name);

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "app/ControllerServices.h"
+#include "app/FunctionPaneHost.h"
 #include "app/frame/ActiveDevDockingWnd.h"
 #include "app/frame/DevTypeDockingWnd.h"
 #include "app/frame/MainFrame.h"
@@ -18,6 +19,8 @@
 #include "app/views/VelkView.h"
 #include "app/views/WorkingView.h"
 #include "model/DeviceDiscovery.h"
+#include "panels/framework/PrintListDlg.h"
+#include "platform/Prompt.h"
 #include "transfer/BroadcastSubnetDlg.h"
 #include "transfer/DeviceManager.h"
 #include "transfer/TSConnectorThread.h"
@@ -167,7 +170,33 @@ void CVelkStartup::CreateMainWindow()
     frame_->OnCreate();
     view_ = new CVelkView(app_, frame_.get());
     frame_->SetView(view_);
+    InstallFunctionPane();
+    InstallPrintOptions();
     WireCommands();
+}
+
+void CVelkStartup::InstallFunctionPane()
+{
+    functionHost_ = std::make_unique<CAppFunctionPaneHost>(app_);
+    auto* pane = new CFuncDockingWnd(*functionHost_);
+    functionAdapter_ = std::make_unique<CFunctionPaneAdapter>(*pane);
+    frame_->SetFunctionPaneContent(pane, functionAdapter_.get());
+}
+
+void CVelkStartup::InstallPrintOptions()
+{
+    CPrintSources sources;
+    sources.PrintListOptions = [this](int editorType) -> std::optional<int> {
+        CPrintListDlg dialog(app_.PrintDestColumnSize, [this] {
+            if (document_)
+                document_->SaveExportSettings();
+        });
+        dialog.ListKind = editorType;
+        if (velk::RunDialog(dialog) != velk::IDOK)
+            return std::nullopt;
+        return dialog.LongName;
+    };
+    view_->SetPrintSources(std::move(sources));
 }
 
 void CVelkStartup::WireCommands()

@@ -9,7 +9,9 @@
 #include "app/RecentFileList.h"
 #include "app/SingleInstance.h"
 
+class CAppFunctionPaneHost;
 class CControllerServices;
+class CFunctionPaneAdapter;
 class CMainFrame;
 class CVelkApp;
 class CVelkDoc;
@@ -79,6 +81,9 @@ public:
 
 private:
     void WireCommands();
+    // The button-function pane over the application state, and the list printing options.
+    void InstallFunctionPane();
+    void InstallPrintOptions();
     // The document's open edit sessions: saved with the document, closed by OK and Cancel.
     void InstallEditSessions();
     // The contents of the two device panes.
@@ -98,6 +103,9 @@ private:
     std::string documentPath_;
     // Used by the panes, which the frame holds.
     std::unique_ptr<CControllerServices> controller_;
+    // The function pane's host and the frame's adapter to it; the frame holds the pane.
+    std::unique_ptr<CAppFunctionPaneHost> functionHost_;
+    std::unique_ptr<CFunctionPaneAdapter> functionAdapter_;
     std::unique_ptr<CMainFrame> frame_;
     CVelkView* view_ = nullptr;
     mutable std::mutex broadcastLock_;

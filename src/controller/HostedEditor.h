@@ -159,4 +159,6 @@ public:
     // 0 not made (the editor said why); -1, the default: the editor leaves the record to the
     // caller, which stores a plain panel.
     virtual int CreateDeviceRecord(const std::string& deviceName, const std::string& model) { return -1; }
+    // A function double-clicked in the button-function pane (the MKP editors assign it).
+    virtual void OnFunctionDblClk(const std::string& function, const std::string& group) {}
 };

@@ -96,6 +96,10 @@ public:
     void StoreList(int code) override { Code("StoreList", code); }
     void OnDestinationDblClk(const std::string& device) override { Log("OnDestinationDblClk " + device); }
     void OnSourceDblClk(const std::string& device) override { Log("OnSourceDblClk " + device); }
+    void OnFunctionDblClk(const std::string& function, const std::string& group) override
+    {
+        Log("OnFunctionDblClk " + function + " / " + group);
+    }
     int CreateDeviceRecord(const std::string& device, const std::string& model) override
     {
         Log("CreateDeviceRecord " + device + " " + model);

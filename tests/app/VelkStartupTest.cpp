@@ -23,6 +23,7 @@
 #include <QToolBar>
 
 #include "NamespacedProgram.h"
+#include "RecordingEditor.h"
 #include "ShellTestSupport.h"
 #include "app/frame/MainFrame.h"
 #include "app/frame/MainMenu.h"
@@ -36,6 +37,8 @@
 #include "app/views/WorkingView.h"
 #include "model/ModelNames.h"
 #include "model/ConfNameFormatter.h"
+#include "panels/framework/FuncDockingWnd.h"
+#include "panels/framework/FunctionFileMgr.h"
 #include "transfer/BroadcastSubnetDlg.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestFolder.h"
@@ -303,6 +306,47 @@ TEST_F(VelkStartupStepsTest, OpenEditSessionIsSavedIntoTheStoreBeforeTheDocument
     ASSERT_EQ(store.ReadDeviceData("RLP2", data), 1);
     EXPECT_EQ(data, "stored");
     document.OnCloseDocument();
+}
+
+TEST_F(VelkStartupStepsTest, FunctionPaneFillsFromTheShippedDefinitionFileForAnMkpModel)
+{
+    startup->CreateMainWindow();
+    ASSERT_TRUE(startup->ProcessCommandLine({}));
+    startup->ShowMainWindow();
+    CMainFrame& frame = *startup->MainFrame();
+    QDockWidget* dock = frame.DockPane(CMainFrame::kFunctionPane);
+    auto* pane = dynamic_cast<CFuncDockingWnd*>(dock->widget());
+    ASSERT_NE(pane, nullptr);
+    std::vector<std::string> log;
+    app.MainTabCtrl->Editors().Emplace<RecordingEditor>("CMkp48Editor", "mkp48", log);
+
+    // The MKP panels take the pane (the display panel does not); an MKP editor's catalogue of
+    // the shipped file fills it.
+    EXPECT_TRUE(CMainFrame::IsMkpPaneModel("MKP-48"));
+    EXPECT_FALSE(CMainFrame::IsMkpPaneModel("MKPUMD"));
+    EXPECT_FALSE(CMainFrame::IsMkpPaneModel("VDP-40"));
+    app.CurrentViewName = "MKP-48";
+    frame.ShowDockingWindowsForModel("MKP-48");
+    EXPECT_TRUE(dock->isVisible());
+    CFunctionFileMgr catalogue;
+    frame.OnRebuildFunctionTree(catalogue);
+    EXPECT_EQ(catalogue.GetFilePath(), CFunctionFileMgr::GetDefaultFilePath());
+    QTreeWidget& tree = *pane->Tree();
+    ASSERT_GE(tree.topLevelItemCount(), 3);
+    EXPECT_EQ(tree.topLevelItem(0)->text(0), "Sources");
+    EXPECT_EQ(tree.topLevelItem(1)->text(0), "Destinations");
+    QTreeWidgetItem* protect = tree.topLevelItem(2);
+    EXPECT_EQ(protect->text(0), "Protect Keys");
+    ASSERT_GT(protect->childCount(), 0);
+    EXPECT_EQ(protect->child(0)->text(0), "Protect Lock");
+
+    // A double-clicked function reaches the shown model's editor, with its group.
+    log.clear();
+    protect->child(0)->setSelected(true);
+    pane->OnDblClk();
+    EXPECT_EQ(log, (std::vector<std::string>{"mkp48 OnFunctionDblClk Protect Lock / Protect Keys"}));
+    EXPECT_EQ(app.SelectedFunctionName, "Protect Keys");
+    startup->Document()->OnCloseDocument();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -22,6 +22,11 @@ public:
     virtual int GetItemCount() const = 0;
     virtual std::string GetItemText(int index) const = 0;
     virtual int GetCurSel() const = 0;
+    // Highlights a tab the way the program does: no leave, no load.
+    virtual void SetCurSel(int index) = 0;
+    // 1 when the editor shown may be left (its state goes into its edit copy), 0 when the list
+    // editor refuses.
+    virtual int LeaveCurrentEditor() = 0;
     // Loads what the selected tab names (the command buttons' Cancel, the device popup).
     virtual void ActivateSelectedTab(int loadMode) = 0;
     // The strip's own idea of what is shown goes back to "System" (OK and Cancel).

@@ -144,3 +144,13 @@ int CVelkApp::SelectMainTab(const std::string& name)
 {
     return MainTabCtrl && MainTabCtrl->SelectTab(name) ? 1 : 0;
 }
+
+bool CVelkApp::LeaveShownEditorForSave()
+{
+    CMainTabStrip* strip = MainTabCtrl;
+    if (!strip || TabList.FindTab(strip->GetItemText(strip->GetCurSel())) < 0)
+        return false;
+    strip->SetCurSel(0);
+    strip->LeaveCurrentEditor();
+    return true;
+}

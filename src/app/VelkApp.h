@@ -125,6 +125,10 @@ public:
     // Selects the tab of exactly that text the way the program does (no editor is left or
     // loaded). 1 when one was selected; 0 when none has the text or the strip does not exist.
     int SelectMainTab(const std::string& name);
+    // Before the open edit sessions are saved: when the tab shown is one of the tab list's,
+    // tab 0 is selected and the editor shown is left (it writes its device's edit copy); true
+    // then. false while the strip does not exist or shows a tab the list does not hold.
+    bool LeaveShownEditorForSave();
 
     // --- settings (the settings file) ---
     int EnableAddGroupMessage = 0;
@@ -133,7 +137,7 @@ public:
     int ShowDeviceTooltips = 0;
     std::atomic<int> TemplateLoadDepth{0};  // reset by send runs on the scheduler's thread
     int Check4CharNames = 0;
-    int ExportPending = 0;
+    std::atomic<int> ExportPending{0};  // set by editors, also on the scheduler's thread
     int AllowBackupRename = 0;
 
     // --- controller print request ---

@@ -7,6 +7,10 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "app/ControllerServices.h"
+#include "app/FunctionPaneHost.h"
+#include "app/frame/ActiveDevDockingWnd.h"
+#include "app/frame/DevTypeDockingWnd.h"
 #include "app/frame/MainFrame.h"
 #include "app/frame/MainMenu.h"
 #include "app/frame/MainWinTab.h"
@@ -21,6 +25,7 @@
 #include "panels/framework/PrintListDlg.h"
 #include "srcdest/DeviceListCtrl.h"
 #include "srcdest/SrcDestEditor.h"
+#include "platform/Prompt.h"
 #include "transfer/BroadcastSubnetDlg.h"
 #include "transfer/DeviceManager.h"
 #include "transfer/ProgramDeviceThread.h"
@@ -145,8 +150,28 @@ bool CVelkStartup::ProcessCommandLine(const QStringList& arguments)
     view_->OnInitialUpdate();
     app_.MainTabCtrl->Editors().SetDeviceModelSource(
         [this](const std::string& name) { return document_->Store.GetDeviceModel(name); });
+    InstallEditSessions();
+    InstallPanes();
     FollowDocument();
     return true;
+}
+
+void CVelkStartup::InstallEditSessions()
+{
+    CVelkDoc& document = *document_;
+    document.SaveOpenEditSessions = MakeSaveOpenEditSessionsHook(document.EditSessions, document.Store,
+                                                                 [this] { return app_.LeaveShownEditorForSave(); });
+    app_.MainTabCtrl->WorkingView().SetEditSessionRemover(
+        [&document](const std::string& name) { document.EditSessions.RemoveEditSession(name); });
+}
+
+void CVelkStartup::InstallPanes()
+{
+    controller_ = std::make_unique<CQX7ControllerServices>(document_->GetEditorContext());
+    auto* activeDevices = new CActiveDevDockingWnd(app_, *controller_, *app_.GetConnectorThread());
+    frame_->SetPaneContent(CMainFrame::kActiveDevicesPane, activeDevices, activeDevices);
+    auto* deviceTypes = new CDevTypeDockingWnd(app_, *controller_);
+    frame_->SetPaneContent(CMainFrame::kDeviceTypesPane, deviceTypes, deviceTypes);
 }
 
 void CVelkStartup::ShowMainWindow()
@@ -186,6 +211,7 @@ void CVelkStartup::CreateMainWindow()
         },
         [this] { return document_ ? document_->Store.GetRootDirectory() : std::string(); }});
     frame_->SetView(view_);
+    InstallFunctionPane();
     WireCommands();
     WirePrinting();
 }
@@ -228,6 +254,14 @@ void CVelkStartup::WirePrinting()
         return options.LongName;
     };
     view_->SetPrintSources(std::move(print));
+}
+
+void CVelkStartup::InstallFunctionPane()
+{
+    functionHost_ = std::make_unique<CAppFunctionPaneHost>(app_);
+    auto* pane = new CFuncDockingWnd(*functionHost_);
+    functionAdapter_ = std::make_unique<CFunctionPaneAdapter>(*pane);
+    frame_->SetFunctionPaneContent(pane, functionAdapter_.get());
 }
 
 void CVelkStartup::WireCommands()

@@ -12,6 +12,9 @@
 #include "app/printing/ControllerPrinter.h"
 #include "controller/TielinesEditDlg.h"
 
+class CAppFunctionPaneHost;
+class CControllerServices;
+class CFunctionPaneAdapter;
 class CMainFrame;
 class CVelkApp;
 class CVelkDoc;
@@ -100,6 +103,12 @@ private:
     // The source/destination list editor of the working view, or nullptr.
     CSrcDestEditor* ListEditor() const;
     void WirePrinting();
+    // The button-function pane over the application state.
+    void InstallFunctionPane();
+    // The document's open edit sessions: saved with the document, closed by OK and Cancel.
+    void InstallEditSessions();
+    // The contents of the two device panes.
+    void InstallPanes();
     // The recent-file list, the caption and the roll call's broadcast address follow the
     // document.
     void FollowDocument();
@@ -115,6 +124,11 @@ private:
     // The document's imports and exports, with their commands.
     std::unique_ptr<velk::CDocumentIo> io_;
     std::string documentPath_;
+    // Used by the panes, which the frame holds.
+    std::unique_ptr<CControllerServices> controller_;
+    // The function pane's host and the frame's adapter to it; the frame holds the pane.
+    std::unique_ptr<CAppFunctionPaneHost> functionHost_;
+    std::unique_ptr<CFunctionPaneAdapter> functionAdapter_;
     std::unique_ptr<CMainFrame> frame_;
     CVelkView* view_ = nullptr;
     // The page routines of the main view's printing.

@@ -154,4 +154,11 @@ public:
     // --- the device panes: a device double-clicked there, for the editor shown ---
     virtual void OnDestinationDblClk(const std::string& deviceName) {}
     virtual void OnSourceDblClk(const std::string& deviceName) {}
+    // A panel of the editor's model dropped on the diagram from the device-type pane: the
+    // editor makes its record (and links it to the logical sources and destinations). 1 made,
+    // 0 not made (the editor said why); -1, the default: the editor leaves the record to the
+    // caller, which stores a plain panel.
+    virtual int CreateDeviceRecord(const std::string& deviceName, const std::string& model) { return -1; }
+    // A function double-clicked in the button-function pane (the MKP editors assign it).
+    virtual void OnFunctionDblClk(const std::string& function, const std::string& group) {}
 };

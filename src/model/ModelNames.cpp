@@ -43,17 +43,14 @@ constexpr PF kMkpKeypadFile =   {kKeypadSections,                              t
 constexpr PF kMkpDisplayFile =  {kKeypadSections,                              false, false, true,  false, 1,    true};
 constexpr PF kVdpFile =         {PF::kPasswordAndKeypad,                       true,  false, true,  true,  0,    true};
 
-// A row with the panel-file columns of its model.
-constexpr M::Row Filed(M::Row row, const PF& file)
-{
-    row.panelFile = file;
-    return row;
-}
-
-// A row with the standard strip's visibility mask of its model.
-constexpr M::Row Masked(M::Row row, int stripMask)
+// A panel's row with the standard strip's visibility mask of its model, its panel-file columns
+// and its pictures on the system diagram.
+constexpr M::Row Panel(M::Row row, int stripMask, const PF& file, M::Picture picture, M::Picture smallPicture)
 {
     row.stripMask = stripMask;
+    row.panelFile = file;
+    row.picture = picture;
+    row.smallPicture = smallPicture;
     return row;
 }
 
@@ -111,58 +108,97 @@ constexpr M::Row Vdp(std::string_view model, int code, std::string_view typeName
             .strip = kMarks, .repaintsItself = freshGrids, .refreshLoadMode = M::kRefreshForSend};
 }
 
-// Both controller models are edited on the one controller page under one view name.
+// Both controller models are edited on the one controller page under one view name; a
+// controller listed as a panel shows as the unknown panel.
 constexpr M::Row Controller(std::string_view model)
 {
     return {.model = model, .typeCode = 13, .typeName = "qx7", .family = F::Controller, .editor = E::Controller,
-            .editorClass = "CQX7EditDlg", .viewName = "QX7-REV-02", .refreshLoadMode = M::kRefreshStored};
+            .editorClass = "CQX7EditDlg", .viewName = "QX7-REV-02", .refreshLoadMode = M::kRefreshStored,
+            .picture = M::kUnknownPanelPicture, .smallPicture = M::kUnknownPanelSmallPicture};
 }
 
 constexpr M::Row kModels[] = {
     {.model = "RLP-32", .typeCode = 1, .typeName = "rlp32", .family = F::Rlp, .editor = E::Rlp, .stripMask = 0xF8F,
      .editorClass = "CRlp32Editor", .mouse = kUpDown, .strip = kClear | kMarks, .okArgument = 1,
-     .refreshLoadMode = M::kRefreshStored, .panelFile = kRlp32File},
+     .refreshLoadMode = M::kRefreshStored, .panelFile = kRlp32File,
+     .picture = {262, 75, 48}, .smallPicture = {393, 53, 34}},
     {.model = "RLP-2", .typeCode = 2, .typeName = "rlp2", .family = F::Rlp, .editor = E::Rlp, .stripMask = 0xDAF,
      .editorClass = "CRlp2Editor", .shownGrids = kSourceExclude, .recreatedGrids = kSourceExclude,
-     .viewNameBeforeLoad = true, .mouse = kUpDown, .strip = kCustom | kMarks, .refreshLoadMode = M::kRefreshForSend, .panelFile = kRlp2File},
+     .viewNameBeforeLoad = true, .mouse = kUpDown, .strip = kCustom | kMarks, .refreshLoadMode = M::kRefreshForSend, .panelFile = kRlp2File,
+     .picture = {267, 75, 48}, .smallPicture = {392, 53, 34}},
     {.model = "RLP-64/8", .typeCode = 3, .typeName = "rlp64", .family = F::Rlp, .editor = E::Rlp, .stripMask = 0xD8F,
-     .editorClass = "CRlp64Editor", .mouse = kUpDownMove, .strip = kMarks, .refreshLoadMode = M::kRefreshStored, .panelFile = kRlp64File},
-    Filed(Masked(RlpWithExcludes("RLP-XY/16", 4, "rlpxy", "CRlpXYEditor", kCustom | kMarks), 0xFAF), kRlpSmallFile),
-    Filed(Masked(RlpWithExcludes("RLP-SX/16", 5, "rlpsx", "CRlpSXEditor", kCustom | kClear | kMarks), 0xFAF), kRlpDirectFile),
-    Filed(Masked(RlpWithExcludes("RLP-MX/16", 6, "rlpmx", "CRlpMXEditor", kCustom | kClear | kMarks), 0xFAF), kRlpDirectFile),
-    Filed(Masked(RlpWithExcludes("RLP-SD16", 16, "rlpsd16", "CRlpSD16", M::kSourceCustomStatus | kMarks), 0xFAF), kRlpSmallFile),
-    Filed(Masked(MkpTemplate("MKP-64", 11, "mkp64", "CMkp64Editor", 0, P::Show), 0xF9F), kMkp64File),
-    Filed(Masked(MkpTemplate("MKP-128", 14, "mkp128", "CMkp64Editor", 0, P::Show), 0xF9F), kMkp64File),
-    Filed(Masked(MkpTemplate("MKP-192", 49, "mkp192", "CMkp64Editor", 0, P::Show), 0xF9F), kMkp64File),
-    Filed(Masked(MkpSmall("MKP-XY", 15, "mkpxy", "CMkpXYEditor", true), 0xFEF), kMkpSmallFile),
-    Filed(Masked(MkpLevelKey("MKP-72", 29, "mkp72", "CMkp72Editor", kClear | kMarks), 0xF8F), kMkpLevelKeyFile),
-    Filed(Masked(MkpLevelKey("MKP-72-2", 50, "mkp72_2", "CMkp72Editor", kClear | kMarks), 0xF8F), kMkpLevelKeyFile),
-    Filed(Masked(MkpLevelKey("MKP-36", 30, "mkp36", "CMkp36Editor", kClear), 0xF8F), kMkpLevelKeyFile),
-    Filed(Masked(MkpLevelKey("MKP-36-2", 51, "mkp36_2", "CMkp36Editor", kClear), 0xF8F), kMkpLevelKeyFile),
-    Filed(Masked(MkpSmall("MKP-2", 37, "mkp2", "CMkp2Editor"), 0xFEF), kMkpSmallFile),
+     .editorClass = "CRlp64Editor", .mouse = kUpDownMove, .strip = kMarks, .refreshLoadMode = M::kRefreshStored, .panelFile = kRlp64File,
+     .picture = {266, 75, 48}, .smallPicture = {394, 53, 34}},
+    Panel(RlpWithExcludes("RLP-XY/16", 4, "rlpxy", "CRlpXYEditor", kCustom | kMarks), 0xFAF, kRlpSmallFile,
+          {263, 75, 48}, {398, 53, 34}),
+    Panel(RlpWithExcludes("RLP-SX/16", 5, "rlpsx", "CRlpSXEditor", kCustom | kClear | kMarks), 0xFAF, kRlpDirectFile,
+          {268, 75, 48}, {396, 53, 34}),
+    Panel(RlpWithExcludes("RLP-MX/16", 6, "rlpmx", "CRlpMXEditor", kCustom | kClear | kMarks), 0xFAF, kRlpDirectFile,
+          {297, 75, 48}, {395, 53, 34}),
+    Panel(RlpWithExcludes("RLP-SD16", 16, "rlpsd16", "CRlpSD16", M::kSourceCustomStatus | kMarks), 0xFAF, kRlpSmallFile,
+          {324, 75, 48}, {397, 53, 34}),
+    Panel(MkpTemplate("MKP-64", 11, "mkp64", "CMkp64Editor", 0, P::Show), 0xF9F, kMkp64File,
+          {305, 75, 48}, {378, 53, 34}),
+    Panel(MkpTemplate("MKP-128", 14, "mkp128", "CMkp64Editor", 0, P::Show), 0xF9F, kMkp64File,
+          {320, 75, 48}, {405, 53, 34}),
+    Panel(MkpTemplate("MKP-192", 49, "mkp192", "CMkp64Editor", 0, P::Show), 0xF9F, kMkp64File,
+          {520, 75, 58}, {521, 53, 40}),
+    Panel(MkpSmall("MKP-XY", 15, "mkpxy", "CMkpXYEditor", true), 0xFEF, kMkpSmallFile,
+          {323, 79, 48}, {377, 57, 34}),
+    Panel(MkpLevelKey("MKP-72", 29, "mkp72", "CMkp72Editor", kClear | kMarks), 0xF8F, kMkpLevelKeyFile,
+          {342, 79, 48}, {404, 56, 34}),
+    Panel(MkpLevelKey("MKP-72-2", 50, "mkp72_2", "CMkp72Editor", kClear | kMarks), 0xF8F, kMkpLevelKeyFile,
+          {522, 79, 48}, {523, 56, 34}),
+    Panel(MkpLevelKey("MKP-36", 30, "mkp36", "CMkp36Editor", kClear), 0xF8F, kMkpLevelKeyFile,
+          {346, 79, 48}, {401, 56, 34}),
+    Panel(MkpLevelKey("MKP-36-2", 51, "mkp36_2", "CMkp36Editor", kClear), 0xF8F, kMkpLevelKeyFile,
+          {524, 79, 48}, {525, 56, 34}),
+    Panel(MkpSmall("MKP-2", 37, "mkp2", "CMkp2Editor"), 0xFEF, kMkpSmallFile,
+          {365, 79, 48}, {399, 56, 35}),
     {.model = "MKPUMD", .typeCode = 38, .typeName = "mkpumd", .family = F::Mkp, .editor = E::MkpDisplay, .stripMask = 0xDEF,
      .editorClass = "CMkpUmdEditor", .mouse = kUpDown, .strip = kCustom | kMarks, .takesTimerTicks = true,
-     .refreshLoadMode = M::kRefreshStored, .panelFile = kMkpDisplayFile},
-    Filed(Masked(MkpTemplate("MKP-48", 39, "mkp48", "CMkp48Editor", kMkp48Grid, P::Show), 0xFBF), kMkp48File),
-    Filed(Masked(MkpKeypad("MKPMMA", 41, "mkpmma", "CMkpMMAEditor"), 0xDEF), kMkpKeypadFile),
-    Filed(Masked(MkpKeypad("MKPMMB", 42, "mkpmmb", "CMkpMMBEditor"), 0xDEF), kMkpKeypadFile),
-    Filed(Masked(MkpSmall("MKP-MX", 43, "mkpmx", "CMkpMXEditor"), 0xFEF), kMkpSmallFile),
-    Filed(Masked(MkpSmall("MKP-SX", 44, "mkpsx", "CMkpSXEditor"), 0xFEF), kMkpSmallFile),
-    Filed(Masked(MkpSmall("MKP-1", 45, "mkp1", "CMkp1Editor"), 0xFEF), kMkpSmallFile),
-    Filed(Masked(MkpKeypad("MKPDTA", 46, "mkpdta", "CMkpDTAEditor"), 0xDEF), kMkpKeypadFile),
-    Filed(Masked(MkpKeypad("MKPDTB", 47, "mkpdtb", "CMkpDTBEditor"), 0xDEF), kMkpKeypadFile),
-    Filed(Masked(MkpTemplate("MKP-32", 48, "mkp32", "CMkp32Editor", kMkp32Grid, P::Unchanged), 0xD9F), kMkp32File),
-    Filed(Masked(Vdp("VDP-16160", 19, "vdp16160", true), 0xDAF), kVdpFile),
-    Filed(Masked(Vdp("VDP-1605", 20, "vdp1605"), 0xDAF), kVdpFile),
-    Filed(Masked(Vdp("VDP-30", 21, "vdp30"), 0xDAF), kVdpFile),
-    Filed(Masked(Vdp("VDP-1602", 22, "vdp1602"), 0xDAF), kVdpFile),
-    Filed(Masked(Vdp("VDP-1610", 31, "vdp1610"), 0xDAF), kVdpFile),
-    Filed(Masked(Vdp("VDP-1600", 32, "vdp1600"), 0xDAF), kVdpFile),
-    Filed(Masked(Vdp("VDPD", 33, "vdpd"), 0xDAF), kVdpFile),
-    Filed(Masked(Vdp("JD-4", 34, "vdp4"), 0xDAF), kVdpFile),
-    Filed(Masked(Vdp("VDP-1910", 35, "vdp1910"), 0xDAF), kVdpFile),
-    Filed(Masked(Vdp("VDP-40", 36, "vdp40"), 0xDAF), kVdpFile),
-    Filed(Masked(Vdp("VDP-260", 40, "vdp260"), 0xDAF), kVdpFile),
+     .refreshLoadMode = M::kRefreshStored, .panelFile = kMkpDisplayFile,
+     .picture = {367, 75, 48}, .smallPicture = {379, 53, 34}},
+    Panel(MkpTemplate("MKP-48", 39, "mkp48", "CMkp48Editor", kMkp48Grid, P::Show), 0xFBF, kMkp48File,
+          {374, 75, 48}, {402, 53, 34}),
+    Panel(MkpKeypad("MKPMMA", 41, "mkpmma", "CMkpMMAEditor"), 0xDEF, kMkpKeypadFile,
+          {427, 79, 48}, {428, 54, 34}),
+    Panel(MkpKeypad("MKPMMB", 42, "mkpmmb", "CMkpMMBEditor"), 0xDEF, kMkpKeypadFile,
+          {426, 79, 48}, {429, 54, 34}),
+    Panel(MkpSmall("MKP-MX", 43, "mkpmx", "CMkpMXEditor"), 0xFEF, kMkpSmallFile,
+          {487, 79, 48}, {488, 53, 34}),
+    Panel(MkpSmall("MKP-SX", 44, "mkpsx", "CMkpSXEditor"), 0xFEF, kMkpSmallFile,
+          {489, 75, 48}, {490, 53, 34}),
+    Panel(MkpSmall("MKP-1", 45, "mkp1", "CMkp1Editor"), 0xFEF, kMkpSmallFile,
+          {491, 79, 48}, {492, 56, 34}),
+    Panel(MkpKeypad("MKPDTA", 46, "mkpdta", "CMkpDTAEditor"), 0xDEF, kMkpKeypadFile,
+          {497, 79, 48}, {496, 54, 34}),
+    Panel(MkpKeypad("MKPDTB", 47, "mkpdtb", "CMkpDTBEditor"), 0xDEF, kMkpKeypadFile,
+          {500, 79, 48}, {499, 54, 34}),
+    Panel(MkpTemplate("MKP-32", 48, "mkp32", "CMkp32Editor", kMkp32Grid, P::Unchanged), 0xD9F, kMkp32File,
+          {269, 75, 48}, {400, 53, 34}),
+    Panel(Vdp("VDP-16160", 19, "vdp16160", true), 0xDAF, kVdpFile,
+          {336, 75, 48}, {390, 54, 34}),
+    Panel(Vdp("VDP-1605", 20, "vdp1605"), 0xDAF, kVdpFile,
+          {348, 75, 48}, {387, 53, 34}),
+    Panel(Vdp("VDP-30", 21, "vdp30"), 0xDAF, kVdpFile,
+          {349, 75, 48}, {383, 53, 34}),
+    Panel(Vdp("VDP-1602", 22, "vdp1602"), 0xDAF, kVdpFile,
+          {347, 75, 48}, {386, 53, 34}),
+    Panel(Vdp("VDP-1610", 31, "vdp1610"), 0xDAF, kVdpFile,
+          {354, 75, 48}, {388, 54, 34}),
+    Panel(Vdp("VDP-1600", 32, "vdp1600"), 0xDAF, kVdpFile,
+          {355, 75, 48}, {385, 54, 34}),
+    Panel(Vdp("VDPD", 33, "vdpd"), 0xDAF, kVdpFile,
+          {360, 75, 48}, {391, 53, 34}),
+    Panel(Vdp("JD-4", 34, "vdp4"), 0xDAF, kVdpFile,
+          {357, 75, 48}, {382, 53, 34}),
+    Panel(Vdp("VDP-1910", 35, "vdp1910"), 0xDAF, kVdpFile,
+          {359, 75, 48}, {389, 53, 34}),
+    Panel(Vdp("VDP-40", 36, "vdp40"), 0xDAF, kVdpFile,
+          {358, 75, 48}, {384, 53, 34}),
+    Panel(Vdp("VDP-260", 40, "vdp260"), 0xDAF, kVdpFile,
+          {415, 75, 48}, {416, 53, 34}),
     Controller("QX7-REV-02"),
     Controller("QX7-WBP3"),
 };
@@ -222,6 +258,14 @@ bool CModelNames::IsControllerModel(std::string_view model)
 {
     const Row* row = Find(model);
     return row && row->family == Family::Controller;
+}
+
+CModelNames::Picture CModelNames::GetPanelPicture(std::string_view model, bool smallIcons)
+{
+    const Row* row = Find(model);
+    if (!row)
+        return smallIcons ? kUnknownPanelSmallPicture : kUnknownPanelPicture;
+    return smallIcons ? row->smallPicture : row->picture;
 }
 
 std::string CModelNames::MakeEditCopyName(std::string_view name)

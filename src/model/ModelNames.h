@@ -77,6 +77,14 @@ public:
         bool HasExcludeLists() const { return Has(kSourceExclude); }
     };
 
+    // A picture of the system diagram: its bitmap number (also the name of its file among the
+    // program's resources) and its size in pixels, which sets the diagram's geometry.
+    struct Picture {
+        int id;
+        int width;
+        int height;
+    };
+
     struct Row {
         std::string_view model;
         // The number by which an editor announces its model and the hosts dispatch.
@@ -118,7 +126,16 @@ public:
 
         // --- the panel file ---
         PanelFile panelFile = {};
+
+        // --- the system diagram ---
+        // The panel's front, with normal and with small icons.
+        Picture picture{};
+        Picture smallPicture{};
     };
+
+    // The picture of a panel whose model the table does not know (a panel with a question mark).
+    static constexpr Picture kUnknownPanelPicture{298, 75, 48};
+    static constexpr Picture kUnknownPanelSmallPicture{408, 53, 34};
 
     // Every model, in the table's order.
     static std::span<const Row> Rows();
@@ -138,6 +155,9 @@ public:
     static bool IsControllerModel(std::string_view model);
     // The standard strip's visibility mask of a model; 0 outside the table.
     static int GetStripMask(std::string_view model);
+    // The diagram picture of a panel of the model; the question-mark panel outside the table
+    // and for the controller models.
+    static Picture GetPanelPicture(std::string_view model, bool smallIcons);
 
     // The device name brought to exactly 15 characters (cut, or padded with "_") and "$".
     static std::string MakeEditCopyName(std::string_view name);

@@ -19,6 +19,15 @@ QPushButton* AddResultButton(QDialog& dialog, QBoxLayout& row, const char* capti
     return button;
 }
 
+QPushButton* PlaceResultButton(QDialog& dialog, const char* caption, int result, const QRect& place)
+{
+    auto* button = new QPushButton(caption, &dialog);
+    button->setObjectName(QString::number(result));
+    button->setGeometry(place);
+    QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, result] { dialog.done(result); });
+    return button;
+}
+
 QPushButton* ResultButton(const QDialog& dialog, int result)
 {
     return dialog.findChild<QPushButton*>(QString::number(result));

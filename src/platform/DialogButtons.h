@@ -4,6 +4,7 @@ class QBoxLayout;
 class QDialog;
 class QLineEdit;
 class QPushButton;
+class QRect;
 
 namespace velk {
 
@@ -11,6 +12,8 @@ namespace velk {
 // number, so tests find it with ResultButton.
 QPushButton* AddResultButton(QDialog& dialog, QBoxLayout& row, const char* caption, int result);
 QPushButton* ResultButton(const QDialog& dialog, int result);
+// The same button placed at a fixed spot of a dialog laid out by hand.
+QPushButton* PlaceResultButton(QDialog& dialog, const char* caption, int result, const QRect& place);
 
 // Makes the edit read-only and draws it so: on the dialog's own background, as the system
 // draws a read-only edit, instead of the white of one that takes typing.

@@ -21,6 +21,7 @@ public:
     int tabChangeResult = 1;
     int validateIndexesResult = -1;
     std::string validateNamesResult;
+    int createRecordResult = 1;
     CEditorHost* parent = nullptr;
     std::vector<std::pair<std::string, CAuxGridTable*>> grids;
     // Runs inside DrawPanel (a fake may draw something or place its grids).
@@ -93,6 +94,17 @@ public:
         return validateNamesResult;
     }
     void StoreList(int code) override { Code("StoreList", code); }
+    void OnDestinationDblClk(const std::string& device) override { Log("OnDestinationDblClk " + device); }
+    void OnSourceDblClk(const std::string& device) override { Log("OnSourceDblClk " + device); }
+    void OnFunctionDblClk(const std::string& function, const std::string& group) override
+    {
+        Log("OnFunctionDblClk " + function + " / " + group);
+    }
+    int CreateDeviceRecord(const std::string& device, const std::string& model) override
+    {
+        Log("CreateDeviceRecord " + device + " " + model);
+        return createRecordResult;
+    }
 
 private:
     void Log(const std::string& what) { log_.push_back(name_ + " " + what); }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -22,6 +23,7 @@
 #include <QToolBar>
 
 #include "NamespacedProgram.h"
+#include "RecordingEditor.h"
 #include "ShellTestSupport.h"
 #include "app/frame/MainFrame.h"
 #include "app/frame/MainMenu.h"
@@ -30,8 +32,13 @@
 #include "app/VelkApp.h"
 #include "app/document/VelkDoc.h"
 #include "app/VelkStartup.h"
+#include "app/views/SystemDiagramView.h"
 #include "app/views/VelkView.h"
+#include "app/views/WorkingView.h"
+#include "model/ModelNames.h"
 #include "model/ConfNameFormatter.h"
+#include "panels/framework/FuncDockingWnd.h"
+#include "panels/framework/FunctionFileMgr.h"
 #include "transfer/BroadcastSubnetDlg.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestFolder.h"
@@ -231,6 +238,114 @@ TEST_F(VelkStartupStepsTest, MainWindowScreenshot)
     const QString output = QCoreApplication::applicationDirPath() + "/../test-output";
     QDir().mkpath(output);
     EXPECT_TRUE(shot.save(output + "/MainWindow.png", "PNG"));
+    startup->Document()->OnCloseDocument();
+}
+
+// A panel editor as far as the edit sessions see it: leaving its tab writes the edit copy, and
+// notes whether the document file existed when it was first left.
+class EditCopyWriter : public CHostedEditor {
+public:
+    EditCopyWriter(CTsxDataStore& store, fs::path documentFile) : store_(store), documentFile_(std::move(documentFile)) {}
+    void LoadDevice(const std::string& name, const std::string&, int) override { name_ = name; }
+    void StoreEditCopy() override
+    {
+        const std::string copy = CModelNames::MakeEditCopyName(name_);
+        store_.CreateNamedObject(copy, "rlp32");
+        EXPECT_EQ(store_.WriteDeviceData(copy, "edited " + name_), 1);
+        if (!documentFileExisted)
+            documentFileExisted = fs::exists(documentFile_);
+    }
+    std::optional<bool> documentFileExisted;
+
+private:
+    CTsxDataStore& store_;
+    fs::path documentFile_;
+    std::string name_;
+};
+
+TEST_F(VelkStartupStepsTest, OpenEditSessionIsSavedIntoTheStoreBeforeTheDocumentFile)
+{
+    const fs::path vlk = home.Folder() / "studio" / "edits.vlk";
+    fs::create_directories(vlk.parent_path());
+    startup->CreateMainWindow();
+    ASSERT_TRUE(startup->ProcessCommandLine({}));
+    CVelkDoc& document = *startup->Document();
+    CTsxDataStore& store = document.Store;
+    CWorkingView& view = app.MainTabCtrl->WorkingView();
+    auto& editor = view.Editors().Emplace<EditCopyWriter>("CRlp32Editor", store, vlk);
+    for (const char* name : {"RLP1", "RLP2"}) {
+        ASSERT_EQ(store.CreateDeviceWithModel(name, 4, 1, "RLP-32"), 1);
+        ASSERT_EQ(store.WriteDeviceData(name, "stored"), 1);
+    }
+    auto& diagram = dynamic_cast<CSystemDiagramView&>(*view.Editors().Find(kSystemDiagramEntry));
+
+    // Two devices opened into their tabs; Cancel closes the second one's session.
+    diagram.Actions().Configure("RLP2");
+    diagram.Actions().Configure("RLP1");
+    EXPECT_EQ(document.EditSessions.GetSessions(), (std::vector<std::string>{"RLP1", "RLP2"}));
+    view.OnEditorCancel(CModelNames::GetTypeCode("RLP-32"), "RLP2");
+    EXPECT_EQ(document.EditSessions.GetSessions(), (std::vector<std::string>{"RLP1"}));
+
+    // RLP1's tab shown again, then the save: its editor is left, the session saved.
+    ASSERT_EQ(app.SelectMainTab("RLP1"), 1);
+    app.MainTabCtrl->ActivateSelectedTab(CMainWinTab::kLoadEditCopy);
+    Prompts().AnswerMessage(IDYES);
+    ASSERT_EQ(document.OnSaveDocument(vlk.string()), 1);
+    EXPECT_EQ(Prompts().Texts(), (std::vector<std::string>{"Edit session for RLP1 still active. Save?"}));
+    ASSERT_TRUE(editor.documentFileExisted.has_value());
+    EXPECT_FALSE(*editor.documentFileExisted);
+    EXPECT_TRUE(document.EditSessions.GetSessions().empty());
+    EXPECT_EQ(store.FindDeviceIndex(CModelNames::MakeEditCopyName("RLP1")), -1);
+
+    // What was saved is what the document opens with.
+    document.OnCloseDocument();
+    ASSERT_EQ(document.OnOpenDocument(vlk.string()), 1);
+    std::string data;
+    ASSERT_EQ(store.ReadDeviceData("RLP1", data), 1);
+    EXPECT_EQ(data, "edited RLP1");
+    ASSERT_EQ(store.ReadDeviceData("RLP2", data), 1);
+    EXPECT_EQ(data, "stored");
+    document.OnCloseDocument();
+}
+
+TEST_F(VelkStartupStepsTest, FunctionPaneFillsFromTheShippedDefinitionFileForAnMkpModel)
+{
+    startup->CreateMainWindow();
+    ASSERT_TRUE(startup->ProcessCommandLine({}));
+    startup->ShowMainWindow();
+    CMainFrame& frame = *startup->MainFrame();
+    QDockWidget* dock = frame.DockPane(CMainFrame::kFunctionPane);
+    auto* pane = dynamic_cast<CFuncDockingWnd*>(dock->widget());
+    ASSERT_NE(pane, nullptr);
+    std::vector<std::string> log;
+    app.MainTabCtrl->Editors().Emplace<RecordingEditor>("CMkp48Editor", "mkp48", log);
+
+    // The MKP panels take the pane (the display panel does not); an MKP editor's catalogue of
+    // the shipped file fills it.
+    EXPECT_TRUE(CMainFrame::IsMkpPaneModel("MKP-48"));
+    EXPECT_FALSE(CMainFrame::IsMkpPaneModel("MKPUMD"));
+    EXPECT_FALSE(CMainFrame::IsMkpPaneModel("VDP-40"));
+    app.CurrentViewName = "MKP-48";
+    frame.ShowDockingWindowsForModel("MKP-48");
+    EXPECT_TRUE(dock->isVisible());
+    CFunctionFileMgr catalogue;
+    frame.OnRebuildFunctionTree(catalogue);
+    EXPECT_EQ(catalogue.GetFilePath(), CFunctionFileMgr::GetDefaultFilePath());
+    QTreeWidget& tree = *pane->Tree();
+    ASSERT_GE(tree.topLevelItemCount(), 3);
+    EXPECT_EQ(tree.topLevelItem(0)->text(0), "Sources");
+    EXPECT_EQ(tree.topLevelItem(1)->text(0), "Destinations");
+    QTreeWidgetItem* protect = tree.topLevelItem(2);
+    EXPECT_EQ(protect->text(0), "Protect Keys");
+    ASSERT_GT(protect->childCount(), 0);
+    EXPECT_EQ(protect->child(0)->text(0), "Protect Lock");
+
+    // A double-clicked function reaches the shown model's editor, with its group.
+    log.clear();
+    protect->child(0)->setSelected(true);
+    pane->OnDblClk();
+    EXPECT_EQ(log, (std::vector<std::string>{"mkp48 OnFunctionDblClk Protect Lock / Protect Keys"}));
+    EXPECT_EQ(app.SelectedFunctionName, "Protect Keys");
     startup->Document()->OnCloseDocument();
 }
 

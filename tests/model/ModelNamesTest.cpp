@@ -106,4 +106,33 @@ TEST(ModelNames, EditCopyNames)
     EXPECT_TRUE(CModelNames::IsEditCopyName("$"));
 }
 
+TEST(ModelNames, DiagramPictures)
+{
+    struct Case {
+        const char* model;
+        CModelNames::Picture normal;
+        CModelNames::Picture small;
+    };
+    const Case cases[] = {
+        {"RLP-32", {262, 75, 48}, {393, 53, 34}},  {"MKP-XY", {323, 79, 48}, {377, 57, 34}},
+        {"MKP-192", {520, 75, 58}, {521, 53, 40}}, {"MKP-2", {365, 79, 48}, {399, 56, 35}},
+        {"VDP-16160", {336, 75, 48}, {390, 54, 34}}, {"MKPDTA", {497, 79, 48}, {496, 54, 34}},
+        {"JD-4", {357, 75, 48}, {382, 53, 34}},
+        // Outside the table, and the controllers: the panel with a question mark.
+        {"MKP-80", {298, 75, 48}, {408, 53, 34}},  {"QX7-WBP3", {298, 75, 48}, {408, 53, 34}},
+    };
+    for (const Case& c : cases) {
+        for (const bool small : {false, true}) {
+            const CModelNames::Picture expected = small ? c.small : c.normal;
+            const CModelNames::Picture picture = CModelNames::GetPanelPicture(c.model, small);
+            EXPECT_EQ(picture.id, expected.id) << c.model;
+            EXPECT_EQ(picture.width, expected.width) << c.model;
+            EXPECT_EQ(picture.height, expected.height) << c.model;
+        }
+    }
+    EXPECT_EQ(CModelNames::GetTypeCode("MKP-36-2"), 51);
+    EXPECT_EQ(CModelNames::GetTypeCode("QX7-WBP3"), 13);
+    EXPECT_EQ(CModelNames::GetTypeCode("mainview"), 0);
+}
+
 }  // namespace

@@ -20,7 +20,7 @@ bool WriteFile(const char* path, const std::string& text)
     return written;
 }
 
-bool EnterOwnNetworkNamespace()
+bool Unshare()
 {
     if (unshare(CLONE_NEWNET) == 0)
         return true;
@@ -35,6 +35,12 @@ bool EnterOwnNetworkNamespace()
 
 }  // namespace
 
+bool EnterOwnNetworkNamespace()
+{
+    return Unshare() &&
+           std::system("ip link set lo up && ip route add 255.255.255.255/32 dev lo src 127.0.0.1") == 0;
+}
+
 int RunInOwnNetworkNamespace(const std::function<int()>& body)
 {
     const pid_t child = fork();
@@ -42,8 +48,6 @@ int RunInOwnNetworkNamespace(const std::function<int()>& body)
         return -1;
     if (child == 0) {
         if (!EnterOwnNetworkNamespace())
-            _exit(kNamespaceRefused);
-        if (std::system("ip link set lo up && ip route add 255.255.255.255/32 dev lo src 127.0.0.1") != 0)
             _exit(kNamespaceRefused);
         _exit(body());
     }

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "model/DeviceDiscovery.h"
+#include "support/FastRollCall.h"
 #include "support/NetworkNamespace.h"
 #include "support/SimulatedDevice.h"
 #include "transfer/DeviceTexts.h"
@@ -95,15 +96,9 @@ TEST(DeviceTexts, FamilyAndType)
     EXPECT_EQ(DeviceTypeToText(9), "Unknown device type 9");
 }
 
-// A roll call of three short passes against a simulated device on loopback.
 TSConnectorThread::Timing FastTiming()
 {
-    TSConnectorThread::Timing timing;
-    timing.tick = 1ms;
-    timing.replyWindowTicks = 150;
-    timing.pauseBetweenPolls = 10ms;
-    timing.pauseBetweenRollCalls = 20ms;
-    return timing;
+    return velk::test::FastRollCallTiming();
 }
 
 class RollCallTest : public ::testing::Test {

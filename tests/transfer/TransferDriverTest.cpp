@@ -12,6 +12,7 @@
 #include "model/FakeDeviceDiscovery.h"
 #include "platform/Format.h"
 #include "support/LocalTime.h"
+#include "support/FastRollCall.h"
 #include "support/NetworkNamespace.h"
 #include "support/ScriptedPrompt.h"
 #include "support/SimulatedDevice.h"
@@ -408,12 +409,7 @@ int ProgramAPanelFoundByTheRollCall(const TestHome& home)
     store.WriteDeviceData("PANEL 1", "raw P1\n");
 
     TSConnectorThread connector;
-    TSConnectorThread::Timing timing;
-    timing.tick = 1ms;
-    timing.replyWindowTicks = 150;
-    timing.pauseBetweenPolls = 10ms;
-    timing.pauseBetweenRollCalls = 20ms;
-    connector.SetTiming(timing);
+    connector.SetTiming(velk::test::FastRollCallTiming());
     InstallDeviceDiscovery(&connector);
     connector.Start();
     CDeviceRecord found;

@@ -61,6 +61,21 @@ int CDocTransfer::ProgramWithBackup(const std::string& name)
     return driver_.ProgramDevice(name);
 }
 
+void CDocTransfer::ProgramDevice(const std::string& name)
+{
+    ProgramWithBackup(name);
+}
+
+void CDocTransfer::VerifyDevice(const std::string& name)
+{
+    driver_.VerifyDevice(name);
+}
+
+void CDocTransfer::LocateDevice(const std::string& name, int nodeId, const std::string& address, int port, int on)
+{
+    driver_.LocateDevice(name, nodeId, address, port, on);
+}
+
 // --- the document's transfer operations ---
 
 int CVelkDoc::ProgramDevice(const std::string& name)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/document/DeviceSendRuns.h"
 #include "transfer/RefreshTable.h"
 #include "transfer/SendRunLock.h"
 #include "transfer/TransferDriver.h"
@@ -17,7 +18,7 @@ class CVelkDoc;
 // The driver's calls from the scheduler's thread may ask for the parameters dialog; what that
 // changes in the document (its modified mark, the settings file) is done on the
 // user-interface thread.
-class CDocTransfer {
+class CDocTransfer : public CDeviceSendRuns {
 public:
     CDocTransfer(CVelkApp& app, CVelkDoc& document);
     CDocTransfer(const CDocTransfer&) = delete;
@@ -29,6 +30,11 @@ public:
     // the "On Program" backup of the store, then CVelkDoc::ProgramDevice.
     int ProgramWithBackup(const std::string& name);
     CRefreshTable& RefreshTable() { return refreshTable_; }
+
+    // The device popup's and the panes' sending (ProgramDevice is ProgramWithBackup).
+    void ProgramDevice(const std::string& name) override;
+    void VerifyDevice(const std::string& name) override;
+    void LocateDevice(const std::string& name, int nodeId, const std::string& address, int port, int on) override;
     CSendRunLock& RunLock() { return runLock_; }
 
 private:

@@ -70,9 +70,13 @@ void CVelkDoc::StoreAdapter::OpenStore(const std::string& root)
 }
 
 CVelkDoc::CVelkDoc(CVelkApp& app)
-    : app_(app), settings_(app, Transfer.MountPointIPAddress), backups_(app, storeAccess_),
+    : app_(app),
+      editorContext_{&Store, [&app] { app.ExportPending = 1; }},
+      settings_(app, Transfer.MountPointIPAddress),
+      backups_(app, storeAccess_),
       transfers_(std::make_unique<CDocTransfer>(app, *this))
 {
+    SendRuns = transfers_.get();
     // The restored document replaces the open one in its own folder: there is nothing left to
     // save first.
     backups_.SetOpenDocument([this](const std::string& path) { return OnOpenDocument(path) != 0; });

@@ -8,12 +8,15 @@
 #include "app/document/SettingsFile.h"
 #include "app/document/StoreBackups.h"
 #include "app/document/StoreLock.h"
+#include "controller/EditSessions.h"
+#include "controller/VelkEditor.h"
 #include "model/DevTypeList.h"
 #include "platform/Archive.h"
 #include "store/TsxDataStore.h"
 #include "transfer/TransferParameters.h"
 
 class CDocTransfer;
+class CDeviceSendRuns;
 class CVelkApp;
 
 // The configuration document: a small ".vlk" file and, beside it, the data-store folder
@@ -121,9 +124,18 @@ public:
     // The transfer driver, the refresh table the editors register in, and the send-run lock.
     CDocTransfer& Transfers() { return *transfers_; }
 
+    // What every editor and every send run of this document reaches: its data store and the
+    // application's automatic-export flag. Editors take copies.
+    const EditorContext& GetEditorContext() const { return editorContext_; }
+
+    // The devices opened into tabs of their own ("Configure") and not yet closed by OK or Cancel.
+    CEditSessionList EditSessions;
     // Saves or drops the editors' open edit sessions before the document is written; the
-    // editor layer installs it.
+    // start-up installs it once the main tab strip exists.
     std::function<void()> SaveOpenEditSessions;
+    // Sends one device its configuration, compares it or locates the device: the document's
+    // own transfers (Transfers()); a test may put another in its place (not owned).
+    CDeviceSendRuns* SendRuns = nullptr;
     // Told the document's path each time it is opened or saved under one; the main frame
     // listens and shows it in the status bar.
     std::function<void(const std::string&)> PathChanged;
@@ -166,6 +178,7 @@ private:
     void RaiseRefreshFlags();
 
     CVelkApp& app_;
+    EditorContext editorContext_;
     velk::StoreLock lock_;
     StoreAdapter storeAccess_{Store};
     velk::SettingsFile settings_;

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include "model/ModelNames.h"
 #include "app/frame/AboutDlg.h"
 #include "app/document/BackupSettingsDlg.h"
 #include "app/frame/MainMenu.h"
@@ -41,11 +42,6 @@ const std::array<const char*, 34> kPanelEditorViews = {
 const std::array<const char*, 14> kNoPrintViews = {
     "mainview", "viewprogdev", "VDP-16160", "VDP-1602", "VDP-260", "VDP-1605", "VDP-1610",
     "VDP-1600", "VDP-1910",    "JD-4",      "VDP-40",   "VDP-30",  "VDPD",     "MKPUMD",
-};
-
-const std::array<const char*, 18> kMkpPaneModels = {
-    "MKP-64", "MKP-128", "MKP-2",  "MKP-36", "MKP-XY", "MKP-48", "MKP-72", "MKPMMA", "MKPMMB",
-    "MKPDTA", "MKP-MX",  "MKP-SX", "MKP-1",  "MKPDTB", "MKP-32", "MKP-192", "MKP-72-2", "MKP-36-2",
 };
 
 template <size_t N>
@@ -168,7 +164,9 @@ bool CMainFrame::IsPrintPreviewEnabled(const std::string& viewName)
 
 bool CMainFrame::IsMkpPaneModel(const std::string& name)
 {
-    return IsOneOf(name, kMkpPaneModels);
+    // The MKP panels whose editors take key functions: all but the display panel.
+    const CModelNames::Row* row = CModelNames::Find(name);
+    return row && row->family == CModelNames::Family::Mkp && row->editor != CModelNames::EditorKind::MkpDisplay;
 }
 
 CommandState CMainFrame::CommandRule(int id, CVelkApp& app)

@@ -43,7 +43,7 @@ public:
     std::string GetItemText(int index) const override;
     int GetCurSel() const override;
     // Highlights a tab the way the program does: no leave, no load.
-    void SetCurSel(int index);
+    void SetCurSel(int index) override;
 
     // The user chose tab S: leave the editor shown, then load what S names; when the editor
     // refuses to be left the strip returns to the tab that was shown.
@@ -52,7 +52,7 @@ public:
     void ActivateSelectedTab(int loadMode) override;
     // 1 when the editor shown may be left (its state goes into its edit copy), 0 when the
     // list editor refuses.
-    int LeaveCurrentEditor();
+    int LeaveCurrentEditor() override;
     // The strip's own idea of what is shown goes back to "System".
     void ResetToSystemTab() override;
 

@@ -2,6 +2,7 @@
 #include "app/document/VelkDoc.h"
 #include "app/frame/MainFrame.h"
 #include "app/views/EditorRegistry.h"
+#include "app/views/SystemDiagramView.h"
 #include "controller/QX7EditDlg.h"
 #include "srcdest/SrcDestEditor.h"
 
@@ -12,10 +13,7 @@ EditorContext DocumentContext()
 {
     CVelkApp* app = CVelkApp::Instance();
     CVelkDoc* document = app ? app->GetDocument() : nullptr;
-    return EditorContext{document ? &document->Store : nullptr, [app] {
-                             if (app)
-                                 app->ExportPending = 1;
-                         }};
+    return document ? document->GetEditorContext() : EditorContext{};
 }
 
 // The source/destination list editor reads the document open at each opening of its list.
@@ -49,8 +47,9 @@ SrcDestSettings ListEditorSettings(CVelkApp& app)
 // Each editor of the program joins here, once, under its class name; the model table names
 // the models it edits. The system diagram registers under kSystemDiagramEntry and the
 // source/destination list editor under kSourceDestEditor.
-void RegisterEditors(CEditorRegistry& registry, CVelkApp& app)
+void RegisterEditors(CEditorRegistry& registry, CVelkApp& app, CWorkingView& view)
 {
+    registry.Emplace<CSystemDiagramView>(std::string(kSystemDiagramEntry), app, view);
     registry.Emplace<CSrcDestEditor>(std::string(kSourceDestEditor), EditorContext{}, ListEditorSettings(app));
     registry.Emplace<CQX7EditDlg>("CQX7EditDlg", &DocumentContext).SetPrintRequestReset([&app] {
         app.ControllerPrintKind = -1;

@@ -10,6 +10,9 @@
 #include "controller/HostedEditor.h"
 #include "model/ModelNames.h"
 
+class CVelkApp;
+class CWorkingView;
+
 // The registry's names of the entries that are not device editors: the system diagram (what
 // "mainview" draws and where its right click goes) and the source/destination list editor.
 inline constexpr std::string_view kSystemDiagramEntry = "CSystemDiagram";
@@ -85,8 +88,6 @@ private:
     std::function<std::string(const std::string&)> modelSource_;
 };
 
-class CVelkApp;
-
-// The one place where the program's editors are registered; they reach the document and the
-// settings through the application.
-void RegisterEditors(CEditorRegistry& registry, CVelkApp& app);
+// The one place where the program's editors are registered, for the view that hosts them; they
+// reach the document and the settings through the application.
+void RegisterEditors(CEditorRegistry& registry, CVelkApp& app, CWorkingView& view);

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include "app/DeviceDrag.h"
 #include "app/MainTabStrip.h"
 #include "app/VelkApp.h"
 #include "app/document/DocTransfer.h"
@@ -98,9 +99,9 @@ unsigned MouseFlags(const QMouseEvent& event)
     return flags;
 }
 
-QRect ToViewRect(const DeviceRect& rect, int scrollX, int scrollY)
+QRect ToViewRect(const DeviceRect& rect, QPoint scroll)
 {
-    return QRect(QPoint(rect.left - scrollX, rect.top - scrollY), QPoint(rect.right - scrollX - 1, rect.bottom - scrollY - 1));
+    return QRect(QPoint(rect.left, rect.top) - scroll, QPoint(rect.right - 1, rect.bottom - 1) - scroll);
 }
 
 }  // namespace
@@ -113,7 +114,7 @@ CWorkingView::CWorkingView(CVelkApp& app, QWidget* parent) : QAbstractScrollArea
     programStatus_ = new DlgProgDevStatus(viewport());
     programStatus_->resize(programStatus_->sizeHint());
     programStatus_->hide();
-    RegisterEditors(editors_, app_);
+    RegisterEditors(editors_, app_, *this);
 }
 
 CWorkingView::~CWorkingView()
@@ -148,6 +149,11 @@ void CWorkingView::SetScrollSizes(QSize total)
     verticalScrollBar()->setRange(0, std::max(0, total.height() - page.height()));
     horizontalScrollBar()->setPageStep(page.width());
     verticalScrollBar()->setPageStep(page.height());
+}
+
+QPoint CWorkingView::ScrollPosition() const
+{
+    return {horizontalScrollBar()->value(), verticalScrollBar()->value()};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -398,16 +404,7 @@ void CWorkingView::OnLButtonUp(unsigned flags, QPoint point)
     if (CHostedEditor* editor = MouseTarget(CModelNames::kLButtonUp))
         editor->OnLButtonUp(flags, point);
     // Every drag started in a pane or a list ends here; the editor took the drop before.
-    if (app_.DragInProgress) {
-        if (QWidget* grabber = QWidget::mouseGrabber())
-            grabber->releaseMouse();
-        app_.DragInProgress = 0;
-        if (app_.SavedCursor) {
-            if (QGuiApplication::overrideCursor())
-                QGuiApplication::restoreOverrideCursor();
-            app_.SavedCursor.reset();
-        }
-    }
+    EndDeviceDrag(app_);
 }
 
 void CWorkingView::OnMouseMove(unsigned flags, QPoint point)
@@ -427,14 +424,14 @@ void CWorkingView::SelectDeviceAt(QPoint point)
     CVelkDoc* document = app_.GetDocument();
     if (!document)
         return;
-    const int scrollX = horizontalScrollBar()->value();
-    const int scrollY = verticalScrollBar()->value();
-    const int slot = document->Store.HitTestDevice(point.x() + scrollX, point.y() + scrollY);
+    const QPoint scroll = ScrollPosition();
+    const QPoint at = point + scroll;
+    const int slot = document->Store.HitTestDevice(at.x(), at.y());
     DeviceRect newRect;
     DeviceRect oldRect;
     document->Store.SelectDevice(slot, newRect, oldRect);
-    viewport()->update(ToViewRect(oldRect, scrollX, scrollY));
-    viewport()->update(ToViewRect(newRect, scrollX, scrollY));
+    viewport()->update(ToViewRect(oldRect, scroll));
+    viewport()->update(ToViewRect(newRect, scroll));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -57,6 +57,8 @@ public:
     CEditorRegistry& Editors() { return editors_; }
     // The area the view scrolls over (the system diagram sets it before every paint).
     void SetScrollSizes(QSize total);
+    // How far the view is scrolled: a client point plus this is a point of what is drawn.
+    QPoint ScrollPosition() const;
 
     // --- grids ---
     // Makes one grid afresh (set 1 or 2).

@@ -1,0 +1,85 @@
+#include "app/FunctionPaneHost.h"
+
+#include "app/DeviceDrag.h"
+#include "app/MainTabStrip.h"
+#include "app/VelkApp.h"
+#include "app/document/VelkDoc.h"
+#include "app/views/EditorRegistry.h"
+#include "app/views/WorkingView.h"
+#include "transfer/TSConnectorThread.h"
+
+namespace {
+
+constexpr int kFunctionDrag = 3;
+
+}  // namespace
+
+std::string CAppFunctionPaneHost::CurrentViewName() const
+{
+    return app_.CurrentViewName;
+}
+
+void CAppFunctionPaneHost::SetSelectedFunctionGroup(const std::string& group)
+{
+    app_.SelectedFunctionName = group;
+}
+
+void CAppFunctionPaneHost::FunctionDblClk(const std::string& viewName, const std::string& function,
+                                          const std::string& group)
+{
+    if (app_.MainTabCtrl)
+        if (CHostedEditor* editor = app_.MainTabCtrl->Editors().ForView(viewName))
+            editor->OnFunctionDblClk(function, group);
+}
+
+void CAppFunctionPaneHost::SetDraggedFunctions(const std::vector<std::string>& names,
+                                               const std::vector<std::string>& groups, const std::string& dragName)
+{
+    app_.DraggedFunctionNames.assign(names.begin(), names.end());
+    draggedGroups_ = groups;
+    app_.DragSourceText = dragName;
+}
+
+void CAppFunctionPaneHost::StartFunctionDrag()
+{
+    BeginDeviceDrag(app_, kFunctionDrag, app_.MainTabCtrl ? &app_.MainTabCtrl->WorkingView() : nullptr);
+}
+
+bool CAppFunctionPaneHost::IsDragging() const
+{
+    return app_.DragInProgress != 0;
+}
+
+void CAppFunctionPaneHost::EndDrag()
+{
+    EndDeviceDrag(app_);
+}
+
+std::string CAppFunctionPaneHost::GetDragName() const
+{
+    return app_.DragSourceText;
+}
+
+CTsxDataStore* CAppFunctionPaneHost::GetDataStore()
+{
+    CVelkDoc* document = app_.GetDocument();
+    return document ? &document->Store : nullptr;
+}
+
+bool CAppFunctionPaneHost::FindDiscoveredDevice(const std::string& name, CDeviceRecord& record)
+{
+    TSConnectorThread* rollCall = app_.GetConnectorThread();
+    return rollCall && rollCall->FindDevice(name, record);
+}
+
+void CAppFunctionPaneHost::SetDocumentModified()
+{
+    if (CVelkDoc* document = app_.GetDocument())
+        document->SetModifiedFlag();
+}
+
+void CAppFunctionPaneHost::RefreshWorkingView(const std::string& viewName)
+{
+    if (app_.MainTabCtrl)
+        app_.MainTabCtrl->WorkingView().RefreshView(viewName);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+
+#include <QDialog>
+
+#include "platform/Prompt.h"
+
+class QLineEdit;
+class QLabel;
+
+// "Device Name" (258): asks for the name of a new device. The caller sets the prompt and
+// empties the name; after OK the name is as typed, leading blanks included. A name takes at
+// most 16 characters, the most a device name can hold.
+//
+// The data face (Prompt, Name, OnOK) is what the buttons run; tests answering the dialog set
+// Name and call OnOK as OK would.
+class CDeviceNameDlg : public velk::ModalDialog {
+public:
+    static constexpr int kDialogId = 258;
+    static constexpr int kMaxNameChars = 16;
+
+    int DialogId() const override { return kDialogId; }
+    int RunModal() override;
+
+    // False (after "Name cannot be blank") when the name is empty or blanks only: the dialog
+    // stays open.
+    bool OnOK();
+
+    std::string Prompt;  // static 1002
+    std::string Name;    // edit 1001
+};
+
+// The dialog's window, 226 x 52 dialog units.
+class CDeviceNameWindow : public QDialog {
+public:
+    explicit CDeviceNameWindow(CDeviceNameDlg& data, QWidget* parent = nullptr);
+    QLineEdit* NameEdit() const { return edit_; }
+    QLabel* PromptLabel() const { return prompt_; }
+    // What OK does: the edit's text into the data, then the data's check.
+    void OnOK();
+
+private:
+    CDeviceNameDlg& data_;
+    QLineEdit* edit_ = nullptr;
+    QLabel* prompt_ = nullptr;
+};

@@ -1,0 +1,248 @@
+#include "app/frame/DevicePane.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+#include "app/ControllerServices.h"
+#include "app/MainTabStrip.h"
+#include "app/VelkApp.h"
+#include "app/document/VelkDoc.h"
+#include "app/views/SystemDiagramPainter.h"
+#include "app/views/WorkingView.h"
+#include "model/ModelNames.h"
+#include "platform/Format.h"
+#include "platform/Prompt.h"
+
+namespace {
+
+std::string Lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// CDeviceTree
+
+CDeviceTree::CDeviceTree(QWidget* parent) : QTreeWidget(parent)
+{
+    setObjectName("200");
+    setColumnCount(1);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setRootIsDecorated(true);
+    setFrameShape(QFrame::StyledPanel);
+    setUniformRowHeights(true);
+    setIconSize(QSize(16, 16));
+    header()->setSectionsClickable(false);
+    header()->setStretchLastSection(true);
+}
+
+QTreeWidgetItem* CDeviceTree::FirstSelectedItem() const
+{
+    for (QTreeWidgetItemIterator it(const_cast<CDeviceTree*>(this), QTreeWidgetItemIterator::Selected); *it; ++it)
+        return *it;
+    return nullptr;
+}
+
+std::vector<QTreeWidgetItem*> CDeviceTree::SelectedItemsInOrder() const
+{
+    const QList<QTreeWidgetItem*> items = selectedItems();
+    return {items.begin(), items.end()};
+}
+
+void CDeviceTree::mousePressEvent(QMouseEvent* event)
+{
+    QTreeWidget::mousePressEvent(event);
+    pressPoint_ = event->position().toPoint();
+    pressedOnItem_ = event->button() == Qt::LeftButton && itemAt(pressPoint_) != nullptr;
+    dragging_ = false;
+    if (event->button() == Qt::RightButton && OnRightClick)
+        OnRightClick(pressPoint_);
+}
+
+void CDeviceTree::mouseMoveEvent(QMouseEvent* event)
+{
+    if (dragging_)
+        return;
+    const QPoint point = event->position().toPoint();
+    if ((event->buttons() & Qt::LeftButton) && pressedOnItem_ &&
+        (point - pressPoint_).manhattanLength() >= QApplication::startDragDistance()) {
+        dragging_ = true;
+        if (OnBeginDrag)
+            OnBeginDrag();
+        return;
+    }
+    QTreeWidget::mouseMoveEvent(event);
+}
+
+void CDeviceTree::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool dragged = dragging_;
+    dragging_ = false;
+    pressedOnItem_ = false;
+    QTreeWidget::mouseReleaseEvent(event);
+    if (!dragged && event->button() == Qt::LeftButton && OnClick)
+        OnClick(event->position().toPoint());
+}
+
+void CDeviceTree::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTreeWidget::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton && OnDoubleClick)
+        OnDoubleClick(event->position().toPoint());
+}
+
+bool CDeviceTree::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const std::string text = ToolTipText ? ToolTipText(help->pos()) : std::string();
+        if (text.empty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), QString::fromStdString(text), viewport());
+        return true;
+    }
+    return QTreeWidget::viewportEvent(event);
+}
+
+QIcon PaneImage(int index)
+{
+    QPixmap strip = DiagramPicture(202);
+    if (strip.isNull() || index < 0 || index > 9)
+        return {};
+    QPixmap image = strip.copy(16 * index, 0, 16, 16);
+    image.setMask(image.createMaskFromColor(Qt::white));
+    return QIcon(image);
+}
+
+// ---------------------------------------------------------------------------------------------
+// CDevicePane
+
+CDevicePane::CDevicePane(CVelkApp& app, CControllerServices& controller, QWidget* parent)
+    : QWidget(parent), app_(app), controller_(controller)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    tree_ = new CDeviceTree(this);
+    layout->addWidget(tree_);
+}
+
+int CDevicePane::ContentCodeForView(const std::string& viewName)
+{
+    if (viewName == "viewprogdev")
+        return 17;
+    if (viewName == "srcdesteditor")
+        return 18;
+    const int code = CModelNames::GetTypeCode(viewName);
+    return code != 0 ? code : 10;
+}
+
+bool CDevicePane::IsCatalogueView(const std::string& viewName)
+{
+    return viewName == "srcdesteditor" || CModelNames::Find(viewName) != nullptr;
+}
+
+std::string CDevicePane::Heading() const
+{
+    return tree_->headerItem()->text(0).toStdString();
+}
+
+void CDevicePane::SetHeading(const std::string& heading)
+{
+    tree_->setHeaderLabel(QString::fromStdString(heading));
+}
+
+std::string CDevicePane::FindClashingDevice(const CTsxDataStore& store, const std::string& name)
+{
+    const std::string stored = name.substr(0, CQrtData::kNameChars);
+    const std::string lower = Lower(stored);
+    const std::string copyName = Lower(CModelNames::MakeEditCopyName(stored));
+    std::string listed;
+    for (int slot = store.GetNextDevice(-1, listed); slot != -1; slot = store.GetNextDevice(slot, listed)) {
+        if (Lower(listed) == lower || Lower(CModelNames::MakeEditCopyName(listed)) == copyName)
+            return listed;
+    }
+    return {};
+}
+
+bool CDevicePane::CheckNewDeviceName(const CTsxDataStore& store, const std::string& name)
+{
+    const std::string clash = FindClashingDevice(store, name);
+    if (clash.empty())
+        return true;
+    velk::ShowMessage(velk::Format("Device %s already defined in configuration", clash.c_str()));
+    return false;
+}
+
+bool CDevicePane::CheckOneController()
+{
+    const std::string controller = controller_.FindControllerName();
+    if (controller.empty())
+        return true;
+    velk::ShowMessage(velk::Format(
+        "QX-7 device %s already exists in document.  Currently, only one QX-7 is allowed in a configuration",
+        controller.c_str()));
+    return false;
+}
+
+QTreeWidgetItem* CDevicePane::ClickedLeaf(QPoint point) const
+{
+    if (!tree_->itemAt(point))
+        return nullptr;
+    QTreeWidgetItem* first = tree_->FirstSelectedItem();
+    return first && first->childCount() == 0 ? first : nullptr;
+}
+
+bool CDevicePane::FillCatalogue(const char* rootText, bool destinations, int image)
+{
+    tree_->clear();
+    auto* root = new QTreeWidgetItem(tree_, QStringList(rootText));
+    root->setIcon(0, PaneImage(0));
+    const std::string controller = controller_.FindControllerName();
+    if (controller.empty())
+        return false;
+    for (const CatalogueDevice& device : controller_.LoadCatalogue(controller, destinations)) {
+        auto* item = new QTreeWidgetItem(root, QStringList(QString::fromStdString(device.name)));
+        item->setIcon(0, PaneImage(image));
+        item->setData(0, Qt::UserRole, device.deviceIndex);
+    }
+    root->sortChildren(0, Qt::AscendingOrder);
+    return true;
+}
+
+void CDevicePane::SortAndExpand(QTreeWidgetItem* item)
+{
+    item->sortChildren(0, Qt::AscendingOrder);
+    for (int i = 0; i < item->childCount(); ++i)
+        SortAndExpand(item->child(i));
+    item->setExpanded(true);
+}
+
+void CDevicePane::RefreshWorkingView()
+{
+    if (app_.MainTabCtrl)
+        app_.MainTabCtrl->WorkingView().RefreshView();
+}
+
+CVelkDoc* CDevicePane::Document() const
+{
+    return app_.GetDocument();
+}
+
+void CDevicePane::mouseReleaseEvent(QMouseEvent* event)
+{
+    // Reaches the pane while it holds the capture of a drag that began in the main view.
+    if (event->button() == Qt::LeftButton)
+        OnLButtonUp();
+    QWidget::mouseReleaseEvent(event);
+}

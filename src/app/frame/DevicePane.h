@@ -1,0 +1,105 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QTreeWidget>
+#include <QWidget>
+
+#include "app/frame/MainFrame.h"
+
+class CControllerServices;
+class CTsxDataStore;
+class CVelkApp;
+class CVelkDoc;
+
+// The tree of a device pane: one column whose heading is the pane's caption, the ten pane
+// images, several items selectable at once. It reports clicks (on release, when no drag
+// began), right clicks, double clicks, the start of a drag (the mouse moved far enough with
+// the left button down on an item) and tooltip requests to its pane.
+class CDeviceTree : public QTreeWidget {
+public:
+    explicit CDeviceTree(QWidget* parent = nullptr);
+
+    std::function<void(QPoint)> OnClick;
+    std::function<void(QPoint)> OnRightClick;
+    std::function<void(QPoint)> OnDoubleClick;
+    std::function<void()> OnBeginDrag;
+    // The text of the tooltip at a point; empty for none.
+    std::function<std::string(QPoint)> ToolTipText;
+
+    // The first selected item in tree order, or nullptr.
+    QTreeWidgetItem* FirstSelectedItem() const;
+    // Every selected item in the order of selection.
+    std::vector<QTreeWidgetItem*> SelectedItemsInOrder() const;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    QPoint pressPoint_;
+    bool pressedOnItem_ = false;
+    bool dragging_ = false;
+};
+
+// Image n (0 to 9) of the panes' image list, bitmap 202 (16 x 16 each, white transparent).
+QIcon PaneImage(int index);
+
+// What both device panes share: the tree filling the pane, the content code and the heading,
+// the application state and the controller services, the name checks of new devices.
+class CDevicePane : public QWidget, public CDockingPaneContent {
+public:
+    CDevicePane(CVelkApp& app, CControllerServices& controller, QWidget* parent = nullptr);
+
+    // The content code of a view name: "mainview" 10, "viewprogdev" 17, "srcdesteditor" 18, a
+    // device model its type code (both controllers 13); any other name 10.
+    static int ContentCodeForView(const std::string& viewName);
+    // A view in which the panes show the controller's catalogue: "srcdesteditor" and the view
+    // of every panel and controller model.
+    static bool IsCatalogueView(const std::string& viewName);
+
+    void SetContentCode(int code) override { contentCode_ = code; }
+    int ContentCode() const { return contentCode_; }
+    CDeviceTree* Tree() const { return tree_; }
+    std::string Heading() const;
+
+    // The listed device a new name would clash with in the data store, whose object names
+    // compare without regard to case: a device of that name in any case, or one whose edit
+    // copy would be named alike. Empty when none.
+    static std::string FindClashingDevice(const CTsxDataStore& store, const std::string& name);
+    // The clash check with "Device %s already defined in configuration"; true when the name
+    // may be added.
+    static bool CheckNewDeviceName(const CTsxDataStore& store, const std::string& name);
+
+protected:
+    void SetHeading(const std::string& heading);
+    // The one-controller rule: false (with the message naming the configuration's
+    // controller) when it has one.
+    bool CheckOneController();
+    // An item of the tree under the point, and the first selected item when that is a leaf.
+    QTreeWidgetItem* ClickedLeaf(QPoint point) const;
+    // Empties the tree and lists under a root the used devices of the controller's source or
+    // destination catalogue (8-character names with their device index), sorted by name.
+    // false, with the root alone, when the configuration has no controller.
+    bool FillCatalogue(const char* rootText, bool destinations, int image);
+    // Sorts the item's children by text, all levels down, and expands it with them.
+    static void SortAndExpand(QTreeWidgetItem* item);
+    // The working view repaints (the next timer tick), when the main tab strip exists.
+    void RefreshWorkingView();
+    CVelkDoc* Document() const;
+
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    virtual void OnLButtonUp() = 0;
+
+    CVelkApp& app_;
+    CControllerServices& controller_;
+    int contentCode_ = -1;
+
+private:
+    CDeviceTree* tree_ = nullptr;
+};

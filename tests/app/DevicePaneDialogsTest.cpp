@@ -1,0 +1,156 @@
+// The small dialogs of the diagram and the device panes, driven through their widgets.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "app/frame/AddDeviceDlg.h"
+#include "app/frame/DeviceNameDlg.h"
+#include "app/frame/RLPNewPanelTypeSelDlg.h"
+#include "app/views/DeviceActionDlg.h"
+#include "support/ScriptedPrompt.h"
+
+namespace velk::test {
+namespace {
+
+QPushButton* ButtonNamed(QWidget& window, int id)
+{
+    return window.findChild<QPushButton*>(QString::number(id));
+}
+
+TEST(DeviceNameDlgTest, NameIsNeverBlankKeepsItsLeadingBlanksAndHoldsSixteenCharacters)
+{
+    CDeviceNameDlg data;
+    data.Prompt = "Enter name for Panel device";
+    CDeviceNameWindow window(data);
+    window.show();
+    EXPECT_EQ(window.windowTitle(), "Device Name");
+    EXPECT_EQ(window.PromptLabel()->text(), "Enter name for Panel device");
+
+    for (const char* blank : {"", "   "}) {
+        window.NameEdit()->setText(blank);
+        Prompts().AnswerMessage(IDOK);
+        ButtonNamed(window, IDOK)->click();
+        EXPECT_TRUE(window.isVisible()) << "stays open";
+        EXPECT_EQ(window.result(), 0);
+    }
+    EXPECT_EQ(Prompts().Texts(), (std::vector<std::string>{"Name cannot be blank", "Name cannot be blank"}));
+
+    // A seventeenth character is not taken.
+    window.NameEdit()->setText("ABCDEFGHIJKLMNOPQ");
+    EXPECT_EQ(window.NameEdit()->text(), "ABCDEFGHIJKLMNOP");
+    window.NameEdit()->setText("   CAM 1");
+    ButtonNamed(window, IDOK)->click();
+    EXPECT_EQ(window.result(), IDOK);
+    EXPECT_EQ(data.Name, "   CAM 1");
+
+    CDeviceNameWindow again(data);
+    again.show();
+    ButtonNamed(again, IDCANCEL)->click();
+    EXPECT_EQ(again.result(), IDCANCEL);
+}
+
+TEST(AddDeviceDlgTest, ButtonsEndThePopupWithTheirResults)
+{
+    for (int result : {int(CAddDeviceDlg::kAdd), int(CAddDeviceDlg::kLocateOn), int(CAddDeviceDlg::kLocateOff),
+                       int(CAddDeviceDlg::kCancel)}) {
+        CAddDeviceWindow window;
+        window.show();
+        EXPECT_TRUE(window.windowFlags() & Qt::FramelessWindowHint);
+        window.Button(result)->click();
+        EXPECT_EQ(window.result(), result);
+    }
+    CAddDeviceWindow window;
+    window.show();
+    EXPECT_EQ(window.Button(CAddDeviceDlg::kAdd)->text(), "Add Device to System");
+    EXPECT_TRUE(window.Button(CAddDeviceDlg::kAdd)->isDefault());
+    // Esc ends it as Cancel does.
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &escape);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.result(), QDialog::Rejected);
+}
+
+TEST(DeviceActionDlgTest, EveryButtonEndsTheDialogWithItsId)
+{
+    const std::pair<int, const char*> buttons[] = {
+        {1, "Configure"},    {1082, "Program"}, {1083, "Verify"}, {1004, "Delete Device"}, {1009, "Device Info"},
+        {1125, "Copy"},      {1126, "Paste"},   {1129, "Paste Sources"}, {2, "Cancel"},
+    };
+    for (const auto& [id, text] : buttons) {
+        CDeviceActionWindow window;
+        window.show();
+        EXPECT_EQ(window.windowTitle(), "Device");
+        ASSERT_NE(window.Button(id), nullptr) << id;
+        EXPECT_EQ(window.Button(id)->text(), text);
+        EXPECT_TRUE(window.Button(id)->isEnabled());
+        window.Button(id)->click();
+        EXPECT_EQ(window.result(), id);
+    }
+    CDeviceActionWindow window;
+    EXPECT_TRUE(window.Button(CDeviceActionDlg::kDeviceInfo)->isDefault());
+}
+
+TEST(RLPNewPanelTypeSelDlgTest, OffersUnknownAndTheThirtySevenPanelModelsSorted)
+{
+    CRLPNewPanelTypeSelDlg data;
+    CRLPNewPanelTypeSelWindow window(data);
+    window.show();
+    QListWidget* models = window.Models();
+    ASSERT_EQ(models->count(), 38);
+    EXPECT_EQ(models->currentItem()->text(), "Unknown");
+    QStringList texts;
+    for (int i = 0; i < models->count(); ++i)
+        texts << models->item(i)->text();
+    QStringList sorted = texts;
+    sorted.sort();
+    EXPECT_EQ(texts, sorted);
+    EXPECT_FALSE(texts.contains("QX7-REV-02"));
+    EXPECT_TRUE(texts.contains("JD-4"));
+    // Choosing a model ends the dialog with it.
+    QListWidgetItem* rlp = models->findItems("RLP-64/8", Qt::MatchExactly).front();
+    models->setCurrentItem(rlp);
+    emit models->itemClicked(rlp);
+    EXPECT_EQ(window.result(), IDOK);
+    EXPECT_EQ(data.ChosenModel, "RLP-64/8");
+}
+
+// The four dialogs as pictures in the build tree's test-output folder, to look at.
+TEST(DevicePaneDialogsScreenshot, DialogsAtTheirSizes)
+{
+    const QString output = QCoreApplication::applicationDirPath() + "/../test-output";
+    QDir().mkpath(output);
+    CDeviceNameDlg names;
+    names.Prompt = "Enter name for Halvex Master Control Panel device";
+    CDeviceNameWindow nameWindow(names);
+    CRLPNewPanelTypeSelDlg types;
+    CRLPNewPanelTypeSelWindow typeWindow(types);
+    CAddDeviceWindow addWindow;
+    CDeviceActionWindow actionWindow;
+    const std::pair<QWidget*, const char*> windows[] = {
+        {&nameWindow, "DeviceName"}, {&typeWindow, "PanelType"}, {&addWindow, "AddDevice"}, {&actionWindow, "Device"}};
+    for (const auto& [window, name] : windows) {
+        window->show();
+        QCoreApplication::processEvents();
+        const QImage shot = window->grab().toImage();
+        EXPECT_FALSE(shot.isNull()) << name;
+        EXPECT_TRUE(shot.save(output + "/Dialog_" + name + ".png", "PNG")) << name;
+    }
+    // Laid out in units of the font shown: every caption fits its button or box.
+    for (const auto& [window, name] : windows) {
+        for (QPushButton* button : window->findChildren<QPushButton*>())
+            EXPECT_LT(button->fontMetrics().horizontalAdvance(button->text()), button->width()) << name;
+        for (QGroupBox* box : window->findChildren<QGroupBox*>())
+            EXPECT_LT(box->fontMetrics().horizontalAdvance(box->title()), box->width()) << name;
+    }
+}
+
+}  // namespace
+}  // namespace velk::test

@@ -1,0 +1,606 @@
+// The two device panes: the active devices as a simulated device on the network reports them
+// (in a network namespace of the test's own), the destination and source trees, the palette
+// and device creation by click and by drag.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMouseEvent>
+
+#include "app/ControllerServices.h"
+#include "app/VelkApp.h"
+#include "app/document/DeviceSendRuns.h"
+#include "app/document/VelkDoc.h"
+#include "app/frame/ActiveDevDockingWnd.h"
+#include "app/frame/AddDeviceDlg.h"
+#include "app/frame/DevTypeDockingWnd.h"
+#include "app/frame/DeviceNameDlg.h"
+#include "app/frame/MainWinTab.h"
+#include "app/frame/RLPNewPanelTypeSelDlg.h"
+#include "app/views/WorkingView.h"
+#include "controller/QX7Editor.h"
+#include "RecordingEditor.h"
+#include "model/DeviceDiscovery.h"
+#include "support/FastRollCall.h"
+#include "support/NetworkNamespace.h"
+#include "support/ScriptedPrompt.h"
+#include "support/SimulatedDevice.h"
+#include "support/TestFolder.h"
+#include "transfer/TSConnectorThread.h"
+#include "transfer/TargetDescDlg.h"
+
+namespace velk::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kVtrDescription =
+    "Second tape machine in edit suite B used for ingest and playout of archive material";
+
+CSrcDestDeviceDef CatalogueEntry(int index, const std::string& name8, const std::string& description = {})
+{
+    CSrcDestDeviceDef device;
+    device.deviceIndex = index;
+    device.name8 = name8;
+    device.description = description;
+    device.levelCount = 16;
+    return device;
+}
+
+class RecordingSendRuns : public CDeviceSendRuns {
+public:
+    void ProgramDevice(const std::string&) override {}
+    void VerifyDevice(const std::string&) override {}
+    void LocateDevice(const std::string& name, int nodeId, const std::string& address, int port, int on) override
+    {
+        calls.push_back("locate " + name + " " + std::to_string(nodeId) + " " + address + " " + std::to_string(port) +
+                        " " + std::to_string(on));
+    }
+    std::vector<std::string> calls;
+};
+
+std::vector<std::string> Messages()
+{
+    std::vector<std::string> texts;
+    for (const PromptRecord& record : Prompts().Records())
+        if (record.kind == "message")
+            texts.push_back(record.text);
+    return texts;
+}
+
+// The tree as text: one line per item, indented two blanks a level.
+void Dump(QTreeWidgetItem* item, int depth, std::vector<std::string>& lines)
+{
+    lines.push_back(std::string(static_cast<size_t>(depth) * 2, ' ') + item->text(0).toStdString());
+    for (int i = 0; i < item->childCount(); ++i)
+        Dump(item->child(i), depth + 1, lines);
+}
+
+std::vector<std::string> Dump(QTreeWidget& tree)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < tree.topLevelItemCount(); ++i)
+        Dump(tree.topLevelItem(i), 0, lines);
+    return lines;
+}
+
+QTreeWidgetItem* Find(QTreeWidget& tree, const std::string& text)
+{
+    const auto found = tree.findItems(QString::fromStdString(text), Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.front();
+}
+
+// Selects the item alone, as a click on it does, and gives the point of the click.
+QPoint Select(QTreeWidget& tree, const std::string& text)
+{
+    QTreeWidgetItem* item = Find(tree, text);
+    EXPECT_NE(item, nullptr) << text;
+    if (!item)
+        return {};
+    tree.clearSelection();
+    item->setSelected(true);
+    return tree.visualItemRect(item).center();
+}
+
+// What both panes need: a document, the main tab strip and the application state.
+class PaneTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app.CurrentViewName = "mainview";
+        app.MainTabCtrl = &strip;
+        ASSERT_EQ(doc.OnNewDocument(), 1);
+        app.SetDocument(&doc);
+        doc.SendRuns = &sendRuns;
+        doc.DeviceTypes.FillBuiltInTypes();
+    }
+
+    void TearDown() override
+    {
+        doc.OnCloseDocument();
+        app.SetDocument(nullptr);
+        app.MainTabCtrl = nullptr;
+    }
+
+    void Show(QWidget& pane)
+    {
+        pane.resize(260, 400);
+        pane.show();
+    }
+
+    TestHome home;
+    // What the recording editors were asked; it outlives the strip that holds them.
+    std::vector<std::string> log;
+    CVelkApp app;
+    CVelkDoc doc{app};
+    CMainWinTab strip{app};
+    CQX7ControllerServices controller{EditorContext{&doc.Store, {}}};
+    RecordingSendRuns sendRuns;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The active-devices pane with a device on the network.
+
+RollCallAnswer Answer(const std::string& name, const std::string& model, int type, int family, uint16_t mask = 0)
+{
+    RollCallAnswer answer;
+    answer.name = name;
+    answer.model = model;
+    answer.type = type;
+    answer.family = family;
+    answer.mask = mask;
+    answer.port = 5001;
+    answer.nodeId = 7;
+    return answer;
+}
+
+class ActiveDevicesPaneTest : public PaneTest {
+protected:
+    void SetUp() override
+    {
+        PaneTest::SetUp();
+        if (!EnterOwnNetworkNamespace())
+            GTEST_SKIP() << "this machine refuses a network namespace";
+        // The default broadcast to port 5580 reaches the device inside the namespace.
+        ASSERT_TRUE(device.StartRollCall("0.0.0.0", 5580));
+        device.SetDevices({Answer("PANEL 7", "MKP-64", 2, 2, 0x0011), Answer("QX MAIN", "QX7-WBP3", 1, 1),
+                           Answer("MON 1", "VDP-40 REV", 4, 4)});
+        rollCall().SetTiming(FastRollCallTiming());
+        rollCall().SetRefreshFlags(&app.DevicesChangedFlag, &app.DeviceTypesChangedFlag);
+        InstallDeviceDiscovery(&rollCall());
+        ASSERT_TRUE(rollCall().Start());
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        CDeviceRecord found;
+        while (!rollCall().FindDevice("MON 1", found) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(10ms);
+        ASSERT_TRUE(rollCall().FindDevice("MON 1", found));
+        pane = std::make_unique<CActiveDevDockingWnd>(app, controller, rollCall());
+        Show(*pane);
+    }
+
+    void TearDown() override
+    {
+        rollCall().Stop(true);
+        InstallDeviceDiscovery(nullptr);
+        pane.reset();
+        PaneTest::TearDown();
+    }
+
+    TSConnectorThread& rollCall() { return *app.GetConnectorThread(); }
+    QTreeWidget& tree() { return *pane->Tree(); }
+
+    // A click on the device, the popup ended with the result; a message may follow.
+    void ClickAndAnswer(const std::string& name, int popupResult, bool thenMessage = false)
+    {
+        const QPoint point = Select(tree(), name);
+        Prompts().AnswerDialog([popupResult](ModalDialog& dialog) {
+            EXPECT_EQ(dialog.DialogId(), CAddDeviceDlg::kDialogId);
+            return popupResult;
+        });
+        if (thenMessage)
+            Prompts().AnswerMessage(IDOK);
+        pane->OnClickTree(point);
+    }
+
+    SimulatedDevice device;
+    std::unique_ptr<CActiveDevDockingWnd> pane;
+};
+
+TEST_F(ActiveDevicesPaneTest, TreeShowsFamilyModelAndName)
+{
+    EXPECT_EQ(pane->ContentCode(), -1);
+    pane->OnRefreshTimer();
+    EXPECT_EQ(pane->ContentCode(), 10);
+    EXPECT_FALSE(pane->DestinationMode());
+    EXPECT_EQ(pane->Heading(), "Active Devices on Local Network");
+    // Families in the order met, the rest sorted; a model text is shown up to its first blank.
+    EXPECT_EQ(Dump(tree()), (std::vector<std::string>{"Master Devices", "  MKP-128", "    PANEL 7", "Router Devices",
+                                                      "  QX7-WBP3", "    QX MAIN", "Miscellaneous Devices",
+                                                      "  VDP-40", "    MON 1"}));
+    EXPECT_EQ(pane->CountDeviceNodes(), 3);
+    EXPECT_TRUE(Find(tree(), "Master Devices")->isExpanded());
+
+    // Nothing changed: the tree stays as it is, its selection too.
+    QTreeWidgetItem* before = Find(tree(), "PANEL 7");
+    before->setSelected(true);
+    pane->FillActiveDevices();
+    EXPECT_EQ(Find(tree(), "PANEL 7"), before);
+    EXPECT_TRUE(before->isSelected());
+}
+
+TEST_F(ActiveDevicesPaneTest, AddingADeviceCreatesItOnceThenSaysItIsDefined)
+{
+    pane->OnRefreshTimer();
+    ClickAndAnswer("PANEL 7", CAddDeviceDlg::kAdd);
+    EXPECT_TRUE(doc.IsModified());
+    ASSERT_EQ(doc.Store.GetDeviceCount(), 1);
+    CQrtData header;
+    ASSERT_EQ(doc.Store.GetDeviceData("PANEL 7", header), 1);
+    EXPECT_EQ(header.GetModel(), "MKP-128");
+    EXPECT_EQ(header.GetDeviceType(), 2);
+    EXPECT_EQ(header.GetDeviceFamily(), 2);
+    EXPECT_EQ(header.GetAddress(), "127.0.0.1");
+    EXPECT_EQ(header.GetPort(), 5001);
+    EXPECT_EQ(header.GetNodeId(), 7);
+
+    ClickAndAnswer("PANEL 7", CAddDeviceDlg::kAdd, true);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"Device PANEL 7 already defined in configuration"}));
+    EXPECT_EQ(doc.Store.GetDeviceCount(), 1);
+
+    // Cancel, or a click on a family or model node, does nothing.
+    ClickAndAnswer("PANEL 7", CAddDeviceDlg::kCancel);
+    pane->OnClickTree(Select(tree(), "Master Devices"));
+    EXPECT_EQ(doc.Store.GetDeviceCount(), 1);
+}
+
+TEST_F(ActiveDevicesPaneTest, OneControllerAndOneNameWithoutRegardToCase)
+{
+    pane->OnRefreshTimer();
+    ASSERT_EQ(doc.Store.CreateDeviceWithModel("QX OLD", 1, 1, "QX7-REV-02"), 1);
+    ASSERT_EQ(doc.Store.CreateDeviceWithModel("panel 7", 4, 1, "RLP-32"), 1);
+    ClickAndAnswer("QX MAIN", CAddDeviceDlg::kAdd, true);
+    ClickAndAnswer("PANEL 7", CAddDeviceDlg::kAdd, true);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"QX-7 device QX OLD already exists in document.  Currently, only "
+                                                    "one QX-7 is allowed in a configuration",
+                                                    "Device panel 7 already defined in configuration"}));
+    EXPECT_EQ(doc.Store.GetDeviceCount(), 2);
+    EXPECT_FALSE(doc.IsModified());
+}
+
+TEST_F(ActiveDevicesPaneTest, LocateIsForPanelsOnly)
+{
+    pane->OnRefreshTimer();
+    ClickAndAnswer("QX MAIN", CAddDeviceDlg::kLocateOn, true);
+    ClickAndAnswer("PANEL 7", CAddDeviceDlg::kLocateOff);
+    ClickAndAnswer("MON 1", CAddDeviceDlg::kLocateOn);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"This function is for PANELS only.       "}));
+    EXPECT_EQ(sendRuns.calls,
+              (std::vector<std::string>{"locate PANEL 7 7 127.0.0.1 5001 0", "locate MON 1 7 127.0.0.1 5001 1"}));
+    EXPECT_EQ(doc.Store.GetDeviceCount(), 0);
+}
+
+TEST_F(ActiveDevicesPaneTest, DraggedDeviceIsAddedOnRelease)
+{
+    pane->OnRefreshTimer();
+    Select(tree(), "MON 1");
+    Find(tree(), "PANEL 7")->setSelected(true);
+    pane->OnBeginDrag();
+    EXPECT_EQ(app.DragInProgress, 1);
+    EXPECT_EQ(app.DragKind, 2);
+    EXPECT_EQ(app.DragSourceText, "PANEL 7");
+    EXPECT_EQ(app.DraggedDeviceNames, (std::list<std::string>{"MON 1", "PANEL 7"}));
+    EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
+    pane->OnLButtonUp();
+    EXPECT_EQ(app.DragInProgress, 0);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    // Only the last selected device is added.
+    EXPECT_EQ(doc.Store.GetDeviceCount(), 1);
+    EXPECT_EQ(doc.Store.GetDeviceModel("PANEL 7"), "MKP-128");
+    EXPECT_TRUE(doc.IsModified());
+
+    // A family node dragged adds nothing.
+    Select(tree(), "Router Devices");
+    pane->OnBeginDrag();
+    EXPECT_EQ(app.DragSourceText, "");
+    pane->OnLButtonUp();
+    EXPECT_EQ(doc.Store.GetDeviceCount(), 1);
+}
+
+TEST_F(ActiveDevicesPaneTest, RightClickShowsTheTargetDescriptionOfAListedDevice)
+{
+    pane->OnRefreshTimer();
+    // Not listed: nothing.
+    pane->OnRClickTree(Select(tree(), "MON 1"));
+    // A model without a store type: listed all the same.
+    doc.Store.CreateDeviceWithModel("MON 1", 4, 4, "VDP-40 REV");
+    ASSERT_EQ(doc.Store.GetDeviceType("MON 1"), 4);
+    Prompts().AnswerDialog([](ModalDialog& dialog) {
+        auto& info = dynamic_cast<CTargetDescDlg&>(dialog);
+        EXPECT_EQ(info.Name, "MON 1");
+        EXPECT_EQ(info.Address, "127.0.0.1");
+        EXPECT_EQ(info.Port, 5001);
+        EXPECT_EQ(info.FamilyText, "Miscellaneous");
+        EXPECT_EQ(info.TypeText, "RLP Panel");
+        return IDOK;
+    });
+    pane->OnRClickTree(Select(tree(), "MON 1"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The panes in the other views.
+
+class CataloguePaneTest : public PaneTest {
+protected:
+    void SetUp() override
+    {
+        PaneTest::SetUp();
+        strip.Editors().Emplace<RecordingEditor>("CMkp64Editor", "mkp64", log);
+        log.clear();
+        Show(active);
+        Show(types);
+    }
+
+    // The controller "QX" with a stored configuration of two destinations and two sources (the
+    // catalogue's names are 8 characters, padded with blanks).
+    void AddController()
+    {
+        ASSERT_EQ(doc.Store.CreateDeviceWithModel("QX", 1, 1, "QX7-REV-02"), 1);
+        CQX7Editor model(EditorContext{&doc.Store, {}});
+        model.Destinations.AddDevice(CatalogueEntry(3, "VTR 2   ", kVtrDescription));
+        model.Destinations.AddDevice(CatalogueEntry(1, "CAM 1   "));
+        model.Sources.AddDevice(CatalogueEntry(4, "SAT 1   "));
+        model.Sources.AddDevice(CatalogueEntry(0, "CAM 1   "));
+        ASSERT_EQ(model.SaveToDataStore("QX"), 1);
+    }
+
+    CActiveDevDockingWnd active{app, controller, *app.GetConnectorThread()};
+    CDevTypeDockingWnd types{app, controller};
+};
+
+TEST_F(CataloguePaneTest, WithoutControllerOnlyTheRoots)
+{
+    app.CurrentViewName = "MKP-36-2";
+    active.RefreshForView();
+    types.RefreshForView();
+    EXPECT_EQ(active.ContentCode(), 51);
+    EXPECT_TRUE(active.DestinationMode());
+    EXPECT_EQ(active.Heading(), "Destination Devices");
+    EXPECT_EQ(Dump(*active.Tree()), (std::vector<std::string>{"Destinations"}));
+    EXPECT_FALSE(active.Tree()->topLevelItem(0)->isExpanded());
+    EXPECT_EQ(types.Heading(), "Source Devices");
+    EXPECT_EQ(Dump(*types.Tree()), (std::vector<std::string>{"Sources"}));
+    EXPECT_TRUE(types.Tree()->topLevelItem(0)->isExpanded());
+    EXPECT_EQ(active.ToolTipText({5, 5}), "");
+
+    app.CurrentViewName = "viewprogdev";
+    active.RefreshForView();
+    types.RefreshForView();
+    EXPECT_EQ(active.Heading(), "Velk Configuration Utility");
+    EXPECT_EQ(types.Heading(), "Torsane");
+    EXPECT_EQ(active.Tree()->topLevelItemCount(), 0);
+    EXPECT_EQ(types.Tree()->topLevelItemCount(), 0);
+    EXPECT_EQ(active.ContentCode(), 17);
+}
+
+TEST_F(CataloguePaneTest, CatalogueGoesToTheEditorShown)
+{
+    AddController();
+    app.CurrentViewName = "MKP-192";
+    active.RefreshForView();
+    types.RefreshForView();
+    EXPECT_EQ(active.ContentCode(), 49);
+    EXPECT_EQ(Dump(*active.Tree()), (std::vector<std::string>{"Destinations", "  CAM 1   ", "  VTR 2   "}));
+    EXPECT_EQ(Dump(*types.Tree()), (std::vector<std::string>{"Sources", "  CAM 1   ", "  SAT 1   "}));
+
+    // A second refresh for the same view keeps the tree.
+    QTreeWidgetItem* kept = Find(*types.Tree(), "SAT 1   ");
+    types.RefreshForView();
+    EXPECT_EQ(Find(*types.Tree(), "SAT 1   "), kept);
+
+    active.OnDblClkTree(Select(*active.Tree(), "VTR 2   "));
+    types.OnDblClkTree(Select(*types.Tree(), "SAT 1   "));
+    EXPECT_EQ(log, (std::vector<std::string>{"mkp64 OnDestinationDblClk VTR 2   ", "mkp64 OnSourceDblClk SAT 1   "}));
+    EXPECT_EQ(app.DragSourceText, "SAT 1   ");
+    // Two destinations selected: nothing.
+    Find(*active.Tree(), "CAM 1   ")->setSelected(true);
+    log.clear();
+    active.OnDblClkTree(active.Tree()->visualItemRect(Find(*active.Tree(), "VTR 2   ")).center());
+    EXPECT_TRUE(log.empty());
+
+    // The description as tooltip, when tooltips are on, at most 79 characters.
+    const QPoint vtr = active.Tree()->visualItemRect(Find(*active.Tree(), "VTR 2   ")).center();
+    EXPECT_EQ(active.ToolTipText(vtr), "");
+    app.ShowDeviceTooltips = 1;
+    EXPECT_EQ(active.ToolTipText(vtr), std::string(kVtrDescription).substr(0, 79));
+    EXPECT_EQ(active.ToolTipText(active.Tree()->visualItemRect(Find(*active.Tree(), "CAM 1   ")).center()), "");
+}
+
+TEST_F(CataloguePaneTest, SourceDraggedInAPanelViewEndsInTheWorkingView)
+{
+    AddController();
+    app.CurrentViewName = "MKP-192";
+    types.RefreshForView();
+    strip.resize(600, 400);
+    strip.show();
+    Select(*types.Tree(), "SAT 1   ");
+    types.OnBeginDrag();
+    EXPECT_EQ(app.DragKind, 1);
+    EXPECT_EQ(app.DragSourceText, "SAT 1   ");
+    EXPECT_EQ(QWidget::mouseGrabber(), &strip.WorkingView());
+    EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
+
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(20, 20), QPointF(20, 20), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(strip.WorkingView().viewport(), &release);
+    EXPECT_EQ(app.DragInProgress, 0);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(doc.Store.GetDeviceCount(), 1) << "nothing is created by a source dropped on a panel";
+}
+
+// ---------------------------------------------------------------------------------------------
+// The palette and device creation.
+
+class DeviceTypesPaneTest : public PaneTest {
+protected:
+    void SetUp() override
+    {
+        PaneTest::SetUp();
+        pane = std::make_unique<CDevTypeDockingWnd>(app, controller);
+        Show(*pane);
+        pane->OnRefreshTimer();
+    }
+
+    void TearDown() override
+    {
+        pane.reset();
+        PaneTest::TearDown();
+    }
+
+    // A click on the type, "Add Device to System", then the name typed.
+    // name empty: no name is asked for. thenMessage: a message follows.
+    void ClickType(const std::string& type, const std::string& name, bool thenMessage = false)
+    {
+        const QPoint point = Select(*pane->Tree(), type);
+        Prompts().AnswerDialog([](ModalDialog&) { return CAddDeviceDlg::kAdd; });
+        if (!name.empty())
+            AnswerName(type, name);
+        AnswerPanelTypes();
+        if (thenMessage)
+            Prompts().AnswerMessage(IDOK);
+        pane->OnClickTree(point);
+    }
+
+    void DragType(const std::string& type, const std::string& name, bool thenMessage = false)
+    {
+        Select(*pane->Tree(), type);
+        pane->OnBeginDrag();
+        AnswerName(type, name);
+        AnswerPanelTypes();
+        if (thenMessage)
+            Prompts().AnswerMessage(IDOK);
+        pane->OnLButtonUp();
+    }
+
+    static void AnswerName(const std::string& type, const std::string& name)
+    {
+        Prompts().AnswerDialog([type, name](ModalDialog& dialog) {
+            auto& names = dynamic_cast<CDeviceNameDlg&>(dialog);
+            EXPECT_EQ(names.Prompt, "Enter name for " + type + " device");
+            EXPECT_EQ(names.Name, "");
+            names.Name = name;
+            return names.OnOK() ? IDOK : IDCANCEL;
+        });
+    }
+
+    // The answers of the panel-type dialog to the next creation (empty: Cancel).
+    void AnswerPanelType(const std::string& model) { panelTypes.push_back(model); }
+
+    void AnswerPanelTypes()
+    {
+        for (const std::string& model : panelTypes) {
+            Prompts().AnswerDialog([model](ModalDialog& dialog) {
+                auto& types = dynamic_cast<CRLPNewPanelTypeSelDlg&>(dialog);
+                types.ChosenModel = model;
+                return model.empty() ? IDCANCEL : IDOK;
+            });
+        }
+        panelTypes.clear();
+    }
+
+    std::vector<std::string> panelTypes;
+
+    std::unique_ptr<CDevTypeDockingWnd> pane;
+};
+
+TEST_F(DeviceTypesPaneTest, PaletteOfTheFourTypesByFamily)
+{
+    EXPECT_EQ(pane->Heading(), "Add New Device");
+    EXPECT_EQ(pane->ContentCode(), 10);
+    EXPECT_EQ(Dump(*pane->Tree()),
+              (std::vector<std::string>{"Master Devices", "  Halvex Master Control Panel", "  Halvex Master Controller",
+                                        "Router Devices", "  Panel", "  QX-7"}));
+    EXPECT_FALSE(doc.DeviceTypes.IsChanged());
+    // A double click in the main view creates nothing.
+    pane->OnDblClkTree(Select(*pane->Tree(), "Panel"));
+    EXPECT_EQ(doc.Store.GetDeviceCount(), 0);
+    // Locate in the popup of a type creates nothing either.
+    Prompts().AnswerDialog([](ModalDialog&) { return CAddDeviceDlg::kLocateOn; });
+    pane->OnClickTree(Select(*pane->Tree(), "QX-7"));
+    EXPECT_EQ(doc.Store.GetDeviceCount(), 0);
+}
+
+TEST_F(DeviceTypesPaneTest, ClickedTypesAreCreatedByTheirRules)
+{
+    ClickType("Halvex Master Controller", "  HMC 1");
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(doc.Store.GetDeviceType("HMC 1"), 3);
+    EXPECT_EQ(doc.Store.GetDeviceFamily("HMC 1"), 2);
+    std::string address;
+    EXPECT_EQ(doc.Store.GetDeviceAddress("HMC 1", address), 1);
+    EXPECT_EQ(address, "0.0.0.0");
+
+    ClickType("Halvex Master Control Panel", "HMCP");
+    EXPECT_EQ(doc.Store.GetDeviceType("HMCP"), 2);
+    EXPECT_EQ(doc.Store.GetDeviceFamily("HMCP"), 1);
+
+    ClickType("QX-7", "QX MAIN");
+    EXPECT_EQ(doc.Store.GetDeviceModel("QX MAIN"), "QX7-REV-02");
+    EXPECT_EQ(doc.Store.GetDeviceType("QX MAIN"), 1);
+    // A second controller: the message, and no name is asked for.
+    ClickType("QX-7", "", true);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"QX-7 device QX MAIN already exists in document.  Currently, only "
+                                                    "one QX-7 is allowed in a configuration"}));
+
+    // "Unknown" asks again; a model makes the panel; Cancel makes none.
+    AnswerPanelType("Unknown");
+    AnswerPanelType("RLP-32");
+    ClickType("Panel", "STUDIO A");
+    EXPECT_EQ(doc.Store.GetDeviceModel("STUDIO A"), "RLP-32");
+    EXPECT_EQ(doc.Store.GetDeviceType("STUDIO A"), 4);
+    EXPECT_EQ(doc.Store.GetDeviceFamily("STUDIO A"), 1);
+    AnswerPanelType("");
+    ClickType("Panel", "STUDIO B");
+    EXPECT_EQ(doc.Store.FindDeviceIndex("STUDIO B"), -1);
+    EXPECT_EQ(doc.Store.GetDeviceCount(), 4);
+}
+
+TEST_F(DeviceTypesPaneTest, NamesThatWouldShareAStoreObjectAreRefused)
+{
+    ClickType("Halvex Master Control Panel", "CAM");
+    for (const char* clash : {"CAM", "cam", "CAM_"})
+        ClickType("Halvex Master Control Panel", clash, true);
+    DragType("Halvex Master Controller", "Cam", true);
+    EXPECT_EQ(Messages(), std::vector<std::string>(4, "Device CAM already defined in configuration"));
+    EXPECT_EQ(doc.Store.GetDeviceCount(), 1);
+}
+
+TEST_F(DeviceTypesPaneTest, DraggedTypesKeepTheNameAsTypedAndMarkTheDocument)
+{
+    DragType("Halvex Master Controller", "  HMC 2");
+    EXPECT_EQ(app.DragInProgress, 0);
+    EXPECT_EQ(app.DragKind, 1);
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(doc.Store.GetDeviceType("  HMC 2"), 3);
+
+    // A dragged panel is made by its model's editor.
+    strip.Editors().Emplace<RecordingEditor>("CMkp48Editor", "mkp48", log);
+    log.clear();
+    AnswerPanelType("MKP-48");
+    DragType("Panel", "KEYS");
+    EXPECT_EQ(log, (std::vector<std::string>{"mkp48 CreateDeviceRecord KEYS MKP-48"}));
+    EXPECT_EQ(doc.Store.FindDeviceIndex("KEYS"), -1);
+    // Without an editor for the model the panel is stored as a clicked one is.
+    AnswerPanelType("VDP-40");
+    DragType("Panel", "MON");
+    EXPECT_EQ(doc.Store.GetDeviceModel("MON"), "VDP-40");
+}
+
+}  // namespace
+}  // namespace velk::test

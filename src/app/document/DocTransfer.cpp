@@ -6,6 +6,7 @@
 #include "app/VelkApp.h"
 #include "app/document/VelkDoc.h"
 #include "controller/QX7Refresher.h"
+#include "panels/framework/DeferredMessages.h"
 #include "transfer/DevMgrMsg.h"
 #include "transfer/DeviceManager.h"
 
@@ -105,10 +106,14 @@ void CVelkDoc::LocateDevice(const std::string& name, int nodeNumber, const std::
 
 int CVelkDoc::SendConfigurationsToAllDevices(char panelsOnly)
 {
+    // On the scheduler's thread the panels' messages (a function catalogue that cannot be read)
+    // are shown on the user-interface thread once the run is over, each text once.
+    CDeferredMessages messages;
     return transfers_->Driver().SendConfigurationsToAllDevices(panelsOnly);
 }
 
 int CVelkDoc::ProgramAllDevices()
 {
+    CDeferredMessages messages;
     return transfers_->Driver().ProgramAllDevices();
 }

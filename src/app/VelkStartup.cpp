@@ -20,6 +20,7 @@
 #include "app/io/DocumentIo.h"
 #include "app/views/VelkView.h"
 #include "app/views/WorkingView.h"
+#include "controller/QX7EditDlg.h"
 #include "model/DeviceDiscovery.h"
 #include "transfer/AutoReprogramDlg.h"
 #include "panels/framework/PrintListDlg.h"
@@ -148,6 +149,9 @@ bool CVelkStartup::ProcessCommandLine(const QStringList& arguments)
     if (opened == 0)
         return false;
     view_->OnInitialUpdate();
+    // The controller page's "Tie Lines" opens the tie-lines editor, whose print buttons print here.
+    if (auto* page = dynamic_cast<CQX7EditDlg*>(app_.MainTabCtrl->Editors().Find("CQX7EditDlg")))
+        page->SetTieLinesEditor(MakeTieLinesEditor(ControllerPrintRequest(), frame_.get()));
     app_.MainTabCtrl->Editors().SetDeviceModelSource(
         [this](const std::string& name) { return document_->Store.GetDeviceModel(name); });
     InstallEditSessions();

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "controller/TieLineSheet.h"
@@ -148,6 +149,9 @@ void CAddTiePool::OnLevelClicked(QListWidget* clicked, QListWidget* other, int r
         return;
     QListWidgetItem* item = other->item(row);
     const bool ticked = clicked->item(row)->checkState() == Qt::Checked;
+    // A change of flags reports the item changed as well; without the blocker the two lists
+    // would answer each other without end.
+    const QSignalBlocker quiet(other);
     item->setFlags(ticked ? item->flags() & ~Qt::ItemIsEnabled : item->flags() | Qt::ItemIsEnabled);
 }
 
@@ -395,7 +399,8 @@ void CReplicateTielineDlg::FindNumbers()
     WaitCursor wait;
     auto to = lists_.Rows(true);
     auto from = lists_.Rows(false);
-    const ReplicaNumbers found = FindReplicaNumbers(sheet_, std::atoi(Text(count_).c_str()), to, from);
+    searchedCount_ = std::atoi(Text(count_).c_str());
+    const ReplicaNumbers found = FindReplicaNumbers(sheet_, searchedCount_, to, from);
     lists_.SetRows(true, to);
     lists_.SetRows(false, from);
     ToValues = found.toValues;
@@ -429,7 +434,8 @@ void CReplicateTielineDlg::accept()
             FromValues.push_back(row.second);
     } else if (find_->isChecked()) {
         Mode = 1;
-        if (!searchDone_)
+        // A count changed after the search needs numbers for every copy.
+        if (!searchDone_ || searchedCount_ != Count)
             FindNumbers();
     } else {
         velk::ShowMessage("You have to select Auto Inc or Find");

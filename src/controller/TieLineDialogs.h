@@ -24,6 +24,10 @@ public:
     TiePoolForm Form;
 
     void accept() override;  // OnOK
+    QLineEdit* IndexEdit() const { return index_; }
+    QLineEdit* NameEdit() const { return name_; }
+    QLineEdit* CapacityEdit() const { return capacity_; }
+    QLineEdit* ThresholdEdit() const { return threshold_; }
     QCheckBox* PercentBox() const { return percent_; }
     QListWidget* FromList() const { return fromList_; }
     QListWidget* ToList() const { return toList_; }
@@ -106,6 +110,7 @@ private:
     const CTieLineSheet& sheet_;
     int maxReplications_;
     bool searchDone_ = false;
+    int searchedCount_ = 0;  // the count the last search found numbers for
     QLineEdit* count_;
     QRadioButton* auto_;
     QRadioButton* find_;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "controller/LevelRows.h"
 #include "controller/QX7Editor.h"
 #include "platform/Format.h"
 
@@ -24,6 +25,18 @@ std::vector<TieLevelRow> CTieLineSheet::LevelRowsFromModel(const CQX7Editor& mod
     return rows;
 }
 
+std::vector<TieLevelRow> CTieLineSheet::LevelRowsFromPage(const CLevelRows& levels)
+{
+    std::vector<TieLevelRow> rows;
+    for (int row = 0; row < levels.GetCount(); ++row) {
+        const CLevelRows::Row& level = levels.At(row);
+        int number = 0;
+        if (conftext::ParseDecimal(level[CLevelRows::kIndex], number))
+            rows.push_back({number, level[CLevelRows::kName], level[CLevelRows::kRouter]});
+    }
+    return rows;
+}
+
 int CTieLineSheet::CellNumber(const std::string& text)
 {
     return std::atoi(text.c_str());
@@ -41,9 +54,8 @@ void CTieLineSheet::Open()
     Modified = false;
     MaxTielines = std::max(0, model_.GetMaxTieLines());
     MaxTielinesText = model_.GetMaxTieLines() < 0 ? std::string() : std::to_string(model_.GetMaxTieLines());
-    if (model_.GetMaxSearch() <= 0)
-        model_.SetMaxSearch(1);
-    MaxSearchText = std::to_string(model_.GetMaxSearch());
+    // Shown as 1 when not set; the model itself only changes when the editor hands back OK.
+    MaxSearchText = std::to_string(std::max(1, model_.GetMaxSearch()));
     LoadPools();
     ShowAllTielines();
     if (!Pools.empty())

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+class CLevelRows;
 class CQX7Editor;
 
 // One row of the controller page's level list as the tie-line editor reads it: the level
@@ -50,6 +51,9 @@ public:
 
     // The level list as the controller page shows it, built from the model's level table.
     static std::vector<TieLevelRow> LevelRowsFromModel(const CQX7Editor& model);
+    // The controller page's level list as it stands (its working rows, stored or not); rows
+    // whose column 0 is not a number are left out.
+    static std::vector<TieLevelRow> LevelRowsFromPage(const CLevelRows& levels);
 
     // The opening steps: the parameters, the pools, all tie lines, then pool row 0 shown.
     void Open();

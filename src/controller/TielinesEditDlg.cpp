@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTableWidget>
@@ -537,14 +538,27 @@ void CTielinesEditDlg::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-int RunTielinesEditor(CQX7Editor& model, const std::vector<TieLevelRow>& levels, const std::string& maxInputsText,
-                      const std::string& maxOutputsText, TielinePrintRequest print, QWidget* parent)
+int RunTielinesEditor(CQX7Editor& model, const std::vector<TieLevelRow>& levels, int maxInputs, int maxOutputs,
+                      TielinePrintRequest print, QWidget* parent)
 {
-    CTielinesEditDlg dialog(model, levels, std::atoi(maxInputsText.c_str()), std::atoi(maxOutputsText.c_str()),
-                            std::move(print), parent);
+    CTielinesEditDlg dialog(model, levels, maxInputs, maxOutputs, std::move(print), parent);
     if (dialog.exec() != QDialog::Accepted)
         return velk::IDCANCEL;
     model.SetMaxTieLines(dialog.MaxTielines());
     model.SetMaxSearch(dialog.MaxSearch());
     return velk::IDOK;
+}
+
+TieLinesEditor MakeTieLinesEditor(TielinePrintRequest print, QWidget* parent)
+{
+    QPointer<QWidget> owner(parent);
+    return [print = std::move(print), owner](TieLinesRequest& request) {
+        const int result = RunTielinesEditor(request.model, CTieLineSheet::LevelRowsFromPage(request.levels),
+                                             request.maxInputs, request.maxOutputs, print, owner.data());
+        if (result == velk::IDOK) {
+            request.maxTieLines = request.model.GetMaxTieLines();
+            request.maxSearch = request.model.GetMaxSearch();
+        }
+        return result;
+    };
 }

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 
+#include "controller/QX7PageModel.h"
 #include "controller/TieLineDialogChecks.h"
 #include "controller/TieLineSheet.h"
 
@@ -83,8 +84,13 @@ private:
     QTableWidget* tieList_;
 };
 
-// The controller page's Tie Lines command: runs the editor on the page's model with its level
-// list and its "Max Inputs" and "Max Outputs" texts (non-numbers count 0); after OK maximum tie
-// lines and maximum search go into the model. IDOK or IDCANCEL.
-int RunTielinesEditor(CQX7Editor& model, const std::vector<TieLevelRow>& levels, const std::string& maxInputsText,
-                      const std::string& maxOutputsText, TielinePrintRequest print = {}, QWidget* parent = nullptr);
+// The tie-lines editor run on a controller model: after OK maximum tie lines and maximum search
+// go into the model. maxInputs and maxOutputs are the MX router's, as the page shows them
+// (non-numbers count 0). IDOK or IDCANCEL.
+int RunTielinesEditor(CQX7Editor& model, const std::vector<TieLevelRow>& levels, int maxInputs, int maxOutputs,
+                      TielinePrintRequest print = {}, QWidget* parent = nullptr);
+
+// What the controller page's "Tie Lines" opens: the editor on the page's model with the page's
+// level rows as they stand and its MX limits; after OK the request carries the model's new
+// maximum tie lines and maximum search back to the page.
+TieLinesEditor MakeTieLinesEditor(TielinePrintRequest print = {}, QWidget* parent = nullptr);

@@ -119,7 +119,7 @@ TEST_F(PanelFaceTest, DropsGoOnlyWhereTheirKindBelongs)
         host.drag = {c.kind, {"NAME"}};
         CRlpEditor::SetPaneMode(1);
         CRlpEditor::SetNextExcludeRow(99);
-        editor.DropOnExcludeList(c.point);
+        editor.OnLButtonUp(MK_LBUTTON, c.point);
         const int row = c.row > 0 ? c.row : 1;
         EXPECT_EQ(host.Shown(AuxGrid::SourceExclude).GetValue(row, 1), c.source) << c.kind << " " << c.row;
         EXPECT_EQ(host.Shown(AuxGrid::DestinationExclude).GetValue(row, 1), c.destination) << c.kind;

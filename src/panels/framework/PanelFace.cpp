@@ -43,24 +43,28 @@ int WriteDroppedNames(CAuxGridTable& list, int row, const std::vector<std::strin
     return row;
 }
 
+namespace {
+
+// The first box under the point names the text, else the second; true when either did.
+bool PickBox(QPoint point, const QRect& first, const char* firstText, const QRect& second, const char* secondText,
+             std::string& text)
+{
+    if (first.contains(point))
+        text = firstText;
+    else if (second.contains(point))
+        text = secondText;
+    else
+        return false;
+    return true;
+}
+
+}  // namespace
+
 bool ClickKeypadBoxes(const KeypadBoxes& boxes, QPoint point, std::string& orientation, std::string& style)
 {
-    bool hit = false;
-    if (boxes.calc.contains(point)) {
-        orientation = kCalc;
-        hit = true;
-    } else if (boxes.tele.contains(point)) {
-        orientation = kTele;
-        hit = true;
-    }
-    if (boxes.decStyle.contains(point)) {
-        style = kDecStyle;
-        hit = true;
-    } else if (boxes.hexStyle.contains(point)) {
-        style = kHexStyle;
-        hit = true;
-    }
-    return hit;
+    const bool orientationHit = PickBox(point, boxes.calc, kCalc, boxes.tele, kTele, orientation);
+    const bool styleHit = PickBox(point, boxes.decStyle, kDecStyle, boxes.hexStyle, kHexStyle, style);
+    return orientationHit || styleHit;
 }
 
 }  // namespace panelface

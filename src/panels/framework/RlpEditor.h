@@ -305,6 +305,9 @@ public:
     // exclude row follow the drop. Always 0, so that the caller goes on with its own hit test.
     int DropOnExcludeList(QPoint point);
     int DropOnExcludeList(QPoint point, const DeviceDrag& drag);
+    // The button release that ends a drag in the view: a drop on the exclude lists. A family
+    // that takes drops on its face calls this first.
+    void OnLButtonUp(unsigned flags, QPoint point) override { DropOnExcludeList(point); }
     // Both exclude lists of the current load blanked; FILE_REVISION "1".
     void ResetExcludeLists();
     // The two diagonals of the rectangle when the key is marked inherited from the template.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <QPoint>
 
@@ -16,6 +17,13 @@ inline constexpr unsigned MK_RBUTTON = 0x0002;
 inline constexpr unsigned MK_SHIFT = 0x0004;
 inline constexpr unsigned MK_CONTROL = 0x0008;
 inline constexpr unsigned MK_MBUTTON = 0x0010;
+
+// The device drag in progress, as an editor taking a drop reads it: the kind (1 sources, 2
+// destinations or network devices, 3 key functions; 0 no drag) and the dragged device names.
+struct DeviceDrag {
+    int kind = 0;
+    std::vector<std::string> names;
+};
 
 // What an editor sees of the working view that hosts it (the working view implements it).
 //
@@ -35,6 +43,11 @@ public:
     virtual CAuxGridTable* GetAuxGrid(AuxGrid grid, int loadMode) = 0;
     // Repaints what the view shows (the text is not used).
     virtual void RefreshView(const std::string& text = {}) = 0;
+    // The device drag in progress; kind 0 when none.
+    virtual DeviceDrag GetDeviceDrag() const { return {}; }
+    // The row of a shown grid under a point taken relative to the grid's top-left corner, as
+    // the grid shows its rows (scrolled); -1 when no row is there. Row 0 is the title row.
+    virtual int GridRowAt(AuxGrid grid, QPoint point) const { return -1; }
 
     // --- caption commands ---
     virtual void EditorOk(int code, const std::string& name) = 0;
@@ -121,7 +134,9 @@ public:
     virtual void OnLButtonDblClk(unsigned flags, QPoint point) {}
 
     // --- strip buttons and code-driven operations ---
-    virtual void OnOK(int argument) {}
+    // 1 when the editor's OK succeeded and its tab may close; 0 keeps the tab and its edit
+    // session (the editor has told the user why).
+    virtual int OnOK(int argument) { return 1; }
     virtual void OnCancel() {}
     virtual void OnProgram() {}
     virtual void OnSelectTemplate() {}

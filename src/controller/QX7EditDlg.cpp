@@ -131,10 +131,12 @@ void CQX7EditDlg::HideControls()
         widget_->hide();
 }
 
-void CQX7EditDlg::OnOK(int)
+int CQX7EditDlg::OnOK(int)
 {
     TakeContext();
+    // The page closes its tab itself, or keeps it when the user goes back to it.
     page_.OnOK();
+    return 1;
 }
 
 void CQX7EditDlg::OnCancel()

@@ -50,7 +50,7 @@ public:
     void AfterLoad() override;
     void DrawPanel(QPainter& dc, CEditorHost& view) override;
     void HideControls() override;
-    void OnOK(int argument) override;
+    int OnOK(int argument) override;
     void OnCancel() override;
 
 private:

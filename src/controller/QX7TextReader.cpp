@@ -238,17 +238,17 @@ void CQX7TextReader::ReadPhysTable(bool sources)
 void CQX7TextReader::ReadNameExtension(bool sources)
 {
     CSrcDestDeviceList& catalogue = sources ? model_.Sources : model_.Destinations;
-    std::unordered_map<int, int> slots;
+    std::unordered_map<int, int> slotOfIndex;
     for (int slot = 0; slot < catalogue.GetSize(); ++slot) {
         if (const CSrcDestDeviceDef* device = catalogue.GetDeviceAtSlot(slot))
-            slots.emplace(device->deviceIndex, slot);
+            slotOfIndex.emplace(device->deviceIndex, slot);
     }
     while (scanner_.NextRow()) {
         int index = 0;
         if (scanner_.FieldCount() < 3 || !ParseDecimal(scanner_.Field(0).substr(0, kExtensionIndexChars), index))
             continue;
-        const auto found = slots.find(index);
-        if (found == slots.end())
+        const auto found = slotOfIndex.find(index);
+        if (found == slotOfIndex.end())
             continue;
         CSrcDestDeviceDef* device = catalogue.GetDeviceAtSlot(found->second);
         device->alias = StripQuotes(scanner_.Field(1));

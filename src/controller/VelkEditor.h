@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "controller/HostedEditor.h"
 #include "model/BufferMgr.h"
 
 class CTsxDataStore;
@@ -31,7 +32,10 @@ struct EditorContext {
 //
 // Edit copies: while a device is edited, its unsaved configuration lives in a second store
 // object named by MakeEditCopyName ("CAM1" gives "CAM1___________$").
-class CVelkEditor {
+//
+// Every editor is also what the working view hosts (CHostedEditor): an editor overrides the
+// host operations it offers.
+class CVelkEditor : public CHostedEditor {
 public:
     // Load modes of every editor's LoadDevice: the edit copy first (it is then deleted), the
     // stored copy only, and a temporary editor rendering a file for a send run (which reads the
@@ -43,7 +47,7 @@ public:
     using LevelMap = std::array<int32_t, kMapLevels>;
 
     explicit CVelkEditor(EditorContext context = {});
-    virtual ~CVelkEditor();
+    ~CVelkEditor() override;
     CVelkEditor(const CVelkEditor&) = delete;
     CVelkEditor& operator=(const CVelkEditor&) = delete;
 

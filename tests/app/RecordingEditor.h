@@ -19,6 +19,7 @@ public:
 
     int hides = 0;
     int tabChangeResult = 1;
+    int okResult = 1;
     int validateIndexesResult = -1;
     std::string validateNamesResult;
     int createRecordResult = 1;
@@ -63,7 +64,11 @@ public:
     void OnRButtonDown(unsigned flags, QPoint p) override { Mouse("OnRButtonDown", flags, p); }
     void OnMouseMove(unsigned flags, QPoint p) override { Mouse("OnMouseMove", flags, p); }
     void OnLButtonDblClk(unsigned flags, QPoint p) override { Mouse("OnLButtonDblClk", flags, p); }
-    void OnOK(int argument) override { Log("OnOK " + std::to_string(argument)); }
+    int OnOK(int argument) override
+    {
+        Log("OnOK " + std::to_string(argument));
+        return okResult;
+    }
     void OnCancel() override { Log("OnCancel"); }
     void OnProgram() override { Log("OnProgram"); }
     void OnSelectTemplate() override { Log("OnSelectTemplate"); }

@@ -463,6 +463,47 @@ TEST_F(WorkingViewTest, OkOnAPanelStoresClosesTheTabAndReturnsToTheDiagram)
     }
 }
 
+TEST_F(WorkingViewTest, RefusedOkOnAPanelKeepsItsTabAndSession)
+{
+    editors["CRlpSD16"]->okResult = 0;
+    app.InitTabList();
+    app.TabList.AddTab("PANEL");
+    app.CurrentViewName = "RLP-SD16";
+    view.EditorOk(16, "PANEL");
+    EXPECT_EQ(Take(), Strings{"CRlpSD16 OnOK 0"});
+    EXPECT_EQ(app.TabList.GetCount(), 5);
+    EXPECT_EQ(app.CurrentViewName, "RLP-SD16");
+    EXPECT_EQ(app.OkInProgress, 0);
+    EXPECT_EQ(app.RedrawViewFlag, 1);
+}
+
+// What a drop on an editor's exclude list reads of the view: the application's drag while it
+// lasts, and the row of a grid as the grid shows it.
+TEST_F(WorkingViewTest, EditorsReadTheDragAndTheGridRowsAsShown)
+{
+    app.DragKind = 1;
+    app.DraggedDeviceNames = {"CAM    1", "VTR"};
+    EXPECT_EQ(view.GetDeviceDrag().kind, 0) << "the names of a drag that ended stay behind";
+    app.DragInProgress = 1;
+    const DeviceDrag drag = view.GetDeviceDrag();
+    EXPECT_EQ(drag.kind, 1);
+    EXPECT_EQ(drag.names, (Strings{"CAM    1", "VTR"}));
+
+    view.show();
+    CAuxGridTable& grid = *view.Grid(AuxGrid::SourceExclude, 1);
+    grid.SetPlacement({10, 300, 200, 200});
+    grid.SetVisible(true);
+    CAuxGridView* shown = view.GridView(AuxGrid::SourceExclude);
+    QCoreApplication::processEvents();
+    const auto pointOnRow = [shown](int row) {
+        return shown->viewport()->mapTo(shown, QPoint(5, shown->rowViewportPosition(row) + shown->rowHeight(row) / 2));
+    };
+    EXPECT_EQ(view.GridRowAt(AuxGrid::SourceExclude, pointOnRow(3)), 3);
+    shown->scrollTo(shown->model()->index(300, 1), QAbstractItemView::PositionAtTop);
+    EXPECT_EQ(view.GridRowAt(AuxGrid::SourceExclude, pointOnRow(300)), 300);
+    EXPECT_EQ(view.GridRowAt(AuxGrid::DestinationExclude, QPoint(5, -50)), -1);
+}
+
 TEST_F(WorkingViewTest, OkOnTheListValidatesBeforeItStores)
 {
     RecordingEditor& list = *editors["CSrcDestEditor"];

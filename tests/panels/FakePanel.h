@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "panels/framework/RlpEditor.h"
 
@@ -23,6 +24,8 @@ public:
     std::string GetKeySource(int key) const { return GetButtons().GetDeviceName(key, 1); }
 
     int cancelFaceCalls = 0;
+    // The values the family's part of the template view was given, in order.
+    std::vector<int> templateViewValues;
 
 protected:
     void AddDefaultButtons() override;
@@ -31,6 +34,7 @@ protected:
     void ReadKnownSection(std::string_view header, CPanelFileReader& in) override;
     int ClearDeletedDevice(const edit_message& message) override;
     void OnCancelFace() override { ++cancelFaceCalls; }
+    void ApplyTemplateViewFace(int value) override { templateViewValues.push_back(value); }
 
 private:
     void ReadPanelButtonRows(CPanelFileReader& in);

@@ -163,6 +163,8 @@ TEST_F(RlpEditorTest, LoadEditStoreRenderRoundTrip)
     ASSERT_EQ(reread->LoadDevice("PANEL A", CRlpEditor::kLoadStored), 1);
     EXPECT_EQ(Keys(*reread), (std::vector<std::string>{"CAM    1", "SERVER 4", "VTR     ", ""}));
     EXPECT_EQ(reread->GetSourceCustomStatus(), 1);
+    EXPECT_EQ(reread->GetStrip().GetButton(CStandardButtons::kSourceStatus).GetMode(), 0) << "the strip shows the flag read";
+    EXPECT_EQ(reread->GetStrip().GetButton(CStandardButtons::kDestStatus).GetMode(), 2);
     EXPECT_EQ(reread->GetLevelMap()[3], -1);
     EXPECT_EQ(reread->GetLevelMapButtonMode(), 2) << "-1 is not a change";
     EXPECT_EQ(reread->GetHeader().nodeId, "007");

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
+
+#include <QWidget>
 
 #include "controller/HostedEditor.h"
 #include "model/AuxGridTable.h"
@@ -8,7 +12,9 @@
 namespace velk::test {
 
 // The working view as a panel editor sees it: its two sets of auxiliary grids (the screen's,
-// and the build set that load mode 2 gets). Every command does nothing.
+// and the build set that load mode 2 gets), a window when a test gives one, the drag in
+// progress and the grids' row hit test as a test sets them. The device the editor announces
+// and the strip's messages are recorded; every other command does nothing.
 class TestEditorHost : public CEditorHost {
 public:
     TestEditorHost()
@@ -22,9 +28,14 @@ public:
     CAuxGridTable& Shown(AuxGrid grid) { return *shown.Get(grid); }
     CAuxGridTable& Build(AuxGrid grid) { return *build.Get(grid); }
 
-    QWidget* HostWidget() override { return nullptr; }
+    QWidget* HostWidget() override { return window; }
     CAuxGridTable* GetAuxGrid(AuxGrid grid, int loadMode) override { return (loadMode == 2 ? build : shown).Get(grid); }
-    void SetCurrentDevice(int typeCode, const std::string& deviceName) override {}
+    DeviceDrag GetDeviceDrag() const override { return drag; }
+    int GridRowAt(AuxGrid grid, QPoint point) const override { return rowAt ? rowAt(grid, point) : -1; }
+    void SetCurrentDevice(int typeCode, const std::string& deviceName) override
+    {
+        messages.push_back("device " + std::to_string(typeCode) + " " + deviceName);
+    }
     void RefreshView(const std::string& text) override {}
     void EditorOk(int code, const std::string& name) override {}
     void OnEditorCancel(int code, const std::string& name) override {}
@@ -45,9 +56,13 @@ public:
     void EditorEditGroupNames(int code) override {}
     void EditorCustomStatus(int code) override {}
     void EditorValidate4CharNames(int code) override {}
-    bool OnCommand(int commandId) override { return false; }
-    void OnStripButtonRClick(int buttonId) override {}
-    void OnStripButtonDblClk(int buttonId) override {}
+    bool OnCommand(int commandId) override
+    {
+        messages.push_back("command " + std::to_string(commandId));
+        return true;
+    }
+    void OnStripButtonRClick(int buttonId) override { messages.push_back("right click " + std::to_string(buttonId)); }
+    void OnStripButtonDblClk(int buttonId) override { messages.push_back("double click " + std::to_string(buttonId)); }
     void SetOkInProgress(int value) override {}
     void SetCancelInProgress(int value) override {}
     void RaiseRedrawFlag() override {}
@@ -55,6 +70,10 @@ public:
 
     CAuxGridSet shown;
     CAuxGridSet build;
+    QWidget* window = nullptr;
+    DeviceDrag drag;
+    std::function<int(AuxGrid, QPoint)> rowAt;
+    std::vector<std::string> messages;
 };
 
 }  // namespace velk::test

@@ -194,6 +194,20 @@ CAuxGridTable* CWorkingView::GetAuxGrid(AuxGrid grid, int loadMode)
     return Grid(grid, loadMode == kBuildLoadMode ? kBuildSet : kShownSet);
 }
 
+DeviceDrag CWorkingView::GetDeviceDrag() const
+{
+    // The names of a drag that ended stay in the list until the next drag starts.
+    if (!app_.DragInProgress)
+        return {};
+    return {app_.DragKind, {app_.DraggedDeviceNames.begin(), app_.DraggedDeviceNames.end()}};
+}
+
+int CWorkingView::GridRowAt(AuxGrid grid, QPoint point) const
+{
+    const CAuxGridView* view = GridView(grid);
+    return view ? view->rowAt(view->viewport()->mapFrom(view, point).y()) : -1;
+}
+
 void CWorkingView::HandGrids(CHostedEditor& editor, unsigned grids)
 {
     for (AuxGrid grid : FirstSetCreationOrder()) {
@@ -631,9 +645,10 @@ void CWorkingView::EditorOk(int code, const std::string& name)
     app_.DeviceTypesChangedFlag = 1;
     app_.DevicesChangedFlag = 1;
     if (const CModelNames::Row* row = PanelRow(code)) {
-        if (CHostedEditor* editor = editors_.Find(row->editorClass))
-            editor->OnOK(row->okArgument);
-        CloseEditorTab(name, true);
+        // A refused store keeps the tab, its edit session and the user's place.
+        CHostedEditor* editor = editors_.Find(row->editorClass);
+        if (!editor || editor->OnOK(row->okArgument))
+            CloseEditorTab(name, true);
     } else if (CHostedEditor* list = ListEditor(code)) {
         // A repeated index or 4-character name was reported by the list: the tab stays open.
         if (list->ValidateIndexes() == -1 && list->Validate4CharNames().empty()) {

@@ -97,6 +97,8 @@ public:
     QWidget* HostWidget() override { return viewport(); }
     void SetCurrentDevice(int typeCode, const std::string& deviceName) override;
     CAuxGridTable* GetAuxGrid(AuxGrid grid, int loadMode) override;
+    DeviceDrag GetDeviceDrag() const override;
+    int GridRowAt(AuxGrid grid, QPoint point) const override;
     void EditorOk(int code, const std::string& name) override;
     void OnEditorCancel(int code, const std::string& name) override;
     void OnQuit(int code, const std::string& name) override;

@@ -82,6 +82,8 @@ int CRlpEditor::LoadDevice(const std::string& deviceName, int loadMode, bool loa
     SetDeviceName(deviceName);
     if (loadController)
         LoadController();
+    if (view_ != nullptr)
+        view_->SetCurrentDevice(row_.typeCode, deviceName);
     const int loaded = LoadFromDataStore(loadMode);
     if (!loaded)
         ShowLoadFailure(deviceName);
@@ -164,7 +166,7 @@ void CRlpEditor::StoreEditCopy()
     store->WriteDeviceData(copyName, bytes);
 }
 
-int CRlpEditor::OnOK()
+int CRlpEditor::OnOK(int)
 {
     if (!StoreToDataStore(GetDeviceName())) {
         ShowStoreFailure(GetDeviceName());
@@ -292,13 +294,17 @@ void CRlpEditor::InitPanelFrame()
 
 void CRlpEditor::CreatePanelFrame()
 {
-    templateName_.clear();
-    buttons_.ResetAll();
+    CreateEditorControls(row_.stripMask);
 }
 
 void CRlpEditor::ResetHeaderFields()
 {
     header_.nodeId = "0";
+    ResetExcludeLists();
+}
+
+void CRlpEditor::ResetExcludeLists()
+{
     panelfile::BlankExcludeList(GetSourceExcludeList());
     panelfile::BlankExcludeList(GetDestExcludeList());
     header_.fileRevision = "1";
@@ -365,7 +371,7 @@ void CRlpEditor::ReadLogicalToPhysicalSection(CPanelFileReader& in)
 int CRlpEditor::UpdateLevelMapButton()
 {
     const bool unchanged = panelfile::IsLevelMapUnchanged(GetLevelMap());
-    levelMapButtonMode_ = unchanged ? 2 : 0;
+    strip_.SetLevelMapMode(unchanged ? 2 : 0);
     return unchanged ? 1 : 0;
 }
 
@@ -451,12 +457,20 @@ void CRlpEditor::WriteMiscSection(CPanelFileWriter& out) const
 void CRlpEditor::ReadMiscSection(CPanelFileReader& in)
 {
     panelfile::ReadMiscSection(in, sourceCustomStatus_, destCustomStatus_);
+    ShowCustomStatusModes();
 }
 
 void CRlpEditor::ToggleCustomStatus(int which)
 {
     int& flag = which == 1 ? sourceCustomStatus_ : destCustomStatus_;
     flag = flag == 1 ? 0 : 1;
+    ShowCustomStatusModes();
+}
+
+void CRlpEditor::ShowCustomStatusModes()
+{
+    strip_.SetSourceStatusMode(sourceCustomStatus_ == 1 ? 0 : 2);
+    strip_.SetDestStatusMode(destCustomStatus_ == 1 ? 0 : 2);
 }
 
 void CRlpEditor::WriteSourceExcludeSection(CPanelFileWriter& out) const
@@ -508,9 +522,11 @@ void CRlpEditor::WriteTemplateSection(CPanelFileWriter& out) const
 int CRlpEditor::ReadTemplateSection(CPanelFileReader& in, std::string_view header)
 {
     CTsxDataStore* store = context_.store;
-    return panelfile::ReadTemplateSection(
+    const int read = panelfile::ReadTemplateSection(
         in, header, [store](const std::string& name) { return store && store->FindDeviceIndex(name) != -1; },
         templateName_);
+    strip_.SetTemplateName(templateName_);
+    return read;
 }
 
 void CRlpEditor::WriteEndMarker(CPanelFileWriter& out) const

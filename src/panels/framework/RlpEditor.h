@@ -8,18 +8,24 @@
 #include <string_view>
 #include <vector>
 
+#include <QPoint>
+#include <QRect>
+
 #include "controller/QX7Editor.h"
 #include "controller/VelkEditor.h"
 #include "model/AuxGridTable.h"
 #include "model/EditMessage.h"
 #include "model/ModelNames.h"
 #include "panels/framework/ButtonList.h"
+#include "panels/framework/PanelFace.h"
 #include "panels/framework/PanelSections.h"
+#include "panels/framework/StandardButtons.h"
 
 class CEditorHost;
 class CFunctionFileMgr;
 class CPanelRefreshTable;
 class CTsxDataStore;
+class QPainter;
 
 // What a panel editor reaches beyond its own members: the editor context of every device
 // editor (the data store) and the panel hooks. The application fills one at start-up and
@@ -49,15 +55,21 @@ struct PanelEditorContext : EditorContext {
 // here do the rest: a family writes and reads its file and clears deleted devices, nothing
 // more.
 //
-// This is the data face. It touches no widget and no file: panel files are rendered into
-// and parsed from memory, so the editor on screen and a run's temporary editors on other
-// threads never share anything but the data store (which serialises its callers). One
-// editor object is used by one thread at a time. The editor the working view holds is bound
-// to it with SetParentView; a run's temporary editor has no view and keeps grids of its own.
+// It touches no file: panel files are rendered into and parsed from memory, so the editor on
+// screen and a run's temporary editors on other threads never share anything but the data
+// store (which serialises its callers). One editor object is used by one thread at a time.
+// The editor the working view holds is bound to it with SetParentView; a run's temporary
+// editor has no view, so it makes no widget and keeps grids of its own.
 //
 // Edit copies: while a device is edited its unsaved configuration lives in the store under
 // CModelNames::MakeEditCopyName of its name; opening the device reads the edit copy first and
 // removes it once its content is in the editor.
+//
+// The screen face every panel shares is here too: the standard strip (created with the
+// model's mask once a view is set, its drawing modes kept in step with the flags and the level
+// map), the template view, the keypad boxes and the two exclude lists under the picture. Its
+// rules are plain arithmetic over the editor's state; only the strip's windows and the grids'
+// views are widgets, and an editor without a view never makes one.
 class CRlpEditor : public CVelkEditor {
 public:
     static constexpr const char* kLogicalSourceDevices = "logicalSourceDevices";
@@ -78,6 +90,11 @@ public:
     // told; the default face stays) or refused (an edit session whose edit-copy name another
     // open device already uses).
     int LoadDevice(const std::string& deviceName, int loadMode, bool loadController = true);
+    // The main tab strip's load (the display model is the editor's own).
+    void LoadDevice(const std::string& deviceName, const std::string& model, int loadMode) override
+    {
+        LoadDevice(deviceName, loadMode);
+    }
     // The same with a controller model loaded once by the caller for a whole run; it must
     // outlive the editor's use of it.
     int LoadDeviceWithController(const std::string& deviceName, int loadMode, CQX7Editor& controller);
@@ -88,15 +105,15 @@ public:
     int StoreToDataStore(const std::string& deviceName);
     // The unsaved edit stored under the edit-copy name of the open device (when the tab is
     // left). Refused, with a message, while another open device uses the same edit-copy name.
-    void StoreEditCopy();
+    void StoreEditCopy() override;
     // Stores; on success Cancel's own work follows and 1 is returned, and the host closes the
     // tab. On failure the user is told, nothing else happens and 0 is returned: the host keeps
     // the tab and its edit session.
-    int OnOK();
-    void OnCancel();
+    int OnOK(int argument = 0) override;
+    void OnCancel() override;
     // Stores, makes the "On Program" backup and has the document program the device. A store
     // that fails is reported and stops it: the device never gets an older copy.
-    void OnProgram();
+    void OnProgram() override;
     // Clears the devices that queue 1 of the store names from the device's stored copy and
     // stores it again as the model's row says. Runs on a fresh editor (see RegisterPanelModel).
     int ApplyDeviceDeletions(const std::string& deviceName);
@@ -119,11 +136,11 @@ public:
 
     // --- frames of the face set-up ---
 
-    // ResetHeaderFields, then the key list reset and the template name cleared.
+    // ResetHeaderFields, then CreateEditorControls with the model's strip mask.
     void InitPanelFrame();
-    // The key list reset and the template name cleared only.
+    // CreateEditorControls with the model's strip mask only: header and exclude lists stay.
     void CreatePanelFrame();
-    // Node id "0", the exclude lists of the current load blanked, FILE_REVISION "1".
+    // Node id "0", then ResetExcludeLists.
     void ResetHeaderFields();
     // The node id from the roll call when it lists the device with the stored model and type.
     void UpdateNodeIdFromNetwork();
@@ -184,25 +201,27 @@ public:
     CButtonList& GetDestButtons() { return destButtons_; }
     const CButtonList& GetDestButtons() const { return destButtons_; }
     // The " Logical/Physical " strip button shows changed (mode 0) or plain (mode 2).
-    int GetLevelMapButtonMode() const { return levelMapButtonMode_; }
+    int GetLevelMapButtonMode() const { return strip_.GetButton(CStandardButtons::kLevelMap).GetMode(); }
     // 1 when the map is unchanged (every entry its own index or -1).
     int UpdateLevelMapButton();
     // The level-assignment dialog (473) over a copy of the level map, with the controller's
     // logical level names, 16 rows or 8 with the flag (the VDP models); OK keeps the new map.
-    void EditLevelMapping(int eightLevels);
+    void EditLevelMapping(int eightLevels) override;
 
     panelfile::FlashVersionFields& GetHeader() { return header_; }
     const panelfile::FlashVersionFields& GetHeader() const { return header_; }
     const std::string& GetTemplateName() const { return templateName_; }
-    void SetTemplateName(const std::string& name) { templateName_ = name; }
+    // Kept and shown on the strip (the template box and toggle show only with a name).
+    void SetTemplateName(const std::string& name);
     const std::string& GetKeypadOrientation() const { return keypadOrientation_; }
     void SetKeypadOrientation(const std::string& text) { keypadOrientation_ = text; }
     const std::string& GetKeypadStyle() const { return keypadStyle_; }
     void SetKeypadStyle(const std::string& text) { keypadStyle_ = text; }
     int GetSourceCustomStatus() const { return sourceCustomStatus_; }
     int GetDestCustomStatus() const { return destCustomStatus_; }
-    // 1 sources, otherwise destinations.
-    void ToggleCustomStatus(int which);
+    // 1 sources, otherwise destinations: flips the flag; its strip button shows on (mode 0) or
+    // off (mode 2).
+    void ToggleCustomStatus(int which) override;
     const std::string& GetPassCode() const { return passCode_; }
     void SetPassCode(const std::string& code) { passCode_ = code; }
     int GetPassCodeEnabled() const { return passCodeEnabled_; }
@@ -222,7 +241,7 @@ public:
     // The working view that holds the editor: it draws into it, and its exclude grids are
     // those of the screen (or, for a document build, load mode 2, its build set). Without a
     // view the editor keeps exclude grids of its own.
-    void SetParentView(CEditorHost* view) { view_ = view; }
+    void SetParentView(CEditorHost* view) override { view_ = view; }
     CEditorHost* GetParentView() const { return view_; }
     CAuxGridTable& GetSourceExcludeList() { return ExcludeList(AuxGrid::SourceExclude); }
     CAuxGridTable& GetDestExcludeList() { return ExcludeList(AuxGrid::DestinationExclude); }
@@ -241,7 +260,64 @@ public:
     // working view holds, while it loads a device for its tab (0xFEED), asks.
     void RequestFunctionTreeRebuild(const CFunctionFileMgr* catalogue) const;
 
+    // --- the screen face ---
+
+    // Sets the face up for a load: the template name cleared (the strip hides its template
+    // box and toggle), the template view off, the key list reset, the strip created with the
+    // mask under the view (its windows once per editor, none without a view) and its two
+    // custom-status buttons showing the flags.
+    void CreateEditorControls(int mask);
+    // Every strip button hidden; the template toggle shows mode 0.
+    void HideStandardButtons();
+    // Another editor, or none, is drawn.
+    void HideControls() override { HideStandardButtons(); }
+    // For a family's DrawPanel: the strip shows the device's name and model and is laid out
+    // around the face; returns the free area between its columns.
+    QRect LayoutStandardButtons(const QRect& face);
+    CStandardButtons& GetStrip() { return strip_; }
+    const CStandardButtons& GetStrip() const { return strip_; }
+
+    // Template view: 0 off, 1 and 2 on; the strip's toggle shows mode 2 while on, else 0.
+    int GetButtonMode() const { return templateViewMode_; }
+    void SetButtonMode(int mode);
+    // The strip's template toggle: on when off, else off. On counts as off without a template
+    // name. Only the models with the strip's template column mark their keys: each key's
+    // inherited mark takes the value (and is repainted), then the family's own part follows.
+    void ToggleTemplateView() override;
+
+    // Keypad boxes, where the panel that draws them last drew them.
+    void SetKeypadBoxes(const panelface::KeypadBoxes& boxes) { keypadBoxes_ = boxes; }
+    const panelface::KeypadBoxes& GetKeypadBoxes() const { return keypadBoxes_; }
+    // 1 when a box was hit: the orientation ("TELE", "CALC") and the style ("DECSTYLE",
+    // "HEXSTYLE") follow the boxes under the point and the four boxes are repainted; else 0.
+    int OnKeypadModeClick(QPoint point);
+
+    // The exclude lists under the panel picture: the source list at (left, top) down to
+    // bottom, as wide as its caption and the row numbers ask, the destination list 30 pixels
+    // to its right; both grids of the screen placed there and shown (with a view).
+    void LayoutExcludeLists(int left, int top, int right, int bottom);
+    const panelface::ExcludeAreas& GetExcludeAreas() const { return excludeAreas_; }
+    // The grids' text widths (the application font's by default).
+    void SetTextWidth(panelface::TextWidth width) { textWidth_ = std::move(width); }
+    // Completes a drag of device names from the panes (the view's drag): a source drag on the
+    // source list or a destination drag on the destination list writes the names into the rows
+    // from the one under the point, and the pane mode (0 sources, 2 destinations) and the next
+    // exclude row follow the drop. Always 0, so that the caller goes on with its own hit test.
+    int DropOnExcludeList(QPoint point);
+    int DropOnExcludeList(QPoint point, const DeviceDrag& drag);
+    // The button release that ends a drag in the view: a drop on the exclude lists. A family
+    // that takes drops on its face calls this first.
+    void OnLButtonUp(unsigned flags, QPoint point) override { DropOnExcludeList(point); }
+    // Both exclude lists of the current load blanked; FILE_REVISION "1".
+    void ResetExcludeLists();
+    // The two diagonals of the rectangle when the key is marked inherited from the template.
+    void DrawButtonCross(QPainter& dc, int index, const QRect& rect) const;
+
 protected:
+    // The family's own part of the template view (a default-destination mark, source rows);
+    // the keys' marks are set already. value: 1 on, 0 off.
+    virtual void ApplyTemplateViewFace(int value) {}
+
     // --- what every panel family implements ---
 
     // The default keys of the face, added to the reset key list.
@@ -264,6 +340,9 @@ private:
     void LoadController();
     bool EditCopyNameClashes(const std::string& deviceName) const;
     std::tm LocalTime() const;
+    // Repaints a part of the view (nothing without a view window).
+    void RepaintInView(const QRect& rect) const;
+    void ShowCustomStatusModes();
 
     const CModelNames::Row& row_;
     PanelEditorContext context_;
@@ -275,7 +354,6 @@ private:
     int loadMode_ = 0;
     CButtonList buttons_;
     CButtonList destButtons_;
-    int levelMapButtonMode_ = 2;
     panelfile::FlashVersionFields header_;
     std::string templateName_;
     std::string keypadOrientation_ = "TELE";
@@ -286,6 +364,11 @@ private:
     std::string passCode_;
     int currentButton_ = 0;
     std::string lastAssignedName_;
+    CStandardButtons strip_;
+    int templateViewMode_ = 0;
+    panelface::KeypadBoxes keypadBoxes_;
+    panelface::ExcludeAreas excludeAreas_;
+    panelface::TextWidth textWidth_;
     // The exclude grids of an editor without a view (made on first use).
     mutable CAuxGridSet ownGrids_;
 

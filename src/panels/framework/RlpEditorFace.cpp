@@ -1,0 +1,160 @@
+// The screen face of the panel editor base: strip, template view, keypad boxes, exclude lists.
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QWidget>
+
+#include "controller/HostedEditor.h"
+#include "panels/framework/RlpEditor.h"
+
+namespace {
+
+// Any load mode but a document build's reaches the grids on screen.
+constexpr int kScreenGrids = CVelkEditor::kLoadEditCopy;
+// Without the GUI there are no fonts; an average glyph width stands in.
+constexpr int kFallbackGlyphWidth = 8;
+
+int ApplicationTextWidth(const std::string& text)
+{
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
+        return static_cast<int>(text.size()) * kFallbackGlyphWidth;
+    return QFontMetrics(QGuiApplication::font()).horizontalAdvance(QString::fromStdString(text));
+}
+
+QRect ToQRect(const ButtonRect& rect)
+{
+    return QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1));
+}
+
+}  // namespace
+
+// --- strip ---------------------------------------------------------------------------------
+
+void CRlpEditor::CreateEditorControls(int mask)
+{
+    strip_.OnCommand = [this](int command) {
+        if (view_ != nullptr)
+            view_->OnCommand(command);
+    };
+    strip_.OnRightClick = [this](int id) {
+        if (view_ != nullptr)
+            view_->OnStripButtonRClick(id);
+    };
+    strip_.OnDoubleClick = [this](int id) {
+        if (view_ != nullptr)
+            view_->OnStripButtonDblClk(id);
+    };
+    strip_.Create(mask, view_ != nullptr ? view_->HostWidget() : nullptr);
+    SetTemplateName({});
+    SetButtonMode(0);
+    buttons_.ResetAll();
+    ShowCustomStatusModes();
+}
+
+void CRlpEditor::HideStandardButtons()
+{
+    strip_.HideAll();
+    strip_.SetTemplateToggleMode(0);
+}
+
+QRect CRlpEditor::LayoutStandardButtons(const QRect& face)
+{
+    strip_.SetDeviceName(GetDeviceName());
+    strip_.SetDeviceType(GetModel());
+    return strip_.Layout(nullptr, face);
+}
+
+void CRlpEditor::SetTemplateName(const std::string& name)
+{
+    templateName_ = name;
+    strip_.SetTemplateName(name);
+}
+
+// --- template view -------------------------------------------------------------------------
+
+void CRlpEditor::SetButtonMode(int mode)
+{
+    templateViewMode_ = mode;
+    strip_.SetTemplateToggleMode(mode == 1 || mode == 2 ? 2 : 0);
+}
+
+void CRlpEditor::ToggleTemplateView()
+{
+    const int on = templateViewMode_ == 0 ? 1 : 0;
+    if (row_.stripMask & CStandardButtons::kTemplateColumn) {
+        // Without a template there is nothing to inherit: on counts as off.
+        const int value = on == 1 && !templateName_.empty() ? 1 : 0;
+        const InvalidateRect repaint = [this](const ButtonRect& rect) { RepaintInView(ToQRect(rect)); };
+        for (int index = 0; index < buttons_.GetButtonCount(); ++index)
+            buttons_.SetInherited(index, value, repaint, buttons_.GetButton(index)->GetRect());
+        ApplyTemplateViewFace(value);
+    }
+    SetButtonMode(on);
+}
+
+void CRlpEditor::DrawButtonCross(QPainter& dc, int index, const QRect& rect) const
+{
+    if (buttons_.IsInherited(index) == 0)
+        return;
+    dc.drawLine(rect.topLeft(), rect.bottomRight());
+    dc.drawLine(rect.topRight(), rect.bottomLeft());
+}
+
+// --- keypad boxes --------------------------------------------------------------------------
+
+int CRlpEditor::OnKeypadModeClick(QPoint point)
+{
+    if (!panelface::ClickKeypadBoxes(keypadBoxes_, point, keypadOrientation_, keypadStyle_))
+        return 0;
+    for (const QRect& box : {keypadBoxes_.tele, keypadBoxes_.calc, keypadBoxes_.decStyle, keypadBoxes_.hexStyle})
+        RepaintInView(box);
+    return 1;
+}
+
+// --- exclude lists -------------------------------------------------------------------------
+
+void CRlpEditor::LayoutExcludeLists(int left, int top, int right, int bottom)
+{
+    excludeAreas_ = panelface::LayoutExcludeAreas(left, top, right, bottom, textWidth_ ? textWidth_ : ApplicationTextWidth);
+    if (view_ == nullptr)
+        return;
+    // Which of the two grids a model shows is the working view's table; here they are placed.
+    const std::pair<AuxGrid, QRect> places[] = {{AuxGrid::SourceExclude, excludeAreas_.source},
+                                                {AuxGrid::DestinationExclude, excludeAreas_.destination}};
+    for (const auto& [grid, area] : places)
+        if (CAuxGridTable* table = view_->GetAuxGrid(grid, kScreenGrids))
+            table->SetPlacement({area.x(), area.y(), area.width(), area.height()});
+}
+
+int CRlpEditor::DropOnExcludeList(QPoint point)
+{
+    return view_ != nullptr ? DropOnExcludeList(point, view_->GetDeviceDrag()) : 0;
+}
+
+int CRlpEditor::DropOnExcludeList(QPoint point, const DeviceDrag& drag)
+{
+    const panelface::DropTarget target = panelface::FindDropTarget(excludeAreas_, point, drag.kind);
+    if (target == panelface::DropTarget::None || view_ == nullptr)
+        return 0;
+    const bool sources = target == panelface::DropTarget::Source;
+    SetPaneMode(sources ? 0 : 2);
+    const AuxGrid grid = sources ? AuxGrid::SourceExclude : AuxGrid::DestinationExclude;
+    const QRect& area = sources ? excludeAreas_.source : excludeAreas_.destination;
+    CAuxGridTable* list = view_->GetAuxGrid(grid, kScreenGrids);
+    const int row = view_->GridRowAt(grid, point - area.topLeft());
+    if (list == nullptr || row < 1)
+        return 0;
+    SetNextExcludeRow(panelface::WriteDroppedNames(*list, row, drag.names));
+    return 0;
+}
+
+// --- helpers -------------------------------------------------------------------------------
+
+void CRlpEditor::RepaintInView(const QRect& rect) const
+{
+    if (view_ == nullptr)
+        return;
+    if (QWidget* window = view_->HostWidget())
+        window->update(rect);
+}

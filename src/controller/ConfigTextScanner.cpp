@@ -72,9 +72,10 @@ bool ConfigTextScanner::NextRow()
 
 size_t ConfigTextScanner::FieldEnd(size_t pos) const
 {
-    const size_t open = text_.find_first_not_of(' ', pos);
-    if (open != std::string_view::npos && text_[open] == '"') {
-        const size_t close = conftext::FindClosingQuote(text_, open);
+    while (pos < text_.size() && text_[pos] == ' ')
+        ++pos;
+    if (pos < text_.size() && text_[pos] == '"') {
+        const size_t close = conftext::FindClosingQuote(text_, pos);
         if (close != std::string_view::npos)
             pos = close + 1;
     }

@@ -51,16 +51,14 @@ bool ConfigTextScanner::NextRow()
         } else if (c == '[') {
             return false;
         } else {
-            // One pass over the row: its commas, then its end.
+            // One pass over the row: its fields, then its end.
             fields_.clear();
             const size_t begin = pos_;
             size_t fieldStart = pos_;
-            size_t end = pos_;
-            for (; end < text_.size() && !IsLineEnd(text_[end]); ++end) {
-                if (text_[end] == ',') {
-                    fields_.push_back(text_.substr(fieldStart, end - fieldStart));
-                    fieldStart = end + 1;
-                }
+            size_t end = FieldEnd(fieldStart);
+            for (; end < text_.size() && text_[end] == ','; end = FieldEnd(fieldStart)) {
+                fields_.push_back(text_.substr(fieldStart, end - fieldStart));
+                fieldStart = end + 1;
             }
             if (fieldStart < end)
                 fields_.push_back(text_.substr(fieldStart, end - fieldStart));
@@ -70,6 +68,20 @@ bool ConfigTextScanner::NextRow()
         }
     }
     return false;
+}
+
+size_t ConfigTextScanner::FieldEnd(size_t pos) const
+{
+    while (pos < text_.size() && text_[pos] == ' ')
+        ++pos;
+    if (pos < text_.size() && text_[pos] == '"') {
+        const size_t close = conftext::FindClosingQuote(text_, pos);
+        if (close != std::string_view::npos)
+            pos = close + 1;
+    }
+    while (pos < text_.size() && !IsLineEnd(text_[pos]) && text_[pos] != ',')
+        ++pos;
+    return pos;
 }
 
 std::string_view ConfigTextScanner::RestAfter(size_t index) const
@@ -169,6 +181,58 @@ std::string_view TrimBoth(std::string_view text)
     text = TrimLeading(text);
     const size_t last = text.find_last_not_of(' ');
     return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
+}
+
+namespace {
+
+bool IsLineEnd(char c)
+{
+    return c == '\n' || c == '\r';
+}
+
+// Whether a double quote at pos would close a quoted field: only blanks stand between it and
+// a comma, a line end or the end of the text.
+bool ClosesField(std::string_view text, size_t pos)
+{
+    const size_t next = text.find_first_not_of(' ', pos + 1);
+    return next == std::string_view::npos || text[next] == ',' || IsLineEnd(text[next]);
+}
+
+// The field appended from start on is "..." around its text: a double quote inside that
+// would close it early becomes an apostrophe, so the field reads back whole.
+void KeepQuotesInside(std::string& out, size_t start)
+{
+    for (size_t i = start + 1; i + 1 < out.size(); ++i) {
+        if (out[i] == '"' && ClosesField(out, i))
+            out[i] = '\'';
+    }
+}
+
+}  // namespace
+
+size_t FindClosingQuote(std::string_view text, size_t open)
+{
+    for (size_t i = open + 1; i < text.size() && !IsLineEnd(text[i]); ++i) {
+        if (text[i] == '"' && ClosesField(text, i))
+            return i;
+    }
+    return std::string_view::npos;
+}
+
+void AppendQuotedField(std::string& out, std::string_view text)
+{
+    const size_t start = out.size();
+    CConfNameFormatter::AppendQuoted(out, text);
+    KeepQuotesInside(out, start);
+}
+
+void AppendEnclosedField(std::string& out, std::string_view text)
+{
+    const size_t start = out.size();
+    out += '"';
+    out += text;
+    out += '"';
+    KeepQuotesInside(out, start);
 }
 
 std::string StripQuotes(std::string_view text)

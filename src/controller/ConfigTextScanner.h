@@ -8,8 +8,9 @@
 // (CConfParse): bracketed section headers found by skipping to the next "[" ("#" lines skipped
 // on the way), and within a section, lines examined by their first character: a line end is
 // skipped, "#" skips the line, "[" ends the section, anything else is a data row. A row's
-// fields run up to the next comma or the line end; blanks stay part of them; an empty field at
-// the end of the line is no field. The text ends at its end or at a byte 0xFF.
+// fields run up to the next comma or the line end, a comma inside a quoted field excepted
+// (conftext below); blanks stay part of them; an empty field at the end of the line is no
+// field. The text ends at its end or at a byte 0xFF.
 //
 // The text must stay live while the scanner and the rows it gave are in use.
 class ConfigTextScanner {
@@ -35,6 +36,8 @@ private:
     static bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
     // Past the next line end; false when the text ends first.
     bool SkipLine();
+    // Where the field that starts at pos ends: at a comma, a line end or the end of the text.
+    size_t FieldEnd(size_t pos) const;
 
     std::string_view text_;
     size_t pos_ = 0;
@@ -53,6 +56,18 @@ bool ParseHex(std::string_view field, int& value);
 int HexOr(std::string_view field, int fallback);
 std::string_view TrimLeading(std::string_view text);
 std::string_view TrimBoth(std::string_view text);
+// Quoted fields. A field whose first character after blanks is a double quote runs to its
+// closing quote and the blanks after it, so commas inside the quotes are text; the closing
+// quote is the first one after which only blanks stand before a comma or the line end.
+// Without one on the line, the field ends at the next comma as any other.
+//
+// The closing quote of a quoted field opened at open, or npos.
+size_t FindClosingQuote(std::string_view text, size_t open);
+// The text as a quoted field of a row, as CConfNameFormatter::Quote makes it (blanks and one
+// pair of quotes removed, then enclosed), or enclosed as it is. A double quote inside that
+// would read as the closing one is written as an apostrophe.
+void AppendQuotedField(std::string& out, std::string_view text);
+void AppendEnclosedField(std::string& out, std::string_view text);
 // Blanks removed at both ends, then one trailing and one leading double quote.
 std::string StripQuotes(std::string_view text);
 // StripQuotes, then trailing blanks removed.

@@ -3,9 +3,9 @@
 #include <charconv>
 #include <cinttypes>
 
+#include "controller/ConfigTextScanner.h"
 #include "controller/QX7Editor.h"
 #include "model/BufferMgr.h"
-#include "model/ConfNameFormatter.h"
 #include "platform/Format.h"
 
 using velk::AppendFormat;
@@ -21,8 +21,16 @@ constexpr const char* kEndMarker = "[QX7_END]";
 std::string Quoted(const std::string& text)
 {
     std::string quoted;
-    CConfNameFormatter::AppendQuoted(quoted, text);
+    conftext::AppendQuotedField(quoted, text);
     return quoted;
+}
+
+// Tie-line and pool names keep their blanks.
+std::string Enclosed(const std::string& text)
+{
+    std::string enclosed;
+    conftext::AppendEnclosedField(enclosed, text);
+    return enclosed;
 }
 
 // Unsigned, so that a mask of all bits reads "ffffffff" as the controller expects.
@@ -354,7 +362,7 @@ void CQX7TextWriter::WriteTieParamsAndPools()
         if (pool.name.empty())
             break;
         AppendFormat(text_, "  %4d,    %4s,      %4d,      %4d,     %04x,    %04x,    %2d\n", pool.index,
-                     ('"' + pool.name + '"').c_str(), pool.capacity, pool.alarmThreshold, Hex(pool.toSrcLevels),
+                     Enclosed(pool.name).c_str(), pool.capacity, pool.alarmThreshold, Hex(pool.toSrcLevels),
                      Hex(pool.fromDstLevels), pool.alarmPercent);
     }
     text_ += "\n\n";
@@ -385,7 +393,7 @@ void CQX7TextWriter::WriteTieTable()
         std::string list;
         for (int j = 0; j < pairs; ++j)
             AppendFormat(list, "  %d,  %d%s", tie.sources[j], tie.destinations[j], j + 1 < pairs ? ", " : " ");
-        AppendFormat(text_, "  %4d, %4d,  %2s, %3s\n", tie.index, tie.pool, ('"' + tie.name + '"').c_str(),
+        AppendFormat(text_, "  %4d, %4d,  %2s, %3s\n", tie.index, tie.pool, Enclosed(tie.name).c_str(),
                      list.c_str());
     }
     text_ += "\n\n";
@@ -447,9 +455,9 @@ void CQX7TextWriter::WriteSrcCustomStatus()
         for (int k = 0; k < kControllerLevels; ++k) {
             const bool set = row.levelFlags[k] == 1;
             text_ += "  ";
-            CConfNameFormatter::AppendQuoted(text_, set ? std::string_view(row.names8[k]) : std::string_view());
+            conftext::AppendQuotedField(text_, set ? std::string_view(row.names8[k]) : std::string_view());
             text_ += " , ";
-            CConfNameFormatter::AppendQuoted(text_, set ? std::string_view(row.names4[k]) : std::string_view());
+            conftext::AppendQuotedField(text_, set ? std::string_view(row.names4[k]) : std::string_view());
             text_ += k < kControllerLevels - 1 ? "  , " : "  ";
         }
         text_ += '\n';

@@ -1,5 +1,7 @@
 #include "model/SrcDestDeviceList.h"
 
+#include <bitset>
+
 CSrcDestDeviceList::CSrcDestDeviceList() : slots_(kSlotBlock) {}
 
 int CSrcDestDeviceList::FindUsedSlot(int deviceIndex) const
@@ -106,18 +108,27 @@ int CSrcDestDeviceList::GetIndexByNameChars(const char* name8) const
 
 int CSrcDestDeviceList::GetNextDeviceIndex(int deviceIndex) const
 {
-    int slot = 0;
-    if (deviceIndex != -1) {
-        slot = FindUsedSlot(deviceIndex);
-        if (slot < 0) {
-            return -1;
+    // One pass in slot order over the slots the look-ups by index reach: the first used slot
+    // of each index. A later slot repeating an index would send the walk back to the first
+    // one and round again; a used slot without an index would read as the end.
+    std::bitset<CIndexAllocator::kIndexes> seen;
+    auto firstOfIndex = [&](int slot) {
+        const int index = slots_[slot].deviceIndex;
+        if (index < 0 || index >= CIndexAllocator::kIndexes)
+            return index != -1 && FindUsedSlot(index) == slot;
+        const bool first = !seen.test(static_cast<size_t>(index));
+        seen.set(static_cast<size_t>(index));
+        return first;
+    };
+    bool passed = deviceIndex == -1;
+    for (int slot = 0; slot < GetSize(); ++slot) {
+        if (!slots_[slot].inUse || !firstOfIndex(slot)) {
+            continue;
         }
-        ++slot;
-    }
-    for (; slot < GetSize(); ++slot) {
-        if (slots_[slot].inUse) {
+        if (passed) {
             return slots_[slot].deviceIndex;
         }
+        passed = slots_[slot].deviceIndex == deviceIndex;
     }
     return -1;
 }

@@ -34,7 +34,9 @@ public:
     int GetIndexByName(const std::string& name8) const;
     int GetIndexByNameChars(const char* name8) const;
     // The device index of the next used slot after the slot of the given index (-1 to
-    // begin); -1 at the end and when the given index has no used slot.
+    // begin); -1 at the end and when the given index has no used slot. Slots that no look-up
+    // by index reaches (a used slot without an index, a later slot repeating an index) are
+    // passed over, so a walk from -1 to -1 ends and visits each device found by index once.
     int GetNextDeviceIndex(int deviceIndex) const;
     // which 1: the 4-character name, 2: the 8-character name; empty otherwise or when the
     // index has no used device.
@@ -43,8 +45,8 @@ public:
     int GetDeviceCount() const;
     int GetSize() const { return static_cast<int>(slots_.size()); }
     // The device in a used slot; nullptr for a free slot or one outside the array. Walks by
-    // slot visit each used slot once, also when two slots hold the same device index (an
-    // imported or hand-edited text), which walks by GetNextDeviceIndex never get past.
+    // slot visit each used slot once, also the later slots of a repeated device index (an
+    // imported or hand-edited text), which GetNextDeviceIndex passes over.
     CSrcDestDeviceDef* GetDeviceAtSlot(int slot);
     const CSrcDestDeviceDef* GetDeviceAtSlot(int slot) const;
     // Grows the array (by whole blocks of kSlotBlock) to at least count slots, so that a

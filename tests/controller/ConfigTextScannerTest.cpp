@@ -33,6 +33,63 @@ TEST(ConfigTextScanner, SectionsRowsAndFields)
     EXPECT_EQ(Scan("[A]\n1,2\xff\n3\n"), (std::vector<std::string>{"[A]", "<1><2>"})) << "0xFF ends the text";
 }
 
+TEST(ConfigTextScanner, CommasInsideQuotesAreText)
+{
+    const struct {
+        const char* row;
+        const char* fields;
+    } cases[] = {
+        {" 3 ,  \"A, B\" ,    \"C\" ,   0", "< 3 ><  \"A, B\" ><    \"C\" ><   0>"},
+        {"\"12\"MON\", x", "<\"12\"MON\">< x>"},                   // a quote inside a name
+        {"\"12\", 14\" mon\"", "<\"12\">< 14\" mon\">"},          // a quote and a comma: read as two
+        {"\"x\" y,z", "<\"x\" y><z>"},                                  // text after the closing quote
+        {"\"open, no close", "<\"open>< no close>"},                      // no closing quote: plain fields
+        {"ab\"c,d\"", "<ab\"c><d\">"},                                   // a quote later in a field
+        {"1,\"\",\" \"", "<1><\"\"><\" \">"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = "[A]\n" + std::string(c.row) + "\n";
+        EXPECT_EQ(Scan(text), (std::vector<std::string>{"[A]", c.fields})) << c.row;
+    }
+    EXPECT_EQ(Scan("[A]\n\"a\n b\", c\n"), (std::vector<std::string>{"[A]", "<\"a>", "< b\">< c>"}))
+        << "a quoted field ends with its line";
+
+    ConfigTextScanner scanner("1, \"N, M\", 2, rest, of it\n");
+    ASSERT_TRUE(scanner.NextRow());
+    EXPECT_EQ(scanner.RestAfter(2), " rest, of it");
+}
+
+// A value written as a quoted field reads back whole.
+TEST(ConfigTextScanner, QuotedFieldsReadBack)
+{
+    using namespace conftext;
+    const struct {
+        const char* value;
+        bool enclosed;
+        const char* written;
+        const char* read;
+    } cases[] = {
+        {"Studio A, rack 3", false, "\"Studio A, rack 3\"", "Studio A, rack 3"},
+        {" \"CAM 1\" ", false, "\"CAM 1\"", "CAM 1"},
+        {"12\"MON", false, "\"12\"MON\"", "12\"MON"},
+        {"12\", 14\" monitors", false, "\"12', 14\" monitors\"", "12', 14\" monitors"},
+        {"say \"hi\" , ok", false, "\"say \"hi' , ok\"", "say \"hi' , ok"},
+        {"", false, "\"\"", ""},
+        {" P,1 ", true, "\" P,1 \"", " P,1 "},
+        {"P\",1", true, "\"P',1\"", "P',1"},
+    };
+    for (const auto& c : cases) {
+        std::string row = "1, ";
+        c.enclosed ? AppendEnclosedField(row, c.value) : AppendQuotedField(row, c.value);
+        EXPECT_EQ(row.substr(3), c.written) << c.value;
+        const std::string text = row + " ,2\n";
+        ConfigTextScanner scanner(text);
+        ASSERT_TRUE(scanner.NextRow());
+        ASSERT_EQ(scanner.FieldCount(), 3u) << row;
+        EXPECT_EQ(c.enclosed ? Unquote(scanner.Field(1)) : StripQuotes(scanner.Field(1)), c.read) << row;
+    }
+}
+
 TEST(ConfigTextScanner, RestOfTheLineAfterAField)
 {
     ConfigTextScanner scanner("1,2, rest, of it\n1,2\n");

@@ -343,6 +343,102 @@ TEST(ControllerText, RepeatedDeviceIndexLoadsRendersAndExports)
     EXPECT_NE(log->find("source \"B\" repeats device index 3"), std::string::npos) << *log;
 }
 
+// Names, descriptions and the other quoted fields may hold commas: they are written inside
+// their quotes and read back whole.
+TEST(ControllerText, CommasInQuotedFieldsSurviveAReadBack)
+{
+    CQX7Editor model;
+    model.AddRouter({1, "Alpha, main", "Analog Video", "Quorra 1", 1, 1, 0, -1, -1});
+    model.AddLevel({1, "VID, A", "Analog Video", 1, "1", "", 4095});
+    model.SetGroupName({-1, "CAM", 2});
+    model.SetGroupName4({-1, "C", 2});
+    CSrcDestDeviceDef camera = Device(0, "CAM,1", "C,1", 0, 0);
+    camera.levels[0] = 12;
+    camera.alias = "Cam, left";
+    camera.description = "12\", 14\" monitors";
+    model.Sources.AddDevice(camera);
+    CSrcDestDeviceDef monitor = Device(5, "CAM,2", "C,2", 0, 0);
+    monitor.description = "Wall, left";
+    model.Destinations.AddDevice(monitor);
+    *model.TiePools.GetPool(0) = {1, 0xc, 0x3, 2, 25, "POOL,A", 10};
+    model.TieLines.SetSize(1);
+    CTieLineDef::ResetRow(*model.TieLines.GetRow(0));
+    model.TieLines.GetRow(0)->index = 1;
+    model.TieLines.GetRow(0)->pool = 1;
+    model.TieLines.GetRow(0)->name = "T,1";
+    model.TieLines.GetRow(0)->sources[0] = 100;
+    model.TieLines.GetRow(0)->destinations[0] = 200;
+    CustomStatus source;
+    source.deviceIndex = 0;
+    source.names8[0] = "ON, AIR";
+    source.names4[0] = "O,A";
+    source.levelFlags[0] = 1;
+    source.levelMask = 1;
+    model.SetCustomStatus(source, CQX7Editor::kSourceTable);
+    CustomStatus destination;
+    destination.deviceIndex = 5;
+    destination.names8[0] = "A,B";
+    destination.names4[0] = "C,D";
+    model.SetCustomStatus(destination, CQX7Editor::kDestTable);
+
+    const std::string text = Render(model);
+    EXPECT_EQ(SectionRows(text, "[ROUTER_TABLE]"),
+              std::vector<std::string>{R"(    1,       "Alpha, main",    AV,      QRA1,    1,   ON,  OFF)"});
+    EXPECT_EQ(SectionRows(text, "[LEVEL_TABLE]"),
+              std::vector<std::string>{R"(    1,            "VID, A", 4095,    AV,    1,    1,          )"});
+    std::string unset;
+    for (int level = 1; level < 16; ++level)
+        unset += ",    -1";
+    EXPECT_EQ(SectionRows(text, "[PHYS_SRC_TABLE]"),
+              std::vector<std::string>{R"(   0 ,   "CAM,1" ,    "C,1" ,   0,    0,   OFF,    12)" + unset});
+    EXPECT_EQ(SectionRows(text, "[SRC_NAME_EXTENSION]"),
+              std::vector<std::string>{R"(   0 ,  "Cam, left" ,    "12', 14" monitors")"})
+        << "a double quote that a comma follows would end the field: it is written as an apostrophe";
+    EXPECT_EQ(SectionRows(text, "[DST_NAME_EXTENSION]"), std::vector<std::string>{R"(   5 ,        "" ,    "Wall, left")"});
+    EXPECT_EQ(SectionRows(text, "[TIE_POOL_TABLE]"),
+              std::vector<std::string>{R"(     1,    "POOL,A",        25,         2,     0003,    000c,    10)"});
+    EXPECT_EQ(SectionRows(text, "[TIE_TABLE]"), std::vector<std::string>{R"(     1,    1,  "T,1",   100,  200 )"});
+    std::string statusRow = R"(     0,    0,         "ON, AIR" , "O,A"  , )";
+    for (int level = 1; level < 16; ++level)
+        statusRow += level < 15 ? R"(  "" , ""  , )" : R"(  "" , ""  )";
+    EXPECT_EQ(SectionRows(text, "[SRC_CUSTOM_STATUS]"), std::vector<std::string>{statusRow});
+    EXPECT_EQ(SectionRows(text, "[DST_CUSTOM_STATUS]"), std::vector<std::string>{R"(     0,    5,   "A,B" , "C,D"  )"});
+
+    CQX7Editor reread;
+    ASSERT_EQ(Parse(reread, text), 1);
+    RouterConfigData router;
+    ASSERT_EQ(reread.GetRouterAt(0, router), 1);
+    EXPECT_EQ(router.name, "Alpha, main");
+    EXPECT_EQ(router.signalType, "Analog Video");
+    EXPECT_EQ(router.discInput, -1) << "no eighth column made of the name's second half";
+    EXPECT_EQ(reread.GetLevelName(0), "VID, A");
+    const CSrcDestDeviceDef* read = reread.Sources.GetDevice(0);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->name8, "CAM,1   ");
+    EXPECT_EQ(read->name4, "C,1 ");
+    EXPECT_EQ(read->levels[0], 12);
+    EXPECT_EQ(read->alias, "Cam, left");
+    EXPECT_EQ(read->description, "12', 14\" monitors");
+    EXPECT_EQ(reread.Destinations.GetDevice(5)->description, "Wall, left");
+    EXPECT_EQ(reread.TiePools.GetPool(0)->name, "POOL,A");
+    EXPECT_EQ(reread.TiePools.GetPool(0)->capacity, 25);
+    EXPECT_EQ(reread.TieLines.GetRow(0)->name, "T,1");
+    EXPECT_EQ(reread.TieLines.GetRow(0)->sources[0], 100);
+    ASSERT_EQ(reread.SrcCustomStatus.size(), 1u);
+    EXPECT_EQ(reread.SrcCustomStatus[0].names8[0], "ON, AIR");
+    EXPECT_EQ(reread.SrcCustomStatus[0].names4[0], "O,A");
+    ASSERT_EQ(reread.DstCustomStatus.size(), 1u);
+    EXPECT_EQ(reread.DstCustomStatus[0].names8[0], "A,B");
+    EXPECT_EQ(Render(reread), text);
+
+    // Group names of a stored text.
+    ASSERT_EQ(Parse(reread, "[GROUP_NAMES_TABLE]\n  0, \"A, B\",      2\n"), 1);
+    GroupName group;
+    ASSERT_EQ(reread.GetGroupByIndex(0, group, 0), 1);
+    EXPECT_EQ(group.name, "A, B");
+    EXPECT_EQ(group.extensionSize, 2);
+}
+
 // Mends: takes after a free take, tie lines of levels after a gap, tie lines placed by index.
 TEST(ControllerText, TakesAfterAHoleAndTieLinesAfterALevelGapSurviveAReadBack)
 {

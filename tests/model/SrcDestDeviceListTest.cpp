@@ -109,6 +109,38 @@ TEST(SrcDestDeviceList, WalkingUpdatingAndCopying)
     EXPECT_EQ(list.SetDeviceAt(-1, freed), -1);
 }
 
+// The walk by index, bounded here so that a walk that goes round shows as a wrong list.
+std::vector<int> WalkByIndex(const CSrcDestDeviceList& list)
+{
+    std::vector<int> walked;
+    for (int index = list.GetNextDeviceIndex(-1); index != -1 && walked.size() < 50;
+         index = list.GetNextDeviceIndex(index)) {
+        walked.push_back(index);
+    }
+    return walked;
+}
+
+// Repeated indexes (an imported or hand-edited text), used slots without an index and
+// indexes outside the table: the walk ends and gives each device found by index once.
+TEST(SrcDestDeviceList, WalkByIndexEndsOnRepeatedAndMissingIndexes)
+{
+    CSrcDestDeviceList list;
+    for (const auto& [index, name] : std::vector<std::pair<int, std::string>>{
+             {5, "A"}, {7, "B"}, {5, "C"}, {-1, "D"}, {9, "E"}, {3000, "F"}, {3000, "G"}, {7, "H"}, {12, "I"}}) {
+        ASSERT_GE(list.AddDevice(Def(index, name)), 0) << name;
+    }
+    EXPECT_EQ(WalkByIndex(list), (std::vector<int>{5, 7, 9, 3000, 12}));
+    EXPECT_EQ(list.GetNextDeviceIndex(7), 9) << "past the repeat of 5, to the next device";
+    EXPECT_EQ(list.GetNextDeviceIndex(3000), 12);
+    EXPECT_EQ(list.GetNextDeviceIndex(12), -1);
+    EXPECT_EQ(list.GetName8(5), "A");
+
+    CSrcDestDeviceList loose;
+    loose.AddDevice(Def(-1, "LOOSE"));
+    loose.AddDevice(Def(4, "KEPT"));
+    EXPECT_EQ(WalkByIndex(loose), std::vector<int>{4}) << "a slot without an index does not end the walk";
+}
+
 TEST(SrcDestDeviceList, ClearAllKeepsNamesForTheSlotLookUps)
 {
     CSrcDestDeviceList list;

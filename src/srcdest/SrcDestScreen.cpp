@@ -1,0 +1,161 @@
+#include <QApplication>
+#include <QFile>
+#include <QHeaderView>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+
+#include "controller/VButton.h"
+#include "srcdest/DeviceListCtrl.h"
+#include "srcdest/SrcDestEditor.h"
+
+// The editor's screen face: the list and the command buttons in the working view.
+
+namespace {
+
+// The captions in the order the buttons take their targets; the tenth place is the editor's
+// current device.
+const char* const kTargetOrder[] = {"OK",     "Cancel", "Add Device", "Add Group",        "Replicate",     "Edit Device",
+                                    "Grp Delete", "Delete", "Store", "Verify", "Edit Group Names", "Custom Status",
+                                    "Validate 4 char names"};
+bool IsHiddenCaption(const std::string& caption) { return caption == "Add Group" || caption == "Store"; }
+
+}  // namespace
+
+void CSrcDestEditor::SetParentView(CEditorHost* view) { view_ = view; }
+
+CDeviceListCtrl* CSrcDestEditor::ListControl() const { return listCtrl_; }
+
+void CSrcDestEditor::EnsureControls()
+{
+    QWidget* host = view_ ? view_->HostWidget() : nullptr;
+    if (!host)
+        return;
+    if (buttons_.empty())
+        for (CVButton* button : CVButton::CreateCommandButtons(host))
+            buttons_.emplace_back(button);
+    if (!listCtrl_) {
+        listCtrl_ = new CDeviceListCtrl(*this, host);
+        listCtrl_->SetListId(CDeviceListCtrl::kControlId & 0xFF);
+        listCtrl_->Rebuild();
+    }
+}
+
+CVButton* CSrcDestEditor::Button(const char* caption) const
+{
+    for (const QPointer<CVButton>& button : buttons_)
+        if (button && button->text() == caption)
+            return button;
+    return nullptr;
+}
+
+void CSrcDestEditor::LayoutControls()
+{
+    EnsureControls();
+    if (!listCtrl_)
+        return;
+    if (view_)
+        view_->SetCurrentDevice(listType_, controllerName_);
+    for (const char* caption : kTargetOrder)
+        if (CVButton* button = Button(caption))
+            button->SetTarget(listType_, controllerName_, caption);
+    SyncValidateBox();
+}
+
+void CSrcDestEditor::SyncValidateBox()
+{
+    validateBox_ = settings_.check4CharNames && settings_.check4CharNames() != 0;
+    if (CVButton* box = Button("Validate 4 char names")) {
+        box->setCheckable(true);
+        box->setChecked(validateBox_);
+    }
+}
+
+void CSrcDestEditor::RefreshView()
+{
+    if (listCtrl_)
+        listCtrl_->Rebuild();
+    if (view_)
+        view_->RefreshView();
+}
+
+void CSrcDestEditor::DrawPanel(QPainter& dc, CEditorHost& view)
+{
+    EnsureControls();
+    QWidget* host = view.HostWidget();
+    if (!listCtrl_ || !host)
+        return;
+    const QRect client = host->rect();
+    const int margin = (client.width() / 20) * 2 + 20;
+    const QRect area(10, 10, std::max(0, client.width() - 10 - margin), std::max(0, client.height() - 20));
+    const int columns = listCtrl_->ColumnsWidth() + 7 + listCtrl_->verticalHeader()->width();
+    const int width = std::min(columns, area.width());
+    listCtrl_->setGeometry(area.x(), area.y(), width, area.height() + (columns > area.width() ? 12 : 0));
+
+    // The command buttons in two hatched panels to the right of the list.
+    const QFontMetrics metrics(host->font());
+    const int left = area.x() + width + 10;
+    int top = area.y() + 8;
+    QRect panel(left - 4, area.y(), 0, 0);
+    int panelWidth = 0;
+    for (const QPointer<CVButton>& button : buttons_) {
+        if (!button)
+            continue;
+        const std::string caption = button->text().toStdString();
+        if (IsHiddenCaption(caption)) {
+            button->hide();
+            continue;
+        }
+        const int box = button->GetKind() == CVButton::Kind::CheckBox ? 24 : 0;
+        const QSize size(metrics.horizontalAdvance(button->text()) + 16 + box, metrics.height() + 10);
+        button->setGeometry(left, top, size.width(), size.height());
+        button->show();
+        panelWidth = std::max(panelWidth, size.width() + 8);
+        top += size.height() + 6;
+    }
+    panel.setSize(QSize(panelWidth, top - area.y() + 2));
+    dc.save();
+    dc.setRenderHint(QPainter::Antialiasing);
+    dc.setBrush(QBrush(QColor(192, 192, 192), Qt::DiagCrossPattern));
+    dc.setPen(QColor(192, 192, 192));
+    dc.drawRoundedRect(panel, 8, 8);
+    if (listType_ == CDeviceListModel::kDestinationList) {
+        const QRect box(panel.left(), panel.bottom() + 12, 20, 20);
+        dc.fillRect(box, QColor(200, 255, 200));
+        dc.setPen(Qt::black);
+        int y = box.top() + metrics.ascent();
+        for (const char* line : {"Colored cell", "indicates ", "attributes"}) {
+            dc.drawText(box.right() + 6, y, line);
+            y += metrics.height();
+        }
+    }
+    dc.restore();
+    listCtrl_->show();
+}
+
+void CSrcDestEditor::HideControls()
+{
+    for (const QPointer<CVButton>& button : buttons_)
+        if (button)
+            button->hide();
+    if (listCtrl_)
+        listCtrl_->hide();
+}
+
+void CSrcDestEditor::ShowReportWindow(const std::filesystem::path& path)
+{
+    if (!qApp)
+        return;
+    QFile file(QString::fromStdString(path.string()));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    auto* window = new QPlainTextEdit;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setObjectName("VerifyReport");
+    window->setReadOnly(true);
+    window->setWindowTitle(QString::fromStdString(path.filename().string()));
+    window->setFont(QFont("Monospace"));
+    window->setPlainText(QString::fromLocal8Bit(file.readAll()));
+    window->resize(640, 400);
+    window->show();
+}

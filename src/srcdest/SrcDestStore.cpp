@@ -1,0 +1,186 @@
+#include <unordered_map>
+
+#include "platform/Format.h"
+#include "platform/Prompt.h"
+#include "srcdest/SrcDestEditor.h"
+
+// Validation of the list and its storing into the controller configuration.
+
+namespace {
+
+bool IsBlank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
+
+}  // namespace
+
+void CSrcDestEditor::ShowStatus(const std::string& text) const
+{
+    if (settings_.statusText)
+        settings_.statusText(text);
+}
+
+void CSrcDestEditor::SelectPair(int first, int second)
+{
+    for (int row = 0; row < list_.RowCount(); ++row)
+        list_.SetSelected(row, row == first || row == second);
+    RefreshView();
+}
+
+int CSrcDestEditor::FillBlankIndex(int row)
+{
+    int index = list_.IndexOfName(list_.Cell(row, CDeviceListModel::kName8Column));
+    if (index < 0)
+        index = list_.TakeLowestFreeIndex();
+    list_.SetCell(row, CDeviceListModel::kIndexColumn, index < 0 ? "" : std::to_string(index));
+    if (devEntry* record = list_.RecordOfRow(row))
+        record->deviceIndex = index;
+    return index;
+}
+
+int CSrcDestEditor::ValidateIndexes()
+{
+    if (!HasChanges() || !IndexesChanged())
+        return -1;
+    ShowStatus("Validating Indexes...");
+    // Every blank first, so that a filled index is compared with every other row too.
+    std::vector<int> indexes(static_cast<size_t>(list_.RowCount()));
+    for (int row = 0; row < list_.RowCount(); ++row) {
+        indexes[static_cast<size_t>(row)] = CDeviceListModel::ParseIndex(list_.Cell(row, CDeviceListModel::kIndexColumn));
+        if (IsBlank(list_.Cell(row, CDeviceListModel::kIndexColumn))) {
+            ShowStatus("Blank Id detected, finding new...");
+            indexes[static_cast<size_t>(row)] = FillBlankIndex(row);
+        }
+    }
+    // By number, so that "012" and "12" are one index.
+    std::unordered_map<int, int> firstRow;
+    for (int row = 0; row < list_.RowCount(); ++row) {
+        const int index = indexes[static_cast<size_t>(row)];
+        if (index < 0)
+            continue;
+        const auto [at, added] = firstRow.emplace(index, row);
+        if (added)
+            continue;
+        SelectPair(at->second, row);
+        const std::string message = velk::Format("Index %d is repeated", index);
+        ShowStatus(message);
+        velk::ShowMessage(message);
+        return index;
+    }
+    return -1;
+}
+
+std::string CSrcDestEditor::Validate4CharNames()
+{
+    const bool option = settings_.check4CharNames && settings_.check4CharNames();
+    if (!option || !HasChanges() || !NamesChanged())
+        return {};
+    ShowStatus("Validating 4 char Names...");
+    std::unordered_map<std::string, int> firstRow;
+    for (int row = 0; row < list_.RowCount(); ++row) {
+        const std::string& name = list_.Cell(row, CDeviceListModel::kName4Column);
+        if (name.empty())
+            continue;
+        const auto [at, added] = firstRow.emplace(name, row);
+        if (added)
+            continue;
+        SelectPair(at->second, row);
+        const std::string message = velk::Format("4 char name %s is repeated", name.c_str());
+        ShowStatus(message);
+        velk::ShowMessage(message);
+        return name;
+    }
+    return {};
+}
+
+void CSrcDestEditor::StoreList(int code)
+{
+    list_.ResetSort();
+    if (HasChanges()) {
+        if (context_.requestAutomaticExport)
+            context_.requestAutomaticExport();
+        if (settings_.markModified)
+            settings_.markModified();
+    }
+    const bool source = listType_ == CDeviceListModel::kSourceList;
+    CSrcDestDeviceList& catalogue = source ? model_->Sources : model_->Destinations;
+    const CSrcDestDeviceList previous = catalogue;
+    catalogue.RemoveAll();
+
+    std::vector<std::string> repeated;
+    for (int row = 0; row < list_.RowCount(); ++row)
+        StoreRow(row, catalogue, previous, repeated);
+    if (!source)
+        DropRowsOfVanishedDestinations();
+    if (!repeated.empty()) {
+        std::string names;
+        for (const std::string& name : repeated)
+            names += (names.empty() ? "" : ", ") + name;
+        velk::ShowMessage(velk::Format("These names are listed more than once; only their first row was stored: %s",
+                                       names.c_str()));
+    }
+    if (context_.store && model_->SaveToDataStore(controllerName_) != 1)
+        velk::ShowMessage(velk::Format("The configuration of %s could not be stored.", controllerName_.c_str()));
+    ClearChangeFlags();
+    RefreshView();
+}
+
+void CSrcDestEditor::StoreRow(int row, CSrcDestDeviceList& catalogue, const CSrcDestDeviceList& previous,
+                              std::vector<std::string>& repeated)
+{
+    const std::string name8 = list_.Cell(row, CDeviceListModel::kName8Column);
+    int index = CDeviceListModel::ParseIndex(list_.Cell(row, CDeviceListModel::kIndexColumn));
+    if (IsBlank(list_.Cell(row, CDeviceListModel::kIndexColumn)))
+        index = FillBlankIndex(row);
+
+    // A device that was stored keeps what the list does not show: the numbers of levels
+    // without a column among them.
+    CSrcDestDeviceDef definition;
+    if (const CSrcDestDeviceDef* stored = previous.GetDeviceByName(name8))
+        definition = *stored;
+    definition.deviceIndex = index;
+    definition.name8 = name8;
+    definition.name4 = list_.Cell(row, CDeviceListModel::kName4Column);
+    if (listType_ == CDeviceListModel::kDestinationList) {
+        desttiepool pending;
+        if (GetNamedTiePools(name8, pending))
+            model_->SetDestTiePool(DestTiePool{index, pending.values});
+        if (GetNamedAttributes(name8, pending))
+            model_->SetDestAttributes(DestTiePool{index, pending.values});
+    }
+    if (const devEntry* record = list_.RecordOfName(name8)) {
+        definition.group = record->group8;
+        definition.group4 = record->group4;
+        definition.alias = record->alias;
+        definition.description = record->description;
+    }
+    const bool source = listType_ == CDeviceListModel::kSourceList;
+    for (const CDeviceListModel::LevelColumn& column : list_.LevelColumns())
+        definition.levels[static_cast<size_t>(column.level - 1)] =
+            CDeviceListModel::ParseLevelCell(list_.Cell(row, list_.ColumnOfLevel(column.level)), source);
+    definition.inUse = 1;
+    definition.levelCount = CSrcDestDeviceDef::kLevels;
+    if (catalogue.AddDevice(definition) < 0)
+        repeated.push_back(name8);
+}
+
+void CSrcDestEditor::DropRowsOfVanishedDestinations()
+{
+    DropDestinationRowsIf([this](const DestTiePool& row) { return model_->Destinations.GetDevice(row.destIndex) == nullptr; });
+}
+
+void CSrcDestEditor::DropDestinationRows(int destIndex)
+{
+    // A new destination that reuses the freed index must not inherit the deleted one's rows.
+    if (destIndex >= 0)
+        DropDestinationRowsIf([destIndex](const DestTiePool& row) { return row.destIndex == destIndex; });
+}
+
+void CSrcDestEditor::DropDestinationRowsIf(const std::function<bool(const DestTiePool&)>& vanished)
+{
+    std::vector<DestTiePool>& pools = model_->GetDestTiePools();
+    pools.erase(std::remove_if(pools.begin(), pools.end(), vanished), pools.end());
+    std::vector<DestTiePool> attributes = model_->GetDestAttributeRows();
+    attributes.erase(std::remove_if(attributes.begin(), attributes.end(), vanished), attributes.end());
+    model_->ClearDestAttributes();
+    for (const DestTiePool& row : attributes)
+        model_->SetDestAttributes(row);
+}

@@ -1,0 +1,325 @@
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "srcdest/SrcDestFixture.h"
+#include "support/ScriptedPrompt.h"
+
+namespace {
+
+using velk::test::Prompts;
+using SrcDestEditorTest = velk::test::SrcDestEditorTest;
+
+TEST_F(SrcDestEditorTest, OpensTheCatalogueWithAColumnPerNamedLevel)
+{
+    editor->OpenList(7, CVelkEditor::kLoadStored);
+    const CDeviceListModel& list = editor->List();
+    EXPECT_EQ(editor->ControllerName(), "QX7");
+    ASSERT_EQ(list.ColumnCount(), 6);
+    EXPECT_EQ(list.ColumnTitle(4), "VID");
+    EXPECT_EQ(list.ColumnTitle(5), "AUD");
+    ASSERT_EQ(list.RowCount(), 3);
+    EXPECT_EQ(list.Cell(1, 1), "3");
+    EXPECT_EQ(list.Cell(1, 4), "DISC");
+    EXPECT_EQ(list.Cell(1, 5), "SALVO7");
+    EXPECT_EQ(list.Cell(2, 4), "    ");
+    EXPECT_EQ(list.IndexUse(12), 1);
+    EXPECT_EQ(list.Cell(1, 2), N8("B"));
+
+    editor->OpenList(8, CVelkEditor::kLoadStored);
+    ASSERT_EQ(editor->List().RowCount(), 2);
+    EXPECT_EQ(editor->List().Cell(0, 5), "2");
+    EXPECT_FALSE(editor->List().IsMarked(0, 4));
+    EXPECT_TRUE(editor->List().IsMarked(1, 4)) << "pool 3 serves D2 on VID";
+    EXPECT_TRUE(editor->List().IsMarked(1, 5)) << "and on AUD";
+}
+
+TEST_F(SrcDestEditorTest, InPlaceEditsOfIndexAndShortName)
+{
+    editor->OpenList(7, CVelkEditor::kLoadStored);
+    Prompts().AnswerMessage(velk::IDOK);
+    EXPECT_FALSE(Edit(0, 1, "2000"));
+    EXPECT_EQ(Prompts().Texts().back(), "Device index cannot be greater then 2000");
+    EXPECT_EQ(editor->List().Cell(0, 1), "12");
+    EXPECT_EQ(editor->List().RecordOfRow(0)->deviceIndex, 12);
+    EXPECT_FALSE(editor->IndexesChanged());
+    EXPECT_TRUE(Edit(0, 1, "1999"));
+    EXPECT_TRUE(editor->IndexesChanged());
+
+    EXPECT_TRUE(Edit(1, 3, "xy1"));
+    EXPECT_EQ(editor->List().Cell(1, 3), "XY 1");
+    EXPECT_EQ(editor->List().RecordOfRow(1)->name4, "XY 1");
+    GroupName group;
+    ASSERT_TRUE(editor->Model().GetGroupByIndex(editor->List().RecordOfRow(1)->group4, group, 1));
+    EXPECT_EQ(group.name, "XY");
+    Prompts().AnswerMessage(velk::IDOK);
+    EXPECT_FALSE(Edit(1, 3, "abcde"));
+    EXPECT_EQ(Prompts().Texts().back(), "Name cannot be more than 4 characters");
+    EXPECT_EQ(editor->List().Cell(1, 3), "XY 1");
+}
+
+TEST_F(SrcDestEditorTest, ABlankAndTwoSpellingsOfOneIndexAreRefused)
+{
+    editor->OpenList(7, CVelkEditor::kLoadStored);
+    ASSERT_TRUE(Edit(RowOf("B"), 1, "012"));
+    ASSERT_TRUE(Edit(RowOf("C"), 1, ""));
+    Prompts().AnswerMessage(velk::IDOK);
+    EXPECT_EQ(editor->ValidateIndexes(), 12);
+    EXPECT_EQ(Prompts().Texts().back(), "Index 12 is repeated");
+    EXPECT_TRUE(editor->List().IsSelected(RowOf("A")));
+    EXPECT_TRUE(editor->List().IsSelected(RowOf("B")));
+    EXPECT_FALSE(editor->List().IsSelected(RowOf("C")));
+    EXPECT_EQ(editor->List().Cell(RowOf("C"), 1), "0") << "the blank was filled first";
+
+    // Leaving by OK stores nothing while the repetition stands.
+    ok = 1;
+    const std::string before = ControllerStoreFixture::Stored("QX7");
+    Prompts().AnswerMessage(velk::IDOK);
+    EXPECT_EQ(editor->OnTabChange(), 0);
+    EXPECT_EQ(ControllerStoreFixture::Stored("QX7"), before);
+}
+
+TEST_F(SrcDestEditorTest, ACleanListStoresIntoTheControllerText)
+{
+    editor->OpenList(7, CVelkEditor::kLoadStored);
+    ASSERT_TRUE(Edit(RowOf("B"), 1, "7"));
+    ASSERT_TRUE(Edit(RowOf("A"), 4, "33"));
+    ok = 1;
+    EXPECT_EQ(editor->OnTabChange(), 1);
+    EXPECT_EQ(exportRequests, 1);
+    EXPECT_FALSE(editor->HasChanges());
+    auto stored = StoredModel();
+    ASSERT_NE(stored->Sources.GetDeviceByName(N8("B")), nullptr);
+    EXPECT_EQ(stored->Sources.GetDeviceByName(N8("B"))->deviceIndex, 7);
+    EXPECT_EQ(stored->Sources.GetDeviceByName(N8("B"))->levels[0], 4095);
+    EXPECT_EQ(stored->Sources.GetDeviceByName(N8("B"))->levels[3], 4102);
+    EXPECT_EQ(stored->Sources.GetDeviceByName(N8("A"))->levels[0], 33);
+    // Level 2 has no column: its numbers are kept.
+    EXPECT_EQ(stored->Sources.GetDeviceByName(N8("A"))->levels[1], 8);
+    EXPECT_EQ(stored->Sources.GetDeviceByName(N8("B"))->levels[1], 20);
+    const std::string text = ControllerStoreFixture::Stored("QX7");
+    const size_t line = text.find("\n   7 , ");
+    ASSERT_NE(line, std::string::npos);
+    EXPECT_NE(text.substr(line, text.find('\n', line + 1) - line).find("\"B\""), std::string::npos);
+}
+
+TEST_F(SrcDestEditorTest, ADeletedSourceReachesTheListedPanelsOnOk)
+{
+    editor->OpenList(7, CVelkEditor::kLoadStored);
+    editor->List().SelectOnly(RowOf("A"));
+    Prompts().AnswerMessage(velk::IDYES);
+    editor->OnDeleteDevice(7);
+    EXPECT_EQ(Prompts().Texts().back(), "Are you sure you want to delete this device?");
+    EXPECT_EQ(store.GetEditMessageCount(1), 1);
+    ok = 1;
+    EXPECT_EQ(editor->OnTabChange(), 1);
+    EXPECT_EQ(replayed, (std::vector<std::string>{"RLP1"}));
+    EXPECT_EQ(replayedNames, (std::vector<std::string>{"1:" + N8("A")}));
+    EXPECT_EQ(store.GetEditMessageCount(1), 0);
+    EXPECT_EQ(StoredModel()->Sources.GetDeviceByName(N8("A")), nullptr);
+}
+
+TEST_F(SrcDestEditorTest, CustomStatusYesStoresAndReplaysLikeOk)
+{
+    editor->OpenList(8, CVelkEditor::kLoadStored);
+    editor->List().SelectOnly(RowOf("D1"));
+    Prompts().AnswerMessage(velk::IDYES);
+    editor->OnDeleteDevice(8);
+    Prompts().AnswerMessage(velk::IDYES);
+    editor->OnCustomStatus(8);
+    EXPECT_EQ(Prompts().Texts().back(), "Changes detected in the Destination list. Do you want to save them?");
+    EXPECT_EQ(replayedNames, (std::vector<std::string>{"4:" + N8("D1")}));
+    EXPECT_EQ(StoredModel()->Destinations.GetDeviceByName(N8("D1")), nullptr);
+}
+
+TEST_F(SrcDestEditorTest, LeavingWithNoDropsTheChanges)
+{
+    editor->OpenList(7, CVelkEditor::kLoadStored);
+    editor->List().SelectOnly(RowOf("C"));
+    Prompts().AnswerMessage(velk::IDYES);
+    editor->OnDeleteDevice(7);
+    Prompts().AnswerMessage(velk::IDNO);
+    EXPECT_EQ(editor->OnTabChange(), 1);
+    EXPECT_TRUE(replayed.empty());
+    editor->OpenList(7, CVelkEditor::kLoadStored);
+    EXPECT_EQ(editor->List().RowCount(), 3) << "the deleted row is back";
+    EXPECT_EQ(store.GetEditMessageCount(1), 0);
+}
+
+TEST_F(SrcDestEditorTest, StoringDestinationsMovesPendingPoolsAndDropsRowsOfDeletedOnes)
+{
+    editor->OpenList(8, CVelkEditor::kLoadStored);
+    // D2 (index 1, pool 3) goes; a new destination takes the freed index 1.
+    editor->List().SelectOnly(RowOf("D2"));
+    Prompts().AnswerMessage(velk::IDYES);
+    editor->OnDeleteDevice(8);
+    CDeviceListModel::RowValues values;
+    values.levels.fill(-1);
+    values.name8 = "NEW";
+    values.name4 = "NEW";
+    std::array<int32_t, 16> pools = DeviceDefinition::Unset();
+    std::array<int32_t, 16> attributes = DeviceDefinition::Unset();
+    attributes[3] = 6;
+    editor->AddDestinationRow(values, pools, attributes);
+    desttiepool pending;
+    EXPECT_FALSE(editor->GetNamedTiePools("NEW", pending));
+    EXPECT_TRUE(editor->GetNamedAttributes("NEW", pending));
+    ok = 1;
+    EXPECT_EQ(editor->OnTabChange(), 1);
+    auto stored = StoredModel();
+    ASSERT_NE(stored->Destinations.GetDeviceByName(N8("NEW")), nullptr);
+    const int index = stored->Destinations.GetDeviceByName(N8("NEW"))->deviceIndex;
+    EXPECT_EQ(index, 1) << "the lowest free index";
+    DestTiePool row;
+    EXPECT_FALSE(stored->GetDestTiePool(1, row)) << "D2's pools are not inherited";
+    ASSERT_TRUE(stored->GetDestAttributes(1, row));
+    EXPECT_EQ(row.values[3], 6);
+}
+
+TEST_F(SrcDestEditorTest, PendingPoolsOfANewDestination)
+{
+    editor->OpenList(8, CVelkEditor::kLoadStored);
+    CDeviceListModel::RowValues values;
+    values.levels.fill(-1);
+    values.name8 = "NEW";
+    std::array<int32_t, 16> pools = DeviceDefinition::Unset();
+    pools[0] = 3;
+    pools[3] = 3;
+    const int row = editor->AddDestinationRow(values, pools, DeviceDefinition::Unset());
+    desttiepool pending;
+    ASSERT_TRUE(editor->GetNamedTiePools("NEW", pending));
+    EXPECT_EQ(pending.values[0], 3);
+    EXPECT_EQ(pending.values[3], -1) << "a pool is kept once";
+    EXPECT_TRUE(editor->List().IsMarked(row, 4));
+    EXPECT_TRUE(editor->List().IsMarked(row, 5));
+    std::array<std::string, 16> names;
+    editor->GetDestTiePoolNames("NEW", names, 16);
+    EXPECT_EQ(names[0], "POOLTHREE");
+    EXPECT_EQ(names[3], "POOLTHREE");
+    EXPECT_EQ(names[1], "$");
+    editor->GetDestTiePoolNames("OTHER", names, 16);
+    EXPECT_EQ(names[0], " ");
+    EXPECT_EQ(names[1], "$");
+    EXPECT_TRUE(editor->HasDestTiePools("NEW"));
+    EXPECT_FALSE(editor->HasDestTiePools(""));
+}
+
+TEST_F(SrcDestEditorTest, DuplicateNamesAreReportedWhenStored)
+{
+    editor->OpenList(7, CVelkEditor::kLoadStored);
+    ASSERT_TRUE(Edit(RowOf("C"), 1, "40"));
+    CDeviceListModel::RowValues values;
+    values.levels.fill(-1);
+    values.name8 = N8("A");
+    values.indexText = "41";
+    editor->AddSourceRow(values);
+    Prompts().AnswerMessage(velk::IDOK);
+    editor->StoreList(7);
+    EXPECT_EQ(Prompts().Texts().back(), "These names are listed more than once; only their first row was stored: " + N8("A"));
+}
+
+TEST_F(SrcDestEditorTest, VerifyLooksLevelsUpByNumberAndWritesItsReport)
+{
+    editor->OpenList(7, CVelkEditor::kLoadStored);
+    // A has 9 on level 4, C gets 9 on level 1; both levels are on router 0.
+    ASSERT_TRUE(Edit(RowOf("C"), 4, "9"));
+    Prompts().AnswerMessage(velk::IDOK);
+    editor->OnVerify(7, "QX7");
+    EXPECT_EQ(Prompts().Texts().back(), "ON VERIFY PRocessed with errors");
+    ASSERT_EQ(reports.size(), 1u);
+    std::ifstream file(reports[0], std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("A          AUD        4   C          VID        1\r\n"), std::string::npos) << text;
+
+    ASSERT_TRUE(Edit(RowOf("C"), 4, ""));
+    Prompts().AnswerMessage(velk::IDOK);
+    editor->OnVerify(7, "QX7");
+    EXPECT_EQ(Prompts().Texts().back(), "ON VERIFY PRocessed OK");
+}
+
+TEST_F(SrcDestEditorTest, AReportThatCannotBeWrittenSaysSo)
+{
+    editor->OpenList(7, CVelkEditor::kLoadStored);
+    ASSERT_TRUE(Edit(RowOf("C"), 4, "9"));
+    std::filesystem::create_directories(CSrcDestEditor::VerifyReportPath() / "blocked");
+    Prompts().AnswerMessage(velk::IDOK);
+    Prompts().AnswerMessage(velk::IDOK);
+    editor->OnVerify(7, "QX7");
+    const auto texts = Prompts().Texts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].rfind("The verify report ", 0), 0u);
+    EXPECT_EQ(texts[1], "ON VERIFY PRocessed with errors");
+    EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(SrcDestEditorTest, RefusalsBeforeAnyDialog)
+{
+    editor->OpenList(7, CVelkEditor::kLoadStored);
+    for (int row = 0; row < editor->List().RowCount(); ++row)
+        editor->List().SetSelected(row, false);
+    const std::vector<std::pair<std::function<void()>, std::string>> cases = {
+        {[&] { editor->OnDeleteDevice(7); }, "Select a device first"},
+        {[&] { editor->OnGroupDelete(7); }, "Select a device first"},
+        {[&] { editor->OnEditDevice(); }, "You must first select a device to edit"},
+        {[&] { editor->OnReplicate(7); }, "You must first select a device to replicate"},
+    };
+    for (const auto& [command, text] : cases) {
+        Prompts().AnswerMessage(velk::IDOK);
+        command();
+        EXPECT_EQ(Prompts().Texts().back(), text);
+    }
+    CDeviceListModel::RowValues values;
+    values.levels.fill(-1);
+    for (int i = 0; i < 1997; ++i) {
+        values.name8 = "X" + std::to_string(i);
+        editor->AddSourceRow(values);
+    }
+    Prompts().AnswerMessage(velk::IDOK);
+    editor->OnAddDevice(7);
+    EXPECT_EQ(Prompts().Texts().back(), "You have reached the maximum number of devices (2000)");
+}
+
+TEST_F(SrcDestEditorTest, GroupDeleteTakesGroupedAndUngroupedRowsOfOneKey)
+{
+    editor->OpenList(7, CVelkEditor::kLoadStored);
+    const int group = editor->Model().SetGroupName({-1, "CAM", 2});
+    CDeviceListModel::RowValues values;
+    values.levels.fill(-1);
+    for (const char* name : {"CAM   01", "CAM   02", "CAMERA  1"}) {
+        values.name8 = name;
+        editor->AddSourceRow(values);
+    }
+    values.name8 = "XY";
+    values.group8 = group;  // a row of the group CAM whatever its name
+    editor->AddSourceRow(values);
+    editor->List().SelectOnly(RowOf("CAM   01"));
+    Prompts().AnswerMessage(velk::IDYES);
+    editor->OnGroupDelete(7);
+    EXPECT_EQ(RowOf("CAM   01"), -1);
+    EXPECT_EQ(RowOf("CAM   02"), -1);
+    EXPECT_EQ(RowOf("XY"), -1);
+    EXPECT_NE(RowOf("CAMERA  1"), -1);
+    EXPECT_EQ(store.GetEditMessageCount(1), 3);
+}
+
+TEST_F(SrcDestEditorTest, TheFourCharacterOption)
+{
+    editor->OpenList(7, CVelkEditor::kLoadStored);
+    editor->SetValidateBoxState(true);
+    Prompts().AnswerMessage(velk::IDYES);
+    editor->OnValidate4CharNamesOption(7);
+    EXPECT_EQ(check4, 1);
+    EXPECT_TRUE(editor->HasChanges());
+    EXPECT_TRUE(editor->NamesChanged());
+    ASSERT_TRUE(Edit(RowOf("B"), 3, "XY"));
+    ASSERT_TRUE(Edit(RowOf("C"), 3, "XY"));
+    Prompts().AnswerMessage(velk::IDOK);
+    EXPECT_EQ(editor->Validate4CharNames(), "XY");
+    EXPECT_EQ(Prompts().Texts().back(), "4 char name XY is repeated");
+    EXPECT_TRUE(editor->List().IsSelected(RowOf("B")));
+    EXPECT_TRUE(editor->List().IsSelected(RowOf("C")));
+    check4 = 0;
+    EXPECT_EQ(editor->Validate4CharNames(), "");
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include "controller/VButton.h"
+#include "panels/Artefacts.h"
+#include "srcdest/DeviceListCtrl.h"
+#include "srcdest/SrcDestFixture.h"
+#include "support/ScriptedPrompt.h"
+
+namespace {
+
+using velk::test::Prompts;
+
+// The working view as the editor sees it: a window that hands its painter to the editor.
+class FakeHost : public QWidget, public CEditorHost {
+public:
+    CHostedEditor* editor = nullptr;
+
+    QWidget* HostWidget() override { return this; }
+    void SetCurrentDevice(int, const std::string&) override {}
+    CAuxGridTable* GetAuxGrid(AuxGrid, int) override { return nullptr; }
+    void RefreshView(const std::string&) override { update(); }
+    void EditorOk(int, const std::string&) override {}
+    void OnEditorCancel(int, const std::string&) override {}
+    void OnQuit(int, const std::string&) override {}
+    void OnProgExit(int, const std::string&) override {}
+    void ToggleLogicalPhysical(int, const std::string&) override {}
+    void ToggleMarking(int, const std::string&) override {}
+    void EditorProgram(int, const std::string&) override {}
+    void SelectTemplate(int, const std::string&) override {}
+    void EditorVerify(int, const std::string&) override {}
+    void EditorAddDevice(int, const std::string&) override {}
+    void EditorAddGroup(int, const std::string&) override {}
+    void EditorReplicate(int, const std::string&) override {}
+    void EditorEditDevice(int, const std::string&) override {}
+    void EditorGroupDelete(int, const std::string&) override {}
+    void EditorDelete(int code, const std::string&) override { editor->OnDeleteDevice(code); }
+    void EditorStore(int, const std::string&) override {}
+    void EditorEditGroupNames(int) override {}
+    void EditorCustomStatus(int) override {}
+    void EditorValidate4CharNames(int) override {}
+    bool OnCommand(int) override { return false; }
+    void OnStripButtonRClick(int) override {}
+    void OnStripButtonDblClk(int) override {}
+    void SetOkInProgress(int) override {}
+    void SetCancelInProgress(int) override {}
+    void RaiseRedrawFlag() override {}
+    void ActivateSelectedTab(int) override {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        if (editor)
+            editor->DrawPanel(painter, *this);
+    }
+};
+
+class SrcDestScreenTest : public velk::test::SrcDestEditorTest {
+protected:
+    FakeHost host;
+
+    void SetUp() override
+    {
+        SrcDestEditorTest::SetUp();
+        // A third named level for the picture.
+        auto model = StoredModel();
+        model->AddLevel({3, "TIMECODE", "AES Audio", 3, "1", "", 4095});
+        ASSERT_EQ(model->SaveToDataStore("QX7"), 1);
+        host.editor = editor.get();
+        host.resize(900, 420);
+        editor->SetParentView(&host);
+    }
+
+    CDeviceListCtrl& List() { return *editor->ListControl(); }
+
+    void Paint()
+    {
+        host.show();
+        host.repaint();
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(SrcDestScreenTest, AnEditIsStoredAndShownAfterSwitchingTabs)
+{
+    editor->OpenList(7, CVelkEditor::kLoadStored);
+    Paint();
+    ASSERT_NE(editor->ListControl(), nullptr);
+    EXPECT_TRUE(List().isVisible());
+    EXPECT_EQ(List().columnCount(), 7);
+    EXPECT_EQ(List().horizontalHeaderItem(6)->text(), "AUD");
+    EXPECT_EQ(List().GetItemText(1, 4), "DISC");
+
+    // Typing 42 into the first row's TIMECODE cell, as the in-place edit hands it over.
+    List().OnEndLabelEdit(0, 5, "42");
+    EXPECT_EQ(editor->List().Cell(0, 5), "42");
+    EXPECT_TRUE(editor->HasChanges());
+    editor->StoreList(7);
+    EXPECT_EQ(editor->OnTabChange(), 1);
+    editor->OpenList(8, CVelkEditor::kLoadStored);
+    Paint();
+    editor->OpenList(7, CVelkEditor::kLoadStored);
+    Paint();
+    EXPECT_EQ(List().GetItemText(0, 5), "42");
+    EXPECT_EQ(StoredModel()->Sources.GetDeviceByName(N8("A"))->levels[2], 42);
+    EXPECT_TRUE(velk::test::SaveArtefact(host, "srcdest_sources.png"));
+}
+
+TEST_F(SrcDestScreenTest, RefusedIndexPutsTheOldTextBackAndButtonsAreLaidOut)
+{
+    editor->OpenList(7, CVelkEditor::kLoadStored);
+    Paint();
+    Prompts().AnswerMessage(velk::IDOK);
+    List().OnEndLabelEdit(0, 1, "2000");
+    EXPECT_EQ(List().GetItemText(0, 1), "12");
+    const QRect list = List().geometry();
+    int shown = 0;
+    for (QObject* child : host.children()) {
+        auto* button = dynamic_cast<CVButton*>(child);
+        if (!button)
+            continue;
+        const bool hidden = button->text() == "Add Group" || button->text() == "Store";
+        EXPECT_EQ(button->isVisible(), !hidden) << button->text().toStdString();
+        if (button->isVisible()) {
+            ++shown;
+            EXPECT_GT(button->x(), list.right()) << button->text().toStdString();
+            EXPECT_EQ(button->TypeCode(), 7);
+            EXPECT_EQ(button->DeviceName(), "QX7");
+        }
+    }
+    EXPECT_EQ(shown, 11);
+}
+
+TEST_F(SrcDestScreenTest, DestinationCellsShowPoolsAndTheLegend)
+{
+    editor->OpenList(8, CVelkEditor::kLoadStored);
+    Paint();
+    EXPECT_EQ(List().item(1, 4)->background().color(), CDeviceListCtrl::MarkColour());
+    EXPECT_NE(List().item(0, 4)->background().color(), CDeviceListCtrl::MarkColour());
+    EXPECT_TRUE(velk::test::SaveArtefact(host, "srcdest_destinations.png"));
+    // The Delete key asks as the Delete button does.
+    List().setFocus();
+    List().selectRow(0);
+    Prompts().AnswerMessage(velk::IDNO);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(&List(), &key);
+    EXPECT_EQ(Prompts().Texts().back(), "Are you sure you want to delete this device?");
+}
+
+}  // namespace

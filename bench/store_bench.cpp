@@ -1,14 +1,20 @@
 // The object store against SQLite doing the same work on stores of 100, 1000 and 5000 objects
 // with 4 KB and 40 KB configurations: open, enumerate, find, read, write (acquire, update and
-// release with commit), create and delete. SQLite keeps one row per object and commits each
-// write in its own transaction (WAL, synchronous=NORMAL). After the runs a table gives our
-// time over SQLite's for each operation.
+// release with commit, as one durable step the way the front end writes), create and delete.
+// SQLite keeps one row per object and commits each write in its own transaction (WAL). After
+// the runs a table gives our time over SQLite's for each operation.
 //
-// Our store never calls fsync, while SQLite with synchronous=NORMAL syncs the WAL and the
-// database file at every checkpoint (every 1000 pages of WAL, so every ~90 writes of 40 KB),
-// which its commit times then carry. For the operations that commit, the same work is also
-// run on SQLite with synchronous=OFF ("SQLiteNoSync"), which syncs nothing, as we do: that
-// pair compares like with like.
+// Every operation of ours that changes the store is durable when it returns (one fdatasync of
+// the journal per commit, the container files at checkpoints). SQLite runs with
+// synchronous=FULL ("SQLiteFull": the WAL synced at every commit, the same promise), NORMAL
+// ("SQLite": synced only at checkpoints, so a power cut may lose the last commits) and OFF
+// ("SQLiteNoSync": nothing synced).
+//
+// A second part measures a document of 2000 devices with configurations of 4 to 40 KB (about
+// 49 MB) through the data-store front end: the store copy of Save As (CopyStore into a new
+// folder) against `cp -r` of the store folder followed by `sync`, opening the store (which also
+// removes edit copies) against reading its files, and saving one edited device. A third
+// loads device lists of 2000 to 16000 devices.
 //
 // The stores are built once per size in a temporary folder (VELK_BENCH_DIR to choose one)
 // and removed at the end.
@@ -18,13 +24,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "model/DeviceList.h"
+#include "platform/Archive.h"
 #include "store/DSMgr.h"
+#include "store/TsxDataStore.h"
 
 namespace fs = std::filesystem;
 
@@ -97,9 +107,11 @@ public:
 
     bool Write(DSObjectId id, const std::string& bytes)
     {
+        mgr_->DSBeginGroup(client_);
         const int acquired = mgr_->DSAcquireObj(client_, id, kOwner);
-        return (acquired == 0 || acquired == 1) && mgr_->DSUpdateObj(client_, 0, kOwner, id, bytes) &&
-               mgr_->DSReleaseObj(client_, id, kOwner, 1);
+        const bool ok = (acquired == 0 || acquired == 1) && mgr_->DSUpdateObj(client_, 0, kOwner, id, bytes) &&
+                        mgr_->DSReleaseObj(client_, id, kOwner, 1);
+        return mgr_->DSEndGroup(client_) && ok;
     }
 
     DSMgr& Mgr() { return *mgr_; }
@@ -199,6 +211,7 @@ struct Stores {
     std::unique_ptr<VelkStore> velk;
     std::unique_ptr<SqliteStore> sqlite;
     std::unique_ptr<SqliteStore> sqliteNoSync;  // made when first needed
+    std::unique_ptr<SqliteStore> sqliteFull;    // made when first needed
 };
 
 fs::path ShapeFolder(int objects, int size)
@@ -227,6 +240,14 @@ SqliteStore& NoSyncStoreFor(int objects, int size)
     if (!entry.sqliteNoSync)
         entry.sqliteNoSync = std::make_unique<SqliteStore>(ShapeFolder(objects, size) / "nosync.db", objects, size, "OFF");
     return *entry.sqliteNoSync;
+}
+
+SqliteStore& FullStoreFor(int objects, int size)
+{
+    Stores& entry = StoresFor(objects, size);
+    if (!entry.sqliteFull)
+        entry.sqliteFull = std::make_unique<SqliteStore>(ShapeFolder(objects, size) / "full.db", objects, size, "FULL");
+    return *entry.sqliteFull;
 }
 
 int Objects(const benchmark::State& state) { return int(state.range(0)); }
@@ -423,6 +444,9 @@ void SQLite_delete(benchmark::State& state) { SqliteDelete(state, *StoresFor(Obj
 void SQLiteNoSync_write(benchmark::State& state) { SqliteWrite(state, NoSyncStoreFor(Objects(state), Size(state))); }
 void SQLiteNoSync_create(benchmark::State& state) { SqliteCreate(state, NoSyncStoreFor(Objects(state), Size(state))); }
 void SQLiteNoSync_delete(benchmark::State& state) { SqliteDelete(state, NoSyncStoreFor(Objects(state), Size(state))); }
+void SQLiteFull_write(benchmark::State& state) { SqliteWrite(state, FullStoreFor(Objects(state), Size(state))); }
+void SQLiteFull_create(benchmark::State& state) { SqliteCreate(state, FullStoreFor(Objects(state), Size(state))); }
+void SQLiteFull_delete(benchmark::State& state) { SqliteDelete(state, FullStoreFor(Objects(state), Size(state))); }
 
 void Shapes(benchmark::internal::Benchmark* b)
 {
@@ -437,9 +461,10 @@ void Shapes(benchmark::internal::Benchmark* b)
 #define VELK_PAIR(op) \
     BENCHMARK(Velk_##op)->Apply(Shapes); \
     BENCHMARK(SQLite_##op)->Apply(Shapes);
-#define VELK_TRIPLE(op) \
-    VELK_PAIR(op)        \
-    BENCHMARK(SQLiteNoSync_##op)->Apply(Shapes);
+#define VELK_TRIPLE(op)                          \
+    VELK_PAIR(op)                                \
+    BENCHMARK(SQLiteNoSync_##op)->Apply(Shapes); \
+    BENCHMARK(SQLiteFull_##op)->Apply(Shapes);
 VELK_PAIR(open)
 VELK_PAIR(enumerate)
 VELK_PAIR(find)
@@ -448,13 +473,184 @@ VELK_TRIPLE(write)
 VELK_TRIPLE(create)
 VELK_TRIPLE(delete)
 
+// ---- a document of 2000 devices through the front end ----
+
+constexpr int kDocumentDevices = 2000;
+
+std::string DocumentDeviceName(int i)
+{
+    return "DEV" + std::to_string(i);
+}
+
+// 4 to 40 KB, spread evenly.
+int DocumentSize(int i)
+{
+    return 4096 + (i * 37 % kDocumentDevices) * (40960 - 4096) / (kDocumentDevices - 1);
+}
+
+// The document's store under BenchFolder()/document, built once and closed again.
+const fs::path& DocumentRoot()
+{
+    static const fs::path root = [] {
+        const fs::path folder = BenchFolder() / "document";
+        fs::create_directories(folder);
+        CTsxDataStore store;
+        store.OpenStore(folder.string(), CTsxDataStore::kStoreName);
+        Check(store.IsStoreOpen(), "document store");
+        for (int i = 0; i < kDocumentDevices; ++i) {
+            Check(store.CreateDevice(DocumentDeviceName(i), "RLP-32") == 1, "CreateDevice");
+            Check(store.WriteDeviceData(DocumentDeviceName(i), Configuration(DocumentSize(i), i)) == 1, "document write");
+        }
+        store.CloseStore();
+        store.CloseClient();
+        return folder;
+    }();
+    return root;
+}
+
+// A front end with the document's device list and, when asked, its store open.
+std::unique_ptr<CTsxDataStore> DocumentFrontEnd(bool open)
+{
+    DocumentRoot();  // built here, outside every timed loop
+    auto store = std::make_unique<CTsxDataStore>();
+    if (open)
+        store->OpenStore(DocumentRoot().string(), CTsxDataStore::kStoreName);
+    for (int i = 0; i < kDocumentDevices; ++i) {
+        CQrtData header;
+        header.SetName(DocumentDeviceName(i));
+        header.SetModel("RLP-32");
+        store->RegisterDevice(header);
+    }
+    return store;
+}
+
+uint64_t FolderBytes(const fs::path& folder)
+{
+    uint64_t bytes = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        bytes += entry.is_regular_file() ? entry.file_size() : 0;
+    return bytes;
+}
+
+// Save As at the store level: every listed device's object copied into a new store.
+void Document_copyStore(benchmark::State& state)
+{
+    const std::unique_ptr<CTsxDataStore> store = DocumentFrontEnd(false);
+    int serial = 0;
+    for (auto _ : state) {
+        const fs::path target = BenchFolder() / ("copy" + std::to_string(serial++));
+        Check(store->CopyStore(DocumentRoot().string(), target.string(), 0) == 1, "CopyStore");
+        state.PauseTiming();
+        fs::remove_all(target);
+        state.ResumeTiming();
+    }
+    state.counters["MB"] = double(FolderBytes(DocumentRoot())) / 1e6;
+}
+
+void Document_cpAndSync(benchmark::State& state)
+{
+    DocumentRoot();
+    const std::string source = (DocumentRoot() / CTsxDataStore::kStoreName).string();
+    const std::string target = (BenchFolder() / "cp").string();
+    for (auto _ : state) {
+        Check(std::system(("cp -r '" + source + "' '" + target + "' && sync").c_str()) == 0, "cp -r");
+        state.PauseTiming();
+        fs::remove_all(target);
+        state.ResumeTiming();
+    }
+}
+
+// Opening the document's store: the files' entries read, edit copies looked for and removed.
+void Document_open(benchmark::State& state)
+{
+    const std::unique_ptr<CTsxDataStore> store = DocumentFrontEnd(false);
+    for (auto _ : state) {
+        store->OpenStore(DocumentRoot().string(), CTsxDataStore::kStoreName);
+        Check(store->IsStoreOpen(), "OpenStore");
+        state.PauseTiming();
+        store->CloseStore();
+        store->CloseClient();
+        state.ResumeTiming();
+    }
+}
+
+// Reading the store's three files whole, as a plain measure of what they hold.
+void Document_readFiles(benchmark::State& state)
+{
+    const fs::path folder = DocumentRoot() / CTsxDataStore::kStoreName;
+    std::vector<char> buffer(1 << 20);
+    for (auto _ : state) {
+        for (const char* extension : {".dir", ".ndx", ".dat"}) {
+            std::ifstream in(folder / (std::string(CTsxDataStore::kStoreName) + extension), std::ios::binary);
+            while (in.read(buffer.data(), std::streamsize(buffer.size())) || in.gcount() > 0)
+                benchmark::DoNotOptimize(buffer.data());
+        }
+    }
+}
+
+// The store's part of saving a document with one device edited: its configuration written.
+void Document_saveOneDevice(benchmark::State& state)
+{
+    const std::unique_ptr<CTsxDataStore> store = DocumentFrontEnd(true);
+    std::mt19937 random(5);
+    int turn = 0;
+    for (auto _ : state) {
+        const int i = int(random() % kDocumentDevices);
+        Check(store->WriteDeviceData(DocumentDeviceName(i), Configuration(DocumentSize(i), ++turn)) == 1, "save");
+    }
+}
+
+BENCHMARK(Document_copyStore)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Document_cpAndSync)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Document_open)->Unit(benchmark::kMillisecond);
+BENCHMARK(Document_readFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(Document_saveOneDevice)->Unit(benchmark::kMillisecond);
+
+// ---- device lists ----
+
+// The device list's section of a document of that many devices, written by the list itself.
+const std::string& DeviceListSection(int devices)
+{
+    static std::map<int, std::string> sections;
+    std::string& section = sections[devices];
+    if (section.empty()) {
+        velk::ArchiveWriter writer;
+        writer.WriteLong(devices);
+        for (int i = 0; i < devices; ++i) {
+            writer.WriteLong(1);
+            writer.WriteLong(2);
+            writer.WriteLong(0);
+            writer.WriteString("10.0.0." + std::to_string(i % 250));
+            writer.WriteString("RLP-32");
+            writer.WriteString("D" + std::to_string(i));
+            writer.WriteLong(5580);
+            writer.WriteLong(-1);
+            writer.WriteLong(255);
+        }
+        section = writer.Bytes();
+    }
+    return section;
+}
+
+void DeviceList_load(benchmark::State& state)
+{
+    const std::string& section = DeviceListSection(int(state.range(0)));
+    for (auto _ : state) {
+        CDeviceList list;
+        velk::ArchiveReader reader(section);
+        Check(list.Load(reader) && list.GetCount() == int(state.range(0)), "CDeviceList::Load");
+    }
+}
+
+BENCHMARK(DeviceList_load)->Arg(2000)->Arg(4000)->Arg(8000)->Arg(16000)->Unit(benchmark::kMillisecond);
+
 // Keeps the time of every run so the ratios can be printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+            if (!run.error_occurred && (run.run_type == Run::RT_Iteration || run.aggregate_name == "median"))
                 times_[run.benchmark_name()] = run.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);
@@ -462,9 +658,10 @@ public:
 
     void PrintRatios() const
     {
-        std::printf("\nour time / SQLite time (real time per operation; no-sync: SQLite with synchronous=OFF)\n");
-        std::printf("%-10s %8s %8s %10s %10s %8s %12s %8s\n", "operation", "objects", "bytes", "ours us", "SQLite us",
-                    "ratio", "no-sync us", "ratio");
+        std::printf("\nour time / SQLite time (real time per operation; SQLite with synchronous=NORMAL, OFF "
+                    "and FULL)\n");
+        std::printf("%-10s %8s %8s %10s %10s %8s %12s %8s %10s %8s\n", "operation", "objects", "bytes", "ours us",
+                    "NORMAL us", "ratio", "OFF us", "ratio", "FULL us", "ratio");
         for (const auto& [name, ours] : times_) {
             if (name.rfind("Velk_", 0) != 0)
                 continue;
@@ -481,8 +678,35 @@ public:
             const auto noSync = times_.find("SQLiteNoSync_" + shape);
             if (noSync != times_.end() && noSync->second > 0)
                 std::printf(" %12.1f %8.2f", noSync->second, ours / noSync->second);
+            const auto full = times_.find("SQLiteFull_" + shape);
+            if (full != times_.end() && full->second > 0)
+                std::printf(" %10.1f %8.2f", full->second, ours / full->second);
             std::printf("\n");
         }
+        PrintDocumentRatio("Save As store copy", "Document_copyStore/iterations:3", "Document_cpAndSync/iterations:3",
+                           "cp -r + sync");
+        PrintDocumentRatio("open", "Document_open", "Document_readFiles", "reading the files");
+    }
+
+    // Medians when the runs were repeated.
+    double Time(const std::string& name) const
+    {
+        for (const std::string& key : {name + "_median", name}) {
+            const auto found = times_.find(key);
+            if (found != times_.end())
+                return found->second;
+        }
+        return 0;
+    }
+
+    void PrintDocumentRatio(const char* what, const std::string& ours, const std::string& floor,
+                            const char* floorName) const
+    {
+        const double time = Time(ours);
+        const double base = Time(floor);
+        if (time > 0 && base > 0)
+            std::printf("2000-device document, %s: %.1f ms against %.1f ms for %s, ratio %.2f\n", what, time, base,
+                        floorName, time / base);
     }
 
 private:

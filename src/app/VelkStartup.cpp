@@ -13,10 +13,14 @@
 #include "app/VelkApp.h"
 #include "app/document/DocTransfer.h"
 #include "app/document/VelkDoc.h"
+#include "app/io/DocumentIo.h"
 #include "app/views/VelkView.h"
 #include "app/views/WorkingView.h"
 #include "model/DeviceDiscovery.h"
 #include "transfer/AutoReprogramDlg.h"
+#include "panels/framework/PrintListDlg.h"
+#include "srcdest/DeviceListCtrl.h"
+#include "srcdest/SrcDestEditor.h"
 #include "transfer/BroadcastSubnetDlg.h"
 #include "transfer/DeviceManager.h"
 #include "transfer/ProgramDeviceThread.h"
@@ -119,6 +123,8 @@ bool CVelkStartup::ProcessCommandLine(const QStringList& arguments)
     document_ = std::make_unique<CVelkDoc>(app_);
     app_.SetDocument(document_.get());
     frame_->ListenTo(*document_);
+    io_ = std::make_unique<velk::CDocumentIo>(app_, *document_);
+    io_->WireCommands(*frame_);
     // This computer's address and the settings file are in place before any document is
     // opened: a document opened from the command line skips the new step, which is where
     // they are read otherwise, and a later write of the settings would store the defaults.
@@ -173,8 +179,55 @@ void CVelkStartup::CreateMainWindow()
     frame_ = std::make_unique<CMainFrame>(app_);
     frame_->OnCreate();
     view_ = new CVelkView(app_, frame_.get());
+    controllerPrinter_ = std::make_unique<CControllerPrinter>(CControllerPrinter::Sources{
+        [this] { return app_.ControllerPrintKind; },
+        [this](int kind) -> QAbstractItemView* {
+            return kind == 1 ? app_.PoolPrintList.data() : app_.TieLinePrintList.data();
+        },
+        [this] { return document_ ? document_->Store.GetRootDirectory() : std::string(); }});
     frame_->SetView(view_);
     WireCommands();
+    WirePrinting();
+}
+
+CSrcDestEditor* CVelkStartup::ListEditor() const
+{
+    CWorkingView* working = app_.GetWorkingView();
+    return working ? dynamic_cast<CSrcDestEditor*>(working->Editors().Find(kSourceDestEditor)) : nullptr;
+}
+
+void CVelkStartup::WirePrinting()
+{
+    CListPrinter::Sources sources;
+    sources.editor = [this] { return ListEditor(); };
+    sources.longNameMode = [this] { return view_->LongNameMode(); };
+    sources.destColumnSize = [this] { return app_.PrintDestColumnSize; };
+    sources.rootDirectory = [this] { return document_ ? document_->Store.GetRootDirectory() : std::string(); };
+    printer_ = std::make_unique<CListPrinter>(std::move(sources));
+    // The list printer takes the source/destination lists and hands the controller's pool and
+    // tie-line lists on to the controller printer.
+    printer_->SetOtherRoutines(controllerPrinter_.get());
+    view_->SetPageRoutines(printer_.get());
+
+    CPrintSources print;
+    print.SourceDestList = [this](int& type) -> QAbstractItemView* {
+        CSrcDestEditor* editor = ListEditor();
+        if (!editor)
+            return nullptr;
+        type = editor->ListType();
+        return editor->ListControl();
+    };
+    print.PrintListOptions = [this](int type) -> std::optional<int> {
+        CPrintListDlg options(app_.PrintDestColumnSize, [this] {
+            if (document_)
+                document_->SaveSettings();
+        });
+        options.ListKind = type;
+        if (velk::RunDialog(options) != velk::IDOK)
+            return std::nullopt;
+        return options.LongName;
+    };
+    view_->SetPrintSources(std::move(print));
 }
 
 void CVelkStartup::WireCommands()
@@ -382,4 +435,16 @@ void CVelkStartup::Report(const char* event) const
         std::fprintf(out, "%s\n", line.c_str());
         std::fclose(out);
     }
+}
+
+TielinePrintRequest CVelkStartup::ControllerPrintRequest()
+{
+    return [this](int kind, QAbstractItemView* list) {
+        app_.ControllerPrintKind = kind;
+        if (kind < 0)
+            return;
+        (kind == 1 ? app_.PoolPrintList : app_.TieLinePrintList) = list;
+        if (view_)
+            view_->OnFilePrint();
+    };
 }

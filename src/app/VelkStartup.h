@@ -8,12 +8,19 @@
 
 #include "app/RecentFileList.h"
 #include "app/SingleInstance.h"
+#include "app/printing/ListPrinter.h"
+#include "app/printing/ControllerPrinter.h"
+#include "controller/TielinesEditDlg.h"
 
 class CMainFrame;
 class CVelkApp;
 class CVelkDoc;
 class CVelkView;
+class CSrcDestEditor;
 class TSThread;
+namespace velk {
+class CDocumentIo;
+}
 
 // The running program around the application object: the start-up in its fixed order, the
 // document and the windows it owns, and the shutdown.
@@ -64,6 +71,7 @@ public:
     CMainFrame* MainFrame() const { return frame_.get(); }
     CVelkView* View() const { return view_; }
     CRecentFileList& RecentFiles() { return recentFiles_; }
+    velk::CDocumentIo* DocumentIo() const { return io_.get(); }
 
     // A later start asked for the window: restore it when minimised, bring it and its active
     // dialog to the top.
@@ -79,12 +87,19 @@ public:
     // The address the roll call broadcasts to; the roll-call thread reads it at every call.
     std::string BroadcastAddress() const;
     void SetBroadcastAddress(const std::string& address);
+    // What the tie-line editor's print buttons call: the request is recorded on the
+    // application and printed at once through the main view; kind -1 (the editor opening)
+    // clears the request.
+    TielinePrintRequest ControllerPrintRequest();
 
 private:
     void WireCommands();
     // The commands that change the document, its device list or the data store are refused
     // while a send run holds the document; the others always run.
     void GuardDocumentCommands();
+    // The source/destination list editor of the working view, or nullptr.
+    CSrcDestEditor* ListEditor() const;
+    void WirePrinting();
     // The recent-file list, the caption and the roll call's broadcast address follow the
     // document.
     void FollowDocument();
@@ -97,9 +112,14 @@ private:
     CRecentFileList recentFiles_;
     // The document outlives the windows and the threads, which use it.
     std::unique_ptr<CVelkDoc> document_;
+    // The document's imports and exports, with their commands.
+    std::unique_ptr<velk::CDocumentIo> io_;
     std::string documentPath_;
     std::unique_ptr<CMainFrame> frame_;
     CVelkView* view_ = nullptr;
+    // The page routines of the main view's printing.
+    std::unique_ptr<CListPrinter> printer_;
+    std::unique_ptr<CControllerPrinter> controllerPrinter_;
     mutable std::mutex broadcastLock_;
     std::string broadcastAddress_;
 };

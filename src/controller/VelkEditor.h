@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "model/BufferMgr.h"
 
@@ -47,6 +48,8 @@ public:
     CVelkEditor& operator=(const CVelkEditor&) = delete;
 
     const EditorContext& GetContext() const { return context_; }
+    // An editor the working view holds for the program's life meets each document's store here.
+    void SetContext(EditorContext context) { context_ = std::move(context); }
     CTsxDataStore* GetDataStore() const { return context_.store; }
     // The name under which the editor loads, exports and stores its configuration.
     const std::string& GetDeviceName() const { return deviceName_; }

@@ -5,9 +5,9 @@
 namespace {
 
 using G = AuxGrid;
-using K = AuxGridSpec::Kind;
+using K = AuxGridShape::Kind;
 
-constexpr AuxGridSpec kSpecs[kAuxGridCount] = {
+constexpr AuxGridShape kShapes[kAuxGridCount] = {
     {G::SourceExclude, K::Exclude, "Source Devices to Exclude", 8229, 320, 1, false},
     {G::DestinationExclude, K::Exclude, "Destination Devices to Exclude", 8230, 320, 1, false},
     {G::VdpSources, K::Vdp, "Sources", 8224, 320, 3, false},
@@ -51,9 +51,9 @@ const CAuxGridTable::Cell kEmptyCell;
 
 }  // namespace
 
-const AuxGridSpec& GetAuxGridSpec(AuxGrid grid)
+const AuxGridShape& GetAuxGridShape(AuxGrid grid)
 {
-    return kSpecs[static_cast<size_t>(grid)];
+    return kShapes[static_cast<size_t>(grid)];
 }
 
 std::span<const AuxGrid> FirstSetCreationOrder()
@@ -66,24 +66,24 @@ std::span<const AuxGrid> SecondSetCreationOrder()
     return kSecondSetOrder;
 }
 
-CAuxGridTable::CAuxGridTable(AuxGrid grid) : spec_(&GetAuxGridSpec(grid))
+CAuxGridTable::CAuxGridTable(AuxGrid grid) : shape_(&GetAuxGridShape(grid))
 {
     Reset();
 }
 
 void CAuxGridTable::Reset()
 {
-    const AuxGridSpec& spec = *spec_;
+    const AuxGridShape& shape = *shape_;
     cells_.clear();
     widths_.clear();
     heights_.clear();
     rows_ = columns_ = 0;
     defaultRowHeight_ = 0;
     placement_ = {};
-    Resize(spec.rows, spec.columns);
+    Resize(shape.rows, shape.columns);
 
-    const std::string title = spec.title;
-    switch (spec.kind) {
+    const std::string title = shape.title;
+    switch (shape.kind) {
     case K::Exclude:
         for (int row = 0; row <= rows_; ++row)
             SetHeaderInterior(row, 0);
@@ -99,10 +99,10 @@ void CAuxGridTable::Reset()
         for (int column = 1; column <= 2; ++column)
             SetHeaderInterior(0, column);
         SetTitle(0, 0);
-        widths_[0] = {-1, spec.grid == G::VdpSources ? title + "    " : title};
+        widths_[0] = {-1, shape.grid == G::VdpSources ? title + "    " : title};
         for (int row = 1; row <= kPlaceholderRows; ++row)
             for (int column = 1; column <= 2; ++column)
-                At(row, column).value = VdpPlaceholder(spec.grid);
+                At(row, column).value = VdpPlaceholder(shape.grid);
         // These stay visible, with no room, until the VDP editor places them.
         visible_ = true;
         break;
@@ -113,7 +113,7 @@ void CAuxGridTable::Reset()
         SetTitle(0, 1);
         widths_[1] = {-1, " Source Devices "};
         widths_[0] = {kRowHeaderWidth, {}};
-        if (spec.kind == K::TemplateSources) {
+        if (shape.kind == K::TemplateSources) {
             defaultRowHeight_ = kTemplateRowHeight;
             std::fill(heights_.begin(), heights_.end(), kTemplateRowHeight);
         }
@@ -135,7 +135,7 @@ void CAuxGridTable::SetHeaderInterior(int row, int column)
 void CAuxGridTable::SetTitle(int row, int column)
 {
     Cell& cell = At(row, column);
-    cell.value = spec_->title;
+    cell.value = shape_->title;
     cell.textColour = kTitleColour;
     cell.autoSize = true;
 }

@@ -46,7 +46,7 @@ constexpr AuxColour AuxRgb(int r, int g, int b)
 }
 
 // The shape of one grid as it is created.
-struct AuxGridSpec {
+struct AuxGridShape {
     enum class Kind { Exclude, Vdp, TemplateSources, KeypadSources };
 
     AuxGrid grid;
@@ -59,8 +59,8 @@ struct AuxGridSpec {
     bool cellCopy;
 };
 
-// The spec of one grid; the creation order of the shown (first) and the build (second) set.
-const AuxGridSpec& GetAuxGridSpec(AuxGrid grid);
+// The shape of one grid; the creation order of the shown (first) and the build (second) set.
+const AuxGridShape& GetAuxGridShape(AuxGrid grid);
 std::span<const AuxGrid> FirstSetCreationOrder();
 std::span<const AuxGrid> SecondSetCreationOrder();
 
@@ -107,11 +107,11 @@ public:
     // The object stays the same, so every editor holding it keeps a valid grid.
     void Reset();
 
-    AuxGrid Grid() const { return spec_->grid; }
-    const AuxGridSpec& Spec() const { return *spec_; }
-    const char* Title() const { return spec_->title; }
-    int WindowId() const { return spec_->windowId; }
-    bool AllowsCellCopy() const { return spec_->cellCopy; }
+    AuxGrid Grid() const { return shape_->grid; }
+    const AuxGridShape& Shape() const { return *shape_; }
+    const char* Title() const { return shape_->title; }
+    int WindowId() const { return shape_->windowId; }
+    bool AllowsCellCopy() const { return shape_->cellCopy; }
 
     int GetRowCount() const { return rows_; }
     int GetColCount() const { return columns_; }
@@ -158,7 +158,7 @@ private:
     void SetTitle(int row, int column);
     void Notify(Change change, int row = -1, int column = -1) const;
 
-    const AuxGridSpec* spec_;
+    const AuxGridShape* shape_;
     int rows_ = 0;
     int columns_ = 0;
     std::vector<Cell> cells_;

@@ -1,12 +1,14 @@
 #include "model/DeviceList.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace {
 
 constexpr int32_t kSelectionMargin = 10;
-// Seven integers and three texts of at least their length byte.
-constexpr size_t kMinRecordBytes = 7 * 4 + 3;
+// Six integers and three texts of at least their length byte: a device with an empty address
+// and model and a one-character name takes 28.
+constexpr size_t kMinRecordBytes = 6 * 4 + 3;
 
 }  // namespace
 
@@ -17,15 +19,21 @@ int CDeviceList::AddDevice(CQrtData& header)
     if (FindByName(header.GetName()) >= 0) {
         return 2;
     }
-    if (retype_) {
-        retype_(header.GetName(), header.GetModel());
-    }
-    header.RefreshFromNetwork();
-
     int slot = 0;
     while (slot < GetSize() && slots_[slot].inUse) {
         ++slot;
     }
+    Place(header, slot);
+    return 1;
+}
+
+// Lists the header in a free slot; the slot one past the last grows the list by a block.
+void CDeviceList::Place(CQrtData& header, int slot)
+{
+    if (retype_) {
+        retype_(header.GetName(), header.GetModel());
+    }
+    header.RefreshFromNetwork();
     if (slot == GetSize()) {
         slots_.resize(slots_.size() + kSlotBlock);
     }
@@ -33,7 +41,6 @@ int CDeviceList::AddDevice(CQrtData& header)
     device.inUse = true;
     device.header.CopyFrom(header);
     ++count_;
-    return 1;
 }
 
 int CDeviceList::RemoveDevice(const std::string& name)
@@ -264,9 +271,17 @@ bool CDeviceList::Load(velk::ArchiveReader& archive)
         header.SetReserved(reserved);
         header.SetNodeId(nodeId);
     }
+    // As AddDevice one by one, without its searches: after Clear every slot is free, so the
+    // k-th new name takes slot k, and a name seen before is dropped.
     Clear(0);
+    std::unordered_set<std::string> names;
+    names.reserve(headers.size());
+    int slot = 0;
     for (CQrtData& header : headers) {
-        AddDevice(header);
+        if (names.count(header.GetName()) == 0) {
+            Place(header, slot);
+            names.insert(slots_[slot++].header.GetName());
+        }
     }
     return true;
 }

@@ -78,6 +78,7 @@ public:
     bool Load(velk::ArchiveReader& archive);
 
 private:
+    void Place(CQrtData& header, int slot);
     CDevice* FindDevice(const std::string& name);
     const CDevice* FindDevice(const std::string& name) const;
     bool IsSlotIndex(int slot) const { return slot >= 0 && slot < GetSize(); }

@@ -24,6 +24,32 @@ constexpr unsigned kMarks = M::kTemplateView;
 constexpr unsigned kClear = M::kClearDefaultDest;
 constexpr unsigned kTemplatePanel = M::kClearDefaultDest | M::kDefaultDestDblClk | M::kTemplateView | M::kSelectTemplate;
 
+// The panel-file columns of the model groups that share them.
+using PF = CModelNames::PanelFile;
+constexpr uint32_t kRlpSmallSections = PF::kMisc | PF::kSourceExclude | PF::kDestExclude | PF::kSourceStatus;
+constexpr uint32_t kKeypadSections = PF::kMisc | PF::kSourceStatus | PF::kDestStatus;
+//                               sections                                     named  tight  mode2  replay fail  pane
+constexpr PF kRlp32File =       {PF::kBaseSourceSections,                      false, true,  false, false, 0,    false};
+constexpr PF kRlp2File =        {kRlpSmallSections & ~PF::kDestExclude,        false, true,  true,  true,  0,    true};
+constexpr PF kRlp64File =       {0,                                            true,  false, false, false, 1,    false};
+constexpr PF kRlpSmallFile =    {kRlpSmallSections,                            false, false, true,  true,  0,    true};
+constexpr PF kRlpDirectFile =   {kRlpSmallSections | PF::kDirectDestination,   false, false, true,  true,  0,    true};
+constexpr PF kMkpSmallFile =    {kRlpSmallSections | PF::kDestStatus,          false, false, true,  false, 1,    true};
+constexpr PF kMkp32File =       {PF::kMisc | PF::kTemplate,                    true,  false, true,  false, 1,    true};
+constexpr PF kMkp48File =       {PF::kMisc | PF::kTemplate | PF::kSourceStatus, true,  false, true,  false, 1,    true};
+constexpr PF kMkp64File =       {PF::kTemplate,                                false, false, true,  false, 1,    true};
+constexpr PF kMkpLevelKeyFile = {0,                                            false, false, true,  false, 1,    true};
+constexpr PF kMkpKeypadFile =   {kKeypadSections,                              true,  false, true,  false, 1,    true};
+constexpr PF kMkpDisplayFile =  {kKeypadSections,                              false, false, true,  false, 1,    true};
+constexpr PF kVdpFile =         {PF::kPasswordAndKeypad,                       true,  false, true,  true,  0,    true};
+
+// A row with the panel-file columns of its model.
+constexpr M::Row Filed(M::Row row, const PF& file)
+{
+    row.panelFile = file;
+    return row;
+}
+
 // A row with the standard strip's visibility mask of its model.
 constexpr M::Row Masked(M::Row row, int stripMask)
 {
@@ -95,48 +121,48 @@ constexpr M::Row Controller(std::string_view model)
 constexpr M::Row kModels[] = {
     {.model = "RLP-32", .typeCode = 1, .typeName = "rlp32", .family = F::Rlp, .editor = E::Rlp, .stripMask = 0xF8F,
      .editorClass = "CRlp32Editor", .mouse = kUpDown, .strip = kClear | kMarks, .okArgument = 1,
-     .refreshLoadMode = M::kRefreshStored},
+     .refreshLoadMode = M::kRefreshStored, .panelFile = kRlp32File},
     {.model = "RLP-2", .typeCode = 2, .typeName = "rlp2", .family = F::Rlp, .editor = E::Rlp, .stripMask = 0xDAF,
      .editorClass = "CRlp2Editor", .shownGrids = kSourceExclude, .recreatedGrids = kSourceExclude,
-     .viewNameBeforeLoad = true, .mouse = kUpDown, .strip = kCustom | kMarks, .refreshLoadMode = M::kRefreshForSend},
+     .viewNameBeforeLoad = true, .mouse = kUpDown, .strip = kCustom | kMarks, .refreshLoadMode = M::kRefreshForSend, .panelFile = kRlp2File},
     {.model = "RLP-64/8", .typeCode = 3, .typeName = "rlp64", .family = F::Rlp, .editor = E::Rlp, .stripMask = 0xD8F,
-     .editorClass = "CRlp64Editor", .mouse = kUpDownMove, .strip = kMarks, .refreshLoadMode = M::kRefreshStored},
-    Masked(RlpWithExcludes("RLP-XY/16", 4, "rlpxy", "CRlpXYEditor", kCustom | kMarks), 0xFAF),
-    Masked(RlpWithExcludes("RLP-SX/16", 5, "rlpsx", "CRlpSXEditor", kCustom | kClear | kMarks), 0xFAF),
-    Masked(RlpWithExcludes("RLP-MX/16", 6, "rlpmx", "CRlpMXEditor", kCustom | kClear | kMarks), 0xFAF),
-    Masked(RlpWithExcludes("RLP-SD16", 16, "rlpsd16", "CRlpSD16", M::kSourceCustomStatus | kMarks), 0xFAF),
-    Masked(MkpTemplate("MKP-64", 11, "mkp64", "CMkp64Editor", 0, P::Show), 0xF9F),
-    Masked(MkpTemplate("MKP-128", 14, "mkp128", "CMkp64Editor", 0, P::Show), 0xF9F),
-    Masked(MkpTemplate("MKP-192", 49, "mkp192", "CMkp64Editor", 0, P::Show), 0xF9F),
-    Masked(MkpSmall("MKP-XY", 15, "mkpxy", "CMkpXYEditor", true), 0xFEF),
-    Masked(MkpLevelKey("MKP-72", 29, "mkp72", "CMkp72Editor", kClear | kMarks), 0xF8F),
-    Masked(MkpLevelKey("MKP-72-2", 50, "mkp72_2", "CMkp72Editor", kClear | kMarks), 0xF8F),
-    Masked(MkpLevelKey("MKP-36", 30, "mkp36", "CMkp36Editor", kClear), 0xF8F),
-    Masked(MkpLevelKey("MKP-36-2", 51, "mkp36_2", "CMkp36Editor", kClear), 0xF8F),
-    Masked(MkpSmall("MKP-2", 37, "mkp2", "CMkp2Editor"), 0xFEF),
+     .editorClass = "CRlp64Editor", .mouse = kUpDownMove, .strip = kMarks, .refreshLoadMode = M::kRefreshStored, .panelFile = kRlp64File},
+    Filed(Masked(RlpWithExcludes("RLP-XY/16", 4, "rlpxy", "CRlpXYEditor", kCustom | kMarks), 0xFAF), kRlpSmallFile),
+    Filed(Masked(RlpWithExcludes("RLP-SX/16", 5, "rlpsx", "CRlpSXEditor", kCustom | kClear | kMarks), 0xFAF), kRlpDirectFile),
+    Filed(Masked(RlpWithExcludes("RLP-MX/16", 6, "rlpmx", "CRlpMXEditor", kCustom | kClear | kMarks), 0xFAF), kRlpDirectFile),
+    Filed(Masked(RlpWithExcludes("RLP-SD16", 16, "rlpsd16", "CRlpSD16", M::kSourceCustomStatus | kMarks), 0xFAF), kRlpSmallFile),
+    Filed(Masked(MkpTemplate("MKP-64", 11, "mkp64", "CMkp64Editor", 0, P::Show), 0xF9F), kMkp64File),
+    Filed(Masked(MkpTemplate("MKP-128", 14, "mkp128", "CMkp64Editor", 0, P::Show), 0xF9F), kMkp64File),
+    Filed(Masked(MkpTemplate("MKP-192", 49, "mkp192", "CMkp64Editor", 0, P::Show), 0xF9F), kMkp64File),
+    Filed(Masked(MkpSmall("MKP-XY", 15, "mkpxy", "CMkpXYEditor", true), 0xFEF), kMkpSmallFile),
+    Filed(Masked(MkpLevelKey("MKP-72", 29, "mkp72", "CMkp72Editor", kClear | kMarks), 0xF8F), kMkpLevelKeyFile),
+    Filed(Masked(MkpLevelKey("MKP-72-2", 50, "mkp72_2", "CMkp72Editor", kClear | kMarks), 0xF8F), kMkpLevelKeyFile),
+    Filed(Masked(MkpLevelKey("MKP-36", 30, "mkp36", "CMkp36Editor", kClear), 0xF8F), kMkpLevelKeyFile),
+    Filed(Masked(MkpLevelKey("MKP-36-2", 51, "mkp36_2", "CMkp36Editor", kClear), 0xF8F), kMkpLevelKeyFile),
+    Filed(Masked(MkpSmall("MKP-2", 37, "mkp2", "CMkp2Editor"), 0xFEF), kMkpSmallFile),
     {.model = "MKPUMD", .typeCode = 38, .typeName = "mkpumd", .family = F::Mkp, .editor = E::MkpDisplay, .stripMask = 0xDEF,
      .editorClass = "CMkpUmdEditor", .mouse = kUpDown, .strip = kCustom | kMarks, .takesTimerTicks = true,
-     .refreshLoadMode = M::kRefreshStored},
-    Masked(MkpTemplate("MKP-48", 39, "mkp48", "CMkp48Editor", kMkp48Grid, P::Show), 0xFBF),
-    Masked(MkpKeypad("MKPMMA", 41, "mkpmma", "CMkpMMAEditor"), 0xDEF),
-    Masked(MkpKeypad("MKPMMB", 42, "mkpmmb", "CMkpMMBEditor"), 0xDEF),
-    Masked(MkpSmall("MKP-MX", 43, "mkpmx", "CMkpMXEditor"), 0xFEF),
-    Masked(MkpSmall("MKP-SX", 44, "mkpsx", "CMkpSXEditor"), 0xFEF),
-    Masked(MkpSmall("MKP-1", 45, "mkp1", "CMkp1Editor"), 0xFEF),
-    Masked(MkpKeypad("MKPDTA", 46, "mkpdta", "CMkpDTAEditor"), 0xDEF),
-    Masked(MkpKeypad("MKPDTB", 47, "mkpdtb", "CMkpDTBEditor"), 0xDEF),
-    Masked(MkpTemplate("MKP-32", 48, "mkp32", "CMkp32Editor", kMkp32Grid, P::Unchanged), 0xD9F),
-    Masked(Vdp("VDP-16160", 19, "vdp16160", true), 0xDAF),
-    Masked(Vdp("VDP-1605", 20, "vdp1605"), 0xDAF),
-    Masked(Vdp("VDP-30", 21, "vdp30"), 0xDAF),
-    Masked(Vdp("VDP-1602", 22, "vdp1602"), 0xDAF),
-    Masked(Vdp("VDP-1610", 31, "vdp1610"), 0xDAF),
-    Masked(Vdp("VDP-1600", 32, "vdp1600"), 0xDAF),
-    Masked(Vdp("VDPD", 33, "vdpd"), 0xDAF),
-    Masked(Vdp("JD-4", 34, "vdp4"), 0xDAF),
-    Masked(Vdp("VDP-1910", 35, "vdp1910"), 0xDAF),
-    Masked(Vdp("VDP-40", 36, "vdp40"), 0xDAF),
-    Masked(Vdp("VDP-260", 40, "vdp260"), 0xDAF),
+     .refreshLoadMode = M::kRefreshStored, .panelFile = kMkpDisplayFile},
+    Filed(Masked(MkpTemplate("MKP-48", 39, "mkp48", "CMkp48Editor", kMkp48Grid, P::Show), 0xFBF), kMkp48File),
+    Filed(Masked(MkpKeypad("MKPMMA", 41, "mkpmma", "CMkpMMAEditor"), 0xDEF), kMkpKeypadFile),
+    Filed(Masked(MkpKeypad("MKPMMB", 42, "mkpmmb", "CMkpMMBEditor"), 0xDEF), kMkpKeypadFile),
+    Filed(Masked(MkpSmall("MKP-MX", 43, "mkpmx", "CMkpMXEditor"), 0xFEF), kMkpSmallFile),
+    Filed(Masked(MkpSmall("MKP-SX", 44, "mkpsx", "CMkpSXEditor"), 0xFEF), kMkpSmallFile),
+    Filed(Masked(MkpSmall("MKP-1", 45, "mkp1", "CMkp1Editor"), 0xFEF), kMkpSmallFile),
+    Filed(Masked(MkpKeypad("MKPDTA", 46, "mkpdta", "CMkpDTAEditor"), 0xDEF), kMkpKeypadFile),
+    Filed(Masked(MkpKeypad("MKPDTB", 47, "mkpdtb", "CMkpDTBEditor"), 0xDEF), kMkpKeypadFile),
+    Filed(Masked(MkpTemplate("MKP-32", 48, "mkp32", "CMkp32Editor", kMkp32Grid, P::Unchanged), 0xD9F), kMkp32File),
+    Filed(Masked(Vdp("VDP-16160", 19, "vdp16160", true), 0xDAF), kVdpFile),
+    Filed(Masked(Vdp("VDP-1605", 20, "vdp1605"), 0xDAF), kVdpFile),
+    Filed(Masked(Vdp("VDP-30", 21, "vdp30"), 0xDAF), kVdpFile),
+    Filed(Masked(Vdp("VDP-1602", 22, "vdp1602"), 0xDAF), kVdpFile),
+    Filed(Masked(Vdp("VDP-1610", 31, "vdp1610"), 0xDAF), kVdpFile),
+    Filed(Masked(Vdp("VDP-1600", 32, "vdp1600"), 0xDAF), kVdpFile),
+    Filed(Masked(Vdp("VDPD", 33, "vdpd"), 0xDAF), kVdpFile),
+    Filed(Masked(Vdp("JD-4", 34, "vdp4"), 0xDAF), kVdpFile),
+    Filed(Masked(Vdp("VDP-1910", 35, "vdp1910"), 0xDAF), kVdpFile),
+    Filed(Masked(Vdp("VDP-40", 36, "vdp40"), 0xDAF), kVdpFile),
+    Filed(Masked(Vdp("VDP-260", 40, "vdp260"), 0xDAF), kVdpFile),
     Controller("QX7-REV-02"),
     Controller("QX7-WBP3"),
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -41,6 +42,41 @@ public:
     static constexpr int kRefreshForSend = 2;
     static constexpr int kNoRefresh = 0;
 
+    // What the panel editor base needs of a panel model: which common sections its panel file
+    // carries and in which variant, and how the frames of the host contract treat it. Panel
+    // families read it too, to decide which common sections they write.
+    struct PanelFile {
+        enum Section : uint32_t {
+            kMisc = 1u << 0,
+            kSourceExclude = 1u << 1,
+            kDestExclude = 1u << 2,
+            kSourceStatus = 1u << 3,
+            kDestStatus = 1u << 4,
+            kPasswordAndKeypad = 1u << 5,
+            kTemplate = 1u << 6,
+            kBaseSourceSections = 1u << 7,  // source, primary output and panel button base writers
+            kDirectDestination = 1u << 8,
+        };
+        uint32_t sections = 0;
+        // SYSTEM_NAME is the device name, "." and the model, not the name as read.
+        bool namedFlash = false;
+        // The end marker without the empty line before it.
+        bool tightEndMarker = false;
+        // Load mode 2 (a document build) reads the stored copy; otherwise it reads nothing.
+        bool mode2ReadsStored = true;
+        // The deletion replay stores the panel again even when nothing was cleared.
+        bool replayStoresAlways = false;
+        // The replay's result when the stored copy cannot be loaded.
+        int replayLoadFailureResult = 0;
+        // A new editor of the model resets the program-wide pane mode and next exclude row.
+        bool resetsPaneMode = true;
+
+        bool Has(Section section) const { return (sections & section) != 0; }
+        // The models with exclude lists: a document build leaves the screen's lists and
+        // header alone, and names their exclude readers do not know are cleared.
+        bool HasExcludeLists() const { return Has(kSourceExclude); }
+    };
+
     struct Row {
         std::string_view model;
         // The number by which an editor announces its model and the hosts dispatch.
@@ -79,6 +115,9 @@ public:
         // --- sending ---
         // The refresh column: the load mode of the refresh before a send, or kNoRefresh.
         int refreshLoadMode = kNoRefresh;
+
+        // --- the panel file ---
+        PanelFile panelFile = {};
     };
 
     // Every model, in the table's order.

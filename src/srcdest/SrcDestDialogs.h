@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "srcdest/Replication.h"
+
 class CDeviceListModel;
 class CQX7Editor;
 
@@ -46,12 +48,8 @@ struct ReplicationValues {
     std::array<int32_t, 16> tiePools = DeviceDefinition::Unset();
     std::array<int32_t, 16> attributes = DeviceDefinition::Unset();
     std::string description;
-    std::string base8;
-    std::string number8;
-    int digits8 = 0;
-    std::string base4;
-    std::string number4;
-    int digits4 = 0;
+    // Base, number text and digits of both names, as the dialog splits them.
+    ReplicaSplit split;
     int group8 = -1;
     int group4 = -1;
     int row = -1;

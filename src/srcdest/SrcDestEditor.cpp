@@ -249,12 +249,7 @@ void CSrcDestEditor::OnAddDevice(int code)
     const bool source = listType_ == CDeviceListModel::kSourceList;
     DeviceDefinition definition;
     definition.prompt = "Fill in the definition for the new device";
-    definition.label4 = source ? "Source Name (4 Characters or less):" : "Destination Name (4 Characters or less):";
-    definition.label8 = source ? "Source Name (8 Characters or less):" : "Destination Name (8 Characters or less):";
-    dialogOpen_ = 1;
-    const bool ok = dialogs_->DefineDevice(*model_, list_, listType_, definition);
-    dialogOpen_ = 0;
-    if (!ok)
+    if (!RunDefinitionDialog(definition))
         return;
     SetChanged(true, true, true);
     replicationMode_ = 0;
@@ -265,6 +260,17 @@ void CSrcDestEditor::OnAddDevice(int code)
         AddDestinationRow(values, definition.tiePools, definition.attributes);
     list_.ResetSort();
     RefreshView();
+}
+
+bool CSrcDestEditor::RunDefinitionDialog(DeviceDefinition& definition)
+{
+    const bool source = listType_ == CDeviceListModel::kSourceList;
+    definition.label4 = source ? "Source Name (4 Characters or less):" : "Destination Name (4 Characters or less):";
+    definition.label8 = source ? "Source Name (8 Characters or less):" : "Destination Name (8 Characters or less):";
+    dialogOpen_ = 1;
+    const bool ok = dialogs_->DefineDevice(*model_, list_, listType_, definition);
+    dialogOpen_ = 0;
+    return ok;
 }
 
 CDeviceListModel::RowValues CSrcDestEditor::ValuesOf(const DeviceDefinition& definition)
@@ -294,8 +300,6 @@ void CSrcDestEditor::OnEditDevice()
     const bool several = selected.size() > 1;
     DeviceDefinition definition;
     definition.prompt = several ? "Edit definitions of these devices" : "Edit definition of this device";
-    definition.label4 = source ? "Source Name (4 Characters or less):" : "Destination Name (4 Characters or less):";
-    definition.label8 = source ? "Source Name (8 Characters or less):" : "Destination Name (8 Characters or less):";
     definition.row = selected.front();
     if (several) {
         definition.name8 = "Various";
@@ -306,10 +310,7 @@ void CSrcDestEditor::OnEditDevice()
         definition.name8 = list_.Cell(selected.front(), CDeviceListModel::kName8Column);
         definition.name4 = list_.Cell(selected.front(), CDeviceListModel::kName4Column);
     }
-    dialogOpen_ = 1;
-    const bool ok = dialogs_->DefineDevice(*model_, list_, listType_, definition);
-    dialogOpen_ = 0;
-    if (!ok)
+    if (!RunDefinitionDialog(definition))
         return;
     SetChanged(true, false, false);
     int last = selected.back();

@@ -181,6 +181,8 @@ private:
     // Removes a row and queues its deletion for the panels.
     void DeleteRowQueued(int row);
     static CDeviceListModel::RowValues ValuesOf(const DeviceDefinition& definition);
+    // The definition dialog with the list's name labels; true on OK.
+    bool RunDefinitionDialog(DeviceDefinition& definition);
     bool Edit4CharName(int row, const std::string& typed, const std::string& previous);
     void SyncValidateBox();
     // The key a row's group is deleted by.

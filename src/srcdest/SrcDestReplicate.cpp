@@ -128,7 +128,7 @@ void CSrcDestEditor::ReplicateDevice(const ReplicationValues& values, int select
         ++row;
 
     const ReplicaDigits digits =
-        CheckReplicaDigits(values.number8, values.number4, values.base4, values.digits8, values.digits4);
+        CheckReplicaDigits(values.split.number8, values.split.number4, values.split.base4, values.split.digits8, values.split.digits4);
     if (values.count > digits.allowed) {
         velk::ShowMessage(velk::Format("Number of digits in one of the device names (%s or %s) allows auto increment to "
                                        "only %d.  Either specify starting device names with more digits or reduce the "
@@ -138,23 +138,23 @@ void CSrcDestEditor::ReplicateDevice(const ReplicationValues& values, int select
     }
 
     // Walk the rows below in name order, filling the gaps between the numbers they use.
-    std::string current8 = values.number8;
-    std::string current4 = values.number4;
-    const std::string base8 = TrimRight(values.base8);
+    std::string current8 = values.split.number8;
+    std::string current4 = values.split.number4;
+    const std::string base8 = TrimRight(values.split.base8);
     for (int below = row + 1; static_cast<int>(replicaNames_.size()) < values.count; ++below) {
         const int remaining = values.count - static_cast<int>(replicaNames_.size());
         if (below >= list_.RowCount()) {
-            MakeReplicaNames(values.base8, values.base4, current8, current4, remaining, digits);
+            MakeReplicaNames(values.split.base8, values.split.base4, current8, current4, remaining, digits);
             break;
         }
         const ReplicaSplit split = SplitRowNames(list_.Cell(below, CDeviceListModel::kName8Column),
                                                  list_.Cell(below, CDeviceListModel::kName4Column), below);
         if (TrimRight(split.base8) != base8) {
-            MakeReplicaNames(values.base8, values.base4, current8, current4, remaining, digits);
+            MakeReplicaNames(values.split.base8, values.split.base4, current8, current4, remaining, digits);
             break;
         }
         const int gap = ReadReplicaNumber(split.number8, digits.mode) - ReadReplicaNumber(current8, digits.mode) - 1;
-        if (gap >= 1 && !MakeReplicaNames(values.base8, values.base4, current8, current4, std::min(gap, remaining), digits))
+        if (gap >= 1 && !MakeReplicaNames(values.split.base8, values.split.base4, current8, current4, std::min(gap, remaining), digits))
             break;
         current8 = split.number8;
         current4 = split.number4;

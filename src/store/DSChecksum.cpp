@@ -6,7 +6,12 @@
 
 uint32_t Crc32(const void* bytes, size_t count)
 {
-    uLong crc = crc32(0L, Z_NULL, 0);
+    return Crc32(0, bytes, count);
+}
+
+uint32_t Crc32(uint32_t running, const void* bytes, size_t count)
+{
+    uLong crc = running;
     const auto* p = static_cast<const Bytef*>(bytes);
     // zlib takes an unsigned int count; feed it in slices so any size works.
     while (count > 0) {

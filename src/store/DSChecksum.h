@@ -6,6 +6,8 @@
 
 // CRC-32/ISO-HDLC (the CRC of zlib and V.42), as kept in front of every block of a ".dat" file.
 uint32_t Crc32(const void* bytes, size_t count);
+// Goes on from the CRC-32 of the bytes before: Crc32(Crc32(a), b) is the CRC-32 of a then b.
+uint32_t Crc32(uint32_t running, const void* bytes, size_t count);
 
 // Joins the CRC-32s of two neighbouring byte ranges into the CRC-32 of both, the second range
 // having the length given at construction. Lets a block whose later bytes were copied from

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace ds = velk::dsformat;
 
@@ -23,18 +24,26 @@ size_t AreaStart(int32_t capacity)
 
 }  // namespace
 
+// A journal left by a process that died is finished before the files are read.
 bool DSContainer::OpenFiles(const std::string& folder)
 {
+    folder_ = folder;
     const std::string base = folder + "/" + name_;
-    if (dir_.Open(base + ".dir") && index_.Open(base + ".ndx") && data_.Open(base + ".dat"))
+    journal_.SetPlace(folder, name_);
+    if (journal_.Recover() && dir_.Open(base + ".dir") && index_.Open(base + ".ndx") && data_.Open(base + ".dat")) {
+        journal_.Attach(dir_.File(), index_.File(), data_.File());
         return true;
+    }
     CloseFiles();
     return false;
 }
 
 void DSContainer::CloseFiles()
 {
+    journal_.Detach();
     kept_.clear();
+    batchDepth_ = 0;
+    batchFailed_ = false;
     dir_.Close();
     index_.Close();
     data_.Close();
@@ -42,29 +51,59 @@ void DSContainer::CloseFiles()
 
 void DSContainer::BeginBatch()
 {
+    ++batchDepth_;
     dir_.BeginBatch();
     index_.BeginBatch();
     data_.BeginBatch();
 }
 
-bool DSContainer::EndBatch()
+void DSContainer::DropBatch()
 {
-    // Blocks first, then the links, then the entries that point at them: a write that fails
-    // part-way leaves the old chains and sizes naming blocks that still read as before.
-    bool ok = data_.EndBatch();
-    if (ok) {
-        ok = index_.EndBatch();
-    } else {
-        index_.DropBatch();
+    kept_.clear();
+    dir_.DropBatch();
+    index_.DropBatch();
+    data_.DropChanges();
+}
+
+bool DSContainer::EndBatch(bool ok, uint64_t changesAtBegin)
+{
+    if (!ok && ChangeCount() != changesAtBegin)
+        batchFailed_ = true;
+    if (batchDepth_ > 1) {
+        --batchDepth_;
+        dir_.EndBatch();
+        index_.EndBatch();
+        data_.EndBatch();
+        return true;
     }
-    if (ok) {
-        ok = dir_.EndBatch();
-    } else {
-        dir_.DropBatch();
+    batchDepth_ = 0;
+    dir_.EndBatchInto(changes_[DSJournal::kDir]);
+    index_.EndBatchInto(changes_[DSJournal::kIndex]);
+    data_.EndBatchInto(changes_[DSJournal::kData]);
+    if (std::exchange(batchFailed_, false)) {
+        DropBatch();
+        return false;
     }
-    if (!ok)
-        kept_.clear();  // the files were read afresh
-    return ok;
+    switch (journal_.Commit(changes_)) {
+    case DSJournal::Result::Committed:
+        dir_.ChangesWritten();
+        index_.ChangesWritten();
+        data_.ChangesWritten();
+        return true;
+    case DSJournal::Result::NotWritten:
+        DropBatch();
+        return false;
+    case DSJournal::Result::NotApplied:
+        break;
+    }
+    // The change is in the journal but not all of it in the files: opening again replays it.
+    journal_.Abandon();
+    dir_.Close();
+    index_.Close();
+    data_.Close();
+    kept_.clear();
+    OpenFiles(folder_);
+    return false;
 }
 
 bool DSContainer::IsBlock(int32_t number) const
@@ -111,6 +150,73 @@ bool DSContainer::ReadChain(int32_t block, std::vector<int32_t>* blocks, std::ve
     return false;
 }
 
+// Whether a chain read from the ".ndx" mirror is the record's own and whole: see the class
+// comment. Blocks read from the file are checked against their CRC on the way.
+bool DSContainer::CheckChain(const DSDirEntry& entry, const std::vector<int32_t>& chain,
+                             const std::vector<DSIndexEntry>& links)
+{
+    std::vector<const uint8_t*>& images = readImages_;
+    if (!data_.ReadImages(chain.data(), chain.size(), images))
+        return false;
+    int64_t total = 0;
+    for (size_t i = 0; i < chain.size(); ++i) {
+        const uint8_t* block = images[i];
+        const bool first = i == 0;
+        const bool last = i + 1 == chain.size();
+        const uint8_t flags = block[ds::kBlockFlagsOffset];
+        if (((flags & ds::kFirstBlockFlag) != 0) != first || ((flags & ds::kLastBlockFlag) != 0) != last ||
+            ds::GetBE16(block + ds::kBlockUsedOffset) != links[i].used ||
+            static_cast<int32_t>(ds::GetBE32(block + ds::kBlockNextOffset)) != links[i].next ||
+            (!last && links[i].used != Capacity(first)))
+            return false;
+        if (first && ds::GetName(block + ds::kBlockAreaOffset) != entry.name)
+            return false;
+        total += links[i].used;
+    }
+    return total == entry.size;
+}
+
+bool DSContainer::SoundChain(const DSDirEntry& entry)
+{
+    return IsBlock(entry.firstBlock) && ReadChain(entry.firstBlock, &checkChain_, &checkLinks_) &&
+           CheckChain(entry, checkChain_, checkLinks_);
+}
+
+bool DSContainer::IsRecordSound(int32_t index)
+{
+    DSDirEntry entry;
+    return ReadUsedEntry(index, entry) && SoundChain(entry);
+}
+
+// A new empty first block for a record of that name; its number, or -1.
+int32_t DSContainer::NewFirstBlock(std::string_view name)
+{
+    const int32_t b = index_.FirstFree();
+    DSBlock block;
+    block.flags = ds::kFirstBlockFlag | ds::kLastBlockFlag;
+    ds::PutName(block.area.data(), name);
+    if (b > data_.BlockCount() || !index_.WriteEntry(b, {ds::kEndOfChain, 0}) || !data_.WriteBlock(b, block))
+        return -1;
+    return b;
+}
+
+// The used entry of a record about to be written, inside the writer's batch. A record that
+// is not sound gets a new empty chain; its old blocks stay as they are.
+bool DSContainer::PrepareWrite(int32_t index, DSDirEntry& entry)
+{
+    if (!dir_.ReadEntry(index, entry) || entry.IsFree())
+        return false;
+    if (SoundChain(entry))
+        return true;
+    Forget(index);
+    const int32_t b = NewFirstBlock(entry.name);
+    if (b < 0)
+        return false;
+    entry.firstBlock = b;
+    entry.size = 0;
+    return dir_.WriteEntry(index, entry);
+}
+
 // One step along a chain, appending a block at its end.
 bool DSContainer::NextBlock(int32_t& block, int32_t capacity, int32_t& steps)
 {
@@ -152,20 +258,11 @@ int32_t DSContainer::CreateRecord(std::string_view name)
         return -1;
     Batch batch(*this);
     const int32_t d = dir_.FirstFree();
-    const int32_t b = index_.FirstFree();
     Forget(d);
-    const DSDirEntry entry{std::string(ds::NameFieldText(name)), 0, b};
-    DSBlock block;
-    block.flags = ds::kFirstBlockFlag | ds::kLastBlockFlag;
-    ds::PutName(block.area.data(), name);
-    if (b <= data_.BlockCount() && dir_.WriteEntry(d, entry) && index_.WriteEntry(b, {ds::kEndOfChain, 0}) &&
-        data_.WriteBlock(b, block))
+    const int32_t b = NewFirstBlock(name);
+    if (b >= 0 && dir_.WriteEntry(d, {std::string(ds::NameFieldText(name)), 0, b}))
         return batch.Finish(true) ? d : -1;
-    // Freeing what was not written changes nothing.
-    dir_.FreeEntry(d);
-    index_.FreeEntry(b);
-    data_.FreeBlock(b);
-    batch.Finish(false);
+    batch.Finish(false);  // writes nothing of it
     return -1;
 }
 
@@ -178,7 +275,8 @@ bool DSContainer::DeleteRecord(int32_t index)
         return true;
     Forget(index);
     Batch batch(*this);
-    const bool chainFreed = FreeChain(entry.firstBlock, 0);
+    // The blocks of a chain that is not sound may belong to another record: they stay.
+    const bool chainFreed = !SoundChain(entry) || FreeChain(entry.firstBlock, 0);
     const bool entryFreed = dir_.FreeEntry(index);
     return batch.Finish(chainFreed && entryFreed);
 }
@@ -242,42 +340,22 @@ bool DSContainer::ReadRecord(int32_t index, void* buffer, int32_t count, int32_t
     DSDirEntry entry;
     std::vector<int32_t>& chain = readChain_;
     std::vector<DSIndexEntry>& links = readLinks_;
-    if (count < 0 || offset < 0 || !ReadUsedEntry(index, entry) || !ReadChain(entry.firstBlock, &chain, &links))
+    // The whole record is checked, whatever part of it is wanted.
+    if (count < 0 || offset < 0 || !ReadUsedEntry(index, entry) || !ReadChain(entry.firstBlock, &chain, &links) ||
+        !CheckChain(entry, chain, links) || offset >= entry.size)
         return false;
-
-    // The block that holds the offset, by the used lengths of the index entries; a read at or
-    // behind the end of the record fails.
-    size_t first = 0;
-    int64_t start = 0;
-    while (start + links[first].used <= offset) {
-        if (first + 1 == chain.size())
-            return false;
-        start += links[first].used;
-        ++first;
-    }
-
-    // The blocks that hold the bytes wanted, read in as few calls as their order allows.
-    size_t end = first;
-    for (int64_t have = start - offset; end < chain.size() && have < count; ++end)
-        have += links[end].used;
-    std::vector<const uint8_t*>& images = readImages_;
-    if (!data_.ReadImages(chain.data() + first, end - first, images))
-        return false;
-
+    const std::vector<const uint8_t*>& images = readImages_;
     auto* out = static_cast<uint8_t*>(buffer);
-    int32_t skip = static_cast<int32_t>(offset - start);
-    for (size_t i = first; i < end; ++i) {
-        const uint8_t* block = images[i - first];
-        const int32_t capacity = Capacity(i == 0);
-        const uint16_t used = ds::GetBE16(block + ds::kBlockUsedOffset);
-        const auto next = static_cast<int32_t>(ds::GetBE32(block + ds::kBlockNextOffset));
-        // The block's own length and link must agree with its index entry.
-        if (used != links[i].used || next != links[i].next || used < skip)
-            return false;
-        const int32_t take = std::min<int32_t>(used - skip, count - read);
-        std::memcpy(out + read, block + ds::kBlockAreaOffset + AreaStart(capacity) + skip, size_t(take));
-        read += take;
-        skip = 0;
+    int64_t start = 0;
+    for (size_t i = 0; i < chain.size() && read < count; ++i) {
+        const int32_t used = links[i].used;
+        if (start + used > offset) {
+            const auto skip = static_cast<int32_t>(std::max<int64_t>(0, offset - start));
+            const int32_t take = std::min<int32_t>(used - skip, count - read);
+            std::memcpy(out + read, images[i] + ds::kBlockAreaOffset + AreaStart(Capacity(i == 0)) + skip, size_t(take));
+            read += take;
+        }
+        start += used;
     }
     if (offset == 0 && read == entry.size && chain.size() == 1)
         kept_[index].assign(static_cast<const char*>(buffer), size_t(read));
@@ -313,11 +391,12 @@ bool DSContainer::WriteRecord(int32_t index, const void* bytes, int32_t count, i
 {
     written = 0;
     DSDirEntry entry;
-    if (count < 0 || offset < 0 || int64_t(offset) + count > kMaxSize || !ReadUsedEntry(index, entry) ||
-        !ReadChain(entry.firstBlock, nullptr))
+    if (count < 0 || offset < 0 || int64_t(offset) + count > kMaxSize)
         return false;
-    Forget(index);
     Batch batch(*this);
+    if (!PrepareWrite(index, entry))
+        return batch.Finish(false);
+    Forget(index);
 
     int32_t block = 0;
     int32_t start = 0;
@@ -377,10 +456,12 @@ bool DSContainer::WriteRecord(int32_t index, const void* bytes, int32_t count, i
 bool DSContainer::TruncateRecord(int32_t index, int32_t newSize)
 {
     DSDirEntry entry;
-    if (newSize < 0 || !ReadUsedEntry(index, entry) || !ReadChain(entry.firstBlock, nullptr))
+    if (newSize < 0)
         return false;
-    Forget(index);
     Batch batch(*this);
+    if (!PrepareWrite(index, entry))
+        return batch.Finish(false);
+    Forget(index);
 
     int32_t block = 0;
     int32_t start = 0;

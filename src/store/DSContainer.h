@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include "store/DSDataFile.h"
 #include "store/DSDirFile.h"
 #include "store/DSIndexFile.h"
+#include "store/DSJournal.h"
 
 class DSContainerSet;
 
@@ -20,6 +22,19 @@ class DSContainerSet;
 // Every chain walk takes at most as many steps as the ".dat" file has blocks, and every block
 // number, used length and size read from the files is checked against the files first, so a
 // damaged container makes operations fail instead of looping or reading out of bounds.
+//
+// A record is sound when its chain ends through sound links, every block read from the file
+// holds its CRC, the first block holds the record's name and the first-block flag, only the
+// last block has the last-block flag, each block's own used length and link match its ".ndx"
+// entry, every block but the last is full, and the used lengths add up to the record's size.
+// A read of a record that is not sound fails. A write, cut or copy into such a record never
+// follows its chain (which may run into another record's blocks): the record gets a new empty
+// chain first and its old blocks are left alone, unreachable; deleting it frees only its entry.
+//
+// Every change goes through the container's journal (DSJournal): the changes of the outermost
+// batch are one commit, atomic and durable against a kill and a power cut. An operation that
+// fails after changing something ends its outermost batch with nothing written (the files'
+// mirrors are read again), and makes every batch around it end so too.
 // Since the files are held exclusively, records of one block (object headers, small data)
 // are kept in memory once read whole, until the record is written, cut or deleted.
 // Containers are made and destroyed by DSContainerSet. No operation takes a lock.
@@ -56,31 +71,40 @@ public:
     // Every used directory index in ascending order.
     bool ListRecords(std::vector<int32_t>& indexes) const;
 
-    // Groups the file writes of several operations: changes are kept in memory and reach the
-    // files when the outermost batch ends, each file written in as few calls as its changed
-    // ranges allow. The files then hold what the operations would have left one by one.
-    // Every record operation runs in a batch of its own; callers may wrap several.
+    // Groups the file writes of several operations into one commit: changes are kept in
+    // memory and reach the files through the journal when the outermost batch ends. The files
+    // then hold what the operations would have left one by one. Every record operation runs
+    // in a batch of its own; callers may wrap several. A batch finished with ok false after
+    // something changed inside it makes the outermost batch write nothing.
     class Batch {
     public:
-        explicit Batch(DSContainer& container) : container_(container) { container_.BeginBatch(); }
+        explicit Batch(DSContainer& container) : container_(container), changesAtBegin_(container.ChangeCount())
+        {
+            container_.BeginBatch();
+        }
         ~Batch()
         {
             if (!finished_)
-                container_.EndBatch();
+                container_.EndBatch(true, changesAtBegin_);
         }
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
-        // Ends the batch; ok, and false as well when the files could not be written.
+        // Ends the batch; ok, and false as well when the changes could not be written.
         bool Finish(bool ok)
         {
             finished_ = true;
-            return container_.EndBatch() && ok;
+            return container_.EndBatch(ok, changesAtBegin_) && ok;
         }
 
     private:
         DSContainer& container_;
+        uint64_t changesAtBegin_;
         bool finished_ = false;
     };
+
+    // Whether the record's entry is used and its chain sound (see above).
+    bool IsRecordSound(int32_t index);
+    uint64_t ChangeCount() const { return dir_.ChangeCount() + index_.ChangeCount() + data_.ChangeCount(); }
 
     // The files, for the layer's own tests.
     DSDirFile& DirFile() { return dir_; }
@@ -95,7 +119,12 @@ private:
     void CloseFiles();
 
     void BeginBatch();
-    bool EndBatch();
+    bool EndBatch(bool ok, uint64_t changesAtBegin);
+    void DropBatch();
+    bool CheckChain(const DSDirEntry& entry, const std::vector<int32_t>& chain, const std::vector<DSIndexEntry>& links);
+    bool SoundChain(const DSDirEntry& entry);
+    bool PrepareWrite(int32_t index, DSDirEntry& entry);
+    int32_t NewFirstBlock(std::string_view name);
 
     bool ReadUsedEntry(int32_t index, DSDirEntry& entry) const;
     bool IsBlock(int32_t number) const;
@@ -118,10 +147,17 @@ private:
     std::string key_;
     int refCount_ = 0;
     std::unordered_map<int32_t, std::string> kept_;  // whole one-block records by index
+    std::string folder_;
+    int batchDepth_ = 0;
+    bool batchFailed_ = false;
+    DSJournal journal_;
+    std::array<DSFileChanges, 3> changes_;
     // Room reused by reads and copies, so that they do not allocate each time.
     std::vector<int32_t> readChain_;
     std::vector<DSIndexEntry> readLinks_;
     std::vector<const uint8_t*> readImages_;
+    std::vector<int32_t> checkChain_;
+    std::vector<DSIndexEntry> checkLinks_;
     std::vector<int32_t> copyChain_;
     std::vector<uint8_t> copyBuffer_;
     DSDirFile dir_;

@@ -3,25 +3,11 @@
 #include <filesystem>
 #include <system_error>
 
+#include "store/DSFile.h"
 #include "store/DSFormat.h"
 
 namespace ds = velk::dsformat;
 namespace fs = std::filesystem;
-
-bool MakeDirectories(const std::string& path)
-{
-    std::error_code error;
-    if (path.empty() || fs::exists(path, error))
-        return true;
-    fs::create_directories(path, error);
-    return fs::is_directory(path, error);
-}
-
-bool RemoveDirectory(const std::string& path)
-{
-    std::error_code error;
-    return fs::is_directory(path, error) && fs::remove(path, error);
-}
 
 DSContainerSet::~DSContainerSet()
 {
@@ -52,17 +38,54 @@ bool DSContainerSet::IsContainerOpen(std::string_view name) const
     return containers_.count(ds::FoldCase(name)) != 0;
 }
 
+namespace {
+
+constexpr const char* kFileExtensions[] = {".dir", ".ndx", ".dat", ".jnl"};
+
+// Removes a container's files (the journal among them) and its folder.
+void RemoveContainerFolder(const std::string& folder, std::string_view name)
+{
+    std::error_code error;
+    if (!fs::exists(folder, error))
+        return;
+    const std::string files = folder + "/" + std::string(name);
+    for (const char* extension : kFileExtensions) {
+        if (fs::exists(files + extension, error))
+            DSFile::RemoveFile(files + extension);
+    }
+    DSFile::RemoveFolder(folder);
+}
+
+std::string ParentFolder(const std::string& path)
+{
+    std::string folder = path;
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return fs::path(folder).parent_path().string();
+}
+
+}  // namespace
+
+// The container is made whole in a folder of a passing name, durable, and then renamed into
+// place: a container folder is either missing or holds its three files with their headers.
 bool DSContainerSet::CreateContainer(std::string_view name)
 {
     if (name.empty() || base_.empty() || ContainerExists(name))
         return false;
     const std::string folder = Folder(name);
-    MakeDirectories(folder);
+    const std::string making = base_ + "." + std::string(name) + ".new";
+    RemoveContainerFolder(making, name);  // left by an earlier attempt
+    std::error_code error;
+    const bool baseExisted = fs::is_directory(base_, error);
+    if (!DSFile::MakeFolder(making) || (!baseExisted && !DSFile::SyncFolder(ParentFolder(base_))))
+        return false;
     DSContainer probe{std::string(name), ds::FoldCase(name)};
-    const bool created = probe.OpenFiles(folder);
+    bool created = probe.OpenFiles(making) && probe.DirFile().File().Sync() && probe.IndexFile().File().Sync() &&
+                   probe.DataFile().File().Sync();
     probe.CloseFiles();
+    created = created && DSFile::SyncFolder(making) && DSFile::RenamePath(making, folder) && DSFile::SyncFolder(base_);
     if (!created)
-        DeleteContainer(name);
+        RemoveContainerFolder(making, name);
     return created;
 }
 
@@ -72,12 +95,8 @@ bool DSContainerSet::DeleteContainer(std::string_view name)
         return true;
     if (IsContainerOpen(name))
         return false;
-    const std::string folder = Folder(name);
-    const std::string files = folder + "/" + std::string(name);
-    std::error_code ignored;
-    for (const char* extension : {".dir", ".ndx", ".dat"})
-        fs::remove(files + extension, ignored);
-    RemoveDirectory(folder);
+    RemoveContainerFolder(Folder(name), name);
+    DSFile::SyncFolder(base_);
     return true;
 }
 
@@ -95,7 +114,6 @@ DSContainer* DSContainerSet::OpenContainer(std::string_view name)
         return nullptr;
     auto container = std::make_unique<DSContainer>(std::string(name), key);
     const std::string folder = Folder(name);
-    MakeDirectories(folder);
     if (!container->OpenFiles(folder))
         return nullptr;
     container->refCount_ = 1;

@@ -44,8 +44,3 @@ private:
     std::string base_;
     std::map<std::string, std::unique_ptr<DSContainer>> containers_;
 };
-
-// Creates the folder and any missing parents; true when it exists afterwards as a folder.
-bool MakeDirectories(const std::string& path);
-// Removes that one (empty) folder.
-bool RemoveDirectory(const std::string& path);

@@ -17,6 +17,13 @@ void PutWholeCrc(uint8_t* raw)
     ds::PutBE32(raw + ds::kBlockCrcOffset, Crc32(raw + ds::kBlockFlagsOffset, ds::kBlockSize - ds::kBlockFlagsOffset));
 }
 
+// Whether a block as read from the file holds the CRC of its bytes.
+bool CrcHolds(const uint8_t* raw)
+{
+    return ds::GetBE32(raw + ds::kBlockCrcOffset) ==
+           Crc32(raw + ds::kBlockFlagsOffset, ds::kBlockSize - ds::kBlockFlagsOffset);
+}
+
 void DecodeBlock(const uint8_t* raw, DSBlock& block)
 {
     block.crc = ds::GetBE32(raw + ds::kBlockCrcOffset);
@@ -91,6 +98,22 @@ void DSDataFile::Close()
     batchDepth_ = 0;
     Forget();
     readBuffer_ = {};
+    checked_ = {};
+    written_.clear();
+}
+
+// Whether a block as read from the file is sound: its CRC is checked the first time.
+bool DSDataFile::Checked(int32_t number, const uint8_t* raw)
+{
+    const auto at = static_cast<size_t>(number);
+    if (at < checked_.size() && checked_[at] != 0)
+        return true;
+    if (!CrcHolds(raw))
+        return false;
+    if (at >= checked_.size())
+        checked_.resize(std::max(at + 1, size_t(blockCount_)), 0);
+    checked_[at] = 1;
+    return true;
 }
 
 void DSDataFile::Forget()
@@ -143,7 +166,8 @@ DSDataFile::Kept& DSDataFile::Filled(Kept& kept)
 DSDataFile::Kept* DSDataFile::KeepFromFile(int32_t number)
 {
     const auto [found, added] = kept_.try_emplace(number);
-    if (added && !file_.ReadAll(BlockOffset(number), found->second.image.data(), ds::kBlockSize)) {
+    if (added && (!file_.ReadAll(BlockOffset(number), found->second.image.data(), ds::kBlockSize) ||
+                  !Checked(number, found->second.image.data()))) {
         kept_.erase(found);
         return nullptr;
     }
@@ -168,6 +192,7 @@ void DSDataFile::PutCrc(Kept& kept)
 
 void DSDataFile::MarkDirty(int32_t number, Kept& kept)
 {
+    ++changeCount_;
     if (!kept.dirty)
         dirty_.push_back(number);
     kept.dirty = true;
@@ -175,51 +200,77 @@ void DSDataFile::MarkDirty(int32_t number, Kept& kept)
 
 bool DSDataFile::Flush()
 {
-    bool ok = IsOpen();
-    if (ok && blockCount_ < diskCount_)
-        ok = file_.TruncateAt(BlockOffset(blockCount_));
+    if (!IsOpen())
+        return false;
+    DSFileChanges changes;
+    Collect(changes);
+    if (!WriteChangesDirectly(changes)) {
+        DropChanges();
+        return false;
+    }
+    ChangesWritten();
+    return true;
+}
+
+void DSDataFile::EndBatchInto(DSFileChanges& changes)
+{
+    if (batchDepth_ > 0)
+        --batchDepth_;
+    Collect(changes);
+}
+
+void DSDataFile::ChangesWritten()
+{
+    for (const int32_t number : written_) {
+        if (size_t(number) >= checked_.size())
+            checked_.resize(size_t(number) + 1, 0);
+        checked_[size_t(number)] = 1;
+    }
+    written_.clear();
+    diskCount_ = blockCount_;
+    if (kept_.size() > kKeptBlocks)
+        Forget();
+}
+
+void DSDataFile::DropChanges()
+{
+    written_.clear();
+    Forget();
+    if (!IsOpen() || !Recount())
+        Close();
+}
+
+// Each run of neighbouring changed blocks in one run, straight from memory; a changed block
+// gets its CRC here.
+void DSDataFile::Collect(DSFileChanges& changes)
+{
+    changes.Clear();
+    written_.clear();
+    changes.file = &file_;
+    if (blockCount_ != diskCount_) {
+        changes.setLength = true;
+        changes.newLength = BlockOffset(blockCount_);
+    }
     std::sort(dirty_.begin(), dirty_.end());
-    // Blocks added at the end go out first: nothing names them until the links are written,
-    // so a failure there leaves every record as it was. Blocks rewritten in place follow.
-    std::stable_partition(dirty_.begin(), dirty_.end(), [this](int32_t number) { return number >= diskCount_; });
-    // Each run of neighbouring changed blocks goes out in one call, straight from memory.
-    std::vector<iovec>& run = parts_;
-    run.clear();
-    int32_t runStart = 0;
-    auto writeRun = [&] {
-        const bool written = run.empty() || file_.WriteAllParts(BlockOffset(runStart), run.data(), run.size());
-        run.clear();
-        return written;
-    };
     for (const int32_t number : dirty_) {
-        if (!ok)
-            break;
         const auto found = kept_.find(number);
         if (number >= blockCount_ || found == kept_.end() || !found->second.dirty)
             continue;  // cut off the file again
         Kept& kept = found->second;
+        kept.dirty = false;
+        if (kept.free && kept.diskFree)
+            continue;  // written so before
         if (kept.crcDue)
             PutCrc(kept);
-        kept.dirty = false;
-        if (!run.empty() && number != runStart + static_cast<int32_t>(run.size()))
-            ok = writeRun();
-        if (run.empty())
-            runStart = number;
+        kept.diskFree = kept.free;
+        written_.push_back(number);
+        std::vector<DSFileChanges::Run>& runs = changes.runs;
+        if (runs.empty() || BlockOffset(number) != runs.back().offset + ds::kBlockSize * runs.back().parts.size())
+            runs.push_back({BlockOffset(number), {}});
         const uint8_t* image = kept.free ? FreeBlockPattern().data() : kept.image.data();
-        run.push_back({const_cast<uint8_t*>(image), ds::kBlockSize});
+        runs.back().parts.push_back({const_cast<uint8_t*>(image), ds::kBlockSize});
     }
-    ok = ok && writeRun();
     dirty_.clear();
-    if (!ok) {
-        Forget();
-        if (!IsOpen() || !Recount())
-            Close();
-        return false;
-    }
-    diskCount_ = blockCount_;
-    if (kept_.size() > kKeptBlocks)
-        Forget();
-    return true;
 }
 
 bool DSDataFile::ReadBlock(int32_t number, DSBlock& block)
@@ -231,7 +282,7 @@ bool DSDataFile::ReadBlock(int32_t number, DSBlock& block)
         return true;
     }
     RawBlock raw;
-    if (!file_.ReadAll(BlockOffset(number), raw.data(), raw.size()))
+    if (!file_.ReadAll(BlockOffset(number), raw.data(), raw.size()) || !Checked(number, raw.data()))
         return false;
     DecodeBlock(raw.data(), block);
     // Inside a batch the block is likely to be written next; outside one nothing would
@@ -274,8 +325,11 @@ bool DSDataFile::ReadImages(const int32_t* numbers, size_t count, std::vector<co
         if (batchDepth_ == 0) {
             if (!file_.ReadAll(BlockOffset(numbers[i]), out, (end - i) * ds::kBlockSize))
                 return false;
-            for (; i < end; ++i, out += ds::kBlockSize)
+            for (; i < end; ++i, out += ds::kBlockSize) {
+                if (!Checked(numbers[i], out))
+                    return false;
                 images[i] = out;
+            }
             continue;
         }
         parts.clear();
@@ -283,7 +337,10 @@ bool DSDataFile::ReadImages(const int32_t* numbers, size_t count, std::vector<co
             images[j] = Keep(numbers[j]).image.data();
             parts.push_back({const_cast<uint8_t*>(images[j]), ds::kBlockSize});
         }
-        if (!file_.ReadAllParts(BlockOffset(numbers[i]), parts.data(), parts.size())) {
+        bool read = file_.ReadAllParts(BlockOffset(numbers[i]), parts.data(), parts.size());
+        for (size_t j = i; read && j < end; ++j)
+            read = Checked(numbers[j], images[j]);
+        if (!read) {
             for (size_t j = i; j < end; ++j)
                 kept_.erase(numbers[j]);
             return false;
@@ -413,6 +470,7 @@ bool DSDataFile::FreeBlock(int32_t number)
     if (number == blockCount_ - 1) {
         kept_.erase(number);
         blockCount_ = number;
+        ++changeCount_;
         return Finish();
     }
     const auto [found, added] = kept_.try_emplace(number);

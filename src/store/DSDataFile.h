@@ -9,6 +9,7 @@
 
 #include "store/DSFile.h"
 #include "store/DSFormat.h"
+#include "store/DSJournal.h"
 
 // One 1024-byte block of a ".dat" file with its integers in host order.
 struct DSBlock {
@@ -21,7 +22,8 @@ struct DSBlock {
 };
 
 // The ".dat" file: an 8-byte header and blocks of 1024 bytes, each behind its CRC-32 (written
-// with every block, never checked on reading). The block count is (file size - 8) / 1024: a
+// with every block, checked when a block is first read from the file while it is open). The
+// block count is (file size - 8) / 1024: a
 // torn trailing block is not counted.
 //
 // The file is held exclusively while open, so the blocks written, and those read inside a
@@ -51,14 +53,25 @@ public:
 
     void BeginBatch() { ++batchDepth_; }
     bool EndBatch();
+    // For a container that writes through its journal: the outermost batch ends without
+    // writing and its changes are handed over (pointing at kept images, valid until the next
+    // change); then exactly one of ChangesWritten or DropChanges follows.
+    void EndBatchInto(DSFileChanges& changes);
+    void ChangesWritten();
+    // Forgets every change not written and takes the count from the file again.
+    void DropChanges();
+    uint64_t ChangeCount() const { return changeCount_; }
+    DSFile& File() { return file_; }
 
-    // False when the number is not below the block count or the block is short on disk.
+    // False when the number is not below the block count, the block is short on disk, or a
+    // block read from the file fails its CRC (every block read from the file is checked; the
+    // blocks kept in memory were checked or written here).
     bool ReadBlock(int32_t number, DSBlock& block);
     // The images of several blocks as on disk (integers big-endian; the CRC field as
     // DSBlock::crc), in the order asked. Blocks not kept in memory are read, neighbours in one
     // call: inside a batch they are kept from then on, outside one they go to a buffer of this
     // object. The pointers hold until the next call on this object. False when any number is
-    // out of range or a block is short on disk.
+    // out of range, a block is short on disk or fails its CRC.
     bool ReadImages(const int32_t* numbers, size_t count, std::vector<const uint8_t*>& images);
     // Number equal to the block count appends. Refuses a block whose next is the free mark.
     // sameBodyAs may name a block that is likely to hold the same body (the copy's source);
@@ -88,6 +101,9 @@ private:
         // The block is free: its bytes are the free-block pattern, which the image does not
         // hold until a read asks for them (freeing copies nothing; writing sends the pattern).
         bool free = false;
+        // The file holds the free-block pattern for it (it was written so): freeing it again
+        // writes nothing.
+        bool diskFree = false;
     };
 
     Kept& Keep(int32_t number);
@@ -100,15 +116,22 @@ private:
     void PutCrc(Kept& kept);
     bool Finish();
     bool Flush();
+    void Collect(DSFileChanges& changes);
     bool Recount();
     void Forget();
+    bool Checked(int32_t number, const uint8_t* raw);
 
     DSFile file_;
     int32_t blockCount_ = 0;
     int32_t diskCount_ = 0;  // blocks the file holds
     int batchDepth_ = 0;
+    uint64_t changeCount_ = 0;
     std::unordered_map<int32_t, Kept> kept_;
     std::vector<int32_t> dirty_;  // changed blocks not yet written, in any order
     std::vector<uint8_t> readBuffer_;
+    // Per block: its bytes in the file were checked against their CRC, or written here, while
+    // the file is open. The file is held exclusively, so they stay as checked.
+    std::vector<uint8_t> checked_;
+    std::vector<int32_t> written_;  // blocks of the changes handed over, checked once written
     std::vector<iovec> parts_;  // reused by every gathered read and write
 };

@@ -87,43 +87,62 @@ bool DSEntryFile::Flush()
 {
     if (!IsOpen())
         return false;
-    bool ok = true;
-    if (count_ < diskCount_)
-        ok = file_.TruncateAt(EntryOffset(count_));
-    // Changed entries go out in runs; runs close together are written as one, unchanged
-    // entries between them included, since a call costs more than copying a few kilobytes.
+    DSFileChanges changes;
+    Collect(changes);
+    if (!WriteChangesDirectly(changes)) {
+        if (!Load())
+            CloseFile();
+        return false;
+    }
+    ChangesWritten();
+    return true;
+}
+
+void DSEntryFile::EndBatchInto(DSFileChanges& changes)
+{
+    if (batchDepth_ > 0)
+        --batchDepth_;
+    Collect(changes);
+}
+
+void DSEntryFile::ChangesWritten()
+{
+    diskCount_ = count_;
+    dirty_.clear();
+    checksumDirty_ = false;
+}
+
+// The changed entries in runs; runs close together become one, unchanged entries between them
+// included, since a call costs more than copying a few kilobytes. A run near the start takes
+// the header along (the checksum and the eight bytes behind it as read).
+void DSEntryFile::Collect(DSFileChanges& changes)
+{
+    changes.Clear();
+    changes.file = &file_;
+    if (count_ != diskCount_) {
+        changes.setLength = true;
+        changes.newLength = EntryOffset(count_);
+    }
     const auto kJoinGap = static_cast<int32_t>(8192 / entrySize_);
     std::sort(dirty_.begin(), dirty_.end());
     size_t i = 0;
     bool checksumDue = checksumDirty_;
-    while (ok && i < dirty_.size() && dirty_[i] < count_) {
+    while (i < dirty_.size() && dirty_[i] < count_) {
         const int32_t begin = dirty_[i];
         int32_t end = begin + 1;
         while (++i < dirty_.size() && dirty_[i] < count_ && dirty_[i] <= end + kJoinGap)
             end = std::max(end, dirty_[i] + 1);
         const size_t length = entrySize_ * static_cast<size_t>(end - begin);
         if (checksumDue && headerKnown_ && begin <= kJoinGap) {
-            // A run near the start takes the header along: the checksum and the eight bytes
-            // behind it as read, then every entry up to the run's end.
             std::copy(checksum_.begin(), checksum_.end(), header_.begin());
-            iovec parts[2] = {{header_.data(), header_.size()}, {entries_.data(), entrySize_ * size_t(begin) + length}};
-            ok = file_.WriteAllParts(0, parts, 2);
+            changes.runs.push_back({0, {{header_.data(), header_.size()}, {entries_.data(), entrySize_ * size_t(begin) + length}}});
             checksumDue = false;
         } else {
-            ok = file_.WriteAll(EntryOffset(begin), RawEntry(begin), length);
+            changes.runs.push_back({EntryOffset(begin), {{const_cast<uint8_t*>(RawEntry(begin)), length}}});
         }
     }
-    if (ok && checksumDue)
-        ok = file_.WriteAll(0, checksum_.data(), checksum_.size());
-    if (!ok) {
-        if (!Load())
-            CloseFile();
-        return false;
-    }
-    diskCount_ = count_;
-    dirty_.clear();
-    checksumDirty_ = false;
-    return true;
+    if (checksumDue)
+        changes.runs.push_back({0, {{checksum_.data(), checksum_.size()}}});
 }
 
 uint64_t DSEntryFile::EntryOffset(int32_t index) const
@@ -145,6 +164,7 @@ bool DSEntryFile::IsFreeRaw(const uint8_t* raw) const
 
 void DSEntryFile::MarkDirty(int32_t index)
 {
+    ++changeCount_;
     dirty_.push_back(index);
     checksumDirty_ = true;
 }
@@ -185,6 +205,7 @@ bool DSEntryFile::FreeRawEntry(int32_t index)
         entries_.resize(entrySize_ * static_cast<size_t>(count_));
         freeEntries_.erase(index);
         checksumDirty_ = true;
+        ++changeCount_;
     } else {
         uint8_t* entry = entries_.data() + entrySize_ * static_cast<size_t>(index);
         std::memset(entry, 0, entrySize_);

@@ -9,6 +9,7 @@
 
 #include "store/DSChecksum.h"
 #include "store/DSFile.h"
+#include "store/DSJournal.h"
 
 // What the ".dir" and ".ndx" files share: a 12-byte header (XOR checksum, eight bytes 0xFF)
 // and fixed-size entries, an entry being free when its link field holds the free mark.
@@ -30,6 +31,15 @@ public:
     bool EndBatch();
     // Ends the outermost batch without writing: the mirror is read afresh from the file.
     void DropBatch();
+    // For a container that writes through its journal: the outermost batch ends without
+    // writing and its changes are handed over (pointing into the mirror, valid until the next
+    // change); then exactly one of ChangesWritten or DropBatch follows.
+    void EndBatchInto(DSFileChanges& changes);
+    void ChangesWritten();
+    // Counts every change to the mirror, so a caller can tell whether an operation changed
+    // anything.
+    uint64_t ChangeCount() const { return changeCount_; }
+    DSFile& File() { return file_; }
     int32_t Count() const { return count_; }
     // The lowest free entry, or the count when none is free; new entries go there.
     int32_t FirstFree() const { return freeEntries_.empty() ? count_ : *freeEntries_.begin(); }
@@ -56,6 +66,7 @@ protected:
 private:
     bool Load();
     bool Flush();
+    void Collect(DSFileChanges& changes);
     uint64_t EntryOffset(int32_t index) const;
     void MarkDirty(int32_t index);
 
@@ -70,6 +81,7 @@ private:
     std::vector<int32_t> dirty_;  // changed entries not yet written, in any order
     bool checksumDirty_ = false;
     int batchDepth_ = 0;
+    uint64_t changeCount_ = 0;
     std::vector<uint8_t> entries_;
     std::set<int32_t> freeEntries_;  // free entries below the count
 };

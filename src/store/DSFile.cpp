@@ -1,12 +1,67 @@
 #include "store/DSFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <filesystem>
+#include <system_error>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// The crash seam: changes left before the "death" (negative: no limit) and whether the last
+// one is torn. Tests set it from one thread while no store is busy.
+std::atomic<int64_t> writesLeft{-1};
+std::atomic<bool> tearLast{false};
+std::atomic<int64_t> writesDone{0};
+std::atomic<bool> syncing{true};
+
+enum class Pass { Whole, Torn, Dropped };
+
+Pass PassWrite()
+{
+    ++writesDone;
+    int64_t left = writesLeft.load();
+    if (left < 0)
+        return Pass::Whole;
+    if (left == 0)
+        return Pass::Dropped;
+    writesLeft.store(--left);
+    return left == 0 && tearLast.load() ? Pass::Torn : Pass::Whole;
+}
+
+bool Dead()
+{
+    return writesLeft.load() == 0;
+}
+
+bool NoSync()
+{
+    return Dead() || !syncing.load();
+}
+
+}  // namespace
+
+void DSFile::CrashAfterWrites(int64_t writes, bool torn)
+{
+    writesLeft.store(writes);
+    tearLast.store(torn);
+    writesDone.store(0);
+}
+
+int64_t DSFile::WritesSoFar()
+{
+    return writesDone.load();
+}
+
+void DSFile::SetSyncing(bool on)
+{
+    syncing.store(on);
+}
 
 DSFile::~DSFile()
 {
@@ -17,8 +72,11 @@ bool DSFile::Open(const std::string& path, Disposition disposition, bool readOnl
 {
     Close();
     int flags = (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC;
-    if (disposition == Disposition::OpenAlways)
-        flags |= O_CREAT;
+    if (disposition == Disposition::OpenAlways && !Dead()) {
+        // Making the file is a change of its folder.
+        if (::access(path.c_str(), F_OK) != 0 && PassWrite() == Pass::Whole)
+            flags |= O_CREAT;
+    }
     const int fd = ::open(path.c_str(), flags, 0666);
     if (fd < 0)
         return false;
@@ -65,6 +123,18 @@ bool DSFile::WriteAt(uint64_t offset, const void* buffer, size_t count, size_t& 
     written = 0;
     if (fd_ < 0)
         return false;
+    switch (PassWrite()) {
+    case Pass::Dropped:
+        written = count;
+        return true;
+    case Pass::Torn:
+        if (count / 2 > 0)
+            (void)!::pwrite(fd_, buffer, count / 2, static_cast<off_t>(offset));
+        written = count;
+        return true;
+    case Pass::Whole:
+        break;
+    }
     const auto* p = static_cast<const char*>(buffer);
     while (written < count) {
         const ssize_t n = ::pwrite(fd_, p + written, count - written, static_cast<off_t>(offset + written));
@@ -79,7 +149,62 @@ bool DSFile::WriteAt(uint64_t offset, const void* buffer, size_t count, size_t& 
 
 bool DSFile::TruncateAt(uint64_t offset)
 {
-    return fd_ >= 0 && ::ftruncate(fd_, static_cast<off_t>(offset)) == 0;
+    if (fd_ < 0)
+        return false;
+    if (PassWrite() == Pass::Dropped)
+        return true;
+    return ::ftruncate(fd_, static_cast<off_t>(offset)) == 0;
+}
+
+bool DSFile::Sync()
+{
+    if (fd_ < 0)
+        return false;
+    return NoSync() || ::fdatasync(fd_) == 0;
+}
+
+bool DSFile::RemoveFile(const std::string& path)
+{
+    if (PassWrite() == Pass::Dropped)
+        return true;
+    return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+bool DSFile::RenamePath(const std::string& from, const std::string& to)
+{
+    if (PassWrite() == Pass::Dropped)
+        return true;
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool DSFile::MakeFolder(const std::string& path)
+{
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        return true;
+    if (PassWrite() == Pass::Dropped)
+        return true;
+    std::filesystem::create_directories(path, error);
+    return std::filesystem::is_directory(path, error);
+}
+
+bool DSFile::RemoveFolder(const std::string& path)
+{
+    if (PassWrite() == Pass::Dropped)
+        return true;
+    return ::rmdir(path.c_str()) == 0;
+}
+
+bool DSFile::SyncFolder(const std::string& path)
+{
+    if (NoSync())
+        return true;
+    const int fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
 }
 
 bool DSFile::GetSize(uint64_t& size) const
@@ -117,6 +242,28 @@ bool DSFile::TransferParts(bool write, uint64_t offset, iovec* parts, size_t cou
 {
     if (fd_ < 0)
         return false;
+    if (write) {
+        switch (PassWrite()) {
+        case Pass::Dropped:
+            return true;
+        case Pass::Torn: {
+            // The first half of the bytes, part by part.
+            size_t total = 0;
+            for (size_t i = 0; i < count; ++i)
+                total += parts[i].iov_len;
+            size_t left = total / 2;
+            for (size_t i = 0; i < count && left > 0; ++i) {
+                const size_t take = std::min(left, parts[i].iov_len);
+                (void)!::pwrite(fd_, parts[i].iov_base, take, static_cast<off_t>(offset));
+                offset += take;
+                left -= take;
+            }
+            return true;
+        }
+        case Pass::Whole:
+            break;
+        }
+    }
     while (count > 0) {
         const int batch = static_cast<int>(std::min<size_t>(count, IOV_MAX));
         const ssize_t n = write ? ::pwritev(fd_, parts, batch, static_cast<off_t>(offset))

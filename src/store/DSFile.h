@@ -8,6 +8,10 @@
 // One open file of a container. While open, the file is held exclusively: a second open of
 // the same file fails, also from this process (flock on the open file, which a second open()
 // of the same path does not share). Every read and write is positioned; nothing is buffered.
+//
+// Every change the store makes to its folders goes through here (writes, cuts, creating,
+// renaming and removing files and folders), which makes this the one seam where a test can
+// stop the store's writing as if the process died: see CrashAfterWrites.
 class DSFile {
 public:
     enum class Disposition {
@@ -33,6 +37,8 @@ public:
     // Sets the end of the file at the offset.
     bool TruncateAt(uint64_t offset);
     bool GetSize(uint64_t& size) const;
+    // Makes the file's bytes (and its length) durable: fdatasync.
+    bool Sync();
 
     // Whole transfers: true only when every byte moved.
     bool ReadAll(uint64_t offset, void* buffer, size_t count);
@@ -41,6 +47,25 @@ public:
     // system allows; true only when every byte moved. The parts may be changed on the way.
     bool ReadAllParts(uint64_t offset, iovec* parts, size_t count);
     bool WriteAllParts(uint64_t offset, iovec* parts, size_t count);
+
+    // Folder changes, through the same seam. Creating a folder makes the missing parents too.
+    static bool RemoveFile(const std::string& path);
+    static bool RenamePath(const std::string& from, const std::string& to);
+    static bool MakeFolder(const std::string& path);
+    static bool RemoveFolder(const std::string& path);
+    // Makes the folder's entries (files made, renamed or removed in it) durable.
+    static bool SyncFolder(const std::string& path);
+
+    // Tests only: after `writes` more changes the process "dies": every later change is
+    // dropped while reporting success, as nothing a dead process would have done reaches the
+    // files. With torn, the last change that passes moves only the first half of its bytes.
+    // A negative count lets everything through again.
+    static void CrashAfterWrites(int64_t writes, bool torn = false);
+    // Tests only: how many changes went through since the count was last set.
+    static int64_t WritesSoFar();
+    // Tests only: Sync and SyncFolder do nothing when off. A test of killed processes has no
+    // use for them (the system keeps what a dead process wrote) and runs far faster without.
+    static void SetSyncing(bool on);
 
 private:
     bool TransferParts(bool write, uint64_t offset, iovec* parts, size_t count);

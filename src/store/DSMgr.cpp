@@ -63,6 +63,7 @@ bool OwnedBy(const DSObjectHeader& header, std::string_view ownerName)
 
 DSMgr::~DSMgr()
 {
+    groups_.clear();  // a group left open ends here, while its store is still there
     clients_.clear();
 }
 
@@ -121,7 +122,20 @@ int32_t DSMgr::DSOpenClient(std::string_view applicationName)
 void DSMgr::DSCloseClient(int32_t handle)
 {
     std::lock_guard lock(mutex_);
+    if (Client* client = FindClient(handle))
+        EndGroupsOn(client->store);
     clients_.erase(handle);
+}
+
+// A store closed inside a group commits what the group holds for it first.
+void DSMgr::EndGroupsOn(DSContainer* store)
+{
+    for (Group& group : groups_) {
+        if (store && group.store == store && group.batch) {
+            group.ok = group.batch->Finish(true);
+            group.batch.reset();
+        }
+    }
 }
 
 bool DSMgr::DSOpenStore(int32_t handle, std::string_view storeName)
@@ -148,6 +162,7 @@ void DSMgr::DSCloseStore(int32_t handle)
     Client* client = FindClient(handle);
     if (!client || !client->store)
         return;
+    EndGroupsOn(client->store);
     client->containers.CloseContainer(client->store);
     client->store = nullptr;
 }
@@ -283,44 +298,34 @@ bool DSMgr::DSCreateObj(int32_t handle, bool unowned, std::string_view ownerName
     DSContainer* store = FindStore(handle);
     const std::string& name = info.objectName;
     if (!store || name.empty() || name.size() > kMaxObjectName || name.find('\0') != std::string::npos ||
-        ownerName.empty() || info.typeName.empty())
+        ownerName.empty() || info.typeName.empty() || store->DirFile().FindEntry(RecordName(name, kHeaderSuffix)) >= 0)
         return false;
 
     DSContainer::Batch batch(*store);
+    // Without a header there is no object: data or working-copy records of its name are left
+    // over from a crash, and go.
+    for (const char suffix : {kDataSuffix, kWorkingSuffix}) {
+        const int32_t stale = store->DirFile().FindEntry(RecordName(name, suffix));
+        if (stale >= 0 && !store->DeleteRecord(stale))
+            return batch.Finish(false);
+    }
     DSObjectHeader header;
     header.info.kind = info.kind;
     header.info.typeName = info.typeName;
     header.info.objectName = name;
     const int32_t h = store->CreateRecord(RecordName(name, kHeaderSuffix));
-    if (h < 0)
-        return false;
-    const int32_t d = store->CreateRecord(RecordName(name, kDataSuffix));
-    if (d < 0) {
-        store->DeleteRecord(h);
-        return false;
-    }
+    const int32_t d = h < 0 ? -1 : store->CreateRecord(RecordName(name, kDataSuffix));
     int32_t w = -1;
-    if (!unowned) {
+    if (!unowned && d >= 0) {
         w = store->CreateRecord(RecordName(name, kWorkingSuffix));
-        if (w < 0) {
-            store->DeleteRecord(h);
-            store->DeleteRecord(d);
-            return false;
-        }
         header.owned = true;
         header.ownerName = ownerName;
         header.workingCopy = w;
     }
     header.info.id = {h, d};
-    if (!WriteHeader(*store, header)) {
-        store->DeleteRecord(h);
-        store->DeleteRecord(d);
-        if (w >= 0)
-            store->DeleteRecord(w);
-        return false;
-    }
-    if (!batch.Finish(true))
-        return false;
+    const bool made = h >= 0 && d >= 0 && (unowned || w >= 0) && WriteHeader(*store, header);
+    if (!batch.Finish(made))
+        return false;  // nothing of it was written
     info.id = header.info.id;
     return true;
 }
@@ -379,29 +384,47 @@ int DSMgr::DSAcquireObj(int32_t handle, DSObjectId id, std::string_view ownerNam
     DSObjectHeader header;
     if (!ReadHeader(*store, id.headerIndex, header))
         return kAcquireFailed;
-    if (header.owned)
-        return ds::SameText(header.ownerName, ownerName) ? kOwnedBySameOwner : kOwnedByOther;
-
-    const int32_t w = store->CreateRecord(RecordName(header.info.objectName, kWorkingSuffix));
-    if (w < 0)
-        return kAcquireFailed;
+    if (header.owned) {
+        if (!ds::SameText(header.ownerName, ownerName))
+            return kOwnedByOther;
+        if (IsRecordOf(*store, header.workingCopy, header, kWorkingSuffix) && store->IsRecordSound(header.workingCopy))
+            return kOwnedBySameOwner;
+        // The working copy was lost or damaged (a crash of an earlier program run): made again,
+        // so the owner can go on.
+        const bool repaired = MakeWorkingCopy(*store, header) && WriteHeader(*store, header);
+        return batch.Finish(repaired) ? kOwnedBySameOwner : kAcquireFailed;
+    }
     header.owned = true;
     header.ownerName = ownerName;
-    header.workingCopy = w;
-    const bool ok = IsRecordOf(*store, header.info.id.dataIndex, header, kDataSuffix) &&
-                    store->CopyRecord(header.info.id.dataIndex, w, false);
     header.pendingLinks = header.links;
-    if (!ok || !WriteHeader(*store, header)) {
-        store->DeleteRecord(w);
-        return kAcquireFailed;
-    }
-    return batch.Finish(true) ? kAcquired : kAcquireFailed;
+    const bool acquired = MakeWorkingCopy(*store, header) && WriteHeader(*store, header);
+    return batch.Finish(acquired) ? kAcquired : kAcquireFailed;
+}
+
+// A new working copy holding the committed data (empty when that cannot be read: the update
+// replaces it) and named in the header. A working-copy record of the object that the header
+// does not stand for goes first.
+bool DSMgr::MakeWorkingCopy(DSContainer& store, DSObjectHeader& header)
+{
+    const std::string name = RecordName(header.info.objectName, kWorkingSuffix);
+    const int32_t stale = store.DirFile().FindEntry(name);
+    if (stale >= 0 && !store.DeleteRecord(stale))
+        return false;
+    const int32_t data = header.info.id.dataIndex;
+    if (!IsRecordOf(store, data, header, kDataSuffix))
+        return false;
+    const int32_t w = store.CreateRecord(name);
+    if (w < 0)
+        return false;
+    header.workingCopy = w;
+    return !store.IsRecordSound(data) || store.CopyRecord(data, w, false);
 }
 
 bool DSMgr::DSUpdateObj(int32_t handle, int mode, std::string_view ownerName, DSObjectId id, std::string_view bytes)
 {
     std::optional<std::string> missingType;
     bool ok = false;
+    std::vector<std::string> messages;
     {
         std::lock_guard lock(mutex_);
         if (DSContainer* store = FindStore(handle)) {
@@ -409,16 +432,59 @@ bool DSMgr::DSUpdateObj(int32_t handle, int mode, std::string_view ownerName, DS
             ok = UpdateObj(*store, mode, ownerName, id, bytes, missingType);
             ok = batch.Finish(ok);
         }
+        if (missingType) {
+            const std::string text = velk::Format("DSMgr::DSUpdateObj: DLL file not found: %s", missingType->c_str());
+            if (groups_.empty())
+                messages.push_back(text);
+            else
+                heldMessages_.push_back(text);  // the group still holds the lock
+        }
     }
-    // Shown without the lock: the box waits for the user-interface thread, which may itself
-    // be waiting to use the store.
-    if (missingType) {
-        const std::string text = velk::Format("DSMgr::DSUpdateObj: DLL file not found: %s", missingType->c_str());
+    Show(std::move(messages));
+    return ok;
+}
+
+// Shown without the lock: a box waits for the user-interface thread, which may itself be
+// waiting to use the store.
+void DSMgr::Show(std::vector<std::string> messages)
+{
+    for (const std::string& text : messages) {
         if (messageSink_)
             messageSink_(text);
         else
             velk::ShowMessage(text, velk::MB_OK);
     }
+}
+
+bool DSMgr::DSBeginGroup(int32_t handle)
+{
+    mutex_.lock();
+    DSContainer* store = FindStore(handle);
+    if (!store) {
+        mutex_.unlock();
+        return false;
+    }
+    groups_.push_back({store, std::make_unique<DSContainer::Batch>(*store)});
+    return true;  // the lock stays held until DSEndGroup
+}
+
+bool DSMgr::DSEndGroup(int32_t handle)
+{
+    std::vector<std::string> messages;
+    bool ok = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (groups_.empty())
+            return false;
+        Group group = std::move(groups_.back());
+        groups_.pop_back();
+        ok = group.batch ? group.batch->Finish(true) : group.ok;
+        group.batch.reset();
+        if (groups_.empty())
+            messages.swap(heldMessages_);
+        mutex_.unlock();  // the one DSBeginGroup took
+    }
+    Show(std::move(messages));
     return ok;
 }
 
@@ -496,14 +562,16 @@ bool DSMgr::DSReleaseObj(int32_t handle, DSObjectId id, std::string_view ownerNa
                 ok = ChangeLink(*store, true, kCommittedLinks, ownerName, header, to, changed) && ok;
         }
     }
-    if (!workingCopyIsOurs || !store->DeleteRecord(header.workingCopy))
-        ok = false;
+    ok = workingCopyIsOurs && store->DeleteRecord(header.workingCopy) && ok;
     header.owned = false;
     header.ownerName.clear();
     header.workingCopy = -1;
     header.pendingLinks.clear();
-    ok = WriteHeader(*store, header) && ok;
-    return batch.Finish(ok);
+    const bool written = WriteHeader(*store, header);
+    // A check-out whose working copy is gone is still ended, and the release reported failed.
+    if (!workingCopyIsOurs)
+        return batch.Finish(written) && false;
+    return batch.Finish(written && ok);
 }
 
 // One link step against a from header held in memory. The to object's header is written at

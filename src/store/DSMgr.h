@@ -35,6 +35,16 @@
 // Nothing is shown to the user except "DSMgr::DSUpdateObj: DLL file not found: %s" when a
 // type plug-in cannot be had; that box is shown after the manager's lock is released.
 //
+// Durability: every operation that changes the files is one commit of the store's journal
+// (see DSJournal.h): when it returns true its change is on disk whole; when the process dies or
+// the power fails during it, the store opens as it was before or as it is after it. An
+// operation that fails after changing something in memory writes nothing. Several calls may be
+// made one durable step (DSBeginGroup .. DSEndGroup).
+//
+// Reading checks what it reads (see DSContainer.h): a record whose blocks fail their CRC, whose
+// used lengths do not add up to its size or whose first block names another record cannot be
+// read, and a write into it gives it a new chain instead of following the damaged one.
+//
 // Thread safety: any thread may call; one lock per manager is held for the whole of each
 // public operation, so operations on a manager never interleave. Client handles come from one
 // process-wide counter shared by every manager (they restart at 0 after 2147483647).
@@ -78,6 +88,10 @@ public:
     bool DSDeleteObj(int32_t handle, bool force, std::string_view ownerName, DSObjectId id);
 
     enum AcquireResult { kAcquired = 0, kOwnedBySameOwner = 1, kOwnedByOther = 2, kAcquireFailed = 3 };
+    // The working copy starts as the committed data, or empty when that cannot be read (it is
+    // damaged: the update replaces it). A check-out by the same owner whose working copy is
+    // missing or damaged (left by a crash) gets a new working copy from the committed data;
+    // a working-copy record left without a check-out is removed before a new one is made.
     int DSAcquireObj(int32_t handle, DSObjectId id, std::string_view ownerName);
     // Mode 0: replaces the working copy of an object checked out by the owner with what the
     // type plug-in makes of the bytes. Other modes fail.
@@ -90,6 +104,16 @@ public:
     // committed links on both sides. Other modes change nothing and succeed.
     bool DSAddLink(int32_t handle, int mode, std::string_view ownerName, DSObjectId from, DSObjectId to);
     bool DSRemoveLink(int32_t handle, int mode, std::string_view ownerName, DSObjectId from, DSObjectId to);
+
+    // Makes the calls that follow, from this thread on the client's current store, one
+    // durable step: nothing reaches the files until DSEndGroup commits all of it at once, so a
+    // kill in between leaves the store as it was before DSBeginGroup. Other threads' calls
+    // wait until the group ends; groups nest (the outermost commits). A call inside that fails
+    // after changing something makes the whole group write nothing. The store must stay open
+    // until the group ends. False (and no group) when the client has no store.
+    bool DSBeginGroup(int32_t handle);
+    // True when the group's changes are on disk (or there were none).
+    bool DSEndGroup(int32_t handle);
 
     // Where the manager's message boxes go. By default they are shown at once (after the
     // manager's lock is released); a caller that holds a lock of its own around the manager
@@ -108,6 +132,15 @@ private:
         DSContainer* store = nullptr;
     };
 
+    struct Group {
+        DSContainer* store;
+        std::unique_ptr<DSContainer::Batch> batch;  // none once its store was closed
+        bool ok = false;                            // how that close's commit went
+    };
+
+    void EndGroupsOn(DSContainer* store);
+    void Show(std::vector<std::string> messages);
+    bool MakeWorkingCopy(DSContainer& store, DSObjectHeader& header);
     Client* FindClient(int32_t handle);
     DSContainer* FindStore(int32_t handle);
     bool ReadHeader(DSContainer& store, int32_t headerIndex, DSObjectHeader& header);
@@ -121,7 +154,10 @@ private:
                     DSObjectId to, bool& fromChanged);
     bool LinkOp(int32_t handle, bool add, int mode, std::string_view ownerName, DSObjectId from, DSObjectId to);
 
-    std::mutex mutex_;
+    // Recursive: a group holds it from DSBeginGroup to DSEndGroup around the calls inside.
+    std::recursive_mutex mutex_;
+    std::vector<Group> groups_;
+    std::vector<std::string> heldMessages_;  // boxes waiting for the outermost group to end
     std::string root_;
     std::map<int32_t, std::unique_ptr<Client>> clients_;
     DSTypeLibraries libraries_;

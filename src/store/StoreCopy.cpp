@@ -1,12 +1,16 @@
 // The store-to-store copy of the data-store front end: the objects of the listed devices go
 // from the store beside one document folder to the store beside another.
 
+#include <filesystem>
+#include <system_error>
+
 #include "model/ModelNames.h"
 #include "platform/Format.h"
 #include "platform/Paths.h"
 #include "platform/ProgramLog.h"
 #include "platform/Prompt.h"
 #include "store/CopyObjPromptDlg.h"
+#include "store/DSFile.h"
 #include "store/TsxDataStore.h"
 
 namespace {
@@ -17,19 +21,59 @@ struct CopySide {
     int32_t handle = -1;
     bool open = false;
 
-    CopySide(const std::string& root, const char* clientName)
+    CopySide(const std::string& folder, const char* clientName)
     {
-        if (!manager.DSSetRoot(velk::MapDrivePath(root).string()))
+        if (!manager.DSSetRoot(folder))
             return;
         handle = manager.DSOpenClient(clientName);
         open = handle >= 0 && manager.DSOpenStore(handle, CTsxDataStore::kStoreName);
     }
-    ~CopySide()
+    ~CopySide() { Close(); }
+    void Close()
     {
         manager.DSCloseStore(handle);
         manager.DSCloseClient(handle);
+        handle = -1;
     }
 };
+
+namespace fs = std::filesystem;
+
+// A destination without a store gets its new store built whole in this folder beside it and
+// renamed into place, so that a copy cut short leaves no store there, only this folder, which
+// is never opened as a store and is cleared by the next copy.
+constexpr const char* kStagingFolder = ".velkdatastore.copy";
+
+// Removes what an earlier copy cut short left in the staging folder.
+bool ClearStaging(const std::string& staging)
+{
+    std::error_code error;
+    if (!fs::exists(staging, error))
+        return true;
+    for (const fs::path& folder : {fs::path(staging) / CTsxDataStore::kStoreName,
+                                   fs::path(staging) / (std::string(".") + CTsxDataStore::kStoreName + ".new")}) {
+        if (!fs::exists(folder, error))
+            continue;
+        for (const auto& entry : fs::directory_iterator(folder, error))
+            DSFile::RemoveFile(entry.path().string());
+        DSFile::RemoveFolder(folder.string());
+    }
+    return DSFile::RemoveFolder(staging);
+}
+
+// Puts the staged store, made durable when its container closed, in its place and makes the
+// rename durable.
+bool MoveIntoPlace(const std::string& staging, const fs::path& destination, bool destinationExisted)
+{
+    const fs::path store = destination / CTsxDataStore::kStoreName;
+    if (!DSFile::RenamePath((fs::path(staging) / CTsxDataStore::kStoreName).string(), store.string()) ||
+        !DSFile::SyncFolder(destination.string()))
+        return false;
+    if (!destinationExisted)
+        DSFile::SyncFolder(destination.parent_path().string());
+    DSFile::RemoveFolder(staging);
+    return true;
+}
 
 constexpr const char* kDestinationOwner = "DEST";
 
@@ -75,13 +119,27 @@ int CTsxDataStore::CopyStore(const std::string& sourceRoot, const std::string& d
     for (int slot = devices.GetNextDevice(-1, listed); slot != -1; slot = devices.GetNextDevice(slot, listed))
         names.push_back(listed);
     std::vector<std::string> notCopied;
-    CopySide source(sourceRoot, "SOURCE");
-    CopySide destination(destinationRoot, kDestinationOwner);
-    if (!source.open || !destination.open) {
+    const fs::path destinationFolder = velk::MapDrivePath(destinationRoot);
+    std::error_code error;
+    const bool destinationExisted = fs::exists(destinationFolder, error);
+    const bool staged = !fs::exists(destinationFolder / kStoreName, error);
+    const std::string staging = (destinationFolder / kStagingFolder).string();
+    CopySide source(velk::MapDrivePath(sourceRoot).string(), "SOURCE");
+    const bool cleared = ClearStaging(staging);  // also what a copy cut short after its rename left
+    CopySide destination(staged ? staging : destinationFolder.string(), kDestinationOwner);
+    if (!source.open || !destination.open || !cleared) {
         velk::WriteProgramLog(velk::Format("The data store could not be copied from %s to %s.", sourceRoot.c_str(),
                                            destinationRoot.c_str()));
         notCopied = names;
+        if (staged) {
+            destination.Close();
+            ClearStaging(staging);
+        }
     } else {
+        // The whole copy is one durable step of the destination store: its bytes are written
+        // once and flushed once, and a kill leaves the destination as it was.
+        const bool grouped = destination.manager.DSBeginGroup(destination.handle);
+        std::vector<std::string> copied;
         bool yesToAll = prompt == 0;
         for (const std::string& name : names) {
             DSObjectInfo sourceInfo;
@@ -102,12 +160,23 @@ int CTsxDataStore::CopyStore(const std::string& sourceRoot, const std::string& d
                 else if (answer != velk::IDOK)
                     continue;
             }
-            if (!CopyObject(source, sourceInfo, destination, exists, destinationInfo)) {
+            if (CopyObject(source, sourceInfo, destination, exists, destinationInfo)) {
+                copied.push_back(name);
+            } else {
                 velk::WriteProgramLog(velk::Format("The object of device %s could not be copied to the data store "
                                                    "under %s.",
                                                    name.c_str(), destinationRoot.c_str()));
                 notCopied.push_back(name);
             }
+        }
+        bool written = !grouped || destination.manager.DSEndGroup(destination.handle);
+        if (staged) {
+            destination.Close();  // makes the staged store durable
+            written = written && MoveIntoPlace(staging, destinationFolder, destinationExisted);
+        }
+        if (!written) {
+            velk::WriteProgramLog(velk::Format("The data store could not be written under %s.", destinationRoot.c_str()));
+            notCopied.insert(notCopied.end(), copied.begin(), copied.end());
         }
     }
     const int result = notCopied.empty() ? 1 : 0;

@@ -20,6 +20,8 @@ void Log(const char* format, const std::string& name)
     velk::WriteProgramLog(velk::Format(format, name.c_str()));
 }
 
+constexpr const char* kDamagedText = "The stored configuration of %s is damaged.";
+
 // The whole header of an object, links included, checked to be that very object's.
 bool ReadObjectHeader(DSMgr& manager, int32_t handle, const DSObjectInfo& info, DSObjectHeader& header)
 {
@@ -144,7 +146,8 @@ int CTsxDataStore::ResetDeviceList()
 
 void CTsxDataStore::DeleteEditCopies()
 {
-    Lock lock(*this);
+    // All of them in one durable step, not one flush each.
+    DurableStep step(*this);
     if (!storeOpen_)
         return;
     std::vector<DSObjectInfo> objects;
@@ -178,6 +181,7 @@ bool CTsxDataStore::Load(velk::ArchiveReader& archive, int fileVersion)
 
 void CTsxDataStore::CreateMissingObjects()
 {
+    DurableStep step(*this);  // one flush for all of them
     for (int slot = 0; slot < devices_.GetSize(); ++slot) {
         std::string name;
         if (!devices_.GetDeviceName(slot, name))
@@ -205,17 +209,57 @@ int CTsxDataStore::ReadDeviceData(const std::string& name, std::string& data, bo
     const bool read = manager_.DSReadObj(clientHandle_, info.id, data);
     if (!read) {
         data.clear();
-        Log("Read Operation from data store for device data failed for device %s.  Possible disk or file system problem",
-            name);
+        ReadFailed(name);
     }
     if (unreadable)
         *unreadable = !read;
     return 1;
 }
 
+// The stored bytes of an existing object failed their checks (or the disk failed them).
+void CTsxDataStore::ReadFailed(const std::string& name) const
+{
+    Log("Read Operation from data store for device data failed for device %s.  Possible disk or file system problem",
+        name);
+    const std::string text = velk::Format(kDamagedText, name.c_str());
+    velk::WriteProgramLog(text);
+    DeferMessage(text);
+}
+
+void CTsxDataStore::BeginDurableStep()
+{
+    mutex_.lock();
+    ++lockDepth_;
+    groups_.push_back(clientHandle_ >= 0 && manager_.DSBeginGroup(clientHandle_));
+}
+
+bool CTsxDataStore::EndDurableStep()
+{
+    bool ok = true;
+    if (!groups_.empty()) {
+        if (groups_.back())
+            ok = manager_.DSEndGroup(clientHandle_);
+        groups_.pop_back();
+    }
+    std::vector<std::string> messages;
+    if (--lockDepth_ == 0)
+        messages.swap(deferredMessages_);
+    mutex_.unlock();
+    for (const std::string& text : messages)
+        velk::ShowMessage(text, velk::MB_OK);
+    return ok;
+}
+
 int CTsxDataStore::WriteDeviceData(const std::string& name, std::string_view bytes)
 {
-    Lock lock(*this);
+    // Acquire, update and release are one durable step: a kill leaves the old configuration
+    // or the new one.
+    DurableStep step(*this);
+    return WriteDeviceDataLocked(name, bytes);
+}
+
+int CTsxDataStore::WriteDeviceDataLocked(const std::string& name, std::string_view bytes)
+{
     DSObjectInfo info;
     if (!FindObject(name, info)) {
         Log("Failed to find device %s in data store for data update.", name);
@@ -342,6 +386,12 @@ int CTsxDataStore::DeleteDevice(const std::string& name)
     return RemoveDeviceLocked(name, deleteObject);
 }
 
+int CTsxDataStore::RemoveDevice(const std::string& name)
+{
+    Lock lock(*this);
+    return RemoveDeviceLocked(name, true);
+}
+
 int CTsxDataStore::RemoveDeviceLocked(const std::string& name, bool deleteObject)
 {
     devices_.RemoveDevice(name);
@@ -360,7 +410,8 @@ int CTsxDataStore::RemoveDeviceLocked(const std::string& name, bool deleteObject
 
 void CTsxDataStore::RetypeDevice(const std::string& name, const std::string& model)
 {
-    Lock lock(*this);
+    // Deleting and making again is one durable step: a kill leaves the object as it was.
+    DurableStep step(*this);
     DSObjectInfo info;
     if (!FindObject(name, info))
         return;
@@ -379,8 +430,7 @@ void CTsxDataStore::RetypeDevice(const std::string& name, const std::string& mod
         return;  // held by another owner: it could not be deleted anyway
     std::string data;
     if (!manager_.DSReadObj(clientHandle_, info.id, data)) {
-        Log("Read Operation from data store for device data failed for device %s.  Possible disk or file system problem",
-            name);
+        ReadFailed(name);
         return;
     }
     const int acquired = manager_.DSAcquireObj(clientHandle_, info.id, clientName_);

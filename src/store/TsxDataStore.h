@@ -58,7 +58,8 @@ public:
     std::string GetStoreName() const;
     // Every slot of the device list free; 1.
     int ResetDeviceList();
-    // Deletes every object of the open store whose name ends in "$" (no question asked).
+    // Deletes every object of the open store whose name ends in "$" (no question asked), all in
+    // one durable step.
     void DeleteEditCopies();
 
     // The store's section of the .vlk document: the store name and the root directory, the
@@ -74,10 +75,13 @@ public:
 
     // 1 when the object exists: data is its whole committed data. An empty object and one
     // whose data could not be read both give empty data; *unreadable (when given) tells
-    // them apart. 0 when there is no object (data and *unreadable untouched).
+    // them apart. 0 when there is no object (data and *unreadable untouched). Data that
+    // cannot be read (it fails the store's checks) is logged and "The stored configuration
+    // of %s is damaged." shown once the lock is let go.
     int ReadDeviceData(const std::string& name, std::string& data, bool* unreadable = nullptr);
     // 1 when the bytes were committed as the object's data through its type plug-in; else 0.
-    // Never creates an object.
+    // Never creates an object. One durable step: after a kill the object holds its old
+    // configuration or the new one.
     int WriteDeviceData(const std::string& name, std::string_view bytes);
     // Lists the device and creates its object (kind 2, type of the model) or, when an object
     // of that name exists, takes it with the header's model set to the argument. 1 when the
@@ -100,6 +104,9 @@ public:
     // already off the list); 1 removed (with "From Document Only" the object stays);
     // 2 removed from the list, no object of that name.
     int DeleteDevice(const std::string& name);
+    // The device and its object removed without asking: for an operation that takes back a
+    // device it has just created. As DeleteDevice's results.
+    int RemoveDevice(const std::string& name);
     // Brings the object to the type name of the model when it differs: the object is
     // re-created under the new type with its data and its links in both directions. An
     // object whose data cannot be read is left alone; when re-creation under the new type
@@ -119,6 +126,24 @@ public:
     // left off (one position for the whole front end). 1 name and type name given; 0 an
     // object whose header is unreadable (outputs unchanged); -1 no more objects.
     int EnumerateObjects(int start, std::string& name, std::string& typeName);
+
+    // Makes the calls that follow on this thread one durable step of the store (a send run's
+    // stores, say): nothing reaches the disk until the step ends, and a kill in between leaves
+    // the store as it was before it. The front end stays locked for the whole step; steps
+    // nest. EndDurableStep is true when the step's changes are on disk; a call inside that
+    // failed after changing something makes the whole step write nothing.
+    void BeginDurableStep();
+    bool EndDurableStep();
+    class DurableStep {
+    public:
+        explicit DurableStep(CTsxDataStore& store) : store_(store) { store_.BeginDurableStep(); }
+        ~DurableStep() { store_.EndDurableStep(); }
+        DurableStep(const DurableStep&) = delete;
+        DurableStep& operator=(const DurableStep&) = delete;
+
+    private:
+        CTsxDataStore& store_;
+    };
 
     // --- Device list (exact, case-sensitive names; "listed" = a used slot holds it) ---
 
@@ -178,8 +203,11 @@ public:
     // and "DEST"; this front end's client and store stay as they are (the source store must
     // not be held open by it). With prompt set, an object that exists at the destination is
     // copied only as dialog 331 answers; objects whose names end in "$" at the destination
-    // are never overwritten. 1 when every device that was to be copied was copied; 0 when a
-    // store could not be opened or some device could not be copied, named in *failed.
+    // are never overwritten. The whole copy is one durable step of the destination store; a
+    // root without a store gets its new store built whole beside it (".velkdatastore.copy")
+    // and renamed into place, so a copy cut short leaves no store there, never half of one. 1
+    // when every device that was to be copied was copied; 0 when a store could not be opened
+    // or some device could not be copied, named in *failed.
     int CopyStore(const std::string& sourceRoot, const std::string& destinationRoot, int prompt,
                   std::vector<std::string>* failed = nullptr);
     int CopyStoreAll(const std::string& sourceRoot, const std::string& destinationRoot,
@@ -194,6 +222,8 @@ private:
     class Lock;
 
     void DeferMessage(const std::string& text) const { deferredMessages_.push_back(text); }
+    void ReadFailed(const std::string& name) const;
+    int WriteDeviceDataLocked(const std::string& name, std::string_view bytes);
     void OpenClient();
     void CloseClientLocked();
     bool FindObject(const std::string& name, DSObjectInfo& info);
@@ -205,6 +235,7 @@ private:
     mutable std::recursive_mutex mutex_;
     mutable int lockDepth_ = 0;
     mutable std::vector<std::string> deferredMessages_;
+    std::vector<bool> groups_;  // open durable steps: whether each holds a manager group
     std::string rootDirectory_;
     CEditMessageQueues queues_;
     CDeviceList devices_;

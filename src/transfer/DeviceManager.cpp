@@ -79,7 +79,8 @@ int32_t DeviceManager::Run()
 {
     while (!IsStopRequested()) {
         ServiceOnce();
-        std::this_thread::sleep_for(kServiceInterval);
+        if (WaitForStop(kServiceInterval))
+            break;
     }
     return 0;
 }

@@ -79,8 +79,7 @@ int32_t TSConnectorThread::Run()
             if (deviceTypesChanged_)
                 *deviceTypesChanged_ = 1;
         }
-        std::this_thread::sleep_for(timing_.pauseBetweenRollCalls);
-    } while (!IsStopRequested());
+    } while (!WaitForStop(timing_.pauseBetweenRollCalls));
     return 0;
 }
 
@@ -96,8 +95,7 @@ void TSConnectorThread::RollCall(CDiscoveredDeviceList& list)
             const int step = PollRollCall(list);
             if (step == 2)
                 continue;
-            std::this_thread::sleep_for(timing_.pauseBetweenPolls);
-            if (IsStopRequested() || step != 0)
+            if (WaitForStop(timing_.pauseBetweenPolls) || step != 0)
                 break;
         }
         // A pass cut short by a stop leaves its socket open.

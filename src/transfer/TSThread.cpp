@@ -1,6 +1,5 @@
 #include "transfer/TSThread.h"
 
-#include <chrono>
 #include <system_error>
 
 TSThread::~TSThread()
@@ -32,14 +31,22 @@ void TSThread::Stop(bool wait)
     std::unique_lock guard(lock_);
     if (!thread_.joinable() || !running_)
         return;
-    stopRequested_ = true;
+    {
+        std::lock_guard wakeGuard(wakeLock_);
+        stopRequested_ = true;
+    }
+    wake_.notify_all();
     if (!wait)
         return;
-    while (running_) {
-        guard.unlock();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        guard.lock();
-    }
+    guard.unlock();
+    std::unique_lock wakeGuard(wakeLock_);
+    wake_.wait(wakeGuard, [this] { return !running_; });
+}
+
+bool TSThread::WaitForStop(std::chrono::milliseconds pause)
+{
+    std::unique_lock wakeGuard(wakeLock_);
+    return wake_.wait_for(wakeGuard, pause, [this] { return stopRequested_.load(); });
 }
 
 bool TSThread::IsStopRequested() const
@@ -63,9 +70,13 @@ int32_t TSThread::GetResult() const
 int32_t TSThread::ThreadProc(TSThread* self)
 {
     const int32_t result = self->Run();
-    std::lock_guard guard(self->lock_);
-    self->running_ = false;
-    self->result_ = result;
+    {
+        std::lock_guard guard(self->lock_);
+        std::lock_guard wakeGuard(self->wakeLock_);
+        self->running_ = false;
+        self->result_ = result;
+    }
+    self->wake_.notify_all();
     return result;
 }
 

@@ -1,14 +1,17 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <thread>
 
 // Base of the worker threads (transfer manager, roll call, scheduler). It owns the thread,
 // starts the derived class's Run on it and carries the stop request that every Run polls
-// between its cycles. A derived class's destructor must call Stop(true) before it releases
-// anything its Run uses.
+// between its cycles. A Run pauses through WaitForStop, which a stop cuts short, so a stop
+// takes effect at once instead of after the pause. A derived class's destructor must call
+// Stop(true) before it releases anything its Run uses.
 class TSThread {
 public:
     TSThread() = default;
@@ -30,12 +33,18 @@ public:
 
 protected:
     virtual int32_t Run() = 0;
+    // Pauses the body for the time or until a stop is asked, whichever comes first; true when
+    // a stop was asked.
+    bool WaitForStop(std::chrono::milliseconds pause);
 
 private:
     static int32_t ThreadProc(TSThread* self);
     void JoinFinishedThread();
 
     mutable std::recursive_mutex lock_;
+    // Wakes a body pausing in WaitForStop, and a Stop waiting for the body to return.
+    std::mutex wakeLock_;
+    std::condition_variable wake_;
     std::atomic<bool> stopRequested_{false};
     std::atomic<bool> running_{false};
     int32_t result_ = 0;

@@ -14,6 +14,7 @@
 
 #include "app/document/BackupSettingsDlg.h"
 #include "app/document/RenameBackupFileDlg.h"
+#include "ShellTestSupport.h"
 #include "store/DsConfigDlg.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestFolder.h"
@@ -22,23 +23,6 @@ namespace velk {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Runs the dialog and, once it is shown, drives it with act; a dialog still open after act
-// is closed so that a failing test cannot hang.
-int Drive(ModalDialog& dialog, std::function<void(QDialog&)> act)
-{
-    QTimer::singleShot(0, [act] {
-        auto* shown = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!shown) {
-            ADD_FAILURE() << "no dialog shown";
-            return;
-        }
-        act(*shown);
-        if (shown->isVisible())
-            shown->reject();
-    });
-    return dialog.RunModal();
-}
 
 void Press(QDialog& dialog, QDialogButtonBox::StandardButton which)
 {
@@ -50,7 +34,7 @@ TEST(RenameBackupFileDlg, OkRefusesABlankNameAndTakesAGoodOne)
     test::TestFolder backups;
     CRenameBackupFileDlg dialog(backups.Path().string(), "Studio1_20111107_140509__MENU");
     test::Prompts().AnswerMessage(IDOK);
-    const int result = Drive(dialog, [](QDialog& shown) {
+    const int result = test::Drive(dialog, [](QDialog& shown) {
         EXPECT_EQ(shown.windowTitle(), "Rename Folder");
         auto* edit = shown.findChild<QLineEdit*>("1250");
         EXPECT_EQ(edit->text(), "Studio1_20111107_140509__MENU");
@@ -69,7 +53,7 @@ TEST(RenameBackupFileDlg, CancelKeepsTheProposedName)
 {
     CRenameBackupFileDlg dialog("/nowhere", "proposed");
     test::Prompts().AnswerMessage(IDOK);
-    const int result = Drive(dialog, [](QDialog& shown) {
+    const int result = test::Drive(dialog, [](QDialog& shown) {
         shown.findChild<QLineEdit*>("1250")->setText("other");
         Press(shown, QDialogButtonBox::Cancel);
     });
@@ -88,7 +72,7 @@ TEST(BackupSettingsDlg, ChecksFolderAndRenameFlagGoBackToTheApplication)
     const fs::path chosen = folder.Path() / "chosen";
     test::Prompts().AnswerFolder(chosen.string());
 
-    const int result = Drive(dialog, [&](QDialog& shown) {
+    const int result = test::Drive(dialog, [&](QDialog& shown) {
         EXPECT_EQ(shown.windowTitle(), "Backup Datastore Settings");
         auto* events = shown.findChild<QListWidget*>("1011");
         EXPECT_EQ(events->count(), 4);

@@ -2,8 +2,15 @@
 // state a frame, a view and a tab strip need.
 #pragma once
 
+#include <QApplication>
+#include <QDialog>
 #include <QSettings>
+#include <QTimer>
+#include <functional>
 
+#include <gtest/gtest.h>
+
+#include "platform/Prompt.h"
 #include "support/TestFolder.h"
 
 namespace velk::test {
@@ -20,5 +27,22 @@ public:
 private:
     TestFolder folder_;
 };
+
+// Runs the dialog and, once it is shown, drives it with act; a dialog still open after act
+// is closed so that a failing test cannot hang.
+inline int Drive(ModalDialog& dialog, std::function<void(QDialog&)> act)
+{
+    QTimer::singleShot(0, [act] {
+        auto* shown = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!shown) {
+            ADD_FAILURE() << "no dialog shown";
+            return;
+        }
+        act(*shown);
+        if (shown->isVisible())
+            shown->reject();
+    });
+    return dialog.RunModal();
+}
 
 }  // namespace velk::test

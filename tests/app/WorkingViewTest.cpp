@@ -137,7 +137,7 @@ protected:
                 ids.insert(view.Grid(static_cast<AuxGrid>(i), 1)->WindowId() * 10 + i);
         return ids;
     }
-    static int Id(AuxGrid grid) { return GetAuxGridSpec(grid).windowId * 10 + static_cast<int>(grid); }
+    static int Id(AuxGrid grid) { return GetAuxGridShape(grid).windowId * 10 + static_cast<int>(grid); }
 
     Strings Take()
     {

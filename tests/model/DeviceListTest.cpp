@@ -255,6 +255,31 @@ TEST_F(DeviceListTest, ASectionNamingADeviceTwiceLoadsOneDevice)
     EXPECT_EQ(retyped.size(), 1u);
 }
 
+TEST_F(DeviceListTest, ADeviceWithEmptyAddressAndModelLoads)
+{
+    // The smallest record there is: six integers, two empty texts and a one-character name.
+    const std::string section = Raw(
+        "\x01\x00\x00\x00"
+        "\x01\x00\x00\x00" "\x00\x00\x00\x00" "\x00\x00\x00\x00"
+        "\x00" "\x00" "\x01" "A"
+        "\xFF\xFF\xFF\xFF" "\xFF\xFF\xFF\xFF" "\x00\x00\x00\x00");
+    ASSERT_EQ(section.size(), 4u + 28u);
+    velk::ArchiveReader reader(section);
+    ASSERT_TRUE(list.Load(reader));
+    EXPECT_EQ(reader.Remaining(), 0u);
+    EXPECT_EQ(list.GetCount(), 1);
+    const CQrtData* device = list.GetDeviceHeader("A");
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->GetAddress(), "");
+    EXPECT_EQ(device->GetModel(), "");
+
+    // One byte short of two such records is still refused by its count.
+    const std::string two = Raw("\x02\x00\x00\x00") + section.substr(4) + section.substr(4, 27);
+    velk::ArchiveReader shortReader(two);
+    EXPECT_FALSE(list.Load(shortReader));
+    EXPECT_EQ(list.GetCount(), 1);
+}
+
 TEST_F(DeviceListTest, DamagedSectionsAreRefusedAndChangeNothing)
 {
     std::vector<std::pair<std::string, std::string>> cases;

@@ -367,9 +367,11 @@ TEST(FunctionArchive, GoldenBytes)
     // A count above the table's size, or a short archive, reads nothing.
     CFunctionList kept;
     kept.AddFunction("Keep", 0, 0, "K", 0, 0);
-    velk::ArchiveReader tooMany(std::string("\x6E\x01\x00\x00", 4));  // 366
+    const std::string tooManyBytes("\x6E\x01\x00\x00", 4);  // 366
+    velk::ArchiveReader tooMany(tooManyBytes);
     EXPECT_FALSE(kept.Serialize(tooMany));
-    velk::ArchiveReader shortArchive(expected.substr(0, 20));
+    const std::string shortBytes = expected.substr(0, 20);
+    velk::ArchiveReader shortArchive(shortBytes);
     EXPECT_FALSE(kept.Serialize(shortArchive));
     EXPECT_EQ(kept.GetCount(), 1);
     EXPECT_EQ(kept.GetNameAt(0), "Keep");

@@ -90,12 +90,14 @@ TEST(Archive, DamagedInputIsRefused)
 
 TEST(Archive, ReadsStopAtTheEnd)
 {
-    ArchiveReader reader(Bytes({1, 2, 3}));
+    const std::string bytes = Bytes({1, 2, 3});  // the reader keeps a view: the bytes must outlive it
+    ArchiveReader reader(bytes);
     uint16_t word;
     uint32_t dword;
     EXPECT_TRUE(reader.ReadWord(word));
     EXPECT_FALSE(reader.ReadDWord(dword));
-    ArchiveReader limited(Bytes({3, 'a', 'b', 'c'}));
+    const std::string prefixed = Bytes({3, 'a', 'b', 'c'});
+    ArchiveReader limited(prefixed);
     std::string text;
     EXPECT_FALSE(limited.ReadString(text, 2)) << "longer than the caller allows";
 }

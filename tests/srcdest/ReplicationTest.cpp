@@ -96,13 +96,7 @@ protected:
         ReplicationValues values;
         values.name8 = editor.List().Cell(row, 2);
         values.name4 = editor.List().Cell(row, 3);
-        const ReplicaSplit split = editor.SplitRowNames(values.name8, values.name4, row);
-        values.base8 = split.base8;
-        values.number8 = split.number8;
-        values.digits8 = split.digits8;
-        values.base4 = split.base4;
-        values.number4 = split.number4;
-        values.digits4 = split.digits4;
+        values.split = editor.SplitRowNames(values.name8, values.name4, row);
         values.group8 = 0;
         values.group4 = 0;
         values.count = count;

@@ -322,4 +322,74 @@ TEST_F(SrcDestEditorTest, TheFourCharacterOption)
     EXPECT_EQ(editor->Validate4CharNames(), "");
 }
 
+// The dialogs as a script: each answers with what the test sets.
+class ScriptedDialogs : public CSrcDestDialogs {
+public:
+    std::function<bool(DeviceDefinition&)> define;
+    std::vector<std::string> prompts;
+
+    bool DefineDevice(CQX7Editor&, CDeviceListModel&, int, DeviceDefinition& definition) override
+    {
+        prompts.push_back(definition.prompt + "|" + definition.label8);
+        return define && define(definition);
+    }
+    bool ReplicateDevice(CQX7Editor&, CDeviceListModel&, int, ReplicationValues&) override { return false; }
+    bool EditGroupNames(CQX7Editor&, CDeviceListModel&, int, bool& changed) override
+    {
+        changed = true;
+        return true;
+    }
+    bool EditCustomStatus(CQX7Editor&, CDeviceListModel&, int, bool&) override { return false; }
+};
+
+TEST_F(SrcDestEditorTest, AddAndEditThroughTheDefinitionDialog)
+{
+    ScriptedDialogs dialogs;
+    editor->SetDialogs(&dialogs);
+    editor->OpenList(8, CVelkEditor::kLoadStored);
+    dialogs.define = [](DeviceDefinition& definition) {
+        definition.name8 = "AAA";
+        definition.name4 = "AAA";
+        definition.levels[0] = 40;
+        definition.tiePools[3] = 3;
+        definition.attributes[0] = 2;
+        return true;
+    };
+    editor->OnAddDevice(8);
+    EXPECT_EQ(dialogs.prompts.back(),
+              "Fill in the definition for the new device|Destination Name (8 Characters or less):");
+    const int added = RowOf("AAA");
+    EXPECT_EQ(added, 0) << "sorted by name";
+    EXPECT_TRUE(editor->List().IsSelected(added));
+    EXPECT_EQ(editor->List().Cell(added, 4), "40");
+    EXPECT_TRUE(editor->List().IsMarked(added, 5));
+    EXPECT_TRUE(editor->HasAttributeAt(added, 1));
+    EXPECT_TRUE(editor->HasChanges());
+
+    // Two stored destinations at once: pool 3 is removed from level 4 wherever it serves.
+    editor->List().SetSelected(added, false);
+    editor->List().SetSelected(RowOf("D1"), true);
+    editor->List().SetSelected(RowOf("D2"), true);
+    dialogs.define = [](DeviceDefinition& definition) {
+        EXPECT_EQ(definition.name8, "Various");
+        definition.tiePools[3] = -3;
+        definition.levels[0] = -3;
+        definition.description = "Various";
+        return true;
+    };
+    editor->OnEditDevice();
+    EXPECT_EQ(dialogs.prompts.back(), "Edit definitions of these devices|Destination Name (8 Characters or less):");
+    const int d2 = RowOf("D2");
+    EXPECT_FALSE(editor->List().IsMarked(d2, 4)) << "every level of the dropped pool loses its mark";
+    EXPECT_FALSE(editor->List().IsMarked(d2, 5));
+    EXPECT_EQ(editor->List().Cell(d2, 4), "");
+    EXPECT_EQ(editor->List().Cell(d2, 5), "4") << "no number leaves the cell";
+    DestTiePool pools;
+    ASSERT_TRUE(editor->Model().GetDestTiePool(1, pools));
+    EXPECT_EQ(pools.values[0], -1);
+
+    editor->OnEditGroupNames(8);
+    EXPECT_TRUE(editor->HasChanges());
+}
+
 }  // namespace

@@ -100,12 +100,16 @@ TEST_F(CorruptStore, ACyclicChainFailsInsteadOfLooping)
     std::string data;
     EXPECT_FALSE(mgr->DSReadObj(client, big.id, data));
     EXPECT_TRUE(data.empty());
-    EXPECT_EQ(mgr->DSAcquireObj(client, big.id, "Velk"), 3) << "its data cannot be copied";
+    EXPECT_EQ(mgr->DSAcquireObj(client, big.id, "Velk"), 0) << "with an empty working copy";
+    EXPECT_TRUE(mgr->DSReleaseObj(client, big.id, "Velk", 0));
     ExpectGoodStillWorks();
-    EXPECT_FALSE(mgr->DSDeleteObj(client, true, "Velk", big.id)) << "the walk ends at the cycle";
+    EXPECT_TRUE(mgr->DSDeleteObj(client, true, "Velk", big.id)) << "its entry goes, the cycle is left alone";
     DSObjectInfo found;
     EXPECT_FALSE(mgr->DSFindObj(client, "big", found));
     ExpectGoodStillWorks();
+    CloseStore();
+    for (const int32_t block : chain)
+        EXPECT_NE(test::ReadFileBytes(File(".ndx")).substr(IndexEntry(block), 4), BE32(0xFFFFFFFF)) << "not freed";
 }
 
 TEST_F(CorruptStore, ATruncatedDataFileFailsTheReadsItCuts)
@@ -116,10 +120,11 @@ TEST_F(CorruptStore, ATruncatedDataFileFailsTheReadsItCuts)
     OpenStore();
     std::string data;
     EXPECT_FALSE(mgr->DSReadObj(client, big.id, data));
-    EXPECT_EQ(mgr->DSAcquireObj(client, big.id, "Velk"), 3);
     DSObjectInfo found;
     EXPECT_TRUE(mgr->DSFindObj(client, "big", found)) << "its header is intact";
     ExpectGoodStillWorks();
+    EXPECT_TRUE(Store(big.id, "again")) << "a new configuration takes a new chain";
+    EXPECT_EQ(Read(big.id), "again");
 }
 
 TEST_F(CorruptStore, SizesAndLengthsPastTheFilesAreRefused)
@@ -135,8 +140,81 @@ TEST_F(CorruptStore, SizesAndLengthsPastTheFilesAreRefused)
     test::PatchFile(File(".ndx"), IndexEntry(first) + 4, BE16(0xFFFF));
     OpenStore();
     EXPECT_FALSE(mgr->DSReadObj(client, big.id, data));
-    EXPECT_EQ(mgr->DSAcquireObj(client, big.id, "Velk"), 3);
     ExpectGoodStillWorks();
+    EXPECT_TRUE(Store(big.id, "again"));
+    EXPECT_EQ(Read(big.id), "again");
+}
+
+// Patches a ".dir" or ".ndx" file and folds the change into its XOR checksum, as a damage
+// that the checksum does not show.
+void PatchKeepingChecksum(const std::filesystem::path& path, size_t offset, const std::string& bytes)
+{
+    std::string file = test::ReadFileBytes(path);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        file[(offset + i) % 4] = char(file[(offset + i) % 4] ^ file[offset + i] ^ bytes[i]);
+        file[offset + i] = bytes[i];
+    }
+    test::WriteFileBytes(path, file);
+}
+
+// Each damage fails the read of "big" and nothing else; the next write of "big" takes a new
+// chain, leaving the damaged blocks and every other record's blocks as they were.
+TEST_F(CorruptStore, DamageFailsTheReadAndIsNeverFollowedByTheNextWrite)
+{
+    struct Damage {
+        const char* what;
+        std::function<void(CorruptStore&)> apply;
+    };
+    const Damage damages[] = {
+        {"a flipped byte in a data block",
+         [](CorruptStore& s) {
+             const size_t at = Block(s.Chain("bigr")[1]) + 500;
+             const std::string dat = test::ReadFileBytes(s.File(".dat"));
+             test::PatchFile(s.File(".dat"), at, std::string(1, char(dat[at] ^ 0x10)));
+         }},
+        {"a directory size changed with its checksum kept right",
+         [](CorruptStore& s) { PatchKeepingChecksum(s.File(".dir"), DirEntry(s.big.id.dataIndex) + 32, BE32(2999)); }},
+        {"a directory entry pointing at another record's block",
+         [](CorruptStore& s) {
+             PatchKeepingChecksum(s.File(".dir"), DirEntry(s.big.id.dataIndex) + 36,
+                                  BE32(uint32_t(s.Chain("goodr")[0])));
+         }},
+    };
+    std::vector<std::string> saved;
+    for (const char* extension : {".dir", ".ndx", ".dat"})
+        saved.push_back(test::ReadFileBytes(File(extension)));
+    const std::vector<int32_t> bigChain = Chain("bigr");
+    const std::vector<int32_t> goodChain = Chain("goodr");
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.what);
+        int i = 0;
+        for (const char* extension : {".dir", ".ndx", ".dat"})
+            test::WriteFileBytes(File(extension), saved[size_t(i++)]);
+        damage.apply(*this);
+        ASSERT_TRUE(test::XorColumnsAreZero(test::ReadFileBytes(File(".dir"))));
+        const std::string damaged = test::ReadFileBytes(File(".dat"));
+
+        OpenStore();
+        std::string data = "unchanged";
+        EXPECT_FALSE(mgr->DSReadObj(client, big.id, data));
+        EXPECT_TRUE(data.empty());
+        EXPECT_EQ(Read(good.id), "fine");
+        const std::string fresh(2500, 'N');
+        EXPECT_TRUE(Store(big.id, fresh));
+        EXPECT_EQ(Read(big.id), fresh);
+        EXPECT_EQ(Read(good.id), "fine");
+        CloseStore();
+
+        const std::string after = test::ReadFileBytes(File(".dat"));
+        for (const int32_t block : bigChain)
+            EXPECT_EQ(after.substr(Block(block), 1024), damaged.substr(Block(block), 1024)) << "block " << block;
+        for (const int32_t block : goodChain)
+            EXPECT_EQ(after.substr(Block(block), 1024), damaged.substr(Block(block), 1024)) << "block " << block;
+        OpenStore();
+        EXPECT_EQ(Read(big.id), fresh);
+        EXPECT_EQ(Read(good.id), "fine");
+        CloseStore();
+    }
 }
 
 // The header record of "big" after its release: 37 bytes ("plain", "big", no owner) in a

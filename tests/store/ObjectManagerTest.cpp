@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "store/DSFile.h"
 #include "store/StoreFixture.h"
 #include "support/ScriptedPrompt.h"
 
@@ -324,6 +325,11 @@ TEST_F(ObjectManager, ACheckOutOutlivesTheManager)
 // bytes that the same call leaves on a store opened afresh for it, with nothing kept.
 TEST_F(ObjectManager, EveryCallLeavesTheBytesOfAStoreOpenedAfreshForIt)
 {
+    // Thousands of commits; what is compared is the bytes, which syncing does not change.
+    DSFile::SetSyncing(false);
+    struct SyncAgain {
+        ~SyncAgain() { DSFile::SetSyncing(true); }
+    } syncAgain;
     const std::filesystem::path freshRoot = folder / "fresh";
     // Runs a call on both stores; false (and a failure) when results or files differ.
     auto onBoth = [&](const std::function<int(DSMgr&, int32_t)>& call) {

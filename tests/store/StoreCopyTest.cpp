@@ -4,6 +4,8 @@
 
 #include "model/ModelNames.h"
 #include "store/CopyObjPromptDlg.h"
+#include "store/DSFile.h"
+#include "store/StoreCheck.h"
 #include "store/TsxDataStoreFixture.h"
 #include "support/ScriptedPrompt.h"
 
@@ -71,6 +73,13 @@ protected:
         store.CloseStore();
         store.CloseClient();
     }
+
+    void TearDown() override
+    {
+        DSFile::CrashAfterWrites(-1);
+        DSFile::SetSyncing(true);
+        TsxDataStoreFixture::TearDown();
+    }
 };
 
 TEST_F(StoreCopyTest, IntoAnEmptyFolderEveryListedObjectIsCopiedWithoutAQuestion)
@@ -85,6 +94,39 @@ TEST_F(StoreCopyTest, IntoAnEmptyFolderEveryListedObjectIsCopiedWithoutAQuestion
     EXPECT_EQ(ObjectsUnder("c:\\new\\"), expected) << "no unlisted object, nothing for GENERIC";
     for (const auto& [name, object] : expected)
         EXPECT_FALSE(Header(name, "c:\\new\\")->owned) << name;
+}
+
+// A copy into a folder without a store stopped after any one of its writes (and with that
+// write torn): the folder holds no store or the whole copy, and the next copy goes through.
+TEST_F(StoreCopyTest, ACopyCutShortLeavesNoStoreOrTheWholeCopy)
+{
+    DSFile::SetSyncing(false);
+    ASSERT_EQ(store.CopyStoreAll(kRoot, "c:\\reference\\"), 1);
+    const auto expected = ObjectsUnder("c:\\reference\\");
+    DSFile::CrashAfterWrites(-1);
+    ASSERT_EQ(store.CopyStoreAll(kRoot, "c:\\counted\\"), 1);
+    const int64_t writes = DSFile::WritesSoFar();
+    ASSERT_GT(writes, 0);
+    int runs = 0;
+    for (const bool torn : {false, true}) {
+        for (int64_t k = 1; k <= writes; ++k) {
+            SCOPED_TRACE("cut after write " + std::to_string(k) + (torn ? ", torn" : ""));
+            const std::string root = "c:\\cut" + std::to_string(runs++) + "\\";
+            DSFile::CrashAfterWrites(k, torn);
+            store.CopyStoreAll(kRoot, root);
+            DSFile::CrashAfterWrites(-1);
+            if (std::filesystem::exists(StoreFolder(root))) {
+                EXPECT_EQ(test::CheckContainer(StoreFolder(root), "velkdatastore"), std::vector<std::string>{});
+                EXPECT_EQ(ObjectsUnder(root), expected) << "a store that is there is the whole copy";
+            }
+            std::vector<std::string> failed;
+            EXPECT_EQ(store.CopyStoreAll(kRoot, root, &failed), 1);
+            EXPECT_EQ(ObjectsUnder(root), expected);
+            EXPECT_FALSE(std::filesystem::exists(MapDrivePath(root) / ".velkdatastore.copy"));
+            if (HasFailure())
+                return;
+        }
+    }
 }
 
 TEST_F(StoreCopyTest, OntoAnExistingStoreTheAnswersDecide)

@@ -9,6 +9,7 @@
 #include "model/FakeDeviceDiscovery.h"
 #include "model/ModelNames.h"
 #include "store/DSObjectDeleteConfirmDlg.h"
+#include "store/DSContainerSet.h"
 #include "store/TsxDataStoreFixture.h"
 #include "support/ScriptedPrompt.h"
 
@@ -195,6 +196,48 @@ TEST_F(TsxDataStoreTest, AStoreThatCannotBeOpenedIsReported)
 }
 
 // A panel linked to two document objects and linked to by one of them.
+// A check-out left by a program that died (the working copy gone, or damaged) is taken up
+// again by the next write instead of refusing every write from then on.
+TEST_F(TsxDataStoreTest, AStuckCheckOutIsRecoveredByTheNextWrite)
+{
+    for (const bool lost : {true, false}) {
+        SCOPED_TRACE(lost ? "working copy lost" : "working copy damaged");
+        const std::string name = lost ? "LOST" : "DAMAGED";
+        ASSERT_EQ(store.CreateDevice(name, "RLP-32"), 1);
+        ASSERT_EQ(store.WriteDeviceData(name, "v1"), 1);
+        store.CloseClient();
+        {
+            DSMgr mgr;
+            ASSERT_TRUE(mgr.DSSetRoot(MapDrivePath(kRoot).string()));
+            const int32_t client = mgr.DSOpenClient("Velk");
+            ASSERT_TRUE(mgr.DSOpenStore(client, "velkdatastore"));
+            DSObjectInfo info;
+            ASSERT_TRUE(mgr.DSFindObj(client, name, info));
+            ASSERT_EQ(mgr.DSAcquireObj(client, info.id, "Velk"), DSMgr::kAcquired);
+        }
+        const std::vector<int32_t> copy = test::RecordChain(StoreFolder(), "velkdatastore", name + "o");
+        ASSERT_EQ(copy.size(), 1u);
+        if (lost) {
+            DSContainerSet set;
+            set.SetBaseDirectory(MapDrivePath(kRoot).string());
+            DSContainer* container = set.OpenContainer("velkdatastore");
+            ASSERT_NE(container, nullptr);
+            ASSERT_TRUE(container->DeleteRecord(container->DirFile().FindEntry(name + "o")));
+            set.CloseAllContainers();
+        } else {
+            test::PatchFile(StoreFolder() / "velkdatastore.dat", 8 + 1024 * size_t(copy[0]) + 600, "?");
+        }
+        ASSERT_GE(store.OpenStore(kRoot, "velkdatastore"), 0);
+        EXPECT_EQ(store.WriteDeviceData(name, "v2"), 1);
+        EXPECT_EQ(Read(name), "v2");
+        EXPECT_EQ(store.WriteDeviceData(name, "v3"), 1);
+        EXPECT_EQ(Read(name), "v3");
+        if (lost) {
+            EXPECT_FALSE(Header(name)->owned) << "and the store is sound";
+        }
+    }
+}
+
 class RetypeTest : public TsxDataStoreTest {
 protected:
     void SetUp() override
@@ -270,12 +313,16 @@ TEST_F(RetypeTest, AnUnreadableObjectIsNotRetyped)
 
     std::string data = "x";
     bool unreadable = false;
+    Prompts().AnswerMessage(IDOK);
     EXPECT_EQ(store.ReadDeviceData("P1", data, &unreadable), 1) << "it exists";
     EXPECT_TRUE(unreadable);
     EXPECT_EQ(data, "");
     EXPECT_NE(ProgramLog().find("Read Operation from data store for device data failed for device P1."),
               std::string::npos);
+    EXPECT_NE(ProgramLog().find("The stored configuration of P1 is damaged."), std::string::npos);
+    EXPECT_EQ(Prompts().Texts(), std::vector<std::string>{"The stored configuration of P1 is damaged."});
 
+    Prompts().AnswerMessage(IDOK);
     store.RetypeDevice("P1", "MKP-64");
     std::string name, typeName;
     bool seen = false;

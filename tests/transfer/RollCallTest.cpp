@@ -238,6 +238,20 @@ TEST_F(RollCallTest, ThreadAdoptsChangesOnlyAndDropsASilentDevice)
     EXPECT_LT(std::chrono::steady_clock::now() - stopAsked, 1s);
 }
 
+TEST_F(RollCallTest, AStopCutsThePausesShort)
+{
+    // Pauses between polls and between roll calls far longer than the test may take.
+    TSConnectorThread::Timing slow = FastTiming();
+    slow.pauseBetweenPolls = std::chrono::minutes(10);
+    slow.pauseBetweenRollCalls = std::chrono::minutes(10);
+    connector.SetTiming(slow);
+    ASSERT_TRUE(connector.Start());
+    ASSERT_TRUE(WaitForRequests(1, 2s));
+    const auto stopAsked = std::chrono::steady_clock::now();
+    connector.Stop(true);
+    EXPECT_LT(std::chrono::steady_clock::now() - stopAsked, 5s);
+}
+
 TEST_F(RollCallTest, StopDuringAPassClosesItsSocket)
 {
     TSConnectorThread::Timing slow = FastTiming();

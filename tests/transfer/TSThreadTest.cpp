@@ -36,6 +36,32 @@ private:
     bool returnAtOnce_;
 };
 
+// Pauses far longer than any test runs, unless a stop cuts the pause short.
+class PausingThread : public TSThread {
+public:
+    ~PausingThread() override { Stop(true); }
+    std::atomic<bool> pausing{false};
+
+protected:
+    int32_t Run() override
+    {
+        pausing = true;
+        return WaitForStop(std::chrono::minutes(10)) ? 1 : 0;
+    }
+};
+
+TEST(TSThread, AStopCutsAPauseShort)
+{
+    PausingThread thread;
+    ASSERT_TRUE(thread.Start());
+    while (!thread.pausing)
+        std::this_thread::sleep_for(1ms);
+    const auto start = std::chrono::steady_clock::now();
+    thread.Stop(true);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    EXPECT_EQ(thread.GetResult(), 1) << "the pause ended by the stop";
+}
+
 TEST(TSThread, StopWithWaitOnANeverStartedThreadReturnsAtOnce)
 {
     CountingThread thread;

@@ -34,19 +34,24 @@ void CBackupSettingsDlg::StoreTo(CVelkApp& app) const
 
 bool CBackupSettingsDlg::Browse()
 {
+    return BrowseFolder("Current backup folder is:", Folder);
+}
+
+bool CBackupSettingsDlg::BrowseFolder(const std::string& caption, std::string& folder)
+{
     std::string start;
-    if (!Folder.empty()) {
-        const auto local = velk::LocalPath(Folder);
+    if (!folder.empty()) {
+        const auto local = velk::LocalPath(folder);
         std::error_code error;
         if (std::filesystem::exists(local, error))
             start = local.string();
         else
             std::filesystem::create_directories(local, error);
     }
-    auto chosen = velk::AskFolder("Current backup folder is:", start);
+    auto chosen = velk::AskFolder(caption, start);
     if (!chosen)
         return false;
-    Folder = velk::DisplayPath(*chosen);
+    folder = velk::DisplayPath(*chosen);
     return true;
 }
 

@@ -25,6 +25,8 @@ public:
     // The "Browse" button: picks a folder in the folder browser. A folder that does not exist
     // yet is created first. true when a folder was chosen (it replaces Folder).
     bool Browse();
+    // The same for any settings folder: the browser titled caption, the folder text replaced.
+    static bool BrowseFolder(const std::string& caption, std::string& folder);
     // The checks become the rows' active texts; the names stay.
     void OnOK();
 

@@ -124,9 +124,13 @@ bool ReplaceFolder(const fs::path& staged, const fs::path& target)
     return true;
 }
 
-// The last component of the root: read back from its end to the nearest "\", "/" or blank;
-// a component cut at a blank keeps one blank in front.
-std::string FolderName(const std::string& root)
+}  // namespace
+
+StoreBackups::StoreBackups(CVelkApp& app, StoreAccess& store) : app_(app), store_(store), clock_(&LocalNow) {}
+
+// Read back from the end to the nearest "\", "/" or blank; a component cut at a blank keeps
+// one blank in front.
+std::string StoreBackups::FolderName(const std::string& root)
 {
     std::string text = root;
     while (!text.empty() && (text.back() == '\\' || text.back() == '/'))
@@ -136,10 +140,6 @@ std::string FolderName(const std::string& root)
         return text;
     return (text[cut] == ' ' ? " " : "") + text.substr(cut + 1);
 }
-
-}  // namespace
-
-StoreBackups::StoreBackups(CVelkApp& app, StoreAccess& store) : app_(app), store_(store), clock_(&LocalNow) {}
 
 std::string StoreBackups::FormatTwoDigits(int number)
 {

@@ -90,6 +90,8 @@ public:
     void WriteVersionFile();
 
     static std::string FormatTwoDigits(int number);
+    // The last component of a root, as backup and export names begin.
+    static std::string FolderName(const std::string& root);
     // <folder>_<yyyymmdd>_<hhmmss>_<suffix>; the suffix brings its own "_" ("_MENU").
     static std::string BackupName(const std::string& root, const std::tm& time, const std::string& suffix);
     static std::string VersionFileText(const std::tm& date);

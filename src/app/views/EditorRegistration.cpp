@@ -1,9 +1,58 @@
+#include "app/VelkApp.h"
+#include "app/document/VelkDoc.h"
+#include "app/frame/MainFrame.h"
 #include "app/views/EditorRegistry.h"
+#include "controller/QX7EditDlg.h"
+#include "srcdest/SrcDestEditor.h"
+
+namespace {
+
+// The open document's data store and the automatic-export request, as editors meet them.
+EditorContext DocumentContext()
+{
+    CVelkApp* app = CVelkApp::Instance();
+    CVelkDoc* document = app ? app->GetDocument() : nullptr;
+    return EditorContext{document ? &document->Store : nullptr, [app] {
+                             if (app)
+                                 app->ExportPending = 1;
+                         }};
+}
+
+// The source/destination list editor reads the document open at each opening of its list.
+SrcDestSettings ListEditorSettings(CVelkApp& app)
+{
+    SrcDestSettings settings;
+    settings.context = &DocumentContext;
+    settings.check4CharNames = [&app] { return app.Check4CharNames; };
+    settings.setCheck4CharNames = [&app](int value) {
+        app.Check4CharNames = value;
+        if (CVelkDoc* document = app.GetDocument())
+            document->SaveSettings();
+    };
+    settings.newGroupMessage = [&app] { return app.EnableAddGroupMessage; };
+    settings.showTooltips = [&app] { return app.ShowDeviceTooltips; };
+    settings.markModified = [&app] {
+        if (CVelkDoc* document = app.GetDocument())
+            document->SetModifiedFlag();
+    };
+    settings.statusText = [&app](const std::string& text) {
+        if (app.MainFrame)
+            app.MainFrame->SetStatusPaneText(0, text);
+    };
+    settings.okInProgress = [&app] { return app.OkInProgress; };
+    settings.cancelInProgress = [&app] { return app.CancelInProgress; };
+    return settings;
+}
+
+}  // namespace
 
 // Each editor of the program joins here, once, under its class name; the model table names
 // the models it edits. The system diagram registers under kSystemDiagramEntry and the
 // source/destination list editor under kSourceDestEditor.
-void RegisterEditors(CEditorRegistry& registry)
+void RegisterEditors(CEditorRegistry& registry, CVelkApp& app)
 {
-    (void)registry;
+    registry.Emplace<CSrcDestEditor>(std::string(kSourceDestEditor), EditorContext{}, ListEditorSettings(app));
+    registry.Emplace<CQX7EditDlg>("CQX7EditDlg", &DocumentContext).SetPrintRequestReset([&app] {
+        app.ControllerPrintKind = -1;
+    });
 }

@@ -85,5 +85,8 @@ private:
     std::function<std::string(const std::string&)> modelSource_;
 };
 
-// The one place where the program's editors are registered.
-void RegisterEditors(CEditorRegistry& registry);
+class CVelkApp;
+
+// The one place where the program's editors are registered; they reach the document and the
+// settings through the application.
+void RegisterEditors(CEditorRegistry& registry, CVelkApp& app);

@@ -113,7 +113,7 @@ CWorkingView::CWorkingView(CVelkApp& app, QWidget* parent) : QAbstractScrollArea
     programStatus_ = new DlgProgDevStatus(viewport());
     programStatus_->resize(programStatus_->sizeHint());
     programStatus_->hide();
-    RegisterEditors(editors_);
+    RegisterEditors(editors_, app_);
 }
 
 CWorkingView::~CWorkingView()

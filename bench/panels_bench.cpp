@@ -1,0 +1,176 @@
+// The panel framework's share of a send run: rendering and parsing a 200-key panel file, the
+// load-edit-store cycle of one panel through the object store, and a send run's rebuild of
+// 200 panels (load, render, store each) with the controller model loaded once for the run.
+//
+// The store lives in a temporary folder (VELK_BENCH_DIR to choose one), removed at the end.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controller/QX7Editor.h"
+#include "panels/FakePanel.h"
+#include "panels/framework/PanelRefreshTable.h"
+#include "store/TsxDataStore.h"
+
+namespace fs = std::filesystem;
+using velk::test::CFakePanel200;
+using velk::test::CFakePanel4;
+
+namespace {
+
+constexpr int kSources = 400;
+constexpr int kPanels = 200;
+
+void Check(bool ok, const char* what)
+{
+    if (!ok) {
+        std::fprintf(stderr, "velk_panels_bench: %s failed\n", what);
+        std::exit(1);
+    }
+}
+
+std::string SourceName(int i)
+{
+    std::string number = std::to_string(i);
+    return "CAM" + std::string(8 - 3 - number.size(), ' ') + number;
+}
+
+// One store for every benchmark: a controller with 400 sources and 200 panels of 4 keys.
+class Configuration {
+public:
+    Configuration()
+    {
+        const char* chosen = std::getenv("VELK_BENCH_DIR");
+        std::string pattern = ((chosen && *chosen) ? fs::path(chosen) : fs::temp_directory_path()) / "velk-panels-XXXXXX";
+        Check(mkdtemp(pattern.data()) != nullptr, "mkdtemp");
+        folder_ = pattern;
+        setenv("VELK_HOME", (folder_ / "home").c_str(), 1);
+        setenv("VELK_DRIVE_ROOT", (folder_ / "drives").c_str(), 1);
+        Check(store.OnNewDocument() == 1, "new document");
+        Check(store.OpenStore((folder_ / "store").string() + "/", "velkdatastore") >= 0 && store.IsStoreOpen(), "open store");
+        Check(store.CreateNamedObject("logicalSourceDevices", "devlisteditor") == 1, "logical sources");
+        Check(store.CreateNamedObject("logicalDestDevices", "devlisteditor") == 1, "logical destinations");
+        Check(store.CreateDeviceWithModel("QX7", 1, 1, "QX7-REV-02") == 1, "controller");
+        CQX7Editor controller(EditorContext{&store});
+        for (int i = 0; i < kSources; ++i) {
+            CSrcDestDeviceDef source;
+            source.deviceIndex = i;
+            source.name8 = SourceName(i);
+            source.name4 = "C" + std::to_string(i % 1000);
+            source.inUse = 1;
+            source.levels.fill(-1);
+            source.levels[0] = source.levels[1] = source.levels[2] = i;
+            Check(controller.Sources.AddDevice(source) >= 0, "source");
+        }
+        Check(controller.SaveToDataStore("QX7") == 1, "controller text");
+        for (int p = 0; p < kPanels; ++p) {
+            auto editor = Panel4();
+            const std::string name = PanelName(p);
+            Check(editor->CreateDeviceRecord(name) == 1, "panel");
+            editor->LoadDevice(name, CRlpEditor::kLoadStored);
+            for (int key = 0; key < 4; ++key)
+                editor->AssignSource(key, SourceName((p * 4 + key) % kSources));
+            Check(editor->StoreToDataStore(name) == 1, "panel store");
+        }
+    }
+    ~Configuration()
+    {
+        store.CloseClient();
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+
+    static std::string PanelName(int p) { return "PANEL " + std::to_string(p); }
+
+    PanelEditorContext Context()
+    {
+        PanelEditorContext context;
+        context.store = &store;
+        return context;
+    }
+    std::unique_ptr<CFakePanel4> Panel4() { return std::make_unique<CFakePanel4>(Context()); }
+
+    CTsxDataStore store;
+
+private:
+    fs::path folder_;
+};
+
+Configuration& Config()
+{
+    static Configuration config;
+    return config;
+}
+
+// A 200-key panel with every key assigned.
+std::unique_ptr<CFakePanel200> FullPanel()
+{
+    auto editor = std::make_unique<CFakePanel200>(Config().Context());
+    editor->LoadDevice("PANEL 0", CRlpEditor::kLoadStored);
+    for (int key = 0; key < CFakePanel200::kModel.keyCount; ++key)
+        editor->AssignSource(key, SourceName(key));
+    return editor;
+}
+
+void BM_Render200KeyPanel(benchmark::State& state)
+{
+    auto editor = FullPanel();
+    size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string text = editor->RenderConfigFile("PANEL 0");
+        bytes = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_Render200KeyPanel)->Unit(benchmark::kMicrosecond);
+
+void BM_Parse200KeyPanel(benchmark::State& state)
+{
+    auto editor = FullPanel();
+    const std::string text = editor->RenderConfigFile("PANEL 0");
+    for (auto _ : state)
+        editor->ParseConfigFile(text);
+    Check(editor->GetKeySource(199) == SourceName(199), "parse");
+}
+BENCHMARK(BM_Parse200KeyPanel)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadEditStoreOnePanel(benchmark::State& state)
+{
+    auto editor = Config().Panel4();
+    int round = 0;
+    for (auto _ : state) {
+        editor->LoadDevice("PANEL 1", CRlpEditor::kLoadStored);
+        editor->AssignSource(round % 4, SourceName(round % kSources));
+        Check(editor->StoreToDataStore("PANEL 1") == 1, "store");
+        ++round;
+    }
+}
+BENCHMARK(BM_LoadEditStoreOnePanel)->Unit(benchmark::kMicrosecond);
+
+// What a send run does for its panels: the controller model loaded once, then each panel
+// rebuilt on a fresh editor (load, render, store).
+void BM_SendRunRebuilds200Panels(benchmark::State& state)
+{
+    CPanelRefreshTable refreshes;
+    Check(CRlpEditor::RegisterPanelModel(Config().store, refreshes, CFakePanel4::kModel.model,
+                                         [] { return Config().Panel4(); }),
+          "register");
+    for (auto _ : state) {
+        CQX7Editor controller(EditorContext{&Config().store});
+        Check(controller.LoadFromDataStore(CRlpEditor::kLoadStored, controller.FindControllerName()) == 1, "controller");
+        for (int p = 0; p < kPanels; ++p)
+            Check(refreshes.RefreshPanel(CFakePanel4::kModel.model, Configuration::PanelName(p), &controller) == 1, "refresh");
+    }
+    state.counters["panels"] = kPanels;
+}
+BENCHMARK(BM_SendRunRebuilds200Panels)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,129 @@
+// The source/destination editor at full size: 2000 sources on 16 levels. Opening the Sources
+// tab (loading the controller and building the rows, and filling the list widget), sorting by a
+// column, storing, and validating the indexes.
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include "controller/QX7Editor.h"
+#include "platform/Format.h"
+#include "srcdest/DeviceListCtrl.h"
+#include "srcdest/SrcDestEditor.h"
+#include "store/TsxDataStore.h"
+
+namespace {
+
+constexpr int kDevices = 2000;
+constexpr int kLevels = 16;
+
+struct Installation {
+    CTsxDataStore store;
+    std::unique_ptr<CSrcDestEditor> editor;
+
+    Installation()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "velk_srcdest_bench.XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            std::abort();
+        setenv("VELK_HOME", (pattern + "/home").c_str(), 1);
+        setenv("VELK_DRIVE_ROOT", (pattern + "/drives").c_str(), 1);
+        if (store.OnNewDocument() != 1 || store.OpenStore("c:\\cfg\\", "velkdatastore") < 0 ||
+            store.CreateDeviceWithModel("QX7", 1, 1, "QX7-REV-02") != 1)
+            std::abort();
+        const EditorContext context{&store, {}};
+        CQX7Editor model(context);
+        for (int level = 1; level <= kLevels; ++level)
+            model.AddLevel({level, velk::Format("LEVEL%d", level), "Analog Video", 1, std::to_string(level % 4), "", 4095});
+        for (int i = 0; i < kDevices; ++i) {
+            CSrcDestDeviceDef device;
+            device.deviceIndex = i;
+            device.name8 = velk::Format("SRC%5d", i);
+            device.name4 = velk::Format("S%3d", i % 1000);
+            device.inUse = 1;
+            device.levelCount = kLevels;
+            for (int level = 0; level < kLevels; ++level)
+                device.levels[static_cast<size_t>(level)] = (i * 7 + level * 13) % 4000;
+            model.Sources.AddDevice(device);
+        }
+        if (model.SaveToDataStore("QX7") != 1)
+            std::abort();
+        editor = std::make_unique<CSrcDestEditor>(context);
+    }
+};
+
+Installation& Shared()
+{
+    static Installation installation;
+    return installation;
+}
+
+void BM_OpenSources(benchmark::State& state)
+{
+    CSrcDestEditor& editor = *Shared().editor;
+    for (auto _ : state) {
+        editor.OpenList(CDeviceListModel::kSourceList, CVelkEditor::kLoadStored);
+        benchmark::DoNotOptimize(editor.List().RowCount());
+    }
+    state.counters["rows"] = editor.List().RowCount();
+    state.counters["columns"] = editor.List().ColumnCount();
+}
+BENCHMARK(BM_OpenSources)->Unit(benchmark::kMillisecond);
+
+// What the tab shows on top of the rows: the list widget filled with 2000 x 20 cells.
+void BM_FillListWidget(benchmark::State& state)
+{
+    CSrcDestEditor& editor = *Shared().editor;
+    editor.OpenList(CDeviceListModel::kSourceList, CVelkEditor::kLoadStored);
+    CDeviceListCtrl list(editor, nullptr);
+    for (auto _ : state)
+        list.Rebuild();
+}
+BENCHMARK(BM_FillListWidget)->Unit(benchmark::kMillisecond);
+
+void BM_SortByLevelColumn(benchmark::State& state)
+{
+    CSrcDestEditor& editor = *Shared().editor;
+    editor.OpenList(CDeviceListModel::kSourceList, CVelkEditor::kLoadStored);
+    for (auto _ : state)
+        editor.List().SortByColumn(CDeviceListModel::kFirstLevelColumn + 3);
+}
+BENCHMARK(BM_SortByLevelColumn)->Unit(benchmark::kMillisecond);
+
+void BM_StoreList(benchmark::State& state)
+{
+    CSrcDestEditor& editor = *Shared().editor;
+    editor.OpenList(CDeviceListModel::kSourceList, CVelkEditor::kLoadStored);
+    for (auto _ : state) {
+        editor.SetChanged(true, true, true);
+        editor.StoreList(CDeviceListModel::kSourceList);
+    }
+}
+BENCHMARK(BM_StoreList)->Unit(benchmark::kMillisecond);
+
+void BM_ValidateIndexes(benchmark::State& state)
+{
+    CSrcDestEditor& editor = *Shared().editor;
+    editor.OpenList(CDeviceListModel::kSourceList, CVelkEditor::kLoadStored);
+    for (auto _ : state) {
+        editor.SetChanged(true, true, false);
+        benchmark::DoNotOptimize(editor.ValidateIndexes());
+    }
+}
+BENCHMARK(BM_ValidateIndexes)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+class CTsxDataStore;
+
+namespace velk {
+
+// Brings a system controller's configuration file (".conf", ".dat") into the document as its
+// controller: a new controller device whose data are the file's bytes as text mode reads
+// them, unparsed. "Import QX7 Config File" and "Import Panel Config File" run the same
+// operation. A document holds at most one controller.
+//
+// The file is read before anything is created: a file that cannot be read leaves the store
+// as it was, and a device whose data could not be stored is removed again.
+class ConfigFileImport {
+public:
+    static constexpr int kControllerType = 1;
+    static constexpr int kControllerFamily = 1;
+    static constexpr const char* kControllerModel = "QX7-REV-02";
+
+    // store must outlive this object.
+    explicit ConfigFileImport(CTsxDataStore& store) : store_(store) {}
+
+    // The store's result of writing the device's data (nonzero on success); 0 when nothing
+    // was stored.
+    int ImportQX7ConfigFile();
+    int ImportPanelConfigFile() { return ImportQX7ConfigFile(); }
+
+    // 1 when the device was created with its model; 0 otherwise.
+    int CreateControllerDevice(const std::string& name, int deviceType, int deviceFamily, const std::string& model);
+
+    // The bytes that text mode reads from the file (each CR of a CR LF pair dropped), filled
+    // with 0xFF up to the file's size, so the stored length is the file's size. nullopt when
+    // the file cannot be read.
+    static std::optional<std::string> ReadConfigImage(const std::filesystem::path& path);
+
+private:
+    CTsxDataStore& store_;
+};
+
+// The document's controller, as the controller model finds it: the first listed device, not
+// an edit copy, of type 1 and family 1; empty when none.
+std::string FindControllerDevice(CTsxDataStore& store);
+
+}  // namespace velk

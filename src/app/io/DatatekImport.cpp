@@ -1,0 +1,421 @@
+#include "app/io/DatatekImport.h"
+
+#include <algorithm>
+#include <bitset>
+#include <cctype>
+#include <system_error>
+#include <unordered_map>
+
+#include "app/document/DocPaths.h"
+#include "app/document/StoreBackups.h"
+#include "app/io/CatalogueWalk.h"
+#include "app/io/ListTokens.h"
+#include "app/io/WaitCursor.h"
+#include "model/ConfNameFormatter.h"
+#include "model/ConfParse.h"
+#include "model/IndexAllocator.h"
+#include "platform/Format.h"
+#include "platform/Prompt.h"
+#include "platform/TextFile.h"
+#include "store/TsxDataStore.h"
+
+namespace velk {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kDestinationMarker = "CONFIGURATION FILE    DESTINATIONS FIRST";
+constexpr const char* kSourceMarker = "=====  SOURCES";
+// Field results of the configuration reader.
+constexpr int kFieldRead = 1;
+constexpr int kEndOfInput = 2;
+// A device line's fields are read at most this long.
+constexpr size_t kFieldSize = 101;
+
+std::string Quoted(std::string text)
+{
+    CConfNameFormatter::Quote(text);
+    return text;
+}
+
+std::string Upper(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+    return text;
+}
+
+bool StartsWithNumber(const std::string& text)
+{
+    int ignored;
+    return ReadLeadingInteger(text, ignored);
+}
+
+int NumberOrNone(const std::string& text)
+{
+    int value;
+    ReadLeadingInteger(text, value);
+    return value;
+}
+
+void Add(std::string& out, const std::string& line)
+{
+    out += line;
+    out += '\n';
+}
+
+std::string EventRow(const char* word, const CSrcDestDeviceDef& device)
+{
+    std::string row = Format(" %6s,   %3d,   %10s, %6s,  %1d,  OFF", word, device.deviceIndex,
+                             Quoted(Upper(device.name8)).c_str(), Quoted(device.name4).c_str(), 1);
+    row += Format(",  %5d", device.levels[0]);
+    for (int level = 1; level < CSrcDestDeviceDef::kLevels; ++level)
+        row += Format(",%5d", device.levels[level]);
+    return row + "\n";
+}
+
+// DEL and CHANGE rows for the old catalogue, then ADD rows for the new one; devices are
+// matched by their upper-case 8-character names (the first of a name counts).
+std::string EventRows(const CSrcDestDeviceList& before, const CSrcDestDeviceList& after)
+{
+    std::unordered_map<std::string, const CSrcDestDeviceDef*> oldByName;
+    std::unordered_map<std::string, const CSrcDestDeviceDef*> newByName;
+    ForEachDevice(before, [&](const CSrcDestDeviceDef& device) { oldByName.emplace(Upper(device.name8), &device); });
+    ForEachDevice(after, [&](const CSrcDestDeviceDef& device) { newByName.emplace(Upper(device.name8), &device); });
+    std::string rows;
+    ForEachDevice(before, [&](const CSrcDestDeviceDef& device) {
+        auto found = newByName.find(Upper(device.name8));
+        if (found == newByName.end()) {
+            rows += EventRow("DEL", device);
+        } else if (found->second->levels != device.levels) {
+            rows += EventRow("CHANGE", device);
+            rows += EventRow("    TO", *found->second);
+        }
+    });
+    ForEachDevice(after, [&](const CSrcDestDeviceDef& device) {
+        if (oldByName.count(Upper(device.name8)) == 0)
+            rows += EventRow("ADD", device);
+    });
+    return rows;
+}
+
+}  // namespace
+
+DatatekImport::DatatekImport(CVelkApp& app, CTsxDataStore& store, ControllerModelFactory models)
+    : app_(app), store_(store), models_(std::move(models)), clock_(&LocalNow)
+{
+}
+
+std::string DatatekImport::ReadDatatekToken(FILE* file)
+{
+    return ReadListToken(file, false);
+}
+
+int DatatekImport::FilterDatatekName(std::string& name)
+{
+    int changed = 0;
+    for (char separator : {'-', '_'}) {
+        const size_t first = name.find(separator);
+        if (first == std::string::npos || name.find(separator, first + 1) == std::string::npos)
+            continue;
+        const auto rest = std::remove(name.begin() + static_cast<std::ptrdiff_t>(first) + 1, name.end(), separator);
+        name.erase(rest, name.end());
+        changed = 1;
+    }
+    return changed;
+}
+
+std::string DatatekImport::MakeName4(const std::string& name8)
+{
+    if (StartsWithNumber(name8))
+        return name8;
+    std::string name4 = name8;
+    CConfNameFormatter::AlignHexNumber(name4, 4);
+    if (name4.size() <= 4)
+        return name4;
+    std::string base = name8;
+    CConfNameFormatter::GetHexNameBase(base);
+    std::string digits = name8;
+    CConfNameFormatter::GetHexSuffix(digits);
+    if (digits.size() >= 3)
+        return base.substr(0, 1) + digits.substr(digits.size() - 3);
+    return base.substr(0, 2) + digits;
+}
+
+bool DatatekImport::MakeNames(const std::string& field, int part, CSrcDestDeviceDef& device)
+{
+    const std::string kind = part == kSourcePart ? "S" : "D";
+    std::string name = field;
+    CConfNameFormatter::Trim(name, 1);
+    if (StartsWithNumber(name))
+        name = (part == kSourcePart ? "XIN " : "XOUT ") + name;
+    else
+        CConfNameFormatter::AlignHexNumber(name, 8);
+
+    for (const CVelkApp::DataExc& row : app_.DatatekExcludeList) {
+        if (row.Name != name)
+            continue;
+        if (row.Replace.empty()) {
+            events_.push_back({name, "", "E", kind});
+            return false;
+        }
+        events_.push_back({name, row.Replace, "R", kind});
+        name = row.Replace;
+        break;
+    }
+    const std::string before = name;
+    if (FilterDatatekName(name))
+        events_.push_back({before, name, "F", kind});
+    device.name8 = name;
+    device.name4 = MakeName4(name);
+    return true;
+}
+
+struct DatatekImport::Line {
+    CSrcDestDeviceDef device;
+    bool hasIndex = false;
+};
+
+bool DatatekImport::ReadLine(FILE* file, int part, Line& line, bool& atEnd)
+{
+    CConfParse parse;
+    char field[kFieldSize];
+    const int first = parse.ReadFieldChars(file, field, sizeof field);
+    if (first == kEndOfInput) {
+        atEnd = true;
+        return false;
+    }
+    if (first != kFieldRead) {
+        atEnd = parse.SkipLine(file) == kEndOfInput;
+        return false;
+    }
+    line = Line();
+    if (!MakeNames(field, part, line.device)) {
+        atEnd = parse.SkipLine(file) == kEndOfInput;
+        return false;
+    }
+    line.device.inUse = 1;
+    const std::string marker = part == kSourcePart ? ";S" : ";D";
+    for (int level = 0;; ++level) {
+        const int result = parse.ReadFieldChars(file, field, sizeof field);
+        if (result == kEndOfInput) {
+            atEnd = true;
+            break;
+        }
+        if (result != kFieldRead) {
+            atEnd = parse.SkipLine(file) == kEndOfInput;
+            break;
+        }
+        // Further fields are read and ignored.
+        if (level >= CSrcDestDeviceDef::kLevels)
+            continue;
+        std::string text = field;
+        if (text.find('/') != std::string::npos) {
+            text.resize(std::min<size_t>(text.size(), 4));
+        } else if (const size_t at = text.find(marker); at != std::string::npos) {
+            int index;
+            if (ReadLeadingInteger(text.substr(at + marker.size()), index)) {
+                line.device.deviceIndex = index;
+                line.hasIndex = true;
+            }
+            text.resize(at);
+        }
+        line.device.levels[level] = NumberOrNone(text);
+    }
+    return true;
+}
+
+int DatatekImport::ReadDatatekEntries(FILE* file, int part, ControllerModel& model)
+{
+    CSrcDestDeviceList& catalogue = part == kSourcePart ? model.Sources() : model.Destinations();
+    catalogue.RemoveAll();
+    if (part == kDestinationPart) {
+        model.ClearDestTiePools();
+        model.ClearDestAttributes();
+    }
+
+    std::vector<Line> lines;
+    int result = 0;
+    for (;;) {
+        int c = std::getc(file);
+        while (c == '\n' || c == '\r')
+            c = std::getc(file);
+        if (c == EOF || c == 0xFF) {
+            if (c == 0xFF)
+                std::ungetc(c, file);
+            result = kEndOfInput;
+            break;
+        }
+        std::ungetc(c, file);
+        if (c == '=')
+            break;
+        Line line;
+        bool atEnd = false;
+        if (ReadLine(file, part, line, atEnd))
+            lines.push_back(std::move(line));
+        if (atEnd) {
+            result = kEndOfInput;
+            break;
+        }
+    }
+
+    // A line without an index takes the lowest index that no line of the part names and no
+    // earlier line took.
+    CIndexAllocator taken;
+    for (const Line& line : lines) {
+        if (line.hasIndex)
+            taken.MarkUsed(line.device.deviceIndex);
+    }
+    int next = 0;
+    for (Line& line : lines) {
+        if (!line.hasIndex) {
+            while (next < CIndexAllocator::kIndexes && taken.IsUsed(next))
+                ++next;
+            line.device.deviceIndex = next < CIndexAllocator::kIndexes ? next : -1;
+            taken.MarkUsed(next);
+        }
+        catalogue.AddDevice(line.device);
+    }
+    return result;
+}
+
+int DatatekImport::ReadDatatekSections(FILE* file, ControllerModel& model)
+{
+    for (std::string token = ReadDatatekToken(file); !token.empty(); token = ReadDatatekToken(file)) {
+        if (token != kDestinationMarker)
+            continue;
+        events_.clear();
+        if (ReadDatatekEntries(file, kDestinationPart, model) == kEndOfInput)
+            break;
+        if (ReadDatatekToken(file) == kSourceMarker && ReadDatatekEntries(file, kSourcePart, model) == kEndOfInput)
+            break;
+    }
+    return 1;
+}
+
+int DatatekImport::ParseDatatekFile(const fs::path& path, ControllerModel& model)
+{
+    FILE* file = OpenTextFile(path, "r");
+    if (!file)
+        return 0;
+    const int result = ReadDatatekSections(file, model);
+    std::fclose(file);
+    return result;
+}
+
+std::string DatatekImport::WriteDatatekLogBody(const CSrcDestDeviceList& oldSources,
+                                               const CSrcDestDeviceList& oldDestinations, ControllerModel& model,
+                                               const std::string& importedPath) const
+{
+    std::string out;
+    Add(out, std::string(131, '#'));
+    for (const char* line : {"# Datatek import file log", "", "[IMPORT FILE NAME]", ""})
+        Add(out, line);
+    Add(out, Format("# Imported Datatek Configuration file: %s", importedPath.c_str()));
+    Add(out, "");
+
+    Add(out, "[EXCLUDE/REPLACE/FILTER 8CHAR_NAMES]");
+    Add(out, "#" + std::string(35, ' '));
+    Add(out, "# DEVICE_TYPE  NAME_INPUT   NAME_OUTPUT   ACTION   ");
+    Add(out, "# -----------  -----------  -----------  --------- ");
+    for (const LogEvent& event : events_) {
+        const char* kind = event.kind == "S" ? "Source" : "Destination";
+        const char* action = event.action == "R" ? "Replaced" : event.action == "E" ? "Excluded" : "Filtered";
+        Add(out, Format(" %10s,  %9s,   %9s,   %4s", kind, Quoted(event.nameIn).c_str(), Quoted(event.nameOut).c_str(),
+                        action));
+    }
+    out += "\n\n";
+
+    for (const char* line : {"[LOG EVENTS]", "", "# DEL= Device deleted from original configuration",
+                             "# CHANGE= Device changed from original configuration",
+                             "# ADD= Device added from datatek configuration", "",
+                             "# If the device name is only a number, XIN(source) or XOUT(destination) will be added to "
+                             "the name.",
+                             ""})
+        Add(out, line);
+
+    const struct {
+        const char* header;
+        const char* kind;
+        const CSrcDestDeviceList& before;
+        const CSrcDestDeviceList& after;
+    } tables[] = {
+        {"[PHYS_DST_TABLE]", "DST", oldDestinations, model.Destinations()},
+        {"[PHYS_SRC_TABLE]", "SRC", oldSources, model.Sources()},
+    };
+    for (const auto& table : tables) {
+        Add(out, table.header);
+        Add(out, "#                                                L1    L2    L3    L4    L5    L6    L7    L8    L9    "
+                 "L10   L11   L12   L13   L14   L15   L16");
+        std::string columns = "# EVENT   INDEX     NAME      SHORT  SYNC  ALM  ";
+        for (int level = 0; level < CSrcDestDeviceDef::kLevels; ++level)
+            columns += std::string(" ") + table.kind + (level + 1 < CSrcDestDeviceDef::kLevels ? "  " : "");
+        Add(out, columns);
+        Add(out, "# ------  -----  -----------  -----  ---- -----  ----  ----  ----  ----  ----  ----  ----  ----  "
+                 "----  ----  ----  ----  ----  ----  ----  ----");
+        out += EventRows(table.before, table.after);
+        out += "\n\n";
+    }
+    return out;
+}
+
+std::string DatatekImport::WriteDatatekLog(const CSrcDestDeviceList& oldSources,
+                                           const CSrcDestDeviceList& oldDestinations, ControllerModel& model,
+                                           const std::string& importedPath)
+{
+    const std::string folder = JoinPath(store_.GetRootDirectory(), "LOGS");
+    std::error_code error;
+    fs::create_directory(LocalPath(folder), error);
+    const std::tm now = clock_();
+    const std::string name =
+        Format("%4u%2s%2s", static_cast<unsigned>(now.tm_year + 1900), StoreBackups::FormatTwoDigits(now.tm_mon + 1).c_str(),
+               StoreBackups::FormatTwoDigits(now.tm_mday).c_str()) +
+        "_" +
+        Format("%2s%2s%2s", StoreBackups::FormatTwoDigits(now.tm_hour).c_str(),
+               StoreBackups::FormatTwoDigits(now.tm_min).c_str(), StoreBackups::FormatTwoDigits(now.tm_sec).c_str()) +
+        "_LOG.txt";
+    const std::string path = JoinPath(folder, name);
+    const std::string text =
+        WriteDatatekLogBody(oldSources, oldDestinations, model, importedPath) + "\n[END_LOG]\n\n\n";
+    // A log that cannot be written is left out without a message.
+    return WriteTextFile(LocalPath(path), text) ? path : std::string();
+}
+
+int DatatekImport::ImportDatatekConfigFile()
+{
+    events_.clear();
+    std::unique_ptr<ControllerModel> model = models_ ? models_() : nullptr;
+    const std::string controller = model ? model->FindControllerName() : std::string();
+    if (controller.empty()) {
+        ShowMessage("A Datatek configuration can only be added to a document that has a QX-7 defined");
+        return 0;
+    }
+    FileDialogRequest request;
+    request.caption = "Import Datatek Source and Destination Device Lists";
+    request.filter = "Datatek Config. Files(*.cfg) (*.cfg)";
+    const std::optional<std::string> path = AskFileName(request);
+    if (!path)
+        return 0;
+
+    WaitCursor wait;
+    // Storing a model that did not load would wipe the controller's configuration.
+    if (!model->LoadFromDataStore(ControllerModel::kLoadStored, controller)) {
+        ShowMessage(Format("The configuration of %s could not be read: nothing was imported.", controller.c_str()));
+        return 0;
+    }
+    const CSrcDestDeviceList oldSources = model->Sources();
+    const CSrcDestDeviceList oldDestinations = model->Destinations();
+    if (!ParseDatatekFile(*path, *model)) {
+        ShowMessage(Format("Datatek file %s could not be opened: nothing was imported.", path->c_str()));
+        return 0;
+    }
+    if (!model->SaveToDataStore(controller)) {
+        ShowMessage(Format("The configuration of %s could not be stored: nothing was imported.", controller.c_str()));
+        return 0;
+    }
+    WriteDatatekLog(oldSources, oldDestinations, *model, *path);
+    ShowMessage("Datatek File Imported");
+    return 1;
+}
+
+}  // namespace velk

@@ -1,0 +1,191 @@
+#include "app/printing/ControllerPrinter.h"
+
+#include <algorithm>
+
+#include <QAbstractItemView>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPalette>
+#include <QTableView>
+
+#include "app/printing/PageFrame.h"
+
+namespace {
+
+std::string Cell(const QAbstractItemModel& model, int row, int column)
+{
+    return model.data(model.index(row, column)).toString().toStdString();
+}
+
+std::string Header(const QAbstractItemModel& model, int column)
+{
+    return model.headerData(column, Qt::Horizontal).toString().toStdString();
+}
+
+}  // namespace
+
+std::string CControllerPrinter::PrintedCellText(int kind, const std::string& text)
+{
+    return kind == CControllerPagination::kTielines && (text == "_" || text == "__") ? std::string("---") : text;
+}
+
+QAbstractItemView* CControllerPrinter::CurrentList() const
+{
+    if (kind_ < 0 || !sources_.list)
+        return nullptr;
+    QAbstractItemView* list = sources_.list(kind_);
+    return list && list->model() ? list : nullptr;
+}
+
+void CControllerPrinter::BeginControllerPrinting(QPainter& painter, CPrintInfo& info)
+{
+    const int kind = sources_.printKind ? sources_.printKind() : -1;
+    // Kind 2 has no control that asks for it; it prints the pool list.
+    kind_ = kind == 2 ? CControllerPagination::kPools : kind;
+    QAbstractItemView* list = CurrentList();
+    if (!list || list->model()->rowCount() == 0) {
+        info.MaxPage = 0;
+        return;
+    }
+    const QAbstractItemModel& model = *list->model();
+    const QFontMetrics metrics(list->font());
+    charWidth_ = std::max(1, metrics.averageCharWidth());
+    const auto* table = qobject_cast<const QTableView*>(list);
+    rowHeight_ = table && table->rowHeight(0) > 0 ? table->rowHeight(0) : metrics.height() + 4;
+
+    CControllerPagination::Input input;
+    input.kind = kind_;
+    input.charWidth = charWidth_;
+    input.rowHeight = rowHeight_;
+    const QPaintDevice* device = painter.device();
+    input.ratioX = device->logicalDpiX() / pageframe::ScreenDpi(true);
+    input.ratioY = device->logicalDpiY() / pageframe::ScreenDpi(false);
+    input.printerWidth = device->width();
+    input.printerHeight = device->height();
+    for (int column = 0; column < model.columnCount(); ++column)
+        input.headers.push_back(Header(model, column));
+    input.rowCount = model.rowCount();
+    pagination_.Paginate(input);
+    info.MaxPage = pagination_.PageCount();
+    info.CurrentPage = 1;
+}
+
+void CControllerPrinter::PrintControllerPage(QPainter& painter, CPrintInfo& info)
+{
+    QAbstractItemView* list = CurrentList();
+    const CControllerPagination::Page page = pagination_.PageAt(info.CurrentPage);
+    if (!list || page.lastColumn < page.firstColumn)
+        return;
+    const QRect area = pageframe::LogicalPage(painter);
+    const int w = charWidth_;
+    const int h = rowHeight_;
+    const bool third = pagination_.ThirdHeaderLine() == 1;
+
+    painter.save();
+    QFont bold = list->font();
+    bold.setBold(true);
+    painter.setFont(bold);
+    painter.setBackgroundMode(Qt::TransparentMode);
+    const std::string root = sources_.rootDirectory ? sources_.rootDirectory() : std::string();
+    pageframe::PrintPageHeader(painter, area, w, h,
+                               std::string(kind_ == CControllerPagination::kPools ? "Pools List  " : "Tielines List  ") +
+                                   "DataStore:  " + root);
+    const int f = std::min(h, 20);
+    pageframe::PrintPageFooter(painter, area, w, h, info.CurrentPage, info.MaxPage, (third ? 7 : 6) * f);
+    painter.restore();
+
+    painter.setFont(list->font());
+    PrintColumnHeaders(painter, page, 5 * w, 4 * h);
+    int y = static_cast<int>((third ? 6.2 : 5.0) * h) + h;
+    for (int row = page.firstRow; row < page.endRow; ++row, y += h)
+        PrintControllerRow(painter, page, row, area, 5 * w, y);
+}
+
+void CControllerPrinter::PrintColumnHeaders(QPainter& painter, const CControllerPagination::Page& page, int x, int y)
+{
+    const QAbstractItemModel& model = *CurrentList()->model();
+    const QPalette palette = QGuiApplication::palette();
+    const int h = rowHeight_;
+    for (int column = page.firstColumn; column <= page.lastColumn; ++column) {
+        const std::string header = Header(model, column);
+        const int width = pagination_.ColumnPrintWidth(column, header);
+        std::vector<std::string> lines;
+        const bool fixed = column == 0 || (column <= 2 && kind_ == CControllerPagination::kPools) ||
+                           (column <= 3 && kind_ == CControllerPagination::kTielines);
+        if (fixed && !(column == page.firstColumn && column != 0)) {
+            lines = {header};
+        } else if (kind_ == CControllerPagination::kPools) {
+            std::string line2;
+            std::string line3;
+            std::string line1 = CControllerPagination::SplitHeaderText(header, column, line2, line3);
+            if (!line3.empty()) {
+                line1 += line2;
+                line2 = line3;
+                line3.clear();
+            }
+            lines = {line1, line2};
+        } else {
+            std::string line1;
+            std::string line2;
+            CControllerPagination::HeaderLines(header, line1, line2);
+            lines = {line1, std::string(), line2};
+        }
+        const QRect box(x, y, width, h * static_cast<int>(lines.size()));
+        painter.fillRect(box, palette.color(QPalette::Button));
+        painter.setPen(palette.color(QPalette::WindowText));
+        for (size_t line = 0; line < lines.size(); ++line) {
+            const size_t first = lines[line].find_first_not_of(' ');
+            const std::string text = first == std::string::npos ? std::string() : lines[line].substr(first);
+            painter.drawText(QRect(x, y + static_cast<int>(line) * h, width, h), Qt::AlignLeft | Qt::AlignVCenter,
+                             QString::fromStdString(text));
+        }
+        x += width;
+    }
+}
+
+void CControllerPrinter::PrintControllerRow(QPainter& painter, const CControllerPagination::Page& page, int row,
+                                            const QRect& area, int x, int y)
+{
+    const QAbstractItemModel& model = *CurrentList()->model();
+    const QPalette palette = QGuiApplication::palette();
+    const int h = rowHeight_;
+    const int blank = QFontMetrics(painter.font()).horizontalAdvance(' ');
+    for (int column = page.firstColumn; column <= page.lastColumn; ++column) {
+        const int width = pagination_.ColumnPrintWidth(column, Header(model, column));
+        const QRect cell(x, y, width, h);
+        painter.fillRect(cell, palette.color(QPalette::Base));
+        painter.setPen(palette.color(QPalette::WindowText));
+        const QVariant align = model.data(model.index(row, column), Qt::TextAlignmentRole);
+        const int horizontal = column == page.firstColumn || !align.isValid()
+                                   ? Qt::AlignLeft
+                                   : (align.toInt() & Qt::AlignHorizontal_Mask);
+        const QRect text = column == page.firstColumn ? cell.adjusted(blank, 0, 0, 0) : cell;
+        painter.drawText(text, horizontal | Qt::AlignVCenter,
+                         QString::fromStdString(PrintedCellText(kind_, Cell(model, row, column))));
+        x += width;
+    }
+    if (kind_ == CControllerPagination::kTielines && row % 2 == 1) {
+        painter.setPen(QPen(Qt::black, 1));
+        painter.drawLine(area.left() - 2, y + 14, area.right() - 84, y + 14);
+    }
+}
+
+void CControllerPrinter::BeginListPrinting(QPainter&, CPrintInfo& info)
+{
+    info.MaxPage = 0;
+}
+
+void CControllerPrinter::PrintListPage(QPainter&, CPrintInfo&) {}
+
+void CControllerPrinter::BeginLabelPrinting(QPainter&, CPrintInfo& info)
+{
+    info.MaxPage = 0;
+}
+
+void CControllerPrinter::PrintLabelPage(QPainter&, CPrintInfo&) {}
+
+void CControllerPrinter::EndPrinting()
+{
+    kind_ = -1;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "app/printing/ControllerPagination.h"
+#include "app/printing/PrintRoutines.h"
+
+class QAbstractItemView;
+class QRect;
+
+// The printed pool list and tie-line list of the controller's tie-line dialog: the rows as
+// the dialog's list shows them, cut into pages by CControllerPagination, with the shared page
+// title and footer. Only the controller kinds print here; the list and label steps set no pages
+// (the main view's other routines draw them).
+class CControllerPrinter : public CPageRoutines {
+public:
+    struct Sources {
+        // The pending request: -1 none, 0 tie lines, 1 pools, 2 both.
+        std::function<int()> printKind;
+        // The list of a kind, or nullptr once its dialog has closed.
+        std::function<QAbstractItemView*(int kind)> list;
+        std::function<std::string()> rootDirectory;
+    };
+
+    explicit CControllerPrinter(Sources sources) : sources_(std::move(sources)) {}
+
+    void BeginListPrinting(QPainter& painter, CPrintInfo& info) override;
+    void PrintListPage(QPainter& painter, CPrintInfo& info) override;
+    void BeginLabelPrinting(QPainter& painter, CPrintInfo& info) override;
+    void PrintLabelPage(QPainter& painter, CPrintInfo& info) override;
+    void BeginControllerPrinting(QPainter& painter, CPrintInfo& info) override;
+    void PrintControllerPage(QPainter& painter, CPrintInfo& info) override;
+    void EndPrinting() override;
+
+    const CControllerPagination& Pagination() const { return pagination_; }
+    // The printed text of a cell: "---" for the tie-line list's "_" and "__".
+    static std::string PrintedCellText(int kind, const std::string& text);
+
+private:
+    QAbstractItemView* CurrentList() const;
+    void PrintColumnHeaders(QPainter& painter, const CControllerPagination::Page& page, int x, int y);
+    void PrintControllerRow(QPainter& painter, const CControllerPagination::Page& page, int row, const QRect& area,
+                            int x, int y);
+
+    Sources sources_;
+    CControllerPagination pagination_;
+    int kind_ = -1;
+    int charWidth_ = 7;
+    int rowHeight_ = 16;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+class QPainter;
+class QRect;
+
+// The title line and the footer that every printed page of the program shares (list, label and
+// controller pages). Lengths are logical units (screen pixels).
+namespace pageframe {
+
+// The printable area of the painter's device in screen pixels.
+QRect LogicalPage(QPainter& painter);
+// Screen pixels per inch, x or y.
+double ScreenDpi(bool x);
+// The title line: the program's title right-aligned, the text left-aligned, indented five
+// character widths from the left and four from the right.
+void PrintPageHeader(QPainter& painter, const QRect& page, int charWidth, int rowHeight, const std::string& text);
+// The footer: a rule and "n of m" with the date and time below it; with headerRuleY >= 0 a
+// second rule under the column headers, that far below the page top.
+void PrintPageFooter(QPainter& painter, const QRect& page, int charWidth, int rowHeight, int pageNumber, int pageCount,
+                     int headerRuleY);
+
+}  // namespace pageframe

@@ -1,0 +1,46 @@
+#include "controller/QX7NameDlg.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "controller/ConfigTextScanner.h"
+#include "controller/PageWidgets.h"
+#include "platform/DialogButtons.h"
+
+bool CQX7NameDlg::OnOK(const std::string& text)
+{
+    if (conftext::TrimLeading(text).empty()) {
+        velk::ShowMessage("QX-7 Name cannot be blank");
+        return false;
+    }
+    Name = text.substr(0, kNameLength);
+    return true;
+}
+
+int CQX7NameDlg::RunModal()
+{
+    CQX7NameWindow window(*this);
+    return velk::ExecForResult(window) == QDialog::Accepted ? velk::IDOK : velk::IDCANCEL;
+}
+
+CQX7NameWindow::CQX7NameWindow(CQX7NameDlg& data, QWidget* parent) : QDialog(parent), data_(data)
+{
+    setWindowTitle("QX-7 Device Name");
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel("What is this new QX-7 device's name?", this));
+    name_ = new QLineEdit(QString::fromStdString(data.Name), this);
+    name_->setObjectName("1010");
+    name_->setMaxLength(CQX7NameDlg::kNameLength);
+    layout->addWidget(name_);
+    pagewidgets::AddOkCancel(*this, *layout);
+}
+
+void CQX7NameWindow::accept()
+{
+    if (!data_.OnOK(name_->text().toStdString())) {
+        name_->setFocus();
+        return;
+    }
+    QDialog::accept();
+}

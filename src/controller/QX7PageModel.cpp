@@ -1,0 +1,409 @@
+#include "controller/QX7PageModel.h"
+
+#include "controller/HostedEditor.h"
+#include "controller/PortsEditDlg.h"
+#include "controller/SalvoEditDlg.h"
+#include "platform/Format.h"
+#include "platform/ProgramLog.h"
+#include "platform/Prompt.h"
+#include "store/TsxDataStore.h"
+
+namespace {
+
+constexpr int kLevelEditQueue = 2;
+
+std::string FieldText(int value)
+{
+    return value == -1 ? std::string() : std::to_string(value);
+}
+
+}  // namespace
+
+CQX7PageModel::CQX7PageModel(EditorContext context) : model_(std::move(context))
+{
+    if (CTsxDataStore* store = Store())
+        store->ClearEditMessages(kLevelEditQueue);
+}
+
+void CQX7PageModel::SetContext(const EditorContext& context)
+{
+    model_.SetContext(context);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening, loading and storing
+
+void CQX7PageModel::OnInitDialog()
+{
+    Routers.LastEditedRouterName.clear();
+    Changed = 0;
+    LegacyFlag = 0;
+}
+
+int CQX7PageModel::LoadDevice(const std::string& name, int loadMode)
+{
+    deviceName_ = name;
+    const int result = LoadIntoPage(loadMode, name);
+    if (result == 0)
+        velk::ShowMessage(velk::Format("Data could not be loaded for device %s", name.c_str()));
+    return result;
+}
+
+int CQX7PageModel::LoadIntoPage(int loadMode, const std::string& name)
+{
+    int result = 0;
+    if (loadMode == CVelkEditor::kLoadStored) {
+        result = model_.LoadByName(name);
+    } else {
+        // The edit copy first (it is used up), else the stored copy: a failure is reported only
+        // when neither could be read, so the page never passes stale data off as loaded.
+        std::string editCopy = name;
+        CVelkEditor::MakeEditCopyName(editCopy);
+        result = model_.LoadByName(editCopy);
+        if (result == 1) {
+            if (CTsxDataStore* store = Store())
+                store->DeleteDevice(editCopy);
+        } else {
+            result = model_.LoadByName(name);
+        }
+    }
+    FillFromModel();
+    return result;
+}
+
+void CQX7PageModel::FillFromModel()
+{
+    Fields[kMaxInputs] = FieldText(model_.GetMaxInputs());
+    Fields[kMaxOutputs] = FieldText(model_.GetMaxOutputs());
+    Fields[kMaxLevels] = FieldText(model_.GetMaxLevels());
+    Fields[kDiscInput] = FieldText(model_.GetDiscInput());
+    Fields[kMmDiscOutput] = FieldText(model_.GetMmDiscOutput());
+    Fields[kPartylineOutputs] = FieldText(model_.GetPartylineOutputs());
+    Fields[kPartylinePanels] = FieldText(model_.GetPartylinePanels());
+    Routers.DeleteAllRows();
+    Levels.DeleteAllRows();
+    RouterConfigData router;
+    for (int i = 0; model_.GetRouterAt(i, router) == 1; ++i)
+        Routers.InsertRouterRow(router);
+    LevelConfigData level;
+    for (int i = 0; model_.GetLevelAt(i, level) == 1; ++i) {
+        int routerIndex = 0;
+        const std::string routerName =
+            conftext::ParseDecimal(level.routerIndex, routerIndex) ? model_.GetRouterName(routerIndex) : std::string();
+        Levels.InsertLevelRow(level.levelNumber, level.name, level.levelType, routerName, level.followLevels,
+                              level.discInput < -1 ? -1 : level.discInput);
+    }
+}
+
+void CQX7PageModel::CopyPageToModel()
+{
+    auto value = [this](Field field) { return conftext::DecimalOr(Fields[field], -1); };
+    if (value(kMaxInputs) != model_.GetMaxInputs() || value(kMaxOutputs) != model_.GetMaxOutputs()
+        || value(kMaxLevels) != model_.GetMaxLevels())
+        Changed = 1;
+    model_.SetMaxInputs(value(kMaxInputs));
+    model_.SetMaxOutputs(value(kMaxOutputs));
+    model_.SetMaxLevels(value(kMaxLevels));
+    model_.SetDiscInput(value(kDiscInput));
+    model_.SetMmDiscOutput(value(kMmDiscOutput));
+    model_.SetPartylineOutputs(value(kPartylineOutputs));
+    model_.SetPartylinePanels(value(kPartylinePanels));
+    model_.ClearRouters();
+    model_.ClearLevels();
+    RouterConfigData router;
+    for (int row = 0; row < Routers.GetCount(); ++row)
+        if (Routers.ReadRouterRow(row, router))
+            model_.AddRouter(router);
+    LevelConfigData level;
+    std::string routerName;
+    for (int row = 0; row < Levels.GetCount(); ++row) {
+        if (!Levels.ReadLevelRow(row, level, routerName))
+            continue;
+        level.routerIndex = std::to_string(model_.FindRouterIndex(routerName));
+        model_.AddLevel(level);
+    }
+}
+
+void CQX7PageModel::StoreChangedFlag()
+{
+    if (Changed && model_.GetContext().requestAutomaticExport)
+        model_.GetContext().requestAutomaticExport();
+    Changed = 0;
+}
+
+void CQX7PageModel::ApplyAndClearLevelEdits()
+{
+    model_.ApplyLevelEditsToSources();
+    model_.ApplyLevelEditsToDestinations();
+    if (CTsxDataStore* store = Store())
+        store->ClearEditMessages(kLevelEditQueue);
+}
+
+int CQX7PageModel::OnSave()
+{
+    CopyPageToModel();
+    StoreChangedFlag();
+    ApplyAndClearLevelEdits();
+    return model_.SaveToDataStore(deviceName_);
+}
+
+int CQX7PageModel::OnOK()
+{
+    std::string firstName;
+    const int withoutRouter = CountLevelsWithoutRouter(&firstName);
+    if (withoutRouter > 0) {
+        const std::string question =
+            withoutRouter == 1
+                ? velk::Format("Level %s doesn't have a router assigned. Do you want to save it anyway?", firstName.c_str())
+                : velk::Format(" %d Levels don't have a router assigned. Do you want to save them anyway?", withoutRouter);
+        if (velk::ShowMessage(question, velk::MB_YESNO) != velk::IDYES) {
+            OnCancel();
+            return velk::IDCANCEL;
+        }
+    }
+    CopyPageToModel();
+    StoreChangedFlag();
+    if (view_)
+        view_->OnEditorCancel(kControllerCode, deviceName_);
+    ApplyAndClearLevelEdits();
+    model_.SaveToDataStore(deviceName_);
+    return velk::IDOK;
+}
+
+void CQX7PageModel::OnCancel()
+{
+    if (view_)
+        view_->OnEditorCancel(kControllerCode, deviceName_);
+    if (CTsxDataStore* store = Store())
+        store->ClearEditMessages(kLevelEditQueue);
+}
+
+int CQX7PageModel::SaveEditCopy(const std::string& name)
+{
+    CopyPageToModel();
+    StoreChangedFlag();
+    CTsxDataStore* store = Store();
+    std::string editCopy = name;
+    CVelkEditor::MakeEditCopyName(editCopy);
+    int stored = 0;
+    if (store) {
+        store->CreateDevice(editCopy, store->GetDeviceModel(name));
+        store->SetDeviceType(editCopy, store->GetDeviceType(name));
+        store->SetDeviceFamily(editCopy, store->GetDeviceFamily(name));
+        store->SetDeviceModel(editCopy, store->GetDeviceModel(name));
+        stored = model_.SaveToDataStore(editCopy);
+    }
+    if (stored != 1) {
+        const std::string text = velk::Format("The edits of device %s could not be kept in its edit copy", name.c_str());
+        velk::WriteProgramLog(text);
+        velk::ShowMessage(text, velk::MB_OK | velk::MB_ICONWARNING);
+    }
+    return stored;
+}
+
+// ---------------------------------------------------------------------------------------------
+// List commands
+
+void CQX7PageModel::OnAddRouter()
+{
+    if (Routers.GetCount() >= kMaxRouters) {
+        velk::ShowMessage(velk::Format("Already reach the maximum number of routers ( %d )", kMaxRouters));
+        return;
+    }
+    Routers.AddRouter();
+    Changed = 1;
+}
+
+void CQX7PageModel::OnDeleteRouter()
+{
+    if (Routers.DeleteRouter() > 0) {
+        Changed = 1;
+        RefreshLevelRouters();
+    }
+}
+
+void CQX7PageModel::OnEditRouter()
+{
+    if (Routers.EditRouter() == 1)
+        RefreshLevelRouters();
+}
+
+void CQX7PageModel::RefreshLevelRouters()
+{
+    Levels.RefreshRouterNames(Routers.GetRouterNames(), Routers.LastEditedRouterName);
+    Changed = 1;
+}
+
+void CQX7PageModel::OnAddLevel()
+{
+    if (Levels.GetCount() >= kMaxLevelRows) {
+        velk::ShowMessage(velk::Format("Already reach the maximum number of levels ( %d )", kMaxLevelRows));
+        return;
+    }
+    if (Levels.AddLevel(Routers.GetRouterNames()) == velk::IDOK)
+        RebuildSourceStatusLevels(true);
+    Changed = 1;
+    ShowLevelCount();
+}
+
+void CQX7PageModel::OnDeleteLevel()
+{
+    const int level = Levels.DeleteLevel(Store());
+    if (level == -1)
+        return;
+    Changed = 1;
+    KeepPoolLevels();
+    Levels.DropFollowLevel(level);
+    RebuildSourceStatusLevels(false);
+    ResetDestinationStatusLevels();
+    ShowLevelCount();
+}
+
+void CQX7PageModel::OnEditLevel()
+{
+    Levels.EditLevel(Routers.GetRouterNames());
+    Changed = 1;
+}
+
+int CQX7PageModel::CountLevelsWithoutRouter(std::string* firstName) const
+{
+    int count = 0;
+    for (int row = 0; row < Levels.GetCount(); ++row) {
+        if (!Levels.At(row)[CLevelRows::kRouter].empty())
+            continue;
+        if (count == 0 && firstName)
+            *firstName = Levels.At(row)[CLevelRows::kName];
+        ++count;
+    }
+    return count;
+}
+
+unsigned CQX7PageModel::LevelMask() const
+{
+    unsigned mask = 0;
+    for (int number : Levels.LevelNumbers())
+        if (number >= 1 && number <= kControllerLevels)
+            mask |= 1u << (number - 1);
+    return mask;
+}
+
+void CQX7PageModel::RebuildSourceStatusLevels(bool clearUnusedNames)
+{
+    const unsigned mask = LevelMask();
+    for (CustomStatus& row : model_.SrcCustomStatus) {
+        for (size_t i = 0; clearUnusedNames && i < row.levelFlags.size(); ++i) {
+            if (row.levelFlags[i] <= -1) {
+                row.names8[i].clear();
+                row.names4[i].clear();
+            }
+        }
+        row.levelFlags = CustomStatus::Unset();
+        for (size_t i = 0; i < row.levelFlags.size(); ++i)
+            if (mask & (1u << i))
+                row.levelFlags[i] = 1;
+        row.levelMask = static_cast<int32_t>(mask);
+    }
+}
+
+void CQX7PageModel::ResetDestinationStatusLevels()
+{
+    const size_t levels = static_cast<size_t>(Levels.GetCount());
+    for (CustomStatus& row : model_.DstCustomStatus) {
+        row.levelFlags = CustomStatus::Unset();
+        for (size_t i = 0; i < levels && i < row.levelFlags.size(); ++i)
+            row.levelFlags[i] = 1;
+    }
+}
+
+void CQX7PageModel::KeepPoolLevels()
+{
+    const int32_t mask = static_cast<int32_t>(LevelMask());
+    for (int row = 0; row < model_.TiePools.GetCount(); ++row) {
+        poolentry* pool = model_.TiePools.GetPool(row);
+        if (!pool || pool->name.empty())
+            continue;
+        pool->fromDstLevels &= mask;
+        pool->toSrcLevels &= mask;
+    }
+}
+
+void CQX7PageModel::ShowLevelCount()
+{
+    Fields[kMaxLevels] = std::to_string(Levels.GetCount());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The doors
+
+bool CQX7PageModel::CataloguesConfigured(const char* message) const
+{
+    CQX7Editor stored(model_.GetContext());
+    const std::string controller = stored.FindControllerName();
+    if (controller.empty())
+        return false;
+    stored.LoadByName(controller);
+    if (stored.Sources.GetDeviceCount() == 0 || stored.Destinations.GetDeviceCount() == 0) {
+        velk::ShowMessage(message);
+        return false;
+    }
+    return true;
+}
+
+void CQX7PageModel::OnTieLines()
+{
+    if (!CataloguesConfigured("Please Configure Sources and Destinations before trying to configure Tielines"))
+        return;
+    if (!tieLinesEditor_)
+        return;
+    TieLinesRequest request{model_,
+                            model_.GetMaxTieLines(),
+                            model_.GetMaxSearch(),
+                            conftext::DecimalOr(Fields[kMaxInputs], 0),
+                            conftext::DecimalOr(Fields[kMaxOutputs], 0),
+                            Levels};
+    if (tieLinesEditor_(request) != velk::IDOK)
+        return;
+    model_.SetMaxTieLines(request.maxTieLines);
+    model_.SetMaxSearch(request.maxSearch);
+}
+
+void CQX7PageModel::OnSalvos()
+{
+    if (!CataloguesConfigured("Please Configure Sources and Destinations before trying to configure Salvos"))
+        return;
+    CSalvoEditDlg dialog(model_.GetContext(), Levels, model_.Salvos);
+    velk::RunDialog(dialog);
+}
+
+void CQX7PageModel::OnSerialPorts()
+{
+    CPortsEditDlg dialog;
+    dialog.Ports = &model_.SerialPorts;
+    velk::RunDialog(dialog);
+}
+
+void CQX7PageModel::OfferDiscInputUpgrade()
+{
+    LegacyFlag = model_.GetLegacyDiscInputFlag();
+    if (LegacyFlag != 1)
+        return;
+    if (velk::ShowMessage("You are Reading an old datastore. Do you want to put the Router disc. input into its levels?",
+                          velk::MB_YESNO)
+        != velk::IDYES)
+        return;
+    for (int row = 0; row < Levels.GetCount(); ++row) {
+        const std::string& router = Levels.At(row)[CLevelRows::kRouter];
+        if (router.empty())
+            continue;
+        const int disc = model_.GetRouterDiscInput(model_.FindRouterIndex(router));
+        Levels.SetDiscInput(row, disc < 0 ? std::string() : std::to_string(disc));
+        Changed = 1;
+    }
+}
+
+int CQX7PageModel::CreateControllerDevice(CTsxDataStore& store, const std::string& name)
+{
+    if (store.CreateDeviceWithModel(name, 1, 1, kControllerModel) != 1)
+        return 0;
+    return store.SetDeviceModel(name, kControllerModel);
+}

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include "controller/LevelRows.h"
+#include "controller/QX7Editor.h"
+#include "controller/RouterRows.h"
+
+class CEditorHost;
+class CTsxDataStore;
+
+// What the controller page hands the tie-lines dialog: the page's model (its pool and tie-line
+// tables are edited in place), the model's two tie-line limits (taken back on IDOK), the MX
+// router's maximum inputs and outputs as the page shows them, and the page's level list.
+struct TieLinesRequest {
+    CQX7Editor& model;
+    int maxTieLines = 0;
+    int maxSearch = 0;
+    int maxInputs = 0;
+    int maxOutputs = 0;
+    const CLevelRows& levels;
+};
+// Runs the tie-lines dialog; velk::IDOK or velk::IDCANCEL.
+using TieLinesEditor = std::function<int(TieLinesRequest&)>;
+
+// The controller page without its widgets: the seven parameter fields and the router and level
+// rows are the working copy of the page's controller model, written into it only when the page
+// is stored (Save, OK, leaving the tab). Loading, storing, the list commands with their side
+// effects on the model, the OK question and the old-store upgrade are here; the page widget
+// shows the fields and rows and calls these operations. Questions go through the prompt.
+//
+// A plain class used on the user-interface thread.
+class CQX7PageModel {
+public:
+    enum Field { kMaxInputs, kMaxOutputs, kMaxLevels, kDiscInput, kMmDiscOutput, kPartylineOutputs, kPartylinePanels,
+                 kFieldCount };
+    // The control ids of the fields, in Field order.
+    static constexpr std::array<int, kFieldCount> kFieldIds = {1107, 1108, 1109, 1110, 1090, 1091, 1092};
+    static constexpr int kMaxRouters = 16;
+    static constexpr int kMaxLevelRows = 16;
+    // The code OK and Cancel close the controller's tab with.
+    static constexpr int kControllerCode = 13;
+    static constexpr const char* kControllerModel = "QX7-REV-02";
+
+    // Empties the data store's level-edit queue.
+    explicit CQX7PageModel(EditorContext context = {});
+
+    // The document's store and the automatic-export request, for the page and its model.
+    void SetContext(const EditorContext& context);
+    CTsxDataStore* Store() const { return model_.GetDataStore(); }
+    CQX7Editor& Model() { return model_; }
+    void SetView(CEditorHost* view) { view_ = view; }
+    void SetTieLinesEditor(TieLinesEditor editor) { tieLinesEditor_ = std::move(editor); }
+    const std::string& DeviceName() const { return deviceName_; }
+
+    std::array<std::string, kFieldCount> Fields;
+    CRouterRows Routers;
+    CLevelRows Levels;
+    int Changed = 0;
+    int LegacyFlag = 0;
+
+    // --- opening, loading and storing ---
+    void OnInitDialog();
+    // The page filled for the device; "Data could not be loaded for device %s" when it could
+    // not be. The result of LoadIntoPage.
+    int LoadDevice(const std::string& name, int loadMode);
+    // 0xBEEF reads the stored copy; every other mode the edit copy when there is one (then
+    // deleted), else the stored copy. 1 when one was read; 0 leaves the model as it was and
+    // the page shows it.
+    int LoadIntoPage(int loadMode, const std::string& name);
+    void FillFromModel();
+    void CopyPageToModel();
+    // Save (1124): the page into the model, the level edits replayed, the model stored.
+    int OnSave();
+    // OK: velk::IDOK when stored; velk::IDCANCEL when the level question was not answered Yes
+    // (the page was cancelled).
+    int OnOK();
+    void OnCancel();
+    // Leaving the tab: the page into the model and the model into the device's edit copy. 1 when
+    // stored; a failure is logged and shown.
+    int SaveEditCopy(const std::string& name);
+
+    // --- list commands ---
+    void OnAddRouter();
+    void OnDeleteRouter();
+    void OnEditRouter();
+    void RefreshLevelRouters();
+    void OnAddLevel();
+    void OnDeleteLevel();
+    void OnEditLevel();
+    // The rows whose router column is empty; the first one's name when asked.
+    int CountLevelsWithoutRouter(std::string* firstName = nullptr) const;
+
+    // --- the doors ---
+    void OnTieLines();
+    void OnSalvos();
+    void OnSerialPorts();
+
+    // After a load through the tab: offers to put the routers' old disconnect inputs into
+    // their levels.
+    void OfferDiscInputUpgrade();
+
+    // A new controller device of type 1, family 1 and model "QX7-REV-02". 1 when created.
+    static int CreateControllerDevice(CTsxDataStore& store, const std::string& name);
+
+private:
+    void StoreChangedFlag();
+    void ApplyAndClearLevelEdits();
+    void ShowLevelCount();
+    // The stored controller's catalogues both hold a device; else the message is shown.
+    bool CataloguesConfigured(const char* message) const;
+    void RebuildSourceStatusLevels(bool clearUnusedNames);
+    void ResetDestinationStatusLevels();
+    void KeepPoolLevels();
+    unsigned LevelMask() const;
+
+    CQX7Editor model_;
+    std::string deviceName_;
+    CEditorHost* view_ = nullptr;
+    TieLinesEditor tieLinesEditor_;
+};

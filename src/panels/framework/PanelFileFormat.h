@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string_view>
+
+// The constants of the panel configuration file that every panel editor shares: section
+// headers, the title banner, fixed rows. The panels' own configuration program reads these
+// texts, so they are written byte for byte as they stand here.
+namespace panelfile {
+
+inline constexpr std::string_view kBanner = "Torsane RLP Panel Configuration Data";
+
+inline constexpr std::string_view kConfigStart = "[CONFIG_DEFINITION_DATA_START]";
+inline constexpr std::string_view kEndConfig = "[END_CONFIG_FILE]";
+inline constexpr std::string_view kFlashVersion = "[FLASH_VERSION_DATA_START]";
+inline constexpr std::string_view kLogicalToPhysical = "[ROUTER_LOGICAL_TO_PHYSICAL_DEFINITIONS_START]";
+inline constexpr std::string_view kSourceDefinitions = "[ROUTER_SOURCE_DEFINITIONS_START]";
+inline constexpr std::string_view kPrimaryOutput = "[ROUTER_PRIMARY_OUTPUT_DEFINITION_START]";
+inline constexpr std::string_view kPanelButtons = "[PANEL_BUTTON_DEFINITIONS_START]";
+inline constexpr std::string_view kDirectDestination = "[DIRECT_DESTINATION_DEFINITIONS_START]";
+inline constexpr std::string_view kPassword = "[PANEL_PASSWORD_DEF]";
+inline constexpr std::string_view kKeypadOrientation = "[PANEL_KEYPAD_ORIENTATION_DEF]";
+inline constexpr std::string_view kMisc = "[VELK_MISC_DEFINITIONS_START]";
+inline constexpr std::string_view kSourceExclude = "[ROUTER_SOURCE_DEFINITIONS_EXCLUDE_START]";
+inline constexpr std::string_view kOutputExclude = "[ROUTER_PRIMARY_OUTPUT_DEFINITION_EXCLUDE_START]";
+inline constexpr std::string_view kTemplate = "[PANEL_TEMPLATE_ASSIGNMENT]";
+
+// Sections the RLP and VDP readers know only to pass them over.
+inline constexpr std::string_view kPassedOverSections[] = {
+    "[MACHINE_CONTROL_DEFINITIONS_START]",          "[AUDIO_ONLY_DEFINITIONS_START]",
+    "[DEVICE_TALLY_DEFINITONS_START]",              "[CONTROL_PANEL_TYPE_DEFINITIONS_START]",
+    "[ROUTER_SERIAL_CONFIGURATION_DEFINITIONS_START]", "[ETHERNET_CONFIGURATION_DEFINITIONS_START]",
+    "[LOGFILE_TARGET_DEFINITIONS_START]",
+};
+
+// A section that holds device rows but has none to write: 17 fields, one fewer than a row.
+inline constexpr std::string_view kBlankRow =
+    "        ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ";
+// The panel-button and direct-destination rows with nothing assigned ("%8s,%4s,%2s,Y").
+inline constexpr std::string_view kBlankButtonRow = "        ,    ,  ,Y";
+
+inline constexpr std::string_view kStatOpenRow =
+    "STAT    ,STAT,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1";
+inline constexpr std::string_view kStatCloseRow =
+    "ENDSTAT ,ENST,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1";
+
+// The exclude readers clear a name the catalogue does not hold, and this one.
+inline constexpr std::string_view kNothing = "NOTHING";
+
+inline constexpr int kLevels = 16;
+
+}  // namespace panelfile

@@ -1,0 +1,445 @@
+#include "panels/framework/PanelSections.h"
+
+#include <cstdlib>
+
+#include "model/AuxGridTable.h"
+#include "model/ConfNameFormatter.h"
+#include "model/SrcDestDeviceList.h"
+#include "panels/framework/ButtonList.h"
+#include "platform/Format.h"
+
+namespace panelfile {
+
+namespace {
+
+constexpr int kSystemNameWidth = 20;
+constexpr int kFlashKeyLines = 6;
+constexpr int kMiscKeyLines = 2;
+constexpr int kLevelFieldChars = 4;
+constexpr int kExcludeColumn = 1;
+
+std::string Padded(std::string text, int width)
+{
+    CConfNameFormatter::PadRight(text, width);
+    return text;
+}
+
+std::string Aligned(std::string text, int width)
+{
+    CConfNameFormatter::AlignNumber(text, width);
+    return text;
+}
+
+// The device-row column headers of the source and primary-output sections.
+void WriteLevelColumnComments(CPanelFileWriter& out)
+{
+    out.Lines({
+        "#              L1   L2   L3   L4   L5   L6   L7   L8   L9   L10  L11  L12  L13  L14  L15  L16",
+        "#             ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ----",
+    });
+}
+
+void WriteButtonRowComments(CPanelFileWriter& out, std::string_view header)
+{
+    out.Lines({header, "# Name  ,Name, Button  ,  Fix button", "#  8    , 4  , Assigned,  assignment",
+               "# ----  ,----, --------"});
+}
+
+// The leading number of a field as the C library reads one ("12x" is 12, "x" is 0).
+int32_t LeadingNumber(const std::string& text)
+{
+    return static_cast<int32_t>(std::strtol(text.c_str(), nullptr, 10));
+}
+
+std::string WithoutBlanks(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c != ' ' && c != '\t')
+            out += c;
+    }
+    return out;
+}
+
+// Sixteen fields of one to four characters other than "," and a line end, each followed by
+// ","; false as soon as one is missing.
+bool ReadLevelFields(CPanelFileReader& in, std::array<std::string, kLevels>& fields)
+{
+    for (std::string& field : fields) {
+        field.clear();
+        for (int c = in.Peek(); c != CPanelFileReader::kEnd && c != ',' && c != '\n' && c != '\r'; c = in.Peek()) {
+            if (field.size() == kLevelFieldChars)
+                return false;
+            field += static_cast<char>(in.Get());
+        }
+        if (field.empty() || in.Get() != ',')
+            return false;
+    }
+    return true;
+}
+
+// At most maxLines "LABEL: @value" lines, comment lines passed over; take answers false for
+// a label it does not know, which ends the reading. A line not taken is left for the header
+// search.
+void ReadKeyLines(CPanelFileReader& in, int maxLines,
+                  const std::function<bool(const std::string& label, const std::string& value)>& take)
+{
+    in.SkipCommentLines();
+    size_t remembered = in.Tell();
+    std::string label;
+    std::string value;
+    for (int line = 0; line < maxLines && in.ReadKeyedLine(label, value) && take(label, value); ++line) {
+        in.SkipCommentLines();
+        remembered = in.Tell();
+    }
+    in.Seek(remembered);
+}
+
+constexpr int kRowNext = -1;
+
+// The readers' results when a section holds no more rows: 0 the next header comes first,
+// 2 the end of input; kRowNext when a row is next.
+int RowOrEnd(CPanelFileReader& in)
+{
+    switch (in.NextRow()) {
+    case CPanelFileReader::Next::kEnd:
+        return 2;
+    case CPanelFileReader::Next::kHeader:
+        return 0;
+    case CPanelFileReader::Next::kRow:
+        break;
+    }
+    return kRowNext;
+}
+
+}  // namespace
+
+void WriteConfigHeader(CPanelFileWriter& out, std::string_view banner)
+{
+    out.Line("#");
+    out.Line("# " + std::string(banner));
+    out.Lines({"#", "#", "", kConfigStart, ""});
+}
+
+void WriteEndMarker(CPanelFileWriter& out, std::string_view marker, bool leadingEmptyLine)
+{
+    if (leadingEmptyLine)
+        out.Line();
+    out.Line(marker);
+    out.Line();
+}
+
+std::string FormatFileDate(const std::tm& localTime)
+{
+    return velk::Format("%02d/%02d/%4d", localTime.tm_mon + 1, localTime.tm_mday, localTime.tm_year + 1900);
+}
+
+void WriteFlashVersionSection(CPanelFileWriter& out, const FlashVersionFields& fields)
+{
+    out.Lines({
+        kFlashVersion,
+        "#  The following fields are REQUIRED",
+        "#  The format for this section is a FIELD LABEL followed by FIELD DATA.",
+        "#  The FIELD LABEL must have a ':' as the last character.",
+        "#  The FIELD DATA must start with a '@' char and be no longer than 20 chars",
+        "#",
+        "#  FILE_FORMAT:   @XX.XX",
+        "#  CUSTOMER_NAME: @AAAAAAAAAAAAAAAAAAAA",
+        "#  SYSTEM_NAME:   @AAAAAAAAAAAAAAAAAAAA",
+        "#  FILE_DATE:     @MM/DD/YYYY",
+        "#  FILE_REVISION: @XX",
+        "#  ZLNK_NODE_ID:  @XXX",
+        "",
+    });
+    out.Line("FILE_FORMAT:   @" + fields.fileFormat);
+    out.Line("CUSTOMER_NAME: @" + fields.customerName);
+    out.Line("SYSTEM_NAME:   @" + Padded(fields.systemName, kSystemNameWidth));
+    out.Line("FILE_DATE:     @" + fields.fileDate);
+    out.Line("FILE_REVISION: @" + fields.fileRevision);
+    out.Line("ZLNK_NODE_ID:  @" + fields.nodeId);
+    out.Line();
+}
+
+void ReadFlashVersionSection(CPanelFileReader& in, FlashVersionFields& fields)
+{
+    ReadKeyLines(in, kFlashKeyLines, [&](const std::string& label, const std::string& value) {
+        std::string* field = label == "FILE_FORMAT"     ? &fields.fileFormat
+                             : label == "CUSTOMER_NAME" ? &fields.customerName
+                             : label == "SYSTEM_NAME"   ? &fields.systemName
+                             : label == "FILE_DATE"     ? &fields.fileDate
+                             : label == "FILE_REVISION" ? &fields.fileRevision
+                             : label == "ZLNK_NODE_ID"  ? &fields.nodeId
+                                                        : nullptr;
+        if (field)
+            *field = value;
+        return field != nullptr;
+    });
+}
+
+void WriteLogicalToPhysicalSection(CPanelFileWriter& out, const LevelMap& map)
+{
+    out.Lines({
+        kLogicalToPhysical,
+        "# LEVEL1, 2, 3, 4, 5, 6, 7, 8 INDEX IS LOGICAL, ENTRY IS PHYSICAL",
+        "#",
+        "# EX Place video and 3 levels of audio on levels 5-8",
+        "#  EX -1,-1,-1,-1, 0, 1, 2, 3",
+        "#",
+        "# NOTE levels 1-8 are valid at this time.  9-16 are future",
+        "#",
+        "# L1   L2   L3   L4   L5   L6   L7   L8   L9  L10  L11  L12  L13  L14  L15  L16",
+        "# -- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ----",
+    });
+    std::string row;
+    for (int32_t entry : map)
+        row += velk::Format("%04d,", entry);
+    out.Line(row);
+    out.EmptyLines(2);
+}
+
+void ReadLogicalToPhysicalSection(CPanelFileReader& in, LevelMap& map)
+{
+    in.SkipCommentLines();
+    map.fill(-1);
+    std::array<std::string, kLevels> fields;
+    const bool whole = in.Peek() != '[' && ReadLevelFields(in, fields);
+    if (in.Peek() != '[')
+        in.SkipLine();
+    if (!whole)
+        return;
+    for (int level = 0; level < kLevels; ++level) {
+        const std::string digits = WithoutBlanks(fields[level]);
+        if (!digits.empty())
+            map[level] = LeadingNumber(digits);
+    }
+}
+
+bool IsLevelMapUnchanged(const LevelMap& map)
+{
+    for (int level = 0; level < kLevels; ++level) {
+        if (map[level] != level && map[level] != -1)
+            return false;
+    }
+    return true;
+}
+
+std::string FormatDeviceRow(const CSrcDestDeviceDef& device)
+{
+    std::string row = Padded(device.name8, 8) + "," + Padded(device.name4, 4);
+    for (int level = 0; level < kLevels; ++level) {
+        const int value = device.levels[level] == -1 ? -1 : device.deviceIndex;
+        row += "," + Padded(std::to_string(value), 4);
+    }
+    return row;
+}
+
+std::string FormatButtonRow(const std::string& name8, const std::string& name4, int buttonNumber)
+{
+    return velk::Format("%8s,%4s,%02d,%s", Padded(Aligned(name8, 8), 8).c_str(), Aligned(name4, 4).c_str(),
+                        buttonNumber, "Y");
+}
+
+void WriteButtonSourceSection(CPanelFileWriter& out, const CButtonList& buttons, const CSrcDestDeviceList& sources)
+{
+    out.Lines({kSourceDefinitions, "# SOURCE8, SOURCE4, INPUT NUMBER, ACTIVE LEVELS"});
+    WriteLevelColumnComments(out);
+    bool any = false;
+    const int count = buttons.GetButtonCount();
+    for (int index = 0; index < count; ++index) {
+        const std::string name = buttons.GetDeviceName(index, 1);
+        if (buttons.GetButtonNumber(index) == -1 || name.empty())
+            continue;
+        if (const CSrcDestDeviceDef* source = sources.GetDeviceByName(name)) {
+            out.Line(FormatDeviceRow(*source));
+            any = true;
+        }
+    }
+    if (!any)
+        out.Line(kBlankRow);
+    out.Line();
+}
+
+void WritePrimaryOutputSection(CPanelFileWriter& out, const std::string& destinationName,
+                               const CSrcDestDeviceList& destinations)
+{
+    out.Lines({kPrimaryOutput, "# Name  ,Name, Dest", "#  8    , 4  ,  #  ", "# ----  ,----, ----"});
+    WriteLevelColumnComments(out);
+    const CSrcDestDeviceDef* destination = destinations.GetDeviceByName(destinationName);
+    out.Line(destination ? FormatDeviceRow(*destination) : std::string(kBlankRow));
+    out.EmptyLines(2);
+}
+
+void WritePanelButtonSection(CPanelFileWriter& out, const CButtonList& buttons, const CSrcDestDeviceList& sources)
+{
+    WriteButtonRowComments(out, kPanelButtons);
+    bool any = false;
+    const int count = buttons.GetButtonCount();
+    for (int index = 0; index < count; ++index) {
+        const std::string name = buttons.GetDeviceName(index, 1);
+        if (!buttons.IsButtonInUse(index) || name.empty())
+            continue;
+        if (const CSrcDestDeviceDef* source = sources.GetDeviceByName(name)) {
+            out.Line(FormatButtonRow(source->name8, source->name4, buttons.GetButtonNumber(index)));
+            any = true;
+        }
+    }
+    if (any) {
+        out.EmptyLines(2);
+    } else {
+        out.Line(kBlankButtonRow);
+        out.Line();
+    }
+}
+
+void WriteDirectDestinationSection(CPanelFileWriter& out, const std::string& destinationName,
+                                   const CSrcDestDeviceList& destinations)
+{
+    constexpr int kDirectDestinationButton = 22;
+    WriteButtonRowComments(out, kDirectDestination);
+    if (destinationName.empty()) {
+        out.Line(kBlankButtonRow);
+        out.Line();
+        return;
+    }
+    if (const CSrcDestDeviceDef* destination = destinations.GetDeviceByName(destinationName))
+        out.Line(FormatButtonRow(destination->name8, destination->name4, kDirectDestinationButton));
+    out.EmptyLines(2);
+}
+
+std::string FormatStatusRow(const std::string& name8, const std::string& name4, const LevelMap& values)
+{
+    std::string row = velk::Format("%-8s,%-4s", name8.c_str(), name4.c_str());
+    for (int32_t value : values)
+        row += velk::Format(",%4d", value);
+    return row;
+}
+
+void WritePasswordSection(CPanelFileWriter& out, const std::string& passCode, int enabled)
+{
+    out.Lines({kPassword, "#", "# Pass  ", "# Code  ,Enable  ", "# ----  ,----,--------"});
+    out.FormatLine("%3s,%s", passCode.c_str(), enabled ? "ENABLE" : "DISABLE");
+    out.EmptyLines(2);
+}
+
+int ReadPasswordSection(CPanelFileReader& in, std::string& passCode, int& enabled)
+{
+    if (const int ended = RowOrEnd(in); ended != kRowNext)
+        return ended;
+    std::string field;
+    const int first = in.ReadField(field);
+    passCode = TrimBlanks(field);
+    if (first == 1 && in.Peek() != '\n' && in.Peek() != '\r' && in.ReadField(field) == 1)
+        enabled = TrimBlanks(field) == "ENABLE" ? 1 : 0;
+    if (in.Peek() != '[')
+        in.SkipLine();
+    return 1;
+}
+
+void WriteKeypadOrientationSection(CPanelFileWriter& out, const std::string& orientation)
+{
+    out.Lines({kKeypadOrientation, "#", "# Panel  ", "# Orientation    ", "# ------------  "});
+    out.Line(orientation);
+    out.EmptyLines(2);
+}
+
+int ReadKeypadOrientationSection(CPanelFileReader& in, std::string& orientation)
+{
+    for (;;) {
+        if (const int ended = RowOrEnd(in); ended != kRowNext)
+            return ended;
+        std::string field;
+        if (!in.ReadFirstField(field))
+            return 2;
+        if (!field.empty()) {
+            orientation = field;
+            return 1;
+        }
+    }
+}
+
+void WriteMiscSection(CPanelFileWriter& out, int sourceCustomStatus, int destCustomStatus)
+{
+    out.Lines({kMisc, "# This section tracks misc data used by VELK to help manage panels",
+               "# This Section is completely ignored by qx7/mkpconfig applications", "#"});
+    out.FormatLine("CUSTOM_STATUS_SRC:    @%s", sourceCustomStatus == 1 ? "TRUE" : "FALSE");
+    out.FormatLine("CUSTOM_STATUS_DEST:   @%s", destCustomStatus == 1 ? "TRUE" : "FALSE");
+    out.Line();
+}
+
+void ReadMiscSection(CPanelFileReader& in, int& sourceCustomStatus, int& destCustomStatus)
+{
+    ReadKeyLines(in, kMiscKeyLines, [&](const std::string& label, const std::string& value) {
+        int* flag = label == "CUSTOM_STATUS_SRC" ? &sourceCustomStatus : label == "CUSTOM_STATUS_DEST" ? &destCustomStatus : nullptr;
+        if (flag)
+            *flag = value == "TRUE" ? 1 : 0;
+        return flag != nullptr;
+    });
+}
+
+void WriteExcludeSection(CPanelFileWriter& out, std::string_view header, const CAuxGridTable& list)
+{
+    out.Lines({"#", "", "#", "#", "", header, ""});
+    for (int row = 1; row <= list.GetRowCount(); ++row) {
+        const std::string name = TrimBlanks(list.GetValue(row, kExcludeColumn));
+        if (!name.empty())
+            out.FormatLine("%8s", name.c_str());
+    }
+    out.EmptyLines(2);
+}
+
+void BlankExcludeList(CAuxGridTable& list)
+{
+    for (int row = 1; row <= list.GetRowCount(); ++row)
+        list.SetValue(row, kExcludeColumn, {});
+}
+
+void ReadExcludeSection(CPanelFileReader& in, CAuxGridTable& list, const std::function<bool(const std::string&)>& isKnown)
+{
+    BlankExcludeList(list);
+    int row = 1;
+    std::string name;
+    while (in.NextRow() == CPanelFileReader::Next::kRow && in.ReadFirstField(name)) {
+        if (name.empty())
+            continue;
+        if (name == kNothing || (isKnown && !isKnown(name)))
+            name.clear();
+        list.SetValue(row++, kExcludeColumn, name);  // rows past the last are passed over
+    }
+}
+
+void WriteTemplateSection(CPanelFileWriter& out, const std::string& templateName)
+{
+    if (templateName.empty())
+        return;
+    out.Lines({
+        "# This section defines a panel that is designated as a template",
+        "# or a 'parent' panel because it inherits some or all of the characteristics",
+        "# of that panel.  Although this information is not part of what will be sent",
+        "# to the panel, it is kept here for Velk's use.",
+        kTemplate,
+    });
+    out.Line(templateName);
+    out.EmptyLines(2);
+}
+
+int ReadTemplateSection(CPanelFileReader& in, std::string_view header,
+                        const std::function<bool(const std::string&)>& isListed, std::string& templateName)
+{
+    if (header != kTemplate)
+        return 0;
+    std::string field;
+    while (in.NextRow() == CPanelFileReader::Next::kRow) {
+        const int result = in.ReadField(field);
+        if (result == 2)
+            break;
+        if (in.Peek() != '[')
+            in.SkipLine();
+        if (!field.empty() && isListed(field)) {
+            templateName = field;
+            break;
+        }
+    }
+    return 1;
+}
+
+}  // namespace panelfile

@@ -1,0 +1,566 @@
+#include "panels/framework/RlpEditor.h"
+
+#include <algorithm>
+#include <chrono>
+#include <stdexcept>
+
+#include "controller/HostedEditor.h"
+#include "model/ConfNameFormatter.h"
+#include "model/DeviceDiscovery.h"
+#include "model/ModelNames.h"
+#include "model/QrtData.h"
+#include "panels/framework/LogtoPhy.h"
+#include "panels/framework/PanelRefreshTable.h"
+#include "platform/Format.h"
+#include "platform/Prompt.h"
+#include "store/TsxDataStore.h"
+
+std::atomic<int> CRlpEditor::paneMode_{1};
+std::atomic<int> CRlpEditor::nextExcludeRow_{0};
+
+namespace {
+
+constexpr int kPanelDeviceType = 4;
+constexpr int kRouterFamily = 1;
+constexpr int kProgramBackupEvent = 2;
+
+void ShowLoadFailure(const std::string& deviceName)
+{
+    velk::ShowMessage(velk::Format("Data could not be loaded for device %s", deviceName.c_str()));
+}
+
+void ShowStoreFailure(const std::string& deviceName)
+{
+    velk::ShowMessage(velk::Format("Data could not be stored for device %s", deviceName.c_str()));
+}
+
+}  // namespace
+
+namespace {
+
+const CModelNames::Row& PanelRow(std::string_view model)
+{
+    const CModelNames::Row* row = CModelNames::Find(model);
+    if (row == nullptr || !CModelNames::IsPanelModel(model))
+        throw std::invalid_argument("not a panel model: " + std::string(model));
+    return *row;
+}
+
+}  // namespace
+
+CRlpEditor::CRlpEditor(std::string_view model, PanelEditorContext context)
+    : CVelkEditor(context), row_(PanelRow(model)), context_(std::move(context)), controller_(context_)
+{
+    header_.fileFormat = "00.05";
+    header_.fileRevision = "1";
+    header_.nodeId = "0";
+    if (row_.panelFile.resetsPaneMode) {
+        paneMode_ = 1;
+        nextExcludeRow_ = 0;
+    }
+}
+
+CRlpEditor::~CRlpEditor() = default;
+
+// --- host contract -------------------------------------------------------------------------
+
+int CRlpEditor::LoadDevice(const std::string& deviceName, int loadMode, bool loadController)
+{
+    if (loadMode == kLoadEditCopy && EditCopyNameClashes(deviceName))
+        return 0;
+    loadMode_ = loadMode;
+    if (row_.panelFile.HasExcludeLists() && loadMode == kLoadForSend) {
+        CreatePanelFrame();
+    } else {
+        if (row_.panelFile.HasExcludeLists()) {
+            header_.customerName.clear();
+            header_.fileFormat = "00.05";
+        }
+        InitPanelFrame();
+    }
+    AddDefaultButtons();
+    SetDeviceName(deviceName);
+    if (loadController)
+        LoadController();
+    const int loaded = LoadFromDataStore(loadMode);
+    if (!loaded)
+        ShowLoadFailure(deviceName);
+    openDeviceName_ = deviceName;
+    return loaded;
+}
+
+int CRlpEditor::LoadDeviceWithController(const std::string& deviceName, int loadMode, CQX7Editor& controller)
+{
+    // Read through the run's model until the editor changes it (EditController): a copy for
+    // each of a run's panels would cost more than the panel itself.
+    runController_ = &controller;
+    return LoadDevice(deviceName, loadMode, false);
+}
+
+void CRlpEditor::LoadController()
+{
+    runController_ = nullptr;
+    const std::string controllerName = controller_.FindControllerName();
+    if (!controllerName.empty())
+        controller_.LoadFromDataStore(kLoadStored, controllerName);
+}
+
+CQX7Editor& CRlpEditor::EditController()
+{
+    if (runController_ != nullptr) {
+        controller_.CopyConfigFrom(*runController_);
+        runController_ = nullptr;
+    }
+    return controller_;
+}
+
+int CRlpEditor::LoadFromDataStore(int loadMode)
+{
+    if (loadMode == kLoadForSend && row_.panelFile.mode2ReadsStored)
+        loadMode = kLoadStored;
+    if (context_.store == nullptr || GetDeviceName().empty())
+        return 0;
+    if (loadMode != kLoadEditCopy && loadMode != kLoadStored)
+        return 0;
+    std::string bytes;
+    bool unreadable = false;
+    std::string editCopyName;
+    if (loadMode == kLoadEditCopy) {
+        const std::string copyName = CModelNames::MakeEditCopyName(GetDeviceName());
+        if (context_.store->ReadDeviceData(copyName, bytes, &unreadable) == 1 && !unreadable)
+            editCopyName = copyName;
+    }
+    if (editCopyName.empty()) {
+        unreadable = false;
+        if (context_.store->ReadDeviceData(GetDeviceName(), bytes, &unreadable) != 1 || unreadable)
+            return 0;
+    }
+    ParseConfigFile(bytes);
+    // Only now that its content is in the editor may the edit copy go.
+    if (!editCopyName.empty())
+        context_.store->DeleteDevice(editCopyName);
+    return 1;
+}
+
+int CRlpEditor::StoreToDataStore(const std::string& deviceName)
+{
+    if (context_.store == nullptr || deviceName.empty())
+        return 0;
+    return context_.store->WriteDeviceData(deviceName, RenderConfigFile(deviceName));
+}
+
+void CRlpEditor::StoreEditCopy()
+{
+    CTsxDataStore* store = context_.store;
+    if (store == nullptr || openDeviceName_.empty() || EditCopyNameClashes(openDeviceName_))
+        return;
+    const std::string copyName = CModelNames::MakeEditCopyName(openDeviceName_);
+    const std::string bytes = RenderConfigFile(openDeviceName_);
+    if (store->CreateDevice(copyName, GetModel()) != 2) {
+        store->SetDeviceType(copyName, store->GetDeviceType(openDeviceName_));
+        store->SetDeviceFamily(copyName, store->GetDeviceFamily(openDeviceName_));
+        store->SetDeviceModel(copyName, store->GetDeviceModel(openDeviceName_));
+    }
+    store->WriteDeviceData(copyName, bytes);
+}
+
+int CRlpEditor::OnOK()
+{
+    if (!StoreToDataStore(GetDeviceName())) {
+        ShowStoreFailure(GetDeviceName());
+        return 0;
+    }
+    OnCancel();
+    return 1;
+}
+
+void CRlpEditor::OnCancel()
+{
+    OnCancelFace();
+}
+
+void CRlpEditor::OnProgram()
+{
+    if (!StoreToDataStore(GetDeviceName())) {
+        ShowStoreFailure(GetDeviceName());
+        return;
+    }
+    if (context_.backupOnEvent)
+        context_.backupOnEvent(kProgramBackupEvent);
+    if (context_.programDevice)
+        context_.programDevice(GetDeviceName());
+}
+
+int CRlpEditor::ApplyDeviceDeletions(const std::string& deviceName)
+{
+    CTsxDataStore* store = context_.store;
+    if (store == nullptr || store->GetEditMessageCount(1) < 1)
+        return 1;
+    // A fresh face and the controller's catalogue: what the stored copy does not name stays
+    // at its default, and labels are checked against the catalogue as it now is.
+    loadMode_ = kLoadStored;
+    InitPanelFrame();
+    AddDefaultButtons();
+    SetDeviceName(deviceName);
+    LoadController();
+    if (!LoadFromDataStore(kLoadStored))
+        return row_.panelFile.replayLoadFailureResult;
+    int cleared = 0;
+    const int count = store->GetEditMessageCount(1);
+    for (int position = 0; position < count; ++position) {
+        edit_message message;
+        if (!store->GetEditMessage(1, position, message))
+            continue;
+        if (message.kind == CEditMessageQueues::kSourceDeleted || message.kind == CEditMessageQueues::kDestinationDeleted)
+            cleared += ClearDeletedDevice(message);
+    }
+    if (row_.panelFile.replayStoresAlways || cleared > 0)
+        StoreToDataStore(deviceName);
+    return 1;
+}
+
+int CRlpEditor::CreatePanelDevice(const std::string& deviceName, const std::string& model)
+{
+    if (context_.store == nullptr)
+        return 0;
+    CQrtData header;
+    header.SetDeviceType(kPanelDeviceType);
+    header.SetDeviceFamily(kRouterFamily);
+    header.SetName(deviceName);
+    header.SetModel(model);
+    const int added = context_.store->AddDevice(header, model);
+    if (added) {
+        context_.store->LinkObjects(header.GetName(), kLogicalSourceDevices);
+        context_.store->LinkObjects(header.GetName(), kLogicalDestDevices);
+    }
+    return added;
+}
+
+bool CRlpEditor::RegisterPanelModel(CTsxDataStore& store, CPanelRefreshTable& refreshes, const std::string& model,
+                                    const Factory& factory)
+{
+    // Each step works on a new editor: one panel's state never reaches another's file.
+    const bool registered = store.SetPanelReplay(model, [factory](const std::string& deviceName) {
+        factory()->ApplyDeviceDeletions(deviceName);
+    });
+    if (!registered)
+        return false;
+    refreshes.SetPanelRefresh(model, [factory](const std::string& deviceName, CQX7Editor* controller) {
+        const std::unique_ptr<CRlpEditor> editor = factory();
+        const int mode = editor->GetPanelFile().mode2ReadsStored ? kLoadForSend : kLoadStored;
+        const int loaded = controller ? editor->LoadDeviceWithController(deviceName, mode, *controller)
+                                      : editor->LoadDevice(deviceName, mode);
+        return loaded ? editor->StoreToDataStore(deviceName) : 0;
+    });
+    return true;
+}
+
+std::string CRlpEditor::RenderConfigFile(const std::string& deviceName)
+{
+    CPanelFileWriter out;
+    WriteConfigFile(out, deviceName);
+    return out.Release();
+}
+
+void CRlpEditor::ParseConfigFile(std::string_view text)
+{
+    CPanelFileReader in(text);
+    bool started = false;
+    std::string header;
+    while (in.ReadSection(header) == 1) {
+        if (header == panelfile::kEndConfig)
+            break;
+        if (header == panelfile::kConfigStart) {
+            started = true;
+            continue;
+        }
+        if (!IsKnownSection(header))
+            continue;
+        if (!started)
+            break;  // definitions before the start mark: the file gives none
+        ReadKnownSection(header, in);
+    }
+}
+
+// --- face set-up ---------------------------------------------------------------------------
+
+void CRlpEditor::InitPanelFrame()
+{
+    ResetHeaderFields();
+    CreatePanelFrame();
+}
+
+void CRlpEditor::CreatePanelFrame()
+{
+    templateName_.clear();
+    buttons_.ResetAll();
+}
+
+void CRlpEditor::ResetHeaderFields()
+{
+    header_.nodeId = "0";
+    panelfile::BlankExcludeList(GetSourceExcludeList());
+    panelfile::BlankExcludeList(GetDestExcludeList());
+    header_.fileRevision = "1";
+}
+
+void CRlpEditor::UpdateNodeIdFromNetwork()
+{
+    if (context_.store == nullptr)
+        return;
+    CDeviceRecord record;
+    const std::string& name = GetDeviceName();
+    if (velk::FindDeviceOfModel(name, context_.store->GetDeviceModel(name), context_.store->GetDeviceType(name), record))
+        header_.nodeId = velk::Format("%03d", record.nodeId);
+}
+
+void CRlpEditor::SetNodeIdFromStore()
+{
+    const int nodeId = context_.store ? context_.store->GetDeviceNodeId(GetDeviceName()) : 0;
+    header_.nodeId = velk::Format("%d", nodeId);
+}
+
+// --- common sections -----------------------------------------------------------------------
+
+void CRlpEditor::WriteFileSkeleton(CPanelFileWriter& out, const std::string& deviceName,
+                                   const std::function<void(CPanelFileWriter&)>& sections)
+{
+    WriteFileTitle(out);
+    WriteFlashVersionSection(out, deviceName);
+    sections(out);
+    WriteEndMarker(out);
+}
+
+void CRlpEditor::WriteFileTitle(CPanelFileWriter& out) const
+{
+    panelfile::WriteConfigHeader(out, panelfile::kBanner);
+}
+
+void CRlpEditor::WriteFlashVersionSection(CPanelFileWriter& out, const std::string& deviceName)
+{
+    UpdateNodeIdFromNetwork();
+    panelfile::FlashVersionFields fields = header_;
+    if (row_.panelFile.namedFlash)
+        fields.systemName = deviceName + "." + GetModel();
+    fields.fileDate = panelfile::FormatFileDate(LocalTime());
+    panelfile::WriteFlashVersionSection(out, fields);
+}
+
+void CRlpEditor::ReadFlashVersionSection(CPanelFileReader& in)
+{
+    panelfile::ReadFlashVersionSection(in, header_);
+}
+
+void CRlpEditor::WriteLogicalToPhysicalSection(CPanelFileWriter& out) const
+{
+    panelfile::WriteLogicalToPhysicalSection(out, GetLevelMap());
+}
+
+void CRlpEditor::ReadLogicalToPhysicalSection(CPanelFileReader& in)
+{
+    panelfile::ReadLogicalToPhysicalSection(in, GetLevelMap());
+    UpdateLevelMapButton();
+}
+
+int CRlpEditor::UpdateLevelMapButton()
+{
+    const bool unchanged = panelfile::IsLevelMapUnchanged(GetLevelMap());
+    levelMapButtonMode_ = unchanged ? 2 : 0;
+    return unchanged ? 1 : 0;
+}
+
+void CRlpEditor::EditLevelMapping(int eightLevels)
+{
+    CLogtoPhy dialog;
+    GetController().GetLogicalLevelNames(dialog.LogicalNames);
+    std::copy(GetLevelMap().begin(), GetLevelMap().end(), dialog.LevelMap.begin());
+    dialog.LevelCount = eightLevels == 1 ? 8 : panelfile::kLevels;
+    if (velk::RunDialog(dialog) == velk::IDOK)
+        std::copy(dialog.LevelMap.begin(), dialog.LevelMap.end(), GetLevelMap().begin());
+    UpdateLevelMapButton();
+}
+
+void CRlpEditor::WriteButtonSourceSection(CPanelFileWriter& out) const
+{
+    panelfile::WriteButtonSourceSection(out, buttons_, GetController().Sources);
+}
+
+void CRlpEditor::WritePrimaryOutputSection(CPanelFileWriter& out, const std::string& destinationName) const
+{
+    panelfile::WritePrimaryOutputSection(out, destinationName, GetController().Destinations);
+}
+
+void CRlpEditor::WritePanelButtonSection(CPanelFileWriter& out) const
+{
+    panelfile::WritePanelButtonSection(out, buttons_, GetController().Sources);
+}
+
+void CRlpEditor::WriteDirectDestinationSection(CPanelFileWriter& out, const std::string& destinationName) const
+{
+    panelfile::WriteDirectDestinationSection(out, destinationName, GetController().Destinations);
+}
+
+void CRlpEditor::WriteSourceCustomStatusRows(CPanelFileWriter& out) const
+{
+    if (sourceCustomStatus_ == 1)
+        panelfile::WriteSourceStatusRows(out, GetController().SrcCustomStatus);
+}
+
+void CRlpEditor::WriteDestCustomStatusRows(CPanelFileWriter& out) const
+{
+    if (destCustomStatus_ == 1)
+        panelfile::WriteDestStatusRows(out, GetController().DstCustomStatus);
+}
+
+void CRlpEditor::MoveButtonStatusFirst(const std::vector<int>& deviceIndexes)
+{
+    if (sourceCustomStatus_ == 1)
+        panelfile::MoveStatusRecordsFirst(EditController().SrcCustomStatus, deviceIndexes);
+}
+
+void CRlpEditor::WritePasswordSection(CPanelFileWriter& out) const
+{
+    panelfile::WritePasswordSection(out, passCode_, passCodeEnabled_);
+}
+
+int CRlpEditor::ReadPasswordSection(CPanelFileReader& in)
+{
+    return panelfile::ReadPasswordSection(in, passCode_, passCodeEnabled_);
+}
+
+void CRlpEditor::WriteKeypadOrientation(CPanelFileWriter& out) const
+{
+    panelfile::WriteKeypadOrientationSection(out, keypadOrientation_);
+}
+
+void CRlpEditor::WriteKeypadOrientationWith(CPanelFileWriter& out, const std::string& orientation) const
+{
+    panelfile::WriteKeypadOrientationSection(out, orientation.empty() ? keypadOrientation_ : orientation);
+}
+
+void CRlpEditor::ReadKeypadOrientation(CPanelFileReader& in)
+{
+    panelfile::ReadKeypadOrientationSection(in, keypadOrientation_);
+}
+
+void CRlpEditor::WriteMiscSection(CPanelFileWriter& out) const
+{
+    panelfile::WriteMiscSection(out, sourceCustomStatus_, destCustomStatus_);
+}
+
+void CRlpEditor::ReadMiscSection(CPanelFileReader& in)
+{
+    panelfile::ReadMiscSection(in, sourceCustomStatus_, destCustomStatus_);
+}
+
+void CRlpEditor::ToggleCustomStatus(int which)
+{
+    int& flag = which == 1 ? sourceCustomStatus_ : destCustomStatus_;
+    flag = flag == 1 ? 0 : 1;
+}
+
+void CRlpEditor::WriteSourceExcludeSection(CPanelFileWriter& out) const
+{
+    panelfile::WriteExcludeSection(out, panelfile::kSourceExclude, GetSourceExcludeList());
+}
+
+void CRlpEditor::WriteOutputExcludeSection(CPanelFileWriter& out) const
+{
+    panelfile::WriteExcludeSection(out, panelfile::kOutputExclude, GetDestExcludeList());
+}
+
+void CRlpEditor::ReadSourceExcludeSection(CPanelFileReader& in)
+{
+    panelfile::ReadExcludeSection(in, GetSourceExcludeList(),
+                                  [this](const std::string& name) { return IsKnownExcludeName(0, name) == 1; });
+}
+
+void CRlpEditor::ReadOutputExcludeSection(CPanelFileReader& in)
+{
+    panelfile::ReadExcludeSection(in, GetDestExcludeList(),
+                                  [this](const std::string& name) { return IsKnownExcludeName(1, name) == 1; });
+}
+
+int CRlpEditor::IsKnownExcludeName(int kind, const std::string& name) const
+{
+    if (name.empty() || name == panelfile::kNothing)
+        return 0;
+    const CSrcDestDeviceList& devices = kind == 0 ? GetController().Sources : GetController().Destinations;
+    for (int index = devices.GetNextDeviceIndex(-1); index != -1; index = devices.GetNextDeviceIndex(index)) {
+        const CSrcDestDeviceDef* device = devices.GetDevice(index);
+        std::string name8 = TrimBlanks(device->name8);
+        // The lists hold the names as dropped from the panes (8-character names); older files
+        // may hold the group form.
+        if (name8 == name)
+            return 1;
+        GetController().GetGroupPrefix(device->group, name8, 0);
+        if (name8 == name)
+            return 1;
+    }
+    return 0;
+}
+
+void CRlpEditor::WriteTemplateSection(CPanelFileWriter& out) const
+{
+    panelfile::WriteTemplateSection(out, templateName_);
+}
+
+int CRlpEditor::ReadTemplateSection(CPanelFileReader& in, std::string_view header)
+{
+    CTsxDataStore* store = context_.store;
+    return panelfile::ReadTemplateSection(
+        in, header, [store](const std::string& name) { return store && store->FindDeviceIndex(name) != -1; },
+        templateName_);
+}
+
+void CRlpEditor::WriteEndMarker(CPanelFileWriter& out) const
+{
+    panelfile::WriteEndMarker(out, panelfile::kEndConfig, !row_.panelFile.tightEndMarker);
+}
+
+// --- exclude lists, hooks, helpers ---------------------------------------------------------
+
+CAuxGridTable& CRlpEditor::ExcludeList(AuxGrid grid) const
+{
+    if (view_ != nullptr) {
+        if (CAuxGridTable* shown = view_->GetAuxGrid(grid, loadMode_))
+            return *shown;
+    }
+    CAuxGridTable* own = ownGrids_.Get(grid);
+    return own ? *own : ownGrids_.Create(grid);
+}
+
+void CRlpEditor::RequestFunctionTreeRebuild(const CFunctionFileMgr* catalogue) const
+{
+    // Only a load for the working view's tab (0xFEED) asks: a build's or a paste's temporary
+    // editor is gone before the queued call would read its catalogue.
+    if (view_ != nullptr && loadMode_ == kLoadEditCopy && context_.rebuildFunctionTree)
+        context_.rebuildFunctionTree(catalogue);
+}
+
+bool CRlpEditor::EditCopyNameClashes(const std::string& deviceName) const
+{
+    if (!context_.openEditSessions)
+        return false;
+    const std::string copyName = CModelNames::MakeEditCopyName(deviceName);
+    for (const std::string& other : context_.openEditSessions()) {
+        if (other != deviceName && CModelNames::MakeEditCopyName(other) == copyName) {
+            velk::ShowMessage(velk::Format(
+                "Device %s cannot be edited while device %s is open: the unsaved edits of both would be kept "
+                "under the same name %s. Close %s first.",
+                deviceName.c_str(), other.c_str(), copyName.c_str(), other.c_str()));
+            return true;
+        }
+    }
+    return false;
+}
+
+std::tm CRlpEditor::LocalTime() const
+{
+    if (context_.localTime)
+        return context_.localTime();
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local;
+}

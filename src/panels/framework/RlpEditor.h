@@ -1,0 +1,294 @@
+#pragma once
+
+#include <atomic>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "controller/QX7Editor.h"
+#include "controller/VelkEditor.h"
+#include "model/AuxGridTable.h"
+#include "model/EditMessage.h"
+#include "model/ModelNames.h"
+#include "panels/framework/ButtonList.h"
+#include "panels/framework/PanelSections.h"
+
+class CEditorHost;
+class CFunctionFileMgr;
+class CPanelRefreshTable;
+class CTsxDataStore;
+
+// What a panel editor reaches beyond its own members: the editor context of every device
+// editor (the data store) and the panel hooks. The application fills one at start-up and
+// hands it to every panel editor it builds; the runs hand the same one to their temporary
+// editors. Hooks left empty do nothing.
+struct PanelEditorContext : EditorContext {
+    // The local time FILE_DATE is written from; the system clock when empty.
+    std::function<std::tm()> localTime;
+    // The devices open for editing in tabs (the document's edit sessions).
+    std::function<std::vector<std::string>()> openEditSessions;
+    // The document's backup of an event (2: "On Program") and its programming of one device.
+    std::function<void(int event)> backupOnEvent;
+    std::function<void(const std::string& deviceName)> programDevice;
+    // Asks the main frame, as a queued call, to rebuild the function pane from a catalogue.
+    // Only the editors the working view holds ask (the catalogue lives as long as they do).
+    std::function<void(const CFunctionFileMgr* catalogue)> rebuildFunctionTree;
+};
+
+// The base of every panel editor: the panel's keys, header texts, level map, custom-status
+// flags, exclude lists, the embedded controller model through which the panel file names
+// sources, destinations and levels, and the frames of the operations by which the hosts
+// drive every panel editor alike (load, store, edit copy, OK, Cancel, Program, deletion
+// replay, device creation).
+//
+// A panel family derives from it and implements the hooks below once for all its models,
+// driven by a per-model table; each model is a thin named class over the family. The frames
+// here do the rest: a family writes and reads its file and clears deleted devices, nothing
+// more.
+//
+// This is the data face. It touches no widget and no file: panel files are rendered into
+// and parsed from memory, so the editor on screen and a run's temporary editors on other
+// threads never share anything but the data store (which serialises its callers). One
+// editor object is used by one thread at a time. The editor the working view holds is bound
+// to it with SetParentView; a run's temporary editor has no view and keeps grids of its own.
+//
+// Edit copies: while a device is edited its unsaved configuration lives in the store under
+// CModelNames::MakeEditCopyName of its name; opening the device reads the edit copy first and
+// removes it once its content is in the editor.
+class CRlpEditor : public CVelkEditor {
+public:
+    static constexpr const char* kLogicalSourceDevices = "logicalSourceDevices";
+    static constexpr const char* kLogicalDestDevices = "logicalDestDevices";
+
+    // model: a panel model of the model table, whose row gives the editor its type code,
+    // strip mask and panel-file columns.
+    CRlpEditor(std::string_view model, PanelEditorContext context);
+    virtual ~CRlpEditor();
+    CRlpEditor(const CRlpEditor&) = delete;
+    CRlpEditor& operator=(const CRlpEditor&) = delete;
+
+    // --- the host contract ---
+
+    // Opens the device: face and header reset (a document build, mode 2, of a model with
+    // exclude lists resets neither its header nor the screen's lists), controller model loaded
+    // when asked, the configuration read by the mode. 1 loaded; 0 not loaded (the user is
+    // told; the default face stays) or refused (an edit session whose edit-copy name another
+    // open device already uses).
+    int LoadDevice(const std::string& deviceName, int loadMode, bool loadController = true);
+    // The same with a controller model loaded once by the caller for a whole run; it must
+    // outlive the editor's use of it.
+    int LoadDeviceWithController(const std::string& deviceName, int loadMode, CQX7Editor& controller);
+    // 0xFEED the edit copy when stored (removed once read), else the stored copy; 0xBEEF the
+    // stored copy; 2 as 0xBEEF for the models that read it so. 1 when read and parsed.
+    int LoadFromDataStore(int loadMode);
+    // 1 when the store took the rendered file as the device's data.
+    int StoreToDataStore(const std::string& deviceName);
+    // The unsaved edit stored under the edit-copy name of the open device (when the tab is
+    // left). Refused, with a message, while another open device uses the same edit-copy name.
+    void StoreEditCopy();
+    // Stores; on success Cancel's own work follows and 1 is returned, and the host closes the
+    // tab. On failure the user is told, nothing else happens and 0 is returned: the host keeps
+    // the tab and its edit session.
+    int OnOK();
+    void OnCancel();
+    // Stores, makes the "On Program" backup and has the document program the device. A store
+    // that fails is reported and stops it: the device never gets an older copy.
+    void OnProgram();
+    // Clears the devices that queue 1 of the store names from the device's stored copy and
+    // stores it again as the model's row says. Runs on a fresh editor (see RegisterPanelModel).
+    int ApplyDeviceDeletions(const std::string& deviceName);
+    // Lists a new panel device of the editor's model and creates its store object.
+    int CreateDeviceRecord(const std::string& deviceName) { return CreatePanelDevice(deviceName, GetModel()); }
+    // Type 4, family 1, linked to the document's two logical device objects; the store's result.
+    int CreatePanelDevice(const std::string& deviceName, const std::string& model);
+
+    // A fresh editor of a model, for the runs and the replay.
+    using Factory = std::function<std::unique_ptr<CRlpEditor>()>;
+    // Registers the model's deletion replay with the store and its refresh with the runs'
+    // table; each runs on a new editor from the factory. False for a model the store does not
+    // count as a panel.
+    static bool RegisterPanelModel(CTsxDataStore& store, CPanelRefreshTable& refreshes, const std::string& model,
+                                   const Factory& factory);
+
+    // The panel file of the editor's state under a device name, and its reading.
+    std::string RenderConfigFile(const std::string& deviceName);
+    void ParseConfigFile(std::string_view text);
+
+    // --- frames of the face set-up ---
+
+    // ResetHeaderFields, then the key list reset and the template name cleared.
+    void InitPanelFrame();
+    // The key list reset and the template name cleared only.
+    void CreatePanelFrame();
+    // Node id "0", the exclude lists of the current load blanked, FILE_REVISION "1".
+    void ResetHeaderFields();
+    // The node id from the roll call when it lists the device with the stored model and type.
+    void UpdateNodeIdFromNetwork();
+    // The node id from the store's byte for the device ("%d").
+    void SetNodeIdFromStore();
+
+    // --- common sections with the editor's state ---
+
+    // Every panel file: the title block, the flash section of the model's variant, the
+    // family's sections, the end marker of the model's variant.
+    void WriteFileSkeleton(CPanelFileWriter& out, const std::string& deviceName,
+                           const std::function<void(CPanelFileWriter&)>& sections);
+    void WriteFileTitle(CPanelFileWriter& out) const;
+    // The model's variant: SYSTEM_NAME as read, or device name "." model.
+    void WriteFlashVersionSection(CPanelFileWriter& out, const std::string& deviceName);
+    void ReadFlashVersionSection(CPanelFileReader& in);
+    void WriteLogicalToPhysicalSection(CPanelFileWriter& out) const;
+    void ReadLogicalToPhysicalSection(CPanelFileReader& in);
+    void WriteButtonSourceSection(CPanelFileWriter& out) const;
+    void WritePrimaryOutputSection(CPanelFileWriter& out, const std::string& destinationName) const;
+    void WritePanelButtonSection(CPanelFileWriter& out) const;
+    void WriteDirectDestinationSection(CPanelFileWriter& out, const std::string& destinationName) const;
+    // Only when the custom-status flag of that side is 1.
+    void WriteSourceCustomStatusRows(CPanelFileWriter& out) const;
+    void WriteDestCustomStatusRows(CPanelFileWriter& out) const;
+    // The status records of the panel's devices first (source custom status on only).
+    void MoveButtonStatusFirst(const std::vector<int>& deviceIndexes);
+    void WritePasswordSection(CPanelFileWriter& out) const;
+    int ReadPasswordSection(CPanelFileReader& in);
+    void WriteKeypadOrientation(CPanelFileWriter& out) const;
+    void WriteKeypadOrientationWith(CPanelFileWriter& out, const std::string& orientation) const;
+    void ReadKeypadOrientation(CPanelFileReader& in);
+    void WriteMiscSection(CPanelFileWriter& out) const;
+    void ReadMiscSection(CPanelFileReader& in);
+    void WriteSourceExcludeSection(CPanelFileWriter& out) const;
+    void WriteOutputExcludeSection(CPanelFileWriter& out) const;
+    void ReadSourceExcludeSection(CPanelFileReader& in);
+    void ReadOutputExcludeSection(CPanelFileReader& in);
+    // kind 0 sources, 1 destinations: the name equals a catalogue device's 8-character name,
+    // trimmed, or its group form. Empty and "NOTHING" are never known.
+    int IsKnownExcludeName(int kind, const std::string& name) const;
+    void WriteTemplateSection(CPanelFileWriter& out) const;
+    int ReadTemplateSection(CPanelFileReader& in, std::string_view header);
+    void WriteEndMarker(CPanelFileWriter& out) const;
+
+    // --- state ---
+
+    const CModelNames::Row& GetRow() const { return row_; }
+    const CModelNames::PanelFile& GetPanelFile() const { return row_.panelFile; }
+    std::string GetModel() const { return std::string(row_.model); }
+    int GetTypeCode() const { return row_.typeCode; }
+    int GetStripMask() const { return row_.stripMask; }
+    const std::string& GetOpenDeviceName() const { return openDeviceName_; }
+    int GetLoadMode() const { return loadMode_; }
+
+    CButtonList& GetButtons() { return buttons_; }
+    const CButtonList& GetButtons() const { return buttons_; }
+    CButtonList& GetDestButtons() { return destButtons_; }
+    const CButtonList& GetDestButtons() const { return destButtons_; }
+    // The " Logical/Physical " strip button shows changed (mode 0) or plain (mode 2).
+    int GetLevelMapButtonMode() const { return levelMapButtonMode_; }
+    // 1 when the map is unchanged (every entry its own index or -1).
+    int UpdateLevelMapButton();
+    // The level-assignment dialog (473) over a copy of the level map, with the controller's
+    // logical level names, 16 rows or 8 with the flag (the VDP models); OK keeps the new map.
+    void EditLevelMapping(int eightLevels);
+
+    panelfile::FlashVersionFields& GetHeader() { return header_; }
+    const panelfile::FlashVersionFields& GetHeader() const { return header_; }
+    const std::string& GetTemplateName() const { return templateName_; }
+    void SetTemplateName(const std::string& name) { templateName_ = name; }
+    const std::string& GetKeypadOrientation() const { return keypadOrientation_; }
+    void SetKeypadOrientation(const std::string& text) { keypadOrientation_ = text; }
+    const std::string& GetKeypadStyle() const { return keypadStyle_; }
+    void SetKeypadStyle(const std::string& text) { keypadStyle_ = text; }
+    int GetSourceCustomStatus() const { return sourceCustomStatus_; }
+    int GetDestCustomStatus() const { return destCustomStatus_; }
+    // 1 sources, otherwise destinations.
+    void ToggleCustomStatus(int which);
+    const std::string& GetPassCode() const { return passCode_; }
+    void SetPassCode(const std::string& code) { passCode_ = code; }
+    int GetPassCodeEnabled() const { return passCodeEnabled_; }
+    void SetPassCodeEnabled(int flag) { passCodeEnabled_ = flag; }
+    int GetCurrentButton() const { return currentButton_; }
+    void SetCurrentButton(int word) { currentButton_ = word; }
+    const std::string& GetLastAssignedName() const { return lastAssignedName_; }
+    void SetLastAssignedName(const std::string& name) { lastAssignedName_ = name; }
+
+    // The controller model the panel's names resolve through: the embedded one, or the run's
+    // (LoadDeviceWithController) until the editor changes it.
+    const CQX7Editor& GetController() const { return runController_ ? *runController_ : controller_; }
+    // The embedded model for a change (a run's model is copied into it first).
+    CQX7Editor& EditController();
+    const PanelEditorContext& GetPanelContext() const { return context_; }
+
+    // The working view that holds the editor: it draws into it, and its exclude grids are
+    // those of the screen (or, for a document build, load mode 2, its build set). Without a
+    // view the editor keeps exclude grids of its own.
+    void SetParentView(CEditorHost* view) { view_ = view; }
+    CEditorHost* GetParentView() const { return view_; }
+    CAuxGridTable& GetSourceExcludeList() { return ExcludeList(AuxGrid::SourceExclude); }
+    CAuxGridTable& GetDestExcludeList() { return ExcludeList(AuxGrid::DestinationExclude); }
+    const CAuxGridTable& GetSourceExcludeList() const { return ExcludeList(AuxGrid::SourceExclude); }
+    const CAuxGridTable& GetDestExcludeList() const { return ExcludeList(AuxGrid::DestinationExclude); }
+
+    // Shared by every panel editor of the program: what a double click in the source or
+    // destination pane does (1 assign to the panel, 0 / 2 append to the source / destination
+    // exclude list, 3 / 4 to the VDP group grids) and the exclude row it appends to.
+    static int GetPaneMode() { return paneMode_; }
+    static void SetPaneMode(int mode) { paneMode_ = mode; }
+    static int GetNextExcludeRow() { return nextExcludeRow_; }
+    static void SetNextExcludeRow(int row) { nextExcludeRow_ = row; }
+
+    // Asks the main frame to rebuild the function pane from the catalogue: only an editor the
+    // working view holds, while it loads a device for its tab (0xFEED), asks.
+    void RequestFunctionTreeRebuild(const CFunctionFileMgr* catalogue) const;
+
+protected:
+    // --- what every panel family implements ---
+
+    // The default keys of the face, added to the reset key list.
+    virtual void AddDefaultButtons() = 0;
+    // The whole file, title block to end marker, in the family's section order.
+    virtual void WriteConfigFile(CPanelFileWriter& out, const std::string& deviceName) = 0;
+    // The sections the family reads or knows to pass over.
+    virtual bool IsKnownSection(std::string_view header) const = 0;
+    // Reads one known section; the header has been read.
+    virtual void ReadKnownSection(std::string_view header, CPanelFileReader& in) = 0;
+    // Clears what a deletion message (kind 1 a source, 4 a destination) names; the number
+    // of assignments cleared.
+    virtual int ClearDeletedDevice(const edit_message& message) = 0;
+    // What Cancel does on the face (hide the strip, repaint...); nothing by default.
+    virtual void OnCancelFace() {}
+
+private:
+    // The exclude list a load of the current mode reads into and a store writes from.
+    CAuxGridTable& ExcludeList(AuxGrid grid) const;
+    void LoadController();
+    bool EditCopyNameClashes(const std::string& deviceName) const;
+    std::tm LocalTime() const;
+
+    const CModelNames::Row& row_;
+    PanelEditorContext context_;
+    CQX7Editor controller_;
+    CQX7Editor* runController_ = nullptr;
+    CEditorHost* view_ = nullptr;
+
+    std::string openDeviceName_;
+    int loadMode_ = 0;
+    CButtonList buttons_;
+    CButtonList destButtons_;
+    int levelMapButtonMode_ = 2;
+    panelfile::FlashVersionFields header_;
+    std::string templateName_;
+    std::string keypadOrientation_ = "TELE";
+    std::string keypadStyle_ = "HEXSTYLE";
+    int sourceCustomStatus_ = 0;
+    int destCustomStatus_ = 0;
+    int passCodeEnabled_ = 0;
+    std::string passCode_;
+    int currentButton_ = 0;
+    std::string lastAssignedName_;
+    // The exclude grids of an editor without a view (made on first use).
+    mutable CAuxGridSet ownGrids_;
+
+    static std::atomic<int> paneMode_;
+    static std::atomic<int> nextExcludeRow_;
+};

@@ -1,0 +1,367 @@
+#include "store/DSJournal.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <system_error>
+
+#include "store/DSChecksum.h"
+
+namespace {
+
+constexpr char kMagic[8] = {'V', 'E', 'L', 'K', 'J', 'N', 'L', '1'};
+constexpr size_t kRecordHeadSize = 24;
+constexpr size_t kRunHeadSize = 13;
+constexpr const char* kExtensions[3] = {".dir", ".ndx", ".dat"};
+
+void Put64(std::vector<uint8_t>& out, uint64_t value)
+{
+    for (int shift = 56; shift >= 0; shift -= 8)
+        out.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+void Put32(std::vector<uint8_t>& out, uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+void Set32(uint8_t* p, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<uint8_t>(value >> (24 - 8 * i));
+}
+
+uint64_t Get64(const uint8_t* p)
+{
+    uint64_t value = 0;
+    for (int i = 0; i < 8; ++i)
+        value = (value << 8) | p[i];
+    return value;
+}
+
+uint32_t Get32(const uint8_t* p)
+{
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+uint64_t NewSalt()
+{
+    static std::mt19937_64 random{std::random_device{}()};
+    return random();
+}
+
+size_t RunLength(const DSFileChanges::Run& run)
+{
+    size_t length = 0;
+    for (const iovec& part : run.parts)
+        length += part.iov_len;
+    return length;
+}
+
+// The part of a run below a position, and the part at or past it.
+void SplitRun(const DSFileChanges::Run& run, uint64_t at, DSFileChanges::Run& below, DSFileChanges::Run& above)
+{
+    below = {run.offset, {}};
+    above = {std::max(run.offset, at), {}};
+    uint64_t offset = run.offset;
+    for (const iovec& part : run.parts) {
+        const uint64_t end = offset + part.iov_len;
+        if (end <= at) {
+            below.parts.push_back(part);
+        } else if (offset >= at) {
+            above.parts.push_back(part);
+        } else {
+            const auto head = static_cast<size_t>(at - offset);
+            below.parts.push_back({part.iov_base, head});
+            above.parts.push_back({static_cast<uint8_t*>(part.iov_base) + head, part.iov_len - head});
+        }
+        offset = end;
+    }
+}
+
+void AppendRun(std::vector<uint8_t>& out, int file, const DSFileChanges::Run& run)
+{
+    out.push_back(static_cast<uint8_t>(file));
+    Put64(out, run.offset);
+    Put32(out, static_cast<uint32_t>(RunLength(run)));
+    for (const iovec& part : run.parts) {
+        const auto* bytes = static_cast<const uint8_t*>(part.iov_base);
+        out.insert(out.end(), bytes, bytes + part.iov_len);
+    }
+}
+
+bool WriteRun(DSFile& file, DSFileChanges::Run run)
+{
+    return run.parts.empty() || file.WriteAllParts(run.offset, run.parts.data(), run.parts.size());
+}
+
+}  // namespace
+
+bool WriteChangesDirectly(DSFileChanges& changes)
+{
+    DSFile& file = *changes.file;
+    uint64_t size = 0;
+    if (changes.setLength && (!file.GetSize(size) || (changes.newLength < size && !file.TruncateAt(changes.newLength))))
+        return false;
+    for (const DSFileChanges::Run& run : changes.runs) {
+        if (!WriteRun(file, run))
+            return false;
+    }
+    return true;
+}
+
+std::string DSJournal::JournalPath(const std::string& folder, const std::string& name)
+{
+    return folder + "/" + name + ".jnl";
+}
+
+void DSJournal::SetPlace(const std::string& folder, const std::string& name)
+{
+    folder_ = folder;
+    base_ = folder + "/" + name;
+    path_ = JournalPath(folder, name);
+}
+
+void DSJournal::Attach(DSFile& dir, DSFile& index, DSFile& data)
+{
+    files_ = {&dir, &index, &data};
+    for (size_t i = 0; i < files_.size(); ++i)
+        files_[i]->GetSize(lengths_[i]);
+}
+
+bool DSJournal::Recover()
+{
+    std::error_code error;
+    if (!std::filesystem::exists(path_, error))
+        return true;
+    DSFile journal;
+    uint64_t size = 0;
+    if (!journal.Open(path_, DSFile::Disposition::OpenExisting, false) || !journal.GetSize(size))
+        return false;
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    if (!journal.ReadAll(0, bytes.data(), bytes.size()))
+        return false;
+    const uint8_t* header = bytes.data();
+    if (size < kHeaderSize || std::memcmp(header, kMagic, sizeof kMagic) != 0 || Get32(header + 40) != Crc32(header, 40)) {
+        // Torn while being made or renewed: no record was written behind it.
+        journal.Close();
+        return DSFile::RemoveFile(path_);
+    }
+    const uint64_t salt = Get64(header + 8);
+    std::array<uint64_t, 3> lengths = {Get64(header + 16), Get64(header + 24), Get64(header + 32)};
+
+    std::array<DSFile, 3> files;
+    for (int i = 0; i < 3; ++i) {
+        if (!files[i].Open(base_ + kExtensions[i], DSFile::Disposition::OpenAlways, false))
+            return false;
+    }
+    uint64_t at = kHeaderSize;
+    for (uint32_t number = 0; at + kRecordHeadSize <= size; ++number) {
+        const uint8_t* head = bytes.data() + at;
+        const uint64_t bodyLength = Get64(head + 12);
+        if (Get64(head) != salt || Get32(head + 8) != number || bodyLength < 24 || bodyLength > size - at - kRecordHeadSize)
+            break;
+        const uint8_t* body = head + kRecordHeadSize;
+        if (Get32(head + 20) != Crc32(Crc32(head, 20), body, static_cast<size_t>(bodyLength)))
+            break;
+        // A sound record: its runs go in, its lengths become the ones to cut to.
+        for (int i = 0; i < 3; ++i)
+            lengths[i] = Get64(body + 8 * i);
+        for (uint64_t run = 24; run < bodyLength;) {
+            if (bodyLength - run < kRunHeadSize)
+                return false;
+            const uint8_t file = body[run];
+            const uint64_t offset = Get64(body + run + 1);
+            const uint32_t length = Get32(body + run + 9);
+            run += kRunHeadSize;
+            if (file > 2 || length > bodyLength - run || !files[file].WriteAll(offset, body + run, length))
+                return false;
+            run += length;
+        }
+        at += kRecordHeadSize + bodyLength;
+    }
+    for (int i = 0; i < 3; ++i) {
+        uint64_t fileSize = 0;
+        if (!files[i].GetSize(fileSize) || (fileSize != lengths[i] && !files[i].TruncateAt(lengths[i])) ||
+            !files[i].Sync())
+            return false;
+    }
+    journal.Close();
+    // Replaying again changes nothing, so the removal need not be durable.
+    return DSFile::RemoveFile(path_);
+}
+
+bool DSJournal::WriteHeader()
+{
+    uint8_t header[kHeaderSize] = {};
+    std::memcpy(header, kMagic, sizeof kMagic);
+    std::vector<uint8_t> fields;
+    Put64(fields, salt_);
+    for (const uint64_t length : lengths_)
+        Put64(fields, length);
+    std::memcpy(header + 8, fields.data(), fields.size());
+    Set32(header + 40, Crc32(header, 40));
+    return journal_.WriteAll(0, header, sizeof header) && journal_.Sync();
+}
+
+// Makes the journal: its header, durable, and its name in the folder, durable.
+bool DSJournal::Start()
+{
+    if (!journal_.Open(path_, DSFile::Disposition::OpenAlways, false) || !journal_.TruncateAt(0))
+        return false;
+    for (size_t i = 0; i < files_.size(); ++i) {
+        if (!files_[i]->GetSize(lengths_[i]))
+            return false;
+    }
+    salt_ = NewSalt();
+    number_ = 0;
+    end_ = kHeaderSize;
+    if (!WriteHeader() || !DSFile::SyncFolder(folder_)) {
+        journal_.Close();
+        DSFile::RemoveFile(path_);
+        return false;
+    }
+    started_ = true;
+    return true;
+}
+
+bool DSJournal::SyncFiles()
+{
+    bool synced = true;
+    for (DSFile* file : files_)
+        synced = file->Sync() && synced;
+    return synced;
+}
+
+// The files durable first; only then may the journal forget their records.
+bool DSJournal::Checkpoint()
+{
+    if (!started_ || number_ == 0)
+        return true;
+    if (!SyncFiles())
+        return false;
+    salt_ = salt_ + 1 == 0 ? 1 : salt_ + 1;
+    number_ = 0;
+    end_ = kHeaderSize;
+    return WriteHeader();
+}
+
+bool DSJournal::Detach()
+{
+    bool ok = true;
+    if (started_) {
+        ok = SyncFiles();
+        // With the files durable, a journal that survives its removal replays to the same bytes.
+        if (ok)
+            ok = DSFile::RemoveFile(path_);
+        journal_.Close();
+        started_ = false;
+    }
+    files_ = {};
+    return ok;
+}
+
+void DSJournal::Abandon()
+{
+    journal_.Close();
+    started_ = false;
+    files_ = {};
+}
+
+void DSJournal::CutBack(const std::array<uint64_t, 3>& lengths)
+{
+    for (size_t i = 0; i < files_.size(); ++i) {
+        uint64_t size = 0;
+        if (files_[i]->GetSize(size) && size > lengths[i])
+            files_[i]->TruncateAt(lengths[i]);
+    }
+}
+
+DSJournal::Result DSJournal::Commit(std::array<DSFileChanges, 3>& changes)
+{
+    if (std::all_of(changes.begin(), changes.end(), [](const DSFileChanges& c) { return c.Empty(); }))
+        return Result::Committed;
+    if (!started_ && !Start())
+        return Result::NotWritten;
+
+    // Each file's runs split at its committed length: in place below it, growth past it.
+    std::array<uint64_t, 3> newLengths = lengths_;
+    std::array<std::vector<DSFileChanges::Run>, 3> inPlace;
+    std::array<std::vector<DSFileChanges::Run>, 3> growth;
+    uint64_t grown = 0;
+    for (size_t i = 0; i < 3; ++i) {
+        if (changes[i].setLength)
+            newLengths[i] = changes[i].newLength;
+        for (const DSFileChanges::Run& run : changes[i].runs) {
+            DSFileChanges::Run below;
+            DSFileChanges::Run above;
+            SplitRun(run, lengths_[i], below, above);
+            if (!below.parts.empty())
+                inPlace[i].push_back(std::move(below));
+            if (!above.parts.empty()) {
+                grown += RunLength(above);
+                growth[i].push_back(std::move(above));
+            }
+        }
+    }
+    const bool direct = grown >= kDirectBytes;
+    // Earlier records could overwrite a tail that is not logged when replayed after it.
+    if (direct && !Checkpoint())
+        return Result::NotWritten;
+
+    const std::array<uint64_t, 3> committed = lengths_;
+    for (size_t i = 0; i < 3; ++i) {
+        for (const DSFileChanges::Run& run : growth[i]) {
+            if (!WriteRun(*files_[i], run)) {
+                CutBack(committed);
+                return Result::NotWritten;
+            }
+        }
+        if (direct && !growth[i].empty() && !files_[i]->Sync()) {
+            CutBack(committed);
+            return Result::NotWritten;
+        }
+    }
+
+    record_.assign(kRecordHeadSize, 0);
+    for (const uint64_t length : newLengths)
+        Put64(record_, length);
+    for (int i = 0; i < 3; ++i) {
+        for (const DSFileChanges::Run& run : inPlace[i])
+            AppendRun(record_, i, run);
+        if (!direct) {
+            for (const DSFileChanges::Run& run : growth[i])
+                AppendRun(record_, i, run);
+        }
+    }
+    std::vector<uint8_t> head;
+    Put64(head, salt_);
+    Put32(head, number_);
+    Put64(head, record_.size() - kRecordHeadSize);
+    std::copy(head.begin(), head.end(), record_.begin());
+    Set32(record_.data() + 20, Crc32(Crc32(record_.data(), 20), record_.data() + kRecordHeadSize,
+                                     record_.size() - kRecordHeadSize));
+    if (!journal_.WriteAll(end_, record_.data(), record_.size()) || !journal_.Sync()) {
+        CutBack(committed);
+        return Result::NotWritten;
+    }
+    end_ += record_.size();
+    ++number_;
+    lengths_ = newLengths;
+
+    bool applied = true;
+    for (size_t i = 0; i < 3; ++i) {
+        uint64_t size = 0;
+        if (files_[i]->GetSize(size) && size > newLengths[i])
+            applied = files_[i]->TruncateAt(newLengths[i]) && applied;
+        for (const DSFileChanges::Run& run : inPlace[i])
+            applied = applied && WriteRun(*files_[i], run);
+    }
+    if (!applied)
+        return Result::NotApplied;
+    if (end_ >= kCheckpointBytes)
+        Checkpoint();
+    return Result::Committed;
+}

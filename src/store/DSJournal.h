@@ -1,0 +1,123 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+#include <sys/uio.h>
+
+#include "store/DSFile.h"
+
+// What one commit changes in one of a container's files: its new length (when it changes) and
+// the byte runs to write, each a list of parts in memory that stay valid until the commit
+// returns. Runs never overlap, and when the file grows the runs cover the whole new tail.
+struct DSFileChanges {
+    struct Run {
+        uint64_t offset = 0;
+        std::vector<iovec> parts;
+    };
+
+    DSFile* file = nullptr;
+    bool setLength = false;
+    uint64_t newLength = 0;
+    std::vector<Run> runs;
+
+    bool Empty() const { return !setLength && runs.empty(); }
+    void Clear()
+    {
+        setLength = false;
+        newLength = 0;
+        runs.clear();
+    }
+};
+
+// Writes the changes straight to the file, without a journal: the cut, then the runs.
+bool WriteChangesDirectly(DSFileChanges& changes);
+
+// The redo journal of a container: the file NAME.jnl beside NAME.dir, NAME.ndx and NAME.dat.
+// It makes every commit (the changes of one or more record operations to the three files)
+// atomic and durable against a killed process and a power cut, and leaves the three files'
+// layouts as they are.
+//
+// Contract of a commit:
+//  1. Growth first: the bytes a commit adds past a file's committed length are written there
+//     before anything else, so a full disk or a refused growth fails the commit while every
+//     committed byte is still as it was (the tail is cut off again).
+//  2. The record: the new lengths of the three files and the bytes of every run (the grown
+//     tails included, unless they are large, see 5) are appended to the journal behind a
+//     header naming the journal's generation (salt), the record's number and the CRC-32 of the
+//     whole record, and the journal is made durable (fdatasync). This is the commit point.
+//  3. The runs are written in place in the three files and cuts are made; nothing is synced.
+//  4. Checkpoint, once the journal holds kCheckpointBytes and when the container closes: the
+//     three files are made durable, then the journal gets a new header (new salt, the files'
+//     lengths) and is made durable, which empties it. On close the journal is removed instead.
+//  5. A commit that grows the files by kDirectBytes or more (a bulk copy) checkpoints first,
+//     writes the growth, makes the grown files durable and logs only the in-place runs and the
+//     lengths, so bulk work writes its bytes once.
+// On open (Recover), a journal left behind is replayed: every record of its generation with a
+// sound CRC, in order up to the first that is not, is written into the files, then each file
+// is cut to the lengths of the last such record (or of the header), which also drops a tail
+// grown by a commit that never reached its record; the files are made durable and the journal
+// is removed. Replaying is idempotent, so a journal replayed twice (its removal lost in a power
+// cut) changes nothing. A journal whose header is torn never got a record past it: the files
+// are already as committed and it is removed.
+//
+// Journal layout (integers big-endian):
+//   header (kHeaderSize bytes): "VELKJNL1", salt (8), lengths of .dir, .ndx, .dat (8 each),
+//     CRC-32 of the 40 bytes before it (4), zeros.
+//   record: salt (8), number (4, from 0 in each generation), body length (8), CRC-32 of these
+//     20 bytes and the body (4); body: the three new lengths (8 each), then runs: file (1:
+//     0 .dir, 1 .ndx, 2 .dat), offset (8), length (4), the bytes.
+class DSJournal {
+public:
+    static constexpr uint64_t kHeaderSize = 64;
+    static constexpr uint64_t kCheckpointBytes = 4u << 20;
+    static constexpr uint64_t kDirectBytes = 256u << 10;
+    enum FileIndex { kDir = 0, kIndex = 1, kData = 2 };
+
+    DSJournal() = default;
+    DSJournal(const DSJournal&) = delete;
+    DSJournal& operator=(const DSJournal&) = delete;
+    ~DSJournal() { Detach(); }
+
+    // folder/NAME.jnl; the files are folder/NAME.dir, .ndx and .dat.
+    void SetPlace(const std::string& folder, const std::string& name);
+    static std::string JournalPath(const std::string& folder, const std::string& name);
+    // Finishes what a journal left behind, before the files are opened for use. True when
+    // there was none or it was replayed; false when it could not be read or replayed (the
+    // container must not be used then).
+    bool Recover();
+    // The three files, open, for the commits that follow.
+    void Attach(DSFile& dir, DSFile& index, DSFile& data);
+    // Checkpoints and removes the journal; the files stay open with their owners.
+    bool Detach();
+    // Lets go of the journal as it is, for Recover to finish it.
+    void Abandon();
+
+    enum class Result {
+        Committed,
+        NotWritten,       // nothing changed on disk or in the files' committed state
+        NotApplied,       // committed in the journal, but writing the files failed: the next
+                          // open finishes it
+    };
+    Result Commit(std::array<DSFileChanges, 3>& changes);
+
+private:
+    bool Start();
+    bool Checkpoint();
+    bool WriteHeader();
+    bool SyncFiles();
+    void CutBack(const std::array<uint64_t, 3>& lengths);
+
+    std::string folder_;
+    std::string path_;
+    std::string base_;
+    DSFile journal_;
+    std::array<DSFile*, 3> files_{};
+    std::array<uint64_t, 3> lengths_{};  // the files' committed lengths
+    uint64_t salt_ = 0;
+    uint32_t number_ = 0;  // of the next record
+    uint64_t end_ = 0;     // where the next record goes
+    bool started_ = false;
+    std::vector<uint8_t> record_;
+};

@@ -1,0 +1,70 @@
+// The imports and exports on the controller layer's own model: a KDX list into a stored
+// controller configuration, then the list export of it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/VelkApp.h"
+#include "app/document/VelkDoc.h"
+#include "app/io/DocumentIo.h"
+#include "app/io/QX7ControllerModel.h"
+#include "app/document/DocPaths.h"
+#include "platform/Format.h"
+#include "platform/TextFile.h"
+#include "support/ScriptedPrompt.h"
+#include "support/TestFolder.h"
+
+namespace velk {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(QX7ControllerModel, KdxDevicesReachTheStoredConfigurationAndTheExport)
+{
+    test::TestHome home;
+    CVelkApp app;
+    CVelkDoc doc{app};
+    ASSERT_EQ(doc.OnNewDocument(), 1);
+    CDocumentIo io{app, doc};
+    ASSERT_EQ(io.Exports().ListPath().empty(), false);
+    ASSERT_EQ(doc.Store.CreateDeviceWithModel("QX7", 1, 1, "QX7-REV-02"), 1);
+    {
+        CQX7Editor controller(EditorContext{&doc.Store, {}});
+        LevelConfigData video;
+        video.levelNumber = 1;
+        video.name = "VIDEO";
+        video.routerIndex = "0";
+        controller.AddLevel(video);
+        ASSERT_EQ(controller.SaveToDataStore("QX7"), 1);
+    }
+
+    const fs::path list = home.Folder() / "cameras.ksm";
+    ASSERT_TRUE(WriteBinaryFile(list, "CAM 1, 001, 002\r\n"));
+    test::Prompts().AnswerFileName(list.string());
+    io.OnLoadKdxDeviceList();
+    EXPECT_TRUE(doc.IsModified());
+
+    CQX7Editor stored(EditorContext{&doc.Store, {}});
+    ASSERT_EQ(stored.LoadByName("QX7"), 1);
+    const CSrcDestDeviceDef* camera = stored.Sources.GetDeviceByName("CAM    1");
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->name4, "CAM1");
+    EXPECT_EQ(camera->levels[0], 1);
+    EXPECT_EQ(camera->levels[1], 2);
+    GroupName group;
+    ASSERT_EQ(stored.GetGroupByName("CAM", group, 0), 1);
+    EXPECT_EQ(camera->group, group.index);
+
+    app.ExportDirectory = (home.Folder().Path() / "Export").string();
+    test::Prompts().AnswerMessage(IDOK);
+    io.ExportSrcDestList(SrcDestExport::kManual);
+    const std::string text = ReadBinaryFile(LocalPath(io.Exports().ListPath())).value_or("");
+    EXPECT_NE(text.find("\r\n[LEVEL_TABLE]\r\n"), std::string::npos);
+    EXPECT_NE(text.find("    1,             \"VIDEO\","), std::string::npos);
+    EXPECT_NE(text.find(Format("0000 ,   \"CAM    1\" ,  \"CAM1\"   , %2d,    %2d,   T,   T,   F", camera->group,
+                               camera->group4)),
+              std::string::npos);
+}
+
+}  // namespace
+}  // namespace velk

@@ -41,12 +41,14 @@ int LastHexDigit(const std::string& text)
     return -1;
 }
 
-// The name split at its group's extension size: base and number (leading blanks removed).
-void SplitByGroup(const std::string& name, int width, int size, std::string& base, std::string& number)
+// Base and number of a name by the name rules; the number without leading blanks.
+void SplitByNameRules(const std::string& name, std::string& base, std::string& number)
 {
-    const size_t keep = static_cast<size_t>(std::max(0, width - size));
-    base = name.substr(0, std::min(keep, name.size()));
-    number = TrimLeft(name.size() > keep ? name.substr(keep) : std::string());
+    number = name;
+    CConfNameFormatter::GetNumberSuffix(number);
+    base = name;
+    CConfNameFormatter::GetNameBase(base);
+    number = TrimLeft(number);
 }
 
 }  // namespace
@@ -79,44 +81,28 @@ void CDeviceReplicateModel::Init()
 
 int CDeviceReplicateModel::AllowedCopies()
 {
-    values_.digits8 = values_.digits4 = 0;
+    ReplicaSplit& split = values_.split;
+    split = ReplicaSplit();
     values_.group8 = values_.group4 = -1;
-    values_.base8 = values_.base4 = values_.number8 = values_.number4 = std::string();
     const devEntry* record = editor_.List().RecordOfRow(values_.row);
     if (!record || record->recordNumber == -1) {
         // A row without a record: the names' own trailing numbers.
-        values_.number8 = values_.name8;
-        CConfNameFormatter::GetNumberSuffix(values_.number8);
-        values_.base8 = values_.name8;
-        CConfNameFormatter::GetNameBase(values_.base8);
-        values_.number4 = values_.name4;
-        CConfNameFormatter::GetNumberSuffix(values_.number4);
-        values_.base4 = values_.name4;
-        CConfNameFormatter::GetNameBase(values_.base4);
-        values_.number8 = TrimLeft(values_.number8);
-        values_.number4 = TrimLeft(values_.number4);
-        values_.digits8 = static_cast<int>(values_.number8.size());
-        values_.digits4 = static_cast<int>(values_.number4.size());
+        SplitByNameRules(values_.name8, split.base8, split.number8);
+        SplitByNameRules(values_.name4, split.base4, split.number4);
+        split.digits8 = static_cast<int>(split.number8.size());
+        split.digits4 = static_cast<int>(split.number4.size());
     } else {
         values_.group8 = record->group8;
         values_.group4 = record->group4;
-        GroupName group;
-        if (editor_.Model().GetGroupByIndex(record->group8, group, 0)) {
-            SplitByGroup(values_.name8, 8, group.extensionSize, values_.base8, values_.number8);
-            values_.digits8 = std::max(0, group.extensionSize);
-        }
-        if (editor_.Model().GetGroupByIndex(record->group4, group, 1)) {
-            SplitByGroup(values_.name4, 4, group.extensionSize, values_.base4, values_.number4);
-            values_.digits4 = std::max(0, group.extensionSize);
-        }
+        split = editor_.SplitRowNames(values_.name8, values_.name4, values_.row);
     }
-    const std::string& n8 = values_.number8;
-    const std::string& n4 = values_.number4;
+    const std::string& n8 = split.number8;
+    const std::string& n4 = split.number4;
     if (n8.find_first_of("ABCDEF") == std::string::npos && n4.find_first_of("ABCDEF") == std::string::npos) {
-        const bool shortIs8 = values_.digits8 <= values_.digits4;
-        const int d = shortIs8 ? values_.digits8 : values_.digits4;
+        const bool shortIs8 = split.digits8 <= split.digits4;
+        const int d = shortIs8 ? split.digits8 : split.digits4;
         const long s = std::atol((shortIs8 ? n8 : n4).c_str());
-        const int bigD = shortIs8 ? values_.digits4 : values_.digits8;
+        const int bigD = shortIs8 ? split.digits4 : split.digits8;
         const long bigL = std::atol((shortIs8 ? n4 : n8).c_str());
         if (d == 0)
             return 0;

@@ -287,8 +287,8 @@ TEST_F(DialogModelsTest, ReplicationCountsAgainstDigitsAndTheRowLimit)
     Prompts().AnswerMessage(velk::IDOK);
     EXPECT_FALSE(dialog.OnOK());
     EXPECT_EQ(dialog.count, "98");
-    EXPECT_EQ(values.base8, "CAM   ");
-    EXPECT_EQ(values.number4, "01");
+    EXPECT_EQ(values.split.base8, "CAM");
+    EXPECT_EQ(values.split.number4, "01");
     while (editor->List().RowCount() < 1990)
         AddGroupedRow("X", "X", -1, -1);
     dialog.count = "20";

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "controller/IndexedRows.h"
 #include "controller/QX7Editor.h"
 #include "platform/Format.h"
 #include "platform/Prompt.h"
@@ -264,6 +265,13 @@ void CCustomStatusModel::ApplyEdit(const std::vector<LevelNames>& names)
     changed_ = true;
 }
 
+void CCustomStatusModel::OnEdit()
+{
+    CEditCustomStatusModel edit;
+    if (EditSetup(edit.index, edit.device, edit.names) && velk::RunDialog(edit) == velk::IDOK)
+        ApplyEdit(edit.names);
+}
+
 bool CCustomStatusModel::CheckNames() const
 {
     for (size_t row = 0; row < rows_.size(); ++row)
@@ -279,7 +287,7 @@ bool CCustomStatusModel::CheckNames() const
                 return false;
             }
             // The controller text quotes them; a comma or a quote would cut the row.
-            if (name.find_first_of(",\"") != std::string::npos) {
+            if (!IsQuotableName(name)) {
                 velk::ShowMessage("Names and descriptions cannot hold a comma or a double quote");
                 return false;
             }

@@ -4,15 +4,18 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Prompt.h"
+
 class CQX7Editor;
 class CDeviceListModel;
 
 // The custom status dialog (486) and its edit dialog (116) without their widgets: two rows per
 // device (8-character names on the top row, 4-character names below), the device tree of the
 // stored controller, dropping and double-clicking devices in, deleting, editing names, and
-// writing the model's table of the dialog's kind.
-class CCustomStatusModel {
+// writing the model's table of the dialog's kind. RunModal shows it in CCustomStatusDlg.
+class CCustomStatusModel : public velk::ModalDialog {
 public:
+    static constexpr int kDialogId = 486;
     static constexpr int kFirstNameColumn = 3;
 
     struct Row {
@@ -33,6 +36,9 @@ public:
 
     // kind 7: sources; any other: destinations. The model and the list are the editor's.
     CCustomStatusModel(CQX7Editor& model, const CDeviceListModel& list, int kind);
+
+    int DialogId() const override { return kDialogId; }
+    int RunModal() override;
 
     // Columns, the device tree from the stored controller, and the rows of the model's table.
     void Init();
@@ -65,6 +71,8 @@ public:
     bool EditSetup(std::string& index, std::string& device, std::vector<LevelNames>& names) const;
     // The edit dialog's OK: the names into every selected row.
     void ApplyEdit(const std::vector<LevelNames>& names);
+    // Enter or Ctrl+E: the edit dialog (CEditCustomStatusModel) for the selected rows.
+    void OnEdit();
 
     // "Save" and OK: the model's table rewritten from the rows. false (table untouched) with the
     // message when a name is longer than its field or holds a comma or a double quote.
@@ -92,4 +100,18 @@ private:
     bool saved_ = false;
     bool dropped_ = false;
     int insertRow_ = -1;
+};
+
+// "Edit Custom Status" (116) without its widgets: the index and device shown, and one row of
+// names per level column. RunModal shows it in CEditCustomStatusDlg.
+class CEditCustomStatusModel : public velk::ModalDialog {
+public:
+    static constexpr int kDialogId = 116;
+
+    int DialogId() const override { return kDialogId; }
+    int RunModal() override;
+
+    std::string index;
+    std::string device;
+    std::vector<CCustomStatusModel::LevelNames> names;
 };

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "controller/IndexedRows.h"
 #include "controller/QX7Editor.h"
 #include "platform/Format.h"
 #include "platform/Prompt.h"
@@ -480,9 +481,11 @@ void CSrcDstDeviceDefineModel::RefreshMaximum(int side)
 
 bool CSrcDstDeviceDefineModel::IndexKey(char digit)
 {
-    if (!std::isdigit(static_cast<unsigned char>(digit)))
-        return false;
-    const std::string typed = index + digit;
+    return std::isdigit(static_cast<unsigned char>(digit)) && IndexTyped(index + digit);
+}
+
+bool CSrcDstDeviceDefineModel::IndexTyped(const std::string& typed)
+{
     // Device indexes run 0 to 1999, what the index table holds.
     if (typed.size() > 4 || std::atoi(typed.c_str()) > kMaxIndex) {
         velk::ShowMessage(velk::Format("The device index cannot be greater than: %d or less than 0", kMaxIndex));
@@ -509,11 +512,6 @@ std::string CSrcDstDeviceDefineModel::MaximumValue(const std::string& group, int
     nines = std::max(0, nines);
     const int blanks = width - static_cast<int>(group.size()) - nines;
     return group + std::string(static_cast<size_t>(std::max(0, blanks)), ' ') + std::string(static_cast<size_t>(nines), '9');
-}
-
-bool CSrcDstDeviceDefineModel::BreaksQuotedField(const std::string& text)
-{
-    return text.find_first_of(",\"") != std::string::npos;
 }
 
 int CSrcDstDeviceDefineModel::GroupIdFor(int side, const std::string& text)
@@ -544,7 +542,7 @@ bool CSrcDstDeviceDefineModel::CollectDefinition()
     }
     // The controller text quotes these fields; a comma or a quote would cut the row.
     for (const std::string* field : {&group8, &group4, &longName, &text})
-        if (BreaksQuotedField(*field)) {
+        if (!IsQuotableName(*field)) {
             velk::ShowMessage("Names and descriptions cannot hold a comma or a double quote");
             return false;
         }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Prompt.h"
 #include "srcdest/SrcDestDialogs.h"
 
 class CQX7Editor;
@@ -67,9 +68,11 @@ private:
 
 // The definition dialog (301) without its widgets: the exchange record, the three modes, the
 // group and extension fields with their rules, the index keystroke check, the level list, and
-// the collection of a definition into the record and the device list.
-class CSrcDstDeviceDefineModel {
+// the collection of a definition into the record and the device list. RunModal shows it in
+// CSrcDstDeviceDefineDlg.
+class CSrcDstDeviceDefineModel : public velk::ModalDialog {
 public:
+    static constexpr int kDialogId = 301;
     enum Mode { kNewDevice, kOneRow, kSeveralRows };
     static constexpr int kMaxIndex = 1999;
     static constexpr const char* kSourceLabel4 = "Source Name (4 Characters or less):";
@@ -78,8 +81,12 @@ public:
     // opener's; the record's labels, names and row tell the mode.
     CSrcDstDeviceDefineModel(CSrcDestEditor& editor, DeviceDefinition& definition);
 
+    int DialogId() const override { return kDialogId; }
+    int RunModal() override;
+
     // The set-up: fields of the mode, groups listed, level list built.
     void Init();
+    const DeviceDefinition& Definition() const { return definition_; }
     Mode GetMode() const { return mode_; }
     bool IsSource() const { return source_; }
 
@@ -96,6 +103,7 @@ public:
     };
     Side& Side8() { return sides_[0]; }
     Side& Side4() { return sides_[1]; }
+    Side& SideOf(int side) { return sides_[side == 0 ? 0 : 1]; }
     std::string index;
     bool indexEditable = true;
     std::string alias;
@@ -113,6 +121,8 @@ public:
 
     // The index field with one more typed character; false (and the message) when refused.
     bool IndexKey(char digit);
+    // The index field as a typed digit would leave it; false (and the message) when refused.
+    bool IndexTyped(const std::string& typed);
 
     // Collects into the record; false with the message when refused.
     bool CollectDefinition();
@@ -123,8 +133,6 @@ public:
 
     static std::string ComposeName(const std::string& group, const std::string& extension, int width);
     static std::string MaximumValue(const std::string& group, int size, const std::string& extension, int width);
-    // A text the controller file would quote but cannot hold.
-    static bool BreaksQuotedField(const std::string& text);
 
 private:
     int Width(int side) const { return side == 0 ? 8 : 4; }

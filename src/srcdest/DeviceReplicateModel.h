@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/Prompt.h"
 #include "srcdest/DeviceDefineModel.h"
 #include "srcdest/SrcDestDialogs.h"
 
@@ -9,16 +10,23 @@ class CSrcDestEditor;
 
 // The replication dialog (304) without its widgets: the exchange record, the level list with
 // increments, options, tie pools and attributes, the count checks against the 2000-row limit
-// and the names' digits, and the collection of the increments.
-class CDeviceReplicateModel {
+// and the names' digits, and the collection of the increments. RunModal shows it in
+// CDeviceReplicateDlg.
+class CDeviceReplicateModel : public velk::ModalDialog {
 public:
+    static constexpr int kDialogId = 304;
     static constexpr int kMaxDevices = 2000;
 
     // The record's names, count and row are the opener's.
     CDeviceReplicateModel(CSrcDestEditor& editor, int listType, ReplicationValues& values);
 
+    int DialogId() const override { return kDialogId; }
+    int RunModal() override;
+
     // The set-up: description from the row record, the level list.
     void Init();
+    ReplicationValues& Values() { return values_; }
+    bool IsSource() const { return source_; }
     CLevelRows& Levels() { return levels_; }
     // The count field as typed.
     std::string count;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <strings.h>
 
+#include "controller/IndexedRows.h"
 #include "controller/QX7Editor.h"
 #include "platform/Format.h"
 #include "platform/Prompt.h"
@@ -69,7 +70,7 @@ bool CGrpNamesModel::CheckName(std::string& name, const std::vector<Row>& list)
             return false;
         }
     // The controller text quotes group names; a comma or a quote would cut the row.
-    if (trimmed.find_first_of(",\"") != std::string::npos) {
+    if (!IsQuotableName(trimmed)) {
         velk::ShowMessage("Names and descriptions cannot hold a comma or a double quote");
         return false;
     }
@@ -99,6 +100,13 @@ int CGrpNamesModel::LowestFreeIndex(int table) const
     while (std::any_of(rows.begin(), rows.end(), [&](const Row& row) { return Number(row.index) == index; }))
         ++index;
     return index;
+}
+
+void CGrpNamesModel::OnAdd(int table)
+{
+    CAddGrpNameModel add(List(table), Table(table));
+    if (velk::RunDialog(add) == velk::IDOK)
+        AddGroup(table, add.name, add.extSize);
 }
 
 void CGrpNamesModel::AddGroup(int table, const std::string& name, const std::string& extSize)
@@ -229,4 +237,13 @@ void CGrpNamesModel::ApplyToModel()
                 model_.SetGroupName4(group);
         }
     }
+}
+
+int CAddGrpNameModel::OnOK()
+{
+    if (!CGrpNamesModel::CheckName(name, list_))
+        return kNameEdit;
+    if (!CGrpNamesModel::CheckExtSize(extSize, name, NameLength()))
+        return kExtSizeEdit;
+    return 0;
 }

@@ -4,14 +4,19 @@
 #include <string>
 #include <vector>
 
+#include "platform/Prompt.h"
+
 class CQX7Editor;
 class CDeviceListModel;
 
 // The group-name dialogs (114 and 115) without their widgets: the two group lists as working
 // copies of the model's tables, adding with the name and size checks, deleting with the usage
 // check, the extension-size edit with its limits, sorting, and OK rebuilding both tables.
-class CGrpNamesModel {
+// RunModal shows it in CGrpNamesDlg.
+class CGrpNamesModel : public velk::ModalDialog {
 public:
+    static constexpr int kDialogId = 114;
+
     // A list row: the cells as shown, and the model's table row it came from (-1 when added
     // here).
     struct Row {
@@ -24,6 +29,9 @@ public:
 
     // listType: 7 sources, 8 destinations (the other catalogue is checked for use).
     CGrpNamesModel(CQX7Editor& model, const CDeviceListModel& list, int listType);
+
+    int DialogId() const override { return kDialogId; }
+    int RunModal() override;
 
     // Both lists from the model's tables, in table order; changed cleared.
     void FillLists();
@@ -39,6 +47,8 @@ public:
     // refused; the refused field is emptied where the dialog empties it).
     static bool CheckName(std::string& name, const std::vector<Row>& list);
     static bool CheckExtSize(std::string& extSize, const std::string& name, int width);
+    // "Add": the add dialog (CAddGrpNameModel) for the table; on its OK the group is appended.
+    void OnAdd(int table);
     // Appends a group that passed the add dialog: the lowest free index; changed.
     void AddGroup(int table, const std::string& name, const std::string& extSize);
     int LowestFreeIndex(int table) const;
@@ -76,4 +86,30 @@ private:
     std::array<std::string, 2> maximum_;
     std::array<bool, 3> descending_{};
     bool changed_ = false;
+};
+
+// The add dialog (115) without its widgets: a group name and its extension size for one of
+// the group-name dialog's lists, checked against that list. RunModal shows it in
+// CAddGrpNameDlg.
+class CAddGrpNameModel : public velk::ModalDialog {
+public:
+    static constexpr int kDialogId = 115;
+    enum Control { kNameEdit = 1248, kExtSizeEdit = 1286 };
+
+    // table 0: the 8-character list, 1: the 4-character list.
+    CAddGrpNameModel(const std::vector<CGrpNamesModel::Row>& list, int table) : list_(list), table_(table) {}
+
+    int DialogId() const override { return kDialogId; }
+    int RunModal() override;
+    int NameLength() const { return table_ == 1 ? 4 : 8; }
+    // 0 when the fields pass; else the control that gets the focus (message shown, the refused
+    // field emptied where the check empties it).
+    int OnOK();
+
+    std::string name;
+    std::string extSize;
+
+private:
+    const std::vector<CGrpNamesModel::Row>& list_;
+    int table_;
 };

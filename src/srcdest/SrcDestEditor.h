@@ -71,6 +71,12 @@ public:
     ~CSrcDestEditor() override;
 
     void SetDialogs(CSrcDestDialogs* dialogs) { dialogs_ = dialogs; }
+    // The program's dialogs, kept as long as the editor.
+    void SetDialogs(std::unique_ptr<CSrcDestDialogs> dialogs)
+    {
+        ownedDialogs_ = std::move(dialogs);
+        dialogs_ = ownedDialogs_.get();
+    }
     void SetSettings(SrcDestSettings settings) { settings_ = std::move(settings); }
     CQX7Editor& Model() { return *model_; }
     CDeviceListModel& List() { return list_; }
@@ -217,6 +223,7 @@ private:
     EditorContext context_;
     SrcDestSettings settings_;
     CSrcDestDialogs* dialogs_ = nullptr;
+    std::unique_ptr<CSrcDestDialogs> ownedDialogs_;
     std::unique_ptr<CQX7Editor> model_;
     int listType_ = CDeviceListModel::kSourceList;
     std::string controllerName_;

@@ -4,6 +4,7 @@
 #include "app/views/EditorRegistry.h"
 #include "controller/QX7EditDlg.h"
 #include "srcdest/SrcDestEditor.h"
+#include "srcdest/SrcDestQtDialogs.h"
 
 namespace {
 
@@ -51,7 +52,8 @@ SrcDestSettings ListEditorSettings(CVelkApp& app)
 // source/destination list editor under kSourceDestEditor.
 void RegisterEditors(CEditorRegistry& registry, CVelkApp& app)
 {
-    registry.Emplace<CSrcDestEditor>(std::string(kSourceDestEditor), EditorContext{}, ListEditorSettings(app));
+    auto& lists = registry.Emplace<CSrcDestEditor>(std::string(kSourceDestEditor), EditorContext{}, ListEditorSettings(app));
+    lists.SetDialogs(std::make_unique<CSrcDestQtDialogs>(lists));
     registry.Emplace<CQX7EditDlg>("CQX7EditDlg", &DocumentContext).SetPrintRequestReset([&app] {
         app.ControllerPrintKind = -1;
     });

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+class QLineEdit;
+class QWidget;
+
+// The few helpers the source/destination dialogs build their controls with. A control carries
+// its control id as its object name, so tests find it by that number.
+namespace srcdestwidgets {
+
+QLineEdit* AddEdit(QWidget& parent, int id, int maxLength, bool readOnly = false);
+// Shows the text unless the edit shows it already; the caret stays where it was.
+void ShowText(QLineEdit& edit, const std::string& text);
+std::string Text(const QLineEdit& edit);
+// Takes typing, or is read-only and drawn so.
+void SetEditable(QLineEdit& edit, bool editable);
+
+}  // namespace srcdestwidgets

@@ -109,7 +109,8 @@ CCustomStatusDlg::CCustomStatusDlg(CCustomStatusModel& model, QWidget* parent) :
     const std::vector<std::string>& titles = model.Titles();
     int width = 0;
     for (size_t column = 0; column < titles.size(); ++column) {
-        const int columnWidth = column == 0 ? 40 : 80;
+        // "Nr. Char" a little wider than 80, so "8 Char Name" shows whole.
+        const int columnWidth = column == 0 ? 40 : column == 2 ? 90 : 80;
         list_->InsertColumn(static_cast<int>(column), QString::fromStdString(titles[column]), columnWidth);
         const bool names = column >= static_cast<size_t>(CCustomStatusModel::kFirstNameColumn);
         list_->SetColumnEditor(static_cast<int>(column), names ? 2 : 0, 0, names ? 8 : -1, names ? kStatusChars : "",

@@ -105,7 +105,11 @@ CSrcDstDeviceDefineDlg::CSrcDstDeviceDefineDlg(CSrcDstDeviceDefineModel& model, 
     pagewidgets::AddOkCancel(*this, *layout);
 
     ShowFields();
-    connect(index_, &QLineEdit::textEdited, this, [this](const QString& text) { model_.index = text.toStdString(); });
+    // The free texts go to the model as they are typed: every other field's change shows the
+    // model again.
+    for (auto [edit, field] : {std::pair{index_, &model_.index}, std::pair{alias_, &model_.alias},
+                               std::pair{description_, &model_.description}})
+        connect(edit, &QLineEdit::textEdited, this, [field](const QString& text) { *field = text.toStdString(); });
 }
 
 void CSrcDstDeviceDefineDlg::BuildSide(int side, QGridLayout& grid, int row)
@@ -115,7 +119,6 @@ void CSrcDstDeviceDefineDlg::BuildSide(int side, QGridLayout& grid, int row)
     widgets.group = new CComboAutoComplete(this);
     widgets.group->setObjectName(QString::number(eight ? kGroup8 : kGroup4));
     widgets.group->lineEdit()->setMaxLength(eight ? 8 : 4);
-    widgets.group->setMinimumWidth(eight ? 110 : 80);
     widgets.extension = AddEdit(*this, eight ? kExtension8 : kExtension4, eight ? 7 : 3);
     widgets.extension->installEventFilter(this);
     widgets.extSize = new QSpinBox(this);
@@ -125,6 +128,10 @@ void CSrcDstDeviceDefineDlg::BuildSide(int side, QGridLayout& grid, int row)
     widgets.extSize->setSpecialValueText(" ");
     widgets.extSize->installEventFilter(this);
     widgets.maximum = AddEdit(*this, eight ? kMaximum8 : kMaximum4, 0, true);
+    const int width = eight ? 8 : 4;
+    UseNameFont(*widgets.group, width + 2);
+    UseNameFont(*widgets.extension, width - 1);
+    UseNameFont(*widgets.maximum, width);
     grid.addWidget(new QLabel("Group:", this), row, 0);
     grid.addWidget(widgets.group, row, 1);
     grid.addWidget(new QLabel("Extension:", this), row, 2);

@@ -32,6 +32,7 @@ CDeviceReplicateDlg::CDeviceReplicateDlg(CDeviceReplicateModel& model, QWidget* 
     for (auto [id, text] : {std::pair{kName8, values.name8}, std::pair{kName4, values.name4}}) {
         QLineEdit* name = AddEdit(*this, id, 0, true);
         name->setAlignment(Qt::AlignCenter);
+        UseNameFont(*name);
         name->setText(QString::fromStdString(text));
         names->addWidget(name);
     }

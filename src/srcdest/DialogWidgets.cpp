@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPalette>
 
@@ -31,6 +33,13 @@ void ShowText(QLineEdit& edit, const std::string& text)
 }
 
 std::string Text(const QLineEdit& edit) { return edit.text().toStdString(); }
+
+void UseNameFont(QWidget& widget, int characters)
+{
+    widget.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    if (characters > 0)
+        widget.setMinimumWidth(QFontMetrics(widget.font()).horizontalAdvance(QString(characters, 'W')) + 16);
+}
 
 void SetEditable(QLineEdit& edit, bool editable)
 {

@@ -13,6 +13,9 @@ QLineEdit* AddEdit(QWidget& parent, int id, int maxLength, bool readOnly = false
 // Shows the text unless the edit shows it already; the caret stays where it was.
 void ShowText(QLineEdit& edit, const std::string& text);
 std::string Text(const QLineEdit& edit);
+// Device names keep their inner blanks: they are shown in a fixed-pitch font, the widget
+// wide enough for the given number of characters (0: width unchanged).
+void UseNameFont(QWidget& widget, int characters = 0);
 // Takes typing, or is read-only and drawn so.
 void SetEditable(QLineEdit& edit, bool editable);
 

@@ -148,8 +148,12 @@ void CGrpNamesDlg::OnExtSizeEdited(int table, int packed, const QString& previou
     const bool accepted = model_.OnExtSizeEdited(table, row, previous.toStdString());
     List(table)->SetItemText(row, column, QString::fromStdString(rows[static_cast<size_t>(row)].extSize));
     ShowText(*MaximumEdit(table), model_.Maximum(table));
-    if (!accepted)
-        List(table)->EditCell(row, column);
+    if (accepted)
+        return;
+    // The open edit goes back to the previous text too, so losing the focus commits nothing.
+    if (CInPlaceEdit* edit = List(table)->InPlaceEdit())
+        edit->setText(previous);
+    List(table)->EditCell(row, column);
 }
 
 void CGrpNamesDlg::OnSort(int table, int column)

@@ -176,4 +176,181 @@ TEST_F(DialogWindowsTest, EveryDialogDrivenThroughItsWindowsEndsInTheStoredText)
     EXPECT_EQ(Prompts().PendingAnswers(), 0u);
 }
 
+TEST_F(DialogWindowsTest, DefinitionWindowRefusesAndKeepsItsKeys)
+{
+    editor->OpenList(8, CVelkEditor::kLoadStored);
+    Prompts().AnswerDialog([](velk::ModalDialog& dialog) {
+        CSrcDstDeviceDefineDlg window(static_cast<CSrcDstDeviceDefineModel&>(dialog));
+        window.show();
+        QPushButton* ok = velk::ResultButton(window, velk::IDOK);
+        // The index takes 0 to 1999: a fourth digit after "200" is dropped.
+        window.IndexEdit()->clear();
+        Prompts().AnswerMessage(velk::IDOK);
+        QTest::keyClicks(window.IndexEdit(), "2000");
+        EXPECT_EQ(window.IndexEdit()->text(), "200");
+        // Extensions hold hexadecimal digits; Enter there does not close the dialog.
+        QTest::keyClicks(window.ExtensionEdit(0), "1g-c");
+        EXPECT_EQ(window.ExtensionEdit(0)->text(), "1C");
+        QTest::keyClick(window.ExtensionEdit(0), Qt::Key_Return);
+        EXPECT_TRUE(window.isVisible());
+        Prompts().AnswerMessage(velk::IDOK);
+        ok->click();
+        // A group chosen from the list fixes the size; the name D1 is taken.
+        QTest::keyClicks(window.GroupBox(0)->lineEdit(), "D1");
+        EXPECT_EQ(window.ExtSizeSpin(0)->value(), 6);
+        EXPECT_FALSE(window.ExtSizeSpin(0)->isEnabled());
+        Retype(window.ExtensionEdit(0), "");
+        Prompts().AnswerMessage(velk::IDOK);
+        ok->click();
+        // A pool chosen on VID also takes AUD, which it serves too.
+        CLevelListView& levels = *window.LevelList();
+        TypeIntoCell(levels, RowOfText(levels, 0, "VID"), 2, "POOLTHREE");
+        EXPECT_EQ(levels.GetItemText(RowOfText(levels, 0, "AUD"), 2), "POOLTHREE");
+        QTest::keyClicks(window.LongNameEdit(), "Studio \"A\"");
+        Retype(window.ExtensionEdit(0), "7");
+        Prompts().AnswerMessage(velk::IDOK);
+        ok->click();
+        EXPECT_TRUE(window.isVisible());
+        return velk::IDCANCEL;
+    });
+    editor->OnAddDevice(8);
+    EXPECT_EQ(Prompts().Texts(), (std::vector<std::string>{
+                                     "", "The device index cannot be greater than: 1999 or less than 0",
+                                     "8 characters Name can not be blank",
+                                     "The 8 character device name: D1 is duplicated, Please select a different one",
+                                     "Names and descriptions cannot hold a comma or a double quote"}));
+    EXPECT_EQ(editor->List().RowCount(), 2);
+}
+
+TEST_F(DialogWindowsTest, ReplicationWindowLowersTheCountToTheRoomLeft)
+{
+    editor->OpenList(7, CVelkEditor::kLoadStored);
+    CDeviceListModel::RowValues filler;
+    filler.levels.fill(-1);
+    while (editor->List().RowCount() < 1990) {
+        filler.name8 = "F" + std::to_string(editor->List().RowCount());
+        editor->List().AddRow(filler, true);
+    }
+    editor->List().SelectOnly(RowOf("A"));
+    AnswerThroughWindow<CDeviceReplicateModel, CDeviceReplicateDlg>(
+        [](CDeviceReplicateDlg& window) {
+            window.show();
+            Retype(window.CountEdit(), "20");
+            Prompts().AnswerMessage(velk::IDOK);
+            velk::ResultButton(window, velk::IDOK)->click();
+            EXPECT_EQ(window.CountEdit()->text(), "10");
+            EXPECT_TRUE(window.isVisible());
+            velk::ResultButton(window, velk::IDCANCEL)->click();
+        },
+        false);
+    editor->OnReplicate(7);
+    EXPECT_EQ(Prompts().Texts().back(), "You can only replicate this device 10 times");
+    EXPECT_EQ(editor->List().RowCount(), 1990);
+}
+
+TEST_F(DialogWindowsTest, GroupNamesWindowRefusesBadGroupsAndCancelKeepsTheModel)
+{
+    editor->OpenList(7, CVelkEditor::kLoadStored);
+    AnswerThroughWindow<CGrpNamesModel, CGrpNamesDlg>(
+        [](CGrpNamesDlg& window) {
+            window.show();
+            AnswerThroughWindow<CAddGrpNameModel, CAddGrpNameDlg>([](CAddGrpNameDlg& add) {
+                QPushButton* ok = velk::ResultButton(add, velk::IDOK);
+                Prompts().AnswerMessage(velk::IDOK);
+                ok->click();
+                QTest::keyClicks(add.NameEdit(), "a");
+                Prompts().AnswerMessage(velk::IDOK);
+                ok->click();
+                EXPECT_EQ(add.NameEdit()->text(), "") << "a duplicate is emptied";
+                QTest::keyClicks(add.NameEdit(), "cam");
+                QTest::keyClicks(add.ExtSizeEdit(), "6");
+                Prompts().AnswerMessage(velk::IDOK);
+                ok->click();
+                EXPECT_EQ(add.ExtSizeEdit()->text(), "");
+                QTest::keyClicks(add.ExtSizeEdit(), "5");
+            });
+            window.findChild<QPushButton*>(QString::number(CGrpNamesDlg::kAdd8))->click();
+            CTSListCtrl& groups = *window.List(0);
+            EXPECT_EQ(groups.GetItemText(RowOfText(groups, 1, "CAM"), 0), "5") << "the lowest free index";
+            // Source A uses group A, destination D1 group D1: neither goes.
+            groups.SelectRows(RowOfText(groups, 1, "A"), RowOfText(groups, 1, "A"));
+            Prompts().AnswerMessage(velk::IDYES);
+            Prompts().AnswerMessage(velk::IDOK);
+            window.findChild<QPushButton*>(QString::number(CGrpNamesDlg::kDelete8))->click();
+            groups.SelectRows(RowOfText(groups, 1, "D1"), RowOfText(groups, 1, "D1"));
+            Prompts().AnswerMessage(velk::IDYES);
+            Prompts().AnswerMessage(velk::IDOK);
+            window.findChild<QPushButton*>(QString::number(CGrpNamesDlg::kDelete8))->click();
+            EXPECT_GE(RowOfText(groups, 1, "D1"), 0);
+            // D1 and six digits fill the 8 characters.
+            const int d1 = RowOfText(groups, 1, "D1");
+            Prompts().AnswerMessage(velk::IDOK);
+            TypeIntoCell(groups, d1, 2, "7");
+            EXPECT_EQ(groups.GetItemText(d1, 2), "6");
+            EXPECT_TRUE(groups.InPlaceEdit()->isVisible()) << "the cell is opened again";
+            velk::ResultButton(window, velk::IDCANCEL)->click();
+        },
+        false);
+    editor->OnEditGroupNames(7);
+    EXPECT_EQ(Prompts().Texts(),
+              (std::vector<std::string>{"", "", "Group name can't be blank", "Group Name is duplicate in the list",
+                                        "The extension size can not be more than 5",
+                                        "Do you want to delete this Group name: A?",
+                                        "The Group Name: A can't be deleted, It has devices associated to it.",
+                                        "Do you want to delete this Group name: D1?",
+                                        "The Group Name: D1 can't be deleted, It has devices associated to it.",
+                                        "The extension size can not be more than: 6  or less than  0"}));
+    GroupName group;
+    EXPECT_FALSE(editor->Model().GetGroupByName("CAM", group, 0));
+    EXPECT_FALSE(editor->HasChanges());
+}
+
+TEST_F(DialogWindowsTest, CustomStatusWindowRefusesAndSaveThenCancelMarksTheList)
+{
+    editor->OpenList(7, CVelkEditor::kLoadStored);
+    AnswerThroughWindow<CCustomStatusModel, CCustomStatusDlg>(
+        [](CCustomStatusDlg& window) {
+            window.show();
+            CTSListCtrl& list = *window.List();
+            QTest::keyClick(&list, Qt::Key_Delete);
+            DropNames(window, {"A", "B"}, QPoint(5, 300));
+            DropNames(window, {"A"}, QPoint(5, 300));
+            ASSERT_EQ(list.GetItemCount(), 4);
+            EXPECT_EQ(list.GetItemText(2, 0), "1");
+            TypeIntoCell(list, 0, 3, "TALLY");
+            TypeIntoCell(list, 1, 3, "TALLY");
+            EXPECT_TRUE(list.InPlaceEdit()->isVisible()) << "a 4-character cell of 5 is opened again";
+            list.InPlaceEdit()->selectAll();
+            QTest::keyClicks(list.InPlaceEdit(), "TLY");
+            list.CommitInPlaceEdit();
+            Settle();
+            // Both pairs at once through the edit dialog.
+            list.SelectRows(0, 3);
+            AnswerThroughWindow<CEditCustomStatusModel, CEditCustomStatusDlg>([](CEditCustomStatusDlg& edit) {
+                edit.show();
+                EXPECT_EQ(edit.List()->GetItemCount(), 3);
+                TypeIntoCell(*edit.List(), 2, 1, "MUTED");
+                TypeIntoCell(*edit.List(), 2, 2, "MUTE");
+            });
+            QTest::keyClick(&list, Qt::Key_E, Qt::ControlModifier);
+            EXPECT_EQ(list.GetItemText(2, 5), "MUTED");
+            window.findChild<QPushButton*>(QString::number(CCustomStatusDlg::kSave))->click();
+            velk::ResultButton(window, velk::IDCANCEL)->click();
+        },
+        false);
+    Prompts().AnswerMessage(velk::IDOK);
+    Prompts().AnswerMessage(velk::IDOK);
+    Prompts().AnswerMessage(velk::IDOK);
+    editor->OnCustomStatus(7);
+    EXPECT_EQ(Prompts().Texts(), (std::vector<std::string>{"", "Select a device from the Custom Status list first",
+                                                           "The Device: A is already in the List",
+                                                           "4 Char name needs at most 4 characters", ""}));
+    EXPECT_TRUE(editor->HasChanges()) << "what Save wrote is stored with the list";
+    const std::vector<CustomStatus>& table = editor->Model().CustomStatusTable(CQX7Editor::kSourceTable);
+    ASSERT_GE(table.size(), 2u);
+    EXPECT_EQ(table[0].names8[3], "MUTED");
+    EXPECT_EQ(table[1].names4[3], "MUTE");
+    EXPECT_EQ(table[0].levelMask, 0xB);
+}
+
 }  // namespace

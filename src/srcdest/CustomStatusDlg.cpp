@@ -14,6 +14,7 @@
 #include "controller/PageWidgets.h"
 #include "platform/DialogButtons.h"
 #include "platform/TSListCtrl.h"
+#include "srcdest/DialogWidgets.h"
 
 namespace {
 
@@ -26,17 +27,9 @@ int ColumnOf(int packed) { return packed & 0xFF; }
 
 }  // namespace
 
-int CCustomStatusModel::RunModal()
-{
-    CCustomStatusDlg window(*this);
-    return velk::ExecForResult(window) == QDialog::Accepted ? velk::IDOK : velk::IDCANCEL;
-}
+int CCustomStatusModel::RunModal() { return srcdestwidgets::RunWindow<CCustomStatusDlg>(*this); }
 
-int CEditCustomStatusModel::RunModal()
-{
-    CEditCustomStatusDlg window(*this);
-    return velk::ExecForResult(window) == QDialog::Accepted ? velk::IDOK : velk::IDCANCEL;
-}
+int CEditCustomStatusModel::RunModal() { return srcdestwidgets::RunWindow<CEditCustomStatusDlg>(*this); }
 
 // ---------------------------------------------------------------------------------------------
 // CCustomStatusTree

@@ -187,12 +187,18 @@ void CCustomStatusModel::SelectPair(int row, bool alone)
     rows_[top].selected = rows_[top + 1].selected = true;
 }
 
-void CCustomStatusModel::DeleteSelected()
+std::vector<size_t> CCustomStatusModel::SelectedRows() const
 {
     std::vector<size_t> selected;
     for (size_t row = 0; row < rows_.size(); ++row)
         if (rows_[row].selected)
             selected.push_back(row);
+    return selected;
+}
+
+void CCustomStatusModel::DeleteSelected()
+{
+    std::vector<size_t> selected = SelectedRows();
     if (selected.empty()) {
         velk::ShowMessage("Select a device from the Custom Status list first");
         return;
@@ -227,10 +233,7 @@ bool CCustomStatusModel::CellEdited(int row, int column)
 
 bool CCustomStatusModel::EditSetup(std::string& index, std::string& device, std::vector<LevelNames>& names) const
 {
-    std::vector<size_t> selected;
-    for (size_t row = 0; row < rows_.size(); ++row)
-        if (rows_[row].selected)
-            selected.push_back(row);
+    const std::vector<size_t> selected = SelectedRows();
     if (selected.empty()) {
         velk::ShowMessage("Select Custom Status to edit");
         return false;

@@ -89,6 +89,7 @@ private:
     // -1 when the name has no index.
     int AddAt(const std::string& name, int startRow);
     bool CheckNames() const;
+    std::vector<size_t> SelectedRows() const;
 
     CQX7Editor& model_;
     const CDeviceListModel& list_;

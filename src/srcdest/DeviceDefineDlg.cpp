@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QStyle>
 #include <QToolButton>
@@ -35,11 +36,7 @@ bool IsFieldKey(int key)
 
 }  // namespace
 
-int CSrcDstDeviceDefineModel::RunModal()
-{
-    CSrcDstDeviceDefineDlg window(*this);
-    return velk::ExecForResult(window) == QDialog::Accepted ? velk::IDOK : velk::IDCANCEL;
-}
+int CSrcDstDeviceDefineModel::RunModal() { return srcdestwidgets::RunWindow<CSrcDstDeviceDefineDlg>(*this); }
 
 CSrcDstDeviceDefineDlg::CSrcDstDeviceDefineDlg(CSrcDstDeviceDefineModel& model, QWidget* parent)
     : QDialog(parent), model_(model)
@@ -55,6 +52,7 @@ CSrcDstDeviceDefineDlg::CSrcDstDeviceDefineDlg(CSrcDstDeviceDefineModel& model, 
     auto* grid = new QGridLayout;
     index_ = AddEdit(*this, kIndexEdit, 4);
     index_->setMaximumWidth(80);
+    index_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), index_));
     index_->installEventFilter(this);
     grid->addWidget(new QLabel("Device Index:", this), 0, 0);
     grid->addWidget(index_, 0, 1);
@@ -75,8 +73,6 @@ CSrcDstDeviceDefineDlg::CSrcDstDeviceDefineDlg(CSrcDstDeviceDefineModel& model, 
     const CLevelListView::Layout columns{150, 90, 200, 175, 114, model.GetMode() == Model::kSeveralRows, "1234567890"};
     levels_ = new CLevelListView(model.Levels(), model.IsSource(), columns, box);
     levels_->setObjectName(QString::number(kLevelList));
-    levels_->setMinimumSize(columns.level + columns.number + columns.narrowedOptions + (model.IsSource() ? 0 : columns.attributes) + 24,
-                            22 * 6 + 28);
     boxLayout->addWidget(levels_);
     layout->addWidget(box, 1);
 

@@ -606,20 +606,10 @@ void CSrcDstDeviceDefineModel::ApplyToRow()
 {
     editor_.SetChanged(true, false, false);
     const int row = definition_.row;
-    if (source_) {
-        CDeviceListModel::RowValues values;
-        values.name8 = definition_.name8;
-        values.name4 = definition_.name4;
-        values.levels = definition_.levels;
-        values.group8 = definition_.group8;
-        values.group4 = definition_.group4;
-        values.indexText = definition_.indexText;
-        values.alias = definition_.alias;
-        values.description = definition_.description;
-        list_.ApplyToRow(row, values);
-    } else {
+    if (source_)
+        list_.ApplyToRow(row, CSrcDestEditor::ValuesOf(definition_));
+    else
         editor_.ApplyToDestinationRow(row, definition_, false);
-    }
     list_.SelectOnly(row);
 }
 

@@ -16,11 +16,7 @@
 
 using namespace srcdestwidgets;
 
-int CDeviceReplicateModel::RunModal()
-{
-    CDeviceReplicateDlg window(*this);
-    return velk::ExecForResult(window) == QDialog::Accepted ? velk::IDOK : velk::IDCANCEL;
-}
+int CDeviceReplicateModel::RunModal() { return srcdestwidgets::RunWindow<CDeviceReplicateDlg>(*this); }
 
 CDeviceReplicateDlg::CDeviceReplicateDlg(CDeviceReplicateModel& model, QWidget* parent) : QDialog(parent), model_(model)
 {
@@ -63,8 +59,6 @@ CDeviceReplicateDlg::CDeviceReplicateDlg(CDeviceReplicateModel& model, QWidget* 
     const CLevelListView::Layout columns{148, 70, 160, 120, 113, false, "1234567890 "};
     levels_ = new CLevelListView(model.Levels(), model.IsSource(), columns, box);
     levels_->setObjectName(QString::number(kLevelList));
-    levels_->setMinimumSize(columns.level + columns.number + columns.narrowedOptions + (model.IsSource() ? 0 : columns.attributes) + 24,
-                            22 * 6 + 28);
     boxLayout->addWidget(levels_);
     layout->addWidget(box, 1);
     pagewidgets::AddOkCancel(*this, *layout);

@@ -7,6 +7,7 @@
 #include "model/ConfNameFormatter.h"
 #include "platform/Format.h"
 #include "platform/Prompt.h"
+#include "srcdest/Replication.h"
 #include "srcdest/SrcDestEditor.h"
 
 namespace {
@@ -27,19 +28,7 @@ long Nines(int digits)
 }
 
 // The last character as a hexadecimal digit; -1 when it is none.
-int LastHexDigit(const std::string& text)
-{
-    if (text.empty())
-        return -1;
-    const char c = text.back();
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
+int LastHexDigit(const std::string& text) { return text.empty() ? -1 : HexDigitValue(text.back()); }
 
 // Base and number of a name by the name rules; the number without leading blanks.
 void SplitByNameRules(const std::string& name, std::string& base, std::string& number)

@@ -2,6 +2,11 @@
 
 #include <string>
 
+#include <QDialog>
+
+#include "platform/DialogButtons.h"
+#include "platform/Prompt.h"
+
 class QLineEdit;
 class QWidget;
 
@@ -18,5 +23,13 @@ std::string Text(const QLineEdit& edit);
 void UseNameFont(QWidget& widget, int characters = 0);
 // Takes typing, or is read-only and drawn so.
 void SetEditable(QLineEdit& edit, bool editable);
+
+// A dialog model's modal run: its window over it; IDOK or IDCANCEL.
+template <class Window, class Model>
+int RunWindow(Model& model)
+{
+    Window window(model);
+    return velk::ExecForResult(window) == QDialog::Accepted ? velk::IDOK : velk::IDCANCEL;
+}
 
 }  // namespace srcdestwidgets

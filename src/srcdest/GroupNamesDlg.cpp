@@ -35,17 +35,9 @@ void MakeUpperCase(QLineEdit& edit)
 
 }  // namespace
 
-int CGrpNamesModel::RunModal()
-{
-    CGrpNamesDlg window(*this);
-    return velk::ExecForResult(window) == QDialog::Accepted ? velk::IDOK : velk::IDCANCEL;
-}
+int CGrpNamesModel::RunModal() { return srcdestwidgets::RunWindow<CGrpNamesDlg>(*this); }
 
-int CAddGrpNameModel::RunModal()
-{
-    CAddGrpNameDlg window(*this);
-    return velk::ExecForResult(window) == QDialog::Accepted ? velk::IDOK : velk::IDCANCEL;
-}
+int CAddGrpNameModel::RunModal() { return srcdestwidgets::RunWindow<CAddGrpNameDlg>(*this); }
 
 // ---------------------------------------------------------------------------------------------
 // CGrpNamesDlg

@@ -43,6 +43,9 @@ CLevelListView::CLevelListView(CLevelRows& rows, bool source, const Layout& layo
     connect(this, &CTSListCtrl::ComboOpening, this, &CLevelListView::OnComboOpening);
     Fill();
     setColumnWidth(kOptions, layout.narrowedOptions);
+    // Every column and six rows in view.
+    setMinimumSize(layout.level + layout.number + layout.narrowedOptions + (source ? 0 : layout.attributes) + 24,
+                   kRowHeight * 6 + 28);
 }
 
 void CLevelListView::Fill()

@@ -130,6 +130,8 @@ public:
     int& ListModified() { return listModified_; }
 
     // --- rows ---
+    // A source row as the definition dialog gives it.
+    static CDeviceListModel::RowValues ValuesOf(const DeviceDefinition& definition);
     int AddSourceRow(const CDeviceListModel::RowValues& values);
     int AddDestinationRow(const CDeviceListModel::RowValues& values, const std::array<int32_t, 16>& tiePools,
                           const std::array<int32_t, 16>& attributes);
@@ -186,7 +188,6 @@ private:
     bool ValidateForLeave();
     // Removes a row and queues its deletion for the panels.
     void DeleteRowQueued(int row);
-    static CDeviceListModel::RowValues ValuesOf(const DeviceDefinition& definition);
     // The definition dialog with the list's name labels; true on OK.
     bool RunDefinitionDialog(DeviceDefinition& definition);
     bool Edit4CharName(int row, const std::string& typed, const std::string& previous);

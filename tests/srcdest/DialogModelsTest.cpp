@@ -79,6 +79,45 @@ TEST_F(DialogModelsTest, NamesAndMaximumValues)
         EXPECT_EQ(Define::MaximumValue(m.group, m.size, m.extension, m.width), m.shown) << m.group << m.size << m.extension;
 }
 
+TEST_F(DialogModelsTest, EachModeSetsUpItsFields)
+{
+    editor->OpenList(7, CVelkEditor::kLoadStored);
+    const int a = RowOf("A");
+    DeviceDefinition several = NewDevice(true);
+    several.row = a;
+    several.name8 = "Various";
+    several.indexText = "---";
+    several.name4 = several.alias = several.description = "----";
+    struct Case {
+        DeviceDefinition definition;
+        Define::Mode mode;
+        std::string index, group8, maximum8, alias;
+        bool indexEditable, group8Enabled, group4Enabled, extSizesEnabled, extension8Editable, aliasEditable, steps;
+    } cases[] = {
+        {NewDevice(true), Define::kNewDevice, "0", "", "", "", true, true, true, true, true, true, false},
+        {OneRow(true, a), Define::kOneRow, "12", "A", "A9999999", "", true, false, true, false, false, true, true},
+        {several, Define::kSeveralRows, "---", "Various", "", "Various", false, true, false, false, false, false, false},
+    };
+    for (Case& c : cases) {
+        Define dialog(*editor, c.definition);
+        dialog.Init();
+        SCOPED_TRACE(c.mode);
+        EXPECT_EQ(dialog.GetMode(), c.mode);
+        EXPECT_EQ(dialog.index, c.index);
+        EXPECT_EQ(dialog.Side8().group, c.group8);
+        EXPECT_EQ(dialog.Side8().maximum, c.maximum8);
+        EXPECT_EQ(dialog.alias, c.alias);
+        EXPECT_EQ(dialog.indexEditable, c.indexEditable);
+        EXPECT_EQ(dialog.Side8().groupEnabled, c.group8Enabled);
+        EXPECT_EQ(dialog.Side4().groupEnabled, c.group4Enabled);
+        EXPECT_EQ(dialog.Side8().extSizeEnabled, c.extSizesEnabled);
+        EXPECT_EQ(dialog.Side4().extSizeEnabled, c.extSizesEnabled);
+        EXPECT_EQ(dialog.Side8().extensionEditable, c.extension8Editable);
+        EXPECT_EQ(dialog.aliasEditable, c.aliasEditable);
+        EXPECT_EQ(dialog.stepButtons, c.steps);
+    }
+}
+
 TEST_F(DialogModelsTest, TheIndexFieldTakes0To1999)
 {
     editor->OpenList(7, CVelkEditor::kLoadStored);

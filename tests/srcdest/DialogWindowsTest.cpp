@@ -188,6 +188,8 @@ TEST_F(DialogWindowsTest, DefinitionWindowRefusesAndKeepsItsKeys)
         Prompts().AnswerMessage(velk::IDOK);
         QTest::keyClicks(window.IndexEdit(), "2000");
         EXPECT_EQ(window.IndexEdit()->text(), "200");
+        QTest::keyClicks(window.IndexEdit(), "x");
+        EXPECT_EQ(window.IndexEdit()->text(), "200");
         // Extensions hold hexadecimal digits; Enter there does not close the dialog.
         QTest::keyClicks(window.ExtensionEdit(0), "1g-c");
         EXPECT_EQ(window.ExtensionEdit(0)->text(), "1C");

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "controller/ConfigTextScanner.h"
 #include "controller/IndexedRows.h"
 #include "controller/QX7Editor.h"
 #include "platform/Format.h"
@@ -12,13 +13,7 @@
 
 namespace {
 
-std::string Trim(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
+std::string Trim(const std::string& text) { return std::string(conftext::TrimBoth(text)); }
 
 constexpr const char* kLabel8 = "8 Char Name";
 constexpr const char* kLabel4 = "4 Char Name";

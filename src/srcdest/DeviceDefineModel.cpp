@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "controller/ConfigTextScanner.h"
 #include "controller/IndexedRows.h"
 #include "controller/QX7Editor.h"
 #include "platform/Format.h"
@@ -35,11 +36,7 @@ bool IsAudio(const std::string& type)
 
 bool IsData(const std::string& type) { return type == "Data (Auto-disconnect)" || type == "Data (Manual-disconnect)"; }
 
-std::string TrimLeft(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(' ');
-    return first == std::string::npos ? std::string() : text.substr(first);
-}
+std::string TrimLeft(const std::string& text) { return std::string(conftext::TrimLeading(text)); }
 
 std::string TrimRight(std::string text)
 {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "controller/ConfigTextScanner.h"
 #include "controller/QX7Editor.h"
 #include "model/ConfNameFormatter.h"
 #include "platform/Format.h"
@@ -12,11 +13,7 @@
 
 namespace {
 
-std::string TrimLeft(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(' ');
-    return first == std::string::npos ? std::string() : text.substr(first);
-}
+std::string TrimLeft(const std::string& text) { return std::string(conftext::TrimLeading(text)); }
 
 // The largest number of k decimal digits.
 long Nines(int digits)

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <strings.h>
 
+#include "controller/ConfigTextScanner.h"
 #include "controller/IndexedRows.h"
 #include "controller/QX7Editor.h"
 #include "platform/Format.h"
@@ -12,11 +13,7 @@
 
 namespace {
 
-std::string TrimLeft(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(' ');
-    return first == std::string::npos ? std::string() : text.substr(first);
-}
+std::string TrimLeft(const std::string& text) { return std::string(conftext::TrimLeading(text)); }
 
 int Number(const std::string& text) { return std::atoi(text.c_str()); }
 

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -224,6 +226,28 @@ TEST_F(DialogWindowsTest, DefinitionWindowRefusesAndKeepsItsKeys)
     EXPECT_EQ(editor->List().RowCount(), 2);
 }
 
+TEST_F(DialogWindowsTest, StepButtonsWriteTheRowEvenWhenTheDialogIsCancelled)
+{
+    editor->OpenList(7, CVelkEditor::kLoadStored);
+    editor->List().SelectOnly(0);
+    const QString second = QString::fromStdString(editor->List().Cell(1, CDeviceListModel::kName8Column)).trimmed();
+    AnswerThroughWindow<CSrcDstDeviceDefineModel, CSrcDstDeviceDefineDlg>(
+        [&second](CSrcDstDeviceDefineDlg& window) {
+            window.show();
+            EXPECT_FALSE(window.GroupBox(0)->isEnabled()) << "an existing device keeps its 8-character name";
+            QTest::keyClicks(window.DescriptionEdit(), "Stepped");
+            window.StepButton(CSrcDstDeviceDefineModel::kNext)->click();
+            EXPECT_EQ(window.DescriptionEdit()->text(), "");
+            EXPECT_EQ(window.GroupBox(0)->currentText(), second);
+            velk::ResultButton(window, velk::IDCANCEL)->click();
+        },
+        false);
+    editor->OnEditDevice();
+    EXPECT_EQ(editor->List().RecordOfRow(0)->description, "Stepped");
+    EXPECT_TRUE(editor->HasChanges());
+    EXPECT_TRUE(editor->List().IsSelected(1));
+}
+
 TEST_F(DialogWindowsTest, ReplicationWindowLowersTheCountToTheRoomLeft)
 {
     editor->OpenList(7, CVelkEditor::kLoadStored);
@@ -319,6 +343,12 @@ TEST_F(DialogWindowsTest, CustomStatusWindowRefusesAndSaveThenCancelMarksTheList
             DropNames(window, {"A"}, QPoint(5, 300));
             ASSERT_EQ(list.GetItemCount(), 4);
             EXPECT_EQ(list.GetItemText(2, 0), "1");
+            // After a drop, a double-click in the tree adds one more pair.
+            QTreeWidgetItem* c = window.Tree()->findItems("C", Qt::MatchExactly | Qt::MatchRecursive).value(0);
+            ASSERT_TRUE(c);
+            window.Tree()->setCurrentItem(c);
+            emit window.Tree()->itemDoubleClicked(c, 0);
+            EXPECT_EQ(list.GetItemCount(), 6);
             TypeIntoCell(list, 0, 3, "TALLY");
             TypeIntoCell(list, 1, 3, "TALLY");
             EXPECT_TRUE(list.InPlaceEdit()->isVisible()) << "a 4-character cell of 5 is opened again";

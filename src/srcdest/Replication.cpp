@@ -19,17 +19,6 @@ int LargestFor(int digits)
     return largest;
 }
 
-int HexValue(char c)
-{
-    if (std::isdigit(static_cast<unsigned char>(c)))
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 std::string TrimRight(std::string text)
 {
     text.erase(text.find_last_not_of(' ') + 1);
@@ -77,9 +66,9 @@ ReplicaDigits CheckReplicaDigits(const std::string& number8, const std::string& 
         return result;
     }
     // Only the last character of each number counts, as one hexadecimal digit.
-    const int value8 = number8.empty() ? -1 : HexValue(number8.back());
+    const int value8 = number8.empty() ? -1 : HexDigitValue(number8.back());
     const std::string trimmed4 = TrimRight(number4);
-    const int value4 = trimmed4.empty() ? -1 : HexValue(trimmed4.back());
+    const int value4 = trimmed4.empty() ? -1 : HexDigitValue(trimmed4.back());
     const bool absent4 = trimmed4.empty();
     if (value8 < 0 && value4 < 0) {
         result.mode = ReplicaMode::Hex2;
@@ -96,6 +85,17 @@ ReplicaDigits CheckReplicaDigits(const std::string& number8, const std::string& 
     const int larger = std::max(counted(value8, number8.empty()), counted(value4, absent4));
     result.allowed = larger < result.largest ? result.largest - larger : 0;
     return result;
+}
+
+int HexDigitValue(char c)
+{
+    if (std::isdigit(static_cast<unsigned char>(c)))
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
 }
 
 int ReadReplicaNumber(const std::string& text, ReplicaMode mode)

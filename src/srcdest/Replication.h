@@ -26,6 +26,8 @@ struct ReplicaSplit {
 // The copies the number texts of a device's names leave room for.
 ReplicaDigits CheckReplicaDigits(const std::string& number8, const std::string& number4, const std::string& base4,
                                  int digits8, int digits4);
+// A character as one hexadecimal digit (either case); -1 when it is none.
+int HexDigitValue(char c);
 // A number text read in the mode (decimal, or hexadecimal in either hexadecimal mode).
 int ReadReplicaNumber(const std::string& text, ReplicaMode mode);
 // The number after the current one by step, written in the mode and padded with leading "0" to

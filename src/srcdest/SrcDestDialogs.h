@@ -63,7 +63,7 @@ public:
     virtual ~CSrcDestDialogs() = default;
     virtual bool DefineDevice(CQX7Editor& model, CDeviceListModel& list, int listType, DeviceDefinition& definition) = 0;
     virtual bool ReplicateDevice(CQX7Editor& model, CDeviceListModel& list, int listType, ReplicationValues& values) = 0;
-    // changed: set when the dialog changed the model.
+    // changed: set when the dialog changed the model, also when it then ended with Cancel.
     virtual bool EditGroupNames(CQX7Editor& model, CDeviceListModel& list, int listType, bool& changed) = 0;
     virtual bool EditCustomStatus(CQX7Editor& model, CDeviceListModel& list, int listType, bool& changed) = 0;
 };

@@ -310,8 +310,11 @@ void CSrcDestEditor::OnEditDevice()
         definition.name8 = list_.Cell(selected.front(), CDeviceListModel::kName8Column);
         definition.name4 = list_.Cell(selected.front(), CDeviceListModel::kName4Column);
     }
-    if (!RunDefinitionDialog(definition))
+    if (!RunDefinitionDialog(definition)) {
+        // Rows the dialog stepped through stay written.
+        RefreshView();
         return;
+    }
     SetChanged(true, false, false);
     int last = selected.back();
     if (!several) {
@@ -389,8 +392,11 @@ void CSrcDestEditor::OnCustomStatus(int code)
             StoreList(listType_);
         }
     }
+    // What "Save" wrote stays in the model after a Cancel: the list must be stored for it too.
     bool changed = false;
-    if (dialogs_ && dialogs_->EditCustomStatus(*model_, list_, listType_, changed) && changed)
+    if (dialogs_)
+        dialogs_->EditCustomStatus(*model_, list_, listType_, changed);
+    if (changed)
         SetChanged(true, false, false);
 }
 

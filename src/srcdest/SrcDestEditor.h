@@ -71,6 +71,12 @@ public:
     ~CSrcDestEditor() override;
 
     void SetDialogs(CSrcDestDialogs* dialogs) { dialogs_ = dialogs; }
+    // The program's dialogs, kept as long as the editor.
+    void SetDialogs(std::unique_ptr<CSrcDestDialogs> dialogs)
+    {
+        ownedDialogs_ = std::move(dialogs);
+        dialogs_ = ownedDialogs_.get();
+    }
     void SetSettings(SrcDestSettings settings) { settings_ = std::move(settings); }
     CQX7Editor& Model() { return *model_; }
     CDeviceListModel& List() { return list_; }
@@ -124,6 +130,8 @@ public:
     int& ListModified() { return listModified_; }
 
     // --- rows ---
+    // A source row as the definition dialog gives it.
+    static CDeviceListModel::RowValues ValuesOf(const DeviceDefinition& definition);
     int AddSourceRow(const CDeviceListModel::RowValues& values);
     int AddDestinationRow(const CDeviceListModel::RowValues& values, const std::array<int32_t, 16>& tiePools,
                           const std::array<int32_t, 16>& attributes);
@@ -180,7 +188,6 @@ private:
     bool ValidateForLeave();
     // Removes a row and queues its deletion for the panels.
     void DeleteRowQueued(int row);
-    static CDeviceListModel::RowValues ValuesOf(const DeviceDefinition& definition);
     // The definition dialog with the list's name labels; true on OK.
     bool RunDefinitionDialog(DeviceDefinition& definition);
     bool Edit4CharName(int row, const std::string& typed, const std::string& previous);
@@ -217,6 +224,7 @@ private:
     EditorContext context_;
     SrcDestSettings settings_;
     CSrcDestDialogs* dialogs_ = nullptr;
+    std::unique_ptr<CSrcDestDialogs> ownedDialogs_;
     std::unique_ptr<CQX7Editor> model_;
     int listType_ = CDeviceListModel::kSourceList;
     std::string controllerName_;

@@ -5,6 +5,7 @@
 #include "app/views/SystemDiagramView.h"
 #include "controller/QX7EditDlg.h"
 #include "srcdest/SrcDestEditor.h"
+#include "srcdest/SrcDestQtDialogs.h"
 
 namespace {
 
@@ -50,7 +51,8 @@ SrcDestSettings ListEditorSettings(CVelkApp& app)
 void RegisterEditors(CEditorRegistry& registry, CVelkApp& app, CWorkingView& view)
 {
     registry.Emplace<CSystemDiagramView>(std::string(kSystemDiagramEntry), app, view);
-    registry.Emplace<CSrcDestEditor>(std::string(kSourceDestEditor), EditorContext{}, ListEditorSettings(app));
+    auto& lists = registry.Emplace<CSrcDestEditor>(std::string(kSourceDestEditor), EditorContext{}, ListEditorSettings(app));
+    lists.SetDialogs(std::make_unique<CSrcDestQtDialogs>(lists));
     registry.Emplace<CQX7EditDlg>("CQX7EditDlg", &DocumentContext).SetPrintRequestReset([&app] {
         app.ControllerPrintKind = -1;
     });

@@ -66,6 +66,11 @@ public:
     // The sort mark of a column: 430 after an ascending sort, 431 after a descending one (the
     // direction flag flips after each sort).
     int SortMark(int column) const { return descending_[static_cast<size_t>(column)] ? 430 : 431; }
+    // The direction flags outlive the dialog (the program keeps them for its whole run): the
+    // opener hands in the flags of the last opening and takes them back.
+    using SortDirections = std::array<bool, 3>;
+    void SetSortDirections(const SortDirections& directions) { descending_ = directions; }
+    const SortDirections& GetSortDirections() const { return descending_; }
 
     // OK: both model tables rebuilt from the lists.
     void ApplyToModel();
@@ -84,7 +89,7 @@ private:
     int listType_;
     std::array<std::vector<Row>, 2> lists_;
     std::array<std::string, 2> maximum_;
-    std::array<bool, 3> descending_{};
+    SortDirections descending_{};
     bool changed_ = false;
 };
 

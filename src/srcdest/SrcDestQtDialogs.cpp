@@ -25,7 +25,9 @@ bool CSrcDestQtDialogs::EditGroupNames(CQX7Editor& model, CDeviceListModel& list
 {
     CGrpNamesModel dialog(model, list, listType);
     dialog.FillLists();
+    dialog.SetSortDirections(groupSortDirections_);
     const bool ok = velk::RunDialog(dialog) == velk::IDOK;
+    groupSortDirections_ = dialog.GetSortDirections();
     changed = ok && dialog.Changed();
     return ok;
 }

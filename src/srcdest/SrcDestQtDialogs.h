@@ -1,5 +1,6 @@
 #pragma once
 
+#include "srcdest/GroupNamesModel.h"
 #include "srcdest/SrcDestDialogs.h"
 
 class CSrcDestEditor;
@@ -19,4 +20,6 @@ public:
 
 private:
     CSrcDestEditor& editor_;
+    // The group-name lists' sort directions, kept from one opening to the next.
+    CGrpNamesModel::SortDirections groupSortDirections_{};
 };

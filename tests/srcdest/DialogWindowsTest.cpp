@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDropEvent>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
@@ -329,6 +330,30 @@ TEST_F(DialogWindowsTest, GroupNamesWindowRefusesBadGroupsAndCancelKeepsTheModel
     GroupName group;
     EXPECT_FALSE(editor->Model().GetGroupByName("CAM", group, 0));
     EXPECT_FALSE(editor->HasChanges());
+}
+
+// The sort direction of a column lasts from one opening of the dialog to the next: the first
+// click of the second opening sorts the other way.
+TEST_F(DialogWindowsTest, GroupNameSortDirectionOutlivesTheDialog)
+{
+    editor->OpenList(7, CVelkEditor::kLoadStored);
+    std::vector<QString> orders;
+    for (int opening = 0; opening < 2; ++opening) {
+        AnswerThroughWindow<CGrpNamesModel, CGrpNamesDlg>(
+            [&orders](CGrpNamesDlg& window) {
+                window.show();
+                CTSListCtrl& groups = *window.List(0);
+                QTest::mouseClick(groups.horizontalHeader()->viewport(), Qt::LeftButton, {},
+                                  QPoint(groups.horizontalHeader()->sectionPosition(1) + 5, 5));
+                Settle();
+                orders.push_back(groups.GetItemText(0, 1).trimmed());
+                velk::ResultButton(window, velk::IDCANCEL)->click();
+            },
+            false);
+        editor->OnEditGroupNames(7);
+    }
+    ASSERT_EQ(orders.size(), 2u);
+    EXPECT_NE(orders[0], orders[1]) << "ascending first, then descending";
 }
 
 TEST_F(DialogWindowsTest, CustomStatusWindowRefusesAndSaveThenCancelMarksTheList)

@@ -28,8 +28,8 @@ void Exit_stopWorkerThreads(benchmark::State& state)
     double longest = 0;
     for (auto _ : state) {
         CVelkApp app;
-        app.SetScheduler(
-            std::make_unique<CProgramDeviceThread>(app.ProgramAllFlag, app.PanelsOnlyFlag, CProgramDeviceThread::Operations{}));
+        app.SetScheduler(std::make_unique<CProgramDeviceThread>(app.ProgramAllFlag, app.PanelsOnlyFlag,
+                                                                CProgramDeviceThread::Operations{}));
         app.StartWorkerThreads();
         // Somewhere in the roll call's cycle (one round of it lasts about 1.25 s).
         std::this_thread::sleep_for(std::chrono::milliseconds(50 + random() % 1300));

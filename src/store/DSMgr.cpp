@@ -308,8 +308,9 @@ bool DSMgr::DSCreateObj(int32_t handle, bool unowned, std::string_view ownerName
     std::lock_guard lock(mutex_);
     DSContainer* store = FindStore(handle);
     const std::string& name = info.objectName;
-    if (!store || InOtherThreadsGroup(store) || name.empty() || name.size() > kMaxObjectName || name.find('\0') != std::string::npos ||
-        ownerName.empty() || info.typeName.empty() || store->DirFile().FindEntry(RecordName(name, kHeaderSuffix)) >= 0)
+    if (!store || InOtherThreadsGroup(store) || name.empty() || name.size() > kMaxObjectName ||
+        name.find('\0') != std::string::npos || ownerName.empty() || info.typeName.empty() ||
+        store->DirFile().FindEntry(RecordName(name, kHeaderSuffix)) >= 0)
         return false;
 
     DSContainer::Batch batch(*store);

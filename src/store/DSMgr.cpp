@@ -127,6 +127,17 @@ void DSMgr::DSCloseClient(int32_t handle)
     clients_.erase(handle);
 }
 
+bool DSMgr::InOtherThreadsGroup(const DSContainer* store) const
+{
+    return !groups_.empty() && groups_.back().owner != std::this_thread::get_id() &&
+           std::any_of(groups_.begin(), groups_.end(), [store](const Group& group) { return group.store == store; });
+}
+
+bool DSMgr::HoldsGroup() const
+{
+    return !groups_.empty() && groups_.back().owner == std::this_thread::get_id();
+}
+
 // A store closed inside a group commits what the group holds for it first.
 void DSMgr::EndGroupsOn(DSContainer* store)
 {
@@ -297,8 +308,9 @@ bool DSMgr::DSCreateObj(int32_t handle, bool unowned, std::string_view ownerName
     std::lock_guard lock(mutex_);
     DSContainer* store = FindStore(handle);
     const std::string& name = info.objectName;
-    if (!store || name.empty() || name.size() > kMaxObjectName || name.find('\0') != std::string::npos ||
-        ownerName.empty() || info.typeName.empty() || store->DirFile().FindEntry(RecordName(name, kHeaderSuffix)) >= 0)
+    if (!store || InOtherThreadsGroup(store) || name.empty() || name.size() > kMaxObjectName ||
+        name.find('\0') != std::string::npos || ownerName.empty() || info.typeName.empty() ||
+        store->DirFile().FindEntry(RecordName(name, kHeaderSuffix)) >= 0)
         return false;
 
     DSContainer::Batch batch(*store);
@@ -334,7 +346,7 @@ bool DSMgr::DSDeleteObj(int32_t handle, bool force, std::string_view ownerName, 
 {
     std::lock_guard lock(mutex_);
     DSContainer* store = FindStore(handle);
-    if (!store)
+    if (!store || InOtherThreadsGroup(store))
         return false;
     DSContainer::Batch batch(*store);
     const bool ok = DeleteObj(*store, force, ownerName, id);
@@ -377,7 +389,7 @@ int DSMgr::DSAcquireObj(int32_t handle, DSObjectId id, std::string_view ownerNam
 {
     std::lock_guard lock(mutex_);
     DSContainer* store = FindStore(handle);
-    if (!store || ownerName.empty())
+    if (!store || InOtherThreadsGroup(store) || ownerName.empty())
         return kAcquireFailed;
     // The batch keeps what is read for the writes that follow.
     DSContainer::Batch batch(*store);
@@ -427,17 +439,18 @@ bool DSMgr::DSUpdateObj(int32_t handle, int mode, std::string_view ownerName, DS
     std::vector<std::string> messages;
     {
         std::lock_guard lock(mutex_);
-        if (DSContainer* store = FindStore(handle)) {
+        DSContainer* store = FindStore(handle);
+        if (store && !InOtherThreadsGroup(store)) {
             DSContainer::Batch batch(*store);
             ok = UpdateObj(*store, mode, ownerName, id, bytes, missingType);
             ok = batch.Finish(ok);
         }
         if (missingType) {
             const std::string text = velk::Format("DSMgr::DSUpdateObj: DLL file not found: %s", missingType->c_str());
-            if (groups_.empty())
-                messages.push_back(text);
+            if (HoldsGroup())
+                heldMessages_.push_back(text);  // shown when the group ends
             else
-                heldMessages_.push_back(text);  // the group still holds the lock
+                messages.push_back(text);
         }
     }
     Show(std::move(messages));
@@ -458,23 +471,21 @@ void DSMgr::Show(std::vector<std::string> messages)
 
 bool DSMgr::DSBeginGroup(int32_t handle)
 {
-    mutex_.lock();
+    std::lock_guard lock(mutex_);
     DSContainer* store = FindStore(handle);
-    if (!store) {
-        mutex_.unlock();
+    if (!store || (!groups_.empty() && !HoldsGroup()))
         return false;
-    }
-    groups_.push_back({store, std::make_unique<DSContainer::Batch>(*store)});
-    return true;  // the lock stays held until DSEndGroup
+    groups_.push_back({store, std::make_unique<DSContainer::Batch>(*store), false, std::this_thread::get_id()});
+    return true;
 }
 
-bool DSMgr::DSEndGroup(int32_t handle)
+bool DSMgr::DSEndGroup(int32_t /*handle*/)
 {
     std::vector<std::string> messages;
     bool ok = false;
     {
         std::lock_guard lock(mutex_);
-        if (groups_.empty())
+        if (!HoldsGroup())
             return false;
         Group group = std::move(groups_.back());
         groups_.pop_back();
@@ -482,7 +493,6 @@ bool DSMgr::DSEndGroup(int32_t handle)
         group.batch.reset();
         if (groups_.empty())
             messages.swap(heldMessages_);
-        mutex_.unlock();  // the one DSBeginGroup took
     }
     Show(std::move(messages));
     return ok;
@@ -535,7 +545,7 @@ bool DSMgr::DSReleaseObj(int32_t handle, DSObjectId id, std::string_view ownerNa
 {
     std::lock_guard lock(mutex_);
     DSContainer* store = FindStore(handle);
-    if (!store || ownerName.empty())
+    if (!store || InOtherThreadsGroup(store) || ownerName.empty())
         return false;
     DSContainer::Batch batch(*store);
     DSObjectHeader header;
@@ -625,7 +635,7 @@ bool DSMgr::LinkOp(int32_t handle, bool add, int mode, std::string_view ownerNam
 {
     std::lock_guard lock(mutex_);
     DSContainer* store = FindStore(handle);
-    if (!store)
+    if (!store || InOtherThreadsGroup(store))
         return false;
     DSContainer::Batch batch(*store);
     DSObjectHeader header;

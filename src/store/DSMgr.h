@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "store/DSContainerSet.h"
@@ -46,7 +47,8 @@
 // read, and a write into it gives it a new chain instead of following the damaged one.
 //
 // Thread safety: any thread may call; one lock per manager is held for the whole of each
-// public operation, so operations on a manager never interleave. Client handles come from one
+// public operation, so operations on a manager never interleave. A group holds it only
+// during its calls: see DSBeginGroup. Client handles come from one
 // process-wide counter shared by every manager (they restart at 0 after 2147483647).
 class DSMgr {
 public:
@@ -107,12 +109,18 @@ public:
 
     // Makes the calls that follow, from this thread on the client's current store, one
     // durable step: nothing reaches the files until DSEndGroup commits all of it at once, so a
-    // kill in between leaves the store as it was before DSBeginGroup. Other threads' calls
-    // wait until the group ends; groups nest (the outermost commits). A call inside that fails
-    // after changing something makes the whole group write nothing. The store must stay open
-    // until the group ends. False (and no group) when the client has no store.
+    // kill in between leaves the store as it was before DSBeginGroup. Groups nest (the
+    // outermost commits). A call inside that fails after changing something makes the whole
+    // group write nothing. The store must stay open until the group ends.
+    // A group holds no other thread up (a worker's group may last while the user-interface
+    // thread reads): between the group's calls other threads' reads go on and see the group's
+    // changes before they reach the disk, while their calls that would change that store fail
+    // at once, changing nothing, until the group ends (waiting could wait on the group's own
+    // thread). False (and no group) when the client has no store or another thread holds a
+    // group.
     bool DSBeginGroup(int32_t handle);
-    // True when the group's changes are on disk (or there were none).
+    // Ends this thread's innermost group: true when its changes are on disk (or there were
+    // none). False as well when this thread holds no group.
     bool DSEndGroup(int32_t handle);
 
     // Where the manager's message boxes go. By default they are shown at once (after the
@@ -136,9 +144,13 @@ private:
         DSContainer* store;
         std::unique_ptr<DSContainer::Batch> batch;  // none once its store was closed
         bool ok = false;                            // how that close's commit went
+        std::thread::id owner;
     };
 
     void EndGroupsOn(DSContainer* store);
+    // The store is in a group of another thread: a change from this one would join it.
+    bool InOtherThreadsGroup(const DSContainer* store) const;
+    bool HoldsGroup() const;
     void Show(std::vector<std::string> messages);
     bool MakeWorkingCopy(DSContainer& store, DSObjectHeader& header);
     Client* FindClient(int32_t handle);
@@ -154,9 +166,9 @@ private:
                     DSObjectId to, bool& fromChanged);
     bool LinkOp(int32_t handle, bool add, int mode, std::string_view ownerName, DSObjectId from, DSObjectId to);
 
-    // Recursive: a group holds it from DSBeginGroup to DSEndGroup around the calls inside.
+    // Recursive: the message sink and plug-ins may call back.
     std::recursive_mutex mutex_;
-    std::vector<Group> groups_;
+    std::vector<Group> groups_;  // all of one thread at a time
     std::vector<std::string> heldMessages_;  // boxes waiting for the outermost group to end
     std::string root_;
     std::map<int32_t, std::unique_ptr<Client>> clients_;

@@ -147,6 +147,7 @@ int CTsxDataStore::ResetDeviceList()
 void CTsxDataStore::DeleteEditCopies()
 {
     // All of them in one durable step, not one flush each.
+    Lock lock(*this);
     DurableStep step(*this);
     if (!storeOpen_)
         return;
@@ -181,6 +182,7 @@ bool CTsxDataStore::Load(velk::ArchiveReader& archive, int fileVersion)
 
 void CTsxDataStore::CreateMissingObjects()
 {
+    Lock lock(*this);
     DurableStep step(*this);  // one flush for all of them
     for (int slot = 0; slot < devices_.GetSize(); ++slot) {
         std::string name;
@@ -228,34 +230,36 @@ void CTsxDataStore::ReadFailed(const std::string& name) const
 
 void CTsxDataStore::BeginDurableStep()
 {
-    mutex_.lock();
-    ++lockDepth_;
-    groups_.push_back(clientHandle_ >= 0 && manager_.DSBeginGroup(clientHandle_));
+    Lock lock(*this);
+    steps_[std::this_thread::get_id()].push_back(clientHandle_ >= 0 && manager_.DSBeginGroup(clientHandle_));
 }
 
 bool CTsxDataStore::EndDurableStep()
 {
-    bool ok = true;
-    if (!groups_.empty()) {
-        if (groups_.back())
-            ok = manager_.DSEndGroup(clientHandle_);
-        groups_.pop_back();
-    }
-    std::vector<std::string> messages;
-    if (--lockDepth_ == 0)
-        messages.swap(deferredMessages_);
-    mutex_.unlock();
-    for (const std::string& text : messages)
-        velk::ShowMessage(text, velk::MB_OK);
-    return ok;
+    Lock lock(*this);
+    const auto found = steps_.find(std::this_thread::get_id());
+    if (found == steps_.end())
+        return true;
+    const bool grouped = found->second.back();
+    found->second.pop_back();
+    if (found->second.empty())
+        steps_.erase(found);
+    return !grouped || manager_.DSEndGroup(clientHandle_);
 }
 
 int CTsxDataStore::WriteDeviceData(const std::string& name, std::string_view bytes)
 {
     // Acquire, update and release are one durable step: a kill leaves the old configuration
-    // or the new one.
+    // or the new one. The calls inside only change memory; whether the bytes are stored is
+    // known once the step has reached the disk (or was refused there, e.g. for lack of room).
+    Lock lock(*this);
     DurableStep step(*this);
-    return WriteDeviceDataLocked(name, bytes);
+    const int written = WriteDeviceDataLocked(name, bytes);
+    if (!step.End() && written) {
+        Log("Write to data store failed for device %s", name);
+        return 0;
+    }
+    return written;
 }
 
 int CTsxDataStore::WriteDeviceDataLocked(const std::string& name, std::string_view bytes)
@@ -411,6 +415,7 @@ int CTsxDataStore::RemoveDeviceLocked(const std::string& name, bool deleteObject
 void CTsxDataStore::RetypeDevice(const std::string& name, const std::string& model)
 {
     // Deleting and making again is one durable step: a kill leaves the object as it was.
+    Lock lock(*this);
     DurableStep step(*this);
     DSObjectInfo info;
     if (!FindObject(name, info))

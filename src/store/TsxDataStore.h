@@ -4,7 +4,10 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <map>
 #include <string_view>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "model/DeviceList.h"
@@ -79,9 +82,11 @@ public:
     // cannot be read (it fails the store's checks) is logged and "The stored configuration
     // of %s is damaged." shown once the lock is let go.
     int ReadDeviceData(const std::string& name, std::string& data, bool* unreadable = nullptr);
-    // 1 when the bytes were committed as the object's data through its type plug-in; else 0.
-    // Never creates an object. One durable step: after a kill the object holds its old
-    // configuration or the new one.
+    // 1 when the bytes were committed as the object's data through its type plug-in; else 0,
+    // also when the disk refused them (no room). Never creates an object. One durable step:
+    // after a kill the object holds its old configuration or the new one. Inside a durable step
+    // of the caller, 1 means the write is part of that step; the step's end tells whether it
+    // reached the disk.
     int WriteDeviceData(const std::string& name, std::string_view bytes);
     // Lists the device and creates its object (kind 2, type of the model) or, when an object
     // of that name exists, takes it with the header's model set to the argument. 1 when the
@@ -129,20 +134,25 @@ public:
 
     // Makes the calls that follow on this thread one durable step of the store (a send run's
     // stores, say): nothing reaches the disk until the step ends, and a kill in between leaves
-    // the store as it was before it. The front end stays locked for the whole step; steps
-    // nest. EndDurableStep is true when the step's changes are on disk; a call inside that
-    // failed after changing something makes the whole step write nothing.
+    // the store as it was before it. Steps nest. EndDurableStep is true when the step's
+    // changes are on disk; a call inside that failed after changing something makes the whole
+    // step write nothing. A step holds no other thread up: between its calls others use the
+    // front end as ever, read the step's changes before they reach the disk, and find their
+    // changes to the store refused (as failures, nothing changed) until it ends; their own
+    // steps are then no steps (each call reaches the disk alone).
     void BeginDurableStep();
     bool EndDurableStep();
     class DurableStep {
     public:
-        explicit DurableStep(CTsxDataStore& store) : store_(store) { store_.BeginDurableStep(); }
-        ~DurableStep() { store_.EndDurableStep(); }
+        explicit DurableStep(CTsxDataStore& store) : store_(&store) { store.BeginDurableStep(); }
+        ~DurableStep() { End(); }
         DurableStep(const DurableStep&) = delete;
         DurableStep& operator=(const DurableStep&) = delete;
+        // Ends the step now: EndDurableStep's answer (true when it was ended before).
+        bool End() { return !store_ || std::exchange(store_, nullptr)->EndDurableStep(); }
 
     private:
-        CTsxDataStore& store_;
+        CTsxDataStore* store_;
     };
 
     // --- Device list (exact, case-sensitive names; "listed" = a used slot holds it) ---
@@ -235,7 +245,8 @@ private:
     mutable std::recursive_mutex mutex_;
     mutable int lockDepth_ = 0;
     mutable std::vector<std::string> deferredMessages_;
-    std::vector<bool> groups_;  // open durable steps: whether each holds a manager group
+    // Open durable steps of each thread: whether each holds a manager group.
+    std::map<std::thread::id, std::vector<bool>> steps_;
     std::string rootDirectory_;
     CEditMessageQueues queues_;
     CDeviceList devices_;

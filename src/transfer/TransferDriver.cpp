@@ -27,6 +27,8 @@ constexpr const char* kSubmittingText = "Submitting device for programming: %s";
 constexpr const char* kFileNotWrittenText = "The configuration file %s could not be written. Program failed.";
 constexpr const char* kFileNotWrittenStatus = "The configuration file %s could not be written";
 constexpr const char* kNotRefreshedText = "The configuration of %s could not be refreshed; it is sent as stored";
+constexpr const char* kNotStoredText =
+    "The refreshed configurations could not be stored; the store keeps the ones from before the send run";
 
 void Tell(const std::string& text)
 {
@@ -215,10 +217,21 @@ int CTransferDriver::SendConfigurationsToAllDevices(char panelsOnly)
     RunFileNames names;
     if (hooks_.pauseBeforeWalk.count() > 0)
         std::this_thread::sleep_for(hooks_.pauseBeforeWalk);
-    std::string name;
-    for (int slot = devices.GetNextDevice(-1, name); slot != -1; slot = devices.GetNextDevice(slot, name)) {
-        if (!AddPanel(*request, name, time, runController.get(), names))
-            --panelCount;
+    {
+        // The configurations the walk refreshes reach the store as one durable step, not one
+        // flush each: a kill leaves them all as they were or all as refreshed. The step holds
+        // up no other thread, so the user-interface thread never waits for the walk.
+        CTsxDataStore::DurableStep step(store_);
+        std::string name;
+        for (int slot = devices.GetNextDevice(-1, name); slot != -1; slot = devices.GetNextDevice(slot, name)) {
+            if (!AddPanel(*request, name, time, runController.get(), names))
+                --panelCount;
+        }
+        if (!step.End()) {
+            velk::WriteProgramLog(kNotStoredText);
+            if (hooks_.generalStatus)
+                hooks_.generalStatus(kNotStoredText);
+        }
     }
     ++parameters_.TransferRunCounter;
     if (panelCount > 0)

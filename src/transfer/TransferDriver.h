@@ -22,7 +22,8 @@ class DevMgrMsgXferDevCfg;
 //
 // The single-device operations run on the user-interface thread; the send run on the
 // scheduler's thread. A send run holds the send-run lock for its whole length and walks a copy
-// of the device list taken at its start; the single-device operations are refused (with the
+// of the device list taken at its start; the configurations its walk refreshes are stored in
+// one durable step of the store; the single-device operations are refused (with the
 // lock's message) while a run holds it. Messages and dialogs go through the prompt.
 //
 // The store, the parameters, the refresh table and the lock must outlive the driver.

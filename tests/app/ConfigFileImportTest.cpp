@@ -95,6 +95,15 @@ TEST_F(ConfigFileImportTest, RefusalsLeaveTheStoreAsItWas)
     test::Prompts().AnswerFileName(std::nullopt);
     EXPECT_EQ(import.ImportQX7ConfigFile(), 0);
 
+    // The name of a device already there: its configuration stays its own.
+    ASSERT_EQ(doc.Store.CreateDevice("P1", "RLP-32"), 1);
+    ASSERT_EQ(doc.Store.WriteDeviceData("P1", "panel"), 1);
+    EXPECT_EQ(Import(File("a.conf", "[A]\n"), "p1", true), 0);
+    EXPECT_EQ(test::Prompts().Texts().back(), "Failed to create device object p1 in datastore");
+    EXPECT_EQ(Stored("P1"), "panel");
+    EXPECT_EQ(doc.Store.GetDeviceModel("P1"), "RLP-32");
+    ASSERT_EQ(doc.Store.RemoveDevice("P1"), 1);
+
     // A second controller is refused before any dialog opens.
     EXPECT_NE(Import(File("a.conf", "[A]\n"), "QX7"), 0);
     test::Prompts().AnswerMessage(IDOK);
@@ -123,9 +132,7 @@ TEST_F(ConfigFileImportTest, FilesOfAnyBytesAreStoredAtTheirSize)
     }
 }
 
-// Disabled: since the store journals its writes, the second import after a write refused for
-// lack of room still finds the first controller in the store. The take-back is to be mended.
-TEST_F(ConfigFileImportTest, DISABLED_ADeviceWhoseDataCouldNotBeStoredIsTakenBack)
+TEST_F(ConfigFileImportTest, ADeviceWhoseDataCouldNotBeStoredIsTakenBack)
 {
     const std::string file = File("big.conf", std::string(1 << 20, 'x'));
     // The store's files may grow enough to hold the new device, not its megabyte of data.
@@ -144,6 +151,7 @@ TEST_F(ConfigFileImportTest, DISABLED_ADeviceWhoseDataCouldNotBeStoredIsTakenBac
 
     EXPECT_EQ(stored, 0);
     EXPECT_EQ(doc.Store.GetDeviceCount(), 0);
+    EXPECT_EQ(Stored("QX7"), "<no device>");
     // Nothing blocks the next import.
     EXPECT_NE(Import(file, "QX7"), 0);
     EXPECT_EQ(Stored("QX7").size(), 1u << 20);

@@ -1,8 +1,10 @@
 #include <atomic>
+#include <csignal>
 #include <chrono>
 #include <future>
 #include <memory>
 #include <thread>
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -236,6 +238,96 @@ TEST_F(TsxDataStoreTest, AStuckCheckOutIsRecoveredByTheNextWrite)
             EXPECT_FALSE(Header(name)->owned) << "and the store is sound";
         }
     }
+}
+
+// While it lives, no file of this process may grow past the limit (SIGXFSZ ignored: the
+// write fails with EFBIG instead), as on a disk that is full.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(uintmax_t bytes) : oldHandler_(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        EXPECT_EQ(getrlimit(RLIMIT_FSIZE, &old_), 0);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int);
+};
+
+// The disk refuses the files' growth: the write is reported failed, the old configuration
+// stays and the next write, with room again, goes through. The calls of a write only change
+// memory; the refusal comes when its durable step goes to disk, and must not be lost there
+// (a caller that takes back a device it has just made relies on it).
+TEST_F(TsxDataStoreTest, AWriteTheDiskRefusesIsReportedAndTheOldConfigurationStays)
+{
+    ASSERT_EQ(store.CreateDevice("RLP1", "RLP-32"), 1);
+    ASSERT_EQ(store.WriteDeviceData("RLP1", "v1"), 1);
+    // Growth logged in the journal, and growth large enough to be written straight.
+    for (const size_t size : {size_t(5000), size_t(1) << 20}) {
+        SCOPED_TRACE(size);
+        const std::string bytes(size, 'x');
+        int written = -1;
+        {
+            FileSizeLimit full(std::filesystem::file_size(StoreFolder() / "velkdatastore.dat"));
+            written = store.WriteDeviceData("RLP1", bytes);
+        }
+        EXPECT_EQ(written, 0);
+        EXPECT_EQ(Read("RLP1"), "v1");
+        EXPECT_NE(ProgramLog().find("Write to data store failed for device RLP1"), std::string::npos);
+        const auto header = Header("RLP1");
+        ASSERT_TRUE(header);
+        EXPECT_FALSE(header->owned);
+
+        EXPECT_EQ(store.WriteDeviceData("RLP1", bytes), 1);
+        EXPECT_EQ(Read("RLP1"), bytes);
+        ASSERT_EQ(store.WriteDeviceData("RLP1", "v1"), 1);
+    }
+    EXPECT_EQ(store.RemoveDevice("RLP1"), 1);
+    EXPECT_FALSE(Stored("RLP1"));
+}
+
+// A worker's durable step (a send run's) holds nobody up: between its calls another thread
+// reads what the step wrote so far, and its own changes are refused until the step ends,
+// never waited for (the worker may itself wait on that thread, for the answer to a box).
+TEST_F(TsxDataStoreTest, AStepOnAnotherThreadHoldsNobodyUp)
+{
+    ASSERT_EQ(store.CreateDevice("A", "RLP-32"), 1);
+    ASSERT_EQ(store.CreateDevice("B", "RLP-32"), 1);
+    ASSERT_EQ(store.WriteDeviceData("B", "b1"), 1);
+    std::promise<void> written;
+    std::promise<void> looked;
+    std::future<bool> worker = std::async(std::launch::async, [&] {
+        CTsxDataStore::DurableStep step(store);
+        const bool ok = store.WriteDeviceData("A", "a2") == 1;
+        written.set_value();
+        looked.get_future().wait();
+        return store.WriteDeviceData("A", "a3") == 1 && step.End() && ok;
+    });
+    written.get_future().wait();
+    EXPECT_EQ(Read("A"), "a2");
+    EXPECT_EQ(store.GetDeviceModel("A"), "RLP-32");
+    EXPECT_EQ(store.WriteDeviceData("B", "b2"), 0);
+    EXPECT_EQ(store.CreateNamedObject("C", "rlp32"), 0);
+    EXPECT_EQ(Read("B"), "b1");
+    looked.set_value();
+    EXPECT_TRUE(worker.get());
+
+    EXPECT_EQ(store.WriteDeviceData("B", "b2"), 1);
+    store.CloseClient();
+    ASSERT_GE(store.OpenStore(kRoot, "velkdatastore"), 0);
+    EXPECT_EQ(Read("A"), "a3");
+    EXPECT_EQ(Read("B"), "b2");
+    EXPECT_FALSE(Stored("C"));
 }
 
 class RetypeTest : public TsxDataStoreTest {

@@ -6,11 +6,13 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 
 #include "ReportLog.h"
 #include "TransferFakes.h"
 #include "model/FakeDeviceDiscovery.h"
 #include "platform/Format.h"
+#include "store/DSFile.h"
 #include "support/LocalTime.h"
 #include "support/FastRollCall.h"
 #include "support/NetworkNamespace.h"
@@ -384,6 +386,73 @@ TEST_F(SendToAllTest, CollidingNamesGetFilesOfTheirOwnAndAllReachTheDevice)
     for (const char* file : {"panel1.conf", "panel1_2.conf", "panel_1.conf", "panel_1_2.conf"})
         expected.push_back(Format("/bin/mkpconfig program temp/%s/%s", kRun0, file));
     EXPECT_EQ(named, expected);
+}
+
+// A kill at any write of the run's stores: the store opens with every panel as it was before
+// the run or every panel as refreshed, never a mix (the run's stores are one durable step).
+TEST_F(SendToAllTest, AKillDuringTheRunLeavesAllPanelsAsBeforeOrAllRefreshed)
+{
+    struct CrashGuard {
+        ~CrashGuard() { DSFile::CrashAfterWrites(-1); }
+    } guard;
+    // Sizes about the block boundaries, so the run's writes grow chains as well.
+    const std::map<std::string, size_t> panels = {{"P1", 40}, {"P2", 981}, {"P3", 1994}, {"P4", 5000}};
+    auto before = [](const std::string& name, size_t size) { return "raw " + name + std::string(size, '.') + "\n"; };
+    auto freshStore = [&](int run) {
+        store.CloseClient();
+        store.ResetDeviceList();
+        ASSERT_GE(store.OpenStore(Format("c:\\run%d\\", run), "velkdatastore"), 0);
+        for (const auto& [name, size] : panels) {
+            ASSERT_EQ(store.CreateDeviceWithModel(name, 2, 2, "MKP-1"), 1);
+            ASSERT_EQ(store.WriteDeviceData(name, before(name, size)), 1);
+        }
+    };
+    // "old", "refreshed", or what else the store holds.
+    auto outcome = [&](int run) {
+        store.CloseStore();
+        DSFile::CrashAfterWrites(-1);
+        EXPECT_GE(store.OpenStore(Format("c:\\run%d\\", run), "velkdatastore"), 0);
+        std::set<std::string> seen;
+        for (const auto& [name, size] : panels) {
+            std::string data;
+            std::string refreshed = before(name, size);
+            refreshed.replace(0, 3, "refreshed");
+            if (store.ReadDeviceData(name, data) != 1)
+                seen.insert(name + " missing");
+            else if (data == before(name, size))
+                seen.insert("old");
+            else if (data == refreshed)
+                seen.insert("refreshed");
+            else
+                seen.insert(name + " mixed");
+        }
+        return seen;
+    };
+    for (const auto& [name, size] : panels)
+        discovery.Add(Discovered(name, "MKP-1", 2, 2, "127.0.0.1", device.TransferPort(), 3));
+
+    int run = 0;
+    freshStore(run);
+    DSFile::CrashAfterWrites(-1);
+    driver->ProgramAllDevices();
+    const int64_t writes = DSFile::WritesSoFar();
+    ASSERT_EQ(outcome(run), std::set<std::string>{"refreshed"});
+    ASSERT_GT(writes, 0);
+
+    std::set<std::set<std::string>> outcomes;
+    for (const bool torn : {false, true}) {
+        for (int64_t k = 1; k <= writes; ++k) {
+            SCOPED_TRACE(Format("killed after write %lld%s", static_cast<long long>(k), torn ? ", torn" : ""));
+            freshStore(++run);
+            DSFile::CrashAfterWrites(k, torn);
+            driver->ProgramAllDevices();
+            const std::set<std::string> seen = outcome(run);
+            EXPECT_TRUE(seen == std::set<std::string>{"old"} || seen == std::set<std::string>{"refreshed"})
+                << ::testing::PrintToString(seen);
+            outcomes.insert(seen);
+        }
+    }
+    EXPECT_EQ(outcomes.size(), 2u) << "kills before and after the run's commit";
 }
 
 // The whole chain, in a network namespace of its own: the real roll call finds the simulated

@@ -70,14 +70,50 @@ int ConfigFileImport::ImportQX7ConfigFile()
         ShowMessage(Format("Configuration file %s could not be opened", path->c_str()));
         return 0;
     }
-    if (!CreateControllerDevice(name, kControllerType, kControllerFamily, kControllerModel)) {
+    const int stored = StoreControllerDevice(name, *image);
+    if (stored < 0) {
         ShowMessage(Format("Failed to create device object %s in datastore", name.c_str()));
         return 0;
     }
-    const int stored = store_.WriteDeviceData(name, *image);
-    // A controller without its configuration would block every later import.
-    if (!stored)
+    return stored;
+}
+
+// A device listed under the name, or a stored object of that name (any letter case).
+bool ConfigFileImport::NameInUse(const std::string& name)
+{
+    CQrtData header;
+    std::string data;
+    return store_.GetDeviceData(name, header) == 1 || store_.ReadDeviceData(name, data) == 1;
+}
+
+int ConfigFileImport::StoreControllerDevice(const std::string& name, const std::string& image)
+{
+    // A device already there would have its configuration replaced by the controller's and,
+    // when that fails, be taken back with it.
+    if (NameInUse(name))
+        return -1;
+    bool created = false;
+    int stored = 0;
+    bool durable = false;
+    {
+        // The device and its data reach the disk together: a kill leaves no controller or the
+        // controller with its whole configuration.
+        CTsxDataStore::DurableStep step(store_);
+        created = CreateControllerDevice(name, kControllerType, kControllerFamily, kControllerModel) != 0;
+        stored = created ? store_.WriteDeviceData(name, image) : 0;
+        // A controller without its configuration would block every later import.
+        if (created && !stored)
+            store_.RemoveDevice(name);
+        durable = step.End();
+    }
+    if (!created)
+        return -1;
+    if (stored && !durable) {
+        // Refused at the disk (no room): nothing of the step was stored, so only the device
+        // list still names the device.
         store_.RemoveDevice(name);
+        stored = 0;
+    }
     return stored;
 }
 

@@ -14,7 +14,8 @@ namespace velk {
 // operation. A document holds at most one controller.
 //
 // The file is read before anything is created: a file that cannot be read leaves the store
-// as it was, and a device whose data could not be stored is removed again.
+// as it was, and a device whose data could not be stored is taken back whole (the device and
+// its data are stored in one durable step).
 class ConfigFileImport {
 public:
     static constexpr int kControllerType = 1;
@@ -38,6 +39,12 @@ public:
     static std::optional<std::string> ReadConfigImage(const std::filesystem::path& path);
 
 private:
+    // Creates the controller device and stores its data in one durable step; the store's
+    // result of the write, 0 with the device taken back, -1 when it could not be created
+    // (the name of a device or object already there included).
+    int StoreControllerDevice(const std::string& name, const std::string& image);
+    bool NameInUse(const std::string& name);
+
     CTsxDataStore& store_;
 };
 

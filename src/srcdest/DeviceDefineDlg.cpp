@@ -103,9 +103,13 @@ CSrcDstDeviceDefineDlg::CSrcDstDeviceDefineDlg(CSrcDstDeviceDefineModel& model, 
     ShowFields();
     // The free texts go to the model as they are typed: every other field's change shows the
     // model again.
-    for (auto [edit, field] : {std::pair{index_, &model_.index}, std::pair{alias_, &model_.alias},
-                               std::pair{description_, &model_.description}})
+    for (auto [edit, field] : {std::pair{alias_, &model_.alias}, std::pair{description_, &model_.description}})
         connect(edit, &QLineEdit::textEdited, this, [field](const QString& text) { *field = text.toStdString(); });
+    // Typed digits are checked key by key; a paste or a deletion is checked as a whole.
+    connect(index_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (!model_.IndexTyped(text.toStdString()))
+            ShowText(*index_, model_.index);
+    });
 }
 
 void CSrcDstDeviceDefineDlg::BuildSide(int side, QGridLayout& grid, int row)

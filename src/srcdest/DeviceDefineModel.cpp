@@ -451,7 +451,9 @@ void CSrcDstDeviceDefineModel::ExtensionTyped(int side, const std::string& text)
 {
     Side& shown = sides_[static_cast<size_t>(side)];
     const int room = std::max(0, Width(side) - static_cast<int>(shown.group.size()));
+    // Extensions are hexadecimal digits; a pasted text keeps only those.
     std::string extension = Upper(text);
+    std::erase_if(extension, [](char c) { return !std::isxdigit(static_cast<unsigned char>(c)); });
     if (static_cast<int>(extension.size()) > room)
         extension.resize(static_cast<size_t>(room));
     shown.extension = extension;

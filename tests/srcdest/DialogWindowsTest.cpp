@@ -227,6 +227,28 @@ TEST_F(DialogWindowsTest, DefinitionWindowRefusesAndKeepsItsKeys)
     EXPECT_EQ(editor->List().RowCount(), 2);
 }
 
+TEST_F(DialogWindowsTest, DefinitionWindowChecksPastedTextLikeTypedText)
+{
+    editor->OpenList(7, CVelkEditor::kLoadStored);
+    AnswerThroughWindow<CSrcDstDeviceDefineModel, CSrcDstDeviceDefineDlg>([](CSrcDstDeviceDefineDlg& window) {
+        window.show();
+        const QString free = window.IndexEdit()->text();
+        Prompts().AnswerMessage(velk::IDOK);
+        window.IndexEdit()->selectAll();
+        window.IndexEdit()->insert("5000");
+        EXPECT_EQ(window.IndexEdit()->text(), free);
+        QTest::keyClicks(window.GroupBox(0)->lineEdit(), "cam");
+        window.ExtensionEdit(0)->insert("1,2\"");
+        EXPECT_EQ(window.ExtensionEdit(0)->text(), "12");
+    });
+    editor->OnAddDevice(7);
+    EXPECT_EQ(Prompts().Texts(), (std::vector<std::string>{
+                                     "", "The device index cannot be greater than: 1999 or less than 0"}));
+    const int cam = RowOf("CAM   12");
+    ASSERT_GE(cam, 0);
+    EXPECT_EQ(editor->List().Cell(cam, CDeviceListModel::kIndexColumn), "0");
+}
+
 TEST_F(DialogWindowsTest, StepButtonsWriteTheRowEvenWhenTheDialogIsCancelled)
 {
     editor->OpenList(7, CVelkEditor::kLoadStored);

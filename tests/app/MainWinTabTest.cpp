@@ -16,11 +16,18 @@
 #include <QTabBar>
 #include <QTableView>
 
+#include <future>
+#include <thread>
+
+#include "app/document/DocTransfer.h"
+#include "app/document/VelkDoc.h"
 #include "app/frame/MainWinTab.h"
 #include "app/TabList.h"
 #include "app/VelkApp.h"
 #include "app/views/WorkingView.h"
 #include "RecordingEditor.h"
+#include "support/ScriptedPrompt.h"
+#include "support/TestFolder.h"
 #include "transfer/DlgProgDevStatus.h"
 
 namespace {
@@ -171,6 +178,36 @@ TEST_F(MainWinTabTest, RefusedLeaveReturnsToTheShownTab)
     EXPECT_EQ(strip.GetItemText(strip.GetCurSel()), "Destinations");
     EXPECT_EQ(app.CurrentViewName, "srcdesteditor");
     EXPECT_EQ(app.RedrawViewFlag, 0);
+}
+
+// During a send run an editor's tab is not left (its edit copy could not be stored): the user
+// is told and stays; once the run is over the same click leaves it.
+TEST_F(MainWinTabTest, AnEditorIsNotLeftDuringASendRun)
+{
+    velk::test::TestHome home;
+    CVelkDoc document(app);
+    app.SetDocument(&document);
+    strip.Fill(MakeTabList({"A"}));
+    Click("A");
+    log.clear();
+    std::promise<void> held;
+    std::promise<void> release;
+    std::thread run([&] {
+        const auto hold = document.Transfers().RunLock().HoldForRun();
+        held.set_value();
+        release.get_future().wait();
+    });
+    held.get_future().wait();
+    velk::test::Prompts().AnswerMessage(velk::IDOK);
+    Click("System");
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(strip.GetItemText(strip.GetCurSel()), "A");
+    EXPECT_EQ(velk::test::Prompts().Texts(), std::vector<std::string>{CSendRunLock::kRefusedText});
+    release.set_value();
+    run.join();
+    Click("System");
+    EXPECT_EQ(log, std::vector<std::string>{"CRlp32Editor StoreEditCopy"});
+    app.SetDocument(nullptr);
 }
 
 TEST_F(MainWinTabTest, ControllerModelsShowAsTheOneControllerView)

@@ -224,6 +224,9 @@ TEST_F(SendRunTest, ProgramFromACommandBacksUpOnlyAnActiveDevice)
     std::filesystem::create_directories(vlk.parent_path());
     ASSERT_EQ(Document().OnSaveDocument(vlk.string()), 1);
     app.BackupEvents[CVelkApp::kBackupOnProgram].Active = "1";
+    // Parameters set, so that no set-up asks for them whatever addresses this machine has.
+    Document().Transfer.MountPointIPAddress = "127.0.0.1";
+    Document().Transfer.MountPoint = "127.0.0.1:/c/tsx";
     ASSERT_NE(Document().Store.CreateDeviceWithModel("P1", 2, 2, "MKP-1"), 0);
     ASSERT_EQ(Document().Store.WriteDeviceData("P1", "raw\n"), 1);
     const auto backups = MapDrivePath(app.BackupDirectory);

@@ -9,6 +9,8 @@
 
 #include "app/TabList.h"
 #include "app/VelkApp.h"
+#include "app/document/DocTransfer.h"
+#include "app/document/VelkDoc.h"
 #include "app/views/WorkingView.h"
 #include "transfer/DevMgrMsg.h"
 
@@ -95,6 +97,16 @@ void CMainWinTab::OnSelChange()
     const int selection = GetCurSel();
     if (selection == lastSelection_)
         return;
+    // Leaving an editor stores its edit copy, which a send run's store step would refuse:
+    // the user stays on the editor and is told, as for the editors' own commands.
+    CSendRunLock::Hold hold;
+    if (CVelkDoc* document = app_.GetDocument(); document && !selectedModel_.empty()) {
+        hold = document->Transfers().RunLock().HoldForChangeOrTell();
+        if (!hold.owns_lock()) {
+            SetCurSel(lastSelection_);
+            return;
+        }
+    }
     if (LeaveCurrentEditor() != 1) {
         SetCurSel(lastSelection_);
         return;

@@ -9,6 +9,7 @@
 
 class QPainter;
 class QWidget;
+class CHostedEditor;
 
 // The mouse message flags that the working view hands an editor with every mouse message:
 // the buttons held and the Shift and Control keys, as the editors have always read them.
@@ -48,6 +49,10 @@ public:
     // The row of a shown grid under a point taken relative to the grid's top-left corner, as
     // the grid shows its rows (scrolled); -1 when no row is there. Row 0 is the title row.
     virtual int GridRowAt(AuxGrid grid, QPoint point) const { return -1; }
+    // True for an editor the view holds for the program's life; false for a temporary that
+    // only borrows the view (a build's, a paste's), which is gone before a queued call could
+    // reach it.
+    virtual bool HoldsEditor(const CHostedEditor& editor) const { return false; }
 
     // --- caption commands ---
     virtual void EditorOk(int code, const std::string& name) = 0;

@@ -504,6 +504,14 @@ TEST_F(WorkingViewTest, EditorsReadTheDragAndTheGridRowsAsShown)
     EXPECT_EQ(view.GridRowAt(AuxGrid::DestinationExclude, QPoint(5, -50)), -1);
 }
 
+TEST_F(WorkingViewTest, HoldsOnlyTheEditorsOfItsRegistry)
+{
+    Strings otherLog;
+    RecordingEditor temporary("temporary", otherLog);
+    EXPECT_TRUE(view.HoldsEditor(*editors.at("CMkp1Editor")));
+    EXPECT_FALSE(view.HoldsEditor(temporary));
+}
+
 TEST_F(WorkingViewTest, OkOnTheListValidatesBeforeItStores)
 {
     RecordingEditor& list = *editors["CSrcDestEditor"];

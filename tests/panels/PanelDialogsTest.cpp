@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -184,6 +186,21 @@ TEST(PrintListDlg, EmptySizeTakesTheCurrentValueAndSourceListsKeepIt)
     EXPECT_EQ(columnSize, 40);
     EXPECT_EQ(sources.LongName, 0);
     EXPECT_EQ(saves, 3);
+}
+
+// The name dialog's OK is hidden: Enter in the edit confirms the name.
+TEST(PanelTextDialogs, EnterConfirmsTheName)
+{
+    CNameChangeDlg name;
+    name.Text = "PANEL 1";
+    CNameChangeWindow window(name);
+    window.show();
+    window.Edit()->setFocus();
+    window.Edit()->setText("STUDIO PANEL");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(window.Edit(), &enter);
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_EQ(name.Text, "STUDIO PANEL");
 }
 
 TEST(PanelTextDialogs, NameAndPasscode)

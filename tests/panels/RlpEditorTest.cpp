@@ -512,6 +512,7 @@ TEST_F(RlpEditorTest, OnlyTheEditorOnScreenAsksForAFunctionPaneRebuild)
     editor.RequestFunctionTreeRebuild(&catalogue);
     EXPECT_TRUE(asked.empty()) << "a run's temporary editor";
     TestEditorHost view;
+    view.held.push_back(&editor);
     editor.SetParentView(&view);
     MakePanel("PANEL A", {});
     ASSERT_EQ(editor.LoadDevice("PANEL A", CRlpEditor::kLoadForSend), 1);
@@ -519,6 +520,27 @@ TEST_F(RlpEditorTest, OnlyTheEditorOnScreenAsksForAFunctionPaneRebuild)
     EXPECT_TRUE(asked.empty()) << "a document build's temporary";
     ASSERT_EQ(editor.LoadDevice("PANEL A", CRlpEditor::kLoadEditCopy), 1);
     editor.RequestFunctionTreeRebuild(&catalogue);
+    EXPECT_EQ(asked, std::vector<const CFunctionFileMgr*>{&catalogue});
+}
+
+// A device opened into a new tab is loaded from its stored copy: its catalogue fills the pane
+// too. A temporary that borrows the view (a paste's) never asks.
+TEST_F(RlpEditorTest, OpeningANewTabAsksForAFunctionPaneRebuild)
+{
+    MakePanel("PANEL A", {});
+    std::vector<const CFunctionFileMgr*> asked;
+    PanelEditorContext context = Context();
+    context.rebuildFunctionTree = [&](const CFunctionFileMgr* catalogue) { asked.push_back(catalogue); };
+    CFunctionFileMgr catalogue;
+    TestEditorHost view;
+    CFakePanel4 held(context);
+    CFakePanel4 borrowing(context);
+    view.held.push_back(&held);
+    for (CFakePanel4* editor : {&held, &borrowing}) {
+        editor->SetParentView(&view);
+        ASSERT_EQ(editor->LoadDevice("PANEL A", CRlpEditor::kLoadStored), 1);
+        editor->RequestFunctionTreeRebuild(&catalogue);
+    }
     EXPECT_EQ(asked, std::vector<const CFunctionFileMgr*>{&catalogue});
 }
 

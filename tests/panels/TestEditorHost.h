@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,7 +14,7 @@ namespace velk::test {
 
 // The working view as a panel editor sees it: its two sets of auxiliary grids (the screen's,
 // and the build set that load mode 2 gets), a window when a test gives one, the drag in
-// progress and the grids' row hit test as a test sets them. The device the editor announces
+// progress, the grids' row hit test and the editors it holds as a test sets them. The device the editor announces
 // and the strip's messages are recorded; every other command does nothing.
 class TestEditorHost : public CEditorHost {
 public:
@@ -32,6 +33,10 @@ public:
     CAuxGridTable* GetAuxGrid(AuxGrid grid, int loadMode) override { return (loadMode == 2 ? build : shown).Get(grid); }
     DeviceDrag GetDeviceDrag() const override { return drag; }
     int GridRowAt(AuxGrid grid, QPoint point) const override { return rowAt ? rowAt(grid, point) : -1; }
+    bool HoldsEditor(const CHostedEditor& editor) const override
+    {
+        return std::find(held.begin(), held.end(), &editor) != held.end();
+    }
     void SetCurrentDevice(int typeCode, const std::string& deviceName) override
     {
         messages.push_back("device " + std::to_string(typeCode) + " " + deviceName);
@@ -73,6 +78,8 @@ public:
     QWidget* window = nullptr;
     DeviceDrag drag;
     std::function<int(AuxGrid, QPoint)> rowAt;
+    // The editors the view holds (the others only borrow it).
+    std::vector<const CHostedEditor*> held;
     std::vector<std::string> messages;
 };
 

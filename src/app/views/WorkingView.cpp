@@ -208,6 +208,13 @@ int CWorkingView::GridRowAt(AuxGrid grid, QPoint point) const
     return view ? view->rowAt(view->viewport()->mapFrom(view, point).y()) : -1;
 }
 
+bool CWorkingView::HoldsEditor(const CHostedEditor& editor) const
+{
+    bool held = false;
+    editors_.ForEach([&](const std::string&, CHostedEditor& registered) { held = held || &registered == &editor; });
+    return held;
+}
+
 void CWorkingView::HandGrids(CHostedEditor& editor, unsigned grids)
 {
     for (AuxGrid grid : FirstSetCreationOrder()) {

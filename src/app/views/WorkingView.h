@@ -99,6 +99,7 @@ public:
     CAuxGridTable* GetAuxGrid(AuxGrid grid, int loadMode) override;
     DeviceDrag GetDeviceDrag() const override;
     int GridRowAt(AuxGrid grid, QPoint point) const override;
+    bool HoldsEditor(const CHostedEditor& editor) const override;
     void EditorOk(int code, const std::string& name) override;
     void OnEditorCancel(int code, const std::string& name) override;
     void OnQuit(int code, const std::string& name) override;

@@ -48,8 +48,11 @@ CNameChangeWindow::CNameChangeWindow(CNameChangeDlg& data, QWidget* parent) : QD
     edit_->setText(QString::fromStdString(data.Text));
     layout->addWidget(edit_);
     auto* row = new QHBoxLayout;
+    // OK stays hidden; a hidden default button takes no Enter here, so the edit's Enter
+    // confirms instead.
     QPushButton* ok = AddButton(*this, "OK", velk::IDOK);
     ok->hide();
+    connect(edit_, &QLineEdit::returnPressed, this, &QDialog::accept);
     row->addWidget(ok);
     row->addWidget(AddButton(*this, "Cancel", velk::IDCANCEL));
     layout->addLayout(row);

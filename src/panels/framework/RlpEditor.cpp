@@ -548,9 +548,11 @@ CAuxGridTable& CRlpEditor::ExcludeList(AuxGrid grid) const
 
 void CRlpEditor::RequestFunctionTreeRebuild(const CFunctionFileMgr* catalogue) const
 {
-    // Only a load for the working view's tab (0xFEED) asks: a build's or a paste's temporary
-    // editor is gone before the queued call would read its catalogue.
-    if (view_ != nullptr && loadMode_ == kLoadEditCopy && context_.rebuildFunctionTree)
+    // Only the editor the working view holds asks, for either load of its tab (0xBEEF opens a
+    // new tab, 0xFEED comes back to one): a build's or a paste's temporary editor is gone
+    // before the queued call would read its catalogue.
+    const bool tabLoad = loadMode_ == kLoadEditCopy || loadMode_ == kLoadStored;
+    if (view_ != nullptr && tabLoad && view_->HoldsEditor(*this) && context_.rebuildFunctionTree)
         context_.rebuildFunctionTree(catalogue);
 }
 

@@ -257,7 +257,7 @@ public:
     static void SetNextExcludeRow(int row) { nextExcludeRow_ = row; }
 
     // Asks the main frame to rebuild the function pane from the catalogue: only an editor the
-    // working view holds, while it loads a device for its tab (0xFEED), asks.
+    // working view holds, while it loads a device for its tab (0xBEEF or 0xFEED), asks.
     void RequestFunctionTreeRebuild(const CFunctionFileMgr* catalogue) const;
 
     // --- the screen face ---

@@ -4,8 +4,10 @@
 
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QImage>
@@ -16,6 +18,7 @@
 #include "app/ControllerServices.h"
 #include "app/VelkApp.h"
 #include "app/document/DeviceSendRuns.h"
+#include "app/document/DocTransfer.h"
 #include "app/document/VelkDoc.h"
 #include "app/frame/MainWinTab.h"
 #include "app/views/DeviceActionDlg.h"
@@ -196,6 +199,24 @@ TEST_F(DeviceActionTest, DeleteFollowsEachAnswerAndAlwaysMarksTheDocument)
         std::string data;
         EXPECT_EQ(doc.Store.ReadDeviceData(name, data) == 1, c.stored);
     }
+}
+
+TEST_F(DeviceActionTest, DeleteIsRefusedWhileASendRunReadsTheStore)
+{
+    std::promise<void> held;
+    std::promise<void> release;
+    std::thread run([&] {
+        const auto hold = doc.Transfers().RunLock().HoldForRun();
+        held.set_value();
+        release.get_future().wait();
+    });
+    held.get_future().wait();
+    Popup(CDeviceActionDlg::kDeleteDevice, {120, 140}, AnswerOk);
+    release.set_value();
+    run.join();
+    EXPECT_EQ(Messages(), (std::vector<std::string>{CSendRunLock::kRefusedText}));
+    EXPECT_NE(doc.Store.FindDeviceIndex("RLP1"), -1);
+    EXPECT_FALSE(doc.IsModified());
 }
 
 TEST_F(DeviceActionTest, ConfigureOpensTheDeviceInItsTab)

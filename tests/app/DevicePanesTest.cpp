@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -16,6 +18,7 @@
 #include "app/ControllerServices.h"
 #include "app/VelkApp.h"
 #include "app/document/DeviceSendRuns.h"
+#include "app/document/DocTransfer.h"
 #include "app/document/VelkDoc.h"
 #include "app/frame/ActiveDevDockingWnd.h"
 #include "app/frame/AddDeviceDlg.h"
@@ -126,6 +129,22 @@ protected:
         doc.OnCloseDocument();
         app.SetDocument(nullptr);
         app.MainTabCtrl = nullptr;
+    }
+
+    // Runs the action while a send run on another thread holds the document.
+    void DuringASendRun(const std::function<void()>& action)
+    {
+        std::promise<void> held;
+        std::promise<void> release;
+        std::thread run([&] {
+            const auto hold = doc.Transfers().RunLock().HoldForRun();
+            held.set_value();
+            release.get_future().wait();
+        });
+        held.get_future().wait();
+        action();
+        release.set_value();
+        run.join();
     }
 
     void Show(QWidget& pane)
@@ -270,6 +289,21 @@ TEST_F(ActiveDevicesPaneTest, OneControllerAndOneNameWithoutRegardToCase)
                                                     "one QX-7 is allowed in a configuration",
                                                     "Device panel 7 already defined in configuration"}));
     EXPECT_EQ(doc.Store.GetDeviceCount(), 2);
+    EXPECT_FALSE(doc.IsModified());
+}
+
+TEST_F(ActiveDevicesPaneTest, NothingIsAddedWhileASendRunReadsTheStore)
+{
+    pane->OnRefreshTimer();
+    DuringASendRun([this] {
+        ClickAndAnswer("PANEL 7", CAddDeviceDlg::kAdd, true);
+        Select(tree(), "MON 1");
+        pane->OnBeginDrag();
+        Prompts().AnswerMessage(IDOK);
+        pane->OnLButtonUp();
+    });
+    EXPECT_EQ(Messages(), std::vector<std::string>(2, CSendRunLock::kRefusedText));
+    EXPECT_EQ(doc.Store.GetDeviceCount(), 0);
     EXPECT_FALSE(doc.IsModified());
 }
 
@@ -600,6 +634,23 @@ TEST_F(DeviceTypesPaneTest, DraggedTypesKeepTheNameAsTypedAndMarkTheDocument)
     AnswerPanelType("VDP-40");
     DragType("Panel", "MON");
     EXPECT_EQ(doc.Store.GetDeviceModel("MON"), "VDP-40");
+}
+
+TEST_F(DeviceTypesPaneTest, NothingIsCreatedWhileASendRunReadsTheStore)
+{
+    DuringASendRun([this] {
+        Select(*pane->Tree(), "Panel");
+        Prompts().AnswerDialog([](ModalDialog&) { return CAddDeviceDlg::kAdd; });
+        Prompts().AnswerMessage(IDOK);
+        pane->OnClickTree(pane->Tree()->visualItemRect(Find(*pane->Tree(), "Panel")).center());
+        Select(*pane->Tree(), "QX-7");
+        pane->OnBeginDrag();
+        Prompts().AnswerMessage(IDOK);
+        pane->OnLButtonUp();
+    });
+    EXPECT_EQ(Messages(), std::vector<std::string>(2, CSendRunLock::kRefusedText));
+    EXPECT_EQ(doc.Store.GetDeviceCount(), 0);
+    EXPECT_FALSE(doc.IsModified());
 }
 
 }  // namespace

@@ -4,10 +4,8 @@
 
 #include <filesystem>
 #include <functional>
-#include <future>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <QImage>
@@ -18,7 +16,6 @@
 #include "app/ControllerServices.h"
 #include "app/VelkApp.h"
 #include "app/document/DeviceSendRuns.h"
-#include "app/document/DocTransfer.h"
 #include "app/document/VelkDoc.h"
 #include "app/frame/MainWinTab.h"
 #include "app/views/DeviceActionDlg.h"
@@ -26,6 +23,7 @@
 #include "app/views/WorkingView.h"
 #include "controller/QX7Editor.h"
 #include "RecordingEditor.h"
+#include "SendRunHold.h"
 #include "model/ConfNameFormatter.h"
 #include "model/FakeDeviceDiscovery.h"
 #include "model/ModelNames.h"
@@ -203,17 +201,7 @@ TEST_F(DeviceActionTest, DeleteFollowsEachAnswerAndAlwaysMarksTheDocument)
 
 TEST_F(DeviceActionTest, DeleteIsRefusedWhileASendRunReadsTheStore)
 {
-    std::promise<void> held;
-    std::promise<void> release;
-    std::thread run([&] {
-        const auto hold = doc.Transfers().RunLock().HoldForRun();
-        held.set_value();
-        release.get_future().wait();
-    });
-    held.get_future().wait();
-    Popup(CDeviceActionDlg::kDeleteDevice, {120, 140}, AnswerOk);
-    release.set_value();
-    run.join();
+    DuringASendRun(doc, [this] { Popup(CDeviceActionDlg::kDeleteDevice, {120, 140}, AnswerOk); });
     EXPECT_EQ(Messages(), (std::vector<std::string>{CSendRunLock::kRefusedText}));
     EXPECT_NE(doc.Store.FindDeviceIndex("RLP1"), -1);
     EXPECT_FALSE(doc.IsModified());

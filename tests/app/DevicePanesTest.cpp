@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
-#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -18,7 +16,6 @@
 #include "app/ControllerServices.h"
 #include "app/VelkApp.h"
 #include "app/document/DeviceSendRuns.h"
-#include "app/document/DocTransfer.h"
 #include "app/document/VelkDoc.h"
 #include "app/frame/ActiveDevDockingWnd.h"
 #include "app/frame/AddDeviceDlg.h"
@@ -29,6 +26,7 @@
 #include "app/views/WorkingView.h"
 #include "controller/QX7Editor.h"
 #include "RecordingEditor.h"
+#include "SendRunHold.h"
 #include "model/DeviceDiscovery.h"
 #include "support/FastRollCall.h"
 #include "support/NetworkNamespace.h"
@@ -129,22 +127,6 @@ protected:
         doc.OnCloseDocument();
         app.SetDocument(nullptr);
         app.MainTabCtrl = nullptr;
-    }
-
-    // Runs the action while a send run on another thread holds the document.
-    void DuringASendRun(const std::function<void()>& action)
-    {
-        std::promise<void> held;
-        std::promise<void> release;
-        std::thread run([&] {
-            const auto hold = doc.Transfers().RunLock().HoldForRun();
-            held.set_value();
-            release.get_future().wait();
-        });
-        held.get_future().wait();
-        action();
-        release.set_value();
-        run.join();
     }
 
     void Show(QWidget& pane)
@@ -295,7 +277,7 @@ TEST_F(ActiveDevicesPaneTest, OneControllerAndOneNameWithoutRegardToCase)
 TEST_F(ActiveDevicesPaneTest, NothingIsAddedWhileASendRunReadsTheStore)
 {
     pane->OnRefreshTimer();
-    DuringASendRun([this] {
+    DuringASendRun(doc, [this] {
         ClickAndAnswer("PANEL 7", CAddDeviceDlg::kAdd, true);
         Select(tree(), "MON 1");
         pane->OnBeginDrag();
@@ -638,7 +620,7 @@ TEST_F(DeviceTypesPaneTest, DraggedTypesKeepTheNameAsTypedAndMarkTheDocument)
 
 TEST_F(DeviceTypesPaneTest, NothingIsCreatedWhileASendRunReadsTheStore)
 {
-    DuringASendRun([this] {
+    DuringASendRun(doc, [this] {
         Select(*pane->Tree(), "Panel");
         Prompts().AnswerDialog([](ModalDialog&) { return CAddDeviceDlg::kAdd; });
         Prompts().AnswerMessage(IDOK);

@@ -23,6 +23,7 @@
 #include "app/views/WorkingView.h"
 #include "controller/QX7Editor.h"
 #include "RecordingEditor.h"
+#include "SendRunHold.h"
 #include "model/ConfNameFormatter.h"
 #include "model/FakeDeviceDiscovery.h"
 #include "model/ModelNames.h"
@@ -196,6 +197,14 @@ TEST_F(DeviceActionTest, DeleteFollowsEachAnswerAndAlwaysMarksTheDocument)
         std::string data;
         EXPECT_EQ(doc.Store.ReadDeviceData(name, data) == 1, c.stored);
     }
+}
+
+TEST_F(DeviceActionTest, DeleteIsRefusedWhileASendRunReadsTheStore)
+{
+    DuringASendRun(doc, [this] { Popup(CDeviceActionDlg::kDeleteDevice, {120, 140}, AnswerOk); });
+    EXPECT_EQ(Messages(), (std::vector<std::string>{CSendRunLock::kRefusedText}));
+    EXPECT_NE(doc.Store.FindDeviceIndex("RLP1"), -1);
+    EXPECT_FALSE(doc.IsModified());
 }
 
 TEST_F(DeviceActionTest, ConfigureOpensTheDeviceInItsTab)

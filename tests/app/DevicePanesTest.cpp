@@ -26,6 +26,7 @@
 #include "app/views/WorkingView.h"
 #include "controller/QX7Editor.h"
 #include "RecordingEditor.h"
+#include "SendRunHold.h"
 #include "model/DeviceDiscovery.h"
 #include "support/FastRollCall.h"
 #include "support/NetworkNamespace.h"
@@ -270,6 +271,21 @@ TEST_F(ActiveDevicesPaneTest, OneControllerAndOneNameWithoutRegardToCase)
                                                     "one QX-7 is allowed in a configuration",
                                                     "Device panel 7 already defined in configuration"}));
     EXPECT_EQ(doc.Store.GetDeviceCount(), 2);
+    EXPECT_FALSE(doc.IsModified());
+}
+
+TEST_F(ActiveDevicesPaneTest, NothingIsAddedWhileASendRunReadsTheStore)
+{
+    pane->OnRefreshTimer();
+    DuringASendRun(doc, [this] {
+        ClickAndAnswer("PANEL 7", CAddDeviceDlg::kAdd, true);
+        Select(tree(), "MON 1");
+        pane->OnBeginDrag();
+        Prompts().AnswerMessage(IDOK);
+        pane->OnLButtonUp();
+    });
+    EXPECT_EQ(Messages(), std::vector<std::string>(2, CSendRunLock::kRefusedText));
+    EXPECT_EQ(doc.Store.GetDeviceCount(), 0);
     EXPECT_FALSE(doc.IsModified());
 }
 
@@ -600,6 +616,23 @@ TEST_F(DeviceTypesPaneTest, DraggedTypesKeepTheNameAsTypedAndMarkTheDocument)
     AnswerPanelType("VDP-40");
     DragType("Panel", "MON");
     EXPECT_EQ(doc.Store.GetDeviceModel("MON"), "VDP-40");
+}
+
+TEST_F(DeviceTypesPaneTest, NothingIsCreatedWhileASendRunReadsTheStore)
+{
+    DuringASendRun(doc, [this] {
+        Select(*pane->Tree(), "Panel");
+        Prompts().AnswerDialog([](ModalDialog&) { return CAddDeviceDlg::kAdd; });
+        Prompts().AnswerMessage(IDOK);
+        pane->OnClickTree(pane->Tree()->visualItemRect(Find(*pane->Tree(), "Panel")).center());
+        Select(*pane->Tree(), "QX-7");
+        pane->OnBeginDrag();
+        Prompts().AnswerMessage(IDOK);
+        pane->OnLButtonUp();
+    });
+    EXPECT_EQ(Messages(), std::vector<std::string>(2, CSendRunLock::kRefusedText));
+    EXPECT_EQ(doc.Store.GetDeviceCount(), 0);
+    EXPECT_FALSE(doc.IsModified());
 }
 
 }  // namespace

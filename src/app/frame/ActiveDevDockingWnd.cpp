@@ -5,6 +5,7 @@
 #include "app/MainTabStrip.h"
 #include "app/VelkApp.h"
 #include "app/document/DeviceSendRuns.h"
+#include "app/document/DocTransfer.h"
 #include "app/document/VelkDoc.h"
 #include "app/frame/AddDeviceDlg.h"
 #include "app/views/EditorRegistry.h"
@@ -206,6 +207,10 @@ void CActiveDevDockingWnd::AddDiscoveredDevice(const std::string& name, bool dro
 {
     CVelkDoc* document = Document();
     if (!document)
+        return;
+    // A send run reads the device list and the store on its own thread: nothing is added meanwhile.
+    const auto hold = document->Transfers().RunLock().HoldForChangeOrTell();
+    if (!hold.owns_lock())
         return;
     CTsxDataStore& store = document->Store;
     if (dropped && !CheckNewDeviceName(store, name))

@@ -4,6 +4,7 @@
 #include "app/DeviceDrag.h"
 #include "app/MainTabStrip.h"
 #include "app/VelkApp.h"
+#include "app/document/DocTransfer.h"
 #include "app/document/VelkDoc.h"
 #include "app/frame/AddDeviceDlg.h"
 #include "app/frame/DeviceNameDlg.h"
@@ -120,6 +121,11 @@ void CDevTypeDockingWnd::CreateDevice(const std::string& typeName, bool dropped)
 {
     CVelkDoc* document = Document();
     if (!document)
+        return;
+    // A send run reads the device list and the store on its own thread: nothing is created
+    // meanwhile. A run that starts while the names are asked waits for the creation.
+    const auto hold = document->Transfers().RunLock().HoldForChangeOrTell();
+    if (!hold.owns_lock())
         return;
     if (typeName == "QX-7" && !CheckOneController())
         return;

@@ -5,6 +5,7 @@
 #include "app/MainTabStrip.h"
 #include "app/VelkApp.h"
 #include "app/document/DeviceSendRuns.h"
+#include "app/document/DocTransfer.h"
 #include "app/document/VelkDoc.h"
 #include "app/views/DeviceActionDlg.h"
 #include "app/views/WorkingView.h"
@@ -115,6 +116,10 @@ void CDeviceAction::Verify(const std::string& name)
 
 void CDeviceAction::DeleteDevice(const std::string& name)
 {
+    // A send run reads the store on its own thread: no device is taken from under it.
+    const auto hold = Document().Transfers().RunLock().HoldForChangeOrTell();
+    if (!hold.owns_lock())
+        return;
     Document().SetModifiedFlag();
     Document().Store.DeleteDevice(name);
     view_.viewport()->update();

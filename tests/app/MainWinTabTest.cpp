@@ -16,16 +16,12 @@
 #include <QTabBar>
 #include <QTableView>
 
-#include <future>
-#include <thread>
-
-#include "app/document/DocTransfer.h"
-#include "app/document/VelkDoc.h"
 #include "app/frame/MainWinTab.h"
 #include "app/TabList.h"
 #include "app/VelkApp.h"
 #include "app/views/WorkingView.h"
 #include "RecordingEditor.h"
+#include "SendRunHold.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestFolder.h"
 #include "transfer/DlgProgDevStatus.h"
@@ -190,21 +186,13 @@ TEST_F(MainWinTabTest, AnEditorIsNotLeftDuringASendRun)
     strip.Fill(MakeTabList({"A"}));
     Click("A");
     log.clear();
-    std::promise<void> held;
-    std::promise<void> release;
-    std::thread run([&] {
-        const auto hold = document.Transfers().RunLock().HoldForRun();
-        held.set_value();
-        release.get_future().wait();
+    DuringASendRun(document, [this] {
+        velk::test::Prompts().AnswerMessage(velk::IDOK);
+        Click("System");
     });
-    held.get_future().wait();
-    velk::test::Prompts().AnswerMessage(velk::IDOK);
-    Click("System");
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(strip.GetItemText(strip.GetCurSel()), "A");
     EXPECT_EQ(velk::test::Prompts().Texts(), std::vector<std::string>{CSendRunLock::kRefusedText});
-    release.set_value();
-    run.join();
     Click("System");
     EXPECT_EQ(log, std::vector<std::string>{"CRlp32Editor StoreEditCopy"});
     app.SetDocument(nullptr);

@@ -19,6 +19,7 @@
 #include <QPainter>
 
 #include "RecordingEditor.h"
+#include "SendRunHold.h"
 #include "ShellTestSupport.h"
 #include "app/VelkApp.h"
 #include "app/document/DocTransfer.h"
@@ -380,25 +381,17 @@ TEST_F(WorkingViewTest, StoringProgrammingAndListCommandsAreRefusedDuringASendRu
     app.SetDocument(&document);
     view.SetCurrentDevice(39, "PANEL");
     app.CurrentViewName = "MKP-48";
-    std::promise<void> held;
-    std::promise<void> release;
-    std::thread run([&] {
-        const auto hold = document.Transfers().RunLock().HoldForRun();
-        held.set_value();
-        release.get_future().wait();
-    });
-    held.get_future().wait();
-    for (int command : {CWorkingView::kCommandOk, CWorkingView::kCommandCancel, CWorkingView::kCommandProgram}) {
+    DuringASendRun(document, [this] {
+        for (int command : {CWorkingView::kCommandOk, CWorkingView::kCommandCancel, CWorkingView::kCommandProgram}) {
+            velk::test::Prompts().AnswerMessage(velk::IDOK);
+            EXPECT_TRUE(view.OnCommand(command));
+        }
         velk::test::Prompts().AnswerMessage(velk::IDOK);
-        EXPECT_TRUE(view.OnCommand(command));
-    }
-    velk::test::Prompts().AnswerMessage(velk::IDOK);
-    view.EditorStore(7, "SC");
-    EXPECT_TRUE(view.OnCommand(CWorkingView::kCommandTemplateView));
-    EXPECT_EQ(Take(), Strings{"CMkp48Editor ToggleTemplateView"});
+        view.EditorStore(7, "SC");
+        EXPECT_TRUE(view.OnCommand(CWorkingView::kCommandTemplateView));
+        EXPECT_EQ(Take(), Strings{"CMkp48Editor ToggleTemplateView"});
+    });
     EXPECT_EQ(velk::test::Prompts().Texts(), Strings(4, CSendRunLock::kRefusedText));
-    release.set_value();
-    run.join();
     EXPECT_TRUE(view.OnCommand(CWorkingView::kCommandProgram));
     view.EditorStore(7, "SC");
     EXPECT_EQ(Take(), (Strings{"CMkp48Editor OnProgram", "CSrcDestEditor OnStore 7"}));

@@ -6,6 +6,11 @@
 
 CVelkEditor::CVelkEditor(EditorContext context) : context_(std::move(context))
 {
+    ResetLevelMap();
+}
+
+void CVelkEditor::ResetLevelMap()
+{
     for (int level = 0; level < kMapLevels; ++level)
         levelMap_[level] = level;
 }

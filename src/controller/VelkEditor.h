@@ -88,6 +88,8 @@ public:
     const LevelMap& GetLevelMap() const { return levelMap_; }
     // Unchanged when every entry i is i or -1 (the strip's level-map button then shows so).
     static bool IsLevelMapUnchanged(const LevelMap& map);
+    // Every logical level on its own physical level, as a new editor has it.
+    void ResetLevelMap();
 
 protected:
     // Sets the application's automatic-export flag, when the context gives a way to.

@@ -209,6 +209,35 @@ TEST_F(RlpEditorTest, MissingDeviceKeepsTheDefaultFaceAndSaysSo)
     EXPECT_EQ(Prompts().Texts().size(), 2u);
 }
 
+// The editor on screen serves every panel of its models: a panel whose file sets nothing shows
+// a new editor's settings, not those of the panel opened before it.
+TEST_F(RlpEditorTest, NextDeviceDoesNotInheritThePreviousDevicesSettings)
+{
+    TestEditorHost view;
+    auto editor = EditorOnScreen(view);
+    MakePanel("PANEL A", {"CAM    1"});
+    ASSERT_EQ(editor->LoadDevice("PANEL A", CRlpEditor::kLoadStored), 1);
+    editor->ToggleCustomStatus(1);
+    editor->ToggleCustomStatus(0);
+    editor->GetLevelMap()[0] = 5;
+    editor->SetKeypadOrientation("CALC");
+    editor->SetKeypadStyle("DECSTYLE");
+    editor->SetPassCode("1234");
+    editor->SetPassCodeEnabled(1);
+
+    ASSERT_EQ(store.CreateDevice("EMPTY", "RLP-SD16"), 1);
+    ASSERT_EQ(editor->LoadDevice("EMPTY", CRlpEditor::kLoadStored), 1);
+    EXPECT_EQ(editor->GetSourceCustomStatus(), 0);
+    EXPECT_EQ(editor->GetStrip().GetButton(CStandardButtons::kSourceStatus).GetMode(), 2);
+    EXPECT_EQ(editor->GetStrip().GetButton(CStandardButtons::kDestStatus).GetMode(), 2);
+    EXPECT_TRUE(CVelkEditor::IsLevelMapUnchanged(editor->GetLevelMap()));
+    EXPECT_EQ(editor->GetLevelMapButtonMode(), 2);
+    EXPECT_EQ(editor->GetKeypadOrientation(), "TELE");
+    EXPECT_EQ(editor->GetKeypadStyle(), "HEXSTYLE");
+    EXPECT_EQ(editor->GetPassCode(), "");
+    EXPECT_EQ(editor->GetPassCodeEnabled(), 0);
+}
+
 TEST_F(RlpEditorTest, DocumentBuildLeavesTheScreensExcludeListsAndHeaderAlone)
 {
     MakePanel("PANEL A", {"CAM    1"});

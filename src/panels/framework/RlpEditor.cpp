@@ -69,6 +69,7 @@ int CRlpEditor::LoadDevice(const std::string& deviceName, int loadMode, bool loa
     if (loadMode == kLoadEditCopy && EditCopyNameClashes(deviceName))
         return 0;
     loadMode_ = loadMode;
+    ResetDeviceSettings();
     if (row_.panelFile.HasExcludeLists() && loadMode == kLoadForSend) {
         CreatePanelFrame();
     } else {
@@ -285,6 +286,20 @@ void CRlpEditor::ParseConfigFile(std::string_view text)
 }
 
 // --- face set-up ---------------------------------------------------------------------------
+
+// The view holds one editor for every device of its models: what a panel file sets goes back
+// to a new editor's values first, so that a file without those sections (a new panel's) does
+// not show, and store, the previous device's.
+void CRlpEditor::ResetDeviceSettings()
+{
+    ResetLevelMap();
+    sourceCustomStatus_ = 0;
+    destCustomStatus_ = 0;
+    keypadOrientation_ = "TELE";
+    keypadStyle_ = "HEXSTYLE";
+    passCodeEnabled_ = 0;
+    passCode_.clear();
+}
 
 void CRlpEditor::InitPanelFrame()
 {

@@ -338,6 +338,7 @@ private:
     // The exclude list a load of the current mode reads into and a store writes from.
     CAuxGridTable& ExcludeList(AuxGrid grid) const;
     void LoadController();
+    void ResetDeviceSettings();
     bool EditCopyNameClashes(const std::string& deviceName) const;
     std::tm LocalTime() const;
     // Repaints a part of the view (nothing without a view window).

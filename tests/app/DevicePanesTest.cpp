@@ -593,7 +593,12 @@ TEST_F(DeviceTypesPaneTest, NamesThatWouldShareAStoreObjectAreRefused)
     for (const char* clash : {"CAM", "cam", "CAM_"})
         ClickType("Halvex Master Control Panel", clash, true);
     DragType("Halvex Master Controller", "Cam", true);
-    EXPECT_EQ(Messages(), std::vector<std::string>(4, "Device CAM already defined in configuration"));
+    // An edit copy's name: the next opening would delete the device with the edit copies.
+    ClickType("Halvex Master Control Panel", "CAM 2$", true);
+    std::vector<std::string> expected(4, "Device CAM already defined in configuration");
+    expected.push_back("The device name CAM 2$ ends in \"$\", which marks the edit copies of devices: the device "
+                       "was not added.");
+    EXPECT_EQ(Messages(), expected);
     EXPECT_EQ(doc.Store.GetDeviceCount(), 1);
 }
 

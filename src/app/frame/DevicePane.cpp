@@ -177,6 +177,12 @@ std::string CDevicePane::FindClashingDevice(const CTsxDataStore& store, const st
 
 bool CDevicePane::CheckNewDeviceName(const CTsxDataStore& store, const std::string& name)
 {
+    // A name ending in "$" is an edit copy's: sends would skip the device and the next opening
+    // of the document would delete it with the edit copies.
+    if (CVelkEditor::IsEditCopyName(name.substr(0, CQrtData::kNameChars))) {
+        velk::ShowMessage(velk::Format(kEditCopyNameText, name.c_str()));
+        return false;
+    }
     const std::string clash = FindClashingDevice(store, name);
     if (clash.empty())
         return true;

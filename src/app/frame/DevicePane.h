@@ -74,6 +74,8 @@ public:
     static std::string FindClashingDevice(const CTsxDataStore& store, const std::string& name);
     // The clash check with "Device %s already defined in configuration"; true when the name
     // may be added.
+    static constexpr const char* kEditCopyNameText =
+        "The device name %s ends in \"$\", which marks the edit copies of devices: the device was not added.";
     static bool CheckNewDeviceName(const CTsxDataStore& store, const std::string& name);
 
 protected:

@@ -55,8 +55,9 @@ bool ConfigTextScanner::NextRow()
             fields_.clear();
             const size_t begin = pos_;
             size_t fieldStart = pos_;
-            size_t end = FieldEnd(fieldStart);
-            for (; end < text_.size() && text_[end] == ','; end = FieldEnd(fieldStart)) {
+            bool closingQuoteLeft = true;
+            size_t end = FieldEnd(fieldStart, closingQuoteLeft);
+            for (; end < text_.size() && text_[end] == ','; end = FieldEnd(fieldStart, closingQuoteLeft)) {
                 fields_.push_back(text_.substr(fieldStart, end - fieldStart));
                 fieldStart = end + 1;
             }
@@ -70,14 +71,18 @@ bool ConfigTextScanner::NextRow()
     return false;
 }
 
-size_t ConfigTextScanner::FieldEnd(size_t pos) const
+size_t ConfigTextScanner::FieldEnd(size_t pos, bool& closingQuoteLeft) const
 {
     while (pos < text_.size() && text_[pos] == ' ')
         ++pos;
-    if (pos < text_.size() && text_[pos] == '"') {
+    if (closingQuoteLeft && pos < text_.size() && text_[pos] == '"') {
+        // No closing quote after this one means none after any later one on the line: the
+        // line is not searched again (a row of unclosed quotes would take a search a field).
         const size_t close = conftext::FindClosingQuote(text_, pos);
         if (close != std::string_view::npos)
             pos = close + 1;
+        else
+            closingQuoteLeft = false;
     }
     while (pos < text_.size() && !IsLineEnd(text_[pos]) && text_[pos] != ',')
         ++pos;

@@ -37,7 +37,8 @@ private:
     // Past the next line end; false when the text ends first.
     bool SkipLine();
     // Where the field that starts at pos ends: at a comma, a line end or the end of the text.
-    size_t FieldEnd(size_t pos) const;
+    // closingQuoteLeft starts true for a row and turns false once no closing quote is left.
+    size_t FieldEnd(size_t pos, bool& closingQuoteLeft) const;
 
     std::string_view text_;
     size_t pos_ = 0;

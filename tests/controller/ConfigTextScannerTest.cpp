@@ -59,6 +59,24 @@ TEST(ConfigTextScanner, CommasInsideQuotesAreText)
     EXPECT_EQ(scanner.RestAfter(2), " rest, of it");
 }
 
+// Each field of such a row opens a quote that no later quote of the line closes: the line is
+// searched for a closing quote once, not once a field.
+TEST(ConfigTextScanner, LongRowOfUnclosedQuotes)
+{
+    std::string row;
+    for (int i = 0; i < 400000; ++i)
+        row += "\"a,";
+    const std::string text = "[A]\n" + row + "\n1,2\n";
+    ConfigTextScanner scanner(text);
+    std::string header;
+    ASSERT_TRUE(scanner.NextSection(header));
+    ASSERT_TRUE(scanner.NextRow());
+    EXPECT_EQ(scanner.FieldCount(), 400000u);
+    EXPECT_EQ(scanner.Field(399999), "\"a");
+    ASSERT_TRUE(scanner.NextRow());
+    EXPECT_EQ(scanner.FieldCount(), 2u);
+}
+
 // A value written as a quoted field reads back whole.
 TEST(ConfigTextScanner, QuotedFieldsReadBack)
 {

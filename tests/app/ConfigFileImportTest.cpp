@@ -145,11 +145,12 @@ TEST_F(ConfigFileImportTest, ADeviceWhoseDataCouldNotBeStoredIsTakenBack)
     rlimit limit = old;
     limit.rlim_cur = largest + 64 * 1024;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    const int stored = Import(file, "QX7");
+    const int stored = Import(file, "QX7", true);
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_EQ(stored, 0);
+    EXPECT_EQ(test::Prompts().Texts().back(), "The configuration of QX7 could not be stored: nothing was imported.");
     EXPECT_EQ(doc.Store.GetDeviceCount(), 0);
     EXPECT_EQ(Stored("QX7"), "<no device>");
     // Nothing blocks the next import.

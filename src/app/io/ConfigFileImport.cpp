@@ -75,6 +75,8 @@ int ConfigFileImport::ImportQX7ConfigFile()
         ShowMessage(Format("Failed to create device object %s in datastore", name.c_str()));
         return 0;
     }
+    if (stored == 0)
+        ShowMessage(Format("The configuration of %s could not be stored: nothing was imported.", name.c_str()));
     return stored;
 }
 

@@ -82,11 +82,13 @@ bool DSFile::Open(const std::string& path, Disposition disposition, bool readOnl
         return false;
     // flock belongs to this open file description, so it also keeps out a second open of the
     // same file by another container object of this process.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    struct stat status {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &status) != 0) {
         ::close(fd);
         return false;
     }
     fd_ = fd;
+    size_ = static_cast<uint64_t>(status.st_size);
     path_ = path;
     return true;
 }
@@ -96,6 +98,7 @@ void DSFile::Close()
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
+    size_ = 0;
     path_.clear();
 }
 
@@ -128,8 +131,8 @@ bool DSFile::WriteAt(uint64_t offset, const void* buffer, size_t count, size_t& 
         written = count;
         return true;
     case Pass::Torn:
-        if (count / 2 > 0)
-            (void)!::pwrite(fd_, buffer, count / 2, static_cast<off_t>(offset));
+        if (const ssize_t n = count / 2 > 0 ? ::pwrite(fd_, buffer, count / 2, static_cast<off_t>(offset)) : 0; n > 0)
+            Wrote(offset, static_cast<size_t>(n));
         written = count;
         return true;
     case Pass::Whole:
@@ -143,6 +146,7 @@ bool DSFile::WriteAt(uint64_t offset, const void* buffer, size_t count, size_t& 
         if (n <= 0)
             return false;
         written += static_cast<size_t>(n);
+        Wrote(offset, written);
     }
     return true;
 }
@@ -153,7 +157,10 @@ bool DSFile::TruncateAt(uint64_t offset)
         return false;
     if (PassWrite() == Pass::Dropped)
         return true;
-    return ::ftruncate(fd_, static_cast<off_t>(offset)) == 0;
+    if (::ftruncate(fd_, static_cast<off_t>(offset)) != 0)
+        return false;
+    size_ = offset;
+    return true;
 }
 
 bool DSFile::Sync()
@@ -209,10 +216,9 @@ bool DSFile::SyncFolder(const std::string& path)
 
 bool DSFile::GetSize(uint64_t& size) const
 {
-    struct stat status {};
-    if (fd_ < 0 || ::fstat(fd_, &status) != 0)
+    if (fd_ < 0)
         return false;
-    size = static_cast<uint64_t>(status.st_size);
+    size = size_;
     return true;
 }
 
@@ -254,7 +260,8 @@ bool DSFile::TransferParts(bool write, uint64_t offset, iovec* parts, size_t cou
             size_t left = total / 2;
             for (size_t i = 0; i < count && left > 0; ++i) {
                 const size_t take = std::min(left, parts[i].iov_len);
-                (void)!::pwrite(fd_, parts[i].iov_base, take, static_cast<off_t>(offset));
+                if (const ssize_t n = ::pwrite(fd_, parts[i].iov_base, take, static_cast<off_t>(offset)); n > 0)
+                    Wrote(offset, static_cast<size_t>(n));
                 offset += take;
                 left -= take;
             }
@@ -272,6 +279,8 @@ bool DSFile::TransferParts(bool write, uint64_t offset, iovec* parts, size_t cou
             continue;
         if (n <= 0)
             return false;  // an error, or the end of the file before every part was read
+        if (write)
+            Wrote(offset, static_cast<size_t>(n));
         offset += static_cast<uint64_t>(n);
         // Skip what was moved; a part moved halfway goes on from where it stopped.
         auto left = static_cast<size_t>(n);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -8,6 +9,11 @@
 // One open file of a container. While open, the file is held exclusively: a second open of
 // the same file fails, also from this process (flock on the open file, which a second open()
 // of the same path does not share). Every read and write is positioned; nothing is buffered.
+//
+// The file's length is read once at Open and then kept here as writes and cuts change it (the
+// file is held, so nothing else changes it). Asking the system instead costs a commit dearly:
+// a file whose times were looked at gets a fine-grained time at its next write, so every
+// write dirties its inode and every sync of the journal writes the inode table block too.
 //
 // Every change the store makes to its folders goes through here (writes, cuts, creating,
 // renaming and removing files and folders), which makes this the one seam where a test can
@@ -36,6 +42,7 @@ public:
     bool WriteAt(uint64_t offset, const void* buffer, size_t count, size_t& written);
     // Sets the end of the file at the offset.
     bool TruncateAt(uint64_t offset);
+    // The file's length as this object last left it.
     bool GetSize(uint64_t& size) const;
     // Makes the file's bytes (and its length) durable: fdatasync.
     bool Sync();
@@ -69,7 +76,9 @@ public:
 
 private:
     bool TransferParts(bool write, uint64_t offset, iovec* parts, size_t count);
+    void Wrote(uint64_t offset, size_t count) { size_ = std::max(size_, offset + count); }
 
     int fd_ = -1;
+    uint64_t size_ = 0;
     std::string path_;
 };

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -5,6 +6,7 @@
 
 #include "store/DSDataFile.h"
 #include "store/DSDirFile.h"
+#include "store/DSFile.h"
 #include "store/DSIndexFile.h"
 #include "store/StoreCheck.h"
 #include "support/TestFolder.h"
@@ -315,6 +317,42 @@ TEST_F(ContainerFiles, AnOpenFileIsHeldAgainstEveryOtherOpener)
     EXPECT_FALSE(second.IsOpen());
     first.Close();
     EXPECT_TRUE(second.Open(Path("s.dir")));
+}
+
+// The store takes a file's length from the file object, not from the system, at every commit:
+// after each kind of change, a torn or dropped write of a "dying" process included, the length
+// it gives is the file's.
+TEST_F(ContainerFiles, AFileKnowsItsLengthThroughEveryChange)
+{
+    const std::string path = Path("s.dat");
+    DSFile file;
+    ASSERT_TRUE(file.Open(path, DSFile::Disposition::OpenAlways, false));
+    const std::string bytes(5000, 'x');
+    iovec parts[2] = {{const_cast<char*>(bytes.data()), 1000}, {const_cast<char*>(bytes.data()), 3000}};
+    const auto same = [&](const char* step) {
+        uint64_t size = 0;
+        ASSERT_TRUE(file.GetSize(size)) << step;
+        EXPECT_EQ(size, std::filesystem::file_size(path)) << step;
+    };
+    ASSERT_TRUE(file.WriteAll(100, bytes.data(), 50));
+    same("a write past the end");
+    ASSERT_TRUE(file.WriteAll(0, bytes.data(), 20));
+    same("a write inside");
+    ASSERT_TRUE(file.WriteAllParts(2000, parts, 2));
+    same("parts past the end");
+    ASSERT_TRUE(file.TruncateAt(1500));
+    same("a cut");
+    ASSERT_TRUE(file.TruncateAt(8000));
+    same("a longer length");
+    DSFile::CrashAfterWrites(1, true);
+    ASSERT_TRUE(file.WriteAll(9000, bytes.data(), 4000));
+    same("a torn write");
+    ASSERT_TRUE(file.WriteAll(20000, bytes.data(), 10));
+    ASSERT_TRUE(file.TruncateAt(0));
+    same("changes after the death");
+    DSFile::CrashAfterWrites(-1);
+    ASSERT_TRUE(file.Open(path, DSFile::Disposition::OpenExisting, false));
+    same("a new opening");
 }
 
 }  // namespace

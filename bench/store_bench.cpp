@@ -18,6 +18,11 @@
 //
 // The stores are built once per size in a temporary folder (VELK_BENCH_DIR to choose one)
 // and removed at the end.
+//
+// On a shared machine the time of a sync swings from one second to the next, so compare with
+//   velk_store_bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+// which runs the repetitions of all benchmarks in a shuffled order; the table then uses the
+// medians.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -650,8 +655,12 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            if (!run.error_occurred && (run.run_type == Run::RT_Iteration || run.aggregate_name == "median"))
-                times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.error_occurred)
+                continue;
+            if (run.run_type == Run::RT_Iteration)
+                times_.try_emplace(run.benchmark_name(), run.GetAdjustedRealTime());
+            else if (run.aggregate_name == "median")
+                times_[run.run_name.str()] = run.GetAdjustedRealTime();  // over any single run
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -688,15 +697,10 @@ public:
         PrintDocumentRatio("open", "Document_open", "Document_readFiles", "reading the files");
     }
 
-    // Medians when the runs were repeated.
     double Time(const std::string& name) const
     {
-        for (const std::string& key : {name + "_median", name}) {
-            const auto found = times_.find(key);
-            if (found != times_.end())
-                return found->second;
-        }
-        return 0;
+        const auto found = times_.find(name);
+        return found != times_.end() ? found->second : 0;
     }
 
     void PrintDocumentRatio(const char* what, const std::string& ours, const std::string& floor,
@@ -710,7 +714,7 @@ public:
     }
 
 private:
-    std::map<std::string, double> times_;
+    std::map<std::string, double> times_;  // per benchmark: its median when repeated, else its run
 };
 
 }  // namespace

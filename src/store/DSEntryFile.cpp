@@ -34,6 +34,9 @@ void DSEntryFile::CloseFile()
     checksumDirty_ = false;
     batchDepth_ = 0;
     entries_.clear();
+    diskEntries_.clear();
+    diskChecksum_ = {};
+    collected_.clear();
     freeEntries_.clear();
     Reloaded();
 }
@@ -56,6 +59,8 @@ bool DSEntryFile::Load()
     if (!file_.ReadAll(ds::kEntryHeaderSize, entries.data(), entries.size()))
         return false;
     entries_ = std::move(entries);
+    diskEntries_ = entries_;
+    diskChecksum_ = checksum_;
     count_ = diskCount_ = static_cast<int32_t>(count);
     dirty_.clear();
     checksumDirty_ = false;
@@ -108,8 +113,22 @@ void DSEntryFile::EndBatchInto(DSFileChanges& changes)
 void DSEntryFile::ChangesWritten()
 {
     diskCount_ = count_;
+    diskEntries_.resize(entries_.size());
+    for (const int32_t index : collected_) {
+        const size_t at = entrySize_ * static_cast<size_t>(index);
+        std::memcpy(diskEntries_.data() + at, entries_.data() + at, entrySize_);
+    }
+    diskChecksum_ = checksum_;
+    collected_.clear();
     dirty_.clear();
     checksumDirty_ = false;
+}
+
+bool DSEntryFile::AsOnDisk(int32_t index) const
+{
+    const size_t at = entrySize_ * static_cast<size_t>(index);
+    return index < diskCount_ && at + entrySize_ <= diskEntries_.size() &&
+           std::memcmp(entries_.data() + at, diskEntries_.data() + at, entrySize_) == 0;
 }
 
 // The changed entries in runs; runs close together become one, unchanged entries between them
@@ -125,8 +144,13 @@ void DSEntryFile::Collect(DSFileChanges& changes)
     }
     const auto kJoinGap = static_cast<int32_t>(8192 / entrySize_);
     std::sort(dirty_.begin(), dirty_.end());
+    dirty_.erase(std::unique(dirty_.begin(), dirty_.end()), dirty_.end());
+    dirty_.erase(std::remove_if(dirty_.begin(), dirty_.end(),
+                                [&](int32_t index) { return index >= count_ || AsOnDisk(index); }),
+                 dirty_.end());
+    collected_ = dirty_;
     size_t i = 0;
-    bool checksumDue = checksumDirty_;
+    bool checksumDue = checksumDirty_ && checksum_ != diskChecksum_;
     while (i < dirty_.size() && dirty_[i] < count_) {
         const int32_t begin = dirty_[i];
         int32_t end = begin + 1;

@@ -69,6 +69,7 @@ private:
     void Collect(DSFileChanges& changes);
     uint64_t EntryOffset(int32_t index) const;
     void MarkDirty(int32_t index);
+    bool AsOnDisk(int32_t index) const;
 
     const size_t entrySize_;
     const size_t linkOffset_;
@@ -83,5 +84,10 @@ private:
     int batchDepth_ = 0;
     uint64_t changeCount_ = 0;
     std::vector<uint8_t> entries_;
+    // The entries and checksum as the file holds them: a batch that puts an entry back as it
+    // was (a working copy made and dropped again) writes nothing for it.
+    std::vector<uint8_t> diskEntries_;
+    DSChecksum diskChecksum_{};
+    std::vector<int32_t> collected_;  // the entries the last Collect sent
     std::set<int32_t> freeEntries_;  // free entries below the count
 };

@@ -319,6 +319,42 @@ TEST_F(ContainerFiles, AnOpenFileIsHeldAgainstEveryOtherOpener)
     EXPECT_TRUE(second.Open(Path("s.dir")));
 }
 
+// A check-out makes a working copy and its release drops it again, so most entries a write
+// touches end the batch as the file holds them: those go out no more (nor the checksum when it
+// comes back too), while a real change still does, and so does a change back to the file's
+// bytes after a changed value was written.
+TEST_F(ContainerFiles, ABatchWritesOnlyEntriesThatDifferFromTheFile)
+{
+    DSIndexFile index;
+    ASSERT_TRUE(index.Open(Path("s.ndx")));
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(index.WriteEntry(i, {-2, uint16_t(10 + i)}));
+    const std::string before = ReadFileBytes(Path("s.ndx"));
+
+    DSFileChanges changes;
+    index.BeginBatch();
+    ASSERT_TRUE(index.WriteEntry(1, {-2, 99}));
+    ASSERT_TRUE(index.WriteEntry(4, {-2, 1}));  // a block taken at the end ...
+    ASSERT_TRUE(index.FreeEntry(4));            // ... and given back
+    ASSERT_TRUE(index.WriteEntry(1, {-2, 11}));
+    index.EndBatchInto(changes);
+    EXPECT_TRUE(changes.Empty());
+    index.ChangesWritten();
+
+    index.BeginBatch();
+    ASSERT_TRUE(index.WriteEntry(2, {-2, 77}));
+    index.EndBatchInto(changes);
+    ASSERT_TRUE(WriteChangesDirectly(changes));
+    index.ChangesWritten();
+    index.BeginBatch();
+    ASSERT_TRUE(index.WriteEntry(2, {-2, 12}));
+    index.EndBatchInto(changes);
+    EXPECT_FALSE(changes.Empty()) << "the file holds 77 now";
+    ASSERT_TRUE(WriteChangesDirectly(changes));
+    index.ChangesWritten();
+    EXPECT_TRUE(ReadFileBytes(Path("s.ndx")) == before);
+}
+
 // The store takes a file's length from the file object, not from the system, at every commit:
 // after each kind of change, a torn or dropped write of a "dying" process included, the length
 // it gives is the file's.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include <isa-l/crc.h>
 #include <zlib.h>
 
 uint32_t Crc32(const void* bytes, size_t count)
@@ -9,18 +10,12 @@ uint32_t Crc32(const void* bytes, size_t count)
     return Crc32(0, bytes, count);
 }
 
+// ISA-L's CRC of gzip is this CRC (same polynomial, reflection and inversions, so it goes on
+// from a running value as zlib's does) and folds with carry-less multiplication: about four
+// times zlib's speed here, and every block read, written or copied passes through it.
 uint32_t Crc32(uint32_t running, const void* bytes, size_t count)
 {
-    uLong crc = running;
-    const auto* p = static_cast<const Bytef*>(bytes);
-    // zlib takes an unsigned int count; feed it in slices so any size works.
-    while (count > 0) {
-        const uInt slice = count > 0x40000000u ? 0x40000000u : static_cast<uInt>(count);
-        crc = crc32(crc, p, slice);
-        p += slice;
-        count -= slice;
-    }
-    return static_cast<uint32_t>(crc);
+    return count == 0 ? running : crc32_gzip_refl(running, static_cast<const unsigned char*>(bytes), count);
 }
 
 Crc32Joiner::Crc32Joiner(size_t secondCount)

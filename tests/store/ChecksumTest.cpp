@@ -2,6 +2,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include "store/DSChecksum.h"
 
@@ -11,6 +12,28 @@ TEST(Checksum, Crc32IsTheIsoHdlcCrc)
 {
     EXPECT_EQ(Crc32("123456789", 9), 0xCBF43926u);
     EXPECT_EQ(Crc32("", 0), 0u);
+    EXPECT_EQ(Crc32(0x12345678u, "", 0), 0x12345678u);
+}
+
+// The CRC of any range, at any alignment and split anywhere, is zlib's: blocks written by
+// earlier builds of the store were checked with zlib.
+TEST(Checksum, Crc32AgreesWithZlibAtEveryLengthAndSplit)
+{
+    std::mt19937 random(5);
+    std::string bytes(5000, '\0');
+    for (char& c : bytes)
+        c = static_cast<char>(random());
+    const auto* p = reinterpret_cast<const Bytef*>(bytes.data());
+    for (size_t start : {size_t(0), size_t(1), size_t(7)}) {
+        for (size_t length : {size_t(1), size_t(3), size_t(15), size_t(16), size_t(63), size_t(64), size_t(65),
+                              size_t(255), size_t(1000), size_t(1020), size_t(4096), size_t(4990)}) {
+            const uint32_t zlib = static_cast<uint32_t>(crc32(0, p + start, static_cast<uInt>(length)));
+            EXPECT_EQ(Crc32(bytes.data() + start, length), zlib) << start << " " << length;
+            const size_t split = length / 3;
+            EXPECT_EQ(Crc32(Crc32(bytes.data() + start, split), bytes.data() + start + split, length - split), zlib)
+                << start << " " << length;
+        }
+    }
 }
 
 TEST(Checksum, XorUpdateFoldsBytesIntoTheirColumnAndOutAgain)

@@ -31,6 +31,7 @@ void DSEntryFile::CloseFile()
     headerKnown_ = false;
     count_ = diskCount_ = 0;
     dirty_.clear();
+    marked_.clear();
     checksumDirty_ = false;
     batchDepth_ = 0;
     entries_.clear();
@@ -63,6 +64,7 @@ bool DSEntryFile::Load()
     diskChecksum_ = checksum_;
     count_ = diskCount_ = static_cast<int32_t>(count);
     dirty_.clear();
+    marked_.clear();
     checksumDirty_ = false;
     freeEntries_.clear();
     for (int32_t i = 0; i < count_; ++i) {
@@ -120,6 +122,8 @@ void DSEntryFile::ChangesWritten()
     }
     diskChecksum_ = checksum_;
     collected_.clear();
+    for (const int32_t index : dirty_)
+        marked_[size_t(index)] = false;
     dirty_.clear();
     checksumDirty_ = false;
 }
@@ -143,8 +147,9 @@ void DSEntryFile::Collect(DSFileChanges& changes)
         changes.newLength = EntryOffset(count_);
     }
     const auto kJoinGap = static_cast<int32_t>(8192 / entrySize_);
+    for (const int32_t index : dirty_)
+        marked_[size_t(index)] = false;
     std::sort(dirty_.begin(), dirty_.end());
-    dirty_.erase(std::unique(dirty_.begin(), dirty_.end()), dirty_.end());
     dirty_.erase(std::remove_if(dirty_.begin(), dirty_.end(),
                                 [&](int32_t index) { return index >= count_ || AsOnDisk(index); }),
                  dirty_.end());
@@ -189,7 +194,12 @@ bool DSEntryFile::IsFreeRaw(const uint8_t* raw) const
 void DSEntryFile::MarkDirty(int32_t index)
 {
     ++changeCount_;
-    dirty_.push_back(index);
+    if (size_t(index) >= marked_.size())
+        marked_.resize(std::max(size_t(index) + 1, entries_.size() / entrySize_));
+    if (!marked_[size_t(index)]) {
+        marked_[size_t(index)] = true;
+        dirty_.push_back(index);
+    }
     checksumDirty_ = true;
 }
 

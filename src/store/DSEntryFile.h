@@ -79,7 +79,8 @@ private:
     bool headerKnown_ = false;
     int32_t count_ = 0;
     int32_t diskCount_ = 0;  // entries the file holds
-    std::vector<int32_t> dirty_;  // changed entries not yet written, in any order
+    std::vector<int32_t> dirty_;  // changed entries not yet written, each once, in any order
+    std::vector<bool> marked_;    // by entry: listed in dirty_
     bool checksumDirty_ = false;
     int batchDepth_ = 0;
     uint64_t changeCount_ = 0;

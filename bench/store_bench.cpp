@@ -1,6 +1,7 @@
 // The object store against SQLite doing the same work on stores of 100, 1000 and 5000 objects
 // with 4 KB and 40 KB configurations: open, enumerate, find, read, write (acquire, update and
-// release with commit, as one durable step the way the front end writes), create and delete.
+// release with commit, as one durable step the way the front end writes; every write changes
+// the object's bytes), create and delete.
 // SQLite keeps one row per object and commits each write in its own transaction (WAL). After
 // the runs a table gives our time over SQLite's for each operation.
 //
@@ -119,6 +120,8 @@ public:
         return mgr_->DSEndGroup(client_) && ok;
     }
 
+    std::vector<uint8_t> held;  // per object: the version its last bench write gave it
+
     DSMgr& Mgr() { return *mgr_; }
     int32_t Client() const { return client_; }
     DSObjectId Id(size_t i) const { return ids_[i]; }
@@ -194,6 +197,8 @@ public:
         Exec("COMMIT");
         return ok;
     }
+
+    std::vector<uint8_t> held;  // per object: the version its last bench write gave it
 
     bool Delete(int64_t id)
     {
@@ -302,14 +307,32 @@ void Velk_read(benchmark::State& state)
     Check(data.size() == size_t(Size(state)), "read size");
 }
 
+// Every write changes the object: each object takes the two versions in turn (its first data
+// is neither), so no write finds its bytes already stored.
+class Versions {
+public:
+    explicit Versions(int size) : data_{Configuration(size, -1), Configuration(size, -2)} {}
+    const std::string& Next(std::vector<uint8_t>& held, size_t object) const
+    {
+        if (held.size() <= object)
+            held.resize(object + 1, 1);
+        held[object] ^= 1;
+        return data_[held[object]];
+    }
+
+private:
+    std::string data_[2];
+};
+
 void Velk_write(benchmark::State& state)
 {
     VelkStore& store = *StoresFor(Objects(state), Size(state)).velk;
     std::mt19937 random(3);
-    const std::string data[2] = {Configuration(Size(state), -1), Configuration(Size(state), -2)};
-    size_t turn = 0;
-    for (auto _ : state)
-        Check(store.Write(store.Id(random() % unsigned(Objects(state))), data[++turn % 2]), "write");
+    const Versions versions(Size(state));
+    for (auto _ : state) {
+        const size_t object = random() % unsigned(Objects(state));
+        Check(store.Write(store.Id(object), versions.Next(store.held, object)), "write");
+    }
 }
 
 void Velk_create(benchmark::State& state)
@@ -413,10 +436,11 @@ void SQLite_read(benchmark::State& state)
 void SqliteWrite(benchmark::State& state, SqliteStore& store)
 {
     std::mt19937 random(3);
-    const std::string data[2] = {Configuration(Size(state), -1), Configuration(Size(state), -2)};
-    size_t turn = 0;
-    for (auto _ : state)
-        Check(store.Write(int64_t(random() % unsigned(Objects(state))) + 1, data[++turn % 2]), "SQLite write");
+    const Versions versions(Size(state));
+    for (auto _ : state) {
+        const size_t object = random() % unsigned(Objects(state));
+        Check(store.Write(int64_t(object) + 1, versions.Next(store.held, object)), "SQLite write");
+    }
 }
 
 void SqliteCreate(benchmark::State& state, SqliteStore& store)

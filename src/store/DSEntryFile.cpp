@@ -37,7 +37,6 @@ void DSEntryFile::CloseFile()
     entries_.clear();
     diskEntries_.clear();
     diskChecksum_ = {};
-    collected_.clear();
     freeEntries_.clear();
     Reloaded();
 }
@@ -116,14 +115,11 @@ void DSEntryFile::ChangesWritten()
 {
     diskCount_ = count_;
     diskEntries_.resize(entries_.size());
-    for (const int32_t index : collected_) {
+    for (const int32_t index : dirty_) {
         const size_t at = entrySize_ * static_cast<size_t>(index);
         std::memcpy(diskEntries_.data() + at, entries_.data() + at, entrySize_);
     }
     diskChecksum_ = checksum_;
-    collected_.clear();
-    for (const int32_t index : dirty_)
-        marked_[size_t(index)] = false;
     dirty_.clear();
     checksumDirty_ = false;
 }
@@ -147,13 +143,13 @@ void DSEntryFile::Collect(DSFileChanges& changes)
         changes.newLength = EntryOffset(count_);
     }
     const auto kJoinGap = static_cast<int32_t>(8192 / entrySize_);
+    // The list is taken as it stands: entries changed from here on are listed afresh.
     for (const int32_t index : dirty_)
         marked_[size_t(index)] = false;
     std::sort(dirty_.begin(), dirty_.end());
     dirty_.erase(std::remove_if(dirty_.begin(), dirty_.end(),
                                 [&](int32_t index) { return index >= count_ || AsOnDisk(index); }),
                  dirty_.end());
-    collected_ = dirty_;
     size_t i = 0;
     bool checksumDue = checksumDirty_ && checksum_ != diskChecksum_;
     while (i < dirty_.size() && dirty_[i] < count_) {

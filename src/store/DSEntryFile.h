@@ -79,7 +79,9 @@ private:
     bool headerKnown_ = false;
     int32_t count_ = 0;
     int32_t diskCount_ = 0;  // entries the file holds
-    std::vector<int32_t> dirty_;  // changed entries not yet written, each once, in any order
+    // Changed entries not yet written, each once, in any order; after Collect, sorted and only
+    // those it sent, until ChangesWritten or a reload.
+    std::vector<int32_t> dirty_;
     std::vector<bool> marked_;    // by entry: listed in dirty_
     bool checksumDirty_ = false;
     int batchDepth_ = 0;
@@ -89,6 +91,5 @@ private:
     // was (a working copy made and dropped again) writes nothing for it.
     std::vector<uint8_t> diskEntries_;
     DSChecksum diskChecksum_{};
-    std::vector<int32_t> collected_;  // the entries the last Collect sent
     std::set<int32_t> freeEntries_;  // free entries below the count
 };

@@ -14,8 +14,11 @@
 
 #include "controller/QX7Editor.h"
 #include "panels/FakePanel.h"
-#include "panels/framework/PanelRefreshTable.h"
+#include "controller/QX7Refresher.h"
+#include "panels/framework/PanelFamily.h"
+#include "panels/framework/PanelRefresher.h"
 #include "store/TsxDataStore.h"
+#include "transfer/RefreshTable.h"
 
 namespace fs = std::filesystem;
 using velk::test::CFakePanel200;
@@ -23,7 +26,9 @@ using velk::test::CFakePanel4;
 
 namespace {
 
-constexpr int kSources = 400;
+// A full-size installation: 2000 sources and 2000 destinations on 16 levels.
+constexpr int kSources = 2000;
+constexpr int kDestinations = 2000;
 constexpr int kPanels = 200;
 
 void Check(bool ok, const char* what)
@@ -40,7 +45,7 @@ std::string SourceName(int i)
     return "CAM" + std::string(8 - 3 - number.size(), ' ') + number;
 }
 
-// One store for every benchmark: a controller with 400 sources and 200 panels of 4 keys.
+// One store for every benchmark: a full-size controller and 200 panels of 4 keys.
 class Configuration {
 public:
     Configuration()
@@ -63,9 +68,19 @@ public:
             source.name8 = SourceName(i);
             source.name4 = "C" + std::to_string(i % 1000);
             source.inUse = 1;
-            source.levels.fill(-1);
-            source.levels[0] = source.levels[1] = source.levels[2] = i;
+            for (int level = 0; level < 16; ++level)
+                source.levels[level] = i;
             Check(controller.Sources.AddDevice(source) >= 0, "source");
+        }
+        for (int i = 0; i < kDestinations; ++i) {
+            CSrcDestDeviceDef destination;
+            destination.deviceIndex = i;
+            destination.name8 = "MON" + SourceName(i).substr(3);
+            destination.name4 = "M" + std::to_string(i % 1000);
+            destination.inUse = 1;
+            for (int level = 0; level < 16; ++level)
+                destination.levels[level] = i;
+            Check(controller.Destinations.AddDevice(destination) >= 0, "destination");
         }
         Check(controller.SaveToDataStore("QX7") == 1, "controller text");
         for (int p = 0; p < kPanels; ++p) {
@@ -154,18 +169,27 @@ void BM_LoadEditStoreOnePanel(benchmark::State& state)
 BENCHMARK(BM_LoadEditStoreOnePanel)->Unit(benchmark::kMicrosecond);
 
 // What a send run does for its panels: the controller model loaded once, then each panel
-// rebuilt on a fresh editor (load, render, store).
+// rebuilt on a fresh editor (load, render, store) through the family's entry in the send runs'
+// refresh table, registered as the program registers families.
 void BM_SendRunRebuilds200Panels(benchmark::State& state)
 {
-    CPanelRefreshTable refreshes;
-    Check(CRlpEditor::RegisterPanelModel(Config().store, refreshes, CFakePanel4::kModel.model,
-                                         [] { return Config().Panel4(); }),
-          "register");
+    CRefreshTable refreshes;
+    CPanelFamilyRegistrar registrar(Config().Context(), Config().store, refreshes, nullptr);
+    Check(registrar.RegisterPanelFamily(velk::test::FakePanelFamily()) > 0, "register");
+    const auto entry = refreshes.Find(CFakePanel4::kModel.model);
+    Check(entry.has_value(), "refresher");
     for (auto _ : state) {
-        CQX7Editor controller(EditorContext{&Config().store});
-        Check(controller.LoadFromDataStore(CRlpEditor::kLoadStored, controller.FindControllerName()) == 1, "controller");
-        for (int p = 0; p < kPanels; ++p)
-            Check(refreshes.RefreshPanel(CFakePanel4::kModel.model, Configuration::PanelName(p), &controller) == 1, "refresh");
+        CQX7RunModel run(EditorContext{&Config().store});
+        Check(run.Model.LoadFromDataStore(CRlpEditor::kLoadStored, run.Model.FindControllerName()) == 1, "controller");
+        for (int p = 0; p < kPanels; ++p) {
+            CDeviceRefresher::Call call;
+            call.model = CFakePanel4::kModel.model;
+            call.deviceName = Configuration::PanelName(p);
+            call.loadMode = entry->row->refreshLoadMode;
+            call.sendRun = true;
+            call.runController = &run;
+            Check(entry->refresher->Refresh(call).has_value(), "refresh");
+        }
     }
     state.counters["panels"] = kPanels;
 }

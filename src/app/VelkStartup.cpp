@@ -9,6 +9,7 @@
 
 #include "app/ControllerServices.h"
 #include "app/FunctionPaneHost.h"
+#include "app/PanelFamilies.h"
 #include "app/frame/ActiveDevDockingWnd.h"
 #include "app/frame/DevTypeDockingWnd.h"
 #include "app/frame/MainFrame.h"
@@ -155,9 +156,22 @@ bool CVelkStartup::ProcessCommandLine(const QStringList& arguments)
     app_.MainTabCtrl->Editors().SetDeviceModelSource(
         [this](const std::string& name) { return document_->Store.GetDeviceModel(name); });
     InstallEditSessions();
+    InstallPanelFamilies();
     InstallPanes();
     FollowDocument();
     return true;
+}
+
+void CVelkStartup::InstallPanelFamilies()
+{
+    CVelkDoc& document = *document_;
+    CEditorRegistry& editors = app_.MainTabCtrl->Editors();
+    CPanelFamilyRegistrar registrar(MakePanelEditorContext(app_, document), document.Store,
+                                    document.Transfers().RefreshTable(),
+                                    [&editors](const std::string& editorClass, std::unique_ptr<CHostedEditor> editor) {
+                                        editors.Register(editorClass, std::move(editor));
+                                    });
+    RegisterPanelFamilies(registrar);
 }
 
 void CVelkStartup::InstallEditSessions()

@@ -64,6 +64,9 @@ public:
     // The document named on the command line is opened, else a new one is made; then the main
     // tab strip is created and filled. false when the named document could not be opened.
     bool ProcessCommandLine(const QStringList& arguments);
+    // Every panel family's editors: the working view's objects, the store's deletion replay and
+    // the send runs' refresh, all with the program's panel editor context.
+    void InstallPanelFamilies();
     void StartWorkerThreads();
     // The scheduler that serves the send commands, made (not started) when none was handed over.
     void MakeScheduler();

@@ -28,20 +28,29 @@ constexpr unsigned kTemplatePanel = M::kClearDefaultDest | M::kDefaultDestDblClk
 using PF = CModelNames::PanelFile;
 constexpr uint32_t kRlpSmallSections = PF::kMisc | PF::kSourceExclude | PF::kDestExclude | PF::kSourceStatus;
 constexpr uint32_t kKeypadSections = PF::kMisc | PF::kSourceStatus | PF::kDestStatus;
-//                               sections                                     named  tight  mode2  replay fail  pane
-constexpr PF kRlp32File =       {PF::kBaseSourceSections,                      false, true,  false, false, 0,    false};
-constexpr PF kRlp2File =        {kRlpSmallSections & ~PF::kDestExclude,        false, true,  true,  true,  0,    true};
-constexpr PF kRlp64File =       {0,                                            true,  false, false, false, 1,    false};
-constexpr PF kRlpSmallFile =    {kRlpSmallSections,                            false, false, true,  true,  0,    true};
-constexpr PF kRlpDirectFile =   {kRlpSmallSections | PF::kDirectDestination,   false, false, true,  true,  0,    true};
-constexpr PF kMkpSmallFile =    {kRlpSmallSections | PF::kDestStatus,          false, false, true,  false, 1,    true};
-constexpr PF kMkp32File =       {PF::kMisc | PF::kTemplate,                    true,  false, true,  false, 1,    true};
-constexpr PF kMkp48File =       {PF::kMisc | PF::kTemplate | PF::kSourceStatus, true,  false, true,  false, 1,    true};
-constexpr PF kMkp64File =       {PF::kTemplate,                                false, false, true,  false, 1,    true};
-constexpr PF kMkpLevelKeyFile = {0,                                            false, false, true,  false, 1,    true};
-constexpr PF kMkpKeypadFile =   {kKeypadSections,                              true,  false, true,  false, 1,    true};
-constexpr PF kMkpDisplayFile =  {kKeypadSections,                              false, false, true,  false, 1,    true};
-constexpr PF kVdpFile =         {PF::kPasswordAndKeypad,                       true,  false, true,  true,  0,    true};
+//                               sections                                       named  tight  mode2  fail  pane   cancel
+constexpr PF kRlp32File =       {PF::kBaseSourceSections,                         false, true,  false, 0,    false};
+constexpr PF kRlp2File =        {kRlpSmallSections & ~PF::kDestExclude,           false, true,  true,  0,    true};
+constexpr PF kRlp64File =       {0,                                               true,  false, false, 1,    false};
+constexpr PF kRlpSmallFile =    {kRlpSmallSections,                               false, false, true,  0,    true};
+constexpr PF kRlpDirectFile =   {kRlpSmallSections | PF::kDirectDestination,      false, false, true,  0,    true};
+constexpr PF kMkpSmallFile =    {kRlpSmallSections | PF::kDestStatus,             false, false, true,  1,    true};
+constexpr PF kMkp32File =       {PF::kMisc | PF::kTemplate,                       true,  false, true,  1,    true,  PF::CancelFace::HideStrip};
+constexpr PF kMkp48File =       {PF::kMisc | PF::kTemplate | PF::kSourceStatus,   true,  false, true,  1,    true,  PF::CancelFace::HideStrip};
+constexpr PF kMkp64File =       {PF::kTemplate,                                   false, false, true,  1,    true,  PF::CancelFace::HideStrip};
+constexpr PF kMkpLevelKeyFile = {0,                                               false, false, true,  1,    true};
+constexpr PF kMkpKeypadFile =   {kKeypadSections,                                 true,  false, true,  1,    true};
+constexpr PF kMkpDisplayFile =  {kKeypadSections,                                 false, false, true,  1,    true};
+constexpr PF kVdpFile =         {PF::kPasswordAndKeypad,                          true,  false, true,  0,    true,  PF::CancelFace::HideStrip};
+
+// A panel file's columns with the face's own Cancel.
+constexpr PF WithCancel(PF file, PF::CancelFace face)
+{
+    file.cancelFace = face;
+    return file;
+}
+constexpr PF kRlpMxFile = WithCancel(kRlpDirectFile, PF::CancelFace::Repaint);
+constexpr PF kRlpSxFile = WithCancel(kRlpDirectFile, PF::CancelFace::ClearDefaultDestination);
 
 // A panel's row with the standard strip's visibility mask of its model, its panel-file columns
 // and its pictures on the system diagram.
@@ -131,9 +140,9 @@ constexpr M::Row kModels[] = {
      .picture = {266, 75, 48}, .smallPicture = {394, 53, 34}},
     Panel(RlpWithExcludes("RLP-XY/16", 4, "rlpxy", "CRlpXYEditor", kCustom | kMarks), 0xFAF, kRlpSmallFile,
           {263, 75, 48}, {398, 53, 34}),
-    Panel(RlpWithExcludes("RLP-SX/16", 5, "rlpsx", "CRlpSXEditor", kCustom | kClear | kMarks), 0xFAF, kRlpDirectFile,
+    Panel(RlpWithExcludes("RLP-SX/16", 5, "rlpsx", "CRlpSXEditor", kCustom | kClear | kMarks), 0xFAF, kRlpSxFile,
           {268, 75, 48}, {396, 53, 34}),
-    Panel(RlpWithExcludes("RLP-MX/16", 6, "rlpmx", "CRlpMXEditor", kCustom | kClear | kMarks), 0xFAF, kRlpDirectFile,
+    Panel(RlpWithExcludes("RLP-MX/16", 6, "rlpmx", "CRlpMXEditor", kCustom | kClear | kMarks), 0xFAF, kRlpMxFile,
           {297, 75, 48}, {395, 53, 34}),
     Panel(RlpWithExcludes("RLP-SD16", 16, "rlpsd16", "CRlpSD16", M::kSourceCustomStatus | kMarks), 0xFAF, kRlpSmallFile,
           {324, 75, 48}, {397, 53, 34}),
@@ -278,4 +287,13 @@ std::string CModelNames::MakeEditCopyName(std::string_view name)
 bool CModelNames::IsEditCopyName(std::string_view name)
 {
     return !name.empty() && name.back() == '$';
+}
+
+std::vector<std::string_view> CModelNames::ModelsOfKind(EditorKind kind)
+{
+    std::vector<std::string_view> models;
+    for (const Row& row : Rows())
+        if (row.editor == kind)
+            models.push_back(row.model);
+    return models;
 }

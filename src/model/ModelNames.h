@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/AuxGridTable.h"
 
@@ -64,12 +65,15 @@ public:
         bool tightEndMarker = false;
         // Load mode 2 (a document build) reads the stored copy; otherwise it reads nothing.
         bool mode2ReadsStored = true;
-        // The deletion replay stores the panel again even when nothing was cleared.
-        bool replayStoresAlways = false;
         // The replay's result when the stored copy cannot be loaded.
         int replayLoadFailureResult = 0;
         // A new editor of the model resets the program-wide pane mode and next exclude row.
         bool resetsPaneMode = true;
+        // What Cancel does on the face (the stored copy is never touched).
+        enum class CancelFace { None, HideStrip, Repaint, ClearDefaultDestination };
+        CancelFace cancelFace = CancelFace::None;
+        // The view is repainted once a read has filled the editor.
+        bool repaintAfterRead = false;
 
         bool Has(Section section) const { return (sections & section) != 0; }
         // The models with exclude lists: a document build leaves the screen's lists and
@@ -151,6 +155,8 @@ public:
     static int GetTypeCode(std::string_view model);
     // Every model of the table but the controllers.
     static bool IsPanelModel(std::string_view model);
+    // The models an editor kind edits, in the table's order.
+    static std::vector<std::string_view> ModelsOfKind(EditorKind kind);
     // "QX7-REV-02" and "QX7-WBP3".
     static bool IsControllerModel(std::string_view model);
     // The standard strip's visibility mask of a model; 0 outside the table.

@@ -1,7 +1,7 @@
 #include "transfer/RefreshTable.h"
 
 std::optional<std::string> CDeviceRefresher::BuildConfigFile(const std::string&, const std::string&,
-                                                             const std::string&)
+                                                             const std::string&, CRunControllerModel*)
 {
     return std::nullopt;
 }

@@ -43,9 +43,11 @@ public:
     // none when the editor could not load or store them.
     virtual std::optional<std::string> Refresh(const Call& call) = 0;
     // The template panels, which are not refreshed: the device's file rendered from its stored
-    // configuration; none when there is no file to send.
+    // configuration (through the run's controller model when there is one); none when there is
+    // no file to send.
     virtual std::optional<std::string> BuildConfigFile(const std::string& model, const std::string& deviceName,
-                                                       const std::string& stored);
+                                                       const std::string& stored,
+                                                       CRunControllerModel* runController = nullptr);
     // The controller: its model loaded from the store (load mode 0xBEEF) with the
     // old-data-store upgrade offered, for one send run; null when it cannot be loaded.
     virtual std::unique_ptr<CRunControllerModel> LoadRunController(const std::string& controllerName);

@@ -27,6 +27,10 @@ constexpr const char* kSubmittingText = "Submitting device for programming: %s";
 constexpr const char* kFileNotWrittenText = "The configuration file %s could not be written. Program failed.";
 constexpr const char* kFileNotWrittenStatus = "The configuration file %s could not be written";
 constexpr const char* kNotRefreshedText = "The configuration of %s could not be refreshed; it is sent as stored";
+// Ours: a panel is sent only as its editor renders it.
+constexpr const char* kNoEditorText = "%s: no editor for model %s: the device was not sent";
+constexpr const char* kPanelNotRefreshedText =
+    "%s: its stored configuration could not be loaded and stored again: the device was not sent";
 constexpr const char* kNotStoredText =
     "The refreshed configurations could not be stored; the store keeps the ones from before the send run";
 
@@ -109,8 +113,15 @@ int CTransferDriver::ProgramDevice(const std::string& name)
         Tell(kNotFoundText);
         return 1;
     }
-    if (!device.entry)
+    if (!device.entry) {
+        if (CModelNames::IsPanelModel(device.model))
+            Tell(velk::Format(kNoEditorText, name.c_str(), device.model.c_str()));
         return 1;
+    }
+    if (!device.refreshed) {
+        Tell(velk::Format(kPanelNotRefreshedText, name.c_str()));
+        return 1;
+    }
     if (!Build(*device.request, {name, device.model, device.run.runName, name, &stored, *device.entry, nullptr})) {
         Tell(velk::Format(kFileNotWrittenText, DeviceConfigFileName(name).c_str()));
         return 1;
@@ -132,8 +143,13 @@ int CTransferDriver::VerifyDevice(const std::string& name)
     if (store_.ReadDeviceData(name, stored) != 1 || CModelNames::IsControllerModel(device.model))
         return 0;
     device.request->SetKind(kComparePanel);
-    if (!IsDiscovered(name, device.model, device.type) || !device.entry)
+    if (!IsDiscovered(name, device.model, device.type))
         return 0;
+    if (!device.entry || !device.refreshed) {
+        Report(device.entry ? velk::Format(kPanelNotRefreshedText, name.c_str())
+                            : velk::Format(kNoEditorText, name.c_str(), device.model.c_str()));
+        return 0;
+    }
     if (!Build(*device.request, {name, device.model, device.run.runName, name, &stored, *device.entry, nullptr})) {
         velk::WriteProgramLog(velk::Format(kFileNotWrittenStatus, DeviceConfigFileName(name).c_str()));
         return 0;
@@ -278,16 +294,23 @@ bool CTransferDriver::AddPanel(DevMgrMsgXferDevCfg& request, const std::string& 
     if (CModelNames::IsControllerModel(store_.GetDeviceModel(name)))
         return false;
     request.SetKind(kProgramPanel);
-    const auto entry = Refresh(name, store_.GetDeviceModel(name), {false, true, runController});
+    bool refreshed = true;
+    const auto entry = Refresh(name, store_.GetDeviceModel(name), {false, true, runController}, &refreshed);
 
     std::string stored;
     const bool exists = store_.ReadDeviceData(name, stored) == 1;
     const int type = store_.GetDeviceType(name);
     const std::string model = store_.GetDeviceModel(name);
-    if (!exists || !entry || !IsDiscovered(name, model, type))
+    if (!exists || !IsDiscovered(name, model, type))
         return false;
+    if (!entry || !refreshed) {
+        if (entry || CModelNames::IsPanelModel(model))
+            Report(entry ? velk::Format(kPanelNotRefreshedText, name.c_str())
+                         : velk::Format(kNoEditorText, name.c_str(), model.c_str()));
+        return false;
+    }
     const std::string key = names.ClaimKey(LowerCaseText(name));
-    if (!Build(request, {name, model, run.runName, key, &stored, *entry, &names})) {
+    if (!Build(request, {name, model, run.runName, key, &stored, *entry, &names, runController})) {
         if (hooks_.generalStatus)
             hooks_.generalStatus(velk::Format(kFileNotWrittenStatus, DeviceConfigFileName(name).c_str()));
         return false;
@@ -346,7 +369,7 @@ CTransferDriver::DeviceRun CTransferDriver::StartDeviceRun(const std::string& na
     device.request = RequestForDevice(name, device.run);
     device.model = store_.GetDeviceModel(name);
     device.type = store_.GetDeviceType(name);
-    device.entry = Refresh(name, device.model, {programming, false, nullptr});
+    device.entry = Refresh(name, device.model, {programming, false, nullptr}, &device.refreshed);
     return device;
 }
 
@@ -362,8 +385,9 @@ std::unique_ptr<DevMgrMsgXferDevCfg> CTransferDriver::RequestForDevice(const std
 }
 
 std::optional<CRefreshTable::Entry> CTransferDriver::Refresh(const std::string& name, const std::string& model,
-                                                             const RefreshWay& way)
+                                                             const RefreshWay& way, bool* refreshed)
 {
+    *refreshed = true;
     const auto entry = refreshTable_.Find(model);
     if (!entry)
         return std::nullopt;
@@ -375,9 +399,15 @@ std::optional<CRefreshTable::Entry> CTransferDriver::Refresh(const std::string& 
         call.programming = way.programming;
         call.sendRun = way.sendRun;
         call.runController = way.runController;
-        // An editor that cannot load or store says so itself; the stored bytes are sent as they are.
-        if (!entry->refresher->Refresh(call))
-            velk::WriteProgramLog(velk::Format(kNotRefreshedText, name.c_str()));
+        // An editor that cannot load or store says so itself. A controller is then sent as
+        // stored; a panel is not sent (its caller reports it), since its stored copy may be one
+        // its editor cannot read.
+        if (!entry->refresher->Refresh(call)) {
+            const bool controller = entry->row->family == CModelNames::Family::Controller;
+            *refreshed = controller;
+            if (controller)
+                velk::WriteProgramLog(velk::Format(kNotRefreshedText, name.c_str()));
+        }
     }
     return entry;
 }
@@ -393,10 +423,17 @@ bool CTransferDriver::Build(DevMgrMsgXferDevCfg& request, const BuildStep& step)
     const bool renders = step.entry.refresher && step.entry.row->refreshLoadMode == CModelNames::kNoRefresh;
     std::optional<std::string> bytes = *step.stored;
     if (renders)
-        bytes = step.entry.refresher->BuildConfigFile(step.model, step.name, *step.stored);
+        bytes = step.entry.refresher->BuildConfigFile(step.model, step.name, *step.stored, step.runController);
     if (!bytes || !WriteConfigFile(path, *bytes))
         return false;
     return request.AddFile(step.key, DeviceConfigFileName(stem));
+}
+
+void CTransferDriver::Report(const std::string& text)
+{
+    velk::WriteProgramLog(text);
+    if (hooks_.generalStatus)
+        hooks_.generalStatus(text);
 }
 
 void CTransferDriver::Post(std::unique_ptr<DevMgrMsgXferDevCfg> request)

@@ -96,6 +96,7 @@ private:
         // Its row and refresher; a template panel's refresher renders the file.
         CRefreshTable::Entry entry;
         RunFileNames* names = nullptr;  // a send run's; null for a single device
+        CRunControllerModel* runController = nullptr;  // a send run's, when it loaded one
     };
 
     std::tm Now() const;
@@ -113,17 +114,21 @@ private:
         std::string model;
         int type = 0;
         std::optional<CRefreshTable::Entry> entry;  // none outside the refresh table
+        bool refreshed = true;  // false: a panel whose refresh failed, not to be sent
     };
     DeviceRun StartDeviceRun(const std::string& name, const std::tm& time, bool programming);
     // The refresh step: the device's stored configuration loaded into its editor and stored
-    // back. The table entry; none outside the refresh table.
+    // back. The table entry; none outside the refresh table. refreshed is false for a panel
+    // whose editor could not load or store it.
     struct RefreshWay {
         bool programming = false;
         bool sendRun = false;
         CRunControllerModel* runController = nullptr;
     };
     std::optional<CRefreshTable::Entry> Refresh(const std::string& name, const std::string& model,
-                                                const RefreshWay& way);
+                                                const RefreshWay& way, bool* refreshed);
+    // A line for the run's messages and the program log.
+    void Report(const std::string& text);
     // The build step: the file written into the run directory and entered in the file map.
     // false when no file was added (nothing to send for that device).
     bool Build(DevMgrMsgXferDevCfg& request, const BuildStep& step);

@@ -244,9 +244,11 @@ TEST_F(SendRunTest, ProgramFromACommandBacksUpOnlyAnActiveDevice)
     FakeDeviceDiscovery discovery;
     discovery.Add(Discovered("P1", "MKP-1", 2, 2, "127.0.0.1", 5000, 1));
     Prompts().AnswerMessage(IDOK);  // the backup's report
+    Prompts().AnswerMessage(IDOK);  // no MKP-1 editor in this program yet
     EXPECT_EQ(Document().Transfers().ProgramWithBackup("P1"), 1);
     EXPECT_EQ(count(), 1);
-    EXPECT_EQ(Prompts().Texts().size(), 2u);
+    ASSERT_EQ(Prompts().Texts().size(), 3u);
+    EXPECT_EQ(Prompts().Texts()[2], "P1: no editor for model MKP-1: the device was not sent");
 }
 
 }  // namespace

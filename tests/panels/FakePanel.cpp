@@ -9,6 +9,29 @@ namespace velk::test {
 const FakePanelModel CFakePanel4::kModel = {"RLP-SD16", 4};
 const FakePanelModel CFakePanel200::kModel = {"RLP-XY/16", 200};
 
+namespace {
+
+constexpr FakePanelModel kFakeModels[] = {
+    {"RLP-32", 8}, {"RLP-2", 4}, {"RLP-64/8", 8}, {"RLP-XY/16", 200}, {"RLP-SX/16", 4}, {"RLP-MX/16", 4}, {"RLP-SD16", 4},
+};
+constexpr CPanelFamilyTable<FakePanelModel> kFakeTable{kFakeModels};
+
+}  // namespace
+
+const CPanelFamilyTable<FakePanelModel>& FakeFamilyTable()
+{
+    return kFakeTable;
+}
+
+PanelFamily FakePanelFamily()
+{
+    return {CModelNames::EditorKind::Rlp,
+            [](const CModelNames::Row& row, const PanelEditorContext& context) -> std::unique_ptr<CRlpEditor> {
+                const FakePanelModel* model = kFakeTable.Find(row.model);
+                return model ? std::make_unique<CFakePanelFamily>(*model, context) : nullptr;
+            }};
+}
+
 CFakePanelFamily::CFakePanelFamily(const FakePanelModel& model, PanelEditorContext context)
     : CRlpEditor(model.model, std::move(context)),
       model_(model)
@@ -41,14 +64,7 @@ void CFakePanelFamily::AddDefaultButtons()
 
 void CFakePanelFamily::WriteConfigFile(CPanelFileWriter& out, const std::string& deviceName)
 {
-    WriteFileSkeleton(out, deviceName, [this](CPanelFileWriter& body) {
-        WriteLogicalToPhysicalSection(body);
-        WriteButtonSourceSection(body);
-        WritePanelButtonSection(body);
-        WriteMiscSection(body);
-        WriteSourceExcludeSection(body);
-        WriteOutputExcludeSection(body);
-    });
+    WriteFileSkeleton(out, deviceName, kFakeSectionOrder);
 }
 
 bool CFakePanelFamily::IsKnownSection(std::string_view header) const

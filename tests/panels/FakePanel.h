@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "panels/framework/PanelFamily.h"
 #include "panels/framework/RlpEditor.h"
 
 namespace velk::test {
@@ -15,6 +16,17 @@ struct FakePanelModel {
     int keyCount;
 };
 
+// The family's table: every model the model table gives the RLP editor kind.
+const CPanelFamilyTable<FakePanelModel>& FakeFamilyTable();
+// The family as the program registers families: editor kind and factory.
+PanelFamily FakePanelFamily();
+// The family's file: the sections in the order every one of its models writes them.
+inline constexpr int kFakeSectionOrder[] = {
+    SectionId(PanelSection::LogicalToPhysical), SectionId(PanelSection::ButtonSource),
+    SectionId(PanelSection::PanelButtons),      SectionId(PanelSection::Misc),
+    SectionId(PanelSection::SourceExclude),     SectionId(PanelSection::OutputExclude),
+};
+
 class CFakePanelFamily : public CRlpEditor {
 public:
     CFakePanelFamily(const FakePanelModel& model, PanelEditorContext context);
@@ -24,6 +36,11 @@ public:
     std::string GetKeySource(int key) const { return GetButtons().GetDeviceName(key, 1); }
 
     int cancelFaceCalls = 0;
+    int clearDefaultDestinationCalls = 0;
+    // What the family was asked to assign from the panes: "kind name".
+    std::vector<std::string> paneAssignments;
+
+    void OnClearDefaultDestination() override { ++clearDefaultDestinationCalls; }
     // The values the family's part of the template view was given, in order.
     std::vector<int> templateViewValues;
 
@@ -35,6 +52,10 @@ protected:
     int ClearDeletedDevice(const edit_message& message) override;
     void OnCancelFace() override { ++cancelFaceCalls; }
     void ApplyTemplateViewFace(int value) override { templateViewValues.push_back(value); }
+    void AssignFromPane(int kind, const std::string& deviceName) override
+    {
+        paneAssignments.push_back(std::to_string(kind) + " " + deviceName);
+    }
 
 private:
     void ReadPanelButtonRows(CPanelFileReader& in);

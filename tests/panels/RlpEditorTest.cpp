@@ -14,7 +14,10 @@
 #include "panels/TestEditorHost.h"
 #include "panels/framework/FunctionFileMgr.h"
 #include "panels/framework/LogtoPhy.h"
-#include "panels/framework/PanelRefreshTable.h"
+#include "controller/QX7Refresher.h"
+#include "panels/framework/PanelFamily.h"
+#include "panels/framework/PanelRefresher.h"
+#include "transfer/RefreshTable.h"
 #include "store/TsxDataStoreFixture.h"
 #include "support/LocalTime.h"
 #include "support/ScriptedPrompt.h"
@@ -116,8 +119,37 @@ protected:
         return Keys(*editor);
     }
 
+    // The fake family registered as the program registers families: the working view's
+    // objects go to hosted, the replay to the store, the refresh to refreshes.
+    int RegisterFakeFamily()
+    {
+        CPanelFamilyRegistrar registrar(Context(), store, refreshes,
+                                        [this](const std::string& editorClass, std::unique_ptr<CHostedEditor>) {
+                                            hosted.push_back(editorClass);
+                                        });
+        return registrar.RegisterPanelFamily(FakePanelFamily());
+    }
+
+    // The send runs' refresh of a device through the registered family.
+    bool Refresh(const std::string& model, const std::string& name, CRunControllerModel* runController = nullptr)
+    {
+        const auto entry = refreshes.Find(model);
+        if (!entry)
+            return false;
+        CDeviceRefresher::Call call;
+        call.model = model;
+        call.deviceName = name;
+        call.loadMode = entry->row->refreshLoadMode;
+        call.sendRun = true;
+        call.runController = runController;
+        const std::optional<std::string> stored = entry->refresher->Refresh(call);
+        return stored && *stored == Read(name);
+    }
+
     std::vector<std::string> openSessions;
     std::vector<std::string> calls;
+    CRefreshTable refreshes;
+    std::vector<std::string> hosted;
 };
 
 TEST_F(RlpEditorTest, CreatedPanelIsARouterFamilyPanelLinkedToTheLogicalObjects)
@@ -365,8 +397,9 @@ TEST_F(RlpEditorTest, ReplayRunsEachPanelOnAFreshEditor)
     const size_t misc = fileB.find(panelfile::kMisc);
     fileB.erase(misc, fileB.find("\r\n\r\n", misc) + 4 - misc);
     ASSERT_EQ(store.WriteDeviceData("PANEL B", fileB), 1);
-    CPanelRefreshTable refreshes;
-    ASSERT_TRUE(CRlpEditor::RegisterPanelModel(store, refreshes, "RLP-SD16", [this] { return Editor(); }));
+    MakePanel("PANEL C", {"CAM    2"});
+    const std::string fileC = Read("PANEL C");
+    ASSERT_EQ(RegisterFakeFamily(), 7);
 
     edit_message deleted;
     deleted.kind = CEditMessageQueues::kSourceDeleted;
@@ -379,6 +412,7 @@ TEST_F(RlpEditorTest, ReplayRunsEachPanelOnAFreshEditor)
     EXPECT_EQ(Read("PANEL B").find("CAM    1"), std::string::npos) << "nothing of panel A in panel B";
     EXPECT_NE(Read("PANEL A").find("CUSTOM_STATUS_SRC:    @TRUE"), std::string::npos);
     EXPECT_NE(Read("PANEL B").find("CUSTOM_STATUS_SRC:    @FALSE"), std::string::npos) << "panel A's flag stayed in A";
+    EXPECT_EQ(Read("PANEL C"), fileC) << "nothing cleared, nothing stored";
 }
 
 TEST_F(RlpEditorTest, ReplayWithAnEmptyQueueDoesNotLoad)
@@ -391,13 +425,13 @@ TEST_F(RlpEditorTest, ReplayWithAnEmptyQueueDoesNotLoad)
 TEST_F(RlpEditorTest, RefreshUsesTheRunsControllerModel)
 {
     MakePanel("PANEL A", {"CAM    1", "VTR"});
-    CPanelRefreshTable refreshes;
-    ASSERT_TRUE(CRlpEditor::RegisterPanelModel(store, refreshes, "RLP-SD16", [this] { return Editor(); }));
-    CQX7Editor controller(EditorContext{&store});
+    ASSERT_EQ(RegisterFakeFamily(), 7);
+    CQX7RunModel run(EditorContext{&store});
+    CQX7Editor& controller = run.Model;
     ASSERT_EQ(controller.LoadFromDataStore(CRlpEditor::kLoadStored, controller.FindControllerName()), 1);
 
     ASSERT_EQ(store.WriteDeviceData("PANEL A", Read("PANEL A") + "\r\n"), 1);
-    EXPECT_EQ(refreshes.RefreshPanel("RLP-SD16", "PANEL A", &controller), 1);
+    EXPECT_TRUE(Refresh("RLP-SD16", "PANEL A", &run));
     EXPECT_TRUE(Read("PANEL A").ends_with("[END_CONFIG_FILE]\r\n\r\n")) << "rendered again";
     EXPECT_EQ(StoredKeys("PANEL A"), (std::vector<std::string>{"CAM    1", "VTR     ", "", ""}));
 
@@ -406,11 +440,15 @@ TEST_F(RlpEditorTest, RefreshUsesTheRunsControllerModel)
     ASSERT_EQ(controller.Sources.CopyDevice(5, vtr), 1);
     controller.Sources.ClearAll();
     ASSERT_GE(controller.Sources.AddDevice(vtr), 0);
-    EXPECT_EQ(refreshes.RefreshPanel("RLP-SD16", "PANEL A", &controller), 1);
+    EXPECT_TRUE(Refresh("RLP-SD16", "PANEL A", &run));
     EXPECT_EQ(Read("PANEL A").find("CAM    1"), std::string::npos);
-    EXPECT_EQ(refreshes.RefreshPanel("RLP-SD16", "PANEL A"), 1) << "without a run's model it loads its own";
-    EXPECT_EQ(refreshes.RefreshPanel("MKP-1", "PANEL A", &controller), -1);
-    EXPECT_FALSE(CRlpEditor::RegisterPanelModel(store, refreshes, "QX7-REV-02", [this] { return Editor(); }));
+    EXPECT_TRUE(Refresh("RLP-SD16", "PANEL A")) << "without a run's model it loads its own";
+    EXPECT_FALSE(Refresh("MKP-1", "PANEL A", &run)) << "no family for that kind";
+
+    // A stored copy that cannot be loaded is neither refreshed nor stored over.
+    Prompts().AnswerMessage(IDOK);
+    EXPECT_FALSE(Refresh("RLP-SD16", "GONE"));
+    EXPECT_EQ(store.FindDeviceIndex("GONE"), -1);
 }
 
 TEST_F(RlpEditorTest, ChangesToTheRunsModelStayInTheEditor)
@@ -469,12 +507,11 @@ TEST_F(RlpEditorTest, RendersOnTwoThreadsNeverMix)
 {
     MakePanel("PANEL A", {"CAM    1", "CAM    1", "CAM    1", "CAM    1"});
     MakePanel("PANEL B", {"VTR", "VTR", "VTR", "VTR"});
-    CPanelRefreshTable refreshes;
-    ASSERT_TRUE(CRlpEditor::RegisterPanelModel(store, refreshes, "RLP-SD16", [this] { return Editor(); }));
+    ASSERT_EQ(RegisterFakeFamily(), 7);
     std::atomic<int> failures{0};
     std::thread scheduler([&] {
         for (int i = 0; i < 30; ++i)
-            failures += refreshes.RefreshPanel("RLP-SD16", "PANEL B") != 1;
+            failures += !Refresh("RLP-SD16", "PANEL B");
     });
     for (int i = 0; i < 30; ++i) {
         auto editor = Editor();
@@ -535,7 +572,7 @@ TEST_F(RlpEditorTest, OnlyTheEditorOnScreenAsksForAFunctionPaneRebuild)
 {
     std::vector<const CFunctionFileMgr*> asked;
     PanelEditorContext context = Context();
-    context.rebuildFunctionTree = [&](const CFunctionFileMgr* catalogue) { asked.push_back(catalogue); };
+    context.rebuildFunctionTree = [&](CFunctionFileMgr* catalogue) { asked.push_back(catalogue); };
     CFakePanel4 editor(context);
     CFunctionFileMgr catalogue;
     editor.RequestFunctionTreeRebuild(&catalogue);
@@ -559,7 +596,7 @@ TEST_F(RlpEditorTest, OpeningANewTabAsksForAFunctionPaneRebuild)
     MakePanel("PANEL A", {});
     std::vector<const CFunctionFileMgr*> asked;
     PanelEditorContext context = Context();
-    context.rebuildFunctionTree = [&](const CFunctionFileMgr* catalogue) { asked.push_back(catalogue); };
+    context.rebuildFunctionTree = [&](CFunctionFileMgr* catalogue) { asked.push_back(catalogue); };
     CFunctionFileMgr catalogue;
     TestEditorHost view;
     CFakePanel4 held(context);
@@ -584,6 +621,136 @@ TEST(PanelModelColumns, VariantsByModel)
     CFakePanel4 editor({});
     EXPECT_EQ(editor.GetTypeCode(), 16);
     EXPECT_EQ(editor.GetStripMask(), 0xFAF);
+}
+
+// The family joins by its table: every model of its kind gets the working view's object of
+// its class, the deletion replay and the send runs' refresh, from one factory.
+TEST_F(RlpEditorTest, AFamilyRegistersEveryModelOfItsKind)
+{
+    std::vector<std::string> models;
+    for (std::string_view model : CModelNames::ModelsOfKind(CModelNames::EditorKind::Rlp))
+        models.emplace_back(model);
+    std::vector<std::string> familyModels;
+    for (std::string_view model : FakeFamilyTable().Models())
+        familyModels.emplace_back(model);
+    EXPECT_EQ(familyModels, models) << "the family's table and the model table name the same models";
+
+    ASSERT_EQ(RegisterFakeFamily(), 7);
+    std::vector<std::string> classes;
+    for (const std::string& model : models) {
+        classes.emplace_back(CModelNames::Find(model)->editorClass);
+        EXPECT_TRUE(refreshes.Find(model)) << model;
+    }
+    EXPECT_EQ(hosted, classes) << "one object a class";
+    EXPECT_FALSE(refreshes.Find("MKP-XY"));
+
+    // A family whose factory cannot make one of its models registers nothing.
+    CRefreshTable other;
+    std::vector<std::string> otherHosted;
+    CPanelFamilyRegistrar registrar(Context(), store, other,
+                                    [&](const std::string& editorClass, std::unique_ptr<CHostedEditor>) {
+                                        otherHosted.push_back(editorClass);
+                                    });
+    PanelFamily partial = FakePanelFamily();
+    partial.make = [full = partial.make](const CModelNames::Row& row, const PanelEditorContext& context) {
+        return std::string_view(row.model) == "RLP-2" ? nullptr : full(row, context);
+    };
+    EXPECT_EQ(registrar.RegisterPanelFamily(partial), 0);
+    EXPECT_TRUE(otherHosted.empty());
+    EXPECT_FALSE(other.Find("RLP-SD16"));
+}
+
+// What Cancel does on the face is the model's column; the stored copy stays.
+TEST_F(RlpEditorTest, CancelDoesWhatTheModelsColumnSays)
+{
+    struct Case {
+        const char* model;
+        int clears;
+        std::vector<std::string> view;
+    };
+    for (const Case& c : {Case{"RLP-SD16", 0, {}}, Case{"RLP-MX/16", 0, {"refresh"}},
+                          Case{"RLP-SX/16", 1, {"refresh"}}}) {
+        SCOPED_TRACE(c.model);
+        TestEditorHost view;
+        auto editor = FakePanelFamily().make(*CModelNames::Find(c.model), Context());
+        auto& fake = dynamic_cast<CFakePanelFamily&>(*editor);
+        editor->SetParentView(&view);
+        editor->OnCancel();
+        EXPECT_EQ(fake.clearDefaultDestinationCalls, c.clears);
+        EXPECT_EQ(fake.cancelFaceCalls, 1) << "the family's own part follows";
+        EXPECT_EQ(view.messages, c.view);
+    }
+}
+
+// A pane double click: pane mode 0 appends a source, mode 2 a destination to its exclude list
+// at the next exclude row; anything else is the family's assignment.
+TEST_F(RlpEditorTest, PaneDoubleClicksFollowThePaneMode)
+{
+    TestEditorHost view;
+    auto editor = EditorOnScreen(view);
+    CAuxGridTable& sources = view.Shown(AuxGrid::SourceExclude);
+    CAuxGridTable& destinations = view.Shown(AuxGrid::DestinationExclude);
+    const int lastRow = sources.GetRowCount();
+
+    CRlpEditor::SetPaneMode(0);
+    CRlpEditor::SetNextExcludeRow(lastRow - 1);
+    editor->OnSourceDblClk("CAM    1");
+    editor->OnSourceDblClk("CAM    2");
+    editor->OnSourceDblClk("VTR");
+    EXPECT_EQ(sources.GetValue(lastRow - 1, 1), "CAM    1");
+    EXPECT_EQ(sources.GetValue(lastRow, 1), "CAM    2");
+    EXPECT_EQ(CRlpEditor::GetNextExcludeRow(), lastRow + 1) << "past the last row nothing is written";
+    editor->OnDestinationDblClk("MON    1");
+    EXPECT_EQ(editor->paneAssignments, std::vector<std::string>{"2 MON    1"});
+
+    CRlpEditor::SetPaneMode(2);
+    CRlpEditor::SetNextExcludeRow(3);
+    editor->OnDestinationDblClk("MON    1");
+    EXPECT_EQ(destinations.GetValue(3, 1), "MON    1");
+    EXPECT_EQ(CRlpEditor::GetNextExcludeRow(), 4);
+    editor->OnSourceDblClk("VTR");
+    CRlpEditor::SetPaneMode(1);
+    editor->OnSourceDblClk("CAM    1");
+    EXPECT_EQ(editor->paneAssignments, (std::vector<std::string>{"2 MON    1", "1 VTR", "1 CAM    1"}));
+}
+
+TEST_F(RlpEditorTest, ADeviceDroppedOnAKeyIsFoundInItsSidesCatalogue)
+{
+    MakePanel("PANEL A", {});
+    auto editor = Editor();
+    ASSERT_EQ(editor->LoadDevice("PANEL A", CRlpEditor::kLoadStored), 1);
+    struct Case {
+        DeviceDrag drag;
+        int key;
+        bool half;
+        int index;  // the device found, -1 none
+    };
+    const Case cases[] = {
+        {{1, {"VTR     ", "CAM    1"}}, 2, true, 5},
+        {{2, {"MON    1"}}, 1, false, 3},
+        {{2, {"VTR     "}}, 1, false, -1},   // a source is no destination
+        {{1, {"NOWHERE "}}, 1, false, -1},   // not in the catalogue
+        {{3, {"VTR     "}}, 1, false, -1},   // a key-function drag
+        {{1, {}}, 1, false, -1},
+        {{1, {"VTR     "}}, 40, false, -1},  // no such key
+    };
+    for (const Case& c : cases) {
+        editor->SetCurrentButton(0);
+        editor->SetLastAssignedName("");
+        const CSrcDestDeviceDef* device = editor->DropDeviceOnKey(c.drag, c.key, c.half);
+        EXPECT_EQ(device ? device->deviceIndex : -1, c.index) << c.drag.kind << " " << c.key;
+        EXPECT_EQ(editor->GetCurrentButton(), device ? (c.key | (c.half ? 0x8000 : 0)) : 0);
+        EXPECT_EQ(editor->GetLastAssignedName(), device ? device->name8 : "");
+    }
+}
+
+TEST_F(RlpEditorTest, AnEditorTakesOnlyModelsOfItsOwnClass)
+{
+    auto editor = Editor();
+    EXPECT_TRUE(editor->SelectModel("RLP-SD16"));
+    EXPECT_FALSE(editor->SelectModel("RLP-XY/16"));
+    EXPECT_FALSE(editor->SelectModel("QX7-REV-02"));
+    EXPECT_EQ(editor->GetModel(), "RLP-SD16");
 }
 
 }  // namespace

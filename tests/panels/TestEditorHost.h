@@ -41,7 +41,7 @@ public:
     {
         messages.push_back("device " + std::to_string(typeCode) + " " + deviceName);
     }
-    void RefreshView(const std::string& text) override {}
+    void RefreshView(const std::string& text) override { messages.push_back("refresh"); }
     void EditorOk(int code, const std::string& name) override {}
     void OnEditorCancel(int code, const std::string& name) override {}
     void OnQuit(int code, const std::string& name) override {}

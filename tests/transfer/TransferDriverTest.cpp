@@ -244,6 +244,7 @@ TEST_F(TransferDriverTest, RefusalsOfProgramAndLocate)
     Prompts().AnswerMessage(IDOK);
     EXPECT_EQ(driver->ProgramDevice("EMPTY"), 1);
     EXPECT_EQ(panels->Calls().size(), 1u);  // refreshed before it was refused
+    Prompts().AnswerMessage(IDOK);
     EXPECT_EQ(driver->ProgramDevice("VDP"), 1);
     Prompts().AnswerMessage(IDOK);
     driver->LocateDevice("EMPTY", 1, "", 5000, 1);
@@ -251,6 +252,7 @@ TEST_F(TransferDriverTest, RefusalsOfProgramAndLocate)
     EXPECT_EQ(Prompts().Texts(), (std::vector<std::string>{
                                      "The device: ASLEEP is not Active in the local network. Program failed.",
                                      "You can not Program a Device with no configuration. Program failed.",
+                                     "VDP: no editor for model VDP-30: the device was not sent",
                                      "Program requires a Controller to be defined.",
                                  }));
     EXPECT_TRUE(sent.empty());
@@ -259,18 +261,32 @@ TEST_F(TransferDriverTest, RefusalsOfProgramAndLocate)
     EXPECT_FALSE(fs::exists(RunFolder("111107_143005_2")));
 }
 
-TEST_F(TransferDriverTest, PanelWhoseEditorCannotRefreshItIsSentAsStored)
+// A panel is sent only as its editor renders it: one whose editor cannot load and store it,
+// or whose model has no editor, is named and not sent.
+TEST_F(TransferDriverTest, PanelWhoseEditorCannotRefreshItIsNamedAndNotSent)
 {
     struct Failing : CDeviceRefresher {
         std::optional<std::string> Refresh(const Call&) override { return std::nullopt; }
     };
     table.Register(Kind::MkpKeypad, std::make_shared<Failing>());
     AddDevice("KEYS", "MKPMMA", 2, "raw K\n");
+    AddDevice("LEVELS", "MKP-36", 2, "raw L\n");
+    Prompts().Reset();
+    Prompts().AnswerMessage(IDOK);
     EXPECT_EQ(driver->ProgramDevice("KEYS"), 1);
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].kind, 1);
-    EXPECT_EQ(ReadBytes(RunFolder(kRun0) / "keys.conf"), "raw K\r\n");
-    EXPECT_NE(ReadBytes(home.ProgramFolder() / "velk.log").find("KEYS could not be refreshed"), std::string::npos);
+    Prompts().AnswerMessage(IDOK);
+    EXPECT_EQ(driver->ProgramDevice("LEVELS"), 1);
+    EXPECT_EQ(driver->VerifyDevice("LEVELS"), 0);
+    EXPECT_TRUE(sent.empty());
+    EXPECT_FALSE(fs::exists(RunFolder(kRun0) / "keys.conf"));
+    EXPECT_EQ(Prompts().Texts(),
+              (std::vector<std::string>{
+                  "KEYS: its stored configuration could not be loaded and stored again: the device was not sent",
+                  "LEVELS: no editor for model MKP-36: the device was not sent"}));
+    EXPECT_EQ(status, std::vector<std::string>{"LEVELS: no editor for model MKP-36: the device was not sent"});
+    std::string kept;
+    ASSERT_EQ(store.ReadDeviceData("KEYS", kept), 1);
+    EXPECT_EQ(kept, "raw K\n") << "never stored over";
 }
 
 // List order: P1 (active), P3$ (edit copy), P4 (template), P2 (not active), the controller.
@@ -390,6 +406,17 @@ TEST_F(SendToAllTest, CollidingNamesGetFilesOfTheirOwnAndAllReachTheDevice)
 
 // A kill at any write of the run's stores: the store opens with every panel as it was before
 // the run or every panel as refreshed, never a mix (the run's stores are one durable step).
+TEST_F(SendToAllTest, PanelsWithoutAnEditorAreNamedInTheRunsMessages)
+{
+    AddSystem(true);
+    AddDevice("LEVELS", "MKP-36", 2, "raw L\n");
+    EXPECT_EQ(driver->ProgramAllDevices(), 1);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].files, (std::map<std::string, std::string>{{"p1", "p1.conf"}, {"p4", "p4.conf"}}));
+    EXPECT_NE(std::find(status.begin(), status.end(), "LEVELS: no editor for model MKP-36: the device was not sent"),
+              status.end());
+}
+
 TEST_F(SendToAllTest, AKillDuringTheRunLeavesAllPanelsAsBeforeOrAllRefreshed)
 {
     struct CrashGuard {

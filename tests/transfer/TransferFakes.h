@@ -54,7 +54,8 @@ public:
         return bytes;
     }
 
-    std::optional<std::string> BuildConfigFile(const std::string&, const std::string&, const std::string& stored) override
+    std::optional<std::string> BuildConfigFile(const std::string&, const std::string&, const std::string& stored,
+                                               CRunControllerModel*) override
     {
         return "rendered " + stored;
     }

@@ -10,7 +10,6 @@
 #include "model/ModelNames.h"
 #include "model/QrtData.h"
 #include "panels/framework/LogtoPhy.h"
-#include "panels/framework/PanelRefreshTable.h"
 #include "platform/Format.h"
 #include "platform/Prompt.h"
 #include "store/TsxDataStore.h"
@@ -49,18 +48,30 @@ const CModelNames::Row& PanelRow(std::string_view model)
 }  // namespace
 
 CRlpEditor::CRlpEditor(std::string_view model, PanelEditorContext context)
-    : CVelkEditor(context), row_(PanelRow(model)), context_(std::move(context)), controller_(context_)
+    : CVelkEditor(context), row_(&PanelRow(model)), context_(std::move(context)), controller_(context_)
 {
     header_.fileFormat = "00.05";
     header_.fileRevision = "1";
     header_.nodeId = "0";
-    if (row_.panelFile.resetsPaneMode) {
+    if (row_->panelFile.resetsPaneMode) {
         paneMode_ = 1;
         nextExcludeRow_ = 0;
     }
 }
 
 CRlpEditor::~CRlpEditor() = default;
+
+bool CRlpEditor::SelectModel(std::string_view model)
+{
+    const CModelNames::Row* row = CModelNames::Find(model);
+    if (row == nullptr || row->editorClass != row_->editorClass || !CModelNames::IsPanelModel(model))
+        return false;
+    if (row != row_) {
+        row_ = row;
+        OnModelSelected();
+    }
+    return true;
+}
 
 // --- host contract -------------------------------------------------------------------------
 
@@ -70,10 +81,10 @@ int CRlpEditor::LoadDevice(const std::string& deviceName, int loadMode, bool loa
         return 0;
     loadMode_ = loadMode;
     ResetDeviceSettings();
-    if (row_.panelFile.HasExcludeLists() && loadMode == kLoadForSend) {
+    if (row_->panelFile.HasExcludeLists() && loadMode == kLoadForSend) {
         CreatePanelFrame();
     } else {
-        if (row_.panelFile.HasExcludeLists()) {
+        if (row_->panelFile.HasExcludeLists()) {
             header_.customerName.clear();
             header_.fileFormat = "00.05";
         }
@@ -84,7 +95,7 @@ int CRlpEditor::LoadDevice(const std::string& deviceName, int loadMode, bool loa
     if (loadController)
         LoadController();
     if (view_ != nullptr)
-        view_->SetCurrentDevice(row_.typeCode, deviceName);
+        view_->SetCurrentDevice(row_->typeCode, deviceName);
     const int loaded = LoadFromDataStore(loadMode);
     if (!loaded)
         ShowLoadFailure(deviceName);
@@ -119,7 +130,7 @@ CQX7Editor& CRlpEditor::EditController()
 
 int CRlpEditor::LoadFromDataStore(int loadMode)
 {
-    if (loadMode == kLoadForSend && row_.panelFile.mode2ReadsStored)
+    if (loadMode == kLoadForSend && row_->panelFile.mode2ReadsStored)
         loadMode = kLoadStored;
     if (context_.store == nullptr || GetDeviceName().empty())
         return 0;
@@ -142,6 +153,8 @@ int CRlpEditor::LoadFromDataStore(int loadMode)
     // Only now that its content is in the editor may the edit copy go.
     if (!editCopyName.empty())
         context_.store->DeleteDevice(editCopyName);
+    if (row_->panelFile.repaintAfterRead && view_ != nullptr)
+        view_->RefreshView();
     return 1;
 }
 
@@ -179,6 +192,21 @@ int CRlpEditor::OnOK(int)
 
 void CRlpEditor::OnCancel()
 {
+    using CancelFace = CModelNames::PanelFile::CancelFace;
+    switch (row_->panelFile.cancelFace) {
+    case CancelFace::None:
+        break;
+    case CancelFace::HideStrip:
+        HideStandardButtons();
+        break;
+    case CancelFace::ClearDefaultDestination:
+        OnClearDefaultDestination();
+        [[fallthrough]];
+    case CancelFace::Repaint:
+        if (view_ != nullptr)
+            view_->RefreshView();
+        break;
+    }
     OnCancelFace();
 }
 
@@ -207,7 +235,7 @@ int CRlpEditor::ApplyDeviceDeletions(const std::string& deviceName)
     SetDeviceName(deviceName);
     LoadController();
     if (!LoadFromDataStore(kLoadStored))
-        return row_.panelFile.replayLoadFailureResult;
+        return row_->panelFile.replayLoadFailureResult;
     int cleared = 0;
     const int count = store->GetEditMessageCount(1);
     for (int position = 0; position < count; ++position) {
@@ -217,7 +245,8 @@ int CRlpEditor::ApplyDeviceDeletions(const std::string& deviceName)
         if (message.kind == CEditMessageQueues::kSourceDeleted || message.kind == CEditMessageQueues::kDestinationDeleted)
             cleared += ClearDeletedDevice(message);
     }
-    if (row_.panelFile.replayStoresAlways || cleared > 0)
+    // A panel nothing was cleared on keeps its stored copy as it is.
+    if (cleared > 0)
         StoreToDataStore(deviceName);
     return 1;
 }
@@ -239,23 +268,13 @@ int CRlpEditor::CreatePanelDevice(const std::string& deviceName, const std::stri
     return added;
 }
 
-bool CRlpEditor::RegisterPanelModel(CTsxDataStore& store, CPanelRefreshTable& refreshes, const std::string& model,
-                                    const Factory& factory)
+std::optional<std::string> CRlpEditor::BuildConfigFile(const std::string& deviceName, CQX7Editor* runController)
 {
-    // Each step works on a new editor: one panel's state never reaches another's file.
-    const bool registered = store.SetPanelReplay(model, [factory](const std::string& deviceName) {
-        factory()->ApplyDeviceDeletions(deviceName);
-    });
-    if (!registered)
-        return false;
-    refreshes.SetPanelRefresh(model, [factory](const std::string& deviceName, CQX7Editor* controller) {
-        const std::unique_ptr<CRlpEditor> editor = factory();
-        const int mode = editor->GetPanelFile().mode2ReadsStored ? kLoadForSend : kLoadStored;
-        const int loaded = controller ? editor->LoadDeviceWithController(deviceName, mode, *controller)
-                                      : editor->LoadDevice(deviceName, mode);
-        return loaded ? editor->StoreToDataStore(deviceName) : 0;
-    });
-    return true;
+    const int loaded = runController ? LoadDeviceWithController(deviceName, kLoadStored, *runController)
+                                     : LoadDevice(deviceName, kLoadStored);
+    if (!loaded)
+        return std::nullopt;
+    return RenderConfigFile(deviceName);
 }
 
 std::string CRlpEditor::RenderConfigFile(const std::string& deviceName)
@@ -309,7 +328,7 @@ void CRlpEditor::InitPanelFrame()
 
 void CRlpEditor::CreatePanelFrame()
 {
-    CreateEditorControls(row_.stripMask);
+    CreateEditorControls(row_->stripMask);
 }
 
 void CRlpEditor::ResetHeaderFields()
@@ -352,6 +371,34 @@ void CRlpEditor::WriteFileSkeleton(CPanelFileWriter& out, const std::string& dev
     WriteEndMarker(out);
 }
 
+void CRlpEditor::WriteFileSkeleton(CPanelFileWriter& out, const std::string& deviceName, PanelSectionOrder order)
+{
+    WriteFileSkeleton(out, deviceName, [&](CPanelFileWriter& body) { WriteSections(body, deviceName, order); });
+}
+
+void CRlpEditor::WriteSections(CPanelFileWriter& out, const std::string& deviceName, PanelSectionOrder order)
+{
+    for (const int section : order) {
+        if (section >= kFamilySection) {
+            WriteFamilySection(section, out, deviceName);
+            continue;
+        }
+        switch (static_cast<PanelSection>(section)) {
+        case PanelSection::LogicalToPhysical: WriteLogicalToPhysicalSection(out); break;
+        case PanelSection::ButtonSource: WriteButtonSourceSection(out); break;
+        case PanelSection::PrimaryOutput: WritePrimaryOutputSection(out, DefaultDestinationName()); break;
+        case PanelSection::PanelButtons: WritePanelButtonSection(out); break;
+        case PanelSection::DirectDestination: WriteDirectDestinationSection(out, DefaultDestinationName()); break;
+        case PanelSection::Password: WritePasswordSection(out); break;
+        case PanelSection::KeypadOrientation: WriteKeypadOrientation(out); break;
+        case PanelSection::Misc: WriteMiscSection(out); break;
+        case PanelSection::SourceExclude: WriteSourceExcludeSection(out); break;
+        case PanelSection::OutputExclude: WriteOutputExcludeSection(out); break;
+        case PanelSection::Template: WriteTemplateSection(out); break;
+        }
+    }
+}
+
 void CRlpEditor::WriteFileTitle(CPanelFileWriter& out) const
 {
     panelfile::WriteConfigHeader(out, panelfile::kBanner);
@@ -361,7 +408,7 @@ void CRlpEditor::WriteFlashVersionSection(CPanelFileWriter& out, const std::stri
 {
     UpdateNodeIdFromNetwork();
     panelfile::FlashVersionFields fields = header_;
-    if (row_.panelFile.namedFlash)
+    if (row_->panelFile.namedFlash)
         fields.systemName = deviceName + "." + GetModel();
     fields.fileDate = panelfile::FormatFileDate(LocalTime());
     panelfile::WriteFlashVersionSection(out, fields);
@@ -546,7 +593,7 @@ int CRlpEditor::ReadTemplateSection(CPanelFileReader& in, std::string_view heade
 
 void CRlpEditor::WriteEndMarker(CPanelFileWriter& out) const
 {
-    panelfile::WriteEndMarker(out, panelfile::kEndConfig, !row_.panelFile.tightEndMarker);
+    panelfile::WriteEndMarker(out, panelfile::kEndConfig, !row_->panelFile.tightEndMarker);
 }
 
 // --- exclude lists, hooks, helpers ---------------------------------------------------------
@@ -561,7 +608,7 @@ CAuxGridTable& CRlpEditor::ExcludeList(AuxGrid grid) const
     return own ? *own : ownGrids_.Create(grid);
 }
 
-void CRlpEditor::RequestFunctionTreeRebuild(const CFunctionFileMgr* catalogue) const
+void CRlpEditor::RequestFunctionTreeRebuild(CFunctionFileMgr* catalogue) const
 {
     // Only the editor the working view holds asks, for either load of its tab (0xBEEF opens a
     // new tab, 0xFEED comes back to one): a build's or a paste's temporary editor is gone

@@ -4,6 +4,8 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,8 +25,8 @@
 
 class CEditorHost;
 class CFunctionFileMgr;
-class CPanelRefreshTable;
 class CTsxDataStore;
+struct CSrcDestDeviceDef;
 class QPainter;
 
 // What a panel editor reaches beyond its own members: the editor context of every device
@@ -41,8 +43,28 @@ struct PanelEditorContext : EditorContext {
     std::function<void(const std::string& deviceName)> programDevice;
     // Asks the main frame, as a queued call, to rebuild the function pane from a catalogue.
     // Only the editors the working view holds ask (the catalogue lives as long as they do).
-    std::function<void(const CFunctionFileMgr* catalogue)> rebuildFunctionTree;
+    std::function<void(CFunctionFileMgr* catalogue)> rebuildFunctionTree;
 };
+
+// The sections of a panel file between its flash-version section and its end marker, as a
+// family lists them in its file's order: the common ones by these numbers, which the base writes
+// with the editor's state; a family's own from kFamilySection on, which it writes itself.
+enum class PanelSection : int {
+    LogicalToPhysical,
+    ButtonSource,
+    PrimaryOutput,
+    PanelButtons,
+    DirectDestination,
+    Password,
+    KeypadOrientation,
+    Misc,
+    SourceExclude,
+    OutputExclude,
+    Template,
+};
+inline constexpr int kFamilySection = 100;
+using PanelSectionOrder = std::span<const int>;
+constexpr int SectionId(PanelSection section) { return static_cast<int>(section); }
 
 // The base of every panel editor: the panel's keys, header texts, level map, custom-status
 // flags, exclude lists, the embedded controller model through which the panel file names
@@ -90,11 +112,17 @@ public:
     // told; the default face stays) or refused (an edit session whose edit-copy name another
     // open device already uses).
     int LoadDevice(const std::string& deviceName, int loadMode, bool loadController = true);
-    // The main tab strip's load (the display model is the editor's own).
+    // The main tab strip's load: the editor takes the display model first when its class edits
+    // several models.
     void LoadDevice(const std::string& deviceName, const std::string& model, int loadMode) override
     {
+        SelectModel(model);
         LoadDevice(deviceName, loadMode);
     }
+    // Makes a model the editor's own when the same editor class edits it (the VDP models, the
+    // 64/128/192-key panels...): its row gives the type code, mask and file columns from then
+    // on. False, and nothing changed, for a model of another class.
+    bool SelectModel(std::string_view model);
     // The same with a controller model loaded once by the caller for a whole run; it must
     // outlive the editor's use of it.
     int LoadDeviceWithController(const std::string& deviceName, int loadMode, CQX7Editor& controller);
@@ -115,20 +143,20 @@ public:
     // that fails is reported and stops it: the device never gets an older copy.
     void OnProgram() override;
     // Clears the devices that queue 1 of the store names from the device's stored copy and
-    // stores it again as the model's row says. Runs on a fresh editor (see RegisterPanelModel).
+    // stores it again when something was cleared. Runs on a fresh editor of the device's model
+    // (CPanelFamilyRegistrar).
     int ApplyDeviceDeletions(const std::string& deviceName);
     // Lists a new panel device of the editor's model and creates its store object.
     int CreateDeviceRecord(const std::string& deviceName) { return CreatePanelDevice(deviceName, GetModel()); }
     // Type 4, family 1, linked to the document's two logical device objects; the store's result.
     int CreatePanelDevice(const std::string& deviceName, const std::string& model);
 
-    // A fresh editor of a model, for the runs and the replay.
-    using Factory = std::function<std::unique_ptr<CRlpEditor>()>;
-    // Registers the model's deletion replay with the store and its refresh with the runs'
-    // table; each runs on a new editor from the factory. False for a model the store does not
-    // count as a panel.
-    static bool RegisterPanelModel(CTsxDataStore& store, CPanelRefreshTable& refreshes, const std::string& model,
-                                   const Factory& factory);
+    // The device's file for a send, from its stored copy: what the device reads. By default the
+    // stored copy loaded (0xBEEF) and rendered again; the template panels render their device
+    // form. None when the stored copy cannot be loaded.
+    // With a run's controller model the editor reads it in place of loading the controller.
+    virtual std::optional<std::string> BuildConfigFile(const std::string& deviceName,
+                                                       CQX7Editor* runController = nullptr);
 
     // The panel file of the editor's state under a device name, and its reading.
     std::string RenderConfigFile(const std::string& deviceName);
@@ -153,6 +181,10 @@ public:
     // family's sections, the end marker of the model's variant.
     void WriteFileSkeleton(CPanelFileWriter& out, const std::string& deviceName,
                            const std::function<void(CPanelFileWriter&)>& sections);
+    // The same with the sections in the family's order: the common ones written here, the
+    // family's own through WriteFamilySection.
+    void WriteFileSkeleton(CPanelFileWriter& out, const std::string& deviceName, PanelSectionOrder order);
+    void WriteSections(CPanelFileWriter& out, const std::string& deviceName, PanelSectionOrder order);
     void WriteFileTitle(CPanelFileWriter& out) const;
     // The model's variant: SYSTEM_NAME as read, or device name "." model.
     void WriteFlashVersionSection(CPanelFileWriter& out, const std::string& deviceName);
@@ -188,11 +220,11 @@ public:
 
     // --- state ---
 
-    const CModelNames::Row& GetRow() const { return row_; }
-    const CModelNames::PanelFile& GetPanelFile() const { return row_.panelFile; }
-    std::string GetModel() const { return std::string(row_.model); }
-    int GetTypeCode() const { return row_.typeCode; }
-    int GetStripMask() const { return row_.stripMask; }
+    const CModelNames::Row& GetRow() const { return *row_; }
+    const CModelNames::PanelFile& GetPanelFile() const { return row_->panelFile; }
+    std::string GetModel() const { return std::string(row_->model); }
+    int GetTypeCode() const { return row_->typeCode; }
+    int GetStripMask() const { return row_->stripMask; }
     const std::string& GetOpenDeviceName() const { return openDeviceName_; }
     int GetLoadMode() const { return loadMode_; }
 
@@ -256,9 +288,21 @@ public:
     static int GetNextExcludeRow() { return nextExcludeRow_; }
     static void SetNextExcludeRow(int row) { nextExcludeRow_ = row; }
 
+    // A double click in the source or destination pane. Pane mode 0 appends a source, mode 2 a
+    // destination to its exclude list at the next exclude row (while that row is a row of the
+    // list), and the row moves on; otherwise the family assigns the device (AssignFromPane).
+    void OnSourceDblClk(const std::string& deviceName) override;
+    void OnDestinationDblClk(const std::string& deviceName) override;
+    // The device a drop puts on a key: the first dragged name of a source (kind 1) or
+    // destination (kind 2) drag, found in the controller's catalogue of that side. The key
+    // becomes the current button (with the half bit 0x8000 when asked) and the name the last
+    // assigned one. Null, and nothing changed, for another drag, no names, a key not in use or
+    // a name the catalogue does not hold.
+    const CSrcDestDeviceDef* DropDeviceOnKey(const DeviceDrag& drag, int key, bool halfBit);
+
     // Asks the main frame to rebuild the function pane from the catalogue: only an editor the
     // working view holds, while it loads a device for its tab (0xBEEF or 0xFEED), asks.
-    void RequestFunctionTreeRebuild(const CFunctionFileMgr* catalogue) const;
+    void RequestFunctionTreeRebuild(CFunctionFileMgr* catalogue) const;
 
     // --- the screen face ---
 
@@ -331,8 +375,17 @@ protected:
     // Clears what a deletion message (kind 1 a source, 4 a destination) names; the number
     // of assignments cleared.
     virtual int ClearDeletedDevice(const edit_message& message) = 0;
-    // What Cancel does on the face (hide the strip, repaint...); nothing by default.
+    // What Cancel does on the face beyond the model's Cancel column; nothing by default.
     virtual void OnCancelFace() {}
+    // A section of the family's own in a section order (kFamilySection on).
+    virtual void WriteFamilySection(int section, CPanelFileWriter& out, const std::string& deviceName) {}
+    // The destination the primary-output and direct-destination sections name; none by default.
+    virtual std::string DefaultDestinationName() const { return {}; }
+    // The family's part of a pane double click (pane mode 1, or the side the mode does not
+    // take): kind 1 a source, 2 a destination. Nothing by default.
+    virtual void AssignFromPane(int kind, const std::string& deviceName) {}
+    // The editor took another model of its class (SelectModel).
+    virtual void OnModelSelected() {}
 
 private:
     // The exclude list a load of the current mode reads into and a store writes from.
@@ -344,8 +397,9 @@ private:
     // Repaints a part of the view (nothing without a view window).
     void RepaintInView(const QRect& rect) const;
     void ShowCustomStatusModes();
+    void AppendPaneNameToExcludeList(AuxGrid grid, const std::string& deviceName);
 
-    const CModelNames::Row& row_;
+    const CModelNames::Row* row_;
     PanelEditorContext context_;
     CQX7Editor controller_;
     CQX7Editor* runController_ = nullptr;

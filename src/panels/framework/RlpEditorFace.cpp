@@ -82,7 +82,7 @@ void CRlpEditor::SetButtonMode(int mode)
 void CRlpEditor::ToggleTemplateView()
 {
     const int on = templateViewMode_ == 0 ? 1 : 0;
-    if (row_.stripMask & CStandardButtons::kTemplateColumn) {
+    if (row_->stripMask & CStandardButtons::kTemplateColumn) {
         // Without a template there is nothing to inherit: on counts as off.
         const int value = on == 1 && !templateName_.empty() ? 1 : 0;
         const InvalidateRect repaint = [this](const ButtonRect& rect) { RepaintInView(ToQRect(rect)); };
@@ -147,6 +147,45 @@ int CRlpEditor::DropOnExcludeList(QPoint point, const DeviceDrag& drag)
         return 0;
     SetNextExcludeRow(panelface::WriteDroppedNames(*list, row, drag.names));
     return 0;
+}
+
+void CRlpEditor::OnSourceDblClk(const std::string& deviceName)
+{
+    if (GetPaneMode() == 0)
+        AppendPaneNameToExcludeList(AuxGrid::SourceExclude, deviceName);
+    else
+        AssignFromPane(1, deviceName);
+}
+
+void CRlpEditor::OnDestinationDblClk(const std::string& deviceName)
+{
+    if (GetPaneMode() == 2)
+        AppendPaneNameToExcludeList(AuxGrid::DestinationExclude, deviceName);
+    else
+        AssignFromPane(2, deviceName);
+}
+
+void CRlpEditor::AppendPaneNameToExcludeList(AuxGrid grid, const std::string& deviceName)
+{
+    // The list on screen; an editor without a view keeps its own.
+    CAuxGridTable* list = view_ != nullptr ? view_->GetAuxGrid(grid, kScreenGrids) : &ExcludeList(grid);
+    if (list == nullptr)
+        return;
+    SetNextExcludeRow(panelface::WriteDroppedNames(*list, GetNextExcludeRow(), {deviceName}));
+    RepaintInView(grid == AuxGrid::SourceExclude ? excludeAreas_.source : excludeAreas_.destination);
+}
+
+const CSrcDestDeviceDef* CRlpEditor::DropDeviceOnKey(const DeviceDrag& drag, int key, bool halfBit)
+{
+    if ((drag.kind != 1 && drag.kind != 2) || drag.names.empty() || !buttons_.IsButtonInUse(key))
+        return nullptr;
+    const CSrcDestDeviceList& catalogue = drag.kind == 1 ? GetController().Sources : GetController().Destinations;
+    const CSrcDestDeviceDef* device = catalogue.GetDeviceByName(drag.names.front());
+    if (device == nullptr)
+        return nullptr;
+    currentButton_ = key | (halfBit ? 0x8000 : 0);
+    lastAssignedName_ = device->name8;
+    return device;
 }
 
 // --- helpers -------------------------------------------------------------------------------

@@ -1,0 +1,32 @@
+#include "app/PanelFamilies.h"
+
+#include <QMetaObject>
+
+#include "app/VelkApp.h"
+#include "app/document/LocalClock.h"
+#include "app/document/VelkDoc.h"
+#include "app/frame/MainFrame.h"
+
+PanelEditorContext MakePanelEditorContext(CVelkApp& app, CVelkDoc& document)
+{
+    PanelEditorContext context;
+    static_cast<EditorContext&>(context) = document.GetEditorContext();
+    context.localTime = [] { return velk::LocalNow(); };
+    context.openEditSessions = [&document] { return document.EditSessions.GetSessions(); };
+    context.backupOnEvent = [&document](int event) { document.BackupOnEvent(event); };
+    // The editor has made the "On Program" backup already; the driver refuses while a send
+    // run holds the document.
+    context.programDevice = [&document](const std::string& name) { document.ProgramDevice(name); };
+    context.rebuildFunctionTree = [&app](CFunctionFileMgr* catalogue) {
+        if (CMainFrame* frame = app.MainFrame)
+            QMetaObject::invokeMethod(
+                frame, [frame, catalogue] { frame->OnRebuildFunctionTree(*catalogue); }, Qt::QueuedConnection);
+    };
+    return context;
+}
+
+void RegisterPanelFamilies(CPanelFamilyRegistrar& registrar)
+{
+    // Each panel family adds its line here as it comes.
+    (void)registrar;
+}

@@ -1,0 +1,54 @@
+#include "panels/framework/PanelFamily.h"
+
+#include <algorithm>
+
+#include "panels/framework/PanelRefresher.h"
+#include "store/TsxDataStore.h"
+
+CPanelFamilyRegistrar::CPanelFamilyRegistrar(PanelEditorContext context, CTsxDataStore& store,
+                                             CRefreshTable& refreshes, HostEditor hostEditor)
+    : context_(std::move(context)), store_(store), refreshes_(refreshes), hostEditor_(std::move(hostEditor))
+{
+}
+
+int CPanelFamilyRegistrar::RegisterPanelFamily(const PanelFamily& family)
+{
+    std::vector<const CModelNames::Row*> rows;
+    for (const CModelNames::Row& row : CModelNames::Rows())
+        if (row.editor == family.kind && CModelNames::IsPanelModel(row.model))
+            rows.push_back(&row);
+    if (!family.make || rows.empty())
+        return 0;
+
+    // The working view's objects first, one a class: a row the factory cannot make stops the
+    // family before anything of it is registered.
+    std::vector<std::pair<std::string, std::unique_ptr<CRlpEditor>>> hosted;
+    for (const CModelNames::Row* row : rows) {
+        std::unique_ptr<CRlpEditor> editor = family.make(*row, context_);
+        if (!editor)
+            return 0;
+        const std::string editorClass(row->editorClass);
+        const bool firstOfClass = hostedClasses_.count(editorClass) == 0 &&
+                                  std::none_of(hosted.begin(), hosted.end(),
+                                               [&](const auto& entry) { return entry.first == editorClass; });
+        if (firstOfClass)
+            hosted.emplace_back(editorClass, std::move(editor));
+    }
+    for (auto& [editorClass, editor] : hosted) {
+        hostedClasses_.insert(editorClass);
+        if (hostEditor_)
+            hostEditor_(editorClass, std::move(editor));
+    }
+
+    // Each replay works on a new editor of the device's own model: one panel's state never
+    // reaches another's file, and the editor on screen is left alone.
+    for (const CModelNames::Row* row : rows) {
+        store_.SetPanelReplay(std::string(row->model), [make = family.make, row, context = context_](
+                                                           const std::string& deviceName) {
+            if (std::unique_ptr<CRlpEditor> editor = make(*row, context))
+                editor->ApplyDeviceDeletions(deviceName);
+        });
+    }
+    refreshes_.Register(family.kind, std::make_shared<CPanelRefresher>(family.make, context_));
+    return static_cast<int>(rows.size());
+}

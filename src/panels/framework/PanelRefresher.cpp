@@ -1,0 +1,55 @@
+#include "panels/framework/PanelRefresher.h"
+
+#include "controller/QX7Refresher.h"
+#include "store/TsxDataStore.h"
+
+namespace {
+
+// The run's controller model, when the run loaded one.
+CQX7Editor* RunModel(CRunControllerModel* runController)
+{
+    auto* model = dynamic_cast<CQX7RunModel*>(runController);
+    return model ? &model->Model : nullptr;
+}
+
+}  // namespace
+
+CPanelRefresher::CPanelRefresher(PanelFamily::Factory make, PanelEditorContext context)
+    : make_(std::move(make)), context_(std::move(context))
+{
+}
+
+std::unique_ptr<CRlpEditor> CPanelRefresher::Make(const std::string& model) const
+{
+    const CModelNames::Row* row = CModelNames::Find(model);
+    if (row == nullptr || !CModelNames::IsPanelModel(model) || !make_)
+        return nullptr;
+    return make_(*row, context_);
+}
+
+std::optional<std::string> CPanelRefresher::Refresh(const Call& call)
+{
+    const std::unique_ptr<CRlpEditor> editor = Make(call.model);
+    CTsxDataStore* store = context_.store;
+    if (!editor || store == nullptr)
+        return std::nullopt;
+    CQX7Editor* controller = RunModel(call.runController);
+    const int loaded = controller ? editor->LoadDeviceWithController(call.deviceName, call.loadMode, *controller)
+                                  : editor->LoadDevice(call.deviceName, call.loadMode);
+    // A copy that did not load is never stored over with the editor's default face.
+    if (!loaded || !editor->StoreToDataStore(call.deviceName))
+        return std::nullopt;
+    std::string stored;
+    if (store->ReadDeviceData(call.deviceName, stored) != 1)
+        return std::nullopt;
+    return stored;
+}
+
+std::optional<std::string> CPanelRefresher::BuildConfigFile(const std::string& model, const std::string& deviceName,
+                                                            const std::string&, CRunControllerModel* runController)
+{
+    const std::unique_ptr<CRlpEditor> editor = Make(model);
+    if (!editor)
+        return std::nullopt;
+    return editor->BuildConfigFile(deviceName, RunModel(runController));
+}

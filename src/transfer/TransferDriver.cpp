@@ -11,6 +11,7 @@
 #include "platform/Paths.h"
 #include "platform/ProgramLog.h"
 #include "platform/Prompt.h"
+#include "platform/TextFile.h"
 #include "store/TsxDataStore.h"
 #include "transfer/DevMgrMsg.h"
 
@@ -39,9 +40,12 @@ void Tell(const std::string& text)
     velk::ShowMessage(text, velk::MB_OK);
 }
 
-// The bytes written whole into the file (an empty configuration gives an empty file).
-bool WriteConfigFile(const std::string& path, const std::string& bytes)
+// The bytes written whole into the file (an empty configuration gives an empty file). The file
+// is written in text mode: a configuration stored with CR LF line ends (every panel file) is
+// taken to memory form first, so that the device reads CR LF and never CR CR LF.
+bool WriteConfigFile(const std::string& path, const std::string& stored)
 {
+    const std::string bytes = velk::FromDiskText(stored);
     const int length = static_cast<int>(bytes.size());
     if (WriteBufferToFile(path, bytes.data(), length) == length && length > 0)
         return true;

@@ -29,7 +29,12 @@ void CEditSessionList::SaveSession(CTsxDataStore& store, const std::string& name
     const std::string editCopyName = CModelNames::MakeEditCopyName(name);
     std::string data;
     bool unreadable = false;
-    if (store.ReadDeviceData(editCopyName, data, &unreadable) != 1 || unreadable) {
+    if (store.ReadDeviceData(editCopyName, data, &unreadable) != 1)
+        return;  // the editor never stored an edit copy: nothing was edited
+    if (velk::ShowMessage(velk::Format("Edit session for %s still active. Save?", name.c_str()), velk::MB_YESNO) !=
+        velk::IDYES)
+        return;
+    if (unreadable) {
         velk::ShowMessage(velk::Format("The edits of %s could not be saved: its edit copy could not be read.",
                                        name.c_str()),
                           velk::MB_OK | velk::MB_ICONERROR);
@@ -51,9 +56,7 @@ void CEditSessionList::SaveOpenEditSessions(CTsxDataStore& store, const std::fun
         while (!names_.empty()) {
             const std::string name = names_.front();
             names_.erase(names_.begin());
-            if (velk::ShowMessage(velk::Format("Edit session for %s still active. Save?", name.c_str()),
-                                  velk::MB_YESNO) == velk::IDYES)
-                SaveSession(store, name);
+            SaveSession(store, name);
         }
     }
     store.DeleteEditCopies();

@@ -21,10 +21,11 @@ public:
     // Run when the document is saved. leaveShownEditor belongs to the application: when the
     // tab shown is one of the tab list's it selects tab 0, leaves the editor shown (which writes
     // that device's edit copy) and gives true. Then each session, newest first, is taken off
-    // the list and asked "Edit session for %s still active. Save?"; Yes makes the edit copy the
-    // device's stored configuration and deletes it (an edit copy that cannot be read or written
-    // is reported by device name). In every case every edit copy in the store is deleted
-    // afterwards, so No discards that device's unsaved edits.
+    // the list; one whose device has an edit copy in the store is asked "Edit session for %s
+    // still active. Save?" (a session with no edit copy has nothing to save and is not asked).
+    // Yes makes the edit copy the device's stored configuration and deletes it (an edit copy
+    // that cannot be read or written is reported by device name). In every case every edit
+    // copy in the store is deleted afterwards, so No discards that device's unsaved edits.
     void SaveOpenEditSessions(CTsxDataStore& store, const std::function<bool()>& leaveShownEditor);
 
 private:

@@ -122,7 +122,7 @@ TEST(EditSessions, ListIsNewestFirst)
     EXPECT_EQ(sessions.RemoveEditSession("C"), -1);
 }
 
-TEST_F(EditorBaseStore, SavingTheDocumentAsksForEachSessionNewestFirst)
+TEST_F(EditorBaseStore, SavingTheDocumentAsksForEachSessionWithAnEditCopyNewestFirst)
 {
     AddDevice("RLP2", 0, 0, "RLP-32");
     AddDevice("RLP3", 0, 0, "RLP-32");
@@ -133,25 +133,20 @@ TEST_F(EditorBaseStore, SavingTheDocumentAsksForEachSessionNewestFirst)
     CEditSessionList sessions;
     sessions.AddEditSession("RLP1");
     sessions.AddEditSession("RLP2");
-    sessions.AddEditSession("RLP3");  // never left its tab: no edit copy
+    sessions.AddEditSession("RLP3");  // never left its tab: no edit copy, nothing to ask
     int leaves = 0;
     const auto hook = MakeSaveOpenEditSessionsHook(sessions, store, [&leaves] { return ++leaves > 0; });
 
-    Prompts().AnswerMessage(IDYES);  // RLP3
-    Prompts().AnswerMessage(IDOK);   //   its edit copy cannot be read
     Prompts().AnswerMessage(IDNO);   // RLP2
     Prompts().AnswerMessage(IDYES);  // RLP1
     hook();
-    const auto texts = Prompts().Texts();
-    ASSERT_EQ(texts.size(), 4u);
-    EXPECT_EQ(texts[0], "Edit session for RLP3 still active. Save?");
-    EXPECT_NE(texts[1].find("RLP3"), std::string::npos) << texts[1];
-    EXPECT_EQ(texts[2], "Edit session for RLP2 still active. Save?");
-    EXPECT_EQ(texts[3], "Edit session for RLP1 still active. Save?");
+    EXPECT_EQ(Prompts().Texts(), (std::vector<std::string>{"Edit session for RLP2 still active. Save?",
+                                                           "Edit session for RLP1 still active. Save?"}));
     EXPECT_EQ(leaves, 1);
     EXPECT_TRUE(sessions.GetSessions().empty());
     EXPECT_EQ(Stored("RLP1"), "edited 1\n");
     EXPECT_EQ(Stored("RLP2"), "") << "No discards the edits";
+    EXPECT_EQ(Stored("RLP3"), "");
     EXPECT_FALSE(Exists(editCopy));
     EXPECT_FALSE(Exists("RLP2___________$"));
 }

@@ -151,6 +151,50 @@ TEST_F(EditorBaseStore, SavingTheDocumentAsksForEachSessionWithAnEditCopyNewestF
     EXPECT_FALSE(Exists("RLP2___________$"));
 }
 
+// Edits that cannot be saved stay in their edit copy and are offered again at the next save,
+// while the other sessions' edit copies go as usual.
+TEST_F(EditorBaseStore, EditsThatCannotBeSavedAreKeptForTheNextSave)
+{
+    AddDevice("RLP2", 0, 0, "RLP-32");
+    const std::string goneCopy = "GONE___________$";  // its device has no object to write to
+    ASSERT_EQ(store.CreateNamedObject(goneCopy, "rlp32"), 1);
+    ASSERT_EQ(store.WriteDeviceData(goneCopy, "edited gone\n"), 1);
+    MakeEditCopy("edited 1\n");
+    ASSERT_EQ(store.CreateNamedObject("RLP2___________$", "rlp32"), 1);
+    ASSERT_EQ(store.WriteDeviceData("RLP2___________$", "edited 2\n"), 1);
+
+    CEditSessionList sessions;
+    sessions.AddEditSession("RLP1");
+    sessions.AddEditSession("GONE");
+    sessions.AddEditSession("RLP2");
+    const auto hook = MakeSaveOpenEditSessionsHook(sessions, store, [] { return true; });
+
+    Prompts().AnswerMessage(IDNO);   // RLP2
+    Prompts().AnswerMessage(IDYES);  // GONE
+    Prompts().AnswerMessage(IDOK);   //   refused
+    Prompts().AnswerMessage(IDYES);  // RLP1
+    hook();
+    auto texts = Prompts().Texts();
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(texts[1], "Edit session for GONE still active. Save?");
+    EXPECT_NE(texts[2].find("GONE"), std::string::npos) << texts[2];
+    EXPECT_EQ(sessions.GetSessions(), (std::vector<std::string>{"GONE"}));
+    EXPECT_EQ(Stored(goneCopy), "edited gone\n");
+    EXPECT_EQ(Stored("RLP1"), "edited 1\n");
+    EXPECT_FALSE(Exists(editCopy));
+    EXPECT_FALSE(Exists("RLP2___________$"));
+
+    AddDevice("GONE", 0, 0, "RLP-32");
+    Prompts().AnswerMessage(IDYES);
+    hook();
+    texts = Prompts().Texts();
+    ASSERT_EQ(texts.size(), 5u);
+    EXPECT_EQ(texts[4], "Edit session for GONE still active. Save?");
+    EXPECT_TRUE(sessions.GetSessions().empty());
+    EXPECT_EQ(Stored("GONE"), "edited gone\n");
+    EXPECT_FALSE(Exists(goneCopy));
+}
+
 TEST_F(EditorBaseStore, WithoutAnEditorTabNothingIsAskedAndEditCopiesGo)
 {
     MakeEditCopy("edited\n");

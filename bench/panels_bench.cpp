@@ -3,6 +3,8 @@
 // 200 panels (load, render, store each) with the controller model loaded once for the run.
 //
 // The store lives in a temporary folder (VELK_BENCH_DIR to choose one), removed at the end.
+// The panels draw their key pictures, so the benchmark runs with a QApplication, on the
+// offscreen platform unless QT_QPA_PLATFORM names another.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -11,6 +13,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <QApplication>
 
 #include "controller/QX7Editor.h"
 #include "panels/FakePanel.h"
@@ -61,7 +65,7 @@ public:
         Check(store.CreateNamedObject("logicalSourceDevices", "devlisteditor") == 1, "logical sources");
         Check(store.CreateNamedObject("logicalDestDevices", "devlisteditor") == 1, "logical destinations");
         Check(store.CreateDeviceWithModel("QX7", 1, 1, "QX7-REV-02") == 1, "controller");
-        CQX7Editor controller(EditorContext{&store});
+        CQX7Editor controller(EditorContext{&store, {}});
         for (int i = 0; i < kSources; ++i) {
             CSrcDestDeviceDef source;
             source.deviceIndex = i;
@@ -179,7 +183,7 @@ void BM_SendRunRebuilds200Panels(benchmark::State& state)
     const auto entry = refreshes.Find(CFakePanel4::kModel.model);
     Check(entry.has_value(), "refresher");
     for (auto _ : state) {
-        CQX7RunModel run(EditorContext{&Config().store});
+        CQX7RunModel run(EditorContext{&Config().store, {}});
         Check(run.Model.LoadFromDataStore(CRlpEditor::kLoadStored, run.Model.FindControllerName()) == 1, "controller");
         for (int p = 0; p < kPanels; ++p) {
             CDeviceRefresher::Call call;
@@ -197,4 +201,14 @@ BENCHMARK(BM_SendRunRebuilds200Panels)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

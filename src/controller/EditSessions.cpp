@@ -1,6 +1,8 @@
 #include "controller/EditSessions.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 
 #include "model/ModelNames.h"
 #include "platform/Format.h"
@@ -24,39 +26,82 @@ int CEditSessionList::RemoveEditSession(const std::string& name)
     return static_cast<int>(names_.size());
 }
 
-void CEditSessionList::SaveSession(CTsxDataStore& store, const std::string& name)
+namespace {
+
+bool SameObjectName(std::string_view a, std::string_view b)
+{
+    // The store compares names without regard to case.
+    return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+}
+
+// Every edit copy in the store goes except those of the sessions named, in one durable step.
+void DeleteEditCopiesExcept(CTsxDataStore& store, const std::vector<std::string>& kept)
+{
+    if (kept.empty()) {
+        store.DeleteEditCopies();
+        return;
+    }
+    std::vector<std::string> keptCopies;
+    for (const std::string& name : kept)
+        keptCopies.push_back(CModelNames::MakeEditCopyName(name));
+    std::vector<std::string> doomed;
+    std::string name;
+    std::string typeName;
+    for (int found = store.EnumerateObjects(-1, name, typeName); found != -1;
+         found = store.EnumerateObjects(0, name, typeName)) {
+        if (found == 1 && CModelNames::IsEditCopyName(name) &&
+            std::ranges::none_of(keptCopies, [&name](const std::string& copy) { return SameObjectName(copy, name); }))
+            doomed.push_back(name);
+    }
+    CTsxDataStore::DurableStep step(store);
+    for (const std::string& copy : doomed)
+        store.RemoveDevice(copy);
+}
+
+}  // namespace
+
+bool CEditSessionList::SaveSession(CTsxDataStore& store, const std::string& name)
 {
     const std::string editCopyName = CModelNames::MakeEditCopyName(name);
     std::string data;
     bool unreadable = false;
-    if (store.ReadDeviceData(editCopyName, data, &unreadable) != 1 || unreadable) {
-        velk::ShowMessage(velk::Format("The edits of %s could not be saved: its edit copy could not be read.",
+    if (store.ReadDeviceData(editCopyName, data, &unreadable) != 1)
+        return true;  // the editor never stored an edit copy: nothing was edited
+    if (velk::ShowMessage(velk::Format("Edit session for %s still active. Save?", name.c_str()), velk::MB_YESNO) !=
+        velk::IDYES)
+        return true;
+    if (unreadable) {
+        velk::ShowMessage(velk::Format("The edits of %s could not be saved: its edit copy could not be read. "
+                                       "It is kept and offered again at the next save.",
                                        name.c_str()),
                           velk::MB_OK | velk::MB_ICONERROR);
-        return;
+        return false;
     }
     if (store.WriteDeviceData(name, data) != 1) {
-        velk::ShowMessage(velk::Format("The edits of %s could not be saved: the data store refused them.",
+        velk::ShowMessage(velk::Format("The edits of %s could not be saved: the data store refused them. "
+                                       "They are kept and offered again at the next save.",
                                        name.c_str()),
                           velk::MB_OK | velk::MB_ICONERROR);
-        return;
+        return false;
     }
     store.AcquireDevice(editCopyName);
     store.DeleteDevice(editCopyName);
+    return true;
 }
 
 void CEditSessionList::SaveOpenEditSessions(CTsxDataStore& store, const std::function<bool()>& leaveShownEditor)
 {
+    std::vector<std::string> unsaved;  // newest first, as they were listed
     if (leaveShownEditor && leaveShownEditor()) {
         while (!names_.empty()) {
             const std::string name = names_.front();
             names_.erase(names_.begin());
-            if (velk::ShowMessage(velk::Format("Edit session for %s still active. Save?", name.c_str()),
-                                  velk::MB_YESNO) == velk::IDYES)
-                SaveSession(store, name);
+            if (!SaveSession(store, name))
+                unsaved.push_back(name);
         }
+        names_ = unsaved;
     }
-    store.DeleteEditCopies();
+    DeleteEditCopiesExcept(store, unsaved);
 }
 
 std::function<void()> MakeSaveOpenEditSessionsHook(CEditSessionList& sessions, CTsxDataStore& store,

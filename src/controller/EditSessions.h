@@ -21,14 +21,19 @@ public:
     // Run when the document is saved. leaveShownEditor belongs to the application: when the
     // tab shown is one of the tab list's it selects tab 0, leaves the editor shown (which writes
     // that device's edit copy) and gives true. Then each session, newest first, is taken off
-    // the list and asked "Edit session for %s still active. Save?"; Yes makes the edit copy the
-    // device's stored configuration and deletes it (an edit copy that cannot be read or written
-    // is reported by device name). In every case every edit copy in the store is deleted
-    // afterwards, so No discards that device's unsaved edits.
+    // the list; one whose device has an edit copy in the store is asked "Edit session for %s
+    // still active. Save?" (a session with no edit copy has nothing to save and is not asked).
+    // Yes makes the edit copy the device's stored configuration and deletes it; when the edit
+    // copy cannot be read or the device's data cannot be written, that is reported by device
+    // name and the session stays on the list with its edit copy kept, to be asked again at the
+    // next save. Afterwards every other edit copy in the store is deleted, so No discards that
+    // device's unsaved edits. When leaveShownEditor gives false nothing is asked and every edit
+    // copy is deleted.
     void SaveOpenEditSessions(CTsxDataStore& store, const std::function<bool()>& leaveShownEditor);
 
 private:
-    void SaveSession(CTsxDataStore& store, const std::string& name);
+    // True when nothing of the session is left to save: no edit copy, No, or saved.
+    bool SaveSession(CTsxDataStore& store, const std::string& name);
 
     std::vector<std::string> names_;
 };

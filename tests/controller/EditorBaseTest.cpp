@@ -122,7 +122,7 @@ TEST(EditSessions, ListIsNewestFirst)
     EXPECT_EQ(sessions.RemoveEditSession("C"), -1);
 }
 
-TEST_F(EditorBaseStore, SavingTheDocumentAsksForEachSessionNewestFirst)
+TEST_F(EditorBaseStore, SavingTheDocumentAsksForEachSessionWithAnEditCopyNewestFirst)
 {
     AddDevice("RLP2", 0, 0, "RLP-32");
     AddDevice("RLP3", 0, 0, "RLP-32");
@@ -133,27 +133,66 @@ TEST_F(EditorBaseStore, SavingTheDocumentAsksForEachSessionNewestFirst)
     CEditSessionList sessions;
     sessions.AddEditSession("RLP1");
     sessions.AddEditSession("RLP2");
-    sessions.AddEditSession("RLP3");  // never left its tab: no edit copy
+    sessions.AddEditSession("RLP3");  // never left its tab: no edit copy, nothing to ask
     int leaves = 0;
     const auto hook = MakeSaveOpenEditSessionsHook(sessions, store, [&leaves] { return ++leaves > 0; });
 
-    Prompts().AnswerMessage(IDYES);  // RLP3
-    Prompts().AnswerMessage(IDOK);   //   its edit copy cannot be read
     Prompts().AnswerMessage(IDNO);   // RLP2
     Prompts().AnswerMessage(IDYES);  // RLP1
     hook();
-    const auto texts = Prompts().Texts();
-    ASSERT_EQ(texts.size(), 4u);
-    EXPECT_EQ(texts[0], "Edit session for RLP3 still active. Save?");
-    EXPECT_NE(texts[1].find("RLP3"), std::string::npos) << texts[1];
-    EXPECT_EQ(texts[2], "Edit session for RLP2 still active. Save?");
-    EXPECT_EQ(texts[3], "Edit session for RLP1 still active. Save?");
+    EXPECT_EQ(Prompts().Texts(), (std::vector<std::string>{"Edit session for RLP2 still active. Save?",
+                                                           "Edit session for RLP1 still active. Save?"}));
     EXPECT_EQ(leaves, 1);
     EXPECT_TRUE(sessions.GetSessions().empty());
     EXPECT_EQ(Stored("RLP1"), "edited 1\n");
     EXPECT_EQ(Stored("RLP2"), "") << "No discards the edits";
+    EXPECT_EQ(Stored("RLP3"), "");
     EXPECT_FALSE(Exists(editCopy));
     EXPECT_FALSE(Exists("RLP2___________$"));
+}
+
+// Edits that cannot be saved stay in their edit copy and are offered again at the next save,
+// while the other sessions' edit copies go as usual.
+TEST_F(EditorBaseStore, EditsThatCannotBeSavedAreKeptForTheNextSave)
+{
+    AddDevice("RLP2", 0, 0, "RLP-32");
+    const std::string goneCopy = "GONE___________$";  // its device has no object to write to
+    ASSERT_EQ(store.CreateNamedObject(goneCopy, "rlp32"), 1);
+    ASSERT_EQ(store.WriteDeviceData(goneCopy, "edited gone\n"), 1);
+    MakeEditCopy("edited 1\n");
+    ASSERT_EQ(store.CreateNamedObject("RLP2___________$", "rlp32"), 1);
+    ASSERT_EQ(store.WriteDeviceData("RLP2___________$", "edited 2\n"), 1);
+
+    CEditSessionList sessions;
+    sessions.AddEditSession("RLP1");
+    sessions.AddEditSession("GONE");
+    sessions.AddEditSession("RLP2");
+    const auto hook = MakeSaveOpenEditSessionsHook(sessions, store, [] { return true; });
+
+    Prompts().AnswerMessage(IDNO);   // RLP2
+    Prompts().AnswerMessage(IDYES);  // GONE
+    Prompts().AnswerMessage(IDOK);   //   refused
+    Prompts().AnswerMessage(IDYES);  // RLP1
+    hook();
+    auto texts = Prompts().Texts();
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(texts[1], "Edit session for GONE still active. Save?");
+    EXPECT_NE(texts[2].find("GONE"), std::string::npos) << texts[2];
+    EXPECT_EQ(sessions.GetSessions(), (std::vector<std::string>{"GONE"}));
+    EXPECT_EQ(Stored(goneCopy), "edited gone\n");
+    EXPECT_EQ(Stored("RLP1"), "edited 1\n");
+    EXPECT_FALSE(Exists(editCopy));
+    EXPECT_FALSE(Exists("RLP2___________$"));
+
+    AddDevice("GONE", 0, 0, "RLP-32");
+    Prompts().AnswerMessage(IDYES);
+    hook();
+    texts = Prompts().Texts();
+    ASSERT_EQ(texts.size(), 5u);
+    EXPECT_EQ(texts[4], "Edit session for GONE still active. Save?");
+    EXPECT_TRUE(sessions.GetSessions().empty());
+    EXPECT_EQ(Stored("GONE"), "edited gone\n");
+    EXPECT_FALSE(Exists(goneCopy));
 }
 
 TEST_F(EditorBaseStore, WithoutAnEditorTabNothingIsAskedAndEditCopiesGo)

@@ -1,9 +1,42 @@
 #include "transfer/ConfSocket.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "platform/Format.h"
 #include "platform/Prompt.h"
+
+namespace {
+
+// The cause a socket error number names; none for a number that names no cause of its own.
+std::optional<ConnectionFailure> FailureOfError(int wsaError)
+{
+    switch (wsaError) {
+    case velk::WSAECONNREFUSED: return ConnectionFailure::Refused;
+    case velk::WSAECONNRESET:
+    case velk::WSAECONNABORTED:
+    case velk::WSAENETRESET: return ConnectionFailure::Reset;
+    // Nobody there: the connect timed out, or the device's address is not answered.
+    case velk::WSAETIMEDOUT:
+    case velk::WSAEHOSTUNREACH:
+    case velk::WSAEHOSTDOWN: return ConnectionFailure::NoAnswer;
+    default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
+const char* ConnectionFailureText(ConnectionFailure failure)
+{
+    switch (failure) {
+    case ConnectionFailure::Closed: return "Failed: connection closed by the device";
+    case ConnectionFailure::Reset: return "Failed: connection reset";
+    case ConnectionFailure::Refused: return "Failed: connection refused";
+    case ConnectionFailure::NoAnswer: return "Failed: no answer";
+    case ConnectionFailure::NotConnected: break;
+    }
+    return "Failed: could not connect";
+}
 
 void CConfSocket::SetCallback(std::recursive_mutex* callbackLock, DevMgrCallback callback, void* context)
 {
@@ -21,6 +54,7 @@ int CConfSocket::init(const std::function<bool()>& abandon)
 {
     if (!socket_.Create(velk::Socket::Kind::Stream)) {
         const int code = socket_.LastError();
+        failure_ = ConnectionFailure::NotConnected;
         velk::ShowMessage(velk::Format("Could not create socket: 0x%x: %s", code,
                                        velk::SocketCreateErrorText(code).c_str()),
                           velk::MB_OK);
@@ -28,9 +62,10 @@ int CConfSocket::init(const std::function<bool()>& abandon)
     }
     if (socket_.Connect(address_, static_cast<uint16_t>(port_), abandon))
         return 1;
+    const int code = socket_.LastError();
+    NoteFailure(code, ConnectionFailure::NotConnected);
     if (abandon && abandon())
         return -2;
-    const int code = socket_.LastError();
     velk::ShowMessage(velk::Format("Could not get socket to connect: %d: 0x%x: %s", 0, code,
                                    velk::SocketConnectErrorText(code, address_, port_).c_str()),
                       velk::MB_OK);
@@ -41,17 +76,41 @@ int CConfSocket::sendChars(const void* data, size_t length)
 {
     if (!socket_.IsOpen())
         return -1;
-    return socket_.Send(data, length);
+    const int sent = socket_.Send(data, length);
+    if (sent < 0)
+        NoteFailure(socket_.LastError(), ConnectionFailure::Reset);
+    return sent;
+}
+
+void CConfSocket::NoteFailure(int wsaError, ConnectionFailure otherwise)
+{
+    if (!failure_)
+        failure_ = FailureOfError(wsaError).value_or(otherwise);
 }
 
 void CConfSocket::Poll()
 {
-    while (socket_.IsOpen() && socket_.PendingBytes() >= static_cast<int>(transfer_format::kStatusRecordSize)) {
-        uint8_t bytes[transfer_format::kStatusRecordSize];
-        if (socket_.Receive(bytes, sizeof bytes, true) != static_cast<int>(sizeof bytes))
-            return;
-        Handle(StatusRecord::FromWire(bytes));
+    // Whatever waits is read, not only whole records: the end of the connection comes after
+    // the bytes before it, and a device may well close it in the middle of a record.
+    while (socket_.IsOpen() && !failure_ && socket_.WaitReadable(0)) {
+        uint8_t bytes[4 * transfer_format::kStatusRecordSize];
+        const int got = socket_.Receive(bytes, sizeof bytes);
+        if (got > 0)
+            received_.insert(received_.end(), bytes, bytes + got);
+        else if (got == 0)
+            failure_ = ConnectionFailure::Closed;
+        else
+            NoteFailure(socket_.LastError(), ConnectionFailure::Reset);
+        HandleWholeRecords();
     }
+}
+
+void CConfSocket::HandleWholeRecords()
+{
+    size_t at = 0;
+    for (; received_.size() - at >= transfer_format::kStatusRecordSize; at += transfer_format::kStatusRecordSize)
+        Handle(StatusRecord::FromWire(received_.data() + at));
+    received_.erase(received_.begin(), received_.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
 void CConfSocket::Handle(const StatusRecord& record)
@@ -64,10 +123,34 @@ void CConfSocket::Handle(const StatusRecord& record)
     }
     const auto entry = commands_.find(record.commandId);
     ReportStatus(entry == commands_.end() ? std::string() : entry->second.name, record);
-    if (record.progress < 100 || entry == commands_.end())
+    if (entry == commands_.end())
         return;
-    entry->second.done = true;
-    finished_ = std::all_of(commands_.begin(), commands_.end(), [](const auto& command) { return command.second.done; });
+    Command& command = entry->second;
+    command.operation = record.operation;
+    command.failed = record.progress < 0;
+    if (record.progress < 100)
+        return;
+    command.done = true;
+    finished_ = std::all_of(commands_.begin(), commands_.end(), [](const auto& each) { return each.second.done; });
+}
+
+int CConfSocket::ReportFailure(ConnectionFailure failure)
+{
+    int reported = 0;
+    for (auto& [id, command] : commands_) {
+        // The device's own word on a failed command is the better cause; it stays.
+        if (command.done || command.failed)
+            continue;
+        command.failed = true;
+        StatusRecord record;
+        record.commandId = id;
+        record.operation = command.operation;
+        record.progress = -1;
+        record.SetMessage(ConnectionFailureText(failure));
+        ReportStatus(command.name, record);
+        ++reported;
+    }
+    return reported;
 }
 
 void CConfSocket::Close()

@@ -5,15 +5,30 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/Socket.h"
 #include "transfer/DevMgrMsg.h"
 
+// Why a connection ended, or was never made, before its commands finished. Each cause has the
+// text that the rows of the commands it cut short show as their message:
+//   Closed        "Failed: connection closed by the device"
+//   Reset         "Failed: connection reset"
+//   Refused       "Failed: connection refused"
+//   NoAnswer      "Failed: no answer" (not done within the time limit, or nobody at the
+//                 address: the connect timed out or the host is unreachable)
+//   NotConnected  "Failed: could not connect" (any other cause of a failed connect)
+enum class ConnectionFailure { Closed, Reset, Refused, NoAnswer, NotConnected };
+const char* ConnectionFailureText(ConnectionFailure failure);
+
 // The TCP connection of one transfer request: connects to the device, carries the command
 // packet and then reads the device's 112-byte status records, turning each into a report.
-// It is finished once every registered command has reported 100 %. Used on the transfer
-// manager's thread only.
+// It is finished once every registered command has reported 100 %. A connection that fails
+// (refused, closed or reset by the device) says so in GetFailure; the manager then has its
+// unfinished commands reported as failed (ReportFailure). Used on the transfer manager's
+// thread only.
 class CConfSocket {
 public:
     using TimePoint = std::chrono::steady_clock::time_point;
@@ -28,20 +43,31 @@ public:
     void SetPort(int32_t port) { port_ = port; }
     const std::string& GetAddress() const { return address_; }
     int32_t GetPort() const { return port_; }
+    // The name of the device the request went to, for the messages about the connection.
+    void SetDeviceName(const std::string& name) { deviceName_ = name; }
+    const std::string& GetDeviceName() const { return deviceName_; }
 
     // An id registered already keeps its first entry.
     void RegisterCommand(int32_t commandId, const std::string& baseName);
 
     // 1 connected; -1 the socket could not be created, -2 the connection failed. A failure
     // is shown in a message box ("Could not get socket to connect: 0: 0x274d: ..." for a
-    // refused connection). abandon (when given) is asked while the connection is waited for:
-    // once it says yes the attempt ends with -2 and no box, as nobody is waiting for one.
+    // refused connection) and its cause kept (GetFailure). abandon (when given) is asked
+    // while the connection is waited for: once it says yes the attempt ends with -2 and no
+    // box, as nobody is waiting for one.
     int init(const std::function<bool()>& abandon = {});
-    // One blocking send; its result (bytes sent, or -1).
+    // One blocking send; its result (bytes sent, or -1). A send that fails keeps its cause.
     int sendChars(const void* data, size_t length);
-    // Reads and reports every whole status record waiting; a part record waits.
+    // Reads what the device sent and reports every whole status record; a part record waits
+    // for the rest. A connection the device closed or reset is noticed here, after the
+    // records that came before it were reported.
     void Poll();
     bool IsFinished() const { return finished_; }
+    // Why the connection failed; none while it is good.
+    std::optional<ConnectionFailure> GetFailure() const { return failure_; }
+    // Reports every command that is neither done nor reported failed by the device as failed
+    // (progress -1, its last operation, the failure's text) and returns how many there were.
+    int ReportFailure(ConnectionFailure failure);
     void Close();
 
     void SetSendTime(TimePoint time) { sendTime_ = time; }
@@ -54,10 +80,15 @@ private:
     struct Command {
         bool done = false;
         std::string name;
+        bool failed = false;    // its last record said failed
+        int32_t operation = 0;  // its last record's
     };
 
     void Deliver(std::unique_ptr<DevMgrCBMsg> report);
     void Handle(const StatusRecord& record);
+    void HandleWholeRecords();
+    // Keeps the cause of a failed socket call (unless one is kept already).
+    void NoteFailure(int wsaError, ConnectionFailure otherwise);
 
     std::recursive_mutex* callbackLock_ = nullptr;
     DevMgrCallback callback_ = nullptr;
@@ -65,7 +96,11 @@ private:
     bool finished_ = false;
     int32_t port_ = -1;
     std::string address_;
+    std::string deviceName_;
     std::map<int32_t, Command> commands_;
     TimePoint sendTime_{};
+    std::optional<ConnectionFailure> failure_;
+    // Bytes read but not yet a whole status record.
+    std::vector<uint8_t> received_;
     velk::Socket socket_;
 };

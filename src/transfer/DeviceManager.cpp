@@ -119,6 +119,7 @@ void DeviceManager::Transfer(const DevMgrMsgXferDevCfg& request)
     }
     connection->SetAddress(request.GetAddress());
     connection->SetPort(request.GetPort());
+    connection->SetDeviceName(request.GetName());
 
     std::vector<std::string> names;
     WriteCommandFiles(request, names, *connection);
@@ -140,7 +141,7 @@ void DeviceManager::Transfer(const DevMgrMsgXferDevCfg& request)
     // minutes on end; a stop must not wait that long.
     if (connection->init([this] { return IsStopRequested(); }) != 1) {
         connection->Close();
-        ReportGeneral({}, "Could Not Initialize Socket");
+        ReportNotSent(*connection, ConnectionFailure::NotConnected);
         return;
     }
     const size_t count = names.size();
@@ -149,7 +150,7 @@ void DeviceManager::Transfer(const DevMgrMsgXferDevCfg& request)
     // 30 minutes for its reports would be waiting for nothing.
     if (connection->sendChars(packet.data(), packet.size()) != static_cast<int>(packet.size())) {
         connection->Close();
-        ReportGeneral({}, "Could Not Initialize Socket");
+        ReportNotSent(*connection, ConnectionFailure::Reset);
         return;
     }
     connection->SetSendTime(clock_());
@@ -198,7 +199,12 @@ void DeviceManager::ServiceConnections()
     for (auto it = connections_.begin(); it != connections_.end();) {
         CConfSocket& connection = **it;
         connection.Poll();
-        if (connection.IsFinished() || now - connection.GetSendTime() > kConnectionLimit) {
+        // A closed or reset connection goes at once: no record can come over it any more.
+        const auto failure = connection.GetFailure();
+        const bool timedOut = now - connection.GetSendTime() > kConnectionLimit;
+        if (!connection.IsFinished() && (failure || timedOut))
+            ReportLost(connection, failure.value_or(ConnectionFailure::NoAnswer));
+        if (connection.IsFinished() || failure || timedOut) {
             connection.Close();
             it = connections_.erase(it);
         } else {
@@ -206,6 +212,21 @@ void DeviceManager::ServiceConnections()
         }
     }
     openConnections_ = connections_.size();
+}
+
+void DeviceManager::ReportNotSent(CConfSocket& connection, ConnectionFailure otherwise)
+{
+    std::lock_guard guard(callbackLock_);
+    connection.ReportFailure(connection.GetFailure().value_or(otherwise));
+    ReportGeneral(connection.GetDeviceName(), "Could Not Initialize Socket");
+}
+
+void DeviceManager::ReportLost(CConfSocket& connection, ConnectionFailure failure)
+{
+    std::lock_guard guard(callbackLock_);
+    // Commands that all completed or failed by the device's own word need no line.
+    if (connection.ReportFailure(failure) > 0)
+        ReportGeneral(connection.GetDeviceName(), ConnectionFailureText(failure));
 }
 
 void DeviceManager::Deliver(std::unique_ptr<DevMgrCBMsg> report)

@@ -21,7 +21,9 @@ int32_t NextCommandId();
 // The transfer manager thread. For each posted request it writes one command file per
 // configuration file into the run directory, connects to the device, sends the command
 // packet and then reads the device's status records until every command reported 100 % or
-// 30 minutes passed. Everything it has to say goes to the registered callback.
+// 30 minutes passed. Everything it has to say goes to the registered callback. A connection
+// that fails (refused, closed or reset by the device, no answer in the 30 minutes) ends the
+// rows of its unfinished commands as failed, with the cause, and a message naming the device.
 class DeviceManager : public TSThread {
 public:
     using TimePoint = std::chrono::steady_clock::time_point;
@@ -62,6 +64,12 @@ private:
     void WriteCommandFiles(const DevMgrMsgXferDevCfg& request, std::vector<std::string>& names,
                            CConfSocket& connection);
     void ServiceConnections();
+    // The connection could not carry the packet: its commands fail with the cause and the
+    // message list says "<device> Could Not Initialize Socket".
+    void ReportNotSent(CConfSocket& connection, ConnectionFailure otherwise);
+    // The connection ended with commands unfinished: they fail with the cause, which the
+    // message list gives with the device's name.
+    void ReportLost(CConfSocket& connection, ConnectionFailure failure);
     std::unique_ptr<DevMgrMsg> TakeRequest();
     void Deliver(std::unique_ptr<DevMgrCBMsg> report);
     void ReportGeneral(const std::string& name, const std::string& text);

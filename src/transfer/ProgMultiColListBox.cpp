@@ -39,21 +39,33 @@ void ProgMultiColListBox::SetRow(int32_t commandId, const Texts& texts)
             continue;
         }
         const auto value = ReadNumber(*texts[column]);
-        if (!value || *value == -1)
+        if (!value)
             continue;
-        if (const auto old = ReadNumber(row.texts[column]))
-            progressTotal_ -= std::min(*old, 100);
-        progressTotal_ += std::min(*value, 100);
-        row.texts[column] = *value >= 100 ? std::string("100") : std::to_string(*value);
+        progressTotal_ -= Counted(row);
+        if (*value == -1) {
+            row.failed = true;
+        } else {
+            row.failed = false;
+            row.texts[column] = *value >= 100 ? std::string("100") : std::to_string(*value);
+        }
+        progressTotal_ += Counted(row);
     }
+}
+
+int ProgMultiColListBox::Counted(const Row& row) const
+{
+    if (progressColumn_ < 0 || progressColumn_ >= kColumnCount)
+        return 0;
+    // A failed command will not go on: the total must not wait for it.
+    if (row.failed)
+        return 100;
+    const auto value = ReadNumber(row.texts[progressColumn_]);
+    return value ? std::min(*value, 100) : 0;
 }
 
 void ProgMultiColListBox::SubtractProgress(const Row& row)
 {
-    if (progressColumn_ < 0 || progressColumn_ >= kColumnCount)
-        return;
-    if (const auto value = ReadNumber(row.texts[progressColumn_]))
-        progressTotal_ -= std::min(*value, 100);
+    progressTotal_ -= Counted(row);
 }
 
 void ProgMultiColListBox::RemoveRow(int row)

@@ -8,7 +8,9 @@
 
 // The rows of the program-status list, one per command: device, operation, result, progress
 // and message, found by command id. One column may be the progress column, whose values are
-// summed (each at most 100) into the progress total. A plain class: the dialog shows it.
+// summed (each at most 100) into the progress total; a failed command's row counts as 100
+// there, as it has ended, while its cell keeps how far it came. A plain class: the dialog
+// shows it.
 class ProgMultiColListBox {
 public:
     static constexpr int kColumnCount = 5;
@@ -18,6 +20,7 @@ public:
         int32_t commandId = -1;
         std::optional<std::string> sortKey;
         std::array<std::string, kColumnCount> texts;
+        bool failed = false;  // its last progress was -1
     };
 
     void SetProgressColumn(int column) { progressColumn_ = column; }
@@ -28,7 +31,8 @@ public:
 
     // Creates the row of the command id (its first column from texts[0]) or updates it; an
     // existing row keeps its first column. Missing texts leave their cells alone. A progress
-    // text that is no number or is -1 leaves the cell and the total alone.
+    // text that is no number leaves the cell and the total alone; -1 (failed) leaves the cell
+    // alone and counts the row as 100 in the total until a later value.
     void SetRow(int32_t commandId, const Texts& texts);
     int FindRow(int32_t commandId) const;
     void RemoveRow(int row);
@@ -54,6 +58,8 @@ public:
 
 private:
     void SubtractProgress(const Row& row);
+    // What the row adds to the total.
+    int Counted(const Row& row) const;
 
     std::vector<Row> rows_;
     int progressColumn_ = -1;

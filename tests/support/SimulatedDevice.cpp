@@ -133,6 +133,24 @@ bool SimulatedDevice::StartTransfer(const std::filesystem::path& shareRoot)
     return true;
 }
 
+bool SimulatedDevice::StartRefusing()
+{
+    // Bound, so that no one else takes the port, but never listening.
+    Socket socket;
+    if (!socket.Create(Socket::Kind::Stream) || !socket.Bind("127.0.0.1", 0))
+        return false;
+    std::lock_guard guard(mutex_);
+    transferPort_ = socket.LocalPort();
+    refusing_ = std::move(socket);
+    return true;
+}
+
+void SimulatedDevice::SetEnding(Ending ending)
+{
+    std::lock_guard guard(mutex_);
+    ending_ = ending;
+}
+
 void SimulatedDevice::SetRecordScript(RecordScript script)
 {
     std::lock_guard guard(mutex_);
@@ -242,9 +260,11 @@ void SimulatedDevice::ServeConnection(Socket connection)
         return;
     ReadCommandFiles(transfer);
     RecordScript script;
+    Ending ending;
     {
         std::lock_guard guard(mutex_);
         script = script_;
+        ending = ending_;
     }
     std::vector<Bytes> chunks = script ? script(transfer) : std::vector<Bytes>();
     for (const auto& chunk : chunks) {
@@ -260,6 +280,14 @@ void SimulatedDevice::ServeConnection(Socket connection)
     }
     changed_.notify_all();
 
+    if (ending != Ending::WaitForClose) {
+        // A linger time of 0 makes the close a reset.
+        const linger reset{1, 0};
+        if (ending == Ending::Reset)
+            ::setsockopt(connection.Handle(), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        connection.Close();
+        return;
+    }
     // Stay connected until the program closes the connection.
     const auto end = std::chrono::steady_clock::now() + kConnectionLimit;
     while (!stop_ && std::chrono::steady_clock::now() < end) {

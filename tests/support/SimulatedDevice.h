@@ -54,6 +54,10 @@ class SimulatedDevice {
 public:
     // Answers every transfer with the chunks the script returns (sent in turn, 10 ms apart).
     using RecordScript = std::function<std::vector<Bytes>(const ReceivedTransfer&)>;
+    // What the device does with a transfer connection once its chunks are sent: wait until
+    // the program closes it (the default; a device without a script stays silent so), close
+    // it itself, or reset it.
+    enum class Ending { WaitForClose, Close, Reset };
 
     SimulatedDevice();
     ~SimulatedDevice();
@@ -72,8 +76,11 @@ public:
     // Transfer connections on 127.0.0.1 (a free port). shareRoot is the folder the device
     // has mounted: a command file "temp/x/velk000.cmd" is read from shareRoot/temp/x/.
     bool StartTransfer(const std::filesystem::path& shareRoot);
+    // A transfer port on 127.0.0.1 where nothing listens: every connection is refused.
+    bool StartRefusing();
     uint16_t TransferPort() const { return transferPort_; }
     void SetRecordScript(RecordScript script);
+    void SetEnding(Ending ending);
     // Each command reports these progress values in turn (operation 1, message "Step <n>").
     void SetProgressSteps(std::vector<int> steps);
 
@@ -95,12 +102,14 @@ private:
     mutable std::condition_variable changed_;
     Socket rollCall_;
     Socket listener_;
+    Socket refusing_;
     uint16_t rollCallPort_ = 0;
     uint16_t transferPort_ = 0;
     std::filesystem::path shareRoot_;
     std::vector<Bytes> answers_;
     std::vector<Bytes> requests_;
     RecordScript script_;
+    Ending ending_ = Ending::WaitForClose;
     std::vector<ReceivedTransfer> transfers_;
     int connections_ = 0;
     std::atomic<bool> stop_{false};

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <sys/socket.h>
 #include <thread>
 
 #include "ReportLog.h"
@@ -101,6 +102,66 @@ TEST_F(ConfSocketTest, PerCommandMessageKeepsAllHundredCharacters)
     Send(StatusRecordBytes(8, 1, 10, std::string(100, 'm')));
     ASSERT_TRUE(PollUntil(1));
     EXPECT_EQ(log.Updates().at(0).second.Message(), std::string(100, 'm'));
+}
+
+// The device ends the connection after records for three of four commands and half a
+// record: the end is noticed at once, after the records before it, and only the commands
+// still under way fail, each keeping its last operation.
+TEST_F(ConfSocketTest, ClosedOrResetConnectionEndsTheCommandsStillUnderWay)
+{
+    const struct {
+        bool reset;
+        ConnectionFailure failure;
+        const char* text;
+    } cases[] = {
+        {false, ConnectionFailure::Closed, "Failed: connection closed by the device"},
+        {true, ConnectionFailure::Reset, "Failed: connection reset"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        CConfSocket peer;
+        ReportLog reports;
+        peer.SetCallback(&lock, &ReportLog::Callback, &reports);
+        peer.SetAddress("127.0.0.1");
+        peer.SetPort(listener.LocalPort());
+        ASSERT_EQ(peer.init(), 1);
+        velk::Socket end = listener.Accept();
+        peer.RegisterCommand(1, "done");
+        peer.RegisterCommand(2, "refused");
+        peer.RegisterCommand(3, "loading");
+        peer.RegisterCommand(4, "waiting");
+        velk::test::Bytes bytes = StatusRecordBytes(1, 1, 100, "ok");
+        for (const auto& record : {StatusRecordBytes(2, 1, -1, "Checksum error"), StatusRecordBytes(3, 3, 50, "Loading")})
+            bytes.insert(bytes.end(), record.begin(), record.end());
+        bytes.resize(bytes.size() + 56, 0);
+        ASSERT_EQ(end.Send(bytes.data(), bytes.size()), int(bytes.size()));
+        if (c.reset) {
+            const linger reset{1, 0};
+            ASSERT_EQ(setsockopt(end.Handle(), SOL_SOCKET, SO_LINGER, &reset, sizeof reset), 0);
+        }
+        end.Close();
+
+        const auto deadline = std::chrono::steady_clock::now() + 2s;
+        while (!peer.GetFailure() && std::chrono::steady_clock::now() < deadline) {
+            peer.Poll();
+            std::this_thread::sleep_for(5ms);
+        }
+        ASSERT_EQ(peer.GetFailure(), c.failure);
+        EXPECT_EQ(reports.Updates().size(), 3u);
+        EXPECT_FALSE(peer.IsFinished());
+
+        EXPECT_EQ(peer.ReportFailure(*peer.GetFailure()), 2);
+        const auto updates = reports.Updates();
+        ASSERT_EQ(updates.size(), 5u);
+        const std::pair<std::string, int> ended[] = {{"loading", 3}, {"waiting", 0}};
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(updates[3 + i].first, ended[i].first);
+            EXPECT_EQ(updates[3 + i].second.operation, ended[i].second);
+            EXPECT_EQ(updates[3 + i].second.progress, -1);
+            EXPECT_EQ(updates[3 + i].second.Message(), c.text);
+        }
+        EXPECT_EQ(peer.ReportFailure(ConnectionFailure::NoAnswer), 0);  // each command ends once
+    }
 }
 
 }  // namespace

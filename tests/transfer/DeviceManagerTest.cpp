@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -185,7 +186,14 @@ TEST_F(DeviceManagerTest, RefusedConnectionIsShownAndReported)
     EXPECT_EQ(velk::test::Prompts().Texts()[0],
               "Could not get socket to connect: 0: 0x274d: : The attempt to connect was rejected. "
               "WSAECONNREFUSED is 0x274d");
-    EXPECT_EQ(log.General(), std::vector<std::string>{"-|Could Not Initialize Socket"});
+    EXPECT_EQ(log.General(), std::vector<std::string>{"PANEL 1|Could Not Initialize Socket"});
+    // The command's row, opened when its file was written, ends as failed with the cause.
+    const auto updates = log.Updates();
+    ASSERT_EQ(updates.size(), 2u);
+    EXPECT_EQ(updates[1].first, "panel1");
+    EXPECT_EQ(updates[1].second.commandId, updates[0].second.commandId);
+    EXPECT_EQ(updates[1].second.progress, -1);
+    EXPECT_EQ(updates[1].second.Message(), "Failed: connection refused");
     EXPECT_EQ(manager->GetOpenConnectionCount(), 0u);
     EXPECT_TRUE(std::filesystem::exists(share / "temp" / "x" / "velk000.cmd"));
 }
@@ -224,7 +232,8 @@ TEST_F(DeviceManagerTest, FailedSendDropsTheConnectionAtOnce)
     manager.Post(std::move(request));
     manager.ServiceOnce();
     EXPECT_EQ(resetting.log.General(), (std::vector<std::string>{"-|Submitted 1 programming command file ",
-                                                                  "-|Could Not Initialize Socket"}));
+                                                                  "PANEL 1|Could Not Initialize Socket"}));
+    EXPECT_EQ(resetting.log.Updates().back().second.Message(), "Failed: connection reset");
     EXPECT_EQ(manager.GetOpenConnectionCount(), 0u);
 }
 
@@ -255,7 +264,7 @@ TEST_F(DeviceManagerTest, StopDoesNotWaitForAConnectThatHangs)
     full.Close();  // a connect still waiting is refused at its next try
     EXPECT_LT(took, 1500ms);  // the next service cycle, not the system's connect time-out
     manager.reset();
-    EXPECT_EQ(log.General(), std::vector<std::string>{"-|Could Not Initialize Socket"});
+    EXPECT_EQ(log.General(), std::vector<std::string>{"PANEL 1|Could Not Initialize Socket"});
 }
 
 TEST_F(DeviceManagerTest, SilentDeviceIsDroppedAfterThirtyMinutes)
@@ -276,6 +285,126 @@ TEST_F(DeviceManagerTest, SilentDeviceIsDroppedAfterThirtyMinutes)
     manager->ServiceOnce();
     EXPECT_EQ(manager->GetOpenConnectionCount(), 0u);
     EXPECT_TRUE(device.WaitForClosed(1, 2s));
+}
+
+// Each row of a device's commands (named by its file "<device>.conf") as
+// "result|progress|message", oldest first.
+std::vector<std::string> Rows(const ProgDevStatusModel& status, const std::string& device)
+{
+    std::vector<std::string> rows;
+    for (int i = 0; i < status.List().GetRowCount(); ++i) {
+        const auto& texts = status.List().GetRow(i).texts;
+        if (texts[ProgDevStatusModel::kDevice] == device)
+            rows.push_back(texts[ProgDevStatusModel::kResult] + "|" + texts[ProgDevStatusModel::kProgress] + "|" +
+                           texts[ProgDevStatusModel::kMessage]);
+    }
+    return rows;
+}
+
+// Two healthy devices beside one for each way a connection fails: every failed row ends with
+// its cause, the total reaches 100 %, and a second send right after reaches every device
+// that takes connections while the silent one's first connection still waits.
+TEST_F(DeviceManagerTest, FailedConnectionsEndTheirRowsAndHoldNoSendUp)
+{
+    using velk::test::Bytes;
+    using velk::test::StatusRecordBytes;
+    SimulatedDevice healthy, closing, resetting, refusing, silent;
+    device.SetProgressSteps({50, 100});
+    healthy.SetProgressSteps({50, 100});
+    // Half a record, then the end: the connection must not wait for the rest of it.
+    closing.SetRecordScript([](const velk::test::ReceivedTransfer& transfer) {
+        Bytes half = StatusRecordBytes(transfer.commandIds.at(0), 1, 60, "Loading");
+        half.resize(56);
+        return std::vector<Bytes>{StatusRecordBytes(transfer.commandIds.at(0), 1, 50, "Loading"), half};
+    });
+    closing.SetEnding(SimulatedDevice::Ending::Close);
+    resetting.SetProgressSteps({50});
+    resetting.SetEnding(SimulatedDevice::Ending::Reset);
+    for (SimulatedDevice* each : {&healthy, &closing, &resetting, &silent})
+        ASSERT_TRUE(each->StartTransfer(share));
+    ASSERT_TRUE(refusing.StartRefusing());
+    const std::pair<std::string, SimulatedDevice*> devices[] = {
+        {"healthy1", &device},     {"healthy2", &healthy}, {"closing", &closing},
+        {"resetting", &resetting}, {"refusing", &refusing}, {"silent", &silent},
+    };
+
+    std::atomic<int64_t> nowMs{1000};
+    auto manager = NewManager();
+    manager->SetClock([&] { return DeviceManager::TimePoint(std::chrono::milliseconds(nowMs.load())); });
+    ProgDevStatusModel status;
+    auto send = [&](int round) {
+        velk::test::Prompts().AnswerMessage(velk::IDOK);  // the refused connection's box
+        for (const auto& [name, target] : devices) {
+            const std::string run = name + std::to_string(round);
+            std::filesystem::create_directories(share / "temp" / run);
+            auto request = Request(1, {{name, name + ".conf"}}, run);
+            request->SetName(name);
+            request->SetPort(target->TransferPort());
+            manager->Post(std::move(request));
+        }
+    };
+    auto service = [&] {
+        manager->ServiceOnce();
+        for (const auto& report : log.Take())
+            status.HandleReport(*report);
+    };
+    // Until every device but the silent one has `rounds` ended rows; 5 s at most.
+    auto serviceUntilEnded = [&](size_t rounds) {
+        for (int i = 0; i < 1000; ++i) {
+            service();
+            bool ended = true;
+            for (const auto& [name, target] : devices) {
+                if (name == "silent")
+                    continue;
+                const auto rows = Rows(status, name);
+                ended = ended && rows.size() == rounds &&
+                        std::all_of(rows.begin(), rows.end(), [](const std::string& row) {
+                            return row.starts_with("Completed|") || row.starts_with("Failed|");
+                        });
+            }
+            if (ended)
+                return true;
+            std::this_thread::sleep_for(5ms);
+        }
+        return false;
+    };
+
+    send(1);
+    ASSERT_TRUE(serviceUntilEnded(1));
+    EXPECT_EQ(Rows(status, "healthy1"), std::vector<std::string>{"Completed|100|Step 100"});
+    EXPECT_EQ(Rows(status, "healthy2"), std::vector<std::string>{"Completed|100|Step 100"});
+    EXPECT_EQ(Rows(status, "closing"), std::vector<std::string>{"Failed|50|Failed: connection closed by the device"});
+    EXPECT_EQ(Rows(status, "resetting"), std::vector<std::string>{"Failed|50|Failed: connection reset"});
+    EXPECT_EQ(Rows(status, "refusing"), std::vector<std::string>{"Failed|0|Failed: connection refused"});
+    EXPECT_EQ(Rows(status, "silent"),
+              std::vector<std::string>{"In progress|0|File C:\\tsx\\temp\\silent1\\velk000.cmd opened"});
+    EXPECT_EQ(manager->GetOpenConnectionCount(), 1u);
+
+    // The silent device's connection is still waiting for its answer.
+    send(2);
+    ASSERT_TRUE(serviceUntilEnded(2));
+    EXPECT_EQ(Rows(status, "healthy1").back(), "Completed|100|Step 100");
+    EXPECT_EQ(Rows(status, "healthy2").back(), "Completed|100|Step 100");
+    EXPECT_EQ(manager->GetOpenConnectionCount(), 2u);
+
+    nowMs += 1800001;
+    service();
+    EXPECT_EQ(Rows(status, "silent"), std::vector<std::string>(2, "Failed|0|Failed: no answer"));
+    EXPECT_EQ(manager->GetOpenConnectionCount(), 0u);
+    EXPECT_EQ(status.GetTotalProgress(), 100);
+
+    for (const auto& [name, target] : devices) {
+        if (target != &refusing) {
+            EXPECT_TRUE(target->WaitForTransfers(2, 2s)) << name;
+        }
+    }
+    const auto& lines = status.Messages();
+    const std::string failures[] = {"closing Failed: connection closed by the device",
+                                    "resetting Failed: connection reset", "refusing Could Not Initialize Socket",
+                                    "silent Failed: no answer"};
+    for (const auto& line : failures)
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 2) << line;
+    EXPECT_EQ(velk::test::Prompts().Texts().size(), 2u);
 }
 
 TEST_F(DeviceManagerTest, CommandFileThatCannotBeWrittenIsReportedAndNotNamed)

@@ -470,5 +470,39 @@ TEST(ControllerText, TieLinesArePlacedByTheirIndex)
     EXPECT_EQ(model.TieLines.GetRow(2)->index, -1) << "the row between is a free row";
 }
 
+// A tie line's index is a number of the text, not a size: it places the tie line only within
+// the table's limit. Beyond it a tie line is appended while there is room, else left out and
+// logged; no index makes the model grow past the limit or ends the program.
+TEST(ControllerText, TieLineIndexesBeyondTheTableLimitAreAppendedOrLeftOut)
+{
+    TestHome home;
+    CQX7Editor model;
+    ASSERT_EQ(Parse(model, "[TIE_TABLE]\n2147483647,1\n 3, 1, \"C\", 1, 2\n 10000000, 1, \"Z\", 5, 6\n"), 1);
+    ASSERT_EQ(model.TieLines.GetSize(), 4);
+    EXPECT_EQ(model.TieLines.GetRow(0)->index, 2147483647) << "appended: a row without pairs, left free";
+    EXPECT_EQ(model.TieLines.GetRow(0)->name, "");
+    EXPECT_EQ(model.TieLines.GetRow(2)->name, "C") << "within the limit: row index-1";
+    EXPECT_EQ(model.TieLines.GetRow(3)->index, 10000000);
+    EXPECT_EQ(model.TieLines.GetRow(3)->name, "Z");
+    EXPECT_EQ(model.TieLines.GetRow(3)->sources[0], 5);
+    EXPECT_EQ(SectionRows(Render(model), "[TIE_TABLE]"),
+              (std::vector<std::string>{R"(     3,    1,  "C",   1,  2 )", R"(  10000000,    1,  "Z",   5,  6 )"}));
+
+    // A full table: what finds no row is left out and named in the program log.
+    std::string text = "[TIE_TABLE]\n";
+    for (int index = 1; index <= CTieLineDef::kMaxTieLines; ++index)
+        text += std::to_string(index) + ", 1, \"T\", 1, 2\n";
+    text += "501, 1, \"X\", 1, 2\n 2147483647, 1, \"Y\", 1, 2\n 7, 1, \"R\", 1, 2\n";
+    ASSERT_EQ(Parse(model, text), 1);
+    EXPECT_EQ(model.TieLines.GetSize(), CTieLineDef::kMaxTieLines);
+    EXPECT_EQ(model.TieLines.GetRow(CTieLineDef::kMaxTieLines - 1)->index, CTieLineDef::kMaxTieLines);
+    const auto log = ReadBinaryFile(home.ProgramFolder() / "velk.log");
+    ASSERT_TRUE(log);
+    EXPECT_NE(log->find("3 tie line(s) found no room in the tie-line table of 500 rows and were left out "
+                        "(indexes 501, 2147483647, 7)."),
+              std::string::npos)
+        << *log;
+}
+
 }  // namespace
 }  // namespace velk::test

@@ -366,6 +366,7 @@ TEST(ControllerText, CommasInQuotedFieldsSurviveAReadBack)
     model.TieLines.GetRow(0)->index = 1;
     model.TieLines.GetRow(0)->pool = 1;
     model.TieLines.GetRow(0)->name = "T,1";
+    model.TieLines.GetRow(0)->levelCount = 1;
     model.TieLines.GetRow(0)->sources[0] = 100;
     model.TieLines.GetRow(0)->destinations[0] = 200;
     CustomStatus source;
@@ -502,6 +503,38 @@ TEST(ControllerText, TieLineIndexesBeyondTheTableLimitAreAppendedOrLeftOut)
                         "(indexes 501, 2147483647, 7)."),
               std::string::npos)
         << *log;
+}
+
+// Each tie row carries the larger of the pairs its tie line holds and the highest level number:
+// pairs beyond the levels, and tie lines of a text without levels, survive a save.
+TEST(ControllerText, TieRowsKeepEveryPairTheyRead)
+{
+    std::string levels = "[LEVEL_TABLE]\n";
+    for (int number = 1; number <= 5; ++number)
+        levels += std::to_string(number) + ", \"L" + std::to_string(number) + "\", 4095, AV, 1, 1,\n";
+    const struct {
+        const char* what;
+        std::string text;
+        int pairs;
+    } cases[] = {
+        {"8 pairs under levels 1 to 5", levels + "[TIE_TABLE]\n 1, 1, \"T\", 1,2, 3,4, 5,6, 7,8, 9,10, 11,12, 13,14, 15,16\n", 8},
+        {"no level rows", "[TIE_TABLE]\n 1, 1, \"T\", 1,2, 3,4\n", 2},
+        {"fewer pairs than levels", levels + "[TIE_TABLE]\n 1, 1, \"T\", 1,2\n", 5},
+    };
+    for (const auto& c : cases) {
+        CQX7Editor model;
+        ASSERT_EQ(Parse(model, c.text), 1) << c.what;
+        CQX7Editor reread;
+        ASSERT_EQ(Parse(reread, Render(model)), 1) << c.what;
+        const tieline* tie = reread.TieLines.GetRow(0);
+        ASSERT_NE(tie, nullptr) << c.what;
+        EXPECT_EQ(tie->levelCount, c.pairs) << c.what;
+        const int read = model.TieLines.GetRow(0)->levelCount;
+        for (int j = 0; j < c.pairs; ++j) {
+            EXPECT_EQ(tie->sources[j], j < read ? 2 * j + 1 : -1) << c.what << " pair " << j;
+            EXPECT_EQ(tie->destinations[j], j < read ? 2 * j + 2 : -1) << c.what << " pair " << j;
+        }
+    }
 }
 
 }  // namespace

@@ -176,7 +176,7 @@ void CQX7TextReader::ReadGroupTable(int table)
             continue;
         GroupName group;
         group.index = DecimalOr(scanner_.Field(0), -1);
-        group.name = scanner_.Field(1);
+        group.name = WithoutControls(scanner_.Field(1));  // the setter takes off quotes and blanks
         group.extensionSize = DecimalOr(scanner_.Field(2), -1);
         model_.SetGroup(table, group);
     }

@@ -537,5 +537,73 @@ TEST(ControllerText, TieRowsKeepEveryPairTheyRead)
     }
 }
 
+// A control character in a name (a zero byte, a tab, a line end) would end or split a written
+// row: names read from a text lose them, and the writer leaves them out of every quoted field,
+// so each field closes and the columns after it keep their values.
+TEST(ControllerText, ControlCharactersInNamesNeitherCutNorSplitRows)
+{
+    using namespace std::string_literals;
+    const std::string text =
+        "[ROUTER_TABLE]\n    1,\"R\0 1\",AV,QRA1,1,ON,OFF\n"s
+        "[LEVEL_TABLE]\n    1,\"VI\0D\",4095,AV,1,1,\n"s
+        "[GROUP_NAMES_TABLE]\n  0, \"CA\0M\",      5\n"s
+        "[PHYS_SRC_TABLE]\n   0 ,  \"CAM\0\t1\" ,    \"C\0 1\" ,   0,    -1,   OFF,  12,  13\n"s
+        "[SRC_NAME_EXTENSION]\n   0 ,  \"left\0\" ,    \"desc\x01ription\"\n"s
+        "[TIE_POOL_TABLE]\n     1,    \"PO\0OL\",        25,         2,     0003,    000c,    10\n"s
+        "[TIE_TABLE]\n     1,    1,  \"T\0\", 100, 200\n"s
+        "[SRC_CUSTOM_STATUS]\n  0, 0, \"ON\0AIR\" , \"O\0A\"\n"s;
+    CQX7Editor model;
+    ASSERT_EQ(Parse(model, text), 1);
+    auto check = [](const CQX7Editor& m, const char* when) {
+        RouterConfigData router;
+        ASSERT_EQ(m.GetRouterAt(0, router), 1) << when;
+        EXPECT_EQ(router.name, "R 1") << when;
+        EXPECT_EQ(router.refresh, 0) << when;
+        EXPECT_EQ(m.GetLevelName(0), "VID") << when;
+        GroupName group;
+        ASSERT_EQ(m.GetGroupByIndex(0, group, 0), 1) << when;
+        EXPECT_EQ(group.name, "CAM") << when;
+        EXPECT_EQ(group.extensionSize, 5) << when;
+        const CSrcDestDeviceDef* camera = m.Sources.GetDevice(0);
+        ASSERT_NE(camera, nullptr) << when;
+        EXPECT_EQ(camera->name8, "CAM1    ") << when;
+        EXPECT_EQ(camera->name4, "C 1 ") << when;
+        EXPECT_EQ(camera->levels[0], 12) << when;
+        EXPECT_EQ(camera->levels[1], 13) << when;
+        EXPECT_EQ(camera->alias, "left") << when;
+        EXPECT_EQ(camera->description, "description") << when;
+        EXPECT_EQ(m.TiePools.GetPool(0)->name, "POOL") << when;
+        EXPECT_EQ(m.TiePools.GetPool(0)->capacity, 25) << when;
+        EXPECT_EQ(m.TieLines.GetRow(0)->name, "T") << when;
+        EXPECT_EQ(m.TieLines.GetRow(0)->sources[0], 100) << when;
+        ASSERT_EQ(m.SrcCustomStatus.size(), 1u) << when;
+        EXPECT_EQ(m.SrcCustomStatus[0].names8[0], "ONAIR") << when;
+        EXPECT_EQ(m.SrcCustomStatus[0].names4[0], "OA") << when;
+    };
+    check(model, "read");
+    CQX7Editor reread;
+    ASSERT_EQ(Parse(reread, Render(model)), 1);
+    check(reread, "read back");
+
+    // Names that reach the model by other ways (imports, dialogs) are written closed too.
+    CQX7Editor direct;
+    CSrcDestDeviceDef camera = Device(3, "CA\0M 1\n"s, "C 1", 0, 0);
+    camera.levels.fill(-1);
+    camera.levels[0] = 7;
+    camera.description = "line\nend"s;
+    direct.Sources.AddDevice(camera);
+    *direct.TiePools.GetPool(0) = {1, 0xc, 0x3, 2, 25, "P\0"s, 10};
+    const std::string rendered = Render(direct);
+    EXPECT_EQ(rendered.find('\0'), std::string::npos);
+    std::string unset;
+    for (int level = 1; level < 16; ++level)
+        unset += ",    -1";
+    EXPECT_EQ(SectionRows(rendered, "[PHYS_SRC_TABLE]"),
+              std::vector<std::string>{R"(   3 ,   "CAM 1" ,    "C 1" ,   0,    0,   OFF,     7)" + unset});
+    EXPECT_EQ(SectionRows(rendered, "[SRC_NAME_EXTENSION]"), std::vector<std::string>{R"(   3 ,        "" ,    "lineend")"});
+    EXPECT_EQ(SectionRows(rendered, "[TIE_POOL_TABLE]"),
+              std::vector<std::string>{R"(     1,     "P",        25,         2,     0003,    000c,    10)"});
+}
+
 }  // namespace
 }  // namespace velk::test

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 
 #include "model/ConfNameFormatter.h"
@@ -224,38 +225,70 @@ size_t FindClosingQuote(std::string_view text, size_t open)
     return std::string_view::npos;
 }
 
+namespace {
+
+bool IsControl(char c)
+{
+    return static_cast<unsigned char>(c) < ' ';
+}
+
+// The text without control characters: the text itself when it has none (the usual case,
+// without a copy), else a copy held in kept.
+std::string_view Cleaned(std::string_view text, std::string& kept)
+{
+    if (std::none_of(text.begin(), text.end(), IsControl))
+        return text;
+    kept = WithoutControls(text);
+    return kept;
+}
+
+}  // namespace
+
+std::string WithoutControls(std::string_view text)
+{
+    std::string kept;
+    kept.reserve(text.size());
+    std::copy_if(text.begin(), text.end(), std::back_inserter(kept), [](char c) { return !IsControl(c); });
+    return kept;
+}
+
 void AppendQuotedField(std::string& out, std::string_view text)
 {
     const size_t start = out.size();
-    CConfNameFormatter::AppendQuoted(out, text);
+    std::string kept;
+    CConfNameFormatter::AppendQuoted(out, Cleaned(text, kept));
     KeepQuotesInside(out, start);
 }
 
 void AppendEnclosedField(std::string& out, std::string_view text)
 {
     const size_t start = out.size();
+    std::string kept;
     out += '"';
-    out += text;
+    out += Cleaned(text, kept);
     out += '"';
     KeepQuotesInside(out, start);
 }
 
 std::string StripQuotes(std::string_view text)
 {
-    return std::string(CConfNameFormatter::StripQuotesView(text));
+    std::string kept;
+    return std::string(CConfNameFormatter::StripQuotesView(Cleaned(text, kept)));
 }
 
 std::string StripQuotesAndTrailing(std::string_view text)
 {
-    text = CConfNameFormatter::StripQuotesView(text);
-    const size_t last = text.find_last_not_of(' ');
-    return std::string(last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1));
+    std::string kept;
+    const std::string_view name = CConfNameFormatter::StripQuotesView(Cleaned(text, kept));
+    const size_t last = name.find_last_not_of(' ');
+    return std::string(last == std::string_view::npos ? std::string_view() : name.substr(0, last + 1));
 }
 
 std::string Unquote(std::string_view text)
 {
-    text = TrimBoth(text);
-    return std::string(text.size() < 2 ? text : text.substr(1, text.size() - 2));
+    std::string kept;
+    const std::string_view name = TrimBoth(Cleaned(text, kept));
+    return std::string(name.size() < 2 ? name : name.substr(1, name.size() - 2));
 }
 
 }  // namespace conftext

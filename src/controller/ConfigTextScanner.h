@@ -64,16 +64,21 @@ std::string_view TrimBoth(std::string_view text);
 //
 // The closing quote of a quoted field opened at open, or npos.
 size_t FindClosingQuote(std::string_view text, size_t open);
+// Names hold no control characters (bytes below blank): a zero byte would end a written field
+// before its closing quote, a line end would split its row. The writers and the name readers
+// below leave them out.
+std::string WithoutControls(std::string_view text);
 // The text as a quoted field of a row, as CConfNameFormatter::Quote makes it (blanks and one
-// pair of quotes removed, then enclosed), or enclosed as it is. A double quote inside that
-// would read as the closing one is written as an apostrophe.
+// pair of quotes removed, then enclosed), or enclosed as it is; control characters left out.
+// A double quote inside that would read as the closing one is written as an apostrophe.
 void AppendQuotedField(std::string& out, std::string_view text);
 void AppendEnclosedField(std::string& out, std::string_view text);
-// Blanks removed at both ends, then one trailing and one leading double quote.
+// The name readers, each after leaving out control characters:
+// blanks removed at both ends, then one trailing and one leading double quote;
 std::string StripQuotes(std::string_view text);
-// StripQuotes, then trailing blanks removed.
+// StripQuotes, then trailing blanks removed;
 std::string StripQuotesAndTrailing(std::string_view text);
-// Blanks removed at both ends, then the first and last characters (the quotes); a text shorter
+// blanks removed at both ends, then the first and last characters (the quotes); a text shorter
 // than two characters is taken as it is.
 std::string Unquote(std::string_view text);
 

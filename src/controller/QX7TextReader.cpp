@@ -1,5 +1,6 @@
 #include "controller/QX7TextReader.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -27,6 +28,24 @@ std::string PaddedName(std::string_view field, size_t width)
     if (name.size() < width)
         name.resize(width, ' ');
     return name;
+}
+
+// The log names the indexes of left-out tie lines up to about this many characters.
+constexpr size_t kDroppedTieLinesNamed = 60;
+
+// The row of the tie-line table for a tie line read with that index: row index-1, the editor's
+// place for it, unless that row is taken or lies beyond the table's limit (an index is only
+// a number in a text, and the table must not grow with it); otherwise a new row at the end
+// while the table is below its limit; -1 when there is no room.
+int TieLineRow(int index, int size, const std::vector<bool>& taken)
+{
+    const int limit = std::max(size, CTieLineDef::kMaxTieLines);
+    if (index > 0 && index <= limit) {
+        const int home = index - 1;
+        if (home >= size || !taken[static_cast<size_t>(home)])
+            return home;
+    }
+    return size < CTieLineDef::kMaxTieLines ? size : -1;
 }
 
 // Rows keyed by a number in a table that a section builds afresh: the first row of each key.
@@ -157,7 +176,7 @@ void CQX7TextReader::ReadGroupTable(int table)
             continue;
         GroupName group;
         group.index = DecimalOr(scanner_.Field(0), -1);
-        group.name = scanner_.Field(1);
+        group.name = WithoutControls(scanner_.Field(1));  // the setter takes off quotes and blanks
         group.extensionSize = DecimalOr(scanner_.Field(2), -1);
         model_.SetGroup(table, group);
     }
@@ -359,6 +378,9 @@ void CQX7TextReader::ReadTieTable()
     ties.ResetAll();
     std::vector<bool> taken(static_cast<size_t>(ties.GetSize()));
     int unnamed = 0;
+    int droppedCount = 0;
+    int namedCount = 0;
+    std::string dropped;  // the first indexes left out, for the log
     while (scanner_.NextRow()) {
         if (scanner_.FieldCount() < 2)
             continue;
@@ -386,10 +408,15 @@ void CQX7TextReader::ReadTieTable()
             tie.levelCount = pairs;
         else
             tie.levelCount = 0;
-        // Tie line n belongs in row n-1 (the editor's place for it); others go at the end.
-        int row = tie.index - 1;
-        if (tie.index <= 0 || (row < ties.GetSize() && taken[static_cast<size_t>(row)]))
-            row = ties.GetSize();
+        const int row = TieLineRow(tie.index, ties.GetSize(), taken);
+        if (row < 0) {
+            if (dropped.size() < kDroppedTieLinesNamed) {
+                dropped += velk::Format(dropped.empty() ? "%d" : ", %d", tie.index);
+                ++namedCount;
+            }
+            ++droppedCount;
+            continue;
+        }
         if (row >= ties.GetSize()) {
             const int oldSize = ties.GetSize();
             ties.SetSize(row + 1);
@@ -399,6 +426,12 @@ void CQX7TextReader::ReadTieTable()
         }
         *ties.GetRow(row) = tie;
         taken[static_cast<size_t>(row)] = true;
+    }
+    if (droppedCount > 0) {
+        velk::WriteProgramLog(velk::Format("Controller configuration: %d tie line(s) found no room in the tie-line table "
+                                           "of %d rows and were left out (indexes %s%s).",
+                                           droppedCount, CTieLineDef::kMaxTieLines, dropped.c_str(),
+                                           namedCount < droppedCount ? ", ..." : ""));
     }
 }
 

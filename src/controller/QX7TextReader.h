@@ -14,7 +14,9 @@ class CSrcDestDeviceList;
 // cells, tie lines without names. Sections may come in any order and more than once; reading
 // stops at "[QX7_END]" or the end of the text. Rows that lack required fields, or whose device
 // index is not a number, are dropped; values that are not numbers take each column's default.
-// A catalogue row that repeats a device index is left out and named in the program log.
+// Names lose their control characters. A catalogue row that repeats a device index, and tie
+// lines beyond the tie-line table's limit (CTieLineDef::kMaxTieLines rows), are left out and
+// named in the program log.
 //
 // The text and the model must stay live while the reader runs.
 class CQX7TextReader {

@@ -1,5 +1,6 @@
 #include "controller/QX7TextWriter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cinttypes>
 
@@ -384,12 +385,14 @@ void CQX7TextWriter::WriteTieTable()
     Line(names.c_str());
     Line(columns.c_str());
     Line(dashes.c_str());
-    // Pairs up to the highest level number, so that levels after a gap keep their numbers.
-    const int pairs = std::min(model_.GetHighestLevelNumber(), tieline::kPositions);
+    const int highestLevel = model_.GetHighestLevelNumber();
     for (int row = 0; row < model_.TieLines.GetSize(); ++row) {
         const tieline& tie = *model_.TieLines.GetRow(row);
         if (tie.name.empty())
             continue;
+        // Pairs up to the highest level number, so that levels after a gap keep their numbers,
+        // and never fewer than the tie line carries (a text may hold more pairs than levels).
+        const int pairs = std::clamp(std::max(tie.levelCount, highestLevel), 0, tieline::kPositions);
         std::string list;
         for (int j = 0; j < pairs; ++j)
             AppendFormat(list, "  %d,  %d%s", tie.sources[j], tie.destinations[j], j + 1 < pairs ? ", " : " ");

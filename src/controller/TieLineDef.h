@@ -26,6 +26,8 @@ struct tieline {
 class CTieLineDef {
 public:
     enum Side { kSource = 1, kDestination = 2 };
+    // The tie lines of all pools together: the pools' capacities add up to at most this many.
+    static constexpr int kMaxTieLines = 500;
 
     CTieLineDef() = default;
     virtual ~CTieLineDef() = default;

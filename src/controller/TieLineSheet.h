@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "controller/TieLineDef.h"
+
 class CLevelRows;
 class CQX7Editor;
 
@@ -42,7 +44,7 @@ public:
     enum Side { kSourceSide = 1, kDestinationSide = 2 };
     static constexpr int kFixedColumns = 4;
     static constexpr int kMaxPools = 32;
-    static constexpr int kMaxTotalCapacity = 500;
+    static constexpr int kMaxTotalCapacity = CTieLineDef::kMaxTieLines;
     static constexpr int kMaxNameLength = 10;
     static constexpr const char* kFromCaption = "From (Dst level)";
     static constexpr const char* kToCaption = "To (Src level)";

@@ -176,6 +176,46 @@ TEST_F(SrcDestExportTest, TheCommitRunsAPendingAutomaticExportThroughTheBackupsH
     EXPECT_EQ(test::Prompts().Records().size(), 1u);
 }
 
+// Levels 1, 2, 4, 5 and 9: every per-level value stands under its own level's column, also
+// after the gaps (the arrays hold level n at n-1; the level table lists only the levels in use).
+TEST_F(SrcDestExportTest, PerLevelValuesStandUnderTheirLevelsAcrossGaps)
+{
+    test::FakeConfiguration config;
+    for (int number : {1, 2, 4, 5, 9})
+        config.levels.push_back({{number, Format("V%d", number), 4095}, "V", 1, 0, ""});
+    config.sources.AddDevice(test::Device(7, "CAM    1", "CAM1", {10, 20, -1, 40, 50, -1, -1, -1, 90}));
+    config.destinations.AddDevice(test::Device(12, "MON    1", "MON1", {5, -1, -1, 8}));
+    ControllerModel::CustomStatus live;
+    live.rowIndex = 0;
+    live.deviceIndex = 7;
+    live.levelFlags.fill(-1);
+    for (int slot : {0, 1, 3, 4, 8}) {
+        live.names8[slot] = Format("L%d", slot + 1);
+        live.names4[slot] = std::string(1, static_cast<char>('a' + slot));
+        live.levelFlags[slot] = 1;
+    }
+    config.status[0] = {live};
+    models.stored["QX7"] = config;
+
+    std::string csv;
+    ASSERT_EQ(exports.WriteSrcDestCsv(csv), 1);
+    for (const char* line : {
+             " INDEX,    NAME,    SHORT,  V1,  V2,  V4,  V5,  V9,  DESCRIPTION \n\n"
+             "0007 ,   CAM    1 ,  CAM1,  10,  20,  40,  50,  90,    \n",
+             " INDEX,    NAME,    SHORT,  L1 SRC,  L2 SRC,  L4 SRC,  L5 SRC,  L9 SRC,    DESCRIPTION \n\n"
+             "0012 ,   MON    1 ,  MON1,   5,  -1,   8,  -1,  -1,    \n",
+             "\n     0,    7,         L1 , a ,   L2 , b ,   L4 , d ,   L5 , e ,   L9 , i , \n",
+         }) {
+        EXPECT_NE(csv.find(line), std::string::npos) << line << "\n---\n" << csv;
+    }
+
+    std::string list;
+    ASSERT_EQ(exports.WriteSrcDestList(list, 1), 1);
+    const std::string statusRow =
+        R"(     0,    7,         "L1" , "a" ,   "L2" , "b" ,   "L4" , "d" ,   "L5" , "e" ,   "L9" , "i" , )";
+    EXPECT_NE(list.find("\n" + statusRow + "\n"), std::string::npos) << list;
+}
+
 TEST(ExportRevision, DamagedPreviousExportsGiveAClearNumber)
 {
     test::TestFolder folder;

@@ -108,12 +108,14 @@ inline void BuildRichModel(CQX7Editor& model)
     model.TieLines.SetSize(3);
     for (int row = 0; row < 3; ++row)
         CTieLineDef::ResetRow(*model.TieLines.GetRow(row));
-    // Tie lines 1 and 3 in rows 0 and 2 (row 1 stays free), with numbers on levels 1 and 3.
+    // Tie lines 1 and 3 in rows 0 and 2 (row 1 stays free), with numbers on levels 1 and 3;
+    // each carries a place per level row, as the tie-lines editor stores them.
     auto tie = [&model](int row, int index, int pool, const char* name) -> tieline& {
         tieline& line = *model.TieLines.GetRow(row);
         line.index = index;
         line.pool = pool;
         line.name = name;
+        line.levelCount = model.GetLevelCount();
         return line;
     };
     tieline& first = tie(0, 1, 1, "T1");

@@ -366,6 +366,7 @@ TEST(ControllerText, CommasInQuotedFieldsSurviveAReadBack)
     model.TieLines.GetRow(0)->index = 1;
     model.TieLines.GetRow(0)->pool = 1;
     model.TieLines.GetRow(0)->name = "T,1";
+    model.TieLines.GetRow(0)->levelCount = 1;
     model.TieLines.GetRow(0)->sources[0] = 100;
     model.TieLines.GetRow(0)->destinations[0] = 200;
     CustomStatus source;
@@ -468,6 +469,140 @@ TEST(ControllerText, TieLinesArePlacedByTheirIndex)
     for (int row = 0; row < 6; ++row)
         EXPECT_EQ(model.TieLines.GetRow(row)->name, names[row]) << row;
     EXPECT_EQ(model.TieLines.GetRow(2)->index, -1) << "the row between is a free row";
+}
+
+// A tie line's index is a number of the text, not a size: it places the tie line only within
+// the table's limit. Beyond it a tie line is appended while there is room, else left out and
+// logged; no index makes the model grow past the limit or ends the program.
+TEST(ControllerText, TieLineIndexesBeyondTheTableLimitAreAppendedOrLeftOut)
+{
+    TestHome home;
+    CQX7Editor model;
+    ASSERT_EQ(Parse(model, "[TIE_TABLE]\n2147483647,1\n 3, 1, \"C\", 1, 2\n 10000000, 1, \"Z\", 5, 6\n"), 1);
+    ASSERT_EQ(model.TieLines.GetSize(), 4);
+    EXPECT_EQ(model.TieLines.GetRow(0)->index, 2147483647) << "appended: a row without pairs, left free";
+    EXPECT_EQ(model.TieLines.GetRow(0)->name, "");
+    EXPECT_EQ(model.TieLines.GetRow(2)->name, "C") << "within the limit: row index-1";
+    EXPECT_EQ(model.TieLines.GetRow(3)->index, 10000000);
+    EXPECT_EQ(model.TieLines.GetRow(3)->name, "Z");
+    EXPECT_EQ(model.TieLines.GetRow(3)->sources[0], 5);
+    EXPECT_EQ(SectionRows(Render(model), "[TIE_TABLE]"),
+              (std::vector<std::string>{R"(     3,    1,  "C",   1,  2 )", R"(  10000000,    1,  "Z",   5,  6 )"}));
+
+    // A full table: what finds no row is left out and named in the program log.
+    std::string text = "[TIE_TABLE]\n";
+    for (int index = 1; index <= CTieLineDef::kMaxTieLines; ++index)
+        text += std::to_string(index) + ", 1, \"T\", 1, 2\n";
+    text += "501, 1, \"X\", 1, 2\n 2147483647, 1, \"Y\", 1, 2\n 7, 1, \"R\", 1, 2\n";
+    ASSERT_EQ(Parse(model, text), 1);
+    EXPECT_EQ(model.TieLines.GetSize(), CTieLineDef::kMaxTieLines);
+    EXPECT_EQ(model.TieLines.GetRow(CTieLineDef::kMaxTieLines - 1)->index, CTieLineDef::kMaxTieLines);
+    const auto log = ReadBinaryFile(home.ProgramFolder() / "velk.log");
+    ASSERT_TRUE(log);
+    EXPECT_NE(log->find("3 tie line(s) found no room in the tie-line table of 500 rows and were left out "
+                        "(indexes 501, 2147483647, 7)."),
+              std::string::npos)
+        << *log;
+}
+
+// Each tie row carries the larger of the pairs its tie line holds and the highest level number:
+// pairs beyond the levels, and tie lines of a text without levels, survive a save.
+TEST(ControllerText, TieRowsKeepEveryPairTheyRead)
+{
+    std::string levels = "[LEVEL_TABLE]\n";
+    for (int number = 1; number <= 5; ++number)
+        levels += std::to_string(number) + ", \"L" + std::to_string(number) + "\", 4095, AV, 1, 1,\n";
+    const struct {
+        const char* what;
+        std::string text;
+        int pairs;
+    } cases[] = {
+        {"8 pairs under levels 1 to 5", levels + "[TIE_TABLE]\n 1, 1, \"T\", 1,2, 3,4, 5,6, 7,8, 9,10, 11,12, 13,14, 15,16\n", 8},
+        {"no level rows", "[TIE_TABLE]\n 1, 1, \"T\", 1,2, 3,4\n", 2},
+        {"fewer pairs than levels", levels + "[TIE_TABLE]\n 1, 1, \"T\", 1,2\n", 5},
+    };
+    for (const auto& c : cases) {
+        CQX7Editor model;
+        ASSERT_EQ(Parse(model, c.text), 1) << c.what;
+        CQX7Editor reread;
+        ASSERT_EQ(Parse(reread, Render(model)), 1) << c.what;
+        const tieline* tie = reread.TieLines.GetRow(0);
+        ASSERT_NE(tie, nullptr) << c.what;
+        EXPECT_EQ(tie->levelCount, c.pairs) << c.what;
+        const int read = model.TieLines.GetRow(0)->levelCount;
+        for (int j = 0; j < c.pairs; ++j) {
+            EXPECT_EQ(tie->sources[j], j < read ? 2 * j + 1 : -1) << c.what << " pair " << j;
+            EXPECT_EQ(tie->destinations[j], j < read ? 2 * j + 2 : -1) << c.what << " pair " << j;
+        }
+    }
+}
+
+// A control character in a name (a zero byte, a tab, a line end) would end or split a written
+// row: names read from a text lose them, and the writer leaves them out of every quoted field,
+// so each field closes and the columns after it keep their values.
+TEST(ControllerText, ControlCharactersInNamesNeitherCutNorSplitRows)
+{
+    using namespace std::string_literals;
+    const std::string text =
+        "[ROUTER_TABLE]\n    1,\"R\0 1\",AV,QRA1,1,ON,OFF\n"s
+        "[LEVEL_TABLE]\n    1,\"VI\0D\",4095,AV,1,1,\n"s
+        "[GROUP_NAMES_TABLE]\n  0, \"CA\0M\",      5\n"s
+        "[PHYS_SRC_TABLE]\n   0 ,  \"CAM\0\t1\" ,    \"C\0 1\" ,   0,    -1,   OFF,  12,  13\n"s
+        "[SRC_NAME_EXTENSION]\n   0 ,  \"left\0\" ,    \"desc\x01ription\"\n"s
+        "[TIE_POOL_TABLE]\n     1,    \"PO\0OL\",        25,         2,     0003,    000c,    10\n"s
+        "[TIE_TABLE]\n     1,    1,  \"T\0\", 100, 200\n"s
+        "[SRC_CUSTOM_STATUS]\n  0, 0, \"ON\0AIR\" , \"O\0A\"\n"s;
+    CQX7Editor model;
+    ASSERT_EQ(Parse(model, text), 1);
+    auto check = [](const CQX7Editor& m, const char* when) {
+        RouterConfigData router;
+        ASSERT_EQ(m.GetRouterAt(0, router), 1) << when;
+        EXPECT_EQ(router.name, "R 1") << when;
+        EXPECT_EQ(router.refresh, 0) << when;
+        EXPECT_EQ(m.GetLevelName(0), "VID") << when;
+        GroupName group;
+        ASSERT_EQ(m.GetGroupByIndex(0, group, 0), 1) << when;
+        EXPECT_EQ(group.name, "CAM") << when;
+        EXPECT_EQ(group.extensionSize, 5) << when;
+        const CSrcDestDeviceDef* camera = m.Sources.GetDevice(0);
+        ASSERT_NE(camera, nullptr) << when;
+        EXPECT_EQ(camera->name8, "CAM1    ") << when;
+        EXPECT_EQ(camera->name4, "C 1 ") << when;
+        EXPECT_EQ(camera->levels[0], 12) << when;
+        EXPECT_EQ(camera->levels[1], 13) << when;
+        EXPECT_EQ(camera->alias, "left") << when;
+        EXPECT_EQ(camera->description, "description") << when;
+        EXPECT_EQ(m.TiePools.GetPool(0)->name, "POOL") << when;
+        EXPECT_EQ(m.TiePools.GetPool(0)->capacity, 25) << when;
+        EXPECT_EQ(m.TieLines.GetRow(0)->name, "T") << when;
+        EXPECT_EQ(m.TieLines.GetRow(0)->sources[0], 100) << when;
+        ASSERT_EQ(m.SrcCustomStatus.size(), 1u) << when;
+        EXPECT_EQ(m.SrcCustomStatus[0].names8[0], "ONAIR") << when;
+        EXPECT_EQ(m.SrcCustomStatus[0].names4[0], "OA") << when;
+    };
+    check(model, "read");
+    CQX7Editor reread;
+    ASSERT_EQ(Parse(reread, Render(model)), 1);
+    check(reread, "read back");
+
+    // Names that reach the model by other ways (imports, dialogs) are written closed too.
+    CQX7Editor direct;
+    CSrcDestDeviceDef camera = Device(3, "CA\0M 1\n"s, "C 1", 0, 0);
+    camera.levels.fill(-1);
+    camera.levels[0] = 7;
+    camera.description = "line\nend"s;
+    direct.Sources.AddDevice(camera);
+    *direct.TiePools.GetPool(0) = {1, 0xc, 0x3, 2, 25, "P\0"s, 10};
+    const std::string rendered = Render(direct);
+    EXPECT_EQ(rendered.find('\0'), std::string::npos);
+    std::string unset;
+    for (int level = 1; level < 16; ++level)
+        unset += ",    -1";
+    EXPECT_EQ(SectionRows(rendered, "[PHYS_SRC_TABLE]"),
+              std::vector<std::string>{R"(   3 ,   "CAM 1" ,    "C 1" ,   0,    0,   OFF,     7)" + unset});
+    EXPECT_EQ(SectionRows(rendered, "[SRC_NAME_EXTENSION]"), std::vector<std::string>{R"(   3 ,        "" ,    "lineend")"});
+    EXPECT_EQ(SectionRows(rendered, "[TIE_POOL_TABLE]"),
+              std::vector<std::string>{R"(     1,     "P",        25,         2,     0003,    000c,    10)"});
 }
 
 }  // namespace

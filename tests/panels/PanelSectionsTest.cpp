@@ -196,6 +196,7 @@ TEST(PanelSections, DeviceRowsNameTheDeviceIndexOnItsLevels)
 TEST(PanelSections, PanelButtonRowsAndTheirBlankForm)
 {
     EXPECT_EQ(FormatButtonRow("CAM 1", "C1", 3), "CAM    1,C  1,03,Y");
+    EXPECT_EQ(FormatButtonRow("BLACK", "BLK", 27), "BLACK   ,BLK ,27,Y") << "both names filled on the right";
     CSrcDestDeviceList sources;
     sources.AddDevice(Device(1, "CAM 1", "C1", {1}));
     sources.AddDevice(Device(2, "VTR", "VTR", {1}));
@@ -214,8 +215,11 @@ TEST(PanelSections, DirectDestinationRowByName)
 {
     CSrcDestDeviceList destinations;
     destinations.AddDevice(Device(4, "MON 2", "M2", {1}));
+    destinations.AddDevice(Device(5, "VTR", "VTR", {1}));
     const std::string known = Render([&](auto& out) { WriteDirectDestinationSection(out, "MON 2", destinations); });
     EXPECT_NE(known.find("# ----  ,----, --------\r\nMON    2,M  2,22,Y\r\n\r\n\r\n"), std::string::npos);
+    const std::string shortName = Render([&](auto& out) { WriteDirectDestinationSection(out, "VTR", destinations); });
+    EXPECT_NE(shortName.find("# ----  ,----, --------\r\nVTR     ,VTR ,22,Y\r\n"), std::string::npos) << shortName;
     const std::string unknown = Render([&](auto& out) { WriteDirectDestinationSection(out, "NOPE", destinations); });
     EXPECT_NE(unknown.find("# ----  ,----, --------\r\n\r\n\r\n"), std::string::npos);
     const std::string empty = Render([&](auto& out) { WriteDirectDestinationSection(out, "", destinations); });

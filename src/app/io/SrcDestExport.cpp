@@ -61,19 +61,28 @@ std::string DeviceHead(const CSrcDestDeviceDef& device, bool quoted)
     return Format("%3s ,   %8s ,  %4s", FourDigits(device.deviceIndex).c_str(), name8.c_str(), name4.c_str());
 }
 
-// The custom status cells of a source entry: one name pair per level row.
-std::string SourceStatusCells(const ControllerModel::CustomStatus& entry, int levelCount, bool quoted)
+// The place of a level in the per-level arrays (custom status names and flags, physical
+// numbers), which hold level n at n-1; -1 for a level number outside 1 to 16.
+int LevelSlot(const ControllerModel::Level& level)
+{
+    return level.levelNumber >= 1 && level.levelNumber <= ControllerModel::kLevels ? level.levelNumber - 1 : -1;
+}
+
+// The custom status cells of a source entry: one name pair per level row, each that level's.
+std::string SourceStatusCells(const ControllerModel::CustomStatus& entry,
+                              const std::vector<ControllerModel::Level>& levels, bool quoted)
 {
     std::string cells;
-    for (int position = 0; position < levelCount && position < ControllerModel::kLevels; ++position) {
-        const bool set = entry.levelFlags[position] == 1;
-        const std::string name8 = set ? entry.names8[position] : std::string();
-        const std::string name4 = set ? entry.names4[position] : std::string();
+    for (size_t row = 0; row < levels.size(); ++row) {
+        const int slot = LevelSlot(levels[row]);
+        const bool set = slot >= 0 && entry.levelFlags[slot] == 1;
+        const std::string name8 = set ? entry.names8[slot] : std::string();
+        const std::string name4 = set ? entry.names4[slot] : std::string();
         cells += "  ";
         cells += quoted ? Quoted(name8) : name8;
         cells += " , ";
         cells += quoted ? Quoted(name4) : name4;
-        cells += position + 1 < ControllerModel::kLevels ? " , " : "  ";
+        cells += row + 1 < ControllerModel::kLevels ? " , " : "  ";
     }
     return cells;
 }
@@ -84,15 +93,16 @@ std::string DateText(const std::tm& date)
            Format("%d", date.tm_year + 1900);
 }
 
-std::vector<std::string> LevelNames(const ControllerModel& model)
+// The rows of the level table, at most 16.
+std::vector<ControllerModel::Level> LevelRows(const ControllerModel& model)
 {
-    std::vector<std::string> names;
+    std::vector<ControllerModel::Level> levels;
     for (int position = 0; position < model.GetLevelCount() && position < ControllerModel::kLevels; ++position) {
         ControllerModel::Level level;
         model.GetLevelAt(position, level);
-        names.push_back(level.name);
+        levels.push_back(level);
     }
-    return names;
+    return levels;
 }
 
 }  // namespace
@@ -140,7 +150,6 @@ int SrcDestExport::WriteSrcDestList(std::string& out, int revision)
     Header header;
     if (!model || !LoadController(*model, header))
         return 0;
-    const int levelCount = std::min(model->GetLevelCount(), ControllerModel::kLevels);
 
     std::string text;
     Line(text, kBanner);
@@ -235,15 +244,15 @@ int SrcDestExport::WriteSrcDestList(std::string& out, int revision)
         text += "\n\n";
     }
 
-    const std::vector<std::string> levelNames = LevelNames(*model);
+    const std::vector<ControllerModel::Level> levels = LevelRows(*model);
     Line(text, kBanner);
     Line(text, "# Sources Custom Status");
     Line(text, "[SRC_CUSTOM_STATUS]");
     std::string names = "#" + std::string(23, ' ');
     std::string titles = "# INDEX  DEV_INDEX   ";
     std::string dashes = "# -----  ----------  ";
-    for (const std::string& name : levelNames) {
-        names += " " + name + std::string(14, ' ');
+    for (const ControllerModel::Level& level : levels) {
+        names += " " + level.name + std::string(14, ' ');
         titles += " 8 CHAR, 4 CHAR       ";
         dashes += " ------- -------      ";
     }
@@ -254,7 +263,7 @@ int SrcDestExport::WriteSrcDestList(std::string& out, int revision)
         if (entry.rowIndex == -1)
             continue;
         Line(text, Format("  %4d, %4d,       %3s", entry.rowIndex, entry.deviceIndex,
-                          SourceStatusCells(entry, levelCount, true).c_str()));
+                          SourceStatusCells(entry, levels, true).c_str()));
     }
     text += "\n\n";
 
@@ -280,7 +289,7 @@ int SrcDestExport::WriteSrcDestCsv(std::string& out)
     Header header;
     if (!model || !LoadController(*model, header))
         return 0;
-    const std::vector<std::string> levelNames = LevelNames(*model);
+    const std::vector<ControllerModel::Level> levels = LevelRows(*model);
 
     std::string text;
     Line(text, Format(" %6s", header.date.c_str()));
@@ -296,16 +305,19 @@ int SrcDestExport::WriteSrcDestCsv(std::string& out)
         Line(text, "");
         Line(text, kind == 0 ? "PHYSICAL SOURCE TABLE" : "PHYSICAL DESTINATION TABLE");
         Line(text, "");
+        // A column per level row, titled and filled by the level's number.
         std::string columns = " INDEX,    NAME,    SHORT,";
-        for (size_t level = 0; level < levelNames.size(); ++level)
-            columns += kind == 0 ? Format("  %s,", levelNames[level].c_str()) : Format("  L%zu SRC,", level + 1);
+        for (const ControllerModel::Level& level : levels)
+            columns += kind == 0 ? Format("  %s,", level.name.c_str()) : Format("  L%d SRC,", level.levelNumber);
         columns += kind == 0 ? "  DESCRIPTION " : "    DESCRIPTION ";
         Line(text, columns);
         Line(text, "");
         ForEachDevice(*catalogues[kind], [&](const CSrcDestDeviceDef& device) {
             text += DeviceHead(device, false);
-            for (size_t level = 0; level < levelNames.size(); ++level)
-                text += Format(", %3d", device.levels[level]);
+            for (const ControllerModel::Level& level : levels) {
+                const int slot = LevelSlot(level);
+                text += Format(", %3d", slot >= 0 ? device.levels[static_cast<size_t>(slot)] : -1);
+            }
             Line(text, Format(",    %s", device.description.c_str()));
         });
         text += "\n\n";
@@ -316,8 +328,8 @@ int SrcDestExport::WriteSrcDestCsv(std::string& out)
     Line(text, "");
     std::string names = ",,";
     std::string titles = " INDEX,  DEV_INDEX,   ";
-    for (const std::string& name : levelNames) {
-        names += name + ",,";
+    for (const ControllerModel::Level& level : levels) {
+        names += level.name + ",,";
         titles += "8 CHAR, 4 CHAR,";
     }
     Line(text, names);
@@ -326,7 +338,7 @@ int SrcDestExport::WriteSrcDestCsv(std::string& out)
         if (entry.rowIndex == -1)
             continue;
         Line(text, Format("  %4d, %4d,       %3s", entry.rowIndex, entry.deviceIndex,
-                          SourceStatusCells(entry, static_cast<int>(levelNames.size()), false).c_str()));
+                          SourceStatusCells(entry, levels, false).c_str()));
     }
     text += "\n\n";
 

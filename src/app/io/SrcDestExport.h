@@ -17,7 +17,8 @@ namespace velk {
 // export (the counter lives only in the previous export), and "<folder>_VelkCSVExport.csv".
 // <folder> is the last component of the store's root, as backup names take it. Both files are
 // text files of the system (CR LF on disk); each is built whole before anything is written and
-// replaces the previous file only when complete.
+// replaces the previous file only when complete. Per-level columns follow the level table's
+// rows, and each holds the values of its row's level number.
 //
 // The list export runs from the menu (event row 0) or at the next commit or revert of the
 // store after a changed catalogue was stored (row 1), each only while its row is active; the

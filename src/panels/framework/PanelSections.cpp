@@ -235,7 +235,8 @@ std::string FormatDeviceRow(const CSrcDestDeviceDef& device)
 
 std::string FormatButtonRow(const std::string& name8, const std::string& name4, int buttonNumber)
 {
-    return velk::Format("%8s,%4s,%02d,%s", Padded(Aligned(name8, 8), 8).c_str(), Aligned(name4, 4).c_str(),
+    // Both names filled on the right, as in every other row of the file.
+    return velk::Format("%8s,%4s,%02d,%s", Padded(Aligned(name8, 8), 8).c_str(), Padded(Aligned(name4, 4), 4).c_str(),
                         buttonNumber, "Y");
 }
 

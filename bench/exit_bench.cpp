@@ -3,14 +3,17 @@
 // the three threads ended. The stop comes at a random moment of the roll call's cycle, which
 // pauses 1000 ms and 250 ms between its steps; a stop must cut those pauses short.
 //
+// Twenty stops are measured; VELK_EXIT_BENCH_STOPS gives another number (a smoke run takes 1).
+//
 // The roll call broadcasts: run this only inside a network namespace of its own, e.g.
 //   unshare -n sh -c 'ip link set lo up && ip route add 255.255.255.255/32 dev lo src 127.0.0.1 &&
-//                     exec build/bench/velk_exit_bench'
+//                     exec build/bin/velk_exit_bench'
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <thread>
@@ -43,8 +46,25 @@ void Exit_stopWorkerThreads(benchmark::State& state)
     state.counters["longest_ms"] = longest * 1000;
 }
 
+int Stops()
+{
+    const char* given = std::getenv("VELK_EXIT_BENCH_STOPS");
+    const int stops = given ? std::atoi(given) : 0;
+    return stops > 0 ? stops : 20;
+}
+
 }  // namespace
 
-BENCHMARK(Exit_stopWorkerThreads)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::RegisterBenchmark("Exit_stopWorkerThreads", Exit_stopWorkerThreads)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(Stops());
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

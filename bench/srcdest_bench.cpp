@@ -1,6 +1,7 @@
 // The source/destination editor at full size: 2000 sources on 16 levels. Opening the Sources
 // tab (loading the controller and building the rows, and filling the list widget), sorting by a
-// column, storing, and validating the indexes.
+// column, storing, and validating the indexes. The store lives in a temporary folder, removed
+// at the end.
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -22,6 +23,7 @@ constexpr int kDevices = 2000;
 constexpr int kLevels = 16;
 
 struct Installation {
+    std::filesystem::path folder;
     CTsxDataStore store;
     std::unique_ptr<CSrcDestEditor> editor;
 
@@ -30,6 +32,7 @@ struct Installation {
         std::string pattern = (std::filesystem::temp_directory_path() / "velk_srcdest_bench.XXXXXX").string();
         if (!mkdtemp(pattern.data()))
             std::abort();
+        folder = pattern;
         setenv("VELK_HOME", (pattern + "/home").c_str(), 1);
         setenv("VELK_DRIVE_ROOT", (pattern + "/drives").c_str(), 1);
         if (store.OnNewDocument() != 1 || store.OpenStore("c:\\cfg\\", "velkdatastore") < 0 ||
@@ -53,6 +56,13 @@ struct Installation {
         if (model.SaveToDataStore("QX7") != 1)
             std::abort();
         editor = std::make_unique<CSrcDestEditor>(context);
+    }
+    ~Installation()
+    {
+        editor.reset();
+        store.CloseClient();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
     }
 };
 

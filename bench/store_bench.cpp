@@ -37,6 +37,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "model/DeviceList.h"
 #include "platform/Archive.h"
 #include "store/DSMgr.h"
@@ -676,6 +678,9 @@ BENCHMARK(DeviceList_load)->Arg(2000)->Arg(4000)->Arg(8000)->Arg(16000)->Unit(be
 // Keeps the time of every run so the ratios can be printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    // Colours only on a terminal: a log (a CI run's) gets plain text.
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {

@@ -85,6 +85,7 @@ bool DSContainer::EndBatch(bool ok, uint64_t changesAtBegin)
         return false;
     }
     switch (journal_.Commit(changes_)) {
+    case DSJournal::Result::CheckpointFailed:  // the change itself is durable; the log has the rest
     case DSJournal::Result::Committed:
         dir_.ChangesWritten();
         index_.ChangesWritten();

@@ -66,7 +66,8 @@ public:
     bool TruncateRecord(int32_t index, int32_t newSize);
     // Writes the whole of record from into record to at offset 0 and, when cut, cuts to to
     // that size: the files end as ReadRecord, WriteRecord and TruncateRecord would leave them
-    // (an empty from writes nothing). Copied blocks take over the CRC of their bytes.
+    // (an empty from writes nothing, and must be sound). Copied blocks take over the CRC of
+    // their bytes.
     bool CopyRecord(int32_t from, int32_t to, bool cut);
     // Every used directory index in ascending order.
     bool ListRecords(std::vector<int32_t>& indexes) const;

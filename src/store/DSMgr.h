@@ -43,8 +43,10 @@
 // made one durable step (DSBeginGroup .. DSEndGroup).
 //
 // Reading checks what it reads (see DSContainer.h): a record whose blocks fail their CRC, whose
-// used lengths do not add up to its size or whose first block names another record cannot be
-// read, and a write into it gives it a new chain instead of following the damaged one.
+// used lengths do not add up to its size (an empty one included) or whose first block names
+// another record cannot be read, and a write into it gives it a new chain instead of following
+// the damaged one. A record reached through an object's id must carry that object's record
+// name, so an entry copied over another's never hands one object's bytes to another.
 //
 // Thread safety: any thread may call; one lock per manager is held for the whole of each
 // public operation, so operations on a manager never interleave. A group holds it only

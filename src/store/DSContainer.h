@@ -105,6 +105,9 @@ public:
 
     // Whether the record's entry is used and its chain sound (see above).
     bool IsRecordSound(int32_t index);
+    // Whether the ".dir" file failed its checksum when read: some entry is not as written.
+    // Nothing is refused for it; every record is checked as it is read, as ever.
+    bool DirectoryDamaged() const { return !dir_.ChecksumHeld(); }
     uint64_t ChangeCount() const { return dir_.ChangeCount() + index_.ChangeCount() + data_.ChangeCount(); }
 
     // The files, for the layer's own tests.

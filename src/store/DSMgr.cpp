@@ -178,6 +178,13 @@ void DSMgr::DSCloseStore(int32_t handle)
     client->store = nullptr;
 }
 
+bool DSMgr::DSIsStoreDamaged(int32_t handle)
+{
+    std::lock_guard lock(mutex_);
+    const DSContainer* store = FindStore(handle);
+    return store && store->DirectoryDamaged();
+}
+
 bool DSMgr::ReadWhole(DSContainer& store, int32_t index, std::string& bytes)
 {
     bytes.clear();

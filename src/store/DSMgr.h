@@ -71,6 +71,10 @@ public:
     // makes it the client's current store (a store current before stays open).
     bool DSOpenStore(int32_t handle, std::string_view storeName);
     void DSCloseStore(int32_t handle);
+    // True when the directory of the client's current store did not match its checksum when
+    // the store was opened: some record's entry is not as the store wrote it. The store is
+    // used as ever; an object whose records the damage reaches fails its checks when read.
+    bool DSIsStoreDamaged(int32_t handle);
 
     // Every object of the current store, or those of one type name (any letter case), by
     // ascending header record index. False on an unreadable header (the list holds what was

@@ -263,3 +263,8 @@ private:
 
 // The size in bytes of the file, or 0 when it cannot be opened for reading.
 uint64_t GetFileLength(const std::filesystem::path& path);
+
+// The local folder of a store root (a drive path or a POSIX path, with or without a separator
+// at its end) in normal form and without a separator at its end, so that its parent_path() is
+// the folder that holds it.
+std::filesystem::path LocalStoreRoot(const std::string& root);

@@ -85,6 +85,7 @@ bool DSContainer::EndBatch(bool ok, uint64_t changesAtBegin)
         return false;
     }
     switch (journal_.Commit(changes_)) {
+    case DSJournal::Result::CheckpointFailed:  // the change itself is durable; the log has the rest
     case DSJournal::Result::Committed:
         dir_.ChangesWritten();
         index_.ChangesWritten();
@@ -492,7 +493,7 @@ bool DSContainer::TruncateRecord(int32_t index, int32_t newSize)
 bool DSContainer::CopyRecord(int32_t from, int32_t to, bool cut)
 {
     int32_t size = 0;
-    if (!GetRecordSize(from, size))
+    if (!GetRecordSize(from, size) || (size == 0 && !IsRecordSound(from)))
         return false;
     if (size > 0) {
         DSDirEntry entry;

@@ -66,7 +66,8 @@ public:
     bool TruncateRecord(int32_t index, int32_t newSize);
     // Writes the whole of record from into record to at offset 0 and, when cut, cuts to to
     // that size: the files end as ReadRecord, WriteRecord and TruncateRecord would leave them
-    // (an empty from writes nothing). Copied blocks take over the CRC of their bytes.
+    // (an empty from writes nothing, and must be sound). Copied blocks take over the CRC of
+    // their bytes.
     bool CopyRecord(int32_t from, int32_t to, bool cut);
     // Every used directory index in ascending order.
     bool ListRecords(std::vector<int32_t>& indexes) const;
@@ -104,6 +105,9 @@ public:
 
     // Whether the record's entry is used and its chain sound (see above).
     bool IsRecordSound(int32_t index);
+    // Whether the ".dir" file failed its checksum when read: some entry is not as written.
+    // Nothing is refused for it; every record is checked as it is read, as ever.
+    bool DirectoryDamaged() const { return !dir_.ChecksumHeld(); }
     uint64_t ChangeCount() const { return dir_.ChangeCount() + index_.ChangeCount() + data_.ChangeCount(); }
 
     // The files, for the layer's own tests.

@@ -28,6 +28,7 @@ void DSEntryFile::CloseFile()
 {
     file_.Close();
     checksum_ = {};
+    checksumHeld_ = true;
     headerKnown_ = false;
     count_ = diskCount_ = 0;
     dirty_.clear();
@@ -58,6 +59,8 @@ bool DSEntryFile::Load()
     std::vector<uint8_t> entries(count * entrySize_);
     if (!file_.ReadAll(ds::kEntryHeaderSize, entries.data(), entries.size()))
         return false;
+    if (!CheckChecksum(size, entries))
+        return false;
     entries_ = std::move(entries);
     diskEntries_ = entries_;
     diskChecksum_ = checksum_;
@@ -71,6 +74,27 @@ bool DSEntryFile::Load()
             freeEntries_.insert(freeEntries_.end(), i);
     }
     Reloaded();
+    return true;
+}
+
+// Folds every byte from offset 4 on (header, entries and a part entry at the end) into a
+// checksum and compares it with the stored one. False only when the file cannot be read.
+bool DSEntryFile::CheckChecksum(uint64_t size, const std::vector<uint8_t>& entries)
+{
+    if (!headerKnown_) {
+        checksumHeld_ = false;  // shorter than its header: the store never writes such a file
+        return true;
+    }
+    DSChecksum computed{};
+    XorChecksumUpdate(computed, ds::kChecksumSize, header_.data() + ds::kChecksumSize,
+                      header_.size() - ds::kChecksumSize);
+    XorChecksumUpdate(computed, ds::kEntryHeaderSize, entries.data(), entries.size());
+    const uint64_t end = ds::kEntryHeaderSize + entries.size();
+    std::vector<uint8_t> part(static_cast<size_t>(size - end));
+    if (!file_.ReadAll(end, part.data(), part.size()))
+        return false;
+    XorChecksumUpdate(computed, end, part.data(), part.size());
+    checksumHeld_ = computed == checksum_;
     return true;
 }
 

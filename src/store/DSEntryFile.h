@@ -44,6 +44,10 @@ public:
     // The lowest free entry, or the count when none is free; new entries go there.
     int32_t FirstFree() const { return freeEntries_.empty() ? count_ : *freeEntries_.begin(); }
     const DSChecksum& Checksum() const { return checksum_; }
+    // Whether the stored checksum matched the file's bytes when they were last read (at
+    // open): false when some byte is not as written. The checksum is kept as stored and
+    // updated as ever, so the mismatch stays for the next open to find.
+    bool ChecksumHeld() const { return checksumHeld_; }
 
 protected:
     DSEntryFile(size_t entrySize, size_t linkOffset) : entrySize_(entrySize), linkOffset_(linkOffset) {}
@@ -65,6 +69,7 @@ protected:
 
 private:
     bool Load();
+    bool CheckChecksum(uint64_t size, const std::vector<uint8_t>& entries);
     bool Flush();
     void Collect(DSFileChanges& changes);
     uint64_t EntryOffset(int32_t index) const;
@@ -75,6 +80,7 @@ private:
     const size_t linkOffset_;
     DSFile file_;
     DSChecksum checksum_{};
+    bool checksumHeld_ = true;
     std::array<uint8_t, 12> header_{};  // the first 12 bytes as read; the checksum is put in before writing
     bool headerKnown_ = false;
     int32_t count_ = 0;

@@ -19,17 +19,28 @@ std::atomic<int64_t> writesLeft{-1};
 std::atomic<bool> tearLast{false};
 std::atomic<int64_t> writesDone{0};
 std::atomic<bool> syncing{true};
+// The failure seam: changes that pass before the one that fails (negative: none fails), and
+// its error.
+std::atomic<int64_t> failIn{-1};
+std::atomic<int> failError{0};
 
-enum class Pass { Whole, Torn, Dropped };
+enum class Pass { Whole, Torn, Dropped, Failed };
 
 Pass PassWrite()
 {
     ++writesDone;
     int64_t left = writesLeft.load();
-    if (left < 0)
-        return Pass::Whole;
     if (left == 0)
         return Pass::Dropped;
+    if (const int64_t fail = failIn.load(); fail >= 0) {
+        failIn.store(fail - 1);
+        if (fail == 0) {
+            errno = failError.load();
+            return Pass::Failed;
+        }
+    }
+    if (left < 0)
+        return Pass::Whole;
     writesLeft.store(--left);
     return left == 0 && tearLast.load() ? Pass::Torn : Pass::Whole;
 }
@@ -50,6 +61,13 @@ void DSFile::CrashAfterWrites(int64_t writes, bool torn)
 {
     writesLeft.store(writes);
     tearLast.store(torn);
+    writesDone.store(0);
+}
+
+void DSFile::FailAfterWrites(int64_t writes, int error)
+{
+    failIn.store(writes);
+    failError.store(error);
     writesDone.store(0);
 }
 
@@ -74,8 +92,13 @@ bool DSFile::Open(const std::string& path, Disposition disposition, bool readOnl
     int flags = (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC;
     if (disposition == Disposition::OpenAlways && !Dead()) {
         // Making the file is a change of its folder.
-        if (::access(path.c_str(), F_OK) != 0 && PassWrite() == Pass::Whole)
-            flags |= O_CREAT;
+        if (::access(path.c_str(), F_OK) != 0) {
+            const Pass pass = PassWrite();
+            if (pass == Pass::Failed)
+                return false;
+            if (pass == Pass::Whole)
+                flags |= O_CREAT;
+        }
     }
     const int fd = ::open(path.c_str(), flags, 0666);
     if (fd < 0)
@@ -127,6 +150,8 @@ bool DSFile::WriteAt(uint64_t offset, const void* buffer, size_t count, size_t& 
     if (fd_ < 0)
         return false;
     switch (PassWrite()) {
+    case Pass::Failed:
+        return false;
     case Pass::Dropped:
         written = count;
         return true;
@@ -155,8 +180,8 @@ bool DSFile::TruncateAt(uint64_t offset)
 {
     if (fd_ < 0)
         return false;
-    if (PassWrite() == Pass::Dropped)
-        return true;
+    if (const Pass pass = PassWrite(); pass == Pass::Dropped || pass == Pass::Failed)
+        return pass == Pass::Dropped;
     if (::ftruncate(fd_, static_cast<off_t>(offset)) != 0)
         return false;
     size_ = offset;
@@ -172,15 +197,15 @@ bool DSFile::Sync()
 
 bool DSFile::RemoveFile(const std::string& path)
 {
-    if (PassWrite() == Pass::Dropped)
-        return true;
+    if (const Pass pass = PassWrite(); pass == Pass::Dropped || pass == Pass::Failed)
+        return pass == Pass::Dropped;
     return ::unlink(path.c_str()) == 0 || errno == ENOENT;
 }
 
 bool DSFile::RenamePath(const std::string& from, const std::string& to)
 {
-    if (PassWrite() == Pass::Dropped)
-        return true;
+    if (const Pass pass = PassWrite(); pass == Pass::Dropped || pass == Pass::Failed)
+        return pass == Pass::Dropped;
     return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
@@ -189,16 +214,16 @@ bool DSFile::MakeFolder(const std::string& path)
     std::error_code error;
     if (std::filesystem::is_directory(path, error))
         return true;
-    if (PassWrite() == Pass::Dropped)
-        return true;
+    if (const Pass pass = PassWrite(); pass == Pass::Dropped || pass == Pass::Failed)
+        return pass == Pass::Dropped;
     std::filesystem::create_directories(path, error);
     return std::filesystem::is_directory(path, error);
 }
 
 bool DSFile::RemoveFolder(const std::string& path)
 {
-    if (PassWrite() == Pass::Dropped)
-        return true;
+    if (const Pass pass = PassWrite(); pass == Pass::Dropped || pass == Pass::Failed)
+        return pass == Pass::Dropped;
     return ::rmdir(path.c_str()) == 0;
 }
 
@@ -250,6 +275,8 @@ bool DSFile::TransferParts(bool write, uint64_t offset, iovec* parts, size_t cou
         return false;
     if (write) {
         switch (PassWrite()) {
+        case Pass::Failed:
+            return false;
         case Pass::Dropped:
             return true;
         case Pass::Torn: {

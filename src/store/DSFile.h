@@ -68,7 +68,11 @@ public:
     // files. With torn, the last change that passes moves only the first half of its bytes.
     // A negative count lets everything through again.
     static void CrashAfterWrites(int64_t writes, bool torn = false);
-    // Tests only: how many changes went through since the count was last set.
+    // Tests only: after `writes` more changes the next one fails with the error (errno set to
+    // it, nothing of it done), as on a disk that reports EIO or ENOSPC; the changes after it go
+    // through again. A negative count fails none.
+    static void FailAfterWrites(int64_t writes, int error);
+    // Tests only: how many changes went through (or were tried) since a count was last set.
     static int64_t WritesSoFar();
     // Tests only: Sync and SyncFolder do nothing when off. A test of killed processes has no
     // use for them (the system keeps what a dead process wrote) and runs far faster without.

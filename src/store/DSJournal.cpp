@@ -1,11 +1,14 @@
 #include "store/DSJournal.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <random>
 #include <system_error>
 
+#include "platform/Format.h"
+#include "platform/ProgramLog.h"
 #include "store/DSChecksum.h"
 
 namespace {
@@ -193,12 +196,12 @@ bool DSJournal::Recover()
     return DSFile::RemoveFile(path_);
 }
 
-bool DSJournal::WriteHeader()
+bool DSJournal::WriteHeader(uint64_t salt)
 {
     uint8_t header[kHeaderSize] = {};
     std::memcpy(header, kMagic, sizeof kMagic);
     std::vector<uint8_t> fields;
-    Put64(fields, salt_);
+    Put64(fields, salt);
     for (const uint64_t length : lengths_)
         Put64(fields, length);
     std::memcpy(header + 8, fields.data(), fields.size());
@@ -218,7 +221,7 @@ bool DSJournal::Start()
     salt_ = NewSalt();
     number_ = 0;
     end_ = kHeaderSize;
-    if (!WriteHeader() || !DSFile::SyncFolder(folder_)) {
+    if (!WriteHeader(salt_) || !DSFile::SyncFolder(folder_)) {
         journal_.Close();
         DSFile::RemoveFile(path_);
         return false;
@@ -235,17 +238,38 @@ bool DSJournal::SyncFiles()
     return synced;
 }
 
-// The files durable first; only then may the journal forget their records.
+// The files durable first; only then may the journal forget their records. The new
+// generation begins once its header is durable: records appended under it before that would
+// follow a header that may still name the old one, and be lost to a replay. When the files
+// could not be made durable the journal goes on as it was. When the header could not be
+// written the journal is in doubt (old header, new or torn), but every record in it is in the
+// durable files: it is dropped, and the next commit starts a new one.
 bool DSJournal::Checkpoint()
 {
     if (!started_ || number_ == 0)
         return true;
-    if (!SyncFiles())
+    if (!SyncFiles()) {
+        ReportCheckpointFailure(errno, "its files could not be made durable");
         return false;
-    salt_ = salt_ + 1 == 0 ? 1 : salt_ + 1;
+    }
+    const uint64_t salt = salt_ + 1 == 0 ? 1 : salt_ + 1;
+    if (!WriteHeader(salt)) {
+        ReportCheckpointFailure(errno, "its header could not be written");
+        journal_.Close();
+        started_ = false;
+        DSFile::RemoveFile(path_);  // when this fails too, the next open replays it to the same bytes
+        return false;
+    }
+    salt_ = salt;
     number_ = 0;
     end_ = kHeaderSize;
-    return WriteHeader();
+    return true;
+}
+
+void DSJournal::ReportCheckpointFailure(int error, const char* what) const
+{
+    velk::WriteProgramLog(velk::Format("The data store journal %s could not be emptied: %s (%s).", path_.c_str(), what,
+                                       std::strerror(error)));
 }
 
 bool DSJournal::Detach()
@@ -361,7 +385,7 @@ DSJournal::Result DSJournal::Commit(std::array<DSFileChanges, 3>& changes)
     }
     if (!applied)
         return Result::NotApplied;
-    if (end_ >= kCheckpointBytes)
-        Checkpoint();
+    if (end_ >= kCheckpointBytes && !Checkpoint())
+        return Result::CheckpointFailed;
     return Result::Committed;
 }

@@ -51,6 +51,10 @@ bool WriteChangesDirectly(DSFileChanges& changes);
 //  4. Checkpoint, once the journal holds kCheckpointBytes and when the container closes: the
 //     three files are made durable, then the journal gets a new header (new salt, the files'
 //     lengths) and is made durable, which empties it. On close the journal is removed instead.
+//     Records go under the new salt only once its header is durable. A checkpoint that fails
+//     is written to the program log; when its header could not be written the journal is
+//     dropped (its records are all in the durable files) and the next commit starts a new one,
+//     or fails when it cannot.
 //  5. A commit that grows the files by kDirectBytes or more (a bulk copy) checkpoints first,
 //     writes the growth, makes the grown files durable and logs only the in-place runs and the
 //     lengths, so bulk work writes its bytes once.
@@ -99,13 +103,16 @@ public:
         NotWritten,       // nothing changed on disk or in the files' committed state
         NotApplied,       // committed in the journal, but writing the files failed: the next
                           // open finishes it
+        CheckpointFailed, // committed, but the checkpoint it was due failed (see 4): the
+                          // journal goes on growing, or starts afresh with the next commit
     };
     Result Commit(std::array<DSFileChanges, 3>& changes);
 
 private:
     bool Start();
     bool Checkpoint();
-    bool WriteHeader();
+    void ReportCheckpointFailure(int error, const char* what) const;
+    bool WriteHeader(uint64_t salt);
     bool SyncFiles();
     void CutBack(const std::array<uint64_t, 3>& lengths);
 

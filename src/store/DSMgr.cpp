@@ -178,14 +178,22 @@ void DSMgr::DSCloseStore(int32_t handle)
     client->store = nullptr;
 }
 
+bool DSMgr::DSIsStoreDamaged(int32_t handle)
+{
+    std::lock_guard lock(mutex_);
+    const DSContainer* store = FindStore(handle);
+    return store && store->DirectoryDamaged();
+}
+
 bool DSMgr::ReadWhole(DSContainer& store, int32_t index, std::string& bytes)
 {
     bytes.clear();
     int32_t size = 0;
     if (!store.GetRecordSize(index, size))
         return false;
+    // A size of 0 read from a damaged entry must not stand for an empty record.
     if (size == 0)
-        return true;
+        return store.IsRecordSound(index);
     bytes.resize(static_cast<size_t>(size));
     int32_t read = 0;
     if (!store.ReadRecord(index, bytes.data(), size, 0, read) || read != size) {
@@ -204,24 +212,6 @@ bool DSMgr::WriteWhole(DSContainer& store, int32_t index, std::string_view bytes
     return store.TruncateRecord(index, size);
 }
 
-// A header is read from its own record only: the id inside must name that record.
-bool DSMgr::ReadHeader(DSContainer& store, int32_t headerIndex, DSObjectHeader& header)
-{
-    std::string bytes;
-    return ReadWhole(store, headerIndex, bytes) && !bytes.empty() && DecodeObjectHeader(bytes, header) &&
-           header.info.id.headerIndex == headerIndex;
-}
-
-bool DSMgr::WriteHeader(DSContainer& store, const DSObjectHeader& header)
-{
-    const std::string bytes = EncodeObjectHeader(header);
-    if (bytes.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
-        return false;
-    const auto size = static_cast<int32_t>(bytes.size());
-    int32_t written = 0;
-    return store.WriteRecord(header.info.id.headerIndex, bytes.data(), size, 0, written) && written == size;
-}
-
 namespace {
 
 // The data and working-copy indexes come from a header on disk: they must name this object's
@@ -233,6 +223,25 @@ bool IsRecordOf(const DSContainer& store, int32_t index, const DSObjectHeader& h
 }
 
 }  // namespace
+
+// A header is read from its own record only: the id inside must name that record, and the
+// record must carry the header's name.
+bool DSMgr::ReadHeader(DSContainer& store, int32_t headerIndex, DSObjectHeader& header)
+{
+    std::string bytes;
+    return ReadWhole(store, headerIndex, bytes) && !bytes.empty() && DecodeObjectHeader(bytes, header) &&
+           header.info.id.headerIndex == headerIndex && IsRecordOf(store, headerIndex, header, kHeaderSuffix);
+}
+
+bool DSMgr::WriteHeader(DSContainer& store, const DSObjectHeader& header)
+{
+    const std::string bytes = EncodeObjectHeader(header);
+    if (bytes.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+        return false;
+    const auto size = static_cast<int32_t>(bytes.size());
+    int32_t written = 0;
+    return store.WriteRecord(header.info.id.headerIndex, bytes.data(), size, 0, written) && written == size;
+}
 
 bool DSMgr::DSEnumObjs(int32_t handle, std::optional<std::string_view> typeName, std::vector<DSObjectInfo>& objects)
 {
@@ -284,12 +293,16 @@ bool DSMgr::DSGetObjInfo(int32_t handle, DSObjectId id, DSObjectInfo& info)
     return true;
 }
 
+// The data record is read only when it is the one the object's header names and carries the
+// object's record name.
 bool DSMgr::DSReadObj(int32_t handle, DSObjectId id, std::string& data)
 {
     std::lock_guard lock(mutex_);
     data.clear();
     DSContainer* store = FindStore(handle);
-    return store && ReadWhole(*store, id.dataIndex, data);
+    DSObjectHeader header;
+    return store && ReadHeader(*store, id.headerIndex, header) && header.info.id == id &&
+           IsRecordOf(*store, id.dataIndex, header, kDataSuffix) && ReadWhole(*store, id.dataIndex, data);
 }
 
 bool DSMgr::DSGetObjHeader(int32_t handle, DSObjectId id, DSObjectHeader& header)

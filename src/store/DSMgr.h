@@ -43,8 +43,10 @@
 // made one durable step (DSBeginGroup .. DSEndGroup).
 //
 // Reading checks what it reads (see DSContainer.h): a record whose blocks fail their CRC, whose
-// used lengths do not add up to its size or whose first block names another record cannot be
-// read, and a write into it gives it a new chain instead of following the damaged one.
+// used lengths do not add up to its size (an empty one included) or whose first block names
+// another record cannot be read, and a write into it gives it a new chain instead of following
+// the damaged one. A record reached through an object's id must carry that object's record
+// name, so an entry copied over another's never hands one object's bytes to another.
 //
 // Thread safety: any thread may call; one lock per manager is held for the whole of each
 // public operation, so operations on a manager never interleave. A group holds it only
@@ -69,6 +71,10 @@ public:
     // makes it the client's current store (a store current before stays open).
     bool DSOpenStore(int32_t handle, std::string_view storeName);
     void DSCloseStore(int32_t handle);
+    // True when the directory of the client's current store did not match its checksum when
+    // the store was opened: some record's entry is not as the store wrote it. The store is
+    // used as ever; an object whose records the damage reaches fails its checks when read.
+    bool DSIsStoreDamaged(int32_t handle);
 
     // Every object of the current store, or those of one type name (any letter case), by
     // ascending header record index. False on an unreadable header (the list holds what was

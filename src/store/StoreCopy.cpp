@@ -61,16 +61,30 @@ bool ClearStaging(const std::string& staging)
     return DSFile::RemoveFolder(staging);
 }
 
+// The folders whose entries making the folder (and its missing parents) changes: the parent of
+// each folder on its path that does not exist yet, nearest first.
+std::vector<fs::path> ParentsOfMissingFolders(const fs::path& folder)
+{
+    std::vector<fs::path> parents;
+    std::error_code error;
+    for (fs::path missing = folder; missing.has_relative_path() && !fs::exists(missing, error);
+         missing = missing.parent_path())
+        parents.push_back(missing.parent_path());
+    return parents;
+}
+
 // Puts the staged store, made durable when its container closed, in its place and makes the
-// rename durable.
-bool MoveIntoPlace(const std::string& staging, const fs::path& destination, bool destinationExisted)
+// rename durable, and with it the folders the copy made on the way there.
+bool MoveIntoPlace(const std::string& staging, const fs::path& destination, const std::vector<fs::path>& madeIn)
 {
     const fs::path store = destination / CTsxDataStore::kStoreName;
     if (!DSFile::RenamePath((fs::path(staging) / CTsxDataStore::kStoreName).string(), store.string()) ||
         !DSFile::SyncFolder(destination.string()))
         return false;
-    if (!destinationExisted)
-        DSFile::SyncFolder(destination.parent_path().string());
+    for (const fs::path& parent : madeIn) {
+        if (!DSFile::SyncFolder(parent.string()))
+            return false;
+    }
     DSFile::RemoveFolder(staging);
     return true;
 }
@@ -119,12 +133,12 @@ int CTsxDataStore::CopyStore(const std::string& sourceRoot, const std::string& d
     for (int slot = devices.GetNextDevice(-1, listed); slot != -1; slot = devices.GetNextDevice(slot, listed))
         names.push_back(listed);
     std::vector<std::string> notCopied;
-    const fs::path destinationFolder = velk::MapDrivePath(destinationRoot);
+    const fs::path destinationFolder = LocalStoreRoot(destinationRoot);
+    const std::vector<fs::path> madeIn = ParentsOfMissingFolders(destinationFolder);
     std::error_code error;
-    const bool destinationExisted = fs::exists(destinationFolder, error);
     const bool staged = !fs::exists(destinationFolder / kStoreName, error);
     const std::string staging = (destinationFolder / kStagingFolder).string();
-    CopySide source(velk::MapDrivePath(sourceRoot).string(), "SOURCE");
+    CopySide source(LocalStoreRoot(sourceRoot).string(), "SOURCE");
     const bool cleared = ClearStaging(staging);  // also what a copy cut short after its rename left
     CopySide destination(staged ? staging : destinationFolder.string(), kDestinationOwner);
     if (!source.open || !destination.open || !cleared) {
@@ -172,7 +186,7 @@ int CTsxDataStore::CopyStore(const std::string& sourceRoot, const std::string& d
         bool written = !grouped || destination.manager.DSEndGroup(destination.handle);
         if (staged) {
             destination.Close();  // makes the staged store durable
-            written = written && MoveIntoPlace(staging, destinationFolder, destinationExisted);
+            written = written && MoveIntoPlace(staging, destinationFolder, madeIn);
         }
         if (!written) {
             velk::WriteProgramLog(velk::Format("The data store could not be written under %s.", destinationRoot.c_str()));
@@ -183,4 +197,12 @@ int CTsxDataStore::CopyStore(const std::string& sourceRoot, const std::string& d
     if (failed)
         *failed = std::move(notCopied);
     return result;
+}
+
+std::filesystem::path LocalStoreRoot(const std::string& root)
+{
+    fs::path folder = velk::MapDrivePath(root).lexically_normal();
+    if (!folder.has_filename() && folder.has_relative_path())
+        folder = folder.parent_path();  // "a/b/" names "a/b", whose parent is "a"
+    return folder;
 }

@@ -21,6 +21,8 @@ void Log(const char* format, const std::string& name)
 }
 
 constexpr const char* kDamagedText = "The stored configuration of %s is damaged.";
+constexpr const char* kDamagedStoreText =
+    "The data store %s under %s is damaged: its directory does not match its checksum.";
 
 // The whole header of an object, links included, checked to be that very object's.
 bool ReadObjectHeader(DSMgr& manager, int32_t handle, const DSObjectInfo& info, DSObjectHeader& header)
@@ -85,6 +87,11 @@ int CTsxDataStore::OpenStore(const std::string& rootDirectory, const std::string
         velk::WriteProgramLog(velk::Format("The data store %s under %s could not be opened.", storeName_.c_str(),
                                            rootDirectory_.c_str()));
         return clientHandle_;
+    }
+    if (manager_.DSIsStoreDamaged(clientHandle_)) {
+        const std::string text = velk::Format(kDamagedStoreText, storeName_.c_str(), rootDirectory_.c_str());
+        velk::WriteProgramLog(text);
+        DeferMessage(text);
     }
     DeleteEditCopies();
     return clientHandle_;

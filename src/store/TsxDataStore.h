@@ -49,7 +49,9 @@ public:
     // Keeps the root text (a drive path such as "c:\velkdatastore\" or a POSIX path) and the
     // store name, opens the client, opens (creating when missing) the store and deletes the
     // edit copies in it. Returns the client handle (-1 when no client could be opened);
-    // whether the store itself opened is IsStoreOpen(). The last argument is not used.
+    // whether the store itself opened is IsStoreOpen(). A store whose directory fails its
+    // checksum opens, and is logged and shown as damaged once the lock is let go. The last
+    // argument is not used.
     int OpenStore(const std::string& rootDirectory, const std::string& storeName, int unused = 0);
     // True from a successful OpenStore until CloseStore or CloseClient.
     bool IsStoreOpen() const;
@@ -261,3 +263,8 @@ private:
 
 // The size in bytes of the file, or 0 when it cannot be opened for reading.
 uint64_t GetFileLength(const std::filesystem::path& path);
+
+// The local folder of a store root (a drive path or a POSIX path, with or without a separator
+// at its end) in normal form and without a separator at its end, so that its parent_path() is
+// the folder that holds it.
+std::filesystem::path LocalStoreRoot(const std::string& root);

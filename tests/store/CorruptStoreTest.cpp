@@ -13,6 +13,7 @@ namespace {
 
 using test::BE16;
 using test::BE32;
+using test::PatchKeepingChecksum;
 
 class CorruptStore : public test::StoreFixture {
 public:
@@ -145,18 +146,6 @@ TEST_F(CorruptStore, SizesAndLengthsPastTheFilesAreRefused)
     EXPECT_EQ(Read(big.id), "again");
 }
 
-// Patches a ".dir" or ".ndx" file and folds the change into its XOR checksum, as a damage
-// that the checksum does not show.
-void PatchKeepingChecksum(const std::filesystem::path& path, size_t offset, const std::string& bytes)
-{
-    std::string file = test::ReadFileBytes(path);
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        file[(offset + i) % 4] = char(file[(offset + i) % 4] ^ file[offset + i] ^ bytes[i]);
-        file[offset + i] = bytes[i];
-    }
-    test::WriteFileBytes(path, file);
-}
-
 // Each damage fails the read of "big" and nothing else; the next write of "big" takes a new
 // chain, leaving the damaged blocks and every other record's blocks as they were.
 TEST_F(CorruptStore, DamageFailsTheReadAndIsNeverFollowedByTheNextWrite)
@@ -174,6 +163,8 @@ TEST_F(CorruptStore, DamageFailsTheReadAndIsNeverFollowedByTheNextWrite)
          }},
         {"a directory size changed with its checksum kept right",
          [](CorruptStore& s) { PatchKeepingChecksum(s.File(".dir"), DirEntry(s.big.id.dataIndex) + 32, BE32(2999)); }},
+        {"a directory size of 0 with its checksum kept right",
+         [](CorruptStore& s) { PatchKeepingChecksum(s.File(".dir"), DirEntry(s.big.id.dataIndex) + 32, BE32(0)); }},
         {"a directory entry pointing at another record's block",
          [](CorruptStore& s) {
              PatchKeepingChecksum(s.File(".dir"), DirEntry(s.big.id.dataIndex) + 36,
@@ -215,6 +206,31 @@ TEST_F(CorruptStore, DamageFailsTheReadAndIsNeverFollowedByTheNextWrite)
         EXPECT_EQ(Read(good.id), "fine");
         CloseStore();
     }
+}
+
+// An entry copied over another (a whole 40-byte entry, the checksum kept right) names a sound
+// record, but not the object's own: neither object reads the other's bytes through it.
+TEST_F(CorruptStore, AnEntryCopiedOverAnotherObjectsIsNotReadAsItsOwn)
+{
+    const std::string dir = test::ReadFileBytes(File(".dir"));
+    PatchKeepingChecksum(File(".dir"), DirEntry(big.id.dataIndex), dir.substr(DirEntry(good.id.dataIndex), 40));
+    OpenStore();
+    std::string data = "unchanged";
+    EXPECT_FALSE(mgr->DSReadObj(client, big.id, data));
+    EXPECT_TRUE(data.empty());
+    EXPECT_EQ(Read(good.id), "fine");
+    DSObjectHeader header;
+    EXPECT_TRUE(mgr->DSGetObjHeader(client, big.id, header)) << "its header is intact";
+    CloseStore();
+
+    // The same with the header entries: the copy leads to the other object's header.
+    test::WriteFileBytes(File(".dir"), dir);
+    PatchKeepingChecksum(File(".dir"), DirEntry(big.id.headerIndex), dir.substr(DirEntry(good.id.headerIndex), 40));
+    OpenStore();
+    EXPECT_FALSE(mgr->DSReadObj(client, big.id, data));
+    DSObjectInfo info;
+    EXPECT_FALSE(mgr->DSGetObjInfo(client, big.id, info));
+    EXPECT_EQ(Read(good.id), "fine");
 }
 
 // The header record of "big" after its release: 37 bytes ("plain", "big", no owner) in a

@@ -188,4 +188,14 @@ void PatchFile(const std::filesystem::path& path, size_t offset, const std::stri
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+void PatchKeepingChecksum(const std::filesystem::path& path, size_t offset, const std::string& bytes)
+{
+    std::string file = ReadFileBytes(path);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        file[(offset + i) % 4] = char(file[(offset + i) % 4] ^ file[offset + i] ^ bytes[i]);
+        file[offset + i] = bytes[i];
+    }
+    WriteFileBytes(path, file);
+}
+
 }  // namespace velk::test

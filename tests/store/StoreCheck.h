@@ -40,5 +40,8 @@ std::vector<int32_t> RecordChain(const std::filesystem::path& folder, const std:
                                  const std::string& recordName);
 // Overwrites bytes of a file in place.
 void PatchFile(const std::filesystem::path& path, size_t offset, const std::string& bytes);
+// Patches a ".dir" or ".ndx" file and folds the change into its XOR checksum, as a damage
+// that the checksum does not show.
+void PatchKeepingChecksum(const std::filesystem::path& path, size_t offset, const std::string& bytes);
 
 }  // namespace velk::test

@@ -204,6 +204,36 @@ TEST_F(StoreCopyTest, DevicesThatCannotBeCopiedAreReportedAndNothingStaysChecked
     EXPECT_NE(ProgramLog().find("The object of device D2 could not be copied"), std::string::npos);
 }
 
+// A root with a separator at its end names the same folder as one without: its parent is the
+// folder that holds it, whose entry for a folder the copy makes has to be made durable.
+TEST_F(StoreCopyTest, IntoAFolderNotYetMadeTheRootNamesTheFolderItLiesIn)
+{
+    const struct {
+        std::string root;
+        std::filesystem::path folder;
+    } cases[] = {
+        {"/srv/velk/new/", "/srv/velk/new"},
+        {"/srv/velk/new", "/srv/velk/new"},
+        {"/srv//velk/./new//", "/srv/velk/new"},
+        {"c:\\velk\\new\\", MapDrivePath("c:\\velk\\new")},
+        {"/", "/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.root);
+        EXPECT_EQ(LocalStoreRoot(c.root), c.folder);
+        EXPECT_EQ(LocalStoreRoot(c.root).parent_path(), c.folder.parent_path());
+    }
+    EXPECT_EQ(LocalStoreRoot("/srv/velk/new/").parent_path(), "/srv/velk");
+
+    // Two folders made on the way, named with a separator at the end as Save As does.
+    const std::string root = (MapDrivePath("c:\\") / "made" / "new").string() + "/";
+    std::vector<std::string> failed;
+    EXPECT_EQ(store.CopyStoreAll(kRoot, root, &failed), 1);
+    EXPECT_TRUE(failed.empty());
+    EXPECT_EQ(ObjectsUnder(root).size(), 4u);
+    EXPECT_FALSE(std::filesystem::exists(MapDrivePath(root) / ".velkdatastore.copy"));
+}
+
 TEST_F(StoreCopyTest, ASourceHeldOpenCopiesNothingAndSaysSo)
 {
     // Holds the source's files (and drops the edit copy, as every opening does).

@@ -197,6 +197,54 @@ TEST_F(TsxDataStoreTest, AStoreThatCannotBeOpenedIsReported)
     EXPECT_TRUE(std::filesystem::exists(StoreFolder("c:\\elsewhere\\") / "velkdatastore.ndx"));
 }
 
+// A directory entry whose size reads 0 does not make a configuration empty: the device reads
+// as damaged. Patched plainly, the directory no longer matches its checksum, and the store is
+// reported damaged when it opens; patched with the checksum kept right, only the device is.
+TEST_F(TsxDataStoreTest, ADirectorySizeOfZeroReadsAsDamagedNotEmpty)
+{
+    const std::string damagedStore =
+        "The data store velkdatastore under c:\\cfg\\ is damaged: its directory does not match its checksum.";
+    const std::string damagedDevice = "The stored configuration of P1 is damaged.";
+    const struct {
+        const char* how;
+        void (*patch)(const std::filesystem::path&, size_t, const std::string&);
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"plainly", test::PatchFile, {damagedStore, damagedDevice}},
+        {"with the checksum kept right", test::PatchKeepingChecksum, {damagedDevice}},
+    };
+    ASSERT_EQ(store.CreateDevice("P1", "RLP-32"), 1);
+    ASSERT_EQ(store.CreateDevice("P2", "RLP-32"), 1);
+    ASSERT_EQ(store.WriteDeviceData("P1", "panel bytes"), 1);
+    ASSERT_EQ(store.WriteDeviceData("P2", "other bytes"), 1);
+    const size_t sizeField = 12 + 40 * size_t(Header("P1")->info.id.dataIndex) + 32;
+    const std::filesystem::path dir = StoreFolder() / "velkdatastore.dir";
+    store.CloseClient();
+    const std::string sound = test::ReadFileBytes(dir);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        Prompts().Reset();
+        std::filesystem::remove(home.ProgramFolder() / "velk.log");
+        test::WriteFileBytes(dir, sound);
+        c.patch(dir, sizeField, test::BE32(0));
+        for (size_t i = 0; i < c.shown.size(); ++i)
+            Prompts().AnswerMessage(IDOK);
+        ASSERT_GE(store.OpenStore(kRoot, "velkdatastore"), 0);
+        ASSERT_TRUE(store.IsStoreOpen());
+
+        std::string data = "x";
+        bool unreadable = false;
+        EXPECT_EQ(store.ReadDeviceData("P1", data, &unreadable), 1);
+        EXPECT_TRUE(unreadable) << "damaged, not empty";
+        EXPECT_EQ(data, "");
+        EXPECT_EQ(Read("P2"), "other bytes");
+        EXPECT_EQ(Prompts().Texts(), c.shown);
+        for (const std::string& text : c.shown)
+            EXPECT_NE(ProgramLog().find(text), std::string::npos) << text;
+        store.CloseClient();
+    }
+}
+
 // A panel linked to two document objects and linked to by one of them.
 // A check-out left by a program that died (the working copy gone, or damaged) is taken up
 // again by the next write instead of refusing every write from then on.
@@ -399,8 +447,10 @@ TEST_F(RetypeTest, AnUnreadableObjectIsNotRetyped)
 {
     const int32_t dataRecord = Header("P1")->info.id.dataIndex;
     store.CloseClient();
-    // The data record now claims more bytes than the file holds.
-    test::PatchFile(StoreFolder() / "velkdatastore.dir", 12 + 40 * size_t(dataRecord) + 32, test::BE32(0x7FFFFFFF));
+    // The data record now claims more bytes than the file holds (the directory's checksum
+    // does not show it).
+    test::PatchKeepingChecksum(StoreFolder() / "velkdatastore.dir", 12 + 40 * size_t(dataRecord) + 32,
+                               test::BE32(0x7FFFFFFF));
     ASSERT_GE(store.OpenStore(kRoot, "velkdatastore"), 0);
 
     std::string data = "x";

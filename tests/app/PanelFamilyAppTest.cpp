@@ -90,9 +90,11 @@ protected:
         CFakePanelFamily& editor = EditorOf(model);
         ASSERT_EQ(editor.CreateDeviceRecord(name), 1);
         ASSERT_EQ(editor.LoadDevice(name, CRlpEditor::kLoadStored), 1);
-        for (size_t key = 0; key < keys.size(); ++key)
-            if (!keys[key].empty())
+        for (size_t key = 0; key < keys.size(); ++key) {
+            if (!keys[key].empty()) {
                 ASSERT_EQ(editor.AssignSource(static_cast<int>(key), keys[key]), 1);
+            }
+        }
         ASSERT_EQ(editor.StoreToDataStore(name), 1);
         discovery.Add(Discovered(name, model, 4, 1, "127.0.0.1", device.TransferPort(), 3));
     }

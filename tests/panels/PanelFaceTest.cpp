@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include "panels/FakePanel.h"
+#include "panels/framework/StandardButtons.h"
 #include "panels/TestEditorHost.h"
 #include "support/ScriptedPrompt.h"
 
@@ -161,7 +162,8 @@ TEST_F(PanelFaceTest, StripIsMadeOnceWithTheModelsMaskAndShowsTheFlags)
     view.window = &window;
     editor.ToggleCustomStatus(0);
     editor.CreatePanelFrame();
-    CStandardButtons& strip = editor.GetStrip();
+    ASSERT_NE(editor.GetStrip(), nullptr);
+    CStandardButtons& strip = *editor.GetStrip();
     EXPECT_EQ(strip.GetMask(), 0xFAF);
     QPushButton* ok = strip.GetButton(CStandardButtons::kOk).Window();
     ASSERT_NE(ok, nullptr);
@@ -202,13 +204,27 @@ TEST_F(PanelFaceTest, StripIsMadeOnceWithTheModelsMaskAndShowsTheFlags)
     EXPECT_EQ(strip.GetButton(CStandardButtons::kTemplateToggle).GetMode(), 0);
 }
 
-TEST_F(PanelFaceTest, WithoutAViewTheStripKeepsItsModesButMakesNoWindow)
+// A run's temporary editor has no screen face: no strip, no window; its state is all there.
+TEST_F(PanelFaceTest, WithoutAViewThereIsNoScreenFace)
 {
     CFakePanel4 temporary{PanelEditorContext{}};
     temporary.ToggleCustomStatus(1);
     temporary.CreatePanelFrame();
-    EXPECT_FALSE(temporary.GetStrip().GetButton(CStandardButtons::kOk).HasWindow());
-    EXPECT_EQ(temporary.GetStrip().GetButton(CStandardButtons::kSourceStatus).GetMode(), 0);
+    EXPECT_EQ(temporary.GetStrip(), nullptr);
+    EXPECT_EQ(temporary.GetSourceCustomStatus(), 1);
+    temporary.GetLevelMap()[0] = 3;
+    EXPECT_EQ(temporary.GetLevelMapButtonMode(), 0);
+    temporary.SetKeypadBoxes({QRect(0, 0, 40, 20), QRect(), QRect(), QRect()});
+    EXPECT_EQ(temporary.OnKeypadModeClick({5, 5}), 0) << "no face was drawn, so nothing is hit";
+    temporary.LayoutExcludeLists(10, 300, 999, 500);
+    EXPECT_TRUE(temporary.GetExcludeAreas().source.isNull());
+
+    // The first view makes the face, which shows the state as it is.
+    temporary.SetParentView(&view);
+    temporary.CreatePanelFrame();
+    ASSERT_NE(temporary.GetStrip(), nullptr);
+    EXPECT_EQ(temporary.GetStrip()->GetButton(CStandardButtons::kSourceStatus).GetMode(), 0);
+    EXPECT_EQ(temporary.GetStrip()->GetButton(CStandardButtons::kLevelMap).GetMode(), 0);
 }
 
 TEST_F(PanelFaceTest, LevelMapButtonShowsWhetherTheMapMovesALevel)
@@ -230,13 +246,14 @@ TEST_F(PanelFaceTest, LevelMapButtonShowsWhetherTheMapMovesALevel)
     for (const auto& [map, unchanged] : cases) {
         editor.GetLevelMap() = map;
         EXPECT_EQ(editor.UpdateLevelMapButton(), unchanged);
-        EXPECT_EQ(editor.GetStrip().GetButton(CStandardButtons::kLevelMap).GetMode(), unchanged ? 2 : 0);
+        EXPECT_EQ(editor.GetStrip()->GetButton(CStandardButtons::kLevelMap).GetMode(), unchanged ? 2 : 0);
     }
 }
 
 TEST_F(PanelFaceTest, TemplateViewMarksTheKeysOnlyWithATemplate)
 {
     CFakePanelFamily panel(kTemplateModel, PanelEditorContext{});
+    panel.SetParentView(&view);
     AddKeys(panel, 4);
     const auto marks = [&panel] {
         std::vector<int> flags;
@@ -244,7 +261,7 @@ TEST_F(PanelFaceTest, TemplateViewMarksTheKeysOnlyWithATemplate)
             flags.push_back(panel.GetButtons().IsInherited(key));
         return flags;
     };
-    const CMCPButton& toggle = panel.GetStrip().GetButton(CStandardButtons::kTemplateToggle);
+    const CMCPButton& toggle = panel.GetStrip()->GetButton(CStandardButtons::kTemplateToggle);
     panel.ToggleTemplateView();
     EXPECT_EQ(panel.GetButtonMode(), 1);
     EXPECT_EQ(toggle.GetMode(), 2);

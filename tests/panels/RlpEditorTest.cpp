@@ -17,6 +17,7 @@
 #include "controller/QX7Refresher.h"
 #include "panels/framework/PanelFamily.h"
 #include "panels/framework/PanelRefresher.h"
+#include "panels/framework/StandardButtons.h"
 #include "transfer/RefreshTable.h"
 #include "store/TsxDataStoreFixture.h"
 #include "support/LocalTime.h"
@@ -191,12 +192,13 @@ TEST_F(RlpEditorTest, LoadEditStoreRenderRoundTrip)
     EXPECT_NE(stored.find("SERVER 4,SV 4,02,Y\r\n"), std::string::npos);
     EXPECT_EQ(stored.substr(stored.size() - 23), "\r\n[END_CONFIG_FILE]\r\n\r\n");
 
-    auto reread = Editor();
+    TestEditorHost view;
+    auto reread = EditorOnScreen(view);
     ASSERT_EQ(reread->LoadDevice("PANEL A", CRlpEditor::kLoadStored), 1);
     EXPECT_EQ(Keys(*reread), (std::vector<std::string>{"CAM    1", "SERVER 4", "VTR     ", ""}));
     EXPECT_EQ(reread->GetSourceCustomStatus(), 1);
-    EXPECT_EQ(reread->GetStrip().GetButton(CStandardButtons::kSourceStatus).GetMode(), 0) << "the strip shows the flag read";
-    EXPECT_EQ(reread->GetStrip().GetButton(CStandardButtons::kDestStatus).GetMode(), 2);
+    EXPECT_EQ(reread->GetStrip()->GetButton(CStandardButtons::kSourceStatus).GetMode(), 0) << "the strip shows the flag read";
+    EXPECT_EQ(reread->GetStrip()->GetButton(CStandardButtons::kDestStatus).GetMode(), 2);
     EXPECT_EQ(reread->GetLevelMap()[3], -1);
     EXPECT_EQ(reread->GetLevelMapButtonMode(), 2) << "-1 is not a change";
     EXPECT_EQ(reread->GetHeader().nodeId, "007");
@@ -260,8 +262,8 @@ TEST_F(RlpEditorTest, NextDeviceDoesNotInheritThePreviousDevicesSettings)
     ASSERT_EQ(store.CreateDevice("EMPTY", "RLP-SD16"), 1);
     ASSERT_EQ(editor->LoadDevice("EMPTY", CRlpEditor::kLoadStored), 1);
     EXPECT_EQ(editor->GetSourceCustomStatus(), 0);
-    EXPECT_EQ(editor->GetStrip().GetButton(CStandardButtons::kSourceStatus).GetMode(), 2);
-    EXPECT_EQ(editor->GetStrip().GetButton(CStandardButtons::kDestStatus).GetMode(), 2);
+    EXPECT_EQ(editor->GetStrip()->GetButton(CStandardButtons::kSourceStatus).GetMode(), 2);
+    EXPECT_EQ(editor->GetStrip()->GetButton(CStandardButtons::kDestStatus).GetMode(), 2);
     EXPECT_TRUE(CVelkEditor::IsLevelMapUnchanged(editor->GetLevelMap()));
     EXPECT_EQ(editor->GetLevelMapButtonMode(), 2);
     EXPECT_EQ(editor->GetKeypadOrientation(), "TELE");

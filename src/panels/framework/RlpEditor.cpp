@@ -10,6 +10,7 @@
 #include "model/ModelNames.h"
 #include "model/QrtData.h"
 #include "panels/framework/LogtoPhy.h"
+#include "panels/framework/PanelScreenFace.h"
 #include "platform/Format.h"
 #include "platform/Prompt.h"
 #include "store/TsxDataStore.h"
@@ -432,9 +433,8 @@ void CRlpEditor::ReadLogicalToPhysicalSection(CPanelFileReader& in)
 
 int CRlpEditor::UpdateLevelMapButton()
 {
-    const bool unchanged = panelfile::IsLevelMapUnchanged(GetLevelMap());
-    strip_.SetLevelMapMode(unchanged ? 2 : 0);
-    return unchanged ? 1 : 0;
+    ShowStateOnStrip();
+    return panelfile::IsLevelMapUnchanged(GetLevelMap()) ? 1 : 0;
 }
 
 void CRlpEditor::EditLevelMapping(int eightLevels)
@@ -519,20 +519,14 @@ void CRlpEditor::WriteMiscSection(CPanelFileWriter& out) const
 void CRlpEditor::ReadMiscSection(CPanelFileReader& in)
 {
     panelfile::ReadMiscSection(in, sourceCustomStatus_, destCustomStatus_);
-    ShowCustomStatusModes();
+    ShowStateOnStrip();
 }
 
 void CRlpEditor::ToggleCustomStatus(int which)
 {
     int& flag = which == 1 ? sourceCustomStatus_ : destCustomStatus_;
     flag = flag == 1 ? 0 : 1;
-    ShowCustomStatusModes();
-}
-
-void CRlpEditor::ShowCustomStatusModes()
-{
-    strip_.SetSourceStatusMode(sourceCustomStatus_ == 1 ? 0 : 2);
-    strip_.SetDestStatusMode(destCustomStatus_ == 1 ? 0 : 2);
+    ShowStateOnStrip();
 }
 
 void CRlpEditor::WriteSourceExcludeSection(CPanelFileWriter& out) const
@@ -587,7 +581,7 @@ int CRlpEditor::ReadTemplateSection(CPanelFileReader& in, std::string_view heade
     const int read = panelfile::ReadTemplateSection(
         in, header, [store](const std::string& name) { return store && store->FindDeviceIndex(name) != -1; },
         templateName_);
-    strip_.SetTemplateName(templateName_);
+    ShowStateOnStrip();
     return read;
 }
 

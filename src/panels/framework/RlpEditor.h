@@ -21,9 +21,10 @@
 #include "panels/framework/ButtonList.h"
 #include "panels/framework/PanelFace.h"
 #include "panels/framework/PanelSections.h"
-#include "panels/framework/StandardButtons.h"
 
 class CEditorHost;
+class CPanelScreenFace;
+class CStandardButtons;
 class CFunctionFileMgr;
 class CTsxDataStore;
 struct CSrcDestDeviceDef;
@@ -88,10 +89,10 @@ constexpr int SectionId(PanelSection section) { return static_cast<int>(section)
 // removes it once its content is in the editor.
 //
 // The screen face every panel shares is here too: the standard strip (created with the
-// model's mask once a view is set, its drawing modes kept in step with the flags and the level
-// map), the template view, the keypad boxes and the two exclude lists under the picture. Its
-// rules are plain arithmetic over the editor's state; only the strip's windows and the grids'
-// views are widgets, and an editor without a view never makes one.
+// model's mask, its drawing modes kept in step with the flags, the level map and the template
+// view), the keypad boxes and the two exclude lists under the picture. Its state lives in a
+// CPanelScreenFace that the editor makes only once it is given a view: a run's temporary editor
+// has none, and no widget type is in reach of its data face.
 class CRlpEditor : public CVelkEditor {
 public:
     static constexpr const char* kLogicalSourceDevices = "logicalSourceDevices";
@@ -233,7 +234,7 @@ public:
     CButtonList& GetDestButtons() { return destButtons_; }
     const CButtonList& GetDestButtons() const { return destButtons_; }
     // The " Logical/Physical " strip button shows changed (mode 0) or plain (mode 2).
-    int GetLevelMapButtonMode() const { return strip_.GetButton(CStandardButtons::kLevelMap).GetMode(); }
+    int GetLevelMapButtonMode() const;
     // 1 when the map is unchanged (every entry its own index or -1).
     int UpdateLevelMapButton();
     // The level-assignment dialog (473) over a copy of the level map, with the controller's
@@ -273,7 +274,8 @@ public:
     // The working view that holds the editor: it draws into it, and its exclude grids are
     // those of the screen (or, for a document build, load mode 2, its build set). Without a
     // view the editor keeps exclude grids of its own.
-    void SetParentView(CEditorHost* view) override { view_ = view; }
+    // The first view makes the screen face.
+    void SetParentView(CEditorHost* view) override;
     CEditorHost* GetParentView() const { return view_; }
     CAuxGridTable& GetSourceExcludeList() { return ExcludeList(AuxGrid::SourceExclude); }
     CAuxGridTable& GetDestExcludeList() { return ExcludeList(AuxGrid::DestinationExclude); }
@@ -318,8 +320,9 @@ public:
     // For a family's DrawPanel: the strip shows the device's name and model and is laid out
     // around the face; returns the free area between its columns.
     QRect LayoutStandardButtons(const QRect& face);
-    CStandardButtons& GetStrip() { return strip_; }
-    const CStandardButtons& GetStrip() const { return strip_; }
+    // The strip of the screen face; null for an editor without a view.
+    CStandardButtons* GetStrip();
+    const CStandardButtons* GetStrip() const;
 
     // Template view: 0 off, 1 and 2 on; the strip's toggle shows mode 2 while on, else 0.
     int GetButtonMode() const { return templateViewMode_; }
@@ -330,8 +333,9 @@ public:
     void ToggleTemplateView() override;
 
     // Keypad boxes, where the panel that draws them last drew them.
-    void SetKeypadBoxes(const panelface::KeypadBoxes& boxes) { keypadBoxes_ = boxes; }
-    const panelface::KeypadBoxes& GetKeypadBoxes() const { return keypadBoxes_; }
+    // (Only an editor with a view keeps them; without one nothing is hit.)
+    void SetKeypadBoxes(const panelface::KeypadBoxes& boxes);
+    const panelface::KeypadBoxes& GetKeypadBoxes() const;
     // 1 when a box was hit: the orientation ("TELE", "CALC") and the style ("DECSTYLE",
     // "HEXSTYLE") follow the boxes under the point and the four boxes are repainted; else 0.
     int OnKeypadModeClick(QPoint point);
@@ -340,9 +344,9 @@ public:
     // bottom, as wide as its caption and the row numbers ask, the destination list 30 pixels
     // to its right; both grids of the screen placed there and shown (with a view).
     void LayoutExcludeLists(int left, int top, int right, int bottom);
-    const panelface::ExcludeAreas& GetExcludeAreas() const { return excludeAreas_; }
+    const panelface::ExcludeAreas& GetExcludeAreas() const;
     // The grids' text widths (the application font's by default).
-    void SetTextWidth(panelface::TextWidth width) { textWidth_ = std::move(width); }
+    void SetTextWidth(panelface::TextWidth width);
     // Completes a drag of device names from the panes (the view's drag): a source drag on the
     // source list or a destination drag on the destination list writes the names into the rows
     // from the one under the point, and the pane mode (0 sources, 2 destinations) and the next
@@ -396,7 +400,9 @@ private:
     std::tm LocalTime() const;
     // Repaints a part of the view (nothing without a view window).
     void RepaintInView(const QRect& rect) const;
-    void ShowCustomStatusModes();
+    // The strip's modes from the editor's state (custom status, level map, template name and
+    // view); nothing without a screen face.
+    void ShowStateOnStrip();
     void AppendPaneNameToExcludeList(AuxGrid grid, const std::string& deviceName);
 
     const CModelNames::Row* row_;
@@ -419,11 +425,8 @@ private:
     std::string passCode_;
     int currentButton_ = 0;
     std::string lastAssignedName_;
-    CStandardButtons strip_;
+    std::unique_ptr<CPanelScreenFace> face_;
     int templateViewMode_ = 0;
-    panelface::KeypadBoxes keypadBoxes_;
-    panelface::ExcludeAreas excludeAreas_;
-    panelface::TextWidth textWidth_;
     // The exclude grids of an editor without a view (made on first use).
     mutable CAuxGridSet ownGrids_;
 

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "controller/HostedEditor.h"
+#include "panels/framework/PanelScreenFace.h"
 #include "panels/framework/RlpEditor.h"
 
 namespace {
@@ -29,46 +30,89 @@ QRect ToQRect(const ButtonRect& rect)
 
 }  // namespace
 
+// --- the screen face ---------------------------------------------------------------------
+
+void CRlpEditor::SetParentView(CEditorHost* view)
+{
+    view_ = view;
+    if (view_ == nullptr || face_)
+        return;
+    face_ = std::make_unique<CPanelScreenFace>();
+    CStandardButtons& strip = face_->Strip;
+    strip.OnCommand = [this](int command) {
+        if (view_ != nullptr)
+            view_->OnCommand(command);
+    };
+    strip.OnRightClick = [this](int id) {
+        if (view_ != nullptr)
+            view_->OnStripButtonRClick(id);
+    };
+    strip.OnDoubleClick = [this](int id) {
+        if (view_ != nullptr)
+            view_->OnStripButtonDblClk(id);
+    };
+}
+
+CStandardButtons* CRlpEditor::GetStrip()
+{
+    return face_ ? &face_->Strip : nullptr;
+}
+
+const CStandardButtons* CRlpEditor::GetStrip() const
+{
+    return face_ ? &face_->Strip : nullptr;
+}
+
+void CRlpEditor::ShowStateOnStrip()
+{
+    if (!face_)
+        return;
+    CStandardButtons& strip = face_->Strip;
+    strip.SetSourceStatusMode(sourceCustomStatus_ == 1 ? 0 : 2);
+    strip.SetDestStatusMode(destCustomStatus_ == 1 ? 0 : 2);
+    strip.SetLevelMapMode(GetLevelMapButtonMode());
+    strip.SetTemplateName(templateName_);
+    strip.SetTemplateToggleMode(templateViewMode_ == 1 || templateViewMode_ == 2 ? 2 : 0);
+}
+
+int CRlpEditor::GetLevelMapButtonMode() const
+{
+    return panelfile::IsLevelMapUnchanged(GetLevelMap()) ? 2 : 0;
+}
+
 // --- strip ---------------------------------------------------------------------------------
 
 void CRlpEditor::CreateEditorControls(int mask)
 {
-    strip_.OnCommand = [this](int command) {
-        if (view_ != nullptr)
-            view_->OnCommand(command);
-    };
-    strip_.OnRightClick = [this](int id) {
-        if (view_ != nullptr)
-            view_->OnStripButtonRClick(id);
-    };
-    strip_.OnDoubleClick = [this](int id) {
-        if (view_ != nullptr)
-            view_->OnStripButtonDblClk(id);
-    };
-    strip_.Create(mask, view_ != nullptr ? view_->HostWidget() : nullptr);
+    if (face_)
+        face_->Strip.Create(mask, view_->HostWidget());
     SetTemplateName({});
     SetButtonMode(0);
     buttons_.ResetAll();
-    ShowCustomStatusModes();
+    ShowStateOnStrip();
 }
 
 void CRlpEditor::HideStandardButtons()
 {
-    strip_.HideAll();
-    strip_.SetTemplateToggleMode(0);
+    if (!face_)
+        return;
+    face_->Strip.HideAll();
+    face_->Strip.SetTemplateToggleMode(0);
 }
 
 QRect CRlpEditor::LayoutStandardButtons(const QRect& face)
 {
-    strip_.SetDeviceName(GetDeviceName());
-    strip_.SetDeviceType(GetModel());
-    return strip_.Layout(nullptr, face);
+    if (!face_)
+        return face;
+    face_->Strip.SetDeviceName(GetDeviceName());
+    face_->Strip.SetDeviceType(GetModel());
+    return face_->Strip.Layout(nullptr, face);
 }
 
 void CRlpEditor::SetTemplateName(const std::string& name)
 {
     templateName_ = name;
-    strip_.SetTemplateName(name);
+    ShowStateOnStrip();
 }
 
 // --- template view -------------------------------------------------------------------------
@@ -76,7 +120,7 @@ void CRlpEditor::SetTemplateName(const std::string& name)
 void CRlpEditor::SetButtonMode(int mode)
 {
     templateViewMode_ = mode;
-    strip_.SetTemplateToggleMode(mode == 1 || mode == 2 ? 2 : 0);
+    ShowStateOnStrip();
 }
 
 void CRlpEditor::ToggleTemplateView()
@@ -103,25 +147,52 @@ void CRlpEditor::DrawButtonCross(QPainter& dc, int index, const QRect& rect) con
 
 // --- keypad boxes --------------------------------------------------------------------------
 
+void CRlpEditor::SetKeypadBoxes(const panelface::KeypadBoxes& boxes)
+{
+    if (face_)
+        face_->KeypadBoxes = boxes;
+}
+
+const panelface::KeypadBoxes& CRlpEditor::GetKeypadBoxes() const
+{
+    static const panelface::KeypadBoxes none;
+    return face_ ? face_->KeypadBoxes : none;
+}
+
 int CRlpEditor::OnKeypadModeClick(QPoint point)
 {
-    if (!panelface::ClickKeypadBoxes(keypadBoxes_, point, keypadOrientation_, keypadStyle_))
+    const panelface::KeypadBoxes& boxes = GetKeypadBoxes();
+    if (!panelface::ClickKeypadBoxes(boxes, point, keypadOrientation_, keypadStyle_))
         return 0;
-    for (const QRect& box : {keypadBoxes_.tele, keypadBoxes_.calc, keypadBoxes_.decStyle, keypadBoxes_.hexStyle})
+    for (const QRect& box : {boxes.tele, boxes.calc, boxes.decStyle, boxes.hexStyle})
         RepaintInView(box);
     return 1;
 }
 
 // --- exclude lists -------------------------------------------------------------------------
 
+const panelface::ExcludeAreas& CRlpEditor::GetExcludeAreas() const
+{
+    static const panelface::ExcludeAreas none;
+    return face_ ? face_->ExcludeAreas : none;
+}
+
+void CRlpEditor::SetTextWidth(panelface::TextWidth width)
+{
+    if (face_)
+        face_->TextWidth = std::move(width);
+}
+
 void CRlpEditor::LayoutExcludeLists(int left, int top, int right, int bottom)
 {
-    excludeAreas_ = panelface::LayoutExcludeAreas(left, top, right, bottom, textWidth_ ? textWidth_ : ApplicationTextWidth);
-    if (view_ == nullptr)
+    if (!face_ || view_ == nullptr)
         return;
+    panelface::ExcludeAreas& areas = face_->ExcludeAreas;
+    areas = panelface::LayoutExcludeAreas(left, top, right, bottom,
+                                          face_->TextWidth ? face_->TextWidth : ApplicationTextWidth);
     // Which of the two grids a model shows is the working view's table; here they are placed.
-    const std::pair<AuxGrid, QRect> places[] = {{AuxGrid::SourceExclude, excludeAreas_.source},
-                                                {AuxGrid::DestinationExclude, excludeAreas_.destination}};
+    const std::pair<AuxGrid, QRect> places[] = {{AuxGrid::SourceExclude, areas.source},
+                                                {AuxGrid::DestinationExclude, areas.destination}};
     for (const auto& [grid, area] : places)
         if (CAuxGridTable* table = view_->GetAuxGrid(grid, kScreenGrids))
             table->SetPlacement({area.x(), area.y(), area.width(), area.height()});
@@ -134,13 +205,14 @@ int CRlpEditor::DropOnExcludeList(QPoint point)
 
 int CRlpEditor::DropOnExcludeList(QPoint point, const DeviceDrag& drag)
 {
-    const panelface::DropTarget target = panelface::FindDropTarget(excludeAreas_, point, drag.kind);
+    const panelface::ExcludeAreas& areas = GetExcludeAreas();
+    const panelface::DropTarget target = panelface::FindDropTarget(areas, point, drag.kind);
     if (target == panelface::DropTarget::None || view_ == nullptr)
         return 0;
     const bool sources = target == panelface::DropTarget::Source;
     SetPaneMode(sources ? 0 : 2);
     const AuxGrid grid = sources ? AuxGrid::SourceExclude : AuxGrid::DestinationExclude;
-    const QRect& area = sources ? excludeAreas_.source : excludeAreas_.destination;
+    const QRect& area = sources ? areas.source : areas.destination;
     CAuxGridTable* list = view_->GetAuxGrid(grid, kScreenGrids);
     const int row = view_->GridRowAt(grid, point - area.topLeft());
     if (list == nullptr || row < 1)
@@ -172,7 +244,7 @@ void CRlpEditor::AppendPaneNameToExcludeList(AuxGrid grid, const std::string& de
     if (list == nullptr)
         return;
     SetNextExcludeRow(panelface::WriteDroppedNames(*list, GetNextExcludeRow(), {deviceName}));
-    RepaintInView(grid == AuxGrid::SourceExclude ? excludeAreas_.source : excludeAreas_.destination);
+    RepaintInView(grid == AuxGrid::SourceExclude ? GetExcludeAreas().source : GetExcludeAreas().destination);
 }
 
 const CSrcDestDeviceDef* CRlpEditor::DropDeviceOnKey(const DeviceDrag& drag, int key, bool halfBit)

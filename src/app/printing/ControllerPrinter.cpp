@@ -49,7 +49,8 @@ void CControllerPrinter::BeginControllerPrinting(QPainter& painter, CPrintInfo& 
         return;
     }
     const QAbstractItemModel& model = *list->model();
-    const QFontMetrics metrics(list->font());
+    font_ = pageframe::ScreenFont(list->font());
+    const QFontMetrics metrics(font_);
     charWidth_ = std::max(1, metrics.averageCharWidth());
     const auto* table = qobject_cast<const QTableView*>(list);
     rowHeight_ = table && table->rowHeight(0) > 0 ? table->rowHeight(0) : metrics.height() + 4;
@@ -83,7 +84,7 @@ void CControllerPrinter::PrintControllerPage(QPainter& painter, CPrintInfo& info
     const bool third = pagination_.ThirdHeaderLine() == 1;
 
     painter.save();
-    QFont bold = list->font();
+    QFont bold = font_;
     bold.setBold(true);
     painter.setFont(bold);
     painter.setBackgroundMode(Qt::TransparentMode);
@@ -95,7 +96,7 @@ void CControllerPrinter::PrintControllerPage(QPainter& painter, CPrintInfo& info
     pageframe::PrintPageFooter(painter, area, w, h, info.CurrentPage, info.MaxPage, (third ? 7 : 6) * f);
     painter.restore();
 
-    painter.setFont(list->font());
+    painter.setFont(font_);
     PrintColumnHeaders(painter, page, 5 * w, 4 * h);
     int y = static_cast<int>((third ? 6.2 : 5.0) * h) + h;
     for (int row = page.firstRow; row < page.endRow; ++row, y += h)
@@ -150,7 +151,7 @@ void CControllerPrinter::PrintControllerRow(QPainter& painter, const CController
     const QAbstractItemModel& model = *CurrentList()->model();
     const QPalette palette = QGuiApplication::palette();
     const int h = rowHeight_;
-    const int blank = QFontMetrics(painter.font()).horizontalAdvance(' ');
+    const int blank = QFontMetrics(font_).horizontalAdvance(' ');
     for (int column = page.firstColumn; column <= page.lastColumn; ++column) {
         const int width = pagination_.ColumnPrintWidth(column, Header(model, column));
         const QRect cell(x, y, width, h);

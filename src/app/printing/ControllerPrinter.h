@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include <QFont>
+
 #include "app/printing/ControllerPagination.h"
 #include "app/printing/PrintRoutines.h"
 
@@ -46,6 +48,8 @@ private:
     Sources sources_;
     CControllerPagination pagination_;
     int kind_ = -1;
+    // The list's font at its on-screen size: what the layout is measured in and drawn with.
+    QFont font_;
     int charWidth_ = 7;
     int rowHeight_ = 16;
 };

@@ -39,7 +39,8 @@ void CListPrinter::BeginListPrinting(QPainter& painter, CPrintInfo& info)
         return;
     const CDeviceListModel& list = editor_->List();
     const CDeviceListCtrl* control = editor_->ListControl();
-    const QFontMetrics metrics(control ? control->font() : QGuiApplication::font());
+    font_ = pageframe::ScreenFont(control ? control->font() : QGuiApplication::font());
+    const QFontMetrics metrics(font_);
     charWidth_ = std::max(1, metrics.averageCharWidth());
     rowHeight_ = metrics.height() + 4;
     longNameMode_ = sources_.longNameMode ? sources_.longNameMode() : 0;
@@ -102,7 +103,7 @@ void CListPrinter::PrintListPage(QPainter& painter, CPrintInfo& info)
     const int headerHeight = h;
 
     painter.save();
-    QFont bold = painter.font();
+    QFont bold = font_;
     bold.setBold(true);
     painter.setFont(bold);
     painter.setBackgroundMode(Qt::TransparentMode);
@@ -113,6 +114,7 @@ void CListPrinter::PrintListPage(QPainter& painter, CPrintInfo& info)
     pageframe::PrintPageFooter(painter, area, w, h, info.CurrentPage, info.MaxPage, (third ? 7 : 6) * f);
     painter.restore();
 
+    painter.setFont(font_);
     PrintColumnHeaders(painter, page, 5 * w, 2 * h);
     int y = static_cast<int>((third ? 6.2 : 5.0) * h) + headerHeight;
     for (int row = page.firstRow; row < page.endRow; ++row)
@@ -155,7 +157,7 @@ int CListPrinter::PrintRow(QPainter& painter, const CListPagination::Page& page,
 {
     const CDeviceListModel& list = editor_->List();
     const std::string& name8 = list.Cell(row, CDeviceListModel::kName8Column);
-    const int blank = painter.fontMetrics().horizontalAdvance(' ');
+    const int blank = QFontMetrics(font_).horizontalAdvance(' ');
     std::array<std::string, 16> pools;
     bool second = false;
     const devEntry* record = nullptr;

@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include <QFont>
+
 #include "app/printing/PrintRoutines.h"
 #include "srcdest/ListPagination.h"
 
@@ -52,6 +54,8 @@ private:
     CPageRoutines* other_ = nullptr;
     CSrcDestEditor* editor_ = nullptr;
     CListPagination pagination_;
+    // The list's font at its on-screen size: what the layout is measured in and drawn with.
+    QFont font_;
     int charWidth_ = 7;
     int rowHeight_ = 16;
     int longNameMode_ = 0;

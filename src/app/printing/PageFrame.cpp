@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <ctime>
 
+#include <QFont>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QPaintDevice>
 #include <QPainter>
@@ -29,6 +31,13 @@ double ScreenDpi(bool x)
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? (x ? screen->logicalDotsPerInchX() : screen->logicalDotsPerInchY()) : 96.0;
+}
+
+QFont ScreenFont(const QFont& font)
+{
+    QFont screen(font);
+    screen.setPixelSize(std::max(1, QFontInfo(font).pixelSize()));
+    return screen;
 }
 
 QRect LogicalPage(QPainter& painter)

@@ -83,6 +83,13 @@ void CControllerPrinter::PrintControllerPage(QPainter& painter, CPrintInfo& info
     const int h = rowHeight_;
     const bool third = pagination_.ThirdHeaderLine() == 1;
 
+    painter.setFont(font_);
+    PrintColumnHeaders(painter, page, 5 * w, 4 * h);
+    int y = static_cast<int>((third ? 6.2 : 5.0) * h) + h;
+    for (int row = page.firstRow; row < page.endRow; ++row, y += h)
+        PrintControllerRow(painter, page, row, area, 5 * w, y);
+
+    // The title and the footer last, so that no header or row fill covers their rules.
     painter.save();
     QFont bold = font_;
     bold.setBold(true);
@@ -92,15 +99,8 @@ void CControllerPrinter::PrintControllerPage(QPainter& painter, CPrintInfo& info
     pageframe::PrintPageHeader(painter, area, w, h,
                                std::string(kind_ == CControllerPagination::kPools ? "Pools List  " : "Tielines List  ") +
                                    "DataStore:  " + root);
-    const int f = std::min(h, 20);
-    pageframe::PrintPageFooter(painter, area, w, h, info.CurrentPage, info.MaxPage, (third ? 7 : 6) * f);
+    pageframe::PrintPageFooter(painter, area, w, h, info.CurrentPage, info.MaxPage, pageframe::HeaderRuleY(h, third));
     painter.restore();
-
-    painter.setFont(font_);
-    PrintColumnHeaders(painter, page, 5 * w, 4 * h);
-    int y = static_cast<int>((third ? 6.2 : 5.0) * h) + h;
-    for (int row = page.firstRow; row < page.endRow; ++row, y += h)
-        PrintControllerRow(painter, page, row, area, 5 * w, y);
 }
 
 void CControllerPrinter::PrintColumnHeaders(QPainter& painter, const CControllerPagination::Page& page, int x, int y)
@@ -166,9 +166,11 @@ void CControllerPrinter::PrintControllerRow(QPainter& painter, const CController
                          QString::fromStdString(PrintedCellText(kind_, Cell(model, row, column))));
         x += width;
     }
+    // A tie line takes two rows (From, To): a rule along the bottom of its To row closes it.
+    // It lies inside the row, so the next row's fill leaves it.
     if (kind_ == CControllerPagination::kTielines && row % 2 == 1) {
         painter.setPen(QPen(Qt::black, 1));
-        painter.drawLine(area.left() - 2, y + 14, area.right() - 84, y + 14);
+        painter.drawLine(area.left() - 2, y + h - 1, area.right() - 84, y + h - 1);
     }
 }
 

@@ -102,6 +102,13 @@ void CListPrinter::PrintListPage(QPainter& painter, CPrintInfo& info)
     const bool third = pagination_.ThirdHeaderLine() == 1;
     const int headerHeight = h;
 
+    painter.setFont(font_);
+    PrintColumnHeaders(painter, page, 5 * w, 2 * h);
+    int y = static_cast<int>((third ? 6.2 : 5.0) * h) + headerHeight;
+    for (int row = page.firstRow; row < page.endRow; ++row)
+        y += PrintRow(painter, page, row, 5 * w, y);
+
+    // The title and the footer last, so that no header or row fill covers their rules.
     painter.save();
     QFont bold = font_;
     bold.setBold(true);
@@ -110,15 +117,8 @@ void CListPrinter::PrintListPage(QPainter& painter, CPrintInfo& info)
     const std::string root = sources_.rootDirectory ? sources_.rootDirectory() : std::string();
     pageframe::PrintPageHeader(painter, area, w, h,
                     (listType_ == CDeviceListModel::kSourceList ? "Source List: " : "Destination List: ") + root);
-    const int f = std::min(h, 20);
-    pageframe::PrintPageFooter(painter, area, w, h, info.CurrentPage, info.MaxPage, (third ? 7 : 6) * f);
+    pageframe::PrintPageFooter(painter, area, w, h, info.CurrentPage, info.MaxPage, pageframe::HeaderRuleY(h, third));
     painter.restore();
-
-    painter.setFont(font_);
-    PrintColumnHeaders(painter, page, 5 * w, 2 * h);
-    int y = static_cast<int>((third ? 6.2 : 5.0) * h) + headerHeight;
-    for (int row = page.firstRow; row < page.endRow; ++row)
-        y += PrintRow(painter, page, row, 5 * w, y);
 }
 
 void CListPrinter::PrintColumnHeaders(QPainter& painter, const CListPagination::Page& page, int x, int y)

@@ -55,6 +55,11 @@ void PrintPageHeader(QPainter& painter, const QRect& page, int charWidth, int ro
     painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(text));
 }
 
+int HeaderRuleY(int rowHeight, bool thirdHeaderLine)
+{
+    return (thirdHeaderLine ? 7 : 6) * rowHeight;
+}
+
 void PrintPageFooter(QPainter& painter, const QRect& page, int charWidth, int rowHeight, int pageNumber, int pageCount,
                      int headerRuleY)
 {

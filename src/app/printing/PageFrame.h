@@ -21,6 +21,10 @@ QFont ScreenFont(const QFont& font);
 // The title line: the program's title right-aligned, the text left-aligned, indented five
 // character widths from the left and four from the right.
 void PrintPageHeader(QPainter& painter, const QRect& page, int charWidth, int rowHeight, const std::string& text);
+// How far below the page top the rule under the column headers lies: six rows, seven when a
+// header takes a third line. It follows the row height, so the rule stays under the headers
+// (and over the first row) whatever the list's font.
+int HeaderRuleY(int rowHeight, bool thirdHeaderLine);
 // The footer: a rule and "n of m" with the date and time below it; with headerRuleY >= 0 a
 // second rule under the column headers, that far below the page top.
 void PrintPageFooter(QPainter& painter, const QRect& page, int charWidth, int rowHeight, int pageNumber, int pageCount,

@@ -23,6 +23,12 @@ std::string Header(const QAbstractItemModel& model, int column)
     return model.headerData(column, Qt::Horizontal).toString().toStdString();
 }
 
+std::string TrimLeft(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first);
+}
+
 }  // namespace
 
 std::string CControllerPrinter::PrintedCellText(int kind, const std::string& text)
@@ -36,6 +42,23 @@ QAbstractItemView* CControllerPrinter::CurrentList() const
         return nullptr;
     QAbstractItemView* list = sources_.list(kind_);
     return list && list->model() ? list : nullptr;
+}
+
+int CControllerPrinter::WidestText(const QAbstractItemModel& model, int column) const
+{
+    const QFontMetrics metrics(font_);
+    int widest = 0;
+    auto measure = [&](const std::string& text) {
+        widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(text)));
+    };
+    // The header's lines as any page may print them (first on its page or not).
+    for (const bool firstOnPage : {false, true})
+        for (const std::string& line : HeaderLinesOf(Header(model, column), column, firstOnPage))
+            measure(TrimLeft(line));
+    for (int row = 0; row < model.rowCount(); ++row)
+        measure(PrintedCellText(kind_, Cell(model, row, column)));
+    // A blank before the text (the first cell's inset) and one after it, clear of the next cell.
+    return widest > 0 ? widest + 2 * metrics.horizontalAdvance(' ') : 0;
 }
 
 void CControllerPrinter::BeginControllerPrinting(QPainter& painter, CPrintInfo& info)
@@ -64,8 +87,10 @@ void CControllerPrinter::BeginControllerPrinting(QPainter& painter, CPrintInfo& 
     input.ratioY = device->logicalDpiY() / pageframe::ScreenDpi(false);
     input.printerWidth = device->width();
     input.printerHeight = device->height();
-    for (int column = 0; column < model.columnCount(); ++column)
+    for (int column = 0; column < model.columnCount(); ++column) {
         input.headers.push_back(Header(model, column));
+        input.textWidths.push_back(WidestText(model, column));
+    }
     input.rowCount = model.rowCount();
     pagination_.Paginate(input);
     info.MaxPage = pagination_.PageCount();
@@ -103,6 +128,28 @@ void CControllerPrinter::PrintControllerPage(QPainter& painter, CPrintInfo& info
     painter.restore();
 }
 
+std::vector<std::string> CControllerPrinter::HeaderLinesOf(const std::string& header, int column, bool firstOnPage) const
+{
+    const bool fixed = column == 0 || (column <= 2 && kind_ == CControllerPagination::kPools) ||
+                       (column <= 3 && kind_ == CControllerPagination::kTielines);
+    if (fixed && !(firstOnPage && column != 0))
+        return {header};
+    if (kind_ == CControllerPagination::kPools) {
+        std::string line2;
+        std::string line3;
+        std::string line1 = CControllerPagination::SplitHeaderText(header, column, line2, line3);
+        if (!line3.empty()) {
+            line1 += line2;
+            line2 = line3;
+        }
+        return {line1, line2};
+    }
+    std::string line1;
+    std::string line2;
+    CControllerPagination::HeaderLines(header, line1, line2);
+    return {line1, std::string(), line2};
+}
+
 void CControllerPrinter::PrintColumnHeaders(QPainter& painter, const CControllerPagination::Page& page, int x, int y)
 {
     const QAbstractItemModel& model = *CurrentList()->model();
@@ -111,35 +158,13 @@ void CControllerPrinter::PrintColumnHeaders(QPainter& painter, const CController
     for (int column = page.firstColumn; column <= page.lastColumn; ++column) {
         const std::string header = Header(model, column);
         const int width = pagination_.ColumnPrintWidth(column, header);
-        std::vector<std::string> lines;
-        const bool fixed = column == 0 || (column <= 2 && kind_ == CControllerPagination::kPools) ||
-                           (column <= 3 && kind_ == CControllerPagination::kTielines);
-        if (fixed && !(column == page.firstColumn && column != 0)) {
-            lines = {header};
-        } else if (kind_ == CControllerPagination::kPools) {
-            std::string line2;
-            std::string line3;
-            std::string line1 = CControllerPagination::SplitHeaderText(header, column, line2, line3);
-            if (!line3.empty()) {
-                line1 += line2;
-                line2 = line3;
-                line3.clear();
-            }
-            lines = {line1, line2};
-        } else {
-            std::string line1;
-            std::string line2;
-            CControllerPagination::HeaderLines(header, line1, line2);
-            lines = {line1, std::string(), line2};
-        }
+        const std::vector<std::string> lines = HeaderLinesOf(header, column, column == page.firstColumn);
         const QRect box(x, y, width, h * static_cast<int>(lines.size()));
         painter.fillRect(box, palette.color(QPalette::Button));
         painter.setPen(palette.color(QPalette::WindowText));
         for (size_t line = 0; line < lines.size(); ++line) {
-            const size_t first = lines[line].find_first_not_of(' ');
-            const std::string text = first == std::string::npos ? std::string() : lines[line].substr(first);
             painter.drawText(QRect(x, y + static_cast<int>(line) * h, width, h), Qt::AlignLeft | Qt::AlignVCenter,
-                             QString::fromStdString(text));
+                             QString::fromStdString(TrimLeft(lines[line])));
         }
         x += width;
     }

@@ -2,12 +2,14 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <QFont>
 
 #include "app/printing/ControllerPagination.h"
 #include "app/printing/PrintRoutines.h"
 
+class QAbstractItemModel;
 class QAbstractItemView;
 class QRect;
 
@@ -41,6 +43,12 @@ public:
 
 private:
     QAbstractItemView* CurrentList() const;
+    // The header of a column in the lines it prints in, top to bottom (empty lines keep their
+    // row); the first column of a page across splits headers that others print whole.
+    std::vector<std::string> HeaderLinesOf(const std::string& header, int column, bool firstOnPage) const;
+    // The widest printed text of a column (its header lines and cells) in the list font, with a
+    // blank each side; 0 when it has none.
+    int WidestText(const QAbstractItemModel& model, int column) const;
     void PrintColumnHeaders(QPainter& painter, const CControllerPagination::Page& page, int x, int y);
     void PrintControllerRow(QPainter& painter, const CControllerPagination::Page& page, int row, const QRect& area,
                             int x, int y);

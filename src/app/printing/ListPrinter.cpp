@@ -60,7 +60,7 @@ void CListPrinter::BeginListPrinting(QPainter& painter, CPrintInfo& info)
     input.landscape = info.Printer && info.Printer->pageLayout().orientation() == QPageLayout::Landscape;
     for (int column = 0; column < list.ColumnCount(); ++column) {
         const int screen = control && column < control->columnCount() ? control->columnWidth(column) : 0;
-        input.columns.push_back({list.ColumnTitle(column), column == 0 ? 0 : screen});
+        input.columns.push_back({list.ColumnTitle(column), column == 0 ? 0 : std::max(screen, WidestText(column))});
     }
     input.rowCount = list.RowCount();
     input.twoLines = [this](int row) { return HasSecondLine(row); };
@@ -81,6 +81,25 @@ bool CListPrinter::HasSecondLine(int row) const
         return false;
     const int index = editor_->StoredDestinationIndex(name8);
     return index >= 0 ? editor_->Model().HasDestTiePool(index) != 0 : editor_->HasDestTiePools(name8);
+}
+
+int CListPrinter::WidestText(int column) const
+{
+    const CDeviceListModel& list = editor_->List();
+    const QFontMetrics metrics(font_);
+    int widest = 0;
+    auto measure = [&](const std::string& text) {
+        widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(Trim(text))));
+    };
+    std::string line2;
+    std::string line3;
+    measure(CListPagination::SplitHeaderText(list.ColumnTitle(column), column, line2, line3));
+    measure(line2);
+    measure(line3);
+    for (int row = 0; row < list.RowCount(); ++row)
+        measure(list.Cell(row, column));
+    // A blank before the text (the first cell's inset) and one after it, clear of the next cell.
+    return widest > 0 ? widest + 2 * metrics.horizontalAdvance(' ') : 0;
 }
 
 int CListPrinter::ColumnWidth(int column, int usedChars)

@@ -61,11 +61,19 @@ int CControllerPrinter::WidestText(const QAbstractItemModel& model, int column) 
     return widest > 0 ? widest + 2 * metrics.horizontalAdvance(' ') : 0;
 }
 
+std::string CControllerPrinter::PageTitle(int request)
+{
+    const char* list = request == 2 ? "Pools and Tielines List  "
+                       : request == CControllerPagination::kPools ? "Pools List  "
+                                                                  : "Tielines List  ";
+    return std::string(list) + "DataStore:  ";
+}
+
 void CControllerPrinter::BeginControllerPrinting(QPainter& painter, CPrintInfo& info)
 {
-    const int kind = sources_.printKind ? sources_.printKind() : -1;
-    // Kind 2 has no control that asks for it; it prints the pool list.
-    kind_ = kind == 2 ? CControllerPagination::kPools : kind;
+    request_ = sources_.printKind ? sources_.printKind() : -1;
+    // Kind 2 has no control that asks for it; it prints the pool list under its own title.
+    kind_ = request_ == 2 ? CControllerPagination::kPools : request_;
     QAbstractItemView* list = CurrentList();
     if (!list || list->model()->rowCount() == 0) {
         info.MaxPage = 0;
@@ -121,9 +129,7 @@ void CControllerPrinter::PrintControllerPage(QPainter& painter, CPrintInfo& info
     painter.setFont(bold);
     painter.setBackgroundMode(Qt::TransparentMode);
     const std::string root = sources_.rootDirectory ? sources_.rootDirectory() : std::string();
-    pageframe::PrintPageHeader(painter, area, w, h,
-                               std::string(kind_ == CControllerPagination::kPools ? "Pools List  " : "Tielines List  ") +
-                                   "DataStore:  " + root);
+    pageframe::PrintPageHeader(painter, area, w, h, PageTitle(request_) + root);
     pageframe::PrintPageFooter(painter, area, w, h, info.CurrentPage, info.MaxPage, pageframe::HeaderRuleY(h, third));
     painter.restore();
 }
@@ -216,4 +222,5 @@ void CControllerPrinter::PrintLabelPage(QPainter&, CPrintInfo&) {}
 void CControllerPrinter::EndPrinting()
 {
     kind_ = -1;
+    request_ = -1;
 }

@@ -40,6 +40,8 @@ public:
     const CControllerPagination& Pagination() const { return pagination_; }
     // The printed text of a cell: "---" for the tie-line list's "_" and "__".
     static std::string PrintedCellText(int kind, const std::string& text);
+    // The title of a request's pages, before the data store's root directory.
+    static std::string PageTitle(int request);
 
 private:
     QAbstractItemView* CurrentList() const;
@@ -55,6 +57,8 @@ private:
 
     Sources sources_;
     CControllerPagination pagination_;
+    // The request as made (-1, 0, 1 or 2) and the list it prints (0 tie lines, 1 pools).
+    int request_ = -1;
     int kind_ = -1;
     // The list's font at its on-screen size: what the layout is measured in and drawn with.
     QFont font_;

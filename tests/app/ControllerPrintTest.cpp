@@ -76,6 +76,16 @@ TEST(ControllerPagination, LevelHeaderWidths)
     EXPECT_EQ(pagination.ColumnPrintWidth(4, "V"), 30);
     EXPECT_EQ(pagination.ColumnPrintWidth(4, "VIDEO"), 50);
     EXPECT_EQ(pagination.ColumnPrintWidth(4, "ABCDEFGHIJKLMNOP"), 120);
+    // A column's widest text, when wider, widens it (and moves the page breaks with it).
+    CControllerPagination::Input measured = TielineInput(1, 8);
+    measured.textWidths = {0, 200, 40};
+    pagination.Paginate(measured);
+    EXPECT_EQ(pagination.ColumnPrintWidth(0, "Index"), 60);
+    EXPECT_EQ(pagination.ColumnPrintWidth(1, "Pool Name"), 200);
+    EXPECT_EQ(pagination.ColumnPrintWidth(2, "Name"), 100);
+    EXPECT_EQ(pagination.ColumnPrintWidth(3, "Connection"), 160);
+    // 8 + 28 + 14 + 22 = 72, then 10 a level column: 116 is reached at the fifth (index 8).
+    EXPECT_EQ(pagination.Breaks().front(), 8);
     EXPECT_EQ(CControllerPrinter::PrintedCellText(CControllerPagination::kTielines, "_"), "---");
     EXPECT_EQ(CControllerPrinter::PrintedCellText(CControllerPagination::kTielines, "__"), "---");
     EXPECT_EQ(CControllerPrinter::PrintedCellText(CControllerPagination::kPools, "_"), "_");

@@ -44,6 +44,13 @@ void CControllerPagination::HeaderLines(const std::string& header, std::string& 
 
 int CControllerPagination::ColumnPrintWidth(int column, const std::string& header)
 {
+    const int width = HeaderWidth(column, header);
+    const bool measured = column >= 0 && column < static_cast<int>(input_.textWidths.size());
+    return measured ? std::max(width, input_.textWidths[static_cast<size_t>(column)]) : width;
+}
+
+int CControllerPagination::HeaderWidth(int column, const std::string& header)
+{
     const bool pools = input_.kind == kPools;
     switch (column) {
     case 0: return 60;

@@ -22,6 +22,10 @@ public:
         int printerWidth = 0;  // printable area in printer pixels
         int printerHeight = 0;
         std::vector<std::string> headers;  // every column of the list
+        // The widest printed text of each column (header lines and cells) with room round it;
+        // a column is never narrower, so no name loses its last characters under the next
+        // cell. Columns past its end have no such minimum.
+        std::vector<int> textWidths;
         int rowCount = 0;
     };
 
@@ -45,7 +49,8 @@ public:
     int ThirdHeaderLine() const { return thirdHeaderLine_; }
     Page PageAt(int pageNumber) const;
 
-    // A column's print width in logical units.
+    // A column's print width in logical units: the width its kind and header give it, or its
+    // widest text when that is wider.
     int ColumnPrintWidth(int column, const std::string& header);
     // A level header in at most two lines, as the width and the header drawing take it.
     static void HeaderLines(const std::string& header, std::string& line1, std::string& line2);
@@ -53,6 +58,8 @@ public:
     static std::string SplitHeaderText(const std::string& header, int column, std::string& line2, std::string& line3);
 
 private:
+    int HeaderWidth(int column, const std::string& header);
+
     Input input_;
     int pageWidthChars_ = 0;
     int rowsPerPage_ = 1;

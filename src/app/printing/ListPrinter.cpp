@@ -39,7 +39,8 @@ void CListPrinter::BeginListPrinting(QPainter& painter, CPrintInfo& info)
         return;
     const CDeviceListModel& list = editor_->List();
     const CDeviceListCtrl* control = editor_->ListControl();
-    const QFontMetrics metrics(control ? control->font() : QGuiApplication::font());
+    font_ = pageframe::ScreenFont(control ? control->font() : QGuiApplication::font());
+    const QFontMetrics metrics(font_);
     charWidth_ = std::max(1, metrics.averageCharWidth());
     rowHeight_ = metrics.height() + 4;
     longNameMode_ = sources_.longNameMode ? sources_.longNameMode() : 0;
@@ -59,7 +60,7 @@ void CListPrinter::BeginListPrinting(QPainter& painter, CPrintInfo& info)
     input.landscape = info.Printer && info.Printer->pageLayout().orientation() == QPageLayout::Landscape;
     for (int column = 0; column < list.ColumnCount(); ++column) {
         const int screen = control && column < control->columnCount() ? control->columnWidth(column) : 0;
-        input.columns.push_back({list.ColumnTitle(column), column == 0 ? 0 : screen});
+        input.columns.push_back({list.ColumnTitle(column), column == 0 ? 0 : std::max(screen, WidestText(column))});
     }
     input.rowCount = list.RowCount();
     input.twoLines = [this](int row) { return HasSecondLine(row); };
@@ -82,6 +83,25 @@ bool CListPrinter::HasSecondLine(int row) const
     return index >= 0 ? editor_->Model().HasDestTiePool(index) != 0 : editor_->HasDestTiePools(name8);
 }
 
+int CListPrinter::WidestText(int column) const
+{
+    const CDeviceListModel& list = editor_->List();
+    const QFontMetrics metrics(font_);
+    int widest = 0;
+    auto measure = [&](const std::string& text) {
+        widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(Trim(text))));
+    };
+    std::string line2;
+    std::string line3;
+    measure(CListPagination::SplitHeaderText(list.ColumnTitle(column), column, line2, line3));
+    measure(line2);
+    measure(line3);
+    for (int row = 0; row < list.RowCount(); ++row)
+        measure(list.Cell(row, column));
+    // A blank before the text (the first cell's inset) and one after it, clear of the next cell.
+    return widest > 0 ? widest + 2 * metrics.horizontalAdvance(' ') : 0;
+}
+
 int CListPrinter::ColumnWidth(int column, int usedChars)
 {
     return pagination_.ColumnPrintWidth(column, editor_->List().ColumnTitle(column), usedChars);
@@ -101,22 +121,23 @@ void CListPrinter::PrintListPage(QPainter& painter, CPrintInfo& info)
     const bool third = pagination_.ThirdHeaderLine() == 1;
     const int headerHeight = h;
 
+    painter.setFont(font_);
+    PrintColumnHeaders(painter, page, 5 * w, 2 * h);
+    int y = static_cast<int>((third ? 6.2 : 5.0) * h) + headerHeight;
+    for (int row = page.firstRow; row < page.endRow; ++row)
+        y += PrintRow(painter, page, row, 5 * w, y);
+
+    // The title and the footer last, so that no header or row fill covers their rules.
     painter.save();
-    QFont bold = painter.font();
+    QFont bold = font_;
     bold.setBold(true);
     painter.setFont(bold);
     painter.setBackgroundMode(Qt::TransparentMode);
     const std::string root = sources_.rootDirectory ? sources_.rootDirectory() : std::string();
     pageframe::PrintPageHeader(painter, area, w, h,
                     (listType_ == CDeviceListModel::kSourceList ? "Source List: " : "Destination List: ") + root);
-    const int f = std::min(h, 20);
-    pageframe::PrintPageFooter(painter, area, w, h, info.CurrentPage, info.MaxPage, (third ? 7 : 6) * f);
+    pageframe::PrintPageFooter(painter, area, w, h, info.CurrentPage, info.MaxPage, pageframe::HeaderRuleY(h, third));
     painter.restore();
-
-    PrintColumnHeaders(painter, page, 5 * w, 2 * h);
-    int y = static_cast<int>((third ? 6.2 : 5.0) * h) + headerHeight;
-    for (int row = page.firstRow; row < page.endRow; ++row)
-        y += PrintRow(painter, page, row, 5 * w, y);
 }
 
 void CListPrinter::PrintColumnHeaders(QPainter& painter, const CListPagination::Page& page, int x, int y)
@@ -155,7 +176,7 @@ int CListPrinter::PrintRow(QPainter& painter, const CListPagination::Page& page,
 {
     const CDeviceListModel& list = editor_->List();
     const std::string& name8 = list.Cell(row, CDeviceListModel::kName8Column);
-    const int blank = painter.fontMetrics().horizontalAdvance(' ');
+    const int blank = QFontMetrics(font_).horizontalAdvance(' ');
     std::array<std::string, 16> pools;
     bool second = false;
     const devEntry* record = nullptr;

@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include <QFont>
+
 #include "app/printing/PrintRoutines.h"
 #include "srcdest/ListPagination.h"
 
@@ -44,6 +46,10 @@ public:
 
 private:
     bool HasSecondLine(int row) const;
+    // The widest text of a column (its header lines and cells) in the list font, with a blank
+    // each side; 0 when it has none. The column prints at least this wide (as if it were so
+    // wide on screen), so no name is cut by the next cell.
+    int WidestText(int column) const;
     void PrintColumnHeaders(QPainter& painter, const CListPagination::Page& page, int x, int y);
     int PrintRow(QPainter& painter, const CListPagination::Page& page, int row, int x, int y);
     int ColumnWidth(int column, int usedChars);
@@ -52,6 +58,8 @@ private:
     CPageRoutines* other_ = nullptr;
     CSrcDestEditor* editor_ = nullptr;
     CListPagination pagination_;
+    // The list's font at its on-screen size: what the layout is measured in and drawn with.
+    QFont font_;
     int charWidth_ = 7;
     int rowHeight_ = 16;
     int longNameMode_ = 0;

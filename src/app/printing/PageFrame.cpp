@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <ctime>
 
+#include <QFont>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QPaintDevice>
 #include <QPainter>
@@ -31,6 +33,13 @@ double ScreenDpi(bool x)
     return screen ? (x ? screen->logicalDotsPerInchX() : screen->logicalDotsPerInchY()) : 96.0;
 }
 
+QFont ScreenFont(const QFont& font)
+{
+    QFont screen(font);
+    screen.setPixelSize(std::max(1, QFontInfo(font).pixelSize()));
+    return screen;
+}
+
 QRect LogicalPage(QPainter& painter)
 {
     const QPaintDevice* device = painter.device();
@@ -44,6 +53,11 @@ void PrintPageHeader(QPainter& painter, const QRect& page, int charWidth, int ro
     const QRect line(page.left() + 5 * charWidth, page.top(), page.width() - 9 * charWidth, rowHeight);
     painter.drawText(line, Qt::AlignRight | Qt::AlignVCenter, velk::kAppTitle);
     painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(text));
+}
+
+int HeaderRuleY(int rowHeight, bool thirdHeaderLine)
+{
+    return (thirdHeaderLine ? 7 : 6) * rowHeight;
 }
 
 void PrintPageFooter(QPainter& painter, const QRect& page, int charWidth, int rowHeight, int pageNumber, int pageCount,

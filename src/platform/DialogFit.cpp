@@ -80,7 +80,7 @@ void FitTable(QTableView& table, int rows)
     const int titles = down.isHidden() ? 0 : down.sizeHint().width();
     int width = frame + titles + across.length() + scrollBar;
     if (const int screen = AvailableScreenWidth(table); screen > 0)
-        width = std::min(width, screen * 3 / 4);
+        width = std::min(width, screen * 9 / 10);
     table.setMinimumWidth(std::max(table.minimumWidth(), width));
     if (rows <= 0)
         return;

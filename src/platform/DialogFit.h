@@ -29,7 +29,7 @@ void FitColumns(QTableView& table);
 // FitColumns, then the table at least as wide as all its columns plus the vertical scroll bar
 // (none is reserved when the table never scrolls down), so that no horizontal scroll bar is
 // needed; and at least tall enough for rows rows under the titles (0: height as it is). The
-// width is bounded by three quarters of the screen: beyond that the table scrolls across.
+// width is bounded by nine tenths of the screen: beyond that the table scrolls across.
 void FitTable(QTableView& table, int rows = 0);
 
 }  // namespace velk

@@ -216,6 +216,8 @@ CLogtoPhyWindow::CLogtoPhyWindow(CLogtoPhy& data, QWidget* parent) : QDialog(par
     levels_->setColumnWidth(0, 28 * unit);
     levels_->setColumnWidth(1, 153 * unit);
     levels_->setColumnWidth(2, 153 * unit);
+    // Those widths are where the columns start: a title that needs more widens its column.
+    velk::FitTable(*levels_);
     levels_->setFocus();
     velk::FitDialog(*this);
 }

@@ -10,6 +10,7 @@
 #include "controller/LevelRows.h"
 #include "controller/PageWidgets.h"
 #include "platform/DialogButtons.h"
+#include "platform/DialogFit.h"
 
 const std::vector<std::string>& CLevelDefineDlg::LevelTypes()
 {
@@ -99,7 +100,7 @@ CLevelDefineWindow::CLevelDefineWindow(CLevelDefineDlg& data, QWidget* parent) :
     setWindowTitle("Level Definition");
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    pagewidgets::AddEdit(*this, *form, "Index", CLevelDefineDlg::kIndexEdit, data.Index)->setReadOnly(true);
+    velk::ShowAsReadOnly(*pagewidgets::AddEdit(*this, *form, "Index", CLevelDefineDlg::kIndexEdit, data.Index));
     name_ = pagewidgets::AddEdit(*this, *form, "Level Name:", CLevelDefineDlg::kNameEdit, data.Name);
     name_->setMaxLength(CLevelDefineDlg::kNameLength);
     type_ = pagewidgets::AddChoice(*this, *form, "Level Type:", CLevelDefineDlg::kTypeList, CLevelDefineDlg::LevelTypes(),
@@ -121,6 +122,7 @@ CLevelDefineWindow::CLevelDefineWindow(CLevelDefineDlg& data, QWidget* parent) :
     disc_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), disc_));
     layout->addLayout(form);
     pagewidgets::AddOkCancel(*this, *layout);
+    velk::FitDialog(*this);
 }
 
 void CLevelDefineWindow::accept()

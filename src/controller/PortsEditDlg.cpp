@@ -12,6 +12,7 @@
 #include "controller/ConfigTextScanner.h"
 #include "controller/SerialPorts.h"
 #include "platform/DialogButtons.h"
+#include "platform/DialogFit.h"
 
 namespace {
 
@@ -104,6 +105,8 @@ CPortsEditWindow::CPortsEditWindow(CPortsEditDlg& data, QWidget* parent) : QDial
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->setMinimumWidth(490);
+    // All six ports show at once: the list never scrolls down.
+    list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layout->addWidget(list_);
 
     auto* side = new QVBoxLayout;
@@ -144,6 +147,10 @@ CPortsEditWindow::CPortsEditWindow(CPortsEditDlg& data, QWidget* parent) : QDial
     });
     ShowSelectedPort();
     list_->setFocus();
+    // The widths above are where the columns start: a title or a cell that needs more in the
+    // desktop's font widens its column.
+    velk::FitTable(*list_, CSerialPorts::kPorts);
+    velk::FitDialog(*this);
 }
 
 void CPortsEditWindow::ShowRows()

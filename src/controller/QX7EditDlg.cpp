@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "platform/DialogButtons.h"
 #include "platform/Prompt.h"
 
 namespace {
@@ -176,7 +177,7 @@ CQX7PageWidget::CQX7PageWidget(CQX7PageModel& page, QWidget* parent) : QWidget(p
     addField(*mxGrid, 0, "Max Inputs", CQX7PageModel::kMaxInputs);
     addField(*mxGrid, 1, "Max Outputs", CQX7PageModel::kMaxOutputs);
     addField(*mxGrid, 2, "Max Levels", CQX7PageModel::kMaxLevels);
-    fields_[CQX7PageModel::kMaxLevels]->setReadOnly(true);
+    velk::ShowAsReadOnly(*fields_[CQX7PageModel::kMaxLevels]);
     // The old MX-wide disconnect values are kept but not shown.
     addField(*mxGrid, 3, "Disc Input", CQX7PageModel::kDiscInput)->hide();
     addField(*mxGrid, 4, "MM Disc Output", CQX7PageModel::kMmDiscOutput)->hide();
@@ -228,6 +229,8 @@ QTableWidget* CQX7PageWidget::MakeList(int id, const QStringList& titles)
     list->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     list->horizontalHeader()->setSectionsClickable(false);
     list->horizontalHeader()->setMinimumSectionSize(1);
+    // The columns are measured on the titles' own font: a selected row must not turn them bold.
+    list->horizontalHeader()->setHighlightSections(false);
     list->verticalHeader()->hide();
     list->setShowGrid(true);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);

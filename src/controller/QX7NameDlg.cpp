@@ -7,6 +7,7 @@
 #include "controller/ConfigTextScanner.h"
 #include "controller/PageWidgets.h"
 #include "platform/DialogButtons.h"
+#include "platform/DialogFit.h"
 
 bool CQX7NameDlg::OnOK(const std::string& text)
 {
@@ -34,6 +35,7 @@ CQX7NameWindow::CQX7NameWindow(CQX7NameDlg& data, QWidget* parent) : QDialog(par
     name_->setMaxLength(CQX7NameDlg::kNameLength);
     layout->addWidget(name_);
     pagewidgets::AddOkCancel(*this, *layout);
+    velk::FitDialog(*this);
 }
 
 void CQX7NameWindow::accept()

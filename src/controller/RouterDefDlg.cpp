@@ -11,6 +11,7 @@
 #include "controller/PageWidgets.h"
 #include "controller/RouterRows.h"
 #include "platform/DialogButtons.h"
+#include "platform/DialogFit.h"
 
 const std::vector<std::string>& CRouterDefDlg::RouterTypes()
 {
@@ -64,7 +65,7 @@ CRouterDefWindow::CRouterDefWindow(CRouterDefDlg& data, QWidget* parent) : QDial
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     index_ = pagewidgets::AddEdit(*this, *form, "Index:", CRouterDefDlg::kIndexEdit, data.Index);
-    index_->setReadOnly(true);
+    velk::ShowAsReadOnly(*index_);
     name_ = pagewidgets::AddEdit(*this, *form, "Router Name:", CRouterDefDlg::kNameEdit, data.Name);
     name_->setMaxLength(CRouterDefDlg::kNameLength);
     type_ = pagewidgets::AddChoice(*this, *form, "Router Type:", CRouterDefDlg::kTypeList, CRouterDefDlg::RouterTypes(),
@@ -93,6 +94,7 @@ CRouterDefWindow::CRouterDefWindow(CRouterDefDlg& data, QWidget* parent) : QDial
     mmDisc_->hide();
     layout->addLayout(form);
     pagewidgets::AddOkCancel(*this, *layout);
+    velk::FitDialog(*this);
 }
 
 void CRouterDefWindow::accept()

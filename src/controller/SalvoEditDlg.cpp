@@ -24,6 +24,7 @@
 #include "controller/SalvoBuffer.h"
 #include "model/ConfNameFormatter.h"
 #include "platform/DialogButtons.h"
+#include "platform/DialogFit.h"
 #include "platform/Format.h"
 
 namespace {
@@ -576,7 +577,7 @@ private:
 CSalvoEditWindow::CSalvoEditWindow(CSalvoEditDlg& data, QWidget* parent) : QDialog(parent), data_(data)
 {
     setWindowTitle("Salvos");
-    resize(814, 536);
+    setMinimumSize(814, 536);
     data_.OnInitDialog();
 
     auto* layout = new QHBoxLayout(this);
@@ -712,6 +713,8 @@ CSalvoEditWindow::CSalvoEditWindow(CSalvoEditDlg& data, QWidget* parent) : QDial
         Refresh();
     });
     Refresh();
+    velk::FitTable(*takes_);
+    velk::FitDialog(*this);
 }
 
 QTreeWidget* CSalvoEditWindow::MakeTree(const char* title, const char* root,
@@ -780,6 +783,7 @@ void CSalvoEditWindow::Refresh()
         for (int column = 0; column < 4; ++column)
             takes_->item(row, column)->setSelected(true);
     takeText_->setText(QString::fromStdString(data_.StaticText));
+    velk::FitColumns(*takes_);
     for (int i = 0; i < selectLevels_->count() && i < static_cast<int>(data_.LevelItems.size()); ++i) {
         const CSalvoEditDlg::LevelItem& level = data_.LevelItems[static_cast<size_t>(i)];
         selectLevels_->item(i)->setCheckState(level.selectTicked ? Qt::Checked : Qt::Unchecked);

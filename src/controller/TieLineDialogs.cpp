@@ -20,6 +20,8 @@
 #include <QVBoxLayout>
 
 #include "controller/TieLineSheet.h"
+#include "platform/DialogButtons.h"
+#include "platform/DialogFit.h"
 #include "platform/Prompt.h"
 #include "platform/TSListCtrl.h"
 
@@ -31,7 +33,8 @@ QLineEdit* Edit(int maxLength, bool digits, bool readOnly = false)
     edit->setMaxLength(maxLength);
     if (digits)
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit));
-    edit->setReadOnly(readOnly);
+    if (readOnly)
+        velk::ShowAsReadOnly(*edit);
     return edit;
 }
 
@@ -94,6 +97,7 @@ CAddTiePool::CAddTiePool(const CTieLineSheet& sheet, TiePoolForm form, QWidget* 
     layout->addWidget(toList_, 2, 1);
     layout->addWidget(OkCancel(this), 3, 0, 1, 2);
     FillLevelLists();
+    velk::FitDialog(*this);
     connect(fromList_, &QListWidget::itemChanged, this,
             [this](QListWidgetItem* item) { OnLevelClicked(fromList_, toList_, fromList_->row(item)); });
     connect(toList_, &QListWidget::itemChanged, this,
@@ -226,6 +230,8 @@ void CTieLevelLists::Fill(const CTieLineSheet& sheet, const std::vector<std::str
         if (sheet.FromColumnMask & (1u << column))
             add(From, fromValues, nextFrom);
     }
+    velk::FitTable(*From);
+    velk::FitTable(*To);
 }
 
 std::vector<std::pair<std::string, std::string>> CTieLevelLists::Rows(bool to) const
@@ -274,6 +280,7 @@ CAddTielineDlg::CAddTielineDlg(const CTieLineSheet& sheet, const std::string& in
     connect(find, &QPushButton::clicked, this, &CAddTielineDlg::OnFind);
     for (CTSListCtrl* list : {lists_.From, lists_.To})
         connect(list, &CTSListCtrl::CellTextChanged, this, [this, list](int packed, const QString&) { OnCellEdited(list, packed); });
+    velk::FitDialog(*this);
 }
 
 bool CAddTielineDlg::eventFilter(QObject* watched, QEvent* event)
@@ -369,6 +376,7 @@ CReplicateTielineDlg::CReplicateTielineDlg(const CTieLineSheet& sheet, const std
             }
         });
     }
+    velk::FitDialog(*this);
 }
 
 bool CReplicateTielineDlg::CheckCount()

@@ -20,6 +20,8 @@
 
 #include "controller/QX7Editor.h"
 #include "controller/TieLineDialogs.h"
+#include "platform/DialogButtons.h"
+#include "platform/DialogFit.h"
 #include "platform/Format.h"
 #include "platform/Prompt.h"
 
@@ -58,7 +60,7 @@ CTielinesEditDlg::CTielinesEditDlg(CQX7Editor& model, std::vector<TieLevelRow> l
 {
     setWindowTitle("Tielines");
     maxTielinesEdit_ = new QLineEdit;
-    maxTielinesEdit_->setReadOnly(true);
+    velk::ShowAsReadOnly(*maxTielinesEdit_);
     maxSearchEdit_ = new QLineEdit;
     maxSearchEdit_->setMaxLength(2);
     maxSearchEdit_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), maxSearchEdit_));
@@ -137,6 +139,9 @@ CTielinesEditDlg::CTielinesEditDlg(CQX7Editor& model, std::vector<TieLevelRow> l
     if (!sheet_.Pools.empty())
         SelectPoolRow(0);
     ShowTielines();
+    velk::FitTable(*poolList_);
+    velk::FitTable(*tieList_);
+    velk::FitDialog(*this);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -152,6 +157,7 @@ void CTielinesEditDlg::ShowPools()
         poolList_->item(static_cast<int>(row), 0)->setData(Qt::UserRole, sheet_.Pools[row].toMask);
     }
     maxTielinesEdit_->setText(QString::fromStdString(sheet_.MaxTielinesText));
+    velk::FitColumns(*poolList_);
     showing_ = false;
 }
 
@@ -192,6 +198,7 @@ void CTielinesEditDlg::ShowTielines()
             SetCell(tieList_, static_cast<int>(row), column, sheet_.Rows[row][column]);
         ColourTieRow(static_cast<int>(row));
     }
+    velk::FitColumns(*tieList_);
 }
 
 std::vector<int> CTielinesEditDlg::SelectedRows(QTableWidget* list) const

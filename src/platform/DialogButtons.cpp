@@ -40,6 +40,14 @@ void ShowAsReadOnly(QLineEdit& edit)
     for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         palette.setColor(group, QPalette::Base, palette.color(group, QPalette::Window));
     edit.setPalette(palette);
+    edit.setFocusPolicy(Qt::NoFocus);
+}
+
+void ShowAsEditable(QLineEdit& edit)
+{
+    edit.setReadOnly(false);
+    edit.setPalette(QPalette());
+    edit.setFocusPolicy(Qt::StrongFocus);
 }
 
 int ExecForResult(QDialog& dialog)

@@ -16,8 +16,11 @@ QPushButton* ResultButton(const QDialog& dialog, int result);
 QPushButton* PlaceResultButton(QDialog& dialog, const char* caption, int result, const QRect& place);
 
 // Makes the edit read-only and draws it so: on the dialog's own background, as the system
-// draws a read-only edit, instead of the white of one that takes typing.
+// draws a read-only edit, instead of the white of one that takes typing. It takes no focus
+// either (Tab passes it by), so nothing about it suggests typing; a mouse still selects its text.
 void ShowAsReadOnly(QLineEdit& edit);
+// The other way: the edit takes typing and the focus again and is drawn as such.
+void ShowAsEditable(QLineEdit& edit);
 
 // Runs the dialog; closing it by Escape or by the window's close box counts as IDCANCEL.
 int ExecForResult(QDialog& dialog);

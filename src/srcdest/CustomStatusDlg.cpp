@@ -13,6 +13,7 @@
 
 #include "controller/PageWidgets.h"
 #include "platform/DialogButtons.h"
+#include "platform/DialogFit.h"
 #include "platform/TSListCtrl.h"
 #include "srcdest/DialogWidgets.h"
 
@@ -102,8 +103,8 @@ CCustomStatusDlg::CCustomStatusDlg(CCustomStatusModel& model, QWidget* parent) :
     const std::vector<std::string>& titles = model.Titles();
     int width = 0;
     for (size_t column = 0; column < titles.size(); ++column) {
-        // "Nr. Char" a little wider than 80, so "8 Char Name" shows whole.
-        const int columnWidth = column == 0 ? 40 : column == 2 ? 90 : 80;
+        // Where the columns start: the fitting below widens any whose title or cells need more.
+        const int columnWidth = column == 0 ? 40 : 80;
         list_->InsertColumn(static_cast<int>(column), QString::fromStdString(titles[column]), columnWidth);
         const bool names = column >= static_cast<size_t>(CCustomStatusModel::kFirstNameColumn);
         list_->SetColumnEditor(static_cast<int>(column), names ? 2 : 0, 0, names ? 8 : -1, names ? kStatusChars : "",
@@ -135,6 +136,8 @@ CCustomStatusDlg::CCustomStatusDlg(CCustomStatusModel& model, QWidget* parent) :
     layout->addLayout(buttons);
     pagewidgets::AddOkCancel(*this, *layout);
     Fill();
+    velk::FitTable(*list_);
+    velk::FitDialog(*this);
 }
 
 void CCustomStatusDlg::Fill()
@@ -150,6 +153,7 @@ void CCustomStatusDlg::Fill()
             list_->selectionModel()->select(list_->model()->index(row, 0),
                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
+    velk::FitColumns(*list_);
     selecting_ = false;
 }
 
@@ -306,6 +310,8 @@ CEditCustomStatusDlg::CEditCustomStatusDlg(CEditCustomStatusModel& model, QWidge
     }
     layout->addWidget(list_, 1);
     pagewidgets::AddOkCancel(*this, *layout);
+    velk::FitTable(*list_);
+    velk::FitDialog(*this);
 }
 
 void CEditCustomStatusDlg::accept()

@@ -14,6 +14,7 @@
 
 #include "controller/PageWidgets.h"
 #include "platform/DialogButtons.h"
+#include "platform/DialogFit.h"
 #include "platform/TSListCtrl.h"
 #include "srcdest/DialogWidgets.h"
 #include "srcdest/LevelListView.h"
@@ -110,6 +111,7 @@ CSrcDstDeviceDefineDlg::CSrcDstDeviceDefineDlg(CSrcDstDeviceDefineModel& model, 
         if (!model_.IndexTyped(text.toStdString()))
             ShowText(*index_, model_.index);
     });
+    velk::FitDialog(*this);
 }
 
 void CSrcDstDeviceDefineDlg::BuildSide(int side, QGridLayout& grid, int row)

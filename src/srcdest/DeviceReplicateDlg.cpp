@@ -11,6 +11,7 @@
 
 #include "controller/PageWidgets.h"
 #include "platform/DialogButtons.h"
+#include "platform/DialogFit.h"
 #include "srcdest/DialogWidgets.h"
 #include "srcdest/LevelListView.h"
 
@@ -62,6 +63,7 @@ CDeviceReplicateDlg::CDeviceReplicateDlg(CDeviceReplicateModel& model, QWidget* 
     boxLayout->addWidget(levels_);
     layout->addWidget(box, 1);
     pagewidgets::AddOkCancel(*this, *layout);
+    velk::FitDialog(*this);
 }
 
 void CDeviceReplicateDlg::accept()

@@ -5,7 +5,6 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLineEdit>
-#include <QPalette>
 
 #include "platform/DialogButtons.h"
 
@@ -49,8 +48,7 @@ void SetEditable(QLineEdit& edit, bool editable)
         velk::ShowAsReadOnly(edit);
         return;
     }
-    edit.setReadOnly(false);
-    edit.setPalette(QPalette());
+    velk::ShowAsEditable(edit);
 }
 
 }  // namespace srcdestwidgets

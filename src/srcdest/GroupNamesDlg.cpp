@@ -13,6 +13,7 @@
 
 #include "controller/PageWidgets.h"
 #include "platform/DialogButtons.h"
+#include "platform/DialogFit.h"
 #include "platform/TSListCtrl.h"
 #include "srcdest/DialogWidgets.h"
 
@@ -92,6 +93,9 @@ CGrpNamesDlg::CGrpNamesDlg(CGrpNamesModel& model, QWidget* parent) : QDialog(par
     }
     layout->addLayout(grid);
     pagewidgets::AddOkCancel(*this, *layout);
+    for (CTSListCtrl* list : lists_)
+        velk::FitTable(*list);
+    velk::FitDialog(*this);
 }
 
 void CGrpNamesDlg::Fill(int table)
@@ -104,6 +108,7 @@ void CGrpNamesDlg::Fill(int table)
         list->SetItemText(row, kName, QString::fromStdString(rows[i].name));
         list->SetItemText(row, kExtSize, QString::fromStdString(rows[i].extSize));
     }
+    velk::FitColumns(*list);
 }
 
 void CGrpNamesDlg::TakeSelection(int table)
@@ -155,6 +160,8 @@ void CGrpNamesDlg::OnSort(int table, int column)
     Fill(table);
     List(table)->SetHeaderBitmap(column, style()->standardIcon(model_.SortMark(column) == 430 ? QStyle::SP_ArrowUp
                                                                                                : QStyle::SP_ArrowDown));
+    // The sort mark takes room beside its title.
+    velk::FitColumns(*List(table));
 }
 
 void CGrpNamesDlg::accept()
@@ -183,6 +190,7 @@ CAddGrpNameDlg::CAddGrpNameDlg(CAddGrpNameModel& model, QWidget* parent) : QDial
     form->addRow("Ext. Size:", extSize_);
     layout->addLayout(form);
     pagewidgets::AddOkCancel(*this, *layout);
+    velk::FitDialog(*this);
 }
 
 void CAddGrpNameDlg::accept()

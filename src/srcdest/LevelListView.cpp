@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 
+#include "platform/DialogFit.h"
 #include "srcdest/DeviceDefineModel.h"
 
 namespace {
@@ -46,6 +47,9 @@ CLevelListView::CLevelListView(CLevelRows& rows, bool source, const Layout& layo
     // Every column and six rows in view.
     setMinimumSize(layout.level + layout.number + layout.narrowedOptions + (source ? 0 : layout.attributes) + 24,
                    kRowHeight * 6 + 28);
+    // The widths above are where the columns start: a title or a cell that needs more in the
+    // desktop's font widens its column.
+    velk::FitTable(*this, 6);
 }
 
 void CLevelListView::Fill()
@@ -64,6 +68,7 @@ void CLevelListView::Fill()
         if (!source_)
             SetItemText(row, kAttributes, QString::fromStdString(rows[i].attribute));
     }
+    velk::FitColumns(*this);
 }
 
 void CLevelListView::OnCellTextChanged(int packed, const QString& previous)

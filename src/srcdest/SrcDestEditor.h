@@ -176,8 +176,10 @@ public:
     void HideControls() override;
     CDeviceListCtrl* ListControl() const;
     bool ShowsTooltips() const { return settings_.showTooltips && settings_.showTooltips(); }
-    // A read-only window of the program showing a text file.
-    static void ShowReportWindow(const std::filesystem::path& path);
+    // A read-only window of the program showing a text file, in front of the program's window
+    // and kept above it (nullptr when the file cannot be read). The window deletes itself when
+    // closed.
+    QWidget* ShowReportWindow(const std::filesystem::path& path);
 
 private:
     static constexpr int kPendingGrowth = 3;

@@ -142,14 +142,20 @@ void CSrcDestEditor::HideControls()
         listCtrl_->hide();
 }
 
-void CSrcDestEditor::ShowReportWindow(const std::filesystem::path& path)
+QWidget* CSrcDestEditor::ShowReportWindow(const std::filesystem::path& path)
 {
     if (!qApp)
-        return;
+        return nullptr;
     QFile file(QString::fromStdString(path.string()));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return;
-    auto* window = new QPlainTextEdit;
+        return nullptr;
+    // A window of its own that belongs to the program's window: the window manager keeps it
+    // above that window, also when the message that follows the verify closes and gives the
+    // program's window the focus back.
+    QWidget* host = view_ ? view_->HostWidget() : nullptr;
+    QWidget* owner = host ? host->window() : QApplication::activeWindow();
+    auto* window = new QPlainTextEdit(owner);
+    window->setWindowFlag(Qt::Window);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setObjectName("VerifyReport");
     window->setReadOnly(true);
@@ -158,4 +164,7 @@ void CSrcDestEditor::ShowReportWindow(const std::filesystem::path& path)
     window->setPlainText(QString::fromLocal8Bit(file.readAll()));
     window->resize(640, 400);
     window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
 }

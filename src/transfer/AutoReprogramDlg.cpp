@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "platform/Format.h"
+#include "platform/DialogFit.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ CAutoReprogramWindow::CAutoReprogramWindow(CAutoReprogramDlg& data, QWidget* par
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
+    velk::FitDialog(*this);
 }
 
 void CAutoReprogramWindow::accept()

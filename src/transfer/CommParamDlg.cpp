@@ -7,6 +7,7 @@
 
 #include "model/ConfNameFormatter.h"
 #include "platform/DialogButtons.h"
+#include "platform/DialogFit.h"
 #include "transfer/IpAddressEdit.h"
 
 namespace {
@@ -56,6 +57,7 @@ CCommParamWindow::CCommParamWindow(CCommParamDlg& data, QWidget* parent) : QDial
     connect(address_, &IpAddressEdit::FieldChanged, this, [this] { UpdateMountPoint(); });
     connect(mountDirectory_, &QLineEdit::editingFinished, this, [this] { UpdateMountPoint(); });
     UpdateMountPoint();
+    velk::FitDialog(*this);
 }
 
 void CCommParamWindow::UpdateMountPoint()

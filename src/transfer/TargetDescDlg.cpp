@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "platform/DialogButtons.h"
+#include "platform/DialogFit.h"
 
 int CTargetDescDlg::RunModal()
 {
@@ -40,6 +41,7 @@ CTargetDescWindow::CTargetDescWindow(const CTargetDescDlg& data, QWidget* parent
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     layout->addWidget(buttons);
+    velk::FitDialog(*this);
 }
 
 QLineEdit* CTargetDescWindow::Field(int controlId) const

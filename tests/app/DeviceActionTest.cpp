@@ -362,5 +362,20 @@ TEST_F(DeviceActionTest, CatalogueComesFromTheStoredControllerInIndexOrder)
     EXPECT_TRUE(controller.LoadCatalogue("NOSUCH", true).empty());
 }
 
+// The popup is told where the clicked device's picture is on the screen, scrolled as shown.
+TEST_F(DeviceActionTest, PopupOpensBesideTheClickedDevice)
+{
+    DeviceRect rect;
+    ASSERT_EQ(doc.Store.GetDeviceRect("RLP1", rect), 1);
+    QRect beside;
+    Prompts().AnswerDialog([&beside](ModalDialog& dialog) {
+        beside = dynamic_cast<CDeviceActionDlg&>(dialog).Beside;
+        return int(CDeviceActionDlg::kCancel);
+    });
+    RightClick({120, 140});
+    const QPoint topLeft = view().viewport()->mapToGlobal(QPoint(rect.left, rect.top) - view().ScrollPosition());
+    EXPECT_EQ(beside, QRect(topLeft, QSize(rect.right - rect.left, rect.bottom - rect.top)));
+}
+
 }  // namespace
 }  // namespace velk::test

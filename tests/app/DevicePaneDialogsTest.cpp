@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
 #include <QDir>
 #include <QImage>
 #include <QGroupBox>
@@ -15,6 +18,9 @@
 #include "app/frame/DeviceNameDlg.h"
 #include "app/frame/RLPNewPanelTypeSelDlg.h"
 #include "app/views/DeviceActionDlg.h"
+#include "panels/Artefacts.h"
+#include "platform/DialogFit.h"
+#include "support/DialogChecks.h"
 #include "support/ScriptedPrompt.h"
 
 namespace velk::test {
@@ -150,6 +156,56 @@ TEST(DevicePaneDialogsScreenshot, DialogsAtTheirSizes)
         for (QGroupBox* box : window->findChildren<QGroupBox*>())
             EXPECT_LT(box->fontMetrics().horizontalAdvance(box->title()), box->width()) << name;
     }
+}
+
+// The popup opens beside the clicked device, as large as its title and buttons need: every
+// button inside its group's frame and under the group's title.
+TEST(DeviceActionDlgTest, OpensBesideItsDeviceShowingItsTitleAndButtonsWhole)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect device(screen.left() + 100, screen.top() + 120, 60, 40);
+    CDeviceActionWindow window;
+    window.PlaceBeside(device);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_GT(window.frameGeometry().left(), device.right()) << "to the right of the device";
+    EXPECT_EQ(window.frameGeometry().top(), device.top());
+    EXPECT_TRUE(screen.contains(window.frameGeometry()));
+    ExpectDialogFrame(window, "Device");
+    EXPECT_GE(window.width(), velk::TitleWidth(window));
+    for (const QGroupBox* group : window.findChildren<QGroupBox*>()) {
+        const int titleBottom = group->fontMetrics().height();
+        for (const QPushButton* button : group->findChildren<QPushButton*>()) {
+            EXPECT_TRUE(group->rect().contains(button->geometry())) << button->text().toStdString();
+            EXPECT_GE(button->geometry().top(), titleBottom) << button->text().toStdString();
+        }
+    }
+    for (const QPushButton* button : window.findChildren<QPushButton*>())
+        EXPECT_LT(button->fontMetrics().horizontalAdvance(button->text()), button->width()) << button->text().toStdString();
+    EXPECT_TRUE(SaveArtefact(window, "device-popup.png"));
+
+    // A device at the screen's right edge gets the popup on its left.
+    const QRect edge(screen.right() - 40, screen.top() + 10, 30, 30);
+    window.PlaceBeside(edge);
+    EXPECT_LT(window.geometry().right(), edge.left());
+}
+
+// The frame dialogs as a window manager gets them: a close box only (the add-device popup has
+// no title bar at all) and a fixed size.
+TEST(FrameDialogsTest, HaveACloseBoxOnlyAndAFixedSize)
+{
+    CDeviceNameDlg nameData;
+    CDeviceNameWindow name(nameData);
+    CRLPNewPanelTypeSelDlg typeData;
+    CRLPNewPanelTypeSelWindow type(typeData);
+    CAddDeviceWindow add;
+    CDeviceActionWindow action;
+    for (QDialog* dialog : std::initializer_list<QDialog*>{&name, &type, &add, &action}) {
+        ExpectDialogFrame(*dialog, dialog->windowTitle().toStdString());
+        if (!(dialog->windowFlags() & Qt::FramelessWindowHint))
+            EXPECT_GE(dialog->width(), velk::TitleWidth(*dialog)) << dialog->windowTitle().toStdString();
+    }
+    EXPECT_TRUE(add.windowFlags() & Qt::FramelessWindowHint);
 }
 
 }  // namespace

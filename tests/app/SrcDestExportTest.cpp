@@ -87,6 +87,8 @@ TEST_F(SrcDestExportTest, ListExportMatchesTheGoldenFileAndCountsRevisions)
     exports.ExportSrcDestList(SrcDestExport::kManual);
     EXPECT_EQ(test::Prompts().Texts().back(),
               "Export Src/Dest List File completed succesfully in: " + ListFile().string());
+    // A success informs: the information icon, not the warning a plain box would carry.
+    EXPECT_EQ(IconForStyle(test::Prompts().Records().back().style), unsigned(MB_ICONINFORMATION));
     EXPECT_EQ(Read(ListFile()), Golden("list_export.txt"));
 
     test::Prompts().AnswerMessage(IDOK);
@@ -103,6 +105,7 @@ TEST_F(SrcDestExportTest, CsvExportMatchesTheGoldenFileWhateverTheEvents)
     test::Prompts().AnswerMessage(IDOK);
     exports.ExportSrcDestCsv();
     EXPECT_EQ(test::Prompts().Texts().back(), "Export Src/Dest CSV File completed succesfully in: " + CsvFile().string());
+    EXPECT_EQ(IconForStyle(test::Prompts().Records().back().style), unsigned(MB_ICONINFORMATION));
     EXPECT_EQ(Read(CsvFile()), Golden("csv_export.csv"));
 }
 

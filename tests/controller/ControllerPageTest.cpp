@@ -12,10 +12,14 @@
 #include <QListWidget>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTest>
+#include <QHeaderView>
 
 #include "ControllerStoreFixture.h"
 #include "ControllerTestSupport.h"
 #include "PageDialogDriver.h"
+#include "panels/Artefacts.h"
+#include "support/DialogChecks.h"
 #include "controller/PortsEditDlg.h"
 #include "controller/QX7EditDlg.h"
 #include "controller/QX7NameDlg.h"
@@ -613,6 +617,59 @@ TEST(QX7NameDlg, BlankNameIsRefusedAndALeadingBlankKept)
     ResultButton(window, IDOK)->click();
     EXPECT_EQ(window.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.Name, " MAIN");
+}
+
+// The serial ports at the dialog's first size: all six ports and every title whole, nothing to
+// scroll, the titles in one style with a row selected. The picture is kept for a person.
+TEST(PortsEditDlg, FirstSizeShowsEveryPortAndWholeTitles)
+{
+    CSerialPorts ports;
+    ports.SetDefaults();
+    CPortsEditDlg dialog;
+    dialog.Ports = &ports;
+    CPortsEditWindow window(dialog);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTableWidget& list = *window.PortList();
+    ASSERT_EQ(list.rowCount(), 6);
+    ExpectTitlesWhole(list, "Configure Serial Ports");
+    EXPECT_LE(list.visualItemRect(list.item(5, 0)).bottom(), list.viewport()->height()) << "the sixth port in view";
+    for (int column = 0; column < list.columnCount(); ++column)
+        EXPECT_GE(list.columnWidth(column), std::vector<int>({61, 90, 90, 80, 80, 80})[static_cast<size_t>(column)]);
+    EXPECT_TRUE(SaveArtefact(window, "serial-ports.png"));
+}
+
+// The page's dialogs as a window manager gets them, and their read-only fields.
+TEST_F(ControllerPageTest, DialogsHaveACloseBoxOnlyAFixedSizeAndReadOnlyFieldsThatLookIt)
+{
+    AddRouters({1});
+    AddLevels({1});
+    CSerialPorts ports;
+    ports.SetDefaults();
+    CPortsEditDlg portsData;
+    portsData.Ports = &ports;
+    CRouterDefDlg routerData;
+    routerData.Index = "1";
+    CLevelDefineDlg levelData;
+    levelData.Index = "2";
+    CQX7NameDlg nameData;
+    CRouterDefWindow router(routerData);
+    CLevelDefineWindow level(levelData);
+    CPortsEditWindow portsWindow(portsData);
+    CQX7NameWindow name(nameData);
+    const std::vector<std::pair<QDialog*, int>> dialogs = {
+        {&router, 1}, {&level, 1}, {&portsWindow, 0}, {&name, 0}};
+    for (const auto& [dialog, readOnly] : dialogs) {
+        const std::string title = dialog->windowTitle().toStdString();
+        ExpectDialogFrame(*dialog, title);
+        EXPECT_EQ(ExpectReadOnlyFields(*dialog, title), readOnly) << title;
+    }
+    EXPECT_EQ(router.IndexEdit()->text(), "1");
+    // The page itself: "Max Levels" is only shown, and its lists keep one title style.
+    CQX7PageWidget widget(page, nullptr);
+    ExpectReadOnlyField(*widget.FieldEdit(CQX7PageModel::kMaxLevels), "Max Levels");
+    EXPECT_FALSE(widget.RouterList()->horizontalHeader()->highlightSections());
+    EXPECT_FALSE(widget.LevelList()->horizontalHeader()->highlightSections());
 }
 
 }  // namespace

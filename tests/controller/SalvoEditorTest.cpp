@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "ControllerStoreFixture.h"
@@ -18,6 +19,7 @@
 #include "controller/LevelRows.h"
 #include "controller/SalvoEditDlg.h"
 #include "platform/DialogButtons.h"
+#include "support/DialogChecks.h"
 #include "support/ScriptedPrompt.h"
 
 namespace velk::test {
@@ -294,6 +296,18 @@ TEST_F(SalvoEditorTest, NoSalvoIsWrittenBeyondItsLastTake)
     EXPECT_TRUE(Take(1, 127).InUse());
     EXPECT_FALSE(Take(2, 0).InUse());
     EXPECT_FALSE(Take(9, 0).InUse());
+}
+
+TEST_F(SalvoEditorTest, WindowHasACloseBoxOnlyAFixedSizeAndWholeTitles)
+{
+    CSalvoEditDlg dialog(context, levels, pageModel.Salvos);
+    CSalvoEditWindow window(dialog);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ExpectDialogFrame(window, "Salvos");
+    EXPECT_GE(window.width(), 814);
+    EXPECT_GE(window.height(), 536);
+    ExpectTitlesWhole(*window.TakesList(), "Salvos");
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "controller/TieLineSheet.h"
 #include "controller/TielinesEditDlg.h"
 #include "platform/TSListCtrl.h"
+#include "support/DialogChecks.h"
 #include "support/ScriptedPrompt.h"
 
 namespace velk::test {
@@ -409,6 +410,32 @@ TEST_F(TieLinesDoorTest, PageButtonOpensTheEditorWithThePageLevelsAndTakesItsLim
     EXPECT_EQ(page.Model().GetMaxTieLines(), 30);
     EXPECT_EQ(page.Model().GetMaxSearch(), 5);
     EXPECT_EQ(Prompts().Texts(), Strings{});
+}
+
+// The tie-line dialogs as a window manager gets them: close box only, fixed size, read-only
+// fields that look it, and every table title whole ("Alarm Threshold", "From (Dst levels)").
+TEST_F(TieLineDialogsTest, DialogsHaveACloseBoxOnlyAFixedSizeAndWholeTitles)
+{
+    CAddTiePool pool(*sheet, TiePoolForm{});
+    TiePoolForm handed;
+    handed.handedIndex = "1";
+    CAddTiePool handedPool(*sheet, handed);
+    CAddTielineDlg tieline(*sheet, "2", "", {}, {});
+    CReplicateTielineDlg replicate(*sheet, "1", "T1", 6);
+    CTielinesEditDlg editor(model, CTieLineSheet::LevelRowsFromModel(model), 64, 64, {});
+    const std::vector<std::pair<QDialog*, int>> dialogs = {
+        {&pool, 0}, {&handedPool, 1}, {&tieline, 1}, {&replicate, 2}, {&editor, 1}};
+    for (const auto& [dialog, readOnly] : dialogs) {
+        const std::string title = dialog->windowTitle().toStdString();
+        Show(*dialog);
+        ExpectDialogFrame(*dialog, title);
+        EXPECT_EQ(ExpectReadOnlyFields(*dialog, title), readOnly) << title;
+        for (const QTableView* table : dialog->findChildren<QTableView*>())
+            ExpectTitlesWhole(*table, title + " " + table->objectName().toStdString());
+    }
+    // A selected pool leaves the titles as they were.
+    editor.PoolList()->selectRow(0);
+    ExpectTitlesWhole(*editor.PoolList(), "pools");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "app/document/DocPaths.h"
 #include "platform/DialogButtons.h"
+#include "platform/DialogFit.h"
 #include "platform/Paths.h"
 
 void CBackupSettingsDlg::LoadFrom(const CVelkApp& app)
@@ -106,5 +107,6 @@ int CBackupSettingsDlg::RunModal()
         dialog.accept();
     });
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    velk::FitDialog(dialog);
     return dialog.exec() == QDialog::Accepted ? velk::IDOK : velk::IDCANCEL;
 }

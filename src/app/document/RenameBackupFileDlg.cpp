@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/document/DocPaths.h"
+#include "platform/DialogFit.h"
 #include "platform/Format.h"
 
 CRenameBackupFileDlg::CRenameBackupFileDlg(std::string backupFolder, std::string proposedName)
@@ -72,5 +73,6 @@ int CRenameBackupFileDlg::RunModal()
         OnCancel();
         dialog.reject();
     });
+    velk::FitDialog(dialog);
     return dialog.exec() == QDialog::Accepted ? velk::IDOK : velk::IDCANCEL;
 }

@@ -7,6 +7,7 @@
 
 #include "app/frame/ToolbarIcons.h"
 #include "app/VelkApp.h"
+#include "platform/DialogFit.h"
 
 int CAboutDlg::RunModal()
 {
@@ -30,5 +31,5 @@ CAboutWindow::CAboutWindow(QWidget* parent) : QDialog(parent)
     layout->addWidget(version_, 0, 1);
     layout->addWidget(purpose, 1, 1);
     layout->addWidget(buttons, 0, 2, 2, 1, Qt::AlignTop);
-    setFixedSize(sizeHint());
+    velk::FitDialog(*this);
 }

@@ -5,6 +5,7 @@
 
 #include "app/DialogUnits.h"
 #include "platform/DialogButtons.h"
+#include "platform/DialogFit.h"
 
 int CAddDeviceDlg::RunModal()
 {
@@ -34,6 +35,7 @@ CAddDeviceWindow::CAddDeviceWindow(QWidget* parent) : QDialog(parent, Qt::Dialog
     for (const Control& control : controls)
         velk::PlaceResultButton(*this, control.text, control.result, control.place);
     Button(CAddDeviceDlg::kAdd)->setDefault(true);
+    velk::FitDialog(*this);
 }
 
 QPushButton* CAddDeviceWindow::Button(int result) const

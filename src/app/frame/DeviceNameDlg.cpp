@@ -6,6 +6,7 @@
 
 #include "app/DialogUnits.h"
 #include "platform/DialogButtons.h"
+#include "platform/DialogFit.h"
 
 bool CDeviceNameDlg::OnOK()
 {
@@ -44,6 +45,7 @@ CDeviceNameWindow::CDeviceNameWindow(CDeviceNameDlg& data, QWidget* parent) : QD
     connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
     connect(cancel, &QPushButton::clicked, this, [this] { done(velk::IDCANCEL); });
     edit_->setFocus();
+    velk::FitDialog(*this);
 }
 
 void CDeviceNameWindow::OnOK()

@@ -6,6 +6,7 @@
 #include "app/DialogUnits.h"
 #include "model/ModelNames.h"
 #include "platform/DialogButtons.h"
+#include "platform/DialogFit.h"
 
 int CRLPNewPanelTypeSelDlg::RunModal()
 {
@@ -40,6 +41,7 @@ CRLPNewPanelTypeSelWindow::CRLPNewPanelTypeSelWindow(CRLPNewPanelTypeSelDlg& dat
     // Choosing a model in the list ends the dialog with it.
     connect(list_, &QListWidget::itemClicked, this, [this] { OnOK(); });
     connect(list_, &QListWidget::itemActivated, this, [this] { OnOK(); });
+    velk::FitDialog(*this);
 }
 
 void CRLPNewPanelTypeSelWindow::OnOK()

@@ -13,8 +13,9 @@
 #include <QVBoxLayout>
 
 #include "model/ConfNameFormatter.h"
-#include "platform/TSListCtrl.h"
+#include "platform/DialogFit.h"
 #include "platform/Format.h"
+#include "platform/TSListCtrl.h"
 
 namespace {
 
@@ -184,5 +185,6 @@ int CExcludesDatatekFile::RunModal()
 
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    velk::FitDialog(dialog);
     return dialog.exec() == QDialog::Accepted ? velk::IDOK : velk::IDCANCEL;
 }

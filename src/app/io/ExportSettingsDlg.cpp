@@ -9,6 +9,8 @@
 #include <QPushButton>
 
 #include "app/document/BackupSettingsDlg.h"
+#include "platform/DialogButtons.h"
+#include "platform/DialogFit.h"
 
 void CExportSettings::LoadFrom(const CVelkApp& app)
 {
@@ -55,7 +57,7 @@ int CExportSettings::RunModal()
     layout->addWidget(new QLabel("Export Directory: "), 0, 0);
     auto* folder = new QLineEdit(QString::fromStdString(Folder));
     folder->setObjectName("1269");
-    folder->setReadOnly(true);
+    velk::ShowAsReadOnly(*folder);
     layout->addWidget(folder, 0, 1);
     auto* browse = new QPushButton("Browse");
     browse->setObjectName("1268");
@@ -104,5 +106,6 @@ int CExportSettings::RunModal()
         dialog.accept();
     });
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    velk::FitDialog(dialog);
     return dialog.exec() == QDialog::Accepted ? velk::IDOK : velk::IDCANCEL;
 }

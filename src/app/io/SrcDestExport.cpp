@@ -437,7 +437,9 @@ void SrcDestExport::WriteExport(const std::string& path, const std::string& kind
         ShowMessage(Format("Export Src/Dest %s failed in: %s", kind.c_str(), path.c_str()));
         return;
     }
-    ShowMessage(Format("Export Src/Dest %s completed succesfully in: %s", kind.c_str(), path.c_str()));
+    // A plain OK box would carry the warning icon: a success says so with the information icon.
+    ShowMessage(Format("Export Src/Dest %s completed succesfully in: %s", kind.c_str(), path.c_str()),
+                MB_OK | MB_ICONINFORMATION);
 }
 
 void SrcDestExport::ExportSrcDestList(int row)

@@ -41,6 +41,12 @@ void CDeviceAction::DeviceAction(QPoint point)
     if (slot < 0)
         return;
     CDeviceActionDlg dialog;
+    // The popup opens beside the device's picture, where the click was.
+    DeviceRect rect;
+    if (store.GetDeviceRect(store.GetDeviceName(slot), rect)) {
+        const QPoint topLeft = QPoint(rect.left, rect.top) - view_.ScrollPosition();
+        dialog.Beside = QRect(view_.viewport()->mapToGlobal(topLeft), QSize(rect.right - rect.left, rect.bottom - rect.top));
+    }
     const int code = velk::RunDialog(dialog);
     const std::string name = store.GetDeviceName(slot);
     switch (code) {

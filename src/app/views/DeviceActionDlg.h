@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QRect>
 
 #include "platform/Prompt.h"
 
@@ -25,13 +26,22 @@ public:
         kPasteSources = 1129,
     };
 
+    // The clicked device's picture on the screen (global coordinates): the popup opens beside
+    // it. Empty: where the system places a dialog.
+    QRect Beside;
+
     int DialogId() const override { return kDialogId; }
     int RunModal() override;
 };
 
-// The dialog's window, 82 x 187 dialog units. Each button's object name is its id.
+// The dialog's window: the buttons top to bottom in the order of the design, the programming
+// and copying buttons framed by their groups, each button at least 60 x 14 dialog units, the
+// window as large as its title and buttons need. Each button's object name is its id.
 class CDeviceActionWindow : public QDialog {
 public:
     explicit CDeviceActionWindow(QWidget* parent = nullptr);
     QPushButton* Button(int id) const;
+    // Moves the window beside the rectangle (global coordinates): to its right where the
+    // screen has room, else to its left, level with its top, and kept on the screen.
+    void PlaceBeside(const QRect& device);
 };

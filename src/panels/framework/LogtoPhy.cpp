@@ -13,6 +13,7 @@
 
 #include "platform/DialogButtons.h"
 #include "platform/Format.h"
+#include "platform/DialogFit.h"
 
 namespace {
 
@@ -168,6 +169,7 @@ CLogtoPhyWindow::CLogtoPhyWindow(CLogtoPhy& data, QWidget* parent) : QDialog(par
 {
     setWindowTitle("Logical to Physical Level Assignment");
     resize(378, 314);
+    setMinimumSize(size());
     auto* layout = new QVBoxLayout(this);
 
     levels_ = new LevelTable(0, 3, this);
@@ -214,7 +216,10 @@ CLogtoPhyWindow::CLogtoPhyWindow(CLogtoPhy& data, QWidget* parent) : QDialog(par
     levels_->setColumnWidth(0, 28 * unit);
     levels_->setColumnWidth(1, 153 * unit);
     levels_->setColumnWidth(2, 153 * unit);
+    // Those widths are where the columns start: a title that needs more widens its column.
+    velk::FitTable(*levels_);
     levels_->setFocus();
+    velk::FitDialog(*this);
 }
 
 void CLogtoPhyWindow::ShowRows()

@@ -8,6 +8,7 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include "platform/DialogFit.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ CNameChangeWindow::CNameChangeWindow(CNameChangeDlg& data, QWidget* parent) : QD
     row->addWidget(ok);
     row->addWidget(AddButton(*this, "Cancel", velk::IDCANCEL));
     layout->addLayout(row);
+    velk::FitDialog(*this);
 }
 
 void CNameChangeWindow::accept()
@@ -89,6 +91,7 @@ CPasscodeChangeWindow::CPasscodeChangeWindow(CPasscodeChangeDlg& data, QWidget* 
     edit_->setFocus();
     edit_->selectAll();
     edit_->end(true);
+    velk::FitDialog(*this);
 }
 
 void CPasscodeChangeWindow::accept()

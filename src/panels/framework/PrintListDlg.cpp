@@ -11,6 +11,7 @@
 #include <QRegularExpressionValidator>
 
 #include "platform/Format.h"
+#include "platform/DialogFit.h"
 
 CPrintListDlg::CPrintListDlg(int& columnSize, std::function<void()> saveSettings)
     : columnSize_(columnSize), saveSettings_(std::move(saveSettings))
@@ -104,6 +105,7 @@ CPrintListWindow::CPrintListWindow(CPrintListDlg& data, QWidget* parent) : QDial
     data_.OnInitDialog();
     size_->setText(QString::fromStdString(data_.SizeText));
     ShowState();
+    velk::FitDialog(*this);
 }
 
 void CPrintListWindow::ShowState()

@@ -202,8 +202,9 @@ TEST(FrameDialogsTest, HaveACloseBoxOnlyAndAFixedSize)
     CDeviceActionWindow action;
     for (QDialog* dialog : std::initializer_list<QDialog*>{&name, &type, &add, &action}) {
         ExpectDialogFrame(*dialog, dialog->windowTitle().toStdString());
-        if (!(dialog->windowFlags() & Qt::FramelessWindowHint))
+        if (!(dialog->windowFlags() & Qt::FramelessWindowHint)) {
             EXPECT_GE(dialog->width(), velk::TitleWidth(*dialog)) << dialog->windowTitle().toStdString();
+        }
     }
     EXPECT_TRUE(add.windowFlags() & Qt::FramelessWindowHint);
 }

@@ -1,7 +1,7 @@
 #include "model/DeviceList.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <atomic>
 
 namespace {
 
@@ -10,16 +10,52 @@ constexpr int32_t kSelectionMargin = 10;
 // and model and a one-character name takes 28.
 constexpr size_t kMinRecordBytes = 6 * 4 + 3;
 
+// One counter for the whole program, so that two lists share a generation only when one is
+// a copy of the other.
+uint64_t NextGeneration()
+{
+    static std::atomic<uint64_t> counter{0};
+    return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 }  // namespace
 
-CDeviceList::CDeviceList() : slots_(kSlotBlock) {}
+CDeviceList::CDeviceList()
+{
+    Grow();
+    Changed();
+}
+
+void CDeviceList::Changed()
+{
+    generation_ = NextGeneration();
+}
+
+void CDeviceList::Grow()
+{
+    const int first = GetSize();
+    slots_.resize(slots_.size() + kSlotBlock);
+    for (int slot = first; slot < GetSize(); ++slot) {
+        slotsByName_.Add(slots_[slot].header.GetName(), slot);
+    }
+}
+
+void CDeviceList::SetSlotHeader(int slot, const CQrtData& header)
+{
+    CQrtData& held = slots_[slot].header;
+    if (held.GetName() != header.GetName()) {
+        slotsByName_.Remove(held.GetName(), slot);
+        slotsByName_.Add(header.GetName(), slot);
+    }
+    held.CopyFrom(header);
+}
 
 int CDeviceList::AddDevice(CQrtData& header)
 {
     if (FindByName(header.GetName()) >= 0) {
         return 2;
     }
-    int slot = 0;
+    int slot = firstFree_;
     while (slot < GetSize() && slots_[slot].inUse) {
         ++slot;
     }
@@ -27,7 +63,7 @@ int CDeviceList::AddDevice(CQrtData& header)
     return 1;
 }
 
-// Lists the header in a free slot; the slot one past the last grows the list by a block.
+// Lists the header in the first free slot; the slot one past the last grows the list by a block.
 void CDeviceList::Place(CQrtData& header, int slot)
 {
     if (retype_) {
@@ -35,41 +71,49 @@ void CDeviceList::Place(CQrtData& header, int slot)
     }
     header.RefreshFromNetwork();
     if (slot == GetSize()) {
-        slots_.resize(slots_.size() + kSlotBlock);
+        Grow();
     }
-    CDevice& device = slots_[slot];
-    device.inUse = true;
-    device.header.CopyFrom(header);
+    slots_[slot].inUse = true;
+    SetSlotHeader(slot, header);
     ++count_;
+    firstFree_ = slot + 1;
+    Changed();
 }
 
 int CDeviceList::RemoveDevice(const std::string& name)
 {
-    CDevice* device = FindDevice(name);
-    if (device == nullptr) {
+    const int slot = FindByName(name);
+    if (slot < 0) {
         return 0;
     }
-    device->inUse = false;
+    slots_[slot].inUse = false;
     --count_;
+    firstFree_ = std::min(firstFree_, slot);
+    Changed();
     return 1;
 }
 
 void CDeviceList::Clear(int firstSlot)
 {
-    for (int slot = std::max(firstSlot, 0); slot < GetSize(); ++slot) {
+    const int first = std::max(firstSlot, 0);
+    for (int slot = first; slot < GetSize(); ++slot) {
         slots_[slot].OnNewDocument();
     }
     count_ = 0;
     for (const CDevice& device : slots_) {
         count_ += device.inUse ? 1 : 0;
     }
+    firstFree_ = std::min(firstFree_, first);
+    Changed();
 }
 
 int CDeviceList::FindByName(const std::string& name) const
 {
-    for (int slot = 0; slot < GetSize(); ++slot) {
-        if (slots_[slot].inUse && slots_[slot].header.GetName() == name) {
-            return slot;
+    if (const std::vector<int>* holders = slotsByName_.Find(name)) {
+        for (int slot : *holders) {
+            if (slots_[slot].inUse) {
+                return slot;
+            }
         }
     }
     return -1;
@@ -77,12 +121,8 @@ int CDeviceList::FindByName(const std::string& name) const
 
 int CDeviceList::FindSlotByNameChars(const std::string& name) const
 {
-    for (int slot = 0; slot < GetSize(); ++slot) {
-        if (slots_[slot].header.GetName() == name) {
-            return slot;
-        }
-    }
-    return -1;
+    const std::vector<int>* holders = slotsByName_.Find(name);
+    return holders == nullptr ? -1 : holders->front();
 }
 
 CDevice* CDeviceList::FindDevice(const std::string& name)
@@ -109,18 +149,24 @@ int CDeviceList::GetDeviceData(const std::string& name, CQrtData& header) const
 
 int CDeviceList::SetDeviceData(const std::string& name, const CQrtData& header)
 {
-    CDevice* device = FindDevice(name);
-    if (device == nullptr) {
+    const int slot = FindByName(name);
+    if (slot < 0) {
         return 0;
     }
-    device->header.CopyFrom(header);
+    SetSlotHeader(slot, header);
+    Changed();
     return 1;
 }
 
 CQrtData* CDeviceList::GetDeviceHeader(const std::string& name)
 {
     CDevice* device = FindDevice(name);
-    return device == nullptr ? nullptr : &device->header;
+    if (device == nullptr) {
+        return nullptr;
+    }
+    // The caller may set any field but the name.
+    Changed();
+    return &device->header;
 }
 
 const CQrtData* CDeviceList::GetDeviceHeader(const std::string& name) const
@@ -192,7 +238,11 @@ int CDeviceList::HitTest(int32_t x, int32_t y) const
 int CDeviceList::RefreshDevice(const std::string& name)
 {
     CDevice* device = FindDevice(name);
-    return device == nullptr ? 0 : device->header.RefreshFromNetwork();
+    if (device == nullptr || !device->header.RefreshFromNetwork()) {
+        return 0;
+    }
+    Changed();
+    return 1;
 }
 
 int CDeviceList::SelectDevice(int slot, DeviceRect& newRect, DeviceRect& oldRect)
@@ -211,6 +261,7 @@ int CDeviceList::SelectDevice(int slot, DeviceRect& newRect, DeviceRect& oldRect
             oldRect = slots_[other].rect.Inflated(kSelectionMargin);
         }
     }
+    Changed();
     return 1;
 }
 
@@ -271,17 +322,11 @@ bool CDeviceList::Load(velk::ArchiveReader& archive)
         header.SetReserved(reserved);
         header.SetNodeId(nodeId);
     }
-    // As AddDevice one by one, without its searches: after Clear every slot is free, so the
-    // k-th new name takes slot k, and a name seen before is dropped.
+    // After Clear every slot is free: the k-th new name takes slot k, a name seen before is
+    // dropped.
     Clear(0);
-    std::unordered_set<std::string> names;
-    names.reserve(headers.size());
-    int slot = 0;
     for (CQrtData& header : headers) {
-        if (names.count(header.GetName()) == 0) {
-            Place(header, slot);
-            names.insert(slots_[slot++].header.GetName());
-        }
+        AddDevice(header);
     }
     return true;
 }

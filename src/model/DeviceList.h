@@ -1,16 +1,20 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "model/Device.h"
+#include "model/DeviceNameIndex.h"
 #include "platform/Archive.h"
 
 // The devices placed in the configuration, in reusable slots. Slot indexes stay put while a
 // device is listed (the diagram's hit test and selection keep them); the list only grows.
-// No two used slots hold the same name (exact comparison). Not locked: its owner keeps
-// operations from overlapping.
+// No two used slots hold the same name (exact comparison). A freed slot keeps its header, so
+// a name may still be found in free slots (FindSlotByNameChars). Names are found through an
+// index of every slot by name, so a look-up costs the same at 8000 devices as at 8. Not
+// locked: its owner keeps operations from overlapping.
 class CDeviceList {
 public:
     static constexpr int kSlotBlock = 30;
@@ -40,7 +44,8 @@ public:
     // 1 and the listed device's header becomes a copy of the given one; else 0.
     int SetDeviceData(const std::string& name, const CQrtData& header);
     // The listed device's own header, for reading and setting single fields; nullptr when
-    // the name is not listed.
+    // the name is not listed. Its name must not be changed through it (the index would not
+    // know); SetDeviceData renames. The non-const form counts as a change (GetGeneration).
     CQrtData* GetDeviceHeader(const std::string& name);
     const CQrtData* GetDeviceHeader(const std::string& name) const;
 
@@ -70,6 +75,13 @@ public:
     // Every slot free.
     void OnNewDocument();
 
+    // Changes with every change of the list that its readers can see (devices added, removed
+    // or renamed, headers, selection), not with the devices' boxes, which the diagram writes
+    // back from what it drew. A copy has the generation of its original until either changes;
+    // no two lists otherwise ever have the same one, so a reader that kept the generation of
+    // what it last read knows whether that is still the list's content.
+    uint64_t GetGeneration() const { return generation_; }
+
     // The list's section of the .vlk document. Store writes the used slots in slot order.
     void Store(velk::ArchiveWriter& archive) const;
     // Reads a section and lists its devices in the order of the file through AddDevice (a
@@ -79,11 +91,20 @@ public:
 
 private:
     void Place(CQrtData& header, int slot);
+    void Grow();
+    // Copies a header into a slot, keeping the index of names.
+    void SetSlotHeader(int slot, const CQrtData& header);
+    void Changed();
     CDevice* FindDevice(const std::string& name);
     const CDevice* FindDevice(const std::string& name) const;
     bool IsSlotIndex(int slot) const { return slot >= 0 && slot < GetSize(); }
 
     std::vector<CDevice> slots_;
     int count_ = 0;
+    // Every slot below it is used.
+    int firstFree_ = 0;
+    // Every slot, used or free, under the name its header holds.
+    CDeviceNameIndex slotsByName_;
+    uint64_t generation_ = 0;
     RetypeHandler retype_;
 };

@@ -1,7 +1,10 @@
 // The system diagram's layout with the numbers a real screen shows, and its pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QImage>
+#include <QPainter>
 
 #include "app/views/SystemDiagram.h"
 #include "app/views/SystemDiagramPainter.h"
@@ -195,32 +198,51 @@ TEST(SystemDiagramLayout, PicturesByTypeAndModel)
     EXPECT_EQ(CSystemDiagram::Layout(devices, 2000, true).items[0].picture.id, 521);
 }
 
-TEST(SystemDiagramLayout, ScrollSize)
+// The area to scroll over ends with the last device: its frames and the line its label is
+// centred on, and 50 pixels of margin right and below. Nothing lies out of the scroll bars'
+// reach, however narrow the window or long the controller chain, and no empty rows follow.
+TEST(SystemDiagramLayout, ScrollAreaEndsWithTheLastDevice)
 {
-    int width = 0;
-    int height = 0;
-    // An empty list: at least 5 columns (800 / 176 makes 5) and 5 rows of the cell.
-    CSystemDiagram::ScrollSize({}, 800, {0, 0, 101, 64}, width, height);
-    EXPECT_EQ(width, 101 * 5 + 50);
-    EXPECT_EQ(height, 64 * 5 + 500);
-    CSystemDiagram::ScrollSize({}, 400, {0, 0, 101, 64}, width, height);
-    EXPECT_EQ(width, 101 * 5 + 50);
-    EXPECT_EQ(height, 64 * 5 + 500);
-    // Cell 170 x 126: unit 297, 1900 pixels give 7 columns; 15 panels 3 rows, 2 controllers 1,
-    // 1 processor 1: still the minimum of 5.
-    std::vector<DiagramDevice> devices = Panels(15);
-    devices.push_back(Device("Q1", 1));
-    devices.push_back(Device("Q2", 1));
-    devices.push_back(Device("S", 3));
-    CSystemDiagram::ScrollSize(devices, 1900, {0, 0, 170, 126}, width, height);
-    EXPECT_EQ(width, 170 * 7 + 50);
-    EXPECT_EQ(height, 126 * 5 + 500);
-    devices = Panels(40);
-    CSystemDiagram::ScrollSize(devices, 1900, {0, 0, 170, 126}, width, height);
-    EXPECT_EQ(height, 126 * 6 + 500);
-    // An empty cell counts as 5 pixels a column.
-    CSystemDiagram::ScrollSize({}, 100, {}, width, height);
-    EXPECT_EQ(width, 50);
+    std::vector<DiagramDevice> chain;
+    for (int i = 0; i < 40; ++i)
+        chain.push_back(Device("QX" + std::to_string(i), 1));
+    std::vector<DiagramDevice> mixed = Panels(20);
+    for (int i = 0; i < 9; ++i)
+        mixed.push_back(Device("S" + std::to_string(i), i % 2 ? 2 : 3));
+    struct Case {
+        const char* what;
+        std::vector<DiagramDevice> devices;
+        int clientWidth;
+        bool smallIcons;
+        int width;
+        int height;
+    };
+    const Case cases[] = {
+        // The computer alone: (101, 64) and the margin.
+        {"no devices", {}, 1000, false, 151, 114},
+        // 8 columns, 1000 rows: the last row's top is 123 + 118 * 999 = 118005, its picture
+        // 48 high, its label 9 lower and 1 high.
+        {"8000 panels", Panels(8000), 1280, false, 101 + 7 * 131 + 75 + 6 + 50, 118005 + 48 + 9 + 1 + 50},
+        // One column: 300 rows of pictures.
+        {"a narrow window", Panels(300), 150, false, 101 + 75 + 6 + 50, 123 + 118 * 299 + 48 + 9 + 1 + 50},
+        // Row 0 never wraps: the 40th controller is at (157 + 39 * 127, 8), 47 high.
+        {"a long controller chain", chain, 1000, false, 157 + 39 * 127 + 73 + 6 + 50, 8 + 47 + 9 + 1 + 50},
+        // Small pictures, 9 a row: panels on rows 1 to 3, type 2 on row 4, the processors on
+        // row 5 (84 apart from 89), 33 high, their labels 6 + 5 lower.
+        {"small pictures", mixed, 1000, true, 73 + 8 * 92 + 53 + 6 + 50, 89 + 84 * 4 + 33 + 6 + 5 + 1 + 50},
+    };
+    for (const Case& c : cases) {
+        const DiagramLayout layout = CSystemDiagram::Layout(c.devices, c.clientWidth, c.smallIcons);
+        int width = 0;
+        int height = 0;
+        CSystemDiagram::ScrollSize(layout, width, height);
+        EXPECT_EQ(width, c.width) << c.what;
+        EXPECT_EQ(height, c.height) << c.what;
+        for (const DiagramItem& item : layout.items) {
+            EXPECT_LE(item.rect.right + 6, width - CSystemDiagram::kScrollMargin) << c.what;
+            EXPECT_LE(item.labelRect.bottom, height - CSystemDiagram::kScrollMargin) << c.what;
+        }
+    }
 }
 
 // Every picture the diagram names is among the program's resources at exactly its size.
@@ -242,6 +264,100 @@ TEST(SystemDiagramPictures, EveryPictureHasItsSize)
         EXPECT_EQ(pixmap.size(), QSize(picture.width, picture.height)) << picture.id;
     }
     EXPECT_TRUE(DiagramPicture(1).isNull());
+}
+
+// A diagram with every kind of drawing in it: panels of several models, idle, active and
+// selected, long labels, controllers, generic panels and processors on rows of their own.
+std::vector<DiagramDevice> Assorted()
+{
+    const char* const models[] = {"RLP-32", "MKP-XY", "MKP-192", "VDP-1600", "NOT-A-MODEL"};
+    std::vector<DiagramDevice> devices;
+    for (int i = 0; i < 40; ++i)
+        devices.push_back(Device(i % 3 ? "P" + std::to_string(i) : "A LONG NAME " + std::to_string(1000 + i), 4,
+                                 models[i % 5], i % 4 != 0, i == 7 || i == 12));
+    for (int i = 0; i < 4; ++i)
+        devices.push_back(Device("QX" + std::to_string(i), 1, {}, i != 2));
+    for (int i = 0; i < 12; ++i)
+        devices.push_back(Device("S" + std::to_string(i), i % 2 ? 2 : 3, {}, i % 3 != 0));
+    return devices;
+}
+
+QImage Blank(QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(128, 128, 128));
+    return image;
+}
+
+// Painting only the part a paint event exposes gives the pixels that painting the whole
+// diagram gives there, and leaves out what lies elsewhere.
+TEST(SystemDiagramPainting, APartPaintsWhatTheWholeShowsThere)
+{
+    for (const bool smallIcons : {false, true}) {
+        SCOPED_TRACE(smallIcons ? "small pictures" : "normal pictures");
+        const DiagramLayout layout = CSystemDiagram::Layout(Assorted(), 1000, smallIcons);
+        int width = 0;
+        int height = 0;
+        CSystemDiagram::ScrollSize(layout, width, height);
+        QImage whole = Blank({width, height});
+        {
+            QPainter painter(&whole);
+            PaintSystemDiagram(painter, layout, smallIcons);
+        }
+        const DiagramItem& selected = *ItemOf(layout, Assorted(), "A LONG NAME 1012");
+        const DeviceRect& picture = selected.rect;
+        const int labelY = selected.labelRect.top;
+        const DiagramLine& bus = layout.lines[2];  // the first panel's piece of its row's bus
+        const QRect parts[] = {
+            {0, height / 2, width, 3},                      // a wheel step
+            {0, height - 40, width, 40},                     // the end
+            {picture.left - 7, picture.top - 7, 3, 3},      // the corner of a yellow frame
+            {picture.right, picture.bottom + 4, 2, 2},      // the corner of a red one
+            {picture.left, labelY - 4, 40, 1},              // a label's white ground, above
+            {picture.left, labelY + 4, 40, 1},              // and below the line it is centred on
+            {layout.lines[0].x1, 0, 1, height},             // down the trunk
+            {bus.x2 + 1, bus.y2, 1, 1},                     // where a bus meets the trunk
+            {0, bus.y2 - 5, width, 10},                     // along a bus
+            {layout.computerRect.right - 10, layout.computerRect.bottom - 2, 200, 1},
+        };
+        for (const QRect& part : parts) {
+            SCOPED_TRACE(testing::Message() << "at " << part.x() << "," << part.y() << ", " << part.width() << " x "
+                                            << part.height());
+            QImage partly = Blank({width, height});
+            {
+                QPainter painter(&partly);
+                PaintSystemDiagram(painter, layout, smallIcons, part);
+            }
+            EXPECT_TRUE(partly.copy(part) == whole.copy(part));
+            EXPECT_FALSE(partly == whole);  // the rest was left out
+        }
+    }
+}
+
+// The lines as painted (the trunk and each row's bus joined) cover the pixels of every
+// device's own lines, no more.
+TEST(SystemDiagramPainting, JoinedLinesCoverTheSamePixels)
+{
+    const DiagramLayout layout = CSystemDiagram::Layout(Assorted(), 1000, false);
+    int width = 0;
+    int height = 0;
+    CSystemDiagram::ScrollSize(layout, width, height);
+    const auto paint = [&](const std::vector<DiagramLine>& lines) {
+        QImage image = Blank({width, height});
+        QPainter painter(&image);
+        painter.setPen(Qt::black);
+        for (const DiagramLine& line : lines)
+            painter.drawLine(line.x1, line.y1, line.x2, line.y2);
+        painter.end();
+        return image;
+    };
+    EXPECT_TRUE(paint(layout.paintedLines) == paint(layout.lines));
+    // One trunk, however many devices hang from it.
+    const int32_t trunkX = layout.lines[0].x1;
+    EXPECT_EQ(std::count_if(layout.paintedLines.begin(), layout.paintedLines.end(),
+                            [trunkX](const DiagramLine& line) { return line.x1 == trunkX && line.x2 == trunkX; }),
+              1);
+    EXPECT_LT(layout.paintedLines.size(), layout.lines.size() / 2);
 }
 
 }  // namespace

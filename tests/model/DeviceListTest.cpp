@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
+#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -321,6 +324,257 @@ TEST_F(DeviceListTest, DamagedSectionsAreRefusedAndChangeNothing)
     velk::ArchiveReader fits(longest);
     EXPECT_TRUE(list.Load(fits));
     EXPECT_EQ(list.FindByName("ABCDEFGHIJKLMNOP"), 0);
+}
+
+// The list's rules worked out the slow way, over every slot: what the index must agree with.
+class LinearList {
+public:
+    int Add(const std::string& name)
+    {
+        if (FindByName(name) >= 0) {
+            return 2;
+        }
+        size_t slot = 0;
+        while (slot < slots_.size() && slots_[slot].used) {
+            ++slot;
+        }
+        if (slot == slots_.size()) {
+            slots_.resize(slots_.size() + CDeviceList::kSlotBlock);
+        }
+        slots_[slot] = {name, true};
+        return 1;
+    }
+    int Remove(const std::string& name)
+    {
+        const int slot = FindByName(name);
+        if (slot >= 0) {
+            slots_[static_cast<size_t>(slot)].used = false;
+        }
+        return slot >= 0 ? 1 : 0;
+    }
+    int Rename(const std::string& name, const std::string& newName)
+    {
+        const int slot = FindByName(name);
+        if (slot >= 0) {
+            slots_[static_cast<size_t>(slot)].name = newName;
+        }
+        return slot >= 0 ? 1 : 0;
+    }
+    void Clear(size_t first)
+    {
+        for (size_t slot = first; slot < slots_.size(); ++slot) {
+            slots_[slot].used = false;
+        }
+    }
+    int FindByName(const std::string& name) const
+    {
+        for (size_t slot = 0; slot < slots_.size(); ++slot) {
+            if (slots_[slot].used && slots_[slot].name == name) {
+                return static_cast<int>(slot);
+            }
+        }
+        return -1;
+    }
+    int FindSlotByNameChars(const std::string& name) const
+    {
+        for (size_t slot = 0; slot < slots_.size(); ++slot) {
+            if (slots_[slot].name == name) {
+                return static_cast<int>(slot);
+            }
+        }
+        return -1;
+    }
+    int Count() const
+    {
+        int count = 0;
+        for (const Slot& slot : slots_) {
+            count += slot.used ? 1 : 0;
+        }
+        return count;
+    }
+
+private:
+    struct Slot {
+        std::string name;
+        bool used = false;
+    };
+    std::vector<Slot> slots_{CDeviceList::kSlotBlock};
+};
+
+// A document section listing the names in this order.
+std::string SectionOf(const std::vector<std::string>& names)
+{
+    velk::ArchiveWriter writer;
+    writer.WriteLong(static_cast<int32_t>(names.size()));
+    for (const std::string& name : names) {
+        for (int32_t value : {1, 4, 1}) {
+            writer.WriteLong(value);
+        }
+        writer.WriteString("0.0.0.0");
+        writer.WriteString("RLP-32");
+        writer.WriteString(name);
+        for (int32_t value : {-1, -1, 0}) {
+            writer.WriteLong(value);
+        }
+    }
+    return writer.Bytes();
+}
+
+std::vector<std::string> Words(const std::string& text)
+{
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+// Slots are reused and a free slot keeps its name: after every step, each name is found in
+// the slot a search through every slot finds. Steps: "+A" adds A, "-A" removes it, "A>B"
+// gives A's slot a header named B, "clear N" frees the slots from N on, "load A B" loads a
+// section with these names; "+" and "-" alone add and remove the empty name.
+TEST(DeviceListIndex, AgreesWithALinearSearchThroughReuseOfSlots)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> steps;
+    };
+    std::vector<Case> cases = {
+        {"a freed slot is taken by the next device", {"+A", "+B", "+C", "-B", "+D", "-D", "+B"}},
+        {"freed slots keep their names", {"+A", "+B", "+C", "-A", "-C", "+D"}},
+        {"a name listed again lands in an earlier free slot", {"+A", "+B", "+C", "-A", "-C", "+C", "-C", "+E", "+F"}},
+        {"clearing keeps the names", {"+A", "+B", "+C", "clear 0", "+B", "+D", "+A"}},
+        {"clearing from a later slot", {"+A", "+B", "+C", "+D", "clear 2", "+D", "+E", "+C"}},
+        {"renamed", {"+A", "+B", "A>C", "+A", "C>B", "-B", "-B", "+B"}},
+        {"renamed to the name a free slot keeps", {"+A", "+B", "+C", "-C", "A>C", "-C", "+C"}},
+        {"exact names", {"+A", "+a", "+A ", "+ A", "-a", "+a", "-A"}},
+        {"the empty name", {"+", "+A", "-", "+", "A>", "-"}},
+        {"loading", {"+A", "+B", "+C", "-A", "load C X C B", "+A", "-X", "load", "+Y"}},
+    };
+    Case growing{"past the first block of slots", {}};
+    for (int i = 0; i <= CDeviceList::kSlotBlock; ++i) {
+        growing.steps.push_back("+N" + std::to_string(i));
+    }
+    for (const char* step : {"-N0", "-N30", "+X", "+N30", "+Y", "+Z", "clear 29", "+N31", "+N0"}) {
+        growing.steps.emplace_back(step);
+    }
+    cases.push_back(growing);
+
+    for (const Case& c : cases) {
+        CDeviceList list;
+        LinearList expected;
+        std::set<std::string> names = {"", "NEVER", "N", "a "};
+        for (const std::string& step : c.steps) {
+            SCOPED_TRACE(std::string(c.what) + ", after \"" + step + "\"");
+            const std::vector<std::string> words = Words(step);
+            const size_t arrow = step.find('>');
+            if (!words.empty() && words[0] == "clear") {
+                const int first = std::stoi(words.at(1));
+                list.Clear(first);
+                expected.Clear(static_cast<size_t>(first));
+            } else if (!words.empty() && words[0] == "load") {
+                const std::vector<std::string> loaded(words.begin() + 1, words.end());
+                names.insert(loaded.begin(), loaded.end());
+                const std::string section = SectionOf(loaded);
+                velk::ArchiveReader reader(section);
+                ASSERT_TRUE(list.Load(reader));
+                expected.Clear(0);
+                for (const std::string& name : loaded) {
+                    expected.Add(name);
+                }
+            } else if (arrow != std::string::npos) {
+                const std::string from = step.substr(0, arrow);
+                const std::string to = step.substr(arrow + 1);
+                names.insert(to);
+                CQrtData header = Created(to, "RLP-32");
+                EXPECT_EQ(list.SetDeviceData(from, header), expected.Rename(from, to));
+            } else {
+                const std::string name = step.substr(1);
+                names.insert(name);
+                if (step[0] == '+') {
+                    CQrtData header = Created(name, "RLP-32");
+                    EXPECT_EQ(list.AddDevice(header), expected.Add(name));
+                } else {
+                    EXPECT_EQ(list.RemoveDevice(name), expected.Remove(name));
+                }
+            }
+            EXPECT_EQ(list.GetCount(), expected.Count());
+            for (const std::string& name : names) {
+                EXPECT_EQ(list.FindByName(name), expected.FindByName(name)) << '"' << name << '"';
+                EXPECT_EQ(list.FindSlotByNameChars(name), expected.FindSlotByNameChars(name)) << '"' << name << '"';
+            }
+        }
+    }
+}
+
+// A copy (a send run's, the diagram's) shares the index with its original until one of them
+// changes; neither sees the other's changes.
+TEST(DeviceListIndex, CopiesKeepTheirOwnNames)
+{
+    CDeviceList list;
+    for (const char* name : {"A", "B"}) {
+        CQrtData header = Created(name, "RLP-32");
+        list.AddDevice(header);
+    }
+    const CDeviceList copy = list;
+    list.RemoveDevice("A");
+    CQrtData c = Created("C", "RLP-32");
+    list.AddDevice(c);
+    EXPECT_EQ(copy.FindByName("A"), 0);
+    EXPECT_EQ(copy.FindByName("C"), -1);
+    EXPECT_EQ(list.FindByName("C"), 0);
+
+    CDeviceList second = list;
+    CQrtData z = Created("Z", "RLP-32");
+    ASSERT_EQ(second.SetDeviceData("B", z), 1);
+    EXPECT_EQ(second.FindByName("Z"), 1);
+    EXPECT_EQ(list.FindByName("B"), 1);
+    EXPECT_EQ(list.FindByName("Z"), -1);
+}
+
+// The generation tells a reader whether what it read is still the list's content.
+TEST(DeviceListGeneration, ChangesWithWhatReadersSeeButNotWithTheBoxes)
+{
+    CDeviceList list;
+    CQrtData a = Created("A", "RLP-32");
+    list.AddDevice(a);
+    const std::string section = SectionOf({"A", "B"});
+    struct Step {
+        const char* what;
+        std::function<void(CDeviceList&)> run;
+        bool changes;
+    };
+    const Step steps[] = {
+        {"add", [](CDeviceList& l) { CQrtData h = Created("B", "RLP-32"); l.AddDevice(h); }, true},
+        {"add a listed name", [](CDeviceList& l) { CQrtData h = Created("B", "MKP-48"); l.AddDevice(h); }, false},
+        {"remove", [](CDeviceList& l) { l.RemoveDevice("B"); }, true},
+        {"remove an unlisted name", [](CDeviceList& l) { l.RemoveDevice("B"); }, false},
+        {"set data", [](CDeviceList& l) { l.SetDeviceData("A", Created("A", "MKP-48")); }, true},
+        {"header to change", [](CDeviceList& l) { l.GetDeviceHeader("A")->SetDeviceType(2); }, true},
+        {"select", [](CDeviceList& l) { DeviceRect n, o; l.SelectDevice(0, n, o); }, true},
+        {"clear", [](CDeviceList& l) { l.Clear(0); }, true},
+        {"load", [&section](CDeviceList& l) { velk::ArchiveReader r(section); l.Load(r); }, true},
+        {"box", [](CDeviceList& l) { l.SetDeviceRect("A", {1, 2, 3, 4}); }, false},
+        {"reads", [](CDeviceList& l) {
+             CQrtData h;
+             const CDeviceList& read = l;
+             read.GetDeviceData("A", h);
+             read.GetDeviceHeader("A");
+             read.HitTest(2, 3);
+             read.FindByName("A");
+         }, false},
+    };
+    for (const Step& step : steps) {
+        const uint64_t before = list.GetGeneration();
+        const CDeviceList copy = list;
+        EXPECT_EQ(copy.GetGeneration(), before) << step.what;
+        step.run(list);
+        EXPECT_EQ(list.GetGeneration() != before, step.changes) << step.what;
+        EXPECT_EQ(copy.GetGeneration(), before) << step.what;
+    }
+    // Two lists never share one.
+    EXPECT_NE(CDeviceList().GetGeneration(), CDeviceList().GetGeneration());
 }
 
 }  // namespace

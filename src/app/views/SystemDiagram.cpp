@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <tuple>
 
 #include "model/ConfNameFormatter.h"
 #include "model/DeviceDiscovery.h"
+#include "model/DeviceList.h"
 #include "store/TsxDataStore.h"
 
 namespace {
@@ -46,6 +48,51 @@ std::array<int, 5> CountByType(const std::vector<DiagramDevice>& devices)
     return counts;
 }
 
+// Every device draws its own piece of the trunk, from under the computer down to its row, and
+// of its row's bus: thousands of lines over the same pixels in a large installation. Pieces of
+// one vertical or horizontal line that overlap or touch become one line over the same pixels.
+// Slanted lines (the diagram draws none) are kept as they are.
+std::vector<DiagramLine> JoinLines(const std::vector<DiagramLine>& lines)
+{
+    struct Span {
+        bool horizontal;
+        int32_t at;  // x of a vertical line, y of a horizontal one
+        int32_t from;
+        int32_t to;
+        bool operator<(const Span& other) const
+        {
+            return std::tie(horizontal, at, from, to) < std::tie(other.horizontal, other.at, other.from, other.to);
+        }
+    };
+    std::vector<DiagramLine> joined;
+    std::vector<Span> spans;
+    spans.reserve(lines.size());
+    for (const DiagramLine& line : lines) {
+        if (line.x1 == line.x2)
+            spans.push_back({false, line.x1, std::min(line.y1, line.y2), std::max(line.y1, line.y2)});
+        else if (line.y1 == line.y2)
+            spans.push_back({true, line.y1, std::min(line.x1, line.x2), std::max(line.x1, line.x2)});
+        else
+            joined.push_back(line);
+    }
+    std::sort(spans.begin(), spans.end());
+    const auto emit = [&joined](const Span& span) {
+        if (span.horizontal)
+            joined.push_back({span.from, span.at, span.to, span.at});
+        else
+            joined.push_back({span.at, span.from, span.at, span.to});
+    };
+    for (size_t i = 0; i < spans.size();) {
+        Span line = spans[i];
+        for (++i; i < spans.size() && spans[i].horizontal == line.horizontal && spans[i].at == line.at &&
+                  spans[i].from <= line.to + 1;
+             ++i)
+            line.to = std::max(line.to, spans[i].to);
+        emit(line);
+    }
+    return joined;
+}
+
 }  // namespace
 
 bool CSystemDiagram::PictureFor(int effectiveType, const std::string& model, bool smallIcons, Picture& picture)
@@ -59,17 +106,17 @@ bool CSystemDiagram::PictureFor(int effectiveType, const std::string& model, boo
     }
 }
 
-std::vector<DiagramDevice> CSystemDiagram::Gather(const CTsxDataStore& store)
+std::vector<DiagramDevice> CSystemDiagram::Gather(const CDeviceList& list)
 {
     std::vector<DiagramDevice> devices;
+    devices.reserve(static_cast<size_t>(list.GetCount()));
     std::string name;
-    for (int slot = store.GetNextDevice(-1, name); slot != -1; slot = store.GetNextDevice(slot, name)) {
-        CQrtData header;
-        store.GetDeviceData(name, header);
+    for (int slot = list.GetNextDevice(-1, name); slot != -1; slot = list.GetNextDevice(slot, name)) {
+        const CQrtData& header = *list.GetDeviceHeader(name);
         DiagramDevice device;
         device.listName = name;
         device.editCopy = name == CModelNames::MakeEditCopyName(name);
-        device.model = store.GetDeviceModel(name);
+        device.model = header.GetModel();
         device.effectiveType = header.GetDeviceType();
         device.name = name;
         CDeviceRecord found;
@@ -80,10 +127,15 @@ std::vector<DiagramDevice> CSystemDiagram::Gather(const CTsxDataStore& store)
             device.model = found.model;
         }
         CConfNameFormatter::Trim(device.name, 2);
-        device.selected = store.IsDeviceSelected(store.FindDeviceIndex(device.name));
+        device.selected = list.IsDeviceSelected(list.FindSlotByNameChars(device.name));
         devices.push_back(std::move(device));
     }
     return devices;
+}
+
+std::vector<DiagramDevice> CSystemDiagram::Gather(const CTsxDataStore& store)
+{
+    return Gather(store.CopyDeviceList());
 }
 
 DiagramLayout CSystemDiagram::Layout(const std::vector<DiagramDevice>& devices, int clientWidth, bool smallIcons)
@@ -96,6 +148,7 @@ DiagramLayout CSystemDiagram::Layout(const std::vector<DiagramDevice>& devices, 
     layout.computerRect = {5, 5, 5 + computer.width, 5 + computer.height};
     const DeviceRect& h = layout.computerRect;
     layout.cellSize = {0, 0, h.right, h.bottom};
+    layout.extent = {0, 0, h.right, h.bottom};
     const RowGeometry rows{h, computer.height};
 
     const int step = computer.width * 7 / 4;
@@ -179,24 +232,17 @@ DiagramLayout CSystemDiagram::Layout(const std::vector<DiagramDevice>& devices, 
             layout.lines.push_back({middle, bus, trunkX, bus});
         }
         layout.cellSize = {0, 0, 2 * picture.width + 20, 2 * picture.height + 30};
+        const DeviceRect framed = item.rect.Inflated(6);
+        layout.extent.right = std::max(layout.extent.right, framed.right);
+        layout.extent.bottom = std::max({layout.extent.bottom, framed.bottom, item.labelRect.bottom});
         layout.items.push_back(std::move(item));
     }
+    layout.paintedLines = JoinLines(layout.lines);
     return layout;
 }
 
-void CSystemDiagram::ScrollSize(const std::vector<DiagramDevice>& devices, int clientWidth, const DeviceRect& cellSize,
-                                int& width, int& height)
+void CSystemDiagram::ScrollSize(const DiagramLayout& layout, int& width, int& height)
 {
-    const std::array<int, 5> counts = CountByType(devices);
-    const int cellWidth = cellSize.right - cellSize.left;
-    const int cellHeight = cellSize.bottom - cellSize.top;
-    const int unit = cellWidth * 7 / 4;
-    const double divisor = unit < 5 ? 5.0 : unit;
-    const double columns = std::max(5.0, std::ceil(std::max(clientWidth, 0) / divisor));
-    int rowCount = 0;
-    for (int type : {1, 3, 4, 2})
-        rowCount += CeilDiv(counts[static_cast<size_t>(type)], columns);
-    const double rowsShown = std::max(5, rowCount);
-    width = static_cast<int>(cellWidth * columns + 50);
-    height = static_cast<int>(cellHeight * rowsShown + 500);
+    width = layout.extent.right + kScrollMargin;
+    height = layout.extent.bottom + kScrollMargin;
 }

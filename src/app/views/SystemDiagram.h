@@ -7,6 +7,7 @@
 #include "model/Device.h"
 #include "model/ModelNames.h"
 
+class CDeviceList;
 class CTsxDataStore;
 
 // One listed device as the system diagram sees it, in list order.
@@ -18,6 +19,8 @@ struct DiagramDevice {
     bool active = false;
     bool selected = false;
     bool editCopy = false;   // named like its own edit copy: counted, never drawn
+
+    bool operator==(const DiagramDevice&) const = default;
 };
 
 // The frame drawn 3 pixels around a picture.
@@ -45,9 +48,16 @@ struct DiagramLayout {
     CModelNames::Picture computer{};
     DeviceRect computerRect;
     std::vector<DiagramItem> items;
+    // Every device's lines, in the order of the devices.
     std::vector<DiagramLine> lines;
+    // The same pixels as lines, with the pieces that lie on one line joined: each device's
+    // piece of the trunk and of its row's bus. What is painted.
+    std::vector<DiagramLine> paintedLines;
     // (0, 0, width, height): the computer's corner, then the size of the last device's cell.
     DeviceRect cellSize;
+    // What the diagram covers from (0, 0): the computer, each picture with its frames, and
+    // down to the line each label is centred on.
+    DeviceRect extent;
     int columns = 1;
 };
 
@@ -60,9 +70,11 @@ struct DiagramLayout {
 // then the panels of type 2, then the signal processors (type 3), each type starting on a
 // base row of its own and wrapping after a row's worth of devices. Row positions follow from
 // the computer picture's size for any row number, so no count of devices runs out of rows.
-// Devices of other types are not drawn.
+// Devices of other types are not drawn. The area to scroll over ends with the last device.
 class CSystemDiagram {
 public:
+    // Room beyond the last device, right and below, in pixels.
+    static constexpr int kScrollMargin = 50;
     static constexpr CModelNames::Picture kComputer{253, 96, 59};
     static constexpr CModelNames::Picture kComputerSmall{376, 68, 42};
     static constexpr CModelNames::Picture kController{255, 73, 47};
@@ -77,13 +89,13 @@ public:
 
     // The listed devices with their effective type, label and state; the roll call is asked
     // through the model layer's discovery look-up, which takes its list lock.
+    static std::vector<DiagramDevice> Gather(const CDeviceList& list);
+    // The same from a copy of the store's list.
     static std::vector<DiagramDevice> Gather(const CTsxDataStore& store);
 
     // One drawing. A client width of 0 (a minimised window) still gives one column.
     static DiagramLayout Layout(const std::vector<DiagramDevice>& devices, int clientWidth, bool smallIcons);
 
-    // The scrolling size of the diagram for the devices, the client width and the cell size
-    // of the last drawing: at least 5 columns and 5 rows of cells, plus 50 and 500 pixels.
-    static void ScrollSize(const std::vector<DiagramDevice>& devices, int clientWidth, const DeviceRect& cellSize,
-                           int& width, int& height);
+    // The area to scroll over for a layout: its extent and the margin, right and below.
+    static void ScrollSize(const DiagramLayout& layout, int& width, int& height);
 };

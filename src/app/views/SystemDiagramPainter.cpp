@@ -1,5 +1,7 @@
 #include "app/views/SystemDiagramPainter.h"
 
+#include <algorithm>
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPixmapCache>
@@ -8,10 +10,25 @@ namespace {
 
 const QColor kYellow(255, 255, 0);
 const QColor kRed(255, 0, 0);
+// How far a pen's stroke or a glyph may reach beyond the outline it is drawn on, in pixels.
+constexpr int kInkSpill = 2;
+// The widest frame around a picture.
+constexpr int kOuterFrame = 6;
 
 QRect ToQRect(const DeviceRect& rect)
 {
     return QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1));
+}
+
+// Everything one device paints: its picture with the frames, and its label, which is centred
+// on the label rectangle and never wider than it.
+QRect ItemBounds(const DiagramItem& item, int labelReach)
+{
+    const QRect framed = ToQRect(item.rect.Inflated(kOuterFrame + kInkSpill));
+    const int labelY = (item.labelRect.top + item.labelRect.bottom) / 2;
+    const QRect label(QPoint(item.labelRect.left, labelY - labelReach),
+                      QPoint(item.labelRect.right, labelY + labelReach));
+    return framed.united(label);
 }
 
 void DrawPicture(QPainter& painter, const DeviceRect& rect, const CModelNames::Picture& picture)
@@ -67,6 +84,14 @@ QPixmap DiagramPicture(int id)
 
 void PaintSystemDiagram(QPainter& painter, const DiagramLayout& layout, bool smallIcons)
 {
+    // Wider than any diagram: nothing is left out.
+    constexpr int kEverything = 1 << 29;
+    const QRect everything(-kEverything, -kEverything, 2 * kEverything, 2 * kEverything);
+    PaintSystemDiagram(painter, layout, smallIcons, everything);
+}
+
+void PaintSystemDiagram(QPainter& painter, const DiagramLayout& layout, bool smallIcons, const QRect& exposed)
+{
     painter.save();
     QFont font = painter.font();
     if (smallIcons)
@@ -74,18 +99,26 @@ void PaintSystemDiagram(QPainter& painter, const DiagramLayout& layout, bool sma
     else
         font.setPointSize(8);
     painter.setFont(font);
+    const int labelReach = QFontMetrics(font).height() / 2 + kInkSpill;
 
-    DrawPicture(painter, layout.computerRect, layout.computer);
+    if (exposed.intersects(ToQRect(layout.computerRect)))
+        DrawPicture(painter, layout.computerRect, layout.computer);
     for (const DiagramItem& item : layout.items) {
+        if (!exposed.intersects(ItemBounds(item, labelReach)))
+            continue;
         DrawPicture(painter, item.rect, item.picture);
         if (item.yellowFrame)
-            DrawFrame(painter, item, 6, kYellow);
+            DrawFrame(painter, item, kOuterFrame, kYellow);
         if (item.frame != DiagramFrame::None)
             DrawFrame(painter, item, 3, item.frame == DiagramFrame::Red ? kRed : QColor(Qt::black));
         DrawFittedText(painter, item.labelRect, item.label, item.labelOnWhite);
     }
     painter.setPen(Qt::black);
-    for (const DiagramLine& line : layout.lines)
-        painter.drawLine(line.x1, line.y1, line.x2, line.y2);
+    for (const DiagramLine& line : layout.paintedLines) {
+        const QRect bounds = QRect(QPoint(std::min(line.x1, line.x2), std::min(line.y1, line.y2)),
+                                   QPoint(std::max(line.x1, line.x2), std::max(line.y1, line.y2)));
+        if (exposed.intersects(bounds.adjusted(-kInkSpill, -kInkSpill, kInkSpill, kInkSpill)))
+            painter.drawLine(line.x1, line.y1, line.x2, line.y2);
+    }
     painter.restore();
 }

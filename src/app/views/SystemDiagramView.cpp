@@ -1,5 +1,6 @@
 #include "app/views/SystemDiagramView.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 
 #include "app/VelkApp.h"
@@ -7,6 +8,24 @@
 #include "app/views/SystemDiagramPainter.h"
 #include "app/views/WorkingView.h"
 #include "model/ConfNameFormatter.h"
+#include "model/DeviceList.h"
+#include "store/TsxDataStore.h"
+
+namespace {
+
+// The part of the client area a painter paints, in its own coordinates: the bounds of the
+// region of the paint event it was made for; none on a picture, which takes everything.
+std::optional<QRect> PaintedRect(QPainter& painter)
+{
+    const QPaintEngine* engine = painter.paintEngine();
+    const QRegion region = engine ? engine->systemClip() : QRegion();
+    if (region.isEmpty())
+        return std::nullopt;
+    // The region is in the device's pixels (the window's, at its pixel ratio).
+    return painter.deviceTransform().inverted().map(region).boundingRect();
+}
+
+}  // namespace
 
 CSystemDiagramView::CSystemDiagramView(CVelkApp& app, CWorkingView& view)
     : app_(app), view_(view), actions_(app, view)
@@ -31,35 +50,64 @@ bool CSystemDiagramView::IsShown() const
 
 void CSystemDiagramView::Draw(QPainter& painter)
 {
+    DrawPart(painter, PaintedRect(painter));
+}
+
+void CSystemDiagramView::Draw(QPainter& painter, const QRect& exposed)
+{
+    DrawPart(painter, exposed);
+}
+
+void CSystemDiagramView::DrawPart(QPainter& painter, const std::optional<QRect>& exposed)
+{
     if (!IsShown())
         return;
-    CVelkDoc& document = *app_.GetDocument();
-    const std::vector<DiagramDevice> devices = CSystemDiagram::Gather(document.Store);
-    PrepareScrollSizes(devices);
-    const bool smallIcons = CConfNameFormatter::UseSmallIcons() != 0;
-    const DiagramLayout layout = CSystemDiagram::Layout(devices, view_.viewport()->width(), smallIcons);
-    RecordRectangles(document, devices, layout);
-    cellSize_ = layout.cellSize;
+    CTsxDataStore& store = app_.GetDocument()->Store;
+    Refresh(store, !exposed || exposed->contains(view_.viewport()->rect()));
+    const Drawing& drawing = *drawing_;
+    int width = 0;
+    int height = 0;
+    CSystemDiagram::ScrollSize(drawing.layout, width, height);
+    view_.SetScrollSizes(QSize(width, height));
+    const QPoint scroll = view_.ScrollPosition();
     painter.save();
-    painter.translate(-view_.ScrollPosition());
-    PaintSystemDiagram(painter, layout, smallIcons);
+    painter.translate(-scroll);
+    if (exposed)
+        PaintSystemDiagram(painter, drawing.layout, drawing.smallIcons, exposed->translated(scroll));
+    else
+        PaintSystemDiagram(painter, drawing.layout, drawing.smallIcons);
     painter.restore();
 }
 
-void CSystemDiagramView::PrepareScrollSizes(const std::vector<DiagramDevice>& devices)
+void CSystemDiagramView::Refresh(CTsxDataStore& store, bool whole)
 {
-    int width = 0;
-    int height = 0;
-    CSystemDiagram::ScrollSize(devices, view_.viewport()->width(), cellSize_, width, height);
-    view_.SetScrollSizes(QSize(width, height));
+    const bool smallIcons = CConfNameFormatter::UseSmallIcons() != 0;
+    const int clientWidth = view_.viewport()->width();
+    // A copy costs little (the names' index is shared), and is read under the store's lock.
+    const CDeviceList list = store.CopyDeviceList();
+    const bool sameFrame = drawing_ && drawing_->clientWidth == clientWidth && drawing_->smallIcons == smallIcons;
+    const bool sameList = drawing_ && drawing_->generation == list.GetGeneration();
+    if (sameFrame && sameList && !whole)
+        return;
+    std::vector<DiagramDevice> devices = CSystemDiagram::Gather(list);
+    if (sameFrame && sameList && devices == drawing_->devices)
+        return;
+    Drawing drawing;
+    drawing.generation = list.GetGeneration();
+    drawing.clientWidth = clientWidth;
+    drawing.smallIcons = smallIcons;
+    drawing.layout = CSystemDiagram::Layout(devices, clientWidth, smallIcons);
+    drawing.devices = std::move(devices);
+    RecordRectangles(store, drawing);
+    cellSize_ = drawing.layout.cellSize;
+    drawing_ = std::move(drawing);
 }
 
-void CSystemDiagramView::RecordRectangles(CVelkDoc& document, const std::vector<DiagramDevice>& devices,
-                                          const DiagramLayout& layout)
+void CSystemDiagramView::RecordRectangles(CTsxDataStore& store, const Drawing& drawing)
 {
-    CTsxDataStore& store = document.Store;
+    const std::vector<DiagramDevice>& devices = drawing.devices;
     std::vector<bool> drawn(devices.size(), false);
-    for (const DiagramItem& item : layout.items) {
+    for (const DiagramItem& item : drawing.layout.items) {
         store.SetDeviceRect(devices[item.device].listName, item.rect);
         drawn[item.device] = true;
     }

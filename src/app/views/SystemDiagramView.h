@@ -1,21 +1,30 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include <QPoint>
+#include <QRect>
 
 #include "app/views/DeviceAction.h"
 #include "app/views/SystemDiagram.h"
 #include "controller/HostedEditor.h"
 
+class CTsxDataStore;
 class CVelkApp;
-class CVelkDoc;
 class CWorkingView;
 class QPainter;
 
 // The system diagram as the working view shows it in "mainview": it draws the diagram of the
 // open document's devices, records each device's rectangle and the cell size, sizes the
 // scroll area, and shows the device popup on a right click.
+//
+// The diagram is gathered and laid out again (and the rectangles recorded) only when the
+// device list, the client width or the small-icon setting changed since the last drawing, and
+// gathered again when the whole client area is drawn: the roll call's changes reach the view
+// as such a drawing, and its layout is kept when they change nothing. A paint draws only what
+// lies in its region, so scrolling a diagram of thousands of devices costs what is shown.
 //
 // The working view holds it in its registry under kSystemDiagramEntry: the view's table sends
 // "mainview"'s drawing here (DrawPanel) and its right button (OnRButtonDown), after the view
@@ -30,8 +39,11 @@ public:
     void OnRButtonDown(unsigned flags, QPoint point) override;
 
     // Draws the diagram with the painter at the view's client origin: the scroll sizes first,
-    // then the diagram moved by the scroll position.
+    // then the diagram moved by the scroll position; of it, the part in the region the painter
+    // paints (a paint event's region), or all of it on a painter without one (a picture).
     void Draw(QPainter& painter);
+    // The same for the part of the client area given, in client coordinates.
+    void Draw(QPainter& painter, const QRect& exposed);
     // The list slot of the device whose picture holds the point (client coordinates), or -1.
     int HitTest(QPoint point) const;
 
@@ -39,13 +51,27 @@ public:
     CDeviceAction& Actions() { return actions_; }
 
 private:
+    // What the last drawing was made of, and its layout.
+    struct Drawing {
+        uint64_t generation = 0;  // of the device list
+        int clientWidth = 0;
+        bool smallIcons = false;
+        std::vector<DiagramDevice> devices;
+        DiagramLayout layout;
+    };
+
     bool IsShown() const;
-    void PrepareScrollSizes(const std::vector<DiagramDevice>& devices);
-    void RecordRectangles(CVelkDoc& document, const std::vector<DiagramDevice>& devices, const DiagramLayout& layout);
+    // exposed: client coordinates; none for all of it.
+    void DrawPart(QPainter& painter, const std::optional<QRect>& exposed);
+    // Brings the drawing up to date with the store's device list; whole: the whole client area
+    // is about to be drawn.
+    void Refresh(CTsxDataStore& store, bool whole);
+    void RecordRectangles(CTsxDataStore& store, const Drawing& drawing);
 
     CVelkApp& app_;
     CWorkingView& view_;
     CDeviceAction actions_;
     // Empty until the first drawing.
     DeviceRect cellSize_;
+    std::optional<Drawing> drawing_;
 };

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// The device list's slots by the name their headers hold, used and free slots alike, each
+// name's slots in slot order. Names compare exactly.
+//
+// Copies share one table until one of them changes it: the list is copied for every send run
+// and for every paint of the system diagram, and those copies mostly only read. A copy may
+// live on another thread: the one that changes a shared table makes its own first.
+class CDeviceNameIndex {
+public:
+    void Add(const std::string& name, int slot)
+    {
+        std::vector<int>& holders = Edit()[name];
+        holders.insert(std::upper_bound(holders.begin(), holders.end(), slot), slot);
+    }
+
+    void Remove(const std::string& name, int slot)
+    {
+        Table& table = Edit();
+        const auto found = table.find(name);
+        if (found == table.end()) {
+            return;
+        }
+        std::vector<int>& holders = found->second;
+        const auto at = std::lower_bound(holders.begin(), holders.end(), slot);
+        if (at != holders.end() && *at == slot) {
+            holders.erase(at);
+        }
+        if (holders.empty()) {
+            table.erase(found);
+        }
+    }
+
+    // The slots holding the name, in slot order; nullptr when none does.
+    const std::vector<int>* Find(const std::string& name) const
+    {
+        if (!table_) {
+            return nullptr;  // moved from
+        }
+        const auto found = table_->find(name);
+        return found == table_->end() ? nullptr : &found->second;
+    }
+
+private:
+    using Table = std::unordered_map<std::string, std::vector<int>>;
+
+    Table& Edit()
+    {
+        if (!table_) {
+            table_ = std::make_shared<Table>();
+        } else if (table_.use_count() != 1) {
+            table_ = std::make_shared<Table>(*table_);
+        } else {
+            // The last other holder may just have let go on another thread: what it read
+            // happens before what is written here.
+            std::atomic_thread_fence(std::memory_order_acquire);
+        }
+        return *table_;
+    }
+
+    std::shared_ptr<Table> table_ = std::make_shared<Table>();
+};

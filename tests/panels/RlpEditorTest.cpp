@@ -38,7 +38,7 @@ protected:
         ASSERT_EQ(store.CreateNamedObject(CRlpEditor::kLogicalSourceDevices, "devlisteditor"), 1);
         ASSERT_EQ(store.CreateNamedObject(CRlpEditor::kLogicalDestDevices, "devlisteditor"), 1);
         ASSERT_EQ(store.CreateDeviceWithModel(kController, 1, 1, "QX7-REV-02"), 1);
-        CQX7Editor controller(EditorContext{&store});
+        CQX7Editor controller(EditorContext{&store, {}});
         AddDevice(controller.Sources, 1, "CAM    1", "C  1", {1, 2});
         AddDevice(controller.Sources, 2, "CAM    2", "C  2", {1});
         AddDevice(controller.Sources, 5, "VTR", "VTR", {1, 3});
@@ -428,7 +428,7 @@ TEST_F(RlpEditorTest, RefreshUsesTheRunsControllerModel)
 {
     MakePanel("PANEL A", {"CAM    1", "VTR"});
     ASSERT_EQ(RegisterFakeFamily(), 7);
-    CQX7RunModel run(EditorContext{&store});
+    CQX7RunModel run(EditorContext{&store, {}});
     CQX7Editor& controller = run.Model;
     ASSERT_EQ(controller.LoadFromDataStore(CRlpEditor::kLoadStored, controller.FindControllerName()), 1);
 
@@ -456,7 +456,7 @@ TEST_F(RlpEditorTest, RefreshUsesTheRunsControllerModel)
 TEST_F(RlpEditorTest, ChangesToTheRunsModelStayInTheEditor)
 {
     MakePanel("PANEL A", {"VTR"});
-    CQX7Editor controller(EditorContext{&store});
+    CQX7Editor controller(EditorContext{&store, {}});
     ASSERT_EQ(controller.LoadFromDataStore(CRlpEditor::kLoadStored, controller.FindControllerName()), 1);
     controller.SrcCustomStatus.resize(2);
     for (int i = 0; i < 2; ++i) {

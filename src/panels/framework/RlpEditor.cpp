@@ -150,7 +150,8 @@ int CRlpEditor::LoadFromDataStore(int loadMode)
         if (context_.store->ReadDeviceData(GetDeviceName(), bytes, &unreadable) != 1 || unreadable)
             return 0;
     }
-    ParseConfigFile(bytes);
+    if (!ParseStoredText(bytes))
+        return 0;
     // Only now that its content is in the editor may the edit copy go.
     if (!editCopyName.empty())
         context_.store->DeleteDevice(editCopyName);

@@ -390,6 +390,14 @@ protected:
     virtual void AssignFromPane(int kind, const std::string& deviceName) {}
     // The editor took another model of its class (SelectModel).
     virtual void OnModelSelected() {}
+    // Reads the configuration a load fetched (the stored copy or the edit copy). False when the
+    // text cannot count as the panel's configuration: the load then fails as for a copy that
+    // cannot be read, and an edit copy is kept. By default ParseConfigFile, and the text counts.
+    virtual bool ParseStoredText(std::string_view text)
+    {
+        ParseConfigFile(text);
+        return true;
+    }
 
 private:
     // The exclude list a load of the current mode reads into and a store writes from.

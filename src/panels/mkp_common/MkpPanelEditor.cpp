@@ -1,0 +1,206 @@
+#include "panels/mkp_common/MkpPanelEditor.h"
+
+#include <chrono>
+#include <cstdio>
+#include <stdexcept>
+
+#include <QWidget>
+
+#include "controller/HostedEditor.h"
+#include "model/DeviceDiscovery.h"
+#include "panels/framework/PanelFileFormat.h"
+#include "panels/framework/PanelSections.h"
+#include "panels/mkp_common/MkpDeviceRows.h"
+#include "platform/Format.h"
+#include "platform/ProgramLog.h"
+#include "platform/Prompt.h"
+#include "store/TsxDataStore.h"
+
+namespace {
+
+const MkpClassRow& ClassOf(std::string_view model)
+{
+    const CModelNames::Row* row = CModelNames::Find(model);
+    const MkpClassRow* mkpClass = row ? FindMkpClass(row->editorClass) : nullptr;
+    if (mkpClass == nullptr)
+        throw std::invalid_argument("not a model of an MKP editor class: " + std::string(model));
+    return *mkpClass;
+}
+
+// "%d" reads a number from the text and it is not 0.
+bool ReadsAsNonZero(const std::string& text)
+{
+    int value = 0;
+    return std::sscanf(text.c_str(), "%d", &value) == 1 && value != 0;
+}
+
+}  // namespace
+
+CMkpPanelEditor::CMkpPanelEditor(std::string_view model, PanelEditorContext context)
+    : CRlpEditor(model, std::move(context)), class_(&ClassOf(model))
+{
+    ResetFileFormat();
+}
+
+void CMkpPanelEditor::ResetFileFormat()
+{
+    GetHeader().customerName.clear();
+    GetHeader().fileFormat = kFileFormat;
+}
+
+// --- loading -------------------------------------------------------------------------------
+
+void CMkpPanelEditor::AddDefaultButtons()
+{
+    // Every load starts here: until a copy has been read, the panel is not the device's.
+    storedCopyUnread_ = true;
+    ResetFileFormat();
+    InitDefaultButtons();
+}
+
+bool CMkpPanelEditor::ParseStoredText(std::string_view text)
+{
+    if (ParseSections(text) == 0) {
+        velk::WriteProgramLog(velk::Format(kNoDefinitionsLog, GetDeviceName().c_str()));
+        return false;
+    }
+    storedCopyUnread_ = false;
+    return true;
+}
+
+int CMkpPanelEditor::ParseSections(std::string_view text)
+{
+    ResetBeforeRead();
+    ResetFileFormat();
+    CPanelFileReader in(text);
+    int result = 1;
+    bool started = false;
+    std::string header;
+    while (in.ReadSection(header) == 1) {
+        if (header == panelfile::kConfigStart) {
+            started = true;
+            continue;
+        }
+        if (header == panelfile::kEndConfig) {
+            if (!started)
+                result = 0;
+            break;
+        }
+        if (!IsKnownSection(header))
+            continue;
+        if (!started) {
+            result = 0;
+            break;
+        }
+        ReadKnownSection(header, in);
+    }
+    CompleteRead();
+    return result;
+}
+
+bool CMkpPanelEditor::IsKnownSection(std::string_view header) const
+{
+    return header == panelfile::kFlashVersion || header == panelfile::kLogicalToPhysical ||
+           (class_->readsMisc && header == panelfile::kMisc) || IsMkpSection(header);
+}
+
+void CMkpPanelEditor::ReadKnownSection(std::string_view header, CPanelFileReader& in)
+{
+    if (header == panelfile::kFlashVersion)
+        ReadFlashVersionSection(in);
+    else if (header == panelfile::kLogicalToPhysical)
+        ReadLogicalToPhysicalSection(in);
+    else if (class_->readsMisc && header == panelfile::kMisc)
+        ReadMiscSection(in);
+    else
+        ReadMkpSection(header, in);
+}
+
+int CMkpPanelEditor::ReadSourceRows(CPanelFileReader& in, std::vector<std::string>& names) const
+{
+    return ReadMkpDeviceRows(in, class_->sourceRows, GetController().Sources, names);
+}
+
+int CMkpPanelEditor::ReadOutputRows(CPanelFileReader& in, std::vector<std::string>& names) const
+{
+    return ReadMkpDeviceRows(in, class_->outputRows, GetController().Destinations, names);
+}
+
+// --- writing -------------------------------------------------------------------------------
+
+void CMkpPanelEditor::WriteMkpFlashVersionSection(CPanelFileWriter& out, const std::string& deviceName)
+{
+    CTsxDataStore* store = GetDataStore();
+    panelfile::FlashVersionFields& header = GetHeader();
+    header.nodeId = velk::Format("%d", store ? store->GetDeviceNodeId(deviceName) : 0);
+    panelfile::FlashVersionFields fields = header;
+    const std::string listedModel = store ? store->GetDeviceModel(deviceName) : std::string();
+    CDeviceRecord onNetwork;
+    if (store && velk::FindDeviceOfModel(deviceName, listedModel, store->GetDeviceType(deviceName), onNetwork)) {
+        header.nodeId = velk::Format("%03d", onNetwork.nodeId);
+        // Node number 0 is no node number: the listed byte stays.
+        if (ReadsAsNonZero(header.nodeId))
+            fields.nodeId = header.nodeId;
+    }
+    fields.systemName = deviceName;
+    if (GetPanelFile().namedFlash)
+        fields.systemName += "." + (listedModel.empty() ? GetModel() : listedModel);
+    fields.fileDate = panelfile::FormatFileDate(LocalTime());
+    panelfile::WriteFlashVersionSection(out, fields);
+}
+
+// --- storing -------------------------------------------------------------------------------
+
+void CMkpPanelEditor::StoreEditCopy()
+{
+    if (storedCopyUnread_) {
+        velk::ShowMessage(velk::Format(kNoEditCopyMessage, GetOpenDeviceName().c_str()));
+        return;
+    }
+    CRlpEditor::StoreEditCopy();
+}
+
+bool CMkpPanelEditor::ConfirmStoreOverUnreadCopy()
+{
+    if (!storedCopyUnread_)
+        return true;
+    return velk::AskYesNo(velk::Format(kStoreOverUnreadQuestion, GetDeviceName().c_str()));
+}
+
+int CMkpPanelEditor::OnOK(int argument)
+{
+    if (!ConfirmStoreOverUnreadCopy())
+        return 0;
+    const int stored = CRlpEditor::OnOK(argument);
+    if (stored)
+        storedCopyUnread_ = false;
+    return stored;
+}
+
+void CMkpPanelEditor::OnProgram()
+{
+    if (!ConfirmStoreOverUnreadCopy())
+        return;
+    // The user has agreed to replace the copy; a store that fails is reported by the base.
+    storedCopyUnread_ = false;
+    CRlpEditor::OnProgram();
+}
+
+// --- helpers -------------------------------------------------------------------------------
+
+void CMkpPanelEditor::RepaintArea(const QRect& area) const
+{
+    if (CEditorHost* view = GetParentView())
+        if (QWidget* window = view->HostWidget())
+            window->update(area);
+}
+
+std::tm CMkpPanelEditor::LocalTime() const
+{
+    if (GetPanelContext().localTime)
+        return GetPanelContext().localTime();
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local;
+}

@@ -14,10 +14,11 @@ namespace velk::test {
 
 // A configuration in a real store for the MKP panels: the document's two logical device objects
 // and a controller "QX7" whose catalogue holds the sources VTR 3 (index 3, level 1), CAM1 (12,
-// levels 1 and 2, in the 8-character group "CAMERA") and SRV 7 (7, levels 2 and 16), in that
-// slot order, and the destinations MON 1 (5, level 1) and REC 2 (8, levels 1 and 3). The
-// controller is saved, so an editor reads its catalogue as the controller's text reader leaves
-// it: names filled with blanks to 8 and 4 characters. The panels' clock reads 2024-03-05.
+// levels 1 and 2) and SRV 7 (7, levels 2 and 16), in that slot order, and the destinations
+// MON 1 (5, level 1) and REC 2 (8, levels 1 and 3). The controller is saved, so an editor reads
+// its catalogue as the controller's text reader leaves it: names filled with blanks to 8 and 4
+// characters, each device in the 8-character group of its padded name's base ("VTR", "CAM1"...). The
+// panels' clock reads 2024-03-05.
 class MkpStoreFixture : public TsxDataStoreFixture {
 protected:
     static constexpr const char* kController = "QX7";
@@ -29,11 +30,8 @@ protected:
         ASSERT_EQ(store.CreateNamedObject(CRlpEditor::kLogicalDestDevices, "devlisteditor"), 1);
         ASSERT_EQ(store.CreateDeviceWithModel(kController, 1, 1, "QX7-REV-02"), 1);
         CQX7Editor controller(StoreContext());
-        ASSERT_EQ(controller.SetGroupName(GroupName{0, "CAMERA", 2}), 0);
-        CSrcDestDeviceDef camera = MakeDevice(12, "CAM1", "C1", {1, 2});
-        camera.group = 0;
         ASSERT_GE(controller.Sources.AddDevice(MakeDevice(3, "VTR    3", "V  3", {1})), 0);
-        ASSERT_GE(controller.Sources.AddDevice(camera), 0);
+        ASSERT_GE(controller.Sources.AddDevice(MakeDevice(12, "CAM1", "C1", {1, 2})), 0);
         ASSERT_GE(controller.Sources.AddDevice(MakeDevice(7, "SRV    7", "S  7", {2, 16})), 0);
         ASSERT_GE(controller.Destinations.AddDevice(MakeDevice(5, "MON    1", "M  1", {1})), 0);
         ASSERT_GE(controller.Destinations.AddDevice(MakeDevice(8, "REC    2", "R  2", {1, 3})), 0);

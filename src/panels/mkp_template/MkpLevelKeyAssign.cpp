@@ -1,0 +1,401 @@
+// The level-key panels' assignment rules: drops, right clicks, the pane double-click walk, the
+// function double click and the default-destination rule, over the panel's data.
+#include <algorithm>
+
+#include <QWidget>
+
+#include "controller/HostedEditor.h"
+#include "model/ConfNameFormatter.h"
+#include "model/SrcDestDeviceList.h"
+#include "panels/framework/StandardButtons.h"
+#include "panels/mkp_template/MkpLevelKeyEditor.h"
+#include "platform/Format.h"
+#include "platform/Prompt.h"
+
+namespace {
+
+constexpr int kSourceDrag = 1;
+constexpr int kDestinationDrag = 2;
+constexpr int kFunctionDrag = 3;
+// A pane double click visits at most this many keys, wrapping once at key 44.
+constexpr int kWalkVisits = 45;
+constexpr int kWalkWrapKey = 44;
+// The pane's items that are their own function group.
+constexpr const char* kSourcesItem = "Sources";
+constexpr const char* kDestinationsItem = "Destinations";
+
+bool IsSingleOrUnassigned(int group, int single, int other)
+{
+    return group == single || group == other || group == -1;
+}
+
+QRect ToQRect(const ButtonRect& rect)
+{
+    return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+}
+
+}  // namespace
+
+// --- hits ----------------------------------------------------------------------------------
+
+int CMkpLevelKeyEditor::HitKey(QPoint point, bool* upper) const
+{
+    const CButtonList& keys = GetButtons();
+    for (int key = 0; key < keys.GetButtonCount(); ++key) {
+        const QRect rect = ToQRect(keys.GetButtonRect(key));
+        if (!keys.IsButtonInUse(key) || !rect.contains(point))
+            continue;
+        if (upper)
+            *upper = point.y() < rect.y() + rect.height() / 2;
+        return key;
+    }
+    return -1;
+}
+
+void CMkpLevelKeyEditor::RepaintKey(int key) const
+{
+    RepaintArea(ToQRect(GetButtons().GetButtonRect(key)));
+}
+
+// --- drops ---------------------------------------------------------------------------------
+
+void CMkpLevelKeyEditor::DropOnKey(int key, bool upper, const DeviceDrag& drag,
+                                   const std::vector<std::string>& functionGroups)
+{
+    CButtonList& keys = GetButtons();
+    if (!keys.IsButtonInUse(key))
+        return;
+    SetCurrentButton(key | (upper ? kUpperHalf : 0));
+    const int count = std::min(static_cast<int>(drag.names.size()), keys.GetButtonCount() - key);
+    if (count <= 0)
+        return;
+    keys.CopyButtonTo(key, info_);
+    info_.SetInUse(1);
+    infoKey_ = key;
+    switch (drag.kind) {
+    case kFunctionDrag:
+        DropFunctions(key, drag.names, functionGroups, count);
+        break;
+    case kSourceDrag:
+        DropSources(key, upper, drag.names, count);
+        break;
+    case kDestinationDrag:
+        DropDestinations(key, upper, drag.names, count);
+        break;
+    default:
+        break;
+    }
+    RepaintArea(infoBox_);
+}
+
+void CMkpLevelKeyEditor::DropFunctions(int key, const std::vector<std::string>& names,
+                                       const std::vector<std::string>& groups, int count)
+{
+    CButtonList& keys = GetButtons();
+    CFunctionFileMgr& catalogue = GetCatalogue();
+    size_t nextGroup = 0;
+    for (int item = 0; item < count; ++item) {
+        const std::string& name = names[item];
+        // Only the functions under a group have an entry in the groups.
+        std::string groupName;
+        if (name == kSourcesItem || name == kDestinationsItem)
+            groupName = name;
+        else if (nextGroup < groups.size())
+            groupName = groups[nextGroup++];
+        const int group = catalogue.GroupList.GetGroupNumber(groupName);
+        const int f = key + item;
+        const bool deviceKind = group == kSourceKey || group == kDestinationKey || group == kDestinationPairKey ||
+                                group == kSourcePairKey;
+        const int function = deviceKind ? f : catalogue.FunctionList.GetOpcodeByName(name);
+        ShowDefaultDestination();
+        keys.SetUpperDevice(f, -1);
+        keys.SetLowerDevice(f, -1);
+        keys.SetFunctionGroup(f, group);
+        keys.SetFunctionNumber(f, function);
+        if (group == kUnitKey) {
+            keys.SetLabel(f, 3, catalogue.FunctionList.GetLabel(function, kUnitKey));
+            keys.SetLabel(f, 1, "");
+            keys.SetLabel(f, 2, "");
+        }
+        SetCurrentButton(f);
+        RepaintKey(f);
+    }
+}
+
+void CMkpLevelKeyEditor::DropSources(int key, bool upper, const std::vector<std::string>& names, int count)
+{
+    CButtonList& keys = GetButtons();
+    const CSrcDestDeviceList& sources = GetController().Sources;
+    const int hitGroup = KeyGroup(key);
+    int f = key;
+    for (int item = 0; item < count; ++item) {
+        const int source = sources.GetIndexByName(names[item]);
+        if (source == -1)
+            continue;  // uses up no key
+        const int group = KeyGroup(f);
+        if (group == kUnitKey && hitGroup == kUnitKey) {
+            keys.SetLabel(f, 1, UnitGroupName(kSourceDrag, source, names[item]));
+            keys.SetLabel(f, 3, GetCatalogue().FunctionList.GetLabel(keys.GetFunctionNumber(f), group));
+            SetCurrentButton(f);
+        } else if (group == kSourcePairKey && hitGroup == kSourcePairKey) {
+            keys.SetFunctionNumber(f, f);
+            keys.SetFunctionGroup(f, kSourcePairKey);
+            if (upper)
+                keys.SetUpperDevice(f, source);
+            else
+                keys.SetLowerDevice(f, source);
+            SetCurrentButton(f | (upper ? kUpperHalf : 0));
+        } else if (IsSingleOrUnassigned(group, kSourceKey, kDestinationKey) &&
+                   IsSingleOrUnassigned(hitGroup, kSourceKey, kDestinationKey)) {
+            keys.SetFunctionNumber(f, f);
+            keys.SetFunctionGroup(f, kSourceKey);
+            keys.SetUpperDevice(f, source);
+            SetCurrentButton(f | kUpperHalf);
+        } else {
+            RepaintKey(f);
+            return;  // a key of another kind ends the drop
+        }
+        RepaintKey(f);
+        ++f;
+    }
+}
+
+void CMkpLevelKeyEditor::DropDestinations(int key, bool upper, const std::vector<std::string>& names, int count)
+{
+    CButtonList& keys = GetButtons();
+    const CSrcDestDeviceList& destinations = GetController().Destinations;
+    const int hitGroup = KeyGroup(key);
+    int f = key;
+    for (int item = 0; item < count; ++item) {
+        const int destination = destinations.GetIndexByName(names[item]);
+        if (destination == -1)
+            continue;  // uses up no key
+        const int group = KeyGroup(f);
+        bool destinationKey = true;
+        if (group == kUnitKey && hitGroup == kUnitKey) {
+            keys.SetLabel(f, 2, UnitGroupName(kDestinationDrag, destination, names[item]));
+            keys.SetLabel(f, 3, GetCatalogue().FunctionList.GetLabel(keys.GetFunctionNumber(f), group));
+            SetCurrentButton(f);
+            destinationKey = false;
+        } else if (group == kDestinationPairKey && hitGroup == kDestinationPairKey) {
+            SetCurrentButton(f | (upper ? kUpperHalf : 0));
+            if (upper) {
+                keys.SetUpperDevice(f, destination);
+                if (defaultDestination_ == -1)
+                    defaultDestination_ = destination;
+            } else {
+                keys.SetLowerDevice(f, destination);
+            }
+            keys.SetFunctionNumber(f, f);
+            keys.SetFunctionGroup(f, kDestinationPairKey);
+        } else if (IsSingleOrUnassigned(group, kDestinationKey, kSourceKey) &&
+                   IsSingleOrUnassigned(hitGroup, kDestinationKey, kSourceKey)) {
+            keys.SetUpperDevice(f, destination);
+            keys.SetFunctionNumber(f, f);
+            keys.SetFunctionGroup(f, kDestinationKey);
+            if (defaultDestination_ == -1)
+                defaultDestination_ = destination;
+            SetCurrentButton(f | kUpperHalf);
+        } else {
+            RepaintKey(f);
+            return;  // a key of another kind ends the drop
+        }
+        if (destinationKey) {
+            CheckDefaultDestination();
+            DefaultDestinationChanged();
+        }
+        RepaintKey(f);
+        ++f;
+    }
+}
+
+int CMkpLevelKeyEditor::DropOnDefaultDestination(const std::string& name)
+{
+    const int destination = GetController().Destinations.GetIndexByName(name);
+    int result = -1;
+    if (destination != -1 && IsValidDefaultDestination(destination)) {
+        defaultDestination_ = destination;
+        result = 1;
+    } else if (destination != -1) {
+        const char* n = name.c_str();
+        velk::ShowMessage(velk::Format(kRefusedDefaultDestination, n, n, n, n));
+        result = 0;
+    }
+    ShowDefaultDestination();
+    return result;
+}
+
+// --- right click ---------------------------------------------------------------------------
+
+void CMkpLevelKeyEditor::ClearKey(int key, bool upper)
+{
+    CButtonList& keys = GetButtons();
+    if (!keys.IsButtonInUse(key))
+        return;
+    ShowDefaultDestination();
+    const int group = KeyGroup(key);
+    if (group == kUnitKey && (!keys.GetUpperLabel(key).empty() || !keys.GetLowerLabel(key).empty())) {
+        keys.SetLabel(key, upper ? 1 : 2, "");
+        RepaintKey(key);
+        return;
+    }
+    // A single key has only its upper device, whatever half was clicked.
+    if (group == kSourceKey || group == kDestinationKey || upper)
+        keys.SetUpperDevice(key, -1);
+    else
+        keys.SetLowerDevice(key, -1);
+    RepaintKey(key);
+    const int before = defaultDestination_;
+    CheckDefaultDestination();
+    if (defaultDestination_ != before)
+        DefaultDestinationChanged();
+}
+
+void CMkpLevelKeyEditor::OnClearDefaultDestination()
+{
+    defaultDestination_ = -1;
+    if (CStandardButtons* strip = GetStrip())
+        strip->SetDefaultDestination({}, 0);
+}
+
+// --- the default-destination rule ----------------------------------------------------------
+
+int CMkpLevelKeyEditor::IsValidDefaultDestination(int destination) const
+{
+    const CSrcDestDeviceDef* device = GetController().Destinations.GetDevice(destination);
+    if (device == nullptr)
+        return 1;
+    std::string groupName = device->name8;
+    CConfNameFormatter::Trim(groupName, 2);
+    GetController().GetGroupPrefix(device->group, groupName, 0);
+    const CButtonList& keys = GetButtons();
+    bool destinationKeys = false;
+    for (int key = 0; key < keys.GetButtonCount(); ++key) {
+        if (!keys.IsButtonInUse(key))
+            continue;
+        switch (keys.GetFunctionGroup(key)) {
+        case kDestinationPairKey:
+            destinationKeys = true;
+            if (keys.GetUpperDevice(key) == destination || keys.GetLowerDevice(key) == destination)
+                return 1;
+            break;
+        case kDestinationKey:
+            destinationKeys = true;
+            if (keys.GetUpperDevice(key) == destination)
+                return 1;
+            break;
+        case kUnitKey:
+            if (keys.GetLowerLabel(key) == groupName)
+                return 1;
+            break;
+        default:
+            break;
+        }
+    }
+    return destinationKeys ? 0 : 1;
+}
+
+void CMkpLevelKeyEditor::CheckDefaultDestination()
+{
+    if (!IsValidDefaultDestination(defaultDestination_))
+        defaultDestination_ = -1;
+}
+
+void CMkpLevelKeyEditor::DefaultDestinationChanged()
+{
+    if (model_->faceDestinationArea)
+        RepaintArea(destinationArea_);
+    else
+        ShowDefaultDestination();
+}
+
+void CMkpLevelKeyEditor::ShowDefaultDestination()
+{
+    if (CStandardButtons* strip = GetStrip())
+        strip->SetDefaultDestination(GetController().Destinations.GetName8(defaultDestination_), 0);
+}
+
+// --- pane double clicks --------------------------------------------------------------------
+
+// From the key after the selected one, the first key of the selected key's kind takes the
+// device: a pair key in the selected half (a walk over upper halves goes on with the lower
+// halves from key 0 once it reaches key 44), a single key, or a unit key its group name.
+void CMkpLevelKeyEditor::AssignFromPane(int kind, const std::string& deviceName)
+{
+    const bool sources = kind == kSourceDrag;
+    const CSrcDestDeviceList& catalogue = sources ? GetController().Sources : GetController().Destinations;
+    const int pairGroup = sources ? kSourcePairKey : kDestinationPairKey;
+    const int singleGroup = sources ? kSourceKey : kDestinationKey;
+    const int device = catalogue.GetIndexByName(deviceName);
+    const int selected = GetCurrentButton() & ~kUpperHalf;
+    bool upper = (GetCurrentButton() & kUpperHalf) != 0;
+    const int selectedGroup = KeyGroup(selected);
+    CButtonList& keys = GetButtons();
+    int b = selected + 1;
+    for (int visit = 0; visit < kWalkVisits; ++visit, ++b) {
+        if (b == kWalkWrapKey && upper && selectedGroup == pairGroup) {
+            b = 0;
+            upper = false;
+        }
+        const int group = KeyGroup(b);
+        bool assigned = true;
+        if (group == pairGroup && selectedGroup == pairGroup) {
+            if (upper)
+                keys.SetUpperDevice(b, device);
+            else
+                keys.SetLowerDevice(b, device);
+        } else if (group == singleGroup && selectedGroup == singleGroup) {
+            keys.SetUpperDevice(b, device);
+        } else if (group == kUnitKey && selectedGroup == kUnitKey) {
+            keys.SetLabel(b, sources ? 1 : 2, UnitGroupName(kind, device, deviceName));
+            keys.SetLabel(b, 3, GetCatalogue().FunctionList.GetLabel(keys.GetFunctionNumber(b), kUnitKey));
+        } else {
+            assigned = false;
+        }
+        RepaintKey(b);
+        if (assigned) {
+            SetCurrentButton(b | (upper ? kUpperHalf : 0));
+            return;
+        }
+    }
+}
+
+void CMkpLevelKeyEditor::OnFunctionDblClk(const std::string& function, const std::string& groupName)
+{
+    CFunctionFileMgr& catalogue = GetCatalogue();
+    const int group = catalogue.GroupList.GetGroupNumber(groupName);
+    const int opcode = catalogue.FunctionList.GetOpcodeByName(function);
+    const int b = (GetCurrentButton() & ~kUpperHalf) + 1;
+    CButtonList& keys = GetButtons();
+    const int keyGroup = KeyGroup(b);
+    const bool otherFunction = keyGroup != group || (group == kUnitKey && keys.GetFunctionNumber(b) != opcode);
+    if (otherFunction) {
+        keys.SetUpperDevice(b, -1);
+        keys.SetLowerDevice(b, -1);
+        // Labels only on a key of the list (setting one would take a free slot).
+        if (group == kUnitKey && keys.IsButtonInUse(b)) {
+            keys.SetLabel(b, 1, "");
+            keys.SetLabel(b, 2, "");
+        }
+    }
+    keys.SetFunctionNumber(b, opcode == -2 ? b : opcode);
+    keys.SetFunctionGroup(b, group);
+    RepaintKey(b);
+    SetCurrentButton(b | kUpperHalf);
+}
+
+// The group part of a device's name for a unit key's label.
+std::string CMkpLevelKeyEditor::UnitGroupName(int kind, int device, const std::string& name) const
+{
+    const CSrcDestDeviceList& catalogue = kind == kSourceDrag ? GetController().Sources : GetController().Destinations;
+    const CSrcDestDeviceDef* definition = catalogue.GetDevice(device);
+    std::string prefix = definition ? definition->name8 : name;
+    if (model_->groupNamesOnKeys) {
+        if (definition)
+            GetController().GetGroupPrefix(definition->group, prefix, 0);
+        return prefix;
+    }
+    std::string extension = prefix;
+    GetController().SplitDeviceName(device, prefix, extension, 0, kind);
+    return prefix;
+}

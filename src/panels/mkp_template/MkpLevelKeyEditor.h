@@ -1,0 +1,193 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <QPoint>
+#include <QRect>
+
+#include "panels/framework/ButtonDef.h"
+#include "panels/framework/FunctionFileMgr.h"
+#include "panels/mkp_common/MkpPanelEditor.h"
+#include "panels/mkp_template/MkpLevelKeyTable.h"
+
+class CLabeler;
+class CSrcDestDeviceList;
+
+// The level-key panels ("MKP-36", "MKP-72" and their "-2" variants): a strip of keys in rows of
+// 22, four level keys (each naming two levels), a shift key, a protect/lock key, two
+// destination pair keys (on the 72-key panels the second is a page key) and the assignable
+// keys, which take sources; the "-2" panels have two further rows of 22 assignable keys. One
+// implementation for the four models, driven by their rows of MkpLevelKeyTable; each editor
+// class (CMkp36Editor, CMkp72Editor) edits both models of its panel, the one the last load or
+// SelectModel named.
+//
+// The panel is data: the key list (key index = position on the face; per key its key number,
+// key function as function group and number, upper and lower device as indexes into the
+// controller model's source catalogue (groups 1, 17) or destination catalogue (groups 2, 13),
+// labels), the default destination (a destination index, -1 none) and the information record
+// (a copy of the key the last drop landed on, taken before the drop). Kinds of key by function
+// group: 1 source key, 17 source pair key, 2 destination key, 13 destination pair key, 6 unit
+// key (labels: a source group name, a destination group name, the function's label), 15 level
+// key, 8 shift (function 14) or page key (function 15), 3 protect key, others catalogue
+// functions without devices.
+//
+// The panel file (WriteConfigFile, ParseSections): the title block, the flash-version and
+// logical-to-physical sections, the source rows of the devices on source keys, the
+// primary-output rows (the default destination first, then the devices on destination keys),
+// one key-function row per key that names its devices by row, and the end marker. Keys name
+// devices by the 8-character names of those rows, so a file read back resolves each name in the
+// catalogue as it then is. A panel with destination keys and no default destination reads back
+// with its first primary-output row as default destination: the panel reads the file so.
+//
+// Every assignment rule (drop, right click, pane double click walk, function double click,
+// default destination, deletion replay) is plain code over the data: the screen face only
+// finds the key and half under the mouse and hands over the drag, so a test or a worker uses
+// the same rules without a window.
+class CMkpLevelKeyEditor : public CMkpPanelEditor {
+public:
+    // Function groups of the keys.
+    static constexpr int kSourceKey = 1;
+    static constexpr int kDestinationKey = 2;
+    static constexpr int kProtectKey = 3;
+    static constexpr int kUnitKey = 6;
+    static constexpr int kPanelFunctionKey = 8;
+    static constexpr int kDestinationPairKey = 13;
+    static constexpr int kLevelKey = 15;
+    static constexpr int kSourcePairKey = 17;
+
+    static constexpr int kKeysPerRow = 22;
+    // The bit of the selected-key word that means the upper half of its key.
+    static constexpr int kUpperHalf = 0x8000;
+    static constexpr std::string_view kKeyFunctionSection = "[PANEL_KEY_FUNCTION_DEFINITIONS_START]";
+    // A destination dropped on the default-destination box that the rule refuses (all four %s
+    // are the dropped name).
+    static constexpr const char* kRefusedDefaultDestination =
+        "Cannot assign device \"%s\" to default destination because there are \n"
+        "destinations assigned to buttons but this device is not among them.\n\n"
+        "Either assign \"%s\" to a button (%s becomes the default destination) or \n"
+        "remove all destination assignments from the buttons (%s becomes the dedicated destination)";
+
+    // model: a model of MkpLevelKeyTable.
+    CMkpLevelKeyEditor(std::string_view model, PanelEditorContext context);
+
+    const MkpLevelKeyModel& GetFamilyRow() const { return *model_; }
+
+    // --- the panel ---
+
+    int GetDefaultDestination() const { return defaultDestination_; }
+    void SetDefaultDestination(int destination) { defaultDestination_ = destination; }
+    // The key the last drop landed on as it was before the drop; not in use after a load.
+    const CButtonDef& GetInfoRecord() const { return info_; }
+    int GetInfoKey() const { return infoKey_; }
+    // The 8-character names of the rows of the source and primary-output sections, as the last
+    // write rendered them or the last read found them.
+    const std::vector<std::string>& GetSourceRowNames() const { return sourceRows_; }
+    const std::vector<std::string>& GetOutputRowNames() const { return outputRows_; }
+    // The editor's button-function catalogue, read again after every load the first time it is
+    // needed (at once for the editor on screen, which also has the function pane rebuilt from it).
+    CFunctionFileMgr& GetCatalogue();
+
+    // --- assignment ---
+
+    // The first key in use whose rectangle holds the point, or -1; upper (when given) tells
+    // whether the point lies in the top half of the key (height / 2 rows).
+    int HitKey(QPoint point, bool* upper = nullptr) const;
+    // A drag dropped on a key (the half by upper): sources, destinations or key functions go
+    // to consecutive keys from it. functionGroups: for a key-function drag, the group name of
+    // each dragged function that has one, in the drag's order (the pane's "Sources" and
+    // "Destinations" items are their own group and have no entry).
+    void DropOnKey(int key, bool upper, const DeviceDrag& drag, const std::vector<std::string>& functionGroups = {});
+    // A device name dropped on the default-destination box: 1 it became the default
+    // destination; 0 the rule refused it (the user is told why); -1 no destination has the
+    // name. The box shows the default destination again in every case.
+    int DropOnDefaultDestination(const std::string& name);
+    // A right click on a key's half.
+    void ClearKey(int key, bool upper);
+    // 1 when the destination may be the default destination: it is no catalogue device, a
+    // destination key or pair key holds it, a unit key's lower label is its group name, or no
+    // key is a destination key; else 0.
+    int IsValidDefaultDestination(int destination) const;
+    void OnClearDefaultDestination() override;
+    // The function goes to the key after the selected one.
+    void OnFunctionDblClk(const std::string& function, const std::string& group) override;
+
+    // Lists a new panel of the model (dropped from the device-type pane).
+    using CRlpEditor::CreateDeviceRecord;
+    int CreateDeviceRecord(const std::string& deviceName, const std::string& model) override
+    {
+        return CreatePanelDevice(deviceName, model);
+    }
+
+    // --- the screen face ---
+
+    void DrawPanel(QPainter& dc, CEditorHost& view) override;
+    // The view's drag dropped: on an exclude list, the default-destination box or a key.
+    void OnLButtonUp(unsigned flags, QPoint point) override;
+    // The default destination cleared (in its box or area), or a key's half cleared.
+    void OnRButtonDown(unsigned flags, QPoint point) override;
+    // The strip's default-destination box shows the default destination's 8-character name
+    // (an editor without a view has no strip).
+    void ShowDefaultDestination();
+    // Where the last paint put the information box and (72-key panels) the default-destination
+    // area; empty before the first paint.
+    const QRect& GetInfoBox() const { return infoBox_; }
+    const QRect& GetDestinationArea() const { return destinationArea_; }
+
+protected:
+    void InitDefaultButtons() override;
+    void ResetBeforeRead() override;
+    bool IsMkpSection(std::string_view header) const override;
+    void ReadMkpSection(std::string_view header, CPanelFileReader& in) override;
+    void WriteConfigFile(CPanelFileWriter& out, const std::string& deviceName) override;
+    int ClearDeletedDevice(const edit_message& message) override;
+    // A device double-clicked in a pane walks on from the selected key.
+    void AssignFromPane(int kind, const std::string& deviceName) override;
+    void OnModelSelected() override;
+
+private:
+    // --- file ---
+    void WriteSourceSection(CPanelFileWriter& out);
+    void WriteOutputSection(CPanelFileWriter& out);
+    void WriteKeyFunctionSection(CPanelFileWriter& out) const;
+    void ReadKeyFunctionSection(CPanelFileReader& in);
+    // The device a row of a name list names in its catalogue; -1 outside the list or for a
+    // name no slot holds.
+    int SourceOfRow(int rowFromOne) const;
+    int DestinationOfRow(int rowFromZero) const;
+
+    // --- assignment ---
+    void DropSources(int key, bool upper, const std::vector<std::string>& names, int count);
+    void DropDestinations(int key, bool upper, const std::vector<std::string>& names, int count);
+    void DropFunctions(int key, const std::vector<std::string>& names, const std::vector<std::string>& groups,
+                       int count);
+    // The group name a device gives a unit key: kind 1 sources, 2 destinations; name is the
+    // device's name as given where the catalogue does not hold it.
+    std::string UnitGroupName(int kind, int device, const std::string& name) const;
+    // After a change of the default destination: the box or the face's area shows it.
+    void DefaultDestinationChanged();
+    // The default destination becomes none when the rule no longer accepts it.
+    void CheckDefaultDestination();
+    void RepaintKey(int key) const;
+    int KeyGroup(int key) const { return GetButtons().GetFunctionGroup(key); }
+
+    // --- face ---
+    // The key's two texts as they are drawn (device names split, labels...).
+    void DrawKey(QPainter& dc, CLabeler& labeler, int key);
+    void DrawInfoBox(QPainter& dc, CLabeler& labeler);
+    // The point lies in the strip's default-destination box (an editor without a view has none).
+    bool InStripDestinationBox(QPoint point) const;
+    void SplitNameForKey(int kind, int device, std::string& upper, std::string& lower) const;
+
+    const MkpLevelKeyModel* model_;
+    int defaultDestination_ = -1;
+    CButtonDef info_;
+    int infoKey_ = -1;
+    std::vector<std::string> sourceRows_;
+    std::vector<std::string> outputRows_;
+    CFunctionFileMgr catalogue_;
+    bool catalogueLoaded_ = false;
+    QRect infoBox_;
+    QRect destinationArea_;
+};

@@ -1,0 +1,255 @@
+// The level-key panels' screen face: the information box, the keys in rows of 22 under the
+// standard strip, the exclude lists under the keys (36-key panels), and the mouse.
+#include <algorithm>
+
+#include <QPaintDevice>
+#include <QPainter>
+#include <QWidget>
+
+#include "controller/HostedEditor.h"
+#include "model/ConfNameFormatter.h"
+#include "model/SrcDestDeviceList.h"
+#include "panels/framework/Labeler.h"
+#include "panels/framework/StandardButtons.h"
+#include "panels/mkp_template/MkpLevelKeyEditor.h"
+#include "platform/Format.h"
+
+namespace {
+
+constexpr ColorRef kCaptionText = 0x000000;
+constexpr ColorRef kValueText = 0xFFFFFF;
+constexpr ColorRef kInfoBack = 0x808080;
+constexpr int kInfoCells = 4;
+// The keys start this far below the strip.
+constexpr int kKeysBelowStrip = 50;
+// The exclude lists keep this margin around them.
+constexpr int kExcludeMargin = 20;
+// The key rows' tops in key heights below the first row: the "-2" rows leave one key height free.
+constexpr int kRowOffsets[] = {0, 1, 3, 4};
+
+// Splits a device name by its group in the editor's controller model, for the labeler.
+class CControllerNameSplitter : public CDeviceNameSplitter {
+public:
+    explicit CControllerNameSplitter(const CQX7Editor& controller) : controller_(controller) {}
+
+    bool SplitByGroup(int kind, const std::string& name, std::string& textPart, std::string& numberPart) const override
+    {
+        std::string name8 = name;
+        CConfNameFormatter::PadRight(name8, 8);
+        const CSrcDestDeviceList& catalogue = kind == 1 ? controller_.Sources : controller_.Destinations;
+        const int device = catalogue.LookupIndexByName(name8);
+        textPart = name;
+        numberPart = name;
+        return device != -1 && controller_.SplitDeviceName(device, textPart, numberPart, 0, kind) == 1;
+    }
+
+private:
+    const CQX7Editor& controller_;
+};
+
+QRect KeyRect(const ButtonRect& rect)
+{
+    return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+}
+
+}  // namespace
+
+void CMkpLevelKeyEditor::DrawPanel(QPainter& dc, CEditorHost& view)
+{
+    const QWidget* window = view.HostWidget();
+    const QRect client = window ? window->rect() : QRect(0, 0, dc.device()->width(), dc.device()->height());
+    const QRect free = LayoutStandardButtons(client);
+    if (CStandardButtons* strip = GetStrip())
+        strip->SetDeviceType(model_->title);
+    ShowDefaultDestination();
+
+    const int u = client.width() / kKeysPerRow;
+    int infoLeft = free.x() + u / 2;
+    destinationArea_ = QRect();
+    if (model_->faceDestinationArea) {
+        destinationArea_ = QRect(client.x() + (2 * u) / 3 + 5 * u, client.y() + u / 2, 3 * u, u + 4);
+        infoLeft = destinationArea_.x() + destinationArea_.width() + u / 2;
+    }
+    infoBox_ = QRect(infoLeft, client.y() + u / 2, 12 * u, u + 4);
+
+    CControllerNameSplitter splitter(GetController());
+    CLabeler labeler({}, &splitter);
+    DrawInfoBox(dc, labeler);
+
+    // The key list refuses the rectangles of rows it does not have.
+    CButtonList& keys = GetButtons();
+    const int firstTop = free.y() + free.height() + kKeysBelowStrip;
+    int lowest = firstTop;
+    for (int row = 0; row < model_->faceRows; ++row) {
+        const int top = firstTop + kRowOffsets[row] * u;
+        for (int column = 0; column < kKeysPerRow; ++column) {
+            const int left = client.x() + column * u;
+            if (keys.SetButtonRect(row * kKeysPerRow + column, {left, top, left + u, top + u}) == 1)
+                lowest = std::max(lowest, top + u);
+        }
+    }
+    for (int key = 0; key < keys.GetButtonCount(); ++key)
+        if (keys.IsButtonInUse(key))
+            DrawKey(dc, labeler, key);
+
+    if (model_->excludeLists) {
+        const QRect lists = QRect(QPoint(client.x(), lowest), QPoint(client.right(), client.bottom()))
+                                .adjusted(kExcludeMargin, kExcludeMargin, -kExcludeMargin, -kExcludeMargin);
+        LayoutExcludeLists(lists.x(), lists.y(), lists.x() + lists.width(), lists.y() + lists.height());
+    }
+}
+
+// Four cells: the key's index, its function's label, its function group's name and its
+// device's name, each a caption over a value.
+void CMkpLevelKeyEditor::DrawInfoBox(QPainter& dc, CLabeler& labeler)
+{
+    std::string captions[kInfoCells] = {" ", " ", " ", " "};
+    std::string values[kInfoCells] = {" ", " ", " ", " "};
+    if (info_.GetInUse()) {
+        const int group = info_.GetFunctionGroup();
+        const int function = info_.GetFunctionNumber();
+        CFunctionFileMgr& catalogue = GetCatalogue();
+        captions[0] = "Button";
+        values[0] = velk::Format("%d", infoKey_);
+        values[1] = catalogue.FunctionList.GetLabel(function, group);
+        captions[1] = values[1].empty() ? "" : "Function";
+        values[2] = catalogue.GroupList.GetGroupName(group);
+        captions[2] = values[2].empty() ? "" : "Func Group";
+        captions[3] = values[3] = "";
+        if (group == kSourceKey || group == kDestinationKey) {
+            const CSrcDestDeviceList& catalogueOfKind =
+                group == kSourceKey ? GetController().Sources : GetController().Destinations;
+            captions[3] = "Device name";
+            values[3] = catalogueOfKind.GetName8(info_.GetUpperDevice());
+        }
+    }
+    const int cellWidth = infoBox_.width() / kInfoCells;
+    for (int cell = 0; cell < kInfoCells; ++cell) {
+        const QRect rect(infoBox_.x() + cell * cellWidth, infoBox_.y(), cellWidth, infoBox_.height());
+        dc.fillRect(rect, ToQColor(kInfoBack));
+        dc.setPen(Qt::black);
+        dc.drawRect(rect.adjusted(0, 0, -1, -1));
+        labeler.DrawSplitLabels(dc, rect, captions[cell], values[cell], kCaptionText, kValueText, kInfoBack, kInfoBack);
+    }
+}
+
+void CMkpLevelKeyEditor::SplitNameForKey(int kind, int device, std::string& upper, std::string& lower) const
+{
+    const CSrcDestDeviceList& catalogue = kind == kSourceKey ? GetController().Sources : GetController().Destinations;
+    const CSrcDestDeviceDef* definition = catalogue.GetDevice(device);
+    upper = lower = definition ? definition->name8 : std::string();
+    if (upper.find('|') != std::string::npos) {
+        CConfNameFormatter::SplitAtBar(upper, lower);
+        return;
+    }
+    if (model_->groupNamesOnKeys) {
+        const int group = definition ? definition->group : -1;
+        GetController().GetGroupPrefix(group, upper, 0);
+        GetController().GetNameExtension(group, lower, 0);
+        return;
+    }
+    GetController().SplitDeviceName(device, upper, lower, 0, kind);
+}
+
+void CMkpLevelKeyEditor::DrawKey(QPainter& dc, CLabeler& labeler, int key)
+{
+    const CButtonList& keys = GetButtons();
+    const QRect rect = KeyRect(keys.GetButtonRect(key));
+    const int group = keys.GetFunctionGroup(key);
+    const int function = keys.GetFunctionNumber(key);
+    const bool pair = group == kDestinationPairKey || group == kSourcePairKey;
+    CFunctionFileMgr& catalogue = GetCatalogue();
+    const int colourFunction = pair ? 0 : function;
+    const ColorRef fill = catalogue.FunctionList.GetButtonColor(colourFunction, group);
+    const ColorRef text = catalogue.FunctionList.GetTextColor(colourFunction, group);
+    dc.setPen(Qt::black);
+    dc.setBrush(ToQColor(fill));
+    dc.drawRoundedRect(rect.adjusted(0, 0, -1, -1), 1, 1);
+    dc.setBrush(Qt::NoBrush);
+
+    const int upperDevice = keys.GetUpperDevice(key);
+    std::string upper;
+    std::string lower;
+    if ((group == kSourceKey || group == kDestinationKey) && upperDevice != -1) {
+        SplitNameForKey(group, upperDevice, upper, lower);
+        labeler.DrawButtonText(dc, rect, upper, lower, text, fill);
+        return;
+    }
+    if (group == kUnitKey) {
+        labeler.DrawThreeLines(dc, rect, keys.GetUpperLabel(key), catalogue.FunctionList.GetLabel(function, group),
+                               keys.GetLowerLabel(key), text, fill);
+        return;
+    }
+    int kind = -1;
+    if (pair) {
+        labeler.DrawTextColored(dc, rect, catalogue.FunctionList.GetLabel(0, group), text, fill);
+        const CSrcDestDeviceList& catalogueOfKind =
+            group == kSourcePairKey ? GetController().Sources : GetController().Destinations;
+        upper = catalogueOfKind.GetName8(upperDevice);
+        lower = catalogueOfKind.GetName8(keys.GetLowerDevice(key));
+        kind = group == kSourcePairKey ? 1 : 0;
+    } else {
+        upper = catalogue.FunctionList.GetLabel(function, group);
+        if (upper.find('|') != std::string::npos) {
+            CConfNameFormatter::SplitAtBar(upper, lower);
+        } else {
+            lower = upper;
+            CConfNameFormatter::GetDecimalSuffix(lower);
+            if (lower.empty()) {
+                labeler.DrawTextColored(dc, rect, upper, text, fill);
+                return;
+            }
+            CConfNameFormatter::GetDecimalNameBase(upper);
+        }
+    }
+    const int half = rect.height() / 2;
+    const QRect upperHalf(rect.x(), rect.y(), rect.width(), half);
+    const QRect lowerHalf(rect.x(), rect.y() + half, rect.width(), rect.height() - half);
+    labeler.DrawDeviceName(dc, upperHalf, upper, text, fill, 1, kind);
+    labeler.DrawDeviceName(dc, lowerHalf, lower, text, fill, 1, kind);
+}
+
+// --- mouse ---------------------------------------------------------------------------------
+
+bool CMkpLevelKeyEditor::InStripDestinationBox(QPoint point) const
+{
+    const CStandardButtons* strip = GetStrip();
+    return strip != nullptr && strip->HitDestinationBox(point) == 1;
+}
+
+void CMkpLevelKeyEditor::OnLButtonUp(unsigned, QPoint point)
+{
+    CEditorHost* view = GetParentView();
+    if (view == nullptr)
+        return;
+    const DeviceDrag drag = view->GetDeviceDrag();
+    if (drag.kind == 0)
+        return;
+    DropOnExcludeList(point, drag);
+    if (InStripDestinationBox(point)) {
+        if (drag.names.empty())
+            ShowDefaultDestination();
+        else
+            DropOnDefaultDestination(drag.names.front());
+        return;
+    }
+    bool upper = false;
+    const int key = HitKey(point, &upper);
+    if (key != -1)
+        DropOnKey(key, upper, drag);
+}
+
+void CMkpLevelKeyEditor::OnRButtonDown(unsigned, QPoint point)
+{
+    const bool onDefaultDestination =
+        model_->faceDestinationArea ? destinationArea_.contains(point) : InStripDestinationBox(point);
+    if (onDefaultDestination) {
+        defaultDestination_ = -1;
+        DefaultDestinationChanged();
+        return;
+    }
+    bool upper = false;
+    const int key = HitKey(point, &upper);
+    if (key != -1)
+        ClearKey(key, upper);
+}

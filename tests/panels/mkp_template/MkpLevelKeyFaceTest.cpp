@@ -1,0 +1,132 @@
+// The level-key panels' screen face: where the keys, the information box and the
+// default-destination area go, what the mouse does there, and a picture of each face.
+#include <string>
+
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include "panels/Artefacts.h"
+#include "panels/TestEditorHost.h"
+#include "panels/framework/StandardButtons.h"
+#include "panels/mkp_template/MkpLevelKeyFixture.h"
+
+namespace velk::test {
+namespace {
+
+class MkpLevelKeyFaceTest : public MkpLevelKeyFixture {
+protected:
+    // The editor the working view holds, drawn once into a picture of the window's size.
+    std::unique_ptr<CMkpLevelKeyEditor> OnScreen(const std::string& name, const std::string& model)
+    {
+        window.resize(1100, 700);
+        view.window = &window;
+        auto editor = Editor(model);
+        view.held.push_back(editor.get());
+        editor->SetParentView(&view);
+        if (!Listed(name))
+            AddPanel(name, model);
+        EXPECT_EQ(editor->LoadDevice(name, CRlpEditor::kLoadStored), 1);
+        return editor;
+    }
+
+    QImage Paint(CMkpLevelKeyEditor& editor)
+    {
+        QImage picture(window.size(), QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        QPainter dc(&picture);
+        editor.DrawPanel(dc, view);
+        return picture;
+    }
+
+    static QPoint Centre(const CMkpLevelKeyEditor& editor, int key, bool upper)
+    {
+        const ButtonRect rect = editor.GetButtons().GetButtonRect(key);
+        const int quarter = (rect.bottom - rect.top) / 4;
+        return {(rect.left + rect.right) / 2, upper ? rect.top + quarter : rect.bottom - quarter};
+    }
+
+    QWidget window;
+    TestEditorHost view;
+};
+
+// Keys in rows of 22, a unit u = width / 22 wide, under the strip; the "-2" rows a key height
+// lower; the information box (and on the 72-key panels the default-destination area first)
+// along the top.
+TEST_F(MkpLevelKeyFaceTest, KeysAndBoxesFollowTheWindowsWidth)
+{
+    struct Case {
+        const char* model;
+        int destinationAreaLeft;
+    };
+    for (const Case& c : {Case{"MKP-36-2", 0}, Case{"MKP-72", 100 / 3 + 250}}) {
+        SCOPED_TRACE(c.model);
+        auto editor = OnScreen("PANEL", c.model);
+        Paint(*editor);
+        const int u = 1100 / 22;
+        const ButtonRect first = editor->GetButtons().GetButtonRect(0);
+        EXPECT_EQ(first.right - first.left, u);
+        EXPECT_EQ(first.bottom - first.top, u);
+        const ButtonRect second = editor->GetButtons().GetButtonRect(22);
+        EXPECT_EQ(second.top, first.top + u);
+        EXPECT_EQ(second.left, first.left);
+        EXPECT_EQ(editor->GetInfoBox().width(), 12 * u);
+        EXPECT_EQ(editor->GetInfoBox().top(), u / 2);
+        if (c.destinationAreaLeft) {
+            EXPECT_EQ(editor->GetDestinationArea(), QRect(c.destinationAreaLeft, u / 2, 3 * u, u + 4));
+            EXPECT_EQ(editor->GetInfoBox().left(), c.destinationAreaLeft + 3 * u + u / 2);
+            EXPECT_TRUE(editor->GetExcludeAreas().source.isEmpty()) << "no exclude lists";
+        } else {
+            const ButtonRect third = editor->GetButtons().GetButtonRect(44);
+            EXPECT_EQ(third.top, first.top + 3 * u);
+            EXPECT_EQ(editor->GetExcludeAreas().source.top(), third.top + 2 * u + 20);
+        }
+        ASSERT_NE(editor->GetStrip(), nullptr);
+        EXPECT_EQ(editor->GetStrip()->GetDeviceType(), editor->GetFamilyRow().title);
+        store.RemoveDevice("PANEL");
+    }
+}
+
+TEST_F(MkpLevelKeyFaceTest, MouseOnTheFace)
+{
+    auto editor = OnScreen("PANEL", "MKP-72");
+    Paint(*editor);
+    editor->OnLButtonUp(0, Centre(*editor, 4, true));
+    EXPECT_EQ(Key(*editor, 4), "17 -1 -1 -1") << "no drag in progress";
+
+    view.drag = Drag(kSources, {"VTR    3"});
+    editor->OnLButtonUp(0, Centre(*editor, 4, false));
+    EXPECT_EQ(Key(*editor, 4), "17 4 -1 3");
+    view.drag = Drag(kDestinations, {"REC    2"});
+    editor->OnLButtonUp(0, Centre(*editor, 24, true));
+    EXPECT_EQ(editor->GetDefaultDestination(), 8);
+    EXPECT_EQ(editor->GetStrip()->GetDefaultDestination(), "") << "the 72-key face repaints its own area";
+    Paint(*editor);
+    EXPECT_EQ(editor->GetStrip()->GetDefaultDestination(), "REC    2") << "the paint captions the strip's box";
+
+    editor->OnRButtonDown(0, Centre(*editor, 4, true));
+    EXPECT_EQ(Key(*editor, 4), "17 4 -1 3") << "the upper half had nothing";
+    editor->OnRButtonDown(0, editor->GetDestinationArea().center());
+    EXPECT_EQ(editor->GetDefaultDestination(), -1);
+    EXPECT_EQ(Key(*editor, 24), "13 24 8 -1");
+}
+
+// A picture of each face, filled, after a drop: for a person to look at.
+TEST_F(MkpLevelKeyFaceTest, Screenshots)
+{
+    for (const std::string model : {"MKP-36", "MKP-72-2"}) {
+        auto editor = OnScreen("PANEL", model);
+        Paint(*editor);
+        Fill(*editor);
+        editor->DropOnKey(6, true, Drag(kSources, {"SRV    7"}));
+        const QImage picture = Paint(*editor);
+        EXPECT_EQ(picture.pixelColor(editor->GetInfoBox().topLeft() + QPoint(3, 3)), QColor(0x80, 0x80, 0x80));
+        EXPECT_TRUE(SaveArtefact(picture, "level_key_" + model + ".png"));
+        store.RemoveDevice("PANEL");
+    }
+}
+
+}  // namespace
+}  // namespace velk::test

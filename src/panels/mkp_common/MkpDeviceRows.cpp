@@ -1,6 +1,9 @@
 #include "panels/mkp_common/MkpDeviceRows.h"
 
+#include <charconv>
+
 #include "model/SrcDestDeviceList.h"
+#include "platform/Format.h"
 #include "panels/framework/PanelFileFormat.h"
 #include "panels/framework/PanelFileReader.h"
 
@@ -15,7 +18,70 @@ std::string_view WithoutTrailingBlanks(std::string_view text)
     return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
 }
 
+constexpr int kLevels = 16;
+
+// The value in decimal, filled with blanks on the left (right) to the width.
+void AppendNumber(std::string& out, int value, size_t width, bool fillLeft)
+{
+    char digits[16];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+    const size_t length = end - digits;
+    const size_t fill = length < width ? width - length : 0;
+    if (fillLeft)
+        out.append(fill, ' ');
+    out.append(digits, length);
+    if (!fillLeft)
+        out.append(fill, ' ');
+}
+
+void AppendFilled(std::string& out, const std::string& text, size_t width)
+{
+    out += text;
+    if (text.size() < width)
+        out.append(width - text.size(), ' ');
+}
+
 }  // namespace
+
+std::string FormatMkpDeviceRow(const CSrcDestDeviceDef& device)
+{
+    std::string row;
+    FormatMkpDeviceRow(device, row);
+    return row;
+}
+
+void FormatMkpDeviceRow(const CSrcDestDeviceDef& device, std::string& row)
+{
+    row.clear();
+    row.reserve(8 + 1 + 4 + kLevels * 5);
+    AppendFilled(row, device.name8, 8);
+    row += ',';
+    AppendFilled(row, device.name4, 4);
+    // Every level holds one of two values: the cells are made once.
+    std::string index = ",";
+    AppendNumber(index, device.deviceIndex, 4, false);
+    for (int level = 0; level < kLevels; ++level)
+        row += device.levels[level] == -1 ? std::string_view(",-1  ") : std::string_view(index);
+}
+
+std::string FormatMkpKeyRow(int number, int group, int third, int fourth)
+{
+    if (number < 0)
+        return velk::Format("%03d,%4d,%4d,%4d", number, group, third, fourth);
+    std::string row;
+    row.reserve(3 + 3 * 5);
+    char digits[16];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, number);
+    const size_t length = end - digits;
+    if (length < 3)
+        row.append(3 - length, '0');
+    row.append(digits, length);
+    for (int value : {group, third, fourth}) {
+        row += ',';
+        AppendNumber(row, value, 4, true);
+    }
+    return row;
+}
 
 int ReadMkpDeviceRows(CPanelFileReader& in, const MkpDeviceRowRules& rules, const CSrcDestDeviceList& catalogue,
                       std::vector<std::string>& names)
@@ -24,6 +90,7 @@ int ReadMkpDeviceRows(CPanelFileReader& in, const MkpDeviceRowRules& rules, cons
     int row = 1;
     std::string name8;
     std::string name4;
+    std::string rest;
     for (;;) {
         const int c = in.Get();
         if (c == CPanelFileReader::kEnd)
@@ -56,6 +123,6 @@ int ReadMkpDeviceRows(CPanelFileReader& in, const MkpDeviceRowRules& rules, cons
         if (rules.rowLimit == 0 || row <= rules.rowLimit)
             names.push_back(name8);
         ++row;
-        in.SkipLine();
+        in.ReadLine(rest);  // the level columns, passed over
     }
 }

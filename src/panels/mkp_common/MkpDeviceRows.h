@@ -6,7 +6,19 @@
 #include "panels/mkp_common/MkpClassTable.h"
 
 class CPanelFileReader;
+class CSrcDestDeviceDef;
 class CSrcDestDeviceList;
+
+// A device row of an MKP panel file: the 8-character name filled with blanks to 8 characters,
+// ",", the 4-character name filled to 4 (longer names whole), then for each level 1 to 16 ","
+// and a value filled with blanks to 4 characters: the device's index where it has a physical
+// number on that level, else -1. The same text as panelfile::FormatDeviceRow, built without a
+// temporary a field: a full panel file has a row for each of its keys' devices.
+std::string FormatMkpDeviceRow(const CSrcDestDeviceDef& device);
+// The same row into a text emptied first (a writer reuses one text for all its rows).
+void FormatMkpDeviceRow(const CSrcDestDeviceDef& device, std::string& row);
+// "%03d,%4d,%4d,%4d" of the four values, built the same way.
+std::string FormatMkpKeyRow(int number, int group, int third, int fourth);
 
 // The device rows of an MKP panel file's source or primary-output section, read as every MKP
 // class reads them: the reader starts right after the section's header and keeps, per row, its

@@ -41,7 +41,7 @@ QRect ToQRect(const ButtonRect& rect)
 int CMkpLevelKeyEditor::HitKey(QPoint point, bool* upper) const
 {
     const CButtonList& keys = GetButtons();
-    for (int key = 0; key < keys.GetButtonCount(); ++key) {
+    for (int key = 0, count = keys.GetButtonCount(); key < count; ++key) {
         const QRect rect = ToQRect(keys.GetButtonRect(key));
         if (!keys.IsButtonInUse(key) || !rect.contains(point))
             continue;
@@ -270,7 +270,7 @@ int CMkpLevelKeyEditor::IsValidDefaultDestination(int destination) const
     GetController().GetGroupPrefix(device->group, groupName, 0);
     const CButtonList& keys = GetButtons();
     bool destinationKeys = false;
-    for (int key = 0; key < keys.GetButtonCount(); ++key) {
+    for (int key = 0, count = keys.GetButtonCount(); key < count; ++key) {
         if (!keys.IsButtonInUse(key))
             continue;
         switch (keys.GetFunctionGroup(key)) {

@@ -94,9 +94,7 @@ void CMkpLevelKeyEditor::InitDefaultButtons()
         }
     }
     // A panel whose copy cannot be read shows nothing of the device opened before it.
-    defaultDestination_ = -1;
-    sourceRows_.clear();
-    outputRows_.clear();
+    ResetBeforeRead();
     info_ = CButtonDef();
     info_.SetInUse(0);
     info_.SetFunctionGroup(-1);

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <QPoint>
@@ -186,6 +187,12 @@ private:
     int infoKey_ = -1;
     std::vector<std::string> sourceRows_;
     std::vector<std::string> outputRows_;
+    // The row a write gave each device (0-based), by device index.
+    std::unordered_map<int, int> sourceRowOf_;
+    std::unordered_map<int, int> outputRowOf_;
+    // The devices the rows a read found name, resolved once a row is referred to.
+    mutable std::vector<int> sourceRowDevices_;
+    mutable std::vector<int> outputRowDevices_;
     CFunctionFileMgr catalogue_;
     bool catalogueLoaded_ = false;
     QRect infoBox_;

@@ -88,7 +88,7 @@ void CMkpLevelKeyEditor::DrawPanel(QPainter& dc, CEditorHost& view)
                 lowest = std::max(lowest, top + u);
         }
     }
-    for (int key = 0; key < keys.GetButtonCount(); ++key)
+    for (int key = 0, count = keys.GetButtonCount(); key < count; ++key)
         if (keys.IsButtonInUse(key))
             DrawKey(dc, labeler, key);
 

@@ -1,10 +1,16 @@
 // The level-key panel file: the sections the family writes and reads.
-#include <cstdio>
-#include <set>
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 #include "model/SrcDestDeviceList.h"
 #include "panels/framework/PanelFileFormat.h"
 #include "panels/framework/PanelSections.h"
+#include "panels/mkp_common/MkpDeviceRows.h"
 #include "panels/mkp_template/MkpLevelKeyEditor.h"
 
 namespace {
@@ -20,26 +26,69 @@ void WriteDeviceRowComments(CPanelFileWriter& out)
     });
 }
 
-// The 0-based row of the first name equal to the device's 8-character name among the first
-// count names; -1 when the device has none (or is none).
-int RowOf(const std::vector<std::string>& rows, size_t count, const CSrcDestDeviceList& catalogue, int device)
+// The devices of the catalogue among the wanted ones, in catalogue order: slot order, the
+// first used slot of each device index (the order of a walk by GetNextDeviceIndex), each once.
+std::vector<const CSrcDestDeviceDef*> InCatalogueOrder(const CSrcDestDeviceList& catalogue, std::vector<int> wanted)
 {
-    if (device == -1)
-        return -1;
-    const CSrcDestDeviceDef* definition = catalogue.GetDevice(device);
-    if (definition == nullptr)
-        return -1;
-    for (size_t row = 0; row < count && row < rows.size(); ++row)
-        if (rows[row] == definition->name8)
-            return static_cast<int>(row);
-    return -1;
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    wanted.erase(wanted.begin(), std::upper_bound(wanted.begin(), wanted.end(), -1));
+    std::vector<const CSrcDestDeviceDef*> devices;
+    if (wanted.empty())
+        return devices;
+    // Device indexes run from 0 to 1999: one flag an index (a larger one is looked for).
+    constexpr int kFlagged = 4096;
+    std::vector<char> pending(kFlagged, 0);
+    for (int index : wanted)
+        if (index < kFlagged)
+            pending[index] = 1;
+    for (int slot = 0; slot < catalogue.GetSize() && devices.size() < wanted.size(); ++slot) {
+        const CSrcDestDeviceDef* device = catalogue.GetDeviceAtSlot(slot);
+        if (device == nullptr || device->deviceIndex < 0)
+            continue;
+        const int index = device->deviceIndex;
+        if (index < kFlagged) {
+            if (!pending[index])
+                continue;
+            pending[index] = 0;
+        } else {
+            const auto found = std::lower_bound(wanted.begin(), wanted.end(), index);
+            const bool listed = found != wanted.end() && *found == index;
+            const bool taken = std::any_of(devices.begin(), devices.end(),
+                                           [index](const CSrcDestDeviceDef* d) { return d->deviceIndex == index; });
+            if (!listed || taken)
+                continue;
+        }
+        devices.push_back(device);
+    }
+    return devices;
 }
 
-// A field as "%d" reads it; -1 when it is no number.
+// The devices on keys of the two groups (upper and lower halves).
+std::vector<int> DevicesOnKeys(const CButtonList& keys, int group, int otherGroup)
+{
+    std::vector<int> devices;
+    for (int key = 0, count = keys.GetButtonCount(); key < count; ++key) {
+        const int keyGroup = keys.GetFunctionGroup(key);
+        if (keyGroup == group || keyGroup == otherGroup) {
+            devices.push_back(keys.GetUpperDevice(key));
+            devices.push_back(keys.GetLowerDevice(key));
+        }
+    }
+    return devices;
+}
+
+// A field as "%d" reads it (leading white space, a sign, digits); -1 when it is no number.
 int FieldNumber(const std::string& field)
 {
+    const char* first = field.data();
+    const char* last = first + field.size();
+    while (first != last && std::isspace(static_cast<unsigned char>(*first)))
+        ++first;
+    if (first != last && *first == '+' && last - first > 1 && *(first + 1) != '-')
+        ++first;
     int value = -1;
-    return std::sscanf(field.c_str(), "%d", &value) == 1 ? value : -1;
+    return std::from_chars(first, last, value).ec == std::errc() ? value : -1;
 }
 
 }  // namespace
@@ -60,22 +109,16 @@ void CMkpLevelKeyEditor::WriteSourceSection(CPanelFileWriter& out)
 {
     out.Line(panelfile::kSourceDefinitions);
     WriteDeviceRowComments(out);
-    const CButtonList& keys = GetButtons();
-    std::set<int> onKeys;
-    for (int key = 0; key < keys.GetButtonCount(); ++key) {
-        const int group = keys.GetFunctionGroup(key);
-        if (group == kSourcePairKey || group == kSourceKey) {
-            onKeys.insert(keys.GetUpperDevice(key));
-            onKeys.insert(keys.GetLowerDevice(key));
-        }
-    }
     sourceRows_.clear();
+    sourceRowOf_.clear();
+    sourceRowDevices_.clear();
     const CSrcDestDeviceList& sources = GetController().Sources;
-    for (int index = sources.GetNextDeviceIndex(-1); index != -1; index = sources.GetNextDeviceIndex(index)) {
-        const CSrcDestDeviceDef* source = sources.GetDevice(index);
-        if (source == nullptr || onKeys.count(index) == 0)
-            continue;
-        out.Line(panelfile::FormatDeviceRow(*source));
+    std::string row;
+    for (const CSrcDestDeviceDef* source :
+         InCatalogueOrder(sources, DevicesOnKeys(GetButtons(), kSourcePairKey, kSourceKey))) {
+        FormatMkpDeviceRow(*source, row);
+        out.Line(row);
+        sourceRowOf_.emplace(source->deviceIndex, static_cast<int>(sourceRows_.size()));
         sourceRows_.push_back(source->name8);
     }
     if (sourceRows_.empty())
@@ -89,29 +132,25 @@ void CMkpLevelKeyEditor::WriteOutputSection(CPanelFileWriter& out)
 {
     out.Line(panelfile::kPrimaryOutput);
     WriteDeviceRowComments(out);
-    const CButtonList& keys = GetButtons();
-    std::set<int> onKeys;
-    for (int key = 0; key < keys.GetButtonCount(); ++key) {
-        const int group = keys.GetFunctionGroup(key);
-        if (group == kDestinationPairKey || group == kDestinationKey) {
-            onKeys.insert(keys.GetUpperDevice(key));
-            onKeys.insert(keys.GetLowerDevice(key));
-        }
-    }
     outputRows_.clear();
+    outputRowOf_.clear();
+    outputRowDevices_.clear();
     const CSrcDestDeviceList& destinations = GetController().Destinations;
     const CSrcDestDeviceDef* defaultDestination =
         defaultDestination_ == -1 ? nullptr : destinations.GetDevice(defaultDestination_);
-    if (defaultDestination != nullptr) {
-        out.Line(panelfile::FormatDeviceRow(*defaultDestination));
-        outputRows_.push_back(defaultDestination->name8);
+    std::vector<const CSrcDestDeviceDef*> rows;
+    if (defaultDestination != nullptr)
+        rows.push_back(defaultDestination);
+    for (const CSrcDestDeviceDef* destination :
+         InCatalogueOrder(destinations, DevicesOnKeys(GetButtons(), kDestinationPairKey, kDestinationKey))) {
+        if (destination != defaultDestination)
+            rows.push_back(destination);
     }
-    for (int index = destinations.GetNextDeviceIndex(-1); index != -1;
-         index = destinations.GetNextDeviceIndex(index)) {
-        const CSrcDestDeviceDef* destination = destinations.GetDevice(index);
-        if (destination == nullptr || destination == defaultDestination || onKeys.count(index) == 0)
-            continue;
-        out.Line(panelfile::FormatDeviceRow(*destination));
+    std::string row;
+    for (const CSrcDestDeviceDef* destination : rows) {
+        FormatMkpDeviceRow(*destination, row);
+        out.Line(row);
+        outputRowOf_.emplace(destination->deviceIndex, static_cast<int>(outputRows_.size()));
         outputRows_.push_back(destination->name8);
     }
     if (outputRows_.empty())
@@ -126,13 +165,16 @@ void CMkpLevelKeyEditor::WriteKeyFunctionSection(CPanelFileWriter& out) const
 {
     out.Lines({kKeyFunctionSection, "# Button Num, Group Num, Function Num, src/dest assignment", "# ----  ,----, ------"});
     const CButtonList& keys = GetButtons();
-    const CSrcDestDeviceList& sources = GetController().Sources;
-    const CSrcDestDeviceList& destinations = GetController().Destinations;
     const int sourceCount = static_cast<int>(sourceRows_.size());
     const int outputCount = static_cast<int>(outputRows_.size());
-    const auto sourceRow = [&](int device) { return RowOf(sourceRows_, sourceRows_.size(), sources, device); };
-    const auto outputRow = [&](int device) { return RowOf(outputRows_, outputRows_.size(), destinations, device); };
-    for (int key = 0; key < keys.GetButtonCount(); ++key) {
+    // A device's row is the one written for it (names are unique among the catalogue's devices).
+    const auto rowOf = [](const std::unordered_map<int, int>& rows, int device) {
+        const auto found = rows.find(device);
+        return found == rows.end() ? -1 : found->second;
+    };
+    const auto sourceRow = [&](int device) { return rowOf(sourceRowOf_, device); };
+    const auto outputRow = [&](int device) { return rowOf(outputRowOf_, device); };
+    for (int key = 0, count = keys.GetButtonCount(); key < count; ++key) {
         if (!keys.IsButtonInUse(key))
             continue;
         const int group = keys.GetFunctionGroup(key);
@@ -169,7 +211,7 @@ void CMkpLevelKeyEditor::WriteKeyFunctionSection(CPanelFileWriter& out) const
         default:
             break;
         }
-        out.FormatLine("%03d,%4d,%4d,%4d", keys.GetButtonNumber(key), group, third, fourth);
+        out.Line(FormatMkpKeyRow(keys.GetButtonNumber(key), group, third, fourth));
     }
     out.EmptyLines(2);
 }
@@ -181,6 +223,8 @@ void CMkpLevelKeyEditor::ResetBeforeRead()
     defaultDestination_ = -1;
     sourceRows_.clear();
     outputRows_.clear();
+    sourceRowDevices_.clear();
+    outputRowDevices_.clear();
 }
 
 bool CMkpLevelKeyEditor::IsMkpSection(std::string_view header) const
@@ -193,29 +237,80 @@ void CMkpLevelKeyEditor::ReadMkpSection(std::string_view header, CPanelFileReade
 {
     if (header == panelfile::kSourceDefinitions) {
         ReadSourceRows(in, sourceRows_);
+        sourceRowDevices_.clear();
     } else if (header == panelfile::kPrimaryOutput) {
         defaultDestination_ = -1;
         ReadOutputRows(in, outputRows_);
+        outputRowDevices_.clear();
         // The panel takes its first primary-output row as its default destination.
         if (!outputRows_.empty())
-            defaultDestination_ = GetController().Destinations.LookupIndexByName(outputRows_.front());
+            defaultDestination_ = DestinationOfRow(0);
     } else if (header == kKeyFunctionSection) {
         ReadKeyFunctionSection(in);
     }
 }
 
+namespace {
+
+// An 8-character name as one number (equal names, equal numbers).
+bool PackName(std::string_view name, uint64_t& key)
+{
+    if (name.size() != sizeof key)
+        return false;
+    std::memcpy(&key, name.data(), sizeof key);
+    return true;
+}
+
+// The device each row's name gives (the first slot holding it, used or not), resolved once for
+// all rows.
+const std::vector<int>& ResolvedRows(const std::vector<std::string>& rows, const CSrcDestDeviceList& catalogue,
+                                     std::vector<int>& devices)
+{
+    if (devices.size() == rows.size())
+        return devices;
+    // One walk over the catalogue's devices for the rows' names of 8 characters (the names a
+    // writer writes), each compared as one number; other names, and names no device holds any
+    // more (a free slot may still hold them), by the catalogue's look-up by name.
+    devices.assign(rows.size(), -2);
+    std::vector<std::pair<uint64_t, size_t>> byName;
+    for (size_t row = 0; row < rows.size(); ++row)
+        if (uint64_t key = 0; PackName(rows[row], key))
+            byName.emplace_back(key, row);
+    std::sort(byName.begin(), byName.end());
+    size_t open = byName.size();
+    for (int slot = 0; slot < catalogue.GetSize() && open > 0; ++slot) {
+        const CSrcDestDeviceDef* device = catalogue.GetDeviceAtSlot(slot);
+        uint64_t key = 0;
+        if (device == nullptr || !PackName(device->name8, key))
+            continue;
+        for (auto row = std::lower_bound(byName.begin(), byName.end(), std::make_pair(key, size_t{0}));
+             row != byName.end() && row->first == key; ++row) {
+            if (devices[row->second] == -2) {
+                devices[row->second] = device->deviceIndex;
+                --open;
+            }
+        }
+    }
+    for (size_t row = 0; row < rows.size(); ++row)
+        if (devices[row] == -2)
+            devices[row] = catalogue.LookupIndexByName(rows[row]);
+    return devices;
+}
+
+}  // namespace
+
 int CMkpLevelKeyEditor::SourceOfRow(int rowFromOne) const
 {
     if (rowFromOne < 1 || rowFromOne > static_cast<int>(sourceRows_.size()))
         return -1;
-    return GetController().Sources.LookupIndexByName(sourceRows_[rowFromOne - 1]);
+    return ResolvedRows(sourceRows_, GetController().Sources, sourceRowDevices_)[rowFromOne - 1];
 }
 
 int CMkpLevelKeyEditor::DestinationOfRow(int rowFromZero) const
 {
     if (rowFromZero < 0 || rowFromZero >= static_cast<int>(outputRows_.size()))
         return -1;
-    return GetController().Destinations.LookupIndexByName(outputRows_[rowFromZero]);
+    return ResolvedRows(outputRows_, GetController().Destinations, outputRowDevices_)[rowFromZero];
 }
 
 // Rows of four fields: key number, function group, function number or row, row. The device
@@ -224,6 +319,11 @@ void CMkpLevelKeyEditor::ReadKeyFunctionSection(CPanelFileReader& in)
 {
     CButtonList& keys = GetButtons();
     keys.ClearFunctionAssignments();
+    // The first key in use of each key number.
+    std::unordered_map<int, int> keyOfNumber;
+    for (int key = 0, count = keys.GetButtonCount(); key < count; ++key)
+        if (keys.IsButtonInUse(key))
+            keyOfNumber.emplace(keys.GetButtonNumber(key), key);
     std::string field;
     for (;;) {
         const int c = in.Get();
@@ -255,9 +355,10 @@ void CMkpLevelKeyEditor::ReadKeyFunctionSection(CPanelFileReader& in)
         if (!whole)
             continue;
         in.SkipLine();
-        const int key = keys.FindByButtonNumber(values[0]);
-        if (key == -1)
+        const auto found = keyOfNumber.find(values[0]);
+        if (found == keyOfNumber.end())
             continue;
+        const int key = found->second;
         const int group = values[1];
         keys.SetFunctionNumber(key, values[2]);
         keys.SetFunctionGroup(key, group);
@@ -305,7 +406,7 @@ int CMkpLevelKeyEditor::ClearDeletedDevice(const edit_message& message)
     if (device == -1)
         return cleared;
     CButtonList& keys = GetButtons();
-    for (int key = 0; key < keys.GetButtonCount(); ++key) {
+    for (int key = 0, count = keys.GetButtonCount(); key < count; ++key) {
         const int group = keys.GetFunctionGroup(key);
         const bool sameSide = source ? (group == kSourceKey || group == kSourcePairKey)
                                      : (group == kDestinationKey || group == kDestinationPairKey);

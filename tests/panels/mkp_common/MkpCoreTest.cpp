@@ -8,8 +8,11 @@
 
 #include "model/FakeDeviceDiscovery.h"
 #include "model/ModelNames.h"
+#include "panels/framework/PanelSections.h"
+#include "platform/Format.h"
 #include "panels/framework/PanelRefresher.h"
 #include "panels/mkp_common/MkpClassTable.h"
+#include "panels/mkp_common/MkpDeviceRows.h"
 #include "panels/mkp_common/MkpStoreFixture.h"
 #include "panels/mkp_common/MkpTestPanel.h"
 #include "transfer/RefreshTable.h"
@@ -64,6 +67,25 @@ TEST(MkpClassTable, NamesTheTenClassesOfTheMkpModels)
     EXPECT_EQ(tableClasses, modelClasses);
     EXPECT_EQ(tableClasses.size(), 10u);
     EXPECT_EQ(FindMkpClass("CMkp2Editor"), nullptr) << "the small MKP panels have a file of their own";
+}
+
+// The MKP writers' rows are the printf rows of the panel files, built faster.
+TEST(MkpRows, DeviceAndKeyRows)
+{
+    std::vector<CSrcDestDeviceDef> devices = {MakeDevice(12, "CAM1    ", "C1  ", {1, 2}),
+                                              MakeDevice(1999, "A LONGER NAME", "LONGER", {16}),
+                                              MakeDevice(0, "", "", {})};
+    for (const CSrcDestDeviceDef& device : devices)
+        EXPECT_EQ(FormatMkpDeviceRow(device), panelfile::FormatDeviceRow(device)) << device.name8;
+    std::string row = "left over";
+    FormatMkpDeviceRow(devices[0], row);
+    EXPECT_EQ(row, "CAM1    ,C1  ,12  ,12  ,-1  ,-1  ,-1  ,-1  ,-1  ,-1  ,-1  ,-1  ,-1  ,-1  ,-1  ,-1  ,-1  ,-1  ");
+
+    for (const std::vector<int>& values : std::vector<std::vector<int>>{
+             {0, 15, 0, -1}, {100, 1, 44, -1}, {5, 12345, -12345, 7}, {1234, -1, -1, -1}, {-3, 2, 2, 2}}) {
+        EXPECT_EQ(FormatMkpKeyRow(values[0], values[1], values[2], values[3]),
+                  velk::Format("%03d,%4d,%4d,%4d", values[0], values[1], values[2], values[3]));
+    }
 }
 
 class MkpCoreTest : public MkpStoreFixture {

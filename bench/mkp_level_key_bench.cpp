@@ -1,0 +1,216 @@
+// The level-key panels' share of a send run on a full-size installation (2000 sources and 2000
+// destinations on 16 levels): rendering and parsing a full MKP-72-2 panel file against a floor
+// (the same text split into lines), and a send run's refresh of 200 level-key panels (load,
+// render, store each on a fresh editor) with the controller model loaded once for the run.
+//
+// The store lives in a temporary folder (VELK_BENCH_DIR to choose one), removed at the end.
+// The editors have a painting face, so the benchmark runs with a QApplication, on the
+// offscreen platform unless QT_QPA_PLATFORM names another.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+
+#include "controller/QX7Editor.h"
+#include "controller/QX7Refresher.h"
+#include "panels/framework/PanelFamily.h"
+#include "panels/mkp_template/MkpLevelKeyEditor.h"
+#include "store/TsxDataStore.h"
+#include "transfer/RefreshTable.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kDevices = 2000;
+constexpr int kPanels = 200;
+const char* const kModels[] = {"MKP-36", "MKP-36-2", "MKP-72", "MKP-72-2"};
+
+void Check(bool ok, const char* what)
+{
+    if (!ok) {
+        std::fprintf(stderr, "velk_mkp_level_key_bench: %s failed\n", what);
+        std::exit(1);
+    }
+}
+
+std::string DeviceName(const char* base, int i)
+{
+    const std::string number = std::to_string(i);
+    return base + std::string(8 - 3 - number.size(), ' ') + number;
+}
+
+CSrcDestDeviceDef Device(const char* base, int i)
+{
+    CSrcDestDeviceDef device;
+    device.deviceIndex = i;
+    device.name8 = DeviceName(base, i);
+    device.name4 = std::string(1, base[0]) + std::to_string(i % 1000);
+    device.inUse = 1;
+    for (int level = 0; level < 16; ++level)
+        device.levels[level] = i;
+    return device;
+}
+
+class Configuration {
+public:
+    Configuration()
+    {
+        const char* chosen = std::getenv("VELK_BENCH_DIR");
+        std::string pattern =
+            ((chosen && *chosen) ? fs::path(chosen) : fs::temp_directory_path()) / "velk-levelkey-XXXXXX";
+        Check(mkdtemp(pattern.data()) != nullptr, "mkdtemp");
+        folder_ = pattern;
+        setenv("VELK_HOME", (folder_ / "home").c_str(), 1);
+        setenv("VELK_DRIVE_ROOT", (folder_ / "drives").c_str(), 1);
+        Check(store.OnNewDocument() == 1, "new document");
+        Check(store.OpenStore((folder_ / "store").string() + "/", "velkdatastore") >= 0 && store.IsStoreOpen(), "open store");
+        Check(store.CreateNamedObject("logicalSourceDevices", "devlisteditor") == 1, "logical sources");
+        Check(store.CreateNamedObject("logicalDestDevices", "devlisteditor") == 1, "logical destinations");
+        Check(store.CreateDeviceWithModel("QX7", 1, 1, "QX7-REV-02") == 1, "controller");
+        CQX7Editor controller(EditorContext{&store, {}});
+        for (int i = 0; i < kDevices; ++i) {
+            Check(controller.Sources.AddDevice(Device("CAM", i)) >= 0, "source");
+            Check(controller.Destinations.AddDevice(Device("MON", i)) >= 0, "destination");
+        }
+        Check(controller.SaveToDataStore("QX7") == 1, "controller text");
+        for (int p = 0; p < kPanels; ++p) {
+            const char* model = kModels[p % 4];
+            auto editor = Editor(model);
+            const std::string name = PanelName(p);
+            Check(editor->CreateDeviceRecord(name, model) == 1, "panel");
+            Check(editor->LoadDevice(name, CRlpEditor::kLoadStored) == 1, "panel load");
+            Fill(*editor, p);
+            Check(editor->StoreToDataStore(name) == 1, "panel store");
+        }
+    }
+    ~Configuration()
+    {
+        store.CloseClient();
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+
+    static std::string PanelName(int p) { return "LEVELS " + std::to_string(p); }
+
+    PanelEditorContext Context()
+    {
+        PanelEditorContext context;
+        context.store = &store;
+        return context;
+    }
+    std::unique_ptr<CMkpLevelKeyEditor> Editor(const char* model)
+    {
+        return MkpLevelKeyTable().Find(model)->make(model, Context());
+    }
+
+    // Every assignable key of the panel with a source (both halves of a pair key), both
+    // destination pair keys with two destinations, devices spread over the catalogue.
+    static void Fill(CMkpLevelKeyEditor& editor, int p)
+    {
+        CButtonList& keys = editor.GetButtons();
+        for (int key = 0; key < keys.GetButtonCount(); ++key) {
+            const int group = keys.GetFunctionGroup(key);
+            const int device = (p * 97 + key * 13) % kDevices;
+            if (group == CMkpLevelKeyEditor::kSourceKey || group == CMkpLevelKeyEditor::kSourcePairKey ||
+                group == CMkpLevelKeyEditor::kDestinationPairKey) {
+                keys.SetUpperDevice(key, device);
+                if (group != CMkpLevelKeyEditor::kSourceKey)
+                    keys.SetLowerDevice(key, (device + 1) % kDevices);
+            }
+        }
+    }
+
+    CTsxDataStore store;
+
+private:
+    fs::path folder_;
+};
+
+Configuration& Config()
+{
+    static Configuration config;
+    return config;
+}
+
+std::unique_ptr<CMkpLevelKeyEditor> FullMkp72_2()
+{
+    auto editor = Config().Editor("MKP-72-2");
+    Check(editor->LoadDevice(Configuration::PanelName(3), CRlpEditor::kLoadStored) == 1, "load");
+    return editor;
+}
+
+// The floor: the same text split into lines.
+void BM_SplitFullMkp72_2Lines(benchmark::State& state)
+{
+    const std::string text = FullMkp72_2()->RenderConfigFile(Configuration::PanelName(3));
+    for (auto _ : state) {
+        std::vector<std::string> lines;
+        size_t start = 0;
+        for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+            lines.emplace_back(text, start, end - start);
+        benchmark::DoNotOptimize(lines.data());
+    }
+    state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_SplitFullMkp72_2Lines)->Unit(benchmark::kMicrosecond);
+
+void BM_RenderParseFullMkp72_2(benchmark::State& state)
+{
+    auto editor = FullMkp72_2();
+    const std::string name = Configuration::PanelName(3);
+    size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string text = editor->RenderConfigFile(name);
+        Check(editor->ParseSections(text) == 1, "parse");
+        bytes = text.size();
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_RenderParseFullMkp72_2)->Unit(benchmark::kMicrosecond);
+
+// A send run's panels: the controller model loaded once, then each panel refreshed on a fresh
+// editor through the family's entry in the send runs' refresh table.
+void BM_SendRunRefreshes200LevelKeyPanels(benchmark::State& state)
+{
+    CRefreshTable refreshes;
+    CPanelFamilyRegistrar registrar(Config().Context(), Config().store, refreshes, nullptr);
+    Check(registrar.RegisterPanelFamily(MkpLevelKeyFamily()) == 4, "register");
+    for (auto _ : state) {
+        CQX7RunModel run(EditorContext{&Config().store, {}});
+        Check(run.Model.LoadFromDataStore(CRlpEditor::kLoadStored, run.Model.FindControllerName()) == 1, "controller");
+        for (int p = 0; p < kPanels; ++p) {
+            const auto entry = refreshes.Find(kModels[p % 4]);
+            Check(entry.has_value(), "refresher");
+            CDeviceRefresher::Call call;
+            call.model = kModels[p % 4];
+            call.deviceName = Configuration::PanelName(p);
+            call.loadMode = entry->row->refreshLoadMode;
+            call.sendRun = true;
+            call.runController = &run;
+            Check(entry->refresher->Refresh(call).has_value(), "refresh");
+        }
+    }
+    state.counters["panels"] = kPanels;
+}
+BENCHMARK(BM_SendRunRefreshes200LevelKeyPanels)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

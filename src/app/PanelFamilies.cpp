@@ -6,6 +6,7 @@
 #include "app/document/LocalClock.h"
 #include "app/document/VelkDoc.h"
 #include "app/frame/MainFrame.h"
+#include "panels/mkp_template/MkpLevelKeyTable.h"
 
 PanelEditorContext MakePanelEditorContext(CVelkApp& app, CVelkDoc& document)
 {
@@ -29,4 +30,5 @@ void RegisterPanelFamilies(CPanelFamilyRegistrar& registrar)
 {
     // Each panel family adds its line here as it comes.
     (void)registrar;
+    registrar.RegisterPanelFamily(MkpLevelKeyFamily());
 }

@@ -1,0 +1,135 @@
+// The level-key panels as the running program has them: each model made from the device-type
+// pane's drop, opened in its tab, assigned, stored with OK, read back, and sent to a simulated
+// device by "Send Configurations to All Devices".
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "ShellTestSupport.h"
+#include "app/PanelFamilies.h"
+#include "app/VelkApp.h"
+#include "app/VelkStartup.h"
+#include "app/document/DocTransfer.h"
+#include "app/document/VelkDoc.h"
+#include "app/frame/MainWinTab.h"
+#include "app/views/WorkingView.h"
+#include "controller/QX7Editor.h"
+#include "model/FakeDeviceDiscovery.h"
+#include "panels/PanelTestData.h"
+#include "panels/mkp_template/MkpLevelKeyEditor.h"
+#include "platform/Paths.h"
+#include "support/ScriptedPrompt.h"
+#include "support/SimulatedDevice.h"
+#include "support/TestFolder.h"
+#include "transfer/DeviceManager.h"
+
+namespace velk::test {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class MkpLevelKeyAppTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        startup->CreateMainWindow();
+        ASSERT_TRUE(startup->ProcessCommandLine({}));
+        const fs::path vlk = home.Folder() / "studio" / "levels.vlk";
+        fs::create_directories(vlk.parent_path());
+        ASSERT_EQ(Document().OnSaveDocument(vlk.string()), 1);
+        share = home.DriveRoot() / "c" / "tsx";
+        fs::create_directories(share / "temp");
+        ASSERT_TRUE(device.StartTransfer(share));
+        device.SetProgressSteps({100});
+        Document().Transfer.MountPointIPAddress = "127.0.0.1";
+        Document().Transfer.MountPoint = "127.0.0.1:/c/tsx";
+        ASSERT_TRUE(app.GetDeviceManager()->Start());
+
+        CQX7Editor controller(Document().GetEditorContext());
+        ASSERT_GE(controller.Sources.AddDevice(MakeDevice(5, "VTR", "VTR", {1})), 0);
+        ASSERT_GE(controller.Destinations.AddDevice(MakeDevice(2, "MON    1", "M  1", {1})), 0);
+        ASSERT_NE(Document().Store.CreateDeviceWithModel("QX7", 1, 1, "QX7-REV-02"), 0);
+        ASSERT_EQ(controller.SaveToDataStore("QX7"), 1);
+        Prompts().Reset();
+    }
+    void TearDown() override
+    {
+        app.GetDeviceManager()->Stop(true);
+        startup->Document()->OnCloseDocument();
+    }
+
+    CVelkDoc& Document() { return *startup->Document(); }
+    // The working view's editor object of a model (the program registered the family).
+    CMkpLevelKeyEditor* EditorOf(const std::string& model)
+    {
+        return dynamic_cast<CMkpLevelKeyEditor*>(app.MainTabCtrl->Editors().ForModel(model));
+    }
+
+    // The configuration file a transfer's command names, as the device reads it from the share.
+    std::string FileOf(const ReceivedTransfer& transfer, size_t command)
+    {
+        const std::string& text = transfer.commandFiles.at(command);
+        const size_t run = text.find("temp/");
+        const size_t end = text.find(".conf", run);
+        return ReadBytes(share / (text.substr(run, end - run) + ".conf"));
+    }
+
+    TestHome home;
+    SettingsSandbox sandbox;
+    CVelkApp app;
+    std::unique_ptr<CVelkStartup> startup = std::make_unique<CVelkStartup>(app);
+    FakeDeviceDiscovery discovery;
+    SimulatedDevice device;
+    fs::path share;
+};
+
+TEST_F(MkpLevelKeyAppTest, EveryModelIsAddedAssignedStoredReopenedAndSent)
+{
+    const std::vector<std::pair<std::string, std::string>> panels = {
+        {"LK 36", "MKP-36"}, {"LK 36-2", "MKP-36-2"}, {"LK 72", "MKP-72"}, {"LK 72-2", "MKP-72-2"}};
+    for (const auto& [name, model] : panels) {
+        SCOPED_TRACE(model);
+        CMkpLevelKeyEditor* editor = EditorOf(model);
+        ASSERT_NE(editor, nullptr);
+        ASSERT_EQ(static_cast<CHostedEditor*>(editor)->CreateDeviceRecord(name, model), 1);
+        EXPECT_EQ(Document().Store.GetDeviceModel(name), model);
+        editor->LoadDevice(name, model, CRlpEditor::kLoadEditCopy);
+        ASSERT_EQ(editor->GetModel(), model);
+        editor->DropOnKey(4, true, {1, {"VTR     "}});
+        editor->DropOnKey(24, true, {2, {"MON    1"}});
+        ASSERT_EQ(editor->OnOK(0), 1);
+
+        auto reopened = MkpLevelKeyFamily().make(*CModelNames::Find(model), MakePanelEditorContext(app, Document()));
+        ASSERT_EQ(reopened->LoadDevice(name, CRlpEditor::kLoadStored), 1);
+        EXPECT_EQ(reopened->GetButtons().GetUpperDevice(4), 5);
+        EXPECT_EQ(reopened->GetButtons().GetUpperDevice(24), 2);
+        discovery.Add(Discovered(name, model, 4, 1, "127.0.0.1", device.TransferPort(), 3));
+    }
+    // The editors of a class are one object: the 36-key panels share theirs.
+    EXPECT_EQ(EditorOf("MKP-36"), EditorOf("MKP-36-2"));
+
+    EXPECT_EQ(Document().SendConfigurationsToAllDevices(0), 1);
+    ASSERT_TRUE(device.WaitForTransfers(1, 5s));
+    const ReceivedTransfer transfer = device.Transfers().at(0);
+    ASSERT_EQ(transfer.commandFiles.size(), panels.size());
+    for (size_t command = 0; command < panels.size(); ++command) {
+        const std::string sent = FileOf(transfer, command);
+        EXPECT_NE(sent.find("[PANEL_KEY_FUNCTION_DEFINITIONS_START]"), std::string::npos);
+        EXPECT_NE(sent.find("VTR     ,VTR ,5   ,-1  "), std::string::npos) << command;
+        EXPECT_NE(sent.find("MON    1,M  1,2   ,-1  "), std::string::npos) << command;
+    }
+    EXPECT_EQ(Prompts().Texts(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace velk::test

@@ -54,6 +54,8 @@ QRect KeyRect(const ButtonRect& rect)
 
 }  // namespace
 
+// A paint reads the function catalogue as the last load left it and never reads the file
+// itself: a file that cannot be read would put up a box (and a file dialog) in the paint.
 void CMkpLevelKeyEditor::DrawPanel(QPainter& dc, CEditorHost& view)
 {
     const QWidget* window = view.HostWidget();
@@ -108,7 +110,7 @@ void CMkpLevelKeyEditor::DrawInfoBox(QPainter& dc, CLabeler& labeler)
     if (info_.GetInUse()) {
         const int group = info_.GetFunctionGroup();
         const int function = info_.GetFunctionNumber();
-        CFunctionFileMgr& catalogue = GetCatalogue();
+        const CFunctionFileMgr& catalogue = catalogue_;
         captions[0] = "Button";
         values[0] = velk::Format("%d", infoKey_);
         values[1] = catalogue.FunctionList.GetLabel(function, group);
@@ -158,7 +160,7 @@ void CMkpLevelKeyEditor::DrawKey(QPainter& dc, CLabeler& labeler, int key)
     const int group = keys.GetFunctionGroup(key);
     const int function = keys.GetFunctionNumber(key);
     const bool pair = group == kDestinationPairKey || group == kSourcePairKey;
-    CFunctionFileMgr& catalogue = GetCatalogue();
+    const CFunctionFileMgr& catalogue = catalogue_;
     const int colourFunction = pair ? 0 : function;
     const ColorRef fill = catalogue.FunctionList.GetButtonColor(colourFunction, group);
     const ColorRef text = catalogue.FunctionList.GetTextColor(colourFunction, group);

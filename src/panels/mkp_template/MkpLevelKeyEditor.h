@@ -124,7 +124,8 @@ public:
     // --- the screen face ---
 
     void DrawPanel(QPainter& dc, CEditorHost& view) override;
-    // The view's drag dropped: on an exclude list, the default-destination box or a key.
+    // The view's device drag dropped: on an exclude list, the default-destination box or a key.
+    // (Key-function drops come through DropOnKey with the functions' groups.)
     void OnLButtonUp(unsigned flags, QPoint point) override;
     // The default destination cleared (in its box or area), or a key's half cleared.
     void OnRButtonDown(unsigned flags, QPoint point) override;

@@ -225,7 +225,9 @@ void CMkpLevelKeyEditor::OnLButtonUp(unsigned, QPoint point)
     if (view == nullptr)
         return;
     const DeviceDrag drag = view->GetDeviceDrag();
-    if (drag.kind == 0)
+    // The view hands over device drags only: a key-function drag arrives without its
+    // functions' names and groups, and applying what it carries would overwrite keys.
+    if (drag.kind != 1 && drag.kind != 2)
         return;
     DropOnExcludeList(point, drag);
     if (InStripDestinationBox(point)) {

@@ -96,6 +96,10 @@ TEST_F(MkpLevelKeyFaceTest, MouseOnTheFace)
     editor->OnLButtonUp(0, Centre(*editor, 4, true));
     EXPECT_EQ(Key(*editor, 4), "17 -1 -1 -1") << "no drag in progress";
 
+    view.drag = Drag(kFunctions, {"VTR    3"});
+    editor->OnLButtonUp(0, Centre(*editor, 4, true));
+    EXPECT_EQ(Key(*editor, 4), "17 -1 -1 -1") << "the view hands over no functions";
+
     view.drag = Drag(kSources, {"VTR    3"});
     editor->OnLButtonUp(0, Centre(*editor, 4, false));
     EXPECT_EQ(Key(*editor, 4), "17 4 -1 3");

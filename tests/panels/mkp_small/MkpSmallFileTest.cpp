@@ -70,28 +70,6 @@ protected:
     }
 };
 
-// Every kind of assignment on an MKP-XY face, through the rules the face uses.
-void FillMkpXY(CMkpSmallFamily& editor)
-{
-    const auto drag = [](int kind, std::vector<std::string> names, std::vector<std::string> groups = {}) {
-        return MkpDrag{kind, std::move(names), std::move(groups), {}};
-    };
-    editor.DropOnEntry(drag(2, {"REC     "}), 20, true);  // also the default destination
-    editor.DropOnEntry(drag(1, {"VTR     "}), 23, true);
-    editor.DropOnEntry(drag(3, {"Destination Pair"}, {"Destination Pair Keys"}), 41, true);
-    editor.DropOnEntry(drag(2, {"MON    2"}), 41, true);
-    editor.DropOnEntry(drag(2, {"REC     "}), 41, false);
-    editor.DropOnEntry(drag(3, {"Source Pair"}, {"Source Pair Keys"}), 44, true);
-    editor.DropOnEntry(drag(1, {"SERVER 4"}), 44, true);
-    editor.DropOnEntry(drag(1, {"CAM    1"}), 29, true);
-    editor.DropOnEntry(drag(2, {"MON    1"}), 29, false);
-    editor.SetCurrentButton(59);
-    editor.AssignFunction("Take", "Panel Functions");
-    editor.GetSourceExcludeList().SetValue(1, 1, "CAM    2");
-    editor.GetDestExcludeList().SetValue(1, 1, "MON    2");
-    editor.GetLevelMap()[3] = -1;
-}
-
 // Each model's default file and a filled MKP-XY file are the bytes written by hand from the
 // format; reading what was written and writing again gives the same bytes.
 TEST_F(MkpSmallFileTest, FilesAreTheBytesWrittenByHand)
@@ -276,6 +254,16 @@ TEST_F(MkpSmallFileTest, OldMkpXYFilesGetTheProtectKey)
             EXPECT_NE(reader->RenderConfigFile("OLD").find(misc), std::string::npos) << "written with the marker";
         }
     }
+
+    // The row of an old default face.
+    std::string plain = current;
+    plain.erase(plain.find("MKPXY_NEW_PROTECT_BTN\r\n"), 23);
+    plain.replace(plain.find("001,   8,  11,  -1"), 18, "001,   1,   2,  -1");
+    auto converted = PanelFromText(plain, "MKP-XY", "PLAIN OLD");
+    EXPECT_EQ(Describe(*converted, kProtectKey), "8/11/-1/-1//");
+    ASSERT_EQ(converted->StoreToDataStore("PLAIN OLD"), 1);
+    EXPECT_NE(Read("PLAIN OLD").find("\r\nMKPXY_NEW_PROTECT_BTN\r\n"), std::string::npos);
+    EXPECT_EQ(Describe(*Reopen("PLAIN OLD"), kProtectKey), "8/11/-1/-1//");
 
     // Only the first row of that key is converted.
     std::string twice = old;

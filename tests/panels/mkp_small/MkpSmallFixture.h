@@ -128,4 +128,26 @@ protected:
     }
 };
 
+// Every kind of assignment on an MKP-XY face, through the rules the face uses.
+inline void FillMkpXY(CMkpSmallFamily& editor)
+{
+    const auto drag = [](int kind, std::vector<std::string> names, std::vector<std::string> groups = {}) {
+        return MkpDrag{kind, std::move(names), std::move(groups), {}};
+    };
+    editor.DropOnEntry(drag(2, {"REC     "}), 20, true);  // also the default destination
+    editor.DropOnEntry(drag(1, {"VTR     "}), 23, true);
+    editor.DropOnEntry(drag(3, {"Destination Pair"}, {"Destination Pair Keys"}), 41, true);
+    editor.DropOnEntry(drag(2, {"MON    2"}), 41, true);
+    editor.DropOnEntry(drag(2, {"REC     "}), 41, false);
+    editor.DropOnEntry(drag(3, {"Source Pair"}, {"Source Pair Keys"}), 44, true);
+    editor.DropOnEntry(drag(1, {"SERVER 4"}), 44, true);
+    editor.DropOnEntry(drag(1, {"CAM    1"}), 29, true);
+    editor.DropOnEntry(drag(2, {"MON    1"}), 29, false);
+    editor.SetCurrentButton(59);
+    editor.AssignFunction("Take", "Panel Functions");
+    editor.GetSourceExcludeList().SetValue(1, 1, "CAM    2");
+    editor.GetDestExcludeList().SetValue(1, 1, "MON    2");
+    editor.GetLevelMap()[3] = -1;
+}
+
 }  // namespace velk::test

@@ -6,6 +6,7 @@
 #include "app/document/LocalClock.h"
 #include "app/document/VelkDoc.h"
 #include "app/frame/MainFrame.h"
+#include "panels/mkp_small/MkpSmallFamily.h"
 
 PanelEditorContext MakePanelEditorContext(CVelkApp& app, CVelkDoc& document)
 {
@@ -28,5 +29,5 @@ PanelEditorContext MakePanelEditorContext(CVelkApp& app, CVelkDoc& document)
 void RegisterPanelFamilies(CPanelFamilyRegistrar& registrar)
 {
     // Each panel family adds its line here as it comes.
-    (void)registrar;
+    registrar.RegisterPanelFamily(MkpSmallFamily());
 }

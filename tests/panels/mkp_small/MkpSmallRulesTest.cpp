@@ -137,7 +137,7 @@ TEST_F(MkpSmallRulesTest, DefaultDestinationBox)
         "remove all destination assignments from the buttons (MON1     becomes the dedicated destination)";
     CQX7Editor controller(EditorContext{&store, {}});
     ASSERT_EQ(controller.LoadFromDataStore(CRlpEditor::kLoadStored, kController), 1);
-    Add(controller.Destinations, 12, "MON1    ", "MON1", {1}, -1);
+    AddMkpDevice(controller.Destinations, 12, "MON1    ", "MON1", {1}, -1);
     ASSERT_EQ(controller.SaveToDataStore(kController), 1);
     panel = Reopen("PANEL A");
     const std::string before = panel->RenderConfigFile("PANEL A");

@@ -86,7 +86,7 @@ void CMkpSmallFamily::DrawPanel(QPainter& dc, CEditorHost& view)
         const CCatalogueSplitter splitter(GetController());
         CLabeler labeler({}, &splitter);
         CButtonList& buttons = GetButtons();
-        for (int entry = 0; entry < buttons.GetButtonCount(); ++entry) {
+        for (int entry = 0, count = buttons.GetButtonCount(); entry < count; ++entry) {
             const QRect rect = entry < static_cast<int>(face.entries.size()) ? face.entries[entry] : QRect();
             buttons.SetButtonRect(entry, ToButtonRect(rect));
             if (rect.isEmpty())
@@ -108,8 +108,7 @@ void CMkpSmallFamily::DrawEntry(QPainter& dc, CLabeler& labeler, int entry, cons
     const CFunctionList& functions = functions_.FunctionList;
     const int group = buttons.GetFunctionGroup(entry);
     const int function = buttons.GetFunctionNumber(entry);
-    const std::vector<int> captions = CaptionEntries();
-    if (std::find(captions.begin(), captions.end(), entry) != captions.end()) {
+    if (IsCaption(entry)) {
         // A caption cell keeps its look whatever function a drop gave it.
         const ColorRef fill = buttons.GetUpperColor(entry);
         dc.setBrush(ToQColor(fill));

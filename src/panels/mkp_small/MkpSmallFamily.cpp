@@ -34,6 +34,12 @@ PanelFamily MkpSmallFamily()
 CMkpSmallFamily::CMkpSmallFamily(const MkpSmallModel& model, PanelEditorContext context)
     : CRlpEditor(model.model, std::move(context)), model_(model)
 {
+    int entry = 0;
+    for (const MkpKeyRun& run : model_.keys) {
+        for (int k = 0; k < run.count; ++k, ++entry)
+            if (run.caption)
+                captions_.push_back(entry);
+    }
 }
 
 void CMkpSmallFamily::SetDefaultDestination(int index)
@@ -49,8 +55,8 @@ void CMkpSmallFamily::AddDefaultButtons()
     // Every load reads into a panel without a default destination, rows or marker: a file that
     // names none shows none, whatever the panel read before it held.
     defaultDestination_ = CButtonDef();
-    sourceRows_.clear();
-    destinationRows_.clear();
+    sourceRows_.Clear();
+    destinationRows_.Clear();
     markerFlag_ = 0;
 
     CButtonList& buttons = GetButtons();
@@ -71,16 +77,9 @@ void CMkpSmallFamily::AddDefaultButtons()
     RequestFunctionTreeRebuild(&functions_);
 }
 
-std::vector<int> CMkpSmallFamily::CaptionEntries() const
+bool CMkpSmallFamily::IsCaption(int entry) const
 {
-    std::vector<int> captions;
-    int entry = 0;
-    for (const MkpKeyRun& run : model_.keys) {
-        for (int k = 0; k < run.count; ++k, ++entry)
-            if (run.caption)
-                captions.push_back(entry);
-    }
-    return captions;
+    return std::find(captions_.begin(), captions_.end(), entry) != captions_.end();
 }
 
 // --- rules of assignment ----------------------------------------------------------------------
@@ -121,7 +120,7 @@ int CMkpSmallFamily::IsValidDefaultDestination(int index) const
     const CButtonList& buttons = GetButtons();
     bool keysPresent = false;
     bool groupShown = false;
-    for (int entry = 0; entry < buttons.GetButtonCount(); ++entry) {
+    for (int entry = 0, count = buttons.GetButtonCount(); entry < count; ++entry) {
         const int group = buttons.GetFunctionGroup(entry);
         if (group == kDestinationPair) {
             keysPresent = true;
@@ -355,7 +354,7 @@ void CMkpSmallFamily::AssignFunction(const std::string& function, const std::str
 int CMkpSmallFamily::HitEntry(QPoint point, int from, bool* upperHalf) const
 {
     const CButtonList& buttons = GetButtons();
-    for (int entry = std::max(from, 0); entry < buttons.GetButtonCount(); ++entry) {
+    for (int entry = std::max(from, 0), count = buttons.GetButtonCount(); entry < count; ++entry) {
         const ButtonRect rect = buttons.GetButtonRect(entry);
         if (!rect.Contains(point.x(), point.y()))
             continue;
@@ -386,7 +385,7 @@ int CMkpSmallFamily::ClearDeletedDevice(const edit_message& message)
     // name the file's rows gave it, as every key half keeps it.
     CButtonList& buttons = GetButtons();
     int cleared = 0;
-    for (int entry = 0; entry < buttons.GetButtonCount(); ++entry) {
+    for (int entry = 0, count = buttons.GetButtonCount(); entry < count; ++entry) {
         const int group = buttons.GetFunctionGroup(entry);
         if (group != single && group != pair)
             continue;
@@ -404,7 +403,7 @@ int CMkpSmallFamily::ClearDeletedDevice(const edit_message& message)
         ++cleared;
     }
     // A device-key group's row is not held by a key: the stored rows still name the device.
-    const std::vector<std::string>& rows = sources ? sourceRows_ : destinationRows_;
+    const std::vector<std::string>& rows = sources ? sourceRows_.names : destinationRows_.names;
     if (std::any_of(rows.begin(), rows.end(), [&](const std::string& row) { return TrimBlanks(row) == name; }))
         ++cleared;
     return cleared;

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <QRect>
@@ -73,8 +74,8 @@ public:
     int GetDefaultDestination() const { return defaultDestination_.GetUpperDevice(); }
     void SetDefaultDestination(int index);
     // The 8-character names of the source and primary-output rows, as last written or read.
-    const std::vector<std::string>& GetSourceRows() const { return sourceRows_; }
-    const std::vector<std::string>& GetDestinationRows() const { return destinationRows_; }
+    const std::vector<std::string>& GetSourceRows() const { return sourceRows_.names; }
+    const std::vector<std::string>& GetDestinationRows() const { return destinationRows_.names; }
     // 1 once the file being read carried the marker line or was converted.
     int GetMarkerFlag() const { return markerFlag_; }
 
@@ -151,6 +152,27 @@ protected:
 
 private:
     enum Side { kSources = 1, kDestinations = 2 };
+    // The 8-character names of a device section's rows, with the first position of each.
+    struct RowList {
+        std::vector<std::string> names;
+        std::unordered_map<std::string, int> positions;
+
+        void Clear()
+        {
+            names.clear();
+            positions.clear();
+        }
+        void Add(const std::string& name)
+        {
+            positions.emplace(name, static_cast<int>(names.size()));
+            names.push_back(name);
+        }
+        int Find(const std::string& name) const
+        {
+            const auto found = positions.find(name);
+            return found == positions.end() ? -1 : found->second;
+        }
+    };
 
     // --- file ---
     void WriteMiscSectionWithMarker(CPanelFileWriter& out);
@@ -164,13 +186,20 @@ private:
     void ReadKeyFunctions(CPanelFileReader& in);
     void ReadKeypadSection(CPanelFileReader& in, Side side);
     // The rows of a device section into the list, up to a STAT row.
-    void ReadDeviceRows(CPanelFileReader& in, std::vector<std::string>& rows);
+    void ReadDeviceRows(CPanelFileReader& in, RowList& rows);
     // The index, counted from 0, of the device's name in the rows; -1 for no device, a device
     // the catalogue does not hold or a name not in the rows.
     int RowPosition(Side side, int deviceIndex) const;
-    // The device named by an entry of the rows (counted from 0); -1 when there is none.
-    int DeviceOfRow(Side side, int position) const;
-    std::vector<int> CaptionEntries() const;
+    bool IsCaption(int entry) const;
+    // The labels (selector 1 upper, 2 lower) of the device keys.
+    std::vector<std::string> DeviceKeyLabels(int selector) const;
+    // Whether the device's group name is one of the labels; the answer for a device of a
+    // group of the 8-character table is kept by group.
+    bool IsGroupShown(const CSrcDestDeviceDef& device, const std::vector<std::string>& labels,
+                      std::unordered_map<int, bool>& byGroup) const;
+    // The group part of the names of a group's devices in the 8-character (0) or 4-character
+    // (1) group table; none for an id the table does not hold.
+    std::optional<std::string> SplitGroup(int groupId, int table) const;
 
     // --- rules ---
     const CSrcDestDeviceList& Catalogue(Side side) const;
@@ -189,12 +218,14 @@ private:
     void ShowDefaultDestination();
 
     const MkpSmallModel& model_;
+    // The list positions of the caption cells.
+    std::vector<int> captions_;
     CFunctionFileMgr functions_;
     // Its upper device is the default destination; its upper device name the name the file's
     // first primary-output row gave it.
     CButtonDef defaultDestination_;
-    std::vector<std::string> sourceRows_;
-    std::vector<std::string> destinationRows_;
+    RowList sourceRows_;
+    RowList destinationRows_;
     int sourceRowCount_ = 0;
     int destinationRowCount_ = 0;
     int markerFlag_ = 0;

@@ -4,8 +4,12 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <climits>
 #include <cstdlib>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "model/ConfNameFormatter.h"
 #include "panels/mkp_small/MkpSmallFamily.h"
@@ -51,8 +55,15 @@ std::string WithoutTrailingBlanks(std::string text)
 std::string DeviceRow(const CSrcDestDeviceDef& device)
 {
     std::string row = Padded(device.name8, 8) + "," + Padded(device.name4, 4);
-    for (const int32_t number : device.levels)
-        velk::AppendFormat(row, ",%4d", number == -1 ? -1 : device.deviceIndex);
+    char number[16];
+    const auto [indexEnd, indexError] = std::to_chars(number, number + sizeof number, device.deviceIndex);
+    const std::string_view index(number, static_cast<size_t>(indexEnd - number));
+    for (const int32_t physical : device.levels) {
+        const std::string_view value = physical == -1 ? std::string_view("-1") : index;
+        row += ',';
+        row.append(value.size() < 4 ? 4 - value.size() : 0, ' ');
+        row += value;
+    }
     return row;
 }
 
@@ -81,6 +92,37 @@ int DecimalField(const std::string& field)
         return -1;
     return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
 }
+
+// The devices in use that hold the names the key rows give, found in one walk of the catalogue
+// once the rows are read (a look-up by name walks the whole catalogue). Only a device in use
+// answers, so that a deleted device's name never reaches a device that took its index; the
+// first used slot holding a name answers, as the catalogue's look-up by name does.
+class NameResolver {
+public:
+    void Want(const std::string& name) { found_.emplace(name, std::nullopt); }
+    void Resolve(const CSrcDestDeviceList& list)
+    {
+        size_t open = found_.size();
+        for (int slot = 0; slot < list.GetSize() && open > 0; ++slot) {
+            const CSrcDestDeviceDef* device = list.GetDeviceAtSlot(slot);
+            if (device == nullptr)
+                continue;
+            const auto wanted = found_.find(device->name8);
+            if (wanted != found_.end() && !wanted->second) {
+                wanted->second = device->deviceIndex;
+                --open;
+            }
+        }
+    }
+    int Find(const std::string& name) const
+    {
+        const auto found = found_.find(name);
+        return found == found_.end() || !found->second ? -1 : *found->second;
+    }
+
+private:
+    std::unordered_map<std::string, std::optional<int>> found_;
+};
 
 // The rest of the line, at most max characters of it kept.
 std::string ReadBoundedLine(CPanelFileReader& in, size_t max)
@@ -137,7 +179,7 @@ std::optional<int> CMkpSmallFamily::ReadUnit(std::string_view text)
 int CMkpSmallFamily::FindDeviceKeyByUnit(int unit)
 {
     CButtonList& buttons = GetButtons();
-    for (int entry = 0; entry < buttons.GetButtonCount(); ++entry) {
+    for (int entry = 0, count = buttons.GetButtonCount(); entry < count; ++entry) {
         if (buttons.GetFunctionGroup(entry) != kDeviceKey)
             continue;
         const std::string label = functions_.FunctionList.GetLabel(buttons.GetFunctionNumber(entry), kDeviceKey);
@@ -154,12 +196,40 @@ int CMkpSmallFamily::IsGroupOnDeviceKey(const std::string& deviceName, int group
 {
     std::string group = deviceName;
     GetController().GetGroupPrefix(groupId, group, 0);
+    const std::vector<std::string> labels = DeviceKeyLabels(selector);
+    return std::find(labels.begin(), labels.end(), group) != labels.end() ? 1 : 0;
+}
+
+std::vector<std::string> CMkpSmallFamily::DeviceKeyLabels(int selector) const
+{
+    std::vector<std::string> labels;
     const CButtonList& buttons = GetButtons();
-    for (int entry = 0; entry < buttons.GetButtonCount(); ++entry) {
-        if (buttons.GetFunctionGroup(entry) == kDeviceKey && buttons.GetLabel(entry, selector) == group)
-            return 1;
+    for (int entry = 0, count = buttons.GetButtonCount(); entry < count; ++entry) {
+        if (buttons.GetFunctionGroup(entry) != kDeviceKey)
+            continue;
+        std::string label = buttons.GetLabel(entry, selector);
+        if (std::find(labels.begin(), labels.end(), label) == labels.end())
+            labels.push_back(std::move(label));
     }
-    return 0;
+    return labels;
+}
+
+bool CMkpSmallFamily::IsGroupShown(const CSrcDestDeviceDef& device, const std::vector<std::string>& labels,
+                                   std::unordered_map<int, bool>& byGroup) const
+{
+    if (labels.empty())
+        return false;
+    if (const auto known = byGroup.find(device.group); known != byGroup.end())
+        return known->second;
+    ::GroupName group;
+    // A device without a group of the table shows by its own name's text part.
+    if (device.group == -1 || !GetController().GetGroupByIndex(device.group, group, 0)) {
+        const std::string name = GroupName(device);
+        return std::find(labels.begin(), labels.end(), name) != labels.end();
+    }
+    const bool shown = std::find(labels.begin(), labels.end(), group.name) != labels.end();
+    byGroup.emplace(device.group, shown);
+    return shown;
 }
 
 int CMkpSmallFamily::RowPosition(Side side, int deviceIndex) const
@@ -167,9 +237,18 @@ int CMkpSmallFamily::RowPosition(Side side, int deviceIndex) const
     const std::string name = deviceIndex == -1 ? std::string() : Catalogue(side).GetName8(deviceIndex);
     if (name.empty())
         return -1;
-    const std::vector<std::string>& rows = side == kSources ? sourceRows_ : destinationRows_;
-    const auto found = std::find(rows.begin(), rows.end(), name);
-    return found == rows.end() ? -1 : static_cast<int>(found - rows.begin());
+    return (side == kSources ? sourceRows_ : destinationRows_).Find(name);
+}
+
+std::optional<std::string> CMkpSmallFamily::SplitGroup(int groupId, int table) const
+{
+    // The group part as CQX7Editor::SplitDeviceName gives it for a device it holds.
+    ::GroupName group;
+    if (!GetController().GetGroupByIndex(groupId, group, table))
+        return std::nullopt;
+    if (group.extensionSize >= 0 || group.name.size() <= 4)
+        return group.name;
+    return group.name.substr(0, 4);
 }
 
 // --- writing -----------------------------------------------------------------------------------
@@ -210,20 +289,25 @@ void CMkpSmallFamily::WriteSourceSection(CPanelFileWriter& out)
     out.Line(kSourceComment);
     out.Lines({kLevelComments[0], kLevelComments[1]});
     const CSrcDestDeviceList& sources = GetController().Sources;
-    sourceRows_.clear();
+    sourceRows_.Clear();
     int written = sources.GetDeviceCount();
     // The groups the device keys select, whole.
-    for (int index = sources.GetNextDeviceIndex(-1); index != -1; index = sources.GetNextDeviceIndex(index)) {
-        const CSrcDestDeviceDef& device = *sources.GetDevice(index);
-        if (IsGroupOnDeviceKey(device.name8, device.group, 1)) {
+    const std::vector<std::string> labels = DeviceKeyLabels(1);
+    std::unordered_map<int, bool> shownByGroup;
+    for (int slot = 0; slot < sources.GetSize(); ++slot) {
+        const CSrcDestDeviceDef* used = sources.GetDeviceAtSlot(slot);
+        if (used == nullptr)
+            continue;
+        const CSrcDestDeviceDef& device = *used;
+        if (IsGroupShown(device, labels, shownByGroup)) {
             out.Line(DeviceRow(device));
-            sourceRows_.push_back(device.name8);
+            sourceRows_.Add(device.name8);
             ++written;
         }
     }
     // Then the sources on keys, each once.
     const CButtonList& buttons = GetButtons();
-    for (int entry = 0; entry < buttons.GetButtonCount(); ++entry) {
+    for (int entry = 0, count = buttons.GetButtonCount(); entry < count; ++entry) {
         const int group = buttons.GetFunctionGroup(entry);
         std::vector<int> halves;
         if (group == kSourcePair)
@@ -232,13 +316,13 @@ void CMkpSmallFamily::WriteSourceSection(CPanelFileWriter& out)
             halves = {buttons.GetUpperDevice(entry)};
         for (const int index : halves) {
             const CSrcDestDeviceDef* device = sources.GetDevice(index);
-            if (device == nullptr || std::find(sourceRows_.begin(), sourceRows_.end(), device->name8) != sourceRows_.end())
+            if (device == nullptr || sourceRows_.Find(device->name8) != -1)
                 continue;
             out.Line(DeviceRow(*device));
-            sourceRows_.push_back(device->name8);
+            sourceRows_.Add(device->name8);
         }
     }
-    sourceRowCount_ = static_cast<int>(sourceRows_.size());
+    sourceRowCount_ = static_cast<int>(sourceRows_.names.size());
     if (written == 0)
         out.Line(kBlankSourceRow);
     WriteSourceCustomStatusRows(out);
@@ -250,25 +334,30 @@ void CMkpSmallFamily::WritePrimaryOutputSection(CPanelFileWriter& out)
     out.Line(panelfile::kPrimaryOutput);
     out.Lines({kOutputComments[0], kOutputComments[1], kOutputComments[2], kLevelComments[0], kLevelComments[1]});
     const CSrcDestDeviceList& destinations = GetController().Destinations;
-    destinationRows_.clear();
+    destinationRows_.Clear();
     int written = 0;
     // The default destination is destination 0.
     const CSrcDestDeviceDef* defaultDestination = destinations.GetDevice(GetDefaultDestination());
     if (defaultDestination != nullptr) {
         out.Line(DeviceRow(*defaultDestination));
-        destinationRows_.push_back(defaultDestination->name8);
+        destinationRows_.Add(defaultDestination->name8);
         written = 1;
     }
-    for (int index = destinations.GetNextDeviceIndex(-1); index != -1; index = destinations.GetNextDeviceIndex(index)) {
-        const CSrcDestDeviceDef& device = *destinations.GetDevice(index);
-        if (&device != defaultDestination && IsGroupOnDeviceKey(device.name8, device.group, 2)) {
+    const std::vector<std::string> labels = DeviceKeyLabels(2);
+    std::unordered_map<int, bool> shownByGroup;
+    for (int slot = 0; slot < destinations.GetSize(); ++slot) {
+        const CSrcDestDeviceDef* used = destinations.GetDeviceAtSlot(slot);
+        if (used == nullptr)
+            continue;
+        const CSrcDestDeviceDef& device = *used;
+        if (&device != defaultDestination && IsGroupShown(device, labels, shownByGroup)) {
             out.Line(DeviceRow(device));
-            destinationRows_.push_back(device.name8);
+            destinationRows_.Add(device.name8);
             ++written;
         }
     }
     const CButtonList& buttons = GetButtons();
-    for (int entry = 0; entry < buttons.GetButtonCount(); ++entry) {
+    for (int entry = 0, count = buttons.GetButtonCount(); entry < count; ++entry) {
         const int group = buttons.GetFunctionGroup(entry);
         std::vector<int> halves;
         if (group == kDestinationPair)
@@ -277,14 +366,13 @@ void CMkpSmallFamily::WritePrimaryOutputSection(CPanelFileWriter& out)
             halves = {buttons.GetUpperDevice(entry)};
         for (const int index : halves) {
             const CSrcDestDeviceDef* device = destinations.GetDevice(index);
-            if (device == nullptr ||
-                std::find(destinationRows_.begin(), destinationRows_.end(), device->name8) != destinationRows_.end())
+            if (device == nullptr || destinationRows_.Find(device->name8) != -1)
                 continue;
             out.Line(DeviceRow(*device));
-            destinationRows_.push_back(device->name8);
+            destinationRows_.Add(device->name8);
         }
     }
-    destinationRowCount_ = static_cast<int>(destinationRows_.size());
+    destinationRowCount_ = static_cast<int>(destinationRows_.names.size());
     // Destination keys' rows do not count: without a default destination or a device-key
     // group the panel is told it has none, after them.
     if (written == 0)
@@ -297,14 +385,13 @@ void CMkpSmallFamily::WriteKeyFunctionSection(CPanelFileWriter& out) const
 {
     out.Line(kKeyFunctions);
     out.Lines({kKeyFunctionComments[0], kKeyFunctionComments[1]});
-    const std::vector<int> captions = CaptionEntries();
     const CButtonList& buttons = GetButtons();
     // Sources are numbered from 1, destinations from 0; a half without a device gets a number
     // past the end of the rows.
     const int sources = sourceRowCount_;
     const int destinations = destinationRowCount_;
-    for (int i = 0; i < buttons.GetButtonCount(); ++i) {
-        if (std::find(captions.begin(), captions.end(), i) != captions.end())
+    for (int i = 0, count = buttons.GetButtonCount(); i < count; ++i) {
+        if (IsCaption(i))
             continue;
         const int group = buttons.GetFunctionGroup(i);
         const int function = buttons.GetFunctionNumber(i);
@@ -353,18 +440,25 @@ void CMkpSmallFamily::WriteKeypadSection(CPanelFileWriter& out, Side side) const
     // Each group once, in the order of the catalogue, with the 4-character group of the first
     // device that brought it.
     const CSrcDestDeviceList& catalogue = Catalogue(side);
-    const int catalogueSide = side == kSources ? 1 : 0;
+    // A device without a group of a table keeps its whole name there; the parts of the devices
+    // of a group are the group's, kept by group.
+    std::unordered_map<int, std::optional<std::string>> byGroup[2];
+    const auto split = [&](const CSrcDestDeviceDef& device, int table) {
+        const int id = table == 0 ? device.group : device.group4;
+        auto known = byGroup[table].find(id);
+        if (known == byGroup[table].end())
+            known = byGroup[table].emplace(id, SplitGroup(id, table)).first;
+        return known->second ? *known->second : device.name8;
+    };
     std::vector<std::pair<std::string, std::string>> groups;
-    for (int index = catalogue.GetNextDeviceIndex(-1); index != -1; index = catalogue.GetNextDeviceIndex(index)) {
-        const std::string& name = catalogue.GetDevice(index)->name8;
-        std::string group8 = name;
-        std::string rest = name;
-        GetController().SplitDeviceName(index, group8, rest, 0, catalogueSide);
-        std::string group4 = name;
-        rest = name;
-        GetController().SplitDeviceName(index, group4, rest, 1, catalogueSide);
-        if (std::none_of(groups.begin(), groups.end(), [&](const auto& kept) { return kept.first == group8; }))
-            groups.emplace_back(group8, group4);
+    std::unordered_set<std::string> kept;
+    for (int slot = 0; slot < catalogue.GetSize(); ++slot) {
+        const CSrcDestDeviceDef* device = catalogue.GetDeviceAtSlot(slot);
+        if (device == nullptr)
+            continue;
+        std::string group8 = split(*device, 0);
+        if (kept.insert(group8).second)
+            groups.emplace_back(std::move(group8), split(*device, 1));
     }
     const CButtonList& buttons = GetButtons();
     const int selector = side == kSources ? 1 : 2;
@@ -373,7 +467,7 @@ void CMkpSmallFamily::WriteKeypadSection(CPanelFileWriter& out, Side side) const
     for (const auto& [group8, group4] : groups) {
         const std::string compared = trim ? WithoutTrailingBlanks(group8) : group8;
         // The key in front is never one of the keypad's.
-        for (int entry = 1; entry < buttons.GetButtonCount(); ++entry) {
+        for (int entry = 1, count = buttons.GetButtonCount(); entry < count; ++entry) {
             if (buttons.GetFunctionGroup(entry) != kDeviceKey || buttons.GetLabel(entry, selector) != compared)
                 continue;
             out.FormatLine("%8s,%4s,%s", Padded(group8, 8).c_str(), Padded(group4, 4).c_str(),
@@ -440,9 +534,9 @@ void CMkpSmallFamily::ReadMiscMarker(CPanelFileReader& in)
     }
 }
 
-void CMkpSmallFamily::ReadDeviceRows(CPanelFileReader& in, std::vector<std::string>& rows)
+void CMkpSmallFamily::ReadDeviceRows(CPanelFileReader& in, RowList& rows)
 {
-    rows.clear();
+    rows.Clear();
     std::array<std::string, 2> fields;
     while (in.NextRow() == CPanelFileReader::Next::kRow) {
         const bool whole = ReadFields(in, fields);
@@ -450,7 +544,7 @@ void CMkpSmallFamily::ReadDeviceRows(CPanelFileReader& in, std::vector<std::stri
             return;  // the status rows are the controller's, not read back
         in.SkipLine();
         if (whole)
-            rows.push_back(fields[0]);
+            rows.Add(fields[0]);
     }
 }
 
@@ -463,25 +557,28 @@ void CMkpSmallFamily::ReadPrimaryOutputSection(CPanelFileReader& in)
 {
     defaultDestination_ = CButtonDef();
     ReadDeviceRows(in, destinationRows_);
-    if (destinationRows_.empty())
+    if (destinationRows_.names.empty())
         return;
-    defaultDestination_.SetUpperDevice(GetController().Destinations.GetIndexByName(destinationRows_.front()));
-    defaultDestination_.SetUpperDeviceName(destinationRows_.front());
-}
-
-int CMkpSmallFamily::DeviceOfRow(Side side, int position) const
-{
-    const std::vector<std::string>& rows = side == kSources ? sourceRows_ : destinationRows_;
-    if (position < 0 || position >= static_cast<int>(rows.size()))
-        return -1;
-    // Only a device in use: a deleted one's name must not reach a device that took its index.
-    return Catalogue(side).GetIndexByName(rows[position]);
+    const std::string& first = destinationRows_.names.front();
+    defaultDestination_.SetUpperDevice(GetController().Destinations.GetIndexByName(first));
+    defaultDestination_.SetUpperDeviceName(first);
 }
 
 void CMkpSmallFamily::ReadKeyFunctions(CPanelFileReader& in)
 {
     CButtonList& buttons = GetButtons();
     buttons.ClearFunctionAssignments();
+    // A key half as a row gives it: a device by the name of a row, or by its index.
+    struct Half {
+        int key;
+        bool upper;
+        Side side;
+        const std::string* name;  // null: the index stands
+        int index;
+    };
+    std::vector<Half> halves;
+    NameResolver sourceNames;
+    NameResolver destinationNames;
     bool oldLayout = false;
     std::array<std::string, 4> fields;
     while (in.NextRow() == CPanelFileReader::Next::kRow) {
@@ -507,13 +604,16 @@ void CMkpSmallFamily::ReadKeyFunctions(CPanelFileReader& in)
         if (convert)
             markerFlag_ = 1;  // converted once: the next file written carries the marker
 
-        // The halves by the group as read; positions outside the rows leave a half empty. Each
-        // half keeps the name its row gave, for the deletion replay.
+        // The halves by the group as read; a position outside the rows leaves a half empty.
         const auto fromRow = [&](Side side, long long position, bool upper) {
-            const std::vector<std::string>& rows = side == kSources ? sourceRows_ : destinationRows_;
-            const bool inRows = position >= 0 && position < static_cast<long long>(rows.size());
-            SetHalf(key, upper, inRows ? DeviceOfRow(side, static_cast<int>(position)) : -1,
-                    inRows ? rows[static_cast<size_t>(position)] : std::string());
+            const std::vector<std::string>& rows = side == kSources ? sourceRows_.names : destinationRows_.names;
+            if (position < 0 || position >= static_cast<long long>(rows.size())) {
+                halves.push_back({key, upper, side, nullptr, -1});
+                return;
+            }
+            const std::string& name = rows[static_cast<size_t>(position)];
+            (side == kSources ? sourceNames : destinationNames).Want(name);
+            halves.push_back({key, upper, side, &name, -1});
         };
         switch (group) {
         case kSourcePair:
@@ -525,18 +625,25 @@ void CMkpSmallFamily::ReadKeyFunctions(CPanelFileReader& in)
             fromRow(kDestinations, fourth, false);
             break;
         case kSourceKey:
-            fromRow(kSources, fourth - 1LL, true);
-            SetHalf(key, false, -1, {});
-            break;
         case kDestinationKey:
-            fromRow(kDestinations, fourth, true);
-            SetHalf(key, false, -1, {});
+            fromRow(group == kSourceKey ? kSources : kDestinations, group == kSourceKey ? fourth - 1LL : fourth, true);
+            halves.push_back({key, false, kSources, nullptr, -1});
             break;
         default:
-            SetHalf(key, true, fourth, {});
-            SetHalf(key, false, -1, {});
+            halves.push_back({key, true, kSources, nullptr, fourth});
+            halves.push_back({key, false, kSources, nullptr, -1});
             break;
         }
+    }
+    sourceNames.Resolve(GetController().Sources);
+    destinationNames.Resolve(GetController().Destinations);
+    // Each half keeps the name its row gave, for the deletion replay; later rows win.
+    for (const Half& half : halves) {
+        if (half.name == nullptr)
+            SetHalf(half.key, half.upper, half.index, {});
+        else
+            SetHalf(half.key, half.upper, (half.side == kSources ? sourceNames : destinationNames).Find(*half.name),
+                    *half.name);
     }
 }
 
@@ -545,6 +652,8 @@ void CMkpSmallFamily::ReadKeypadSection(CPanelFileReader& in, Side side)
     CButtonList& buttons = GetButtons();
     const CSrcDestDeviceList& catalogue = Catalogue(side);
     std::array<std::string, 3> fields;
+    // The group names of the catalogue's devices, made for the first row.
+    std::unordered_set<std::string> groupNames;
     while (in.NextRow() == CPanelFileReader::Next::kRow) {
         const bool whole = ReadFields(in, fields, 2);
         fields[2].clear();
@@ -559,11 +668,12 @@ void CMkpSmallFamily::ReadKeypadSection(CPanelFileReader& in, Side side)
         const std::optional<int> unit = ReadUnit(fields[2]);
         if (!unit)
             continue;
-        bool groupKnown = false;
-        for (int index = catalogue.GetNextDeviceIndex(-1); index != -1 && !groupKnown;
-             index = catalogue.GetNextDeviceIndex(index))
-            groupKnown = GroupName(*catalogue.GetDevice(index)) == group8;
-        if (!groupKnown)
+        if (groupNames.empty()) {
+            for (int slot = 0; slot < catalogue.GetSize(); ++slot)
+                if (const CSrcDestDeviceDef* device = catalogue.GetDeviceAtSlot(slot))
+                    groupNames.insert(GroupName(*device));
+        }
+        if (groupNames.count(group8) == 0)
             continue;
         const int key = FindDeviceKeyByUnit(*unit);
         if (key == -1)

@@ -189,10 +189,14 @@ void CMkpSmallFamily::OnLButtonUp(unsigned, QPoint point)
 {
     if (GetParentView() == nullptr)
         return;
-    // The view carries the device drags' names; the function pane's group names do not reach
-    // it, so a function dropped from the pane assigns nothing but Sources and Destinations.
+    // The view's drag carries the names of device drags only: a function dragged from the pane
+    // reaches the face without its names and groups, so its drop selects the key and assigns
+    // nothing (never the names a device drag left behind).
     const DeviceDrag viewDrag = GetParentView()->GetDeviceDrag();
-    OnLButtonUp(point, MkpDrag{viewDrag.kind, viewDrag.names, {}, {}});
+    MkpDrag drag{viewDrag.kind, viewDrag.names, {}, {}};
+    if (drag.kind == 3)
+        drag.names.clear();
+    OnLButtonUp(point, drag);
 }
 
 void CMkpSmallFamily::OnLButtonUp(QPoint point, const MkpDrag& drag)

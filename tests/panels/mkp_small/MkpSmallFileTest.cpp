@@ -305,6 +305,10 @@ TEST_F(MkpSmallFileTest, KeypadRowsLabelTheDeviceKeyOfTheirUnit)
     ASSERT_EQ(keys.GetFunctionNumber(unit10), 10);
     keys.SetUpperLabel(unit16, "CAM");
     keys.SetLowerLabel(unit10, "MON");
+    EXPECT_EQ(editor->IsGroupOnDeviceKey("CAM    2", 0, 1), 1);
+    EXPECT_EQ(editor->IsGroupOnDeviceKey("MON    2", 1, 1), 0) << "not an upper label";
+    EXPECT_EQ(editor->IsGroupOnDeviceKey("MON    2", 1, 2), 1);
+    EXPECT_EQ(editor->IsGroupOnDeviceKey("CAM    7", -1, 1), 1) << "without a group: its text part";
     const std::string file = editor->RenderConfigFile("PANEL A");
     EXPECT_NE(file.find("[PANEL_KEYPAD_BUTTON_DEFINITIONS_START]\r\n#\r\n# These keys are assigned from left to right - top "
                         "to bottom.\r\n# Name  ,Name\r\n#  8    , 4  , Unit\r\n# ----  ,----,--------\r\n"

@@ -121,9 +121,15 @@ TEST_F(MkpXYFaceTest, TheMouseOnTheFaceUsesTheRectanglesDrawn)
     editor->OnRButtonDown(0, key.topLeft() + QPoint(3, 3));
     EXPECT_EQ(Describe(*editor, kFirstSourceKey), "1/23/-1/-1//");
     // Entry 0 is never hit.
-    host.drag = {3, {"Take"}};
+    host.drag = {2, {"MON    2"}};
     editor->OnLButtonUp(0, RectOf(*editor, 0).center());
     EXPECT_EQ(Describe(*editor, 0), "-1/-1/-1/-1/Destination/ ");
+    // A function drag reaches the view without its names: it selects and assigns nothing,
+    // whatever names a device drag left in the view.
+    host.drag = {3, {"Sources"}};
+    editor->OnLButtonUp(0, RectOf(*editor, 9).center());
+    EXPECT_EQ(Describe(*editor, 9), "8/2/-1/-1//");
+    EXPECT_EQ(editor->GetCurrentButton(), 9 | kU);
 }
 
 // Errors of drawing go to the program log each time and to the user once, after the paint.

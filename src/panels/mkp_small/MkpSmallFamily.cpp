@@ -6,7 +6,6 @@
 #include <QWidget>
 
 #include "controller/HostedEditor.h"
-#include "model/ConfNameFormatter.h"
 #include "panels/mkp_small/MkpSmallFormat.h"
 #include "platform/Format.h"
 #include "platform/Prompt.h"

@@ -152,6 +152,7 @@ protected:
 
 private:
     enum Side { kSources = 1, kDestinations = 2 };
+
     // The 8-character names of a device section's rows, with the first position of each.
     struct RowList {
         std::vector<std::string> names;

@@ -56,7 +56,7 @@ std::string DeviceRow(const CSrcDestDeviceDef& device)
 {
     std::string row = Padded(device.name8, 8) + "," + Padded(device.name4, 4);
     char number[16];
-    const auto [indexEnd, indexError] = std::to_chars(number, number + sizeof number, device.deviceIndex);
+    const char* indexEnd = std::to_chars(number, number + sizeof number, device.deviceIndex).ptr;
     const std::string_view index(number, static_cast<size_t>(indexEnd - number));
     for (const int32_t physical : device.levels) {
         const std::string_view value = physical == -1 ? std::string_view("-1") : index;

@@ -9,6 +9,7 @@
 #include "controller/HostedEditor.h"
 #include "model/ConfNameFormatter.h"
 #include "panels/framework/Labeler.h"
+#include "panels/framework/StandardButtons.h"
 #include "panels/mkp_small/DrawingErrors.h"
 #include "panels/mkp_small/MkpSmallFamily.h"
 #include "panels/mkp_small/MkpSmallFormat.h"
@@ -70,10 +71,10 @@ void CMkpSmallFamily::DrawPanel(QPainter& dc, CEditorHost& view)
         return;
     }
     const QRect client = view.HostWidget() != nullptr ? view.HostWidget()->rect() : dc.viewport();
-    GetStrip().SetSourceStatusMode(GetSourceCustomStatus() == 1 ? 0 : 2);
-    GetStrip().SetDestStatusMode(GetDestCustomStatus() == 1 ? 0 : 2);
+    // The strip shows the custom-status flags from the editor's state already.
     const QRect free = LayoutStandardButtons(client);
-    GetStrip().SetDeviceType(model_.typeCaption);
+    if (CStandardButtons* strip = GetStrip())
+        strip->SetDeviceType(model_.typeCaption);
     ShowDefaultDestination();
 
     int lowest = free.y() + free.height();
@@ -182,7 +183,8 @@ void CMkpSmallFamily::DrawEntry(QPainter& dc, CLabeler& labeler, int entry, cons
 
 void CMkpSmallFamily::ShowDefaultDestination()
 {
-    GetStrip().SetDefaultDestination(GetController().Destinations.GetName8(GetDefaultDestination()), 0);
+    if (CStandardButtons* strip = GetStrip())
+        strip->SetDefaultDestination(GetController().Destinations.GetName8(GetDefaultDestination()), 0);
 }
 
 void CMkpSmallFamily::OnLButtonUp(unsigned, QPoint point)
@@ -206,7 +208,7 @@ void CMkpSmallFamily::OnLButtonUp(QPoint point, const MkpDrag& drag)
     DropOnExcludeList(point, DeviceDrag{drag.kind, drag.names});
     if (!HasFace())
         return;
-    if (GetStrip().HitDestinationBox(point)) {
+    if (GetStrip() != nullptr && GetStrip()->HitDestinationBox(point)) {
         DropOnDefaultDestination(drag);
         return;
     }

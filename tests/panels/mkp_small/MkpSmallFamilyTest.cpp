@@ -7,6 +7,7 @@
 
 #include "controller/QX7Refresher.h"
 #include "panels/TestEditorHost.h"
+#include "panels/framework/StandardButtons.h"
 #include "panels/framework/PanelRefresher.h"
 #include "panels/mkp_small/MkpSmallFixture.h"
 #include "transfer/RefreshTable.h"
@@ -142,7 +143,7 @@ TEST_F(MkpSmallFamilyTest, ModelsWithoutAFaceKeepTheirFileAndAssignNothing)
             QPainter painter(&image);
             editor->DrawPanel(painter, view);
         }
-        EXPECT_EQ(editor->GetStrip().GetDeviceType(), mkpsmall::Row(model).typeCaption);
+        EXPECT_EQ(editor->GetStrip()->GetDeviceType(), mkpsmall::Row(model).typeCaption);
         editor->SetCurrentButton(1);
         CRlpEditor::SetPaneMode(1);
         editor->OnSourceDblClk("CAM    1");

@@ -9,6 +9,7 @@
 
 #include "panels/Artefacts.h"
 #include "panels/TestEditorHost.h"
+#include "panels/framework/StandardButtons.h"
 #include "panels/mkp_small/MkpSmallFixture.h"
 #include "panels/mkp_small/MkpXYFace.h"
 
@@ -91,8 +92,8 @@ TEST_F(MkpXYFaceTest, FilledPanelScreenshot)
     EXPECT_EQ(image.pixelColor(face.body.left() + 2, face.body.top() + 2), QColor(Qt::black));
     const QRect caption = face.entries[0];
     EXPECT_EQ(image.pixelColor(caption.left() + 3, caption.bottom() - 3), QColor(128, 128, 128)) << "caption grey";
-    EXPECT_EQ(editor->GetStrip().GetDeviceType(), "MKP - XY");
-    EXPECT_EQ(editor->GetStrip().GetDefaultDestination(), "REC     ");
+    EXPECT_EQ(editor->GetStrip()->GetDeviceType(), "MKP - XY");
+    EXPECT_EQ(editor->GetStrip()->GetDefaultDestination(), "REC     ");
     EXPECT_EQ(editor->GetExcludeAreas().source.top(), face.entries[41].bottom() + 1 + 20) << "under the keys";
 }
 

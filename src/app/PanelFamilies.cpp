@@ -7,6 +7,7 @@
 #include "app/document/VelkDoc.h"
 #include "app/frame/MainFrame.h"
 #include "panels/mkp_template/MkpLevelKeyTable.h"
+#include "panels/mkp_small/MkpSmallFamily.h"
 
 PanelEditorContext MakePanelEditorContext(CVelkApp& app, CVelkDoc& document)
 {
@@ -29,6 +30,6 @@ PanelEditorContext MakePanelEditorContext(CVelkApp& app, CVelkDoc& document)
 void RegisterPanelFamilies(CPanelFamilyRegistrar& registrar)
 {
     // Each panel family adds its line here as it comes.
-    (void)registrar;
     registrar.RegisterPanelFamily(MkpLevelKeyFamily());
+    registrar.RegisterPanelFamily(MkpSmallFamily());
 }

@@ -1,0 +1,260 @@
+// The small MKP panels' share of the work, on a full-size installation (2000 sources and 2000
+// destinations on 16 levels, in groups of 100): rendering and parsing a full MKP-XY file
+// against the same text split into lines, a send run's rebuild of 200 MKP-XY panels with the
+// controller model loaded once for the run, and a repaint of the face at 1920 x 1080.
+//
+// The store lives in a temporary folder (VELK_BENCH_DIR to choose one), removed at the end. The
+// face draws, so the benchmark runs with a QApplication, on the offscreen platform unless
+// QT_QPA_PLATFORM names another.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
+
+#include "controller/QX7Editor.h"
+#include "controller/QX7Refresher.h"
+#include "panels/TestEditorHost.h"
+#include "panels/framework/PanelFamily.h"
+#include "panels/mkp_small/MkpSmallFamily.h"
+#include "platform/Format.h"
+#include "store/TsxDataStore.h"
+#include "transfer/RefreshTable.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kDevices = 2000;
+constexpr int kGroupSize = 100;
+constexpr int kPanels = 200;
+
+void Check(bool ok, const char* what)
+{
+    if (!ok) {
+        std::fprintf(stderr, "velk_mkp_small_bench: %s failed\n", what);
+        std::exit(1);
+    }
+}
+
+// "S07   42": group 7, device 42 of it.
+std::string DeviceName(char side, int i)
+{
+    return velk::Format("%c%02d %4d", side, i / kGroupSize, i % kGroupSize);
+}
+
+std::string GroupOf(char side, int group)
+{
+    return velk::Format("%c%02d", side, group);
+}
+
+void AddDevices(CQX7Editor& controller, CSrcDestDeviceList& list, char side)
+{
+    for (int i = 0; i < kDevices; ++i) {
+        CSrcDestDeviceDef device;
+        device.deviceIndex = i;
+        device.name8 = DeviceName(side, i);
+        device.name4 = velk::Format("%c%03d", side, i % 1000);
+        device.inUse = 1;
+        device.group = (side == 'S' ? 0 : kDevices / kGroupSize) + i / kGroupSize;
+        for (int level = 0; level < 16; ++level)
+            device.levels[level] = i;
+        Check(list.AddDevice(device) >= 0, "device");
+    }
+}
+
+// Every key of an MKP-XY face assigned: sources and destinations on their keys, pair keys on
+// the rows' plain keys, four device keys showing a source and a destination group each.
+void FillPanel(CMkpSmallFamily& editor)
+{
+    CButtonList& keys = editor.GetButtons();
+    int next = 0;
+    for (int entry = 9; entry < keys.GetButtonCount(); ++entry) {
+        const int group = keys.GetFunctionGroup(entry);
+        if (group == 1 || group == 2) {
+            keys.SetUpperDevice(entry, (next += 37) % kDevices);
+        } else if (group == 7) {
+            keys.SetFunctionGroup(entry, entry % 2 ? 17 : 13);
+            keys.SetUpperDevice(entry, (next += 37) % kDevices);
+            keys.SetLowerDevice(entry, (next += 37) % kDevices);
+        }
+    }
+    for (int k = 0; k < 4; ++k) {
+        keys.SetUpperLabel(29 + k, GroupOf('S', k));
+        keys.SetLowerLabel(29 + k, GroupOf('D', k));
+    }
+    editor.SetDefaultDestination(keys.GetUpperDevice(20));
+}
+
+class Configuration {
+public:
+    Configuration()
+    {
+        const char* chosen = std::getenv("VELK_BENCH_DIR");
+        std::string pattern = ((chosen && *chosen) ? fs::path(chosen) : fs::temp_directory_path()) / "velk-mkp-XXXXXX";
+        Check(mkdtemp(pattern.data()) != nullptr, "mkdtemp");
+        folder_ = pattern;
+        setenv("VELK_HOME", (folder_ / "home").c_str(), 1);
+        setenv("VELK_DRIVE_ROOT", (folder_ / "drives").c_str(), 1);
+        Check(store.OnNewDocument() == 1, "new document");
+        Check(store.OpenStore((folder_ / "store").string() + "/", "velkdatastore") >= 0 && store.IsStoreOpen(), "open store");
+        Check(store.CreateNamedObject("logicalSourceDevices", "devlisteditor") == 1, "logical sources");
+        Check(store.CreateNamedObject("logicalDestDevices", "devlisteditor") == 1, "logical destinations");
+        Check(store.CreateDeviceWithModel("QX7", 1, 1, "QX7-REV-02") == 1, "controller");
+        CQX7Editor controller(EditorContext{&store, {}});
+        for (int group = 0; group < kDevices / kGroupSize; ++group) {
+            controller.SetGroupName(GroupName{group, GroupOf('S', group), 4});
+            controller.SetGroupName(GroupName{kDevices / kGroupSize + group, GroupOf('D', group), 4});
+        }
+        AddDevices(controller, controller.Sources, 'S');
+        AddDevices(controller, controller.Destinations, 'D');
+        Check(controller.SaveToDataStore("QX7") == 1, "controller text");
+        for (int p = 0; p < kPanels; ++p) {
+            auto editor = Panel();
+            const std::string name = PanelName(p);
+            Check(editor->CreateDeviceRecord(name, "MKP-XY") == 1, "panel");
+            Check(editor->LoadDevice(name, CRlpEditor::kLoadStored) == 1, "panel load");
+            FillPanel(*editor);
+            Check(editor->StoreToDataStore(name) == 1, "panel store");
+        }
+    }
+    ~Configuration()
+    {
+        store.CloseClient();
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+
+    static std::string PanelName(int p) { return "MKP " + std::to_string(p); }
+
+    PanelEditorContext Context()
+    {
+        PanelEditorContext context;
+        context.store = &store;
+        return context;
+    }
+    std::unique_ptr<CMkpSmallFamily> Panel()
+    {
+        std::unique_ptr<CRlpEditor> editor = MkpSmallFamily().make(*CModelNames::Find("MKP-XY"), Context());
+        return std::unique_ptr<CMkpSmallFamily>(dynamic_cast<CMkpSmallFamily*>(editor.release()));
+    }
+
+    CTsxDataStore store;
+
+private:
+    fs::path folder_;
+};
+
+Configuration& Config()
+{
+    static Configuration config;
+    return config;
+}
+
+std::string FullFile()
+{
+    auto editor = Config().Panel();
+    Check(editor->LoadDevice(Configuration::PanelName(0), CRlpEditor::kLoadStored) == 1, "load");
+    return editor->RenderConfigFile(Configuration::PanelName(0));
+}
+
+void BM_RenderAndParseFullMkpXYFile(benchmark::State& state)
+{
+    auto writer = Config().Panel();
+    Check(writer->LoadDevice(Configuration::PanelName(0), CRlpEditor::kLoadStored) == 1, "load");
+    auto reader = Config().Panel();
+    Check(reader->LoadDevice(Configuration::PanelName(0), CRlpEditor::kLoadStored) == 1, "load");
+    size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string text = writer->RenderConfigFile(Configuration::PanelName(0));
+        reader->ParseConfigFile(text);
+        bytes = text.size();
+    }
+    Check(reader->GetSourceRows() == writer->GetSourceRows(), "parse");
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_RenderAndParseFullMkpXYFile)->Unit(benchmark::kMicrosecond);
+
+// The floor: the same text cut into lines.
+void BM_SplitFullMkpXYFileIntoLines(benchmark::State& state)
+{
+    const std::string text = FullFile();
+    std::vector<std::string_view> lines;
+    for (auto _ : state) {
+        lines.clear();
+        std::string_view rest = text;
+        for (size_t end = rest.find('\n'); end != std::string_view::npos; end = rest.find('\n')) {
+            lines.push_back(rest.substr(0, end));
+            rest.remove_prefix(end + 1);
+        }
+        benchmark::DoNotOptimize(lines.data());
+    }
+    state.counters["lines"] = static_cast<double>(lines.size());
+}
+BENCHMARK(BM_SplitFullMkpXYFileIntoLines)->Unit(benchmark::kMicrosecond);
+
+// A send run's panels: the controller model loaded once, then each MKP-XY panel refreshed on a
+// fresh editor (load, render, store) through the family registered as the program registers it.
+void BM_SendRunRefreshes200MkpXYPanels(benchmark::State& state)
+{
+    CRefreshTable refreshes;
+    CPanelFamilyRegistrar registrar(Config().Context(), Config().store, refreshes, nullptr);
+    Check(registrar.RegisterPanelFamily(MkpSmallFamily()) == 5, "register");
+    const auto entry = refreshes.Find("MKP-XY");
+    Check(entry.has_value(), "refresher");
+    for (auto _ : state) {
+        CQX7RunModel run(EditorContext{&Config().store, {}});
+        Check(run.Model.LoadFromDataStore(CRlpEditor::kLoadStored, "QX7") == 1, "controller");
+        for (int p = 0; p < kPanels; ++p) {
+            CDeviceRefresher::Call call;
+            call.model = "MKP-XY";
+            call.deviceName = Configuration::PanelName(p);
+            call.loadMode = entry->row->refreshLoadMode;
+            call.sendRun = true;
+            call.runController = &run;
+            Check(entry->refresher->Refresh(call).has_value(), "refresh");
+        }
+    }
+    state.counters["panels"] = kPanels;
+}
+BENCHMARK(BM_SendRunRefreshes200MkpXYPanels)->Unit(benchmark::kMillisecond);
+
+void BM_RepaintMkpXYFace1920x1080(benchmark::State& state)
+{
+    QWidget window;
+    window.resize(1920, 1080);
+    velk::test::TestEditorHost view;
+    view.window = &window;
+    auto editor = Config().Panel();
+    editor->SetParentView(&view);
+    Check(editor->LoadDevice(Configuration::PanelName(0), CRlpEditor::kLoadStored) == 1, "load");
+    QImage image(window.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        editor->DrawPanel(painter, view);
+    }
+}
+BENCHMARK(BM_RepaintMkpXYFace1920x1080)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

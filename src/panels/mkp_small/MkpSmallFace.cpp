@@ -1,0 +1,239 @@
+// The screen face of the small MKP panels: the face drawn with a painter from the panel's data,
+// and the view's mouse messages turned into the rules of assignment.
+#include <algorithm>
+#include <cctype>
+
+#include <QPainter>
+#include <QWidget>
+
+#include "controller/HostedEditor.h"
+#include "model/ConfNameFormatter.h"
+#include "panels/framework/Labeler.h"
+#include "panels/framework/StandardButtons.h"
+#include "panels/mkp_small/DrawingErrors.h"
+#include "panels/mkp_small/MkpSmallFamily.h"
+#include "panels/mkp_small/MkpSmallFormat.h"
+
+using namespace mkpfile;
+
+namespace {
+
+constexpr int kExcludeMargin = 20;
+
+ButtonRect ToButtonRect(const QRect& rect)
+{
+    return {rect.x(), rect.y(), rect.x() + rect.width(), rect.y() + rect.height()};
+}
+
+QRect UpperHalf(const QRect& rect)
+{
+    return QRect(rect.x(), rect.y(), rect.width(), rect.height() / 2);
+}
+
+QRect LowerHalf(const QRect& rect)
+{
+    const int half = rect.height() / 2;
+    return QRect(rect.x(), rect.y() + half, rect.width(), rect.height() - half);
+}
+
+// Device names with a gap take their 8-character group's name as their text part.
+class CCatalogueSplitter : public CDeviceNameSplitter {
+public:
+    explicit CCatalogueSplitter(const CQX7Editor& controller) : controller_(controller) {}
+
+    bool SplitByGroup(int kind, const std::string& name, std::string& textPart, std::string& numberPart) const override
+    {
+        const CSrcDestDeviceList& catalogue = kind == 1 ? controller_.Sources : controller_.Destinations;
+        const CSrcDestDeviceDef* device = catalogue.GetDeviceByName(name);
+        ::GroupName group;
+        if (device == nullptr || !controller_.GetGroupByIndex(device->group, group, 0) || group.name.empty())
+            return false;
+        textPart = group.name;
+        numberPart = name;
+        controller_.GetNameExtension(device->group, numberPart, 0);
+        return true;
+    }
+
+private:
+    const CQX7Editor& controller_;
+};
+
+}  // namespace
+
+void CMkpSmallFamily::DrawPanel(QPainter& dc, CEditorHost& view)
+{
+    if (GetParentView() == nullptr) {
+        mkpsmall::ReportDrawingError("ERROR 001: Parent window pointer is NULL.");
+        return;
+    }
+    if (!dc.isActive()) {
+        mkpsmall::ReportDrawingError("ERROR 002: Device context pointer is NULL.");
+        return;
+    }
+    const QRect client = view.HostWidget() != nullptr ? view.HostWidget()->rect() : dc.viewport();
+    // The strip shows the custom-status flags from the editor's state already.
+    const QRect free = LayoutStandardButtons(client);
+    if (CStandardButtons* strip = GetStrip())
+        strip->SetDeviceType(model_.typeCaption);
+    ShowDefaultDestination();
+
+    int lowest = free.y() + free.height();
+    if (HasFace()) {
+        const MkpFaceLayout face = model_.layoutFace(client, lowest);
+        defaultDestinationSpot_ = face.defaultDestinationSpot;
+        dc.save();
+        dc.fillRect(face.body, Qt::black);
+        dc.setPen(Qt::black);
+        const CCatalogueSplitter splitter(GetController());
+        CLabeler labeler({}, &splitter);
+        CButtonList& buttons = GetButtons();
+        for (int entry = 0, count = buttons.GetButtonCount(); entry < count; ++entry) {
+            const QRect rect = entry < static_cast<int>(face.entries.size()) ? face.entries[entry] : QRect();
+            buttons.SetButtonRect(entry, ToButtonRect(rect));
+            if (rect.isEmpty())
+                continue;
+            DrawEntry(dc, labeler, entry, rect);
+            lowest = std::max(lowest, rect.y() + rect.height());
+        }
+        dc.restore();
+    }
+    QRect lists = client;
+    lists.setTop(lowest);
+    lists.adjust(kExcludeMargin, kExcludeMargin, -kExcludeMargin, -kExcludeMargin);
+    LayoutExcludeLists(lists.left(), lists.top(), lists.x() + lists.width(), lists.y() + lists.height());
+}
+
+void CMkpSmallFamily::DrawEntry(QPainter& dc, CLabeler& labeler, int entry, const QRect& rect) const
+{
+    const CButtonList& buttons = GetButtons();
+    const CFunctionList& functions = functions_.FunctionList;
+    const int group = buttons.GetFunctionGroup(entry);
+    const int function = buttons.GetFunctionNumber(entry);
+    if (IsCaption(entry)) {
+        // A caption cell keeps its look whatever function a drop gave it.
+        const ColorRef fill = buttons.GetUpperColor(entry);
+        dc.setBrush(ToQColor(fill));
+        dc.drawRoundedRect(rect, 2, 2);
+        labeler.DrawDeviceName(dc, UpperHalf(rect), buttons.GetUpperLabel(entry), buttons.GetTextColor(entry), fill, 0, 0);
+        return;
+    }
+    // The device keys' colours are those of their group's first function.
+    const bool deviceGroup = group == kSourceKey || group == kDestinationKey || group == kSourcePair ||
+                             group == kDestinationPair;
+    const int colourFunction = deviceGroup ? 0 : function;
+    const ColorRef fill = functions.GetButtonColor(colourFunction, group);
+    const ColorRef text = functions.GetTextColor(colourFunction, group);
+    dc.setBrush(ToQColor(fill));
+    dc.drawRoundedRect(rect, 2, 2);
+
+    switch (group) {
+    case kSourceKey:
+    case kDestinationKey: {
+        const CSrcDestDeviceDef* device = Catalogue(group == kSourceKey ? kSources : kDestinations)
+                                              .GetDevice(buttons.GetUpperDevice(entry));
+        if (device == nullptr)
+            return;
+        std::string first = device->name8;
+        std::string second;
+        if (first.find('|') != std::string::npos) {
+            CConfNameFormatter::SplitAtBar(first, second);
+        } else {
+            second = first;
+            GetController().GetGroupPrefix(device->group, first, 0);
+            GetController().GetNameExtension(device->group, second, 0);
+        }
+        labeler.DrawButtonText(dc, rect, first, second, text, fill);
+        return;
+    }
+    case kDeviceKey:
+        labeler.DrawThreeLines(dc, rect, buttons.GetUpperLabel(entry), functions.GetLabel(function, kDeviceKey),
+                               buttons.GetLowerLabel(entry), text, fill);
+        return;
+    case kSourcePair:
+    case kDestinationPair: {
+        const Side side = group == kSourcePair ? kSources : kDestinations;
+        labeler.DrawTextColored(dc, rect, functions.GetLabel(0, group), text, fill);
+        const int kind = side == kSources ? 1 : 0;
+        labeler.DrawDeviceName(dc, UpperHalf(rect), Catalogue(side).GetName8(buttons.GetUpperDevice(entry)), kColorBlack,
+                               fill, 1, kind);
+        labeler.DrawDeviceName(dc, LowerHalf(rect), Catalogue(side).GetName8(buttons.GetLowerDevice(entry)), kColorBlack,
+                               fill, 1, kind);
+        return;
+    }
+    default:
+        break;
+    }
+    // A plain key function: its label split at a bar, or into a text and its number.
+    const std::string label = functions.GetLabel(function, group);
+    std::string upper = label;
+    std::string lower;
+    if (label.find('|') != std::string::npos) {
+        CConfNameFormatter::SplitAtBar(upper, lower);
+    } else if (!label.empty() && std::isdigit(static_cast<unsigned char>(label.back()))) {
+        CConfNameFormatter::GetDecimalNameBase(upper);
+        lower = label;
+        CConfNameFormatter::GetDecimalSuffix(lower);
+    } else {
+        labeler.DrawTextColored(dc, rect, label, text, fill);
+        return;
+    }
+    labeler.DrawDeviceName(dc, UpperHalf(rect), upper, text, fill, 1, 0);
+    labeler.DrawDeviceName(dc, LowerHalf(rect), lower, text, fill, 1, 0);
+}
+
+void CMkpSmallFamily::ShowDefaultDestination()
+{
+    if (CStandardButtons* strip = GetStrip())
+        strip->SetDefaultDestination(GetController().Destinations.GetName8(GetDefaultDestination()), 0);
+}
+
+void CMkpSmallFamily::OnLButtonUp(unsigned, QPoint point)
+{
+    if (GetParentView() == nullptr)
+        return;
+    // The view's drag carries the names of device drags only: a function dragged from the pane
+    // reaches the face without its names and groups, so its drop selects the key and assigns
+    // nothing (never the names a device drag left behind).
+    const DeviceDrag viewDrag = GetParentView()->GetDeviceDrag();
+    MkpDrag drag{viewDrag.kind, viewDrag.names, {}, {}};
+    if (drag.kind == 3)
+        drag.names.clear();
+    OnLButtonUp(point, drag);
+}
+
+void CMkpSmallFamily::OnLButtonUp(QPoint point, const MkpDrag& drag)
+{
+    if (drag.kind == 0)
+        return;  // a plain click selects nothing
+    DropOnExcludeList(point, DeviceDrag{drag.kind, drag.names});
+    if (!HasFace())
+        return;
+    if (GetStrip() != nullptr && GetStrip()->HitDestinationBox(point)) {
+        DropOnDefaultDestination(drag);
+        return;
+    }
+    bool upperHalf = false;
+    const int entry = HitEntry(point, model_.dropFromEntry, &upperHalf);
+    if (entry != -1)
+        DropOnEntry(drag, entry, upperHalf);
+}
+
+void CMkpSmallFamily::OnRButtonDown(unsigned, QPoint point)
+{
+    if (!HasFace())
+        return;
+    if (defaultDestinationSpot_.contains(point)) {
+        OnClearDefaultDestination();
+        return;
+    }
+    bool upperHalf = false;
+    const int entry = HitEntry(point, 1, &upperHalf);
+    if (entry != -1)
+        RightClickEntry(entry, upperHalf);
+}
+
+void CMkpSmallFamily::OnFunctionDblClk(const std::string& function, const std::string& group)
+{
+    // The pane hands over the group it has just made the selected function group.
+    AssignFunction(function, group);
+}

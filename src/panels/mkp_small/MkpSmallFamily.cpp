@@ -1,0 +1,425 @@
+#include "panels/mkp_small/MkpSmallFamily.h"
+
+#include <algorithm>
+#include <memory>
+
+#include <QWidget>
+
+#include "controller/HostedEditor.h"
+#include "panels/mkp_small/MkpSmallFormat.h"
+#include "platform/Format.h"
+#include "platform/Prompt.h"
+
+using namespace mkpfile;
+
+namespace {
+
+QRect ToQRect(const ButtonRect& rect)
+{
+    return QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1));
+}
+
+}  // namespace
+
+PanelFamily MkpSmallFamily()
+{
+    return {CModelNames::EditorKind::MkpSmall,
+            [](const CModelNames::Row& row, const PanelEditorContext& context) -> std::unique_ptr<CRlpEditor> {
+                const MkpSmallModel* model = mkpsmall::Table().Find(row.model);
+                return model ? std::make_unique<CMkpSmallFamily>(*model, context) : nullptr;
+            }};
+}
+
+CMkpSmallFamily::CMkpSmallFamily(const MkpSmallModel& model, PanelEditorContext context)
+    : CRlpEditor(model.model, std::move(context)), model_(model)
+{
+    int entry = 0;
+    for (const MkpKeyRun& run : model_.keys) {
+        for (int k = 0; k < run.count; ++k, ++entry)
+            if (run.caption)
+                captions_.push_back(entry);
+    }
+}
+
+void CMkpSmallFamily::SetDefaultDestination(int index)
+{
+    defaultDestination_.SetUpperDevice(index);
+    defaultDestination_.SetUpperDeviceName(GetController().Destinations.GetName8(index));
+}
+
+// --- default keys ---------------------------------------------------------------------------
+
+void CMkpSmallFamily::AddDefaultButtons()
+{
+    // Every load reads into a panel without a default destination, rows or marker: a file that
+    // names none shows none, whatever the panel read before it held.
+    defaultDestination_ = CButtonDef();
+    sourceRows_.Clear();
+    destinationRows_.Clear();
+    markerFlag_ = 0;
+
+    CButtonList& buttons = GetButtons();
+    for (const MkpKeyRun& run : model_.keys) {
+        for (int k = 0; k < run.count; ++k) {
+            const int entry =
+                buttons.AddButton({}, run.upperLabel, run.lowerLabel, run.upperColor, run.lowerColor, run.textColor);
+            CButtonDef& key = *buttons.GetButton(entry);
+            key.SetButtonNumber(run.firstButton == -1 ? -1 : run.firstButton + k);
+            key.SetFunctionGroup(run.group);
+            key.SetFunctionNumber(run.firstFunction == -1 ? -1 : run.firstFunction + k);
+            key.SetOrdinal(run.ordinal);
+            key.SetDeviceKind(run.deviceKind);
+            key.SetThirdLabel({});
+        }
+    }
+    functions_.LoadFunctionFile();
+    RequestFunctionTreeRebuild(&functions_);
+}
+
+bool CMkpSmallFamily::IsCaption(int entry) const
+{
+    return std::find(captions_.begin(), captions_.end(), entry) != captions_.end();
+}
+
+// --- rules of assignment ----------------------------------------------------------------------
+
+const CSrcDestDeviceList& CMkpSmallFamily::Catalogue(Side side) const
+{
+    return side == kSources ? GetController().Sources : GetController().Destinations;
+}
+
+std::string CMkpSmallFamily::GroupName(const CSrcDestDeviceDef& device) const
+{
+    std::string name = device.name8;
+    GetController().GetGroupPrefix(device.group, name, 0);
+    return name;
+}
+
+void CMkpSmallFamily::SetHalf(int entry, bool upper, int deviceIndex, const std::string& name)
+{
+    CButtonDef* key = GetButtons().IsButtonInUse(entry) ? GetButtons().GetButton(entry) : nullptr;
+    if (key == nullptr)
+        return;
+    if (upper) {
+        key->SetUpperDevice(deviceIndex);
+        key->SetUpperDeviceName(name);
+    } else {
+        key->SetLowerDevice(deviceIndex);
+        key->SetLowerDeviceName(name);
+    }
+}
+
+int CMkpSmallFamily::IsValidDefaultDestination(int index) const
+{
+    const CSrcDestDeviceDef* device = GetController().Destinations.GetDevice(index);
+    if (device == nullptr)
+        return 1;
+    std::string groupName = TrimBlanks(device->name8);
+    GetController().GetGroupPrefix(device->group, groupName, 0);
+    const CButtonList& buttons = GetButtons();
+    bool keysPresent = false;
+    bool groupShown = false;
+    for (int entry = 0, count = buttons.GetButtonCount(); entry < count; ++entry) {
+        const int group = buttons.GetFunctionGroup(entry);
+        if (group == kDestinationPair) {
+            keysPresent = true;
+            if (buttons.GetUpperDevice(entry) == index || buttons.GetLowerDevice(entry) == index)
+                return 1;
+        } else if (group == kDestinationKey) {
+            keysPresent = true;
+            if (buttons.GetUpperDevice(entry) == index)
+                return 1;
+        } else if (group == kDeviceKey && buttons.GetLowerLabel(entry) == groupName) {
+            keysPresent = groupShown = true;
+            break;
+        }
+    }
+    return !keysPresent || groupShown ? 1 : 0;
+}
+
+void CMkpSmallFamily::KeepDefaultDestinationValid()
+{
+    if (!IsValidDefaultDestination(GetDefaultDestination()))
+        SetDefaultDestination(-1);
+    RepaintRect(defaultDestinationSpot_);
+}
+
+int CMkpSmallFamily::DropOnDefaultDestination(const MkpDrag& drag)
+{
+    const std::string name = drag.names.empty() ? drag.dragName : drag.names.front();
+    const CSrcDestDeviceDef* device = GetController().Destinations.GetDeviceByName(name);
+    if (device == nullptr)
+        return -1;
+    if (!IsValidDefaultDestination(device->deviceIndex)) {
+        const char* text = name.c_str();
+        velk::ShowMessage(velk::Format(kRefusedDefaultDestination, text, text, text, text), velk::MB_OK);
+        return 0;
+    }
+    SetDefaultDestination(device->deviceIndex);
+    SetPaneMode(1);
+    RepaintRect(defaultDestinationSpot_);
+    return 1;
+}
+
+void CMkpSmallFamily::DropOnEntry(const MkpDrag& drag, int entry, bool upperHalf)
+{
+    CButtonList& buttons = GetButtons();
+    const int count = buttons.GetButtonCount();
+    if (drag.kind == 0 || entry < 0 || entry >= count)
+        return;
+    const int hit = entry;
+    const int hitGroup = buttons.GetFunctionGroup(hit);
+    SetCurrentButton(entry | (upperHalf ? kUpperHalf : 0));
+    SetPaneMode(1);
+    if (drag.kind < kSources || drag.kind > 3)
+        return;
+
+    const size_t taken = std::min(drag.names.size(), static_cast<size_t>(count - entry));
+    size_t nextGroupName = 0;
+    int t = entry;
+    for (size_t n = 0; n < taken; ++n) {
+        const std::string& name = drag.names[n];
+        const int group = buttons.GetFunctionGroup(t);
+        if (drag.kind == 3) {
+            // Sources and Destinations are top-level items of the function pane; so is any other
+            // group without functions, which has no parent and so no entry among the group
+            // names: it assigns nothing and the pairing of the names after it stays.
+            std::string groupName;
+            if (name == "Sources" || name == "Destinations")
+                groupName = name;
+            else if (functions_.GroupList.GetGroupNumber(name) != -1 || nextGroupName >= drag.groupNames.size())
+                continue;
+            else
+                groupName = drag.groupNames[nextGroupName++];
+            const int newGroup = functions_.GroupList.GetGroupNumber(groupName);
+            const bool devices = newGroup == kSourcePair || newGroup == kSourceKey || newGroup == kDestinationPair ||
+                                 newGroup == kDestinationKey;
+            const int function = devices ? t : functions_.FunctionList.GetOpcodeByName(name);
+            SetHalf(t, true, -1, {});
+            SetHalf(t, false, -1, {});
+            buttons.SetFunctionGroup(t, newGroup);
+            buttons.SetFunctionNumber(t, function);
+            if (newGroup == kDeviceKey) {
+                buttons.GetButton(t)->SetThirdLabel(functions_.FunctionList.GetLabel(function, kDeviceKey));
+                buttons.SetUpperLabel(t, {});
+                buttons.SetLowerLabel(t, {});
+            }
+            SetCurrentButton(t);
+        } else {
+            const Side side = drag.kind == kSources ? kSources : kDestinations;
+            const CSrcDestDeviceDef* device = Catalogue(side).GetDeviceByName(name);
+            if (device == nullptr)
+                continue;  // uses no key
+            const int single = side == kSources ? kSourceKey : kDestinationKey;
+            const int pair = side == kSources ? kSourcePair : kDestinationPair;
+            if (group == kDeviceKey && hitGroup == kDeviceKey) {
+                const std::string label = GroupName(*device);
+                if (side == kSources)
+                    buttons.SetUpperLabel(t, label);
+                else
+                    buttons.SetLowerLabel(t, label);
+                buttons.GetButton(t)->SetThirdLabel(
+                    functions_.FunctionList.GetLabel(buttons.GetFunctionNumber(t), kDeviceKey));
+                SetCurrentButton(t);
+            } else if (group == pair && hitGroup == pair) {
+                SetCurrentButton(t | (upperHalf ? kUpperHalf : 0));
+                SetHalf(t, upperHalf, device->deviceIndex, device->name8);
+                if (side == kDestinations && upperHalf && GetDefaultDestination() == -1)
+                    SetDefaultDestination(device->deviceIndex);
+                buttons.SetFunctionNumber(t, t);
+                buttons.SetFunctionGroup(t, pair);
+                if (side == kDestinations)
+                    KeepDefaultDestinationValid();
+            } else if (group == single) {
+                SetCurrentButton(t | kUpperHalf);
+                SetHalf(t, true, device->deviceIndex, device->name8);
+                if (side == kDestinations && GetDefaultDestination() == -1)
+                    SetDefaultDestination(device->deviceIndex);
+                buttons.SetFunctionNumber(t, t);
+                buttons.SetFunctionGroup(t, single);
+                if (side == kDestinations)
+                    KeepDefaultDestinationValid();
+            } else {
+                break;  // this key takes no device of the kind: the drop ends here
+            }
+        }
+        Repaint(t);
+        ++t;
+    }
+}
+
+void CMkpSmallFamily::RightClickEntry(int entry, bool upperHalf)
+{
+    CButtonList& buttons = GetButtons();
+    if (!buttons.IsButtonInUse(entry))
+        return;
+    const int group = buttons.GetFunctionGroup(entry);
+    if (group == kDeviceKey) {
+        if (!buttons.GetUpperLabel(entry).empty() || !buttons.GetLowerLabel(entry).empty()) {
+            if (upperHalf)
+                buttons.SetUpperLabel(entry, {});
+            else
+                buttons.SetLowerLabel(entry, {});
+            Repaint(entry);
+        }
+        return;
+    }
+    // A single key holds its device in its upper half, whichever half was clicked.
+    SetHalf(entry, upperHalf || group == kSourceKey || group == kDestinationKey, -1, {});
+    Repaint(entry);
+    KeepDefaultDestinationValid();
+}
+
+void CMkpSmallFamily::AssignFromPane(int kind, const std::string& deviceName)
+{
+    WalkToNextKey(kind, deviceName);
+}
+
+void CMkpSmallFamily::WalkToNextKey(int kind, const std::string& deviceName)
+{
+    if (!HasFace() || (kind != kSources && kind != kDestinations))
+        return;
+    const Side side = kind == kSources ? kSources : kDestinations;
+    const CSrcDestDeviceList& catalogue = Catalogue(side);
+    const int index = catalogue.GetIndexByName(deviceName);
+    const CSrcDestDeviceDef* device = catalogue.GetDevice(index);
+    const std::string name = device ? device->name8 : std::string();
+    const std::string groupName = device ? GroupName(*device) : std::string();
+    const int single = side == kSources ? kSourceKey : kDestinationKey;
+    const int pair = side == kSources ? kSourcePair : kDestinationPair;
+
+    CButtonList& buttons = GetButtons();
+    const int selected = GetCurrentButton() & kEntryMask;
+    bool upper = (GetCurrentButton() & kUpperHalf) != 0;
+    const int selectedGroup = buttons.GetFunctionGroup(selected);
+    int entry = selected + 1;
+    for (int step = 0; step < kWalkSteps; ++step, ++entry) {
+        // After the upper halves of the pair keys come their lower halves, from the start.
+        if (entry == kWalkWrapEntry && upper && selectedGroup == pair) {
+            entry = 1;
+            upper = false;
+        }
+        const int group = buttons.GetFunctionGroup(entry);  // -1 past the last entry
+        bool taken = true;
+        if (group == single && selectedGroup == single) {
+            SetHalf(entry, true, index, name);
+        } else if (group == pair && selectedGroup == pair) {
+            SetHalf(entry, upper, index, name);
+        } else if (group == kDeviceKey && selectedGroup == kDeviceKey) {
+            if (side == kSources)
+                buttons.SetUpperLabel(entry, groupName);
+            else
+                buttons.SetLowerLabel(entry, groupName);
+            buttons.GetButton(entry)->SetThirdLabel(
+                functions_.FunctionList.GetLabel(buttons.GetFunctionNumber(entry), kDeviceKey));
+        } else {
+            taken = false;
+        }
+        Repaint(entry);
+        if (taken) {
+            SetCurrentButton(entry | (upper ? kUpperHalf : 0));
+            return;
+        }
+    }
+}
+
+void CMkpSmallFamily::AssignFunction(const std::string& function, const std::string& group)
+{
+    if (!HasFace())
+        return;
+    CButtonList& buttons = GetButtons();
+    const int target = (GetCurrentButton() & kEntryMask) + 1;
+    if (!buttons.IsButtonInUse(target))
+        return;  // past the last key: nothing takes it
+    const int newGroup = functions_.GroupList.GetGroupNumber(group);
+    const int opcode = functions_.FunctionList.GetOpcodeByName(function);
+    const int oldGroup = buttons.GetFunctionGroup(target);
+    const bool otherUnit = newGroup == kDeviceKey && oldGroup == kDeviceKey && buttons.GetFunctionNumber(target) != opcode;
+    if (oldGroup != newGroup || otherUnit) {
+        SetHalf(target, true, -1, {});
+        SetHalf(target, false, -1, {});
+        if (newGroup == kDeviceKey) {
+            buttons.SetUpperLabel(target, {});
+            buttons.SetLowerLabel(target, {});
+        }
+    }
+    // A function the catalogue does not name (-2) numbers the key by its place.
+    buttons.SetFunctionNumber(target, opcode == -2 ? target : opcode);
+    buttons.SetFunctionGroup(target, newGroup);
+    Repaint(target);
+    SetCurrentButton(target | kUpperHalf);
+}
+
+int CMkpSmallFamily::HitEntry(QPoint point, int from, bool* upperHalf) const
+{
+    const CButtonList& buttons = GetButtons();
+    for (int entry = std::max(from, 0), count = buttons.GetButtonCount(); entry < count; ++entry) {
+        const ButtonRect rect = buttons.GetButtonRect(entry);
+        if (!rect.Contains(point.x(), point.y()))
+            continue;
+        if (upperHalf != nullptr)
+            *upperHalf = point.y() < rect.top + (rect.bottom - rect.top) / 2;
+        return entry;
+    }
+    return -1;
+}
+
+void CMkpSmallFamily::OnClearDefaultDestination()
+{
+    SetDefaultDestination(-1);
+    RepaintRect(defaultDestinationSpot_);
+}
+
+// --- deletions ---------------------------------------------------------------------------------
+
+int CMkpSmallFamily::ClearDeletedDevice(const edit_message& message)
+{
+    const std::string name = TrimBlanks(message.name);
+    if (name.empty())
+        return 0;
+    const bool sources = message.kind == CEditMessageQueues::kSourceDeleted;
+    const int single = sources ? kSourceKey : kDestinationKey;
+    const int pair = sources ? kSourcePair : kDestinationPair;
+    // Keys hold devices by index, which a new device may take over: the device is found by the
+    // name the file's rows gave it, as every key half keeps it.
+    CButtonList& buttons = GetButtons();
+    int cleared = 0;
+    for (int entry = 0, count = buttons.GetButtonCount(); entry < count; ++entry) {
+        const int group = buttons.GetFunctionGroup(entry);
+        if (group != single && group != pair)
+            continue;
+        for (const bool upper : {true, false}) {
+            const std::string held = upper ? buttons.GetButton(entry)->GetUpperDeviceName()
+                                           : buttons.GetButton(entry)->GetLowerDeviceName();
+            if ((upper || group == pair) && TrimBlanks(held) == name) {
+                SetHalf(entry, upper, -1, {});
+                ++cleared;
+            }
+        }
+    }
+    if (!sources && TrimBlanks(defaultDestination_.GetUpperDeviceName()) == name) {
+        SetDefaultDestination(-1);
+        ++cleared;
+    }
+    // A device-key group's row is not held by a key: the stored rows still name the device.
+    const std::vector<std::string>& rows = sources ? sourceRows_.names : destinationRows_.names;
+    if (std::any_of(rows.begin(), rows.end(), [&](const std::string& row) { return TrimBlanks(row) == name; }))
+        ++cleared;
+    return cleared;
+}
+
+// --- repaint -----------------------------------------------------------------------------------
+
+void CMkpSmallFamily::Repaint(int entry) const
+{
+    if (GetButtons().IsButtonInUse(entry))
+        RepaintRect(ToQRect(GetButtons().GetButtonRect(entry)));
+}
+
+void CMkpSmallFamily::RepaintRect(const QRect& rect) const
+{
+    if (GetParentView() == nullptr || rect.isEmpty())
+        return;
+    if (QWidget* window = GetParentView()->HostWidget())
+        window->update(rect);
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include <QRect>
+
+#include "panels/framework/ButtonDef.h"
+#include "panels/framework/PanelFamily.h"
+
+// The table of the small MKP panels ("MKP-XY", "MKP-MX", "MKP-SX", "MKP-1", "MKP-2"): one row
+// a model, keyed by the model text like the model table, holding only what the family reads:
+// the default keys, the strip's caption, the face and the variants of the panel file.
+
+// A run of default keys that count up together: entry k of the run has the button number
+// firstButton + k and the function firstFunction + k (a -1 stays -1 for every entry).
+// Caption cells are the cells of a face that are no keys: they carry their caption as upper
+// label and never get a row in the key-function section.
+struct MkpKeyRun {
+    int count = 1;
+    int firstButton = -1;
+    int group = -1;
+    int firstFunction = -1;
+    ColorValue upperColor = 0;
+    ColorValue lowerColor = 0;
+    ColorValue textColor = 0;
+    // 2: a destination key; -1 unset.
+    int deviceKind = -1;
+    int ordinal = -1;
+    bool caption = false;
+    const char* upperLabel = "";
+    const char* lowerLabel = "";
+};
+
+// Where the cells of a face are for a client area and the bottom of the strip's free area.
+struct MkpFaceLayout {
+    QRect body;
+    // A right click there clears the default destination.
+    QRect defaultDestinationSpot;
+    // By list index.
+    std::vector<QRect> entries;
+};
+using MkpFaceLayoutFn = MkpFaceLayout (*)(const QRect& client, int stripBottom);
+
+struct MkpSmallModel {
+    const char* model;
+    // The strip's device-type box ("MKP - XY").
+    const char* typeCaption;
+    std::span<const MkpKeyRun> keys;
+    // The face; none for a model whose face is not drawn yet (the strip and the exclude lists
+    // are, and its panel file is kept, but nothing is assigned from its face or the panes).
+    MkpFaceLayoutFn layoutFace = nullptr;
+
+    // --- the panel file ---
+    // The marker line follows the misc section and is looked for there.
+    bool markerLine = true;
+    // A file without the marker line: the key at this list position becomes the protect key
+    // (group 8, function 11); -1 none.
+    int protectKeyEntry = -1;
+    // The keypad-destination writer compares a group with the device keys' labels without its
+    // trailing blanks.
+    bool keypadDestinationTrimsGroup = false;
+    // Files of the old layout numbered the keys without a gap: from a row numbered
+    // oldLayoutGap on, every row numbered oldLayoutGap or above moves up by oldLayoutShift.
+    int oldLayoutGap = -1;
+    int oldLayoutShift = 0;
+
+    // --- the face's rules ---
+    // The first entry a drop can hit (the right click always starts at 1).
+    int dropFromEntry = 1;
+};
+
+namespace mkpsmall {
+
+// The family's table: every model of the model table's MKP small editor kind.
+const CPanelFamilyTable<MkpSmallModel>& Table();
+// The model's row; the program knows only the table's models, so an unknown one is a fault.
+const MkpSmallModel& Row(std::string_view model);
+// The number of entries of a model's default key list.
+int KeyCount(const MkpSmallModel& model);
+
+}  // namespace mkpsmall

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "panels/mkp_small/MkpSmallFamily.h"
+
+// The editor of the "MKP-XY" panel: nine caption cells over three rows of keys (key functions,
+// source and destination keys, device keys), and the protect key that files without the marker
+// line get on button number 1.
+class CMkpXYEditor : public CMkpSmallFamily {
+public:
+    explicit CMkpXYEditor(PanelEditorContext context) : CMkpSmallFamily(mkpsmall::Row("MKP-XY"), std::move(context)) {}
+};

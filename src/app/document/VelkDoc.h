@@ -139,6 +139,9 @@ public:
     // Told the document's path each time it is opened or saved under one; the main frame
     // listens and shows it in the status bar.
     std::function<void(const std::string&)> PathChanged;
+    // Told on the user-interface thread when a send run starts and when it ends (what it
+    // submitted, skipped and failed); the main frame listens and shows it in the status bar.
+    std::function<void(const std::string&)> SendRunStatus;
 
     std::string BroadcastAddress = "255.255.255.255";
     std::string DeviceListObject = "devlisteditor";

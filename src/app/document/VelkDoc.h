@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -173,7 +174,13 @@ private:
     // Checks a whole ".vlk" file without touching anything; the offset of its store section.
     static bool CheckFile(std::string_view bytes, size_t& storeSection);
     void ApplyFields(const FileFields& fields);
+    struct FolderBefore;
     bool SaveIntoFolder(const std::string& path, const std::string& oldRoot, const std::string& newRoot);
+    // Whether the document's folder takes the document file: tried beside it, then removed;
+    // a failure is shown with its cause and path.
+    bool TryDocumentFolder(const std::string& path);
+    // Removes what a failed save made in the folder and opens the store at its old place.
+    void UndoSaveIntoFolder(const std::filesystem::path& folder, const FolderBefore& before, const std::string& oldRoot);
     bool WriteDocumentFile(const std::string& path);
     // Writes the ".vlk" bytes; a failure is shown with its cause and path.
     bool WriteDocumentBytes(const std::string& path, std::string_view bytes);

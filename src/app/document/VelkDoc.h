@@ -112,6 +112,13 @@ public:
     static std::string FormatTwoDigits(int number) { return velk::StoreBackups::FormatTwoDigits(number); }
     void RestoreDataStoreFromBackup() { backups_.RestoreDataStoreFromBackup(); }
     void WriteVersionFile() { backups_.WriteVersionFile(); }
+    // When the open store's folder is missing or cannot be read, says so with what was
+    // refused ("no device was added") and returns true: a change now would be lost, or would
+    // make an empty store in its place.
+    bool RefuseUnreadableStore(const char* refused)
+    {
+        return backups_.RefuseUnreadableStore(Store.GetRootDirectory(), refused);
+    }
     velk::StoreBackups& Backups() { return backups_; }
 
     // --- transfers to the devices (CDocTransfer) ---

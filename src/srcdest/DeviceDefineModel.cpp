@@ -329,7 +329,9 @@ void CSrcDstDeviceDefineModel::Init()
 {
     sides_ = {};
     if (mode_ == kNewDevice) {
-        const int free = list_.TakeLowestFreeIndex();
+        // Only offered: the new row counts the index it is given (this one or a typed one), and
+        // a cancelled dialog takes none.
+        const int free = list_.LowestFreeIndex();
         index = free >= 0 ? velk::Format("%d", free) : std::string();
         alias.clear();
         description.clear();

@@ -290,11 +290,16 @@ int CDeviceListModel::IndexUse(int index) const
 
 int CDeviceListModel::TakeLowestFreeIndex()
 {
+    const int free = LowestFreeIndex();
+    if (free >= 0)
+        indexUse_[static_cast<size_t>(free)] = 1;
+    return free;
+}
+
+int CDeviceListModel::LowestFreeIndex() const
+{
     const auto free = std::find(indexUse_.begin(), indexUse_.end(), 0);
-    if (free == indexUse_.end())
-        return -1;
-    *free = 1;
-    return static_cast<int>(free - indexUse_.begin());
+    return free == indexUse_.end() ? -1 : static_cast<int>(free - indexUse_.begin());
 }
 
 bool CDeviceListModel::ChangeIndex(int row, const std::string& newText, const std::string& oldText)

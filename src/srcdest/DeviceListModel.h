@@ -133,6 +133,8 @@ public:
     int IndexUse(int index) const;
     // The lowest index no row uses, now counted once; -1 when all 2000 are used.
     int TakeLowestFreeIndex();
+    // The same index, not counted: the row that takes it counts it when it is added.
+    int LowestFreeIndex() const;
     // An in-place index edit. Refused (false, nothing changed) when the new index is 2000 or
     // more; otherwise the record takes it and the use table follows the change.
     bool ChangeIndex(int row, const std::string& newText, const std::string& oldText);

@@ -45,7 +45,8 @@ struct SrcDestSettings {
     std::function<int()> showTooltips;
     // The document holds changes.
     std::function<void()> markModified;
-    // Status pane 0 of the main frame.
+    // Status pane 0 of the main frame; an empty text gives the pane back its own text (the
+    // document's path).
     std::function<void(const std::string&)> statusText;
     // The OK or the Cancel command of the working view is being carried out.
     std::function<int()> okInProgress;

@@ -65,6 +65,7 @@ int CSrcDestEditor::ValidateIndexes()
         velk::ShowMessage(message);
         return index;
     }
+    ShowStatus({});  // the pane's own text again
     return -1;
 }
 
@@ -88,6 +89,7 @@ std::string CSrcDestEditor::Validate4CharNames()
         velk::ShowMessage(message);
         return name;
     }
+    ShowStatus({});
     return {};
 }
 

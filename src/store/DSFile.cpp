@@ -24,6 +24,17 @@ std::atomic<bool> syncing{true};
 std::atomic<int64_t> failIn{-1};
 std::atomic<int> failError{0};
 
+// The first failed change of this thread since it was reset.
+thread_local std::error_code firstFailure;
+
+// A change the system refused: its error is kept when it is the first. false.
+bool Failed(int error = errno)
+{
+    if (!firstFailure && error != 0)
+        firstFailure.assign(error, std::generic_category());
+    return false;
+}
+
 enum class Pass { Whole, Torn, Dropped, Failed };
 
 Pass PassWrite()
@@ -71,6 +82,16 @@ void DSFile::FailAfterWrites(int64_t writes, int error)
     writesDone.store(0);
 }
 
+void DSFile::ResetFirstFailure()
+{
+    firstFailure.clear();
+}
+
+std::error_code DSFile::FirstFailure()
+{
+    return firstFailure;
+}
+
 int64_t DSFile::WritesSoFar()
 {
     return writesDone.load();
@@ -95,14 +116,15 @@ bool DSFile::Open(const std::string& path, Disposition disposition, bool readOnl
         if (::access(path.c_str(), F_OK) != 0) {
             const Pass pass = PassWrite();
             if (pass == Pass::Failed)
-                return false;
+                return Failed();
             if (pass == Pass::Whole)
                 flags |= O_CREAT;
         }
     }
     const int fd = ::open(path.c_str(), flags, 0666);
+    // Making a file, or opening one to change it, is a change; looking for one is not.
     if (fd < 0)
-        return false;
+        return (flags & O_CREAT) || (!readOnly && errno != ENOENT) ? Failed() : false;
     // flock belongs to this open file description, so it also keeps out a second open of the
     // same file by another container object of this process.
     struct stat status {};
@@ -151,7 +173,7 @@ bool DSFile::WriteAt(uint64_t offset, const void* buffer, size_t count, size_t& 
         return false;
     switch (PassWrite()) {
     case Pass::Failed:
-        return false;
+        return Failed();
     case Pass::Dropped:
         written = count;
         return true;
@@ -169,7 +191,7 @@ bool DSFile::WriteAt(uint64_t offset, const void* buffer, size_t count, size_t& 
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            return false;
+            return Failed(n < 0 ? errno : ENOSPC);
         written += static_cast<size_t>(n);
         Wrote(offset, written);
     }
@@ -181,9 +203,9 @@ bool DSFile::TruncateAt(uint64_t offset)
     if (fd_ < 0)
         return false;
     if (const Pass pass = PassWrite(); pass == Pass::Dropped || pass == Pass::Failed)
-        return pass == Pass::Dropped;
+        return pass == Pass::Dropped || Failed();
     if (::ftruncate(fd_, static_cast<off_t>(offset)) != 0)
-        return false;
+        return Failed();
     size_ = offset;
     return true;
 }
@@ -192,21 +214,21 @@ bool DSFile::Sync()
 {
     if (fd_ < 0)
         return false;
-    return NoSync() || ::fdatasync(fd_) == 0;
+    return NoSync() || ::fdatasync(fd_) == 0 || Failed();
 }
 
 bool DSFile::RemoveFile(const std::string& path)
 {
     if (const Pass pass = PassWrite(); pass == Pass::Dropped || pass == Pass::Failed)
-        return pass == Pass::Dropped;
-    return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+        return pass == Pass::Dropped || Failed();
+    return ::unlink(path.c_str()) == 0 || errno == ENOENT || Failed();
 }
 
 bool DSFile::RenamePath(const std::string& from, const std::string& to)
 {
     if (const Pass pass = PassWrite(); pass == Pass::Dropped || pass == Pass::Failed)
-        return pass == Pass::Dropped;
-    return ::rename(from.c_str(), to.c_str()) == 0;
+        return pass == Pass::Dropped || Failed();
+    return ::rename(from.c_str(), to.c_str()) == 0 || Failed();
 }
 
 bool DSFile::MakeFolder(const std::string& path)
@@ -215,16 +237,17 @@ bool DSFile::MakeFolder(const std::string& path)
     if (std::filesystem::is_directory(path, error))
         return true;
     if (const Pass pass = PassWrite(); pass == Pass::Dropped || pass == Pass::Failed)
-        return pass == Pass::Dropped;
-    std::filesystem::create_directories(path, error);
-    return std::filesystem::is_directory(path, error);
+        return pass == Pass::Dropped || Failed();
+    std::error_code made;
+    std::filesystem::create_directories(path, made);
+    return std::filesystem::is_directory(path, error) || Failed(made ? made.value() : ENOTDIR);
 }
 
 bool DSFile::RemoveFolder(const std::string& path)
 {
     if (const Pass pass = PassWrite(); pass == Pass::Dropped || pass == Pass::Failed)
-        return pass == Pass::Dropped;
-    return ::rmdir(path.c_str()) == 0;
+        return pass == Pass::Dropped || Failed();
+    return ::rmdir(path.c_str()) == 0 || Failed();
 }
 
 bool DSFile::SyncFolder(const std::string& path)
@@ -233,8 +256,8 @@ bool DSFile::SyncFolder(const std::string& path)
         return true;
     const int fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
+        return Failed();
+    const bool synced = ::fsync(fd) == 0 || Failed();
     ::close(fd);
     return synced;
 }
@@ -276,7 +299,7 @@ bool DSFile::TransferParts(bool write, uint64_t offset, iovec* parts, size_t cou
     if (write) {
         switch (PassWrite()) {
         case Pass::Failed:
-            return false;
+            return Failed();
         case Pass::Dropped:
             return true;
         case Pass::Torn: {
@@ -304,8 +327,8 @@ bool DSFile::TransferParts(bool write, uint64_t offset, iovec* parts, size_t cou
                                 : ::preadv(fd_, parts, batch, static_cast<off_t>(offset));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
-            return false;  // an error, or the end of the file before every part was read
+        if (n <= 0)  // an error, or the end of the file before every part was read
+            return write ? Failed(n < 0 ? errno : ENOSPC) : false;
         if (write)
             Wrote(offset, static_cast<size_t>(n));
         offset += static_cast<uint64_t>(n);

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <system_error>
 #include <sys/uio.h>
 
 // One open file of a container. While open, the file is held exclusively: a second open of
@@ -62,6 +63,13 @@ public:
     static bool RemoveFolder(const std::string& path);
     // Makes the folder's entries (files made, renamed or removed in it) durable.
     static bool SyncFolder(const std::string& path);
+
+    // The system's error of the first change on this thread that failed since the last
+    // ResetFirstFailure; none when none failed (or the failure carried no error). The store
+    // reports failures by its results only: a caller that has to say why (a copy onto a full
+    // disk) asks here.
+    static void ResetFirstFailure();
+    static std::error_code FirstFailure();
 
     // Tests only: after `writes` more changes the process "dies": every later change is
     // dropped while reporting success, as nothing a dead process would have done reaches the

@@ -123,7 +123,7 @@ bool CopyObject(CopySide& source, const DSObjectInfo& sourceInfo, CopySide& dest
 }  // namespace
 
 int CTsxDataStore::CopyStore(const std::string& sourceRoot, const std::string& destinationRoot, int prompt,
-                             std::vector<std::string>* failed)
+                             std::vector<std::string>* failed, std::error_code* cause)
 {
     // The walk works on the names listed at the start; no lock is held while a question is
     // up, and the copy uses managers of its own.
@@ -138,6 +138,8 @@ int CTsxDataStore::CopyStore(const std::string& sourceRoot, const std::string& d
     std::error_code error;
     const bool staged = !fs::exists(destinationFolder / kStoreName, error);
     const std::string staging = (destinationFolder / kStagingFolder).string();
+    // The cause a failed copy reports: the first change of its files the system refused.
+    DSFile::ResetFirstFailure();
     CopySide source(LocalStoreRoot(sourceRoot).string(), "SOURCE");
     const bool cleared = ClearStaging(staging);  // also what a copy cut short after its rename left
     CopySide destination(staged ? staging : destinationFolder.string(), kDestinationOwner);
@@ -191,11 +193,15 @@ int CTsxDataStore::CopyStore(const std::string& sourceRoot, const std::string& d
         if (!written) {
             velk::WriteProgramLog(velk::Format("The data store could not be written under %s.", destinationRoot.c_str()));
             notCopied.insert(notCopied.end(), copied.begin(), copied.end());
+            if (staged)
+                ClearStaging(staging);
         }
     }
     const int result = notCopied.empty() ? 1 : 0;
     if (failed)
         *failed = std::move(notCopied);
+    if (cause)
+        *cause = result ? std::error_code() : DSFile::FirstFailure();
     return result;
 }
 

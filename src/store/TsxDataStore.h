@@ -3,9 +3,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
-#include <string>
 #include <map>
+#include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -219,9 +220,12 @@ public:
     // root without a store gets its new store built whole beside it (".velkdatastore.copy")
     // and renamed into place, so a copy cut short leaves no store there, never half of one. 1
     // when every device that was to be copied was copied; 0 when a store could not be opened
-    // or some device could not be copied, named in *failed.
+    // or some device could not be copied, named in *failed, with the system's reason for the
+    // first step that failed in *cause (none when the system gave none, as for an object
+    // checked out by another owner). A failed copy into a root without a store leaves no
+    // staging folder behind either.
     int CopyStore(const std::string& sourceRoot, const std::string& destinationRoot, int prompt,
-                  std::vector<std::string>* failed = nullptr);
+                  std::vector<std::string>* failed = nullptr, std::error_code* cause = nullptr);
     int CopyStoreAll(const std::string& sourceRoot, const std::string& destinationRoot,
                      std::vector<std::string>* failed = nullptr)
     {

@@ -4,6 +4,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 #include "transfer/IpAddressEdit.h"
@@ -48,6 +49,14 @@ CBroadcastSubnetWindow::CBroadcastSubnetWindow(CBroadcastSubnetDlg& data, QWidge
 
 void CBroadcastSubnetWindow::accept()
 {
+    // A blank field is no part of an address: the dialog stays open rather than broadcast to
+    // an address with a 0 nobody typed.
+    const int blank = address_->FirstBlankField();
+    if (blank >= 0) {
+        velk::ShowMessage(kBlankFieldText);
+        address_->Field(blank)->setFocus();
+        return;
+    }
     data_.SetAddress(address_->Text());
     QDialog::accept();
 }

@@ -24,8 +24,13 @@ private:
     std::string address_;
 };
 
+// The dialog's window. OK takes the address only when every field holds a number; otherwise
+// it says so and the dialog stays open. A field refuses a number above 255 as it is typed.
 class CBroadcastSubnetWindow : public QDialog {
 public:
+    static constexpr const char* kBlankFieldText =
+        "Every field of the broadcast address needs a value between 0 and 255.";
+
     explicit CBroadcastSubnetWindow(CBroadcastSubnetDlg& data, QWidget* parent = nullptr);
     void accept() override;
     IpAddressEdit* AddressControl() const { return address_; }

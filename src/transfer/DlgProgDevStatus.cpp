@@ -1,9 +1,10 @@
 #include "transfer/DlgProgDevStatus.h"
 
-
 #include <algorithm>
+#include <optional>
 
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionProgressBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -57,9 +59,9 @@ private:
 namespace {
 
 const QColor kNavy(0, 0, 128);
-const QColor kBlue(0, 0, 255);
 
-// Draws text cells white (navy when selected) and the progress column as a bar.
+// Draws text cells white (navy when selected) and the progress column as the platform's
+// progress bar with its percentage centred, as the total progress bar above the list.
 class ProgressRowDelegate : public QStyledItemDelegate {
 public:
     ProgressRowDelegate(const ProgMultiColListBox& list, QObject* parent) : QStyledItemDelegate(parent), list_(list) {}
@@ -70,26 +72,37 @@ public:
         const bool selected = option.state & QStyle::State_Selected;
         const QString text = index.data().toString();
         const QRect cell = option.rect;
+        painter->fillRect(cell, selected ? kNavy : Qt::white);
         if (index.column() != list_.GetProgressColumn()) {
-            painter->fillRect(cell, selected ? kNavy : Qt::white);
             painter->setPen(selected ? Qt::white : Qt::black);
             painter->drawText(cell, Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine, text);
         } else {
-            const auto percent = ProgMultiColListBox::ReadNumber(text.toStdString());
-            painter->fillRect(cell, selected ? Qt::black : Qt::white);
-            const QRect frame = cell.adjusted(0, 0, -1, -2);
-            painter->setPen(kNavy);
-            painter->drawRect(frame);
-            const QRect inner = frame.adjusted(1, 1, 0, 0);
-            const int value = percent ? std::clamp(*percent, 0, 100) : 0;
-            painter->fillRect(QRect(inner.left(), inner.top(), inner.width() * value / 100, inner.height()), kBlue);
-            painter->setPen(selected ? Qt::white : Qt::black);
-            painter->drawText(cell, Qt::AlignCenter, percent ? QString::asprintf("%d%%", *percent) : QString("0%"));
+            DrawProgress(painter, option, ProgMultiColListBox::ReadNumber(text.toStdString()));
         }
         painter->restore();
     }
 
+    // The bar of a cell: its number's percent (none reads as 0), the text "<n>%" centred.
+    static void DrawProgress(QPainter* painter, const QStyleOptionViewItem& option, std::optional<int> percent)
+    {
+        QStyleOptionProgressBar bar;
+        bar.rect = option.rect.adjusted(kBarMargin, kBarMargin, -kBarMargin, -kBarMargin);
+        bar.palette = option.palette;
+        bar.fontMetrics = option.fontMetrics;
+        bar.direction = option.direction;
+        bar.state = QStyle::State_Enabled | QStyle::State_Horizontal;
+        bar.minimum = 0;
+        bar.maximum = 100;
+        bar.progress = percent ? std::clamp(*percent, 0, 100) : 0;
+        bar.text = QString::asprintf("%d%%", percent.value_or(0));
+        bar.textVisible = true;
+        bar.textAlignment = Qt::AlignCenter;
+        const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ProgressBar, &bar, painter, option.widget);
+    }
+
 private:
+    static constexpr int kBarMargin = 2;  // the row's background around the bar
     const ProgMultiColListBox& list_;
 };
 
@@ -108,6 +121,7 @@ DlgProgDevStatus::DlgProgDevStatus(QWidget* parent) : QWidget(parent)
     total_->setObjectName("1052");
     total_->setRange(0, 100);
     total_->setValue(0);
+    total_->setAlignment(Qt::AlignCenter);  // the text in the bar on every platform style
     totalRow->addWidget(total_, 1);
     layout->addLayout(totalRow);
 

@@ -34,6 +34,20 @@ constexpr const char* kPanelNotRefreshedText =
     "%s: its stored configuration could not be loaded and stored again: the device was not sent";
 constexpr const char* kNotStoredText =
     "The refreshed configurations could not be stored; the store keeps the ones from before the send run";
+// Ours: a send run names every device it does not send, and says when it starts and ends.
+constexpr const char* kNotActiveSkip = "%s: not active in the local network: the device was not sent";
+constexpr const char* kNotAnsweringSkip =
+    "%s: not found among the devices answering the roll call: the device was not sent";
+constexpr const char* kNoConfigurationSkip = "%s: no stored configuration: the device was not sent";
+constexpr const char* kFileNotWrittenSkip =
+    "%s: its configuration file %s could not be written: the device was not sent";
+constexpr const char* kNotAControllerSkip = "%s: model %s is no controller model: the device was not sent";
+constexpr const char* kOtherControllerSkip = "%s: the system controller is %s: this controller was not sent";
+constexpr const char* kNoSystemControllerSkip = "%s: it is not the system's controller: the device was not sent";
+constexpr const char* kRunStartText = "Sending configurations to all devices...";
+constexpr const char* kPanelsRunStartText = "Sending configurations to the panels...";
+constexpr const char* kRunEndText =
+    "Sending configurations ended: %d device%s submitted for programming, %d skipped, %d failed";
 
 void Tell(const std::string& text)
 {
@@ -204,6 +218,7 @@ void CTransferDriver::LocateDevice(const std::string& name, int nodeNumber, cons
     }
     // The controller finds the panel by its node number.
     PrepareRequest(*request, name, controllerAddress, port, run);
+    MakeRunDirectory(request->GetLocalDir());
     request->SetKind(on == 1 ? kLocateOn : kLocateOff);
     request->SetNodeNumber(nodeNumber);
     std::string identifier = name;
@@ -215,16 +230,20 @@ void CTransferDriver::LocateDevice(const std::string& name, int nodeNumber, cons
 int CTransferDriver::SendConfigurationsToAllDevices(char panelsOnly)
 {
     const auto hold = runLock_.HoldForRun();
+    RunStatus(SendRunStartText(panelsOnly));
     // The run walks the list as it was at its start.
     const CDeviceList devices = store_.CopyDeviceList();
     const std::tm time = Now();
     CheckParameters();
     int panelCount = devices.GetCount();
     const std::string controller = FindControllerName();
+    SendRunCounts counts;
 
     if (!controller.empty() && store_.IsDeviceActive(controller) == 1) {
-        SendController(controller, panelsOnly, time);
+        Count(SendController(controller, panelsOnly, time), counts);
         ++parameters_.TransferRunCounter;
+    } else if (!controller.empty() && !panelsOnly) {
+        Count(Skip(Outcome::Skipped, velk::Format(kNotActiveSkip, controller.c_str())), counts);
     }
     // Loaded whenever a controller is defined, active or not: an editor given an empty model
     // would store its panel back without the controller's assignments.
@@ -244,8 +263,10 @@ int CTransferDriver::SendConfigurationsToAllDevices(char panelsOnly)
         CTsxDataStore::DurableStep step(store_);
         std::string name;
         for (int slot = devices.GetNextDevice(-1, name); slot != -1; slot = devices.GetNextDevice(slot, name)) {
-            if (!AddPanel(*request, name, time, runController.get(), names))
+            const Outcome outcome = AddPanel(*request, name, controller, panelsOnly, time, runController.get(), names);
+            if (outcome != Outcome::Submitted)
                 --panelCount;
+            Count(outcome, counts);
         }
         if (!step.End()) {
             velk::WriteProgramLog(kNotStoredText);
@@ -256,47 +277,69 @@ int CTransferDriver::SendConfigurationsToAllDevices(char panelsOnly)
     ++parameters_.TransferRunCounter;
     if (panelCount > 0)
         Post(std::move(request));
+    const std::string end = SendRunEndText(counts);
+    velk::WriteProgramLog(end);
+    RunStatus(end);
     return 1;
 }
 
-bool CTransferDriver::SendController(const std::string& controller, char panelsOnly, const std::tm& time)
+CTransferDriver::Outcome CTransferDriver::SendController(const std::string& controller, char panelsOnly,
+                                                         const std::tm& time)
 {
     store_.RetypeDevice(controller, kControllerModel);
     const TransferRunNames run = NameRun(time, parameters_.TransferRunCounter);
     auto request = RequestForDevice(controller, run);
     request->SetKind(kProgramController);
+    if (panelsOnly)
+        return Outcome::NotCounted;
 
     std::string stored;
     const bool exists = store_.ReadDeviceData(controller, stored) == 1;
     const std::string model = store_.GetDeviceModel(controller);
     const int type = store_.GetDeviceType(controller);
-    const bool discovered = IsDiscovered(controller, model, type);
-    if (!exists || !discovered || panelsOnly || !CModelNames::IsControllerModel(model))
-        return false;
+    if (!exists)
+        return Skip(Outcome::Skipped, velk::Format(kNoConfigurationSkip, controller.c_str()));
+    if (!IsDiscovered(controller, model, type))
+        return Skip(Outcome::Skipped, velk::Format(kNotAnsweringSkip, controller.c_str()));
+    if (!CModelNames::IsControllerModel(model))
+        return Skip(Outcome::Skipped, velk::Format(kNotAControllerSkip, controller.c_str(), model.c_str()));
     // Sent as stored: the controller's text is not refreshed through an editor here.
     const CRefreshTable::Entry asStored{CModelNames::Find(model), nullptr};
-    if (!Build(*request, {controller, model, run.runName, controller, &stored, asStored, nullptr})) {
-        if (hooks_.generalStatus)
-            hooks_.generalStatus(velk::Format(kFileNotWrittenStatus, DeviceConfigFileName(controller).c_str()));
-        return false;
-    }
+    if (!Build(*request, {controller, model, run.runName, controller, &stored, asStored, nullptr}))
+        return Skip(Outcome::Failed, velk::Format(kFileNotWrittenSkip, controller.c_str(),
+                                                  DeviceConfigFileName(controller).c_str()));
     Post(std::move(request));
-    return true;
+    return Outcome::Submitted;
 }
 
-bool CTransferDriver::AddPanel(DevMgrMsgXferDevCfg& request, const std::string& name, const std::tm& time,
-                               CRunControllerModel* runController, RunFileNames& names)
+CTransferDriver::Outcome CTransferDriver::AddPanel(DevMgrMsgXferDevCfg& request, const std::string& name,
+                                                   const std::string& controller, char panelsOnly,
+                                                   const std::tm& time, CRunControllerModel* runController,
+                                                   RunFileNames& names)
 {
     ResetTemplateLoadCount();
-    if (CModelNames::IsEditCopyName(name) || store_.IsDeviceActive(name) == 0)
-        return false;
+    if (CModelNames::IsEditCopyName(name))
+        return Outcome::NotCounted;
+    // The controller step deals with the system controller; no controller is a panel of the run.
+    const auto notAPanel = [&] {
+        if (name == controller || panelsOnly)
+            return Outcome::NotCounted;
+        return Skip(Outcome::Skipped, controller.empty()
+                                          ? velk::Format(kNoSystemControllerSkip, name.c_str())
+                                          : velk::Format(kOtherControllerSkip, name.c_str(), controller.c_str()));
+    };
+    if (store_.IsDeviceActive(name) == 0) {
+        if (CModelNames::IsControllerModel(store_.GetDeviceModel(name)))
+            return notAPanel();
+        return Skip(Outcome::Skipped, velk::Format(kNotActiveSkip, name.c_str()));
+    }
     std::string address;
     store_.GetDeviceAddress(name, address);
     // Every device of the walk lies in the run directory of the same counter value.
     const TransferRunNames run = NameRun(time, parameters_.TransferRunCounter);
     PrepareRequest(request, name, address, store_.GetDevicePort(name), run);
     if (CModelNames::IsControllerModel(store_.GetDeviceModel(name)))
-        return false;
+        return notAPanel();
     request.SetKind(kProgramPanel);
     bool refreshed = true;
     const auto entry = Refresh(name, store_.GetDeviceModel(name), {false, true, runController}, &refreshed);
@@ -305,23 +348,41 @@ bool CTransferDriver::AddPanel(DevMgrMsgXferDevCfg& request, const std::string& 
     const bool exists = store_.ReadDeviceData(name, stored) == 1;
     const int type = store_.GetDeviceType(name);
     const std::string model = store_.GetDeviceModel(name);
-    if (!exists || !IsDiscovered(name, model, type))
-        return false;
-    if (!entry || !refreshed) {
-        if (entry || CModelNames::IsPanelModel(model))
-            Report(entry ? velk::Format(kPanelNotRefreshedText, name.c_str())
-                         : velk::Format(kNoEditorText, name.c_str(), model.c_str()));
-        return false;
-    }
+    if (!exists)
+        return Skip(Outcome::Skipped, velk::Format(kNoConfigurationSkip, name.c_str()));
+    if (!IsDiscovered(name, model, type))
+        return Skip(Outcome::Skipped, velk::Format(kNotAnsweringSkip, name.c_str()));
+    if (!entry)
+        return Skip(Outcome::Skipped, velk::Format(kNoEditorText, name.c_str(), model.c_str()));
+    if (!refreshed)
+        return Skip(Outcome::Failed, velk::Format(kPanelNotRefreshedText, name.c_str()));
     const std::string key = names.ClaimKey(LowerCaseText(name));
-    if (!Build(request, {name, model, run.runName, key, &stored, *entry, &names, runController})) {
-        if (hooks_.generalStatus)
-            hooks_.generalStatus(velk::Format(kFileNotWrittenStatus, DeviceConfigFileName(name).c_str()));
-        return false;
-    }
+    if (!Build(request, {name, model, run.runName, key, &stored, *entry, &names, runController}))
+        return Skip(Outcome::Failed,
+                    velk::Format(kFileNotWrittenSkip, name.c_str(), DeviceConfigFileName(name).c_str()));
     if (hooks_.generalStatus)
         hooks_.generalStatus(velk::Format(kSubmittingText, LowerCaseText(name).c_str()));
-    return true;
+    return Outcome::Submitted;
+}
+
+std::string CTransferDriver::SendRunStartText(char panelsOnly)
+{
+    return panelsOnly ? kPanelsRunStartText : kRunStartText;
+}
+
+std::string CTransferDriver::SendRunEndText(const SendRunCounts& counts)
+{
+    return velk::Format(kRunEndText, counts.submitted, counts.submitted == 1 ? "" : "s", counts.skipped, counts.failed);
+}
+
+void CTransferDriver::Count(Outcome outcome, SendRunCounts& counts)
+{
+    switch (outcome) {
+    case Outcome::Submitted: ++counts.submitted; break;
+    case Outcome::Skipped: ++counts.skipped; break;
+    case Outcome::Failed: ++counts.failed; break;
+    case Outcome::NotCounted: break;
+    }
 }
 
 std::string CTransferDriver::FindControllerName() const
@@ -361,7 +422,6 @@ void CTransferDriver::PrepareRequest(DevMgrMsgXferDevCfg& request, const std::st
 {
     FillTransferRequest(&request, name, address, port, parameters_.MountPoint, run.deviceDir,
                         parameters_.MountDirectory, parameters_.DataSubdirectory, run.runName);
-    MakeRunDirectory(request.GetLocalDir());
 }
 
 CTransferDriver::DeviceRun CTransferDriver::StartDeviceRun(const std::string& name, const std::tm& time,
@@ -371,6 +431,7 @@ CTransferDriver::DeviceRun CTransferDriver::StartDeviceRun(const std::string& na
     DeviceRun device;
     device.run = NameRun(time, parameters_.TransferRunCounter++);
     device.request = RequestForDevice(name, device.run);
+    MakeRunDirectory(device.request->GetLocalDir());
     device.model = store_.GetDeviceModel(name);
     device.type = store_.GetDeviceType(name);
     device.entry = Refresh(name, device.model, {programming, false, nullptr}, &device.refreshed);
@@ -428,6 +489,8 @@ bool CTransferDriver::Build(DevMgrMsgXferDevCfg& request, const BuildStep& step)
     std::optional<std::string> bytes = *step.stored;
     if (renders)
         bytes = step.entry.refresher->BuildConfigFile(step.model, step.name, *step.stored, step.runController);
+    if (bytes)
+        MakeRunDirectory(request.GetLocalDir());
     if (!bytes || !WriteConfigFile(path, *bytes))
         return false;
     return request.AddFile(step.key, DeviceConfigFileName(stem));
@@ -438,6 +501,18 @@ void CTransferDriver::Report(const std::string& text)
     velk::WriteProgramLog(text);
     if (hooks_.generalStatus)
         hooks_.generalStatus(text);
+}
+
+CTransferDriver::Outcome CTransferDriver::Skip(Outcome outcome, const std::string& text)
+{
+    Report(text);
+    return outcome;
+}
+
+void CTransferDriver::RunStatus(const std::string& text)
+{
+    if (hooks_.runStatus)
+        hooks_.runStatus(text);
 }
 
 void CTransferDriver::Post(std::unique_ptr<DevMgrMsgXferDevCfg> request)

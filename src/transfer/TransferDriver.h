@@ -26,6 +26,11 @@ class DevMgrMsgXferDevCfg;
 // one durable step of the store; the single-device operations are refused (with the
 // lock's message) while a run holds it. Messages and dialogs go through the prompt.
 //
+// A send run tells its start and its end (how many devices it submitted, skipped and failed)
+// through runStatus, and names every device it does not send, with the reason, among the
+// program-status page's messages (generalStatus). It makes a run directory only for a file it
+// writes there, so it leaves no empty one behind; the run counter moves on as before.
+//
 // The store, the parameters, the refresh table and the lock must outlive the driver.
 class CTransferDriver {
 public:
@@ -40,6 +45,8 @@ public:
         std::function<void(std::unique_ptr<DevMgrMsgXferDevCfg>)> post;
         // A line for the program-status page (a general status).
         std::function<void(const std::string&)> generalStatus;
+        // A send run's start and end line, for the status bar; called on the run's thread.
+        std::function<void(const std::string&)> runStatus;
         // Sets the template panels' load count to 0 before a device's refresh.
         std::function<void()> resetTemplateLoadCount;
         // The silent or dialog set-up of missing transfer parameters.
@@ -73,7 +80,21 @@ public:
     // family 1; empty when none.
     std::string FindControllerName() const;
 
+    // What a send run did with the listed devices. Edit copies, and the controller of a
+    // panels-only run, are none of these.
+    struct SendRunCounts {
+        int submitted = 0;  // its file is in a posted request
+        int skipped = 0;    // not in a state to be sent: not active, no configuration, no editor
+        int failed = 0;     // its configuration could not be refreshed or its file written
+    };
+    static std::string SendRunStartText(char panelsOnly);
+    static std::string SendRunEndText(const SendRunCounts& counts);
+
 private:
+    // What one device step of a send run came to.
+    enum class Outcome { Submitted, Skipped, Failed, NotCounted };
+    static void Count(Outcome outcome, SendRunCounts& counts);
+
     // The configuration files of one run: every device gets a file name and a file-map key of
     // its own, even when two names give the same identifier or the same lower-case text.
     class RunFileNames {
@@ -102,7 +123,7 @@ private:
     std::tm Now() const;
     void CheckParameters();
     TransferRunNames NameRun(const std::tm& time, int counter) const;
-    // The request filled for a device and its local run directory made (one level).
+    // The request filled for a device; its local run directory is made by the caller.
     void PrepareRequest(DevMgrMsgXferDevCfg& request, const std::string& name, const std::string& address, int port,
                         const TransferRunNames& run);
     std::unique_ptr<DevMgrMsgXferDevCfg> RequestForDevice(const std::string& name, const TransferRunNames& run);
@@ -129,16 +150,20 @@ private:
                                                 const RefreshWay& way, bool* refreshed);
     // A line for the run's messages and the program log.
     void Report(const std::string& text);
-    // The build step: the file written into the run directory and entered in the file map.
-    // false when no file was added (nothing to send for that device).
+    // A device a send run does not send, named with the reason among the run's messages.
+    Outcome Skip(Outcome outcome, const std::string& text);
+    void RunStatus(const std::string& text);
+    // The build step: the file written into the request's run directory (made when missing)
+    // and entered in the file map. false when no file was added (nothing to send for that
+    // device).
     bool Build(DevMgrMsgXferDevCfg& request, const BuildStep& step);
     void Post(std::unique_ptr<DevMgrMsgXferDevCfg> request);
     void ResetTemplateLoadCount();
 
     // Steps of the send run.
-    bool SendController(const std::string& controller, char panelsOnly, const std::tm& time);
-    bool AddPanel(DevMgrMsgXferDevCfg& request, const std::string& name, const std::tm& time,
-                  CRunControllerModel* runController, RunFileNames& names);
+    Outcome SendController(const std::string& controller, char panelsOnly, const std::tm& time);
+    Outcome AddPanel(DevMgrMsgXferDevCfg& request, const std::string& name, const std::string& controller,
+                     char panelsOnly, const std::tm& time, CRunControllerModel* runController, RunFileNames& names);
 
     CTsxDataStore& store_;
     TransferParameters& parameters_;

@@ -70,6 +70,27 @@ TEST_F(ConfigFileImportTest, TheTextModeImageKeepsTheFileSize)
     EXPECT_EQ(FindControllerDevice(doc.Store), "QX7 ");
 }
 
+// The open-file dialog lists configuration files and completes a name typed without an
+// extension with ".conf".
+TEST_F(ConfigFileImportTest, TheFileDialogOffersConfigurationFiles)
+{
+    struct Asked : test::ScriptedPrompt {
+        std::optional<std::string> FileName(const FileDialogRequest& request) override
+        {
+            asked = request;
+            return std::nullopt;
+        }
+        FileDialogRequest asked;
+    } prompt;
+    Prompt* scripted = InstallPrompt(&prompt);
+    EXPECT_EQ(import.ImportQX7ConfigFile(), 0);
+    InstallPrompt(scripted);
+    EXPECT_EQ(prompt.asked.caption, "Import QX-7 Configuration File");
+    EXPECT_EQ(prompt.asked.filter, "QX7 Config Files(*.conf, *.dat) (*.conf *.dat);;All files(*.*) (*)");
+    EXPECT_EQ(prompt.asked.defaultSuffix, "conf");
+    EXPECT_FALSE(prompt.asked.save);
+}
+
 TEST_F(ConfigFileImportTest, AnEmptyFileStoresAnEmptyConfiguration)
 {
     test::Prompts().AnswerFileName(File("empty.dat", ""));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -28,6 +29,7 @@
 #include "RecordingEditor.h"
 #include "SendRunHold.h"
 #include "model/DeviceDiscovery.h"
+#include "platform/Paths.h"
 #include "support/FastRollCall.h"
 #include "support/NetworkNamespace.h"
 #include "support/ScriptedPrompt.h"
@@ -258,6 +260,23 @@ TEST_F(ActiveDevicesPaneTest, AddingADeviceCreatesItOnceThenSaysItIsDefined)
     ClickAndAnswer("PANEL 7", CAddDeviceDlg::kCancel);
     pane->OnClickTree(Select(tree(), "Master Devices"));
     EXPECT_EQ(doc.Store.GetDeviceCount(), 1);
+}
+
+// The store's folder deleted under the document: adding a device that answers says what is
+// wrong and adds nothing.
+TEST_F(ActiveDevicesPaneTest, NothingIsAddedToAStoreThatIsGone)
+{
+    pane->OnRefreshTimer();
+    const std::string root = doc.Store.GetRootDirectory();
+    std::filesystem::remove_all(MapDrivePath(root) / "velkdatastore");
+    ClickAndAnswer("PANEL 7", CAddDeviceDlg::kAdd, true);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].rfind("The datastore in " + root + " is missing or cannot be read: no device was added.", 0),
+              0u)
+        << Messages()[0];
+    EXPECT_EQ(doc.Store.GetDeviceCount(), 0);
+    EXPECT_FALSE(doc.IsModified());
+    Prompts().AnswerMessage(IDOK);  // the close says the store was not put back either
 }
 
 TEST_F(ActiveDevicesPaneTest, OneControllerAndOneNameWithoutRegardToCase)
@@ -621,6 +640,31 @@ TEST_F(DeviceTypesPaneTest, DraggedTypesKeepTheNameAsTypedAndMarkTheDocument)
     AnswerPanelType("VDP-40");
     DragType("Panel", "MON");
     EXPECT_EQ(doc.Store.GetDeviceModel("MON"), "VDP-40");
+}
+
+// The store's folder deleted under the document: adding a device, clicked or dragged, says
+// what is wrong before a name is asked for, and adds nothing.
+TEST_F(DeviceTypesPaneTest, NothingIsAddedToAStoreThatIsGone)
+{
+    const std::string root = doc.Store.GetRootDirectory();
+    std::filesystem::remove_all(MapDrivePath(root) / "velkdatastore");
+    Select(*pane->Tree(), "Panel");
+    Prompts().AnswerDialog([](ModalDialog&) { return CAddDeviceDlg::kAdd; });
+    Prompts().AnswerMessage(IDOK);
+    pane->OnClickTree(pane->Tree()->visualItemRect(Find(*pane->Tree(), "Panel")).center());
+    Select(*pane->Tree(), "QX-7");
+    pane->OnBeginDrag();
+    Prompts().AnswerMessage(IDOK);
+    pane->OnLButtonUp();
+    ASSERT_EQ(Messages().size(), 2u);
+    for (const std::string& message : Messages())
+        EXPECT_EQ(message.rfind("The datastore in " + root + " is missing or cannot be read: no device was added.", 0),
+                  0u)
+            << message;
+    EXPECT_NE(Messages()[0].find("velkdatastore: No such file or directory"), std::string::npos) << Messages()[0];
+    EXPECT_EQ(doc.Store.GetDeviceCount(), 0);
+    EXPECT_FALSE(doc.IsModified());
+    Prompts().AnswerMessage(IDOK);  // the close says the store was not put back either
 }
 
 TEST_F(DeviceTypesPaneTest, NothingIsCreatedWhileASendRunReadsTheStore)

@@ -503,6 +503,28 @@ TEST_F(MainFrameTest, StatusPaneShowsTheDocumentPathShortened)
     EXPECT_EQ(frame.GetStatusBar()->findChildren<QLabel*>().size(), 4);
 }
 
+// A send run's line is shown over pane 0 and outlasts a resize; the next text said in the pane
+// replaces it. An empty text gives the pane its own text, the document's path, back.
+TEST_F(MainFrameTest, SendRunLinesOverThePathUntilThePaneIsToldAgain)
+{
+    frame.SetDocumentPathSource([] { return std::string("/srv/studio.vlk"); });
+    frame.SetStatusPaneText(0, "Validating Indexes...");
+    EXPECT_EQ(frame.GetStatusPaneText(), "Validating Indexes...");
+    frame.SetStatusPaneText(0, "");
+    EXPECT_EQ(frame.GetStatusPaneText(), "/srv/studio.vlk");
+
+    frame.ShowStatusMessage("Sending configurations to all devices...");
+    EXPECT_EQ(frame.GetStatusMessage(), "Sending configurations to all devices...");
+    frame.resize(1100, 700);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame.GetStatusMessage(), "Sending configurations to all devices...");
+    EXPECT_EQ(frame.GetStatusPaneText(), "/srv/studio.vlk") << "underneath";
+    frame.SetStatusPaneText(0, "/srv/other.vlk");
+    EXPECT_EQ(frame.GetStatusMessage(), "");
+    EXPECT_EQ(frame.GetStatusPaneText(), "/srv/other.vlk");
+}
+
 TEST_F(MainFrameTest, LayoutIsKeptBetweenRuns)
 {
     frame.DockPane(CMainFrame::kDeviceTypesPane)->setFloating(true);

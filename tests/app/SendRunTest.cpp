@@ -8,7 +8,14 @@
 #include <thread>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTableView>
 #include <QThread>
 #include <QTimer>
 
@@ -21,10 +28,16 @@
 #include "app/document/VelkDoc.h"
 #include "app/frame/MainFrame.h"
 #include "app/frame/MainMenu.h"
+#include "app/frame/MainWinTab.h"
+#include "app/views/WorkingView.h"
+#include "controller/QX7EditDlg.h"
 #include "support/ScriptedPrompt.h"
+#include "support/SimulatedDevice.h"
 #include "support/TestFolder.h"
 #include "transfer/AutoReprogramDlg.h"
 #include "transfer/CommParamDlg.h"
+#include "transfer/DeviceManager.h"
+#include "transfer/DlgProgDevStatus.h"
 #include "transfer/ProgramDeviceThread.h"
 
 namespace velk::test {
@@ -249,6 +262,91 @@ TEST_F(SendRunTest, ProgramFromACommandBacksUpOnlyAnActiveDevice)
     EXPECT_EQ(count(), 1);
     ASSERT_EQ(Prompts().Texts().size(), 3u);
     EXPECT_EQ(Prompts().Texts()[2], "P1: no editor for model MKPUMD: the device was not sent");
+}
+
+// A send of the controller beside two panels it cannot send, as the engineer sees it: the
+// status bar says when the run starts and when it ends, with what it did; the Program tab names
+// both panels with their reasons and shows the controller's transfer as a progress bar with
+// its percentage centred. The transfer goes over loopback to a simulated device (the roll call
+// is a fake: no broadcast). The page is kept as a picture in the build tree's test-output
+// folder.
+TEST_F(SendRunTest, ASendSaysWhenItStartsAndEndsAndNamesWhatItDidNotSend)
+{
+    CVelkDoc& document = Document();
+    const std::filesystem::path share = home.DriveRoot() / "c" / "tsx";
+    std::filesystem::create_directories(share / "temp");
+    SimulatedDevice device;
+    ASSERT_TRUE(device.StartTransfer(share));
+    device.SetProgressSteps({40, 100});
+    FakeDeviceDiscovery discovery;
+    ASSERT_EQ(CQX7EditDlg::CreateControllerDevice(document.Store, "QX MAIN"), 1);
+    discovery.Add(Discovered("QX MAIN", "QX7-REV-02", 1, 1, "127.0.0.1", device.TransferPort(), 0));
+    ASSERT_EQ(document.Store.CreateDeviceWithModel("STUDIO B", 4, 1, "RLP-32"), 1);  // does not answer
+    ASSERT_EQ(document.Store.WriteDeviceData("STUDIO B", "[PANEL]\n"), 1);
+    document.Store.CreateDeviceOfType("CONSOLE 1", 2, 1);  // answers, holds no configuration
+    discovery.Add(Discovered("CONSOLE 1", "", 2, 1, "127.0.0.1", device.TransferPort(), 7));
+    document.Transfer.MountPointIPAddress = "127.0.0.1";
+    document.Transfer.MountPoint = "127.0.0.1:/c/tsx";
+
+    DeviceManager& manager = *app.GetDeviceManager();
+    manager.SetCallback(&CVelkApp::OnDeviceManagerEvent, &app);
+    manager.SetRestoreTieLinesQuery([] { return false; });
+    ASSERT_TRUE(manager.Start());
+    std::vector<std::string> statusLines;
+    QObject::connect(Frame().statusBar(), &QStatusBar::messageChanged, [&statusLines](const QString& line) {
+        if (!line.isEmpty())
+            statusLines.push_back(line.toStdString());
+    });
+    // The engineer watches the Program tab.
+    Frame().show();
+    Frame().setGeometry(0, 0, 1366, 768);
+    dynamic_cast<CMainWinTab&>(*app.MainTabCtrl).TabBar()->setCurrentIndex(1);
+    for (int i = 0; i < 4; ++i) {
+        QCoreApplication::processEvents();
+        Frame().OnTimer(CMainFrame::kRefreshTimerId);
+    }
+    DlgProgDevStatus& page = *app.GetWorkingView()->ProgramStatus();
+    ASSERT_TRUE(page.isVisible());
+    const auto completed = [&page] {
+        const ProgMultiColListBox& rows = page.Model().List();
+        return rows.GetRowCount() == 1 && rows.GetText(0, ProgDevStatusModel::kResult) == "Completed";
+    };
+
+    // On a thread of its own, as the scheduler runs it.
+    std::thread run([&document] { document.ProgramAllDevices(); });
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while ((statusLines.size() < 2 || !completed()) && std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    run.join();
+    manager.Stop(true);
+
+    EXPECT_EQ(statusLines, (std::vector<std::string>{
+                               "Sending configurations to all devices...",
+                               "Sending configurations ended: 1 device submitted for programming, 2 skipped, 0 failed"}));
+    EXPECT_EQ(Frame().GetStatusMessage(), statusLines.back());
+    std::vector<std::string> messages;
+    for (int i = 0; i < page.Messages()->count(); ++i)
+        messages.push_back(page.Messages()->item(i)->text().toStdString());
+    for (const char* skipped : {"STUDIO B: not active in the local network: the device was not sent",
+                                "CONSOLE 1: no stored configuration: the device was not sent"})
+        EXPECT_NE(std::find(messages.begin(), messages.end(), skipped), messages.end())
+            << skipped << " among " << ::testing::PrintToString(messages);
+    ASSERT_TRUE(completed());
+    EXPECT_EQ(page.Model().List().GetText(0, ProgDevStatusModel::kDevice), "qx_main");
+    EXPECT_EQ(page.TotalProgress()->value(), 100);
+    // Nothing was left in the share but the controller's run directory.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(share / "temp"), {}), 1);
+
+    for (int i = 0; i < 4; ++i) {
+        QCoreApplication::processEvents();
+        Frame().OnTimer(CMainFrame::kRefreshTimerId);
+    }
+    const QImage shot = Frame().grab().toImage();
+    const QString output = QCoreApplication::applicationDirPath() + "/../test-output";
+    QDir().mkpath(output);
+    EXPECT_TRUE(shot.save(output + "/ProgramStatusPage_SendRun.png", "PNG"));
+    // The line stands in the status pane's place, not over its text.
+    EXPECT_FALSE(Frame().statusBar()->findChild<QLabel*>("MessagePane")->isVisible());
 }
 
 }  // namespace

@@ -339,7 +339,13 @@ TEST_F(VelkDocTest, SaveAsThatCannotCopyTheStoreKeepsTheConfigurationWhereItWas)
     EXPECT_EQ(doc->OnSaveDocument(DocPath("Target")), 0);
     EXPECT_EQ(test::Prompts().Texts().at(0),
               "These devices could not be copied into the datastore in " + Folder("Target").string() +
-                  "/: RLP 1, RLP 2. The configuration was not saved there.");
+                  "/: RLP 1, RLP 2. The configuration was not saved there.\n" +
+                  (Folder("Target") / "velkdatastore").string() + ": Not a directory");
+    // Nothing of the save is left there.
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(Folder("Target")))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"velkdatastore"});
 
     // Still the document of its own folder, its unsaved change and its safety copy kept.
     EXPECT_EQ(doc->GetPathName(), DocPath("Studio1"));
@@ -494,6 +500,99 @@ TEST_F(VelkDocTest, SaveOnAFullDiskOrAReadOnlyMountNamesItsCause)
                                (readOnly / "plant.vlk").string() + ": Read-only file system\n");
     doc = MakeDocument();
     ASSERT_EQ(doc->OnNewDocument(), 1);
+}
+
+// Save As onto a disk that is full: room for the document file only, or for a little more
+// than the store. The save is no save and leaves nothing in that folder (no document naming
+// the old folder's store, no empty store, no staging folder); the document stays where it was
+// with its unsaved change and its safety copy; the message names the cause.
+TEST_F(VelkDocTest, SaveAsOntoAFullDiskLeavesNothingBehind)
+{
+    MakeSavedDocument("Studio1", {{"RLP 1", "saved"}, {"RLP 2", std::string(96 * 1024, 'x').c_str()}});
+    doc->OnCloseDocument();  // the child makes its own document
+    const fs::path disk = Folder("Disk");
+    const auto run = test::RunWithPrivateMounts([&]() -> std::string {
+        if (!test::MountSmallTmpfs(disk, 1024 * 1024))
+            return std::string("tmpfs refused: ") + std::strerror(errno);
+        size_t storeBytes = 0;
+        for (const auto& entry : fs::directory_iterator(Folder("Studio1") / "velkdatastore"))
+            storeBytes += fs::file_size(entry.path());
+        std::string report;
+        for (const size_t room : {size_t{4096}, storeBytes + storeBytes / 2}) {
+            const fs::path target = disk / std::to_string(room);
+            fs::create_directories(target);
+            test::FillFileSystem(disk);
+            const auto filler = fs::file_size(disk / "filler");
+            fs::resize_file(disk / "filler", filler - std::min<uintmax_t>(filler, (room + 4095) / 4096 * 4096));
+            auto document = MakeDocument();
+            document->OnNewDocument();
+            if (!document->FileOpen(DocPath("Studio1")))
+                return "the document did not open";
+            document->Store.WriteDeviceData("RLP 1", "edited");
+            document->SetModifiedFlag();
+            test::Prompts().Reset();
+            test::Prompts().AnswerMessage(IDOK);
+            const int saved = document->OnSaveDocument((target / "plant.vlk").string());
+            std::string left;
+            for (const auto& entry : fs::directory_iterator(target))
+                left += entry.path().filename().string() + " ";
+            std::string text;
+            document->Store.ReadDeviceData("RLP 1", text);
+            const std::vector<std::string> messages = test::Prompts().Texts();
+            report += std::to_string(saved) + "|" + std::to_string(document->GetPathName() == DocPath("Studio1")) +
+                      std::to_string(document->Store.GetRootDirectory() == Folder("Studio1").string() + "/") +
+                      std::to_string(document->IsModified()) + "|" + text + "|" + left + "|" +
+                      std::to_string(fs::is_directory(Folder("Studio1") / "velkdatastore_copy")) + "|" +
+                      std::to_string(messages.size()) + "|" + (messages.empty() ? "" : messages.back()) + "\x1e";
+            document->OnCloseDocument();
+            fs::remove(disk / "filler");
+        }
+        return report;
+    });
+    if (!run.output)
+        GTEST_SKIP() << "no private mounts here: " << run.refused;
+    std::vector<std::string> lines;
+    for (size_t start = 0, end; (end = run.output->find('\x1e', start)) != std::string::npos; start = end + 1)
+        lines.push_back(run.output->substr(start, end - start));
+    ASSERT_EQ(lines.size(), 2u) << *run.output;
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line);
+        // Not saved; still the document of Studio1, modified; the change kept; nothing left in
+        // the target folder; Studio1's safety copy there; one message.
+        EXPECT_EQ(line.rfind("0|111|edited||1|1|These devices could not be copied into the datastore in " +
+                                 disk.string() + "/",
+                             0),
+                  0u);
+        EXPECT_NE(line.find("/velkdatastore: No space left on device"), std::string::npos);
+    }
+    doc = MakeDocument();
+    ASSERT_EQ(doc->OnNewDocument(), 1);
+    // The change that was not saved is still only in Studio1's store.
+    ASSERT_TRUE(doc->FileOpen(DocPath("Studio1")));
+    EXPECT_EQ(DeviceText(*doc, "RLP 1"), "saved") << "closed without saving: back to the last save";
+}
+
+// Save As whose last step fails (the document file cannot take the place of a folder of that
+// name): the store and the safety copy it made there are removed again.
+TEST_F(VelkDocTest, SaveAsWhoseDocumentCannotBeWrittenLeavesNothingBehind)
+{
+    MakeSavedDocument("Studio1", {{"RLP 1", "saved"}});
+    ASSERT_TRUE(doc->FileOpen(DocPath("Studio1")));
+    ASSERT_EQ(doc->Store.WriteDeviceData("RLP 1", "edited"), 1);
+    const fs::path blocked = Folder("Target") / "plant.vlk";
+    fs::create_directories(blocked);
+    test::Prompts().AnswerMessage(IDOK);
+    EXPECT_EQ(doc->OnSaveDocument(blocked.string()), 0);
+    ASSERT_EQ(test::Prompts().Texts().size(), 1u);
+    EXPECT_EQ(test::Prompts().Texts()[0], "Failed to save document.\n" + blocked.string() + ": Is a directory");
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(Folder("Target")))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"plant.vlk"});
+    EXPECT_EQ(doc->GetPathName(), DocPath("Studio1"));
+    EXPECT_EQ(doc->Store.GetRootDirectory(), Folder("Studio1").string() + "/");
+    EXPECT_EQ(DeviceText(*doc, "RLP 1"), "edited");
+    EXPECT_TRUE(fs::is_directory(Folder("Studio1") / "velkdatastore_copy"));
 }
 
 TEST_F(VelkDocTest, SaveWhoseSafetyCopyCannotBeRefreshedIsNoSave)

@@ -16,6 +16,11 @@ public:
     FakeDeviceDiscovery& operator=(const FakeDeviceDiscovery&) = delete;
 
     void Add(const CDeviceRecord& record) { records_.push_back(record); }
+    // The device no longer answers.
+    void Remove(const std::string& name)
+    {
+        std::erase_if(records_, [&name](const CDeviceRecord& record) { return Trimmed(record.name) == Trimmed(name); });
+    }
 
     bool FindDeviceOfModel(const std::string& name, const std::string& model, int deviceType,
                            CDeviceRecord& out) override

@@ -139,6 +139,32 @@ TEST_F(DialogModelsTest, TheIndexFieldTakes0To1999)
     EXPECT_FALSE(dialog.IndexKey('x'));
 }
 
+// The new-device dialog offers the lowest free index; the row it becomes counts the index
+// once, so a cancelled dialog or a deleted row leaves it free for the next new device.
+TEST_F(DialogModelsTest, AnIndexOfferedForANewDeviceIsCountedOnceByItsRow)
+{
+    editor->OpenList(7, CVelkEditor::kLoadStored);
+    const auto offered = [this] {
+        DeviceDefinition definition = NewDevice(true);
+        Define dialog(*editor, definition);
+        dialog.Init();
+        return dialog.index;
+    };
+    EXPECT_EQ(offered(), "0");
+    EXPECT_EQ(offered(), "0") << "a cancelled dialog took nothing";
+
+    CDeviceListModel::RowValues values;
+    values.levels.fill(-1);
+    values.name8 = "NEW";
+    values.indexText = offered();
+    const int row = editor->AddSourceRow(values);
+    EXPECT_EQ(editor->List().IndexUse(0), 1);
+    EXPECT_EQ(offered(), "1");
+    editor->List().DeleteRow(row);
+    EXPECT_EQ(editor->List().IndexUse(0), 0);
+    EXPECT_EQ(offered(), "0") << "free again without reopening the list";
+}
+
 TEST_F(DialogModelsTest, ANewSourceInANewGroupWithLevelCodes)
 {
     editor->OpenList(7, CVelkEditor::kLoadStored);

@@ -79,6 +79,26 @@ TEST_F(SrcDestEditorTest, ABlankAndTwoSpellingsOfOneIndexAreRefused)
     EXPECT_EQ(ControllerStoreFixture::Stored("QX7"), before);
 }
 
+// A validation shows what it does in status pane 0; a clean one gives the pane its own text
+// back (an empty text), one that finds a repetition leaves its message there.
+TEST_F(SrcDestEditorTest, ValidationGivesTheStatusPaneBackUnlessItFoundARepetition)
+{
+    check4 = 1;
+    editor->OpenList(7, CVelkEditor::kLoadStored);
+    ASSERT_TRUE(Edit(RowOf("C"), 1, ""));
+    ASSERT_TRUE(Edit(RowOf("B"), 3, "CC"));
+    EXPECT_EQ(editor->ValidateIndexes(), -1);
+    EXPECT_EQ(editor->Validate4CharNames(), "");
+    EXPECT_EQ(statusLines, (std::vector<std::string>{"Validating Indexes...", "Blank Id detected, finding new...", "",
+                                                     "Validating 4 char Names...", ""}));
+
+    statusLines.clear();
+    ASSERT_TRUE(Edit(RowOf("B"), 1, "12"));
+    Prompts().AnswerMessage(velk::IDOK);
+    EXPECT_EQ(editor->ValidateIndexes(), 12);
+    EXPECT_EQ(statusLines, (std::vector<std::string>{"Validating Indexes...", "Index 12 is repeated"}));
+}
+
 TEST_F(SrcDestEditorTest, ACleanListStoresIntoTheControllerText)
 {
     editor->OpenList(7, CVelkEditor::kLoadStored);

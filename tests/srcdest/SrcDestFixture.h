@@ -22,6 +22,7 @@ protected:
     std::vector<std::string> replayed;
     std::vector<std::string> replayedNames;
     std::vector<std::filesystem::path> reports;
+    std::vector<std::string> statusLines;  // what status pane 0 was told
     int ok = 0;
     std::unique_ptr<CSrcDestEditor> editor;
 
@@ -57,6 +58,7 @@ protected:
         settings.setCheck4CharNames = [this](int value) { check4 = value; };
         settings.okInProgress = [this] { return ok; };
         settings.showReport = [this](const std::filesystem::path& path) { reports.push_back(path); };
+        settings.statusText = [this](const std::string& text) { statusLines.push_back(text); };
         editor = std::make_unique<CSrcDestEditor>(context, settings);
     }
 

@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -126,6 +127,36 @@ TEST_F(StoreCopyTest, ACopyCutShortLeavesNoStoreOrTheWholeCopy)
             if (HasFailure())
                 return;
         }
+    }
+}
+
+// A copy into a folder without a store whose k-th change the disk refuses (as a full one
+// does): it says why, and leaves no store and no staging folder, only what was there.
+TEST_F(StoreCopyTest, ACopyTheDiskRefusesSaysWhyAndLeavesNothing)
+{
+    struct Guard {
+        ~Guard() { DSFile::FailAfterWrites(-1, 0); }
+    } guard;
+    DSFile::SetSyncing(false);
+    ASSERT_EQ(store.CopyStoreAll(kRoot, "c:\\counted\\"), 1);
+    const int64_t writes = DSFile::WritesSoFar();
+    ASSERT_GT(writes, 0);
+    for (int64_t k = 0; k < writes; ++k) {
+        SCOPED_TRACE("refused at change " + std::to_string(k));
+        const std::string root = "c:\\full" + std::to_string(k) + "\\";
+        std::filesystem::create_directories(MapDrivePath(root));
+        DSFile::FailAfterWrites(k, ENOSPC);
+        std::vector<std::string> failed;
+        std::error_code cause;
+        const int copied = store.CopyStore(kRoot, root, 0, &failed, &cause);
+        DSFile::FailAfterWrites(-1, 0);
+        if (copied == 1)
+            continue;  // a change whose failure the copy does without (a folder sync)
+        EXPECT_EQ(cause, std::make_error_code(std::errc::no_space_on_device));
+        EXPECT_FALSE(failed.empty());
+        EXPECT_TRUE(std::filesystem::is_empty(MapDrivePath(root)));
+        if (HasFailure())
+            return;
     }
 }
 

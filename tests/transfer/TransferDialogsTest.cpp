@@ -6,8 +6,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QDialogButtonBox>
+#include <QToolTip>
 
 #include "platform/Network.h"
+#include "support/ScriptedPrompt.h"
 #include "transfer/BroadcastSubnetDlg.h"
 #include "transfer/CommParamDlg.h"
 #include "transfer/DeviceTexts.h"
@@ -67,6 +69,42 @@ TEST(BroadcastSubnetDlg, CancelKeepsTheAddressOkTakesTheControl)
     EXPECT_EQ(data.DialogId(), 321);
 }
 
+// Typing as the keyboard does: one character at a time through the field's key handling.
+void Type(QLineEdit& field, const QString& text);
+
+// 999 typed over a field of the broadcast address: the field takes 99, refuses the third 9 and
+// says so beside itself; OK stores what the fields show. A blank field is no 0: OK says so and
+// the dialog stays open.
+TEST(BroadcastSubnetDlg, RefusalsAreShownAndNothingIsRewritten)
+{
+    CBroadcastSubnetDlg data;
+    data.SetAddress("255.255.255.255");
+    CBroadcastSubnetWindow window(data);
+    window.show();
+    std::vector<QString> refusals;
+    QObject::connect(window.AddressControl(), &IpAddressEdit::EntryRefused,
+                     [&refusals](const QString& text) { refusals.push_back(text); });
+    QLineEdit& first = *window.AddressControl()->Field(0);
+    first.selectAll();
+    Type(first, "999");
+    EXPECT_EQ(first.text(), "99");
+    const QString refused = "999 is not a valid entry. Please specify a value between 0 and 255.";
+    EXPECT_EQ(refusals, std::vector<QString>{refused});
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), refused);
+
+    window.AddressControl()->Field(2)->clear();
+    velk::test::Prompts().AnswerMessage(velk::IDOK);
+    window.accept();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(velk::test::Prompts().Texts().back(), CBroadcastSubnetWindow::kBlankFieldText);
+    EXPECT_EQ(data.GetAddress(), "255.255.255.255");
+    Type(*window.AddressControl()->Field(2), "7");
+    window.accept();
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_EQ(data.GetAddress(), "99.255.7.255");
+}
+
 TEST(TargetDescDlg, ShowsEveryFieldReadOnly)
 {
     CTargetDescDlg data;
@@ -122,6 +160,7 @@ TEST(IpAddressEdit, FieldsRefuseMoreThan255TypedOrPasted)
             QApplication::clipboard()->setText(pasted);
             field.paste();
             EXPECT_EQ(field.text(), "12") << "field " << i << " pasted " << pasted;
+            EXPECT_EQ(edit.LastRefusal(), IpAddressEdit::RefusalText(pasted)) << "field " << i << " pasted " << pasted;
         }
         field.selectAll();
         QApplication::clipboard()->setText("200");

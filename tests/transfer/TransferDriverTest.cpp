@@ -82,6 +82,7 @@ protected:
             requests.push_back(std::move(request));
         };
         hooks.generalStatus = [this](const std::string& text) { status.push_back(text); };
+        hooks.runStatus = [this](const std::string& text) { runLines.push_back(text); };
         hooks.resetTemplateLoadCount = [this] { ++templateResets; };
         hooks.clock = [] {
             std::tm time = LocalTime(2011, 11, 7, 14, 30, 5);
@@ -140,6 +141,7 @@ protected:
     std::vector<Sent> sent;
     std::vector<std::unique_ptr<DevMgrMsgXferDevCfg>> requests;
     std::vector<std::string> status;
+    std::vector<std::string> runLines;
     int templateResets = 0;
     ReportLog log;
 };
@@ -317,7 +319,11 @@ TEST_F(SendToAllTest, ControllerRequestThenOnePanelsRequest)
     EXPECT_EQ(sent[1].deviceDir, std::string("temp/") + kRun1);
     EXPECT_EQ(sent[1].files, (std::map<std::string, std::string>{{"p1", "p1.conf"}, {"p4", "p4.conf"}}));
     EXPECT_EQ(status, (std::vector<std::string>{"Submitting device for programming: p1",
-                                                "Submitting device for programming: p4"}));
+                                                "Submitting device for programming: p4",
+                                                "P2: not active in the local network: the device was not sent"}));
+    EXPECT_EQ(runLines, (std::vector<std::string>{
+                            "Sending configurations to all devices...",
+                            "Sending configurations ended: 3 devices submitted for programming, 1 skipped, 0 failed"}));
     EXPECT_EQ(parameters.TransferRunCounter, 2);
     EXPECT_EQ(ReadBytes(RunFolder(kRun0) / "qx7.conf").substr(0, 1), "\x14");
     EXPECT_EQ(ReadBytes(RunFolder(kRun1) / "p1.conf"), "refreshed P1\r\n");
@@ -335,7 +341,8 @@ TEST_F(SendToAllTest, ControllerRequestThenOnePanelsRequest)
                                                             std::string("temp/") + kRun1 + "/velk001.cmd"}));
 }
 
-TEST_F(SendToAllTest, PanelsOnlyLeavesAnEmptyControllerRunDirectory)
+// The controller's run name is taken, but its run directory is made only for a file.
+TEST_F(SendToAllTest, PanelsOnlyMakesNoControllerRunDirectory)
 {
     AddSystem(true);
     driver->SendConfigurationsToAllDevices(1);
@@ -343,9 +350,12 @@ TEST_F(SendToAllTest, PanelsOnlyLeavesAnEmptyControllerRunDirectory)
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].kind, 1);
     EXPECT_EQ(sent[0].deviceDir, std::string("temp/") + kRun1);
-    EXPECT_TRUE(fs::exists(RunFolder(kRun0)));
-    EXPECT_TRUE(FilesIn(RunFolder(kRun0)).empty());
+    EXPECT_FALSE(fs::exists(RunFolder(kRun0)));
+    EXPECT_EQ(FilesIn(share / "temp"), std::vector<std::string>{kRun1});
     EXPECT_EQ(parameters.TransferRunCounter, 2);
+    EXPECT_EQ(runLines, (std::vector<std::string>{
+                            "Sending configurations to the panels...",
+                            "Sending configurations ended: 2 devices submitted for programming, 1 skipped, 0 failed"}));
 }
 
 TEST_F(SendToAllTest, InactiveControllerStillGivesThePanelsItsModel)
@@ -369,7 +379,74 @@ TEST_F(SendToAllTest, OnlyTheControllerActivePostsNoPanelsRequest)
     driver->ProgramAllDevices();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].kind, 3);
-    EXPECT_TRUE(status.empty());
+    EXPECT_EQ(status, std::vector<std::string>{"P2: not active in the local network: the device was not sent"});
+    // No run directory for the panels' run, which has nothing to send.
+    EXPECT_EQ(FilesIn(share / "temp"), std::vector<std::string>{kRun0});
+    EXPECT_EQ(parameters.TransferRunCounter, 2);
+}
+
+// Every listed device the run does not send is named with its reason, and counted in the
+// run's end line.
+TEST_F(SendToAllTest, EveryDeviceNotSentIsNamedWithItsReason)
+{
+    // Its editor loads it, and the device drops out of the roll call meanwhile.
+    struct Vanishing : CDeviceRefresher {
+        explicit Vanishing(FakeDeviceDiscovery& discovery) : discovery(discovery) {}
+        std::optional<std::string> Refresh(const Call& call) override
+        {
+            discovery.Remove(call.deviceName);
+            return std::string();
+        }
+        FakeDeviceDiscovery& discovery;
+    };
+    struct Failing : CDeviceRefresher {
+        std::optional<std::string> Refresh(const Call&) override { return std::nullopt; }
+    };
+    table.Register(Kind::Vdp, std::make_shared<Vanishing>(discovery));
+    table.Register(Kind::MkpKeypad, std::make_shared<Failing>());
+    AddController();
+    AddDevice("P1", "MKP-1", 2, "raw P1\n");
+    AddDevice("ASLEEP", "MKP-1", 2, "raw A\n", false);
+    ASSERT_EQ(store.CreateDeviceOfType("NOCONF", 2, 1), 2);  // listed without a stored object
+    discovery.Add(Discovered("NOCONF", "", 2, 1, "127.0.0.1", device.TransferPort(), 4));
+    AddDevice("GONE", "VDP-30", 2, "raw G\n");
+    AddDevice("LEVELS", "MKP-36", 2, "raw L\n");
+    AddDevice("KEYS", "MKPMMA", 2, "raw K\n");
+    AddDevice("QX7B", "QX7-REV-02", 1, ControllerText());
+    AddDevice("P2$", "MKP-1", 2, "raw P2\n");  // an edit copy is no device of its own
+    driver->ProgramAllDevices();
+
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].files, (std::map<std::string, std::string>{{"p1", "p1.conf"}}));
+    EXPECT_EQ(status, (std::vector<std::string>{
+                          "Submitting device for programming: p1",
+                          "ASLEEP: not active in the local network: the device was not sent",
+                          "NOCONF: no stored configuration: the device was not sent",
+                          "GONE: not found among the devices answering the roll call: the device was not sent",
+                          "LEVELS: no editor for model MKP-36: the device was not sent",
+                          "KEYS: its stored configuration could not be loaded and stored again: the device was not sent",
+                          "QX7B: the system controller is QX7: this controller was not sent",
+                      }));
+    EXPECT_EQ(runLines.back(),
+              "Sending configurations ended: 2 devices submitted for programming, 5 skipped, 1 failed");
+    EXPECT_EQ(FilesIn(share / "temp"), (std::vector<std::string>{kRun0, kRun1}));
+}
+
+// A file that cannot be written is named; the run goes on with the others, and the controller
+// that is not active is named too.
+TEST_F(SendToAllTest, AFileThatCannotBeWrittenIsNamed)
+{
+    AddController(false);
+    AddDevice("P1", "MKP-1", 2, "raw P1\n");
+    std::ofstream(RunFolder(kRun0)) << "a file where the run directory goes";
+    driver->ProgramAllDevices();
+
+    EXPECT_TRUE(sent.empty());
+    EXPECT_EQ(status, (std::vector<std::string>{
+                          "QX7: not active in the local network: the device was not sent",
+                          "P1: its configuration file p1.conf could not be written: the device was not sent",
+                      }));
+    EXPECT_EQ(runLines.back(), "Sending configurations ended: 0 devices submitted for programming, 1 skipped, 1 failed");
 }
 
 TEST_F(SendToAllTest, CollidingNamesGetFilesOfTheirOwnAndAllReachTheDevice)

@@ -1,6 +1,7 @@
 #include "app/document/DocTransfer.h"
 
 #include <QCoreApplication>
+#include <QObject>
 #include <QThread>
 
 #include "app/VelkApp.h"
@@ -10,25 +11,29 @@
 #include "transfer/DevMgrMsg.h"
 #include "transfer/DeviceManager.h"
 
-namespace {
+CDocTransfer::CDocTransfer(CVelkApp& app, CVelkDoc& document)
+    : app_(app),
+      document_(document),
+      userInterface_(std::make_unique<QObject>()),
+      driver_(document.Store, document.Transfer, refreshTable_, runLock_, MakeHooks())
+{
+    if (QCoreApplication* application = QCoreApplication::instance())
+        userInterface_->moveToThread(application->thread());
+    RegisterEditors();
+}
 
-// Runs the work on the user-interface thread: at once when called there, else queued.
-void OnUserInterfaceThread(std::function<void()> work)
+CDocTransfer::~CDocTransfer() = default;
+
+void CDocTransfer::OnUserInterfaceThread(std::function<void()> work)
 {
     QCoreApplication* application = QCoreApplication::instance();
     if (!application || QThread::currentThread() == application->thread()) {
         work();
         return;
     }
-    QMetaObject::invokeMethod(application, std::move(work), Qt::QueuedConnection);
-}
-
-}  // namespace
-
-CDocTransfer::CDocTransfer(CVelkApp& app, CVelkDoc& document)
-    : app_(app), document_(document), driver_(document.Store, document.Transfer, refreshTable_, runLock_, MakeHooks())
-{
-    RegisterEditors();
+    // Queued to an object of ours: what is still queued when the document goes is dropped with
+    // it, never run on a document that is no more.
+    QMetaObject::invokeMethod(userInterface_.get(), std::move(work), Qt::QueuedConnection);
 }
 
 void CDocTransfer::RegisterEditors()
@@ -45,6 +50,12 @@ CTransferDriver::Hooks CDocTransfer::MakeHooks()
         app_.GetDeviceManager()->Post(std::move(request));
     };
     hooks.generalStatus = [this](const std::string& text) { app_.PostGeneralStatus(text); };
+    hooks.runStatus = [this](const std::string& text) {
+        OnUserInterfaceThread([this, text] {
+            if (document_.SendRunStatus)
+                document_.SendRunStatus(text);
+        });
+    };
     hooks.resetTemplateLoadCount = [this] { app_.TemplateLoadDepth = 0; };
     hooks.setup.localAddresses = [] { return CVelkApp::GetLocalIPAddresses(); };
     hooks.setup.markModified = [this] { OnUserInterfaceThread([this] { document_.SetModifiedFlag(true); }); };

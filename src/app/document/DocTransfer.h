@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+
 #include "app/document/DeviceSendRuns.h"
 #include "transfer/RefreshTable.h"
 #include "transfer/SendRunLock.h"
@@ -7,11 +10,13 @@
 
 class CVelkApp;
 class CVelkDoc;
+class QObject;
 
 // The document's transfer operations bound to the document and the application: the driver
 // works on the document's data store and transfer parameters, posts to the application's
-// transfer manager, writes its status lines to the program-status page and resets the
-// template load count. It also holds the refresh table, with every editor registered in it
+// transfer manager, writes its status lines to the program-status page, tells a send run's
+// start and end to the document's listener (CVelkDoc::SendRunStatus) on the user-interface
+// thread and resets the template load count. It also holds the refresh table, with every editor registered in it
 // (RegisterEditors), and the send-run lock, which whatever changes the document on the
 // user-interface thread takes (CSendRunLock::HoldForChangeOrTell).
 //
@@ -21,6 +26,7 @@ class CVelkDoc;
 class CDocTransfer : public CDeviceSendRuns {
 public:
     CDocTransfer(CVelkApp& app, CVelkDoc& document);
+    ~CDocTransfer() override;
     CDocTransfer(const CDocTransfer&) = delete;
     CDocTransfer& operator=(const CDocTransfer&) = delete;
 
@@ -39,12 +45,16 @@ public:
 
 private:
     CTransferDriver::Hooks MakeHooks();
+    // Runs the work on the user-interface thread: at once when called there, else queued.
+    void OnUserInterfaceThread(std::function<void()> work);
     // Every editor's entry in the refresh table, by the model table's editor kind. The panel
     // editors add theirs here as they come.
     void RegisterEditors();
 
     CVelkApp& app_;
     CVelkDoc& document_;
+    // The receiver of the calls queued to the user-interface thread (it lives there).
+    std::unique_ptr<QObject> userInterface_;
     CRefreshTable refreshTable_;
     CSendRunLock runLock_;
     CTransferDriver driver_;

@@ -1,8 +1,12 @@
 #include "app/document/VelkDoc.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <system_error>
+
+#include <stdlib.h>
+#include <unistd.h>
 
 #include "app/document/DocPaths.h"
 #include "app/document/DocTransfer.h"
@@ -308,45 +312,61 @@ int CVelkDoc::OnSaveDocument(const std::string& path)
     // the only last save left.
     if (backups_.RefuseUnreadableStore(oldRoot, "nothing was saved"))
         return 0;
-    const bool moved = !velk::SameFolder(oldRoot, newRoot);
-    if (moved && !SaveIntoFolder(path, oldRoot, newRoot))
-        return 0;
-
-    // A document that could not be written is no save: the safety copy keeps the last one.
-    // Nor is one whose safety copy could not be refreshed: a close would put the last back.
-    bool saved = WriteDocumentFile(path);
-    if (saved) {
-        WriteVersionFile();
-        saved = CommitOrRevertDataStore(newRoot, 0);
+    if (!velk::SameFolder(oldRoot, newRoot)) {
+        if (!SaveIntoFolder(path, oldRoot, newRoot))
+            return 0;
+    } else {
+        // A document that could not be written is no save: the safety copy keeps the last
+        // one. Nor is one whose safety copy could not be refreshed: a close would put the last
+        // back.
+        bool saved = WriteDocumentFile(path);
+        if (saved) {
+            WriteVersionFile();
+            saved = CommitOrRevertDataStore(newRoot, 0);
+        }
+        if (!saved) {
+            ShowPath(path);
+            return 0;
+        }
     }
     ShowPath(path);
-    if (moved)
-        pathName_ = path;  // the store is there now, saved or not
-    if (!saved)
-        return 0;
     pathName_ = path;
     modified_ = false;
     return 1;
 }
 
-// The store follows the document into another folder; the old folder keeps its last saved
-// state and no safety copy. false (store open at the old place, nothing copied) when another
-// computer holds that folder, the engineer cancels the overwrite warning or the document
-// cannot be written there; false too (the store open at the old place with its unsaved
-// changes and its safety copy) when the store could not be copied there whole.
+// What a folder held before a save into it, so that a failed save leaves it so.
+struct CVelkDoc::FolderBefore {
+    bool store = false;
+    bool safetyCopy = false;
+};
+
+// Save As into another folder, whole or nothing: the store is copied there and opened there,
+// gets its version file and its safety copy, and the document file is written last, taking
+// the place of one that was there only once it is whole. Whatever fails on the way says why;
+// then what the save made in that folder is removed and the store is open again at its old
+// place with its unsaved changes and its safety copy. Only a save that went through puts the
+// old folder's store back to its last save. false as well (nothing made) when another computer
+// holds that folder, the folder takes no file or the engineer cancels the overwrite warning.
+//
+// Onto a store that was there already the copied objects stay in it when a later step fails:
+// that store is written over object by object (as the overwrite warning said).
 bool CVelkDoc::SaveIntoFolder(const std::string& path, const std::string& oldRoot, const std::string& newRoot)
 {
     // Another computer's open store must not be written into.
     if (!lock_.CheckStoreLock(path))
         return false;
-    // Written first with the store still open, so that a folder that takes no file costs
-    // nothing; written again below once the store is in its new place.
-    velk::ArchiveWriter archive;
-    Serialize(archive);
+    // Tried with the store still open, so that a folder that takes no file costs nothing.
+    if (!TryDocumentFolder(path))
+        return false;
+    const fs::path folder = velk::LocalPath(newRoot);
+    std::error_code ignored;
+    const FolderBefore before{fs::exists(folder / velk::kStoreName, ignored),
+                              fs::exists(folder / velk::kSafetyCopyName, ignored)};
     Store.CloseStore();
     Store.CloseClient();
 
-    const fs::path newIndex = velk::LocalPath(newRoot) / velk::kStoreName / (std::string(velk::kStoreName) + ".ndx");
+    const fs::path newIndex = folder / velk::kStoreName / (std::string(velk::kStoreName) + ".ndx");
     int prompt = 0;
     if (velk::ReadBinaryFile(newIndex)) {
         CDSOverwriteWarnDlg warning;
@@ -358,34 +378,81 @@ bool CVelkDoc::SaveIntoFolder(const std::string& path, const std::string& oldRoo
             return false;
         }
     }
-    if (!WriteDocumentBytes(path, archive.Bytes())) {
-        Store.OpenStore(oldRoot, CTsxDataStore::kStoreName, kStoreOpenMode);
-        return false;
-    }
 
     std::vector<std::string> failed;
-    const bool copied = Store.CopyStore(oldRoot, newRoot, prompt, &failed) != 0;
-    Store.OpenStore(newRoot, CTsxDataStore::kStoreName, kStoreOpenMode);
+    std::error_code cause;
+    const bool copied = Store.CopyStore(oldRoot, newRoot, prompt, &failed, &cause) != 0;
+    if (copied)
+        Store.OpenStore(newRoot, CTsxDataStore::kStoreName, kStoreOpenMode);
     if (!copied || !Store.IsStoreOpen()) {
         // What is not in the new folder would be lost with the old folder's unsaved changes.
-        Store.CloseStore();
-        Store.CloseClient();
-        Store.OpenStore(oldRoot, CTsxDataStore::kStoreName, kStoreOpenMode);
+        UndoSaveIntoFolder(folder, before, oldRoot);
         std::string names;
         for (const auto& name : failed)
             names += (names.empty() ? "" : ", ") + name;
-        if (names.empty())
-            velk::ShowMessage(velk::Format("The datastore in %s could not be opened. The configuration was not saved there.",
-                                           newRoot.c_str()));
-        else
-            velk::ShowMessage(velk::Format("These devices could not be copied into the datastore in %s: %s. The "
-                                           "configuration was not saved there.",
-                                           newRoot.c_str(), names.c_str()));
+        std::string text =
+            names.empty()
+                ? velk::Format("The datastore in %s could not be opened. The configuration was not saved there.",
+                               newRoot.c_str())
+                : velk::Format("These devices could not be copied into the datastore in %s: %s. The configuration "
+                               "was not saved there.",
+                               newRoot.c_str(), names.c_str());
+        if (cause)
+            text += "\n" + velk::FailureLine(folder / velk::kStoreName, cause);
+        velk::ShowMessage(text, velk::MB_OK | velk::MB_ICONWARNING);
+        return false;
+    }
+
+    // The document names the store in its new place.
+    velk::ArchiveWriter archive;
+    Serialize(archive);
+    WriteVersionFile();
+    // Both say what failed and why.
+    if (!CommitOrRevertDataStore(newRoot, 0) || !WriteDocumentBytes(path, archive.Bytes())) {
+        UndoSaveIntoFolder(folder, before, oldRoot);
         return false;
     }
     // The old folder's store goes back to its last save: the safety copy takes its place.
     backups_.RevertStoreFolder(oldRoot);
     return true;
+}
+
+bool CVelkDoc::TryDocumentFolder(const std::string& path)
+{
+    // Also saves the open edit sessions into the store, which the copy then carries along.
+    velk::ArchiveWriter archive;
+    Serialize(archive);
+    // Under a name of its own beside the document, so that a document already there stays as
+    // it is until the save is whole.
+    const fs::path local = velk::LocalPath(path);
+    std::string trial = local.string() + ".XXXXXX";
+    std::error_code error;
+    const int fd = ::mkstemp(trial.data());
+    bool written = fd >= 0;
+    if (!written) {
+        error.assign(errno, std::generic_category());
+    } else {
+        ::close(fd);
+        written = velk::WriteBinaryFile(trial, archive.Bytes(), error);
+        std::error_code ignored;
+        fs::remove(trial, ignored);
+    }
+    if (!written)
+        velk::ShowMessage("Failed to save document.\n" + velk::FailureLine(local, error),
+                          velk::MB_OK | velk::MB_ICONWARNING);
+    return written;
+}
+
+void CVelkDoc::UndoSaveIntoFolder(const fs::path& folder, const FolderBefore& before, const std::string& oldRoot)
+{
+    Store.CloseStore();
+    Store.CloseClient();
+    std::error_code ignored;
+    if (!before.store)
+        fs::remove_all(folder / velk::kStoreName, ignored);
+    if (!before.safetyCopy)
+        fs::remove_all(folder / velk::kSafetyCopyName, ignored);
+    Store.OpenStore(oldRoot, CTsxDataStore::kStoreName, kStoreOpenMode);
 }
 
 bool CVelkDoc::WriteDocumentFile(const std::string& path)

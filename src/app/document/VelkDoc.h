@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -111,6 +112,13 @@ public:
     static std::string FormatTwoDigits(int number) { return velk::StoreBackups::FormatTwoDigits(number); }
     void RestoreDataStoreFromBackup() { backups_.RestoreDataStoreFromBackup(); }
     void WriteVersionFile() { backups_.WriteVersionFile(); }
+    // When the open store's folder is missing or cannot be read, says so with what was
+    // refused ("no device was added") and returns true: a change now would be lost, or would
+    // make an empty store in its place.
+    bool RefuseUnreadableStore(const char* refused)
+    {
+        return backups_.RefuseUnreadableStore(Store.GetRootDirectory(), refused);
+    }
     velk::StoreBackups& Backups() { return backups_; }
 
     // --- transfers to the devices (CDocTransfer) ---
@@ -139,6 +147,9 @@ public:
     // Told the document's path each time it is opened or saved under one; the main frame
     // listens and shows it in the status bar.
     std::function<void(const std::string&)> PathChanged;
+    // Told on the user-interface thread when a send run starts and when it ends (what it
+    // submitted, skipped and failed); the main frame listens and shows it in the status bar.
+    std::function<void(const std::string&)> SendRunStatus;
 
     std::string BroadcastAddress = "255.255.255.255";
     std::string DeviceListObject = "devlisteditor";
@@ -170,7 +181,13 @@ private:
     // Checks a whole ".vlk" file without touching anything; the offset of its store section.
     static bool CheckFile(std::string_view bytes, size_t& storeSection);
     void ApplyFields(const FileFields& fields);
+    struct FolderBefore;
     bool SaveIntoFolder(const std::string& path, const std::string& oldRoot, const std::string& newRoot);
+    // Whether the document's folder takes the document file: tried beside it, then removed;
+    // a failure is shown with its cause and path.
+    bool TryDocumentFolder(const std::string& path);
+    // Removes what a failed save made in the folder and opens the store at its old place.
+    void UndoSaveIntoFolder(const std::filesystem::path& folder, const FolderBefore& before, const std::string& oldRoot);
     bool WriteDocumentFile(const std::string& path);
     // Writes the ".vlk" bytes; a failure is shown with its cause and path.
     bool WriteDocumentBytes(const std::string& path, std::string_view bytes);

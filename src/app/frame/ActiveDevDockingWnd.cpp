@@ -212,6 +212,8 @@ void CActiveDevDockingWnd::AddDiscoveredDevice(const std::string& name, bool dro
     const auto hold = document->Transfers().RunLock().HoldForChangeOrTell();
     if (!hold.owns_lock())
         return;
+    if (document->RefuseUnreadableStore("no device was added"))
+        return;
     CTsxDataStore& store = document->Store;
     if (dropped && !CheckNewDeviceName(store, name))
         return;

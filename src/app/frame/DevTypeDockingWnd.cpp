@@ -127,6 +127,8 @@ void CDevTypeDockingWnd::CreateDevice(const std::string& typeName, bool dropped)
     const auto hold = document->Transfers().RunLock().HoldForChangeOrTell();
     if (!hold.owns_lock())
         return;
+    if (document->RefuseUnreadableStore("no device was added"))
+        return;
     if (typeName == "QX-7" && !CheckOneController())
         return;
     CDeviceNameDlg nameDialog;

@@ -142,6 +142,7 @@ void CMainFrame::SetView(CVelkView* view)
 void CMainFrame::ListenTo(CVelkDoc& document)
 {
     document.PathChanged = [this](const std::string& path) { SetStatusPaneText(0, path); };
+    document.SendRunStatus = [this](const std::string& line) { ShowStatusMessage(line); };
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -358,6 +359,9 @@ void CMainFrame::CreateStatusBar()
     statusPane_->setObjectName("MessagePane");
     statusPane_->setMinimumWidth(1);
     bar->addWidget(statusPane_, 1);
+    // A status message stands in the pane's place, also one shown before the window was.
+    connect(bar, &QStatusBar::messageChanged, statusPane_,
+            [this](const QString& message) { statusPane_->setVisible(message.isEmpty()); });
     // The lock-key indicators. Their state cannot be read from here, so they show as off.
     for (const char* text : {"CAP", "NUM", "SCRL"}) {
         auto* indicator = new QLabel(text, bar);
@@ -583,12 +587,34 @@ std::string CMainFrame::FitPathToStatusPane(const std::string& text, int paneWid
 void CMainFrame::SetStatusPaneText(int pane, const std::string& text)
 {
     if (pane == 0) {
-        statusText_ = text;
         if (statusPane_)
-            statusPane_->setText(Q(FitPathToStatusPane(text, statusPane_->width())));
+            statusBar()->clearMessage();
+        // Whoever showed a passing text (a validation's progress) gives the pane back so.
+        if (text.empty())
+            ShowDocumentPath();
+        else
+            FillStatusPane(text);
     } else if (pane >= 1 && pane <= static_cast<int>(indicators_.size())) {
         indicators_[pane - 1]->setText(Q(text));
     }
+}
+
+void CMainFrame::FillStatusPane(const std::string& text)
+{
+    statusText_ = text;
+    if (statusPane_)
+        statusPane_->setText(Q(FitPathToStatusPane(text, statusPane_->width())));
+}
+
+void CMainFrame::ShowStatusMessage(const std::string& text)
+{
+    if (statusPane_)
+        statusBar()->showMessage(Q(text));
+}
+
+std::string CMainFrame::GetStatusMessage() const
+{
+    return statusPane_ ? statusBar()->currentMessage().toStdString() : std::string();
 }
 
 QRect CMainFrame::GetStatusPaneRect() const
@@ -611,12 +637,12 @@ void CMainFrame::ShowDocumentPath()
     if (!statusPane_)
         return;
     if (documentPath_) {
-        SetStatusPaneText(0, documentPath_());
+        FillStatusPane(documentPath_());
     } else if (const CVelkDoc* document = app_.GetDocument()) {
         const std::string& path = document->GetPathName();
-        SetStatusPaneText(0, path.empty() ? document->Store.GetRootDirectory() : path);
+        FillStatusPane(path.empty() ? document->Store.GetRootDirectory() : path);
     } else {
-        SetStatusPaneText(0, statusText_);
+        FillStatusPane(statusText_);
     }
 }
 

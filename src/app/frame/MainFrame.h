@@ -73,7 +73,8 @@ public:
     int OnCreate();
     // The main view fills the client area.
     void SetView(CVelkView* view);
-    // The frame follows the document: its path goes into the status bar.
+    // The frame follows the document: its path and the send runs' start and end lines go into
+    // the status bar.
     void ListenTo(CVelkDoc& document);
     CVelkView* GetView() const { return view_; }
 
@@ -137,7 +138,13 @@ public:
     // shows as "..." and its last n − 6 characters. A pane too narrow for "..." and any of the
     // text shows "..." alone.
     static std::string FitPathToStatusPane(const std::string& text, int paneWidth);
+    // Pane 0 takes the text, replacing a status message shown over it; an empty text gives
+    // the pane back its own text, the document's path.
     void SetStatusPaneText(int pane, const std::string& text);
+    // A line shown over pane 0 (a send run's start and end) until something else is said
+    // there; the pane's own text stays underneath.
+    void ShowStatusMessage(const std::string& text);
+    std::string GetStatusMessage() const;
     QRect GetStatusPaneRect() const;
     QStatusBar* GetStatusBar() const;
     std::string GetStatusPaneText() const;
@@ -194,6 +201,7 @@ private:
     void DockAtRight(QDockWidget* pane, int height);
     void SaveSettings();
     void ShowDocumentPath();
+    void FillStatusPane(const std::string& text);
 
     CVelkApp& app_;
     int refreshCounter_ = 0;

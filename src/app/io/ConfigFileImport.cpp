@@ -45,6 +45,7 @@ int ConfigFileImport::ImportQX7ConfigFile()
     FileDialogRequest request;
     request.caption = "Import QX-7 Configuration File";
     request.filter = "QX7 Config Files(*.conf, *.dat) (*.conf *.dat);;All files(*.*) (*)";
+    request.defaultSuffix = "conf";  // a name typed without an extension opens "<name>.conf"
     const std::optional<std::string> path = AskFileName(request);
     if (!path)
         return 0;

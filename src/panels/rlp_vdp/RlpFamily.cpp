@@ -1,0 +1,655 @@
+#include "panels/rlp_vdp/RlpFamily.h"
+
+#include <algorithm>
+
+#include "model/ConfNameFormatter.h"
+#include "model/SrcDestDeviceList.h"
+#include "platform/Prompt.h"
+
+namespace {
+
+constexpr int kSources = 1;
+constexpr int kDestinations = 2;
+constexpr int kSourceGroupLabel = 2;
+constexpr int kDestinationGroupLabel = 3;
+constexpr int kUpperDevice = 1;
+// A blank group label: one space, as the face is built and a right click leaves it.
+const std::string kBlank = " ";
+// Fields of a row longer than this are damage; the row is passed over.
+constexpr size_t kMaxFieldChars = 256;
+
+int SideOf(int kind)
+{
+    return kind == kSources ? kSources : kDestinations;
+}
+
+int GroupLabel(int side)
+{
+    return side == kSources ? kSourceGroupLabel : kDestinationGroupLabel;
+}
+
+RlpKeyRole DirectRole(int side)
+{
+    return side == kSources ? RlpKeyRole::SourceDirect : RlpKeyRole::DestDirect;
+}
+
+// A name in the one filling of blanks the writers give it: trimmed, its number re-aligned to
+// the width, filled with blanks on the right.
+std::string Aligned(std::string text, int width)
+{
+    text = TrimBlanks(text);
+    CConfNameFormatter::AlignNumber(text, width);
+    CConfNameFormatter::PadRight(text, width);
+    return text;
+}
+
+// The section a header names, among the family's row sections; -1 for another header.
+int RowSectionOf(std::string_view header)
+{
+    const std::pair<std::string_view, RlpSection> sections[] = {
+        {panelfile::kSourceDefinitions, RlpSection::Source},
+        {panelfile::kPrimaryOutput, RlpSection::PrimaryOutput},
+        {panelfile::kPanelButtons, RlpSection::PanelButtons},
+        {panelfile::kDirectDestination, RlpSection::DirectDestination},
+        {rlpfile::kKeypad, RlpSection::Keypad},
+        {rlpfile::kKeypadDestinations, RlpSection::KeypadDestinations},
+    };
+    for (const auto& [known, section] : sections)
+        if (header == known)
+            return SectionId(section);
+    return -1;
+}
+
+// The header of a section of a section order.
+std::string_view HeaderOf(int section)
+{
+    switch (section) {
+    case SectionId(PanelSection::Misc): return panelfile::kMisc;
+    case SectionId(PanelSection::LogicalToPhysical): return panelfile::kLogicalToPhysical;
+    case SectionId(PanelSection::SourceExclude): return panelfile::kSourceExclude;
+    case SectionId(PanelSection::OutputExclude): return panelfile::kOutputExclude;
+    case SectionId(RlpSection::Source): return panelfile::kSourceDefinitions;
+    case SectionId(RlpSection::PrimaryOutput): return panelfile::kPrimaryOutput;
+    case SectionId(RlpSection::PanelButtons): return panelfile::kPanelButtons;
+    case SectionId(RlpSection::DirectDestination): return panelfile::kDirectDestination;
+    case SectionId(RlpSection::Keypad): return rlpfile::kKeypad;
+    case SectionId(RlpSection::KeypadDestinations): return rlpfile::kKeypadDestinations;
+    default: return {};
+    }
+}
+
+// The next row of a row section as its first three fields. A "#" line is passed over, the next
+// header or the end of input ends the section (false); a row that ends before its third field,
+// or whose fields are damage, is passed over; whatever follows the third field on its line
+// (the fixed-assignment column) is passed over too.
+bool ReadRowFields(CPanelFileReader& in, std::array<std::string, 3>& fields)
+{
+    for (;;) {
+        if (in.NextRow() != CPanelFileReader::Next::kRow)
+            return false;
+        bool whole = true;
+        for (std::string& field : fields) {
+            const int read = in.ReadField(field);
+            if (read == 2)
+                return false;
+            if (read == 3 || field.size() > kMaxFieldChars) {
+                whole = false;
+                break;
+            }
+        }
+        in.SkipLine();
+        if (whole)
+            return true;
+    }
+}
+
+}  // namespace
+
+CRlpFamilyEditor::CRlpFamilyEditor(const RlpModelRow& model, PanelEditorContext context)
+    : CRlpEditor(model.model, std::move(context)), model_(model)
+{
+}
+
+// --- the keys --------------------------------------------------------------------------------
+
+RlpKeyRole CRlpFamilyEditor::GetKeyRole(int key) const
+{
+    if (key < 0 || key >= static_cast<int>(model_.keys.size()) || !GetButtons().IsButtonInUse(key))
+        return RlpKeyRole::Function;
+    return model_.keys[static_cast<size_t>(key)].role;
+}
+
+int CRlpFamilyEditor::GetKeyUnit(int key) const
+{
+    return GetKeyRole(key) == RlpKeyRole::Keypad ? model_.keys[static_cast<size_t>(key)].unit : -1;
+}
+
+int CRlpFamilyEditor::FindKeyOfUnit(int unit) const
+{
+    if (unit < 0)
+        return -1;
+    for (int key = 0; key < static_cast<int>(model_.keys.size()); ++key)
+        if (GetKeyUnit(key) == unit)
+            return key;
+    return -1;
+}
+
+int CRlpFamilyEditor::NextKeyOfRole(int key) const
+{
+    const RlpKeyRole role = GetKeyRole(key);
+    const int count = GetButtons().GetButtonCount();
+    for (int next = key + 1; next < count; ++next)
+        if (GetKeyRole(next) == role)
+            return next;
+    return -1;
+}
+
+std::string CRlpFamilyEditor::GetKeypadGroup(int key, int side) const
+{
+    return GetButtons().GetLabel(key, GroupLabel(side));
+}
+
+std::string CRlpFamilyEditor::GroupNameOf(const CSrcDestDeviceDef& device) const
+{
+    std::string name = device.name8;
+    GetController().GetGroupPrefix(device.group, name, 0);
+    return name;
+}
+
+int CRlpFamilyEditor::IsGroupOnKeypad(const std::string& deviceName, int groupId, int side) const
+{
+    std::string group = deviceName;
+    GetController().GetGroupPrefix(groupId, group, 0);
+    if (group.empty())
+        return 0;  // a name of digits alone has no group to look for
+    const int count = GetButtons().GetButtonCount();
+    for (int key = 0; key < count; ++key)
+        if (GetKeyRole(key) == RlpKeyRole::Keypad && GetKeypadGroup(key, SideOf(side)) == group)
+            return 1;
+    return 0;
+}
+
+std::vector<std::string> CRlpFamilyEditor::CollectKeypadGroups(int side) const
+{
+    std::vector<std::string> groups;
+    for (int unit = 0; unit < rlpfile::kKeypadUnits; ++unit) {
+        const int key = FindKeyOfUnit(unit);
+        if (key == -1)
+            continue;
+        std::string group = TrimBlanks(GetKeypadGroup(key, side));
+        if (!group.empty())
+            groups.push_back(std::move(group));
+    }
+    return groups;
+}
+
+const CSrcDestDeviceList& CRlpFamilyEditor::Catalogue(int side) const
+{
+    return side == kSources ? GetController().Sources : GetController().Destinations;
+}
+
+std::vector<CRlpFamilyEditor::GroupedDevice> CRlpFamilyEditor::CatalogueGroups(int side) const
+{
+    const CSrcDestDeviceList& catalogue = Catalogue(side);
+    std::vector<GroupedDevice> devices;
+    for (int slot = 0; slot < catalogue.GetSize(); ++slot)
+        if (const CSrcDestDeviceDef* device = catalogue.GetDeviceAtSlot(slot))
+            devices.push_back({device, GroupNameOf(*device)});
+    return devices;
+}
+
+const CSrcDestDeviceDef* CRlpFamilyEditor::FindFileName(int side, const std::string& field) const
+{
+    const CSrcDestDeviceList& catalogue = Catalogue(side);
+    if (const CSrcDestDeviceDef* device = catalogue.GetDeviceByName(field))
+        return device;
+    // The writers re-align a name's number to 8 characters ("CAM 1" is written "CAM    1"):
+    // the name read back is the catalogue's in that form.
+    const std::string wanted = Aligned(field, 8);
+    if (TrimBlanks(wanted).empty())
+        return nullptr;
+    for (int slot = 0; slot < catalogue.GetSize(); ++slot) {
+        const CSrcDestDeviceDef* device = catalogue.GetDeviceAtSlot(slot);
+        if (device && Aligned(device->name8, 8) == wanted)
+            return device;
+    }
+    return nullptr;
+}
+
+bool CRlpFamilyEditor::IsKeyOfSide(int key, int side) const
+{
+    const RlpKeyRole role = GetKeyRole(key);
+    return role == RlpKeyRole::Keypad || role == DirectRole(side);
+}
+
+bool CRlpFamilyEditor::PlaceDevice(int key, const CSrcDestDeviceDef& device, int side)
+{
+    if (GetKeyRole(key) == DirectRole(side)) {
+        GetButtons().SetDeviceName(key, kUpperDevice, device.name8);
+        GetButtons().SetDeviceKind(key, side);
+        return true;
+    }
+    if (GetKeyRole(key) != RlpKeyRole::Keypad)
+        return false;
+    // The group as the controller splits the name: a device without a group keeps its name.
+    std::string group = device.name8;
+    std::string extension = device.name8;
+    GetController().SplitDeviceName(device.deviceIndex, group, extension, 0, side == kSources ? 1 : 0);
+    GetButtons().SetLabel(key, GroupLabel(side), group);
+    return true;
+}
+
+// --- assignment rules ------------------------------------------------------------------------
+
+CRlpFamilyEditor::Outcome CRlpFamilyEditor::DropOnKey(const DeviceDrag& drag, int key)
+{
+    Outcome outcome;
+    const int count = GetButtons().GetButtonCount();
+    if ((drag.kind != kSources && drag.kind != kDestinations) || key < 0 || key >= count)
+        return outcome;
+    if (model_.dropOnKeySetsPaneMode)
+        SetPaneMode(1);
+    const int side = drag.kind;
+    if (!IsKeyOfSide(key, side) || drag.names.empty())
+        return outcome;
+    const CSrcDestDeviceList& catalogue = Catalogue(side);
+    if (GetKeyRole(key) == DirectRole(side) && model_.dropNeedsKeypadGroup) {
+        // Tested once, for the first name; a name the catalogue does not hold has no group on
+        // the keypad either.
+        const CSrcDestDeviceDef* first = catalogue.GetDeviceByName(drag.names.front());
+        if (first == nullptr || !IsGroupOnKeypad(first->name8, first->group, side)) {
+            outcome.message = side == kSources ? kNoSourceGroupMessage : kNoDestinationGroupMessage;
+            return outcome;
+        }
+    }
+    const size_t taken = std::min(drag.names.size(), static_cast<size_t>(count - key));
+    int target = key;
+    for (size_t i = 0; i < taken && target != -1; ++i) {
+        const CSrcDestDeviceDef* device = catalogue.GetDeviceByName(drag.names[i]);
+        if (device == nullptr)
+            continue;  // the target stays for the next name
+        SetPaneMode(1);
+        if (!PlaceDevice(target, *device, side))
+            break;
+        SetCurrentButton(target);
+        SetLastAssignedName(device->name8);
+        RepaintKey(target);
+        ++outcome.assigned;
+        target = NextKeyOfRole(target);
+    }
+    return outcome;
+}
+
+CRlpFamilyEditor::Outcome CRlpFamilyEditor::AssignToNextKey(int side, const std::string& deviceName)
+{
+    Outcome outcome;
+    side = SideOf(side);
+    const CSrcDestDeviceDef* device = Catalogue(side).GetDeviceByName(deviceName);
+    const int current = GetCurrentButton() & 0x7FFF;
+    if (device == nullptr || !IsKeyOfSide(current, side))
+        return outcome;
+    const RlpKeyRole role = GetKeyRole(current);
+    if (role == DirectRole(side) && model_.paneNeedsKeypadGroup && !IsGroupOnKeypad(device->name8, device->group, side)) {
+        outcome.message = side == kSources ? kNoSourceGroupMessage : kNoDestinationGroupMessage;
+        return outcome;
+    }
+    // No wrap-around: from the last key of its role nothing is assigned.
+    const int last = std::min(GetButtons().GetButtonCount() - 1, current + model_.paneWalkKeys);
+    for (int key = current + 1; key <= last; ++key) {
+        RepaintKey(key);
+        if (GetKeyRole(key) != role)
+            continue;
+        PlaceDevice(key, *device, side);
+        SetCurrentButton(key);
+        outcome.assigned = 1;
+        break;
+    }
+    return outcome;
+}
+
+bool CRlpFamilyEditor::ClearKeyAssignment(int key, bool upperHalf)
+{
+    switch (GetKeyRole(key)) {
+    case RlpKeyRole::SourceDirect:
+    case RlpKeyRole::DestDirect:
+        GetButtons().SetDeviceName(key, kUpperDevice, "");
+        break;
+    case RlpKeyRole::Keypad:
+        GetButtons().SetLabel(key, upperHalf ? kSourceGroupLabel : kDestinationGroupLabel, kBlank);
+        break;
+    case RlpKeyRole::Function:
+        return false;
+    }
+    RepaintKey(key);
+    return true;
+}
+
+void CRlpFamilyEditor::AssignFromPane(int kind, const std::string& deviceName)
+{
+    const Outcome outcome = AssignToNextKey(kind, deviceName);
+    if (!outcome.message.empty())
+        velk::ShowMessage(outcome.message);
+}
+
+int CRlpFamilyEditor::ClearDeletedDevice(const edit_message& message)
+{
+    const int side = message.kind == CEditMessageQueues::kSourceDeleted ? kSources : kDestinations;
+    const std::string name = TrimBlanks(message.name);
+    int cleared = 0;
+    const std::vector<GroupedDevice> catalogue = CatalogueGroups(side);
+    const int count = GetButtons().GetButtonCount();
+    for (int key = 0; key < count; ++key) {
+        if (GetKeyRole(key) == DirectRole(side) && !name.empty() &&
+            TrimBlanks(GetButtons().GetDeviceName(key, kUpperDevice)) == name) {
+            GetButtons().SetDeviceName(key, kUpperDevice, "");
+            ++cleared;
+        } else if (GetKeyRole(key) == RlpKeyRole::Keypad) {
+            // A group no device of the catalogue has any more goes from the keys.
+            const std::string group = TrimBlanks(GetKeypadGroup(key, side));
+            const bool held = std::any_of(catalogue.begin(), catalogue.end(),
+                                          [&](const GroupedDevice& device) { return device.group == group; });
+            if (!group.empty() && !held) {
+                GetButtons().SetLabel(key, GroupLabel(side), "");
+                ++cleared;
+            }
+        }
+    }
+    // The reader has left out the rows of a device the catalogue no longer holds; the stored
+    // file still names it until it is written again.
+    if (namedInFile_[static_cast<size_t>(side)].count(name))
+        ++cleared;
+    return cleared;
+}
+
+// --- the file --------------------------------------------------------------------------------
+
+void CRlpFamilyEditor::AddDefaultButtons()
+{
+    namedInFile_ = {};
+    keptRows_.clear();
+    CButtonList& keys = GetButtons();
+    for (size_t k = 0; k < model_.keys.size(); ++k) {
+        const RlpKey& key = model_.keys[k];
+        std::string upper = key.upper;
+        for (const RlpLegend& legend : model_.legends)
+            if (legend.key == static_cast<int>(k))
+                upper = legend.upper;
+        const int index = keys.AddButton({}, upper, key.lower, key.fill, key.fill, key.text);
+        keys.SetButtonNumber(index, key.buttonNumber);
+        keys.SetDeviceKind(index, key.role == RlpKeyRole::DestDirect ? kDestinations : -1);
+        keys.SetLabel(index, kDestinationGroupLabel, key.role == RlpKeyRole::Keypad ? kBlank : "");
+    }
+}
+
+void CRlpFamilyEditor::WriteConfigFile(CPanelFileWriter& out, const std::string& deviceName)
+{
+    WriteFileSkeleton(out, deviceName, model_.sections);
+}
+
+void CRlpFamilyEditor::WriteFamilySection(int section, CPanelFileWriter& out, const std::string&)
+{
+    if (!HasFace() && WriteKeptRows(out, section))
+        return;
+    switch (static_cast<RlpSection>(section)) {
+    case RlpSection::Source: WriteDeviceRowSection(out, kSources); break;
+    case RlpSection::PrimaryOutput: WriteDeviceRowSection(out, kDestinations); break;
+    case RlpSection::PanelButtons: WriteButtonSection(out, kSources); break;
+    case RlpSection::DirectDestination: WriteButtonSection(out, kDestinations); break;
+    case RlpSection::Keypad: WriteKeypadSection(out, kSources); break;
+    case RlpSection::KeypadDestinations: WriteKeypadSection(out, kDestinations); break;
+    }
+}
+
+std::vector<const CSrcDestDeviceDef*> CRlpFamilyEditor::DeviceRows(int side,
+                                                                   const std::vector<GroupedDevice>& catalogue) const
+{
+    std::vector<const CSrcDestDeviceDef*> rows;
+    if (model_.deviceRows == RlpDeviceRows::KeypadGroupList) {
+        // A group on two keys lists its devices twice, as the panel reads it.
+        for (const std::string& group : CollectKeypadGroups(side))
+            for (const GroupedDevice& device : catalogue)
+                if (device.group == group)
+                    rows.push_back(device.device);
+        return rows;
+    }
+    std::set<std::string> onKeypad;
+    const int count = GetButtons().GetButtonCount();
+    for (int key = 0; key < count; ++key)
+        if (GetKeyRole(key) == RlpKeyRole::Keypad)
+            onKeypad.insert(GetKeypadGroup(key, side));
+    for (const GroupedDevice& device : catalogue)
+        if (!device.group.empty() && onKeypad.count(device.group))
+            rows.push_back(device.device);
+    return rows;
+}
+
+void CRlpFamilyEditor::WriteDeviceRowSection(CPanelFileWriter& out, int side)
+{
+    if (side == kSources)
+        rlpfile::WriteSourceHeader(out);
+    else
+        rlpfile::WriteOutputHeader(out, model_.outputComments);
+    const std::vector<GroupedDevice> catalogue = CatalogueGroups(side);
+    const std::vector<const CSrcDestDeviceDef*> rows = DeviceRows(side, catalogue);
+    for (const CSrcDestDeviceDef* device : rows)
+        out.Line(rlpfile::FormatDeviceRow(*device, model_.levelCells));
+    bool blank = false;
+    switch (side == kSources ? model_.sourceBlank : model_.outputBlank) {
+    case RlpBlankRow::NoRow: blank = rows.empty(); break;
+    case RlpBlankRow::NoGroupOrNoDevice: blank = CollectKeypadGroups(side).empty() || catalogue.empty(); break;
+    case RlpBlankRow::NoDevice: blank = catalogue.empty(); break;
+    }
+    if (blank)
+        out.Line(side == kSources ? model_.sourceBlankRow : model_.outputBlankRow);
+    if (side == kSources) {
+        if (GetPanelFile().Has(CModelNames::PanelFile::kSourceStatus))
+            WriteSourceCustomStatusRows(out);
+        out.Line();
+    } else {
+        out.EmptyLines(model_.outputEmptyLines);
+    }
+}
+
+void CRlpFamilyEditor::WriteButtonSection(CPanelFileWriter& out, int side)
+{
+    rlpfile::WriteButtonHeader(out, side == kSources ? panelfile::kPanelButtons : panelfile::kDirectDestination);
+    const CSrcDestDeviceList& catalogue = Catalogue(side);
+    bool any = false;
+    const int count = GetButtons().GetButtonCount();
+    for (int key = 0; key < count; ++key) {
+        const std::string name = GetButtons().GetDeviceName(key, kUpperDevice);
+        if (GetKeyRole(key) != DirectRole(side) || name.empty())
+            continue;
+        if (const CSrcDestDeviceDef* device = catalogue.GetDeviceByName(name)) {
+            out.Line(panelfile::FormatButtonRow(device->name8, device->name4, GetButtons().GetButtonNumber(key)));
+            any = true;
+        }
+    }
+    if (any) {
+        out.EmptyLines(2);
+    } else {
+        out.Line(panelfile::kBlankButtonRow);
+        out.Line();
+    }
+}
+
+void CRlpFamilyEditor::WriteKeypadSection(CPanelFileWriter& out, int side)
+{
+    rlpfile::WriteKeypadHeader(out, side == kSources ? rlpfile::kKeypad : rlpfile::kKeypadDestinations,
+                               model_.keypadDashes);
+    const std::vector<GroupedDevice> catalogue = CatalogueGroups(side);
+    const auto group4Of = [&](const CSrcDestDeviceDef& device) {
+        std::string name = device.name4;
+        GetController().GetGroupPrefix(device.group4, name, 1);
+        return name;
+    };
+    const RlpKeypadRows rule = side == kSources ? model_.keypadRows : model_.keypadDestinationRows;
+    if (rule == RlpKeypadRows::EveryUnit) {
+        for (int unit = 0; unit < rlpfile::kKeypadUnits; ++unit) {
+            const std::string group = TrimBlanks(GetKeypadGroup(FindKeyOfUnit(unit), side));
+            const auto first = std::find_if(catalogue.begin(), catalogue.end(),
+                                            [&](const GroupedDevice& device) { return device.group == group; });
+            const bool known = !group.empty() && first != catalogue.end();
+            out.Line(rlpfile::FormatKeypadRow(known ? group : "", known ? group4Of(*first->device) : "",
+                                              rlpfile::KeypadUnitText(unit, model_.unitText)));
+        }
+        out.EmptyLines(2);
+        return;
+    }
+    // Each group of the catalogue once, in order of first appearance, with its first device's
+    // 4-character group name.
+    bool any = false;
+    std::set<std::string> seen;
+    const int count = GetButtons().GetButtonCount();
+    for (const GroupedDevice& device : catalogue) {
+        if (!seen.insert(device.group).second)
+            continue;
+        for (int key = 0; key < count; ++key) {
+            if (GetKeyRole(key) != RlpKeyRole::Keypad || GetKeypadGroup(key, side) != device.group)
+                continue;
+            out.Line(rlpfile::FormatKeypadRow(device.group, group4Of(*device.device),
+                                              rlpfile::KeypadUnitText(GetKeyUnit(key), model_.unitText)));
+            any = true;
+            if (rule == RlpKeypadRows::FirstKey)
+                break;
+        }
+    }
+    if (any) {
+        out.EmptyLines(2);
+    } else {
+        out.Line(rlpfile::kBlankKeypadRow);
+        out.EmptyLines(model_.keypadBlankEmptyLines);
+    }
+}
+
+bool CRlpFamilyEditor::WriteKeptRows(CPanelFileWriter& out, int section)
+{
+    const auto kept = keptRows_.find(section);
+    if (kept == keptRows_.end() || kept->second.empty())
+        return false;
+    int emptyLines = 2;
+    switch (static_cast<RlpSection>(section)) {
+    case RlpSection::Source:
+        rlpfile::WriteSourceHeader(out);
+        emptyLines = 1;
+        break;
+    case RlpSection::PrimaryOutput:
+        rlpfile::WriteOutputHeader(out, model_.outputComments);
+        emptyLines = model_.outputEmptyLines;
+        break;
+    case RlpSection::PanelButtons:
+    case RlpSection::DirectDestination:
+        rlpfile::WriteButtonHeader(out, HeaderOf(section));
+        break;
+    case RlpSection::Keypad:
+    case RlpSection::KeypadDestinations:
+        rlpfile::WriteKeypadHeader(out, HeaderOf(section), model_.keypadDashes);
+        break;
+    }
+    for (const std::string& row : kept->second)
+        out.Line(row);
+    out.EmptyLines(emptyLines);
+    return true;
+}
+
+bool CRlpFamilyEditor::IsKnownSection(std::string_view header) const
+{
+    if (header == panelfile::kFlashVersion || header == panelfile::kSourceDefinitions ||
+        header == panelfile::kPrimaryOutput)
+        return true;
+    const auto in = [header](const auto& headers) {
+        return std::find(std::begin(headers), std::end(headers), header) != std::end(headers);
+    };
+    if (in(panelfile::kPassedOverSections) || in(model_.passedOver))
+        return true;
+    return std::any_of(model_.sections.begin(), model_.sections.end(),
+                       [header](int section) { return HeaderOf(section) == header; });
+}
+
+void CRlpFamilyEditor::ReadKnownSection(std::string_view header, CPanelFileReader& in)
+{
+    const size_t afterHeader = in.Tell();
+    const int rowSection = RowSectionOf(header);
+    const bool listed = std::find(model_.sections.begin(), model_.sections.end(), rowSection) != model_.sections.end();
+    if (header == panelfile::kFlashVersion) {
+        ReadFlashVersionSection(in);
+    } else if (header == panelfile::kMisc) {
+        ReadMiscSection(in);
+    } else if (header == panelfile::kLogicalToPhysical) {
+        ReadLogicalToPhysicalSection(in);
+    } else if (header == panelfile::kSourceExclude) {
+        ReadSourceExcludeSection(in);
+    } else if (header == panelfile::kOutputExclude) {
+        ReadOutputExcludeSection(in);
+    } else if (rowSection != -1 && listed && !HasFace()) {
+        keptRows_[rowSection] = rlpfile::ReadRowsAsRead(in);
+    } else if (rowSection != -1 && listed) {
+        switch (static_cast<RlpSection>(rowSection)) {
+        case RlpSection::Source: NoteDeviceRowNames(in, kSources); break;
+        case RlpSection::PrimaryOutput: NoteDeviceRowNames(in, kDestinations); break;
+        case RlpSection::PanelButtons: ReadButtonRows(in, kSources); break;
+        case RlpSection::DirectDestination: ReadButtonRows(in, kDestinations); break;
+        case RlpSection::Keypad: ReadKeypadRows(in, kSources); break;
+        case RlpSection::KeypadDestinations: ReadKeypadRows(in, kDestinations); break;
+        }
+    }
+    if (model_.searchFromHeader)
+        in.Seek(afterHeader);
+}
+
+// The device rows are derived from the keys; only the names they carry are noted.
+void CRlpFamilyEditor::NoteDeviceRowNames(CPanelFileReader& in, int side)
+{
+    std::string name;
+    while (in.NextRow() == CPanelFileReader::Next::kRow && in.ReadFirstField(name))
+        if (!name.empty() && name.size() <= kMaxFieldChars)
+            namedInFile_[static_cast<size_t>(side)].insert(name);
+}
+
+void CRlpFamilyEditor::ReadButtonRows(CPanelFileReader& in, int side)
+{
+    std::array<std::string, 3> fields;
+    while (ReadRowFields(in, fields)) {
+        const std::string name = TrimBlanks(fields[0]);
+        if (!name.empty())
+            namedInFile_[static_cast<size_t>(side)].insert(name);
+        int number = -1;
+        if (!rlpfile::ReadDecimal(fields[2], number) || number < 0)
+            return;  // the rest of the section is not read
+        const CSrcDestDeviceDef* device = FindFileName(side, fields[0]);
+        const int key = device ? GetButtons().FindByButtonNumber(number) : -1;
+        if (key != -1 && GetKeyRole(key) == DirectRole(side)) {
+            GetButtons().SetDeviceName(key, kUpperDevice, device->name8);
+            GetButtons().SetDeviceKind(key, side);
+        }
+    }
+}
+
+void CRlpFamilyEditor::ReadKeypadRows(CPanelFileReader& in, int side)
+{
+    const std::vector<GroupedDevice> catalogue = CatalogueGroups(side);
+    std::array<std::string, 3> fields;
+    while (ReadRowFields(in, fields)) {
+        const int key = FindKeyOfUnit(rlpfile::ReadKeypadUnit(fields[2], model_.unitText));
+        const std::string group = Aligned(fields[0], 8);
+        if (key == -1 || TrimBlanks(group).empty())
+            continue;
+        // Compared in one filling of blanks on both sides, as the names of the button rows.
+        const auto found = std::find_if(catalogue.begin(), catalogue.end(), [&](const GroupedDevice& device) {
+            return Aligned(device.group, 8) == group;
+        });
+        if (found != catalogue.end())
+            GetButtons().SetLabel(key, GroupLabel(side), found->group);
+    }
+}
+
+// --- the family ------------------------------------------------------------------------------
+
+PanelFamily RlpFamily()
+{
+    return {CModelNames::EditorKind::Rlp,
+            [](const CModelNames::Row& row, const PanelEditorContext& context) -> std::unique_ptr<CRlpEditor> {
+                const RlpModelRow* model = RlpFamilyTable().Find(row.model);
+                return model ? std::make_unique<CRlpFamilyEditor>(*model, context) : nullptr;
+            }};
+}

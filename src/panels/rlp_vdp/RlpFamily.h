@@ -1,0 +1,155 @@
+#pragma once
+
+#include <array>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <QPoint>
+#include <QRect>
+
+#include "panels/framework/PanelFamily.h"
+#include "panels/framework/RlpEditor.h"
+#include "panels/rlp_vdp/RlpFamilyTable.h"
+
+class CSrcDestDeviceDef;
+class CSrcDestDeviceList;
+
+// The RLP panels: one editor for every RLP model, driven by the model's row of the family
+// table. The panel is its key list: a keypad key carries a source group (its lower label) and
+// a destination group (its third label), a direct key one device (its upper device name, the
+// catalogue's 8-character name). The file's device rows are derived from those and the
+// controller's catalogues each time the file is written, and are not read back.
+//
+// Data face: the file (written and read through the framework's skeleton and the model's
+// section order) and every assignment rule (a drop of dragged devices on a key, a pane's double
+// click, a right click on a key, the clearing of deleted devices) are plain operations over
+// the key list taking the key and the drag as values, so a send run's temporary editor uses
+// them on any thread. What would show a message returns it instead; the screen face shows it.
+// Screen face: DrawPanel lays the keys out from the view's client rectangle by integer
+// arithmetic and paints them; the mouse handlers hit-test the keys and call the data face.
+//
+// A model whose key table is empty in the family table (its own editor is still to come)
+// writes the family's file with the common sections it edits; the rows of its key sections
+// (device rows, panel buttons, direct destinations, keypads) are kept as they were read and
+// written back unchanged, so loading and storing such a panel never loses them.
+class CRlpFamilyEditor : public CRlpEditor {
+public:
+    // The message of a drop or double click that a direct key refuses.
+    static constexpr const char* kNoSourceGroupMessage =
+        "Cannot assign direct source until the corresponding group is defined on keypad";
+    static constexpr const char* kNoDestinationGroupMessage =
+        "Cannot assign direct destination until the corresponding group is defined on keypad";
+
+    CRlpFamilyEditor(const RlpModelRow& model, PanelEditorContext context);
+
+    const RlpModelRow& GetRlpModel() const { return model_; }
+    bool HasFace() const { return !model_.keys.empty(); }
+
+    // --- the keys (index order of the face) ---
+
+    // Function for an index outside the face.
+    RlpKeyRole GetKeyRole(int key) const;
+    // The keypad unit of a key, -1 for any other key; the key of a unit, -1 for none.
+    int GetKeyUnit(int key) const;
+    int FindKeyOfUnit(int unit) const;
+    // The next key after this one that has its role, in index order; -1 when none follows.
+    int NextKeyOfRole(int key) const;
+    // The group a keypad key carries for a side (1 sources: lower label, 2 destinations: third
+    // label), as stored.
+    std::string GetKeypadGroup(int key, int side) const;
+    // The device's group name: its 8-character group's name, or (without a group) its name
+    // without the trailing number.
+    std::string GroupNameOf(const CSrcDestDeviceDef& device) const;
+    // 1 when the group name of a device (its name and 8-character group id) equals exactly the
+    // group that some keypad key carries for the side (1 sources, any other destinations).
+    int IsGroupOnKeypad(const std::string& deviceName, int groupId, int side) const;
+    // The groups of the keypad keys of a side, trimmed, in unit order 0 to 19, empty ones passed
+    // over: the device rows of "RLP-SD16" follow them.
+    std::vector<std::string> CollectKeypadGroups(int side) const;
+    std::vector<std::string> CollectSourceGroups() const { return CollectKeypadGroups(1); }
+    std::vector<std::string> CollectDestinationGroups() const { return CollectKeypadGroups(2); }
+
+    // --- assignment rules ---
+
+    // What an assignment did: the number of keys that took a device, and the message the user
+    // gets when a direct key refused (empty when none).
+    struct Outcome {
+        int assigned = 0;
+        std::string message;
+    };
+    // A drop of a device drag (kind 1 sources, 2 destinations) on a key: from that key on, the
+    // dragged devices go on the keys of its role (direct keys of the drag's side, or keypad keys
+    // as groups) in reading order, each taking the next key of the role; names the catalogue
+    // does not hold are passed over. The key that took the last one becomes the current button.
+    Outcome DropOnKey(const DeviceDrag& drag, int key);
+    // A device double-clicked in the pane of a side: it goes on the next key after the current
+    // button that has the current button's role, when that role is a direct key of the side or
+    // a keypad key.
+    Outcome AssignToNextKey(int side, const std::string& deviceName);
+    // A right click on a key: a direct key loses its device, a keypad key the group of the half
+    // clicked (upper: the source group). False, nothing changed, for any other key.
+    bool ClearKeyAssignment(int key, bool upperHalf);
+
+    // --- the screen face ---
+
+    // The strip, the keys (rectangles set in the key list) and the exclude lists under them.
+    void DrawPanel(QPainter& dc, CEditorHost& view) override;
+    // The end of a drag from the panes: the exclude lists first, then the key under the point.
+    void OnLButtonUp(unsigned flags, QPoint point) override;
+    void OnRButtonDown(unsigned flags, QPoint point) override;
+    // The first key, in index order, whose rectangle holds the point; -1 for none.
+    int KeyAt(QPoint point) const;
+    // Places the keys for the view's client rectangle under the strip (whose bottom is given):
+    // cell size the client's width / 20, rows 10 pixels below the strip. The bottom of the
+    // lowest key (the strip's bottom + 10 without keys).
+    int LayoutKeys(const QRect& client, int stripBottom);
+
+protected:
+    void AddDefaultButtons() override;
+    void WriteConfigFile(CPanelFileWriter& out, const std::string& deviceName) override;
+    bool IsKnownSection(std::string_view header) const override;
+    void ReadKnownSection(std::string_view header, CPanelFileReader& in) override;
+    int ClearDeletedDevice(const edit_message& message) override;
+    void WriteFamilySection(int section, CPanelFileWriter& out, const std::string& deviceName) override;
+    void AssignFromPane(int kind, const std::string& deviceName) override;
+
+private:
+    // A catalogue device with its group name, in slot order.
+    struct GroupedDevice {
+        const CSrcDestDeviceDef* device;
+        std::string group;
+    };
+
+    const CSrcDestDeviceList& Catalogue(int side) const;
+    std::vector<GroupedDevice> CatalogueGroups(int side) const;
+    // The catalogue device a file names: its 8-character name as read, or the same name in
+    // another filling of blanks; nullptr when the catalogue does not hold it.
+    const CSrcDestDeviceDef* FindFileName(int side, const std::string& field) const;
+    // A device put on a key of a role that takes it; false for any other key.
+    bool PlaceDevice(int key, const CSrcDestDeviceDef& device, int side);
+    bool IsKeyOfSide(int key, int side) const;
+    void RepaintKey(int key) const;
+
+    void WriteDeviceRowSection(CPanelFileWriter& out, int side);
+    void WriteButtonSection(CPanelFileWriter& out, int side);
+    void WriteKeypadSection(CPanelFileWriter& out, int side);
+    std::vector<const CSrcDestDeviceDef*> DeviceRows(int side, const std::vector<GroupedDevice>& catalogue) const;
+    bool WriteKeptRows(CPanelFileWriter& out, int section);
+
+    void ReadButtonRows(CPanelFileReader& in, int side);
+    void ReadKeypadRows(CPanelFileReader& in, int side);
+    void NoteDeviceRowNames(CPanelFileReader& in, int side);
+
+    const RlpModelRow& model_;
+    // Trimmed device names the file read last names in its rows, per side (1, 2): a deletion of
+    // one of them changes the file even when no key held it.
+    std::array<std::set<std::string>, 3> namedInFile_;
+    // The rows of the key sections as read, for a model without a face, by section id.
+    std::map<int, std::vector<std::string>> keptRows_;
+};
+
+// The family as the program registers it: every model of the RLP editor kind, each made by
+// the family editor with its table row.
+PanelFamily RlpFamily();

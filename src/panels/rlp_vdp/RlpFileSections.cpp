@@ -1,0 +1,160 @@
+#include "panels/rlp_vdp/RlpFileSections.h"
+
+#include <cctype>
+#include <climits>
+
+#include "model/ConfNameFormatter.h"
+#include "model/SrcDestDeviceDef.h"
+#include "platform/Format.h"
+
+namespace rlpfile {
+
+namespace {
+
+std::string Padded(std::string text, int width)
+{
+    CConfNameFormatter::PadRight(text, width);
+    return text;
+}
+
+void WriteLevelColumnComments(CPanelFileWriter& out)
+{
+    out.Lines({
+        "#              L1   L2   L3   L4   L5   L6   L7   L8   L9   L10  L11  L12  L13  L14  L15  L16",
+        "#             ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ----",
+    });
+}
+
+// The number at the start of a field as scanf reads one: blanks skipped, an optional sign,
+// then at least one digit of the base. The value is kept within int; longer digit runs only
+// make it larger.
+bool ReadNumber(std::string_view field, int base, long& value)
+{
+    size_t pos = 0;
+    while (pos < field.size() && std::isspace(static_cast<unsigned char>(field[pos])))
+        ++pos;
+    bool negative = false;
+    if (pos < field.size() && (field[pos] == '+' || field[pos] == '-'))
+        negative = field[pos++] == '-';
+    if (base == 16 && pos + 1 < field.size() && field[pos] == '0' && (field[pos + 1] == 'x' || field[pos + 1] == 'X') &&
+        pos + 2 < field.size() && std::isxdigit(static_cast<unsigned char>(field[pos + 2])))
+        pos += 2;
+    long magnitude = 0;
+    bool any = false;
+    for (; pos < field.size(); ++pos) {
+        const unsigned char c = static_cast<unsigned char>(field[pos]);
+        int digit;
+        if (std::isdigit(c))
+            digit = c - '0';
+        else if (base == 16 && std::isxdigit(c))
+            digit = std::toupper(c) - 'A' + 10;
+        else
+            break;
+        any = true;
+        if (magnitude < INT_MAX)
+            magnitude = magnitude * base + digit;
+    }
+    value = negative ? -magnitude : magnitude;
+    return any;
+}
+
+}  // namespace
+
+std::string FormatDeviceRow(const CSrcDestDeviceDef& device, LevelCell cells)
+{
+    std::string row = Padded(device.name8, 8) + "," + Padded(device.name4, 4);
+    for (int level = 0; level < panelfile::kLevels; ++level) {
+        const int value = device.levels[level] == -1 ? -1 : device.deviceIndex;
+        if (cells == LevelCell::Right)
+            velk::AppendFormat(row, ",%4d", value);
+        else
+            row += "," + Padded(std::to_string(value), 4);
+    }
+    return row;
+}
+
+void WriteSourceHeader(CPanelFileWriter& out)
+{
+    out.Lines({panelfile::kSourceDefinitions, "# SOURCE8, SOURCE4, INPUT NUMBER, ACTIVE LEVELS"});
+    WriteLevelColumnComments(out);
+}
+
+void WriteOutputHeader(CPanelFileWriter& out, OutputComments comments)
+{
+    out.Line(panelfile::kPrimaryOutput);
+    if (comments == OutputComments::Source)
+        out.Line("# SOURCE8, SOURCE4, INPUT NUMBER, ACTIVE LEVELS");
+    else
+        out.Lines({"# Name  ,Name, Dest", "#  8    , 4  ,  #  ", "# ----  ,----, ----"});
+    WriteLevelColumnComments(out);
+}
+
+void WriteButtonHeader(CPanelFileWriter& out, std::string_view header)
+{
+    out.Lines({header, "# Name  ,Name, Button  ,  Fix button", "#  8    , 4  , Assigned,  assignment",
+               "# ----  ,----, --------"});
+}
+
+void WriteKeypadHeader(CPanelFileWriter& out, std::string_view header, std::string_view dashes)
+{
+    // "left ot right" is the panels' own text.
+    out.Lines({header, "#", "# These keys are assigned from left ot right - top to bottom.", "# Name  ,Name",
+               "#  8    , 4  , Unit", dashes});
+}
+
+std::string FormatKeypadRow(const std::string& group8, const std::string& group4, const std::string& unit)
+{
+    return velk::Format("%8s,%4s,%s", Padded(group8, 8).c_str(), Padded(group4, 4).c_str(), unit.c_str());
+}
+
+std::string KeypadUnitText(int unit, UnitText form)
+{
+    if (unit < 0 || unit >= kKeypadUnits)
+        return {};
+    if (form == UnitText::HexThenDecimal && unit < 16)
+        return velk::Format("%02X", unit);
+    return velk::Format("%02d", unit);
+}
+
+int ReadKeypadUnit(std::string_view field, UnitText form)
+{
+    long unit = -1;
+    if (form == UnitText::HexThenDecimal) {
+        if (!ReadNumber(field, 16, unit))
+            return -1;
+        // Units above 15 are written in decimal: "16" is unit 16, not 22.
+        if (unit > 15 && !ReadNumber(field, 10, unit))
+            return -1;
+    } else if (!ReadNumber(field, 10, unit)) {
+        return -1;
+    }
+    return unit >= 0 && unit < kKeypadUnits ? static_cast<int>(unit) : -1;
+}
+
+bool ReadDecimal(std::string_view field, int& number)
+{
+    long value = 0;
+    if (!ReadNumber(field, 10, value))
+        return false;
+    number = static_cast<int>(value < INT_MIN ? INT_MIN : value > INT_MAX ? INT_MAX : value);
+    return true;
+}
+
+std::vector<std::string> ReadRowsAsRead(CPanelFileReader& in)
+{
+    std::vector<std::string> rows;
+    std::string line;
+    while (in.NextRow() == CPanelFileReader::Next::kRow) {
+        const size_t start = in.Tell();
+        const int read = in.ReadLine(line);
+        // A row without a name in its first field is a blank row, which the writer puts itself.
+        const bool named = !TrimBlanks(std::string_view(line).substr(0, line.find(','))).empty();
+        if (in.Tell() - start <= kMaxKeptRow + 1 && named)
+            rows.push_back(line);
+        if (read != 1)
+            break;
+    }
+    return rows;
+}
+
+}  // namespace rlpfile

@@ -1,0 +1,147 @@
+#pragma once
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "controller/QX7Editor.h"
+#include "panels/PanelTestData.h"
+#include "panels/rlp_vdp/RlpFamily.h"
+#include "store/TsxDataStoreFixture.h"
+#include "support/LocalTime.h"
+#include "support/ScriptedPrompt.h"
+
+namespace velk::test {
+
+// Keys of the "RLP-SD16" face (and "RLP-XY/16", which shares it) by their legends.
+namespace rlpkey {
+inline constexpr int kDest1 = 16;
+inline constexpr int kDest2 = 17;
+inline constexpr int kDest4 = 19;
+inline constexpr int kSrc1 = 34;
+inline constexpr int kSrc4 = 37;
+inline constexpr int kSrc5 = 52;
+inline constexpr int kSrc8 = 55;
+inline constexpr int kOne = 10;     // keypad "1", unit 1
+inline constexpr int kThree = 12;   // keypad "3", unit 3
+inline constexpr int kA = 13;       // keypad "A", unit 10
+inline constexpr int kTen = 14;     // keypad "10" ("16" on RLP-XY/16), unit 16
+inline constexpr int kNineteen = 67;
+inline constexpr int kZero = 64;    // keypad "0", unit 0
+inline constexpr int kSalvo = 26;
+inline constexpr int kTake = 69;
+}  // namespace rlpkey
+
+// A configuration in a real store: the document's two logical objects and, when a test asks
+// for it, a controller whose catalogues hold the devices below in their groups.
+//
+// sources (slot order): 1 "CAM    1" (CAM, levels 1 2), 5 "VTR    1" (VTR, 1 3), 2 "CAM    2"
+// (CAM, 1), 12 "CAM1" (CAM, 1); destinations: 3 "MON    1" (MON, 1), 4 "MON    2" (MON, 1 2).
+// The controller keeps its names eight characters wide and gives each device the group its name
+// begins with.
+class RlpFamilyTest : public TsxDataStoreFixture {
+protected:
+    static constexpr const char* kController = "QX7";
+    static constexpr const char* kCam1 = "CAM1    ";
+
+    void SetUp() override
+    {
+        TsxDataStoreFixture::SetUp();
+        ASSERT_EQ(store.CreateNamedObject(CRlpEditor::kLogicalSourceDevices, "devlisteditor"), 1);
+        ASSERT_EQ(store.CreateNamedObject(CRlpEditor::kLogicalDestDevices, "devlisteditor"), 1);
+        Prompts().Reset();
+    }
+
+    void MakeController()
+    {
+        ASSERT_EQ(store.CreateDeviceWithModel(kController, 1, 1, "QX7-REV-02"), 1);
+        CQX7Editor controller(EditorContext{&store, {}});
+        for (const auto& [index, name, name4] : std::vector<std::tuple<int, std::string, std::string>>{
+                 {0, "CAM", "C"}, {1, "VTR", "V"}, {2, "MON", "M"}}) {
+            ASSERT_EQ(controller.SetGroupName({index, name, -1}), index);
+            ASSERT_EQ(controller.SetGroupName4({index, name4, -1}), index);
+        }
+        AddDevice(controller.Sources, 1, "CAM    1", "C  1", 0, {1, 2});
+        AddDevice(controller.Sources, 5, "VTR    1", "V  1", 1, {1, 3});
+        AddDevice(controller.Sources, 2, "CAM    2", "C  2", 0, {1});
+        AddDevice(controller.Sources, 12, kCam1, "CM1", 0, {1});
+        AddDevice(controller.Destinations, 3, "MON    1", "M  1", 2, {1});
+        AddDevice(controller.Destinations, 4, "MON    2", "M  2", 2, {1, 2});
+        ASSERT_EQ(controller.SaveToDataStore(kController), 1);
+    }
+
+    static void AddDevice(CSrcDestDeviceList& list, int index, const std::string& name8, const std::string& name4,
+                          int group, const std::vector<int>& levels)
+    {
+        CSrcDestDeviceDef device = MakeDevice(index, name8, name4, levels);
+        device.group = group;
+        device.group4 = group;
+        ASSERT_GE(list.AddDevice(device), 0);
+    }
+
+    PanelEditorContext Context()
+    {
+        PanelEditorContext context;
+        context.store = &store;
+        context.localTime = [] { return LocalTime(2026, 12, 14, 9, 30, 0); };
+        return context;
+    }
+
+    std::unique_ptr<CRlpFamilyEditor> Editor(const std::string& model)
+    {
+        return std::make_unique<CRlpFamilyEditor>(RlpModel(model), Context());
+    }
+
+    // An editor of the model on a listed panel that has just been created (its stored copy
+    // empty), with the controller's catalogue loaded.
+    std::unique_ptr<CRlpFamilyEditor> NewPanel(const std::string& model, const std::string& name = "PANEL")
+    {
+        auto editor = Editor(model);
+        EXPECT_EQ(editor->CreateDeviceRecord(name), 1);
+        EXPECT_EQ(editor->LoadDevice(name, CRlpEditor::kLoadStored), 1);
+        return editor;
+    }
+
+    // One assignment of every kind on an "RLP-SD16" or "RLP-XY/16" face: keypad groups, a
+    // source group on two keys, two source direct keys, a destination direct key, both exclude
+    // lists.
+    static void Fill(CRlpFamilyEditor& editor, bool xy)
+    {
+        using namespace rlpkey;
+        auto drop = [&editor](int kind, const std::string& name, int key) {
+            EXPECT_EQ(editor.DropOnKey({kind, {name}}, key).assigned, 1) << name << " on " << key;
+        };
+        drop(1, "CAM    1", kOne);
+        drop(1, "CAM    2", kZero);
+        drop(1, "VTR    1", kA);
+        drop(2, "MON    1", xy ? kTen : kOne);
+        drop(1, "CAM    1", kSrc1);
+        drop(1, "VTR    1", kSrc5);
+        drop(2, "MON    2", kDest2);
+        editor.GetSourceExcludeList().SetValue(1, 1, "CAM    2");
+        editor.GetDestExcludeList().SetValue(1, 1, "MON    1");
+    }
+
+    // A golden panel file put together from hand-written pieces under
+    // tests/data/panels/rlp_vdp.
+    static std::string Golden(std::initializer_list<const char*> pieces)
+    {
+        std::string bytes;
+        for (const char* piece : pieces)
+            bytes += PanelGolden(std::string("rlp_vdp/") + piece + ".txt");
+        return bytes;
+    }
+
+    // What a key shows of its assignment: its device, or its source and destination groups.
+    static std::string KeyText(const CRlpFamilyEditor& editor, int key)
+    {
+        if (editor.GetKeyRole(key) == RlpKeyRole::Keypad)
+            return editor.GetKeypadGroup(key, 1) + "|" + editor.GetKeypadGroup(key, 2);
+        return editor.GetButtons().GetDeviceName(key, 1);
+    }
+};
+
+}  // namespace velk::test

@@ -8,6 +8,7 @@
 #include "app/frame/MainFrame.h"
 #include "panels/mkp_template/MkpLevelKeyTable.h"
 #include "panels/mkp_small/MkpSmallFamily.h"
+#include "panels/rlp_vdp/RlpFamily.h"
 
 PanelEditorContext MakePanelEditorContext(CVelkApp& app, CVelkDoc& document)
 {
@@ -32,4 +33,5 @@ void RegisterPanelFamilies(CPanelFamilyRegistrar& registrar)
     // Each panel family adds its line here as it comes.
     registrar.RegisterPanelFamily(MkpLevelKeyFamily());
     registrar.RegisterPanelFamily(MkpSmallFamily());
+    registrar.RegisterPanelFamily(RlpFamily());
 }

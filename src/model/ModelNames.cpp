@@ -32,8 +32,9 @@ constexpr uint32_t kKeypadSections = PF::kMisc | PF::kSourceStatus | PF::kDestSt
 constexpr PF kRlp32File =       {PF::kBaseSourceSections,                         false, true,  false, 0,    false};
 constexpr PF kRlp2File =        {kRlpSmallSections & ~PF::kDestExclude,           false, true,  true,  0,    true};
 constexpr PF kRlp64File =       {0,                                               true,  false, false, 1,    false};
-constexpr PF kRlpSmallFile =    {kRlpSmallSections,                               false, false, true,  0,    true};
-constexpr PF kRlpDirectFile =   {kRlpSmallSections | PF::kDirectDestination,      false, false, true,  0,    true};
+// The keypad panels' readers repaint the face once a file is read.
+constexpr PF kRlpSmallFile =    {kRlpSmallSections,                               false, false, true,  0,    true,  PF::CancelFace::None, true};
+constexpr PF kRlpDirectFile =   {kRlpSmallSections | PF::kDirectDestination,      false, false, true,  0,    true,  PF::CancelFace::None, true};
 constexpr PF kMkpSmallFile =    {kRlpSmallSections | PF::kDestStatus,             false, false, true,  1,    true};
 constexpr PF kMkp32File =       {PF::kMisc | PF::kTemplate,                       true,  false, true,  1,    true,  PF::CancelFace::HideStrip};
 constexpr PF kMkp48File =       {PF::kMisc | PF::kTemplate | PF::kSourceStatus,   true,  false, true,  1,    true,  PF::CancelFace::HideStrip};

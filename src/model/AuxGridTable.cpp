@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "model/ModelNames.h"
+
 namespace {
 
 using G = AuxGrid;
@@ -49,7 +51,37 @@ const char* VdpPlaceholder(AuxGrid grid)
 
 const CAuxGridTable::Cell kEmptyCell;
 
+// The grid's own helpers write black on white.
+const CAuxGridTable::Cell kBlankCell{{}, CAuxGridTable::kWhite, 0, false};
+
+constexpr int kInheritColumns = 3;
+constexpr int kInheritColumn = 3;
+// The widest row number a grid shows, and the room beside the texts.
+constexpr const char* kWidestRowNumber = "99999";
+constexpr int kFitExtra = 50;
+
 }  // namespace
+
+AuxGridViewRules::RightClick AuxGridViewRules::OnRightClick(const AuxGridSelection& selection) const
+{
+    if (!templateRows)
+        return RightClick::DeleteRows;
+    return selection.currentRow > 0 && selection.currentColumn > 0 ? RightClick::ShowMenu : RightClick::Nothing;
+}
+
+AuxGridViewRules AuxGridRulesForView(std::string_view viewName)
+{
+    AuxGridViewRules rules;
+    const CModelNames::Row* row = CModelNames::Find(viewName);
+    if (row == nullptr)
+        return rules;
+    for (int grid = 0; grid < kAuxGridCount; ++grid) {
+        const AuxGrid kept = static_cast<AuxGrid>(grid);
+        if ((row->keptGrids & AuxGridBit(kept)) && GetAuxGridShape(kept).kind == AuxGridShape::Kind::TemplateSources)
+            rules.templateRows = true;
+    }
+    return rules;
+}
 
 const AuxGridShape& GetAuxGridShape(AuxGrid grid)
 {
@@ -281,6 +313,91 @@ void CAuxGridTable::Notify(Change change, int row, int column) const
 {
     if (listener_)
         listener_(change, row, column);
+}
+
+bool CAuxGridTable::IsInheritingRow(int row) const
+{
+    if (columns_ != kInheritColumns || row < 0 || row > rows_)
+        return false;
+    const std::string& text = At(row, kInheritColumn).value;
+    const size_t first = text.find_first_not_of(' ');
+    return first != std::string::npos && text.compare(first, std::string::npos, kAuxGridInheriting) == 0;
+}
+
+void CAuxGridTable::BlankFirstColumn()
+{
+    for (int row = 1; row <= rows_; ++row)
+        SetValue(row, 1, "  ");
+}
+
+std::vector<int> CAuxGridTable::RowsActedOn(const AuxGridSelection& selection)
+{
+    std::vector<int> rows;
+    if (selection.wholeRows.empty()) {
+        if (selection.currentRow > 0)
+            rows.push_back(selection.currentRow);
+        return rows;
+    }
+    for (int row : selection.wholeRows)
+        if (row > 0)
+            rows.push_back(row);
+    return rows;
+}
+
+std::vector<int> CAuxGridTable::DeleteRows(const AuxGridSelection& selection, bool tell)
+{
+    std::vector<int> blanked;
+    for (int row : RowsActedOn(selection)) {
+        if (row > rows_ || IsInheritingRow(row))
+            continue;
+        for (int column = 1; column <= columns_; ++column)
+            SetCell(row, column, kBlankCell);
+        blanked.push_back(row);
+    }
+    if (tell && owner_.clearEntry)
+        for (int row : blanked)
+            owner_.clearEntry(row);
+    return blanked;
+}
+
+void CAuxGridTable::SetInheritOnRows(const AuxGridSelection& selection, int flag, bool tell)
+{
+    // A row that inherits already is not asked to inherit again; any row may stop.
+    for (int row : RowsActedOn(selection))
+        if (row <= rows_ && !(flag == 1 && IsInheritingRow(row)))
+            NotifyInheritChange(row, 1, flag, tell);
+}
+
+void CAuxGridTable::ToggleInheritOnRow(const AuxGridSelection& selection, bool tell)
+{
+    const std::vector<int> rows = RowsActedOn(selection);
+    if (!rows.empty() && rows.back() <= rows_)
+        NotifyInheritChange(rows.back(), 1, -1, tell);
+}
+
+void CAuxGridTable::NotifyInheritChange(int row, int column, int flag, bool tell) const
+{
+    if (tell && owner_.inheritChange)
+        owner_.inheritChange(row, column, flag);
+}
+
+int CAuxGridTable::SetCellText(CAuxGridTable* grid, int row, int column, const std::string& text)
+{
+    if (grid != nullptr)
+        grid->SetCell(row, column, Cell{text, kWhite, 0, false});
+    return 1;
+}
+
+CAuxGridTable::Placement CAuxGridTable::FitWidthToText(const Placement& rect, const std::array<std::string, 3>& texts,
+                                                       const std::function<int(const std::string&)>& textWidth)
+{
+    int width = textWidth(kWidestRowNumber) + kFitExtra;
+    for (const std::string& text : texts)
+        width += textWidth(text);
+    Placement placed = rect;
+    placed.width = width;
+    SetPlacement(placed);
+    return placed;
 }
 
 CAuxGridTable& CAuxGridSet::Create(AuxGrid grid)

@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The auxiliary grids of the working view: the device-name tables that some panel editors
@@ -58,6 +59,50 @@ struct AuxGridShape {
     // The grid's own clipboard: cells copy, cut and paste between grids that allow it.
     bool cellCopy;
 };
+
+// --- the grid's own commands ---
+//
+// Besides what its owners write into it, a grid takes a few commands of its own: its context
+// menu 446 (one popup "Grid": "Delete (DEL)", "&Inherit", "No Inherit"), the Delete key, the right
+// button and the double click. What they do depends on the view shown: in the views of the
+// template panels (a model that keeps a template source grid) the grid's rows belong to the
+// template editor, which is told of every change; in any other view (the VDP panels, the
+// exclude lists under the other panels) the grid acts alone.
+
+inline constexpr int kAuxGridMenu = 446;
+inline constexpr int kAuxGridDeleteCommand = 32796;
+inline constexpr int kAuxGridInheritCommand = 32797;
+inline constexpr int kAuxGridNoInheritCommand = 32798;
+inline constexpr const char* kAuxGridMenuTitle = "Grid";
+inline constexpr const char* kAuxGridDeleteText = "Delete (DEL)";
+inline constexpr const char* kAuxGridInheritText = "&Inherit";
+inline constexpr const char* kAuxGridNoInheritText = "No Inherit";
+// The third column of a template source row that takes its assignment from the template.
+inline constexpr const char* kAuxGridInheriting = "Inheriting";
+
+// The rows a command acts on: those selected as whole rows, or without any the current cell's.
+struct AuxGridSelection {
+    std::vector<int> wholeRows;
+    int currentRow = -1;
+    int currentColumn = -1;
+};
+
+// What the grid's commands do in one view.
+struct AuxGridViewRules {
+    enum class RightClick { ShowMenu, DeleteRows, Nothing };
+
+    // The rows belong to a template editor: it is told of them, and the menu and the Delete
+    // key serve it.
+    bool templateRows = false;
+
+    // A right click: menu 446 on a data cell of a template grid (nothing on a header cell);
+    // elsewhere the rows are deleted at once, without a menu.
+    RightClick OnRightClick(const AuxGridSelection& selection) const;
+    // The Delete key deletes the rows in the template views and is swallowed elsewhere.
+    bool DeleteKeyDeletes() const { return templateRows; }
+};
+// The rules of the view of a name (the application's current view name).
+AuxGridViewRules AuxGridRulesForView(std::string_view viewName);
 
 // The shape of one grid; the creation order of the shown (first) and the build (second) set.
 const AuxGridShape& GetAuxGridShape(AuxGrid grid);
@@ -149,7 +194,48 @@ public:
 
     void SetChangeListener(ChangeListener listener) { listener_ = std::move(listener); }
 
+    // --- the grid's own commands (AuxGridViewRules say which apply in a view) ---
+
+    // The editor that owns the rows of a template source grid: told of each row a Delete
+    // blanked, and of the inheritance asked for a row (column 1; flag 1 inherit, 0 its own
+    // assignment, -1 toggle). The grid changes no cell for an inheritance; the owner rewrites
+    // the row.
+    struct RowOwner {
+        std::function<void(int row)> clearEntry;
+        std::function<void(int row, int column, int flag)> inheritChange;
+    };
+    void SetRowOwner(RowOwner owner) { owner_ = std::move(owner); }
+
+    // A row that takes its assignment from the template: in a grid of exactly three columns,
+    // its third column reads "Inheriting" once leading blanks are trimmed.
+    bool IsInheritingRow(int row) const;
+    // Column 1 of rows 1 to the row count gets two blanks (not the empty text).
+    void BlankFirstColumn();
+    // Blanks every column of the rows acted on, black on white, except row 0 and inheriting
+    // rows; the owner hears of each row when told is set. The rows blanked.
+    std::vector<int> DeleteRows(const AuxGridSelection& selection, bool tell);
+    // Asks the owner (when told) to make the rows acted on inherit (1) or keep their own
+    // assignment (0). With whole rows selected an inheriting row is passed over for 1 only; the
+    // current cell's row likewise.
+    void SetInheritOnRows(const AuxGridSelection& selection, int flag, bool tell);
+    // The double click: the last whole row selected, else the current cell's row, is asked to
+    // toggle.
+    void ToggleInheritOnRow(const AuxGridSelection& selection, bool tell);
+    // Passes one row's inheritance (flag 1, 0, -1) to the owner when told.
+    void NotifyInheritChange(int row, int column, int flag, bool tell) const;
+
+    // Writes the text into the cell, black on white. A null grid is left alone. 1 either way.
+    static int SetCellText(CAuxGridTable* grid, int row, int column, const std::string& text);
+    // The width of the grid for three texts in its font: each text and the widest row number
+    // ("99999") measured, plus 50 pixels. The grid is placed at the rectangle's left and top
+    // with that width and the rectangle's height; the rectangle placed is returned.
+    Placement FitWidthToText(const Placement& rect, const std::array<std::string, 3>& texts,
+                             const std::function<int(const std::string&)>& textWidth);
+
 private:
+    // The rows a command acts on, in order; row 0 left out.
+    static std::vector<int> RowsActedOn(const AuxGridSelection& selection);
+
     bool InGrid(int row, int column) const;
     Cell& At(int row, int column) { return cells_[static_cast<size_t>(row) * (columns_ + 1) + column]; }
     const Cell& At(int row, int column) const { return cells_[static_cast<size_t>(row) * (columns_ + 1) + column]; }
@@ -168,6 +254,7 @@ private:
     bool visible_ = true;
     Placement placement_;
     ChangeListener listener_;
+    RowOwner owner_;
 };
 
 // One set of ten grids, each made by its creating step and owned here.

@@ -1,6 +1,7 @@
 // The Qt face of the auxiliary grids: it follows its table, the keypad grids copy and paste
-// cells through the program's own clipboard format, and a screenshot of the working view with
-// the VDP panel's four grids as the VDP editor places them.
+// cells through the program's own clipboard format, the grid's own commands per view (right
+// click, Delete key, menu 446, double click), and a screenshot of the working view with the
+// VDP panel's four grids as the VDP editor places them.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,9 +9,15 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QImage>
+#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QTest>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "RecordingEditor.h"
 #include "app/VelkApp.h"
@@ -83,6 +90,127 @@ TEST(AuxGridViewTest, KeypadGridsCopyAndPasteCellsBetweenThem)
     toView.setCurrentIndex(toView.model()->index(20, 1));
     toView.Paste();
     EXPECT_EQ(to.GetValue(20, 1), "");
+}
+
+// A grid on screen with six named rows, in the view the test names.
+class GridCommandsTest : public ::testing::Test {
+protected:
+    void Show(AuxGrid grid, const std::string& view)
+    {
+        table = std::make_unique<CAuxGridTable>(grid);
+        for (int row = 1; row <= 6; ++row)
+            table->SetValue(row, 1, "SRC" + std::to_string(row));
+        table->SetPlacement({0, 0, 300, 300});
+        table->SetVisible(true);
+        table->SetRowOwner({[this](int row) { told.push_back("clear " + std::to_string(row)); },
+                            [this](int row, int, int flag) {
+                                told.push_back("inherit " + std::to_string(row) + " " + std::to_string(flag));
+                            }});
+        grid_ = std::make_unique<CAuxGridView>(*table, &parent);
+        grid_->SetViewNameSource([view] { return view; });
+        parent.resize(320, 320);
+        parent.show();
+        QCoreApplication::processEvents();
+    }
+
+    QPoint Cell(int row, int column) const { return grid_->visualRect(grid_->model()->index(row, column)).center(); }
+    void RightClick(int row, int column) { QTest::mouseClick(grid_->viewport(), Qt::RightButton, {}, Cell(row, column)); }
+    void Click(int row, int column, Qt::KeyboardModifiers keys = {})
+    {
+        QTest::mouseClick(grid_->viewport(), Qt::LeftButton, keys, Cell(row, column));
+    }
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (int row = 1; row <= 6; ++row)
+            names.push_back(table->GetValue(row, 1));
+        return names;
+    }
+
+    QWidget parent;
+    std::unique_ptr<CAuxGridTable> table;
+    std::unique_ptr<CAuxGridView> grid_;
+    std::vector<std::string> told;
+};
+
+// Under the VDP panels and in the exclude lists a right click blanks the rows at once and the
+// Delete key does nothing.
+TEST_F(GridCommandsTest, ElsewhereARightClickDeletesAndTheDeleteKeyDoesNothing)
+{
+    for (const auto& [grid, view] : {std::pair{AuxGrid::VdpSources, "VDP-1605"}, std::pair{AuxGrid::SourceExclude, "RLP-SD16"}}) {
+        SCOPED_TRACE(view);
+        Show(grid, view);
+        Click(2, 1);
+        QTest::keyClick(grid_.get(), Qt::Key_Delete);
+        EXPECT_EQ(table->GetValue(2, 1), "SRC2");
+        RightClick(3, 1);
+        EXPECT_EQ(table->GetValue(3, 1), "") << "the row under the click";
+        Click(4, 0);
+        Click(5, 0, Qt::ControlModifier);
+        EXPECT_EQ(grid_->Selection().wholeRows, (std::vector<int>{4, 5})) << "the row numbers select whole rows";
+        RightClick(4, 1);
+        EXPECT_EQ(Names(), (std::vector<std::string>{"SRC1", "SRC2", "", "", "", "SRC6"}));
+        RightClick(0, 1);
+        EXPECT_EQ(table->GetValue(0, 1), GetAuxGridShape(grid).kind == AuxGridShape::Kind::Vdp ? "" : GetAuxGridShape(grid).title)
+            << "the header row is never blanked";
+        EXPECT_TRUE(told.empty()) << "nobody is told";
+        EXPECT_EQ(grid_->ContextMenu(), nullptr);
+    }
+}
+
+// In the template panels' views the Delete key deletes, a right click opens menu 446 on a data
+// cell and deletes nothing; "Inheriting" rows are protected; the owner hears of every command.
+TEST_F(GridCommandsTest, TemplateViewsUseTheMenuAndTheDeleteKey)
+{
+    Show(AuxGrid::Mkp48Sources, "MKP-48");
+    table->SetValue(5, 3, "  Inheriting");
+    Click(2, 1);
+    QTest::keyClick(grid_.get(), Qt::Key_Delete);
+    EXPECT_EQ(table->GetValue(2, 1), "");
+    Click(5, 1);
+    QTest::keyClick(grid_.get(), Qt::Key_Delete);
+    EXPECT_EQ(table->GetValue(5, 1), "SRC5") << "an inheriting row is protected";
+
+    RightClick(3, 1);
+    ASSERT_NE(grid_->ContextMenu(), nullptr);
+    EXPECT_TRUE(grid_->ContextMenu()->isVisible());
+    EXPECT_EQ(grid_->ContextMenu()->title(), "Grid");
+    QStringList items;
+    for (QAction* action : grid_->ContextMenu()->actions())
+        items << action->text();
+    EXPECT_EQ(items, (QStringList{"Delete (DEL)", "&Inherit", "No Inherit"}));
+    EXPECT_EQ(table->GetValue(3, 1), "SRC3") << "the menu deletes nothing by itself";
+    grid_->ContextMenu()->actions().at(1)->trigger();
+    grid_->ContextMenu()->hide();
+    Click(5, 1);
+    grid_->OnGridCommand(kAuxGridInheritCommand);
+    grid_->OnGridCommand(kAuxGridNoInheritCommand);
+    grid_->OnGridCommand(kAuxGridDeleteCommand);
+    Click(6, 1);  // the first click of a double click
+    QTest::mouseDClick(grid_->viewport(), Qt::LeftButton, {}, Cell(6, 1));
+    EXPECT_EQ(told, (std::vector<std::string>{"clear 2", "inherit 3 1", "inherit 5 0", "inherit 6 -1"}));
+
+    RightClick(0, 1);
+    EXPECT_FALSE(grid_->ContextMenu()->isVisible()) << "no menu on a header cell";
+}
+
+TEST_F(GridCommandsTest, CellUnderADropAndTheWidthForThreeTexts)
+{
+    Show(AuxGrid::VdpDestinations, "VDP-1605");
+    int row = 0;
+    int column = 0;
+    grid_->OnLButtonUpCell(grid_->viewport()->mapTo(grid_.get(), Cell(3, 2)), row, column);
+    EXPECT_EQ(std::pair(row, column), std::pair(3, 2));
+    grid_->OnLButtonUpCell(grid_->viewport()->mapTo(grid_.get(), Cell(0, 1)), row, column);
+    EXPECT_EQ(std::pair(row, column), std::pair(-1, -1)) << "a header is no cell";
+    grid_->OnLButtonUpCell(QPoint(-5, 10), row, column);
+    EXPECT_EQ(std::pair(row, column), std::pair(-1, -1));
+
+    QRect rect(12, 14, 500, 200);
+    grid_->FitWidthToText(rect, {"", "", ""});
+    const int expected = grid_->fontMetrics().horizontalAdvance("99999") + 50;
+    EXPECT_EQ(rect, QRect(12, 14, expected, 200));
+    EXPECT_EQ(grid_->geometry(), rect) << "the grid follows its placement";
 }
 
 TEST(WorkingViewScreenshotTest, VdpPanelWithItsFourGrids)

@@ -5,7 +5,11 @@
 #include <QDataStream>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
+
+#include "app/VelkApp.h"
 
 namespace {
 
@@ -131,6 +135,10 @@ CAuxGridView::CAuxGridView(CAuxGridTable& table, QWidget* parent) : QTableView(p
     ApplyLayout();
     ApplyPlacement();
     setVisible(table_.IsVisible());
+    viewName_ = [] {
+        const CVelkApp* app = CVelkApp::Instance();
+        return app ? app->CurrentViewName : std::string();
+    };
 }
 
 CAuxGridView::~CAuxGridView()
@@ -209,14 +217,133 @@ void CAuxGridView::Paste()
         table_.PasteCells(at.row(), at.column(), block);
 }
 
+AuxGridViewRules CAuxGridView::Rules() const
+{
+    return AuxGridRulesForView(viewName_ ? viewName_() : std::string());
+}
+
+AuxGridSelection CAuxGridView::Selection() const
+{
+    AuxGridSelection selection;
+    for (const QModelIndex& row : selectionModel()->selectedRows())
+        selection.wholeRows.push_back(row.row());
+    std::sort(selection.wholeRows.begin(), selection.wholeRows.end());
+    const QModelIndex current = currentIndex();
+    selection.currentRow = current.isValid() ? current.row() : -1;
+    selection.currentColumn = current.isValid() ? current.column() : -1;
+    return selection;
+}
+
+void CAuxGridView::OnGridCommand(int command)
+{
+    const bool tell = Rules().templateRows;
+    switch (command) {
+    case kAuxGridDeleteCommand:
+        table_.DeleteRows(Selection(), tell);
+        break;
+    case kAuxGridInheritCommand:
+        table_.SetInheritOnRows(Selection(), 1, tell);
+        break;
+    case kAuxGridNoInheritCommand:
+        table_.SetInheritOnRows(Selection(), 0, tell);
+        break;
+    default:
+        break;
+    }
+}
+
+void CAuxGridView::ShowContextMenu(QPoint globalPoint)
+{
+    if (!menu_) {
+        // The commands come back to this grid, whichever grid shows the menu next.
+        menu_ = new QMenu(kAuxGridMenuTitle, this);
+        menu_->setObjectName(QString::number(kAuxGridMenu));
+        for (const auto& [command, text] : {std::pair{kAuxGridDeleteCommand, kAuxGridDeleteText},
+                                            std::pair{kAuxGridInheritCommand, kAuxGridInheritText},
+                                            std::pair{kAuxGridNoInheritCommand, kAuxGridNoInheritText}}) {
+            QAction* action = menu_->addAction(text);
+            action->setData(command);
+            connect(action, &QAction::triggered, this, [this, command = command] { OnGridCommand(command); });
+        }
+    }
+    menu_->popup(globalPoint);
+}
+
+void CAuxGridView::OnLButtonUpCell(QPoint point, int& row, int& column) const
+{
+    const QPoint inViewport = viewport()->mapFrom(this, point);
+    row = rowAt(inViewport.y());
+    column = columnAt(inViewport.x());
+    // Row 0 and column 0 hold the headers: they are no cell.
+    if (row < 1 || column < 1 || !viewport()->rect().contains(inViewport)) {
+        row = -1;
+        column = -1;
+    }
+}
+
+void CAuxGridView::FitWidthToText(QRect& rect, const std::array<std::string, 3>& texts)
+{
+    const QFontMetrics metrics = fontMetrics();
+    const CAuxGridTable::Placement placed =
+        table_.FitWidthToText({rect.x(), rect.y(), rect.width(), rect.height()}, texts, [&metrics](const std::string& text) {
+            return metrics.horizontalAdvance(QString::fromStdString(text));
+        });
+    rect = QRect(placed.x, placed.y, placed.width, placed.height);
+}
+
+void CAuxGridView::mousePressEvent(QMouseEvent* event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && index.isValid() && index.column() == 0 && index.row() > 0) {
+        // The row number selects its whole row, with Control added to the rows selected.
+        const auto how = event->modifiers() & Qt::ControlModifier ? QItemSelectionModel::Toggle
+                                                                  : QItemSelectionModel::ClearAndSelect;
+        selectionModel()->select(index, how | QItemSelectionModel::Rows);
+        selectionModel()->setCurrentIndex(model_->index(index.row(), 1), QItemSelectionModel::NoUpdate);
+        return;
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void CAuxGridView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton) {
+        const AuxGridViewRules rules = Rules();
+        switch (rules.OnRightClick(Selection())) {
+        case AuxGridViewRules::RightClick::ShowMenu:
+            ShowContextMenu(event->globalPosition().toPoint());
+            break;
+        case AuxGridViewRules::RightClick::DeleteRows:
+            table_.DeleteRows(Selection(), rules.templateRows);
+            break;
+        case AuxGridViewRules::RightClick::Nothing:
+            break;
+        }
+    }
+    QTableView::mouseReleaseEvent(event);
+}
+
+void CAuxGridView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        table_.ToggleInheritOnRow(Selection(), Rules().templateRows);
+    QTableView::mouseDoubleClickEvent(event);
+}
+
 void CAuxGridView::keyPressEvent(QKeyEvent* event)
 {
-    if (event == QKeySequence::Copy)
+    if (event == QKeySequence::Copy) {
         CopySelection();
-    else if (event == QKeySequence::Cut)
+    } else if (event == QKeySequence::Cut) {
         CutSelection();
-    else if (event == QKeySequence::Paste)
+    } else if (event == QKeySequence::Paste) {
         Paste();
-    else
+    } else if (event->key() == Qt::Key_Delete) {
+        // Elsewhere than in the template views the key does nothing at all.
+        const AuxGridViewRules rules = Rules();
+        if (rules.DeleteKeyDeletes())
+            table_.DeleteRows(Selection(), rules.templateRows);
+    } else {
         QTableView::keyPressEvent(event);
+    }
 }

@@ -1,14 +1,26 @@
 #pragma once
 
+#include <array>
+#include <functional>
+#include <string>
+
 #include <QAbstractTableModel>
 #include <QTableView>
 
 #include "model/AuxGridTable.h"
 
+class QMenu;
+
 // The Qt face of one auxiliary grid of the working view's first set: a table view over the
 // grid's table that follows its cells, widths, heights, placement and visibility. Grids that
 // allow it copy, cut and paste blocks of cells through the clipboard under kMimeType, so
 // cells travel between grids (and between two runs of the program) and nowhere else.
+//
+// The grid's own commands follow the rules of the view shown (AuxGridRulesForView with the
+// application's current view name): a right click deletes the rows acted on at once, or in the
+// template panels' views opens the menu "Grid" (Delete (DEL), &Inherit, No Inherit) on a data
+// cell; the Delete key deletes there and does nothing elsewhere; a double click asks the row's
+// owner to toggle its inheritance. A click on a row's number (column 0) selects the whole row.
 class CAuxGridModel : public QAbstractTableModel {
 public:
     explicit CAuxGridModel(CAuxGridTable& table, QObject* parent = nullptr);
@@ -33,6 +45,23 @@ public:
     CAuxGridView(CAuxGridTable& table, QWidget* parent);
     ~CAuxGridView() override;
 
+    // Where the name of the view shown comes from; by default the application's current view
+    // name (empty without an application).
+    void SetViewNameSource(std::function<std::string()> viewName) { viewName_ = std::move(viewName); }
+    AuxGridViewRules Rules() const;
+    // The rows selected whole (ascending) and the current cell.
+    AuxGridSelection Selection() const;
+    // The grid's commands: kAuxGridDeleteCommand, kAuxGridInheritCommand, kAuxGridNoInheritCommand.
+    void OnGridCommand(int command);
+    // Menu 446, once it has been shown.
+    QMenu* ContextMenu() const { return menu_; }
+    // The cell under a point of the view (its own coordinates), as a drag ending over the grid
+    // takes it: row and column, or -1, -1 on a header, a border or outside.
+    void OnLButtonUpCell(QPoint point, int& row, int& column) const;
+    // Widens the grid for three texts in its font (CAuxGridTable::FitWidthToText); the
+    // rectangle becomes the one the grid takes.
+    void FitWidthToText(QRect& rect, const std::array<std::string, 3>& texts);
+
     CAuxGridTable& Table() const { return table_; }
     // The clipboard commands (Ctrl+C, Ctrl+X, Ctrl+V); they do nothing where the grid does not
     // allow cell copy. Cut and paste touch data cells only, never the header row or column.
@@ -42,6 +71,9 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     void ApplyLayout();
@@ -49,6 +81,10 @@ private:
     // The selected block (bounding rectangle), or false when nothing is selected.
     bool SelectedBlock(int& top, int& left, int& bottom, int& right) const;
 
+    void ShowContextMenu(QPoint globalPoint);
+
     CAuxGridTable& table_;
     CAuxGridModel* model_ = nullptr;
+    std::function<std::string()> viewName_;
+    QMenu* menu_ = nullptr;
 };

@@ -1,6 +1,9 @@
 // The small dialogs of the diagram and the device panes, driven through their widgets.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
@@ -13,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 #include "app/frame/AddDeviceDlg.h"
 #include "app/frame/DeviceNameDlg.h"
@@ -126,6 +130,75 @@ TEST(RLPNewPanelTypeSelDlgTest, OffersUnknownAndTheThirtySevenPanelModelsSorted)
     emit models->itemClicked(rlp);
     EXPECT_EQ(window.result(), IDOK);
     EXPECT_EQ(data.ChosenModel, "RLP-64/8");
+}
+
+// OK takes the selected model, "Unknown" untouched; typing selects the first model that begins
+// with the text and ends nothing; a click, or a selection moved with the keys, ends the dialog
+// with that model at once.
+TEST(RLPNewPanelTypeSelDlgTest, ResultContract)
+{
+    struct Case {
+        const char* what;
+        std::function<void(CRLPNewPanelTypeSelWindow&)> act;
+        std::string chosen;
+    };
+    const auto clickOk = [](CRLPNewPanelTypeSelWindow& window) { window.findChild<QPushButton*>("1")->click(); };
+    const auto type = [](const char* text) {
+        return [text](CRLPNewPanelTypeSelWindow& window) {
+            window.ModelText()->setFocus();
+            window.ModelText()->selectAll();
+            QTest::keyClicks(window.ModelText(), text);
+        };
+    };
+    const Case cases[] = {
+        {"OK untouched", clickOk, "Unknown"},
+        {"typed rlp-s, then OK",
+         [&](CRLPNewPanelTypeSelWindow& window) {
+             type("rlp-s")(window);
+             EXPECT_TRUE(window.isVisible()) << "typing ends nothing";
+             EXPECT_EQ(window.Models()->currentItem()->text(), "RLP-SD16");
+             clickOk(window);
+         },
+         "RLP-SD16"},
+        {"typed text no model begins with, then OK",
+         [&](CRLPNewPanelTypeSelWindow& window) {
+             type("ZZZ")(window);
+             clickOk(window);
+         },
+         "Unknown"},
+        {"a click on RLP-64/8",
+         [](CRLPNewPanelTypeSelWindow& window) {
+             QListWidget* list = window.Models();
+             QListWidgetItem* item = list->findItems("RLP-64/8", Qt::MatchExactly).front();
+             list->scrollToItem(item);
+             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+         },
+         "RLP-64/8"},
+        {"the down arrow in the edit field",
+         [](CRLPNewPanelTypeSelWindow& window) {
+             window.ModelText()->setFocus();
+             QTest::keyClick(window.ModelText(), Qt::Key_Down);
+         },
+         "VDP-1600"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CRLPNewPanelTypeSelDlg data;
+        CRLPNewPanelTypeSelWindow window(data);
+        window.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window.ModelText()->text(), "Unknown");
+        c.act(window);
+        EXPECT_EQ(window.result(), IDOK);
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_EQ(data.ChosenModel, c.chosen);
+    }
+    CRLPNewPanelTypeSelDlg data;
+    CRLPNewPanelTypeSelWindow window(data);
+    window.show();
+    window.findChild<QPushButton*>("2")->click();
+    EXPECT_EQ(window.result(), IDCANCEL);
+    EXPECT_EQ(data.ChosenModel, "");
 }
 
 // The four dialogs as pictures in the build tree's test-output folder, to look at.

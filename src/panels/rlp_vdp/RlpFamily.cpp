@@ -324,6 +324,11 @@ bool CRlpFamilyEditor::ClearKeyAssignment(int key, bool upperHalf)
     return true;
 }
 
+int CRlpFamilyEditor::CreateDeviceRecord(const std::string& deviceName, const std::string& model)
+{
+    return model == GetModel() ? CreatePanelDevice(deviceName, model) : -1;
+}
+
 void CRlpFamilyEditor::AssignFromPane(int kind, const std::string& deviceName)
 {
     const Outcome outcome = AssignToNextKey(kind, deviceName);

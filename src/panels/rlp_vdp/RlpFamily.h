@@ -92,6 +92,12 @@ public:
     // clicked (upper: the source group). False, nothing changed, for any other key.
     bool ClearKeyAssignment(int key, bool upperHalf);
 
+    // A panel of the editor's model dropped on the system diagram from the device-type pane:
+    // made with its store object linked to the logical sources and destinations. -1 for
+    // another model, which the pane makes itself.
+    using CRlpEditor::CreateDeviceRecord;
+    int CreateDeviceRecord(const std::string& deviceName, const std::string& model) override;
+
     // --- the screen face ---
 
     // The strip, the keys (rectangles set in the key list) and the exclude lists under them.

@@ -1,6 +1,7 @@
 #include "panels/rlp_vdp/RlpFamily.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "model/ConfNameFormatter.h"
 #include "model/SrcDestDeviceList.h"
@@ -188,14 +189,55 @@ const CSrcDestDeviceList& CRlpFamilyEditor::Catalogue(int side) const
     return side == kSources ? GetController().Sources : GetController().Destinations;
 }
 
-std::vector<CRlpFamilyEditor::GroupedDevice> CRlpFamilyEditor::CatalogueGroups(int side) const
+const CRlpFamilyEditor::CatalogueView::Group* CRlpFamilyEditor::CatalogueView::Find(const std::string& name) const
 {
+    const auto found = byName.find(name);
+    return found == byName.end() ? nullptr : &groups[found->second];
+}
+
+CRlpFamilyEditor::CatalogueView CRlpFamilyEditor::ViewCatalogue(int side) const
+{
+    // The group names by id, looked up once for the whole catalogue; the view's group of each
+    // id once it has been met.
+    std::unordered_map<int, const std::string*> groupNames;
+    for (const GroupName& group : GetController().GetGroups(0))
+        groupNames.emplace(group.index, &group.name);
+    std::unordered_map<int, size_t> groupOfId;
     const CSrcDestDeviceList& catalogue = Catalogue(side);
-    std::vector<GroupedDevice> devices;
-    for (int slot = 0; slot < catalogue.GetSize(); ++slot)
-        if (const CSrcDestDeviceDef* device = catalogue.GetDeviceAtSlot(slot))
-            devices.push_back({device, GroupNameOf(*device)});
-    return devices;
+    CatalogueView view;
+    view.devices.reserve(static_cast<size_t>(catalogue.GetSize()));
+    std::string name;
+    for (int slot = 0; slot < catalogue.GetSize(); ++slot) {
+        const CSrcDestDeviceDef* device = catalogue.GetDeviceAtSlot(slot);
+        if (device == nullptr)
+            continue;
+        const auto known = groupNames.find(device->group);
+        const auto seen = known != groupNames.end() ? groupOfId.find(device->group) : groupOfId.end();
+        size_t group;
+        if (seen != groupOfId.end()) {
+            group = seen->second;
+        } else {
+            // As GroupNameOf gives it.
+            if (known != groupNames.end()) {
+                name = *known->second;
+            } else {
+                name = device->name8;
+                if (device->group == -1)
+                    CConfNameFormatter::GetNameBase(name);
+            }
+            auto entry = view.byName.find(name);
+            if (entry == view.byName.end()) {
+                entry = view.byName.emplace(name, view.groups.size()).first;
+                view.groups.push_back({name, {}});
+            }
+            group = entry->second;
+            if (known != groupNames.end())
+                groupOfId.emplace(device->group, group);
+        }
+        view.groups[group].devices.push_back(device);
+        view.devices.emplace_back(device, group);
+    }
+    return view;
 }
 
 const CSrcDestDeviceDef* CRlpFamilyEditor::FindFileName(int side, const std::string& field) const
@@ -341,7 +383,7 @@ int CRlpFamilyEditor::ClearDeletedDevice(const edit_message& message)
     const int side = message.kind == CEditMessageQueues::kSourceDeleted ? kSources : kDestinations;
     const std::string name = TrimBlanks(message.name);
     int cleared = 0;
-    const std::vector<GroupedDevice> catalogue = CatalogueGroups(side);
+    const CatalogueView catalogue = ViewCatalogue(side);
     const int count = GetButtons().GetButtonCount();
     for (int key = 0; key < count; ++key) {
         if (GetKeyRole(key) == DirectRole(side) && !name.empty() &&
@@ -351,9 +393,7 @@ int CRlpFamilyEditor::ClearDeletedDevice(const edit_message& message)
         } else if (GetKeyRole(key) == RlpKeyRole::Keypad) {
             // A group no device of the catalogue has any more goes from the keys.
             const std::string group = TrimBlanks(GetKeypadGroup(key, side));
-            const bool held = std::any_of(catalogue.begin(), catalogue.end(),
-                                          [&](const GroupedDevice& device) { return device.group == group; });
-            if (!group.empty() && !held) {
+            if (!group.empty() && catalogue.Find(group) == nullptr) {
                 GetButtons().SetLabel(key, GroupLabel(side), "");
                 ++cleared;
             }
@@ -361,7 +401,7 @@ int CRlpFamilyEditor::ClearDeletedDevice(const edit_message& message)
     }
     // The reader has left out the rows of a device the catalogue no longer holds; the stored
     // file still names it until it is written again.
-    if (namedInFile_[static_cast<size_t>(side)].count(name))
+    if (!name.empty() && namedInFile_[static_cast<size_t>(side)].find("\n" + name + "\n") != std::string::npos)
         ++cleared;
     return cleared;
 }
@@ -388,7 +428,18 @@ void CRlpFamilyEditor::AddDefaultButtons()
 
 void CRlpFamilyEditor::WriteConfigFile(CPanelFileWriter& out, const std::string& deviceName)
 {
+    // The catalogues do not change while one file is written; each is looked at once.
+    writingViews_ = {};
     WriteFileSkeleton(out, deviceName, model_.sections);
+    writingViews_ = {};
+}
+
+const CRlpFamilyEditor::CatalogueView& CRlpFamilyEditor::WritingView(int side)
+{
+    std::optional<CatalogueView>& view = writingViews_[static_cast<size_t>(side)];
+    if (!view)
+        view = ViewCatalogue(side);
+    return *view;
 }
 
 void CRlpFamilyEditor::WriteFamilySection(int section, CPanelFileWriter& out, const std::string&)
@@ -405,26 +456,28 @@ void CRlpFamilyEditor::WriteFamilySection(int section, CPanelFileWriter& out, co
     }
 }
 
-std::vector<const CSrcDestDeviceDef*> CRlpFamilyEditor::DeviceRows(int side,
-                                                                   const std::vector<GroupedDevice>& catalogue) const
+std::vector<const CSrcDestDeviceDef*> CRlpFamilyEditor::DeviceRows(int side, const CatalogueView& catalogue) const
 {
     std::vector<const CSrcDestDeviceDef*> rows;
     if (model_.deviceRows == RlpDeviceRows::KeypadGroupList) {
         // A group on two keys lists its devices twice, as the panel reads it.
         for (const std::string& group : CollectKeypadGroups(side))
-            for (const GroupedDevice& device : catalogue)
-                if (device.group == group)
-                    rows.push_back(device.device);
+            if (const CatalogueView::Group* devices = catalogue.Find(group))
+                rows.insert(rows.end(), devices->devices.begin(), devices->devices.end());
         return rows;
     }
-    std::set<std::string> onKeypad;
+    std::vector<bool> onKeypad(catalogue.groups.size(), false);
     const int count = GetButtons().GetButtonCount();
-    for (int key = 0; key < count; ++key)
-        if (GetKeyRole(key) == RlpKeyRole::Keypad)
-            onKeypad.insert(GetKeypadGroup(key, side));
-    for (const GroupedDevice& device : catalogue)
-        if (!device.group.empty() && onKeypad.count(device.group))
-            rows.push_back(device.device);
+    for (int key = 0; key < count; ++key) {
+        if (GetKeyRole(key) != RlpKeyRole::Keypad)
+            continue;
+        const auto group = catalogue.byName.find(GetKeypadGroup(key, side));
+        if (group != catalogue.byName.end() && !group->first.empty())
+            onKeypad[group->second] = true;
+    }
+    for (const auto& [device, group] : catalogue.devices)
+        if (onKeypad[group])
+            rows.push_back(device);
     return rows;
 }
 
@@ -434,15 +487,18 @@ void CRlpFamilyEditor::WriteDeviceRowSection(CPanelFileWriter& out, int side)
         rlpfile::WriteSourceHeader(out);
     else
         rlpfile::WriteOutputHeader(out, model_.outputComments);
-    const std::vector<GroupedDevice> catalogue = CatalogueGroups(side);
+    const CatalogueView& catalogue = WritingView(side);
     const std::vector<const CSrcDestDeviceDef*> rows = DeviceRows(side, catalogue);
-    for (const CSrcDestDeviceDef* device : rows)
-        out.Line(rlpfile::FormatDeviceRow(*device, model_.levelCells));
+    std::string row;
+    for (const CSrcDestDeviceDef* device : rows) {
+        rlpfile::FormatDeviceRow(*device, model_.levelCells, row);
+        out.Line(row);
+    }
     bool blank = false;
     switch (side == kSources ? model_.sourceBlank : model_.outputBlank) {
     case RlpBlankRow::NoRow: blank = rows.empty(); break;
-    case RlpBlankRow::NoGroupOrNoDevice: blank = CollectKeypadGroups(side).empty() || catalogue.empty(); break;
-    case RlpBlankRow::NoDevice: blank = catalogue.empty(); break;
+    case RlpBlankRow::NoGroupOrNoDevice: blank = CollectKeypadGroups(side).empty() || catalogue.devices.empty(); break;
+    case RlpBlankRow::NoDevice: blank = catalogue.devices.empty(); break;
     }
     if (blank)
         out.Line(side == kSources ? model_.sourceBlankRow : model_.outputBlankRow);
@@ -482,8 +538,10 @@ void CRlpFamilyEditor::WriteKeypadSection(CPanelFileWriter& out, int side)
 {
     rlpfile::WriteKeypadHeader(out, side == kSources ? rlpfile::kKeypad : rlpfile::kKeypadDestinations,
                                model_.keypadDashes);
-    const std::vector<GroupedDevice> catalogue = CatalogueGroups(side);
-    const auto group4Of = [&](const CSrcDestDeviceDef& device) {
+    const CatalogueView& catalogue = WritingView(side);
+    // A group's 4-character name: that of its first device.
+    const auto group4Of = [&](const CatalogueView::Group& group) {
+        const CSrcDestDeviceDef& device = *group.devices.front();
         std::string name = device.name4;
         GetController().GetGroupPrefix(device.group4, name, 1);
         return name;
@@ -491,28 +549,28 @@ void CRlpFamilyEditor::WriteKeypadSection(CPanelFileWriter& out, int side)
     const RlpKeypadRows rule = side == kSources ? model_.keypadRows : model_.keypadDestinationRows;
     if (rule == RlpKeypadRows::EveryUnit) {
         for (int unit = 0; unit < rlpfile::kKeypadUnits; ++unit) {
-            const std::string group = TrimBlanks(GetKeypadGroup(FindKeyOfUnit(unit), side));
-            const auto first = std::find_if(catalogue.begin(), catalogue.end(),
-                                            [&](const GroupedDevice& device) { return device.group == group; });
-            const bool known = !group.empty() && first != catalogue.end();
-            out.Line(rlpfile::FormatKeypadRow(known ? group : "", known ? group4Of(*first->device) : "",
+            const std::string name = TrimBlanks(GetKeypadGroup(FindKeyOfUnit(unit), side));
+            const CatalogueView::Group* group = name.empty() ? nullptr : catalogue.Find(name);
+            out.Line(rlpfile::FormatKeypadRow(group ? name : "", group ? group4Of(*group) : "",
                                               rlpfile::KeypadUnitText(unit, model_.unitText)));
         }
         out.EmptyLines(2);
         return;
     }
-    // Each group of the catalogue once, in order of first appearance, with its first device's
-    // 4-character group name.
-    bool any = false;
-    std::set<std::string> seen;
+    // The keypad keys by the group they carry, in key order.
+    std::unordered_map<std::string, std::vector<int>> keysOfGroup;
     const int count = GetButtons().GetButtonCount();
-    for (const GroupedDevice& device : catalogue) {
-        if (!seen.insert(device.group).second)
+    for (int key = 0; key < count; ++key)
+        if (GetKeyRole(key) == RlpKeyRole::Keypad)
+            keysOfGroup[GetKeypadGroup(key, side)].push_back(key);
+    // Each group of the catalogue once, in order of first appearance.
+    bool any = false;
+    for (const CatalogueView::Group& group : catalogue.groups) {
+        const auto keys = keysOfGroup.find(group.name);
+        if (keys == keysOfGroup.end())
             continue;
-        for (int key = 0; key < count; ++key) {
-            if (GetKeyRole(key) != RlpKeyRole::Keypad || GetKeypadGroup(key, side) != device.group)
-                continue;
-            out.Line(rlpfile::FormatKeypadRow(device.group, group4Of(*device.device),
+        for (int key : keys->second) {
+            out.Line(rlpfile::FormatKeypadRow(group.name, group4Of(group),
                                               rlpfile::KeypadUnitText(GetKeyUnit(key), model_.unitText)));
             any = true;
             if (rule == RlpKeypadRows::FirstKey)
@@ -602,22 +660,36 @@ void CRlpFamilyEditor::ReadKnownSection(std::string_view header, CPanelFileReade
         in.Seek(afterHeader);
 }
 
+void CRlpFamilyEditor::NoteName(int side, std::string_view name)
+{
+    std::string& named = namedInFile_[static_cast<size_t>(side)];
+    if (named.empty())
+        named = "\n";
+    named.append(name.substr(0, kMaxFieldChars)).push_back('\n');
+}
+
 // The device rows are derived from the keys; only the names they carry are noted.
 void CRlpFamilyEditor::NoteDeviceRowNames(CPanelFileReader& in, int side)
 {
-    std::string name;
-    while (in.NextRow() == CPanelFileReader::Next::kRow && in.ReadFirstField(name))
-        if (!name.empty() && name.size() <= kMaxFieldChars)
-            namedInFile_[static_cast<size_t>(side)].insert(name);
+    std::string line;
+    while (in.NextRow() == CPanelFileReader::Next::kRow) {
+        const int read = in.ReadLine(line);
+        std::string_view name = std::string_view(line).substr(0, line.find(','));
+        name.remove_prefix(std::min(name.find_first_not_of(' '), name.size()));
+        name = name.substr(0, name.find_last_not_of(' ') + 1);
+        if (!name.empty())
+            NoteName(side, name);
+        if (read != 1)
+            break;
+    }
 }
 
 void CRlpFamilyEditor::ReadButtonRows(CPanelFileReader& in, int side)
 {
     std::array<std::string, 3> fields;
     while (ReadRowFields(in, fields)) {
-        const std::string name = TrimBlanks(fields[0]);
-        if (!name.empty())
-            namedInFile_[static_cast<size_t>(side)].insert(name);
+        if (const std::string name = TrimBlanks(fields[0]); !name.empty())
+            NoteName(side, name);
         int number = -1;
         if (!rlpfile::ReadDecimal(fields[2], number) || number < 0)
             return;  // the rest of the section is not read
@@ -632,19 +704,18 @@ void CRlpFamilyEditor::ReadButtonRows(CPanelFileReader& in, int side)
 
 void CRlpFamilyEditor::ReadKeypadRows(CPanelFileReader& in, int side)
 {
-    const std::vector<GroupedDevice> catalogue = CatalogueGroups(side);
+    // The catalogue's groups by name in one filling of blanks, as the rows' names are compared.
+    std::unordered_map<std::string, std::string> groups;
+    for (const CatalogueView::Group& group : ViewCatalogue(side).groups)
+        groups.emplace(Aligned(group.name, 8), group.name);
     std::array<std::string, 3> fields;
     while (ReadRowFields(in, fields)) {
         const int key = FindKeyOfUnit(rlpfile::ReadKeypadUnit(fields[2], model_.unitText));
-        const std::string group = Aligned(fields[0], 8);
-        if (key == -1 || TrimBlanks(group).empty())
+        const std::string name = Aligned(fields[0], 8);
+        if (key == -1 || TrimBlanks(name).empty())
             continue;
-        // Compared in one filling of blanks on both sides, as the names of the button rows.
-        const auto found = std::find_if(catalogue.begin(), catalogue.end(), [&](const GroupedDevice& device) {
-            return Aligned(device.group, 8) == group;
-        });
-        if (found != catalogue.end())
-            GetButtons().SetLabel(key, GroupLabel(side), found->group);
+        if (const auto found = groups.find(name); found != groups.end())
+            GetButtons().SetLabel(key, GroupLabel(side), found->second);
     }
 }
 

@@ -2,8 +2,10 @@
 
 #include <array>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <QPoint>
@@ -122,14 +124,24 @@ protected:
     void AssignFromPane(int kind, const std::string& deviceName) override;
 
 private:
-    // A catalogue device with its group name, in slot order.
-    struct GroupedDevice {
-        const CSrcDestDeviceDef* device;
-        std::string group;
+    // The catalogue of one side as the writers and readers walk it: its devices in slot order
+    // with their group, and its groups in order of first appearance with their devices.
+    struct CatalogueView {
+        struct Group {
+            std::string name;
+            std::vector<const CSrcDestDeviceDef*> devices;
+        };
+        // Each device with the position of its group in groups.
+        std::vector<std::pair<const CSrcDestDeviceDef*, size_t>> devices;
+        std::vector<Group> groups;
+        std::unordered_map<std::string, size_t> byName;
+        const Group* Find(const std::string& name) const;
     };
 
     const CSrcDestDeviceList& Catalogue(int side) const;
-    std::vector<GroupedDevice> CatalogueGroups(int side) const;
+    CatalogueView ViewCatalogue(int side) const;
+    // The view of a side while the file is written: made once for all its sections.
+    const CatalogueView& WritingView(int side);
     // The catalogue device a file names: its 8-character name as read, or the same name in
     // another filling of blanks; nullptr when the catalogue does not hold it.
     const CSrcDestDeviceDef* FindFileName(int side, const std::string& field) const;
@@ -141,7 +153,7 @@ private:
     void WriteDeviceRowSection(CPanelFileWriter& out, int side);
     void WriteButtonSection(CPanelFileWriter& out, int side);
     void WriteKeypadSection(CPanelFileWriter& out, int side);
-    std::vector<const CSrcDestDeviceDef*> DeviceRows(int side, const std::vector<GroupedDevice>& catalogue) const;
+    std::vector<const CSrcDestDeviceDef*> DeviceRows(int side, const CatalogueView& catalogue) const;
     bool WriteKeptRows(CPanelFileWriter& out, int section);
 
     void ReadButtonRows(CPanelFileReader& in, int side);
@@ -149,9 +161,12 @@ private:
     void NoteDeviceRowNames(CPanelFileReader& in, int side);
 
     const RlpModelRow& model_;
-    // Trimmed device names the file read last names in its rows, per side (1, 2): a deletion of
-    // one of them changes the file even when no key held it.
-    std::array<std::set<std::string>, 3> namedInFile_;
+    // Trimmed device names the file read last names in its rows, per side (1, 2), each between
+    // line feeds: a deletion of one of them changes the file even when no key held it.
+    std::array<std::string, 3> namedInFile_;
+    void NoteName(int side, std::string_view name);
+    // The catalogue views of the file being written, by side.
+    std::array<std::optional<CatalogueView>, 3> writingViews_;
     // The rows of the key sections as read, for a model without a face, by section id.
     std::map<int, std::vector<std::string>> keptRows_;
 };

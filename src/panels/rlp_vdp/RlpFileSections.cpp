@@ -1,5 +1,7 @@
 #include "panels/rlp_vdp/RlpFileSections.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cctype>
 #include <climits>
 
@@ -62,15 +64,47 @@ bool ReadNumber(std::string_view field, int base, long& value)
 
 std::string FormatDeviceRow(const CSrcDestDeviceDef& device, LevelCell cells)
 {
-    std::string row = Padded(device.name8, 8) + "," + Padded(device.name4, 4);
-    for (int level = 0; level < panelfile::kLevels; ++level) {
-        const int value = device.levels[level] == -1 ? -1 : device.deviceIndex;
-        if (cells == LevelCell::Right)
-            velk::AppendFormat(row, ",%4d", value);
-        else
-            row += "," + Padded(std::to_string(value), 4);
-    }
+    std::string row;
+    FormatDeviceRow(device, cells, row);
     return row;
+}
+
+void FormatDeviceRow(const CSrcDestDeviceDef& device, LevelCell cells, std::string& row)
+{
+    // The device has one of two cells on every level: its index, or -1 where it has no
+    // physical number. Both are formatted once for the row (a comma and at least four
+    // characters).
+    struct Cell {
+        char text[16];
+        size_t size;
+    };
+    const auto cell = [cells](int value) {
+        char digits[12];
+        const size_t length = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+        const size_t fill = length < 4 ? 4 - length : 0;
+        Cell made{{','}, 1 + fill + length};
+        char* at = made.text + 1;
+        if (cells == LevelCell::Right)
+            at = std::fill_n(at, fill, ' ');
+        at = std::copy_n(digits, length, at);
+        if (cells == LevelCell::Left)
+            std::fill_n(at, fill, ' ');
+        return made;
+    };
+    const Cell index = cell(device.deviceIndex);
+    const Cell none = cell(-1);
+    row.clear();
+    row.append(device.name8);
+    if (device.name8.size() < 8)
+        row.append(8 - device.name8.size(), ' ');
+    row.push_back(',');
+    row.append(device.name4);
+    if (device.name4.size() < 4)
+        row.append(4 - device.name4.size(), ' ');
+    for (int level = 0; level < panelfile::kLevels; ++level) {
+        const Cell& value = device.levels[level] == -1 ? none : index;
+        row.append(value.text, value.size);
+    }
 }
 
 void WriteSourceHeader(CPanelFileWriter& out)

@@ -48,6 +48,8 @@ inline constexpr int kKeypadUnits = 20;
 // name is written whole), then per level 1 to 16 the device index where the device has a
 // physical number, else -1.
 std::string FormatDeviceRow(const CSrcDestDeviceDef& device, LevelCell cells);
+// The same into a text that is reused from row to row.
+void FormatDeviceRow(const CSrcDestDeviceDef& device, LevelCell cells, std::string& row);
 
 // The header and comment lines of the source section, of the primary-output section.
 void WriteSourceHeader(CPanelFileWriter& out);

@@ -18,6 +18,9 @@ constexpr int kUpperDevice = 1;
 const std::string kBlank = " ";
 // Fields of a row longer than this are damage; the row is passed over.
 constexpr size_t kMaxFieldChars = 256;
+// A flash-version value is read whole, but no more of it is kept: the panels take 20
+// characters, and a longer line is damage that must not grow the file written from it.
+constexpr size_t kMaxFlashValueChars = 256;
 
 int SideOf(int kind)
 {
@@ -636,6 +639,11 @@ void CRlpFamilyEditor::ReadKnownSection(std::string_view header, CPanelFileReade
     const bool listed = std::find(model_.sections.begin(), model_.sections.end(), rowSection) != model_.sections.end();
     if (header == panelfile::kFlashVersion) {
         ReadFlashVersionSection(in);
+        panelfile::FlashVersionFields& fields = GetHeader();
+        for (std::string* value : {&fields.fileFormat, &fields.customerName, &fields.systemName, &fields.fileDate,
+                                   &fields.fileRevision, &fields.nodeId})
+            if (value->size() > kMaxFlashValueChars)
+                value->resize(kMaxFlashValueChars);
     } else if (header == panelfile::kMisc) {
         ReadMiscSection(in);
     } else if (header == panelfile::kLogicalToPhysical) {

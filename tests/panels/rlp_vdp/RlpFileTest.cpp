@@ -8,6 +8,7 @@
 #include "panels/rlp_vdp/RlpSD16.h"
 #include "panels/rlp_vdp/RlpTestSupport.h"
 #include "panels/rlp_vdp/RlpXYEditor.h"
+#include "transfer/RefreshTable.h"
 
 namespace velk::test {
 namespace {
@@ -134,10 +135,15 @@ TEST_F(RlpFamilyTest, FilledPanelsRoundTripAndLoseDeletedDevices)
     deletedDestination.kind = CEditMessageQueues::kDestinationDeleted;
     deletedDestination.name = mon;
     store.QueueEditMessage(1, deletedDestination);
+    // The family's replay, registered as the program registers it, runs each panel on a fresh
+    // editor of its own model.
+    CRefreshTable refreshes;
+    CPanelFamilyRegistrar registrar(Context(), store, refreshes, nullptr);
+    ASSERT_EQ(registrar.RegisterPanelFamily(RlpFamily()), 7);
+    store.ApplyEditMessagesToPanels();
     for (const FilledFile& file : kFilledFiles) {
         SCOPED_TRACE(file.model);
         const std::string name = std::string("FILLED ") + (file.xy ? "XY" : "SD");
-        ASSERT_EQ(Editor(file.model)->ApplyDeviceDeletions(name), 1);
         const std::string stored = Read(name);
         EXPECT_EQ(stored.find("VTR"), std::string::npos) << "row, key and keypad group gone";
         EXPECT_EQ(stored.find("MON    2"), std::string::npos);
@@ -284,7 +290,7 @@ TEST_F(RlpFamilyTest, DamagedFilesEndTheReadingCleanly)
         EXPECT_EQ(editor.GetKeypadGroup(kZero, 1), "CAM") << "unit 00 comes first";
         EXPECT_EQ(editor.GetKeypadGroup(kA, 1), c.keypadRead ? "VTR" : " ");
         EXPECT_EQ(editor.GetHeader().fileFormat, "00.05");
-        EXPECT_LE(editor.GetHeader().customerName.size(), longValue.size());
+        EXPECT_LE(editor.GetHeader().customerName.size(), 256u) << "a value is read whole, and kept bounded";
     }
 }
 
@@ -306,10 +312,17 @@ TEST_F(RlpFamilyTest, HeaderSectionsReadWholeLines)
         "[VELK_MISC_DEFINITIONS_START]\n"
         "CUSTOM_STATUS_SRC:    @TRUE\n");
     EXPECT_EQ(editor->GetHeader().fileFormat, "00.04");
-    EXPECT_EQ(editor->GetHeader().customerName, std::string(300, 'N'));
+    EXPECT_EQ(editor->GetHeader().customerName, std::string(256, 'N')) << "read whole, kept to 256 characters";
     EXPECT_EQ(editor->GetHeader().systemName, "");
     EXPECT_EQ(editor->GetLevelMap()[0], -1) << "a short row leaves every level unmapped";
     EXPECT_EQ(editor->GetSourceCustomStatus(), 1) << "the next section is still read";
+
+    // Comment lines up to the end of the text end the skipping there.
+    auto commentsOnly = NewPanel("RLP-SD16", "COMMENTS");
+    commentsOnly->ParseConfigFile("[CONFIG_DEFINITION_DATA_START]\n[FLASH_VERSION_DATA_START]\n#  one\n   # two");
+    commentsOnly->ParseConfigFile("[CONFIG_DEFINITION_DATA_START]\n[ROUTER_LOGICAL_TO_PHYSICAL_DEFINITIONS_START]\n#");
+    EXPECT_EQ(commentsOnly->GetHeader().fileFormat, "00.05");
+    EXPECT_EQ(commentsOnly->GetLevelMap()[5], -1);
 }
 
 // "RLP-SX/16" searches each header from right after the previous one, the other models from

@@ -7,6 +7,7 @@
 #include "controller/HostedEditor.h"
 #include "model/SrcDestDeviceList.h"
 #include "panels/framework/Labeler.h"
+#include "panels/framework/StandardButtons.h"
 #include "panels/rlp_vdp/RlpFamily.h"
 #include "platform/Prompt.h"
 
@@ -86,11 +87,16 @@ int CRlpFamilyEditor::KeyAt(QPoint point) const
 
 void CRlpFamilyEditor::DrawPanel(QPainter& dc, CEditorHost& view)
 {
-    GetStrip().SetSourceStatusMode(GetSourceCustomStatus() == 1 ? 0 : 2);
     const QRect client = ClientRect(dc, view);
     const QRect free = LayoutStandardButtons(client);
-    GetStrip().SetDeviceType(std::string(GetRlpModel().stripCaption));
-    const int keysBottom = LayoutKeys(client, free.y() + free.height());
+    // An editor without a screen face (no view) has no strip above its keys.
+    int stripBottom = client.y();
+    if (CStandardButtons* strip = GetStrip()) {
+        strip->SetSourceStatusMode(GetSourceCustomStatus() == 1 ? 0 : 2);
+        strip->SetDeviceType(std::string(GetRlpModel().stripCaption));
+        stripBottom = free.y() + free.height();
+    }
+    const int keysBottom = LayoutKeys(client, stripBottom);
 
     CatalogueNameSplitter splitter(GetController());
     CLabeler labeler({}, &splitter);

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "panels/Artefacts.h"
+#include "panels/framework/StandardButtons.h"
 #include "panels/TestEditorHost.h"
 #include "panels/rlp_vdp/RlpSD16.h"
 #include "panels/rlp_vdp/RlpTestSupport.h"
@@ -85,7 +86,7 @@ TEST_F(RlpFaceTest, KeysAreLaidOutInCellsOfATwentiethOfTheWidth)
         EXPECT_EQ(editor->GetButtons().GetButtonRect(key), rect) << key;
     EXPECT_EQ(editor->GetExcludeAreas().source.top(), top + 200 + 20);
     EXPECT_EQ(editor->GetExcludeAreas().source.left(), 20);
-    EXPECT_EQ(editor->GetStrip().GetDeviceType(), "RLP - SD");
+    EXPECT_EQ(editor->GetStrip()->GetDeviceType(), "RLP - SD");
     EXPECT_EQ(editor->KeyAt(QPoint(999, top + 199)), kTake);
     EXPECT_EQ(editor->KeyAt(QPoint(1005, top)), -1) << "the cells end at 20 times 50";
 }
@@ -140,7 +141,7 @@ TEST_F(RlpFaceTest, Screenshots)
         EXPECT_EQ(QColor(shot.pixel(destination.left + 4, destination.top + 4)), QColor(64, 64, 64));
         const ButtonRect take = editor->GetButtons().GetButtonRect(kTake);
         EXPECT_EQ(QColor(shot.pixel(take.left + 4, take.bottom - 4)), QColor(255, 200, 200));
-        EXPECT_EQ(editor->GetStrip().GetDeviceType(), xy ? "RLP - XY" : "RLP - SD");
+        EXPECT_EQ(editor->GetStrip()->GetDeviceType(), xy ? "RLP - XY" : "RLP - SD");
         window.hide();
     }
 }

@@ -41,7 +41,7 @@ constexpr PF kMkp48File =       {PF::kMisc | PF::kTemplate | PF::kSourceStatus, 
 constexpr PF kMkp64File =       {PF::kTemplate,                                   false, false, true,  1,    true,  PF::CancelFace::HideStrip};
 constexpr PF kMkpLevelKeyFile = {0,                                               false, false, false, 1,    false};
 constexpr PF kMkpKeypadFile =   {kKeypadSections,                                 true,  false, true,  1,    true};
-constexpr PF kMkpDisplayFile =  {kKeypadSections,                                 false, false, true,  1,    true};
+constexpr PF kMkpDisplayFile =  {kKeypadSections,                                 false, false, false, 1,    false};
 constexpr PF kVdpFile =         {PF::kPasswordAndKeypad,                          true,  false, true,  0,    true,  PF::CancelFace::HideStrip};
 
 // A panel file's columns with the face's own Cancel.

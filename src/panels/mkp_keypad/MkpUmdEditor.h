@@ -140,6 +140,10 @@ private:
     void AssignDestination(int slot, const CSrcDestDeviceDef& destination);
     void ApplySectionDialog(CUmdSectionTable& table, int slot, const CMkpUmdCharSegmentDlg& dialog);
 
+    // The strip's device-name and device-type boxes show the device and "MKP UMD" (a box whose
+    // caption changes repaints itself at once: never from inside a paint).
+    void ShowStripCaptions();
+
     // --- repaints (nothing without a view window) ---
     void RepaintSection(const CUmdSectionTable& table, int slot) const;
     void RepaintTable(const CUmdSectionTable& table) const;

@@ -6,6 +6,7 @@
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QMetaObject>
 #include <QWidget>
 
 #include "controller/HostedEditor.h"
@@ -23,7 +24,7 @@ constexpr ColorRef kTitleText = 0x640000;  // RGB(0, 0, 100)
 constexpr ColorRef kWhite = 0xFFFFFF;
 constexpr ColorRef kBlack = 0x000000;
 constexpr ColorRef kCaptionBack = 0xEBEBEB;  // RGB(235, 235, 235)
-constexpr ColorRef kNoteText = 0x505050;
+constexpr ColorRef kNoteText = 0x000000;
 const QColor kLedOn(255, 0, 0);
 const QColor kLedOff(192, 192, 192);
 // Segments are drawn this wide, in a glyph box this far inside the cell.
@@ -121,14 +122,26 @@ void DrawCaptions(QPainter& dc, CLabeler& labeler, const CUmdSectionTable& table
 
 // Every paint lays the face out from the window's width: u = width / 22 gives the rows' heights,
 // the cells are a twentieth of a row. Only what the paint exposes is drawn: a blink repaints the
-// characters of flashing sections alone.
+// characters of flashing sections alone, and a partial paint leaves the strip as the last whole
+// paint laid it out (a whole paint's area spans the window; the strip's own buttons are cut out
+// of it).
+//
+// A strip button repaints itself (and the view under it) at once when its caption changes,
+// which must not happen inside this paint: the captions are set from a queued call after it.
 void CMkpUmdEditor::DrawPanel(QPainter& dc, CEditorHost& view)
 {
-    const QWidget* window = view.HostWidget();
+    QWidget* window = view.HostWidget();
     const QRect client = window ? window->rect() : QRect(0, 0, dc.device()->width(), dc.device()->height());
-    LayoutStandardButtons(client);
-    if (CStandardButtons* strip = GetStrip())
-        strip->SetDeviceType(model_->title);
+    const QRegion exposed = Exposed(dc);
+    CStandardButtons* strip = GetStrip();
+    if (strip && (exposed.isEmpty() || exposed.boundingRect().contains(client))) {
+        strip->Layout(nullptr, client);
+        const bool captionsChanged = strip->GetDeviceName() != GetDeviceName() || strip->GetDeviceType() != model_->title;
+        if (captionsChanged && (window == nullptr || !window->isVisible()))
+            ShowStripCaptions();
+        else if (captionsChanged && view.HoldsEditor(*this))
+            QMetaObject::invokeMethod(window, [this] { ShowStripCaptions(); }, Qt::QueuedConnection);
+    }
 
     const int l = client.x();
     const int t = client.y();
@@ -151,7 +164,6 @@ void CMkpUmdEditor::DrawPanel(QPainter& dc, CEditorHost& view)
     display_.LayoutCells();
     tally_.LayoutCells();
 
-    const QRegion exposed = Exposed(dc);
     const auto shown = [&exposed](const QRect& area) { return exposed.isEmpty() || exposed.intersects(area); };
     CLabeler labeler;
     if (shown(displayTitle))
@@ -168,6 +180,16 @@ void CMkpUmdEditor::DrawPanel(QPainter& dc, CEditorHost& view)
     DrawCaptions(dc, labeler, tally_, tallyCaptions_, exposed);
     if (shown(tallyNote))
         labeler.DrawTextColored(dc, tallyNote, kTallyNotStored, kNoteText, kWhite);
+}
+
+void CMkpUmdEditor::ShowStripCaptions()
+{
+    if (CStandardButtons* strip = GetStrip()) {
+        if (strip->GetDeviceName() != GetDeviceName())
+            strip->SetDeviceName(GetDeviceName());
+        if (strip->GetDeviceType() != model_->title)
+            strip->SetDeviceType(model_->title);
+    }
 }
 
 // --- mouse ---------------------------------------------------------------------------------

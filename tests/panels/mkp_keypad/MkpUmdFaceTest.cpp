@@ -179,6 +179,7 @@ TEST_F(MkpUmdFaceTest, ABlinkRepaintsOnlyTheFlashingCharacters)
     window.show();
     QCoreApplication::processEvents();
     Paint(*editor);
+    QCoreApplication::processEvents();  // the strip's captions, queued by the paint
     const QRect flashing = editor->GetDisplayTable().SectionCharacters(1);
     window.painted.clear();
     for (int tick = 1; tick <= 19; ++tick) {

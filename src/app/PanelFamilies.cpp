@@ -6,6 +6,7 @@
 #include "app/document/LocalClock.h"
 #include "app/document/VelkDoc.h"
 #include "app/frame/MainFrame.h"
+#include "panels/mkp_keypad/MkpUmdTable.h"
 #include "panels/mkp_template/MkpLevelKeyTable.h"
 #include "panels/mkp_small/MkpSmallFamily.h"
 #include "panels/rlp_vdp/RlpFamily.h"
@@ -34,4 +35,5 @@ void RegisterPanelFamilies(CPanelFamilyRegistrar& registrar)
     registrar.RegisterPanelFamily(MkpLevelKeyFamily());
     registrar.RegisterPanelFamily(MkpSmallFamily());
     registrar.RegisterPanelFamily(RlpFamily());
+    registrar.RegisterPanelFamily(MkpDisplayFamily());
 }

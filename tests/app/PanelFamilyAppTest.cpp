@@ -155,16 +155,16 @@ TEST_F(PanelFamilyAppTest, SendToAllSendsTheControllerAndThePanelAndNamesAModelW
 {
     discovery.Add(Discovered("QX7", "QX7-REV-02", 1, 1, "127.0.0.1", device.TransferPort(), 0));
     AddPanel("PANEL 1", "RLP-XY/16", {"VTR"});
-    ASSERT_NE(Document().Store.CreateDeviceWithModel("LEVELS", 2, 2, "MKPUMD"), 0);
+    ASSERT_NE(Document().Store.CreateDeviceWithModel("LEVELS", 2, 2, "MKPDTA"), 0);
     ASSERT_EQ(Document().Store.WriteDeviceData("LEVELS", "raw\n"), 1);
-    discovery.Add(Discovered("LEVELS", "MKPUMD", 2, 2, "127.0.0.1", device.TransferPort(), 4));
+    discovery.Add(Discovered("LEVELS", "MKPDTA", 2, 2, "127.0.0.1", device.TransferPort(), 4));
     EXPECT_EQ(Document().SendConfigurationsToAllDevices(0), 1);
     ASSERT_TRUE(device.WaitForTransfers(2, 5s));
     const auto transfers = device.Transfers();
     EXPECT_NE(transfers.at(0).commandFiles.at(0).find("qx7.conf"), std::string::npos);
     ASSERT_EQ(transfers.at(1).commandFiles.size(), 1u) << "the panel alone: LEVELS has no editor";
     EXPECT_NE(FileOf(transfers.at(1)).find("VTR     "), std::string::npos);
-    EXPECT_NE(ReadBytes(home.ProgramFolder() / "velk.log").find("LEVELS: no editor for model MKPUMD: the device was not sent"),
+    EXPECT_NE(ReadBytes(home.ProgramFolder() / "velk.log").find("LEVELS: no editor for model MKPDTA: the device was not sent"),
               std::string::npos);
 }
 

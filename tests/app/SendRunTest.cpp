@@ -240,7 +240,7 @@ TEST_F(SendRunTest, ProgramFromACommandBacksUpOnlyAnActiveDevice)
     // Parameters set, so that no set-up asks for them whatever addresses this machine has.
     Document().Transfer.MountPointIPAddress = "127.0.0.1";
     Document().Transfer.MountPoint = "127.0.0.1:/c/tsx";
-    ASSERT_NE(Document().Store.CreateDeviceWithModel("P1", 2, 2, "MKPUMD"), 0);
+    ASSERT_NE(Document().Store.CreateDeviceWithModel("P1", 2, 2, "MKPDTA"), 0);
     ASSERT_EQ(Document().Store.WriteDeviceData("P1", "raw\n"), 1);
     const auto backups = MapDrivePath(app.BackupDirectory);
     const auto count = [&backups] {
@@ -255,13 +255,13 @@ TEST_F(SendRunTest, ProgramFromACommandBacksUpOnlyAnActiveDevice)
     EXPECT_EQ(count(), 0);
 
     FakeDeviceDiscovery discovery;
-    discovery.Add(Discovered("P1", "MKPUMD", 2, 2, "127.0.0.1", 5000, 1));
+    discovery.Add(Discovered("P1", "MKPDTA", 2, 2, "127.0.0.1", 5000, 1));
     Prompts().AnswerMessage(IDOK);  // the backup's report
-    Prompts().AnswerMessage(IDOK);  // no MKPUMD editor in this program yet
+    Prompts().AnswerMessage(IDOK);  // no MKPDTA editor in this program yet
     EXPECT_EQ(Document().Transfers().ProgramWithBackup("P1"), 1);
     EXPECT_EQ(count(), 1);
     ASSERT_EQ(Prompts().Texts().size(), 3u);
-    EXPECT_EQ(Prompts().Texts()[2], "P1: no editor for model MKPUMD: the device was not sent");
+    EXPECT_EQ(Prompts().Texts()[2], "P1: no editor for model MKPDTA: the device was not sent");
 }
 
 // A send of the controller beside two panels it cannot send, as the engineer sees it: the

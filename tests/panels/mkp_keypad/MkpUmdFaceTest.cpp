@@ -169,6 +169,28 @@ TEST_F(MkpUmdFaceTest, CharactersAsTheSegmentsDrawThem)
     EXPECT_FALSE(AllBlack(Inside(picture, display.Cell(0))));
 }
 
+// Each editor has its own cells: a send run's editor reading a file on its own thread leaves the
+// face on screen as its last paint laid it out.
+TEST_F(MkpUmdFaceTest, EveryEditorHasItsOwnCells)
+{
+    auto editor = OnScreen();
+    editor->GetDisplayTable().Section(0)->label = "SHOWN";
+    editor->GetDisplayTable().Section(0)->enable = true;
+    Paint(*editor);
+    const CUmdCell before = editor->GetDisplayTable().Cell(0);
+    ASSERT_EQ(before.character, 'S');
+    auto runEditor = Editor();
+    ASSERT_EQ(runEditor->ParseSections("[CONFIG_DEFINITION_DATA_START]\n[ROUTER_PRIMARY_OUTPUT_DEFINITION_START]\n"
+                                       "RUN     ,    ,-1\nFlags,,2,0,1,1,20,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1\n"),
+              1);
+    runEditor->GetDisplayTable().LayoutCells();
+    EXPECT_EQ(runEditor->GetDisplayTable().Cell(0).character, 'R');
+    const CUmdCell& after = editor->GetDisplayTable().Cell(0);
+    EXPECT_EQ(after.character, 'S');
+    EXPECT_TRUE(after.led);
+    EXPECT_EQ(after.characterRect, before.characterRect);
+}
+
 // A blink repaints the characters of the flashing sections alone, and a paint of that area
 // draws nothing else.
 TEST_F(MkpUmdFaceTest, ABlinkRepaintsOnlyTheFlashingCharacters)

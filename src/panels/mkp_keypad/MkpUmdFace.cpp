@@ -136,7 +136,8 @@ void CMkpUmdEditor::DrawPanel(QPainter& dc, CEditorHost& view)
     CStandardButtons* strip = GetStrip();
     if (strip && (exposed.isEmpty() || exposed.boundingRect().contains(client))) {
         strip->Layout(nullptr, client);
-        const bool captionsChanged = strip->GetDeviceName() != GetDeviceName() || strip->GetDeviceType() != model_->title;
+        const bool captionsChanged =
+            strip->GetDeviceName() != GetDeviceName() || strip->GetDeviceType() != model_->title;
         if (captionsChanged && (window == nullptr || !window->isVisible()))
             ShowStripCaptions();
         else if (captionsChanged && view.HoldsEditor(*this))

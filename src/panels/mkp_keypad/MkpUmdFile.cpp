@@ -281,7 +281,9 @@ void CMkpUmdEditor::ReadPrimaryOutputSection(CPanelFileReader& in)
     tally_.Clear();
     unknownDeviceRows_.clear();
     std::array<FileSection, CUmdSectionTable::kSlots> sections;
-    const auto fileSection = [&sections](int slot) { return slot < CUmdSectionTable::kSlots ? &sections[slot] : nullptr; };
+    const auto fileSection = [&sections](int slot) {
+        return slot < CUmdSectionTable::kSlots ? &sections[slot] : nullptr;
+    };
     int sectionSlot = 0;
     int flagsSlot = 0;
     bool awaitingFlags = false;

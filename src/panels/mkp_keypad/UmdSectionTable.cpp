@@ -50,7 +50,8 @@ const CUmdSection* CUmdSectionTable::InUse(int slot) const
 
 int CUmdSectionTable::CountSections() const
 {
-    return static_cast<int>(std::count_if(slots_.begin(), slots_.end(), [](const CUmdSection& s) { return s.InUse(); }));
+    const auto inUse = [](const CUmdSection& section) { return section.InUse(); };
+    return static_cast<int>(std::count_if(slots_.begin(), slots_.end(), inUse));
 }
 
 int CUmdSectionTable::NextSection(int slot) const

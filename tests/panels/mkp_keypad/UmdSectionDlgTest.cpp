@@ -76,7 +76,7 @@ TEST(UmdSectionDialog, OpensWithTheSection)
     EXPECT_TRUE(other.UseDestinationDevice()->isChecked());
     EXPECT_EQ(other.EditCaption()->text(), "Assigned Device Name");
     EXPECT_EQ(other.Edit()->text(), "REC    2");
-    SaveArtefact(window, "mkpumd_section_dialog.png");
+    EXPECT_TRUE(SaveArtefact(window, "mkpumd_section_dialog.png"));
 }
 
 TEST(UmdSectionDialog, TallyModeOffersTheLabelAndTheColour)

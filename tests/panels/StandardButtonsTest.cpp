@@ -169,6 +169,34 @@ TEST_F(StripWidgets, CreateLoadsThePicturesOnce)
     EXPECT_EQ(strip_.GetMask(), 0x001);
 }
 
+// The face sets the strip's captions while it paints: the box is painted later, once, never
+// inside the paint that set it (a paint there makes the parent paint again, without end).
+TEST_F(StripWidgets, ACaptionIsPaintedLaterAndOnce)
+{
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    strip_.Create(0xFBF, &face_);
+    face_.resize(800, 200);
+    face_.show();
+    QPushButton* box = strip_.GetButton(CStandardButtons::kDeviceName).Window();
+    box->show();
+    QApplication::processEvents();
+    box->installEventFilter(&counter);
+    strip_.SetDeviceName("PANEL 1");
+    EXPECT_EQ(counter.paints, 0) << "not painted inside the caller";
+    QApplication::processEvents();
+    EXPECT_EQ(counter.paints, 1);
+    strip_.SetDeviceName("PANEL 1");
+    QApplication::processEvents();
+    EXPECT_EQ(counter.paints, 1) << "the same caption paints nothing again";
+}
+
 TEST_F(StripWidgets, BoxesAndModes)
 {
     strip_.SetDeviceName("early");  // no window yet: kept, not shown

@@ -48,9 +48,12 @@ QSize CMCPButton::GetBitmapSize() const
 
 void CMCPButton::SetCaption(const std::string& caption)
 {
+    // Captions are set while a panel face is painted: a repaint here, inside the parent's
+    // paint, makes Qt paint the parent again, without end. A scheduled update paints once.
+    const bool changed = caption != caption_;
     caption_ = caption;
-    if (window_)
-        window_->repaint();
+    if (window_ && changed)
+        window_->update();
 }
 
 void CMCPButton::SetMode(int mode)

@@ -58,22 +58,23 @@ void CDeviceListCtrl::Rebuild()
     }
     setColumnHidden(CDeviceListModel::kRowColumn, true);
     setRowCount(list.RowCount());
+    const std::vector<uint16_t> attributes = editor_.AttributeLevelsOfRows();
     for (int row = 0; row < list.RowCount(); ++row)
-        FillRow(row);
+        FillRow(row, attributes[static_cast<size_t>(row)]);
     clearSelection();
     for (int row : list.SelectedRows())
         selectRow(row);
     rebuilding_ = false;
 }
 
-void CDeviceListCtrl::FillRow(int row)
+void CDeviceListCtrl::FillRow(int row, uint16_t attributeLevels)
 {
     const CDeviceListModel& list = editor_.List();
     for (int column = 0; column < list.ColumnCount(); ++column) {
         auto* item = new QTableWidgetItem(QString::fromStdString(list.Cell(row, column)));
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         const int level = list.LevelOfColumn(column);
-        if (list.IsMarked(row, column) || (level > 0 && editor_.HasAttributeAt(row, level)))
+        if (list.IsMarked(row, column) || (level > 0 && (attributeLevels >> (level - 1) & 1) != 0))
             item->setBackground(MarkColour());
         setItem(row, column, item);
     }

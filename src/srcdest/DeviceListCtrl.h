@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/TSListCtrl.h"
 
 class CSrcDestEditor;
@@ -25,7 +27,8 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
-    void FillRow(int row);
+    // The row's cells; attributeLevels as AttributeLevelsOfRows gives it for the row.
+    void FillRow(int row, uint16_t attributeLevels);
     void OnCellTextChanged(int packed, const QString& previous);
     void OnHeaderClicked(int column);
     void TakeSelection();

@@ -153,6 +153,9 @@ public:
     void RemovePoolAtLevel(int level, std::array<int32_t, 16>& pools) const;
     // Whether the destination of a row has an attribute on a level (the cell colours).
     bool HasAttributeAt(int row, int level) const;
+    // Per row, the levels at which HasAttributeAt is true (bit level-1), for the whole list
+    // in one pass: the list widget colours 2000 rows of 16 level cells.
+    std::vector<uint16_t> AttributeLevelsOfRows() const;
     // The stored destination's index of a name, or -1.
     int StoredDestinationIndex(const std::string& name8) const;
 

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <unordered_map>
 
 #include "srcdest/SrcDestEditor.h"
 
@@ -40,6 +41,16 @@ void ClearNamed(std::vector<desttiepool>& table, int& count)
 {
     std::fill(table.begin(), table.end(), desttiepool());
     count = 0;
+}
+
+// The levels (bit level-1) at which a tie-pool or attribute row holds a value.
+uint16_t LevelsWithValue(const std::array<int32_t, 16>& values)
+{
+    uint16_t levels = 0;
+    for (size_t i = 0; i < values.size(); ++i)
+        if (values[i] != -1)
+            levels = static_cast<uint16_t>(levels | 1u << i);
+    return levels;
 }
 
 // Rewrites the destination index of one model row (tie pools or attributes).
@@ -139,6 +150,39 @@ bool CSrcDestEditor::HasAttributeAt(int row, int level) const
     if (stored < 0 && GetNamedAttributes(name8, pending))
         return pending.values[static_cast<size_t>(level - 1)] != -1;
     return false;
+}
+
+std::vector<uint16_t> CSrcDestEditor::AttributeLevelsOfRows() const
+{
+    std::vector<uint16_t> levels(static_cast<size_t>(list_.RowCount()), 0);
+    if (listType_ != CDeviceListModel::kDestinationList)
+        return levels;
+    // HasAttributeAt's look-ups, each through a map made once; the first entry wins, as in
+    // the linear look-ups: the stored index of a name (its first used slot with an index), the
+    // attribute row of a stored index, the pending row of a name.
+    std::unordered_map<std::string, int> storedIndex;
+    for (int slot = 0; slot < model_->Destinations.GetSize(); ++slot)
+        if (const CSrcDestDeviceDef* device = model_->Destinations.GetDeviceAtSlot(slot); device && device->deviceIndex != -1)
+            storedIndex.emplace(device->name8, device->deviceIndex);
+    std::unordered_map<int, uint16_t> storedLevels;
+    for (const DestTiePool& row : model_->GetDestAttributeRows())
+        storedLevels.emplace(row.destIndex, LevelsWithValue(row.values));
+    std::unordered_map<std::string, uint16_t> pendingLevels;
+    for (int i = 0; i < pendingAttributeCount_; ++i)
+        if (const desttiepool& row = pendingAttributes_[static_cast<size_t>(i)]; !row.name.empty())
+            pendingLevels.emplace(row.name, LevelsWithValue(row.values));
+
+    for (int row = 0; row < list_.RowCount(); ++row) {
+        const std::string& name8 = list_.Cell(row, CDeviceListModel::kName8Column);
+        const auto stored = storedIndex.find(name8);
+        if (stored != storedIndex.end() && stored->second >= 0) {
+            const auto found = storedLevels.find(stored->second);
+            levels[static_cast<size_t>(row)] = found != storedLevels.end() ? found->second : 0;
+        } else if (const auto found = pendingLevels.find(name8); found != pendingLevels.end()) {
+            levels[static_cast<size_t>(row)] = found->second;
+        }
+    }
+    return levels;
 }
 
 std::array<int32_t, 16> CSrcDestEditor::PoolRow(const std::array<int32_t, 16>& chosen)

@@ -153,4 +153,55 @@ TEST_F(SrcDestScreenTest, DestinationCellsShowPoolsAndTheLegend)
     EXPECT_EQ(Prompts().Texts().back(), "Are you sure you want to delete this device?");
 }
 
+// The list widget colours a level cell for an attribute from the rows' levels found in one
+// pass; each cell must say what the editor answers for that cell alone: a stored destination by
+// its attribute row (a pending row under its name does not count), a new one by its pending row.
+TEST_F(SrcDestScreenTest, AttributeCellsAreColouredAsTheEditorAnswersForEachCell)
+{
+    auto model = StoredModel();
+    DestTiePool stored;
+    stored.destIndex = 0;  // D1
+    stored.values[3] = 2;  // AUD
+    ASSERT_EQ(model->SetDestAttributes(stored), 1);
+    ASSERT_EQ(model->SaveToDataStore("QX7"), 1);
+    editor->OpenList(8, CVelkEditor::kLoadStored);
+    desttiepool ignored;
+    ignored.name = editor->List().Cell(RowOf("D2"), CDeviceListModel::kName8Column);
+    ignored.values[0] = 1;
+    editor->SetNamedAttributes(ignored);
+    CDeviceListModel::RowValues added;
+    added.name8 = "NEW";
+    added.name4 = "NEW";
+    added.indexText = "7";
+    std::array<int32_t, 16> onVideo = DeviceDefinition::Unset();
+    onVideo[0] = 1;
+    editor->AddDestinationRow(added, DeviceDefinition::Unset(), onVideo);
+    List().Rebuild();
+
+    const int vid = editor->List().ColumnOfLevel(1);
+    const int aud = editor->List().ColumnOfLevel(4);
+    const struct {
+        const char* name;
+        int column;
+        bool attribute;
+    } cells[] = {{"D1", aud, true}, {"D1", vid, false}, {"D2", vid, false}, {"NEW", vid, true}, {"NEW", aud, false}};
+    for (const auto& cell : cells) {
+        const int row = RowOf(cell.name);
+        const int level = editor->List().LevelOfColumn(cell.column);
+        EXPECT_EQ(editor->HasAttributeAt(row, level), cell.attribute) << cell.name << " level " << level;
+    }
+    const std::vector<uint16_t> levels = editor->AttributeLevelsOfRows();
+    ASSERT_EQ(levels.size(), static_cast<size_t>(editor->List().RowCount()));
+    for (int row = 0; row < editor->List().RowCount(); ++row) {
+        for (const CDeviceListModel::LevelColumn& column : editor->List().LevelColumns()) {
+            const int at = editor->List().ColumnOfLevel(column.level);
+            const bool attribute = editor->HasAttributeAt(row, column.level);
+            EXPECT_EQ((levels[static_cast<size_t>(row)] >> (column.level - 1) & 1) != 0, attribute) << row << " " << column.name;
+            EXPECT_EQ(List().item(row, at)->background().color() == CDeviceListCtrl::MarkColour(),
+                      attribute || editor->List().IsMarked(row, at))
+                << row << " " << column.name;
+        }
+    }
+}
+
 }  // namespace

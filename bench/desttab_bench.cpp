@@ -1,0 +1,228 @@
+// The Destinations tab of the main window at full size: a controller with 2000 sources and
+// 2000 destinations on 16 levels. Timed is what one click on the tab costs: the tab bar's
+// change, the list editor opening the destination list (the controller loaded from the store,
+// the rows built, the list widget filled), the refresh timer's next tick with the flags the
+// change raised (device panes, toolbar), the events the change posted and the tab area drawn.
+// The way back to the System tab (which stores the list) is not timed.
+//
+// The program is the real one as the start-up makes it (main frame, panes, tab strip) on the
+// offscreen platform, 1920 x 1080, without its worker threads: nothing is sent on the network.
+// The settings, the program folder and the store live in a temporary folder (VELK_BENCH_DIR to
+// choose where), removed at the end.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <QApplication>
+#include <QSettings>
+#include <QTabBar>
+
+#include "app/VelkApp.h"
+#include "app/VelkStartup.h"
+#include "app/document/VelkDoc.h"
+#include "app/frame/MainFrame.h"
+#include "app/frame/MainWinTab.h"
+#include "controller/QX7Editor.h"
+#include "platform/Format.h"
+#include "srcdest/DeviceListCtrl.h"
+#include "srcdest/SrcDestEditor.h"
+#include "store/TsxDataStore.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kDevices = 2000;
+constexpr int kLevels = 16;
+constexpr int kPools = 4;
+const char* const kController = "QX MAIN";
+
+void Check(bool ok, const char* what)
+{
+    if (!ok) {
+        std::fprintf(stderr, "velk_desttab_bench: %s failed\n", what);
+        std::exit(1);
+    }
+}
+
+CSrcDestDeviceDef Device(int i, const char* prefix, int levelStep)
+{
+    CSrcDestDeviceDef device;
+    device.deviceIndex = i;
+    device.name8 = velk::Format("%s%5d", prefix, i);
+    device.name4 = velk::Format("%c%3d", prefix[0], i % 1000);
+    device.inUse = 1;
+    device.levelCount = kLevels;
+    for (int level = 0; level < kLevels; ++level)
+        device.levels[static_cast<size_t>(level)] = (i * levelStep + level * 13) % 4000;
+    return device;
+}
+
+// The controller's configuration as an installation of that size has it: 16 levels, 2000
+// sources and 2000 destinations, four tie-line pools, and tie pools and attributes on every
+// eighth destination (the marked and coloured cells of the list).
+void StoreController(CTsxDataStore& store)
+{
+    Check(store.CreateDeviceWithModel(kController, 1, 1, "QX7-REV-02") == 1, "controller");
+    CQX7Editor model(EditorContext{&store, {}});
+    for (int level = 1; level <= kLevels; ++level)
+        model.AddLevel({level, velk::Format("LEVEL%d", level), "Analog Video", 1, std::to_string(level % 4), "", 4095});
+    for (int pool = 0; pool < kPools; ++pool) {
+        poolentry& entry = *model.TiePools.GetPool(pool);
+        entry.index = pool + 1;
+        entry.name = velk::Format("POOL%d", pool + 1);
+        entry.fromDstLevels = 0xF << (4 * pool);
+        entry.toSrcLevels = 0xF << (4 * pool);
+        entry.capacity = 16;
+    }
+    for (int i = 0; i < kDevices; ++i) {
+        Check(model.Sources.AddDevice(Device(i, "SRC", 7)) >= 0, "source");
+        Check(model.Destinations.AddDevice(Device(i, "DST", 11)) >= 0, "destination");
+        if (i % 8 == 0) {
+            DestTiePool pools{i, DeviceDefinition::Unset()};
+            pools.values[0] = 1 + (i / 8) % kPools;
+            model.SetDestTiePool(pools);
+        }
+        if (i % 8 == 4) {
+            DestTiePool attributes{i, DeviceDefinition::Unset()};
+            attributes.values[static_cast<size_t>(i % kLevels)] = 1;
+            attributes.values[static_cast<size_t>((i + 5) % kLevels)] = 2;
+            model.SetDestAttributes(attributes);
+        }
+    }
+    Check(model.SaveToDataStore(kController) == 1, "controller store");
+}
+
+// The program's main window with a new document holding the controller.
+class Installation {
+public:
+    Installation()
+    {
+        const char* chosen = std::getenv("VELK_BENCH_DIR");
+        const fs::path parent = (chosen && *chosen) ? fs::path(chosen) : fs::temp_directory_path();
+        std::string pattern = parent / "velk-desttab-XXXXXX";
+        Check(mkdtemp(pattern.data()) != nullptr, "mkdtemp");
+        folder_ = pattern;
+        setenv("VELK_HOME", (folder_ / "home").c_str(), 1);
+        setenv("VELK_DRIVE_ROOT", (folder_ / "drives").c_str(), 1);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString((folder_ / "settings").string()));
+
+        // The application object as the program installs it: the editors find the document
+        // through it.
+        CVelkApp::InstallInstance(&app_);
+        startup_ = std::make_unique<CVelkStartup>(app_);
+        startup_->CreateMainWindow();
+        Check(startup_->ProcessCommandLine({}), "new document");
+        StoreController(startup_->Document()->Store);
+        startup_->MainFrame()->setGeometry(0, 0, 1920, 1080);
+        startup_->MainFrame()->show();
+        Settle();
+        system_ = TabOf("System");
+        destinations_ = TabOf("Destinations");
+        // Once there and back, so that every widget of the editor exists.
+        Select(destinations_);
+        Select(system_);
+        Check(Editor().List().RowCount() == kDevices, "destination rows");
+    }
+
+    ~Installation()
+    {
+        startup_->Document()->OnCloseDocument();
+        startup_.reset();
+        CVelkApp::InstallInstance(nullptr);
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+
+    // A click on the tab: the tab bar's change reaches the strip, the refresh timer's next
+    // tick takes the flags it raised, the posted events run and the tab area is drawn.
+    void Select(int tab)
+    {
+        Strip().TabBar()->setCurrentIndex(tab);
+        startup_->MainFrame()->OnTimer(CMainFrame::kRefreshTimerId);
+        Settle();
+        Strip().repaint();
+        Settle();
+    }
+
+    static void Settle() { QCoreApplication::processEvents(); }
+
+    int System() const { return system_; }
+    int Destinations() const { return destinations_; }
+    CMainWinTab& Strip() { return *static_cast<CMainWinTab*>(app_.MainTabCtrl); }
+    CSrcDestEditor& Editor()
+    {
+        return *dynamic_cast<CSrcDestEditor*>(Strip().Editors().Find(kSourceDestEditor));
+    }
+
+private:
+    int TabOf(const std::string& name)
+    {
+        Check(Strip().SelectTab(name), "tab");
+        const int tab = Strip().GetCurSel();
+        Strip().SetCurSel(0);
+        return tab;
+    }
+
+    CVelkApp app_;
+    std::unique_ptr<CVelkStartup> startup_;
+    fs::path folder_;
+    int system_ = 0;
+    int destinations_ = 0;
+};
+
+std::unique_ptr<Installation> installation;
+
+// From the System tab to the Destinations tab, filled and drawn.
+void DestinationsTab_select(benchmark::State& state)
+{
+    Installation& at = *installation;
+    for (auto _ : state) {
+        state.PauseTiming();
+        at.Select(at.System());
+        state.ResumeTiming();
+        at.Select(at.Destinations());
+    }
+    Check(at.Editor().ListType() == CDeviceListModel::kDestinationList, "destination list shown");
+    Check(at.Editor().ListControl() && at.Editor().ListControl()->rowCount() == kDevices, "list widget filled");
+    Check(at.Editor().ListControl()->isVisible(), "list widget shown");
+}
+BENCHMARK(DestinationsTab_select)->Unit(benchmark::kMillisecond)->Repetitions(7)->DisplayAggregatesOnly(true);
+
+// The editor's part of it without a widget: the controller loaded and the rows built.
+void DestinationsTab_loadList(benchmark::State& state)
+{
+    CSrcDestEditor& editor = installation->Editor();
+    for (auto _ : state)
+        editor.LoadList(CDeviceListModel::kDestinationList);
+}
+BENCHMARK(DestinationsTab_loadList)->Unit(benchmark::kMillisecond);
+
+// The list widget filled with the destination rows (2000 x 20 cells).
+void DestinationsTab_fillListWidget(benchmark::State& state)
+{
+    CSrcDestEditor& editor = installation->Editor();
+    editor.LoadList(CDeviceListModel::kDestinationList);
+    CDeviceListCtrl list(editor, nullptr);
+    for (auto _ : state)
+        list.Rebuild();
+}
+BENCHMARK(DestinationsTab_fillListWidget)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    installation = std::make_unique<Installation>();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    installation.reset();
+    return 0;
+}

@@ -1,7 +1,10 @@
 // The screen face of the RLP family: the keys laid out and painted, and the mouse handlers
 // that hit-test them and hand the key to the data face.
+#include <algorithm>
+
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPen>
 #include <QWidget>
 
 #include "controller/HostedEditor.h"
@@ -17,6 +20,36 @@ namespace {
 constexpr int kKeysBelowStrip = 10;
 constexpr int kExcludeInset = 20;
 constexpr ColorValue kLegendGrey = 128 | 128 << 8 | 128 << 16;
+constexpr ColorValue kBlack = 0;
+// The numbered flag and device kind of names drawn without a look-up in a catalogue.
+constexpr int kNumbered = 1;
+constexpr int kNoCatalogue = 3;
+// Of the three device names of a key, the middle one (the legend) in grey.
+constexpr int kGreyLegend = 2;
+
+// The panel body of the 38-key panels (RlpFaceLayout::Body), in cells of u = a twentieth of the
+// client's width: 20 u wide and 4 u high; the block of four rows of seven keys from 13 u; the two
+// keys under the display half a cell in; the eight level keys from 2 u, each u + 12 u / 40 after
+// the one before.
+constexpr int kBodyCells = 20;
+constexpr int kBodyRows = 4;
+constexpr int kBlockColumns = 7;
+constexpr int kBlockKeys = kBodyRows * kBlockColumns;
+constexpr int kBlockLeft = 13;
+constexpr int kDisplayKeys = 2;
+constexpr int kFirstLevelKey = kBlockKeys + kDisplayKeys;
+const QColor kBodyColor(220, 220, 220);
+const QColor kDisplayColor(128, 128, 128);
+const QColor kWindowColor(64, 64, 64);
+
+// The units the body is drawn in, all divisions truncating.
+struct BodyUnits {
+    explicit BodyUnits(int width)
+        : u(width / kBodyCells), h(u / 2), a(u / 4), e(h / 4), g(12 * u / 40)
+    {
+    }
+    int u, h, a, e, g;
+};
 
 QRect ToQRect(const ButtonRect& rect)
 {
@@ -58,6 +91,27 @@ int CRlpFamilyEditor::LayoutKeys(const QRect& client, int stripBottom)
 {
     const int cell = client.width() / kRlpFaceCells;
     const int top = stripBottom + kKeysBelowStrip;
+    if (GetRlpModel().layout == RlpFaceLayout::Body) {
+        const BodyUnits d(client.width());
+        const int x0 = client.x();
+        const int count = static_cast<int>(GetRlpModel().keys.size());
+        for (int k = 0; k < count; ++k) {
+            int left;
+            int keyTop;
+            if (k < kBlockKeys) {
+                left = x0 + kBlockLeft * d.u + (k % kBlockColumns) * d.u;
+                keyTop = top + (k / kBlockColumns) * d.u;
+            } else if (k < kFirstLevelKey) {
+                left = x0 + d.h;
+                keyTop = top + (2 + k - kBlockKeys) * d.u;
+            } else {
+                left = x0 + 2 * d.u + (k - kFirstLevelKey) * (d.u + d.g);
+                keyTop = top + 2 * d.u;
+            }
+            GetButtons().SetButtonRect(k, {left, keyTop, left + d.u, keyTop + d.u});
+        }
+        return count > 0 ? top + kBodyRows * d.u : top;
+    }
     int bottom = top;
     int row = 0;
     int column = 0;
@@ -85,6 +139,40 @@ int CRlpFamilyEditor::KeyAt(QPoint point) const
     return -1;
 }
 
+void CRlpFamilyEditor::DrawBody(QPainter& dc, const QRect& client, int top) const
+{
+    const BodyUnits d(client.width());
+    const int x0 = client.x();
+    const int y0 = top;
+    dc.fillRect(CLabeler::Rect(x0, y0, x0 + kBodyCells * d.u, y0 + kBodyRows * d.u), kBodyColor);
+    CLabeler labeler;
+    const ColorValue body = static_cast<ColorValue>(kBodyColor.red() | kBodyColor.green() << 8 | kBodyColor.blue() << 16);
+    labeler.DrawTextColored(dc, CLabeler::Rect(x0 + 11 * d.u - d.h, y0 + 3 * d.u, x0 + 13 * d.u - d.h, y0 + 4 * d.u),
+                            GetModel(), kBlack, body);
+    // The display, and its main window.
+    dc.setPen(Qt::black);
+    dc.setBrush(kDisplayColor);
+    dc.drawRoundedRect(CLabeler::Rect(x0 + d.a, y0 + d.a, x0 + 13 * d.u - d.a, y0 + 2 * d.u - d.a), 6, 6);
+    dc.fillRect(CLabeler::Rect(x0 + d.a + d.e, y0 + d.a + d.e, x0 + d.a + d.e + 2 * d.u, y0 + d.a + d.e + d.h),
+                kWindowColor);
+    // A level window over each level key: the odd keys' in the upper band, with a white line down
+    // towards the key, the even keys' in the lower band.
+    const int count = std::min(static_cast<int>(GetRlpModel().keys.size()), GetButtons().GetButtonCount());
+    for (int key = kFirstLevelKey; key < count; ++key) {
+        const ButtonRect r = GetButtons().GetButtonRect(key);
+        const int cx = (r.left + r.right) / 2;
+        const bool odd = key % 2 == 1;
+        const int windowTop = odd ? y0 + d.a + d.e : y0 + 2 * d.u - d.a - d.e - d.h;
+        dc.fillRect(CLabeler::Rect(cx - d.u, windowTop, cx + d.u, windowTop + d.h), kWindowColor);
+        if (odd) {
+            dc.save();
+            dc.setPen(QPen(Qt::white, 2));
+            dc.drawLine(cx, y0 + 2 * d.u - d.a - d.e - d.h / 16, cx, y0 + d.a + d.e + d.h + d.h / 8);
+            dc.restore();
+        }
+    }
+}
+
 void CRlpFamilyEditor::DrawPanel(QPainter& dc, CEditorHost& view)
 {
     const QRect client = ClientRect(dc, view);
@@ -96,11 +184,16 @@ void CRlpFamilyEditor::DrawPanel(QPainter& dc, CEditorHost& view)
         strip->SetDeviceType(std::string(GetRlpModel().stripCaption));
         stripBottom = free.y() + free.height();
     }
+    ShowDefaultDestination();
     const int keysBottom = LayoutKeys(client, stripBottom);
 
     CatalogueNameSplitter splitter(GetController());
     CLabeler labeler({}, &splitter);
     dc.save();
+    if (HasFace() && GetRlpModel().layout == RlpFaceLayout::Body)
+        DrawBody(dc, client, stripBottom + kKeysBelowStrip);
+    const bool deviceNames = GetRlpModel().keyText == RlpKeyText::DeviceNames;
+    const int wholeNumbered = GetRlpModel().wholeLegendNumbered;
     const CButtonList& keys = GetButtons();
     const int count = keys.GetButtonCount();
     for (int key = 0; key < count; ++key) {
@@ -119,20 +212,33 @@ void CRlpFamilyEditor::DrawPanel(QPainter& dc, CEditorHost& view)
         const std::string upperLabel = keys.GetLabel(key, 1);
         const std::string lowerLabel = keys.GetLabel(key, 2);
         const std::string thirdLabel = keys.GetLabel(key, 3);
-        if (role == RlpKeyRole::SourceDirect || role == RlpKeyRole::DestDirect) {
-            const int side = role == RlpKeyRole::SourceDirect ? 1 : 2;
-            const std::string device = keys.GetDeviceName(key, 1);
-            const CSrcDestDeviceList& catalogue = side == 1 ? GetController().Sources : GetController().Destinations;
+        const int side = role == RlpKeyRole::SourceDirect ? 1 : 2;
+        const CSrcDestDeviceList& catalogue = side == 1 ? GetController().Sources : GetController().Destinations;
+        // A device the catalogue no longer holds shows as a blank.
+        const auto shown = [&catalogue](const std::string& device) {
+            return catalogue.NameExists(device) ? device : std::string(" ");
+        };
+        const bool direct = role == RlpKeyRole::SourceDirect || role == RlpKeyRole::DestDirect;
+        if (role == RlpKeyRole::DestHalves) {
+            // The upper device above the legend, the lower device below it.
+            labeler.DrawThreeDeviceNames(dc, rect, shown(keys.GetDeviceName(key, 1)), upperLabel,
+                                         shown(keys.GetDeviceName(key, 2)), text, fill, kLegendGrey, kGreyLegend);
+        } else if (direct && deviceNames) {
+            labeler.DrawDeviceName(dc, rect, shown(keys.GetDeviceName(key, 1)), text, fill, kNumbered, 0);
+        } else if (direct) {
             labeler.DrawDeviceName(dc, upper, upperLabel, kLegendGrey, fill, 1, 0);
-            labeler.DrawDeviceName(dc, lower, catalogue.NameExists(device) ? device : " ", text, fill, 1, side);
+            labeler.DrawDeviceName(dc, lower, shown(keys.GetDeviceName(key, 1)), text, fill, 1, side);
+        } else if (!thirdLabel.empty() && deviceNames) {
+            labeler.DrawThreeDeviceNames(dc, rect, lowerLabel, upperLabel, thirdLabel, text, fill, kLegendGrey,
+                                         role == RlpKeyRole::Keypad ? kGreyLegend : 0);
         } else if (!thirdLabel.empty()) {
             // The source group above the legend, the destination group below it.
             labeler.DrawThreeLines(dc, rect, lowerLabel, upperLabel, thirdLabel, text, fill);
         } else if (!lowerLabel.empty()) {
-            labeler.DrawDeviceName(dc, upper, upperLabel, text, fill, 1, 0);
-            labeler.DrawDeviceName(dc, lower, lowerLabel, text, fill, 1, 0);
+            labeler.DrawDeviceName(dc, upper, upperLabel, text, fill, 1, deviceNames ? kNoCatalogue : 0);
+            labeler.DrawDeviceName(dc, lower, lowerLabel, text, fill, 1, deviceNames ? kNoCatalogue : 0);
         } else if (!upperLabel.empty()) {
-            labeler.DrawDeviceName(dc, rect, upperLabel, text, fill, 0, 0);
+            labeler.DrawDeviceName(dc, rect, upperLabel, text, fill, wholeNumbered, deviceNames ? kNoCatalogue : 0);
         }
     }
     dc.restore();
@@ -149,10 +255,18 @@ void CRlpFamilyEditor::OnLButtonUp(unsigned flags, QPoint point)
     if (view == nullptr)
         return;
     const DeviceDrag drag = view->GetDeviceDrag();
-    const int key = KeyAt(point);
-    if (drag.kind == 0 || key == -1)
+    if (drag.kind == 0)
         return;
-    const Outcome outcome = DropOnKey(drag, key);
+    Outcome outcome;
+    const CStandardButtons* strip = GetStrip();
+    if (GetRlpModel().defaultDestination && strip != nullptr && strip->HitDestinationBox(point)) {
+        outcome = DropOnDefaultDestination(drag);
+        RefreshFace();
+    } else if (const int key = KeyAt(point); key != -1) {
+        const ButtonRect rect = GetButtons().GetButtonRect(key);
+        // The middle line belongs to the lower half.
+        outcome = DropOnKey(drag, key, point.y() >= rect.top + (rect.bottom - rect.top) / 2);
+    }
     if (!outcome.message.empty())
         velk::ShowMessage(outcome.message);
 }
@@ -172,4 +286,17 @@ void CRlpFamilyEditor::RepaintKey(int key) const
     QWidget* window = view ? view->HostWidget() : nullptr;
     if (window != nullptr && key >= 0)
         window->update(ToQRect(GetButtons().GetButtonRect(key)));
+}
+
+void CRlpFamilyEditor::ShowDefaultDestination()
+{
+    CStandardButtons* strip = GetStrip();
+    if (strip != nullptr && GetRlpModel().defaultDestination)
+        strip->SetDefaultDestination(DefaultDestinationBoxText(), 0);
+}
+
+void CRlpFamilyEditor::RefreshFace() const
+{
+    if (CEditorHost* view = GetParentView())
+        view->RefreshView();
 }

@@ -5,6 +5,7 @@
 
 #include "model/ConfNameFormatter.h"
 #include "model/SrcDestDeviceList.h"
+#include "platform/Format.h"
 #include "platform/Prompt.h"
 
 namespace {
@@ -14,6 +15,11 @@ constexpr int kDestinations = 2;
 constexpr int kSourceGroupLabel = 2;
 constexpr int kDestinationGroupLabel = 3;
 constexpr int kUpperDevice = 1;
+constexpr int kLowerDevice = 2;
+// The one key of the default-destination list.
+constexpr int kDefaultDestinationKey = 0;
+constexpr int kDefaultDestinationButton = 22;
+constexpr ColorValue kWhite = 0xFFFFFF;
 // A blank group label: one space, as the face is built and a right click leaves it.
 const std::string kBlank = " ";
 // Fields of a row longer than this are damage; the row is passed over.
@@ -32,10 +38,6 @@ int GroupLabel(int side)
     return side == kSources ? kSourceGroupLabel : kDestinationGroupLabel;
 }
 
-RlpKeyRole DirectRole(int side)
-{
-    return side == kSources ? RlpKeyRole::SourceDirect : RlpKeyRole::DestDirect;
-}
 
 // A name in the one filling of blanks the writers give it: trimmed, its number re-aligned to
 // the width, filled with blanks on the right.
@@ -72,6 +74,7 @@ std::string_view HeaderOf(int section)
     case SectionId(PanelSection::LogicalToPhysical): return panelfile::kLogicalToPhysical;
     case SectionId(PanelSection::SourceExclude): return panelfile::kSourceExclude;
     case SectionId(PanelSection::OutputExclude): return panelfile::kOutputExclude;
+    case SectionId(PanelSection::DirectDestination): return panelfile::kDirectDestination;
     case SectionId(RlpSection::Source): return panelfile::kSourceDefinitions;
     case SectionId(RlpSection::PrimaryOutput): return panelfile::kPrimaryOutput;
     case SectionId(RlpSection::PanelButtons): return panelfile::kPanelButtons;
@@ -261,16 +264,33 @@ const CSrcDestDeviceDef* CRlpFamilyEditor::FindFileName(int side, const std::str
     return nullptr;
 }
 
-bool CRlpFamilyEditor::IsKeyOfSide(int key, int side) const
+bool CRlpFamilyEditor::IsDirectKeyOfSide(int key, int side) const
 {
     const RlpKeyRole role = GetKeyRole(key);
-    return role == RlpKeyRole::Keypad || role == DirectRole(side);
+    if (side == kSources)
+        return role == RlpKeyRole::SourceDirect;
+    return role == RlpKeyRole::DestDirect || role == RlpKeyRole::DestHalves;
 }
 
-bool CRlpFamilyEditor::PlaceDevice(int key, const CSrcDestDeviceDef& device, int side)
+bool CRlpFamilyEditor::IsKeyOfSide(int key, int side) const
 {
-    if (GetKeyRole(key) == DirectRole(side)) {
-        GetButtons().SetDeviceName(key, kUpperDevice, device.name8);
+    return GetKeyRole(key) == RlpKeyRole::Keypad || IsDirectKeyOfSide(key, side);
+}
+
+int CRlpFamilyEditor::NextPosition(int position) const
+{
+    const int key = position & kKeyMask;
+    if (GetKeyRole(key) == RlpKeyRole::DestHalves && (position & kLowerHalf) == 0)
+        return key | kLowerHalf;
+    return NextKeyOfRole(key);
+}
+
+bool CRlpFamilyEditor::PlaceDevice(int position, const CSrcDestDeviceDef& device, int side)
+{
+    const int key = position & kKeyMask;
+    if (IsDirectKeyOfSide(key, side)) {
+        const bool lower = GetKeyRole(key) == RlpKeyRole::DestHalves && (position & kLowerHalf) != 0;
+        GetButtons().SetDeviceName(key, lower ? kLowerDevice : kUpperDevice, device.name8);
         GetButtons().SetDeviceKind(key, side);
         return true;
     }
@@ -286,19 +306,23 @@ bool CRlpFamilyEditor::PlaceDevice(int key, const CSrcDestDeviceDef& device, int
 
 // --- assignment rules ------------------------------------------------------------------------
 
-CRlpFamilyEditor::Outcome CRlpFamilyEditor::DropOnKey(const DeviceDrag& drag, int key)
+CRlpFamilyEditor::Outcome CRlpFamilyEditor::DropOnKey(const DeviceDrag& drag, int key, bool lowerHalf)
 {
     Outcome outcome;
     const int count = GetButtons().GetButtonCount();
     if ((drag.kind != kSources && drag.kind != kDestinations) || key < 0 || key >= count)
         return outcome;
-    if (model_.dropOnKeySetsPaneMode)
+    if (model_.dropPaneMode == RlpDropPaneMode::KeyHit)
         SetPaneMode(1);
     const int side = drag.kind;
-    if (!IsKeyOfSide(key, side) || drag.names.empty())
+    if (drag.names.empty())
+        return outcome;
+    // A key that takes nothing of the drag: nothing happens, unless a name found in the catalogue
+    // makes the panes assign to the keys again first.
+    if (model_.dropPaneMode != RlpDropPaneMode::FoundDevice && !IsKeyOfSide(key, side))
         return outcome;
     const CSrcDestDeviceList& catalogue = Catalogue(side);
-    if (GetKeyRole(key) == DirectRole(side) && model_.dropNeedsKeypadGroup) {
+    if (IsDirectKeyOfSide(key, side) && model_.dropNeedsKeypadGroup) {
         // Tested once, for the first name; a name the catalogue does not hold has no group on
         // the keypad either.
         const CSrcDestDeviceDef* first = catalogue.GetDeviceByName(drag.names.front());
@@ -308,7 +332,7 @@ CRlpFamilyEditor::Outcome CRlpFamilyEditor::DropOnKey(const DeviceDrag& drag, in
         }
     }
     const size_t taken = std::min(drag.names.size(), static_cast<size_t>(count - key));
-    int target = key;
+    int target = key | (lowerHalf && GetKeyRole(key) == RlpKeyRole::DestHalves ? kLowerHalf : 0);
     for (size_t i = 0; i < taken && target != -1; ++i) {
         const CSrcDestDeviceDef* device = catalogue.GetDeviceByName(drag.names[i]);
         if (device == nullptr)
@@ -320,7 +344,7 @@ CRlpFamilyEditor::Outcome CRlpFamilyEditor::DropOnKey(const DeviceDrag& drag, in
         SetLastAssignedName(device->name8);
         RepaintKey(target);
         ++outcome.assigned;
-        target = NextKeyOfRole(target);
+        target = NextPosition(target);
     }
     return outcome;
 }
@@ -330,43 +354,167 @@ CRlpFamilyEditor::Outcome CRlpFamilyEditor::AssignToNextKey(int side, const std:
     Outcome outcome;
     side = SideOf(side);
     const CSrcDestDeviceDef* device = Catalogue(side).GetDeviceByName(deviceName);
-    const int current = GetCurrentButton() & 0x7FFF;
-    if (device == nullptr || !IsKeyOfSide(current, side))
+    if (device == nullptr)
         return outcome;
-    const RlpKeyRole role = GetKeyRole(current);
-    if (role == DirectRole(side) && model_.paneNeedsKeypadGroup && !IsGroupOnKeypad(device->name8, device->group, side)) {
+    const int current = GetCurrentButton();
+    if (model_.defaultDestination && side == kDestinations && current == kDefaultDestinationKey) {
+        // Taken as it is: the double click is how a default destination the rule refuses is set.
+        SetDefaultDestination(device->name8);
+        outcome.assigned = 1;
+        return outcome;
+    }
+    const int key = current & kKeyMask;
+    if (!IsKeyOfSide(key, side))
+        return outcome;
+    if (IsDirectKeyOfSide(key, side) && model_.paneNeedsKeypadGroup &&
+        !IsGroupOnKeypad(device->name8, device->group, side)) {
         outcome.message = side == kSources ? kNoSourceGroupMessage : kNoDestinationGroupMessage;
         return outcome;
     }
-    // No wrap-around: from the last key of its role nothing is assigned.
-    const int last = std::min(GetButtons().GetButtonCount() - 1, current + model_.paneWalkKeys);
-    for (int key = current + 1; key <= last; ++key) {
-        RepaintKey(key);
-        if (GetKeyRole(key) != role)
-            continue;
-        PlaceDevice(key, *device, side);
-        SetCurrentButton(key);
-        outcome.assigned = 1;
-        break;
-    }
+    // No wrap-around: after the last position of its role nothing is assigned.
+    const int next = NextPosition(current);
+    if (next == -1 || (next & kKeyMask) > key + model_.paneWalkKeys)
+        return outcome;
+    PlaceDevice(next, *device, side);
+    SetCurrentButton(next);
+    RepaintKey(next);
+    outcome.assigned = 1;
     return outcome;
 }
 
 bool CRlpFamilyEditor::ClearKeyAssignment(int key, bool upperHalf)
 {
+    bool changed = true;
     switch (GetKeyRole(key)) {
     case RlpKeyRole::SourceDirect:
     case RlpKeyRole::DestDirect:
         GetButtons().SetDeviceName(key, kUpperDevice, "");
         break;
+    case RlpKeyRole::DestHalves:
+        GetButtons().SetDeviceName(key, upperHalf ? kUpperDevice : kLowerDevice, "");
+        break;
     case RlpKeyRole::Keypad:
         GetButtons().SetLabel(key, upperHalf ? kSourceGroupLabel : kDestinationGroupLabel, kBlank);
         break;
     case RlpKeyRole::Function:
-        return false;
+        changed = false;
+        break;
     }
-    RepaintKey(key);
+    if (changed)
+        RepaintKey(key);
+    // A right click on any key puts the default destination to the rule again.
+    if (key >= 0 && key < GetButtons().GetButtonCount() && KeepDefaultDestinationAllowed())
+        changed = true;
+    return changed;
+}
+
+// --- the default destination -----------------------------------------------------------------
+
+std::string CRlpFamilyEditor::GetDefaultDestination() const
+{
+    return model_.defaultDestination ? GetDestButtons().GetDeviceName(kDefaultDestinationKey, kUpperDevice) : "";
+}
+
+void CRlpFamilyEditor::SetDefaultDestination(const std::string& name)
+{
+    if (!model_.defaultDestination)
+        return;
+    const bool held = !name.empty() && GetController().Destinations.NameExists(name);
+    GetDestButtons().SetDeviceName(kDefaultDestinationKey, kUpperDevice, held ? name : "");
+    GetDestButtons().SetDeviceKind(kDefaultDestinationKey, held ? kDestinations : -1);
+    ShowDefaultDestination();
+}
+
+void CRlpFamilyEditor::OnClearDefaultDestination()
+{
+    if (!model_.defaultDestination)
+        return;
+    SetDefaultDestination("");
+    RefreshFace();
+}
+
+std::string CRlpFamilyEditor::DefaultDestinationBoxText() const
+{
+    const std::string name = GetDefaultDestination();
+    if (name.empty())
+        return kUnassigned;
+    return GetController().Destinations.NameExists(name) ? name : "";
+}
+
+int CRlpFamilyEditor::IsDefaultDestinationAllowed(int destinationIndex) const
+{
+    const CSrcDestDeviceDef* device = GetController().Destinations.GetDevice(destinationIndex);
+    if (device == nullptr)
+        return 0;
+    std::string group = TrimBlanks(device->name8);
+    GetController().GetGroupPrefix(device->group, group, 0);
+    bool anyGroup = false;
+    const int count = GetButtons().GetButtonCount();
+    for (int key = 0; key < count; ++key) {
+        if (GetKeyRole(key) != RlpKeyRole::Keypad)
+            continue;
+        const std::string carried = GetKeypadGroup(key, kDestinations);
+        if (carried == group)
+            return 1;
+        if (!TrimBlanks(carried).empty())
+            anyGroup = true;
+    }
+    return anyGroup ? 0 : 1;
+}
+
+CRlpFamilyEditor::Outcome CRlpFamilyEditor::DropOnDefaultDestination(const DeviceDrag& drag)
+{
+    Outcome outcome;
+    if (!model_.defaultDestination || drag.kind != kDestinations || drag.names.empty())
+        return outcome;
+    if (!model_.boxDropPaneModeNeedsDevice)
+        SetPaneMode(1);
+    const std::string& name = drag.names.front();
+    const CSrcDestDeviceDef* device = GetController().Destinations.GetDeviceByName(name);
+    if (device == nullptr)
+        return outcome;
+    SetPaneMode(1);
+    if (!IsDefaultDestinationAllowed(device->deviceIndex)) {
+        const std::string shown = TrimBlanks(name);
+        const char* text = shown.c_str();
+        outcome.message = velk::Format(kRefusedDefaultDestination, text, text, text, text);
+        return outcome;
+    }
+    SetDefaultDestination(device->name8);
+    SetCurrentButton(kDefaultDestinationKey);
+    SetLastAssignedName(device->name8);
+    outcome.assigned = 1;
+    return outcome;
+}
+
+bool CRlpFamilyEditor::KeepDefaultDestinationAllowed()
+{
+    const std::string name = GetDefaultDestination();
+    if (name.empty() || IsDefaultDestinationAllowed(GetController().Destinations.GetIndexByName(name)))
+        return false;
+    SetDefaultDestination("");
     return true;
+}
+
+std::string CRlpFamilyEditor::DefaultDestinationName() const
+{
+    return GetDefaultDestination();
+}
+
+void CRlpFamilyEditor::OnSourceDblClk(const std::string& deviceName)
+{
+    if (GetPanelFile().Has(CModelNames::PanelFile::kSourceExclude))
+        CRlpEditor::OnSourceDblClk(deviceName);
+    else
+        AssignFromPane(kSources, deviceName);
+}
+
+void CRlpFamilyEditor::OnDestinationDblClk(const std::string& deviceName)
+{
+    if (GetPanelFile().Has(CModelNames::PanelFile::kDestExclude))
+        CRlpEditor::OnDestinationDblClk(deviceName);
+    else
+        AssignFromPane(kDestinations, deviceName);
 }
 
 int CRlpFamilyEditor::CreateDeviceRecord(const std::string& deviceName, const std::string& model)
@@ -386,18 +534,34 @@ int CRlpFamilyEditor::ClearDeletedDevice(const edit_message& message)
     const int side = message.kind == CEditMessageQueues::kSourceDeleted ? kSources : kDestinations;
     const std::string name = TrimBlanks(message.name);
     int cleared = 0;
-    const CatalogueView catalogue = ViewCatalogue(side);
+    if (side == kDestinations && !name.empty() && TrimBlanks(GetDefaultDestination()) == name) {
+        SetDefaultDestination("");
+        ++cleared;
+    }
     const int count = GetButtons().GetButtonCount();
     for (int key = 0; key < count; ++key) {
-        if (GetKeyRole(key) == DirectRole(side) && !name.empty() &&
-            TrimBlanks(GetButtons().GetDeviceName(key, kUpperDevice)) == name) {
-            GetButtons().SetDeviceName(key, kUpperDevice, "");
-            ++cleared;
-        } else if (GetKeyRole(key) == RlpKeyRole::Keypad) {
-            // A group no device of the catalogue has any more goes from the keys.
-            const std::string group = TrimBlanks(GetKeypadGroup(key, side));
+        if (!IsDirectKeyOfSide(key, side) || name.empty())
+            continue;
+        for (const int half : {kUpperDevice, kLowerDevice}) {
+            if (TrimBlanks(GetButtons().GetDeviceName(key, half)) == name) {
+                GetButtons().SetDeviceName(key, half, "");
+                ++cleared;
+            }
+        }
+    }
+    // A group no device of the catalogue has any more goes from the keys; on some models a
+    // deleted destination has the source groups checked too.
+    std::vector<int> sides{side};
+    if (side == kDestinations && model_.deletionChecksBothSides)
+        sides.push_back(kSources);
+    for (const int checked : sides) {
+        const CatalogueView catalogue = ViewCatalogue(checked);
+        for (int key = 0; key < count; ++key) {
+            if (GetKeyRole(key) != RlpKeyRole::Keypad)
+                continue;
+            const std::string group = TrimBlanks(GetKeypadGroup(key, checked));
             if (!group.empty() && catalogue.Find(group) == nullptr) {
-                GetButtons().SetLabel(key, GroupLabel(side), "");
+                GetButtons().SetLabel(key, GroupLabel(checked), "");
                 ++cleared;
             }
         }
@@ -419,13 +583,35 @@ void CRlpFamilyEditor::AddDefaultButtons()
     for (size_t k = 0; k < model_.keys.size(); ++k) {
         const RlpKey& key = model_.keys[k];
         std::string upper = key.upper;
-        for (const RlpLegend& legend : model_.legends)
-            if (legend.key == static_cast<int>(k))
+        std::string lower = key.lower;
+        for (const RlpLegend& legend : model_.legends) {
+            if (legend.key == static_cast<int>(k)) {
                 upper = legend.upper;
-        const int index = keys.AddButton({}, upper, key.lower, key.fill, key.fill, key.text);
+                if (legend.lower != nullptr)
+                    lower = legend.lower;
+            }
+        }
+        const int index = keys.AddButton({}, upper, lower, key.fill, key.fill, key.text);
         keys.SetButtonNumber(index, key.buttonNumber);
-        keys.SetDeviceKind(index, key.role == RlpKeyRole::DestDirect ? kDestinations : -1);
-        keys.SetLabel(index, kDestinationGroupLabel, key.role == RlpKeyRole::Keypad ? kBlank : "");
+        keys.SetLowerButtonNumber(index, key.lowerButtonNumber);
+        const bool destination = key.role == RlpKeyRole::DestDirect || key.role == RlpKeyRole::DestHalves;
+        keys.SetDeviceKind(index, destination ? kDestinations : -1);
+        const bool groups = key.role == RlpKeyRole::Keypad || key.role == RlpKeyRole::DestHalves;
+        keys.SetLabel(index, kDestinationGroupLabel, groups ? kBlank : "");
+        keys.SetDeviceName(index, kUpperDevice, "");
+        keys.SetDeviceName(index, kLowerDevice, "");
+    }
+    // The default destination of the panel loaded, never the one the editor showed before.
+    if (model_.defaultDestination) {
+        CButtonList& list = GetDestButtons();
+        list.ResetAll();
+        const int index = list.AddButton({}, "", "", kWhite, kWhite, 0);
+        list.SetLabel(index, kDestinationGroupLabel, "");
+        list.SetOrdinal(index, -1);
+        list.SetButtonNumber(index, kDefaultDestinationButton);
+        list.SetDeviceName(index, kUpperDevice, "");
+        list.SetDeviceName(index, kLowerDevice, "");
+        ShowDefaultDestination();
     }
 }
 
@@ -481,7 +667,29 @@ std::vector<const CSrcDestDeviceDef*> CRlpFamilyEditor::DeviceRows(int side, con
     for (const auto& [device, group] : catalogue.devices)
         if (onKeypad[group])
             rows.push_back(device);
+    if (model_.deviceRows == RlpDeviceRows::CatalogueOnKeypadThenDirect) {
+        // Held back until the keypad's groups are listed: a device on a direct key whose group
+        // is on no keypad key, named exactly as the key holds it.
+        const std::vector<std::string> direct = DirectDeviceNames(side);
+        for (const auto& [device, group] : catalogue.devices)
+            if (!onKeypad[group] && std::find(direct.begin(), direct.end(), device->name8) != direct.end())
+                rows.push_back(device);
+    }
     return rows;
+}
+
+std::vector<std::string> CRlpFamilyEditor::DirectDeviceNames(int side) const
+{
+    std::vector<std::string> names;
+    const int count = GetButtons().GetButtonCount();
+    for (int key = 0; key < count; ++key) {
+        if (!IsDirectKeyOfSide(key, side))
+            continue;
+        for (const int half : {kUpperDevice, kLowerDevice})
+            if (std::string name = GetButtons().GetDeviceName(key, half); !name.empty())
+                names.push_back(std::move(name));
+    }
+    return names;
 }
 
 void CRlpFamilyEditor::WriteDeviceRowSection(CPanelFileWriter& out, int side)
@@ -506,6 +714,20 @@ void CRlpFamilyEditor::WriteDeviceRowSection(CPanelFileWriter& out, int side)
     if (blank)
         out.Line(side == kSources ? model_.sourceBlankRow : model_.outputBlankRow);
     if (side == kSources) {
+        if (model_.moveDirectStatusFirst) {
+            // The status rows of the sources on the direct keys come first.
+            std::vector<int> indexes;
+            const int count = GetButtons().GetButtonCount();
+            for (int key = 0; key < count; ++key) {
+                const std::string name = GetButtons().GetDeviceName(key, kUpperDevice);
+                if (!IsDirectKeyOfSide(key, kSources) || name.empty())
+                    continue;
+                if (const CSrcDestDeviceDef* device = Catalogue(kSources).GetDeviceByName(name))
+                    indexes.push_back(device->deviceIndex);
+            }
+            if (!indexes.empty())
+                MoveButtonStatusFirst(indexes);
+        }
         if (GetPanelFile().Has(CModelNames::PanelFile::kSourceStatus))
             WriteSourceCustomStatusRows(out);
         out.Line();
@@ -521,12 +743,20 @@ void CRlpFamilyEditor::WriteButtonSection(CPanelFileWriter& out, int side)
     bool any = false;
     const int count = GetButtons().GetButtonCount();
     for (int key = 0; key < count; ++key) {
-        const std::string name = GetButtons().GetDeviceName(key, kUpperDevice);
-        if (GetKeyRole(key) != DirectRole(side) || name.empty())
+        if (!IsDirectKeyOfSide(key, side))
             continue;
-        if (const CSrcDestDeviceDef* device = catalogue.GetDeviceByName(name)) {
-            out.Line(panelfile::FormatButtonRow(device->name8, device->name4, GetButtons().GetButtonNumber(key)));
-            any = true;
+        // A key of two halves writes its upper device under its button number, then its lower
+        // device under its lower button number.
+        const std::pair<int, int> halves[] = {{kUpperDevice, GetButtons().GetButtonNumber(key)},
+                                              {kLowerDevice, GetButtons().GetLowerButtonNumber(key)}};
+        for (const auto& [half, number] : halves) {
+            const std::string name = GetButtons().GetDeviceName(key, half);
+            if (name.empty() || (half == kLowerDevice && GetKeyRole(key) != RlpKeyRole::DestHalves))
+                continue;
+            if (const CSrcDestDeviceDef* device = catalogue.GetDeviceByName(name)) {
+                out.Line(panelfile::FormatButtonRow(device->name8, device->name4, number));
+                any = true;
+            }
         }
     }
     if (any) {
@@ -636,7 +866,8 @@ void CRlpFamilyEditor::ReadKnownSection(std::string_view header, CPanelFileReade
 {
     const size_t afterHeader = in.Tell();
     const int rowSection = RowSectionOf(header);
-    const bool listed = std::find(model_.sections.begin(), model_.sections.end(), rowSection) != model_.sections.end();
+    const bool listed = std::any_of(model_.sections.begin(), model_.sections.end(),
+                                    [header](int section) { return HeaderOf(section) == header; });
     if (header == panelfile::kFlashVersion) {
         ReadFlashVersionSection(in);
         panelfile::FlashVersionFields& fields = GetHeader();
@@ -701,13 +932,27 @@ void CRlpFamilyEditor::ReadButtonRows(CPanelFileReader& in, int side)
         int number = -1;
         if (!rlpfile::ReadDecimal(fields[2], number) || number < 0)
             return;  // the rest of the section is not read
-        const CSrcDestDeviceDef* device = FindFileName(side, fields[0]);
-        const int key = device ? GetButtons().FindByButtonNumber(number) : -1;
-        if (key != -1 && GetKeyRole(key) == DirectRole(side)) {
-            GetButtons().SetDeviceName(key, kUpperDevice, device->name8);
-            GetButtons().SetDeviceKind(key, side);
-        }
+        if (const CSrcDestDeviceDef* device = FindFileName(side, fields[0]))
+            PlaceButtonRow(side, number, *device);
     }
+}
+
+void CRlpFamilyEditor::PlaceButtonRow(int side, int number, const CSrcDestDeviceDef& device)
+{
+    if (side == kDestinations && model_.defaultDestination) {
+        if (number == kDefaultDestinationButton)
+            SetDefaultDestination(device.name8);
+        return;
+    }
+    int key = GetButtons().FindByButtonNumber(number);
+    int position = key;
+    if (!IsDirectKeyOfSide(key, side)) {
+        key = GetButtons().FindByLowerButtonNumber(number);
+        position = key | kLowerHalf;
+        if (GetKeyRole(key) != RlpKeyRole::DestHalves || side != kDestinations)
+            return;
+    }
+    PlaceDevice(position, device, side);
 }
 
 void CRlpFamilyEditor::ReadKeypadRows(CPanelFileReader& in, int side)

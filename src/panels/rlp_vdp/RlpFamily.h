@@ -20,8 +20,16 @@ class CSrcDestDeviceList;
 // The RLP panels: one editor for every RLP model, driven by the model's row of the family
 // table. The panel is its key list: a keypad key carries a source group (its lower label) and
 // a destination group (its third label), a direct key one device (its upper device name, the
-// catalogue's 8-character name). The file's device rows are derived from those and the
-// controller's catalogues each time the file is written, and are not read back.
+// catalogue's 8-character name), a key of two halves one device a half (its upper and lower
+// device names). A model with a default destination keeps it as the upper device name of the
+// one key of the base's second key list (button number 22). The file's device rows are derived
+// from those and the controller's catalogues each time the file is written, and are not read
+// back.
+//
+// Positions: a drop, a double click and the current button address a key by its index, with
+// kLowerHalf set for the lower half of a key of two halves. In the models with a default
+// destination the current button 0 stands for the default destination (a drop on the strip's
+// box makes it so): a destination double-clicked then becomes the default destination.
 //
 // Data face: the file (written and read through the framework's skeleton and the model's
 // section order) and every assignment rule (a drop of dragged devices on a key, a pane's double
@@ -42,6 +50,17 @@ public:
         "Cannot assign direct source until the corresponding group is defined on keypad";
     static constexpr const char* kNoDestinationGroupMessage =
         "Cannot assign direct destination until the corresponding group is defined on keypad";
+    // The refusal of a default destination; each %s is the dropped device's name.
+    static constexpr const char* kRefusedDefaultDestination =
+        "Cannot assign device \"%s\" to default destination because there are \n"
+        "destinations assigned to buttons but this device is not among them.\n\n"
+        "Either assign \"%s\" to a button (%s becomes the default destination) or \n"
+        "remove all destination assignments from the buttons (%s becomes the dedicated destination)";
+    // What the strip's box names when there is no default destination.
+    static constexpr const char* kUnassigned = "Unassigned";
+    // The lower half of a key of two halves, in a position and the current button.
+    static constexpr int kLowerHalf = 0x8000;
+    static constexpr int kKeyMask = 0x7FFF;
 
     CRlpFamilyEditor(const RlpModelRow& model, PanelEditorContext context);
 
@@ -80,18 +99,48 @@ public:
         int assigned = 0;
         std::string message;
     };
-    // A drop of a device drag (kind 1 sources, 2 destinations) on a key: from that key on, the
-    // dragged devices go on the keys of its role (direct keys of the drag's side, or keypad keys
-    // as groups) in reading order, each taking the next key of the role; names the catalogue
-    // does not hold are passed over. The key that took the last one becomes the current button.
-    Outcome DropOnKey(const DeviceDrag& drag, int key);
-    // A device double-clicked in the pane of a side: it goes on the next key after the current
-    // button that has the current button's role, when that role is a direct key of the side or
-    // a keypad key.
+    // A drop of a device drag (kind 1 sources, 2 destinations) on a key (on its lower half when
+    // asked, which only a key of two halves has): from there on, the dragged devices go on the
+    // keys of its role (direct keys of the drag's side, or keypad keys as groups) in reading
+    // order, each taking the next key of the role (a key of two halves its lower half first);
+    // names the catalogue does not hold are passed over. The position that took the last one
+    // becomes the current button.
+    Outcome DropOnKey(const DeviceDrag& drag, int key, bool lowerHalf = false);
+    // A device double-clicked in the pane of a side: it goes on the next position after the
+    // current button that has the current button's role, when that role is a direct key of the
+    // side or a keypad key; with a default destination, a destination goes there while the
+    // current button stands for it.
     Outcome AssignToNextKey(int side, const std::string& deviceName);
-    // A right click on a key: a direct key loses its device, a keypad key the group of the half
-    // clicked (upper: the source group). False, nothing changed, for any other key.
+    // A right click on a key: a direct key loses its device, a key of two halves the device of
+    // the half clicked, a keypad key the group of the half clicked (upper: the source group).
+    // Then a default destination the rule no longer allows is cleared. False when nothing changed.
     bool ClearKeyAssignment(int key, bool upperHalf);
+
+    // --- the default destination (models with one) ---
+
+    // The destination's 8-character name; empty for none.
+    std::string GetDefaultDestination() const;
+    // The name becomes the default destination; a name the destination catalogue does not hold
+    // leaves none.
+    void SetDefaultDestination(const std::string& name);
+    // 1 when the destination of that index may be the default destination: no keypad key carries
+    // a destination group, or one carries the destination's group. 0 for an index without a
+    // device.
+    int IsDefaultDestinationAllowed(int destinationIndex) const;
+    // A destination drag released on the strip's box: its first name, when the catalogue holds
+    // it and the rule allows it, becomes the default destination and the current button 0. A
+    // refusal leaves the default destination as it was and gives the message.
+    Outcome DropOnDefaultDestination(const DeviceDrag& drag);
+    // What the strip's box names: kUnassigned without a default destination, its name, or
+    // nothing for a name the catalogue no longer holds.
+    std::string DefaultDestinationBoxText() const;
+    // The default destination cleared (the strip's right click, a Cancel that clears it).
+    void OnClearDefaultDestination() override;
+
+    // Models without an exclude list of a side take that side's double clicks on their keys
+    // whatever the pane mode.
+    void OnSourceDblClk(const std::string& deviceName) override;
+    void OnDestinationDblClk(const std::string& deviceName) override;
 
     // A panel of the editor's model dropped on the system diagram from the device-type pane:
     // made with its store object linked to the logical sources and destinations. -1 for
@@ -109,8 +158,8 @@ public:
     // The first key, in index order, whose rectangle holds the point; -1 for none.
     int KeyAt(QPoint point) const;
     // Places the keys for the view's client rectangle under the strip (whose bottom is given):
-    // cell size the client's width / 20, rows 10 pixels below the strip. The bottom of the
-    // lowest key (the strip's bottom + 10 without keys).
+    // cell size the client's width / 20, rows (or the panel body) 10 pixels below the strip.
+    // The bottom of the face (the strip's bottom + 10 without keys).
     int LayoutKeys(const QRect& client, int stripBottom);
 
 protected:
@@ -121,6 +170,7 @@ protected:
     int ClearDeletedDevice(const edit_message& message) override;
     void WriteFamilySection(int section, CPanelFileWriter& out, const std::string& deviceName) override;
     void AssignFromPane(int kind, const std::string& deviceName) override;
+    std::string DefaultDestinationName() const override;
 
 private:
     // The catalogue of one side as the writers and readers walk it: its devices in slot order
@@ -144,10 +194,23 @@ private:
     // The catalogue device a file names: its 8-character name as read, or the same name in
     // another filling of blanks; nullptr when the catalogue does not hold it.
     const CSrcDestDeviceDef* FindFileName(int side, const std::string& field) const;
-    // A device put on a key of a role that takes it; false for any other key.
-    bool PlaceDevice(int key, const CSrcDestDeviceDef& device, int side);
+    // A device put on a position of a role that takes it; false for any other position.
+    bool PlaceDevice(int position, const CSrcDestDeviceDef& device, int side);
     bool IsKeyOfSide(int key, int side) const;
+    // A direct key of the side (for destinations also a key of two halves).
+    bool IsDirectKeyOfSide(int key, int side) const;
+    // The position a drop goes on with after this one: the lower half of a key of two halves
+    // after its upper half, else the next key of the role; -1 when none follows.
+    int NextPosition(int position) const;
+    // The devices the direct keys of a side hold, in key order (upper half before lower half).
+    std::vector<std::string> DirectDeviceNames(int side) const;
+    // A default destination the rule refuses is cleared; true when it was.
+    bool KeepDefaultDestinationAllowed();
     void RepaintKey(int key) const;
+    // The strip's box shows the default destination (nothing without a strip).
+    void ShowDefaultDestination();
+    void RefreshFace() const;
+    void DrawBody(QPainter& dc, const QRect& client, int top) const;
 
     void WriteDeviceRowSection(CPanelFileWriter& out, int side);
     void WriteButtonSection(CPanelFileWriter& out, int side);
@@ -156,6 +219,9 @@ private:
     bool WriteKeptRows(CPanelFileWriter& out, int section);
 
     void ReadButtonRows(CPanelFileReader& in, int side);
+    // A direct or default-destination row: the key or half its button number names takes the
+    // device.
+    void PlaceButtonRow(int side, int number, const CSrcDestDeviceDef& device);
     void ReadKeypadRows(CPanelFileReader& in, int side);
     void NoteDeviceRowNames(CPanelFileReader& in, int side);
 

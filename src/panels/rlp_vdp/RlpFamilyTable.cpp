@@ -20,6 +20,7 @@ constexpr ColorValue kGrey = Rgb(128, 128, 128);
 constexpr ColorValue kLightGrey = Rgb(192, 192, 192);
 constexpr ColorValue kLightRed = Rgb(255, 200, 200);
 constexpr ColorValue kVioletGrey = Rgb(190, 190, 230);
+constexpr ColorValue kLightGreen = Rgb(200, 255, 200);
 constexpr ColorValue kWhite = Rgb(255, 255, 255);
 constexpr ColorValue kBlack = 0;
 
@@ -62,6 +63,63 @@ static_assert(std::size(kSd16Face) == 70);
 // "RLP-XY/16" has the same face; its fifth keypad column shows the units 16 to 19 in decimal.
 constexpr RlpLegend kXyLegends[] = {{14, "16"}, {15, "RLPXY/16"}, {31, "17"}, {49, "18"}, {67, "19"}};
 
+// The 38 keys of the "RLP-MX/16" body (RlpFaceLayout::Body places them): a block of four rows
+// of seven (keys 0 to 27) whose columns 2 to 6 are the keypad, the keypad block of the 70-key
+// panels; "Select Dest" and "Protect" under the display; the eight level keys, which carry
+// their button numbers 26 to 33.
+constexpr RlpKey Grey(const char* upper, const char* lower = " ") { return {1, upper, lower, kLightGrey, kBlack}; }
+constexpr RlpKey LevelKey(const char* upper, const char* lower, int buttonNumber)
+{
+    return {1, upper, lower, kLightGrey, kBlack, R::Function, buttonNumber};
+}
+constexpr RlpKey kMxFace[] = {
+    // keys 0 to 27: the block, row by row
+    Grey("Multi", "Single"), Keypad("1", 1), Keypad("2", 2), Keypad("3", 3), Keypad("A", 10), Keypad("16", 16),
+    Grey("Recall", "Store"),
+    Grey("Mnemonic", "Numeric"), Keypad("4", 4), Keypad("5", 5), Keypad("6", 6), Keypad("B", 11), Keypad("17", 17),
+    Grey("Salvo"),
+    Grey("Lev Shft"), Keypad("7", 7), Keypad("8", 8), Keypad("9", 9), Keypad("C", 12), Keypad("18", 18),
+    Grey("Attribute"),
+    Grey("Clear"), Keypad("F", 15), Keypad("0", 0), Keypad("E", 14), Keypad("D", 13), Keypad("19", 19),
+    {1, "Take", " ", kLightRed, kBlack},
+    // keys 28 and 29 under the display
+    {1, "Select", "Dest", kLightGreen, kBlack}, {1, "Protect", " ", kLightRed, kBlack},
+    // keys 30 to 37: the level keys
+    LevelKey("Lev 1", "Lev 9", 26), LevelKey("Lev 2", "Lev 10", 27), LevelKey("Lev 3", "Lev 11", 28),
+    LevelKey("Lev 4", "Lev 12", 29), LevelKey("Lev 5", "Lev 13", 30), LevelKey("Lev 6", "Lev 14", 31),
+    LevelKey("Lev 7", "Lev 15", 32), LevelKey("Lev 8", "Lev 16", 33),
+};
+static_assert(std::size(kMxFace) == 38);
+
+// "RLP-SX/16" has the same body; its key 0 selects X-Y or direct operation.
+constexpr RlpLegend kSxLegends[] = {{0, "XY", "Direct"}};
+
+// The "RLP-2" face: two rows of twenty cells. Row 1: the "Source" caption over two cells, the
+// "Dest" key of two halves (button numbers 22 and 23), function keys, ten keypad keys and the
+// model label over two cells; row 2: the four direct source keys (button numbers 26 to 29), which
+// show only their source, function keys and the other ten keypad keys.
+constexpr RlpKey Rlp2Key(const char* upper, const char* lower, ColorValue fill)
+{
+    return {1, upper, lower, fill, kBlack};
+}
+constexpr RlpKey kRlp2Face[] = {
+    // row 1: keys 0 to 17
+    {2, "Source", " ", kDarkGrey, kWhite}, {1, "Dest", " ", kWhite, kBlack, R::DestHalves, 22, -1, 23},
+    Rlp2Key("Lock", "Protect", kLightRed), Rlp2Key("Level 1", "Level 5", kGrey), Rlp2Key("Level 2", "Level 6", kGrey),
+    Rlp2Key("lev 1-4", "lev 5-8", kGrey), Rlp2Key("Attribute", "", kLightGrey),
+    Keypad("1", 1), Keypad("2", 2), Keypad("3", 3), Keypad("4", 4), Keypad("5", 5), Keypad("A", 10), Keypad("B", 11),
+    Keypad("C", 12), Keypad("16", 16), Keypad("17", 17),
+    {2, "RLP-2", "", kVioletGrey, kWhite},
+    // row 2: keys 18 to 37
+    Direct("", R::SourceDirect, 26), Direct("", R::SourceDirect, 27), Direct("", R::SourceDirect, 28),
+    Direct("", R::SourceDirect, 29), Rlp2Key("Level 3", "Level 7", kGrey), Rlp2Key("Level 4", "Level 8", kGrey),
+    Rlp2Key("", "", kLightGrey), Rlp2Key("Salvo", "", kLightGrey),
+    Keypad("6", 6), Keypad("7", 7), Keypad("8", 8), Keypad("9", 9), Keypad("0", 0), Keypad("D", 13), Keypad("E", 14),
+    Keypad("F", 15), Keypad("18", 18), Keypad("19", 19),
+    Rlp2Key("", "", kLightGrey), Rlp2Key("Take", "", kLightRed),
+};
+static_assert(std::size(kRlp2Face) == 38);
+
 using S = PanelSection;
 using F = RlpSection;
 constexpr int Id(S section) { return SectionId(section); }
@@ -75,8 +133,9 @@ constexpr int kRlp2Sections[] = {
 constexpr int kButtonPanelSections[] = {
     Id(S::LogicalToPhysical), Id(F::Source), Id(F::PrimaryOutput), Id(F::PanelButtons), Id(F::DirectDestination),
 };
+// The direct-destination section holds the default destination, through the base's writer.
 constexpr int kKeypadDirectSections[] = {
-    Id(S::Misc),   Id(S::LogicalToPhysical), Id(F::Source), Id(F::PrimaryOutput),      Id(F::DirectDestination),
+    Id(S::Misc),   Id(S::LogicalToPhysical), Id(F::Source), Id(F::PrimaryOutput),      Id(S::DirectDestination),
     Id(F::Keypad), Id(F::KeypadDestinations), Id(S::SourceExclude), Id(S::OutputExclude),
 };
 // The miscellaneous section comes before the logical-to-physical one.
@@ -88,22 +147,33 @@ constexpr int kSd16Sections[] = {
 
 // The button panels read no keypad but know its header.
 constexpr std::string_view kKeypadHeaderOnly[] = {rlpfile::kKeypad};
+// The 38-key panels write no panel buttons but know the header.
+constexpr std::string_view kPanelButtonsHeaderOnly[] = {panelfile::kPanelButtons};
 
 constexpr RlpModelRow kRows[] = {
     {.model = "RLP-32", .stripCaption = "RLP - 32", .sections = kButtonPanelSections, .passedOver = kKeypadHeaderOnly,
      .levelCells = LevelCell::Left, .outputBlankRow = rlpfile::kBlankRow88, .outputEmptyLines = 2},
-    {.model = "RLP-2", .stripCaption = "RLP - 2", .sections = kRlp2Sections, .keypadDashes = rlpfile::kKeypadDashesSpaced},
+    {.model = "RLP-2", .stripCaption = "RLP - 2", .sections = kRlp2Sections, .keys = kRlp2Face,
+     .keyText = RlpKeyText::DeviceNames, .wholeLegendNumbered = 1, .deviceRows = RlpDeviceRows::CatalogueOnKeypadThenDirect,
+     .keypadDashes = rlpfile::kKeypadDashesSpaced, .moveDirectStatusFirst = true,
+     .dropPaneMode = RlpDropPaneMode::FoundDevice, .paneWalkKeys = 60},
     {.model = "RLP-64/8", .stripCaption = "RLP - 64", .sections = kButtonPanelSections, .passedOver = kKeypadHeaderOnly,
      .levelCells = LevelCell::Left, .outputBlankRow = rlpfile::kBlankRow88},
     {.model = "RLP-XY/16", .stripCaption = "RLP - XY", .sections = kSd16Sections, .keys = kSd16Face,
-     .legends = kXyLegends, .sourceBlank = RlpBlankRow::NoDevice, .dropOnKeySetsPaneMode = true,
+     .legends = kXyLegends, .sourceBlank = RlpBlankRow::NoDevice, .dropPaneMode = RlpDropPaneMode::KeyHit,
      .paneNeedsKeypadGroup = true, .paneWalkKeys = 68},
     {.model = "RLP-SX/16", .stripCaption = "RLP - SX", .sections = kKeypadDirectSections,
-     .sourceBlankRow = rlpfile::kBlankRow93, .keypadRows = RlpKeypadRows::FirstKey,
+     .passedOver = kPanelButtonsHeaderOnly, .keys = kMxFace, .legends = kSxLegends, .layout = RlpFaceLayout::Body,
+     .wholeLegendNumbered = 1, .sourceBlankRow = rlpfile::kBlankRow93, .keypadRows = RlpKeypadRows::FirstKey,
      .keypadDestinationRows = RlpKeypadRows::FirstKey, .keypadDashes = rlpfile::kKeypadDashesSpaced,
-     .keypadBlankEmptyLines = 2, .searchFromHeader = true},
+     .keypadBlankEmptyLines = 2, .dropPaneMode = RlpDropPaneMode::FoundDevice, .paneWalkKeys = 27,
+     .deletionChecksBothSides = true, .defaultDestination = true, .boxDropPaneModeNeedsDevice = true,
+     .searchFromHeader = true},
     {.model = "RLP-MX/16", .stripCaption = "RLP - MX", .sections = kKeypadDirectSections,
-     .keypadRows = RlpKeypadRows::FirstKey, .keypadDashes = rlpfile::kKeypadDashesSpaced, .keypadBlankEmptyLines = 2},
+     .passedOver = kPanelButtonsHeaderOnly, .keys = kMxFace, .layout = RlpFaceLayout::Body,
+     .keypadRows = RlpKeypadRows::FirstKey, .keypadDashes = rlpfile::kKeypadDashesSpaced, .keypadBlankEmptyLines = 2,
+     .dropPaneMode = RlpDropPaneMode::FoundDevice, .paneWalkKeys = 27, .deletionChecksBothSides = true,
+     .defaultDestination = true},
     {.model = "RLP-SD16", .stripCaption = "RLP - SD", .sections = kSd16Sections, .keys = kSd16Face,
      .deviceRows = RlpDeviceRows::KeypadGroupList, .sourceBlank = RlpBlankRow::NoGroupOrNoDevice,
      .outputComments = OutputComments::Source, .outputBlank = RlpBlankRow::NoGroupOrNoDevice,

@@ -12,15 +12,18 @@
 // family editor (CRlpFamilyEditor) reads: the panel face (key table, strip caption), the order
 // of the file's sections, and every point where one model's file differs from another's
 // (level cells, blank rows, comment lines, which rows a section lists, keypad units, the
-// header search of the reader). A model whose key table is empty has no face yet: its editor
-// writes the family's file around the rows it read (CRlpFamilyEditor says how).
+// header search of the reader, the default destination, the assignment rules' variants). A
+// model whose key table is empty has no face yet: its editor writes the family's file around
+// the rows it read (CRlpFamilyEditor says how).
 
 // What a key of the face is: a fixed function key, a keypad key (a source group and a
-// destination group, a unit), a direct key holding one source or one destination.
-enum class RlpKeyRole : unsigned char { Function, Keypad, SourceDirect, DestDirect };
+// destination group, a unit), a direct key holding one source or one destination, or a
+// destination key of two halves holding one destination each (its upper device under its button
+// number, its lower device under its lower button number).
+enum class RlpKeyRole : unsigned char { Function, Keypad, SourceDirect, DestDirect, DestHalves };
 
-// One key of a face, in index order; faces are rows of kRlpFaceCells cells, a key covering
-// `cells` of them from where the previous key ended.
+// One key of a face, in index order. On a face of cells (RlpFaceLayout::Cells) the rows have
+// kRlpFaceCells cells, a key covering `cells` of them from where the previous key ended.
 struct RlpKey {
     int cells;
     const char* upper;
@@ -30,14 +33,30 @@ struct RlpKey {
     RlpKeyRole role = RlpKeyRole::Function;
     int buttonNumber = -1;
     int unit = -1;
+    int lowerButtonNumber = -1;
 };
 inline constexpr int kRlpFaceCells = 20;
 
-// A key whose legend a model changes from the face it shares.
+// A key whose legend (and, when given, lower label) a model changes from the face it shares.
 struct RlpLegend {
     int key;
     const char* upper;
+    const char* lower = nullptr;
 };
+
+// How a face places its keys: rows of cells under the strip, or the drawn panel body of the
+// 38-key panels (a display with level windows, a block of four rows of seven keys on the right,
+// two keys under the display on the left and a row of eight level keys between them).
+enum class RlpFaceLayout { Cells, Body };
+// How a key's texts are drawn: the legend lines as the key carries them (a keypad key its
+// source group, legend and destination group in three lines; a direct key its legend above its
+// device), or as device names with the keypad legend in grey and a direct key's device over the
+// whole key.
+enum class RlpKeyText { Lines, DeviceNames };
+// When a drop on a key makes the panes' double clicks assign to the keys again: once a dragged
+// device is placed, once a dragged name is found in the catalogue (whether or not the key takes
+// it), or as soon as the drop hits a key.
+enum class RlpDropPaneMode { PlacedDevice, FoundDevice, KeyHit };
 
 // The family's own sections in a section order (after the common ones, PanelSection).
 enum class RlpSection : int {
@@ -57,6 +76,9 @@ enum class RlpDeviceRows {
     KeypadGroupList,
     // The catalogue's devices in slot order whose group is on some keypad key.
     CatalogueOnKeypad,
+    // The same, then (in slot order) the devices held by a direct key of the side whose group
+    // is on no keypad key.
+    CatalogueOnKeypadThenDirect,
 };
 // When a device-row section writes its blank row.
 enum class RlpBlankRow {
@@ -90,6 +112,10 @@ struct RlpModelRow {
     // --- the face ---
     std::span<const RlpKey> keys = {};
     std::span<const RlpLegend> legends = {};
+    RlpFaceLayout layout = RlpFaceLayout::Cells;
+    RlpKeyText keyText = RlpKeyText::Lines;
+    // The numbered flag a legend drawn over the whole key is fitted with (1: its number kept).
+    int wholeLegendNumbered = 0;
 
     // --- device rows ---
     rlpfile::LevelCell levelCells = rlpfile::LevelCell::Right;
@@ -108,16 +134,28 @@ struct RlpModelRow {
     std::string_view keypadDashes = rlpfile::kKeypadDashes;
     // Empty lines after a keypad section's blank row (after rows always two).
     int keypadBlankEmptyLines = 1;
+    // Before its custom-status rows the source section moves the status records of the sources
+    // on direct keys to the front.
+    bool moveDirectStatusFirst = false;
 
     // --- assignment ---
     // A drop on a direct key needs the first dragged device's group on the keypad.
     bool dropNeedsKeypadGroup = false;
-    // A drop that hits any key makes the panes assign to the keys again, whatever it assigns.
-    bool dropOnKeySetsPaneMode = false;
+    RlpDropPaneMode dropPaneMode = RlpDropPaneMode::PlacedDevice;
     // A pane's double click that goes to a direct key needs the device's group on the keypad.
     bool paneNeedsKeypadGroup = false;
     // How many keys after the current button a pane's double click looks at.
     int paneWalkKeys = 0;
+    // A deleted destination also clears the source groups no source device has any more.
+    bool deletionChecksBothSides = false;
+
+    // --- the default destination ---
+    // The panel has a default destination (the strip's box, the file's direct-destination row
+    // with button number 22), which the family keeps in a list of its own.
+    bool defaultDestination = false;
+    // A drop on the strip's box makes the panes assign to the keys again only when its name is
+    // found in the catalogue (else whenever a destination drag with a name reaches the box).
+    bool boxDropPaneModeNeedsDevice = false;
 
     // --- reading ---
     // Each header search starts right after the previous header, so a section reader that

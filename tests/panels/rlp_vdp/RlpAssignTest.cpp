@@ -240,5 +240,292 @@ TEST_F(RlpAssignTest, ReplayStoresOnlyWhatChanged)
     EXPECT_NE(Read("REPLAY RLP-XY/16").find("CAM    1,"), std::string::npos);
 }
 
+// --- the 38-key faces ---------------------------------------------------------------------
+
+constexpr const char* kMx = "RLP-MX/16";
+constexpr const char* kSx = "RLP-SX/16";
+constexpr const char* kRlp2 = "RLP-2";
+constexpr int kLower = CRlpFamilyEditor::kLowerHalf;
+
+// An assignment made before a case: a drop of one device (kind 1 or 2) on a key or its lower half.
+struct Before {
+    int kind;
+    std::string name;
+    int key;
+    bool lowerHalf = false;
+};
+
+void Apply(CRlpFamilyEditor& editor, const std::vector<Before>& before)
+{
+    for (const Before& b : before)
+        ASSERT_EQ(editor.DropOnKey({b.kind, {b.name}}, b.key, b.lowerHalf).assigned, 1) << b.name << " on " << b.key;
+}
+
+struct FaceDropCase {
+    const char* what;
+    const char* model;
+    DeviceDrag drag;
+    int key;
+    bool lowerHalf;
+    std::vector<std::pair<int, std::string>> after;
+    int assigned;
+    // The current button afterwards; -1: as it was.
+    int current;
+};
+
+TEST_F(RlpAssignTest, DropsOnTheThirtyEightKeyFaces)
+{
+    const FaceDropCase cases[] = {
+        {"five sources on the keypad key 16", kMx, {1, {"CAM    1", "CAM    2", "VTR    1", kCam1, "CAM    1"}},
+         mxkey::kSixteen, false,
+         {{mxkey::kSixteen, "CAM| "}, {mxkey::kFour, "CAM| "}, {9, "VTR| "}, {10, "CAM| "}, {mxkey::kB, "CAM| "}}, 5,
+         mxkey::kB},
+        {"three sources on the keypad key 19", kSx, {1, {"CAM    1", "VTR    1", "CAM    2"}}, mxkey::kNineteen, false,
+         {{mxkey::kNineteen, "CAM| "}}, 1, mxkey::kNineteen},
+        {"destinations with a name the catalogue does not hold between them", kMx,
+         {2, {"MON    1", "NOWHERE", "MON    2"}}, mxkey::kOne, false, {{mxkey::kOne, " |MON"}, {2, " |MON"}}, 2, 2},
+        {"a source on Take", kMx, {1, {"CAM    1"}}, mxkey::kTake, false, {}, 0, -1},
+        {"a destination on a level key", kSx, {2, {"MON    1"}}, mxkey::kLev1, false, {}, 0, -1},
+        {"three destinations on the upper half of Dest", kRlp2, {2, {"MON    1", "MON    2", "MON    1"}}, rlp2key::kDest, false,
+         {{rlp2key::kDest, "MON    1/MON    2"}}, 2, rlp2key::kDest | kLower},
+        {"a destination on the lower half of Dest", kRlp2, {2, {"MON    2", "MON    1"}}, rlp2key::kDest, true,
+         {{rlp2key::kDest, "/MON    2"}}, 1, rlp2key::kDest | kLower},
+        {"three sources on the keypad key 17", kRlp2, {1, {"CAM    1", "VTR    1", "CAM    2"}}, rlp2key::kSeventeen, false,
+         {{rlp2key::kSeventeen, "CAM| "}, {rlp2key::kSix, "VTR| "}, {rlp2key::kSeven, "CAM| "}}, 3, rlp2key::kSeven},
+        {"names the catalogue does not hold count toward the names taken", kRlp2,
+         {1, {"NOWHERE", "GONE", "LOST", "CAM    1"}}, rlp2key::kNineteen, false, {}, 0, -1},
+        {"five sources on the direct keys", kRlp2, {1, {"CAM    1", "VTR    1", "CAM    2", kCam1, "VTR    1"}}, rlp2key::kSrc1,
+         false, {{rlp2key::kSrc1, "CAM    1"}, {rlp2key::kSrc2, "VTR    1"}, {rlp2key::kSrc3, "CAM    2"}, {rlp2key::kSrc4, kCam1}}, 4, rlp2key::kSrc4},
+        {"a source on Dest", kRlp2, {1, {"CAM    1"}}, rlp2key::kDest, false, {}, 0, -1},
+        {"a destination on a direct source key", kRlp2, {2, {"MON    1"}}, rlp2key::kSrc1, false, {}, 0, -1},
+        {"a source on Lock", kRlp2, {1, {"CAM    1"}}, rlp2key::kLock, false, {}, 0, -1},
+        {"a source on the model label", kRlp2, {1, {"CAM    1"}}, rlp2key::kLabel, false, {}, 0, -1},
+    };
+    for (const FaceDropCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto editor = NewPanel(c.model);
+        editor->SetCurrentButton(rlp2key::kTake);
+        std::vector<std::string> expected = AllKeys(*editor);
+        for (const auto& [key, text] : c.after)
+            expected[static_cast<size_t>(key)] = text;
+        const CRlpFamilyEditor::Outcome outcome = editor->DropOnKey(c.drag, c.key, c.lowerHalf);
+        EXPECT_EQ(outcome.message, "");
+        EXPECT_EQ(outcome.assigned, c.assigned);
+        EXPECT_EQ(AllKeys(*editor), expected);
+        EXPECT_EQ(editor->GetCurrentButton(), c.current == -1 ? rlp2key::kTake : c.current);
+    }
+}
+
+// A dragged name the catalogue holds makes the panes assign to the keys again on the 38-key
+// faces even when the key takes nothing; a name it does not hold leaves the pane mode.
+TEST_F(RlpAssignTest, PaneModeAfterADropOnAFunctionKey)
+{
+    for (const auto& [model, functionKey] : {std::pair{kMx, mxkey::kTake}, std::pair{kSx, mxkey::kLev1},
+                                             std::pair{kRlp2, rlp2key::kTake}}) {
+        SCOPED_TRACE(model);
+        auto editor = NewPanel(model);
+        CRlpEditor::SetPaneMode(0);
+        editor->DropOnKey({1, {"NOWHERE"}}, functionKey);
+        EXPECT_EQ(CRlpEditor::GetPaneMode(), 0);
+        editor->DropOnKey({1, {"CAM    1"}}, functionKey);
+        EXPECT_EQ(CRlpEditor::GetPaneMode(), 1);
+    }
+}
+
+struct FaceDoubleClickCase {
+    const char* what;
+    const char* model;
+    std::vector<Before> before;
+    int current;
+    int side;
+    const char* name;
+    std::vector<std::pair<int, std::string>> after;
+    // The current button afterwards; -1: as it was.
+    int currentAfter;
+};
+
+TEST_F(RlpAssignTest, DoubleClicksOnTheThirtyEightKeyFaces)
+{
+    const FaceDoubleClickCase cases[] = {
+        {"a source after the keypad key 1", kMx, {}, mxkey::kOne, 1, "CAM    2", {{2, "CAM| "}}, 2},
+        {"after the keypad key 16 comes 4", kSx, {}, mxkey::kSixteen, 2, "MON    2", {{mxkey::kFour, " |MON"}},
+         mxkey::kFour},
+        {"after the keypad key 19 nothing", kMx, {}, mxkey::kNineteen, 1, "CAM    2", {}, -1},
+        {"a source while the default destination is current", kMx, {}, 0, 1, "CAM    2", {}, -1},
+        {"after Src 3 comes Src 4", kRlp2, {}, rlp2key::kSrc3, 1, "VTR    1", {{rlp2key::kSrc4, "VTR    1"}}, rlp2key::kSrc4},
+        {"after Src 4 nothing: no wrap-around", kRlp2, {}, rlp2key::kSrc4, 1, "VTR    1", {}, -1},
+        {"after the keypad key 17 comes 6", kRlp2, {}, rlp2key::kSeventeen, 1, kCam1, {{rlp2key::kSix, "CAM| "}}, rlp2key::kSix},
+        {"after the upper half of Dest its lower half", kRlp2, {{2, "MON    1", rlp2key::kDest}}, rlp2key::kDest, 2, "MON    2",
+         {{rlp2key::kDest, "MON    1/MON    2"}}, rlp2key::kDest | kLower},
+        {"after the lower half of Dest nothing", kRlp2, {}, rlp2key::kDest | kLower, 2, "MON    2", {}, -1},
+        {"a destination after the last keypad key", kRlp2, {}, rlp2key::kNineteen, 2, "MON    2", {}, -1},
+        {"a source while Dest is current", kRlp2, {}, rlp2key::kDest, 1, "CAM    1", {}, -1},
+        {"before any assignment: the caption key", kRlp2, {}, 0, 2, "MON    1", {}, -1},
+    };
+    for (const FaceDoubleClickCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto editor = NewPanel(c.model);
+        Apply(*editor, c.before);
+        editor->SetCurrentButton(c.current);
+        std::vector<std::string> expected = AllKeys(*editor);
+        for (const auto& [key, text] : c.after)
+            expected[static_cast<size_t>(key)] = text;
+        const CRlpFamilyEditor::Outcome outcome = editor->AssignToNextKey(c.side, c.name);
+        EXPECT_EQ(outcome.message, "");
+        EXPECT_EQ(outcome.assigned, c.after.empty() ? 0 : 1);
+        EXPECT_EQ(AllKeys(*editor), expected);
+        EXPECT_EQ(editor->GetCurrentButton(), c.currentAfter == -1 ? c.current : c.currentAfter);
+        EXPECT_EQ(editor->GetDefaultDestination(), "");
+    }
+}
+
+// "RLP-2" has no destination exclude list: a destination double-clicked goes to its keys whatever
+// the pane mode another panel left; its sources still go to the source exclude list in mode 0.
+TEST_F(RlpAssignTest, Rlp2DestinationsIgnoreThePaneMode)
+{
+    auto editor = NewPanel(kRlp2);
+    ASSERT_EQ(editor->DropOnKey({2, {"MON    1"}}, rlp2key::kDest).assigned, 1);
+    CRlpEditor::SetPaneMode(2);
+    editor->OnDestinationDblClk("MON    2");
+    EXPECT_EQ(KeyText(*editor, rlp2key::kDest), "MON    1/MON    2");
+    CRlpEditor::SetPaneMode(0);
+    CRlpEditor::SetNextExcludeRow(1);
+    ASSERT_EQ(editor->DropOnKey({1, {"CAM    1"}}, rlp2key::kSrc1).assigned, 1);
+    CRlpEditor::SetPaneMode(0);
+    editor->OnSourceDblClk("CAM    2");
+    EXPECT_EQ(editor->GetSourceExcludeList().GetValue(1, 1), "CAM    2");
+    EXPECT_EQ(KeyText(*editor, rlp2key::kSrc2), "");
+}
+
+TEST_F(RlpAssignTest, RightClicksOnTheThirtyEightKeyFaces)
+{
+    auto mx = NewPanel(kMx);
+    FillMx(*mx);
+    EXPECT_TRUE(mx->ClearKeyAssignment(mxkey::kOne, true));
+    EXPECT_EQ(KeyText(*mx, mxkey::kOne), " |MON");
+    EXPECT_TRUE(mx->ClearKeyAssignment(mxkey::kOne, false));
+    EXPECT_EQ(KeyText(*mx, mxkey::kOne), " | ");
+    EXPECT_FALSE(mx->ClearKeyAssignment(mxkey::kTake, true)) << "MON 2's group is still on key 0";
+    EXPECT_EQ(mx->GetDefaultDestination(), "MON    2");
+
+    auto rlp2 = NewPanel(kRlp2);
+    FillRlp2(*rlp2);
+    EXPECT_TRUE(rlp2->ClearKeyAssignment(rlp2key::kDest, false));
+    EXPECT_EQ(KeyText(*rlp2, rlp2key::kDest), "MON    2/");
+    EXPECT_TRUE(rlp2->ClearKeyAssignment(rlp2key::kDest, true));
+    EXPECT_EQ(KeyText(*rlp2, rlp2key::kDest), "/");
+    EXPECT_TRUE(rlp2->ClearKeyAssignment(rlp2key::kSrc2, true));
+    EXPECT_EQ(KeyText(*rlp2, rlp2key::kSrc2), "");
+    EXPECT_TRUE(rlp2->ClearKeyAssignment(rlp2key::kOne, true));
+    EXPECT_EQ(KeyText(*rlp2, rlp2key::kOne), " | ");
+    EXPECT_FALSE(rlp2->ClearKeyAssignment(rlp2key::kTake, true));
+    // A cleared key writes no row.
+    const std::string file = rlp2->RenderConfigFile("P");
+    EXPECT_NE(file.find("[DIRECT_DESTINATION_DEFINITIONS_START]\r\n# Name  ,Name, Button  ,  Fix button\r\n"
+                        "#  8    , 4  , Assigned,  assignment\r\n# ----  ,----, --------\r\n        ,    ,  ,Y\r\n\r\n"),
+              std::string::npos);
+}
+
+// The default destination of "RLP-MX/16" and "RLP-SX/16": the strip's box takes a destination the
+// keypad's destination groups allow, and refuses any other with the five-line message.
+class RlpDefaultDestinationTest : public RlpAssignTest {
+protected:
+    void SetUp() override
+    {
+        RlpAssignTest::SetUp();
+        // "STU    1" of the group STU, and "MON1", which the controller puts in the group MON.
+        CQX7Editor controller(EditorContext{&store, {}});
+        ASSERT_EQ(controller.LoadFromDataStore(CRlpEditor::kLoadStored, kController), 1);
+        ASSERT_EQ(controller.SetGroupName({3, "STU", -1}), 3);
+        ASSERT_EQ(controller.SetGroupName4({3, "S", -1}), 3);
+        AddDevice(controller.Destinations, 6, "STU    1", "S  1", 3, {1});
+        AddDevice(controller.Destinations, 7, "MON1", "MN1", 2, {1});
+        ASSERT_EQ(controller.SaveToDataStore(kController), 1);
+    }
+
+    static constexpr const char* kRefusal =
+        "Cannot assign device \"MON1\" to default destination because there are \n"
+        "destinations assigned to buttons but this device is not among them.\n"
+        "\n"
+        "Either assign \"MON1\" to a button (MON1 becomes the default destination) or \n"
+        "remove all destination assignments from the buttons (MON1 becomes the dedicated destination)";
+};
+
+TEST_F(RlpDefaultDestinationTest, TheKeypadsDestinationGroupsDecide)
+{
+    for (const char* model : {kMx, kSx}) {
+        SCOPED_TRACE(model);
+        auto editor = NewPanel(model);
+        const std::string mon1 = editor->GetController().Destinations.GetName8(7);
+        ASSERT_EQ(TrimBlanks(mon1), "MON1");
+        // No destination group on any key: any destination.
+        EXPECT_EQ(editor->IsDefaultDestinationAllowed(7), 1);
+        EXPECT_EQ(editor->IsDefaultDestinationAllowed(99), 0) << "no device";
+        ASSERT_EQ(editor->DropOnKey({1, {"CAM    1"}}, mxkey::kOne).assigned, 1);
+        EXPECT_EQ(editor->DropOnDefaultDestination({2, {mon1}}).assigned, 1);
+        EXPECT_EQ(editor->GetDefaultDestination(), mon1);
+        EXPECT_EQ(editor->GetCurrentButton(), 0);
+        EXPECT_EQ(editor->GetLastAssignedName(), mon1);
+
+        // STU on a key: STU 1 is allowed, MON1 refused with the message, the default unchanged.
+        ASSERT_EQ(editor->DropOnKey({2, {"STU    1"}}, mxkey::kZero).assigned, 1);
+        EXPECT_EQ(editor->IsDefaultDestinationAllowed(6), 1);
+        EXPECT_EQ(editor->IsDefaultDestinationAllowed(7), 0);
+        EXPECT_EQ(editor->IsDefaultDestinationAllowed(4), 0);
+        EXPECT_EQ(editor->DropOnDefaultDestination({2, {"STU    1"}}).assigned, 1);
+        const CRlpFamilyEditor::Outcome refused = editor->DropOnDefaultDestination({2, {mon1}});
+        EXPECT_EQ(refused.assigned, 0);
+        EXPECT_EQ(refused.message, kRefusal);
+        EXPECT_EQ(editor->GetDefaultDestination(), "STU    1");
+        EXPECT_EQ(editor->DropOnDefaultDestination({1, {"CAM    1"}}).assigned, 0) << "a source drag";
+        EXPECT_FALSE(editor->ClearKeyAssignment(mxkey::kTake, true)) << "an allowed default destination stays";
+
+        // A double click while the default destination is current takes the destination as it is.
+        editor->OnDestinationDblClk(mon1);
+        EXPECT_EQ(editor->GetDefaultDestination(), mon1);
+        // A right click on any key puts it to the rule again.
+        EXPECT_TRUE(editor->ClearKeyAssignment(mxkey::kTake, true));
+        EXPECT_EQ(editor->GetDefaultDestination(), "");
+        EXPECT_EQ(editor->DefaultDestinationBoxText(), "Unassigned");
+        EXPECT_EQ(editor->DropOnDefaultDestination({2, {"STU    1"}}).assigned, 1);
+        editor->OnClearDefaultDestination();
+        EXPECT_EQ(editor->GetDefaultDestination(), "");
+    }
+}
+
+// A name the catalogue does not hold, dropped on the box: "RLP-MX/16" makes the panes assign to the
+// keys again, "RLP-SX/16" leaves the pane mode.
+TEST_F(RlpDefaultDestinationTest, BoxDropOfAnUnknownName)
+{
+    for (const auto& [model, paneMode] : {std::pair{kMx, 1}, std::pair{kSx, 2}}) {
+        SCOPED_TRACE(model);
+        auto editor = NewPanel(model);
+        CRlpEditor::SetPaneMode(2);
+        EXPECT_EQ(editor->DropOnDefaultDestination({2, {"NOWHERE"}}).assigned, 0);
+        EXPECT_EQ(CRlpEditor::GetPaneMode(), paneMode);
+        EXPECT_EQ(editor->GetDefaultDestination(), "");
+    }
+}
+
+// Cancel clears the default destination on "RLP-SX/16" only; its OK stores the file with the
+// default destination first, then clears the editor's.
+TEST_F(RlpDefaultDestinationTest, SxCancelAndOkClearTheEditorsDefaultDestination)
+{
+    for (const auto& [model, cleared] : {std::pair{kMx, false}, std::pair{kSx, true}}) {
+        SCOPED_TRACE(model);
+        auto editor = NewPanel(model);
+        ASSERT_EQ(editor->DropOnDefaultDestination({2, {"MON    2"}}).assigned, 1);
+        editor->OnCancel();
+        EXPECT_EQ(editor->GetDefaultDestination(), cleared ? "" : "MON    2");
+        ASSERT_EQ(editor->DropOnDefaultDestination({2, {"MON    2"}}).assigned, 1);
+        EXPECT_EQ(editor->OnOK(0), 1);
+        EXPECT_EQ(editor->GetDefaultDestination(), cleared ? "" : "MON    2");
+        EXPECT_NE(Read("PANEL").find("MON    2,M  2,22,Y"), std::string::npos) << "stored with it";
+        auto reopened = Editor(model);
+        ASSERT_EQ(reopened->LoadDevice("PANEL", CRlpEditor::kLoadStored), 1);
+        EXPECT_EQ(reopened->GetDefaultDestination(), "MON    2");
+    }
+}
+
 }  // namespace
 }  // namespace velk::test

@@ -11,7 +11,10 @@
 #include "panels/Artefacts.h"
 #include "panels/framework/StandardButtons.h"
 #include "panels/TestEditorHost.h"
+#include "panels/rlp_vdp/Rlp2Editor.h"
+#include "panels/rlp_vdp/RlpMXEditor.h"
 #include "panels/rlp_vdp/RlpSD16.h"
+#include "panels/rlp_vdp/RlpSXEditor.h"
 #include "panels/rlp_vdp/RlpTestSupport.h"
 #include "panels/rlp_vdp/RlpXYEditor.h"
 
@@ -142,6 +145,119 @@ TEST_F(RlpFaceTest, Screenshots)
         const ButtonRect take = editor->GetButtons().GetButtonRect(kTake);
         EXPECT_EQ(QColor(shot.pixel(take.left + 4, take.bottom - 4)), QColor(255, 200, 200));
         EXPECT_EQ(editor->GetStrip()->GetDeviceType(), xy ? "RLP - XY" : "RLP - SD");
+        window.hide();
+    }
+}
+
+// The 38-key faces: the "RLP-MX/16" body in cells of u = a twentieth of the width (a block of
+// 4 x 7 keys from 13 u, two keys under the display, the level keys u + 12 u / 40 apart); the
+// "RLP-2" face in two rows of twenty cells, its first and last key of row 1 two cells wide.
+TEST_F(RlpFaceTest, ThirtyEightKeyFacesAreLaidOut)
+{
+    window.resize(1000, 600);
+    auto mx = OnScreen<CRlpMXEditor>("MX");
+    const int top = mx->GetButtons().GetButtonRect(0).top;
+    EXPECT_EQ(mx->LayoutKeys(QRect(0, 0, 1000, 600), top - 10), top + 200);
+    const std::pair<int, ButtonRect> body[] = {
+        {0, {650, top, 700, top + 50}},           {mxkey::kSixteen, {900, top, 950, top + 50}},
+        {mxkey::kTake, {950, top + 150, 1000, top + 200}}, {28, {25, top + 100, 75, top + 150}},
+        {29, {25, top + 150, 75, top + 200}},     {mxkey::kLev1, {100, top + 100, 150, top + 150}},
+        {37, {100 + 7 * 65, top + 100, 150 + 7 * 65, top + 150}},
+    };
+    for (const auto& [key, rect] : body)
+        EXPECT_EQ(mx->GetButtons().GetButtonRect(key), rect) << key;
+    EXPECT_EQ(mx->GetExcludeAreas().source.top(), top + 200 + 20) << "under the body";
+    EXPECT_EQ(mx->GetStrip()->GetDeviceType(), "RLP - MX");
+    EXPECT_EQ(mx->GetStrip()->GetDefaultDestination(), "Unassigned");
+
+    auto rlp2 = OnScreen<CRlp2Editor>("TWO");
+    const int top2 = rlp2->GetButtons().GetButtonRect(0).top;
+    EXPECT_EQ(rlp2->LayoutKeys(QRect(0, 0, 1000, 600), top2 - 10), top2 + 100);
+    const std::pair<int, ButtonRect> cells[] = {
+        {0, {0, top2, 100, top2 + 50}},           {rlp2key::kDest, {100, top2, 150, top2 + 50}},
+        {rlp2key::kLabel, {900, top2, 1000, top2 + 50}}, {rlp2key::kSrc1, {0, top2 + 50, 50, top2 + 100}},
+        {rlp2key::kTake, {950, top2 + 50, 1000, top2 + 100}},
+    };
+    for (const auto& [key, rect] : cells)
+        EXPECT_EQ(rlp2->GetButtons().GetButtonRect(key), rect) << key;
+    EXPECT_EQ(rlp2->GetStrip()->GetDeviceType(), "RLP - 2");
+}
+
+// A destination drag released on the strip's box sets the default destination (a refusal is
+// shown once); a drop on the "Dest" key goes on the half under the pointer, the middle line
+// belonging to the lower half.
+TEST_F(RlpFaceTest, MouseOnTheDefaultDestinationBoxAndTheDestHalves)
+{
+    auto mx = OnScreen<CRlpMXEditor>("MX");
+    const QPoint box = CStandardButtons::ComputeLayout(window.rect(), mx->GetStripMask(), false,
+                                                       CStandardButtons::BitmapSizes())
+                           .rects[CStandardButtons::kDefaultDestination]
+                           .center();
+    ASSERT_TRUE(mx->GetStrip()->HitDestinationBox(box));
+    view.drag = {2, {"MON    2"}};
+    mx->OnLButtonUp(0, box);
+    EXPECT_EQ(mx->GetDefaultDestination(), "MON    2");
+    EXPECT_EQ(mx->GetStrip()->GetDefaultDestination(), "MON    2");
+    EXPECT_EQ(KeyText(*mx, 0), "") << "the box holds no key";
+    view.drag = {1, {"CAM    1"}};
+    mx->OnLButtonUp(0, Centre(*mx, mxkey::kOne));
+    EXPECT_EQ(KeyText(*mx, mxkey::kOne), "CAM| ");
+    mx->OnRButtonDown(0, Centre(*mx, mxkey::kOne, -5));
+    EXPECT_EQ(KeyText(*mx, mxkey::kOne), " | ");
+
+    auto rlp2 = OnScreen<CRlp2Editor>("TWO");
+    const ButtonRect dest = rlp2->GetButtons().GetButtonRect(rlp2key::kDest);
+    const int middle = dest.top + (dest.bottom - dest.top) / 2;
+    view.drag = {2, {"MON    1"}};
+    rlp2->OnLButtonUp(0, QPoint(dest.left + 5, middle));
+    EXPECT_EQ(KeyText(*rlp2, rlp2key::kDest), "/MON    1");
+    view.drag = {2, {"MON    2"}};
+    rlp2->OnLButtonUp(0, QPoint(dest.left + 5, middle - 1));
+    EXPECT_EQ(KeyText(*rlp2, rlp2key::kDest), "MON    2/MON    1");
+    rlp2->OnRButtonDown(0, QPoint(dest.left + 5, middle));
+    EXPECT_EQ(KeyText(*rlp2, rlp2key::kDest), "MON    2/");
+    EXPECT_TRUE(Prompts().Texts().empty());
+}
+
+// The 38-key faces with groups, devices and a default destination, as pictures under the build
+// tree (tests/panels/rlp_vdp/artefacts).
+TEST_F(RlpFaceTest, ThirtyEightKeyScreenshots)
+{
+    window.resize(1200, 500);
+    struct Face {
+        const char* model;
+        const char* file;
+    };
+    for (const Face& face : {Face{"RLP-MX/16", "rlp_mx16.png"}, Face{"RLP-SX/16", "rlp_sx16.png"},
+                             Face{"RLP-2", "rlp_2.png"}}) {
+        SCOPED_TRACE(face.model);
+        auto editor = std::make_unique<CRlpFamilyEditor>(RlpModel(face.model), Context());
+        editor->SetParentView(&view);
+        ASSERT_EQ(editor->CreateDeviceRecord(std::string("STUDIO ") + face.model), 1);
+        ASSERT_EQ(editor->LoadDevice(std::string("STUDIO ") + face.model, CRlpEditor::kLoadStored), 1);
+        if (editor->GetRlpModel().defaultDestination)
+            FillMx(*editor);
+        else
+            FillRlp2(*editor);
+        window.paint = [&](QPainter& painter) { editor->DrawPanel(painter, view); };
+        window.show();
+        const QImage shot = window.grab().toImage();
+        EXPECT_TRUE(SaveArtefact(shot, face.file));
+        const ButtonRect first = editor->GetButtons().GetButtonRect(0);
+        if (editor->GetRlpModel().defaultDestination) {
+            // The body's light grey left of the keys under the display, the display's grey above.
+            const int u = 1200 / 20;
+            const int y0 = first.top;
+            EXPECT_EQ(QColor(shot.pixel(2, y0 + 4 * u - 3)), QColor(220, 220, 220));
+            EXPECT_EQ(QColor(shot.pixel(5 * u, y0 + u / 4 + 2)), QColor(128, 128, 128));
+            EXPECT_EQ(editor->GetStrip()->GetDefaultDestination(), "MON    2");
+        } else {
+            EXPECT_EQ(QColor(shot.pixel(first.left + 4, first.top + 4)), QColor(64, 64, 64));
+        }
+        const ButtonRect take = editor->GetButtons().GetButtonRect(editor->GetRlpModel().layout == RlpFaceLayout::Body
+                                                                       ? mxkey::kTake
+                                                                       : rlp2key::kTake);
+        EXPECT_EQ(QColor(shot.pixel(take.left + 4, take.bottom - 4)), QColor(255, 200, 200));
         window.hide();
     }
 }

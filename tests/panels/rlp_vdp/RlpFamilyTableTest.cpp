@@ -1,13 +1,17 @@
 // The family table against the model table, the faces it gives, and the family joining the
 // program by its table.
 #include <algorithm>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "controller/HostedEditor.h"
+#include "panels/rlp_vdp/Rlp2Editor.h"
+#include "panels/rlp_vdp/RlpMXEditor.h"
 #include "panels/rlp_vdp/RlpSD16.h"
+#include "panels/rlp_vdp/RlpSXEditor.h"
 #include "panels/rlp_vdp/RlpTestSupport.h"
 #include "panels/rlp_vdp/RlpXYEditor.h"
 #include "transfer/RefreshTable.h"
@@ -22,14 +26,27 @@ TEST(RlpFamilyTable, NamesTheModelsOfTheRlpEditorKind)
     EXPECT_EQ(models.size(), 7u);
     for (std::string_view model : models)
         EXPECT_EQ(CModelNames::Find(model)->family, CModelNames::Family::Rlp) << model;
-    CRlpSD16 sd16({});
-    CRlpXYEditor xy({});
-    EXPECT_EQ(sd16.GetTypeCode(), 16);
-    EXPECT_EQ(xy.GetTypeCode(), 4);
-    EXPECT_EQ(sd16.GetStripMask(), 0xFAF);
-    EXPECT_EQ(xy.GetStripMask(), 0xFAF);
-    EXPECT_EQ(sd16.GetRow().editorClass, "CRlpSD16");
-    EXPECT_EQ(xy.GetRow().editorClass, "CRlpXYEditor");
+    // Each named class edits its model: type code, strip mask and class name of the model table.
+    struct Named {
+        std::unique_ptr<CRlpFamilyEditor> editor;
+        int typeCode;
+        int mask;
+        const char* editorClass;
+    };
+    Named named[] = {
+        {std::make_unique<CRlpSD16>(PanelEditorContext{}), 16, 0xFAF, "CRlpSD16"},
+        {std::make_unique<CRlpXYEditor>(PanelEditorContext{}), 4, 0xFAF, "CRlpXYEditor"},
+        {std::make_unique<CRlpMXEditor>(PanelEditorContext{}), 6, 0xFAF, "CRlpMXEditor"},
+        {std::make_unique<CRlpSXEditor>(PanelEditorContext{}), 5, 0xFAF, "CRlpSXEditor"},
+        {std::make_unique<CRlp2Editor>(PanelEditorContext{}), 2, 0xDAF, "CRlp2Editor"},
+    };
+    for (const Named& n : named) {
+        SCOPED_TRACE(n.editorClass);
+        EXPECT_EQ(n.editor->GetTypeCode(), n.typeCode);
+        EXPECT_EQ(n.editor->GetStripMask(), n.mask);
+        EXPECT_EQ(n.editor->GetRow().editorClass, n.editorClass);
+        EXPECT_TRUE(n.editor->HasFace());
+    }
 }
 
 // The sections of each model's file after its flash-version section, by header.
@@ -53,6 +70,7 @@ TEST(RlpFamilyTable, SectionOrderPerModel)
         {SectionId(RlpSection::PrimaryOutput), out},
         {SectionId(RlpSection::PanelButtons), btn},
         {SectionId(RlpSection::DirectDestination), dd},
+        {SectionId(PanelSection::DirectDestination), dd},
         {SectionId(RlpSection::Keypad), kp},
         {SectionId(RlpSection::KeypadDestinations), kpd},
         {SectionId(PanelSection::SourceExclude), sx},
@@ -108,6 +126,63 @@ TEST(RlpFamilyTable, KeypadPanelFaces)
     EXPECT_EQ(xy.GetButtons().GetUpperLabel(15), "RLPXY/16");
     EXPECT_EQ(xy.GetButtons().GetUpperLabel(67), "19");
     EXPECT_EQ(sd16.GetButtons().GetUpperLabel(14), "10");
+}
+
+// The 38-key faces: "RLP-MX/16" and "RLP-SX/16" share a body that differs in key 0; "RLP-2" has
+// its "Dest" key of two halves and four direct source keys. Each keypad has the units 0 to 19
+// once, on the keys its table puts them.
+TEST(RlpFamilyTable, ThirtyEightKeyFaces)
+{
+    CRlpMXEditor mx({});
+    CRlpSXEditor sx({});
+    CRlp2Editor rlp2({});
+    for (CRlpFamilyEditor* editor : std::initializer_list<CRlpFamilyEditor*>{&mx, &sx, &rlp2}) {
+        Prompts().AnswerMessage(IDOK);
+        EXPECT_EQ(editor->LoadDevice("NONE", CRlpEditor::kLoadStored, false), 0);
+        ASSERT_EQ(editor->GetButtons().GetButtonCount(), 38) << editor->GetModel();
+        std::set<int> units;
+        for (int key = 0; key < 38; ++key)
+            if (editor->GetKeyUnit(key) != -1)
+                units.insert(editor->GetKeyUnit(key));
+        EXPECT_EQ(units.size(), 20u) << editor->GetModel();
+    }
+    // Unit to key, as the panels read their keypad rows.
+    const std::vector<int> mxKeys = {23, 1, 2, 3, 8, 9, 10, 15, 16, 17, 4, 11, 18, 25, 24, 22, 5, 12, 19, 26};
+    const std::vector<int> rlp2Keys = {30, 7, 8, 9, 10, 11, 26, 27, 28, 29, 12, 13, 14, 31, 32, 33, 15, 16, 34, 35};
+    for (int unit = 0; unit < 20; ++unit) {
+        EXPECT_EQ(mx.FindKeyOfUnit(unit), mxKeys[static_cast<size_t>(unit)]) << unit;
+        EXPECT_EQ(rlp2.FindKeyOfUnit(unit), rlp2Keys[static_cast<size_t>(unit)]) << unit;
+    }
+    for (int k = 0; k < 8; ++k) {
+        EXPECT_EQ(mx.GetButtons().GetButtonNumber(30 + k), 26 + k);
+        EXPECT_EQ(mx.GetButtons().GetUpperLabel(30 + k), "Lev " + std::to_string(k + 1));
+        EXPECT_EQ(mx.GetButtons().GetLowerLabel(30 + k), "Lev " + std::to_string(k + 9));
+    }
+    std::vector<int> differing;
+    for (int key = 0; key < 38; ++key)
+        if (mx.GetButtons().GetUpperLabel(key) != sx.GetButtons().GetUpperLabel(key) ||
+            mx.GetButtons().GetLowerLabel(key) != sx.GetButtons().GetLowerLabel(key))
+            differing.push_back(key);
+    EXPECT_EQ(differing, std::vector<int>{0});
+    EXPECT_EQ(mx.GetButtons().GetUpperLabel(0) + "/" + mx.GetButtons().GetLowerLabel(0), "Multi/Single");
+    EXPECT_EQ(sx.GetButtons().GetUpperLabel(0) + "/" + sx.GetButtons().GetLowerLabel(0), "XY/Direct");
+    EXPECT_EQ(mx.GetButtons().GetLabel(mxkey::kOne, 3), " ") << "keypad keys start with a blank destination group";
+    EXPECT_EQ(mx.GetButtons().GetLabel(0, 3), "");
+    // The default destination is the one key of the second list, button number 22.
+    EXPECT_EQ(mx.GetDestButtons().GetButtonCount(), 1);
+    EXPECT_EQ(mx.GetDestButtons().GetButtonNumber(0), 22);
+
+    EXPECT_EQ(rlp2.GetKeyRole(rlp2key::kDest), RlpKeyRole::DestHalves);
+    EXPECT_EQ(rlp2.GetButtons().GetButtonNumber(rlp2key::kDest), 22);
+    EXPECT_EQ(rlp2.GetButtons().GetLowerButtonNumber(rlp2key::kDest), 23);
+    EXPECT_EQ(rlp2.GetButtons().GetDeviceKind(rlp2key::kDest), 2);
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(rlp2.GetKeyRole(rlp2key::kSrc1 + k), RlpKeyRole::SourceDirect);
+        EXPECT_EQ(rlp2.GetButtons().GetButtonNumber(rlp2key::kSrc1 + k), 26 + k);
+    }
+    EXPECT_EQ(rlp2.GetButtons().GetUpperLabel(rlp2key::kLabel), "RLP-2");
+    EXPECT_EQ(rlp2.GetButtons().GetUpperLabel(rlp2key::kTake), "Take");
+    EXPECT_EQ(rlp2.GetDestButtons().GetButtonCount(), 0) << "no default destination";
 }
 
 // Registered by its table, the family gives every RLP model the working view's object of its

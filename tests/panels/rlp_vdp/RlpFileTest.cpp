@@ -1,11 +1,16 @@
 // The RLP panel files: each model's default file and the filled files of the two panels with a
 // face against bytes written by hand, read back stable, the deletion replay, and the readers'
 // variants and damaged text.
+#include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "panels/rlp_vdp/Rlp2Editor.h"
 #include "panels/rlp_vdp/RlpFileSections.h"
+#include "panels/rlp_vdp/RlpMXEditor.h"
 #include "panels/rlp_vdp/RlpSD16.h"
+#include "panels/rlp_vdp/RlpSXEditor.h"
 #include "panels/rlp_vdp/RlpTestSupport.h"
 #include "panels/rlp_vdp/RlpXYEditor.h"
 #include "transfer/RefreshTable.h"
@@ -74,19 +79,48 @@ TEST_F(RlpFamilyTest, EachModelsNewPanelWritesItsDefaultFile)
 
 struct FilledFile {
     const char* model;
-    bool xy;
+    const char* name;
+    std::function<void(CRlpFamilyEditor&)> fill;
     std::vector<const char*> pieces;
+    // What the keys show once VTR 1 and MON 2 are deleted (KeyText), on the panel reopened.
+    std::vector<std::pair<int, std::string>> afterDeletion;
+    // Keys the file does not carry back as they were filled (a group is written for the first of
+    // its keys only), with what they show reopened.
+    std::vector<std::pair<int, std::string>> reopened = {};
 };
 
 const FilledFile kFilledFiles[] = {
-    {"RLP-SD16", false,
+    {"RLP-SD16", "FILLED SD", [](CRlpFamilyEditor& editor) { RlpFamilyTest::Fill(editor, false); },
      {"title", "flash", "misc_off", "l2p", "source_sd16_filled", "output_sd16_filled", "panel_button_filled",
       "direct_destination_filled", "keypad_sd16_filled", "keypad_destinations_sd16_filled", "source_exclude_filled",
-      "output_exclude_filled", "end"}},
-    {"RLP-XY/16", true,
+      "output_exclude_filled", "end"},
+     {{kSrc5, ""}, {kDest2, ""}, {kSrc1, "CAM    1"}, {kA, " | "}}},
+    {"RLP-XY/16", "FILLED XY", [](CRlpFamilyEditor& editor) { RlpFamilyTest::Fill(editor, true); },
      {"title", "flash", "misc_off", "l2p", "source_xy_filled", "output_xy_filled", "panel_button_filled",
       "direct_destination_filled", "keypad_xy_filled", "keypad_destinations_xy_filled", "source_exclude_filled",
-      "output_exclude_filled", "end"}},
+      "output_exclude_filled", "end"},
+     {{kSrc5, ""}, {kDest2, ""}, {kSrc1, "CAM    1"}, {kA, " | "}}},
+    // The default destination is the direct destination 22; a destination group on two keys
+    // gives two rows on "RLP-MX/16", one on "RLP-SX/16".
+    {"RLP-MX/16", "FILLED MX", RlpFamilyTest::FillMx,
+     {"title", "flash", "misc_off", "l2p", "source_xy_filled", "output_xy_filled", "direct_destination_22",
+      "keypad_mx_filled", "keypad_destinations_mx_filled", "source_exclude_filled", "output_exclude_filled", "end"},
+     {{mxkey::kA, " | "}, {mxkey::kOne, "CAM|MON"}, {mxkey::kZero, " |MON"}},
+     {{mxkey::kZero, " |MON"}}},
+    {"RLP-SX/16", "FILLED SX", RlpFamilyTest::FillMx,
+     {"title", "flash", "misc_off", "l2p", "source_xy_filled", "output_xy_filled", "direct_destination_22",
+      "keypad_mx_filled", "keypad_destinations_sx_filled", "source_exclude_filled", "output_exclude_filled", "end"},
+     {{mxkey::kA, " | "}, {mxkey::kOne, "CAM|MON"}, {mxkey::kZero, " | "}},
+     {{mxkey::kZero, " | "}}},
+    // VTR 1 is on a direct key only: its row comes after those of the keypad's groups. The
+    // "Dest" key writes both halves, 22 and 23; the end marker has no empty line of its own
+    // before it.
+    {"RLP-2", "FILLED 2", RlpFamilyTest::FillRlp2,
+     {"title", "flash", "misc_off", "l2p", "source_rlp2_filled", "output_xy_filled", "panel_button_rlp2_filled",
+      "direct_destination_rlp2_filled", "keypad_rlp2_filled", "keypad_destinations_rlp2_filled",
+      "source_exclude_filled", "end_tight"},
+     {{rlp2key::kSrc2, ""}, {rlp2key::kDest, "/MON    1"}, {rlp2key::kSrc1, "CAM    1"},
+      {rlp2key::kSixteen, " |MON"}}},
 };
 
 // A panel with one assignment of every kind: rendered as written by hand, stored, opened on a
@@ -97,17 +131,22 @@ TEST_F(RlpFamilyTest, FilledPanelsRoundTripAndLoseDeletedDevices)
     MakeController();
     for (const FilledFile& file : kFilledFiles) {
         SCOPED_TRACE(file.model);
-        const std::string name = std::string("FILLED ") + (file.xy ? "XY" : "SD");
-        auto editor = NewPanel(file.model, name);
-        Fill(*editor, file.xy);
+        auto editor = NewPanel(file.model, file.name);
+        file.fill(*editor);
         const std::string rendered = editor->RenderConfigFile("PANEL");
         EXPECT_EQ(rendered, Assemble(file.pieces));
-        ASSERT_EQ(editor->StoreToDataStore(name), 1);
+        ASSERT_EQ(editor->StoreToDataStore(file.name), 1);
 
         auto reopened = Editor(file.model);
-        ASSERT_EQ(reopened->LoadDevice(name, CRlpEditor::kLoadStored), 1);
-        for (int key = 0; key < editor->GetButtons().GetButtonCount(); ++key)
-            EXPECT_EQ(KeyText(*reopened, key), KeyText(*editor, key)) << "key " << key;
+        ASSERT_EQ(reopened->LoadDevice(file.name, CRlpEditor::kLoadStored), 1);
+        for (int key = 0; key < editor->GetButtons().GetButtonCount(); ++key) {
+            std::string expected = KeyText(*editor, key);
+            for (const auto& [changed, text] : file.reopened)
+                if (changed == key)
+                    expected = text;
+            EXPECT_EQ(KeyText(*reopened, key), expected) << "key " << key;
+        }
+        EXPECT_EQ(reopened->GetDefaultDestination(), editor->GetDefaultDestination());
         EXPECT_EQ(reopened->GetSourceExcludeList().GetValue(1, 1), "CAM    2");
         EXPECT_EQ(reopened->RenderConfigFile("PANEL"), rendered);
     }
@@ -143,17 +182,15 @@ TEST_F(RlpFamilyTest, FilledPanelsRoundTripAndLoseDeletedDevices)
     store.ApplyEditMessagesToPanels();
     for (const FilledFile& file : kFilledFiles) {
         SCOPED_TRACE(file.model);
-        const std::string name = std::string("FILLED ") + (file.xy ? "XY" : "SD");
-        const std::string stored = Read(name);
+        const std::string stored = Read(file.name);
         EXPECT_EQ(stored.find("VTR"), std::string::npos) << "row, key and keypad group gone";
-        EXPECT_EQ(stored.find("MON    2"), std::string::npos);
+        EXPECT_EQ(stored.find("MON    2"), std::string::npos) << "key, default destination and row gone";
         EXPECT_NE(stored.find("MON     ,M   ,"), std::string::npos) << "MON 1 keeps its group on the keypad";
         auto reopened = Editor(file.model);
-        ASSERT_EQ(reopened->LoadDevice(name, CRlpEditor::kLoadStored), 1);
-        EXPECT_EQ(KeyText(*reopened, kSrc5), "");
-        EXPECT_EQ(KeyText(*reopened, kDest2), "");
-        EXPECT_EQ(KeyText(*reopened, kSrc1), "CAM    1");
-        EXPECT_EQ(KeyText(*reopened, kA), " | ");
+        ASSERT_EQ(reopened->LoadDevice(file.name, CRlpEditor::kLoadStored), 1);
+        for (const auto& [key, text] : file.afterDeletion)
+            EXPECT_EQ(KeyText(*reopened, key), text) << "key " << key;
+        EXPECT_EQ(reopened->GetDefaultDestination(), "");
     }
 }
 
@@ -346,6 +383,170 @@ TEST_F(RlpFamilyTest, SxSearchesEachHeaderFromThePreviousOne)
     }
 }
 
+// "RLP-MX/16" reads a unit in hexadecimal, and a number above 15 again in decimal: 0A and 10 are
+// key "A", 16 is key "16", 15 is key "F"; 20 names no key.
+TEST_F(RlpFamilyTest, MxKeypadUnitsReadBack)
+{
+    MakeController();
+    struct Case {
+        const char* unit;
+        int key;
+    };
+    for (const Case& c : {Case{"0A", mxkey::kA}, Case{"16", mxkey::kSixteen}, Case{"10", mxkey::kA},
+                          Case{"15", mxkey::kF}, Case{"20", -1}}) {
+        SCOPED_TRACE(c.unit);
+        CRlpMXEditor editor(Context());
+        ASSERT_EQ(editor.CreateDeviceRecord("MX"), 1);
+        ASSERT_EQ(editor.LoadDevice("MX", CRlpEditor::kLoadStored), 1);
+        editor.ParseConfigFile("[CONFIG_DEFINITION_DATA_START]\r\n[PANEL_KEYPAD_BUTTON_DEFINITIONS_START]\r\nVTR     ,V   ," +
+                               std::string(c.unit) + "\r\n[PANEL_KEYPAD_DESTINATIONS_BUTTON_DEFINITIONS_START]\r\n"
+                               "MON     ,M   ," + c.unit + "\r\n[END_CONFIG_FILE]\r\n");
+        std::vector<int> carrying;
+        for (int key = 0; key < 38; ++key)
+            if (KeyText(editor, key) != " | " && editor.GetKeyRole(key) == RlpKeyRole::Keypad)
+                carrying.push_back(key);
+        EXPECT_EQ(carrying, c.key == -1 ? std::vector<int>{} : std::vector<int>{c.key});
+        if (c.key != -1) {
+            EXPECT_EQ(KeyText(editor, c.key), "VTR|MON");
+        }
+    }
+}
+
+// With no source group on any key the source section's blank row is 88 characters on
+// "RLP-MX/16" and 93 on "RLP-SX/16"; a destination group on keys "1" and "0" gives the rows 01 and
+// 00 on "RLP-MX/16" and the one row 01 on "RLP-SX/16".
+TEST_F(RlpFamilyTest, MxAndSxDifferInTheSourceBlankRowAndTheDestinationKeypadRows)
+{
+    MakeController();
+    const std::string blank88 =
+        "        ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    \r\n";
+    const std::string blank93 =
+        "        ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    \r\n";
+    const std::string dashes = "#             ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ----\r\n";
+    const std::string keypadHeader =
+        "[PANEL_KEYPAD_DESTINATIONS_BUTTON_DEFINITIONS_START]\r\n#\r\n"
+        "# These keys are assigned from left ot right - top to bottom.\r\n# Name  ,Name\r\n#  8    , 4  , Unit\r\n"
+        "# ----  ,----, --------\r\n";
+    struct Case {
+        const char* model;
+        std::string sourceBlank;
+        std::string destinationRows;
+    };
+    for (const Case& c : {Case{"RLP-MX/16", blank88, "MON     ,M   ,01\r\nMON     ,M   ,00\r\n\r\n\r\n"},
+                          Case{"RLP-SX/16", blank93, "MON     ,M   ,01\r\n\r\n\r\n"}}) {
+        SCOPED_TRACE(c.model);
+        auto editor = NewPanel(c.model, c.model);
+        ASSERT_EQ(editor->DropOnKey({2, {"MON    1"}}, mxkey::kOne).assigned, 1);
+        ASSERT_EQ(editor->DropOnKey({2, {"MON    2"}}, mxkey::kZero).assigned, 1);
+        const std::string file = editor->RenderConfigFile("P");
+        EXPECT_NE(file.find("[ROUTER_SOURCE_DEFINITIONS_START]\r\n# SOURCE8, SOURCE4, INPUT NUMBER, ACTIVE LEVELS\r\n"
+                            "#              L1   L2   L3   L4   L5   L6   L7   L8   L9   L10  L11  L12  L13  L14  L15  L16\r\n" +
+                            dashes + c.sourceBlank + "\r\n[ROUTER_PRIMARY_OUTPUT_DEFINITION_START]"),
+                  std::string::npos)
+            << file;
+        EXPECT_EQ(c.sourceBlank.size(), c.sourceBlank == blank88 ? 90u : 95u) << "with the line end";
+        EXPECT_NE(file.find(keypadHeader + c.destinationRows), std::string::npos) << file;
+    }
+}
+
+// "RLP-2": its end marker's writer puts no empty line before "[END_CONFIG_FILE]" (the empty lines
+// there are the last section's own) and one after it; with source custom status on, the status
+// rows of the sources on its direct keys come first.
+TEST_F(RlpFamilyTest, Rlp2EndMarkerAndStatusRowsOfItsDirectKeysFirst)
+{
+    MakeController();
+    CQX7Editor controller(EditorContext{&store, {}});
+    ASSERT_EQ(controller.LoadFromDataStore(CRlpEditor::kLoadStored, kController), 1);
+    controller.SrcCustomStatus.resize(3);
+    const std::tuple<int, const char*, const char*> records[] = {{1, "CAMLIVE", "CL"}, {2, "CAMREC", "CR"},
+                                                                 {5, "VTRPLAY", "VP"}};
+    for (size_t i = 0; i < 3; ++i) {
+        const auto& [device, name8, name4] = records[i];
+        controller.SrcCustomStatus[i].rowIndex = static_cast<int>(i);
+        controller.SrcCustomStatus[i].deviceIndex = device;
+        controller.SrcCustomStatus[i].names8[0] = name8;
+        controller.SrcCustomStatus[i].names4[0] = name4;
+        controller.SrcCustomStatus[i].levelFlags[0] = 1;
+    }
+    ASSERT_EQ(controller.SaveToDataStore(kController), 1);
+
+    CRlp2Editor editor(Context());
+    ASSERT_EQ(editor.CreateDeviceRecord("RLP2"), 1);
+    ASSERT_EQ(editor.LoadDevice("RLP2", CRlpEditor::kLoadStored), 1);
+    ASSERT_EQ(editor.DropOnKey({1, {"VTR    1", "CAM    2"}}, rlp2key::kSrc1).assigned, 2);
+    editor.ToggleCustomStatus(1);
+    const std::string file = editor.RenderConfigFile("RLP2");
+    const std::string none = ",  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1\r\n";
+    // VTR 1 and CAM 2 are on direct keys only (their rows in catalogue order); their status
+    // records move to the front in the table's order, before that of CAM 1.
+    EXPECT_NE(file.find("VTR    1,V  1,   5,  -1,   5,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1\r\n"
+                        "CAM    2,C  2,   2,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1\r\n"
+                        "STAT    ,STAT,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1\r\n"
+                        "CAMREC  ,CR  ,   2" + none +
+                        "VTRPLAY ,VP  ,   5" + none +
+                        "CAMLIVE ,CL  ,   1" + none +
+                        "ENDSTAT ,ENST,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1\r\n"
+                        "\r\n[ROUTER_PRIMARY_OUTPUT_DEFINITION_START]"),
+              std::string::npos)
+        << file;
+    const std::string end = "[ROUTER_SOURCE_DEFINITIONS_EXCLUDE_START]\r\n\r\n\r\n\r\n[END_CONFIG_FILE]\r\n\r\n";
+    ASSERT_GE(file.size(), end.size());
+    EXPECT_EQ(file.substr(file.size() - end.size()), end);
+}
+
+// The deletion replay reads each panel on an editor of its own: a panel replayed after another
+// takes neither its default destination nor its keypad groups into its stored file.
+TEST_F(RlpFamilyTest, ReplayNeverCarriesOnePanelIntoTheNext)
+{
+    MakeController();
+    auto first = NewPanel("RLP-MX/16", "MX A");
+    FillMx(*first);
+    ASSERT_EQ(first->StoreToDataStore("MX A"), 1);
+    auto second = NewPanel("RLP-MX/16", "MX B");
+    ASSERT_EQ(second->DropOnKey({1, {"VTR    1"}}, mxkey::kB).assigned, 1);
+    ASSERT_EQ(second->DropOnKey({1, {"CAM    2"}}, mxkey::kFour).assigned, 1);
+    ASSERT_EQ(second->StoreToDataStore("MX B"), 1);
+
+    // CAM 2 leaves the catalogue: CAM 1 keeps the group, so on both panels only its row goes.
+    CQX7Editor controller(EditorContext{&store, {}});
+    ASSERT_EQ(controller.LoadFromDataStore(CRlpEditor::kLoadStored, kController), 1);
+    std::vector<CSrcDestDeviceDef> kept;
+    for (int slot = 0; slot < controller.Sources.GetSize(); ++slot)
+        if (const CSrcDestDeviceDef* device = controller.Sources.GetDeviceAtSlot(slot); device && device->deviceIndex != 2)
+            kept.push_back(*device);
+    controller.Sources.ClearAll();
+    for (const CSrcDestDeviceDef& device : kept)
+        ASSERT_GE(controller.Sources.AddDevice(device), 0);
+    ASSERT_EQ(controller.SaveToDataStore(kController), 1);
+    edit_message message;
+    message.kind = CEditMessageQueues::kSourceDeleted;
+    message.name = "CAM    2";
+    store.QueueEditMessage(1, message);
+
+    const auto checkSecond = [this] {
+        const std::string stored = Read("MX B");
+        EXPECT_EQ(stored.find("CAM    2,"), std::string::npos) << "replayed and stored";
+        EXPECT_EQ(stored.find("MON"), std::string::npos) << "no default destination, no destination group of MX A";
+        EXPECT_EQ(stored.find("CAM     ,C   ,01"), std::string::npos) << "no source group of MX A";
+        EXPECT_NE(stored.find("CAM     ,C   ,04\r\nVTR     ,V   ,0B\r\n"), std::string::npos) << stored;
+    };
+    // One editor object for both panels, as the view's editor would be...
+    auto replay = Editor("RLP-MX/16");
+    ASSERT_EQ(replay->ApplyDeviceDeletions("MX A"), 1);
+    ASSERT_EQ(replay->ApplyDeviceDeletions("MX B"), 1);
+    checkSecond();
+    EXPECT_NE(Read("MX A").find("MON    2,M  2,22,Y"), std::string::npos);
+    EXPECT_EQ(Read("MX A").find("CAM    2,"), std::string::npos);
+    // ...and the family's replay as the program registers it.
+    ASSERT_EQ(first->StoreToDataStore("MX A"), 1);
+    ASSERT_EQ(second->StoreToDataStore("MX B"), 1);
+    CRefreshTable refreshes;
+    CPanelFamilyRegistrar registrar(Context(), store, refreshes, nullptr);
+    ASSERT_EQ(registrar.RegisterPanelFamily(RlpFamily()), 7);
+    store.ApplyEditMessagesToPanels();
+    checkSecond();
+}
+
 // The models whose keys come with their own editor later keep the rows of their key sections
 // as read: a stored panel is rendered again without losing them.
 TEST_F(RlpFamilyTest, ModelsWithoutAFaceKeepTheirKeySectionsAsRead)
@@ -355,14 +556,14 @@ TEST_F(RlpFamilyTest, ModelsWithoutAFaceKeepTheirKeySectionsAsRead)
         "[ROUTER_SOURCE_DEFINITIONS_START]\r\n"
         "# comment\r\n"
         "CAM    1,C  1,   1,   1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1\r\n"
-        "[PANEL_KEYPAD_BUTTON_DEFINITIONS_START]\r\n"
-        "CAM     ,C   ,01\r\n"
+        "[PANEL_BUTTON_DEFINITIONS_START]\r\n"
+        "CAM    1,C  1,01,Y\r\n"
         "\r\n"
-        "VTR     ,V   ,0A\r\n"
+        "VTR    1,V  1,02,Y\r\n"
         "[DIRECT_DESTINATION_DEFINITIONS_START]\r\n"
         "MON    1,M  1,22,Y\r\n"
         "[END_CONFIG_FILE]\r\n";
-    for (const char* model : {"RLP-2", "RLP-MX/16", "RLP-SX/16"}) {
+    for (const char* model : {"RLP-32", "RLP-64/8"}) {
         SCOPED_TRACE(model);
         auto editor = NewPanel(model, std::string("KEPT ") + model);
         ASSERT_EQ(store.WriteDeviceData(std::string("KEPT ") + model, rows), 1);
@@ -370,7 +571,7 @@ TEST_F(RlpFamilyTest, ModelsWithoutAFaceKeepTheirKeySectionsAsRead)
         ASSERT_EQ(reopened->LoadDevice(std::string("KEPT ") + model, CRlpEditor::kLoadStored), 1);
         const std::string file = reopened->RenderConfigFile("KEPT");
         EXPECT_NE(file.find("  -1,  -1\r\n\r\n[ROUTER_PRIMARY_OUTPUT"), std::string::npos) << file;
-        EXPECT_NE(file.find("CAM     ,C   ,01\r\nVTR     ,V   ,0A\r\n\r\n\r\n"), std::string::npos);
+        EXPECT_NE(file.find("CAM    1,C  1,01,Y\r\nVTR    1,V  1,02,Y\r\n\r\n\r\n"), std::string::npos);
         EXPECT_NE(file.find("MON    1,M  1,22,Y\r\n\r\n\r\n"), std::string::npos);
         EXPECT_EQ(file.find("# comment"), std::string::npos) << "comments are the family's own";
     }

@@ -35,6 +35,41 @@ inline constexpr int kSalvo = 26;
 inline constexpr int kTake = 69;
 }  // namespace rlpkey
 
+// Keys of the "RLP-MX/16" body (and "RLP-SX/16", which shares it).
+namespace mxkey {
+inline constexpr int kMulti = 0;
+inline constexpr int kOne = 1;      // keypad "1", unit 1
+inline constexpr int kA = 4;        // keypad "A", unit 10
+inline constexpr int kSixteen = 5;  // keypad "16", unit 16
+inline constexpr int kFour = 8;     // keypad "4", unit 4
+inline constexpr int kB = 11;       // keypad "B", unit 11
+inline constexpr int kF = 22;       // keypad "F", unit 15
+inline constexpr int kZero = 23;    // keypad "0", unit 0
+inline constexpr int kNineteen = 26;
+inline constexpr int kTake = 27;
+inline constexpr int kLev1 = 30;
+}  // namespace mxkey
+
+// Keys of the "RLP-2" face.
+namespace rlp2key {
+inline constexpr int kDest = 1;         // two halves, button numbers 22 and 23
+inline constexpr int kLock = 2;
+inline constexpr int kOne = 7;          // keypad "1", unit 1
+inline constexpr int kA = 12;           // keypad "A", unit 10
+inline constexpr int kSixteen = 15;     // keypad "16", unit 16
+inline constexpr int kSeventeen = 16;   // keypad "17", unit 17
+inline constexpr int kLabel = 17;       // "RLP-2"
+inline constexpr int kSrc1 = 18;        // direct source keys 18 to 21, button numbers 26 to 29
+inline constexpr int kSrc2 = 19;
+inline constexpr int kSrc3 = 20;
+inline constexpr int kSrc4 = 21;
+inline constexpr int kSix = 26;         // keypad "6", unit 6
+inline constexpr int kSeven = 27;
+inline constexpr int kZero = 30;        // keypad "0", unit 0
+inline constexpr int kNineteen = 35;
+inline constexpr int kTake = 37;
+}  // namespace rlp2key
+
 // A configuration in a real store: the document's two logical objects and, when a test asks
 // for it, a controller whose catalogues hold the devices below in their groups.
 //
@@ -105,6 +140,7 @@ protected:
         return editor;
     }
 
+public:
     // One assignment of every kind on an "RLP-SD16" or "RLP-XY/16" face: keypad groups, a
     // source group on two keys, two source direct keys, a destination direct key, both exclude
     // lists.
@@ -125,6 +161,37 @@ protected:
         editor.GetDestExcludeList().SetValue(1, 1, "MON    1");
     }
 
+    // One assignment of every kind on an "RLP-MX/16" or "RLP-SX/16" body: the source group CAM
+    // on keys "1" and "0", VTR on "A", the destination group MON on "1" and "0", the default
+    // destination MON 2, both exclude lists.
+    static void FillMx(CRlpFamilyEditor& editor)
+    {
+        using namespace mxkey;
+        EXPECT_EQ(editor.DropOnKey({1, {"CAM    1"}}, kOne).assigned, 1);
+        EXPECT_EQ(editor.DropOnKey({1, {"CAM    2"}}, kZero).assigned, 1);
+        EXPECT_EQ(editor.DropOnKey({1, {"VTR    1"}}, kA).assigned, 1);
+        EXPECT_EQ(editor.DropOnKey({2, {"MON    1"}}, kOne).assigned, 1);
+        EXPECT_EQ(editor.DropOnKey({2, {"MON    2"}}, kZero).assigned, 1);
+        EXPECT_EQ(editor.DropOnDefaultDestination({2, {"MON    2"}}).assigned, 1);
+        editor.GetSourceExcludeList().SetValue(1, 1, "CAM    2");
+        editor.GetDestExcludeList().SetValue(1, 1, "MON    1");
+    }
+
+    // One assignment of every kind on an "RLP-2" face: the source group CAM on keys "1" and "0",
+    // the destination group MON on "16", CAM 1 and VTR 1 (whose group is on no key) on the
+    // direct keys, MON 2 and MON 1 on the two halves of "Dest", the source exclude list.
+    static void FillRlp2(CRlpFamilyEditor& editor)
+    {
+        using namespace rlp2key;
+        EXPECT_EQ(editor.DropOnKey({1, {"CAM    1"}}, kOne).assigned, 1);
+        EXPECT_EQ(editor.DropOnKey({1, {"CAM    2"}}, kZero).assigned, 1);
+        EXPECT_EQ(editor.DropOnKey({2, {"MON    1"}}, kSixteen).assigned, 1);
+        EXPECT_EQ(editor.DropOnKey({1, {"CAM    1", "VTR    1"}}, kSrc1).assigned, 2);
+        EXPECT_EQ(editor.DropOnKey({2, {"MON    2", "MON    1"}}, kDest).assigned, 2);
+        editor.GetSourceExcludeList().SetValue(1, 1, "CAM    2");
+    }
+
+protected:
     // A golden panel file put together from hand-written pieces under
     // tests/data/panels/rlp_vdp.
     static std::string Golden(std::initializer_list<const char*> pieces)
@@ -135,11 +202,14 @@ protected:
         return bytes;
     }
 
-    // What a key shows of its assignment: its device, or its source and destination groups.
+    // What a key shows of its assignment: its device (both halves' devices), or its source and
+    // destination groups.
     static std::string KeyText(const CRlpFamilyEditor& editor, int key)
     {
         if (editor.GetKeyRole(key) == RlpKeyRole::Keypad)
             return editor.GetKeypadGroup(key, 1) + "|" + editor.GetKeypadGroup(key, 2);
+        if (editor.GetKeyRole(key) == RlpKeyRole::DestHalves)
+            return editor.GetButtons().GetDeviceName(key, 1) + "/" + editor.GetButtons().GetDeviceName(key, 2);
         return editor.GetButtons().GetDeviceName(key, 1);
     }
 };

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "panels/rlp_vdp/RlpFamily.h"
+
+// The "RLP-2" panel: two rows of keys, a "Dest" key of two halves (button numbers 22 and 23),
+// four direct source keys (26 to 29) and a 20-key keypad; its device rows list the keypad's
+// groups and then the direct keys' devices, the status rows of the direct keys' sources first.
+class CRlp2Editor : public CRlpFamilyEditor {
+public:
+    explicit CRlp2Editor(PanelEditorContext context) : CRlpFamilyEditor(RlpModel("RLP-2"), std::move(context)) {}
+};

@@ -30,11 +30,14 @@ constexpr uint32_t kRlpSmallSections = PF::kMisc | PF::kSourceExclude | PF::kDes
 constexpr uint32_t kKeypadSections = PF::kMisc | PF::kSourceStatus | PF::kDestStatus;
 //                               sections                                       named  tight  mode2  fail  pane   cancel
 constexpr PF kRlp32File =       {PF::kBaseSourceSections,                         false, true,  false, 0,    false};
-constexpr PF kRlp2File =        {kRlpSmallSections & ~PF::kDestExclude,           false, true,  true,  0,    true};
+// RLP-2, RLP-MX/16 and RLP-SX/16: a new editor leaves the panes' shared pane mode and exclude row
+// alone; the working view's editors start with them as they are, and a send run's temporaries on
+// the scheduler's thread must not change what the user's next double click does.
+constexpr PF kRlp2File =        {kRlpSmallSections & ~PF::kDestExclude,           false, true,  true,  0,    false};
 constexpr PF kRlp64File =       {0,                                               true,  false, false, 1,    false};
 // The keypad panels' readers repaint the face once a file is read.
 constexpr PF kRlpSmallFile =    {kRlpSmallSections,                               false, false, true,  0,    true,  PF::CancelFace::None, true};
-constexpr PF kRlpDirectFile =   {kRlpSmallSections | PF::kDirectDestination,      false, false, true,  0,    true,  PF::CancelFace::None, true};
+constexpr PF kRlpDirectFile =   {kRlpSmallSections | PF::kDirectDestination,      false, false, true,  0,    false, PF::CancelFace::None, true};
 constexpr PF kMkpSmallFile =    {kRlpSmallSections | PF::kDestStatus,             false, false, true,  1,    true};
 constexpr PF kMkp32File =       {PF::kMisc | PF::kTemplate,                       true,  false, true,  1,    true,  PF::CancelFace::HideStrip};
 constexpr PF kMkp48File =       {PF::kMisc | PF::kTemplate | PF::kSourceStatus,   true,  false, true,  1,    true,  PF::CancelFace::HideStrip};

@@ -3,6 +3,7 @@
 // variants and damaged text.
 #include <functional>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -545,6 +546,35 @@ TEST_F(RlpFamilyTest, ReplayNeverCarriesOnePanelIntoTheNext)
     ASSERT_EQ(registrar.RegisterPanelFamily(RlpFamily()), 7);
     store.ApplyEditMessagesToPanels();
     checkSecond();
+}
+
+// A send run's temporary editors, made on the scheduler's thread, leave the panes' shared pane
+// mode and next exclude row as the screen set them.
+TEST_F(RlpFamilyTest, SendRunTemporariesLeaveThePanesAlone)
+{
+    MakeController();
+    for (const char* model : {"RLP-MX/16", "RLP-SX/16", "RLP-2"})
+        NewPanel(model, model);
+    CRefreshTable refreshes;
+    CPanelFamilyRegistrar registrar(Context(), store, refreshes, nullptr);
+    ASSERT_EQ(registrar.RegisterPanelFamily(RlpFamily()), 7);
+    CRlpEditor::SetPaneMode(0);
+    CRlpEditor::SetNextExcludeRow(5);
+    std::thread run([&] {
+        for (const char* model : {"RLP-MX/16", "RLP-SX/16", "RLP-2"}) {
+            CDeviceRefresher::Call call;
+            call.model = model;
+            call.deviceName = model;
+            call.loadMode = CModelNames::kRefreshForSend;
+            call.sendRun = true;
+            EXPECT_TRUE(refreshes.Find(model)->refresher->Refresh(call).has_value()) << model;
+        }
+    });
+    run.join();
+    EXPECT_EQ(CRlpEditor::GetPaneMode(), 0);
+    EXPECT_EQ(CRlpEditor::GetNextExcludeRow(), 5);
+    CRlpEditor::SetPaneMode(1);
+    CRlpEditor::SetNextExcludeRow(0);
 }
 
 // The models whose keys come with their own editor later keep the rows of their key sections

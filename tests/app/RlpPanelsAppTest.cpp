@@ -1,14 +1,17 @@
-// The RLP panels in the running program: an RLP-SD16 and an RLP-XY/16 added from the palette,
-// assigned on their working-view editors, stored, the document saved and opened again, and
-// both sent by "Send Configurations to All Devices" to a simulated device on loopback.
+// The RLP panels in the running program: an RLP-SD16, an RLP-XY/16, an RLP-MX/16, an RLP-SX/16
+// and an RLP-2 added from the palette, assigned on their working-view editors, stored, the
+// document saved and opened again, and all sent by "Send Configurations to All Devices" to a
+// simulated device on loopback.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <algorithm>
 #include <regex>
+#include <vector>
 
 #include <QDockWidget>
 #include <QTreeWidget>
@@ -136,52 +139,99 @@ protected:
     fs::path share;
 };
 
+// Each panel of the test: its model, how it is assigned on the working view's editor, and rows
+// its stored file holds afterwards.
+struct AppPanel {
+    const char* name;
+    const char* model;
+    std::function<void(CRlpFamilyEditor&)> assign;
+    std::vector<const char*> rows;
+    int nodeId;
+};
+
+// The 70-key panels: keypad keys 1 and 2, "Src 1" and "Dest 1".
+void AssignSeventyKeys(CRlpFamilyEditor& editor)
+{
+    EXPECT_EQ(editor.DropOnKey({1, {"CAM    1", "CAM    2"}}, 10).assigned, 2) << "keypad keys 1 and 2";
+    EXPECT_EQ(editor.DropOnKey({2, {"MON    1"}}, 10).assigned, 1);
+    EXPECT_EQ(editor.DropOnKey({1, {"CAM    2"}}, 34).assigned, 1) << "Src 1";
+    EXPECT_EQ(editor.DropOnKey({2, {"MON    1"}}, 16).assigned, 1) << "Dest 1";
+}
+
+// The 38-key bodies: keypad keys 1 and 2, the default destination.
+void AssignBody(CRlpFamilyEditor& editor)
+{
+    EXPECT_EQ(editor.DropOnKey({1, {"CAM    1", "CAM    2"}}, 1).assigned, 2) << "keypad keys 1 and 2";
+    EXPECT_EQ(editor.DropOnKey({2, {"MON    1"}}, 1).assigned, 1);
+    EXPECT_EQ(editor.DropOnDefaultDestination({2, {"MON    1"}}).assigned, 1);
+}
+
+// RLP-2: keypad keys 1 and 2, the first direct source key, the upper half of "Dest".
+void AssignRlp2(CRlpFamilyEditor& editor)
+{
+    EXPECT_EQ(editor.DropOnKey({1, {"CAM    1", "CAM    2"}}, 7).assigned, 2) << "keypad keys 1 and 2";
+    EXPECT_EQ(editor.DropOnKey({2, {"MON    1"}}, 7).assigned, 1);
+    EXPECT_EQ(editor.DropOnKey({1, {"CAM    2"}}, 18).assigned, 1) << "the first direct source key";
+    EXPECT_EQ(editor.DropOnKey({2, {"MON    1"}}, 1).assigned, 1) << "Dest";
+}
+
+const AppPanel kPanels[] = {
+    {"SD PANEL", "RLP-SD16", AssignSeventyKeys, {"CAM    2,C  2,26,Y\r\n", "MON    1,M  1,22,Y\r\n"}, 3},
+    {"XY PANEL", "RLP-XY/16", AssignSeventyKeys, {"CAM    2,C  2,26,Y\r\n", "MON    1,M  1,22,Y\r\n"}, 4},
+    {"MX PANEL", "RLP-MX/16", AssignBody, {"CAM     ,C   ,01\r\n", "MON    1,M  1,22,Y\r\n"}, 5},
+    {"SX PANEL", "RLP-SX/16", AssignBody, {"CAM     ,C   ,01\r\n", "MON    1,M  1,22,Y\r\n"}, 6},
+    {"RLP2 PANEL", "RLP-2", AssignRlp2, {"CAM    2,C  2,26,Y\r\n", "MON    1,M  1,22,Y\r\n"}, 7},
+};
+
 TEST_F(RlpPanelsAppTest, PanelsAddedAssignedReopenedAndSentAreWhatTheEditorRenders)
 {
-    AddFromPalette("SD PANEL", "RLP-SD16");
-    AddFromPalette("XY PANEL", "RLP-XY/16");
+    for (const AppPanel& panel : kPanels)
+        AddFromPalette(panel.name, panel.model);
 
     // Assigned in the working view's editors, OK stores.
-    for (const auto& [name, model] : {std::pair{"SD PANEL", "RLP-SD16"}, std::pair{"XY PANEL", "RLP-XY/16"}}) {
-        CRlpFamilyEditor& editor = EditorOf(model);
-        ASSERT_EQ(editor.LoadDevice(name, CRlpEditor::kLoadEditCopy), 1);
-        EXPECT_EQ(editor.DropOnKey({1, {"CAM    1", "CAM    2"}}, 10).assigned, 2) << "keypad keys 1 and 2";
-        EXPECT_EQ(editor.DropOnKey({2, {"MON    1"}}, 10).assigned, 1);
-        EXPECT_EQ(editor.DropOnKey({1, {"CAM    2"}}, 34).assigned, 1) << "Src 1";
-        EXPECT_EQ(editor.DropOnKey({2, {"MON    1"}}, 16).assigned, 1) << "Dest 1";
+    for (const AppPanel& panel : kPanels) {
+        SCOPED_TRACE(panel.model);
+        CRlpFamilyEditor& editor = EditorOf(panel.model);
+        ASSERT_EQ(editor.LoadDevice(panel.name, CRlpEditor::kLoadEditCopy), 1);
+        panel.assign(editor);
         EXPECT_EQ(editor.OnOK(0), 1);
     }
 
     // The document saved and opened again.
     ASSERT_EQ(Document().OnSaveDocument(vlk.string()), 1);
     ASSERT_TRUE(Document().FileOpen(vlk.string()));
-    for (const char* name : {"SD PANEL", "XY PANEL"}) {
+    for (const AppPanel& panel : kPanels) {
         std::string stored;
-        ASSERT_EQ(Document().Store.ReadDeviceData(name, stored), 1) << name;
-        EXPECT_NE(stored.find("CAM    2,C  2,26,Y\r\n"), std::string::npos) << name;
-        EXPECT_NE(stored.find("MON    1,M  1,22,Y\r\n"), std::string::npos) << name;
+        ASSERT_EQ(Document().Store.ReadDeviceData(panel.name, stored), 1) << panel.name;
+        for (const char* row : panel.rows)
+            EXPECT_NE(stored.find(row), std::string::npos) << panel.name << ": " << row;
     }
 
     Document().Transfer.MountPointIPAddress = "127.0.0.1";
     Document().Transfer.MountPoint = "127.0.0.1:/c/tsx";
-    discovery.Add(Discovered("SD PANEL", "RLP-SD16", 4, 1, "127.0.0.1", device.TransferPort(), 3));
-    discovery.Add(Discovered("XY PANEL", "RLP-XY/16", 4, 1, "127.0.0.1", device.TransferPort(), 4));
+    for (const AppPanel& panel : kPanels)
+        discovery.Add(Discovered(panel.name, panel.model, 4, 1, "127.0.0.1", device.TransferPort(), panel.nodeId));
     EXPECT_EQ(Document().SendConfigurationsToAllDevices(0), 1);
     ASSERT_TRUE(device.WaitForTransfers(1, 5s));
     const ReceivedTransfer transfer = device.Transfers().at(0);
-    ASSERT_EQ(transfer.commandFiles.size(), 2u);
-    const std::vector<std::string> sent = {FileOf(transfer, 0), FileOf(transfer, 1)};
-    for (const auto& [name, model] : {std::pair{"SD PANEL", "RLP-SD16"}, std::pair{"XY PANEL", "RLP-XY/16"}}) {
-        SCOPED_TRACE(name);
+    ASSERT_EQ(transfer.commandFiles.size(), std::size(kPanels));
+    std::vector<std::string> sent;
+    for (size_t command = 0; command < transfer.commandFiles.size(); ++command)
+        sent.push_back(FileOf(transfer, command));
+    for (const AppPanel& panel : kPanels) {
+        SCOPED_TRACE(panel.name);
         std::string stored;
-        ASSERT_EQ(Document().Store.ReadDeviceData(name, stored), 1);
+        ASSERT_EQ(Document().Store.ReadDeviceData(panel.name, stored), 1);
         const auto file = std::find(sent.begin(), sent.end(), stored);
         ASSERT_NE(file, sent.end()) << "the device gets the stored copy the run rendered";
         // What an editor of the model renders from that copy.
-        auto editor = RlpFamily().make(*CModelNames::Find(model), MakePanelEditorContext(app, Document()));
-        ASSERT_EQ(editor->LoadDevice(name, CRlpEditor::kLoadStored), 1);
-        EXPECT_EQ(WithoutFileDate(editor->RenderConfigFile(name)), WithoutFileDate(*file));
-        EXPECT_NE(file->find("ZLNK_NODE_ID:  @00"), std::string::npos) << "the node id from the roll call";
+        auto editor = RlpFamily().make(*CModelNames::Find(panel.model), MakePanelEditorContext(app, Document()));
+        ASSERT_EQ(editor->LoadDevice(panel.name, CRlpEditor::kLoadStored), 1);
+        EXPECT_EQ(WithoutFileDate(editor->RenderConfigFile(panel.name)), WithoutFileDate(*file));
+        EXPECT_NE(file->find("ZLNK_NODE_ID:  @00" + std::to_string(panel.nodeId)), std::string::npos)
+            << "the node id from the roll call";
+        for (const char* row : panel.rows)
+            EXPECT_NE(file->find(row), std::string::npos) << row;
     }
 }
 

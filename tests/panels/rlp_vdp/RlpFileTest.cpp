@@ -332,6 +332,42 @@ TEST_F(RlpFamilyTest, DamagedFilesEndTheReadingCleanly)
     }
 }
 
+// The same damage in the keypad-destinations section of the 38-key panels: what came before it
+// (the default destination, the halves of "Dest", the source groups) is read, and the reading ends.
+TEST_F(RlpFamilyTest, DamagedFilesOfTheThirtyEightKeyPanels)
+{
+    MakeController();
+    struct Panel {
+        const char* model;
+        std::function<void(CRlpFamilyEditor&)> fill;
+        int key;
+        // A key whose whole assignment is read before the damage.
+        int readKey;
+    };
+    const Panel panels[] = {{"RLP-MX/16", FillMx, mxkey::kOne, mxkey::kA}, {"RLP-2", FillRlp2, rlp2key::kOne, rlp2key::kDest}};
+    const std::string_view header = "[PANEL_KEYPAD_DESTINATIONS_BUTTON_DEFINITIONS_START]";
+    for (const Panel& panel : panels) {
+        auto source = NewPanel(panel.model, panel.model);
+        panel.fill(*source);
+        const std::string whole = source->RenderConfigFile("P");
+        const size_t at = whole.find(header) + header.size() + 2;
+        std::string withFF = whole;
+        withFF.insert(at, "MON  \xFF  ,M   ,01\r\n");
+        std::string longRow = whole;
+        longRow.insert(at, std::string(1 << 20, 'M') + ",M,01\r\n");
+        for (const auto& [what, text] : {std::pair{"truncated", whole.substr(0, at + 5)}, std::pair{"0xFF", withFF},
+                                         std::pair{"a 1 MB row", longRow}}) {
+            SCOPED_TRACE(std::string(panel.model) + ": " + what);
+            auto editor = Editor(panel.model);
+            ASSERT_EQ(editor->LoadDevice(panel.model, CRlpEditor::kLoadStored), 1);
+            editor->ParseConfigFile(text);
+            EXPECT_EQ(editor->GetKeypadGroup(panel.key, 1), "CAM");
+            EXPECT_EQ(editor->GetDefaultDestination(), source->GetDefaultDestination());
+            EXPECT_EQ(KeyText(*editor, panel.readKey), KeyText(*source, panel.readKey));
+        }
+    }
+}
+
 // The flash-version reader takes whole lines: a key of another name ends it; the
 // logical-to-physical reader takes one line and never runs into the next header.
 TEST_F(RlpFamilyTest, HeaderSectionsReadWholeLines)

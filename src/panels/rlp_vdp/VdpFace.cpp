@@ -26,7 +26,7 @@ constexpr int kPictureLabelTop = 5;
 constexpr int kPictureLabelBottom = 15;
 constexpr int kPassCodeGap = 25;
 // A keypad picture: 3 x 4 keys of this size.
-constexpr int kPictureKey = 12;
+constexpr int kPictureKey = 15;
 
 constexpr ColorRef Rgb(int red, int green, int blue)
 {

@@ -187,16 +187,22 @@ void CVdpEditor::SetUpGrids()
         table.SetRowCount(rows);
         table.SetColCount(2);
         table.SetCell(0, 0, {texts.title, kTitleInterior, kTitleText, true});
-        table.SetColWidthToText(0, texts.title);
         table.SetCell(0, 1, {texts.header1, kTitleInterior, kBlack, true});
         table.SetCell(0, 2, {texts.header2, kTitleInterior, kBlack, true});
-        table.SetColWidthToText(1, texts.width1);
-        table.SetColWidthToText(2, texts.width2);
+        // The view pads its cells: blanks on each side keep the texts whole. The row captions
+        // share the title's column, so the longest of them sets its width.
+        std::string widest = TrimBlanks(texts.title);
         for (int row = 1; row <= rows; ++row) {
-            table.SetCell(row, 0, {VdpRowCaption(*model_, grid, row), kCaptionInterior, kBlack, true});
+            std::string caption = VdpRowCaption(*model_, grid, row);
+            if (caption.size() > widest.size())
+                widest = caption;
+            table.SetCell(row, 0, {std::move(caption), kCaptionInterior, kBlack, true});
             CAuxGridTable::SetCellText(&table, row, 1, kBlankCell);
             CAuxGridTable::SetCellText(&table, row, 2, kBlankCell);
         }
+        table.SetColWidthToText(0, "  " + widest + "  ");
+        table.SetColWidthToText(1, std::string("  ") + texts.width1 + "  ");
+        table.SetColWidthToText(2, std::string("  ") + texts.width2 + "  ");
     }
 }
 

@@ -25,6 +25,8 @@ constexpr int kPictureGap = 10;
 constexpr int kPictureLabelTop = 5;
 constexpr int kPictureLabelBottom = 15;
 constexpr int kPassCodeGap = 25;
+// What the grids' view keeps above and below a cell's text.
+constexpr int kHeaderMargins = 8;
 // A keypad picture: 3 x 4 keys of this size.
 constexpr int kPictureKey = 15;
 
@@ -174,8 +176,8 @@ void CVdpEditor::DrawPanel(QPainter& dc, CEditorHost& view)
                                      kStateLine);
     }
 
-    // The header row holds its two-line captions.
-    const int headerHeight = 2 * metrics.height();
+    // The header row holds its two-line captions, with the room the view keeps around a cell's text.
+    const int headerHeight = 2 * metrics.height() + kHeaderMargins;
     for (VdpGrid grid : kVdpGrids) {
         CAuxGridTable& table = GetGrid(grid);
         const QRect& place = layout_.grids[Index(grid)];

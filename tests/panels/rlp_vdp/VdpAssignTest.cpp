@@ -105,7 +105,10 @@ TEST(VdpFamilyTable, EachModelSetsItsGridsUp)
         const CAuxGridTable& grid = editor.GetGrid(face.grid);
         EXPECT_EQ(grid.GetColCount(), 2);
         EXPECT_EQ(grid.GetCell(0, 0), (CAuxGridTable::Cell{face.title, AuxRgb(192, 192, 192), AuxRgb(182, 0, 0), true}));
-        EXPECT_EQ(grid.GetColWidth(0).measuredText, face.title);
+        EXPECT_EQ(grid.GetColWidth(0).measuredText, face.grid == VdpGrid::Sources ? "  Entry 100  " :
+                                                    face.grid == VdpGrid::Destinations ? "  Destinations  " :
+                                                    face.grid == VdpGrid::SourceGroups ? "  Keypad Button 0  " :
+                                                                                         "  Destination Group  ");
         EXPECT_EQ(grid.GetValue(0, 1), face.header1);
         EXPECT_EQ(grid.GetValue(0, 2), face.header2);
         EXPECT_EQ(grid.GetCell(1, 0).interior, AuxRgb(220, 220, 220));

@@ -110,7 +110,7 @@ TEST_F(VdpFaceTest, FaceAndGridsAreLaidOutFromTheClientRectangle)
     EXPECT_EQ(layout.passCodeBox.top(), layout.face.top());
     EXPECT_GE(layout.tele.top() - 30, free.top()) << "the label above the pictures stays in the free area";
     EXPECT_EQ(editor->GetStrip()->GetDeviceType(), "VDP-16160");
-    EXPECT_EQ(view.shown.Get(AuxGrid::VdpSources)->GetRowHeight(0), 2 * window.fontMetrics().height());
+    EXPECT_EQ(view.shown.Get(AuxGrid::VdpSources)->GetRowHeight(0), 2 * window.fontMetrics().height() + 8);
 
     // A "JD-4" has neither the layout pictures nor the pass-code box.
     auto jd4 = OnScreen("JD-4", "SMALL");

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "panels/framework/PanelFileFormat.h"
 #include "panels/framework/PanelFileReader.h"
@@ -68,20 +69,34 @@ void ReadLevelMap(CPanelFileReader& in, LevelMap& map);
 
 // The devices of one catalogue as the file names them: a name is a used device's 8-character
 // name, exactly or once both are trimmed of blanks (a name written with another filling, or
-// typed into a grid). The first device in slot order wins. The catalogue must outlive it.
+// typed into a grid). The first device in slot order wins, one with exactly the name before one
+// with another filling of it. Made for one file written or read: the catalogue must not change
+// while it is used (the index points into it).
 class CatalogueNames {
 public:
     explicit CatalogueNames(const CSrcDestDeviceList& devices);
     // nullptr for an empty name and a name no used device has.
-    const CSrcDestDeviceDef* Find(const std::string& name) const;
+    const CSrcDestDeviceDef* Find(std::string_view name) const;
 
 private:
-    std::unordered_map<std::string, const CSrcDestDeviceDef*> exact_;
-    std::unordered_map<std::string, const CSrcDestDeviceDef*> trimmed_;
+    struct Slot {
+        std::string_view name;
+        const CSrcDestDeviceDef* device = nullptr;
+        uint32_t hash = 0;
+    };
+    static uint32_t Hash(std::string_view trimmed);
+    // The slot of a trimmed name: its own, or the empty one where it would go.
+    const Slot& Probe(std::string_view trimmed, uint32_t hash) const;
+
+    const CSrcDestDeviceList& devices_;
+    // By the trimmed name, viewing the catalogue's own text: open addressing, a power of two
+    // at least twice the devices (a file's worth of look-ups costs less than building a map).
+    std::vector<Slot> slots_;
 };
 
 // The names of the groups that the devices of a catalogue belong to, as the 8-character group
-// table of the controller names them (a device without a group: its name without its number).
+// table of the controller names them (a device without a group: its name without its number),
+// trimmed.
 std::unordered_set<std::string> GroupNames(const CSrcDestDeviceList& devices, const CQX7Editor& controller);
 
 }  // namespace vdpfile

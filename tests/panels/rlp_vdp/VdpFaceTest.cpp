@@ -181,6 +181,42 @@ TEST_F(VdpFaceTest, MouseOnTheGridsAndTheFace)
     EXPECT_EQ(view.messages.back(), "command 33264");
 }
 
+// Whose grids each load fills: the screen's for the editor on screen, the view's build set for a
+// document build (load mode 2), the editor's own for a paste's temporary; the edit copy of the
+// tab left comes back with the tab.
+TEST_F(VdpFaceTest, EachLoadFillsTheGridsOfWhoAsked)
+{
+    auto editor = OnScreen("VDP-1602", "GRIDS");
+    editor->DropOnGrid(VdpGrid::Sources, 2, {1, {kVtr}});
+    ASSERT_EQ(editor->StoreToDataStore("GRIDS"), 1);
+    CAuxGridTable& screen = *view.shown.Get(AuxGrid::VdpSources);
+    CAuxGridTable& build = *view.build.Get(AuxGrid::VdpSources);
+    CAuxGridTable::SetCellText(&screen, 5, 1, "ON SCREEN");
+
+    CVdpEditor document(VdpModel("JD-4"), Context());
+    ASSERT_EQ(document.LoadDeviceInView("GRIDS", CRlpEditor::kLoadForSend, &view), 1);
+    EXPECT_EQ(&document.GetGrid(VdpGrid::Sources), &build);
+    EXPECT_EQ(build.GetValue(2, 1), kVtr);
+    EXPECT_EQ(build.GetRowCount(), 320) << "the device's own model";
+
+    CVdpEditor paste(VdpModel("VDP-1602"), Context());
+    paste.SetParentView(&view);
+    paste.SetSourceGrid(&screen);
+    ASSERT_EQ(paste.LoadDeviceWithOwnGrids("GRIDS", CRlpEditor::kLoadStored), 1);
+    EXPECT_NE(&paste.GetGrid(VdpGrid::Sources), &screen);
+    EXPECT_NE(&paste.GetGrid(VdpGrid::Sources), &build);
+    EXPECT_EQ(paste.GetGrid(VdpGrid::Sources).GetValue(2, 1), kVtr);
+    EXPECT_EQ(screen.GetValue(5, 1), "ON SCREEN") << "the screen's grids are left alone";
+
+    // The tab left keeps the unsaved edit; coming back reads it and drops the edit copy.
+    editor->DropOnGrid(VdpGrid::Sources, 7, {1, {kCam}});
+    editor->StoreEditCopy();
+    EXPECT_TRUE(Stored(CModelNames::MakeEditCopyName("GRIDS")));
+    ASSERT_EQ(editor->LoadDeviceInView("GRIDS", CRlpEditor::kLoadEditCopy), 1);
+    EXPECT_EQ(FilledRows(*editor, VdpGrid::Sources), (std::vector<std::string>{"2:VTR    1|V  1", "7:CAM    1|C  1"}));
+    EXPECT_FALSE(Stored(CModelNames::MakeEditCopyName("GRIDS")));
+}
+
 // The rename dialog takes sixteen characters.
 TEST(VdpNameDialog, TakesSixteenCharacters)
 {

@@ -238,6 +238,25 @@ TEST_F(VdpFamilyTest, DeletionReplayKeepsEachPanelsOwnModel)
     EXPECT_EQ(Read("UNTOUCHED"), untouchedBefore) << "a panel that named no deleted device is not stored";
 }
 
+// A grid name that only a free slot of the catalogue still holds (its device deleted) names no
+// device, whatever device took its index since: the row says "NOTHING".
+TEST_F(VdpFamilyTest, NameOfADeletedDeviceIsNothingEvenWhenItsIndexIsReused)
+{
+    MakeController();
+    auto editor = NewPanel("VDP-40", "REUSED");
+    ASSERT_EQ(editor->DropOnGrid(VdpGrid::Sources, 1, {1, {kVtr}}), 1);
+    CSrcDestDeviceList& sources = editor->EditController().Sources;
+    sources.ClearAll();  // every slot free; "VTR    1" stays in its slot with index 5
+    ASSERT_EQ(sources.LookupIndexByName(kVtr), 5);
+    ASSERT_GE(sources.AddDevice(MakeDevice(5, "NEWCAM  ", "NEW", {1})), 0);
+    ASSERT_EQ(sources.LookupIndexByName(kVtr), 5);
+    ASSERT_EQ(sources.GetName8(5), "NEWCAM  ");
+    const std::string file = editor->RenderConfigFile("REUSED");
+    EXPECT_EQ(file.find("NEWCAM"), std::string::npos);
+    EXPECT_EQ(Section(file, "[ROUTER_SOURCE_DEFINITIONS_START]"),
+              Piece("source_header") + Repeated("nothing", 40) + Piece("blank_end"));
+}
+
 // The readers over text written elsewhere: line ends, fillings, rows the catalogue does not
 // hold, the custom-status rows, rows beyond the grid, keypad units, a missing start mark.
 TEST_F(VdpFamilyTest, ReadersTakeRowsByPosition)

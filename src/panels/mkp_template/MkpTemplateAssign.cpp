@@ -411,10 +411,9 @@ int CMkpTemplateEditor::IsValidDefaultDestination(int destination) const
 void CMkpTemplateEditor::CheckDefaultDestination()
 {
     const int destination = defaultDestination_.GetUpperDevice();
-    if (destination != -1 && !IsValidDefaultDestination(destination)) {
+    if (destination != -1 && !IsValidDefaultDestination(destination))
         defaultDestination_.SetUpperDevice(-1);
-        ShowDefaultDestination();
-    }
+    ShowDefaultDestination();
 }
 
 void CMkpTemplateEditor::ShowDefaultDestination()

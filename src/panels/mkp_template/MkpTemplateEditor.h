@@ -196,6 +196,8 @@ public:
     void OnFunctionDblClk(const std::string& function, const std::string& group) override;
     // Pane mode 0: the source goes to the source grid's next row; else the walk over the keys.
     void OnSourceDblClk(const std::string& deviceName) override;
+    // The walk over the keys, whatever the pane mode (the panel has no destination list).
+    void OnDestinationDblClk(const std::string& deviceName) override { AssignFromPane(2, deviceName); }
 
     using CRlpEditor::CreateDeviceRecord;
     int CreateDeviceRecord(const std::string& deviceName, const std::string& model) override
@@ -291,7 +293,8 @@ private:
     void DropDestinations(int key, bool upper, const std::vector<std::string>& names, int count);
     void DropFunctions(int key, const std::vector<std::string>& names, const std::vector<std::string>& groups,
                        int count);
-    // The default destination becomes none when the rule no longer accepts it; the box shows it.
+    // The default destination becomes none when the rule no longer accepts it; the box shows
+    // the default destination.
     void CheckDefaultDestination();
     // The pane walks: kind 1 sources, 2 destinations.
     void WalkFromSelectedKey(int kind, int device, const std::string& deviceName);

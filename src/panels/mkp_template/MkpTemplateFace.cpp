@@ -72,29 +72,37 @@ void CMkpTemplateEditor::SetUpSourceGrid(CAuxGridTable& grid) const
     grid.SetRowCount(rows);
     grid.SetColCount(3);
     grid.SetCell(0, 0, {model_->gridCorner, kHeaderGrey, kCornerText, false});
-    grid.SetColWidthToText(0, model_->gridCorner);
     for (int row = 1; row <= rows; ++row) {
         grid.SetCell(row, 1, {" ", kWhite, 0, false});
         grid.SetCell(row, 2, {" ", kWhite, 0, false});
         grid.SetCell(row, 3, {"", kWhite, 0, false});
     }
+    // Each column as wide as its header's second line, with a blank of room on either side
+    // (the grid's font is proportional: the texts would not fit exactly).
     const char* const headers[] = {"8 Char\nDevice Name", "4 Char\nDevice Name", "Inherit\nFrom Template"};
-    const char* const widths[] = {"Device Name", "Device Name", "From Template"};
+    const char* const widths[] = {" Device Name ", " Device Name ", " From Template "};
     for (int column = 1; column <= 3; ++column) {
         grid.SetCell(0, column, {headers[column - 1], kHeaderGrey, kDarkBlue, false});
         grid.SetColWidthToText(column, widths[column - 1]);
     }
     grid.SetRowHeight(0, 2 * CAuxGridTable::kTemplateRowHeight);
+    std::string widest;
     for (int row = 1; row <= rows; ++row) {
+        std::string header;
         if (model_->pagedRows) {
             const int page = (row - 1) / kRowsAPage + 1;
             const bool odd = page % 2 == 1;
-            grid.SetCell(row, 0, {velk::Format("%s %2d %s %4d", "Page", page, "Source", (row - 1) % kRowsAPage + 1),
-                                  odd ? kHeaderGrey : kDarkGrey, odd ? kDarkBlue : kWhite, false});
+            header = velk::Format("%s %2d %s %4d", "Page", page, "Source", (row - 1) % kRowsAPage + 1);
+            grid.SetCell(row, 0, {header, odd ? kHeaderGrey : kDarkGrey, odd ? kDarkBlue : kWhite, false});
         } else {
-            grid.SetCell(row, 0, {velk::Format("%s %4d", "Button", row), kHeaderGrey, kDarkBlue, false});
+            header = velk::Format("%s %4d", "Button", row);
+            grid.SetCell(row, 0, {header, kHeaderGrey, kDarkBlue, false});
         }
+        if (header.size() >= widest.size())
+            widest = header;
     }
+    // The row headers fit (they are longer than the corner's "Sources" and its blanks).
+    grid.SetColWidthToText(0, " " + widest + " ");
 }
 
 void CMkpTemplateEditor::FillSourceGrid()

@@ -106,7 +106,8 @@ TEST_F(MkpTemplateFaceTest, SourceGridShape)
     EXPECT_EQ(grid.GetCell(33, 0), (CAuxGridTable::Cell{"Page  2 Source    1", AuxRgb(128, 128, 128), AuxRgb(255, 255, 255)}));
     EXPECT_EQ(grid.GetValue(640, 0), "Page 20 Source   32");
     EXPECT_EQ(grid.GetValue(640, 1), "");
-    EXPECT_EQ(grid.GetColWidth(3).measuredText, "From Template");
+    EXPECT_EQ(grid.GetColWidth(3).measuredText, " From Template ");
+    EXPECT_EQ(grid.GetColWidth(0).measuredText, " Page 20 Source   32 ");
 
     editor->DropOnGrid(1, {"VTR    3"});
     ASSERT_EQ(editor->StoreToDataStore("PANEL"), 1);

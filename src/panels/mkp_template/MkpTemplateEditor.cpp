@@ -5,6 +5,7 @@
 #include "controller/HostedEditor.h"
 #include "model/SrcDestDeviceList.h"
 #include "panels/framework/PanelFileReader.h"
+#include "panels/mkp_template/MkpCatalogueNames.h"
 #include "panels/mkp_template/TemplatePanelSelectDlg.h"
 #include "platform/Format.h"
 #include "platform/ProgramLog.h"

@@ -14,6 +14,7 @@
 #include "panels/mkp_common/MkpPanelEditor.h"
 #include "panels/mkp_template/MkpTemplateTable.h"
 
+class CCatalogueNames;
 class CLabeler;
 
 // The template panels "MKP-48" and "MKP-32": sixteen keys in two rows of eight and a list of
@@ -258,6 +259,9 @@ private:
 
     // The controller model whose catalogues the panel's names resolve through.
     const CQX7Editor& Catalogues() const { return owner_ ? owner_->Catalogues() : GetController(); }
+    // Its source catalogue's names, gathered once for one reading (a full panel names hundreds
+    // of sources, and at most a few dozen destinations).
+    const CCatalogueNames& SourceIndex() const;
     // The entry written for an index in a form.
     const CButtonDef* EntryFor(Form form, int index) const;
     const CButtonDef& DefaultDestinationFor(Form form) const;
@@ -325,9 +329,11 @@ private:
     int sourceNameCount_ = 0;
     int sourceRowOffset_ = 0;
     std::vector<std::string> destinationNames_;
-    // What the last write's source section gave: the row (from 1) of each name of the list, -1
-    // for a key without a row, and the rows written for keys.
-    std::vector<int> sourceRowOfName_;
+    mutable std::unique_ptr<CCatalogueNames> sourceIndex_;
+    // What the last write's device sections gave: each device's first row (sources from 1,
+    // destinations from 0), and the source rows written for keys.
+    std::vector<int> sourceRowOfDevice_;
+    std::vector<int> destinationRowOfDevice_;
     int keyRows_ = 0;
 
     CAuxGridTable* sourceGrid_ = nullptr;

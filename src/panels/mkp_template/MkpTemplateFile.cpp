@@ -13,6 +13,7 @@
 #include "panels/framework/PanelFileReader.h"
 #include "panels/framework/PanelFileWriter.h"
 #include "panels/mkp_common/MkpDeviceRows.h"
+#include "panels/mkp_template/MkpCatalogueNames.h"
 #include "panels/mkp_template/MkpTemplateEditor.h"
 
 namespace {
@@ -43,6 +44,17 @@ void WriteDeviceRowComments(CPanelFileWriter& out)
     });
 }
 
+// A device's first row among the rows of a section (by device index; -1 none).
+void RememberRow(std::vector<int>& rows, int device, int row)
+{
+    if (device < 0)
+        return;
+    if (static_cast<size_t>(device) >= rows.size())
+        rows.resize(static_cast<size_t>(device) + 1, -1);
+    if (rows[static_cast<size_t>(device)] == -1)
+        rows[static_cast<size_t>(device)] = row;
+}
+
 std::string Padded(const std::string& name, size_t width)
 {
     std::string padded = name;
@@ -57,13 +69,15 @@ class CDeviceTable {
 public:
     explicit CDeviceTable(const CSrcDestDeviceList& catalogue)
     {
+        devices_.resize(static_cast<size_t>(catalogue.GetSize()), nullptr);
+        order_.reserve(static_cast<size_t>(catalogue.GetSize()));
         for (int slot = 0; slot < catalogue.GetSize(); ++slot) {
             const CSrcDestDeviceDef* device = catalogue.GetDeviceAtSlot(slot);
             if (device == nullptr || device->deviceIndex < 0)
                 continue;
             const size_t index = static_cast<size_t>(device->deviceIndex);
             if (index >= devices_.size())
-                devices_.resize(index + 1, nullptr);
+                devices_.resize(std::max(index + 1, 2 * devices_.size()), nullptr);
             if (devices_[index] == nullptr) {
                 devices_[index] = device;
                 order_.push_back(device);
@@ -80,36 +94,6 @@ public:
 private:
     std::vector<const CSrcDestDeviceDef*> devices_;
     std::vector<const CSrcDestDeviceDef*> order_;
-};
-
-// The device index a name gives as CSrcDestDeviceList::LookupIndexByName finds it, for many
-// names at once: the used devices' names from one walk over the slots; a name no used device
-// has (a removed device's, whose free slot may still hold it) through the catalogue itself.
-// With usedOnly, as GetIndexByName: used devices only. Names of blanks only give none.
-class CNameLookup {
-public:
-    explicit CNameLookup(const CSrcDestDeviceList& catalogue, bool usedOnly = false)
-        : catalogue_(catalogue), usedOnly_(usedOnly)
-    {
-        for (int slot = 0; slot < catalogue.GetSize(); ++slot)
-            if (const CSrcDestDeviceDef* device = catalogue.GetDeviceAtSlot(slot);
-                device != nullptr && device->deviceIndex != -1)
-                indexes_.emplace(device->name8, device->deviceIndex);
-    }
-    int operator()(const std::string& name) const
-    {
-        if (name.find_first_not_of(' ') == std::string::npos)
-            return -1;
-        const auto found = indexes_.find(name);
-        if (found != indexes_.end())
-            return found->second;
-        return usedOnly_ ? -1 : catalogue_.LookupIndexByName(name);
-    }
-
-private:
-    const CSrcDestDeviceList& catalogue_;
-    bool usedOnly_;
-    std::unordered_map<std::string, int> indexes_;
 };
 
 // A field as "%d" reads it (leading white space, a sign, digits), or none.
@@ -266,17 +250,19 @@ void CMkpTemplateEditor::WriteSourceSection(CPanelFileWriter& out, Form form)
     out.Line(panelfile::kSourceDefinitions);
     WriteDeviceRowComments(out);
     sourceNames_.clear();
-    sourceRowOfName_.clear();
+    sourceRowOfDevice_.clear();
     keyRows_ = 0;
     const CDeviceTable sources(Catalogues().Sources);
     const int extent = SourceExtent(form);
     int rows = 0;
     std::string row;
+    // A device's first row is the row of its name: the catalogue gives no two devices one name.
     const auto writeDevice = [&](const CSrcDestDeviceDef& device) {
         FormatMkpDeviceRow(device, row, true);
         out.Line(row);
         sourceNames_.push_back(Padded(device.name8, 8));
-        sourceRowOfName_.push_back(++rows);
+        ++rows;
+        RememberRow(sourceRowOfDevice_, device.deviceIndex, rows);
     };
     for (int index = 0; index < extent; ++index) {
         const CButtonDef* entry = EntryFor(form, index);
@@ -294,16 +280,14 @@ void CMkpTemplateEditor::WriteSourceSection(CPanelFileWriter& out, Form form)
                     any = true;
                 }
             }
-            if (!any) {
+            if (!any)
                 sourceNames_.push_back(kNoSourceName);
-                sourceRowOfName_.push_back(-1);
-            }
         } else if (const CSrcDestDeviceDef* source = sources.Find(entry->GetAuxDevice())) {
             writeDevice(*source);
         } else {
             out.Line(kEmptySourceRow);
             sourceNames_.push_back(kNoSourceName);
-            sourceRowOfName_.push_back(++rows);
+            ++rows;
         }
     }
     if (sourceNames_.empty())
@@ -323,9 +307,11 @@ void CMkpTemplateEditor::WriteOutputsByKeys(CPanelFileWriter& out, Form form)
     destinationNames_.clear();
     const CDeviceTable destinations(Catalogues().Destinations);
     std::string row;
+    destinationRowOfDevice_.clear();
     const auto writeDevice = [&](const CSrcDestDeviceDef& device) {
         FormatMkpDeviceRow(device, row);
         out.Line(row);
+        RememberRow(destinationRowOfDevice_, device.deviceIndex, static_cast<int>(destinationNames_.size()));
         destinationNames_.push_back(device.name8);
     };
     const CSrcDestDeviceDef* defaultDevice = destinations.Find(DefaultDestinationFor(form).GetUpperDevice());
@@ -399,21 +385,12 @@ void CMkpTemplateEditor::WriteKeyFunctionSection(CPanelFileWriter& out, Form for
                "# ------  ,-----, --------, ----------"});
     const int S = static_cast<int>(sourceNames_.size());
     const int D = static_cast<int>(destinationNames_.size());
-    // The first name of the list for each source and the row it has; -1 for none.
-    const auto sourceRow = [this, S](int device) {
-        const std::string name = Padded(Catalogues().Sources.GetName8(device), 8);
-        for (int position = 0; position < S; ++position)
-            if (sourceRowOfName_[position] != -1 && sourceNames_[position] == name)
-                return sourceRowOfName_[position];
-        return -1;
+    // The row of the first name of a device in the section's list; -1 for none.
+    const auto rowOf = [](const std::vector<int>& rows, int device) {
+        return device >= 0 && static_cast<size_t>(device) < rows.size() ? rows[static_cast<size_t>(device)] : -1;
     };
-    const auto destinationRow = [this, D](int device) {
-        const std::string name = Catalogues().Destinations.GetName8(device);
-        for (int position = 0; position < D; ++position)
-            if (destinationNames_[position] == name)
-                return position;
-        return -1;
-    };
+    const auto sourceRow = [&](int device) { return rowOf(sourceRowOfDevice_, device); };
+    const auto destinationRow = [&](int device) { return rowOf(destinationRowOfDevice_, device); };
     const auto line = [&out](int number, int group, int third, int fourth) {
         out.Line(FormatMkpKeyRow(number, group, third, fourth, kKeyRowWidth));
     };
@@ -497,10 +474,21 @@ void CMkpTemplateEditor::ResetBeforeRead()
     // A file without a key-function section gives no offset; none of the previous device's.
     sourceRowOffset_ = 0;
     destinationNames_.clear();
-    sourceRowOfName_.clear();
+    sourceRowOfDevice_.clear();
+    destinationRowOfDevice_.clear();
     sourceRowsRead_.clear();
     keyRows_ = 0;
+    // The catalogue is looked at afresh for every reading.
+    sourceIndex_.reset();
 }
+
+const CCatalogueNames& CMkpTemplateEditor::SourceIndex() const
+{
+    if (!sourceIndex_)
+        sourceIndex_ = std::make_unique<CCatalogueNames>(Catalogues().Sources);
+    return *sourceIndex_;
+}
+
 
 bool CMkpTemplateEditor::IsMkpSection(std::string_view header) const
 {
@@ -542,11 +530,11 @@ void CMkpTemplateEditor::ReadSourceSection(CPanelFileReader& in)
     ReadMkpDeviceRows(in, rules, Catalogues().Sources, sourceRowsRead_);
     if (sourceRowsRead_.size() > static_cast<size_t>(kSourceNames))
         sourceRowsRead_.resize(kSourceNames);
-    const CNameLookup used(Catalogues().Sources, true);
+    const CCatalogueNames& used = SourceIndex();
     sourceNames_.assign(kSourceNames, std::string());
     for (size_t row = 0; row < sourceRowsRead_.size(); ++row) {
         const std::string& name = sourceRowsRead_[row];
-        const bool unknown = name == panelfile::kNothing || used(name) == -1;
+        const bool unknown = name == panelfile::kNothing || used.Used(name) == -1;
         sourceNames_[row] = blanksUnknownNames && unknown ? std::string(8, ' ') : name;
     }
     sourceNameCount_ = static_cast<int>(sourceRowsRead_.size());
@@ -569,10 +557,10 @@ void CMkpTemplateEditor::ReadOutputsByPosition(CPanelFileReader& in)
     std::vector<std::string> rows;
     ReadMkpDeviceRows(in, GetClassRow().outputRows, Catalogues().Destinations, rows);
     destinationNames_.clear();
-    const CNameLookup lookup(Catalogues().Destinations);
+    const CSrcDestDeviceList& destinations = Catalogues().Destinations;
     CButtonList& entries = GetButtons();
     for (int n = 0, count = std::min(static_cast<int>(rows.size()), GetEntryCount()); n < count; ++n) {
-        const int destination = lookup(rows[static_cast<size_t>(n)]);
+        const int destination = destinations.LookupIndexByName(rows[static_cast<size_t>(n)]);
         entries.SetFunctionNumber(n, n);
         entries.SetFunctionGroup(n, kDestinationKey);
         entries.SetUpperDevice(n, destination);
@@ -589,19 +577,22 @@ void CMkpTemplateEditor::ReadKeyFunctionSection(CPanelFileReader& in)
     CButtonList& entries = GetButtons();
     entries.ClearFunctionAssignments();
     sourceRowOffset_ = 0;
-    const CNameLookup sources(Catalogues().Sources);
-    const CNameLookup destinations(Catalogues().Destinations);
+    // The first entry in use of each button number.
+    std::unordered_map<int, int> entryOfNumber;
+    for (int index = 0, count = GetEntryCount(); index < count; ++index)
+        if (entries.IsButtonInUse(index))
+            entryOfNumber.emplace(entries.GetButtonNumber(index), index);
     const int sourceCount = sourceNameCount_;
     const auto source = [&](int x) {
         if (x >= 1 && x <= sourceCount)
-            return sources(sourceNames_[static_cast<size_t>(x - 1)]);
+            return SourceIndex().Any(sourceNames_[static_cast<size_t>(x - 1)]);
         if (x == 0 && sourceCount > 0)
-            return sources(sourceNames_[0]);
+            return SourceIndex().Any(sourceNames_[0]);
         return -1;
     };
     const auto destination = [&](int x) {
         return x >= 0 && x < static_cast<int>(destinationNames_.size())
-                   ? destinations(destinationNames_[static_cast<size_t>(x)])
+                   ? Catalogues().Destinations.LookupIndexByName(destinationNames_[static_cast<size_t>(x)])
                    : -1;
     };
     ReadNumberRows<4>(in, [&](const std::array<std::optional<int>, 4>& fields) {
@@ -610,12 +601,10 @@ void CMkpTemplateEditor::ReadKeyFunctionSection(CPanelFileReader& in)
         const int g = fields[1].value_or(-1);
         const int f = fields[2].value_or(-1);
         const int v = fields[3].value_or(-1);
-        int entry = -1;
-        for (int index = 0, count = GetEntryCount(); index < count && entry == -1; ++index)
-            if (entries.IsButtonInUse(index) && entries.GetButtonNumber(index) == b)
-                entry = index;
-        if (entry == -1)
+        const auto found = entryOfNumber.find(b);
+        if (found == entryOfNumber.end())
             return;
+        const int entry = found->second;
         entries.SetFunctionNumber(entry, f);
         entries.SetFunctionGroup(entry, g);
         int upper = -1;
@@ -690,7 +679,7 @@ void CMkpTemplateEditor::ReadAuxButtonList(CPanelFileReader& in)
 // source as its own (a name it lacks leaves the row as the auxiliary list gave it).
 void CMkpTemplateEditor::ResolveSourceRows(bool allRows)
 {
-    const CNameLookup sources(Catalogues().Sources);
+    const CCatalogueNames& sources = SourceIndex();
     CButtonList& entries = GetButtons();
     const int rows = std::min(model_->sourceRows, static_cast<int>(sourceNames_.size()));
     const bool keepInherited = !allRows && IsTemplateInUse();
@@ -698,7 +687,7 @@ void CMkpTemplateEditor::ResolveSourceRows(bool allRows)
         const int entry = kKeys + row;
         if (keepInherited && entries.IsInherited(entry))
             continue;
-        const int source = sources(GetSourceName(row));
+        const int source = sources.Any(GetSourceName(row));
         if (source != -1)
             entries.SetAuxDevice(entry, source);
     }

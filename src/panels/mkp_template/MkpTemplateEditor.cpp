@@ -41,12 +41,8 @@ CMkpTemplateEditor::CMkpTemplateEditor(std::string_view model, PanelEditorContex
     hover_.SetInUse(0);
 }
 
-CMkpTemplateEditor::~CMkpTemplateEditor()
-{
-    // The grid outlives the editor: it must not call back into it.
-    if (sourceGrid_ != nullptr)
-        sourceGrid_->SetRowOwner({});
-}
+// The source grid is not told: the working view's grids are gone before its editors.
+CMkpTemplateEditor::~CMkpTemplateEditor() = default;
 
 void CMkpTemplateEditor::OnModelSelected()
 {

@@ -209,7 +209,8 @@ public:
     // --- the source grid ---
 
     // The working view's source grid of the model: the editor shows the rows in it and takes
-    // its commands (inheritance, delete).
+    // its commands (inheritance, delete). The grid must not act on its rows once the editor is
+    // gone.
     void SetSourceGrid(CAuxGridTable* grid) override;
     CAuxGridTable* GetSourceGrid() const { return sourceGrid_; }
     // The grid's shape for the model: rows, headers, colours, widths.

@@ -108,8 +108,6 @@ public:
 
     const CButtonDef& GetDefaultDestinationRecord() const { return defaultDestination_; }
     int GetDefaultDestination() const { return defaultDestination_.GetUpperDevice(); }
-    void SetDefaultDestination(int destination) { defaultDestination_.SetUpperDevice(destination); }
-    void SetDefaultDestinationInherited(int flag) { defaultDestination_.SetInherited(flag); }
     // The source-name list: 700 names after a read (empty beyond the rows it kept), the names
     // the source section gave after a write. The count: the rows the last read kept, or the
     // names the last write gave.

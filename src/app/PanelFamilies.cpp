@@ -8,6 +8,7 @@
 #include "app/frame/MainFrame.h"
 #include "panels/mkp_keypad/MkpUmdTable.h"
 #include "panels/mkp_template/MkpLevelKeyTable.h"
+#include "panels/mkp_template/MkpTemplateTable.h"
 #include "panels/mkp_small/MkpSmallFamily.h"
 #include "panels/rlp_vdp/CVdpEditor.h"
 #include "panels/rlp_vdp/RlpFamily.h"
@@ -34,6 +35,7 @@ void RegisterPanelFamilies(CPanelFamilyRegistrar& registrar)
 {
     // Each panel family adds its line here as it comes.
     registrar.RegisterPanelFamily(MkpLevelKeyFamily());
+    registrar.RegisterPanelFamily(MkpTemplateFamily());
     registrar.RegisterPanelFamily(MkpSmallFamily());
     registrar.RegisterPanelFamily(RlpFamily());
     registrar.RegisterPanelFamily(MkpDisplayFamily());

@@ -43,14 +43,14 @@ void AppendFilled(std::string& out, const std::string& text, size_t width)
 
 }  // namespace
 
-std::string FormatMkpDeviceRow(const CSrcDestDeviceDef& device)
+std::string FormatMkpDeviceRow(const CSrcDestDeviceDef& device, bool valuesRight)
 {
     std::string row;
-    FormatMkpDeviceRow(device, row);
+    FormatMkpDeviceRow(device, row, valuesRight);
     return row;
 }
 
-void FormatMkpDeviceRow(const CSrcDestDeviceDef& device, std::string& row)
+void FormatMkpDeviceRow(const CSrcDestDeviceDef& device, std::string& row, bool valuesRight)
 {
     row.clear();
     row.reserve(8 + 1 + 4 + kLevels * 5);
@@ -59,17 +59,18 @@ void FormatMkpDeviceRow(const CSrcDestDeviceDef& device, std::string& row)
     AppendFilled(row, device.name4, 4);
     // Every level holds one of two values: the cells are made once.
     std::string index = ",";
-    AppendNumber(index, device.deviceIndex, 4, false);
+    AppendNumber(index, device.deviceIndex, 4, valuesRight);
+    const std::string_view none = valuesRight ? std::string_view(",  -1") : std::string_view(",-1  ");
     for (int level = 0; level < kLevels; ++level)
-        row += device.levels[level] == -1 ? std::string_view(",-1  ") : std::string_view(index);
+        row += device.levels[level] == -1 ? none : std::string_view(index);
 }
 
-std::string FormatMkpKeyRow(int number, int group, int third, int fourth)
+std::string FormatMkpKeyRow(int number, int group, int third, int fourth, int width)
 {
     if (number < 0)
-        return velk::Format("%03d,%4d,%4d,%4d", number, group, third, fourth);
+        return velk::Format("%03d,%*d,%*d,%*d", number, width, group, width, third, width, fourth);
     std::string row;
-    row.reserve(3 + 3 * 5);
+    row.reserve(3 + 3 * (width + 1));
     char digits[16];
     const auto [end, error] = std::to_chars(digits, digits + sizeof digits, number);
     const size_t length = end - digits;
@@ -78,7 +79,7 @@ std::string FormatMkpKeyRow(int number, int group, int third, int fourth)
     row.append(digits, length);
     for (int value : {group, third, fourth}) {
         row += ',';
-        AppendNumber(row, value, 4, true);
+        AppendNumber(row, value, static_cast<size_t>(width), true);
     }
     return row;
 }

@@ -13,12 +13,15 @@ class CSrcDestDeviceList;
 // ",", the 4-character name filled to 4 (longer names whole), then for each level 1 to 16 ","
 // and a value filled with blanks to 4 characters: the device's index where it has a physical
 // number on that level, else -1. The same text as panelfile::FormatDeviceRow, built without a
-// temporary a field: a full panel file has a row for each of its keys' devices.
-std::string FormatMkpDeviceRow(const CSrcDestDeviceDef& device);
+// temporary a field: a full panel file has a row for each of its keys' devices. The values are
+// filled on the right ("%d" then blanks), or with valuesRight on the left ("%4d", the template
+// panels' source rows).
+std::string FormatMkpDeviceRow(const CSrcDestDeviceDef& device, bool valuesRight = false);
 // The same row into a text emptied first (a writer reuses one text for all its rows).
-void FormatMkpDeviceRow(const CSrcDestDeviceDef& device, std::string& row);
-// "%03d,%4d,%4d,%4d" of the four values, built the same way.
-std::string FormatMkpKeyRow(int number, int group, int third, int fourth);
+void FormatMkpDeviceRow(const CSrcDestDeviceDef& device, std::string& row, bool valuesRight = false);
+// "%03d,%4d,%4d,%4d" of the four values, built the same way; width gives the three value
+// columns another width (the template panels' rows are "%03d,%8d,%8d,%8d").
+std::string FormatMkpKeyRow(int number, int group, int third, int fourth, int width = 4);
 
 // The device rows of an MKP panel file's source or primary-output section, read as every MKP
 // class reads them: the reader starts right after the section's header and keeps, per row, its

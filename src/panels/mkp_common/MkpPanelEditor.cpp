@@ -65,6 +65,7 @@ bool CMkpPanelEditor::ParseStoredText(std::string_view text)
         return false;
     }
     storedCopyUnread_ = false;
+    AfterRead();
     return true;
 }
 
@@ -77,6 +78,8 @@ int CMkpPanelEditor::ParseSections(std::string_view text)
     bool started = false;
     std::string header;
     while (in.ReadSection(header) == 1) {
+        if (ReadFreeStandingSection(header, in))
+            continue;
         if (header == panelfile::kConfigStart) {
             started = true;
             continue;

@@ -20,7 +20,8 @@
 // Reading (ParseSections): the family resets what the file fills (ResetBeforeRead), the
 // customer name is emptied and the file format becomes "00.05" (so a file without a
 // FILE_FORMAT line is written back with 00.05, one with a value keeps it); then every header
-// is taken in turn: "[CONFIG_DEFINITION_DATA_START]" opens the definitions, a known section is
+// is taken in turn: a section the family reads wherever it stands is read,
+// "[CONFIG_DEFINITION_DATA_START]" opens the definitions, a known section is
 // read (one that occurs twice is read twice), "[END_CONFIG_FILE]" ends the reading, any other
 // header is passed over. A known section or the end marker before the start mark gives the
 // panel nothing: the reading stops there. Sections read before the end stay applied, also
@@ -97,6 +98,12 @@ protected:
     virtual void ReadMkpSection(std::string_view header, CPanelFileReader& in) = 0;
     // What the family completes after a reading (grids from row lists...).
     virtual void CompleteRead() {}
+    // A section the family reads wherever it stands, also before the start mark (the template
+    // panels' template assignment): true when the header was its and has been read.
+    virtual bool ReadFreeStandingSection(std::string_view header, CPanelFileReader& in) { return false; }
+    // What the family does once a stored copy (or edit copy) has been read into the panel: not
+    // after a copy that could not be read or gave nothing, and not after ParseSections alone.
+    virtual void AfterRead() {}
 
     // Repaints an area of the view; nothing without a view window.
     void RepaintArea(const QRect& area) const;

@@ -12,6 +12,7 @@
 #include "panels/framework/Labeler.h"
 #include "panels/framework/StandardButtons.h"
 #include "panels/mkp_template/MkpLevelKeyEditor.h"
+#include "panels/mkp_template/MkpNameSplitter.h"
 #include "platform/Format.h"
 
 namespace {
@@ -26,26 +27,6 @@ constexpr int kKeysBelowStrip = 50;
 constexpr int kExcludeMargin = 20;
 // The key rows' tops in key heights below the first row: the "-2" rows leave one key height free.
 constexpr int kRowOffsets[] = {0, 1, 3, 4};
-
-// Splits a device name by its group in the editor's controller model, for the labeler.
-class CControllerNameSplitter : public CDeviceNameSplitter {
-public:
-    explicit CControllerNameSplitter(const CQX7Editor& controller) : controller_(controller) {}
-
-    bool SplitByGroup(int kind, const std::string& name, std::string& textPart, std::string& numberPart) const override
-    {
-        std::string name8 = name;
-        CConfNameFormatter::PadRight(name8, 8);
-        const CSrcDestDeviceList& catalogue = kind == 1 ? controller_.Sources : controller_.Destinations;
-        const int device = catalogue.LookupIndexByName(name8);
-        textPart = name;
-        numberPart = name;
-        return device != -1 && controller_.SplitDeviceName(device, textPart, numberPart, 0, kind) == 1;
-    }
-
-private:
-    const CQX7Editor& controller_;
-};
 
 QRect KeyRect(const ButtonRect& rect)
 {

@@ -1,0 +1,225 @@
+// The template panels' share of a send run on a full-size installation (2000 sources and 2000
+// destinations on 16 levels): rendering and parsing the device form of a full MKP-48 panel
+// against a floor (the same text split into lines), and a send run's build of 200 MKP-48 panels
+// that inherit from one template (each loaded with its template on a fresh editor and its
+// device form rendered), with the controller model loaded once for the run.
+//
+// The store lives in a temporary folder (VELK_BENCH_DIR to choose one), removed at the end.
+// The editors have a painting face, so the benchmark runs with a QApplication, on the
+// offscreen platform unless QT_QPA_PLATFORM names another.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+
+#include "controller/QX7Editor.h"
+#include "controller/QX7Refresher.h"
+#include "panels/framework/PanelFamily.h"
+#include "panels/mkp_template/Mkp48Editor.h"
+#include "store/TsxDataStore.h"
+#include "transfer/RefreshTable.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kDevices = 2000;
+constexpr int kPanels = 200;
+constexpr const char* kModel = "MKP-48";
+constexpr const char* kTemplate = "TEMPLATE";
+
+void Check(bool ok, const char* what)
+{
+    if (!ok) {
+        std::fprintf(stderr, "velk_mkp_template_bench: %s failed\n", what);
+        std::exit(1);
+    }
+}
+
+std::string DeviceName(const char* base, int i)
+{
+    const std::string number = std::to_string(i);
+    return base + std::string(8 - 3 - number.size(), ' ') + number;
+}
+
+CSrcDestDeviceDef Device(const char* base, int i)
+{
+    CSrcDestDeviceDef device;
+    device.deviceIndex = i;
+    device.name8 = DeviceName(base, i);
+    device.name4 = std::string(1, base[0]) + std::to_string(i % 1000);
+    device.inUse = 1;
+    for (int level = 0; level < 16; ++level)
+        device.levels[level] = i;
+    return device;
+}
+
+class Configuration {
+public:
+    Configuration()
+    {
+        const char* chosen = std::getenv("VELK_BENCH_DIR");
+        std::string pattern =
+            ((chosen && *chosen) ? fs::path(chosen) : fs::temp_directory_path()) / "velk-template-XXXXXX";
+        Check(mkdtemp(pattern.data()) != nullptr, "mkdtemp");
+        folder_ = pattern;
+        setenv("VELK_HOME", (folder_ / "home").c_str(), 1);
+        setenv("VELK_DRIVE_ROOT", (folder_ / "drives").c_str(), 1);
+        Check(store.OnNewDocument() == 1, "new document");
+        Check(store.OpenStore((folder_ / "store").string() + "/", "velkdatastore") >= 0 && store.IsStoreOpen(), "open store");
+        Check(store.CreateNamedObject("logicalSourceDevices", "devlisteditor") == 1, "logical sources");
+        Check(store.CreateNamedObject("logicalDestDevices", "devlisteditor") == 1, "logical destinations");
+        Check(store.CreateDeviceWithModel("QX7", 1, 1, "QX7-REV-02") == 1, "controller");
+        CQX7Editor controller(EditorContext{&store, {}});
+        for (int i = 0; i < kDevices; ++i) {
+            Check(controller.Sources.AddDevice(Device("CAM", i)) >= 0, "source");
+            Check(controller.Destinations.AddDevice(Device("MON", i)) >= 0, "destination");
+        }
+        Check(controller.SaveToDataStore("QX7") == 1, "controller text");
+        MakePanel(kTemplate, 0, false);
+        for (int p = 0; p < kPanels; ++p)
+            MakePanel(PanelName(p), p + 1, true);
+    }
+    ~Configuration()
+    {
+        store.CloseClient();
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+
+    static std::string PanelName(int p) { return "KEYS " + std::to_string(p); }
+
+    PanelEditorContext Context()
+    {
+        PanelEditorContext context;
+        context.store = &store;
+        return context;
+    }
+    std::unique_ptr<CMkp48Editor> Editor() { return std::make_unique<CMkp48Editor>(Context()); }
+
+    // Every key a source pair key or a destination pair key with two devices, every source row
+    // with a source, devices spread over the catalogue; a panel of the run names the template and
+    // inherits every other key and every other source row.
+    void MakePanel(const std::string& name, int p, bool inherits)
+    {
+        auto editor = Editor();
+        Check(editor->CreateDeviceRecord(name, kModel) == 1, "panel");
+        Check(editor->LoadDevice(name, CRlpEditor::kLoadStored) == 1, "panel load");
+        CButtonList& entries = editor->GetButtons();
+        for (int key = 0; key < CMkpTemplateEditor::kKeys; ++key) {
+            const int device = (p * 97 + key * 13) % kDevices;
+            const bool sources = key < 12;
+            entries.SetFunctionGroup(key, sources ? CMkpTemplateEditor::kSourcePairKey
+                                                  : CMkpTemplateEditor::kDestinationPairKey);
+            entries.SetFunctionNumber(key, key);
+            entries.SetUpperDevice(key, device);
+            entries.SetLowerDevice(key, (device + 1) % kDevices);
+        }
+        for (int entry = CMkpTemplateEditor::kKeys; entry < editor->GetEntryCount(); ++entry)
+            entries.SetAuxDevice(entry, (p * 31 + entry * 7) % kDevices);
+        if (inherits) {
+            editor->ChooseTemplate(kTemplate);
+            for (int entry = 0; entry < editor->GetEntryCount(); entry += 2)
+                entries.SetInherited(entry, 1);
+        }
+        Check(editor->StoreToDataStore(name) == 1, "panel store");
+    }
+
+    CTsxDataStore store;
+
+private:
+    fs::path folder_;
+};
+
+Configuration& Config()
+{
+    static Configuration config;
+    return config;
+}
+
+std::unique_ptr<CMkp48Editor> FullPanel()
+{
+    auto editor = Config().Editor();
+    Check(editor->LoadDevice(Configuration::PanelName(3), CRlpEditor::kLoadStored) == 1, "load");
+    Check(editor->GetTemplateEditor() != nullptr, "template");
+    return editor;
+}
+
+// The floor: the device form split into lines.
+void BM_SplitFullMkp48DeviceFormLines(benchmark::State& state)
+{
+    const std::string text = FullPanel()->RenderDeviceForm(Configuration::PanelName(3));
+    for (auto _ : state) {
+        std::vector<std::string> lines;
+        size_t start = 0;
+        for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+            lines.emplace_back(text, start, end - start);
+        benchmark::DoNotOptimize(lines.data());
+    }
+    state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_SplitFullMkp48DeviceFormLines)->Unit(benchmark::kMicrosecond);
+
+void BM_RenderParseFullMkp48DeviceForm(benchmark::State& state)
+{
+    auto editor = FullPanel();
+    const std::string name = Configuration::PanelName(3);
+    size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string text = editor->RenderDeviceForm(name);
+        Check(editor->ParseSections(text) == 1, "parse");
+        bytes = text.size();
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_RenderParseFullMkp48DeviceForm)->Unit(benchmark::kMicrosecond);
+
+// A send run's template panels: the controller model loaded once, then each panel's device form
+// built on a fresh editor through the family's entry in the send runs' refresh table.
+void BM_SendRunBuilds200InheritingMkp48Panels(benchmark::State& state)
+{
+    CRefreshTable refreshes;
+    CPanelFamilyRegistrar registrar(Config().Context(), Config().store, refreshes, nullptr);
+    Check(registrar.RegisterPanelFamily(MkpTemplateFamily()) == 5, "register");
+    for (auto _ : state) {
+        CQX7RunModel run(EditorContext{&Config().store, {}});
+        Check(run.Model.LoadFromDataStore(CRlpEditor::kLoadStored, run.Model.FindControllerName()) == 1, "controller");
+        const auto entry = refreshes.Find(kModel);
+        Check(entry.has_value() && entry->row->refreshLoadMode == CModelNames::kNoRefresh, "refresher");
+        for (int p = 0; p < kPanels; ++p)
+            Check(entry->refresher->BuildConfigFile(kModel, Configuration::PanelName(p), {}, &run).has_value(),
+                  "build");
+    }
+    // The same builds on editors of the bench's own: how many template loads each made.
+    CQX7RunModel run(EditorContext{&Config().store, {}});
+    Check(run.Model.LoadFromDataStore(CRlpEditor::kLoadStored, run.Model.FindControllerName()) == 1, "controller");
+    int loads = 0;
+    for (int p = 0; p < kPanels; ++p) {
+        auto editor = Config().Editor();
+        Check(editor->BuildConfigFile(Configuration::PanelName(p), &run.Model).has_value(), "build");
+        loads += editor->GetTemplateLoadCount();
+    }
+    state.counters["panels"] = kPanels;
+    state.counters["template_loads_per_panel"] = static_cast<double>(loads) / kPanels;
+}
+BENCHMARK(BM_SendRunBuilds200InheritingMkp48Panels)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

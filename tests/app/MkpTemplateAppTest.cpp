@@ -1,0 +1,224 @@
+// The template panels as the running program has them: MKP-48 and MKP-32 panels and their
+// templates made by their editors, opened in their tabs (the source grid beside the keys),
+// assigned, given a template through "Select Template", stored with OK, read back, and sent to
+// a simulated device by "Send Configurations to All Devices" with what they inherit; an MKP-128
+// panel sent as stored.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include <QCoreApplication>
+#include <QImage>
+
+#include "ShellTestSupport.h"
+#include "app/MainTabStrip.h"
+#include "app/PanelFamilies.h"
+#include "app/VelkApp.h"
+#include "app/VelkStartup.h"
+#include "app/document/VelkDoc.h"
+#include "app/frame/MainFrame.h"
+#include "app/views/EditorRegistry.h"
+#include "app/views/WorkingView.h"
+#include "controller/QX7Editor.h"
+#include "model/FakeDeviceDiscovery.h"
+#include "panels/PanelTestData.h"
+#include "panels/mkp_template/MkpTemplateEditor.h"
+#include "panels/mkp_template/TemplatePanelSelectDlg.h"
+#include "support/ScriptedPrompt.h"
+#include "support/SimulatedDevice.h"
+#include "support/TestFolder.h"
+#include "transfer/DeviceManager.h"
+
+namespace velk::test {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class MkpTemplateAppTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        startup->CreateMainWindow();
+        ASSERT_TRUE(startup->ProcessCommandLine({}));
+        const fs::path vlk = home.Folder() / "studio" / "templates.vlk";
+        fs::create_directories(vlk.parent_path());
+        ASSERT_EQ(Document().OnSaveDocument(vlk.string()), 1);
+        share = home.DriveRoot() / "c" / "tsx";
+        fs::create_directories(share / "temp");
+        ASSERT_TRUE(device.StartTransfer(share));
+        device.SetProgressSteps({100});
+        Document().Transfer.MountPointIPAddress = "127.0.0.1";
+        Document().Transfer.MountPoint = "127.0.0.1:/c/tsx";
+        ASSERT_TRUE(app.GetDeviceManager()->Start());
+
+        CQX7Editor controller(Document().GetEditorContext());
+        ASSERT_GE(controller.Sources.AddDevice(MakeDevice(5, "VTR", "VTR", {1})), 0);
+        ASSERT_GE(controller.Sources.AddDevice(MakeDevice(6, "CAM", "CAM", {1})), 0);
+        ASSERT_GE(controller.Destinations.AddDevice(MakeDevice(2, "MON    1", "M  1", {1})), 0);
+        ASSERT_GE(controller.Destinations.AddDevice(MakeDevice(3, "REC    2", "R  2", {1})), 0);
+        ASSERT_NE(Document().Store.CreateDeviceWithModel("QX7", 1, 1, "QX7-REV-02"), 0);
+        ASSERT_EQ(controller.SaveToDataStore("QX7"), 1);
+        Prompts().Reset();
+    }
+    void TearDown() override
+    {
+        app.GetDeviceManager()->Stop(true);
+        startup->Document()->OnCloseDocument();
+    }
+
+    CVelkDoc& Document() { return *startup->Document(); }
+    CWorkingView& View() { return app.MainTabCtrl->WorkingView(); }
+    // The working view's editor object of a model (the program registered the family).
+    CMkpTemplateEditor* EditorOf(const std::string& model)
+    {
+        return dynamic_cast<CMkpTemplateEditor*>(app.MainTabCtrl->Editors().ForModel(model));
+    }
+    // The device's tab opened as "Configure" opens it.
+    void OpenTab(const std::string& name)
+    {
+        app.TabList.AddTab(name);
+        Document().EditSessions.AddEditSession(name);
+        app.FillMainTabs();
+        ASSERT_EQ(app.SelectMainTab(name), 1);
+        app.MainTabCtrl->ActivateSelectedTab(CVelkEditor::kLoadStored);
+        QCoreApplication::processEvents();
+    }
+    // "Select Template" on the strip, choosing the name in the dialog.
+    void SelectTemplate(const std::string& name)
+    {
+        Prompts().AnswerDialog([name](ModalDialog& dialog) {
+            auto& select = dynamic_cast<CTemplatePanelSelectDlg&>(dialog);
+            select.TakeChoice(&name);
+            return IDOK;
+        });
+        EXPECT_TRUE(View().OnCommand(CWorkingView::kCommandSelectTemplate));
+    }
+
+    TestHome home;
+    SettingsSandbox sandbox;
+    CVelkApp app;
+    std::unique_ptr<CVelkStartup> startup = std::make_unique<CVelkStartup>(app);
+    FakeDeviceDiscovery discovery;
+    SimulatedDevice device;
+    fs::path share;
+};
+
+TEST_F(MkpTemplateAppTest, TemplatePanelsAreAssignedStoredReopenedAndSentWithWhatTheyInherit)
+{
+    struct Panel {
+        std::string model;
+        std::string name;
+        std::string templateName;
+        AuxGrid grid;
+    };
+    const Panel panels[] = {{"MKP-48", "P48", "T48", AuxGrid::Mkp48Sources},
+                            {"MKP-32", "P32", "T32", AuxGrid::Mkp32Sources}};
+    for (const Panel& panel : panels) {
+        SCOPED_TRACE(panel.model);
+        CMkpTemplateEditor* editor = EditorOf(panel.model);
+        ASSERT_NE(editor, nullptr);
+        for (const std::string& name : {panel.templateName, panel.name}) {
+            ASSERT_EQ(static_cast<CHostedEditor*>(editor)->CreateDeviceRecord(name, panel.model), 1);
+            discovery.Add(Discovered(name, panel.model, 4, 1, "127.0.0.1", device.TransferPort(), 3));
+        }
+
+        // The template: VTR on source row 1, and on the MKP-48 VTR on source key 0, on the
+        // MKP-32 MON 1 on key 0.
+        OpenTab(panel.templateName);
+        ASSERT_EQ(app.CurrentViewName, panel.model);
+        if (panel.model == "MKP-48")
+            editor->DropOnKey(0, true, {1, {"VTR     "}});
+        else
+            editor->DropOnKey(0, true, {2, {"MON    1"}});
+        editor->DropOnGrid(1, {"VTR     "});
+        ASSERT_EQ(editor->OnOK(0), 1);
+
+        // The panel: its own on key 1 and source row 5, key 0 and row 1 inherit.
+        OpenTab(panel.name);
+        SelectTemplate(panel.templateName);
+        EXPECT_EQ(editor->GetTemplateName(), panel.templateName);
+        if (panel.model == "MKP-48")
+            editor->DropOnKey(1, true, {1, {"CAM     "}});
+        else
+            editor->DropOnKey(1, true, {2, {"REC    2"}});
+        editor->DropOnGrid(5, {"VTR     "});
+        editor->ToggleKeyInherit(0);
+        // The grid's own command reaches the editor that holds its rows.
+        CAuxGridTable* grid = View().Grid(panel.grid, CWorkingView::kShownSet);
+        ASSERT_NE(grid, nullptr);
+        grid->SetInheritOnRows({{}, 1, 1}, 1, true);
+        EXPECT_EQ(editor->GetButtons().IsInherited(16), 1);
+        EXPECT_EQ(grid->GetValue(1, 3), "Inheriting");
+        EXPECT_EQ(grid->GetValue(1, 1), "VTR     ");
+        // The main window (not shown) with the strip, the keys and the source grid in the working
+        // view, for a person to look at.
+        startup->MainFrame()->resize(1400, 900);
+        QImage face(startup->MainFrame()->size(), QImage::Format_RGB32);
+        startup->MainFrame()->render(&face);
+        EXPECT_TRUE(grid->IsVisible());
+        EXPECT_EQ(grid->GetPlacement().x, 20);
+        fs::create_directories(VELK_TEST_ARTEFACTS);
+        const std::string picture = std::string(VELK_TEST_ARTEFACTS) + "/working_view_" + panel.model + ".png";
+        EXPECT_TRUE(face.save(QString::fromStdString(picture)));
+        ASSERT_EQ(editor->OnOK(0), 1);
+
+        std::string stored;
+        ASSERT_EQ(Document().Store.ReadDeviceData(panel.name, stored), 1);
+        EXPECT_NE(stored.find("\r\n      20,       5\r\n"), std::string::npos) << "the aux row of source row 5";
+        EXPECT_NE(stored.find("[PANEL_TEMPLATE_ASSIGNMENT]\r\n" + panel.templateName + "\r\n"), std::string::npos);
+        auto reopened = MkpTemplateFamily().make(*CModelNames::Find(panel.model), MakePanelEditorContext(app, Document()));
+        auto* reread = dynamic_cast<CMkpTemplateEditor*>(reopened.get());
+        ASSERT_EQ(reread->LoadDevice(panel.name, CRlpEditor::kLoadStored), 1);
+        ASSERT_NE(reread->GetTemplateEditor(), nullptr);
+        EXPECT_EQ(reread->GetButtons().GetAuxDevice(20), 5);
+        EXPECT_EQ(reread->EffectiveEntry(0)->GetUpperDevice(), panel.model == "MKP-48" ? 5 : 2);
+    }
+
+    // A 128-key panel kept as stored.
+    ASSERT_EQ(static_cast<CHostedEditor*>(EditorOf("MKP-48"))->CreateDeviceRecord("BIG", "MKP-128"), 1);
+    const std::string big = "#\r\n[CONFIG_DEFINITION_DATA_START]\r\nBIG AS STORED\r\n[END_CONFIG_FILE]\r\n";
+    ASSERT_EQ(Document().Store.WriteDeviceData("BIG", big), 1);
+    discovery.Add(Discovered("BIG", "MKP-128", 4, 1, "127.0.0.1", device.TransferPort(), 3));
+
+    EXPECT_EQ(Document().SendConfigurationsToAllDevices(0), 1);
+    ASSERT_TRUE(device.WaitForTransfers(1, 5s));
+    const ReceivedTransfer transfer = device.Transfers().at(0);
+    ASSERT_EQ(transfer.commandFiles.size(), 5u);
+    std::map<std::string, std::string> sent;
+    for (const std::string& text : transfer.commandFiles) {
+        const size_t run = text.find("temp/");
+        const size_t end = text.find(".conf", run);
+        const std::string file = ReadBytes(share / (text.substr(run, end - run) + ".conf"));
+        const std::string label = "\nSYSTEM_NAME:   @";
+        const size_t name = file.find(label);
+        const size_t from = name + label.size();
+        sent[name == std::string::npos ? "BIG" : file.substr(from, file.find('.', from) - from)] = file;
+    }
+    EXPECT_EQ(sent["BIG"], big) << "as stored";
+    const std::string& p48 = sent["P48"];
+    EXPECT_EQ(p48.find("[PANEL_TEMPLATE_ASSIGNMENT]"), std::string::npos);
+    EXPECT_EQ(p48.find("[AUX_BUTTON_LIST_DEFINITIONS_START]"), std::string::npos);
+    EXPECT_NE(p48.find("\r\n000,       1,       0,       1\r\n"), std::string::npos) << "key 0 the template's VTR";
+    EXPECT_NE(p48.find("\r\n001,       1,       1,       2\r\n"), std::string::npos) << "key 1 its own CAM";
+    EXPECT_NE(p48.find("ZLNK_NODE_ID:  @003"), std::string::npos) << "the node id from the roll call";
+    const std::string& p32 = sent["P32"];
+    EXPECT_EQ(p32.find("[PANEL_BUTTON_INHERIT_LIST]"), std::string::npos);
+    EXPECT_NE(p32.find("----\r\nMON    1,M  1,2   ,"), std::string::npos) << "key 0 the template's MON 1 first";
+    EXPECT_NE(p32.find("\r\nREC    2,R  2,3   ,"), std::string::npos) << "key 1 its own REC 2";
+    for (const PromptRecord& record : Prompts().Records())
+        EXPECT_EQ(record.kind, "dialog") << record.text;
+}
+
+}  // namespace
+}  // namespace velk::test

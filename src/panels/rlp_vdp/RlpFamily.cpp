@@ -246,6 +246,8 @@ const CSrcDestDeviceList& CRlpFamilyEditor::Catalogue(int side) const
     return side == kSources ? GetController().Sources : GetController().Destinations;
 }
 
+const CRlpFamilyEditor::CatalogueView CRlpFamilyEditor::CatalogueView::kEmpty{};
+
 const CRlpFamilyEditor::CatalogueView::Group* CRlpFamilyEditor::CatalogueView::Find(const std::string& name) const
 {
     const auto found = byName.find(name);
@@ -791,28 +793,35 @@ void CRlpFamilyEditor::WriteFamilySection(int section, CPanelFileWriter& out, co
     }
 }
 
+std::vector<const CSrcDestDeviceDef*> CRlpFamilyEditor::HeldDeviceRows(int side) const
+{
+    std::vector<const CSrcDestDeviceDef*> rows;
+    // Only the keys of the side: a destination key's index is no source's.
+    const int count = GetButtons().GetButtonCount();
+    std::vector<const CSrcDestDeviceDef*> held;
+    for (int key = 0; key < count; ++key) {
+        if (!IsDirectKeyOfSide(key, side))
+            continue;
+        for (const int half : {kUpperDevice, kLowerDevice})
+            if (const CSrcDestDeviceDef* device = HeldDevice(key, half, side); device && (half == kUpperDevice || HasHalves(key)))
+                held.push_back(device);
+    }
+    if (side != kSources)
+        return held;
+    // Sources in the catalogue's slot order, each once.
+    std::sort(held.begin(), held.end());
+    held.erase(std::unique(held.begin(), held.end()), held.end());
+    const CSrcDestDeviceList& sources = Catalogue(kSources);
+    for (int slot = 0; slot < sources.GetSize() && rows.size() < held.size(); ++slot)
+        if (const CSrcDestDeviceDef* device = sources.GetDeviceAtSlot(slot);
+            device && std::binary_search(held.begin(), held.end(), device))
+            rows.push_back(device);
+    return rows;
+}
+
 std::vector<const CSrcDestDeviceDef*> CRlpFamilyEditor::DeviceRows(int side, const CatalogueView& catalogue) const
 {
     std::vector<const CSrcDestDeviceDef*> rows;
-    if (model_.deviceRows == RlpDeviceRows::HeldByKeys) {
-        // Only the keys of the side: a destination key's index is no source's.
-        const int count = GetButtons().GetButtonCount();
-        std::vector<const CSrcDestDeviceDef*> held;
-        for (int key = 0; key < count; ++key) {
-            if (!IsDirectKeyOfSide(key, side))
-                continue;
-            for (const int half : {kUpperDevice, kLowerDevice})
-                if (const CSrcDestDeviceDef* device = HeldDevice(key, half, side); device && (half == kUpperDevice || HasHalves(key)))
-                    held.push_back(device);
-        }
-        if (side != kSources)
-            return held;
-        // Sources in the catalogue's slot order, each once.
-        for (const auto& [device, group] : catalogue.devices)
-            if (std::find(held.begin(), held.end(), device) != held.end())
-                rows.push_back(device);
-        return rows;
-    }
     if (model_.deviceRows == RlpDeviceRows::KeypadGroupList) {
         // A group on two keys lists its devices twice, as the panel reads it.
         for (const std::string& group : CollectKeypadGroups(side))
@@ -863,8 +872,10 @@ void CRlpFamilyEditor::WriteDeviceRowSection(CPanelFileWriter& out, int side)
         rlpfile::WriteSourceHeader(out);
     else
         rlpfile::WriteOutputHeader(out, model_.outputComments);
-    const CatalogueView& catalogue = WritingView(side);
-    const std::vector<const CSrcDestDeviceDef*> rows = DeviceRows(side, catalogue);
+    // The rows of the keys' own devices need no view of the whole catalogue.
+    const bool held = model_.deviceRows == RlpDeviceRows::HeldByKeys;
+    const CatalogueView& catalogue = held ? CatalogueView::kEmpty : WritingView(side);
+    const std::vector<const CSrcDestDeviceDef*> rows = held ? HeldDeviceRows(side) : DeviceRows(side, catalogue);
     std::string row;
     for (const CSrcDestDeviceDef* device : rows) {
         rlpfile::FormatDeviceRow(*device, model_.levelCells, row);
@@ -873,8 +884,10 @@ void CRlpFamilyEditor::WriteDeviceRowSection(CPanelFileWriter& out, int side)
     bool blank = false;
     switch (side == kSources ? model_.sourceBlank : model_.outputBlank) {
     case RlpBlankRow::NoRow: blank = rows.empty(); break;
-    case RlpBlankRow::NoGroupOrNoDevice: blank = CollectKeypadGroups(side).empty() || catalogue.devices.empty(); break;
-    case RlpBlankRow::NoDevice: blank = catalogue.devices.empty(); break;
+    case RlpBlankRow::NoGroupOrNoDevice:
+        blank = CollectKeypadGroups(side).empty() || (held ? Catalogue(side).GetDeviceCount() == 0 : catalogue.devices.empty());
+        break;
+    case RlpBlankRow::NoDevice: blank = held ? Catalogue(side).GetDeviceCount() == 0 : catalogue.devices.empty(); break;
     }
     if (blank)
         out.Line(side == kSources ? model_.sourceBlankRow : model_.outputBlankRow);

@@ -196,6 +196,7 @@ private:
         std::vector<Group> groups;
         std::unordered_map<std::string, size_t> byName;
         const Group* Find(const std::string& name) const;
+        static const CatalogueView kEmpty;
     };
 
     const CSrcDestDeviceList& Catalogue(int side) const;
@@ -245,6 +246,8 @@ private:
     void WriteButtonSection(CPanelFileWriter& out, int side);
     void WriteKeypadSection(CPanelFileWriter& out, int side);
     std::vector<const CSrcDestDeviceDef*> DeviceRows(int side, const CatalogueView& catalogue) const;
+    // RlpDeviceRows::HeldByKeys: the devices the direct keys of the side hold.
+    std::vector<const CSrcDestDeviceDef*> HeldDeviceRows(int side) const;
 
     void ReadButtonRows(CPanelFileReader& in, int side);
     // A direct or default-destination row: the key or half its button number names takes the

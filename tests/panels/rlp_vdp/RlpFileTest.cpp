@@ -168,8 +168,9 @@ TEST_F(RlpFamilyTest, FilledPanelsRoundTripAndLoseDeletedDevices)
             EXPECT_EQ(KeyText(*reopened, key), expected) << "key " << key;
         }
         EXPECT_EQ(reopened->GetDefaultDestination(), editor->GetDefaultDestination());
-        if (file.lists)
+        if (file.lists) {
             EXPECT_EQ(reopened->GetSourceExcludeList().GetValue(1, 1), "CAM    2");
+        }
         EXPECT_EQ(reopened->RenderConfigFile("PANEL"), rendered);
     }
 
@@ -207,8 +208,9 @@ TEST_F(RlpFamilyTest, FilledPanelsRoundTripAndLoseDeletedDevices)
         const std::string stored = Read(file.name);
         EXPECT_EQ(stored.find("VTR"), std::string::npos) << "row, key and keypad group gone";
         EXPECT_EQ(stored.find("MON    2"), std::string::npos) << "key, default destination and row gone";
-        if (file.lists)
+        if (file.lists) {
             EXPECT_NE(stored.find("MON     ,M   ,"), std::string::npos) << "MON 1 keeps its group on the keypad";
+        }
         auto reopened = Editor(file.model);
         ASSERT_EQ(reopened->LoadDevice(file.name, CRlpEditor::kLoadStored), 1);
         for (const auto& [key, text] : file.afterDeletion)

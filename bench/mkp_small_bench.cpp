@@ -1,7 +1,8 @@
 // The small MKP panels' share of the work, on a full-size installation (2000 sources and 2000
 // destinations on 16 levels, in groups of 100): rendering and parsing a full MKP-XY file
-// against the same text split into lines, a send run's rebuild of 200 MKP-XY panels with the
-// controller model loaded once for the run, and a repaint of the face at 1920 x 1080.
+// against the same text split into lines (and each half alone), a send run's rebuild of 200
+// MKP-XY panels with the controller model loaded once for the run, and a repaint of the face
+// at 1920 x 1080.
 //
 // The store lives in a temporary folder (VELK_BENCH_DIR to choose one), removed at the end. The
 // face draws, so the benchmark runs with a QApplication, on the offscreen platform unless
@@ -183,6 +184,31 @@ void BM_RenderAndParseFullMkpXYFile(benchmark::State& state)
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_RenderAndParseFullMkpXYFile)->Unit(benchmark::kMicrosecond);
+
+// Each half of the above alone.
+void BM_RenderFullMkpXYFile(benchmark::State& state)
+{
+    auto writer = Config().Panel();
+    Check(writer->LoadDevice(Configuration::PanelName(0), CRlpEditor::kLoadStored) == 1, "load");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(writer->RenderConfigFile(Configuration::PanelName(0)));
+}
+BENCHMARK(BM_RenderFullMkpXYFile)->Unit(benchmark::kMicrosecond);
+
+void BM_ParseFullMkpXYFile(benchmark::State& state)
+{
+    auto writer = Config().Panel();
+    Check(writer->LoadDevice(Configuration::PanelName(0), CRlpEditor::kLoadStored) == 1, "load");
+    const std::string text = writer->RenderConfigFile(Configuration::PanelName(0));
+    auto reader = Config().Panel();
+    Check(reader->LoadDevice(Configuration::PanelName(0), CRlpEditor::kLoadStored) == 1, "load");
+    for (auto _ : state)
+        reader->ParseConfigFile(text);
+    Check(reader->GetSourceRows() == writer->GetSourceRows() &&
+              reader->GetDestinationRows() == writer->GetDestinationRows(),
+          "parse");
+}
+BENCHMARK(BM_ParseFullMkpXYFile)->Unit(benchmark::kMicrosecond);
 
 // The floor: the same text cut into lines.
 void BM_SplitFullMkpXYFileIntoLines(benchmark::State& state)

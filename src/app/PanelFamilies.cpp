@@ -9,6 +9,7 @@
 #include "panels/mkp_keypad/MkpUmdTable.h"
 #include "panels/mkp_template/MkpLevelKeyTable.h"
 #include "panels/mkp_small/MkpSmallFamily.h"
+#include "panels/rlp_vdp/CVdpEditor.h"
 #include "panels/rlp_vdp/RlpFamily.h"
 
 PanelEditorContext MakePanelEditorContext(CVelkApp& app, CVelkDoc& document)
@@ -36,4 +37,5 @@ void RegisterPanelFamilies(CPanelFamilyRegistrar& registrar)
     registrar.RegisterPanelFamily(MkpSmallFamily());
     registrar.RegisterPanelFamily(RlpFamily());
     registrar.RegisterPanelFamily(MkpDisplayFamily());
+    registrar.RegisterPanelFamily(VdpFamily());
 }

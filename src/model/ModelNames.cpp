@@ -45,7 +45,8 @@ constexpr PF kMkp64File =       {PF::kTemplate,                                 
 constexpr PF kMkpLevelKeyFile = {0,                                               false, false, false, 1,    false};
 constexpr PF kMkpKeypadFile =   {kKeypadSections,                                 true,  false, true,  1,    true};
 constexpr PF kMkpDisplayFile =  {kKeypadSections,                                 false, false, false, 1,    false};
-constexpr PF kVdpFile =         {PF::kPasswordAndKeypad,                          true,  false, true,  0,    true,  PF::CancelFace::HideStrip};
+// The VDP reader repaints the view once a file is read, as the RLP keypad panels' do.
+constexpr PF kVdpFile =         {PF::kPasswordAndKeypad,                          true,  false, true,  0,    true,  PF::CancelFace::HideStrip, true};
 
 // A panel file's columns with the face's own Cancel.
 constexpr PF WithCancel(PF file, PF::CancelFace face)

@@ -6,6 +6,7 @@
 #include "app/document/SettingsFile.h"
 #include "app/VelkApp.h"
 #include "model/ConfNameFormatter.h"
+#include "panels/rlp_vdp/VdpPassCode.h"
 #include "platform/TextFile.h"
 #include "support/TestFolder.h"
 
@@ -22,8 +23,16 @@ std::string Lines(const std::vector<std::string>& lines)
 
 class SettingsFileTest : public ::testing::Test {
 protected:
-    void SetUp() override { CConfNameFormatter::SetSmallIcons(0); }
-    void TearDown() override { CConfNameFormatter::SetSmallIcons(0); }
+    void SetUp() override
+    {
+        CConfNameFormatter::SetSmallIcons(0);
+        vdp::ResetPassCodePreset();
+    }
+    void TearDown() override
+    {
+        CConfNameFormatter::SetSmallIcons(0);
+        vdp::ResetPassCodePreset();
+    }
 
     // Reads a settings file whose lines are given in memory form.
     int Load(const std::string& memoryText)
@@ -119,6 +128,10 @@ TEST_F(SettingsFileTest, DefaultsAreWrittenByteForByte)
         "# RESTORE_MSG",
         "# -----------",
         "NO",
+        "[VDP_PASSCODE_PRESET]",
+        "# PASSCODE",
+        "# -----------",
+        "000",
         "",
         "[END_INI]",
         "",
@@ -173,6 +186,25 @@ TEST_F(SettingsFileTest, WhatIsSavedReadsBack)
     EXPECT_EQ(other.EnableAddGroupMessage, 1);
     EXPECT_EQ(other.RestoreTieLines, 1);
     EXPECT_EQ(otherMount, "192.168.100.200:extr");
+}
+
+// The pass code new VDP panels start with: three digits kept, anything else and a file without
+// the key give "000".
+TEST_F(SettingsFileTest, VdpPassCodePreset)
+{
+    ASSERT_TRUE(vdp::SetPassCodePreset("735"));
+    settings.SaveSettings();
+    vdp::ResetPassCodePreset();
+    ASSERT_EQ(settings.LoadSettings(), 1);
+    EXPECT_EQ(vdp::PassCodePreset(), "735");
+    for (const char* value : {"12", "1234", "ABC", "", " 042 "}) {
+        ASSERT_TRUE(vdp::SetPassCodePreset("735"));
+        ASSERT_EQ(Load(std::string("[VDP_PASSCODE_PRESET]\n# PASSCODE\n") + value + "\n[END_INI]\n"), 1);
+        EXPECT_EQ(vdp::PassCodePreset(), std::string(value) == " 042 " ? "042" : "000") << value;
+    }
+    ASSERT_TRUE(vdp::SetPassCodePreset("735"));
+    ASSERT_EQ(Load("[RESTORE_TIELINES]\nYES\n[END_INI]\n"), 1);
+    EXPECT_EQ(vdp::PassCodePreset(), "000");
 }
 
 TEST_F(SettingsFileTest, OnlyExactYesIsOn)

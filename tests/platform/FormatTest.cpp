@@ -28,5 +28,22 @@ TEST(Format, AppendFormatAddsRowsOfAnyLength)
     EXPECT_EQ(text, "a   7|[" + longText + "]");
 }
 
+// The number columns written without printf give printf's bytes: blanks or zeros up to the
+// width, the zeros after the sign, a wider number whole.
+TEST(Format, AppendDecimalIsPrintfsDecimal)
+{
+    for (const long long value : {0LL, 7LL, -1LL, -7LL, 42LL, -42LL, 999LL, 1000LL, -1000LL, 123456789LL, -2147483648LL,
+                                  2147483647LL}) {
+        for (const int width : {0, 1, 2, 3, 4, 5, 12}) {
+            std::string spaced = "x";
+            AppendDecimal(spaced, value, width);
+            EXPECT_EQ(spaced, Format("x%*lld", width, value)) << value << " " << width;
+            std::string zeros;
+            AppendDecimal(zeros, value, width, true);
+            EXPECT_EQ(zeros, Format("%0*lld", width, value)) << value << " " << width;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace velk

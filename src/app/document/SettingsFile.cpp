@@ -10,6 +10,7 @@
 #include "app/VelkApp.h"
 #include "model/ConfNameFormatter.h"
 #include "model/ConfParse.h"
+#include "panels/rlp_vdp/VdpPassCode.h"
 #include "platform/Format.h"
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
@@ -183,6 +184,7 @@ int SettingsFile::LoadSettings()
     app_.SetDefaultBackupSettings();
     app_.SetDefaultExportSettings();
     app_.ClearDatatekExcludeList();
+    vdp::ResetPassCodePreset();
     FILE* file = OpenTextFile(Path(), "r");
     if (!file)
         return 0;
@@ -208,6 +210,7 @@ int SettingsFile::ParseSettings(FILE* file)
         {"[PRINT_DESTINATION_COLUMN_SIZE]", &SettingsFile::ReadPrintColumnSize},
         {"[VIEW_ENABLE_ADDNEWGROUP_MSG]", &SettingsFile::ReadEnableAddGroupMsg},
         {"[RESTORE_TIELINES]", &SettingsFile::ReadRestoreTielines},
+        {"[VDP_PASSCODE_PRESET]", &SettingsFile::ReadVdpPassCodePreset},
     };
     app_.SetDefaultBackupSettings();
     CConfParse parse;
@@ -301,6 +304,13 @@ void SettingsFile::ReadRestoreTielines(FILE* file)
         app_.RestoreTieLines = *value == "YES";
 }
 
+void SettingsFile::ReadVdpPassCodePreset(FILE* file)
+{
+    // Anything but three digits leaves the preset as it was.
+    if (auto value = FirstField(file))
+        vdp::SetPassCodePreset(*value);
+}
+
 void SettingsFile::WriteSettings(std::string& out) const
 {
     out += kHashLine + "\n# Backup Settings\n[BACKUP_DIRECTORY]\n#  BACKUP DATASTORE DIRECTORY\n" + kFolderDashes + "\n";
@@ -328,6 +338,7 @@ void SettingsFile::WriteSettings(std::string& out) const
     out += Format("[VIEW_ENABLE_ADDNEWGROUP_MSG]\n# ENABLE_MSG\n%s%2s\n", kSwitchDashes,
                   YesNo(app_.EnableAddGroupMessage != 0));
     out += Format("[RESTORE_TIELINES]\n# RESTORE_MSG\n%s%2s\n", kSwitchDashes, YesNo(app_.RestoreTieLines != 0));
+    out += Format("[VDP_PASSCODE_PRESET]\n# PASSCODE\n%s%s\n", kSwitchDashes, vdp::PassCodePreset().c_str());
 }
 
 void SettingsFile::WriteDatatekExcludeNames(std::string& out) const

@@ -11,9 +11,10 @@ namespace velk {
 
 // The program's own preferences, "velk.ini" in the program folder: backup and export
 // folders and events, the Datatek exclude list, the view switches, the 4-character name
-// check, the mount-point address, the print column size and the tie-line restore. The values
-// live in the application object, in the name rules' small-icons setting and in the
-// document's mount-point address; this class reads and writes them.
+// check, the mount-point address, the print column size, the tie-line restore and the pass
+// code new VDP panels start with. The values live in the application object, in the name
+// rules' small-icons setting, in the VDP panels' preset and in the document's mount-point
+// address; this class reads and writes them.
 //
 // The file is read at every new document and written whole after every change of a setting:
 // always every section in its fixed order, ended by "[END_INI]", so sections it does not
@@ -52,6 +53,8 @@ public:
     void ReadPrintColumnSize(FILE* file);
     void ReadEnableAddGroupMsg(FILE* file);
     void ReadRestoreTielines(FILE* file);
+    // Three decimal digits; "000" when the file has none.
+    void ReadVdpPassCodePreset(FILE* file);
 
 private:
     CVelkApp& app_;

@@ -1,6 +1,7 @@
 #include "panels/framework/PanelFileReader.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -78,22 +79,39 @@ int CPanelFileReader::ReadSection(std::string& header)
     }
 }
 
+size_t CPanelFileReader::LineEnd(size_t from) const
+{
+    // Most of a panel file is long rows passed over after their first fields: memchr finds
+    // their ends many times faster than a loop over the bytes. The search goes by windows so
+    // that a file with only one kind of line end is not searched to its end for the other
+    // kind at every line.
+    constexpr size_t kWindow = 256;
+    for (size_t start = from; start < end_; start += kWindow) {
+        const char* window = text_.data() + start;
+        const size_t size = std::min(kWindow, end_ - start);
+        const void* lf = std::memchr(window, '\n', size);
+        const size_t beforeLf = lf ? static_cast<size_t>(static_cast<const char*>(lf) - window) : size;
+        if (const void* cr = std::memchr(window, '\r', beforeLf))
+            return start + static_cast<size_t>(static_cast<const char*>(cr) - window);
+        if (lf)
+            return start + beforeLf;
+    }
+    return end_;
+}
+
 int CPanelFileReader::SkipLine()
 {
-    for (;;) {
-        const int c = Get();
-        if (c == kEnd)
-            return 2;
-        if (IsLineEnd(c))
-            return 1;
-    }
+    pos_ = LineEnd(pos_);
+    if (pos_ >= end_)
+        return 2;
+    ++pos_;
+    return 1;
 }
 
 int CPanelFileReader::ReadLine(std::string& line)
 {
     const size_t start = pos_;
-    while (pos_ < end_ && !IsLineEnd(text_[pos_]))
-        ++pos_;
+    pos_ = LineEnd(pos_);
     line.assign(text_.substr(start, pos_ - start));
     if (pos_ >= end_)
         return 2;

@@ -65,6 +65,9 @@ public:
     bool AtEnd() const { return pos_ >= end_; }
 
 private:
+    // The position of the first CR or LF at or after from; end_ when there is none.
+    size_t LineEnd(size_t from) const;
+
     std::string_view text_;
     size_t end_;
     size_t pos_ = 0;

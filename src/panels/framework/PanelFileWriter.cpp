@@ -27,8 +27,9 @@ void CPanelFileWriter::FormatLine(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    Line(velk::FormatV(format, args));
+    velk::AppendFormatV(bytes_, format, args);
     va_end(args);
+    bytes_.append(kLineEnd);
 }
 
 std::string CPanelFileWriter::Release()

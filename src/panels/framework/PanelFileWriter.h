@@ -18,6 +18,8 @@ public:
     void EmptyLines(int count);
     // One line from a printf format (the rows of the file are printf formats).
     void FormatLine(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Room for this many bytes in all, so that a long file is not copied as it grows.
+    void Reserve(size_t bytes) { bytes_.reserve(bytes); }
 
     const std::string& Bytes() const { return bytes_; }
     // Hands the bytes over and leaves the writer empty.

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -35,6 +36,12 @@ constexpr int kSectionOrder[] = {
     kKeypadRows,     kKeypadDestinationRows, SectionId(PanelSection::SourceExclude), SectionId(PanelSection::OutputExclude),
 };
 
+// The device indexes a catalogue's index table holds.
+bool InIndexTable(int index)
+{
+    return index >= 0 && index < CIndexAllocator::kIndexes;
+}
+
 // No field of these sections is longer; a longer one (a damaged file) is cut.
 constexpr size_t kMaxFieldChars = 64;
 
@@ -44,27 +51,47 @@ std::string Padded(std::string text, size_t width)
     return text;
 }
 
-std::string WithoutTrailingBlanks(std::string text)
+std::string_view WithoutTrailingBlanks(std::string_view text)
 {
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+// The text filled with blanks on the right to the width (never cut), appended to the row.
+void AppendPadded(std::string& row, const std::string& text, size_t width)
+{
+    row += text;
+    if (text.size() < width)
+        row.append(width - text.size(), ' ');
 }
 
 // The 8-character name (never cut), the 4-character name, then per level the device's index
-// where it has a physical number, else -1, each right-aligned in four characters.
-std::string DeviceRow(const CSrcDestDeviceDef& device)
+// where it has a physical number, else -1, each right-aligned in four characters; the row
+// ends the file's bytes.
+void WriteDeviceRow(CPanelFileWriter& out, const CSrcDestDeviceDef& device, std::string& row)
 {
-    std::string row = Padded(device.name8, 8) + "," + Padded(device.name4, 4);
-    char number[16];
-    const char* indexEnd = std::to_chars(number, number + sizeof number, device.deviceIndex).ptr;
-    const std::string_view index(number, static_cast<size_t>(indexEnd - number));
-    for (const int32_t physical : device.levels) {
-        const std::string_view value = physical == -1 ? std::string_view("-1") : index;
-        row += ',';
-        row.append(value.size() < 4 ? 4 - value.size() : 0, ' ');
-        row += value;
+    row.clear();
+    AppendPadded(row, device.name8, 8);
+    row += ',';
+    AppendPadded(row, device.name4, 4);
+    // A level's cell is one of two texts, made once. These rows are most of a full file: when
+    // both cells have five characters (an index of at most four), they are put in by copies of
+    // a fixed size, which the compiler makes a few moves, instead of one append each.
+    constexpr std::string_view kNoNumber = ",  -1";
+    std::string index = ",";
+    velk::AppendDecimal(index, device.deviceIndex, 4);
+    if (index.size() == kNoNumber.size()) {
+        const size_t start = row.size();
+        row.resize(start + device.levels.size() * kNoNumber.size());
+        char* cell = row.data() + start;
+        for (const int32_t physical : device.levels) {
+            std::memcpy(cell, physical == -1 ? kNoNumber.data() : index.data(), kNoNumber.size());
+            cell += kNoNumber.size();
+        }
+    } else {
+        for (const int32_t physical : device.levels)
+            row += physical == -1 ? kNoNumber : std::string_view(index);
     }
-    return row;
+    out.Line(row);
 }
 
 // The next count fields of the row, each cut to kMaxFieldChars; false when the row ends
@@ -99,13 +126,17 @@ int DecimalField(const std::string& field)
 // first used slot holding a name answers, as the catalogue's look-up by name does.
 class NameResolver {
 public:
-    void Want(const std::string& name) { found_.emplace(name, std::nullopt); }
+    void Want(const std::string& name)
+    {
+        if (found_.emplace(name, std::nullopt).second)
+            filter_.Add(name);
+    }
     void Resolve(const CSrcDestDeviceList& list)
     {
         size_t open = found_.size();
         for (int slot = 0; slot < list.GetSize() && open > 0; ++slot) {
             const CSrcDestDeviceDef* device = list.GetDeviceAtSlot(slot);
-            if (device == nullptr)
+            if (device == nullptr || !filter_.MayHold(device->name8))
                 continue;
             const auto wanted = found_.find(device->name8);
             if (wanted != found_.end() && !wanted->second) {
@@ -122,7 +153,22 @@ public:
 
 private:
     std::unordered_map<std::string, std::optional<int>> found_;
+    CNameFilter filter_;
 };
+
+// The device index of the first used slot with an index that holds the name, or -1: as
+// CSrcDestDeviceList::GetIndexByName gives it, with the quick check of each name first.
+int IndexByName(const CSrcDestDeviceList& list, const std::string& name)
+{
+    CNameFilter filter;
+    filter.Add(name);
+    for (int slot = 0; slot < list.GetSize(); ++slot) {
+        const CSrcDestDeviceDef* device = list.GetDeviceAtSlot(slot);
+        if (device != nullptr && device->deviceIndex != -1 && filter.MayHold(device->name8) && device->name8 == name)
+            return device->deviceIndex;
+    }
+    return -1;
+}
 
 // The rest of the line, at most max characters of it kept.
 std::string ReadBoundedLine(CPanelFileReader& in, size_t max)
@@ -214,30 +260,103 @@ std::vector<std::string> CMkpSmallFamily::DeviceKeyLabels(int selector) const
     return labels;
 }
 
-bool CMkpSmallFamily::IsGroupShown(const CSrcDestDeviceDef& device, const std::vector<std::string>& labels,
-                                   std::unordered_map<int, bool>& byGroup) const
+bool CMkpSmallFamily::IsGroupShown(const RenderCatalogue::Used& used, ShownGroups& shown) const
 {
+    const std::vector<std::string>& labels = shown.labels;
     if (labels.empty())
         return false;
-    if (const auto known = byGroup.find(device.group); known != byGroup.end())
-        return known->second;
+    // Only groups of the table are kept, and -1 is never one (it is no group).
+    if (used.group != -1 && used.group == shown.lastGroup)
+        return shown.lastShown;
+    const auto keep = [&](bool answer) {
+        shown.lastGroup = used.group;
+        shown.lastShown = answer;
+        return answer;
+    };
+    if (const auto known = shown.byGroup.find(used.group); known != shown.byGroup.end())
+        return keep(known->second);
     ::GroupName group;
     // A device without a group of the table shows by its own name's text part.
-    if (device.group == -1 || !GetController().GetGroupByIndex(device.group, group, 0)) {
-        const std::string name = GroupName(device);
+    if (used.group == -1 || !GetController().GetGroupByIndex(used.group, group, 0)) {
+        const std::string name = GroupName(*used.device);
         return std::find(labels.begin(), labels.end(), name) != labels.end();
     }
-    const bool shown = std::find(labels.begin(), labels.end(), group.name) != labels.end();
-    byGroup.emplace(device.group, shown);
-    return shown;
+    const bool answer = std::find(labels.begin(), labels.end(), group.name) != labels.end();
+    shown.byGroup.emplace(used.group, answer);
+    return keep(answer);
 }
 
 int CMkpSmallFamily::RowPosition(Side side, int deviceIndex) const
 {
-    const std::string name = deviceIndex == -1 ? std::string() : Catalogue(side).GetName8(deviceIndex);
-    if (name.empty())
+    const CSrcDestDeviceDef* device = Rendered(side).Device(deviceIndex);
+    if (device == nullptr || device->name8.empty())
         return -1;
-    return (side == kSources ? sourceRows_ : destinationRows_).Find(name);
+    return (side == kSources ? sourceRows_ : destinationRows_).Find(device->name8);
+}
+
+std::vector<const CSrcDestDeviceDef*> CMkpSmallFamily::KeyDevices(Side side) const
+{
+    const int pair = side == kSources ? kSourcePair : kDestinationPair;
+    const int single = side == kSources ? kSourceKey : kDestinationKey;
+    const RenderCatalogue& catalogue = Rendered(side);
+    std::vector<const CSrcDestDeviceDef*> devices;
+    const CButtonList& buttons = GetButtons();
+    for (int entry = 0, count = buttons.GetButtonCount(); entry < count; ++entry) {
+        const int group = buttons.GetFunctionGroup(entry);
+        if (group != pair && group != single)
+            continue;
+        if (const CSrcDestDeviceDef* upper = catalogue.Device(buttons.GetUpperDevice(entry)))
+            devices.push_back(upper);
+        if (group == pair) {
+            if (const CSrcDestDeviceDef* lower = catalogue.Device(buttons.GetLowerDevice(entry)))
+                devices.push_back(lower);
+        }
+    }
+    return devices;
+}
+
+void CMkpSmallFamily::RowList::Add(const std::string& name)
+{
+    if (wanted.MayHold(name)) {
+        const auto asked = positions.find(name);
+        if (asked != positions.end() && asked->second == -1)
+            asked->second = static_cast<int>(names.size());
+    }
+    names.push_back(name);
+}
+
+int CMkpSmallFamily::RowList::Find(const std::string& name) const
+{
+    if (const auto asked = positions.find(name); asked != positions.end())
+        return asked->second;
+    // A name not asked for beforehand is looked for in the rows.
+    const auto found = std::find(names.begin(), names.end(), name);
+    return found == names.end() ? -1 : static_cast<int>(found - names.begin());
+}
+
+void CMkpSmallFamily::RenderCatalogue::Take(const CSrcDestDeviceList& list)
+{
+    list_ = &list;
+    used_.clear();
+    byIndex_.assign(CIndexAllocator::kIndexes, nullptr);
+    for (int slot = 0, size = list.GetSize(); slot < size; ++slot) {
+        const CSrcDestDeviceDef* device = list.GetDeviceAtSlot(slot);
+        if (device == nullptr)
+            continue;
+        used_.push_back({device, device->group, device->group4});
+        if (InIndexTable(device->deviceIndex) && byIndex_[device->deviceIndex] == nullptr)
+            byIndex_[device->deviceIndex] = device;
+    }
+}
+
+const CSrcDestDeviceDef* CMkpSmallFamily::RenderCatalogue::Device(int index) const
+{
+    if (list_ == nullptr)
+        return nullptr;
+    if (InIndexTable(index))
+        return byIndex_[index];
+    // -1 is no index; any other outside the table is looked for as the catalogue does.
+    return index == -1 ? nullptr : list_->GetDevice(index);
 }
 
 std::optional<std::string> CMkpSmallFamily::SplitGroup(int groupId, int table) const
@@ -258,7 +377,14 @@ void CMkpSmallFamily::WriteConfigFile(CPanelFileWriter& out, const std::string& 
     SetDeviceName(deviceName);
     // The store's node id, unless the roll call has the panel (the flash section's writer).
     SetNodeIdFromStore();
+    // Each catalogue is walked once for the whole file.
+    renderSources_.Take(GetController().Sources);
+    renderDestinations_.Take(GetController().Destinations);
+    // A panel's file changes little from one writing to the next: room for the last one.
+    out.Reserve(out.Bytes().size() + lastFileBytes_);
+    const size_t start = out.Bytes().size();
     WriteFileSkeleton(out, deviceName, kSectionOrder);
+    lastFileBytes_ = out.Bytes().size() - start;
 }
 
 void CMkpSmallFamily::WriteFamilySection(int section, CPanelFileWriter& out, const std::string&)
@@ -288,39 +414,29 @@ void CMkpSmallFamily::WriteSourceSection(CPanelFileWriter& out)
     out.Line(panelfile::kSourceDefinitions);
     out.Line(kSourceComment);
     out.Lines({kLevelComments[0], kLevelComments[1]});
-    const CSrcDestDeviceList& sources = GetController().Sources;
+    const RenderCatalogue& sources = Rendered(kSources);
+    const std::vector<const CSrcDestDeviceDef*> keyDevices = KeyDevices(kSources);
     sourceRows_.Clear();
-    int written = sources.GetDeviceCount();
+    for (const CSrcDestDeviceDef* device : keyDevices)
+        sourceRows_.Want(device->name8);
+    int written = static_cast<int>(sources.UsedDevices().size());
     // The groups the device keys select, whole.
-    const std::vector<std::string> labels = DeviceKeyLabels(1);
-    std::unordered_map<int, bool> shownByGroup;
-    for (int slot = 0; slot < sources.GetSize(); ++slot) {
-        const CSrcDestDeviceDef* used = sources.GetDeviceAtSlot(slot);
-        if (used == nullptr)
-            continue;
-        const CSrcDestDeviceDef& device = *used;
-        if (IsGroupShown(device, labels, shownByGroup)) {
-            out.Line(DeviceRow(device));
-            sourceRows_.Add(device.name8);
+    ShownGroups shown;
+    shown.labels = DeviceKeyLabels(1);
+    std::string row;
+    for (const RenderCatalogue::Used& used : sources.UsedDevices()) {
+        if (IsGroupShown(used, shown)) {
+            WriteDeviceRow(out, *used.device, row);
+            sourceRows_.Add(used.device->name8);
             ++written;
         }
     }
     // Then the sources on keys, each once.
-    const CButtonList& buttons = GetButtons();
-    for (int entry = 0, count = buttons.GetButtonCount(); entry < count; ++entry) {
-        const int group = buttons.GetFunctionGroup(entry);
-        std::vector<int> halves;
-        if (group == kSourcePair)
-            halves = {buttons.GetUpperDevice(entry), buttons.GetLowerDevice(entry)};
-        else if (group == kSourceKey)
-            halves = {buttons.GetUpperDevice(entry)};
-        for (const int index : halves) {
-            const CSrcDestDeviceDef* device = sources.GetDevice(index);
-            if (device == nullptr || sourceRows_.Find(device->name8) != -1)
-                continue;
-            out.Line(DeviceRow(*device));
-            sourceRows_.Add(device->name8);
-        }
+    for (const CSrcDestDeviceDef* device : keyDevices) {
+        if (sourceRows_.Find(device->name8) != -1)
+            continue;
+        WriteDeviceRow(out, *device, row);
+        sourceRows_.Add(device->name8);
     }
     sourceRowCount_ = static_cast<int>(sourceRows_.names.size());
     if (written == 0)
@@ -333,44 +449,34 @@ void CMkpSmallFamily::WritePrimaryOutputSection(CPanelFileWriter& out)
 {
     out.Line(panelfile::kPrimaryOutput);
     out.Lines({kOutputComments[0], kOutputComments[1], kOutputComments[2], kLevelComments[0], kLevelComments[1]});
-    const CSrcDestDeviceList& destinations = GetController().Destinations;
+    const RenderCatalogue& destinations = Rendered(kDestinations);
+    const std::vector<const CSrcDestDeviceDef*> keyDevices = KeyDevices(kDestinations);
     destinationRows_.Clear();
+    for (const CSrcDestDeviceDef* device : keyDevices)
+        destinationRows_.Want(device->name8);
     int written = 0;
+    std::string row;
     // The default destination is destination 0.
-    const CSrcDestDeviceDef* defaultDestination = destinations.GetDevice(GetDefaultDestination());
+    const CSrcDestDeviceDef* defaultDestination = destinations.Device(GetDefaultDestination());
     if (defaultDestination != nullptr) {
-        out.Line(DeviceRow(*defaultDestination));
+        WriteDeviceRow(out, *defaultDestination, row);
         destinationRows_.Add(defaultDestination->name8);
         written = 1;
     }
-    const std::vector<std::string> labels = DeviceKeyLabels(2);
-    std::unordered_map<int, bool> shownByGroup;
-    for (int slot = 0; slot < destinations.GetSize(); ++slot) {
-        const CSrcDestDeviceDef* used = destinations.GetDeviceAtSlot(slot);
-        if (used == nullptr)
-            continue;
-        const CSrcDestDeviceDef& device = *used;
-        if (&device != defaultDestination && IsGroupShown(device, labels, shownByGroup)) {
-            out.Line(DeviceRow(device));
-            destinationRows_.Add(device.name8);
+    ShownGroups shown;
+    shown.labels = DeviceKeyLabels(2);
+    for (const RenderCatalogue::Used& used : destinations.UsedDevices()) {
+        if (used.device != defaultDestination && IsGroupShown(used, shown)) {
+            WriteDeviceRow(out, *used.device, row);
+            destinationRows_.Add(used.device->name8);
             ++written;
         }
     }
-    const CButtonList& buttons = GetButtons();
-    for (int entry = 0, count = buttons.GetButtonCount(); entry < count; ++entry) {
-        const int group = buttons.GetFunctionGroup(entry);
-        std::vector<int> halves;
-        if (group == kDestinationPair)
-            halves = {buttons.GetUpperDevice(entry), buttons.GetLowerDevice(entry)};
-        else if (group == kDestinationKey)
-            halves = {buttons.GetUpperDevice(entry)};
-        for (const int index : halves) {
-            const CSrcDestDeviceDef* device = destinations.GetDevice(index);
-            if (device == nullptr || destinationRows_.Find(device->name8) != -1)
-                continue;
-            out.Line(DeviceRow(*device));
-            destinationRows_.Add(device->name8);
-        }
+    for (const CSrcDestDeviceDef* device : keyDevices) {
+        if (destinationRows_.Find(device->name8) != -1)
+            continue;
+        WriteDeviceRow(out, *device, row);
+        destinationRows_.Add(device->name8);
     }
     destinationRowCount_ = static_cast<int>(destinationRows_.names.size());
     // Destination keys' rows do not count: without a default destination or a device-key
@@ -390,6 +496,7 @@ void CMkpSmallFamily::WriteKeyFunctionSection(CPanelFileWriter& out) const
     // past the end of the rows.
     const int sources = sourceRowCount_;
     const int destinations = destinationRowCount_;
+    std::string row;
     for (int i = 0, count = buttons.GetButtonCount(); i < count; ++i) {
         if (IsCaption(i))
             continue;
@@ -427,7 +534,14 @@ void CMkpSmallFamily::WriteKeyFunctionSection(CPanelFileWriter& out) const
         default:
             break;
         }
-        out.FormatLine("%03d,%4d,%4d,%4d", buttons.GetButtonNumber(i), group, third, fourth);
+        // "%03d,%4d,%4d,%4d"
+        row.clear();
+        velk::AppendDecimal(row, buttons.GetButtonNumber(i), 3, true);
+        for (const int value : {group, third, fourth}) {
+            row += ',';
+            velk::AppendDecimal(row, value, 4);
+        }
+        out.Line(row);
     }
     out.EmptyLines(2);
 }
@@ -439,36 +553,46 @@ void CMkpSmallFamily::WriteKeypadSection(CPanelFileWriter& out, Side side) const
         out.Line(line);
     // Each group once, in the order of the catalogue, with the 4-character group of the first
     // device that brought it.
-    const CSrcDestDeviceList& catalogue = Catalogue(side);
     // A device without a group of a table keeps its whole name there; the parts of the devices
     // of a group are the group's, kept by group.
     std::unordered_map<int, std::optional<std::string>> byGroup[2];
-    const auto split = [&](const CSrcDestDeviceDef& device, int table) {
-        const int id = table == 0 ? device.group : device.group4;
+    const auto tableGroup = [&](int id, int table) -> const std::optional<std::string>& {
         auto known = byGroup[table].find(id);
         if (known == byGroup[table].end())
             known = byGroup[table].emplace(id, SplitGroup(id, table)).first;
-        return known->second ? *known->second : device.name8;
+        return known->second;
     };
     std::vector<std::pair<std::string, std::string>> groups;
     std::unordered_set<std::string> kept;
-    for (int slot = 0; slot < catalogue.GetSize(); ++slot) {
-        const CSrcDestDeviceDef* device = catalogue.GetDeviceAtSlot(slot);
-        if (device == nullptr)
+    // The devices of a group of the table mostly stand together, and after the first of them
+    // the group is kept: the others of the run are passed over.
+    std::optional<int> run;
+    for (const RenderCatalogue::Used& used : Rendered(side).UsedDevices()) {
+        if (run == used.group)
             continue;
-        std::string group8 = split(*device, 0);
-        if (kept.insert(group8).second)
-            groups.emplace_back(std::move(group8), split(*device, 1));
+        const std::optional<std::string>& group8 = tableGroup(used.group, 0);
+        run = group8 ? std::optional<int>(used.group) : std::nullopt;
+        const std::string& name8 = group8 ? *group8 : used.device->name8;
+        if (kept.insert(name8).second) {
+            const std::optional<std::string>& group4 = tableGroup(used.group4, 1);
+            groups.emplace_back(name8, group4 ? *group4 : used.device->name8);
+        }
     }
+    // The device keys and their labels of the side; the key in front is never one of the
+    // keypad's.
     const CButtonList& buttons = GetButtons();
     const int selector = side == kSources ? 1 : 2;
+    std::vector<std::pair<int, std::string>> deviceKeys;
+    for (int entry = 1, count = buttons.GetButtonCount(); entry < count; ++entry) {
+        if (buttons.GetFunctionGroup(entry) == kDeviceKey)
+            deviceKeys.emplace_back(entry, buttons.GetLabel(entry, selector));
+    }
     const bool trim = side == kDestinations && model_.keypadDestinationTrimsGroup;
     bool written = false;
     for (const auto& [group8, group4] : groups) {
-        const std::string compared = trim ? WithoutTrailingBlanks(group8) : group8;
-        // The key in front is never one of the keypad's.
-        for (int entry = 1, count = buttons.GetButtonCount(); entry < count; ++entry) {
-            if (buttons.GetFunctionGroup(entry) != kDeviceKey || buttons.GetLabel(entry, selector) != compared)
+        const std::string_view compared = trim ? WithoutTrailingBlanks(group8) : std::string_view(group8);
+        for (const auto& [entry, label] : deviceKeys) {
+            if (label != compared)
                 continue;
             out.FormatLine("%8s,%4s,%s", Padded(group8, 8).c_str(), Padded(group4, 4).c_str(),
                            GetUnitCode(buttons.GetFunctionNumber(entry)).c_str());
@@ -560,7 +684,7 @@ void CMkpSmallFamily::ReadPrimaryOutputSection(CPanelFileReader& in)
     if (destinationRows_.names.empty())
         return;
     const std::string& first = destinationRows_.names.front();
-    defaultDestination_.SetUpperDevice(GetController().Destinations.GetIndexByName(first));
+    defaultDestination_.SetUpperDevice(IndexByName(GetController().Destinations, first));
     defaultDestination_.SetUpperDeviceName(first);
 }
 
@@ -580,6 +704,11 @@ void CMkpSmallFamily::ReadKeyFunctions(CPanelFileReader& in)
     NameResolver sourceNames;
     NameResolver destinationNames;
     bool oldLayout = false;
+    // The button number of each entry, as FindByButtonNumber searches them (reading sets
+    // functions, never numbers): one count of the list instead of one a row.
+    std::vector<int> buttonNumbers;
+    for (int entry = 0, count = buttons.GetButtonCount(); entry < count; ++entry)
+        buttonNumbers.push_back(buttons.GetButtonNumber(entry));
     std::array<std::string, 4> fields;
     while (in.NextRow() == CPanelFileReader::Next::kRow) {
         const bool whole = ReadFields(in, fields);
@@ -595,9 +724,10 @@ void CMkpSmallFamily::ReadKeyFunctions(CPanelFileReader& in)
             if (oldLayout && number >= model_.oldLayoutGap)
                 number += model_.oldLayoutShift;
         }
-        const int key = buttons.FindByButtonNumber(number);
-        if (key == -1)
+        const auto numbered = std::find(buttonNumbers.begin(), buttonNumbers.end(), number);
+        if (numbered == buttonNumbers.end())
             continue;
+        const int key = static_cast<int>(numbered - buttonNumbers.begin());
         const bool convert = model_.protectKeyEntry >= 0 && markerFlag_ == 0 && key == model_.protectKeyEntry;
         buttons.SetFunctionNumber(key, convert ? kProtectFunction : third);
         buttons.SetFunctionGroup(key, convert ? kPanelFunctions : group);
@@ -652,8 +782,32 @@ void CMkpSmallFamily::ReadKeypadSection(CPanelFileReader& in, Side side)
     CButtonList& buttons = GetButtons();
     const CSrcDestDeviceList& catalogue = Catalogue(side);
     std::array<std::string, 3> fields;
-    // The group names of the catalogue's devices, made for the first row.
+    // Whether a device of the catalogue has the group name (GroupName). The names are gathered
+    // in slot order only as far as the rows ask: a group a row names is mostly found long
+    // before the end of the catalogue.
     std::unordered_set<std::string> groupNames;
+    int nextSlot = 0;
+    // The devices of a group of the table mostly stand together, all with its name: after the
+    // first of them the others of the run are passed over.
+    std::optional<int> run;
+    const auto isGroupName = [&](const std::string& name) {
+        if (groupNames.count(name) != 0)
+            return true;
+        while (nextSlot < catalogue.GetSize()) {
+            const CSrcDestDeviceDef* device = catalogue.GetDeviceAtSlot(nextSlot++);
+            if (device == nullptr || run == device->group)
+                continue;
+            ::GroupName group;
+            const bool inTable = device->group != -1 && GetController().GetGroupByIndex(device->group, group, 0);
+            run = inTable ? std::optional<int>(device->group) : std::nullopt;
+            std::string gathered = inTable ? group.name : GroupName(*device);
+            const bool found = gathered == name;
+            groupNames.insert(std::move(gathered));
+            if (found)
+                return true;
+        }
+        return false;
+    };
     while (in.NextRow() == CPanelFileReader::Next::kRow) {
         const bool whole = ReadFields(in, fields, 2);
         fields[2].clear();
@@ -668,12 +822,7 @@ void CMkpSmallFamily::ReadKeypadSection(CPanelFileReader& in, Side side)
         const std::optional<int> unit = ReadUnit(fields[2]);
         if (!unit)
             continue;
-        if (groupNames.empty()) {
-            for (int slot = 0; slot < catalogue.GetSize(); ++slot)
-                if (const CSrcDestDeviceDef* device = catalogue.GetDeviceAtSlot(slot))
-                    groupNames.insert(GroupName(*device));
-        }
-        if (groupNames.count(group8) == 0)
+        if (!isGroupName(group8))
             continue;
         const int key = FindDeviceKeyByUnit(*unit);
         if (key == -1)

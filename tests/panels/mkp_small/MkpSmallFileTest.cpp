@@ -438,6 +438,103 @@ TEST_F(MkpSmallFileTest, KeyFunctionRowsNameDevicesByTheirRow)
     EXPECT_EQ(Describe(*PanelFromText(late), kFirstSourceKey), "1/0/-1/-1//");
 }
 
+// Catalogues as an imported or edited text can leave them: a used slot without an index
+// holding a key device's name, an index repeated in a later slot, an index outside the index
+// table, a group id the table does not hold, a free slot, a group whose devices do not all
+// stand together. Devices by index are the first used slot holding it; a name's row is the
+// first row holding that name; read back, names resolve to the first used slot holding them
+// (the default destination to the first with an index).
+TEST_F(MkpSmallFileTest, UnusualCataloguesKeepTheRulesOfTheLookUps)
+{
+    auto writer = NewPanel("PANEL A");
+    ASSERT_EQ(writer->StoreToDataStore("PANEL A"), 1);
+
+    CQX7Editor run(EditorContext{&store, {}});
+    ASSERT_EQ(run.LoadFromDataStore(CRlpEditor::kLoadStored, kController), 1);
+    // The devices slot by slot, each with its group id in both tables.
+    const auto fill = [](CSrcDestDeviceList& list, const std::vector<std::pair<CSrcDestDeviceDef, int>>& devices) {
+        list.RemoveAll();
+        list.ReserveSlots(static_cast<int>(devices.size()));
+        for (size_t slot = 0; slot < devices.size(); ++slot) {
+            CSrcDestDeviceDef device = devices[slot].first;
+            device.group = device.group4 = devices[slot].second;
+            list.SetDeviceAt(static_cast<int>(slot), device);
+        }
+    };
+    fill(run.Sources, {{MakeDevice(-1, "CAM    2", "C  2", {1}), 0},
+                       {MakeDevice(1, "CAM    1", "C  1", {1}), 0},
+                       {MakeDevice(2, "CAM    2", "C  2", {1, 2}), 0},
+                       {MakeDevice(2, "DUP    2", "D  2", {1}), -1},
+                       {MakeDevice(5, "OLD     ", "OLD ", {1}), -1},
+                       {MakeDevice(5, "VTR     ", "VTR ", {1, 3}), -1},
+                       {MakeDevice(2500, "FAR     ", "FAR ", {16}), 7},
+                       {MakeDevice(9, "SERVER 4", "SV 4", {2}), -1},
+                       {MakeDevice(10, "CAM    3", "C  3", {1}), 0}});
+    run.Sources.GetDeviceAtSlot(4)->inUse = 0;
+    fill(run.Destinations, {{MakeDevice(-1, "REC     ", "REC ", {1}), -1},
+                            {MakeDevice(3, "MON    1", "M  1", {1}), 1},
+                            {MakeDevice(7, "REC     ", "REC ", {16}), -1},
+                            {MakeDevice(4, "MON    2", "M  2", {1, 2}), 1}});
+
+    ASSERT_EQ(writer->LoadDeviceWithController("PANEL A", CRlpEditor::kLoadStored, run), 1);
+    CButtonList& keys = writer->GetButtons();
+    keys.SetUpperDevice(kFirstSourceKey, 2);
+    keys.SetUpperDevice(kFirstSourceKey + 1, 5);
+    keys.SetUpperDevice(kFirstSourceKey + 2, 2500);
+    keys.SetFunctionGroup(kRow3SourceKey, 17);
+    keys.SetUpperDevice(kRow3SourceKey, 9);
+    keys.SetLowerDevice(kRow3SourceKey, 2);
+    keys.SetUpperDevice(kFirstDestKey, 4);
+    keys.SetUpperLabel(kFirstDeviceKey, "CAM");
+    keys.SetLowerLabel(kFirstDeviceKey, "MON");
+    keys.SetUpperLabel(kFirstDeviceKey + 1, "FAR     ");
+    writer->SetDefaultDestination(7);
+    const std::string file = writer->RenderConfigFile("PANEL A");
+
+    // A device row: the names, then the index cell on the levels given and -1 on the others.
+    const auto row = [](const char* names, const char* index, std::initializer_list<int> levels) {
+        std::string text = names;
+        for (int level = 1; level <= 16; ++level) {
+            const bool numbered = std::find(levels.begin(), levels.end(), level) != levels.end();
+            text += std::string(",") + (numbered ? index : "  -1");
+        }
+        return text + "\r\n";
+    };
+    const std::string levels =
+        "#              L1   L2   L3   L4   L5   L6   L7   L8   L9   L10  L11  L12  L13  L14  L15  L16\r\n"
+        "#             ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ----\r\n";
+    EXPECT_EQ(Section(file, "[ROUTER_SOURCE_DEFINITIONS_START]"),
+              "[ROUTER_SOURCE_DEFINITIONS_START]\r\n# SOURCE8, SOURCE4, INPUT NUMBER, ACTIVE LEVELS\r\n" + levels +
+                  row("CAM    2,C  2", "  -1", {1}) + row("CAM    1,C  1", "   1", {1}) +
+                  row("CAM    2,C  2", "   2", {1, 2}) + row("FAR     ,FAR ", "2500", {16}) +
+                  row("CAM    3,C  3", "  10", {1}) + row("VTR     ,VTR ", "   5", {1, 3}) +
+                  row("SERVER 4,SV 4", "   9", {2}) + "\r\n");
+    EXPECT_EQ(Section(file, "[ROUTER_PRIMARY_OUTPUT_DEFINITION_START]"),
+              "[ROUTER_PRIMARY_OUTPUT_DEFINITION_START]\r\n# Name  ,Name, Dest\r\n#  8    , 4  ,  #  \r\n"
+              "# ----  ,----, ----\r\n" + levels + row("REC     ,REC ", "   7", {16}) +
+                  row("MON    1,M  1", "   3", {1}) + row("MON    2,M  2", "   4", {1, 2}) + "\r\n");
+    for (const char* keyRow : {"011,   2,   0,   2\r\n", "014,   1,   0,   1\r\n", "015,   1,   1,   6\r\n",
+                               "016,   1,   2,   4\r\n", "035,  17,   7,   1\r\n"}) {
+        EXPECT_NE(file.find(keyRow), std::string::npos) << keyRow;
+    }
+    EXPECT_NE(file.find("# ----  ,----,--------\r\nCAM     ,C   ,01\r\nFAR     ,FAR     ,02\r\n\r\n\r\n"),
+              std::string::npos);
+    EXPECT_NE(file.find("# ----  ,----,--------\r\nMON     ,M   ,01\r\n\r\n\r\n"), std::string::npos);
+
+    ASSERT_EQ(store.WriteDeviceData("PANEL A", file), 1);
+    auto reader = Editor();
+    ASSERT_EQ(reader->LoadDeviceWithController("PANEL A", CRlpEditor::kLoadStored, run), 1);
+    EXPECT_EQ(reader->GetDefaultDestination(), 7) << "the first slot with an index holding the name";
+    EXPECT_EQ(Describe(*reader, kFirstSourceKey), "1/0/-1/-1//") << "the first used slot holding CAM 2";
+    EXPECT_EQ(Describe(*reader, kFirstSourceKey + 1), "1/1/5/-1//");
+    EXPECT_EQ(Describe(*reader, kFirstSourceKey + 2), "1/2/2500/-1//");
+    EXPECT_EQ(Describe(*reader, kRow3SourceKey), "17/7/9/-1//");
+    EXPECT_EQ(Describe(*reader, kFirstDestKey), "2/0/4/-1//");
+    EXPECT_EQ(Describe(*reader, kFirstDeviceKey), "6/1/-1/-1/CAM/MON");
+    EXPECT_EQ(reader->GetButtons().GetUpperLabel(kFirstDeviceKey + 1), "")
+        << "a device of a group the table does not hold has its whole name as group name, not the row's trimmed one";
+}
+
 // MKP-1 files of the old layout number the source row's keys from 19 without a gap; MKP-2
 // files are read as numbered.
 TEST_F(MkpSmallFileTest, OldLayoutRowsOfMkp1)

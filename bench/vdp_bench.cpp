@@ -1,0 +1,288 @@
+// The VDP panels on a full-size installation: a VDP-16160 (320 source and 320 destination rows,
+// 16 source and 16 destination groups, every row naming a device) loaded into the editor on
+// screen and shown with its four grids at 1920 x 1080; its file rendered and parsed against
+// splitting the same bytes into lines (the floor); a send run's refresh of 200 such panels (load,
+// render, store each, the controller model loaded once for the run).
+//
+// The store lives in a temporary folder (VELK_BENCH_DIR to choose one), removed at the end. The
+// face and the grids are drawn, so the benchmark runs with a QApplication, on the offscreen
+// platform unless QT_QPA_PLATFORM names another.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <QApplication>
+#include <QPainter>
+#include <QWidget>
+
+#include "app/views/AuxGridView.h"
+#include "controller/QX7Editor.h"
+#include "controller/QX7Refresher.h"
+#include "panels/TestEditorHost.h"
+#include "panels/framework/PanelFamily.h"
+#include "panels/rlp_vdp/CVdpEditor.h"
+#include "store/TsxDataStore.h"
+#include "transfer/RefreshTable.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// 2000 sources and 2000 destinations on 16 levels, in 20 groups of 100 each side.
+constexpr int kDevices = 2000;
+constexpr int kGroups = 20;
+constexpr int kPanels = 200;
+constexpr const char* kModel = "VDP-16160";
+
+void Check(bool ok, const char* what)
+{
+    if (!ok) {
+        std::fprintf(stderr, "velk_vdp_bench: %s failed\n", what);
+        std::exit(1);
+    }
+}
+
+std::string GroupName(const char* prefix, int group)
+{
+    return std::string(prefix) + static_cast<char>('A' + group);
+}
+
+// "SRCA  12": the group's name and a number, eight characters.
+std::string DeviceName(const char* prefix, int i)
+{
+    const std::string group = GroupName(prefix, i % kGroups);
+    const std::string number = std::to_string(i / kGroups);
+    return group + std::string(8 - group.size() - number.size(), ' ') + number;
+}
+
+std::string PanelName(int p)
+{
+    return "VDP " + std::to_string(p);
+}
+
+class Configuration {
+public:
+    Configuration()
+    {
+        const char* chosen = std::getenv("VELK_BENCH_DIR");
+        std::string pattern = ((chosen && *chosen) ? fs::path(chosen) : fs::temp_directory_path()) / "velk-vdp-XXXXXX";
+        Check(mkdtemp(pattern.data()) != nullptr, "mkdtemp");
+        folder_ = pattern;
+        setenv("VELK_HOME", (folder_ / "home").c_str(), 1);
+        setenv("VELK_DRIVE_ROOT", (folder_ / "drives").c_str(), 1);
+        Check(store.OnNewDocument() == 1, "new document");
+        Check(store.OpenStore((folder_ / "store").string() + "/", "velkdatastore") >= 0 && store.IsStoreOpen(), "open store");
+        Check(store.CreateNamedObject("logicalSourceDevices", "devlisteditor") == 1, "logical sources");
+        Check(store.CreateNamedObject("logicalDestDevices", "devlisteditor") == 1, "logical destinations");
+        Check(store.CreateDeviceWithModel("QX7", 1, 1, "QX7-REV-02") == 1, "controller");
+        CQX7Editor controller(EditorContext{&store, {}});
+        for (int group = 0; group < kGroups; ++group) {
+            Check(controller.SetGroupName({group, GroupName("SRC", group), -1}) == group, "source group");
+            Check(controller.SetGroupName({kGroups + group, GroupName("DST", group), -1}) == kGroups + group, "group");
+        }
+        for (int i = 0; i < kDevices; ++i) {
+            for (const bool source : {true, false}) {
+                CSrcDestDeviceDef device;
+                device.deviceIndex = i;
+                device.name8 = DeviceName(source ? "SRC" : "DST", i);
+                device.name4 = (source ? "S" : "D") + std::to_string(i % 1000);
+                device.group = (source ? 0 : kGroups) + i % kGroups;
+                device.inUse = 1;
+                for (int level = 0; level < 16; ++level)
+                    device.levels[level] = level % 3 == 2 ? -1 : i;
+                Check((source ? controller.Sources : controller.Destinations).AddDevice(device) >= 0, "device");
+            }
+        }
+        Check(controller.SaveToDataStore("QX7") == 1, "controller text");
+        for (int p = 0; p < kPanels; ++p) {
+            CVdpEditor editor(VdpModel(kModel), Context());
+            const std::string name = PanelName(p);
+            Check(editor.CreateDeviceRecord(name, kModel) == 1, "panel");
+            Check(editor.LoadDeviceInView(name, CRlpEditor::kLoadStored) == 1, "panel load");
+            Fill(editor, p);
+            Check(editor.StoreToDataStore(name) == 1, "panel store");
+        }
+    }
+    ~Configuration()
+    {
+        store.CloseClient();
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+
+    // Every row names a device: sources and destinations from the panel's own offset, the
+    // groups one each.
+    static void Fill(CVdpEditor& editor, int p)
+    {
+        for (const auto& [grid, kind, prefix, rows] :
+             {std::tuple{VdpGrid::Sources, 1, "SRC", 320}, std::tuple{VdpGrid::Destinations, 2, "DST", 320},
+              std::tuple{VdpGrid::SourceGroups, 1, "SRC", 16}, std::tuple{VdpGrid::DestGroups, 2, "DST", 16}}) {
+            DeviceDrag drag{kind, {}};
+            for (int row = 0; row < rows; ++row)
+                drag.names.push_back(DeviceName(prefix, (p * 7 + row) % kDevices));
+            Check(editor.DropOnGrid(grid, 1, drag) == rows, "fill");
+        }
+    }
+
+    PanelEditorContext Context()
+    {
+        PanelEditorContext context;
+        context.store = &store;
+        return context;
+    }
+
+    CTsxDataStore store;
+
+private:
+    fs::path folder_;
+};
+
+Configuration& Config()
+{
+    static Configuration config;
+    return config;
+}
+
+std::unique_ptr<CVdpEditor> FullPanel()
+{
+    auto editor = std::make_unique<CVdpEditor>(VdpModel(kModel), Config().Context());
+    Check(editor->LoadDeviceInView(PanelName(0), CRlpEditor::kLoadStored) == 1, "load");
+    return editor;
+}
+
+// The working view as the editor on screen meets it: a window of 1920 x 1080 that paints the
+// editor's face, with the four grids of the screen shown over it by their Qt views.
+class Screen : public QWidget {
+public:
+    Screen()
+    {
+        resize(1920, 1080);
+        host.window = this;
+        for (VdpGrid grid : kVdpGrids) {
+            CAuxGridTable& table = host.shown.Create(AuxGridOf(grid));
+            views.push_back(std::make_unique<CAuxGridView>(table, this));
+        }
+        editor.SetParentView(&host);
+        editor.SetSourceGrid(host.shown.Get(AuxGrid::VdpSources));
+        editor.SetDestinationGrid(host.shown.Get(AuxGrid::VdpDestinations));
+        editor.SetSourceGroupGrid(host.shown.Get(AuxGrid::VdpSourceGroups));
+        editor.SetDestinationGroupGrid(host.shown.Get(AuxGrid::VdpDestGroups));
+        show();
+    }
+    ~Screen() override { views.clear(); }
+
+    velk::test::TestEditorHost host;
+    CVdpEditor editor{VdpModel(kModel), Config().Context()};
+    std::vector<std::unique_ptr<CAuxGridView>> views;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(128, 128, 128));
+        editor.DrawPanel(painter, host);
+    }
+};
+
+// The tab opened: the stored copy read into the screen's grids, and the window painted with the
+// face and the four grids.
+void BM_LoadAndShowVdp16160(benchmark::State& state)
+{
+    Config();
+    Screen screen;
+    for (auto _ : state) {
+        Check(screen.editor.LoadDeviceInView(PanelName(0), CRlpEditor::kLoadStored) == 1, "load");
+        screen.repaint();
+        QApplication::processEvents();
+    }
+    Check(screen.host.shown.Get(AuxGrid::VdpSources)->GetValue(320, 1) == DeviceName("SRC", 319), "shown");
+}
+BENCHMARK(BM_LoadAndShowVdp16160)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RenderVdp16160File(benchmark::State& state)
+{
+    auto editor = FullPanel();
+    size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string text = editor->RenderConfigFile(PanelName(0));
+        bytes = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_RenderVdp16160File)->Unit(benchmark::kMicrosecond);
+
+void BM_ParseVdp16160File(benchmark::State& state)
+{
+    auto editor = FullPanel();
+    const std::string text = editor->RenderConfigFile(PanelName(0));
+    for (auto _ : state)
+        editor->ParseConfigFile(text);
+    Check(editor->GetGrid(VdpGrid::DestGroups).GetValue(16, 1) == GroupName("DST", 15), "parse");
+}
+BENCHMARK(BM_ParseVdp16160File)->Unit(benchmark::kMicrosecond);
+
+// The floor: the same bytes split into lines.
+void BM_SplitVdp16160FileIntoLines(benchmark::State& state)
+{
+    const std::string text = FullPanel()->RenderConfigFile(PanelName(0));
+    for (auto _ : state) {
+        std::vector<std::string_view> lines;
+        const std::string_view bytes(text);
+        for (size_t start = 0; start < bytes.size();) {
+            const size_t end = bytes.find('\n', start);
+            const size_t stop = end == std::string_view::npos ? bytes.size() : end;
+            lines.push_back(bytes.substr(start, stop - start));
+            start = stop + 1;
+        }
+        benchmark::DoNotOptimize(lines.data());
+    }
+}
+BENCHMARK(BM_SplitVdp16160FileIntoLines)->Unit(benchmark::kMicrosecond);
+
+// A send run's share for its VDP panels, through the family's entry in the send runs' refresh
+// table, registered as the program registers families.
+void BM_SendRunRefreshes200VdpPanels(benchmark::State& state)
+{
+    CRefreshTable refreshes;
+    CPanelFamilyRegistrar registrar(Config().Context(), Config().store, refreshes, nullptr);
+    Check(registrar.RegisterPanelFamily(VdpFamily()) == 11, "register");
+    const auto entry = refreshes.Find(kModel);
+    Check(entry.has_value(), "refresher");
+    for (auto _ : state) {
+        CQX7RunModel run(EditorContext{&Config().store, {}});
+        Check(run.Model.LoadFromDataStore(CRlpEditor::kLoadStored, run.Model.FindControllerName()) == 1, "controller");
+        for (int p = 0; p < kPanels; ++p) {
+            CDeviceRefresher::Call call;
+            call.model = kModel;
+            call.deviceName = PanelName(p);
+            call.loadMode = entry->row->refreshLoadMode;
+            call.sendRun = true;
+            call.runController = &run;
+            Check(entry->refresher->Refresh(call).has_value(), "refresh");
+        }
+    }
+    state.counters["panels"] = kPanels;
+}
+BENCHMARK(BM_SendRunRefreshes200VdpPanels)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,225 @@
+#include "panels/rlp_vdp/VdpFileSections.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "controller/QX7Editor.h"
+#include "model/SrcDestDeviceList.h"
+#include "panels/framework/PanelSections.h"
+#include "panels/rlp_vdp/RlpFileSections.h"
+#include "platform/Format.h"
+
+namespace vdpfile {
+
+namespace {
+
+void AppendFilled(std::string& row, const std::string& name, size_t width)
+{
+    row.append(name);
+    if (name.size() < width)
+        row.append(width - name.size(), ' ');
+}
+
+// "," and "%4d" of a level cell.
+struct Cell {
+    char text[16];
+    size_t size;
+};
+Cell MakeCell(int value)
+{
+    char digits[12];
+    const size_t length = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+    const size_t fill = length < 4 ? 4 - length : 0;
+    Cell cell{{','}, 1 + fill + length};
+    std::copy_n(digits, length, std::fill_n(cell.text + 1, fill, ' '));
+    return cell;
+}
+
+bool IsLevel(int32_t entry)
+{
+    return entry >= 0 && entry < panelfile::kLevels;
+}
+
+bool IsLineEnd(int c)
+{
+    return c == '\n' || c == '\r';
+}
+
+// Blanks off both ends, as a view of the same text.
+std::string_view Trimmed(std::string_view text)
+{
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(' ') + 1 - first);
+}
+
+}  // namespace
+
+void FormatDeviceRow(const CSrcDestDeviceDef& device, const LevelMap& map, std::string& row)
+{
+    row.clear();
+    AppendFilled(row, device.name8, 8);
+    row.push_back(',');
+    AppendFilled(row, device.name4, 4);
+    // A device has one of two cells at each position: its index, or -1.
+    static const Cell kNone = MakeCell(-1);
+    const Cell index = MakeCell(device.deviceIndex);
+    for (const int32_t entry : map) {
+        // A map read from elsewhere may name a level the panel does not have.
+        const bool present = IsLevel(entry) && device.levels[static_cast<size_t>(entry)] != -1;
+        const Cell& cell = present ? index : kNone;
+        row.append(cell.text, cell.size);
+    }
+}
+
+void WriteSourceHeader(CPanelFileWriter& out)
+{
+    rlpfile::WriteSourceHeader(out);
+}
+
+void WriteDestinationHeader(CPanelFileWriter& out)
+{
+    rlpfile::WriteOutputHeader(out, rlpfile::OutputComments::Source);
+}
+
+void WriteKeypadHeader(CPanelFileWriter& out, std::string_view header)
+{
+    rlpfile::WriteKeypadHeader(out, header, rlpfile::kKeypadDashes);
+}
+
+std::string FormatKeypadRow(const std::string& name8, const std::string& name4, int row)
+{
+    return rlpfile::FormatKeypadRow(TrimBlanks(name8), TrimBlanks(name4), velk::Format("%02X", row - 1));
+}
+
+void ReadNameRows(CPanelFileReader& in, bool stopAtStat, int lastPosition, const NameRow& take)
+{
+    std::string name8;
+    std::string name4;
+    std::string rest;
+    int position = 1;
+    while (position <= lastPosition && in.NextRow() == CPanelFileReader::Next::kRow) {
+        const int first = in.ReadField(name8);
+        if (first == 2)
+            return;
+        if (first == 3) {
+            in.SkipLine();
+            continue;
+        }
+        const int second = in.ReadField(name4);
+        if (second == 2)
+            return;
+        if (second == 3) {
+            in.SkipLine();
+            continue;
+        }
+        if (stopAtStat && TrimBlanks(name8) == kStat)
+            return;
+        take(position++, name8, name4);
+        // The level fields are not read: the position says which entry the row is.
+        if (!IsLineEnd(in.Peek()))
+            in.ReadLine(rest);
+    }
+}
+
+void ReadLevelMap(CPanelFileReader& in, LevelMap& map)
+{
+    panelfile::LevelMap read;
+    panelfile::ReadLogicalToPhysicalSection(in, read);
+    map.fill(-1);
+    for (int level = 0; level < kMappedLevels; ++level)
+        if (IsLevel(read[static_cast<size_t>(level)]))
+            map[static_cast<size_t>(level)] = read[static_cast<size_t>(level)];
+}
+
+CatalogueNames::CatalogueNames(const CSrcDestDeviceList& devices) : devices_(devices)
+{
+    size_t capacity = 16;
+    while (capacity < 2 * static_cast<size_t>(devices.GetSize()))
+        capacity *= 2;
+    slots_.resize(capacity);
+    for (int slot = 0; slot < devices.GetSize(); ++slot) {
+        const CSrcDestDeviceDef* device = devices.GetDeviceAtSlot(slot);
+        // A used slot without a device index is no device for a look-up by name.
+        if (device == nullptr || device->deviceIndex == -1)
+            continue;
+        const std::string_view name = Trimmed(device->name8);
+        if (name.empty())
+            continue;
+        const uint32_t hash = Hash(name);
+        Slot& entry = const_cast<Slot&>(Probe(name, hash));
+        if (entry.device == nullptr)
+            entry = {name, device, hash};
+    }
+}
+
+uint32_t CatalogueNames::Hash(std::string_view trimmed)
+{
+    // FNV-1a, the bits mixed down: names are a few characters that differ at their ends.
+    uint32_t hash = 2166136261u;
+    for (const char c : trimmed)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    return hash ^ (hash >> 15);
+}
+
+const CatalogueNames::Slot& CatalogueNames::Probe(std::string_view trimmed, uint32_t hash) const
+{
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        const Slot& slot = slots_[at];
+        if (slot.device == nullptr || (slot.hash == hash && slot.name == trimmed))
+            return slot;
+    }
+}
+
+const CSrcDestDeviceDef* CatalogueNames::Find(std::string_view name) const
+{
+    const std::string_view trimmed = Trimmed(name);
+    if (trimmed.empty())
+        return nullptr;
+    const CSrcDestDeviceDef* found = Probe(trimmed, Hash(trimmed)).device;
+    if (found == nullptr)
+        return nullptr;
+    // Another filling than the first device's: a device with exactly this name comes first.
+    if (found->name8 != name)
+        if (const CSrcDestDeviceDef* exact = devices_.GetDeviceByName(std::string(name)))
+            return exact;
+    return found;
+}
+
+std::unordered_set<std::string> GroupNames(const CSrcDestDeviceList& devices, const CQX7Editor& controller)
+{
+    // The group ids the table names, in order, and whether some device uses each; then each used
+    // group's name once, as GetGroupPrefix names it.
+    const std::vector<GroupName>& table = controller.GetGroups(0);
+    std::vector<std::pair<int, size_t>> ids;
+    for (size_t k = 0; k < table.size(); ++k)
+        ids.emplace_back(table[k].index, k);
+    std::sort(ids.begin(), ids.end());
+    std::vector<bool> used(table.size(), false);
+    std::unordered_set<std::string> groups;
+    std::string name;
+    for (int slot = 0; slot < devices.GetSize(); ++slot) {
+        const CSrcDestDeviceDef* device = devices.GetDeviceAtSlot(slot);
+        if (device == nullptr || device->deviceIndex == -1)
+            continue;
+        const auto id = std::lower_bound(ids.begin(), ids.end(), std::pair<int, size_t>(device->group, 0));
+        if (id != ids.end() && id->first == device->group) {
+            used[id->second] = true;
+            continue;
+        }
+        // No group, or one the table does not name: the name as GetGroupPrefix leaves it.
+        name = device->name8;
+        controller.GetGroupPrefix(device->group, name, 0);
+        if (const std::string_view group = Trimmed(name); !group.empty())
+            groups.emplace(group);
+    }
+    for (size_t k = 0; k < table.size(); ++k)
+        if (used[k])
+            if (const std::string_view trimmed = Trimmed(table[k].name); !trimmed.empty())
+                groups.emplace(trimmed);
+    return groups;
+}
+
+}  // namespace vdpfile

@@ -1,0 +1,157 @@
+#pragma once
+
+#include <algorithm>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "controller/QX7Editor.h"
+#include "panels/PanelTestData.h"
+#include "panels/rlp_vdp/CVdpEditor.h"
+#include "panels/rlp_vdp/VdpPassCode.h"
+#include "store/TsxDataStoreFixture.h"
+#include "support/LocalTime.h"
+#include "support/ScriptedPrompt.h"
+
+namespace velk::test {
+
+// A configuration in a real store: the document's two logical objects and, when a test asks
+// for it, a controller whose catalogues hold the devices below in their groups.
+//
+// sources (slot order): 12 "CAM1    " "CAM1" (CAM / C, levels 1 3), 1 "CAM    1" "C  1" (CAM / C,
+// 1 2), 5 "VTR    1" "V  1" (VTR / V, 1 2 3); destinations: 3 "MON    1" "M  1" (MON / M, 1),
+// 4 "MON    2" "M  2" (MON / M, 1 2). The controller keeps its names eight characters wide.
+class VdpFamilyTest : public TsxDataStoreFixture {
+protected:
+    static constexpr const char* kController = "QX7";
+    static constexpr const char* kCam1 = "CAM1    ";
+    static constexpr const char* kCam = "CAM    1";
+    static constexpr const char* kVtr = "VTR    1";
+    static constexpr const char* kMon1 = "MON    1";
+    static constexpr const char* kMon2 = "MON    2";
+
+    void SetUp() override
+    {
+        TsxDataStoreFixture::SetUp();
+        ASSERT_EQ(store.CreateNamedObject(CRlpEditor::kLogicalSourceDevices, "devlisteditor"), 1);
+        ASSERT_EQ(store.CreateNamedObject(CRlpEditor::kLogicalDestDevices, "devlisteditor"), 1);
+        vdp::ResetPassCodePreset();
+        Prompts().Reset();
+    }
+    void TearDown() override { vdp::ResetPassCodePreset(); }
+
+    void MakeController()
+    {
+        ASSERT_EQ(store.CreateDeviceWithModel(kController, 1, 1, "QX7-REV-02"), 1);
+        CQX7Editor controller(EditorContext{&store, {}});
+        for (const auto& [index, name, name4] : std::vector<std::tuple<int, std::string, std::string>>{
+                 {0, "CAM", "C"}, {1, "VTR", "V"}, {2, "MON", "M"}}) {
+            ASSERT_EQ(controller.SetGroupName({index, name, -1}), index);
+            ASSERT_EQ(controller.SetGroupName4({index, name4, -1}), index);
+        }
+        AddDevice(controller.Sources, 12, kCam1, "CAM1", 0, {1, 3});
+        AddDevice(controller.Sources, 1, kCam, "C  1", 0, {1, 2});
+        AddDevice(controller.Sources, 5, kVtr, "V  1", 1, {1, 2, 3});
+        AddDevice(controller.Destinations, 3, kMon1, "M  1", 2, {1});
+        AddDevice(controller.Destinations, 4, kMon2, "M  2", 2, {1, 2});
+        ASSERT_EQ(controller.SaveToDataStore(kController), 1);
+    }
+
+    // The controller without some of its devices, as the source list's OK leaves it.
+    void RemoveFromController(const std::vector<int>& sources, const std::vector<int>& destinations)
+    {
+        CQX7Editor controller(EditorContext{&store, {}});
+        ASSERT_EQ(controller.LoadFromDataStore(CRlpEditor::kLoadStored, kController), 1);
+        for (auto [list, gone] : {std::pair{&controller.Sources, &sources}, std::pair{&controller.Destinations, &destinations}}) {
+            std::vector<CSrcDestDeviceDef> kept;
+            for (int slot = 0; slot < list->GetSize(); ++slot)
+                if (const CSrcDestDeviceDef* device = list->GetDeviceAtSlot(slot);
+                    device && std::find(gone->begin(), gone->end(), device->deviceIndex) == gone->end())
+                    kept.push_back(*device);
+            list->ClearAll();
+            for (const CSrcDestDeviceDef& device : kept)
+                ASSERT_GE(list->AddDevice(device), 0);
+        }
+        ASSERT_EQ(controller.SaveToDataStore(kController), 1);
+    }
+
+    static void AddDevice(CSrcDestDeviceList& list, int index, const std::string& name8, const std::string& name4,
+                          int group, const std::vector<int>& levels)
+    {
+        CSrcDestDeviceDef device = MakeDevice(index, name8, name4, levels);
+        device.group = group;
+        device.group4 = group;
+        ASSERT_GE(list.AddDevice(device), 0);
+    }
+
+    PanelEditorContext Context(std::tm now = LocalTime(2026, 12, 14, 9, 30, 0))
+    {
+        PanelEditorContext context;
+        context.store = &store;
+        context.localTime = [now] { return now; };
+        return context;
+    }
+
+    std::unique_ptr<CVdpEditor> Editor(const std::string& model)
+    {
+        return std::make_unique<CVdpEditor>(VdpModel(model), Context());
+    }
+
+    // An editor of the model on a listed panel that has just been created (its stored copy
+    // empty), with the controller's catalogue loaded.
+    std::unique_ptr<CVdpEditor> NewPanel(const std::string& model, const std::string& name = "PANEL")
+    {
+        auto editor = Editor(model);
+        EXPECT_EQ(editor->CreateDeviceRecord(name, model), 1);
+        EXPECT_EQ(editor->LoadDeviceInView(name, CRlpEditor::kLoadStored), 1);
+        return editor;
+    }
+
+    // The two names of a grid row, "name8|name4".
+    static std::string RowText(const CVdpEditor& editor, VdpGrid grid, int row)
+    {
+        const CAuxGridTable& table = editor.GetGrid(grid);
+        return table.GetValue(row, 1) + "|" + table.GetValue(row, 2);
+    }
+
+    // The rows of a grid that hold a name, as "row:name8|name4".
+    static std::vector<std::string> FilledRows(const CVdpEditor& editor, VdpGrid grid)
+    {
+        std::vector<std::string> rows;
+        const CAuxGridTable& table = editor.GetGrid(grid);
+        for (int row = 1; row <= table.GetRowCount(); ++row)
+            if (!TrimBlanks(table.GetValue(row, 1)).empty())
+                rows.push_back(std::to_string(row) + ":" + RowText(editor, grid, row));
+        return rows;
+    }
+
+    // A golden piece under tests/data/panels/rlp_vdp/vdp.
+    static std::string Piece(const std::string& name) { return PanelGolden("rlp_vdp/vdp/" + name + ".txt"); }
+    static std::string Pieces(std::initializer_list<const char*> names)
+    {
+        std::string bytes;
+        for (const char* name : names)
+            bytes += Piece(name);
+        return bytes;
+    }
+    static std::string Repeated(const std::string& piece, int times)
+    {
+        std::string bytes;
+        for (int k = 0; k < times; ++k)
+            bytes += Piece(piece);
+        return bytes;
+    }
+    // The flash section with the SYSTEM_NAME value as written (filled to 20 characters).
+    static std::string Flash(const std::string& systemName)
+    {
+        std::string flash = Piece("flash");
+        flash.replace(flash.find("<system name>"), 13, systemName);
+        return flash;
+    }
+};
+
+}  // namespace velk::test

@@ -1,4 +1,5 @@
-// The RLP-MX/16, RLP-SX/16 and RLP-2 panels on a full-size installation: rendering and parsing a
+// The 38-key panels RLP-MX/16, RLP-SX/16 and RLP-2 and the button panels RLP-32 and RLP-64/8 on a
+// full-size installation: rendering and parsing a
 // full panel file of each model against splitting the same bytes into lines (the floor), a send
 // run's refresh of 200 panels of each model (load, render, store each, the controller model
 // loaded once for the run), and a repaint of each face at 1920 x 1080.
@@ -38,7 +39,7 @@ namespace {
 constexpr int kDevices = 2000;
 constexpr int kGroups = 20;
 constexpr int kPanels = 200;
-constexpr const char* kModels[] = {"RLP-MX/16", "RLP-SX/16", "RLP-2"};
+constexpr const char* kModels[] = {"RLP-MX/16", "RLP-SX/16", "RLP-2", "RLP-32", "RLP-64/8"};
 constexpr int kModelCount = static_cast<int>(std::size(kModels));
 
 void Check(bool ok, const char* what)
@@ -127,17 +128,24 @@ public:
     // of the keypad's destinations.
     static void Fill(CRlpFamilyEditor& editor)
     {
+        bool keypad = false;
         int group = 0;
         int device = 0;
         for (int key = 0; key < editor.GetButtons().GetButtonCount(); ++key) {
             switch (editor.GetKeyRole(key)) {
             case RlpKeyRole::Keypad:
+                keypad = true;
                 Check(editor.DropOnKey({1, {DeviceName("SRC", group)}}, key).assigned == 1, "source group");
                 Check(editor.DropOnKey({2, {DeviceName("DST", group)}}, key).assigned == 1, "destination group");
                 ++group;
                 break;
             case RlpKeyRole::SourceDirect:
                 Check(editor.DropOnKey({1, {DeviceName("SRC", device++ * (kGroups + 1))}}, key).assigned == 1, "source");
+                break;
+            case RlpKeyRole::SourceHalves:
+                Check(editor.DropOnKey({1, {DeviceName("SRC", device++ * (kGroups + 1))}}, key).assigned == 1, "upper");
+                Check(editor.DropOnKey({1, {DeviceName("SRC", device++ * (kGroups + 1))}}, key, true).assigned == 1,
+                      "lower");
                 break;
             case RlpKeyRole::DestHalves:
                 Check(editor.DropOnKey({2, {DeviceName("DST", 5), DeviceName("DST", 26)}}, key).assigned == 2, "halves");
@@ -146,7 +154,7 @@ public:
                 break;
             }
         }
-        Check(group == kGroups, "every group on a key");
+        Check(!keypad || group == kGroups, "every group on a key");
         if (editor.GetRlpModel().defaultDestination)
             Check(editor.DropOnDefaultDestination({2, {DeviceName("DST", 7)}}).assigned == 1, "default destination");
     }
@@ -200,7 +208,9 @@ void BM_ParseFullFile(benchmark::State& state)
     for (auto _ : state)
         editor->ParseConfigFile(text);
     state.SetLabel(kModels[model]);
-    Check(editor->GetKeypadGroup(editor->FindKeyOfUnit(19), 1).rfind("SRC", 0) == 0, "parse");
+    Check(editor->FindKeyOfUnit(19) == -1 || editor->GetKeypadGroup(editor->FindKeyOfUnit(19), 1).rfind("SRC", 0) == 0,
+          "parse");
+    Check(editor->RenderConfigFile("PANEL") == text, "parse stable");
 }
 BENCHMARK(BM_ParseFullFile)->ArgName("model")->DenseRange(0, kModelCount - 1)->Unit(benchmark::kMicrosecond);
 

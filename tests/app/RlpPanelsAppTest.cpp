@@ -1,5 +1,5 @@
-// The RLP panels in the running program: an RLP-SD16, an RLP-XY/16, an RLP-MX/16, an RLP-SX/16
-// and an RLP-2 added from the palette, assigned on their working-view editors, stored, the
+// The RLP panels in the running program: an RLP-SD16, an RLP-XY/16, an RLP-MX/16, an RLP-SX/16,
+// an RLP-2, an RLP-32 and an RLP-64/8 added from the palette, assigned on their working-view editors, stored, the
 // document saved and opened again, and all sent by "Send Configurations to All Devices" to a
 // simulated device on loopback.
 #include <gtest/gtest.h>
@@ -175,12 +175,32 @@ void AssignRlp2(CRlpFamilyEditor& editor)
     EXPECT_EQ(editor.DropOnKey({2, {"MON    1"}}, 1).assigned, 1) << "Dest";
 }
 
+// RLP-32: two source keys from key 17 on (the second is key 22), the default destination.
+void AssignRlp32(CRlpFamilyEditor& editor)
+{
+    EXPECT_EQ(editor.DropOnKey({1, {"CAM    1", "CAM    2"}}, 17).assigned, 2);
+    EXPECT_EQ(editor.DropOnDefaultDestination({2, {"MON    1"}}).assigned, 1);
+}
+
+// RLP-64/8: the upper and the lower half of key 3, the upper half of the destination key.
+void AssignRlp64(CRlpFamilyEditor& editor)
+{
+    EXPECT_EQ(editor.DropOnKey({1, {"CAM    1"}}, 3).assigned, 1);
+    EXPECT_EQ(editor.DropOnKey({1, {"CAM    2"}}, 3, true).assigned, 1);
+    EXPECT_EQ(editor.DropOnKey({2, {"MON    1"}}, 21).assigned, 1);
+}
+
 const AppPanel kPanels[] = {
     {"SD PANEL", "RLP-SD16", AssignSeventyKeys, {"CAM    2,C  2,26,Y\r\n", "MON    1,M  1,22,Y\r\n"}, 3},
     {"XY PANEL", "RLP-XY/16", AssignSeventyKeys, {"CAM    2,C  2,26,Y\r\n", "MON    1,M  1,22,Y\r\n"}, 4},
     {"MX PANEL", "RLP-MX/16", AssignBody, {"CAM     ,C   ,01\r\n", "MON    1,M  1,22,Y\r\n"}, 5},
     {"SX PANEL", "RLP-SX/16", AssignBody, {"CAM     ,C   ,01\r\n", "MON    1,M  1,22,Y\r\n"}, 6},
     {"RLP2 PANEL", "RLP-2", AssignRlp2, {"CAM    2,C  2,26,Y\r\n", "MON    1,M  1,22,Y\r\n"}, 7},
+    {"RLP32 PANEL", "RLP-32", AssignRlp32,
+     {"CAM    1,C  1,40,Y\r\nCAM    2,C  2,41,Y\r\n", "MON    1,M  1,22,Y\r\n", "CAM    1,C  1,1   ,1   ,-1  ,"}, 8},
+    {"RLP64 PANEL", "RLP-64/8", AssignRlp64,
+     {"CAM    1,C  1,26,Y\r\nCAM    2,C  2,85,Y\r\n", "MON    1,M  1,22,Y\r\n", "SYSTEM_NAME:   @RLP64 PANEL.RLP-64/8"},
+     9},
 };
 
 TEST_F(RlpPanelsAppTest, PanelsAddedAssignedReopenedAndSentAreWhatTheEditorRenders)

@@ -26,6 +26,16 @@ constexpr int kNumbered = 1;
 constexpr int kNoCatalogue = 3;
 // Of the three device names of a key, the middle one (the legend) in grey.
 constexpr int kGreyLegend = 2;
+constexpr ColorValue kWhiteText = 0xFFFFFF;
+constexpr int kUpperHalf = 1;
+// The information box of the models with one: 100 x 50 pixels, 10 in from the left of the strip's
+// free area and 30 down from its top.
+constexpr int kHoverBoxLeft = 10;
+constexpr int kHoverBoxTop = 30;
+constexpr int kHoverBoxWidth = 100;
+constexpr int kHoverBoxHeight = 50;
+// The destination key's caption behind its devices.
+constexpr const char* kDestCaption = "dest";
 
 // The panel body of the 38-key panels (RlpFaceLayout::Body), in cells of u = a twentieth of the
 // client's width: 20 u wide and 4 u high; the block of four rows of seven keys from 13 u; the two
@@ -184,8 +194,14 @@ void CRlpFamilyEditor::DrawPanel(QPainter& dc, CEditorHost& view)
         strip->SetDeviceType(std::string(GetRlpModel().stripCaption));
         stripBottom = free.y() + free.height();
     }
+    // A default destination the catalogue no longer holds is dropped at every drawing.
+    if (HasPlainDefaultDestination())
+        SetDefaultDestination(GetDefaultDestination());
     ShowDefaultDestination();
     const int keysBottom = LayoutKeys(client, stripBottom);
+    if (GetRlpModel().hoverBox)
+        hoverBoxRect_ = CLabeler::Rect(free.x() + kHoverBoxLeft, free.y() + kHoverBoxTop,
+                                       free.x() + kHoverBoxLeft + kHoverBoxWidth, free.y() + kHoverBoxTop + kHoverBoxHeight);
 
     CatalogueNameSplitter splitter(GetController());
     CLabeler labeler({}, &splitter);
@@ -193,6 +209,7 @@ void CRlpFamilyEditor::DrawPanel(QPainter& dc, CEditorHost& view)
     if (HasFace() && GetRlpModel().layout == RlpFaceLayout::Body)
         DrawBody(dc, client, stripBottom + kKeysBelowStrip);
     const bool deviceNames = GetRlpModel().keyText == RlpKeyText::DeviceNames;
+    const bool halves = GetRlpModel().keyText == RlpKeyText::Halves;
     const int wholeNumbered = GetRlpModel().wholeLegendNumbered;
     const CButtonList& keys = GetButtons();
     const int count = keys.GetButtonCount();
@@ -219,7 +236,15 @@ void CRlpFamilyEditor::DrawPanel(QPainter& dc, CEditorHost& view)
             return catalogue.NameExists(device) ? device : std::string(" ");
         };
         const bool direct = role == RlpKeyRole::SourceDirect || role == RlpKeyRole::DestDirect;
-        if (role == RlpKeyRole::DestHalves) {
+        if (halves) {
+            // The destination key's caption behind its devices (its labels are blank).
+            if (role == RlpKeyRole::DestHalves)
+                labeler.DrawTextColored(dc, rect, kDestCaption, kLegendGrey, fill);
+            const auto [top, bottom] = HalfTexts(key);
+            const int kind = std::max(keys.GetDeviceKind(key), 0);
+            labeler.DrawDeviceName(dc, upper, top, text, fill, kNumbered, kind);
+            labeler.DrawDeviceName(dc, lower, bottom, text, fill, kNumbered, kind);
+        } else if (role == RlpKeyRole::DestHalves) {
             // The upper device above the legend, the lower device below it.
             labeler.DrawThreeDeviceNames(dc, rect, shown(keys.GetDeviceName(key, 1)), upperLabel,
                                          shown(keys.GetDeviceName(key, 2)), text, fill, kLegendGrey, kGreyLegend);
@@ -241,11 +266,88 @@ void CRlpFamilyEditor::DrawPanel(QPainter& dc, CEditorHost& view)
             labeler.DrawDeviceName(dc, rect, upperLabel, text, fill, wholeNumbered, deviceNames ? kNoCatalogue : 0);
         }
     }
+    if (GetRlpModel().hoverBox)
+        DrawHoverBox(dc);
     dc.restore();
 
     if (GetPanelFile().HasExcludeLists())
         LayoutExcludeLists(client.x() + kExcludeInset, keysBottom + kExcludeInset,
                            client.x() + client.width() - kExcludeInset, client.y() + client.height() - kExcludeInset);
+}
+
+void CRlpFamilyEditor::DrawHoverBox(QPainter& dc) const
+{
+    const auto [upper, lower] = HoverBoxTexts();
+    // The whole box every time, so no text of the key hovered before stays.
+    dc.fillRect(hoverBoxRect_, ToQColor(kLegendGrey));
+    CLabeler labeler;
+    labeler.DrawSplitLabels(dc, hoverBoxRect_, upper, lower, kWhiteText, kWhiteText, kLegendGrey, kLegendGrey);
+}
+
+std::pair<std::string, std::string> CRlpFamilyEditor::HalfTexts(int key) const
+{
+    // The devices while the upper half holds one (a lower half alone shows nothing), else the
+    // labels; a half without a name shows a blank.
+    const bool devices = HasHalves(key) && HalfHolds(key, kUpperHalf);
+    std::string upper = devices ? GetHalfDevice(key, false) : GetButtons().GetUpperLabel(key);
+    std::string lower = devices ? GetHalfDevice(key, true) : GetButtons().GetLowerLabel(key);
+    if (devices && upper.empty())
+        upper.assign(1, ' ');
+    if (devices && lower.empty())
+        lower.assign(1, ' ');
+    return {std::move(upper), std::move(lower)};
+}
+
+std::pair<std::string, std::string> CRlpFamilyEditor::HoverBoxTexts() const
+{
+    if (hoverKey_ == -1 || !GetButtons().IsButtonInUse(hoverKey_))
+        return {std::string(1, ' '), std::string(1, ' ')};
+    return HalfTexts(hoverKey_);
+}
+
+void CRlpFamilyEditor::OnMouseMove(unsigned, QPoint point)
+{
+    if (!GetRlpModel().hoverBox)
+        return;
+    CEditorHost* view = GetParentView();
+    QWidget* window = view ? view->HostWidget() : nullptr;
+    if (window != nullptr && !window->rect().contains(point)) {
+        if (!pointerOutside_)
+            RepaintHoverBox();
+        pointerOutside_ = true;
+        return;
+    }
+    pointerOutside_ = false;
+    if (hoverKeyRect_.contains(point))
+        return;
+    const int key = KeyAt(point);
+    if (key != -1) {
+        hoverKey_ = key;
+        hoverKeyRect_ = ToQRect(GetButtons().GetButtonRect(key));
+        RepaintHoverBox();
+    } else if (hoverKey_ != -1) {
+        hoverKey_ = -1;
+        hoverKeyRect_ = {};
+        RepaintHoverBox();
+    }
+}
+
+void CRlpFamilyEditor::EvaluateHover(QPoint point)
+{
+    if (!GetRlpModel().hoverBox)
+        return;
+    hoverKeyRect_ = {};
+    OnMouseMove(0, point);
+    // The key under the pointer may have changed its devices.
+    RepaintHoverBox();
+}
+
+void CRlpFamilyEditor::RepaintHoverBox() const
+{
+    CEditorHost* view = GetParentView();
+    QWidget* window = view ? view->HostWidget() : nullptr;
+    if (window != nullptr && !hoverBoxRect_.isEmpty())
+        window->update(hoverBoxRect_);
 }
 
 void CRlpFamilyEditor::OnLButtonUp(unsigned flags, QPoint point)
@@ -255,8 +357,12 @@ void CRlpFamilyEditor::OnLButtonUp(unsigned flags, QPoint point)
     if (view == nullptr)
         return;
     const DeviceDrag drag = view->GetDeviceDrag();
-    if (drag.kind == 0)
+    if (drag.kind == 0) {
+        // A click assigns nothing; the box names the key under it again.
+        if (KeyAt(point) != -1)
+            EvaluateHover(point);
         return;
+    }
     Outcome outcome;
     const CStandardButtons* strip = GetStrip();
     if (GetRlpModel().defaultDestination && strip != nullptr && strip->HitDestinationBox(point)) {
@@ -267,15 +373,22 @@ void CRlpFamilyEditor::OnLButtonUp(unsigned flags, QPoint point)
         // The middle line belongs to the lower half.
         outcome = DropOnKey(drag, key, point.y() >= rect.top + (rect.bottom - rect.top) / 2);
     }
+    EvaluateHover(point);
     if (!outcome.message.empty())
         velk::ShowMessage(outcome.message);
 }
 
 void CRlpFamilyEditor::OnRButtonDown(unsigned, QPoint point)
 {
+    EvaluateHover(point);
     const int key = KeyAt(point);
-    if (key == -1)
+    if (key == -1) {
+        // On the face beside the keys, the strip's box: the default destination goes.
+        const CStandardButtons* strip = GetStrip();
+        if (HasPlainDefaultDestination() && strip != nullptr && strip->HitDestinationBox(point))
+            SetDefaultDestination("");
         return;
+    }
     const ButtonRect rect = GetButtons().GetButtonRect(key);
     ClearKeyAssignment(key, point.y() < rect.top + (rect.bottom - rect.top) / 2);
 }
@@ -285,7 +398,7 @@ void CRlpFamilyEditor::RepaintKey(int key) const
     CEditorHost* view = GetParentView();
     QWidget* window = view ? view->HostWidget() : nullptr;
     if (window != nullptr && key >= 0)
-        window->update(ToQRect(GetButtons().GetButtonRect(key)));
+        window->update(ToQRect(GetButtons().GetButtonRect(key & kKeyMask)));
 }
 
 void CRlpFamilyEditor::ShowDefaultDestination()
@@ -293,6 +406,13 @@ void CRlpFamilyEditor::ShowDefaultDestination()
     CStandardButtons* strip = GetStrip();
     if (strip != nullptr && GetRlpModel().defaultDestination)
         strip->SetDefaultDestination(DefaultDestinationBoxText(), 0);
+}
+
+void CRlpFamilyEditor::ShowClearedDefaultDestination()
+{
+    // The box names "Unassigned" until the face is drawn again.
+    if (CStandardButtons* strip = GetStrip())
+        strip->SetDefaultDestination(kUnassigned, 0);
 }
 
 void CRlpFamilyEditor::RefreshFace() const

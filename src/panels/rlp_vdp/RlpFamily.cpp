@@ -75,6 +75,9 @@ std::string_view HeaderOf(int section)
     case SectionId(PanelSection::SourceExclude): return panelfile::kSourceExclude;
     case SectionId(PanelSection::OutputExclude): return panelfile::kOutputExclude;
     case SectionId(PanelSection::DirectDestination): return panelfile::kDirectDestination;
+    case SectionId(PanelSection::ButtonSource): return panelfile::kSourceDefinitions;
+    case SectionId(PanelSection::PrimaryOutput): return panelfile::kPrimaryOutput;
+    case SectionId(PanelSection::PanelButtons): return panelfile::kPanelButtons;
     case SectionId(RlpSection::Source): return panelfile::kSourceDefinitions;
     case SectionId(RlpSection::PrimaryOutput): return panelfile::kPrimaryOutput;
     case SectionId(RlpSection::PanelButtons): return panelfile::kPanelButtons;
@@ -124,6 +127,54 @@ RlpKeyRole CRlpFamilyEditor::GetKeyRole(int key) const
     if (key < 0 || key >= static_cast<int>(model_.keys.size()) || !GetButtons().IsButtonInUse(key))
         return RlpKeyRole::Function;
     return model_.keys[static_cast<size_t>(key)].role;
+}
+
+bool CRlpFamilyEditor::HasHalves(int key) const
+{
+    const RlpKeyRole role = GetKeyRole(key);
+    return role == RlpKeyRole::DestHalves || role == RlpKeyRole::SourceHalves;
+}
+
+std::string CRlpFamilyEditor::GetHalfDevice(int key, bool lower) const
+{
+    const int half = lower ? kLowerDevice : kUpperDevice;
+    if (!HoldsIndexes(key))
+        return GetButtons().GetDeviceName(key, half);
+    const CSrcDestDeviceDef* device = HeldDevice(key, half, GetKeyRole(key) == RlpKeyRole::SourceHalves ? kSources : kDestinations);
+    return device ? device->name8 : "";
+}
+
+bool CRlpFamilyEditor::HoldsIndexes(int key) const
+{
+    return model_.halvesHold == RlpHalfDevice::Index && HasHalves(key);
+}
+
+const CSrcDestDeviceDef* CRlpFamilyEditor::HeldDevice(int key, int half, int side) const
+{
+    const CSrcDestDeviceList& catalogue = Catalogue(side);
+    if (HoldsIndexes(key)) {
+        const int index = half == kLowerDevice ? GetButtons().GetLowerDevice(key) : GetButtons().GetUpperDevice(key);
+        return index < 0 ? nullptr : catalogue.GetDevice(index);
+    }
+    const std::string name = GetButtons().GetDeviceName(key, half);
+    return name.empty() ? nullptr : catalogue.GetDeviceByName(name);
+}
+
+bool CRlpFamilyEditor::HalfHolds(int key, int half) const
+{
+    if (HoldsIndexes(key))
+        return (half == kLowerDevice ? GetButtons().GetLowerDevice(key) : GetButtons().GetUpperDevice(key)) != -1;
+    return !GetButtons().GetDeviceName(key, half).empty();
+}
+
+void CRlpFamilyEditor::ClearHalf(int key, int half)
+{
+    if (!HoldsIndexes(key))
+        GetButtons().SetDeviceName(key, half, "");
+    else if (half == kLowerDevice)
+        GetButtons().SetLowerDevice(key, -1);
+    else
+        GetButtons().SetUpperDevice(key, -1);
 }
 
 int CRlpFamilyEditor::GetKeyUnit(int key) const
@@ -194,6 +245,8 @@ const CSrcDestDeviceList& CRlpFamilyEditor::Catalogue(int side) const
 {
     return side == kSources ? GetController().Sources : GetController().Destinations;
 }
+
+const CRlpFamilyEditor::CatalogueView CRlpFamilyEditor::CatalogueView::kEmpty{};
 
 const CRlpFamilyEditor::CatalogueView::Group* CRlpFamilyEditor::CatalogueView::Find(const std::string& name) const
 {
@@ -268,8 +321,17 @@ bool CRlpFamilyEditor::IsDirectKeyOfSide(int key, int side) const
 {
     const RlpKeyRole role = GetKeyRole(key);
     if (side == kSources)
-        return role == RlpKeyRole::SourceDirect;
+        return role == RlpKeyRole::SourceDirect || role == RlpKeyRole::SourceHalves;
     return role == RlpKeyRole::DestDirect || role == RlpKeyRole::DestHalves;
+}
+
+int CRlpFamilyEditor::NextDirectKeyOfSide(int key, int side) const
+{
+    const int count = GetButtons().GetButtonCount();
+    for (int next = std::max(key + 1, 0); next < count; ++next)
+        if (IsDirectKeyOfSide(next, side))
+            return next;
+    return -1;
 }
 
 bool CRlpFamilyEditor::IsKeyOfSide(int key, int side) const
@@ -280,8 +342,17 @@ bool CRlpFamilyEditor::IsKeyOfSide(int key, int side) const
 int CRlpFamilyEditor::NextPosition(int position) const
 {
     const int key = position & kKeyMask;
-    if (GetKeyRole(key) == RlpKeyRole::DestHalves && (position & kLowerHalf) == 0)
+    const bool lower = (position & kLowerHalf) != 0;
+    const RlpKeyRole role = GetKeyRole(key);
+    if (role == RlpKeyRole::DestHalves && !lower)
         return key | kLowerHalf;
+    if (role == RlpKeyRole::SourceHalves) {
+        // The same half of the next key; after the upper half of the last key the lower halves
+        // from the first key on.
+        if (const int next = NextKeyOfRole(key); next != -1)
+            return next | (lower ? kLowerHalf : 0);
+        return lower ? -1 : NextDirectKeyOfSide(-1, kSources) | kLowerHalf;
+    }
     return NextKeyOfRole(key);
 }
 
@@ -289,8 +360,15 @@ bool CRlpFamilyEditor::PlaceDevice(int position, const CSrcDestDeviceDef& device
 {
     const int key = position & kKeyMask;
     if (IsDirectKeyOfSide(key, side)) {
-        const bool lower = GetKeyRole(key) == RlpKeyRole::DestHalves && (position & kLowerHalf) != 0;
-        GetButtons().SetDeviceName(key, lower ? kLowerDevice : kUpperDevice, device.name8);
+        const bool lower = HasHalves(key) && (position & kLowerHalf) != 0;
+        if (HoldsIndexes(key)) {
+            if (lower)
+                GetButtons().SetLowerDevice(key, device.deviceIndex);
+            else
+                GetButtons().SetUpperDevice(key, device.deviceIndex);
+        } else {
+            GetButtons().SetDeviceName(key, lower ? kLowerDevice : kUpperDevice, device.name8);
+        }
         GetButtons().SetDeviceKind(key, side);
         return true;
     }
@@ -331,13 +409,15 @@ CRlpFamilyEditor::Outcome CRlpFamilyEditor::DropOnKey(const DeviceDrag& drag, in
             return outcome;
         }
     }
-    const size_t taken = std::min(drag.names.size(), static_cast<size_t>(count - key));
-    int target = key | (lowerHalf && GetKeyRole(key) == RlpKeyRole::DestHalves ? kLowerHalf : 0);
+    const size_t taken = model_.dropLimitedByKeysAfter ? std::min(drag.names.size(), static_cast<size_t>(count - key))
+                                                       : drag.names.size();
+    int target = key | (lowerHalf && HasHalves(key) ? kLowerHalf : 0);
     for (size_t i = 0; i < taken && target != -1; ++i) {
         const CSrcDestDeviceDef* device = catalogue.GetDeviceByName(drag.names[i]);
         if (device == nullptr)
             continue;  // the target stays for the next name
-        SetPaneMode(1);
+        if (model_.dropPaneMode != RlpDropPaneMode::Never)
+            SetPaneMode(1);
         if (!PlaceDevice(target, *device, side))
             break;
         SetCurrentButton(target);
@@ -356,6 +436,8 @@ CRlpFamilyEditor::Outcome CRlpFamilyEditor::AssignToNextKey(int side, const std:
     const CSrcDestDeviceDef* device = Catalogue(side).GetDeviceByName(deviceName);
     if (device == nullptr)
         return outcome;
+    if (model_.paneWalk == RlpPaneWalk::NextOfSide)
+        return AssignToNextOfSide(side, *device);
     const int current = GetCurrentButton();
     if (model_.defaultDestination && side == kDestinations && current == kDefaultDestinationKey) {
         // Taken as it is: the double click is how a default destination the rule refuses is set.
@@ -382,16 +464,49 @@ CRlpFamilyEditor::Outcome CRlpFamilyEditor::AssignToNextKey(int side, const std:
     return outcome;
 }
 
+CRlpFamilyEditor::Outcome CRlpFamilyEditor::AssignToNextOfSide(int side, const CSrcDestDeviceDef& device)
+{
+    Outcome outcome;
+    if (side == kDestinations && HasPlainDefaultDestination()) {
+        SetDefaultDestination(device.name8);
+        outcome.assigned = 1;
+        return outcome;
+    }
+    const int current = GetCurrentButton();
+    const int key = current & kKeyMask;
+    int next = -1;
+    if (side == kDestinations) {
+        // The destination key's upper half, then its lower half: two double clicks fill both.
+        const int halves = NextDirectKeyOfSide(-1, kDestinations);
+        if (HasHalves(halves))
+            next = current == halves ? halves | kLowerHalf : halves;
+    } else if (IsDirectKeyOfSide(key, kSources)) {
+        next = NextPosition(current);
+    } else {
+        // From a key of another role (or none yet), the first source key after it.
+        next = NextDirectKeyOfSide(key, kSources);
+    }
+    // No wrap-around: after the last position nothing is assigned.
+    if (next == -1)
+        return outcome;
+    PlaceDevice(next, device, side);
+    SetCurrentButton(next);
+    RepaintKey(next & kKeyMask);
+    outcome.assigned = 1;
+    return outcome;
+}
+
 bool CRlpFamilyEditor::ClearKeyAssignment(int key, bool upperHalf)
 {
     bool changed = true;
     switch (GetKeyRole(key)) {
     case RlpKeyRole::SourceDirect:
     case RlpKeyRole::DestDirect:
-        GetButtons().SetDeviceName(key, kUpperDevice, "");
+        ClearHalf(key, kUpperDevice);
         break;
     case RlpKeyRole::DestHalves:
-        GetButtons().SetDeviceName(key, upperHalf ? kUpperDevice : kLowerDevice, "");
+    case RlpKeyRole::SourceHalves:
+        ClearHalf(key, upperHalf ? kUpperDevice : kLowerDevice);
         break;
     case RlpKeyRole::Keypad:
         GetButtons().SetLabel(key, upperHalf ? kSourceGroupLabel : kDestinationGroupLabel, kBlank);
@@ -425,19 +540,28 @@ void CRlpFamilyEditor::SetDefaultDestination(const std::string& name)
     ShowDefaultDestination();
 }
 
+bool CRlpFamilyEditor::HasPlainDefaultDestination() const
+{
+    return model_.defaultDestination && model_.defaultDestinationRule == RlpDefaultDestinationRule::Plain;
+}
+
 void CRlpFamilyEditor::OnClearDefaultDestination()
 {
     if (!model_.defaultDestination)
         return;
     SetDefaultDestination("");
-    RefreshFace();
+    if (!HasPlainDefaultDestination()) {
+        RefreshFace();
+        return;
+    }
+    ShowClearedDefaultDestination();
 }
 
 std::string CRlpFamilyEditor::DefaultDestinationBoxText() const
 {
     const std::string name = GetDefaultDestination();
     if (name.empty())
-        return kUnassigned;
+        return HasPlainDefaultDestination() ? "" : kUnassigned;
     return GetController().Destinations.NameExists(name) ? name : "";
 }
 
@@ -467,10 +591,19 @@ CRlpFamilyEditor::Outcome CRlpFamilyEditor::DropOnDefaultDestination(const Devic
     Outcome outcome;
     if (!model_.defaultDestination || drag.kind != kDestinations || drag.names.empty())
         return outcome;
-    if (!model_.boxDropPaneModeNeedsDevice)
-        SetPaneMode(1);
     const std::string& name = drag.names.front();
     const CSrcDestDeviceDef* device = GetController().Destinations.GetDeviceByName(name);
+    if (HasPlainDefaultDestination()) {
+        // Any destination of the catalogue; a name it lacks leaves none.
+        SetDefaultDestination(device ? device->name8 : "");
+        if (device != nullptr) {
+            SetLastAssignedName(device->name8);
+            outcome.assigned = 1;
+        }
+        return outcome;
+    }
+    if (!model_.boxDropPaneModeNeedsDevice)
+        SetPaneMode(1);
     if (device == nullptr)
         return outcome;
     SetPaneMode(1);
@@ -538,13 +671,20 @@ int CRlpFamilyEditor::ClearDeletedDevice(const edit_message& message)
         SetDefaultDestination("");
         ++cleared;
     }
+    // Halves that hold indexes: the index the name had (the catalogue keeps a deleted device's
+    // slot until another device takes it), never a name compared with an index.
+    const int deletedIndex = name.empty() ? -1 : Catalogue(side).LookupIndexByName(message.name);
     const int count = GetButtons().GetButtonCount();
     for (int key = 0; key < count; ++key) {
         if (!IsDirectKeyOfSide(key, side) || name.empty())
             continue;
         for (const int half : {kUpperDevice, kLowerDevice}) {
-            if (TrimBlanks(GetButtons().GetDeviceName(key, half)) == name) {
-                GetButtons().SetDeviceName(key, half, "");
+            const bool held = HoldsIndexes(key)
+                                  ? deletedIndex != -1 && (half == kLowerDevice ? GetButtons().GetLowerDevice(key)
+                                                                                : GetButtons().GetUpperDevice(key)) == deletedIndex
+                                  : TrimBlanks(GetButtons().GetDeviceName(key, half)) == name;
+            if (held) {
+                ClearHalf(key, half);
                 ++cleared;
             }
         }
@@ -578,7 +718,12 @@ int CRlpFamilyEditor::ClearDeletedDevice(const edit_message& message)
 void CRlpFamilyEditor::AddDefaultButtons()
 {
     namedInFile_ = {};
-    keptRows_.clear();
+    hoverKey_ = -1;
+    hoverKeyRect_ = {};
+    if (model_.resetsFileFormat) {
+        GetHeader().customerName.clear();
+        GetHeader().fileFormat = "00.05";
+    }
     CButtonList& keys = GetButtons();
     for (size_t k = 0; k < model_.keys.size(); ++k) {
         const RlpKey& key = model_.keys[k];
@@ -600,6 +745,9 @@ void CRlpFamilyEditor::AddDefaultButtons()
         keys.SetLabel(index, kDestinationGroupLabel, groups ? kBlank : "");
         keys.SetDeviceName(index, kUpperDevice, "");
         keys.SetDeviceName(index, kLowerDevice, "");
+        // Nothing of the panel the editor showed before.
+        keys.SetUpperDevice(index, -1);
+        keys.SetLowerDevice(index, -1);
     }
     // The default destination of the panel loaded, never the one the editor showed before.
     if (model_.defaultDestination) {
@@ -619,6 +767,8 @@ void CRlpFamilyEditor::WriteConfigFile(CPanelFileWriter& out, const std::string&
 {
     // The catalogues do not change while one file is written; each is looked at once.
     writingViews_ = {};
+    if (model_.nodeIdFromStore)
+        SetNodeIdFromStore();  // the flash writer takes the roll call's over it
     WriteFileSkeleton(out, deviceName, model_.sections);
     writingViews_ = {};
 }
@@ -633,8 +783,6 @@ const CRlpFamilyEditor::CatalogueView& CRlpFamilyEditor::WritingView(int side)
 
 void CRlpFamilyEditor::WriteFamilySection(int section, CPanelFileWriter& out, const std::string&)
 {
-    if (!HasFace() && WriteKeptRows(out, section))
-        return;
     switch (static_cast<RlpSection>(section)) {
     case RlpSection::Source: WriteDeviceRowSection(out, kSources); break;
     case RlpSection::PrimaryOutput: WriteDeviceRowSection(out, kDestinations); break;
@@ -643,6 +791,32 @@ void CRlpFamilyEditor::WriteFamilySection(int section, CPanelFileWriter& out, co
     case RlpSection::Keypad: WriteKeypadSection(out, kSources); break;
     case RlpSection::KeypadDestinations: WriteKeypadSection(out, kDestinations); break;
     }
+}
+
+std::vector<const CSrcDestDeviceDef*> CRlpFamilyEditor::HeldDeviceRows(int side) const
+{
+    std::vector<const CSrcDestDeviceDef*> rows;
+    // Only the keys of the side: a destination key's index is no source's.
+    const int count = GetButtons().GetButtonCount();
+    std::vector<const CSrcDestDeviceDef*> held;
+    for (int key = 0; key < count; ++key) {
+        if (!IsDirectKeyOfSide(key, side))
+            continue;
+        for (const int half : {kUpperDevice, kLowerDevice})
+            if (const CSrcDestDeviceDef* device = HeldDevice(key, half, side); device && (half == kUpperDevice || HasHalves(key)))
+                held.push_back(device);
+    }
+    if (side != kSources)
+        return held;
+    // Sources in the catalogue's slot order, each once.
+    std::sort(held.begin(), held.end());
+    held.erase(std::unique(held.begin(), held.end()), held.end());
+    const CSrcDestDeviceList& sources = Catalogue(kSources);
+    for (int slot = 0; slot < sources.GetSize() && rows.size() < held.size(); ++slot)
+        if (const CSrcDestDeviceDef* device = sources.GetDeviceAtSlot(slot);
+            device && std::binary_search(held.begin(), held.end(), device))
+            rows.push_back(device);
+    return rows;
 }
 
 std::vector<const CSrcDestDeviceDef*> CRlpFamilyEditor::DeviceRows(int side, const CatalogueView& catalogue) const
@@ -685,8 +859,8 @@ std::vector<std::string> CRlpFamilyEditor::DirectDeviceNames(int side) const
     for (int key = 0; key < count; ++key) {
         if (!IsDirectKeyOfSide(key, side))
             continue;
-        for (const int half : {kUpperDevice, kLowerDevice})
-            if (std::string name = GetButtons().GetDeviceName(key, half); !name.empty())
+        for (const bool lower : {false, true})
+            if (std::string name = GetHalfDevice(key, lower); !name.empty())
                 names.push_back(std::move(name));
     }
     return names;
@@ -698,8 +872,10 @@ void CRlpFamilyEditor::WriteDeviceRowSection(CPanelFileWriter& out, int side)
         rlpfile::WriteSourceHeader(out);
     else
         rlpfile::WriteOutputHeader(out, model_.outputComments);
-    const CatalogueView& catalogue = WritingView(side);
-    const std::vector<const CSrcDestDeviceDef*> rows = DeviceRows(side, catalogue);
+    // The rows of the keys' own devices need no view of the whole catalogue.
+    const bool held = model_.deviceRows == RlpDeviceRows::HeldByKeys;
+    const CatalogueView& catalogue = held ? CatalogueView::kEmpty : WritingView(side);
+    const std::vector<const CSrcDestDeviceDef*> rows = held ? HeldDeviceRows(side) : DeviceRows(side, catalogue);
     std::string row;
     for (const CSrcDestDeviceDef* device : rows) {
         rlpfile::FormatDeviceRow(*device, model_.levelCells, row);
@@ -708,8 +884,10 @@ void CRlpFamilyEditor::WriteDeviceRowSection(CPanelFileWriter& out, int side)
     bool blank = false;
     switch (side == kSources ? model_.sourceBlank : model_.outputBlank) {
     case RlpBlankRow::NoRow: blank = rows.empty(); break;
-    case RlpBlankRow::NoGroupOrNoDevice: blank = CollectKeypadGroups(side).empty() || catalogue.devices.empty(); break;
-    case RlpBlankRow::NoDevice: blank = catalogue.devices.empty(); break;
+    case RlpBlankRow::NoGroupOrNoDevice:
+        blank = CollectKeypadGroups(side).empty() || (held ? Catalogue(side).GetDeviceCount() == 0 : catalogue.devices.empty());
+        break;
+    case RlpBlankRow::NoDevice: blank = held ? Catalogue(side).GetDeviceCount() == 0 : catalogue.devices.empty(); break;
     }
     if (blank)
         out.Line(side == kSources ? model_.sourceBlankRow : model_.outputBlankRow);
@@ -739,21 +917,17 @@ void CRlpFamilyEditor::WriteDeviceRowSection(CPanelFileWriter& out, int side)
 void CRlpFamilyEditor::WriteButtonSection(CPanelFileWriter& out, int side)
 {
     rlpfile::WriteButtonHeader(out, side == kSources ? panelfile::kPanelButtons : panelfile::kDirectDestination);
-    const CSrcDestDeviceList& catalogue = Catalogue(side);
     bool any = false;
     const int count = GetButtons().GetButtonCount();
-    for (int key = 0; key < count; ++key) {
-        if (!IsDirectKeyOfSide(key, side))
-            continue;
-        // A key of two halves writes its upper device under its button number, then its lower
-        // device under its lower button number.
-        const std::pair<int, int> halves[] = {{kUpperDevice, GetButtons().GetButtonNumber(key)},
-                                              {kLowerDevice, GetButtons().GetLowerButtonNumber(key)}};
-        for (const auto& [half, number] : halves) {
-            const std::string name = GetButtons().GetDeviceName(key, half);
-            if (name.empty() || (half == kLowerDevice && GetKeyRole(key) != RlpKeyRole::DestHalves))
+    // The upper devices under the keys' button numbers, then in a second pass the lower halves'
+    // devices under their lower button numbers.
+    for (const int half : {kUpperDevice, kLowerDevice}) {
+        for (int key = 0; key < count; ++key) {
+            if (!IsDirectKeyOfSide(key, side) || (half == kLowerDevice && !HasHalves(key)))
                 continue;
-            if (const CSrcDestDeviceDef* device = catalogue.GetDeviceByName(name)) {
+            if (const CSrcDestDeviceDef* device = HeldDevice(key, half, side)) {
+                const int number = half == kUpperDevice ? GetButtons().GetButtonNumber(key)
+                                                        : GetButtons().GetLowerButtonNumber(key);
                 out.Line(panelfile::FormatButtonRow(device->name8, device->name4, number));
                 any = true;
             }
@@ -818,36 +992,6 @@ void CRlpFamilyEditor::WriteKeypadSection(CPanelFileWriter& out, int side)
     }
 }
 
-bool CRlpFamilyEditor::WriteKeptRows(CPanelFileWriter& out, int section)
-{
-    const auto kept = keptRows_.find(section);
-    if (kept == keptRows_.end() || kept->second.empty())
-        return false;
-    int emptyLines = 2;
-    switch (static_cast<RlpSection>(section)) {
-    case RlpSection::Source:
-        rlpfile::WriteSourceHeader(out);
-        emptyLines = 1;
-        break;
-    case RlpSection::PrimaryOutput:
-        rlpfile::WriteOutputHeader(out, model_.outputComments);
-        emptyLines = model_.outputEmptyLines;
-        break;
-    case RlpSection::PanelButtons:
-    case RlpSection::DirectDestination:
-        rlpfile::WriteButtonHeader(out, HeaderOf(section));
-        break;
-    case RlpSection::Keypad:
-    case RlpSection::KeypadDestinations:
-        rlpfile::WriteKeypadHeader(out, HeaderOf(section), model_.keypadDashes);
-        break;
-    }
-    for (const std::string& row : kept->second)
-        out.Line(row);
-    out.EmptyLines(emptyLines);
-    return true;
-}
-
 bool CRlpFamilyEditor::IsKnownSection(std::string_view header) const
 {
     if (header == panelfile::kFlashVersion || header == panelfile::kSourceDefinitions ||
@@ -883,8 +1027,6 @@ void CRlpFamilyEditor::ReadKnownSection(std::string_view header, CPanelFileReade
         ReadSourceExcludeSection(in);
     } else if (header == panelfile::kOutputExclude) {
         ReadOutputExcludeSection(in);
-    } else if (rowSection != -1 && listed && !HasFace()) {
-        keptRows_[rowSection] = rlpfile::ReadRowsAsRead(in);
     } else if (rowSection != -1 && listed) {
         switch (static_cast<RlpSection>(rowSection)) {
         case RlpSection::Source: NoteDeviceRowNames(in, kSources); break;
@@ -925,15 +1067,30 @@ void CRlpFamilyEditor::NoteDeviceRowNames(CPanelFileReader& in, int side)
 
 void CRlpFamilyEditor::ReadButtonRows(CPanelFileReader& in, int side)
 {
+    const bool destinations = side == kDestinations;
+    // Text comparison, as the format is written: "00.04" is older, "00.10" newer.
+    const bool oldFormat = GetHeader().fileFormat < "00.05";
     std::array<std::string, 3> fields;
     while (ReadRowFields(in, fields)) {
         if (const std::string name = TrimBlanks(fields[0]); !name.empty())
             NoteName(side, name);
+        if (destinations && HasPlainDefaultDestination()) {
+            // The first whole row names the default destination, whatever its button number; a
+            // name the catalogue lacks is kept until the face is drawn. The blank row names none.
+            const CSrcDestDeviceDef* device = FindFileName(side, fields[0]);
+            GetDestButtons().SetDeviceName(kDefaultDestinationKey, kUpperDevice,
+                                           device ? device->name8 : TrimBlanks(fields[0]));
+            GetDestButtons().SetDeviceKind(kDefaultDestinationKey, device ? kDestinations : -1);
+            ShowDefaultDestination();
+            return;
+        }
         int number = -1;
         if (!rlpfile::ReadDecimal(fields[2], number) || number < 0)
             return;  // the rest of the section is not read
         if (const CSrcDestDeviceDef* device = FindFileName(side, fields[0]))
             PlaceButtonRow(side, number, *device);
+        if (destinations && oldFormat && model_.oldFormatHasOneDirectDestination)
+            return;
     }
 }
 
@@ -949,7 +1106,7 @@ void CRlpFamilyEditor::PlaceButtonRow(int side, int number, const CSrcDestDevice
     if (!IsDirectKeyOfSide(key, side)) {
         key = GetButtons().FindByLowerButtonNumber(number);
         position = key | kLowerHalf;
-        if (GetKeyRole(key) != RlpKeyRole::DestHalves || side != kDestinations)
+        if (!HasHalves(key) || !IsDirectKeyOfSide(key, side))
             return;
     }
     PlaceDevice(position, device, side);
@@ -970,6 +1127,18 @@ void CRlpFamilyEditor::ReadKeypadRows(CPanelFileReader& in, int side)
         if (const auto found = groups.find(name); found != groups.end())
             GetButtons().SetLabel(key, GroupLabel(side), found->second);
     }
+}
+
+bool CRlpFamilyEditor::ParseStoredText(std::string_view text)
+{
+    if (model_.resetsFileFormat) {
+        GetHeader().customerName.clear();
+        GetHeader().fileFormat = "00.05";
+    }
+    ParseConfigFile(text);
+    if (model_.nodeIdFromStore)
+        SetNodeIdFromStore();
+    return true;
 }
 
 // --- the family ------------------------------------------------------------------------------

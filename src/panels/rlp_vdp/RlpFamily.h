@@ -1,10 +1,10 @@
 #pragma once
 
 #include <array>
-#include <map>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <QPoint>
@@ -21,10 +21,10 @@ class CSrcDestDeviceList;
 // table. The panel is its key list: a keypad key carries a source group (its lower label) and
 // a destination group (its third label), a direct key one device (its upper device name, the
 // catalogue's 8-character name), a key of two halves one device a half (its upper and lower
-// device names). A model with a default destination keeps it as the upper device name of the
-// one key of the base's second key list (button number 22). The file's device rows are derived
-// from those and the controller's catalogues each time the file is written, and are not read
-// back.
+// device names, or on the models whose halves hold indexes its upper and lower device index). A
+// model with a default destination keeps it as the upper device name of the one key of the
+// base's second key list (button number 22). The file's device rows are derived from those and
+// the controller's catalogues each time the file is written, and are not read back.
 //
 // Positions: a drop, a double click and the current button address a key by its index, with
 // kLowerHalf set for the lower half of a key of two halves. In the models with a default
@@ -38,11 +38,6 @@ class CSrcDestDeviceList;
 // them on any thread. What would show a message returns it instead; the screen face shows it.
 // Screen face: DrawPanel lays the keys out from the view's client rectangle by integer
 // arithmetic and paints them; the mouse handlers hit-test the keys and call the data face.
-//
-// A model whose key table is empty in the family table (its own editor is still to come)
-// writes the family's file with the common sections it edits; the rows of its key sections
-// (device rows, panel buttons, direct destinations, keypads) are kept as they were read and
-// written back unchanged, so loading and storing such a panel never loses them.
 class CRlpFamilyEditor : public CRlpEditor {
 public:
     // The message of a drop or double click that a direct key refuses.
@@ -71,6 +66,12 @@ public:
 
     // Function for an index outside the face.
     RlpKeyRole GetKeyRole(int key) const;
+    // A key of two halves (a source key or the destination key).
+    bool HasHalves(int key) const;
+    // The 8-character name of the device a direct key holds, on its lower half when asked (a key
+    // of two halves): as the key holds it, or for a half that holds an index the catalogue's
+    // name of that index (empty when the catalogue has no device there). Empty for none.
+    std::string GetHalfDevice(int key, bool lower = false) const;
     // The keypad unit of a key, -1 for any other key; the key of a unit, -1 for none.
     int GetKeyUnit(int key) const;
     int FindKeyOfUnit(int unit) const;
@@ -102,14 +103,14 @@ public:
     // A drop of a device drag (kind 1 sources, 2 destinations) on a key (on its lower half when
     // asked, which only a key of two halves has): from there on, the dragged devices go on the
     // keys of its role (direct keys of the drag's side, or keypad keys as groups) in reading
-    // order, each taking the next key of the role (a key of two halves its lower half first);
-    // names the catalogue does not hold are passed over. The position that took the last one
-    // becomes the current button.
+    // order, each taking the next key of the role (the destination key of two halves its lower
+    // half next; source keys of two halves the same half of the next key, after the upper half
+    // of the last the lower half of the first); names the catalogue does not hold are passed
+    // over. The position that took the last one becomes the current button.
     Outcome DropOnKey(const DeviceDrag& drag, int key, bool lowerHalf = false);
-    // A device double-clicked in the pane of a side: it goes on the next position after the
-    // current button that has the current button's role, when that role is a direct key of the
-    // side or a keypad key; with a default destination, a destination goes there while the
-    // current button stands for it.
+    // A device double-clicked in the pane of a side: it goes where the model's pane walk
+    // (RlpPaneWalk) puts it after the current button; with a default destination of the keypad
+    // rule, a destination goes there while the current button stands for it.
     Outcome AssignToNextKey(int side, const std::string& deviceName);
     // A right click on a key: a direct key loses its device, a key of two halves the device of
     // the half clicked, a keypad key the group of the half clicked (upper: the source group).
@@ -155,8 +156,17 @@ public:
     // The end of a drag from the panes: the exclude lists first, then the key under the point.
     void OnLButtonUp(unsigned flags, QPoint point) override;
     void OnRButtonDown(unsigned flags, QPoint point) override;
+    // The pointer over the face (the models with an information box): the key under it becomes
+    // the hovered one and the box is repainted when that changes; outside the view the box is
+    // repainted once.
+    void OnMouseMove(unsigned flags, QPoint point) override;
     // The first key, in index order, whose rectangle holds the point; -1 for none.
     int KeyAt(QPoint point) const;
+    // The hovered key, -1 for none; the box's two texts; where the last drawing put the box
+    // (what a change of the hover repaints).
+    int GetHoverKey() const { return hoverKey_; }
+    std::pair<std::string, std::string> HoverBoxTexts() const;
+    const QRect& GetHoverBoxRect() const { return hoverBoxRect_; }
     // Places the keys for the view's client rectangle under the strip (whose bottom is given):
     // cell size the client's width / 20, rows (or the panel body) 10 pixels below the strip.
     // The bottom of the face (the strip's bottom + 10 without keys).
@@ -171,6 +181,7 @@ protected:
     void WriteFamilySection(int section, CPanelFileWriter& out, const std::string& deviceName) override;
     void AssignFromPane(int kind, const std::string& deviceName) override;
     std::string DefaultDestinationName() const override;
+    bool ParseStoredText(std::string_view text) override;
 
 private:
     // The catalogue of one side as the writers and readers walk it: its devices in slot order
@@ -185,6 +196,7 @@ private:
         std::vector<Group> groups;
         std::unordered_map<std::string, size_t> byName;
         const Group* Find(const std::string& name) const;
+        static const CatalogueView kEmpty;
     };
 
     const CSrcDestDeviceList& Catalogue(int side) const;
@@ -196,6 +208,17 @@ private:
     const CSrcDestDeviceDef* FindFileName(int side, const std::string& field) const;
     // A device put on a position of a role that takes it; false for any other position.
     bool PlaceDevice(int position, const CSrcDestDeviceDef& device, int side);
+    // The catalogue device a direct key's half holds; null for none or one the catalogue does not
+    // hold. A half emptied.
+    const CSrcDestDeviceDef* HeldDevice(int key, int half, int side) const;
+    void ClearHalf(int key, int half);
+    // Whether a half holds something at all (a name, or an index other than -1).
+    bool HalfHolds(int key, int half) const;
+    bool HoldsIndexes(int key) const;
+    bool HasPlainDefaultDestination() const;
+    // The first key after this one that is a direct key of the side; -1 for none.
+    int NextDirectKeyOfSide(int key, int side) const;
+    Outcome AssignToNextOfSide(int side, const CSrcDestDeviceDef& device);
     bool IsKeyOfSide(int key, int side) const;
     // A direct key of the side (for destinations also a key of two halves).
     bool IsDirectKeyOfSide(int key, int side) const;
@@ -209,14 +232,22 @@ private:
     void RepaintKey(int key) const;
     // The strip's box shows the default destination (nothing without a strip).
     void ShowDefaultDestination();
+    void ShowClearedDefaultDestination();
     void RefreshFace() const;
     void DrawBody(QPainter& dc, const QRect& client, int top) const;
+    void DrawHoverBox(QPainter& dc) const;
+    // What the two halves of a key of the Halves face show (the information box shows the same).
+    std::pair<std::string, std::string> HalfTexts(int key) const;
+    // The hover looked at again for the point (after a click, a drop or a right click).
+    void EvaluateHover(QPoint point);
+    void RepaintHoverBox() const;
 
     void WriteDeviceRowSection(CPanelFileWriter& out, int side);
     void WriteButtonSection(CPanelFileWriter& out, int side);
     void WriteKeypadSection(CPanelFileWriter& out, int side);
     std::vector<const CSrcDestDeviceDef*> DeviceRows(int side, const CatalogueView& catalogue) const;
-    bool WriteKeptRows(CPanelFileWriter& out, int section);
+    // RlpDeviceRows::HeldByKeys: the devices the direct keys of the side hold.
+    std::vector<const CSrcDestDeviceDef*> HeldDeviceRows(int side) const;
 
     void ReadButtonRows(CPanelFileReader& in, int side);
     // A direct or default-destination row: the key or half its button number names takes the
@@ -232,8 +263,13 @@ private:
     void NoteName(int side, std::string_view name);
     // The catalogue views of the file being written, by side.
     std::array<std::optional<CatalogueView>, 3> writingViews_;
-    // The rows of the key sections as read, for a model without a face, by section id.
-    std::map<int, std::vector<std::string>> keptRows_;
+
+    // The information box (screen face only): the hovered key, its rectangle (a move inside it
+    // changes nothing), whether the pointer last left the view, and where the box was drawn.
+    int hoverKey_ = -1;
+    QRect hoverKeyRect_;
+    bool pointerOutside_ = false;
+    QRect hoverBoxRect_;
 };
 
 // The family as the program registers it: every model of the RLP editor kind, each made by

@@ -1,5 +1,6 @@
 #include "panels/rlp_vdp/RlpFamilyTable.h"
 
+#include <array>
 #include <stdexcept>
 #include <string>
 
@@ -120,6 +121,55 @@ constexpr RlpKey kRlp2Face[] = {
 };
 static_assert(std::size(kRlp2Face) == 38);
 
+// The two-row faces of the button panels: row 1 three keys, fifteen source keys (button numbers
+// 26 to 40) and the model's label over two cells; row 2 three keys and seventeen source keys (41
+// to 57). The source keys of two halves number their lower halves 85 to 99 and 100 to 116.
+struct ButtonPanelKeys {
+    RlpKey first[3];
+    RlpKey label;
+    RlpKey second[3];
+    RlpKeyRole sourceRole;
+};
+constexpr int kButtonPanelKeys = 39;
+constexpr std::array<RlpKey, kButtonPanelKeys> ButtonPanelFace(const ButtonPanelKeys& face)
+{
+    constexpr int kLowerOffset = 59;
+    const bool halves = face.sourceRole == R::SourceHalves;
+    const auto source = [&](int number) {
+        return RlpKey{1, "", "", kWhite, kBlack, face.sourceRole, number, -1, halves ? number + kLowerOffset : -1};
+    };
+    std::array<RlpKey, kButtonPanelKeys> keys{};
+    size_t k = 0;
+    for (const RlpKey& key : face.first)
+        keys[k++] = key;
+    for (int number = 26; number <= 40; ++number)
+        keys[k++] = source(number);
+    keys[k++] = face.label;
+    for (const RlpKey& key : face.second)
+        keys[k++] = key;
+    for (int number = 41; number <= 57; ++number)
+        keys[k++] = source(number);
+    return keys;
+}
+
+// "RLP-32": 32 source keys holding one source each.
+constexpr auto kRlp32Face = ButtonPanelFace({
+    {Rlp2Key("Level 1", "Level 5", kGrey), Rlp2Key("Level 2", "Level 6", kGrey), Rlp2Key("Shift 1-4", "Shift 5-8", kGrey)},
+    {2, "RLP-32", "", kVioletGrey, kWhite},
+    {Rlp2Key("Level 3", "Level 7", kGrey), Rlp2Key("Level 4", "Level 8", kGrey), Rlp2Key("Protect", "Lock", kLightRed)},
+    R::SourceDirect,
+});
+
+// "RLP-64/8": 32 source keys of two halves and, in the third place of row 2, the destination key
+// of two halves (button numbers 22 and 23).
+constexpr auto kRlp64Face = ButtonPanelFace({
+    {Rlp2Key("Level 1", "Level 5", kGrey), Rlp2Key("Level 2", "Level 6", kGrey), Rlp2Key("lev 1-4", "lev 5-8", kGrey)},
+    {2, "RLP-64", "", kVioletGrey, kWhite},
+    {Rlp2Key("Level 3", "Level 7", kGrey), Rlp2Key("Level 4", "Level 8", kGrey),
+     {1, " ", " ", kWhite, kBlack, R::DestHalves, 22, -1, 23}},
+    R::SourceHalves,
+});
+
 using S = PanelSection;
 using F = RlpSection;
 constexpr int Id(S section) { return SectionId(section); }
@@ -129,6 +179,11 @@ constexpr int Id(F section) { return SectionId(section); }
 constexpr int kRlp2Sections[] = {
     Id(S::Misc),   Id(S::LogicalToPhysical), Id(F::Source), Id(F::PrimaryOutput),      Id(F::PanelButtons),
     Id(F::DirectDestination), Id(F::Keypad), Id(F::KeypadDestinations), Id(S::SourceExclude),
+};
+// "RLP-32" writes its key sections with the base's writers, the default destination in the
+// primary-output and direct-destination sections.
+constexpr int kBaseButtonSections[] = {
+    Id(S::LogicalToPhysical), Id(S::ButtonSource), Id(S::PrimaryOutput), Id(S::PanelButtons), Id(S::DirectDestination),
 };
 constexpr int kButtonPanelSections[] = {
     Id(S::LogicalToPhysical), Id(F::Source), Id(F::PrimaryOutput), Id(F::PanelButtons), Id(F::DirectDestination),
@@ -151,14 +206,21 @@ constexpr std::string_view kKeypadHeaderOnly[] = {rlpfile::kKeypad};
 constexpr std::string_view kPanelButtonsHeaderOnly[] = {panelfile::kPanelButtons};
 
 constexpr RlpModelRow kRows[] = {
-    {.model = "RLP-32", .stripCaption = "RLP - 32", .sections = kButtonPanelSections, .passedOver = kKeypadHeaderOnly,
-     .levelCells = LevelCell::Left, .outputBlankRow = rlpfile::kBlankRow88, .outputEmptyLines = 2},
+    {.model = "RLP-32", .stripCaption = "RLP - 32", .sections = kBaseButtonSections, .passedOver = kKeypadHeaderOnly,
+     .keys = kRlp32Face, .keyText = RlpKeyText::DeviceNames, .wholeLegendNumbered = 1, .levelCells = LevelCell::Left,
+     .outputBlankRow = rlpfile::kBlankRow88, .outputEmptyLines = 2, .dropPaneMode = RlpDropPaneMode::Never,
+     .paneWalk = RlpPaneWalk::NextOfSide, .defaultDestination = true,
+     .defaultDestinationRule = RlpDefaultDestinationRule::Plain, .resetsFileFormat = true},
     {.model = "RLP-2", .stripCaption = "RLP - 2", .sections = kRlp2Sections, .keys = kRlp2Face,
      .keyText = RlpKeyText::DeviceNames, .wholeLegendNumbered = 1, .deviceRows = RlpDeviceRows::CatalogueOnKeypadThenDirect,
      .keypadDashes = rlpfile::kKeypadDashesSpaced, .moveDirectStatusFirst = true,
      .dropPaneMode = RlpDropPaneMode::FoundDevice, .paneWalkKeys = 60},
     {.model = "RLP-64/8", .stripCaption = "RLP - 64", .sections = kButtonPanelSections, .passedOver = kKeypadHeaderOnly,
-     .levelCells = LevelCell::Left, .outputBlankRow = rlpfile::kBlankRow88},
+     .keys = kRlp64Face, .keyText = RlpKeyText::Halves, .levelCells = LevelCell::Left,
+     .deviceRows = RlpDeviceRows::HeldByKeys, .outputBlankRow = rlpfile::kBlankRow88,
+     .halvesHold = RlpHalfDevice::Index, .dropPaneMode = RlpDropPaneMode::Never, .dropLimitedByKeysAfter = false,
+     .paneWalk = RlpPaneWalk::NextOfSide, .hoverBox = true, .nodeIdFromStore = true, .resetsFileFormat = true,
+     .oldFormatHasOneDirectDestination = true},
     {.model = "RLP-XY/16", .stripCaption = "RLP - XY", .sections = kSd16Sections, .keys = kSd16Face,
      .legends = kXyLegends, .sourceBlank = RlpBlankRow::NoDevice, .dropPaneMode = RlpDropPaneMode::KeyHit,
      .paneNeedsKeypadGroup = true, .paneWalkKeys = 68},

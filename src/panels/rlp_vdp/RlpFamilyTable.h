@@ -12,15 +12,13 @@
 // family editor (CRlpFamilyEditor) reads: the panel face (key table, strip caption), the order
 // of the file's sections, and every point where one model's file differs from another's
 // (level cells, blank rows, comment lines, which rows a section lists, keypad units, the
-// header search of the reader, the default destination, the assignment rules' variants). A
-// model whose key table is empty has no face yet: its editor writes the family's file around
-// the rows it read (CRlpFamilyEditor says how).
+// header search of the reader, the default destination, the assignment rules' variants).
 
 // What a key of the face is: a fixed function key, a keypad key (a source group and a
-// destination group, a unit), a direct key holding one source or one destination, or a
-// destination key of two halves holding one destination each (its upper device under its button
+// destination group, a unit), a direct key holding one source or one destination, or a key of
+// two halves holding one destination (or one source) each (its upper device under its button
 // number, its lower device under its lower button number).
-enum class RlpKeyRole : unsigned char { Function, Keypad, SourceDirect, DestDirect, DestHalves };
+enum class RlpKeyRole : unsigned char { Function, Keypad, SourceDirect, DestDirect, DestHalves, SourceHalves };
 
 // One key of a face, in index order. On a face of cells (RlpFaceLayout::Cells) the rows have
 // kRlpFaceCells cells, a key covering `cells` of them from where the previous key ended.
@@ -50,13 +48,42 @@ struct RlpLegend {
 enum class RlpFaceLayout { Cells, Body };
 // How a key's texts are drawn: the legend lines as the key carries them (a keypad key its
 // source group, legend and destination group in three lines; a direct key its legend above its
-// device), or as device names with the keypad legend in grey and a direct key's device over the
-// whole key.
-enum class RlpKeyText { Lines, DeviceNames };
+// device), as device names with the keypad legend in grey and a direct key's device over the
+// whole key, or in two halves (a key of two halves its two devices while its upper half holds
+// one, every other key its two labels; the destination key "dest" in grey behind them).
+enum class RlpKeyText { Lines, DeviceNames, Halves };
 // When a drop on a key makes the panes' double clicks assign to the keys again: once a dragged
 // device is placed, once a dragged name is found in the catalogue (whether or not the key takes
-// it), or as soon as the drop hits a key.
-enum class RlpDropPaneMode { PlacedDevice, FoundDevice, KeyHit };
+// it), as soon as the drop hits a key, or never (the pane mode is left as it is).
+enum class RlpDropPaneMode { PlacedDevice, FoundDevice, KeyHit, Never };
+// What the halves of a key of two halves hold: the device's 8-character name, or its index in the
+// catalogue (the key then follows the device through a rename, and a deleted device is found by
+// the index its name had).
+enum class RlpHalfDevice { Name, Index };
+// Where a device double-clicked in a pane goes.
+enum class RlpPaneWalk {
+    // To the next position of the current button's role (a direct key of the side or a keypad
+    // key), nowhere when the current button has another role.
+    SameRole,
+    // Sources to the next source position after the current button, whatever key that is (from
+    // a key of two halves on as a drop walks them); destinations to the default destination, or
+    // else to the destination key of two halves: its upper half, its lower half when the current
+    // button is that upper half.
+    NextOfSide,
+};
+// How a panel with a default destination takes it.
+enum class RlpDefaultDestinationRule {
+    // The keypad's destination groups restrict it (a refusal is told); the current button 0
+    // stands for it; the direct-destination row with button number 22 sets it when the catalogue
+    // holds the name; the strip's box shows "Unassigned" without one.
+    Keypad,
+    // Any destination of the catalogue: a destination double click always sets it, a drop on the
+    // strip's box its first name (none for a name the catalogue lacks) leaving the current button
+    // as it is; the first direct-destination row with three fields sets it as read; each drawing
+    // of the face drops one the catalogue no longer holds; the box shows its name or "No
+    // Destination" ("Unassigned" just after it was cleared); a right click on the box clears it.
+    Plain,
+};
 
 // The family's own sections in a section order (after the common ones, PanelSection).
 enum class RlpSection : int {
@@ -79,6 +106,9 @@ enum class RlpDeviceRows {
     // The same, then (in slot order) the devices held by a direct key of the side whose group
     // is on no keypad key.
     CatalogueOnKeypadThenDirect,
+    // The devices the direct keys of the side hold (either half): sources in the catalogue's slot
+    // order, each once; destinations in key order, upper half before lower half.
+    HeldByKeys,
 };
 // When a device-row section writes its blank row.
 enum class RlpBlankRow {
@@ -139,12 +169,17 @@ struct RlpModelRow {
     bool moveDirectStatusFirst = false;
 
     // --- assignment ---
+    RlpHalfDevice halvesHold = RlpHalfDevice::Name;
     // A drop on a direct key needs the first dragged device's group on the keypad.
     bool dropNeedsKeypadGroup = false;
     RlpDropPaneMode dropPaneMode = RlpDropPaneMode::PlacedDevice;
+    // A drop takes no more names than there are keys from the one hit to the last (a name the
+    // catalogue does not hold counts too); otherwise it takes every name its walk has room for.
+    bool dropLimitedByKeysAfter = true;
+    RlpPaneWalk paneWalk = RlpPaneWalk::SameRole;
     // A pane's double click that goes to a direct key needs the device's group on the keypad.
     bool paneNeedsKeypadGroup = false;
-    // How many keys after the current button a pane's double click looks at.
+    // How many keys after the current button a pane's double click looks at (RlpPaneWalk::SameRole).
     int paneWalkKeys = 0;
     // A deleted destination also clears the source groups no source device has any more.
     bool deletionChecksBothSides = false;
@@ -153,14 +188,27 @@ struct RlpModelRow {
     // The panel has a default destination (the strip's box, the file's direct-destination row
     // with button number 22), which the family keeps in a list of its own.
     bool defaultDestination = false;
+    RlpDefaultDestinationRule defaultDestinationRule = RlpDefaultDestinationRule::Keypad;
     // A drop on the strip's box makes the panes assign to the keys again only when its name is
     // found in the catalogue (else whenever a destination drag with a name reaches the box).
     bool boxDropPaneModeNeedsDevice = false;
+
+    // --- the screen face ---
+    // An information box under the strip names the two devices of the key under the pointer.
+    bool hoverBox = false;
+
+    // --- the file ---
+    // The node id written is the store's for the device (the roll call's when it lists it).
+    bool nodeIdFromStore = false;
+    // Every load and every reading starts from CUSTOMER_NAME empty and FILE_FORMAT "00.05".
+    bool resetsFileFormat = false;
 
     // --- reading ---
     // Each header search starts right after the previous header, so a section reader that
     // stops early never hides the next one.
     bool searchFromHeader = false;
+    // A file older than FILE_FORMAT "00.05" has one direct-destination row: the section ends after it.
+    bool oldFormatHasOneDirectDestination = false;
 };
 
 const CPanelFamilyTable<RlpModelRow>& RlpFamilyTable();

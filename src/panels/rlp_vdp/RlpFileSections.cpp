@@ -174,21 +174,4 @@ bool ReadDecimal(std::string_view field, int& number)
     return true;
 }
 
-std::vector<std::string> ReadRowsAsRead(CPanelFileReader& in)
-{
-    std::vector<std::string> rows;
-    std::string line;
-    while (in.NextRow() == CPanelFileReader::Next::kRow) {
-        const size_t start = in.Tell();
-        const int read = in.ReadLine(line);
-        // A row without a name in its first field is a blank row, which the writer puts itself.
-        const bool named = !TrimBlanks(std::string_view(line).substr(0, line.find(','))).empty();
-        if (in.Tell() - start <= kMaxKeptRow + 1 && named)
-            rows.push_back(line);
-        if (read != 1)
-            break;
-    }
-    return rows;
-}
-
 }  // namespace rlpfile

@@ -67,13 +67,6 @@ std::string KeypadUnitText(int unit, UnitText form);
 // the form's reading; -1 when there is none or it is not 0 to 19.
 int ReadKeypadUnit(std::string_view field, UnitText form);
 
-// The rows of a family row section as read, for a model whose keys the editor does not hold
-// yet: every line up to the next header that names something in its first field, in order
-// (comments, empty lines and the sections' blank rows are left out). A line longer than
-// kMaxKeptRow is damage, not a row, and is passed over.
-inline constexpr size_t kMaxKeptRow = 1024;
-std::vector<std::string> ReadRowsAsRead(CPanelFileReader& in);
-
 // A button-number field as "%d" reads it: true and the number when the field starts (after
 // blanks) with an optionally signed decimal number.
 bool ReadDecimal(std::string_view field, int& number);

@@ -527,5 +527,177 @@ TEST_F(RlpDefaultDestinationTest, SxCancelAndOkClearTheEditorsDefaultDestination
     }
 }
 
+// --- the button panels ---------------------------------------------------------------------
+
+constexpr const char* k32 = "RLP-32";
+constexpr const char* k64 = "RLP-64/8";
+
+TEST_F(RlpAssignTest, DropsOnTheButtonPanels)
+{
+    using namespace btnkey;
+    const FaceDropCase cases[] = {
+        {"five sources on key 15", k32, {1, {"CAM    1", "CAM    2", "VTR    1", kCam1, "CAM    1"}}, 15, false,
+         {{15, "CAM    1"}, {16, "CAM    2"}, {17, "VTR    1"}, {22, kCam1}, {23, "CAM    1"}}, 5, 23},
+        {"a source on Protect", k32, {1, {"CAM    1"}}, kProtect, false, {}, 0, -1},
+        {"a source on the model label", k32, {1, {"CAM    1"}}, kLabel, false, {}, 0, -1},
+        {"a destination on a source key", k32, {2, {"MON    1"}}, kFirstSource, false, {}, 0, -1},
+        {"a name the catalogue does not hold counts toward the keys left", k32, {1, {"NOWHERE", "CAM    1", "VTR    1"}},
+         37, false, {{37, "CAM    1"}}, 1, 37},
+        {"five sources on the upper half of 16", k64, {1, {"CAM    1", "CAM    2", "VTR    1", kCam1, "CAM    1"}}, 16,
+         false, {{16, "CAM    1/"}, {17, "CAM    2/"}, {22, "VTR    1/"}, {23, "CAM1    /"}, {24, "CAM    1/"}}, 5, 24},
+        {"three sources on the upper half of 37", k64, {1, {"CAM    1", "CAM    2", "VTR    1"}}, 37, false,
+         {{37, "CAM    1/"}, {38, "CAM    2/"}, {kFirstSource, "/VTR    1"}}, 3, kFirstSource | kLower},
+        {"two sources on the lower half of 38", k64, {1, {"CAM    1", "CAM    2"}}, kLastSource, true,
+         {{kLastSource, "/CAM    1"}}, 1, kLastSource | kLower},
+        {"a name the catalogue does not hold uses no key", k64, {1, {"NOWHERE", "CAM    2"}}, kLastSource, false,
+         {{kLastSource, "CAM    2/"}}, 1, kLastSource},
+        {"three destinations on the upper half of dest", k64, {2, {"MON    1", "MON    2", "MON    1"}}, kDest, false,
+         {{kDest, "MON    1/MON    2"}}, 2, kDest | kLower},
+        {"a destination on the lower half of dest", k64, {2, {"MON    2", "MON    1"}}, kDest, true,
+         {{kDest, "/MON    2"}}, 1, kDest | kLower},
+        {"a source on dest", k64, {1, {"CAM    1"}}, kDest, false, {}, 0, -1},
+        {"a destination on a source key", k64, {2, {"MON    1"}}, kFirstSource, false, {}, 0, -1},
+        {"a source on a level key", k64, {1, {"CAM    1"}}, kLevel1, true, {}, 0, -1},
+    };
+    for (const FaceDropCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto editor = NewPanel(c.model);
+        editor->SetCurrentButton(rlp2key::kTake);
+        CRlpEditor::SetPaneMode(0);
+        std::vector<std::string> expected = AllKeys(*editor);
+        for (const auto& [key, text] : c.after)
+            expected[static_cast<size_t>(key)] = text;
+        const CRlpFamilyEditor::Outcome outcome = editor->DropOnKey(c.drag, c.key, c.lowerHalf);
+        EXPECT_EQ(outcome.message, "");
+        EXPECT_EQ(outcome.assigned, c.assigned);
+        EXPECT_EQ(AllKeys(*editor), expected);
+        EXPECT_EQ(editor->GetCurrentButton(), c.current == -1 ? rlp2key::kTake : c.current);
+        EXPECT_EQ(CRlpEditor::GetPaneMode(), 0) << "the button panels leave the panes' mode alone";
+    }
+    CRlpEditor::SetPaneMode(1);
+}
+
+// The double clicks walk the source keys from the current button whatever key it is (after 17
+// comes 22; "RLP-64/8" walks the upper halves, then the lower halves, as a drop does) and stop
+// after the last; a destination goes to "RLP-64/8"'s dest key, upper half first.
+TEST_F(RlpAssignTest, DoubleClicksOnTheButtonPanels)
+{
+    using namespace btnkey;
+    const FaceDoubleClickCase cases[] = {
+        {"from Level 1 the first source key", k32, {}, kLevel1, 1, "CAM    2", {{kFirstSource, "CAM    2"}}, kFirstSource},
+        {"after 17 comes 22", k32, {}, kLastOfRow1, 1, "CAM    2", {{kFirstOfRow2, "CAM    2"}}, kFirstOfRow2},
+        {"from Protect the next source key", k32, {}, kProtect, 1, "CAM    2", {{kFirstOfRow2, "CAM    2"}}, kFirstOfRow2},
+        {"after 38 nothing", k32, {}, kLastSource, 1, "CAM    2", {}, -1},
+        {"a name the catalogue does not hold", k32, {}, kLevel1, 1, "NOWHERE", {}, -1},
+        {"from Level 1 the upper half of 3", k64, {}, kLevel1, 1, "CAM    2", {{kFirstSource, "CAM    2/"}}, kFirstSource},
+        {"after the upper half of 17 that of 22", k64, {}, kLastOfRow1, 1, "VTR    1", {{kFirstOfRow2, "VTR    1/"}},
+         kFirstOfRow2},
+        {"after the upper half of 38 the lower half of 3", k64, {}, kLastSource, 1, "VTR    1",
+         {{kFirstSource, "/VTR    1"}}, kFirstSource | kLower},
+        {"after the lower half of 5 that of 6", k64, {}, 5 | kLower, 1, "CAM    1", {{6, "/CAM    1"}}, 6 | kLower},
+        {"after the lower half of 38 nothing", k64, {}, kLastSource | kLower, 1, "CAM    1", {}, -1},
+        {"a source while dest is current", k64, {}, kDest | kLower, 1, "CAM    1", {{kFirstOfRow2, "CAM    1/"}},
+         kFirstOfRow2},
+        {"a destination: the upper half of dest", k64, {}, kLevel1, 2, "MON    1", {{kDest, "MON    1/"}}, kDest},
+        {"after the upper half of dest its lower half", k64, {{2, "MON    1", kDest}}, kDest, 2, "MON    2",
+         {{kDest, "MON    1/MON    2"}}, kDest | kLower},
+        {"after the lower half of dest the upper half again", k64, {}, kDest | kLower, 2, "MON    2",
+         {{kDest, "MON    2/"}}, kDest},
+    };
+    for (const FaceDoubleClickCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto editor = NewPanel(c.model);
+        Apply(*editor, c.before);
+        editor->SetCurrentButton(c.current);
+        std::vector<std::string> expected = AllKeys(*editor);
+        for (const auto& [key, text] : c.after)
+            expected[static_cast<size_t>(key)] = text;
+        EXPECT_EQ(editor->AssignToNextKey(c.side, c.name).assigned, c.after.empty() ? 0 : 1);
+        EXPECT_EQ(AllKeys(*editor), expected);
+        EXPECT_EQ(editor->GetCurrentButton(), c.currentAfter == -1 ? c.current : c.currentAfter);
+    }
+}
+
+// "RLP-32"'s default destination: any destination of the catalogue, from the destination pane
+// whatever the current button, from a drop on the strip's box (its first name only); a name the
+// catalogue lacks leaves none; the box names it or nothing.
+TEST_F(RlpAssignTest, Rlp32DefaultDestination)
+{
+    auto editor = NewPanel(k32);
+    editor->SetCurrentButton(btnkey::kFirstSource);
+    CRlpEditor::SetPaneMode(0);
+    editor->OnDestinationDblClk("MON    1");
+    EXPECT_EQ(editor->GetDefaultDestination(), "MON    1") << "no destination exclude list: the pane mode does not matter";
+    EXPECT_EQ(editor->GetCurrentButton(), btnkey::kFirstSource);
+    EXPECT_EQ(editor->DropOnDefaultDestination({2, {"MON    2", "MON    1"}}).assigned, 1);
+    EXPECT_EQ(editor->GetDefaultDestination(), "MON    2");
+    EXPECT_EQ(editor->GetCurrentButton(), btnkey::kFirstSource);
+    EXPECT_EQ(editor->DefaultDestinationBoxText(), "MON    2");
+    EXPECT_EQ(editor->DropOnDefaultDestination({1, {"CAM    1"}}).assigned, 0) << "a source drag";
+    EXPECT_EQ(editor->DropOnDefaultDestination({2, {"NOWHERE"}}).assigned, 0);
+    EXPECT_EQ(editor->GetDefaultDestination(), "");
+    EXPECT_EQ(editor->DefaultDestinationBoxText(), "");
+    EXPECT_EQ(CRlpEditor::GetPaneMode(), 0);
+    CRlpEditor::SetPaneMode(1);
+    editor->OnDestinationDblClk("MON    1");
+    editor->OnClearDefaultDestination();
+    EXPECT_EQ(editor->GetDefaultDestination(), "");
+    // OK (the working view passes 1) stores the panel.
+    editor->OnDestinationDblClk("MON    1");
+    EXPECT_EQ(editor->OnOK(1), 1);
+    EXPECT_NE(Read("PANEL").find("MON    1,M  1,22,Y\r\n\r\n\r\n[END_CONFIG_FILE]"), std::string::npos);
+}
+
+TEST_F(RlpAssignTest, RightClicksOnTheButtonPanels)
+{
+    using namespace btnkey;
+    auto rlp32 = NewPanel(k32);
+    Fill32(*rlp32);
+    EXPECT_FALSE(rlp32->ClearKeyAssignment(kLevel1, true));
+    EXPECT_TRUE(rlp32->ClearKeyAssignment(kFirstOfRow2, false));
+    EXPECT_EQ(KeyText(*rlp32, kFirstOfRow2), "");
+    EXPECT_EQ(KeyText(*rlp32, kLastOfRow1), "CAM    1");
+    EXPECT_EQ(rlp32->GetDefaultDestination(), "MON    2");
+
+    auto rlp64 = NewPanel(k64);
+    Fill64(*rlp64);
+    ASSERT_EQ(rlp64->DropOnKey({1, {"CAM    2"}}, kFirstSource).assigned, 1);
+    EXPECT_TRUE(rlp64->ClearKeyAssignment(kFirstSource, false));
+    EXPECT_EQ(KeyText(*rlp64, kFirstSource), "CAM    2/") << "only the lower half";
+    EXPECT_TRUE(rlp64->ClearKeyAssignment(kDest, true));
+    EXPECT_EQ(KeyText(*rlp64, kDest), "/MON    2");
+    EXPECT_FALSE(rlp64->ClearKeyAssignment(kLabel, true));
+    EXPECT_EQ(rlp64->GetButtons().GetUpperLabel(kLabel), "RLP-64");
+}
+
+// Deleting a source that is on two "RLP-32" keys empties both.
+TEST_F(RlpAssignTest, Rlp32ReplayEmptiesEveryKeyOfTheSource)
+{
+    auto editor = NewPanel(k32, "TWICE");
+    ASSERT_EQ(editor->DropOnKey({1, {"CAM    2", "CAM    1", "CAM    2"}}, 5).assigned, 3);
+    ASSERT_EQ(editor->StoreToDataStore("TWICE"), 1);
+    CQX7Editor controller(EditorContext{&store, {}});
+    ASSERT_EQ(controller.LoadFromDataStore(CRlpEditor::kLoadStored, kController), 1);
+    std::vector<CSrcDestDeviceDef> kept;
+    for (int slot = 0; slot < controller.Sources.GetSize(); ++slot)
+        if (const CSrcDestDeviceDef* device = controller.Sources.GetDeviceAtSlot(slot); device && device->deviceIndex != 2)
+            kept.push_back(*device);
+    controller.Sources.ClearAll();
+    for (const CSrcDestDeviceDef& device : kept)
+        ASSERT_GE(controller.Sources.AddDevice(device), 0);
+    ASSERT_EQ(controller.SaveToDataStore(kController), 1);
+    edit_message message;
+    message.kind = CEditMessageQueues::kSourceDeleted;
+    message.name = "CAM    2";
+    store.QueueEditMessage(1, message);
+    Editor(k32)->ApplyDeviceDeletions("TWICE");
+    EXPECT_EQ(Read("TWICE").find("CAM    2"), std::string::npos);
+    auto reopened = Editor(k32);
+    ASSERT_EQ(reopened->LoadDevice("TWICE", CRlpEditor::kLoadStored), 1);
+    EXPECT_EQ(KeyText(*reopened, 5), "");
+    EXPECT_EQ(KeyText(*reopened, 6), "CAM    1");
+    EXPECT_EQ(KeyText(*reopened, 7), "");
+}
+
 }  // namespace
 }  // namespace velk::test

@@ -12,6 +12,8 @@
 #include "panels/framework/StandardButtons.h"
 #include "panels/TestEditorHost.h"
 #include "panels/rlp_vdp/Rlp2Editor.h"
+#include "panels/rlp_vdp/Rlp32Editor.h"
+#include "panels/rlp_vdp/Rlp64Editor.h"
 #include "panels/rlp_vdp/RlpMXEditor.h"
 #include "panels/rlp_vdp/RlpSD16.h"
 #include "panels/rlp_vdp/RlpSXEditor.h"
@@ -260,6 +262,161 @@ TEST_F(RlpFaceTest, ThirtyEightKeyScreenshots)
         EXPECT_EQ(QColor(shot.pixel(take.left + 4, take.bottom - 4)), QColor(255, 200, 200));
         window.hide();
     }
+}
+
+// --- the button panels ---------------------------------------------------------------------
+
+// Two rows of twenty cells a twentieth of the width wide; the model label over the last two cells
+// of row 1.
+TEST_F(RlpFaceTest, ButtonPanelsAreLaidOutInTwoRows)
+{
+    window.resize(1000, 600);
+    auto rlp32 = OnScreen<CRlp32Editor>("THIRTY TWO");
+    auto rlp64 = OnScreen<CRlp64Editor>("SIXTY FOUR");
+    for (CRlpFamilyEditor* editor : std::initializer_list<CRlpFamilyEditor*>{rlp32.get(), rlp64.get()}) {
+        SCOPED_TRACE(editor->GetModel());
+        const int top = editor->GetButtons().GetButtonRect(0).top;
+        EXPECT_EQ(editor->LayoutKeys(QRect(0, 0, 1000, 600), top - 10), top + 100);
+        const std::pair<int, ButtonRect> places[] = {
+            {0, {0, top, 50, top + 50}},           {btnkey::kLastOfRow1, {850, top, 900, top + 50}},
+            {btnkey::kLabel, {900, top, 1000, top + 50}}, {19, {0, top + 50, 50, top + 100}},
+            {btnkey::kDest, {100, top + 50, 150, top + 100}}, {btnkey::kLastSource, {950, top + 50, 1000, top + 100}},
+        };
+        for (const auto& [key, rect] : places)
+            EXPECT_EQ(editor->GetButtons().GetButtonRect(key), rect) << key;
+    }
+    EXPECT_EQ(rlp32->GetStrip()->GetDeviceType(), "RLP - 32");
+    EXPECT_EQ(rlp64->GetStrip()->GetDeviceType(), "RLP - 64");
+}
+
+// "RLP-32": drops on the keys and on the strip's box; a right click on a key clears it, one on the
+// box beside the keys clears the default destination; the box shows "Unassigned" just after the
+// strip's own right click, "No Destination" once the face is drawn again.
+TEST_F(RlpFaceTest, Rlp32Mouse)
+{
+    auto editor = OnScreen<CRlp32Editor>("THIRTY TWO");
+    const QPoint box = CStandardButtons::ComputeLayout(window.rect(), editor->GetStripMask(), false,
+                                                       CStandardButtons::BitmapSizes())
+                           .rects[CStandardButtons::kDefaultDestination]
+                           .center();
+    ASSERT_TRUE(editor->GetStrip()->HitDestinationBox(box));
+    view.drag = {1, {"CAM    1", "VTR    1"}};
+    editor->OnLButtonUp(0, Centre(*editor, btnkey::kLastOfRow1));
+    EXPECT_EQ(KeyText(*editor, btnkey::kLastOfRow1), "CAM    1");
+    EXPECT_EQ(KeyText(*editor, btnkey::kFirstOfRow2), "VTR    1");
+    view.drag = {2, {"MON    2"}};
+    editor->OnLButtonUp(0, box);
+    EXPECT_EQ(editor->GetDefaultDestination(), "MON    2");
+    EXPECT_EQ(editor->GetStrip()->GetDefaultDestination(), "MON    2");
+    view.drag = {};
+    editor->OnRButtonDown(0, Centre(*editor, btnkey::kFirstOfRow2));
+    EXPECT_EQ(KeyText(*editor, btnkey::kFirstOfRow2), "");
+    editor->OnRButtonDown(0, box);
+    EXPECT_EQ(editor->GetDefaultDestination(), "");
+
+    editor->OnDestinationDblClk("MON    1");
+    editor->OnClearDefaultDestination();
+    EXPECT_EQ(editor->GetStrip()->GetDefaultDestination(), "Unassigned");
+    QImage image(window.size(), QImage::Format_RGB32);
+    QPainter painter(&image);
+    editor->DrawPanel(painter, view);
+    EXPECT_EQ(editor->GetStrip()->GetDefaultDestination(), "");
+    // A default destination read from a file that the catalogue lacks goes at the next drawing.
+    editor->ParseConfigFile("[CONFIG_DEFINITION_DATA_START]\r\n[DIRECT_DESTINATION_DEFINITIONS_START]\r\n"
+                            "GONE    ,G   ,22,Y\r\n");
+    EXPECT_EQ(editor->GetDefaultDestination(), "GONE");
+    editor->DrawPanel(painter, view);
+    EXPECT_EQ(editor->GetDefaultDestination(), "");
+    EXPECT_TRUE(Prompts().Texts().empty());
+}
+
+// "RLP-64/8": a drop goes on the half under the pointer; the information box names the two devices
+// of the key under the pointer (its labels while its upper half holds none) and is repainted only
+// when the key under the pointer changes.
+TEST_F(RlpFaceTest, Rlp64HalvesAndInformationBox)
+{
+    auto editor = OnScreen<CRlp64Editor>("SIXTY FOUR");
+    const ButtonRect first = editor->GetButtons().GetButtonRect(btnkey::kFirstSource);
+    const int middle = first.top + (first.bottom - first.top) / 2;
+    view.drag = {1, {"VTR    1"}};
+    editor->OnLButtonUp(0, QPoint(first.left + 5, middle));
+    EXPECT_EQ(KeyText(*editor, btnkey::kFirstSource), "/VTR    1");
+    EXPECT_EQ(editor->GetHoverKey(), btnkey::kFirstSource) << "evaluated again after the drop";
+    EXPECT_EQ(editor->HoverBoxTexts(), (std::pair<std::string, std::string>{"", ""}))
+        << "a lower half alone shows the labels";
+    view.drag = {1, {"CAM    1"}};
+    editor->OnLButtonUp(0, QPoint(first.left + 5, middle - 1));
+    EXPECT_EQ(KeyText(*editor, btnkey::kFirstSource), "CAM    1/VTR    1");
+    EXPECT_EQ(editor->HoverBoxTexts(), (std::pair<std::string, std::string>{"CAM    1", "VTR    1"}));
+    view.drag = {};
+
+    editor->OnMouseMove(0, Centre(*editor, btnkey::kLevel1));
+    EXPECT_EQ(editor->GetHoverKey(), btnkey::kLevel1);
+    EXPECT_EQ(editor->HoverBoxTexts(), (std::pair<std::string, std::string>{"Level 1", "Level 5"}));
+    editor->OnMouseMove(0, QPoint(5, 5));
+    EXPECT_EQ(editor->GetHoverKey(), -1);
+    EXPECT_EQ(editor->HoverBoxTexts(), (std::pair<std::string, std::string>{" ", " "}));
+    editor->OnMouseMove(0, QPoint(-5, 5));
+    EXPECT_EQ(editor->GetHoverKey(), -1) << "outside the view";
+
+    editor->OnRButtonDown(0, QPoint(first.left + 5, middle));
+    EXPECT_EQ(KeyText(*editor, btnkey::kFirstSource), "CAM    1/");
+    EXPECT_EQ(editor->HoverBoxTexts(), (std::pair<std::string, std::string>{"CAM    1", " "}));
+    editor->OnRButtonDown(0, QPoint(first.left + 5, middle - 1));
+    EXPECT_EQ(KeyText(*editor, btnkey::kFirstSource), "/");
+
+    // The box where the strip's free area puts it: 10 in, 30 down, 100 x 50.
+    const QRect free = CStandardButtons::ComputeLayout(window.rect(), editor->GetStripMask(), false,
+                                                       CStandardButtons::BitmapSizes())
+                           .free;
+    EXPECT_EQ(editor->GetHoverBoxRect(), QRect(free.x() + 10, free.y() + 30, 100, 50));
+}
+
+// The pictures of both faces, and a pair of the information box over two keys: the second differs
+// from the first only inside the box, which is what a change of the hover repaints.
+TEST_F(RlpFaceTest, ButtonPanelScreenshots)
+{
+    window.resize(1200, 500);
+    auto rlp32 = OnScreen<CRlp32Editor>("STUDIO 32");
+    Fill32(*rlp32);
+    const auto grab = [&](CRlpFamilyEditor& editor) {
+        window.paint = [&](QPainter& painter) { editor.DrawPanel(painter, view); };
+        window.show();
+        QImage shot = window.grab().toImage();
+        window.hide();
+        return shot;
+    };
+    const QImage face32 = grab(*rlp32);
+    EXPECT_TRUE(SaveArtefact(face32, "rlp_32.png"));
+    const ButtonRect protect = rlp32->GetButtons().GetButtonRect(btnkey::kProtect);
+    EXPECT_EQ(QColor(face32.pixel(protect.left + 4, protect.top + 4)), QColor(255, 200, 200));
+    const ButtonRect label = rlp32->GetButtons().GetButtonRect(btnkey::kLabel);
+    EXPECT_EQ(QColor(face32.pixel(label.left + 4, label.top + 4)), QColor(190, 190, 230));
+    EXPECT_EQ(rlp32->GetStrip()->GetDefaultDestination(), "MON    2");
+    // Another editor is shown, as the working view switches them.
+    rlp32->HideControls();
+
+    auto rlp64 = OnScreen<CRlp64Editor>("STUDIO 64");
+    Fill64(*rlp64);
+    rlp64->OnMouseMove(0, Centre(*rlp64, 37));
+    const QImage over37 = grab(*rlp64);
+    rlp64->OnMouseMove(0, Centre(*rlp64, btnkey::kDest));
+    const QImage overDest = grab(*rlp64);
+    EXPECT_TRUE(SaveArtefact(over37, "rlp_64_hover_37.png"));
+    EXPECT_TRUE(SaveArtefact(overDest, "rlp_64_hover_dest.png"));
+    const QRect box = rlp64->GetHoverBoxRect();
+    ASSERT_FALSE(box.isEmpty());
+    EXPECT_EQ(QColor(overDest.pixel(box.left() + 1, box.bottom() - 1)), QColor(128, 128, 128));
+    int changed = 0;
+    for (int y = 0; y < over37.height(); ++y)
+        for (int x = 0; x < over37.width(); ++x)
+            if (over37.pixel(x, y) != overDest.pixel(x, y)) {
+                ++changed;
+                EXPECT_TRUE(box.contains(x, y)) << x << "," << y;
+                if (!box.contains(x, y))
+                    return;
+            }
+    EXPECT_GT(changed, 0) << "the box names another key";
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 #include "controller/HostedEditor.h"
 #include "panels/rlp_vdp/Rlp2Editor.h"
+#include "panels/rlp_vdp/Rlp32Editor.h"
+#include "panels/rlp_vdp/Rlp64Editor.h"
 #include "panels/rlp_vdp/RlpMXEditor.h"
 #include "panels/rlp_vdp/RlpSD16.h"
 #include "panels/rlp_vdp/RlpSXEditor.h"
@@ -39,6 +41,8 @@ TEST(RlpFamilyTable, NamesTheModelsOfTheRlpEditorKind)
         {std::make_unique<CRlpMXEditor>(PanelEditorContext{}), 6, 0xFAF, "CRlpMXEditor"},
         {std::make_unique<CRlpSXEditor>(PanelEditorContext{}), 5, 0xFAF, "CRlpSXEditor"},
         {std::make_unique<CRlp2Editor>(PanelEditorContext{}), 2, 0xDAF, "CRlp2Editor"},
+        {std::make_unique<CRlp32Editor>(PanelEditorContext{}), 1, 0xF8F, "CRlp32Editor"},
+        {std::make_unique<CRlp64Editor>(PanelEditorContext{}), 3, 0xD8F, "CRlp64Editor"},
     };
     for (const Named& n : named) {
         SCOPED_TRACE(n.editorClass);
@@ -52,11 +56,11 @@ TEST(RlpFamilyTable, NamesTheModelsOfTheRlpEditorKind)
 // The sections of each model's file after its flash-version section, by header.
 TEST(RlpFamilyTable, SectionOrderPerModel)
 {
-    const std::string misc = "MISC", l2p = "LOGICAL", src = "SOURCE", out = "OUTPUT", btn = "BUTTON", dd = "DIRECT",
+    const std::string base = "BASE ", misc = "MISC", l2p = "LOGICAL", src = "SOURCE", out = "OUTPUT", btn = "BUTTON", dd = "DIRECT",
                       kp = "KEYPAD", kpd = "KEYPAD DEST", sx = "SOURCE EXCLUDE", ox = "OUTPUT EXCLUDE";
     const std::map<std::string, std::vector<std::string>> expected = {
         {"RLP-2", {misc, l2p, src, out, btn, dd, kp, kpd, sx}},
-        {"RLP-32", {l2p, src, out, btn, dd}},
+        {"RLP-32", {l2p, base + src, base + out, base + btn, dd}},
         {"RLP-64/8", {l2p, src, out, btn, dd}},
         {"RLP-MX/16", {misc, l2p, src, out, dd, kp, kpd, sx, ox}},
         {"RLP-SX/16", {misc, l2p, src, out, dd, kp, kpd, sx, ox}},
@@ -71,6 +75,9 @@ TEST(RlpFamilyTable, SectionOrderPerModel)
         {SectionId(RlpSection::PanelButtons), btn},
         {SectionId(RlpSection::DirectDestination), dd},
         {SectionId(PanelSection::DirectDestination), dd},
+        {SectionId(PanelSection::ButtonSource), base + src},
+        {SectionId(PanelSection::PrimaryOutput), base + out},
+        {SectionId(PanelSection::PanelButtons), base + btn},
         {SectionId(RlpSection::Keypad), kp},
         {SectionId(RlpSection::KeypadDestinations), kpd},
         {SectionId(PanelSection::SourceExclude), sx},
@@ -183,6 +190,48 @@ TEST(RlpFamilyTable, ThirtyEightKeyFaces)
     EXPECT_EQ(rlp2.GetButtons().GetUpperLabel(rlp2key::kLabel), "RLP-2");
     EXPECT_EQ(rlp2.GetButtons().GetUpperLabel(rlp2key::kTake), "Take");
     EXPECT_EQ(rlp2.GetDestButtons().GetButtonCount(), 0) << "no default destination";
+}
+
+// The two-row button panels: 39 keys, the source keys 3 to 17 and 22 to 38 numbered 26 to 57; on
+// "RLP-64/8" of two halves (lower halves 85 to 116) with the destination key 21 (22 and 23).
+TEST(RlpFamilyTable, ButtonPanelFaces)
+{
+    CRlp32Editor rlp32({});
+    CRlp64Editor rlp64({});
+    for (CRlpFamilyEditor* editor : std::initializer_list<CRlpFamilyEditor*>{&rlp32, &rlp64}) {
+        Prompts().AnswerMessage(IDOK);
+        EXPECT_EQ(editor->LoadDevice("NONE", CRlpEditor::kLoadStored, false), 0);
+        ASSERT_EQ(editor->GetButtons().GetButtonCount(), 39) << editor->GetModel();
+    }
+    const CButtonList& keys32 = rlp32.GetButtons();
+    const CButtonList& keys64 = rlp64.GetButtons();
+    std::vector<int> sources;
+    for (int key = 0; key < 39; ++key) {
+        SCOPED_TRACE(key);
+        const bool source = (key >= 3 && key <= 17) || key >= 22;
+        const int number = key <= 17 ? key + 23 : key + 19;
+        EXPECT_EQ(rlp32.GetKeyRole(key), source ? RlpKeyRole::SourceDirect : RlpKeyRole::Function);
+        EXPECT_EQ(keys32.GetButtonNumber(key), source ? number : -1);
+        EXPECT_EQ(keys64.GetButtonNumber(key), source ? number : key == btnkey::kDest ? 22 : -1);
+        EXPECT_EQ(keys64.GetLowerButtonNumber(key), source ? number + 59 : key == btnkey::kDest ? 23 : -1);
+        if (source)
+            sources.push_back(key);
+        EXPECT_EQ(rlp64.GetKeyRole(key), source               ? RlpKeyRole::SourceHalves
+                                         : key == btnkey::kDest ? RlpKeyRole::DestHalves
+                                                                : RlpKeyRole::Function);
+        EXPECT_EQ(keys64.GetUpperDevice(key), -1);
+        EXPECT_EQ(keys64.GetLowerDevice(key), -1);
+    }
+    EXPECT_EQ(sources.size(), 32u);
+    EXPECT_EQ(keys32.GetUpperLabel(2) + "/" + keys32.GetLowerLabel(2), "Shift 1-4/Shift 5-8");
+    EXPECT_EQ(keys64.GetUpperLabel(2) + "/" + keys64.GetLowerLabel(2), "lev 1-4/lev 5-8");
+    EXPECT_EQ(keys32.GetUpperLabel(btnkey::kProtect) + "/" + keys32.GetLowerLabel(btnkey::kProtect), "Protect/Lock");
+    EXPECT_EQ(keys32.GetUpperColor(btnkey::kProtect), 0xC8C8FFu);
+    EXPECT_EQ(keys32.GetUpperLabel(btnkey::kLabel), "RLP-32");
+    EXPECT_EQ(keys64.GetUpperLabel(btnkey::kLabel), "RLP-64");
+    EXPECT_EQ(keys32.GetUpperLabel(19) + "/" + keys32.GetLowerLabel(20), "Level 3/Level 8");
+    EXPECT_EQ(rlp32.GetDestButtons().GetButtonNumber(0), 22) << "the default destination";
+    EXPECT_EQ(rlp64.GetDestButtons().GetButtonCount(), 0);
 }
 
 // Registered by its table, the family gives every RLP model the working view's object of its

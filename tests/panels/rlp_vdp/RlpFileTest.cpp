@@ -88,6 +88,8 @@ struct FilledFile {
     // Keys the file does not carry back as they were filled (a group is written for the first of
     // its keys only), with what they show reopened.
     std::vector<std::pair<int, std::string>> reopened = {};
+    // The panel has a keypad and exclude lists.
+    bool lists = true;
 };
 
 const FilledFile kFilledFiles[] = {
@@ -122,6 +124,24 @@ const FilledFile kFilledFiles[] = {
       "source_exclude_filled", "end_tight"},
      {{rlp2key::kSrc2, ""}, {rlp2key::kDest, "/MON    1"}, {rlp2key::kSrc1, "CAM    1"},
       {rlp2key::kSixteen, " |MON"}}},
+    // The base's writers: device rows of the source keys with cells filled on the right, the
+    // default destination as the primary output (two empty lines) and the direct destination 22;
+    // no empty line of the end marker's own before it.
+    {"RLP-32", "FILLED 32", RlpFamilyTest::Fill32,
+     {"title", "flash", "l2p", "source_rlp32_filled", "output_rlp32_filled", "panel_button_rlp32_filled",
+      "direct_destination_22", "end_tight"},
+     {{btnkey::kFirstOfRow2, ""}, {btnkey::kLastOfRow1, "CAM    1"}},
+     {},
+     false},
+    // Halves holding indexes: the upper pass of the panel buttons, then the lower; the source rows
+    // in the catalogue's order; the destination key's halves as 22 and 23. The system is named by
+    // device and model.
+    {"RLP-64/8", "FILLED 64", RlpFamilyTest::Fill64,
+     {"title", "flash_named", "l2p", "source_rlp64_filled", "output_rlp64_filled", "panel_button_rlp64_filled",
+      "direct_destination_rlp64_filled", "end"},
+     {{btnkey::kFirstSource, "/"}, {btnkey::kDest, "MON    1/"}, {37, "CAM    1/"}},
+     {},
+     false},
 };
 
 // A panel with one assignment of every kind: rendered as written by hand, stored, opened on a
@@ -148,7 +168,9 @@ TEST_F(RlpFamilyTest, FilledPanelsRoundTripAndLoseDeletedDevices)
             EXPECT_EQ(KeyText(*reopened, key), expected) << "key " << key;
         }
         EXPECT_EQ(reopened->GetDefaultDestination(), editor->GetDefaultDestination());
-        EXPECT_EQ(reopened->GetSourceExcludeList().GetValue(1, 1), "CAM    2");
+        if (file.lists) {
+            EXPECT_EQ(reopened->GetSourceExcludeList().GetValue(1, 1), "CAM    2");
+        }
         EXPECT_EQ(reopened->RenderConfigFile("PANEL"), rendered);
     }
 
@@ -186,7 +208,9 @@ TEST_F(RlpFamilyTest, FilledPanelsRoundTripAndLoseDeletedDevices)
         const std::string stored = Read(file.name);
         EXPECT_EQ(stored.find("VTR"), std::string::npos) << "row, key and keypad group gone";
         EXPECT_EQ(stored.find("MON    2"), std::string::npos) << "key, default destination and row gone";
-        EXPECT_NE(stored.find("MON     ,M   ,"), std::string::npos) << "MON 1 keeps its group on the keypad";
+        if (file.lists) {
+            EXPECT_NE(stored.find("MON     ,M   ,"), std::string::npos) << "MON 1 keeps its group on the keypad";
+        }
         auto reopened = Editor(file.model);
         ASSERT_EQ(reopened->LoadDevice(file.name, CRlpEditor::kLoadStored), 1);
         for (const auto& [key, text] : file.afterDeletion)
@@ -613,34 +637,158 @@ TEST_F(RlpFamilyTest, SendRunTemporariesLeaveThePanesAlone)
     CRlpEditor::SetNextExcludeRow(0);
 }
 
-// The models whose keys come with their own editor later keep the rows of their key sections
-// as read: a stored panel is rendered again without losing them.
-TEST_F(RlpFamilyTest, ModelsWithoutAFaceKeepTheirKeySectionsAsRead)
+// "CAM1" (index 12, physical numbers on levels 1 and 3 only) on an "RLP-32" source key: its row
+// has sixteen cells filled on the right; without a default destination the file ends with the
+// blank direct-destination row, one empty line and the end marker.
+TEST_F(RlpFamilyTest, Rlp32SourceRowAndFileEnd)
 {
-    const std::string rows =
-        "[CONFIG_DEFINITION_DATA_START]\r\n"
-        "[ROUTER_SOURCE_DEFINITIONS_START]\r\n"
-        "# comment\r\n"
-        "CAM    1,C  1,   1,   1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1\r\n"
-        "[PANEL_BUTTON_DEFINITIONS_START]\r\n"
-        "CAM    1,C  1,01,Y\r\n"
-        "\r\n"
-        "VTR    1,V  1,02,Y\r\n"
-        "[DIRECT_DESTINATION_DEFINITIONS_START]\r\n"
-        "MON    1,M  1,22,Y\r\n"
-        "[END_CONFIG_FILE]\r\n";
-    for (const char* model : {"RLP-32", "RLP-64/8"}) {
-        SCOPED_TRACE(model);
-        auto editor = NewPanel(model, std::string("KEPT ") + model);
-        ASSERT_EQ(store.WriteDeviceData(std::string("KEPT ") + model, rows), 1);
-        auto reopened = Editor(model);
-        ASSERT_EQ(reopened->LoadDevice(std::string("KEPT ") + model, CRlpEditor::kLoadStored), 1);
-        const std::string file = reopened->RenderConfigFile("KEPT");
-        EXPECT_NE(file.find("  -1,  -1\r\n\r\n[ROUTER_PRIMARY_OUTPUT"), std::string::npos) << file;
-        EXPECT_NE(file.find("CAM    1,C  1,01,Y\r\nVTR    1,V  1,02,Y\r\n\r\n\r\n"), std::string::npos);
-        EXPECT_NE(file.find("MON    1,M  1,22,Y\r\n\r\n\r\n"), std::string::npos);
-        EXPECT_EQ(file.find("# comment"), std::string::npos) << "comments are the family's own";
+    auto editor = NewPanel("RLP-32", "CAM PANEL");
+    CSrcDestDeviceList& sources = editor->EditController().Sources;
+    ASSERT_GE(sources.AddDevice(MakeDevice(12, "CAM1", "CAM1", {1, 3})), 0);
+    ASSERT_EQ(editor->DropOnKey({1, {"CAM1"}}, btnkey::kFirstSource).assigned, 1);
+    const std::string file = editor->RenderConfigFile("CAM PANEL");
+    EXPECT_NE(file.find("\r\nCAM1    ,CAM1,12  ,-1  ,12  ,-1  ,-1  ,-1  ,-1  ,-1  ,-1  ,-1  ,-1  ,-1  ,-1  ,-1  ,-1  ,-1  "
+                        "\r\n\r\n[ROUTER_PRIMARY_OUTPUT_DEFINITION_START]"),
+              std::string::npos)
+        << file;
+    const std::string end = "[DIRECT_DESTINATION_DEFINITIONS_START]\r\n# Name  ,Name, Button  ,  Fix button\r\n"
+                            "#  8    , 4  , Assigned,  assignment\r\n# ----  ,----, --------\r\n"
+                            "        ,    ,  ,Y\r\n\r\n[END_CONFIG_FILE]\r\n\r\n";
+    ASSERT_GE(file.size(), end.size());
+    EXPECT_EQ(file.substr(file.size() - end.size()), end);
+}
+
+// The readers of the button panels: which rows take a key, which end the section, and the
+// direct-destination rows by model and file format.
+TEST_F(RlpFamilyTest, ButtonPanelReaders)
+{
+    MakeController();
+    const std::string start = "[CONFIG_DEFINITION_DATA_START]\r\n[FLASH_VERSION_DATA_START]\r\nFILE_FORMAT:   @";
+    struct Case {
+        const char* what;
+        const char* model;
+        std::string format;
+        std::string rows;
+        // Keys with what they show afterwards (KeyText), and the default destination.
+        std::vector<std::pair<int, std::string>> keys;
+        std::string defaultDestination;
+    };
+    const std::string buttons = "\r\n[PANEL_BUTTON_DEFINITIONS_START]\r\n";
+    const std::string direct = "[DIRECT_DESTINATION_DEFINITIONS_START]\r\n";
+    const Case cases[] = {
+        {"upper and lower numbers; 60 names no half; -1 ends the section", "RLP-64/8", "00.05",
+         buttons + "CAM    1,C  1,26,Y\r\nVTR    1,V  1,85,Y\r\nCAM    2,C  2,60,Y\r\nCAM1    ,CM1 ,116,Y\r\n"
+                   "CAM    2,C  2,-1,Y\r\nCAM    2,C  2,27,Y\r\n" + direct +
+                   "MON    2,M  2,23,Y\r\nMON    1,M  1,22,Y\r\n",
+         {{3, "CAM    1/VTR    1"}, {4, "/"}, {38, "/CAM1    "}, {btnkey::kDest, "MON    1/MON    2"}}, ""},
+        {"a source row on the destination key's number", "RLP-64/8", "00.05",
+         buttons + "CAM    1,C  1,22,Y\r\nCAM    1,C  1,23,Y\r\n",
+         {{btnkey::kDest, "/"}}, ""},
+        {"an older format: every button row, one direct destination", "RLP-64/8", "00.04",
+         buttons + "CAM    1,C  1,26\r\nCAM    2,C  2,27\r\n" + direct + "MON    1,M  1,22\r\nMON    2,M  2,23\r\n",
+         {{3, "CAM    1/"}, {4, "CAM    2/"}, {btnkey::kDest, "MON    1/"}}, ""},
+        {"RLP-32: the first whole row is the default destination, whatever its number", "RLP-32", "00.05",
+         buttons + "CAM    1,C  1,26,Y\r\nVTR    1,V  1,57,Y\r\n" + direct + "MON    1,M  1\r\nMON    2,M  2,30,Y\r\n"
+                   "MON    1,M  1,22,Y\r\n",
+         {{3, "CAM    1"}, {38, "VTR    1"}}, "MON    2"},
+        {"RLP-32: a name the catalogue lacks is kept as read", "RLP-32", "00.05",
+         "\r\n" + direct + "GONE    ,G   ,22,Y\r\n", {}, "GONE"},
+        {"RLP-32: the blank row names none", "RLP-32", "00.05",
+         "\r\n" + direct + "        ,    ,  ,Y\r\n", {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto editor = NewPanel(c.model, c.model);
+        editor->ParseConfigFile(start + c.format + c.rows + "[END_CONFIG_FILE]\r\n");
+        for (const auto& [key, text] : c.keys)
+            EXPECT_EQ(KeyText(*editor, key), text) << "key " << key;
+        EXPECT_EQ(editor->GetDefaultDestination(), c.defaultDestination);
     }
+}
+
+// "RLP-64/8" writes the node id the store holds for the device; every reading starts from
+// FILE_FORMAT "00.05" and an empty CUSTOMER_NAME.
+TEST_F(RlpFamilyTest, Rlp64NodeIdFromTheStore)
+{
+    CQrtData header;
+    header.SetName("NODE 64");
+    header.SetModel("RLP-64/8");
+    header.SetDeviceType(4);
+    header.SetDeviceFamily(1);
+    header.SetNodeId(7);
+    ASSERT_EQ(store.AddDevice(header, "RLP-64/8"), 1);
+    auto editor = Editor("RLP-64/8");
+    editor->ParseConfigFile("[CONFIG_DEFINITION_DATA_START]\r\n[FLASH_VERSION_DATA_START]\r\nFILE_FORMAT:   @00.04\r\n"
+                            "CUSTOMER_NAME: @OLD\r\n");
+    ASSERT_EQ(store.WriteDeviceData("NODE 64", editor->RenderConfigFile("NODE 64")), 1);
+    ASSERT_EQ(editor->LoadDevice("NODE 64", CRlpEditor::kLoadStored), 1);
+    EXPECT_EQ(editor->GetHeader().nodeId, "7");
+    const std::string file = editor->RenderConfigFile("NODE 64");
+    EXPECT_NE(file.find("ZLNK_NODE_ID:  @7\r\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("SYSTEM_NAME:   @NODE 64.RLP-64/8    \r\n"), std::string::npos);
+    EXPECT_NE(file.find("FILE_FORMAT:   @00.04\r\nCUSTOMER_NAME: @OLD\r\n"), std::string::npos) << "as stored";
+    auto fresh = NewPanel("RLP-64/8", "NEW 64");
+    EXPECT_EQ(fresh->GetHeader().fileFormat, "00.05");
+    EXPECT_EQ(fresh->GetHeader().customerName, "");
+}
+
+// The source section names only devices on source keys: a source whose index is that of the
+// destination on the destination key gets no row.
+TEST_F(RlpFamilyTest, Rlp64SourceRowsComeFromSourceKeysOnly)
+{
+    MakeController();
+    auto editor = NewPanel("RLP-64/8");
+    ASSERT_GE(editor->EditController().Sources.AddDevice(MakeDevice(3, "SRC    3", "S  3", {1})), 0);
+    ASSERT_EQ(editor->DropOnKey({2, {"MON    1"}}, btnkey::kDest).assigned, 1);
+    EXPECT_EQ(editor->GetHalfDevice(btnkey::kDest), "MON    1");
+    const std::string file = editor->RenderConfigFile("P");
+    EXPECT_EQ(file.find("SRC    3"), std::string::npos);
+    EXPECT_NE(file.find("MON    1,M  1,3   ,"), std::string::npos);
+    EXPECT_NE(file.find("#             ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ----\r\n"
+                        "        ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    \r\n\r\n"
+                        "[ROUTER_PRIMARY_OUTPUT"),
+              std::string::npos)
+        << "the blank row";
+}
+
+// The deletion replay on one editor object for two "RLP-64/8" panels: the second panel's stored copy
+// never takes the halves of the first.
+TEST_F(RlpFamilyTest, Rlp64ReplayNeverCarriesHalvesIntoTheNextPanel)
+{
+    MakeController();
+    auto first = NewPanel("RLP-64/8", "64 A");
+    Fill64(*first);
+    ASSERT_EQ(first->StoreToDataStore("64 A"), 1);
+    auto second = NewPanel("RLP-64/8", "64 B");
+    ASSERT_EQ(second->DropOnKey({1, {"CAM1    "}}, 5, true).assigned, 1);
+    ASSERT_EQ(second->DropOnKey({1, {"VTR    1"}}, 6).assigned, 1);
+    ASSERT_EQ(second->StoreToDataStore("64 B"), 1);
+
+    CQX7Editor controller(EditorContext{&store, {}});
+    ASSERT_EQ(controller.LoadFromDataStore(CRlpEditor::kLoadStored, kController), 1);
+    std::vector<CSrcDestDeviceDef> kept;
+    for (int slot = 0; slot < controller.Sources.GetSize(); ++slot)
+        if (const CSrcDestDeviceDef* device = controller.Sources.GetDeviceAtSlot(slot); device && device->deviceIndex != 5)
+            kept.push_back(*device);
+    controller.Sources.ClearAll();
+    for (const CSrcDestDeviceDef& device : kept)
+        ASSERT_GE(controller.Sources.AddDevice(device), 0);
+    ASSERT_EQ(controller.SaveToDataStore(kController), 1);
+    edit_message message;
+    message.kind = CEditMessageQueues::kSourceDeleted;
+    message.name = "VTR    1";
+    store.QueueEditMessage(1, message);
+
+    auto replay = Editor("RLP-64/8");
+    ASSERT_EQ(replay->ApplyDeviceDeletions("64 A"), 1);
+    ASSERT_EQ(replay->ApplyDeviceDeletions("64 B"), 1);
+    const std::string stored = Read("64 B");
+    EXPECT_EQ(stored.find("VTR"), std::string::npos) << stored;
+    EXPECT_EQ(stored.find("CAM    1"), std::string::npos) << "nothing of 64 A";
+    EXPECT_EQ(stored.find("MON"), std::string::npos) << "nothing of 64 A";
+    EXPECT_NE(stored.find("CAM1    ,CM1 ,87,Y"), std::string::npos) << stored;
+    EXPECT_EQ(Read("64 A").find("VTR"), std::string::npos);
+    EXPECT_NE(Read("64 A").find("MON    2,M  2,23,Y"), std::string::npos);
 }
 
 }  // namespace

@@ -70,6 +70,20 @@ inline constexpr int kNineteen = 35;
 inline constexpr int kTake = 37;
 }  // namespace rlp2key
 
+// Keys of the two-row button panels "RLP-32" and "RLP-64/8": source keys 3 to 17 (button numbers
+// 26 to 40) and 22 to 38 (41 to 57); on "RLP-64/8" their lower halves 85 to 116 and the
+// destination key 21 of two halves (22 and 23).
+namespace btnkey {
+inline constexpr int kLevel1 = 0;
+inline constexpr int kFirstSource = 3;
+inline constexpr int kLastOfRow1 = 17;
+inline constexpr int kLabel = 18;
+inline constexpr int kProtect = 21;   // "RLP-32"
+inline constexpr int kDest = 21;      // "RLP-64/8"
+inline constexpr int kFirstOfRow2 = 22;
+inline constexpr int kLastSource = 38;
+}  // namespace btnkey
+
 // A configuration in a real store: the document's two logical objects and, when a test asks
 // for it, a controller whose catalogues hold the devices below in their groups.
 //
@@ -191,6 +205,23 @@ public:
         editor.GetSourceExcludeList().SetValue(1, 1, "CAM    2");
     }
 
+    // "RLP-32": CAM 1 and VTR 1 dropped on key 17 (the second goes on key 22), MON 2 the default
+    // destination by a drop on the strip's box.
+    static void Fill32(CRlpFamilyEditor& editor)
+    {
+        EXPECT_EQ(editor.DropOnKey({1, {"CAM    1", "VTR    1"}}, btnkey::kLastOfRow1).assigned, 2);
+        EXPECT_EQ(editor.DropOnDefaultDestination({2, {"MON    2"}}).assigned, 1);
+    }
+
+    // "RLP-64/8": CAM 1 and CAM 2 on the upper halves of 37 and 38, VTR 1 on the lower half of 3
+    // (its upper half left empty), MON 1 and MON 2 on the two halves of the destination key.
+    static void Fill64(CRlpFamilyEditor& editor)
+    {
+        EXPECT_EQ(editor.DropOnKey({1, {"CAM    1", "CAM    2"}}, 37).assigned, 2);
+        EXPECT_EQ(editor.DropOnKey({1, {"VTR    1"}}, btnkey::kFirstSource, true).assigned, 1);
+        EXPECT_EQ(editor.DropOnKey({2, {"MON    1", "MON    2"}}, btnkey::kDest).assigned, 2);
+    }
+
 protected:
     // A golden panel file put together from hand-written pieces under
     // tests/data/panels/rlp_vdp.
@@ -208,8 +239,8 @@ protected:
     {
         if (editor.GetKeyRole(key) == RlpKeyRole::Keypad)
             return editor.GetKeypadGroup(key, 1) + "|" + editor.GetKeypadGroup(key, 2);
-        if (editor.GetKeyRole(key) == RlpKeyRole::DestHalves)
-            return editor.GetButtons().GetDeviceName(key, 1) + "/" + editor.GetButtons().GetDeviceName(key, 2);
+        if (editor.HasHalves(key))
+            return editor.GetHalfDevice(key, false) + "/" + editor.GetHalfDevice(key, true);
         return editor.GetButtons().GetDeviceName(key, 1);
     }
 };

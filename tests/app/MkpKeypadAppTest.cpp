@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QDir>
 #include <QImage>
 
@@ -43,6 +44,17 @@ std::string ReadBytes(const fs::path& path)
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
+
+// Counts the paints of a widget it filters.
+class CPaintCounter : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+    int count = 0;
+};
 
 class MkpKeypadAppTest : public ::testing::Test {
 protected:
@@ -144,6 +156,13 @@ TEST_F(MkpKeypadAppTest, EveryModelIsAddedAssignedStoredReopenedAndSent)
         if (model == "MKPMMA") {
             for (int i = 0; i < 4; ++i)
                 QCoreApplication::processEvents();
+            // A face once painted stays painted: the paint sets nothing that paints it again.
+            CPaintCounter paints;
+            view.viewport()->installEventFilter(&paints);
+            for (int i = 0; i < 5; ++i)
+                QCoreApplication::processEvents();
+            EXPECT_EQ(paints.count, 0);
+            view.viewport()->removeEventFilter(&paints);
             const QString output = QCoreApplication::applicationDirPath() + "/../test-output";
             QDir().mkpath(output);
             EXPECT_TRUE(startup->MainFrame()->grab().toImage().save(output + "/KeypadPanel_MKPMMA.png", "PNG"));

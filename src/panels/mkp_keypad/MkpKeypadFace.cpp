@@ -150,10 +150,17 @@ void CMkpKeypadEditor::DrawPanel(QPainter& dc, CEditorHost& view)
     }
     const QWidget* window = view.HostWidget();
     const QRect client = window ? window->rect() : dc.viewport();
-    // The strip shows the custom-status flags from the editor's state already.
-    const QRect face = LayoutStandardButtons(client);
-    if (CStandardButtons* strip = GetStrip())
-        strip->SetDeviceType(model_->title);
+    // The strip shows the custom-status flags from the editor's state already. A caption that
+    // changes repaints its box, and the view under it: only a caption that differs is set, so
+    // that a paint never asks for the next one.
+    QRect face = client;
+    if (CStandardButtons* strip = GetStrip()) {
+        if (strip->GetDeviceName() != GetDeviceName())
+            strip->SetDeviceName(GetDeviceName());
+        if (strip->GetDeviceType() != model_->title)
+            strip->SetDeviceType(model_->title);
+        face = strip->Layout(nullptr, client);
+    }
     const MkpKeypadGeometry geometry = ComputeMkpKeypadGeometry(*model_, client.width(), face.y() + face.height());
 
     dc.setPen(Qt::black);

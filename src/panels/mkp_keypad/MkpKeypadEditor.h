@@ -199,6 +199,10 @@ private:
     };
     static int Side(int kind) { return kind == kSourceKey ? 0 : 1; }
     const CSrcDestDeviceList& Catalogue(int kind) const;
+    // The side's catalogue made ready for the many look-ups of a reading or a writing, made when
+    // first asked for and kept until the next load reads the controller model again.
+    const CMkpKeypadCatalogue& Index(int kind) const;
+    void ForgetIndexes() const;
 
     // --- page lists ---
     // The pair the current load uses (see the class comment), set up afresh.
@@ -241,6 +245,7 @@ private:
     std::array<SideState, 2> side_;
     std::array<CAuxGridTable*, 2> handed_{};
     std::array<std::unique_ptr<CAuxGridTable>, 2> ownPages_;
+    mutable std::array<std::unique_ptr<CMkpKeypadCatalogue>, 2> index_;
     CFunctionFileMgr catalogue_;
     bool catalogueLoaded_ = false;
     // The key under the mouse (a copy, its rectangle and group); -1 none.

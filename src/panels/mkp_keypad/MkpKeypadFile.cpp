@@ -53,41 +53,6 @@ std::string Padded(std::string text, int width)
     return text;
 }
 
-// The group prefix of a device for the prefix sections: the name of its group in the table
-// (0: 8-character groups, its 8-character name; 1: 4-character groups, its 4-character name),
-// the first four characters of a longer group name without an extension size; the name itself
-// when the group does not exist; without a device index, the name without its number. (The
-// prefix part of CQX7Editor::SplitDeviceName, for a device in hand.)
-class CGroupPrefixes {
-public:
-    CGroupPrefixes(const CQX7Editor& controller, int table)
-        : table_(table)
-    {
-        for (const GroupName& group : controller.GetGroups(table))
-            groups_.emplace(group.index, &group);  // the first of an index counts
-    }
-
-    std::string Of(const CSrcDestDeviceDef& device) const
-    {
-        std::string prefix = table_ == 0 ? device.name8 : device.name4;
-        if (device.deviceIndex == -1) {
-            CConfNameFormatter::GetNameBase(prefix);
-            return prefix;
-        }
-        const auto found = groups_.find(table_ == 0 ? device.group : device.group4);
-        if (found == groups_.end())
-            return prefix;
-        const GroupName& group = *found->second;
-        if (group.extensionSize >= 0 || group.name.size() <= 4)
-            return group.name;
-        return group.name.substr(0, 4);
-    }
-
-private:
-    int table_;
-    std::unordered_map<int, const GroupName*> groups_;
-};
-
 }  // namespace
 
 // --- unit texts ------------------------------------------------------------------------------
@@ -142,23 +107,25 @@ void CMkpKeypadEditor::WriteDeviceSection(CPanelFileWriter& out, int kind)
                kLevelHeads, kLevelRule});
     SideState& side = side_[Side(kind)];
     side.names.clear();
-    const CMkpKeypadCatalogue catalogue(Catalogue(kind));
+    const CMkpKeypadCatalogue& catalogue = Index(kind);
 
+    // The devices on the side's keys, by their places in catalogue order, each once.
     const int pair = sources ? kSourcePairKey : kDestinationPairKey;
-    std::unordered_set<int> onKeys;
+    std::vector<int> places;
     const CButtonList& keys = GetButtons();
     for (int key = 0, count = keys.GetButtonCount(); key < count; ++key) {
         const int group = keys.GetFunctionGroup(key);
-        if (group == pair || group == kind) {
-            onKeys.insert(keys.GetUpperDevice(key));
-            onKeys.insert(keys.GetLowerDevice(key));
-        }
+        if (group == pair || group == kind)
+            for (int device : {keys.GetUpperDevice(key), keys.GetLowerDevice(key)})
+                if (const int place = device == -1 ? -1 : catalogue.PlaceOf(device); place != -1)
+                    places.push_back(place);
     }
+    std::sort(places.begin(), places.end());
+    places.erase(std::unique(places.begin(), places.end()), places.end());
     int rows = 0;
     std::string row;
-    for (const CSrcDestDeviceDef* device : catalogue.InOrder()) {
-        if (!onKeys.contains(device->deviceIndex))
-            continue;
+    for (int place : places) {
+        const CSrcDestDeviceDef* device = catalogue.InOrder()[place];
         FormatMkpDeviceRow(*device, row, true);
         out.Line(row);
         ++rows;
@@ -206,9 +173,10 @@ void CMkpKeypadEditor::WriteKeyFunctionSection(CPanelFileWriter& out) const
     const auto sourceRows = rowsOf(side_[0].names);
     const auto destinationRows = rowsOf(side_[1].names);
     const auto rowOf = [this](const std::unordered_map<std::string, int>& rows, int kind, int device) {
-        if (device == -1 || Catalogue(kind).GetDevice(device) == nullptr)
+        const CSrcDestDeviceDef* definition = device == -1 ? nullptr : Index(kind).Device(device);
+        if (definition == nullptr)
             return -1;
-        const auto found = rows.find(Catalogue(kind).GetName8(device));
+        const auto found = rows.find(definition->name8);
         return found == rows.end() ? -1 : found->second;
     };
     const int s = side_[0].rowsWritten;
@@ -300,20 +268,17 @@ void CMkpKeypadEditor::WriteKeypadSection(CPanelFileWriter& out, int kind) const
     out.Lines({kind == kSourceKey ? kKeypadSourceSection : kKeypadDestinationSection, "#",
                "# These keys are assigned from left to right - top to bottom.", "# Name  ,Name", "#  8    , 4  , Unit",
                "# ----  ,----,--------"});
-    const CSrcDestDeviceList& catalogue = Catalogue(kind);
-    const CGroupPrefixes prefixes8(GetController(), 0);
-    const CGroupPrefixes prefixes4(GetController(), 1);
-    std::vector<std::pair<std::string, std::string>> pairs;
-    std::unordered_set<std::string> collected;
-    for (int slot = 0; slot < catalogue.GetSize(); ++slot)
-        if (const CSrcDestDeviceDef* device = catalogue.GetDeviceAtSlot(slot))
-            if (std::string prefix = prefixes8.Of(*device); collected.insert(prefix).second)
-                pairs.emplace_back(std::move(prefix), prefixes4.Of(*device));
-
     const int label = kind == kSourceKey ? 1 : 2;
     const CButtonList& keys = GetButtons();
+    // Only the prefixes that unit keys carry give rows.
+    std::unordered_set<std::string> carried;
+    for (int key = 1, count = keys.GetButtonCount(); key < count; ++key)
+        if (keys.GetFunctionGroup(key) == kUnitKey && !keys.GetLabel(key, label).empty())
+            carried.insert(keys.GetLabel(key, label));
     bool written = false;
-    for (const auto& [prefix8, prefix4] : pairs) {
+    for (const auto& [prefix8, prefix4] : carried.empty() ? std::vector<MkpPrefixPair>() : Index(kind).PrefixPairs(GetController())) {
+        if (!carried.contains(prefix8))
+            continue;
         for (int key = 1, count = keys.GetButtonCount(); key < count; ++key) {
             if (keys.GetFunctionGroup(key) != kUnitKey || keys.GetLabel(key, label) != prefix8)
                 continue;
@@ -367,7 +332,7 @@ void CMkpKeypadEditor::ReadDeviceSection(CPanelFileReader& in, int kind)
 {
     SideState& side = side_[Side(kind)];
     const MkpClassRow& rules = GetClassRow();
-    const CMkpKeypadCatalogue catalogue(Catalogue(kind));
+    const CMkpKeypadCatalogue& catalogue = Index(kind);
     ReadMkpDeviceRows(
         in, kind == kSourceKey ? rules.sourceRows : rules.outputRows,
         [&](const std::string& name) {
@@ -400,12 +365,11 @@ void CMkpKeypadEditor::ReadKeyFunctionSection(CPanelFileReader& in)
     const int sourcesRead = static_cast<int>(sourceNames.size());
     const int destinationsRead = static_cast<int>(destinationNames.size());
     const auto source = [&](int entry) {
-        return entry >= 0 && entry < sourcesRead ? GetController().Sources.LookupIndexByName(sourceNames[entry]) : -1;
+        return entry >= 0 && entry < sourcesRead ? Index(kSourceKey).LookupIndex(sourceNames[entry]) : -1;
     };
     const auto destination = [&](int entry) {
-        return entry >= 0 && entry < destinationsRead
-                   ? GetController().Destinations.LookupIndexByName(destinationNames[entry])
-                   : -1;
+        return entry >= 0 && entry < destinationsRead ? Index(kDestinationKey).LookupIndex(destinationNames[entry])
+                                                      : -1;
     };
     std::string field;
     for (;;) {
@@ -496,22 +460,6 @@ void CMkpKeypadEditor::ReadKeyFunctionSection(CPanelFileReader& in)
 // unit takes the prefix when a device of the side's catalogue has it as its group prefix.
 void CMkpKeypadEditor::ReadKeypadSection(CPanelFileReader& in, int kind)
 {
-    // The group prefixes of the side's devices in use, made when the first row needs them.
-    std::unordered_set<std::string> known;
-    bool made = false;
-    const auto isKnown = [&](const std::string& prefix) {
-        if (!made) {
-            made = true;
-            const CSrcDestDeviceList& catalogue = Catalogue(kind);
-            for (int slot = 0; slot < catalogue.GetSize(); ++slot)
-                if (const CSrcDestDeviceDef* device = catalogue.GetDeviceAtSlot(slot)) {
-                    std::string prefix = device->name8;
-                    GetController().GetGroupPrefix(device->group, prefix, 0);
-                    known.insert(std::move(prefix));
-                }
-        }
-        return known.contains(prefix);
-    };
     std::string prefix8;
     std::string prefix4;
     std::string unit;
@@ -546,7 +494,7 @@ void CMkpKeypadEditor::ReadKeypadSection(CPanelFileReader& in, int kind)
         CConfNameFormatter::AlignNumber(prefix8, 8);
         CConfNameFormatter::AlignNumber(prefix4, 4);
         const int number = UnitNumber(unit);
-        if (number == -1 || !isKnown(prefix8))
+        if (number == -1 || !Index(kind).HasGroupPrefix(GetController(), prefix8))
             continue;
         const int key = FindUnitKey(number);
         if (key != -1)
@@ -587,11 +535,13 @@ void CMkpKeypadEditor::FillPages(int kind)
         return;
     CAuxGridTable& pages = GetPages(kind);
     const int rows = std::min(pages.GetRowCount(), kMkpPageRows);
-    const CMkpKeypadCatalogue catalogue(Catalogue(kind));
+    const CMkpKeypadCatalogue& catalogue = Index(kind);
     for (int i = start; i < names && i - start < rows; ++i) {
-        const int index = catalogue.LookupIndex(side.names[i]);
-        if (index != -1)
-            SetMkpPageRow(pages, i - start + 1, side.names[i], catalogue.Name4(index));
+        const std::string& name = side.names[i];
+        if (const CSrcDestDeviceDef* device = catalogue.DeviceNamed(name))
+            SetMkpPageRow(pages, i - start + 1, name, device->name4);
+        else if (const int index = catalogue.LookupIndex(name); index != -1)
+            SetMkpPageRow(pages, i - start + 1, name, catalogue.Name4(index));
     }
 }
 

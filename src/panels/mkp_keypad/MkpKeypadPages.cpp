@@ -1,5 +1,7 @@
 #include "panels/mkp_keypad/MkpKeypadPages.h"
 
+#include <vector>
+
 #include "platform/Format.h"
 
 namespace {
@@ -25,9 +27,33 @@ std::string MkpPageRowHeader(const MkpPageList& list, int row)
 
 void SetMkpPageRow(CAuxGridTable& table, int row, const std::string& name8, const std::string& name4)
 {
-    table.SetCell(row, 1, {name8, kWhite, kBlack, false});
-    table.SetCell(row, 2, {name4, kWhite, kBlack, false});
+    // The name cells are black on white from the load on (and every grid command keeps them
+    // so): only their texts change.
+    table.SetValue(row, 1, name8);
+    table.SetValue(row, 2, name4);
 }
+
+namespace {
+
+// The row headers of a page list, made once for the program's run (every load sets them).
+const std::vector<std::string>& RowHeaders(const MkpPageList& list)
+{
+    static const std::vector<std::string> sources = [] {
+        std::vector<std::string> headers;
+        for (int row = 1; row <= kMkpPageRows; ++row)
+            headers.push_back(MkpPageRowHeader(kMkpSourcePages, row));
+        return headers;
+    }();
+    static const std::vector<std::string> destinations = [] {
+        std::vector<std::string> headers;
+        for (int row = 1; row <= kMkpPageRows; ++row)
+            headers.push_back(MkpPageRowHeader(kMkpDestinationPages, row));
+        return headers;
+    }();
+    return list.grid == kMkpSourcePages.grid ? sources : destinations;
+}
+
+}  // namespace
 
 void InitMkpPageList(CAuxGridTable& table, const MkpPageList& list)
 {
@@ -35,15 +61,18 @@ void InitMkpPageList(CAuxGridTable& table, const MkpPageList& list)
     table.SetColCount(2);
     table.SetCell(0, 0, {list.corner, kGrey, kDarkRed, false});
     table.SetColWidthToText(0, list.corner);
-    for (int row = 1; row <= kMkpPageRows; ++row)
-        SetMkpPageRow(table, row, " ", " ");
+    for (int row = 1; row <= kMkpPageRows; ++row) {
+        table.SetCell(row, 1, {" ", kWhite, kBlack, false});
+        table.SetCell(row, 2, {" ", kWhite, kBlack, false});
+    }
     table.SetCell(0, 1, {"8 Char\nDevice Name", kGrey, kDarkBlue, false});
     table.SetCell(0, 2, {"4 Char\nDevice Name", kGrey, kDarkBlue, false});
     table.SetColWidthToText(1, kColumnWidthText);
     table.SetColWidthToText(2, kColumnWidthText);
     table.SetRowHeight(0, 2 * kTextHeight);
+    const std::vector<std::string>& headers = RowHeaders(list);
     for (int row = 1; row <= kMkpPageRows; ++row) {
         const bool oddPage = ((row - 1) / list.pageSize) % 2 == 0;
-        table.SetCell(row, 0, {MkpPageRowHeader(list, row), oddPage ? kGrey : kDarkGrey, oddPage ? kDarkBlue : kWhite, false});
+        table.SetCell(row, 0, {headers[row - 1], oddPage ? kGrey : kDarkGrey, oddPage ? kDarkBlue : kWhite, false});
     }
 }

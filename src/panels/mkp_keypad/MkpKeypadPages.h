@@ -28,5 +28,5 @@ void InitMkpPageList(CAuxGridTable& table, const MkpPageList& list);
 // The header of a row (1 to 1024): "%s %2d %s %4d" of "Page", the page, the row word and the
 // position on the page.
 std::string MkpPageRowHeader(const MkpPageList& list, int row);
-// Writes a device's names into a row, black on white.
+// Writes a device's names into a row (its cells are black on white).
 void SetMkpPageRow(CAuxGridTable& table, int row, const std::string& name8, const std::string& name4);

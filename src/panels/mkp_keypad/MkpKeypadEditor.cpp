@@ -28,10 +28,6 @@ const MkpKeypadModel& ModelRow(std::string_view model)
 CMkpKeypadEditor::CMkpKeypadEditor(std::string_view model, PanelEditorContext context)
     : CMkpPanelEditor(model, std::move(context)), model_(&ModelRow(model))
 {
-    defaultDestination_.SetUpperDevice(-1);
-    defaultDestination_.SetLowerDevice(-1);
-    hover_.SetInUse(0);
-    hover_.SetFunctionGroup(-1);
 }
 
 CMkpKeypadEditor::~CMkpKeypadEditor() = default;
@@ -97,16 +93,12 @@ void CMkpKeypadEditor::InitDefaultButtons()
     assign(last, model_->lastKeyNumber, 0, kSalvoKey);
     keys.SetLabel(last, 3, "");
 
+    // A new record holds no device and no function.
     defaultDestination_ = CButtonDef();
-    defaultDestination_.SetFunctionNumber(-1);
     defaultDestination_.SetFunctionGroup(kDestinationKey);
     defaultDestination_.SetButtonNumber(kDefaultDestinationNumber);
-    defaultDestination_.SetUpperDevice(-1);
-    defaultDestination_.SetLowerDevice(-1);
     SetCurrentButton(0);
     hover_ = CButtonDef();
-    hover_.SetInUse(0);
-    hover_.SetFunctionGroup(-1);
     hoverRect_ = QRect();
     hoverGroup_ = -1;
     hoverKey_ = -1;
@@ -165,5 +157,6 @@ CAuxGridTable& CMkpKeypadEditor::GetPages(int kind)
 
 const CAuxGridTable& CMkpKeypadEditor::GetPages(int kind) const
 {
+    // Before the first load the editor's own pair is made and set up on first use.
     return const_cast<CMkpKeypadEditor*>(this)->GetPages(kind);
 }

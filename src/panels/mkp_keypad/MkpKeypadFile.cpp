@@ -192,7 +192,8 @@ void CMkpKeypadEditor::WriteKeyFunctionSection(CPanelFileWriter& out) const
         const int upper = keys.GetUpperDevice(key);
         const int lower = keys.GetLowerDevice(key);
         const bool none = upper == -1 && lower == -1;
-        // Key 0 of an empty pair key must not name the first row past the keys.
+        // A pair key without devices names a row past the section; at key index 0 one further
+        // on, since source row S (rows count from 1) is the last row written.
         const int firstKey = key == 0 ? 1 : 0;
         int third = function;
         int fourth = upper;

@@ -327,6 +327,11 @@ TEST_F(MkpKeypadFileTest, FamilyTableAndModelTableAgree)
         const auto& keypad = static_cast<CMkpKeypadEditor&>(*editor);
         const bool multiMode = keypad.GetFamilyRow().face == MkpKeypadModel::Face::MultiMode;
         EXPECT_EQ(keypad.GetClassRow().sourceRows.rowLimit, multiMode ? 1520 : 1044);
+        // Two loads in a row leave the model's keys, never more.
+        AddPanel("TWICE " + model, model);
+        ASSERT_EQ(editor->LoadDevice("TWICE " + model, CRlpEditor::kLoadStored), 1);
+        ASSERT_EQ(editor->LoadDevice("TWICE " + model, CRlpEditor::kLoadStored), 1);
+        EXPECT_EQ(editor->GetButtons().GetButtonCount(), keypad.GetFamilyRow().KeyCount());
     }
     // A new keypad editor arms the panes for the keys.
     CRlpEditor::SetPaneMode(0);

@@ -163,6 +163,12 @@ TEST_F(MkpKeypadFileTest, RowsOfTheFormat)
     EXPECT_TRUE(Has(file, "003,  17,   9,   9"));
     EXPECT_TRUE(Has(file, "000,  17,   6,   6"));
 
+    // A key whose source the catalogue no longer holds names no row, not the first page row.
+    editor->DropOnKey(3, true, Drag(kFunctions, {"Sources"}));
+    editor->GetButtons().SetUpperDevice(3, 99);
+    file = editor->RenderConfigFile("PNLDTA");
+    EXPECT_TRUE(Has(file, "002,   1,   3,   0"));
+
     // Unit texts, and a unit key with the source prefix CAM (4-character prefix CM) on unit 12.
     EXPECT_EQ(CMkpKeypadEditor::UnitText(12), "0C");
     EXPECT_EQ(CMkpKeypadEditor::UnitText(16), "16");

@@ -6,6 +6,7 @@
 #include "app/document/LocalClock.h"
 #include "app/document/VelkDoc.h"
 #include "app/frame/MainFrame.h"
+#include "panels/mkp_keypad/MkpKeypadTable.h"
 #include "panels/mkp_keypad/MkpUmdTable.h"
 #include "panels/mkp_template/MkpLevelKeyTable.h"
 #include "panels/mkp_template/MkpTemplateTable.h"
@@ -40,4 +41,5 @@ void RegisterPanelFamilies(CPanelFamilyRegistrar& registrar)
     registrar.RegisterPanelFamily(RlpFamily());
     registrar.RegisterPanelFamily(MkpDisplayFamily());
     registrar.RegisterPanelFamily(VdpFamily());
+    registrar.RegisterPanelFamily(MkpKeypadFamily());
 }

@@ -155,6 +155,9 @@ TEST_F(PanelFamilyAppTest, SendToAllSendsTheControllerAndThePanelAndNamesAModelW
 {
     discovery.Add(Discovered("QX7", "QX7-REV-02", 1, 1, "127.0.0.1", device.TransferPort(), 0));
     AddPanel("PANEL 1", "RLP-XY/16", {"VTR"});
+    // Every panel model has its editor: the keypad family is taken out of this program's send
+    // runs, so that MKPDTA is a model without one.
+    Document().Transfers().RefreshTable().Register(CModelNames::EditorKind::MkpKeypad, nullptr);
     ASSERT_NE(Document().Store.CreateDeviceWithModel("LEVELS", 2, 2, "MKPDTA"), 0);
     ASSERT_EQ(Document().Store.WriteDeviceData("LEVELS", "raw\n"), 1);
     discovery.Add(Discovered("LEVELS", "MKPDTA", 2, 2, "127.0.0.1", device.TransferPort(), 4));

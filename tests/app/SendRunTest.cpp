@@ -240,6 +240,9 @@ TEST_F(SendRunTest, ProgramFromACommandBacksUpOnlyAnActiveDevice)
     // Parameters set, so that no set-up asks for them whatever addresses this machine has.
     Document().Transfer.MountPointIPAddress = "127.0.0.1";
     Document().Transfer.MountPoint = "127.0.0.1:/c/tsx";
+    // Every panel model has its editor: the keypad family is taken out of this program's send
+    // runs, so that MKPDTA is a model without one.
+    Document().Transfers().RefreshTable().Register(CModelNames::EditorKind::MkpKeypad, nullptr);
     ASSERT_NE(Document().Store.CreateDeviceWithModel("P1", 2, 2, "MKPDTA"), 0);
     ASSERT_EQ(Document().Store.WriteDeviceData("P1", "raw\n"), 1);
     const auto backups = MapDrivePath(app.BackupDirectory);
@@ -257,7 +260,7 @@ TEST_F(SendRunTest, ProgramFromACommandBacksUpOnlyAnActiveDevice)
     FakeDeviceDiscovery discovery;
     discovery.Add(Discovered("P1", "MKPDTA", 2, 2, "127.0.0.1", 5000, 1));
     Prompts().AnswerMessage(IDOK);  // the backup's report
-    Prompts().AnswerMessage(IDOK);  // no MKPDTA editor in this program yet
+    Prompts().AnswerMessage(IDOK);  // no MKPDTA editor in this program
     EXPECT_EQ(Document().Transfers().ProgramWithBackup("P1"), 1);
     EXPECT_EQ(count(), 1);
     ASSERT_EQ(Prompts().Texts().size(), 3u);

@@ -87,6 +87,13 @@ std::string FormatMkpKeyRow(int number, int group, int third, int fourth, int wi
 int ReadMkpDeviceRows(CPanelFileReader& in, const MkpDeviceRowRules& rules, const CSrcDestDeviceList& catalogue,
                       std::vector<std::string>& names)
 {
+    return ReadMkpDeviceRows(
+        in, rules, [&catalogue](const std::string& name) { return catalogue.GetIndexByName(name) != -1; }, names);
+}
+
+int ReadMkpDeviceRows(CPanelFileReader& in, const MkpDeviceRowRules& rules,
+                      const std::function<bool(const std::string&)>& isDeviceName, std::vector<std::string>& names)
+{
     names.clear();
     int row = 1;
     std::string name8;
@@ -119,7 +126,7 @@ int ReadMkpDeviceRows(CPanelFileReader& in, const MkpDeviceRowRules& rules, cons
             continue;
         if (WithoutTrailingBlanks(name8) == kStatRow)
             return 0;
-        if (rules.blanksUnknownNames && (name8 == panelfile::kNothing || catalogue.GetIndexByName(name8) == -1))
+        if (rules.blanksUnknownNames && (name8 == panelfile::kNothing || !isDeviceName(name8)))
             name8 = kEmptyName;
         if (rules.rowLimit == 0 || row <= rules.rowLimit)
             names.push_back(name8);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,3 +39,9 @@ std::string FormatMkpKeyRow(int number, int group, int third, int fourth, int wi
 // Returns 2 when the input ended inside a row, else 0.
 int ReadMkpDeviceRows(CPanelFileReader& in, const MkpDeviceRowRules& rules, const CSrcDestDeviceList& catalogue,
                       std::vector<std::string>& names);
+// The same with the catalogue's check given as a function: true when the name is exactly the
+// 8-character name of a device in use (a reader of many rows looks names up in a table of its
+// own rather than walking the catalogue for each row). It is asked only where the rules blank
+// unknown names, and never for "NOTHING".
+int ReadMkpDeviceRows(CPanelFileReader& in, const MkpDeviceRowRules& rules,
+                      const std::function<bool(const std::string&)>& isDeviceName, std::vector<std::string>& names);

@@ -1,0 +1,292 @@
+// The keypad panels on a full-size installation (2000 sources and 2000 destinations on 16
+// levels, in groups of 100): a full MKPMMA file (1520 source and 1520 destination rows, all
+// kept) read and rendered again against the same text split into lines; opening a keypad panel
+// with full pages into the page lists the working view shows; a send run's refresh of 200
+// keypad panels with full pages (load, render, store each on a fresh editor) with the controller
+// model loaded once for the run.
+//
+// The store lives in a temporary folder (VELK_BENCH_DIR to choose one), removed at the end. The
+// page lists are shown in grid views, so the benchmark runs with a QApplication, on the
+// offscreen platform unless QT_QPA_PLATFORM names another.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <QApplication>
+#include <QWidget>
+
+#include "app/views/AuxGridView.h"
+#include "controller/QX7Editor.h"
+#include "controller/QX7Refresher.h"
+#include "panels/TestEditorHost.h"
+#include "panels/framework/PanelFamily.h"
+#include "panels/mkp_common/MkpDeviceRows.h"
+#include "panels/mkp_keypad/MkpKeypadEditor.h"
+#include "platform/Format.h"
+#include "store/TsxDataStore.h"
+#include "transfer/RefreshTable.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kDevices = 2000;
+constexpr int kGroupSize = 100;
+constexpr int kPanels = 200;
+constexpr int kRowsKept = 1520;
+const char* const kModels[] = {"MKPMMA", "MKPMMB", "MKPDTA", "MKPDTB"};
+
+void Check(bool ok, const char* what)
+{
+    if (!ok) {
+        std::fprintf(stderr, "velk_mkp_keypad_bench: %s failed\n", what);
+        std::exit(1);
+    }
+}
+
+// "S07   42": group 7, device 42 of it.
+std::string DeviceName(char side, int i)
+{
+    return velk::Format("%c%02d %4d", side, i / kGroupSize, i % kGroupSize);
+}
+
+void AddDevices(CSrcDestDeviceList& list, char side)
+{
+    for (int i = 0; i < kDevices; ++i) {
+        CSrcDestDeviceDef device;
+        device.deviceIndex = i;
+        device.name8 = DeviceName(side, i);
+        device.name4 = velk::Format("%c%03d", side, i % 1000);
+        device.inUse = 1;
+        for (int level = 0; level < 16; ++level)
+            device.levels[level] = i;
+        Check(list.AddDevice(device) >= 0, "device");
+    }
+}
+
+// A panel as full as it gets: a source key, a source pair key, a destination key and a
+// destination pair key with devices, every unit key with a source and a destination prefix,
+// both page lists full.
+void FillPanel(CMkpKeypadEditor& editor, int p)
+{
+    using E = CMkpKeypadEditor;
+    const bool deskTop = editor.GetFamilyRow().face == MkpKeypadModel::Face::DeskTop;
+    const int keys[4] = {3, deskTop ? 4 : 6, deskTop ? 5 : 7, deskTop ? 6 : 8};
+    const int groups[4] = {E::kSourceKey, E::kSourcePairKey, E::kDestinationKey, E::kDestinationPairKey};
+    CButtonList& list = editor.GetButtons();
+    for (int k = 0; k < 4; ++k) {
+        const int device = (p * 97 + k * 13) % kDevices;
+        list.SetFunctionGroup(keys[k], groups[k]);
+        list.SetFunctionNumber(keys[k], keys[k]);
+        list.SetUpperDevice(keys[k], device);
+        if (groups[k] == E::kSourcePairKey || groups[k] == E::kDestinationPairKey)
+            list.SetLowerDevice(keys[k], (device + 1) % kDevices);
+    }
+    const int first = editor.GetFamilyRow().FirstUnitKey();
+    for (int unit = 0; unit < editor.GetFamilyRow().unitKeys; ++unit) {
+        list.SetLabel(first + unit, 1, velk::Format("S%02d", unit));
+        list.SetLabel(first + unit, 2, velk::Format("D%02d", unit));
+    }
+    for (int kind : {E::kSourceKey, E::kDestinationKey}) {
+        std::vector<std::string> names;
+        for (int row = 0; row < kMkpPageRows; ++row)
+            names.push_back(DeviceName(kind == E::kSourceKey ? 'S' : 'D', (p + row * 7) % kDevices));
+        editor.DropOnPages(kind, 1, names);
+    }
+}
+
+class Configuration {
+public:
+    Configuration()
+    {
+        const char* chosen = std::getenv("VELK_BENCH_DIR");
+        std::string pattern = ((chosen && *chosen) ? fs::path(chosen) : fs::temp_directory_path()) / "velk-keypad-XXXXXX";
+        Check(mkdtemp(pattern.data()) != nullptr, "mkdtemp");
+        folder_ = pattern;
+        setenv("VELK_HOME", (folder_ / "home").c_str(), 1);
+        setenv("VELK_DRIVE_ROOT", (folder_ / "drives").c_str(), 1);
+        Check(store.OnNewDocument() == 1, "new document");
+        Check(store.OpenStore((folder_ / "store").string() + "/", "velkdatastore") >= 0 && store.IsStoreOpen(), "open store");
+        Check(store.CreateNamedObject("logicalSourceDevices", "devlisteditor") == 1, "logical sources");
+        Check(store.CreateNamedObject("logicalDestDevices", "devlisteditor") == 1, "logical destinations");
+        Check(store.CreateDeviceWithModel("QX7", 1, 1, "QX7-REV-02") == 1, "controller");
+        CQX7Editor controller(EditorContext{&store, {}});
+        AddDevices(controller.Sources, 'S');
+        AddDevices(controller.Destinations, 'D');
+        Check(controller.SaveToDataStore("QX7") == 1, "controller text");
+        for (int p = 0; p < kPanels; ++p) {
+            const char* model = kModels[p % 4];
+            auto editor = Editor(model);
+            const std::string name = PanelName(p);
+            Check(editor->CreateDeviceRecord(name, model) == 1, "panel");
+            Check(editor->LoadDevice(name, CRlpEditor::kLoadStored) == 1, "panel load");
+            FillPanel(*editor, p);
+            Check(editor->StoreToDataStore(name) == 1, "panel store");
+        }
+    }
+    ~Configuration()
+    {
+        store.CloseClient();
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+
+    // Panel p is of model p % 4: panel 0 is an MKPMMA.
+    static std::string PanelName(int p) { return "KEYPAD " + std::to_string(p); }
+
+    PanelEditorContext Context()
+    {
+        PanelEditorContext context;
+        context.store = &store;
+        return context;
+    }
+    std::unique_ptr<CMkpKeypadEditor> Editor(const char* model)
+    {
+        return MkpKeypadTable().Find(model)->make(model, Context());
+    }
+
+    CTsxDataStore store;
+
+private:
+    fs::path folder_;
+};
+
+Configuration& Config()
+{
+    static Configuration config;
+    return config;
+}
+
+// Panel 0's file with its device sections grown to the rows an MKPMMA keeps: more catalogue
+// devices after the page rows.
+std::string FullMkpmmaFile()
+{
+    auto editor = Config().Editor("MKPMMA");
+    Check(editor->LoadDevice(Configuration::PanelName(0), CRlpEditor::kLoadStored) == 1, "load");
+    std::string text = editor->RenderConfigFile(Configuration::PanelName(0));
+    const CQX7Editor& controller = editor->GetController();
+    for (int kind : {CMkpKeypadEditor::kSourceKey, CMkpKeypadEditor::kDestinationKey}) {
+        const size_t section = text.find(kind == CMkpKeypadEditor::kSourceKey ? "[ROUTER_SOURCE_DEFINITIONS_START]"
+                                                                             : "[ROUTER_PRIMARY_OUTPUT_DEFINITION_START]");
+        const size_t end = text.find("\r\n\r\n", section) + 2;
+        std::string rows;
+        std::string row;
+        const CSrcDestDeviceList& catalogue = kind == CMkpKeypadEditor::kSourceKey ? controller.Sources : controller.Destinations;
+        for (int i = editor->GetRowsWritten(kind); i < kRowsKept; ++i) {
+            FormatMkpDeviceRow(*catalogue.GetDeviceAtSlot(i % kDevices), row, true);
+            rows += row + "\r\n";
+        }
+        text.insert(end, rows);
+    }
+    return text;
+}
+
+// The floor: the same text split into lines, each line a text of its own.
+void BM_SplitFullMkpmmaFileIntoLines(benchmark::State& state)
+{
+    const std::string text = FullMkpmmaFile();
+    std::vector<std::string> lines;
+    for (auto _ : state) {
+        lines.clear();
+        size_t start = 0;
+        for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+            lines.emplace_back(text, start, end - start);
+        benchmark::DoNotOptimize(lines.data());
+    }
+    state.counters["lines"] = static_cast<double>(lines.size());
+    state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_SplitFullMkpmmaFileIntoLines)->Unit(benchmark::kMicrosecond);
+
+// The full file read (every row kept, the page lists filled) and the panel rendered again.
+void BM_ParseAndRenderFullMkpmmaFile(benchmark::State& state)
+{
+    const std::string text = FullMkpmmaFile();
+    auto editor = Config().Editor("MKPMMA");
+    Check(editor->LoadDevice(Configuration::PanelName(0), CRlpEditor::kLoadStored) == 1, "load");
+    size_t rendered = 0;
+    for (auto _ : state) {
+        Check(editor->ParseSections(text) == 1, "parse");
+        rendered = editor->RenderConfigFile(Configuration::PanelName(0)).size();
+    }
+    Check(editor->ParseSections(text) == 1 &&
+              editor->GetRowNames(CMkpKeypadEditor::kSourceKey).size() == static_cast<size_t>(kRowsKept) &&
+              editor->GetRowNames(CMkpKeypadEditor::kDestinationKey).size() == static_cast<size_t>(kRowsKept),
+          "rows kept");
+    state.counters["rendered bytes"] = static_cast<double>(rendered);
+}
+BENCHMARK(BM_ParseAndRenderFullMkpmmaFile)->Unit(benchmark::kMicrosecond);
+
+// The tab of a keypad panel with full pages activated: the editor the working view holds loads
+// it into the page lists shown in their grid views.
+void BM_OpenKeypadPanelWithFullPages(benchmark::State& state)
+{
+    QWidget window;
+    window.resize(1920, 1080);
+    window.show();
+    velk::test::TestEditorHost view;
+    view.window = &window;
+    std::vector<std::unique_ptr<CAuxGridView>> shown;
+    for (AuxGrid grid : {AuxGrid::KeypadSources, AuxGrid::KeypadDestinations}) {
+        CAuxGridTable& table = view.shown.Create(grid);
+        table.SetVisible(true);
+        shown.push_back(std::make_unique<CAuxGridView>(table, &window));
+    }
+    auto editor = Config().Editor("MKPDTA");
+    view.held.push_back(editor.get());
+    editor->SetParentView(&view);
+    editor->SetSourceGrid(view.shown.Get(AuxGrid::KeypadSources));
+    editor->SetDestinationGrid(view.shown.Get(AuxGrid::KeypadDestinations));
+    for (auto _ : state) {
+        Check(editor->LoadDevice(Configuration::PanelName(2), CRlpEditor::kLoadStored) == 1, "load");
+        QApplication::processEvents();
+    }
+    Check(view.Shown(AuxGrid::KeypadSources).GetValue(kMkpPageRows, 1) != " ", "full pages");
+}
+BENCHMARK(BM_OpenKeypadPanelWithFullPages)->Unit(benchmark::kMillisecond);
+
+// A send run's panels: the controller model loaded once, then each keypad panel refreshed on a
+// fresh editor through the family registered as the program registers it.
+void BM_SendRunRefreshes200KeypadPanels(benchmark::State& state)
+{
+    CRefreshTable refreshes;
+    CPanelFamilyRegistrar registrar(Config().Context(), Config().store, refreshes, nullptr);
+    Check(registrar.RegisterPanelFamily(MkpKeypadFamily()) == 4, "register");
+    for (auto _ : state) {
+        CQX7RunModel run(EditorContext{&Config().store, {}});
+        Check(run.Model.LoadFromDataStore(CRlpEditor::kLoadStored, "QX7") == 1, "controller");
+        for (int p = 0; p < kPanels; ++p) {
+            const auto entry = refreshes.Find(kModels[p % 4]);
+            Check(entry.has_value(), "refresher");
+            CDeviceRefresher::Call call;
+            call.model = kModels[p % 4];
+            call.deviceName = Configuration::PanelName(p);
+            call.loadMode = entry->row->refreshLoadMode;
+            call.sendRun = true;
+            call.runController = &run;
+            Check(entry->refresher->Refresh(call).has_value(), "refresh");
+        }
+    }
+    state.counters["panels"] = kPanels;
+}
+BENCHMARK(BM_SendRunRefreshes200KeypadPanels)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,367 @@
+// The keypad panels' assignment rules: drops on keys, page lists and the default-destination
+// area, right clicks, the pane double clicks and the function double click, over the panel's data.
+#include <algorithm>
+
+#include "model/SrcDestDeviceList.h"
+#include "panels/mkp_keypad/MkpKeypadEditor.h"
+#include "platform/Format.h"
+#include "platform/Prompt.h"
+
+namespace {
+
+constexpr int kFunctionDrag = 3;
+// A pane double click visits at most this many keys; a walk over the upper halves of pair keys
+// goes on with the lower halves when it reaches this key.
+constexpr int kWalkSteps = 17;
+constexpr int kWalkWrapKey = 16;
+// The pane's items that are their own function group.
+constexpr const char* kSourcesItem = "Sources";
+constexpr const char* kDestinationsItem = "Destinations";
+// What the default-destination record holds once a destination was assigned; never written.
+constexpr int kAssignedFunction = 65535;
+
+bool IsDeviceKeyOrNone(int group)
+{
+    return group == CMkpKeypadEditor::kSourceKey || group == CMkpKeypadEditor::kDestinationKey || group == -1;
+}
+
+QRect ToQRect(const ButtonRect& rect)
+{
+    return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+}
+
+}  // namespace
+
+// --- hits ----------------------------------------------------------------------------------
+
+int CMkpKeypadEditor::HitKey(QPoint point, bool* upper) const
+{
+    const CButtonList& keys = GetButtons();
+    for (int key = 0, count = keys.GetButtonCount(); key < count; ++key) {
+        const QRect rect = ToQRect(keys.GetButtonRect(key));
+        if (!keys.IsButtonInUse(key) || !rect.contains(point))
+            continue;
+        if (upper)
+            *upper = point.y() < rect.y() + rect.height() / 2;
+        return key;
+    }
+    return -1;
+}
+
+void CMkpKeypadEditor::RepaintKey(int key) const
+{
+    RepaintArea(ToQRect(GetButtons().GetButtonRect(key)));
+}
+
+std::string CMkpKeypadEditor::GroupPrefix(int kind, int device, const std::string& name) const
+{
+    const CSrcDestDeviceDef* definition = Catalogue(kind).GetDevice(device);
+    if (definition == nullptr)
+        return name;
+    std::string prefix = definition->name8;
+    GetController().GetGroupPrefix(definition->group, prefix, 0);
+    return prefix;
+}
+
+// --- drops ---------------------------------------------------------------------------------
+
+void CMkpKeypadEditor::DropOnKey(int key, bool upper, const DeviceDrag& drag,
+                                 const std::vector<std::string>& functionGroups)
+{
+    CButtonList& keys = GetButtons();
+    if (!keys.IsButtonInUse(key))
+        return;
+    SetCurrentButton(key | (upper ? kUpperHalf : 0));
+    SetPaneMode(1);
+    const int count = std::min(static_cast<int>(drag.names.size()), keys.GetButtonCount() - key);
+    if (count <= 0)
+        return;
+    if (drag.kind == kFunctionDrag)
+        DropFunctions(key, drag.names, functionGroups, count);
+    else if (drag.kind == kSourceKey || drag.kind == kDestinationKey)
+        DropDevices(drag.kind, key, upper, drag.names, count);
+}
+
+void CMkpKeypadEditor::DropFunctions(int key, const std::vector<std::string>& names,
+                                     const std::vector<std::string>& groups, int count)
+{
+    CButtonList& keys = GetButtons();
+    CFunctionFileMgr& catalogue = GetCatalogue();
+    size_t nextGroup = 0;
+    for (int item = 0; item < count; ++item) {
+        const std::string& name = names[item];
+        // Only the functions under a group have an entry in the groups.
+        std::string groupName;
+        if (name == kSourcesItem || name == kDestinationsItem)
+            groupName = name;
+        else if (nextGroup < groups.size())
+            groupName = groups[nextGroup++];
+        const int group = catalogue.GroupList.GetGroupNumber(groupName);
+        const int target = key + item;
+        const bool deviceKind = group == kSourceKey || group == kDestinationKey || group == kDestinationPairKey ||
+                                group == kSourcePairKey;
+        const int function = deviceKind ? target : catalogue.FunctionList.GetOpcodeByName(name);
+        keys.SetUpperDevice(target, -1);
+        keys.SetLowerDevice(target, -1);
+        keys.SetFunctionGroup(target, group);
+        keys.SetFunctionNumber(target, function);
+        if (group == kUnitKey) {
+            keys.SetLabel(target, 3, catalogue.FunctionList.GetLabel(function, kUnitKey));
+            keys.SetLabel(target, 1, "");
+            keys.SetLabel(target, 2, "");
+        }
+        SetCurrentButton(target);
+        RepaintKey(target);
+    }
+}
+
+// Devices of one side to consecutive keys: unit keys (dropped on a unit key) take the device's
+// group prefix, pair keys (dropped on a pair key of the side) the device in the dropped half,
+// device keys and unassigned keys become single keys of the side; a key of another kind ends
+// the drop. The drop key's group is read again for every device, as it may have become a key of
+// the side itself.
+void CMkpKeypadEditor::DropDevices(int kind, int key, bool upper, const std::vector<std::string>& names, int count)
+{
+    CButtonList& keys = GetButtons();
+    const bool sources = kind == kSourceKey;
+    const CSrcDestDeviceList& catalogue = Catalogue(kind);
+    const int pair = sources ? kSourcePairKey : kDestinationPairKey;
+    const int otherSide = sources ? kDestinationKey : kSourceKey;
+    int target = key;
+    for (int item = 0; item < count; ++item) {
+        const int device = catalogue.GetIndexByName(names[item]);
+        if (device == -1)
+            continue;  // uses up no key
+        const int group = KeyGroup(target);
+        const int dropGroup = KeyGroup(key);
+        if (group == kUnitKey && dropGroup == kUnitKey) {
+            keys.SetLabel(target, sources ? 1 : 2, GroupPrefix(kind, device, names[item]));
+            keys.SetLabel(target, 3, GetCatalogue().FunctionList.GetLabel(keys.GetFunctionNumber(target), kUnitKey));
+            SetCurrentButton(target);
+        } else if (group == pair && dropGroup == pair) {
+            keys.SetFunctionNumber(target, target);
+            keys.SetFunctionGroup(target, pair);
+            if (upper)
+                keys.SetUpperDevice(target, device);
+            else
+                keys.SetLowerDevice(target, device);
+            SetCurrentButton(target | (upper ? kUpperHalf : 0));
+            if (!sources)
+                TakeDefaultDestination(device, !upper);
+        } else if ((IsDeviceKeyOrNone(group) && IsDeviceKeyOrNone(dropGroup)) || dropGroup == otherSide) {
+            keys.SetFunctionNumber(target, target);
+            keys.SetFunctionGroup(target, kind);
+            keys.SetUpperDevice(target, device);
+            SetCurrentButton(target | kUpperHalf);
+            if (!sources)
+                TakeDefaultDestination(device, false);
+        } else {
+            return;  // a key of another kind ends the drop
+        }
+        RepaintKey(target);
+        ++target;
+    }
+}
+
+void CMkpKeypadEditor::TakeDefaultDestination(int destination, bool lowerHalf)
+{
+    defaultDestination_.SetFunctionGroup(kDestinationPairKey);
+    defaultDestination_.SetFunctionNumber(kAssignedFunction);
+    if (lowerHalf) {
+        if (defaultDestination_.GetLowerDevice() == -1)
+            defaultDestination_.SetLowerDevice(destination);
+    } else if (defaultDestination_.GetUpperDevice() == -1) {
+        defaultDestination_.SetUpperDevice(destination);
+    }
+    CheckDefaultDestination();
+}
+
+void CMkpKeypadEditor::DropOnPages(int kind, int row, const std::vector<std::string>& names)
+{
+    CAuxGridTable& pages = GetPages(kind);
+    const int rows = pages.GetRowCount();
+    // A drop on the header row writes nothing.
+    if (row < 1 || row > rows)
+        return;
+    const CSrcDestDeviceList& catalogue = Catalogue(kind);
+    const int count = std::min(static_cast<int>(names.size()), rows - row + 1);
+    for (int i = 0; i < count; ++i) {
+        const int device = catalogue.LookupIndexByName(names[i]);
+        SetMkpPageRow(pages, row + i, names[i], device == -1 ? std::string() : catalogue.GetDeviceName(device, 1));
+    }
+    SetNextExcludeRow(row + count);
+    SetPaneMode(kind == kSourceKey ? 0 : 2);
+}
+
+int CMkpKeypadEditor::DropOnDefaultDestination(const std::string& name)
+{
+    const int destination = GetController().Destinations.GetIndexByName(name);
+    if (destination == -1)
+        return -1;
+    if (!IsValidDefaultDestination(destination)) {
+        const char* n = name.c_str();
+        velk::ShowMessage(velk::Format(kRefusedDefaultDestination, n, n, n, n));
+        return 0;
+    }
+    defaultDestination_.SetUpperDevice(destination);
+    defaultDestination_.SetFunctionGroup(kSourcePairKey);
+    defaultDestination_.SetFunctionNumber(kAssignedFunction);
+    SetPaneMode(1);
+    return 1;
+}
+
+// --- right click ---------------------------------------------------------------------------
+
+void CMkpKeypadEditor::ClearKey(int key, bool upper)
+{
+    CButtonList& keys = GetButtons();
+    if (!keys.IsButtonInUse(key))
+        return;
+    const int group = KeyGroup(key);
+    if (group == kUnitKey) {
+        if (!keys.GetUpperLabel(key).empty() || !keys.GetLowerLabel(key).empty()) {
+            keys.SetLabel(key, upper ? 1 : 2, "");
+            RepaintKey(key);
+        }
+        return;
+    }
+    // A single key has only its upper device, whatever half was clicked.
+    if (group == kSourceKey || group == kDestinationKey || upper)
+        keys.SetUpperDevice(key, -1);
+    else
+        keys.SetLowerDevice(key, -1);
+    RepaintKey(key);
+    CheckDefaultDestination();
+}
+
+// --- the default-destination rule ----------------------------------------------------------
+
+int CMkpKeypadEditor::IsValidDefaultDestination(int destination) const
+{
+    const CSrcDestDeviceDef* device = GetController().Destinations.GetDevice(destination);
+    if (device == nullptr)
+        return 1;
+    std::string prefix = device->name8;
+    GetController().GetGroupPrefix(device->group, prefix, 0);
+    const CButtonList& keys = GetButtons();
+    bool destinationKeys = false;
+    for (int key = 0, count = keys.GetButtonCount(); key < count; ++key) {
+        switch (keys.GetFunctionGroup(key)) {
+        case kDestinationPairKey:
+            destinationKeys = true;
+            if (keys.GetUpperDevice(key) == destination || keys.GetLowerDevice(key) == destination)
+                return 1;
+            break;
+        case kDestinationKey:
+            destinationKeys = true;
+            if (keys.GetUpperDevice(key) == destination)
+                return 1;
+            break;
+        case kUnitKey:
+            if (keys.GetLowerLabel(key) == prefix)
+                return 1;
+            break;
+        default:
+            break;
+        }
+    }
+    return destinationKeys ? 0 : 1;
+}
+
+void CMkpKeypadEditor::CheckDefaultDestination()
+{
+    if (!IsValidDefaultDestination(defaultDestination_.GetUpperDevice()))
+        defaultDestination_.SetUpperDevice(-1);
+}
+
+// --- pane double clicks --------------------------------------------------------------------
+
+void CMkpKeypadEditor::OnSourceDblClk(const std::string& deviceName)
+{
+    if (GetPaneMode() != 0) {
+        WalkFromSelectedKey(kSourceKey, deviceName);
+        return;
+    }
+    const int row = GetNextExcludeRow();
+    if (row < 1 || row > GetPages(kSourceKey).GetRowCount())
+        return;
+    DropOnPages(kSourceKey, row, {deviceName});
+}
+
+void CMkpKeypadEditor::OnDestinationDblClk(const std::string& deviceName)
+{
+    if (GetPaneMode() != 2) {
+        WalkFromSelectedKey(kDestinationKey, deviceName);
+        return;
+    }
+    const int row = GetNextExcludeRow();
+    if (row < 1 || row > GetPages(kDestinationKey).GetRowCount())
+        return;
+    DropOnPages(kDestinationKey, row, {deviceName});
+}
+
+// From the key after the selected one, the first key of the selected key's kind takes the
+// device: a pair key in the selected half (a walk over upper halves goes on with the lower
+// halves once it reaches key 16: sources from key 1, destinations from key 0), a single key, or
+// a unit key its group prefix. A name the catalogue does not hold clears the key it reaches.
+void CMkpKeypadEditor::WalkFromSelectedKey(int kind, const std::string& deviceName)
+{
+    const bool sources = kind == kSourceKey;
+    const int pair = sources ? kSourcePairKey : kDestinationPairKey;
+    const int device = Catalogue(kind).GetIndexByName(deviceName);
+    const int selected = GetCurrentButton() & ~kUpperHalf;
+    bool upper = (GetCurrentButton() & kUpperHalf) != 0;
+    const int selectedGroup = KeyGroup(selected);
+    CButtonList& keys = GetButtons();
+    int key = selected + 1;
+    for (int step = 0; step < kWalkSteps; ++step, ++key) {
+        if (key == kWalkWrapKey && upper && selectedGroup == pair) {
+            key = sources ? 1 : 0;
+            upper = false;
+        }
+        const int group = KeyGroup(key);
+        bool assigned = true;
+        if (group == pair && selectedGroup == pair) {
+            if (upper)
+                keys.SetUpperDevice(key, device);
+            else
+                keys.SetLowerDevice(key, device);
+        } else if (group == kind && selectedGroup == kind) {
+            keys.SetUpperDevice(key, device);
+        } else if (group == kUnitKey && selectedGroup == kUnitKey) {
+            keys.SetLabel(key, sources ? 1 : 2, GroupPrefix(kind, device, deviceName));
+            keys.SetLabel(key, 3, GetCatalogue().FunctionList.GetLabel(keys.GetFunctionNumber(key), kUnitKey));
+        } else {
+            assigned = false;
+        }
+        RepaintKey(key);
+        if (assigned) {
+            SetCurrentButton(key | (upper ? kUpperHalf : 0));
+            return;
+        }
+    }
+}
+
+void CMkpKeypadEditor::OnFunctionDblClk(const std::string& function, const std::string& groupName)
+{
+    CFunctionFileMgr& catalogue = GetCatalogue();
+    const int group = catalogue.GroupList.GetGroupNumber(groupName);
+    const int opcode = catalogue.FunctionList.GetOpcodeByName(function);
+    const int key = (GetCurrentButton() & ~kUpperHalf) + 1;
+    CButtonList& keys = GetButtons();
+    const int keyGroup = KeyGroup(key);
+    const bool otherFunction = keyGroup != group || (group == kUnitKey && keys.GetFunctionNumber(key) != opcode);
+    if (otherFunction) {
+        keys.SetUpperDevice(key, -1);
+        keys.SetLowerDevice(key, -1);
+        // Labels only on a key of the list (setting one would take a free slot).
+        if (group == kUnitKey && keys.IsButtonInUse(key)) {
+            keys.SetLabel(key, 1, "");
+            keys.SetLabel(key, 2, "");
+        }
+    }
+    keys.SetFunctionNumber(key, opcode < -1 ? key : opcode);
+    keys.SetFunctionGroup(key, group);
+    RepaintKey(key);
+    SetCurrentButton(key | kUpperHalf);
+}

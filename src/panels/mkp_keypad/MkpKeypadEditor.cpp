@@ -1,0 +1,162 @@
+#include "panels/mkp_keypad/MkpKeypadEditor.h"
+
+#include <stdexcept>
+
+#include "controller/HostedEditor.h"
+#include "model/SrcDestDeviceList.h"
+#include "panels/mkp_keypad/MkpKeypadCatalogue.h"
+
+namespace {
+
+constexpr ColorValue kFunctionKeyFill = 0xC8C8FF;
+constexpr ColorValue kGrey = 0x808080;
+constexpr ColorValue kWhite = 0xFFFFFF;
+constexpr ColorValue kBlack = 0x000000;
+// The default destination's record as a load leaves it.
+constexpr int kDefaultDestinationNumber = 22;
+
+const MkpKeypadModel& ModelRow(std::string_view model)
+{
+    const MkpKeypadModel* row = MkpKeypadTable().Find(model);
+    if (row == nullptr)
+        throw std::invalid_argument("not a keypad panel model: " + std::string(model));
+    return *row;
+}
+
+}  // namespace
+
+CMkpKeypadEditor::CMkpKeypadEditor(std::string_view model, PanelEditorContext context)
+    : CMkpPanelEditor(model, std::move(context)), model_(&ModelRow(model))
+{
+}
+
+CMkpKeypadEditor::~CMkpKeypadEditor() = default;
+
+void CMkpKeypadEditor::OnModelSelected()
+{
+    model_ = &ModelRow(GetModel());
+}
+
+const CSrcDestDeviceList& CMkpKeypadEditor::Catalogue(int kind) const
+{
+    return kind == kSourceKey ? GetController().Sources : GetController().Destinations;
+}
+
+const CMkpKeypadCatalogue& CMkpKeypadEditor::Index(int kind) const
+{
+    std::unique_ptr<CMkpKeypadCatalogue>& index = index_[Side(kind)];
+    // Made again when the editor reads its names through another controller model (a run's
+    // model, or the embedded one taking over).
+    if (!index || !index->Indexes(Catalogue(kind)))
+        index = std::make_unique<CMkpKeypadCatalogue>(Catalogue(kind));
+    return *index;
+}
+
+void CMkpKeypadEditor::ForgetIndexes() const
+{
+    for (std::unique_ptr<CMkpKeypadCatalogue>& index : index_)
+        index.reset();
+}
+
+// --- the default panel ---------------------------------------------------------------------
+
+void CMkpKeypadEditor::InitDefaultButtons()
+{
+    CButtonList& keys = GetButtons();
+    // Keys keep their place on the face until the next paint lays them out again.
+    auto add = [&keys](int index, const char* upper, const char* lower, ColorValue fill, ColorValue text) {
+        const CButtonDef* slot = keys.GetButton(index);
+        return keys.AddButton(slot ? slot->GetRect() : ButtonRect{}, upper, lower, fill, fill, text);
+    };
+    auto assign = [&keys](int key, int number, int function, int group) {
+        keys.SetButtonNumber(key, number);
+        keys.SetFunctionNumber(key, function);
+        keys.SetFunctionGroup(key, group);
+        keys.SetUpperDevice(key, -1);
+        keys.SetLowerDevice(key, -1);
+        keys.SetOrdinal(key, -1);
+    };
+    const int headKeys = static_cast<int>(model_->headKeys.size());
+    for (int index = 0; index < headKeys; ++index) {
+        const MkpKeypadKey& head = model_->headKeys[index];
+        const bool display = head.IsDisplay();
+        const char* label = index == 0 ? "" : " ";
+        const int key = add(index, label, label, display ? kGrey : kFunctionKeyFill, display ? kWhite : kBlack);
+        assign(key, head.number, head.function, head.group);
+    }
+    for (int unit = 0; unit < model_->unitKeys; ++unit) {
+        const int key = add(headKeys + unit, "", " ", kGrey, kWhite);
+        assign(key, model_->firstUnitNumber + unit, unit, kUnitKey);
+        keys.SetLabel(key, 3, "");
+    }
+    const int last = add(model_->LastKey(), "", " ", kFunctionKeyFill, kBlack);
+    assign(last, model_->lastKeyNumber, 0, kSalvoKey);
+    keys.SetLabel(last, 3, "");
+
+    // A new record holds no device and no function.
+    defaultDestination_ = CButtonDef();
+    defaultDestination_.SetFunctionGroup(kDestinationKey);
+    defaultDestination_.SetButtonNumber(kDefaultDestinationNumber);
+    SetCurrentButton(0);
+    hover_ = CButtonDef();
+    hoverRect_ = QRect();
+    hoverGroup_ = -1;
+    hoverKey_ = -1;
+    mouseOutside_ = true;
+
+    // A load reads the controller model again: the look-up tables of the last are forgotten.
+    ForgetIndexes();
+    // A panel whose copy cannot be read shows nothing of the device opened before it.
+    ResetBeforeRead();
+    TakePageLists();
+
+    // The catalogue is read again for every device; a run's editor reads it only if it asks.
+    catalogueLoaded_ = false;
+    if (CEditorHost* view = GetParentView(); view != nullptr && view->HoldsEditor(*this))
+        RequestFunctionTreeRebuild(&GetCatalogue());
+}
+
+CFunctionFileMgr& CMkpKeypadEditor::GetCatalogue()
+{
+    if (!catalogueLoaded_) {
+        catalogueLoaded_ = true;
+        catalogue_.LoadFunctionFile();
+    }
+    return catalogue_;
+}
+
+// --- page lists ----------------------------------------------------------------------------
+
+void CMkpKeypadEditor::TakePageLists()
+{
+    CEditorHost* view = GetParentView();
+    const bool build = view != nullptr && GetLoadMode() == kLoadForSend;
+    for (int kind : {kSourceKey, kDestinationKey}) {
+        const MkpPageList& list = kind == kSourceKey ? kMkpSourcePages : kMkpDestinationPages;
+        const int side = Side(kind);
+        CAuxGridTable* pages = build ? view->GetAuxGrid(list.grid, kLoadForSend) : handed_[side];
+        // Without a view (or grids) of its own to read and write, the editor keeps its own pair,
+        // never the screen's.
+        if (pages == nullptr) {
+            if (!ownPages_[side])
+                ownPages_[side] = std::make_unique<CAuxGridTable>(list.grid);
+            pages = ownPages_[side].get();
+        }
+        InitMkpPageList(*pages, list);
+        side_[side].pages = pages;
+    }
+}
+
+CAuxGridTable& CMkpKeypadEditor::GetPages(int kind)
+{
+    SideState& side = side_[Side(kind)];
+    if (side.pages == nullptr)
+        TakePageLists();
+    return *side.pages;
+}
+
+const CAuxGridTable& CMkpKeypadEditor::GetPages(int kind) const
+{
+    // Before the first load the editor's own pair is made and set up on first use.
+    return const_cast<CMkpKeypadEditor*>(this)->GetPages(kind);
+}

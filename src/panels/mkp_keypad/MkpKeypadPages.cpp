@@ -1,0 +1,78 @@
+#include "panels/mkp_keypad/MkpKeypadPages.h"
+
+#include <vector>
+
+#include "platform/Format.h"
+
+namespace {
+
+constexpr AuxColour kGrey = AuxRgb(192, 192, 192);
+constexpr AuxColour kDarkGrey = AuxRgb(128, 128, 128);
+constexpr AuxColour kDarkRed = AuxRgb(0xB6, 0, 0);
+constexpr AuxColour kDarkBlue = AuxRgb(0, 0, 0x64);
+constexpr AuxColour kWhite = AuxRgb(255, 255, 255);
+constexpr AuxColour kBlack = 0;
+// The header row holds two lines of text.
+constexpr int kTextHeight = CAuxGridTable::kTemplateRowHeight;
+constexpr const char* kColumnWidthText = "Device Name";
+
+}  // namespace
+
+std::string MkpPageRowHeader(const MkpPageList& list, int row)
+{
+    const int page = (row - 1) / list.pageSize + 1;
+    const int position = (row - 1) % list.pageSize + 1;
+    return velk::Format("%s %2d %s %4d", "Page", page, list.rowWord, position);
+}
+
+void SetMkpPageRow(CAuxGridTable& table, int row, const std::string& name8, const std::string& name4)
+{
+    // The name cells are black on white from the load on (and every grid command keeps them
+    // so): only their texts change.
+    table.SetValue(row, 1, name8);
+    table.SetValue(row, 2, name4);
+}
+
+namespace {
+
+// The row headers of a page list, made once for the program's run (every load sets them).
+const std::vector<std::string>& RowHeaders(const MkpPageList& list)
+{
+    static const std::vector<std::string> sources = [] {
+        std::vector<std::string> headers;
+        for (int row = 1; row <= kMkpPageRows; ++row)
+            headers.push_back(MkpPageRowHeader(kMkpSourcePages, row));
+        return headers;
+    }();
+    static const std::vector<std::string> destinations = [] {
+        std::vector<std::string> headers;
+        for (int row = 1; row <= kMkpPageRows; ++row)
+            headers.push_back(MkpPageRowHeader(kMkpDestinationPages, row));
+        return headers;
+    }();
+    return list.grid == kMkpSourcePages.grid ? sources : destinations;
+}
+
+}  // namespace
+
+void InitMkpPageList(CAuxGridTable& table, const MkpPageList& list)
+{
+    table.SetRowCount(kMkpPageRows);
+    table.SetColCount(2);
+    table.SetCell(0, 0, {list.corner, kGrey, kDarkRed, false});
+    table.SetColWidthToText(0, list.corner);
+    for (int row = 1; row <= kMkpPageRows; ++row) {
+        table.SetCell(row, 1, {" ", kWhite, kBlack, false});
+        table.SetCell(row, 2, {" ", kWhite, kBlack, false});
+    }
+    table.SetCell(0, 1, {"8 Char\nDevice Name", kGrey, kDarkBlue, false});
+    table.SetCell(0, 2, {"4 Char\nDevice Name", kGrey, kDarkBlue, false});
+    table.SetColWidthToText(1, kColumnWidthText);
+    table.SetColWidthToText(2, kColumnWidthText);
+    table.SetRowHeight(0, 2 * kTextHeight);
+    const std::vector<std::string>& headers = RowHeaders(list);
+    for (int row = 1; row <= kMkpPageRows; ++row) {
+        const bool oddPage = ((row - 1) / list.pageSize) % 2 == 0;
+        table.SetCell(row, 0, {headers[row - 1], oddPage ? kGrey : kDarkGrey, oddPage ? kDarkBlue : kWhite, false});
+    }
+}

@@ -97,6 +97,7 @@ class GridCommandsTest : public ::testing::Test {
 protected:
     void Show(AuxGrid grid, const std::string& view)
     {
+        grid_.reset();  // the view reads its table until it goes
         table = std::make_unique<CAuxGridTable>(grid);
         for (int row = 1; row <= 6; ++row)
             table->SetValue(row, 1, "SRC" + std::to_string(row));

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPushButton>
@@ -225,6 +226,34 @@ TEST_F(PanelFaceTest, WithoutAViewThereIsNoScreenFace)
     ASSERT_NE(temporary.GetStrip(), nullptr);
     EXPECT_EQ(temporary.GetStrip()->GetButton(CStandardButtons::kSourceStatus).GetMode(), 0);
     EXPECT_EQ(temporary.GetStrip()->GetButton(CStandardButtons::kLevelMap).GetMode(), 0);
+}
+
+// A face lays its strip out at every paint: a layout that changes nothing paints nothing, so a
+// paint never asks for the next one.
+TEST_F(PanelFaceTest, ALayoutThatChangesNothingPaintsNothing)
+{
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    QWidget window;
+    window.resize(1000, 600);
+    view.window = &window;
+    editor.CreatePanelFrame();
+    window.show();
+    editor.LayoutStandardButtons(QRect(0, 0, 1000, 600));
+    for (int pass = 0; pass < 3; ++pass)
+        QApplication::processEvents();
+    for (int k = 0; k < CStandardButtons::kButtonCount; ++k)
+        editor.GetStrip()->GetButton(k).Window()->installEventFilter(&counter);
+    editor.LayoutStandardButtons(QRect(0, 0, 1000, 600));
+    QApplication::processEvents();
+    EXPECT_EQ(counter.paints, 0);
+    EXPECT_EQ(editor.GetStrip()->GetDeviceType(), "RLP-SD16") << "the family's strip caption, the model by default";
 }
 
 TEST_F(PanelFaceTest, LevelMapButtonShowsWhetherTheMapMovesALevel)

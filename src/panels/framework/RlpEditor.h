@@ -379,6 +379,10 @@ protected:
     // Clears what a deletion message (kind 1 a source, 4 a destination) names; the number
     // of assignments cleared.
     virtual int ClearDeletedDevice(const edit_message& message) = 0;
+    // What the strip's device-type box shows; the model by default. Set at every layout, so a
+    // family gives its caption here rather than after the layout (a caption changed back and
+    // forth at every paint would ask for the next paint, without end).
+    virtual std::string StripDeviceType() const { return GetModel(); }
     // What Cancel does on the face beyond the model's Cancel column; nothing by default.
     virtual void OnCancelFace() {}
     // A section of the family's own in a section order (kFamilySection on).

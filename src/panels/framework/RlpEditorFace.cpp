@@ -105,7 +105,7 @@ QRect CRlpEditor::LayoutStandardButtons(const QRect& face)
     if (!face_)
         return face;
     face_->Strip.SetDeviceName(GetDeviceName());
-    face_->Strip.SetDeviceType(GetModel());
+    face_->Strip.SetDeviceType(StripDeviceType());
     return face_->Strip.Layout(nullptr, face);
 }
 

@@ -73,8 +73,6 @@ void CMkpSmallFamily::DrawPanel(QPainter& dc, CEditorHost& view)
     const QRect client = view.HostWidget() != nullptr ? view.HostWidget()->rect() : dc.viewport();
     // The strip shows the custom-status flags from the editor's state already.
     const QRect free = LayoutStandardButtons(client);
-    if (CStandardButtons* strip = GetStrip())
-        strip->SetDeviceType(model_.typeCaption);
     ShowDefaultDestination();
 
     int lowest = free.y() + free.height();
@@ -236,4 +234,9 @@ void CMkpSmallFamily::OnFunctionDblClk(const std::string& function, const std::s
 {
     // The pane hands over the group it has just made the selected function group.
     AssignFunction(function, group);
+}
+
+std::string CMkpSmallFamily::StripDeviceType() const
+{
+    return model_.typeCaption;
 }

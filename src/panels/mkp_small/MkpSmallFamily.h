@@ -143,6 +143,8 @@ public:
     int IsGroupOnDeviceKey(const std::string& deviceName, int groupId, int selector) const;
 
 protected:
+    // The strip's device-type box shows the family's caption for the model.
+    std::string StripDeviceType() const override;
     void AddDefaultButtons() override;
     void WriteConfigFile(CPanelFileWriter& out, const std::string& deviceName) override;
     bool IsKnownSection(std::string_view header) const override;

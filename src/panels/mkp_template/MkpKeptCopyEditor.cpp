@@ -105,12 +105,14 @@ void CMkpKeptCopyEditor::DrawPanel(QPainter& dc, CEditorHost& view)
     const QWidget* window = view.HostWidget();
     const QRect client = window ? window->rect() : dc.viewport();
     const QRect free = LayoutStandardButtons(client);
-    const MkpTemplateModel* row = MkpTemplateTable().Find(GetModel());
-    const std::string title = row ? row->title : GetModel();
-    if (CStandardButtons* strip = GetStrip())
-        strip->SetDeviceType(title);
     const QRect note(client.x() + 10, free.y() + free.height() + kNoteBelowStrip, client.width() - 20,
                      dc.fontMetrics().height() * 2);
     dc.setPen(Qt::black);
-    dc.drawText(note, Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(velk::Format(kKeptText, title.c_str())));
+    dc.drawText(note, Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(velk::Format(kKeptText, StripDeviceType().c_str())));
+}
+
+std::string CMkpKeptCopyEditor::StripDeviceType() const
+{
+    const MkpTemplateModel* row = MkpTemplateTable().Find(GetModel());
+    return row ? std::string(row->title) : GetModel();
 }

@@ -49,6 +49,8 @@ public:
     static std::string InheritingTemplate(std::string_view copy);
 
 protected:
+    // The strip's device-type box shows the family's caption for the model.
+    std::string StripDeviceType() const override;
     void AddDefaultButtons() override { kept_.clear(); }
     // The copy as read, line by line.
     void WriteConfigFile(CPanelFileWriter& out, const std::string& deviceName) override;

@@ -42,8 +42,6 @@ void CMkpLevelKeyEditor::DrawPanel(QPainter& dc, CEditorHost& view)
     const QWidget* window = view.HostWidget();
     const QRect client = window ? window->rect() : QRect(0, 0, dc.device()->width(), dc.device()->height());
     const QRect free = LayoutStandardButtons(client);
-    if (CStandardButtons* strip = GetStrip())
-        strip->SetDeviceType(model_->title);
     ShowDefaultDestination();
 
     const int u = client.width() / kKeysPerRow;
@@ -237,4 +235,9 @@ void CMkpLevelKeyEditor::OnRButtonDown(unsigned, QPoint point)
     const int key = HitKey(point, &upper);
     if (key != -1)
         ClearKey(key, upper);
+}
+
+std::string CMkpLevelKeyEditor::StripDeviceType() const
+{
+    return std::string(model_->title);
 }

@@ -237,6 +237,8 @@ public:
     CFunctionFileMgr& GetCatalogue();
 
 protected:
+    // The strip's device-type box shows the family's caption for the model.
+    std::string StripDeviceType() const override;
     void InitDefaultButtons() override;
     void ResetBeforeRead() override;
     bool IsMkpSection(std::string_view header) const override;

@@ -142,8 +142,6 @@ void CMkpTemplateEditor::DrawPanel(QPainter& dc, CEditorHost& view)
     const QWidget* window = view.HostWidget();
     const QRect client = window ? window->rect() : QRect(0, 0, dc.device()->width(), dc.device()->height());
     const QRect free = LayoutStandardButtons(client);
-    if (CStandardButtons* strip = GetStrip())
-        strip->SetDeviceType(model_->title);
     ShowDefaultDestination();
 
     const int s = client.width() / kKeySizesAcross;
@@ -318,4 +316,9 @@ void CMkpTemplateEditor::OnMouseMove(unsigned, QPoint point)
 void CMkpTemplateEditor::OnLButtonDblClk(unsigned, QPoint point)
 {
     ToggleKeyInherit(GetTemplateName().empty() ? -1 : HitKey(point));
+}
+
+std::string CMkpTemplateEditor::StripDeviceType() const
+{
+    return std::string(model_->title);
 }

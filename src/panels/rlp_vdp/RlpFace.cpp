@@ -191,7 +191,6 @@ void CRlpFamilyEditor::DrawPanel(QPainter& dc, CEditorHost& view)
     int stripBottom = client.y();
     if (CStandardButtons* strip = GetStrip()) {
         strip->SetSourceStatusMode(GetSourceCustomStatus() == 1 ? 0 : 2);
-        strip->SetDeviceType(std::string(GetRlpModel().stripCaption));
         stripBottom = free.y() + free.height();
     }
     // A default destination the catalogue no longer holds is dropped at every drawing.
@@ -419,4 +418,9 @@ void CRlpFamilyEditor::RefreshFace() const
 {
     if (CEditorHost* view = GetParentView())
         view->RefreshView();
+}
+
+std::string CRlpFamilyEditor::StripDeviceType() const
+{
+    return std::string(GetRlpModel().stripCaption);
 }

@@ -173,6 +173,8 @@ public:
     int LayoutKeys(const QRect& client, int stripBottom);
 
 protected:
+    // The strip's device-type box shows the family's caption for the model.
+    std::string StripDeviceType() const override;
     void AddDefaultButtons() override;
     void WriteConfigFile(CPanelFileWriter& out, const std::string& deviceName) override;
     bool IsKnownSection(std::string_view header) const override;

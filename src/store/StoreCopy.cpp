@@ -11,6 +11,7 @@
 #include "platform/Prompt.h"
 #include "store/CopyObjPromptDlg.h"
 #include "store/DSFile.h"
+#include "store/DSMgr.h"
 #include "store/TsxDataStore.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "platform/ProgramLog.h"
 #include "platform/Prompt.h"
 #include "store/DSFormat.h"
+#include "store/DSMgr.h"
 #include "store/DSObjectDeleteConfirmDlg.h"
 
 namespace {
@@ -32,6 +33,24 @@ bool ReadObjectHeader(DSMgr& manager, int32_t handle, const DSObjectInfo& info, 
 
 }  // namespace
 
+// The engine behind the front end; used only under the front end's lock.
+struct CTsxDataStore::Engine {
+    explicit Engine(CTsxDataStore& store) : store(store) {}
+
+    // The object of that name in the open store; false as well when there is no client.
+    bool FindObject(const std::string& name, DSObjectInfo& info)
+    {
+        return store.clientHandle_ >= 0 && manager.DSFindObj(store.clientHandle_, name, info);
+    }
+    bool RecreateObject(const DSObjectHeader& old, const std::string& typeName, const std::string& data);
+
+    CTsxDataStore& store;
+    DSMgr manager;
+    // What EnumerateObjects walks: the object list as its last start -1 fetched it.
+    std::vector<DSObjectInfo> enumeration;
+    size_t enumerationPos = 0;
+};
+
 class CTsxDataStore::Lock {
 public:
     explicit Lock(const CTsxDataStore& store) : store_(store)
@@ -55,11 +74,11 @@ private:
     const CTsxDataStore& store_;
 };
 
-CTsxDataStore::CTsxDataStore()
+CTsxDataStore::CTsxDataStore() : engine_(std::make_unique<Engine>(*this))
 {
     devices_.SetRetypeHandler([this](const std::string& name, const std::string& model) { RetypeDevice(name, model); });
     // Every manager call runs under the front end's lock: its boxes wait until that is let go.
-    manager_.SetMessageSink([this](const std::string& text) { DeferMessage(text); });
+    engine_->manager.SetMessageSink([this](const std::string& text) { DeferMessage(text); });
 }
 
 CTsxDataStore::~CTsxDataStore() = default;
@@ -70,7 +89,7 @@ int CTsxDataStore::OnNewDocument()
 {
     Lock lock(*this);
     rootDirectory_ = kDefaultRoot;
-    manager_.DSSetRoot(velk::MapDrivePath(rootDirectory_).string());
+    engine_->manager.DSSetRoot(velk::MapDrivePath(rootDirectory_).string());
     devices_.OnNewDocument();
     return 1;
 }
@@ -81,14 +100,14 @@ int CTsxDataStore::OpenStore(const std::string& rootDirectory, const std::string
     rootDirectory_ = rootDirectory;
     storeName_ = storeName;
     OpenClient();
-    if (clientHandle_ >= 0 && manager_.DSSetRoot(velk::MapDrivePath(rootDirectory_).string()))
-        storeOpen_ = manager_.DSOpenStore(clientHandle_, storeName_);
+    if (clientHandle_ >= 0 && engine_->manager.DSSetRoot(velk::MapDrivePath(rootDirectory_).string()))
+        storeOpen_ = engine_->manager.DSOpenStore(clientHandle_, storeName_);
     if (!storeOpen_) {
         velk::WriteProgramLog(velk::Format("The data store %s under %s could not be opened.", storeName_.c_str(),
                                            rootDirectory_.c_str()));
         return clientHandle_;
     }
-    if (manager_.DSIsStoreDamaged(clientHandle_)) {
+    if (engine_->manager.DSIsStoreDamaged(clientHandle_)) {
         const std::string text = velk::Format(kDamagedStoreText, storeName_.c_str(), rootDirectory_.c_str());
         velk::WriteProgramLog(text);
         DeferMessage(text);
@@ -100,9 +119,9 @@ int CTsxDataStore::OpenStore(const std::string& rootDirectory, const std::string
 void CTsxDataStore::OpenClient()
 {
     CloseClientLocked();
-    manager_.DSSetRoot(velk::MapDrivePath(rootDirectory_).string());
+    engine_->manager.DSSetRoot(velk::MapDrivePath(rootDirectory_).string());
     clientName_ = kClientName;
-    clientHandle_ = manager_.DSOpenClient(clientName_);
+    clientHandle_ = engine_->manager.DSOpenClient(clientName_);
 }
 
 bool CTsxDataStore::IsStoreOpen() const
@@ -114,7 +133,7 @@ bool CTsxDataStore::IsStoreOpen() const
 void CTsxDataStore::CloseStore()
 {
     Lock lock(*this);
-    manager_.DSCloseStore(clientHandle_);
+    engine_->manager.DSCloseStore(clientHandle_);
     storeOpen_ = false;
 }
 
@@ -127,7 +146,7 @@ void CTsxDataStore::CloseClient()
 void CTsxDataStore::CloseClientLocked()
 {
     if (clientHandle_ >= 0)
-        manager_.DSCloseClient(clientHandle_);
+        engine_->manager.DSCloseClient(clientHandle_);
     clientHandle_ = -1;
     storeOpen_ = false;
 }
@@ -159,7 +178,7 @@ void CTsxDataStore::DeleteEditCopies()
     if (!storeOpen_)
         return;
     std::vector<DSObjectInfo> objects;
-    manager_.DSEnumObjs(clientHandle_, std::nullopt, objects);  // on failure: those found before
+    engine_->manager.DSEnumObjs(clientHandle_, std::nullopt, objects);  // on failure: those found before
     for (const DSObjectInfo& object : objects) {
         if (CModelNames::IsEditCopyName(object.objectName))
             RemoveDeviceLocked(object.objectName, true);
@@ -197,25 +216,20 @@ void CTsxDataStore::CreateMissingObjects()
             continue;
         DSObjectInfo info;
         CQrtData header;
-        if (!FindObject(name, info) && devices_.GetDeviceData(name, header))
+        if (!engine_->FindObject(name, info) && devices_.GetDeviceData(name, header))
             RegisterDeviceLocked(header);
     }
 }
 
 // --- Device objects ---
 
-bool CTsxDataStore::FindObject(const std::string& name, DSObjectInfo& info)
-{
-    return clientHandle_ >= 0 && manager_.DSFindObj(clientHandle_, name, info);
-}
-
 int CTsxDataStore::ReadDeviceData(const std::string& name, std::string& data, bool* unreadable)
 {
     Lock lock(*this);
     DSObjectInfo info;
-    if (!FindObject(name, info))
+    if (!engine_->FindObject(name, info))
         return 0;
-    const bool read = manager_.DSReadObj(clientHandle_, info.id, data);
+    const bool read = engine_->manager.DSReadObj(clientHandle_, info.id, data);
     if (!read) {
         data.clear();
         ReadFailed(name);
@@ -238,7 +252,7 @@ void CTsxDataStore::ReadFailed(const std::string& name) const
 void CTsxDataStore::BeginDurableStep()
 {
     Lock lock(*this);
-    steps_[std::this_thread::get_id()].push_back(clientHandle_ >= 0 && manager_.DSBeginGroup(clientHandle_));
+    steps_[std::this_thread::get_id()].push_back(clientHandle_ >= 0 && engine_->manager.DSBeginGroup(clientHandle_));
 }
 
 bool CTsxDataStore::EndDurableStep()
@@ -251,7 +265,7 @@ bool CTsxDataStore::EndDurableStep()
     found->second.pop_back();
     if (found->second.empty())
         steps_.erase(found);
-    return !grouped || manager_.DSEndGroup(clientHandle_);
+    return !grouped || engine_->manager.DSEndGroup(clientHandle_);
 }
 
 int CTsxDataStore::WriteDeviceData(const std::string& name, std::string_view bytes)
@@ -272,22 +286,22 @@ int CTsxDataStore::WriteDeviceData(const std::string& name, std::string_view byt
 int CTsxDataStore::WriteDeviceDataLocked(const std::string& name, std::string_view bytes)
 {
     DSObjectInfo info;
-    if (!FindObject(name, info)) {
+    if (!engine_->FindObject(name, info)) {
         Log("Failed to find device %s in data store for data update.", name);
         return 0;
     }
-    const int acquired = manager_.DSAcquireObj(clientHandle_, info.id, clientName_);
+    const int acquired = engine_->manager.DSAcquireObj(clientHandle_, info.id, clientName_);
     if (acquired != DSMgr::kAcquired && acquired != DSMgr::kOwnedBySameOwner) {
         Log("While trying to save data for device %s, could not get ownership for update", name);
         return 0;
     }
     // A failed update leaves the object checked out with its working copy unchanged; the
     // next write goes on from here.
-    if (!manager_.DSUpdateObj(clientHandle_, 0, clientName_, info.id, bytes)) {
+    if (!engine_->manager.DSUpdateObj(clientHandle_, 0, clientName_, info.id, bytes)) {
         Log("Write to data store failed for device %s", name);
         return 0;
     }
-    if (!manager_.DSReleaseObj(clientHandle_, info.id, clientName_, 1)) {
+    if (!engine_->manager.DSReleaseObj(clientHandle_, info.id, clientName_, 1)) {
         Log("After write to data store for device %s, could not relinquish ownership.  May cause errors in future "
             "write operations",
             name);
@@ -304,12 +318,12 @@ int CTsxDataStore::AddDevice(const CQrtData& header, const std::string& model)
     info.kind = kAddedKind;
     info.typeName = CModelNames::GetTypeName(model);
     info.objectName = device.GetName();
-    if (clientHandle_ >= 0 && manager_.DSCreateObj(clientHandle_, false, clientName_, info)) {
+    if (clientHandle_ >= 0 && engine_->manager.DSCreateObj(clientHandle_, false, clientName_, info)) {
         devices_.AddDevice(device);
         return 1;
     }
     // Mostly: an object of that name exists already; the device takes it over.
-    if (!FindObject(device.GetName(), info))
+    if (!engine_->FindObject(device.GetName(), info))
         return 0;
     device.SetModel(model);
     devices_.AddDevice(device);
@@ -327,12 +341,12 @@ int CTsxDataStore::RegisterDeviceLocked(const CQrtData& header)
     CQrtData device = header;
     int result = devices_.AddDevice(device);
     DSObjectInfo info;
-    if (FindObject(device.GetName(), info))
+    if (engine_->FindObject(device.GetName(), info))
         return result;
     info.kind = kRegisteredKind;
     info.typeName = CModelNames::GetTypeName(device.GetModel());
     info.objectName = device.GetName();
-    if (clientHandle_ < 0 || !manager_.DSCreateObj(clientHandle_, false, clientName_, info))
+    if (clientHandle_ < 0 || !engine_->manager.DSCreateObj(clientHandle_, false, clientName_, info))
         result = 2;
     return result;
 }
@@ -407,15 +421,15 @@ int CTsxDataStore::RemoveDeviceLocked(const std::string& name, bool deleteObject
 {
     devices_.RemoveDevice(name);
     DSObjectInfo info;
-    if (!FindObject(name, info))
+    if (!engine_->FindObject(name, info))
         return 2;
     if (!deleteObject)
         return 1;
-    const int acquired = manager_.DSAcquireObj(clientHandle_, info.id, clientName_);
-    if (manager_.DSDeleteObj(clientHandle_, false, clientName_, info.id))
+    const int acquired = engine_->manager.DSAcquireObj(clientHandle_, info.id, clientName_);
+    if (engine_->manager.DSDeleteObj(clientHandle_, false, clientName_, info.id))
         return 1;
     if (acquired == DSMgr::kAcquired)
-        manager_.DSReleaseObj(clientHandle_, info.id, clientName_, 0);
+        engine_->manager.DSReleaseObj(clientHandle_, info.id, clientName_, 0);
     return 0;
 }
 
@@ -425,14 +439,14 @@ void CTsxDataStore::RetypeDevice(const std::string& name, const std::string& mod
     Lock lock(*this);
     DurableStep step(*this);
     DSObjectInfo info;
-    if (!FindObject(name, info))
+    if (!engine_->FindObject(name, info))
         return;
     const std::string typeName = CModelNames::GetTypeName(model);
     // A model outside the type table has no type to give: the object stays as it is.
     if (typeName == info.typeName || typeName.empty())
         return;
     DSObjectHeader old;
-    if (!ReadObjectHeader(manager_, clientHandle_, info, old)) {
+    if (!ReadObjectHeader(engine_->manager, clientHandle_, info, old)) {
         Log("Read operation from data store for device header information failed for device %s.  Possible disk or "
             "file system problem",
             name);
@@ -441,21 +455,21 @@ void CTsxDataStore::RetypeDevice(const std::string& name, const std::string& mod
     if (old.owned && !velk::dsformat::SameText(old.ownerName, clientName_))
         return;  // held by another owner: it could not be deleted anyway
     std::string data;
-    if (!manager_.DSReadObj(clientHandle_, info.id, data)) {
+    if (!engine_->manager.DSReadObj(clientHandle_, info.id, data)) {
         ReadFailed(name);
         return;
     }
-    const int acquired = manager_.DSAcquireObj(clientHandle_, info.id, clientName_);
-    if (!manager_.DSDeleteObj(clientHandle_, false, clientName_, info.id)) {
+    const int acquired = engine_->manager.DSAcquireObj(clientHandle_, info.id, clientName_);
+    if (!engine_->manager.DSDeleteObj(clientHandle_, false, clientName_, info.id)) {
         if (acquired == DSMgr::kAcquired)
-            manager_.DSReleaseObj(clientHandle_, info.id, clientName_, 0);
+            engine_->manager.DSReleaseObj(clientHandle_, info.id, clientName_, 0);
         return;
     }
-    if (RecreateObject(old, typeName, data))
+    if (engine_->RecreateObject(old, typeName, data))
         return;
     velk::WriteProgramLog(velk::Format("The object of device %s could not be given the type %s; it keeps the type %s.",
                                        name.c_str(), typeName.c_str(), old.info.typeName.c_str()));
-    if (!RecreateObject(old, old.info.typeName, data))
+    if (!engine_->RecreateObject(old, old.info.typeName, data))
         velk::WriteProgramLog(velk::Format("The object of device %s could not be restored after a failed change of "
                                            "type; its %zu bytes are lost.",
                                            name.c_str(), data.size()));
@@ -463,16 +477,19 @@ void CTsxDataStore::RetypeDevice(const std::string& name, const std::string& mod
 
 // Creates the object again under a type name with the data and the links of the old one.
 // On a failed write the new object is removed again.
-bool CTsxDataStore::RecreateObject(const DSObjectHeader& old, const std::string& typeName, const std::string& data)
+bool CTsxDataStore::Engine::RecreateObject(const DSObjectHeader& old, const std::string& typeName,
+                                           const std::string& data)
 {
+    const int32_t handle = store.clientHandle_;
+    const std::string& owner = store.clientName_;
     DSObjectInfo info;
     info.kind = old.info.kind;
     info.typeName = typeName;
     info.objectName = old.info.objectName;
-    if (!manager_.DSCreateObj(clientHandle_, false, clientName_, info))
+    if (!manager.DSCreateObj(handle, false, owner, info))
         return false;
-    if (!WriteDeviceData(info.objectName, data)) {
-        manager_.DSDeleteObj(clientHandle_, true, clientName_, info.id);
+    if (!store.WriteDeviceData(info.objectName, data)) {
+        manager.DSDeleteObj(handle, true, owner, info.id);
         return false;
     }
     // Committed links on both sides; an object that links here and is checked out by this
@@ -480,18 +497,18 @@ bool CTsxDataStore::RecreateObject(const DSObjectHeader& old, const std::string&
     bool linked = true;
     for (const DSObjectId& to : old.links) {
         const DSObjectId target = to == old.info.id ? info.id : to;
-        linked = manager_.DSAddLink(clientHandle_, DSMgr::kCommittedLinks, clientName_, info.id, target) && linked;
+        linked = manager.DSAddLink(handle, DSMgr::kCommittedLinks, owner, info.id, target) && linked;
     }
     for (const DSObjectId& from : old.backLinks) {
         if (from == old.info.id)
             continue;  // a link to itself was restored above
-        linked = manager_.DSAddLink(clientHandle_, DSMgr::kCommittedLinks, clientName_, from, info.id) && linked;
+        linked = manager.DSAddLink(handle, DSMgr::kCommittedLinks, owner, from, info.id) && linked;
         DSObjectInfo otherInfo;
         DSObjectHeader other;
-        if (manager_.DSGetObjInfo(clientHandle_, from, otherInfo) &&
-            ReadObjectHeader(manager_, clientHandle_, otherInfo, other) && other.owned &&
-            velk::dsformat::SameText(other.ownerName, clientName_))
-            manager_.DSAddLink(clientHandle_, DSMgr::kPendingLinks, clientName_, from, info.id);
+        if (manager.DSGetObjInfo(handle, from, otherInfo) &&
+            ReadObjectHeader(manager, handle, otherInfo, other) && other.owned &&
+            velk::dsformat::SameText(other.ownerName, owner))
+            manager.DSAddLink(handle, DSMgr::kPendingLinks, owner, from, info.id);
     }
     if (!linked)
         Log("Some links of the object of device %s could not be restored after its change of type.",
@@ -503,9 +520,9 @@ int CTsxDataStore::AcquireDevice(const std::string& name)
 {
     Lock lock(*this);
     DSObjectInfo info;
-    if (!FindObject(name, info))
+    if (!engine_->FindObject(name, info))
         return 0;
-    manager_.DSAcquireObj(clientHandle_, info.id, clientName_);
+    engine_->manager.DSAcquireObj(clientHandle_, info.id, clientName_);
     return 1;
 }
 
@@ -514,15 +531,15 @@ int CTsxDataStore::LinkObjects(const std::string& name, const std::string& targe
     Lock lock(*this);
     DSObjectInfo from;
     DSObjectInfo to;
-    if (!FindObject(name, from) || !FindObject(targetName, to))
+    if (!engine_->FindObject(name, from) || !engine_->FindObject(targetName, to))
         return 0;
-    manager_.DSAcquireObj(clientHandle_, from.id, clientName_);
-    manager_.DSAcquireObj(clientHandle_, to.id, clientName_);
-    manager_.DSRemoveLink(clientHandle_, DSMgr::kPendingLinks, clientName_, from.id, to.id);
-    const bool added = manager_.DSAddLink(clientHandle_, DSMgr::kPendingLinks, clientName_, from.id, to.id);
+    engine_->manager.DSAcquireObj(clientHandle_, from.id, clientName_);
+    engine_->manager.DSAcquireObj(clientHandle_, to.id, clientName_);
+    engine_->manager.DSRemoveLink(clientHandle_, DSMgr::kPendingLinks, clientName_, from.id, to.id);
+    const bool added = engine_->manager.DSAddLink(clientHandle_, DSMgr::kPendingLinks, clientName_, from.id, to.id);
     // The link is recorded only once the first object's release has committed it.
-    const bool committed = manager_.DSReleaseObj(clientHandle_, from.id, clientName_, 1);
-    manager_.DSReleaseObj(clientHandle_, to.id, clientName_, 1);
+    const bool committed = engine_->manager.DSReleaseObj(clientHandle_, from.id, clientName_, 1);
+    engine_->manager.DSReleaseObj(clientHandle_, to.id, clientName_, 1);
     return added && committed ? 1 : 0;
 }
 
@@ -533,7 +550,7 @@ int CTsxDataStore::CreateNamedObject(const std::string& name, const std::string&
     info.kind = kAddedKind;
     info.typeName = typeName;
     info.objectName = name;
-    return clientHandle_ >= 0 && manager_.DSCreateObj(clientHandle_, false, clientName_, info) ? 1 : 0;
+    return clientHandle_ >= 0 && engine_->manager.DSCreateObj(clientHandle_, false, clientName_, info) ? 1 : 0;
 }
 
 int CTsxDataStore::IsDeviceActive(const std::string& name)
@@ -545,16 +562,17 @@ int CTsxDataStore::IsDeviceActive(const std::string& name)
 int CTsxDataStore::EnumerateObjects(int start, std::string& name, std::string& typeName)
 {
     Lock lock(*this);
+    Engine& engine = *engine_;
     if (start == -1) {
-        enumeration_.clear();
+        engine.enumeration.clear();
         if (clientHandle_ >= 0)
-            manager_.DSEnumObjs(clientHandle_, std::nullopt, enumeration_);
-        enumerationPos_ = 0;
+            engine.manager.DSEnumObjs(clientHandle_, std::nullopt, engine.enumeration);
+        engine.enumerationPos = 0;
     }
-    if (enumerationPos_ >= enumeration_.size())
+    if (engine.enumerationPos >= engine.enumeration.size())
         return -1;
     DSObjectInfo info;
-    const bool found = manager_.DSGetObjInfo(clientHandle_, enumeration_[enumerationPos_++].id, info);
+    const bool found = engine.manager.DSGetObjInfo(clientHandle_, engine.enumeration[engine.enumerationPos++].id, info);
     if (!found)
         return 0;
     name = info.objectName;

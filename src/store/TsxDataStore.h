@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <mutex>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -14,7 +15,6 @@
 #include "model/DeviceList.h"
 #include "model/EditMessage.h"
 #include "platform/Archive.h"
-#include "store/DSMgr.h"
 
 // The one door to the data store of the open configuration. It holds the configuration's
 // device list, one object-manager client named "Velk" with one open store, the two
@@ -237,16 +237,19 @@ private:
     // outermost holder has let it go.
     class Lock;
 
+    // The storage engine: the object manager and what the front end keeps of its objects.
+    // Defined in TsxDataStore.cpp only, so that the engine's headers stay inside the store
+    // library and a change in the engine rebuilds none of the front end's users.
+    struct Engine;
+
     void DeferMessage(const std::string& text) const { deferredMessages_.push_back(text); }
     void ReadFailed(const std::string& name) const;
     int WriteDeviceDataLocked(const std::string& name, std::string_view bytes);
     void OpenClient();
     void CloseClientLocked();
-    bool FindObject(const std::string& name, DSObjectInfo& info);
     int RegisterDeviceLocked(const CQrtData& header);
     int RemoveDeviceLocked(const std::string& name, bool deleteObject);
     void CreateMissingObjects();
-    bool RecreateObject(const DSObjectHeader& old, const std::string& typeName, const std::string& data);
 
     mutable std::recursive_mutex mutex_;
     mutable int lockDepth_ = 0;
@@ -260,9 +263,8 @@ private:
     std::string clientName_ = kClientName;
     int32_t clientHandle_ = -1;
     bool storeOpen_ = false;
-    std::vector<DSObjectInfo> enumeration_;
-    size_t enumerationPos_ = 0;
-    DSMgr manager_;
+    // Last, so it goes first: its manager's message sink refers to this front end.
+    std::unique_ptr<Engine> engine_;
 };
 
 // The size in bytes of the file, or 0 when it cannot be opened for reading.

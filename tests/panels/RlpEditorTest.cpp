@@ -19,6 +19,7 @@
 #include "panels/framework/PanelRefresher.h"
 #include "panels/framework/StandardButtons.h"
 #include "transfer/RefreshTable.h"
+#include "store/DSObjectHeader.h"
 #include "store/TsxDataStoreFixture.h"
 #include "support/LocalTime.h"
 #include "support/ScriptedPrompt.h"

@@ -6,6 +6,7 @@
 #include "model/ModelNames.h"
 #include "store/CopyObjPromptDlg.h"
 #include "store/DSFile.h"
+#include "store/DSMgr.h"
 #include "store/StoreCheck.h"
 #include "store/TsxDataStoreFixture.h"
 #include "support/ScriptedPrompt.h"

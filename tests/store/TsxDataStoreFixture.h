@@ -8,10 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/Paths.h"
-#include "store/DSObjectHeader.h"
 #include "store/StoreCheck.h"
 #include "store/TsxDataStore.h"
 #include "support/TestFolder.h"
+
+struct DSObjectHeader;
 
 namespace velk::test {
 
@@ -37,18 +38,10 @@ protected:
         return MapDrivePath(root) / "velkdatastore";
     }
 
-    // An object's stored header, read from the files apart from the store's code.
-    static std::optional<DSObjectHeader> Header(const std::string& objectName, const std::string& root = kRoot)
-    {
-        std::vector<StoreRecord> records;
-        EXPECT_EQ(CheckContainer(StoreFolder(root), "velkdatastore", &records), std::vector<std::string>{});
-        for (const StoreRecord& record : records) {
-            DSObjectHeader header;
-            if (record.name == objectName + "m" && DecodeObjectHeader(record.data, header))
-                return header;
-        }
-        return std::nullopt;
-    }
+    // An object's stored header, read from the files apart from the store's code. Defined in
+    // TsxDataStoreFixture.cpp, and its callers include store/DSObjectHeader.h: the fixture's
+    // other users do not depend on the engine's headers.
+    static std::optional<DSObjectHeader> Header(const std::string& objectName, const std::string& root = kRoot);
 
     std::string Read(const std::string& name)
     {

@@ -12,6 +12,7 @@
 #include "model/ModelNames.h"
 #include "store/DSObjectDeleteConfirmDlg.h"
 #include "store/DSContainerSet.h"
+#include "store/DSMgr.h"
 #include "store/TsxDataStoreFixture.h"
 #include "support/ScriptedPrompt.h"
 

@@ -12,7 +12,7 @@
 #include "TransferFakes.h"
 #include "model/FakeDeviceDiscovery.h"
 #include "platform/Format.h"
-#include "store/DSFile.h"
+#include "store/StoreFaults.h"
 #include "support/LocalTime.h"
 #include "support/FastRollCall.h"
 #include "support/NetworkNamespace.h"
@@ -497,7 +497,7 @@ TEST_F(SendToAllTest, PanelsWithoutAnEditorAreNamedInTheRunsMessages)
 TEST_F(SendToAllTest, AKillDuringTheRunLeavesAllPanelsAsBeforeOrAllRefreshed)
 {
     struct CrashGuard {
-        ~CrashGuard() { DSFile::CrashAfterWrites(-1); }
+        ~CrashGuard() { CrashStoreAfterWrites(-1); }
     } guard;
     // Sizes about the block boundaries, so the run's writes grow chains as well.
     const std::map<std::string, size_t> panels = {{"P1", 40}, {"P2", 981}, {"P3", 1994}, {"P4", 5000}};
@@ -514,7 +514,7 @@ TEST_F(SendToAllTest, AKillDuringTheRunLeavesAllPanelsAsBeforeOrAllRefreshed)
     // "old", "refreshed", or what else the store holds.
     auto outcome = [&](int run) {
         store.CloseStore();
-        DSFile::CrashAfterWrites(-1);
+        CrashStoreAfterWrites(-1);
         EXPECT_GE(store.OpenStore(Format("c:\\run%d\\", run), "velkdatastore"), 0);
         std::set<std::string> seen;
         for (const auto& [name, size] : panels) {
@@ -537,9 +537,9 @@ TEST_F(SendToAllTest, AKillDuringTheRunLeavesAllPanelsAsBeforeOrAllRefreshed)
 
     int run = 0;
     freshStore(run);
-    DSFile::CrashAfterWrites(-1);
+    CrashStoreAfterWrites(-1);
     driver->ProgramAllDevices();
-    const int64_t writes = DSFile::WritesSoFar();
+    const int64_t writes = StoreWritesSoFar();
     ASSERT_EQ(outcome(run), std::set<std::string>{"refreshed"});
     ASSERT_GT(writes, 0);
 
@@ -548,7 +548,7 @@ TEST_F(SendToAllTest, AKillDuringTheRunLeavesAllPanelsAsBeforeOrAllRefreshed)
         for (int64_t k = 1; k <= writes; ++k) {
             SCOPED_TRACE(Format("killed after write %lld%s", static_cast<long long>(k), torn ? ", torn" : ""));
             freshStore(++run);
-            DSFile::CrashAfterWrites(k, torn);
+            CrashStoreAfterWrites(k, torn);
             driver->ProgramAllDevices();
             const std::set<std::string> seen = outcome(run);
             EXPECT_TRUE(seen == std::set<std::string>{"old"} || seen == std::set<std::string>{"refreshed"})

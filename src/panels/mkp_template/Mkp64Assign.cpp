@@ -1,6 +1,8 @@
 // The 64-, 128- and 192-key panels' assignment rules over the entries.
 #include "panels/mkp_template/Mkp64Assign.h"
 
+#include <algorithm>
+
 #include "panels/framework/ButtonList.h"
 #include "panels/mkp_template/Mkp64Keys.h"
 
@@ -28,6 +30,54 @@ const CButtonDef* InEffect(const CButtonList& keys, const CButtonList* templateK
 }
 
 }  // namespace
+
+int DropDevicesOnKey(CButtonList& keys, CButtonDef& defaultDestination, int entry, bool upper, Side side,
+                     const std::vector<DroppedDevice>& devices, const UnitLabel& unitLabel)
+{
+    const CButtonDef* hit = entry >= 0 && entry < kEntries ? keys.GetButton(entry) : nullptr;
+    if (hit == nullptr)
+        return -1;
+    const bool sources = side == Side::Sources;
+    const int pairGroup = sources ? kSourcePairKey : kDestinationPairKey;
+    const int singleGroup = sources ? kSourceKey : kDestinationKey;
+    const auto single = [](int group) { return group == kSourceKey || group == kDestinationKey || group == -1; };
+    const int g0 = hit->GetFunctionGroup();
+    const int halfBit = upper ? kUpperHalf : 0;
+    int selected = entry | halfBit;
+    const size_t count = std::min(devices.size(), static_cast<size_t>(kEntries - entry));
+    int k = entry;
+    for (size_t i = 0; i < count && k < kEntries; ++i) {
+        const DroppedDevice& dropped = devices[i];
+        if (dropped.device < 0)
+            continue;
+        CButtonDef& key = *keys.GetButton(k);
+        const int gk = key.GetFunctionGroup();
+        if (gk == kUnitKey && g0 == kUnitKey) {
+            sources ? key.SetUpperLabel(dropped.groupName) : key.SetLowerLabel(dropped.groupName);
+            key.SetThirdLabel(unitLabel ? unitLabel(key.GetFunctionNumber()) : std::string());
+            selected = k;
+        } else if (gk == pairGroup && g0 == pairGroup) {
+            upper ? key.SetUpperDevice(dropped.device) : key.SetLowerDevice(dropped.device);
+            if (!sources && upper && defaultDestination.GetUpperDevice() < 0)
+                defaultDestination.SetUpperDevice(dropped.device);
+            key.SetFunctionNumber(k);
+            key.SetFunctionGroup(pairGroup);
+            selected = k | halfBit;
+        } else if (single(gk) && single(g0)) {
+            key.SetLowerDevice(-1);
+            key.SetUpperDevice(dropped.device);
+            key.SetFunctionNumber(KeyPosition(k) - 1);
+            key.SetFunctionGroup(singleGroup);
+            if (!sources && defaultDestination.GetUpperDevice() < 0)
+                defaultDestination.SetUpperDevice(dropped.device);
+            selected = k | kUpperHalf;
+        } else {
+            break;
+        }
+        k = NextFillEntry(k);
+    }
+    return selected;
+}
 
 bool ClearKeyHalf(CButtonList& keys, const CButtonList* templateKeys, int entry, bool upper)
 {

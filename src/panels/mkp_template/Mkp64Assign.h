@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 class CButtonDef;
 class CButtonList;
@@ -16,6 +18,25 @@ namespace mkp64 {
 constexpr int kUpperHalf = 0x8000;
 
 enum class Side { Sources, Destinations };
+
+// A device of a drag: its catalogue index (-1 when the catalogue has no device of the name:
+// the name is passed over) and its group name (what a unit key shows).
+struct DroppedDevice {
+    int device;
+    std::string groupName;
+};
+// The unit-key label of a function number (the function catalogue's label of (function, 6)).
+using UnitLabel = std::function<std::string(int function)>;
+
+// A device drag released on entry e's half: the devices go to e and the keys after it in fill
+// order, at most to the last entry, each to a key of the same kind as e (a single key of
+// either side or an unassigned key becomes a single key of the side, with its key position
+// less one as function; a pair key of the side takes the device on e's half; a unit key its
+// group name on the side's label), and the placing stops at the first key of another kind. A
+// destination placed on a single key or on a pair key's upper half becomes the default
+// destination when the panel has none. Returns the selected-key word after the drop.
+int DropDevicesOnKey(CButtonList& keys, CButtonDef& defaultDestination, int entry, bool upper, Side side,
+                     const std::vector<DroppedDevice>& devices, const UnitLabel& unitLabel);
 
 // A right click on entry e's half: a unit key loses that half's label (when it has one); a
 // source or destination key its device; any other key the device of that half. True when the

@@ -47,6 +47,50 @@ protected:
     CButtonDef defaultDestination;
 };
 
+TEST_F(Mkp64AssignTest, DeviceDropsFillKeysOfTheHitKindInFillOrder)
+{
+    const auto label = [](int function) { return "F" + std::to_string(function); };
+    // Three sources on the upper half of entry 14: 14, 15, then 32 (fill order); an unknown name
+    // is passed over without using a key.
+    int selected = mkp64::DropDevicesOnKey(keys, defaultDestination, 14, true, Side::Sources,
+                                           {{3, "CAMS"}, {-1, ""}, {4, "CAMS"}, {5, "CAMS"}}, label);
+    EXPECT_EQ(selected, 32 | kUpperHalf);
+    for (const auto& [e, device] : {std::pair{14, 3}, {15, 4}, {32, 5}}) {
+        EXPECT_EQ(Key(e).GetFunctionGroup(), 1) << e;
+        EXPECT_EQ(Key(e).GetUpperDevice(), device) << e;
+        EXPECT_EQ(Key(e).GetFunctionNumber(), mkp64::KeyPosition(e) - 1) << e;
+    }
+    EXPECT_EQ(Key(16).GetFunctionGroup(), -1);
+    EXPECT_EQ(defaultDestination.GetUpperDevice(), -1);
+
+    // Destinations on a pair key's lower half: the placing stops at the next key of another kind,
+    // and a lower half never becomes the default destination.
+    Set(40, 13, 1, -1);
+    Set(41, 13, 2, -1);
+    Set(42, 8, -1);
+    selected = mkp64::DropDevicesOnKey(keys, defaultDestination, 40, false, Side::Destinations,
+                                       {{6, "MONS"}, {7, "MONS"}, {8, "MONS"}}, label);
+    EXPECT_EQ(selected, 41);
+    EXPECT_EQ(Key(40).GetLowerDevice(), 6);
+    EXPECT_EQ(Key(41).GetLowerDevice(), 7);
+    EXPECT_EQ(Key(40).GetFunctionNumber(), 40);
+    EXPECT_EQ(Key(42).GetUpperDevice(), -1);
+    EXPECT_EQ(defaultDestination.GetUpperDevice(), -1);
+
+    // A destination on a single key becomes the default destination of a panel without one.
+    mkp64::DropDevicesOnKey(keys, defaultDestination, 191, true, Side::Destinations, {{9, "TXS"}, {10, "TXS"}}, label);
+    EXPECT_EQ(Key(191).GetFunctionGroup(), 2);
+    EXPECT_EQ(Key(191).GetUpperDevice(), 9);
+    EXPECT_EQ(defaultDestination.GetUpperDevice(), 9);
+
+    // Unit keys take the group name and the function's unit label.
+    Set(60, 6, -1);
+    Key(60).SetFunctionNumber(12);
+    EXPECT_EQ(mkp64::DropDevicesOnKey(keys, defaultDestination, 60, true, Side::Sources, {{3, "CAMS"}}, label), 60);
+    EXPECT_EQ(Key(60).GetUpperLabel(), "CAMS");
+    EXPECT_EQ(Key(60).GetThirdLabel(), "F12");
+}
+
 TEST_F(Mkp64AssignTest, RightClickEmptiesTheHalfItsKeyKindHolds)
 {
     struct Case {

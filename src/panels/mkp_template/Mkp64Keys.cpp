@@ -2,6 +2,7 @@
 // editor.
 #include "panels/mkp_template/Mkp64Keys.h"
 
+#include <algorithm>
 #include <string>
 
 #include "panels/framework/PanelFileReader.h"
@@ -70,6 +71,53 @@ int NextFillEntry(int entry)
     case 47: return entry - 31;
     default: return entry + 1;
     }
+}
+
+std::vector<QRect> PlaceKeys(int clientLeft, int clientWidth, int areaBottom, int moduleRows)
+{
+    const int shown = std::clamp(16 * moduleRows, 0, kEntries);
+    const int u = std::min(clientWidth / 16, 40);
+    const bool wide24 = 24 * u < clientWidth;
+    const bool wide32 = 32 * u < clientWidth;
+    const int top = wide32 ? areaBottom + 70 : areaBottom + 5;
+    // Row r of the grid; a 2-pixel gap after every second row.
+    const auto rowTop = [&](int r) { return top + r * u + 2 * (r / 2); };
+    std::vector<QRect> keys(static_cast<size_t>(shown));
+    for (int e = 0; e < shown; ++e)
+        keys[size_t(e)] = QRect(clientLeft + (e % 16) * u, rowTop(e / 16), u, u);
+    // Eight keys from entry first into row r from column c.
+    const auto run = [&](int first, int r, int c) {
+        for (int i = 0; i < 8; ++i)
+            keys[size_t(first + i)] = QRect(clientLeft + (c + i) * u, rowTop(r), u, u);
+    };
+    for (int b = 0; 64 * b + 63 < shown; ++b) {
+        const int base = 64 * b;
+        if (!wide24)
+            continue;
+        run(base + 32, 4 * b, 16);
+        run(base + 48, 4 * b + 1, 16);
+        if (wide32) {
+            run(base + 40, 4 * b, 24);
+            run(base + 56, 4 * b + 1, 24);
+        } else {
+            run(base + 40, 4 * b + 2, 0);
+            run(base + 56, 4 * b + 3, 0);
+        }
+    }
+    return keys;
+}
+
+const LocatorPictures* FindLocatorPictures(std::string_view model)
+{
+    static constexpr LocatorPictures kPictures[] = {
+        {"MKP-64", 4, 433, 434},
+        {"MKP-128", 8, 432, 438},
+        {"MKP-192", 12, 507, 508},
+    };
+    for (const LocatorPictures& row : kPictures)
+        if (model == row.model)
+            return &row;
+    return nullptr;
 }
 
 KeyRowValues KeyFunctionValues(int entry, int group, int functionNumber, KeyHalf upper, KeyHalf lower,

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
+
+#include <QRect>
 
 class CPanelFileReader;
 class CPanelFileWriter;
@@ -32,6 +35,25 @@ int MapScNumberToFunction(int keyNumber);
 // The entry after this one when names are placed on consecutive keys: the upper rows of the
 // four modules of a block of 64, then their lower rows.
 int NextFillEntry(int entry);
+
+// Where the face puts the keys of a panel of moduleRows module rows (4, 8 or 12) in a view
+// clientWidth wide whose free area ends at areaBottom: one rectangle per shown entry (the
+// first 16 · moduleRows), in entry order. The key unit is a sixteenth of the width, at most 40;
+// up to 24 units the face is 16 keys wide, up to 32 units 24 keys wide (the fourth module of
+// each block of four alone in the next row pair), beyond that 32 keys wide with the keys 70
+// pixels below the area instead of 5.
+std::vector<QRect> PlaceKeys(int clientLeft, int clientWidth, int areaBottom, int moduleRows);
+
+// The locator pictures of a model: the overview, and the first of the pictures with module m
+// marked (first + m).
+struct LocatorPictures {
+    const char* model;
+    int moduleRows;
+    int overview;
+    int firstMarked;
+};
+// The row of "MKP-64", "MKP-128" or "MKP-192"; null for any other model.
+const LocatorPictures* FindLocatorPictures(std::string_view model);
 
 // One half of a key as the key-function row sees it: the device index (-1 none) and the
 // 0-based place of the device's name among the rows of its section (-1 when it is not there).

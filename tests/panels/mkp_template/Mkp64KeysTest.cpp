@@ -1,5 +1,6 @@
 // The 64-, 128- and 192-key panels' key numbering, fill order, key-function rows and misc
 // section, on their own (no editor).
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -67,6 +68,50 @@ TEST(Mkp64KeysTest, FillOrderVisitsUpperRowsThenLowerRowsOfEachBlock)
     EXPECT_EQ(mkp64::NextFillEntry(47), 16);
     EXPECT_EQ(mkp64::NextFillEntry(63), 64);
     EXPECT_EQ(mkp64::NextFillEntry(175), 144);
+}
+
+TEST(Mkp64KeysTest, FaceIsSixteenTwentyFourOrThirtyTwoKeysWide)
+{
+    struct Case {
+        int width;
+        int keysWide;
+        int top;  // of the first row, below an area ending at 100
+    };
+    for (const Case& c : {Case{960, 16, 105}, Case{1000, 24, 105}, Case{1300, 32, 170}}) {
+        const std::vector<QRect> keys = mkp64::PlaceKeys(0, c.width, 100, 12);
+        ASSERT_EQ(keys.size(), 192u);
+        int right = 0;
+        for (size_t i = 0; i < keys.size(); ++i) {
+            right = std::max(right, keys[i].right() + 1);
+            for (size_t j = 0; j < i; ++j)
+                EXPECT_FALSE(keys[i].intersects(keys[j])) << c.width << ": entries " << j << " and " << i;
+        }
+        EXPECT_EQ(right, 40 * c.keysWide) << c.width;
+        EXPECT_EQ(keys[0], QRect(0, c.top, 40, 40)) << c.width;
+        // Entry 16 (module 0's lower row) under entry 0; a gap of 2 after every row pair.
+        EXPECT_EQ(keys[16].topLeft(), QPoint(0, c.top + 40)) << c.width;
+        // Each block of 64 keeps its four rows, also where the wide face leaves two of them empty.
+        EXPECT_EQ(keys[128].top(), c.top + 8 * 40 + 8) << c.width;
+    }
+    // 24 wide: module 2 joins the first row pair, module 3 is alone in the next one.
+    const std::vector<QRect> mid = mkp64::PlaceKeys(0, 1000, 100, 4);
+    EXPECT_EQ(mid[32].topLeft(), QPoint(16 * 40, 105));
+    EXPECT_EQ(mid[48].topLeft(), QPoint(16 * 40, 145));
+    EXPECT_EQ(mid[40].topLeft(), QPoint(0, 105 + 80 + 2));
+    EXPECT_EQ(mid[56].topLeft(), QPoint(0, 105 + 120 + 2));
+    // 32 wide: all four modules in one row pair.
+    const std::vector<QRect> wide = mkp64::PlaceKeys(0, 1300, 100, 8);
+    EXPECT_EQ(wide.size(), 128u);
+    EXPECT_EQ(wide[47].topLeft(), QPoint(31 * 40, 170));
+    EXPECT_EQ(wide[63].topLeft(), QPoint(31 * 40, 210));
+    EXPECT_TRUE(mkp64::PlaceKeys(0, 1300, 100, 0).empty());
+
+    // Hovering entry 48 (module 2) of an MKP-128 shows picture 440.
+    const mkp64::LocatorPictures* pictures = mkp64::FindLocatorPictures("MKP-128");
+    ASSERT_NE(pictures, nullptr);
+    EXPECT_EQ(pictures->firstMarked + mkp64::ModuleOf(48), 440);
+    EXPECT_EQ(mkp64::FindLocatorPictures("MKP-192")->overview, 507);
+    EXPECT_EQ(mkp64::FindLocatorPictures("MKP-48"), nullptr);
 }
 
 TEST(Mkp64KeysTest, KeyFunctionRowsPointAtTheSectionRows)

@@ -42,29 +42,58 @@ std::string BlankDeviceRow()
     return row;
 }
 
-bool Holds(const CButtonDef& entry, int device)
+// The devices an entry of one of the groups holds, by device index, gathered in one walk over
+// the entries. The stored form looks at the panel's own entries and at the template's entries of
+// the single group; the device form at the entries in effect only.
+std::vector<bool> HeldDevices(const PanelData& panel, Form form, int pairGroup, int singleGroup)
 {
-    return entry.GetUpperDevice() == device || entry.GetLowerDevice() == device;
-}
-
-// Whether an entry of one of the groups holds the device. The stored form looks at the panel's
-// own entries and at the template's entries of the template group; the device form at the
-// entries in effect only.
-bool IsHeld(const PanelData& panel, Form form, int device, int pairGroup, int singleGroup)
-{
-    const auto heldBy = [&](const CButtonDef* entry, bool pairToo) {
-        if (entry == nullptr || !Holds(*entry, device))
-            return false;
+    std::vector<bool> held;
+    const auto take = [&](const CButtonDef* entry, bool pairToo) {
+        if (entry == nullptr)
+            return;
         const int group = entry->GetFunctionGroup();
-        return group == singleGroup || (pairToo && group == pairGroup);
+        if (group != singleGroup && !(pairToo && group == pairGroup))
+            return;
+        for (const int device : {entry->GetUpperDevice(), entry->GetLowerDevice()}) {
+            if (device < 0)
+                continue;
+            if (static_cast<size_t>(device) >= held.size())
+                held.resize(static_cast<size_t>(device) + 1, false);
+            held[static_cast<size_t>(device)] = true;
+        }
     };
     for (int e = 0; e < kEntries; ++e) {
-        if (heldBy(EntryFor(panel, form, e), true))
-            return true;
-        if (form == Form::Stored && panel.templateKeys && heldBy(panel.templateKeys->GetButton(e), false))
-            return true;
+        take(EntryFor(panel, form, e), true);
+        if (form == Form::Stored && panel.templateKeys)
+            take(panel.templateKeys->GetButton(e), false);
     }
-    return false;
+    return held;
+}
+
+// The catalogue's devices in its own order (GetNextDeviceIndex's: the first used slot of each
+// index), gathered in one pass over the slots; the index walk starts again from the first slot
+// on every step.
+std::vector<const CSrcDestDeviceDef*> CatalogueOrder(const CSrcDestDeviceList& catalogue)
+{
+    std::vector<const CSrcDestDeviceDef*> order;
+    std::vector<bool> seen;
+    for (int slot = 0; slot < catalogue.GetSize(); ++slot) {
+        const CSrcDestDeviceDef* device = catalogue.GetDeviceAtSlot(slot);
+        if (device == nullptr || device->deviceIndex < 0)
+            continue;
+        const size_t index = static_cast<size_t>(device->deviceIndex);
+        if (index >= seen.size())
+            seen.resize(index + 1, false);
+        if (!seen[index])
+            order.push_back(device);
+        seen[index] = true;
+    }
+    return order;
+}
+
+bool IsHeld(const std::vector<bool>& held, int device)
+{
+    return device >= 0 && static_cast<size_t>(device) < held.size() && held[static_cast<size_t>(device)];
 }
 
 void WriteDeviceRow(CPanelFileWriter& out, const CSrcDestDeviceDef& device, std::vector<std::string>& names)
@@ -153,9 +182,10 @@ void WriteSourceSection(CPanelFileWriter& out, const PanelData& panel, Form form
     rows.sourceNames.clear();
     out.Line("[ROUTER_SOURCE_DEFINITIONS_START]");
     WriteDeviceRowComments(out);
-    for (int d = panel.sources.GetNextDeviceIndex(-1); d >= 0; d = panel.sources.GetNextDeviceIndex(d))
-        if (IsHeld(panel, form, d, kSourcePairKey, kSourceKey))
-            WriteDeviceRow(out, *panel.sources.GetDevice(d), rows.sourceNames);
+    const std::vector<bool> held = HeldDevices(panel, form, kSourcePairKey, kSourceKey);
+    for (const CSrcDestDeviceDef* device : CatalogueOrder(panel.sources))
+        if (IsHeld(held, device->deviceIndex))
+            WriteDeviceRow(out, *device, rows.sourceNames);
     if (rows.sourceNames.empty())
         out.Line(BlankDeviceRow());
     out.Line();
@@ -170,9 +200,10 @@ void WritePrimaryOutputSection(CPanelFileWriter& out, const PanelData& panel, Fo
     const CSrcDestDeviceDef* first = defaultDestination >= 0 ? panel.destinations.GetDevice(defaultDestination) : nullptr;
     if (first)
         WriteDeviceRow(out, *first, rows.destinationNames);
-    for (int d = panel.destinations.GetNextDeviceIndex(-1); d >= 0; d = panel.destinations.GetNextDeviceIndex(d))
-        if ((first == nullptr || d != defaultDestination) && IsHeld(panel, form, d, kDestinationPairKey, kDestinationKey))
-            WriteDeviceRow(out, *panel.destinations.GetDevice(d), rows.destinationNames);
+    const std::vector<bool> held = HeldDevices(panel, form, kDestinationPairKey, kDestinationKey);
+    for (const CSrcDestDeviceDef* device : CatalogueOrder(panel.destinations))
+        if (device != first && IsHeld(held, device->deviceIndex))
+            WriteDeviceRow(out, *device, rows.destinationNames);
     if (rows.destinationNames.empty())
         out.Line(BlankDeviceRow());
     out.Line();

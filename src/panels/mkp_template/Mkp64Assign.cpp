@@ -79,6 +79,54 @@ int DropDevicesOnKey(CButtonList& keys, CButtonDef& defaultDestination, int entr
     return selected;
 }
 
+int DropFunctionsOnKey(CButtonList& keys, int entry, const std::vector<DroppedFunction>& functions,
+                       const UnitLabel& unitLabel)
+{
+    if (entry < 0 || entry >= kEntries)
+        return -1;
+    int selected = entry;
+    int k = entry;
+    const size_t count = std::min(functions.size(), static_cast<size_t>(kEntries - entry));
+    for (size_t i = 0; i < count && k < kEntries; ++i, k = NextFillEntry(k)) {
+        const DroppedFunction& function = functions[i];
+        const bool deviceGroup = function.group == kSourceKey || function.group == kDestinationKey ||
+                                 function.group == kDestinationPairKey || function.group == kSourcePairKey;
+        CButtonDef& key = *keys.GetButton(k);
+        key.SetUpperDevice(-1);
+        key.SetLowerDevice(-1);
+        key.SetFunctionGroup(function.group);
+        key.SetFunctionNumber(deviceGroup ? k : function.opcode);
+        if (function.group == kUnitKey) {
+            key.SetThirdLabel(unitLabel ? unitLabel(key.GetFunctionNumber()) : std::string());
+            key.SetUpperLabel("");
+            key.SetLowerLabel("");
+        }
+        selected = k;
+    }
+    return selected;
+}
+
+int FunctionFromPane(CButtonList& keys, int selectedWord, DroppedFunction function)
+{
+    const int k = NextFillEntry(selectedWord & ~kUpperHalf);
+    CButtonDef* key = k < kEntries ? keys.GetButton(k) : nullptr;
+    if (key == nullptr)
+        return -1;
+    const bool otherGroup = key->GetFunctionGroup() != function.group;
+    const bool otherUnit = function.group == kUnitKey && !otherGroup && key->GetFunctionNumber() != function.opcode;
+    if (otherGroup || otherUnit) {
+        key->SetUpperDevice(-1);
+        key->SetLowerDevice(-1);
+        if (function.group == kUnitKey) {
+            key->SetUpperLabel("");
+            key->SetLowerLabel("");
+        }
+    }
+    key->SetFunctionNumber(function.opcode >= -1 ? function.opcode : k);
+    key->SetFunctionGroup(function.group);
+    return k | kUpperHalf;
+}
+
 bool ClearKeyHalf(CButtonList& keys, const CButtonList* templateKeys, int entry, bool upper)
 {
     CButtonDef* key = entry >= 0 && entry < kEntries ? keys.GetButton(entry) : nullptr;

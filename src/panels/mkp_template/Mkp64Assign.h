@@ -38,6 +38,27 @@ using UnitLabel = std::function<std::string(int function)>;
 int DropDevicesOnKey(CButtonList& keys, CButtonDef& defaultDestination, int entry, bool upper, Side side,
                      const std::vector<DroppedDevice>& devices, const UnitLabel& unitLabel);
 
+// A key function of a drag or of the functions pane: its catalogue group number (-1 when the
+// catalogue has no such group) and opcode (-2 when it has no such function).
+struct DroppedFunction {
+    int group;
+    int opcode;
+};
+
+// A key-function drag released on entry e: the functions go to e and the keys after it in fill
+// order, at most to the last entry; each key loses its devices and takes the function's group
+// and as function number its opcode, or its entry index for the source and destination groups
+// (1, 2, 13, 17); a unit key (group 6) takes the function's unit label and loses its group
+// labels. Returns the selected-key word after the drop.
+int DropFunctionsOnKey(CButtonList& keys, int entry, const std::vector<DroppedFunction>& functions,
+                       const UnitLabel& unitLabel);
+
+// A function double-clicked in the functions pane goes to the key after the selected one in
+// fill order: a key of another group (or a unit key of another function) loses its devices
+// (and a unit key its group labels); the key takes the group and the opcode, or its entry index
+// when the opcode is not known. Returns the new selected-key word, or -1 after the last entry.
+int FunctionFromPane(CButtonList& keys, int selectedWord, DroppedFunction function);
+
 // A right click on entry e's half: a unit key loses that half's label (when it has one); a
 // source or destination key its device; any other key the device of that half. True when the
 // click applied (false for an inheriting entry or an index outside the list).

@@ -91,6 +91,35 @@ TEST_F(Mkp64AssignTest, DeviceDropsFillKeysOfTheHitKindInFillOrder)
     EXPECT_EQ(Key(60).GetThirdLabel(), "F12");
 }
 
+TEST_F(Mkp64AssignTest, FunctionsGoToKeysInFillOrder)
+{
+    const auto label = [](int function) { return "F" + std::to_string(function); };
+    Set(15, 1, 3);
+    Set(32, 6, -1);
+    Key(32).SetUpperLabel("CAMS");
+    // A drag of a source-key function, a unit function and an unknown function from entry 15:
+    // 15, 32, 33; the source key's function is its entry index.
+    EXPECT_EQ(mkp64::DropFunctionsOnKey(keys, 15, {{1, 0}, {6, 12}, {8, -2}}, label), 33);
+    EXPECT_EQ(Key(15).GetFunctionGroup(), 1);
+    EXPECT_EQ(Key(15).GetFunctionNumber(), 15);
+    EXPECT_EQ(Key(15).GetUpperDevice(), -1);
+    EXPECT_EQ(Key(32).GetThirdLabel(), "F12");
+    EXPECT_EQ(Key(32).GetUpperLabel(), "");
+    EXPECT_EQ(Key(33).GetFunctionGroup(), 8);
+    EXPECT_EQ(Key(33).GetFunctionNumber(), -2);
+    EXPECT_EQ(mkp64::DropFunctionsOnKey(keys, 191, {{8, 4}, {8, 5}}, label), 191);
+
+    // The pane: the key after the selected one; a key of the same group keeps its devices.
+    Set(1, 17, 4, 5);
+    EXPECT_EQ(mkp64::FunctionFromPane(keys, 0 | kUpperHalf, {17, -2}), 1 | kUpperHalf);
+    EXPECT_EQ(Key(1).GetUpperDevice(), 4);
+    EXPECT_EQ(Key(1).GetFunctionNumber(), 1);
+    EXPECT_EQ(mkp64::FunctionFromPane(keys, 0, {8, 9}), 1 | kUpperHalf);
+    EXPECT_EQ(Key(1).GetUpperDevice(), -1);
+    EXPECT_EQ(Key(1).GetFunctionNumber(), 9);
+    EXPECT_EQ(mkp64::FunctionFromPane(keys, 191, {8, 9}), -1);
+}
+
 TEST_F(Mkp64AssignTest, RightClickEmptiesTheHalfItsKeyKindHolds)
 {
     struct Case {

@@ -86,6 +86,7 @@ void CMkpSmallFamily::DrawPanel(QPainter& dc, CEditorHost& view)
         dc.setPen(Qt::black);
         const CCatalogueSplitter splitter(GetController());
         CLabeler labeler({}, &splitter);
+        DrawDecorations(dc, labeler, face);
         CButtonList& buttons = GetButtons();
         for (int entry = 0, count = buttons.GetButtonCount(); entry < count; ++entry) {
             const QRect rect = entry < static_cast<int>(face.entries.size()) ? face.entries[entry] : QRect();
@@ -101,6 +102,23 @@ void CMkpSmallFamily::DrawPanel(QPainter& dc, CEditorHost& view)
     lists.setTop(lowest);
     lists.adjust(kExcludeMargin, kExcludeMargin, -kExcludeMargin, -kExcludeMargin);
     LayoutExcludeLists(lists.left(), lists.top(), lists.x() + lists.width(), lists.y() + lists.height());
+}
+
+void CMkpSmallFamily::DrawDecorations(QPainter& dc, CLabeler& labeler, const MkpFaceLayout& face) const
+{
+    if (!face.display.isEmpty()) {
+        dc.setBrush(QColor(255, 255, 200));
+        dc.drawRoundedRect(face.display, 2, 2);
+    }
+    dc.setPen(Qt::white);
+    dc.setBrush(QColor(200, 255, 200));
+    for (const QRect& lamp : face.lamps)
+        dc.drawRoundedRect(lamp, 2, 2);
+    for (const QLine& line : face.lampLines)
+        dc.drawLine(line);
+    dc.setPen(Qt::black);
+    if (!face.nameSpot.isEmpty())
+        labeler.DrawTextColored(dc, face.nameSpot, model_.faceName, kColorWhite, kColorBlack);
 }
 
 void CMkpSmallFamily::DrawEntry(QPainter& dc, CLabeler& labeler, int entry, const QRect& rect) const

@@ -284,7 +284,8 @@ void CMkpSmallFamily::WalkToNextKey(int kind, const std::string& deviceName)
     const int index = catalogue.GetIndexByName(deviceName);
     const CSrcDestDeviceDef* device = catalogue.GetDevice(index);
     const std::string name = device ? device->name8 : std::string();
-    const std::string groupName = device ? GroupName(*device) : std::string();
+    const std::string groupName =
+        device ? GroupName(*device) : (model_.walkKeepsUnknownName ? deviceName : std::string());
     const int single = side == kSources ? kSourceKey : kDestinationKey;
     const int pair = side == kSources ? kSourcePair : kDestinationPair;
 

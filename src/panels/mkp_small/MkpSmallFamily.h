@@ -256,6 +256,8 @@ private:
 
     // --- screen ---
     void DrawEntry(QPainter& dc, CLabeler& labeler, int entry, const QRect& rect) const;
+    // The display, lamps and name of a face that has them.
+    void DrawDecorations(QPainter& dc, CLabeler& labeler, const MkpFaceLayout& face) const;
     void ShowDefaultDestination();
 
     const MkpSmallModel& model_;

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "panels/mkp_small/MkpMXFace.h"
 #include "panels/mkp_small/MkpXYFace.h"
 
 namespace {
@@ -158,8 +159,10 @@ constexpr MkpSmallModel kModels[] = {
     {.model = "MKP-XY", .typeCaption = "MKP - XY", .keys = kMkpXYKeys, .layoutFace = LayoutMkpXYFace,
      .protectKeyEntry = 10, .keypadDestinationTrimsGroup = true},
     {.model = "MKP-2", .typeCaption = "MKP - 2", .keys = kMkp2Keys, .markerLine = false},
-    {.model = "MKP-MX", .typeCaption = "MKP - MX", .keys = kMkpMXKeys, .dropFromEntry = 0},
-    {.model = "MKP-SX", .typeCaption = "MKP - SX", .keys = kMkpSXKeys, .dropFromEntry = 0},
+    {.model = "MKP-MX", .typeCaption = "MKP - MX", .keys = kMkpMXKeys, .layoutFace = LayoutMkpMXFace,
+     .faceName = "MKP MX", .dropFromEntry = 0, .walkKeepsUnknownName = true},
+    {.model = "MKP-SX", .typeCaption = "MKP - SX", .keys = kMkpSXKeys, .layoutFace = LayoutMkpMXFace,
+     .faceName = "MKP SX", .dropFromEntry = 0, .walkKeepsUnknownName = true},
     {.model = "MKP-1", .typeCaption = "MKP - 1", .keys = kMkp1Keys, .markerLine = false, .oldLayoutGap = 19,
      .oldLayoutShift = 3},
 };

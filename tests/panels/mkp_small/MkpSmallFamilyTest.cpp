@@ -9,6 +9,8 @@
 #include "panels/TestEditorHost.h"
 #include "panels/framework/StandardButtons.h"
 #include "panels/framework/PanelRefresher.h"
+#include "panels/mkp_small/MkpMXEditor.h"
+#include "panels/mkp_small/MkpSXEditor.h"
 #include "panels/mkp_small/MkpSmallFixture.h"
 #include "transfer/RefreshTable.h"
 
@@ -42,7 +44,7 @@ TEST_F(MkpSmallFamilyTest, TheTableNamesTheModelsOfTheKind)
         bool face;
     };
     for (const Case& c : {Case{"MKP-XY", 15, "CMkpXYEditor", 63, true}, Case{"MKP-2", 37, "CMkp2Editor", 42, false},
-                          Case{"MKP-MX", 43, "CMkpMXEditor", 38, false}, Case{"MKP-SX", 44, "CMkpSXEditor", 38, false},
+                          Case{"MKP-MX", 43, "CMkpMXEditor", 38, true}, Case{"MKP-SX", 44, "CMkpSXEditor", 38, true},
                           Case{"MKP-1", 45, "CMkp1Editor", 40, false}}) {
         SCOPED_TRACE(c.model);
         const CModelNames::Row& row = *CModelNames::Find(c.model);
@@ -58,6 +60,8 @@ TEST_F(MkpSmallFamilyTest, TheTableNamesTheModelsOfTheKind)
     }
     CMkpXYEditor named(Context());
     EXPECT_EQ(named.GetModel(), "MKP-XY");
+    EXPECT_EQ(CMkpMXEditor(Context()).GetModel(), "MKP-MX");
+    EXPECT_EQ(CMkpSXEditor(Context()).GetModel(), "MKP-SX");
 }
 
 // One call registers every model of the kind: the working view's object of each class, the
@@ -126,11 +130,11 @@ TEST_F(MkpSmallFamilyTest, TheFunctionCatalogueIsLoadedAndAnnouncedPerLoad)
     EXPECT_EQ(announced, (std::vector<const CFunctionFileMgr*>{&held.GetFunctionCatalogue(), &held.GetFunctionCatalogue()}));
 }
 
-// MKP-MX, MKP-SX, MKP-1 and MKP-2 keep their file and their exclude lists and show the strip;
-// their faces are not drawn yet, so nothing is assigned from the face or the panes.
+// MKP-1 and MKP-2 keep their file and their exclude lists and show the strip; their faces are
+// not drawn yet, so nothing is assigned from the face or the panes.
 TEST_F(MkpSmallFamilyTest, ModelsWithoutAFaceKeepTheirFileAndAssignNothing)
 {
-    for (const char* model : {"MKP-MX", "MKP-SX", "MKP-1", "MKP-2"}) {
+    for (const char* model : {"MKP-1", "MKP-2"}) {
         SCOPED_TRACE(model);
         TestEditorHost view;
         auto editor = Editor(model);

@@ -129,7 +129,7 @@ void CMkpSmallFamily::DrawEntry(QPainter& dc, CLabeler& labeler, int entry, cons
     const int function = buttons.GetFunctionNumber(entry);
     if (IsCaption(entry)) {
         // A caption cell keeps its look whatever function a drop gave it.
-        const ColorRef fill = buttons.GetUpperColor(entry);
+        const ColorRef fill = model_.blackCaptions ? kColorBlack : buttons.GetUpperColor(entry);
         dc.setBrush(ToQColor(fill));
         dc.drawRoundedRect(rect, 2, 2);
         labeler.DrawDeviceName(dc, UpperHalf(rect), buttons.GetUpperLabel(entry), buttons.GetTextColor(entry), fill, 0, 0);

@@ -60,6 +60,8 @@ struct MkpSmallModel {
     MkpFaceLayoutFn layoutFace = nullptr;
     // The name written on the face, in its name spot.
     const char* faceName = "";
+    // Caption cells are drawn black (else in their record's fill).
+    bool blackCaptions = false;
 
     // --- the panel file ---
     // The marker line follows the misc section and is looked for there.
@@ -81,6 +83,14 @@ struct MkpSmallModel {
     // A pane double click whose name the catalogue does not hold puts the name itself on a
     // device key it reaches (else the key's label becomes empty).
     bool walkKeepsUnknownName = false;
+    // A source or destination dropped on a key of group 1 or 2 or a key without function, hit
+    // on such a key, turns it into a key of the dragged kind (caption cells take none).
+    bool convertsKeyKinds = false;
+    // A destination dropped on the lower half of a destination pair key is remembered; a
+    // default destination the rule no longer accepts after a right click becomes the remembered
+    // one when the rule accepts that. A dropped destination becomes the default destination
+    // when, after the rule, there is none.
+    bool remembersDestination = false;
 };
 
 namespace mkpsmall {

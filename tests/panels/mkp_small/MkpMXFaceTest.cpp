@@ -134,6 +134,22 @@ TEST_P(MkpMXRulesTest, DefaultDestinationOfAPanelWithoutDestinationKeys)
     EXPECT_TRUE(Prompts().Texts().empty());
 }
 
+// A function drop makes key 0 a device key: its group's devices get their rows, but the keypad
+// rows come from the keys after it only.
+TEST_P(MkpMXRulesTest, KeyZeroAsADeviceKeyHasNoKeypadRow)
+{
+    auto panel = NewPanel("PANEL A", GetParam());
+    panel->DropOnEntry(Drag(3, {"Unit 05"}, {"Device Keys"}), 0, true);
+    panel->DropOnEntry(Drag(1, {"CAM    1"}), 0, true);
+    ASSERT_EQ(Describe(*panel, 0), "6/5/-1/-1/CAM/");
+    const std::string file = panel->RenderConfigFile("PANEL A");
+    EXPECT_NE(file.find("\r\nCAM    1,C  1,"), std::string::npos);
+    const size_t keypad = file.find("[PANEL_KEYPAD_BUTTON_DEFINITIONS_START]");
+    ASSERT_NE(keypad, std::string::npos);
+    const size_t next = file.find('[', keypad + 1);
+    EXPECT_EQ(file.substr(keypad, next - keypad).find("CAM"), std::string::npos);
+}
+
 INSTANTIATE_TEST_SUITE_P(Models, MkpMXRulesTest, ::testing::Values("MKP-MX", "MKP-SX"),
                          [](const auto& info) { return std::string(info.param).substr(4); });
 

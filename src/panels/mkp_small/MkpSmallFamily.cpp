@@ -237,7 +237,11 @@ void CMkpSmallFamily::DropOnEntry(const MkpDrag& drag, int entry, bool upperHalf
                 continue;  // uses no key
             const int single = side == kSources ? kSourceKey : kDestinationKey;
             const int pair = side == kSources ? kSourcePair : kDestinationPair;
-            if (group == kDeviceKey && hitGroup == kDeviceKey) {
+            if (IsCaption(t)) {
+                // A caption cell gets no key-function row: a device on it would be lost at the
+                // next load, whatever function a drop gave it.
+                break;
+            } else if (group == kDeviceKey && hitGroup == kDeviceKey) {
                 const std::string label = GroupName(*device);
                 if (side == kSources)
                     buttons.SetUpperLabel(t, label);
@@ -327,7 +331,9 @@ void CMkpSmallFamily::WalkToNextKey(int kind, const std::string& deviceName)
         }
         const int group = buttons.GetFunctionGroup(entry);  // -1 past the last entry
         bool taken = true;
-        if (group == single && selectedGroup == single) {
+        if (IsCaption(entry)) {
+            taken = false;  // a caption cell takes no device (see DropOnEntry)
+        } else if (group == single && selectedGroup == single) {
             SetHalf(entry, true, index, name);
         } else if (group == pair && selectedGroup == pair) {
             SetHalf(entry, upper, index, name);

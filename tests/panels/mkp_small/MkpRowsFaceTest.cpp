@@ -73,6 +73,19 @@ TEST_F(MkpRowsRulesTest, AssignmentsOnTheKeys)
         {"MKP-1", "the Destination caption takes no destination either",
          [](CMkpSmallFamily& p) { p.DropOnEntry(Drag(2, {"MON    1"}), 0, true); },
          {{0, "-1/-1/-1/-1/Destination/"}}, 0 | kU, -1},
+        {"MKP-1", "a caption cell given the source-key function still takes no source",
+         [](CMkpSmallFamily& p) {
+             p.DropOnEntry(Drag(3, {"Sources"}), 20, true);
+             p.DropOnEntry(Drag(1, {"CAM    1"}), 20, true);
+             p.SetCurrentButton(19 | kU);
+             p.DropOnEntry(Drag(1, {"CAM    2"}), 21, true);
+             p.SetCurrentButton(0);
+             p.DropOnEntry(Drag(3, {"Sources"}), 0, true);
+             p.WalkToNextKey(1, "VTR     ");
+         },
+         // The walk from the Destination caption passes the Source caption for the first source key.
+         {{0, "1/0/-1/-1/Destination/"}, {20, "1/20/-1/-1/Source/"}, {21, "1/21/5/-1//"}, {22, "1/1/-1/-1//"}}, 21,
+         -1},
         {"MKP-1", "the lower half of a pair key: remembered, and the default destination",
          [](CMkpSmallFamily& p) {
              MakePair(p, 3);

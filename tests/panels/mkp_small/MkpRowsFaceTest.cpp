@@ -119,6 +119,9 @@ TEST_F(MkpRowsRulesTest, AssignmentsOnTheKeys)
              p.AssignFunction("Take", "Panel Functions");
          },
          {{6, "8/1/-1/-1//"}}, 6 | kU, -1},
+        {"MKP-1", "a dragged function without a group name assigns nothing",
+         [](CMkpSmallFamily& p) { p.DropOnEntry(Drag(3, {"Take", "Chop"}, {"Panel Functions"}), 5, true); },
+         {{5, "8/1/-1/-1//"}, {6, "15/0/-1/-1//"}}, 5, -1},
         {"MKP-2", "a source turns a key without function into a source key", drop(1, {"CAM    1"}, 7),
          {{7, "1/7/1/-1//"}}, 7 | kU, -1},
         {"MKP-2", "a destination turns it into a destination key, the default destination",

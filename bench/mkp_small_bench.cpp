@@ -2,7 +2,7 @@
 // destinations on 16 levels, in groups of 100): rendering and parsing a full MKP-XY file
 // against the same text split into lines (and each half alone), a send run's rebuild of 200
 // MKP-XY panels with the controller model loaded once for the run, and a repaint of the face
-// at 1920 x 1080.
+// at 1920 x 1080 (and of the default MKP-MX, MKP-SX, MKP-1 and MKP-2 faces).
 //
 // The store lives in a temporary folder (VELK_BENCH_DIR to choose one), removed at the end. The
 // face draws, so the benchmark runs with a QApplication, on the offscreen platform unless
@@ -143,9 +143,9 @@ public:
         context.store = &store;
         return context;
     }
-    std::unique_ptr<CMkpSmallFamily> Panel()
+    std::unique_ptr<CMkpSmallFamily> Panel(const char* model = "MKP-XY")
     {
-        std::unique_ptr<CRlpEditor> editor = MkpSmallFamily().make(*CModelNames::Find("MKP-XY"), Context());
+        std::unique_ptr<CRlpEditor> editor = MkpSmallFamily().make(*CModelNames::Find(model), Context());
         return std::unique_ptr<CMkpSmallFamily>(dynamic_cast<CMkpSmallFamily*>(editor.release()));
     }
 
@@ -270,6 +270,29 @@ void BM_RepaintMkpXYFace1920x1080(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RepaintMkpXYFace1920x1080)->Unit(benchmark::kMillisecond);
+
+// A default panel of the other models, its face repainted.
+void BM_RepaintFace1920x1080(benchmark::State& state, const char* model)
+{
+    QWidget window;
+    window.resize(1920, 1080);
+    velk::test::TestEditorHost view;
+    view.window = &window;
+    auto editor = Config().Panel(model);
+    editor->SetParentView(&view);
+    const std::string name = std::string("FACE ") + model;
+    editor->CreateDeviceRecord(name, model);  // made by the first run, there for the next
+    Check(editor->LoadDevice(name, CRlpEditor::kLoadStored) == 1, "load");
+    QImage image(window.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        editor->DrawPanel(painter, view);
+    }
+}
+BENCHMARK_CAPTURE(BM_RepaintFace1920x1080, MkpMX, "MKP-MX")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RepaintFace1920x1080, MkpSX, "MKP-SX")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RepaintFace1920x1080, Mkp1, "MKP-1")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RepaintFace1920x1080, Mkp2, "MKP-2")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

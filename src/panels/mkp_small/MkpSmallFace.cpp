@@ -84,6 +84,7 @@ void CMkpSmallFamily::DrawPanel(QPainter& dc, CEditorHost& view)
         dc.setPen(Qt::black);
         const CCatalogueSplitter splitter(GetController());
         CLabeler labeler({}, &splitter);
+        DrawDecorations(dc, labeler, face);
         CButtonList& buttons = GetButtons();
         for (int entry = 0, count = buttons.GetButtonCount(); entry < count; ++entry) {
             const QRect rect = entry < static_cast<int>(face.entries.size()) ? face.entries[entry] : QRect();
@@ -101,6 +102,23 @@ void CMkpSmallFamily::DrawPanel(QPainter& dc, CEditorHost& view)
     LayoutExcludeLists(lists.left(), lists.top(), lists.x() + lists.width(), lists.y() + lists.height());
 }
 
+void CMkpSmallFamily::DrawDecorations(QPainter& dc, CLabeler& labeler, const MkpFaceLayout& face) const
+{
+    if (!face.display.isEmpty()) {
+        dc.setBrush(QColor(255, 255, 200));
+        dc.drawRoundedRect(face.display, 2, 2);
+    }
+    dc.setPen(Qt::white);
+    dc.setBrush(QColor(200, 255, 200));
+    for (const QRect& lamp : face.lamps)
+        dc.drawRoundedRect(lamp, 2, 2);
+    for (const QLine& line : face.lampLines)
+        dc.drawLine(line);
+    dc.setPen(Qt::black);
+    if (!face.nameSpot.isEmpty())
+        labeler.DrawTextColored(dc, face.nameSpot, model_.faceName, kColorWhite, kColorBlack);
+}
+
 void CMkpSmallFamily::DrawEntry(QPainter& dc, CLabeler& labeler, int entry, const QRect& rect) const
 {
     const CButtonList& buttons = GetButtons();
@@ -109,7 +127,7 @@ void CMkpSmallFamily::DrawEntry(QPainter& dc, CLabeler& labeler, int entry, cons
     const int function = buttons.GetFunctionNumber(entry);
     if (IsCaption(entry)) {
         // A caption cell keeps its look whatever function a drop gave it.
-        const ColorRef fill = buttons.GetUpperColor(entry);
+        const ColorRef fill = model_.blackCaptions ? kColorBlack : buttons.GetUpperColor(entry);
         dc.setBrush(ToQColor(fill));
         dc.drawRoundedRect(rect, 2, 2);
         labeler.DrawDeviceName(dc, UpperHalf(rect), buttons.GetUpperLabel(entry), buttons.GetTextColor(entry), fill, 0, 0);

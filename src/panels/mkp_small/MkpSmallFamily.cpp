@@ -139,9 +139,34 @@ int CMkpSmallFamily::IsValidDefaultDestination(int index) const
 
 void CMkpSmallFamily::KeepDefaultDestinationValid()
 {
-    if (!IsValidDefaultDestination(GetDefaultDestination()))
-        SetDefaultDestination(-1);
+    if (!IsValidDefaultDestination(GetDefaultDestination())) {
+        const int remembered = model_.remembersDestination ? defaultDestination_.GetLowerDevice() : -1;
+        const bool takeRemembered = GetController().Destinations.GetDevice(remembered) != nullptr &&
+                                    IsValidDefaultDestination(remembered);
+        SetDefaultDestination(takeRemembered ? remembered : -1);
+    }
     RepaintRect(defaultDestinationSpot_);
+}
+
+void CMkpSmallFamily::TakeDroppedDestination(int index, bool upperHalf)
+{
+    if (model_.remembersDestination) {
+        // The rule first: a default destination the new key leaves refused gives way to it.
+        if (!IsValidDefaultDestination(GetDefaultDestination()))
+            SetDefaultDestination(-1);
+        if (GetDefaultDestination() == -1)
+            SetDefaultDestination(index);
+        RepaintRect(defaultDestinationSpot_);
+        return;
+    }
+    if (upperHalf && GetDefaultDestination() == -1)
+        SetDefaultDestination(index);
+    KeepDefaultDestinationValid();
+}
+
+bool CMkpSmallFamily::TakesEitherKind(int entry, int group) const
+{
+    return !IsCaption(entry) && (group == kSourceKey || group == kDestinationKey || group == -1);
 }
 
 int CMkpSmallFamily::DropOnDefaultDestination(const MkpDrag& drag)
@@ -212,7 +237,11 @@ void CMkpSmallFamily::DropOnEntry(const MkpDrag& drag, int entry, bool upperHalf
                 continue;  // uses no key
             const int single = side == kSources ? kSourceKey : kDestinationKey;
             const int pair = side == kSources ? kSourcePair : kDestinationPair;
-            if (group == kDeviceKey && hitGroup == kDeviceKey) {
+            if (IsCaption(t)) {
+                // A caption cell gets no key-function row: a device on it would be lost at the
+                // next load, whatever function a drop gave it.
+                break;
+            } else if (group == kDeviceKey && hitGroup == kDeviceKey) {
                 const std::string label = GroupName(*device);
                 if (side == kSources)
                     buttons.SetUpperLabel(t, label);
@@ -224,21 +253,21 @@ void CMkpSmallFamily::DropOnEntry(const MkpDrag& drag, int entry, bool upperHalf
             } else if (group == pair && hitGroup == pair) {
                 SetCurrentButton(t | (upperHalf ? kUpperHalf : 0));
                 SetHalf(t, upperHalf, device->deviceIndex, device->name8);
-                if (side == kDestinations && upperHalf && GetDefaultDestination() == -1)
-                    SetDefaultDestination(device->deviceIndex);
                 buttons.SetFunctionNumber(t, t);
                 buttons.SetFunctionGroup(t, pair);
-                if (side == kDestinations)
-                    KeepDefaultDestinationValid();
-            } else if (group == single) {
+                if (side == kDestinations) {
+                    if (model_.remembersDestination && !upperHalf)
+                        defaultDestination_.SetLowerDevice(device->deviceIndex);
+                    TakeDroppedDestination(device->deviceIndex, upperHalf);
+                }
+            } else if (model_.convertsKeyKinds ? TakesEitherKind(t, group) && TakesEitherKind(hit, hitGroup)
+                                               : group == single) {
                 SetCurrentButton(t | kUpperHalf);
                 SetHalf(t, true, device->deviceIndex, device->name8);
-                if (side == kDestinations && GetDefaultDestination() == -1)
-                    SetDefaultDestination(device->deviceIndex);
                 buttons.SetFunctionNumber(t, t);
                 buttons.SetFunctionGroup(t, single);
                 if (side == kDestinations)
-                    KeepDefaultDestinationValid();
+                    TakeDroppedDestination(device->deviceIndex, true);
             } else {
                 break;  // this key takes no device of the kind: the drop ends here
             }
@@ -284,7 +313,8 @@ void CMkpSmallFamily::WalkToNextKey(int kind, const std::string& deviceName)
     const int index = catalogue.GetIndexByName(deviceName);
     const CSrcDestDeviceDef* device = catalogue.GetDevice(index);
     const std::string name = device ? device->name8 : std::string();
-    const std::string groupName = device ? GroupName(*device) : std::string();
+    const std::string groupName =
+        device ? GroupName(*device) : (model_.walkKeepsUnknownName ? deviceName : std::string());
     const int single = side == kSources ? kSourceKey : kDestinationKey;
     const int pair = side == kSources ? kSourcePair : kDestinationPair;
 
@@ -301,7 +331,9 @@ void CMkpSmallFamily::WalkToNextKey(int kind, const std::string& deviceName)
         }
         const int group = buttons.GetFunctionGroup(entry);  // -1 past the last entry
         bool taken = true;
-        if (group == single && selectedGroup == single) {
+        if (IsCaption(entry)) {
+            taken = false;  // a caption cell takes no device (see DropOnEntry)
+        } else if (group == single && selectedGroup == single) {
             SetHalf(entry, true, index, name);
         } else if (group == pair && selectedGroup == pair) {
             SetHalf(entry, upper, index, name);

@@ -251,13 +251,23 @@ private:
     std::string GroupName(const CSrcDestDeviceDef& device) const;
     // Puts a device (by index and name) on a half of an entry; "" and -1 for none.
     void SetHalf(int entry, bool upper, int deviceIndex, const std::string& name);
+    // The default destination put to the rule; one it no longer accepts gives way to the
+    // remembered destination where the model remembers one and the rule accepts it, else none.
     void KeepDefaultDestinationValid();
+    // A destination just put on a key (its upper half or not): the default destination as the
+    // model's rule takes it over.
+    void TakeDroppedDestination(int index, bool upperHalf);
+    // The key (of the group given) takes a source or a destination, turning into a key of that
+    // kind: a source key, a destination key or a key without function; never a caption cell.
+    bool TakesEitherKind(int entry, int group) const;
     // Repaints an entry or a rectangle in the view (nothing without one).
     void Repaint(int entry) const;
     void RepaintRect(const QRect& rect) const;
 
     // --- screen ---
     void DrawEntry(QPainter& dc, CLabeler& labeler, int entry, const QRect& rect) const;
+    // The display, lamps and name of a face that has them.
+    void DrawDecorations(QPainter& dc, CLabeler& labeler, const MkpFaceLayout& face) const;
     void ShowDefaultDestination();
 
     const MkpSmallModel& model_;

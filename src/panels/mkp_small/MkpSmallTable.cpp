@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "panels/mkp_small/MkpMXFace.h"
+#include "panels/mkp_small/MkpRowsFace.h"
 #include "panels/mkp_small/MkpXYFace.h"
 
 namespace {
@@ -157,11 +159,15 @@ constexpr MkpKeyRun kMkp2Keys[] = {
 constexpr MkpSmallModel kModels[] = {
     {.model = "MKP-XY", .typeCaption = "MKP - XY", .keys = kMkpXYKeys, .layoutFace = LayoutMkpXYFace,
      .protectKeyEntry = 10, .keypadDestinationTrimsGroup = true},
-    {.model = "MKP-2", .typeCaption = "MKP - 2", .keys = kMkp2Keys, .markerLine = false},
-    {.model = "MKP-MX", .typeCaption = "MKP - MX", .keys = kMkpMXKeys, .dropFromEntry = 0},
-    {.model = "MKP-SX", .typeCaption = "MKP - SX", .keys = kMkpSXKeys, .dropFromEntry = 0},
-    {.model = "MKP-1", .typeCaption = "MKP - 1", .keys = kMkp1Keys, .markerLine = false, .oldLayoutGap = 19,
-     .oldLayoutShift = 3},
+    {.model = "MKP-2", .typeCaption = "MKP - 2", .keys = kMkp2Keys, .layoutFace = LayoutMkp2Face,
+     .blackCaptions = true, .markerLine = false, .convertsKeyKinds = true, .remembersDestination = true},
+    {.model = "MKP-MX", .typeCaption = "MKP - MX", .keys = kMkpMXKeys, .layoutFace = LayoutMkpMXFace,
+     .faceName = "MKP MX", .dropFromEntry = 0, .walkKeepsUnknownName = true},
+    {.model = "MKP-SX", .typeCaption = "MKP - SX", .keys = kMkpSXKeys, .layoutFace = LayoutMkpMXFace,
+     .faceName = "MKP SX", .dropFromEntry = 0, .walkKeepsUnknownName = true},
+    {.model = "MKP-1", .typeCaption = "MKP - 1", .keys = kMkp1Keys, .layoutFace = LayoutMkp1Face,
+     .blackCaptions = true, .markerLine = false, .oldLayoutGap = 19, .oldLayoutShift = 3, .convertsKeyKinds = true,
+     .remembersDestination = true},
 };
 constexpr CPanelFamilyTable<MkpSmallModel> kTable{kModels};
 

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include <QLine>
 #include <QRect>
 
 #include "panels/framework/ButtonDef.h"
@@ -40,6 +41,12 @@ struct MkpFaceLayout {
     QRect defaultDestinationSpot;
     // By list index.
     std::vector<QRect> entries;
+    // The decorations of a face that has them (none empty where it has none): a display, lamps
+    // with the lines that join them to their keys, and where the face's name is written.
+    QRect display;
+    std::vector<QRect> lamps;
+    std::vector<QLine> lampLines;
+    QRect nameSpot;
 };
 using MkpFaceLayoutFn = MkpFaceLayout (*)(const QRect& client, int stripBottom);
 
@@ -51,6 +58,10 @@ struct MkpSmallModel {
     // The face; none for a model whose face is not drawn yet (the strip and the exclude lists
     // are, and its panel file is kept, but nothing is assigned from its face or the panes).
     MkpFaceLayoutFn layoutFace = nullptr;
+    // The name written on the face, in its name spot.
+    const char* faceName = "";
+    // Caption cells are drawn black (else in their record's fill).
+    bool blackCaptions = false;
 
     // --- the panel file ---
     // The marker line follows the misc section and is looked for there.
@@ -69,6 +80,17 @@ struct MkpSmallModel {
     // --- the face's rules ---
     // The first entry a drop can hit (the right click always starts at 1).
     int dropFromEntry = 1;
+    // A pane double click whose name the catalogue does not hold puts the name itself on a
+    // device key it reaches (else the key's label becomes empty).
+    bool walkKeepsUnknownName = false;
+    // A source or destination dropped on a key of group 1 or 2 or a key without function, hit
+    // on such a key, turns it into a key of the dragged kind (caption cells take none).
+    bool convertsKeyKinds = false;
+    // A destination dropped on the lower half of a destination pair key is remembered; a
+    // default destination the rule no longer accepts after a right click becomes the remembered
+    // one when the rule accepts that. A dropped destination becomes the default destination
+    // when, after the rule, there is none.
+    bool remembersDestination = false;
 };
 
 namespace mkpsmall {

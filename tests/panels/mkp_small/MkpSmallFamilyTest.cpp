@@ -9,6 +9,10 @@
 #include "panels/TestEditorHost.h"
 #include "panels/framework/StandardButtons.h"
 #include "panels/framework/PanelRefresher.h"
+#include "panels/mkp_small/Mkp1Editor.h"
+#include "panels/mkp_small/Mkp2Editor.h"
+#include "panels/mkp_small/MkpMXEditor.h"
+#include "panels/mkp_small/MkpSXEditor.h"
 #include "panels/mkp_small/MkpSmallFixture.h"
 #include "transfer/RefreshTable.h"
 
@@ -41,9 +45,9 @@ TEST_F(MkpSmallFamilyTest, TheTableNamesTheModelsOfTheKind)
         int entries;
         bool face;
     };
-    for (const Case& c : {Case{"MKP-XY", 15, "CMkpXYEditor", 63, true}, Case{"MKP-2", 37, "CMkp2Editor", 42, false},
-                          Case{"MKP-MX", 43, "CMkpMXEditor", 38, false}, Case{"MKP-SX", 44, "CMkpSXEditor", 38, false},
-                          Case{"MKP-1", 45, "CMkp1Editor", 40, false}}) {
+    for (const Case& c : {Case{"MKP-XY", 15, "CMkpXYEditor", 63, true}, Case{"MKP-2", 37, "CMkp2Editor", 42, true},
+                          Case{"MKP-MX", 43, "CMkpMXEditor", 38, true}, Case{"MKP-SX", 44, "CMkpSXEditor", 38, true},
+                          Case{"MKP-1", 45, "CMkp1Editor", 40, true}}) {
         SCOPED_TRACE(c.model);
         const CModelNames::Row& row = *CModelNames::Find(c.model);
         EXPECT_EQ(row.typeCode, c.typeCode);
@@ -58,6 +62,10 @@ TEST_F(MkpSmallFamilyTest, TheTableNamesTheModelsOfTheKind)
     }
     CMkpXYEditor named(Context());
     EXPECT_EQ(named.GetModel(), "MKP-XY");
+    EXPECT_EQ(CMkpMXEditor(Context()).GetModel(), "MKP-MX");
+    EXPECT_EQ(CMkpSXEditor(Context()).GetModel(), "MKP-SX");
+    EXPECT_EQ(CMkp1Editor(Context()).GetModel(), "MKP-1");
+    EXPECT_EQ(CMkp2Editor(Context()).GetModel(), "MKP-2");
 }
 
 // One call registers every model of the kind: the working view's object of each class, the
@@ -124,36 +132,6 @@ TEST_F(MkpSmallFamilyTest, TheFunctionCatalogueIsLoadedAndAnnouncedPerLoad)
     ASSERT_EQ(held.LoadDevice("PANEL A", CRlpEditor::kLoadEditCopy), 1);
     ASSERT_EQ(held.LoadDevice("PANEL A", CRlpEditor::kLoadStored), 1);
     EXPECT_EQ(announced, (std::vector<const CFunctionFileMgr*>{&held.GetFunctionCatalogue(), &held.GetFunctionCatalogue()}));
-}
-
-// MKP-MX, MKP-SX, MKP-1 and MKP-2 keep their file and their exclude lists and show the strip;
-// their faces are not drawn yet, so nothing is assigned from the face or the panes.
-TEST_F(MkpSmallFamilyTest, ModelsWithoutAFaceKeepTheirFileAndAssignNothing)
-{
-    for (const char* model : {"MKP-MX", "MKP-SX", "MKP-1", "MKP-2"}) {
-        SCOPED_TRACE(model);
-        TestEditorHost view;
-        auto editor = Editor(model);
-        editor->SetParentView(&view);
-        ASSERT_EQ(editor->CreateDeviceRecord(std::string("P ") + model, model), 1);
-        ASSERT_EQ(editor->LoadDevice(std::string("P ") + model, CRlpEditor::kLoadStored), 1);
-        const std::string before = editor->RenderConfigFile("P");
-        QImage image(1920, 1080, QImage::Format_ARGB32);
-        {
-            QPainter painter(&image);
-            editor->DrawPanel(painter, view);
-        }
-        EXPECT_EQ(editor->GetStrip()->GetDeviceType(), mkpsmall::Row(model).typeCaption);
-        editor->SetCurrentButton(1);
-        CRlpEditor::SetPaneMode(1);
-        editor->OnSourceDblClk("CAM    1");
-        editor->OnDestinationDblClk("MON    1");
-        editor->OnFunctionDblClk("Take", "Panel Functions");
-        view.drag = {1, {"CAM    1"}};
-        editor->OnLButtonUp(0, QPoint(300, 300));
-        editor->OnRButtonDown(0, QPoint(300, 300));
-        EXPECT_EQ(editor->RenderConfigFile("P"), before);
-    }
 }
 
 }  // namespace

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "panels/mkp_small/MkpSmallFamily.h"
+
+// The editor of the "MKP-MX" panel: 38 keys without caption cells (a block of seven by four,
+// eight level keys with lamps, two keys at the left edge); drops reach key 0, a walk puts a
+// name the catalogue does not hold on a device key as it is.
+class CMkpMXEditor : public CMkpSmallFamily {
+public:
+    explicit CMkpMXEditor(PanelEditorContext context) : CMkpSmallFamily(mkpsmall::Row("MKP-MX"), std::move(context)) {}
+};

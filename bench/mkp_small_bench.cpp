@@ -9,19 +9,16 @@
 // QT_QPA_PLATFORM names another.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
 
+#include "BenchInstallation.h"
 #include "controller/QX7Editor.h"
 #include "controller/QX7Refresher.h"
 #include "panels/TestEditorHost.h"
@@ -31,21 +28,15 @@
 #include "store/TsxDataStore.h"
 #include "transfer/RefreshTable.h"
 
-namespace fs = std::filesystem;
-
 namespace {
+
+using bench::Check;
+using bench::OpenDocument;
+using bench::TempStoreFolder;
 
 constexpr int kDevices = 2000;
 constexpr int kGroupSize = 100;
 constexpr int kPanels = 200;
-
-void Check(bool ok, const char* what)
-{
-    if (!ok) {
-        std::fprintf(stderr, "velk_mkp_small_bench: %s failed\n", what);
-        std::exit(1);
-    }
-}
 
 // "S07   42": group 7, device 42 of it.
 std::string DeviceName(char side, int i)
@@ -100,17 +91,7 @@ class Configuration {
 public:
     Configuration()
     {
-        const char* chosen = std::getenv("VELK_BENCH_DIR");
-        std::string pattern = ((chosen && *chosen) ? fs::path(chosen) : fs::temp_directory_path()) / "velk-mkp-XXXXXX";
-        Check(mkdtemp(pattern.data()) != nullptr, "mkdtemp");
-        folder_ = pattern;
-        setenv("VELK_HOME", (folder_ / "home").c_str(), 1);
-        setenv("VELK_DRIVE_ROOT", (folder_ / "drives").c_str(), 1);
-        Check(store.OnNewDocument() == 1, "new document");
-        Check(store.OpenStore((folder_ / "store").string() + "/", "velkdatastore") >= 0 && store.IsStoreOpen(), "open store");
-        Check(store.CreateNamedObject("logicalSourceDevices", "devlisteditor") == 1, "logical sources");
-        Check(store.CreateNamedObject("logicalDestDevices", "devlisteditor") == 1, "logical destinations");
-        Check(store.CreateDeviceWithModel("QX7", 1, 1, "QX7-REV-02") == 1, "controller");
+        OpenDocument(store, folder_);
         CQX7Editor controller(EditorContext{&store, {}});
         for (int group = 0; group < kDevices / kGroupSize; ++group) {
             controller.SetGroupName(GroupName{group, GroupOf('S', group), 4});
@@ -131,8 +112,6 @@ public:
     ~Configuration()
     {
         store.CloseClient();
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
     }
 
     static std::string PanelName(int p) { return "MKP " + std::to_string(p); }
@@ -152,7 +131,7 @@ public:
     CTsxDataStore store;
 
 private:
-    fs::path folder_;
+    TempStoreFolder folder_{"mkp"};
 };
 
 Configuration& Config()
@@ -298,12 +277,6 @@ BENCHMARK_CAPTURE(BM_RepaintFace1920x1080, Mkp2, "MKP-2")->Unit(benchmark::kMill
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    bench::SetBenchName("velk_mkp_small_bench");
+    return bench::RunWithApplication(argc, argv);
 }

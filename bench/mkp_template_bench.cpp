@@ -9,15 +9,11 @@
 // offscreen platform unless QT_QPA_PLATFORM names another.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <QApplication>
-
+#include "BenchInstallation.h"
 #include "controller/QX7Editor.h"
 #include "controller/QX7Refresher.h"
 #include "panels/framework/PanelFamily.h"
@@ -25,63 +21,20 @@
 #include "store/TsxDataStore.h"
 #include "transfer/RefreshTable.h"
 
-namespace fs = std::filesystem;
-
 namespace {
+
+using namespace bench;
 
 constexpr int kDevices = 2000;
 constexpr int kPanels = 200;
 constexpr const char* kModel = "MKP-48";
 constexpr const char* kTemplate = "TEMPLATE";
 
-void Check(bool ok, const char* what)
-{
-    if (!ok) {
-        std::fprintf(stderr, "velk_mkp_template_bench: %s failed\n", what);
-        std::exit(1);
-    }
-}
-
-std::string DeviceName(const char* base, int i)
-{
-    const std::string number = std::to_string(i);
-    return base + std::string(8 - 3 - number.size(), ' ') + number;
-}
-
-CSrcDestDeviceDef Device(const char* base, int i)
-{
-    CSrcDestDeviceDef device;
-    device.deviceIndex = i;
-    device.name8 = DeviceName(base, i);
-    device.name4 = std::string(1, base[0]) + std::to_string(i % 1000);
-    device.inUse = 1;
-    for (int level = 0; level < 16; ++level)
-        device.levels[level] = i;
-    return device;
-}
-
 class Configuration {
 public:
     Configuration()
     {
-        const char* chosen = std::getenv("VELK_BENCH_DIR");
-        std::string pattern =
-            ((chosen && *chosen) ? fs::path(chosen) : fs::temp_directory_path()) / "velk-template-XXXXXX";
-        Check(mkdtemp(pattern.data()) != nullptr, "mkdtemp");
-        folder_ = pattern;
-        setenv("VELK_HOME", (folder_ / "home").c_str(), 1);
-        setenv("VELK_DRIVE_ROOT", (folder_ / "drives").c_str(), 1);
-        Check(store.OnNewDocument() == 1, "new document");
-        Check(store.OpenStore((folder_ / "store").string() + "/", "velkdatastore") >= 0 && store.IsStoreOpen(), "open store");
-        Check(store.CreateNamedObject("logicalSourceDevices", "devlisteditor") == 1, "logical sources");
-        Check(store.CreateNamedObject("logicalDestDevices", "devlisteditor") == 1, "logical destinations");
-        Check(store.CreateDeviceWithModel("QX7", 1, 1, "QX7-REV-02") == 1, "controller");
-        CQX7Editor controller(EditorContext{&store, {}});
-        for (int i = 0; i < kDevices; ++i) {
-            Check(controller.Sources.AddDevice(Device("CAM", i)) >= 0, "source");
-            Check(controller.Destinations.AddDevice(Device("MON", i)) >= 0, "destination");
-        }
-        Check(controller.SaveToDataStore("QX7") == 1, "controller text");
+        OpenFullSizeInstallation(store, folder_, kDevices);
         MakePanel(kTemplate, 0, false);
         for (int p = 0; p < kPanels; ++p)
             MakePanel(PanelName(p), p + 1, true);
@@ -89,8 +42,6 @@ public:
     ~Configuration()
     {
         store.CloseClient();
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
     }
 
     static std::string PanelName(int p) { return "KEYS " + std::to_string(p); }
@@ -134,7 +85,7 @@ public:
     CTsxDataStore store;
 
 private:
-    fs::path folder_;
+    TempStoreFolder folder_{"template"};
 };
 
 Configuration& Config()
@@ -156,10 +107,7 @@ void BM_SplitFullMkp48DeviceFormLines(benchmark::State& state)
 {
     const std::string text = FullPanel()->RenderDeviceForm(Configuration::PanelName(3));
     for (auto _ : state) {
-        std::vector<std::string> lines;
-        size_t start = 0;
-        for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-            lines.emplace_back(text, start, end - start);
+        const std::vector<std::string> lines = SplitLines(text);
         benchmark::DoNotOptimize(lines.data());
     }
     state.counters["bytes"] = static_cast<double>(text.size());
@@ -214,12 +162,6 @@ BENCHMARK(BM_SendRunBuilds200InheritingMkp48Panels)->Unit(benchmark::kMillisecon
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    bench::SetBenchName("velk_mkp_template_bench");
+    return bench::RunWithApplication(argc, argv);
 }

@@ -7,45 +7,25 @@
 // platform unless QT_QPA_PLATFORM names another.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
 #include <QWidget>
 
+#include "BenchInstallation.h"
 #include "panels/TestEditorHost.h"
 #include "panels/mkp_keypad/MkpUmdEditor.h"
 
 namespace {
 
+using bench::Check;
+using bench::Device;
+
 constexpr int kSources = 2000;
-
-void Check(bool ok, const char* what)
-{
-    if (!ok) {
-        std::fprintf(stderr, "velk_mkp_umd_bench: %s failed\n", what);
-        std::exit(1);
-    }
-}
-
-CSrcDestDeviceDef Device(const char* base, int i)
-{
-    CSrcDestDeviceDef device;
-    device.deviceIndex = i;
-    const std::string number = std::to_string(i);
-    device.name8 = base + std::string(8 - 3 - number.size(), ' ') + number;
-    device.name4 = std::string(1, base[0]) + std::to_string(i % 1000);
-    device.inUse = 1;
-    for (int level = 0; level < 16; ++level)
-        device.levels[level] = i;
-    return device;
-}
 
 // A display panel on screen at 1920 x 1080: three display sections full of characters, two
 // tally sections; flashing: the middle display section (10 cells), or every cell of both rows.
@@ -179,12 +159,6 @@ BENCHMARK(BM_ParseFile2000Sources)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    bench::SetBenchName("velk_mkp_umd_bench");
+    return bench::RunWithApplication(argc, argv);
 }

@@ -7,15 +7,11 @@
 // offscreen platform unless QT_QPA_PLATFORM names another.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <QApplication>
-
+#include "BenchInstallation.h"
 #include "controller/QX7Editor.h"
 #include "panels/FakePanel.h"
 #include "controller/QX7Refresher.h"
@@ -30,78 +26,34 @@ using velk::test::CFakePanel4;
 
 namespace {
 
+using bench::Check;
+using bench::DeviceName;
+using bench::OpenFullSizeInstallation;
+using bench::TempStoreFolder;
+
 // A full-size installation: 2000 sources and 2000 destinations on 16 levels.
-constexpr int kSources = 2000;
-constexpr int kDestinations = 2000;
+constexpr int kDevices = 2000;
 constexpr int kPanels = 200;
-
-void Check(bool ok, const char* what)
-{
-    if (!ok) {
-        std::fprintf(stderr, "velk_panels_bench: %s failed\n", what);
-        std::exit(1);
-    }
-}
-
-std::string SourceName(int i)
-{
-    std::string number = std::to_string(i);
-    return "CAM" + std::string(8 - 3 - number.size(), ' ') + number;
-}
 
 // One store for every benchmark: a full-size controller and 200 panels of 4 keys.
 class Configuration {
 public:
     Configuration()
     {
-        const char* chosen = std::getenv("VELK_BENCH_DIR");
-        std::string pattern = ((chosen && *chosen) ? fs::path(chosen) : fs::temp_directory_path()) / "velk-panels-XXXXXX";
-        Check(mkdtemp(pattern.data()) != nullptr, "mkdtemp");
-        folder_ = pattern;
-        setenv("VELK_HOME", (folder_ / "home").c_str(), 1);
-        setenv("VELK_DRIVE_ROOT", (folder_ / "drives").c_str(), 1);
-        Check(store.OnNewDocument() == 1, "new document");
-        Check(store.OpenStore((folder_ / "store").string() + "/", "velkdatastore") >= 0 && store.IsStoreOpen(), "open store");
-        Check(store.CreateNamedObject("logicalSourceDevices", "devlisteditor") == 1, "logical sources");
-        Check(store.CreateNamedObject("logicalDestDevices", "devlisteditor") == 1, "logical destinations");
-        Check(store.CreateDeviceWithModel("QX7", 1, 1, "QX7-REV-02") == 1, "controller");
-        CQX7Editor controller(EditorContext{&store, {}});
-        for (int i = 0; i < kSources; ++i) {
-            CSrcDestDeviceDef source;
-            source.deviceIndex = i;
-            source.name8 = SourceName(i);
-            source.name4 = "C" + std::to_string(i % 1000);
-            source.inUse = 1;
-            for (int level = 0; level < 16; ++level)
-                source.levels[level] = i;
-            Check(controller.Sources.AddDevice(source) >= 0, "source");
-        }
-        for (int i = 0; i < kDestinations; ++i) {
-            CSrcDestDeviceDef destination;
-            destination.deviceIndex = i;
-            destination.name8 = "MON" + SourceName(i).substr(3);
-            destination.name4 = "M" + std::to_string(i % 1000);
-            destination.inUse = 1;
-            for (int level = 0; level < 16; ++level)
-                destination.levels[level] = i;
-            Check(controller.Destinations.AddDevice(destination) >= 0, "destination");
-        }
-        Check(controller.SaveToDataStore("QX7") == 1, "controller text");
+        OpenFullSizeInstallation(store, folder_, kDevices);
         for (int p = 0; p < kPanels; ++p) {
             auto editor = Panel4();
             const std::string name = PanelName(p);
             Check(editor->CreateDeviceRecord(name) == 1, "panel");
             editor->LoadDevice(name, CRlpEditor::kLoadStored);
             for (int key = 0; key < 4; ++key)
-                editor->AssignSource(key, SourceName((p * 4 + key) % kSources));
+                editor->AssignSource(key, DeviceName("CAM", (p * 4 + key) % kDevices));
             Check(editor->StoreToDataStore(name) == 1, "panel store");
         }
     }
     ~Configuration()
     {
         store.CloseClient();
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
     }
 
     static std::string PanelName(int p) { return "PANEL " + std::to_string(p); }
@@ -117,7 +69,7 @@ public:
     CTsxDataStore store;
 
 private:
-    fs::path folder_;
+    TempStoreFolder folder_{"panels"};
 };
 
 Configuration& Config()
@@ -132,7 +84,7 @@ std::unique_ptr<CFakePanel200> FullPanel()
     auto editor = std::make_unique<CFakePanel200>(Config().Context());
     editor->LoadDevice("PANEL 0", CRlpEditor::kLoadStored);
     for (int key = 0; key < CFakePanel200::kModel.keyCount; ++key)
-        editor->AssignSource(key, SourceName(key));
+        editor->AssignSource(key, DeviceName("CAM", key));
     return editor;
 }
 
@@ -155,7 +107,7 @@ void BM_Parse200KeyPanel(benchmark::State& state)
     const std::string text = editor->RenderConfigFile("PANEL 0");
     for (auto _ : state)
         editor->ParseConfigFile(text);
-    Check(editor->GetKeySource(199) == SourceName(199), "parse");
+    Check(editor->GetKeySource(199) == DeviceName("CAM", 199), "parse");
 }
 BENCHMARK(BM_Parse200KeyPanel)->Unit(benchmark::kMicrosecond);
 
@@ -165,7 +117,7 @@ void BM_LoadEditStoreOnePanel(benchmark::State& state)
     int round = 0;
     for (auto _ : state) {
         editor->LoadDevice("PANEL 1", CRlpEditor::kLoadStored);
-        editor->AssignSource(round % 4, SourceName(round % kSources));
+        editor->AssignSource(round % 4, DeviceName("CAM", round % kDevices));
         Check(editor->StoreToDataStore("PANEL 1") == 1, "store");
         ++round;
     }
@@ -203,12 +155,6 @@ BENCHMARK(BM_SendRunRebuilds200Panels)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    bench::SetBenchName("velk_panels_bench");
+    return bench::RunWithApplication(argc, argv);
 }

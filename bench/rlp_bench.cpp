@@ -8,18 +8,15 @@
 // unless QT_QPA_PLATFORM names another.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 
+#include "BenchInstallation.h"
 #include "controller/QX7Editor.h"
 #include "controller/QX7Refresher.h"
 #include "panels/TestEditorHost.h"
@@ -29,9 +26,14 @@
 #include "store/TsxDataStore.h"
 #include "transfer/RefreshTable.h"
 
-namespace fs = std::filesystem;
-
 namespace {
+
+using bench::Check;
+using bench::GroupedDeviceName;
+using bench::GroupName;
+using bench::OpenGroupedInstallation;
+using bench::SplitLines;
+using bench::TempStoreFolder;
 
 // A full-size installation: 2000 sources and 2000 destinations on 16 levels, in 20 groups of
 // 100 each side, every group on a keypad key.
@@ -43,61 +45,17 @@ constexpr int kKeypadKeys[kGroups] = {10, 11, 12, 13, 14, 27, 28, 29, 30, 31, 45
 constexpr int kSourceDirectKeys[] = {34, 35, 36, 37, 52, 53, 54, 55};
 constexpr int kDestinationDirectKeys[] = {16, 17, 18, 19};
 
-void Check(bool ok, const char* what)
-{
-    if (!ok) {
-        std::fprintf(stderr, "velk_rlp_bench: %s failed\n", what);
-        std::exit(1);
-    }
-}
-
-std::string GroupName(const char* prefix, int group)
-{
-    return std::string(prefix) + static_cast<char>('A' + group);
-}
-
 // "SRCA  12": the group's name and a number, eight characters.
 std::string DeviceName(const char* prefix, int i)
 {
-    const std::string group = GroupName(prefix, i % kGroups);
-    const std::string number = std::to_string(i / kGroups);
-    return group + std::string(8 - group.size() - number.size(), ' ') + number;
+    return GroupedDeviceName(prefix, i, kGroups);
 }
 
 class Configuration {
 public:
     Configuration()
     {
-        const char* chosen = std::getenv("VELK_BENCH_DIR");
-        std::string pattern = ((chosen && *chosen) ? fs::path(chosen) : fs::temp_directory_path()) / "velk-rlp-XXXXXX";
-        Check(mkdtemp(pattern.data()) != nullptr, "mkdtemp");
-        folder_ = pattern;
-        setenv("VELK_HOME", (folder_ / "home").c_str(), 1);
-        setenv("VELK_DRIVE_ROOT", (folder_ / "drives").c_str(), 1);
-        Check(store.OnNewDocument() == 1, "new document");
-        Check(store.OpenStore((folder_ / "store").string() + "/", "velkdatastore") >= 0 && store.IsStoreOpen(), "open store");
-        Check(store.CreateNamedObject("logicalSourceDevices", "devlisteditor") == 1, "logical sources");
-        Check(store.CreateNamedObject("logicalDestDevices", "devlisteditor") == 1, "logical destinations");
-        Check(store.CreateDeviceWithModel("QX7", 1, 1, "QX7-REV-02") == 1, "controller");
-        CQX7Editor controller(EditorContext{&store, {}});
-        for (int group = 0; group < kGroups; ++group) {
-            Check(controller.SetGroupName({group, GroupName("SRC", group), -1}) == group, "source group");
-            Check(controller.SetGroupName({kGroups + group, GroupName("DST", group), -1}) == kGroups + group, "group");
-        }
-        for (int i = 0; i < kDevices; ++i) {
-            for (const bool source : {true, false}) {
-                CSrcDestDeviceDef device;
-                device.deviceIndex = i;
-                device.name8 = DeviceName(source ? "SRC" : "DST", i);
-                device.name4 = (source ? "S" : "D") + std::to_string(i % 1000);
-                device.group = (source ? 0 : kGroups) + i % kGroups;
-                device.inUse = 1;
-                for (int level = 0; level < 16; ++level)
-                    device.levels[level] = level % 3 == 2 ? -1 : i;
-                Check((source ? controller.Sources : controller.Destinations).AddDevice(device) >= 0, "device");
-            }
-        }
-        Check(controller.SaveToDataStore("QX7") == 1, "controller text");
+        OpenGroupedInstallation(store, folder_, kDevices, kGroups);
         for (const bool full : {true, false}) {
             for (int p = 0; p < kPanels; ++p) {
                 CRlpSD16 editor(Context());
@@ -112,8 +70,6 @@ public:
     ~Configuration()
     {
         store.CloseClient();
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
     }
 
     // The full panels list every device of the installation (about 380 kB of file each); the
@@ -144,7 +100,7 @@ public:
     CTsxDataStore store;
 
 private:
-    fs::path folder_;
+    TempStoreFolder folder_{"rlp"};
 };
 
 Configuration& Config()
@@ -262,12 +218,6 @@ BENCHMARK(BM_RepaintSd16FaceAt1920x1080)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    bench::SetBenchName("velk_rlp_bench");
+    return bench::RunWithApplication(argc, argv);
 }

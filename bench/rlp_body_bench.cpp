@@ -10,18 +10,15 @@
 // unless QT_QPA_PLATFORM names another.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 
+#include "BenchInstallation.h"
 #include "controller/QX7Editor.h"
 #include "controller/QX7Refresher.h"
 #include "panels/TestEditorHost.h"
@@ -30,9 +27,14 @@
 #include "store/TsxDataStore.h"
 #include "transfer/RefreshTable.h"
 
-namespace fs = std::filesystem;
-
 namespace {
+
+using bench::Check;
+using bench::GroupedDeviceName;
+using bench::GroupName;
+using bench::OpenGroupedInstallation;
+using bench::SplitLines;
+using bench::TempStoreFolder;
 
 // A full-size installation: 2000 sources and 2000 destinations on 16 levels, in 20 groups of
 // 100 each side; every group on a keypad key of every panel.
@@ -42,62 +44,17 @@ constexpr int kPanels = 200;
 constexpr const char* kModels[] = {"RLP-MX/16", "RLP-SX/16", "RLP-2", "RLP-32", "RLP-64/8"};
 constexpr int kModelCount = static_cast<int>(std::size(kModels));
 
-void Check(bool ok, const char* what)
-{
-    if (!ok) {
-        std::fprintf(stderr, "velk_rlp_body_bench: %s failed\n", what);
-        std::exit(1);
-    }
-}
-
-std::string GroupName(const char* prefix, int group)
-{
-    return std::string(prefix) + static_cast<char>('A' + group);
-}
-
 // "SRCA  12": the group's name and a number, eight characters.
 std::string DeviceName(const char* prefix, int i)
 {
-    const std::string group = GroupName(prefix, i % kGroups);
-    const std::string number = std::to_string(i / kGroups);
-    return group + std::string(8 - group.size() - number.size(), ' ') + number;
+    return GroupedDeviceName(prefix, i, kGroups);
 }
 
 class Configuration {
 public:
     Configuration()
     {
-        const char* chosen = std::getenv("VELK_BENCH_DIR");
-        std::string pattern =
-            ((chosen && *chosen) ? fs::path(chosen) : fs::temp_directory_path()) / "velk-rlp-body-XXXXXX";
-        Check(mkdtemp(pattern.data()) != nullptr, "mkdtemp");
-        folder_ = pattern;
-        setenv("VELK_HOME", (folder_ / "home").c_str(), 1);
-        setenv("VELK_DRIVE_ROOT", (folder_ / "drives").c_str(), 1);
-        Check(store.OnNewDocument() == 1, "new document");
-        Check(store.OpenStore((folder_ / "store").string() + "/", "velkdatastore") >= 0 && store.IsStoreOpen(), "open store");
-        Check(store.CreateNamedObject("logicalSourceDevices", "devlisteditor") == 1, "logical sources");
-        Check(store.CreateNamedObject("logicalDestDevices", "devlisteditor") == 1, "logical destinations");
-        Check(store.CreateDeviceWithModel("QX7", 1, 1, "QX7-REV-02") == 1, "controller");
-        CQX7Editor controller(EditorContext{&store, {}});
-        for (int group = 0; group < kGroups; ++group) {
-            Check(controller.SetGroupName({group, GroupName("SRC", group), -1}) == group, "source group");
-            Check(controller.SetGroupName({kGroups + group, GroupName("DST", group), -1}) == kGroups + group, "group");
-        }
-        for (int i = 0; i < kDevices; ++i) {
-            for (const bool source : {true, false}) {
-                CSrcDestDeviceDef device;
-                device.deviceIndex = i;
-                device.name8 = DeviceName(source ? "SRC" : "DST", i);
-                device.name4 = (source ? "S" : "D") + std::to_string(i % 1000);
-                device.group = (source ? 0 : kGroups) + i % kGroups;
-                device.inUse = 1;
-                for (int level = 0; level < 16; ++level)
-                    device.levels[level] = level % 3 == 2 ? -1 : i;
-                Check((source ? controller.Sources : controller.Destinations).AddDevice(device) >= 0, "device");
-            }
-        }
-        Check(controller.SaveToDataStore("QX7") == 1, "controller text");
+        OpenGroupedInstallation(store, folder_, kDevices, kGroups);
         for (int model = 0; model < kModelCount; ++model) {
             for (int p = 0; p < kPanels; ++p) {
                 auto editor = Editor(model);
@@ -112,8 +69,6 @@ public:
     ~Configuration()
     {
         store.CloseClient();
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
     }
 
     static std::string PanelName(int model, int p) { return std::string(kModels[model]) + " " + std::to_string(p); }
@@ -169,7 +124,7 @@ public:
     CTsxDataStore store;
 
 private:
-    fs::path folder_;
+    TempStoreFolder folder_{"rlp-body"};
 };
 
 Configuration& Config()
@@ -285,12 +240,6 @@ BENCHMARK(BM_RepaintFaceAt1920x1080)->ArgName("model")->DenseRange(0, kModelCoun
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    bench::SetBenchName("velk_rlp_body_bench");
+    return bench::RunWithApplication(argc, argv);
 }

@@ -1,0 +1,145 @@
+// The panel benchmarks' shared set-up; see BenchInstallation.h.
+#include "BenchInstallation.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+namespace fs = std::filesystem;
+
+namespace bench {
+
+namespace {
+const char* benchName = "velk bench";
+}
+
+void SetBenchName(const char* name)
+{
+    benchName = name;
+}
+
+void Check(bool ok, const char* what)
+{
+    if (!ok) {
+        std::fprintf(stderr, "%s: %s failed\n", benchName, what);
+        std::exit(1);
+    }
+}
+
+std::string DeviceName(const char* base, int i)
+{
+    const std::string number = std::to_string(i);
+    return base + std::string(8 - 3 - number.size(), ' ') + number;
+}
+
+CSrcDestDeviceDef Device(const char* base, int i)
+{
+    CSrcDestDeviceDef device;
+    device.deviceIndex = i;
+    device.name8 = DeviceName(base, i);
+    device.name4 = std::string(1, base[0]) + std::to_string(i % 1000);
+    device.inUse = 1;
+    for (int level = 0; level < 16; ++level)
+        device.levels[level] = i;
+    return device;
+}
+
+TempStoreFolder::TempStoreFolder(const char* tag)
+{
+    const char* chosen = std::getenv("VELK_BENCH_DIR");
+    std::string pattern = ((chosen && *chosen) ? fs::path(chosen) : fs::temp_directory_path()) /
+                          ("velk-" + std::string(tag) + "-XXXXXX");
+    Check(mkdtemp(pattern.data()) != nullptr, "mkdtemp");
+    folder_ = pattern;
+    setenv("VELK_HOME", (folder_ / "home").c_str(), 1);
+    setenv("VELK_DRIVE_ROOT", (folder_ / "drives").c_str(), 1);
+}
+
+TempStoreFolder::~TempStoreFolder()
+{
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+}
+
+std::string GroupName(const char* prefix, int group)
+{
+    return std::string(prefix) + static_cast<char>('A' + group);
+}
+
+std::string GroupedDeviceName(const char* prefix, int i, int groups)
+{
+    const std::string group = GroupName(prefix, i % groups);
+    const std::string number = std::to_string(i / groups);
+    return group + std::string(8 - group.size() - number.size(), ' ') + number;
+}
+
+void OpenDocument(CTsxDataStore& store, const TempStoreFolder& folder)
+{
+    Check(store.OnNewDocument() == 1, "new document");
+    Check(store.OpenStore((folder.Path() / "store").string() + "/", "velkdatastore") >= 0 && store.IsStoreOpen(),
+          "open store");
+    Check(store.CreateNamedObject("logicalSourceDevices", "devlisteditor") == 1, "logical sources");
+    Check(store.CreateNamedObject("logicalDestDevices", "devlisteditor") == 1, "logical destinations");
+    Check(store.CreateDeviceWithModel("QX7", 1, 1, "QX7-REV-02") == 1, "controller");
+}
+
+void OpenGroupedInstallation(CTsxDataStore& store, const TempStoreFolder& folder, int devices, int groups)
+{
+    OpenDocument(store, folder);
+    CQX7Editor controller(EditorContext{&store, {}});
+    for (int group = 0; group < groups; ++group) {
+        Check(controller.SetGroupName({group, GroupName("SRC", group), -1}) == group, "source group");
+        Check(controller.SetGroupName({groups + group, GroupName("DST", group), -1}) == groups + group, "group");
+    }
+    for (int i = 0; i < devices; ++i) {
+        for (const bool source : {true, false}) {
+            CSrcDestDeviceDef device;
+            device.deviceIndex = i;
+            device.name8 = GroupedDeviceName(source ? "SRC" : "DST", i, groups);
+            device.name4 = (source ? "S" : "D") + std::to_string(i % 1000);
+            device.group = (source ? 0 : groups) + i % groups;
+            device.inUse = 1;
+            for (int level = 0; level < 16; ++level)
+                device.levels[level] = level % 3 == 2 ? -1 : i;
+            Check((source ? controller.Sources : controller.Destinations).AddDevice(device) >= 0, "device");
+        }
+    }
+    Check(controller.SaveToDataStore("QX7") == 1, "controller text");
+}
+
+void OpenFullSizeInstallation(CTsxDataStore& store, const TempStoreFolder& folder, int devices)
+{
+    OpenDocument(store, folder);
+    CQX7Editor controller(EditorContext{&store, {}});
+    for (int i = 0; i < devices; ++i) {
+        Check(controller.Sources.AddDevice(Device("CAM", i)) >= 0, "source");
+        Check(controller.Destinations.AddDevice(Device("MON", i)) >= 0, "destination");
+    }
+    Check(controller.SaveToDataStore("QX7") == 1, "controller text");
+}
+
+std::vector<std::string> SplitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.emplace_back(text, start, end - start);
+    return lines;
+}
+
+int RunWithApplication(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+}  // namespace bench

@@ -1,0 +1,77 @@
+// The set-up the panel benchmarks share: a store in a temporary folder removed at the end, a
+// full-size installation in it (the document's two logical device objects and a controller with
+// 2000 sources and 2000 destinations on 16 levels), the floor that splits the same bytes into
+// lines, and the run of the benchmarks under a QApplication on the offscreen platform (unless
+// QT_QPA_PLATFORM names another).
+//
+// A failed step of the set-up is fatal: the benchmark prints which step and exits with 1, as a
+// figure measured on a half-built installation would mean nothing.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "controller/QX7Editor.h"
+#include "store/TsxDataStore.h"
+
+namespace bench {
+
+constexpr int kFullSizeDevices = 2000;
+
+// Names the benchmark in the messages of Check; call first in main.
+void SetBenchName(const char* name);
+
+// Exits with 1 after "<bench>: <what> failed" when ok is false.
+void Check(bool ok, const char* what);
+
+// An eight-character catalogue name: the base, then the number right-aligned ("CAM   12").
+std::string DeviceName(const char* base, int i);
+
+// A catalogue device in use with index i, routed to crosspoint i on all 16 levels.
+CSrcDestDeviceDef Device(const char* base, int i);
+
+// A folder made under VELK_BENCH_DIR (or the system's temporary folder) named
+// velk-<tag>-XXXXXX, with VELK_HOME and VELK_DRIVE_ROOT pointed inside it; removed with
+// everything in it when the object ends.
+class TempStoreFolder {
+public:
+    explicit TempStoreFolder(const char* tag);
+    ~TempStoreFolder();
+    TempStoreFolder(const TempStoreFolder&) = delete;
+    TempStoreFolder& operator=(const TempStoreFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return folder_; }
+
+private:
+    std::filesystem::path folder_;
+};
+
+// "SRCA": the prefix and the group's letter.
+std::string GroupName(const char* prefix, int group);
+
+// "SRCA  12": device i's group name (i modulo groups) and its number within the group, eight
+// characters.
+std::string GroupedDeviceName(const char* prefix, int i, int groups);
+
+// Opens a new document's store in folder/store with the two logical device objects and an
+// empty controller QX7, for a benchmark that fills the controller in a shape of its own.
+void OpenDocument(CTsxDataStore& store, const TempStoreFolder& folder);
+
+// Opens a new document's store in folder/store with the two logical device objects and the
+// controller QX7 holding `devices` sources (CAM) and destinations (MON) on 16 levels.
+void OpenFullSizeInstallation(CTsxDataStore& store, const TempStoreFolder& folder,
+                              int devices = kFullSizeDevices);
+
+// The same in groups: `groups` source groups (SRCA..) and as many destination groups (DSTA..),
+// device i in group i modulo groups and named by GroupedDeviceName, routed to crosspoint i on
+// every level but each third (2, 5, 8, ...), which it leaves unrouted.
+void OpenGroupedInstallation(CTsxDataStore& store, const TempStoreFolder& folder, int devices, int groups);
+
+// The floor of a render-and-parse figure: the same bytes split into lines.
+std::vector<std::string> SplitLines(const std::string& text);
+
+// Runs the benchmarks named on the command line under a QApplication; main's return value.
+int RunWithApplication(int argc, char** argv);
+
+}  // namespace bench

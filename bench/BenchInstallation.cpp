@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include <benchmark/benchmark.h>
 
@@ -128,6 +129,18 @@ std::vector<std::string> SplitLines(const std::string& text)
     for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
         lines.emplace_back(text, start, end - start);
     return lines;
+}
+
+void RefreshInSendRun(const CRefreshTable::Entry& entry, std::string model, std::string deviceName,
+                      CRunControllerModel& run)
+{
+    CDeviceRefresher::Call call;
+    call.model = std::move(model);
+    call.deviceName = std::move(deviceName);
+    call.loadMode = entry.row->refreshLoadMode;
+    call.sendRun = true;
+    call.runController = &run;
+    Check(entry.refresher->Refresh(call).has_value(), "refresh");
 }
 
 int RunWithApplication(int argc, char** argv)

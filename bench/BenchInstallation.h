@@ -14,6 +14,7 @@
 
 #include "controller/QX7Editor.h"
 #include "store/TsxDataStore.h"
+#include "transfer/RefreshTable.h"
 
 namespace bench {
 
@@ -70,6 +71,11 @@ void OpenGroupedInstallation(CTsxDataStore& store, const TempStoreFolder& folder
 
 // The floor of a render-and-parse figure: the same bytes split into lines.
 std::vector<std::string> SplitLines(const std::string& text);
+
+// One panel of a send run refreshed through its family's entry in the send runs' refresh table,
+// with the run's controller model, as the transfer driver calls it.
+void RefreshInSendRun(const CRefreshTable::Entry& entry, std::string model, std::string deviceName,
+                      CRunControllerModel& run);
 
 // Runs the benchmarks named on the command line under a QApplication; main's return value.
 int RunWithApplication(int argc, char** argv);

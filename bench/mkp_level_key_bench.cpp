@@ -136,13 +136,7 @@ void BM_SendRunRefreshes200LevelKeyPanels(benchmark::State& state)
         for (int p = 0; p < kPanels; ++p) {
             const auto entry = refreshes.Find(kModels[p % 4]);
             Check(entry.has_value(), "refresher");
-            CDeviceRefresher::Call call;
-            call.model = kModels[p % 4];
-            call.deviceName = Configuration::PanelName(p);
-            call.loadMode = entry->row->refreshLoadMode;
-            call.sendRun = true;
-            call.runController = &run;
-            Check(entry->refresher->Refresh(call).has_value(), "refresh");
+            RefreshInSendRun(*entry, kModels[p % 4], Configuration::PanelName(p), run);
         }
     }
     state.counters["panels"] = kPanels;

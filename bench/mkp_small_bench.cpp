@@ -31,6 +31,7 @@
 namespace {
 
 using bench::Check;
+using bench::RefreshInSendRun;
 using bench::OpenDocument;
 using bench::TempStoreFolder;
 
@@ -220,13 +221,7 @@ void BM_SendRunRefreshes200MkpXYPanels(benchmark::State& state)
         CQX7RunModel run(EditorContext{&Config().store, {}});
         Check(run.Model.LoadFromDataStore(CRlpEditor::kLoadStored, "QX7") == 1, "controller");
         for (int p = 0; p < kPanels; ++p) {
-            CDeviceRefresher::Call call;
-            call.model = "MKP-XY";
-            call.deviceName = Configuration::PanelName(p);
-            call.loadMode = entry->row->refreshLoadMode;
-            call.sendRun = true;
-            call.runController = &run;
-            Check(entry->refresher->Refresh(call).has_value(), "refresh");
+            RefreshInSendRun(*entry, "MKP-XY", Configuration::PanelName(p), run);
         }
     }
     state.counters["panels"] = kPanels;

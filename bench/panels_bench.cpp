@@ -27,6 +27,7 @@ using velk::test::CFakePanel4;
 namespace {
 
 using bench::Check;
+using bench::RefreshInSendRun;
 using bench::DeviceName;
 using bench::OpenFullSizeInstallation;
 using bench::TempStoreFolder;
@@ -138,13 +139,7 @@ void BM_SendRunRebuilds200Panels(benchmark::State& state)
         CQX7RunModel run(EditorContext{&Config().store, {}});
         Check(run.Model.LoadFromDataStore(CRlpEditor::kLoadStored, run.Model.FindControllerName()) == 1, "controller");
         for (int p = 0; p < kPanels; ++p) {
-            CDeviceRefresher::Call call;
-            call.model = CFakePanel4::kModel.model;
-            call.deviceName = Configuration::PanelName(p);
-            call.loadMode = entry->row->refreshLoadMode;
-            call.sendRun = true;
-            call.runController = &run;
-            Check(entry->refresher->Refresh(call).has_value(), "refresh");
+            RefreshInSendRun(*entry, CFakePanel4::kModel.model, Configuration::PanelName(p), run);
         }
     }
     state.counters["panels"] = kPanels;

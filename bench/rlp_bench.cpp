@@ -29,6 +29,7 @@
 namespace {
 
 using bench::Check;
+using bench::RefreshInSendRun;
 using bench::GroupedDeviceName;
 using bench::GroupName;
 using bench::OpenGroupedInstallation;
@@ -188,13 +189,7 @@ void BM_SendRunRefreshes200RlpPanels(benchmark::State& state)
         CQX7RunModel run(EditorContext{&Config().store, {}});
         Check(run.Model.LoadFromDataStore(CRlpEditor::kLoadStored, run.Model.FindControllerName()) == 1, "controller");
         for (int p = 0; p < kPanels; ++p) {
-            CDeviceRefresher::Call call;
-            call.model = "RLP-SD16";
-            call.deviceName = Configuration::PanelName(p, full);
-            call.loadMode = entry->row->refreshLoadMode;
-            call.sendRun = true;
-            call.runController = &run;
-            Check(entry->refresher->Refresh(call).has_value(), "refresh");
+            RefreshInSendRun(*entry, "RLP-SD16", Configuration::PanelName(p, full), run);
         }
     }
     state.counters["panels"] = kPanels;

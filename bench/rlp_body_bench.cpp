@@ -30,6 +30,7 @@
 namespace {
 
 using bench::Check;
+using bench::RefreshInSendRun;
 using bench::GroupedDeviceName;
 using bench::GroupName;
 using bench::OpenGroupedInstallation;
@@ -203,13 +204,7 @@ void BM_SendRunRefreshes200Panels(benchmark::State& state)
         CQX7RunModel run(EditorContext{&Config().store, {}});
         Check(run.Model.LoadFromDataStore(CRlpEditor::kLoadStored, run.Model.FindControllerName()) == 1, "controller");
         for (int p = 0; p < kPanels; ++p) {
-            CDeviceRefresher::Call call;
-            call.model = kModels[model];
-            call.deviceName = Configuration::PanelName(model, p);
-            call.loadMode = entry->row->refreshLoadMode;
-            call.sendRun = true;
-            call.runController = &run;
-            Check(entry->refresher->Refresh(call).has_value(), "refresh");
+            RefreshInSendRun(*entry, kModels[model], Configuration::PanelName(model, p), run);
         }
     }
     state.SetLabel(kModels[model]);

@@ -32,6 +32,7 @@
 namespace {
 
 using bench::Check;
+using bench::RefreshInSendRun;
 using bench::GroupedDeviceName;
 using bench::GroupName;
 using bench::OpenGroupedInstallation;
@@ -217,13 +218,7 @@ void BM_SendRunRefreshes200VdpPanels(benchmark::State& state)
         CQX7RunModel run(EditorContext{&Config().store, {}});
         Check(run.Model.LoadFromDataStore(CRlpEditor::kLoadStored, run.Model.FindControllerName()) == 1, "controller");
         for (int p = 0; p < kPanels; ++p) {
-            CDeviceRefresher::Call call;
-            call.model = kModel;
-            call.deviceName = PanelName(p);
-            call.loadMode = entry->row->refreshLoadMode;
-            call.sendRun = true;
-            call.runController = &run;
-            Check(entry->refresher->Refresh(call).has_value(), "refresh");
+            RefreshInSendRun(*entry, kModel, PanelName(p), run);
         }
     }
     state.counters["panels"] = kPanels;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "controller/QX7Editor.h"
+#include "panels/framework/RlpEditor.h"
 #include "store/TsxDataStore.h"
 #include "transfer/RefreshTable.h"
 
@@ -54,6 +55,27 @@ std::string GroupName(const char* prefix, int group);
 // "SRCA  12": device i's group name (i modulo groups) and its number within the group, eight
 // characters.
 std::string GroupedDeviceName(const char* prefix, int i, int groups);
+
+// The store of a panel benchmark in its temporary folder, closed before the folder goes, and
+// the context its panel editors are made with.
+class PanelStore {
+public:
+    explicit PanelStore(const char* tag) : folder_(tag) {}
+    ~PanelStore() { store.CloseClient(); }
+
+    const TempStoreFolder& Folder() const { return folder_; }
+    PanelEditorContext Context()
+    {
+        PanelEditorContext context;
+        context.store = &store;
+        return context;
+    }
+
+    CTsxDataStore store;
+
+private:
+    TempStoreFolder folder_;
+};
 
 // Opens a new document's store in folder/store with the two logical device objects and an
 // empty controller QX7, for a benchmark that fills the controller in a shape of its own.

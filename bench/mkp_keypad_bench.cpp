@@ -35,7 +35,7 @@ namespace {
 using bench::Check;
 using bench::RefreshInSendRun;
 using bench::OpenDocument;
-using bench::TempStoreFolder;
+using bench::PanelStore;
 
 constexpr int kDevices = 2000;
 constexpr int kGroupSize = 100;
@@ -94,11 +94,11 @@ void FillPanel(CMkpKeypadEditor& editor, int p)
     }
 }
 
-class Configuration {
+class Configuration : public PanelStore {
 public:
-    Configuration()
+    Configuration() : PanelStore("keypad")
     {
-        OpenDocument(store, folder_);
+        OpenDocument(store, Folder());
         CQX7Editor controller(EditorContext{&store, {}});
         AddDevices(controller.Sources, 'S');
         AddDevices(controller.Destinations, 'D');
@@ -113,29 +113,13 @@ public:
             Check(editor->StoreToDataStore(name) == 1, "panel store");
         }
     }
-    ~Configuration()
-    {
-        store.CloseClient();
-    }
-
     // Panel p is of model p % 4: panel 0 is an MKPMMA.
     static std::string PanelName(int p) { return "KEYPAD " + std::to_string(p); }
 
-    PanelEditorContext Context()
-    {
-        PanelEditorContext context;
-        context.store = &store;
-        return context;
-    }
     std::unique_ptr<CMkpKeypadEditor> Editor(const char* model)
     {
         return MkpKeypadTable().Find(model)->make(model, Context());
     }
-
-    CTsxDataStore store;
-
-private:
-    TempStoreFolder folder_{"keypad"};
 };
 
 Configuration& Config()

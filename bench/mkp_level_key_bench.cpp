@@ -28,11 +28,11 @@ constexpr int kDevices = 2000;
 constexpr int kPanels = 200;
 const char* const kModels[] = {"MKP-36", "MKP-36-2", "MKP-72", "MKP-72-2"};
 
-class Configuration {
+class Configuration : public PanelStore {
 public:
-    Configuration()
+    Configuration() : PanelStore("levelkey")
     {
-        OpenFullSizeInstallation(store, folder_, kDevices);
+        OpenFullSizeInstallation(store, Folder(), kDevices);
         for (int p = 0; p < kPanels; ++p) {
             const char* model = kModels[p % 4];
             auto editor = Editor(model);
@@ -43,19 +43,8 @@ public:
             Check(editor->StoreToDataStore(name) == 1, "panel store");
         }
     }
-    ~Configuration()
-    {
-        store.CloseClient();
-    }
-
     static std::string PanelName(int p) { return "LEVELS " + std::to_string(p); }
 
-    PanelEditorContext Context()
-    {
-        PanelEditorContext context;
-        context.store = &store;
-        return context;
-    }
     std::unique_ptr<CMkpLevelKeyEditor> Editor(const char* model)
     {
         return MkpLevelKeyTable().Find(model)->make(model, Context());
@@ -77,11 +66,6 @@ public:
             }
         }
     }
-
-    CTsxDataStore store;
-
-private:
-    TempStoreFolder folder_{"levelkey"};
 };
 
 Configuration& Config()

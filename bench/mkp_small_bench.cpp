@@ -33,7 +33,7 @@ namespace {
 using bench::Check;
 using bench::RefreshInSendRun;
 using bench::OpenDocument;
-using bench::TempStoreFolder;
+using bench::PanelStore;
 
 constexpr int kDevices = 2000;
 constexpr int kGroupSize = 100;
@@ -88,11 +88,11 @@ void FillPanel(CMkpSmallFamily& editor)
     editor.SetDefaultDestination(keys.GetUpperDevice(20));
 }
 
-class Configuration {
+class Configuration : public PanelStore {
 public:
-    Configuration()
+    Configuration() : PanelStore("mkp")
     {
-        OpenDocument(store, folder_);
+        OpenDocument(store, Folder());
         CQX7Editor controller(EditorContext{&store, {}});
         for (int group = 0; group < kDevices / kGroupSize; ++group) {
             controller.SetGroupName(GroupName{group, GroupOf('S', group), 4});
@@ -110,29 +110,13 @@ public:
             Check(editor->StoreToDataStore(name) == 1, "panel store");
         }
     }
-    ~Configuration()
-    {
-        store.CloseClient();
-    }
-
     static std::string PanelName(int p) { return "MKP " + std::to_string(p); }
 
-    PanelEditorContext Context()
-    {
-        PanelEditorContext context;
-        context.store = &store;
-        return context;
-    }
     std::unique_ptr<CMkpSmallFamily> Panel(const char* model = "MKP-XY")
     {
         std::unique_ptr<CRlpEditor> editor = MkpSmallFamily().make(*CModelNames::Find(model), Context());
         return std::unique_ptr<CMkpSmallFamily>(dynamic_cast<CMkpSmallFamily*>(editor.release()));
     }
-
-    CTsxDataStore store;
-
-private:
-    TempStoreFolder folder_{"mkp"};
 };
 
 Configuration& Config()

@@ -30,28 +30,17 @@ constexpr int kPanels = 200;
 constexpr const char* kModel = "MKP-48";
 constexpr const char* kTemplate = "TEMPLATE";
 
-class Configuration {
+class Configuration : public PanelStore {
 public:
-    Configuration()
+    Configuration() : PanelStore("template")
     {
-        OpenFullSizeInstallation(store, folder_, kDevices);
+        OpenFullSizeInstallation(store, Folder(), kDevices);
         MakePanel(kTemplate, 0, false);
         for (int p = 0; p < kPanels; ++p)
             MakePanel(PanelName(p), p + 1, true);
     }
-    ~Configuration()
-    {
-        store.CloseClient();
-    }
-
     static std::string PanelName(int p) { return "KEYS " + std::to_string(p); }
 
-    PanelEditorContext Context()
-    {
-        PanelEditorContext context;
-        context.store = &store;
-        return context;
-    }
     std::unique_ptr<CMkp48Editor> Editor() { return std::make_unique<CMkp48Editor>(Context()); }
 
     // Every key a source pair key or a destination pair key with two devices, every source row
@@ -81,11 +70,6 @@ public:
         }
         Check(editor->StoreToDataStore(name) == 1, "panel store");
     }
-
-    CTsxDataStore store;
-
-private:
-    TempStoreFolder folder_{"template"};
 };
 
 Configuration& Config()

@@ -30,18 +30,18 @@ using bench::Check;
 using bench::RefreshInSendRun;
 using bench::DeviceName;
 using bench::OpenFullSizeInstallation;
-using bench::TempStoreFolder;
+using bench::PanelStore;
 
 // A full-size installation: 2000 sources and 2000 destinations on 16 levels.
 constexpr int kDevices = 2000;
 constexpr int kPanels = 200;
 
 // One store for every benchmark: a full-size controller and 200 panels of 4 keys.
-class Configuration {
+class Configuration : public PanelStore {
 public:
-    Configuration()
+    Configuration() : PanelStore("panels")
     {
-        OpenFullSizeInstallation(store, folder_, kDevices);
+        OpenFullSizeInstallation(store, Folder(), kDevices);
         for (int p = 0; p < kPanels; ++p) {
             auto editor = Panel4();
             const std::string name = PanelName(p);
@@ -52,25 +52,9 @@ public:
             Check(editor->StoreToDataStore(name) == 1, "panel store");
         }
     }
-    ~Configuration()
-    {
-        store.CloseClient();
-    }
-
     static std::string PanelName(int p) { return "PANEL " + std::to_string(p); }
 
-    PanelEditorContext Context()
-    {
-        PanelEditorContext context;
-        context.store = &store;
-        return context;
-    }
     std::unique_ptr<CFakePanel4> Panel4() { return std::make_unique<CFakePanel4>(Context()); }
-
-    CTsxDataStore store;
-
-private:
-    TempStoreFolder folder_{"panels"};
 };
 
 Configuration& Config()

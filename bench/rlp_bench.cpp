@@ -34,7 +34,7 @@ using bench::GroupedDeviceName;
 using bench::GroupName;
 using bench::OpenGroupedInstallation;
 using bench::SplitLines;
-using bench::TempStoreFolder;
+using bench::PanelStore;
 
 // A full-size installation: 2000 sources and 2000 destinations on 16 levels, in 20 groups of
 // 100 each side, every group on a keypad key.
@@ -52,11 +52,11 @@ std::string DeviceName(const char* prefix, int i)
     return GroupedDeviceName(prefix, i, kGroups);
 }
 
-class Configuration {
+class Configuration : public PanelStore {
 public:
-    Configuration()
+    Configuration() : PanelStore("rlp")
     {
-        OpenGroupedInstallation(store, folder_, kDevices, kGroups);
+        OpenGroupedInstallation(store, Folder(), kDevices, kGroups);
         for (const bool full : {true, false}) {
             for (int p = 0; p < kPanels; ++p) {
                 CRlpSD16 editor(Context());
@@ -68,11 +68,6 @@ public:
             }
         }
     }
-    ~Configuration()
-    {
-        store.CloseClient();
-    }
-
     // The full panels list every device of the installation (about 380 kB of file each); the
     // others two groups of 100 on each side.
     static std::string PanelName(int p, bool full = true) { return (full ? "RLP " : "RLP TWO ") + std::to_string(p); }
@@ -90,18 +85,6 @@ public:
         for (int k = 0; k < 4; ++k)
             Check(editor.DropOnKey({2, {DeviceName("DST", k % groups + kGroups * k)}}, kDestinationDirectKeys[k]).assigned == 1, "key");
     }
-
-    PanelEditorContext Context()
-    {
-        PanelEditorContext context;
-        context.store = &store;
-        return context;
-    }
-
-    CTsxDataStore store;
-
-private:
-    TempStoreFolder folder_{"rlp"};
 };
 
 Configuration& Config()

@@ -35,7 +35,7 @@ using bench::GroupedDeviceName;
 using bench::GroupName;
 using bench::OpenGroupedInstallation;
 using bench::SplitLines;
-using bench::TempStoreFolder;
+using bench::PanelStore;
 
 // A full-size installation: 2000 sources and 2000 destinations on 16 levels, in 20 groups of
 // 100 each side; every group on a keypad key of every panel.
@@ -51,11 +51,11 @@ std::string DeviceName(const char* prefix, int i)
     return GroupedDeviceName(prefix, i, kGroups);
 }
 
-class Configuration {
+class Configuration : public PanelStore {
 public:
-    Configuration()
+    Configuration() : PanelStore("rlp-body")
     {
-        OpenGroupedInstallation(store, folder_, kDevices, kGroups);
+        OpenGroupedInstallation(store, Folder(), kDevices, kGroups);
         for (int model = 0; model < kModelCount; ++model) {
             for (int p = 0; p < kPanels; ++p) {
                 auto editor = Editor(model);
@@ -67,11 +67,6 @@ public:
             }
         }
     }
-    ~Configuration()
-    {
-        store.CloseClient();
-    }
-
     static std::string PanelName(int model, int p) { return std::string(kModels[model]) + " " + std::to_string(p); }
 
     std::unique_ptr<CRlpFamilyEditor> Editor(int model)
@@ -114,18 +109,6 @@ public:
         if (editor.GetRlpModel().defaultDestination)
             Check(editor.DropOnDefaultDestination({2, {DeviceName("DST", 7)}}).assigned == 1, "default destination");
     }
-
-    PanelEditorContext Context()
-    {
-        PanelEditorContext context;
-        context.store = &store;
-        return context;
-    }
-
-    CTsxDataStore store;
-
-private:
-    TempStoreFolder folder_{"rlp-body"};
 };
 
 Configuration& Config()

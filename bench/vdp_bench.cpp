@@ -37,7 +37,7 @@ using bench::GroupedDeviceName;
 using bench::GroupName;
 using bench::OpenGroupedInstallation;
 using bench::SplitLines;
-using bench::TempStoreFolder;
+using bench::PanelStore;
 
 // 2000 sources and 2000 destinations on 16 levels, in 20 groups of 100 each side.
 constexpr int kDevices = 2000;
@@ -56,11 +56,11 @@ std::string PanelName(int p)
     return "VDP " + std::to_string(p);
 }
 
-class Configuration {
+class Configuration : public PanelStore {
 public:
-    Configuration()
+    Configuration() : PanelStore("vdp")
     {
-        OpenGroupedInstallation(store, folder_, kDevices, kGroups);
+        OpenGroupedInstallation(store, Folder(), kDevices, kGroups);
         for (int p = 0; p < kPanels; ++p) {
             CVdpEditor editor(VdpModel(kModel), Context());
             const std::string name = PanelName(p);
@@ -70,11 +70,6 @@ public:
             Check(editor.StoreToDataStore(name) == 1, "panel store");
         }
     }
-    ~Configuration()
-    {
-        store.CloseClient();
-    }
-
     // Every row names a device: sources and destinations from the panel's own offset, the
     // groups one each.
     static void Fill(CVdpEditor& editor, int p)
@@ -88,18 +83,6 @@ public:
             Check(editor.DropOnGrid(grid, 1, drag) == rows, "fill");
         }
     }
-
-    PanelEditorContext Context()
-    {
-        PanelEditorContext context;
-        context.store = &store;
-        return context;
-    }
-
-    CTsxDataStore store;
-
-private:
-    TempStoreFolder folder_{"vdp"};
 };
 
 Configuration& Config()

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/SrcDestDeviceList.h"
+#include "panels/mkp_common/MkpKeyFunction.h"
 #include "panels/mkp_keypad/MkpKeypadEditor.h"
 #include "platform/Format.h"
 #include "platform/Prompt.h"
@@ -348,20 +349,7 @@ void CMkpKeypadEditor::OnFunctionDblClk(const std::string& function, const std::
     const int group = catalogue.GroupList.GetGroupNumber(groupName);
     const int opcode = catalogue.FunctionList.GetOpcodeByName(function);
     const int key = (GetCurrentButton() & ~kUpperHalf) + 1;
-    CButtonList& keys = GetButtons();
-    const int keyGroup = KeyGroup(key);
-    const bool otherFunction = keyGroup != group || (group == kUnitKey && keys.GetFunctionNumber(key) != opcode);
-    if (otherFunction) {
-        keys.SetUpperDevice(key, -1);
-        keys.SetLowerDevice(key, -1);
-        // Labels only on a key of the list (setting one would take a free slot).
-        if (group == kUnitKey && keys.IsButtonInUse(key)) {
-            keys.SetLabel(key, 1, "");
-            keys.SetLabel(key, 2, "");
-        }
-    }
-    keys.SetFunctionNumber(key, opcode < -1 ? key : opcode);
-    keys.SetFunctionGroup(key, group);
+    SetMkpKeyFunction(GetButtons(), key, group, opcode, opcode < -1 ? key : opcode);
     RepaintKey(key);
     SetCurrentButton(key | kUpperHalf);
 }

@@ -8,6 +8,7 @@
 #include "model/ConfNameFormatter.h"
 #include "model/SrcDestDeviceList.h"
 #include "panels/framework/StandardButtons.h"
+#include "panels/mkp_common/MkpKeyFunction.h"
 #include "panels/mkp_template/MkpLevelKeyEditor.h"
 #include "platform/Format.h"
 #include "platform/Prompt.h"
@@ -366,20 +367,7 @@ void CMkpLevelKeyEditor::OnFunctionDblClk(const std::string& function, const std
     const int group = catalogue.GroupList.GetGroupNumber(groupName);
     const int opcode = catalogue.FunctionList.GetOpcodeByName(function);
     const int b = (GetCurrentButton() & ~kUpperHalf) + 1;
-    CButtonList& keys = GetButtons();
-    const int keyGroup = KeyGroup(b);
-    const bool otherFunction = keyGroup != group || (group == kUnitKey && keys.GetFunctionNumber(b) != opcode);
-    if (otherFunction) {
-        keys.SetUpperDevice(b, -1);
-        keys.SetLowerDevice(b, -1);
-        // Labels only on a key of the list (setting one would take a free slot).
-        if (group == kUnitKey && keys.IsButtonInUse(b)) {
-            keys.SetLabel(b, 1, "");
-            keys.SetLabel(b, 2, "");
-        }
-    }
-    keys.SetFunctionNumber(b, opcode == -2 ? b : opcode);
-    keys.SetFunctionGroup(b, group);
+    SetMkpKeyFunction(GetButtons(), b, group, opcode, opcode == -2 ? b : opcode);
     RepaintKey(b);
     SetCurrentButton(b | kUpperHalf);
 }

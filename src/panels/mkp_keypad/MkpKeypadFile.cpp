@@ -34,19 +34,6 @@ constexpr int kKeypadKeyGroup = 20;
 // Two blocks of eight key numbers; the first and fifth of each name nothing.
 constexpr int kDestinationBlockRows = 16;
 
-// A field as "%d" reads it (leading white space, a sign, digits); -1 when it is no number.
-int FieldNumber(const std::string& field)
-{
-    const char* first = field.data();
-    const char* last = first + field.size();
-    while (first != last && std::isspace(static_cast<unsigned char>(*first)))
-        ++first;
-    if (first != last && *first == '+' && last - first > 1 && *(first + 1) != '-')
-        ++first;
-    int value = -1;
-    return std::from_chars(first, last, value).ec == std::errc() ? value : -1;
-}
-
 std::string Padded(std::string text, int width)
 {
     CConfNameFormatter::PadRight(text, width);
@@ -398,7 +385,7 @@ void CMkpKeypadEditor::ReadKeyFunctionSection(CPanelFileReader& in)
                 whole = false;  // the line end is next
                 break;
             }
-            value = FieldNumber(field);
+            value = ParseMkpNumber(field).value_or(-1);
         }
         if (!whole)
             continue;

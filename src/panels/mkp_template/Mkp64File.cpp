@@ -3,8 +3,6 @@
 #include "panels/mkp_template/Mkp64File.h"
 
 #include <array>
-#include <cctype>
-#include <charconv>
 #include <optional>
 #include <unordered_map>
 
@@ -114,21 +112,6 @@ int ListIndex(const std::vector<std::string>& names, const CSrcDestDeviceList& c
     return -1;
 }
 
-// A field as "%d" reads it (leading white space, a sign, digits), or none.
-std::optional<int> ParseNumber(const std::string& field)
-{
-    const char* first = field.data();
-    const char* last = first + field.size();
-    while (first != last && std::isspace(static_cast<unsigned char>(*first)))
-        ++first;
-    if (first != last && *first == '+' && last - first > 1 && *(first + 1) != '-')
-        ++first;
-    int value = 0;
-    if (std::from_chars(first, last, value).ec != std::errc())
-        return std::nullopt;
-    return value;
-}
-
 // Each row's first N fields as numbers (none where a field is no number); a row whose fields
 // end early is passed over, as is the rest of a row after them. The section ends at the next
 // "[" or the end of input.
@@ -144,7 +127,7 @@ void ReadNumberRows(CPanelFileReader& in, Take take)
             if (read == 2)
                 return;
             whole = read != 3;
-            values[i] = ParseNumber(field);
+            values[i] = ParseMkpNumber(field);
         }
         if (!whole)
             continue;

@@ -1,7 +1,5 @@
 // The level-key panel file: the sections the family writes and reads.
 #include <algorithm>
-#include <cctype>
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -76,19 +74,6 @@ std::vector<int> DevicesOnKeys(const CButtonList& keys, int group, int otherGrou
         }
     }
     return devices;
-}
-
-// A field as "%d" reads it (leading white space, a sign, digits); -1 when it is no number.
-int FieldNumber(const std::string& field)
-{
-    const char* first = field.data();
-    const char* last = first + field.size();
-    while (first != last && std::isspace(static_cast<unsigned char>(*first)))
-        ++first;
-    if (first != last && *first == '+' && last - first > 1 && *(first + 1) != '-')
-        ++first;
-    int value = -1;
-    return std::from_chars(first, last, value).ec == std::errc() ? value : -1;
 }
 
 }  // namespace
@@ -350,7 +335,7 @@ void CMkpLevelKeyEditor::ReadKeyFunctionSection(CPanelFileReader& in)
                 whole = false;  // the line end is next
                 break;
             }
-            value = FieldNumber(field);
+            value = ParseMkpNumber(field).value_or(-1);
         }
         if (!whole)
             continue;

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <optional>
-#include <cctype>
-#include <charconv>
 #include <string_view>
 #include <unordered_map>
 
@@ -96,21 +94,6 @@ private:
     std::vector<const CSrcDestDeviceDef*> order_;
 };
 
-// A field as "%d" reads it (leading white space, a sign, digits), or none.
-std::optional<int> ParseNumber(const std::string& field)
-{
-    const char* first = field.data();
-    const char* last = first + field.size();
-    while (first != last && std::isspace(static_cast<unsigned char>(*first)))
-        ++first;
-    if (first != last && *first == '+' && last - first > 1 && *(first + 1) != '-')
-        ++first;
-    int value = 0;
-    if (std::from_chars(first, last, value).ec != std::errc())
-        return std::nullopt;
-    return value;
-}
-
 // The rows of a section of number rows: each row's first N fields as numbers (none where a
 // field is no number); a row whose fields end early is passed over, and so is the rest of a
 // row after them. The section ends at the next "[" or the end of input.
@@ -143,7 +126,7 @@ void ReadNumberRows(CPanelFileReader& in, Take take)
                 whole = false;  // the line end is next
                 break;
             }
-            values[i] = ParseNumber(field);
+            values[i] = ParseMkpNumber(field);
         }
         if (!whole)
             continue;

@@ -1,6 +1,11 @@
 #include "panels/mkp_common/MkpKeyFunction.h"
 
+#include <string>
+#include <unordered_map>
+
 #include "panels/framework/ButtonList.h"
+#include "panels/framework/PanelFileReader.h"
+#include "panels/mkp_common/MkpDeviceRows.h"
 
 namespace {
 // The function group of the unit keys (the same number in every MKP class).
@@ -21,4 +26,48 @@ void SetMkpKeyFunction(CButtonList& keys, int key, int group, int opcode, int nu
     }
     keys.SetFunctionNumber(key, number);
     keys.SetFunctionGroup(key, group);
+}
+
+void ReadMkpKeyFunctionRows(CPanelFileReader& in, const CButtonList& keys, const MkpKeyFunctionRow& take)
+{
+    // The first key in use of each key number.
+    std::unordered_map<int, int> keyOfNumber;
+    for (int key = 0, count = keys.GetButtonCount(); key < count; ++key)
+        if (keys.IsButtonInUse(key))
+            keyOfNumber.emplace(keys.GetButtonNumber(key), key);
+    std::string field;
+    for (;;) {
+        const int c = in.Get();
+        if (c == CPanelFileReader::kEnd)
+            return;
+        if (c == '\r' || c == '\n')
+            continue;
+        if (c == '#') {
+            in.SkipLine();
+            continue;
+        }
+        if (c == '[') {
+            in.Unget();
+            return;
+        }
+        in.Unget();
+        int values[4];
+        bool whole = true;
+        for (int& value : values) {
+            const int read = in.ReadField(field);
+            if (read == 2)
+                return;
+            if (read == 3) {
+                whole = false;  // the line end is next
+                break;
+            }
+            value = ParseMkpNumber(field).value_or(-1);
+        }
+        if (!whole)
+            continue;
+        in.SkipLine();
+        const auto found = keyOfNumber.find(values[0]);
+        if (found != keyOfNumber.end())
+            take(found->second, values);
+    }
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
+
 class CButtonList;
+class CPanelFileReader;
 
 // What a double click on a function does to the key after the selected one, the same on the
 // keypad, level-key and template panels: a key that had another function (another group, or
@@ -9,3 +12,13 @@ class CButtonList;
 // key takes the group and function number. number is the function number the caller worked
 // out from opcode (the classes differ in how they read an unknown function's opcode).
 void SetMkpKeyFunction(CButtonList& keys, int key, int group, int opcode, int number);
+
+// The key-function rows of a keypad or level-key panel file, read from right after the
+// section's header: rows of four fields (key number, function group, function number or row,
+// row), each as "%d" reads it, -1 where a field holds no number. Line ends and "#" lines are
+// skipped; a row whose fields end before the fourth is passed over, as is the rest of a row
+// after the fourth. take gets the first key in use with the row's key number and the four
+// values; rows naming no such key (fixed rows, keys the panel lacks) are passed over. The
+// section ends at the next "[" (left for the header search) or the end of input.
+using MkpKeyFunctionRow = std::function<void(int key, const int (&values)[4])>;
+void ReadMkpKeyFunctionRows(CPanelFileReader& in, const CButtonList& keys, const MkpKeyFunctionRow& take);

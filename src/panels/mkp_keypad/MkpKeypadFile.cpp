@@ -9,6 +9,7 @@
 #include "model/SrcDestDeviceList.h"
 #include "panels/framework/PanelFileFormat.h"
 #include "panels/mkp_common/MkpDeviceRows.h"
+#include "panels/mkp_common/MkpKeyFunction.h"
 #include "panels/mkp_keypad/MkpKeypadCatalogue.h"
 #include "panels/mkp_keypad/MkpKeypadEditor.h"
 
@@ -343,11 +344,6 @@ void CMkpKeypadEditor::ReadKeyFunctionSection(CPanelFileReader& in)
     int& destinationStart = side_[1].gridStart;
     sourceStart = 0;
     destinationStart = -1;
-    // The first key in use of each key number.
-    std::unordered_map<int, int> keyOfNumber;
-    for (int key = 0, count = keys.GetButtonCount(); key < count; ++key)
-        if (keys.IsButtonInUse(key))
-            keyOfNumber.emplace(keys.GetButtonNumber(key), key);
     const std::vector<std::string>& sourceNames = side_[0].names;
     const std::vector<std::string>& destinationNames = side_[1].names;
     const int sourcesRead = static_cast<int>(sourceNames.size());
@@ -359,41 +355,7 @@ void CMkpKeypadEditor::ReadKeyFunctionSection(CPanelFileReader& in)
         return entry >= 0 && entry < destinationsRead ? Index(kDestinationKey).LookupIndex(destinationNames[entry])
                                                       : -1;
     };
-    std::string field;
-    for (;;) {
-        const int c = in.Get();
-        if (c == CPanelFileReader::kEnd)
-            return;
-        if (c == '\r' || c == '\n')
-            continue;
-        if (c == '#') {
-            in.SkipLine();
-            continue;
-        }
-        if (c == '[') {
-            in.Unget();
-            return;
-        }
-        in.Unget();
-        int values[4];
-        bool whole = true;
-        for (int& value : values) {
-            const int read = in.ReadField(field);
-            if (read == 2)
-                return;
-            if (read == 3) {
-                whole = false;  // the line end is next
-                break;
-            }
-            value = ParseMkpNumber(field).value_or(-1);
-        }
-        if (!whole)
-            continue;
-        in.SkipLine();
-        const auto found = keyOfNumber.find(values[0]);
-        if (found == keyOfNumber.end())
-            continue;  // a fixed row, or a key this panel lacks
-        const int key = found->second;
+    ReadMkpKeyFunctionRows(in, keys, [&](int key, const int (&values)[4]) {
         const int group = values[1];
         const int third = values[2];
         const int fourth = values[3];
@@ -441,7 +403,7 @@ void CMkpKeypadEditor::ReadKeyFunctionSection(CPanelFileReader& in)
         }
         keys.SetUpperDevice(key, upper);
         keys.SetLowerDevice(key, lower);
-    }
+    });
 }
 
 // Rows of an 8-character prefix, a 4-character prefix and a unit text: the unit key of that

@@ -71,3 +71,38 @@ void ReadMkpKeyFunctionRows(CPanelFileReader& in, const CButtonList& keys, const
             take(found->second, values);
     }
 }
+
+int WalkMkpKeys(CButtonList& keys, int current, int upperHalf, const MkpKeyWalk& walk, int device,
+                const std::function<std::string()>& unitName, const std::function<std::string(int)>& functionLabel,
+                const std::function<void(int)>& repaint)
+{
+    const int selected = current & ~upperHalf;
+    bool upper = (current & upperHalf) != 0;
+    const int selectedGroup = keys.GetFunctionGroup(selected);
+    int key = selected + 1;
+    for (int step = 0; step < walk.steps; ++step, ++key) {
+        if (key == walk.wrapKey && upper && selectedGroup == walk.pairGroup) {
+            key = walk.wrapTo;
+            upper = false;
+        }
+        const int group = keys.GetFunctionGroup(key);
+        bool assigned = true;
+        if (group == walk.pairGroup && selectedGroup == walk.pairGroup) {
+            if (upper)
+                keys.SetUpperDevice(key, device);
+            else
+                keys.SetLowerDevice(key, device);
+        } else if (group == walk.singleGroup && selectedGroup == walk.singleGroup) {
+            keys.SetUpperDevice(key, device);
+        } else if (group == kUnitKey && selectedGroup == kUnitKey) {
+            keys.SetLabel(key, walk.unitLabel, unitName());
+            keys.SetLabel(key, 3, functionLabel(keys.GetFunctionNumber(key)));
+        } else {
+            assigned = false;
+        }
+        repaint(key);
+        if (assigned)
+            return key | (upper ? upperHalf : 0);
+    }
+    return -1;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 class CButtonList;
 class CPanelFileReader;
@@ -22,3 +23,22 @@ void SetMkpKeyFunction(CButtonList& keys, int key, int group, int opcode, int nu
 // section ends at the next "[" (left for the header search) or the end of input.
 using MkpKeyFunctionRow = std::function<void(int key, const int (&values)[4])>;
 void ReadMkpKeyFunctionRows(CPanelFileReader& in, const CButtonList& keys, const MkpKeyFunctionRow& take);
+
+// How a pane double click walks the keys of a keypad or level-key panel.
+struct MkpKeyWalk {
+    int steps = 0;        // keys visited at most
+    int wrapKey = 0;      // a walk over upper halves goes on with the lower halves here,
+    int wrapTo = 0;       // from this key
+    int pairGroup = 0;    // the pair keys of the side
+    int singleGroup = 0;  // the single keys of the side
+    int unitLabel = 1;    // the label a unit key takes the group name in
+};
+
+// From the key after the selected one (current is the selected key, or'd with upperHalf for
+// its upper half), the first key of the selected key's kind takes device: a pair key in the
+// selected half, a single key, or a unit key unitName() as its name label and
+// functionLabel(its function number) as label 3. Every key visited is repainted. Returns the
+// button to select (the key, or'd with upperHalf in the upper half), or -1 when no key took it.
+int WalkMkpKeys(CButtonList& keys, int current, int upperHalf, const MkpKeyWalk& walk, int device,
+                const std::function<std::string()>& unitName, const std::function<std::string(int)>& functionLabel,
+                const std::function<void(int)>& repaint);

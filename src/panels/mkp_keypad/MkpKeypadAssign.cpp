@@ -308,39 +308,16 @@ void CMkpKeypadEditor::OnDestinationDblClk(const std::string& deviceName)
 void CMkpKeypadEditor::WalkFromSelectedKey(int kind, const std::string& deviceName)
 {
     const bool sources = kind == kSourceKey;
-    const int pair = sources ? kSourcePairKey : kDestinationPairKey;
+    const MkpKeyWalk walk{kWalkSteps, kWalkWrapKey, sources ? 1 : 0, sources ? kSourcePairKey : kDestinationPairKey,
+                          kind, sources ? 1 : 2};
     const int device = Catalogue(kind).GetIndexByName(deviceName);
-    const int selected = GetCurrentButton() & ~kUpperHalf;
-    bool upper = (GetCurrentButton() & kUpperHalf) != 0;
-    const int selectedGroup = KeyGroup(selected);
-    CButtonList& keys = GetButtons();
-    int key = selected + 1;
-    for (int step = 0; step < kWalkSteps; ++step, ++key) {
-        if (key == kWalkWrapKey && upper && selectedGroup == pair) {
-            key = sources ? 1 : 0;
-            upper = false;
-        }
-        const int group = KeyGroup(key);
-        bool assigned = true;
-        if (group == pair && selectedGroup == pair) {
-            if (upper)
-                keys.SetUpperDevice(key, device);
-            else
-                keys.SetLowerDevice(key, device);
-        } else if (group == kind && selectedGroup == kind) {
-            keys.SetUpperDevice(key, device);
-        } else if (group == kUnitKey && selectedGroup == kUnitKey) {
-            keys.SetLabel(key, sources ? 1 : 2, GroupPrefix(kind, device, deviceName));
-            keys.SetLabel(key, 3, GetCatalogue().FunctionList.GetLabel(keys.GetFunctionNumber(key), kUnitKey));
-        } else {
-            assigned = false;
-        }
-        RepaintKey(key);
-        if (assigned) {
-            SetCurrentButton(key | (upper ? kUpperHalf : 0));
-            return;
-        }
-    }
+    const int reached = WalkMkpKeys(
+        GetButtons(), GetCurrentButton(), kUpperHalf, walk, device,
+        [&] { return GroupPrefix(kind, device, deviceName); },
+        [&](int function) { return GetCatalogue().FunctionList.GetLabel(function, kUnitKey); },
+        [&](int key) { RepaintKey(key); });
+    if (reached != -1)
+        SetCurrentButton(reached);
 }
 
 void CMkpKeypadEditor::OnFunctionDblClk(const std::string& function, const std::string& groupName)

@@ -325,40 +325,16 @@ void CMkpLevelKeyEditor::AssignFromPane(int kind, const std::string& deviceName)
 {
     const bool sources = kind == kSourceDrag;
     const CSrcDestDeviceList& catalogue = sources ? GetController().Sources : GetController().Destinations;
-    const int pairGroup = sources ? kSourcePairKey : kDestinationPairKey;
-    const int singleGroup = sources ? kSourceKey : kDestinationKey;
+    const MkpKeyWalk walk{kWalkVisits, kWalkWrapKey, 0, sources ? kSourcePairKey : kDestinationPairKey,
+                          sources ? kSourceKey : kDestinationKey, sources ? 1 : 2};
     const int device = catalogue.GetIndexByName(deviceName);
-    const int selected = GetCurrentButton() & ~kUpperHalf;
-    bool upper = (GetCurrentButton() & kUpperHalf) != 0;
-    const int selectedGroup = KeyGroup(selected);
-    CButtonList& keys = GetButtons();
-    int b = selected + 1;
-    for (int visit = 0; visit < kWalkVisits; ++visit, ++b) {
-        if (b == kWalkWrapKey && upper && selectedGroup == pairGroup) {
-            b = 0;
-            upper = false;
-        }
-        const int group = KeyGroup(b);
-        bool assigned = true;
-        if (group == pairGroup && selectedGroup == pairGroup) {
-            if (upper)
-                keys.SetUpperDevice(b, device);
-            else
-                keys.SetLowerDevice(b, device);
-        } else if (group == singleGroup && selectedGroup == singleGroup) {
-            keys.SetUpperDevice(b, device);
-        } else if (group == kUnitKey && selectedGroup == kUnitKey) {
-            keys.SetLabel(b, sources ? 1 : 2, UnitGroupName(kind, device, deviceName));
-            keys.SetLabel(b, 3, GetCatalogue().FunctionList.GetLabel(keys.GetFunctionNumber(b), kUnitKey));
-        } else {
-            assigned = false;
-        }
-        RepaintKey(b);
-        if (assigned) {
-            SetCurrentButton(b | (upper ? kUpperHalf : 0));
-            return;
-        }
-    }
+    const int reached = WalkMkpKeys(
+        GetButtons(), GetCurrentButton(), kUpperHalf, walk, device,
+        [&] { return UnitGroupName(kind, device, deviceName); },
+        [&](int function) { return GetCatalogue().FunctionList.GetLabel(function, kUnitKey); },
+        [&](int key) { RepaintKey(key); });
+    if (reached != -1)
+        SetCurrentButton(reached);
 }
 
 void CMkpLevelKeyEditor::OnFunctionDblClk(const std::string& function, const std::string& groupName)

@@ -3,6 +3,8 @@
 #include <string>
 #include <unordered_map>
 
+#include <QRect>
+
 #include "panels/framework/ButtonList.h"
 #include "panels/framework/PanelFileReader.h"
 #include "panels/mkp_common/MkpDeviceRows.h"
@@ -103,6 +105,20 @@ int WalkMkpKeys(CButtonList& keys, int current, int upperHalf, const MkpKeyWalk&
         repaint(key);
         if (assigned)
             return key | (upper ? upperHalf : 0);
+    }
+    return -1;
+}
+
+int HitMkpKey(const CButtonList& keys, QPoint point, bool* upper)
+{
+    for (int key = 0, count = keys.GetButtonCount(); key < count; ++key) {
+        const ButtonRect r = keys.GetButtonRect(key);
+        const QRect rect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+        if (!keys.IsButtonInUse(key) || !rect.contains(point))
+            continue;
+        if (upper)
+            *upper = point.y() < rect.y() + rect.height() / 2;
+        return key;
     }
     return -1;
 }

@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include <QPoint>
+
 class CButtonList;
 class CPanelFileReader;
 
@@ -42,3 +44,7 @@ struct MkpKeyWalk {
 int WalkMkpKeys(CButtonList& keys, int current, int upperHalf, const MkpKeyWalk& walk, int device,
                 const std::function<std::string()>& unitName, const std::function<std::string(int)>& functionLabel,
                 const std::function<void(int)>& repaint);
+
+// The key in use of a keypad or level-key panel whose rectangle holds point, or -1; upper (when
+// given) tells whether point is in its upper half.
+int HitMkpKey(const CButtonList& keys, QPoint point, bool* upper);

@@ -41,16 +41,7 @@ QRect ToQRect(const ButtonRect& rect)
 
 int CMkpLevelKeyEditor::HitKey(QPoint point, bool* upper) const
 {
-    const CButtonList& keys = GetButtons();
-    for (int key = 0, count = keys.GetButtonCount(); key < count; ++key) {
-        const QRect rect = ToQRect(keys.GetButtonRect(key));
-        if (!keys.IsButtonInUse(key) || !rect.contains(point))
-            continue;
-        if (upper)
-            *upper = point.y() < rect.y() + rect.height() / 2;
-        return key;
-    }
-    return -1;
+    return HitMkpKey(GetButtons(), point, upper);
 }
 
 void CMkpLevelKeyEditor::RepaintKey(int key) const

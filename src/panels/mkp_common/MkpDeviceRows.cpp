@@ -1,5 +1,6 @@
 #include "panels/mkp_common/MkpDeviceRows.h"
 
+#include <cctype>
 #include <charconv>
 
 #include "model/SrcDestDeviceList.h"
@@ -82,6 +83,20 @@ std::string FormatMkpKeyRow(int number, int group, int third, int fourth, int wi
         AppendNumber(row, value, static_cast<size_t>(width), true);
     }
     return row;
+}
+
+std::optional<int> ParseMkpNumber(const std::string& field)
+{
+    const char* first = field.data();
+    const char* last = first + field.size();
+    while (first != last && std::isspace(static_cast<unsigned char>(*first)))
+        ++first;
+    if (first != last && *first == '+' && last - first > 1 && *(first + 1) != '-')
+        ++first;
+    int value = 0;
+    if (std::from_chars(first, last, value).ec != std::errc())
+        return std::nullopt;
+    return value;
 }
 
 int ReadMkpDeviceRows(CPanelFileReader& in, const MkpDeviceRowRules& rules, const CSrcDestDeviceList& catalogue,

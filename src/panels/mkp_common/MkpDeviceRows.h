@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ void FormatMkpDeviceRow(const CSrcDestDeviceDef& device, std::string& row, bool 
 // "%03d,%4d,%4d,%4d" of the four values, built the same way; width gives the three value
 // columns another width (the template panels' rows are "%03d,%8d,%8d,%8d").
 std::string FormatMkpKeyRow(int number, int group, int third, int fourth, int width = 4);
+// A field of a number row as "%d" reads it (leading white space, a sign, digits), or none
+// when it holds no number.
+std::optional<int> ParseMkpNumber(const std::string& field);
 
 // The device rows of an MKP panel file's source or primary-output section, read as every MKP
 // class reads them: the reader starts right after the section's header and keeps, per row, its

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/SrcDestDeviceList.h"
+#include "panels/mkp_common/MkpKeyFunction.h"
 #include "panels/mkp_keypad/MkpKeypadEditor.h"
 #include "platform/Format.h"
 #include "platform/Prompt.h"
@@ -36,16 +37,7 @@ QRect ToQRect(const ButtonRect& rect)
 
 int CMkpKeypadEditor::HitKey(QPoint point, bool* upper) const
 {
-    const CButtonList& keys = GetButtons();
-    for (int key = 0, count = keys.GetButtonCount(); key < count; ++key) {
-        const QRect rect = ToQRect(keys.GetButtonRect(key));
-        if (!keys.IsButtonInUse(key) || !rect.contains(point))
-            continue;
-        if (upper)
-            *upper = point.y() < rect.y() + rect.height() / 2;
-        return key;
-    }
-    return -1;
+    return HitMkpKey(GetButtons(), point, upper);
 }
 
 void CMkpKeypadEditor::RepaintKey(int key) const
@@ -307,39 +299,16 @@ void CMkpKeypadEditor::OnDestinationDblClk(const std::string& deviceName)
 void CMkpKeypadEditor::WalkFromSelectedKey(int kind, const std::string& deviceName)
 {
     const bool sources = kind == kSourceKey;
-    const int pair = sources ? kSourcePairKey : kDestinationPairKey;
+    const MkpKeyWalk walk{kWalkSteps, kWalkWrapKey, sources ? 1 : 0, sources ? kSourcePairKey : kDestinationPairKey,
+                          kind, sources ? 1 : 2};
     const int device = Catalogue(kind).GetIndexByName(deviceName);
-    const int selected = GetCurrentButton() & ~kUpperHalf;
-    bool upper = (GetCurrentButton() & kUpperHalf) != 0;
-    const int selectedGroup = KeyGroup(selected);
-    CButtonList& keys = GetButtons();
-    int key = selected + 1;
-    for (int step = 0; step < kWalkSteps; ++step, ++key) {
-        if (key == kWalkWrapKey && upper && selectedGroup == pair) {
-            key = sources ? 1 : 0;
-            upper = false;
-        }
-        const int group = KeyGroup(key);
-        bool assigned = true;
-        if (group == pair && selectedGroup == pair) {
-            if (upper)
-                keys.SetUpperDevice(key, device);
-            else
-                keys.SetLowerDevice(key, device);
-        } else if (group == kind && selectedGroup == kind) {
-            keys.SetUpperDevice(key, device);
-        } else if (group == kUnitKey && selectedGroup == kUnitKey) {
-            keys.SetLabel(key, sources ? 1 : 2, GroupPrefix(kind, device, deviceName));
-            keys.SetLabel(key, 3, GetCatalogue().FunctionList.GetLabel(keys.GetFunctionNumber(key), kUnitKey));
-        } else {
-            assigned = false;
-        }
-        RepaintKey(key);
-        if (assigned) {
-            SetCurrentButton(key | (upper ? kUpperHalf : 0));
-            return;
-        }
-    }
+    const int reached = WalkMkpKeys(
+        GetButtons(), GetCurrentButton(), kUpperHalf, walk, device,
+        [&] { return GroupPrefix(kind, device, deviceName); },
+        [&](int function) { return GetCatalogue().FunctionList.GetLabel(function, kUnitKey); },
+        [&](int key) { RepaintKey(key); });
+    if (reached != -1)
+        SetCurrentButton(reached);
 }
 
 void CMkpKeypadEditor::OnFunctionDblClk(const std::string& function, const std::string& groupName)
@@ -348,20 +317,7 @@ void CMkpKeypadEditor::OnFunctionDblClk(const std::string& function, const std::
     const int group = catalogue.GroupList.GetGroupNumber(groupName);
     const int opcode = catalogue.FunctionList.GetOpcodeByName(function);
     const int key = (GetCurrentButton() & ~kUpperHalf) + 1;
-    CButtonList& keys = GetButtons();
-    const int keyGroup = KeyGroup(key);
-    const bool otherFunction = keyGroup != group || (group == kUnitKey && keys.GetFunctionNumber(key) != opcode);
-    if (otherFunction) {
-        keys.SetUpperDevice(key, -1);
-        keys.SetLowerDevice(key, -1);
-        // Labels only on a key of the list (setting one would take a free slot).
-        if (group == kUnitKey && keys.IsButtonInUse(key)) {
-            keys.SetLabel(key, 1, "");
-            keys.SetLabel(key, 2, "");
-        }
-    }
-    keys.SetFunctionNumber(key, opcode < -1 ? key : opcode);
-    keys.SetFunctionGroup(key, group);
+    SetMkpKeyFunction(GetButtons(), key, group, opcode, opcode < -1 ? key : opcode);
     RepaintKey(key);
     SetCurrentButton(key | kUpperHalf);
 }

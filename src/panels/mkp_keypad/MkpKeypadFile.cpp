@@ -9,6 +9,7 @@
 #include "model/SrcDestDeviceList.h"
 #include "panels/framework/PanelFileFormat.h"
 #include "panels/mkp_common/MkpDeviceRows.h"
+#include "panels/mkp_common/MkpKeyFunction.h"
 #include "panels/mkp_keypad/MkpKeypadCatalogue.h"
 #include "panels/mkp_keypad/MkpKeypadEditor.h"
 
@@ -33,19 +34,6 @@ constexpr int kKeypadKeyRows = 16;  // group 20, function and value 0 to 15
 constexpr int kKeypadKeyGroup = 20;
 // Two blocks of eight key numbers; the first and fifth of each name nothing.
 constexpr int kDestinationBlockRows = 16;
-
-// A field as "%d" reads it (leading white space, a sign, digits); -1 when it is no number.
-int FieldNumber(const std::string& field)
-{
-    const char* first = field.data();
-    const char* last = first + field.size();
-    while (first != last && std::isspace(static_cast<unsigned char>(*first)))
-        ++first;
-    if (first != last && *first == '+' && last - first > 1 && *(first + 1) != '-')
-        ++first;
-    int value = -1;
-    return std::from_chars(first, last, value).ec == std::errc() ? value : -1;
-}
 
 std::string Padded(std::string text, int width)
 {
@@ -356,11 +344,6 @@ void CMkpKeypadEditor::ReadKeyFunctionSection(CPanelFileReader& in)
     int& destinationStart = side_[1].gridStart;
     sourceStart = 0;
     destinationStart = -1;
-    // The first key in use of each key number.
-    std::unordered_map<int, int> keyOfNumber;
-    for (int key = 0, count = keys.GetButtonCount(); key < count; ++key)
-        if (keys.IsButtonInUse(key))
-            keyOfNumber.emplace(keys.GetButtonNumber(key), key);
     const std::vector<std::string>& sourceNames = side_[0].names;
     const std::vector<std::string>& destinationNames = side_[1].names;
     const int sourcesRead = static_cast<int>(sourceNames.size());
@@ -372,41 +355,7 @@ void CMkpKeypadEditor::ReadKeyFunctionSection(CPanelFileReader& in)
         return entry >= 0 && entry < destinationsRead ? Index(kDestinationKey).LookupIndex(destinationNames[entry])
                                                       : -1;
     };
-    std::string field;
-    for (;;) {
-        const int c = in.Get();
-        if (c == CPanelFileReader::kEnd)
-            return;
-        if (c == '\r' || c == '\n')
-            continue;
-        if (c == '#') {
-            in.SkipLine();
-            continue;
-        }
-        if (c == '[') {
-            in.Unget();
-            return;
-        }
-        in.Unget();
-        int values[4];
-        bool whole = true;
-        for (int& value : values) {
-            const int read = in.ReadField(field);
-            if (read == 2)
-                return;
-            if (read == 3) {
-                whole = false;  // the line end is next
-                break;
-            }
-            value = FieldNumber(field);
-        }
-        if (!whole)
-            continue;
-        in.SkipLine();
-        const auto found = keyOfNumber.find(values[0]);
-        if (found == keyOfNumber.end())
-            continue;  // a fixed row, or a key this panel lacks
-        const int key = found->second;
+    ReadMkpKeyFunctionRows(in, keys, [&](int key, const int (&values)[4]) {
         const int group = values[1];
         const int third = values[2];
         const int fourth = values[3];
@@ -454,7 +403,7 @@ void CMkpKeypadEditor::ReadKeyFunctionSection(CPanelFileReader& in)
         }
         keys.SetUpperDevice(key, upper);
         keys.SetLowerDevice(key, lower);
-    }
+    });
 }
 
 // Rows of an 8-character prefix, a 4-character prefix and a unit text: the unit key of that

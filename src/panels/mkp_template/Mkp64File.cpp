@@ -3,8 +3,6 @@
 #include "panels/mkp_template/Mkp64File.h"
 
 #include <array>
-#include <cctype>
-#include <charconv>
 #include <optional>
 #include <unordered_map>
 
@@ -13,6 +11,7 @@
 #include "panels/framework/PanelFileReader.h"
 #include "panels/framework/PanelFileWriter.h"
 #include "panels/mkp_common/MkpDeviceRows.h"
+#include "panels/mkp_common/MkpNumberRows.h"
 #include "panels/mkp_template/Mkp64Keys.h"
 
 namespace mkp64 {
@@ -114,46 +113,6 @@ int ListIndex(const std::vector<std::string>& names, const CSrcDestDeviceList& c
     return -1;
 }
 
-// A field as "%d" reads it (leading white space, a sign, digits), or none.
-std::optional<int> ParseNumber(const std::string& field)
-{
-    const char* first = field.data();
-    const char* last = first + field.size();
-    while (first != last && std::isspace(static_cast<unsigned char>(*first)))
-        ++first;
-    if (first != last && *first == '+' && last - first > 1 && *(first + 1) != '-')
-        ++first;
-    int value = 0;
-    if (std::from_chars(first, last, value).ec != std::errc())
-        return std::nullopt;
-    return value;
-}
-
-// Each row's first N fields as numbers (none where a field is no number); a row whose fields
-// end early is passed over, as is the rest of a row after them. The section ends at the next
-// "[" or the end of input.
-template <size_t N, class Take>
-void ReadNumberRows(CPanelFileReader& in, Take take)
-{
-    std::string field;
-    while (in.NextRow() == CPanelFileReader::Next::kRow) {
-        std::array<std::optional<int>, N> values{};
-        bool whole = true;
-        for (size_t i = 0; i < N && whole; ++i) {
-            const int read = in.ReadField(field);
-            if (read == 2)
-                return;
-            whole = read != 3;
-            values[i] = ParseNumber(field);
-        }
-        if (!whole)
-            continue;
-        if (in.Peek() != '[')
-            in.SkipLine();
-        take(values);
-    }
-}
-
 }  // namespace
 
 const CButtonDef* EntryFor(const PanelData& panel, Form form, int entry)
@@ -250,7 +209,7 @@ void ReadKeyFunctions(CPanelFileReader& in, CButtonList& keys, const DeviceRows&
                    ? destinations.LookupIndexByName(rows.destinationNames[size_t(x)])
                    : -1;
     };
-    ReadNumberRows<4>(in, [&](const std::array<std::optional<int>, 4>& fields) {
+    ReadMkpNumberRows<4>(in, [&](const std::array<std::optional<int>, 4>& fields) {
         const int k = fields[0].value_or(-1);
         const int g = fields[1].value_or(-1);
         const int f = fields[2].value_or(-1);
@@ -277,7 +236,7 @@ void ReadKeyFunctions(CPanelFileReader& in, CButtonList& keys, const DeviceRows&
 
 void ReadButtonInheritList(CPanelFileReader& in, CButtonList& keys)
 {
-    ReadNumberRows<2>(in, [&](const std::array<std::optional<int>, 2>& fields) {
+    ReadMkpNumberRows<2>(in, [&](const std::array<std::optional<int>, 2>& fields) {
         if (!fields[0] || !fields[1])
             return;
         if (CButtonDef* entry = keys.GetButton(*fields[0]))
@@ -287,7 +246,7 @@ void ReadButtonInheritList(CPanelFileReader& in, CButtonList& keys)
 
 void ReadDestInheritList(CPanelFileReader& in, CButtonDef& defaultDestination)
 {
-    ReadNumberRows<2>(in, [&](const std::array<std::optional<int>, 2>& fields) {
+    ReadMkpNumberRows<2>(in, [&](const std::array<std::optional<int>, 2>& fields) {
         if (fields[0] && fields[1])
             defaultDestination.SetInherited(*fields[1]);
     });

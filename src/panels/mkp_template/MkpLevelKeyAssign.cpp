@@ -8,6 +8,7 @@
 #include "model/ConfNameFormatter.h"
 #include "model/SrcDestDeviceList.h"
 #include "panels/framework/StandardButtons.h"
+#include "panels/mkp_common/MkpKeyFunction.h"
 #include "panels/mkp_template/MkpLevelKeyEditor.h"
 #include "platform/Format.h"
 #include "platform/Prompt.h"
@@ -40,16 +41,7 @@ QRect ToQRect(const ButtonRect& rect)
 
 int CMkpLevelKeyEditor::HitKey(QPoint point, bool* upper) const
 {
-    const CButtonList& keys = GetButtons();
-    for (int key = 0, count = keys.GetButtonCount(); key < count; ++key) {
-        const QRect rect = ToQRect(keys.GetButtonRect(key));
-        if (!keys.IsButtonInUse(key) || !rect.contains(point))
-            continue;
-        if (upper)
-            *upper = point.y() < rect.y() + rect.height() / 2;
-        return key;
-    }
-    return -1;
+    return HitMkpKey(GetButtons(), point, upper);
 }
 
 void CMkpLevelKeyEditor::RepaintKey(int key) const
@@ -324,40 +316,16 @@ void CMkpLevelKeyEditor::AssignFromPane(int kind, const std::string& deviceName)
 {
     const bool sources = kind == kSourceDrag;
     const CSrcDestDeviceList& catalogue = sources ? GetController().Sources : GetController().Destinations;
-    const int pairGroup = sources ? kSourcePairKey : kDestinationPairKey;
-    const int singleGroup = sources ? kSourceKey : kDestinationKey;
+    const MkpKeyWalk walk{kWalkVisits, kWalkWrapKey, 0, sources ? kSourcePairKey : kDestinationPairKey,
+                          sources ? kSourceKey : kDestinationKey, sources ? 1 : 2};
     const int device = catalogue.GetIndexByName(deviceName);
-    const int selected = GetCurrentButton() & ~kUpperHalf;
-    bool upper = (GetCurrentButton() & kUpperHalf) != 0;
-    const int selectedGroup = KeyGroup(selected);
-    CButtonList& keys = GetButtons();
-    int b = selected + 1;
-    for (int visit = 0; visit < kWalkVisits; ++visit, ++b) {
-        if (b == kWalkWrapKey && upper && selectedGroup == pairGroup) {
-            b = 0;
-            upper = false;
-        }
-        const int group = KeyGroup(b);
-        bool assigned = true;
-        if (group == pairGroup && selectedGroup == pairGroup) {
-            if (upper)
-                keys.SetUpperDevice(b, device);
-            else
-                keys.SetLowerDevice(b, device);
-        } else if (group == singleGroup && selectedGroup == singleGroup) {
-            keys.SetUpperDevice(b, device);
-        } else if (group == kUnitKey && selectedGroup == kUnitKey) {
-            keys.SetLabel(b, sources ? 1 : 2, UnitGroupName(kind, device, deviceName));
-            keys.SetLabel(b, 3, GetCatalogue().FunctionList.GetLabel(keys.GetFunctionNumber(b), kUnitKey));
-        } else {
-            assigned = false;
-        }
-        RepaintKey(b);
-        if (assigned) {
-            SetCurrentButton(b | (upper ? kUpperHalf : 0));
-            return;
-        }
-    }
+    const int reached = WalkMkpKeys(
+        GetButtons(), GetCurrentButton(), kUpperHalf, walk, device,
+        [&] { return UnitGroupName(kind, device, deviceName); },
+        [&](int function) { return GetCatalogue().FunctionList.GetLabel(function, kUnitKey); },
+        [&](int key) { RepaintKey(key); });
+    if (reached != -1)
+        SetCurrentButton(reached);
 }
 
 void CMkpLevelKeyEditor::OnFunctionDblClk(const std::string& function, const std::string& groupName)
@@ -366,20 +334,7 @@ void CMkpLevelKeyEditor::OnFunctionDblClk(const std::string& function, const std
     const int group = catalogue.GroupList.GetGroupNumber(groupName);
     const int opcode = catalogue.FunctionList.GetOpcodeByName(function);
     const int b = (GetCurrentButton() & ~kUpperHalf) + 1;
-    CButtonList& keys = GetButtons();
-    const int keyGroup = KeyGroup(b);
-    const bool otherFunction = keyGroup != group || (group == kUnitKey && keys.GetFunctionNumber(b) != opcode);
-    if (otherFunction) {
-        keys.SetUpperDevice(b, -1);
-        keys.SetLowerDevice(b, -1);
-        // Labels only on a key of the list (setting one would take a free slot).
-        if (group == kUnitKey && keys.IsButtonInUse(b)) {
-            keys.SetLabel(b, 1, "");
-            keys.SetLabel(b, 2, "");
-        }
-    }
-    keys.SetFunctionNumber(b, opcode == -2 ? b : opcode);
-    keys.SetFunctionGroup(b, group);
+    SetMkpKeyFunction(GetButtons(), b, group, opcode, opcode == -2 ? b : opcode);
     RepaintKey(b);
     SetCurrentButton(b | kUpperHalf);
 }

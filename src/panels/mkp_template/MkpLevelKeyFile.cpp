@@ -1,7 +1,5 @@
 // The level-key panel file: the sections the family writes and reads.
 #include <algorithm>
-#include <cctype>
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -11,6 +9,7 @@
 #include "panels/framework/PanelFileFormat.h"
 #include "panels/framework/PanelSections.h"
 #include "panels/mkp_common/MkpDeviceRows.h"
+#include "panels/mkp_common/MkpKeyFunction.h"
 #include "panels/mkp_template/MkpLevelKeyEditor.h"
 
 namespace {
@@ -76,19 +75,6 @@ std::vector<int> DevicesOnKeys(const CButtonList& keys, int group, int otherGrou
         }
     }
     return devices;
-}
-
-// A field as "%d" reads it (leading white space, a sign, digits); -1 when it is no number.
-int FieldNumber(const std::string& field)
-{
-    const char* first = field.data();
-    const char* last = first + field.size();
-    while (first != last && std::isspace(static_cast<unsigned char>(*first)))
-        ++first;
-    if (first != last && *first == '+' && last - first > 1 && *(first + 1) != '-')
-        ++first;
-    int value = -1;
-    return std::from_chars(first, last, value).ec == std::errc() ? value : -1;
 }
 
 }  // namespace
@@ -319,46 +305,7 @@ void CMkpLevelKeyEditor::ReadKeyFunctionSection(CPanelFileReader& in)
 {
     CButtonList& keys = GetButtons();
     keys.ClearFunctionAssignments();
-    // The first key in use of each key number.
-    std::unordered_map<int, int> keyOfNumber;
-    for (int key = 0, count = keys.GetButtonCount(); key < count; ++key)
-        if (keys.IsButtonInUse(key))
-            keyOfNumber.emplace(keys.GetButtonNumber(key), key);
-    std::string field;
-    for (;;) {
-        const int c = in.Get();
-        if (c == CPanelFileReader::kEnd)
-            return;
-        if (c == '\r' || c == '\n')
-            continue;
-        if (c == '#') {
-            in.SkipLine();
-            continue;
-        }
-        if (c == '[') {
-            in.Unget();
-            return;
-        }
-        in.Unget();
-        int values[4];
-        bool whole = true;
-        for (int& value : values) {
-            const int read = in.ReadField(field);
-            if (read == 2)
-                return;
-            if (read == 3) {
-                whole = false;  // the line end is next
-                break;
-            }
-            value = FieldNumber(field);
-        }
-        if (!whole)
-            continue;
-        in.SkipLine();
-        const auto found = keyOfNumber.find(values[0]);
-        if (found == keyOfNumber.end())
-            continue;
-        const int key = found->second;
+    ReadMkpKeyFunctionRows(in, keys, [&](int key, const int (&values)[4]) {
         const int group = values[1];
         keys.SetFunctionNumber(key, values[2]);
         keys.SetFunctionGroup(key, group);
@@ -385,7 +332,7 @@ void CMkpLevelKeyEditor::ReadKeyFunctionSection(CPanelFileReader& in)
         }
         keys.SetUpperDevice(key, upper);
         keys.SetLowerDevice(key, lower);
-    }
+    });
 }
 
 // --- deletion replay -----------------------------------------------------------------------

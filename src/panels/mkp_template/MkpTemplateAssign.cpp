@@ -9,6 +9,7 @@
 #include "model/ConfNameFormatter.h"
 #include "model/SrcDestDeviceList.h"
 #include "panels/framework/StandardButtons.h"
+#include "panels/mkp_common/MkpKeyFunction.h"
 #include "panels/mkp_template/MkpTemplateEditor.h"
 #include "platform/Format.h"
 #include "platform/Prompt.h"
@@ -518,17 +519,7 @@ void CMkpTemplateEditor::OnFunctionDblClk(const std::string& function, const std
     CButtonList& entries = GetButtons();
     if (!entries.IsButtonInUse(k))
         return;
-    const int kind = KeyGroup(k);
-    if (kind != group || (group == kUnitKey && entries.GetFunctionNumber(k) != opcode)) {
-        entries.SetUpperDevice(k, -1);
-        entries.SetLowerDevice(k, -1);
-        if (group == kUnitKey) {
-            entries.SetLabel(k, 1, "");
-            entries.SetLabel(k, 2, "");
-        }
-    }
-    entries.SetFunctionNumber(k, opcode < -1 ? k : opcode);
-    entries.SetFunctionGroup(k, group);
+    SetMkpKeyFunction(entries, k, group, opcode, opcode < -1 ? k : opcode);
     RepaintKey(k);
     SetCurrentButton(k | kUpperHalf);
 }

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <optional>
-#include <cctype>
-#include <charconv>
 #include <string_view>
 #include <unordered_map>
 
@@ -13,6 +11,7 @@
 #include "panels/framework/PanelFileReader.h"
 #include "panels/framework/PanelFileWriter.h"
 #include "panels/mkp_common/MkpDeviceRows.h"
+#include "panels/mkp_common/MkpNumberRows.h"
 #include "panels/mkp_template/MkpCatalogueNames.h"
 #include "panels/mkp_template/MkpTemplateEditor.h"
 
@@ -95,63 +94,6 @@ private:
     std::vector<const CSrcDestDeviceDef*> devices_;
     std::vector<const CSrcDestDeviceDef*> order_;
 };
-
-// A field as "%d" reads it (leading white space, a sign, digits), or none.
-std::optional<int> ParseNumber(const std::string& field)
-{
-    const char* first = field.data();
-    const char* last = first + field.size();
-    while (first != last && std::isspace(static_cast<unsigned char>(*first)))
-        ++first;
-    if (first != last && *first == '+' && last - first > 1 && *(first + 1) != '-')
-        ++first;
-    int value = 0;
-    if (std::from_chars(first, last, value).ec != std::errc())
-        return std::nullopt;
-    return value;
-}
-
-// The rows of a section of number rows: each row's first N fields as numbers (none where a
-// field is no number); a row whose fields end early is passed over, and so is the rest of a
-// row after them. The section ends at the next "[" or the end of input.
-template <size_t N, class Take>
-void ReadNumberRows(CPanelFileReader& in, Take take)
-{
-    std::string field;
-    for (;;) {
-        const int c = in.Get();
-        if (c == CPanelFileReader::kEnd)
-            return;
-        if (c == '\r' || c == '\n')
-            continue;
-        if (c == '#') {
-            in.SkipLine();
-            continue;
-        }
-        if (c == '[') {
-            in.Unget();
-            return;
-        }
-        in.Unget();
-        std::array<std::optional<int>, N> values{};
-        bool whole = true;
-        for (size_t i = 0; i < N; ++i) {
-            const int read = in.ReadField(field);
-            if (read == 2)
-                return;
-            if (read == 3) {
-                whole = false;  // the line end is next
-                break;
-            }
-            values[i] = ParseNumber(field);
-        }
-        if (!whole)
-            continue;
-        if (in.Peek() != '[')
-            in.SkipLine();
-        take(values);
-    }
-}
 
 }  // namespace
 
@@ -595,7 +537,7 @@ void CMkpTemplateEditor::ReadKeyFunctionSection(CPanelFileReader& in)
                    ? Catalogues().Destinations.LookupIndexByName(destinationNames_[static_cast<size_t>(x)])
                    : -1;
     };
-    ReadNumberRows<4>(in, [&](const std::array<std::optional<int>, 4>& fields) {
+    ReadMkpNumberRows<4>(in, [&](const std::array<std::optional<int>, 4>& fields) {
         // A field that is no number counts as -1.
         const int b = fields[0].value_or(-1);
         const int g = fields[1].value_or(-1);
@@ -649,7 +591,7 @@ void CMkpTemplateEditor::ReadKeyFunctionSection(CPanelFileReader& in)
 void CMkpTemplateEditor::ReadButtonInheritList(CPanelFileReader& in)
 {
     CButtonList& entries = GetButtons();
-    ReadNumberRows<2>(in, [&](const std::array<std::optional<int>, 2>& fields) {
+    ReadMkpNumberRows<2>(in, [&](const std::array<std::optional<int>, 2>& fields) {
         if (fields[0] && fields[1])
             entries.SetInherited(*fields[0], *fields[1] != 0 ? 1 : 0);
     });
@@ -657,7 +599,7 @@ void CMkpTemplateEditor::ReadButtonInheritList(CPanelFileReader& in)
 
 void CMkpTemplateEditor::ReadDestInheritList(CPanelFileReader& in)
 {
-    ReadNumberRows<2>(in, [&](const std::array<std::optional<int>, 2>& fields) {
+    ReadMkpNumberRows<2>(in, [&](const std::array<std::optional<int>, 2>& fields) {
         if (fields[0] && fields[1])
             defaultDestination_.SetInherited(*fields[1] != 0 ? 1 : 0);
     });
@@ -669,7 +611,7 @@ void CMkpTemplateEditor::ReadAuxButtonList(CPanelFileReader& in)
     const int count = GetEntryCount();
     for (int index = kKeys; index < count; ++index)
         entries.SetAuxDevice(index, -1);
-    ReadNumberRows<2>(in, [&](const std::array<std::optional<int>, 2>& fields) {
+    ReadMkpNumberRows<2>(in, [&](const std::array<std::optional<int>, 2>& fields) {
         if (fields[0] && fields[1] && *fields[0] >= kKeys && *fields[0] < count)
             entries.SetAuxDevice(*fields[0], *fields[1]);
     });

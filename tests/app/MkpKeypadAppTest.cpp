@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QImage>
 
+#include "PanelProgramTest.h"
 #include "ShellTestSupport.h"
 #include "app/PanelFamilies.h"
 #include "app/MainTabStrip.h"
@@ -39,12 +40,6 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // Counts the paints of a widget it filters.
 class CPaintCounter : public QObject {
 public:
@@ -56,61 +51,28 @@ public:
     int count = 0;
 };
 
-class MkpKeypadAppTest : public ::testing::Test {
+class MkpKeypadAppTest : public PanelProgramTest {
 protected:
     void SetUp() override
     {
-        startup->CreateMainWindow();
-        ASSERT_TRUE(startup->ProcessCommandLine({}));
-        const fs::path vlk = home.Folder() / "studio" / "keypads.vlk";
-        fs::create_directories(vlk.parent_path());
-        ASSERT_EQ(Document().OnSaveDocument(vlk.string()), 1);
-        share = home.DriveRoot() / "c" / "tsx";
-        fs::create_directories(share / "temp");
-        ASSERT_TRUE(device.StartTransfer(share));
-        device.SetProgressSteps({100});
-        Document().Transfer.MountPointIPAddress = "127.0.0.1";
-        Document().Transfer.MountPoint = "127.0.0.1:/c/tsx";
-        ASSERT_TRUE(app.GetDeviceManager()->Start());
+        StartProgram("keypads.vlk");
 
         CQX7Editor controller(Document().GetEditorContext());
         ASSERT_GE(controller.Sources.AddDevice(MakeDevice(5, "VTR", "VTR", {1})), 0);
         ASSERT_GE(controller.Sources.AddDevice(MakeDevice(6, "CAM", "CAM", {1, 2})), 0);
         ASSERT_GE(controller.Destinations.AddDevice(MakeDevice(2, "MON    1", "M  1", {1})), 0);
         ASSERT_GE(controller.Destinations.AddDevice(MakeDevice(3, "REC    2", "R  2", {1})), 0);
-        ASSERT_NE(Document().Store.CreateDeviceWithModel("QX7", 1, 1, "QX7-REV-02"), 0);
-        ASSERT_EQ(controller.SaveToDataStore("QX7"), 1);
+        StoreController(controller);
         Prompts().Reset();
     }
-    void TearDown() override
-    {
-        app.GetDeviceManager()->Stop(true);
-        startup->Document()->OnCloseDocument();
-    }
 
-    CVelkDoc& Document() { return *startup->Document(); }
     // The working view's editor object of a model (the program registered the family).
     CMkpKeypadEditor* EditorOf(const std::string& model)
     {
         return dynamic_cast<CMkpKeypadEditor*>(app.MainTabCtrl->Editors().ForModel(model));
     }
 
-    // The configuration file a transfer's command names, as the device reads it from the share.
-    std::string FileOf(const ReceivedTransfer& transfer, size_t command)
-    {
-        const std::string& text = transfer.commandFiles.at(command);
-        const size_t run = text.find("temp/");
-        const size_t end = text.find(".conf", run);
-        return ReadBytes(share / (text.substr(run, end - run) + ".conf"));
-    }
 
-    TestHome home;
-    SettingsSandbox sandbox;
-    CVelkApp app;
-    std::unique_ptr<CVelkStartup> startup = std::make_unique<CVelkStartup>(app);
-    FakeDeviceDiscovery discovery;
-    SimulatedDevice device;
-    fs::path share;
 };
 
 TEST_F(MkpKeypadAppTest, EveryModelIsAddedAssignedStoredReopenedAndSent)

@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QImage>
 
+#include "PanelProgramTest.h"
 #include "ShellTestSupport.h"
 #include "app/MainTabStrip.h"
 #include "app/PanelFamilies.h"
@@ -39,45 +40,21 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-class MkpTemplateAppTest : public ::testing::Test {
+class MkpTemplateAppTest : public PanelProgramTest {
 protected:
     void SetUp() override
     {
-        startup->CreateMainWindow();
-        ASSERT_TRUE(startup->ProcessCommandLine({}));
-        const fs::path vlk = home.Folder() / "studio" / "templates.vlk";
-        fs::create_directories(vlk.parent_path());
-        ASSERT_EQ(Document().OnSaveDocument(vlk.string()), 1);
-        share = home.DriveRoot() / "c" / "tsx";
-        fs::create_directories(share / "temp");
-        ASSERT_TRUE(device.StartTransfer(share));
-        device.SetProgressSteps({100});
-        Document().Transfer.MountPointIPAddress = "127.0.0.1";
-        Document().Transfer.MountPoint = "127.0.0.1:/c/tsx";
-        ASSERT_TRUE(app.GetDeviceManager()->Start());
+        StartProgram("templates.vlk");
 
         CQX7Editor controller(Document().GetEditorContext());
         ASSERT_GE(controller.Sources.AddDevice(MakeDevice(5, "VTR", "VTR", {1})), 0);
         ASSERT_GE(controller.Sources.AddDevice(MakeDevice(6, "CAM", "CAM", {1})), 0);
         ASSERT_GE(controller.Destinations.AddDevice(MakeDevice(2, "MON    1", "M  1", {1})), 0);
         ASSERT_GE(controller.Destinations.AddDevice(MakeDevice(3, "REC    2", "R  2", {1})), 0);
-        ASSERT_NE(Document().Store.CreateDeviceWithModel("QX7", 1, 1, "QX7-REV-02"), 0);
-        ASSERT_EQ(controller.SaveToDataStore("QX7"), 1);
+        StoreController(controller);
         Prompts().Reset();
     }
-    void TearDown() override
-    {
-        app.GetDeviceManager()->Stop(true);
-        startup->Document()->OnCloseDocument();
-    }
 
-    CVelkDoc& Document() { return *startup->Document(); }
     CWorkingView& View() { return app.MainTabCtrl->WorkingView(); }
     // The working view's editor object of a model (the program registered the family).
     CMkpTemplateEditor* EditorOf(const std::string& model)
@@ -105,13 +82,6 @@ protected:
         EXPECT_TRUE(View().OnCommand(CWorkingView::kCommandSelectTemplate));
     }
 
-    TestHome home;
-    SettingsSandbox sandbox;
-    CVelkApp app;
-    std::unique_ptr<CVelkStartup> startup = std::make_unique<CVelkStartup>(app);
-    FakeDeviceDiscovery discovery;
-    SimulatedDevice device;
-    fs::path share;
 };
 
 TEST_F(MkpTemplateAppTest, TemplatePanelsAreAssignedStoredReopenedAndSentWithWhatTheyInherit)

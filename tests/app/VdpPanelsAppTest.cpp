@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QImage>
 
+#include "PanelProgramTest.h"
 #include "ShellTestSupport.h"
 #include "app/PanelFamilies.h"
 #include "app/VelkApp.h"
@@ -41,34 +42,17 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // The day of writing is the one line two renderings on different days would differ in.
 std::string WithoutFileDate(const std::string& file)
 {
     return std::regex_replace(file, std::regex("FILE_DATE:     @[0-9/]*"), "FILE_DATE:");
 }
 
-class VdpPanelsAppTest : public ::testing::Test {
+class VdpPanelsAppTest : public PanelProgramTest {
 protected:
     void SetUp() override
     {
-        startup->CreateMainWindow();
-        ASSERT_TRUE(startup->ProcessCommandLine({}));
-        const fs::path vlk = home.Folder() / "studio" / "vdp.vlk";
-        fs::create_directories(vlk.parent_path());
-        ASSERT_EQ(Document().OnSaveDocument(vlk.string()), 1);
-        share = home.DriveRoot() / "c" / "tsx";
-        fs::create_directories(share / "temp");
-        ASSERT_TRUE(device.StartTransfer(share));
-        device.SetProgressSteps({100});
-        Document().Transfer.MountPointIPAddress = "127.0.0.1";
-        Document().Transfer.MountPoint = "127.0.0.1:/c/tsx";
-        ASSERT_TRUE(app.GetDeviceManager()->Start());
+        StartProgram("vdp.vlk");
 
         CQX7Editor controller(Document().GetEditorContext());
         ASSERT_EQ(controller.SetGroupName({0, "CAM", -1}), 0);
@@ -81,17 +65,10 @@ protected:
         CSrcDestDeviceDef monitor = MakeDevice(3, "MON    1", "M  1", {1});
         monitor.group = monitor.group4 = 1;
         ASSERT_GE(controller.Destinations.AddDevice(monitor), 0);
-        ASSERT_NE(Document().Store.CreateDeviceWithModel("QX7", 1, 1, "QX7-REV-02"), 0);
-        ASSERT_EQ(controller.SaveToDataStore("QX7"), 1);
+        StoreController(controller);
         Prompts().Reset();
     }
-    void TearDown() override
-    {
-        app.GetDeviceManager()->Stop(true);
-        startup->Document()->OnCloseDocument();
-    }
 
-    CVelkDoc& Document() { return *startup->Document(); }
     CWorkingView& View() { return app.MainTabCtrl->WorkingView(); }
     CVdpEditor* EditorOf(const std::string& model)
     {
@@ -104,21 +81,7 @@ protected:
         action.Configure(name);
     }
 
-    std::string FileOf(const ReceivedTransfer& transfer, size_t command)
-    {
-        const std::string& text = transfer.commandFiles.at(command);
-        const size_t run = text.find("temp/");
-        const size_t end = text.find(".conf", run);
-        return ReadBytes(share / (text.substr(run, end - run) + ".conf"));
-    }
 
-    TestHome home;
-    SettingsSandbox sandbox;
-    CVelkApp app;
-    std::unique_ptr<CVelkStartup> startup = std::make_unique<CVelkStartup>(app);
-    FakeDeviceDiscovery discovery;
-    SimulatedDevice device;
-    fs::path share;
 };
 
 TEST_F(VdpPanelsAppTest, EveryModelIsAddedAssignedStoredReopenedAndSent)

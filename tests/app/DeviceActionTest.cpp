@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QPushButton>
@@ -19,6 +21,7 @@
 #include "app/document/VelkDoc.h"
 #include "app/frame/MainWinTab.h"
 #include "app/views/DeviceActionDlg.h"
+#include "app/views/PasteProgress.h"
 #include "app/views/SystemDiagramView.h"
 #include "app/views/WorkingView.h"
 #include "controller/QX7Editor.h"
@@ -270,6 +273,96 @@ TEST_F(DeviceActionTest, CopyThenPaste)
     Popup(CDeviceActionDlg::kPasteSources, {120, 140}, AnswerOk);
     EXPECT_EQ(Messages(), (std::vector<std::string>{"Paste sources Option is not defined for this device"}));
     EXPECT_TRUE(sendRuns.calls.empty());
+}
+
+// A paste writes the target through editors of its own (the working view's editor is not
+// asked), shows the grey picture over the target while it writes, and marks the document
+// modified; a target of another model is passed over and leaves the document as it was.
+TEST_F(DeviceActionTest, PasteStoresTheTargetAndMarksTheDocument)
+{
+    ASSERT_EQ(doc.Store.CreateDeviceWithModel("RLP2", 4, 1, "RLP-32"), 1);
+    ASSERT_EQ(doc.Store.CreateDeviceWithModel("MX1", 4, 1, "MKP-MX"), 1);
+    Draw();
+    Popup(CDeviceActionDlg::kCopy);
+    log.clear();
+    std::string before;
+    ASSERT_EQ(doc.Store.ReadDeviceData("RLP2", before), 1);
+
+    diagram().Actions().PasteDevice("MX1");
+    EXPECT_FALSE(doc.IsModified()) << "an MKP-MX takes no RLP-32 configuration";
+    DeviceRect rect;
+    ASSERT_EQ(doc.Store.GetDeviceRect("RLP2", rect), 1);
+    diagram().Actions().PasteDevice("RLP2");
+    EXPECT_TRUE(doc.IsModified());
+    std::string after;
+    ASSERT_EQ(doc.Store.ReadDeviceData("RLP2", after), 1);
+    EXPECT_NE(after, before);
+    EXPECT_NE(after.find("[END_CONFIG_FILE]"), std::string::npos) << after;
+    EXPECT_TRUE(log.empty()) << "the working view's editor is left alone";
+    CPasteProgress* progress = nullptr;
+    for (QObject* child : view().viewport()->children())
+        progress = progress ? progress : dynamic_cast<CPasteProgress*>(child);
+    ASSERT_NE(progress, nullptr);
+    EXPECT_FALSE(progress->isVisible()) << "taken down once the target is written";
+    EXPECT_EQ(progress->geometry(), QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top));
+    EXPECT_EQ(progress->Shown(), CPasteProgress::Picture::Copying);
+
+    doc.SetModifiedFlag(false);
+    Popup(CDeviceActionDlg::kPasteSources, {120, 140}, AnswerOk);
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"Paste sources Option is not defined for this device"}));
+}
+
+TEST_F(DeviceActionTest, PasteIsRefusedWhileASendRunReadsTheStore)
+{
+    ASSERT_EQ(doc.Store.CreateDeviceWithModel("RLP2", 4, 1, "RLP-32"), 1);
+    app.CopiedDeviceName = "RLP1";
+    std::string before;
+    ASSERT_EQ(doc.Store.ReadDeviceData("RLP2", before), 1);
+    AnswerOk();
+    DuringASendRun(doc, [this] { diagram().Actions().PasteDevice("RLP2"); });
+    EXPECT_EQ(Messages(), (std::vector<std::string>{CSendRunLock::kRefusedText}));
+    std::string after;
+    ASSERT_EQ(doc.Store.ReadDeviceData("RLP2", after), 1);
+    EXPECT_EQ(after, before);
+    EXPECT_FALSE(doc.IsModified());
+}
+
+// The picture over the target: light grey, the picture centred, clipped to the rectangle less
+// 6 pixels when the rectangle is smaller than the picture. Saved to the test output folder.
+TEST_F(DeviceActionTest, PastePictureIsGreyWithThePictureCentred)
+{
+    CPasteProgress progress(view().viewport());
+    const QString output = QCoreApplication::applicationDirPath() + "/../test-output";
+    QDir().mkpath(output);
+    for (const auto picture : {CPasteProgress::Picture::Copying, CPasteProgress::Picture::CopyingSources}) {
+        progress.PutOver(QRect(40, 30, 101, 70), picture);
+        EXPECT_TRUE(progress.isVisible());
+        const QImage shot = progress.grab().toImage();
+        EXPECT_TRUE(shot.save(QString("%1/PastePicture_%2.png").arg(output).arg(static_cast<int>(picture)), "PNG"));
+        EXPECT_EQ(shot.pixelColor(3, 3), QColor(200, 200, 200));
+        EXPECT_EQ(shot.pixelColor(0, 0), QColor(Qt::black)) << "the rectangle's outline";
+        // Something dark inside the picture's area, nothing outside it.
+        bool dark = false;
+        for (int y = 11; y < 59; ++y)
+            for (int x = 17; x < 84; ++x)
+                dark = dark || shot.pixelColor(x, y).lightness() < 100;
+        EXPECT_TRUE(dark);
+        EXPECT_EQ(shot.pixelColor(10, 40), QColor(200, 200, 200));
+        progress.TakeDown();
+        EXPECT_FALSE(progress.isVisible());
+    }
+    // Smaller than the picture: clipped, never drawn past the rectangle.
+    QImage small(30, 20, QImage::Format_ARGB32);
+    small.fill(Qt::white);
+    QPainter painter(&small);
+    CPasteProgress::DrawCentred(painter, QRect(5, 5, 20, 10),
+                                CPasteProgress::DrawPicture(CPasteProgress::Picture::Copying));
+    painter.end();
+    for (int x = 0; x < 30; ++x) {
+        EXPECT_EQ(small.pixelColor(x, 0), QColor(Qt::white));
+        EXPECT_EQ(small.pixelColor(x, 19), QColor(Qt::white));
+    }
 }
 
 TEST_F(DeviceActionTest, TheClickIsTakenInDiagramCoordinates)

@@ -1,13 +1,17 @@
 #include "app/views/DeviceAction.h"
 
+#include <QCoreApplication>
 #include <QScrollBar>
 
 #include "app/MainTabStrip.h"
 #include "app/VelkApp.h"
 #include "app/document/DeviceSendRuns.h"
 #include "app/document/DocTransfer.h"
+#include "app/document/LocalClock.h"
 #include "app/document/VelkDoc.h"
 #include "app/views/DeviceActionDlg.h"
+#include "app/views/DevicePaste.h"
+#include "app/views/PasteProgress.h"
 #include "app/views/WorkingView.h"
 #include "model/ModelNames.h"
 #include "platform/Format.h"
@@ -146,20 +150,77 @@ void CDeviceAction::DeviceInfo(const std::string& name)
     velk::RunDialog(dialog);
 }
 
-bool CDeviceAction::CopiedDeviceListed() const
+void CDeviceAction::PasteDevice(const std::string& target)
 {
-    const std::string& copied = app_.CopiedDeviceName;
-    return !copied.empty() && Document().Store.FindDeviceIndex(copied) != -1;
+    Paste({target}, PasteKind::Whole);
 }
 
-void CDeviceAction::PasteDevice(const std::string&)
+void CDeviceAction::PasteSources(const std::string& target)
 {
-    // The copy rules are the panel editors'; until one takes the copied model, a paste copies
-    // nothing and says nothing, as for every model without a rule.
+    Paste({target}, PasteKind::SourcesOnly);
 }
 
-void CDeviceAction::PasteSources(const std::string&)
+CPasteProgress& CDeviceAction::Progress()
 {
-    if (CopiedDeviceListed())
-        velk::ShowMessage("Paste sources Option is not defined for this device");
+    if (!progress_)
+        progress_ = new CPasteProgress(view_.viewport());
+    return *progress_;
+}
+
+int CDeviceAction::Paste(const std::vector<std::string>& targets, PasteKind kind)
+{
+    if (!app_.GetDocument())
+        return 0;
+    CVelkDoc& document = Document();
+    CTsxDataStore& store = document.Store;
+    // The temporary editors need no more of the program than the store and the clock.
+    PanelEditorContext context;
+    static_cast<EditorContext&>(context) = document.GetEditorContext();
+    context.localTime = [] { return velk::LocalNow(); };
+    CDevicePaste paste(store, PanelEditorMaker(std::move(context)));
+    const bool whole = kind == PasteKind::Whole;
+    const std::string copied = app_.CopiedDeviceName;
+    const auto picture = whole ? CPasteProgress::Picture::Copying : CPasteProgress::Picture::CopyingSources;
+
+    CSendRunLock::Hold hold;
+    int stored = 0;
+    for (size_t i = 0; i < targets.size(); ++i) {
+        const std::string& target = targets[i];
+        const CDevicePaste::Result check = whole ? paste.CheckPaste(copied, target)
+                                                 : paste.CheckPasteSources(copied, target);
+        if (check == CDevicePaste::Result::NotListed)
+            return stored;
+        if (check == CDevicePaste::Result::NoRule) {
+            if (!whole)
+                velk::ShowMessage("Paste sources Option is not defined for this device");
+            return stored;
+        }
+        if (check == CDevicePaste::Result::Refused)
+            continue;
+        // A send run reads the stored configurations on its own thread: none is written under it.
+        if (!hold.owns_lock()) {
+            hold = document.Transfers().RunLock().HoldForChangeOrTell();
+            if (!hold.owns_lock())
+                return stored;
+        }
+        DeviceRect rect;
+        const bool drawn = store.GetDeviceRect(target, rect) == 1 && rect.right > rect.left;
+        const QRect onView = drawn ? QRect(QPoint(rect.left, rect.top) - view_.ScrollPosition(),
+                                           QSize(rect.right - rect.left, rect.bottom - rect.top))
+                                   : QRect();
+        if (drawn)
+            Progress().PutOver(onView, picture);
+        const CDevicePaste::Result result = whole ? paste.PasteDevice(copied, target)
+                                                  : paste.PasteSources(copied, target);
+        if (drawn)
+            Progress().TakeDown();
+        if (result == CDevicePaste::Result::Done) {
+            ++stored;
+            // The store has the target's new configuration: the document must be saved to keep it.
+            document.SetModifiedFlag();
+        }
+        if (i + 1 < targets.size())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    return stored;
 }

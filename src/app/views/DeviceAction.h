@@ -1,9 +1,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <QPoint>
+#include <QPointer>
 
+class CPasteProgress;
 class CVelkApp;
 class CVelkDoc;
 class CWorkingView;
@@ -29,21 +32,30 @@ public:
     void Verify(const std::string& name);
     void DeleteDevice(const std::string& name);
     void DeviceInfo(const std::string& name);
-    // The copied device's configuration onto the target, whole or its source keys only. The
-    // copy rules of the panel models come with their editors; a copied model without one is
-    // left alone (and Paste Sources says the option is not defined for it).
+    // The copied device's configuration onto the target, whole or its source keys only
+    // (CDevicePaste's rules). A copied model outside the rules is left alone (and Paste Sources
+    // says the option is not defined for it); a target of a model the copied one does not go
+    // onto is passed over without a word. Refused (and the user told) while a send run reads
+    // the store. A stored target marks the document modified.
     void PasteDevice(const std::string& target);
     void PasteSources(const std::string& target);
+    enum class PasteKind { Whole, SourcesOnly };
+    // The same onto several targets in one go: each shows the grey paste picture over its place
+    // in the diagram while it is written, and between two targets the view paints and the
+    // timers run (the user's input waits for the end). The number of targets stored.
+    int Paste(const std::vector<std::string>& targets, PasteKind kind);
 
 private:
     // Refreshes the header from the roll call; false (after the message naming the action that
     // failed) when the device has not answered it.
     bool CheckActive(const std::string& name, const char* action);
-    // A copied device is named and still listed.
-    bool CopiedDeviceListed() const;
 
     CVelkDoc& Document() const;
 
+    // The paste picture's window over the view, made when first needed.
+    CPasteProgress& Progress();
+
     CVelkApp& app_;
     CWorkingView& view_;
+    QPointer<CPasteProgress> progress_;
 };

@@ -158,6 +158,10 @@ TEST_F(DevicePasteTest, OnlyAcceptedTargetsTakeAPaste)
             EXPECT_EQ(Read(target), before);
         }
     }
+    // Onto the copied panel itself: its own configuration stored again.
+    const std::string itself = Read("C1");
+    EXPECT_EQ(paste->PasteDevice("C1", "C1"), Result::Done);
+    EXPECT_EQ(Read("C1"), itself);
     // The controller has no rule; nothing copied, or a copied device no longer listed, is no paste.
     StorePanel("T", "RLP-32", 1, "", false);
     EXPECT_EQ(paste->PasteDevice(kController, "T"), Result::NoRule);

@@ -158,8 +158,21 @@ CDevicePaste::Result CDevicePaste::CheckPasteSources(const std::string& copied, 
     return Accepts(*row, store_.GetDeviceModel(target)) ? Result::Done : Result::Refused;
 }
 
+CQX7Editor& CDevicePaste::Controller()
+{
+    if (!controller_) {
+        EditorContext context;
+        context.store = &store_;
+        controller_ = std::make_unique<CQX7Editor>(context);
+        const std::string name = controller_->FindControllerName();
+        if (!name.empty())
+            controller_->LoadFromDataStore(kLoadStored, name);
+    }
+    return *controller_;
+}
+
 CDevicePaste::Result CDevicePaste::LoadPair(const std::string& copied, const std::string& target, LoadForm form,
-                                            Pair& pair) const
+                                            Pair& pair)
 {
     const CModelNames::Row* row = CModelNames::Find(store_.GetDeviceModel(copied));
     if (row == nullptr || !make_)
@@ -172,9 +185,9 @@ CDevicePaste::Result CDevicePaste::LoadPair(const std::string& copied, const std
     const auto load = [&](CRlpEditor& editor, const std::string& name) -> bool {
         switch (form) {
         case LoadForm::WithModel:
-            return editor.SelectModel(targetModel) && editor.LoadDevice(name, kLoadStored, true) == 1;
+            return editor.SelectModel(targetModel) && editor.LoadDeviceWithController(name, kLoadStored, Controller()) == 1;
         case LoadForm::Plain:
-            return editor.LoadDevice(name, kLoadStored) == 1;
+            return editor.LoadDeviceWithController(name, kLoadStored, Controller()) == 1;
         case LoadForm::OwnGrids:
             if (auto* vdp = dynamic_cast<CVdpEditor*>(&editor))
                 return vdp->LoadDeviceWithOwnGrids(name, kLoadStored) == 1;

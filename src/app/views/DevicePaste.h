@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "controller/QX7Editor.h"
 #include "model/ModelNames.h"
 #include "panels/framework/RlpEditor.h"
 
@@ -24,6 +25,10 @@ class CTsxDataStore;
 // target's name. Paste Sources: the target editor keeps everything but its source keys, its
 // source-name list and the auxiliary devices of its source rows, which it takes from the
 // source editor; every index is bounded by both panels' entries.
+//
+// The controller model the panels' names resolve through is loaded once for the object's life
+// and read in place by every editor it makes, as a send run does: make one object for one paste
+// run (one or many targets), in which the controller does not change.
 //
 // A copied model outside the tables, or a target model the copied model's row does not accept,
 // changes nothing. A device either editor cannot load is never stored over (the editor tells the
@@ -102,10 +107,13 @@ private:
         std::unique_ptr<CRlpEditor> source;
         std::unique_ptr<CRlpEditor> target;
     };
-    Result LoadPair(const std::string& copied, const std::string& target, LoadForm form, Pair& pair) const;
+    Result LoadPair(const std::string& copied, const std::string& target, LoadForm form, Pair& pair);
+    // The document's controller model as stored, loaded on first use (empty without a controller).
+    CQX7Editor& Controller();
 
     CTsxDataStore& store_;
     MakeEditor make_;
+    std::unique_ptr<CQX7Editor> controller_;
 };
 
 // The editors of every panel family the program has, each fresh, with the context given (the

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 
 #include "app/ControllerServices.h"
 #include "app/VelkApp.h"
@@ -326,6 +327,27 @@ TEST_F(DeviceActionTest, PasteIsRefusedWhileASendRunReadsTheStore)
     ASSERT_EQ(doc.Store.ReadDeviceData("RLP2", after), 1);
     EXPECT_EQ(after, before);
     EXPECT_FALSE(doc.IsModified());
+}
+
+// A paste onto several panels in one go lets the program's timers run between two targets:
+// a queued call made before it runs once the first target is written and before the second.
+TEST_F(DeviceActionTest, PasteOntoManyPanelsAnswersBetweenTargets)
+{
+    for (const char* name : {"RLP2", "RLP3", "MX1"})
+        ASSERT_EQ(doc.Store.CreateDeviceWithModel(name, 4, 1, std::string(name) == "MX1" ? "MKP-MX" : "RLP-32"), 1);
+    Draw();
+    app.CopiedDeviceName = "RLP1";
+    const auto stored = [this](const char* name) {
+        std::string data;
+        return doc.Store.ReadDeviceData(name, data) == 1 && !data.empty();
+    };
+    std::vector<bool> seen;
+    QTimer::singleShot(0, [&] { seen = {stored("RLP2"), stored("RLP3")}; });
+    EXPECT_EQ(diagram().Actions().Paste({"RLP2", "MX1", "RLP3"}, CDeviceAction::PasteKind::Whole), 2);
+    EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(stored("RLP3"));
+    EXPECT_FALSE(stored("MX1")) << "an MKP-MX takes no RLP-32 configuration";
+    EXPECT_TRUE(doc.IsModified());
 }
 
 // The picture over the target: light grey, the picture centred, clipped to the rectangle less

@@ -19,6 +19,9 @@ class CTsxDataStore;
 // source editor loads the copied device's stored copy, the target editor the target's; the
 // configuration is merged in memory and stored under the target's name. No tab is opened, no
 // device header changes (name, node-id byte, address, port and model stay the target's).
+// Neither editor is given the working view or its grids: an editor without a view keeps grids
+// and page lists of its own, so the grids on screen stay as they are and what is stored is the
+// same.
 //
 // Paste: the source editor takes the target editor's six identity fields (file format,
 // customer name, system name, file date, file revision, node id) and is stored under the

@@ -172,6 +172,24 @@ TEST_F(DevicePasteTest, OnlyAcceptedTargetsTakeAPaste)
     EXPECT_EQ(Prompts().Texts(), Strings{});
 }
 
+// Every panel model of the model table gets its temporary editors (a family the program
+// registers but the paste does not make would leave its models without a paste), and every
+// model of the paste table is a panel model.
+TEST_F(DevicePasteTest, EveryPanelModelHasItsEditors)
+{
+    const CDevicePaste::MakeEditor make = PanelEditorMaker(Context());
+    for (const CModelNames::Row& row : CModelNames::Rows()) {
+        if (!CModelNames::IsPanelModel(row.model))
+            continue;
+        SCOPED_TRACE(std::string(row.model));
+        const auto editor = make(row);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_TRUE(editor->SelectModel(row.model));
+        EXPECT_NE(CDevicePaste::FindPasteRow(row.model), nullptr);
+    }
+    EXPECT_EQ(CDevicePaste::FindPasteRow("QX7-REV-02"), nullptr);
+}
+
 // A copied panel whose stored copy cannot be read is never stored over the target.
 TEST_F(DevicePasteTest, AnUnreadableCopyIsNotPasted)
 {

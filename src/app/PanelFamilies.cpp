@@ -32,14 +32,15 @@ PanelEditorContext MakePanelEditorContext(CVelkApp& app, CVelkDoc& document)
     return context;
 }
 
+std::vector<PanelFamily> PanelFamilies()
+{
+    // Each panel family adds its entry here as it comes.
+    return {MkpLevelKeyFamily(), MkpTemplateFamily(), MkpSmallFamily(), RlpFamily(),
+            MkpDisplayFamily(),  VdpFamily(),         MkpKeypadFamily()};
+}
+
 void RegisterPanelFamilies(CPanelFamilyRegistrar& registrar)
 {
-    // Each panel family adds its line here as it comes.
-    registrar.RegisterPanelFamily(MkpLevelKeyFamily());
-    registrar.RegisterPanelFamily(MkpTemplateFamily());
-    registrar.RegisterPanelFamily(MkpSmallFamily());
-    registrar.RegisterPanelFamily(RlpFamily());
-    registrar.RegisterPanelFamily(MkpDisplayFamily());
-    registrar.RegisterPanelFamily(VdpFamily());
-    registrar.RegisterPanelFamily(MkpKeypadFamily());
+    for (const PanelFamily& family : PanelFamilies())
+        registrar.RegisterPanelFamily(family);
 }

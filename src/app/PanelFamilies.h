@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "panels/framework/PanelFamily.h"
 
 class CVelkApp;
@@ -11,6 +13,10 @@ class CVelkDoc;
 // application and the document must outlive every editor made with it.
 PanelEditorContext MakePanelEditorContext(CVelkApp& app, CVelkDoc& document);
 
-// The one place where the panel families join the program: one RegisterPanelFamily call a
-// family. Called once at start-up, before the worker threads start.
+// The program's panel families, one entry a family: the one list that start-up registers and
+// that a paste makes its temporary editors from.
+std::vector<PanelFamily> PanelFamilies();
+
+// The one place where the panel families join the program: every family of PanelFamilies.
+// Called once at start-up, before the worker threads start.
 void RegisterPanelFamilies(CPanelFamilyRegistrar& registrar);

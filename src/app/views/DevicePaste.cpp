@@ -3,16 +3,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/PanelFamilies.h"
 #include "panels/mkp_keypad/MkpKeypadEditor.h"
 #include "panels/mkp_keypad/MkpKeypadPages.h"
-#include "panels/mkp_keypad/MkpKeypadTable.h"
-#include "panels/mkp_keypad/MkpUmdTable.h"
-#include "panels/mkp_small/MkpSmallFamily.h"
-#include "panels/mkp_template/MkpLevelKeyTable.h"
 #include "panels/mkp_template/MkpTemplateEditor.h"
-#include "panels/mkp_template/MkpTemplateTable.h"
 #include "panels/rlp_vdp/CVdpEditor.h"
-#include "panels/rlp_vdp/RlpFamily.h"
 #include "store/TsxDataStore.h"
 
 namespace {
@@ -274,9 +269,7 @@ void CDevicePaste::CopySources(const SourcesRow& row, const CRlpEditor& source, 
 
 CDevicePaste::MakeEditor PanelEditorMaker(PanelEditorContext context)
 {
-    std::vector<PanelFamily> families = {MkpLevelKeyFamily(), MkpTemplateFamily(), MkpSmallFamily(), RlpFamily(),
-                                         MkpDisplayFamily(),  VdpFamily(),         MkpKeypadFamily()};
-    return [families = std::move(families), context = std::move(context)](
+    return [families = PanelFamilies(), context = std::move(context)](
                const CModelNames::Row& row) -> std::unique_ptr<CRlpEditor> {
         for (const PanelFamily& family : families)
             if (family.kind == row.editor && family.make)

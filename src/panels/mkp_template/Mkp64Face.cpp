@@ -279,7 +279,7 @@ void CMkp64Editor::OnLButtonUp(unsigned, QPoint point)
     }
     const CStandardButtons* strip = GetStrip();
     if (strip != nullptr && strip->HitDestinationBox(point) == 1) {
-        if (drag.kind == 2 && !drag.names.empty())
+        if (!drag.names.empty())
             DropOnDefaultDestination(drag.names.front());
         else
             RepaintArea(defaultBox_);

@@ -390,7 +390,7 @@ void CMkp64Editor::DropOnKey(int entry, bool upper, const DeviceDrag& drag, cons
         }
         SetCurrentButton(mkp64::DropDevicesOnKey(GetButtons(), defaultDestination_, entry, upper,
                                                  sources ? mkp64::Side::Sources : mkp64::Side::Destinations, devices,
-                                                 unitLabel));
+                                                 unitLabel, GetShownEntries()));
     } else if (drag.kind == kFunctionDrag) {
         CFunctionFileMgr& catalogue = GetCatalogue();
         std::vector<mkp64::DroppedFunction> functions;
@@ -404,7 +404,7 @@ void CMkp64Editor::DropOnKey(int entry, bool upper, const DeviceDrag& drag, cons
                 groupName = functionGroups[nextGroup++];
             functions.push_back({catalogue.GroupList.GetGroupNumber(groupName), catalogue.FunctionList.GetOpcodeByName(name)});
         }
-        SetCurrentButton(mkp64::DropFunctionsOnKey(GetButtons(), entry, functions, unitLabel));
+        SetCurrentButton(mkp64::DropFunctionsOnKey(GetButtons(), entry, functions, unitLabel, GetShownEntries()));
     }
     RepaintArea(keyArea_);
     CheckDefaultDestination();
@@ -510,7 +510,7 @@ void CMkp64Editor::AssignFromPane(int kind, const std::string& deviceName)
     const std::string groupName = device ? GroupNameOf(*device) : deviceName;
     const int word = mkp64::WalkFromPane(GetButtons(), GetCurrentButton(), sources ? mkp64::Side::Sources
                                                                                   : mkp64::Side::Destinations,
-                                         device ? device->deviceIndex : -1, groupName);
+                                         device ? device->deviceIndex : -1, groupName, GetShownEntries());
     if (word == -1)
         return;
     const int entry = word & ~kUpperHalf;
@@ -526,7 +526,7 @@ void CMkp64Editor::OnFunctionDblClk(const std::string& function, const std::stri
     CFunctionFileMgr& catalogue = GetCatalogue();
     const mkp64::DroppedFunction dropped{catalogue.GroupList.GetGroupNumber(groupName),
                                          catalogue.FunctionList.GetOpcodeByName(function)};
-    const int word = mkp64::FunctionFromPane(GetButtons(), GetCurrentButton(), dropped);
+    const int word = mkp64::FunctionFromPane(GetButtons(), GetCurrentButton(), dropped, GetShownEntries());
     if (word == -1)
         return;
     SetCurrentButton(word);

@@ -276,7 +276,6 @@ TEST_F(Mkp64EditorTest, NoneDropsTheTemplateAndSendsFailCleanly)
     // The template's copy cannot be read: what the panel inherits is unknown.
     panel->ChooseTemplate("TPL");
     ASSERT_EQ(panel->StoreToDataStore("P64"), 1);
-    const std::string stored = Read("P64");
     ASSERT_EQ(store.WriteDeviceData("TPL", "[END_CONFIG_FILE]\n[CONFIG_DEFINITION_DATA_START]\n"), 1);
     EXPECT_FALSE(Editor64("MKP-64")->BuildConfigFile("P64", &controller));
     EXPECT_NE(ProgramLog().find("P64: the stored configuration of its template TPL could not be read, so what the "
@@ -288,7 +287,6 @@ TEST_F(Mkp64EditorTest, NoneDropsTheTemplateAndSendsFailCleanly)
     EXPECT_FALSE(Editor64("MKP-64")->BuildConfigFile("P64", &controller));
     EXPECT_EQ(Prompts().Texts(), Strings{"Data could not be loaded for device P64"});
     EXPECT_EQ(Read("P64"), "[END_CONFIG_FILE]\n[CONFIG_DEFINITION_DATA_START]\n") << "never stored over";
-    (void)stored;
 }
 
 // The replay on a fresh editor resolves the deleted name to its index: every key half holding

@@ -1,10 +1,31 @@
-// The 64-, 128- and 192-key panels' key sections on a full-size installation (2000 sources and
-// 2000 destinations): the device form of a full MKP-192 whose every other key inherits from a
+// The 64-, 128- and 192-key panels on a full-size installation (2000 sources and 2000
+// destinations): the device form of a full MKP-192 whose every other key inherits from a
 // template rendered, the key-function section of it read back, and the key places of the face
-// at 1920 x 1080. Nothing is drawn and nothing is stored.
+// at 1920 x 1080, as plain data; then, with the editor on a store, the face of a full MKP-192
+// repainted at 1920 x 1080, and a send run over 200 panels of the three models (every other one
+// inheriting from a template): each panel's device form built on a fresh editor through the
+// family's entry in the send runs' refresh table, and each panel refreshed (loaded, rendered and
+// stored) the same way.
+//
+// The store lives in a temporary folder (VELK_BENCH_DIR to choose one), removed at the end. The
+// editor has a painting face, so the benchmark runs with a QApplication, on the offscreen
+// platform unless QT_QPA_PLATFORM names another.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
+
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
+
+#include "BenchInstallation.h"
+#include "controller/QX7Refresher.h"
+#include "panels/TestEditorHost.h"
+#include "panels/framework/PanelFamily.h"
+#include "panels/mkp_template/Mkp64Editor.h"
+#include "store/TsxDataStore.h"
+#include "transfer/RefreshTable.h"
 
 #include "model/SrcDestDeviceList.h"
 #include "panels/framework/ButtonList.h"
@@ -110,6 +131,133 @@ void Mkp64_PlaceKeys1920(benchmark::State& state)
 }
 BENCHMARK(Mkp64_PlaceKeys1920);
 
+// --- the editor on a store -----------------------------------------------------------------
+
+constexpr int kPanels = 200;
+constexpr const char* kModels[] = {"MKP-64", "MKP-128", "MKP-192"};
+constexpr const char* kTemplate = "MODULES T";
+
+class Configuration : public bench::PanelStore {
+public:
+    Configuration() : PanelStore("mkp64")
+    {
+        bench::OpenFullSizeInstallation(store, Folder(), kDevices);
+        MakePanel(kTemplate, "MKP-192", 0, false);
+        for (int p = 0; p < kPanels; ++p)
+            MakePanel(PanelName(p), ModelOf(p), p + 1, p % 2 == 1);
+    }
+    static std::string PanelName(int p) { return "MODULES " + std::to_string(p); }
+    static const char* ModelOf(int p) { return kModels[p % 3]; }
+
+    std::unique_ptr<CMkp64Editor> Editor(const char* model) { return std::make_unique<CMkp64Editor>(Context(), model); }
+
+    // Every shown key assigned (source keys, source pair keys, destination keys, destination pair
+    // keys in turn, devices spread over the catalogue); a panel of the run names the template and
+    // inherits every other key.
+    void MakePanel(const std::string& name, const char* model, int p, bool inherits)
+    {
+        auto editor = Editor(model);
+        bench::Check(editor->CreateDeviceRecord(name, model) == 1, "panel");
+        bench::Check(editor->LoadDevice(name, CRlpEditor::kLoadStored) == 1, "panel load");
+        static constexpr int kGroups[] = {1, 17, 2, 13};
+        CButtonList& keys = editor->GetButtons();
+        for (int e = 0; e < editor->GetShownEntries(); ++e) {
+            const int group = kGroups[e % 4];
+            const int device = (p * 97 + e * 13) % kDevices;
+            keys.SetFunctionGroup(e, group);
+            keys.SetFunctionNumber(e, mkp64::KeyPosition(e) - 1);
+            keys.SetUpperDevice(e, device);
+            keys.SetLowerDevice(e, group == 17 || group == 13 ? (device + 1) % kDevices : -1);
+        }
+        if (inherits) {
+            editor->ChooseTemplate(kTemplate);
+            for (int e = 0; e < editor->GetShownEntries(); e += 2)
+                keys.SetInherited(e, 1);
+        }
+        bench::Check(editor->StoreToDataStore(name) == 1, "panel store");
+    }
+};
+
+Configuration& Config()
+{
+    static Configuration config;
+    return config;
+}
+
+void Mkp64_RepaintFullMkp192Face1920x1080(benchmark::State& state)
+{
+    QWidget window;
+    window.resize(1920, 1080);
+    velk::test::TestEditorHost view;
+    view.window = &window;
+    auto editor = Config().Editor("MKP-192");
+    editor->SetParentView(&view);
+    // Panel 5 is an inheriting MKP-192: every other key drawn from the template, crossed out.
+    bench::Check(editor->LoadDevice(Configuration::PanelName(5), CRlpEditor::kLoadStored) == 1, "load");
+    bench::Check(editor->GetTemplateEditor() != nullptr, "template");
+    QImage image(window.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        editor->DrawPanel(painter, view);
+    }
+}
+BENCHMARK(Mkp64_RepaintFullMkp192Face1920x1080)->Unit(benchmark::kMillisecond);
+
+// What "Send Configurations to All Devices" does with these panels: the controller model loaded
+// once, then each panel's device form built on a fresh editor (its template loaded with it).
+void Mkp64_SendRunBuilds200Panels(benchmark::State& state)
+{
+    CRefreshTable refreshes;
+    CPanelFamilyRegistrar registrar(Config().Context(), Config().store, refreshes, nullptr);
+    bench::Check(registrar.RegisterPanelFamily(MkpTemplateFamily()) == 5, "register");
+    for (auto _ : state) {
+        CQX7RunModel run(EditorContext{&Config().store, {}});
+        bench::Check(run.Model.LoadFromDataStore(CRlpEditor::kLoadStored, run.Model.FindControllerName()) == 1,
+                     "controller");
+        for (int p = 0; p < kPanels; ++p) {
+            const auto entry = refreshes.Find(Configuration::ModelOf(p));
+            bench::Check(entry.has_value(), "refresher");
+            bench::Check(entry->refresher
+                             ->BuildConfigFile(Configuration::ModelOf(p), Configuration::PanelName(p), {}, &run)
+                             .has_value(),
+                         "build");
+        }
+    }
+    state.counters["panels"] = kPanels;
+}
+BENCHMARK(Mkp64_SendRunBuilds200Panels)->Unit(benchmark::kMillisecond);
+
+// Each panel refreshed through the same entry: loaded from its stored copy on a fresh editor,
+// rendered and stored again.
+void Mkp64_Refresh200PanelsAndStore(benchmark::State& state)
+{
+    CRefreshTable refreshes;
+    CPanelFamilyRegistrar registrar(Config().Context(), Config().store, refreshes, nullptr);
+    bench::Check(registrar.RegisterPanelFamily(MkpTemplateFamily()) == 5, "register");
+    for (auto _ : state) {
+        CQX7RunModel run(EditorContext{&Config().store, {}});
+        bench::Check(run.Model.LoadFromDataStore(CRlpEditor::kLoadStored, run.Model.FindControllerName()) == 1,
+                     "controller");
+        for (int p = 0; p < kPanels; ++p) {
+            const auto entry = refreshes.Find(Configuration::ModelOf(p));
+            bench::Check(entry.has_value(), "refresher");
+            CDeviceRefresher::Call call;
+            call.model = Configuration::ModelOf(p);
+            call.deviceName = Configuration::PanelName(p);
+            call.loadMode = CRlpEditor::kLoadStored;
+            call.sendRun = true;
+            call.runController = &run;
+            bench::Check(entry->refresher->Refresh(call).has_value(), "refresh");
+        }
+    }
+    state.counters["panels"] = kPanels;
+}
+BENCHMARK(Mkp64_Refresh200PanelsAndStore)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    bench::SetBenchName("velk_mkp64_bench");
+    return bench::RunWithApplication(argc, argv);
+}

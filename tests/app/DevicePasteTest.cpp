@@ -206,7 +206,6 @@ TEST_F(DevicePasteTest, AnUnreadableCopyIsNotPasted)
 // The 64-key family shares one configuration over its three models.
 TEST_F(DevicePasteTest, Mkp64FamilyPastesOverItsThreeModels)
 {
-    GTEST_SKIP() << "the MKP-64 editor keeps panels as stored until its own editor is merged";
     StorePanel("A", "MKP-128", 11, "CUSTOMER A", true);
     StorePanel("B", "MKP-64", 22, "CUSTOMER B", false);
     const std::string copied = Read("A");
@@ -372,7 +371,6 @@ TEST_F(PasteSourcesTest, SourceKeysAndRowsOfTheSameModel)
 // The 64-key family's source keys replace whatever the target's entry holds.
 TEST_F(PasteSourcesTest, Mkp64FamilySourceKeysReplaceAnyEntry)
 {
-    GTEST_SKIP() << "the MKP-64 editor keeps panels as stored until its own editor is merged";
     auto copied = Open("A", "MKP-192");
     auto target = Open("B", "MKP-64");
     CButtonList& from = copied->GetButtons();

@@ -1,8 +1,8 @@
 // The template panels as the running program has them: MKP-48 and MKP-32 panels and their
 // templates made by their editors, opened in their tabs (the source grid beside the keys),
 // assigned, given a template through "Select Template", stored with OK, read back, and sent to
-// a simulated device by "Send Configurations to All Devices" with what they inherit; an MKP-128
-// panel sent as stored.
+// a simulated device by "Send Configurations to All Devices" with what they inherit. (The 64-,
+// 128- and 192-key panels have their own program test.)
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -155,16 +155,10 @@ TEST_F(MkpTemplateAppTest, TemplatePanelsAreAssignedStoredReopenedAndSentWithWha
         EXPECT_EQ(reread->EffectiveEntry(0)->GetUpperDevice(), panel.model == "MKP-48" ? 5 : 2);
     }
 
-    // A 128-key panel kept as stored.
-    ASSERT_EQ(static_cast<CHostedEditor*>(EditorOf("MKP-48"))->CreateDeviceRecord("BIG", "MKP-128"), 1);
-    const std::string big = "#\r\n[CONFIG_DEFINITION_DATA_START]\r\nBIG AS STORED\r\n[END_CONFIG_FILE]\r\n";
-    ASSERT_EQ(Document().Store.WriteDeviceData("BIG", big), 1);
-    discovery.Add(Discovered("BIG", "MKP-128", 4, 1, "127.0.0.1", device.TransferPort(), 3));
-
     EXPECT_EQ(Document().SendConfigurationsToAllDevices(0), 1);
     ASSERT_TRUE(device.WaitForTransfers(1, 5s));
     const ReceivedTransfer transfer = device.Transfers().at(0);
-    ASSERT_EQ(transfer.commandFiles.size(), 5u);
+    ASSERT_EQ(transfer.commandFiles.size(), 4u);
     std::map<std::string, std::string> sent;
     for (const std::string& text : transfer.commandFiles) {
         const size_t run = text.find("temp/");
@@ -173,9 +167,9 @@ TEST_F(MkpTemplateAppTest, TemplatePanelsAreAssignedStoredReopenedAndSentWithWha
         const std::string label = "\nSYSTEM_NAME:   @";
         const size_t name = file.find(label);
         const size_t from = name + label.size();
-        sent[name == std::string::npos ? "BIG" : file.substr(from, file.find('.', from) - from)] = file;
+        ASSERT_NE(name, std::string::npos);
+        sent[file.substr(from, file.find('.', from) - from)] = file;
     }
-    EXPECT_EQ(sent["BIG"], big) << "as stored";
     const std::string& p48 = sent["P48"];
     EXPECT_EQ(p48.find("[PANEL_TEMPLATE_ASSIGNMENT]"), std::string::npos);
     EXPECT_EQ(p48.find("[AUX_BUTTON_LIST_DEFINITIONS_START]"), std::string::npos);

@@ -32,9 +32,10 @@ const CButtonDef* InEffect(const CButtonList& keys, const CButtonList* templateK
 }  // namespace
 
 int DropDevicesOnKey(CButtonList& keys, CButtonDef& defaultDestination, int entry, bool upper, Side side,
-                     const std::vector<DroppedDevice>& devices, const UnitLabel& unitLabel)
+                     const std::vector<DroppedDevice>& devices, const UnitLabel& unitLabel, int shown)
 {
-    const CButtonDef* hit = entry >= 0 && entry < kEntries ? keys.GetButton(entry) : nullptr;
+    const int last = std::min(shown, kEntries);
+    const CButtonDef* hit = entry >= 0 && entry < last ? keys.GetButton(entry) : nullptr;
     if (hit == nullptr)
         return -1;
     const bool sources = side == Side::Sources;
@@ -44,9 +45,9 @@ int DropDevicesOnKey(CButtonList& keys, CButtonDef& defaultDestination, int entr
     const int g0 = hit->GetFunctionGroup();
     const int halfBit = upper ? kUpperHalf : 0;
     int selected = entry | halfBit;
-    const size_t count = std::min(devices.size(), static_cast<size_t>(kEntries - entry));
+    const size_t count = std::min(devices.size(), static_cast<size_t>(last - entry));
     int k = entry;
-    for (size_t i = 0; i < count && k < kEntries; ++i) {
+    for (size_t i = 0; i < count && k < last; ++i) {
         const DroppedDevice& dropped = devices[i];
         if (dropped.device < 0)
             continue;
@@ -80,14 +81,15 @@ int DropDevicesOnKey(CButtonList& keys, CButtonDef& defaultDestination, int entr
 }
 
 int DropFunctionsOnKey(CButtonList& keys, int entry, const std::vector<DroppedFunction>& functions,
-                       const UnitLabel& unitLabel)
+                       const UnitLabel& unitLabel, int shown)
 {
-    if (entry < 0 || entry >= kEntries)
+    const int last = std::min(shown, kEntries);
+    if (entry < 0 || entry >= last)
         return -1;
     int selected = entry;
     int k = entry;
-    const size_t count = std::min(functions.size(), static_cast<size_t>(kEntries - entry));
-    for (size_t i = 0; i < count && k < kEntries; ++i, k = NextFillEntry(k)) {
+    const size_t count = std::min(functions.size(), static_cast<size_t>(last - entry));
+    for (size_t i = 0; i < count && k < last; ++i, k = NextFillEntry(k)) {
         const DroppedFunction& function = functions[i];
         const bool deviceGroup = function.group == kSourceKey || function.group == kDestinationKey ||
                                  function.group == kDestinationPairKey || function.group == kSourcePairKey;
@@ -106,10 +108,10 @@ int DropFunctionsOnKey(CButtonList& keys, int entry, const std::vector<DroppedFu
     return selected;
 }
 
-int FunctionFromPane(CButtonList& keys, int selectedWord, DroppedFunction function)
+int FunctionFromPane(CButtonList& keys, int selectedWord, DroppedFunction function, int shown)
 {
     const int k = NextFillEntry(selectedWord & ~kUpperHalf);
-    CButtonDef* key = k < kEntries ? keys.GetButton(k) : nullptr;
+    CButtonDef* key = k < std::min(shown, kEntries) ? keys.GetButton(k) : nullptr;
     if (key == nullptr)
         return -1;
     const bool otherGroup = key->GetFunctionGroup() != function.group;
@@ -145,8 +147,9 @@ bool ClearKeyHalf(CButtonList& keys, const CButtonList* templateKeys, int entry,
     return true;
 }
 
-int WalkFromPane(CButtonList& keys, int selectedWord, Side side, int device, const std::string& groupName)
+int WalkFromPane(CButtonList& keys, int selectedWord, Side side, int device, const std::string& groupName, int shown)
 {
+    const int last = std::min(shown, kEntries);
     const int selected = selectedWord & ~kUpperHalf;
     bool upper = (selectedWord & kUpperHalf) != 0;
     const CButtonDef* first = keys.GetButton(selected);
@@ -154,8 +157,8 @@ int WalkFromPane(CButtonList& keys, int selectedWord, Side side, int device, con
     const int pairGroup = side == Side::Sources ? kSourcePairKey : kDestinationPairKey;
     const int singleGroup = side == Side::Sources ? kSourceKey : kDestinationKey;
     int k = NextFillEntry(selected);
-    for (int visited = 0; visited < kEntries + 1; ++visited, ++k) {
-        if (k >= kEntries) {
+    for (int visited = 0; visited < last + 1; ++visited, ++k) {
+        if (k >= last) {
             if (!(upper && g0 == pairGroup))
                 return -1;
             // Once round again for the lower halves of the pair keys.

@@ -10,9 +10,9 @@
 // (CMkpTemplateEditor) reads of the model it edits. The type code, strip mask, grids and
 // panel-file columns (custom-status rows, misc and template sections) are the model table's.
 //
-// The 64-, 128- and 192-key panels are of the same editor kind; until their own editor joins
-// the family they are kept as stored (CMkpKeptCopyEditor), and only their title and maker are
-// read here.
+// The 64-, 128- and 192-key panels are of the same editor kind with an editor of their own
+// (CMkp64Editor): only their title and maker are read here; their module rows and locator
+// pictures are the key tables' (Mkp64Keys).
 struct MkpTemplateModel {
     using Maker = std::unique_ptr<CRlpEditor> (*)(std::string_view model, const PanelEditorContext& context);
 

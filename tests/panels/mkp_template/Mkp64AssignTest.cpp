@@ -89,6 +89,21 @@ TEST_F(Mkp64AssignTest, DeviceDropsFillKeysOfTheHitKindInFillOrder)
     EXPECT_EQ(mkp64::DropDevicesOnKey(keys, defaultDestination, 60, true, Side::Sources, {{3, "CAMS"}}, label), 60);
     EXPECT_EQ(Key(60).GetUpperLabel(), "CAMS");
     EXPECT_EQ(Key(60).GetThirdLabel(), "F12");
+
+    // On an MKP-64 (64 entries shown) the placing stops after entry 63, whose next in fill
+    // order, 64, the panel does not have; so do a function drop, the pane's function and the
+    // pane's walk.
+    EXPECT_EQ(mkp64::DropDevicesOnKey(keys, defaultDestination, 63, true, Side::Sources, {{1, ""}, {2, ""}}, label, 64),
+              63 | kUpperHalf);
+    EXPECT_EQ(Key(63).GetUpperDevice(), 1);
+    EXPECT_EQ(Key(64).GetFunctionGroup(), -1);
+    EXPECT_EQ(mkp64::DropFunctionsOnKey(keys, 63, {{8, 4}, {8, 5}}, label, 64), 63);
+    EXPECT_EQ(Key(64).GetFunctionGroup(), -1);
+    EXPECT_EQ(mkp64::FunctionFromPane(keys, 63, {8, 9}, 64), -1);
+    Set(62, 1, 7);
+    Set(100, 1, 7);
+    EXPECT_EQ(mkp64::WalkFromPane(keys, 62 | kUpperHalf, Side::Sources, 4, "", 64), -1) << "entry 100 is not shown";
+    EXPECT_EQ(Key(100).GetUpperDevice(), 7);
 }
 
 TEST_F(Mkp64AssignTest, FunctionsGoToKeysInFillOrder)

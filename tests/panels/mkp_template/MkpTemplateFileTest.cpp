@@ -390,8 +390,7 @@ TEST_F(MkpTemplateFileTest, SendRendersTheDeviceFormOrNothing)
 }
 
 // The family's table and the model table name the same models with the same editor kind; the
-// factory makes each model's class; the 64-key panels are kept and sent as stored, unless a key
-// inherits from a template.
+// factory makes each model's class; a 64-key panel is sent in its device form.
 TEST_F(MkpTemplateFileTest, FamilyTableAndModelTableAgree)
 {
     Strings models;
@@ -418,23 +417,27 @@ TEST_F(MkpTemplateFileTest, FamilyTableAndModelTableAgree)
         EXPECT_EQ(row.refreshLoadMode, CModelNames::kNoRefresh);
     }
 
+    // The 64-key panels are edited and rendered by their own editor: a send gives the device
+    // form of the stored copy, and a copy whose template cannot be read is not sent (what its
+    // inheriting keys hold is not known) and is never stored over.
     AddPanel("BIG", "MKP-128");
+    AddPanel("BIG2", "MKP-64");
     const std::string copy = "[CONFIG_DEFINITION_DATA_START]\r\n[PANEL_TEMPLATE_ASSIGNMENT]\r\nBIG2\r\n"
-                             "[PANEL_BUTTON_INHERIT_LIST]\r\n  0    ,  0\r\n[END_CONFIG_FILE]\r\n";
+                             "[PANEL_BUTTON_INHERIT_LIST]\r\n  0    ,  0\r\n  1    ,  1\r\n[END_CONFIG_FILE]\r\n";
     ASSERT_EQ(store.WriteDeviceData("BIG", copy), 1);
+    ASSERT_EQ(store.WriteDeviceData("BIG2", "[END_CONFIG_FILE]\r\n[CONFIG_DEFINITION_DATA_START]\r\n"), 1);
     CMkp64Editor big(Context(), "MKP-128");
-    EXPECT_EQ(big.BuildConfigFile("BIG"), copy) << "passed through as stored";
-    ASSERT_EQ(big.LoadDevice("BIG", CRlpEditor::kLoadStored), 1);
-    EXPECT_EQ(big.RenderConfigFile("BIG"), copy);
-    EXPECT_EQ(big.OnOK(), 1);
-    big.StoreEditCopy();
-    EXPECT_FALSE(Listed("BIG____________$"));
-    const std::string inheriting = "[PANEL_TEMPLATE_ASSIGNMENT]\r\nBIG2\r\n[PANEL_BUTTON_INHERIT_LIST]\r\n"
-                                   "  0    ,  0\r\n  1    ,  1\r\n";
-    ASSERT_EQ(store.WriteDeviceData("BIG", inheriting), 1);
     EXPECT_FALSE(big.BuildConfigFile("BIG"));
-    EXPECT_NE(ProgramLog().find("BIG: keys of this MKP-128 panel inherit from its template BIG2"), std::string::npos);
-    EXPECT_EQ(Read("BIG"), inheriting);
+    EXPECT_NE(ProgramLog().find("BIG: the stored configuration of its template BIG2 could not be read"), std::string::npos);
+    EXPECT_EQ(Read("BIG"), copy);
+    ASSERT_EQ(store.WriteDeviceData("BIG2", "[CONFIG_DEFINITION_DATA_START]\r\n[END_CONFIG_FILE]\r\n"), 1);
+    const std::optional<std::string> sent = big.BuildConfigFile("BIG");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(*sent, big.RenderDeviceForm("BIG"));
+    EXPECT_NE(sent->find("\r\nNEW_MKP64_SCREEN_LAYOUT\r\n"), std::string::npos);
+    EXPECT_NE(sent->find("\r\n  1    ,  1\r\n"), std::string::npos) << "key 1 inherits";
+    EXPECT_NE(sent->find("\r\n001,  -1,  -1,  -1\r\n"), std::string::npos) << "as the empty template has it";
+    EXPECT_EQ(Read("BIG"), copy) << "a send leaves the stored copy as it is";
 }
 
 }  // namespace

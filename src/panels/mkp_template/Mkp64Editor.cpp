@@ -1,0 +1,535 @@
+// The 64-, 128- and 192-key panels' editor: the default panel, loading, the template, the
+// file in its two forms, sending, the deletion replay and the assignment rules' wiring.
+#include "panels/mkp_template/Mkp64Editor.h"
+
+#include <stdexcept>
+
+#include "controller/HostedEditor.h"
+#include "model/ConfNameFormatter.h"
+#include "model/SrcDestDeviceList.h"
+#include "panels/framework/PanelFileFormat.h"
+#include "panels/framework/PanelFileReader.h"
+#include "panels/framework/PanelFileWriter.h"
+#include "panels/framework/StandardButtons.h"
+#include "panels/mkp_template/Mkp64Assign.h"
+#include "panels/mkp_template/MkpTemplateEditor.h"
+#include "panels/mkp_template/TemplatePanelSelectDlg.h"
+#include "platform/Format.h"
+#include "platform/ProgramLog.h"
+#include "platform/Prompt.h"
+#include "store/TsxDataStore.h"
+
+namespace {
+
+constexpr ColorValue kWhite = 0xFFFFFF;
+constexpr ColorValue kBlack = 0x000000;
+// The default-destination record's key number.
+constexpr int kDefaultDestinationButton = 22;
+// The template editor holds the template panel under this model, whichever of the three it is:
+// every one of them keeps all 192 entries.
+constexpr std::string_view kTemplateModel = "MKP-64";
+constexpr int kSourceDrag = 1;
+constexpr int kDestinationDrag = 2;
+constexpr int kFunctionDrag = 3;
+// The functions pane's items that are their own function group.
+constexpr const char* kSourcesItem = "Sources";
+constexpr const char* kDestinationsItem = "Destinations";
+
+const mkp64::LocatorPictures& PicturesOf(std::string_view model)
+{
+    const mkp64::LocatorPictures* pictures = mkp64::FindLocatorPictures(model);
+    if (pictures == nullptr)
+        throw std::invalid_argument("not a 64-, 128- or 192-key panel model: " + std::string(model));
+    return *pictures;
+}
+
+QRect ToQRect(const ButtonRect& rect)
+{
+    return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+}
+
+}  // namespace
+
+CMkp64Editor::CMkp64Editor(PanelEditorContext context, std::string_view model)
+    : CMkp64Editor(std::move(context), model, nullptr)
+{
+}
+
+CMkp64Editor::CMkp64Editor(PanelEditorContext context, std::string_view model, const CMkp64Editor* owner)
+    : CMkpPanelEditor(model, std::move(context)), pictures_(&PicturesOf(model)), owner_(owner)
+{
+    hover_.SetInUse(0);
+}
+
+CMkp64Editor::~CMkp64Editor() = default;
+
+void CMkp64Editor::OnModelSelected()
+{
+    pictures_ = &PicturesOf(GetModel());
+}
+
+std::string CMkp64Editor::StripDeviceType() const
+{
+    const MkpTemplateModel* row = MkpTemplateTable().Find(GetModel());
+    return row ? std::string(row->title) : GetModel();
+}
+
+CFunctionFileMgr& CMkp64Editor::GetCatalogue()
+{
+    if (!catalogueLoaded_) {
+        catalogueLoaded_ = true;
+        catalogue_.LoadFunctionFile();
+    }
+    return catalogue_;
+}
+
+// --- the default panel ---------------------------------------------------------------------
+
+void CMkp64Editor::InitDefaultButtons()
+{
+    // A load starts without a template: only the template this load reads is used.
+    template_.reset();
+    unreadTemplate_.clear();
+    CButtonList& entries = GetButtons();
+    const int shown = GetShownEntries();
+    for (int e = 0; e < mkp64::kEntries; ++e) {
+        // Shown keys keep their place until the next paint lays them out again; the others are
+        // never hit.
+        const CButtonDef* slot = entries.GetButton(e);
+        const ButtonRect rect = e < shown && slot != nullptr ? slot->GetRect() : ButtonRect{};
+        const int entry = entries.AddButton(rect, "", "", kWhite, kWhite, kBlack);
+        entries.SetOrdinal(entry, e);
+        entries.SetTag(entry, -1);
+        entries.SetButtonNumber(entry, mkp64::KeyNumber(e));
+        entries.SetUpperDevice(entry, -1);
+        entries.SetLowerDevice(entry, -1);
+        entries.SetFunctionNumber(entry, -1);
+        entries.SetFunctionGroup(entry, -1);
+    }
+    defaultDestination_ = CButtonDef();
+    defaultDestination_.SetUpperDevice(-1);
+    defaultDestination_.SetLowerDevice(-1);
+    defaultDestination_.SetFunctionNumber(-1);
+    defaultDestination_.SetFunctionGroup(kDestinationKey);
+    defaultDestination_.SetButtonNumber(kDefaultDestinationButton);
+    ResetBeforeRead();
+    hover_ = CButtonDef();
+    hover_.SetInUse(0);
+    hover_.SetFunctionGroup(-1);
+    hoverIndex_ = -1;
+    hoverRect_ = QRect();
+    outside_ = true;
+
+    // The catalogue is read again for every device; a run's editor reads it only if it asks.
+    catalogueLoaded_ = false;
+    if (CEditorHost* view = GetParentView(); view != nullptr && view->HoldsEditor(*this))
+        RequestFunctionTreeRebuild(&GetCatalogue());
+}
+
+// After the file: the template it names (a template editor never follows its own) and the
+// template view's mode.
+void CMkp64Editor::AfterRead()
+{
+    if (owner_ == nullptr && !GetTemplateName().empty())
+        LoadTemplatePanel();
+    UpdateButtonMode();
+}
+
+void CMkp64Editor::UpdateButtonMode()
+{
+    SetButtonMode(GetButtons().AnyInherited(GetShownEntries()) ? 2 : 0);
+}
+
+// --- the template --------------------------------------------------------------------------
+
+const CButtonDef* CMkp64Editor::EffectiveEntry(int entry) const
+{
+    const CButtonList& entries = GetButtons();
+    if (IsTemplateInUse() && entries.IsInherited(entry))
+        return template_->GetButtons().GetButton(entry);
+    return entries.GetButton(entry);
+}
+
+int CMkp64Editor::LoadTemplatePanel()
+{
+    template_.reset();
+    unreadTemplate_.clear();
+    const std::string name = GetTemplateName();
+    if (name.empty() || owner_ != nullptr)
+        return 0;
+    if (name == GetDeviceName()) {
+        velk::WriteProgramLog(velk::Format(CMkpTemplateEditor::kTemplateIsItselfLog, GetDeviceName().c_str()));
+        return 0;
+    }
+    // The three models count as one: the template may be any panel of them.
+    CTsxDataStore* store = GetDataStore();
+    const std::string model = store ? store->GetDeviceModel(name) : std::string();
+    if (mkp64::FindLocatorPictures(model) == nullptr) {
+        velk::WriteProgramLog(velk::Format(kTemplateOtherModelLog, GetDeviceName().c_str(), name.c_str(),
+                                           model.empty() ? "(none)" : model.c_str()));
+        return 0;
+    }
+    ReadTemplatePanel(name);
+    return 1;
+}
+
+// The template panel as stored, through this editor's controller model; one that cannot be
+// read stays with the default entries (and a send of this panel does not go on).
+void CMkp64Editor::ReadTemplatePanel(const std::string& name)
+{
+    std::unique_ptr<CMkp64Editor> editor(new CMkp64Editor(GetPanelContext(), kTemplateModel, this));
+    ++templateLoads_;
+    editor->SetDeviceName(name);
+    editor->AddDefaultButtons();
+    CTsxDataStore* store = GetDataStore();
+    std::string bytes;
+    bool unreadable = false;
+    const bool read = store != nullptr && store->ReadDeviceData(name, bytes, &unreadable) == 1 && !unreadable &&
+                      editor->ParseStoredText(bytes);
+    if (!read) {
+        unreadTemplate_ = name;
+        velk::WriteProgramLog(velk::Format(CMkpTemplateEditor::kTemplateUnreadLog, GetDeviceName().c_str(), name.c_str()));
+    }
+    template_ = std::move(editor);
+}
+
+void CMkp64Editor::ChooseTemplate(const std::string& name)
+{
+    SetTemplateName(name);
+    CheckDefaultDestination();
+    RepaintArea(keyArea_);
+    // "None" (an empty name) loads nothing and holds no template: the writers never see the
+    // template that was dropped.
+    LoadTemplatePanel();
+    ShowDefaultDestination();
+    RepaintArea(keyArea_);
+}
+
+void CMkp64Editor::OnSelectTemplate()
+{
+    CTemplatePanelSelectDlg dialog;
+    dialog.DeviceName = GetDeviceName();
+    dialog.TemplateName = GetTemplateName();
+    if (CTsxDataStore* store = GetDataStore())
+        dialog.Candidates = CTemplatePanelSelectDlg::ListCandidates(*store, GetModel(), GetDeviceName());
+    if (velk::RunDialog(dialog) == velk::IDOK)
+        ChooseTemplate(dialog.TemplateName);
+    else
+        CheckDefaultDestination();
+}
+
+// The keys' flags are set already; the default destination's follows. The template name and
+// the template editor stay.
+void CMkp64Editor::ApplyTemplateViewFace(int value)
+{
+    defaultDestination_.SetInherited(value);
+    ShowDefaultDestination();
+    RepaintArea(keyArea_);
+}
+
+// --- the file ------------------------------------------------------------------------------
+
+mkp64::PanelData CMkp64Editor::Data() const
+{
+    return {GetButtons(), defaultDestination_, TemplateKeys(), Catalogues().Sources, Catalogues().Destinations};
+}
+
+void CMkp64Editor::WriteConfigFile(CPanelFileWriter& out, const std::string& deviceName)
+{
+    WriteForm(out, deviceName, mkp64::Form::Stored);
+}
+
+std::string CMkp64Editor::RenderDeviceForm(const std::string& deviceName)
+{
+    CPanelFileWriter out;
+    WriteForm(out, deviceName, mkp64::Form::Device);
+    return out.Release();
+}
+
+void CMkp64Editor::WriteForm(CPanelFileWriter& out, const std::string& deviceName, mkp64::Form form)
+{
+    WriteFileTitle(out);
+    WriteMkpFlashVersionSection(out, deviceName);
+    mkp64::WriteMiscSection(out);
+    WriteLogicalToPhysicalSection(out);
+    WriteTemplateSection(out);
+    mkp64::WriteInheritLists(out, GetButtons(), defaultDestination_);
+    const mkp64::PanelData data = Data();
+    mkp64::WriteSourceSection(out, data, form, rows_);
+    mkp64::WritePrimaryOutputSection(out, data, form, rows_);
+    mkp64::WriteKeyFunctionSection(out, data, form, rows_);
+    WriteEndMarker(out);
+}
+
+void CMkp64Editor::ResetBeforeRead()
+{
+    defaultDestination_.SetUpperDevice(-1);
+    rows_ = {};
+}
+
+bool CMkp64Editor::IsMkpSection(std::string_view header) const
+{
+    return header == panelfile::kSourceDefinitions || header == panelfile::kPrimaryOutput ||
+           header == kKeyFunctionSection || header == kButtonInheritSection || header == kDestInheritSection ||
+           header == panelfile::kMisc;
+}
+
+bool CMkp64Editor::ReadFreeStandingSection(std::string_view header, CPanelFileReader& in)
+{
+    return ReadTemplateSection(in, header) == 1;
+}
+
+void CMkp64Editor::ReadMkpSection(std::string_view header, CPanelFileReader& in)
+{
+    const CSrcDestDeviceList& destinations = Catalogues().Destinations;
+    if (header == panelfile::kSourceDefinitions) {
+        ReadSourceRows(in, rows_.sourceNames);
+    } else if (header == panelfile::kPrimaryOutput) {
+        ReadOutputRows(in, rows_.destinationNames);
+        // The first row is the default destination.
+        defaultDestination_.SetUpperDevice(
+            rows_.destinationNames.empty() ? -1 : destinations.LookupIndexByName(rows_.destinationNames.front()));
+    } else if (header == kKeyFunctionSection) {
+        mkp64::ReadKeyFunctions(in, GetButtons(), rows_, Catalogues().Sources, destinations);
+    } else if (header == kButtonInheritSection) {
+        mkp64::ReadButtonInheritList(in, GetButtons());
+    } else if (header == kDestInheritSection) {
+        mkp64::ReadDestInheritList(in, defaultDestination_);
+    } else if (header == panelfile::kMisc) {
+        // The flag stays set for the editor's life once a file had the marker.
+        if (mkp64::ReadMiscSection(in))
+            newLayout_ = true;
+    }
+}
+
+// --- sending -------------------------------------------------------------------------------
+
+std::optional<std::string> CMkp64Editor::BuildConfigFile(const std::string& deviceName, CQX7Editor* runController)
+{
+    const int loaded = runController ? LoadDeviceWithController(deviceName, kLoadStored, *runController)
+                                     : LoadDevice(deviceName, kLoadStored);
+    if (!loaded)
+        return std::nullopt;
+    if (!unreadTemplate_.empty()) {
+        velk::WriteProgramLog(
+            velk::Format(CMkpTemplateEditor::kTemplateNotSentLog, deviceName.c_str(), unreadTemplate_.c_str()));
+        return std::nullopt;
+    }
+    return RenderDeviceForm(deviceName);
+}
+
+// --- deletion replay -----------------------------------------------------------------------
+
+// The entries hold devices by index: the deleted name is resolved to the index it had (the
+// catalogue may still hold its slot) and the panel's own keys holding it are cleared, also
+// where they inherit; a deleted default destination is no longer the default destination
+// (its row would otherwise name whatever device takes the index next). A copy whose device rows
+// still name it is stored again without them (once the catalogue has lost the name, its keys
+// were read as empty already).
+int CMkp64Editor::ClearDeletedDevice(const edit_message& message)
+{
+    const bool source = message.kind == CEditMessageQueues::kSourceDeleted;
+    const std::string name = TrimBlanks(message.name);
+    if (name.empty())
+        return 0;
+    int cleared = 0;
+    for (const std::string& row : source ? rows_.sourceNames : rows_.destinationNames)
+        cleared += TrimBlanks(row) == name ? 1 : 0;
+    const CSrcDestDeviceList& catalogue = source ? Catalogues().Sources : Catalogues().Destinations;
+    const int device = catalogue.LookupIndexByName(message.name);
+    if (device != -1 && mkp64::ClearDeletedDevice(GetButtons(), defaultDestination_,
+                                                  source ? mkp64::Side::Sources : mkp64::Side::Destinations, device))
+        ++cleared;
+    return cleared;
+}
+
+// --- assignment ----------------------------------------------------------------------------
+
+std::string CMkp64Editor::GroupNameOf(const CSrcDestDeviceDef& device) const
+{
+    std::string groupName = device.name8;
+    Catalogues().GetGroupPrefix(device.group, groupName, 0);
+    return groupName;
+}
+
+void CMkp64Editor::RepaintEntry(int entry) const
+{
+    RepaintArea(ToQRect(GetButtons().GetButtonRect(entry)));
+}
+
+int CMkp64Editor::HitKey(QPoint point, bool* upper) const
+{
+    const CButtonList& keys = GetButtons();
+    for (int e = 0, shown = GetShownEntries(); e < shown; ++e) {
+        const QRect rect = ToQRect(keys.GetButtonRect(e));
+        if (!rect.contains(point))
+            continue;
+        if (upper)
+            *upper = point.y() < rect.y() + rect.height() / 2;
+        return e;
+    }
+    return -1;
+}
+
+void CMkp64Editor::DropOnKey(int entry, bool upper, const DeviceDrag& drag, const std::vector<std::string>& functionGroups)
+{
+    if (entry < 0 || entry >= GetShownEntries())
+        return;
+    SetCurrentButton(entry | (upper ? kUpperHalf : 0));
+    SetLastAssignedName(drag.names.empty() ? std::string() : drag.names.front());
+    SetPaneMode(1);
+    const auto unitLabel = [this](int function) { return GetCatalogue().FunctionList.GetLabel(function, kUnitKey); };
+    if (drag.kind == kSourceDrag || drag.kind == kDestinationDrag) {
+        const bool sources = drag.kind == kSourceDrag;
+        const CSrcDestDeviceList& catalogue = sources ? Catalogues().Sources : Catalogues().Destinations;
+        std::vector<mkp64::DroppedDevice> devices;
+        devices.reserve(drag.names.size());
+        for (const std::string& name : drag.names) {
+            const CSrcDestDeviceDef* device = catalogue.GetDeviceByName(name);
+            devices.push_back({device ? device->deviceIndex : -1, device ? GroupNameOf(*device) : std::string()});
+        }
+        SetCurrentButton(mkp64::DropDevicesOnKey(GetButtons(), defaultDestination_, entry, upper,
+                                                 sources ? mkp64::Side::Sources : mkp64::Side::Destinations, devices,
+                                                 unitLabel, GetShownEntries()));
+    } else if (drag.kind == kFunctionDrag) {
+        CFunctionFileMgr& catalogue = GetCatalogue();
+        std::vector<mkp64::DroppedFunction> functions;
+        size_t nextGroup = 0;
+        for (const std::string& name : drag.names) {
+            // Only the functions under a group have an entry in the groups.
+            std::string groupName;
+            if (name == kSourcesItem || name == kDestinationsItem)
+                groupName = name;
+            else if (nextGroup < functionGroups.size())
+                groupName = functionGroups[nextGroup++];
+            functions.push_back({catalogue.GroupList.GetGroupNumber(groupName), catalogue.FunctionList.GetOpcodeByName(name)});
+        }
+        SetCurrentButton(mkp64::DropFunctionsOnKey(GetButtons(), entry, functions, unitLabel, GetShownEntries()));
+    }
+    RepaintArea(keyArea_);
+    CheckDefaultDestination();
+    RefreshHover();
+}
+
+int CMkp64Editor::DropOnDefaultDestination(const std::string& name)
+{
+    const CSrcDestDeviceDef* found = Catalogues().Destinations.GetDeviceByName(name);
+    int result = -1;
+    if (found != nullptr && IsValidDefaultDestination(found->deviceIndex)) {
+        defaultDestination_.SetUpperDevice(found->deviceIndex);
+        result = 1;
+    } else if (found != nullptr) {
+        const char* n = found->name8.c_str();
+        velk::ShowMessage(velk::Format(CMkpTemplateEditor::kRefusedDefaultDestination, n, n, n, n));
+        result = 0;
+    }
+    ShowDefaultDestination();
+    RepaintArea(defaultBox_);
+    return result;
+}
+
+void CMkp64Editor::ClearKey(int entry, bool upper)
+{
+    if (entry < 0 || entry >= GetShownEntries())
+        return;
+    const bool unitKey = GetButtons().GetFunctionGroup(entry) == kUnitKey;
+    if (!mkp64::ClearKeyHalf(GetButtons(), TemplateKeys(), entry, upper))
+        return;
+    RepaintEntry(entry);
+    if (unitKey)
+        return;
+    CheckDefaultDestination();
+    RefreshHover();
+}
+
+void CMkp64Editor::ToggleKeyInherit(int entry)
+{
+    CButtonList& keys = GetButtons();
+    if (!GetTemplateName().empty() && entry >= 0 && entry < GetShownEntries()) {
+        keys.SetInherited(entry, keys.IsInherited(entry) ? 0 : 1);
+        RepaintEntry(entry);
+        RefreshHover();
+        CheckDefaultDestination();
+    }
+    UpdateButtonMode();
+}
+
+void CMkp64Editor::OnDefaultDestinationDblClk()
+{
+    if (GetTemplateName().empty())
+        return;
+    defaultDestination_.SetInherited(defaultDestination_.GetInherited() ? 0 : 1);
+    ShowDefaultDestination();
+}
+
+void CMkp64Editor::OnClearDefaultDestination()
+{
+    defaultDestination_.SetUpperDevice(-1);
+    if (CStandardButtons* strip = GetStrip())
+        strip->SetDefaultDestination({}, 0);
+}
+
+int CMkp64Editor::IsValidDefaultDestination(int destination) const
+{
+    const CSrcDestDeviceDef* device = Catalogues().Destinations.GetDevice(destination);
+    if (device == nullptr)
+        return 1;
+    std::string groupName = device->name8;
+    CConfNameFormatter::Trim(groupName, 2);
+    Catalogues().GetGroupPrefix(device->group, groupName, 0);
+    return mkp64::IsValidDefaultDestination(GetButtons(), TemplateKeys(), destination, groupName) ? 1 : 0;
+}
+
+void CMkp64Editor::CheckDefaultDestination()
+{
+    const int destination = defaultDestination_.GetUpperDevice();
+    if (destination != -1 && !IsValidDefaultDestination(destination)) {
+        defaultDestination_.SetUpperDevice(-1);
+        RepaintArea(defaultBox_);
+    }
+    ShowDefaultDestination();
+}
+
+void CMkp64Editor::ShowDefaultDestination()
+{
+    CStandardButtons* strip = GetStrip();
+    if (strip == nullptr)
+        return;
+    const bool inherits = IsTemplateInUse() && defaultDestination_.GetInherited();
+    const int destination = inherits ? template_->defaultDestination_.GetUpperDevice()
+                                     : defaultDestination_.GetUpperDevice();
+    strip->SetDefaultDestination(Catalogues().Destinations.GetName8(destination), inherits ? 1 : 0);
+}
+
+void CMkp64Editor::AssignFromPane(int kind, const std::string& deviceName)
+{
+    const bool sources = kind == kSourceKey;
+    const CSrcDestDeviceList& catalogue = sources ? Catalogues().Sources : Catalogues().Destinations;
+    const CSrcDestDeviceDef* device = catalogue.GetDeviceByName(deviceName);
+    // A unit key takes the name itself when no catalogue device has it.
+    const std::string groupName = device ? GroupNameOf(*device) : deviceName;
+    const int word = mkp64::WalkFromPane(GetButtons(), GetCurrentButton(), sources ? mkp64::Side::Sources
+                                                                                  : mkp64::Side::Destinations,
+                                         device ? device->deviceIndex : -1, groupName, GetShownEntries());
+    if (word == -1)
+        return;
+    const int entry = word & ~kUpperHalf;
+    CButtonList& keys = GetButtons();
+    if (keys.GetFunctionGroup(entry) == kUnitKey)
+        keys.SetLabel(entry, 3, GetCatalogue().FunctionList.GetLabel(keys.GetFunctionNumber(entry), kUnitKey));
+    SetCurrentButton(word);
+    RepaintArea(keyArea_);
+}
+
+void CMkp64Editor::OnFunctionDblClk(const std::string& function, const std::string& groupName)
+{
+    CFunctionFileMgr& catalogue = GetCatalogue();
+    const mkp64::DroppedFunction dropped{catalogue.GroupList.GetGroupNumber(groupName),
+                                         catalogue.FunctionList.GetOpcodeByName(function)};
+    const int word = mkp64::FunctionFromPane(GetButtons(), GetCurrentButton(), dropped, GetShownEntries());
+    if (word == -1)
+        return;
+    SetCurrentButton(word);
+    RepaintEntry(word & ~kUpperHalf);
+    CheckDefaultDestination();
+}

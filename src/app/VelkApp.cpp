@@ -101,10 +101,7 @@ std::vector<std::string> CVelkApp::GetLocalIPAddresses()
 
 void CVelkApp::ResetLabelPrintSettings()
 {
-    LabelRows = 0;
-    LabelColumns = 0;
-    LabelHeightBase = 0;
-    LabelWidthBase = 0;
+    ButtonLabels.ResetPrintSettings();
 }
 
 void CVelkApp::SetDefaultBackupSettings()

@@ -15,6 +15,7 @@
 #include <QPointer>
 
 #include "app/TabList.h"
+#include "app/printing/labels/ButtonLabelTable.h"
 
 class CMainFrame;
 class CMainTabStrip;
@@ -38,19 +39,6 @@ struct EventSetting {
     bool IsActive() const { return Active == "1"; }
 };
 
-// One cell of the label table: the labels of the panel whose labels are edited and printed.
-struct ButtonLabelRecord {
-    std::string Text;
-    uint32_t TextColour = 0;        // 0 = black
-    uint32_t BackgroundColour = 0;  // 0 and white = none
-    std::string FaceName;
-    float PointSize = 0;
-    int Bold = 0;
-    int Italic = 0;
-    int Underline = 0;
-    int StrikeOut = 0;
-};
-
 // The application object: the state that every part of the program reads or writes. It is
 // a plain object; main() creates the QApplication and one CVelkApp and installs it, so that
 // the rest of the program finds it through CVelkApp::Instance().
@@ -67,7 +55,6 @@ public:
 
     static constexpr size_t kBackupEventCount = 4;
     static constexpr size_t kExportEventCount = 2;
-    static constexpr size_t kButtonLabelCount = 800;  // addressed row * 16 + column
     // Backup rows by position.
     enum BackupEvent { kBackupOnMenu = 0, kBackupOnOpen = 1, kBackupOnProgram = 2, kBackupOnClose = 3 };
     // Export rows by position.
@@ -156,12 +143,8 @@ public:
     std::vector<DataExc> DatatekExcludeList;
     DataExc EditedDataExc;  // the row the exclude-list code is reading or writing
 
-    // --- label table ---
-    int LabelRows = 0;
-    int LabelColumns = 0;
-    int LabelHeightBase = 0;  // 0: no label table has been built
-    int LabelWidthBase = 0;
-    std::array<ButtonLabelRecord, kButtonLabelCount> ButtonLabels;
+    // --- label table (its header says who writes it) ---
+    CButtonLabelTable ButtonLabels;
 
     // --- requests and refresh flags, shared with the worker threads ---
     std::atomic<int> ProgramAllFlag{0};

@@ -27,6 +27,7 @@ LabelLayoutRow Wrap(const char* model, int keys, int columns, int lines, int wid
     LabelLayoutRow row{model, keys, columns, lines, width, height};
     row.printPointSize = printSize;
     row.dialogPointSize = dialogSize;
+    row.rules = lines == 2 ? LabelRules::KeyPairs : LabelRules::KeyRows;
     return row;
 }
 
@@ -48,6 +49,8 @@ std::vector<LabelLayoutRow> MakeRows()
     LabelLayoutRow mkp32{"MKP-32", 16, 16, 1, 775, 560, R::Mkp32,
                          ".,0-7,-,-,-,-,-,-,-;.,8-15,-,-,-,-,-,-,-;s0-s15;s16-s31"};
     mkp32.printPointSize = 8;
+    mkp32.rules = LabelRules::Boxes;
+    mkp32.landscape = true;
     rows.push_back(mkp32);
 
     // The level-key panels: rows of 11 keys (the "-2" panels' rows of 22 wrap after 11).

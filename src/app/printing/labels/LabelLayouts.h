@@ -37,6 +37,11 @@ enum class LabelTextRule : unsigned char {
     Rlp64,
 };
 
+// How the printed grid is ruled: a line above the first and below the second row of each
+// two-line key row; a thick box around every cell; or a line above each key row, at the right
+// of every cell and under the last row.
+enum class LabelRules : unsigned char { KeyPairs, Boxes, KeyRows };
+
 struct LabelLayoutRow {
     const char* model;
     int keys;
@@ -60,6 +65,9 @@ struct LabelLayoutRow {
     // The point size of the default style: the printed table's, the dialog's reset.
     float printPointSize = 9;
     float dialogPointSize = 9;
+    LabelRules rules = LabelRules::KeyRows;
+    // The page prints across (landscape).
+    bool landscape = false;
 };
 
 // The face the labels print in by default.

@@ -1,0 +1,132 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <QDialog>
+#include <QFont>
+
+#include "app/printing/labels/ButtonLabelTable.h"
+#include "app/printing/labels/LabelLayouts.h"
+#include "app/printing/labels/LabelPanel.h"
+#include "platform/Prompt.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+// "Edit Labels for Printing" (410): the label grid of the panel on screen (BuildLabelGrid),
+// whose cells the user can give a black or white background and another font, and of which a
+// selected block can be printed alone. OK stores the grid's printable cells, with the grid's
+// size, row height and column width, into the application's label table, which the label page
+// then prints; Cancel stores nothing. At opening, the formats the table holds since the
+// application last reset it are applied again, cell by cell.
+//
+// The logic is headless (the grid as data, the selection, the operations below); the window
+// shows it and hands the user's actions over. User-interface thread only.
+class CEditLabel : public velk::ModalDialog {
+public:
+    static constexpr int kDialogId = 410;
+    static constexpr uint32_t kBlack = 65793;  // not 0, which means the default background
+    static constexpr uint32_t kWhite = 16777215;
+
+    // What the font dialog gave: the face, the size in points and the effects.
+    struct FontChoice {
+        std::string face;
+        float pointSize = 9;
+        bool bold = false;
+        bool italic = false;
+        bool underline = false;
+        bool strikeOut = false;
+    };
+
+    // panel: none for a view without a panel (the grid stays empty). face: the labels' face.
+    CEditLabel(CButtonLabelTable& table, std::optional<CLabelPanel> panel, std::string face);
+
+    int DialogId() const override { return kDialogId; }
+    int RunModal() override;
+
+    // --- the dialog's state ---
+    CLabelGrid Grid;
+    std::string DeviceType;
+    std::string DeviceName;
+    // The grid's selected block (anchor row and column, the other corner) and its current cell.
+    int Row = 0;
+    int Col = 0;
+    int RowSel = 0;
+    int ColSel = 0;
+    bool PrintSelection = false;
+    // The block saved for "Print Selection" (0, 0, 0, 0 when unset).
+    int StartRow = 0;
+    int EndRow = 0;
+    int StartCol = 0;
+    int EndCol = 0;
+
+    // Builds the grid and applies the stored formats when the table holds any.
+    void OnInitDialog();
+    // "Black": white text on near black; any other name: black text on white. Only the text
+    // rows' cells of the selection change.
+    void SetSelectionColor(const std::string& colour);
+    // The font of the current cell, as the font dialog starts from it.
+    FontChoice CurrentFont() const;
+    // Every selected cell takes the font; its text colour stays.
+    void ChangeFont(const FontChoice& font);
+    // The check box: the selected block is saved while it is on.
+    void OnPrintSelection(bool on);
+    // OK: the grid (or the saved block) into the table.
+    void StoreLabels();
+    void StoreSelection();
+    // The 800 records: empty, black on white, the labels' face, 8 points for the 64-, 128- and
+    // 192-key panels and 9 otherwise, bold.
+    void ResetLabelRecords();
+    void ApplyStoredFormats();
+
+    const std::string& Face() const { return face_; }
+
+private:
+    // Calls visit(row, column) for every cell of the selected block.
+    void ForSelection(const std::function<void(int, int)>& visit) const;
+    bool IsTextCell(int row, int column) const;
+
+    CButtonLabelTable& table_;
+    std::optional<CLabelPanel> panel_;
+    std::string face_;
+};
+
+// The window of CEditLabel: the controls of dialog 410 at their places, the grid a table
+// (1260) whose rows and columns have the grid's heights and widths (15 twips a pixel).
+class CEditLabelWindow : public QDialog {
+public:
+    // Shows the font dialog from a font; none when cancelled. The standard font dialog by
+    // default.
+    using FontPicker = std::function<std::optional<QFont>(const QFont& initial, QWidget* parent)>;
+
+    explicit CEditLabelWindow(CEditLabel& data, QWidget* parent = nullptr);
+
+    void SetFontPicker(FontPicker picker) { fontPicker_ = std::move(picker); }
+    QTableWidget* GridControl() const { return grid_; }
+    QPushButton* BlackButton() const { return black_; }
+    QPushButton* WhiteButton() const { return white_; }
+    QPushButton* FontButton() const { return font_; }
+    QCheckBox* PrintSelectionBox() const { return printSelection_; }
+    // Shows every cell as the data holds it.
+    void ShowGrid();
+    // OK (IDOK) stores the labels first.
+    void done(int result) override;
+
+private:
+    void TakeSelection();
+    void OnChangeFont();
+
+    CEditLabel& data_;
+    FontPicker fontPicker_;
+    QTableWidget* grid_ = nullptr;
+    QPushButton* black_ = nullptr;
+    QPushButton* white_ = nullptr;
+    QPushButton* font_ = nullptr;
+    QCheckBox* printSelection_ = nullptr;
+    QComboBox* background_ = nullptr;
+};

@@ -1,0 +1,207 @@
+#include "app/printing/labels/LabelPrinter.h"
+
+#include <algorithm>
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPalette>
+#include <QPrinter>
+
+#include "app/printing/PageFrame.h"
+#include "app/printing/labels/LabelFont.h"
+#include "app/printing/labels/LabelLayouts.h"
+
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFF;
+
+QColor Colour(uint32_t value)
+{
+    return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
+                  static_cast<int>((value >> 16) & 0xFF));
+}
+
+}  // namespace
+
+void CLabelPrinter::BeginLabelPrinting(QPainter& painter, CPrintInfo& info)
+{
+    panel_ = sources_.panel ? sources_.panel() : std::nullopt;
+    if (table_.LabelHeightBase == 0) {
+        if (panel_)
+            BuildLabelTable(*panel_, table_, LabelFontFace());
+        else
+            table_.ClearCells();
+    }
+    rowHeight_ = table_.LabelHeightBase / 20 + 1;
+    info.MinPage = 1;
+    info.MaxPage = 1;
+    info.CurrentPage = 1;
+    const LabelLayoutRow* layout = panel_ ? FindLabelLayout(panel_->model) : nullptr;
+    if (layout && layout->landscape && info.Printer)
+        info.Printer->setPageOrientation(QPageLayout::Landscape);
+    inJob_ = true;
+}
+
+void CLabelPrinter::PrintLabelPage(QPainter& painter, CPrintInfo& info)
+{
+    if (!inJob_)
+        return;
+    const QRect area = pageframe::LogicalPage(painter);
+    const int h = rowHeight_;
+    painter.save();
+    QFont title(kTitleFace);
+    title.setStyleHint(QFont::Courier);
+    title.setBold(true);
+    title.setPixelSize(9);
+    painter.setFont(title);
+    painter.setBackgroundMode(Qt::TransparentMode);
+    painter.setPen(Qt::black);
+    const std::string root = sources_.rootDirectory ? sources_.rootDirectory() : std::string();
+    pageframe::PrintPageHeader(painter, area, kCharWidth, h, "DataStore:  " + root);
+    pageframe::PrintPageFooter(painter, area, kCharWidth, h, 1, 1, -1);
+    painter.restore();
+
+    painter.save();
+    painter.translate(5 * kCharWidth, 4 * std::min(h, 20));
+    PrintLabelBody(painter);
+    painter.restore();
+}
+
+void CLabelPrinter::PrintLabelBody(QPainter& painter)
+{
+    const LabelLayoutRow* layout = panel_ ? FindLabelLayout(panel_->model) : nullptr;
+    const bool boxes = layout && layout->rules == LabelRules::Boxes;
+    const int h = rowHeight_;
+    painter.save();
+    if (boxes)
+        painter.translate(1, 0);
+    const QFont font = pageframe::ScreenFont(QGuiApplication::font());
+    painter.setFont(font);
+    painter.setPen(QGuiApplication::palette().color(QPalette::WindowText));
+    const int blank = QFontMetrics(font).horizontalAdvance(' ');
+    const int lineWidth = table_.LabelWidthBase + 8 * blank + 400;
+    const std::string name = panel_ ? panel_->deviceName : std::string();
+    const std::string model = panel_ ? panel_->model : std::string();
+    painter.drawText(QRect(0, 0, lineWidth, h), Qt::AlignLeft | Qt::AlignVCenter,
+                     QString::fromStdString("Device Name:  " + name));
+    painter.drawText(QRect(0, h, lineWidth, h), Qt::AlignLeft | Qt::AlignVCenter,
+                     QString::fromStdString("Device Type:  " + model));
+    const int top = 3 * h;
+    DrawCells(painter, top);
+    DrawRules(painter, layout, top);
+    painter.restore();
+}
+
+void CLabelPrinter::DrawRules(QPainter& painter, const LabelLayoutRow* layout, int top)
+{
+    const int h = rowHeight_;
+    const int cw = CellWidth();
+    const int rows = std::min(table_.LabelRows, CButtonLabelTable::kRows);
+    const int columns = std::min(table_.LabelColumns, CButtonLabelTable::kColumns);
+    if (rows <= 0 || columns <= 0 || cw <= 0)
+        return;
+    const LabelRules rules = layout ? layout->rules : LabelRules::KeyRows;
+    painter.setPen(QPen(Qt::black, rules == LabelRules::Boxes ? 5 : 2));
+    const int right = columns * cw;
+    for (int r = 0; r < rows; ++r) {
+        const int y = top + r * h;
+        switch (rules) {
+        case LabelRules::KeyPairs:
+            if (r % 2 == 0)
+                painter.drawLine(0, y, right, y);
+            else
+                painter.drawLine(0, y + h, right, y + h);
+            break;
+        case LabelRules::Boxes:
+            for (int c = 0; c < columns; ++c) {
+                painter.drawLine(c * cw, y, (c + 1) * cw, y);
+                painter.drawLine((c + 1) * cw, y, (c + 1) * cw, y + h);
+                painter.drawLine(c * cw, y + h, (c + 1) * cw, y + h);
+            }
+            break;
+        case LabelRules::KeyRows: {
+            const int lines = layout ? layout->lines : 3;
+            if (r % lines == 0)
+                painter.drawLine(0, y, right, y);
+            if (r == rows - 1)
+                painter.drawLine(0, y + h, right, y + h);
+            for (int c = 0; c < columns; ++c)
+                painter.drawLine((c + 1) * cw, y, (c + 1) * cw, y + h);
+            break;
+        }
+        }
+    }
+    // The left and right edges, two rows at a time.
+    for (int pair = 0; pair < rows / 2; ++pair) {
+        const int y = top + 2 * pair * h;
+        painter.drawLine(0, y, 0, y + 2 * h);
+        painter.drawLine(right, y, right, y + 2 * h);
+    }
+}
+
+void CLabelPrinter::DrawCells(QPainter& painter, int top)
+{
+    const int h = rowHeight_;
+    const int cw = CellWidth();
+    const int rows = std::min(table_.LabelRows, CButtonLabelTable::kRows);
+    const int columns = std::min(table_.LabelColumns, CButtonLabelTable::kColumns);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            const ButtonLabelRecord* cell = table_.Cell(r, c);
+            const QRect box(c * cw, top + r * h, cw, h);
+            if (cell->BackgroundColour != 0 && cell->BackgroundColour != kWhite)
+                painter.fillRect(box, Colour(cell->BackgroundColour));
+            if (cell->Text.empty())
+                continue;
+            QFont font(QString::fromStdString(cell->FaceName));
+            // The character height of the point size, in the page's pixels.
+            font.setPixelSize(std::max(1, static_cast<int>(cell->PointSize + 4)));
+            font.setWeight(cell->Bold ? QFont::Bold : QFont::Normal);
+            font.setItalic(cell->Italic != 0);
+            font.setUnderline(cell->Underline != 0);
+            font.setStrikeOut(cell->StrikeOut != 0);
+            painter.setFont(font);
+            painter.setPen(Colour(cell->TextColour));
+            painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, QString::fromStdString(cell->Text));
+        }
+    }
+}
+
+void CLabelPrinter::EndPrinting()
+{
+    inJob_ = false;
+    panel_.reset();
+    if (other_)
+        other_->EndPrinting();
+}
+
+void CLabelPrinter::BeginListPrinting(QPainter& painter, CPrintInfo& info)
+{
+    if (other_)
+        other_->BeginListPrinting(painter, info);
+    else
+        info.MaxPage = 0;
+}
+
+void CLabelPrinter::PrintListPage(QPainter& painter, CPrintInfo& info)
+{
+    if (other_)
+        other_->PrintListPage(painter, info);
+}
+
+void CLabelPrinter::BeginControllerPrinting(QPainter& painter, CPrintInfo& info)
+{
+    if (other_)
+        other_->BeginControllerPrinting(painter, info);
+    else
+        info.MaxPage = 0;
+}
+
+void CLabelPrinter::PrintControllerPage(QPainter& painter, CPrintInfo& info)
+{
+    if (other_)
+        other_->PrintControllerPage(painter, info);
+}

@@ -19,6 +19,10 @@
 #include "app/document/DocTransfer.h"
 #include "app/document/VelkDoc.h"
 #include "app/io/DocumentIo.h"
+#include "app/printing/labels/EditLabelDlg.h"
+#include "app/printing/labels/LabelFont.h"
+#include "app/printing/labels/LabelLauncher.h"
+#include "app/printing/labels/LabelPanelSource.h"
 #include "app/views/VelkView.h"
 #include "app/views/WorkingView.h"
 #include "controller/QX7EditDlg.h"
@@ -248,9 +252,20 @@ void CVelkStartup::WirePrinting()
     sources.destColumnSize = [this] { return app_.PrintDestColumnSize; };
     sources.rootDirectory = [this] { return document_ ? document_->Store.GetRootDirectory() : std::string(); };
     printer_ = std::make_unique<CListPrinter>(std::move(sources));
-    // The list printer takes the source/destination lists and hands the controller's pool and
-    // tie-line lists on to the controller printer.
-    printer_->SetOtherRoutines(controllerPrinter_.get());
+    // The panel on screen, for its labels.
+    const auto panel = [this]() -> std::optional<CLabelPanel> {
+        CWorkingView* working = app_.GetWorkingView();
+        return working ? LabelPanelOf(working->Editors().ForView(app_.CurrentViewName)) : std::nullopt;
+    };
+    labelPrinter_ = std::make_unique<CLabelPrinter>(
+        app_.ButtonLabels, CLabelPrinter::Sources{panel, [this] {
+                                                      return document_ ? document_->Store.GetRootDirectory()
+                                                                       : std::string();
+                                                  }});
+    // The list printer takes the source/destination lists and hands the rest on: the label
+    // printer the panel labels, the controller printer the controller's pool and tie-line lists.
+    printer_->SetOtherRoutines(labelPrinter_.get());
+    labelPrinter_->SetOtherRoutines(controllerPrinter_.get());
     view_->SetPageRoutines(printer_.get());
 
     CPrintSources print;
@@ -270,6 +285,17 @@ void CVelkStartup::WirePrinting()
         if (velk::RunDialog(options) != velk::IDOK)
             return std::nullopt;
         return options.LongName;
+    };
+    print.PanelButtonsInUse = [panel] {
+        const std::optional<CLabelPanel> shown = panel();
+        return shown && shown->buttons ? shown->buttons->GetButtonCount() : 0;
+    };
+    print.EditDeviceLabels = [this, panel] {
+        CEditLabel dialog(app_.ButtonLabels, panel(), LabelFontFace());
+        return labels::EditDeviceLabels(dialog, [this] {
+            if (document_)
+                document_->SetModifiedFlag();
+        });
     };
     view_->SetPrintSources(std::move(print));
 }

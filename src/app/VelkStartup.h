@@ -10,6 +10,7 @@
 #include "app/SingleInstance.h"
 #include "app/printing/ListPrinter.h"
 #include "app/printing/ControllerPrinter.h"
+#include "app/printing/labels/LabelPrinter.h"
 #include "controller/TielinesEditDlg.h"
 
 class CAppFunctionPaneHost;
@@ -137,6 +138,7 @@ private:
     // The page routines of the main view's printing.
     std::unique_ptr<CListPrinter> printer_;
     std::unique_ptr<CControllerPrinter> controllerPrinter_;
+    std::unique_ptr<CLabelPrinter> labelPrinter_;
     mutable std::mutex broadcastLock_;
     std::string broadcastAddress_;
 };

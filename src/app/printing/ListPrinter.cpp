@@ -227,6 +227,12 @@ int CListPrinter::PrintRow(QPainter& painter, const CListPagination::Page& page,
 // ---------------------------------------------------------------------------------------------
 // the other kinds of printed matter
 
+void CListPrinter::PrepareLabelPrinter(QPrinter& printer)
+{
+    if (other_)
+        other_->PrepareLabelPrinter(printer);
+}
+
 void CListPrinter::BeginLabelPrinting(QPainter& painter, CPrintInfo& info)
 {
     if (other_)

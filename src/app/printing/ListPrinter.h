@@ -34,6 +34,7 @@ public:
 
     void BeginListPrinting(QPainter& painter, CPrintInfo& info) override;
     void PrintListPage(QPainter& painter, CPrintInfo& info) override;
+    void PrepareLabelPrinter(QPrinter& printer) override;
     void BeginLabelPrinting(QPainter& painter, CPrintInfo& info) override;
     void PrintLabelPage(QPainter& painter, CPrintInfo& info) override;
     void BeginControllerPrinting(QPainter& painter, CPrintInfo& info) override;

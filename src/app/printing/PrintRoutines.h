@@ -31,6 +31,9 @@ public:
     // number the info holds.
     virtual void BeginListPrinting(QPainter& painter, CPrintInfo& info) = 0;
     virtual void PrintListPage(QPainter& painter, CPrintInfo& info) = 0;
+    // Before a label job's painter begins on the printer: the page orientation can change only
+    // then. Nothing by default.
+    virtual void PrepareLabelPrinter(QPrinter& printer) {}
     virtual void BeginLabelPrinting(QPainter& painter, CPrintInfo& info) = 0;
     virtual void PrintLabelPage(QPainter& painter, CPrintInfo& info) = 0;
     virtual void BeginControllerPrinting(QPainter& painter, CPrintInfo& info) = 0;

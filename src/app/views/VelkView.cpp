@@ -265,6 +265,9 @@ void CVelkView::OnEndPrinting()
 
 bool CVelkView::RunPrintJob(QPrinter& printer, CPrintInfo& info)
 {
+    const std::string& view = app_.CurrentViewName;
+    if (routines_ && !IsNoPrintView(view) && view != "srcdesteditor" && view != "QX7-REV-02")
+        routines_->PrepareLabelPrinter(printer);
     QPainter painter;
     if (!painter.begin(&printer))
         return false;

@@ -26,6 +26,14 @@ QColor Colour(uint32_t value)
 
 }  // namespace
 
+void CLabelPrinter::PrepareLabelPrinter(QPrinter& printer)
+{
+    const std::optional<CLabelPanel> panel = sources_.panel ? sources_.panel() : std::nullopt;
+    const LabelLayoutRow* layout = panel ? FindLabelLayout(panel->model) : nullptr;
+    if (layout && layout->landscape)
+        printer.setPageOrientation(QPageLayout::Landscape);
+}
+
 void CLabelPrinter::BeginLabelPrinting(QPainter& painter, CPrintInfo& info)
 {
     panel_ = sources_.panel ? sources_.panel() : std::nullopt;
@@ -39,9 +47,6 @@ void CLabelPrinter::BeginLabelPrinting(QPainter& painter, CPrintInfo& info)
     info.MinPage = 1;
     info.MaxPage = 1;
     info.CurrentPage = 1;
-    const LabelLayoutRow* layout = panel_ ? FindLabelLayout(panel_->model) : nullptr;
-    if (layout && layout->landscape && info.Printer)
-        info.Printer->setPageOrientation(QPageLayout::Landscape);
     inJob_ = true;
 }
 
@@ -65,7 +70,18 @@ void CLabelPrinter::PrintLabelPage(QPainter& painter, CPrintInfo& info)
     painter.restore();
 
     painter.save();
-    painter.translate(5 * kCharWidth, 4 * std::min(h, 20));
+    const int left = 5 * kCharWidth;
+    const int top = 4 * std::min(h, 20);
+    painter.translate(left, top);
+    // A grid taller or wider than the page (the 192-key panel's 48 rows) is drawn smaller so that
+    // it stays clear of the footer's rule and the page's edge.
+    const double bodyHeight = (3 + std::max(table_.LabelRows, 0)) * h + 2.0;
+    const double bodyWidth = std::max(table_.LabelColumns, 0) * CellWidth() + 6.0;
+    const double roomHeight = area.height() - 3 * std::min(h, 20) - top - h;
+    const double roomWidth = area.width() - left - 4 * kCharWidth;
+    const double scale = std::min({1.0, roomHeight / bodyHeight, bodyWidth > 0 ? roomWidth / bodyWidth : 1.0});
+    bodyScale_ = scale > 0 && scale < 1.0 ? scale : 1.0;
+    painter.scale(bodyScale_, bodyScale_);
     PrintLabelBody(painter);
     painter.restore();
 }
@@ -134,12 +150,9 @@ void CLabelPrinter::DrawRules(QPainter& painter, const LabelLayoutRow* layout, i
         }
         }
     }
-    // The left and right edges, two rows at a time.
-    for (int pair = 0; pair < rows / 2; ++pair) {
-        const int y = top + 2 * pair * h;
-        painter.drawLine(0, y, 0, y + 2 * h);
-        painter.drawLine(right, y, right, y + 2 * h);
-    }
+    // The left and right edges, down to the last row (also the last of an odd count).
+    painter.drawLine(0, top, 0, top + rows * h);
+    painter.drawLine(right, top, right, top + rows * h);
 }
 
 void CLabelPrinter::DrawCells(QPainter& painter, int top)

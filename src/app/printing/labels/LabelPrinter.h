@@ -32,8 +32,11 @@ public:
 
     void BeginListPrinting(QPainter& painter, CPrintInfo& info) override;
     void PrintListPage(QPainter& painter, CPrintInfo& info) override;
-    // Builds the table when there is none, sets one page, the row height (height base / 20 + 1)
-    // and, for a model printed across, the printer's landscape orientation.
+    // A model printed across turns the printer to landscape (it stays so for later jobs, as the
+    // printer's settings do).
+    void PrepareLabelPrinter(QPrinter& printer) override;
+    // Builds the table when there is none, sets one page and the row height (height base / 20
+    // + 1).
     void BeginLabelPrinting(QPainter& painter, CPrintInfo& info) override;
     void PrintLabelPage(QPainter& painter, CPrintInfo& info) override;
     void BeginControllerPrinting(QPainter& painter, CPrintInfo& info) override;
@@ -48,6 +51,8 @@ public:
     int RowHeight() const { return rowHeight_; }
     // The width of a printed cell: width base / 10 - 30.
     int CellWidth() const { return table_.LabelWidthBase / 10 - 30; }
+    // How much smaller than its units the last page drew the body (1: not at all).
+    double BodyScale() const { return bodyScale_; }
 
 private:
     void DrawRules(QPainter& painter, const LabelLayoutRow* layout, int top);
@@ -58,5 +63,6 @@ private:
     CPageRoutines* other_ = nullptr;
     std::optional<CLabelPanel> panel_;
     int rowHeight_ = 1;
+    double bodyScale_ = 1.0;
     bool inJob_ = false;
 };

@@ -217,7 +217,12 @@ CEditLabelWindow::CEditLabelWindow(CEditLabel& data, QWidget* parent) : QDialog(
 
     velk::PlaceResultButton(*this, "OK", velk::IDOK, units.Rect(183, 281, 50, 14))->setDefault(true);
     velk::PlaceResultButton(*this, "Cancel", velk::IDCANCEL, units.Rect(237, 281, 50, 14));
-    auto label = [&](const char* text, QRect place) { (new QLabel(text, this))->setGeometry(place); };
+    // A caption keeps its whole text where the desktop's font is wider than the dialog's.
+    auto label = [&](const char* text, QRect place) {
+        auto* caption = new QLabel(text, this);
+        place.setWidth(std::max(place.width(), caption->sizeHint().width()));
+        caption->setGeometry(place);
+    };
     auto readOnly = [&](const char* id, QRect place) {
         auto* edit = new QLineEdit(this);
         edit->setObjectName(id);
@@ -235,6 +240,8 @@ CEditLabelWindow::CEditLabelWindow(CEditLabel& data, QWidget* parent) : QDialog(
     grid_->setGeometry(units.Rect(14, 63, 453, 176));
     grid_->horizontalHeader()->hide();
     grid_->verticalHeader()->hide();
+    // The separator rows are 23 twips: two pixels.
+    grid_->verticalHeader()->setMinimumSectionSize(1);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionMode(QAbstractItemView::ContiguousSelection);
     grid_->setWordWrap(false);

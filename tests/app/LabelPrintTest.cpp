@@ -203,6 +203,28 @@ TEST_F(LabelPrintTest, Mkp32PrintsLandscape)
     ExpectInCell(words, "S031", 3, 15);
 }
 
+// A print of another panel builds its own table: the one made for the panel printed before is
+// not printed under the next panel's name.
+TEST_F(LabelPrintTest, APanelPrintedAfterAnotherPrintsItsOwnLabels)
+{
+    const auto first = NumberedPanel("MKP-192", 192);
+    Print(*first, "labels-first");
+    ASSERT_EQ(app.ButtonLabels.LabelRows, 48);
+    auto second = std::make_unique<LabelTestPanel>("MKP-48", "DESK 9");
+    second->AddKeys(16);
+    second->FunctionKey(0, 9, 0, "Second");
+    shown = &second->panel;
+    app.CurrentViewName = "MKP-48";
+    QPrinter paper(QPrinter::HighResolution);
+    paper.setOutputFormat(QPrinter::PdfFormat);
+    paper.setOutputFileName(OutputFolder() + "/labels-second.pdf");
+    CPrintInfo info;
+    ASSERT_TRUE(view.RunPrintJob(paper, info));
+    EXPECT_EQ(app.ButtonLabels.LabelRows, 4);
+    EXPECT_EQ(app.ButtonLabels.Cell(0, 0)->Text, "Second");
+    EXPECT_EQ(app.ButtonLabels.Cell(10, 0)->Text, "") << "a label of the first panel is left";
+}
+
 // The title and the footer print in Courier.
 TEST_F(LabelPrintTest, TitleAndFooterInCourier)
 {

@@ -6,6 +6,8 @@ void CButtonLabelTable::ResetPrintSettings()
     LabelColumns = 0;
     LabelHeightBase = 0;
     LabelWidthBase = 0;
+    PanelName.clear();
+    PanelModel.clear();
 }
 
 void CButtonLabelTable::ClearCells()

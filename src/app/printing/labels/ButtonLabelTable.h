@@ -40,8 +40,12 @@ public:
     int LabelColumns = 0;
     int LabelHeightBase = 0;  // 0: no label table has been built
     int LabelWidthBase = 0;
+    // The panel (device name and model) the cells were made for: a print of another panel
+    // builds its own table rather than print these.
+    std::string PanelName;
+    std::string PanelModel;
 
-    // The four values 0 (the cells stay).
+    // The four values 0 and no panel (the cells stay).
     void ResetPrintSettings();
     // Every cell empty, with no format.
     void ClearCells();

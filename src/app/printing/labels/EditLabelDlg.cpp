@@ -133,6 +133,8 @@ void CEditLabel::StoreLabels()
     table_.LabelColumns = std::clamp(columns, 0, CButtonLabelTable::kColumns);
     table_.LabelWidthBase = Grid.columnWidth;
     table_.LabelHeightBase = Grid.rows > 0 ? Grid.rowHeights.front() : 0;
+    table_.PanelName = DeviceName;
+    table_.PanelModel = DeviceType;
     if (PrintSelection) {
         StoreSelection();
         return;

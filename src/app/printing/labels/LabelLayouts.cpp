@@ -95,16 +95,21 @@ std::vector<LabelLayoutRow> MakeRows()
     for (const auto& [model, texts] : {std::pair{"RLP-32", R::Rlp32}, {"RLP-64/8", R::Rlp64}}) {
         LabelLayoutRow row = Placed(model, 39, 10, 1000, 450, texts, "0-9;10-17,18w;19-28;29-38");
         row.onlyInUse = true;
+        row.destinationKey = texts == R::Rlp64 ? 21 : -1;
+        row.title = texts == R::Rlp64 ? "RLP-64" : "";
         rows.push_back(row);
     }
     LabelLayoutRow xy = Placed("RLP-XY/16", 70, 8, 1000, 450, R::RlpXY,
                                "-,0-4,6,7;16-21,23,24;34-39,41,42;52-57,59,60;9-15,.;26-33;44-51;62-69");
     xy.fixedOrder = "10-14,27-31,45-49,64-67";
+    xy.checkedDestinationKeys = "16-19";
+    xy.checkedSourceKeys = "34-37,52-55";
     xy.onlyInUse = true;
     xy.darkSeparatorAfter = 15;
     rows.push_back(xy);
     LabelLayoutRow rlp2 = Placed("RLP-2", 38, 10, 1000, 450, R::Rlp2, "-,0-8;18-27;9-17,.;28-37");
     rlp2.fixedOrder = "7-16,26-35";
+    rlp2.destinationKey = 1;
     rlp2.onlyInUse = true;
     rlp2.darkSeparatorAfter = 17;
     rows.push_back(rlp2);
@@ -117,7 +122,7 @@ std::string Trimmed(std::string text)
     return text;
 }
 
-// "a-b" or "a" (after an optional prefix letter) as a range.
+// "a-b" or "a" as a range; the second number may carry the template sources' "s" ("0-s15").
 std::pair<int, int> Range(std::string_view token)
 {
     const std::string text(token);
@@ -252,7 +257,7 @@ Texts RlpTexts(const LabelLayoutRow& row, const CLabelPanel& panel, int key)
     switch (row.texts) {
     case R::RlpMX: return labels;
     case R::Rlp2:
-        if (key == 1) {
+        if (key == row.destinationKey) {
             texts.u = labels.u;
             const std::string upper = keys.GetDeviceName(key, 1);
             const std::string lower = keys.GetDeviceName(key, 2);
@@ -273,11 +278,11 @@ Texts RlpTexts(const LabelLayoutRow& row, const CLabelPanel& panel, int key)
     case R::RlpXY:
         if (!numbered)
             return labels;
-        if (keys.GetDeviceKind(key) == kDestinationKey && key >= 16 && key <= 19) {
+        if (keys.GetDeviceKind(key) == kDestinationKey && InList(row.checkedDestinationKeys, key)) {
             const bool held = Holds(panel.destinations, name);
             texts.u = held ? name : labels.u;
             texts.l = held ? "" : " ";
-        } else if (InList("34-37,52-55", key)) {
+        } else if (InList(row.checkedSourceKeys, key)) {
             texts.u = Holds(panel.sources, name) ? name : labels.u;
             texts.l = " ";
         } else {
@@ -293,7 +298,7 @@ Texts RlpTexts(const LabelLayoutRow& row, const CLabelPanel& panel, int key)
         }
         return texts;
     case R::Rlp64:
-        if (key == 21) {
+        if (key == row.destinationKey) {
             texts.l = "dest";
             if (numbered) {
                 texts.u = Name8(panel.destinations, keys.GetUpperDevice(key));
@@ -324,7 +329,7 @@ std::vector<std::string> ThreeLines(const LabelLayoutRow& row, const CLabelPanel
     case R::Rlp32:
     case R::Rlp64:
         if (l.empty())
-            return row.texts == R::Rlp64 && u != "RLP-64" ? std::vector<std::string>{u, "", ""}
+            return row.texts == R::Rlp64 && u != row.title ? std::vector<std::string>{u, "", ""}
                                                           : std::vector<std::string>{"", u, ""};
         return t.empty() ? std::vector<std::string>{u, "", l} : std::vector<std::string>{u, l, t};
     case R::KeypadMM:
@@ -573,6 +578,8 @@ void BuildLabelTable(const CLabelPanel& panel, CButtonLabelTable& table, const s
             }
         }
     }
+    table.PanelName = panel.deviceName;
+    table.PanelModel = panel.model;
     table.LabelRows = std::min(rows, CButtonLabelTable::kRows);
     table.LabelColumns = std::min(row->columns, CButtonLabelTable::kColumns);
     table.LabelWidthBase = row->columnWidth;

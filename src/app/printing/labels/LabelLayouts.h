@@ -57,6 +57,14 @@ struct LabelLayoutRow {
     const char* captions = "";
     // Only keys in use are labelled (a free key keeps three empty texts).
     bool onlyInUse = false;
+    // The legend of the panel's title key, which prints on the middle line ("RLP-64/8").
+    const char* title = "";
+    // The panel's destination key of two halves ("RLP-2", "RLP-64/8"); -1 none.
+    int destinationKey = -1;
+    // "RLP-XY/16": the direct keys whose device prints only when the catalogue holds it, else
+    // their legend: destinations, sources.
+    const char* checkedDestinationKeys = "";
+    const char* checkedSourceKeys = "";
     // The key after which the separator of the next column is blackened; -1 none.
     int darkSeparatorAfter = -1;
     // A catalogue label "Off" prints as two blanks at this position (or key) and above offAbove.

@@ -37,7 +37,9 @@ void CLabelPrinter::PrepareLabelPrinter(QPrinter& printer)
 void CLabelPrinter::BeginLabelPrinting(QPainter& painter, CPrintInfo& info)
 {
     panel_ = sources_.panel ? sources_.panel() : std::nullopt;
-    if (table_.LabelHeightBase == 0) {
+    // No table, or one made for another panel (the labels of a panel previewed before).
+    const bool otherPanel = panel_ && (table_.PanelName != panel_->deviceName || table_.PanelModel != panel_->model);
+    if (table_.LabelHeightBase == 0 || otherPanel) {
         if (panel_)
             BuildLabelTable(*panel_, table_, LabelFontFace());
         else

@@ -35,8 +35,8 @@ public:
     // A model printed across turns the printer to landscape (it stays so for later jobs, as the
     // printer's settings do).
     void PrepareLabelPrinter(QPrinter& printer) override;
-    // Builds the table when there is none, sets one page and the row height (height base / 20
-    // + 1).
+    // Builds the table when there is none or it was made for another panel, sets one page and
+    // the row height (height base / 20 + 1).
     void BeginLabelPrinting(QPainter& painter, CPrintInfo& info) override;
     void PrintLabelPage(QPainter& painter, CPrintInfo& info) override;
     void BeginControllerPrinting(QPainter& painter, CPrintInfo& info) override;

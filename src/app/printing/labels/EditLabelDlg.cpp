@@ -275,10 +275,17 @@ CEditLabelWindow::CEditLabelWindow(CEditLabel& data, QWidget* parent) : QDialog(
         ShowGrid();
     });
     connect(font_, &QPushButton::clicked, this, [this] { OnChangeFont(); });
+    // The (hidden) background list: its entry applies like the buttons, then it shows none again.
+    connect(background_, &QComboBox::textActivated, this, [this](const QString& colour) {
+        data_.SetSelectionColor(colour.toStdString());
+        ShowGrid();
+        background_->setCurrentIndex(-1);
+    });
     connect(printSelection_, &QCheckBox::toggled, this, [this](bool on) { data_.OnPrintSelection(on); });
 
     data_.OnInitDialog();
     background_->addItems({"Black", "White"});
+    background_->setCurrentIndex(-1);
     name->setText(QString::fromStdString(data_.DeviceName));
     type->setText(QString::fromStdString(data_.DeviceType));
     grid_->setRowCount(data_.Grid.rows);

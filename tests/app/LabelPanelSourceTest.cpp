@@ -90,13 +90,13 @@ protected:
 
 TEST_F(LabelPanelSourceTest, EveryFamilysEditorGivesItsPanelAndPrintsItsLabels)
 {
-    for (const char* model : {"RLP-64/8", "MKP-XY", "MKP-48", "MKP-32", "MKP-72-2", "MKPDTA"}) {
+    for (const char* model : {"RLP-64/8", "MKP-XY", "MKP-48", "MKP-32", "MKP-192", "MKP-72-2", "MKPDTA"}) {
         SCOPED_TRACE(model);
         const std::unique_ptr<CRlpEditor> editor = Panel(model, "PANEL 7");
         ASSERT_NE(editor, nullptr);
         const bool templatePanel = std::string(model) == "MKP-48" || std::string(model) == "MKP-32";
-        // A template panel's default keys have no function: camera 1 on its first key.
-        if (templatePanel) {
+        // A template or module panel's default keys have no function: camera 1 on its first key.
+        if (templatePanel || std::string(model) == "MKP-192") {
             editor->GetButtons().SetFunctionGroup(0, 1);
             editor->GetButtons().SetUpperDevice(0, 1);
         }

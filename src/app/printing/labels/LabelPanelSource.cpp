@@ -3,6 +3,7 @@
 #include "panels/framework/RlpEditor.h"
 #include "panels/mkp_keypad/MkpKeypadEditor.h"
 #include "panels/mkp_small/MkpSmallFamily.h"
+#include "panels/mkp_template/Mkp64Editor.h"
 #include "panels/mkp_template/MkpLevelKeyEditor.h"
 #include "panels/mkp_template/MkpTemplateEditor.h"
 
@@ -20,6 +21,8 @@ const CFunctionList* FunctionsOf(CRlpEditor& editor)
         return &keypad->GetCatalogue().FunctionList;
     if (auto* templatePanel = dynamic_cast<CMkpTemplateEditor*>(&editor))
         return &templatePanel->GetCatalogue().FunctionList;
+    if (auto* modules = dynamic_cast<CMkp64Editor*>(&editor))
+        return &modules->GetCatalogue().FunctionList;
     return nullptr;
 }
 

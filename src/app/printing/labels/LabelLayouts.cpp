@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <map>
-#include <mutex>
 
 #include "model/ConfNameFormatter.h"
 #include "model/SrcDestDeviceList.h"

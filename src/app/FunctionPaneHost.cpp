@@ -21,7 +21,7 @@ std::string CAppFunctionPaneHost::CurrentViewName() const
 
 void CAppFunctionPaneHost::SetSelectedFunctionGroup(const std::string& group)
 {
-    app_.SelectedFunctionName = group;
+    app_.Drag.SelectedFunctionName = group;
 }
 
 void CAppFunctionPaneHost::FunctionDblClk(const std::string& viewName, const std::string& function,
@@ -35,29 +35,29 @@ void CAppFunctionPaneHost::FunctionDblClk(const std::string& viewName, const std
 void CAppFunctionPaneHost::SetDraggedFunctions(const std::vector<std::string>& names,
                                                const std::vector<std::string>& groups, const std::string& dragName)
 {
-    app_.DraggedFunctionNames.assign(names.begin(), names.end());
+    app_.Drag.DraggedFunctionNames.assign(names.begin(), names.end());
     draggedGroups_ = groups;
-    app_.DragSourceText = dragName;
+    app_.Drag.DragSourceText = dragName;
 }
 
 void CAppFunctionPaneHost::StartFunctionDrag()
 {
-    BeginDeviceDrag(app_, kFunctionDrag, app_.MainTabCtrl ? &app_.MainTabCtrl->WorkingView() : nullptr);
+    BeginDeviceDrag(app_.Drag, kFunctionDrag, app_.MainTabCtrl ? &app_.MainTabCtrl->WorkingView() : nullptr);
 }
 
 bool CAppFunctionPaneHost::IsDragging() const
 {
-    return app_.DragInProgress != 0;
+    return app_.Drag.DragInProgress != 0;
 }
 
 void CAppFunctionPaneHost::EndDrag()
 {
-    EndDeviceDrag(app_);
+    EndDeviceDrag(app_.Drag);
 }
 
 std::string CAppFunctionPaneHost::GetDragName() const
 {
-    return app_.DragSourceText;
+    return app_.Drag.DragSourceText;
 }
 
 CTsxDataStore* CAppFunctionPaneHost::GetDataStore()

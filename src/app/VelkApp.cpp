@@ -1,6 +1,5 @@
 #include "app/VelkApp.h"
 
-#include "app/document/DocPaths.h"
 #include "app/MainTabStrip.h"
 #include "platform/Network.h"
 #include "transfer/DeviceManager.h"
@@ -17,8 +16,6 @@ constexpr size_t kMaxLocalAddresses = 25;
 CVelkApp::CVelkApp()
     : RollCall(std::make_unique<TSConnectorThread>()), TransferManager(std::make_unique<DeviceManager>())
 {
-    SetDefaultBackupSettings();
-    SetDefaultExportSettings();
 }
 
 CVelkApp::~CVelkApp()
@@ -105,25 +102,6 @@ void CVelkApp::ResetLabelPrintSettings()
     LabelColumns = 0;
     LabelHeightBase = 0;
     LabelWidthBase = 0;
-}
-
-void CVelkApp::SetDefaultBackupSettings()
-{
-    BackupEvents = {{{"On Select from Menu", "1"}, {"On Open", "0"}, {"On Program", "0"}, {"On Close", "0"}}};
-    BackupDirectory = std::string(velk::kDefaultRoot) + "Backup";
-    PrintDestColumnSize = 10;
-}
-
-void CVelkApp::SetDefaultExportSettings()
-{
-    ExportEvents = {{{"Manual (On Select from Menu)", "1"},
-                     {"Automatic (On Every change in the Src/Dest List)", "0"}}};
-    ExportDirectory = std::string(velk::kDefaultRoot) + "Export";
-}
-
-void CVelkApp::ClearDatatekExcludeList()
-{
-    DatatekExcludeList.clear();
 }
 
 void CVelkApp::InitTabList()

@@ -199,11 +199,11 @@ void CVelkStartup::ShowMainWindow()
         frame_->setGeometry(screen->availableGeometry());
     frame_->showMaximized();
     app_.CurrentViewName = "mainview";
-    app_.ControllerPrintKind = -1;
-    app_.DeviceTypesChangedFlag = 1;
-    app_.DevicesChangedFlag = 1;
-    app_.ProgramAllFlag = 0;
-    app_.PanelsOnlyFlag = 0;
+    app_.ControllerPrint.Clear();
+    app_.Flags.DeviceTypesChangedFlag = 1;
+    app_.Flags.DevicesChangedFlag = 1;
+    app_.Flags.ProgramAllFlag = 0;
+    app_.Flags.PanelsOnlyFlag = 0;
     app_.FunctionPaneShown = 0;
 }
 
@@ -223,10 +223,8 @@ void CVelkStartup::CreateMainWindow()
     frame_->OnCreate();
     view_ = new CVelkView(app_, frame_.get());
     controllerPrinter_ = std::make_unique<CControllerPrinter>(CControllerPrinter::Sources{
-        [this] { return app_.ControllerPrintKind; },
-        [this](int kind) -> QAbstractItemView* {
-            return kind == 1 ? app_.PoolPrintList.data() : app_.TieLinePrintList.data();
-        },
+        [this] { return app_.ControllerPrint.ControllerPrintKind(); },
+        [this](int kind) { return app_.ControllerPrint.ListOf(kind); },
         [this] { return document_ ? document_->Store.GetRootDirectory() : std::string(); }});
     frame_->SetView(view_);
     InstallFunctionPane();
@@ -245,7 +243,7 @@ void CVelkStartup::WirePrinting()
     CListPrinter::Sources sources;
     sources.editor = [this] { return ListEditor(); };
     sources.longNameMode = [this] { return view_->LongNameMode(); };
-    sources.destColumnSize = [this] { return app_.PrintDestColumnSize; };
+    sources.destColumnSize = [this] { return app_.Settings.PrintDestColumnSize; };
     sources.rootDirectory = [this] { return document_ ? document_->Store.GetRootDirectory() : std::string(); };
     printer_ = std::make_unique<CListPrinter>(std::move(sources));
     // The list printer takes the source/destination lists and hands the controller's pool and
@@ -262,7 +260,7 @@ void CVelkStartup::WirePrinting()
         return editor->ListControl();
     };
     print.PrintListOptions = [this](int type) -> std::optional<int> {
-        CPrintListDlg options(app_.PrintDestColumnSize, [this] {
+        CPrintListDlg options(app_.Settings.PrintDestColumnSize, [this] {
             if (document_)
                 document_->SaveSettings();
         });
@@ -337,7 +335,7 @@ void CVelkStartup::MakeScheduler()
     operations.programAllDevices = [this] { document_->ProgramAllDevices(); };
     operations.sendToPanelsOnly = [this] { document_->SendConfigurationsToAllDevices(1); };
     app_.SetScheduler(
-        std::make_unique<CProgramDeviceThread>(app_.ProgramAllFlag, app_.PanelsOnlyFlag, std::move(operations)));
+        std::make_unique<CProgramDeviceThread>(app_.Flags.ProgramAllFlag, app_.Flags.PanelsOnlyFlag, std::move(operations)));
 }
 
 void CVelkStartup::OnAutoProgramCycle()
@@ -358,9 +356,9 @@ void CVelkStartup::StartWorkerThreads()
 {
     MakeScheduler();
     TSConnectorThread& rollCall = *app_.GetConnectorThread();
-    rollCall.SetRefreshFlags(&app_.DevicesChangedFlag, &app_.DeviceTypesChangedFlag);
+    rollCall.SetRefreshFlags(&app_.Flags.DevicesChangedFlag, &app_.Flags.DeviceTypesChangedFlag);
     rollCall.SetBroadcastAddressSource([this] { return BroadcastAddress(); });
-    app_.GetDeviceManager()->SetRestoreTieLinesQuery([this] { return app_.RestoreTieLines != 0; });
+    app_.GetDeviceManager()->SetRestoreTieLinesQuery([this] { return app_.Settings.RestoreTieLines != 0; });
     velk::InstallDeviceDiscovery(&rollCall);
     app_.StartWorkerThreads();
 }
@@ -402,7 +400,7 @@ void CVelkStartup::OnFileOpen()
     }
     if (const auto path = velk::AskFileName(request)) {
         document_->FileOpen(*path);
-        app_.ExportPending = 0;
+        app_.Flags.ExportPending = 0;
     }
     if (CWorkingView* view = app_.GetWorkingView())
         view->ClearProgramStatus();
@@ -492,10 +490,9 @@ void CVelkStartup::Report(const char* event) const
 TielinePrintRequest CVelkStartup::ControllerPrintRequest()
 {
     return [this](int kind, QAbstractItemView* list) {
-        app_.ControllerPrintKind = kind;
+        app_.ControllerPrint.Request(kind, list);
         if (kind < 0)
             return;
-        (kind == 1 ? app_.PoolPrintList : app_.TieLinePrintList) = list;
         if (view_)
             view_->OnFilePrint();
     };

@@ -155,7 +155,7 @@ TEST_F(ControllerPageAppTest, EditsReachTheStoredTextOnOkAndCancelDropsThem)
     Press(1);  // OK
     EXPECT_EQ(app.CurrentViewName, "mainview");
     EXPECT_FALSE(app.TabList.FindTab(kController) >= 0);
-    EXPECT_EQ(app.ExportPending, 1);
+    EXPECT_EQ(app.Flags.ExportPending, 1);
 
     const fs::path folder = home.Folder().Path() / "Studio";
     fs::create_directories(folder);

@@ -65,7 +65,7 @@ protected:
         fs::create_directories(home.Folder().Path() / "studio");
         ASSERT_EQ(doc.OnSaveDocument((home.Folder().Path() / "studio" / "studio.vlk").string()), 1);
         doc.SetModifiedFlag(false);
-        app.BackupDirectory = (home.Folder().Path() / "backups").string();
+        app.Settings.BackupDirectory = (home.Folder().Path() / "backups").string();
         doc.SendRuns = &sendRuns;
         strip.Editors().SetDeviceModelSource([this](const std::string& name) { return doc.Store.GetDeviceModel(name); });
         app.SetDocument(&doc);
@@ -143,7 +143,7 @@ protected:
 
 TEST_F(DeviceActionTest, ProgramAndVerifyOnlyAnActiveDevice)
 {
-    app.BackupEvents[CVelkApp::kBackupOnProgram].Active = "1";
+    app.Settings.BackupEvents[velk::CSettingsValues::kBackupOnProgram].Active = "1";
     Popup(CDeviceActionDlg::kProgram, {120, 140}, AnswerOk);
     Popup(CDeviceActionDlg::kVerify, {120, 140}, AnswerOk);
     EXPECT_EQ(Messages(),
@@ -155,9 +155,9 @@ TEST_F(DeviceActionTest, ProgramAndVerifyOnlyAnActiveDevice)
     EXPECT_TRUE(doc.Store.IsDeviceSelected(doc.Store.FindDeviceIndex("RLP1")));
 
     discovery.Add(Discovered("RLP1", "RLP-32", 4, 1, "10.0.0.7", 5001, 9));
-    app.TemplateLoadDepth = 4;
+    app.Flags.TemplateLoadDepth = 4;
     Popup(CDeviceActionDlg::kVerify);
-    EXPECT_EQ(app.TemplateLoadDepth, 0);
+    EXPECT_EQ(app.Flags.TemplateLoadDepth, 0);
     EXPECT_EQ(BackupCount(), 0);
     Popup(CDeviceActionDlg::kProgram, {120, 140}, AnswerOk);
     EXPECT_EQ(sendRuns.calls, (std::vector<std::string>{"verify RLP1", "program RLP1"}));
@@ -262,10 +262,10 @@ TEST_F(DeviceActionTest, CopyThenPaste)
     Popup(CDeviceActionDlg::kPaste);
     Popup(CDeviceActionDlg::kPasteSources);
     Popup(CDeviceActionDlg::kCopy);
-    EXPECT_EQ(app.CopiedDeviceName, "RLP1");
-    app.TemplateLoadDepth = 3;
+    EXPECT_EQ(app.Drag.CopiedDeviceName, "RLP1");
+    app.Flags.TemplateLoadDepth = 3;
     Popup(CDeviceActionDlg::kPaste);
-    EXPECT_EQ(app.TemplateLoadDepth, 0);
+    EXPECT_EQ(app.Flags.TemplateLoadDepth, 0);
     // No paste-sources rule for an RLP-32.
     Popup(CDeviceActionDlg::kPasteSources, {120, 140}, AnswerOk);
     EXPECT_EQ(Messages(), (std::vector<std::string>{"Paste sources Option is not defined for this device"}));
@@ -285,7 +285,7 @@ TEST_F(DeviceActionTest, TheClickIsTakenInDiagramCoordinates)
     view().horizontalScrollBar()->setValue(40);
     EXPECT_EQ(diagram().HitTest({150, 140}), -1);
     Popup(CDeviceActionDlg::kCopy, {80, 140});
-    EXPECT_EQ(app.CopiedDeviceName, "RLP1");
+    EXPECT_EQ(app.Drag.CopiedDeviceName, "RLP1");
 
     // A left click on nothing keeps the selection; on the device selects it.
     view().OnLButtonDown(MK_LBUTTON, {80, 140});

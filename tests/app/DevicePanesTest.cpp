@@ -175,7 +175,7 @@ protected:
         device.SetDevices({Answer("PANEL 7", "MKP-64", 2, 2, 0x0011), Answer("QX MAIN", "QX7-WBP3", 1, 1),
                            Answer("MON 1", "VDP-40 REV", 4, 4)});
         rollCall().SetTiming(FastRollCallTiming());
-        rollCall().SetRefreshFlags(&app.DevicesChangedFlag, &app.DeviceTypesChangedFlag);
+        rollCall().SetRefreshFlags(&app.Flags.DevicesChangedFlag, &app.Flags.DeviceTypesChangedFlag);
         InstallDeviceDiscovery(&rollCall());
         ASSERT_TRUE(rollCall().Start());
         const auto deadline = std::chrono::steady_clock::now() + 5s;
@@ -326,13 +326,13 @@ TEST_F(ActiveDevicesPaneTest, DraggedDeviceIsAddedOnRelease)
     Select(tree(), "MON 1");
     Find(tree(), "PANEL 7")->setSelected(true);
     pane->OnBeginDrag();
-    EXPECT_EQ(app.DragInProgress, 1);
-    EXPECT_EQ(app.DragKind, 2);
-    EXPECT_EQ(app.DragSourceText, "PANEL 7");
-    EXPECT_EQ(app.DraggedDeviceNames, (std::list<std::string>{"MON 1", "PANEL 7"}));
+    EXPECT_EQ(app.Drag.DragInProgress, 1);
+    EXPECT_EQ(app.Drag.DragKind, 2);
+    EXPECT_EQ(app.Drag.DragSourceText, "PANEL 7");
+    EXPECT_EQ(app.Drag.DraggedDeviceNames, (std::list<std::string>{"MON 1", "PANEL 7"}));
     EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
     pane->OnLButtonUp();
-    EXPECT_EQ(app.DragInProgress, 0);
+    EXPECT_EQ(app.Drag.DragInProgress, 0);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     // Only the last selected device is added.
     EXPECT_EQ(doc.Store.GetDeviceCount(), 1);
@@ -342,7 +342,7 @@ TEST_F(ActiveDevicesPaneTest, DraggedDeviceIsAddedOnRelease)
     // A family node dragged adds nothing.
     Select(tree(), "Router Devices");
     pane->OnBeginDrag();
-    EXPECT_EQ(app.DragSourceText, "");
+    EXPECT_EQ(app.Drag.DragSourceText, "");
     pane->OnLButtonUp();
     EXPECT_EQ(doc.Store.GetDeviceCount(), 1);
 }
@@ -441,7 +441,7 @@ TEST_F(CataloguePaneTest, CatalogueGoesToTheEditorShown)
     active.OnDblClkTree(Select(*active.Tree(), "VTR 2   "));
     types.OnDblClkTree(Select(*types.Tree(), "SAT 1   "));
     EXPECT_EQ(log, (std::vector<std::string>{"mkp64 OnDestinationDblClk VTR 2   ", "mkp64 OnSourceDblClk SAT 1   "}));
-    EXPECT_EQ(app.DragSourceText, "SAT 1   ");
+    EXPECT_EQ(app.Drag.DragSourceText, "SAT 1   ");
     // Two destinations selected: nothing.
     Find(*active.Tree(), "CAM 1   ")->setSelected(true);
     log.clear();
@@ -451,7 +451,7 @@ TEST_F(CataloguePaneTest, CatalogueGoesToTheEditorShown)
     // The description as tooltip, when tooltips are on, at most 79 characters.
     const QPoint vtr = active.Tree()->visualItemRect(Find(*active.Tree(), "VTR 2   ")).center();
     EXPECT_EQ(active.ToolTipText(vtr), "");
-    app.ShowDeviceTooltips = 1;
+    app.Settings.ShowDeviceTooltips = 1;
     EXPECT_EQ(active.ToolTipText(vtr), std::string(kVtrDescription).substr(0, 79));
     EXPECT_EQ(active.ToolTipText(active.Tree()->visualItemRect(Find(*active.Tree(), "CAM 1   ")).center()), "");
 }
@@ -465,15 +465,15 @@ TEST_F(CataloguePaneTest, SourceDraggedInAPanelViewEndsInTheWorkingView)
     strip.show();
     Select(*types.Tree(), "SAT 1   ");
     types.OnBeginDrag();
-    EXPECT_EQ(app.DragKind, 1);
-    EXPECT_EQ(app.DragSourceText, "SAT 1   ");
+    EXPECT_EQ(app.Drag.DragKind, 1);
+    EXPECT_EQ(app.Drag.DragSourceText, "SAT 1   ");
     EXPECT_EQ(QWidget::mouseGrabber(), &strip.WorkingView());
     EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
 
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(20, 20), QPointF(20, 20), Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
     QCoreApplication::sendEvent(strip.WorkingView().viewport(), &release);
-    EXPECT_EQ(app.DragInProgress, 0);
+    EXPECT_EQ(app.Drag.DragInProgress, 0);
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(doc.Store.GetDeviceCount(), 1) << "nothing is created by a source dropped on a panel";
@@ -624,8 +624,8 @@ TEST_F(DeviceTypesPaneTest, NamesThatWouldShareAStoreObjectAreRefused)
 TEST_F(DeviceTypesPaneTest, DraggedTypesKeepTheNameAsTypedAndMarkTheDocument)
 {
     DragType("Halvex Master Controller", "  HMC 2");
-    EXPECT_EQ(app.DragInProgress, 0);
-    EXPECT_EQ(app.DragKind, 1);
+    EXPECT_EQ(app.Drag.DragInProgress, 0);
+    EXPECT_EQ(app.Drag.DragKind, 1);
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(doc.Store.GetDeviceType("  HMC 2"), 3);
 

@@ -114,15 +114,15 @@ TEST(MainFrameRulesTest, OpenRuleDecidesTheRecentFiles)
 {
     CVelkApp app;
     app.CurrentViewName = "RLP-32";
-    app.OpenEnabled = 1;  // a new document
+    app.Flags.OpenEnabled = 1;  // a new document
     EXPECT_TRUE(CMainFrame::CommandRule(ID_FILE_MRU_FIRST, app).Enabled);
     EXPECT_FALSE(CMainFrame::CommandRule(ID_FILE_OPEN, app).Enabled);
-    EXPECT_EQ(app.OpenEnabled, 0);
+    EXPECT_EQ(app.Flags.OpenEnabled, 0);
     EXPECT_FALSE(CMainFrame::CommandRule(ID_FILE_MRU_FIRST + 3, app).Enabled);
     app.CurrentViewName = "mainview";
     EXPECT_TRUE(CMainFrame::CommandRule(ID_FILE_MRU_FIRST, app).Enabled);
     EXPECT_TRUE(CMainFrame::CommandRule(ID_FILE_OPEN, app).Enabled);
-    EXPECT_EQ(app.OpenEnabled, 1);
+    EXPECT_EQ(app.Flags.OpenEnabled, 1);
 }
 
 TEST(MainFrameRulesTest, BackupAndExportFollowTheirMenuEvents)
@@ -130,21 +130,21 @@ TEST(MainFrameRulesTest, BackupAndExportFollowTheirMenuEvents)
     CVelkApp app;
     EXPECT_TRUE(CMainFrame::CommandRule(ID_BACKUP_DATASTORE, app).Enabled);
     EXPECT_TRUE(CMainFrame::CommandRule(ID_EXPORT_SRC_DEST_LIST, app).Enabled);
-    app.BackupEvents[0].Active = "0";
-    app.ExportEvents[0].Active = "YES";
+    app.Settings.BackupEvents[0].Active = "0";
+    app.Settings.ExportEvents[0].Active = "YES";
     EXPECT_FALSE(CMainFrame::CommandRule(ID_BACKUP_DATASTORE, app).Enabled);
     EXPECT_FALSE(CMainFrame::CommandRule(ID_EXPORT_SRC_DEST_LIST, app).Enabled);
     // The other rows do not count.
-    app.BackupEvents[0].Active = "1";
-    app.BackupEvents[2].Active = "0";
+    app.Settings.BackupEvents[0].Active = "1";
+    app.Settings.BackupEvents[2].Active = "0";
     EXPECT_TRUE(CMainFrame::CommandRule(ID_BACKUP_DATASTORE, app).Enabled);
 }
 
 TEST(MainFrameRulesTest, CheckMarksAndTheHexadecimalItem)
 {
     CVelkApp app;
-    app.ShowDeviceTooltips = 2;
-    app.RestoreTieLines = 0;
+    app.Settings.ShowDeviceTooltips = 2;
+    app.Settings.RestoreTieLines = 0;
     EXPECT_TRUE(CMainFrame::CommandRule(ID_VIEW_DEVICE_TOOLTIPS, app).Checked);
     EXPECT_FALSE(CMainFrame::CommandRule(ID_RESTORE_TIELINES, app).Checked);
     EXPECT_FALSE(CMainFrame::CommandRule(ID_ENABLE_ADD_GROUP_MSG, app).Checked);
@@ -276,15 +276,15 @@ TEST_F(MainFrameTest, CreationMakesItTheMainFrame)
 TEST_F(MainFrameTest, FirstTicksFillBothPanesWithoutTheTabStrip)
 {
     // Start-up: both flags raised, no tab strip yet (a start-up question may be showing).
-    app.DeviceTypesChangedFlag = 1;
-    app.DevicesChangedFlag = 1;
+    app.Flags.DeviceTypesChangedFlag = 1;
+    app.Flags.DevicesChangedFlag = 1;
     frame.OnTimer(1);
     EXPECT_EQ(typeFills, 1);
     EXPECT_EQ(deviceTypes.refreshes, 1);
     EXPECT_EQ(activeDevices.refreshes, 1);
-    EXPECT_EQ(app.DeviceTypesChangedFlag, 0);
-    EXPECT_EQ(app.DevicesChangedFlag, 0);
-    EXPECT_EQ(app.RedrawViewFlag, 0);
+    EXPECT_EQ(app.Flags.DeviceTypesChangedFlag, 0);
+    EXPECT_EQ(app.Flags.DevicesChangedFlag, 0);
+    EXPECT_EQ(app.Flags.RedrawViewFlag, 0);
     frame.OnTimer(1);
     // The second tick refreshes the active devices without a change; the types only on their flag.
     EXPECT_EQ(activeDevices.refreshes, 2);
@@ -302,24 +302,24 @@ TEST_F(MainFrameTest, RollCallChangeRepaintsOnlyTheSystemDiagram)
     MakeTabStrip();
     frame.OnTimer(1);
     frame.OnTimer(1);
-    app.RedrawViewFlag = 0;
+    app.Flags.RedrawViewFlag = 0;
 
     strip->SelectTab("Program");
-    app.DevicesChangedFlag = 1;
+    app.Flags.DevicesChangedFlag = 1;
     const int before = activeDevices.refreshes;
     frame.OnTimer(1);
     EXPECT_EQ(activeDevices.refreshes, before + 1);
-    EXPECT_EQ(app.RedrawViewFlag, 0);
+    EXPECT_EQ(app.Flags.RedrawViewFlag, 0);
 
     strip->SelectTab("System");
-    app.DevicesChangedFlag = 1;
+    app.Flags.DevicesChangedFlag = 1;
     // The flag is raised and acted on in the same tick.
     std::vector<std::string> log;
     strip->WorkingView().Editors().Emplace<RecordingEditor>(std::string(kSystemDiagramEntry), "diagram", log);
     log.clear();
     strip->show();
     frame.OnTimer(1);
-    EXPECT_EQ(app.RedrawViewFlag, 0);
+    EXPECT_EQ(app.Flags.RedrawViewFlag, 0);
     QCoreApplication::processEvents();
     EXPECT_FALSE(log.empty());
     EXPECT_EQ(log.front(), "diagram DrawPanel");
@@ -417,13 +417,13 @@ TEST_F(MainFrameTest, ViewSwitchesInvertAndSaveTheSettings)
     int saves = 0;
     frame.SetSettingsWriter([&] { ++saves; });
     EXPECT_TRUE(frame.OnCommand(ID_VIEW_DEVICE_TOOLTIPS));
-    EXPECT_EQ(app.ShowDeviceTooltips, 1);
+    EXPECT_EQ(app.Settings.ShowDeviceTooltips, 1);
     EXPECT_TRUE(frame.OnCommand(ID_VIEW_DEVICE_TOOLTIPS));
-    EXPECT_EQ(app.ShowDeviceTooltips, 0);
+    EXPECT_EQ(app.Settings.ShowDeviceTooltips, 0);
     EXPECT_TRUE(frame.OnCommand(ID_RESTORE_TIELINES));
-    EXPECT_EQ(app.RestoreTieLines, 1);
+    EXPECT_EQ(app.Settings.RestoreTieLines, 1);
     EXPECT_TRUE(frame.OnCommand(ID_ENABLE_ADD_GROUP_MSG));
-    EXPECT_EQ(app.EnableAddGroupMessage, 1);
+    EXPECT_EQ(app.Settings.EnableAddGroupMessage, 1);
     const int smallIcons = CConfNameFormatter::UseSmallIcons();
     EXPECT_TRUE(frame.OnCommand(ID_SMALL_ICONS));
     EXPECT_NE(CConfNameFormatter::UseSmallIcons(), smallIcons);

@@ -52,9 +52,9 @@ protected:
     void SetUp() override
     {
         app.CurrentViewName = "mainview";
-        app.DevicesChangedFlag = 0;
-        app.DeviceTypesChangedFlag = 0;
-        app.RedrawViewFlag = 0;
+        app.Flags.DevicesChangedFlag = 0;
+        app.Flags.DeviceTypesChangedFlag = 0;
+        app.Flags.RedrawViewFlag = 0;
         models = {{"A", "RLP-32"}, {"B", "RLP-2"}, {"C", "QX7-WBP3"}, {"D", "MKP-128"}, {"E", ""}};
         strip.Editors().SetDeviceModelSource([this](const std::string& name) {
             auto found = models.find(name);
@@ -101,7 +101,7 @@ TEST_F(MainWinTabTest, ProgramSelectionsNeitherLeaveNorLoad)
     EXPECT_EQ(strip.GetCurSel(), 4);
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(app.CurrentViewName, "mainview");
-    EXPECT_EQ(app.DevicesChangedFlag, 0);
+    EXPECT_EQ(app.Flags.DevicesChangedFlag, 0);
 }
 
 TEST_F(MainWinTabTest, UserSelectionActivatesTheTabAndRaisesTheFlags)
@@ -111,14 +111,14 @@ TEST_F(MainWinTabTest, UserSelectionActivatesTheTabAndRaisesTheFlags)
     EXPECT_EQ(app.CurrentViewName, "viewprogdev");
     EXPECT_EQ(strip.SelectedName(), "Program");
     EXPECT_EQ(strip.SelectedModel(), "");
-    EXPECT_EQ(app.DevicesChangedFlag, 1);
-    EXPECT_EQ(app.DeviceTypesChangedFlag, 1);
-    EXPECT_EQ(app.RedrawViewFlag, 1);
+    EXPECT_EQ(app.Flags.DevicesChangedFlag, 1);
+    EXPECT_EQ(app.Flags.DeviceTypesChangedFlag, 1);
+    EXPECT_EQ(app.Flags.RedrawViewFlag, 1);
 
-    app.DevicesChangedFlag = 0;
+    app.Flags.DevicesChangedFlag = 0;
     Click("System");
     EXPECT_EQ(app.CurrentViewName, "mainview");
-    EXPECT_EQ(app.DevicesChangedFlag, 1);
+    EXPECT_EQ(app.Flags.DevicesChangedFlag, 1);
 }
 
 TEST_F(MainWinTabTest, ClickingTheSelectedTabChangesNothing)
@@ -126,10 +126,10 @@ TEST_F(MainWinTabTest, ClickingTheSelectedTabChangesNothing)
     strip.Fill(MakeTabList({"A"}));
     Click("A");
     log.clear();
-    app.DevicesChangedFlag = 0;
+    app.Flags.DevicesChangedFlag = 0;
     strip.OnSelChange();
     EXPECT_TRUE(log.empty());
-    EXPECT_EQ(app.DevicesChangedFlag, 0);
+    EXPECT_EQ(app.Flags.DevicesChangedFlag, 0);
 }
 
 TEST_F(MainWinTabTest, ViewNameIsSetBeforeOrAfterTheLoadAsTheModelWants)
@@ -168,12 +168,12 @@ TEST_F(MainWinTabTest, RefusedLeaveReturnsToTheShownTab)
     EXPECT_EQ(log.back(), "CSrcDestEditor OpenList 8 65261");
     editors["CSrcDestEditor"]->tabChangeResult = 0;
     log.clear();
-    app.RedrawViewFlag = 0;
+    app.Flags.RedrawViewFlag = 0;
     Click("A");
     EXPECT_EQ(log, (std::vector<std::string>{"CSrcDestEditor OnTabChange"}));
     EXPECT_EQ(strip.GetItemText(strip.GetCurSel()), "Destinations");
     EXPECT_EQ(app.CurrentViewName, "srcdesteditor");
-    EXPECT_EQ(app.RedrawViewFlag, 0);
+    EXPECT_EQ(app.Flags.RedrawViewFlag, 0);
 }
 
 // During a send run an editor's tab is not left (its edit copy could not be stored): the user

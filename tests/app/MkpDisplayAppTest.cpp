@@ -95,11 +95,11 @@ TEST_F(MkpDisplayAppTest, AddedEditedWithTheMouseStoredReopenedAndSent)
     EXPECT_EQ(editor->GetStrip()->GetDeviceName(), "UMD 1");
 
     // A destination dragged from the pane onto section 1; then section 2's dialog.
-    app.DragKind = 2;
-    app.DraggedDeviceNames = {"MON    1"};
-    app.DragInProgress = 1;
+    app.Drag.DragKind = 2;
+    app.Drag.DraggedDeviceNames = {"MON    1"};
+    app.Drag.DragInProgress = 1;
     QTest::mouseClick(View().viewport(), Qt::LeftButton, {}, first.center());
-    EXPECT_EQ(app.DragInProgress, 0);
+    EXPECT_EQ(app.Drag.DragInProgress, 0);
     Prompts().AnswerDialog([](ModalDialog& dialog) {
         auto& section = dynamic_cast<CMkpUmdCharSegmentDlg&>(dialog);
         section.Label = "On Air";

@@ -129,12 +129,12 @@ protected:
 
 TEST_F(PanelFamilyAppTest, ProgramFromTheEditorBacksUpAndSendsWhatIsOnScreen)
 {
-    app.BackupEvents[CVelkApp::kBackupOnProgram].Active = "1";
+    app.Settings.BackupEvents[velk::CSettingsValues::kBackupOnProgram].Active = "1";
     AddPanel("PANEL 1", "RLP-SD16", {"CAM    1"});
     CFakePanelFamily& editor = EditorOf("RLP-SD16");
     ASSERT_EQ(editor.LoadDevice("PANEL 1", CRlpEditor::kLoadStored), 1);
     ASSERT_EQ(editor.AssignSource(1, "VTR"), 1);
-    const fs::path backups = MapDrivePath(app.BackupDirectory);
+    const fs::path backups = MapDrivePath(app.Settings.BackupDirectory);
 
     Prompts().AnswerMessage(IDOK);  // the backup's report
     editor.OnProgram();

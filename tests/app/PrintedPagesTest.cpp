@@ -248,7 +248,7 @@ protected:
     CListPrinter listPrinter{CListPrinter::Sources{[this] { return &editor; }, [] { return 0; }, [] { return 10; },
                                                    [] { return std::string("/data/store"); }}};
     CControllerPrinter controllerPrinter{CControllerPrinter::Sources{
-        [this] { return app.ControllerPrintKind; },
+        [this] { return app.ControllerPrint.ControllerPrintKind(); },
         [this](int kind) -> QAbstractItemView* { return kind == 1 ? poolList.get() : tieList.get(); },
         [] { return std::string("/data/store"); }}};
 };
@@ -391,14 +391,14 @@ protected:
         tieList->setFont(large);
         poolList->setFont(large);
         app.CurrentViewName = "QX7-REV-02";
-        app.TieLinePrintList = tieList.get();
-        app.PoolPrintList = poolList.get();
+        app.ControllerPrint.SetList(0, tieList.get());
+        app.ControllerPrint.SetList(1, poolList.get());
     }
 };
 
 TEST_F(PrintedControllerListsTest, TielinePagesReadAtTheListFontsSizeWithARuleUnderEveryTieline)
 {
-    app.ControllerPrintKind = 0;
+    app.ControllerPrint.Request(0);
     const QString pdf = OutputFolder() + "/PrintedTielines.pdf";
     const int pages = Print(pdf);
     ASSERT_GE(pages, 1);
@@ -476,7 +476,7 @@ TEST_F(PrintedControllerListsTest, EveryRequestWritesItsTitle)
         {2, "Pools and Tielines List DataStore: /data/store"},
     };
     for (const auto& [kind, expected] : titles) {
-        app.ControllerPrintKind = kind;
+        app.ControllerPrint.Request(kind);
         const QString pdf = OutputFolder() + QString("/PrintedControllerKind%1.pdf").arg(kind);
         ASSERT_GE(Print(pdf), 1) << kind;
         std::string line;

@@ -634,9 +634,9 @@ TEST_F(VelkDocTest, SaveWhoseSafetyCopyCannotBeRefreshedIsNoSave)
 TEST_F(VelkDocTest, BackupsOnOpenAndOnCloseCarryNeitherLockNorSafetyCopy)
 {
     MakeSavedDocument("Studio1", {{"RLP 1", "saved"}});
-    app.BackupDirectory = Folder("backups").string();
-    app.BackupEvents[CVelkApp::kBackupOnOpen].Active = "1";
-    app.BackupEvents[CVelkApp::kBackupOnClose].Active = "1";
+    app.Settings.BackupDirectory = Folder("backups").string();
+    app.Settings.BackupEvents[velk::CSettingsValues::kBackupOnOpen].Active = "1";
+    app.Settings.BackupEvents[velk::CSettingsValues::kBackupOnClose].Active = "1";
     test::Prompts().AnswerMessage(IDOK);  // backup completed (open)
     ASSERT_TRUE(doc->FileOpen(DocPath("Studio1")));
     ASSERT_TRUE(fs::exists(Folder("Studio1") / "velk.lock"));
@@ -666,7 +666,7 @@ protected:
         ASSERT_EQ(crashed->Store.WriteDeviceData("RLP 1", "unsaved"), 1);
         crashed.reset();
         ASSERT_TRUE(fs::is_directory(Folder("Studio1") / "velkdatastore_copy"));
-        app.BackupDirectory = Folder("backups").string();
+        app.Settings.BackupDirectory = Folder("backups").string();
     }
 };
 

@@ -118,15 +118,15 @@ TEST_F(VelkStartupStepsTest, DocumentFromTheCommandLineKeepsTheUserSettings)
     {
         // The engineer's own settings.
         CVelkApp saved;
-        saved.BackupDirectory = "/srv/backups/";
+        saved.Settings.BackupDirectory = "/srv/backups/";
         std::string address = "10.0.0.9";
-        velk::SettingsFile(saved, address).SaveSettings();
+        velk::SettingsFile(saved.Settings, address).SaveSettings();
     }
     startup->CreateMainWindow();
     ASSERT_TRUE(startup->ProcessCommandLine({QString::fromStdString(vlk.string())}));
     CVelkDoc& document = *startup->Document();
     EXPECT_EQ(document.GetPathName(), vlk.string());
-    EXPECT_EQ(app.BackupDirectory, "/srv/backups/");
+    EXPECT_EQ(app.Settings.BackupDirectory, "/srv/backups/");
     EXPECT_EQ(document.Transfer.MountPoint, "10.0.0.9:/c/tsx");
     EXPECT_EQ(startup->MainFrame()->windowTitle().toStdString(), "some.vlk - Velk");
     EXPECT_EQ(startup->RecentFiles().Entries().front(), vlk.string());
@@ -135,10 +135,10 @@ TEST_F(VelkStartupStepsTest, DocumentFromTheCommandLineKeepsTheUserSettings)
     ASSERT_TRUE(startup->MainFrame()->OnCommand(ID_RESTORE_TIELINES));
     CVelkApp reread;
     std::string address;
-    ASSERT_EQ(velk::SettingsFile(reread, address).LoadSettings(), 1);
-    EXPECT_EQ(reread.BackupDirectory, "/srv/backups/");
+    ASSERT_EQ(velk::SettingsFile(reread.Settings, address).LoadSettings(), 1);
+    EXPECT_EQ(reread.Settings.BackupDirectory, "/srv/backups/");
     EXPECT_EQ(address.substr(address.find_first_not_of(' ')), "10.0.0.9");
-    EXPECT_EQ(reread.RestoreTieLines, 1);
+    EXPECT_EQ(reread.Settings.RestoreTieLines, 1);
     document.OnCloseDocument();
 }
 
@@ -151,12 +151,12 @@ TEST_F(VelkStartupStepsTest, FileCommandsFollowTheDocument)
     CMainFrame& frame = *startup->MainFrame();
     EXPECT_EQ(frame.windowTitle().toStdString(), "Untitled - Velk");
 
-    app.ExportPending = 1;
+    app.Flags.ExportPending = 1;
     Prompts().AnswerFileName(vlk.string());
     ASSERT_TRUE(frame.OnCommand(ID_FILE_OPEN));
     EXPECT_EQ(Prompts().Records().back().caption, "Open");
     EXPECT_EQ(frame.windowTitle().toStdString(), "some.vlk - Velk");
-    EXPECT_EQ(app.ExportPending, 0);
+    EXPECT_EQ(app.Flags.ExportPending, 0);
     EXPECT_EQ(frame.RecentFiles(), (std::vector<std::string>{vlk.string()}));
     QSettings settings("Torsane", "Velk");
     EXPECT_EQ(settings.value("Recent File List/File1").toString().toStdString(), vlk.string());
@@ -345,7 +345,7 @@ TEST_F(VelkStartupStepsTest, FunctionPaneFillsFromTheShippedDefinitionFileForAnM
     protect->child(0)->setSelected(true);
     pane->OnDblClk();
     EXPECT_EQ(log, (std::vector<std::string>{"mkp48 OnFunctionDblClk Protect Lock / Protect Keys"}));
-    EXPECT_EQ(app.SelectedFunctionName, "Protect Keys");
+    EXPECT_EQ(app.Drag.SelectedFunctionName, "Protect Keys");
     startup->Document()->OnCloseDocument();
 }
 

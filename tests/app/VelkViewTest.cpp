@@ -194,8 +194,8 @@ TEST_F(VelkViewTest, ControllerPrintsOnlyWhatItsDialogAskedFor)
     EXPECT_TRUE(routines.steps.empty());
 
     auto pools = std::unique_ptr<QTableWidget>(MakeList(2));
-    app.ControllerPrintKind = 1;
-    app.PoolPrintList = pools.get();
+    app.ControllerPrint.Request(1);
+    app.ControllerPrint.SetList(1, pools.get());
     AnswerPrintDialog();
     view.OnFilePrint();
     EXPECT_EQ(routines.steps, (std::vector<std::string>{"begin controller", "controller page 1", "end"}));
@@ -206,10 +206,10 @@ TEST_F(VelkViewTest, RequestOfAClosedControllerDialogPrintsNothing)
 {
     app.CurrentViewName = "QX7-REV-02";
     auto* tieLines = MakeList(4);
-    app.ControllerPrintKind = 0;
-    app.TieLinePrintList = tieLines;
+    app.ControllerPrint.Request(0);
+    app.ControllerPrint.SetList(0, tieLines);
     delete tieLines;  // the tie-line dialog closed
-    EXPECT_EQ(app.TieLinePrintList, nullptr);
+    EXPECT_EQ(app.ControllerPrint.TieLinePrintList(), nullptr);
     view.OnFilePrint();
     EXPECT_TRUE(routines.steps.empty());
     EXPECT_TRUE(test::Prompts().Records().empty());

@@ -288,12 +288,12 @@ TEST_F(WorkingViewTest, MouseMessagesFollowTheMatrix)
 TEST_F(WorkingViewTest, LeftButtonUpEndsEveryDrag)
 {
     app.CurrentViewName = "MKP-2";
-    app.DragInProgress = 1;
-    app.SavedCursor = QCursor(Qt::ArrowCursor);
+    app.Drag.DragInProgress = 1;
+    app.Drag.SavedCursor = QCursor(Qt::ArrowCursor);
     QGuiApplication::setOverrideCursor(QCursor(Qt::DragMoveCursor));
     view.OnLButtonUp(0, {1, 1});
-    EXPECT_EQ(app.DragInProgress, 0);
-    EXPECT_FALSE(app.SavedCursor.has_value());
+    EXPECT_EQ(app.Drag.DragInProgress, 0);
+    EXPECT_FALSE(app.Drag.SavedCursor.has_value());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(Take(), Strings{"CMkp2Editor OnLButtonUp 0 1,1"});
 }
@@ -302,7 +302,7 @@ TEST_F(WorkingViewTest, CodeDrivenOperationsChooseTheEditorByCode)
 {
     const std::set<int> vdpCodes = {19, 20, 21, 22, 31, 32, 33, 34, 35, 36, 40};
     for (int code = 0; code <= 52; ++code) {
-        app.TemplateLoadDepth = 3;
+        app.Flags.TemplateLoadDepth = 3;
         const auto found = kCodeEditors.find(code);
         const std::string editor = found == kCodeEditors.end() ? "" : found->second;
         const bool panel = !editor.empty() && code != 7 && code != 8 && code != 13;
@@ -316,7 +316,7 @@ TEST_F(WorkingViewTest, CodeDrivenOperationsChooseTheEditorByCode)
         EXPECT_EQ(Take(), marks ? Strings{editor + " ToggleTemplateView"} : Strings{}) << c;
         view.EditorProgram(code, "DEV");
         EXPECT_EQ(Take(), panel ? Strings{editor + " OnProgram"} : Strings{}) << c;
-        EXPECT_EQ(app.TemplateLoadDepth, 0);
+        EXPECT_EQ(app.Flags.TemplateLoadDepth, 0);
         view.SelectTemplate(code, "DEV");
         const bool templates = code == 11 || code == 14 || code == 49 || code == 39 || code == 48;
         EXPECT_EQ(Take(), templates ? Strings{editor + " OnSelectTemplate"} : Strings{}) << c;
@@ -440,18 +440,18 @@ TEST_F(WorkingViewTest, OkOnAPanelStoresClosesTheTabAndReturnsToTheDiagram)
         EXPECT_EQ(Take(), (Strings{editor + " OnOK " + (code == 1 ? "1" : "0"), "session removed PANEL"}));
         EXPECT_EQ(app.TabList.GetCount(), 4);
         EXPECT_EQ(app.CurrentViewName, "mainview");
-        EXPECT_EQ(app.OkInProgress, 0);
-        EXPECT_EQ(app.RedrawViewFlag, 1);
-        EXPECT_EQ(app.DevicesChangedFlag, 1);
+        EXPECT_EQ(app.Flags.OkInProgress, 0);
+        EXPECT_EQ(app.Flags.RedrawViewFlag, 1);
+        EXPECT_EQ(app.Flags.DevicesChangedFlag, 1);
     }
     // A code without an editor: nothing closes, the flags still settle.
-    app.RedrawViewFlag = 0;
+    app.Flags.RedrawViewFlag = 0;
     app.CurrentViewName = "RLP-2";
     for (int code : {9, 13, 25}) {
         view.EditorOk(code, "PANEL");
         EXPECT_TRUE(Take().empty());
-        EXPECT_EQ(app.OkInProgress, 0);
-        EXPECT_EQ(app.RedrawViewFlag, 1);
+        EXPECT_EQ(app.Flags.OkInProgress, 0);
+        EXPECT_EQ(app.Flags.RedrawViewFlag, 1);
         EXPECT_EQ(app.CurrentViewName, "RLP-2");
     }
 }
@@ -466,18 +466,18 @@ TEST_F(WorkingViewTest, RefusedOkOnAPanelKeepsItsTabAndSession)
     EXPECT_EQ(Take(), Strings{"CRlpSD16 OnOK 0"});
     EXPECT_EQ(app.TabList.GetCount(), 5);
     EXPECT_EQ(app.CurrentViewName, "RLP-SD16");
-    EXPECT_EQ(app.OkInProgress, 0);
-    EXPECT_EQ(app.RedrawViewFlag, 1);
+    EXPECT_EQ(app.Flags.OkInProgress, 0);
+    EXPECT_EQ(app.Flags.RedrawViewFlag, 1);
 }
 
 // What a drop on an editor's exclude list reads of the view: the application's drag while it
 // lasts, and the row of a grid as the grid shows it.
 TEST_F(WorkingViewTest, EditorsReadTheDragAndTheGridRowsAsShown)
 {
-    app.DragKind = 1;
-    app.DraggedDeviceNames = {"CAM    1", "VTR"};
+    app.Drag.DragKind = 1;
+    app.Drag.DraggedDeviceNames = {"CAM    1", "VTR"};
     EXPECT_EQ(view.GetDeviceDrag().kind, 0) << "the names of a drag that ended stay behind";
-    app.DragInProgress = 1;
+    app.Drag.DragInProgress = 1;
     const DeviceDrag drag = view.GetDeviceDrag();
     EXPECT_EQ(drag.kind, 1);
     EXPECT_EQ(drag.names, (Strings{"CAM    1", "VTR"}));
@@ -518,7 +518,7 @@ TEST_F(WorkingViewTest, OkOnTheListValidatesBeforeItStores)
     view.EditorOk(7, "SC");
     EXPECT_EQ(Take(), (Strings{"CSrcDestEditor ValidateIndexes", "CSrcDestEditor Validate4CharNames"}));
     EXPECT_EQ(app.CurrentViewName, "srcdesteditor");
-    EXPECT_EQ(app.OkInProgress, 0);
+    EXPECT_EQ(app.Flags.OkInProgress, 0);
 
     list.validateNamesResult.clear();
     view.EditorOk(8, "SC");
@@ -543,8 +543,8 @@ TEST_F(WorkingViewTest, CancelClosesTheTabForPanelsListsAndTheController)
         EXPECT_EQ(Take(), expected) << code;
         EXPECT_EQ(app.CurrentViewName, code == 9 ? "X" : "mainview");
         EXPECT_EQ(app.TabList.GetCount(), code == 9 ? 5 : 4);
-        EXPECT_EQ(app.CancelInProgress, 0);
-        EXPECT_EQ(app.RedrawViewFlag, 1);
+        EXPECT_EQ(app.Flags.CancelInProgress, 0);
+        EXPECT_EQ(app.Flags.RedrawViewFlag, 1);
     }
 }
 
@@ -553,12 +553,12 @@ TEST_F(WorkingViewTest, CommandButtonsInTheViewReachItsOperations)
     const auto buttons = CVButton::CreateCommandButtons(view.HostWidget());
     app.InitTabList();
     app.TabList.AddTab("PANEL");
-    app.RedrawViewFlag = 0;
+    app.Flags.RedrawViewFlag = 0;
     buttons[0]->SetTarget(1, "PANEL", "OK");
     buttons[0]->click();
     EXPECT_EQ(Take(), (Strings{"CRlp32Editor OnOK 1", "session removed PANEL"}));
-    EXPECT_EQ(app.OkInProgress, 0);
-    EXPECT_EQ(app.RedrawViewFlag, 1);
+    EXPECT_EQ(app.Flags.OkInProgress, 0);
+    EXPECT_EQ(app.Flags.RedrawViewFlag, 1);
     buttons[5]->SetTarget(8, "SC", "Add Device");
     buttons[5]->click();
     EXPECT_EQ(Take(), Strings{"CSrcDestEditor OnAddDevice 8"});
@@ -567,15 +567,15 @@ TEST_F(WorkingViewTest, CommandButtonsInTheViewReachItsOperations)
 TEST_F(WorkingViewTest, QuitAndProgExitRaiseTheRefreshFlags)
 {
     for (int code : {2, 1}) {
-        app.DevicesChangedFlag = 0;
-        app.DeviceTypesChangedFlag = 0;
+        app.Flags.DevicesChangedFlag = 0;
+        app.Flags.DeviceTypesChangedFlag = 0;
         view.OnQuit(code, "X");
-        EXPECT_EQ(app.DevicesChangedFlag, code == 1 ? 1 : 0);
-        EXPECT_EQ(app.DeviceTypesChangedFlag, code == 1 ? 1 : 0);
+        EXPECT_EQ(app.Flags.DevicesChangedFlag, code == 1 ? 1 : 0);
+        EXPECT_EQ(app.Flags.DeviceTypesChangedFlag, code == 1 ? 1 : 0);
     }
-    app.DevicesChangedFlag = 0;
+    app.Flags.DevicesChangedFlag = 0;
     view.OnProgExit(40, "X");
-    EXPECT_EQ(app.DevicesChangedFlag, 1);
+    EXPECT_EQ(app.Flags.DevicesChangedFlag, 1);
 }
 
 TEST_F(WorkingViewTest, TimerTicksBlinkOnlyTheDisplayPanel)

@@ -75,8 +75,8 @@ void CVelkDoc::StoreAdapter::OpenStore(const std::string& root)
 
 CVelkDoc::CVelkDoc(CVelkApp& app)
     : app_(app),
-      editorContext_{&Store, [&app] { app.ExportPending = 1; }},
-      settings_(app, Transfer.MountPointIPAddress),
+      editorContext_{&Store, [&app] { app.Flags.ExportPending = 1; }},
+      settings_(app.Settings, Transfer.MountPointIPAddress),
       backups_(app, storeAccess_),
       transfers_(std::make_unique<CDocTransfer>(app, *this))
 {
@@ -100,8 +100,8 @@ std::string CVelkDoc::GetTitle() const
 
 void CVelkDoc::RaiseRefreshFlags()
 {
-    app_.DeviceTypesChangedFlag = 1;
-    app_.DevicesChangedFlag = 1;
+    app_.Flags.DeviceTypesChangedFlag = 1;
+    app_.Flags.DevicesChangedFlag = 1;
 }
 
 void CVelkDoc::ShowPath(const std::string& path)
@@ -199,7 +199,7 @@ int CVelkDoc::OnNewDocument()
     LoadSettings();
     ResetLogicalRouterDefinitions();
     RaiseRefreshFlags();
-    app_.OpenEnabled = 1;
+    app_.Flags.OpenEnabled = 1;
     pathName_.clear();
     modified_ = false;
     return 1;
@@ -249,7 +249,7 @@ int CVelkDoc::OnOpenDocument(const std::string& path)
     }
     ResetLogicalRouterDefinitions();
     RaiseRefreshFlags();
-    BackupOnEvent(CVelkApp::kBackupOnOpen);
+    BackupOnEvent(velk::CSettingsValues::kBackupOnOpen);
     ShowPath(path);
     pathName_ = path;
     modified_ = keptUnsavedBesideSafetyCopy_;
@@ -266,14 +266,14 @@ int CVelkDoc::OpenStoreWithRecovery(const std::string& path, int openMode)
     // document's folder.
     if (!root.empty()) {
         CommitOrRevertDataStore(velk::WithSlash(root), 1);
-        BackupOnEvent(CVelkApp::kBackupOnClose);
+        BackupOnEvent(velk::CSettingsValues::kBackupOnClose);
     }
 
     const bool leftover = IsFolder(velk::LocalPath(folder) / velk::kSafetyCopyName);
     if (leftover) {
         if (velk::AskYesNo("Program terminated abruptly. Do you want to revert to your last saved datastore?")) {
             CopyDataStore(folder, {}, velk::StoreBackups::kRevert);
-        } else if (BackupDataStore(velk::StoreBackups::kRecoveryBackup, folder, CVelkApp::kBackupOnOpen)) {
+        } else if (BackupDataStore(velk::StoreBackups::kRecoveryBackup, folder, velk::CSettingsValues::kBackupOnOpen)) {
             std::error_code ignored;
             fs::remove_all(velk::LocalPath(folder) / velk::kSafetyCopyName, ignored);
         } else {
@@ -482,7 +482,7 @@ void CVelkDoc::OnCloseDocument()
     const std::string root = Store.GetRootDirectory();
     if (!root.empty()) {
         CommitOrRevertDataStore(velk::WithSlash(root), 1);
-        BackupOnEvent(CVelkApp::kBackupOnClose);
+        BackupOnEvent(velk::CSettingsValues::kBackupOnClose);
     }
     Store.CloseStore();
     Store.CloseClient();

@@ -56,7 +56,7 @@ CActiveDevDockingWnd::CActiveDevDockingWnd(CVelkApp& app, CControllerServices& c
     tree->ToolTipText = [this](QPoint point) { return ToolTipText(point); };
     SetHeading(kActiveHeading);
     RefreshForView();
-    app_.DragInProgress = 0;
+    app_.Drag.DragInProgress = 0;
     contentCode_ = -1;
 }
 
@@ -279,7 +279,7 @@ void CActiveDevDockingWnd::OnDblClkTree(QPoint point)
 
 std::string CActiveDevDockingWnd::ToolTipText(QPoint point)
 {
-    if (!destinationMode_ || app_.ShowDeviceTooltips == 0)
+    if (!destinationMode_ || app_.Settings.ShowDeviceTooltips == 0)
         return {};
     QTreeWidgetItem* item = Tree()->itemAt(point);
     if (!item || !item->parent() || !item->data(0, Qt::UserRole).isValid())
@@ -296,27 +296,27 @@ std::string CActiveDevDockingWnd::ToolTipText(QPoint point)
 
 void CActiveDevDockingWnd::OnBeginDrag()
 {
-    app_.DraggedDeviceNames.clear();
+    app_.Drag.DraggedDeviceNames.clear();
     std::string contribution;
     for (QTreeWidgetItem* item : Tree()->SelectedItemsInOrder()) {
         contribution = item->childCount() > 0 ? std::string() : item->text(0).toStdString();
         if (item->childCount() == 0)
-            app_.DraggedDeviceNames.push_back(contribution);
+            app_.Drag.DraggedDeviceNames.push_back(contribution);
     }
-    app_.DragSourceText = contribution;
+    app_.Drag.DragSourceText = contribution;
     const std::string& view = app_.CurrentViewName;
     QWidget* capture = nullptr;
     if (view == "mainview")
         capture = this;
     else if (IsCatalogueView(view) && view != "srcdesteditor" && app_.MainTabCtrl)
         capture = &app_.MainTabCtrl->WorkingView();
-    BeginDeviceDrag(app_, 2, capture);
+    BeginDeviceDrag(app_.Drag, 2, capture);
 }
 
 void CActiveDevDockingWnd::OnLButtonUp()
 {
-    if (!EndDeviceDrag(app_))
+    if (!EndDeviceDrag(app_.Drag))
         return;
-    if (!app_.DragSourceText.empty())
-        AddDiscoveredDevice(app_.DragSourceText, true);
+    if (!app_.Drag.DragSourceText.empty())
+        AddDiscoveredDevice(app_.Drag.DragSourceText, true);
 }

@@ -62,7 +62,7 @@ void CDevTypeDockingWnd::RefreshForView()
         FillDeviceTypes();
         contentCode_ = 10;
     }
-    app_.RedrawViewFlag = 1;
+    app_.Flags.RedrawViewFlag = 1;
 }
 
 void CDevTypeDockingWnd::FillDeviceTypes()
@@ -192,33 +192,33 @@ void CDevTypeDockingWnd::OnDblClkTree(QPoint point)
     QTreeWidgetItem* item = ClickedLeaf(point);
     if (!item)
         return;
-    app_.DragSourceText = item->text(0).toStdString();
+    app_.Drag.DragSourceText = item->text(0).toStdString();
     if (!app_.MainTabCtrl)
         return;
     if (CHostedEditor* editor = app_.MainTabCtrl->Editors().ForView(app_.CurrentViewName))
-        editor->OnSourceDblClk(app_.DragSourceText);
+        editor->OnSourceDblClk(app_.Drag.DragSourceText);
 }
 
 void CDevTypeDockingWnd::OnBeginDrag()
 {
-    app_.DraggedDeviceNames.clear();
+    app_.Drag.DraggedDeviceNames.clear();
     QTreeWidgetItem* first = Tree()->FirstSelectedItem();
-    app_.DragSourceText = first && first->childCount() == 0 ? first->text(0).toStdString() : std::string();
+    app_.Drag.DragSourceText = first && first->childCount() == 0 ? first->text(0).toStdString() : std::string();
     for (QTreeWidgetItem* item : Tree()->SelectedItemsInOrder())
         if (item->childCount() == 0)
-            app_.DraggedDeviceNames.push_back(item->text(0).toStdString());
+            app_.Drag.DraggedDeviceNames.push_back(item->text(0).toStdString());
     const std::string& view = app_.CurrentViewName;
     QWidget* capture = nullptr;
     if (view == "mainview")
         capture = this;
     else if (CModelNames::Find(view) && app_.MainTabCtrl)
         capture = &app_.MainTabCtrl->WorkingView();
-    BeginDeviceDrag(app_, 1, capture);
+    BeginDeviceDrag(app_.Drag, 1, capture);
 }
 
 void CDevTypeDockingWnd::OnLButtonUp()
 {
-    if (!EndDeviceDrag(app_))
+    if (!EndDeviceDrag(app_.Drag))
         return;
     QTreeWidgetItem* item = Tree()->FirstSelectedItem();
     if (!item || item->childCount() > 0)

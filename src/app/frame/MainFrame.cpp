@@ -176,11 +176,11 @@ CommandState CMainFrame::CommandRule(int id, CVelkApp& app)
     const bool mainView = view == "mainview";
     if (IsMainViewOnly(id)) {
         if (id == ID_FILE_OPEN)
-            app.OpenEnabled = mainView ? 1 : 0;
+            app.Flags.OpenEnabled = mainView ? 1 : 0;
         return {mainView};
     }
     if (IsRecentFile(id))
-        return {app.OpenEnabled != 0 || mainView};
+        return {app.Flags.OpenEnabled != 0 || mainView};
     switch (id) {
     case ID_FILE_PRINT:
     case ID_FILE_PRINT_DIRECT:
@@ -189,9 +189,9 @@ CommandState CMainFrame::CommandRule(int id, CVelkApp& app)
     case ID_FILE_PRINT_PREVIEW:
         return {IsPrintPreviewEnabled(view)};
     case ID_BACKUP_DATASTORE:
-        return {app.BackupEvents[CVelkApp::kBackupOnMenu].Active == "1"};
+        return {app.Settings.BackupEvents[velk::CSettingsValues::kBackupOnMenu].Active == "1"};
     case ID_EXPORT_SRC_DEST_LIST:
-        return {app.ExportEvents[CVelkApp::kExportManual].Active == "1"};
+        return {app.Settings.ExportEvents[velk::CSettingsValues::kExportManual].Active == "1"};
     case ID_SEND_CONFIG_TO_ALL:
     case ID_SEND_CONFIG_TO_PANELS:
     case ID_PROGRAM_DEVICES:
@@ -203,11 +203,11 @@ CommandState CMainFrame::CommandRule(int id, CVelkApp& app)
     case ID_SMALL_ICONS:
         return Check(CConfNameFormatter::UseSmallIcons() != 0);
     case ID_VIEW_DEVICE_TOOLTIPS:
-        return Check(app.ShowDeviceTooltips != 0);
+        return Check(app.Settings.ShowDeviceTooltips != 0);
     case ID_ENABLE_ADD_GROUP_MSG:
-        return Check(app.EnableAddGroupMessage != 0);
+        return Check(app.Settings.EnableAddGroupMessage != 0);
     case ID_RESTORE_TIELINES:
-        return Check(app.RestoreTieLines != 0);
+        return Check(app.Settings.RestoreTieLines != 0);
     // Greyed in the menu itself, and nothing handles them.
     case ID_EDIT_UNDO:
     case ID_EDIT_CUT:
@@ -475,19 +475,19 @@ void CMainFrame::InstallOwnCommands()
         SaveSettings();
     });
     SetCommandHandler(ID_VIEW_DEVICE_TOOLTIPS, [this] {
-        app_.ShowDeviceTooltips = app_.ShowDeviceTooltips == 0 ? 1 : 0;
+        app_.Settings.ShowDeviceTooltips = app_.Settings.ShowDeviceTooltips == 0 ? 1 : 0;
         if (app_.MainTabCtrl)
             app_.MainTabCtrl->WorkingView().RefreshView();
         SaveSettings();
     });
     SetCommandHandler(ID_ENABLE_ADD_GROUP_MSG, [this] {
-        app_.EnableAddGroupMessage = app_.EnableAddGroupMessage == 0 ? 1 : 0;
+        app_.Settings.EnableAddGroupMessage = app_.Settings.EnableAddGroupMessage == 0 ? 1 : 0;
         if (app_.MainTabCtrl)
             app_.MainTabCtrl->WorkingView().RefreshView();
         SaveSettings();
     });
     SetCommandHandler(ID_RESTORE_TIELINES, [this] {
-        app_.RestoreTieLines = app_.RestoreTieLines == 0 ? 1 : 0;
+        app_.Settings.RestoreTieLines = app_.Settings.RestoreTieLines == 0 ? 1 : 0;
         SaveSettings();
     });
     // The document's commands, once there is a document.
@@ -529,7 +529,7 @@ void CMainFrame::OnBackupSettings()
 
 void CMainFrame::OnBackupDataStore()
 {
-    app_.GetDocument()->BackupOnEvent(CVelkApp::kBackupOnMenu);
+    app_.GetDocument()->BackupOnEvent(velk::CSettingsValues::kBackupOnMenu);
 }
 
 void CMainFrame::OnRestoreDataStore()
@@ -540,14 +540,14 @@ void CMainFrame::OnRestoreDataStore()
 
 void CMainFrame::OnSendConfigToAll()
 {
-    app_.GetDocument()->BackupOnEvent(CVelkApp::kBackupOnProgram);
-    app_.ProgramAllFlag = 1;
+    app_.GetDocument()->BackupOnEvent(velk::CSettingsValues::kBackupOnProgram);
+    app_.Flags.ProgramAllFlag = 1;
 }
 
 void CMainFrame::OnSendConfigToPanels()
 {
-    app_.GetDocument()->BackupOnEvent(CVelkApp::kBackupOnProgram);
-    app_.PanelsOnlyFlag = 1;
+    app_.GetDocument()->BackupOnEvent(velk::CSettingsValues::kBackupOnProgram);
+    app_.Flags.PanelsOnlyFlag = 1;
 }
 
 void CMainFrame::OnSetupTransferParameters()
@@ -720,7 +720,7 @@ void CMainFrame::OnTimer(int timerId)
 {
     if (timerGuard_ == 0) {
         timerGuard_ = 1;
-        if (app_.DeviceTypesChangedFlag.exchange(0) != 0) {
+        if (app_.Flags.DeviceTypesChangedFlag.exchange(0) != 0) {
             if (fillDeviceTypes_)
                 fillDeviceTypes_();
             else if (CVelkDoc* document = app_.GetDocument())
@@ -728,11 +728,11 @@ void CMainFrame::OnTimer(int timerId)
             if (deviceTypes_)
                 deviceTypes_->OnRefreshTimer();
         }
-        if (app_.DevicesChangedFlag.exchange(0) != 0 || refreshCounter_ > 0) {
+        if (app_.Flags.DevicesChangedFlag.exchange(0) != 0 || refreshCounter_ > 0) {
             if (activeDevices_)
                 activeDevices_->OnRefreshTimer();
             if (app_.MainTabCtrl && app_.MainTabCtrl->GetCurSel() == 0)
-                app_.RedrawViewFlag = 1;
+                app_.Flags.RedrawViewFlag = 1;
             if (refreshCounter_ != 0)
                 --refreshCounter_;
         }
@@ -743,9 +743,9 @@ void CMainFrame::OnTimer(int timerId)
                 deviceTypes_->SetContentCode(-1);
             ++startCounter_;
         }
-        if (app_.RedrawViewFlag != 0 && app_.MainTabCtrl) {
+        if (app_.Flags.RedrawViewFlag != 0 && app_.MainTabCtrl) {
             app_.MainTabCtrl->WorkingView().RefreshView();
-            app_.RedrawViewFlag = 0;
+            app_.Flags.RedrawViewFlag = 0;
         }
         UpdateToolbarCommands();
         UpdateFrameTitle();

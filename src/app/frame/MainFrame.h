@@ -89,7 +89,7 @@ public:
     // The 18 MKP models for which the three panes are laid out afresh.
     static bool IsMkpPaneModel(const std::string& name);
     // The rule of one command. The rule of "Open" also stores its result in
-    // CVelkApp::OpenEnabled, and the rule of the hexadecimal-names item switches hexadecimal
+    // CRefreshFlags::OpenEnabled, and the rule of the hexadecimal-names item switches hexadecimal
     // device names on, as every opening of the View menu does.
     static CommandState CommandRule(int id, CVelkApp& app);
 

@@ -115,9 +115,9 @@ void CMainWinTab::OnSelChange()
     ActivateSelectedTab(kLoadEditCopy);
     if (app_.ShowPanesForModel)
         app_.ShowPanesForModel("AUX");
-    app_.DevicesChangedFlag = 1;
-    app_.DeviceTypesChangedFlag = 1;
-    app_.RedrawViewFlag = 1;
+    app_.Flags.DevicesChangedFlag = 1;
+    app_.Flags.DeviceTypesChangedFlag = 1;
+    app_.Flags.RedrawViewFlag = 1;
 }
 
 void CMainWinTab::ActivateSelectedTab(int loadMode)

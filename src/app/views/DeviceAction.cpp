@@ -55,13 +55,13 @@ void CDeviceAction::DeviceAction(QPoint point)
     case CDeviceActionDlg::kVerify: Verify(name); break;
     case CDeviceActionDlg::kDeleteDevice: DeleteDevice(name); break;
     case CDeviceActionDlg::kDeviceInfo: DeviceInfo(name); break;
-    case CDeviceActionDlg::kCopy: app_.CopiedDeviceName = name; break;
+    case CDeviceActionDlg::kCopy: app_.Drag.CopiedDeviceName = name; break;
     case CDeviceActionDlg::kPaste:
-        app_.TemplateLoadDepth = 0;
+        app_.Flags.TemplateLoadDepth = 0;
         PasteDevice(name);
         break;
     case CDeviceActionDlg::kPasteSources:
-        app_.TemplateLoadDepth = 0;
+        app_.Flags.TemplateLoadDepth = 0;
         PasteSources(name);
         break;
     default: break;
@@ -71,7 +71,7 @@ void CDeviceAction::DeviceAction(QPoint point)
 void CDeviceAction::Configure(const std::string& name)
 {
     Document().SetModifiedFlag();
-    app_.TemplateLoadDepth = 0;
+    app_.Flags.TemplateLoadDepth = 0;
     CTsxDataStore& store = Document().Store;
     store.IsDeviceActive(name);
     const std::string model = store.GetDeviceModel(name);
@@ -116,7 +116,7 @@ void CDeviceAction::Verify(const std::string& name)
 {
     if (name.empty() || !CheckActive(name, "Verify"))
         return;
-    app_.TemplateLoadDepth = 0;
+    app_.Flags.TemplateLoadDepth = 0;
     Document().SendRuns->VerifyDevice(name);
 }
 
@@ -148,7 +148,7 @@ void CDeviceAction::DeviceInfo(const std::string& name)
 
 bool CDeviceAction::CopiedDeviceListed() const
 {
-    const std::string& copied = app_.CopiedDeviceName;
+    const std::string& copied = app_.Drag.CopiedDeviceName;
     return !copied.empty() && Document().Store.FindDeviceIndex(copied) != -1;
 }
 

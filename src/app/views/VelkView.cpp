@@ -182,17 +182,12 @@ bool CVelkView::OnPreparePrinting(CPrintInfo& info, bool direct)
         return PrepareList(list, info, direct);
     }
     if (view == "QX7-REV-02") {
-        QAbstractItemView* list = nullptr;
-        switch (app_.ControllerPrintKind) {
-        case 0:
-        case 3: list = app_.TieLinePrintList; break;
-        case 1:
-        case 2: list = app_.PoolPrintList; break;
-        default:
+        const int kind = app_.ControllerPrint.ControllerPrintKind();
+        if (kind < 0 || kind > 3) {
             velk::ShowMessage("You can only print Pools and Tielines in this tab");
             return false;
         }
-        return PrepareList(list, info, direct);
+        return PrepareList(app_.ControllerPrint.ListOf(kind), info, direct);
     }
     if (HasLabelTable(view) && PanelButtonsInUse() == 0)
         return false;
@@ -224,7 +219,7 @@ void CVelkView::OnBeginPrinting(QPainter& painter, CPrintInfo& info)
     if (view == "srcdesteditor")
         routines_->BeginListPrinting(painter, info);
     else if (view == "QX7-REV-02") {
-        if (app_.ControllerPrintKind >= 0 && app_.ControllerPrintKind <= 3)
+        if (app_.ControllerPrint.ControllerPrintKind() >= 0 && app_.ControllerPrint.ControllerPrintKind() <= 3)
             routines_->BeginControllerPrinting(painter, info);
     } else
         routines_->BeginLabelPrinting(painter, info);
@@ -251,7 +246,7 @@ void CVelkView::OnPrint(QPainter* painter, CPrintInfo* info)
     if (view == "srcdesteditor")
         routines_->PrintListPage(*painter, *info);
     else if (view == "QX7-REV-02") {
-        if (app_.ControllerPrintKind >= 0)
+        if (app_.ControllerPrint.ControllerPrintKind() >= 0)
             routines_->PrintControllerPage(*painter, *info);
     } else
         routines_->PrintLabelPage(*painter, *info);

@@ -197,9 +197,9 @@ CAuxGridTable* CWorkingView::GetAuxGrid(AuxGrid grid, int loadMode)
 DeviceDrag CWorkingView::GetDeviceDrag() const
 {
     // The names of a drag that ended stay in the list until the next drag starts.
-    if (!app_.DragInProgress)
+    if (!app_.Drag.DragInProgress)
         return {};
-    return {app_.DragKind, {app_.DraggedDeviceNames.begin(), app_.DraggedDeviceNames.end()}};
+    return {app_.Drag.DragKind, {app_.Drag.DraggedDeviceNames.begin(), app_.Drag.DraggedDeviceNames.end()}};
 }
 
 int CWorkingView::GridRowAt(AuxGrid grid, QPoint point) const
@@ -425,7 +425,7 @@ void CWorkingView::OnLButtonUp(unsigned flags, QPoint point)
     if (CHostedEditor* editor = MouseTarget(CModelNames::kLButtonUp))
         editor->OnLButtonUp(flags, point);
     // Every drag started in a pane or a list ends here; the editor took the drop before.
-    EndDeviceDrag(app_);
+    EndDeviceDrag(app_.Drag);
 }
 
 void CWorkingView::OnMouseMove(unsigned flags, QPoint point)
@@ -562,7 +562,7 @@ void CWorkingView::ToggleMarking(int code, const std::string&)
 
 void CWorkingView::EditorProgram(int code, const std::string&)
 {
-    app_.TemplateLoadDepth = 0;
+    app_.Flags.TemplateLoadDepth = 0;
     if (CHostedEditor* editor = PanelEditor(code))
         editor->OnProgram();
 }
@@ -648,9 +648,9 @@ void CWorkingView::CloseEditorTab(const std::string& name, bool resetToSystemTab
 
 void CWorkingView::EditorOk(int code, const std::string& name)
 {
-    app_.OkInProgress = 1;
-    app_.DeviceTypesChangedFlag = 1;
-    app_.DevicesChangedFlag = 1;
+    app_.Flags.OkInProgress = 1;
+    app_.Flags.DeviceTypesChangedFlag = 1;
+    app_.Flags.DevicesChangedFlag = 1;
     if (const CModelNames::Row* row = PanelRow(code)) {
         // A refused store keeps the tab, its edit session and the user's place.
         CHostedEditor* editor = editors_.Find(row->editorClass);
@@ -668,15 +668,15 @@ void CWorkingView::EditorOk(int code, const std::string& name)
             CloseEditorTab(name, true);
         }
     }
-    app_.OkInProgress = 0;
-    app_.RedrawViewFlag = 1;
+    app_.Flags.OkInProgress = 0;
+    app_.Flags.RedrawViewFlag = 1;
 }
 
 void CWorkingView::OnEditorCancel(int code, const std::string& name)
 {
-    app_.CancelInProgress = 1;
-    app_.DeviceTypesChangedFlag = 1;
-    app_.DevicesChangedFlag = 1;
+    app_.Flags.CancelInProgress = 1;
+    app_.Flags.DeviceTypesChangedFlag = 1;
+    app_.Flags.DevicesChangedFlag = 1;
     const CModelNames::Row* panel = PanelRow(code);
     if (panel) {
         if (CHostedEditor* editor = editors_.Find(panel->editorClass))
@@ -686,38 +686,38 @@ void CWorkingView::OnEditorCancel(int code, const std::string& name)
         CloseEditorTab(name, false);
     if (app_.MainTabCtrl)
         app_.MainTabCtrl->ResetToSystemTab();
-    app_.CancelInProgress = 0;
-    app_.RedrawViewFlag = 1;
+    app_.Flags.CancelInProgress = 0;
+    app_.Flags.RedrawViewFlag = 1;
     ShowPanesForModel("AUX");
 }
 
 void CWorkingView::OnQuit(int code, const std::string&)
 {
     if (code == CModelNames::GetTypeCode("RLP-32")) {
-        app_.DeviceTypesChangedFlag = 1;
-        app_.DevicesChangedFlag = 1;
+        app_.Flags.DeviceTypesChangedFlag = 1;
+        app_.Flags.DevicesChangedFlag = 1;
     }
 }
 
 void CWorkingView::OnProgExit(int, const std::string&)
 {
-    app_.DeviceTypesChangedFlag = 1;
-    app_.DevicesChangedFlag = 1;
+    app_.Flags.DeviceTypesChangedFlag = 1;
+    app_.Flags.DevicesChangedFlag = 1;
 }
 
 void CWorkingView::SetOkInProgress(int value)
 {
-    app_.OkInProgress = value;
+    app_.Flags.OkInProgress = value;
 }
 
 void CWorkingView::SetCancelInProgress(int value)
 {
-    app_.CancelInProgress = value;
+    app_.Flags.CancelInProgress = value;
 }
 
 void CWorkingView::RaiseRedrawFlag()
 {
-    app_.RedrawViewFlag = 1;
+    app_.Flags.RedrawViewFlag = 1;
 }
 
 void CWorkingView::ActivateSelectedTab(int loadMode)

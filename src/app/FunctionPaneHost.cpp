@@ -1,7 +1,6 @@
 #include "app/FunctionPaneHost.h"
 
 #include "app/DeviceDrag.h"
-#include "app/MainTabStrip.h"
 #include "app/VelkApp.h"
 #include "app/document/VelkDoc.h"
 #include "app/views/EditorRegistry.h"
@@ -16,7 +15,7 @@ constexpr int kFunctionDrag = 3;
 
 std::string CAppFunctionPaneHost::CurrentViewName() const
 {
-    return app_.CurrentViewName;
+    return app_.Navigation.CurrentViewName;
 }
 
 void CAppFunctionPaneHost::SetSelectedFunctionGroup(const std::string& group)
@@ -27,8 +26,8 @@ void CAppFunctionPaneHost::SetSelectedFunctionGroup(const std::string& group)
 void CAppFunctionPaneHost::FunctionDblClk(const std::string& viewName, const std::string& function,
                                           const std::string& group)
 {
-    if (app_.MainTabCtrl)
-        if (CHostedEditor* editor = app_.MainTabCtrl->Editors().ForView(viewName))
+    if (app_.Navigation.HasStrip())
+        if (CHostedEditor* editor = app_.Navigation.Editors()->ForView(viewName))
             editor->OnFunctionDblClk(function, group);
 }
 
@@ -42,7 +41,7 @@ void CAppFunctionPaneHost::SetDraggedFunctions(const std::vector<std::string>& n
 
 void CAppFunctionPaneHost::StartFunctionDrag()
 {
-    BeginDeviceDrag(app_.Drag, kFunctionDrag, app_.MainTabCtrl ? &app_.MainTabCtrl->WorkingView() : nullptr);
+    BeginDeviceDrag(app_.Drag, kFunctionDrag, app_.GetWorkingView());
 }
 
 bool CAppFunctionPaneHost::IsDragging() const
@@ -80,6 +79,6 @@ void CAppFunctionPaneHost::SetDocumentModified()
 
 void CAppFunctionPaneHost::RefreshWorkingView(const std::string& viewName)
 {
-    if (app_.MainTabCtrl)
-        app_.MainTabCtrl->WorkingView().RefreshView(viewName);
+    if (CWorkingView* view = app_.GetWorkingView())
+        view->RefreshView(viewName);
 }

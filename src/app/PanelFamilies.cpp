@@ -25,7 +25,7 @@ PanelEditorContext MakePanelEditorContext(CVelkApp& app, CVelkDoc& document)
     // run holds the document.
     context.programDevice = [&document](const std::string& name) { document.ProgramDevice(name); };
     context.rebuildFunctionTree = [&app](CFunctionFileMgr* catalogue) {
-        if (CMainFrame* frame = app.MainFrame)
+        if (CMainFrame* frame = app.Navigation.MainFrame)
             QMetaObject::invokeMethod(
                 frame, [frame, catalogue] { frame->OnRebuildFunctionTree(*catalogue); }, Qt::QueuedConnection);
     };

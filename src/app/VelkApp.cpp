@@ -1,6 +1,5 @@
 #include "app/VelkApp.h"
 
-#include "app/MainTabStrip.h"
 #include "platform/Network.h"
 #include "transfer/DeviceManager.h"
 #include "transfer/TSConnectorThread.h"
@@ -35,7 +34,7 @@ CVelkApp* CVelkApp::InstallInstance(CVelkApp* app)
 
 CWorkingView* CVelkApp::GetWorkingView() const
 {
-    return MainTabCtrl ? &MainTabCtrl->WorkingView() : nullptr;
+    return Navigation.GetWorkingView();
 }
 
 void CVelkApp::SetScheduler(std::unique_ptr<TSThread> scheduler)
@@ -68,8 +67,7 @@ void CVelkApp::OnDeviceManagerEvent(void* context, std::unique_ptr<DevMgrCBMsg> 
 void CVelkApp::ForwardDeviceManagerEvent(std::unique_ptr<DevMgrCBMsg> report)
 {
     // The strip is made before the threads start, and the threads are waited for before it goes.
-    if (MainTabCtrl)
-        MainTabCtrl->ForwardDeviceManagerEvent(std::move(report));
+    Navigation.ForwardDeviceManagerEvent(std::move(report));
 }
 
 void CVelkApp::PostGeneralStatus(const std::string& text)
@@ -104,31 +102,8 @@ void CVelkApp::ResetLabelPrintSettings()
     LabelWidthBase = 0;
 }
 
-void CVelkApp::InitTabList()
-{
-    TabList.RemoveAll();
-    for (const char* name : {"System", "Program", "Sources", "Destinations"})
-        TabList.AddTab(name);
-}
-
 void CVelkApp::FillMainTabs()
 {
     ResetLabelPrintSettings();
-    if (MainTabCtrl)
-        MainTabCtrl->Fill(TabList);
-}
-
-int CVelkApp::SelectMainTab(const std::string& name)
-{
-    return MainTabCtrl && MainTabCtrl->SelectTab(name) ? 1 : 0;
-}
-
-bool CVelkApp::LeaveShownEditorForSave()
-{
-    CMainTabStrip* strip = MainTabCtrl;
-    if (!strip || TabList.FindTab(strip->GetItemText(strip->GetCurSel())) < 0)
-        return false;
-    strip->SetCurSel(0);
-    strip->LeaveCurrentEditor();
-    return true;
+    Navigation.FillMainTabs();
 }

@@ -18,10 +18,9 @@
 #include "app/RefreshFlags.h"
 #include "app/TabList.h"
 #include "app/document/SettingsValues.h"
+#include "app/frame/Navigation.h"
 #include "app/printing/ControllerPrintRequest.h"
 
-class CMainFrame;
-class CMainTabStrip;
 class CDevTypeList;
 class CVelkDoc;
 class CWorkingView;
@@ -81,6 +80,9 @@ public:
     CDeviceDragState Drag;
     // The controller's print request, made by the tie-line dialog (printing/ControllerPrintRequest.h).
     CControllerPrintRequest ControllerPrint;
+    // The tab list, the view shown, the main tab strip and the frame's listeners, held for the
+    // frame (frame/Navigation.h).
+    CNavigation Navigation;
 
     // --- the worker threads, owned here, started by the start-up ---
     TSConnectorThread* GetConnectorThread() const { return RollCall.get(); }
@@ -106,20 +108,9 @@ public:
     static std::vector<std::string> GetLocalIPAddresses();
 
     void ResetLabelPrintSettings();
-    // The tab list becomes "System", "Program", "Sources", "Destinations".
-    void InitTabList();
     // Resets the label-print values and refills the main tab strip from the tab list ("System"
     // selected); the strip itself is left alone until it exists.
     void FillMainTabs();
-    // Selects the tab of exactly that text the way the program does (no editor is left or
-    // loaded). 1 when one was selected; 0 when none has the text or the strip does not exist.
-    int SelectMainTab(const std::string& name);
-    // Before the open edit sessions are saved: when the tab shown is one of the tab list's,
-    // tab 0 is selected and the editor shown is left (it writes its device's edit copy); true
-    // then. false while the strip does not exist or shows a tab the list does not hold.
-    bool LeaveShownEditorForSave();
-
-    int FunctionPaneShown = 0;
 
     // --- label table ---
     int LabelRows = 0;
@@ -128,18 +119,6 @@ public:
     int LabelWidthBase = 0;
     std::array<ButtonLabelRecord, kButtonLabelCount> ButtonLabels;
 
-    CMainFrame* MainFrame = nullptr;
-    // The frame listens: shows and hides its panes for the model an editor shows ("AUX" for
-    // the lists and the system diagram).
-    std::function<void(const std::string& model)> ShowPanesForModel;
-    // The frame listens: hides or shows its button-function pane (the working view's drawing).
-    std::function<void(bool show)> ShowFunctionPane;
-    // The frame listens: the status bar shows the document's path, or the data store's folder.
-    std::function<void()> ShowDocumentPath;
-
-    CMainTabStrip* MainTabCtrl = nullptr;  // the strip registers itself
-    CTabList TabList;
-    std::string CurrentViewName;
 
 private:
     CVelkDoc* Document = nullptr;

@@ -87,8 +87,8 @@ CVelkStartup::~CVelkStartup()
     app_.StopWorkerThreads(true);
     if (started_)
         Report("threads stopped");
-    if (app_.MainFrame == frame_.get())
-        app_.MainFrame = nullptr;
+    if (app_.Navigation.MainFrame == frame_.get())
+        app_.Navigation.MainFrame = nullptr;
     if (app_.GetDocument() == document_.get())
         app_.SetDocument(nullptr);
 }
@@ -151,9 +151,9 @@ bool CVelkStartup::ProcessCommandLine(const QStringList& arguments)
         return false;
     view_->OnInitialUpdate();
     // The controller page's "Tie Lines" opens the tie-lines editor, whose print buttons print here.
-    if (auto* page = dynamic_cast<CQX7EditDlg*>(app_.MainTabCtrl->Editors().Find("CQX7EditDlg")))
+    if (auto* page = dynamic_cast<CQX7EditDlg*>(app_.Navigation.Editors()->Find("CQX7EditDlg")))
         page->SetTieLinesEditor(MakeTieLinesEditor(ControllerPrintRequest(), frame_.get()));
-    app_.MainTabCtrl->Editors().SetDeviceModelSource(
+    app_.Navigation.Editors()->SetDeviceModelSource(
         [this](const std::string& name) { return document_->Store.GetDeviceModel(name); });
     InstallEditSessions();
     InstallPanelFamilies();
@@ -165,7 +165,7 @@ bool CVelkStartup::ProcessCommandLine(const QStringList& arguments)
 void CVelkStartup::InstallPanelFamilies()
 {
     CVelkDoc& document = *document_;
-    CEditorRegistry& editors = app_.MainTabCtrl->Editors();
+    CEditorRegistry& editors = *app_.Navigation.Editors();
     CPanelFamilyRegistrar registrar(MakePanelEditorContext(app_, document), document.Store,
                                     document.Transfers().RefreshTable(),
                                     [&editors](const std::string& editorClass, std::unique_ptr<CHostedEditor> editor) {
@@ -178,8 +178,8 @@ void CVelkStartup::InstallEditSessions()
 {
     CVelkDoc& document = *document_;
     document.SaveOpenEditSessions = MakeSaveOpenEditSessionsHook(document.EditSessions, document.Store,
-                                                                 [this] { return app_.LeaveShownEditorForSave(); });
-    app_.MainTabCtrl->WorkingView().SetEditSessionRemover(
+                                                                 [this] { return app_.Navigation.LeaveShownEditorForSave(); });
+    app_.GetWorkingView()->SetEditSessionRemover(
         [&document](const std::string& name) { document.EditSessions.RemoveEditSession(name); });
 }
 
@@ -198,13 +198,13 @@ void CVelkStartup::ShowMainWindow()
     if (QScreen* screen = frame_->screen())
         frame_->setGeometry(screen->availableGeometry());
     frame_->showMaximized();
-    app_.CurrentViewName = "mainview";
+    app_.Navigation.ShowMainView();
     app_.ControllerPrint.Clear();
     app_.Flags.DeviceTypesChangedFlag = 1;
     app_.Flags.DevicesChangedFlag = 1;
     app_.Flags.ProgramAllFlag = 0;
     app_.Flags.PanelsOnlyFlag = 0;
-    app_.FunctionPaneShown = 0;
+    app_.Navigation.FunctionPaneShown = 0;
 }
 
 void CVelkStartup::ExitInstance()
@@ -472,12 +472,14 @@ void CVelkStartup::Report(const char* event) const
         const bool maximized = frame_->isMaximized() || (frame_->windowState() & Qt::WindowMaximized);
         line += maximized ? "|maximized" : "|normal";
     }
-    line += "|view=" + app_.CurrentViewName;
-    if (app_.MainTabCtrl) {
+    line += "|view=" + app_.Navigation.CurrentViewName;
+    if (app_.Navigation.HasStrip()) {
+        const std::vector<std::string> tabs = app_.Navigation.TabTexts();
         line += "|tabs=";
-        for (int i = 0; i < app_.MainTabCtrl->GetItemCount(); ++i)
-            line += (i ? "," : "") + app_.MainTabCtrl->GetItemText(i);
-        line += "|selected=" + app_.MainTabCtrl->GetItemText(app_.MainTabCtrl->GetCurSel());
+        for (size_t i = 0; i < tabs.size(); ++i)
+            line += (i ? "," : "") + tabs[i];
+        const int selected = app_.Navigation.SelectedTab();
+        line += "|selected=" + (selected >= 0 && selected < static_cast<int>(tabs.size()) ? tabs[selected] : std::string());
     }
     line += std::string("|transfer=") + (app_.GetDeviceManager()->IsRunning() ? "running" : "stopped");
     line += std::string("|rollcall=") + (app_.GetConnectorThread()->IsRunning() ? "running" : "stopped");

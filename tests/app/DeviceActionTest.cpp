@@ -55,11 +55,11 @@ protected:
     void SetUp() override
     {
         CConfNameFormatter::SetSmallIcons(0);
-        app.CurrentViewName = "mainview";
-        app.MainTabCtrl = &strip;
-        app.InitTabList();
+        app.Navigation.CurrentViewName = "mainview";
+        app.Navigation.AttachStrip(&strip);
+        app.Navigation.InitTabList();
         app.FillMainTabs();
-        app.ShowPanesForModel = [this](const std::string& model) { log.push_back("panes " + model); };
+        QObject::connect(&app.Navigation, &CNavigation::ShowPanesForModel, [this](const std::string& model) { log.push_back("panes " + model); });
         ASSERT_EQ(doc.OnNewDocument(), 1);
         // Saved into a folder of its own, so that the "On Program" backup has something to copy.
         fs::create_directories(home.Folder().Path() / "studio");
@@ -82,7 +82,7 @@ protected:
     {
         doc.OnCloseDocument();
         app.SetDocument(nullptr);
-        app.MainTabCtrl = nullptr;
+        app.Navigation.AttachStrip(nullptr);
     }
 
     // One paint of the diagram: the rectangles are recorded.
@@ -212,7 +212,7 @@ TEST_F(DeviceActionTest, ConfigureOpensTheDeviceInItsTab)
     Popup(CDeviceActionDlg::kConfigure);
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(strip.GetItemText(strip.GetCurSel()), "RLP1");
-    EXPECT_EQ(app.CurrentViewName, "RLP-32");
+    EXPECT_EQ(app.Navigation.CurrentViewName, "RLP-32");
     EXPECT_EQ(log, (std::vector<std::string>{"panes RLP-32", "rlp32 LoadDevice RLP1 RLP-32 48879", "rlp32 AfterLoad"}));
     EXPECT_EQ(doc.EditSessions.GetSessions(), (std::vector<std::string>{"RLP1"}));
 
@@ -220,19 +220,19 @@ TEST_F(DeviceActionTest, ConfigureOpensTheDeviceInItsTab)
     log.clear();
     diagram().Actions().Configure("RLP1");
     EXPECT_EQ(log, (std::vector<std::string>{"panes RLP-32", "rlp32 LoadDevice RLP1 RLP-32 65261", "rlp32 AfterLoad"}));
-    EXPECT_EQ(app.TabList.GetCount(), 5);
+    EXPECT_EQ(app.Navigation.TabList.GetCount(), 5);
     EXPECT_EQ(doc.EditSessions.GetSessions(), (std::vector<std::string>{"RLP1"}));
 
     // A device without a model only marks the document.
     log.clear();
-    app.CurrentViewName = "mainview";
+    app.Navigation.CurrentViewName = "mainview";
     doc.Store.CreateDeviceOfType("HMC", 3, 2);
     ASSERT_EQ(doc.Store.GetDeviceType("HMC"), 3);
     doc.SetModifiedFlag(false);
     diagram().Actions().Configure("HMC");
     EXPECT_TRUE(doc.IsModified());
     EXPECT_TRUE(log.empty());
-    EXPECT_EQ(app.TabList.GetCount(), 5);
+    EXPECT_EQ(app.Navigation.TabList.GetCount(), 5);
 }
 
 TEST_F(DeviceActionTest, DeviceInfoShowsTheRefreshedHeader)
@@ -291,7 +291,7 @@ TEST_F(DeviceActionTest, TheClickIsTakenInDiagramCoordinates)
     view().OnLButtonDown(MK_LBUTTON, {80, 140});
     EXPECT_TRUE(doc.Store.IsDeviceSelected(doc.Store.FindDeviceIndex("RLP1")));
     // Elsewhere than the diagram the mouse goes past it.
-    app.CurrentViewName = "RLP-32";
+    app.Navigation.CurrentViewName = "RLP-32";
     RightClick({80, 140});
 }
 

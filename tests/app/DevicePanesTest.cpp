@@ -116,8 +116,8 @@ class PaneTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        app.CurrentViewName = "mainview";
-        app.MainTabCtrl = &strip;
+        app.Navigation.CurrentViewName = "mainview";
+        app.Navigation.AttachStrip(&strip);
         ASSERT_EQ(doc.OnNewDocument(), 1);
         app.SetDocument(&doc);
         doc.SendRuns = &sendRuns;
@@ -128,7 +128,7 @@ protected:
     {
         doc.OnCloseDocument();
         app.SetDocument(nullptr);
-        app.MainTabCtrl = nullptr;
+        app.Navigation.AttachStrip(nullptr);
     }
 
     void Show(QWidget& pane)
@@ -400,7 +400,7 @@ protected:
 
 TEST_F(CataloguePaneTest, WithoutControllerOnlyTheRoots)
 {
-    app.CurrentViewName = "MKP-36-2";
+    app.Navigation.CurrentViewName = "MKP-36-2";
     active.RefreshForView();
     types.RefreshForView();
     EXPECT_EQ(active.ContentCode(), 51);
@@ -413,7 +413,7 @@ TEST_F(CataloguePaneTest, WithoutControllerOnlyTheRoots)
     EXPECT_TRUE(types.Tree()->topLevelItem(0)->isExpanded());
     EXPECT_EQ(active.ToolTipText({5, 5}), "");
 
-    app.CurrentViewName = "viewprogdev";
+    app.Navigation.CurrentViewName = "viewprogdev";
     active.RefreshForView();
     types.RefreshForView();
     EXPECT_EQ(active.Heading(), "Velk Configuration Utility");
@@ -426,7 +426,7 @@ TEST_F(CataloguePaneTest, WithoutControllerOnlyTheRoots)
 TEST_F(CataloguePaneTest, CatalogueGoesToTheEditorShown)
 {
     AddController();
-    app.CurrentViewName = "MKP-192";
+    app.Navigation.CurrentViewName = "MKP-192";
     active.RefreshForView();
     types.RefreshForView();
     EXPECT_EQ(active.ContentCode(), 49);
@@ -459,7 +459,7 @@ TEST_F(CataloguePaneTest, CatalogueGoesToTheEditorShown)
 TEST_F(CataloguePaneTest, SourceDraggedInAPanelViewEndsInTheWorkingView)
 {
     AddController();
-    app.CurrentViewName = "MKP-192";
+    app.Navigation.CurrentViewName = "MKP-192";
     types.RefreshForView();
     strip.resize(600, 400);
     strip.show();

@@ -38,7 +38,7 @@ TEST_F(DocumentIoTest, TheEightCommandsFollowTheFrameRules)
     const int ids[] = {ID_IMPORT_QX7_CONFIG,    ID_IMPORT_PANEL_CONFIG,  ID_DATATEK_EXCLUDE_LIST,
                        ID_IMPORT_DATATEK_CONFIG, ID_LOAD_KDX_DEVICE_LIST, ID_EXPORT_SETTINGS,
                        ID_EXPORT_SRC_DEST_LIST,  ID_EXPORT_SRC_DEST_CSV};
-    app.CurrentViewName = "mainview";
+    app.Navigation.CurrentViewName = "mainview";
     for (int id : ids)
         EXPECT_FALSE(frame.GetCommandState(id).Enabled) << id;
     io.WireCommands(frame);
@@ -46,7 +46,7 @@ TEST_F(DocumentIoTest, TheEightCommandsFollowTheFrameRules)
         EXPECT_TRUE(frame.GetCommandState(id).Enabled) << id;
     app.Settings.ExportEvents[0].Active = "0";
     EXPECT_FALSE(frame.GetCommandState(ID_EXPORT_SRC_DEST_LIST).Enabled);
-    app.CurrentViewName = "srcdesteditor";
+    app.Navigation.CurrentViewName = "srcdesteditor";
     EXPECT_FALSE(frame.GetCommandState(ID_LOAD_KDX_DEVICE_LIST).Enabled);
     EXPECT_FALSE(frame.GetCommandState(ID_IMPORT_QX7_CONFIG).Enabled);
     EXPECT_TRUE(frame.GetCommandState(ID_EXPORT_SRC_DEST_CSV).Enabled);

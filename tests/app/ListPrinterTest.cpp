@@ -58,7 +58,7 @@ protected:
         }
         editor.SetListType(8);
         editor.BuildList();
-        app.CurrentViewName = "srcdesteditor";
+        app.Navigation.CurrentViewName = "srcdesteditor";
         view.SetPageRoutines(&printer);
     }
 

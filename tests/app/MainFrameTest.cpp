@@ -55,7 +55,7 @@ TEST(MainFrameRulesTest, SendingIsBarredInThePanelEditorsThatListIt)
     };
     CVelkApp app;
     for (const auto& c : cases) {
-        app.CurrentViewName = c.view;
+        app.Navigation.CurrentViewName = c.view;
         EXPECT_EQ(CMainFrame::CommandRule(c.id, app).Enabled, c.enabled) << c.view << " " << c.id;
     }
     const std::vector<const char*> panelViews = {
@@ -75,16 +75,16 @@ TEST(MainFrameRulesTest, PrintRule)
     std::vector<const char*> noPrint = {"mainview", "viewprogdev", "MKPUMD"};
     noPrint.insert(noPrint.end(), kVdpModels.begin(), kVdpModels.end());
     for (const char* view : noPrint) {
-        app.CurrentViewName = view;
+        app.Navigation.CurrentViewName = view;
         for (int id : {ID_FILE_PRINT, ID_FILE_PRINT_SETUP, ID_FILE_PRINT_PREVIEW})
             EXPECT_FALSE(CMainFrame::CommandRule(id, app).Enabled) << view << " " << id;
     }
     for (const char* view : {"srcdesteditor", "RLP-32", "MKP-64", "MKP-XY", "RLP-SD16"}) {
-        app.CurrentViewName = view;
+        app.Navigation.CurrentViewName = view;
         for (int id : {ID_FILE_PRINT, ID_FILE_PRINT_SETUP, ID_FILE_PRINT_PREVIEW})
             EXPECT_TRUE(CMainFrame::CommandRule(id, app).Enabled) << view << " " << id;
     }
-    app.CurrentViewName = "QX7-REV-02";
+    app.Navigation.CurrentViewName = "QX7-REV-02";
     EXPECT_TRUE(CMainFrame::CommandRule(ID_FILE_PRINT, app).Enabled);
     EXPECT_TRUE(CMainFrame::CommandRule(ID_FILE_PRINT_SETUP, app).Enabled);
     EXPECT_FALSE(CMainFrame::CommandRule(ID_FILE_PRINT_PREVIEW, app).Enabled);
@@ -101,7 +101,7 @@ TEST(MainFrameRulesTest, DocumentCommandsOnlyWithTheSystemDiagram)
                                      ID_VERIFY_ALL_PANELS,   ID_APP_ABOUT};
     CVelkApp app;
     for (const char* view : {"mainview", "viewprogdev", "srcdesteditor", "QX7-REV-02", "MKP-64", "Mainview"}) {
-        app.CurrentViewName = view;
+        app.Navigation.CurrentViewName = view;
         const bool mainView = std::string(view) == "mainview";
         for (int id : mainViewOnly)
             EXPECT_EQ(CMainFrame::CommandRule(id, app).Enabled, mainView) << view << " " << id;
@@ -113,13 +113,13 @@ TEST(MainFrameRulesTest, DocumentCommandsOnlyWithTheSystemDiagram)
 TEST(MainFrameRulesTest, OpenRuleDecidesTheRecentFiles)
 {
     CVelkApp app;
-    app.CurrentViewName = "RLP-32";
+    app.Navigation.CurrentViewName = "RLP-32";
     app.Flags.OpenEnabled = 1;  // a new document
     EXPECT_TRUE(CMainFrame::CommandRule(ID_FILE_MRU_FIRST, app).Enabled);
     EXPECT_FALSE(CMainFrame::CommandRule(ID_FILE_OPEN, app).Enabled);
     EXPECT_EQ(app.Flags.OpenEnabled, 0);
     EXPECT_FALSE(CMainFrame::CommandRule(ID_FILE_MRU_FIRST + 3, app).Enabled);
-    app.CurrentViewName = "mainview";
+    app.Navigation.CurrentViewName = "mainview";
     EXPECT_TRUE(CMainFrame::CommandRule(ID_FILE_MRU_FIRST, app).Enabled);
     EXPECT_TRUE(CMainFrame::CommandRule(ID_FILE_OPEN, app).Enabled);
     EXPECT_EQ(app.Flags.OpenEnabled, 1);
@@ -234,7 +234,7 @@ class MainFrameTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        app.CurrentViewName = "mainview";
+        app.Navigation.CurrentViewName = "mainview";
         ASSERT_EQ(frame.OnCreate(), 0);
         frame.RefreshTimer()->stop();
         frame.SetPaneContent(CMainFrame::kActiveDevicesPane, nullptr, &activeDevices);
@@ -251,10 +251,10 @@ protected:
         for (const char* name : {"System", "Program", "Sources", "Destinations"})
             list.AddTab(name);
         strip->Fill(list);
-        app.MainTabCtrl = strip.get();
+        app.Navigation.AttachStrip(strip.get());
     }
 
-    void TearDown() override { app.MainTabCtrl = nullptr; }
+    void TearDown() override { app.Navigation.AttachStrip(nullptr); }
 
     velk::test::SettingsSandbox sandbox;
     CVelkApp app;
@@ -267,7 +267,7 @@ protected:
 
 TEST_F(MainFrameTest, CreationMakesItTheMainFrame)
 {
-    EXPECT_EQ(app.MainFrame, &frame);
+    EXPECT_EQ(app.Navigation.MainFrame, &frame);
     EXPECT_EQ(frame.RefreshCounter(), 2);
     EXPECT_EQ(frame.RefreshTimer()->interval(), 100);
     EXPECT_EQ(CConfNameFormatter::UseHexNames(), 1);
@@ -333,11 +333,11 @@ TEST_F(MainFrameTest, TicksReachTheWorkingViewOnlyOnceItExists)
     MakeTabStrip();
     strip->WorkingView().Editors().Emplace<RecordingEditor>("CMkpUmdEditor", "umd", log);
     log.clear();
-    app.CurrentViewName = "MKPUMD";
+    app.Navigation.CurrentViewName = "MKPUMD";
     frame.OnTimer(1);
     QCoreApplication::processEvents();
     EXPECT_EQ(log, std::vector<std::string>{"umd OnBlinkTimer"});
-    app.CurrentViewName = "MKP-64";
+    app.Navigation.CurrentViewName = "MKP-64";
     frame.OnTimer(1);
     QCoreApplication::processEvents();
     EXPECT_EQ(log, std::vector<std::string>{"umd OnBlinkTimer"});
@@ -352,10 +352,10 @@ TEST_F(MainFrameTest, PanesForAnMkpModelAreLaidOutAfresh)
     EXPECT_TRUE(active->isVisible());
     EXPECT_TRUE(types->isVisible());
 
-    app.FunctionPaneShown = 1;
+    app.Navigation.FunctionPaneShown = 1;
     frame.ShowDockingWindowsForModel("MKP-48");
     QCoreApplication::processEvents();
-    EXPECT_EQ(app.FunctionPaneShown, 0);
+    EXPECT_EQ(app.Navigation.FunctionPaneShown, 0);
     for (QDockWidget* pane : {function, active, types}) {
         EXPECT_TRUE(pane->isVisible());
         EXPECT_EQ(frame.dockWidgetArea(pane), Qt::RightDockWidgetArea);
@@ -376,11 +376,10 @@ TEST_F(MainFrameTest, PanesForAnMkpModelAreLaidOutAfresh)
     frame.OnShowFunctionPane();
     frame.OnShowFunctionPane();
     EXPECT_TRUE(function->isVisible());
-    // The working view's hide and show reach the pane through the frame's hook.
-    ASSERT_TRUE(app.ShowFunctionPane);
-    app.ShowFunctionPane(false);
+    // The working view's hide and show reach the pane through the signal the frame listens to.
+    emit app.Navigation.ShowFunctionPane(false);
     EXPECT_FALSE(function->isVisible());
-    app.ShowFunctionPane(true);
+    emit app.Navigation.ShowFunctionPane(true);
     EXPECT_TRUE(function->isVisible());
 }
 
@@ -391,7 +390,7 @@ TEST_F(MainFrameTest, CommandsRunOnlyWithAHandlerAndTheirRule)
     EXPECT_FALSE(frame.OnCommand(ID_FILE_NEW));
     frame.SetCommandHandler(ID_FILE_NEW, [&] { ++runs; });
     EXPECT_TRUE(frame.OnCommand(ID_FILE_NEW));
-    app.CurrentViewName = "RLP-32";
+    app.Navigation.CurrentViewName = "RLP-32";
     EXPECT_FALSE(frame.OnCommand(ID_FILE_NEW));
     EXPECT_EQ(runs, 1);
 
@@ -407,7 +406,7 @@ TEST_F(MainFrameTest, CommandsRunOnlyWithAHandlerAndTheirRule)
     // The toolbar follows the same states.
     frame.UpdateToolbarCommands();
     EXPECT_FALSE(frame.Action(ID_FILE_NEW)->isEnabled());
-    app.CurrentViewName = "mainview";
+    app.Navigation.CurrentViewName = "mainview";
     frame.UpdateToolbarCommands();
     EXPECT_TRUE(frame.Action(ID_FILE_NEW)->isEnabled());
 }

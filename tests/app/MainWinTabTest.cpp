@@ -51,7 +51,7 @@ class MainWinTabTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        app.CurrentViewName = "mainview";
+        app.Navigation.CurrentViewName = "mainview";
         app.Flags.DevicesChangedFlag = 0;
         app.Flags.DeviceTypesChangedFlag = 0;
         app.Flags.RedrawViewFlag = 0;
@@ -65,7 +65,7 @@ protected:
                                             "CVdpEditor", std::string(kSourceDestEditor)});
         // The view name as each load sees it.
         for (auto& [name, editor] : editors)
-            editor->onLoad = [this] { log.push_back("view=" + app.CurrentViewName); };
+            editor->onLoad = [this] { log.push_back("view=" + app.Navigation.CurrentViewName); };
         log.clear();
     }
 
@@ -100,7 +100,7 @@ TEST_F(MainWinTabTest, ProgramSelectionsNeitherLeaveNorLoad)
     EXPECT_TRUE(strip.SelectTab("A"));
     EXPECT_EQ(strip.GetCurSel(), 4);
     EXPECT_TRUE(log.empty());
-    EXPECT_EQ(app.CurrentViewName, "mainview");
+    EXPECT_EQ(app.Navigation.CurrentViewName, "mainview");
     EXPECT_EQ(app.Flags.DevicesChangedFlag, 0);
 }
 
@@ -108,7 +108,7 @@ TEST_F(MainWinTabTest, UserSelectionActivatesTheTabAndRaisesTheFlags)
 {
     strip.Fill(MakeTabList());
     Click("Program");
-    EXPECT_EQ(app.CurrentViewName, "viewprogdev");
+    EXPECT_EQ(app.Navigation.CurrentViewName, "viewprogdev");
     EXPECT_EQ(strip.SelectedName(), "Program");
     EXPECT_EQ(strip.SelectedModel(), "");
     EXPECT_EQ(app.Flags.DevicesChangedFlag, 1);
@@ -117,7 +117,7 @@ TEST_F(MainWinTabTest, UserSelectionActivatesTheTabAndRaisesTheFlags)
 
     app.Flags.DevicesChangedFlag = 0;
     Click("System");
-    EXPECT_EQ(app.CurrentViewName, "mainview");
+    EXPECT_EQ(app.Navigation.CurrentViewName, "mainview");
     EXPECT_EQ(app.Flags.DevicesChangedFlag, 1);
 }
 
@@ -146,7 +146,7 @@ TEST_F(MainWinTabTest, ViewNameIsSetBeforeOrAfterTheLoadAsTheModelWants)
                        "view=RLP-2",
                        "CRlp2Editor AfterLoad",
                    }));
-    EXPECT_EQ(app.CurrentViewName, "RLP-2");
+    EXPECT_EQ(app.Navigation.CurrentViewName, "RLP-2");
     EXPECT_EQ(strip.SelectedModel(), "RLP-2");
 }
 
@@ -157,7 +157,7 @@ TEST_F(MainWinTabTest, LeavingAnEditorForTheSourceList)
     log.clear();
     Click("Sources");
     EXPECT_EQ(log, (std::vector<std::string>{"CRlp32Editor StoreEditCopy", "CSrcDestEditor OpenList 7 65261"}));
-    EXPECT_EQ(app.CurrentViewName, "srcdesteditor");
+    EXPECT_EQ(app.Navigation.CurrentViewName, "srcdesteditor");
     EXPECT_EQ(strip.SelectedModel(), "srcdesteditor");
 }
 
@@ -172,7 +172,7 @@ TEST_F(MainWinTabTest, RefusedLeaveReturnsToTheShownTab)
     Click("A");
     EXPECT_EQ(log, (std::vector<std::string>{"CSrcDestEditor OnTabChange"}));
     EXPECT_EQ(strip.GetItemText(strip.GetCurSel()), "Destinations");
-    EXPECT_EQ(app.CurrentViewName, "srcdesteditor");
+    EXPECT_EQ(app.Navigation.CurrentViewName, "srcdesteditor");
     EXPECT_EQ(app.Flags.RedrawViewFlag, 0);
 }
 
@@ -204,7 +204,7 @@ TEST_F(MainWinTabTest, ControllerModelsShowAsTheOneControllerView)
     Click("C");
     EXPECT_EQ(log, (std::vector<std::string>{"CQX7EditDlg LoadDevice C QX7-WBP3 65261", "view=mainview",
                                              "CQX7EditDlg AfterLoad"}));
-    EXPECT_EQ(app.CurrentViewName, "QX7-REV-02");
+    EXPECT_EQ(app.Navigation.CurrentViewName, "QX7-REV-02");
     EXPECT_EQ(strip.SelectedModel(), "QX7-WBP3");
     log.clear();
     Click("System");
@@ -217,7 +217,7 @@ TEST_F(MainWinTabTest, ModularPanelLoadsUnderItsDisplayModel)
     Click("D");
     EXPECT_EQ(log, (std::vector<std::string>{"CMkp64Editor LoadDevice D MKP-128 65261", "view=mainview",
                                              "CMkp64Editor AfterLoad"}));
-    EXPECT_EQ(app.CurrentViewName, "MKP-128");
+    EXPECT_EQ(app.Navigation.CurrentViewName, "MKP-128");
 }
 
 TEST_F(MainWinTabTest, DeviceWithoutAnEditorLoadsNothingAndKeepsTheView)
@@ -226,11 +226,11 @@ TEST_F(MainWinTabTest, DeviceWithoutAnEditorLoadsNothingAndKeepsTheView)
     strip.Fill(MakeTabList({"E", "F"}));
     Click("Program");
     Click("E");
-    EXPECT_EQ(app.CurrentViewName, "viewprogdev");
+    EXPECT_EQ(app.Navigation.CurrentViewName, "viewprogdev");
     EXPECT_EQ(strip.SelectedName(), "E");
     EXPECT_EQ(strip.SelectedModel(), "");
     Click("F");
-    EXPECT_EQ(app.CurrentViewName, "viewprogdev");
+    EXPECT_EQ(app.Navigation.CurrentViewName, "viewprogdev");
     EXPECT_EQ(strip.SelectedModel(), "MKP-48");
     EXPECT_TRUE(log.empty());
 }

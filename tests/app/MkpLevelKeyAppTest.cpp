@@ -49,7 +49,7 @@ protected:
     // The working view's editor object of a model (the program registered the family).
     CMkpLevelKeyEditor* EditorOf(const std::string& model)
     {
-        return dynamic_cast<CMkpLevelKeyEditor*>(app.MainTabCtrl->Editors().ForModel(model));
+        return dynamic_cast<CMkpLevelKeyEditor*>(app.Navigation.Editors()->ForModel(model));
     }
 
 

@@ -76,7 +76,7 @@ protected:
     }
 
     CVelkDoc& Document() { return *startup->Document(); }
-    CEditorRegistry& Editors() { return app.MainTabCtrl->Editors(); }
+    CEditorRegistry& Editors() { return *app.Navigation.Editors(); }
     // The working view's editor object of a model.
     CFakePanelFamily& EditorOf(const std::string& model)
     {
@@ -179,8 +179,8 @@ TEST_F(PanelFamilyAppTest, ASourceDeletedInTheListLeavesEveryPanelsOtherAssignme
     deletion.kind = CEditMessageQueues::kSourceDeleted;
     deletion.name = "VTR     ";
     Document().Store.QueueEditMessage(1, deletion);
-    app.InitTabList();
-    app.MainTabCtrl->WorkingView().EditorOk(7, "SC");
+    app.Navigation.InitTabList();
+    app.GetWorkingView()->EditorOk(7, "SC");
 
     EXPECT_EQ(StoredKeys("PANEL A", "RLP-SD16"), (std::vector<std::string>{"CAM    1", "", "", ""}));
     EXPECT_EQ(StoredKeys("PANEL B", "RLP-MX/16"), (std::vector<std::string>{"", "", "CAM    1", ""}));

@@ -291,7 +291,7 @@ protected:
         ASSERT_NE(editor.ListControl(), nullptr);
         // The engineer has narrowed the 8-character name column on screen.
         editor.ListControl()->setColumnWidth(CDeviceListModel::kName8Column, 30);
-        app.CurrentViewName = "srcdesteditor";
+        app.Navigation.CurrentViewName = "srcdesteditor";
     }
 
     CWorkingView working{app};
@@ -390,7 +390,7 @@ protected:
         large.setPointSize(18);
         tieList->setFont(large);
         poolList->setFont(large);
-        app.CurrentViewName = "QX7-REV-02";
+        app.Navigation.CurrentViewName = "QX7-REV-02";
         app.ControllerPrint.SetList(0, tieList.get());
         app.ControllerPrint.SetList(1, poolList.get());
     }

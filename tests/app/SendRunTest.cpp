@@ -29,6 +29,7 @@
 #include "app/frame/MainFrame.h"
 #include "app/frame/MainMenu.h"
 #include "app/frame/MainWinTab.h"
+#include "app/views/VelkView.h"
 #include "app/views/WorkingView.h"
 #include "controller/QX7EditDlg.h"
 #include "support/ScriptedPrompt.h"
@@ -303,7 +304,7 @@ TEST_F(SendRunTest, ASendSaysWhenItStartsAndEndsAndNamesWhatItDidNotSend)
     // The engineer watches the Program tab.
     Frame().show();
     Frame().setGeometry(0, 0, 1366, 768);
-    dynamic_cast<CMainWinTab&>(*app.MainTabCtrl).TabBar()->setCurrentIndex(1);
+    dynamic_cast<CMainWinTab&>(*startup->View()->TabStrip()).TabBar()->setCurrentIndex(1);
     for (int i = 0; i < 4; ++i) {
         QCoreApplication::processEvents();
         Frame().OnTimer(CMainFrame::kRefreshTimerId);

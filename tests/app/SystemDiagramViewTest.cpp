@@ -35,9 +35,9 @@ protected:
     void SetUp() override
     {
         CConfNameFormatter::SetSmallIcons(0);
-        app.CurrentViewName = "mainview";
-        app.MainTabCtrl = &strip;
-        app.InitTabList();
+        app.Navigation.CurrentViewName = "mainview";
+        app.Navigation.AttachStrip(&strip);
+        app.Navigation.InitTabList();
         app.FillMainTabs();
         ASSERT_EQ(doc.OnNewDocument(), 1);
         app.SetDocument(&doc);
@@ -55,7 +55,7 @@ protected:
         CConfNameFormatter::SetSmallIcons(0);
         doc.OnCloseDocument();
         app.SetDocument(nullptr);
-        app.MainTabCtrl = nullptr;
+        app.Navigation.AttachStrip(nullptr);
     }
 
     CWorkingView& view() { return strip.WorkingView(); }

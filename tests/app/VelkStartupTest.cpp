@@ -185,7 +185,7 @@ TEST_F(VelkStartupStepsTest, MissingDocumentOnTheCommandLineEndsTheStart)
     Prompts().AnswerMessage(IDOK);
     EXPECT_FALSE(startup->ProcessCommandLine({QString::fromStdString(missing)}));
     EXPECT_EQ(Prompts().Texts(), (std::vector<std::string>{missing + " was not found"}));
-    EXPECT_EQ(app.MainTabCtrl, nullptr);
+    EXPECT_FALSE(app.Navigation.HasStrip());
 }
 
 TEST_F(VelkStartupStepsTest, MainWindowScreenshot)
@@ -220,7 +220,7 @@ TEST_F(VelkStartupStepsTest, MainWindowScreenshot)
         EXPECT_EQ(frame.dockWidgetArea(frame.DockPane(pane)), Qt::RightDockWidgetArea);
         EXPECT_GT(frame.DockPane(pane)->geometry().left(), frame.width() / 2);
     }
-    auto* strip = dynamic_cast<CMainWinTab*>(app.MainTabCtrl);
+    auto* strip = dynamic_cast<CMainWinTab*>(startup->View()->TabStrip());
     ASSERT_NE(strip, nullptr);
     std::vector<std::string> tabs;
     for (int i = 0; i < strip->GetItemCount(); ++i)
@@ -228,7 +228,7 @@ TEST_F(VelkStartupStepsTest, MainWindowScreenshot)
     EXPECT_EQ(tabs, (std::vector<std::string>{"System", "Program", "Sources", "Destinations"}));
     EXPECT_EQ(strip->GetCurSel(), 0);
     EXPECT_TRUE(strip->TabBar()->isVisible());
-    EXPECT_EQ(app.CurrentViewName, "mainview");
+    EXPECT_EQ(app.Navigation.CurrentViewName, "mainview");
 
     const QImage shot = frame.grab().toImage();
     EXPECT_EQ(shot.size(), frame.size() * shot.devicePixelRatio());
@@ -271,7 +271,7 @@ TEST_F(VelkStartupStepsTest, OpenEditSessionIsSavedIntoTheStoreBeforeTheDocument
     ASSERT_TRUE(startup->ProcessCommandLine({}));
     CVelkDoc& document = *startup->Document();
     CTsxDataStore& store = document.Store;
-    CWorkingView& view = app.MainTabCtrl->WorkingView();
+    CWorkingView& view = *app.GetWorkingView();
     auto& editor = view.Editors().Emplace<EditCopyWriter>("CRlp32Editor", store, vlk);
     for (const char* name : {"RLP1", "RLP2"}) {
         ASSERT_EQ(store.CreateDeviceWithModel(name, 4, 1, "RLP-32"), 1);
@@ -287,8 +287,8 @@ TEST_F(VelkStartupStepsTest, OpenEditSessionIsSavedIntoTheStoreBeforeTheDocument
     EXPECT_EQ(document.EditSessions.GetSessions(), (std::vector<std::string>{"RLP1"}));
 
     // RLP1's tab shown again, then the save: its editor is left, the session saved.
-    ASSERT_EQ(app.SelectMainTab("RLP1"), 1);
-    app.MainTabCtrl->ActivateSelectedTab(CMainWinTab::kLoadEditCopy);
+    ASSERT_EQ(app.Navigation.SelectMainTab("RLP1"), 1);
+    app.Navigation.ActivateSelectedTab(CMainWinTab::kLoadEditCopy);
     Prompts().AnswerMessage(IDYES);
     ASSERT_EQ(document.OnSaveDocument(vlk.string()), 1);
     EXPECT_EQ(Prompts().Texts(), (std::vector<std::string>{"Edit session for RLP1 still active. Save?"}));
@@ -318,14 +318,14 @@ TEST_F(VelkStartupStepsTest, FunctionPaneFillsFromTheShippedDefinitionFileForAnM
     auto* pane = dynamic_cast<CFuncDockingWnd*>(dock->widget());
     ASSERT_NE(pane, nullptr);
     std::vector<std::string> log;
-    app.MainTabCtrl->Editors().Emplace<RecordingEditor>("CMkp48Editor", "mkp48", log);
+    app.Navigation.Editors()->Emplace<RecordingEditor>("CMkp48Editor", "mkp48", log);
 
     // The MKP panels take the pane (the display panel does not); an MKP editor's catalogue of
     // the shipped file fills it.
     EXPECT_TRUE(CMainFrame::IsMkpPaneModel("MKP-48"));
     EXPECT_FALSE(CMainFrame::IsMkpPaneModel("MKPUMD"));
     EXPECT_FALSE(CMainFrame::IsMkpPaneModel("VDP-40"));
-    app.CurrentViewName = "MKP-48";
+    app.Navigation.CurrentViewName = "MKP-48";
     frame.ShowDockingWindowsForModel("MKP-48");
     EXPECT_TRUE(dock->isVisible());
     CFunctionFileMgr catalogue;

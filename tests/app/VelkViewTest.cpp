@@ -77,7 +77,7 @@ protected:
         });
     }
 
-    void TearDown() override { app.MainTabCtrl = nullptr; }
+    void TearDown() override { app.Navigation.AttachStrip(nullptr); }
 
     // The print dialog, answered with OK and a PDF file for output.
     void AnswerPrintDialog()
@@ -131,9 +131,9 @@ TEST_F(VelkViewTest, InitialUpdateCreatesTheTabStripOnce)
     view.show();
     view.resize(640, 480);
     view.OnInitialUpdate();
-    CMainWinTab* strip = view.TabStrip();
+    QWidget* strip = view.TabStrip();
     ASSERT_NE(strip, nullptr);
-    EXPECT_EQ(app.MainTabCtrl, strip);
+    EXPECT_EQ(app.GetWorkingView(), &dynamic_cast<CMainWinTab*>(strip)->WorkingView());
     EXPECT_EQ(strip->geometry(), view.rect());
     view.OnInitialUpdate();
     EXPECT_EQ(view.TabStrip(), strip);
@@ -144,7 +144,7 @@ TEST_F(VelkViewTest, InitialUpdateCreatesTheTabStripOnce)
 TEST_F(VelkViewTest, NothingIsPrintedForTheDiagramOrTheProgramPage)
 {
     for (const char* name : {"mainview", "viewprogdev"}) {
-        app.CurrentViewName = name;
+        app.Navigation.CurrentViewName = name;
         view.OnFilePrint();
         view.OnFilePrintPreview();
     }
@@ -155,7 +155,7 @@ TEST_F(VelkViewTest, NothingIsPrintedForTheDiagramOrTheProgramPage)
 
 TEST_F(VelkViewTest, SourceListPrintsEveryPageMappedToThePrinter)
 {
-    app.CurrentViewName = "srcdesteditor";
+    app.Navigation.CurrentViewName = "srcdesteditor";
     routines.pages = 2;
     listType = 8;
     AnswerPrintDialog();
@@ -171,7 +171,7 @@ TEST_F(VelkViewTest, SourceListPrintsEveryPageMappedToThePrinter)
 
 TEST_F(VelkViewTest, EmptyListPrintsNothing)
 {
-    app.CurrentViewName = "srcdesteditor";
+    app.Navigation.CurrentViewName = "srcdesteditor";
     sourceList.reset(MakeList(0));
     view.OnFilePrint();
     EXPECT_TRUE(routines.steps.empty());
@@ -179,7 +179,7 @@ TEST_F(VelkViewTest, EmptyListPrintsNothing)
 
 TEST_F(VelkViewTest, UnknownPageCountPrintsOnePage)
 {
-    app.CurrentViewName = "RLP-SD16";
+    app.Navigation.CurrentViewName = "RLP-SD16";
     AnswerPrintDialog();
     view.OnFilePrint();
     EXPECT_EQ(routines.steps, (std::vector<std::string>{"begin labels", "labels page 1", "end"}));
@@ -187,7 +187,7 @@ TEST_F(VelkViewTest, UnknownPageCountPrintsOnePage)
 
 TEST_F(VelkViewTest, ControllerPrintsOnlyWhatItsDialogAskedFor)
 {
-    app.CurrentViewName = "QX7-REV-02";
+    app.Navigation.CurrentViewName = "QX7-REV-02";
     test::Prompts().AnswerMessage(IDOK);
     view.OnFilePrint();
     EXPECT_EQ(test::Prompts().Texts(), (std::vector<std::string>{"You can only print Pools and Tielines in this tab"}));
@@ -204,7 +204,7 @@ TEST_F(VelkViewTest, ControllerPrintsOnlyWhatItsDialogAskedFor)
 
 TEST_F(VelkViewTest, RequestOfAClosedControllerDialogPrintsNothing)
 {
-    app.CurrentViewName = "QX7-REV-02";
+    app.Navigation.CurrentViewName = "QX7-REV-02";
     auto* tieLines = MakeList(4);
     app.ControllerPrint.Request(0);
     app.ControllerPrint.SetList(0, tieLines);
@@ -217,7 +217,7 @@ TEST_F(VelkViewTest, RequestOfAClosedControllerDialogPrintsNothing)
 
 TEST_F(VelkViewTest, PanelWithoutButtonsPrintsNothingAndOpensNoLabelEditor)
 {
-    app.CurrentViewName = "MKP-64";
+    app.Navigation.CurrentViewName = "MKP-64";
     buttonsInUse = 0;
     view.OnFilePrint();
     view.OnFilePrintPreview();
@@ -227,7 +227,7 @@ TEST_F(VelkViewTest, PanelWithoutButtonsPrintsNothingAndOpensNoLabelEditor)
 
 TEST_F(VelkViewTest, LabelPreviewRunsTheLabelEditorFirst)
 {
-    app.CurrentViewName = "RLP-32";
+    app.Navigation.CurrentViewName = "RLP-32";
     editLabels = 0;
     view.OnFilePrintPreview();
     EXPECT_EQ(steps, (std::vector<std::string>{"edit labels"}));
@@ -242,7 +242,7 @@ TEST_F(VelkViewTest, LabelPreviewRunsTheLabelEditorFirst)
 
 TEST_F(VelkViewTest, ListPreviewAsksForThePrintingOptions)
 {
-    app.CurrentViewName = "srcdesteditor";
+    app.Navigation.CurrentViewName = "srcdesteditor";
     options.reset();
     view.OnFilePrintPreview();
     EXPECT_EQ(steps, (std::vector<std::string>{"options"}));
@@ -259,7 +259,7 @@ TEST_F(VelkViewTest, ListPreviewAsksForThePrintingOptions)
 TEST_F(VelkViewTest, WithoutPageRoutinesNothingIsPrinted)
 {
     view.SetPageRoutines(nullptr);
-    app.CurrentViewName = "srcdesteditor";
+    app.Navigation.CurrentViewName = "srcdesteditor";
     view.OnFilePrint();
     EXPECT_TRUE(test::Prompts().Records().empty());
 }

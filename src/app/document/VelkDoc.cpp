@@ -178,8 +178,8 @@ int CVelkDoc::OnNewDocument()
     Store.ResetDeviceList();
     DeviceTypes.Reset();
     DeviceTypes.FillBuiltInTypes();
-    app_.InitTabList();
-    app_.CurrentViewName = "mainview";
+    app_.Navigation.InitTabList();
+    app_.Navigation.ShowMainView();
     app_.FillMainTabs();
 
     // The default store starts empty, with a safety copy of its own.
@@ -237,8 +237,8 @@ int CVelkDoc::OnOpenDocument(const std::string& path)
     DeviceTypes.Reset();
     DeviceTypes.FillBuiltInTypes();
     Store.ResetDeviceList();
-    app_.InitTabList();
-    app_.CurrentViewName = "mainview";
+    app_.Navigation.InitTabList();
+    app_.Navigation.ShowMainView();
     app_.FillMainTabs();
 
     velk::ArchiveReader archive(*bytes);

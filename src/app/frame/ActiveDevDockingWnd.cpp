@@ -2,7 +2,6 @@
 
 #include "app/ControllerServices.h"
 #include "app/DeviceDrag.h"
-#include "app/MainTabStrip.h"
 #include "app/VelkApp.h"
 #include "app/document/DeviceSendRuns.h"
 #include "app/document/DocTransfer.h"
@@ -67,9 +66,9 @@ void CActiveDevDockingWnd::OnRefreshTimer()
 
 void CActiveDevDockingWnd::RefreshForView()
 {
-    const std::string& view = app_.CurrentViewName;
+    const std::string& view = app_.Navigation.CurrentViewName;
     destinationMode_ = true;
-    if (view == "mainview") {
+    if (CNavigation::IsMainView(view)) {
         destinationMode_ = false;
         const bool changed = rollCall_.TakeChangedFlag();
         if (!changed && contentCode_ == 10)
@@ -169,7 +168,7 @@ void CActiveDevDockingWnd::FillDestinationDevices()
 
 void CActiveDevDockingWnd::OnClickTree(QPoint point)
 {
-    if (app_.CurrentViewName == "mainview")
+    if (app_.Navigation.IsMainView())
         OnClickDevice(point);
 }
 
@@ -245,7 +244,7 @@ void CActiveDevDockingWnd::AddDiscoveredDevice(const std::string& name, bool dro
 
 void CActiveDevDockingWnd::OnRClickTree(QPoint point)
 {
-    if (app_.CurrentViewName != "mainview")
+    if (!app_.Navigation.IsMainView())
         return;
     QTreeWidgetItem* item = ClickedLeaf(point);
     CVelkDoc* document = Document();
@@ -271,9 +270,9 @@ void CActiveDevDockingWnd::OnRClickTree(QPoint point)
 void CActiveDevDockingWnd::OnDblClkTree(QPoint point)
 {
     QTreeWidgetItem* item = ClickedLeaf(point);
-    if (!item || Tree()->selectedItems().size() > 1 || !app_.MainTabCtrl)
+    if (!item || Tree()->selectedItems().size() > 1 || !app_.Navigation.HasStrip())
         return;
-    if (CHostedEditor* editor = app_.MainTabCtrl->Editors().ForView(app_.CurrentViewName))
+    if (CHostedEditor* editor = app_.Navigation.Editors()->ForView(app_.Navigation.CurrentViewName))
         editor->OnDestinationDblClk(item->text(0).toStdString());
 }
 
@@ -304,12 +303,12 @@ void CActiveDevDockingWnd::OnBeginDrag()
             app_.Drag.DraggedDeviceNames.push_back(contribution);
     }
     app_.Drag.DragSourceText = contribution;
-    const std::string& view = app_.CurrentViewName;
+    const std::string& view = app_.Navigation.CurrentViewName;
     QWidget* capture = nullptr;
-    if (view == "mainview")
+    if (CNavigation::IsMainView(view))
         capture = this;
-    else if (IsCatalogueView(view) && view != "srcdesteditor" && app_.MainTabCtrl)
-        capture = &app_.MainTabCtrl->WorkingView();
+    else if (IsCatalogueView(view) && view != "srcdesteditor" && app_.Navigation.HasStrip())
+        capture = app_.GetWorkingView();
     BeginDeviceDrag(app_.Drag, 2, capture);
 }
 

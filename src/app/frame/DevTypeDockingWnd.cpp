@@ -2,7 +2,6 @@
 
 #include "app/ControllerServices.h"
 #include "app/DeviceDrag.h"
-#include "app/MainTabStrip.h"
 #include "app/VelkApp.h"
 #include "app/document/DocTransfer.h"
 #include "app/document/VelkDoc.h"
@@ -36,8 +35,8 @@ void CDevTypeDockingWnd::OnRefreshTimer()
 
 void CDevTypeDockingWnd::RefreshForView()
 {
-    const std::string& view = app_.CurrentViewName;
-    if (view == "mainview") {
+    const std::string& view = app_.Navigation.CurrentViewName;
+    if (CNavigation::IsMainView(view)) {
         if (contentCode_ != 10) {
             SetHeading("Add New Device");
             FillDeviceTypes();
@@ -102,7 +101,7 @@ void CDevTypeDockingWnd::FillSourceDevices()
 
 void CDevTypeDockingWnd::OnClickTree(QPoint point)
 {
-    if (app_.CurrentViewName == "mainview")
+    if (app_.Navigation.IsMainView())
         OnClickDeviceType(point);
 }
 
@@ -174,8 +173,8 @@ void CDevTypeDockingWnd::CreatePanel(const std::string& name, bool dropped)
     // Dropped panels are made by their model's editor, which also links them to the logical
     // source and destination objects; while no editor takes the model the panel is stored as
     // a clicked one is.
-    if (dropped && app_.MainTabCtrl)
-        if (CHostedEditor* editor = app_.MainTabCtrl->Editors().ForModel(model))
+    if (dropped && app_.Navigation.HasStrip())
+        if (CHostedEditor* editor = app_.Navigation.Editors()->ForModel(model))
             if (editor->CreateDeviceRecord(name, model) != -1)
                 return;
     CQrtData header;
@@ -193,9 +192,9 @@ void CDevTypeDockingWnd::OnDblClkTree(QPoint point)
     if (!item)
         return;
     app_.Drag.DragSourceText = item->text(0).toStdString();
-    if (!app_.MainTabCtrl)
+    if (!app_.Navigation.HasStrip())
         return;
-    if (CHostedEditor* editor = app_.MainTabCtrl->Editors().ForView(app_.CurrentViewName))
+    if (CHostedEditor* editor = app_.Navigation.Editors()->ForView(app_.Navigation.CurrentViewName))
         editor->OnSourceDblClk(app_.Drag.DragSourceText);
 }
 
@@ -207,12 +206,12 @@ void CDevTypeDockingWnd::OnBeginDrag()
     for (QTreeWidgetItem* item : Tree()->SelectedItemsInOrder())
         if (item->childCount() == 0)
             app_.Drag.DraggedDeviceNames.push_back(item->text(0).toStdString());
-    const std::string& view = app_.CurrentViewName;
+    const std::string& view = app_.Navigation.CurrentViewName;
     QWidget* capture = nullptr;
-    if (view == "mainview")
+    if (CNavigation::IsMainView(view))
         capture = this;
-    else if (CModelNames::Find(view) && app_.MainTabCtrl)
-        capture = &app_.MainTabCtrl->WorkingView();
+    else if (CModelNames::Find(view) && app_.Navigation.HasStrip())
+        capture = app_.GetWorkingView();
     BeginDeviceDrag(app_.Drag, 1, capture);
 }
 

@@ -40,7 +40,7 @@ const std::array<const char*, 34> kPanelEditorViews = {
 // Views in which nothing is printed: the diagram, the program-status page, the VDP editor's
 // models and the display panel.
 const std::array<const char*, 14> kNoPrintViews = {
-    "mainview", "viewprogdev", "VDP-16160", "VDP-1602", "VDP-260", "VDP-1605", "VDP-1610",
+    CNavigation::kMainView, "viewprogdev", "VDP-16160", "VDP-1602", "VDP-260", "VDP-1605", "VDP-1610",
     "VDP-1600", "VDP-1910",    "JD-4",      "VDP-40",   "VDP-30",  "VDPD",     "MKPUMD",
 };
 
@@ -100,12 +100,9 @@ CMainFrame::CMainFrame(CVelkApp& app, QWidget* parent) : QMainWindow(parent), ap
 
 CMainFrame::~CMainFrame()
 {
-    if (app_.MainFrame == this) {
-        app_.MainFrame = nullptr;
-        app_.ShowPanesForModel = nullptr;
-        app_.ShowFunctionPane = nullptr;
-        app_.ShowDocumentPath = nullptr;
-    }
+    // The navigation's signals let go of this frame by themselves.
+    if (app_.Navigation.MainFrame == this)
+        app_.Navigation.MainFrame = nullptr;
 }
 
 int CMainFrame::OnCreate()
@@ -125,10 +122,13 @@ int CMainFrame::OnCreate()
     refreshTimer_->start();
     timerId_ = kRefreshTimerId;
 
-    app_.MainFrame = this;
-    app_.ShowPanesForModel = [this](const std::string& model) { ShowDockingWindowsForModel(model); };
-    app_.ShowFunctionPane = [this](bool show) { show ? OnShowFunctionPane() : OnHideFunctionPane(); };
-    app_.ShowDocumentPath = [this] { ShowDocumentPath(); };
+    app_.Navigation.MainFrame = this;
+    CNavigation& navigation = app_.Navigation;
+    connect(&navigation, &CNavigation::ShowPanesForModel, this,
+            [this](const std::string& model) { ShowDockingWindowsForModel(model); });
+    connect(&navigation, &CNavigation::ShowFunctionPane, this,
+            [this](bool show) { show ? OnShowFunctionPane() : OnHideFunctionPane(); });
+    connect(&navigation, &CNavigation::ShowDocumentPath, this, [this] { ShowDocumentPath(); });
     refreshCounter_ = 2;
     return 0;
 }
@@ -172,8 +172,8 @@ bool CMainFrame::IsMkpPaneModel(const std::string& name)
 
 CommandState CMainFrame::CommandRule(int id, CVelkApp& app)
 {
-    const std::string& view = app.CurrentViewName;
-    const bool mainView = view == "mainview";
+    const std::string& view = app.Navigation.CurrentViewName;
+    const bool mainView = CNavigation::IsMainView(view);
     if (IsMainViewOnly(id)) {
         if (id == ID_FILE_OPEN)
             app.Flags.OpenEnabled = mainView ? 1 : 0;
@@ -470,20 +470,20 @@ void CMainFrame::InstallOwnCommands()
     SetCommandHandler(ID_HEX_DEVICE_NAMES, [] { CConfNameFormatter::SetHexNames(1); });
     SetCommandHandler(ID_SMALL_ICONS, [this] {
         CConfNameFormatter::SetSmallIcons(CConfNameFormatter::UseSmallIcons() ? 0 : 1);
-        if (app_.MainTabCtrl)
-            app_.MainTabCtrl->WorkingView().RefreshView();
+        if (CWorkingView* view = app_.GetWorkingView())
+            view->RefreshView();
         SaveSettings();
     });
     SetCommandHandler(ID_VIEW_DEVICE_TOOLTIPS, [this] {
         app_.Settings.ShowDeviceTooltips = app_.Settings.ShowDeviceTooltips == 0 ? 1 : 0;
-        if (app_.MainTabCtrl)
-            app_.MainTabCtrl->WorkingView().RefreshView();
+        if (CWorkingView* view = app_.GetWorkingView())
+            view->RefreshView();
         SaveSettings();
     });
     SetCommandHandler(ID_ENABLE_ADD_GROUP_MSG, [this] {
         app_.Settings.EnableAddGroupMessage = app_.Settings.EnableAddGroupMessage == 0 ? 1 : 0;
-        if (app_.MainTabCtrl)
-            app_.MainTabCtrl->WorkingView().RefreshView();
+        if (CWorkingView* view = app_.GetWorkingView())
+            view->RefreshView();
         SaveSettings();
     });
     SetCommandHandler(ID_RESTORE_TIELINES, [this] {
@@ -684,7 +684,7 @@ void CMainFrame::DockAtRight(QDockWidget* pane, int height)
 
 void CMainFrame::ShowDockingWindowsForModel(const std::string& name)
 {
-    app_.FunctionPaneShown = 0;
+    app_.Navigation.FunctionPaneShown = 0;
     if (IsMkpPaneModel(name)) {
         for (QDockWidget* pane : panes_)
             pane->hide();
@@ -731,7 +731,7 @@ void CMainFrame::OnTimer(int timerId)
         if (app_.Flags.DevicesChangedFlag.exchange(0) != 0 || refreshCounter_ > 0) {
             if (activeDevices_)
                 activeDevices_->OnRefreshTimer();
-            if (app_.MainTabCtrl && app_.MainTabCtrl->GetCurSel() == 0)
+            if (app_.Navigation.SelectedTab() == 0)
                 app_.Flags.RedrawViewFlag = 1;
             if (refreshCounter_ != 0)
                 --refreshCounter_;
@@ -743,8 +743,8 @@ void CMainFrame::OnTimer(int timerId)
                 deviceTypes_->SetContentCode(-1);
             ++startCounter_;
         }
-        if (app_.Flags.RedrawViewFlag != 0 && app_.MainTabCtrl) {
-            app_.MainTabCtrl->WorkingView().RefreshView();
+        if (app_.Flags.RedrawViewFlag != 0 && app_.Navigation.HasStrip()) {
+            app_.GetWorkingView()->RefreshView();
             app_.Flags.RedrawViewFlag = 0;
         }
         UpdateToolbarCommands();
@@ -753,8 +753,7 @@ void CMainFrame::OnTimer(int timerId)
             idleHook_();
         timerGuard_ = 0;
     }
-    if (app_.MainTabCtrl) {
-        CWorkingView* view = &app_.MainTabCtrl->WorkingView();
+    if (CWorkingView* view = app_.GetWorkingView()) {
         QMetaObject::invokeMethod(view, [view, timerId] { view->OnTimer(timerId); }, Qt::QueuedConnection);
     }
 }

@@ -137,7 +137,7 @@ CAuxGridView::CAuxGridView(CAuxGridTable& table, QWidget* parent) : QTableView(p
     setVisible(table_.IsVisible());
     viewName_ = [] {
         const CVelkApp* app = CVelkApp::Instance();
-        return app ? app->CurrentViewName : std::string();
+        return app ? app->Navigation.CurrentViewName : std::string();
     };
 }
 

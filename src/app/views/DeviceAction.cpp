@@ -2,7 +2,6 @@
 
 #include <QScrollBar>
 
-#include "app/MainTabStrip.h"
 #include "app/VelkApp.h"
 #include "app/document/DeviceSendRuns.h"
 #include "app/document/DocTransfer.h"
@@ -80,21 +79,18 @@ void CDeviceAction::Configure(const std::string& name)
     view_.horizontalScrollBar()->setValue(0);
     if (!CModelNames::Find(model)) {
         // No editor for the model: the diagram stays.
-        if (app_.MainTabCtrl)
-            app_.MainTabCtrl->ActivateSelectedTab(kLoadEditCopy);
+        app_.Navigation.ActivateSelectedTab(kLoadEditCopy);
         return;
     }
     int loadMode = kLoadEditCopy;
-    if (app_.TabList.AddTab(name) != -1) {
+    if (app_.Navigation.TabList.AddTab(name) != -1) {
         loadMode = kLoadStored;
         Document().EditSessions.AddEditSession(name);
     }
     app_.FillMainTabs();
-    app_.SelectMainTab(name);
-    if (app_.ShowPanesForModel)
-        app_.ShowPanesForModel(model);
-    if (app_.MainTabCtrl)
-        app_.MainTabCtrl->ActivateSelectedTab(loadMode);
+    app_.Navigation.SelectMainTab(name);
+    emit app_.Navigation.ShowPanesForModel(model);
+    app_.Navigation.ActivateSelectedTab(loadMode);
 }
 
 bool CDeviceAction::CheckActive(const std::string& name, const char* action)

@@ -35,8 +35,8 @@ SrcDestSettings ListEditorSettings(CVelkApp& app)
             document->SetModifiedFlag();
     };
     settings.statusText = [&app](const std::string& text) {
-        if (app.MainFrame)
-            app.MainFrame->SetStatusPaneText(0, text);
+        if (app.Navigation.MainFrame)
+            app.Navigation.MainFrame->SetStatusPaneText(0, text);
     };
     settings.okInProgress = [&app] { return app.Flags.OkInProgress; };
     settings.cancelInProgress = [&app] { return app.Flags.CancelInProgress; };

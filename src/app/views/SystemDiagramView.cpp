@@ -45,7 +45,7 @@ void CSystemDiagramView::OnRButtonDown(unsigned, QPoint point)
 
 bool CSystemDiagramView::IsShown() const
 {
-    return app_.CurrentViewName == "mainview" && app_.GetDocument();
+    return app_.Navigation.IsMainView() && app_.GetDocument();
 }
 
 void CSystemDiagramView::Draw(QPainter& painter)

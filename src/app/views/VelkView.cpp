@@ -25,7 +25,7 @@ const std::array<const char*, 24> kLabelTableModels = {
 
 bool IsNoPrintView(const std::string& view)
 {
-    return view == "mainview" || view == "viewprogdev";
+    return CNavigation::IsMainView(view) || view == "viewprogdev";
 }
 
 int RowCount(const QAbstractItemView* list)
@@ -37,22 +37,18 @@ int RowCount(const QAbstractItemView* list)
 
 CVelkView::CVelkView(CVelkApp& app, QWidget* parent) : QWidget(parent), app_(app) {}
 
-CVelkView::~CVelkView()
-{
-    if (app_.MainTabCtrl == tabStrip_)
-        app_.MainTabCtrl = nullptr;
-}
+// The strip detaches itself from the navigation when it goes with this view.
+CVelkView::~CVelkView() = default;
 
 void CVelkView::OnInitialUpdate()
 {
     longNameMode_ = 0;
     if (tabStrip_)
         return;
-    tabStrip_ = new CMainWinTab(app_, this);
+    tabStrip_ = CMainWinTab::CreateAttached(app_, this);
     tabStrip_->setObjectName(QString::number(kTabStripId));
     tabStrip_->setGeometry(rect());
     tabStrip_->show();
-    app_.MainTabCtrl = tabStrip_;
     app_.FillMainTabs();
 }
 
@@ -99,7 +95,7 @@ void CVelkView::OnFilePrint(bool direct)
 
 void CVelkView::OnFilePrintPreview()
 {
-    const std::string& view = app_.CurrentViewName;
+    const std::string& view = app_.Navigation.CurrentViewName;
     if (IsNoPrintView(view))
         return;
     if (view == "srcdesteditor") {
@@ -171,7 +167,7 @@ void CVelkView::PrintPreviewRequest::Render(QPrinter& printer)
 
 bool CVelkView::OnPreparePrinting(CPrintInfo& info, bool direct)
 {
-    const std::string& view = app_.CurrentViewName;
+    const std::string& view = app_.Navigation.CurrentViewName;
     if (IsNoPrintView(view) || !routines_)
         return false;
     if (view == "srcdesteditor") {
@@ -213,7 +209,7 @@ bool CVelkView::DoPreparePrinting(CPrintInfo& info, bool direct)
 
 void CVelkView::OnBeginPrinting(QPainter& painter, CPrintInfo& info)
 {
-    const std::string& view = app_.CurrentViewName;
+    const std::string& view = app_.Navigation.CurrentViewName;
     if (IsNoPrintView(view) || !routines_)
         return;
     if (view == "srcdesteditor")
@@ -240,7 +236,7 @@ void CVelkView::OnPrint(QPainter* painter, CPrintInfo* info)
 {
     if (!painter || !info || !routines_)
         return;
-    const std::string& view = app_.CurrentViewName;
+    const std::string& view = app_.Navigation.CurrentViewName;
     if (IsNoPrintView(view))
         return;
     if (view == "srcdesteditor")

@@ -8,7 +8,6 @@
 #include <QScrollBar>
 
 #include "app/DeviceDrag.h"
-#include "app/MainTabStrip.h"
 #include "app/VelkApp.h"
 #include "app/document/DocTransfer.h"
 #include "app/document/VelkDoc.h"
@@ -248,7 +247,7 @@ void CWorkingView::scrollContentsBy(int dx, int dy)
 
 void CWorkingView::OnDraw(QPainter& painter)
 {
-    const WorkingViewRow* row = FindWorkingViewRow(app_.CurrentViewName);
+    const WorkingViewRow* row = FindWorkingViewRow(app_.Navigation.CurrentViewName);
     CHostedEditor* editor = row ? editors_.Find(row->editor) : nullptr;
     ShowGrids(row ? row->shownGrids : 0);
     if (row && row->showsProgramStatus)
@@ -276,15 +275,13 @@ void CWorkingView::ApplyFunctionPaneRule(CModelNames::FunctionPane rule)
 {
     switch (rule) {
     case CModelNames::FunctionPane::Hide:
-        if (app_.ShowFunctionPane)
-            app_.ShowFunctionPane(false);
+        emit app_.Navigation.ShowFunctionPane(false);
         break;
     case CModelNames::FunctionPane::Show:
         // Shown once; the frame's pane switching clears the flag again.
-        if (app_.FunctionPaneShown == 0) {
-            if (app_.ShowFunctionPane)
-                app_.ShowFunctionPane(true);
-            app_.FunctionPaneShown = 1;
+        if (app_.Navigation.FunctionPaneShown == 0) {
+            emit app_.Navigation.ShowFunctionPane(true);
+            app_.Navigation.FunctionPaneShown = 1;
         }
         break;
     case CModelNames::FunctionPane::Unchanged:
@@ -317,7 +314,7 @@ void CWorkingView::PlaceProgramStatus()
 
 void CWorkingView::RefreshView(const std::string&)
 {
-    const WorkingViewRow* row = FindWorkingViewRow(app_.CurrentViewName);
+    const WorkingViewRow* row = FindWorkingViewRow(app_.Navigation.CurrentViewName);
     if (row && row->repaintsItself)
         return;
     if (QWidget* strip = parentWidget())
@@ -327,14 +324,12 @@ void CWorkingView::RefreshView(const std::string&)
 
 void CWorkingView::ActivateDocumentView()
 {
-    if (app_.ShowDocumentPath)
-        app_.ShowDocumentPath();
+    emit app_.Navigation.ShowDocumentPath();
 }
 
 void CWorkingView::ShowPanesForModel(const std::string& model)
 {
-    if (app_.ShowPanesForModel)
-        app_.ShowPanesForModel(model);
+    emit app_.Navigation.ShowPanesForModel(model);
 }
 
 void CWorkingView::ClearProgramStatus()
@@ -344,7 +339,7 @@ void CWorkingView::ClearProgramStatus()
 
 void CWorkingView::OnTimer(int)
 {
-    const WorkingViewRow* row = FindWorkingViewRow(app_.CurrentViewName);
+    const WorkingViewRow* row = FindWorkingViewRow(app_.Navigation.CurrentViewName);
     if (row && row->takesTimerTicks)
         if (CHostedEditor* editor = editors_.Find(row->editor))
             editor->OnBlinkTimer();
@@ -400,20 +395,20 @@ void CWorkingView::mouseDoubleClickEvent(QMouseEvent* event)
 
 CHostedEditor* CWorkingView::MouseTarget(unsigned mouseOp) const
 {
-    const WorkingViewRow* row = FindWorkingViewRow(app_.CurrentViewName);
+    const WorkingViewRow* row = FindWorkingViewRow(app_.Navigation.CurrentViewName);
     return row && (row->mouse & mouseOp) ? editors_.Find(row->editor) : nullptr;
 }
 
 void CWorkingView::OnLButtonDown(unsigned, QPoint point)
 {
-    const WorkingViewRow* row = FindWorkingViewRow(app_.CurrentViewName);
+    const WorkingViewRow* row = FindWorkingViewRow(app_.Navigation.CurrentViewName);
     if (row && row->selectsDevices)
         SelectDeviceAt(point);
 }
 
 void CWorkingView::OnRButtonDown(unsigned flags, QPoint point)
 {
-    const WorkingViewRow* row = FindWorkingViewRow(app_.CurrentViewName);
+    const WorkingViewRow* row = FindWorkingViewRow(app_.Navigation.CurrentViewName);
     if (row && row->selectsDevices)
         SelectDeviceAt(point);
     if (CHostedEditor* editor = MouseTarget(CModelNames::kRButtonDown))
@@ -484,7 +479,7 @@ bool CWorkingView::OnCommand(int commandId)
 
 CHostedEditor* CWorkingView::StripTarget(unsigned stripOp) const
 {
-    const WorkingViewRow* row = FindWorkingViewRow(app_.CurrentViewName);
+    const WorkingViewRow* row = FindWorkingViewRow(app_.Navigation.CurrentViewName);
     return row && (row->strip & stripOp) ? editors_.Find(row->editor) : nullptr;
 }
 
@@ -637,13 +632,13 @@ void CWorkingView::EditorValidate4CharNames(int code)
 
 void CWorkingView::CloseEditorTab(const std::string& name, bool resetToSystemTab)
 {
-    app_.TabList.RemoveTab(name);
+    app_.Navigation.TabList.RemoveTab(name);
     if (removeEditSession_)
         removeEditSession_(name);
     app_.FillMainTabs();
-    app_.CurrentViewName = "mainview";
-    if (resetToSystemTab && app_.MainTabCtrl)
-        app_.MainTabCtrl->ResetToSystemTab();
+    app_.Navigation.ShowMainView();
+    if (resetToSystemTab)
+        app_.Navigation.ResetToSystemTab();
 }
 
 void CWorkingView::EditorOk(int code, const std::string& name)
@@ -684,8 +679,7 @@ void CWorkingView::OnEditorCancel(int code, const std::string& name)
     }
     if (panel || code == kControllerTypeCode || EditorForTypeCode(code) == kSourceDestEditor)
         CloseEditorTab(name, false);
-    if (app_.MainTabCtrl)
-        app_.MainTabCtrl->ResetToSystemTab();
+    app_.Navigation.ResetToSystemTab();
     app_.Flags.CancelInProgress = 0;
     app_.Flags.RedrawViewFlag = 1;
     ShowPanesForModel("AUX");
@@ -722,6 +716,5 @@ void CWorkingView::RaiseRedrawFlag()
 
 void CWorkingView::ActivateSelectedTab(int loadMode)
 {
-    if (app_.MainTabCtrl)
-        app_.MainTabCtrl->ActivateSelectedTab(loadMode);
+    app_.Navigation.ActivateSelectedTab(loadMode);
 }

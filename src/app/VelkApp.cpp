@@ -1,5 +1,6 @@
 #include "app/VelkApp.h"
 
+#include "app/frame/Navigation.h"
 #include "platform/Network.h"
 #include "transfer/DeviceManager.h"
 #include "transfer/TSConnectorThread.h"
@@ -13,7 +14,10 @@ constexpr size_t kMaxLocalAddresses = 25;
 }  // namespace
 
 CVelkApp::CVelkApp()
-    : RollCall(std::make_unique<TSConnectorThread>()), TransferManager(std::make_unique<DeviceManager>())
+    : navigation_(std::make_unique<CNavigation>()),
+      Navigation(*navigation_),
+      RollCall(std::make_unique<TSConnectorThread>()),
+      TransferManager(std::make_unique<DeviceManager>())
 {
 }
 

@@ -16,12 +16,11 @@
 
 #include "app/DeviceDrag.h"
 #include "app/RefreshFlags.h"
-#include "app/TabList.h"
 #include "app/document/SettingsValues.h"
-#include "app/frame/Navigation.h"
 #include "app/printing/ControllerPrintRequest.h"
 
 class CDevTypeList;
+class CNavigation;
 class CVelkDoc;
 class CWorkingView;
 class DevMgrCBMsg;
@@ -52,6 +51,9 @@ struct ButtonLabelRecord {
 // The settings values are written on the user-interface thread only. The request and
 // refresh flags (and the values other threads read) are atomic.
 class CVelkApp {
+    // Made before the parts that refer to it (Navigation).
+    std::unique_ptr<CNavigation> navigation_;
+
 public:
     static constexpr size_t kButtonLabelCount = 800;  // addressed row * 16 + column
 
@@ -81,8 +83,9 @@ public:
     // The controller's print request, made by the tie-line dialog (printing/ControllerPrintRequest.h).
     CControllerPrintRequest ControllerPrint;
     // The tab list, the view shown, the main tab strip and the frame's listeners, held for the
-    // frame (frame/Navigation.h).
-    CNavigation Navigation;
+    // frame (frame/Navigation.h, which its users include: the application object's own users
+    // see nothing of the frame).
+    CNavigation& Navigation;
 
     // --- the worker threads, owned here, started by the start-up ---
     TSConnectorThread* GetConnectorThread() const { return RollCall.get(); }

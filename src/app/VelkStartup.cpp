@@ -18,6 +18,7 @@
 #include "app/VelkApp.h"
 #include "app/document/DocTransfer.h"
 #include "app/document/VelkDoc.h"
+#include "app/frame/Navigation.h"
 #include "app/io/DocumentIo.h"
 #include "app/views/VelkView.h"
 #include "app/views/WorkingView.h"

@@ -20,6 +20,7 @@
 #include "app/VelkApp.h"
 #include "app/document/VelkDoc.h"
 #include "app/frame/MainWinTab.h"
+#include "app/frame/Navigation.h"
 #include "app/views/WorkingView.h"
 #include "controller/ConfigTextScanner.h"
 #include "controller/LevelDefineDlg.h"

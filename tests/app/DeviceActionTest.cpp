@@ -18,6 +18,7 @@
 #include "app/document/DeviceSendRuns.h"
 #include "app/document/VelkDoc.h"
 #include "app/frame/MainWinTab.h"
+#include "app/frame/Navigation.h"
 #include "app/views/DeviceActionDlg.h"
 #include "app/views/SystemDiagramView.h"
 #include "app/views/WorkingView.h"

@@ -23,6 +23,7 @@
 #include "app/frame/DevTypeDockingWnd.h"
 #include "app/frame/DeviceNameDlg.h"
 #include "app/frame/MainWinTab.h"
+#include "app/frame/Navigation.h"
 #include "app/frame/RLPNewPanelTypeSelDlg.h"
 #include "app/views/WorkingView.h"
 #include "controller/QX7Editor.h"

@@ -20,6 +20,7 @@
 #include "app/frame/MainFrame.h"
 #include "app/frame/MainMenu.h"
 #include "app/frame/MainWinTab.h"
+#include "app/frame/Navigation.h"
 #include "app/frame/ToolbarIcons.h"
 #include "app/TabList.h"
 #include "app/VelkApp.h"

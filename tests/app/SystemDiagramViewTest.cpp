@@ -12,6 +12,7 @@
 #include "app/VelkApp.h"
 #include "app/document/VelkDoc.h"
 #include "app/frame/MainWinTab.h"
+#include "app/frame/Navigation.h"
 #include "app/views/SystemDiagram.h"
 #include "app/views/SystemDiagramPainter.h"
 #include "app/views/SystemDiagramView.h"

@@ -32,6 +32,7 @@
 #include "app/VelkApp.h"
 #include "app/document/VelkDoc.h"
 #include "app/VelkStartup.h"
+#include "app/frame/Navigation.h"
 #include "app/views/SystemDiagramView.h"
 #include "app/views/VelkView.h"
 #include "app/views/WorkingView.h"

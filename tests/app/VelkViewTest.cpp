@@ -12,6 +12,7 @@
 #include "ShellTestSupport.h"
 #include "app/frame/MainWinTab.h"
 #include "app/VelkApp.h"
+#include "app/frame/Navigation.h"
 #include "app/views/VelkView.h"
 #include "support/ScriptedPrompt.h"
 

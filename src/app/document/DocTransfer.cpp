@@ -52,8 +52,7 @@ CTransferDriver::Hooks CDocTransfer::MakeHooks()
     hooks.generalStatus = [this](const std::string& text) { app_.PostGeneralStatus(text); };
     hooks.runStatus = [this](const std::string& text) {
         OnUserInterfaceThread([this, text] {
-            if (document_.SendRunStatus)
-                document_.SendRunStatus(text);
+            emit document_.SendRunStatus(text);
         });
     };
     hooks.resetTemplateLoadCount = [this] { app_.Flags.TemplateLoadDepth = 0; };

@@ -100,14 +100,12 @@ std::string CVelkDoc::GetTitle() const
 
 void CVelkDoc::RaiseRefreshFlags()
 {
-    app_.Flags.DeviceTypesChangedFlag = 1;
-    app_.Flags.DevicesChangedFlag = 1;
+    emit DevicesChanged();
 }
 
 void CVelkDoc::ShowPath(const std::string& path)
 {
-    if (PathChanged)
-        PathChanged(path);
+    emit PathChanged(path);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -178,9 +176,7 @@ int CVelkDoc::OnNewDocument()
     Store.ResetDeviceList();
     DeviceTypes.Reset();
     DeviceTypes.FillBuiltInTypes();
-    app_.Navigation.InitTabList();
-    app_.Navigation.ShowMainView();
-    app_.FillMainTabs();
+    emit TabsReset();
 
     // The default store starts empty, with a safety copy of its own.
     Store.CloseStore();
@@ -237,9 +233,7 @@ int CVelkDoc::OnOpenDocument(const std::string& path)
     DeviceTypes.Reset();
     DeviceTypes.FillBuiltInTypes();
     Store.ResetDeviceList();
-    app_.Navigation.InitTabList();
-    app_.Navigation.ShowMainView();
-    app_.FillMainTabs();
+    emit TabsReset();
 
     velk::ArchiveReader archive(*bytes);
     if (!Serialize(archive)) {

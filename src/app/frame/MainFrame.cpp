@@ -18,6 +18,7 @@
 #include "app/document/BackupSettingsDlg.h"
 #include "app/frame/MainMenu.h"
 #include "app/frame/MainWinTab.h"
+#include "app/frame/Navigation.h"
 #include "app/frame/ToolbarIcons.h"
 #include "app/VelkApp.h"
 #include "app/document/VelkDoc.h"
@@ -141,8 +142,17 @@ void CMainFrame::SetView(CVelkView* view)
 
 void CMainFrame::ListenTo(CVelkDoc& document)
 {
-    document.PathChanged = [this](const std::string& path) { SetStatusPaneText(0, path); };
-    document.SendRunStatus = [this](const std::string& line) { ShowStatusMessage(line); };
+    connect(&document, &CVelkDoc::PathChanged, this, [this](const std::string& path) { SetStatusPaneText(0, path); });
+    connect(&document, &CVelkDoc::SendRunStatus, this, [this](const std::string& line) { ShowStatusMessage(line); });
+    connect(&document, &CVelkDoc::TabsReset, this, [this] {
+        app_.Navigation.InitTabList();
+        app_.Navigation.ShowMainView();
+        app_.FillMainTabs();
+    });
+    connect(&document, &CVelkDoc::DevicesChanged, this, [this] {
+        app_.Flags.DeviceTypesChangedFlag = 1;
+        app_.Flags.DevicesChangedFlag = 1;
+    });
 }
 
 // ---------------------------------------------------------------------------------------------

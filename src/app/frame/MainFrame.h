@@ -73,8 +73,9 @@ public:
     int OnCreate();
     // The main view fills the client area.
     void SetView(CVelkView* view);
-    // The frame follows the document: its path and the send runs' start and end lines go into
-    // the status bar.
+    // The frame follows the document, the one place its announcements are connected: its path
+    // and the send runs' start and end lines go into the status bar, a tab reset refills the
+    // main tab strip with the system diagram shown, a change of devices raises the refresh flags.
     void ListenTo(CVelkDoc& document);
     CVelkView* GetView() const { return view_; }
 

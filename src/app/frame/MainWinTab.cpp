@@ -11,6 +11,7 @@
 #include "app/VelkApp.h"
 #include "app/document/DocTransfer.h"
 #include "app/document/VelkDoc.h"
+#include "app/frame/Navigation.h"
 #include "app/views/WorkingView.h"
 #include "transfer/DevMgrMsg.h"
 

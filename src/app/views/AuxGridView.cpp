@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 
 #include "app/VelkApp.h"
+#include "app/frame/Navigation.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "app/document/DeviceSendRuns.h"
 #include "app/document/DocTransfer.h"
 #include "app/document/VelkDoc.h"
+#include "app/frame/Navigation.h"
 #include "app/views/DeviceActionDlg.h"
 #include "app/views/WorkingView.h"
 #include "model/ModelNames.h"

@@ -1,6 +1,7 @@
 #include "app/VelkApp.h"
 #include "app/document/VelkDoc.h"
 #include "app/frame/MainFrame.h"
+#include "app/frame/Navigation.h"
 #include "app/views/EditorRegistry.h"
 #include "app/views/SystemDiagramView.h"
 #include "controller/QX7EditDlg.h"

@@ -14,6 +14,7 @@
 
 #include "app/frame/MainWinTab.h"
 #include "app/VelkApp.h"
+#include "app/frame/Navigation.h"
 
 namespace {
 

@@ -35,6 +35,34 @@ bool IsFolder(const fs::path& path)
     return fs::is_directory(path, ignored);
 }
 
+// Whether the data-store folder beside a document cannot be opened, looked at before anything
+// changes: a file stands where the folder should be, or the folder cannot be read. A folder
+// that is not there is no refusal: opening makes an empty store. error holds the cause.
+bool StoreFolderRefused(const fs::path& store, std::error_code& error)
+{
+    std::error_code statusError;
+    const fs::file_status status = fs::status(store, statusError);
+    if (status.type() == fs::file_type::not_found)
+        return false;
+    if (statusError) {
+        error = statusError;
+        return true;
+    }
+    if (!fs::is_directory(status)) {
+        error = std::make_error_code(std::errc::not_a_directory);
+        return true;
+    }
+    fs::directory_iterator listing(store, error);
+    return static_cast<bool>(error);
+}
+
+void ShowStoreNotOpened(const fs::path& store, const std::error_code& error)
+{
+    std::string text = "Failed to open document: its datastore cannot be opened.";
+    text += error ? "\n" + velk::FailureLine(store, error) : "\n" + store.string();
+    velk::ShowMessage(text, velk::MB_OK | velk::MB_ICONWARNING);
+}
+
 // Transfers write below the mount directory and the data subdirectory: a subdirectory read
 // from a document may name folders there, never a way out of it.
 bool StaysInsideItsFolder(const std::string& subdirectory)
@@ -226,10 +254,33 @@ int CVelkDoc::OnOpenDocument(const std::string& path)
         velk::ShowMessage("Unexpected file format.");
         return 0;
     }
+    // A store that cannot be opened refuses the document, before anything changes: an open
+    // without it would show an empty configuration and lose every change made in it.
+    const fs::path storeFolder = velk::LocalPath(velk::FolderOfPath(path)) / velk::kStoreName;
+    std::error_code storeError;
+    if (StoreFolderRefused(storeFolder, storeError)) {
+        ShowStoreNotOpened(storeFolder, storeError);
+        return 0;
+    }
+    const std::string previousPath = pathName_;
+    const std::string previousRoot = Store.GetRootDirectory();
     if (!AcquireStoreLock(path))
         return 0;
 
     OpenStoreWithRecovery(path, 1);
+    if (!Store.IsStoreOpen()) {
+        // Refused after all (the folder changed under us, or its files cannot be opened): the
+        // document that was open comes back with its lock and its store.
+        storeError.clear();
+        StoreFolderRefused(storeFolder, storeError);
+        ShowStoreNotOpened(storeFolder, storeError);
+        ReleaseStoreLock();
+        if (!previousPath.empty())
+            AcquireStoreLock(previousPath);
+        if (!previousRoot.empty())
+            Store.OpenStore(previousRoot, CTsxDataStore::kStoreName, kStoreOpenMode);
+        return 0;
+    }
     DeviceTypes.Reset();
     DeviceTypes.FillBuiltInTypes();
     Store.ResetDeviceList();

@@ -3,16 +3,9 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <functional>
-#include <list>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
-
-#include <QAbstractItemView>
-#include <QCursor>
-#include <QPointer>
 
 #include "app/DeviceDrag.h"
 #include "app/RefreshFlags.h"
@@ -44,12 +37,12 @@ struct ButtonLabelRecord {
     int StrikeOut = 0;
 };
 
-// The application object: the state that every part of the program reads or writes. It is
-// a plain object; main() creates the QApplication and one CVelkApp and installs it, so that
-// the rest of the program finds it through CVelkApp::Instance().
-//
-// The settings values are written on the user-interface thread only. The request and
-// refresh flags (and the values other threads read) are atomic.
+// The application object. It is a plain object; main() creates the QApplication and one
+// CVelkApp and installs it, so that the rest of the program finds it through
+// CVelkApp::Instance(). It owns the worker threads and the parts of the program's shared state;
+// each part's header says who writes it and on which thread: the settings values (the settings
+// file), the refresh flags, the device drag, the controller print request and the navigation
+// (the frame's tab list, view shown and main tab strip).
 class CVelkApp {
     // Made before the parts that refer to it (Navigation).
     std::unique_ptr<CNavigation> navigation_;

@@ -178,8 +178,8 @@ void CVelkStartup::InstallPanelFamilies()
 void CVelkStartup::InstallEditSessions()
 {
     CVelkDoc& document = *document_;
-    document.SaveOpenEditSessions = MakeSaveOpenEditSessionsHook(document.EditSessions, document.Store,
-                                                                 [this] { return app_.Navigation.LeaveShownEditorForSave(); });
+    document.SaveOpenEditSessions = MakeSaveOpenEditSessionsHook(
+        document.EditSessions, document.Store, [this] { return app_.Navigation.LeaveShownEditorForSave(); });
     app_.GetWorkingView()->SetEditSessionRemover(
         [&document](const std::string& name) { document.EditSessions.RemoveEditSession(name); });
 }
@@ -335,8 +335,8 @@ void CVelkStartup::MakeScheduler()
     CProgramDeviceThread::Operations operations;
     operations.programAllDevices = [this] { document_->ProgramAllDevices(); };
     operations.sendToPanelsOnly = [this] { document_->SendConfigurationsToAllDevices(1); };
-    app_.SetScheduler(
-        std::make_unique<CProgramDeviceThread>(app_.Flags.ProgramAllFlag, app_.Flags.PanelsOnlyFlag, std::move(operations)));
+    app_.SetScheduler(std::make_unique<CProgramDeviceThread>(app_.Flags.ProgramAllFlag, app_.Flags.PanelsOnlyFlag,
+                                                             std::move(operations)));
 }
 
 void CVelkStartup::OnAutoProgramCycle()
@@ -480,7 +480,8 @@ void CVelkStartup::Report(const char* event) const
         for (size_t i = 0; i < tabs.size(); ++i)
             line += (i ? "," : "") + tabs[i];
         const int selected = app_.Navigation.SelectedTab();
-        line += "|selected=" + (selected >= 0 && selected < static_cast<int>(tabs.size()) ? tabs[selected] : std::string());
+        const bool inside = selected >= 0 && selected < static_cast<int>(tabs.size());
+        line += "|selected=" + (inside ? tabs[selected] : std::string());
     }
     line += std::string("|transfer=") + (app_.GetDeviceManager()->IsRunning() ? "running" : "stopped");
     line += std::string("|rollcall=") + (app_.GetConnectorThread()->IsRunning() ? "running" : "stopped");

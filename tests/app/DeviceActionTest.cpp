@@ -60,7 +60,8 @@ protected:
         app.Navigation.AttachStrip(&strip);
         app.Navigation.InitTabList();
         app.FillMainTabs();
-        QObject::connect(&app.Navigation, &CNavigation::ShowPanesForModel, [this](const std::string& model) { log.push_back("panes " + model); });
+        QObject::connect(&app.Navigation, &CNavigation::ShowPanesForModel,
+                         [this](const std::string& model) { log.push_back("panes " + model); });
         ASSERT_EQ(doc.OnNewDocument(), 1);
         // Saved into a folder of its own, so that the "On Program" backup has something to copy.
         fs::create_directories(home.Folder().Path() / "studio");

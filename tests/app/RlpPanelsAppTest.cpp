@@ -100,7 +100,8 @@ protected:
     // A "Panel" dragged from the palette and dropped: its name and model asked for.
     void AddFromPalette(const std::string& name, const std::string& model)
     {
-        auto* pane = dynamic_cast<CDevTypeDockingWnd*>(app.Navigation.MainFrame->DockPane(CMainFrame::kDeviceTypesPane)->widget());
+        QDockWidget* dock = app.Navigation.MainFrame->DockPane(CMainFrame::kDeviceTypesPane);
+        auto* pane = dynamic_cast<CDevTypeDockingWnd*>(dock->widget());
         ASSERT_NE(pane, nullptr);
         app.Navigation.CurrentViewName = "mainview";
         pane->RefreshForView();

@@ -146,7 +146,8 @@ TEST_F(SrcDestExportTest, AFolderThatCannotBeMadeIsReported)
     test::Prompts().AnswerMessage(IDOK);
     exports.ExportSrcDestList(SrcDestExport::kManual);
     exports.ExportSrcDestCsv();
-    const std::string expected = "Could not create Export directory " + app.Settings.ExportDirectory + ".  Check Permissions";
+    const std::string expected =
+        "Could not create Export directory " + app.Settings.ExportDirectory + ".  Check Permissions";
     EXPECT_EQ(test::Prompts().Texts(), (std::vector<std::string>{expected, expected}));
 }
 

@@ -635,8 +635,8 @@ TEST_F(VelkDocTest, BackupsOnOpenAndOnCloseCarryNeitherLockNorSafetyCopy)
 {
     MakeSavedDocument("Studio1", {{"RLP 1", "saved"}});
     app.Settings.BackupDirectory = Folder("backups").string();
-    app.Settings.BackupEvents[velk::CSettingsValues::kBackupOnOpen].Active = "1";
-    app.Settings.BackupEvents[velk::CSettingsValues::kBackupOnClose].Active = "1";
+    app.Settings.BackupEvents[CSettingsValues::kBackupOnOpen].Active = "1";
+    app.Settings.BackupEvents[CSettingsValues::kBackupOnClose].Active = "1";
     test::Prompts().AnswerMessage(IDOK);  // backup completed (open)
     ASSERT_TRUE(doc->FileOpen(DocPath("Studio1")));
     ASSERT_TRUE(fs::exists(Folder("Studio1") / "velk.lock"));

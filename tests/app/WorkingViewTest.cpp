@@ -116,8 +116,10 @@ protected:
             names.push_back(editor);
         editors = RegisterRecordingEditors(view.Editors(), log, names);
         view.OnInitialUpdate();
-        QObject::connect(&app.Navigation, &CNavigation::ShowFunctionPane, [this](bool show) { paneMessages.push_back(show ? 102 : 101); });
-        QObject::connect(&app.Navigation, &CNavigation::ShowPanesForModel, [this](const std::string& model) { log.push_back("panes " + model); });
+        QObject::connect(&app.Navigation, &CNavigation::ShowFunctionPane,
+                         [this](bool show) { paneMessages.push_back(show ? 102 : 101); });
+        QObject::connect(&app.Navigation, &CNavigation::ShowPanesForModel,
+                         [this](const std::string& model) { log.push_back("panes " + model); });
         view.SetEditSessionRemover([this](const std::string& name) { log.push_back("session removed " + name); });
         log.clear();
     }

@@ -39,7 +39,8 @@ void CDocTransfer::OnUserInterfaceThread(std::function<void()> work)
 void CDocTransfer::RegisterEditors()
 {
     // A send run's editors may ask for the automatic export from the scheduler's thread.
-    EditorContext context{&document_.Store, [this] { OnUserInterfaceThread([this] { app_.Flags.ExportPending = 1; }); }};
+    EditorContext context{&document_.Store,
+                          [this] { OnUserInterfaceThread([this] { app_.Flags.ExportPending = 1; }); }};
     refreshTable_.Register(CModelNames::EditorKind::Controller, std::make_shared<CQX7Refresher>(context));
 }
 

@@ -347,8 +347,10 @@ void SettingsFile::WriteSettings(std::string& out) const
     out += Format("[VIEW_SMALL_ICONS]\n# SMALL ICONS\n%s%2s\n", kSwitchDashes, YesNo(CConfNameFormatter::UseSmallIcons()));
     out += Format("[CHECK_4_CHAR]\n# VALIDATE\n%s%2s\n", kSwitchDashes, YesNo(values_.Check4CharNames == 1));
     out += Format("[MOUNTPOINT_IP]\n%20.20s\n\n", mountPointAddress_.c_str());
-    out += Format("[VIEW_DEVICE_TOOLTIP]\n# DEVICE_TOOLTIP\n%s%2s\n", kSwitchDashes, YesNo(values_.ShowDeviceTooltips != 0));
-    out += Format("[PRINT_DESTINATION_COLUMN_SIZE]\n# COLUMN_SIZE\n%s%2d\n", kSwitchDashes, values_.PrintDestColumnSize);
+    out += Format("[VIEW_DEVICE_TOOLTIP]\n# DEVICE_TOOLTIP\n%s%2s\n", kSwitchDashes,
+                  YesNo(values_.ShowDeviceTooltips != 0));
+    out += Format("[PRINT_DESTINATION_COLUMN_SIZE]\n# COLUMN_SIZE\n%s%2d\n", kSwitchDashes,
+                  values_.PrintDestColumnSize);
     out += Format("[VIEW_ENABLE_ADDNEWGROUP_MSG]\n# ENABLE_MSG\n%s%2s\n", kSwitchDashes,
                   YesNo(values_.EnableAddGroupMessage != 0));
     out += Format("[RESTORE_TIELINES]\n# RESTORE_MSG\n%s%2s\n", kSwitchDashes, YesNo(values_.RestoreTieLines != 0));

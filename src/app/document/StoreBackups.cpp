@@ -299,7 +299,7 @@ bool StoreBackups::RevertStoreFolder(const std::string& root)
 
 void StoreBackups::BackupOnEvent(int event)
 {
-    if (event < 0 || event >= static_cast<int>(velk::CSettingsValues::kBackupEventCount))
+    if (event < 0 || event >= static_cast<int>(CSettingsValues::kBackupEventCount))
         return;
     if (!app_.Settings.BackupEvents[event].IsActive())
         return;
@@ -313,11 +313,11 @@ bool StoreBackups::BackupDataStore(int mode, const std::string& root, int event)
 {
     const std::tm now = clock_();
     const std::string rootText = mode == kRecoveryBackup ? root : store_.GetRootDirectory();
-    const bool knownEvent = event >= 0 && event < static_cast<int>(velk::CSettingsValues::kBackupEventCount);
+    const bool knownEvent = event >= 0 && event < static_cast<int>(CSettingsValues::kBackupEventCount);
     const std::string suffix = mode == kRecoveryBackup ? kRecoverySuffix : (knownEvent ? kEventSuffixes[event] : "");
     std::string name = BackupName(rootText, now, suffix);
 
-    if (mode == kBackupOpenStore && event == velk::CSettingsValues::kBackupOnMenu && app_.Settings.AllowBackupRename == 1) {
+    if (mode == kBackupOpenStore && event == CSettingsValues::kBackupOnMenu && app_.Settings.AllowBackupRename == 1) {
         CRenameBackupFileDlg dialog(app_.Settings.BackupDirectory, name);
         if (RunDialog(dialog) == IDOK && CRenameBackupFileDlg::IsSingleFolderName(dialog.Name))
             name = dialog.Name;

@@ -122,12 +122,14 @@ SrcDestExport::SrcDestExport(CVelkApp& app, CTsxDataStore& store, ControllerMode
 
 std::string SrcDestExport::ListPath() const
 {
-    return JoinPath(app_.Settings.ExportDirectory, StoreBackups::FolderName(store_.GetRootDirectory()) + "_VelkExport.txt");
+    return JoinPath(app_.Settings.ExportDirectory,
+                    StoreBackups::FolderName(store_.GetRootDirectory()) + "_VelkExport.txt");
 }
 
 std::string SrcDestExport::CsvPath() const
 {
-    return JoinPath(app_.Settings.ExportDirectory, StoreBackups::FolderName(store_.GetRootDirectory()) + "_VelkCSVExport.csv");
+    return JoinPath(app_.Settings.ExportDirectory,
+                    StoreBackups::FolderName(store_.GetRootDirectory()) + "_VelkCSVExport.csv");
 }
 
 bool SrcDestExport::LoadController(ControllerModel& model, Header& header)
@@ -444,7 +446,7 @@ void SrcDestExport::WriteExport(const std::string& path, const std::string& kind
 
 void SrcDestExport::ExportSrcDestList(int row)
 {
-    if (row < 0 || row >= static_cast<int>(velk::CSettingsValues::kExportEventCount))
+    if (row < 0 || row >= static_cast<int>(CSettingsValues::kExportEventCount))
         return;
     if (!app_.Settings.ExportEvents[row].IsActive()) {
         if (row == kManual)

@@ -23,6 +23,7 @@
 
 #include "app/VelkApp.h"
 #include "app/VelkStartup.h"
+#include "app/views/VelkView.h"
 #include "app/document/VelkDoc.h"
 #include "app/frame/MainFrame.h"
 #include "app/frame/MainWinTab.h"
@@ -153,7 +154,7 @@ public:
 
     int System() const { return system_; }
     int Destinations() const { return destinations_; }
-    CMainWinTab& Strip() { return *static_cast<CMainWinTab*>(app_.MainTabCtrl); }
+    CMainWinTab& Strip() { return *static_cast<CMainWinTab*>(startup_->View()->TabStrip()); }
     CSrcDestEditor& Editor()
     {
         return *dynamic_cast<CSrcDestEditor*>(Strip().Editors().Find(kSourceDestEditor));

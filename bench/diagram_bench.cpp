@@ -24,6 +24,7 @@
 #include "app/VelkApp.h"
 #include "app/document/VelkDoc.h"
 #include "app/frame/MainWinTab.h"
+#include "app/frame/Navigation.h"
 #include "app/views/SystemDiagram.h"
 #include "app/views/SystemDiagramPainter.h"
 #include "app/views/WorkingView.h"
@@ -70,9 +71,9 @@ public:
         setenv("VELK_DRIVE_ROOT", (folder_ / "drives").c_str(), 1);
         CConfNameFormatter::SetSmallIcons(0);
 
-        app.CurrentViewName = "mainview";
-        app.MainTabCtrl = &strip;
-        app.InitTabList();
+        app.Navigation.CurrentViewName = "mainview";
+        app.Navigation.AttachStrip(&strip);
+        app.Navigation.InitTabList();
         app.FillMainTabs();
         Check(doc.OnNewDocument() == 1, "new document");
         fs::create_directories(folder_ / "studio");
@@ -88,7 +89,7 @@ public:
     {
         doc.OnCloseDocument();
         app.SetDocument(nullptr);
-        app.MainTabCtrl = nullptr;
+        app.Navigation.AttachStrip(nullptr);
         std::error_code ignored;
         fs::remove_all(folder_, ignored);
     }

@@ -31,7 +31,7 @@ void Exit_stopWorkerThreads(benchmark::State& state)
     double longest = 0;
     for (auto _ : state) {
         CVelkApp app;
-        app.SetScheduler(std::make_unique<CProgramDeviceThread>(app.ProgramAllFlag, app.PanelsOnlyFlag,
+        app.SetScheduler(std::make_unique<CProgramDeviceThread>(app.Flags.ProgramAllFlag, app.Flags.PanelsOnlyFlag,
                                                                 CProgramDeviceThread::Operations{}));
         app.StartWorkerThreads();
         // Somewhere in the roll call's cycle (one round of it lasts about 1.25 s).

@@ -18,6 +18,7 @@
 
 #include "BenchInstallation.h"
 #include "app/VelkApp.h"
+#include "app/frame/Navigation.h"
 #include "app/printing/labels/LabelFont.h"
 #include "app/printing/labels/LabelLayouts.h"
 #include "app/printing/labels/LabelPrinter.h"
@@ -88,7 +89,7 @@ void BM_BuildAndPrintToPdf(benchmark::State& state)
 {
     const Mkp192 panel;
     CVelkApp app;
-    app.CurrentViewName = "MKP-192";
+    app.Navigation.CurrentViewName = "MKP-192";
     CVelkView view(app);
     CLabelPrinter printer(app.ButtonLabels,
                           CLabelPrinter::Sources{[&] { return std::optional<CLabelPanel>(panel.panel); },

@@ -1,15 +1,35 @@
 #pragma once
 
-class CVelkApp;
+#include <list>
+#include <optional>
+#include <string>
+
+#include <QCursor>
+
 class QWidget;
 
-// The device drag shared by every drag source (the device panes) and drop target (the panes in
-// the main view, the working view elsewhere): the drag cursor (296) over the saved cursor, the
-// mouse captured by the window that will take the release, and the application's drag flags.
+// The device drag shared by every drag source (the device panes, the function pane) and drop
+// target (the panes in the main view, the working view elsewhere): the drag cursor (296) over
+// the saved cursor, the mouse captured by the window that will take the release, and the drag
+// state below. Held by the application object; written and read on the user-interface thread
+// only: the drag sources fill the names and the text, BeginDeviceDrag and EndDeviceDrag the
+// flags and the cursor, the drop target reads them.
+struct CDeviceDragState {
+    int DragKind = 0;  // 1 a source device, 2 a destination or network device, 3 a key function
+    std::optional<QCursor> SavedCursor;
+    std::string DragSourceText;
+    std::list<std::string> DraggedFunctionNames;
+    std::list<std::string> DraggedDeviceNames;
+    int DragInProgress = 0;
+    // The function selected in the function pane (the function pane writes it).
+    std::string SelectedFunctionName;
+    // The device that Copy took and Paste makes a copy of (the device actions write it).
+    std::string CopiedDeviceName;
+};
 
 // Starts a drag of the kind (1 a source device, 2 a destination or network device, 3 a key
 // function); capture may be none.
-void BeginDeviceDrag(CVelkApp& app, int kind, QWidget* capture);
+void BeginDeviceDrag(CDeviceDragState& drag, int kind, QWidget* capture);
 // Ends the drag in progress: the capture released, the saved cursor back, the flag cleared.
 // false when no drag was in progress.
-bool EndDeviceDrag(CVelkApp& app);
+bool EndDeviceDrag(CDeviceDragState& drag);

@@ -1,9 +1,9 @@
 #include "app/FunctionPaneHost.h"
 
 #include "app/DeviceDrag.h"
-#include "app/MainTabStrip.h"
 #include "app/VelkApp.h"
 #include "app/document/VelkDoc.h"
+#include "app/frame/Navigation.h"
 #include "app/views/EditorRegistry.h"
 #include "app/views/WorkingView.h"
 #include "transfer/TSConnectorThread.h"
@@ -16,48 +16,48 @@ constexpr int kFunctionDrag = 3;
 
 std::string CAppFunctionPaneHost::CurrentViewName() const
 {
-    return app_.CurrentViewName;
+    return app_.Navigation.CurrentViewName;
 }
 
 void CAppFunctionPaneHost::SetSelectedFunctionGroup(const std::string& group)
 {
-    app_.SelectedFunctionName = group;
+    app_.Drag.SelectedFunctionName = group;
 }
 
 void CAppFunctionPaneHost::FunctionDblClk(const std::string& viewName, const std::string& function,
                                           const std::string& group)
 {
-    if (app_.MainTabCtrl)
-        if (CHostedEditor* editor = app_.MainTabCtrl->Editors().ForView(viewName))
+    if (app_.Navigation.HasStrip())
+        if (CHostedEditor* editor = app_.Navigation.Editors()->ForView(viewName))
             editor->OnFunctionDblClk(function, group);
 }
 
 void CAppFunctionPaneHost::SetDraggedFunctions(const std::vector<std::string>& names,
                                                const std::vector<std::string>& groups, const std::string& dragName)
 {
-    app_.DraggedFunctionNames.assign(names.begin(), names.end());
+    app_.Drag.DraggedFunctionNames.assign(names.begin(), names.end());
     draggedGroups_ = groups;
-    app_.DragSourceText = dragName;
+    app_.Drag.DragSourceText = dragName;
 }
 
 void CAppFunctionPaneHost::StartFunctionDrag()
 {
-    BeginDeviceDrag(app_, kFunctionDrag, app_.MainTabCtrl ? &app_.MainTabCtrl->WorkingView() : nullptr);
+    BeginDeviceDrag(app_.Drag, kFunctionDrag, app_.GetWorkingView());
 }
 
 bool CAppFunctionPaneHost::IsDragging() const
 {
-    return app_.DragInProgress != 0;
+    return app_.Drag.DragInProgress != 0;
 }
 
 void CAppFunctionPaneHost::EndDrag()
 {
-    EndDeviceDrag(app_);
+    EndDeviceDrag(app_.Drag);
 }
 
 std::string CAppFunctionPaneHost::GetDragName() const
 {
-    return app_.DragSourceText;
+    return app_.Drag.DragSourceText;
 }
 
 CTsxDataStore* CAppFunctionPaneHost::GetDataStore()
@@ -80,6 +80,6 @@ void CAppFunctionPaneHost::SetDocumentModified()
 
 void CAppFunctionPaneHost::RefreshWorkingView(const std::string& viewName)
 {
-    if (app_.MainTabCtrl)
-        app_.MainTabCtrl->WorkingView().RefreshView(viewName);
+    if (CWorkingView* view = app_.GetWorkingView())
+        view->RefreshView(viewName);
 }

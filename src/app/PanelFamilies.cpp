@@ -6,6 +6,7 @@
 #include "app/document/LocalClock.h"
 #include "app/document/VelkDoc.h"
 #include "app/frame/MainFrame.h"
+#include "app/frame/Navigation.h"
 #include "panels/mkp_keypad/MkpKeypadTable.h"
 #include "panels/mkp_keypad/MkpUmdTable.h"
 #include "panels/mkp_template/MkpLevelKeyTable.h"
@@ -25,7 +26,7 @@ PanelEditorContext MakePanelEditorContext(CVelkApp& app, CVelkDoc& document)
     // run holds the document.
     context.programDevice = [&document](const std::string& name) { document.ProgramDevice(name); };
     context.rebuildFunctionTree = [&app](CFunctionFileMgr* catalogue) {
-        if (CMainFrame* frame = app.MainFrame)
+        if (CMainFrame* frame = app.Navigation.MainFrame)
             QMetaObject::invokeMethod(
                 frame, [frame, catalogue] { frame->OnRebuildFunctionTree(*catalogue); }, Qt::QueuedConnection);
     };

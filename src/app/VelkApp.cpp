@@ -1,7 +1,6 @@
 #include "app/VelkApp.h"
 
-#include "app/document/DocPaths.h"
-#include "app/MainTabStrip.h"
+#include "app/frame/Navigation.h"
 #include "platform/Network.h"
 #include "transfer/DeviceManager.h"
 #include "transfer/TSConnectorThread.h"
@@ -15,10 +14,11 @@ constexpr size_t kMaxLocalAddresses = 25;
 }  // namespace
 
 CVelkApp::CVelkApp()
-    : RollCall(std::make_unique<TSConnectorThread>()), TransferManager(std::make_unique<DeviceManager>())
+    : navigation_(std::make_unique<CNavigation>()),
+      Navigation(*navigation_),
+      RollCall(std::make_unique<TSConnectorThread>()),
+      TransferManager(std::make_unique<DeviceManager>())
 {
-    SetDefaultBackupSettings();
-    SetDefaultExportSettings();
 }
 
 CVelkApp::~CVelkApp()
@@ -38,7 +38,7 @@ CVelkApp* CVelkApp::InstallInstance(CVelkApp* app)
 
 CWorkingView* CVelkApp::GetWorkingView() const
 {
-    return MainTabCtrl ? &MainTabCtrl->WorkingView() : nullptr;
+    return Navigation.GetWorkingView();
 }
 
 void CVelkApp::SetScheduler(std::unique_ptr<TSThread> scheduler)
@@ -71,8 +71,7 @@ void CVelkApp::OnDeviceManagerEvent(void* context, std::unique_ptr<DevMgrCBMsg> 
 void CVelkApp::ForwardDeviceManagerEvent(std::unique_ptr<DevMgrCBMsg> report)
 {
     // The strip is made before the threads start, and the threads are waited for before it goes.
-    if (MainTabCtrl)
-        MainTabCtrl->ForwardDeviceManagerEvent(std::move(report));
+    Navigation.ForwardDeviceManagerEvent(std::move(report));
 }
 
 void CVelkApp::PostGeneralStatus(const std::string& text)
@@ -104,50 +103,8 @@ void CVelkApp::ResetLabelPrintSettings()
     ButtonLabels.ResetPrintSettings();
 }
 
-void CVelkApp::SetDefaultBackupSettings()
-{
-    BackupEvents = {{{"On Select from Menu", "1"}, {"On Open", "0"}, {"On Program", "0"}, {"On Close", "0"}}};
-    BackupDirectory = std::string(velk::kDefaultRoot) + "Backup";
-    PrintDestColumnSize = 10;
-}
-
-void CVelkApp::SetDefaultExportSettings()
-{
-    ExportEvents = {{{"Manual (On Select from Menu)", "1"},
-                     {"Automatic (On Every change in the Src/Dest List)", "0"}}};
-    ExportDirectory = std::string(velk::kDefaultRoot) + "Export";
-}
-
-void CVelkApp::ClearDatatekExcludeList()
-{
-    DatatekExcludeList.clear();
-}
-
-void CVelkApp::InitTabList()
-{
-    TabList.RemoveAll();
-    for (const char* name : {"System", "Program", "Sources", "Destinations"})
-        TabList.AddTab(name);
-}
-
 void CVelkApp::FillMainTabs()
 {
     ResetLabelPrintSettings();
-    if (MainTabCtrl)
-        MainTabCtrl->Fill(TabList);
-}
-
-int CVelkApp::SelectMainTab(const std::string& name)
-{
-    return MainTabCtrl && MainTabCtrl->SelectTab(name) ? 1 : 0;
-}
-
-bool CVelkApp::LeaveShownEditorForSave()
-{
-    CMainTabStrip* strip = MainTabCtrl;
-    if (!strip || TabList.FindTab(strip->GetItemText(strip->GetCurSel())) < 0)
-        return false;
-    strip->SetCurSel(0);
-    strip->LeaveCurrentEditor();
-    return true;
+    Navigation.FillMainTabs();
 }

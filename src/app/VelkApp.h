@@ -3,23 +3,18 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <functional>
-#include <list>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include <QAbstractItemView>
-#include <QCursor>
-#include <QPointer>
-
-#include "app/TabList.h"
+#include "app/DeviceDrag.h"
+#include "app/RefreshFlags.h"
+#include "app/document/SettingsValues.h"
+#include "app/printing/ControllerPrintRequest.h"
 #include "app/printing/labels/ButtonLabelTable.h"
 
-class CMainFrame;
-class CMainTabStrip;
 class CDevTypeList;
+class CNavigation;
 class CVelkDoc;
 class CWorkingView;
 class DevMgrCBMsg;
@@ -30,35 +25,17 @@ class TSThread;
 // The program's version as the About box and the version file show it (with its leading blank).
 inline constexpr const char* kVelkVersionText = " Version 3.5.31";
 
-// One row of an event table of the settings: the event's display name and its active text,
-// "1" for active and "0" for not. Rows are known by their position, never by their name.
-struct EventSetting {
-    std::string Name;
-    std::string Active;
-
-    bool IsActive() const { return Active == "1"; }
-};
-
-// The application object: the state that every part of the program reads or writes. It is
-// a plain object; main() creates the QApplication and one CVelkApp and installs it, so that
-// the rest of the program finds it through CVelkApp::Instance().
-//
-// The settings values are written on the user-interface thread only. The request and
-// refresh flags (and the values other threads read) are atomic.
+// The application object. It is a plain object; main() creates the QApplication and one
+// CVelkApp and installs it, so that the rest of the program finds it through
+// CVelkApp::Instance(). It owns the worker threads and the parts of the program's shared state;
+// each part's header says who writes it and on which thread: the settings values (the settings
+// file), the refresh flags, the device drag, the controller print request, the navigation
+// (the frame's tab list, view shown and main tab strip) and the label table.
 class CVelkApp {
-public:
-    // A Datatek exclude-list row: the 8-character name and its replacement.
-    struct DataExc {
-        std::string Name;
-        std::string Replace;
-    };
+    // Made before the parts that refer to it (Navigation).
+    std::unique_ptr<CNavigation> navigation_;
 
-    static constexpr size_t kBackupEventCount = 4;
-    static constexpr size_t kExportEventCount = 2;
-    // Backup rows by position.
-    enum BackupEvent { kBackupOnMenu = 0, kBackupOnOpen = 1, kBackupOnProgram = 2, kBackupOnClose = 3 };
-    // Export rows by position.
-    enum ExportEvent { kExportManual = 0, kExportAutomatic = 1 };
+public:
 
     CVelkApp();
     // Waits for the worker threads: the transfer manager, then the roll call, then the scheduler.
@@ -76,6 +53,19 @@ public:
 
     // The working view in the main tab strip; nullptr while the strip does not exist.
     CWorkingView* GetWorkingView() const;
+
+    // The settings values; the settings file reads and writes them (document/SettingsValues.h).
+    velk::CSettingsValues Settings;
+    // The requests and refresh flags, each with its writers and threads (RefreshFlags.h).
+    CRefreshFlags Flags;
+    // The device drag and the copied device, written by the panes and views (DeviceDrag.h).
+    CDeviceDragState Drag;
+    // The controller's print request, made by the tie-line dialog (printing/ControllerPrintRequest.h).
+    CControllerPrintRequest ControllerPrint;
+    // The tab list, the view shown, the main tab strip and the frame's listeners, held for the
+    // frame (frame/Navigation.h, which its users include: the application object's own users
+    // see nothing of the frame).
+    CNavigation& Navigation;
 
     // --- the worker threads, owned here, started by the start-up ---
     TSConnectorThread* GetConnectorThread() const { return RollCall.get(); }
@@ -101,86 +91,13 @@ public:
     static std::vector<std::string> GetLocalIPAddresses();
 
     void ResetLabelPrintSettings();
-    void SetDefaultBackupSettings();
-    void SetDefaultExportSettings();
-    void ClearDatatekExcludeList();
-    // The tab list becomes "System", "Program", "Sources", "Destinations".
-    void InitTabList();
     // Resets the label-print values and refills the main tab strip from the tab list ("System"
     // selected); the strip itself is left alone until it exists.
     void FillMainTabs();
-    // Selects the tab of exactly that text the way the program does (no editor is left or
-    // loaded). 1 when one was selected; 0 when none has the text or the strip does not exist.
-    int SelectMainTab(const std::string& name);
-    // Before the open edit sessions are saved: when the tab shown is one of the tab list's,
-    // tab 0 is selected and the editor shown is left (it writes its device's edit copy); true
-    // then. false while the strip does not exist or shows a tab the list does not hold.
-    bool LeaveShownEditorForSave();
 
-    // --- settings (the settings file) ---
-    int EnableAddGroupMessage = 0;
-    std::atomic<int> RestoreTieLines{0};  // read by the transfer thread
-    int PrintDestColumnSize = 0;
-    int ShowDeviceTooltips = 0;
-    std::atomic<int> TemplateLoadDepth{0};  // reset by send runs on the scheduler's thread
-    int Check4CharNames = 0;
-    std::atomic<int> ExportPending{0};  // set by editors, also on the scheduler's thread
-    int AllowBackupRename = 0;
-
-    // --- controller print request ---
-    int ControllerPrintKind = -1;  // -1 none, 0 tie lines, 1 pools, 2 pools and tie lines
-    // The lists of the controller's tie-line dialog; they become null when the dialog's lists
-    // go, so a print request never reaches a list that is gone.
-    QPointer<QAbstractItemView> PoolPrintList;
-    QPointer<QAbstractItemView> TieLinePrintList;
-
-    std::array<EventSetting, kBackupEventCount> BackupEvents;
-    std::string BackupDirectory;
-    int OpenEnabled = 0;
-    int FunctionPaneShown = 0;
-    std::array<EventSetting, kExportEventCount> ExportEvents;
-    std::string ExportDirectory;
-    std::vector<DataExc> DatatekExcludeList;
-    DataExc EditedDataExc;  // the row the exclude-list code is reading or writing
-
-    // --- label table (its header says who writes it) ---
+    // The label table of the panel whose labels are edited and printed
+    // (printing/labels/ButtonLabelTable.h).
     CButtonLabelTable ButtonLabels;
-
-    // --- requests and refresh flags, shared with the worker threads ---
-    std::atomic<int> ProgramAllFlag{0};
-    std::atomic<int> PanelsOnlyFlag{0};
-    std::atomic<int> DeviceTypesChangedFlag{1};
-    std::atomic<int> DevicesChangedFlag{1};
-
-    std::string CopiedDeviceName;
-    std::string SelectedFunctionName;
-    CMainFrame* MainFrame = nullptr;
-    // The frame listens: shows and hides its panes for the model an editor shows ("AUX" for
-    // the lists and the system diagram).
-    std::function<void(const std::string& model)> ShowPanesForModel;
-    // The frame listens: hides or shows its button-function pane (the working view's drawing).
-    std::function<void(bool show)> ShowFunctionPane;
-    // The frame listens: the status bar shows the document's path, or the data store's folder.
-    std::function<void()> ShowDocumentPath;
-    int CancelInProgress = 0;
-    int OkInProgress = 0;
-    std::atomic<int> RedrawViewFlag{0};
-
-    // --- device drag ---
-    int DragKind = 0;  // 1 a source device, 2 a destination or network device, 3 a key function
-    std::string LoadedEditorModel;
-    std::optional<QCursor> SavedCursor;
-    std::string DragSourceText;
-    std::list<std::string> DraggedFunctionNames;
-    std::list<std::string> DraggedDeviceNames;
-    int DragInProgress = 0;
-
-    CMainTabStrip* MainTabCtrl = nullptr;  // the strip registers itself
-    CTabList TabList;
-    std::string CurrentViewName;
-    int PanelListCounter1 = 0;  // used by the RLP and VDP editors while they fill their lists
-    int PanelListCounter2 = 0;
-    std::string LevelListText;  // shared by the controller's level lists and dialogs
 
 private:
     CVelkDoc* Document = nullptr;

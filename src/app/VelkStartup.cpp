@@ -18,6 +18,7 @@
 #include "app/VelkApp.h"
 #include "app/document/DocTransfer.h"
 #include "app/document/VelkDoc.h"
+#include "app/frame/Navigation.h"
 #include "app/io/DocumentIo.h"
 #include "app/printing/labels/EditLabelDlg.h"
 #include "app/printing/labels/LabelFont.h"
@@ -91,8 +92,8 @@ CVelkStartup::~CVelkStartup()
     app_.StopWorkerThreads(true);
     if (started_)
         Report("threads stopped");
-    if (app_.MainFrame == frame_.get())
-        app_.MainFrame = nullptr;
+    if (app_.Navigation.MainFrame == frame_.get())
+        app_.Navigation.MainFrame = nullptr;
     if (app_.GetDocument() == document_.get())
         app_.SetDocument(nullptr);
 }
@@ -155,9 +156,9 @@ bool CVelkStartup::ProcessCommandLine(const QStringList& arguments)
         return false;
     view_->OnInitialUpdate();
     // The controller page's "Tie Lines" opens the tie-lines editor, whose print buttons print here.
-    if (auto* page = dynamic_cast<CQX7EditDlg*>(app_.MainTabCtrl->Editors().Find("CQX7EditDlg")))
+    if (auto* page = dynamic_cast<CQX7EditDlg*>(app_.Navigation.Editors()->Find("CQX7EditDlg")))
         page->SetTieLinesEditor(MakeTieLinesEditor(ControllerPrintRequest(), frame_.get()));
-    app_.MainTabCtrl->Editors().SetDeviceModelSource(
+    app_.Navigation.Editors()->SetDeviceModelSource(
         [this](const std::string& name) { return document_->Store.GetDeviceModel(name); });
     InstallEditSessions();
     InstallPanelFamilies();
@@ -169,7 +170,7 @@ bool CVelkStartup::ProcessCommandLine(const QStringList& arguments)
 void CVelkStartup::InstallPanelFamilies()
 {
     CVelkDoc& document = *document_;
-    CEditorRegistry& editors = app_.MainTabCtrl->Editors();
+    CEditorRegistry& editors = *app_.Navigation.Editors();
     CPanelFamilyRegistrar registrar(MakePanelEditorContext(app_, document), document.Store,
                                     document.Transfers().RefreshTable(),
                                     [&editors](const std::string& editorClass, std::unique_ptr<CHostedEditor> editor) {
@@ -181,9 +182,9 @@ void CVelkStartup::InstallPanelFamilies()
 void CVelkStartup::InstallEditSessions()
 {
     CVelkDoc& document = *document_;
-    document.SaveOpenEditSessions = MakeSaveOpenEditSessionsHook(document.EditSessions, document.Store,
-                                                                 [this] { return app_.LeaveShownEditorForSave(); });
-    app_.MainTabCtrl->WorkingView().SetEditSessionRemover(
+    document.SaveOpenEditSessions = MakeSaveOpenEditSessionsHook(
+        document.EditSessions, document.Store, [this] { return app_.Navigation.LeaveShownEditorForSave(); });
+    app_.GetWorkingView()->SetEditSessionRemover(
         [&document](const std::string& name) { document.EditSessions.RemoveEditSession(name); });
 }
 
@@ -202,13 +203,13 @@ void CVelkStartup::ShowMainWindow()
     if (QScreen* screen = frame_->screen())
         frame_->setGeometry(screen->availableGeometry());
     frame_->showMaximized();
-    app_.CurrentViewName = "mainview";
-    app_.ControllerPrintKind = -1;
-    app_.DeviceTypesChangedFlag = 1;
-    app_.DevicesChangedFlag = 1;
-    app_.ProgramAllFlag = 0;
-    app_.PanelsOnlyFlag = 0;
-    app_.FunctionPaneShown = 0;
+    app_.Navigation.ShowMainView();
+    app_.ControllerPrint.Clear();
+    app_.Flags.DeviceTypesChangedFlag = 1;
+    app_.Flags.DevicesChangedFlag = 1;
+    app_.Flags.ProgramAllFlag = 0;
+    app_.Flags.PanelsOnlyFlag = 0;
+    app_.Navigation.FunctionPaneShown = 0;
 }
 
 void CVelkStartup::ExitInstance()
@@ -227,10 +228,8 @@ void CVelkStartup::CreateMainWindow()
     frame_->OnCreate();
     view_ = new CVelkView(app_, frame_.get());
     controllerPrinter_ = std::make_unique<CControllerPrinter>(CControllerPrinter::Sources{
-        [this] { return app_.ControllerPrintKind; },
-        [this](int kind) -> QAbstractItemView* {
-            return kind == 1 ? app_.PoolPrintList.data() : app_.TieLinePrintList.data();
-        },
+        [this] { return app_.ControllerPrint.ControllerPrintKind(); },
+        [this](int kind) { return app_.ControllerPrint.ListOf(kind); },
         [this] { return document_ ? document_->Store.GetRootDirectory() : std::string(); }});
     frame_->SetView(view_);
     InstallFunctionPane();
@@ -249,13 +248,13 @@ void CVelkStartup::WirePrinting()
     CListPrinter::Sources sources;
     sources.editor = [this] { return ListEditor(); };
     sources.longNameMode = [this] { return view_->LongNameMode(); };
-    sources.destColumnSize = [this] { return app_.PrintDestColumnSize; };
+    sources.destColumnSize = [this] { return app_.Settings.PrintDestColumnSize; };
     sources.rootDirectory = [this] { return document_ ? document_->Store.GetRootDirectory() : std::string(); };
     printer_ = std::make_unique<CListPrinter>(std::move(sources));
     // The panel on screen, for its labels.
     const auto panel = [this]() -> std::optional<CLabelPanel> {
         CWorkingView* working = app_.GetWorkingView();
-        return working ? LabelPanelOf(working->Editors().ForView(app_.CurrentViewName)) : std::nullopt;
+        return working ? LabelPanelOf(working->Editors().ForView(app_.Navigation.CurrentViewName)) : std::nullopt;
     };
     labelPrinter_ = std::make_unique<CLabelPrinter>(
         app_.ButtonLabels, CLabelPrinter::Sources{panel, [this] {
@@ -277,7 +276,7 @@ void CVelkStartup::WirePrinting()
         return editor->ListControl();
     };
     print.PrintListOptions = [this](int type) -> std::optional<int> {
-        CPrintListDlg options(app_.PrintDestColumnSize, [this] {
+        CPrintListDlg options(app_.Settings.PrintDestColumnSize, [this] {
             if (document_)
                 document_->SaveSettings();
         });
@@ -362,8 +361,8 @@ void CVelkStartup::MakeScheduler()
     CProgramDeviceThread::Operations operations;
     operations.programAllDevices = [this] { document_->ProgramAllDevices(); };
     operations.sendToPanelsOnly = [this] { document_->SendConfigurationsToAllDevices(1); };
-    app_.SetScheduler(
-        std::make_unique<CProgramDeviceThread>(app_.ProgramAllFlag, app_.PanelsOnlyFlag, std::move(operations)));
+    app_.SetScheduler(std::make_unique<CProgramDeviceThread>(app_.Flags.ProgramAllFlag, app_.Flags.PanelsOnlyFlag,
+                                                             std::move(operations)));
 }
 
 void CVelkStartup::OnAutoProgramCycle()
@@ -384,9 +383,9 @@ void CVelkStartup::StartWorkerThreads()
 {
     MakeScheduler();
     TSConnectorThread& rollCall = *app_.GetConnectorThread();
-    rollCall.SetRefreshFlags(&app_.DevicesChangedFlag, &app_.DeviceTypesChangedFlag);
+    rollCall.SetRefreshFlags(&app_.Flags.DevicesChangedFlag, &app_.Flags.DeviceTypesChangedFlag);
     rollCall.SetBroadcastAddressSource([this] { return BroadcastAddress(); });
-    app_.GetDeviceManager()->SetRestoreTieLinesQuery([this] { return app_.RestoreTieLines != 0; });
+    app_.GetDeviceManager()->SetRestoreTieLinesQuery([this] { return app_.Settings.RestoreTieLines != 0; });
     velk::InstallDeviceDiscovery(&rollCall);
     app_.StartWorkerThreads();
 }
@@ -428,7 +427,7 @@ void CVelkStartup::OnFileOpen()
     }
     if (const auto path = velk::AskFileName(request)) {
         document_->FileOpen(*path);
-        app_.ExportPending = 0;
+        app_.Flags.ExportPending = 0;
     }
     if (CWorkingView* view = app_.GetWorkingView())
         view->ClearProgramStatus();
@@ -500,12 +499,15 @@ void CVelkStartup::Report(const char* event) const
         const bool maximized = frame_->isMaximized() || (frame_->windowState() & Qt::WindowMaximized);
         line += maximized ? "|maximized" : "|normal";
     }
-    line += "|view=" + app_.CurrentViewName;
-    if (app_.MainTabCtrl) {
+    line += "|view=" + app_.Navigation.CurrentViewName;
+    if (app_.Navigation.HasStrip()) {
+        const std::vector<std::string> tabs = app_.Navigation.TabTexts();
         line += "|tabs=";
-        for (int i = 0; i < app_.MainTabCtrl->GetItemCount(); ++i)
-            line += (i ? "," : "") + app_.MainTabCtrl->GetItemText(i);
-        line += "|selected=" + app_.MainTabCtrl->GetItemText(app_.MainTabCtrl->GetCurSel());
+        for (size_t i = 0; i < tabs.size(); ++i)
+            line += (i ? "," : "") + tabs[i];
+        const int selected = app_.Navigation.SelectedTab();
+        const bool inside = selected >= 0 && selected < static_cast<int>(tabs.size());
+        line += "|selected=" + (inside ? tabs[selected] : std::string());
     }
     line += std::string("|transfer=") + (app_.GetDeviceManager()->IsRunning() ? "running" : "stopped");
     line += std::string("|rollcall=") + (app_.GetConnectorThread()->IsRunning() ? "running" : "stopped");
@@ -518,10 +520,9 @@ void CVelkStartup::Report(const char* event) const
 TielinePrintRequest CVelkStartup::ControllerPrintRequest()
 {
     return [this](int kind, QAbstractItemView* list) {
-        app_.ControllerPrintKind = kind;
+        app_.ControllerPrint.Request(kind, list);
         if (kind < 0)
             return;
-        (kind == 1 ? app_.PoolPrintList : app_.TieLinePrintList) = list;
         if (view_)
             view_->OnFilePrint();
     };

@@ -21,6 +21,7 @@
 
 #include "RecordingEditor.h"
 #include "app/VelkApp.h"
+#include "app/frame/Navigation.h"
 #include "app/views/AuxGridView.h"
 #include "app/views/WorkingView.h"
 
@@ -231,7 +232,7 @@ TEST(WorkingViewScreenshotTest, VdpPanelWithItsFourGrids)
         for (int i = 0; i < 4; ++i)
             view.Grid(grids[i], 1)->SetPlacement({330 + (i % 2) * 230, 10 + (i / 2) * 250, 220, 240});
     };
-    app.CurrentViewName = "VDP-1605";
+    app.Navigation.CurrentViewName = "VDP-1605";
     view.resize(800, 520);
     view.show();
     QCoreApplication::processEvents();

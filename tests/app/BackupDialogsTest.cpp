@@ -66,7 +66,7 @@ TEST(BackupSettingsDlg, ChecksFolderAndRenameFlagGoBackToTheApplication)
 {
     test::TestFolder folder;
     CVelkApp app;
-    app.BackupDirectory = (folder.Path() / "not yet").string();
+    app.Settings.BackupDirectory = (folder.Path() / "not yet").string();
     CBackupSettingsDlg dialog;
     dialog.LoadFrom(app);
     const fs::path chosen = folder.Path() / "chosen";
@@ -96,11 +96,11 @@ TEST(BackupSettingsDlg, ChecksFolderAndRenameFlagGoBackToTheApplication)
     EXPECT_EQ(test::Prompts().Records().at(0).text, "");
 
     dialog.StoreTo(app);
-    EXPECT_EQ(app.BackupEvents[0].Active, "0");
-    EXPECT_EQ(app.BackupEvents[3].Active, "1");
-    EXPECT_EQ(app.BackupEvents[3].Name, "On Close");
-    EXPECT_EQ(app.BackupDirectory, chosen.string());
-    EXPECT_EQ(app.AllowBackupRename, 1);
+    EXPECT_EQ(app.Settings.BackupEvents[0].Active, "0");
+    EXPECT_EQ(app.Settings.BackupEvents[3].Active, "1");
+    EXPECT_EQ(app.Settings.BackupEvents[3].Name, "On Close");
+    EXPECT_EQ(app.Settings.BackupDirectory, chosen.string());
+    EXPECT_EQ(app.Settings.AllowBackupRename, 1);
 }
 
 }  // namespace

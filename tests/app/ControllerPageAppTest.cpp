@@ -20,6 +20,7 @@
 #include "app/VelkApp.h"
 #include "app/document/VelkDoc.h"
 #include "app/frame/MainWinTab.h"
+#include "app/frame/Navigation.h"
 #include "app/views/WorkingView.h"
 #include "controller/ConfigTextScanner.h"
 #include "controller/LevelDefineDlg.h"
@@ -56,16 +57,16 @@ protected:
         ASSERT_EQ(doc->OnNewDocument(), 1);
         app.SetDocument(doc.get());
         strip = std::make_unique<CMainWinTab>(app);
-        app.MainTabCtrl = strip.get();
+        app.Navigation.AttachStrip(strip.get());
         strip->Editors().SetDeviceModelSource([this](const std::string& name) { return doc->Store.GetDeviceModel(name); });
         strip->resize(1100, 760);
         strip->show();
-        app.InitTabList();
+        app.Navigation.InitTabList();
     }
 
     void TearDown() override
     {
-        app.MainTabCtrl = nullptr;
+        app.Navigation.AttachStrip(nullptr);
         strip.reset();
         app.SetDocument(nullptr);
         doc.reset();
@@ -79,7 +80,7 @@ protected:
     // Opens the controller's tab as the user does and shows the page.
     void OpenControllerTab()
     {
-        app.TabList.AddTab(kController);
+        app.Navigation.TabList.AddTab(kController);
         app.FillMainTabs();
         for (int i = 0; i < strip->GetItemCount(); ++i)
             if (strip->GetItemText(i) == kController)
@@ -126,7 +127,7 @@ TEST_F(ControllerPageAppTest, EditsReachTheStoredTextOnOkAndCancelDropsThem)
 {
     ASSERT_EQ(CQX7EditDlg::CreateControllerDevice(doc->Store, kController), 1);
     OpenControllerTab();
-    EXPECT_EQ(app.CurrentViewName, "QX7-REV-02");
+    EXPECT_EQ(app.Navigation.CurrentViewName, "QX7-REV-02");
     ASSERT_NE(Page().Widget(), nullptr);
     EXPECT_TRUE(Widget().isVisible());
     EXPECT_EQ(Widget().parentWidget(), strip->WorkingView().viewport());
@@ -153,9 +154,9 @@ TEST_F(ControllerPageAppTest, EditsReachTheStoredTextOnOkAndCancelDropsThem)
     RecordProperty("screenshot", path.toStdString());
 
     Press(1);  // OK
-    EXPECT_EQ(app.CurrentViewName, "mainview");
-    EXPECT_FALSE(app.TabList.FindTab(kController) >= 0);
-    EXPECT_EQ(app.ExportPending, 1);
+    EXPECT_EQ(app.Navigation.CurrentViewName, "mainview");
+    EXPECT_FALSE(app.Navigation.TabList.FindTab(kController) >= 0);
+    EXPECT_EQ(app.Flags.ExportPending, 1);
 
     const fs::path folder = home.Folder().Path() / "Studio";
     fs::create_directories(folder);
@@ -182,13 +183,13 @@ TEST_F(ControllerPageAppTest, EditsReachTheStoredTextOnOkAndCancelDropsThem)
     strip->Editors().SetDeviceModelSource([&](const std::string& name) { return reopened->Store.GetDeviceModel(name); });
 
     // Cancel: the edits go, the store keeps what OK stored.
-    app.InitTabList();
+    app.Navigation.InitTabList();
     OpenControllerTab();
     EXPECT_EQ(Widget().RouterList()->rowCount(), 2);
     Widget().FieldEdit(CQX7PageModel::kMaxInputs)->setText("1");
     AddRouter("THIRD", "Data");
     Press(2);  // Cancel
-    EXPECT_EQ(app.CurrentViewName, "mainview");
+    EXPECT_EQ(app.Navigation.CurrentViewName, "mainview");
     {
         const auto stored = StoredController(*reopened);
         EXPECT_EQ(stored->GetMaxInputs(), 256);

@@ -33,7 +33,7 @@ protected:
         config.destinations.AddDevice(test::Device(5, "OLDMON", "OLDM", {1}));
         config.sources.AddDevice(test::Device(7, "XIN 12", "XI12", {1}));
         models.stored["QX7"] = config;
-        app.DatatekExcludeList = {{"PGM    1", ""}, {"PVW    1", "PREVIEW"}};
+        app.Settings.DatatekExcludeList = {{"PGM    1", ""}, {"PVW    1", "PREVIEW"}};
         datatek.SetClock([] { return test::LocalTime(2011, 11, 7, 14, 25, 30); });
     }
     test::FakeConfiguration& Stored() { return models.stored["QX7"]; }
@@ -211,7 +211,7 @@ TEST_F(DatatekImportTest, DamagedFilesReadWithoutHarm)
 TEST(ExcludesDatatekFile, DuplicatesDeletionAndOk)
 {
     CVelkApp app;
-    app.DatatekExcludeList = {{" PGM    1", ""}, {"PVW    1", "  PREVIEW"}};
+    app.Settings.DatatekExcludeList = {{" PGM    1", ""}, {"PVW    1", "  PREVIEW"}};
     CExcludesDatatekFile dialog;
     dialog.LoadFrom(app);
     ASSERT_EQ(dialog.Rows.size(), 2u);
@@ -240,9 +240,9 @@ TEST(ExcludesDatatekFile, DuplicatesDeletionAndOk)
 
     dialog.AddNew();  // left without a name: dropped at OK
     dialog.StoreTo(app);
-    ASSERT_EQ(app.DatatekExcludeList.size(), 2u);
-    EXPECT_EQ(app.DatatekExcludeList[0].Name, "PGM    1");
-    EXPECT_EQ(app.DatatekExcludeList[1].Name, "CAM    9");
+    ASSERT_EQ(app.Settings.DatatekExcludeList.size(), 2u);
+    EXPECT_EQ(app.Settings.DatatekExcludeList[0].Name, "PGM    1");
+    EXPECT_EQ(app.Settings.DatatekExcludeList[1].Name, "CAM    9");
 }
 
 }  // namespace

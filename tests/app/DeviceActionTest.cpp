@@ -21,6 +21,7 @@
 #include "app/document/DeviceSendRuns.h"
 #include "app/document/VelkDoc.h"
 #include "app/frame/MainWinTab.h"
+#include "app/frame/Navigation.h"
 #include "app/views/DeviceActionDlg.h"
 #include "app/views/PasteProgress.h"
 #include "app/views/SystemDiagramView.h"
@@ -59,17 +60,18 @@ protected:
     void SetUp() override
     {
         CConfNameFormatter::SetSmallIcons(0);
-        app.CurrentViewName = "mainview";
-        app.MainTabCtrl = &strip;
-        app.InitTabList();
+        app.Navigation.CurrentViewName = "mainview";
+        app.Navigation.AttachStrip(&strip);
+        app.Navigation.InitTabList();
         app.FillMainTabs();
-        app.ShowPanesForModel = [this](const std::string& model) { log.push_back("panes " + model); };
+        QObject::connect(&app.Navigation, &CNavigation::ShowPanesForModel,
+                         [this](const std::string& model) { log.push_back("panes " + model); });
         ASSERT_EQ(doc.OnNewDocument(), 1);
         // Saved into a folder of its own, so that the "On Program" backup has something to copy.
         fs::create_directories(home.Folder().Path() / "studio");
         ASSERT_EQ(doc.OnSaveDocument((home.Folder().Path() / "studio" / "studio.vlk").string()), 1);
         doc.SetModifiedFlag(false);
-        app.BackupDirectory = (home.Folder().Path() / "backups").string();
+        app.Settings.BackupDirectory = (home.Folder().Path() / "backups").string();
         doc.SendRuns = &sendRuns;
         strip.Editors().SetDeviceModelSource([this](const std::string& name) { return doc.Store.GetDeviceModel(name); });
         app.SetDocument(&doc);
@@ -86,7 +88,7 @@ protected:
     {
         doc.OnCloseDocument();
         app.SetDocument(nullptr);
-        app.MainTabCtrl = nullptr;
+        app.Navigation.AttachStrip(nullptr);
     }
 
     // One paint of the diagram: the rectangles are recorded.
@@ -147,7 +149,7 @@ protected:
 
 TEST_F(DeviceActionTest, ProgramAndVerifyOnlyAnActiveDevice)
 {
-    app.BackupEvents[CVelkApp::kBackupOnProgram].Active = "1";
+    app.Settings.BackupEvents[velk::CSettingsValues::kBackupOnProgram].Active = "1";
     Popup(CDeviceActionDlg::kProgram, {120, 140}, AnswerOk);
     Popup(CDeviceActionDlg::kVerify, {120, 140}, AnswerOk);
     EXPECT_EQ(Messages(),
@@ -159,9 +161,9 @@ TEST_F(DeviceActionTest, ProgramAndVerifyOnlyAnActiveDevice)
     EXPECT_TRUE(doc.Store.IsDeviceSelected(doc.Store.FindDeviceIndex("RLP1")));
 
     discovery.Add(Discovered("RLP1", "RLP-32", 4, 1, "10.0.0.7", 5001, 9));
-    app.TemplateLoadDepth = 4;
+    app.Flags.TemplateLoadDepth = 4;
     Popup(CDeviceActionDlg::kVerify);
-    EXPECT_EQ(app.TemplateLoadDepth, 0);
+    EXPECT_EQ(app.Flags.TemplateLoadDepth, 0);
     EXPECT_EQ(BackupCount(), 0);
     Popup(CDeviceActionDlg::kProgram, {120, 140}, AnswerOk);
     EXPECT_EQ(sendRuns.calls, (std::vector<std::string>{"verify RLP1", "program RLP1"}));
@@ -216,7 +218,7 @@ TEST_F(DeviceActionTest, ConfigureOpensTheDeviceInItsTab)
     Popup(CDeviceActionDlg::kConfigure);
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(strip.GetItemText(strip.GetCurSel()), "RLP1");
-    EXPECT_EQ(app.CurrentViewName, "RLP-32");
+    EXPECT_EQ(app.Navigation.CurrentViewName, "RLP-32");
     EXPECT_EQ(log, (std::vector<std::string>{"panes RLP-32", "rlp32 LoadDevice RLP1 RLP-32 48879", "rlp32 AfterLoad"}));
     EXPECT_EQ(doc.EditSessions.GetSessions(), (std::vector<std::string>{"RLP1"}));
 
@@ -224,19 +226,19 @@ TEST_F(DeviceActionTest, ConfigureOpensTheDeviceInItsTab)
     log.clear();
     diagram().Actions().Configure("RLP1");
     EXPECT_EQ(log, (std::vector<std::string>{"panes RLP-32", "rlp32 LoadDevice RLP1 RLP-32 65261", "rlp32 AfterLoad"}));
-    EXPECT_EQ(app.TabList.GetCount(), 5);
+    EXPECT_EQ(app.Navigation.TabList.GetCount(), 5);
     EXPECT_EQ(doc.EditSessions.GetSessions(), (std::vector<std::string>{"RLP1"}));
 
     // A device without a model only marks the document.
     log.clear();
-    app.CurrentViewName = "mainview";
+    app.Navigation.CurrentViewName = "mainview";
     doc.Store.CreateDeviceOfType("HMC", 3, 2);
     ASSERT_EQ(doc.Store.GetDeviceType("HMC"), 3);
     doc.SetModifiedFlag(false);
     diagram().Actions().Configure("HMC");
     EXPECT_TRUE(doc.IsModified());
     EXPECT_TRUE(log.empty());
-    EXPECT_EQ(app.TabList.GetCount(), 5);
+    EXPECT_EQ(app.Navigation.TabList.GetCount(), 5);
 }
 
 TEST_F(DeviceActionTest, DeviceInfoShowsTheRefreshedHeader)
@@ -266,10 +268,10 @@ TEST_F(DeviceActionTest, CopyThenPaste)
     Popup(CDeviceActionDlg::kPaste);
     Popup(CDeviceActionDlg::kPasteSources);
     Popup(CDeviceActionDlg::kCopy);
-    EXPECT_EQ(app.CopiedDeviceName, "RLP1");
-    app.TemplateLoadDepth = 3;
+    EXPECT_EQ(app.Drag.CopiedDeviceName, "RLP1");
+    app.Flags.TemplateLoadDepth = 3;
     Popup(CDeviceActionDlg::kPaste);
-    EXPECT_EQ(app.TemplateLoadDepth, 0);
+    EXPECT_EQ(app.Flags.TemplateLoadDepth, 0);
     // No paste-sources rule for an RLP-32.
     Popup(CDeviceActionDlg::kPasteSources, {120, 140}, AnswerOk);
     EXPECT_EQ(Messages(), (std::vector<std::string>{"Paste sources Option is not defined for this device"}));
@@ -317,7 +319,7 @@ TEST_F(DeviceActionTest, PasteStoresTheTargetAndMarksTheDocument)
 TEST_F(DeviceActionTest, PasteIsRefusedWhileASendRunReadsTheStore)
 {
     ASSERT_EQ(doc.Store.CreateDeviceWithModel("RLP2", 4, 1, "RLP-32"), 1);
-    app.CopiedDeviceName = "RLP1";
+    app.Drag.CopiedDeviceName = "RLP1";
     std::string before;
     ASSERT_EQ(doc.Store.ReadDeviceData("RLP2", before), 1);
     AnswerOk();
@@ -336,7 +338,7 @@ TEST_F(DeviceActionTest, PasteOntoManyPanelsAnswersBetweenTargets)
     for (const char* name : {"RLP2", "RLP3", "MX1"})
         ASSERT_EQ(doc.Store.CreateDeviceWithModel(name, 4, 1, std::string(name) == "MX1" ? "MKP-MX" : "RLP-32"), 1);
     Draw();
-    app.CopiedDeviceName = "RLP1";
+    app.Drag.CopiedDeviceName = "RLP1";
     const auto stored = [this](const char* name) {
         std::string data;
         return doc.Store.ReadDeviceData(name, data) == 1 && !data.empty();
@@ -400,13 +402,13 @@ TEST_F(DeviceActionTest, TheClickIsTakenInDiagramCoordinates)
     view().horizontalScrollBar()->setValue(40);
     EXPECT_EQ(diagram().HitTest({150, 140}), -1);
     Popup(CDeviceActionDlg::kCopy, {80, 140});
-    EXPECT_EQ(app.CopiedDeviceName, "RLP1");
+    EXPECT_EQ(app.Drag.CopiedDeviceName, "RLP1");
 
     // A left click on nothing keeps the selection; on the device selects it.
     view().OnLButtonDown(MK_LBUTTON, {80, 140});
     EXPECT_TRUE(doc.Store.IsDeviceSelected(doc.Store.FindDeviceIndex("RLP1")));
     // Elsewhere than the diagram the mouse goes past it.
-    app.CurrentViewName = "RLP-32";
+    app.Navigation.CurrentViewName = "RLP-32";
     RightClick({80, 140});
 }
 

@@ -23,6 +23,7 @@
 #include "app/frame/DevTypeDockingWnd.h"
 #include "app/frame/DeviceNameDlg.h"
 #include "app/frame/MainWinTab.h"
+#include "app/frame/Navigation.h"
 #include "app/frame/RLPNewPanelTypeSelDlg.h"
 #include "app/views/WorkingView.h"
 #include "controller/QX7Editor.h"
@@ -116,8 +117,8 @@ class PaneTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        app.CurrentViewName = "mainview";
-        app.MainTabCtrl = &strip;
+        app.Navigation.CurrentViewName = "mainview";
+        app.Navigation.AttachStrip(&strip);
         ASSERT_EQ(doc.OnNewDocument(), 1);
         app.SetDocument(&doc);
         doc.SendRuns = &sendRuns;
@@ -128,7 +129,7 @@ protected:
     {
         doc.OnCloseDocument();
         app.SetDocument(nullptr);
-        app.MainTabCtrl = nullptr;
+        app.Navigation.AttachStrip(nullptr);
     }
 
     void Show(QWidget& pane)
@@ -175,7 +176,7 @@ protected:
         device.SetDevices({Answer("PANEL 7", "MKP-64", 2, 2, 0x0011), Answer("QX MAIN", "QX7-WBP3", 1, 1),
                            Answer("MON 1", "VDP-40 REV", 4, 4)});
         rollCall().SetTiming(FastRollCallTiming());
-        rollCall().SetRefreshFlags(&app.DevicesChangedFlag, &app.DeviceTypesChangedFlag);
+        rollCall().SetRefreshFlags(&app.Flags.DevicesChangedFlag, &app.Flags.DeviceTypesChangedFlag);
         InstallDeviceDiscovery(&rollCall());
         ASSERT_TRUE(rollCall().Start());
         const auto deadline = std::chrono::steady_clock::now() + 5s;
@@ -326,13 +327,13 @@ TEST_F(ActiveDevicesPaneTest, DraggedDeviceIsAddedOnRelease)
     Select(tree(), "MON 1");
     Find(tree(), "PANEL 7")->setSelected(true);
     pane->OnBeginDrag();
-    EXPECT_EQ(app.DragInProgress, 1);
-    EXPECT_EQ(app.DragKind, 2);
-    EXPECT_EQ(app.DragSourceText, "PANEL 7");
-    EXPECT_EQ(app.DraggedDeviceNames, (std::list<std::string>{"MON 1", "PANEL 7"}));
+    EXPECT_EQ(app.Drag.DragInProgress, 1);
+    EXPECT_EQ(app.Drag.DragKind, 2);
+    EXPECT_EQ(app.Drag.DragSourceText, "PANEL 7");
+    EXPECT_EQ(app.Drag.DraggedDeviceNames, (std::list<std::string>{"MON 1", "PANEL 7"}));
     EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
     pane->OnLButtonUp();
-    EXPECT_EQ(app.DragInProgress, 0);
+    EXPECT_EQ(app.Drag.DragInProgress, 0);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     // Only the last selected device is added.
     EXPECT_EQ(doc.Store.GetDeviceCount(), 1);
@@ -342,7 +343,7 @@ TEST_F(ActiveDevicesPaneTest, DraggedDeviceIsAddedOnRelease)
     // A family node dragged adds nothing.
     Select(tree(), "Router Devices");
     pane->OnBeginDrag();
-    EXPECT_EQ(app.DragSourceText, "");
+    EXPECT_EQ(app.Drag.DragSourceText, "");
     pane->OnLButtonUp();
     EXPECT_EQ(doc.Store.GetDeviceCount(), 1);
 }
@@ -400,7 +401,7 @@ protected:
 
 TEST_F(CataloguePaneTest, WithoutControllerOnlyTheRoots)
 {
-    app.CurrentViewName = "MKP-36-2";
+    app.Navigation.CurrentViewName = "MKP-36-2";
     active.RefreshForView();
     types.RefreshForView();
     EXPECT_EQ(active.ContentCode(), 51);
@@ -413,7 +414,7 @@ TEST_F(CataloguePaneTest, WithoutControllerOnlyTheRoots)
     EXPECT_TRUE(types.Tree()->topLevelItem(0)->isExpanded());
     EXPECT_EQ(active.ToolTipText({5, 5}), "");
 
-    app.CurrentViewName = "viewprogdev";
+    app.Navigation.CurrentViewName = "viewprogdev";
     active.RefreshForView();
     types.RefreshForView();
     EXPECT_EQ(active.Heading(), "Velk Configuration Utility");
@@ -426,7 +427,7 @@ TEST_F(CataloguePaneTest, WithoutControllerOnlyTheRoots)
 TEST_F(CataloguePaneTest, CatalogueGoesToTheEditorShown)
 {
     AddController();
-    app.CurrentViewName = "MKP-192";
+    app.Navigation.CurrentViewName = "MKP-192";
     active.RefreshForView();
     types.RefreshForView();
     EXPECT_EQ(active.ContentCode(), 49);
@@ -441,7 +442,7 @@ TEST_F(CataloguePaneTest, CatalogueGoesToTheEditorShown)
     active.OnDblClkTree(Select(*active.Tree(), "VTR 2   "));
     types.OnDblClkTree(Select(*types.Tree(), "SAT 1   "));
     EXPECT_EQ(log, (std::vector<std::string>{"mkp64 OnDestinationDblClk VTR 2   ", "mkp64 OnSourceDblClk SAT 1   "}));
-    EXPECT_EQ(app.DragSourceText, "SAT 1   ");
+    EXPECT_EQ(app.Drag.DragSourceText, "SAT 1   ");
     // Two destinations selected: nothing.
     Find(*active.Tree(), "CAM 1   ")->setSelected(true);
     log.clear();
@@ -451,7 +452,7 @@ TEST_F(CataloguePaneTest, CatalogueGoesToTheEditorShown)
     // The description as tooltip, when tooltips are on, at most 79 characters.
     const QPoint vtr = active.Tree()->visualItemRect(Find(*active.Tree(), "VTR 2   ")).center();
     EXPECT_EQ(active.ToolTipText(vtr), "");
-    app.ShowDeviceTooltips = 1;
+    app.Settings.ShowDeviceTooltips = 1;
     EXPECT_EQ(active.ToolTipText(vtr), std::string(kVtrDescription).substr(0, 79));
     EXPECT_EQ(active.ToolTipText(active.Tree()->visualItemRect(Find(*active.Tree(), "CAM 1   ")).center()), "");
 }
@@ -459,21 +460,21 @@ TEST_F(CataloguePaneTest, CatalogueGoesToTheEditorShown)
 TEST_F(CataloguePaneTest, SourceDraggedInAPanelViewEndsInTheWorkingView)
 {
     AddController();
-    app.CurrentViewName = "MKP-192";
+    app.Navigation.CurrentViewName = "MKP-192";
     types.RefreshForView();
     strip.resize(600, 400);
     strip.show();
     Select(*types.Tree(), "SAT 1   ");
     types.OnBeginDrag();
-    EXPECT_EQ(app.DragKind, 1);
-    EXPECT_EQ(app.DragSourceText, "SAT 1   ");
+    EXPECT_EQ(app.Drag.DragKind, 1);
+    EXPECT_EQ(app.Drag.DragSourceText, "SAT 1   ");
     EXPECT_EQ(QWidget::mouseGrabber(), &strip.WorkingView());
     EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
 
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(20, 20), QPointF(20, 20), Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
     QCoreApplication::sendEvent(strip.WorkingView().viewport(), &release);
-    EXPECT_EQ(app.DragInProgress, 0);
+    EXPECT_EQ(app.Drag.DragInProgress, 0);
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(doc.Store.GetDeviceCount(), 1) << "nothing is created by a source dropped on a panel";
@@ -624,8 +625,8 @@ TEST_F(DeviceTypesPaneTest, NamesThatWouldShareAStoreObjectAreRefused)
 TEST_F(DeviceTypesPaneTest, DraggedTypesKeepTheNameAsTypedAndMarkTheDocument)
 {
     DragType("Halvex Master Controller", "  HMC 2");
-    EXPECT_EQ(app.DragInProgress, 0);
-    EXPECT_EQ(app.DragKind, 1);
+    EXPECT_EQ(app.Drag.DragInProgress, 0);
+    EXPECT_EQ(app.Drag.DragKind, 1);
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(doc.Store.GetDeviceType("  HMC 2"), 3);
 

@@ -6,6 +6,7 @@
 #include "app/document/VelkDoc.h"
 #include "app/frame/MainFrame.h"
 #include "app/frame/MainMenu.h"
+#include "app/frame/Navigation.h"
 #include "app/io/DocumentIo.h"
 #include "app/io/ExcludesDatatekDlg.h"
 #include "app/io/ExportSettingsDlg.h"
@@ -38,15 +39,15 @@ TEST_F(DocumentIoTest, TheEightCommandsFollowTheFrameRules)
     const int ids[] = {ID_IMPORT_QX7_CONFIG,    ID_IMPORT_PANEL_CONFIG,  ID_DATATEK_EXCLUDE_LIST,
                        ID_IMPORT_DATATEK_CONFIG, ID_LOAD_KDX_DEVICE_LIST, ID_EXPORT_SETTINGS,
                        ID_EXPORT_SRC_DEST_LIST,  ID_EXPORT_SRC_DEST_CSV};
-    app.CurrentViewName = "mainview";
+    app.Navigation.CurrentViewName = "mainview";
     for (int id : ids)
         EXPECT_FALSE(frame.GetCommandState(id).Enabled) << id;
     io.WireCommands(frame);
     for (int id : ids)
         EXPECT_TRUE(frame.GetCommandState(id).Enabled) << id;
-    app.ExportEvents[0].Active = "0";
+    app.Settings.ExportEvents[0].Active = "0";
     EXPECT_FALSE(frame.GetCommandState(ID_EXPORT_SRC_DEST_LIST).Enabled);
-    app.CurrentViewName = "srcdesteditor";
+    app.Navigation.CurrentViewName = "srcdesteditor";
     EXPECT_FALSE(frame.GetCommandState(ID_LOAD_KDX_DEVICE_LIST).Enabled);
     EXPECT_FALSE(frame.GetCommandState(ID_IMPORT_QX7_CONFIG).Enabled);
     EXPECT_TRUE(frame.GetCommandState(ID_EXPORT_SRC_DEST_CSV).Enabled);
@@ -62,10 +63,10 @@ TEST_F(DocumentIoTest, AnImportThatStoredMarksTheDocumentModified)
         static_cast<CQX7NameDlg&>(dialog).Name = "QX7";
         return IDOK;
     });
-    app.DevicesChangedFlag = 0;
+    app.Flags.DevicesChangedFlag = 0;
     EXPECT_NE(io.ImportQX7ConfigFile(), 0);
     EXPECT_TRUE(doc.IsModified());
-    EXPECT_EQ(app.DevicesChangedFlag, 1);
+    EXPECT_EQ(app.Flags.DevicesChangedFlag, 1);
 
     doc.SetModifiedFlag(false);
     test::Prompts().AnswerMessage(IDOK);
@@ -94,10 +95,10 @@ TEST_F(DocumentIoTest, TheKdxCommandShowsItsErrorAndMarksAnImport)
 
 TEST_F(DocumentIoTest, SettingsDialogsStoreTheirValuesOnlyAfterOk)
 {
-    app.SetDefaultExportSettings();
+    app.Settings.SetDefaultExportSettings();
     test::Prompts().AnswerDialog([](ModalDialog&) { return IDCANCEL; });
     io.OnExportSettings();
-    EXPECT_EQ(app.ExportEvents[0].Active, "1");
+    EXPECT_EQ(app.Settings.ExportEvents[0].Active, "1");
     test::Prompts().AnswerDialog([](ModalDialog& dialog) {
         auto& settings = static_cast<CExportSettings&>(dialog);
         settings.Checked = {false, true};
@@ -105,16 +106,16 @@ TEST_F(DocumentIoTest, SettingsDialogsStoreTheirValuesOnlyAfterOk)
         return IDOK;
     });
     io.OnExportSettings();
-    EXPECT_EQ(app.ExportEvents[0].Active, "0");
-    EXPECT_EQ(app.ExportEvents[1].Active, "1");
+    EXPECT_EQ(app.Settings.ExportEvents[0].Active, "0");
+    EXPECT_EQ(app.Settings.ExportEvents[1].Active, "1");
 
     test::Prompts().AnswerDialog([](ModalDialog& dialog) {
         static_cast<CExcludesDatatekFile&>(dialog).Rows = {{"PGM    1", ""}};
         return IDOK;
     });
     io.EditDatatekExcludeList();
-    ASSERT_EQ(app.DatatekExcludeList.size(), 1u);
-    EXPECT_EQ(app.DatatekExcludeList[0].Name, "PGM    1");
+    ASSERT_EQ(app.Settings.DatatekExcludeList.size(), 1u);
+    EXPECT_EQ(app.Settings.DatatekExcludeList[0].Name, "PGM    1");
 }
 
 }  // namespace

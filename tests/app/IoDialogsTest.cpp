@@ -22,8 +22,8 @@ namespace {
 TEST(IoDialogs, CheckingOneExportEventClearsTheOther)
 {
     CVelkApp app;
-    app.SetDefaultExportSettings();
-    app.ExportDirectory = "/srv/exports";
+    app.Settings.SetDefaultExportSettings();
+    app.Settings.ExportDirectory = "/srv/exports";
     CExportSettings dialog;
     dialog.LoadFrom(app);
     const int result = test::Drive(dialog, [](QDialog& shown) {
@@ -38,8 +38,8 @@ TEST(IoDialogs, CheckingOneExportEventClearsTheOther)
     });
     EXPECT_EQ(result, IDOK);
     dialog.StoreTo(app);
-    EXPECT_EQ(app.ExportEvents[0].Active, "0");
-    EXPECT_EQ(app.ExportEvents[1].Active, "1");
+    EXPECT_EQ(app.Settings.ExportEvents[0].Active, "0");
+    EXPECT_EQ(app.Settings.ExportEvents[1].Active, "1");
 }
 
 TEST(IoDialogs, TheExcludeListShowsNumberedRowsAndAddsOne)

@@ -13,6 +13,7 @@
 #include <QProcess>
 
 #include "app/VelkApp.h"
+#include "app/frame/Navigation.h"
 #include "app/printing/labels/LabelFont.h"
 #include "app/printing/labels/LabelLayouts.h"
 #include "app/printing/labels/LabelPanelSource.h"
@@ -111,7 +112,7 @@ TEST_F(LabelPanelSourceTest, EveryFamilysEditorGivesItsPanelAndPrintsItsLabels)
         EXPECT_EQ(panel->templateSources.size(), templatePanel ? 32u : 0u);
 
         CVelkApp app;
-        app.CurrentViewName = model;
+        app.Navigation.CurrentViewName = model;
         CVelkView view(app);
         CLabelPrinter printer(app.ButtonLabels, CLabelPrinter::Sources{[&] { return panel; },
                                                                        [] { return std::string("c:\\cfg\\"); }});

@@ -18,6 +18,7 @@
 
 #include "LabelTestPanel.h"
 #include "app/VelkApp.h"
+#include "app/frame/Navigation.h"
 #include "app/printing/PageFrame.h"
 #include "app/printing/labels/LabelFont.h"
 #include "app/printing/labels/LabelLayouts.h"
@@ -99,7 +100,7 @@ protected:
     std::vector<Word> Print(const LabelTestPanel& panel, const std::string& name)
     {
         shown = &panel.panel;
-        app.CurrentViewName = panel.panel.model;
+        app.Navigation.CurrentViewName = panel.panel.model;
         app.ResetLabelPrintSettings();
         pdf = OutputFolder() + "/" + QString::fromStdString(name) + ".pdf";
         paper = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -214,7 +215,7 @@ TEST_F(LabelPrintTest, APanelPrintedAfterAnotherPrintsItsOwnLabels)
     second->AddKeys(16);
     second->FunctionKey(0, 9, 0, "Second");
     shown = &second->panel;
-    app.CurrentViewName = "MKP-48";
+    app.Navigation.CurrentViewName = "MKP-48";
     QPrinter paper(QPrinter::HighResolution);
     paper.setOutputFormat(QPrinter::PdfFormat);
     paper.setOutputFileName(OutputFolder() + "/labels-second.pdf");

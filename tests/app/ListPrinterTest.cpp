@@ -12,6 +12,7 @@
 
 #include "ShellTestSupport.h"
 #include "app/VelkApp.h"
+#include "app/frame/Navigation.h"
 #include "app/printing/ListPrinter.h"
 #include "app/views/VelkView.h"
 #include "platform/Format.h"
@@ -58,7 +59,7 @@ protected:
         }
         editor.SetListType(8);
         editor.BuildList();
-        app.CurrentViewName = "srcdesteditor";
+        app.Navigation.CurrentViewName = "srcdesteditor";
         view.SetPageRoutines(&printer);
     }
 

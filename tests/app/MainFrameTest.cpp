@@ -20,6 +20,7 @@
 #include "app/frame/MainFrame.h"
 #include "app/frame/MainMenu.h"
 #include "app/frame/MainWinTab.h"
+#include "app/frame/Navigation.h"
 #include "app/frame/ToolbarIcons.h"
 #include "app/TabList.h"
 #include "app/VelkApp.h"
@@ -55,7 +56,7 @@ TEST(MainFrameRulesTest, SendingIsBarredInThePanelEditorsThatListIt)
     };
     CVelkApp app;
     for (const auto& c : cases) {
-        app.CurrentViewName = c.view;
+        app.Navigation.CurrentViewName = c.view;
         EXPECT_EQ(CMainFrame::CommandRule(c.id, app).Enabled, c.enabled) << c.view << " " << c.id;
     }
     const std::vector<const char*> panelViews = {
@@ -75,16 +76,16 @@ TEST(MainFrameRulesTest, PrintRule)
     std::vector<const char*> noPrint = {"mainview", "viewprogdev", "MKPUMD"};
     noPrint.insert(noPrint.end(), kVdpModels.begin(), kVdpModels.end());
     for (const char* view : noPrint) {
-        app.CurrentViewName = view;
+        app.Navigation.CurrentViewName = view;
         for (int id : {ID_FILE_PRINT, ID_FILE_PRINT_SETUP, ID_FILE_PRINT_PREVIEW})
             EXPECT_FALSE(CMainFrame::CommandRule(id, app).Enabled) << view << " " << id;
     }
     for (const char* view : {"srcdesteditor", "RLP-32", "MKP-64", "MKP-XY", "RLP-SD16"}) {
-        app.CurrentViewName = view;
+        app.Navigation.CurrentViewName = view;
         for (int id : {ID_FILE_PRINT, ID_FILE_PRINT_SETUP, ID_FILE_PRINT_PREVIEW})
             EXPECT_TRUE(CMainFrame::CommandRule(id, app).Enabled) << view << " " << id;
     }
-    app.CurrentViewName = "QX7-REV-02";
+    app.Navigation.CurrentViewName = "QX7-REV-02";
     EXPECT_TRUE(CMainFrame::CommandRule(ID_FILE_PRINT, app).Enabled);
     EXPECT_TRUE(CMainFrame::CommandRule(ID_FILE_PRINT_SETUP, app).Enabled);
     EXPECT_FALSE(CMainFrame::CommandRule(ID_FILE_PRINT_PREVIEW, app).Enabled);
@@ -101,7 +102,7 @@ TEST(MainFrameRulesTest, DocumentCommandsOnlyWithTheSystemDiagram)
                                      ID_VERIFY_ALL_PANELS,   ID_APP_ABOUT};
     CVelkApp app;
     for (const char* view : {"mainview", "viewprogdev", "srcdesteditor", "QX7-REV-02", "MKP-64", "Mainview"}) {
-        app.CurrentViewName = view;
+        app.Navigation.CurrentViewName = view;
         const bool mainView = std::string(view) == "mainview";
         for (int id : mainViewOnly)
             EXPECT_EQ(CMainFrame::CommandRule(id, app).Enabled, mainView) << view << " " << id;
@@ -113,16 +114,16 @@ TEST(MainFrameRulesTest, DocumentCommandsOnlyWithTheSystemDiagram)
 TEST(MainFrameRulesTest, OpenRuleDecidesTheRecentFiles)
 {
     CVelkApp app;
-    app.CurrentViewName = "RLP-32";
-    app.OpenEnabled = 1;  // a new document
+    app.Navigation.CurrentViewName = "RLP-32";
+    app.Flags.OpenEnabled = 1;  // a new document
     EXPECT_TRUE(CMainFrame::CommandRule(ID_FILE_MRU_FIRST, app).Enabled);
     EXPECT_FALSE(CMainFrame::CommandRule(ID_FILE_OPEN, app).Enabled);
-    EXPECT_EQ(app.OpenEnabled, 0);
+    EXPECT_EQ(app.Flags.OpenEnabled, 0);
     EXPECT_FALSE(CMainFrame::CommandRule(ID_FILE_MRU_FIRST + 3, app).Enabled);
-    app.CurrentViewName = "mainview";
+    app.Navigation.CurrentViewName = "mainview";
     EXPECT_TRUE(CMainFrame::CommandRule(ID_FILE_MRU_FIRST, app).Enabled);
     EXPECT_TRUE(CMainFrame::CommandRule(ID_FILE_OPEN, app).Enabled);
-    EXPECT_EQ(app.OpenEnabled, 1);
+    EXPECT_EQ(app.Flags.OpenEnabled, 1);
 }
 
 TEST(MainFrameRulesTest, BackupAndExportFollowTheirMenuEvents)
@@ -130,21 +131,21 @@ TEST(MainFrameRulesTest, BackupAndExportFollowTheirMenuEvents)
     CVelkApp app;
     EXPECT_TRUE(CMainFrame::CommandRule(ID_BACKUP_DATASTORE, app).Enabled);
     EXPECT_TRUE(CMainFrame::CommandRule(ID_EXPORT_SRC_DEST_LIST, app).Enabled);
-    app.BackupEvents[0].Active = "0";
-    app.ExportEvents[0].Active = "YES";
+    app.Settings.BackupEvents[0].Active = "0";
+    app.Settings.ExportEvents[0].Active = "YES";
     EXPECT_FALSE(CMainFrame::CommandRule(ID_BACKUP_DATASTORE, app).Enabled);
     EXPECT_FALSE(CMainFrame::CommandRule(ID_EXPORT_SRC_DEST_LIST, app).Enabled);
     // The other rows do not count.
-    app.BackupEvents[0].Active = "1";
-    app.BackupEvents[2].Active = "0";
+    app.Settings.BackupEvents[0].Active = "1";
+    app.Settings.BackupEvents[2].Active = "0";
     EXPECT_TRUE(CMainFrame::CommandRule(ID_BACKUP_DATASTORE, app).Enabled);
 }
 
 TEST(MainFrameRulesTest, CheckMarksAndTheHexadecimalItem)
 {
     CVelkApp app;
-    app.ShowDeviceTooltips = 2;
-    app.RestoreTieLines = 0;
+    app.Settings.ShowDeviceTooltips = 2;
+    app.Settings.RestoreTieLines = 0;
     EXPECT_TRUE(CMainFrame::CommandRule(ID_VIEW_DEVICE_TOOLTIPS, app).Checked);
     EXPECT_FALSE(CMainFrame::CommandRule(ID_RESTORE_TIELINES, app).Checked);
     EXPECT_FALSE(CMainFrame::CommandRule(ID_ENABLE_ADD_GROUP_MSG, app).Checked);
@@ -234,7 +235,7 @@ class MainFrameTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        app.CurrentViewName = "mainview";
+        app.Navigation.CurrentViewName = "mainview";
         ASSERT_EQ(frame.OnCreate(), 0);
         frame.RefreshTimer()->stop();
         frame.SetPaneContent(CMainFrame::kActiveDevicesPane, nullptr, &activeDevices);
@@ -251,10 +252,10 @@ protected:
         for (const char* name : {"System", "Program", "Sources", "Destinations"})
             list.AddTab(name);
         strip->Fill(list);
-        app.MainTabCtrl = strip.get();
+        app.Navigation.AttachStrip(strip.get());
     }
 
-    void TearDown() override { app.MainTabCtrl = nullptr; }
+    void TearDown() override { app.Navigation.AttachStrip(nullptr); }
 
     velk::test::SettingsSandbox sandbox;
     CVelkApp app;
@@ -267,7 +268,7 @@ protected:
 
 TEST_F(MainFrameTest, CreationMakesItTheMainFrame)
 {
-    EXPECT_EQ(app.MainFrame, &frame);
+    EXPECT_EQ(app.Navigation.MainFrame, &frame);
     EXPECT_EQ(frame.RefreshCounter(), 2);
     EXPECT_EQ(frame.RefreshTimer()->interval(), 100);
     EXPECT_EQ(CConfNameFormatter::UseHexNames(), 1);
@@ -276,15 +277,15 @@ TEST_F(MainFrameTest, CreationMakesItTheMainFrame)
 TEST_F(MainFrameTest, FirstTicksFillBothPanesWithoutTheTabStrip)
 {
     // Start-up: both flags raised, no tab strip yet (a start-up question may be showing).
-    app.DeviceTypesChangedFlag = 1;
-    app.DevicesChangedFlag = 1;
+    app.Flags.DeviceTypesChangedFlag = 1;
+    app.Flags.DevicesChangedFlag = 1;
     frame.OnTimer(1);
     EXPECT_EQ(typeFills, 1);
     EXPECT_EQ(deviceTypes.refreshes, 1);
     EXPECT_EQ(activeDevices.refreshes, 1);
-    EXPECT_EQ(app.DeviceTypesChangedFlag, 0);
-    EXPECT_EQ(app.DevicesChangedFlag, 0);
-    EXPECT_EQ(app.RedrawViewFlag, 0);
+    EXPECT_EQ(app.Flags.DeviceTypesChangedFlag, 0);
+    EXPECT_EQ(app.Flags.DevicesChangedFlag, 0);
+    EXPECT_EQ(app.Flags.RedrawViewFlag, 0);
     frame.OnTimer(1);
     // The second tick refreshes the active devices without a change; the types only on their flag.
     EXPECT_EQ(activeDevices.refreshes, 2);
@@ -302,24 +303,24 @@ TEST_F(MainFrameTest, RollCallChangeRepaintsOnlyTheSystemDiagram)
     MakeTabStrip();
     frame.OnTimer(1);
     frame.OnTimer(1);
-    app.RedrawViewFlag = 0;
+    app.Flags.RedrawViewFlag = 0;
 
     strip->SelectTab("Program");
-    app.DevicesChangedFlag = 1;
+    app.Flags.DevicesChangedFlag = 1;
     const int before = activeDevices.refreshes;
     frame.OnTimer(1);
     EXPECT_EQ(activeDevices.refreshes, before + 1);
-    EXPECT_EQ(app.RedrawViewFlag, 0);
+    EXPECT_EQ(app.Flags.RedrawViewFlag, 0);
 
     strip->SelectTab("System");
-    app.DevicesChangedFlag = 1;
+    app.Flags.DevicesChangedFlag = 1;
     // The flag is raised and acted on in the same tick.
     std::vector<std::string> log;
     strip->WorkingView().Editors().Emplace<RecordingEditor>(std::string(kSystemDiagramEntry), "diagram", log);
     log.clear();
     strip->show();
     frame.OnTimer(1);
-    EXPECT_EQ(app.RedrawViewFlag, 0);
+    EXPECT_EQ(app.Flags.RedrawViewFlag, 0);
     QCoreApplication::processEvents();
     EXPECT_FALSE(log.empty());
     EXPECT_EQ(log.front(), "diagram DrawPanel");
@@ -333,11 +334,11 @@ TEST_F(MainFrameTest, TicksReachTheWorkingViewOnlyOnceItExists)
     MakeTabStrip();
     strip->WorkingView().Editors().Emplace<RecordingEditor>("CMkpUmdEditor", "umd", log);
     log.clear();
-    app.CurrentViewName = "MKPUMD";
+    app.Navigation.CurrentViewName = "MKPUMD";
     frame.OnTimer(1);
     QCoreApplication::processEvents();
     EXPECT_EQ(log, std::vector<std::string>{"umd OnBlinkTimer"});
-    app.CurrentViewName = "MKP-64";
+    app.Navigation.CurrentViewName = "MKP-64";
     frame.OnTimer(1);
     QCoreApplication::processEvents();
     EXPECT_EQ(log, std::vector<std::string>{"umd OnBlinkTimer"});
@@ -352,10 +353,10 @@ TEST_F(MainFrameTest, PanesForAnMkpModelAreLaidOutAfresh)
     EXPECT_TRUE(active->isVisible());
     EXPECT_TRUE(types->isVisible());
 
-    app.FunctionPaneShown = 1;
+    app.Navigation.FunctionPaneShown = 1;
     frame.ShowDockingWindowsForModel("MKP-48");
     QCoreApplication::processEvents();
-    EXPECT_EQ(app.FunctionPaneShown, 0);
+    EXPECT_EQ(app.Navigation.FunctionPaneShown, 0);
     for (QDockWidget* pane : {function, active, types}) {
         EXPECT_TRUE(pane->isVisible());
         EXPECT_EQ(frame.dockWidgetArea(pane), Qt::RightDockWidgetArea);
@@ -376,11 +377,10 @@ TEST_F(MainFrameTest, PanesForAnMkpModelAreLaidOutAfresh)
     frame.OnShowFunctionPane();
     frame.OnShowFunctionPane();
     EXPECT_TRUE(function->isVisible());
-    // The working view's hide and show reach the pane through the frame's hook.
-    ASSERT_TRUE(app.ShowFunctionPane);
-    app.ShowFunctionPane(false);
+    // The working view's hide and show reach the pane through the signal the frame listens to.
+    emit app.Navigation.ShowFunctionPane(false);
     EXPECT_FALSE(function->isVisible());
-    app.ShowFunctionPane(true);
+    emit app.Navigation.ShowFunctionPane(true);
     EXPECT_TRUE(function->isVisible());
 }
 
@@ -391,7 +391,7 @@ TEST_F(MainFrameTest, CommandsRunOnlyWithAHandlerAndTheirRule)
     EXPECT_FALSE(frame.OnCommand(ID_FILE_NEW));
     frame.SetCommandHandler(ID_FILE_NEW, [&] { ++runs; });
     EXPECT_TRUE(frame.OnCommand(ID_FILE_NEW));
-    app.CurrentViewName = "RLP-32";
+    app.Navigation.CurrentViewName = "RLP-32";
     EXPECT_FALSE(frame.OnCommand(ID_FILE_NEW));
     EXPECT_EQ(runs, 1);
 
@@ -407,7 +407,7 @@ TEST_F(MainFrameTest, CommandsRunOnlyWithAHandlerAndTheirRule)
     // The toolbar follows the same states.
     frame.UpdateToolbarCommands();
     EXPECT_FALSE(frame.Action(ID_FILE_NEW)->isEnabled());
-    app.CurrentViewName = "mainview";
+    app.Navigation.CurrentViewName = "mainview";
     frame.UpdateToolbarCommands();
     EXPECT_TRUE(frame.Action(ID_FILE_NEW)->isEnabled());
 }
@@ -417,13 +417,13 @@ TEST_F(MainFrameTest, ViewSwitchesInvertAndSaveTheSettings)
     int saves = 0;
     frame.SetSettingsWriter([&] { ++saves; });
     EXPECT_TRUE(frame.OnCommand(ID_VIEW_DEVICE_TOOLTIPS));
-    EXPECT_EQ(app.ShowDeviceTooltips, 1);
+    EXPECT_EQ(app.Settings.ShowDeviceTooltips, 1);
     EXPECT_TRUE(frame.OnCommand(ID_VIEW_DEVICE_TOOLTIPS));
-    EXPECT_EQ(app.ShowDeviceTooltips, 0);
+    EXPECT_EQ(app.Settings.ShowDeviceTooltips, 0);
     EXPECT_TRUE(frame.OnCommand(ID_RESTORE_TIELINES));
-    EXPECT_EQ(app.RestoreTieLines, 1);
+    EXPECT_EQ(app.Settings.RestoreTieLines, 1);
     EXPECT_TRUE(frame.OnCommand(ID_ENABLE_ADD_GROUP_MSG));
-    EXPECT_EQ(app.EnableAddGroupMessage, 1);
+    EXPECT_EQ(app.Settings.EnableAddGroupMessage, 1);
     const int smallIcons = CConfNameFormatter::UseSmallIcons();
     EXPECT_TRUE(frame.OnCommand(ID_SMALL_ICONS));
     EXPECT_NE(CConfNameFormatter::UseSmallIcons(), smallIcons);

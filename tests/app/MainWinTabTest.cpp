@@ -19,6 +19,7 @@
 #include "app/frame/MainWinTab.h"
 #include "app/TabList.h"
 #include "app/VelkApp.h"
+#include "app/frame/Navigation.h"
 #include "app/views/WorkingView.h"
 #include "RecordingEditor.h"
 #include "SendRunHold.h"
@@ -51,10 +52,10 @@ class MainWinTabTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        app.CurrentViewName = "mainview";
-        app.DevicesChangedFlag = 0;
-        app.DeviceTypesChangedFlag = 0;
-        app.RedrawViewFlag = 0;
+        app.Navigation.CurrentViewName = "mainview";
+        app.Flags.DevicesChangedFlag = 0;
+        app.Flags.DeviceTypesChangedFlag = 0;
+        app.Flags.RedrawViewFlag = 0;
         models = {{"A", "RLP-32"}, {"B", "RLP-2"}, {"C", "QX7-WBP3"}, {"D", "MKP-128"}, {"E", ""}};
         strip.Editors().SetDeviceModelSource([this](const std::string& name) {
             auto found = models.find(name);
@@ -65,7 +66,7 @@ protected:
                                             "CVdpEditor", std::string(kSourceDestEditor)});
         // The view name as each load sees it.
         for (auto& [name, editor] : editors)
-            editor->onLoad = [this] { log.push_back("view=" + app.CurrentViewName); };
+            editor->onLoad = [this] { log.push_back("view=" + app.Navigation.CurrentViewName); };
         log.clear();
     }
 
@@ -100,25 +101,25 @@ TEST_F(MainWinTabTest, ProgramSelectionsNeitherLeaveNorLoad)
     EXPECT_TRUE(strip.SelectTab("A"));
     EXPECT_EQ(strip.GetCurSel(), 4);
     EXPECT_TRUE(log.empty());
-    EXPECT_EQ(app.CurrentViewName, "mainview");
-    EXPECT_EQ(app.DevicesChangedFlag, 0);
+    EXPECT_EQ(app.Navigation.CurrentViewName, "mainview");
+    EXPECT_EQ(app.Flags.DevicesChangedFlag, 0);
 }
 
 TEST_F(MainWinTabTest, UserSelectionActivatesTheTabAndRaisesTheFlags)
 {
     strip.Fill(MakeTabList());
     Click("Program");
-    EXPECT_EQ(app.CurrentViewName, "viewprogdev");
+    EXPECT_EQ(app.Navigation.CurrentViewName, "viewprogdev");
     EXPECT_EQ(strip.SelectedName(), "Program");
     EXPECT_EQ(strip.SelectedModel(), "");
-    EXPECT_EQ(app.DevicesChangedFlag, 1);
-    EXPECT_EQ(app.DeviceTypesChangedFlag, 1);
-    EXPECT_EQ(app.RedrawViewFlag, 1);
+    EXPECT_EQ(app.Flags.DevicesChangedFlag, 1);
+    EXPECT_EQ(app.Flags.DeviceTypesChangedFlag, 1);
+    EXPECT_EQ(app.Flags.RedrawViewFlag, 1);
 
-    app.DevicesChangedFlag = 0;
+    app.Flags.DevicesChangedFlag = 0;
     Click("System");
-    EXPECT_EQ(app.CurrentViewName, "mainview");
-    EXPECT_EQ(app.DevicesChangedFlag, 1);
+    EXPECT_EQ(app.Navigation.CurrentViewName, "mainview");
+    EXPECT_EQ(app.Flags.DevicesChangedFlag, 1);
 }
 
 TEST_F(MainWinTabTest, ClickingTheSelectedTabChangesNothing)
@@ -126,10 +127,10 @@ TEST_F(MainWinTabTest, ClickingTheSelectedTabChangesNothing)
     strip.Fill(MakeTabList({"A"}));
     Click("A");
     log.clear();
-    app.DevicesChangedFlag = 0;
+    app.Flags.DevicesChangedFlag = 0;
     strip.OnSelChange();
     EXPECT_TRUE(log.empty());
-    EXPECT_EQ(app.DevicesChangedFlag, 0);
+    EXPECT_EQ(app.Flags.DevicesChangedFlag, 0);
 }
 
 TEST_F(MainWinTabTest, ViewNameIsSetBeforeOrAfterTheLoadAsTheModelWants)
@@ -146,7 +147,7 @@ TEST_F(MainWinTabTest, ViewNameIsSetBeforeOrAfterTheLoadAsTheModelWants)
                        "view=RLP-2",
                        "CRlp2Editor AfterLoad",
                    }));
-    EXPECT_EQ(app.CurrentViewName, "RLP-2");
+    EXPECT_EQ(app.Navigation.CurrentViewName, "RLP-2");
     EXPECT_EQ(strip.SelectedModel(), "RLP-2");
 }
 
@@ -157,7 +158,7 @@ TEST_F(MainWinTabTest, LeavingAnEditorForTheSourceList)
     log.clear();
     Click("Sources");
     EXPECT_EQ(log, (std::vector<std::string>{"CRlp32Editor StoreEditCopy", "CSrcDestEditor OpenList 7 65261"}));
-    EXPECT_EQ(app.CurrentViewName, "srcdesteditor");
+    EXPECT_EQ(app.Navigation.CurrentViewName, "srcdesteditor");
     EXPECT_EQ(strip.SelectedModel(), "srcdesteditor");
 }
 
@@ -168,12 +169,12 @@ TEST_F(MainWinTabTest, RefusedLeaveReturnsToTheShownTab)
     EXPECT_EQ(log.back(), "CSrcDestEditor OpenList 8 65261");
     editors["CSrcDestEditor"]->tabChangeResult = 0;
     log.clear();
-    app.RedrawViewFlag = 0;
+    app.Flags.RedrawViewFlag = 0;
     Click("A");
     EXPECT_EQ(log, (std::vector<std::string>{"CSrcDestEditor OnTabChange"}));
     EXPECT_EQ(strip.GetItemText(strip.GetCurSel()), "Destinations");
-    EXPECT_EQ(app.CurrentViewName, "srcdesteditor");
-    EXPECT_EQ(app.RedrawViewFlag, 0);
+    EXPECT_EQ(app.Navigation.CurrentViewName, "srcdesteditor");
+    EXPECT_EQ(app.Flags.RedrawViewFlag, 0);
 }
 
 // During a send run an editor's tab is not left (its edit copy could not be stored): the user
@@ -204,7 +205,7 @@ TEST_F(MainWinTabTest, ControllerModelsShowAsTheOneControllerView)
     Click("C");
     EXPECT_EQ(log, (std::vector<std::string>{"CQX7EditDlg LoadDevice C QX7-WBP3 65261", "view=mainview",
                                              "CQX7EditDlg AfterLoad"}));
-    EXPECT_EQ(app.CurrentViewName, "QX7-REV-02");
+    EXPECT_EQ(app.Navigation.CurrentViewName, "QX7-REV-02");
     EXPECT_EQ(strip.SelectedModel(), "QX7-WBP3");
     log.clear();
     Click("System");
@@ -217,7 +218,7 @@ TEST_F(MainWinTabTest, ModularPanelLoadsUnderItsDisplayModel)
     Click("D");
     EXPECT_EQ(log, (std::vector<std::string>{"CMkp64Editor LoadDevice D MKP-128 65261", "view=mainview",
                                              "CMkp64Editor AfterLoad"}));
-    EXPECT_EQ(app.CurrentViewName, "MKP-128");
+    EXPECT_EQ(app.Navigation.CurrentViewName, "MKP-128");
 }
 
 TEST_F(MainWinTabTest, DeviceWithoutAnEditorLoadsNothingAndKeepsTheView)
@@ -226,11 +227,11 @@ TEST_F(MainWinTabTest, DeviceWithoutAnEditorLoadsNothingAndKeepsTheView)
     strip.Fill(MakeTabList({"E", "F"}));
     Click("Program");
     Click("E");
-    EXPECT_EQ(app.CurrentViewName, "viewprogdev");
+    EXPECT_EQ(app.Navigation.CurrentViewName, "viewprogdev");
     EXPECT_EQ(strip.SelectedName(), "E");
     EXPECT_EQ(strip.SelectedModel(), "");
     Click("F");
-    EXPECT_EQ(app.CurrentViewName, "viewprogdev");
+    EXPECT_EQ(app.Navigation.CurrentViewName, "viewprogdev");
     EXPECT_EQ(strip.SelectedModel(), "MKP-48");
     EXPECT_TRUE(log.empty());
 }

@@ -11,7 +11,7 @@
 #include <QImage>
 
 #include "PanelProgramTest.h"
-#include "app/MainTabStrip.h"
+#include "app/frame/Navigation.h"
 #include "app/PanelFamilies.h"
 #include "app/frame/MainFrame.h"
 #include "app/views/EditorRegistry.h"
@@ -41,10 +41,10 @@ protected:
         Prompts().Reset();
     }
 
-    CWorkingView& View() { return app.MainTabCtrl->WorkingView(); }
+    CWorkingView& View() { return *app.GetWorkingView(); }
     CMkp64Editor* EditorOf(const std::string& model)
     {
-        return dynamic_cast<CMkp64Editor*>(app.MainTabCtrl->Editors().ForModel(model));
+        return dynamic_cast<CMkp64Editor*>(app.Navigation.Editors()->ForModel(model));
     }
     void AddPanel(const std::string& name, const std::string& model)
     {
@@ -53,11 +53,11 @@ protected:
     }
     void OpenTab(const std::string& name)
     {
-        app.TabList.AddTab(name);
+        app.Navigation.TabList.AddTab(name);
         Document().EditSessions.AddEditSession(name);
         app.FillMainTabs();
-        ASSERT_EQ(app.SelectMainTab(name), 1);
-        app.MainTabCtrl->ActivateSelectedTab(CVelkEditor::kLoadStored);
+        ASSERT_EQ(app.Navigation.SelectMainTab(name), 1);
+        app.Navigation.ActivateSelectedTab(CVelkEditor::kLoadStored);
         QCoreApplication::processEvents();
     }
     void SelectTemplate(const std::string& name)
@@ -106,7 +106,7 @@ TEST_F(Mkp64AppTest, EachModelIsAssignedStoredReopenedAndSent)
         ASSERT_EQ(EditorOf(panel.model), editor) << "one editor object for the three models";
         AddPanel(panel.name, panel.model);
         OpenTab(panel.name);
-        ASSERT_EQ(app.CurrentViewName, panel.model);
+        ASSERT_EQ(app.Navigation.CurrentViewName, panel.model);
         ASSERT_EQ(editor->GetModel(), panel.model);
         editor->DropOnKey(0, true, {1, {"VTR     "}});
         editor->DropOnKey(16, true, {2, {"MON    1"}});

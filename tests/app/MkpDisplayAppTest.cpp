@@ -22,6 +22,8 @@
 #include "app/document/VelkDoc.h"
 #include "app/frame/MainFrame.h"
 #include "app/frame/MainWinTab.h"
+#include "app/frame/Navigation.h"
+#include "app/views/VelkView.h"
 #include "app/views/WorkingView.h"
 #include "controller/QX7Editor.h"
 #include "model/FakeDeviceDiscovery.h"
@@ -55,17 +57,17 @@ protected:
         Prompts().Reset();
     }
 
-    CWorkingView& View() { return app.MainTabCtrl->WorkingView(); }
-    CMkpUmdEditor* Editor() { return dynamic_cast<CMkpUmdEditor*>(app.MainTabCtrl->Editors().ForModel("MKPUMD")); }
+    CWorkingView& View() { return *app.GetWorkingView(); }
+    CMkpUmdEditor* Editor() { return dynamic_cast<CMkpUmdEditor*>(app.Navigation.Editors()->ForModel("MKPUMD")); }
 
     // Opens the device's tab as the user does, with the program's window shown.
     void OpenTab(const std::string& name)
     {
-        app.MainFrame->resize(1400, 900);
-        app.MainFrame->show();
-        app.TabList.AddTab(name);
+        app.Navigation.MainFrame->resize(1400, 900);
+        app.Navigation.MainFrame->show();
+        app.Navigation.TabList.AddTab(name);
         app.FillMainTabs();
-        auto& tabs = dynamic_cast<CMainWinTab&>(*app.MainTabCtrl);
+        auto& tabs = dynamic_cast<CMainWinTab&>(*startup->View()->TabStrip());
         for (int i = 0; i < tabs.GetItemCount(); ++i)
             if (tabs.GetItemText(i) == name)
                 tabs.TabBar()->setCurrentIndex(i);
@@ -85,7 +87,7 @@ TEST_F(MkpDisplayAppTest, AddedEditedWithTheMouseStoredReopenedAndSent)
     ASSERT_EQ(static_cast<CHostedEditor*>(editor)->CreateDeviceRecord("UMD 1", "MKPUMD"), 1);
     EXPECT_EQ(Document().Store.GetDeviceModel("UMD 1"), "MKPUMD");
     OpenTab("UMD 1");
-    ASSERT_EQ(app.CurrentViewName, "MKPUMD");
+    ASSERT_EQ(app.Navigation.CurrentViewName, "MKPUMD");
     ASSERT_EQ(editor->GetDeviceName(), "UMD 1");
     const QRect first = editor->GetDisplayTable().Cell(3).characterRect;
     const QRect second = editor->GetDisplayTable().Cell(15).characterRect;
@@ -95,11 +97,11 @@ TEST_F(MkpDisplayAppTest, AddedEditedWithTheMouseStoredReopenedAndSent)
     EXPECT_EQ(editor->GetStrip()->GetDeviceName(), "UMD 1");
 
     // A destination dragged from the pane onto section 1; then section 2's dialog.
-    app.DragKind = 2;
-    app.DraggedDeviceNames = {"MON    1"};
-    app.DragInProgress = 1;
+    app.Drag.DragKind = 2;
+    app.Drag.DraggedDeviceNames = {"MON    1"};
+    app.Drag.DragInProgress = 1;
     QTest::mouseClick(View().viewport(), Qt::LeftButton, {}, first.center());
-    EXPECT_EQ(app.DragInProgress, 0);
+    EXPECT_EQ(app.Drag.DragInProgress, 0);
     Prompts().AnswerDialog([](ModalDialog& dialog) {
         auto& section = dynamic_cast<CMkpUmdCharSegmentDlg&>(dialog);
         section.Label = "On Air";
@@ -119,11 +121,11 @@ TEST_F(MkpDisplayAppTest, AddedEditedWithTheMouseStoredReopenedAndSent)
     for (int tick = 0; tick < 14; ++tick)
         View().OnTimer(1);
     EXPECT_EQ(editor->GetBlinkState(), 0);
-    app.CurrentViewName = "mainview";
+    app.Navigation.CurrentViewName = "mainview";
     for (int tick = 0; tick < 5; ++tick)
         View().OnTimer(1);
     EXPECT_EQ(editor->GetBlinkState(), 0);
-    app.CurrentViewName = "MKPUMD";
+    app.Navigation.CurrentViewName = "MKPUMD";
 
     ASSERT_EQ(editor->OnOK(0), 1);
     auto reopened = MkpDisplayFamily().make(*CModelNames::Find("MKPUMD"), MakePanelEditorContext(app, Document()));
@@ -142,7 +144,7 @@ TEST_F(MkpDisplayAppTest, AddedEditedWithTheMouseStoredReopenedAndSent)
     EXPECT_NE(sent.find("\r\nFlags   ,    ,3   ,1   ,11  ,11  ,20  , -1 "), std::string::npos);
     EXPECT_NE(sent.find("\r\nT-all-yy,"), std::string::npos);
     EXPECT_EQ(Prompts().PendingAnswers(), 0u);
-    app.MainFrame->hide();
+    app.Navigation.MainFrame->hide();
 }
 
 }  // namespace

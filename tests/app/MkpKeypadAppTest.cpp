@@ -17,13 +17,15 @@
 #include "PanelProgramTest.h"
 #include "ShellTestSupport.h"
 #include "app/PanelFamilies.h"
-#include "app/MainTabStrip.h"
+#include "app/frame/MainTabStrip.h"
 #include "app/TabList.h"
 #include "app/VelkApp.h"
 #include "app/VelkStartup.h"
 #include "app/document/VelkDoc.h"
 #include "app/frame/MainFrame.h"
 #include "app/frame/MainWinTab.h"
+#include "app/frame/Navigation.h"
+#include "app/views/VelkView.h"
 #include "app/views/WorkingView.h"
 #include "controller/QX7Editor.h"
 #include "model/FakeDeviceDiscovery.h"
@@ -69,7 +71,7 @@ protected:
     // The working view's editor object of a model (the program registered the family).
     CMkpKeypadEditor* EditorOf(const std::string& model)
     {
-        return dynamic_cast<CMkpKeypadEditor*>(app.MainTabCtrl->Editors().ForModel(model));
+        return dynamic_cast<CMkpKeypadEditor*>(app.Navigation.Editors()->ForModel(model));
     }
 
 
@@ -90,7 +92,7 @@ TEST_F(MkpKeypadAppTest, EveryModelIsAddedAssignedStoredReopenedAndSent)
         EXPECT_EQ(Document().Store.GetDeviceModel(name), model);
         tabs.AddTab(name);
     }
-    CMainTabStrip& strip = *app.MainTabCtrl;
+    CMainTabStrip& strip = dynamic_cast<CMainWinTab&>(*startup->View()->TabStrip());
     strip.Fill(tabs);
     CWorkingView& view = strip.WorkingView();
     startup->ShowMainWindow();
@@ -101,7 +103,7 @@ TEST_F(MkpKeypadAppTest, EveryModelIsAddedAssignedStoredReopenedAndSent)
         SCOPED_TRACE(model);
         ASSERT_TRUE(strip.SelectTab(name));
         strip.ActivateSelectedTab(CMainWinTab::kLoadEditCopy);
-        EXPECT_EQ(app.CurrentViewName, model);
+        EXPECT_EQ(app.Navigation.CurrentViewName, model);
         CMkpKeypadEditor* editor = EditorOf(model);
         ASSERT_EQ(editor->GetModel(), model);
         // Key 3 is a function key on every face: it becomes a source key; key 0 a destination key.

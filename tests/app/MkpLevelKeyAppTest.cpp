@@ -16,6 +16,7 @@
 #include "app/document/DocTransfer.h"
 #include "app/document/VelkDoc.h"
 #include "app/frame/MainWinTab.h"
+#include "app/frame/Navigation.h"
 #include "app/views/WorkingView.h"
 #include "controller/QX7Editor.h"
 #include "model/FakeDeviceDiscovery.h"
@@ -49,7 +50,7 @@ protected:
     // The working view's editor object of a model (the program registered the family).
     CMkpLevelKeyEditor* EditorOf(const std::string& model)
     {
-        return dynamic_cast<CMkpLevelKeyEditor*>(app.MainTabCtrl->Editors().ForModel(model));
+        return dynamic_cast<CMkpLevelKeyEditor*>(app.Navigation.Editors()->ForModel(model));
     }
 
 

@@ -16,12 +16,13 @@
 
 #include "PanelProgramTest.h"
 #include "ShellTestSupport.h"
-#include "app/MainTabStrip.h"
+#include "app/frame/MainTabStrip.h"
 #include "app/PanelFamilies.h"
 #include "app/VelkApp.h"
 #include "app/VelkStartup.h"
 #include "app/document/VelkDoc.h"
 #include "app/frame/MainFrame.h"
+#include "app/frame/Navigation.h"
 #include "app/views/EditorRegistry.h"
 #include "app/views/WorkingView.h"
 #include "controller/QX7Editor.h"
@@ -55,20 +56,20 @@ protected:
         Prompts().Reset();
     }
 
-    CWorkingView& View() { return app.MainTabCtrl->WorkingView(); }
+    CWorkingView& View() { return *app.GetWorkingView(); }
     // The working view's editor object of a model (the program registered the family).
     CMkpTemplateEditor* EditorOf(const std::string& model)
     {
-        return dynamic_cast<CMkpTemplateEditor*>(app.MainTabCtrl->Editors().ForModel(model));
+        return dynamic_cast<CMkpTemplateEditor*>(app.Navigation.Editors()->ForModel(model));
     }
     // The device's tab opened as "Configure" opens it.
     void OpenTab(const std::string& name)
     {
-        app.TabList.AddTab(name);
+        app.Navigation.TabList.AddTab(name);
         Document().EditSessions.AddEditSession(name);
         app.FillMainTabs();
-        ASSERT_EQ(app.SelectMainTab(name), 1);
-        app.MainTabCtrl->ActivateSelectedTab(CVelkEditor::kLoadStored);
+        ASSERT_EQ(app.Navigation.SelectMainTab(name), 1);
+        app.Navigation.ActivateSelectedTab(CVelkEditor::kLoadStored);
         QCoreApplication::processEvents();
     }
     // "Select Template" on the strip, choosing the name in the dialog.
@@ -106,7 +107,7 @@ TEST_F(MkpTemplateAppTest, TemplatePanelsAreAssignedStoredReopenedAndSentWithWha
         // The template: VTR on source row 1, and on the MKP-48 VTR on source key 0, on the
         // MKP-32 MON 1 on key 0.
         OpenTab(panel.templateName);
-        ASSERT_EQ(app.CurrentViewName, panel.model);
+        ASSERT_EQ(app.Navigation.CurrentViewName, panel.model);
         if (panel.model == "MKP-48")
             editor->DropOnKey(0, true, {1, {"VTR     "}});
         else

@@ -14,6 +14,7 @@
 #include "app/document/DocTransfer.h"
 #include "app/document/VelkDoc.h"
 #include "app/frame/MainWinTab.h"
+#include "app/frame/Navigation.h"
 #include "app/views/WorkingView.h"
 #include "controller/QX7Editor.h"
 #include "model/FakeDeviceDiscovery.h"
@@ -76,7 +77,7 @@ protected:
     }
 
     CVelkDoc& Document() { return *startup->Document(); }
-    CEditorRegistry& Editors() { return app.MainTabCtrl->Editors(); }
+    CEditorRegistry& Editors() { return *app.Navigation.Editors(); }
     // The working view's editor object of a model.
     CFakePanelFamily& EditorOf(const std::string& model)
     {
@@ -129,12 +130,12 @@ protected:
 
 TEST_F(PanelFamilyAppTest, ProgramFromTheEditorBacksUpAndSendsWhatIsOnScreen)
 {
-    app.BackupEvents[CVelkApp::kBackupOnProgram].Active = "1";
+    app.Settings.BackupEvents[velk::CSettingsValues::kBackupOnProgram].Active = "1";
     AddPanel("PANEL 1", "RLP-SD16", {"CAM    1"});
     CFakePanelFamily& editor = EditorOf("RLP-SD16");
     ASSERT_EQ(editor.LoadDevice("PANEL 1", CRlpEditor::kLoadStored), 1);
     ASSERT_EQ(editor.AssignSource(1, "VTR"), 1);
-    const fs::path backups = MapDrivePath(app.BackupDirectory);
+    const fs::path backups = MapDrivePath(app.Settings.BackupDirectory);
 
     Prompts().AnswerMessage(IDOK);  // the backup's report
     editor.OnProgram();
@@ -179,8 +180,8 @@ TEST_F(PanelFamilyAppTest, ASourceDeletedInTheListLeavesEveryPanelsOtherAssignme
     deletion.kind = CEditMessageQueues::kSourceDeleted;
     deletion.name = "VTR     ";
     Document().Store.QueueEditMessage(1, deletion);
-    app.InitTabList();
-    app.MainTabCtrl->WorkingView().EditorOk(7, "SC");
+    app.Navigation.InitTabList();
+    app.GetWorkingView()->EditorOk(7, "SC");
 
     EXPECT_EQ(StoredKeys("PANEL A", "RLP-SD16"), (std::vector<std::string>{"CAM    1", "", "", ""}));
     EXPECT_EQ(StoredKeys("PANEL B", "RLP-MX/16"), (std::vector<std::string>{"", "", "CAM    1", ""}));

@@ -28,6 +28,7 @@
 
 #include "ShellTestSupport.h"
 #include "app/VelkApp.h"
+#include "app/frame/Navigation.h"
 #include "app/printing/ControllerPrinter.h"
 #include "app/printing/ListPrinter.h"
 #include "app/printing/PageFrame.h"
@@ -248,7 +249,7 @@ protected:
     CListPrinter listPrinter{CListPrinter::Sources{[this] { return &editor; }, [] { return 0; }, [] { return 10; },
                                                    [] { return std::string("/data/store"); }}};
     CControllerPrinter controllerPrinter{CControllerPrinter::Sources{
-        [this] { return app.ControllerPrintKind; },
+        [this] { return app.ControllerPrint.ControllerPrintKind(); },
         [this](int kind) -> QAbstractItemView* { return kind == 1 ? poolList.get() : tieList.get(); },
         [] { return std::string("/data/store"); }}};
 };
@@ -291,7 +292,7 @@ protected:
         ASSERT_NE(editor.ListControl(), nullptr);
         // The engineer has narrowed the 8-character name column on screen.
         editor.ListControl()->setColumnWidth(CDeviceListModel::kName8Column, 30);
-        app.CurrentViewName = "srcdesteditor";
+        app.Navigation.CurrentViewName = "srcdesteditor";
     }
 
     CWorkingView working{app};
@@ -390,15 +391,15 @@ protected:
         large.setPointSize(18);
         tieList->setFont(large);
         poolList->setFont(large);
-        app.CurrentViewName = "QX7-REV-02";
-        app.TieLinePrintList = tieList.get();
-        app.PoolPrintList = poolList.get();
+        app.Navigation.CurrentViewName = "QX7-REV-02";
+        app.ControllerPrint.SetList(0, tieList.get());
+        app.ControllerPrint.SetList(1, poolList.get());
     }
 };
 
 TEST_F(PrintedControllerListsTest, TielinePagesReadAtTheListFontsSizeWithARuleUnderEveryTieline)
 {
-    app.ControllerPrintKind = 0;
+    app.ControllerPrint.Request(0);
     const QString pdf = OutputFolder() + "/PrintedTielines.pdf";
     const int pages = Print(pdf);
     ASSERT_GE(pages, 1);
@@ -476,7 +477,7 @@ TEST_F(PrintedControllerListsTest, EveryRequestWritesItsTitle)
         {2, "Pools and Tielines List DataStore: /data/store"},
     };
     for (const auto& [kind, expected] : titles) {
-        app.ControllerPrintKind = kind;
+        app.ControllerPrint.Request(kind);
         const QString pdf = OutputFolder() + QString("/PrintedControllerKind%1.pdf").arg(kind);
         ASSERT_GE(Print(pdf), 1) << kind;
         std::string line;

@@ -55,7 +55,7 @@ TEST(QX7ControllerModel, KdxDevicesReachTheStoredConfigurationAndTheExport)
     ASSERT_EQ(stored.GetGroupByName("CAM", group, 0), 1);
     EXPECT_EQ(camera->group, group.index);
 
-    app.ExportDirectory = (home.Folder().Path() / "Export").string();
+    app.Settings.ExportDirectory = (home.Folder().Path() / "Export").string();
     test::Prompts().AnswerMessage(IDOK);
     io.ExportSrcDestList(SrcDestExport::kManual);
     const std::string text = ReadBinaryFile(LocalPath(io.Exports().ListPath())).value_or("");

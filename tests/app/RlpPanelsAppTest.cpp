@@ -26,6 +26,7 @@
 #include "app/frame/DeviceNameDlg.h"
 #include "app/frame/MainFrame.h"
 #include "app/frame/MainWinTab.h"
+#include "app/frame/Navigation.h"
 #include "app/frame/RLPNewPanelTypeSelDlg.h"
 #include "controller/QX7Editor.h"
 #include "model/FakeDeviceDiscovery.h"
@@ -93,15 +94,16 @@ protected:
     CVelkDoc& Document() { return *startup->Document(); }
     CRlpFamilyEditor& EditorOf(const std::string& model)
     {
-        return dynamic_cast<CRlpFamilyEditor&>(*app.MainTabCtrl->Editors().ForModel(model));
+        return dynamic_cast<CRlpFamilyEditor&>(*app.Navigation.Editors()->ForModel(model));
     }
 
     // A "Panel" dragged from the palette and dropped: its name and model asked for.
     void AddFromPalette(const std::string& name, const std::string& model)
     {
-        auto* pane = dynamic_cast<CDevTypeDockingWnd*>(app.MainFrame->DockPane(CMainFrame::kDeviceTypesPane)->widget());
+        QDockWidget* dock = app.Navigation.MainFrame->DockPane(CMainFrame::kDeviceTypesPane);
+        auto* pane = dynamic_cast<CDevTypeDockingWnd*>(dock->widget());
         ASSERT_NE(pane, nullptr);
-        app.CurrentViewName = "mainview";
+        app.Navigation.CurrentViewName = "mainview";
         pane->RefreshForView();
         const auto found = pane->Tree()->findItems("Panel", Qt::MatchExactly | Qt::MatchRecursive);
         ASSERT_FALSE(found.isEmpty());

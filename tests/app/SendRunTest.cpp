@@ -29,6 +29,7 @@
 #include "app/frame/MainFrame.h"
 #include "app/frame/MainMenu.h"
 #include "app/frame/MainWinTab.h"
+#include "app/views/VelkView.h"
 #include "app/views/WorkingView.h"
 #include "controller/QX7EditDlg.h"
 #include "support/ScriptedPrompt.h"
@@ -134,10 +135,10 @@ TEST_F(SendRunTest, SendCommandsRaiseTheFlagsOnceTheSchedulerIsThere)
         EXPECT_TRUE(Frame().GetCommandState(id).Enabled) << id;
 
     ASSERT_TRUE(Frame().OnCommand(ID_PROGRAM_DEVICES));
-    EXPECT_EQ(app.ProgramAllFlag, 1);
-    EXPECT_EQ(app.PanelsOnlyFlag, 0);
+    EXPECT_EQ(app.Flags.ProgramAllFlag, 1);
+    EXPECT_EQ(app.Flags.PanelsOnlyFlag, 0);
     ASSERT_TRUE(Frame().OnCommand(ID_PROGRAM_ALL_PANELS));
-    EXPECT_EQ(app.PanelsOnlyFlag, 1);
+    EXPECT_EQ(app.Flags.PanelsOnlyFlag, 1);
 
     auto& scheduler = dynamic_cast<CProgramDeviceThread&>(*app.GetScheduler());
     Prompts().AnswerDialog([](ModalDialog& dialog) {
@@ -171,12 +172,12 @@ TEST_F(SendRunTest, SchedulerRunsTheDocumentsSendOnItsThread)
     Document().Transfer.MountPointIPAddress = "127.0.0.1";
     Document().Transfer.MountPoint = "127.0.0.1:/c/tsx";
     ASSERT_TRUE(scheduler.Start());
-    app.PanelsOnlyFlag = 1;
+    app.Flags.PanelsOnlyFlag = 1;
     const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (app.PanelsOnlyFlag != 0 && std::chrono::steady_clock::now() < deadline)
+    while (app.Flags.PanelsOnlyFlag != 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(5ms);
     scheduler.Stop(true);
-    EXPECT_EQ(app.PanelsOnlyFlag, 0);
+    EXPECT_EQ(app.Flags.PanelsOnlyFlag, 0);
     // An empty system: nothing is sent, but the run took its run name.
     EXPECT_EQ(Document().Transfer.TransferRunCounter, 1);
 }
@@ -214,7 +215,7 @@ TEST_F(SendRunTest, ChangeDuringARunIsRefusedAndTheInterfaceKeepsTurning)
     EXPECT_EQ(Document().ProgramDevice("QX7"), 0);
     EXPECT_LT(elapsed.elapsed(), 1000);
     EXPECT_EQ(holding.Shown(), std::vector<std::string>(3, CSendRunLock::kRefusedText));
-    EXPECT_EQ(app.ProgramAllFlag, 0);
+    EXPECT_EQ(app.Flags.ProgramAllFlag, 0);
     EXPECT_EQ(document.Transfer.MountPointIPAddress, "127.0.0.1");
 
     holding.Release();
@@ -236,7 +237,7 @@ TEST_F(SendRunTest, ProgramFromACommandBacksUpOnlyAnActiveDevice)
     const std::filesystem::path vlk = home.Folder() / "studio" / "some.vlk";
     std::filesystem::create_directories(vlk.parent_path());
     ASSERT_EQ(Document().OnSaveDocument(vlk.string()), 1);
-    app.BackupEvents[CVelkApp::kBackupOnProgram].Active = "1";
+    app.Settings.BackupEvents[velk::CSettingsValues::kBackupOnProgram].Active = "1";
     // Parameters set, so that no set-up asks for them whatever addresses this machine has.
     Document().Transfer.MountPointIPAddress = "127.0.0.1";
     Document().Transfer.MountPoint = "127.0.0.1:/c/tsx";
@@ -245,7 +246,7 @@ TEST_F(SendRunTest, ProgramFromACommandBacksUpOnlyAnActiveDevice)
     Document().Transfers().RefreshTable().Register(CModelNames::EditorKind::MkpKeypad, nullptr);
     ASSERT_NE(Document().Store.CreateDeviceWithModel("P1", 2, 2, "MKPDTA"), 0);
     ASSERT_EQ(Document().Store.WriteDeviceData("P1", "raw\n"), 1);
-    const auto backups = MapDrivePath(app.BackupDirectory);
+    const auto backups = MapDrivePath(app.Settings.BackupDirectory);
     const auto count = [&backups] {
         std::error_code ignored;
         return std::distance(std::filesystem::directory_iterator(backups, ignored), {});
@@ -303,7 +304,7 @@ TEST_F(SendRunTest, ASendSaysWhenItStartsAndEndsAndNamesWhatItDidNotSend)
     // The engineer watches the Program tab.
     Frame().show();
     Frame().setGeometry(0, 0, 1366, 768);
-    dynamic_cast<CMainWinTab&>(*app.MainTabCtrl).TabBar()->setCurrentIndex(1);
+    dynamic_cast<CMainWinTab&>(*startup->View()->TabStrip()).TabBar()->setCurrentIndex(1);
     for (int i = 0; i < 4; ++i) {
         QCoreApplication::processEvents();
         Frame().OnTimer(CMainFrame::kRefreshTimerId);

@@ -44,7 +44,7 @@ protected:
     test::TestHome home;
     CVelkApp app;
     std::string mountPoint = "10.1.2.3";
-    SettingsFile settings{app, mountPoint};
+    SettingsFile settings{app.Settings, mountPoint};
 };
 
 TEST_F(SettingsFileTest, DefaultsAreWrittenByteForByte)
@@ -142,19 +142,19 @@ TEST_F(SettingsFileTest, DefaultsAreWrittenByteForByte)
 
 TEST_F(SettingsFileTest, WhatIsSavedReadsBack)
 {
-    app.BackupDirectory = "/srv/backups";
-    app.BackupEvents[1].Active = "1";
-    app.BackupEvents[2] = {"Before sending", "1"};
-    app.AllowBackupRename = 1;
-    app.ExportDirectory = "d:\\exports";
-    app.ExportEvents[1].Active = "1";
-    app.DatatekExcludeList = {{"CAM 1   ", ""}, {"\"VTR 2\"", "TAPE 2"}};
+    app.Settings.BackupDirectory = "/srv/backups";
+    app.Settings.BackupEvents[1].Active = "1";
+    app.Settings.BackupEvents[2] = {"Before sending", "1"};
+    app.Settings.AllowBackupRename = 1;
+    app.Settings.ExportDirectory = "d:\\exports";
+    app.Settings.ExportEvents[1].Active = "1";
+    app.Settings.DatatekExcludeList = {{"CAM 1   ", ""}, {"\"VTR 2\"", "TAPE 2"}};
     CConfNameFormatter::SetSmallIcons(1);
-    app.Check4CharNames = 1;
-    app.ShowDeviceTooltips = 1;
-    app.PrintDestColumnSize = 20;
-    app.EnableAddGroupMessage = 1;
-    app.RestoreTieLines = 1;
+    app.Settings.Check4CharNames = 1;
+    app.Settings.ShowDeviceTooltips = 1;
+    app.Settings.PrintDestColumnSize = 20;
+    app.Settings.EnableAddGroupMessage = 1;
+    app.Settings.RestoreTieLines = 1;
     mountPoint = "192.168.100.200:extra1";  // 22 characters: written cut to 20
     settings.SaveSettings();
 
@@ -165,26 +165,26 @@ TEST_F(SettingsFileTest, WhatIsSavedReadsBack)
     CVelkApp other;
     std::string otherMount;
     CConfNameFormatter::SetSmallIcons(0);
-    ASSERT_EQ(SettingsFile(other, otherMount).LoadSettings(), 1);
-    EXPECT_EQ(other.BackupDirectory, "/srv/backups");
-    EXPECT_EQ(other.BackupEvents[0].Name, "On Select from Menu");
-    EXPECT_EQ(other.BackupEvents[1].Active, "1");
-    EXPECT_EQ(other.BackupEvents[2].Name, "Before sending");
-    EXPECT_EQ(other.BackupEvents[3].Active, "0");
-    EXPECT_EQ(other.AllowBackupRename, 1);
-    EXPECT_EQ(other.ExportDirectory, "d:\\exports");
-    EXPECT_EQ(other.ExportEvents[1].Active, "1");
-    ASSERT_EQ(other.DatatekExcludeList.size(), 2u);
-    EXPECT_EQ(other.DatatekExcludeList[0].Name, "CAM 1");
-    EXPECT_EQ(other.DatatekExcludeList[0].Replace, "");
-    EXPECT_EQ(other.DatatekExcludeList[1].Name, "VTR 2");
-    EXPECT_EQ(other.DatatekExcludeList[1].Replace, "TAPE 2");
+    ASSERT_EQ(SettingsFile(other.Settings, otherMount).LoadSettings(), 1);
+    EXPECT_EQ(other.Settings.BackupDirectory, "/srv/backups");
+    EXPECT_EQ(other.Settings.BackupEvents[0].Name, "On Select from Menu");
+    EXPECT_EQ(other.Settings.BackupEvents[1].Active, "1");
+    EXPECT_EQ(other.Settings.BackupEvents[2].Name, "Before sending");
+    EXPECT_EQ(other.Settings.BackupEvents[3].Active, "0");
+    EXPECT_EQ(other.Settings.AllowBackupRename, 1);
+    EXPECT_EQ(other.Settings.ExportDirectory, "d:\\exports");
+    EXPECT_EQ(other.Settings.ExportEvents[1].Active, "1");
+    ASSERT_EQ(other.Settings.DatatekExcludeList.size(), 2u);
+    EXPECT_EQ(other.Settings.DatatekExcludeList[0].Name, "CAM 1");
+    EXPECT_EQ(other.Settings.DatatekExcludeList[0].Replace, "");
+    EXPECT_EQ(other.Settings.DatatekExcludeList[1].Name, "VTR 2");
+    EXPECT_EQ(other.Settings.DatatekExcludeList[1].Replace, "TAPE 2");
     EXPECT_EQ(CConfNameFormatter::UseSmallIcons(), 1);
-    EXPECT_EQ(other.Check4CharNames, 1);
-    EXPECT_EQ(other.ShowDeviceTooltips, 1);
-    EXPECT_EQ(other.PrintDestColumnSize, 20);
-    EXPECT_EQ(other.EnableAddGroupMessage, 1);
-    EXPECT_EQ(other.RestoreTieLines, 1);
+    EXPECT_EQ(other.Settings.Check4CharNames, 1);
+    EXPECT_EQ(other.Settings.ShowDeviceTooltips, 1);
+    EXPECT_EQ(other.Settings.PrintDestColumnSize, 20);
+    EXPECT_EQ(other.Settings.EnableAddGroupMessage, 1);
+    EXPECT_EQ(other.Settings.RestoreTieLines, 1);
     EXPECT_EQ(otherMount, "192.168.100.200:extr");
 }
 
@@ -214,9 +214,9 @@ TEST_F(SettingsFileTest, OnlyExactYesIsOn)
         int expected;
     } cases[] = {{"YES", 1}, {" YES ", 1}, {"yes", 0}, {"Yes", 0}, {"NO", 0}, {"YES,NO", 1}};
     for (const auto& c : cases) {
-        app.RestoreTieLines = 1 - c.expected;
+        app.Settings.RestoreTieLines = 1 - c.expected;
         ASSERT_EQ(Load(std::string("[RESTORE_TIELINES]\n# RESTORE_MSG\n") + c.value + "\n[END_INI]\n"), 1);
-        EXPECT_EQ(app.RestoreTieLines, c.expected) << "value [" << c.value << "]";
+        EXPECT_EQ(app.Settings.RestoreTieLines, c.expected) << "value [" << c.value << "]";
     }
 }
 
@@ -228,55 +228,55 @@ TEST_F(SettingsFileTest, ColumnSizeIsClamped)
     } cases[] = {{"5", 10}, {"40", 32}, {"abc", 10}, {"20", 20}, {" 12x", 12}, {"-3", 10}};
     for (const auto& c : cases) {
         Load(std::string("[PRINT_DESTINATION_COLUMN_SIZE]\n") + c.value + "\n");
-        EXPECT_EQ(app.PrintDestColumnSize, c.expected) << "value [" << c.value << "]";
+        EXPECT_EQ(app.Settings.PrintDestColumnSize, c.expected) << "value [" << c.value << "]";
     }
 }
 
 TEST_F(SettingsFileTest, OneSectionLeavesTheRestAtDefaults)
 {
-    app.Check4CharNames = 1;  // not reset before a read: a missing section keeps it
+    app.Settings.Check4CharNames = 1;  // not reset before a read: a missing section keeps it
     mountPoint = "10.9.9.9";
-    app.BackupDirectory = "elsewhere";  // reset before a read
+    app.Settings.BackupDirectory = "elsewhere";  // reset before a read
     ASSERT_EQ(Load("[RESTORE_TIELINES]\nYES\n"), 1);
-    EXPECT_EQ(app.RestoreTieLines, 1);
-    EXPECT_EQ(app.Check4CharNames, 1);
+    EXPECT_EQ(app.Settings.RestoreTieLines, 1);
+    EXPECT_EQ(app.Settings.Check4CharNames, 1);
     EXPECT_EQ(mountPoint, "10.9.9.9");
-    EXPECT_EQ(app.BackupDirectory, "c:\\velkdatastore\\Backup");
-    EXPECT_EQ(app.PrintDestColumnSize, 10);
-    EXPECT_EQ(app.BackupEvents[0].Active, "1");
+    EXPECT_EQ(app.Settings.BackupDirectory, "c:\\velkdatastore\\Backup");
+    EXPECT_EQ(app.Settings.PrintDestColumnSize, 10);
+    EXPECT_EQ(app.Settings.BackupEvents[0].Active, "1");
 }
 
 TEST_F(SettingsFileTest, EventRowsGoByPosition)
 {
     // Three rows replace rows 0 to 2 and keep row 3; a fifth row would change nothing.
     Load("[BACKUP_EVENTS]\n# comment\nFirst,0\n\nSecond,  1  \nThird,1\n[EXPORT_EVENTS]\nA,0\nB,1\nC,1\n");
-    EXPECT_EQ(app.BackupEvents[0].Name, "First");
-    EXPECT_EQ(app.BackupEvents[0].Active, "0");
-    EXPECT_EQ(app.BackupEvents[1].Name, "Second");
-    EXPECT_EQ(app.BackupEvents[1].Active, "1");
-    EXPECT_EQ(app.BackupEvents[2].Name, "Third");
-    EXPECT_EQ(app.BackupEvents[3].Name, "On Close");
-    EXPECT_EQ(app.BackupEvents[3].Active, "0");
-    EXPECT_EQ(app.ExportEvents[0].Name, "A");
-    EXPECT_EQ(app.ExportEvents[1].Active, "1");
+    EXPECT_EQ(app.Settings.BackupEvents[0].Name, "First");
+    EXPECT_EQ(app.Settings.BackupEvents[0].Active, "0");
+    EXPECT_EQ(app.Settings.BackupEvents[1].Name, "Second");
+    EXPECT_EQ(app.Settings.BackupEvents[1].Active, "1");
+    EXPECT_EQ(app.Settings.BackupEvents[2].Name, "Third");
+    EXPECT_EQ(app.Settings.BackupEvents[3].Name, "On Close");
+    EXPECT_EQ(app.Settings.BackupEvents[3].Active, "0");
+    EXPECT_EQ(app.Settings.ExportEvents[0].Name, "A");
+    EXPECT_EQ(app.Settings.ExportEvents[1].Active, "1");
 
     Load("[BACKUP_EVENTS]\na,1\nb,1\nc,1\nd,1\ne,0\n");
-    EXPECT_EQ(app.BackupEvents[3].Name, "d");
-    EXPECT_EQ(app.BackupEvents[3].Active, "1");
+    EXPECT_EQ(app.Settings.BackupEvents[3].Name, "d");
+    EXPECT_EQ(app.Settings.BackupEvents[3].Active, "1");
 }
 
 TEST_F(SettingsFileTest, LastFolderOfTheSectionStays)
 {
     Load("[BACKUP_DIRECTORY]\n c:\\one, c:\\two,\n[EXPORT_DIRECTORY]\n/srv/x,\n");
-    EXPECT_EQ(app.BackupDirectory, "c:\\two");
-    EXPECT_EQ(app.ExportDirectory, "/srv/x");
+    EXPECT_EQ(app.Settings.BackupDirectory, "c:\\two");
+    EXPECT_EQ(app.Settings.ExportDirectory, "/srv/x");
 }
 
 TEST_F(SettingsFileTest, UnknownSectionsAndTextAfterTheEndAreIgnored)
 {
     Load("[SOMETHING_ELSE]\nYES\n[CHECK_4_CHAR]\nYES\n[END_INI]\n[VIEW_DEVICE_TOOLTIP]\nYES\n");
-    EXPECT_EQ(app.Check4CharNames, 1);
-    EXPECT_EQ(app.ShowDeviceTooltips, 0);
+    EXPECT_EQ(app.Settings.Check4CharNames, 1);
+    EXPECT_EQ(app.Settings.ShowDeviceTooltips, 0);
     settings.SaveSettings();
     EXPECT_EQ(ReadTextFile(SettingsFile::Path()).value_or("").find("SOMETHING_ELSE"), std::string::npos);
 }
@@ -285,38 +285,38 @@ TEST_F(SettingsFileTest, ValueIsCutAtANulByteOnReadingAsOnWriting)
 {
     using namespace std::string_literals;
     // Written: the rows are printf formats, so a value ends at its NUL.
-    app.BackupDirectory = "/srv/back\0ups"s;
-    app.DatatekExcludeList = {{"CAM\0 1"s, "TAPE\0 2"s}};
+    app.Settings.BackupDirectory = "/srv/back\0ups"s;
+    app.Settings.DatatekExcludeList = {{"CAM\0 1"s, "TAPE\0 2"s}};
     mountPoint = "10.0.0.1\0#x"s;
     settings.SaveSettings();
     CVelkApp other;
     std::string otherMount;
-    ASSERT_EQ(SettingsFile(other, otherMount).LoadSettings(), 1);
-    EXPECT_EQ(other.BackupDirectory, "/srv/back");
-    ASSERT_EQ(other.DatatekExcludeList.size(), 1u);
-    EXPECT_EQ(other.DatatekExcludeList[0].Name, "CAM");
-    EXPECT_EQ(other.DatatekExcludeList[0].Replace, "TAPE");
+    ASSERT_EQ(SettingsFile(other.Settings, otherMount).LoadSettings(), 1);
+    EXPECT_EQ(other.Settings.BackupDirectory, "/srv/back");
+    ASSERT_EQ(other.Settings.DatatekExcludeList.size(), 1u);
+    EXPECT_EQ(other.Settings.DatatekExcludeList[0].Name, "CAM");
+    EXPECT_EQ(other.Settings.DatatekExcludeList[0].Replace, "TAPE");
     EXPECT_EQ(otherMount, "10.0.0.1");
 
     // Read: a NUL in the file ends the value there too.
     Load("[BACKUP_DIRECTORY]\n /srv/a\0b,\n[BACKUP_EVENTS]\nFirst\0x,1\0\n"
          "[DATATEK_EXCLUDE_NAME8]\n \"VTR\0 9\",  \"V\0\"\n[MOUNTPOINT_IP]\n   10.0.0.2\0 junk\n"s);
-    EXPECT_EQ(app.BackupDirectory, "/srv/a");
-    EXPECT_EQ(app.BackupEvents[0].Name, "First");
-    EXPECT_EQ(app.BackupEvents[0].Active, "1");
-    ASSERT_EQ(app.DatatekExcludeList.size(), 1u);
-    EXPECT_EQ(app.DatatekExcludeList[0].Name, "VTR");
-    EXPECT_EQ(app.DatatekExcludeList[0].Replace, "V");
+    EXPECT_EQ(app.Settings.BackupDirectory, "/srv/a");
+    EXPECT_EQ(app.Settings.BackupEvents[0].Name, "First");
+    EXPECT_EQ(app.Settings.BackupEvents[0].Active, "1");
+    ASSERT_EQ(app.Settings.DatatekExcludeList.size(), 1u);
+    EXPECT_EQ(app.Settings.DatatekExcludeList[0].Name, "VTR");
+    EXPECT_EQ(app.Settings.DatatekExcludeList[0].Replace, "V");
     EXPECT_EQ(mountPoint, "10.0.0.2");
 }
 
 TEST_F(SettingsFileTest, MissingFileKeepsDefaultsAndCreatesNothing)
 {
-    app.DatatekExcludeList = {{"X", "Y"}};
-    app.BackupEvents[0].Active = "0";
+    app.Settings.DatatekExcludeList = {{"X", "Y"}};
+    app.Settings.BackupEvents[0].Active = "0";
     EXPECT_EQ(settings.LoadSettings(), 0);
-    EXPECT_TRUE(app.DatatekExcludeList.empty());
-    EXPECT_EQ(app.BackupEvents[0].Active, "1");
+    EXPECT_TRUE(app.Settings.DatatekExcludeList.empty());
+    EXPECT_EQ(app.Settings.BackupEvents[0].Active, "1");
     EXPECT_FALSE(std::filesystem::exists(SettingsFile::Path()));
 }
 

@@ -67,7 +67,7 @@ protected:
         ASSERT_EQ(doc.Store.CreateDeviceWithModel("QX7", 1, 1, "QX7-REV-02"), 1);
         models.controller = "QX7";
         models.stored["QX7"] = StudioConfiguration();
-        app.ExportDirectory = (home.Folder().Path() / "Export").string();
+        app.Settings.ExportDirectory = (home.Folder().Path() / "Export").string();
         exports.SetClock([] { return test::LocalTime(2011, 11, 7, 14, 25, 30); });
     }
     fs::path ListFile() const { return home.Folder().Path() / "Export" / "velkdatastore_VelkExport.txt"; }
@@ -100,8 +100,8 @@ TEST_F(SrcDestExportTest, ListExportMatchesTheGoldenFileAndCountsRevisions)
 
 TEST_F(SrcDestExportTest, CsvExportMatchesTheGoldenFileWhateverTheEvents)
 {
-    app.ExportEvents[0].Active = "0";
-    app.ExportEvents[1].Active = "0";
+    app.Settings.ExportEvents[0].Active = "0";
+    app.Settings.ExportEvents[1].Active = "0";
     test::Prompts().AnswerMessage(IDOK);
     exports.ExportSrcDestCsv();
     EXPECT_EQ(test::Prompts().Texts().back(), "Export Src/Dest CSV File completed succesfully in: " + CsvFile().string());
@@ -111,13 +111,13 @@ TEST_F(SrcDestExportTest, CsvExportMatchesTheGoldenFileWhateverTheEvents)
 
 TEST_F(SrcDestExportTest, InactiveRowsExportNothing)
 {
-    app.ExportEvents[0].Active = "0";
-    app.ExportEvents[1].Active = "1";
+    app.Settings.ExportEvents[0].Active = "0";
+    app.Settings.ExportEvents[1].Active = "1";
     test::Prompts().AnswerMessage(IDOK);
     exports.ExportSrcDestList(SrcDestExport::kManual);
     EXPECT_EQ(test::Prompts().Texts().back(),
               "You can't Export Src/Dest List Manually. You have selected Automatic Export Option. Export failed.");
-    app.ExportEvents[1].Active = "0";
+    app.Settings.ExportEvents[1].Active = "0";
     exports.ExportSrcDestList(SrcDestExport::kAutomatic);  // silent
     EXPECT_FALSE(fs::exists(ListFile()));
     EXPECT_EQ(test::Prompts().Records().size(), 1u);
@@ -141,12 +141,13 @@ TEST_F(SrcDestExportTest, ARefusedExportKeepsThePreviousFileAndItsRevision)
 
 TEST_F(SrcDestExportTest, AFolderThatCannotBeMadeIsReported)
 {
-    app.ExportDirectory = (home.Folder().Path() / "missing" / "Export").string();
+    app.Settings.ExportDirectory = (home.Folder().Path() / "missing" / "Export").string();
     test::Prompts().AnswerMessage(IDOK);
     test::Prompts().AnswerMessage(IDOK);
     exports.ExportSrcDestList(SrcDestExport::kManual);
     exports.ExportSrcDestCsv();
-    const std::string expected = "Could not create Export directory " + app.ExportDirectory + ".  Check Permissions";
+    const std::string expected =
+        "Could not create Export directory " + app.Settings.ExportDirectory + ".  Check Permissions";
     EXPECT_EQ(test::Prompts().Texts(), (std::vector<std::string>{expected, expected}));
 }
 
@@ -166,13 +167,13 @@ TEST_F(SrcDestExportTest, AFileThatCannotBeWrittenIsReported)
 
 TEST_F(SrcDestExportTest, TheCommitRunsAPendingAutomaticExportThroughTheBackupsHook)
 {
-    app.ExportEvents[0].Active = "0";
-    app.ExportEvents[1].Active = "1";
+    app.Settings.ExportEvents[0].Active = "0";
+    app.Settings.ExportEvents[1].Active = "1";
     doc.Backups().SetAutomaticExport([this] { exports.ExportSrcDestList(SrcDestExport::kAutomatic); });
-    app.ExportPending = 1;
+    app.Flags.ExportPending = 1;
     test::Prompts().AnswerMessage(IDOK);
     doc.CommitOrRevertDataStore(doc.Store.GetRootDirectory(), 0);
-    EXPECT_EQ(app.ExportPending, 0);
+    EXPECT_EQ(app.Flags.ExportPending, 0);
     EXPECT_EQ(Read(ListFile()), Golden("list_export.txt"));
     // Nothing pending: the next commit exports nothing.
     doc.CommitOrRevertDataStore(doc.Store.GetRootDirectory(), 0);
@@ -252,7 +253,7 @@ TEST(ExportRevision, DamagedPreviousExportsGiveAClearNumber)
 TEST(ExportSettingsDlg, AtMostOneEventStaysCheckedAndOkStoresTheRows)
 {
     CVelkApp app;
-    app.SetDefaultExportSettings();
+    app.Settings.SetDefaultExportSettings();
     CExportSettings dialog;
     dialog.LoadFrom(app);
     EXPECT_EQ(dialog.Checked, (std::array<bool, 2>{true, false}));
@@ -262,10 +263,10 @@ TEST(ExportSettingsDlg, AtMostOneEventStaysCheckedAndOkStoresTheRows)
     dialog.Folder = "/srv/exports";
     dialog.OnOK();
     dialog.StoreTo(app);
-    EXPECT_EQ(app.ExportEvents[0].Active, "0");
-    EXPECT_EQ(app.ExportEvents[1].Active, "1");
-    EXPECT_EQ(app.ExportEvents[1].Name, "Automatic (On Every change in the Src/Dest List)");
-    EXPECT_EQ(app.ExportDirectory, "/srv/exports");
+    EXPECT_EQ(app.Settings.ExportEvents[0].Active, "0");
+    EXPECT_EQ(app.Settings.ExportEvents[1].Active, "1");
+    EXPECT_EQ(app.Settings.ExportEvents[1].Name, "Automatic (On Every change in the Src/Dest List)");
+    EXPECT_EQ(app.Settings.ExportDirectory, "/srv/exports");
 }
 
 }  // namespace

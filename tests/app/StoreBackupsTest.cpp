@@ -62,7 +62,7 @@ protected:
         Put(documentFolder / "velkdatastore" / "velkdatastore.dat", "edited");
         Put(documentFolder / "velkdatastore_copy" / "velkdatastore.dat", "saved");
         store.root = documentFolder.string() + "/";
-        app.BackupDirectory = (home.Folder().Path() / "backups").string();
+        app.Settings.BackupDirectory = (home.Folder().Path() / "backups").string();
         backups.SetClock([this] { return now; });
     }
     fs::path Backup(const std::string& name) { return home.Folder().Path() / "backups" / name; }
@@ -98,10 +98,10 @@ TEST_F(StoreBackupsTest, BackupNamesCarryTheEventAndTwoDigitParts)
 
 TEST_F(StoreBackupsTest, ActiveEventBacksUpTheFolderWithoutItsSafetyCopy)
 {
-    app.BackupEvents[CVelkApp::kBackupOnClose].Active = "1";
+    app.Settings.BackupEvents[CSettingsValues::kBackupOnClose].Active = "1";
     const fs::path target = Backup("Studio1_20111107_140509__CLOSE");
     test::Prompts().AnswerMessage(IDOK);
-    backups.BackupOnEvent(CVelkApp::kBackupOnClose);
+    backups.BackupOnEvent(CSettingsValues::kBackupOnClose);
 
     EXPECT_EQ(test::Prompts().Texts().at(0), "Backup completed succesfully in: " + target.string());
     EXPECT_EQ(Get(target / "studio.vlk"), "document");
@@ -113,11 +113,11 @@ TEST_F(StoreBackupsTest, ActiveEventBacksUpTheFolderWithoutItsSafetyCopy)
 
 TEST_F(StoreBackupsTest, InactiveEventAndDefaultRootMakeNoBackup)
 {
-    backups.BackupOnEvent(CVelkApp::kBackupOnOpen);  // inactive by default
-    app.BackupEvents[CVelkApp::kBackupOnOpen].Active = "1";
+    backups.BackupOnEvent(CSettingsValues::kBackupOnOpen);  // inactive by default
+    app.Settings.BackupEvents[CSettingsValues::kBackupOnOpen].Active = "1";
     store.root = "c:\\velkdatastore\\";
     Put(home.DriveRoot() / "c" / "velkdatastore" / "velkdatastore" / "velkdatastore.dat", "new");
-    backups.BackupOnEvent(CVelkApp::kBackupOnOpen);
+    backups.BackupOnEvent(CSettingsValues::kBackupOnOpen);
     EXPECT_FALSE(fs::exists(home.Folder().Path() / "backups"));
     EXPECT_EQ(store.closes, 0);
 }
@@ -126,7 +126,8 @@ TEST_F(StoreBackupsTest, RecoveryBackupHoldsTheLastSavedStore)
 {
     store.CloseStore();
     test::Prompts().AnswerMessage(IDOK);
-    backups.BackupDataStore(StoreBackups::kRecoveryBackup, documentFolder.string() + "/", CVelkApp::kBackupOnOpen);
+    backups.BackupDataStore(StoreBackups::kRecoveryBackup, documentFolder.string() + "/",
+                            CSettingsValues::kBackupOnOpen);
     const fs::path target = Backup("Studio1_20111107_140509__AUTOSAVE");
     EXPECT_EQ(Get(target / "velkdatastore" / "velkdatastore.dat"), "saved");
     EXPECT_FALSE(fs::exists(target / "velkdatastore_copy"));
@@ -139,9 +140,9 @@ TEST_F(StoreBackupsTest, BackupsCarryNoLockFile)
     // other computer out of that backup for good.
     Put(documentFolder / "velk.lock", "[IP ADDRESS]\r\n10.0.0.5\r\n");
     test::Prompts().AnswerMessage(IDOK);
-    backups.BackupDataStore(StoreBackups::kBackupOpenStore, {}, CVelkApp::kBackupOnMenu);
+    backups.BackupDataStore(StoreBackups::kBackupOpenStore, {}, CSettingsValues::kBackupOnMenu);
     test::Prompts().AnswerMessage(IDOK);
-    backups.BackupDataStore(StoreBackups::kRecoveryBackup, store.root, CVelkApp::kBackupOnOpen);
+    backups.BackupDataStore(StoreBackups::kRecoveryBackup, store.root, CSettingsValues::kBackupOnOpen);
 
     for (const char* name : {"Studio1_20111107_140509__MENU", "Studio1_20111107_140509__AUTOSAVE"}) {
         EXPECT_EQ(Get(Backup(name) / "studio.vlk"), "document") << name;
@@ -156,7 +157,7 @@ TEST_F(StoreBackupsTest, MenuBackupLeavesTheSafetyCopyOutOfTheCopy)
     // not copy the safety copy at all (rather than copying it and deleting it afterwards).
     ASSERT_EQ(mkfifo((documentFolder / "velkdatastore_copy" / "pipe").c_str(), 0600), 0);
     test::Prompts().AnswerMessage(IDOK);
-    EXPECT_TRUE(backups.BackupDataStore(StoreBackups::kBackupOpenStore, {}, CVelkApp::kBackupOnMenu));
+    EXPECT_TRUE(backups.BackupDataStore(StoreBackups::kBackupOpenStore, {}, CSettingsValues::kBackupOnMenu));
     const fs::path target = Backup("Studio1_20111107_140509__MENU");
     EXPECT_EQ(test::Prompts().Texts().at(0), "Backup completed succesfully in: " + target.string());
     EXPECT_EQ(Get(target / "velkdatastore" / "velkdatastore.dat"), "edited");
@@ -176,7 +177,8 @@ TEST_F(StoreBackupsTest, StoreThatCannotBeReadIsNeitherCommittedRevertedNorBacke
         {"commit", [&] { return backups.CommitOrRevertDataStore(store.root, 0); }, "nothing was saved"},
         {"revert", [&] { return backups.CommitOrRevertDataStore(store.root, 1); },
          "it was not put back to its last save"},
-        {"backup", [&] { return backups.BackupDataStore(StoreBackups::kBackupOpenStore, {}, CVelkApp::kBackupOnMenu); },
+        {"backup",
+         [&] { return backups.BackupDataStore(StoreBackups::kBackupOpenStore, {}, CSettingsValues::kBackupOnMenu); },
          "no backup was made"},
     };
     for (const auto& c : cases) {
@@ -197,9 +199,9 @@ TEST_F(StoreBackupsTest, StoreThatCannotBeReadIsNeitherCommittedRevertedNorBacke
 
 TEST_F(StoreBackupsTest, BackupFolderInsideTheDocumentFolderIsNotCopiedIntoItself)
 {
-    app.BackupDirectory = (documentFolder / "backups").string();
+    app.Settings.BackupDirectory = (documentFolder / "backups").string();
     test::Prompts().AnswerMessage(IDOK);
-    backups.BackupDataStore(StoreBackups::kBackupOpenStore, {}, CVelkApp::kBackupOnMenu);
+    backups.BackupDataStore(StoreBackups::kBackupOpenStore, {}, CSettingsValues::kBackupOnMenu);
     const fs::path target = documentFolder / "backups" / "Studio1_20111107_140509__MENU";
     EXPECT_EQ(Get(target / "studio.vlk"), "document");
     EXPECT_FALSE(fs::exists(target / "backups"));
@@ -209,7 +211,7 @@ TEST_F(StoreBackupsTest, FailedBackupIsReportedAndTheStoreReopened)
 {
     ASSERT_EQ(mkfifo((documentFolder / "pipe").c_str(), 0600), 0);  // not a file a copy can take
     test::Prompts().AnswerMessage(IDOK);
-    backups.BackupDataStore(StoreBackups::kBackupOpenStore, {}, CVelkApp::kBackupOnMenu);
+    backups.BackupDataStore(StoreBackups::kBackupOpenStore, {}, CSettingsValues::kBackupOnMenu);
     EXPECT_EQ(test::Prompts().Texts().at(0).rfind("SHCOPY gave error ", 0), 0u);
     EXPECT_NE(test::Prompts().Texts().at(0), "SHCOPY gave error 0");
     EXPECT_TRUE(store.open);
@@ -217,7 +219,7 @@ TEST_F(StoreBackupsTest, FailedBackupIsReportedAndTheStoreReopened)
 
 TEST_F(StoreBackupsTest, MenuBackupMayBeRenamed)
 {
-    app.AllowBackupRename = 1;
+    app.Settings.AllowBackupRename = 1;
     fs::create_directories(Backup("taken"));
     const std::string proposed = "Studio1_20111107_140509__MENU";
 
@@ -240,7 +242,7 @@ TEST_F(StoreBackupsTest, MenuBackupMayBeRenamed)
     test::Prompts().AnswerMessage(IDOK);
     test::Prompts().AnswerMessage(IDOK);
     test::Prompts().AnswerMessage(IDOK);  // completed
-    backups.BackupDataStore(StoreBackups::kBackupOpenStore, {}, CVelkApp::kBackupOnMenu);
+    backups.BackupDataStore(StoreBackups::kBackupOpenStore, {}, CSettingsValues::kBackupOnMenu);
 
     const auto texts = test::Prompts().Texts();
     EXPECT_EQ(texts.at(1), "Backup folder name is duplicated, Choose a different one.");
@@ -251,7 +253,7 @@ TEST_F(StoreBackupsTest, MenuBackupMayBeRenamed)
 
 TEST_F(StoreBackupsTest, CancelledRenameKeepsTheProposedName)
 {
-    app.AllowBackupRename = 1;
+    app.Settings.AllowBackupRename = 1;
     test::Prompts().AnswerDialog([](ModalDialog& dialog) {
         auto& rename = dynamic_cast<CRenameBackupFileDlg&>(dialog);
         rename.Name = "something else";
@@ -260,7 +262,7 @@ TEST_F(StoreBackupsTest, CancelledRenameKeepsTheProposedName)
     });
     test::Prompts().AnswerMessage(IDOK);
     test::Prompts().AnswerMessage(IDOK);
-    backups.BackupDataStore(StoreBackups::kBackupOpenStore, {}, CVelkApp::kBackupOnMenu);
+    backups.BackupDataStore(StoreBackups::kBackupOpenStore, {}, CSettingsValues::kBackupOnMenu);
     EXPECT_EQ(test::Prompts().Texts().at(1), "The backup will be made with this name: Studio1_20111107_140509__MENU");
     EXPECT_TRUE(fs::exists(Backup("Studio1_20111107_140509__MENU") / "studio.vlk"));
 }
@@ -279,10 +281,10 @@ TEST_F(StoreBackupsTest, RevertPutsTheSafetyCopyInTheStoresPlace)
 {
     int exports = 0;
     backups.SetAutomaticExport([&] { ++exports; });
-    app.ExportPending = 1;
+    app.Flags.ExportPending = 1;
     backups.CommitOrRevertDataStore(store.root, 1);
     EXPECT_EQ(exports, 1);
-    EXPECT_EQ(app.ExportPending, 0);
+    EXPECT_EQ(app.Flags.ExportPending, 0);
     EXPECT_EQ(Get(documentFolder / "velkdatastore" / "velkdatastore.dat"), "saved");
     EXPECT_FALSE(fs::exists(documentFolder / "velkdatastore_copy"));
     EXPECT_FALSE(fs::exists(documentFolder / "velkdatastore.old"));

@@ -110,7 +110,7 @@ protected:
     {
         DeviceRect rect;
         EXPECT_EQ(startup.Document()->Store.GetDeviceRect(name, rect), 1) << name;
-        CWorkingView& view = app.MainTabCtrl->WorkingView();
+        CWorkingView& view = *app.GetWorkingView();
         const QPoint onScreen = QPoint(rect.left - by, rect.top + 10) - view.ScrollPosition();
         return shot.pixelColor(view.viewport()->mapTo(startup.MainFrame(), onScreen));
     }

@@ -12,6 +12,7 @@
 #include "app/VelkApp.h"
 #include "app/document/VelkDoc.h"
 #include "app/frame/MainWinTab.h"
+#include "app/frame/Navigation.h"
 #include "app/views/SystemDiagram.h"
 #include "app/views/SystemDiagramPainter.h"
 #include "app/views/SystemDiagramView.h"
@@ -35,9 +36,9 @@ protected:
     void SetUp() override
     {
         CConfNameFormatter::SetSmallIcons(0);
-        app.CurrentViewName = "mainview";
-        app.MainTabCtrl = &strip;
-        app.InitTabList();
+        app.Navigation.CurrentViewName = "mainview";
+        app.Navigation.AttachStrip(&strip);
+        app.Navigation.InitTabList();
         app.FillMainTabs();
         ASSERT_EQ(doc.OnNewDocument(), 1);
         app.SetDocument(&doc);
@@ -55,7 +56,7 @@ protected:
         CConfNameFormatter::SetSmallIcons(0);
         doc.OnCloseDocument();
         app.SetDocument(nullptr);
-        app.MainTabCtrl = nullptr;
+        app.Navigation.AttachStrip(nullptr);
     }
 
     CWorkingView& view() { return strip.WorkingView(); }

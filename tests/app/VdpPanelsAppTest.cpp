@@ -23,6 +23,7 @@
 #include "app/document/VelkDoc.h"
 #include "app/frame/MainFrame.h"
 #include "app/frame/MainWinTab.h"
+#include "app/frame/Navigation.h"
 #include "app/views/AuxGridView.h"
 #include "app/views/DeviceAction.h"
 #include "app/views/WorkingView.h"
@@ -69,10 +70,10 @@ protected:
         Prompts().Reset();
     }
 
-    CWorkingView& View() { return app.MainTabCtrl->WorkingView(); }
+    CWorkingView& View() { return *app.GetWorkingView(); }
     CVdpEditor* EditorOf(const std::string& model)
     {
-        return dynamic_cast<CVdpEditor*>(app.MainTabCtrl->Editors().ForModel(model));
+        return dynamic_cast<CVdpEditor*>(app.Navigation.Editors()->ForModel(model));
     }
     // The device's tab opened as the diagram's "Configure" opens it.
     void Configure(const std::string& name)
@@ -96,7 +97,7 @@ TEST_F(VdpPanelsAppTest, EveryModelIsAddedAssignedStoredReopenedAndSent)
         ASSERT_EQ(static_cast<CHostedEditor*>(editor)->CreateDeviceRecord(name, modelName), 1);
         EXPECT_EQ(Document().Store.GetDeviceModel(name), modelName);
         Configure(name);
-        ASSERT_EQ(app.CurrentViewName, modelName);
+        ASSERT_EQ(app.Navigation.CurrentViewName, modelName);
         ASSERT_EQ(editor->GetModel(), modelName);
         // The working view's editor fills the grids on screen.
         EXPECT_EQ(&editor->GetGrid(VdpGrid::Sources), View().Grid(AuxGrid::VdpSources, CWorkingView::kShownSet));
@@ -157,7 +158,7 @@ TEST_F(VdpPanelsAppTest, WorkingViewShowsTheFaceOverTheFourGrids)
     ASSERT_NE(editor, nullptr);
     ASSERT_EQ(static_cast<CHostedEditor*>(editor)->CreateDeviceRecord("STUDIO VDP", "VDP-16160"), 1);
     Configure("STUDIO VDP");
-    ASSERT_EQ(app.CurrentViewName, "VDP-16160");
+    ASSERT_EQ(app.Navigation.CurrentViewName, "VDP-16160");
     editor->DropOnGrid(VdpGrid::Sources, 1, {1, {"CAM1    "}});
     editor->DropOnGrid(VdpGrid::Destinations, 2, {2, {"MON    1"}});
     editor->DropOnGrid(VdpGrid::SourceGroups, 1, {1, {"CAM1    "}});

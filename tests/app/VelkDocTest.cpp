@@ -634,9 +634,9 @@ TEST_F(VelkDocTest, SaveWhoseSafetyCopyCannotBeRefreshedIsNoSave)
 TEST_F(VelkDocTest, BackupsOnOpenAndOnCloseCarryNeitherLockNorSafetyCopy)
 {
     MakeSavedDocument("Studio1", {{"RLP 1", "saved"}});
-    app.BackupDirectory = Folder("backups").string();
-    app.BackupEvents[CVelkApp::kBackupOnOpen].Active = "1";
-    app.BackupEvents[CVelkApp::kBackupOnClose].Active = "1";
+    app.Settings.BackupDirectory = Folder("backups").string();
+    app.Settings.BackupEvents[CSettingsValues::kBackupOnOpen].Active = "1";
+    app.Settings.BackupEvents[CSettingsValues::kBackupOnClose].Active = "1";
     test::Prompts().AnswerMessage(IDOK);  // backup completed (open)
     ASSERT_TRUE(doc->FileOpen(DocPath("Studio1")));
     ASSERT_TRUE(fs::exists(Folder("Studio1") / "velk.lock"));
@@ -666,7 +666,7 @@ protected:
         ASSERT_EQ(crashed->Store.WriteDeviceData("RLP 1", "unsaved"), 1);
         crashed.reset();
         ASSERT_TRUE(fs::is_directory(Folder("Studio1") / "velkdatastore_copy"));
-        app.BackupDirectory = Folder("backups").string();
+        app.Settings.BackupDirectory = Folder("backups").string();
     }
 };
 
@@ -874,6 +874,33 @@ TEST_F(VelkDocTest, OpenThatFailsLeavesTheOpenDocumentAlone)
     EXPECT_EQ(DeviceText(*doc, "RLP 1"), "saved");
     // The holder itself opens its document again.
     EXPECT_TRUE(doc->FileOpen(DocPath("Studio1")));
+    EXPECT_EQ(DeviceText(*doc, "RLP 1"), "saved");
+}
+
+TEST_F(VelkDocTest, DocumentWhoseStoreCannotBeOpenedIsRefusedWithItsCause)
+{
+    MakeSavedDocument("Studio1", {{"RLP 1", "saved"}});
+    MakeSavedDocument("Broken", {{"RLP 2", "kept"}});
+    ASSERT_TRUE(doc->FileOpen(DocPath("Studio1")));
+    const fs::path lock = Folder("Studio1") / "velk.lock";
+    ASSERT_TRUE(fs::exists(lock));
+
+    // A file where the document's store folder should be (refused as root too).
+    const fs::path store = Folder("Broken") / "velkdatastore";
+    fs::remove_all(store);
+    ASSERT_TRUE(WriteBinaryFile(store.string(), "not a folder"));
+    test::Prompts().AnswerMessage(IDOK);
+    EXPECT_FALSE(doc->FileOpen(DocPath("Broken")));
+    EXPECT_EQ(test::Prompts().Texts().back(),
+              "Failed to open document: its datastore cannot be opened.\n" + store.string() + ": Not a directory");
+    EXPECT_EQ(test::Prompts().Records().back().style & 0xF0u, unsigned(MB_ICONWARNING));
+    EXPECT_FALSE(fs::exists(Folder("Broken") / "velk.lock"));
+    EXPECT_TRUE(fs::is_regular_file(store));
+
+    // The open document stays open with its lock and its store.
+    EXPECT_TRUE(fs::exists(lock));
+    EXPECT_EQ(doc->GetPathName(), DocPath("Studio1"));
+    EXPECT_TRUE(doc->Store.IsStoreOpen());
     EXPECT_EQ(DeviceText(*doc, "RLP 1"), "saved");
 }
 

@@ -32,6 +32,7 @@
 #include "app/VelkApp.h"
 #include "app/document/VelkDoc.h"
 #include "app/VelkStartup.h"
+#include "app/frame/Navigation.h"
 #include "app/views/SystemDiagramView.h"
 #include "app/views/VelkView.h"
 #include "app/views/WorkingView.h"
@@ -118,15 +119,15 @@ TEST_F(VelkStartupStepsTest, DocumentFromTheCommandLineKeepsTheUserSettings)
     {
         // The engineer's own settings.
         CVelkApp saved;
-        saved.BackupDirectory = "/srv/backups/";
+        saved.Settings.BackupDirectory = "/srv/backups/";
         std::string address = "10.0.0.9";
-        velk::SettingsFile(saved, address).SaveSettings();
+        velk::SettingsFile(saved.Settings, address).SaveSettings();
     }
     startup->CreateMainWindow();
     ASSERT_TRUE(startup->ProcessCommandLine({QString::fromStdString(vlk.string())}));
     CVelkDoc& document = *startup->Document();
     EXPECT_EQ(document.GetPathName(), vlk.string());
-    EXPECT_EQ(app.BackupDirectory, "/srv/backups/");
+    EXPECT_EQ(app.Settings.BackupDirectory, "/srv/backups/");
     EXPECT_EQ(document.Transfer.MountPoint, "10.0.0.9:/c/tsx");
     EXPECT_EQ(startup->MainFrame()->windowTitle().toStdString(), "some.vlk - Velk");
     EXPECT_EQ(startup->RecentFiles().Entries().front(), vlk.string());
@@ -135,10 +136,10 @@ TEST_F(VelkStartupStepsTest, DocumentFromTheCommandLineKeepsTheUserSettings)
     ASSERT_TRUE(startup->MainFrame()->OnCommand(ID_RESTORE_TIELINES));
     CVelkApp reread;
     std::string address;
-    ASSERT_EQ(velk::SettingsFile(reread, address).LoadSettings(), 1);
-    EXPECT_EQ(reread.BackupDirectory, "/srv/backups/");
+    ASSERT_EQ(velk::SettingsFile(reread.Settings, address).LoadSettings(), 1);
+    EXPECT_EQ(reread.Settings.BackupDirectory, "/srv/backups/");
     EXPECT_EQ(address.substr(address.find_first_not_of(' ')), "10.0.0.9");
-    EXPECT_EQ(reread.RestoreTieLines, 1);
+    EXPECT_EQ(reread.Settings.RestoreTieLines, 1);
     document.OnCloseDocument();
 }
 
@@ -151,12 +152,12 @@ TEST_F(VelkStartupStepsTest, FileCommandsFollowTheDocument)
     CMainFrame& frame = *startup->MainFrame();
     EXPECT_EQ(frame.windowTitle().toStdString(), "Untitled - Velk");
 
-    app.ExportPending = 1;
+    app.Flags.ExportPending = 1;
     Prompts().AnswerFileName(vlk.string());
     ASSERT_TRUE(frame.OnCommand(ID_FILE_OPEN));
     EXPECT_EQ(Prompts().Records().back().caption, "Open");
     EXPECT_EQ(frame.windowTitle().toStdString(), "some.vlk - Velk");
-    EXPECT_EQ(app.ExportPending, 0);
+    EXPECT_EQ(app.Flags.ExportPending, 0);
     EXPECT_EQ(frame.RecentFiles(), (std::vector<std::string>{vlk.string()}));
     QSettings settings("Torsane", "Velk");
     EXPECT_EQ(settings.value("Recent File List/File1").toString().toStdString(), vlk.string());
@@ -185,7 +186,7 @@ TEST_F(VelkStartupStepsTest, MissingDocumentOnTheCommandLineEndsTheStart)
     Prompts().AnswerMessage(IDOK);
     EXPECT_FALSE(startup->ProcessCommandLine({QString::fromStdString(missing)}));
     EXPECT_EQ(Prompts().Texts(), (std::vector<std::string>{missing + " was not found"}));
-    EXPECT_EQ(app.MainTabCtrl, nullptr);
+    EXPECT_FALSE(app.Navigation.HasStrip());
 }
 
 TEST_F(VelkStartupStepsTest, MainWindowScreenshot)
@@ -220,7 +221,7 @@ TEST_F(VelkStartupStepsTest, MainWindowScreenshot)
         EXPECT_EQ(frame.dockWidgetArea(frame.DockPane(pane)), Qt::RightDockWidgetArea);
         EXPECT_GT(frame.DockPane(pane)->geometry().left(), frame.width() / 2);
     }
-    auto* strip = dynamic_cast<CMainWinTab*>(app.MainTabCtrl);
+    auto* strip = dynamic_cast<CMainWinTab*>(startup->View()->TabStrip());
     ASSERT_NE(strip, nullptr);
     std::vector<std::string> tabs;
     for (int i = 0; i < strip->GetItemCount(); ++i)
@@ -228,7 +229,7 @@ TEST_F(VelkStartupStepsTest, MainWindowScreenshot)
     EXPECT_EQ(tabs, (std::vector<std::string>{"System", "Program", "Sources", "Destinations"}));
     EXPECT_EQ(strip->GetCurSel(), 0);
     EXPECT_TRUE(strip->TabBar()->isVisible());
-    EXPECT_EQ(app.CurrentViewName, "mainview");
+    EXPECT_EQ(app.Navigation.CurrentViewName, "mainview");
 
     const QImage shot = frame.grab().toImage();
     EXPECT_EQ(shot.size(), frame.size() * shot.devicePixelRatio());
@@ -271,7 +272,7 @@ TEST_F(VelkStartupStepsTest, OpenEditSessionIsSavedIntoTheStoreBeforeTheDocument
     ASSERT_TRUE(startup->ProcessCommandLine({}));
     CVelkDoc& document = *startup->Document();
     CTsxDataStore& store = document.Store;
-    CWorkingView& view = app.MainTabCtrl->WorkingView();
+    CWorkingView& view = *app.GetWorkingView();
     auto& editor = view.Editors().Emplace<EditCopyWriter>("CRlp32Editor", store, vlk);
     for (const char* name : {"RLP1", "RLP2"}) {
         ASSERT_EQ(store.CreateDeviceWithModel(name, 4, 1, "RLP-32"), 1);
@@ -287,8 +288,8 @@ TEST_F(VelkStartupStepsTest, OpenEditSessionIsSavedIntoTheStoreBeforeTheDocument
     EXPECT_EQ(document.EditSessions.GetSessions(), (std::vector<std::string>{"RLP1"}));
 
     // RLP1's tab shown again, then the save: its editor is left, the session saved.
-    ASSERT_EQ(app.SelectMainTab("RLP1"), 1);
-    app.MainTabCtrl->ActivateSelectedTab(CMainWinTab::kLoadEditCopy);
+    ASSERT_EQ(app.Navigation.SelectMainTab("RLP1"), 1);
+    app.Navigation.ActivateSelectedTab(CMainWinTab::kLoadEditCopy);
     Prompts().AnswerMessage(IDYES);
     ASSERT_EQ(document.OnSaveDocument(vlk.string()), 1);
     EXPECT_EQ(Prompts().Texts(), (std::vector<std::string>{"Edit session for RLP1 still active. Save?"}));
@@ -318,14 +319,14 @@ TEST_F(VelkStartupStepsTest, FunctionPaneFillsFromTheShippedDefinitionFileForAnM
     auto* pane = dynamic_cast<CFuncDockingWnd*>(dock->widget());
     ASSERT_NE(pane, nullptr);
     std::vector<std::string> log;
-    app.MainTabCtrl->Editors().Emplace<RecordingEditor>("CMkp48Editor", "mkp48", log);
+    app.Navigation.Editors()->Emplace<RecordingEditor>("CMkp48Editor", "mkp48", log);
 
     // The MKP panels take the pane (the display panel does not); an MKP editor's catalogue of
     // the shipped file fills it.
     EXPECT_TRUE(CMainFrame::IsMkpPaneModel("MKP-48"));
     EXPECT_FALSE(CMainFrame::IsMkpPaneModel("MKPUMD"));
     EXPECT_FALSE(CMainFrame::IsMkpPaneModel("VDP-40"));
-    app.CurrentViewName = "MKP-48";
+    app.Navigation.CurrentViewName = "MKP-48";
     frame.ShowDockingWindowsForModel("MKP-48");
     EXPECT_TRUE(dock->isVisible());
     CFunctionFileMgr catalogue;
@@ -345,7 +346,7 @@ TEST_F(VelkStartupStepsTest, FunctionPaneFillsFromTheShippedDefinitionFileForAnM
     protect->child(0)->setSelected(true);
     pane->OnDblClk();
     EXPECT_EQ(log, (std::vector<std::string>{"mkp48 OnFunctionDblClk Protect Lock / Protect Keys"}));
-    EXPECT_EQ(app.SelectedFunctionName, "Protect Keys");
+    EXPECT_EQ(app.Drag.SelectedFunctionName, "Protect Keys");
     startup->Document()->OnCloseDocument();
 }
 

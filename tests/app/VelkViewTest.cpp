@@ -12,6 +12,7 @@
 #include "ShellTestSupport.h"
 #include "app/frame/MainWinTab.h"
 #include "app/VelkApp.h"
+#include "app/frame/Navigation.h"
 #include "app/views/VelkView.h"
 #include "support/ScriptedPrompt.h"
 
@@ -77,7 +78,7 @@ protected:
         });
     }
 
-    void TearDown() override { app.MainTabCtrl = nullptr; }
+    void TearDown() override { app.Navigation.AttachStrip(nullptr); }
 
     // The print dialog, answered with OK and a PDF file for output.
     void AnswerPrintDialog()
@@ -131,9 +132,9 @@ TEST_F(VelkViewTest, InitialUpdateCreatesTheTabStripOnce)
     view.show();
     view.resize(640, 480);
     view.OnInitialUpdate();
-    CMainWinTab* strip = view.TabStrip();
+    QWidget* strip = view.TabStrip();
     ASSERT_NE(strip, nullptr);
-    EXPECT_EQ(app.MainTabCtrl, strip);
+    EXPECT_EQ(app.GetWorkingView(), &dynamic_cast<CMainWinTab*>(strip)->WorkingView());
     EXPECT_EQ(strip->geometry(), view.rect());
     view.OnInitialUpdate();
     EXPECT_EQ(view.TabStrip(), strip);
@@ -144,7 +145,7 @@ TEST_F(VelkViewTest, InitialUpdateCreatesTheTabStripOnce)
 TEST_F(VelkViewTest, NothingIsPrintedForTheDiagramOrTheProgramPage)
 {
     for (const char* name : {"mainview", "viewprogdev"}) {
-        app.CurrentViewName = name;
+        app.Navigation.CurrentViewName = name;
         view.OnFilePrint();
         view.OnFilePrintPreview();
     }
@@ -155,7 +156,7 @@ TEST_F(VelkViewTest, NothingIsPrintedForTheDiagramOrTheProgramPage)
 
 TEST_F(VelkViewTest, SourceListPrintsEveryPageMappedToThePrinter)
 {
-    app.CurrentViewName = "srcdesteditor";
+    app.Navigation.CurrentViewName = "srcdesteditor";
     routines.pages = 2;
     listType = 8;
     AnswerPrintDialog();
@@ -171,7 +172,7 @@ TEST_F(VelkViewTest, SourceListPrintsEveryPageMappedToThePrinter)
 
 TEST_F(VelkViewTest, EmptyListPrintsNothing)
 {
-    app.CurrentViewName = "srcdesteditor";
+    app.Navigation.CurrentViewName = "srcdesteditor";
     sourceList.reset(MakeList(0));
     view.OnFilePrint();
     EXPECT_TRUE(routines.steps.empty());
@@ -179,7 +180,7 @@ TEST_F(VelkViewTest, EmptyListPrintsNothing)
 
 TEST_F(VelkViewTest, UnknownPageCountPrintsOnePage)
 {
-    app.CurrentViewName = "RLP-SD16";
+    app.Navigation.CurrentViewName = "RLP-SD16";
     AnswerPrintDialog();
     view.OnFilePrint();
     EXPECT_EQ(routines.steps, (std::vector<std::string>{"begin labels", "labels page 1", "end"}));
@@ -187,15 +188,15 @@ TEST_F(VelkViewTest, UnknownPageCountPrintsOnePage)
 
 TEST_F(VelkViewTest, ControllerPrintsOnlyWhatItsDialogAskedFor)
 {
-    app.CurrentViewName = "QX7-REV-02";
+    app.Navigation.CurrentViewName = "QX7-REV-02";
     test::Prompts().AnswerMessage(IDOK);
     view.OnFilePrint();
     EXPECT_EQ(test::Prompts().Texts(), (std::vector<std::string>{"You can only print Pools and Tielines in this tab"}));
     EXPECT_TRUE(routines.steps.empty());
 
     auto pools = std::unique_ptr<QTableWidget>(MakeList(2));
-    app.ControllerPrintKind = 1;
-    app.PoolPrintList = pools.get();
+    app.ControllerPrint.Request(1);
+    app.ControllerPrint.SetList(1, pools.get());
     AnswerPrintDialog();
     view.OnFilePrint();
     EXPECT_EQ(routines.steps, (std::vector<std::string>{"begin controller", "controller page 1", "end"}));
@@ -204,12 +205,12 @@ TEST_F(VelkViewTest, ControllerPrintsOnlyWhatItsDialogAskedFor)
 
 TEST_F(VelkViewTest, RequestOfAClosedControllerDialogPrintsNothing)
 {
-    app.CurrentViewName = "QX7-REV-02";
+    app.Navigation.CurrentViewName = "QX7-REV-02";
     auto* tieLines = MakeList(4);
-    app.ControllerPrintKind = 0;
-    app.TieLinePrintList = tieLines;
+    app.ControllerPrint.Request(0);
+    app.ControllerPrint.SetList(0, tieLines);
     delete tieLines;  // the tie-line dialog closed
-    EXPECT_EQ(app.TieLinePrintList, nullptr);
+    EXPECT_EQ(app.ControllerPrint.TieLinePrintList(), nullptr);
     view.OnFilePrint();
     EXPECT_TRUE(routines.steps.empty());
     EXPECT_TRUE(test::Prompts().Records().empty());
@@ -217,7 +218,7 @@ TEST_F(VelkViewTest, RequestOfAClosedControllerDialogPrintsNothing)
 
 TEST_F(VelkViewTest, PanelWithoutButtonsPrintsNothingAndOpensNoLabelEditor)
 {
-    app.CurrentViewName = "MKP-64";
+    app.Navigation.CurrentViewName = "MKP-64";
     buttonsInUse = 0;
     view.OnFilePrint();
     view.OnFilePrintPreview();
@@ -227,7 +228,7 @@ TEST_F(VelkViewTest, PanelWithoutButtonsPrintsNothingAndOpensNoLabelEditor)
 
 TEST_F(VelkViewTest, LabelPreviewRunsTheLabelEditorFirst)
 {
-    app.CurrentViewName = "RLP-32";
+    app.Navigation.CurrentViewName = "RLP-32";
     editLabels = 0;
     view.OnFilePrintPreview();
     EXPECT_EQ(steps, (std::vector<std::string>{"edit labels"}));
@@ -242,7 +243,7 @@ TEST_F(VelkViewTest, LabelPreviewRunsTheLabelEditorFirst)
 
 TEST_F(VelkViewTest, ListPreviewAsksForThePrintingOptions)
 {
-    app.CurrentViewName = "srcdesteditor";
+    app.Navigation.CurrentViewName = "srcdesteditor";
     options.reset();
     view.OnFilePrintPreview();
     EXPECT_EQ(steps, (std::vector<std::string>{"options"}));
@@ -259,7 +260,7 @@ TEST_F(VelkViewTest, ListPreviewAsksForThePrintingOptions)
 TEST_F(VelkViewTest, WithoutPageRoutinesNothingIsPrinted)
 {
     view.SetPageRoutines(nullptr);
-    app.CurrentViewName = "srcdesteditor";
+    app.Navigation.CurrentViewName = "srcdesteditor";
     view.OnFilePrint();
     EXPECT_TRUE(test::Prompts().Records().empty());
 }

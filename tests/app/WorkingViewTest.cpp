@@ -24,6 +24,7 @@
 #include "app/VelkApp.h"
 #include "app/document/DocTransfer.h"
 #include "app/document/VelkDoc.h"
+#include "app/frame/Navigation.h"
 #include "app/views/AuxGridView.h"
 #include "app/views/WorkingView.h"
 #include "controller/VButton.h"
@@ -115,8 +116,10 @@ protected:
             names.push_back(editor);
         editors = RegisterRecordingEditors(view.Editors(), log, names);
         view.OnInitialUpdate();
-        app.ShowFunctionPane = [this](bool show) { paneMessages.push_back(show ? 102 : 101); };
-        app.ShowPanesForModel = [this](const std::string& model) { log.push_back("panes " + model); };
+        QObject::connect(&app.Navigation, &CNavigation::ShowFunctionPane,
+                         [this](bool show) { paneMessages.push_back(show ? 102 : 101); });
+        QObject::connect(&app.Navigation, &CNavigation::ShowPanesForModel,
+                         [this](const std::string& model) { log.push_back("panes " + model); });
         view.SetEditSessionRemover([this](const std::string& name) { log.push_back("session removed " + name); });
         log.clear();
     }
@@ -124,7 +127,7 @@ protected:
     // One paint of the view as it shows the name.
     void Paint(const std::string& viewName)
     {
-        app.CurrentViewName = viewName;
+        app.Navigation.CurrentViewName = viewName;
         QImage image(800, 600, QImage::Format_RGB32);
         QPainter painter(&image);
         view.OnDraw(painter);
@@ -226,7 +229,7 @@ TEST_F(WorkingViewTest, FunctionPaneIsHiddenEveryTimeAndShownOnce)
     const Strings shows = {"MKP-2", "MKP-1", "MKP-XY", "MKP-MX", "MKP-SX", "MKP-48", "MKP-64", "MKP-128", "MKP-192",
                            "MKP-36", "MKP-36-2", "MKP-72", "MKP-72-2", "MKPMMA", "MKPMMB", "MKPDTA", "MKPDTB"};
     for (const std::string& name : AllViewNames()) {
-        app.FunctionPaneShown = 0;
+        app.Navigation.FunctionPaneShown = 0;
         paneMessages.clear();
         Paint(name);
         Paint(name);
@@ -238,14 +241,14 @@ TEST_F(WorkingViewTest, FunctionPaneIsHiddenEveryTimeAndShownOnce)
             EXPECT_EQ(paneMessages, (std::vector<int>{101, 101})) << name;
     }
     // From an RLP panel to an MKP panel: shown once, until the frame switches panes again.
-    app.FunctionPaneShown = 0;
+    app.Navigation.FunctionPaneShown = 0;
     paneMessages.clear();
     Paint("RLP-2");
     Paint("MKP-64");
     Paint("MKP-72");
     Paint("MKP-32");
     EXPECT_EQ(paneMessages, (std::vector<int>{101, 102}));
-    EXPECT_EQ(app.FunctionPaneShown, 1);
+    EXPECT_EQ(app.Navigation.FunctionPaneShown, 1);
 }
 
 TEST_F(WorkingViewTest, MouseMessagesFollowTheMatrix)
@@ -264,7 +267,7 @@ TEST_F(WorkingViewTest, MouseMessagesFollowTheMatrix)
         return name == "mainview" ? right : 0u;
     };
     for (const std::string& name : AllViewNames()) {
-        app.CurrentViewName = name;
+        app.Navigation.CurrentViewName = name;
         view.OnLButtonUp(MK_SHIFT, {3, 4});
         view.OnRButtonDown(MK_RBUTTON, {5, 6});
         view.OnMouseMove(0, {7, 8});
@@ -287,13 +290,13 @@ TEST_F(WorkingViewTest, MouseMessagesFollowTheMatrix)
 
 TEST_F(WorkingViewTest, LeftButtonUpEndsEveryDrag)
 {
-    app.CurrentViewName = "MKP-2";
-    app.DragInProgress = 1;
-    app.SavedCursor = QCursor(Qt::ArrowCursor);
+    app.Navigation.CurrentViewName = "MKP-2";
+    app.Drag.DragInProgress = 1;
+    app.Drag.SavedCursor = QCursor(Qt::ArrowCursor);
     QGuiApplication::setOverrideCursor(QCursor(Qt::DragMoveCursor));
     view.OnLButtonUp(0, {1, 1});
-    EXPECT_EQ(app.DragInProgress, 0);
-    EXPECT_FALSE(app.SavedCursor.has_value());
+    EXPECT_EQ(app.Drag.DragInProgress, 0);
+    EXPECT_FALSE(app.Drag.SavedCursor.has_value());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(Take(), Strings{"CMkp2Editor OnLButtonUp 0 1,1"});
 }
@@ -302,7 +305,7 @@ TEST_F(WorkingViewTest, CodeDrivenOperationsChooseTheEditorByCode)
 {
     const std::set<int> vdpCodes = {19, 20, 21, 22, 31, 32, 33, 34, 35, 36, 40};
     for (int code = 0; code <= 52; ++code) {
-        app.TemplateLoadDepth = 3;
+        app.Flags.TemplateLoadDepth = 3;
         const auto found = kCodeEditors.find(code);
         const std::string editor = found == kCodeEditors.end() ? "" : found->second;
         const bool panel = !editor.empty() && code != 7 && code != 8 && code != 13;
@@ -316,7 +319,7 @@ TEST_F(WorkingViewTest, CodeDrivenOperationsChooseTheEditorByCode)
         EXPECT_EQ(Take(), marks ? Strings{editor + " ToggleTemplateView"} : Strings{}) << c;
         view.EditorProgram(code, "DEV");
         EXPECT_EQ(Take(), panel ? Strings{editor + " OnProgram"} : Strings{}) << c;
-        EXPECT_EQ(app.TemplateLoadDepth, 0);
+        EXPECT_EQ(app.Flags.TemplateLoadDepth, 0);
         view.SelectTemplate(code, "DEV");
         const bool templates = code == 11 || code == 14 || code == 49 || code == 39 || code == 48;
         EXPECT_EQ(Take(), templates ? Strings{editor + " OnSelectTemplate"} : Strings{}) << c;
@@ -353,7 +356,7 @@ TEST_F(WorkingViewTest, SourceDestinationListCommandsActForCodesSevenAndEight)
 TEST_F(WorkingViewTest, StripCommandsActOnTheViewsCodeAndName)
 {
     view.SetCurrentDevice(39, "PANEL");
-    app.CurrentViewName = "MKP-48";
+    app.Navigation.CurrentViewName = "MKP-48";
     EXPECT_TRUE(view.OnCommand(CWorkingView::kCommandLogicalPhysical));
     EXPECT_TRUE(view.OnCommand(CWorkingView::kCommandProgram));
     EXPECT_TRUE(view.OnCommand(CWorkingView::kCommandTemplateView));
@@ -380,7 +383,7 @@ TEST_F(WorkingViewTest, StoringProgrammingAndListCommandsAreRefusedDuringASendRu
     CVelkDoc document(app);
     app.SetDocument(&document);
     view.SetCurrentDevice(39, "PANEL");
-    app.CurrentViewName = "MKP-48";
+    app.Navigation.CurrentViewName = "MKP-48";
     DuringASendRun(document, [this] {
         for (int command : {CWorkingView::kCommandOk, CWorkingView::kCommandCancel, CWorkingView::kCommandProgram}) {
             velk::test::Prompts().AnswerMessage(velk::IDOK);
@@ -409,7 +412,7 @@ TEST_F(WorkingViewTest, CustomStatusAndDefaultDestinationGoByViewName)
     const Strings doubles = {"MKP-48", "MKP-32", "MKP-64", "MKP-128", "MKP-192"};
     view.SetCurrentDevice(1, "ANY");  // the code plays no part here
     for (const std::string& name : AllViewNames()) {
-        app.CurrentViewName = name;
+        app.Navigation.CurrentViewName = name;
         const std::string editor = EditorOf(name);
         view.OnCommand(CWorkingView::kCommandSourceCustomStatus);
         view.OnCommand(CWorkingView::kCommandDestCustomStatus);
@@ -433,51 +436,51 @@ TEST_F(WorkingViewTest, CustomStatusAndDefaultDestinationGoByViewName)
 TEST_F(WorkingViewTest, OkOnAPanelStoresClosesTheTabAndReturnsToTheDiagram)
 {
     for (const auto& [code, editor] : std::map<int, std::string>{{1, "CRlp32Editor"}, {41, "CMkpMMAEditor"}}) {
-        app.InitTabList();
-        app.TabList.AddTab("PANEL");
-        app.CurrentViewName = "MKPMMA";
+        app.Navigation.InitTabList();
+        app.Navigation.TabList.AddTab("PANEL");
+        app.Navigation.CurrentViewName = "MKPMMA";
         view.EditorOk(code, "PANEL");
         EXPECT_EQ(Take(), (Strings{editor + " OnOK " + (code == 1 ? "1" : "0"), "session removed PANEL"}));
-        EXPECT_EQ(app.TabList.GetCount(), 4);
-        EXPECT_EQ(app.CurrentViewName, "mainview");
-        EXPECT_EQ(app.OkInProgress, 0);
-        EXPECT_EQ(app.RedrawViewFlag, 1);
-        EXPECT_EQ(app.DevicesChangedFlag, 1);
+        EXPECT_EQ(app.Navigation.TabList.GetCount(), 4);
+        EXPECT_EQ(app.Navigation.CurrentViewName, "mainview");
+        EXPECT_EQ(app.Flags.OkInProgress, 0);
+        EXPECT_EQ(app.Flags.RedrawViewFlag, 1);
+        EXPECT_EQ(app.Flags.DevicesChangedFlag, 1);
     }
     // A code without an editor: nothing closes, the flags still settle.
-    app.RedrawViewFlag = 0;
-    app.CurrentViewName = "RLP-2";
+    app.Flags.RedrawViewFlag = 0;
+    app.Navigation.CurrentViewName = "RLP-2";
     for (int code : {9, 13, 25}) {
         view.EditorOk(code, "PANEL");
         EXPECT_TRUE(Take().empty());
-        EXPECT_EQ(app.OkInProgress, 0);
-        EXPECT_EQ(app.RedrawViewFlag, 1);
-        EXPECT_EQ(app.CurrentViewName, "RLP-2");
+        EXPECT_EQ(app.Flags.OkInProgress, 0);
+        EXPECT_EQ(app.Flags.RedrawViewFlag, 1);
+        EXPECT_EQ(app.Navigation.CurrentViewName, "RLP-2");
     }
 }
 
 TEST_F(WorkingViewTest, RefusedOkOnAPanelKeepsItsTabAndSession)
 {
     editors["CRlpSD16"]->okResult = 0;
-    app.InitTabList();
-    app.TabList.AddTab("PANEL");
-    app.CurrentViewName = "RLP-SD16";
+    app.Navigation.InitTabList();
+    app.Navigation.TabList.AddTab("PANEL");
+    app.Navigation.CurrentViewName = "RLP-SD16";
     view.EditorOk(16, "PANEL");
     EXPECT_EQ(Take(), Strings{"CRlpSD16 OnOK 0"});
-    EXPECT_EQ(app.TabList.GetCount(), 5);
-    EXPECT_EQ(app.CurrentViewName, "RLP-SD16");
-    EXPECT_EQ(app.OkInProgress, 0);
-    EXPECT_EQ(app.RedrawViewFlag, 1);
+    EXPECT_EQ(app.Navigation.TabList.GetCount(), 5);
+    EXPECT_EQ(app.Navigation.CurrentViewName, "RLP-SD16");
+    EXPECT_EQ(app.Flags.OkInProgress, 0);
+    EXPECT_EQ(app.Flags.RedrawViewFlag, 1);
 }
 
 // What a drop on an editor's exclude list reads of the view: the application's drag while it
 // lasts, and the row of a grid as the grid shows it.
 TEST_F(WorkingViewTest, EditorsReadTheDragAndTheGridRowsAsShown)
 {
-    app.DragKind = 1;
-    app.DraggedDeviceNames = {"CAM    1", "VTR"};
+    app.Drag.DragKind = 1;
+    app.Drag.DraggedDeviceNames = {"CAM    1", "VTR"};
     EXPECT_EQ(view.GetDeviceDrag().kind, 0) << "the names of a drag that ended stay behind";
-    app.DragInProgress = 1;
+    app.Drag.DragInProgress = 1;
     const DeviceDrag drag = view.GetDeviceDrag();
     EXPECT_EQ(drag.kind, 1);
     EXPECT_EQ(drag.names, (Strings{"CAM    1", "VTR"}));
@@ -508,8 +511,8 @@ TEST_F(WorkingViewTest, HoldsOnlyTheEditorsOfItsRegistry)
 TEST_F(WorkingViewTest, OkOnTheListValidatesBeforeItStores)
 {
     RecordingEditor& list = *editors["CSrcDestEditor"];
-    app.InitTabList();
-    app.CurrentViewName = "srcdesteditor";
+    app.Navigation.InitTabList();
+    app.Navigation.CurrentViewName = "srcdesteditor";
     list.validateIndexesResult = 12;
     view.EditorOk(7, "SC");
     EXPECT_EQ(Take(), (Strings{"CSrcDestEditor ValidateIndexes"}));
@@ -517,22 +520,22 @@ TEST_F(WorkingViewTest, OkOnTheListValidatesBeforeItStores)
     list.validateNamesResult = "ABCD";
     view.EditorOk(7, "SC");
     EXPECT_EQ(Take(), (Strings{"CSrcDestEditor ValidateIndexes", "CSrcDestEditor Validate4CharNames"}));
-    EXPECT_EQ(app.CurrentViewName, "srcdesteditor");
-    EXPECT_EQ(app.OkInProgress, 0);
+    EXPECT_EQ(app.Navigation.CurrentViewName, "srcdesteditor");
+    EXPECT_EQ(app.Flags.OkInProgress, 0);
 
     list.validateNamesResult.clear();
     view.EditorOk(8, "SC");
     EXPECT_EQ(Take(), (Strings{"CSrcDestEditor ValidateIndexes", "CSrcDestEditor Validate4CharNames",
                                "CSrcDestEditor StoreList 8", "session removed SC", "session removed SC"}));
-    EXPECT_EQ(app.CurrentViewName, "mainview");
+    EXPECT_EQ(app.Navigation.CurrentViewName, "mainview");
 }
 
 TEST_F(WorkingViewTest, CancelClosesTheTabForPanelsListsAndTheController)
 {
     for (int code : {2, 7, 13, 9}) {
-        app.InitTabList();
-        app.TabList.AddTab("DEV");
-        app.CurrentViewName = "X";
+        app.Navigation.InitTabList();
+        app.Navigation.TabList.AddTab("DEV");
+        app.Navigation.CurrentViewName = "X";
         view.OnEditorCancel(code, "DEV");
         Strings expected;
         if (code == 2)
@@ -541,24 +544,24 @@ TEST_F(WorkingViewTest, CancelClosesTheTabForPanelsListsAndTheController)
             expected.push_back("session removed DEV");
         expected.push_back("panes AUX");
         EXPECT_EQ(Take(), expected) << code;
-        EXPECT_EQ(app.CurrentViewName, code == 9 ? "X" : "mainview");
-        EXPECT_EQ(app.TabList.GetCount(), code == 9 ? 5 : 4);
-        EXPECT_EQ(app.CancelInProgress, 0);
-        EXPECT_EQ(app.RedrawViewFlag, 1);
+        EXPECT_EQ(app.Navigation.CurrentViewName, code == 9 ? "X" : "mainview");
+        EXPECT_EQ(app.Navigation.TabList.GetCount(), code == 9 ? 5 : 4);
+        EXPECT_EQ(app.Flags.CancelInProgress, 0);
+        EXPECT_EQ(app.Flags.RedrawViewFlag, 1);
     }
 }
 
 TEST_F(WorkingViewTest, CommandButtonsInTheViewReachItsOperations)
 {
     const auto buttons = CVButton::CreateCommandButtons(view.HostWidget());
-    app.InitTabList();
-    app.TabList.AddTab("PANEL");
-    app.RedrawViewFlag = 0;
+    app.Navigation.InitTabList();
+    app.Navigation.TabList.AddTab("PANEL");
+    app.Flags.RedrawViewFlag = 0;
     buttons[0]->SetTarget(1, "PANEL", "OK");
     buttons[0]->click();
     EXPECT_EQ(Take(), (Strings{"CRlp32Editor OnOK 1", "session removed PANEL"}));
-    EXPECT_EQ(app.OkInProgress, 0);
-    EXPECT_EQ(app.RedrawViewFlag, 1);
+    EXPECT_EQ(app.Flags.OkInProgress, 0);
+    EXPECT_EQ(app.Flags.RedrawViewFlag, 1);
     buttons[5]->SetTarget(8, "SC", "Add Device");
     buttons[5]->click();
     EXPECT_EQ(Take(), Strings{"CSrcDestEditor OnAddDevice 8"});
@@ -567,21 +570,21 @@ TEST_F(WorkingViewTest, CommandButtonsInTheViewReachItsOperations)
 TEST_F(WorkingViewTest, QuitAndProgExitRaiseTheRefreshFlags)
 {
     for (int code : {2, 1}) {
-        app.DevicesChangedFlag = 0;
-        app.DeviceTypesChangedFlag = 0;
+        app.Flags.DevicesChangedFlag = 0;
+        app.Flags.DeviceTypesChangedFlag = 0;
         view.OnQuit(code, "X");
-        EXPECT_EQ(app.DevicesChangedFlag, code == 1 ? 1 : 0);
-        EXPECT_EQ(app.DeviceTypesChangedFlag, code == 1 ? 1 : 0);
+        EXPECT_EQ(app.Flags.DevicesChangedFlag, code == 1 ? 1 : 0);
+        EXPECT_EQ(app.Flags.DeviceTypesChangedFlag, code == 1 ? 1 : 0);
     }
-    app.DevicesChangedFlag = 0;
+    app.Flags.DevicesChangedFlag = 0;
     view.OnProgExit(40, "X");
-    EXPECT_EQ(app.DevicesChangedFlag, 1);
+    EXPECT_EQ(app.Flags.DevicesChangedFlag, 1);
 }
 
 TEST_F(WorkingViewTest, TimerTicksBlinkOnlyTheDisplayPanel)
 {
     for (const std::string& name : AllViewNames()) {
-        app.CurrentViewName = name;
+        app.Navigation.CurrentViewName = name;
         view.OnTimer(1);
         EXPECT_EQ(Take(), name == "MKPUMD" ? Strings{"CMkpUmdEditor OnBlinkTimer"} : Strings{}) << name;
     }
@@ -630,7 +633,7 @@ TEST_F(WorkingViewTest, RefreshLeavesTheSelfRepaintingEditorsAlone)
     view.show();
     QCoreApplication::processEvents();
     for (const std::string& name : {std::string("MKP-XY"), std::string("VDP-16160"), std::string("VDP-1605")}) {
-        app.CurrentViewName = name;
+        app.Navigation.CurrentViewName = name;
         log.clear();
         view.RefreshView();
         QCoreApplication::processEvents();
@@ -668,7 +671,7 @@ protected:
 
 TEST_F(WorkingViewDocumentTest, DiagramClicksSelectTheDeviceUnderThePointer)
 {
-    app.CurrentViewName = "mainview";
+    app.Navigation.CurrentViewName = "mainview";
     view.OnLButtonDown(MK_LBUTTON, {20, 20});
     EXPECT_TRUE(Selected("A"));
     EXPECT_TRUE(Take().empty());
@@ -677,7 +680,7 @@ TEST_F(WorkingViewDocumentTest, DiagramClicksSelectTheDeviceUnderThePointer)
     EXPECT_FALSE(Selected("A"));
     EXPECT_EQ(Take(), Strings{"CSystemDiagram OnRButtonDown 2 210,210"});
     // Elsewhere than the diagram the left button selects nothing.
-    app.CurrentViewName = "RLP-32";
+    app.Navigation.CurrentViewName = "RLP-32";
     view.OnLButtonDown(MK_LBUTTON, {20, 20});
     EXPECT_TRUE(Selected("B"));
 }
@@ -688,10 +691,10 @@ TEST_F(WorkingViewDocumentTest, OkOnTheListReplaysAndEmptiesTheDeletionQueue)
     deletion.kind = 1;
     deletion.name = "CAM1";
     document->Store.QueueEditMessage(1, deletion);
-    app.InitTabList();
+    app.Navigation.InitTabList();
     view.EditorOk(7, "SC");
     EXPECT_EQ(document->Store.GetEditMessageCount(1), 0);
-    EXPECT_EQ(app.CurrentViewName, "mainview");
+    EXPECT_EQ(app.Navigation.CurrentViewName, "mainview");
 }
 
 // ---------------------------------------------------------------------------------------------

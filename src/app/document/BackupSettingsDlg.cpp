@@ -16,21 +16,21 @@
 
 void CBackupSettingsDlg::LoadFrom(const CVelkApp& app)
 {
-    for (size_t i = 0; i < CVelkApp::kBackupEventCount; ++i) {
-        EventNames[i] = app.BackupEvents[i].Name;
-        EventActive[i] = app.BackupEvents[i].Active;
-        Checked[i] = app.BackupEvents[i].IsActive();
+    for (size_t i = 0; i < velk::CSettingsValues::kBackupEventCount; ++i) {
+        EventNames[i] = app.Settings.BackupEvents[i].Name;
+        EventActive[i] = app.Settings.BackupEvents[i].Active;
+        Checked[i] = app.Settings.BackupEvents[i].IsActive();
     }
-    Folder = app.BackupDirectory;
-    AllowRename = app.AllowBackupRename == 1;
+    Folder = app.Settings.BackupDirectory;
+    AllowRename = app.Settings.AllowBackupRename == 1;
 }
 
 void CBackupSettingsDlg::StoreTo(CVelkApp& app) const
 {
-    for (size_t i = 0; i < CVelkApp::kBackupEventCount; ++i)
-        app.BackupEvents[i] = {EventNames[i], EventActive[i]};
-    app.BackupDirectory = Folder;
-    app.AllowBackupRename = AllowRename ? 1 : 0;
+    for (size_t i = 0; i < velk::CSettingsValues::kBackupEventCount; ++i)
+        app.Settings.BackupEvents[i] = {EventNames[i], EventActive[i]};
+    app.Settings.BackupDirectory = Folder;
+    app.Settings.AllowBackupRename = AllowRename ? 1 : 0;
 }
 
 bool CBackupSettingsDlg::Browse()
@@ -58,7 +58,7 @@ bool CBackupSettingsDlg::BrowseFolder(const std::string& caption, std::string& f
 
 void CBackupSettingsDlg::OnOK()
 {
-    for (size_t i = 0; i < CVelkApp::kBackupEventCount; ++i)
+    for (size_t i = 0; i < velk::CSettingsValues::kBackupEventCount; ++i)
         EventActive[i].assign(1, Checked[i] ? '1' : '0');
 }
 
@@ -80,7 +80,7 @@ int CBackupSettingsDlg::RunModal()
     layout->addWidget(new QLabel("Backup Events:"), 1, 0, Qt::AlignTop);
     auto* events = new QListWidget;
     events->setObjectName("1011");
-    for (size_t i = 0; i < CVelkApp::kBackupEventCount; ++i) {
+    for (size_t i = 0; i < velk::CSettingsValues::kBackupEventCount; ++i) {
         auto* item = new QListWidgetItem(QString::fromStdString(EventNames[i]), events);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Checked[i] ? Qt::Checked : Qt::Unchecked);
@@ -100,7 +100,7 @@ int CBackupSettingsDlg::RunModal()
             folder->setText(QString::fromStdString(Folder));
     });
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
-        for (size_t i = 0; i < CVelkApp::kBackupEventCount; ++i)
+        for (size_t i = 0; i < velk::CSettingsValues::kBackupEventCount; ++i)
             Checked[i] = events->item(static_cast<int>(i))->checkState() == Qt::Checked;
         AllowRename = rename->isChecked();
         OnOK();

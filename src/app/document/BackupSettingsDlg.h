@@ -30,9 +30,9 @@ public:
     // The checks become the rows' active texts; the names stay.
     void OnOK();
 
-    std::array<std::string, CVelkApp::kBackupEventCount> EventNames;
-    std::array<std::string, CVelkApp::kBackupEventCount> EventActive;
-    std::array<bool, CVelkApp::kBackupEventCount> Checked{};  // the check-list box (1011)
+    std::array<std::string, velk::CSettingsValues::kBackupEventCount> EventNames;
+    std::array<std::string, velk::CSettingsValues::kBackupEventCount> EventActive;
+    std::array<bool, velk::CSettingsValues::kBackupEventCount> Checked{};  // the check-list box (1011)
     std::string Folder;                                         // the read-only edit (1256)
     bool AllowRename = false;                                   // "Allow Rename Folder" (1216)
 };

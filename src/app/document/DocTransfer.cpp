@@ -39,7 +39,8 @@ void CDocTransfer::OnUserInterfaceThread(std::function<void()> work)
 void CDocTransfer::RegisterEditors()
 {
     // A send run's editors may ask for the automatic export from the scheduler's thread.
-    EditorContext context{&document_.Store, [this] { OnUserInterfaceThread([this] { app_.ExportPending = 1; }); }};
+    EditorContext context{&document_.Store,
+                          [this] { OnUserInterfaceThread([this] { app_.Flags.ExportPending = 1; }); }};
     refreshTable_.Register(CModelNames::EditorKind::Controller, std::make_shared<CQX7Refresher>(context));
 }
 
@@ -52,11 +53,10 @@ CTransferDriver::Hooks CDocTransfer::MakeHooks()
     hooks.generalStatus = [this](const std::string& text) { app_.PostGeneralStatus(text); };
     hooks.runStatus = [this](const std::string& text) {
         OnUserInterfaceThread([this, text] {
-            if (document_.SendRunStatus)
-                document_.SendRunStatus(text);
+            emit document_.SendRunStatus(text);
         });
     };
-    hooks.resetTemplateLoadCount = [this] { app_.TemplateLoadDepth = 0; };
+    hooks.resetTemplateLoadCount = [this] { app_.Flags.TemplateLoadDepth = 0; };
     hooks.setup.localAddresses = [] { return CVelkApp::GetLocalIPAddresses(); };
     hooks.setup.markModified = [this] { OnUserInterfaceThread([this] { document_.SetModifiedFlag(true); }); };
     hooks.setup.saveSettings = [this] { OnUserInterfaceThread([this] { document_.SaveSettings(); }); };
@@ -69,7 +69,7 @@ int CDocTransfer::ProgramWithBackup(const std::string& name)
     if (!hold.owns_lock())
         return 0;
     if (document_.Store.IsDeviceActive(name) == 1)
-        document_.BackupOnEvent(CVelkApp::kBackupOnProgram);
+        document_.BackupOnEvent(velk::CSettingsValues::kBackupOnProgram);
     return driver_.ProgramDevice(name);
 }
 

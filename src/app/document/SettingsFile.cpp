@@ -7,7 +7,7 @@
 #include <utility>
 #include <system_error>
 
-#include "app/VelkApp.h"
+#include "app/document/DocPaths.h"
 #include "model/ConfNameFormatter.h"
 #include "model/ConfParse.h"
 #include "panels/rlp_vdp/VdpPassCode.h"
@@ -169,8 +169,22 @@ int ColumnSize(const std::string& text)
 
 }  // namespace
 
-SettingsFile::SettingsFile(CVelkApp& app, std::string& mountPointAddress)
-    : app_(app), mountPointAddress_(mountPointAddress)
+void CSettingsValues::SetDefaultBackupSettings()
+{
+    BackupEvents = {{{"On Select from Menu", "1"}, {"On Open", "0"}, {"On Program", "0"}, {"On Close", "0"}}};
+    BackupDirectory = std::string(kDefaultRoot) + "Backup";
+    PrintDestColumnSize = 10;
+}
+
+void CSettingsValues::SetDefaultExportSettings()
+{
+    ExportEvents = {{{"Manual (On Select from Menu)", "1"},
+                     {"Automatic (On Every change in the Src/Dest List)", "0"}}};
+    ExportDirectory = std::string(kDefaultRoot) + "Export";
+}
+
+SettingsFile::SettingsFile(CSettingsValues& values, std::string& mountPointAddress)
+    : values_(values), mountPointAddress_(mountPointAddress)
 {
 }
 
@@ -181,9 +195,9 @@ std::filesystem::path SettingsFile::Path()
 
 int SettingsFile::LoadSettings()
 {
-    app_.SetDefaultBackupSettings();
-    app_.SetDefaultExportSettings();
-    app_.ClearDatatekExcludeList();
+    values_.SetDefaultBackupSettings();
+    values_.SetDefaultExportSettings();
+    values_.ClearDatatekExcludeList();
     vdp::ResetPassCodePreset();
     FILE* file = OpenTextFile(Path(), "r");
     if (!file)
@@ -212,7 +226,7 @@ int SettingsFile::ParseSettings(FILE* file)
         {"[RESTORE_TIELINES]", &SettingsFile::ReadRestoreTielines},
         {"[VDP_PASSCODE_PRESET]", &SettingsFile::ReadVdpPassCodePreset},
     };
-    app_.SetDefaultBackupSettings();
+    values_.SetDefaultBackupSettings();
     CConfParse parse;
     for (;;) {
         std::string header;
@@ -230,36 +244,36 @@ int SettingsFile::ParseSettings(FILE* file)
 
 void SettingsFile::ReadBackupDirectory(FILE* file)
 {
-    ReadFolder(file, app_.BackupDirectory);
+    ReadFolder(file, values_.BackupDirectory);
 }
 
 void SettingsFile::ReadExportDirectory(FILE* file)
 {
-    ReadFolder(file, app_.ExportDirectory);
+    ReadFolder(file, values_.ExportDirectory);
 }
 
 void SettingsFile::ReadBackupEvents(FILE* file)
 {
-    ReadEvents(file, app_.BackupEvents.data(), app_.BackupEvents.size());
+    ReadEvents(file, values_.BackupEvents.data(), values_.BackupEvents.size());
 }
 
 void SettingsFile::ReadExportEvents(FILE* file)
 {
-    ReadEvents(file, app_.ExportEvents.data(), app_.ExportEvents.size());
+    ReadEvents(file, values_.ExportEvents.data(), values_.ExportEvents.size());
 }
 
 void SettingsFile::ReadDatatekExcludeNames(FILE* file)
 {
-    app_.DatatekExcludeList.clear();
+    values_.DatatekExcludeList.clear();
     ReadPairs(file, [&](const std::string& name, const std::string& replace) {
-        app_.DatatekExcludeList.push_back({Unquoted(name), Unquoted(replace)});
+        values_.DatatekExcludeList.push_back({Unquoted(name), Unquoted(replace)});
     });
 }
 
 void SettingsFile::ReadBackupAllowRename(FILE* file)
 {
     if (auto value = FirstField(file))
-        app_.AllowBackupRename = *value == "YES";
+        values_.AllowBackupRename = *value == "YES";
 }
 
 void SettingsFile::ReadViewSmallIcons(FILE* file)
@@ -271,7 +285,7 @@ void SettingsFile::ReadViewSmallIcons(FILE* file)
 void SettingsFile::ReadCheck4Char(FILE* file)
 {
     if (auto value = FirstField(file))
-        app_.Check4CharNames = *value == "YES";
+        values_.Check4CharNames = *value == "YES";
 }
 
 void SettingsFile::ReadMountPointIP(FILE* file)
@@ -283,25 +297,25 @@ void SettingsFile::ReadMountPointIP(FILE* file)
 void SettingsFile::ReadViewDeviceTooltip(FILE* file)
 {
     if (auto value = FirstField(file))
-        app_.ShowDeviceTooltips = *value == "YES";
+        values_.ShowDeviceTooltips = *value == "YES";
 }
 
 void SettingsFile::ReadPrintColumnSize(FILE* file)
 {
     if (auto value = FirstField(file))
-        app_.PrintDestColumnSize = ColumnSize(*value);
+        values_.PrintDestColumnSize = ColumnSize(*value);
 }
 
 void SettingsFile::ReadEnableAddGroupMsg(FILE* file)
 {
     if (auto value = FirstField(file))
-        app_.EnableAddGroupMessage = *value == "YES";
+        values_.EnableAddGroupMessage = *value == "YES";
 }
 
 void SettingsFile::ReadRestoreTielines(FILE* file)
 {
     if (auto value = FirstField(file))
-        app_.RestoreTieLines = *value == "YES";
+        values_.RestoreTieLines = *value == "YES";
 }
 
 void SettingsFile::ReadVdpPassCodePreset(FILE* file)
@@ -314,30 +328,32 @@ void SettingsFile::ReadVdpPassCodePreset(FILE* file)
 void SettingsFile::WriteSettings(std::string& out) const
 {
     out += kHashLine + "\n# Backup Settings\n[BACKUP_DIRECTORY]\n#  BACKUP DATASTORE DIRECTORY\n" + kFolderDashes + "\n";
-    out += Format(" %6s,\n\n", app_.BackupDirectory.c_str());
+    out += Format(" %6s,\n\n", values_.BackupDirectory.c_str());
     out += std::string("[BACKUP_EVENTS]\n") + kEventsHeader;
-    for (const auto& row : app_.BackupEvents)
+    for (const auto& row : values_.BackupEvents)
         out += Format("%6s,    %6s\n", row.Name.c_str(), row.Active.c_str());
     out += "\n\n";
-    out += Format("[BACKUP_ALLOW_RENAME]\n# ALLOW\n# -----\n%2s\n\n", YesNo(app_.AllowBackupRename == 1));
+    out += Format("[BACKUP_ALLOW_RENAME]\n# ALLOW\n# -----\n%2s\n\n", YesNo(values_.AllowBackupRename == 1));
 
     out += kHashLine + "\n# Export Settings\n[EXPORT_DIRECTORY]\n#  EXPORT SRC/DEST LIST DIRECTORY\n" + kFolderDashes + "\n";
-    out += Format(" %6s,\n\n", app_.ExportDirectory.c_str());
+    out += Format(" %6s,\n\n", values_.ExportDirectory.c_str());
     out += std::string("[EXPORT_EVENTS]\n") + kEventsHeader;
-    for (const auto& row : app_.ExportEvents)
+    for (const auto& row : values_.ExportEvents)
         out += Format("%6s,    %6s\n", row.Name.c_str(), row.Active.c_str());
     out += "\n\n";
 
     WriteDatatekExcludeNames(out);
 
     out += Format("[VIEW_SMALL_ICONS]\n# SMALL ICONS\n%s%2s\n", kSwitchDashes, YesNo(CConfNameFormatter::UseSmallIcons()));
-    out += Format("[CHECK_4_CHAR]\n# VALIDATE\n%s%2s\n", kSwitchDashes, YesNo(app_.Check4CharNames == 1));
+    out += Format("[CHECK_4_CHAR]\n# VALIDATE\n%s%2s\n", kSwitchDashes, YesNo(values_.Check4CharNames == 1));
     out += Format("[MOUNTPOINT_IP]\n%20.20s\n\n", mountPointAddress_.c_str());
-    out += Format("[VIEW_DEVICE_TOOLTIP]\n# DEVICE_TOOLTIP\n%s%2s\n", kSwitchDashes, YesNo(app_.ShowDeviceTooltips != 0));
-    out += Format("[PRINT_DESTINATION_COLUMN_SIZE]\n# COLUMN_SIZE\n%s%2d\n", kSwitchDashes, app_.PrintDestColumnSize);
+    out += Format("[VIEW_DEVICE_TOOLTIP]\n# DEVICE_TOOLTIP\n%s%2s\n", kSwitchDashes,
+                  YesNo(values_.ShowDeviceTooltips != 0));
+    out += Format("[PRINT_DESTINATION_COLUMN_SIZE]\n# COLUMN_SIZE\n%s%2d\n", kSwitchDashes,
+                  values_.PrintDestColumnSize);
     out += Format("[VIEW_ENABLE_ADDNEWGROUP_MSG]\n# ENABLE_MSG\n%s%2s\n", kSwitchDashes,
-                  YesNo(app_.EnableAddGroupMessage != 0));
-    out += Format("[RESTORE_TIELINES]\n# RESTORE_MSG\n%s%2s\n", kSwitchDashes, YesNo(app_.RestoreTieLines != 0));
+                  YesNo(values_.EnableAddGroupMessage != 0));
+    out += Format("[RESTORE_TIELINES]\n# RESTORE_MSG\n%s%2s\n", kSwitchDashes, YesNo(values_.RestoreTieLines != 0));
     out += Format("[VDP_PASSCODE_PRESET]\n# PASSCODE\n%s%s\n", kSwitchDashes, vdp::PassCodePreset().c_str());
 }
 
@@ -345,7 +361,7 @@ void SettingsFile::WriteDatatekExcludeNames(std::string& out) const
 {
     out += kExcludeHashLine + "\n# Datatek Exclude name Lists\n\n[DATATEK_EXCLUDE_NAME8]\n\n";
     out += "#" + std::string(22, ' ') + "\n#   NAME       REPLACE \n# ---------   ---------\n";
-    for (const auto& row : app_.DatatekExcludeList)
+    for (const auto& row : values_.DatatekExcludeList)
         out += Format(" %6s,  %6s\n", Quoted(row.Name).c_str(), Quoted(row.Replace).c_str());
     out += "\n\n";
 }

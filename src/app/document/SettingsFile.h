@@ -4,8 +4,9 @@
 #include <filesystem>
 #include <string>
 
+#include "app/document/SettingsValues.h"
+
 class CConfParse;
-class CVelkApp;
 
 namespace velk {
 
@@ -14,7 +15,8 @@ namespace velk {
 // check, the mount-point address, the print column size, the tie-line restore and the pass
 // code new VDP panels start with. The values live in the application object, in the name
 // rules' small-icons setting, in the VDP panels' preset and in the document's mount-point
-// address; this class reads and writes them.
+// address; this class reads and writes them. The settings values (CSettingsValues) are the
+// application object's; this class is their only reader from and writer to the file.
 //
 // The file is read at every new document and written whole after every change of a setting:
 // always every section in its fixed order, ended by "[END_INI]", so sections it does not
@@ -22,8 +24,8 @@ namespace velk {
 // around it aside) reads as on.
 class SettingsFile {
 public:
-    // app and mountPointAddress must outlive this object.
-    SettingsFile(CVelkApp& app, std::string& mountPointAddress);
+    // values and mountPointAddress must outlive this object.
+    SettingsFile(CSettingsValues& values, std::string& mountPointAddress);
 
     static std::filesystem::path Path();
 
@@ -57,7 +59,7 @@ public:
     void ReadVdpPassCodePreset(FILE* file);
 
 private:
-    CVelkApp& app_;
+    CSettingsValues& values_;
     std::string& mountPointAddress_;
 };
 

@@ -217,7 +217,7 @@ bool StoreBackups::CopyIntoBackup(const std::string& source, const std::string& 
     // The backup folder may lie inside the document folder: neither it nor the target is
     // copied into the backup. The lock names whoever holds the document folder now; in a
     // backup it would keep every other computer out of it.
-    std::vector<fs::path> exclude = {to, LocalPath(app_.BackupDirectory), from / kLockFileName};
+    std::vector<fs::path> exclude = {to, LocalPath(app_.Settings.BackupDirectory), from / kLockFileName};
     if (!withSafetyCopy)
         exclude.push_back(from / kSafetyCopyName);
     std::error_code error;
@@ -273,9 +273,9 @@ bool StoreBackups::CommitOrRevertDataStore(const std::string& root, int revert)
     // safety copy nor replaced by it, and is not reopened: that would make an empty one.
     if (RefuseUnreadableStore(root, revert ? "it was not put back to its last save" : "nothing was saved"))
         return false;
-    if (app_.ExportPending == 1 && automaticExport_) {
+    if (app_.Flags.ExportPending == 1 && automaticExport_) {
         automaticExport_();
-        app_.ExportPending = 0;
+        app_.Flags.ExportPending = 0;
     }
     store_.CloseStore();
     std::error_code error;
@@ -299,9 +299,9 @@ bool StoreBackups::RevertStoreFolder(const std::string& root)
 
 void StoreBackups::BackupOnEvent(int event)
 {
-    if (event < 0 || event >= static_cast<int>(CVelkApp::kBackupEventCount))
+    if (event < 0 || event >= static_cast<int>(CSettingsValues::kBackupEventCount))
         return;
-    if (!app_.BackupEvents[event].IsActive())
+    if (!app_.Settings.BackupEvents[event].IsActive())
         return;
     // A new document that was never saved is not backed up.
     if (SameFolder(store_.GetRootDirectory(), kDefaultRoot))
@@ -313,17 +313,17 @@ bool StoreBackups::BackupDataStore(int mode, const std::string& root, int event)
 {
     const std::tm now = clock_();
     const std::string rootText = mode == kRecoveryBackup ? root : store_.GetRootDirectory();
-    const bool knownEvent = event >= 0 && event < static_cast<int>(CVelkApp::kBackupEventCount);
+    const bool knownEvent = event >= 0 && event < static_cast<int>(CSettingsValues::kBackupEventCount);
     const std::string suffix = mode == kRecoveryBackup ? kRecoverySuffix : (knownEvent ? kEventSuffixes[event] : "");
     std::string name = BackupName(rootText, now, suffix);
 
-    if (mode == kBackupOpenStore && event == CVelkApp::kBackupOnMenu && app_.AllowBackupRename == 1) {
-        CRenameBackupFileDlg dialog(app_.BackupDirectory, name);
+    if (mode == kBackupOpenStore && event == CSettingsValues::kBackupOnMenu && app_.Settings.AllowBackupRename == 1) {
+        CRenameBackupFileDlg dialog(app_.Settings.BackupDirectory, name);
         if (RunDialog(dialog) == IDOK && CRenameBackupFileDlg::IsSingleFolderName(dialog.Name))
             name = dialog.Name;
     }
 
-    const std::string target = JoinPath(app_.BackupDirectory, name);
+    const std::string target = JoinPath(app_.Settings.BackupDirectory, name);
     const std::string source = FolderOfPath(rootText);
     if (!IsFolder(LocalPath(source)))
         return false;
@@ -360,7 +360,7 @@ void StoreBackups::RestoreDataStoreFromBackup()
 {
     FileDialogRequest request;
     request.caption = "Restore vlk file from Datastore";
-    request.directory = LocalPath(app_.BackupDirectory).string();
+    request.directory = LocalPath(app_.Settings.BackupDirectory).string();
     request.filter = "Vlk file(*.vlk);;All files(*.*)";
     request.defaultSuffix = "vlk";
     const auto chosen = AskFileName(request);

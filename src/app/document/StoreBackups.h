@@ -43,7 +43,7 @@ public:
 
     void SetClock(LocalClock clock) { clock_ = std::move(clock); }
     // The automatic source/destination export, run by the next commit or revert while
-    // CVelkApp::ExportPending is set.
+    // CRefreshFlags::ExportPending is set.
     void SetAutomaticExport(std::function<void()> run) { automaticExport_ = std::move(run); }
     // The application's open-document operation, with which a restore ends.
     void SetOpenDocument(std::function<bool(const std::string& path)> open) { openDocument_ = std::move(open); }

@@ -35,6 +35,34 @@ bool IsFolder(const fs::path& path)
     return fs::is_directory(path, ignored);
 }
 
+// Whether the data-store folder beside a document cannot be opened, looked at before anything
+// changes: a file stands where the folder should be, or the folder cannot be read. A folder
+// that is not there is no refusal: opening makes an empty store. error holds the cause.
+bool StoreFolderRefused(const fs::path& store, std::error_code& error)
+{
+    std::error_code statusError;
+    const fs::file_status status = fs::status(store, statusError);
+    if (status.type() == fs::file_type::not_found)
+        return false;
+    if (statusError) {
+        error = statusError;
+        return true;
+    }
+    if (!fs::is_directory(status)) {
+        error = std::make_error_code(std::errc::not_a_directory);
+        return true;
+    }
+    fs::directory_iterator listing(store, error);
+    return static_cast<bool>(error);
+}
+
+void ShowStoreNotOpened(const fs::path& store, const std::error_code& error)
+{
+    std::string text = "Failed to open document: its datastore cannot be opened.";
+    text += error ? "\n" + velk::FailureLine(store, error) : "\n" + store.string();
+    velk::ShowMessage(text, velk::MB_OK | velk::MB_ICONWARNING);
+}
+
 // Transfers write below the mount directory and the data subdirectory: a subdirectory read
 // from a document may name folders there, never a way out of it.
 bool StaysInsideItsFolder(const std::string& subdirectory)
@@ -75,8 +103,8 @@ void CVelkDoc::StoreAdapter::OpenStore(const std::string& root)
 
 CVelkDoc::CVelkDoc(CVelkApp& app)
     : app_(app),
-      editorContext_{&Store, [&app] { app.ExportPending = 1; }},
-      settings_(app, Transfer.MountPointIPAddress),
+      editorContext_{&Store, [&app] { app.Flags.ExportPending = 1; }},
+      settings_(app.Settings, Transfer.MountPointIPAddress),
       backups_(app, storeAccess_),
       transfers_(std::make_unique<CDocTransfer>(app, *this))
 {
@@ -100,14 +128,12 @@ std::string CVelkDoc::GetTitle() const
 
 void CVelkDoc::RaiseRefreshFlags()
 {
-    app_.DeviceTypesChangedFlag = 1;
-    app_.DevicesChangedFlag = 1;
+    emit DevicesChanged();
 }
 
 void CVelkDoc::ShowPath(const std::string& path)
 {
-    if (PathChanged)
-        PathChanged(path);
+    emit PathChanged(path);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -178,9 +204,7 @@ int CVelkDoc::OnNewDocument()
     Store.ResetDeviceList();
     DeviceTypes.Reset();
     DeviceTypes.FillBuiltInTypes();
-    app_.InitTabList();
-    app_.CurrentViewName = "mainview";
-    app_.FillMainTabs();
+    emit TabsReset();
 
     // The default store starts empty, with a safety copy of its own.
     Store.CloseStore();
@@ -199,7 +223,7 @@ int CVelkDoc::OnNewDocument()
     LoadSettings();
     ResetLogicalRouterDefinitions();
     RaiseRefreshFlags();
-    app_.OpenEnabled = 1;
+    app_.Flags.OpenEnabled = 1;
     pathName_.clear();
     modified_ = false;
     return 1;
@@ -230,16 +254,37 @@ int CVelkDoc::OnOpenDocument(const std::string& path)
         velk::ShowMessage("Unexpected file format.");
         return 0;
     }
+    // A store that cannot be opened refuses the document, before anything changes: an open
+    // without it would show an empty configuration and lose every change made in it.
+    const fs::path storeFolder = velk::LocalPath(velk::FolderOfPath(path)) / velk::kStoreName;
+    std::error_code storeError;
+    if (StoreFolderRefused(storeFolder, storeError)) {
+        ShowStoreNotOpened(storeFolder, storeError);
+        return 0;
+    }
+    const std::string previousPath = pathName_;
+    const std::string previousRoot = Store.GetRootDirectory();
     if (!AcquireStoreLock(path))
         return 0;
 
     OpenStoreWithRecovery(path, 1);
+    if (!Store.IsStoreOpen()) {
+        // Refused after all (the folder changed under us, or its files cannot be opened): the
+        // document that was open comes back with its lock and its store.
+        storeError.clear();
+        StoreFolderRefused(storeFolder, storeError);
+        ShowStoreNotOpened(storeFolder, storeError);
+        ReleaseStoreLock();
+        if (!previousPath.empty())
+            AcquireStoreLock(previousPath);
+        if (!previousRoot.empty())
+            Store.OpenStore(previousRoot, CTsxDataStore::kStoreName, kStoreOpenMode);
+        return 0;
+    }
     DeviceTypes.Reset();
     DeviceTypes.FillBuiltInTypes();
     Store.ResetDeviceList();
-    app_.InitTabList();
-    app_.CurrentViewName = "mainview";
-    app_.FillMainTabs();
+    emit TabsReset();
 
     velk::ArchiveReader archive(*bytes);
     if (!Serialize(archive)) {
@@ -249,7 +294,7 @@ int CVelkDoc::OnOpenDocument(const std::string& path)
     }
     ResetLogicalRouterDefinitions();
     RaiseRefreshFlags();
-    BackupOnEvent(CVelkApp::kBackupOnOpen);
+    BackupOnEvent(velk::CSettingsValues::kBackupOnOpen);
     ShowPath(path);
     pathName_ = path;
     modified_ = keptUnsavedBesideSafetyCopy_;
@@ -266,14 +311,14 @@ int CVelkDoc::OpenStoreWithRecovery(const std::string& path, int openMode)
     // document's folder.
     if (!root.empty()) {
         CommitOrRevertDataStore(velk::WithSlash(root), 1);
-        BackupOnEvent(CVelkApp::kBackupOnClose);
+        BackupOnEvent(velk::CSettingsValues::kBackupOnClose);
     }
 
     const bool leftover = IsFolder(velk::LocalPath(folder) / velk::kSafetyCopyName);
     if (leftover) {
         if (velk::AskYesNo("Program terminated abruptly. Do you want to revert to your last saved datastore?")) {
             CopyDataStore(folder, {}, velk::StoreBackups::kRevert);
-        } else if (BackupDataStore(velk::StoreBackups::kRecoveryBackup, folder, CVelkApp::kBackupOnOpen)) {
+        } else if (BackupDataStore(velk::StoreBackups::kRecoveryBackup, folder, velk::CSettingsValues::kBackupOnOpen)) {
             std::error_code ignored;
             fs::remove_all(velk::LocalPath(folder) / velk::kSafetyCopyName, ignored);
         } else {
@@ -482,7 +527,7 @@ void CVelkDoc::OnCloseDocument()
     const std::string root = Store.GetRootDirectory();
     if (!root.empty()) {
         CommitOrRevertDataStore(velk::WithSlash(root), 1);
-        BackupOnEvent(CVelkApp::kBackupOnClose);
+        BackupOnEvent(velk::CSettingsValues::kBackupOnClose);
     }
     Store.CloseStore();
     Store.CloseClient();

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include <QObject>
+
 #include "app/document/SettingsFile.h"
 #include "app/document/StoreBackups.h"
 #include "app/document/StoreLock.h"
@@ -35,7 +37,12 @@ class CVelkApp;
 // directory, reserved text, data subdirectory (version 6 on), logical-sources object name,
 // logical-destinations object name, their type name, broadcast address (version 3 on),
 // hexadecimal-names flag (version 5 on), then the store's section.
-class CVelkDoc {
+//
+// The document says what happened through its signals, on the user-interface thread, and knows
+// nothing of the windows that show it: the main frame connects them once, at start-up.
+class CVelkDoc : public QObject {
+    Q_OBJECT
+
 public:
     static constexpr int kFileVersion = 6;
 
@@ -144,12 +151,6 @@ public:
     // Sends one device its configuration, compares it or locates the device: the document's
     // own transfers (Transfers()); a test may put another in its place (not owned).
     CDeviceSendRuns* SendRuns = nullptr;
-    // Told the document's path each time it is opened or saved under one; the main frame
-    // listens and shows it in the status bar.
-    std::function<void(const std::string&)> PathChanged;
-    // Told on the user-interface thread when a send run starts and when it ends (what it
-    // submitted, skipped and failed); the main frame listens and shows it in the status bar.
-    std::function<void(const std::string&)> SendRunStatus;
 
     std::string BroadcastAddress = "255.255.255.255";
     std::string DeviceListObject = "devlisteditor";
@@ -161,6 +162,17 @@ public:
     int FileVersion = 0;
     CTsxDataStore Store;
     CDevTypeList DeviceTypes;
+
+signals:
+    // A new document or an opened one replaced the devices: the main window goes back to its
+    // four tabs with the system diagram shown.
+    void TabsReset();
+    // The devices and device types were replaced (new, open): what shows them refreshes.
+    void DevicesChanged();
+    // The document's path, each time it is opened or saved under one.
+    void PathChanged(const std::string& path);
+    // A send run started or ended (what it submitted, skipped and failed).
+    void SendRunStatus(const std::string& line);
 
 private:
     // The store as the safety copy and the backups use it.

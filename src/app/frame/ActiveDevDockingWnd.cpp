@@ -2,12 +2,12 @@
 
 #include "app/ControllerServices.h"
 #include "app/DeviceDrag.h"
-#include "app/MainTabStrip.h"
 #include "app/VelkApp.h"
 #include "app/document/DeviceSendRuns.h"
 #include "app/document/DocTransfer.h"
 #include "app/document/VelkDoc.h"
 #include "app/frame/AddDeviceDlg.h"
+#include "app/frame/Navigation.h"
 #include "app/views/EditorRegistry.h"
 #include "app/views/WorkingView.h"
 #include "platform/Format.h"
@@ -56,7 +56,7 @@ CActiveDevDockingWnd::CActiveDevDockingWnd(CVelkApp& app, CControllerServices& c
     tree->ToolTipText = [this](QPoint point) { return ToolTipText(point); };
     SetHeading(kActiveHeading);
     RefreshForView();
-    app_.DragInProgress = 0;
+    app_.Drag.DragInProgress = 0;
     contentCode_ = -1;
 }
 
@@ -67,9 +67,9 @@ void CActiveDevDockingWnd::OnRefreshTimer()
 
 void CActiveDevDockingWnd::RefreshForView()
 {
-    const std::string& view = app_.CurrentViewName;
+    const std::string& view = app_.Navigation.CurrentViewName;
     destinationMode_ = true;
-    if (view == "mainview") {
+    if (CNavigation::IsMainView(view)) {
         destinationMode_ = false;
         const bool changed = rollCall_.TakeChangedFlag();
         if (!changed && contentCode_ == 10)
@@ -169,7 +169,7 @@ void CActiveDevDockingWnd::FillDestinationDevices()
 
 void CActiveDevDockingWnd::OnClickTree(QPoint point)
 {
-    if (app_.CurrentViewName == "mainview")
+    if (app_.Navigation.IsMainView())
         OnClickDevice(point);
 }
 
@@ -245,7 +245,7 @@ void CActiveDevDockingWnd::AddDiscoveredDevice(const std::string& name, bool dro
 
 void CActiveDevDockingWnd::OnRClickTree(QPoint point)
 {
-    if (app_.CurrentViewName != "mainview")
+    if (!app_.Navigation.IsMainView())
         return;
     QTreeWidgetItem* item = ClickedLeaf(point);
     CVelkDoc* document = Document();
@@ -271,15 +271,15 @@ void CActiveDevDockingWnd::OnRClickTree(QPoint point)
 void CActiveDevDockingWnd::OnDblClkTree(QPoint point)
 {
     QTreeWidgetItem* item = ClickedLeaf(point);
-    if (!item || Tree()->selectedItems().size() > 1 || !app_.MainTabCtrl)
+    if (!item || Tree()->selectedItems().size() > 1 || !app_.Navigation.HasStrip())
         return;
-    if (CHostedEditor* editor = app_.MainTabCtrl->Editors().ForView(app_.CurrentViewName))
+    if (CHostedEditor* editor = app_.Navigation.Editors()->ForView(app_.Navigation.CurrentViewName))
         editor->OnDestinationDblClk(item->text(0).toStdString());
 }
 
 std::string CActiveDevDockingWnd::ToolTipText(QPoint point)
 {
-    if (!destinationMode_ || app_.ShowDeviceTooltips == 0)
+    if (!destinationMode_ || app_.Settings.ShowDeviceTooltips == 0)
         return {};
     QTreeWidgetItem* item = Tree()->itemAt(point);
     if (!item || !item->parent() || !item->data(0, Qt::UserRole).isValid())
@@ -296,27 +296,27 @@ std::string CActiveDevDockingWnd::ToolTipText(QPoint point)
 
 void CActiveDevDockingWnd::OnBeginDrag()
 {
-    app_.DraggedDeviceNames.clear();
+    app_.Drag.DraggedDeviceNames.clear();
     std::string contribution;
     for (QTreeWidgetItem* item : Tree()->SelectedItemsInOrder()) {
         contribution = item->childCount() > 0 ? std::string() : item->text(0).toStdString();
         if (item->childCount() == 0)
-            app_.DraggedDeviceNames.push_back(contribution);
+            app_.Drag.DraggedDeviceNames.push_back(contribution);
     }
-    app_.DragSourceText = contribution;
-    const std::string& view = app_.CurrentViewName;
+    app_.Drag.DragSourceText = contribution;
+    const std::string& view = app_.Navigation.CurrentViewName;
     QWidget* capture = nullptr;
-    if (view == "mainview")
+    if (CNavigation::IsMainView(view))
         capture = this;
-    else if (IsCatalogueView(view) && view != "srcdesteditor" && app_.MainTabCtrl)
-        capture = &app_.MainTabCtrl->WorkingView();
-    BeginDeviceDrag(app_, 2, capture);
+    else if (IsCatalogueView(view) && view != "srcdesteditor" && app_.Navigation.HasStrip())
+        capture = app_.GetWorkingView();
+    BeginDeviceDrag(app_.Drag, 2, capture);
 }
 
 void CActiveDevDockingWnd::OnLButtonUp()
 {
-    if (!EndDeviceDrag(app_))
+    if (!EndDeviceDrag(app_.Drag))
         return;
-    if (!app_.DragSourceText.empty())
-        AddDiscoveredDevice(app_.DragSourceText, true);
+    if (!app_.Drag.DragSourceText.empty())
+        AddDiscoveredDevice(app_.Drag.DragSourceText, true);
 }

@@ -2,12 +2,12 @@
 
 #include "app/ControllerServices.h"
 #include "app/DeviceDrag.h"
-#include "app/MainTabStrip.h"
 #include "app/VelkApp.h"
 #include "app/document/DocTransfer.h"
 #include "app/document/VelkDoc.h"
 #include "app/frame/AddDeviceDlg.h"
 #include "app/frame/DeviceNameDlg.h"
+#include "app/frame/Navigation.h"
 #include "app/frame/RLPNewPanelTypeSelDlg.h"
 #include "app/views/EditorRegistry.h"
 #include "app/views/WorkingView.h"
@@ -36,8 +36,8 @@ void CDevTypeDockingWnd::OnRefreshTimer()
 
 void CDevTypeDockingWnd::RefreshForView()
 {
-    const std::string& view = app_.CurrentViewName;
-    if (view == "mainview") {
+    const std::string& view = app_.Navigation.CurrentViewName;
+    if (CNavigation::IsMainView(view)) {
         if (contentCode_ != 10) {
             SetHeading("Add New Device");
             FillDeviceTypes();
@@ -62,7 +62,7 @@ void CDevTypeDockingWnd::RefreshForView()
         FillDeviceTypes();
         contentCode_ = 10;
     }
-    app_.RedrawViewFlag = 1;
+    app_.Flags.RedrawViewFlag = 1;
 }
 
 void CDevTypeDockingWnd::FillDeviceTypes()
@@ -102,7 +102,7 @@ void CDevTypeDockingWnd::FillSourceDevices()
 
 void CDevTypeDockingWnd::OnClickTree(QPoint point)
 {
-    if (app_.CurrentViewName == "mainview")
+    if (app_.Navigation.IsMainView())
         OnClickDeviceType(point);
 }
 
@@ -174,8 +174,8 @@ void CDevTypeDockingWnd::CreatePanel(const std::string& name, bool dropped)
     // Dropped panels are made by their model's editor, which also links them to the logical
     // source and destination objects; while no editor takes the model the panel is stored as
     // a clicked one is.
-    if (dropped && app_.MainTabCtrl)
-        if (CHostedEditor* editor = app_.MainTabCtrl->Editors().ForModel(model))
+    if (dropped && app_.Navigation.HasStrip())
+        if (CHostedEditor* editor = app_.Navigation.Editors()->ForModel(model))
             if (editor->CreateDeviceRecord(name, model) != -1)
                 return;
     CQrtData header;
@@ -192,33 +192,33 @@ void CDevTypeDockingWnd::OnDblClkTree(QPoint point)
     QTreeWidgetItem* item = ClickedLeaf(point);
     if (!item)
         return;
-    app_.DragSourceText = item->text(0).toStdString();
-    if (!app_.MainTabCtrl)
+    app_.Drag.DragSourceText = item->text(0).toStdString();
+    if (!app_.Navigation.HasStrip())
         return;
-    if (CHostedEditor* editor = app_.MainTabCtrl->Editors().ForView(app_.CurrentViewName))
-        editor->OnSourceDblClk(app_.DragSourceText);
+    if (CHostedEditor* editor = app_.Navigation.Editors()->ForView(app_.Navigation.CurrentViewName))
+        editor->OnSourceDblClk(app_.Drag.DragSourceText);
 }
 
 void CDevTypeDockingWnd::OnBeginDrag()
 {
-    app_.DraggedDeviceNames.clear();
+    app_.Drag.DraggedDeviceNames.clear();
     QTreeWidgetItem* first = Tree()->FirstSelectedItem();
-    app_.DragSourceText = first && first->childCount() == 0 ? first->text(0).toStdString() : std::string();
+    app_.Drag.DragSourceText = first && first->childCount() == 0 ? first->text(0).toStdString() : std::string();
     for (QTreeWidgetItem* item : Tree()->SelectedItemsInOrder())
         if (item->childCount() == 0)
-            app_.DraggedDeviceNames.push_back(item->text(0).toStdString());
-    const std::string& view = app_.CurrentViewName;
+            app_.Drag.DraggedDeviceNames.push_back(item->text(0).toStdString());
+    const std::string& view = app_.Navigation.CurrentViewName;
     QWidget* capture = nullptr;
-    if (view == "mainview")
+    if (CNavigation::IsMainView(view))
         capture = this;
-    else if (CModelNames::Find(view) && app_.MainTabCtrl)
-        capture = &app_.MainTabCtrl->WorkingView();
-    BeginDeviceDrag(app_, 1, capture);
+    else if (CModelNames::Find(view) && app_.Navigation.HasStrip())
+        capture = app_.GetWorkingView();
+    BeginDeviceDrag(app_.Drag, 1, capture);
 }
 
 void CDevTypeDockingWnd::OnLButtonUp()
 {
-    if (!EndDeviceDrag(app_))
+    if (!EndDeviceDrag(app_.Drag))
         return;
     QTreeWidgetItem* item = Tree()->FirstSelectedItem();
     if (!item || item->childCount() > 0)

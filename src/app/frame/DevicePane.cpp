@@ -10,7 +10,6 @@
 #include <QVBoxLayout>
 
 #include "app/ControllerServices.h"
-#include "app/MainTabStrip.h"
 #include "app/VelkApp.h"
 #include "app/document/VelkDoc.h"
 #include "app/views/SystemDiagramPainter.h"
@@ -236,8 +235,8 @@ void CDevicePane::SortAndExpand(QTreeWidgetItem* item)
 
 void CDevicePane::RefreshWorkingView()
 {
-    if (app_.MainTabCtrl)
-        app_.MainTabCtrl->WorkingView().RefreshView();
+    if (CWorkingView* view = app_.GetWorkingView())
+        view->RefreshView();
 }
 
 CVelkDoc* CDevicePane::Document() const

@@ -18,6 +18,7 @@
 #include "app/document/BackupSettingsDlg.h"
 #include "app/frame/MainMenu.h"
 #include "app/frame/MainWinTab.h"
+#include "app/frame/Navigation.h"
 #include "app/frame/ToolbarIcons.h"
 #include "app/VelkApp.h"
 #include "app/document/VelkDoc.h"
@@ -40,7 +41,7 @@ const std::array<const char*, 34> kPanelEditorViews = {
 // Views in which nothing is printed: the diagram, the program-status page, the VDP editor's
 // models and the display panel.
 const std::array<const char*, 14> kNoPrintViews = {
-    "mainview", "viewprogdev", "VDP-16160", "VDP-1602", "VDP-260", "VDP-1605", "VDP-1610",
+    CNavigation::kMainView, "viewprogdev", "VDP-16160", "VDP-1602", "VDP-260", "VDP-1605", "VDP-1610",
     "VDP-1600", "VDP-1910",    "JD-4",      "VDP-40",   "VDP-30",  "VDPD",     "MKPUMD",
 };
 
@@ -100,12 +101,9 @@ CMainFrame::CMainFrame(CVelkApp& app, QWidget* parent) : QMainWindow(parent), ap
 
 CMainFrame::~CMainFrame()
 {
-    if (app_.MainFrame == this) {
-        app_.MainFrame = nullptr;
-        app_.ShowPanesForModel = nullptr;
-        app_.ShowFunctionPane = nullptr;
-        app_.ShowDocumentPath = nullptr;
-    }
+    // The navigation's signals let go of this frame by themselves.
+    if (app_.Navigation.MainFrame == this)
+        app_.Navigation.MainFrame = nullptr;
 }
 
 int CMainFrame::OnCreate()
@@ -125,10 +123,13 @@ int CMainFrame::OnCreate()
     refreshTimer_->start();
     timerId_ = kRefreshTimerId;
 
-    app_.MainFrame = this;
-    app_.ShowPanesForModel = [this](const std::string& model) { ShowDockingWindowsForModel(model); };
-    app_.ShowFunctionPane = [this](bool show) { show ? OnShowFunctionPane() : OnHideFunctionPane(); };
-    app_.ShowDocumentPath = [this] { ShowDocumentPath(); };
+    app_.Navigation.MainFrame = this;
+    CNavigation& navigation = app_.Navigation;
+    connect(&navigation, &CNavigation::ShowPanesForModel, this,
+            [this](const std::string& model) { ShowDockingWindowsForModel(model); });
+    connect(&navigation, &CNavigation::ShowFunctionPane, this,
+            [this](bool show) { show ? OnShowFunctionPane() : OnHideFunctionPane(); });
+    connect(&navigation, &CNavigation::ShowDocumentPath, this, [this] { ShowDocumentPath(); });
     refreshCounter_ = 2;
     return 0;
 }
@@ -141,8 +142,17 @@ void CMainFrame::SetView(CVelkView* view)
 
 void CMainFrame::ListenTo(CVelkDoc& document)
 {
-    document.PathChanged = [this](const std::string& path) { SetStatusPaneText(0, path); };
-    document.SendRunStatus = [this](const std::string& line) { ShowStatusMessage(line); };
+    connect(&document, &CVelkDoc::PathChanged, this, [this](const std::string& path) { SetStatusPaneText(0, path); });
+    connect(&document, &CVelkDoc::SendRunStatus, this, [this](const std::string& line) { ShowStatusMessage(line); });
+    connect(&document, &CVelkDoc::TabsReset, this, [this] {
+        app_.Navigation.InitTabList();
+        app_.Navigation.ShowMainView();
+        app_.FillMainTabs();
+    });
+    connect(&document, &CVelkDoc::DevicesChanged, this, [this] {
+        app_.Flags.DeviceTypesChangedFlag = 1;
+        app_.Flags.DevicesChangedFlag = 1;
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -172,15 +182,15 @@ bool CMainFrame::IsMkpPaneModel(const std::string& name)
 
 CommandState CMainFrame::CommandRule(int id, CVelkApp& app)
 {
-    const std::string& view = app.CurrentViewName;
-    const bool mainView = view == "mainview";
+    const std::string& view = app.Navigation.CurrentViewName;
+    const bool mainView = CNavigation::IsMainView(view);
     if (IsMainViewOnly(id)) {
         if (id == ID_FILE_OPEN)
-            app.OpenEnabled = mainView ? 1 : 0;
+            app.Flags.OpenEnabled = mainView ? 1 : 0;
         return {mainView};
     }
     if (IsRecentFile(id))
-        return {app.OpenEnabled != 0 || mainView};
+        return {app.Flags.OpenEnabled != 0 || mainView};
     switch (id) {
     case ID_FILE_PRINT:
     case ID_FILE_PRINT_DIRECT:
@@ -189,9 +199,9 @@ CommandState CMainFrame::CommandRule(int id, CVelkApp& app)
     case ID_FILE_PRINT_PREVIEW:
         return {IsPrintPreviewEnabled(view)};
     case ID_BACKUP_DATASTORE:
-        return {app.BackupEvents[CVelkApp::kBackupOnMenu].Active == "1"};
+        return {app.Settings.BackupEvents[velk::CSettingsValues::kBackupOnMenu].Active == "1"};
     case ID_EXPORT_SRC_DEST_LIST:
-        return {app.ExportEvents[CVelkApp::kExportManual].Active == "1"};
+        return {app.Settings.ExportEvents[velk::CSettingsValues::kExportManual].Active == "1"};
     case ID_SEND_CONFIG_TO_ALL:
     case ID_SEND_CONFIG_TO_PANELS:
     case ID_PROGRAM_DEVICES:
@@ -203,11 +213,11 @@ CommandState CMainFrame::CommandRule(int id, CVelkApp& app)
     case ID_SMALL_ICONS:
         return Check(CConfNameFormatter::UseSmallIcons() != 0);
     case ID_VIEW_DEVICE_TOOLTIPS:
-        return Check(app.ShowDeviceTooltips != 0);
+        return Check(app.Settings.ShowDeviceTooltips != 0);
     case ID_ENABLE_ADD_GROUP_MSG:
-        return Check(app.EnableAddGroupMessage != 0);
+        return Check(app.Settings.EnableAddGroupMessage != 0);
     case ID_RESTORE_TIELINES:
-        return Check(app.RestoreTieLines != 0);
+        return Check(app.Settings.RestoreTieLines != 0);
     // Greyed in the menu itself, and nothing handles them.
     case ID_EDIT_UNDO:
     case ID_EDIT_CUT:
@@ -470,24 +480,24 @@ void CMainFrame::InstallOwnCommands()
     SetCommandHandler(ID_HEX_DEVICE_NAMES, [] { CConfNameFormatter::SetHexNames(1); });
     SetCommandHandler(ID_SMALL_ICONS, [this] {
         CConfNameFormatter::SetSmallIcons(CConfNameFormatter::UseSmallIcons() ? 0 : 1);
-        if (app_.MainTabCtrl)
-            app_.MainTabCtrl->WorkingView().RefreshView();
+        if (CWorkingView* view = app_.GetWorkingView())
+            view->RefreshView();
         SaveSettings();
     });
     SetCommandHandler(ID_VIEW_DEVICE_TOOLTIPS, [this] {
-        app_.ShowDeviceTooltips = app_.ShowDeviceTooltips == 0 ? 1 : 0;
-        if (app_.MainTabCtrl)
-            app_.MainTabCtrl->WorkingView().RefreshView();
+        app_.Settings.ShowDeviceTooltips = app_.Settings.ShowDeviceTooltips == 0 ? 1 : 0;
+        if (CWorkingView* view = app_.GetWorkingView())
+            view->RefreshView();
         SaveSettings();
     });
     SetCommandHandler(ID_ENABLE_ADD_GROUP_MSG, [this] {
-        app_.EnableAddGroupMessage = app_.EnableAddGroupMessage == 0 ? 1 : 0;
-        if (app_.MainTabCtrl)
-            app_.MainTabCtrl->WorkingView().RefreshView();
+        app_.Settings.EnableAddGroupMessage = app_.Settings.EnableAddGroupMessage == 0 ? 1 : 0;
+        if (CWorkingView* view = app_.GetWorkingView())
+            view->RefreshView();
         SaveSettings();
     });
     SetCommandHandler(ID_RESTORE_TIELINES, [this] {
-        app_.RestoreTieLines = app_.RestoreTieLines == 0 ? 1 : 0;
+        app_.Settings.RestoreTieLines = app_.Settings.RestoreTieLines == 0 ? 1 : 0;
         SaveSettings();
     });
     // The document's commands, once there is a document.
@@ -529,7 +539,7 @@ void CMainFrame::OnBackupSettings()
 
 void CMainFrame::OnBackupDataStore()
 {
-    app_.GetDocument()->BackupOnEvent(CVelkApp::kBackupOnMenu);
+    app_.GetDocument()->BackupOnEvent(velk::CSettingsValues::kBackupOnMenu);
 }
 
 void CMainFrame::OnRestoreDataStore()
@@ -540,14 +550,14 @@ void CMainFrame::OnRestoreDataStore()
 
 void CMainFrame::OnSendConfigToAll()
 {
-    app_.GetDocument()->BackupOnEvent(CVelkApp::kBackupOnProgram);
-    app_.ProgramAllFlag = 1;
+    app_.GetDocument()->BackupOnEvent(velk::CSettingsValues::kBackupOnProgram);
+    app_.Flags.ProgramAllFlag = 1;
 }
 
 void CMainFrame::OnSendConfigToPanels()
 {
-    app_.GetDocument()->BackupOnEvent(CVelkApp::kBackupOnProgram);
-    app_.PanelsOnlyFlag = 1;
+    app_.GetDocument()->BackupOnEvent(velk::CSettingsValues::kBackupOnProgram);
+    app_.Flags.PanelsOnlyFlag = 1;
 }
 
 void CMainFrame::OnSetupTransferParameters()
@@ -684,7 +694,7 @@ void CMainFrame::DockAtRight(QDockWidget* pane, int height)
 
 void CMainFrame::ShowDockingWindowsForModel(const std::string& name)
 {
-    app_.FunctionPaneShown = 0;
+    app_.Navigation.FunctionPaneShown = 0;
     if (IsMkpPaneModel(name)) {
         for (QDockWidget* pane : panes_)
             pane->hide();
@@ -720,7 +730,7 @@ void CMainFrame::OnTimer(int timerId)
 {
     if (timerGuard_ == 0) {
         timerGuard_ = 1;
-        if (app_.DeviceTypesChangedFlag.exchange(0) != 0) {
+        if (app_.Flags.DeviceTypesChangedFlag.exchange(0) != 0) {
             if (fillDeviceTypes_)
                 fillDeviceTypes_();
             else if (CVelkDoc* document = app_.GetDocument())
@@ -728,11 +738,11 @@ void CMainFrame::OnTimer(int timerId)
             if (deviceTypes_)
                 deviceTypes_->OnRefreshTimer();
         }
-        if (app_.DevicesChangedFlag.exchange(0) != 0 || refreshCounter_ > 0) {
+        if (app_.Flags.DevicesChangedFlag.exchange(0) != 0 || refreshCounter_ > 0) {
             if (activeDevices_)
                 activeDevices_->OnRefreshTimer();
-            if (app_.MainTabCtrl && app_.MainTabCtrl->GetCurSel() == 0)
-                app_.RedrawViewFlag = 1;
+            if (app_.Navigation.SelectedTab() == 0)
+                app_.Flags.RedrawViewFlag = 1;
             if (refreshCounter_ != 0)
                 --refreshCounter_;
         }
@@ -743,9 +753,9 @@ void CMainFrame::OnTimer(int timerId)
                 deviceTypes_->SetContentCode(-1);
             ++startCounter_;
         }
-        if (app_.RedrawViewFlag != 0 && app_.MainTabCtrl) {
-            app_.MainTabCtrl->WorkingView().RefreshView();
-            app_.RedrawViewFlag = 0;
+        if (app_.Flags.RedrawViewFlag != 0 && app_.Navigation.HasStrip()) {
+            app_.GetWorkingView()->RefreshView();
+            app_.Flags.RedrawViewFlag = 0;
         }
         UpdateToolbarCommands();
         UpdateFrameTitle();
@@ -753,8 +763,7 @@ void CMainFrame::OnTimer(int timerId)
             idleHook_();
         timerGuard_ = 0;
     }
-    if (app_.MainTabCtrl) {
-        CWorkingView* view = &app_.MainTabCtrl->WorkingView();
+    if (CWorkingView* view = app_.GetWorkingView()) {
         QMetaObject::invokeMethod(view, [view, timerId] { view->OnTimer(timerId); }, Qt::QueuedConnection);
     }
 }

@@ -73,8 +73,9 @@ public:
     int OnCreate();
     // The main view fills the client area.
     void SetView(CVelkView* view);
-    // The frame follows the document: its path and the send runs' start and end lines go into
-    // the status bar.
+    // The frame follows the document, the one place its announcements are connected: its path
+    // and the send runs' start and end lines go into the status bar, a tab reset refills the
+    // main tab strip with the system diagram shown, a change of devices raises the refresh flags.
     void ListenTo(CVelkDoc& document);
     CVelkView* GetView() const { return view_; }
 
@@ -89,7 +90,7 @@ public:
     // The 18 MKP models for which the three panes are laid out afresh.
     static bool IsMkpPaneModel(const std::string& name);
     // The rule of one command. The rule of "Open" also stores its result in
-    // CVelkApp::OpenEnabled, and the rule of the hexadecimal-names item switches hexadecimal
+    // CRefreshFlags::OpenEnabled, and the rule of the hexadecimal-names item switches hexadecimal
     // device names on, as every opening of the View menu does.
     static CommandState CommandRule(int id, CVelkApp& app);
 

@@ -11,6 +11,7 @@
 #include "app/VelkApp.h"
 #include "app/document/DocTransfer.h"
 #include "app/document/VelkDoc.h"
+#include "app/frame/Navigation.h"
 #include "app/views/WorkingView.h"
 #include "transfer/DevMgrMsg.h"
 
@@ -43,6 +44,18 @@ CMainWinTab::CMainWinTab(CVelkApp& app, QWidget* parent) : QWidget(parent), app_
     // Programmatic changes block the signal, so this runs for the user's own choices only.
     connect(tabs_, &QTabBar::currentChanged, this, [this](int) { OnSelChange(); });
     LayoutChildren();
+}
+
+CMainWinTab::~CMainWinTab()
+{
+    app_.Navigation.DetachStrip(this);
+}
+
+QWidget* CMainWinTab::CreateAttached(CVelkApp& app, QWidget* parent)
+{
+    auto* strip = new CMainWinTab(app, parent);
+    app.Navigation.AttachStrip(strip);
+    return strip;
 }
 
 void CMainWinTab::Fill(const CTabList& list)
@@ -113,11 +126,10 @@ void CMainWinTab::OnSelChange()
     }
     lastSelection_ = selection;
     ActivateSelectedTab(kLoadEditCopy);
-    if (app_.ShowPanesForModel)
-        app_.ShowPanesForModel("AUX");
-    app_.DevicesChangedFlag = 1;
-    app_.DeviceTypesChangedFlag = 1;
-    app_.RedrawViewFlag = 1;
+    emit app_.Navigation.ShowPanesForModel("AUX");
+    app_.Flags.DevicesChangedFlag = 1;
+    app_.Flags.DeviceTypesChangedFlag = 1;
+    app_.Flags.RedrawViewFlag = 1;
 }
 
 void CMainWinTab::ActivateSelectedTab(int loadMode)
@@ -128,14 +140,14 @@ void CMainWinTab::ActivateSelectedTab(int loadMode)
     workingView_->ScrollToOrigin();
 
     if (name == "System") {
-        app_.CurrentViewName = "mainview";
+        app_.Navigation.ShowMainView();
     } else if (name == "Program") {
-        app_.CurrentViewName = "viewprogdev";
+        app_.Navigation.CurrentViewName = "viewprogdev";
     } else if (name == "Sources" || name == "Destinations") {
         if (CHostedEditor* list = Editors().Find(kSourceDestEditor))
             list->OpenList(name == "Sources" ? 7 : 8, loadMode);
         model = "srcdesteditor";
-        app_.CurrentViewName = model;
+        app_.Navigation.CurrentViewName = model;
     } else {
         ActivateDevice(name, loadMode, model);
     }
@@ -155,10 +167,10 @@ void CMainWinTab::ActivateDevice(const std::string& name, int loadMode, std::str
     workingView_->RecreateGridsForModel(model);
     const std::string viewName(row->viewName.empty() ? row->model : row->viewName);
     if (row->viewNameBeforeLoad)
-        app_.CurrentViewName = viewName;
+        app_.Navigation.CurrentViewName = viewName;
     editor->LoadDevice(name, model, loadMode);
     if (!row->viewNameBeforeLoad)
-        app_.CurrentViewName = viewName;
+        app_.Navigation.CurrentViewName = viewName;
     editor->AfterLoad();
 }
 

@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include "app/MainTabStrip.h"
+#include "app/frame/MainTabStrip.h"
 #include "app/views/EditorRegistry.h"
 
 class CTabList;
@@ -31,6 +31,11 @@ public:
     static constexpr int kTabsHeight = 30;
 
     explicit CMainWinTab(CVelkApp& app, QWidget* parent = nullptr);
+    // Detaches itself from the application's navigation when it is the strip attached there.
+    ~CMainWinTab() override;
+    // The main view's strip: made in the parent and attached to the application's navigation,
+    // through which the rest of the program reaches it.
+    static QWidget* CreateAttached(CVelkApp& app, QWidget* parent);
 
     // The strip rebuilt from the tab list, each name inserted at position 0 in index order, so
     // the tabs read in the order the names were added; tab 0 selected.

@@ -152,7 +152,7 @@ bool DatatekImport::MakeNames(const std::string& field, int part, CSrcDestDevice
     else
         CConfNameFormatter::AlignHexNumber(name, 8);
 
-    for (const CVelkApp::DataExc& row : app_.DatatekExcludeList) {
+    for (const CSettingsValues::DataExc& row : app_.Settings.DatatekExcludeList) {
         if (row.Name != name)
             continue;
         if (row.Replace.empty()) {

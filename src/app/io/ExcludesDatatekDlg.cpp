@@ -60,17 +60,17 @@ private:
 void CExcludesDatatekFile::LoadFrom(const CVelkApp& app)
 {
     Rows.clear();
-    for (const CVelkApp::DataExc& entry : app.DatatekExcludeList)
+    for (const velk::CSettingsValues::DataExc& entry : app.Settings.DatatekExcludeList)
         Rows.push_back({WithoutLeadingBlanks(entry.Name), WithoutLeadingBlanks(entry.Replace)});
 }
 
 void CExcludesDatatekFile::StoreTo(CVelkApp& app) const
 {
-    app.DatatekExcludeList.clear();
+    app.Settings.DatatekExcludeList.clear();
     for (const Row& row : Rows) {
         std::string name = WithoutLeadingBlanks(row.Name);
         if (!name.empty())
-            app.DatatekExcludeList.push_back({name, WithoutLeadingBlanks(row.Replace)});
+            app.Settings.DatatekExcludeList.push_back({name, WithoutLeadingBlanks(row.Replace)});
     }
 }
 

@@ -14,24 +14,24 @@
 
 void CExportSettings::LoadFrom(const CVelkApp& app)
 {
-    for (size_t i = 0; i < CVelkApp::kExportEventCount; ++i) {
-        EventNames[i] = app.ExportEvents[i].Name;
-        EventActive[i] = app.ExportEvents[i].Active;
-        Checked[i] = app.ExportEvents[i].IsActive();
+    for (size_t i = 0; i < velk::CSettingsValues::kExportEventCount; ++i) {
+        EventNames[i] = app.Settings.ExportEvents[i].Name;
+        EventActive[i] = app.Settings.ExportEvents[i].Active;
+        Checked[i] = app.Settings.ExportEvents[i].IsActive();
     }
-    Folder = app.ExportDirectory;
+    Folder = app.Settings.ExportDirectory;
 }
 
 void CExportSettings::StoreTo(CVelkApp& app) const
 {
-    for (size_t i = 0; i < CVelkApp::kExportEventCount; ++i)
-        app.ExportEvents[i] = {EventNames[i], EventActive[i]};
-    app.ExportDirectory = Folder;
+    for (size_t i = 0; i < velk::CSettingsValues::kExportEventCount; ++i)
+        app.Settings.ExportEvents[i] = {EventNames[i], EventActive[i]};
+    app.Settings.ExportDirectory = Folder;
 }
 
 void CExportSettings::OnSelectRow(int row)
 {
-    for (size_t i = 0; i < CVelkApp::kExportEventCount; ++i) {
+    for (size_t i = 0; i < velk::CSettingsValues::kExportEventCount; ++i) {
         if (static_cast<int>(i) != row)
             Checked[i] = false;
     }
@@ -44,7 +44,7 @@ bool CExportSettings::Browse()
 
 void CExportSettings::OnOK()
 {
-    for (size_t i = 0; i < CVelkApp::kExportEventCount; ++i)
+    for (size_t i = 0; i < velk::CSettingsValues::kExportEventCount; ++i)
         EventActive[i].assign(1, Checked[i] ? '1' : '0');
 }
 
@@ -66,7 +66,7 @@ int CExportSettings::RunModal()
     layout->addWidget(new QLabel("Export Events:"), 1, 0, Qt::AlignTop);
     auto* events = new QListWidget;
     events->setObjectName("1011");
-    for (size_t i = 0; i < CVelkApp::kExportEventCount; ++i) {
+    for (size_t i = 0; i < velk::CSettingsValues::kExportEventCount; ++i) {
         auto* item = new QListWidgetItem(QString::fromStdString(EventNames[i]), events);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Checked[i] ? Qt::Checked : Qt::Unchecked);
@@ -77,12 +77,12 @@ int CExportSettings::RunModal()
     layout->addWidget(buttons, 2, 0, 1, 3);
 
     const auto readChecks = [&] {
-        for (size_t i = 0; i < CVelkApp::kExportEventCount; ++i)
+        for (size_t i = 0; i < velk::CSettingsValues::kExportEventCount; ++i)
             Checked[i] = events->item(static_cast<int>(i))->checkState() == Qt::Checked;
     };
     const auto showChecks = [&] {
         const QSignalBlocker block(events);
-        for (size_t i = 0; i < CVelkApp::kExportEventCount; ++i)
+        for (size_t i = 0; i < velk::CSettingsValues::kExportEventCount; ++i)
             events->item(static_cast<int>(i))->setCheckState(Checked[i] ? Qt::Checked : Qt::Unchecked);
     };
     // Selecting a row, or checking it, leaves at most that row checked.

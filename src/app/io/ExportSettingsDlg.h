@@ -28,8 +28,8 @@ public:
     // The checks become the rows' active texts; the names stay.
     void OnOK();
 
-    std::array<std::string, CVelkApp::kExportEventCount> EventNames;
-    std::array<std::string, CVelkApp::kExportEventCount> EventActive;
-    std::array<bool, CVelkApp::kExportEventCount> Checked{};  // the check-list box (1011)
+    std::array<std::string, velk::CSettingsValues::kExportEventCount> EventNames;
+    std::array<std::string, velk::CSettingsValues::kExportEventCount> EventActive;
+    std::array<bool, velk::CSettingsValues::kExportEventCount> Checked{};  // the check-list box (1011)
     std::string Folder;                                         // the read-only edit (1269)
 };

@@ -122,12 +122,14 @@ SrcDestExport::SrcDestExport(CVelkApp& app, CTsxDataStore& store, ControllerMode
 
 std::string SrcDestExport::ListPath() const
 {
-    return JoinPath(app_.ExportDirectory, StoreBackups::FolderName(store_.GetRootDirectory()) + "_VelkExport.txt");
+    return JoinPath(app_.Settings.ExportDirectory,
+                    StoreBackups::FolderName(store_.GetRootDirectory()) + "_VelkExport.txt");
 }
 
 std::string SrcDestExport::CsvPath() const
 {
-    return JoinPath(app_.ExportDirectory, StoreBackups::FolderName(store_.GetRootDirectory()) + "_VelkCSVExport.csv");
+    return JoinPath(app_.Settings.ExportDirectory,
+                    StoreBackups::FolderName(store_.GetRootDirectory()) + "_VelkCSVExport.csv");
 }
 
 bool SrcDestExport::LoadController(ControllerModel& model, Header& header)
@@ -419,10 +421,10 @@ int SrcDestExport::NextExportRevision(const fs::path& path)
 bool SrcDestExport::CreateExportFolder()
 {
     std::error_code error;
-    const fs::path folder = LocalPath(app_.ExportDirectory);
+    const fs::path folder = LocalPath(app_.Settings.ExportDirectory);
     if (fs::create_directory(folder, error) || (!error && fs::is_directory(folder, error)))
         return true;
-    ShowMessage(Format(kFolderMessage, app_.ExportDirectory.c_str()));
+    ShowMessage(Format(kFolderMessage, app_.Settings.ExportDirectory.c_str()));
     return false;
 }
 
@@ -444,9 +446,9 @@ void SrcDestExport::WriteExport(const std::string& path, const std::string& kind
 
 void SrcDestExport::ExportSrcDestList(int row)
 {
-    if (row < 0 || row >= static_cast<int>(CVelkApp::kExportEventCount))
+    if (row < 0 || row >= static_cast<int>(CSettingsValues::kExportEventCount))
         return;
-    if (!app_.ExportEvents[row].IsActive()) {
+    if (!app_.Settings.ExportEvents[row].IsActive()) {
         if (row == kManual)
             ShowMessage("You can't Export Src/Dest List Manually. You have selected Automatic Export Option. "
                         "Export failed.");

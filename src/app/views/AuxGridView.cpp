@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 
 #include "app/VelkApp.h"
+#include "app/frame/Navigation.h"
 
 namespace {
 
@@ -137,7 +138,7 @@ CAuxGridView::CAuxGridView(CAuxGridTable& table, QWidget* parent) : QTableView(p
     setVisible(table_.IsVisible());
     viewName_ = [] {
         const CVelkApp* app = CVelkApp::Instance();
-        return app ? app->CurrentViewName : std::string();
+        return app ? app->Navigation.CurrentViewName : std::string();
     };
 }
 

@@ -3,12 +3,12 @@
 #include <QCoreApplication>
 #include <QScrollBar>
 
-#include "app/MainTabStrip.h"
 #include "app/VelkApp.h"
 #include "app/document/DeviceSendRuns.h"
 #include "app/document/DocTransfer.h"
 #include "app/document/LocalClock.h"
 #include "app/document/VelkDoc.h"
+#include "app/frame/Navigation.h"
 #include "app/views/DeviceActionDlg.h"
 #include "app/views/DevicePaste.h"
 #include "app/views/PasteProgress.h"
@@ -59,13 +59,13 @@ void CDeviceAction::DeviceAction(QPoint point)
     case CDeviceActionDlg::kVerify: Verify(name); break;
     case CDeviceActionDlg::kDeleteDevice: DeleteDevice(name); break;
     case CDeviceActionDlg::kDeviceInfo: DeviceInfo(name); break;
-    case CDeviceActionDlg::kCopy: app_.CopiedDeviceName = name; break;
+    case CDeviceActionDlg::kCopy: app_.Drag.CopiedDeviceName = name; break;
     case CDeviceActionDlg::kPaste:
-        app_.TemplateLoadDepth = 0;
+        app_.Flags.TemplateLoadDepth = 0;
         PasteDevice(name);
         break;
     case CDeviceActionDlg::kPasteSources:
-        app_.TemplateLoadDepth = 0;
+        app_.Flags.TemplateLoadDepth = 0;
         PasteSources(name);
         break;
     default: break;
@@ -75,7 +75,7 @@ void CDeviceAction::DeviceAction(QPoint point)
 void CDeviceAction::Configure(const std::string& name)
 {
     Document().SetModifiedFlag();
-    app_.TemplateLoadDepth = 0;
+    app_.Flags.TemplateLoadDepth = 0;
     CTsxDataStore& store = Document().Store;
     store.IsDeviceActive(name);
     const std::string model = store.GetDeviceModel(name);
@@ -84,21 +84,18 @@ void CDeviceAction::Configure(const std::string& name)
     view_.horizontalScrollBar()->setValue(0);
     if (!CModelNames::Find(model)) {
         // No editor for the model: the diagram stays.
-        if (app_.MainTabCtrl)
-            app_.MainTabCtrl->ActivateSelectedTab(kLoadEditCopy);
+        app_.Navigation.ActivateSelectedTab(kLoadEditCopy);
         return;
     }
     int loadMode = kLoadEditCopy;
-    if (app_.TabList.AddTab(name) != -1) {
+    if (app_.Navigation.TabList.AddTab(name) != -1) {
         loadMode = kLoadStored;
         Document().EditSessions.AddEditSession(name);
     }
     app_.FillMainTabs();
-    app_.SelectMainTab(name);
-    if (app_.ShowPanesForModel)
-        app_.ShowPanesForModel(model);
-    if (app_.MainTabCtrl)
-        app_.MainTabCtrl->ActivateSelectedTab(loadMode);
+    app_.Navigation.SelectMainTab(name);
+    emit app_.Navigation.ShowPanesForModel(model);
+    app_.Navigation.ActivateSelectedTab(loadMode);
 }
 
 bool CDeviceAction::CheckActive(const std::string& name, const char* action)
@@ -120,7 +117,7 @@ void CDeviceAction::Verify(const std::string& name)
 {
     if (name.empty() || !CheckActive(name, "Verify"))
         return;
-    app_.TemplateLoadDepth = 0;
+    app_.Flags.TemplateLoadDepth = 0;
     Document().SendRuns->VerifyDevice(name);
 }
 
@@ -179,7 +176,7 @@ int CDeviceAction::Paste(const std::vector<std::string>& targets, PasteKind kind
     context.localTime = [] { return velk::LocalNow(); };
     CDevicePaste paste(store, PanelEditorMaker(std::move(context)));
     const bool whole = kind == PasteKind::Whole;
-    const std::string copied = app_.CopiedDeviceName;
+    const std::string copied = app_.Drag.CopiedDeviceName;
     const auto picture = whole ? CPasteProgress::Picture::Copying : CPasteProgress::Picture::CopyingSources;
 
     CSendRunLock::Hold hold;

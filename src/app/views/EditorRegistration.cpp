@@ -1,6 +1,7 @@
 #include "app/VelkApp.h"
 #include "app/document/VelkDoc.h"
 #include "app/frame/MainFrame.h"
+#include "app/frame/Navigation.h"
 #include "app/views/EditorRegistry.h"
 #include "app/views/SystemDiagramView.h"
 #include "controller/QX7EditDlg.h"
@@ -22,24 +23,24 @@ SrcDestSettings ListEditorSettings(CVelkApp& app)
 {
     SrcDestSettings settings;
     settings.context = &DocumentContext;
-    settings.check4CharNames = [&app] { return app.Check4CharNames; };
+    settings.check4CharNames = [&app] { return app.Settings.Check4CharNames; };
     settings.setCheck4CharNames = [&app](int value) {
-        app.Check4CharNames = value;
+        app.Settings.Check4CharNames = value;
         if (CVelkDoc* document = app.GetDocument())
             document->SaveSettings();
     };
-    settings.newGroupMessage = [&app] { return app.EnableAddGroupMessage; };
-    settings.showTooltips = [&app] { return app.ShowDeviceTooltips; };
+    settings.newGroupMessage = [&app] { return app.Settings.EnableAddGroupMessage; };
+    settings.showTooltips = [&app] { return app.Settings.ShowDeviceTooltips; };
     settings.markModified = [&app] {
         if (CVelkDoc* document = app.GetDocument())
             document->SetModifiedFlag();
     };
     settings.statusText = [&app](const std::string& text) {
-        if (app.MainFrame)
-            app.MainFrame->SetStatusPaneText(0, text);
+        if (app.Navigation.MainFrame)
+            app.Navigation.MainFrame->SetStatusPaneText(0, text);
     };
-    settings.okInProgress = [&app] { return app.OkInProgress; };
-    settings.cancelInProgress = [&app] { return app.CancelInProgress; };
+    settings.okInProgress = [&app] { return app.Flags.OkInProgress; };
+    settings.cancelInProgress = [&app] { return app.Flags.CancelInProgress; };
     return settings;
 }
 
@@ -54,6 +55,6 @@ void RegisterEditors(CEditorRegistry& registry, CVelkApp& app, CWorkingView& vie
     auto& lists = registry.Emplace<CSrcDestEditor>(std::string(kSourceDestEditor), EditorContext{}, ListEditorSettings(app));
     lists.SetDialogs(std::make_unique<CSrcDestQtDialogs>(lists));
     registry.Emplace<CQX7EditDlg>("CQX7EditDlg", &DocumentContext).SetPrintRequestReset([&app] {
-        app.ControllerPrintKind = -1;
+        app.ControllerPrint.Clear();
     });
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include "app/frame/Navigation.h"
+
 namespace {
 
 constexpr int kSourceListCode = 7;
@@ -13,7 +15,7 @@ std::map<std::string, WorkingViewRow, std::less<>> MakeViewTable()
     std::map<std::string, WorkingViewRow, std::less<>> table;
     // The system diagram: left button down selects, right button down selects and then goes to
     // the diagram (its device popup).
-    table["mainview"] = {.viewName = "mainview", .editor = std::string(kSystemDiagramEntry),
+    table[CNavigation::kMainView] = {.viewName = CNavigation::kMainView, .editor = std::string(kSystemDiagramEntry),
                          .mouse = CModelNames::kRButtonDown, .selectsDevices = true};
     table["viewprogdev"].viewName = "viewprogdev";
     table["viewprogdev"].showsProgramStatus = true;

@@ -5,6 +5,7 @@
 
 #include "app/VelkApp.h"
 #include "app/document/VelkDoc.h"
+#include "app/frame/Navigation.h"
 #include "app/views/SystemDiagramPainter.h"
 #include "app/views/WorkingView.h"
 #include "model/ConfNameFormatter.h"
@@ -45,7 +46,7 @@ void CSystemDiagramView::OnRButtonDown(unsigned, QPoint point)
 
 bool CSystemDiagramView::IsShown() const
 {
-    return app_.CurrentViewName == "mainview" && app_.GetDocument();
+    return app_.Navigation.IsMainView() && app_.GetDocument();
 }
 
 void CSystemDiagramView::Draw(QPainter& painter)

@@ -14,6 +14,7 @@
 
 #include "app/frame/MainWinTab.h"
 #include "app/VelkApp.h"
+#include "app/frame/Navigation.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ const std::array<const char*, 24> kLabelTableModels = {
 
 bool IsNoPrintView(const std::string& view)
 {
-    return view == "mainview" || view == "viewprogdev";
+    return CNavigation::IsMainView(view) || view == "viewprogdev";
 }
 
 int RowCount(const QAbstractItemView* list)
@@ -37,22 +38,18 @@ int RowCount(const QAbstractItemView* list)
 
 CVelkView::CVelkView(CVelkApp& app, QWidget* parent) : QWidget(parent), app_(app) {}
 
-CVelkView::~CVelkView()
-{
-    if (app_.MainTabCtrl == tabStrip_)
-        app_.MainTabCtrl = nullptr;
-}
+// The strip detaches itself from the navigation when it goes with this view.
+CVelkView::~CVelkView() = default;
 
 void CVelkView::OnInitialUpdate()
 {
     longNameMode_ = 0;
     if (tabStrip_)
         return;
-    tabStrip_ = new CMainWinTab(app_, this);
+    tabStrip_ = CMainWinTab::CreateAttached(app_, this);
     tabStrip_->setObjectName(QString::number(kTabStripId));
     tabStrip_->setGeometry(rect());
     tabStrip_->show();
-    app_.MainTabCtrl = tabStrip_;
     app_.FillMainTabs();
 }
 
@@ -99,7 +96,7 @@ void CVelkView::OnFilePrint(bool direct)
 
 void CVelkView::OnFilePrintPreview()
 {
-    const std::string& view = app_.CurrentViewName;
+    const std::string& view = app_.Navigation.CurrentViewName;
     if (IsNoPrintView(view))
         return;
     if (view == "srcdesteditor") {
@@ -171,7 +168,7 @@ void CVelkView::PrintPreviewRequest::Render(QPrinter& printer)
 
 bool CVelkView::OnPreparePrinting(CPrintInfo& info, bool direct)
 {
-    const std::string& view = app_.CurrentViewName;
+    const std::string& view = app_.Navigation.CurrentViewName;
     if (IsNoPrintView(view) || !routines_)
         return false;
     if (view == "srcdesteditor") {
@@ -182,17 +179,12 @@ bool CVelkView::OnPreparePrinting(CPrintInfo& info, bool direct)
         return PrepareList(list, info, direct);
     }
     if (view == "QX7-REV-02") {
-        QAbstractItemView* list = nullptr;
-        switch (app_.ControllerPrintKind) {
-        case 0:
-        case 3: list = app_.TieLinePrintList; break;
-        case 1:
-        case 2: list = app_.PoolPrintList; break;
-        default:
+        const int kind = app_.ControllerPrint.ControllerPrintKind();
+        if (kind < 0 || kind > 3) {
             velk::ShowMessage("You can only print Pools and Tielines in this tab");
             return false;
         }
-        return PrepareList(list, info, direct);
+        return PrepareList(app_.ControllerPrint.ListOf(kind), info, direct);
     }
     if (HasLabelTable(view) && PanelButtonsInUse() == 0)
         return false;
@@ -218,13 +210,13 @@ bool CVelkView::DoPreparePrinting(CPrintInfo& info, bool direct)
 
 void CVelkView::OnBeginPrinting(QPainter& painter, CPrintInfo& info)
 {
-    const std::string& view = app_.CurrentViewName;
+    const std::string& view = app_.Navigation.CurrentViewName;
     if (IsNoPrintView(view) || !routines_)
         return;
     if (view == "srcdesteditor")
         routines_->BeginListPrinting(painter, info);
     else if (view == "QX7-REV-02") {
-        if (app_.ControllerPrintKind >= 0 && app_.ControllerPrintKind <= 3)
+        if (app_.ControllerPrint.ControllerPrintKind() >= 0 && app_.ControllerPrint.ControllerPrintKind() <= 3)
             routines_->BeginControllerPrinting(painter, info);
     } else
         routines_->BeginLabelPrinting(painter, info);
@@ -245,13 +237,13 @@ void CVelkView::OnPrint(QPainter* painter, CPrintInfo* info)
 {
     if (!painter || !info || !routines_)
         return;
-    const std::string& view = app_.CurrentViewName;
+    const std::string& view = app_.Navigation.CurrentViewName;
     if (IsNoPrintView(view))
         return;
     if (view == "srcdesteditor")
         routines_->PrintListPage(*painter, *info);
     else if (view == "QX7-REV-02") {
-        if (app_.ControllerPrintKind >= 0)
+        if (app_.ControllerPrint.ControllerPrintKind() >= 0)
             routines_->PrintControllerPage(*painter, *info);
     } else
         routines_->PrintLabelPage(*painter, *info);
@@ -265,7 +257,7 @@ void CVelkView::OnEndPrinting()
 
 bool CVelkView::RunPrintJob(QPrinter& printer, CPrintInfo& info)
 {
-    const std::string& view = app_.CurrentViewName;
+    const std::string& view = app_.Navigation.CurrentViewName;
     if (routines_ && !IsNoPrintView(view) && view != "srcdesteditor" && view != "QX7-REV-02")
         routines_->PrepareLabelPrinter(printer);
     QPainter painter;

@@ -13,7 +13,6 @@
 #include "app/printing/PrintRoutines.h"
 #include "platform/Prompt.h"
 
-class CMainWinTab;
 class CVelkApp;
 class QPrinter;
 
@@ -85,7 +84,7 @@ public:
     // The first call creates the main tab strip over the whole view and fills its tabs; later
     // calls leave the strip as it is.
     void OnInitialUpdate();
-    CMainWinTab* TabStrip() const { return tabStrip_; }
+    QWidget* TabStrip() const { return tabStrip_; }
 
     void SetPageRoutines(CPageRoutines* routines) { routines_ = routines; }
     bool HasPageRoutines() const { return routines_ != nullptr; }
@@ -140,5 +139,5 @@ private:
     CPageRoutines* routines_ = nullptr;
     CPrintSources sources_;
     std::unique_ptr<QPrinter> printer_;
-    CMainWinTab* tabStrip_ = nullptr;
+    QWidget* tabStrip_ = nullptr;
 };

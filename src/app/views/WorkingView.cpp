@@ -8,10 +8,10 @@
 #include <QScrollBar>
 
 #include "app/DeviceDrag.h"
-#include "app/MainTabStrip.h"
 #include "app/VelkApp.h"
 #include "app/document/DocTransfer.h"
 #include "app/document/VelkDoc.h"
+#include "app/frame/Navigation.h"
 #include "app/views/AuxGridView.h"
 #include "transfer/DlgProgDevStatus.h"
 
@@ -197,9 +197,9 @@ CAuxGridTable* CWorkingView::GetAuxGrid(AuxGrid grid, int loadMode)
 DeviceDrag CWorkingView::GetDeviceDrag() const
 {
     // The names of a drag that ended stay in the list until the next drag starts.
-    if (!app_.DragInProgress)
+    if (!app_.Drag.DragInProgress)
         return {};
-    return {app_.DragKind, {app_.DraggedDeviceNames.begin(), app_.DraggedDeviceNames.end()}};
+    return {app_.Drag.DragKind, {app_.Drag.DraggedDeviceNames.begin(), app_.Drag.DraggedDeviceNames.end()}};
 }
 
 int CWorkingView::GridRowAt(AuxGrid grid, QPoint point) const
@@ -248,7 +248,7 @@ void CWorkingView::scrollContentsBy(int dx, int dy)
 
 void CWorkingView::OnDraw(QPainter& painter)
 {
-    const WorkingViewRow* row = FindWorkingViewRow(app_.CurrentViewName);
+    const WorkingViewRow* row = FindWorkingViewRow(app_.Navigation.CurrentViewName);
     CHostedEditor* editor = row ? editors_.Find(row->editor) : nullptr;
     ShowGrids(row ? row->shownGrids : 0);
     if (row && row->showsProgramStatus)
@@ -276,15 +276,13 @@ void CWorkingView::ApplyFunctionPaneRule(CModelNames::FunctionPane rule)
 {
     switch (rule) {
     case CModelNames::FunctionPane::Hide:
-        if (app_.ShowFunctionPane)
-            app_.ShowFunctionPane(false);
+        emit app_.Navigation.ShowFunctionPane(false);
         break;
     case CModelNames::FunctionPane::Show:
         // Shown once; the frame's pane switching clears the flag again.
-        if (app_.FunctionPaneShown == 0) {
-            if (app_.ShowFunctionPane)
-                app_.ShowFunctionPane(true);
-            app_.FunctionPaneShown = 1;
+        if (app_.Navigation.FunctionPaneShown == 0) {
+            emit app_.Navigation.ShowFunctionPane(true);
+            app_.Navigation.FunctionPaneShown = 1;
         }
         break;
     case CModelNames::FunctionPane::Unchanged:
@@ -317,7 +315,7 @@ void CWorkingView::PlaceProgramStatus()
 
 void CWorkingView::RefreshView(const std::string&)
 {
-    const WorkingViewRow* row = FindWorkingViewRow(app_.CurrentViewName);
+    const WorkingViewRow* row = FindWorkingViewRow(app_.Navigation.CurrentViewName);
     if (row && row->repaintsItself)
         return;
     if (QWidget* strip = parentWidget())
@@ -327,14 +325,12 @@ void CWorkingView::RefreshView(const std::string&)
 
 void CWorkingView::ActivateDocumentView()
 {
-    if (app_.ShowDocumentPath)
-        app_.ShowDocumentPath();
+    emit app_.Navigation.ShowDocumentPath();
 }
 
 void CWorkingView::ShowPanesForModel(const std::string& model)
 {
-    if (app_.ShowPanesForModel)
-        app_.ShowPanesForModel(model);
+    emit app_.Navigation.ShowPanesForModel(model);
 }
 
 void CWorkingView::ClearProgramStatus()
@@ -344,7 +340,7 @@ void CWorkingView::ClearProgramStatus()
 
 void CWorkingView::OnTimer(int)
 {
-    const WorkingViewRow* row = FindWorkingViewRow(app_.CurrentViewName);
+    const WorkingViewRow* row = FindWorkingViewRow(app_.Navigation.CurrentViewName);
     if (row && row->takesTimerTicks)
         if (CHostedEditor* editor = editors_.Find(row->editor))
             editor->OnBlinkTimer();
@@ -400,20 +396,20 @@ void CWorkingView::mouseDoubleClickEvent(QMouseEvent* event)
 
 CHostedEditor* CWorkingView::MouseTarget(unsigned mouseOp) const
 {
-    const WorkingViewRow* row = FindWorkingViewRow(app_.CurrentViewName);
+    const WorkingViewRow* row = FindWorkingViewRow(app_.Navigation.CurrentViewName);
     return row && (row->mouse & mouseOp) ? editors_.Find(row->editor) : nullptr;
 }
 
 void CWorkingView::OnLButtonDown(unsigned, QPoint point)
 {
-    const WorkingViewRow* row = FindWorkingViewRow(app_.CurrentViewName);
+    const WorkingViewRow* row = FindWorkingViewRow(app_.Navigation.CurrentViewName);
     if (row && row->selectsDevices)
         SelectDeviceAt(point);
 }
 
 void CWorkingView::OnRButtonDown(unsigned flags, QPoint point)
 {
-    const WorkingViewRow* row = FindWorkingViewRow(app_.CurrentViewName);
+    const WorkingViewRow* row = FindWorkingViewRow(app_.Navigation.CurrentViewName);
     if (row && row->selectsDevices)
         SelectDeviceAt(point);
     if (CHostedEditor* editor = MouseTarget(CModelNames::kRButtonDown))
@@ -425,7 +421,7 @@ void CWorkingView::OnLButtonUp(unsigned flags, QPoint point)
     if (CHostedEditor* editor = MouseTarget(CModelNames::kLButtonUp))
         editor->OnLButtonUp(flags, point);
     // Every drag started in a pane or a list ends here; the editor took the drop before.
-    EndDeviceDrag(app_);
+    EndDeviceDrag(app_.Drag);
 }
 
 void CWorkingView::OnMouseMove(unsigned flags, QPoint point)
@@ -484,7 +480,7 @@ bool CWorkingView::OnCommand(int commandId)
 
 CHostedEditor* CWorkingView::StripTarget(unsigned stripOp) const
 {
-    const WorkingViewRow* row = FindWorkingViewRow(app_.CurrentViewName);
+    const WorkingViewRow* row = FindWorkingViewRow(app_.Navigation.CurrentViewName);
     return row && (row->strip & stripOp) ? editors_.Find(row->editor) : nullptr;
 }
 
@@ -562,7 +558,7 @@ void CWorkingView::ToggleMarking(int code, const std::string&)
 
 void CWorkingView::EditorProgram(int code, const std::string&)
 {
-    app_.TemplateLoadDepth = 0;
+    app_.Flags.TemplateLoadDepth = 0;
     if (CHostedEditor* editor = PanelEditor(code))
         editor->OnProgram();
 }
@@ -637,20 +633,20 @@ void CWorkingView::EditorValidate4CharNames(int code)
 
 void CWorkingView::CloseEditorTab(const std::string& name, bool resetToSystemTab)
 {
-    app_.TabList.RemoveTab(name);
+    app_.Navigation.TabList.RemoveTab(name);
     if (removeEditSession_)
         removeEditSession_(name);
     app_.FillMainTabs();
-    app_.CurrentViewName = "mainview";
-    if (resetToSystemTab && app_.MainTabCtrl)
-        app_.MainTabCtrl->ResetToSystemTab();
+    app_.Navigation.ShowMainView();
+    if (resetToSystemTab)
+        app_.Navigation.ResetToSystemTab();
 }
 
 void CWorkingView::EditorOk(int code, const std::string& name)
 {
-    app_.OkInProgress = 1;
-    app_.DeviceTypesChangedFlag = 1;
-    app_.DevicesChangedFlag = 1;
+    app_.Flags.OkInProgress = 1;
+    app_.Flags.DeviceTypesChangedFlag = 1;
+    app_.Flags.DevicesChangedFlag = 1;
     if (const CModelNames::Row* row = PanelRow(code)) {
         // A refused store keeps the tab, its edit session and the user's place.
         CHostedEditor* editor = editors_.Find(row->editorClass);
@@ -668,15 +664,15 @@ void CWorkingView::EditorOk(int code, const std::string& name)
             CloseEditorTab(name, true);
         }
     }
-    app_.OkInProgress = 0;
-    app_.RedrawViewFlag = 1;
+    app_.Flags.OkInProgress = 0;
+    app_.Flags.RedrawViewFlag = 1;
 }
 
 void CWorkingView::OnEditorCancel(int code, const std::string& name)
 {
-    app_.CancelInProgress = 1;
-    app_.DeviceTypesChangedFlag = 1;
-    app_.DevicesChangedFlag = 1;
+    app_.Flags.CancelInProgress = 1;
+    app_.Flags.DeviceTypesChangedFlag = 1;
+    app_.Flags.DevicesChangedFlag = 1;
     const CModelNames::Row* panel = PanelRow(code);
     if (panel) {
         if (CHostedEditor* editor = editors_.Find(panel->editorClass))
@@ -684,44 +680,42 @@ void CWorkingView::OnEditorCancel(int code, const std::string& name)
     }
     if (panel || code == kControllerTypeCode || EditorForTypeCode(code) == kSourceDestEditor)
         CloseEditorTab(name, false);
-    if (app_.MainTabCtrl)
-        app_.MainTabCtrl->ResetToSystemTab();
-    app_.CancelInProgress = 0;
-    app_.RedrawViewFlag = 1;
+    app_.Navigation.ResetToSystemTab();
+    app_.Flags.CancelInProgress = 0;
+    app_.Flags.RedrawViewFlag = 1;
     ShowPanesForModel("AUX");
 }
 
 void CWorkingView::OnQuit(int code, const std::string&)
 {
     if (code == CModelNames::GetTypeCode("RLP-32")) {
-        app_.DeviceTypesChangedFlag = 1;
-        app_.DevicesChangedFlag = 1;
+        app_.Flags.DeviceTypesChangedFlag = 1;
+        app_.Flags.DevicesChangedFlag = 1;
     }
 }
 
 void CWorkingView::OnProgExit(int, const std::string&)
 {
-    app_.DeviceTypesChangedFlag = 1;
-    app_.DevicesChangedFlag = 1;
+    app_.Flags.DeviceTypesChangedFlag = 1;
+    app_.Flags.DevicesChangedFlag = 1;
 }
 
 void CWorkingView::SetOkInProgress(int value)
 {
-    app_.OkInProgress = value;
+    app_.Flags.OkInProgress = value;
 }
 
 void CWorkingView::SetCancelInProgress(int value)
 {
-    app_.CancelInProgress = value;
+    app_.Flags.CancelInProgress = value;
 }
 
 void CWorkingView::RaiseRedrawFlag()
 {
-    app_.RedrawViewFlag = 1;
+    app_.Flags.RedrawViewFlag = 1;
 }
 
 void CWorkingView::ActivateSelectedTab(int loadMode)
 {
-    if (app_.MainTabCtrl)
-        app_.MainTabCtrl->ActivateSelectedTab(loadMode);
+    app_.Navigation.ActivateSelectedTab(loadMode);
 }

@@ -17,6 +17,7 @@
 #include "app/document/DocTransfer.h"
 #include "app/document/VelkDoc.h"
 #include "app/frame/MainWinTab.h"
+#include "app/frame/Navigation.h"
 #include "controller/QX7Editor.h"
 #include "model/FakeDeviceDiscovery.h"
 #include "panels/mkp_small/MkpSmallFixture.h"
@@ -65,7 +66,7 @@ protected:
     }
 
     CVelkDoc& Document() { return *startup->Document(); }
-    CHostedEditor& WorkingViewEditor() { return *app.MainTabCtrl->Editors().ForModel("MKP-XY"); }
+    CHostedEditor& WorkingViewEditor() { return *app.Navigation.Editors()->ForModel("MKP-XY"); }
 
     // The configuration file a transfer named, as the device reads it from the share.
     std::string FileOf(const ReceivedTransfer& transfer)
@@ -149,7 +150,7 @@ class MkpSmallModelAppTest : public MkpSmallAppTest, public ::testing::WithParam
 TEST_P(MkpSmallModelAppTest, AddedAssignedStoredReopenedAndSent)
 {
     const ModelCase& c = GetParam();
-    CHostedEditor& hosted = *app.MainTabCtrl->Editors().ForModel(c.model);
+    CHostedEditor& hosted = *app.Navigation.Editors()->ForModel(c.model);
     auto& editor = dynamic_cast<CMkpSmallFamily&>(hosted);
     const std::string name = std::string("P ") + c.model;
     ASSERT_EQ(hosted.CreateDeviceRecord(name, c.model), 1);

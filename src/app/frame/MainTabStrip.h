@@ -8,9 +8,10 @@ class CTabList;
 class CWorkingView;
 class DevMgrCBMsg;
 
-// What the application state and the frame need of the main tab strip. The strip
-// (frame/MainWinTab) implements it and registers itself with the application state, which so
-// knows no window class.
+// What the navigation (frame/Navigation) needs of the main tab strip. The strip
+// (frame/MainWinTab) implements it; whoever makes the strip attaches it to the navigation,
+// which so knows no window class. Nothing outside frame/ holds the strip: the rest of the
+// program reaches it through the navigation.
 class CMainTabStrip {
 public:
     virtual ~CMainTabStrip() = default;

@@ -8,7 +8,6 @@
 #include "controller/HostedEditor.h"
 #include "model/ConfNameFormatter.h"
 #include "model/SrcDestDeviceList.h"
-#include "panels/framework/StandardButtons.h"
 #include "panels/mkp_common/MkpKeyFunction.h"
 #include "panels/mkp_template/MkpTemplateEditor.h"
 #include "platform/Format.h"
@@ -297,13 +296,6 @@ void CMkpTemplateEditor::ClearKey(int key, bool upper)
     CheckDefaultDestination();
 }
 
-void CMkpTemplateEditor::OnClearDefaultDestination()
-{
-    defaultDestination_.SetUpperDevice(-1);
-    if (CStandardButtons* strip = GetStrip())
-        strip->SetDefaultDestination({}, 0);
-}
-
 // --- inheritance ---------------------------------------------------------------------------
 
 void CMkpTemplateEditor::ToggleKeyInherit(int key)
@@ -362,14 +354,6 @@ void CMkpTemplateEditor::OnSourceGridDeleteRow(int row)
     entries.SetInherited(entry, 0);
 }
 
-void CMkpTemplateEditor::OnDefaultDestinationDblClk()
-{
-    if (GetTemplateName().empty())
-        return;
-    defaultDestination_.SetInherited(defaultDestination_.GetInherited() ? 0 : 1);
-    ShowDefaultDestination();
-}
-
 // --- the default-destination rule ----------------------------------------------------------
 
 int CMkpTemplateEditor::IsValidDefaultDestination(int destination) const
@@ -415,17 +399,6 @@ void CMkpTemplateEditor::CheckDefaultDestination()
     if (destination != -1 && !IsValidDefaultDestination(destination))
         defaultDestination_.SetUpperDevice(-1);
     ShowDefaultDestination();
-}
-
-void CMkpTemplateEditor::ShowDefaultDestination()
-{
-    CStandardButtons* strip = GetStrip();
-    if (strip == nullptr)
-        return;
-    const bool inherits = IsTemplateInUse() && defaultDestination_.GetInherited();
-    const int destination = inherits ? template_->defaultDestination_.GetUpperDevice()
-                                     : defaultDestination_.GetUpperDevice();
-    strip->SetDefaultDestination(Catalogues().Destinations.GetName8(destination), inherits ? 1 : 0);
 }
 
 // --- pane double clicks --------------------------------------------------------------------

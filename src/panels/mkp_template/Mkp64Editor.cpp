@@ -40,11 +40,6 @@ const mkp64::LocatorPictures& PicturesOf(std::string_view model)
     return *pictures;
 }
 
-QRect ToQRect(const ButtonRect& rect)
-{
-    return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-}
-
 }  // namespace
 
 CMkp64Editor::CMkp64Editor(PanelEditorContext context, std::string_view model)
@@ -277,23 +272,9 @@ std::string CMkp64Editor::GroupNameOf(const CSrcDestDeviceDef& device) const
     return groupName;
 }
 
-void CMkp64Editor::RepaintEntry(int entry) const
-{
-    RepaintArea(ToQRect(GetButtons().GetButtonRect(entry)));
-}
-
 int CMkp64Editor::HitKey(QPoint point, bool* upper) const
 {
-    const CButtonList& keys = GetButtons();
-    for (int e = 0, shown = GetShownEntries(); e < shown; ++e) {
-        const QRect rect = ToQRect(keys.GetButtonRect(e));
-        if (!rect.contains(point))
-            continue;
-        if (upper)
-            *upper = point.y() < rect.y() + rect.height() / 2;
-        return e;
-    }
-    return -1;
+    return HitFirstKeys(point, GetShownEntries(), upper);
 }
 
 void CMkp64Editor::DropOnKey(int entry, bool upper, const DeviceDrag& drag, const std::vector<std::string>& functionGroups)
@@ -360,7 +341,7 @@ void CMkp64Editor::ClearKey(int entry, bool upper)
     const bool unitKey = GetButtons().GetFunctionGroup(entry) == kUnitKey;
     if (!mkp64::ClearKeyHalf(GetButtons(), TemplateKeys(), entry, upper))
         return;
-    RepaintEntry(entry);
+    RepaintKey(entry);
     if (unitKey)
         return;
     CheckDefaultDestination();
@@ -372,7 +353,7 @@ void CMkp64Editor::ToggleKeyInherit(int entry)
     CButtonList& keys = GetButtons();
     if (!GetTemplateName().empty() && entry >= 0 && entry < GetShownEntries()) {
         keys.SetInherited(entry, keys.IsInherited(entry) ? 0 : 1);
-        RepaintEntry(entry);
+        RepaintKey(entry);
         RefreshHover();
         CheckDefaultDestination();
     }
@@ -429,6 +410,6 @@ void CMkp64Editor::OnFunctionDblClk(const std::string& function, const std::stri
     if (word == -1)
         return;
     SetCurrentButton(word);
-    RepaintEntry(word & ~kUpperHalf);
+    RepaintKey(word & ~kUpperHalf);
     CheckDefaultDestination();
 }

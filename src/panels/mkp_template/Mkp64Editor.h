@@ -182,7 +182,6 @@ private:
     // The hover strip follows what the entry under the mouse now holds.
     void RefreshHover();
     std::string GroupNameOf(const CSrcDestDeviceDef& device) const;
-    void RepaintEntry(int entry) const;
     void DrawKey(QPainter& dc, CLabeler& labeler, int entry);
     void DrawInfoStrip(QPainter& dc, CLabeler& labeler) const;
     void DrawModuleTicks(QPainter& dc) const;

@@ -36,6 +36,36 @@ void CMkpInheritingEditor::ReloadCatalogue()
         RequestFunctionTreeRebuild(&GetCatalogue());
 }
 
+namespace {
+
+QRect ToQRect(const ButtonRect& rect)
+{
+    return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+}
+
+}  // namespace
+
+// --- the keys ------------------------------------------------------------------------------
+
+int CMkpInheritingEditor::HitFirstKeys(QPoint point, int count, bool* upper) const
+{
+    const CButtonList& keys = GetButtons();
+    for (int key = 0; key < count; ++key) {
+        const QRect rect = ToQRect(keys.GetButtonRect(key));
+        if (!rect.contains(point))
+            continue;
+        if (upper)
+            *upper = point.y() < rect.y() + rect.height() / 2;
+        return key;
+    }
+    return -1;
+}
+
+void CMkpInheritingEditor::RepaintKey(int entry) const
+{
+    RepaintArea(ToQRect(GetButtons().GetButtonRect(entry)));
+}
+
 // --- the template --------------------------------------------------------------------------
 
 const CButtonDef* CMkpInheritingEditor::EffectiveEntry(int index) const

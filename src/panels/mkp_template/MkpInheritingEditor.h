@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include <QPoint>
+
 #include "panels/framework/ButtonDef.h"
 #include "panels/framework/FunctionFileMgr.h"
 #include "panels/mkp_common/MkpPanelEditor.h"
@@ -104,6 +106,11 @@ protected:
     // The default destination becomes none when the family's rule no longer accepts it; the
     // box shows the default destination.
     virtual void CheckDefaultDestination() = 0;
+    // The first of the first count entries whose rectangle holds the point, or -1; upper (when
+    // given) tells whether the point lies in the top half of that key.
+    int HitFirstKeys(QPoint point, int count, bool* upper) const;
+    // Repaints the entry's key.
+    void RepaintKey(int entry) const;
     // For a load: the catalogue is read again for the new device when next needed, and at once
     // for the view's function tree while the view holds this editor.
     void ReloadCatalogue();

@@ -40,21 +40,7 @@ bool OneOf(int group, int a, int b, int c)
 
 int CMkpTemplateEditor::HitKey(QPoint point, bool* upper) const
 {
-    const CButtonList& keys = GetButtons();
-    for (int key = 0; key < std::min(keys.GetSlotCount(), kKeys); ++key) {
-        const QRect rect = ToQRect(keys.GetButtonRect(key));
-        if (!rect.contains(point))
-            continue;
-        if (upper)
-            *upper = point.y() < rect.y() + rect.height() / 2;
-        return key;
-    }
-    return -1;
-}
-
-void CMkpTemplateEditor::RepaintKey(int key) const
-{
-    RepaintArea(ToQRect(GetButtons().GetButtonRect(key)));
+    return HitFirstKeys(point, std::min(GetButtons().GetSlotCount(), kKeys), upper);
 }
 
 // --- drops ---------------------------------------------------------------------------------

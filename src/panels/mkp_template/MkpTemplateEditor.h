@@ -269,7 +269,6 @@ private:
                        int count);
     // The pane walks: kind 1 sources, 2 destinations.
     void WalkFromSelectedKey(int kind, int device, const std::string& deviceName);
-    void RepaintKey(int key) const;
     int KeyGroup(int key) const { return GetButtons().GetFunctionGroup(key); }
     // The grid's row shows a device (names empty for -1) and its third column.
     void ShowSourceRow(CAuxGridTable* grid, int row, int device, const std::string& marker) const;

@@ -5,7 +5,6 @@
 #include <stdexcept>
 
 #include "controller/HostedEditor.h"
-#include "model/ConfNameFormatter.h"
 #include "model/SrcDestDeviceList.h"
 #include "panels/framework/PanelFileFormat.h"
 #include "panels/framework/PanelFileReader.h"
@@ -365,9 +364,7 @@ int CMkp64Editor::IsValidDefaultDestination(int destination) const
     const CSrcDestDeviceDef* device = Catalogues().Destinations.GetDevice(destination);
     if (device == nullptr)
         return 1;
-    std::string groupName = device->name8;
-    CConfNameFormatter::Trim(groupName, 2);
-    Catalogues().GetGroupPrefix(device->group, groupName, 0);
+    const std::string groupName = RuleGroupName(*device);
     return mkp64::IsValidDefaultDestination(GetButtons(), TemplateKeys(), destination, groupName) ? 1 : 0;
 }
 

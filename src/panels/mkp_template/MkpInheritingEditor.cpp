@@ -3,6 +3,7 @@
 #include "panels/mkp_template/MkpInheritingEditor.h"
 
 #include "controller/HostedEditor.h"
+#include "model/ConfNameFormatter.h"
 #include "model/SrcDestDeviceList.h"
 #include "panels/framework/StandardButtons.h"
 #include "panels/mkp_template/TemplatePanelSelectDlg.h"
@@ -59,6 +60,14 @@ int CMkpInheritingEditor::HitFirstKeys(QPoint point, int count, bool* upper) con
         return key;
     }
     return -1;
+}
+
+std::string CMkpInheritingEditor::RuleGroupName(const CSrcDestDeviceDef& device) const
+{
+    std::string groupName = device.name8;
+    CConfNameFormatter::Trim(groupName, 2);
+    Catalogues().GetGroupPrefix(device.group, groupName, 0);
+    return groupName;
 }
 
 void CMkpInheritingEditor::RepaintKey(int entry) const

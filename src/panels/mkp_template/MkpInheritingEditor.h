@@ -11,6 +11,8 @@
 #include "panels/framework/FunctionFileMgr.h"
 #include "panels/mkp_common/MkpPanelEditor.h"
 
+class CSrcDestDeviceDef;
+
 // What the MKP panels whose keys may inherit from a template panel share (the MKP-48 and MKP-32
 // of CMkpTemplateEditor, the 64-, 128- and 192-key panels of CMkp64Editor): the
 // default-destination record and its box on the strip, the template editor held while a
@@ -109,6 +111,9 @@ protected:
     // The first of the first count entries whose rectangle holds the point, or -1; upper (when
     // given) tells whether the point lies in the top half of that key.
     int HitFirstKeys(QPoint point, int count, bool* upper) const;
+    // The group name the default-destination rule looks for on a unit key for a destination:
+    // its 8-character name without its outer blanks, as its group's prefix gives it.
+    std::string RuleGroupName(const CSrcDestDeviceDef& device) const;
     // Repaints the entry's key.
     void RepaintKey(int entry) const;
     // For a load: the catalogue is read again for the new device when next needed, and at once

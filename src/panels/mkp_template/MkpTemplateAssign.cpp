@@ -6,7 +6,6 @@
 #include <QWidget>
 
 #include "controller/HostedEditor.h"
-#include "model/ConfNameFormatter.h"
 #include "model/SrcDestDeviceList.h"
 #include "panels/mkp_common/MkpKeyFunction.h"
 #include "panels/mkp_template/MkpTemplateEditor.h"
@@ -349,9 +348,7 @@ int CMkpTemplateEditor::IsValidDefaultDestination(int destination) const
     const CSrcDestDeviceDef* device = Catalogues().Destinations.GetDevice(destination);
     if (device == nullptr)
         return 1;
-    std::string groupName = device->name8;
-    CConfNameFormatter::Trim(groupName, 2);
-    Catalogues().GetGroupPrefix(device->group, groupName, 0);
+    const std::string groupName = RuleGroupName(*device);
     bool destinationKeys = false;
     for (int index = 0, count = GetEntryCount(); index < count; ++index) {
         const CButtonDef* entry = EffectiveEntry(index);

@@ -203,9 +203,10 @@ void Mkp64_RepaintFullMkp192Face1920x1080(benchmark::State& state)
 }
 BENCHMARK(Mkp64_RepaintFullMkp192Face1920x1080)->Unit(benchmark::kMillisecond);
 
-// What "Send Configurations to All Devices" does with these panels: the controller model loaded
-// once, then each panel's device form built on a fresh editor (its template loaded with it).
-void Mkp64_SendRunBuilds200Panels(benchmark::State& state)
+// A run over every panel through the family's refresher entries: the controller model loaded
+// once a run, then each panel handed over with its entry's refresher and the run.
+template <class PerPanel>
+void RunOverEveryPanel(benchmark::State& state, PerPanel perPanel)
 {
     CRefreshTable refreshes;
     CPanelFamilyRegistrar registrar(Config().Context(), Config().store, refreshes, nullptr);
@@ -217,13 +218,21 @@ void Mkp64_SendRunBuilds200Panels(benchmark::State& state)
         for (int p = 0; p < kPanels; ++p) {
             const auto entry = refreshes.Find(Configuration::ModelOf(p));
             bench::Check(entry.has_value(), "refresher");
-            bench::Check(entry->refresher
-                             ->BuildConfigFile(Configuration::ModelOf(p), Configuration::PanelName(p), {}, &run)
-                             .has_value(),
-                         "build");
+            perPanel(*entry->refresher, p, run);
         }
     }
     state.counters["panels"] = kPanels;
+}
+
+// What "Send Configurations to All Devices" does with these panels: the controller model loaded
+// once, then each panel's device form built on a fresh editor (its template loaded with it).
+void Mkp64_SendRunBuilds200Panels(benchmark::State& state)
+{
+    RunOverEveryPanel(state, [](auto& refresher, int p, CQX7RunModel& run) {
+        bench::Check(
+            refresher.BuildConfigFile(Configuration::ModelOf(p), Configuration::PanelName(p), {}, &run).has_value(),
+            "build");
+    });
 }
 BENCHMARK(Mkp64_SendRunBuilds200Panels)->Unit(benchmark::kMillisecond);
 
@@ -231,26 +240,15 @@ BENCHMARK(Mkp64_SendRunBuilds200Panels)->Unit(benchmark::kMillisecond);
 // rendered and stored again.
 void Mkp64_Refresh200PanelsAndStore(benchmark::State& state)
 {
-    CRefreshTable refreshes;
-    CPanelFamilyRegistrar registrar(Config().Context(), Config().store, refreshes, nullptr);
-    bench::Check(registrar.RegisterPanelFamily(MkpTemplateFamily()) == 5, "register");
-    for (auto _ : state) {
-        CQX7RunModel run(EditorContext{&Config().store, {}});
-        bench::Check(run.Model.LoadFromDataStore(CRlpEditor::kLoadStored, run.Model.FindControllerName()) == 1,
-                     "controller");
-        for (int p = 0; p < kPanels; ++p) {
-            const auto entry = refreshes.Find(Configuration::ModelOf(p));
-            bench::Check(entry.has_value(), "refresher");
-            CDeviceRefresher::Call call;
-            call.model = Configuration::ModelOf(p);
-            call.deviceName = Configuration::PanelName(p);
-            call.loadMode = CRlpEditor::kLoadStored;
-            call.sendRun = true;
-            call.runController = &run;
-            bench::Check(entry->refresher->Refresh(call).has_value(), "refresh");
-        }
-    }
-    state.counters["panels"] = kPanels;
+    RunOverEveryPanel(state, [](auto& refresher, int p, CQX7RunModel& run) {
+        CDeviceRefresher::Call call;
+        call.model = Configuration::ModelOf(p);
+        call.deviceName = Configuration::PanelName(p);
+        call.loadMode = CRlpEditor::kLoadStored;
+        call.sendRun = true;
+        call.runController = &run;
+        bench::Check(refresher.Refresh(call).has_value(), "refresh");
+    });
 }
 BENCHMARK(Mkp64_Refresh200PanelsAndStore)->Unit(benchmark::kMillisecond);
 

@@ -5,18 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
-#include <QProcess>
 
 #include "LabelTestPanel.h"
+#include "PdfPages.h"
 #include "app/VelkApp.h"
 #include "app/frame/Navigation.h"
 #include "app/printing/PageFrame.h"
@@ -31,40 +28,12 @@ namespace {
 
 constexpr int kPictureDpi = 144;
 
-QString OutputFolder()
-{
-    const QString output = QCoreApplication::applicationDirPath() + "/../test-output";
-    QDir().mkpath(output);
-    return output;
-}
-
-QByteArray RunTool(const QString& program, const QStringList& arguments)
-{
-    QProcess tool;
-    tool.start(program, arguments);
-    if (!tool.waitForFinished(60000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
-        ADD_FAILURE() << program.toStdString() << " failed (poppler-utils is in scripts/packages): "
-                      << tool.readAllStandardError().toStdString();
-        return {};
-    }
-    return tool.readAllStandardOutput();
-}
-
-struct Word {
-    std::string text;
-    QRectF box;  // in points
-};
+// The words of the text layer, their boxes in points.
+using Word = PdfWord;
 
 std::vector<Word> PdfWords(const QString& pdf)
 {
-    const std::string html = RunTool("pdftotext", {"-bbox", pdf, "-"}).toStdString();
-    const std::regex tag(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
-    std::vector<Word> words;
-    for (auto it = std::sregex_iterator(html.begin(), html.end(), tag); it != std::sregex_iterator(); ++it) {
-        const std::smatch& m = *it;
-        words.push_back({m[5], QRectF(QPointF(std::stod(m[1]), std::stod(m[2])), QPointF(std::stod(m[3]), std::stod(m[4])))});
-    }
-    return words;
+    return ReadPdfWords(pdf);
 }
 
 const Word* Find(const std::vector<Word>& words, const std::string& text)
@@ -102,7 +71,7 @@ protected:
         shown = &panel.panel;
         app.Navigation.CurrentViewName = panel.panel.model;
         app.ResetLabelPrintSettings();
-        pdf = OutputFolder() + "/" + QString::fromStdString(name) + ".pdf";
+        pdf = TestOutputFolder() + "/" + QString::fromStdString(name) + ".pdf";
         paper = std::make_unique<QPrinter>(QPrinter::HighResolution);
         paper->setOutputFormat(QPrinter::PdfFormat);
         paper->setPageSize(QPageSize(QPageSize::A4));
@@ -112,8 +81,7 @@ protected:
         info.Preview = true;
         EXPECT_TRUE(view.RunPrintJob(*paper, info));
         EXPECT_EQ(info.MaxPage, 1);
-        RunTool("pdftoppm", {"-r", QString::number(kPictureDpi), "-png", "-singlefile", pdf,
-                             OutputFolder() + "/" + QString::fromStdString(name)});
+        RenderPdfPages(pdf, QString::fromStdString(name), 1, kPictureDpi);
         return PdfWords(pdf);
     }
 
@@ -195,7 +163,7 @@ TEST_F(LabelPrintTest, Mkp32PrintsLandscape)
     panel.keys.SetFunctionGroup(4, 2);
     panel.keys.SetUpperDevice(4, 3);
     const std::vector<Word> words = Print(panel, "labels-MKP-32");
-    const QString info = QString::fromLatin1(RunTool("pdfinfo", {pdf}));
+    const QString info = QString::fromLatin1(RunPopplerTool("pdfinfo", {pdf}));
     const QRegularExpressionMatch size = QRegularExpression(R"(Page size:\s+([\d.]+) x ([\d.]+))").match(info);
     ASSERT_TRUE(size.hasMatch()) << info.toStdString();
     EXPECT_GT(size.captured(1).toDouble(), size.captured(2).toDouble()) << "the page is not landscape";
@@ -218,7 +186,7 @@ TEST_F(LabelPrintTest, APanelPrintedAfterAnotherPrintsItsOwnLabels)
     app.Navigation.CurrentViewName = "MKP-48";
     QPrinter paper(QPrinter::HighResolution);
     paper.setOutputFormat(QPrinter::PdfFormat);
-    paper.setOutputFileName(OutputFolder() + "/labels-second.pdf");
+    paper.setOutputFileName(TestOutputFolder() + "/labels-second.pdf");
     CPrintInfo info;
     ASSERT_TRUE(view.RunPrintJob(paper, info));
     EXPECT_EQ(app.ButtonLabels.LabelRows, 4);
@@ -231,7 +199,7 @@ TEST_F(LabelPrintTest, TitleAndFooterInCourier)
 {
     const auto panel = NumberedPanel("MKP-48", 16);
     Print(*panel, "labels-courier");
-    const std::string fonts = RunTool("pdffonts", {pdf}).toStdString();
+    const std::string fonts = RunPopplerTool("pdffonts", {pdf}).toStdString();
     const QFontInfo courier([] {
         QFont font(CLabelPrinter::kTitleFace);
         font.setStyleHint(QFont::Courier);

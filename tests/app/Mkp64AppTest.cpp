@@ -10,7 +10,7 @@
 #include <QCoreApplication>
 #include <QImage>
 
-#include "PanelProgramTest.h"
+#include "MkpTemplateProgramTest.h"
 #include "app/frame/Navigation.h"
 #include "app/PanelFamilies.h"
 #include "app/frame/MainFrame.h"
@@ -27,46 +27,13 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-class Mkp64AppTest : public PanelProgramTest {
+class Mkp64AppTest : public MkpTemplateProgramTest<CMkp64Editor> {
 protected:
-    void SetUp() override
-    {
-        StartProgram("modules.vlk");
-        CQX7Editor controller(Document().GetEditorContext());
-        ASSERT_GE(controller.Sources.AddDevice(MakeDevice(5, "VTR", "VTR", {1})), 0);
-        ASSERT_GE(controller.Sources.AddDevice(MakeDevice(6, "CAM", "CAM", {1})), 0);
-        ASSERT_GE(controller.Destinations.AddDevice(MakeDevice(2, "MON    1", "M  1", {1})), 0);
-        ASSERT_GE(controller.Destinations.AddDevice(MakeDevice(3, "REC    2", "R  2", {1})), 0);
-        StoreController(controller);
-        Prompts().Reset();
-    }
-
-    CWorkingView& View() { return *app.GetWorkingView(); }
-    CMkp64Editor* EditorOf(const std::string& model)
-    {
-        return dynamic_cast<CMkp64Editor*>(app.Navigation.Editors()->ForModel(model));
-    }
+    void SetUp() override { StartWithController("modules.vlk"); }
     void AddPanel(const std::string& name, const std::string& model)
     {
         ASSERT_EQ(static_cast<CHostedEditor*>(EditorOf(model))->CreateDeviceRecord(name, model), 1);
         discovery.Add(Discovered(name, model, 4, 1, "127.0.0.1", device.TransferPort(), 3));
-    }
-    void OpenTab(const std::string& name)
-    {
-        app.Navigation.TabList.AddTab(name);
-        Document().EditSessions.AddEditSession(name);
-        app.FillMainTabs();
-        ASSERT_EQ(app.Navigation.SelectMainTab(name), 1);
-        app.Navigation.ActivateSelectedTab(CVelkEditor::kLoadStored);
-        QCoreApplication::processEvents();
-    }
-    void SelectTemplate(const std::string& name)
-    {
-        Prompts().AnswerDialog([name](ModalDialog& dialog) {
-            dynamic_cast<CTemplatePanelSelectDlg&>(dialog).TakeChoice(&name);
-            return IDOK;
-        });
-        EXPECT_TRUE(View().OnCommand(CWorkingView::kCommandSelectTemplate));
     }
     static std::string SystemName(const std::string& file)
     {

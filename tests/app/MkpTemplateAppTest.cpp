@@ -14,7 +14,7 @@
 #include <QCoreApplication>
 #include <QImage>
 
-#include "PanelProgramTest.h"
+#include "MkpTemplateProgramTest.h"
 #include "ShellTestSupport.h"
 #include "app/frame/MainTabStrip.h"
 #include "app/PanelFamilies.h"
@@ -41,48 +41,9 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-class MkpTemplateAppTest : public PanelProgramTest {
+class MkpTemplateAppTest : public MkpTemplateProgramTest<CMkpTemplateEditor> {
 protected:
-    void SetUp() override
-    {
-        StartProgram("templates.vlk");
-
-        CQX7Editor controller(Document().GetEditorContext());
-        ASSERT_GE(controller.Sources.AddDevice(MakeDevice(5, "VTR", "VTR", {1})), 0);
-        ASSERT_GE(controller.Sources.AddDevice(MakeDevice(6, "CAM", "CAM", {1})), 0);
-        ASSERT_GE(controller.Destinations.AddDevice(MakeDevice(2, "MON    1", "M  1", {1})), 0);
-        ASSERT_GE(controller.Destinations.AddDevice(MakeDevice(3, "REC    2", "R  2", {1})), 0);
-        StoreController(controller);
-        Prompts().Reset();
-    }
-
-    CWorkingView& View() { return *app.GetWorkingView(); }
-    // The working view's editor object of a model (the program registered the family).
-    CMkpTemplateEditor* EditorOf(const std::string& model)
-    {
-        return dynamic_cast<CMkpTemplateEditor*>(app.Navigation.Editors()->ForModel(model));
-    }
-    // The device's tab opened as "Configure" opens it.
-    void OpenTab(const std::string& name)
-    {
-        app.Navigation.TabList.AddTab(name);
-        Document().EditSessions.AddEditSession(name);
-        app.FillMainTabs();
-        ASSERT_EQ(app.Navigation.SelectMainTab(name), 1);
-        app.Navigation.ActivateSelectedTab(CVelkEditor::kLoadStored);
-        QCoreApplication::processEvents();
-    }
-    // "Select Template" on the strip, choosing the name in the dialog.
-    void SelectTemplate(const std::string& name)
-    {
-        Prompts().AnswerDialog([name](ModalDialog& dialog) {
-            auto& select = dynamic_cast<CTemplatePanelSelectDlg&>(dialog);
-            select.TakeChoice(&name);
-            return IDOK;
-        });
-        EXPECT_TRUE(View().OnCommand(CWorkingView::kCommandSelectTemplate));
-    }
-
+    void SetUp() override { StartWithController("templates.vlk"); }
 };
 
 TEST_F(MkpTemplateAppTest, TemplatePanelsAreAssignedStoredReopenedAndSentWithWhatTheyInherit)

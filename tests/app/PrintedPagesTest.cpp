@@ -9,12 +9,9 @@
 
 #include <algorithm>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -23,9 +20,9 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
-#include <QProcess>
 #include <QTableWidget>
 
+#include "PdfPages.h"
 #include "ShellTestSupport.h"
 #include "app/VelkApp.h"
 #include "app/frame/Navigation.h"
@@ -44,64 +41,14 @@ namespace {
 // Pictures at 1.5 picture pixels to the screen pixel: a one-unit rule stays a visible line.
 constexpr int kPictureDpi = 144;
 
-QString OutputFolder()
-{
-    const QString output = QCoreApplication::applicationDirPath() + "/../test-output";
-    QDir().mkpath(output);
-    return output;
-}
+using test::RenderPdfPages;
+using test::TestOutputFolder;
+using Word = test::PdfWord;
 
-// Runs one of the poppler tools; its standard output.
-QByteArray RunTool(const QString& program, const QStringList& arguments)
-{
-    QProcess tool;
-    tool.start(program, arguments);
-    if (!tool.waitForFinished(60000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
-        ADD_FAILURE() << program.toStdString() << " failed (poppler-utils is in scripts/packages): "
-                      << tool.readAllStandardError().toStdString();
-        return {};
-    }
-    return tool.readAllStandardOutput();
-}
-
-// Every page of a PDF rendered to <name>-<page>.png in the output folder, in page order.
-std::vector<QImage> RenderPages(const QString& pdf, const QString& name, int pages)
-{
-    const QString prefix = OutputFolder() + "/" + name;
-    RunTool("pdftoppm", {"-r", QString::number(kPictureDpi), "-png", pdf, prefix});
-    std::vector<QImage> pictures;
-    // pdftoppm numbers the files with as many digits as the last page number has.
-    const int digits = static_cast<int>(QString::number(pages).size());
-    for (int page = 1; page <= pages; ++page)
-        pictures.emplace_back(QString("%1-%2.png").arg(prefix).arg(page, digits, 10, QChar('0')));
-    return pictures;
-}
-
-// One word of the text layer, its box in picture pixels.
-struct Word {
-    int page;
-    std::string text;
-    QRectF box;
-};
-
+// The words of the text layer, their boxes in picture pixels.
 std::vector<Word> PdfWords(const QString& pdf)
 {
-    const std::string html = RunTool("pdftotext", {"-bbox", pdf, "-"}).toStdString();
-    const std::regex tag(R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
-    const double scale = kPictureDpi / 72.0;
-    std::vector<Word> words;
-    int page = 0;
-    for (auto it = std::sregex_iterator(html.begin(), html.end(), tag); it != std::sregex_iterator(); ++it) {
-        const std::smatch& m = *it;
-        if (!m[1].matched) {
-            ++page;
-            continue;
-        }
-        const QPointF topLeft(std::stod(m[1]) * scale, std::stod(m[2]) * scale);
-        const QPointF bottomRight(std::stod(m[3]) * scale, std::stod(m[4]) * scale);
-        words.push_back({page, m[5], QRectF(topLeft, bottomRight)});
-    }
-    return words;
+    return test::ReadPdfWords(pdf, kPictureDpi / 72.0);
 }
 
 std::vector<Word> WordsOf(const std::vector<Word>& words, int page, const std::string& text)
@@ -300,10 +247,10 @@ protected:
 
 TEST_F(PrintedDestinationListTest, PagesReadAtTheListFontsSize)
 {
-    const QString pdf = OutputFolder() + "/PrintedDestinationList.pdf";
+    const QString pdf = TestOutputFolder() + "/PrintedDestinationList.pdf";
     const int pages = Print(pdf);
     ASSERT_GE(pages, 2);
-    const std::vector<QImage> pictures = RenderPages(pdf, "PrintedDestinationList", pages);
+    const std::vector<QImage> pictures = RenderPdfPages(pdf, "PrintedDestinationList", pages, kPictureDpi);
     const std::vector<Word> words = PdfWords(pdf);
     ASSERT_FALSE(pictures.front().isNull());
     const QImage& page = pictures.front();
@@ -400,10 +347,10 @@ protected:
 TEST_F(PrintedControllerListsTest, TielinePagesReadAtTheListFontsSizeWithARuleUnderEveryTieline)
 {
     app.ControllerPrint.Request(0);
-    const QString pdf = OutputFolder() + "/PrintedTielines.pdf";
+    const QString pdf = TestOutputFolder() + "/PrintedTielines.pdf";
     const int pages = Print(pdf);
     ASSERT_GE(pages, 1);
-    const std::vector<QImage> pictures = RenderPages(pdf, "PrintedTielines", pages);
+    const std::vector<QImage> pictures = RenderPdfPages(pdf, "PrintedTielines", pages, kPictureDpi);
     const std::vector<Word> words = PdfWords(pdf);
     ASSERT_FALSE(pictures.front().isNull());
     const QImage& page = pictures.front();
@@ -478,7 +425,7 @@ TEST_F(PrintedControllerListsTest, EveryRequestWritesItsTitle)
     };
     for (const auto& [kind, expected] : titles) {
         app.ControllerPrint.Request(kind);
-        const QString pdf = OutputFolder() + QString("/PrintedControllerKind%1.pdf").arg(kind);
+        const QString pdf = TestOutputFolder() + QString("/PrintedControllerKind%1.pdf").arg(kind);
         ASSERT_GE(Print(pdf), 1) << kind;
         std::string line;
         for (const Word& word : PdfWords(pdf))

@@ -224,46 +224,8 @@ int CListPrinter::PrintRow(QPainter& painter, const CListPagination::Page& page,
     return rowHeight_ * (second ? 2 : 1);
 }
 
-// ---------------------------------------------------------------------------------------------
-// the other kinds of printed matter
-
-void CListPrinter::PrepareLabelPrinter(QPrinter& printer)
-{
-    if (other_)
-        other_->PrepareLabelPrinter(printer);
-}
-
-void CListPrinter::BeginLabelPrinting(QPainter& painter, CPrintInfo& info)
-{
-    if (other_)
-        other_->BeginLabelPrinting(painter, info);
-    else
-        info.MaxPage = 0;
-}
-
-void CListPrinter::PrintLabelPage(QPainter& painter, CPrintInfo& info)
-{
-    if (other_)
-        other_->PrintLabelPage(painter, info);
-}
-
-void CListPrinter::BeginControllerPrinting(QPainter& painter, CPrintInfo& info)
-{
-    if (other_)
-        other_->BeginControllerPrinting(painter, info);
-    else
-        info.MaxPage = 0;
-}
-
-void CListPrinter::PrintControllerPage(QPainter& painter, CPrintInfo& info)
-{
-    if (other_)
-        other_->PrintControllerPage(painter, info);
-}
-
 void CListPrinter::EndPrinting()
 {
     editor_ = nullptr;
-    if (other_)
-        other_->EndPrinting();
+    CChainedPageRoutines::EndPrinting();
 }

@@ -15,7 +15,7 @@ class QRect;
 // into pages across and down (CListPagination), with the page title and footer that every
 // printed page of the program shares. The label and controller pages are drawn by the
 // routines set with SetOtherRoutines; without them those jobs have no pages.
-class CListPrinter : public CPageRoutines {
+class CListPrinter : public CChainedPageRoutines {
 public:
     // What a list job reads besides the list.
     struct Sources {
@@ -30,15 +30,8 @@ public:
 
     explicit CListPrinter(Sources sources) : sources_(std::move(sources)) {}
 
-    void SetOtherRoutines(CPageRoutines* other) { other_ = other; }
-
     void BeginListPrinting(QPainter& painter, CPrintInfo& info) override;
     void PrintListPage(QPainter& painter, CPrintInfo& info) override;
-    void PrepareLabelPrinter(QPrinter& printer) override;
-    void BeginLabelPrinting(QPainter& painter, CPrintInfo& info) override;
-    void PrintLabelPage(QPainter& painter, CPrintInfo& info) override;
-    void BeginControllerPrinting(QPainter& painter, CPrintInfo& info) override;
-    void PrintControllerPage(QPainter& painter, CPrintInfo& info) override;
     void EndPrinting() override;
 
     const CListPagination& Pagination() const { return pagination_; }
@@ -56,7 +49,6 @@ private:
     int ColumnWidth(int column, int usedChars);
 
     Sources sources_;
-    CPageRoutines* other_ = nullptr;
     CSrcDestEditor* editor_ = nullptr;
     CListPagination pagination_;
     // The list's font at its on-screen size: what the layout is measured in and drawn with.

@@ -41,3 +41,62 @@ public:
     // Runs at the end of every job.
     virtual void EndPrinting() = 0;
 };
+
+// Page routines that draw some kinds of printed matter themselves and hand every other kind to
+// the routines set with SetOtherRoutines, the next of a chain; at the chain's end (none set)
+// those jobs have no pages. A routine a class overrides ends its own part by handing on where
+// the next routines must see the step too (EndPrinting).
+class CChainedPageRoutines : public CPageRoutines {
+public:
+    void SetOtherRoutines(CPageRoutines* other) { other_ = other; }
+
+    void BeginListPrinting(QPainter& painter, CPrintInfo& info) override
+    {
+        if (other_)
+            other_->BeginListPrinting(painter, info);
+        else
+            info.MaxPage = 0;
+    }
+    void PrintListPage(QPainter& painter, CPrintInfo& info) override
+    {
+        if (other_)
+            other_->PrintListPage(painter, info);
+    }
+    void PrepareLabelPrinter(QPrinter& printer) override
+    {
+        if (other_)
+            other_->PrepareLabelPrinter(printer);
+    }
+    void BeginLabelPrinting(QPainter& painter, CPrintInfo& info) override
+    {
+        if (other_)
+            other_->BeginLabelPrinting(painter, info);
+        else
+            info.MaxPage = 0;
+    }
+    void PrintLabelPage(QPainter& painter, CPrintInfo& info) override
+    {
+        if (other_)
+            other_->PrintLabelPage(painter, info);
+    }
+    void BeginControllerPrinting(QPainter& painter, CPrintInfo& info) override
+    {
+        if (other_)
+            other_->BeginControllerPrinting(painter, info);
+        else
+            info.MaxPage = 0;
+    }
+    void PrintControllerPage(QPainter& painter, CPrintInfo& info) override
+    {
+        if (other_)
+            other_->PrintControllerPage(painter, info);
+    }
+    void EndPrinting() override
+    {
+        if (other_)
+            other_->EndPrinting();
+    }
+
+private:
+    CPageRoutines* other_ = nullptr;
+};

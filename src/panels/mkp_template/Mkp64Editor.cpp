@@ -5,19 +5,15 @@
 #include <stdexcept>
 
 #include "controller/HostedEditor.h"
-#include "model/ConfNameFormatter.h"
 #include "model/SrcDestDeviceList.h"
 #include "panels/framework/PanelFileFormat.h"
 #include "panels/framework/PanelFileReader.h"
 #include "panels/framework/PanelFileWriter.h"
-#include "panels/framework/StandardButtons.h"
 #include "panels/mkp_template/Mkp64Assign.h"
 #include "panels/mkp_template/MkpTemplateEditor.h"
-#include "panels/mkp_template/TemplatePanelSelectDlg.h"
 #include "platform/Format.h"
 #include "platform/ProgramLog.h"
 #include "platform/Prompt.h"
-#include "store/TsxDataStore.h"
 
 namespace {
 
@@ -43,11 +39,6 @@ const mkp64::LocatorPictures& PicturesOf(std::string_view model)
     return *pictures;
 }
 
-QRect ToQRect(const ButtonRect& rect)
-{
-    return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-}
-
 }  // namespace
 
 CMkp64Editor::CMkp64Editor(PanelEditorContext context, std::string_view model)
@@ -56,7 +47,7 @@ CMkp64Editor::CMkp64Editor(PanelEditorContext context, std::string_view model)
 }
 
 CMkp64Editor::CMkp64Editor(PanelEditorContext context, std::string_view model, const CMkp64Editor* owner)
-    : CMkpPanelEditor(model, std::move(context)), pictures_(&PicturesOf(model)), owner_(owner)
+    : CMkpInheritingEditor(model, std::move(context), owner), pictures_(&PicturesOf(model))
 {
     hover_.SetInUse(0);
 }
@@ -72,15 +63,6 @@ std::string CMkp64Editor::StripDeviceType() const
 {
     const MkpTemplateModel* row = MkpTemplateTable().Find(GetModel());
     return row ? std::string(row->title) : GetModel();
-}
-
-CFunctionFileMgr& CMkp64Editor::GetCatalogue()
-{
-    if (!catalogueLoaded_) {
-        catalogueLoaded_ = true;
-        catalogue_.LoadFunctionFile();
-    }
-    return catalogue_;
 }
 
 // --- the default panel ---------------------------------------------------------------------
@@ -119,11 +101,7 @@ void CMkp64Editor::InitDefaultButtons()
     hoverIndex_ = -1;
     hoverRect_ = QRect();
     outside_ = true;
-
-    // The catalogue is read again for every device; a run's editor reads it only if it asks.
-    catalogueLoaded_ = false;
-    if (CEditorHost* view = GetParentView(); view != nullptr && view->HoldsEditor(*this))
-        RequestFunctionTreeRebuild(&GetCatalogue());
+    ReloadCatalogue();
 }
 
 // After the file: the template it names (a template editor never follows its own) and the
@@ -142,55 +120,18 @@ void CMkp64Editor::UpdateButtonMode()
 
 // --- the template --------------------------------------------------------------------------
 
-const CButtonDef* CMkp64Editor::EffectiveEntry(int entry) const
+std::unique_ptr<CMkpInheritingEditor> CMkp64Editor::MakeTemplateEditor() const
 {
-    const CButtonList& entries = GetButtons();
-    if (IsTemplateInUse() && entries.IsInherited(entry))
-        return template_->GetButtons().GetButton(entry);
-    return entries.GetButton(entry);
+    return std::unique_ptr<CMkpInheritingEditor>(new CMkp64Editor(GetPanelContext(), kTemplateModel, this));
 }
 
-int CMkp64Editor::LoadTemplatePanel()
+bool CMkp64Editor::AcceptsTemplateModel(const std::string& name, const std::string& model) const
 {
-    template_.reset();
-    unreadTemplate_.clear();
-    const std::string name = GetTemplateName();
-    if (name.empty() || owner_ != nullptr)
-        return 0;
-    if (name == GetDeviceName()) {
-        velk::WriteProgramLog(velk::Format(CMkpTemplateEditor::kTemplateIsItselfLog, GetDeviceName().c_str()));
-        return 0;
-    }
-    // The three models count as one: the template may be any panel of them.
-    CTsxDataStore* store = GetDataStore();
-    const std::string model = store ? store->GetDeviceModel(name) : std::string();
-    if (mkp64::FindLocatorPictures(model) == nullptr) {
-        velk::WriteProgramLog(velk::Format(kTemplateOtherModelLog, GetDeviceName().c_str(), name.c_str(),
-                                           model.empty() ? "(none)" : model.c_str()));
-        return 0;
-    }
-    ReadTemplatePanel(name);
-    return 1;
-}
-
-// The template panel as stored, through this editor's controller model; one that cannot be
-// read stays with the default entries (and a send of this panel does not go on).
-void CMkp64Editor::ReadTemplatePanel(const std::string& name)
-{
-    std::unique_ptr<CMkp64Editor> editor(new CMkp64Editor(GetPanelContext(), kTemplateModel, this));
-    ++templateLoads_;
-    editor->SetDeviceName(name);
-    editor->AddDefaultButtons();
-    CTsxDataStore* store = GetDataStore();
-    std::string bytes;
-    bool unreadable = false;
-    const bool read = store != nullptr && store->ReadDeviceData(name, bytes, &unreadable) == 1 && !unreadable &&
-                      editor->ParseStoredText(bytes);
-    if (!read) {
-        unreadTemplate_ = name;
-        velk::WriteProgramLog(velk::Format(CMkpTemplateEditor::kTemplateUnreadLog, GetDeviceName().c_str(), name.c_str()));
-    }
-    template_ = std::move(editor);
+    if (mkp64::FindLocatorPictures(model) != nullptr)
+        return true;
+    velk::WriteProgramLog(velk::Format(kTemplateOtherModelLog, GetDeviceName().c_str(), name.c_str(),
+                                       model.empty() ? "(none)" : model.c_str()));
+    return false;
 }
 
 void CMkp64Editor::ChooseTemplate(const std::string& name)
@@ -203,19 +144,6 @@ void CMkp64Editor::ChooseTemplate(const std::string& name)
     LoadTemplatePanel();
     ShowDefaultDestination();
     RepaintArea(keyArea_);
-}
-
-void CMkp64Editor::OnSelectTemplate()
-{
-    CTemplatePanelSelectDlg dialog;
-    dialog.DeviceName = GetDeviceName();
-    dialog.TemplateName = GetTemplateName();
-    if (CTsxDataStore* store = GetDataStore())
-        dialog.Candidates = CTemplatePanelSelectDlg::ListCandidates(*store, GetModel(), GetDeviceName());
-    if (velk::RunDialog(dialog) == velk::IDOK)
-        ChooseTemplate(dialog.TemplateName);
-    else
-        CheckDefaultDestination();
 }
 
 // The keys' flags are set already; the default destination's follows. The template name and
@@ -306,16 +234,7 @@ void CMkp64Editor::ReadMkpSection(std::string_view header, CPanelFileReader& in)
 
 std::optional<std::string> CMkp64Editor::BuildConfigFile(const std::string& deviceName, CQX7Editor* runController)
 {
-    const int loaded = runController ? LoadDeviceWithController(deviceName, kLoadStored, *runController)
-                                     : LoadDevice(deviceName, kLoadStored);
-    if (!loaded)
-        return std::nullopt;
-    if (!unreadTemplate_.empty()) {
-        velk::WriteProgramLog(
-            velk::Format(CMkpTemplateEditor::kTemplateNotSentLog, deviceName.c_str(), unreadTemplate_.c_str()));
-        return std::nullopt;
-    }
-    return RenderDeviceForm(deviceName);
+    return BuildSendForm(deviceName, runController, kLoadStored);
 }
 
 // --- deletion replay -----------------------------------------------------------------------
@@ -352,23 +271,9 @@ std::string CMkp64Editor::GroupNameOf(const CSrcDestDeviceDef& device) const
     return groupName;
 }
 
-void CMkp64Editor::RepaintEntry(int entry) const
-{
-    RepaintArea(ToQRect(GetButtons().GetButtonRect(entry)));
-}
-
 int CMkp64Editor::HitKey(QPoint point, bool* upper) const
 {
-    const CButtonList& keys = GetButtons();
-    for (int e = 0, shown = GetShownEntries(); e < shown; ++e) {
-        const QRect rect = ToQRect(keys.GetButtonRect(e));
-        if (!rect.contains(point))
-            continue;
-        if (upper)
-            *upper = point.y() < rect.y() + rect.height() / 2;
-        return e;
-    }
-    return -1;
+    return HitFirstKeys(point, GetShownEntries(), upper);
 }
 
 void CMkp64Editor::DropOnKey(int entry, bool upper, const DeviceDrag& drag, const std::vector<std::string>& functionGroups)
@@ -435,7 +340,7 @@ void CMkp64Editor::ClearKey(int entry, bool upper)
     const bool unitKey = GetButtons().GetFunctionGroup(entry) == kUnitKey;
     if (!mkp64::ClearKeyHalf(GetButtons(), TemplateKeys(), entry, upper))
         return;
-    RepaintEntry(entry);
+    RepaintKey(entry);
     if (unitKey)
         return;
     CheckDefaultDestination();
@@ -447,26 +352,11 @@ void CMkp64Editor::ToggleKeyInherit(int entry)
     CButtonList& keys = GetButtons();
     if (!GetTemplateName().empty() && entry >= 0 && entry < GetShownEntries()) {
         keys.SetInherited(entry, keys.IsInherited(entry) ? 0 : 1);
-        RepaintEntry(entry);
+        RepaintKey(entry);
         RefreshHover();
         CheckDefaultDestination();
     }
     UpdateButtonMode();
-}
-
-void CMkp64Editor::OnDefaultDestinationDblClk()
-{
-    if (GetTemplateName().empty())
-        return;
-    defaultDestination_.SetInherited(defaultDestination_.GetInherited() ? 0 : 1);
-    ShowDefaultDestination();
-}
-
-void CMkp64Editor::OnClearDefaultDestination()
-{
-    defaultDestination_.SetUpperDevice(-1);
-    if (CStandardButtons* strip = GetStrip())
-        strip->SetDefaultDestination({}, 0);
 }
 
 int CMkp64Editor::IsValidDefaultDestination(int destination) const
@@ -474,9 +364,7 @@ int CMkp64Editor::IsValidDefaultDestination(int destination) const
     const CSrcDestDeviceDef* device = Catalogues().Destinations.GetDevice(destination);
     if (device == nullptr)
         return 1;
-    std::string groupName = device->name8;
-    CConfNameFormatter::Trim(groupName, 2);
-    Catalogues().GetGroupPrefix(device->group, groupName, 0);
+    const std::string groupName = RuleGroupName(*device);
     return mkp64::IsValidDefaultDestination(GetButtons(), TemplateKeys(), destination, groupName) ? 1 : 0;
 }
 
@@ -488,17 +376,6 @@ void CMkp64Editor::CheckDefaultDestination()
         RepaintArea(defaultBox_);
     }
     ShowDefaultDestination();
-}
-
-void CMkp64Editor::ShowDefaultDestination()
-{
-    CStandardButtons* strip = GetStrip();
-    if (strip == nullptr)
-        return;
-    const bool inherits = IsTemplateInUse() && defaultDestination_.GetInherited();
-    const int destination = inherits ? template_->defaultDestination_.GetUpperDevice()
-                                     : defaultDestination_.GetUpperDevice();
-    strip->SetDefaultDestination(Catalogues().Destinations.GetName8(destination), inherits ? 1 : 0);
 }
 
 void CMkp64Editor::AssignFromPane(int kind, const std::string& deviceName)
@@ -530,6 +407,6 @@ void CMkp64Editor::OnFunctionDblClk(const std::string& function, const std::stri
     if (word == -1)
         return;
     SetCurrentButton(word);
-    RepaintEntry(word & ~kUpperHalf);
+    RepaintKey(word & ~kUpperHalf);
     CheckDefaultDestination();
 }

@@ -13,10 +13,10 @@
 
 #include "panels/framework/ButtonDef.h"
 #include "panels/framework/FunctionFileMgr.h"
-#include "panels/mkp_common/MkpPanelEditor.h"
 #include "panels/mkp_template/Mkp64Assign.h"
 #include "panels/mkp_template/Mkp64File.h"
 #include "panels/mkp_template/Mkp64Keys.h"
+#include "panels/mkp_template/MkpInheritingEditor.h"
 #include "panels/mkp_template/MkpTemplateTable.h"
 
 class CLabeler;
@@ -50,7 +50,7 @@ class CLabeler;
 //
 // Every assignment rule is plain code over the data (Mkp64Assign): the screen face only finds
 // the key and half under the mouse and hands the drag over.
-class CMkp64Editor : public CMkpPanelEditor {
+class CMkp64Editor : public CMkpInheritingEditor {
 public:
     static constexpr int kSourceKey = 1;
     static constexpr int kDestinationKey = 2;
@@ -80,8 +80,6 @@ public:
 
     // --- the panel ---
 
-    const CButtonDef& GetDefaultDestinationRecord() const { return defaultDestination_; }
-    int GetDefaultDestination() const { return defaultDestination_.GetUpperDevice(); }
     // The device sections' names as the last write or read left them.
     const mkp64::DeviceRows& GetDeviceRows() const { return rows_; }
     // Set once a read found the layout marker.
@@ -89,25 +87,16 @@ public:
 
     // --- the template ---
 
-    bool IsTemplateInUse() const { return !GetTemplateName().empty() && template_ != nullptr; }
-    const CMkp64Editor* GetTemplateEditor() const { return IsTemplateInUse() ? template_.get() : nullptr; }
-    // The entry shown and sent for an index: the template's where the entry inherits from a
-    // template in use, else the panel's own. Null outside the list.
-    const CButtonDef* EffectiveEntry(int entry) const;
-    // Template panels this editor has loaded since it was made (one a device load at most).
-    int GetTemplateLoadCount() const { return templateLoads_; }
-    // Loads the panel the template name names as the template: 1 loaded (an unreadable stored
-    // copy gives default entries); 0 refused (no name, the panel itself, another model, or this
-    // is a template editor), and then no template is held.
-    int LoadTemplatePanel();
-    // The choice of "Select Panel For Template": the template name (empty for "None": no
-    // template, none held), the default destination tested again, the template loaded.
-    void ChooseTemplate(const std::string& name);
-    void OnSelectTemplate() override;
+    // The template editor while a template is in use (any panel of the three models), else null.
+    const CMkp64Editor* GetTemplateEditor() const
+    {
+        return IsTemplateInUse() ? static_cast<const CMkp64Editor*>(template_.get()) : nullptr;
+    }
+    void ChooseTemplate(const std::string& name) override;
 
     // --- the file ---
 
-    std::string RenderDeviceForm(const std::string& deviceName);
+    std::string RenderDeviceForm(const std::string& deviceName) override;
     // The device form from the stored copy (and its template's). None when the stored copy
     // cannot be read, or names a template whose copy cannot be read (logged).
     std::optional<std::string> BuildConfigFile(const std::string& deviceName,
@@ -128,19 +117,11 @@ public:
     void ClearKey(int entry, bool upper);
     // With a template named, the entry's inherit flag flips; the template view's mode follows.
     void ToggleKeyInherit(int entry);
-    void OnDefaultDestinationDblClk() override;
-    void OnClearDefaultDestination() override;
     int IsValidDefaultDestination(int destination) const;
     void OnFunctionDblClk(const std::string& function, const std::string& group) override;
     // The walks over the keys: this panel has no exclude lists, whatever the pane mode.
     void OnSourceDblClk(const std::string& deviceName) override { AssignFromPane(kSourceKey, deviceName); }
     void OnDestinationDblClk(const std::string& deviceName) override { AssignFromPane(kDestinationKey, deviceName); }
-
-    using CRlpEditor::CreateDeviceRecord;
-    int CreateDeviceRecord(const std::string& deviceName, const std::string& model) override
-    {
-        return CreatePanelDevice(deviceName, model);
-    }
 
     // --- the screen face ---
 
@@ -149,7 +130,6 @@ public:
     void OnRButtonDown(unsigned flags, QPoint point) override;
     void OnMouseMove(unsigned flags, QPoint point) override;
     void OnLButtonDblClk(unsigned flags, QPoint point) override;
-    void ShowDefaultDestination();
 
     // The information strip: captions and values of "Button", "Function", "Func Group" and
     // "Device name" for the hovered key (single blanks while no key is hovered).
@@ -171,7 +151,6 @@ public:
     const QRect& GetInfoArea() const { return infoArea_; }
     const QRect& GetLocatorArea() const { return locatorArea_; }
     const QRect& GetDefaultDestinationBox() const { return defaultBox_; }
-    CFunctionFileMgr& GetCatalogue();
 
 protected:
     std::string StripDeviceType() const override;
@@ -186,34 +165,28 @@ protected:
     void AssignFromPane(int kind, const std::string& deviceName) override;
     void ApplyTemplateViewFace(int value) override;
     void OnModelSelected() override;
+    std::unique_ptr<CMkpInheritingEditor> MakeTemplateEditor() const override;
+    // The three models count as one: the template may be any panel of them.
+    bool AcceptsTemplateModel(const std::string& name, const std::string& model) const override;
+    // The default destination becomes none when the rule refuses it; the box shows it.
+    void CheckDefaultDestination() override;
 
 private:
     // A template editor: the owner's controller model is read in place.
     CMkp64Editor(PanelEditorContext context, std::string_view model, const CMkp64Editor* owner);
 
-    const CQX7Editor& Catalogues() const { return owner_ ? owner_->Catalogues() : GetController(); }
     const CButtonList* TemplateKeys() const { return IsTemplateInUse() ? &template_->GetButtons() : nullptr; }
     mkp64::PanelData Data() const;
-    void ReadTemplatePanel(const std::string& name);
     void UpdateButtonMode();
     void WriteForm(CPanelFileWriter& out, const std::string& deviceName, mkp64::Form form);
-    // The default destination becomes none when the rule refuses it; the box shows it.
-    void CheckDefaultDestination();
     // The hover strip follows what the entry under the mouse now holds.
     void RefreshHover();
     std::string GroupNameOf(const CSrcDestDeviceDef& device) const;
-    void RepaintEntry(int entry) const;
     void DrawKey(QPainter& dc, CLabeler& labeler, int entry);
     void DrawInfoStrip(QPainter& dc, CLabeler& labeler) const;
     void DrawModuleTicks(QPainter& dc) const;
 
     const mkp64::LocatorPictures* pictures_;
-    const CMkp64Editor* owner_ = nullptr;
-    CButtonDef defaultDestination_;
-    std::unique_ptr<CMkp64Editor> template_;
-    int templateLoads_ = 0;
-    // The template the last load or choice could not read (a send does not go on then).
-    std::string unreadTemplate_;
     mkp64::DeviceRows rows_;
     bool newLayout_ = false;
 
@@ -228,6 +201,4 @@ private:
     QRect defaultBox_;
     // The key width of the last paint (16, 24 or 32 keys across).
     int keysAcross_ = 16;
-    CFunctionFileMgr catalogue_;
-    bool catalogueLoaded_ = false;
 };

@@ -13,6 +13,7 @@
 #include "panels/framework/Labeler.h"
 #include "panels/framework/StandardButtons.h"
 #include "panels/mkp_template/Mkp64Editor.h"
+#include "panels/mkp_template/MkpKeyFace.h"
 #include "panels/mkp_template/MkpNameSplitter.h"
 #include "platform/Format.h"
 
@@ -207,16 +208,11 @@ void CMkp64Editor::DrawKey(QPainter& dc, CLabeler& labeler, int entry)
     dc.drawRoundedRect(rect.adjusted(0, 0, -1, -1), 1, 1);
     dc.setBrush(Qt::NoBrush);
 
-    const int upperDevice = shown->GetUpperDevice();
-    std::string upper;
-    std::string lower;
-    int kind = -1;
-    bool halves = true;
     if (group == kSourceKey || group == kDestinationKey) {
-        halves = false;
         const CSrcDestDeviceList& devices = group == kSourceKey ? Catalogues().Sources : Catalogues().Destinations;
-        if (const CSrcDestDeviceDef* device = devices.GetDevice(upperDevice)) {
-            upper = lower = device->name8;
+        if (const CSrcDestDeviceDef* device = devices.GetDevice(shown->GetUpperDevice())) {
+            std::string upper = device->name8;
+            std::string lower = device->name8;
             if (upper.find('|') != std::string::npos) {
                 CConfNameFormatter::SplitAtBar(upper, lower);
             } else {
@@ -225,39 +221,9 @@ void CMkp64Editor::DrawKey(QPainter& dc, CLabeler& labeler, int entry)
             }
             labeler.DrawButtonText(dc, rect, upper, lower, text, fill);
         }
-    } else if (group == kUnitKey) {
-        halves = false;
-        labeler.DrawThreeLines(dc, rect, shown->GetUpperLabel(), catalogue.FunctionList.GetLabel(function, group),
-                               shown->GetLowerLabel(), text, fill);
-    } else if (pair) {
-        labeler.DrawTextColored(dc, rect, catalogue.FunctionList.GetLabel(0, group), text, fill);
-        const CSrcDestDeviceList& devices = group == kSourcePairKey ? Catalogues().Sources : Catalogues().Destinations;
-        upper = devices.GetName8(upperDevice);
-        lower = devices.GetName8(shown->GetLowerDevice());
-        kind = group == kSourcePairKey ? 1 : 2;
     } else {
-        upper = catalogue.FunctionList.GetLabel(function, group);
-        if (upper.find('|') != std::string::npos) {
-            CConfNameFormatter::SplitAtBar(upper, lower);
-        } else {
-            lower = upper;
-            CConfNameFormatter::GetDecimalSuffix(lower);
-            if (lower.empty()) {
-                halves = false;
-                labeler.DrawTextColored(dc, rect, upper, text, fill);
-            } else {
-                CConfNameFormatter::GetDecimalNameBase(upper);
-            }
-        }
-    }
-    if (halves) {
         // The pair keys' device names are black, whatever the function's text colour.
-        const ColorRef halfText = pair ? 0x000000 : text;
-        const int half = rect.height() / 2;
-        const QRect upperHalf(rect.x(), rect.y(), rect.width(), half);
-        const QRect lowerHalf(rect.x(), rect.y() + half, rect.width(), rect.height() - half);
-        labeler.DrawDeviceName(dc, upperHalf, upper, halfText, fill, 1, kind);
-        labeler.DrawDeviceName(dc, lowerHalf, lower, halfText, fill, 1, kind);
+        mkpface::DrawFunctionKey(dc, labeler, rect, *shown, catalogue, Catalogues(), text, fill, 0x000000);
     }
     if (IsTemplateInUse()) {
         dc.setPen(Qt::black);

@@ -11,6 +11,7 @@
 #include "model/SrcDestDeviceList.h"
 #include "panels/framework/Labeler.h"
 #include "panels/framework/StandardButtons.h"
+#include "panels/mkp_template/MkpKeyFace.h"
 #include "panels/mkp_template/MkpLevelKeyEditor.h"
 #include "panels/mkp_template/MkpNameSplitter.h"
 #include "platform/Format.h"
@@ -169,25 +170,11 @@ void CMkpLevelKeyEditor::DrawKey(QPainter& dc, CLabeler& labeler, int key)
         upper = catalogueOfKind.GetName8(upperDevice);
         lower = catalogueOfKind.GetName8(keys.GetLowerDevice(key));
         kind = group == kSourcePairKey ? 1 : 0;
-    } else {
-        upper = catalogue.FunctionList.GetLabel(function, group);
-        if (upper.find('|') != std::string::npos) {
-            CConfNameFormatter::SplitAtBar(upper, lower);
-        } else {
-            lower = upper;
-            CConfNameFormatter::GetDecimalSuffix(lower);
-            if (lower.empty()) {
-                labeler.DrawTextColored(dc, rect, upper, text, fill);
-                return;
-            }
-            CConfNameFormatter::GetDecimalNameBase(upper);
-        }
+    } else if (!mkpface::SplitFunctionLabel(catalogue.FunctionList.GetLabel(function, group), upper, lower)) {
+        labeler.DrawTextColored(dc, rect, upper, text, fill);
+        return;
     }
-    const int half = rect.height() / 2;
-    const QRect upperHalf(rect.x(), rect.y(), rect.width(), half);
-    const QRect lowerHalf(rect.x(), rect.y() + half, rect.width(), rect.height() - half);
-    labeler.DrawDeviceName(dc, upperHalf, upper, text, fill, 1, kind);
-    labeler.DrawDeviceName(dc, lowerHalf, lower, text, fill, 1, kind);
+    mkpface::DrawHalves(dc, labeler, rect, upper, lower, text, fill, kind);
 }
 
 // --- mouse ---------------------------------------------------------------------------------

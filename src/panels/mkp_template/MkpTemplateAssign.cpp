@@ -6,9 +6,7 @@
 #include <QWidget>
 
 #include "controller/HostedEditor.h"
-#include "model/ConfNameFormatter.h"
 #include "model/SrcDestDeviceList.h"
-#include "panels/framework/StandardButtons.h"
 #include "panels/mkp_common/MkpKeyFunction.h"
 #include "panels/mkp_template/MkpTemplateEditor.h"
 #include "platform/Format.h"
@@ -41,21 +39,7 @@ bool OneOf(int group, int a, int b, int c)
 
 int CMkpTemplateEditor::HitKey(QPoint point, bool* upper) const
 {
-    const CButtonList& keys = GetButtons();
-    for (int key = 0; key < std::min(keys.GetSlotCount(), kKeys); ++key) {
-        const QRect rect = ToQRect(keys.GetButtonRect(key));
-        if (!rect.contains(point))
-            continue;
-        if (upper)
-            *upper = point.y() < rect.y() + rect.height() / 2;
-        return key;
-    }
-    return -1;
-}
-
-void CMkpTemplateEditor::RepaintKey(int key) const
-{
-    RepaintArea(ToQRect(GetButtons().GetButtonRect(key)));
+    return HitFirstKeys(point, std::min(GetButtons().GetSlotCount(), kKeys), upper);
 }
 
 // --- drops ---------------------------------------------------------------------------------
@@ -297,13 +281,6 @@ void CMkpTemplateEditor::ClearKey(int key, bool upper)
     CheckDefaultDestination();
 }
 
-void CMkpTemplateEditor::OnClearDefaultDestination()
-{
-    defaultDestination_.SetUpperDevice(-1);
-    if (CStandardButtons* strip = GetStrip())
-        strip->SetDefaultDestination({}, 0);
-}
-
 // --- inheritance ---------------------------------------------------------------------------
 
 void CMkpTemplateEditor::ToggleKeyInherit(int key)
@@ -362,14 +339,6 @@ void CMkpTemplateEditor::OnSourceGridDeleteRow(int row)
     entries.SetInherited(entry, 0);
 }
 
-void CMkpTemplateEditor::OnDefaultDestinationDblClk()
-{
-    if (GetTemplateName().empty())
-        return;
-    defaultDestination_.SetInherited(defaultDestination_.GetInherited() ? 0 : 1);
-    ShowDefaultDestination();
-}
-
 // --- the default-destination rule ----------------------------------------------------------
 
 int CMkpTemplateEditor::IsValidDefaultDestination(int destination) const
@@ -379,9 +348,7 @@ int CMkpTemplateEditor::IsValidDefaultDestination(int destination) const
     const CSrcDestDeviceDef* device = Catalogues().Destinations.GetDevice(destination);
     if (device == nullptr)
         return 1;
-    std::string groupName = device->name8;
-    CConfNameFormatter::Trim(groupName, 2);
-    Catalogues().GetGroupPrefix(device->group, groupName, 0);
+    const std::string groupName = RuleGroupName(*device);
     bool destinationKeys = false;
     for (int index = 0, count = GetEntryCount(); index < count; ++index) {
         const CButtonDef* entry = EffectiveEntry(index);
@@ -415,17 +382,6 @@ void CMkpTemplateEditor::CheckDefaultDestination()
     if (destination != -1 && !IsValidDefaultDestination(destination))
         defaultDestination_.SetUpperDevice(-1);
     ShowDefaultDestination();
-}
-
-void CMkpTemplateEditor::ShowDefaultDestination()
-{
-    CStandardButtons* strip = GetStrip();
-    if (strip == nullptr)
-        return;
-    const bool inherits = IsTemplateInUse() && defaultDestination_.GetInherited();
-    const int destination = inherits ? template_->defaultDestination_.GetUpperDevice()
-                                     : defaultDestination_.GetUpperDevice();
-    strip->SetDefaultDestination(Catalogues().Destinations.GetName8(destination), inherits ? 1 : 0);
 }
 
 // --- pane double clicks --------------------------------------------------------------------

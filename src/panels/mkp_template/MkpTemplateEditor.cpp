@@ -6,11 +6,8 @@
 #include "model/SrcDestDeviceList.h"
 #include "panels/framework/PanelFileReader.h"
 #include "panels/mkp_template/MkpCatalogueNames.h"
-#include "panels/mkp_template/TemplatePanelSelectDlg.h"
 #include "platform/Format.h"
 #include "platform/ProgramLog.h"
-#include "platform/Prompt.h"
-#include "store/TsxDataStore.h"
 
 namespace {
 
@@ -36,7 +33,7 @@ CMkpTemplateEditor::CMkpTemplateEditor(std::string_view model, PanelEditorContex
 
 CMkpTemplateEditor::CMkpTemplateEditor(std::string_view model, PanelEditorContext context,
                                        const CMkpTemplateEditor* owner)
-    : CMkpPanelEditor(model, std::move(context)), model_(&ModelRow(model)), owner_(owner)
+    : CMkpInheritingEditor(model, std::move(context), owner), model_(&ModelRow(model))
 {
     hover_.SetInUse(0);
 }
@@ -84,20 +81,7 @@ void CMkpTemplateEditor::InitDefaultButtons()
     hoverRect_ = QRect();
     if (CAuxGridTable* grid = LoadGrid())
         SetUpSourceGrid(*grid);
-
-    // The catalogue is read again for every device; a run's editor reads it only if it asks.
-    catalogueLoaded_ = false;
-    if (CEditorHost* view = GetParentView(); view != nullptr && view->HoldsEditor(*this))
-        RequestFunctionTreeRebuild(&GetCatalogue());
-}
-
-CFunctionFileMgr& CMkpTemplateEditor::GetCatalogue()
-{
-    if (!catalogueLoaded_) {
-        catalogueLoaded_ = true;
-        catalogue_.LoadFunctionFile();
-    }
-    return catalogue_;
+    ReloadCatalogue();
 }
 
 // After the file: the template it names (a template editor never follows its own), the
@@ -118,62 +102,29 @@ void CMkpTemplateEditor::UpdateButtonMode()
 
 // --- the template --------------------------------------------------------------------------
 
-const CButtonDef* CMkpTemplateEditor::EffectiveEntry(int index) const
-{
-    const CButtonList& entries = GetButtons();
-    if (IsTemplateInUse() && entries.IsInherited(index))
-        return template_->GetButtons().GetButton(index);
-    return entries.GetButton(index);
-}
-
 void CMkpTemplateEditor::DropTemplate()
 {
     template_.reset();
 }
 
-int CMkpTemplateEditor::LoadTemplatePanel()
+std::unique_ptr<CMkpInheritingEditor> CMkpTemplateEditor::MakeTemplateEditor() const
 {
-    DropTemplate();
-    unreadTemplate_.clear();
-    const std::string name = GetTemplateName();
-    if (name.empty() || owner_ != nullptr)
-        return 0;
-    if (name == GetDeviceName()) {
-        velk::WriteProgramLog(velk::Format(kTemplateIsItselfLog, GetDeviceName().c_str()));
-        return 0;
-    }
-    // The template must be a panel of the same model (a file may name any listed device).
-    CTsxDataStore* store = GetDataStore();
-    const std::string model = store ? store->GetDeviceModel(name) : std::string();
-    if (model != GetModel()) {
-        velk::WriteProgramLog(velk::Format(kTemplateOtherModelLog, GetDeviceName().c_str(), name.c_str(),
-                                           model.empty() ? "(none)" : model.c_str(), GetModel().c_str()));
-        return 0;
-    }
-    ReadTemplatePanel(name);
-    return 1;
+    return std::unique_ptr<CMkpInheritingEditor>(new CMkpTemplateEditor(GetModel(), GetPanelContext(), this));
 }
 
-// The template panel as stored, read through this editor's controller model; one that cannot
-// be read stays with the default entries (and a send of this panel does not go on).
+bool CMkpTemplateEditor::AcceptsTemplateModel(const std::string& name, const std::string& model) const
+{
+    if (model == GetModel())
+        return true;
+    velk::WriteProgramLog(velk::Format(kTemplateOtherModelLog, GetDeviceName().c_str(), name.c_str(),
+                                       model.empty() ? "(none)" : model.c_str(), GetModel().c_str()));
+    return false;
+}
+
 void CMkpTemplateEditor::ReadTemplatePanel(const std::string& name)
 {
-    std::unique_ptr<CMkpTemplateEditor> editor(new CMkpTemplateEditor(GetModel(), GetPanelContext(), this));
-    ++templateLoads_;
-    editor->SetDeviceName(name);
-    editor->AddDefaultButtons();
-    CTsxDataStore* store = GetDataStore();
-    std::string bytes;
-    bool unreadable = false;
-    const bool read = store != nullptr && store->ReadDeviceData(name, bytes, &unreadable) == 1 && !unreadable &&
-                      editor->ParseStoredText(bytes);
-    if (!read) {
-        unreadTemplate_ = name;
-        velk::WriteProgramLog(velk::Format(kTemplateUnreadLog, GetDeviceName().c_str(), name.c_str()));
-    }
-    // One level only: the template's own template is never followed.
-    editor->SetTemplateName({});
-    template_ = std::move(editor);
+    CMkpInheritingEditor::ReadTemplatePanel(name);
+    template_->SetTemplateName({});
 }
 
 void CMkpTemplateEditor::ChooseTemplate(const std::string& name)
@@ -186,19 +137,6 @@ void CMkpTemplateEditor::ChooseTemplate(const std::string& name)
     FillSourceGrid();
     ShowDefaultDestination();
     RepaintArea(faceRect_);
-}
-
-void CMkpTemplateEditor::OnSelectTemplate()
-{
-    CTemplatePanelSelectDlg dialog;
-    dialog.DeviceName = GetDeviceName();
-    dialog.TemplateName = GetTemplateName();
-    if (CTsxDataStore* store = GetDataStore())
-        dialog.Candidates = CTemplatePanelSelectDlg::ListCandidates(*store, GetModel(), GetDeviceName());
-    if (velk::RunDialog(dialog) == velk::IDOK)
-        ChooseTemplate(dialog.TemplateName);
-    else
-        CheckDefaultDestination();
 }
 
 // The template view's own part: the default destination's flag takes the value; switched off
@@ -217,15 +155,7 @@ void CMkpTemplateEditor::ApplyTemplateViewFace(int value)
 std::optional<std::string> CMkpTemplateEditor::BuildConfigFile(const std::string& deviceName,
                                                                CQX7Editor* runController)
 {
-    const int loaded = runController ? LoadDeviceWithController(deviceName, kLoadForSend, *runController)
-                                     : LoadDevice(deviceName, kLoadForSend);
-    if (!loaded)
-        return std::nullopt;
-    if (!unreadTemplate_.empty()) {
-        velk::WriteProgramLog(velk::Format(kTemplateNotSentLog, deviceName.c_str(), unreadTemplate_.c_str()));
-        return std::nullopt;
-    }
-    return RenderDeviceForm(deviceName);
+    return BuildSendForm(deviceName, runController, kLoadForSend);
 }
 
 // --- deletion replay -----------------------------------------------------------------------

@@ -11,7 +11,7 @@
 
 #include "panels/framework/ButtonDef.h"
 #include "panels/framework/FunctionFileMgr.h"
-#include "panels/mkp_common/MkpPanelEditor.h"
+#include "panels/mkp_template/MkpInheritingEditor.h"
 #include "panels/mkp_template/MkpTemplateTable.h"
 
 class CCatalogueNames;
@@ -53,7 +53,7 @@ class CLabeler;
 // click, the pane double-click walks, the function double click, the inheritance toggles,
 // the default-destination rule, the deletion replay) is plain code over the data: the screen
 // face only finds the key, half or grid row under the mouse and hands the drag over.
-class CMkpTemplateEditor : public CMkpPanelEditor {
+class CMkpTemplateEditor : public CMkpInheritingEditor {
 public:
     // Function groups of the keys.
     static constexpr int kSourceKey = 1;
@@ -86,15 +86,9 @@ public:
         "destinations assigned to buttons but this device is not among them.\n\n"
         "Either assign \"%s\" to a button (%s becomes the default destination) or \n"
         "remove all destination assignments from the buttons (%s becomes the dedicated destination)";
-    // Ours, to the program log: template loads refused or failed.
-    static constexpr const char* kTemplateIsItselfLog = "%s: the panel names itself as its template; no template is used";
+    // Ours, to the program log: a template of another model refused.
     static constexpr const char* kTemplateOtherModelLog =
         "%s: its template %s is a panel of model %s, not %s; no template is used";
-    static constexpr const char* kTemplateUnreadLog =
-        "%s: the stored configuration of its template %s could not be read; its keys and rows that inherit are empty";
-    static constexpr const char* kTemplateNotSentLog =
-        "%s: the stored configuration of its template %s could not be read, so what the panel inherits is not "
-        "known: the device was not sent";
 
     // model: a model of MkpTemplateTable with source rows (MKP-48, MKP-32).
     CMkpTemplateEditor(std::string_view model, PanelEditorContext context);
@@ -106,8 +100,6 @@ public:
 
     // --- the panel ---
 
-    const CButtonDef& GetDefaultDestinationRecord() const { return defaultDestination_; }
-    int GetDefaultDestination() const { return defaultDestination_.GetUpperDevice(); }
     // The source-name list: 700 names after a read (empty beyond the rows it kept), the names
     // the source section gave after a write. The count: the rows the last read kept, or the
     // names the last write gave.
@@ -122,32 +114,19 @@ public:
 
     // --- the template ---
 
-    bool IsTemplateInUse() const { return !GetTemplateName().empty() && template_ != nullptr; }
     // The template panel while a template is in use, else null.
-    const CMkpTemplateEditor* GetTemplateEditor() const { return IsTemplateInUse() ? template_.get() : nullptr; }
-    // The entry that is shown and sent for an index: the template's while the template is in
-    // use and the entry inherits, else the panel's own. Null outside the list.
-    const CButtonDef* EffectiveEntry(int index) const;
-    // The template panels this editor loaded since it was made (each load of a device loads at
-    // most one).
-    int GetTemplateLoadCount() const { return templateLoads_; }
-    // Loads the panel the template name names as the template, in place of any template held:
-    // 1 loaded (an unreadable stored copy gives a template with the default entries); 0 refused
-    // (no name, the panel itself, another model, or this is a template editor itself), and then
-    // no template is held.
-    int LoadTemplatePanel();
+    const CMkpTemplateEditor* GetTemplateEditor() const
+    {
+        return IsTemplateInUse() ? static_cast<const CMkpTemplateEditor*>(template_.get()) : nullptr;
+    }
     // The choice of the "Select Panel For Template" dialog: the template name (empty for "None":
     // no template, and none is held), the default destination tested again, the template
     // loaded and the face and grid shown again. Inherit flags are left as they are.
-    void ChooseTemplate(const std::string& name);
-    // Runs the dialog and takes its choice on OK.
-    void OnSelectTemplate() override;
+    void ChooseTemplate(const std::string& name) override;
 
     // --- the file ---
 
-    // The device form of the editor's state under a device name (RenderConfigFile gives the
-    // stored form).
-    std::string RenderDeviceForm(const std::string& deviceName);
+    std::string RenderDeviceForm(const std::string& deviceName) override;
     // The device form from the device's stored copy (and its template's), for a send. None when
     // the stored copy cannot be read, or when it names a template whose copy cannot be read
     // (what the panel inherits is then unknown; logged).
@@ -183,9 +162,6 @@ public:
     // The row's third column: with a template name, "Inheriting" for mode 1, " " for 0, the
     // other of the two for 2; without one always " ". True when it now reads "Inheriting".
     bool SetInheritCell(int row, int mode);
-    // With a template named, the default destination's inherit flag flips.
-    void OnDefaultDestinationDblClk() override;
-    void OnClearDefaultDestination() override;
     // 1 when the destination may be the default destination: every destination on a panel
     // without the rule; else one the catalogue lacks, one a destination key or pair key in
     // effect holds, one whose group a unit key's lower label names, or any when no key in effect
@@ -197,12 +173,6 @@ public:
     void OnSourceDblClk(const std::string& deviceName) override;
     // The walk over the keys, whatever the pane mode (the panel has no destination list).
     void OnDestinationDblClk(const std::string& deviceName) override { AssignFromPane(2, deviceName); }
-
-    using CRlpEditor::CreateDeviceRecord;
-    int CreateDeviceRecord(const std::string& deviceName, const std::string& model) override
-    {
-        return CreatePanelDevice(deviceName, model);
-    }
 
     // --- the source grid ---
 
@@ -226,15 +196,10 @@ public:
     void OnRButtonDown(unsigned flags, QPoint point) override;
     void OnMouseMove(unsigned flags, QPoint point) override;
     void OnLButtonDblClk(unsigned flags, QPoint point) override;
-    // The strip's box shows the default destination in effect (the template's in its
-    // inherited look while it inherits).
-    void ShowDefaultDestination();
     // The two key rows, where the last paint put them.
     const QRect& GetFaceRect() const { return faceRect_; }
     // The key under the mouse, or -1.
     int GetHoverKey() const { return hoverKey_; }
-    // The editor's button-function catalogue, read the first time it is needed after a load.
-    CFunctionFileMgr& GetCatalogue();
 
 protected:
     // The strip's device-type box shows the family's caption for the model.
@@ -251,6 +216,14 @@ protected:
     void AssignFromPane(int kind, const std::string& deviceName) override;
     void ApplyTemplateViewFace(int value) override;
     void OnModelSelected() override;
+    std::unique_ptr<CMkpInheritingEditor> MakeTemplateEditor() const override;
+    // The template must be a panel of the same model.
+    bool AcceptsTemplateModel(const std::string& name, const std::string& model) const override;
+    // One level only: the template's own template is never followed.
+    void ReadTemplatePanel(const std::string& name) override;
+    // The default destination becomes none when the rule no longer accepts it; the box shows
+    // the default destination.
+    void CheckDefaultDestination() override;
 
 private:
     enum class Form { Stored, Device };
@@ -258,8 +231,6 @@ private:
     // A template editor: the owner's controller model is read in place.
     CMkpTemplateEditor(std::string_view model, PanelEditorContext context, const CMkpTemplateEditor* owner);
 
-    // The controller model whose catalogues the panel's names resolve through.
-    const CQX7Editor& Catalogues() const { return owner_ ? owner_->Catalogues() : GetController(); }
     // Its source catalogue's names, gathered once for one reading (a full panel names hundreds
     // of sources, and at most a few dozen destinations).
     const CCatalogueNames& SourceIndex() const;
@@ -268,8 +239,6 @@ private:
     const CButtonDef& DefaultDestinationFor(Form form) const;
     // Drops the template editor (no template in use any more).
     void DropTemplate();
-    // Reads the template panel's stored copy into a new template editor.
-    void ReadTemplatePanel(const std::string& name);
     void UpdateButtonMode();
 
     // --- file ---
@@ -298,12 +267,8 @@ private:
     void DropDestinations(int key, bool upper, const std::vector<std::string>& names, int count);
     void DropFunctions(int key, const std::vector<std::string>& names, const std::vector<std::string>& groups,
                        int count);
-    // The default destination becomes none when the rule no longer accepts it; the box shows
-    // the default destination.
-    void CheckDefaultDestination();
     // The pane walks: kind 1 sources, 2 destinations.
     void WalkFromSelectedKey(int kind, int device, const std::string& deviceName);
-    void RepaintKey(int key) const;
     int KeyGroup(int key) const { return GetButtons().GetFunctionGroup(key); }
     // The grid's row shows a device (names empty for -1) and its third column.
     void ShowSourceRow(CAuxGridTable* grid, int row, int device, const std::string& marker) const;
@@ -317,12 +282,6 @@ private:
     void SplitNameForKey(int kind, int device, std::string& upper, std::string& lower) const;
 
     const MkpTemplateModel* model_;
-    const CMkpTemplateEditor* owner_ = nullptr;
-    CButtonDef defaultDestination_;
-    std::unique_ptr<CMkpTemplateEditor> template_;
-    int templateLoads_ = 0;
-    // The template name the last load or choice could not read (a send does not go on then).
-    std::string unreadTemplate_;
 
     std::vector<std::string> sourceNames_;
     // The source section's names as its rows gave them (before unknown names were blanked).
@@ -343,6 +302,4 @@ private:
     CButtonDef hover_;
     int hoverKey_ = -1;
     QRect hoverRect_;
-    CFunctionFileMgr catalogue_;
-    bool catalogueLoaded_ = false;
 };

@@ -13,6 +13,7 @@
 #include "model/SrcDestDeviceList.h"
 #include "panels/framework/Labeler.h"
 #include "panels/framework/StandardButtons.h"
+#include "panels/mkp_template/MkpKeyFace.h"
 #include "panels/mkp_template/MkpNameSplitter.h"
 #include "panels/mkp_template/MkpTemplateEditor.h"
 #include "platform/Format.h"
@@ -199,48 +200,16 @@ void CMkpTemplateEditor::DrawKey(QPainter& dc, CLabeler& labeler, int key)
     dc.drawRoundedRect(rect.adjusted(0, 0, -1, -1), 1, 1);
     dc.setBrush(Qt::NoBrush);
 
-    const int upperDevice = shown->GetUpperDevice();
-    std::string upper;
-    std::string lower;
-    int kind = -1;
-    bool halves = true;
     if (group == kSourceKey || group == kDestinationKey) {
-        halves = false;
+        const int upperDevice = shown->GetUpperDevice();
         if (upperDevice != -1) {
+            std::string upper;
+            std::string lower;
             SplitNameForKey(group, upperDevice, upper, lower);
             labeler.DrawButtonText(dc, rect, upper, lower, text, fill);
         }
-    } else if (group == kUnitKey) {
-        halves = false;
-        labeler.DrawThreeLines(dc, rect, shown->GetUpperLabel(), catalogue.FunctionList.GetLabel(function, group),
-                               shown->GetLowerLabel(), text, fill);
-    } else if (pair) {
-        labeler.DrawTextColored(dc, rect, catalogue.FunctionList.GetLabel(0, group), text, fill);
-        const CSrcDestDeviceList& devices = group == kSourcePairKey ? Catalogues().Sources : Catalogues().Destinations;
-        upper = devices.GetName8(upperDevice);
-        lower = devices.GetName8(shown->GetLowerDevice());
-        kind = group == kSourcePairKey ? 1 : 2;
     } else {
-        upper = catalogue.FunctionList.GetLabel(function, group);
-        if (upper.find('|') != std::string::npos) {
-            CConfNameFormatter::SplitAtBar(upper, lower);
-        } else {
-            lower = upper;
-            CConfNameFormatter::GetDecimalSuffix(lower);
-            if (lower.empty()) {
-                halves = false;
-                labeler.DrawTextColored(dc, rect, upper, text, fill);
-            } else {
-                CConfNameFormatter::GetDecimalNameBase(upper);
-            }
-        }
-    }
-    if (halves) {
-        const int half = rect.height() / 2;
-        const QRect upperHalf(rect.x(), rect.y(), rect.width(), half);
-        const QRect lowerHalf(rect.x(), rect.y() + half, rect.width(), rect.height() - half);
-        labeler.DrawDeviceName(dc, upperHalf, upper, text, fill, 1, kind);
-        labeler.DrawDeviceName(dc, lowerHalf, lower, text, fill, 1, kind);
+        mkpface::DrawFunctionKey(dc, labeler, rect, *shown, catalogue, Catalogues(), text, fill, text);
     }
     dc.setPen(Qt::black);
     DrawButtonCross(dc, key, rect.adjusted(0, 0, -1, -1));

@@ -141,7 +141,7 @@ const CButtonDef* CMkpTemplateEditor::EntryFor(Form form, int index) const
 const CButtonDef& CMkpTemplateEditor::DefaultDestinationFor(Form form) const
 {
     if (form == Form::Device && IsTemplateInUse() && defaultDestination_.GetInherited())
-        return template_->defaultDestination_;
+        return template_->GetDefaultDestinationRecord();
     return defaultDestination_;
 }
 

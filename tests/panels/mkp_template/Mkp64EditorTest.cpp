@@ -17,6 +17,7 @@
 #include "panels/framework/StandardButtons.h"
 #include "panels/mkp_template/Mkp64Editor.h"
 #include "panels/mkp_template/MkpTemplateFixture.h"
+#include "panels/mkp_template/Mkp64TestText.h"
 
 namespace velk::test {
 namespace {
@@ -49,27 +50,6 @@ protected:
         return std::to_string(entry.GetFunctionGroup()) + " " + std::to_string(entry.GetFunctionNumber()) + " " +
                std::to_string(entry.GetUpperDevice()) + " " + std::to_string(entry.GetLowerDevice()) + " " +
                std::to_string(entry.GetInherited());
-    }
-    // The key-function section with these rows in place of the unassigned ones.
-    static std::string KeyRows(const std::vector<std::pair<int, std::string>>& assigned)
-    {
-        std::string text =
-            "[PANEL_KEY_FUNCTION_DEFINITIONS_START]\r\n"
-            "# Button Num, Group Num, Function Num, src/dest assignment\r\n"
-            "# ----  ,----, ------\r\n";
-        for (int e = 0; e < mkp64::kEntries; ++e) {
-            std::string row;
-            for (const auto& [entry, line] : assigned)
-                if (entry == e)
-                    row = line;
-            if (row.empty()) {
-                char number[8];
-                std::snprintf(number, sizeof number, "%03d", mkp64::KeyNumber(e));
-                row = std::string(number) + ",  -1,  -1,  -1";
-            }
-            text += row + "\r\n";
-        }
-        return text + "\r\n\r\n";
     }
     // The key rows of a rendered file.
     static std::string KeyRow(const std::string& file, int keyNumber)
@@ -128,7 +108,7 @@ TEST_F(Mkp64EditorTest, DefaultFileOfEveryModel)
     const std::string blank =
         "        ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    \r\n\r\n";
     tail += "[ROUTER_SOURCE_DEFINITIONS_START]\r\n" + comments + blank + "[ROUTER_PRIMARY_OUTPUT_DEFINITION_START]\r\n" +
-            comments + blank + KeyRows({}) + "\r\n[END_CONFIG_FILE]\r\n\r\n";
+            comments + blank + Mkp64KeyRows({}) + "\r\n[END_CONFIG_FILE]\r\n\r\n";
     std::string first;
     for (const char* model : {"MKP-64", "MKP-128", "MKP-192"}) {
         SCOPED_TRACE(model);

@@ -13,6 +13,7 @@
 #include "panels/framework/PanelFileWriter.h"
 #include "panels/mkp_template/Mkp64File.h"
 #include "panels/mkp_template/Mkp64Keys.h"
+#include "panels/mkp_template/Mkp64TestText.h"
 
 namespace velk::test {
 namespace {
@@ -102,27 +103,6 @@ protected:
         return out.Release();
     }
 
-    // The key-function section with these rows in place of the unassigned ones.
-    static std::string KeyRows(const std::vector<std::pair<int, std::string>>& assigned)
-    {
-        std::string text =
-            "[PANEL_KEY_FUNCTION_DEFINITIONS_START]\r\n"
-            "# Button Num, Group Num, Function Num, src/dest assignment\r\n"
-            "# ----  ,----, ------\r\n";
-        for (int e = 0; e < mkp64::kEntries; ++e) {
-            std::string row;
-            for (const auto& [entry, line] : assigned)
-                if (entry == e)
-                    row = line;
-            if (row.empty()) {
-                char number[8];
-                std::snprintf(number, sizeof number, "%03d", mkp64::KeyNumber(e));
-                row = std::string(number) + ",  -1,  -1,  -1";
-            }
-            text += row + "\r\n";
-        }
-        return text + "\r\n\r\n";
-    }
 
     static std::string InheritLists(int defaultInherits, const std::vector<int>& inheriting)
     {
@@ -158,7 +138,7 @@ TEST_F(Mkp64FileTest, StoredFormWithoutTemplateIsTheGoldenText)
                                  Row("CAM2    ", "CAM2", 1) + "\r\n" + Row("SRV    7", "SRV7", 3) + "\r\n\r\n" +
                                  "[ROUTER_PRIMARY_OUTPUT_DEFINITION_START]\r\n" + kDeviceComments +
                                  Row("TX      ", "TX  ", 2) + "\r\n" + Row("MON2    ", "MON2", 1) + "\r\n\r\n" +
-                                 KeyRows({{0, "000,   1,   0,   1"},
+                                 Mkp64KeyRows({{0, "000,   1,   0,   1"},
                                           {1, "001,  13,   1,   3"},
                                           {16, "008,   1,  32,   2"},
                                           {20, "012,  17,  23,  23"},
@@ -202,7 +182,7 @@ TEST_F(Mkp64FileTest, DeviceFormSendsTheTemplatesDevicesOfInheritedKeys)
                           Row("VTR    3", "VTR3", 2) + "\r\n" + Row("SRV    7", "SRV7", 3) + "\r\n\r\n" +
                           "[ROUTER_PRIMARY_OUTPUT_DEFINITION_START]\r\n" + kDeviceComments +
                           Row("TX      ", "TX  ", 2) + "\r\n" + Row("MON2    ", "MON2", 1) + "\r\n\r\n" +
-                          KeyRows({{0, "000,   1,   0,   2"},
+                          Mkp64KeyRows({{0, "000,   1,   0,   2"},
                                    {1, "001,  13,   1,   3"},
                                    {5, "005,  17,   1,   3"},
                                    {16, "008,   1,  32,   4"},
@@ -215,7 +195,7 @@ TEST_F(Mkp64FileTest, DeviceFormSendsTheTemplatesDevicesOfInheritedKeys)
                           "[ROUTER_PRIMARY_OUTPUT_DEFINITION_START]\r\n" + kDeviceComments +
                           Row("TX      ", "TX  ", 2) + "\r\n" + Row("MON1    ", "MON1", 0) + "\r\n" +
                           Row("MON2    ", "MON2", 1) + "\r\n\r\n" +
-                          KeyRows({{0, "000,   1,   0,   1"},
+                          Mkp64KeyRows({{0, "000,   1,   0,   1"},
                                    {1, "001,  13,   2,   4"},
                                    {5, "005,   2,   5,   1"},
                                    {16, "008,   1,  32,   2"},

@@ -189,34 +189,5 @@ void CLabelPrinter::EndPrinting()
 {
     inJob_ = false;
     panel_.reset();
-    if (other_)
-        other_->EndPrinting();
-}
-
-void CLabelPrinter::BeginListPrinting(QPainter& painter, CPrintInfo& info)
-{
-    if (other_)
-        other_->BeginListPrinting(painter, info);
-    else
-        info.MaxPage = 0;
-}
-
-void CLabelPrinter::PrintListPage(QPainter& painter, CPrintInfo& info)
-{
-    if (other_)
-        other_->PrintListPage(painter, info);
-}
-
-void CLabelPrinter::BeginControllerPrinting(QPainter& painter, CPrintInfo& info)
-{
-    if (other_)
-        other_->BeginControllerPrinting(painter, info);
-    else
-        info.MaxPage = 0;
-}
-
-void CLabelPrinter::PrintControllerPage(QPainter& painter, CPrintInfo& info)
-{
-    if (other_)
-        other_->PrintControllerPage(painter, info);
+    CChainedPageRoutines::EndPrinting();
 }

@@ -18,7 +18,7 @@ struct LabelLayoutRow;
 //
 // The list and controller steps go to the routines set with SetOtherRoutines; without them
 // those jobs have no pages. User-interface thread only.
-class CLabelPrinter : public CPageRoutines {
+class CLabelPrinter : public CChainedPageRoutines {
 public:
     struct Sources {
         // The panel on screen; none when the current view shows no panel editor.
@@ -28,10 +28,6 @@ public:
 
     CLabelPrinter(CButtonLabelTable& table, Sources sources) : table_(table), sources_(std::move(sources)) {}
 
-    void SetOtherRoutines(CPageRoutines* other) { other_ = other; }
-
-    void BeginListPrinting(QPainter& painter, CPrintInfo& info) override;
-    void PrintListPage(QPainter& painter, CPrintInfo& info) override;
     // A model printed across turns the printer to landscape (it stays so for later jobs, as the
     // printer's settings do).
     void PrepareLabelPrinter(QPrinter& printer) override;
@@ -39,8 +35,6 @@ public:
     // the row height (height base / 20 + 1).
     void BeginLabelPrinting(QPainter& painter, CPrintInfo& info) override;
     void PrintLabelPage(QPainter& painter, CPrintInfo& info) override;
-    void BeginControllerPrinting(QPainter& painter, CPrintInfo& info) override;
-    void PrintControllerPage(QPainter& painter, CPrintInfo& info) override;
     void EndPrinting() override;
 
     // The device lines and the cell grid, from the painter's origin.
@@ -60,7 +54,6 @@ private:
 
     CButtonLabelTable& table_;
     Sources sources_;
-    CPageRoutines* other_ = nullptr;
     std::optional<CLabelPanel> panel_;
     int rowHeight_ = 1;
     double bodyScale_ = 1.0;

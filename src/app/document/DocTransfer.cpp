@@ -49,6 +49,7 @@ CTransferDriver::Hooks CDocTransfer::MakeHooks()
     hooks.post = [this](std::unique_ptr<DevMgrMsgXferDevCfg> request) {
         app_.GetDeviceManager()->Post(std::move(request));
     };
+    hooks.awaitPostedTaken = [this] { app_.GetDeviceManager()->WaitUntilTaken(CTransferDriver::kPostedTakenLimit); };
     hooks.generalStatus = [this](const std::string& text) { app_.PostGeneralStatus(text); };
     hooks.runStatus = [this](const std::string& text) {
         OnUserInterfaceThread([this, text] {

@@ -25,7 +25,7 @@
 #include "app/views/WorkingView.h"
 #include "model/ConfNameFormatter.h"
 #include "platform/Prompt.h"
-#include "store/DsConfigDlg.h"
+#include "app/dialogs/DsConfigDlg.h"
 #include "transfer/TransferParameters.h"
 
 namespace {

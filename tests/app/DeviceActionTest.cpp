@@ -30,7 +30,7 @@
 #include "store/StoreChoice.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestFolder.h"
-#include "transfer/TargetDescDlg.h"
+#include "app/dialogs/TargetDescDlg.h"
 
 namespace velk::test {
 namespace {

@@ -24,7 +24,7 @@
 #include "SendRunHold.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestFolder.h"
-#include "transfer/DlgProgDevStatus.h"
+#include "app/views/DlgProgDevStatus.h"
 
 namespace {
 

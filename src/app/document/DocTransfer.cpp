@@ -5,6 +5,7 @@
 #include <QThread>
 
 #include "app/VelkApp.h"
+#include "app/dialogs/LibraryPrompts.h"
 #include "app/document/VelkDoc.h"
 #include "controller/QX7Refresher.h"
 #include "panels/framework/DeferredMessages.h"
@@ -61,6 +62,7 @@ CTransferDriver::Hooks CDocTransfer::MakeHooks()
     hooks.setup.localAddresses = [] { return CVelkApp::GetLocalIPAddresses(); };
     hooks.setup.markModified = [this] { OnUserInterfaceThread([this] { document_.SetModifiedFlag(true); }); };
     hooks.setup.saveSettings = [this] { OnUserInterfaceThread([this] { document_.SaveSettings(); }); };
+    hooks.setup.prompt = &CLibraryPrompts::Shared();
     return hooks;
 }
 

@@ -26,6 +26,7 @@
 #include "model/ConfNameFormatter.h"
 #include "platform/Prompt.h"
 #include "app/dialogs/DsConfigDlg.h"
+#include "app/dialogs/LibraryPrompts.h"
 #include "transfer/TransferParameters.h"
 
 namespace {
@@ -557,6 +558,7 @@ void CMainFrame::OnSetupTransferParameters()
     hooks.localAddresses = &CVelkApp::GetLocalIPAddresses;
     hooks.markModified = [document] { document->SetModifiedFlag(); };
     hooks.saveSettings = [document] { document->SaveSettings(); };
+    hooks.prompt = &CLibraryPrompts::Shared();
     SetupTransferParameters(document->Transfer, 1, hooks);
 }
 

@@ -13,7 +13,7 @@
 #include "platform/Format.h"
 #include "platform/Prompt.h"
 #include "transfer/DeviceTexts.h"
-#include "transfer/TargetDescDlg.h"
+#include "app/dialogs/TargetDescDlg.h"
 
 namespace {
 

@@ -135,9 +135,9 @@ void CQX7EditDlg::HideControls()
 int CQX7EditDlg::OnOK(int)
 {
     TakeContext();
-    // The page closes its tab itself, or keeps it when the user goes back to it.
-    page_.OnOK();
-    return 1;
+    // The page closes its tab itself, or keeps it when the user goes back to it or the store
+    // refused the configuration (0).
+    return page_.OnOK() == 0 ? 0 : 1;
 }
 
 void CQX7EditDlg::OnCancel()

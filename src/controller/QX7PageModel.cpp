@@ -163,10 +163,14 @@ int CQX7PageModel::OnOK()
     }
     CopyPageToModel();
     StoreChangedFlag();
+    ApplyAndClearLevelEdits();
+    // Stored first: a refused store keeps the tab and the page's edits, to be stored again.
+    if (model_.SaveToDataStore(deviceName_) != 1) {
+        velk::ShowMessage(velk::Format("Data could not be stored for device %s", deviceName_.c_str()));
+        return 0;
+    }
     if (view_)
         view_->OnEditorCancel(kControllerCode, deviceName_);
-    ApplyAndClearLevelEdits();
-    model_.SaveToDataStore(deviceName_);
     return velk::IDOK;
 }
 
@@ -183,22 +187,9 @@ int CQX7PageModel::SaveEditCopy(const std::string& name)
     CopyPageToModel();
     StoreChangedFlag();
     CTsxDataStore* store = Store();
-    std::string editCopy = name;
-    CVelkEditor::MakeEditCopyName(editCopy);
-    int stored = 0;
-    if (store) {
-        store->CreateDevice(editCopy, store->GetDeviceModel(name));
-        store->SetDeviceType(editCopy, store->GetDeviceType(name));
-        store->SetDeviceFamily(editCopy, store->GetDeviceFamily(name));
-        store->SetDeviceModel(editCopy, store->GetDeviceModel(name));
-        stored = model_.SaveToDataStore(editCopy);
-    }
-    if (stored != 1) {
-        const std::string text = velk::Format("The edits of device %s could not be kept in its edit copy", name.c_str());
-        velk::WriteProgramLog(text);
-        velk::ShowMessage(text, velk::MB_OK | velk::MB_ICONWARNING);
-    }
-    return stored;
+    const std::string model = store ? store->GetDeviceModel(name) : std::string();
+    return CVelkEditor::KeepEditCopy(store, name, model,
+                                     [this](const std::string& copyName) { return model_.SaveToDataStore(copyName); });
 }
 
 // ---------------------------------------------------------------------------------------------

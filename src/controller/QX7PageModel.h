@@ -74,8 +74,10 @@ public:
     void CopyPageToModel();
     // Save (1124): the page into the model, the level edits replayed, the model stored.
     int OnSave();
-    // OK: velk::IDOK when stored; velk::IDCANCEL when the level question was not answered Yes
-    // (the page was cancelled).
+    // OK: the page stored, then its tab closed; velk::IDOK. velk::IDCANCEL when the level
+    // question was not answered Yes (the page was cancelled). 0 when the store refused the
+    // device's configuration: "Data could not be stored for device %s" is shown and the tab
+    // stays open with the page's edits.
     int OnOK();
     void OnCancel();
     // Leaving the tab: the page into the model and the model into the device's edit copy. 1 when

@@ -1,6 +1,9 @@
 #include "controller/VelkEditor.h"
 
 #include "model/ModelNames.h"
+#include "platform/Format.h"
+#include "platform/ProgramLog.h"
+#include "platform/Prompt.h"
 #include "platform/TextFile.h"
 #include "store/TsxDataStore.h"
 
@@ -25,6 +28,29 @@ void CVelkEditor::MakeEditCopyName(std::string& name)
 int CVelkEditor::IsEditCopyName(const std::string& name)
 {
     return CModelNames::IsEditCopyName(name) ? 1 : 0;
+}
+
+int CVelkEditor::KeepEditCopy(CTsxDataStore* store, const std::string& deviceName, const std::string& model,
+                              const std::function<int(const std::string& copyName)>& write)
+{
+    const std::string copyName = CModelNames::MakeEditCopyName(deviceName);
+    int kept = 0;
+    if (store) {
+        // An existing copy keeps its header: only its data is replaced.
+        if (store->CreateDevice(copyName, model) != 2) {
+            store->SetDeviceType(copyName, store->GetDeviceType(deviceName));
+            store->SetDeviceFamily(copyName, store->GetDeviceFamily(deviceName));
+            store->SetDeviceModel(copyName, store->GetDeviceModel(deviceName));
+        }
+        kept = write(copyName) == 1 ? 1 : 0;
+    }
+    if (!kept) {
+        const std::string text =
+            velk::Format("The edits of device %s could not be kept in its edit copy", deviceName.c_str());
+        velk::WriteProgramLog(text);
+        velk::ShowMessage(text, velk::MB_OK | velk::MB_ICONWARNING);
+    }
+    return kept;
 }
 
 std::string CVelkEditor::GetTypeName(const std::string& model)

@@ -62,6 +62,14 @@ public:
     // --- names in the data store (the model table of the model layer) ---
     static void MakeEditCopyName(std::string& name);
     static int IsEditCopyName(const std::string& name);
+    // Keeps an editor's unsaved state in the device's edit copy: a missing copy is listed
+    // (created with model) and given the device's type, family and model, an existing one keeps
+    // its header; then write (handed the copy's name) stores the state into it, 1 when stored.
+    // 1 when kept; else the failure is logged and shown ("The edits of device %s could not be
+    // kept in its edit copy"), never dropped, and 0. Without a store nothing can be kept: 0,
+    // and so reported.
+    static int KeepEditCopy(CTsxDataStore* store, const std::string& deviceName, const std::string& model,
+                            const std::function<int(const std::string& copyName)>& write);
     // "RLP-64/8" gives "rlp64"; empty for a model outside the table (exact, case-sensitive).
     static std::string GetTypeName(const std::string& model);
     // The code an editor announces its model by; 0 outside the table.

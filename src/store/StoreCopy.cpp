@@ -9,7 +9,7 @@
 #include "platform/Paths.h"
 #include "platform/ProgramLog.h"
 #include "platform/Prompt.h"
-#include "store/CopyObjPromptDlg.h"
+#include "store/StorePrompt.h"
 #include "store/DSFile.h"
 #include "store/DSMgr.h"
 #include "store/TsxDataStore.h"
@@ -167,9 +167,7 @@ int CTsxDataStore::CopyStore(const std::string& sourceRoot, const std::string& d
             if (exists && CModelNames::IsEditCopyName(name))
                 continue;
             if (exists && !yesToAll) {
-                CCopyObjPromptDlg dialog;
-                dialog.ObjectName = name;
-                const int answer = velk::RunDialog(dialog);
+                const int answer = Ask(CCopyObjPromptDlg::Choice(name));
                 if (answer == CCopyObjPromptDlg::kNoToAll)
                     break;
                 if (answer == CCopyObjPromptDlg::kYesToAll)

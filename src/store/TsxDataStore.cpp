@@ -9,7 +9,7 @@
 #include "platform/Prompt.h"
 #include "store/DSFormat.h"
 #include "store/DSMgr.h"
-#include "store/DSObjectDeleteConfirmDlg.h"
+#include "store/StorePrompt.h"
 
 namespace {
 
@@ -401,14 +401,18 @@ int CTsxDataStore::DeleteDevice(const std::string& name)
     bool deleteObject = true;
     if (!CModelNames::IsEditCopyName(name)) {
         // Asked before the lock is taken: the question waits for the user-interface thread.
-        CDSObjectDeleteConfirmDlg dialog;
-        const int answer = velk::RunDialog(dialog);
+        const int answer = Ask(CDSObjectDeleteConfirmDlg::Choice());
         if (answer != velk::IDOK && answer != CDSObjectDeleteConfirmDlg::kFromDocumentOnly)
             return 0;
         deleteObject = answer == velk::IDOK;
     }
     Lock lock(*this);
     return RemoveDeviceLocked(name, deleteObject);
+}
+
+int CTsxDataStore::Ask(const StoreChoice& choice) const
+{
+    return prompt_ ? prompt_->Choose(choice) : velk::IDCANCEL;
 }
 
 int CTsxDataStore::RemoveDevice(const std::string& name)

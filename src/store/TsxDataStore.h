@@ -32,6 +32,9 @@
 // lock go. The replay steps do run under it: a box an editor shows there holds up a send run
 // until it is closed. Failures of reads and writes are written to the
 // program log with their prepared texts; otherwise the results tell.
+class StorePrompt;
+struct StoreChoice;
+
 class CTsxDataStore {
 public:
     static constexpr const char* kClientName = "Velk";
@@ -42,6 +45,10 @@ public:
     ~CTsxDataStore();
     CTsxDataStore(const CTsxDataStore&) = delete;
     CTsxDataStore& operator=(const CTsxDataStore&) = delete;
+
+    // Who answers the store's questions (the delete confirmation, the copy prompt); not owned,
+    // it must outlive the front end's use of it. Without one every question counts as closed.
+    void SetPrompt(StorePrompt* prompt) { prompt_ = prompt; }
 
     // --- Store life cycle ---
 
@@ -243,6 +250,8 @@ private:
     struct Engine;
 
     void DeferMessage(const std::string& text) const { deferredMessages_.push_back(text); }
+    // The prompt's answer to the choice; velk::IDCANCEL without a prompt. Never under the lock.
+    int Ask(const StoreChoice& choice) const;
     void ReadFailed(const std::string& name) const;
     int WriteDeviceDataLocked(const std::string& name, std::string_view bytes);
     void OpenClient();
@@ -254,6 +263,7 @@ private:
     mutable std::recursive_mutex mutex_;
     mutable int lockDepth_ = 0;
     mutable std::vector<std::string> deferredMessages_;
+    StorePrompt* prompt_ = nullptr;
     // Open durable steps of each thread: whether each holds a manager group.
     std::map<std::thread::id, std::vector<bool>> steps_;
     std::string rootDirectory_;

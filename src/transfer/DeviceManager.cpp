@@ -54,9 +54,20 @@ bool DeviceManager::Post(std::unique_ptr<DevMgrMsg> request)
 {
     if (!request)
         return true;
-    std::lock_guard guard(queueLock_);
-    queue_.push_back(std::move(request));
+    {
+        std::lock_guard guard(queueLock_);
+        queue_.push_back(std::move(request));
+        ++postedCount_;
+    }
+    Wake();
     return true;
+}
+
+bool DeviceManager::WaitUntilTaken(std::chrono::milliseconds limit)
+{
+    std::unique_lock guard(queueLock_);
+    const uint64_t posted = postedCount_;
+    return taken_.wait_for(guard, limit, [&] { return takenCount_ >= posted; });
 }
 
 void DeviceManager::SendGeneralStatus(const std::string& text)
@@ -102,11 +113,16 @@ void DeviceManager::ServiceOnce()
 
 std::unique_ptr<DevMgrMsg> DeviceManager::TakeRequest()
 {
-    std::lock_guard guard(queueLock_);
-    if (queue_.empty())
-        return nullptr;
-    auto request = std::move(queue_.front());
-    queue_.pop_front();
+    std::unique_ptr<DevMgrMsg> request;
+    {
+        std::lock_guard guard(queueLock_);
+        if (queue_.empty())
+            return nullptr;
+        request = std::move(queue_.front());
+        queue_.pop_front();
+        ++takenCount_;
+    }
+    taken_.notify_all();
     return request;
 }
 

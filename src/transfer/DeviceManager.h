@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -43,8 +44,13 @@ public:
     // The elapsed-time clock of the 30-minute limit (tests give their own); set before start.
     void SetClock(Clock clock);
 
-    // Queues a request; the manager owns it from now on. Never fails.
+    // Queues a request; the manager owns it from now on and takes it at once (its pause between
+    // cycles is cut short). Never fails.
     bool Post(std::unique_ptr<DevMgrMsg> request);
+    // Waits until the manager has taken every request posted before the call off its queue
+    // (their transfers are then under way on its thread), or the limit has passed; true when
+    // taken. A manager that is not running takes nothing: false after the limit.
+    bool WaitUntilTaken(std::chrono::milliseconds limit);
     // A general-status report with that text and no device name, delivered on the calling
     // thread.
     void SendGeneralStatus(const std::string& text);
@@ -80,6 +86,10 @@ private:
     void* callbackContext_ = nullptr;
     std::mutex queueLock_;
     std::deque<std::unique_ptr<DevMgrMsg>> queue_;
+    // Requests posted and taken since the start, under queueLock_; taken_ tells WaitUntilTaken.
+    uint64_t postedCount_ = 0;
+    uint64_t takenCount_ = 0;
+    std::condition_variable taken_;
     std::vector<std::unique_ptr<CConfSocket>> connections_;
     std::atomic<size_t> openConnections_{0};
     std::function<bool()> restoreTieLines_;

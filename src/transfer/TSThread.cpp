@@ -46,7 +46,18 @@ void TSThread::Stop(bool wait)
 bool TSThread::WaitForStop(std::chrono::milliseconds pause)
 {
     std::unique_lock wakeGuard(wakeLock_);
-    return wake_.wait_for(wakeGuard, pause, [this] { return stopRequested_.load(); });
+    wake_.wait_for(wakeGuard, pause, [this] { return stopRequested_.load() || wakeRequested_; });
+    wakeRequested_ = false;
+    return stopRequested_;
+}
+
+void TSThread::Wake()
+{
+    {
+        std::lock_guard wakeGuard(wakeLock_);
+        wakeRequested_ = true;
+    }
+    wake_.notify_all();
 }
 
 bool TSThread::IsStopRequested() const

@@ -33,18 +33,23 @@ public:
 
 protected:
     virtual int32_t Run() = 0;
-    // Pauses the body for the time or until a stop is asked, whichever comes first; true when
-    // a stop was asked.
+    // Pauses the body for the time or until a stop is asked or Wake is called, whichever comes
+    // first; true when a stop was asked.
     bool WaitForStop(std::chrono::milliseconds pause);
+    // Any thread: cuts the body's current (or next) pause short, so that it runs its next cycle
+    // now; the body goes on as usual.
+    void Wake();
 
 private:
     static int32_t ThreadProc(TSThread* self);
     void JoinFinishedThread();
 
     mutable std::recursive_mutex lock_;
-    // Wakes a body pausing in WaitForStop, and a Stop waiting for the body to return.
+    // Wakes a body pausing in WaitForStop (a stop or Wake), and a Stop waiting for the body to
+    // return.
     std::mutex wakeLock_;
     std::condition_variable wake_;
+    bool wakeRequested_ = false;  // under wakeLock_
     std::atomic<bool> stopRequested_{false};
     std::atomic<bool> running_{false};
     int32_t result_ = 0;

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <system_error>
-#include <thread>
 
 #include "model/ConfNameFormatter.h"
 #include "model/DeviceDiscovery.h"
@@ -254,8 +253,8 @@ int CTransferDriver::SendConfigurationsToAllDevices(char panelsOnly)
 
     auto request = std::make_unique<DevMgrMsgXferDevCfg>();
     RunFileNames names;
-    if (hooks_.pauseBeforeWalk.count() > 0)
-        std::this_thread::sleep_for(hooks_.pauseBeforeWalk);
+    if (hooks_.awaitPostedTaken)
+        hooks_.awaitPostedTaken();
     {
         // The configurations the walk refreshes reach the store as one durable step, not one
         // flush each: a kill leaves them all as they were or all as refreshed. The step holds

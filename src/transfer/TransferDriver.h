@@ -36,6 +36,9 @@ class CTransferDriver {
 public:
     using Clock = std::function<std::time_t()>;
 
+    // How long a send run waits for the transfer manager to take the controller's request.
+    static constexpr std::chrono::milliseconds kPostedTakenLimit{200};
+
     // Request kinds.
     enum : int { kProgramPanel = 1, kComparePanel = 2, kProgramController = 3, kLocateOn = 5, kLocateOff = 6 };
 
@@ -53,8 +56,11 @@ public:
         TransferSetupHooks setup;
         // Calendar time of an operation's start; time() when not set.
         Clock clock;
-        // The send run's pause before it walks the device list.
-        std::chrono::milliseconds pauseBeforeWalk{200};
+        // Before its walk, a send run lets the transfer manager take what it has posted (the
+        // controller's request), so that the controller's transfer is under way before the
+        // panels are refreshed: waits until the manager has taken it, for at most
+        // kPostedTakenLimit. Not set: no wait.
+        std::function<void()> awaitPostedTaken;
     };
 
     CTransferDriver(CTsxDataStore& store, TransferParameters& parameters, const CRefreshTable& refreshTable,

@@ -12,8 +12,8 @@
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
 #include "platform/TextFile.h"
-#include "transfer/CommParamDlg.h"
 #include "transfer/DevMgrMsg.h"
+#include "transfer/TransferPrompt.h"
 
 namespace {
 
@@ -48,11 +48,11 @@ void SetupTransferParameters(TransferParameters& parameters, int forceDialog, co
         parameters.MountPointIPAddress = addresses.front();
         parameters.MountPoint = CConfNameFormatter::MakeHostPath(addresses.front(), parameters.MountDirectory);
     } else {
-        CCommParamDlg dialog;
+        CommParameters dialog;
         dialog.DataSubdirectory = parameters.DataSubdirectory;
         dialog.MountDirectory = parameters.MountDirectory;
         dialog.MountPointAddress = parameters.MountPointIPAddress;
-        const int result = velk::RunDialog(dialog);
+        const int result = hooks.prompt ? hooks.prompt->EditCommParameters(dialog) : velk::IDCANCEL;
         if (result == velk::IDOK && !velk::IsDottedIPv4(dialog.MountPointAddress)) {
             // The address goes into the settings file and the devices' mount point: only a
             // dotted address reads back as it was written (one beginning with "#" would read

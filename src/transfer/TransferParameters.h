@@ -7,6 +7,7 @@
 #include <vector>
 
 class DevMgrMsgXferDevCfg;
+class TransferPrompt;
 
 // Where the devices find their files: the PC directory they mount (in drive form, mapped to
 // a local folder with velk::MapDrivePath), the address and mount point by which they reach
@@ -30,6 +31,8 @@ struct TransferSetupHooks {
     std::function<std::vector<std::string>()> localAddresses;
     std::function<void()> markModified;
     std::function<void()> saveSettings;
+    // Asks for the parameters; not owned. Without one the dialog counts as cancelled.
+    TransferPrompt* prompt = nullptr;
 };
 
 // Sets the parameters: silently when this PC has exactly one address and forceDialog is 0,

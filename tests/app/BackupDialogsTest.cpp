@@ -15,7 +15,7 @@
 #include "app/document/BackupSettingsDlg.h"
 #include "app/document/RenameBackupFileDlg.h"
 #include "ShellTestSupport.h"
-#include "store/DsConfigDlg.h"
+#include "app/dialogs/DsConfigDlg.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestFolder.h"
 

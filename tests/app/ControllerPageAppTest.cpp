@@ -201,5 +201,38 @@ TEST_F(ControllerPageAppTest, EditsReachTheStoredTextOnOkAndCancelDropsThem)
     reopened->OnCloseDocument();
 }
 
+// The store refuses the page's configuration (its client is gone, so no object can be taken for
+// the write): OK says so and keeps the tab with the page's edits; once the store is back, OK
+// stores those edits and closes the tab.
+TEST_F(ControllerPageAppTest, ARefusedStoreKeepsTheTabAndItsEdits)
+{
+    ASSERT_EQ(CQX7EditDlg::CreateControllerDevice(doc->Store, kController), 1);
+    OpenControllerTab();
+    Widget().FieldEdit(CQX7PageModel::kMaxInputs)->setText("256");
+    AddRouter("VIDEO RTR", "Analog Video");
+    const std::string root = doc->Store.GetRootDirectory();
+    const std::string name = doc->Store.GetStoreName();
+
+    doc->Store.CloseClient();
+    test::Prompts().AnswerMessage(IDOK);
+    Press(1);  // OK
+    EXPECT_EQ(test::Prompts().Texts().back(), "Data could not be stored for device QX7 MAIN");
+    EXPECT_EQ(app.Navigation.CurrentViewName, "QX7-REV-02");
+    EXPECT_GE(app.Navigation.TabList.FindTab(kController), 0);
+    ASSERT_NE(Page().Widget(), nullptr);
+    EXPECT_TRUE(Widget().isVisible());
+    EXPECT_EQ(Widget().FieldEdit(CQX7PageModel::kMaxInputs)->text(), "256");
+    EXPECT_EQ(Widget().RouterList()->rowCount(), 1);
+
+    ASSERT_GE(doc->Store.OpenStore(root, name), 0);
+    ASSERT_TRUE(doc->Store.IsStoreOpen());
+    Press(1);
+    EXPECT_EQ(app.Navigation.CurrentViewName, "mainview");
+    EXPECT_FALSE(app.Navigation.TabList.FindTab(kController) >= 0);
+    const auto stored = StoredController(*doc);
+    EXPECT_EQ(stored->GetMaxInputs(), 256);
+    EXPECT_EQ(stored->GetRouterCount(), 1);
+}
+
 }  // namespace
 }  // namespace velk

@@ -32,10 +32,10 @@
 #include "model/ConfNameFormatter.h"
 #include "model/FakeDeviceDiscovery.h"
 #include "model/ModelNames.h"
-#include "store/DSObjectDeleteConfirmDlg.h"
+#include "store/StoreChoice.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestFolder.h"
-#include "transfer/TargetDescDlg.h"
+#include "app/dialogs/TargetDescDlg.h"
 
 namespace velk::test {
 namespace {

@@ -37,7 +37,7 @@
 #include "support/SimulatedDevice.h"
 #include "support/TestFolder.h"
 #include "transfer/TSConnectorThread.h"
-#include "transfer/TargetDescDlg.h"
+#include "app/dialogs/TargetDescDlg.h"
 
 namespace velk::test {
 namespace {

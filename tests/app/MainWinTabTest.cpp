@@ -25,7 +25,7 @@
 #include "SendRunHold.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestFolder.h"
-#include "transfer/DlgProgDevStatus.h"
+#include "app/views/DlgProgDevStatus.h"
 
 namespace {
 

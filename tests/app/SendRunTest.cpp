@@ -35,10 +35,10 @@
 #include "support/ScriptedPrompt.h"
 #include "support/SimulatedDevice.h"
 #include "support/TestFolder.h"
-#include "transfer/AutoReprogramDlg.h"
-#include "transfer/CommParamDlg.h"
+#include "app/dialogs/AutoReprogramDlg.h"
+#include "app/dialogs/CommParamDlg.h"
 #include "transfer/DeviceManager.h"
-#include "transfer/DlgProgDevStatus.h"
+#include "app/views/DlgProgDevStatus.h"
 #include "transfer/ProgramDeviceThread.h"
 
 namespace velk::test {

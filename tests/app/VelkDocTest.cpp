@@ -22,8 +22,8 @@
 #include "model/ConfNameFormatter.h"
 #include "platform/QtPrompt.h"
 #include "platform/TextFile.h"
-#include "store/CopyObjPromptDlg.h"
-#include "store/DSOverwriteWarnDlg.h"
+#include "app/dialogs/StoreChoiceDlg.h"
+#include "store/StoreChoice.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestFolder.h"
 
@@ -782,11 +782,11 @@ TEST_F(OverwriteTest, PromptAsksForEachExistingObject)
 {
     AnswerWarning(CDSOverwriteWarnDlg::kPrompt);
     test::Prompts().AnswerDialog([](ModalDialog& dialog) {
-        EXPECT_EQ(dynamic_cast<CCopyObjPromptDlg&>(dialog).ObjectName, "RLP 1");
+        EXPECT_EQ(dynamic_cast<CStoreChoiceDlg&>(dialog).Choice().objectName, "RLP 1");
         return IDCANCEL;  // No
     });
     test::Prompts().AnswerDialog([](ModalDialog& dialog) {
-        EXPECT_EQ(dynamic_cast<CCopyObjPromptDlg&>(dialog).ObjectName, "RLP 2");
+        EXPECT_EQ(dynamic_cast<CStoreChoiceDlg&>(dialog).Choice().objectName, "RLP 2");
         return IDOK;  // Yes
     });
     ASSERT_EQ(doc->OnSaveDocument(DocPath("Target")), 1);

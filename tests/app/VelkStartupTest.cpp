@@ -40,7 +40,7 @@
 #include "model/ConfNameFormatter.h"
 #include "panels/framework/FuncDockingWnd.h"
 #include "panels/framework/FunctionFileMgr.h"
-#include "transfer/BroadcastSubnetDlg.h"
+#include "app/dialogs/BroadcastSubnetDlg.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestFolder.h"
 

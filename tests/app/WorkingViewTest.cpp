@@ -31,7 +31,7 @@
 #include "support/ScriptedPrompt.h"
 #include "support/TestFolder.h"
 #include "transfer/DevMgrMsg.h"
-#include "transfer/DlgProgDevStatus.h"
+#include "app/views/DlgProgDevStatus.h"
 
 namespace {
 

@@ -229,6 +229,20 @@ TEST_F(RlpEditorTest, EditCopyWinsOnOpenAndIsRemovedOnceRead)
     EXPECT_TRUE(Stored("PANEL A"));
 }
 
+// The store refuses the edit copy (its client is gone): the edits that could not be kept are
+// named, as the controller page names its own, never dropped in silence.
+TEST_F(RlpEditorTest, AnEditCopyTheStoreRefusesIsReported)
+{
+    MakePanel("PANEL A", {"CAM    1"});
+    auto editor = Editor();
+    ASSERT_EQ(editor->LoadDevice("PANEL A", CRlpEditor::kLoadEditCopy), 1);
+    editor->AssignSource(3, "VTR");
+    store.CloseClient();
+    Prompts().AnswerMessage(IDOK);
+    editor->StoreEditCopy();
+    EXPECT_EQ(Prompts().Texts(), std::vector<std::string>{"The edits of device PANEL A could not be kept in its edit copy"});
+}
+
 TEST_F(RlpEditorTest, MissingDeviceKeepsTheDefaultFaceAndSaysSo)
 {
     auto editor = Editor();

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "model/ModelNames.h"
-#include "store/CopyObjPromptDlg.h"
+#include "store/StoreChoice.h"
 #include "store/DSFile.h"
 #include "store/DSMgr.h"
 #include "store/StoreCheck.h"
@@ -182,9 +182,9 @@ TEST_F(StoreCopyTest, OntoAnExistingStoreTheAnswersDecide)
         MakeStore(c.root, {{"D1", "old D1"}, {"D2", "old D2"}, {editCopy, "destination edit"}});
         std::vector<std::string> asked;
         for (const int answer : c.answers) {
-            Prompts().AnswerDialog([&asked, answer](ModalDialog& dialog) {
-                EXPECT_EQ(dialog.DialogId(), 331);
-                asked.push_back(static_cast<CCopyObjPromptDlg&>(dialog).ObjectName);
+            choices.Answer([&asked, answer](const StoreChoice& choice) {
+                EXPECT_EQ(choice.dialogId, 331);
+                asked.push_back(choice.objectName);
                 return answer;
             });
         }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Paths.h"
+#include "store/ScriptedStoreChoices.h"
 #include "store/StoreCheck.h"
 #include "store/TsxDataStore.h"
 #include "support/TestFolder.h"
@@ -24,10 +25,12 @@ protected:
     static constexpr const char* kRoot = "c:\\cfg\\";
 
     TestHome home;
+    ScriptedStoreChoices choices;  // answers the store's questions
     CTsxDataStore store;
 
     void SetUp() override
     {
+        store.SetPrompt(&choices);
         ASSERT_EQ(store.OnNewDocument(), 1);
         ASSERT_GE(store.OpenStore(kRoot, "velkdatastore"), 0);
         ASSERT_TRUE(store.IsStoreOpen());

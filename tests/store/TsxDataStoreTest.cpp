@@ -10,7 +10,7 @@
 
 #include "model/FakeDeviceDiscovery.h"
 #include "model/ModelNames.h"
-#include "store/DSObjectDeleteConfirmDlg.h"
+#include "store/StoreChoice.h"
 #include "store/DSContainerSet.h"
 #include "store/DSMgr.h"
 #include "store/TsxDataStoreFixture.h"
@@ -110,7 +110,7 @@ TEST_F(TsxDataStoreTest, AddDeviceTakesOverAnExistingObjectWithItsData)
     EXPECT_EQ(store.AddDevice(header, "RLP-32"), 1);
     EXPECT_EQ(Header("P1")->info.kind, 2);
     ASSERT_EQ(store.WriteDeviceData("P1", "kept"), 1);
-    Prompts().AnswerDialog([](ModalDialog&) { return CDSObjectDeleteConfirmDlg::kFromDocumentOnly; });
+    choices.Answer(CDSObjectDeleteConfirmDlg::kFromDocumentOnly);
     ASSERT_EQ(store.DeleteDevice("P1"), 1);
 
     header.SetModel("RLP-2");
@@ -141,8 +141,8 @@ TEST_F(TsxDataStoreTest, DeleteFollowsTheAnswerOfTheConfirmation)
         SCOPED_TRACE(name);
         ASSERT_EQ(store.CreateDevice(name, "RLP-32"), 1);
         ASSERT_EQ(store.WriteDeviceData(name, "data"), 1);
-        Prompts().AnswerDialog([&](ModalDialog& dialog) {
-            EXPECT_EQ(dialog.DialogId(), 327);
+        choices.Answer([&](const StoreChoice& choice) {
+            EXPECT_EQ(choice.dialogId, 327);
             return c.answer;
         });
         EXPECT_EQ(store.DeleteDevice(name), c.result);
@@ -151,7 +151,7 @@ TEST_F(TsxDataStoreTest, DeleteFollowsTheAnswerOfTheConfirmation)
     }
 
     for (const int answer : {int(IDOK), CDSObjectDeleteConfirmDlg::kFromDocumentOnly}) {
-        Prompts().AnswerDialog([answer](ModalDialog&) { return answer; });
+        choices.Answer(answer);
         EXPECT_EQ(store.DeleteDevice("GHOST"), 2) << "neither listed nor stored";
     }
 
@@ -686,7 +686,7 @@ TEST_F(TsxDataStoreTest, TheDeleteQuestionIsAskedWithoutHoldingTheFrontEnd)
 {
     ASSERT_EQ(store.CreateDevice("RLP1", "RLP-32"), 1);
     std::thread other;
-    Prompts().AnswerDialog([&](ModalDialog&) {
+    choices.Answer([&](const StoreChoice&) {
         // Another thread must get through while the question is up.
         auto done = std::make_shared<std::promise<int>>();
         std::future<int> count = done->get_future();

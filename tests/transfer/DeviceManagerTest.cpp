@@ -69,6 +69,21 @@ protected:
     ReportLog log;
 };
 
+// A send run waits on this before its walk: the requests posted so far are taken off the queue.
+TEST_F(DeviceManagerTest, WaitUntilTakenEndsWhenTheManagerHasTakenWhatWasPosted)
+{
+    auto manager = NewManager();
+    EXPECT_TRUE(manager->WaitUntilTaken(0ms)) << "nothing posted";
+    manager->Post(Request(1, {{"DEVICE", "a.conf"}}));
+    EXPECT_FALSE(manager->WaitUntilTaken(1ms)) << "a manager that does not run takes nothing";
+    ASSERT_TRUE(manager->Start());
+    EXPECT_TRUE(manager->WaitUntilTaken(10s));
+    // Posted while the manager pauses between cycles: the post wakes it.
+    manager->Post(Request(1, {{"DEVICE", "b.conf"}}));
+    EXPECT_TRUE(manager->WaitUntilTaken(10s));
+    manager->Stop(true);
+}
+
 TEST_F(DeviceManagerTest, CommandFilesOnDiskForEveryKind)
 {
     struct Case {

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QCheckBox>
-#include <QLineEdit>
-
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -10,7 +7,6 @@
 #include <vector>
 
 #include "support/ScriptedPrompt.h"
-#include "transfer/AutoReprogramDlg.h"
 #include "transfer/ProgramDeviceThread.h"
 
 namespace velk::test {
@@ -123,45 +119,6 @@ TEST_F(ProgramDeviceThreadTest, ThreadServesAFlagAndStopsPromptly)
     const auto asked = std::chrono::steady_clock::now();
     slow.Stop(true);
     EXPECT_LT(std::chrono::steady_clock::now() - asked, 1s);  // not a whole 2-second pause
-}
-
-TEST(AutoReprogramDlgTest, IntervalFrom1To60)
-{
-    struct Case {
-        const char* text;
-        const char* refusal;  // nullptr: accepted
-    };
-    const Case cases[] = {
-        {"1", nullptr},
-        {"60", nullptr},
-        {"0", "Please enter an integer between 1 and 60."},
-        {"61", "Please enter an integer between 1 and 60."},
-        {"ten", "Please enter a positive integer."},
-        {"-5", "Please enter a positive integer."},
-    };
-    for (const Case& c : cases) {
-        Prompts().Reset();
-        CAutoReprogramDlg data;
-        CAutoReprogramWindow window(data);
-        EXPECT_EQ(window.windowTitle().toStdString(), "Diagnostic Automatic Reprogramming");
-        EXPECT_EQ(window.MinutesEdit()->text().toStdString(), "10");
-        window.EnableBox()->setChecked(true);
-        window.MinutesEdit()->setText(c.text);
-        if (c.refusal)
-            Prompts().AnswerMessage(IDOK);
-        window.accept();
-        if (c.refusal) {
-            EXPECT_EQ(Prompts().Texts(), std::vector<std::string>{c.refusal}) << c.text;
-            EXPECT_EQ(window.result(), 0) << c.text;
-            EXPECT_FALSE(data.Enable);
-            EXPECT_EQ(data.Minutes, 10u);
-        } else {
-            EXPECT_TRUE(Prompts().Texts().empty()) << c.text;
-            EXPECT_EQ(window.result(), QDialog::Accepted) << c.text;
-            EXPECT_TRUE(data.Enable);
-            EXPECT_EQ(data.Minutes, std::stoul(c.text));
-        }
-    }
 }
 
 }  // namespace

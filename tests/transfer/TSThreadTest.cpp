@@ -62,6 +62,31 @@ TEST(TSThread, AStopCutsAPauseShort)
     EXPECT_EQ(thread.GetResult(), 1) << "the pause ended by the stop";
 }
 
+// Wake ends a pause without a stop: the body goes on (here it returns 0), whether the wake
+// came during the pause or before it began.
+TEST(TSThread, WakeCutsAPauseShortWithoutAStop)
+{
+    class WakeablePausingThread : public PausingThread {
+    public:
+        using TSThread::Wake;
+    };
+    for (const bool beforeThePause : {false, true}) {
+        WakeablePausingThread thread;
+        if (beforeThePause)
+            thread.Wake();
+        ASSERT_TRUE(thread.Start());
+        while (!thread.pausing)
+            std::this_thread::sleep_for(1ms);
+        if (!beforeThePause)
+            thread.Wake();
+        for (int i = 0; i < 1000 && thread.IsRunning(); ++i)
+            std::this_thread::sleep_for(5ms);
+        ASSERT_FALSE(thread.IsRunning()) << beforeThePause;
+        EXPECT_EQ(thread.GetResult(), 0) << beforeThePause;
+        EXPECT_FALSE(thread.IsStopRequested());
+    }
+}
+
 TEST(TSThread, StopWithWaitOnANeverStartedThreadReturnsAtOnce)
 {
     CountingThread thread;

@@ -88,7 +88,7 @@ protected:
             std::tm time = LocalTime(2011, 11, 7, 14, 30, 5);
             return std::mktime(&time);
         };
-        hooks.pauseBeforeWalk = 0ms;
+        hooks.awaitPostedTaken = [this] { awaited.push_back({sent.size(), panels->Calls().size()}); };
         driver = std::make_unique<CTransferDriver>(store, parameters, table, runLock, hooks);
     }
 
@@ -139,6 +139,8 @@ protected:
     std::shared_ptr<FakeRefresher> templates = std::make_shared<FakeRefresher>(store, false);
     std::unique_ptr<CTransferDriver> driver;
     std::vector<Sent> sent;
+    // At each wait for the transfer manager: the requests posted and the panels refreshed so far.
+    std::vector<std::pair<size_t, size_t>> awaited;
     std::vector<std::unique_ptr<DevMgrMsgXferDevCfg>> requests;
     std::vector<std::string> status;
     std::vector<std::string> runLines;
@@ -339,6 +341,15 @@ TEST_F(SendToAllTest, ControllerRequestThenOnePanelsRequest)
     ASSERT_EQ(transfers.size(), 2u);
     EXPECT_EQ(transfers[1].names, (std::vector<std::string>{std::string("temp/") + kRun1 + "/velk000.cmd",
                                                             std::string("temp/") + kRun1 + "/velk001.cmd"}));
+}
+
+// The walk waits, once, for the transfer manager to take the controller's request: after it was
+// posted and before the first panel is refreshed.
+TEST_F(SendToAllTest, TheWalkWaitsForTheControllersRequestToBeTaken)
+{
+    AddSystem(true);
+    driver->ProgramAllDevices();
+    EXPECT_EQ(awaited, (std::vector<std::pair<size_t, size_t>>{{1, 0}}));
 }
 
 // The controller's run name is taken, but its run directory is made only for a file.

@@ -1,17 +1,41 @@
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "support/LocalTime.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestFolder.h"
-#include "transfer/CommParamDlg.h"
 #include "transfer/DevMgrMsg.h"
 #include "transfer/TransferParameters.h"
+#include "transfer/TransferPrompt.h"
 
 namespace {
+
+// The parameters dialog answered from a script: each answer edits the parameters shown and
+// gives the result. Asked with no answer queued, it fails the test and is cancelled.
+class ScriptedTransferPrompt : public TransferPrompt {
+public:
+    std::deque<std::function<int(CommParameters&)>> answers;
+    int asked = 0;
+
+    ~ScriptedTransferPrompt() override { EXPECT_TRUE(answers.empty()) << "answers left unused"; }
+
+    int EditCommParameters(CommParameters& parameters) override
+    {
+        ++asked;
+        if (answers.empty()) {
+            ADD_FAILURE() << "the parameters dialog was not expected";
+            return velk::IDCANCEL;
+        }
+        const auto answer = std::move(answers.front());
+        answers.pop_front();
+        return answer(parameters);
+    }
+};
 
 TEST(TransferRunNames, NameAndDirectoriesFromOneTimeAndCounter)
 {
@@ -116,10 +140,10 @@ TEST(TransferSetup, ForcedOrAmbiguousSetUpAsksThroughTheDialog)
 {
     TransferParameters parameters;
     int modified = 0, saved = 0;
+    ScriptedTransferPrompt prompt;
     const TransferSetupHooks hooks{[] { return std::vector<std::string>{"10.1.1.5"}; }, [&] { ++modified; },
-                                   [&] { ++saved; }};
-    velk::test::Prompts().AnswerDialog([](velk::ModalDialog& dialog) {
-        auto& params = dynamic_cast<CCommParamDlg&>(dialog);
+                                   [&] { ++saved; }, &prompt};
+    prompt.answers.push_back([](CommParameters& params) {
         EXPECT_EQ(params.MountDirectory, "C:\\tsx");
         EXPECT_EQ(params.DataSubdirectory, "temp");
         params.MountPointAddress = "10.2.2.2";
@@ -134,12 +158,12 @@ TEST(TransferSetup, ForcedOrAmbiguousSetUpAsksThroughTheDialog)
 
     // Two addresses: the dialog, also without force; Cancel changes nothing.
     const TransferSetupHooks two{[] { return std::vector<std::string>{"10.1.1.5", "10.9.9.9"}; }, [&] { ++modified; },
-                                 [&] { ++saved; }};
-    velk::test::Prompts().AnswerDialog([](velk::ModalDialog&) { return velk::IDCANCEL; });
+                                 [&] { ++saved; }, &prompt};
+    prompt.answers.push_back([](CommParameters&) { return velk::IDCANCEL; });
     SetupTransferParameters(parameters, 0, two);
     EXPECT_EQ(parameters.MountPointIPAddress, "10.2.2.2");
     EXPECT_EQ(modified, 1);
-    EXPECT_EQ(velk::test::Prompts().Records().back().dialogId, 274);
+    EXPECT_EQ(prompt.asked, 2);
 }
 
 TEST(TransferSetup, AddressTheSettingsFileCannotCarryIsRefused)
@@ -152,10 +176,10 @@ TEST(TransferSetup, AddressTheSettingsFileCannotCarryIsRefused)
         TransferParameters parameters;
         parameters.MountPointIPAddress = "10.1.1.5";
         int modified = 0, saved = 0;
+        ScriptedTransferPrompt prompt;
         const TransferSetupHooks hooks{[] { return std::vector<std::string>{"10.1.1.5"}; }, [&] { ++modified; },
-                                       [&] { ++saved; }};
-        velk::test::Prompts().AnswerDialog([address](velk::ModalDialog& dialog) {
-            auto& params = dynamic_cast<CCommParamDlg&>(dialog);
+                                       [&] { ++saved; }, &prompt};
+        prompt.answers.push_back([address](CommParameters& params) {
             params.MountPointAddress = address;
             params.MountPoint = std::string(address) + ":/c/tsx";
             return velk::IDOK;

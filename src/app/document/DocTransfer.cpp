@@ -5,6 +5,7 @@
 #include <QThread>
 
 #include "app/VelkApp.h"
+#include "app/dialogs/LibraryPrompts.h"
 #include "app/document/VelkDoc.h"
 #include "controller/QX7Refresher.h"
 #include "panels/framework/DeferredMessages.h"
@@ -50,6 +51,7 @@ CTransferDriver::Hooks CDocTransfer::MakeHooks()
     hooks.post = [this](std::unique_ptr<DevMgrMsgXferDevCfg> request) {
         app_.GetDeviceManager()->Post(std::move(request));
     };
+    hooks.awaitPostedTaken = [this] { app_.GetDeviceManager()->WaitUntilTaken(CTransferDriver::kPostedTakenLimit); };
     hooks.generalStatus = [this](const std::string& text) { app_.PostGeneralStatus(text); };
     hooks.runStatus = [this](const std::string& text) {
         OnUserInterfaceThread([this, text] {
@@ -60,6 +62,7 @@ CTransferDriver::Hooks CDocTransfer::MakeHooks()
     hooks.setup.localAddresses = [] { return CVelkApp::GetLocalIPAddresses(); };
     hooks.setup.markModified = [this] { OnUserInterfaceThread([this] { document_.SetModifiedFlag(true); }); };
     hooks.setup.saveSettings = [this] { OnUserInterfaceThread([this] { document_.SaveSettings(); }); };
+    hooks.setup.prompt = &CLibraryPrompts::Shared();
     return hooks;
 }
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "app/document/DocPaths.h"
+#include "app/dialogs/LibraryPrompts.h"
 #include "app/document/DocTransfer.h"
 #include "app/VelkApp.h"
 #include "model/ConfNameFormatter.h"
@@ -16,7 +17,6 @@
 #include "platform/ProgramLog.h"
 #include "platform/Prompt.h"
 #include "platform/TextFile.h"
-#include "store/DSOverwriteWarnDlg.h"
 
 namespace fs = std::filesystem;
 
@@ -109,6 +109,7 @@ CVelkDoc::CVelkDoc(CVelkApp& app)
       transfers_(std::make_unique<CDocTransfer>(app, *this))
 {
     SendRuns = transfers_.get();
+    Store.SetPrompt(&CLibraryPrompts::Shared());
     // The restored document replaces the open one in its own folder: there is nothing left to
     // save first.
     backups_.SetOpenDocument([this](const std::string& path) { return OnOpenDocument(path) != 0; });
@@ -414,8 +415,7 @@ bool CVelkDoc::SaveIntoFolder(const std::string& path, const std::string& oldRoo
     const fs::path newIndex = folder / velk::kStoreName / (std::string(velk::kStoreName) + ".ndx");
     int prompt = 0;
     if (velk::ReadBinaryFile(newIndex)) {
-        CDSOverwriteWarnDlg warning;
-        switch (velk::RunDialog(warning)) {
+        switch (CLibraryPrompts::Shared().Choose(CDSOverwriteWarnDlg::Choice())) {
         case velk::IDOK: break;
         case CDSOverwriteWarnDlg::kPrompt: prompt = 1; break;
         default:

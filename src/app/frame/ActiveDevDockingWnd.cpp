@@ -14,7 +14,7 @@
 #include "platform/Prompt.h"
 #include "transfer/DeviceTexts.h"
 #include "transfer/TSConnectorThread.h"
-#include "transfer/TargetDescDlg.h"
+#include "app/dialogs/TargetDescDlg.h"
 
 namespace {
 

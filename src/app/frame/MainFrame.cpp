@@ -26,7 +26,8 @@
 #include "app/views/WorkingView.h"
 #include "model/ConfNameFormatter.h"
 #include "platform/Prompt.h"
-#include "store/DsConfigDlg.h"
+#include "app/dialogs/DsConfigDlg.h"
+#include "app/dialogs/LibraryPrompts.h"
 #include "transfer/TransferParameters.h"
 
 namespace {
@@ -567,6 +568,7 @@ void CMainFrame::OnSetupTransferParameters()
     hooks.localAddresses = &CVelkApp::GetLocalIPAddresses;
     hooks.markModified = [document] { document->SetModifiedFlag(); };
     hooks.saveSettings = [document] { document->SaveSettings(); };
+    hooks.prompt = &CLibraryPrompts::Shared();
     SetupTransferParameters(document->Transfer, 1, hooks);
 }
 

@@ -17,7 +17,7 @@
 #include "platform/Format.h"
 #include "platform/Prompt.h"
 #include "transfer/DeviceTexts.h"
-#include "transfer/TargetDescDlg.h"
+#include "app/dialogs/TargetDescDlg.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "app/document/VelkDoc.h"
 #include "app/frame/Navigation.h"
 #include "app/views/AuxGridView.h"
-#include "transfer/DlgProgDevStatus.h"
+#include "app/views/DlgProgDevStatus.h"
 
 namespace {
 

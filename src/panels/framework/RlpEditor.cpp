@@ -172,14 +172,9 @@ void CRlpEditor::StoreEditCopy()
     CTsxDataStore* store = context_.store;
     if (store == nullptr || openDeviceName_.empty() || EditCopyNameClashes(openDeviceName_))
         return;
-    const std::string copyName = CModelNames::MakeEditCopyName(openDeviceName_);
     const std::string bytes = RenderConfigFile(openDeviceName_);
-    if (store->CreateDevice(copyName, GetModel()) != 2) {
-        store->SetDeviceType(copyName, store->GetDeviceType(openDeviceName_));
-        store->SetDeviceFamily(copyName, store->GetDeviceFamily(openDeviceName_));
-        store->SetDeviceModel(copyName, store->GetDeviceModel(openDeviceName_));
-    }
-    store->WriteDeviceData(copyName, bytes);
+    KeepEditCopy(store, openDeviceName_, GetModel(),
+                 [&](const std::string& copyName) { return store->WriteDeviceData(copyName, bytes); });
 }
 
 int CRlpEditor::OnOK(int)

@@ -1,14 +1,14 @@
-#include "transfer/CommParamDlg.h"
+#include "app/dialogs/CommParamDlg.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "app/dialogs/IpAddressEdit.h"
 #include "model/ConfNameFormatter.h"
 #include "platform/DialogButtons.h"
 #include "platform/DialogFit.h"
-#include "transfer/IpAddressEdit.h"
 
 namespace {
 

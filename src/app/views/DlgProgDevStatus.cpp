@@ -1,4 +1,4 @@
-#include "transfer/DlgProgDevStatus.h"
+#include "app/views/DlgProgDevStatus.h"
 
 #include <algorithm>
 #include <optional>

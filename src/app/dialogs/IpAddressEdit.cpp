@@ -1,4 +1,4 @@
-#include "transfer/IpAddressEdit.h"
+#include "app/dialogs/IpAddressEdit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "store/DsConfigDlg.h"
+#include "app/dialogs/DsConfigDlg.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

@@ -1,4 +1,4 @@
-#include "transfer/BroadcastSubnetDlg.h"
+#include "app/dialogs/BroadcastSubnetDlg.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "transfer/IpAddressEdit.h"
+#include "app/dialogs/IpAddressEdit.h"
 
 int CBroadcastSubnetDlg::RunModal()
 {

@@ -1,19 +1,12 @@
+// The program-status page without its widgets: rows, progress total and messages.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QDir>
-#include <QHeaderView>
-#include <QImage>
-#include <QItemSelectionModel>
-#include <QListWidget>
-#include <QProgressBar>
-#include <QStyle>
-#include <QTableView>
 #include <cstring>
-#include <thread>
+#include <memory>
+#include <string>
 
 #include "platform/Format.h"
-#include "transfer/DlgProgDevStatus.h"
+#include "transfer/ProgDevStatusModel.h"
 
 namespace {
 
@@ -148,98 +141,6 @@ TEST(ProgDevStatusModel, SortingTogglesAndRemovingLowersTheTotal)
     model.AddMessage(*General("", "x"));
     model.Clear();
     EXPECT_TRUE(model.Messages().empty());
-}
-
-void ProcessEvents()
-{
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-}
-
-TEST(DlgProgDevStatusWidget, ReportsFromAWorkerArriveOnTheUserInterfaceThread)
-{
-    DlgProgDevStatus dialog;
-    std::thread worker([&] {
-        dialog.PostReport(Update(1, 40));
-        dialog.PostReport(General("P", "hello"));
-        dialog.PostReport(std::make_unique<DevMgrCBMsgDLUpdateBulkBegin>());
-        dialog.PostReport(Update(2, 100));
-        dialog.PostReport(std::make_unique<DevMgrCBMsgDLUpdateBulkEnd>());
-    });
-    worker.join();
-    EXPECT_EQ(dialog.List()->model()->rowCount(), 0);  // nothing before the event loop runs
-    ProcessEvents();
-    EXPECT_EQ(dialog.List()->model()->rowCount(), 2);
-    EXPECT_EQ(dialog.TotalProgress()->value(), 70);
-    ASSERT_EQ(dialog.Messages()->count(), 1);
-    EXPECT_EQ(dialog.Messages()->item(0)->text(), "P hello");
-    EXPECT_EQ(dialog.List()->model()->headerData(3, Qt::Horizontal).toString(), "Progress");
-    EXPECT_EQ(dialog.List()->columnWidth(4), 250);
-    EXPECT_EQ(dialog.OnReportMessage(0, nullptr), 0);
-
-    dialog.List()->selectRow(0);
-    dialog.OnRemove();
-    EXPECT_EQ(dialog.List()->model()->rowCount(), 1);
-    EXPECT_EQ(dialog.Model().List().GetProgressTotal(), 100);
-
-    dialog.Clear();
-    EXPECT_EQ(dialog.List()->model()->rowCount(), 0);
-    EXPECT_EQ(dialog.Messages()->count(), 0);
-    EXPECT_EQ(dialog.TotalProgress()->value(), 0);
-}
-
-// The Progress cell is drawn as the platform draws a progress bar (the total progress bar
-// above the list is one): the same pixels as a progress bar of the cell's size at that value,
-// its percentage centred; no pure-blue bar with its text elsewhere.
-TEST(DlgProgDevStatusWidget, ProgressCellsAreThePlatformsBarWithTheTextCentred)
-{
-    DlgProgDevStatus dialog;
-    dialog.resize(800, 400);
-    dialog.show();
-    const int values[] = {100, 40, 0};
-    for (int row = 0; row < 3; ++row)
-        dialog.PostReport(Update(row + 1, values[row], "panel " + std::to_string(row + 1)));
-    ProcessEvents();
-    QTableView* list = dialog.List();
-    const QImage shot = list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QString output = QCoreApplication::applicationDirPath() + "/../test-output";
-    QDir().mkpath(output);
-    shot.save(output + "/ProgressCells.png", "PNG");
-
-    for (int row = 0; row < 3; ++row) {
-        SCOPED_TRACE(row);
-        const QRect cell = list->visualRect(list->model()->index(row, ProgDevStatusModel::kProgress));
-        const QRect barRect = cell.adjusted(2, 2, -2, -2);
-        QProgressBar platform;
-        platform.setRange(0, 100);
-        platform.setValue(values[row]);
-        platform.setAlignment(Qt::AlignCenter);
-        platform.setTextVisible(true);
-        platform.setFont(list->font());
-        platform.resize(barRect.size());
-        const QImage expected = platform.grab().toImage().convertToFormat(QImage::Format_RGB32);
-        int differing = 0;
-        int blue = 0;
-        for (int y = 0; y < barRect.height(); ++y)
-            for (int x = 0; x < barRect.width(); ++x) {
-                const QRgb got = shot.pixel(barRect.left() + x, barRect.top() + y);
-                differing += got != expected.pixel(x, y);
-                blue += got == qRgb(0, 0, 255);
-            }
-        EXPECT_EQ(blue, 0);
-        EXPECT_LE(differing, barRect.width() * barRect.height() / 100) << "of " << barRect.width() * barRect.height();
-    }
-
-    // The text's middle is the cell's middle: "0%" dark on an empty bar.
-    const QRect empty = list->visualRect(list->model()->index(2, ProgDevStatusModel::kProgress)).adjusted(4, 4, -4, -4);
-    QRect text;
-    for (int y = empty.top(); y <= empty.bottom(); ++y)
-        for (int x = empty.left(); x <= empty.right(); ++x)
-            if (qGray(shot.pixel(x, y)) < 100)
-                text |= QRect(x, y, 1, 1);
-    ASSERT_FALSE(text.isEmpty());
-    EXPECT_NEAR(text.center().x(), empty.center().x(), 2);
-    EXPECT_NEAR(text.center().y(), empty.center().y(), 2);
 }
 
 }  // namespace

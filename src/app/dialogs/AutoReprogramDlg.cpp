@@ -1,4 +1,4 @@
-#include "transfer/AutoReprogramDlg.h"
+#include "app/dialogs/AutoReprogramDlg.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -1,4 +1,4 @@
-#include "transfer/TargetDescDlg.h"
+#include "app/dialogs/TargetDescDlg.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

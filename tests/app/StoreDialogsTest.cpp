@@ -1,3 +1,5 @@
+// The windows of the store's questions (one window over the three choices) and the data-store
+// dialog.
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -6,11 +8,12 @@
 #include <QTableWidget>
 #include <QHeaderView>
 
-#include "store/CopyObjPromptDlg.h"
-#include "store/DSObjectDeleteConfirmDlg.h"
-#include "store/DSOverwriteWarnDlg.h"
-#include "store/DsConfigDlg.h"
+#include "app/dialogs/DsConfigDlg.h"
+#include "app/dialogs/LibraryPrompts.h"
+#include "app/dialogs/StoreChoiceDlg.h"
+#include "store/StoreChoice.h"
 #include "store/TsxDataStoreFixture.h"
+#include "support/ScriptedPrompt.h"
 
 namespace velk {
 namespace {
@@ -39,39 +42,54 @@ void ExpectButtons(const std::vector<std::pair<int, const char*>>& buttons, int 
 
 TEST(DataStoreDialogs, DeleteConfirmation)
 {
-    CDSObjectDeleteConfirmWindow window;
+    const StoreChoice choice = CDSObjectDeleteConfirmDlg::Choice();
+    CStoreChoiceWindow window(choice);
     EXPECT_EQ(window.windowTitle(), "Data Store Delete?");
     EXPECT_EQ(LabelText(window), "Would you like to remove the object from the permanent data store also?");
-    ExpectButtons<CDSObjectDeleteConfirmWindow>(
-        {{IDOK, "From Data Store Also"}, {1133, "From Document Only"}, {IDCANCEL, "Cancel Delete"}}, IDCANCEL);
-    EXPECT_EQ(CDSObjectDeleteConfirmDlg().DialogId(), 327);
+    EXPECT_EQ(window.NameField(), nullptr);
+    ExpectButtons<CStoreChoiceWindow>(
+        {{IDOK, "From Data Store Also"}, {1133, "From Document Only"}, {IDCANCEL, "Cancel Delete"}}, IDCANCEL, choice);
+    EXPECT_EQ(CStoreChoiceDlg(choice).DialogId(), 327);
 }
 
 TEST(DataStoreDialogs, OverwriteWarning)
 {
-    CDSOverwriteWarnWindow window;
+    const StoreChoice choice = CDSOverwriteWarnDlg::Choice();
+    CStoreChoiceWindow window(choice);
     EXPECT_EQ(window.windowTitle(), "WARNING!  Datastore Overwrite Alert");
     EXPECT_EQ(LabelText(window),
               "Warning:  A datastore already exists in the directory you are saving your configuration to.  Hit "
               "\"Copy All\" to overwrite all existing data with your new configuration data.  Hit \"Prompt\" to be "
               "asked whether or not to overwrite each individual object.");
-    ExpectButtons<CDSOverwriteWarnWindow>({{IDOK, "Copy All"}, {1140, "Prompt"}, {IDCANCEL, "Cancel"}}, IDOK);
-    EXPECT_EQ(CDSOverwriteWarnDlg().DialogId(), 330);
+    ExpectButtons<CStoreChoiceWindow>({{IDOK, "Copy All"}, {1140, "Prompt"}, {IDCANCEL, "Cancel"}}, IDOK, choice);
+    EXPECT_EQ(CStoreChoiceDlg(choice).DialogId(), 330);
 }
 
 TEST(DataStoreDialogs, CopyPromptShowsTheObjectName)
 {
-    CCopyObjPromptDlg data;
-    data.ObjectName = "RLP1";
-    CCopyObjPromptWindow window(data);
+    const StoreChoice choice = CCopyObjPromptDlg::Choice("RLP1");
+    CStoreChoiceWindow window(choice);
     EXPECT_EQ(window.windowTitle(), "Object Already Exists!");
     EXPECT_EQ(LabelText(window), "Do you want to copy this object?");
     ASSERT_NE(window.NameField(), nullptr);
     EXPECT_EQ(window.NameField()->text(), "RLP1");
     EXPECT_TRUE(window.NameField()->isReadOnly());
-    ExpectButtons<CCopyObjPromptWindow>(
-        {{IDOK, "Yes"}, {IDCANCEL, "No"}, {1141, "Yes to All"}, {1142, "No to All"}}, IDOK, data);
-    EXPECT_EQ(data.DialogId(), 331);
+    ExpectButtons<CStoreChoiceWindow>(
+        {{IDOK, "Yes"}, {IDCANCEL, "No"}, {1141, "Yes to All"}, {1142, "No to All"}}, IDOK, choice);
+    EXPECT_EQ(CStoreChoiceDlg(choice).DialogId(), 331);
+}
+
+// The document's store asks through the application's window: the delete question reaches the
+// prompt as dialog 327, and the answer decides.
+TEST(DataStoreDialogs, TheApplicationsStorePromptShowsTheChoiceThroughThePrompt)
+{
+    test::Prompts().AnswerDialog([](ModalDialog& dialog) {
+        EXPECT_EQ(dialog.DialogId(), 327);
+        EXPECT_EQ(dynamic_cast<CStoreChoiceDlg&>(dialog).Choice().title, "Data Store Delete?");
+        return CDSObjectDeleteConfirmDlg::kFromDocumentOnly;
+    });
+    EXPECT_EQ(CLibraryPrompts::Shared().Choose(CDSObjectDeleteConfirmDlg::Choice()),
+              CDSObjectDeleteConfirmDlg::kFromDocumentOnly);
 }
 
 class DsConfigDlgTest : public test::TsxDataStoreFixture {};

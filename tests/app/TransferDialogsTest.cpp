@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -8,13 +9,14 @@
 #include <QDialogButtonBox>
 #include <QToolTip>
 
+#include "app/dialogs/AutoReprogramDlg.h"
+#include "app/dialogs/BroadcastSubnetDlg.h"
+#include "app/dialogs/CommParamDlg.h"
+#include "app/dialogs/IpAddressEdit.h"
+#include "app/dialogs/TargetDescDlg.h"
 #include "platform/Network.h"
 #include "support/ScriptedPrompt.h"
-#include "transfer/BroadcastSubnetDlg.h"
-#include "transfer/CommParamDlg.h"
 #include "transfer/DeviceTexts.h"
-#include "transfer/IpAddressEdit.h"
-#include "transfer/TargetDescDlg.h"
 
 namespace {
 
@@ -219,3 +221,48 @@ TEST(IpAddressEdit, TextInAndOut)
 }
 
 }  // namespace
+
+namespace velk::test {
+namespace {
+
+TEST(AutoReprogramDlgTest, IntervalFrom1To60)
+{
+    struct Case {
+        const char* text;
+        const char* refusal;  // nullptr: accepted
+    };
+    const Case cases[] = {
+        {"1", nullptr},
+        {"60", nullptr},
+        {"0", "Please enter an integer between 1 and 60."},
+        {"61", "Please enter an integer between 1 and 60."},
+        {"ten", "Please enter a positive integer."},
+        {"-5", "Please enter a positive integer."},
+    };
+    for (const Case& c : cases) {
+        Prompts().Reset();
+        CAutoReprogramDlg data;
+        CAutoReprogramWindow window(data);
+        EXPECT_EQ(window.windowTitle().toStdString(), "Diagnostic Automatic Reprogramming");
+        EXPECT_EQ(window.MinutesEdit()->text().toStdString(), "10");
+        window.EnableBox()->setChecked(true);
+        window.MinutesEdit()->setText(c.text);
+        if (c.refusal)
+            Prompts().AnswerMessage(IDOK);
+        window.accept();
+        if (c.refusal) {
+            EXPECT_EQ(Prompts().Texts(), std::vector<std::string>{c.refusal}) << c.text;
+            EXPECT_EQ(window.result(), 0) << c.text;
+            EXPECT_FALSE(data.Enable);
+            EXPECT_EQ(data.Minutes, 10u);
+        } else {
+            EXPECT_TRUE(Prompts().Texts().empty()) << c.text;
+            EXPECT_EQ(window.result(), QDialog::Accepted) << c.text;
+            EXPECT_TRUE(data.Enable);
+            EXPECT_EQ(data.Minutes, std::stoul(c.text));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace velk::test

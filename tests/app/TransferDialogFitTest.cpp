@@ -2,10 +2,10 @@
 // size, and read-only fields that look it and are passed by Tab.
 #include <gtest/gtest.h>
 
+#include "app/dialogs/AutoReprogramDlg.h"
+#include "app/dialogs/CommParamDlg.h"
+#include "app/dialogs/TargetDescDlg.h"
 #include "support/DialogChecks.h"
-#include "transfer/AutoReprogramDlg.h"
-#include "transfer/CommParamDlg.h"
-#include "transfer/TargetDescDlg.h"
 
 namespace velk::test {
 namespace {

@@ -8,6 +8,9 @@
 
 class QWidget;
 
+// The drag kind of the key functions dragged from the function pane.
+inline constexpr int kFunctionDragKind = 3;
+
 // The device drag shared by every drag source (the device panes, the function pane) and drop
 // target (the panes in the main view, the working view elsewhere): the drag cursor (296) over
 // the saved cursor, the mouse captured by the window that will take the release, and the drag
@@ -19,6 +22,9 @@ struct CDeviceDragState {
     std::optional<QCursor> SavedCursor;
     std::string DragSourceText;
     std::list<std::string> DraggedFunctionNames;
+    // The groups of the dragged functions: one for each dragged item under a group, in
+    // selection order (the function pane writes it with the names).
+    std::list<std::string> DraggedGroupNames;
     std::list<std::string> DraggedDeviceNames;
     int DragInProgress = 0;
     // The function selected in the function pane (the function pane writes it).

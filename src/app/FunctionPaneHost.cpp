@@ -8,12 +8,6 @@
 #include "app/views/WorkingView.h"
 #include "transfer/TSConnectorThread.h"
 
-namespace {
-
-constexpr int kFunctionDrag = 3;
-
-}  // namespace
-
 std::string CAppFunctionPaneHost::CurrentViewName() const
 {
     return app_.Navigation.CurrentViewName;
@@ -36,13 +30,13 @@ void CAppFunctionPaneHost::SetDraggedFunctions(const std::vector<std::string>& n
                                                const std::vector<std::string>& groups, const std::string& dragName)
 {
     app_.Drag.DraggedFunctionNames.assign(names.begin(), names.end());
-    draggedGroups_ = groups;
+    app_.Drag.DraggedGroupNames.assign(groups.begin(), groups.end());
     app_.Drag.DragSourceText = dragName;
 }
 
 void CAppFunctionPaneHost::StartFunctionDrag()
 {
-    BeginDeviceDrag(app_.Drag, kFunctionDrag, app_.GetWorkingView());
+    BeginDeviceDrag(app_.Drag, kFunctionDragKind, app_.GetWorkingView());
 }
 
 bool CAppFunctionPaneHost::IsDragging() const

@@ -29,12 +29,8 @@ public:
     void SetDocumentModified() override;
     void RefreshWorkingView(const std::string& viewName) override;
 
-    // The groups of the functions last dragged, in selection order.
-    const std::vector<std::string>& DraggedGroups() const { return draggedGroups_; }
-
 private:
     CVelkApp& app_;
-    std::vector<std::string> draggedGroups_;
 };
 
 // The frame's function pane: the frame's rebuild request goes to the pane.

@@ -20,10 +20,14 @@ inline constexpr unsigned MK_CONTROL = 0x0008;
 inline constexpr unsigned MK_MBUTTON = 0x0010;
 
 // The device drag in progress, as an editor taking a drop reads it: the kind (1 sources, 2
-// destinations or network devices, 3 key functions; 0 no drag) and the dragged device names.
+// destinations or network devices, 3 key functions; 0 no drag), the dragged names (devices for
+// kinds 1 and 2, functions for kind 3) and, for kind 3, the dragged functions' groups: one entry
+// for each function under a group, in drag order, none for a top-level item ("Sources",
+// "Destinations"), so the two lists pair up only as the drops walk them.
 struct DeviceDrag {
     int kind = 0;
     std::vector<std::string> names;
+    std::vector<std::string> groups = {};
 };
 
 // What an editor sees of the working view that hosts it (the working view implements it).

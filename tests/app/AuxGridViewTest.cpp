@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDir>
 #include <QHeaderView>
 #include <QImage>
 #include <QMenu>
@@ -19,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "PdfPages.h"
 #include "RecordingEditor.h"
 #include "app/VelkApp.h"
 #include "app/frame/Navigation.h"
@@ -239,7 +239,7 @@ TEST(WorkingViewScreenshotTest, VdpPanelWithItsFourGrids)
     view.viewport()->repaint();
     QCoreApplication::processEvents();
     const QImage shot = view.grab().toImage();
-    const QString path = QDir::current().absoluteFilePath("WorkingViewVdp.png");
+    const QString path = velk::test::TestOutputFolder() + "/WorkingViewVdp.png";
     ASSERT_TRUE(shot.save(path));
     RecordProperty("screenshot", path.toStdString());
 

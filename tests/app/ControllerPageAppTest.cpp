@@ -11,12 +11,12 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableWidget>
 
+#include "PdfPages.h"
 #include "app/VelkApp.h"
 #include "app/document/VelkDoc.h"
 #include "app/frame/MainWinTab.h"
@@ -145,11 +145,11 @@ TEST_F(ControllerPageAppTest, EditsReachTheStoredTextOnOkAndCancelDropsThem)
     EXPECT_EQ(Widget().LevelList()->horizontalHeaderItem(1)->text(), "Level Name     ");
     EXPECT_EQ(Widget().LevelList()->columnWidth(3), 1);
 
-    // The page's picture, kept beside the test program.
+    // The page's picture, kept in the build tree's test-output folder.
     strip->WorkingView().viewport()->repaint();
     QCoreApplication::processEvents();
     const QImage shot = Widget().grab().toImage();
-    const QString path = QDir::current().absoluteFilePath("ControllerPage.png");
+    const QString path = test::TestOutputFolder() + "/ControllerPage.png";
     ASSERT_TRUE(shot.save(path));
     RecordProperty("screenshot", path.toStdString());
 

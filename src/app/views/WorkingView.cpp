@@ -196,10 +196,16 @@ CAuxGridTable* CWorkingView::GetAuxGrid(AuxGrid grid, int loadMode)
 
 DeviceDrag CWorkingView::GetDeviceDrag() const
 {
-    // The names of a drag that ended stay in the list until the next drag starts.
-    if (!app_.Drag.DragInProgress)
+    // The names of a drag that ended stay in the lists until the next drag starts; each kind
+    // reads its own lists, never the ones another kind of drag left behind.
+    const CDeviceDragState& drag = app_.Drag;
+    if (!drag.DragInProgress)
         return {};
-    return {app_.Drag.DragKind, {app_.Drag.DraggedDeviceNames.begin(), app_.Drag.DraggedDeviceNames.end()}};
+    if (drag.DragKind == kFunctionDragKind)
+        return {drag.DragKind,
+                {drag.DraggedFunctionNames.begin(), drag.DraggedFunctionNames.end()},
+                {drag.DraggedGroupNames.begin(), drag.DraggedGroupNames.end()}};
+    return {drag.DragKind, {drag.DraggedDeviceNames.begin(), drag.DraggedDeviceNames.end()}};
 }
 
 int CWorkingView::GridRowAt(AuxGrid grid, QPoint point) const

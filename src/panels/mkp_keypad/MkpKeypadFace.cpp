@@ -274,13 +274,9 @@ void CMkpKeypadEditor::OnLButtonUp(unsigned, QPoint point)
     CEditorHost* view = GetParentView();
     if (view == nullptr)
         return;
-    DeviceDrag drag = view->GetDeviceDrag();
+    const DeviceDrag drag = view->GetDeviceDrag();
     if (drag.kind == 0)
         return;  // a plain click selects nothing
-    // A key-function drag reaches the view without its functions: what names it carries are
-    // a device drag's, left behind.
-    if (drag.kind != kSourceKey && drag.kind != kDestinationKey)
-        drag.names.clear();
     for (int kind : {kSourceKey, kDestinationKey}) {
         const QRect& area = side_[Side(kind)].area;
         if (!area.contains(point))
@@ -299,7 +295,7 @@ void CMkpKeypadEditor::OnLButtonUp(unsigned, QPoint point)
     bool upper = false;
     const int key = HitKey(point, &upper);
     if (key != -1)
-        DropOnKey(key, upper, drag);
+        DropOnKey(key, upper, drag, drag.groups);
 }
 
 void CMkpKeypadEditor::OnRButtonDown(unsigned, QPoint point)

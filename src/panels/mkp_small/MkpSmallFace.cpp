@@ -207,14 +207,8 @@ void CMkpSmallFamily::OnLButtonUp(unsigned, QPoint point)
 {
     if (GetParentView() == nullptr)
         return;
-    // The view's drag carries the names of device drags only: a function dragged from the pane
-    // reaches the face without its names and groups, so its drop selects the key and assigns
-    // nothing (never the names a device drag left behind).
-    const DeviceDrag viewDrag = GetParentView()->GetDeviceDrag();
-    MkpDrag drag{viewDrag.kind, viewDrag.names, {}, {}};
-    if (drag.kind == 3)
-        drag.names.clear();
-    OnLButtonUp(point, drag);
+    const DeviceDrag drag = GetParentView()->GetDeviceDrag();
+    OnLButtonUp(point, MkpDrag{drag.kind, drag.names, drag.groups, {}});
 }
 
 void CMkpSmallFamily::OnLButtonUp(QPoint point, const MkpDrag& drag)

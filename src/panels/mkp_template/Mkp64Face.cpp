@@ -255,9 +255,7 @@ void CMkp64Editor::OnLButtonUp(unsigned, QPoint point)
     const int entry = HitKey(point, &upper);
     if (entry == -1)
         return;
-    // The view hands over device drags only: a key-function drag arrives without its functions'
-    // groups, so it only selects the key.
-    DropOnKey(entry, upper, drag.kind == 3 ? DeviceDrag{3, {}} : drag);
+    DropOnKey(entry, upper, drag, drag.groups);
 }
 
 void CMkp64Editor::OnRButtonDown(unsigned, QPoint point)

@@ -191,9 +191,7 @@ void CMkpLevelKeyEditor::OnLButtonUp(unsigned, QPoint point)
     if (view == nullptr)
         return;
     const DeviceDrag drag = view->GetDeviceDrag();
-    // The view hands over device drags only: a key-function drag arrives without its
-    // functions' names and groups, and applying what it carries would overwrite keys.
-    if (drag.kind != 1 && drag.kind != 2)
+    if (drag.kind == 0)
         return;
     DropOnExcludeList(point, drag);
     if (InStripDestinationBox(point)) {
@@ -206,7 +204,7 @@ void CMkpLevelKeyEditor::OnLButtonUp(unsigned, QPoint point)
     bool upper = false;
     const int key = HitKey(point, &upper);
     if (key != -1)
-        DropOnKey(key, upper, drag);
+        DropOnKey(key, upper, drag, drag.groups);
 }
 
 void CMkpLevelKeyEditor::OnRButtonDown(unsigned, QPoint point)

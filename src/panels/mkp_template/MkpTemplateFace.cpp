@@ -253,9 +253,7 @@ void CMkpTemplateEditor::OnLButtonUp(unsigned, QPoint point)
     const int key = HitKey(point, &upper);
     if (key == -1)
         return;
-    // The view hands over device drags only: a key-function drag arrives without its functions'
-    // groups, so it only selects the key.
-    DropOnKey(key, upper, drag.kind == 3 ? DeviceDrag{3, {}} : drag);
+    DropOnKey(key, upper, drag, drag.groups);
 }
 
 void CMkpTemplateEditor::OnRButtonDown(unsigned, QPoint point)

@@ -108,8 +108,8 @@ TEST_F(MkpKeypadFaceTest, Geometry)
     }
 }
 
-// The mouse on a painted face: a plain click selects nothing; a key-function drag only selects
-// the key it ends on; device drags go to keys, to the page row under the mouse and to the
+// The mouse on a painted face: a plain click selects nothing; a key-function drag gives the key
+// it ends on the function of the group it came with; device drags go to keys, to the page row under the mouse and to the
 // default-destination area; a right click clears; the key under the mouse is kept.
 TEST_F(MkpKeypadFaceTest, MouseOnTheFace)
 {
@@ -118,10 +118,11 @@ TEST_F(MkpKeypadFaceTest, MouseOnTheFace)
     editor->OnLButtonUp(0, Inside(*editor, 7, true));
     EXPECT_EQ(editor->GetCurrentButton(), 0) << "no drag in progress";
 
-    view.drag = Drag(kFunctions, {"VTR    3"});
+    view.drag = DeviceDrag{kFunctions, {"Chop"}, {"Panel Functions"}};
     editor->OnLButtonUp(0, Inside(*editor, 7, true));
-    EXPECT_EQ(Labels(*editor, 7), "|| ") << "what a function drag carries is not its functions";
-    EXPECT_EQ(editor->GetCurrentButton(), 7 | kUpper);
+    EXPECT_EQ(editor->GetButtons().GetFunctionGroup(7), 8);
+    EXPECT_EQ(editor->GetButtons().GetFunctionNumber(7), 0);
+    EXPECT_EQ(editor->GetCurrentButton(), 7) << "a function takes the whole key";
 
     view.drag = Drag(kSources, {"VTR    3", "CAM1    "});
     editor->OnLButtonUp(0, Inside(*editor, 8, false));

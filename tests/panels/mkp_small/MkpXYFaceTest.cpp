@@ -125,12 +125,14 @@ TEST_F(MkpXYFaceTest, TheMouseOnTheFaceUsesTheRectanglesDrawn)
     host.drag = {2, {"MON    2"}};
     editor->OnLButtonUp(0, RectOf(*editor, 0).center());
     EXPECT_EQ(Describe(*editor, 0), "-1/-1/-1/-1/Destination/ ");
-    // A function drag reaches the view without its names: it selects and assigns nothing,
-    // whatever names a device drag left in the view.
-    host.drag = {3, {"Sources"}};
+    // A function drag assigns from the entry it ends on: "Sources" (a top-level item, with no
+    // group) makes a source key, the function under a group that group's key.
+    host.drag = {3, {"Sources", "Chop"}, {"Panel Functions"}};
     editor->OnLButtonUp(0, RectOf(*editor, 9).center());
-    EXPECT_EQ(Describe(*editor, 9), "8/2/-1/-1//");
-    EXPECT_EQ(editor->GetCurrentButton(), 9 | kU);
+    EXPECT_EQ(Describe(*editor, 9), "1/9/-1/-1//");
+    EXPECT_EQ(editor->GetButtons().GetFunctionGroup(10), 8);
+    EXPECT_EQ(editor->GetButtons().GetFunctionNumber(10), 0);
+    EXPECT_EQ(editor->GetCurrentButton(), 10);
 }
 
 // Errors of drawing go to the program log each time and to the user once, after the paint.

@@ -96,9 +96,10 @@ TEST_F(MkpLevelKeyFaceTest, MouseOnTheFace)
     editor->OnLButtonUp(0, Centre(*editor, 4, true));
     EXPECT_EQ(Key(*editor, 4), "17 -1 -1 -1") << "no drag in progress";
 
-    view.drag = Drag(kFunctions, {"VTR    3"});
-    editor->OnLButtonUp(0, Centre(*editor, 4, true));
-    EXPECT_EQ(Key(*editor, 4), "17 -1 -1 -1") << "the view hands over no functions";
+    view.drag = DeviceDrag{kFunctions, {"Chop"}, {"Panel Functions"}};
+    editor->OnLButtonUp(0, Centre(*editor, 5, true));
+    EXPECT_EQ(Key(*editor, 5), "8 0 -1 -1") << "the function of the group it came with";
+    EXPECT_EQ(editor->GetCurrentButton(), 5);
 
     view.drag = Drag(kSources, {"VTR    3"});
     editor->OnLButtonUp(0, Centre(*editor, 4, false));

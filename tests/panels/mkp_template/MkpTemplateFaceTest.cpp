@@ -141,10 +141,10 @@ TEST_F(MkpTemplateFaceTest, MouseOnTheFace)
     editor->OnLButtonUp(0, Centre(*editor, 2, true));
     EXPECT_EQ(editor->GetDefaultDestination(), 8);
     EXPECT_EQ(editor->GetStrip()->GetDefaultDestination(), "REC    2");
-    view.drag = Drag(kFunctions, {"Chop"});
+    view.drag = DeviceDrag{kFunctions, {"Chop"}, {"Panel Functions"}};
     editor->OnLButtonUp(0, Centre(*editor, 3, true));
-    EXPECT_EQ(Key(*editor, 3), "-1 -1 -1 -1") << "the view hands over no function groups: the key is only selected";
-    EXPECT_EQ(editor->GetCurrentButton(), 3 | CMkpTemplateEditor::kUpperHalf);
+    EXPECT_EQ(Key(*editor, 3), "8 0 -1 -1") << "the function of the group it came with";
+    EXPECT_EQ(editor->GetCurrentButton(), 3);
 
     view.drag = {};
     editor->OnRButtonDown(0, Centre(*editor, 1, false));

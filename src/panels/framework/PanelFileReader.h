@@ -67,6 +67,8 @@ public:
 private:
     // The position of the first CR or LF at or after from; end_ when there is none.
     size_t LineEnd(size_t from) const;
+    // The position of the first "[" or "#" at or after from; end_ when there is none.
+    size_t HeaderOrComment(size_t from) const;
 
     std::string_view text_;
     size_t end_;

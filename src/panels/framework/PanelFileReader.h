@@ -61,6 +61,8 @@ public:
     // Steps back over the last character read (never before the start).
     void Unget();
     size_t Tell() const { return pos_; }
+    // The text read (up to its end or its first 0xFF).
+    std::string_view Text() const { return text_.substr(0, end_); }
     void Seek(size_t pos) { pos_ = pos < end_ ? pos : end_; }
     bool AtEnd() const { return pos_ >= end_; }
 

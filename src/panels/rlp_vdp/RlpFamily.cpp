@@ -10,6 +10,42 @@
 
 namespace {
 
+constexpr size_t kNoGroup = static_cast<size_t>(-1);
+
+// The names of a controller's group table by group id, the first entry of an id winning: ids
+// are small numbers, kept in a table; any other (a hand-edited text's) in a map.
+class GroupsById {
+public:
+    explicit GroupsById(const std::vector<GroupName>& groups)
+    {
+        constexpr int32_t kTableIds = 1 << 16;
+        for (const GroupName& group : groups) {
+            if (group.index >= 0 && group.index < kTableIds) {
+                const size_t id = static_cast<size_t>(group.index);
+                if (id >= table_.size())
+                    table_.resize(id + 1, nullptr);
+                if (table_[id] == nullptr)
+                    table_[id] = &group.name;
+            } else {
+                others_.emplace(group.index, &group.name);
+            }
+        }
+    }
+    // The ids below Size() are in the table.
+    size_t Size() const { return table_.size(); }
+    const std::string* Find(int id) const
+    {
+        if (id >= 0 && static_cast<size_t>(id) < table_.size())
+            return table_[static_cast<size_t>(id)];
+        const auto found = others_.find(id);
+        return found == others_.end() ? nullptr : found->second;
+    }
+
+private:
+    std::vector<const std::string*> table_;
+    std::unordered_map<int, const std::string*> others_;
+};
+
 constexpr int kSources = 1;
 constexpr int kDestinations = 2;
 constexpr int kSourceGroupLabel = 2;
@@ -257,11 +293,16 @@ const CRlpFamilyEditor::CatalogueView::Group* CRlpFamilyEditor::CatalogueView::F
 CRlpFamilyEditor::CatalogueView CRlpFamilyEditor::ViewCatalogue(int side) const
 {
     // The group names by id, looked up once for the whole catalogue; the view's group of each
-    // id once it has been met.
-    std::unordered_map<int, const std::string*> groupNames;
-    for (const GroupName& group : GetController().GetGroups(0))
-        groupNames.emplace(group.index, &group.name);
-    std::unordered_map<int, size_t> groupOfId;
+    // id once it has been met. Both by id in a table: every device asks.
+    const GroupsById groupNames(GetController().GetGroups(0));
+    std::vector<size_t> groupOfId(groupNames.Size(), kNoGroup);
+    std::unordered_map<int, size_t> groupOfOtherId;
+    const auto seenGroup = [&](int id) -> size_t* {
+        if (id >= 0 && static_cast<size_t>(id) < groupOfId.size())
+            return &groupOfId[static_cast<size_t>(id)];
+        const auto found = groupOfOtherId.find(id);
+        return found == groupOfOtherId.end() ? nullptr : &found->second;
+    };
     const CSrcDestDeviceList& catalogue = Catalogue(side);
     CatalogueView view;
     view.devices.reserve(static_cast<size_t>(catalogue.GetSize()));
@@ -270,15 +311,15 @@ CRlpFamilyEditor::CatalogueView CRlpFamilyEditor::ViewCatalogue(int side) const
         const CSrcDestDeviceDef* device = catalogue.GetDeviceAtSlot(slot);
         if (device == nullptr)
             continue;
-        const auto known = groupNames.find(device->group);
-        const auto seen = known != groupNames.end() ? groupOfId.find(device->group) : groupOfId.end();
+        const std::string* known = groupNames.Find(device->group);
+        size_t* seen = known != nullptr ? seenGroup(device->group) : nullptr;
         size_t group;
-        if (seen != groupOfId.end()) {
-            group = seen->second;
+        if (seen != nullptr && *seen != kNoGroup) {
+            group = *seen;
         } else {
             // As GroupNameOf gives it.
-            if (known != groupNames.end()) {
-                name = *known->second;
+            if (known != nullptr) {
+                name = *known;
             } else {
                 name = device->name8;
                 if (device->group == -1)
@@ -290,8 +331,10 @@ CRlpFamilyEditor::CatalogueView CRlpFamilyEditor::ViewCatalogue(int side) const
                 view.groups.push_back({name, {}});
             }
             group = entry->second;
-            if (known != groupNames.end())
-                groupOfId.emplace(device->group, group);
+            if (seen != nullptr)
+                *seen = group;
+            else if (known != nullptr)
+                groupOfOtherId.emplace(device->group, group);
         }
         view.groups[group].devices.push_back(device);
         view.devices.emplace_back(device, group);
@@ -769,7 +812,12 @@ void CRlpFamilyEditor::WriteConfigFile(CPanelFileWriter& out, const std::string&
     writingViews_ = {};
     if (model_.nodeIdFromStore)
         SetNodeIdFromStore();  // the flash writer takes the roll call's over it
+    // A panel's file keeps about its size from one writing to the next: room for it at once
+    // spares the copies of a growing text.
+    out.Reserve(out.Bytes().size() + lastFileBytes_);
+    const size_t start = out.Bytes().size();
     WriteFileSkeleton(out, deviceName, model_.sections);
+    lastFileBytes_ = out.Bytes().size() - start;
     writingViews_ = {};
 }
 
@@ -1009,6 +1057,13 @@ bool CRlpFamilyEditor::IsKnownSection(std::string_view header) const
 void CRlpFamilyEditor::ReadKnownSection(std::string_view header, CPanelFileReader& in)
 {
     const size_t afterHeader = in.Tell();
+    // The names noted are those of the file read last: another text, or the same text read
+    // from its start again, notes them afresh (the headers of one reading come in order).
+    if (in.Text().data() != readingText_.data() || in.Text().size() != readingText_.size() ||
+        afterHeader <= readingPosition_)
+        namedInFile_ = {};
+    readingText_ = in.Text();
+    readingPosition_ = afterHeader;
     const int rowSection = RowSectionOf(header);
     const bool listed = std::any_of(model_.sections.begin(), model_.sections.end(),
                                     [header](int section) { return HeaderOf(section) == header; });

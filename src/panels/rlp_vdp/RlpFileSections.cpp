@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cctype>
 #include <climits>
+#include <cstring>
 
 #include "model/ConfNameFormatter.h"
 #include "model/SrcDestDeviceDef.h"
@@ -73,7 +74,8 @@ void FormatDeviceRow(const CSrcDestDeviceDef& device, LevelCell cells, std::stri
 {
     // The device has one of two cells on every level: its index, or -1 where it has no
     // physical number. Both are formatted once for the row (a comma and at least four
-    // characters).
+    // characters, never more than 12), and the row is written in place in one go: a file
+    // holds thousands of these rows.
     struct Cell {
         char text[16];
         size_t size;
@@ -93,18 +95,23 @@ void FormatDeviceRow(const CSrcDestDeviceDef& device, LevelCell cells, std::stri
     };
     const Cell index = cell(device.deviceIndex);
     const Cell none = cell(-1);
-    row.clear();
-    row.append(device.name8);
-    if (device.name8.size() < 8)
-        row.append(8 - device.name8.size(), ' ');
-    row.push_back(',');
-    row.append(device.name4);
-    if (device.name4.size() < 4)
-        row.append(4 - device.name4.size(), ' ');
+    const auto padded = [](char* at, const std::string& name, size_t width) {
+        at = std::copy(name.begin(), name.end(), at);
+        return name.size() < width ? std::fill_n(at, width - name.size(), ' ') : at;
+    };
+    // Room for the names and sixteen whole cell buffers: each cell is copied whole, then the
+    // end moves on by its size.
+    row.resize(std::max<size_t>(device.name8.size(), 8) + 1 + std::max<size_t>(device.name4.size(), 4) +
+               panelfile::kLevels * sizeof(Cell::text));
+    char* at = padded(row.data(), device.name8, 8);
+    *at++ = ',';
+    at = padded(at, device.name4, 4);
     for (int level = 0; level < panelfile::kLevels; ++level) {
         const Cell& value = device.levels[level] == -1 ? none : index;
-        row.append(value.text, value.size);
+        std::memcpy(at, value.text, sizeof value.text);
+        at += value.size;
     }
+    row.resize(static_cast<size_t>(at - row.data()));
 }
 
 void WriteSourceHeader(CPanelFileWriter& out)

@@ -924,11 +924,7 @@ void CRlpFamilyEditor::WriteDeviceRowSection(CPanelFileWriter& out, int side)
     const bool held = model_.deviceRows == RlpDeviceRows::HeldByKeys;
     const CatalogueView& catalogue = held ? CatalogueView::kEmpty : WritingView(side);
     const std::vector<const CSrcDestDeviceDef*> rows = held ? HeldDeviceRows(side) : DeviceRows(side, catalogue);
-    std::string row;
-    for (const CSrcDestDeviceDef* device : rows) {
-        rlpfile::FormatDeviceRow(*device, model_.levelCells, row);
-        out.Line(row);
-    }
+    rlpfile::WriteDeviceRows(out, rows, model_.levelCells);
     bool blank = false;
     switch (side == kSources ? model_.sourceBlank : model_.outputBlank) {
     case RlpBlankRow::NoRow: blank = rows.empty(); break;
@@ -1100,17 +1096,25 @@ void CRlpFamilyEditor::NoteName(int side, std::string_view name)
 {
     std::string& named = namedInFile_[static_cast<size_t>(side)];
     if (named.empty())
-        named = "\n";
-    named.append(name.substr(0, kMaxFieldChars)).push_back('\n');
+        named.push_back('\n');
+    // Appended whole, then cut to its bound: a copy of a bounded size is made inline with a
+    // slow string instruction, and this runs for every row of a file.
+    named.append(name);
+    if (name.size() > kMaxFieldChars)
+        named.resize(named.size() - (name.size() - kMaxFieldChars));
+    named.push_back('\n');
 }
 
-// The device rows are derived from the keys; only the names they carry are noted.
+// The device rows are derived from the keys; only the names they carry are noted, each read
+// in place in the text.
 void CRlpFamilyEditor::NoteDeviceRowNames(CPanelFileReader& in, int side)
 {
-    std::string line;
+    const std::string_view text = in.Text();
     while (in.NextRow() == CPanelFileReader::Next::kRow) {
-        const int read = in.ReadLine(line);
-        std::string_view name = std::string_view(line).substr(0, line.find(','));
+        const size_t start = in.Tell();
+        const int read = in.SkipLine();
+        std::string_view name = text.substr(start, in.Tell() - start - (read == 1 ? 1 : 0));
+        name = name.substr(0, name.find(','));
         name.remove_prefix(std::min(name.find_first_not_of(' '), name.size()));
         name = name.substr(0, name.find_last_not_of(' ') + 1);
         if (!name.empty())

@@ -1,5 +1,6 @@
 #include "panels/framework/PanelSections.h"
 
+#include <charconv>
 #include <cstdlib>
 
 #include "model/AuxGridTable.h"
@@ -22,6 +23,22 @@ std::string Padded(std::string text, int width)
 {
     CConfNameFormatter::PadRight(text, width);
     return text;
+}
+
+// What "%<width>s" prints of the text: up to its first NUL, blanks before it up to the width.
+void AppendPrintedText(std::string& row, const std::string& text, size_t width)
+{
+    const std::string_view printed(text.c_str());
+    if (printed.size() < width)
+        row.append(width - printed.size(), ' ');
+    row.append(printed);
+}
+
+// Blanks after the text that starts at `start` up to `width` characters.
+void PadTo(std::string& row, size_t width, size_t start)
+{
+    if (row.size() - start < width)
+        row.append(width - (row.size() - start), ' ');
 }
 
 std::string Aligned(std::string text, int width)
@@ -225,19 +242,54 @@ bool IsLevelMapUnchanged(const LevelMap& map)
 
 std::string FormatDeviceRow(const CSrcDestDeviceDef& device)
 {
-    std::string row = Padded(device.name8, 8) + "," + Padded(device.name4, 4);
+    // A file may hold many of these rows: the row is made once, with no text per cell. The two
+    // cells a device has (its index, or -1 where it has no physical number) are made first.
+    struct Cell {
+        char text[12];
+        size_t size;
+    };
+    const auto cell = [](int value) {
+        Cell made{};
+        made.size = static_cast<size_t>(std::to_chars(made.text, made.text + sizeof made.text, value).ptr - made.text);
+        return made;
+    };
+    const Cell index = cell(device.deviceIndex);
+    const Cell none = cell(-1);
+    std::string row;
+    row.reserve(std::max<size_t>(device.name8.size(), 8) + std::max<size_t>(device.name4.size(), 4) + 1 +
+                kLevels * (1 + sizeof(Cell::text)));
+    row.append(device.name8);
+    PadTo(row, 8, 0);
+    row.push_back(',');
+    const size_t name4Start = row.size();
+    row.append(device.name4);
+    PadTo(row, 4, name4Start);
     for (int level = 0; level < kLevels; ++level) {
-        const int value = device.levels[level] == -1 ? -1 : device.deviceIndex;
-        row += "," + Padded(std::to_string(value), 4);
+        const Cell& value = device.levels[level] == -1 ? none : index;
+        row.push_back(',');
+        const size_t start = row.size();
+        row.append(value.text, value.size);
+        PadTo(row, 4, start);
     }
     return row;
 }
 
 std::string FormatButtonRow(const std::string& name8, const std::string& name4, int buttonNumber)
 {
-    // Both names filled on the right, as in every other row of the file.
-    return velk::Format("%8s,%4s,%02d,%s", Padded(Aligned(name8, 8), 8).c_str(), Padded(Aligned(name4, 4), 4).c_str(),
-                        buttonNumber, "Y");
+    // "%8s,%4s,%02d,%s" of names filled to their widths: both names filled on the right, as in
+    // every other row of the file.
+    std::string row;
+    AppendPrintedText(row, Padded(Aligned(name8, 8), 8), 8);
+    row.push_back(',');
+    AppendPrintedText(row, Padded(Aligned(name4, 4), 4), 4);
+    row.push_back(',');
+    char number[12];
+    const size_t length = static_cast<size_t>(std::to_chars(number, number + sizeof number, buttonNumber).ptr - number);
+    if (length < 2)
+        row.push_back('0');
+    row.append(number, length);
+    row.append(",Y");
+    return row;
 }
 
 void WriteButtonSourceSection(CPanelFileWriter& out, const CButtonList& buttons, const CSrcDestDeviceList& sources)

@@ -1,6 +1,7 @@
 #include "panels/rlp_vdp/RlpFamily.h"
 
 #include <algorithm>
+#include <functional>
 #include <unordered_map>
 
 #include "model/ConfNameFormatter.h"
@@ -843,7 +844,6 @@ void CRlpFamilyEditor::WriteFamilySection(int section, CPanelFileWriter& out, co
 
 std::vector<const CSrcDestDeviceDef*> CRlpFamilyEditor::HeldDeviceRows(int side) const
 {
-    std::vector<const CSrcDestDeviceDef*> rows;
     // Only the keys of the side: a destination key's index is no source's.
     const int count = GetButtons().GetButtonCount();
     std::vector<const CSrcDestDeviceDef*> held;
@@ -856,15 +856,11 @@ std::vector<const CSrcDestDeviceDef*> CRlpFamilyEditor::HeldDeviceRows(int side)
     }
     if (side != kSources)
         return held;
-    // Sources in the catalogue's slot order, each once.
-    std::sort(held.begin(), held.end());
+    // Sources in the catalogue's slot order, each once: the devices are the used slots of one
+    // array, so their addresses are in slot order.
+    std::sort(held.begin(), held.end(), std::less<const CSrcDestDeviceDef*>());
     held.erase(std::unique(held.begin(), held.end()), held.end());
-    const CSrcDestDeviceList& sources = Catalogue(kSources);
-    for (int slot = 0; slot < sources.GetSize() && rows.size() < held.size(); ++slot)
-        if (const CSrcDestDeviceDef* device = sources.GetDeviceAtSlot(slot);
-            device && std::binary_search(held.begin(), held.end(), device))
-            rows.push_back(device);
-    return rows;
+    return held;
 }
 
 std::vector<const CSrcDestDeviceDef*> CRlpFamilyEditor::DeviceRows(int side, const CatalogueView& catalogue) const

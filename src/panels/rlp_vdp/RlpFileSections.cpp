@@ -20,6 +20,15 @@ std::string Padded(std::string text, int width)
     return text;
 }
 
+// What "%<width>s" prints of the text: up to its first NUL, blanks before it up to the width.
+void AppendPrintedText(std::string& row, const std::string& text, size_t width)
+{
+    const std::string_view printed(text.c_str());
+    if (printed.size() < width)
+        row.append(width - printed.size(), ' ');
+    row.append(printed);
+}
+
 void WriteLevelColumnComments(CPanelFileWriter& out)
 {
     out.Lines({
@@ -197,16 +206,24 @@ void WriteKeypadHeader(CPanelFileWriter& out, std::string_view header, std::stri
 
 std::string FormatKeypadRow(const std::string& group8, const std::string& group4, const std::string& unit)
 {
-    return velk::Format("%8s,%4s,%s", Padded(group8, 8).c_str(), Padded(group4, 4).c_str(), unit.c_str());
+    // "%8s,%4s,%s" of the names filled to their widths.
+    std::string row;
+    AppendPrintedText(row, Padded(group8, 8), 8);
+    row.push_back(',');
+    AppendPrintedText(row, Padded(group4, 4), 4);
+    row.push_back(',');
+    AppendPrintedText(row, unit, 0);
+    return row;
 }
 
 std::string KeypadUnitText(int unit, UnitText form)
 {
+    // "%02X" or "%02d" of a unit of at most two digits.
     if (unit < 0 || unit >= kKeypadUnits)
         return {};
     if (form == UnitText::HexThenDecimal && unit < 16)
-        return velk::Format("%02X", unit);
-    return velk::Format("%02d", unit);
+        return {'0', "0123456789ABCDEF"[unit]};
+    return {static_cast<char>('0' + unit / 10), static_cast<char>('0' + unit % 10)};
 }
 
 int ReadKeypadUnit(std::string_view field, UnitText form)

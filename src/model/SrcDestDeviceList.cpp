@@ -1,6 +1,106 @@
 #include "model/SrcDestDeviceList.h"
 
 #include <bitset>
+#include <functional>
+#include <string_view>
+
+namespace {
+
+uint64_t NameCode(const std::string& name)
+{
+    return std::hash<std::string_view>()(name);
+}
+
+uint64_t IndexCode(int32_t index)
+{
+    return static_cast<uint32_t>(index);
+}
+
+// The entry a code's probe starts at: the code's bits mixed, as device indexes are small
+// numbers in a row.
+size_t Home(uint64_t code, size_t mask)
+{
+    code = (code ^ (code >> 30)) * 0xBF58476D1CE4E5B9ull;
+    code = (code ^ (code >> 27)) * 0x94D049BB133111EBull;
+    return static_cast<size_t>(code ^ (code >> 31)) & mask;
+}
+
+// The entry of the key (same: whether a slot holds it), or nullptr.
+template <class Table, class Same>
+typename Table::Entry* FindEntry(Table& table, uint64_t code, const Same& same)
+{
+    if (table.entries.empty())
+        return nullptr;
+    const size_t mask = table.entries.size() - 1;
+    for (size_t at = Home(code, mask);; at = (at + 1) & mask) {
+        auto& entry = table.entries[at];
+        if (entry.slot == -1)
+            return nullptr;
+        if (entry.code == code && same(entry.slot))
+            return &entry;
+    }
+}
+
+// The slot becomes the key's first slot unless an earlier one holds it already.
+template <class Table, class Same>
+void PutFirst(Table& table, uint64_t code, int slot, const Same& same)
+{
+    if (auto* entry = FindEntry(table, code, same)) {
+        entry->slot = std::min(entry->slot, slot);
+        return;
+    }
+    if (2 * (table.used + 1) > table.entries.size()) {
+        auto old = std::move(table.entries);
+        table.entries.assign(std::max<size_t>(16, 2 * old.size()), {});
+        table.used = 0;
+        const size_t mask = table.entries.size() - 1;
+        for (const auto& moved : old) {
+            if (moved.slot == -1)
+                continue;
+            size_t at = Home(moved.code, mask);
+            while (table.entries[at].slot != -1)
+                at = (at + 1) & mask;
+            table.entries[at] = moved;
+            ++table.used;
+        }
+    }
+    const size_t mask = table.entries.size() - 1;
+    size_t at = Home(code, mask);
+    while (table.entries[at].slot != -1)
+        at = (at + 1) & mask;
+    table.entries[at] = {code, slot};
+    ++table.used;
+}
+
+// The entry taken out; the entries after it that probed past it move back, so that every
+// probe still reaches its key.
+template <class Table>
+void EraseEntry(Table& table, typename Table::Entry* entry)
+{
+    const size_t mask = table.entries.size() - 1;
+    size_t gap = static_cast<size_t>(entry - table.entries.data());
+    for (size_t at = (gap + 1) & mask; table.entries[at].slot != -1; at = (at + 1) & mask) {
+        // The entry may fill the gap when the gap lies between its home and where it is.
+        if (((at - Home(table.entries[at].code, mask)) & mask) >= ((at - gap) & mask)) {
+            table.entries[gap] = table.entries[at];
+            gap = at;
+        }
+    }
+    table.entries[gap].slot = -1;
+    --table.used;
+}
+
+template <class Table>
+void ClearTable(Table& table, size_t keys)
+{
+    size_t size = 16;
+    while (size < 2 * keys)
+        size *= 2;
+    table.entries.assign(size, {});
+    table.used = 0;
+}
+
+}  // namespace
 
 CSrcDestDeviceList::CSrcDestDeviceList() : slots_(kSlotBlock) {}
 
@@ -58,22 +158,29 @@ void CSrcDestDeviceList::SyncIndex() const
 
 void CSrcDestDeviceList::BuildIndex() const
 {
-    slotOfIndex_.clear();
-    slotOfName_.clear();
-    anySlotOfName_.clear();
+    ClearTable(slotOfIndex_, slots_.size());
+    ClearTable(slotOfName_, slots_.size());
+    ClearTable(anySlotOfName_, slots_.size());
     keys_.assign(slots_.size(), SlotKey{});
     for (int slot = 0; slot < GetSize(); ++slot) {
         const CSrcDestDeviceDef& device = slots_[slot];
-        SlotKey& key = keys_[static_cast<size_t>(slot)];
-        key = {true, device.inUse != 0 && device.deviceIndex != -1, device.deviceIndex, device.name8};
-        // emplace keeps the first slot of a key.
-        if (key.found) {
-            slotOfIndex_.emplace(key.deviceIndex, slot);
-            slotOfName_.emplace(key.name8, slot);
-        }
-        anySlotOfName_.emplace(key.name8, slot);
+        keys_[static_cast<size_t>(slot)] = {true, device.inUse != 0 && device.deviceIndex != -1, device.deviceIndex,
+                                            device.name8};
+        Enter(slot);
     }
     built_ = true;
+}
+
+void CSrcDestDeviceList::Enter(int slot) const
+{
+    const SlotKey& key = keys_[static_cast<size_t>(slot)];
+    const auto sameName = [this, &key](int other) { return keys_[static_cast<size_t>(other)].name8 == key.name8; };
+    const uint64_t name = NameCode(key.name8);
+    if (key.found) {
+        PutFirst(slotOfIndex_, IndexCode(key.deviceIndex), slot, [](int) { return true; });
+        PutFirst(slotOfName_, name, slot, sameName);
+    }
+    PutFirst(anySlotOfName_, name, slot, sameName);
 }
 
 void CSrcDestDeviceList::Rekey(int slot) const
@@ -87,37 +194,30 @@ void CSrcDestDeviceList::Rekey(int slot) const
     const SlotKey now{true, device.inUse != 0 && device.deviceIndex != -1, device.deviceIndex, device.name8};
     // A slot leaving a key matters only when it was the key's first slot: the next slot of
     // the key, as the index last saw the slots, takes its place.
-    const auto leave = [&](auto& map, const auto& mapKey, auto holds) {
-        const auto at = map.find(mapKey);
-        if (at == map.end() || at->second != slot)
+    const auto leave = [&](SlotTable& table, uint64_t code, auto holds) {
+        SlotTable::Entry* entry =
+            FindEntry(table, code, [&](int other) { return holds(keys_[static_cast<size_t>(other)]); });
+        if (entry == nullptr || entry->slot != slot)
             return;
         for (size_t next = static_cast<size_t>(slot) + 1; next < keys_.size(); ++next) {
             if (keys_[next].indexed && holds(keys_[next])) {
-                at->second = static_cast<int>(next);
+                entry->slot = static_cast<int>(next);
                 return;
             }
         }
-        map.erase(at);
-    };
-    const auto enter = [slot](auto& map, const auto& mapKey) {
-        const auto [at, added] = map.emplace(mapKey, slot);
-        if (!added && at->second > slot)
-            at->second = slot;
+        EraseEntry(table, entry);
     };
     const bool wasFound = old.indexed && old.found;
     if (wasFound && (!now.found || old.deviceIndex != now.deviceIndex))
-        leave(slotOfIndex_, old.deviceIndex,
+        leave(slotOfIndex_, IndexCode(old.deviceIndex),
               [&old](const SlotKey& key) { return key.found && key.deviceIndex == old.deviceIndex; });
     if (wasFound && (!now.found || old.name8 != now.name8))
-        leave(slotOfName_, old.name8, [&old](const SlotKey& key) { return key.found && key.name8 == old.name8; });
+        leave(slotOfName_, NameCode(old.name8),
+              [&old](const SlotKey& key) { return key.found && key.name8 == old.name8; });
     if (old.indexed && old.name8 != now.name8)
-        leave(anySlotOfName_, old.name8, [&old](const SlotKey& key) { return key.name8 == old.name8; });
+        leave(anySlotOfName_, NameCode(old.name8), [&old](const SlotKey& key) { return key.name8 == old.name8; });
     keys_[static_cast<size_t>(slot)] = now;
-    if (now.found) {
-        enter(slotOfIndex_, now.deviceIndex);
-        enter(slotOfName_, now.name8);
-    }
-    enter(anySlotOfName_, now.name8);
+    Enter(slot);
 }
 
 int CSrcDestDeviceList::FindUsedSlot(int deviceIndex) const
@@ -126,16 +226,18 @@ int CSrcDestDeviceList::FindUsedSlot(int deviceIndex) const
         return -1;
     }
     SyncIndex();
-    const auto found = slotOfIndex_.find(deviceIndex);
-    return found == slotOfIndex_.end() ? -1 : found->second;
+    const SlotTable::Entry* found = FindEntry(slotOfIndex_, IndexCode(deviceIndex), [](int) { return true; });
+    return found == nullptr ? -1 : found->slot;
 }
 
 int CSrcDestDeviceList::FindUsedSlotByName(const std::string& name8) const
 {
     // A used slot without a device index counts as no device for the look-ups by name.
     SyncIndex();
-    const auto found = slotOfName_.find(name8);
-    return found == slotOfName_.end() ? -1 : found->second;
+    const SlotTable::Entry* found = FindEntry(slotOfName_, NameCode(name8), [this, &name8](int slot) {
+        return keys_[static_cast<size_t>(slot)].name8 == name8;
+    });
+    return found == nullptr ? -1 : found->slot;
 }
 
 int CSrcDestDeviceList::AddDevice(const CSrcDestDeviceDef& definition)
@@ -325,8 +427,10 @@ bool CSrcDestDeviceList::NameExists(const std::string& name8) const
 int CSrcDestDeviceList::FindSlotByName(const std::string& name8) const
 {
     SyncIndex();
-    const auto found = anySlotOfName_.find(name8);
-    return found == anySlotOfName_.end() ? -1 : found->second;
+    const SlotTable::Entry* found = FindEntry(anySlotOfName_, NameCode(name8), [this, &name8](int slot) {
+        return keys_[static_cast<size_t>(slot)].name8 == name8;
+    });
+    return found == nullptr ? -1 : found->slot;
 }
 
 CSrcDestDeviceDef* CSrcDestDeviceList::Handed(int slot)

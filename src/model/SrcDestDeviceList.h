@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "model/IndexAllocator.h"
@@ -106,16 +105,31 @@ private:
     // Brings the index up to date; called by every look-up.
     void SyncIndex() const;
     void BuildIndex() const;
-    // Applies one slot's change to the maps.
+    // Applies one slot's change to the tables.
     void Rekey(int slot) const;
+    // The slot's key as kept in keys_ into the tables, where no earlier slot holds it.
+    void Enter(int slot) const;
 
     std::vector<CSrcDestDeviceDef> slots_;
     CIndexAllocator indexes_;
 
+    // The first slot of each key of one kind, by a 64-bit code of the key (the device index
+    // itself, or a hash of the name: a name found is checked against the slot's key, as two
+    // names may share a code). Open addressing in a power of two of entries, at most half
+    // full; the entries of all keys lie in one array, so a look-up reads one or two of them.
+    struct SlotTable {
+        struct Entry {
+            uint64_t code = 0;
+            int32_t slot = -1;  // -1: a free entry
+        };
+        std::vector<Entry> entries;
+        size_t used = 0;
+    };
+
     // The look-up index: the first slot, in slot order, of each key.
-    mutable std::unordered_map<int32_t, int> slotOfIndex_;      // used slots by device index
-    mutable std::unordered_map<std::string, int> slotOfName_;   // used slots with an index by name
-    mutable std::unordered_map<std::string, int> anySlotOfName_;  // every slot by name
+    mutable SlotTable slotOfIndex_;    // used slots by device index
+    mutable SlotTable slotOfName_;     // used slots with an index by name
+    mutable SlotTable anySlotOfName_;  // every slot by name
     mutable std::vector<SlotKey> keys_;                         // per slot
     mutable std::vector<int> recheck_;  // slots to look at again
     mutable bool built_ = false;

@@ -133,8 +133,11 @@ void ReadLevelMap(CPanelFileReader& in, LevelMap& map)
             map[static_cast<size_t>(level)] = read[static_cast<size_t>(level)];
 }
 
-CatalogueNames::CatalogueNames(const CSrcDestDeviceList& devices) : devices_(devices)
+CatalogueNames::CatalogueNames(const CSrcDestDeviceList& devices) : devices_(devices) {}
+
+void CatalogueNames::MakeTable() const
 {
+    const CSrcDestDeviceList& devices = devices_;
     size_t capacity = 16;
     while (capacity < 2 * static_cast<size_t>(devices.GetSize()))
         capacity *= 2;
@@ -178,14 +181,12 @@ const CSrcDestDeviceDef* CatalogueNames::Find(std::string_view name) const
     const std::string_view trimmed = Trimmed(name);
     if (trimmed.empty())
         return nullptr;
-    const CSrcDestDeviceDef* found = Probe(trimmed, Hash(trimmed)).device;
-    if (found == nullptr)
-        return nullptr;
-    // Another filling than the first device's: a device with exactly this name comes first.
-    if (found->name8 != name)
-        if (const CSrcDestDeviceDef* exact = devices_.GetDeviceByName(std::string(name)))
-            return exact;
-    return found;
+    // A device with exactly this name comes before one with another filling of it.
+    if (const CSrcDestDeviceDef* exact = devices_.GetDeviceByName(std::string(name)))
+        return exact;
+    if (slots_.empty())
+        MakeTable();
+    return Probe(trimmed, Hash(trimmed)).device;
 }
 
 std::unordered_set<std::string> GroupNames(const CSrcDestDeviceList& devices, const CQX7Editor& controller)
@@ -197,6 +198,26 @@ std::unordered_set<std::string> GroupNames(const CSrcDestDeviceList& devices, co
     for (size_t k = 0; k < table.size(); ++k)
         ids.emplace_back(table[k].index, k);
     std::sort(ids.begin(), ids.end());
+    // Each device asks for its group: the small ids by a table (the first entry of an id, as
+    // the search below finds it), the others by that search.
+    constexpr int kTableIds = 1 << 16;
+    constexpr size_t kNoEntry = static_cast<size_t>(-1);
+    std::vector<size_t> entryOfId;
+    for (auto id = ids.rbegin(); id != ids.rend(); ++id) {
+        if (id->first < 0 || id->first >= kTableIds)
+            continue;
+        if (static_cast<size_t>(id->first) >= entryOfId.size())
+            entryOfId.resize(static_cast<size_t>(id->first) + 1, kNoEntry);
+        entryOfId[static_cast<size_t>(id->first)] = id->second;
+    }
+    const auto entryOf = [&](int group) {
+        if (group >= 0 && static_cast<size_t>(group) < entryOfId.size())
+            return entryOfId[static_cast<size_t>(group)];
+        if (group >= 0 && group < kTableIds)
+            return kNoEntry;
+        const auto id = std::lower_bound(ids.begin(), ids.end(), std::pair<int, size_t>(group, 0));
+        return id != ids.end() && id->first == group ? id->second : kNoEntry;
+    };
     std::vector<bool> used(table.size(), false);
     std::unordered_set<std::string> groups;
     std::string name;
@@ -204,9 +225,8 @@ std::unordered_set<std::string> GroupNames(const CSrcDestDeviceList& devices, co
         const CSrcDestDeviceDef* device = devices.GetDeviceAtSlot(slot);
         if (device == nullptr || device->deviceIndex == -1)
             continue;
-        const auto id = std::lower_bound(ids.begin(), ids.end(), std::pair<int, size_t>(device->group, 0));
-        if (id != ids.end() && id->first == device->group) {
-            used[id->second] = true;
+        if (const size_t entry = entryOf(device->group); entry != kNoEntry) {
+            used[entry] = true;
             continue;
         }
         // No group, or one the table does not name: the name as GetGroupPrefix leaves it.

@@ -1126,6 +1126,7 @@ void CRlpFamilyEditor::ReadButtonRows(CPanelFileReader& in, int side)
     // Text comparison, as the format is written: "00.04" is older, "00.10" newer.
     const bool oldFormat = GetHeader().fileFormat < "00.05";
     std::array<std::string, 3> fields;
+    const KeysByNumber keys = MapKeysByNumber();
     while (ReadRowFields(in, fields)) {
         if (const std::string name = TrimBlanks(fields[0]); !name.empty())
             NoteName(side, name);
@@ -1143,23 +1144,38 @@ void CRlpFamilyEditor::ReadButtonRows(CPanelFileReader& in, int side)
         if (!rlpfile::ReadDecimal(fields[2], number) || number < 0)
             return;  // the rest of the section is not read
         if (const CSrcDestDeviceDef* device = FindFileName(side, fields[0]))
-            PlaceButtonRow(side, number, *device);
+            PlaceButtonRow(side, number, *device, keys);
         if (destinations && oldFormat && model_.oldFormatHasOneDirectDestination)
             return;
     }
 }
 
-void CRlpFamilyEditor::PlaceButtonRow(int side, int number, const CSrcDestDeviceDef& device)
+CRlpFamilyEditor::KeysByNumber CRlpFamilyEditor::MapKeysByNumber() const
+{
+    KeysByNumber keys;
+    const int count = GetButtons().GetButtonCount();
+    for (int key = 0; key < count; ++key) {
+        keys.upper.emplace(GetButtons().GetButtonNumber(key), key);
+        keys.lower.emplace(GetButtons().GetLowerButtonNumber(key), key);
+    }
+    return keys;
+}
+
+void CRlpFamilyEditor::PlaceButtonRow(int side, int number, const CSrcDestDeviceDef& device, const KeysByNumber& keys)
 {
     if (side == kDestinations && model_.defaultDestination) {
         if (number == kDefaultDestinationButton)
             SetDefaultDestination(device.name8);
         return;
     }
-    int key = GetButtons().FindByButtonNumber(number);
+    const auto first = [number](const std::unordered_map<int, int>& map) {
+        const auto found = map.find(number);
+        return found == map.end() ? -1 : found->second;
+    };
+    int key = first(keys.upper);
     int position = key;
     if (!IsDirectKeyOfSide(key, side)) {
-        key = GetButtons().FindByLowerButtonNumber(number);
+        key = first(keys.lower);
         position = key | kLowerHalf;
         if (!HasHalves(key) || !IsDirectKeyOfSide(key, side))
             return;

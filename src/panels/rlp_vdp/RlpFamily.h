@@ -254,7 +254,15 @@ private:
     void ReadButtonRows(CPanelFileReader& in, int side);
     // A direct or default-destination row: the key or half its button number names takes the
     // device.
-    void PlaceButtonRow(int side, int number, const CSrcDestDeviceDef& device);
+    // The first key of each button number and of each lower button number, as
+    // FindByButtonNumber and FindByLowerButtonNumber find them: made once for the rows of a
+    // section (placing a device changes no number).
+    struct KeysByNumber {
+        std::unordered_map<int, int> upper;
+        std::unordered_map<int, int> lower;
+    };
+    KeysByNumber MapKeysByNumber() const;
+    void PlaceButtonRow(int side, int number, const CSrcDestDeviceDef& device, const KeysByNumber& keys);
     void ReadKeypadRows(CPanelFileReader& in, int side);
     void NoteDeviceRowNames(CPanelFileReader& in, int side);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 #include "controller/QX7Editor.h"
 #include "model/SrcDestDeviceList.h"
@@ -27,12 +28,21 @@ struct Cell {
 };
 Cell MakeCell(int value)
 {
+    // Copies of a fixed size only (a copy of a bounded size is made inline with a slow string
+    // instruction): four blanks, then the whole digit buffer where the digits go.
     char digits[12];
     const size_t length = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
     const size_t fill = length < 4 ? 4 - length : 0;
     Cell cell{{','}, 1 + fill + length};
-    std::copy_n(digits, length, std::fill_n(cell.text + 1, fill, ' '));
+    std::memcpy(cell.text + 1, "    ", 4);
+    std::memcpy(cell.text + 1 + fill, digits, sizeof digits);
     return cell;
+}
+
+char* PaddedAt(char* at, const std::string& name, size_t width)
+{
+    at = std::copy(name.begin(), name.end(), at);
+    return name.size() < width ? std::fill_n(at, width - name.size(), ' ') : at;
 }
 
 bool IsLevel(int32_t entry)
@@ -73,6 +83,33 @@ void FormatDeviceRow(const CSrcDestDeviceDef& device, const LevelMap& map, std::
     }
 }
 
+void WriteDeviceRow(CPanelFileWriter& out, const CSrcDestDeviceDef& device, const LevelMap& map)
+{
+    // Made on the stack and copied into the file once; each cell buffer is copied whole, then
+    // the end moves on by the cell's size.
+    char row[512];
+    const size_t room = std::max<size_t>(device.name8.size(), 8) + 1 + std::max<size_t>(device.name4.size(), 4) +
+                        map.size() * sizeof(Cell::text);
+    if (room > sizeof row) {
+        std::string text;
+        FormatDeviceRow(device, map, text);
+        out.Line(text);
+        return;
+    }
+    static const Cell kNone = MakeCell(-1);
+    const Cell index = MakeCell(device.deviceIndex);
+    char* at = PaddedAt(row, device.name8, 8);
+    *at++ = ',';
+    at = PaddedAt(at, device.name4, 4);
+    for (const int32_t entry : map) {
+        const bool present = IsLevel(entry) && device.levels[static_cast<size_t>(entry)] != -1;
+        const Cell& cell = present ? index : kNone;
+        std::memcpy(at, cell.text, sizeof cell.text);
+        at += cell.size;
+    }
+    out.Line(std::string_view(row, static_cast<size_t>(at - row)));
+}
+
 void WriteSourceHeader(CPanelFileWriter& out)
 {
     rlpfile::WriteSourceHeader(out);
@@ -90,7 +127,11 @@ void WriteKeypadHeader(CPanelFileWriter& out, std::string_view header)
 
 std::string FormatKeypadRow(const std::string& name8, const std::string& name4, int row)
 {
-    return rlpfile::FormatKeypadRow(TrimBlanks(name8), TrimBlanks(name4), velk::Format("%02X", row - 1));
+    const int unit = row - 1;
+    // "%02X": two digits for the units a grid has, printf for any other number.
+    const std::string text = unit >= 0 && unit < 256 ? std::string{"0123456789ABCDEF"[unit / 16], "0123456789ABCDEF"[unit % 16]}
+                                                     : velk::Format("%02X", unit);
+    return rlpfile::FormatKeypadRow(TrimBlanks(name8), TrimBlanks(name4), text);
 }
 
 void ReadNameRows(CPanelFileReader& in, bool stopAtStat, int lastPosition, const NameRow& take)

@@ -42,6 +42,8 @@ inline constexpr size_t kMaxFieldChars = 256;
 // when entry k names a level (0 to 15) on which the device has a physical number, else of -1.
 // An entry outside 0 to 15 is unmapped.
 void FormatDeviceRow(const CSrcDestDeviceDef& device, const LevelMap& map, std::string& row);
+// The same as a line of the file.
+void WriteDeviceRow(CPanelFileWriter& out, const CSrcDestDeviceDef& device, const LevelMap& map);
 
 // The header and comment lines of the source section, and of the destination section (the same
 // three comment lines, "# SOURCE8, ..." included).

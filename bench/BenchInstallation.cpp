@@ -122,12 +122,15 @@ void OpenFullSizeInstallation(CTsxDataStore& store, const TempStoreFolder& folde
     Check(controller.SaveToDataStore("QX7") == 1, "controller text");
 }
 
-std::vector<std::string> SplitLines(const std::string& text)
+std::vector<std::string_view> SplitLines(std::string_view text)
 {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        lines.emplace_back(text, start, end - start);
+    std::vector<std::string_view> lines;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = text.find('\n', start);
+        const size_t stop = end == std::string_view::npos ? text.size() : end;
+        lines.push_back(text.substr(start, stop - start));
+        start = stop + 1;
+    }
     return lines;
 }
 

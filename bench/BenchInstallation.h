@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "controller/QX7Editor.h"
@@ -91,8 +92,9 @@ void OpenFullSizeInstallation(CTsxDataStore& store, const TempStoreFolder& folde
 // every level but each third (2, 5, 8, ...), which it leaves unrouted.
 void OpenGroupedInstallation(CTsxDataStore& store, const TempStoreFolder& folder, int devices, int groups);
 
-// The floor of a render-and-parse figure: the same bytes split into lines.
-std::vector<std::string> SplitLines(const std::string& text);
+// The floor of a render-and-parse figure: the same bytes split into lines, each line a view
+// of the text (the form every panel benchmark measures its floor in).
+std::vector<std::string_view> SplitLines(std::string_view text);
 
 // One panel of a send run refreshed through its family's entry in the send runs' refresh table,
 // with the run's controller model, as the transfer driver calls it.

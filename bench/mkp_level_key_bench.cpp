@@ -86,7 +86,7 @@ void BM_SplitFullMkp72_2Lines(benchmark::State& state)
 {
     const std::string text = FullMkp72_2()->RenderConfigFile(Configuration::PanelName(3));
     for (auto _ : state) {
-        const std::vector<std::string> lines = SplitLines(text);
+        const std::vector<std::string_view> lines = SplitLines(text);
         benchmark::DoNotOptimize(lines.data());
     }
     state.counters["bytes"] = static_cast<double>(text.size());

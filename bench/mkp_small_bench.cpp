@@ -178,17 +178,13 @@ BENCHMARK(BM_ParseFullMkpXYFile)->Unit(benchmark::kMicrosecond);
 void BM_SplitFullMkpXYFileIntoLines(benchmark::State& state)
 {
     const std::string text = FullFile();
-    std::vector<std::string_view> lines;
+    size_t count = 0;
     for (auto _ : state) {
-        lines.clear();
-        std::string_view rest = text;
-        for (size_t end = rest.find('\n'); end != std::string_view::npos; end = rest.find('\n')) {
-            lines.push_back(rest.substr(0, end));
-            rest.remove_prefix(end + 1);
-        }
+        const std::vector<std::string_view> lines = bench::SplitLines(text);
         benchmark::DoNotOptimize(lines.data());
+        count = lines.size();
     }
-    state.counters["lines"] = static_cast<double>(lines.size());
+    state.counters["lines"] = static_cast<double>(count);
 }
 BENCHMARK(BM_SplitFullMkpXYFileIntoLines)->Unit(benchmark::kMicrosecond);
 

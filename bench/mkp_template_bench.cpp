@@ -91,7 +91,7 @@ void BM_SplitFullMkp48DeviceFormLines(benchmark::State& state)
 {
     const std::string text = FullPanel()->RenderDeviceForm(Configuration::PanelName(3));
     for (auto _ : state) {
-        const std::vector<std::string> lines = SplitLines(text);
+        const std::vector<std::string_view> lines = SplitLines(text);
         benchmark::DoNotOptimize(lines.data());
     }
     state.counters["bytes"] = static_cast<double>(text.size());

@@ -128,14 +128,7 @@ void BM_SplitFullSd16FileIntoLines(benchmark::State& state)
 {
     const std::string text = FullPanel()->RenderConfigFile("RLP 0");
     for (auto _ : state) {
-        std::vector<std::string_view> lines;
-        const std::string_view bytes(text);
-        for (size_t start = 0; start < bytes.size();) {
-            const size_t end = bytes.find('\n', start);
-            const size_t stop = end == std::string_view::npos ? bytes.size() : end;
-            lines.push_back(bytes.substr(start, stop - start));
-            start = stop + 1;
-        }
+        const std::vector<std::string_view> lines = SplitLines(text);
         benchmark::DoNotOptimize(lines.data());
     }
 }

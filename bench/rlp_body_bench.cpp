@@ -159,14 +159,7 @@ void BM_SplitFullFileIntoLines(benchmark::State& state)
     const int model = static_cast<int>(state.range(0));
     const std::string text = FullPanel(model)->RenderConfigFile("PANEL");
     for (auto _ : state) {
-        std::vector<std::string_view> lines;
-        const std::string_view bytes(text);
-        for (size_t start = 0; start < bytes.size();) {
-            const size_t end = bytes.find('\n', start);
-            const size_t stop = end == std::string_view::npos ? bytes.size() : end;
-            lines.push_back(bytes.substr(start, stop - start));
-            start = stop + 1;
-        }
+        const std::vector<std::string_view> lines = SplitLines(text);
         benchmark::DoNotOptimize(lines.data());
     }
     state.SetLabel(kModels[model]);

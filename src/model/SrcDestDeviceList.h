@@ -1,5 +1,8 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -9,12 +12,22 @@
 // The catalogue of all sources or of all destinations of a controller, in reusable slots,
 // with the table of taken device indexes. "The used device with an index" is the first used
 // slot, in slot order, holding that device index; names compare exactly.
+//
+// The look-ups by index and by name go through an index of the slots (a panel file names
+// thousands of devices), found exactly as a walk over the slots in order would find them. The
+// list keeps it right across its own changes; a device changed through a pointer that a
+// non-const accessor handed out is looked at again at the next look-up, so such a change
+// must be made before the list is asked anything else. Look-ups on a list that is not being
+// changed may run on several threads at once.
 class CSrcDestDeviceList {
 public:
     static constexpr int kSlotBlock = 10;
 
     CSrcDestDeviceList();
     virtual ~CSrcDestDeviceList() = default;
+    // The slots and the index table; the copy builds its own look-up index when first asked.
+    CSrcDestDeviceList(const CSrcDestDeviceList& other);
+    CSrcDestDeviceList& operator=(const CSrcDestDeviceList& other);
 
     // -1 when a used device already has the 8-character name; else the slot taken (the
     // first free one, the list growing by 10 when none is free).
@@ -73,6 +86,53 @@ private:
     int FindUsedSlot(int deviceIndex) const;
     int FindUsedSlotByName(const std::string& name8) const;
 
+    // What the look-up index holds of one slot, as it was when last looked at.
+    struct SlotKey {
+        bool indexed = false;  // false: the slot is in none of the maps (a slot just made)
+        bool found = false;    // used and with a device index: found by index and by used name
+        int32_t deviceIndex = -1;
+        std::string name8;
+    };
+    // The device in the slot (not -1), handed out to be changed perhaps.
+    CSrcDestDeviceDef* Handed(int slot);
+    // New free slots at the end.
+    void GrowBy(int count);
+    // The slot's fields changed, or may change through a pointer handed out: looked at again
+    // at the next look-up.
+    void Recheck(int slot);
+    // Everything changed: the index is built anew at the next look-up.
+    void RebuildIndex();
+    // Brings the index up to date; called by every look-up.
+    void SyncIndex() const;
+    void BuildIndex() const;
+    // Applies one slot's change to the tables.
+    void Rekey(int slot) const;
+    // The slot's key as kept in keys_ into the tables, where no earlier slot holds it.
+    void Enter(int slot) const;
+
     std::vector<CSrcDestDeviceDef> slots_;
     CIndexAllocator indexes_;
+
+    // The first slot of each key of one kind, by a 64-bit code of the key (the device index
+    // itself, or a hash of the name: a name found is checked against the slot's key, as two
+    // names may share a code). Open addressing in a power of two of entries, at most half
+    // full; the entries of all keys lie in one array, so a look-up reads one or two of them.
+    struct SlotTable {
+        struct Entry {
+            uint64_t code = 0;
+            int32_t slot = -1;  // -1: a free entry
+        };
+        std::vector<Entry> entries;
+        size_t used = 0;
+    };
+
+    // The look-up index: the first slot, in slot order, of each key.
+    mutable SlotTable slotOfIndex_;    // used slots by device index
+    mutable SlotTable slotOfName_;     // used slots with an index by name
+    mutable SlotTable anySlotOfName_;  // every slot by name
+    mutable std::vector<SlotKey> keys_;                         // per slot
+    mutable std::vector<int> recheck_;  // slots to look at again
+    mutable bool built_ = false;
+    mutable std::atomic<bool> synced_{false};
+    mutable std::mutex syncMutex_;
 };

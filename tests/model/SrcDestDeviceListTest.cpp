@@ -1,3 +1,11 @@
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "model/SrcDestDeviceList.h"
@@ -194,6 +202,165 @@ TEST(SrcDestDeviceList, CopyFromLeavesGroupsAliasAndDescription)
     EXPECT_EQ(copy->alias, "");
     EXPECT_EQ(copy->description, "");
     EXPECT_FALSE(destination.GetIndexTable().IsUsed(10));
+}
+
+// What the look-ups must find, kept beside the list: each slot's in-use flag, device index
+// and name (a free slot's too), and the first-slot walks over them.
+struct MirrorSlot {
+    bool inUse = false;
+    int index = -1;
+    std::string name;
+};
+using Mirror = std::vector<MirrorSlot>;
+
+int FirstUsedByIndex(const Mirror& mirror, int index)
+{
+    for (size_t slot = 0; slot < mirror.size() && index != -1; ++slot)
+        if (mirror[slot].inUse && mirror[slot].index == index)
+            return static_cast<int>(slot);
+    return -1;
+}
+
+int FirstUsedByName(const Mirror& mirror, const std::string& name)
+{
+    for (size_t slot = 0; slot < mirror.size(); ++slot)
+        if (mirror[slot].inUse && mirror[slot].index != -1 && mirror[slot].name == name)
+            return static_cast<int>(slot);
+    return -1;
+}
+
+int FirstByName(const Mirror& mirror, const std::string& name)
+{
+    for (size_t slot = 0; slot < mirror.size(); ++slot)
+        if (mirror[slot].name == name)
+            return static_cast<int>(slot);
+    return -1;
+}
+
+// Every look-up by name and by index of the list against the walks over the mirror.
+void ExpectLookUpsMatch(const CSrcDestDeviceList& list, const Mirror& mirror, const std::string& step)
+{
+    ASSERT_EQ(list.GetSize(), static_cast<int>(mirror.size())) << step;
+    for (int slot = 0; slot < list.GetSize(); ++slot) {
+        const CSrcDestDeviceDef* device = list.GetDeviceAtSlot(slot);
+        const MirrorSlot& expected = mirror[static_cast<size_t>(slot)];
+        ASSERT_EQ(device != nullptr, expected.inUse) << step << " slot " << slot;
+        if (device) {
+            ASSERT_EQ(device->name8, expected.name) << step << " slot " << slot;
+            ASSERT_EQ(device->deviceIndex, expected.index) << step << " slot " << slot;
+        }
+    }
+    const auto at = [&](int slot) { return slot < 0 ? nullptr : list.GetDeviceAtSlot(slot); };
+    const auto indexAt = [&](int slot) { return slot < 0 ? -1 : mirror[static_cast<size_t>(slot)].index; };
+    for (const std::string name : {"", "A", "B", "B2", "C", "D", "E", "F3", "Z", "GONE"}) {
+        EXPECT_EQ(list.GetDeviceByName(name), at(FirstUsedByName(mirror, name))) << step << " name " << name;
+        EXPECT_EQ(list.GetIndexByName(name), indexAt(FirstUsedByName(mirror, name))) << step << " name " << name;
+        EXPECT_EQ(list.FindSlotByName(name), FirstByName(mirror, name)) << step << " name " << name;
+        EXPECT_EQ(list.LookupIndexByName(name), indexAt(FirstByName(mirror, name))) << step << " name " << name;
+        EXPECT_EQ(list.NameExists(name), !name.empty() && FirstByName(mirror, name) != -1) << step << " name " << name;
+    }
+    for (const int index : {-1, 1, 2, 5, 7, 9, 11, 12, 23, 40, 41, 99}) {
+        EXPECT_EQ(list.GetDevice(index), at(FirstUsedByIndex(mirror, index))) << step << " index " << index;
+        CSrcDestDeviceDef copy;
+        EXPECT_EQ(list.CopyDevice(index, copy), FirstUsedByIndex(mirror, index) != -1 ? 1 : 0) << step;
+    }
+}
+
+// The look-up index against the walks over the slots, after each change a list can go
+// through: adds, a repeated index or name, slots changed through a handed-out pointer, a free
+// slot reused, growth, ClearAll, RemoveAll, assignment, copying and CopyFrom. Each step is
+// checked on the list (its index kept up to date step by step) and on a copy (built anew).
+TEST(SrcDestDeviceList, LookUpsFindWhatAWalkOverTheSlotsFinds)
+{
+    CSrcDestDeviceList list;
+    Mirror mirror(10);
+    const auto put = [&](int slot, int index, const std::string& name) {
+        mirror.resize(static_cast<size_t>(list.GetSize()));
+        mirror[static_cast<size_t>(slot)] = {true, index, name};
+    };
+    const auto add = [&](int index, const std::string& name) {
+        const int slot = list.AddDevice(Def(index, name));
+        ASSERT_GE(slot, 0) << name;
+        put(slot, index, name);
+    };
+    const auto take = [](Mirror& into, const CSrcDestDeviceList& from, const Mirror& fromMirror) {
+        into.assign(fromMirror.begin(), fromMirror.end());
+        into.resize(static_cast<size_t>(from.GetSize()));
+    };
+    CSrcDestDeviceList other;
+    Mirror otherMirror(10);
+    for (const auto& [slot, index, name] : std::vector<std::tuple<int, int, std::string>>{{0, 2, "B2"}, {3, 5, "A"}}) {
+        other.SetDeviceAt(slot, Def(index, name));
+        otherMirror[static_cast<size_t>(slot)] = {true, index, name};
+    }
+
+    const std::vector<std::pair<std::string, std::function<void()>>> steps = {
+        {"adds with a repeated index and one without an index",
+         [&] { add(5, "A"), add(7, "B"), add(5, "C"), add(-1, "D"); }},
+        {"a later slot takes a used name", [&] { list.SetDeviceAt(4, Def(9, "A")), put(4, 9, "A"); }},
+        {"the first slot of a name freed through a pointer",
+         [&] { list.GetDeviceByName("A")->inUse = 0, mirror[0].inUse = false; }},
+        {"renamed through a pointer", [&] { list.GetDevice(7)->name8 = "B2", mirror[1].name = "B2"; }},
+        {"an index given through a pointer",
+         [&] { list.GetDeviceAtSlot(3)->deviceIndex = 11, mirror[3].index = 11; }},
+        {"the freed slot reused by the later slot's device",
+         [&] { list.SetDeviceAt(0, Def(9, "A")), put(0, 9, "A"); }},
+        {"a new device in the next free slot", [&] { add(12, "E"); }},
+        {"grown past the first block", [&] {
+             for (int i = 0; i < 10; ++i)
+                 add(20 + i, "F" + std::to_string(i));
+         }},
+        {"reserved and filled far on", [&] {
+             list.ReserveSlots(35);
+             mirror.resize(static_cast<size_t>(list.GetSize()));
+             list.SetDeviceAt(33, Def(40, "B")), put(33, 40, "B");
+         }},
+        {"updated to a name an earlier slot holds", [&] { list.UpdateDevice(40, Def(41, "B2")), put(33, 41, "B2"); }},
+        {"cleared, the names kept", [&] {
+             list.ClearAll();
+             for (MirrorSlot& slot : mirror)
+                 slot.inUse = false;
+         }},
+        {"added after clearing", [&] { add(1, "Z"), add(2, "B2"); }},
+        {"assigned from another list", [&] { list = other, take(mirror, other, otherMirror); }},
+        {"added after assigning", [&] { add(23, "F3"); }},
+        {"removed all and added", [&] { list.RemoveAll(), mirror.clear(), add(99, "GONE"); }},
+        {"copied from another list", [&] {
+             list.ReserveSlots(30);
+             CSrcDestDeviceList::CopyFrom(list, other), take(mirror, other, otherMirror);
+         }},
+    };
+    for (const auto& [step, change] : steps) {
+        change();
+        ExpectLookUpsMatch(std::as_const(list), mirror, step);
+        ExpectLookUpsMatch(CSrcDestDeviceList(list), mirror, step + " (copy)");
+    }
+}
+
+// Look-ups of several threads at once on a list that was just changed: the first of them
+// brings the index up to date, all find the same.
+TEST(SrcDestDeviceList, LookUpsOnSeveralThreadsAtOnce)
+{
+    CSrcDestDeviceList list;
+    for (int i = 0; i < 500; ++i)
+        list.AddDevice(Def(i, "DEV" + std::to_string(i)));
+    list.GetDeviceByName("DEV7");
+    list.SetDeviceAt(7, Def(7, "SEVEN"));
+    const CSrcDestDeviceList& shared = list;
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 500; ++i) {
+                const std::string name = i == 7 ? "SEVEN" : "DEV" + std::to_string(i);
+                if (shared.GetIndexByName(name) != i || shared.GetDevice(i) != shared.GetDeviceAtSlot(i))
+                    ++wrong;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST(SrcDestDeviceDef, CopiesAndDefaults)

@@ -1,4 +1,8 @@
+#include <algorithm>
+#include <ostream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -125,6 +129,77 @@ TEST(PanelFileReader, MegabyteLinesAndFieldsAreReadWhole)
     EXPECT_EQ(field.size(), longText.size());
     EXPECT_EQ(in.ReadSection(header), 1);
     EXPECT_EQ(header, "[END]");
+}
+
+// The header search as a walk over the bytes one by one: what ReadSection must find from any
+// position of any text.
+struct SearchResult {
+    int result;
+    std::string header;
+    size_t end;
+    bool operator==(const SearchResult&) const = default;
+};
+
+void PrintTo(const SearchResult& found, std::ostream* out)
+{
+    *out << found.result << " \"" << found.header.substr(0, 40) << "\" up to " << found.end;
+}
+
+SearchResult WalkToHeader(std::string_view text, size_t pos)
+{
+    const size_t end = std::min(text.size(), text.find('\xFF'));
+    pos = std::min(pos, end);
+    while (pos < end) {
+        const char c = text[pos++];
+        if (c == '#') {
+            while (pos < end && text[pos] != '\n' && text[pos] != '\r')
+                ++pos;
+            if (pos >= end)
+                return {2, "", end};
+            ++pos;
+        } else if (c == '[') {
+            const size_t close = text.substr(0, end).find(']', pos);
+            if (close == std::string_view::npos)
+                return {2, std::string(text.substr(pos - 1, end - pos + 1)), end};
+            return {1, std::string(text.substr(pos - 1, close - pos + 2)), close + 1};
+        }
+    }
+    return {0, "", end};
+}
+
+TEST(PanelFileReader, HeaderSearchFromEveryPositionMatchesAWalkOverTheBytes)
+{
+    // Headers and comments on either side of the search's 256-byte windows, a "[" inside a
+    // comment and inside a row, every kind of line end, 0xFF in the middle, a cut header, a cut
+    // comment, and a megabyte line before a header.
+    const auto at = [](size_t offset, std::string_view what) { return std::string(offset, 'x') + std::string(what); };
+    std::vector<std::string> texts = {
+        "# c [X]\r\nrow\r\n[ONE]\r\n[TWO]",
+        "# c [X]\nrow\n[ONE]\n[TWO]\n",
+        "# c [X]\rrow\r[ONE]\r[TWO]\r",
+        "row,[IN ROW],x\n#[NOT]\n[A]#[B]\n",
+        at(254, "#[N]\n[A]") + at(300, "[B]"),
+        at(255, "[A]#") + at(1, "\n[B]"),
+        at(256, "#\r[A]") + at(511, "#") + at(2, "[B]\n"),
+        at(257, "[A") + at(300, "]"),
+        "[A]\nva" + std::string(1, '\xFF') + "lue\n[B]\n",
+        "row\n[UNFINISHED",
+        "[A]\n# no end",
+        "",
+        std::string(1 << 20, 'A') + "\n[END]",
+    };
+    for (const std::string& text : texts) {
+        const size_t step = text.size() > 4096 ? 65521 : 1;
+        for (size_t start = 0; start <= text.size(); start += step) {
+            CPanelFileReader in(text);
+            in.Seek(start);
+            SearchResult found;
+            found.result = in.ReadSection(found.header);
+            found.end = in.Tell();
+            ASSERT_EQ(found, WalkToHeader(text, start))
+                << "text of " << text.size() << " bytes from " << start;
+        }
+    }
 }
 
 }  // namespace

@@ -49,9 +49,29 @@ void CPanelFileReader::Unget()
         --pos_;
 }
 
+size_t CPanelFileReader::HeaderOrComment(size_t from) const
+{
+    // A file is mostly rows between its headers: memchr passes over them many times faster
+    // than a loop over the bytes. By windows, as in LineEnd, so that a file without comments
+    // is not searched to its end for a "#" at every header.
+    constexpr size_t kWindow = 256;
+    for (size_t start = from; start < end_; start += kWindow) {
+        const char* window = text_.data() + start;
+        const size_t size = std::min(kWindow, end_ - start);
+        const void* bracket = std::memchr(window, '[', size);
+        const size_t beforeBracket = bracket ? static_cast<size_t>(static_cast<const char*>(bracket) - window) : size;
+        if (const void* hash = std::memchr(window, '#', beforeBracket))
+            return start + static_cast<size_t>(static_cast<const char*>(hash) - window);
+        if (bracket)
+            return start + beforeBracket;
+    }
+    return end_;
+}
+
 int CPanelFileReader::ReadSection(std::string& header)
 {
     for (;;) {
+        pos_ = HeaderOrComment(pos_);
         const int c = Get();
         if (c == kEnd) {
             header.clear();
@@ -64,8 +84,6 @@ int CPanelFileReader::ReadSection(std::string& header)
             }
             continue;
         }
-        if (c != '[')
-            continue;
         const size_t start = pos_ - 1;
         const size_t close = text_.substr(0, end_).find(']', pos_);
         if (close == std::string_view::npos) {

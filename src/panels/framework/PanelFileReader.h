@@ -61,12 +61,16 @@ public:
     // Steps back over the last character read (never before the start).
     void Unget();
     size_t Tell() const { return pos_; }
+    // The text read (up to its end or its first 0xFF).
+    std::string_view Text() const { return text_.substr(0, end_); }
     void Seek(size_t pos) { pos_ = pos < end_ ? pos : end_; }
     bool AtEnd() const { return pos_ >= end_; }
 
 private:
     // The position of the first CR or LF at or after from; end_ when there is none.
     size_t LineEnd(size_t from) const;
+    // The position of the first "[" or "#" at or after from; end_ when there is none.
+    size_t HeaderOrComment(size_t from) const;
 
     std::string_view text_;
     size_t end_;

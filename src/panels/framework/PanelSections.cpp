@@ -1,6 +1,8 @@
 #include "panels/framework/PanelSections.h"
 
+#include <charconv>
 #include <cstdlib>
+#include <cstring>
 
 #include "model/AuxGridTable.h"
 #include "model/ConfNameFormatter.h"
@@ -22,6 +24,77 @@ std::string Padded(std::string text, int width)
 {
     CConfNameFormatter::PadRight(text, width);
     return text;
+}
+
+// A level cell of a device row: a comma and the number filled with blanks on the right to four
+// characters (never more than 12), in a buffer that is always copied whole: a copy of a
+// bounded size is made inline with a slow string instruction.
+struct DeviceCell {
+    char text[16];
+    size_t size;
+};
+
+DeviceCell MakeDeviceCell(int value)
+{
+    char digits[12];
+    const size_t length = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+    DeviceCell made{{','}, 1 + std::max<size_t>(length, 4)};
+    std::memcpy(made.text + 1, digits, sizeof digits);
+    std::memcpy(made.text + 1 + length, "    ", 4);
+    return made;
+}
+
+// The room FormatDeviceRowAt needs: the names and sixteen whole cell buffers.
+size_t DeviceRowRoom(const CSrcDestDeviceDef& device)
+{
+    return std::max<size_t>(device.name8.size(), 8) + 1 + std::max<size_t>(device.name4.size(), 4) +
+           kLevels * sizeof(DeviceCell::text);
+}
+
+char* PaddedAt(char* at, const std::string& name, size_t width)
+{
+    at = std::copy(name.begin(), name.end(), at);
+    return name.size() < width ? std::fill_n(at, width - name.size(), ' ') : at;
+}
+
+// The device row written at `at`; its end. The device has one of two cells on every level
+// (its index, or -1 where it has no physical number), both made once for the row.
+char* FormatDeviceRowAt(const CSrcDestDeviceDef& device, char* at)
+{
+    const DeviceCell index = MakeDeviceCell(device.deviceIndex);
+    const DeviceCell none = MakeDeviceCell(-1);
+    at = PaddedAt(at, device.name8, 8);
+    *at++ = ',';
+    at = PaddedAt(at, device.name4, 4);
+    for (int level = 0; level < kLevels; ++level) {
+        const DeviceCell& value = device.levels[level] == -1 ? none : index;
+        std::memcpy(at, value.text, sizeof value.text);
+        at += value.size;
+    }
+    return at;
+}
+
+// "%04d" of a number: the sign, then zeros before the digits up to four characters.
+void AppendZeroFilled4(std::string& row, int32_t value)
+{
+    char digits[12];
+    const uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+    const size_t length = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
+    if (value < 0)
+        row.push_back('-');
+    const size_t printed = length + (value < 0 ? 1 : 0);
+    if (printed < 4)
+        row.append(4 - printed, '0');
+    row.append(digits, length);
+}
+
+// What "%<width>s" prints of the text: up to its first NUL, blanks before it up to the width.
+void AppendPrintedText(std::string& row, const std::string& text, size_t width)
+{
+    const std::string_view printed(text.c_str());
+    if (printed.size() < width)
+        row.append(width - printed.size(), ' ');
+    row.append(printed);
 }
 
 std::string Aligned(std::string text, int width)
@@ -191,8 +264,10 @@ void WriteLogicalToPhysicalSection(CPanelFileWriter& out, const LevelMap& map)
         "# -- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ----",
     });
     std::string row;
-    for (int32_t entry : map)
-        row += velk::Format("%04d,", entry);
+    for (int32_t entry : map) {
+        AppendZeroFilled4(row, entry);
+        row.push_back(',');
+    }
     out.Line(row);
     out.EmptyLines(2);
 }
@@ -225,19 +300,38 @@ bool IsLevelMapUnchanged(const LevelMap& map)
 
 std::string FormatDeviceRow(const CSrcDestDeviceDef& device)
 {
-    std::string row = Padded(device.name8, 8) + "," + Padded(device.name4, 4);
-    for (int level = 0; level < kLevels; ++level) {
-        const int value = device.levels[level] == -1 ? -1 : device.deviceIndex;
-        row += "," + Padded(std::to_string(value), 4);
-    }
+    std::string row(DeviceRowRoom(device), ' ');
+    row.resize(static_cast<size_t>(FormatDeviceRowAt(device, row.data()) - row.data()));
     return row;
+}
+
+void WriteDeviceRow(CPanelFileWriter& out, const CSrcDestDeviceDef& device)
+{
+    // Made on the stack and copied into the file once.
+    char row[512];
+    if (DeviceRowRoom(device) > sizeof row) {
+        out.Line(FormatDeviceRow(device));
+        return;
+    }
+    out.Line(std::string_view(row, static_cast<size_t>(FormatDeviceRowAt(device, row) - row)));
 }
 
 std::string FormatButtonRow(const std::string& name8, const std::string& name4, int buttonNumber)
 {
-    // Both names filled on the right, as in every other row of the file.
-    return velk::Format("%8s,%4s,%02d,%s", Padded(Aligned(name8, 8), 8).c_str(), Padded(Aligned(name4, 4), 4).c_str(),
-                        buttonNumber, "Y");
+    // "%8s,%4s,%02d,%s" of names filled to their widths: both names filled on the right, as in
+    // every other row of the file.
+    std::string row;
+    AppendPrintedText(row, Padded(Aligned(name8, 8), 8), 8);
+    row.push_back(',');
+    AppendPrintedText(row, Padded(Aligned(name4, 4), 4), 4);
+    row.push_back(',');
+    char number[12];
+    const size_t length = static_cast<size_t>(std::to_chars(number, number + sizeof number, buttonNumber).ptr - number);
+    if (length < 2)
+        row.push_back('0');
+    row.append(number, length);
+    row.append(",Y");
+    return row;
 }
 
 void WriteButtonSourceSection(CPanelFileWriter& out, const CButtonList& buttons, const CSrcDestDeviceList& sources)
@@ -251,7 +345,7 @@ void WriteButtonSourceSection(CPanelFileWriter& out, const CButtonList& buttons,
         if (buttons.GetButtonNumber(index) == -1 || name.empty())
             continue;
         if (const CSrcDestDeviceDef* source = sources.GetDeviceByName(name)) {
-            out.Line(FormatDeviceRow(*source));
+            WriteDeviceRow(out, *source);
             any = true;
         }
     }
@@ -265,8 +359,10 @@ void WritePrimaryOutputSection(CPanelFileWriter& out, const std::string& destina
 {
     out.Lines({kPrimaryOutput, "# Name  ,Name, Dest", "#  8    , 4  ,  #  ", "# ----  ,----, ----"});
     WriteLevelColumnComments(out);
-    const CSrcDestDeviceDef* destination = destinations.GetDeviceByName(destinationName);
-    out.Line(destination ? FormatDeviceRow(*destination) : std::string(kBlankRow));
+    if (const CSrcDestDeviceDef* destination = destinations.GetDeviceByName(destinationName))
+        WriteDeviceRow(out, *destination);
+    else
+        out.Line(kBlankRow);
     out.EmptyLines(2);
 }
 

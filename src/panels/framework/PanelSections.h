@@ -68,6 +68,8 @@ bool IsLevelMapUnchanged(const LevelMap& map);
 // Name8, name4, then per level the device index where the device has a physical number,
 // else -1; every field filled with blanks on the right.
 std::string FormatDeviceRow(const CSrcDestDeviceDef& device);
+// The same as a line of the file.
+void WriteDeviceRow(CPanelFileWriter& out, const CSrcDestDeviceDef& device);
 // "%8s,%4s,%02d,%s" of the re-aligned names, each filled with blanks on the right, the button
 // number and "Y".
 std::string FormatButtonRow(const std::string& name8, const std::string& name4, int buttonNumber);

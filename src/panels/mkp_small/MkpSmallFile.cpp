@@ -156,20 +156,6 @@ private:
     CNameFilter filter_;
 };
 
-// The device index of the first used slot with an index that holds the name, or -1: as
-// CSrcDestDeviceList::GetIndexByName gives it, with the quick check of each name first.
-int IndexByName(const CSrcDestDeviceList& list, const std::string& name)
-{
-    CNameFilter filter;
-    filter.Add(name);
-    for (int slot = 0; slot < list.GetSize(); ++slot) {
-        const CSrcDestDeviceDef* device = list.GetDeviceAtSlot(slot);
-        if (device != nullptr && device->deviceIndex != -1 && filter.MayHold(device->name8) && device->name8 == name)
-            return device->deviceIndex;
-    }
-    return -1;
-}
-
 // The rest of the line, at most max characters of it kept.
 std::string ReadBoundedLine(CPanelFileReader& in, size_t max)
 {
@@ -684,7 +670,7 @@ void CMkpSmallFamily::ReadPrimaryOutputSection(CPanelFileReader& in)
     if (destinationRows_.names.empty())
         return;
     const std::string& first = destinationRows_.names.front();
-    defaultDestination_.SetUpperDevice(IndexByName(GetController().Destinations, first));
+    defaultDestination_.SetUpperDevice(GetController().Destinations.GetIndexByName(first));
     defaultDestination_.SetUpperDeviceName(first);
 }
 

@@ -329,11 +329,9 @@ void CVdpEditor::WriteNameSection(CPanelFileWriter& out, VdpGrid grid)
     const CAuxGridTable& table = GetGrid(grid);
     const int rows = model_->RowCount(grid);
     bool any = false;
-    std::string row;
     for (int r = 1; r <= rows; ++r) {
         if (const CSrcDestDeviceDef* device = names.Find(table.GetValue(r, 1))) {
-            vdpfile::FormatDeviceRow(*device, GetLevelMap(), row);
-            out.Line(row);
+            vdpfile::WriteDeviceRow(out, *device, GetLevelMap());
             any = true;
         } else {
             out.Line(vdpfile::kNothingRow);

@@ -1,6 +1,7 @@
 #include "panels/rlp_vdp/RlpFamily.h"
 
 #include <algorithm>
+#include <functional>
 #include <unordered_map>
 
 #include "model/ConfNameFormatter.h"
@@ -9,6 +10,42 @@
 #include "platform/Prompt.h"
 
 namespace {
+
+constexpr size_t kNoGroup = static_cast<size_t>(-1);
+
+// The names of a controller's group table by group id, the first entry of an id winning: ids
+// are small numbers, kept in a table; any other (a hand-edited text's) in a map.
+class GroupsById {
+public:
+    explicit GroupsById(const std::vector<GroupName>& groups)
+    {
+        constexpr int32_t kTableIds = 1 << 16;
+        for (const GroupName& group : groups) {
+            if (group.index >= 0 && group.index < kTableIds) {
+                const size_t id = static_cast<size_t>(group.index);
+                if (id >= table_.size())
+                    table_.resize(id + 1, nullptr);
+                if (table_[id] == nullptr)
+                    table_[id] = &group.name;
+            } else {
+                others_.emplace(group.index, &group.name);
+            }
+        }
+    }
+    // The ids below Size() are in the table.
+    size_t Size() const { return table_.size(); }
+    const std::string* Find(int id) const
+    {
+        if (id >= 0 && static_cast<size_t>(id) < table_.size())
+            return table_[static_cast<size_t>(id)];
+        const auto found = others_.find(id);
+        return found == others_.end() ? nullptr : found->second;
+    }
+
+private:
+    std::vector<const std::string*> table_;
+    std::unordered_map<int, const std::string*> others_;
+};
 
 constexpr int kSources = 1;
 constexpr int kDestinations = 2;
@@ -257,11 +294,16 @@ const CRlpFamilyEditor::CatalogueView::Group* CRlpFamilyEditor::CatalogueView::F
 CRlpFamilyEditor::CatalogueView CRlpFamilyEditor::ViewCatalogue(int side) const
 {
     // The group names by id, looked up once for the whole catalogue; the view's group of each
-    // id once it has been met.
-    std::unordered_map<int, const std::string*> groupNames;
-    for (const GroupName& group : GetController().GetGroups(0))
-        groupNames.emplace(group.index, &group.name);
-    std::unordered_map<int, size_t> groupOfId;
+    // id once it has been met. Both by id in a table: every device asks.
+    const GroupsById groupNames(GetController().GetGroups(0));
+    std::vector<size_t> groupOfId(groupNames.Size(), kNoGroup);
+    std::unordered_map<int, size_t> groupOfOtherId;
+    const auto seenGroup = [&](int id) -> size_t* {
+        if (id >= 0 && static_cast<size_t>(id) < groupOfId.size())
+            return &groupOfId[static_cast<size_t>(id)];
+        const auto found = groupOfOtherId.find(id);
+        return found == groupOfOtherId.end() ? nullptr : &found->second;
+    };
     const CSrcDestDeviceList& catalogue = Catalogue(side);
     CatalogueView view;
     view.devices.reserve(static_cast<size_t>(catalogue.GetSize()));
@@ -270,15 +312,15 @@ CRlpFamilyEditor::CatalogueView CRlpFamilyEditor::ViewCatalogue(int side) const
         const CSrcDestDeviceDef* device = catalogue.GetDeviceAtSlot(slot);
         if (device == nullptr)
             continue;
-        const auto known = groupNames.find(device->group);
-        const auto seen = known != groupNames.end() ? groupOfId.find(device->group) : groupOfId.end();
+        const std::string* known = groupNames.Find(device->group);
+        size_t* seen = known != nullptr ? seenGroup(device->group) : nullptr;
         size_t group;
-        if (seen != groupOfId.end()) {
-            group = seen->second;
+        if (seen != nullptr && *seen != kNoGroup) {
+            group = *seen;
         } else {
             // As GroupNameOf gives it.
-            if (known != groupNames.end()) {
-                name = *known->second;
+            if (known != nullptr) {
+                name = *known;
             } else {
                 name = device->name8;
                 if (device->group == -1)
@@ -290,8 +332,10 @@ CRlpFamilyEditor::CatalogueView CRlpFamilyEditor::ViewCatalogue(int side) const
                 view.groups.push_back({name, {}});
             }
             group = entry->second;
-            if (known != groupNames.end())
-                groupOfId.emplace(device->group, group);
+            if (seen != nullptr)
+                *seen = group;
+            else if (known != nullptr)
+                groupOfOtherId.emplace(device->group, group);
         }
         view.groups[group].devices.push_back(device);
         view.devices.emplace_back(device, group);
@@ -769,7 +813,12 @@ void CRlpFamilyEditor::WriteConfigFile(CPanelFileWriter& out, const std::string&
     writingViews_ = {};
     if (model_.nodeIdFromStore)
         SetNodeIdFromStore();  // the flash writer takes the roll call's over it
+    // A panel's file keeps about its size from one writing to the next: room for it at once
+    // spares the copies of a growing text.
+    out.Reserve(out.Bytes().size() + lastFileBytes_);
+    const size_t start = out.Bytes().size();
     WriteFileSkeleton(out, deviceName, model_.sections);
+    lastFileBytes_ = out.Bytes().size() - start;
     writingViews_ = {};
 }
 
@@ -795,7 +844,6 @@ void CRlpFamilyEditor::WriteFamilySection(int section, CPanelFileWriter& out, co
 
 std::vector<const CSrcDestDeviceDef*> CRlpFamilyEditor::HeldDeviceRows(int side) const
 {
-    std::vector<const CSrcDestDeviceDef*> rows;
     // Only the keys of the side: a destination key's index is no source's.
     const int count = GetButtons().GetButtonCount();
     std::vector<const CSrcDestDeviceDef*> held;
@@ -808,15 +856,11 @@ std::vector<const CSrcDestDeviceDef*> CRlpFamilyEditor::HeldDeviceRows(int side)
     }
     if (side != kSources)
         return held;
-    // Sources in the catalogue's slot order, each once.
-    std::sort(held.begin(), held.end());
+    // Sources in the catalogue's slot order, each once: the devices are the used slots of one
+    // array, so their addresses are in slot order.
+    std::sort(held.begin(), held.end(), std::less<const CSrcDestDeviceDef*>());
     held.erase(std::unique(held.begin(), held.end()), held.end());
-    const CSrcDestDeviceList& sources = Catalogue(kSources);
-    for (int slot = 0; slot < sources.GetSize() && rows.size() < held.size(); ++slot)
-        if (const CSrcDestDeviceDef* device = sources.GetDeviceAtSlot(slot);
-            device && std::binary_search(held.begin(), held.end(), device))
-            rows.push_back(device);
-    return rows;
+    return held;
 }
 
 std::vector<const CSrcDestDeviceDef*> CRlpFamilyEditor::DeviceRows(int side, const CatalogueView& catalogue) const
@@ -876,11 +920,7 @@ void CRlpFamilyEditor::WriteDeviceRowSection(CPanelFileWriter& out, int side)
     const bool held = model_.deviceRows == RlpDeviceRows::HeldByKeys;
     const CatalogueView& catalogue = held ? CatalogueView::kEmpty : WritingView(side);
     const std::vector<const CSrcDestDeviceDef*> rows = held ? HeldDeviceRows(side) : DeviceRows(side, catalogue);
-    std::string row;
-    for (const CSrcDestDeviceDef* device : rows) {
-        rlpfile::FormatDeviceRow(*device, model_.levelCells, row);
-        out.Line(row);
-    }
+    rlpfile::WriteDeviceRows(out, rows, model_.levelCells);
     bool blank = false;
     switch (side == kSources ? model_.sourceBlank : model_.outputBlank) {
     case RlpBlankRow::NoRow: blank = rows.empty(); break;
@@ -1009,6 +1049,13 @@ bool CRlpFamilyEditor::IsKnownSection(std::string_view header) const
 void CRlpFamilyEditor::ReadKnownSection(std::string_view header, CPanelFileReader& in)
 {
     const size_t afterHeader = in.Tell();
+    // The names noted are those of the file read last: another text, or the same text read
+    // from its start again, notes them afresh (the headers of one reading come in order).
+    if (in.Text().data() != readingText_.data() || in.Text().size() != readingText_.size() ||
+        afterHeader <= readingPosition_)
+        namedInFile_ = {};
+    readingText_ = in.Text();
+    readingPosition_ = afterHeader;
     const int rowSection = RowSectionOf(header);
     const bool listed = std::any_of(model_.sections.begin(), model_.sections.end(),
                                     [header](int section) { return HeaderOf(section) == header; });
@@ -1045,17 +1092,25 @@ void CRlpFamilyEditor::NoteName(int side, std::string_view name)
 {
     std::string& named = namedInFile_[static_cast<size_t>(side)];
     if (named.empty())
-        named = "\n";
-    named.append(name.substr(0, kMaxFieldChars)).push_back('\n');
+        named.push_back('\n');
+    // Appended whole, then cut to its bound: a copy of a bounded size is made inline with a
+    // slow string instruction, and this runs for every row of a file.
+    named.append(name);
+    if (name.size() > kMaxFieldChars)
+        named.resize(named.size() - (name.size() - kMaxFieldChars));
+    named.push_back('\n');
 }
 
-// The device rows are derived from the keys; only the names they carry are noted.
+// The device rows are derived from the keys; only the names they carry are noted, each read
+// in place in the text.
 void CRlpFamilyEditor::NoteDeviceRowNames(CPanelFileReader& in, int side)
 {
-    std::string line;
+    const std::string_view text = in.Text();
     while (in.NextRow() == CPanelFileReader::Next::kRow) {
-        const int read = in.ReadLine(line);
-        std::string_view name = std::string_view(line).substr(0, line.find(','));
+        const size_t start = in.Tell();
+        const int read = in.SkipLine();
+        std::string_view name = text.substr(start, in.Tell() - start - (read == 1 ? 1 : 0));
+        name = name.substr(0, name.find(','));
         name.remove_prefix(std::min(name.find_first_not_of(' '), name.size()));
         name = name.substr(0, name.find_last_not_of(' ') + 1);
         if (!name.empty())
@@ -1071,6 +1126,7 @@ void CRlpFamilyEditor::ReadButtonRows(CPanelFileReader& in, int side)
     // Text comparison, as the format is written: "00.04" is older, "00.10" newer.
     const bool oldFormat = GetHeader().fileFormat < "00.05";
     std::array<std::string, 3> fields;
+    const KeysByNumber keys = MapKeysByNumber();
     while (ReadRowFields(in, fields)) {
         if (const std::string name = TrimBlanks(fields[0]); !name.empty())
             NoteName(side, name);
@@ -1088,23 +1144,38 @@ void CRlpFamilyEditor::ReadButtonRows(CPanelFileReader& in, int side)
         if (!rlpfile::ReadDecimal(fields[2], number) || number < 0)
             return;  // the rest of the section is not read
         if (const CSrcDestDeviceDef* device = FindFileName(side, fields[0]))
-            PlaceButtonRow(side, number, *device);
+            PlaceButtonRow(side, number, *device, keys);
         if (destinations && oldFormat && model_.oldFormatHasOneDirectDestination)
             return;
     }
 }
 
-void CRlpFamilyEditor::PlaceButtonRow(int side, int number, const CSrcDestDeviceDef& device)
+CRlpFamilyEditor::KeysByNumber CRlpFamilyEditor::MapKeysByNumber() const
+{
+    KeysByNumber keys;
+    const int count = GetButtons().GetButtonCount();
+    for (int key = 0; key < count; ++key) {
+        keys.upper.emplace(GetButtons().GetButtonNumber(key), key);
+        keys.lower.emplace(GetButtons().GetLowerButtonNumber(key), key);
+    }
+    return keys;
+}
+
+void CRlpFamilyEditor::PlaceButtonRow(int side, int number, const CSrcDestDeviceDef& device, const KeysByNumber& keys)
 {
     if (side == kDestinations && model_.defaultDestination) {
         if (number == kDefaultDestinationButton)
             SetDefaultDestination(device.name8);
         return;
     }
-    int key = GetButtons().FindByButtonNumber(number);
+    const auto first = [number](const std::unordered_map<int, int>& map) {
+        const auto found = map.find(number);
+        return found == map.end() ? -1 : found->second;
+    };
+    int key = first(keys.upper);
     int position = key;
     if (!IsDirectKeyOfSide(key, side)) {
-        key = GetButtons().FindByLowerButtonNumber(number);
+        key = first(keys.lower);
         position = key | kLowerHalf;
         if (!HasHalves(key) || !IsDirectKeyOfSide(key, side))
             return;

@@ -254,7 +254,15 @@ private:
     void ReadButtonRows(CPanelFileReader& in, int side);
     // A direct or default-destination row: the key or half its button number names takes the
     // device.
-    void PlaceButtonRow(int side, int number, const CSrcDestDeviceDef& device);
+    // The first key of each button number and of each lower button number, as
+    // FindByButtonNumber and FindByLowerButtonNumber find them: made once for the rows of a
+    // section (placing a device changes no number).
+    struct KeysByNumber {
+        std::unordered_map<int, int> upper;
+        std::unordered_map<int, int> lower;
+    };
+    KeysByNumber MapKeysByNumber() const;
+    void PlaceButtonRow(int side, int number, const CSrcDestDeviceDef& device, const KeysByNumber& keys);
     void ReadKeypadRows(CPanelFileReader& in, int side);
     void NoteDeviceRowNames(CPanelFileReader& in, int side);
 
@@ -263,8 +271,14 @@ private:
     // line feeds: a deletion of one of them changes the file even when no key held it.
     std::array<std::string, 3> namedInFile_;
     void NoteName(int side, std::string_view name);
+    // The text of the reading the names were noted from, and the position after its last
+    // header read (compared only, never read through).
+    std::string_view readingText_;
+    size_t readingPosition_ = 0;
     // The catalogue views of the file being written, by side.
     std::array<std::optional<CatalogueView>, 3> writingViews_;
+    // The size of the file written last.
+    size_t lastFileBytes_ = 0;
 
     // The information box (screen face only): the hovered key, its rectangle (a move inside it
     // changes nothing), whether the pointer last left the view, and where the box was drawn.

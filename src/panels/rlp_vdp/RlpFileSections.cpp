@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cctype>
 #include <climits>
+#include <cstring>
 
 #include "model/ConfNameFormatter.h"
 #include "model/SrcDestDeviceDef.h"
@@ -17,6 +18,15 @@ std::string Padded(std::string text, int width)
 {
     CConfNameFormatter::PadRight(text, width);
     return text;
+}
+
+// What "%<width>s" prints of the text: up to its first NUL, blanks before it up to the width.
+void AppendPrintedText(std::string& row, const std::string& text, size_t width)
+{
+    const std::string_view printed(text.c_str());
+    if (printed.size() < width)
+        row.append(width - printed.size(), ' ');
+    row.append(printed);
 }
 
 void WriteLevelColumnComments(CPanelFileWriter& out)
@@ -69,41 +79,99 @@ std::string FormatDeviceRow(const CSrcDestDeviceDef& device, LevelCell cells)
     return row;
 }
 
-void FormatDeviceRow(const CSrcDestDeviceDef& device, LevelCell cells, std::string& row)
+namespace {
+
+// A level cell: a comma and at least four characters, never more than 12, in a buffer that is
+// always copied whole.
+struct Cell {
+    char text[16];
+    size_t size;
+};
+
+Cell MakeCell(int value, LevelCell cells)
+{
+    // Copies of a fixed size only (a copy of a bounded size is made inline with a slow string
+    // instruction): the whole digit buffer and four blanks, where they fit.
+    char digits[12];
+    const size_t length = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+    const size_t fill = length < 4 ? 4 - length : 0;
+    Cell made{{','}, 1 + fill + length};
+    if (cells == LevelCell::Right) {
+        std::memcpy(made.text + 1, "    ", 4);
+        std::memcpy(made.text + 1 + fill, digits, sizeof digits);
+    } else {
+        std::memcpy(made.text + 1, digits, sizeof digits);
+        std::memcpy(made.text + 1 + length, "    ", 4);
+    }
+    return made;
+}
+
+// The room FormatDeviceRowAt needs: the names and sixteen whole cell buffers.
+size_t DeviceRowRoom(const CSrcDestDeviceDef& device)
+{
+    return std::max<size_t>(device.name8.size(), 8) + 1 + std::max<size_t>(device.name4.size(), 4) +
+           panelfile::kLevels * sizeof(Cell::text);
+}
+
+char* PaddedAt(char* at, const std::string& name, size_t width)
+{
+    at = std::copy(name.begin(), name.end(), at);
+    return name.size() < width ? std::fill_n(at, width - name.size(), ' ') : at;
+}
+
+// The row written at `at`; its end.
+char* FormatDeviceRowAt(const CSrcDestDeviceDef& device, LevelCell cells, char* at)
 {
     // The device has one of two cells on every level: its index, or -1 where it has no
-    // physical number. Both are formatted once for the row (a comma and at least four
-    // characters).
-    struct Cell {
-        char text[16];
-        size_t size;
-    };
-    const auto cell = [cells](int value) {
-        char digits[12];
-        const size_t length = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
-        const size_t fill = length < 4 ? 4 - length : 0;
-        Cell made{{','}, 1 + fill + length};
-        char* at = made.text + 1;
-        if (cells == LevelCell::Right)
-            at = std::fill_n(at, fill, ' ');
-        at = std::copy_n(digits, length, at);
-        if (cells == LevelCell::Left)
-            std::fill_n(at, fill, ' ');
-        return made;
-    };
-    const Cell index = cell(device.deviceIndex);
-    const Cell none = cell(-1);
-    row.clear();
-    row.append(device.name8);
-    if (device.name8.size() < 8)
-        row.append(8 - device.name8.size(), ' ');
-    row.push_back(',');
-    row.append(device.name4);
-    if (device.name4.size() < 4)
-        row.append(4 - device.name4.size(), ' ');
+    // physical number. Both are formatted once for the row; each cell is copied whole, then
+    // the end moves on by its size.
+    const Cell index = MakeCell(device.deviceIndex, cells);
+    const Cell none = MakeCell(-1, cells);
+    at = PaddedAt(at, device.name8, 8);
+    *at++ = ',';
+    at = PaddedAt(at, device.name4, 4);
     for (int level = 0; level < panelfile::kLevels; ++level) {
         const Cell& value = device.levels[level] == -1 ? none : index;
-        row.append(value.text, value.size);
+        std::memcpy(at, value.text, sizeof value.text);
+        at += value.size;
+    }
+    return at;
+}
+
+}  // namespace
+
+void FormatDeviceRow(const CSrcDestDeviceDef& device, LevelCell cells, std::string& row)
+{
+    row.resize(DeviceRowRoom(device));
+    row.resize(static_cast<size_t>(FormatDeviceRowAt(device, cells, row.data()) - row.data()));
+}
+
+void WriteDeviceRow(CPanelFileWriter& out, const CSrcDestDeviceDef& device, LevelCell cells)
+{
+    // A file holds thousands of these rows: each is made on the stack and copied once.
+    char row[512];
+    if (DeviceRowRoom(device) > sizeof row) {
+        out.Line(FormatDeviceRow(device, cells));
+        return;
+    }
+    out.Line(std::string_view(row, static_cast<size_t>(FormatDeviceRowAt(device, cells, row) - row)));
+}
+
+void FetchDeviceAhead(const CSrcDestDeviceDef* device)
+{
+    __builtin_prefetch(&device->levels);
+    __builtin_prefetch(&device->name4);
+    __builtin_prefetch(&device->name8);
+    __builtin_prefetch(&device->deviceIndex);
+}
+
+void WriteDeviceRows(CPanelFileWriter& out, const std::vector<const CSrcDestDeviceDef*>& devices, LevelCell cells)
+{
+    constexpr size_t kAhead = 4;
+    for (size_t row = 0; row < devices.size(); ++row) {
+        if (row + kAhead < devices.size())
+            FetchDeviceAhead(devices[row + kAhead]);
+        WriteDeviceRow(out, *devices[row], cells);
     }
 }
 
@@ -138,16 +206,24 @@ void WriteKeypadHeader(CPanelFileWriter& out, std::string_view header, std::stri
 
 std::string FormatKeypadRow(const std::string& group8, const std::string& group4, const std::string& unit)
 {
-    return velk::Format("%8s,%4s,%s", Padded(group8, 8).c_str(), Padded(group4, 4).c_str(), unit.c_str());
+    // "%8s,%4s,%s" of the names filled to their widths.
+    std::string row;
+    AppendPrintedText(row, Padded(group8, 8), 8);
+    row.push_back(',');
+    AppendPrintedText(row, Padded(group4, 4), 4);
+    row.push_back(',');
+    AppendPrintedText(row, unit, 0);
+    return row;
 }
 
 std::string KeypadUnitText(int unit, UnitText form)
 {
+    // "%02X" or "%02d" of a unit of at most two digits.
     if (unit < 0 || unit >= kKeypadUnits)
         return {};
     if (form == UnitText::HexThenDecimal && unit < 16)
-        return velk::Format("%02X", unit);
-    return velk::Format("%02d", unit);
+        return {'0', "0123456789ABCDEF"[unit]};
+    return {static_cast<char>('0' + unit / 10), static_cast<char>('0' + unit % 10)};
 }
 
 int ReadKeypadUnit(std::string_view field, UnitText form)

@@ -50,6 +50,14 @@ inline constexpr int kKeypadUnits = 20;
 std::string FormatDeviceRow(const CSrcDestDeviceDef& device, LevelCell cells);
 // The same into a text that is reused from row to row.
 void FormatDeviceRow(const CSrcDestDeviceDef& device, LevelCell cells, std::string& row);
+// The same as a line of the file.
+void WriteDeviceRow(CPanelFileWriter& out, const CSrcDestDeviceDef& device, LevelCell cells);
+// A line for each device, in order.
+void WriteDeviceRows(CPanelFileWriter& out, const std::vector<const CSrcDestDeviceDef*>& devices, LevelCell cells);
+// Asks the processor for the parts of a device a row is made from, ahead of its row: the rows
+// of a file go through the catalogue out of slot order, and each device is apart from the
+// others.
+void FetchDeviceAhead(const CSrcDestDeviceDef* device);
 
 // The header and comment lines of the source section, of the primary-output section.
 void WriteSourceHeader(CPanelFileWriter& out);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 #include "controller/QX7Editor.h"
 #include "model/SrcDestDeviceList.h"
@@ -27,12 +28,21 @@ struct Cell {
 };
 Cell MakeCell(int value)
 {
+    // Copies of a fixed size only (a copy of a bounded size is made inline with a slow string
+    // instruction): four blanks, then the whole digit buffer where the digits go.
     char digits[12];
     const size_t length = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
     const size_t fill = length < 4 ? 4 - length : 0;
     Cell cell{{','}, 1 + fill + length};
-    std::copy_n(digits, length, std::fill_n(cell.text + 1, fill, ' '));
+    std::memcpy(cell.text + 1, "    ", 4);
+    std::memcpy(cell.text + 1 + fill, digits, sizeof digits);
     return cell;
+}
+
+char* PaddedAt(char* at, const std::string& name, size_t width)
+{
+    at = std::copy(name.begin(), name.end(), at);
+    return name.size() < width ? std::fill_n(at, width - name.size(), ' ') : at;
 }
 
 bool IsLevel(int32_t entry)
@@ -73,6 +83,33 @@ void FormatDeviceRow(const CSrcDestDeviceDef& device, const LevelMap& map, std::
     }
 }
 
+void WriteDeviceRow(CPanelFileWriter& out, const CSrcDestDeviceDef& device, const LevelMap& map)
+{
+    // Made on the stack and copied into the file once; each cell buffer is copied whole, then
+    // the end moves on by the cell's size.
+    char row[512];
+    const size_t room = std::max<size_t>(device.name8.size(), 8) + 1 + std::max<size_t>(device.name4.size(), 4) +
+                        map.size() * sizeof(Cell::text);
+    if (room > sizeof row) {
+        std::string text;
+        FormatDeviceRow(device, map, text);
+        out.Line(text);
+        return;
+    }
+    static const Cell kNone = MakeCell(-1);
+    const Cell index = MakeCell(device.deviceIndex);
+    char* at = PaddedAt(row, device.name8, 8);
+    *at++ = ',';
+    at = PaddedAt(at, device.name4, 4);
+    for (const int32_t entry : map) {
+        const bool present = IsLevel(entry) && device.levels[static_cast<size_t>(entry)] != -1;
+        const Cell& cell = present ? index : kNone;
+        std::memcpy(at, cell.text, sizeof cell.text);
+        at += cell.size;
+    }
+    out.Line(std::string_view(row, static_cast<size_t>(at - row)));
+}
+
 void WriteSourceHeader(CPanelFileWriter& out)
 {
     rlpfile::WriteSourceHeader(out);
@@ -90,7 +127,11 @@ void WriteKeypadHeader(CPanelFileWriter& out, std::string_view header)
 
 std::string FormatKeypadRow(const std::string& name8, const std::string& name4, int row)
 {
-    return rlpfile::FormatKeypadRow(TrimBlanks(name8), TrimBlanks(name4), velk::Format("%02X", row - 1));
+    const int unit = row - 1;
+    // "%02X": two digits for the units a grid has, printf for any other number.
+    const std::string text = unit >= 0 && unit < 256 ? std::string{"0123456789ABCDEF"[unit / 16], "0123456789ABCDEF"[unit % 16]}
+                                                     : velk::Format("%02X", unit);
+    return rlpfile::FormatKeypadRow(TrimBlanks(name8), TrimBlanks(name4), text);
 }
 
 void ReadNameRows(CPanelFileReader& in, bool stopAtStat, int lastPosition, const NameRow& take)
@@ -133,8 +174,11 @@ void ReadLevelMap(CPanelFileReader& in, LevelMap& map)
             map[static_cast<size_t>(level)] = read[static_cast<size_t>(level)];
 }
 
-CatalogueNames::CatalogueNames(const CSrcDestDeviceList& devices) : devices_(devices)
+CatalogueNames::CatalogueNames(const CSrcDestDeviceList& devices) : devices_(devices) {}
+
+void CatalogueNames::MakeTable() const
 {
+    const CSrcDestDeviceList& devices = devices_;
     size_t capacity = 16;
     while (capacity < 2 * static_cast<size_t>(devices.GetSize()))
         capacity *= 2;
@@ -178,14 +222,12 @@ const CSrcDestDeviceDef* CatalogueNames::Find(std::string_view name) const
     const std::string_view trimmed = Trimmed(name);
     if (trimmed.empty())
         return nullptr;
-    const CSrcDestDeviceDef* found = Probe(trimmed, Hash(trimmed)).device;
-    if (found == nullptr)
-        return nullptr;
-    // Another filling than the first device's: a device with exactly this name comes first.
-    if (found->name8 != name)
-        if (const CSrcDestDeviceDef* exact = devices_.GetDeviceByName(std::string(name)))
-            return exact;
-    return found;
+    // A device with exactly this name comes before one with another filling of it.
+    if (const CSrcDestDeviceDef* exact = devices_.GetDeviceByName(std::string(name)))
+        return exact;
+    if (slots_.empty())
+        MakeTable();
+    return Probe(trimmed, Hash(trimmed)).device;
 }
 
 std::unordered_set<std::string> GroupNames(const CSrcDestDeviceList& devices, const CQX7Editor& controller)
@@ -197,6 +239,26 @@ std::unordered_set<std::string> GroupNames(const CSrcDestDeviceList& devices, co
     for (size_t k = 0; k < table.size(); ++k)
         ids.emplace_back(table[k].index, k);
     std::sort(ids.begin(), ids.end());
+    // Each device asks for its group: the small ids by a table (the first entry of an id, as
+    // the search below finds it), the others by that search.
+    constexpr int kTableIds = 1 << 16;
+    constexpr size_t kNoEntry = static_cast<size_t>(-1);
+    std::vector<size_t> entryOfId;
+    for (auto id = ids.rbegin(); id != ids.rend(); ++id) {
+        if (id->first < 0 || id->first >= kTableIds)
+            continue;
+        if (static_cast<size_t>(id->first) >= entryOfId.size())
+            entryOfId.resize(static_cast<size_t>(id->first) + 1, kNoEntry);
+        entryOfId[static_cast<size_t>(id->first)] = id->second;
+    }
+    const auto entryOf = [&](int group) {
+        if (group >= 0 && static_cast<size_t>(group) < entryOfId.size())
+            return entryOfId[static_cast<size_t>(group)];
+        if (group >= 0 && group < kTableIds)
+            return kNoEntry;
+        const auto id = std::lower_bound(ids.begin(), ids.end(), std::pair<int, size_t>(group, 0));
+        return id != ids.end() && id->first == group ? id->second : kNoEntry;
+    };
     std::vector<bool> used(table.size(), false);
     std::unordered_set<std::string> groups;
     std::string name;
@@ -204,9 +266,8 @@ std::unordered_set<std::string> GroupNames(const CSrcDestDeviceList& devices, co
         const CSrcDestDeviceDef* device = devices.GetDeviceAtSlot(slot);
         if (device == nullptr || device->deviceIndex == -1)
             continue;
-        const auto id = std::lower_bound(ids.begin(), ids.end(), std::pair<int, size_t>(device->group, 0));
-        if (id != ids.end() && id->first == device->group) {
-            used[id->second] = true;
+        if (const size_t entry = entryOf(device->group); entry != kNoEntry) {
+            used[entry] = true;
             continue;
         }
         // No group, or one the table does not name: the name as GetGroupPrefix leaves it.

@@ -42,6 +42,8 @@ inline constexpr size_t kMaxFieldChars = 256;
 // when entry k names a level (0 to 15) on which the device has a physical number, else of -1.
 // An entry outside 0 to 15 is unmapped.
 void FormatDeviceRow(const CSrcDestDeviceDef& device, const LevelMap& map, std::string& row);
+// The same as a line of the file.
+void WriteDeviceRow(CPanelFileWriter& out, const CSrcDestDeviceDef& device, const LevelMap& map);
 
 // The header and comment lines of the source section, and of the destination section (the same
 // three comment lines, "# SOURCE8, ..." included).
@@ -70,7 +72,8 @@ void ReadLevelMap(CPanelFileReader& in, LevelMap& map);
 // name, exactly or once both are trimmed of blanks (a name written with another filling, or
 // typed into a grid). The first device in slot order wins, one with exactly the name before one
 // with another filling of it. Made for one file written or read: the catalogue must not change
-// while it is used (the index points into it).
+// while it is used (the index points into it). The exact names go through the catalogue's own
+// look-up; the table of trimmed names is made at the first name that needs it.
 class CatalogueNames {
 public:
     explicit CatalogueNames(const CSrcDestDeviceList& devices);
@@ -83,6 +86,7 @@ private:
         const CSrcDestDeviceDef* device = nullptr;
         uint32_t hash = 0;
     };
+    void MakeTable() const;
     static uint32_t Hash(std::string_view trimmed);
     // The slot of a trimmed name: its own, or the empty one where it would go.
     const Slot& Probe(std::string_view trimmed, uint32_t hash) const;
@@ -90,7 +94,7 @@ private:
     const CSrcDestDeviceList& devices_;
     // By the trimmed name, viewing the catalogue's own text: open addressing, a power of two
     // at least twice the devices (a file's worth of look-ups costs less than building a map).
-    std::vector<Slot> slots_;
+    mutable std::vector<Slot> slots_;
 };
 
 // The names of the groups that the devices of a catalogue belong to, as the 8-character group

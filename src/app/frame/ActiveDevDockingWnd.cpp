@@ -48,12 +48,6 @@ CActiveDevDockingWnd::CActiveDevDockingWnd(CVelkApp& app, CControllerServices& c
     : CDevicePane(app, controller, parent), rollCall_(rollCall)
 {
     setObjectName("ActiveDevDockingWnd");
-    CDeviceTree* tree = Tree();
-    tree->OnClick = [this](QPoint point) { OnClickTree(point); };
-    tree->OnRightClick = [this](QPoint point) { OnRClickTree(point); };
-    tree->OnDoubleClick = [this](QPoint point) { OnDblClkTree(point); };
-    tree->OnBeginDrag = [this] { OnBeginDrag(); };
-    tree->ToolTipText = [this](QPoint point) { return ToolTipText(point); };
     SetHeading(kActiveHeading);
     RefreshForView();
     app_.Drag.DragInProgress = 0;

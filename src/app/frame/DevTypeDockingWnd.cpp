@@ -20,10 +20,6 @@ CDevTypeDockingWnd::CDevTypeDockingWnd(CVelkApp& app, CControllerServices& contr
     : CDevicePane(app, controller, parent)
 {
     setObjectName("DevTypeDockingWnd");
-    CDeviceTree* tree = Tree();
-    tree->OnClick = [this](QPoint point) { OnClickTree(point); };
-    tree->OnDoubleClick = [this](QPoint point) { OnDblClkTree(point); };
-    tree->OnBeginDrag = [this] { OnBeginDrag(); };
     SetHeading("Device Types");
     RefreshForView();
     contentCode_ = -1;

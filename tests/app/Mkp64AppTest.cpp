@@ -11,9 +11,10 @@
 #include <QImage>
 
 #include "PanelProgramTest.h"
-#include "app/frame/Navigation.h"
+#include "app/Navigation.h"
 #include "app/PanelFamilies.h"
 #include "app/frame/MainFrame.h"
+#include "app/frame/MainTabStrip.h"
 #include "app/views/EditorRegistry.h"
 #include "app/views/WorkingView.h"
 #include "panels/PanelTestData.h"
@@ -56,8 +57,8 @@ protected:
         app.Navigation.TabList.AddTab(name);
         Document().EditSessions.AddEditSession(name);
         app.FillMainTabs();
-        ASSERT_EQ(app.Navigation.SelectMainTab(name), 1);
-        app.Navigation.ActivateSelectedTab(CVelkEditor::kLoadStored);
+        ASSERT_TRUE(app.Navigation.HasStrip() && app.Navigation.Strip()->SelectTab(name));
+        app.Navigation.Strip()->ActivateSelectedTab(CVelkEditor::kLoadStored);
         QCoreApplication::processEvents();
     }
     void SelectTemplate(const std::string& name)

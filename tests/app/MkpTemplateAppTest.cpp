@@ -22,7 +22,7 @@
 #include "app/VelkStartup.h"
 #include "app/document/VelkDoc.h"
 #include "app/frame/MainFrame.h"
-#include "app/frame/Navigation.h"
+#include "app/Navigation.h"
 #include "app/views/EditorRegistry.h"
 #include "app/views/WorkingView.h"
 #include "controller/QX7Editor.h"
@@ -68,8 +68,8 @@ protected:
         app.Navigation.TabList.AddTab(name);
         Document().EditSessions.AddEditSession(name);
         app.FillMainTabs();
-        ASSERT_EQ(app.Navigation.SelectMainTab(name), 1);
-        app.Navigation.ActivateSelectedTab(CVelkEditor::kLoadStored);
+        ASSERT_TRUE(app.Navigation.HasStrip() && app.Navigation.Strip()->SelectTab(name));
+        app.Navigation.Strip()->ActivateSelectedTab(CVelkEditor::kLoadStored);
         QCoreApplication::processEvents();
     }
     // "Select Template" on the strip, choosing the name in the dialog.

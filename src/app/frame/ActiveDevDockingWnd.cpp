@@ -7,7 +7,7 @@
 #include "app/document/DocTransfer.h"
 #include "app/document/VelkDoc.h"
 #include "app/frame/AddDeviceDlg.h"
-#include "app/frame/Navigation.h"
+#include "app/Navigation.h"
 #include "app/views/EditorRegistry.h"
 #include "app/views/WorkingView.h"
 #include "platform/Format.h"

@@ -7,7 +7,7 @@
 #include "app/document/VelkDoc.h"
 #include "app/frame/AddDeviceDlg.h"
 #include "app/frame/DeviceNameDlg.h"
-#include "app/frame/Navigation.h"
+#include "app/Navigation.h"
 #include "app/frame/RLPNewPanelTypeSelDlg.h"
 #include "app/views/EditorRegistry.h"
 #include "app/views/WorkingView.h"

@@ -24,7 +24,7 @@
 #include "app/VelkApp.h"
 #include "app/document/VelkDoc.h"
 #include "app/frame/MainWinTab.h"
-#include "app/frame/Navigation.h"
+#include "app/Navigation.h"
 #include "app/views/SystemDiagram.h"
 #include "app/views/SystemDiagramPainter.h"
 #include "app/views/WorkingView.h"
@@ -72,7 +72,7 @@ public:
         CConfNameFormatter::SetSmallIcons(0);
 
         app.Navigation.CurrentViewName = "mainview";
-        app.Navigation.AttachStrip(&strip);
+        strip.AttachToNavigation();
         app.Navigation.InitTabList();
         app.FillMainTabs();
         Check(doc.OnNewDocument() == 1, "new document");
@@ -89,7 +89,7 @@ public:
     {
         doc.OnCloseDocument();
         app.SetDocument(nullptr);
-        app.Navigation.AttachStrip(nullptr);
+        app.Navigation.AttachStrip({});
         std::error_code ignored;
         fs::remove_all(folder_, ignored);
     }

@@ -18,7 +18,7 @@
 
 #include "BenchInstallation.h"
 #include "app/VelkApp.h"
-#include "app/frame/Navigation.h"
+#include "app/Navigation.h"
 #include "app/printing/labels/LabelFont.h"
 #include "app/printing/labels/LabelLayouts.h"
 #include "app/printing/labels/LabelPrinter.h"

@@ -3,7 +3,7 @@
 #include "app/DeviceDrag.h"
 #include "app/VelkApp.h"
 #include "app/document/VelkDoc.h"
-#include "app/frame/Navigation.h"
+#include "app/Navigation.h"
 #include "app/views/EditorRegistry.h"
 #include "app/views/WorkingView.h"
 #include "transfer/TSConnectorThread.h"

@@ -6,7 +6,7 @@
 #include "app/document/LocalClock.h"
 #include "app/document/VelkDoc.h"
 #include "app/frame/MainFrame.h"
-#include "app/frame/Navigation.h"
+#include "app/Navigation.h"
 #include "panels/mkp_keypad/MkpKeypadTable.h"
 #include "panels/mkp_keypad/MkpUmdTable.h"
 #include "panels/mkp_template/MkpLevelKeyTable.h"

@@ -1,6 +1,6 @@
 #include "app/VelkApp.h"
 
-#include "app/frame/Navigation.h"
+#include "app/Navigation.h"
 #include "platform/Network.h"
 #include "transfer/DeviceManager.h"
 #include "transfer/TSConnectorThread.h"
@@ -106,5 +106,5 @@ void CVelkApp::ResetLabelPrintSettings()
 void CVelkApp::FillMainTabs()
 {
     ResetLabelPrintSettings();
-    Navigation.FillMainTabs();
+    emit Navigation.FillMainTabsRequested();
 }

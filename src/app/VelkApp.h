@@ -63,8 +63,8 @@ public:
     // The controller's print request, made by the tie-line dialog (printing/ControllerPrintRequest.h).
     CControllerPrintRequest ControllerPrint;
     // The tab list, the view shown, the main tab strip and the frame's listeners, held for the
-    // frame (frame/Navigation.h, which its users include: the application object's own users
-    // see nothing of the frame).
+    // frame (Navigation.h, which its users include: the application object's own users see
+    // nothing of the frame).
     CNavigation& Navigation;
 
     // --- the worker threads, owned here, started by the start-up ---

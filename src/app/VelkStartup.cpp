@@ -18,7 +18,7 @@
 #include "app/VelkApp.h"
 #include "app/document/DocTransfer.h"
 #include "app/document/VelkDoc.h"
-#include "app/frame/Navigation.h"
+#include "app/Navigation.h"
 #include "app/io/DocumentIo.h"
 #include "app/printing/labels/EditLabelDlg.h"
 #include "app/printing/labels/LabelFont.h"
@@ -154,7 +154,10 @@ bool CVelkStartup::ProcessCommandLine(const QStringList& arguments)
     const int opened = file.isEmpty() ? document_->OnNewDocument() : document_->OnOpenDocument(file.toStdString());
     if (opened == 0)
         return false;
-    view_->OnInitialUpdate();
+    // The main view's strip, made here and attached before the worker threads start.
+    auto* strip = new CMainWinTab(app_, view_);
+    strip->AttachToNavigation();
+    view_->OnInitialUpdate(strip);
     // The controller page's "Tie Lines" opens the tie-lines editor, whose print buttons print here.
     if (auto* page = dynamic_cast<CQX7EditDlg*>(app_.Navigation.Editors()->Find("CQX7EditDlg")))
         page->SetTieLinesEditor(MakeTieLinesEditor(ControllerPrintRequest(), frame_.get()));
@@ -183,9 +186,19 @@ void CVelkStartup::InstallEditSessions()
 {
     CVelkDoc& document = *document_;
     document.SaveOpenEditSessions = MakeSaveOpenEditSessionsHook(
-        document.EditSessions, document.Store, [this] { return app_.Navigation.LeaveShownEditorForSave(); });
+        document.EditSessions, document.Store, [this] { return LeaveShownEditorForSave(); });
     app_.GetWorkingView()->SetEditSessionRemover(
         [&document](const std::string& name) { document.EditSessions.RemoveEditSession(name); });
+}
+
+bool CVelkStartup::LeaveShownEditorForSave()
+{
+    CMainTabStrip* strip = app_.Navigation.Strip();
+    if (!strip || app_.Navigation.TabList.FindTab(strip->GetItemText(strip->GetCurSel())) < 0)
+        return false;
+    strip->SetCurSel(0);
+    strip->LeaveCurrentEditor();
+    return true;
 }
 
 void CVelkStartup::InstallPanes()
@@ -500,14 +513,13 @@ void CVelkStartup::Report(const char* event) const
         line += maximized ? "|maximized" : "|normal";
     }
     line += "|view=" + app_.Navigation.CurrentViewName;
-    if (app_.Navigation.HasStrip()) {
-        const std::vector<std::string> tabs = app_.Navigation.TabTexts();
+    if (const CMainTabStrip* strip = app_.Navigation.Strip()) {
         line += "|tabs=";
-        for (size_t i = 0; i < tabs.size(); ++i)
-            line += (i ? "," : "") + tabs[i];
-        const int selected = app_.Navigation.SelectedTab();
-        const bool inside = selected >= 0 && selected < static_cast<int>(tabs.size());
-        line += "|selected=" + (inside ? tabs[selected] : std::string());
+        for (int i = 0; i < strip->GetItemCount(); ++i)
+            line += (i ? "," : "") + strip->GetItemText(i);
+        const int selected = strip->GetCurSel();
+        const bool inside = selected >= 0 && selected < strip->GetItemCount();
+        line += "|selected=" + (inside ? strip->GetItemText(selected) : std::string());
     }
     line += std::string("|transfer=") + (app_.GetDeviceManager()->IsRunning() ? "running" : "stopped");
     line += std::string("|rollcall=") + (app_.GetConnectorThread()->IsRunning() ? "running" : "stopped");

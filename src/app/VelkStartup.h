@@ -111,6 +111,10 @@ private:
     void InstallFunctionPane();
     // The document's open edit sessions: saved with the document, closed by OK and Cancel.
     void InstallEditSessions();
+    // Before the open edit sessions are saved: when the tab shown is one of the tab list's, tab 0
+    // is selected and the editor shown is left (it writes its device's edit copy); true then.
+    // false without a strip or while it shows a tab the list does not hold.
+    bool LeaveShownEditorForSave();
     // The contents of the two device panes.
     void InstallPanes();
     // The recent-file list, the caption and the roll call's broadcast address follow the

@@ -21,7 +21,7 @@
 #include "PdfPages.h"
 #include "RecordingEditor.h"
 #include "app/VelkApp.h"
-#include "app/frame/Navigation.h"
+#include "app/Navigation.h"
 #include "app/views/AuxGridView.h"
 #include "app/views/WorkingView.h"
 

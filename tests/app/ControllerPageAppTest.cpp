@@ -20,7 +20,7 @@
 #include "app/VelkApp.h"
 #include "app/document/VelkDoc.h"
 #include "app/frame/MainWinTab.h"
-#include "app/frame/Navigation.h"
+#include "app/Navigation.h"
 #include "app/views/WorkingView.h"
 #include "controller/ConfigTextScanner.h"
 #include "controller/LevelDefineDlg.h"
@@ -57,7 +57,7 @@ protected:
         ASSERT_EQ(doc->OnNewDocument(), 1);
         app.SetDocument(doc.get());
         strip = std::make_unique<CMainWinTab>(app);
-        app.Navigation.AttachStrip(strip.get());
+        strip->AttachToNavigation();
         strip->Editors().SetDeviceModelSource([this](const std::string& name) { return doc->Store.GetDeviceModel(name); });
         strip->resize(1100, 760);
         strip->show();
@@ -66,7 +66,7 @@ protected:
 
     void TearDown() override
     {
-        app.Navigation.AttachStrip(nullptr);
+        app.Navigation.AttachStrip({});
         strip.reset();
         app.SetDocument(nullptr);
         doc.reset();

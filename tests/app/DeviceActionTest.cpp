@@ -21,7 +21,7 @@
 #include "app/document/DeviceSendRuns.h"
 #include "app/document/VelkDoc.h"
 #include "app/frame/MainWinTab.h"
-#include "app/frame/Navigation.h"
+#include "app/Navigation.h"
 #include "app/views/DeviceActionDlg.h"
 #include "app/views/PasteProgress.h"
 #include "app/views/SystemDiagramView.h"
@@ -61,7 +61,7 @@ protected:
     {
         CConfNameFormatter::SetSmallIcons(0);
         app.Navigation.CurrentViewName = "mainview";
-        app.Navigation.AttachStrip(&strip);
+        strip.AttachToNavigation();
         app.Navigation.InitTabList();
         app.FillMainTabs();
         QObject::connect(&app.Navigation, &CNavigation::ShowPanesForModel,
@@ -88,7 +88,7 @@ protected:
     {
         doc.OnCloseDocument();
         app.SetDocument(nullptr);
-        app.Navigation.AttachStrip(nullptr);
+        app.Navigation.AttachStrip({});
     }
 
     // One paint of the diagram: the rectangles are recorded.

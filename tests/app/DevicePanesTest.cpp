@@ -23,7 +23,7 @@
 #include "app/frame/DevTypeDockingWnd.h"
 #include "app/frame/DeviceNameDlg.h"
 #include "app/frame/MainWinTab.h"
-#include "app/frame/Navigation.h"
+#include "app/Navigation.h"
 #include "app/frame/RLPNewPanelTypeSelDlg.h"
 #include "app/views/WorkingView.h"
 #include "controller/QX7Editor.h"
@@ -118,7 +118,7 @@ protected:
     void SetUp() override
     {
         app.Navigation.CurrentViewName = "mainview";
-        app.Navigation.AttachStrip(&strip);
+        strip.AttachToNavigation();
         ASSERT_EQ(doc.OnNewDocument(), 1);
         app.SetDocument(&doc);
         doc.SendRuns = &sendRuns;
@@ -129,7 +129,7 @@ protected:
     {
         doc.OnCloseDocument();
         app.SetDocument(nullptr);
-        app.Navigation.AttachStrip(nullptr);
+        app.Navigation.AttachStrip({});
     }
 
     void Show(QWidget& pane)

@@ -6,7 +6,7 @@
 #include "app/document/VelkDoc.h"
 #include "app/frame/MainFrame.h"
 #include "app/frame/MainMenu.h"
-#include "app/frame/Navigation.h"
+#include "app/Navigation.h"
 #include "app/io/DocumentIo.h"
 #include "app/io/ExcludesDatatekDlg.h"
 #include "app/io/ExportSettingsDlg.h"

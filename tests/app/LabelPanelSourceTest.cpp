@@ -13,7 +13,7 @@
 #include <QProcess>
 
 #include "app/VelkApp.h"
-#include "app/frame/Navigation.h"
+#include "app/Navigation.h"
 #include "app/printing/labels/LabelFont.h"
 #include "app/printing/labels/LabelLayouts.h"
 #include "app/printing/labels/LabelPanelSource.h"

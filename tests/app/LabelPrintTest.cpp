@@ -15,7 +15,7 @@
 #include "LabelTestPanel.h"
 #include "PdfPages.h"
 #include "app/VelkApp.h"
-#include "app/frame/Navigation.h"
+#include "app/Navigation.h"
 #include "app/printing/PageFrame.h"
 #include "app/printing/labels/LabelFont.h"
 #include "app/printing/labels/LabelLayouts.h"

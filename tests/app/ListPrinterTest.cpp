@@ -12,7 +12,7 @@
 
 #include "ShellTestSupport.h"
 #include "app/VelkApp.h"
-#include "app/frame/Navigation.h"
+#include "app/Navigation.h"
 #include "app/printing/ListPrinter.h"
 #include "app/views/VelkView.h"
 #include "platform/Format.h"

@@ -20,7 +20,7 @@
 #include "app/frame/MainFrame.h"
 #include "app/frame/MainMenu.h"
 #include "app/frame/MainWinTab.h"
-#include "app/frame/Navigation.h"
+#include "app/Navigation.h"
 #include "app/frame/ToolbarIcons.h"
 #include "app/TabList.h"
 #include "app/VelkApp.h"
@@ -252,10 +252,10 @@ protected:
         for (const char* name : {"System", "Program", "Sources", "Destinations"})
             list.AddTab(name);
         strip->Fill(list);
-        app.Navigation.AttachStrip(strip.get());
+        strip->AttachToNavigation();
     }
 
-    void TearDown() override { app.Navigation.AttachStrip(nullptr); }
+    void TearDown() override { app.Navigation.AttachStrip({}); }
 
     velk::test::SettingsSandbox sandbox;
     CVelkApp app;

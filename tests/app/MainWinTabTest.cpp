@@ -19,7 +19,7 @@
 #include "app/frame/MainWinTab.h"
 #include "app/TabList.h"
 #include "app/VelkApp.h"
-#include "app/frame/Navigation.h"
+#include "app/Navigation.h"
 #include "app/views/WorkingView.h"
 #include "RecordingEditor.h"
 #include "SendRunHold.h"

@@ -11,9 +11,10 @@
 #include <QImage>
 
 #include "MkpTemplateProgramTest.h"
-#include "app/frame/Navigation.h"
+#include "app/Navigation.h"
 #include "app/PanelFamilies.h"
 #include "app/frame/MainFrame.h"
+#include "app/frame/MainTabStrip.h"
 #include "app/views/EditorRegistry.h"
 #include "app/views/WorkingView.h"
 #include "panels/PanelTestData.h"

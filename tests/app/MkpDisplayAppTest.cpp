@@ -22,7 +22,7 @@
 #include "app/document/VelkDoc.h"
 #include "app/frame/MainFrame.h"
 #include "app/frame/MainWinTab.h"
-#include "app/frame/Navigation.h"
+#include "app/Navigation.h"
 #include "app/views/VelkView.h"
 #include "app/views/WorkingView.h"
 #include "controller/QX7Editor.h"

@@ -16,7 +16,7 @@
 #include "app/document/DocTransfer.h"
 #include "app/document/VelkDoc.h"
 #include "app/frame/MainWinTab.h"
-#include "app/frame/Navigation.h"
+#include "app/Navigation.h"
 #include "app/views/WorkingView.h"
 #include "controller/QX7Editor.h"
 #include "model/FakeDeviceDiscovery.h"

@@ -9,7 +9,8 @@
 #include <QCoreApplication>
 
 #include "PanelProgramTest.h"
-#include "app/frame/Navigation.h"
+#include "app/Navigation.h"
+#include "app/frame/MainTabStrip.h"
 #include "app/views/EditorRegistry.h"
 #include "app/views/WorkingView.h"
 #include "panels/PanelTestData.h"
@@ -47,8 +48,8 @@ protected:
         app.Navigation.TabList.AddTab(name);
         Document().EditSessions.AddEditSession(name);
         app.FillMainTabs();
-        ASSERT_EQ(app.Navigation.SelectMainTab(name), 1);
-        app.Navigation.ActivateSelectedTab(CVelkEditor::kLoadStored);
+        ASSERT_TRUE(app.Navigation.HasStrip() && app.Navigation.Strip()->SelectTab(name));
+        app.Navigation.Strip()->ActivateSelectedTab(CVelkEditor::kLoadStored);
         QCoreApplication::processEvents();
     }
     // "Select Template" on the strip, choosing the name in the dialog.

@@ -25,7 +25,7 @@
 #include "PdfPages.h"
 #include "ShellTestSupport.h"
 #include "app/VelkApp.h"
-#include "app/frame/Navigation.h"
+#include "app/Navigation.h"
 #include "app/printing/ControllerPrinter.h"
 #include "app/printing/ListPrinter.h"
 #include "app/printing/PageFrame.h"

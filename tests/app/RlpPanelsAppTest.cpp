@@ -26,7 +26,7 @@
 #include "app/frame/DeviceNameDlg.h"
 #include "app/frame/MainFrame.h"
 #include "app/frame/MainWinTab.h"
-#include "app/frame/Navigation.h"
+#include "app/Navigation.h"
 #include "app/frame/RLPNewPanelTypeSelDlg.h"
 #include "controller/QX7Editor.h"
 #include "model/FakeDeviceDiscovery.h"

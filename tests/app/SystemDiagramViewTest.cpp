@@ -12,7 +12,7 @@
 #include "app/VelkApp.h"
 #include "app/document/VelkDoc.h"
 #include "app/frame/MainWinTab.h"
-#include "app/frame/Navigation.h"
+#include "app/Navigation.h"
 #include "app/views/SystemDiagram.h"
 #include "app/views/SystemDiagramPainter.h"
 #include "app/views/SystemDiagramView.h"
@@ -37,7 +37,7 @@ protected:
     {
         CConfNameFormatter::SetSmallIcons(0);
         app.Navigation.CurrentViewName = "mainview";
-        app.Navigation.AttachStrip(&strip);
+        strip.AttachToNavigation();
         app.Navigation.InitTabList();
         app.FillMainTabs();
         ASSERT_EQ(doc.OnNewDocument(), 1);
@@ -56,7 +56,7 @@ protected:
         CConfNameFormatter::SetSmallIcons(0);
         doc.OnCloseDocument();
         app.SetDocument(nullptr);
-        app.Navigation.AttachStrip(nullptr);
+        app.Navigation.AttachStrip({});
     }
 
     CWorkingView& view() { return strip.WorkingView(); }

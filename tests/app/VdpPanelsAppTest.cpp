@@ -23,7 +23,7 @@
 #include "app/document/VelkDoc.h"
 #include "app/frame/MainFrame.h"
 #include "app/frame/MainWinTab.h"
-#include "app/frame/Navigation.h"
+#include "app/Navigation.h"
 #include "app/views/AuxGridView.h"
 #include "app/views/DeviceAction.h"
 #include "app/views/WorkingView.h"

@@ -32,7 +32,7 @@
 #include "app/VelkApp.h"
 #include "app/document/VelkDoc.h"
 #include "app/VelkStartup.h"
-#include "app/frame/Navigation.h"
+#include "app/Navigation.h"
 #include "app/views/SystemDiagramView.h"
 #include "app/views/VelkView.h"
 #include "app/views/WorkingView.h"
@@ -288,8 +288,8 @@ TEST_F(VelkStartupStepsTest, OpenEditSessionIsSavedIntoTheStoreBeforeTheDocument
     EXPECT_EQ(document.EditSessions.GetSessions(), (std::vector<std::string>{"RLP1"}));
 
     // RLP1's tab shown again, then the save: its editor is left, the session saved.
-    ASSERT_EQ(app.Navigation.SelectMainTab("RLP1"), 1);
-    app.Navigation.ActivateSelectedTab(CMainWinTab::kLoadEditCopy);
+    ASSERT_TRUE(app.Navigation.HasStrip() && app.Navigation.Strip()->SelectTab("RLP1"));
+    app.Navigation.Strip()->ActivateSelectedTab(CMainWinTab::kLoadEditCopy);
     Prompts().AnswerMessage(IDYES);
     ASSERT_EQ(document.OnSaveDocument(vlk.string()), 1);
     EXPECT_EQ(Prompts().Texts(), (std::vector<std::string>{"Edit session for RLP1 still active. Save?"}));

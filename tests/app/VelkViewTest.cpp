@@ -12,7 +12,7 @@
 #include "ShellTestSupport.h"
 #include "app/frame/MainWinTab.h"
 #include "app/VelkApp.h"
-#include "app/frame/Navigation.h"
+#include "app/Navigation.h"
 #include "app/views/VelkView.h"
 #include "support/ScriptedPrompt.h"
 
@@ -78,7 +78,7 @@ protected:
         });
     }
 
-    void TearDown() override { app.Navigation.AttachStrip(nullptr); }
+    void TearDown() override { app.Navigation.AttachStrip({}); }
 
     // The print dialog, answered with OK and a PDF file for output.
     void AnswerPrintDialog()
@@ -127,16 +127,19 @@ TEST(VelkViewMappingTest, OneScreenPixelInPrinterPixels)
     EXPECT_EQ(t.map(QPointF(96, 96)), QPointF(600, 1200));
 }
 
-TEST_F(VelkViewTest, InitialUpdateCreatesTheTabStripOnce)
+TEST_F(VelkViewTest, InitialUpdatePlacesTheTabStripOnce)
 {
     view.show();
     view.resize(640, 480);
-    view.OnInitialUpdate();
+    // Made and attached as the start-up does.
+    auto* made = new CMainWinTab(app, &view);
+    made->AttachToNavigation();
+    view.OnInitialUpdate(made);
     QWidget* strip = view.TabStrip();
     ASSERT_NE(strip, nullptr);
     EXPECT_EQ(app.GetWorkingView(), &dynamic_cast<CMainWinTab*>(strip)->WorkingView());
     EXPECT_EQ(strip->geometry(), view.rect());
-    view.OnInitialUpdate();
+    view.OnInitialUpdate(new CMainWinTab(app, &view));
     EXPECT_EQ(view.TabStrip(), strip);
     view.resize(900, 700);
     EXPECT_EQ(strip->geometry(), QRect(0, 0, 900, 700));

@@ -24,7 +24,7 @@
 #include "app/VelkApp.h"
 #include "app/document/DocTransfer.h"
 #include "app/document/VelkDoc.h"
-#include "app/frame/Navigation.h"
+#include "app/Navigation.h"
 #include "app/views/AuxGridView.h"
 #include "app/views/WorkingView.h"
 #include "controller/VButton.h"

@@ -7,7 +7,7 @@
 #include "app/document/DocTransfer.h"
 #include "app/document/VelkDoc.h"
 #include "app/frame/AddDeviceDlg.h"
-#include "app/frame/Navigation.h"
+#include "app/Navigation.h"
 #include "app/views/EditorRegistry.h"
 #include "app/views/WorkingView.h"
 #include "platform/Format.h"
@@ -48,12 +48,6 @@ CActiveDevDockingWnd::CActiveDevDockingWnd(CVelkApp& app, CControllerServices& c
     : CDevicePane(app, controller, parent), rollCall_(rollCall)
 {
     setObjectName("ActiveDevDockingWnd");
-    CDeviceTree* tree = Tree();
-    tree->OnClick = [this](QPoint point) { OnClickTree(point); };
-    tree->OnRightClick = [this](QPoint point) { OnRClickTree(point); };
-    tree->OnDoubleClick = [this](QPoint point) { OnDblClkTree(point); };
-    tree->OnBeginDrag = [this] { OnBeginDrag(); };
-    tree->ToolTipText = [this](QPoint point) { return ToolTipText(point); };
     SetHeading(kActiveHeading);
     RefreshForView();
     app_.Drag.DragInProgress = 0;

@@ -33,12 +33,12 @@ public:
     bool DestinationMode() const { return destinationMode_; }
 
     // The tree's notifications; points in the tree's viewport coordinates.
-    void OnClickTree(QPoint point);
-    void OnRClickTree(QPoint point);
-    void OnDblClkTree(QPoint point);
-    void OnBeginDrag();
+    void OnClickTree(QPoint point) override;
+    void OnRClickTree(QPoint point) override;
+    void OnDblClkTree(QPoint point) override;
+    void OnBeginDrag() override;
     void OnLButtonUp() override;
-    std::string ToolTipText(QPoint point);
+    std::string ToolTipText(QPoint point) override;
 
 private:
     // One fill pass: true when the tree did not show the discovered devices.

@@ -7,7 +7,7 @@
 #include "app/document/VelkDoc.h"
 #include "app/frame/AddDeviceDlg.h"
 #include "app/frame/DeviceNameDlg.h"
-#include "app/frame/Navigation.h"
+#include "app/Navigation.h"
 #include "app/frame/RLPNewPanelTypeSelDlg.h"
 #include "app/views/EditorRegistry.h"
 #include "app/views/WorkingView.h"
@@ -20,10 +20,6 @@ CDevTypeDockingWnd::CDevTypeDockingWnd(CVelkApp& app, CControllerServices& contr
     : CDevicePane(app, controller, parent)
 {
     setObjectName("DevTypeDockingWnd");
-    CDeviceTree* tree = Tree();
-    tree->OnClick = [this](QPoint point) { OnClickTree(point); };
-    tree->OnDoubleClick = [this](QPoint point) { OnDblClkTree(point); };
-    tree->OnBeginDrag = [this] { OnBeginDrag(); };
     SetHeading("Device Types");
     RefreshForView();
     contentCode_ = -1;

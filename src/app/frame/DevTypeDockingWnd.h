@@ -21,9 +21,9 @@ public:
     void FillDeviceTypes();
     void FillSourceDevices();
 
-    void OnClickTree(QPoint point);
-    void OnDblClkTree(QPoint point);
-    void OnBeginDrag();
+    void OnClickTree(QPoint point) override;
+    void OnDblClkTree(QPoint point) override;
+    void OnBeginDrag() override;
     void OnLButtonUp() override;
 
 private:

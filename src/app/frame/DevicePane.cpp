@@ -134,6 +134,11 @@ CDevicePane::CDevicePane(CVelkApp& app, CControllerServices& controller, QWidget
     layout->setContentsMargins(0, 0, 0, 0);
     tree_ = new CDeviceTree(this);
     layout->addWidget(tree_);
+    tree_->OnClick = [this](QPoint point) { OnClickTree(point); };
+    tree_->OnRightClick = [this](QPoint point) { OnRClickTree(point); };
+    tree_->OnDoubleClick = [this](QPoint point) { OnDblClkTree(point); };
+    tree_->OnBeginDrag = [this] { OnBeginDrag(); };
+    tree_->ToolTipText = [this](QPoint point) { return ToolTipText(point); };
 }
 
 int CDevicePane::ContentCodeForView(const std::string& viewName)

@@ -7,7 +7,7 @@
 #include <QTreeWidget>
 #include <QWidget>
 
-#include "app/frame/MainFrame.h"
+#include "app/frame/DockingPaneContent.h"
 
 class CControllerServices;
 class CTsxDataStore;
@@ -51,10 +51,21 @@ private:
 QIcon PaneImage(int index);
 
 // What both device panes share: the tree filling the pane, the content code and the heading,
-// the application state and the controller services, the name checks of new devices.
+// the application state and the controller services, the name checks of new devices. The tree
+// reports to the pane's hooks, which each pane fills; points are in the tree's viewport
+// coordinates.
 class CDevicePane : public QWidget, public CDockingPaneContent {
 public:
     CDevicePane(CVelkApp& app, CControllerServices& controller, QWidget* parent = nullptr);
+
+    // --- the tree's notifications ---
+    virtual void OnClickTree(QPoint point) = 0;
+    virtual void OnDblClkTree(QPoint point) = 0;
+    virtual void OnBeginDrag() = 0;
+    // A right click; nothing unless the pane has a use for it.
+    virtual void OnRClickTree(QPoint) {}
+    // The tooltip at a point; none (empty) unless the pane shows some.
+    virtual std::string ToolTipText(QPoint) { return {}; }
 
     // The content code of a view name: "mainview" 10, "viewprogdev" 17, "srcdesteditor" 18, a
     // device model its type code (both controllers 13); any other name 10.

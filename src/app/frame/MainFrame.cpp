@@ -18,7 +18,7 @@
 #include "app/document/BackupSettingsDlg.h"
 #include "app/frame/MainMenu.h"
 #include "app/frame/MainWinTab.h"
-#include "app/frame/Navigation.h"
+#include "app/Navigation.h"
 #include "app/frame/ToolbarIcons.h"
 #include "app/VelkApp.h"
 #include "app/document/VelkDoc.h"
@@ -130,7 +130,9 @@ int CMainFrame::OnCreate()
             [this](const std::string& model) { ShowDockingWindowsForModel(model); });
     connect(&navigation, &CNavigation::ShowFunctionPane, this,
             [this](bool show) { show ? OnShowFunctionPane() : OnHideFunctionPane(); });
-    connect(&navigation, &CNavigation::ShowDocumentPath, this, [this] { ShowDocumentPath(); });
+    connect(&navigation, &CNavigation::DocumentViewActivated, this, [this] { ShowDocumentPath(); });
+    connect(&navigation, &CNavigation::ShowStatusText, this,
+            [this](const std::string& text) { SetStatusPaneText(0, text); });
     refreshCounter_ = 2;
     return 0;
 }
@@ -743,7 +745,7 @@ void CMainFrame::OnTimer(int timerId)
         if (app_.Flags.DevicesChangedFlag.exchange(0) != 0 || refreshCounter_ > 0) {
             if (activeDevices_)
                 activeDevices_->OnRefreshTimer();
-            if (app_.Navigation.SelectedTab() == 0)
+            if (const CMainTabStrip* strip = app_.Navigation.Strip(); strip && strip->GetCurSel() == 0)
                 app_.Flags.RedrawViewFlag = 1;
             if (refreshCounter_ != 0)
                 --refreshCounter_;

@@ -7,6 +7,8 @@
 
 #include <QMainWindow>
 
+#include "app/frame/DockingPaneContent.h"
+
 class CFunctionFileMgr;
 class CVelkApp;
 class CVelkDoc;
@@ -17,17 +19,6 @@ class QLabel;
 class QMenu;
 class QTimer;
 class QToolBar;
-
-// What the frame's refresh timer asks of a device pane (the active-devices pane and the
-// device-types pane implement it).
-class CDockingPaneContent {
-public:
-    virtual ~CDockingPaneContent() = default;
-    // Rebuilds the pane for the current view when it needs it.
-    virtual void OnRefreshTimer() = 0;
-    // What the pane remembers it shows; -1 makes its next refresh fill it again.
-    virtual void SetContentCode(int code) = 0;
-};
 
 // What the frame asks of the button-function pane.
 class CFunctionPaneContent {

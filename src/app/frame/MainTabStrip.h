@@ -1,17 +1,15 @@
 #pragma once
 
-#include <memory>
 #include <string>
 
 class CEditorRegistry;
 class CTabList;
 class CWorkingView;
-class DevMgrCBMsg;
 
-// What the navigation (frame/Navigation) needs of the main tab strip. The strip
-// (frame/MainWinTab) implements it; whoever makes the strip attaches it to the navigation,
-// which so knows no window class. Nothing outside frame/ holds the strip: the rest of the
-// program reaches it through the navigation.
+// What the frame and the start-up ask of the main tab strip. The strip (frame/MainWinTab)
+// implements it; whoever makes the strip attaches it to the navigation (app/Navigation), which
+// holds it for them and calls nothing of it. Nothing outside frame/ holds the strip: the rest of
+// the program reaches it through the navigation.
 class CMainTabStrip {
 public:
     virtual ~CMainTabStrip() = default;
@@ -35,6 +33,4 @@ public:
 
     virtual CWorkingView& WorkingView() = 0;
     virtual CEditorRegistry& Editors() = 0;
-    // Hands a transfer report to the working view.
-    virtual void ForwardDeviceManagerEvent(std::unique_ptr<DevMgrCBMsg> report) = 0;
 };

@@ -7,13 +7,12 @@
 #include <QTabBar>
 #include <QWheelEvent>
 
+#include "app/Navigation.h"
 #include "app/TabList.h"
 #include "app/VelkApp.h"
 #include "app/document/DocTransfer.h"
 #include "app/document/VelkDoc.h"
-#include "app/frame/Navigation.h"
 #include "app/views/WorkingView.h"
-#include "transfer/DevMgrMsg.h"
 
 namespace {
 
@@ -51,11 +50,31 @@ CMainWinTab::~CMainWinTab()
     app_.Navigation.DetachStrip(this);
 }
 
-QWidget* CMainWinTab::CreateAttached(CVelkApp& app, QWidget* parent)
+void CMainWinTab::AttachToNavigation()
 {
-    auto* strip = new CMainWinTab(app, parent);
-    app.Navigation.AttachStrip(strip);
-    return strip;
+    CNavigation& navigation = app_.Navigation;
+    navigation.AttachStrip({this, workingView_, &Editors(), workingView_->ProgramStatus()});
+    // Connected once; a strip that was detached since, or never attached, leaves the requests alone.
+    if (listening_)
+        return;
+    listening_ = true;
+    const auto attached = [this] { return app_.Navigation.Strip() == this; };
+    connect(&navigation, &CNavigation::FillMainTabsRequested, this, [this, attached] {
+        if (attached())
+            Fill(app_.Navigation.TabList);
+    });
+    connect(&navigation, &CNavigation::SelectMainTabRequested, this, [this, attached](const std::string& name) {
+        if (attached())
+            SelectTab(name);
+    });
+    connect(&navigation, &CNavigation::ActivateSelectedTabRequested, this, [this, attached](int loadMode) {
+        if (attached())
+            ActivateSelectedTab(loadMode);
+    });
+    connect(&navigation, &CNavigation::ResetToSystemTabRequested, this, [this, attached] {
+        if (attached())
+            ResetToSystemTab();
+    });
 }
 
 void CMainWinTab::Fill(const CTabList& list)
@@ -222,10 +241,4 @@ void CMainWinTab::paintEvent(QPaintEvent*)
     frame.rect = rect().adjusted(kInset / 2, kInset / 2, -kInset / 2, -(kTabsHeight - 2));
     frame.shape = QTabBar::RoundedSouth;
     painter.drawPrimitive(QStyle::PE_FrameTabWidget, frame);
-}
-
-void CMainWinTab::ForwardDeviceManagerEvent(std::unique_ptr<DevMgrCBMsg> report)
-{
-    // The strip is made before the threads start, and the threads are waited for before it goes.
-    workingView_->OnDeviceManagerEvent(std::move(report));
 }

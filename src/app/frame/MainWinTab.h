@@ -33,9 +33,11 @@ public:
     explicit CMainWinTab(CVelkApp& app, QWidget* parent = nullptr);
     // Detaches itself from the application's navigation when it is the strip attached there.
     ~CMainWinTab() override;
-    // The main view's strip: made in the parent and attached to the application's navigation,
-    // through which the rest of the program reaches it.
-    static QWidget* CreateAttached(CVelkApp& app, QWidget* parent);
+    // Attaches the strip to the application's navigation, through which the rest of the program
+    // reaches it, its working view and its program-status page; from then on, while it stays
+    // the one attached, it carries out the requests the navigation announces. Whoever makes the
+    // strip calls it (the start-up for the main view's strip).
+    void AttachToNavigation();
 
     // The strip rebuilt from the tab list, each name inserted at position 0 in index order, so
     // the tabs read in the order the names were added; tab 0 selected.
@@ -63,7 +65,6 @@ public:
 
     CWorkingView& WorkingView() override { return *workingView_; }
     CEditorRegistry& Editors() override;
-    void ForwardDeviceManagerEvent(std::unique_ptr<DevMgrCBMsg> report) override;
     QTabBar* TabBar() const { return tabs_; }
     const std::string& SelectedName() const { return selectedName_; }
     const std::string& SelectedModel() const { return selectedModel_; }
@@ -82,5 +83,6 @@ private:
     std::string selectedModel_;
     CWorkingView* workingView_ = nullptr;
     int lastSelection_ = 0;
+    bool listening_ = false;
     QTabBar* tabs_ = nullptr;
 };

@@ -10,7 +10,7 @@
 #include <QMouseEvent>
 
 #include "app/VelkApp.h"
-#include "app/frame/Navigation.h"
+#include "app/Navigation.h"
 
 namespace {
 

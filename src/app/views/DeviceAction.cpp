@@ -8,7 +8,7 @@
 #include "app/document/DocTransfer.h"
 #include "app/document/LocalClock.h"
 #include "app/document/VelkDoc.h"
-#include "app/frame/Navigation.h"
+#include "app/Navigation.h"
 #include "app/views/DeviceActionDlg.h"
 #include "app/views/DevicePaste.h"
 #include "app/views/PasteProgress.h"
@@ -84,7 +84,7 @@ void CDeviceAction::Configure(const std::string& name)
     view_.horizontalScrollBar()->setValue(0);
     if (!CModelNames::Find(model)) {
         // No editor for the model: the diagram stays.
-        app_.Navigation.ActivateSelectedTab(kLoadEditCopy);
+        emit app_.Navigation.ActivateSelectedTabRequested(kLoadEditCopy);
         return;
     }
     int loadMode = kLoadEditCopy;
@@ -93,9 +93,9 @@ void CDeviceAction::Configure(const std::string& name)
         Document().EditSessions.AddEditSession(name);
     }
     app_.FillMainTabs();
-    app_.Navigation.SelectMainTab(name);
+    emit app_.Navigation.SelectMainTabRequested(name);
     emit app_.Navigation.ShowPanesForModel(model);
-    app_.Navigation.ActivateSelectedTab(loadMode);
+    emit app_.Navigation.ActivateSelectedTabRequested(loadMode);
 }
 
 bool CDeviceAction::CheckActive(const std::string& name, const char* action)

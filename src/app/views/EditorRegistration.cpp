@@ -1,7 +1,6 @@
 #include "app/VelkApp.h"
 #include "app/document/VelkDoc.h"
-#include "app/frame/MainFrame.h"
-#include "app/frame/Navigation.h"
+#include "app/Navigation.h"
 #include "app/views/EditorRegistry.h"
 #include "app/views/SystemDiagramView.h"
 #include "controller/QX7EditDlg.h"
@@ -35,10 +34,7 @@ SrcDestSettings ListEditorSettings(CVelkApp& app)
         if (CVelkDoc* document = app.GetDocument())
             document->SetModifiedFlag();
     };
-    settings.statusText = [&app](const std::string& text) {
-        if (app.Navigation.MainFrame)
-            app.Navigation.MainFrame->SetStatusPaneText(0, text);
-    };
+    settings.statusText = [&app](const std::string& text) { emit app.Navigation.ShowStatusText(text); };
     settings.okInProgress = [&app] { return app.Flags.OkInProgress; };
     settings.cancelInProgress = [&app] { return app.Flags.CancelInProgress; };
     return settings;

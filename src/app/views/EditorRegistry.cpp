@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "app/frame/Navigation.h"
+#include "app/Navigation.h"
 
 namespace {
 

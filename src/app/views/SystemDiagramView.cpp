@@ -5,7 +5,7 @@
 
 #include "app/VelkApp.h"
 #include "app/document/VelkDoc.h"
-#include "app/frame/Navigation.h"
+#include "app/Navigation.h"
 #include "app/views/SystemDiagramPainter.h"
 #include "app/views/WorkingView.h"
 #include "model/ConfNameFormatter.h"

@@ -12,9 +12,8 @@
 #include <QPrinter>
 #include <QScreen>
 
-#include "app/frame/MainWinTab.h"
 #include "app/VelkApp.h"
-#include "app/frame/Navigation.h"
+#include "app/Navigation.h"
 
 namespace {
 
@@ -41,12 +40,13 @@ CVelkView::CVelkView(CVelkApp& app, QWidget* parent) : QWidget(parent), app_(app
 // The strip detaches itself from the navigation when it goes with this view.
 CVelkView::~CVelkView() = default;
 
-void CVelkView::OnInitialUpdate()
+void CVelkView::OnInitialUpdate(QWidget* tabStrip)
 {
     longNameMode_ = 0;
-    if (tabStrip_)
+    if (tabStrip_ || !tabStrip)
         return;
-    tabStrip_ = CMainWinTab::CreateAttached(app_, this);
+    tabStrip_ = tabStrip;
+    tabStrip_->setParent(this);
     tabStrip_->setObjectName(QString::number(kTabStripId));
     tabStrip_->setGeometry(rect());
     tabStrip_->show();

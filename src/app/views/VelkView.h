@@ -81,9 +81,9 @@ public:
     explicit CVelkView(CVelkApp& app, QWidget* parent = nullptr);
     ~CVelkView() override;
 
-    // The first call creates the main tab strip over the whole view and fills its tabs; later
-    // calls leave the strip as it is.
-    void OnInitialUpdate();
+    // The first call places the main tab strip (made and attached by the start-up) over the
+    // whole view and fills its tabs; later calls leave the strip the view has as it is.
+    void OnInitialUpdate(QWidget* tabStrip);
     QWidget* TabStrip() const { return tabStrip_; }
 
     void SetPageRoutines(CPageRoutines* routines) { routines_ = routines; }

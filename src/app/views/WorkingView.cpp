@@ -11,7 +11,7 @@
 #include "app/VelkApp.h"
 #include "app/document/DocTransfer.h"
 #include "app/document/VelkDoc.h"
-#include "app/frame/Navigation.h"
+#include "app/Navigation.h"
 #include "app/views/AuxGridView.h"
 #include "app/views/DlgProgDevStatus.h"
 
@@ -331,7 +331,7 @@ void CWorkingView::RefreshView(const std::string&)
 
 void CWorkingView::ActivateDocumentView()
 {
-    emit app_.Navigation.ShowDocumentPath();
+    emit app_.Navigation.DocumentViewActivated();
 }
 
 void CWorkingView::ShowPanesForModel(const std::string& model)
@@ -645,7 +645,7 @@ void CWorkingView::CloseEditorTab(const std::string& name, bool resetToSystemTab
     app_.FillMainTabs();
     app_.Navigation.ShowMainView();
     if (resetToSystemTab)
-        app_.Navigation.ResetToSystemTab();
+        emit app_.Navigation.ResetToSystemTabRequested();
 }
 
 void CWorkingView::EditorOk(int code, const std::string& name)
@@ -686,7 +686,7 @@ void CWorkingView::OnEditorCancel(int code, const std::string& name)
     }
     if (panel || code == kControllerTypeCode || EditorForTypeCode(code) == kSourceDestEditor)
         CloseEditorTab(name, false);
-    app_.Navigation.ResetToSystemTab();
+    emit app_.Navigation.ResetToSystemTabRequested();
     app_.Flags.CancelInProgress = 0;
     app_.Flags.RedrawViewFlag = 1;
     ShowPanesForModel("AUX");
@@ -723,5 +723,5 @@ void CWorkingView::RaiseRedrawFlag()
 
 void CWorkingView::ActivateSelectedTab(int loadMode)
 {
-    app_.Navigation.ActivateSelectedTab(loadMode);
+    emit app_.Navigation.ActivateSelectedTabRequested(loadMode);
 }

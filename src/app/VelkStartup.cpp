@@ -481,8 +481,8 @@ void CVelkStartup::Report(const char* event) const
             line += (i ? "," : "") + app_.MainTabCtrl->GetItemText(i);
         line += "|selected=" + app_.MainTabCtrl->GetItemText(app_.MainTabCtrl->GetCurSel());
     }
-    line += std::string("|transfer=") + (app_.GetDeviceManager()->IsRunning() ? "running" : "stopped");
-    line += std::string("|rollcall=") + (app_.GetConnectorThread()->IsRunning() ? "running" : "stopped");
+    line.append("|transfer=").append(app_.GetDeviceManager()->IsRunning() ? "running" : "stopped");
+    line.append("|rollcall=").append(app_.GetConnectorThread()->IsRunning() ? "running" : "stopped");
     if (FILE* out = std::fopen(file.constData(), "a")) {
         std::fprintf(out, "%s\n", line.c_str());
         std::fclose(out);

@@ -521,8 +521,8 @@ void CVelkStartup::Report(const char* event) const
         const bool inside = selected >= 0 && selected < strip->GetItemCount();
         line += "|selected=" + (inside ? strip->GetItemText(selected) : std::string());
     }
-    line += std::string("|transfer=") + (app_.GetDeviceManager()->IsRunning() ? "running" : "stopped");
-    line += std::string("|rollcall=") + (app_.GetConnectorThread()->IsRunning() ? "running" : "stopped");
+    line.append("|transfer=").append(app_.GetDeviceManager()->IsRunning() ? "running" : "stopped");
+    line.append("|rollcall=").append(app_.GetConnectorThread()->IsRunning() ? "running" : "stopped");
     if (FILE* out = std::fopen(file.constData(), "a")) {
         std::fprintf(out, "%s\n", line.c_str());
         std::fclose(out);

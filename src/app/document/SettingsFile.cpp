@@ -329,7 +329,7 @@ void SettingsFile::WriteSettings(std::string& out) const
 {
     out += kHashLine + "\n# Backup Settings\n[BACKUP_DIRECTORY]\n#  BACKUP DATASTORE DIRECTORY\n" + kFolderDashes + "\n";
     out += Format(" %6s,\n\n", values_.BackupDirectory.c_str());
-    out += std::string("[BACKUP_EVENTS]\n") + kEventsHeader;
+    out.append("[BACKUP_EVENTS]\n").append(kEventsHeader);
     for (const auto& row : values_.BackupEvents)
         out += Format("%6s,    %6s\n", row.Name.c_str(), row.Active.c_str());
     out += "\n\n";
@@ -337,7 +337,7 @@ void SettingsFile::WriteSettings(std::string& out) const
 
     out += kHashLine + "\n# Export Settings\n[EXPORT_DIRECTORY]\n#  EXPORT SRC/DEST LIST DIRECTORY\n" + kFolderDashes + "\n";
     out += Format(" %6s,\n\n", values_.ExportDirectory.c_str());
-    out += std::string("[EXPORT_EVENTS]\n") + kEventsHeader;
+    out.append("[EXPORT_EVENTS]\n").append(kEventsHeader);
     for (const auto& row : values_.ExportEvents)
         out += Format("%6s,    %6s\n", row.Name.c_str(), row.Active.c_str());
     out += "\n\n";

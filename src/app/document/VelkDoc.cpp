@@ -412,7 +412,7 @@ bool CVelkDoc::SaveIntoFolder(const std::string& path, const std::string& oldRoo
     Store.CloseStore();
     Store.CloseClient();
 
-    const fs::path newIndex = folder / velk::kStoreName / (std::string(velk::kStoreName) + ".ndx");
+    const fs::path newIndex = folder / velk::kStoreName / fs::path(velk::kStoreName).replace_extension(".ndx");
     int prompt = 0;
     if (velk::ReadBinaryFile(newIndex)) {
         switch (CLibraryPrompts::Shared().Choose(CDSOverwriteWarnDlg::Choice())) {

@@ -76,7 +76,7 @@ std::vector<DiagramLine> JoinLines(const std::vector<DiagramLine>& lines)
             joined.push_back(line);
     }
     std::sort(spans.begin(), spans.end());
-    const auto emit = [&joined](const Span& span) {
+    const auto addSpan = [&joined](const Span& span) {
         if (span.horizontal)
             joined.push_back({span.from, span.at, span.to, span.at});
         else
@@ -88,7 +88,7 @@ std::vector<DiagramLine> JoinLines(const std::vector<DiagramLine>& lines)
                   spans[i].from <= line.to + 1;
              ++i)
             line.to = std::max(line.to, spans[i].to);
-        emit(line);
+        addSpan(line);
     }
     return joined;
 }

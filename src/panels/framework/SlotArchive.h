@@ -9,15 +9,15 @@
 // each in its own form. A count outside 0..N or a short archive fails the read and leaves
 // the table as it was.
 template <typename Slot, size_t N>
-void WriteSlots(velk::ArchiveWriter& archive, const std::array<Slot, N>& slots, int count)
+void WriteSlots(velk::ArchiveWriter& archive, const std::array<Slot, N>& table, int count)
 {
     archive.WriteLong(count);
     for (int i = 0; i < count; ++i)
-        slots[i].Serialize(archive);
+        table[i].Serialize(archive);
 }
 
 template <typename Slot, size_t N>
-bool ReadSlots(velk::ArchiveReader& archive, std::array<Slot, N>& slots, int& count)
+bool ReadSlots(velk::ArchiveReader& archive, std::array<Slot, N>& table, int& count)
 {
     int32_t read = 0;
     if (!archive.ReadLong(read) || read < 0 || read > static_cast<int32_t>(N))
@@ -27,7 +27,7 @@ bool ReadSlots(velk::ArchiveReader& archive, std::array<Slot, N>& slots, int& co
         if (!fresh[i].Serialize(archive))
             return false;
     for (int i = 0; i < read; ++i)
-        slots[i] = std::move(fresh[i]);
+        table[i] = std::move(fresh[i]);
     count = read;
     return true;
 }

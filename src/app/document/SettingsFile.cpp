@@ -172,7 +172,7 @@ int ColumnSize(const std::string& text)
 void CSettingsValues::SetDefaultBackupSettings()
 {
     BackupEvents = {{{"On Select from Menu", "1"}, {"On Open", "0"}, {"On Program", "0"}, {"On Close", "0"}}};
-    BackupDirectory = std::string(kDefaultRoot) + "Backup";
+    BackupDirectory.assign(kDefaultRoot).append("Backup");
     PrintDestColumnSize = 10;
 }
 
@@ -180,7 +180,7 @@ void CSettingsValues::SetDefaultExportSettings()
 {
     ExportEvents = {{{"Manual (On Select from Menu)", "1"},
                      {"Automatic (On Every change in the Src/Dest List)", "0"}}};
-    ExportDirectory = std::string(kDefaultRoot) + "Export";
+    ExportDirectory.assign(kDefaultRoot).append("Export");
 }
 
 SettingsFile::SettingsFile(CSettingsValues& values, std::string& mountPointAddress)

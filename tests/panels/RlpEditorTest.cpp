@@ -19,7 +19,6 @@
 #include "panels/framework/PanelRefresher.h"
 #include "panels/framework/StandardButtons.h"
 #include "transfer/RefreshTable.h"
-#include "store/DSObjectHeader.h"
 #include "store/TsxDataStoreFixture.h"
 #include "support/LocalTime.h"
 #include "support/ScriptedPrompt.h"
@@ -160,10 +159,10 @@ TEST_F(RlpEditorTest, CreatedPanelIsARouterFamilyPanelLinkedToTheLogicalObjects)
     EXPECT_EQ(store.GetDeviceType("PANEL A"), 4);
     EXPECT_EQ(store.GetDeviceFamily("PANEL A"), 1);
     EXPECT_EQ(store.GetDeviceModel("PANEL A"), "RLP-SD16");
-    const auto header = Header("PANEL A");
+    const auto header = Summary("PANEL A");
     ASSERT_TRUE(header);
-    EXPECT_EQ(header->info.typeName, "rlpsd16");
-    EXPECT_EQ(header->links.size(), 2u);
+    EXPECT_EQ(header->typeName, "rlpsd16");
+    EXPECT_EQ(header->links, 2u);
 }
 
 TEST_F(RlpEditorTest, LoadEditStoreRenderRoundTrip)

@@ -16,4 +16,13 @@ std::optional<DSObjectHeader> TsxDataStoreFixture::Header(const std::string& obj
     return std::nullopt;
 }
 
+std::optional<TsxDataStoreFixture::HeaderSummary> TsxDataStoreFixture::Summary(const std::string& objectName,
+                                                                          const std::string& root)
+{
+    const std::optional<DSObjectHeader> header = Header(objectName, root);
+    if (!header)
+        return std::nullopt;
+    return HeaderSummary{header->info.typeName, header->links.size()};
+}
+
 }  // namespace velk::test

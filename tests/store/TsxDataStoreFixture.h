@@ -45,6 +45,13 @@ protected:
     // TsxDataStoreFixture.cpp, and its callers include store/DSObjectHeader.h: the fixture's
     // other users do not depend on the engine's headers.
     static std::optional<DSObjectHeader> Header(const std::string& objectName, const std::string& root = kRoot);
+    // What tests outside the store read of an object's stored header (its type name and the
+    // number of its committed links), so that they include nothing of the engine.
+    struct HeaderSummary {
+        std::string typeName;
+        size_t links = 0;
+    };
+    static std::optional<HeaderSummary> Summary(const std::string& objectName, const std::string& root = kRoot);
 
     std::string Read(const std::string& name)
     {

@@ -5,7 +5,6 @@
 #include <functional>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
 
 #include "model/SrcDestDeviceList.h"
 #include "panels/framework/PanelFileFormat.h"
@@ -14,6 +13,7 @@
 #include "panels/mkp_common/MkpDeviceRows.h"
 #include "panels/mkp_common/MkpNumberRows.h"
 #include "panels/mkp_template/MkpCatalogueNames.h"
+#include "panels/mkp_template/MkpEntryNumbers.h"
 #include "panels/mkp_template/MkpTemplateEditor.h"
 
 namespace {
@@ -499,10 +499,7 @@ void CMkpTemplateEditor::ReadKeyFunctionSection(CPanelFileReader& in)
     entries.ClearFunctionAssignments();
     sourceRowOffset_ = 0;
     // The first entry in use of each button number.
-    std::unordered_map<int, int> entryOfNumber;
-    for (int index = 0, count = GetEntryCount(); index < count; ++index)
-        if (entries.IsButtonInUse(index))
-            entryOfNumber.emplace(entries.GetButtonNumber(index), index);
+    const CMkpEntryNumbers entryOfNumber(entries, GetEntryCount());
     const int sourceCount = sourceNameCount_;
     const auto source = [&](int x) {
         if (x >= 1 && x <= sourceCount)
@@ -522,10 +519,9 @@ void CMkpTemplateEditor::ReadKeyFunctionSection(CPanelFileReader& in)
         const int g = fields[1].value_or(-1);
         const int f = fields[2].value_or(-1);
         const int v = fields[3].value_or(-1);
-        const auto found = entryOfNumber.find(b);
-        if (found == entryOfNumber.end())
+        const int entry = entryOfNumber.Find(b);
+        if (entry == -1)
             return;
-        const int entry = found->second;
         entries.SetFunctionNumber(entry, f);
         entries.SetFunctionGroup(entry, g);
         int upper = -1;

@@ -92,14 +92,15 @@ void WriteDeviceRow(CPanelFileWriter& out, const CSrcDestDeviceDef& device, std:
 }
 
 // The 0-based place of a name among a section's names (its first), for the many look-ups of
-// one key-function section.
+// one key-function section: (code of the name, place) pairs in order, the names compared only
+// where the codes agree.
 class NamePlaces {
 public:
-    explicit NamePlaces(const std::vector<std::string>& names)
+    explicit NamePlaces(const std::vector<std::string>& names) : names_(names)
     {
         places_.reserve(names.size());
         for (size_t i = 0; i < names.size(); ++i)
-            places_.emplace_back(names[i], static_cast<int>(i));
+            places_.emplace_back(std::hash<std::string_view>()(names[i]), static_cast<int>(i));
         std::sort(places_.begin(), places_.end());
     }
     // The place of the device's name, or -1.
@@ -108,13 +109,17 @@ public:
         const CSrcDestDeviceDef* def = device >= 0 ? catalogue.GetDevice(device) : nullptr;
         if (def == nullptr)
             return -1;
-        const std::string_view name = def->name8;
-        const auto found = std::lower_bound(places_.begin(), places_.end(), std::make_pair(name, INT_MIN));
-        return found == places_.end() || found->first != name ? -1 : found->second;
+        const size_t code = std::hash<std::string_view>()(def->name8);
+        for (auto at = std::lower_bound(places_.begin(), places_.end(), std::make_pair(code, INT_MIN));
+             at != places_.end() && at->first == code; ++at)
+            if (names_[static_cast<size_t>(at->second)] == def->name8)
+                return at->second;
+        return -1;
     }
 
 private:
-    std::vector<std::pair<std::string_view, int>> places_;
+    const std::vector<std::string>& names_;
+    std::vector<std::pair<size_t, int>> places_;
 };
 
 }  // namespace
@@ -208,16 +213,20 @@ void ReadKeyFunctions(CPanelFileReader& in, CButtonList& keys, const DeviceRows&
 {
     keys.ClearFunctionAssignments();
     const CMkpEntryNumbers entryOfNumber(keys, keys.GetSlotCount());
-    const auto source = [&](int x) {
-        return x >= 1 && x <= static_cast<int>(rows.sourceNames.size()) && !rows.sourceNames[size_t(x - 1)].empty()
-                   ? sources.LookupIndexByName(rows.sourceNames[size_t(x - 1)])
-                   : -1;
+    // Each row's device looked up once, at its first key (-2: not yet).
+    std::vector<int> sourceOfRow(rows.sourceNames.size(), -2);
+    std::vector<int> destinationOfRow(rows.destinationNames.size(), -2);
+    const auto deviceOfRow = [](const std::vector<std::string>& names, const CSrcDestDeviceList& catalogue,
+                                std::vector<int>& devices, int row) {
+        if (row < 0 || row >= static_cast<int>(names.size()) || names[size_t(row)].empty())
+            return -1;
+        int& device = devices[size_t(row)];
+        if (device == -2)
+            device = catalogue.LookupIndexByName(names[size_t(row)]);
+        return device;
     };
-    const auto destination = [&](int x) {
-        return x >= 0 && x < static_cast<int>(rows.destinationNames.size()) && !rows.destinationNames[size_t(x)].empty()
-                   ? destinations.LookupIndexByName(rows.destinationNames[size_t(x)])
-                   : -1;
-    };
+    const auto source = [&](int x) { return x >= 1 ? deviceOfRow(rows.sourceNames, sources, sourceOfRow, x - 1) : -1; };
+    const auto destination = [&](int x) { return deviceOfRow(rows.destinationNames, destinations, destinationOfRow, x); };
     ReadMkpNumberRows<4>(in, [&](const std::array<std::optional<int>, 4>& fields) {
         const int k = fields[0].value_or(-1);
         const int g = fields[1].value_or(-1);

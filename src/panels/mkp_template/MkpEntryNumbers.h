@@ -18,8 +18,10 @@ public:
         for (int index = 0; index < count; ++index)
             if (entries.IsButtonInUse(index))
                 byNumber_.emplace_back(entries.GetButtonNumber(index), index);
-        // (number, entry) pairs: the first of a number is its lowest entry.
-        std::sort(byNumber_.begin(), byNumber_.end());
+        // (number, entry) pairs: the first of a number is its lowest entry. Entries are mostly
+        // numbered in order already.
+        if (!std::is_sorted(byNumber_.begin(), byNumber_.end()))
+            std::sort(byNumber_.begin(), byNumber_.end());
     }
 
     // The first entry in use with the number, or -1.

@@ -5,7 +5,8 @@
 // repainted at 1920 x 1080, and a send run over 200 panels of the three models (every other one
 // inheriting from a template): each panel's device form built on a fresh editor through the
 // family's entry in the send runs' refresh table, and each panel refreshed (loaded, rendered and
-// stored) the same way.
+// stored) the same way; and with the editor on a store, the device form of a full panel of each
+// model rendered alone and parsed alone against the same text split into lines (the floor).
 //
 // The store lives in a temporary folder (VELK_BENCH_DIR to choose one), removed at the end. The
 // editor has a painting face, so the benchmark runs with a QApplication, on the offscreen
@@ -202,6 +203,56 @@ void Mkp64_RepaintFullMkp192Face1920x1080(benchmark::State& state)
     }
 }
 BENCHMARK(Mkp64_RepaintFullMkp192Face1920x1080)->Unit(benchmark::kMillisecond);
+
+// Panels 3, 4 and 5 are a full MKP-64 (inheriting), MKP-128 and MKP-192 (inheriting);
+// state.range(0) names the model.
+struct FullForm {
+    const char* model;
+    std::string name;
+    std::unique_ptr<CMkp64Editor> editor;
+    std::string text;
+
+    explicit FullForm(const benchmark::State& state)
+        : model(kModels[state.range(0)]), name(Configuration::PanelName(3 + static_cast<int>(state.range(0)))),
+          editor(Config().Editor(model))
+    {
+        bench::Check(Configuration::ModelOf(3 + static_cast<int>(state.range(0))) == model, "model");
+        bench::Check(editor->LoadDevice(name, CRlpEditor::kLoadStored) == 1, "load");
+        text = editor->RenderDeviceForm(name);
+    }
+};
+
+// The floor of each model: its device form split into lines.
+void Mkp64_SplitDeviceFormLines(benchmark::State& state)
+{
+    const FullForm form(state);
+    for (auto _ : state) {
+        const std::vector<std::string_view> lines = bench::SplitLines(form.text);
+        benchmark::DoNotOptimize(lines.data());
+    }
+    state.SetLabel(form.model);
+    state.counters["bytes"] = static_cast<double>(form.text.size());
+}
+BENCHMARK(Mkp64_SplitDeviceFormLines)->ArgName("model")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+void Mkp64_RenderDeviceForm(benchmark::State& state)
+{
+    const FullForm form(state);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(form.editor->RenderDeviceForm(form.name));
+    state.SetLabel(form.model);
+}
+BENCHMARK(Mkp64_RenderDeviceForm)->ArgName("model")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+void Mkp64_ParseDeviceForm(benchmark::State& state)
+{
+    const FullForm form(state);
+    for (auto _ : state)
+        bench::Check(form.editor->ParseSections(form.text) == 1, "parse");
+    bench::Check(form.editor->RenderDeviceForm(form.name) == form.text, "parse keeps the form");
+    state.SetLabel(form.model);
+}
+BENCHMARK(Mkp64_ParseDeviceForm)->ArgName("model")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 // A run over every panel through the family's refresher entries: the controller model loaded
 // once a run, then each panel handed over with its entry's refresher and the run.

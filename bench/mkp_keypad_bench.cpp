@@ -1,6 +1,8 @@
 // The keypad panels on a full-size installation (2000 sources and 2000 destinations on 16
 // levels, in groups of 100): a full MKPMMA file (1520 source and 1520 destination rows, all
-// kept) read and rendered again against the same text split into lines; opening a keypad panel
+// kept) read and rendered again, and read alone and rendered alone, against the same text split
+// into lines; a full panel file of each model rendered alone and parsed alone against the same
+// floor; opening a keypad panel
 // with full pages into the page lists the working view shows; a send run's refresh of 200
 // keypad panels with full pages (load, render, store each on a fresh editor) with the controller
 // model loaded once for the run.
@@ -152,19 +154,17 @@ std::string FullMkpmmaFile()
     return text;
 }
 
-// The floor: the same text split into lines, each line a text of its own.
+// The floor: the same text split into lines.
 void BM_SplitFullMkpmmaFileIntoLines(benchmark::State& state)
 {
     const std::string text = FullMkpmmaFile();
-    std::vector<std::string> lines;
+    size_t count = 0;
     for (auto _ : state) {
-        lines.clear();
-        size_t start = 0;
-        for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-            lines.emplace_back(text, start, end - start);
+        const std::vector<std::string_view> lines = bench::SplitLines(text);
         benchmark::DoNotOptimize(lines.data());
+        count = lines.size();
     }
-    state.counters["lines"] = static_cast<double>(lines.size());
+    state.counters["lines"] = static_cast<double>(count);
     state.counters["bytes"] = static_cast<double>(text.size());
 }
 BENCHMARK(BM_SplitFullMkpmmaFileIntoLines)->Unit(benchmark::kMicrosecond);
@@ -187,6 +187,76 @@ void BM_ParseAndRenderFullMkpmmaFile(benchmark::State& state)
     state.counters["rendered bytes"] = static_cast<double>(rendered);
 }
 BENCHMARK(BM_ParseAndRenderFullMkpmmaFile)->Unit(benchmark::kMicrosecond);
+
+// The full file read alone, and the panel read from it rendered alone.
+void BM_ParseFullMkpmmaFile(benchmark::State& state)
+{
+    const std::string text = FullMkpmmaFile();
+    auto editor = Config().Editor("MKPMMA");
+    Check(editor->LoadDevice(Configuration::PanelName(0), CRlpEditor::kLoadStored) == 1, "load");
+    for (auto _ : state)
+        Check(editor->ParseSections(text) == 1, "parse");
+}
+BENCHMARK(BM_ParseFullMkpmmaFile)->Unit(benchmark::kMicrosecond);
+
+void BM_RenderFullMkpmmaFile(benchmark::State& state)
+{
+    const std::string text = FullMkpmmaFile();
+    auto editor = Config().Editor("MKPMMA");
+    Check(editor->LoadDevice(Configuration::PanelName(0), CRlpEditor::kLoadStored) == 1, "load");
+    Check(editor->ParseSections(text) == 1, "parse");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(editor->RenderConfigFile(Configuration::PanelName(0)));
+}
+BENCHMARK(BM_RenderFullMkpmmaFile)->Unit(benchmark::kMicrosecond);
+
+// Panel m is a full panel of model kModels[m] (pages full); state.range(0) names m.
+struct FullFile {
+    const char* model;
+    std::string name;
+    std::unique_ptr<CMkpKeypadEditor> editor;
+    std::string text;
+
+    explicit FullFile(const benchmark::State& state)
+        : model(kModels[state.range(0)]), name(Configuration::PanelName(static_cast<int>(state.range(0)))),
+          editor(Config().Editor(model))
+    {
+        Check(editor->LoadDevice(name, CRlpEditor::kLoadStored) == 1, "load");
+        text = editor->RenderConfigFile(name);
+    }
+};
+
+// The floor of each model: its file split into lines.
+void BM_SplitFileLines(benchmark::State& state)
+{
+    const FullFile file(state);
+    for (auto _ : state) {
+        const std::vector<std::string_view> lines = bench::SplitLines(file.text);
+        benchmark::DoNotOptimize(lines.data());
+    }
+    state.SetLabel(file.model);
+    state.counters["bytes"] = static_cast<double>(file.text.size());
+}
+BENCHMARK(BM_SplitFileLines)->ArgName("model")->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+void BM_RenderFile(benchmark::State& state)
+{
+    const FullFile file(state);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(file.editor->RenderConfigFile(file.name));
+    state.SetLabel(file.model);
+}
+BENCHMARK(BM_RenderFile)->ArgName("model")->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+void BM_ParseFile(benchmark::State& state)
+{
+    const FullFile file(state);
+    for (auto _ : state)
+        Check(file.editor->ParseSections(file.text) == 1, "parse");
+    Check(file.editor->RenderConfigFile(file.name) == file.text, "parse keeps the file");
+    state.SetLabel(file.model);
+}
+BENCHMARK(BM_ParseFile)->ArgName("model")->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 // The tab of a keypad panel with full pages activated: the editor the working view holds loads
 // it into the page lists shown in their grid views.

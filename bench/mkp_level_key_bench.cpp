@@ -1,6 +1,7 @@
 // The level-key panels' share of a send run on a full-size installation (2000 sources and 2000
 // destinations on 16 levels): rendering and parsing a full MKP-72-2 panel file against a floor
-// (the same text split into lines), and a send run's refresh of 200 level-key panels (load,
+// (the same text split into lines), rendering alone and parsing alone a full panel file of each
+// model against the same floor, and a send run's refresh of 200 level-key panels (load,
 // render, store each on a fresh editor) with the controller model loaded once for the run.
 //
 // The store lives in a temporary folder (VELK_BENCH_DIR to choose one), removed at the end.
@@ -106,6 +107,54 @@ void BM_RenderParseFullMkp72_2(benchmark::State& state)
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_RenderParseFullMkp72_2)->Unit(benchmark::kMicrosecond);
+
+// Panel m is a full panel of model kModels[m]; state.range(0) names m.
+struct FullFile {
+    const char* model;
+    std::string name;
+    std::unique_ptr<CMkpLevelKeyEditor> editor;
+    std::string text;
+
+    explicit FullFile(const benchmark::State& state)
+        : model(kModels[state.range(0)]), name(Configuration::PanelName(static_cast<int>(state.range(0)))),
+          editor(Config().Editor(model))
+    {
+        Check(editor->LoadDevice(name, CRlpEditor::kLoadStored) == 1, "load");
+        text = editor->RenderConfigFile(name);
+    }
+};
+
+// The floor of each model: its file split into lines.
+void BM_SplitFileLines(benchmark::State& state)
+{
+    const FullFile file(state);
+    for (auto _ : state) {
+        const std::vector<std::string_view> lines = SplitLines(file.text);
+        benchmark::DoNotOptimize(lines.data());
+    }
+    state.SetLabel(file.model);
+    state.counters["bytes"] = static_cast<double>(file.text.size());
+}
+BENCHMARK(BM_SplitFileLines)->ArgName("model")->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+void BM_RenderFile(benchmark::State& state)
+{
+    const FullFile file(state);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(file.editor->RenderConfigFile(file.name));
+    state.SetLabel(file.model);
+}
+BENCHMARK(BM_RenderFile)->ArgName("model")->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+void BM_ParseFile(benchmark::State& state)
+{
+    const FullFile file(state);
+    for (auto _ : state)
+        Check(file.editor->ParseSections(file.text) == 1, "parse");
+    Check(file.editor->RenderConfigFile(file.name) == file.text, "parse keeps the file");
+    state.SetLabel(file.model);
+}
+BENCHMARK(BM_ParseFile)->ArgName("model")->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 // A send run's panels: the controller model loaded once, then each panel refreshed on a fresh
 // editor through the family's entry in the send runs' refresh table.

@@ -1,6 +1,8 @@
 // The template panels' share of a send run on a full-size installation (2000 sources and 2000
 // destinations on 16 levels): rendering and parsing the device form of a full MKP-48 panel
-// against a floor (the same text split into lines), and a send run's build of 200 MKP-48 panels
+// against a floor (the same text split into lines); rendering alone and parsing alone the device
+// form of a full MKP-48 and a full MKP-32 (each inheriting from a template of its model) against
+// the same floor; and a send run's build of 200 MKP-48 panels
 // that inherit from one template (each loaded with its template on a fresh editor and its
 // device form rendered), with the controller model loaded once for the run.
 //
@@ -18,6 +20,7 @@
 #include "controller/QX7Refresher.h"
 #include "panels/framework/PanelFamily.h"
 #include "panels/mkp_template/Mkp48Editor.h"
+#include "panels/mkp_template/MkpTemplateTable.h"
 #include "store/TsxDataStore.h"
 #include "transfer/RefreshTable.h"
 
@@ -29,6 +32,8 @@ constexpr int kDevices = 2000;
 constexpr int kPanels = 200;
 constexpr const char* kModel = "MKP-48";
 constexpr const char* kTemplate = "TEMPLATE";
+// The models measured alone, each with a template and one full inheriting panel of its own.
+constexpr const char* kFormModels[] = {"MKP-48", "MKP-32"};
 
 class Configuration : public PanelStore {
 public:
@@ -38,18 +43,30 @@ public:
         MakePanel(kTemplate, 0, false);
         for (int p = 0; p < kPanels; ++p)
             MakePanel(PanelName(p), p + 1, true);
+        for (const char* model : kFormModels) {
+            MakePanel(TemplateName(model), 0, false, model);
+            MakePanel(FormPanelName(model), 4, true, model, TemplateName(model));
+        }
     }
     static std::string PanelName(int p) { return "KEYS " + std::to_string(p); }
+    static std::string TemplateName(const char* model) { return std::string("TEMPLATE ") + model; }
+    static std::string FormPanelName(const char* model) { return std::string("FULL ") + model; }
 
     std::unique_ptr<CMkp48Editor> Editor() { return std::make_unique<CMkp48Editor>(Context()); }
+    std::unique_ptr<CRlpEditor> Editor(const char* model)
+    {
+        return MkpTemplateTable().Find(model)->make(model, Context());
+    }
 
     // Every key a source pair key or a destination pair key with two devices, every source row
     // with a source, devices spread over the catalogue; a panel of the run names the template and
     // inherits every other key and every other source row.
-    void MakePanel(const std::string& name, int p, bool inherits)
+    void MakePanel(const std::string& name, int p, bool inherits, const char* model = kModel,
+                   const std::string& templateName = kTemplate)
     {
-        auto editor = Editor();
-        Check(editor->CreateDeviceRecord(name, kModel) == 1, "panel");
+        auto made = Editor(model);
+        auto* editor = static_cast<CMkpTemplateEditor*>(made.get());
+        Check(editor->CreateDeviceRecord(name, model) == 1, "panel");
         Check(editor->LoadDevice(name, CRlpEditor::kLoadStored) == 1, "panel load");
         CButtonList& entries = editor->GetButtons();
         for (int key = 0; key < CMkpTemplateEditor::kKeys; ++key) {
@@ -64,7 +81,7 @@ public:
         for (int entry = CMkpTemplateEditor::kKeys; entry < editor->GetEntryCount(); ++entry)
             entries.SetAuxDevice(entry, (p * 31 + entry * 7) % kDevices);
         if (inherits) {
-            editor->ChooseTemplate(kTemplate);
+            editor->ChooseTemplate(templateName);
             for (int entry = 0; entry < editor->GetEntryCount(); entry += 2)
                 entries.SetInherited(entry, 1);
         }
@@ -111,6 +128,56 @@ void BM_RenderParseFullMkp48DeviceForm(benchmark::State& state)
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_RenderParseFullMkp48DeviceForm)->Unit(benchmark::kMicrosecond);
+
+// A full panel of model kFormModels[state.range(0)] with its template, and its device form.
+struct FullForm {
+    const char* model;
+    std::string name;
+    std::unique_ptr<CRlpEditor> made;
+    CMkpTemplateEditor* editor;
+    std::string text;
+
+    explicit FullForm(const benchmark::State& state)
+        : model(kFormModels[state.range(0)]), name(Configuration::FormPanelName(model)), made(Config().Editor(model)),
+          editor(static_cast<CMkpTemplateEditor*>(made.get()))
+    {
+        Check(editor->LoadDevice(name, CRlpEditor::kLoadStored) == 1, "load");
+        Check(editor->GetTemplateEditor() != nullptr, "template");
+        text = editor->RenderDeviceForm(name);
+    }
+};
+
+// The floor of each model: its device form split into lines.
+void BM_SplitDeviceFormLines(benchmark::State& state)
+{
+    const FullForm form(state);
+    for (auto _ : state) {
+        const std::vector<std::string_view> lines = SplitLines(form.text);
+        benchmark::DoNotOptimize(lines.data());
+    }
+    state.SetLabel(form.model);
+    state.counters["bytes"] = static_cast<double>(form.text.size());
+}
+BENCHMARK(BM_SplitDeviceFormLines)->ArgName("model")->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
+
+void BM_RenderDeviceForm(benchmark::State& state)
+{
+    const FullForm form(state);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(form.editor->RenderDeviceForm(form.name));
+    state.SetLabel(form.model);
+}
+BENCHMARK(BM_RenderDeviceForm)->ArgName("model")->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
+
+void BM_ParseDeviceForm(benchmark::State& state)
+{
+    const FullForm form(state);
+    for (auto _ : state)
+        Check(form.editor->ParseSections(form.text) == 1, "parse");
+    Check(form.editor->RenderDeviceForm(form.name) == form.text, "parse keeps the form");
+    state.SetLabel(form.model);
+}
+BENCHMARK(BM_ParseDeviceForm)->ArgName("model")->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 
 // A send run's template panels: the controller model loaded once, then each panel's device form
 // built on a fresh editor through the family's entry in the send runs' refresh table.

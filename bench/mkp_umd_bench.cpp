@@ -1,7 +1,8 @@
 // The display panel MKPUMD: the face painted whole at 1920 x 1080, the paint of a blink tick
 // (only the characters of the flashing sections, as the working view's paint gets them), a
 // run of blink ticks of which most paint nothing, and the panel file of an installation with
-// 2000 sources (the source section lists every one) rendered and parsed.
+// 2000 sources (the source section lists every one) rendered and parsed, against a floor (the
+// same text split into lines).
 //
 // The editors have a painting face, so the benchmark runs with a QApplication, on the offscreen
 // platform unless QT_QPA_PLATFORM names another.
@@ -9,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QImage>
@@ -135,6 +137,18 @@ struct FileCase {
     std::unique_ptr<CMkpUmdEditor> editor = std::make_unique<CMkpUmdEditor>(PanelEditorContext{});
     std::string text;
 };
+
+// The floor: the file split into lines.
+void BM_SplitFile2000SourcesLines(benchmark::State& state)
+{
+    FileCase file;
+    for (auto _ : state) {
+        const std::vector<std::string_view> lines = bench::SplitLines(file.text);
+        benchmark::DoNotOptimize(lines.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(file.text.size()));
+}
+BENCHMARK(BM_SplitFile2000SourcesLines)->Unit(benchmark::kMicrosecond);
 
 void BM_RenderFile2000Sources(benchmark::State& state)
 {

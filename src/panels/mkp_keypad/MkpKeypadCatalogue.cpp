@@ -7,11 +7,14 @@ namespace {
 
 constexpr int kIndexedDevices = 4096;
 
+// Every bit of the packed name mixed into the low bits the table uses: names differ mostly in
+// a few characters (group digits, device digits), and a single multiply left long runs of
+// neighbouring entries.
 size_t Hash(uint64_t key)
 {
-    key ^= key >> 33;
-    key *= 0xff51afd7ed558ccdULL;
-    key ^= key >> 33;
+    key = (key ^ (key >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    key = (key ^ (key >> 27)) * 0x94D049BB133111EBULL;
+    key ^= key >> 31;
     return static_cast<size_t>(key);
 }
 

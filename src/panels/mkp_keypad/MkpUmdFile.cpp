@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string_view>
+#include <vector>
 
 #include "model/SrcDestDeviceList.h"
 #include "panels/framework/PanelFileFormat.h"
@@ -190,16 +191,28 @@ void CMkpUmdEditor::WriteSourceSection(CPanelFileWriter& out) const
         "#             ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ----",
     });
     const CSrcDestDeviceList& sources = GetController().Sources;
-    std::set<int> written;
+    // The indexes written: a flag an index for the usual ones (0 to 4095), a set for others.
+    constexpr int kFlagged = 4096;
+    std::vector<char> flagged(kFlagged, 0);
+    std::set<int> others;
+    const auto firstOf = [&](int index) {
+        if (index < 0 || index >= kFlagged)
+            return others.insert(index).second;
+        const bool first = flagged[static_cast<size_t>(index)] == 0;
+        flagged[static_cast<size_t>(index)] = 1;
+        return first;
+    };
+    bool any = false;
     std::string row;
     for (int slot = 0; slot < sources.GetSize(); ++slot) {
         const CSrcDestDeviceDef* source = sources.GetDeviceAtSlot(slot);
-        if (source == nullptr || !written.insert(source->deviceIndex).second)
+        if (source == nullptr || !firstOf(source->deviceIndex))
             continue;
         FormatMkpDeviceRow(*source, row);
         out.Line(row);
+        any = true;
     }
-    if (written.empty())
+    if (!any)
         out.Line(panelfile::kBlankRow);
     WriteSourceCustomStatusRows(out);
     out.Line();

@@ -2,9 +2,15 @@
 // key-function rows, in both forms, and their readers.
 #include "panels/mkp_template/Mkp64File.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
+#include <climits>
+#include <cstring>
+#include <functional>
 #include <optional>
-#include <unordered_map>
+#include <string_view>
+#include <utility>
 
 #include "model/SrcDestDeviceList.h"
 #include "panels/framework/ButtonList.h"
@@ -12,6 +18,7 @@
 #include "panels/framework/PanelFileWriter.h"
 #include "panels/mkp_common/MkpDeviceRows.h"
 #include "panels/mkp_common/MkpNumberRows.h"
+#include "panels/mkp_template/MkpEntryNumbers.h"
 #include "panels/mkp_template/Mkp64Keys.h"
 
 namespace mkp64 {
@@ -41,77 +48,79 @@ std::string BlankDeviceRow()
     return row;
 }
 
-// The devices an entry of one of the groups holds, by device index, gathered in one walk over
-// the entries. The stored form looks at the panel's own entries and at the template's entries of
-// the single group; the device form at the entries in effect only.
-std::vector<bool> HeldDevices(const PanelData& panel, Form form, int pairGroup, int singleGroup)
+// The devices an entry of one of the groups holds, in the catalogue's own order
+// (GetNextDeviceIndex's: the first used slot of each index), each once. The stored form looks at
+// the panel's own entries and at the template's entries of the single group; the device form at
+// the entries in effect only. The catalogue's look-up by index finds each device's slot; the
+// slots lie in one array, so their addresses are in slot order.
+std::vector<const CSrcDestDeviceDef*> HeldDevices(const PanelData& panel, const CSrcDestDeviceList& catalogue, Form form,
+                                                  int pairGroup, int singleGroup)
 {
-    std::vector<bool> held;
+    std::vector<int> held;
     const auto take = [&](const CButtonDef* entry, bool pairToo) {
         if (entry == nullptr)
             return;
         const int group = entry->GetFunctionGroup();
         if (group != singleGroup && !(pairToo && group == pairGroup))
             return;
-        for (const int device : {entry->GetUpperDevice(), entry->GetLowerDevice()}) {
-            if (device < 0)
-                continue;
-            if (static_cast<size_t>(device) >= held.size())
-                held.resize(static_cast<size_t>(device) + 1, false);
-            held[static_cast<size_t>(device)] = true;
-        }
+        for (const int device : {entry->GetUpperDevice(), entry->GetLowerDevice()})
+            if (device >= 0)
+                held.push_back(device);
     };
     for (int e = 0; e < kEntries; ++e) {
         take(EntryFor(panel, form, e), true);
         if (form == Form::Stored && panel.templateKeys)
             take(panel.templateKeys->GetButton(e), false);
     }
-    return held;
+    std::sort(held.begin(), held.end());
+    held.erase(std::unique(held.begin(), held.end()), held.end());
+    std::vector<const CSrcDestDeviceDef*> devices;
+    devices.reserve(held.size());
+    for (const int index : held)
+        if (const CSrcDestDeviceDef* device = catalogue.GetDevice(index))
+            devices.push_back(device);
+    std::sort(devices.begin(), devices.end(), std::less<const CSrcDestDeviceDef*>());
+    return devices;
 }
 
-// The catalogue's devices in its own order (GetNextDeviceIndex's: the first used slot of each
-// index), gathered in one pass over the slots; the index walk starts again from the first slot
-// on every step.
-std::vector<const CSrcDestDeviceDef*> CatalogueOrder(const CSrcDestDeviceList& catalogue)
+void WriteDeviceRow(CPanelFileWriter& out, const CSrcDestDeviceDef& device, std::vector<std::string>& names,
+                    std::string& row)
 {
-    std::vector<const CSrcDestDeviceDef*> order;
-    std::vector<bool> seen;
-    for (int slot = 0; slot < catalogue.GetSize(); ++slot) {
-        const CSrcDestDeviceDef* device = catalogue.GetDeviceAtSlot(slot);
-        if (device == nullptr || device->deviceIndex < 0)
-            continue;
-        const size_t index = static_cast<size_t>(device->deviceIndex);
-        if (index >= seen.size())
-            seen.resize(index + 1, false);
-        if (!seen[index])
-            order.push_back(device);
-        seen[index] = true;
-    }
-    return order;
-}
-
-bool IsHeld(const std::vector<bool>& held, int device)
-{
-    return device >= 0 && static_cast<size_t>(device) < held.size() && held[static_cast<size_t>(device)];
-}
-
-void WriteDeviceRow(CPanelFileWriter& out, const CSrcDestDeviceDef& device, std::vector<std::string>& names)
-{
-    out.Line(FormatMkpDeviceRow(device));
+    FormatMkpDeviceRow(device, row);
+    out.Line(row);
     names.push_back(device.name8);
 }
 
-// The 0-based place of a device's name among the section's names, or -1.
-int ListIndex(const std::vector<std::string>& names, const CSrcDestDeviceList& catalogue, int device)
-{
-    const CSrcDestDeviceDef* def = device >= 0 ? catalogue.GetDevice(device) : nullptr;
-    if (def == nullptr)
+// The 0-based place of a name among a section's names (its first), for the many look-ups of
+// one key-function section: (code of the name, place) pairs in order, the names compared only
+// where the codes agree.
+class NamePlaces {
+public:
+    explicit NamePlaces(const std::vector<std::string>& names) : names_(names)
+    {
+        places_.reserve(names.size());
+        for (size_t i = 0; i < names.size(); ++i)
+            places_.emplace_back(std::hash<std::string_view>()(names[i]), static_cast<int>(i));
+        std::sort(places_.begin(), places_.end());
+    }
+    // The place of the device's name, or -1.
+    int Of(const CSrcDestDeviceList& catalogue, int device) const
+    {
+        const CSrcDestDeviceDef* def = device >= 0 ? catalogue.GetDevice(device) : nullptr;
+        if (def == nullptr)
+            return -1;
+        const size_t code = std::hash<std::string_view>()(def->name8);
+        for (auto at = std::lower_bound(places_.begin(), places_.end(), std::make_pair(code, INT_MIN));
+             at != places_.end() && at->first == code; ++at)
+            if (names_[static_cast<size_t>(at->second)] == def->name8)
+                return at->second;
         return -1;
-    for (size_t i = 0; i < names.size(); ++i)
-        if (names[i] == def->name8)
-            return static_cast<int>(i);
-    return -1;
-}
+    }
+
+private:
+    const std::vector<std::string>& names_;
+    std::vector<std::pair<size_t, int>> places_;
+};
 
 }  // namespace
 
@@ -129,9 +138,15 @@ void WriteInheritLists(CPanelFileWriter& out, const CButtonList& keys, const CBu
     out.FormatLine("   %d      ,   %d", 0, defaultDestination.GetInherited());
     out.EmptyLines(2);
     out.Lines({"[PANEL_BUTTON_INHERIT_LIST]", "# Button ID, Inherited = 1", "# ---------  ------------- "});
+    // "  %d    ,  %d", made on the stack: a panel has up to 192 of these rows.
     for (int slot = 0; slot < keys.GetSlotCount(); ++slot) {
         const CButtonDef* entry = keys.GetButton(slot);
-        out.FormatLine("  %d    ,  %d", slot, entry ? entry->GetInherited() : 0);
+        char line[40];
+        std::memcpy(line, "  ", 2);
+        char* at = std::to_chars(line + 2, line + 13, slot).ptr;
+        std::memcpy(at, "    ,  ", 7);
+        at = std::to_chars(at + 7, line + sizeof line, entry ? entry->GetInherited() : 0).ptr;
+        out.Line(std::string_view(line, static_cast<size_t>(at - line)));
     }
     out.EmptyLines(2);
 }
@@ -141,10 +156,9 @@ void WriteSourceSection(CPanelFileWriter& out, const PanelData& panel, Form form
     rows.sourceNames.clear();
     out.Line("[ROUTER_SOURCE_DEFINITIONS_START]");
     WriteDeviceRowComments(out);
-    const std::vector<bool> held = HeldDevices(panel, form, kSourcePairKey, kSourceKey);
-    for (const CSrcDestDeviceDef* device : CatalogueOrder(panel.sources))
-        if (IsHeld(held, device->deviceIndex))
-            WriteDeviceRow(out, *device, rows.sourceNames);
+    std::string row;
+    for (const CSrcDestDeviceDef* device : HeldDevices(panel, panel.sources, form, kSourcePairKey, kSourceKey))
+        WriteDeviceRow(out, *device, rows.sourceNames, row);
     if (rows.sourceNames.empty())
         out.Line(BlankDeviceRow());
     out.Line();
@@ -157,12 +171,13 @@ void WritePrimaryOutputSection(CPanelFileWriter& out, const PanelData& panel, Fo
     WriteDeviceRowComments(out);
     const int defaultDestination = panel.defaultDestination.GetUpperDevice();
     const CSrcDestDeviceDef* first = defaultDestination >= 0 ? panel.destinations.GetDevice(defaultDestination) : nullptr;
+    std::string row;
     if (first)
-        WriteDeviceRow(out, *first, rows.destinationNames);
-    const std::vector<bool> held = HeldDevices(panel, form, kDestinationPairKey, kDestinationKey);
-    for (const CSrcDestDeviceDef* device : CatalogueOrder(panel.destinations))
-        if (device != first && IsHeld(held, device->deviceIndex))
-            WriteDeviceRow(out, *device, rows.destinationNames);
+        WriteDeviceRow(out, *first, rows.destinationNames, row);
+    for (const CSrcDestDeviceDef* device :
+         HeldDevices(panel, panel.destinations, form, kDestinationPairKey, kDestinationKey))
+        if (device != first)
+            WriteDeviceRow(out, *device, rows.destinationNames, row);
     if (rows.destinationNames.empty())
         out.Line(BlankDeviceRow());
     out.Line();
@@ -174,16 +189,18 @@ void WriteKeyFunctionSection(CPanelFileWriter& out, const PanelData& panel, Form
                "# ----  ,----, ------"});
     const int sources = static_cast<int>(rows.sourceNames.size());
     const int destinations = static_cast<int>(rows.destinationNames.size());
+    const NamePlaces sourcePlaces(rows.sourceNames);
+    const NamePlaces destinationPlaces(rows.destinationNames);
     for (int e = 0; e < kEntries; ++e) {
         const CButtonDef* entry = EntryFor(panel, form, e);
         if (entry == nullptr)
             continue;
         const int group = entry->GetFunctionGroup();
         const bool sourceSide = group == kSourceKey || group == kSourcePairKey;
-        const std::vector<std::string>& names = sourceSide ? rows.sourceNames : rows.destinationNames;
+        const NamePlaces& places = sourceSide ? sourcePlaces : destinationPlaces;
         const CSrcDestDeviceList& catalogue = sourceSide ? panel.sources : panel.destinations;
-        const KeyHalf upper{entry->GetUpperDevice(), ListIndex(names, catalogue, entry->GetUpperDevice())};
-        const KeyHalf lower{entry->GetLowerDevice(), ListIndex(names, catalogue, entry->GetLowerDevice())};
+        const KeyHalf upper{entry->GetUpperDevice(), places.Of(catalogue, entry->GetUpperDevice())};
+        const KeyHalf lower{entry->GetLowerDevice(), places.Of(catalogue, entry->GetLowerDevice())};
         const KeyRowValues values =
             KeyFunctionValues(e, group, entry->GetFunctionNumber(), upper, lower, sources, destinations);
         out.Line(FormatMkpKeyRow(entry->GetButtonNumber(), group, values.third, values.fourth));
@@ -195,29 +212,30 @@ void ReadKeyFunctions(CPanelFileReader& in, CButtonList& keys, const DeviceRows&
                       const CSrcDestDeviceList& sources, const CSrcDestDeviceList& destinations)
 {
     keys.ClearFunctionAssignments();
-    std::unordered_map<int, int> entryOfNumber;
-    for (int e = 0; e < keys.GetSlotCount(); ++e)
-        if (keys.IsButtonInUse(e))
-            entryOfNumber.emplace(keys.GetButtonNumber(e), e);
-    const auto source = [&](int x) {
-        return x >= 1 && x <= static_cast<int>(rows.sourceNames.size()) && !rows.sourceNames[size_t(x - 1)].empty()
-                   ? sources.LookupIndexByName(rows.sourceNames[size_t(x - 1)])
-                   : -1;
+    const CMkpEntryNumbers entryOfNumber(keys, keys.GetSlotCount());
+    // Each row's device looked up once, at its first key (-2: not yet).
+    std::vector<int> sourceOfRow(rows.sourceNames.size(), -2);
+    std::vector<int> destinationOfRow(rows.destinationNames.size(), -2);
+    const auto deviceOfRow = [](const std::vector<std::string>& names, const CSrcDestDeviceList& catalogue,
+                                std::vector<int>& devices, int row) {
+        if (row < 0 || row >= static_cast<int>(names.size()) || names[size_t(row)].empty())
+            return -1;
+        int& device = devices[size_t(row)];
+        if (device == -2)
+            device = catalogue.LookupIndexByName(names[size_t(row)]);
+        return device;
     };
-    const auto destination = [&](int x) {
-        return x >= 0 && x < static_cast<int>(rows.destinationNames.size()) && !rows.destinationNames[size_t(x)].empty()
-                   ? destinations.LookupIndexByName(rows.destinationNames[size_t(x)])
-                   : -1;
-    };
+    const auto source = [&](int x) { return x >= 1 ? deviceOfRow(rows.sourceNames, sources, sourceOfRow, x - 1) : -1; };
+    const auto destination = [&](int x) { return deviceOfRow(rows.destinationNames, destinations, destinationOfRow, x); };
     ReadMkpNumberRows<4>(in, [&](const std::array<std::optional<int>, 4>& fields) {
         const int k = fields[0].value_or(-1);
         const int g = fields[1].value_or(-1);
         const int f = fields[2].value_or(-1);
         const int v = fields[3].value_or(-1);
-        const auto found = entryOfNumber.find(k);
-        if (found == entryOfNumber.end())
+        const int found = entryOfNumber.Find(k);
+        if (found == -1)
             return;
-        CButtonDef& entry = *keys.GetButton(found->second);
+        CButtonDef& entry = *keys.GetButton(found);
         entry.SetFunctionNumber(g == kSourceKey || g == kDestinationKey ? MapScNumberToFunction(k) : f);
         entry.SetFunctionGroup(g);
         int upper = -1;

@@ -2,7 +2,7 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <QPoint>
@@ -190,9 +190,9 @@ private:
     int infoKey_ = -1;
     std::vector<std::string> sourceRows_;
     std::vector<std::string> outputRows_;
-    // The row a write gave each device (0-based), by device index.
-    std::unordered_map<int, int> sourceRowOf_;
-    std::unordered_map<int, int> outputRowOf_;
+    // The row a write gave each device (0-based): (device index, row), in device-index order.
+    std::vector<std::pair<int, int>> sourceRowOf_;
+    std::vector<std::pair<int, int>> outputRowOf_;
     // The devices the rows a read found name, resolved once a row is referred to.
     mutable std::vector<int> sourceRowDevices_;
     mutable std::vector<int> outputRowDevices_;

@@ -1,9 +1,8 @@
 // The level-key panel file: the sections the family writes and reads.
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
+#include <climits>
+#include <functional>
 #include <string_view>
-#include <unordered_map>
 
 #include "model/SrcDestDeviceList.h"
 #include "panels/framework/PanelFileFormat.h"
@@ -27,40 +26,27 @@ void WriteDeviceRowComments(CPanelFileWriter& out)
 
 // The devices of the catalogue among the wanted ones, in catalogue order: slot order, the
 // first used slot of each device index (the order of a walk by GetNextDeviceIndex), each once.
+// The catalogue's look-up by index finds that slot; the slots lie in one array, so their
+// addresses are in slot order.
 std::vector<const CSrcDestDeviceDef*> InCatalogueOrder(const CSrcDestDeviceList& catalogue, std::vector<int> wanted)
 {
     std::sort(wanted.begin(), wanted.end());
     wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
     wanted.erase(wanted.begin(), std::upper_bound(wanted.begin(), wanted.end(), -1));
     std::vector<const CSrcDestDeviceDef*> devices;
-    if (wanted.empty())
-        return devices;
-    // Device indexes run from 0 to 1999: one flag an index (a larger one is looked for).
-    constexpr int kFlagged = 4096;
-    std::vector<char> pending(kFlagged, 0);
+    devices.reserve(wanted.size());
     for (int index : wanted)
-        if (index < kFlagged)
-            pending[index] = 1;
-    for (int slot = 0; slot < catalogue.GetSize() && devices.size() < wanted.size(); ++slot) {
-        const CSrcDestDeviceDef* device = catalogue.GetDeviceAtSlot(slot);
-        if (device == nullptr || device->deviceIndex < 0)
-            continue;
-        const int index = device->deviceIndex;
-        if (index < kFlagged) {
-            if (!pending[index])
-                continue;
-            pending[index] = 0;
-        } else {
-            const auto found = std::lower_bound(wanted.begin(), wanted.end(), index);
-            const bool listed = found != wanted.end() && *found == index;
-            const bool taken = std::any_of(devices.begin(), devices.end(),
-                                           [index](const CSrcDestDeviceDef* d) { return d->deviceIndex == index; });
-            if (!listed || taken)
-                continue;
-        }
-        devices.push_back(device);
-    }
+        if (const CSrcDestDeviceDef* device = catalogue.GetDevice(index))
+            devices.push_back(device);
+    std::sort(devices.begin(), devices.end(), std::less<const CSrcDestDeviceDef*>());
     return devices;
+}
+
+// The row a write gave a device, -1 for none (rowOf is in device-index order).
+int RowOfDevice(const std::vector<std::pair<int, int>>& rowOf, int device)
+{
+    const auto found = std::lower_bound(rowOf.begin(), rowOf.end(), std::make_pair(device, INT_MIN));
+    return found == rowOf.end() || found->first != device ? -1 : found->second;
 }
 
 // The devices on keys of the two groups (upper and lower halves).
@@ -104,9 +90,10 @@ void CMkpLevelKeyEditor::WriteSourceSection(CPanelFileWriter& out)
          InCatalogueOrder(sources, DevicesOnKeys(GetButtons(), kSourcePairKey, kSourceKey))) {
         FormatMkpDeviceRow(*source, row);
         out.Line(row);
-        sourceRowOf_.emplace(source->deviceIndex, static_cast<int>(sourceRows_.size()));
+        sourceRowOf_.emplace_back(source->deviceIndex, static_cast<int>(sourceRows_.size()));
         sourceRows_.push_back(source->name8);
     }
+    std::sort(sourceRowOf_.begin(), sourceRowOf_.end());
     if (sourceRows_.empty())
         out.Line(panelfile::kBlankRow);
     out.Line();
@@ -136,9 +123,10 @@ void CMkpLevelKeyEditor::WriteOutputSection(CPanelFileWriter& out)
     for (const CSrcDestDeviceDef* destination : rows) {
         FormatMkpDeviceRow(*destination, row);
         out.Line(row);
-        outputRowOf_.emplace(destination->deviceIndex, static_cast<int>(outputRows_.size()));
+        outputRowOf_.emplace_back(destination->deviceIndex, static_cast<int>(outputRows_.size()));
         outputRows_.push_back(destination->name8);
     }
+    std::sort(outputRowOf_.begin(), outputRowOf_.end());
     if (outputRows_.empty())
         out.Line(panelfile::kBlankRow);
     out.Line();
@@ -154,12 +142,8 @@ void CMkpLevelKeyEditor::WriteKeyFunctionSection(CPanelFileWriter& out) const
     const int sourceCount = static_cast<int>(sourceRows_.size());
     const int outputCount = static_cast<int>(outputRows_.size());
     // A device's row is the one written for it (names are unique among the catalogue's devices).
-    const auto rowOf = [](const std::unordered_map<int, int>& rows, int device) {
-        const auto found = rows.find(device);
-        return found == rows.end() ? -1 : found->second;
-    };
-    const auto sourceRow = [&](int device) { return rowOf(sourceRowOf_, device); };
-    const auto outputRow = [&](int device) { return rowOf(outputRowOf_, device); };
+    const auto sourceRow = [&](int device) { return RowOfDevice(sourceRowOf_, device); };
+    const auto outputRow = [&](int device) { return RowOfDevice(outputRowOf_, device); };
     for (int key = 0, count = keys.GetButtonCount(); key < count; ++key) {
         if (!keys.IsButtonInUse(key))
             continue;
@@ -238,48 +222,37 @@ void CMkpLevelKeyEditor::ReadMkpSection(std::string_view header, CPanelFileReade
 
 namespace {
 
-// An 8-character name as one number (equal names, equal numbers).
-bool PackName(std::string_view name, uint64_t& key)
-{
-    if (name.size() != sizeof key)
-        return false;
-    std::memcpy(&key, name.data(), sizeof key);
-    return true;
-}
-
-// The device each row's name gives (the first slot holding it, used or not), resolved once for
-// all rows.
+// The device each row's name gives, resolved once for all rows: for a name of 8 characters (the
+// names a writer writes) the first used slot holding it; for other names, and names no used slot
+// holds (a free slot may still hold them), the first slot holding it, used or not. The first slot
+// of a name, used or not, is the catalogue's look-up; only when that slot is free is a later
+// used slot looked for.
 const std::vector<int>& ResolvedRows(const std::vector<std::string>& rows, const CSrcDestDeviceList& catalogue,
                                      std::vector<int>& devices)
 {
     if (devices.size() == rows.size())
         return devices;
-    // One walk over the catalogue's devices for the rows' names of 8 characters (the names a
-    // writer writes), each compared as one number; other names, and names no device holds any
-    // more (a free slot may still hold them), by the catalogue's look-up by name.
-    devices.assign(rows.size(), -2);
-    std::vector<std::pair<uint64_t, size_t>> byName;
-    for (size_t row = 0; row < rows.size(); ++row)
-        if (uint64_t key = 0; PackName(rows[row], key))
-            byName.emplace_back(key, row);
-    std::sort(byName.begin(), byName.end());
-    size_t open = byName.size();
-    for (int slot = 0; slot < catalogue.GetSize() && open > 0; ++slot) {
-        const CSrcDestDeviceDef* device = catalogue.GetDeviceAtSlot(slot);
-        uint64_t key = 0;
-        if (device == nullptr || !PackName(device->name8, key))
+    devices.assign(rows.size(), -1);
+    for (size_t row = 0; row < rows.size(); ++row) {
+        const std::string& name = rows[row];
+        const int first = catalogue.FindSlotByName(name);
+        if (first < 0)
             continue;
-        for (auto row = std::lower_bound(byName.begin(), byName.end(), std::make_pair(key, size_t{0}));
-             row != byName.end() && row->first == key; ++row) {
-            if (devices[row->second] == -2) {
-                devices[row->second] = device->deviceIndex;
-                --open;
+        if (const CSrcDestDeviceDef* device = catalogue.GetDeviceAtSlot(first)) {
+            devices[row] = device->deviceIndex;
+            continue;
+        }
+        devices[row] = catalogue.LookupIndexByName(name);
+        if (name.size() != 8)
+            continue;
+        for (int slot = first + 1; slot < catalogue.GetSize(); ++slot) {
+            const CSrcDestDeviceDef* device = catalogue.GetDeviceAtSlot(slot);
+            if (device != nullptr && device->name8 == name) {
+                devices[row] = device->deviceIndex;
+                break;
             }
         }
     }
-    for (size_t row = 0; row < rows.size(); ++row)
-        if (devices[row] == -2)
-            devices[row] = catalogue.LookupIndexByName(rows[row]);
     return devices;
 }
 

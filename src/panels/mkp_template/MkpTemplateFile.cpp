@@ -2,9 +2,9 @@
 // readers of its sections.
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
 
 #include "model/SrcDestDeviceList.h"
 #include "panels/framework/PanelFileFormat.h"
@@ -13,6 +13,7 @@
 #include "panels/mkp_common/MkpDeviceRows.h"
 #include "panels/mkp_common/MkpNumberRows.h"
 #include "panels/mkp_template/MkpCatalogueNames.h"
+#include "panels/mkp_template/MkpEntryNumbers.h"
 #include "panels/mkp_template/MkpTemplateEditor.h"
 
 namespace {
@@ -62,37 +63,15 @@ std::string Padded(const std::string& name, size_t width)
     return padded;
 }
 
-// The used devices of a catalogue by device index, as CSrcDestDeviceList::GetDevice finds them
-// (the first used slot of an index), for many look-ups at once.
+// The used devices of a catalogue by device index: the first used slot of an index, as the
+// catalogue's look-up by index finds it.
 class CDeviceTable {
 public:
-    explicit CDeviceTable(const CSrcDestDeviceList& catalogue)
-    {
-        devices_.resize(static_cast<size_t>(catalogue.GetSize()), nullptr);
-        order_.reserve(static_cast<size_t>(catalogue.GetSize()));
-        for (int slot = 0; slot < catalogue.GetSize(); ++slot) {
-            const CSrcDestDeviceDef* device = catalogue.GetDeviceAtSlot(slot);
-            if (device == nullptr || device->deviceIndex < 0)
-                continue;
-            const size_t index = static_cast<size_t>(device->deviceIndex);
-            if (index >= devices_.size())
-                devices_.resize(std::max(index + 1, 2 * devices_.size()), nullptr);
-            if (devices_[index] == nullptr) {
-                devices_[index] = device;
-                order_.push_back(device);
-            }
-        }
-    }
-    const CSrcDestDeviceDef* Find(int index) const
-    {
-        return index >= 0 && static_cast<size_t>(index) < devices_.size() ? devices_[index] : nullptr;
-    }
-    // Catalogue order: slot order, each device index once.
-    const std::vector<const CSrcDestDeviceDef*>& InOrder() const { return order_; }
+    explicit CDeviceTable(const CSrcDestDeviceList& catalogue) : catalogue_(catalogue) {}
+    const CSrcDestDeviceDef* Find(int index) const { return index >= 0 ? catalogue_.GetDevice(index) : nullptr; }
 
 private:
-    std::vector<const CSrcDestDeviceDef*> devices_;
-    std::vector<const CSrcDestDeviceDef*> order_;
+    const CSrcDestDeviceList& catalogue_;
 };
 
 }  // namespace
@@ -259,29 +238,29 @@ void CMkpTemplateEditor::WriteOutputsByKeys(CPanelFileWriter& out, Form form)
     const CSrcDestDeviceDef* defaultDevice = destinations.Find(DefaultDestinationFor(form).GetUpperDevice());
     if (defaultDevice != nullptr)
         writeDevice(*defaultDevice);
-    std::vector<char> held;
-    const auto hold = [&held](int device) {
-        if (device < 0)
-            return;
-        if (static_cast<size_t>(device) >= held.size())
-            held.resize(static_cast<size_t>(device) + 1, 0);
-        held[static_cast<size_t>(device)] = 1;
-    };
+    // The held devices in catalogue order: slot order, each device index once (the slots lie in
+    // one array, so their addresses are in slot order).
+    std::vector<int> held;
     for (int index = 0, count = GetButtons().GetSlotCount(); index < count; ++index) {
         const CButtonDef* entry = EntryFor(form, index);
         if (entry == nullptr || !entry->GetInUse())
             continue;
         const int group = entry->GetFunctionGroup();
         if (group == kDestinationPairKey || group == kDestinationKey) {
-            hold(entry->GetUpperDevice());
-            hold(entry->GetLowerDevice());
+            held.push_back(entry->GetUpperDevice());
+            held.push_back(entry->GetLowerDevice());
         }
     }
-    for (const CSrcDestDeviceDef* destination : destinations.InOrder()) {
-        const size_t index = static_cast<size_t>(destination->deviceIndex);
-        if (destination != defaultDevice && index < held.size() && held[index])
-            writeDevice(*destination);
-    }
+    std::sort(held.begin(), held.end());
+    held.erase(std::unique(held.begin(), held.end()), held.end());
+    std::vector<const CSrcDestDeviceDef*> inOrder;
+    inOrder.reserve(held.size());
+    for (int device : held)
+        if (const CSrcDestDeviceDef* destination = destinations.Find(device); destination && destination != defaultDevice)
+            inOrder.push_back(destination);
+    std::sort(inOrder.begin(), inOrder.end(), std::less<const CSrcDestDeviceDef*>());
+    for (const CSrcDestDeviceDef* destination : inOrder)
+        writeDevice(*destination);
     if (destinationNames_.empty())
         out.Line(panelfile::kBlankRow);
     out.Line();
@@ -520,10 +499,7 @@ void CMkpTemplateEditor::ReadKeyFunctionSection(CPanelFileReader& in)
     entries.ClearFunctionAssignments();
     sourceRowOffset_ = 0;
     // The first entry in use of each button number.
-    std::unordered_map<int, int> entryOfNumber;
-    for (int index = 0, count = GetEntryCount(); index < count; ++index)
-        if (entries.IsButtonInUse(index))
-            entryOfNumber.emplace(entries.GetButtonNumber(index), index);
+    const CMkpEntryNumbers entryOfNumber(entries, GetEntryCount());
     const int sourceCount = sourceNameCount_;
     const auto source = [&](int x) {
         if (x >= 1 && x <= sourceCount)
@@ -543,10 +519,9 @@ void CMkpTemplateEditor::ReadKeyFunctionSection(CPanelFileReader& in)
         const int g = fields[1].value_or(-1);
         const int f = fields[2].value_or(-1);
         const int v = fields[3].value_or(-1);
-        const auto found = entryOfNumber.find(b);
-        if (found == entryOfNumber.end())
+        const int entry = entryOfNumber.Find(b);
+        if (entry == -1)
             return;
-        const int entry = found->second;
         entries.SetFunctionNumber(entry, f);
         entries.SetFunctionGroup(entry, g);
         int upper = -1;

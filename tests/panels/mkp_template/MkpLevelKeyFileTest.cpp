@@ -142,6 +142,32 @@ TEST_F(MkpLevelKeyFileTest, ReadingCases)
     EXPECT_EQ(Key(*editor, 24), "13 0 8 -1") << "5 lies outside the three rows";
 }
 
+// A row's name is the device of the first used slot holding it; a free slot earlier in the
+// catalogue that still holds the name (a removed device's) gives its index only when no used
+// slot has the name.
+TEST_F(MkpLevelKeyFileTest, RowNamesFindTheFirstUsedSlot)
+{
+    auto editor = Open("PNL36", "MKP-36");
+    CSrcDestDeviceList& sources = editor->EditController().Sources;
+    const int removed = sources.FindSlotByName("VTR    3");
+    ASSERT_GE(removed, 0);
+    CSrcDestDeviceDef later;
+    later.Reset();
+    later.name8 = "LATER   ";
+    later.deviceIndex = 42;
+    const int laterSlot = sources.AddDevice(later);
+    ASSERT_GT(laterSlot, removed);
+    sources.GetDeviceAtSlot(removed)->inUse = 0;
+    const std::string rows = "[CONFIG_DEFINITION_DATA_START]\n[ROUTER_SOURCE_DEFINITIONS_START]\nVTR    3,V  3\n"
+                             "[PANEL_KEY_FUNCTION_DEFINITIONS_START]\n005,   1,   5,   1\n";
+    ASSERT_EQ(editor->ParseSections(rows), 1);
+    EXPECT_EQ(Key(*editor, 5), "1 5 3 -1") << "only the free slot holds the name";
+
+    sources.GetDeviceAtSlot(laterSlot)->name8 = "VTR    3";
+    ASSERT_EQ(editor->ParseSections(rows), 1);
+    EXPECT_EQ(Key(*editor, 5), "1 5 42 -1") << "a later used slot holds it";
+}
+
 // Writer rules beyond the golden files: a destination that is the default destination and on
 // a key gets one row, position 0; a source on two keys one row; a device the catalogue lacks
 // gets no row and its key names none.

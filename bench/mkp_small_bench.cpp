@@ -2,7 +2,8 @@
 // destinations on 16 levels, in groups of 100): rendering and parsing a full MKP-XY file
 // against the same text split into lines (and each half alone), a send run's rebuild of 200
 // MKP-XY panels with the controller model loaded once for the run, and a repaint of the face
-// at 1920 x 1080 (and of the default MKP-MX, MKP-SX, MKP-1 and MKP-2 faces).
+// at 1920 x 1080 (and of the default MKP-MX, MKP-SX, MKP-1 and MKP-2 faces); for the MKP-MX,
+// MKP-SX, MKP-1 and MKP-2 the same render, parse and split of a full file.
 //
 // The store lives in a temporary folder (VELK_BENCH_DIR to choose one), removed at the end. The
 // face draws, so the benchmark runs with a QApplication, on the offscreen platform unless
@@ -65,10 +66,31 @@ void AddDevices(CQX7Editor& controller, CSrcDestDeviceList& list, char side)
     }
 }
 
+// Every source and destination key of another model assigned, its device keys (at most four)
+// showing a source and a destination group each.
+void FillOtherPanel(CMkpSmallFamily& editor)
+{
+    CButtonList& keys = editor.GetButtons();
+    int next = 0;
+    int deviceKeys = 0;
+    for (int entry = 0; entry < keys.GetButtonCount(); ++entry) {
+        const int group = keys.GetFunctionGroup(entry);
+        if (group == 1 || group == 2) {
+            keys.SetUpperDevice(entry, (next += 37) % kDevices);
+        } else if (group == 6 && deviceKeys < 4) {
+            keys.SetUpperLabel(entry, GroupOf('S', deviceKeys));
+            keys.SetLowerLabel(entry, GroupOf('D', deviceKeys));
+            ++deviceKeys;
+        }
+    }
+}
+
 // Every key of an MKP-XY face assigned: sources and destinations on their keys, pair keys on
 // the rows' plain keys, four device keys showing a source and a destination group each.
 void FillPanel(CMkpSmallFamily& editor)
 {
+    if (editor.GetModel() != "MKP-XY")
+        return FillOtherPanel(editor);
     CButtonList& keys = editor.GetButtons();
     int next = 0;
     for (int entry = 9; entry < keys.GetButtonCount(); ++entry) {
@@ -109,7 +131,17 @@ public:
             FillPanel(*editor);
             Check(editor->StoreToDataStore(name) == 1, "panel store");
         }
+        for (const char* model : kOtherModels) {
+            auto editor = Panel(model);
+            const std::string name = FullName(model);
+            Check(editor->CreateDeviceRecord(name, model) == 1, "panel");
+            Check(editor->LoadDevice(name, CRlpEditor::kLoadStored) == 1, "panel load");
+            FillPanel(*editor);
+            Check(editor->StoreToDataStore(name) == 1, "panel store");
+        }
     }
+    static constexpr const char* kOtherModels[] = {"MKP-MX", "MKP-SX", "MKP-1", "MKP-2"};
+    static std::string FullName(const char* model) { return std::string("FULL ") + model; }
     static std::string PanelName(int p) { return "MKP " + std::to_string(p); }
 
     std::unique_ptr<CMkpSmallFamily> Panel(const char* model = "MKP-XY")
@@ -187,6 +219,58 @@ void BM_SplitFullMkpXYFileIntoLines(benchmark::State& state)
     state.counters["lines"] = static_cast<double>(count);
 }
 BENCHMARK(BM_SplitFullMkpXYFileIntoLines)->Unit(benchmark::kMicrosecond);
+
+// The other models' full files (every source and destination key assigned): render, parse and
+// the same text split into lines.
+void BM_RenderFullFile(benchmark::State& state, const char* model)
+{
+    auto writer = Config().Panel(model);
+    Check(writer->LoadDevice(Configuration::FullName(model), CRlpEditor::kLoadStored) == 1, "load");
+    size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string text = writer->RenderConfigFile(Configuration::FullName(model));
+        bytes = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+void BM_ParseFullFile(benchmark::State& state, const char* model)
+{
+    auto writer = Config().Panel(model);
+    Check(writer->LoadDevice(Configuration::FullName(model), CRlpEditor::kLoadStored) == 1, "load");
+    const std::string text = writer->RenderConfigFile(Configuration::FullName(model));
+    auto reader = Config().Panel(model);
+    Check(reader->LoadDevice(Configuration::FullName(model), CRlpEditor::kLoadStored) == 1, "load");
+    for (auto _ : state)
+        reader->ParseConfigFile(text);
+    Check(reader->GetSourceRows() == writer->GetSourceRows() &&
+              reader->GetDestinationRows() == writer->GetDestinationRows(),
+          "parse");
+}
+
+void BM_SplitFullFileIntoLines(benchmark::State& state, const char* model)
+{
+    auto writer = Config().Panel(model);
+    Check(writer->LoadDevice(Configuration::FullName(model), CRlpEditor::kLoadStored) == 1, "load");
+    const std::string text = writer->RenderConfigFile(Configuration::FullName(model));
+    size_t count = 0;
+    for (auto _ : state) {
+        const std::vector<std::string_view> lines = bench::SplitLines(text);
+        benchmark::DoNotOptimize(lines.data());
+        count = lines.size();
+    }
+    state.counters["lines"] = static_cast<double>(count);
+}
+
+#define VELK_FULL_FILE_BENCHES(tag, model)                                                   \
+    BENCHMARK_CAPTURE(BM_RenderFullFile, tag, model)->Unit(benchmark::kMicrosecond);          \
+    BENCHMARK_CAPTURE(BM_ParseFullFile, tag, model)->Unit(benchmark::kMicrosecond);           \
+    BENCHMARK_CAPTURE(BM_SplitFullFileIntoLines, tag, model)->Unit(benchmark::kMicrosecond)
+VELK_FULL_FILE_BENCHES(MkpMX, "MKP-MX");
+VELK_FULL_FILE_BENCHES(MkpSX, "MKP-SX");
+VELK_FULL_FILE_BENCHES(Mkp1, "MKP-1");
+VELK_FULL_FILE_BENCHES(Mkp2, "MKP-2");
 
 // A send run's panels: the controller model loaded once, then each MKP-XY panel refreshed on a
 // fresh editor (load, render, store) through the family registered as the program registers it.

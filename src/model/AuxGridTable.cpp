@@ -383,8 +383,16 @@ void CAuxGridTable::NotifyInheritChange(int row, int column, int flag, bool tell
 
 int CAuxGridTable::SetCellText(CAuxGridTable* grid, int row, int column, const std::string& text)
 {
-    if (grid != nullptr)
-        grid->SetCell(row, column, Cell{text, kWhite, 0, false});
+    // As SetCell with a plain cell of the text, its fields set in place (a panel file's read
+    // fills hundreds of cells: no cell made and copied for each).
+    if (grid != nullptr && grid->InGrid(row, column)) {
+        Cell& cell = grid->At(row, column);
+        cell.value = text;
+        cell.interior = kWhite;
+        cell.textColour = 0;
+        cell.autoSize = false;
+        grid->Notify(Change::Cell, row, column);
+    }
     return 1;
 }
 

@@ -63,6 +63,11 @@ void CutAndTrim(std::string& text, size_t suffixLength)
 template <class SuffixFn>
 void Align(std::string& text, int width, bool hex, SuffixFn suffixOf)
 {
+    // Most names are already as the steps below leave them: no blank at either end, and
+    // either no number at the end or the full width. Those are left as they are at once.
+    if (!text.empty() && text.front() != ' ' && text.back() != ' ' &&
+        (!IsDigitOfKind(text.back(), hex) || static_cast<int>(text.size()) == width))
+        return;
     const char last = text.empty() ? '0' : text.back();
     if (IsDigitOfKind(last, hex)) {
         CConfNameFormatter::Trim(text, 2);

@@ -100,12 +100,19 @@ void ClearTable(Table& table, size_t keys)
     table.used = 0;
 }
 
+// The stamps of all lists come from one count, so that no two lists share one.
+uint64_t NewStamp()
+{
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 }  // namespace
 
-CSrcDestDeviceList::CSrcDestDeviceList() : slots_(kSlotBlock) {}
+CSrcDestDeviceList::CSrcDestDeviceList() : slots_(kSlotBlock), stamp_(NewStamp()) {}
 
 CSrcDestDeviceList::CSrcDestDeviceList(const CSrcDestDeviceList& other)
-    : slots_(other.slots_), indexes_(other.indexes_)
+    : slots_(other.slots_), indexes_(other.indexes_), stamp_(NewStamp())
 {
 }
 
@@ -121,6 +128,7 @@ CSrcDestDeviceList& CSrcDestDeviceList::operator=(const CSrcDestDeviceList& othe
 
 void CSrcDestDeviceList::Recheck(int slot)
 {
+    stamp_.store(NewStamp(), std::memory_order_relaxed);
     synced_.store(false, std::memory_order_relaxed);
     if (!built_)
         return;
@@ -134,6 +142,7 @@ void CSrcDestDeviceList::Recheck(int slot)
 
 void CSrcDestDeviceList::RebuildIndex()
 {
+    stamp_.store(NewStamp(), std::memory_order_relaxed);
     synced_.store(false, std::memory_order_relaxed);
     built_ = false;
     recheck_.clear();

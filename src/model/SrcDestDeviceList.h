@@ -82,6 +82,12 @@ public:
 
     const CIndexAllocator& GetIndexTable() const { return indexes_; }
 
+    // A number that changes with every change of the list, a pointer handed out counting as
+    // one, and that no other list shares: what a caller worked out from a walk over the list
+    // is still right while the stamp is the same (a change through a handed-out pointer made,
+    // as above, before the list is asked anything else).
+    uint64_t Stamp() const { return stamp_.load(std::memory_order_relaxed); }
+
 private:
     int FindUsedSlot(int deviceIndex) const;
     int FindUsedSlotByName(const std::string& name8) const;
@@ -135,4 +141,5 @@ private:
     mutable bool built_ = false;
     mutable std::atomic<bool> synced_{false};
     mutable std::mutex syncMutex_;
+    std::atomic<uint64_t> stamp_;
 };

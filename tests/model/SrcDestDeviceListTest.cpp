@@ -363,6 +363,41 @@ TEST(SrcDestDeviceList, LookUpsOnSeveralThreadsAtOnce)
     EXPECT_EQ(wrong.load(), 0);
 }
 
+// What a caller keeps from a walk is right while the stamp stays: every change moves it,
+// a pointer handed out included, a look-up does not, and no two lists share one.
+TEST(SrcDestDeviceList, StampMovesWithEveryChangeOnly)
+{
+    CSrcDestDeviceList list;
+    ASSERT_GE(list.AddDevice(Def(3, "CAM 1")), 0);
+    const CSrcDestDeviceList& read = list;
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"add", [&] { list.AddDevice(Def(4, "CAM 2")); }},
+        {"set at slot", [&] { list.SetDeviceAt(5, Def(9, "VTR 1")); }},
+        {"update", [&] { list.UpdateDevice(3, Def(3, "CAM 1A")); }},
+        {"pointer by index", [&] { list.GetDevice(4)->group = 7; }},
+        {"pointer by name", [&] { list.GetDeviceByName("CAM 2")->group4 = 2; }},
+        {"pointer at slot", [&] { list.GetDeviceAtSlot(0)->group = 1; }},
+        {"reserve", [&] { list.ReserveSlots(40); }},
+        {"copy onto", [&] { list = CSrcDestDeviceList(list); }},
+        {"copy from", [&] { CSrcDestDeviceList::CopyFrom(list, CSrcDestDeviceList(list)); }},
+        {"clear", [&] { list.ClearAll(); }},
+        {"remove", [&] { list.RemoveAll(); }},
+    };
+    for (const auto& [what, step] : steps) {
+        const uint64_t before = list.Stamp();
+        read.GetDevice(3);
+        read.GetDeviceByName("CAM 1");
+        read.GetIndexByName("CAM 2");
+        read.GetDeviceAtSlot(0);
+        EXPECT_EQ(list.Stamp(), before) << what << ": look-ups";
+        step();
+        EXPECT_NE(list.Stamp(), before) << what;
+    }
+    const CSrcDestDeviceList copy(list);
+    EXPECT_NE(copy.Stamp(), list.Stamp());
+    EXPECT_NE(CSrcDestDeviceList().Stamp(), CSrcDestDeviceList().Stamp());
+}
+
 TEST(SrcDestDeviceDef, CopiesAndDefaults)
 {
     CSrcDestDeviceDef fresh;

@@ -11,6 +11,14 @@ void CPanelFileWriter::Line(std::string_view text)
     bytes_.append(kLineEnd);
 }
 
+char* CPanelFileWriter::LineOfLength(size_t length)
+{
+    const size_t start = bytes_.size();
+    bytes_.resize(start + length + kLineEnd.size());
+    kLineEnd.copy(bytes_.data() + start + length, kLineEnd.size());
+    return bytes_.data() + start;
+}
+
 void CPanelFileWriter::Lines(std::initializer_list<std::string_view> lines)
 {
     for (std::string_view line : lines)

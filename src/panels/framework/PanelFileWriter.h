@@ -18,6 +18,10 @@ public:
     void EmptyLines(int count);
     // One line from a printf format (the rows of the file are printf formats).
     void FormatLine(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // A line of exactly length bytes and its line end, the line's bytes left for the caller
+    // to fill through the pointer before anything else is written (rows of a known length
+    // put straight into the file).
+    char* LineOfLength(size_t length);
     // Room for this many bytes in all, so that a long file is not copied as it grows.
     void Reserve(size_t bytes) { bytes_.reserve(bytes); }
 

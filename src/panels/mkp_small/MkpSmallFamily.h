@@ -184,7 +184,8 @@ private:
     // devices in slot order with their group ids, and the device of each index (the first used
     // slot holding it). The sections look devices up and go through their groups here instead
     // of walking the catalogue again: its slots are large, and a walk costs in memory reads
-    // far more than in work. Valid while WriteConfigFile runs; kept between files for its room.
+    // far more than in work. Valid while WriteConfigFile runs; kept between files, and taken
+    // again only when the catalogue changed since (its stamp).
     class RenderCatalogue {
     public:
         struct Used {
@@ -192,15 +193,24 @@ private:
             int group;   // its 8-character group id
             int group4;  // its 4-character group id
         };
+        // Neighbouring used devices of one 8-character group id: [begin, end) of UsedDevices.
+        struct Run {
+            size_t begin;
+            size_t end;
+            int group;
+        };
 
         void Take(const CSrcDestDeviceList& list);
         const std::vector<Used>& UsedDevices() const { return used_; }
+        const std::vector<Run>& Runs() const { return runs_; }
         // As CSrcDestDeviceList::GetDevice gives it.
         const CSrcDestDeviceDef* Device(int index) const;
 
     private:
         const CSrcDestDeviceList* list_ = nullptr;
+        uint64_t stamp_ = 0;
         std::vector<Used> used_;
+        std::vector<Run> runs_;
         std::vector<const CSrcDestDeviceDef*> byIndex_;
     };
 

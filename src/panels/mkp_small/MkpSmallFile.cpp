@@ -69,28 +69,42 @@ void AppendPadded(std::string& row, const std::string& text, size_t width)
 // ends the file's bytes.
 void WriteDeviceRow(CPanelFileWriter& out, const CSrcDestDeviceDef& device, std::string& row)
 {
+    // A level's cell is one of two texts, made once.
+    constexpr std::string_view kNoNumber = ",  -1";
+    char digits[12];
+    const char* digitsEnd = std::to_chars(digits, digits + sizeof digits, device.deviceIndex).ptr;
+    const size_t length = static_cast<size_t>(digitsEnd - digits);
+    if (length <= 4) {
+        // These rows are most of a full file: when both cells have five characters (an index
+        // of at most four), the row is put straight into the file, its cells by copies of a
+        // fixed size, which the compiler makes a few moves.
+        const size_t width8 = std::max<size_t>(device.name8.size(), 8);
+        const size_t width4 = std::max<size_t>(device.name4.size(), 4);
+        char index[kNoNumber.size()] = {',', ' ', ' ', ' ', ' '};
+        std::memcpy(index + kNoNumber.size() - length, digits, length);
+        char* cell = out.LineOfLength(width8 + 1 + width4 + device.levels.size() * kNoNumber.size());
+        const auto put = [&cell](const std::string& text, size_t width) {
+            std::memcpy(cell, text.data(), text.size());
+            std::memset(cell + text.size(), ' ', width - text.size());
+            cell += width;
+        };
+        put(device.name8, width8);
+        *cell++ = ',';
+        put(device.name4, width4);
+        for (const int32_t physical : device.levels) {
+            std::memcpy(cell, physical == -1 ? kNoNumber.data() : index, kNoNumber.size());
+            cell += kNoNumber.size();
+        }
+        return;
+    }
+    std::string index = ",";
+    index.append(digits, length);
     row.clear();
     AppendPadded(row, device.name8, 8);
     row += ',';
     AppendPadded(row, device.name4, 4);
-    // A level's cell is one of two texts, made once. These rows are most of a full file: when
-    // both cells have five characters (an index of at most four), they are put in by copies of
-    // a fixed size, which the compiler makes a few moves, instead of one append each.
-    constexpr std::string_view kNoNumber = ",  -1";
-    std::string index = ",";
-    velk::AppendDecimal(index, device.deviceIndex, 4);
-    if (index.size() == kNoNumber.size()) {
-        const size_t start = row.size();
-        row.resize(start + device.levels.size() * kNoNumber.size());
-        char* cell = row.data() + start;
-        for (const int32_t physical : device.levels) {
-            std::memcpy(cell, physical == -1 ? kNoNumber.data() : index.data(), kNoNumber.size());
-            cell += kNoNumber.size();
-        }
-    } else {
-        for (const int32_t physical : device.levels)
-            row += physical == -1 ? kNoNumber : std::string_view(index);
-    }
+    for (const int32_t physical : device.levels)
+        row += physical == -1 ? kNoNumber : std::string_view(index);
     out.Line(row);
 }
 
@@ -322,14 +336,21 @@ int CMkpSmallFamily::RowList::Find(const std::string& name) const
 
 void CMkpSmallFamily::RenderCatalogue::Take(const CSrcDestDeviceList& list)
 {
+    if (list_ == &list && stamp_ == list.Stamp())
+        return;
     list_ = &list;
+    stamp_ = list.Stamp();
     used_.clear();
+    runs_.clear();
     byIndex_.assign(CIndexAllocator::kIndexes, nullptr);
     for (int slot = 0, size = list.GetSize(); slot < size; ++slot) {
         const CSrcDestDeviceDef* device = list.GetDeviceAtSlot(slot);
         if (device == nullptr)
             continue;
+        if (runs_.empty() || runs_.back().group != device->group)
+            runs_.push_back({used_.size(), used_.size(), device->group});
         used_.push_back({device, device->group, device->group4});
+        runs_.back().end = used_.size();
         if (InIndexTable(device->deviceIndex) && byIndex_[device->deviceIndex] == nullptr)
             byIndex_[device->deviceIndex] = device;
     }
@@ -410,11 +431,17 @@ void CMkpSmallFamily::WriteSourceSection(CPanelFileWriter& out)
     ShownGroups shown;
     shown.labels = DeviceKeyLabels(1);
     std::string row;
-    for (const RenderCatalogue::Used& used : sources.UsedDevices()) {
-        if (IsGroupShown(used, shown)) {
-            WriteDeviceRow(out, *used.device, row);
-            sourceRows_.Add(used.device->name8);
-            ++written;
+    const std::vector<RenderCatalogue::Used>& used = sources.UsedDevices();
+    for (const RenderCatalogue::Run& run : sources.Runs()) {
+        const bool first = IsGroupShown(used[run.begin], shown);
+        // A group of the table is shown or not for all its devices.
+        const bool byGroup = run.group != -1 && shown.byGroup.count(run.group) != 0;
+        for (size_t k = run.begin; k < run.end; ++k) {
+            if (byGroup ? first : k == run.begin ? first : IsGroupShown(used[k], shown)) {
+                WriteDeviceRow(out, *used[k].device, row);
+                sourceRows_.Add(used[k].device->name8);
+                ++written;
+            }
         }
     }
     // Then the sources on keys, each once.
@@ -451,11 +478,19 @@ void CMkpSmallFamily::WritePrimaryOutputSection(CPanelFileWriter& out)
     }
     ShownGroups shown;
     shown.labels = DeviceKeyLabels(2);
-    for (const RenderCatalogue::Used& used : destinations.UsedDevices()) {
-        if (used.device != defaultDestination && IsGroupShown(used, shown)) {
-            WriteDeviceRow(out, *used.device, row);
-            destinationRows_.Add(used.device->name8);
-            ++written;
+    const std::vector<RenderCatalogue::Used>& used = destinations.UsedDevices();
+    for (const RenderCatalogue::Run& run : destinations.Runs()) {
+        const bool first = IsGroupShown(used[run.begin], shown);
+        // A group of the table is shown or not for all its devices.
+        const bool byGroup = run.group != -1 && shown.byGroup.count(run.group) != 0;
+        for (size_t k = run.begin; k < run.end; ++k) {
+            if (used[k].device == defaultDestination)
+                continue;
+            if (byGroup ? first : k == run.begin ? first : IsGroupShown(used[k], shown)) {
+                WriteDeviceRow(out, *used[k].device, row);
+                destinationRows_.Add(used[k].device->name8);
+                ++written;
+            }
         }
     }
     for (const CSrcDestDeviceDef* device : keyDevices) {
@@ -552,16 +587,18 @@ void CMkpSmallFamily::WriteKeypadSection(CPanelFileWriter& out, Side side) const
     std::unordered_set<std::string> kept;
     // The devices of a group of the table mostly stand together, and after the first of them
     // the group is kept: the others of the run are passed over.
-    std::optional<int> run;
-    for (const RenderCatalogue::Used& used : Rendered(side).UsedDevices()) {
-        if (run == used.group)
-            continue;
-        const std::optional<std::string>& group8 = tableGroup(used.group, 0);
-        run = group8 ? std::optional<int>(used.group) : std::nullopt;
-        const std::string& name8 = group8 ? *group8 : used.device->name8;
-        if (kept.insert(name8).second) {
-            const std::optional<std::string>& group4 = tableGroup(used.group4, 1);
-            groups.emplace_back(name8, group4 ? *group4 : used.device->name8);
+    const RenderCatalogue& catalogue = Rendered(side);
+    for (const RenderCatalogue::Run& run : catalogue.Runs()) {
+        for (size_t k = run.begin; k < run.end; ++k) {
+            const RenderCatalogue::Used& used = catalogue.UsedDevices()[k];
+            const std::optional<std::string>& group8 = tableGroup(used.group, 0);
+            const std::string& name8 = group8 ? *group8 : used.device->name8;
+            if (kept.insert(name8).second) {
+                const std::optional<std::string>& group4 = tableGroup(used.group4, 1);
+                groups.emplace_back(name8, group4 ? *group4 : used.device->name8);
+            }
+            if (group8)
+                break;
         }
     }
     // The device keys and their labels of the side; the key in front is never one of the

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <utility>
 
+#include "model/ConfNameFormatter.h"
 #include "model/SrcDestDeviceList.h"
 #include "panels/rlp_vdp/RlpFileSections.h"
 #include "panels/rlp_vdp/VdpFileSections.h"
@@ -67,6 +68,19 @@ std::optional<VdpGrid> GridOfPaneMode(int mode, int kind)
         if (PaneModeOf(grid) == mode && SideOf(grid) == kind)
             return grid;
     return std::nullopt;
+}
+
+// Blanks off both ends, as a view of the same text (TrimBlanks without the copy, for the rows
+// of a name section).
+std::string_view WithoutBlanks(std::string_view text)
+{
+    size_t first = 0;
+    size_t last = text.size();
+    while (first < last && text[first] == ' ')
+        ++first;
+    while (last > first && text[last - 1] == ' ')
+        --last;
+    return text.substr(first, last - first);
 }
 
 std::string Bounded(std::string text)
@@ -405,11 +419,11 @@ void CVdpEditor::ReadNameSection(CPanelFileReader& in, VdpGrid grid)
     // The custom-status rows other families append end what this panel reads.
     vdpfile::ReadNameRows(in, true, model_->RowCount(grid),
                           [&](int row, const std::string& name8, const std::string&) {
-                              const std::string trimmed = TrimBlanks(name8);
+                              const std::string_view trimmed = WithoutBlanks(name8);
                               const CSrcDestDeviceDef* device =
                                   trimmed == panelfile::kNothing ? nullptr : names.Find(name8);
                               if (device == nullptr && !trimmed.empty() && trimmed != panelfile::kNothing)
-                                  droppedNames_[static_cast<size_t>(side)].insert(Bounded(trimmed));
+                                  droppedNames_[static_cast<size_t>(side)].insert(Bounded(std::string(trimmed)));
                               // The catalogue's names: what the file names, in the filling the
                               // drops and the writer use.
                               CAuxGridTable::SetCellText(&table, row, 1, device ? device->name8 : std::string());
@@ -420,7 +434,7 @@ void CVdpEditor::ReadNameSection(CPanelFileReader& in, VdpGrid grid)
 void CVdpEditor::ReadKeypadSection(CPanelFileReader& in, VdpGrid grid)
 {
     const int side = SideOf(grid);
-    const std::unordered_set<std::string> groups = vdpfile::GroupNames(Catalogue(side), GetController());
+    const std::unordered_set<std::string>& groups = KnownGroups(side);
     CAuxGridTable& table = GetGrid(grid);
     // The rows go by position; the unit field is not looked at.
     vdpfile::ReadNameRows(in, false, model_->RowCount(grid),
@@ -436,6 +450,25 @@ void CVdpEditor::ReadKeypadSection(CPanelFileReader& in, VdpGrid grid)
                               CAuxGridTable::SetCellText(&table, row, 1, group8);
                               CAuxGridTable::SetCellText(&table, row, 2, group4);
                           });
+}
+
+const std::unordered_set<std::string>& CVdpEditor::KnownGroups(int side)
+{
+    GroupNamesOf& known = knownGroups_.at(static_cast<size_t>(side));
+    const CSrcDestDeviceList& catalogue = Catalogue(side);
+    const std::vector<GroupName>& table = GetController().GetGroups(0);
+    const auto same = [](const GroupName& a, const GroupName& b) {
+        return a.index == b.index && a.extensionSize == b.extensionSize && a.name == b.name;
+    };
+    const int hexNames = CConfNameFormatter::UseHexNames();
+    if (known.stamp != catalogue.Stamp() || known.hexNames != hexNames ||
+        !std::equal(table.begin(), table.end(), known.table.begin(), known.table.end(), same)) {
+        known.names = vdpfile::GroupNames(catalogue, GetController());
+        known.stamp = catalogue.Stamp();
+        known.hexNames = hexNames;
+        known.table = table;
+    }
+    return known.names;
 }
 
 // --- the family ------------------------------------------------------------------------------

@@ -1,15 +1,19 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_set>
+#include <vector>
 
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 
+#include "controller/ControllerRecords.h"
 #include "model/AuxGridTable.h"
 #include "panels/framework/PanelFamily.h"
 #include "panels/framework/RlpEditor.h"
@@ -173,6 +177,8 @@ private:
     void WriteKeypadSection(CPanelFileWriter& out, VdpGrid grid);
     void ReadNameSection(CPanelFileReader& in, VdpGrid grid);
     void ReadKeypadSection(CPanelFileReader& in, VdpGrid grid);
+    // The group names a keypad section of the side may name (vdpfile::GroupNames).
+    const std::unordered_set<std::string>& KnownGroups(int side);
     void RunPassCodeDialog();
     void RunRenameDialog();
     void Repaint(const QRect& rect) const;
@@ -187,6 +193,17 @@ private:
     // panel only when one of its deleted devices (or a group of that side) was left out.
     std::array<std::set<std::string>, 3> droppedNames_;
     std::array<int, 3> droppedGroups_{};
+    // The group names of a side as last worked out, with what they came from: the catalogue
+    // (its stamp), the 8-character group table and the name form. A file is read again and
+    // again (each load, each send) while these stay as they were; a walk over the catalogue
+    // costs more than the rest of the read.
+    struct GroupNamesOf {
+        uint64_t stamp = 0;
+        int hexNames = -1;
+        std::vector<GroupName> table;
+        std::unordered_set<std::string> names;
+    };
+    std::array<GroupNamesOf, 3> knownGroups_;
 };
 
 // The family as the program registers it: every model of the VDP editor kind, each made by the

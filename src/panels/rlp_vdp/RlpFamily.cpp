@@ -1154,10 +1154,15 @@ CRlpFamilyEditor::KeysByNumber CRlpFamilyEditor::MapKeysByNumber() const
 {
     KeysByNumber keys;
     const int count = GetButtons().GetButtonCount();
+    keys.upper.reserve(static_cast<size_t>(count));
+    keys.lower.reserve(static_cast<size_t>(count));
     for (int key = 0; key < count; ++key) {
-        keys.upper.emplace(GetButtons().GetButtonNumber(key), key);
-        keys.lower.emplace(GetButtons().GetLowerButtonNumber(key), key);
+        keys.upper.emplace_back(GetButtons().GetButtonNumber(key), key);
+        keys.lower.emplace_back(GetButtons().GetLowerButtonNumber(key), key);
     }
+    const auto byNumber = [](const std::pair<int, int>& a, const std::pair<int, int>& b) { return a.first < b.first; };
+    std::stable_sort(keys.upper.begin(), keys.upper.end(), byNumber);
+    std::stable_sort(keys.lower.begin(), keys.lower.end(), byNumber);
     return keys;
 }
 
@@ -1168,9 +1173,10 @@ void CRlpFamilyEditor::PlaceButtonRow(int side, int number, const CSrcDestDevice
             SetDefaultDestination(device.name8);
         return;
     }
-    const auto first = [number](const std::unordered_map<int, int>& map) {
-        const auto found = map.find(number);
-        return found == map.end() ? -1 : found->second;
+    const auto first = [number](const std::vector<std::pair<int, int>>& keys) {
+        const auto found = std::lower_bound(keys.begin(), keys.end(), number,
+                                            [](const std::pair<int, int>& entry, int n) { return entry.first < n; });
+        return found == keys.end() || found->first != number ? -1 : found->second;
     };
     int key = first(keys.upper);
     int position = key;

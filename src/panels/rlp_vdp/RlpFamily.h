@@ -257,9 +257,11 @@ private:
     // The first key of each button number and of each lower button number, as
     // FindByButtonNumber and FindByLowerButtonNumber find them: made once for the rows of a
     // section (placing a device changes no number).
+    // (button number, key) sorted by number, keys of one number in key order: the first of a
+    // number is the key a look-up finds. A few dozen keys: sorted pairs, no map nodes.
     struct KeysByNumber {
-        std::unordered_map<int, int> upper;
-        std::unordered_map<int, int> lower;
+        std::vector<std::pair<int, int>> upper;
+        std::vector<std::pair<int, int>> lower;
     };
     KeysByNumber MapKeysByNumber() const;
     void PlaceButtonRow(int side, int number, const CSrcDestDeviceDef& device, const KeysByNumber& keys);

@@ -138,7 +138,6 @@ void ReadNameRows(CPanelFileReader& in, bool stopAtStat, int lastPosition, const
 {
     std::string name8;
     std::string name4;
-    std::string rest;
     int position = 1;
     while (position <= lastPosition && in.NextRow() == CPanelFileReader::Next::kRow) {
         const int first = in.ReadField(name8);
@@ -155,12 +154,13 @@ void ReadNameRows(CPanelFileReader& in, bool stopAtStat, int lastPosition, const
             in.SkipLine();
             continue;
         }
-        if (stopAtStat && TrimBlanks(name8) == kStat)
+        if (stopAtStat && Trimmed(name8) == kStat)
             return;
         take(position++, name8, name4);
-        // The level fields are not read: the position says which entry the row is.
+        // The level fields are not read (passed over, not copied): the position says which
+        // entry the row is.
         if (!IsLineEnd(in.Peek()))
-            in.ReadLine(rest);
+            in.SkipLine();
     }
 }
 

@@ -348,6 +348,29 @@ TEST_F(MkpSmallFileTest, KeypadRowsLabelTheDeviceKeyOfTheirUnit)
     }
 }
 
+// A render after the catalogue changed, on the same editor, writes the rows of the catalogue
+// as it is now: a device added to a shown group, a device moved out of it.
+TEST_F(MkpSmallFileTest, RowsFollowTheCatalogueBetweenRenders)
+{
+    auto editor = NewPanel("PANEL A");
+    CButtonList& keys = editor->GetButtons();
+    keys.SetUpperLabel(keys.FindByButtonNumber(28), "CAM");
+    const auto sourceRows = [&] {
+        std::vector<std::string> names;
+        const std::string file = editor->RenderConfigFile("PANEL A");
+        for (const char* name : {"CAM    1", "CAM    2", "CAM    3"})
+            if (file.find(std::string("\n") + name + ",") != std::string::npos)
+                names.push_back(name);
+        return names;
+    };
+    EXPECT_EQ(sourceRows(), (std::vector<std::string>{"CAM    1", "CAM    2"}));
+
+    CQX7Editor& controller = editor->EditController();
+    AddMkpDevice(controller.Sources, 11, "CAM    3", "C  3", {1}, 0);
+    controller.Sources.GetDeviceByName("CAM    2")->group = 1;
+    EXPECT_EQ(sourceRows(), (std::vector<std::string>{"CAM    1", "CAM    3"}));
+}
+
 // A device key whose catalogue label is no unit matches none, whatever the key before it had.
 TEST_F(MkpSmallFileTest, ADeviceKeyWithoutAUnitLabelMatchesNoUnit)
 {

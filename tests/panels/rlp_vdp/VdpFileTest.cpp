@@ -304,6 +304,32 @@ TEST_F(VdpFamilyTest, ReadersTakeRowsByPosition)
     EXPECT_EQ(FilledRows(*editor, VdpGrid::Sources), std::vector<std::string>{});
 }
 
+// A keypad row names a group some device of the catalogue belongs to; read again on the same
+// editor after the catalogue or the group table changed, the rows follow the change.
+TEST_F(VdpFamilyTest, KeypadGroupsFollowTheCatalogueBetweenReads)
+{
+    MakeController();
+    const std::string file =
+        "[CONFIG_DEFINITION_DATA_START]\r\n"
+        "[PANEL_KEYPAD_BUTTON_DEFINITIONS_START]\r\n"
+        "VTR     ,V   ,01\r\n"
+        "CAM     ,C   ,02\r\n"
+        "[END_CONFIG_FILE]\r\n";
+    auto editor = NewPanel("VDP-16160", "GROUPS");
+    editor->ParseConfigFile(file);
+    EXPECT_EQ(FilledRows(*editor, VdpGrid::SourceGroups), (std::vector<std::string>{"1:VTR|V", "2:CAM|C"}));
+
+    // The only VTR source moves to another group: VTR is no group of the sources any more.
+    editor->EditController().Sources.GetDeviceByName(kVtr)->group = 0;
+    editor->ParseConfigFile(file);
+    EXPECT_EQ(FilledRows(*editor, VdpGrid::SourceGroups), std::vector<std::string>{"2:CAM|C"});
+
+    // The group is renamed in the table: the file's name is no group either.
+    ASSERT_EQ(editor->EditController().SetGroupName({0, "CAMS", -1}), 0);
+    editor->ParseConfigFile(file);
+    EXPECT_EQ(FilledRows(*editor, VdpGrid::SourceGroups), std::vector<std::string>{});
+}
+
 // Damaged text ends the reading cleanly: what came before stays, nothing grows beyond bounds.
 TEST_F(VdpFamilyTest, DamagedTextStopsCleanly)
 {

@@ -1,17 +1,19 @@
 #include "panels/mkp_common/MkpDeviceRows.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstring>
 
 #include "model/SrcDestDeviceList.h"
 #include "platform/Format.h"
 #include "panels/framework/PanelFileFormat.h"
 #include "panels/framework/PanelFileReader.h"
+#include "panels/framework/PanelFileWriter.h"
 
 namespace {
 
 constexpr std::string_view kStatRow = "STAT";
-constexpr const char* kEmptyName = "        ";
 
 std::string_view WithoutTrailingBlanks(std::string_view text)
 {
@@ -20,6 +22,7 @@ std::string_view WithoutTrailingBlanks(std::string_view text)
 }
 
 constexpr int kLevels = 16;
+constexpr size_t kCell = 5;  // "," and four characters
 
 // The value in decimal, filled with blanks on the left (right) to the width.
 void AppendNumber(std::string& out, int value, size_t width, bool fillLeft)
@@ -35,11 +38,108 @@ void AppendNumber(std::string& out, int value, size_t width, bool fillLeft)
         out.append(fill, ' ');
 }
 
+// The same into a buffer with room for it; returns the end.
+char* PutNumber(char* out, int value, size_t width)
+{
+    char digits[16];
+    const size_t length = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+    if (length < width) {
+        std::memset(out, ' ', width - length);
+        out += width - length;
+    }
+    std::memcpy(out, digits, length);
+    return out + length;
+}
+
 void AppendFilled(std::string& out, const std::string& text, size_t width)
 {
     out += text;
     if (text.size() < width)
         out.append(width - text.size(), ' ');
+}
+
+// A device's two level cells, made once: its index and none. They have five characters
+// unless the index has more than four; then fits is false and the row is made as a text.
+struct LevelCells {
+    char index[kCell] = {',', ' ', ' ', ' ', ' '};
+    const char* none;
+    bool fits;
+};
+
+LevelCells MakeLevelCells(const CSrcDestDeviceDef& device, bool valuesRight)
+{
+    LevelCells cells;
+    cells.none = valuesRight ? ",  -1" : ",-1  ";
+    char digits[16];
+    const size_t length =
+        static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, device.deviceIndex).ptr - digits);
+    cells.fits = length <= kCell - 1;
+    if (cells.fits)
+        std::memcpy(cells.index + (valuesRight ? kCell - length : 1), digits, length);
+    return cells;
+}
+
+size_t DeviceRowLength(const CSrcDestDeviceDef& device)
+{
+    return std::max<size_t>(device.name8.size(), 8) + 1 + std::max<size_t>(device.name4.size(), 4) + kLevels * kCell;
+}
+
+// The row of DeviceRowLength bytes from cell, its level cells by copies of a fixed size.
+void PutDeviceRow(char* cell, const CSrcDestDeviceDef& device, const LevelCells& cells)
+{
+    const auto put = [&cell](const std::string& text, size_t width) {
+        std::memcpy(cell, text.data(), text.size());
+        if (text.size() < width)
+            std::memset(cell + text.size(), ' ', width - text.size());
+        cell += std::max(text.size(), width);
+    };
+    put(device.name8, 8);
+    *cell++ = ',';
+    put(device.name4, 4);
+    for (const int32_t physical : device.levels) {
+        std::memcpy(cell, physical == -1 ? cells.none : cells.index, kCell);
+        cell += kCell;
+    }
+}
+
+// The row by appends, for an index of more than four characters.
+void AppendDeviceRow(std::string& row, const CSrcDestDeviceDef& device, bool valuesRight)
+{
+    AppendFilled(row, device.name8, 8);
+    row += ',';
+    AppendFilled(row, device.name4, 4);
+    std::string index = ",";
+    AppendNumber(index, device.deviceIndex, 4, valuesRight);
+    const std::string_view none = valuesRight ? std::string_view(",  -1") : std::string_view(",-1  ");
+    for (int level = 0; level < kLevels; ++level)
+        row += device.levels[level] == -1 ? none : std::string_view(index);
+}
+
+// Room for a key row of a key number that is not negative and values of this width.
+constexpr int kKeyRowWidthMost = 16;
+constexpr size_t kKeyRowRoom = 16 + 3 * (1 + 16);
+
+// A key row of a number that is not negative and a width of at most kKeyRowWidthMost; returns its end.
+char* PutKeyRow(char* out, int number, int group, int third, int fourth, int width)
+{
+    char digits[16];
+    const size_t length = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
+    if (length < 3) {
+        std::memset(out, '0', 3 - length);
+        out += 3 - length;
+    }
+    std::memcpy(out, digits, length);
+    out += length;
+    for (int value : {group, third, fourth}) {
+        *out++ = ',';
+        out = PutNumber(out, value, static_cast<size_t>(width));
+    }
+    return out;
+}
+
+bool KeyRowFits(int number, int width)
+{
+    return number >= 0 && width >= 0 && width <= kKeyRowWidthMost;
 }
 
 }  // namespace
@@ -54,38 +154,44 @@ std::string FormatMkpDeviceRow(const CSrcDestDeviceDef& device, bool valuesRight
 void FormatMkpDeviceRow(const CSrcDestDeviceDef& device, std::string& row, bool valuesRight)
 {
     row.clear();
-    row.reserve(8 + 1 + 4 + kLevels * 5);
-    AppendFilled(row, device.name8, 8);
-    row += ',';
-    AppendFilled(row, device.name4, 4);
-    // Every level holds one of two values: the cells are made once.
-    std::string index = ",";
-    AppendNumber(index, device.deviceIndex, 4, valuesRight);
-    const std::string_view none = valuesRight ? std::string_view(",  -1") : std::string_view(",-1  ");
-    for (int level = 0; level < kLevels; ++level)
-        row += device.levels[level] == -1 ? none : std::string_view(index);
+    const LevelCells cells = MakeLevelCells(device, valuesRight);
+    if (!cells.fits) {
+        AppendDeviceRow(row, device, valuesRight);
+        return;
+    }
+    row.resize(DeviceRowLength(device));
+    PutDeviceRow(row.data(), device, cells);
+}
+
+void WriteMkpDeviceRow(CPanelFileWriter& out, const CSrcDestDeviceDef& device, bool valuesRight)
+{
+    const LevelCells cells = MakeLevelCells(device, valuesRight);
+    if (!cells.fits) {
+        out.Line(FormatMkpDeviceRow(device, valuesRight));
+        return;
+    }
+    PutDeviceRow(out.LineOfLength(DeviceRowLength(device)), device, cells);
 }
 
 std::string FormatMkpKeyRow(int number, int group, int third, int fourth, int width)
 {
-    if (number < 0)
+    if (!KeyRowFits(number, width))
         return velk::Format("%03d,%*d,%*d,%*d", number, width, group, width, third, width, fourth);
-    std::string row;
-    row.reserve(3 + 3 * (width + 1));
-    char digits[16];
-    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, number);
-    const size_t length = end - digits;
-    if (length < 3)
-        row.append(3 - length, '0');
-    row.append(digits, length);
-    for (int value : {group, third, fourth}) {
-        row += ',';
-        AppendNumber(row, value, static_cast<size_t>(width), true);
-    }
-    return row;
+    char row[kKeyRowRoom];
+    return std::string(row, PutKeyRow(row, number, group, third, fourth, width));
 }
 
-std::optional<int> ParseMkpNumber(const std::string& field)
+void WriteMkpKeyRow(CPanelFileWriter& out, int number, int group, int third, int fourth, int width)
+{
+    if (!KeyRowFits(number, width)) {
+        out.Line(FormatMkpKeyRow(number, group, third, fourth, width));
+        return;
+    }
+    char row[kKeyRowRoom];
+    out.Line(std::string_view(row, static_cast<size_t>(PutKeyRow(row, number, group, third, fourth, width) - row)));
+}
+
+std::optional<int> ParseMkpNumber(std::string_view field)
 {
     const char* first = field.data();
     const char* last = first + field.size();
@@ -99,6 +205,24 @@ std::optional<int> ParseMkpNumber(const std::string& field)
     return value;
 }
 
+int ReadMkpField(CPanelFileReader& in, std::string_view& field)
+{
+    const std::string_view text = in.Text();
+    const size_t start = in.Tell();
+    size_t end = start;
+    while (end < text.size() && text[end] != ',' && text[end] != '\r' && text[end] != '\n')
+        ++end;
+    field = text.substr(start, end - start);
+    if (end < text.size() && text[end] == ',') {
+        in.Seek(end + 1);
+        return 1;
+    }
+    in.Seek(end);
+    if (!field.empty())
+        return 1;
+    return end >= text.size() ? 2 : 3;
+}
+
 int ReadMkpDeviceRows(CPanelFileReader& in, const MkpDeviceRowRules& rules, const CSrcDestDeviceList& catalogue,
                       std::vector<std::string>& names)
 {
@@ -106,46 +230,41 @@ int ReadMkpDeviceRows(CPanelFileReader& in, const MkpDeviceRowRules& rules, cons
         in, rules, [&catalogue](const std::string& name) { return catalogue.GetIndexByName(name) != -1; }, names);
 }
 
-int ReadMkpDeviceRows(CPanelFileReader& in, const MkpDeviceRowRules& rules,
-                      const std::function<bool(const std::string&)>& isDeviceName, std::vector<std::string>& names)
+namespace mkprows {
+
+Step ReadDeviceRow(CPanelFileReader& in, std::string& name8)
 {
-    names.clear();
-    int row = 1;
-    std::string name8;
-    std::string name4;
-    std::string rest;
-    for (;;) {
-        const int c = in.Get();
-        if (c == CPanelFileReader::kEnd)
-            return 0;
-        if (c == '\r' || c == '\n')
-            continue;
-        if (c == '#') {
-            in.SkipLine();
-            continue;
-        }
-        if (c == '[') {
-            in.Unget();
-            return 0;
-        }
-        in.Unget();
-        const int first = in.ReadField(name8);
-        if (first == 2)
-            return 2;
-        if (first == 3)
-            continue;  // the line end is next
-        const int second = in.ReadField(name4);
-        if (second == 2)
-            return 2;
-        if (second == 3)
-            continue;
-        if (WithoutTrailingBlanks(name8) == kStatRow)
-            return 0;
-        if (rules.blanksUnknownNames && (name8 == panelfile::kNothing || !isDeviceName(name8)))
-            name8 = kEmptyName;
-        if (rules.rowLimit == 0 || row <= rules.rowLimit)
-            names.push_back(name8);
-        ++row;
-        in.ReadLine(rest);  // the level columns, passed over
+    const int c = in.Get();
+    if (c == CPanelFileReader::kEnd)
+        return Step::kDone;
+    if (c == '\r' || c == '\n')
+        return Step::kSkipped;
+    if (c == '#') {
+        in.SkipLine();
+        return Step::kSkipped;
     }
+    if (c == '[') {
+        in.Unget();
+        return Step::kDone;
+    }
+    in.Unget();
+    std::string_view first;
+    const int firstRead = ReadMkpField(in, first);
+    if (firstRead == 2)
+        return Step::kDamaged;
+    if (firstRead == 3)
+        return Step::kSkipped;  // the line end is next
+    std::string_view second;
+    const int secondRead = ReadMkpField(in, second);
+    if (secondRead == 2)
+        return Step::kDamaged;
+    if (secondRead == 3)
+        return Step::kSkipped;
+    if (WithoutTrailingBlanks(first) == kStatRow)
+        return Step::kDone;
+    name8.assign(first);
+    in.SkipLine();  // the level columns, passed over
+    return Step::kRow;
 }
+
+}  // namespace mkprows

@@ -1,13 +1,16 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
+#include "panels/framework/PanelFileFormat.h"
 #include "panels/mkp_common/MkpClassTable.h"
 
 class CPanelFileReader;
+class CPanelFileWriter;
 class CSrcDestDeviceDef;
 class CSrcDestDeviceList;
 
@@ -21,12 +24,19 @@ class CSrcDestDeviceList;
 std::string FormatMkpDeviceRow(const CSrcDestDeviceDef& device, bool valuesRight = false);
 // The same row into a text emptied first (a writer reuses one text for all its rows).
 void FormatMkpDeviceRow(const CSrcDestDeviceDef& device, std::string& row, bool valuesRight = false);
+// The same row and its line end put straight into the file (these rows are most of a full file).
+void WriteMkpDeviceRow(CPanelFileWriter& out, const CSrcDestDeviceDef& device, bool valuesRight = false);
 // "%03d,%4d,%4d,%4d" of the four values, built the same way; width gives the three value
 // columns another width (the template panels' rows are "%03d,%8d,%8d,%8d").
 std::string FormatMkpKeyRow(int number, int group, int third, int fourth, int width = 4);
+// The same row and its line end put into the file without a text of its own.
+void WriteMkpKeyRow(CPanelFileWriter& out, int number, int group, int third, int fourth, int width = 4);
 // A field of a number row as "%d" reads it (leading white space, a sign, digits), or none
 // when it holds no number.
-std::optional<int> ParseMkpNumber(const std::string& field);
+std::optional<int> ParseMkpNumber(std::string_view field);
+// CPanelFileReader::ReadField with the same results, the field left in the reader's text
+// rather than copied (valid while the text is).
+int ReadMkpField(CPanelFileReader& in, std::string_view& field);
 
 // The device rows of an MKP panel file's source or primary-output section, read as every MKP
 // class reads them: the reader starts right after the section's header and keeps, per row, its
@@ -43,9 +53,46 @@ std::optional<int> ParseMkpNumber(const std::string& field);
 // Returns 2 when the input ended inside a row, else 0.
 int ReadMkpDeviceRows(CPanelFileReader& in, const MkpDeviceRowRules& rules, const CSrcDestDeviceList& catalogue,
                       std::vector<std::string>& names);
-// The same with the catalogue's check given as a function: true when the name is exactly the
-// 8-character name of a device in use (a reader of many rows looks names up in a table of its
-// own rather than walking the catalogue for each row). It is asked only where the rules blank
-// unknown names, and never for "NOTHING".
-int ReadMkpDeviceRows(CPanelFileReader& in, const MkpDeviceRowRules& rules,
-                      const std::function<bool(const std::string&)>& isDeviceName, std::vector<std::string>& names);
+// The same with the catalogue's check given as a function of the name (a const std::string&)
+// returning true when the name is exactly the 8-character name of a device in use (a reader of
+// many rows looks names up in a table of its own rather than walking the catalogue for each
+// row). It is asked only where the rules blank unknown names, and never for "NOTHING".
+template <class IsDeviceName>
+    requires std::is_invocable_r_v<bool, IsDeviceName&, const std::string&>
+int ReadMkpDeviceRows(CPanelFileReader& in, const MkpDeviceRowRules& rules, IsDeviceName&& isDeviceName,
+                      std::vector<std::string>& names);
+
+namespace mkprows {
+
+// One step of ReadMkpDeviceRows: the next row's first field into name8 and the row passed
+// over. kRow a row was read; kSkipped a line that is no row; kDone the section ended; kDamaged
+// the input ended inside a row.
+enum class Step { kRow, kSkipped, kDone, kDamaged };
+Step ReadDeviceRow(CPanelFileReader& in, std::string& name8);
+// What a name no device in use has reads as.
+inline constexpr const char* kEmptyName = "        ";
+
+}  // namespace mkprows
+
+template <class IsDeviceName>
+    requires std::is_invocable_r_v<bool, IsDeviceName&, const std::string&>
+int ReadMkpDeviceRows(CPanelFileReader& in, const MkpDeviceRowRules& rules, IsDeviceName&& isDeviceName,
+                      std::vector<std::string>& names)
+{
+    names.clear();
+    std::string name8;
+    for (int row = 1;;) {
+        const mkprows::Step step = mkprows::ReadDeviceRow(in, name8);
+        if (step == mkprows::Step::kDamaged)
+            return 2;
+        if (step == mkprows::Step::kDone)
+            return 0;
+        if (step == mkprows::Step::kSkipped)
+            continue;
+        if (rules.blanksUnknownNames && (name8 == panelfile::kNothing || !isDeviceName(name8)))
+            name8 = mkprows::kEmptyName;
+        if (rules.rowLimit == 0 || row <= rules.rowLimit)
+            names.push_back(name8);
+        ++row;
+    }
+}

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
-#include <string>
+#include <string_view>
 
 #include "panels/framework/PanelFileReader.h"
 #include "panels/mkp_common/MkpDeviceRows.h"
@@ -16,12 +16,12 @@
 template <size_t N, class Take>
 void ReadMkpNumberRows(CPanelFileReader& in, Take take)
 {
-    std::string field;
+    std::string_view field;
     while (in.NextRow() == CPanelFileReader::Next::kRow) {
         std::array<std::optional<int>, N> values{};
         bool whole = true;
         for (size_t i = 0; i < N && whole; ++i) {
-            const int read = in.ReadField(field);
+            const int read = ReadMkpField(in, field);
             if (read == 2)
                 return;
             whole = read != 3;

@@ -111,11 +111,9 @@ void CMkpKeypadEditor::WriteDeviceSection(CPanelFileWriter& out, int kind)
     std::sort(places.begin(), places.end());
     places.erase(std::unique(places.begin(), places.end()), places.end());
     int rows = 0;
-    std::string row;
     for (int place : places) {
         const CSrcDestDeviceDef* device = catalogue.InOrder()[place];
-        FormatMkpDeviceRow(*device, row, true);
-        out.Line(row);
+        WriteMkpDeviceRow(out, *device, true);
         ++rows;
         side.names.push_back(device->name8);
     }
@@ -129,8 +127,7 @@ void CMkpKeypadEditor::WriteDeviceSection(CPanelFileWriter& out, int kind)
     }
     for (int r = 1; r <= last; ++r, ++rows) {
         if (const CSrcDestDeviceDef* device = catalogue.DeviceNamed(pages.GetValue(r, 1))) {
-            FormatMkpDeviceRow(*device, row, true);
-            out.Line(row);
+            WriteMkpDeviceRow(out, *device, true);
         } else {
             out.Line(kUnknownPageRow);
         }
@@ -213,7 +210,7 @@ void CMkpKeypadEditor::WriteKeyFunctionSection(CPanelFileWriter& out) const
         default:
             break;
         }
-        out.Line(FormatMkpKeyRow(number, group, third, fourth));
+        WriteMkpKeyRow(out, number, group, third, fourth);
     }
     out.Line();
     WriteFixedRows(out, highestDestination);
@@ -227,26 +224,26 @@ void CMkpKeypadEditor::WriteFixedRows(CPanelFileWriter& out, int destinationRow)
 {
     int number = model_->firstFixedRow;
     for (int i = 0; i < kFixedPanelRows; ++i)
-        out.Line(FormatMkpKeyRow(number++, kPanelFunctionKey, 2, -1));
+        WriteMkpKeyRow(out, number++, kPanelFunctionKey, 2, -1);
     for (int i = 0; i < kFixedEmptyRows; ++i)
-        out.Line(FormatMkpKeyRow(number++, -1, -1, -1));
+        WriteMkpKeyRow(out, number++, -1, -1, -1);
     for (int i = 0; i < kLevelKeyRows; ++i)
-        out.Line(FormatMkpKeyRow(number++, kLevelKeyGroup, i, -1));
+        WriteMkpKeyRow(out, number++, kLevelKeyGroup, i, -1);
     if (model_->destinationBlockFunction != -1) {
         int next = 0;
         for (int i = 0; i < kDestinationBlockRows; ++i, ++number) {
             if (i % 4 == 0) {
-                out.Line(FormatMkpKeyRow(number, -1, -1, -1));
+                WriteMkpKeyRow(out, number, -1, -1, -1);
                 continue;
             }
-            out.Line(FormatMkpKeyRow(number, kDestinationKey, model_->destinationBlockFunction + next,
-                                     destinationRow + 1 + next));
+            WriteMkpKeyRow(out, number, kDestinationKey, model_->destinationBlockFunction + next,
+                           destinationRow + 1 + next);
             ++next;
         }
     }
     if (model_->keypadKeyRows)
         for (int i = 0; i < kKeypadKeyRows; ++i)
-            out.Line(FormatMkpKeyRow(number++, kKeypadKeyGroup, i, i));
+            WriteMkpKeyRow(out, number++, kKeypadKeyGroup, i, i);
 }
 
 // The unit keys' prefixes: for each group prefix of the side's catalogue (in catalogue order,

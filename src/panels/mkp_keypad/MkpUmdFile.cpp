@@ -203,13 +203,11 @@ void CMkpUmdEditor::WriteSourceSection(CPanelFileWriter& out) const
         return first;
     };
     bool any = false;
-    std::string row;
     for (int slot = 0; slot < sources.GetSize(); ++slot) {
         const CSrcDestDeviceDef* source = sources.GetDeviceAtSlot(slot);
         if (source == nullptr || !firstOf(source->deviceIndex))
             continue;
-        FormatMkpDeviceRow(*source, row);
-        out.Line(row);
+        WriteMkpDeviceRow(out, *source);
         any = true;
     }
     if (!any)
@@ -239,7 +237,7 @@ void CMkpUmdEditor::WritePrimaryOutputSection(CPanelFileWriter& out) const
             if (section.deviceIndex == -1)
                 continue;
             if (const CSrcDestDeviceDef* destination = destinations.GetDevice(section.deviceIndex)) {
-                out.Line(FormatMkpDeviceRow(*destination));
+                WriteMkpDeviceRow(out, *destination);
                 out.Line(FlagsRow(section));
             } else {
                 // The device is gone from the catalogue: the panel reads a section without cells.

@@ -83,11 +83,9 @@ std::vector<const CSrcDestDeviceDef*> HeldDevices(const PanelData& panel, const 
     return devices;
 }
 
-void WriteDeviceRow(CPanelFileWriter& out, const CSrcDestDeviceDef& device, std::vector<std::string>& names,
-                    std::string& row)
+void WriteDeviceRow(CPanelFileWriter& out, const CSrcDestDeviceDef& device, std::vector<std::string>& names)
 {
-    FormatMkpDeviceRow(device, row);
-    out.Line(row);
+    WriteMkpDeviceRow(out, device);
     names.push_back(device.name8);
 }
 
@@ -156,9 +154,8 @@ void WriteSourceSection(CPanelFileWriter& out, const PanelData& panel, Form form
     rows.sourceNames.clear();
     out.Line("[ROUTER_SOURCE_DEFINITIONS_START]");
     WriteDeviceRowComments(out);
-    std::string row;
     for (const CSrcDestDeviceDef* device : HeldDevices(panel, panel.sources, form, kSourcePairKey, kSourceKey))
-        WriteDeviceRow(out, *device, rows.sourceNames, row);
+        WriteDeviceRow(out, *device, rows.sourceNames);
     if (rows.sourceNames.empty())
         out.Line(BlankDeviceRow());
     out.Line();
@@ -171,13 +168,12 @@ void WritePrimaryOutputSection(CPanelFileWriter& out, const PanelData& panel, Fo
     WriteDeviceRowComments(out);
     const int defaultDestination = panel.defaultDestination.GetUpperDevice();
     const CSrcDestDeviceDef* first = defaultDestination >= 0 ? panel.destinations.GetDevice(defaultDestination) : nullptr;
-    std::string row;
     if (first)
-        WriteDeviceRow(out, *first, rows.destinationNames, row);
+        WriteDeviceRow(out, *first, rows.destinationNames);
     for (const CSrcDestDeviceDef* device :
          HeldDevices(panel, panel.destinations, form, kDestinationPairKey, kDestinationKey))
         if (device != first)
-            WriteDeviceRow(out, *device, rows.destinationNames, row);
+            WriteDeviceRow(out, *device, rows.destinationNames);
     if (rows.destinationNames.empty())
         out.Line(BlankDeviceRow());
     out.Line();
@@ -203,7 +199,7 @@ void WriteKeyFunctionSection(CPanelFileWriter& out, const PanelData& panel, Form
         const KeyHalf lower{entry->GetLowerDevice(), places.Of(catalogue, entry->GetLowerDevice())};
         const KeyRowValues values =
             KeyFunctionValues(e, group, entry->GetFunctionNumber(), upper, lower, sources, destinations);
-        out.Line(FormatMkpKeyRow(entry->GetButtonNumber(), group, values.third, values.fourth));
+        WriteMkpKeyRow(out, entry->GetButtonNumber(), group, values.third, values.fourth);
     }
     out.EmptyLines(2);
 }

@@ -85,11 +85,9 @@ void CMkpLevelKeyEditor::WriteSourceSection(CPanelFileWriter& out)
     sourceRowOf_.clear();
     sourceRowDevices_.clear();
     const CSrcDestDeviceList& sources = GetController().Sources;
-    std::string row;
     for (const CSrcDestDeviceDef* source :
          InCatalogueOrder(sources, DevicesOnKeys(GetButtons(), kSourcePairKey, kSourceKey))) {
-        FormatMkpDeviceRow(*source, row);
-        out.Line(row);
+        WriteMkpDeviceRow(out, *source);
         sourceRowOf_.emplace_back(source->deviceIndex, static_cast<int>(sourceRows_.size()));
         sourceRows_.push_back(source->name8);
     }
@@ -119,10 +117,8 @@ void CMkpLevelKeyEditor::WriteOutputSection(CPanelFileWriter& out)
         if (destination != defaultDestination)
             rows.push_back(destination);
     }
-    std::string row;
     for (const CSrcDestDeviceDef* destination : rows) {
-        FormatMkpDeviceRow(*destination, row);
-        out.Line(row);
+        WriteMkpDeviceRow(out, *destination);
         outputRowOf_.emplace_back(destination->deviceIndex, static_cast<int>(outputRows_.size()));
         outputRows_.push_back(destination->name8);
     }
@@ -181,7 +177,7 @@ void CMkpLevelKeyEditor::WriteKeyFunctionSection(CPanelFileWriter& out) const
         default:
             break;
         }
-        out.Line(FormatMkpKeyRow(keys.GetButtonNumber(key), group, third, fourth));
+        WriteMkpKeyRow(out, keys.GetButtonNumber(key), group, third, fourth);
     }
     out.EmptyLines(2);
 }

@@ -176,11 +176,9 @@ void CMkpTemplateEditor::WriteSourceSection(CPanelFileWriter& out, Form form)
     const CDeviceTable sources(Catalogues().Sources);
     const int extent = SourceExtent(form);
     int rows = 0;
-    std::string row;
     // A device's first row is the row of its name: the catalogue gives no two devices one name.
     const auto writeDevice = [&](const CSrcDestDeviceDef& device) {
-        FormatMkpDeviceRow(device, row, true);
-        out.Line(row);
+        WriteMkpDeviceRow(out, device, true);
         sourceNames_.push_back(Padded(device.name8, 8));
         ++rows;
         RememberRow(sourceRowOfDevice_, device.deviceIndex, rows);
@@ -227,11 +225,9 @@ void CMkpTemplateEditor::WriteOutputsByKeys(CPanelFileWriter& out, Form form)
     WriteDeviceRowComments(out);
     destinationNames_.clear();
     const CDeviceTable destinations(Catalogues().Destinations);
-    std::string row;
     destinationRowOfDevice_.clear();
     const auto writeDevice = [&](const CSrcDestDeviceDef& device) {
-        FormatMkpDeviceRow(device, row);
-        out.Line(row);
+        WriteMkpDeviceRow(out, device);
         RememberRow(destinationRowOfDevice_, device.deviceIndex, static_cast<int>(destinationNames_.size()));
         destinationNames_.push_back(device.name8);
     };
@@ -280,7 +276,6 @@ void CMkpTemplateEditor::WriteOutputsByPosition(CPanelFileWriter& out, Form form
         if (const CButtonDef* entry = EntryFor(form, key); entry != nullptr && entry->GetUpperDevice() != -1)
             last = key;
     bool destinationRow = false;
-    std::string row;
     for (int key = 0; key <= last; ++key) {
         const CButtonDef* entry = EntryFor(form, key);
         const CSrcDestDeviceDef* destination = entry ? destinations.Find(entry->GetUpperDevice()) : nullptr;
@@ -288,8 +283,7 @@ void CMkpTemplateEditor::WriteOutputsByPosition(CPanelFileWriter& out, Form form
             out.Line(panelfile::kBlankRow);
             continue;
         }
-        FormatMkpDeviceRow(*destination, row);
-        out.Line(row);
+        WriteMkpDeviceRow(out, *destination);
         destinationRow = true;
     }
     if (!destinationRow)
@@ -313,7 +307,7 @@ void CMkpTemplateEditor::WriteKeyFunctionSection(CPanelFileWriter& out, Form for
     const auto sourceRow = [&](int device) { return rowOf(sourceRowOfDevice_, device); };
     const auto destinationRow = [&](int device) { return rowOf(destinationRowOfDevice_, device); };
     const auto line = [&out](int number, int group, int third, int fourth) {
-        out.Line(FormatMkpKeyRow(number, group, third, fourth, kKeyRowWidth));
+        WriteMkpKeyRow(out, number, group, third, fourth, kKeyRowWidth);
     };
     int emptyKeys = 0;
     for (int key = 0; key < kKeys; ++key) {

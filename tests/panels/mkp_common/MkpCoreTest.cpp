@@ -8,6 +8,8 @@
 
 #include "model/FakeDeviceDiscovery.h"
 #include "model/ModelNames.h"
+#include "panels/framework/PanelFileReader.h"
+#include "panels/framework/PanelFileWriter.h"
 #include "panels/framework/PanelSections.h"
 #include "platform/Format.h"
 #include "panels/framework/PanelRefresher.h"
@@ -85,6 +87,64 @@ TEST(MkpRows, DeviceAndKeyRows)
              {0, 15, 0, -1}, {100, 1, 44, -1}, {5, 12345, -12345, 7}, {1234, -1, -1, -1}, {-3, 2, 2, 2}}) {
         EXPECT_EQ(FormatMkpKeyRow(values[0], values[1], values[2], values[3]),
                   velk::Format("%03d,%4d,%4d,%4d", values[0], values[1], values[2], values[3]));
+    }
+}
+
+// The rows put straight into the file are the rows above and a line end, in both fills and
+// for every width of index and name.
+TEST(MkpRows, WrittenRowsAreTheFormattedRows)
+{
+    std::vector<CSrcDestDeviceDef> devices = {MakeDevice(12, "CAM1    ", "C1  ", {1, 2}),
+                                              MakeDevice(1999, "A LONGER NAME", "LONGER", {16}),
+                                              MakeDevice(0, "", "", {}),
+                                              MakeDevice(12345, "WIDE", "W", {1, 16}),
+                                              MakeDevice(-1, "NONE", "N", {3})};
+    for (const CSrcDestDeviceDef& device : devices) {
+        std::string right = velk::Format("%-8s,%-4s", device.name8.c_str(), device.name4.c_str());
+        for (const int32_t physical : device.levels)
+            right += velk::Format(",%4d", physical == -1 ? -1 : device.deviceIndex);
+        EXPECT_EQ(FormatMkpDeviceRow(device, true), right) << device.name8;
+        for (const bool valuesRight : {false, true}) {
+            CPanelFileWriter out;
+            out.Line("before");
+            WriteMkpDeviceRow(out, device, valuesRight);
+            EXPECT_EQ(out.Bytes(), "before\r\n" + FormatMkpDeviceRow(device, valuesRight) + "\r\n")
+                << device.name8 << valuesRight;
+        }
+    }
+    for (const int width : {4, 8}) {
+        for (const std::vector<int>& values : std::vector<std::vector<int>>{
+                 {0, 15, 0, -1}, {7, 123456789, -2147483647 - 1, 2147483647}, {-3, 2, 2, 2}, {123456, 1, 2, 3}}) {
+            const std::string expected = velk::Format("%03d,%*d,%*d,%*d", values[0], width, values[1], width,
+                                                      values[2], width, values[3]);
+            EXPECT_EQ(FormatMkpKeyRow(values[0], values[1], values[2], values[3], width), expected);
+            CPanelFileWriter out;
+            WriteMkpKeyRow(out, values[0], values[1], values[2], values[3], width);
+            EXPECT_EQ(out.Bytes(), expected + "\r\n");
+        }
+    }
+}
+
+// The number rows' field read gives what the reader's own ReadField gives, and leaves the
+// position where it does.
+TEST(MkpRows, FieldReadWithoutCopyReadsAsReadField)
+{
+    for (const std::string_view text :
+         {std::string_view("001, 15,  2,  -1\r\n002"), std::string_view(",,\n,\r"), std::string_view("abc"),
+          std::string_view(""), std::string_view("a\xff,b"), std::string_view(" 1 ,\r\n\r\n[X]")}) {
+        CPanelFileReader copying(text);
+        CPanelFileReader viewing(text);
+        for (int i = 0; i < 8; ++i) {
+            std::string copied;
+            std::string_view viewed;
+            const int expected = copying.ReadField(copied);
+            EXPECT_EQ(ReadMkpField(viewing, viewed), expected) << text << i;
+            EXPECT_EQ(viewed, copied) << text << i;
+            EXPECT_EQ(viewing.Tell(), copying.Tell()) << text << i;
+            if (expected == 3) {
+                EXPECT_EQ(viewing.Get(), copying.Get());
+            }
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "model/SrcDestDeviceList.h"
 #include "panels/mkp_common/MkpKeyFunction.h"
+#include "panels/mkp_common/MkpKeyRules.h"
 #include "panels/mkp_keypad/MkpKeypadEditor.h"
 #include "platform/Format.h"
 #include "platform/Prompt.h"
@@ -236,28 +237,8 @@ int CMkpKeypadEditor::IsValidDefaultDestination(int destination) const
     std::string prefix = device->name8;
     GetController().GetGroupPrefix(device->group, prefix, 0);
     const CButtonList& keys = GetButtons();
-    bool destinationKeys = false;
-    for (int key = 0, count = keys.GetButtonCount(); key < count; ++key) {
-        switch (keys.GetFunctionGroup(key)) {
-        case kDestinationPairKey:
-            destinationKeys = true;
-            if (keys.GetUpperDevice(key) == destination || keys.GetLowerDevice(key) == destination)
-                return 1;
-            break;
-        case kDestinationKey:
-            destinationKeys = true;
-            if (keys.GetUpperDevice(key) == destination)
-                return 1;
-            break;
-        case kUnitKey:
-            if (keys.GetLowerLabel(key) == prefix)
-                return 1;
-            break;
-        default:
-            break;
-        }
-    }
-    return destinationKeys ? 0 : 1;
+    return IsMkpDefaultDestinationOnKeys(
+        keys.GetButtonCount(), [&keys](int key) { return keys.GetButton(key); }, destination, prefix);
 }
 
 void CMkpKeypadEditor::CheckDefaultDestination()

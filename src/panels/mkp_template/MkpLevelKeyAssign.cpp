@@ -9,6 +9,7 @@
 #include "model/SrcDestDeviceList.h"
 #include "panels/framework/StandardButtons.h"
 #include "panels/mkp_common/MkpKeyFunction.h"
+#include "panels/mkp_common/MkpKeyRules.h"
 #include "panels/mkp_template/MkpLevelKeyEditor.h"
 #include "platform/Format.h"
 #include "platform/Prompt.h"
@@ -261,30 +262,8 @@ int CMkpLevelKeyEditor::IsValidDefaultDestination(int destination) const
     CConfNameFormatter::Trim(groupName, 2);
     GetController().GetGroupPrefix(device->group, groupName, 0);
     const CButtonList& keys = GetButtons();
-    bool destinationKeys = false;
-    for (int key = 0, count = keys.GetButtonCount(); key < count; ++key) {
-        if (!keys.IsButtonInUse(key))
-            continue;
-        switch (keys.GetFunctionGroup(key)) {
-        case kDestinationPairKey:
-            destinationKeys = true;
-            if (keys.GetUpperDevice(key) == destination || keys.GetLowerDevice(key) == destination)
-                return 1;
-            break;
-        case kDestinationKey:
-            destinationKeys = true;
-            if (keys.GetUpperDevice(key) == destination)
-                return 1;
-            break;
-        case kUnitKey:
-            if (keys.GetLowerLabel(key) == groupName)
-                return 1;
-            break;
-        default:
-            break;
-        }
-    }
-    return destinationKeys ? 0 : 1;
+    return IsMkpDefaultDestinationOnKeys(
+        keys.GetButtonCount(), [&keys](int key) { return keys.GetButton(key); }, destination, groupName);
 }
 
 void CMkpLevelKeyEditor::CheckDefaultDestination()

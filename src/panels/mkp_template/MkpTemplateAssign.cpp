@@ -8,6 +8,7 @@
 #include "controller/HostedEditor.h"
 #include "model/SrcDestDeviceList.h"
 #include "panels/mkp_common/MkpKeyFunction.h"
+#include "panels/mkp_common/MkpKeyRules.h"
 #include "panels/mkp_template/MkpTemplateEditor.h"
 #include "platform/Format.h"
 #include "platform/Prompt.h"
@@ -349,31 +350,8 @@ int CMkpTemplateEditor::IsValidDefaultDestination(int destination) const
     if (device == nullptr)
         return 1;
     const std::string groupName = RuleGroupName(*device);
-    bool destinationKeys = false;
-    for (int index = 0, count = GetEntryCount(); index < count; ++index) {
-        const CButtonDef* entry = EffectiveEntry(index);
-        if (entry == nullptr || !entry->GetInUse())
-            continue;
-        switch (entry->GetFunctionGroup()) {
-        case kDestinationPairKey:
-            destinationKeys = true;
-            if (entry->GetUpperDevice() == destination || entry->GetLowerDevice() == destination)
-                return 1;
-            break;
-        case kDestinationKey:
-            destinationKeys = true;
-            if (entry->GetUpperDevice() == destination)
-                return 1;
-            break;
-        case kUnitKey:
-            if (entry->GetLowerLabel() == groupName)
-                return 1;
-            break;
-        default:
-            break;
-        }
-    }
-    return destinationKeys ? 0 : 1;
+    return IsMkpDefaultDestinationOnKeys(
+        GetEntryCount(), [this](int index) { return EffectiveEntry(index); }, destination, groupName);
 }
 
 void CMkpTemplateEditor::CheckDefaultDestination()

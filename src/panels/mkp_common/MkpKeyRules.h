@@ -2,8 +2,11 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class CButtonDef;
+class CButtonList;
+class CFunctionFileMgr;
 
 // Assignment rules over the key list that the keypad, level-key and template panels apply alike;
 // each editor keeps what differs (its catalogues, its repaints, its own records) around them.
@@ -15,3 +18,12 @@ class CButtonDef;
 int IsMkpDefaultDestinationOnKeys(int count, const std::function<const CButtonDef*(int)>& entry, int destination,
                                   const std::string& groupName);
 
+// A key-function drag of count items (count at most names.size()) on key and the keys after it:
+// an item is its own group when it is the pane's "Sources" or "Destinations", else it takes the
+// next of groups (only the functions under a group have an entry there). Each key loses its
+// devices and takes the group, and as function number its own index for the source and
+// destination groups (1, 2, 13, 17), else the function's opcode; a unit key (group 6) takes the
+// function's unit label and loses its group labels. assigned(key, name) follows each key.
+void DropMkpFunctions(CButtonList& keys, CFunctionFileMgr& catalogue, int key, const std::vector<std::string>& names,
+                      const std::vector<std::string>& groups, int count,
+                      const std::function<void(int key, const std::string& name)>& assigned);

@@ -16,9 +16,6 @@ constexpr int kFunctionDrag = 3;
 // goes on with the lower halves when it reaches this key.
 constexpr int kWalkSteps = 17;
 constexpr int kWalkWrapKey = 16;
-// The pane's items that are their own function group.
-constexpr const char* kSourcesItem = "Sources";
-constexpr const char* kDestinationsItem = "Destinations";
 // What the default-destination record holds once a destination was assigned; never written.
 constexpr int kAssignedFunction = 65535;
 
@@ -78,34 +75,10 @@ void CMkpKeypadEditor::DropOnKey(int key, bool upper, const DeviceDrag& drag,
 void CMkpKeypadEditor::DropFunctions(int key, const std::vector<std::string>& names,
                                      const std::vector<std::string>& groups, int count)
 {
-    CButtonList& keys = GetButtons();
-    CFunctionFileMgr& catalogue = GetCatalogue();
-    size_t nextGroup = 0;
-    for (int item = 0; item < count; ++item) {
-        const std::string& name = names[item];
-        // Only the functions under a group have an entry in the groups.
-        std::string groupName;
-        if (name == kSourcesItem || name == kDestinationsItem)
-            groupName = name;
-        else if (nextGroup < groups.size())
-            groupName = groups[nextGroup++];
-        const int group = catalogue.GroupList.GetGroupNumber(groupName);
-        const int target = key + item;
-        const bool deviceKind = group == kSourceKey || group == kDestinationKey || group == kDestinationPairKey ||
-                                group == kSourcePairKey;
-        const int function = deviceKind ? target : catalogue.FunctionList.GetOpcodeByName(name);
-        keys.SetUpperDevice(target, -1);
-        keys.SetLowerDevice(target, -1);
-        keys.SetFunctionGroup(target, group);
-        keys.SetFunctionNumber(target, function);
-        if (group == kUnitKey) {
-            keys.SetLabel(target, 3, catalogue.FunctionList.GetLabel(function, kUnitKey));
-            keys.SetLabel(target, 1, "");
-            keys.SetLabel(target, 2, "");
-        }
+    DropMkpFunctions(GetButtons(), GetCatalogue(), key, names, groups, count, [this](int target, const std::string&) {
         SetCurrentButton(target);
         RepaintKey(target);
-    }
+    });
 }
 
 // Devices of one side to consecutive keys: unit keys (dropped on a unit key) take the device's

@@ -22,9 +22,6 @@ constexpr int kFunctionDrag = 3;
 // A pane double click visits at most this many keys, wrapping once at key 44.
 constexpr int kWalkVisits = 45;
 constexpr int kWalkWrapKey = 44;
-// The pane's items that are their own function group.
-constexpr const char* kSourcesItem = "Sources";
-constexpr const char* kDestinationsItem = "Destinations";
 
 bool IsSingleOrUnassigned(int group, int single, int other)
 {
@@ -84,35 +81,12 @@ void CMkpLevelKeyEditor::DropOnKey(int key, bool upper, const DeviceDrag& drag,
 void CMkpLevelKeyEditor::DropFunctions(int key, const std::vector<std::string>& names,
                                        const std::vector<std::string>& groups, int count)
 {
-    CButtonList& keys = GetButtons();
-    CFunctionFileMgr& catalogue = GetCatalogue();
-    size_t nextGroup = 0;
-    for (int item = 0; item < count; ++item) {
-        const std::string& name = names[item];
-        // Only the functions under a group have an entry in the groups.
-        std::string groupName;
-        if (name == kSourcesItem || name == kDestinationsItem)
-            groupName = name;
-        else if (nextGroup < groups.size())
-            groupName = groups[nextGroup++];
-        const int group = catalogue.GroupList.GetGroupNumber(groupName);
-        const int f = key + item;
-        const bool deviceKind = group == kSourceKey || group == kDestinationKey || group == kDestinationPairKey ||
-                                group == kSourcePairKey;
-        const int function = deviceKind ? f : catalogue.FunctionList.GetOpcodeByName(name);
+    // The strip shows the default destination again for every key (it reads no key).
+    DropMkpFunctions(GetButtons(), GetCatalogue(), key, names, groups, count, [this](int f, const std::string&) {
         ShowDefaultDestination();
-        keys.SetUpperDevice(f, -1);
-        keys.SetLowerDevice(f, -1);
-        keys.SetFunctionGroup(f, group);
-        keys.SetFunctionNumber(f, function);
-        if (group == kUnitKey) {
-            keys.SetLabel(f, 3, catalogue.FunctionList.GetLabel(function, kUnitKey));
-            keys.SetLabel(f, 1, "");
-            keys.SetLabel(f, 2, "");
-        }
         SetCurrentButton(f);
         RepaintKey(f);
-    }
+    });
 }
 
 void CMkpLevelKeyEditor::DropSources(int key, bool upper, const std::vector<std::string>& names, int count)

@@ -20,9 +20,6 @@ constexpr int kDestinationDrag = 2;
 constexpr int kFunctionDrag = 3;
 // A pane double click examines at most this many entries after the selected key.
 constexpr int kWalkVisits = 17;
-// The pane's items that are their own function group.
-constexpr const char* kSourcesItem = "Sources";
-constexpr const char* kDestinationsItem = "Destinations";
 
 QRect ToQRect(const ButtonRect& rect)
 {
@@ -184,35 +181,11 @@ void CMkpTemplateEditor::DropDestinations(int key, bool upper, const std::vector
 void CMkpTemplateEditor::DropFunctions(int key, const std::vector<std::string>& names,
                                        const std::vector<std::string>& groups, int count)
 {
-    CButtonList& keys = GetButtons();
-    CFunctionFileMgr& catalogue = GetCatalogue();
-    size_t nextGroup = 0;
-    for (int item = 0; item < count; ++item) {
-        const int k = key + item;
-        const std::string& name = names[static_cast<size_t>(item)];
-        // Only the functions under a group have an entry in the groups.
-        std::string groupName;
-        if (name == kSourcesItem || name == kDestinationsItem)
-            groupName = name;
-        else if (nextGroup < groups.size())
-            groupName = groups[nextGroup++];
-        const int group = catalogue.GroupList.GetGroupNumber(groupName);
-        const bool deviceKind = group == kSourceKey || group == kDestinationKey || group == kDestinationPairKey ||
-                                group == kSourcePairKey;
-        const int function = deviceKind ? k : catalogue.FunctionList.GetOpcodeByName(name);
-        keys.SetUpperDevice(k, -1);
-        keys.SetLowerDevice(k, -1);
-        keys.SetFunctionGroup(k, group);
-        keys.SetFunctionNumber(k, function);
-        if (group == kUnitKey) {
-            keys.SetLabel(k, 3, catalogue.FunctionList.GetLabel(function, kUnitKey));
-            keys.SetLabel(k, 1, "");
-            keys.SetLabel(k, 2, "");
-        }
+    DropMkpFunctions(GetButtons(), GetCatalogue(), key, names, groups, count, [this](int k, const std::string& name) {
         SetCurrentButton(k);
         SetLastAssignedName(name);
         RepaintKey(k);
-    }
+    });
 }
 
 void CMkpTemplateEditor::DropOnGrid(int row, const std::vector<std::string>& names)

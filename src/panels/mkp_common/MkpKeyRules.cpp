@@ -46,6 +46,20 @@ int IsMkpDefaultDestinationOnKeys(int count, const std::function<const CButtonDe
     return destinationKeys ? 0 : 1;
 }
 
+bool ClearMkpKeyHalf(CButtonList& keys, int key, bool upper)
+{
+    const int group = keys.GetFunctionGroup(key);
+    if (group == kUnitKey && (!keys.GetUpperLabel(key).empty() || !keys.GetLowerLabel(key).empty())) {
+        keys.SetLabel(key, upper ? 1 : 2, "");
+        return true;
+    }
+    if (group == kSourceKey || group == kDestinationKey || upper)
+        keys.SetUpperDevice(key, -1);
+    else
+        keys.SetLowerDevice(key, -1);
+    return false;
+}
+
 void DropMkpFunctions(CButtonList& keys, CFunctionFileMgr& catalogue, int key, const std::vector<std::string>& names,
                       const std::vector<std::string>& groups, int count,
                       const std::function<void(int key, const std::string& name)>& assigned)

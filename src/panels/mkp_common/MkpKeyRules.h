@@ -18,6 +18,11 @@ class CFunctionFileMgr;
 int IsMkpDefaultDestinationOnKeys(int count, const std::function<const CButtonDef*(int)>& entry, int destination,
                                   const std::string& groupName);
 
+// A right click on a key's half: a unit key (group 6) with a group label loses the clicked half's
+// label (true); any other key loses the clicked half's device, a source or destination key (which
+// has only its upper device) its upper device whatever half was clicked (false).
+bool ClearMkpKeyHalf(CButtonList& keys, int key, bool upper);
+
 // A key-function drag of count items (count at most names.size()) on key and the keys after it:
 // an item is its own group when it is the pane's "Sources" or "Destinations", else it takes the
 // next of groups (only the functions under a group have an entry there). Each key loses its

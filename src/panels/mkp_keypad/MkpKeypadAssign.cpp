@@ -183,20 +183,13 @@ void CMkpKeypadEditor::ClearKey(int key, bool upper)
     CButtonList& keys = GetButtons();
     if (!keys.IsButtonInUse(key))
         return;
-    const int group = KeyGroup(key);
-    if (group == kUnitKey) {
-        if (!keys.GetUpperLabel(key).empty() || !keys.GetLowerLabel(key).empty()) {
-            keys.SetLabel(key, upper ? 1 : 2, "");
-            RepaintKey(key);
-        }
+    // Here a unit key without group labels keeps what it has.
+    if (KeyGroup(key) == kUnitKey && keys.GetUpperLabel(key).empty() && keys.GetLowerLabel(key).empty())
         return;
-    }
-    // A single key has only its upper device, whatever half was clicked.
-    if (group == kSourceKey || group == kDestinationKey || upper)
-        keys.SetUpperDevice(key, -1);
-    else
-        keys.SetLowerDevice(key, -1);
+    const bool label = ClearMkpKeyHalf(keys, key, upper);
     RepaintKey(key);
+    if (label)
+        return;
     CheckDefaultDestination();
 }
 

@@ -200,18 +200,10 @@ void CMkpLevelKeyEditor::ClearKey(int key, bool upper)
     if (!keys.IsButtonInUse(key))
         return;
     ShowDefaultDestination();
-    const int group = KeyGroup(key);
-    if (group == kUnitKey && (!keys.GetUpperLabel(key).empty() || !keys.GetLowerLabel(key).empty())) {
-        keys.SetLabel(key, upper ? 1 : 2, "");
-        RepaintKey(key);
-        return;
-    }
-    // A single key has only its upper device, whatever half was clicked.
-    if (group == kSourceKey || group == kDestinationKey || upper)
-        keys.SetUpperDevice(key, -1);
-    else
-        keys.SetLowerDevice(key, -1);
+    const bool label = ClearMkpKeyHalf(keys, key, upper);
     RepaintKey(key);
+    if (label)
+        return;
     const int before = defaultDestination_;
     CheckDefaultDestination();
     if (defaultDestination_ != before)

@@ -240,18 +240,10 @@ void CMkpTemplateEditor::ClearKey(int key, bool upper)
     // A key that inherits shows the template's assignment, which is not the panel's to clear.
     if (IsTemplateInUse() && keys.IsInherited(key))
         return;
-    const int group = KeyGroup(key);
-    if (group == kUnitKey && (!keys.GetUpperLabel(key).empty() || !keys.GetLowerLabel(key).empty())) {
-        keys.SetLabel(key, upper ? 1 : 2, "");
-        RepaintKey(key);
-        return;
-    }
-    // A single key has only its upper device, whatever half was clicked.
-    if (group == kSourceKey || group == kDestinationKey || upper)
-        keys.SetUpperDevice(key, -1);
-    else
-        keys.SetLowerDevice(key, -1);
+    const bool label = ClearMkpKeyHalf(keys, key, upper);
     RepaintKey(key);
+    if (label)
+        return;
     CheckDefaultDestination();
 }
 

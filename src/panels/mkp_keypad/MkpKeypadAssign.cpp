@@ -4,6 +4,7 @@
 
 #include "model/SrcDestDeviceList.h"
 #include "panels/mkp_common/MkpKeyFunction.h"
+#include "panels/mkp_common/MkpKeyRules.h"
 #include "panels/mkp_keypad/MkpKeypadEditor.h"
 #include "platform/Format.h"
 #include "platform/Prompt.h"
@@ -15,9 +16,6 @@ constexpr int kFunctionDrag = 3;
 // goes on with the lower halves when it reaches this key.
 constexpr int kWalkSteps = 17;
 constexpr int kWalkWrapKey = 16;
-// The pane's items that are their own function group.
-constexpr const char* kSourcesItem = "Sources";
-constexpr const char* kDestinationsItem = "Destinations";
 // What the default-destination record holds once a destination was assigned; never written.
 constexpr int kAssignedFunction = 65535;
 
@@ -77,34 +75,10 @@ void CMkpKeypadEditor::DropOnKey(int key, bool upper, const DeviceDrag& drag,
 void CMkpKeypadEditor::DropFunctions(int key, const std::vector<std::string>& names,
                                      const std::vector<std::string>& groups, int count)
 {
-    CButtonList& keys = GetButtons();
-    CFunctionFileMgr& catalogue = GetCatalogue();
-    size_t nextGroup = 0;
-    for (int item = 0; item < count; ++item) {
-        const std::string& name = names[item];
-        // Only the functions under a group have an entry in the groups.
-        std::string groupName;
-        if (name == kSourcesItem || name == kDestinationsItem)
-            groupName = name;
-        else if (nextGroup < groups.size())
-            groupName = groups[nextGroup++];
-        const int group = catalogue.GroupList.GetGroupNumber(groupName);
-        const int target = key + item;
-        const bool deviceKind = group == kSourceKey || group == kDestinationKey || group == kDestinationPairKey ||
-                                group == kSourcePairKey;
-        const int function = deviceKind ? target : catalogue.FunctionList.GetOpcodeByName(name);
-        keys.SetUpperDevice(target, -1);
-        keys.SetLowerDevice(target, -1);
-        keys.SetFunctionGroup(target, group);
-        keys.SetFunctionNumber(target, function);
-        if (group == kUnitKey) {
-            keys.SetLabel(target, 3, catalogue.FunctionList.GetLabel(function, kUnitKey));
-            keys.SetLabel(target, 1, "");
-            keys.SetLabel(target, 2, "");
-        }
+    DropMkpFunctions(GetButtons(), GetCatalogue(), key, names, groups, count, [this](int target, const std::string&) {
         SetCurrentButton(target);
         RepaintKey(target);
-    }
+    });
 }
 
 // Devices of one side to consecutive keys: unit keys (dropped on a unit key) take the device's
@@ -209,20 +183,13 @@ void CMkpKeypadEditor::ClearKey(int key, bool upper)
     CButtonList& keys = GetButtons();
     if (!keys.IsButtonInUse(key))
         return;
-    const int group = KeyGroup(key);
-    if (group == kUnitKey) {
-        if (!keys.GetUpperLabel(key).empty() || !keys.GetLowerLabel(key).empty()) {
-            keys.SetLabel(key, upper ? 1 : 2, "");
-            RepaintKey(key);
-        }
+    // Here a unit key without group labels keeps what it has.
+    if (KeyGroup(key) == kUnitKey && keys.GetUpperLabel(key).empty() && keys.GetLowerLabel(key).empty())
         return;
-    }
-    // A single key has only its upper device, whatever half was clicked.
-    if (group == kSourceKey || group == kDestinationKey || upper)
-        keys.SetUpperDevice(key, -1);
-    else
-        keys.SetLowerDevice(key, -1);
+    const bool label = ClearMkpKeyHalf(keys, key, upper);
     RepaintKey(key);
+    if (label)
+        return;
     CheckDefaultDestination();
 }
 
@@ -236,28 +203,8 @@ int CMkpKeypadEditor::IsValidDefaultDestination(int destination) const
     std::string prefix = device->name8;
     GetController().GetGroupPrefix(device->group, prefix, 0);
     const CButtonList& keys = GetButtons();
-    bool destinationKeys = false;
-    for (int key = 0, count = keys.GetButtonCount(); key < count; ++key) {
-        switch (keys.GetFunctionGroup(key)) {
-        case kDestinationPairKey:
-            destinationKeys = true;
-            if (keys.GetUpperDevice(key) == destination || keys.GetLowerDevice(key) == destination)
-                return 1;
-            break;
-        case kDestinationKey:
-            destinationKeys = true;
-            if (keys.GetUpperDevice(key) == destination)
-                return 1;
-            break;
-        case kUnitKey:
-            if (keys.GetLowerLabel(key) == prefix)
-                return 1;
-            break;
-        default:
-            break;
-        }
-    }
-    return destinationKeys ? 0 : 1;
+    return IsMkpDefaultDestinationOnKeys(
+        keys.GetButtonCount(), [&keys](int key) { return keys.GetButton(key); }, destination, prefix);
 }
 
 void CMkpKeypadEditor::CheckDefaultDestination()

@@ -9,6 +9,7 @@
 #include "model/SrcDestDeviceList.h"
 #include "panels/framework/StandardButtons.h"
 #include "panels/mkp_common/MkpKeyFunction.h"
+#include "panels/mkp_common/MkpKeyRules.h"
 #include "panels/mkp_template/MkpLevelKeyEditor.h"
 #include "platform/Format.h"
 #include "platform/Prompt.h"
@@ -21,9 +22,6 @@ constexpr int kFunctionDrag = 3;
 // A pane double click visits at most this many keys, wrapping once at key 44.
 constexpr int kWalkVisits = 45;
 constexpr int kWalkWrapKey = 44;
-// The pane's items that are their own function group.
-constexpr const char* kSourcesItem = "Sources";
-constexpr const char* kDestinationsItem = "Destinations";
 
 bool IsSingleOrUnassigned(int group, int single, int other)
 {
@@ -83,35 +81,12 @@ void CMkpLevelKeyEditor::DropOnKey(int key, bool upper, const DeviceDrag& drag,
 void CMkpLevelKeyEditor::DropFunctions(int key, const std::vector<std::string>& names,
                                        const std::vector<std::string>& groups, int count)
 {
-    CButtonList& keys = GetButtons();
-    CFunctionFileMgr& catalogue = GetCatalogue();
-    size_t nextGroup = 0;
-    for (int item = 0; item < count; ++item) {
-        const std::string& name = names[item];
-        // Only the functions under a group have an entry in the groups.
-        std::string groupName;
-        if (name == kSourcesItem || name == kDestinationsItem)
-            groupName = name;
-        else if (nextGroup < groups.size())
-            groupName = groups[nextGroup++];
-        const int group = catalogue.GroupList.GetGroupNumber(groupName);
-        const int f = key + item;
-        const bool deviceKind = group == kSourceKey || group == kDestinationKey || group == kDestinationPairKey ||
-                                group == kSourcePairKey;
-        const int function = deviceKind ? f : catalogue.FunctionList.GetOpcodeByName(name);
+    // The strip shows the default destination again for every key (it reads no key).
+    DropMkpFunctions(GetButtons(), GetCatalogue(), key, names, groups, count, [this](int f, const std::string&) {
         ShowDefaultDestination();
-        keys.SetUpperDevice(f, -1);
-        keys.SetLowerDevice(f, -1);
-        keys.SetFunctionGroup(f, group);
-        keys.SetFunctionNumber(f, function);
-        if (group == kUnitKey) {
-            keys.SetLabel(f, 3, catalogue.FunctionList.GetLabel(function, kUnitKey));
-            keys.SetLabel(f, 1, "");
-            keys.SetLabel(f, 2, "");
-        }
         SetCurrentButton(f);
         RepaintKey(f);
-    }
+    });
 }
 
 void CMkpLevelKeyEditor::DropSources(int key, bool upper, const std::vector<std::string>& names, int count)
@@ -225,18 +200,10 @@ void CMkpLevelKeyEditor::ClearKey(int key, bool upper)
     if (!keys.IsButtonInUse(key))
         return;
     ShowDefaultDestination();
-    const int group = KeyGroup(key);
-    if (group == kUnitKey && (!keys.GetUpperLabel(key).empty() || !keys.GetLowerLabel(key).empty())) {
-        keys.SetLabel(key, upper ? 1 : 2, "");
-        RepaintKey(key);
-        return;
-    }
-    // A single key has only its upper device, whatever half was clicked.
-    if (group == kSourceKey || group == kDestinationKey || upper)
-        keys.SetUpperDevice(key, -1);
-    else
-        keys.SetLowerDevice(key, -1);
+    const bool label = ClearMkpKeyHalf(keys, key, upper);
     RepaintKey(key);
+    if (label)
+        return;
     const int before = defaultDestination_;
     CheckDefaultDestination();
     if (defaultDestination_ != before)
@@ -261,30 +228,8 @@ int CMkpLevelKeyEditor::IsValidDefaultDestination(int destination) const
     CConfNameFormatter::Trim(groupName, 2);
     GetController().GetGroupPrefix(device->group, groupName, 0);
     const CButtonList& keys = GetButtons();
-    bool destinationKeys = false;
-    for (int key = 0, count = keys.GetButtonCount(); key < count; ++key) {
-        if (!keys.IsButtonInUse(key))
-            continue;
-        switch (keys.GetFunctionGroup(key)) {
-        case kDestinationPairKey:
-            destinationKeys = true;
-            if (keys.GetUpperDevice(key) == destination || keys.GetLowerDevice(key) == destination)
-                return 1;
-            break;
-        case kDestinationKey:
-            destinationKeys = true;
-            if (keys.GetUpperDevice(key) == destination)
-                return 1;
-            break;
-        case kUnitKey:
-            if (keys.GetLowerLabel(key) == groupName)
-                return 1;
-            break;
-        default:
-            break;
-        }
-    }
-    return destinationKeys ? 0 : 1;
+    return IsMkpDefaultDestinationOnKeys(
+        keys.GetButtonCount(), [&keys](int key) { return keys.GetButton(key); }, destination, groupName);
 }
 
 void CMkpLevelKeyEditor::CheckDefaultDestination()

@@ -8,6 +8,7 @@
 #include "controller/HostedEditor.h"
 #include "model/SrcDestDeviceList.h"
 #include "panels/mkp_common/MkpKeyFunction.h"
+#include "panels/mkp_common/MkpKeyRules.h"
 #include "panels/mkp_template/MkpTemplateEditor.h"
 #include "platform/Format.h"
 #include "platform/Prompt.h"
@@ -19,9 +20,6 @@ constexpr int kDestinationDrag = 2;
 constexpr int kFunctionDrag = 3;
 // A pane double click examines at most this many entries after the selected key.
 constexpr int kWalkVisits = 17;
-// The pane's items that are their own function group.
-constexpr const char* kSourcesItem = "Sources";
-constexpr const char* kDestinationsItem = "Destinations";
 
 QRect ToQRect(const ButtonRect& rect)
 {
@@ -183,35 +181,11 @@ void CMkpTemplateEditor::DropDestinations(int key, bool upper, const std::vector
 void CMkpTemplateEditor::DropFunctions(int key, const std::vector<std::string>& names,
                                        const std::vector<std::string>& groups, int count)
 {
-    CButtonList& keys = GetButtons();
-    CFunctionFileMgr& catalogue = GetCatalogue();
-    size_t nextGroup = 0;
-    for (int item = 0; item < count; ++item) {
-        const int k = key + item;
-        const std::string& name = names[static_cast<size_t>(item)];
-        // Only the functions under a group have an entry in the groups.
-        std::string groupName;
-        if (name == kSourcesItem || name == kDestinationsItem)
-            groupName = name;
-        else if (nextGroup < groups.size())
-            groupName = groups[nextGroup++];
-        const int group = catalogue.GroupList.GetGroupNumber(groupName);
-        const bool deviceKind = group == kSourceKey || group == kDestinationKey || group == kDestinationPairKey ||
-                                group == kSourcePairKey;
-        const int function = deviceKind ? k : catalogue.FunctionList.GetOpcodeByName(name);
-        keys.SetUpperDevice(k, -1);
-        keys.SetLowerDevice(k, -1);
-        keys.SetFunctionGroup(k, group);
-        keys.SetFunctionNumber(k, function);
-        if (group == kUnitKey) {
-            keys.SetLabel(k, 3, catalogue.FunctionList.GetLabel(function, kUnitKey));
-            keys.SetLabel(k, 1, "");
-            keys.SetLabel(k, 2, "");
-        }
+    DropMkpFunctions(GetButtons(), GetCatalogue(), key, names, groups, count, [this](int k, const std::string& name) {
         SetCurrentButton(k);
         SetLastAssignedName(name);
         RepaintKey(k);
-    }
+    });
 }
 
 void CMkpTemplateEditor::DropOnGrid(int row, const std::vector<std::string>& names)
@@ -266,18 +240,10 @@ void CMkpTemplateEditor::ClearKey(int key, bool upper)
     // A key that inherits shows the template's assignment, which is not the panel's to clear.
     if (IsTemplateInUse() && keys.IsInherited(key))
         return;
-    const int group = KeyGroup(key);
-    if (group == kUnitKey && (!keys.GetUpperLabel(key).empty() || !keys.GetLowerLabel(key).empty())) {
-        keys.SetLabel(key, upper ? 1 : 2, "");
-        RepaintKey(key);
-        return;
-    }
-    // A single key has only its upper device, whatever half was clicked.
-    if (group == kSourceKey || group == kDestinationKey || upper)
-        keys.SetUpperDevice(key, -1);
-    else
-        keys.SetLowerDevice(key, -1);
+    const bool label = ClearMkpKeyHalf(keys, key, upper);
     RepaintKey(key);
+    if (label)
+        return;
     CheckDefaultDestination();
 }
 
@@ -349,31 +315,8 @@ int CMkpTemplateEditor::IsValidDefaultDestination(int destination) const
     if (device == nullptr)
         return 1;
     const std::string groupName = RuleGroupName(*device);
-    bool destinationKeys = false;
-    for (int index = 0, count = GetEntryCount(); index < count; ++index) {
-        const CButtonDef* entry = EffectiveEntry(index);
-        if (entry == nullptr || !entry->GetInUse())
-            continue;
-        switch (entry->GetFunctionGroup()) {
-        case kDestinationPairKey:
-            destinationKeys = true;
-            if (entry->GetUpperDevice() == destination || entry->GetLowerDevice() == destination)
-                return 1;
-            break;
-        case kDestinationKey:
-            destinationKeys = true;
-            if (entry->GetUpperDevice() == destination)
-                return 1;
-            break;
-        case kUnitKey:
-            if (entry->GetLowerLabel() == groupName)
-                return 1;
-            break;
-        default:
-            break;
-        }
-    }
-    return destinationKeys ? 0 : 1;
+    return IsMkpDefaultDestinationOnKeys(
+        GetEntryCount(), [this](int index) { return EffectiveEntry(index); }, destination, groupName);
 }
 
 void CMkpTemplateEditor::CheckDefaultDestination()

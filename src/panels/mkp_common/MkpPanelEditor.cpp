@@ -10,6 +10,7 @@
 #include "model/DeviceDiscovery.h"
 #include "panels/framework/PanelFileFormat.h"
 #include "panels/framework/PanelSections.h"
+#include "panels/framework/StandardButtons.h"
 #include "panels/mkp_common/MkpDeviceRows.h"
 #include "platform/Format.h"
 #include "platform/ProgramLog.h"
@@ -206,4 +207,10 @@ std::tm CMkpPanelEditor::LocalTime() const
     std::tm local{};
     localtime_r(&now, &local);
     return local;
+}
+
+bool CMkpPanelEditor::InStripDestinationBox(QPoint point) const
+{
+    const CStandardButtons* strip = GetStrip();
+    return strip != nullptr && strip->HitDestinationBox(point) == 1;
 }

@@ -84,6 +84,9 @@ public:
     void OnProgram() override;
 
 protected:
+    // The point is on the standard strip's default-destination box (false without a strip).
+    bool InStripDestinationBox(QPoint point) const;
+
     // --- what each MKP family implements ---
 
     // The family's default panel: its keys added to the reset key list and its own state set

@@ -287,7 +287,7 @@ void CMkpKeypadEditor::OnLButtonUp(unsigned, QPoint point)
         }
         return;
     }
-    if (const CStandardButtons* strip = GetStrip(); strip != nullptr && strip->HitDestinationBox(point) == 1) {
+    if (InStripDestinationBox(point)) {
         if (!drag.names.empty())
             DropOnDefaultDestination(drag.names.front());
         return;

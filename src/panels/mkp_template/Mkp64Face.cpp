@@ -243,8 +243,7 @@ void CMkp64Editor::OnLButtonUp(unsigned, QPoint point)
         CheckDefaultDestination();
         return;
     }
-    const CStandardButtons* strip = GetStrip();
-    if (strip != nullptr && strip->HitDestinationBox(point) == 1) {
+    if (InStripDestinationBox(point)) {
         if (!drag.names.empty())
             DropOnDefaultDestination(drag.names.front());
         else

@@ -181,7 +181,6 @@ private:
     void DrawKey(QPainter& dc, CLabeler& labeler, int key);
     void DrawInfoBox(QPainter& dc, CLabeler& labeler);
     // The point lies in the strip's default-destination box (an editor without a view has none).
-    bool InStripDestinationBox(QPoint point) const;
     void SplitNameForKey(int kind, int device, std::string& upper, std::string& lower) const;
 
     const MkpLevelKeyModel* model_;

@@ -179,12 +179,6 @@ void CMkpLevelKeyEditor::DrawKey(QPainter& dc, CLabeler& labeler, int key)
 
 // --- mouse ---------------------------------------------------------------------------------
 
-bool CMkpLevelKeyEditor::InStripDestinationBox(QPoint point) const
-{
-    const CStandardButtons* strip = GetStrip();
-    return strip != nullptr && strip->HitDestinationBox(point) == 1;
-}
-
 void CMkpLevelKeyEditor::OnLButtonUp(unsigned, QPoint point)
 {
     CEditorHost* view = GetParentView();

@@ -278,7 +278,6 @@ private:
 
     // --- face ---
     void DrawKey(QPainter& dc, CLabeler& labeler, int key);
-    bool InStripDestinationBox(QPoint point) const;
     void SplitNameForKey(int kind, int device, std::string& upper, std::string& lower) const;
 
     const MkpTemplateModel* model_;

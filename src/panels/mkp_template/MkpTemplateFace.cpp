@@ -217,12 +217,6 @@ void CMkpTemplateEditor::DrawKey(QPainter& dc, CLabeler& labeler, int key)
 
 // --- mouse ---------------------------------------------------------------------------------
 
-bool CMkpTemplateEditor::InStripDestinationBox(QPoint point) const
-{
-    const CStandardButtons* strip = GetStrip();
-    return strip != nullptr && strip->HitDestinationBox(point) == 1;
-}
-
 void CMkpTemplateEditor::OnLButtonUp(unsigned, QPoint point)
 {
     CEditorHost* view = GetParentView();

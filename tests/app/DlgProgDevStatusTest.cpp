@@ -15,30 +15,12 @@
 
 #include "app/views/DlgProgDevStatus.h"
 #include "platform/Format.h"
+#include "transfer/StatusReports.h"
 
 namespace {
 
-std::unique_ptr<DevMgrCBMsgDownloadUpdate> Update(int32_t id, int progress, const std::string& name = "panel",
-                                                  int operation = 1, const std::string& message = "msg")
-{
-    auto report = std::make_unique<DevMgrCBMsgDownloadUpdate>();
-    report->SetName(name);
-    StatusRecord record;
-    record.commandId = id;
-    record.operation = operation;
-    record.progress = progress;
-    record.SetMessage(message);
-    report->SetRecord(record);
-    return report;
-}
-
-std::unique_ptr<DevMgrCBMsgGeneralStatus> General(const std::string& name, const std::string& text)
-{
-    auto report = std::make_unique<DevMgrCBMsgGeneralStatus>();
-    report->SetName(name);
-    report->SetText(text);
-    return report;
-}
+using velk::test::General;
+using velk::test::Update;
 
 void ProcessEvents()
 {

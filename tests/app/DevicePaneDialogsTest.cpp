@@ -144,9 +144,9 @@ TEST(RLPNewPanelTypeSelDlgTest, ResultContract)
     };
     const auto clickOk = [](CRLPNewPanelTypeSelWindow& window) { window.findChild<QPushButton*>("1")->click(); };
     const auto type = [](const char* text) {
+        // Typed as the dialog opened: over the proposed model.
         return [text](CRLPNewPanelTypeSelWindow& window) {
             window.ModelText()->setFocus();
-            window.ModelText()->selectAll();
             QTest::keyClicks(window.ModelText(), text);
         };
     };

@@ -671,6 +671,30 @@ TEST_F(DeviceTypesPaneTest, NothingIsAddedToAStoreThatIsGone)
     Prompts().AnswerMessage(IDOK);  // the close says the store was not put back either
 }
 
+// The store's folder gone while a dragged panel's name and model are asked: the store's add
+// says why no device was added, and lists none.
+TEST_F(DeviceTypesPaneTest, APanelDraggedWhileTheStoreGoesIsNotAddedAndSaysWhy)
+{
+    const std::string root = doc.Store.GetRootDirectory();
+    Select(*pane->Tree(), "Panel");
+    pane->OnBeginDrag();
+    AnswerName("Panel", "MON");
+    Prompts().AnswerDialog([&root](ModalDialog& dialog) {
+        dynamic_cast<CRLPNewPanelTypeSelDlg&>(dialog).ChosenModel = "VDP-40";
+        std::filesystem::remove_all(MapDrivePath(root) / "velkdatastore");
+        return IDOK;
+    });
+    Prompts().AnswerMessage(IDOK);
+    pane->OnLButtonUp();
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].rfind("The datastore in " + root + " is missing or cannot be read: no device was added.\n", 0),
+              0u)
+        << Messages()[0];
+    EXPECT_EQ(doc.Store.FindDeviceIndex("MON"), -1);
+    EXPECT_EQ(doc.Store.GetDeviceCount(), 0);
+    Prompts().AnswerMessage(IDOK);  // the close says the store was not put back either
+}
+
 TEST_F(DeviceTypesPaneTest, NothingIsCreatedWhileASendRunReadsTheStore)
 {
     DuringASendRun(doc, [this] {

@@ -133,6 +133,8 @@ int CMainFrame::OnCreate()
     connect(&navigation, &CNavigation::DocumentViewActivated, this, [this] { ShowDocumentPath(); });
     connect(&navigation, &CNavigation::ShowStatusText, this,
             [this](const std::string& text) { SetStatusPaneText(0, text); });
+    connect(&navigation, &CNavigation::ShowStatusMessage, this,
+            [this](const std::string& text) { ShowStatusMessage(text); });
     refreshCounter_ = 2;
     return 0;
 }

@@ -33,6 +33,7 @@
 #include "app/frame/MainWinTab.h"
 #include "app/views/AuxGridView.h"
 #include "app/views/WorkingView.h"
+#include "controller/QX7EditDlg.h"
 #include "controller/QX7Editor.h"
 #include "model/ConfNameFormatter.h"
 #include "panels/Artefacts.h"
@@ -176,26 +177,28 @@ protected:
     void SetUp() override
     {
         CConfNameFormatter::SetSmallIcons(0);
+        // The editors reach the open document through the application's instance.
+        previous_ = CVelkApp::InstallInstance(&app);
         startup->CreateMainWindow();
         ASSERT_TRUE(startup->ProcessCommandLine({}));
+        ASSERT_EQ(CQX7EditDlg::CreateControllerDevice(Document().Store, "QX7"), 1);
         CQX7Editor controller(Document().GetEditorContext());
-        LevelConfigData level;
-        level.levelNumber = 1;
-        level.name = "AUD";
-        level.levelType = "AES Audio";
-        level.signalType = 1;
-        ASSERT_GE(controller.AddLevel(level), 0);
+        ASSERT_EQ(controller.LoadByName("QX7"), 1);
+        ASSERT_GE(controller.AddLevel({1, "AUD", "AES Audio", 1, "0", "", 4095}), 0);
         ASSERT_GE(controller.Sources.AddDevice(MakeDevice(5, "VTR", "VTR", {1})), 0);
         ASSERT_GE(controller.Sources.AddDevice(MakeDevice(6, "CAM", "CAM", {1})), 0);
         ASSERT_GE(controller.Destinations.AddDevice(MakeDevice(2, "MON    1", "M  1", {1})), 0);
-        ASSERT_NE(Document().Store.CreateDeviceWithModel("QX7", 1, 1, "QX7-REV-02"), 0);
         ASSERT_EQ(controller.SaveToDataStore("QX7"), 1);
         Prompts().Reset();
         Frame().setGeometry(QRect(QPoint(0, 0), kMaximized));
         Frame().show();
         Settle();
     }
-    void TearDown() override { startup->Document()->OnCloseDocument(); }
+    void TearDown() override
+    {
+        startup->Document()->OnCloseDocument();
+        CVelkApp::InstallInstance(previous_);
+    }
 
     CVelkDoc& Document() { return *startup->Document(); }
     CMainFrame& Frame() { return *startup->MainFrame(); }
@@ -230,6 +233,7 @@ protected:
     SettingsSandbox sandbox;
     CVelkApp app;
     std::unique_ptr<CVelkStartup> startup = std::make_unique<CVelkStartup>(app);
+    CVelkApp* previous_ = nullptr;
 };
 
 TEST_F(FacesFitTest, EveryPanelFaceShowsItsHeadersAndLabelsWhole)

@@ -151,7 +151,17 @@ void CheckGridHeaders(const CAuxGridView& grid, Faults& faults)
         faults.push_back(Name(grid) + ": columns behind the scroll bar");
 }
 
-// Every shown label, button, group title, table header and grid header inside the window.
+// The entries of a tree (a docking pane's), each inside the pane.
+void CheckTree(const QTreeView& tree, Faults& faults)
+{
+    const int needed = static_cast<const QAbstractItemView&>(tree).sizeHintForColumn(0);
+    if (needed > tree.viewport()->width())
+        faults.push_back(Name(tree) + " entries need " + std::to_string(needed) + " have " +
+                         std::to_string(tree.viewport()->width()));
+}
+
+// Every shown label, button, group title, table header, grid header and tree entry inside the
+// window.
 Faults CheckWindow(const QWidget& window)
 {
     Faults faults;
@@ -168,6 +178,8 @@ Faults CheckWindow(const QWidget& window)
             CheckGridHeaders(*grid, faults);
         else if (const auto* table = qobject_cast<const QTableView*>(widget))
             CheckHeader(*table, faults);
+        else if (const auto* tree = qobject_cast<const QTreeView*>(widget))
+            CheckTree(*tree, faults);
     }
     return faults;
 }

@@ -23,6 +23,7 @@
 #include <QTableView>
 #include <QTreeWidget>
 
+#include "LabelTestPanel.h"
 #include "ShellTestSupport.h"
 #include "app/Navigation.h"
 #include "app/VelkApp.h"
@@ -31,10 +32,13 @@
 #include "app/frame/MainFrame.h"
 #include "app/frame/MainTabStrip.h"
 #include "app/frame/MainWinTab.h"
+#include "app/printing/labels/EditLabelDlg.h"
 #include "app/views/AuxGridView.h"
 #include "app/views/WorkingView.h"
 #include "controller/QX7EditDlg.h"
 #include "controller/QX7Editor.h"
+#include "controller/TieLineSheet.h"
+#include "controller/TielinesEditDlg.h"
 #include "model/ConfNameFormatter.h"
 #include "panels/Artefacts.h"
 #include "panels/PanelTestData.h"
@@ -76,6 +80,14 @@ void CheckLabel(const QLabel& label, Faults& faults)
                                        : Fits(label.fontMetrics(), text, room.size());
     if (!fits)
         faults.push_back(Name(label) + " label \"" + text.toStdString() + "\"");
+    // Nothing beside it stands on its text.
+    if (label.wordWrap() || !label.parentWidget())
+        return;
+    const int textWidth = label.fontMetrics().horizontalAdvance(text);
+    const QRect inked(label.geometry().topLeft() + room.topLeft(), QSize(textWidth, room.height()));
+    for (const QWidget* sibling : label.parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (sibling != &label && sibling->isVisible() && sibling->geometry().intersects(inked))
+            faults.push_back(Name(label) + " label \"" + text.toStdString() + "\" under " + Name(*sibling));
 }
 
 // A push button's caption inside its bevel; a check box's beside its indicator.
@@ -107,12 +119,17 @@ void CheckGroupBox(const QGroupBox& group, Faults& faults)
         faults.push_back(Name(group) + " group \"" + group.title().toStdString() + "\"");
 }
 
-// The column titles of a table's header, each in its section with the header's margins.
+// The column titles of a table's header, each in its section with the header's margins; a
+// table without titles (a grid of cells) leaves no empty strip beside its columns.
 void CheckHeader(const QTableView& table, Faults& faults)
 {
     const QHeaderView& header = *table.horizontalHeader();
-    if (header.isHidden())
+    if (header.isHidden()) {
+        if (header.length() < table.viewport()->width())
+            faults.push_back(Name(table) + ": an empty strip of " +
+                             std::to_string(table.viewport()->width() - header.length()) + " beside the columns");
         return;
+    }
     const QFontMetrics metrics(header.font());
     const int margins = 2 * header.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
     for (int column = 0; column < header.count(); ++column) {
@@ -275,6 +292,32 @@ TEST_F(FacesFitTest, TheSystemTabsShowTheirHeadersAndLabelsWhole)
         SelectTab(tab);
         SaveArtefact(Frame(), std::string("face_") + tab + ".png");
         EXPECT_EQ(CheckWindow(Frame()), Faults{});
+    }
+}
+
+// The dialogs the faces open, at the size they open with.
+TEST_F(FacesFitTest, TheDialogsShowTheirHeadersAndLabelsWhole)
+{
+    LabelTestPanel panel("MKP-XY", "DESK 2");
+    panel.AddKeys(55);
+    CButtonLabelTable labels;
+    CEditLabel labelData(labels, panel.panel, "DejaVu Sans");
+    CEditLabelWindow labelWindow(labelData);
+
+    CQX7Editor controller(Document().GetEditorContext());
+    ASSERT_EQ(controller.LoadByName("QX7"), 1);
+    *controller.TiePools.GetPool(0) = {2, 0x1, 0x1, 1, 5, "MCR TIES", -1};
+    CTielinesEditDlg tieLines(controller, CTieLineSheet::LevelRowsFromModel(controller), 64, 64, {});
+
+    const std::pair<QDialog*, const char*> dialogs[] = {{&labelWindow, "dialog_edit_labels.png"},
+                                                       {&tieLines, "dialog_tielines.png"}};
+    for (const auto& [dialog, picture] : dialogs) {
+        SCOPED_TRACE(dialog->windowTitle().toStdString());
+        dialog->show();
+        QCoreApplication::processEvents();
+        SaveArtefact(*dialog, picture);
+        EXPECT_EQ(CheckWindow(*dialog), Faults{});
+        dialog->hide();
     }
 }
 

@@ -218,8 +218,12 @@ TEST_F(GridCommandsTest, CellUnderADropAndTheWidthForThreeTexts)
 
     QRect rect(12, 14, 500, 200);
     grid_->FitWidthToText(rect, {"", "", ""});
+    // The widest row number and 50 pixels, or what the grid's columns need when that is more.
     const int expected = grid_->fontMetrics().horizontalAdvance("99999") + 50;
-    EXPECT_EQ(rect, QRect(12, 14, expected, 200));
+    EXPECT_EQ(rect.topLeft(), QPoint(12, 14));
+    EXPECT_EQ(rect.height(), 200);
+    EXPECT_GE(rect.width(), expected);
+    EXPECT_EQ(grid_->horizontalScrollBar()->maximum(), 0);
     EXPECT_EQ(grid_->geometry(), rect) << "the grid follows its placement";
 }
 

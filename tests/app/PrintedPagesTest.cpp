@@ -294,6 +294,52 @@ TEST_F(PrintedDestinationListTest, PagesReadAtTheListFontsSize)
 }
 
 // ---------------------------------------------------------------------------------------------
+// the source list
+
+// A source list whose AUD column holds a salvo name ("SALVOSV128") beside short numbers: on
+// screen the column is as wide as that name, and so on paper, where it stays clear of the
+// RS422 column's numbers.
+TEST_F(PrintedPagesTest, SourceListLevelColumnsHoldTheirLongestCell)
+{
+    CQX7Editor& model = editor.Model();
+    model.AddLevel({1, "AUD", "Analog Video", 1, "0", "", 4095});
+    model.AddLevel({2, "RS422", "Analog Video", 1, "0", "", 4095});
+    for (int i = 1; i <= 12; ++i) {
+        CSrcDestDeviceDef device;
+        device.deviceIndex = i;
+        device.name8 = Format("VTR%5d", i);
+        device.name4 = Format("V%3d", i);
+        device.inUse = 1;
+        device.levelCount = 2;
+        device.levels.fill(-1);
+        device.levels[0] = i == 3 ? CDeviceListModel::kLastSalvoSave : i;
+        device.levels[1] = 900 + i;
+        model.Sources.AddDevice(device);
+    }
+    editor.SetListType(7);
+    editor.BuildList();
+    CWorkingView working{app};
+    editor.SetParentView(&working);
+    QImage screen(800, 600, QImage::Format_RGB32);
+    QPainter painter(&screen);
+    editor.DrawPanel(painter, working);
+    ASSERT_NE(editor.ListControl(), nullptr);
+    app.Navigation.CurrentViewName = "srcdesteditor";
+
+    const QTableWidget& list = *editor.ListControl();
+    const int aud = CDeviceListModel::kFirstLevelColumn;
+    EXPECT_GT(list.columnWidth(aud), list.fontMetrics().horizontalAdvance("SALVOSV128"));
+
+    const QString pdf = TestOutputFolder() + "/PrintedSourceList.pdf";
+    ASSERT_EQ(Print(pdf), 1);
+    const std::vector<QImage> pictures = RenderPdfPages(pdf, "PrintedSourceList", 1, kPictureDpi);
+    ASSERT_FALSE(pictures.front().isNull());
+    const std::vector<Word> words = PdfWords(pdf);
+    ASSERT_EQ(WordsOf(words, 1, "SALVOSV128").size(), 1u);
+    ExpectNoWordsTouch(words, 1);
+}
+
+// ---------------------------------------------------------------------------------------------
 // the controller's tie lines and pools
 
 // A report list as the tie-line dialog builds it.

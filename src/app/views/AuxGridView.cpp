@@ -337,6 +337,8 @@ void CAuxGridView::FitWidthToText(QRect& rect, const std::array<std::string, 3>&
             return metrics.horizontalAdvance(QString::fromStdString(text));
         });
     rect = QRect(placed.x, placed.y, placed.width, placed.height);
+    // Wider when its columns ask for more.
+    rect.setWidth(std::max(rect.width(), width()));
 }
 
 void CAuxGridView::mousePressEvent(QMouseEvent* event)

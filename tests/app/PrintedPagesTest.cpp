@@ -166,6 +166,18 @@ void ExpectNoWordsTouch(std::vector<Word> words, int page)
     }
 }
 
+// A catalogue device in use, named by its index after a word ("MON    3", "M  3").
+CSrcDestDeviceDef ListDevice(int index, const char* name8, const char* name4, int levelCount)
+{
+    CSrcDestDeviceDef device;
+    device.deviceIndex = index;
+    device.name8 = Format("%s%5d", name8, index);
+    device.name4 = Format("%s%3d", name4, index);
+    device.inUse = 1;
+    device.levelCount = levelCount;
+    return device;
+}
+
 // The main view with the list printer in front of the controller printer, as the program
 // wires them; pages go to PDF files in the output folder.
 class PrintedPagesTest : public ::testing::Test {
@@ -214,12 +226,7 @@ protected:
             model.AddLevel({level, levels[level - 1], "Analog Video", 1, "0", "", 4095});
         *model.TiePools.GetPool(0) = {2, 0x1, 0x1, 1, 5, "MCR TIES", -1};
         for (int i = 1; i <= 60; ++i) {
-            CSrcDestDeviceDef device;
-            device.deviceIndex = i;
-            device.name8 = Format("MON%5d", i);
-            device.name4 = Format("M%3d", i);
-            device.inUse = 1;
-            device.levelCount = 4;
+            CSrcDestDeviceDef device = ListDevice(i, "MON", "M", 4);
             device.levels.fill(i);
             model.Destinations.AddDevice(device);
             if (i % 10 == 3) {
@@ -305,12 +312,7 @@ TEST_F(PrintedPagesTest, SourceListLevelColumnsHoldTheirLongestCell)
     model.AddLevel({1, "AUD", "Analog Video", 1, "0", "", 4095});
     model.AddLevel({2, "RS422", "Analog Video", 1, "0", "", 4095});
     for (int i = 1; i <= 12; ++i) {
-        CSrcDestDeviceDef device;
-        device.deviceIndex = i;
-        device.name8 = Format("VTR%5d", i);
-        device.name4 = Format("V%3d", i);
-        device.inUse = 1;
-        device.levelCount = 2;
+        CSrcDestDeviceDef device = ListDevice(i, "VTR", "V", 2);
         device.levels.fill(-1);
         device.levels[0] = i == 3 ? CDeviceListModel::kLastSalvoSave : i;
         device.levels[1] = 900 + i;

@@ -26,8 +26,8 @@ class DevMgrMsgXferDevCfg;
 // one durable step of the store; the single-device operations are refused (with the
 // lock's message) while a run holds it. Messages and dialogs go through the prompt.
 //
-// A send run tells its start and its end (how many devices it submitted, skipped and failed)
-// through runStatus, and names every device it does not send, with the reason, among the
+// A send run tells its start (runStatus) and its end (runEnded: how many devices it submitted,
+// skipped and failed), and names every device it does not send, with the reason, among the
 // program-status page's messages (generalStatus). It makes a run directory only for a file it
 // writes there, so it leaves no empty one behind; the run counter moves on as before.
 //
@@ -48,8 +48,12 @@ public:
         std::function<void(std::unique_ptr<DevMgrMsgXferDevCfg>)> post;
         // A line for the program-status page (a general status).
         std::function<void(const std::string&)> generalStatus;
-        // A send run's start and end line, for the status bar; called on the run's thread.
+        // A send run's start line, and the start line of programming one device, for the status
+        // bar; called on the run's thread.
         std::function<void(const std::string&)> runStatus;
+        // Their end line, once the run has handed the transfer manager all it sends: for the
+        // status bar when the transfers have ended. Not set: runStatus takes it.
+        std::function<void(const std::string&)> runEnded;
         // Sets the template panels' load count to 0 before a device's refresh.
         std::function<void()> resetTemplateLoadCount;
         // The silent or dialog set-up of missing transfer parameters.
@@ -67,7 +71,8 @@ public:
                     CSendRunLock& runLock, Hooks hooks);
 
     // Programs one device with a kind-1 (panel) or kind-3 (controller) request. 1; 0 when
-    // refused because a send run is under way.
+    // refused because a send run is under way. An active device's programming says when it
+    // starts and ends (runStatus, runEnded), as a send run does.
     int ProgramDevice(const std::string& name);
     // Compares one panel with its configuration (kind 2). 1 when a request was posted.
     int VerifyDevice(const std::string& name);
@@ -159,6 +164,9 @@ private:
     // A device a send run does not send, named with the reason among the run's messages.
     Outcome Skip(Outcome outcome, const std::string& text);
     void RunStatus(const std::string& text);
+    void RunEnded(const std::string& text);
+    // ProgramDevice's steps for an active device: true when its request was posted.
+    bool SendDevice(const std::string& name, const std::tm& time);
     // The build step: the file written into the request's run directory (made when missing)
     // and entered in the file map. false when no file was added (nothing to send for that
     // device).

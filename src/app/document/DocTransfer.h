@@ -1,7 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/document/DeviceSendRuns.h"
 #include "transfer/RefreshTable.h"
@@ -11,12 +14,14 @@
 class CVelkApp;
 class CVelkDoc;
 class QObject;
+class QTimer;
 
 // The document's transfer operations bound to the document and the application: the driver
 // works on the document's data store and transfer parameters, posts to the application's
 // transfer manager, writes its status lines to the program-status page, tells a send run's
 // start and end to the document's listener (CVelkDoc::SendRunStatus) on the user-interface
-// thread and resets the template load count. It also holds the refresh table, with every editor registered in it
+// thread (the end once the transfer manager is idle, so that it comes after the last report
+// of the program-status page's rows) and resets the template load count. It also holds the refresh table, with every editor registered in it
 // (RegisterEditors), and the send-run lock, which whatever changes the document on the
 // user-interface thread takes (CSendRunLock::HoldForChangeOrTell).
 //
@@ -47,6 +52,10 @@ private:
     CTransferDriver::Hooks MakeHooks();
     // Runs the work on the user-interface thread: at once when called there, else queued.
     void OnUserInterfaceThread(std::function<void()> work);
+    // A run's end line: said once the transfer manager has nothing queued or open (watched
+    // every kEndWatchInterval), at once when no manager runs. User-interface thread.
+    void SayWhenEnded(const std::string& line);
+    void SayEndedLines();
     // Every editor's entry in the refresh table, by the model table's editor kind. The panel
     // editors add theirs here as they come.
     void RegisterEditors();
@@ -55,6 +64,11 @@ private:
     CVelkDoc& document_;
     // The receiver of the calls queued to the user-interface thread (it lives there).
     std::unique_ptr<QObject> userInterface_;
+    static constexpr std::chrono::milliseconds kEndWatchInterval{100};
+    // End lines waiting for the transfers, and the timer that watches the manager (made when
+    // first needed, a child of userInterface_).
+    std::vector<std::string> endLines_;
+    QTimer* endWatch_ = nullptr;
     CRefreshTable refreshTable_;
     CSendRunLock runLock_;
     CTransferDriver driver_;

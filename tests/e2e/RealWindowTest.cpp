@@ -129,7 +129,7 @@ protected:
 
     // A document with the installation, its transfers going to the simulated device's share,
     // saved where the program opens it.
-    void PrepareDocument()
+    void PrepareDocument(const std::function<void(CVelkApp&, CVelkDoc&)>& more = {})
     {
         ScopedEnv home("VELK_HOME", (folder_ / "home").string());
         ScopedEnv drives("VELK_DRIVE_ROOT", (folder_ / "drives").string());
@@ -139,6 +139,8 @@ protected:
         startup.CreateMainWindow();
         ASSERT_TRUE(startup.ProcessCommandLine({}));
         Installation(app, *startup.Document());
+        if (more)
+            more(app, *startup.Document());
         startup.Document()->Transfer.MountPointIPAddress = "127.0.0.1";
         startup.Document()->Transfer.MountPoint = "127.0.0.1:/c/tsx";
         ASSERT_EQ(startup.Document()->OnSaveDocument(vlk.string()), 1);
@@ -202,6 +204,7 @@ protected:
     bool FramedRed(const std::string& name)
     {
         const QRect picture = map->DiagramPicture(name);
+        EXPECT_FALSE(picture.isNull()) << name << " is not on the map's diagram";
         const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
         const QPoint besideLeftEdge = Screen(QPoint(picture.left() - 2, picture.center().y()));
         return screen.pixelColor(besideLeftEdge) == QColor(255, 0, 0);
@@ -372,6 +375,50 @@ TEST_F(RealWindowTest, APanelAddedAndAssignedWithTheMouseIsSavedAndSent)
     };
     EXPECT_TRUE(withoutNodeId(sent) == withoutNodeId(deviceForm))
         << "the device gets the family's device file of the panel as it was saved";
+}
+
+// A panel of the installation: what the store's header says of it.
+void AddPanel48(CVelkApp& app, CVelkDoc&)
+{
+    ASSERT_EQ(app.Navigation.Editors()->ForModel("MKP-48")->CreateDeviceRecord("P48", "MKP-48"), 1);
+}
+
+// A device that comes back on the network, first as a device of another type: the diagram shows
+// what the roll call heard without anyone touching the program.
+TEST_F(RealWindowTest, TheDiagramFollowsTheRollCallWithoutATouch)
+{
+    PrepareDocument(AddPanel48);
+    int deviceType = 0;
+    int deviceFamily = 0;
+    {
+        OpenedDocument opened(folder_.Path(), vlk);
+        ASSERT_TRUE(opened.Opened());
+        deviceType = opened.Document().Store.GetDeviceType("P48");
+        deviceFamily = opened.Document().Store.GetDeviceFamily("P48");
+    }
+    RollCallAnswer panel;
+    panel.family = deviceFamily;
+    panel.model = "MKP-48";
+    panel.name = "P48";
+    ASSERT_TRUE(device.StartRollCall("0.0.0.0", 5580));
+    StartProgram([](ProgramMap& started) { started.AddPanel("P48", "MKP-48"); });
+    Shot("nothing-on-the-network");
+    EXPECT_TRUE(FramedRed("P48"));
+
+    // The panel answers as a device of another type: it is not the listed one.
+    panel.type = deviceType == 2 ? 3 : 2;
+    device.SetDevices({panel});
+    hands::Pause(4s);
+    Shot("another-type");
+    EXPECT_TRUE(FramedRed("P48")) << "a device of another type is not the panel";
+
+    // It answers as the panel: the frame goes by itself. The roll call adopts what it heard at
+    // the end of its three passes of more than three seconds each, and the first answer of a
+    // device in a roll call wins: the diagram may wait for two roll calls.
+    panel.type = deviceType;
+    device.SetDevices({panel});
+    EXPECT_TRUE(WaitUntilNotFramedRed("P48", 40s)) << "the diagram kept the red frame";
+    Shot("on-the-network");
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "FaceSpot.h"
 #include "PanelProgramTest.h"
 #include "WindowInput.h"
 #include "app/Navigation.h"
@@ -61,32 +62,6 @@ constexpr WindowPane kFromSources = WindowPane::Sources;
 constexpr WindowPane kFromDestinations = WindowPane::Destinations;
 constexpr WindowPane kFromFunctions = WindowPane::Functions;
 enum class WindowGesture { Drag, Click, DoubleClick };
-
-// A place on the face: a key (its upper or lower half), the strip's default-destination box, a
-// row of one of the working view's grids, a display section.
-struct FaceSpot {
-    enum Kind { None, Key, DefaultDestination, GridRow, Section } kind = None;
-    int index = 0;
-    bool upper = true;
-    AuxGrid grid = AuxGrid::SourceExclude;
-};
-
-FaceSpot KeySpot(int key, bool upper = true)
-{
-    return {FaceSpot::Key, key, upper};
-}
-FaceSpot DefaultDestinationSpot()
-{
-    return {FaceSpot::DefaultDestination};
-}
-FaceSpot GridRowSpot(AuxGrid grid, int row)
-{
-    return {FaceSpot::GridRow, row, true, grid};
-}
-FaceSpot SectionSpot(int slot)
-{
-    return {FaceSpot::Section, slot};
-}
 
 // The drop as the family's data face takes it, with the drag the pane made.
 using DataFaceDrop = std::function<void(CRlpEditor&, const DeviceDrag&)>;
@@ -480,27 +455,7 @@ protected:
     // Where a spot of the face is in the window.
     QPoint SpotAt(CRlpEditor& editor, const FaceSpot& spot)
     {
-        QWidget& viewport = *View().viewport();
-        switch (spot.kind) {
-        case FaceSpot::Key: {
-            const ButtonRect key = editor.GetButtons().GetButtonRect(spot.index);
-            const int quarter = (key.bottom - key.top) / 4;
-            return Input().At(viewport,
-                              {(key.left + key.right) / 2, spot.upper ? key.top + quarter : key.bottom - quarter});
-        }
-        case FaceSpot::DefaultDestination:
-            return Input().CentreOf(*editor.GetStrip()->GetButton(CStandardButtons::kDefaultDestination).Window());
-        case FaceSpot::GridRow: {
-            CAuxGridView& grid = *View().GridView(spot.grid);
-            return Input().At(*grid.viewport(), grid.visualRect(grid.model()->index(spot.index, 1)).center());
-        }
-        case FaceSpot::Section:
-            return Input().At(viewport,
-                              dynamic_cast<CMkpUmdEditor&>(editor).GetDisplayTable().SectionArea(spot.index).center());
-        case FaceSpot::None:
-            break;
-        }
-        return {};
+        return Input().At(*View().viewport(), SpotInView(View(), editor, spot));
     }
     // Carries the step out through the window; the drag as the pane made it.
     DeviceDrag Perform(CRlpEditor& editor, const WindowStep& step)

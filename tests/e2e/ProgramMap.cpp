@@ -146,12 +146,9 @@ CRlpEditor& ProgramMap::ShownEditor()
     return dynamic_cast<CRlpEditor&>(*app_.Navigation.Editors()->ForView(app_.Navigation.CurrentViewName));
 }
 
-QPoint ProgramMap::Key(int key, bool upperHalf)
+QPoint ProgramMap::Spot(const FaceSpot& spot)
 {
-    const ButtonRect rect = ShownEditor().GetButtons().GetButtonRect(key);
-    const int quarter = (rect.bottom - rect.top) / 4;
-    const QPoint point((rect.left + rect.right) / 2, upperHalf ? rect.top + quarter : rect.bottom - quarter);
-    return View().viewport()->mapTo(&Frame(), point);
+    return View().viewport()->mapTo(&Frame(), SpotInView(View(), ShownEditor(), spot));
 }
 
 QPoint ProgramMap::StripButton(int button)

@@ -14,6 +14,7 @@
 #include <QSize>
 
 #include "app/VelkApp.h"
+#include "app/FaceSpot.h"
 #include "app/frame/MainFrame.h"
 
 class CRlpEditor;
@@ -52,8 +53,8 @@ public:
     // The device's picture on the diagram.
     QRect DiagramPicture(const std::string& name);
     QPoint ViewCentre();
-    // The key of the panel shown: its upper or its lower half.
-    QPoint Key(int key, bool upperHalf);
+    // A place on the face of the panel shown.
+    QPoint Spot(const FaceSpot& spot);
     QPoint StripButton(int button);
     QPoint Tab(const std::string& name);
     QPoint ToolbarButton(int commandId);

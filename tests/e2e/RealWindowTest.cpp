@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <regex>
@@ -288,16 +289,16 @@ TEST_F(RealWindowTest, APanelAddedAndAssignedWithTheMouseIsSavedAndSent)
     Shot("opened");
 
     // A source, a destination and a key function dragged onto three keys.
-    hands::Drag(Screen(map->PaneItem(CMainFrame::kDeviceTypesPane, "CAM    1")), Screen(map->Key(0, true)));
-    hands::Drag(Screen(map->PaneItem(CMainFrame::kActiveDevicesPane, "MON    1")), Screen(map->Key(1, true)));
+    hands::Drag(Screen(map->PaneItem(CMainFrame::kDeviceTypesPane, "CAM    1")), Screen(map->Spot(KeySpot(0))));
+    hands::Drag(Screen(map->PaneItem(CMainFrame::kActiveDevicesPane, "MON    1")), Screen(map->Spot(KeySpot(1))));
     hands::Click(Screen(map->PaneItem(CMainFrame::kFunctionPane, "Protect Keys")));
     hands::Key("Right");
     map->ExpandPaneItem(CMainFrame::kFunctionPane, "Protect Keys");
     Settle();
-    hands::Drag(Screen(map->PaneItem(CMainFrame::kFunctionPane, "Protect Lock")), Screen(map->Key(2, false)));
+    hands::Drag(Screen(map->PaneItem(CMainFrame::kFunctionPane, "Protect Lock")), Screen(map->Spot(KeySpot(2, false))));
     Shot("assigned");
     // A drag given up with Escape assigns nothing.
-    hands::Drag(Screen(map->PaneItem(CMainFrame::kDeviceTypesPane, "VTR    2")), Screen(map->Key(3, true)), false);
+    hands::Drag(Screen(map->PaneItem(CMainFrame::kDeviceTypesPane, "VTR    2")), Screen(map->Spot(KeySpot(3))), false);
     hands::Key("Escape");
     hands::Release();
     Shot("escaped");
@@ -377,6 +378,27 @@ TEST_F(RealWindowTest, APanelAddedAndAssignedWithTheMouseIsSavedAndSent)
         << "the device gets the family's device file of the panel as it was saved";
 }
 
+// One panel of each family, as a person adds and fills it: the device dragged from a pane and
+// where on the face it is dropped.
+struct WalkPanel {
+    const char* name;
+    const char* model;
+    CMainFrame::Pane pane;
+    const char* device;
+    FaceSpot spot;
+};
+const WalkPanel kWalk[] = {
+    {"RSD", "RLP-SD16", CMainFrame::kDeviceTypesPane, "CAM    1", KeySpot(10)},
+    {"R64", "RLP-64/8", CMainFrame::kDeviceTypesPane, "CAM    1", KeySpot(3)},
+    {"VDP", "VDP-1610", CMainFrame::kDeviceTypesPane, "CAM    1", GridRowSpot(AuxGrid::VdpSources, 1)},
+    {"MK2", "MKP-2", CMainFrame::kDeviceTypesPane, "CAM    1", KeySpot(20)},
+    {"L36", "MKP-36-2", CMainFrame::kDeviceTypesPane, "CAM    1", KeySpot(8)},
+    {"T32", "MKP-32", CMainFrame::kDeviceTypesPane, "CAM    1", GridRowSpot(AuxGrid::Mkp32Sources, 1)},
+    {"K128", "MKP-128", CMainFrame::kDeviceTypesPane, "CAM    1", KeySpot(0)},
+    {"KMMA", "MKPMMA", CMainFrame::kDeviceTypesPane, "CAM    1", GridRowSpot(AuxGrid::KeypadSources, 5)},
+    {"UMD", "MKPUMD", CMainFrame::kActiveDevicesPane, "MON    1", SectionSpot(0)},
+};
+
 // A panel of the installation: what the store's header says of it.
 void AddPanel48(CVelkApp& app, CVelkDoc&)
 {
@@ -419,6 +441,96 @@ TEST_F(RealWindowTest, TheDiagramFollowsTheRollCallWithoutATouch)
     device.SetDevices({panel});
     EXPECT_TRUE(WaitUntilNotFramedRed("P48", 40s)) << "the diagram kept the red frame";
     Shot("on-the-network");
+}
+
+TEST_F(RealWindowTest, EveryFamilyIsAddedFilledSavedAndSent)
+{
+    PrepareDocument();
+    StartProgram();
+    for (const WalkPanel& panel : kWalk) {
+        SCOPED_TRACE(panel.model);
+        hands::Drag(Screen(map->PaneItem(CMainFrame::kDeviceTypesPane, "Panel")), Screen(map->ViewCentre()));
+        ASSERT_TRUE(hands::WaitForWindow("^Device Name$", 10s));
+        hands::Type(panel.name);
+        hands::Key("Return");
+        ASSERT_TRUE(hands::WaitForWindow("^Panel Type$", 10s));
+        hands::Type(panel.model);
+        hands::Key("Return");
+        ASSERT_TRUE(hands::WaitForNoWindow("^Panel Type$", 10s));
+        map->AddPanel(panel.name, panel.model);
+        Settle();
+
+        hands::Click(Screen(map->DiagramDevice(panel.name)), 3);
+        const auto popup = hands::WaitForWindow("^Device$", 10s);
+        ASSERT_TRUE(popup);
+        hands::Click(hands::WindowGeometry(*popup).topLeft() + map->PopupButton(CDeviceActionDlg::kConfigure));
+        map->Configure(panel.name);
+        Settle();
+        hands::Drag(Screen(map->PaneItem(panel.pane, panel.device)), Screen(map->Spot(panel.spot)));
+        Settle();
+        Shot(std::string("filled-") + panel.name);
+        hands::Click(Screen(map->StripButton(CStandardButtons::kOk)));
+        map->Ok();
+        Settle();
+    }
+    Shot("all-added");
+    hands::Key("ctrl+s");
+    Settle();
+    hands::Key("alt+F4");
+    ASSERT_TRUE(WaitForExit());
+
+    std::vector<RollCallAnswer> answers;
+    {
+        OpenedDocument opened(folder_.Path(), vlk);
+        ASSERT_TRUE(opened.Opened());
+        for (const WalkPanel& panel : kWalk) {
+            std::string stored;
+            EXPECT_EQ(opened.Document().Store.ReadDeviceData(panel.name, stored), 1) << panel.name;
+            EXPECT_NE(stored.find(panel.device), std::string::npos) << panel.name << " holds " << panel.device;
+            RollCallAnswer answer;
+            answer.family = opened.Document().Store.GetDeviceFamily(panel.name);
+            answer.type = opened.Document().Store.GetDeviceType(panel.name);
+            answer.model = panel.model;
+            answer.name = panel.name;
+            answers.push_back(answer);
+        }
+    }
+
+    ASSERT_TRUE(device.StartTransfer(share));
+    device.SetProgressSteps({100});
+    for (RollCallAnswer& answer : answers)
+        answer.port = device.TransferPort();
+    ASSERT_TRUE(device.StartRollCall("0.0.0.0", 5580));
+    device.SetDevices(answers);
+    StartProgram([](ProgramMap& started) {
+        for (const WalkPanel& panel : kWalk)
+            started.AddPanel(panel.name, panel.model);
+    });
+    for (const WalkPanel& panel : kWalk)
+        ASSERT_TRUE(WaitUntilNotFramedRed(panel.name, 40s)) << panel.name << " stays off the network";
+    Shot("all-on-the-network");
+    hands::Click(Screen(map->ToolbarButton(ID_PROGRAM_DEVICES)));
+    // Every panel's file has reached the device, named after the panel.
+    std::map<std::string, std::string> files;
+    const auto sentFiles = [&] {
+        files.clear();
+        for (const ReceivedTransfer& transfer : device.Transfers())
+            for (const std::string& command : transfer.commandFiles)
+                if (const size_t run = command.find("temp/"); run != std::string::npos) {
+                    const fs::path conf = share / (command.substr(run, command.find(".conf", run) - run) + ".conf");
+                    files[QString::fromStdString(conf.stem().string()).toUpper().toStdString()] = FileBytes(conf);
+                }
+        return files.size();
+    };
+    const auto deadline = std::chrono::steady_clock::now() + 90s;
+    while (sentFiles() < std::size(kWalk) && std::chrono::steady_clock::now() < deadline)
+        hands::Pause(500ms);
+    Shot("all-sent");
+    for (const WalkPanel& panel : kWalk) {
+        const auto file = files.find(panel.name);
+        ASSERT_NE(file, files.end()) << panel.name << " was not sent";
+        EXPECT_NE(file->second.find(panel.device), std::string::npos) << panel.name << " was sent without " << panel.device;
+    }
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ public:
     void SetTiming(const Timing& timing) { timing_ = timing; }
 
     // Locked look-ups; out is reset first.
-    bool FindDevice(const std::string& name, CDeviceRecord& out);
+    bool FindDevice(const std::string& name, CDeviceRecord& out) override;
     bool FindDeviceOfModel(const std::string& name, const std::string& model, int deviceType,
                            CDeviceRecord& out) override;
     void CopyDiscoveredList(CDiscoveredDeviceList& out);

@@ -29,12 +29,17 @@ constexpr const char* kFileNotWrittenStatus = "The configuration file %s could n
 constexpr const char* kNotRefreshedText = "The configuration of %s could not be refreshed; it is sent as stored";
 // Ours: a panel is sent only as its editor renders it.
 constexpr const char* kNoEditorText = "%s: no editor for model %s: the device was not sent";
-constexpr const char* kPanelNotRefreshedText =
-    "%s: its stored configuration could not be loaded and stored again: the device was not sent";
+constexpr const char* kUnknownModelText = "%s: model %s is unknown to this program: the device was not sent";
+constexpr const char* kRefusedText = "%s: %s: the device was not sent";
+constexpr const char* kNotRefreshedReason = "its stored configuration could not be loaded and stored again";
+constexpr const char* kDamagedReason = "its stored configuration is damaged";
 constexpr const char* kNotStoredText =
     "The refreshed configurations could not be stored; the store keeps the ones from before the send run";
 // Ours: a send run names every device it does not send, and says when it starts and ends.
 constexpr const char* kNotActiveSkip = "%s: not active in the local network: the device was not sent";
+constexpr const char* kListedOtherwiseSkip =
+    "%s: the roll call lists it as model %s of type %d, not as configured (model %s of type %d): the device was "
+    "not sent";
 constexpr const char* kNotAnsweringSkip =
     "%s: not found among the devices answering the roll call: the device was not sent";
 constexpr const char* kNoConfigurationSkip = "%s: no stored configuration: the device was not sent";
@@ -79,6 +84,17 @@ bool IsDiscovered(const std::string& name, const std::string& model, int type)
     return velk::FindDeviceOfModel(name, model, type, found);
 }
 
+std::string ModelText(const std::string& model)
+{
+    return model.empty() ? "(none)" : model;
+}
+
+// Why a panel's file is not sent, from what its editor said.
+std::string RefusedText(const std::string& name, const CDeviceRefresher::Findings& findings, const char* otherwise)
+{
+    return velk::Format(kRefusedText, name.c_str(), findings.refusal.empty() ? otherwise : findings.refusal.c_str());
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -112,6 +128,7 @@ int CTransferDriver::ProgramDevice(const std::string& name)
     const auto hold = runLock_.HoldForChangeOrTell();
     if (!hold.owns_lock())
         return 0;
+    const velk::EachMessageOnce once;
     ResetTemplateLoadCount();
     const std::tm time = Now();
     if (store_.IsDeviceActive(name) != 1) {
@@ -121,6 +138,10 @@ int CTransferDriver::ProgramDevice(const std::string& name)
     DeviceRun device = StartDeviceRun(name, time, true);
 
     std::string stored;
+    if (device.damaged) {
+        Tell(velk::Format(kRefusedText, name.c_str(), kDamagedReason));
+        return 1;
+    }
     if (store_.ReadDeviceData(name, stored) != 1 || stored.empty()) {
         Tell(kNoConfigurationText);
         return 1;
@@ -132,15 +153,18 @@ int CTransferDriver::ProgramDevice(const std::string& name)
     }
     if (!device.entry) {
         if (CModelNames::IsPanelModel(device.model))
-            Tell(velk::Format(kNoEditorText, name.c_str(), device.model.c_str()));
+            Tell(NoEditorText(name, device.model));
         return 1;
     }
     if (!device.refreshed) {
-        Tell(velk::Format(kPanelNotRefreshedText, name.c_str()));
+        Tell(RefusedText(name, device.findings, kNotRefreshedReason));
         return 1;
     }
-    if (!Build(*device.request, {name, device.model, device.run.runName, name, &stored, *device.entry, nullptr})) {
-        Tell(velk::Format(kFileNotWrittenText, DeviceConfigFileName(name).c_str()));
+    CDeviceRefresher::Findings built;
+    if (!Build(*device.request, {name, device.model, device.run.runName, name, &stored, *device.entry, nullptr},
+               &built)) {
+        Tell(built.refusal.empty() ? velk::Format(kFileNotWrittenText, DeviceConfigFileName(name).c_str())
+                                   : RefusedText(name, built, ""));
         return 1;
     }
     Post(std::move(device.request));
@@ -154,7 +178,12 @@ int CTransferDriver::VerifyDevice(const std::string& name)
         return 0;
     if (store_.IsDeviceActive(name) != 1)
         return 0;
+    const velk::EachMessageOnce once;
     DeviceRun device = StartDeviceRun(name, Now(), false);
+    if (device.damaged) {
+        Report(velk::Format(kRefusedText, name.c_str(), kDamagedReason));
+        return 0;
+    }
 
     std::string stored;
     if (store_.ReadDeviceData(name, stored) != 1 || CModelNames::IsControllerModel(device.model))
@@ -163,12 +192,16 @@ int CTransferDriver::VerifyDevice(const std::string& name)
     if (!IsDiscovered(name, device.model, device.type))
         return 0;
     if (!device.entry || !device.refreshed) {
-        Report(device.entry ? velk::Format(kPanelNotRefreshedText, name.c_str())
-                            : velk::Format(kNoEditorText, name.c_str(), device.model.c_str()));
+        Report(device.entry ? RefusedText(name, device.findings, kNotRefreshedReason) : NoEditorText(name, device.model));
         return 0;
     }
-    if (!Build(*device.request, {name, device.model, device.run.runName, name, &stored, *device.entry, nullptr})) {
-        velk::WriteProgramLog(velk::Format(kFileNotWrittenStatus, DeviceConfigFileName(name).c_str()));
+    CDeviceRefresher::Findings built;
+    if (!Build(*device.request, {name, device.model, device.run.runName, name, &stored, *device.entry, nullptr},
+               &built)) {
+        if (built.refusal.empty())
+            velk::WriteProgramLog(velk::Format(kFileNotWrittenStatus, DeviceConfigFileName(name).c_str()));
+        else
+            Report(RefusedText(name, built, ""));
         return 0;
     }
     Post(std::move(device.request));
@@ -229,6 +262,8 @@ void CTransferDriver::LocateDevice(const std::string& name, int nodeNumber, cons
 int CTransferDriver::SendConfigurationsToAllDevices(char panelsOnly)
 {
     const auto hold = runLock_.HoldForRun();
+    // A copy that several panels read (a damaged template) is said to be damaged once.
+    const velk::EachMessageOnce once;
     RunStatus(SendRunStartText(panelsOnly));
     // The run walks the list as it was at its start.
     const CDeviceList devices = store_.CopyDeviceList();
@@ -242,7 +277,7 @@ int CTransferDriver::SendConfigurationsToAllDevices(char panelsOnly)
         Count(SendController(controller, panelsOnly, time), counts);
         ++parameters_.TransferRunCounter;
     } else if (!controller.empty() && !panelsOnly) {
-        Count(Skip(Outcome::Skipped, velk::Format(kNotActiveSkip, controller.c_str())), counts);
+        Count(Skip(Outcome::Skipped, NotActiveText(controller)), counts);
     }
     // Loaded whenever a controller is defined, active or not: an editor given an empty model
     // would store its panel back without the controller's assignments.
@@ -293,11 +328,14 @@ CTransferDriver::Outcome CTransferDriver::SendController(const std::string& cont
         return Outcome::NotCounted;
 
     std::string stored;
-    const bool exists = store_.ReadDeviceData(controller, stored) == 1;
+    bool damaged = false;
+    const bool exists = store_.ReadDeviceData(controller, stored, &damaged) == 1;
     const std::string model = store_.GetDeviceModel(controller);
     const int type = store_.GetDeviceType(controller);
     if (!exists)
         return Skip(Outcome::Skipped, velk::Format(kNoConfigurationSkip, controller.c_str()));
+    if (damaged)
+        return Skip(Outcome::Failed, velk::Format(kRefusedText, controller.c_str(), kDamagedReason));
     if (!IsDiscovered(controller, model, type))
         return Skip(Outcome::Skipped, velk::Format(kNotAnsweringSkip, controller.c_str()));
     if (!CModelNames::IsControllerModel(model))
@@ -330,7 +368,7 @@ CTransferDriver::Outcome CTransferDriver::AddPanel(DevMgrMsgXferDevCfg& request,
     if (store_.IsDeviceActive(name) == 0) {
         if (CModelNames::IsControllerModel(store_.GetDeviceModel(name)))
             return notAPanel();
-        return Skip(Outcome::Skipped, velk::Format(kNotActiveSkip, name.c_str()));
+        return Skip(Outcome::Skipped, NotActiveText(name));
     }
     std::string address;
     store_.GetDeviceAddress(name, address);
@@ -340,28 +378,69 @@ CTransferDriver::Outcome CTransferDriver::AddPanel(DevMgrMsgXferDevCfg& request,
     if (CModelNames::IsControllerModel(store_.GetDeviceModel(name)))
         return notAPanel();
     request.SetKind(kProgramPanel);
-    bool refreshed = true;
-    const auto entry = Refresh(name, store_.GetDeviceModel(name), {false, true, runController}, &refreshed);
+    // The store keeps no configuration for a model it does not know: that is the reason to give.
+    if (const std::string configured = store_.GetDeviceModel(name);
+        !configured.empty() && CModelNames::Find(configured) == nullptr)
+        return Skip(Outcome::Skipped, NoEditorText(name, configured));
 
+    // The stored copy is read once before its editor loads it: one that is missing or damaged
+    // is named once, with no editor's box besides.
     std::string stored;
-    const bool exists = store_.ReadDeviceData(name, stored) == 1;
+    bool damaged = false;
+    if (store_.ReadDeviceData(name, stored, &damaged) != 1)
+        return Skip(Outcome::Skipped, velk::Format(kNoConfigurationSkip, name.c_str()));
+    if (damaged)
+        return Skip(Outcome::Failed, velk::Format(kRefusedText, name.c_str(), kDamagedReason));
+    CDeviceRefresher::Findings findings;
+    bool refreshed = true;
+    const auto entry = Refresh(name, store_.GetDeviceModel(name), {false, true, runController, &findings}, &refreshed);
+
     const int type = store_.GetDeviceType(name);
     const std::string model = store_.GetDeviceModel(name);
-    if (!exists)
-        return Skip(Outcome::Skipped, velk::Format(kNoConfigurationSkip, name.c_str()));
+    if (entry && entry->row->refreshLoadMode != CModelNames::kNoRefresh && refreshed)
+        store_.ReadDeviceData(name, stored);
     if (!IsDiscovered(name, model, type))
         return Skip(Outcome::Skipped, velk::Format(kNotAnsweringSkip, name.c_str()));
     if (!entry)
-        return Skip(Outcome::Skipped, velk::Format(kNoEditorText, name.c_str(), model.c_str()));
+        return Skip(Outcome::Skipped, NoEditorText(name, model));
     if (!refreshed)
-        return Skip(Outcome::Failed, velk::Format(kPanelNotRefreshedText, name.c_str()));
+        return Skip(Outcome::Failed, RefusedText(name, findings, kNotRefreshedReason));
     const std::string key = names.ClaimKey(LowerCaseText(name));
-    if (!Build(request, {name, model, run.runName, key, &stored, *entry, &names, runController}))
+    if (!Build(request, {name, model, run.runName, key, &stored, *entry, &names, runController}, &findings)) {
+        if (!findings.refusal.empty())
+            return Skip(Outcome::Failed, RefusedText(name, findings, ""));
         return Skip(Outcome::Failed,
                     velk::Format(kFileNotWrittenSkip, name.c_str(), DeviceConfigFileName(name).c_str()));
-    if (hooks_.generalStatus)
+    }
+    if (hooks_.generalStatus) {
         hooks_.generalStatus(velk::Format(kSubmittingText, LowerCaseText(name).c_str()));
+        // Sent, with what its editor found worth saying (a template it could not use).
+        for (const std::string& note : findings.notes)
+            hooks_.generalStatus(note);
+    }
     return Outcome::Submitted;
+}
+
+std::string CTransferDriver::NotActiveText(const std::string& name) const
+{
+    CDeviceRecord listed;
+    if (!velk::FindDevice(name, listed))
+        return velk::Format(kNotActiveSkip, name.c_str());
+    // It answers, but not as configured.
+    const std::string configured = store_.GetDeviceModel(name);
+    for (const std::string& model : {listed.model, configured}) {
+        if (CModelNames::Find(model) == nullptr)
+            return velk::Format(kUnknownModelText, name.c_str(), ModelText(model).c_str());
+    }
+    return velk::Format(kListedOtherwiseSkip, name.c_str(), listed.model.c_str(), listed.deviceType,
+                        configured.c_str(), store_.GetDeviceType(name));
+}
+
+std::string CTransferDriver::NoEditorText(const std::string& name, const std::string& model)
+{
+    if (CModelNames::Find(model) == nullptr)
+        return velk::Format(kUnknownModelText, name.c_str(), ModelText(model).c_str());
+    return velk::Format(kNoEditorText, name.c_str(), model.c_str());
 }
 
 std::string CTransferDriver::SendRunStartText(char panelsOnly)
@@ -433,7 +512,12 @@ CTransferDriver::DeviceRun CTransferDriver::StartDeviceRun(const std::string& na
     MakeRunDirectory(device.request->GetLocalDir());
     device.model = store_.GetDeviceModel(name);
     device.type = store_.GetDeviceType(name);
-    device.entry = Refresh(name, device.model, {programming, false, nullptr}, &device.refreshed);
+    // A damaged copy is not loaded: its editor could only refuse it, with a box of its own.
+    std::string stored;
+    store_.ReadDeviceData(name, stored, &device.damaged);
+    if (device.damaged)
+        return device;
+    device.entry = Refresh(name, device.model, {programming, false, nullptr, &device.findings}, &device.refreshed);
     return device;
 }
 
@@ -463,6 +547,7 @@ std::optional<CRefreshTable::Entry> CTransferDriver::Refresh(const std::string& 
         call.programming = way.programming;
         call.sendRun = way.sendRun;
         call.runController = way.runController;
+        call.findings = way.findings;
         // An editor that cannot load or store says so itself. A controller is then sent as
         // stored; a panel is not sent (its caller reports it), since its stored copy may be one
         // its editor cannot read.
@@ -476,7 +561,8 @@ std::optional<CRefreshTable::Entry> CTransferDriver::Refresh(const std::string& 
     return entry;
 }
 
-bool CTransferDriver::Build(DevMgrMsgXferDevCfg& request, const BuildStep& step)
+bool CTransferDriver::Build(DevMgrMsgXferDevCfg& request, const BuildStep& step,
+                            CDeviceRefresher::Findings* findings)
 {
     std::string identifier = step.name;
     CConfNameFormatter::MakeIdentifier(identifier);
@@ -487,7 +573,8 @@ bool CTransferDriver::Build(DevMgrMsgXferDevCfg& request, const BuildStep& step)
     const bool renders = step.entry.refresher && step.entry.row->refreshLoadMode == CModelNames::kNoRefresh;
     std::optional<std::string> bytes = *step.stored;
     if (renders)
-        bytes = step.entry.refresher->BuildConfigFile(step.model, step.name, *step.stored, step.runController);
+        bytes = step.entry.refresher->BuildConfigFile(step.model, step.name, *step.stored, step.runController,
+                                                      findings);
     if (bytes)
         MakeRunDirectory(request.GetLocalDir());
     if (!bytes || !WriteConfigFile(path, *bytes))

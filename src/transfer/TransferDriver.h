@@ -142,6 +142,8 @@ private:
         int type = 0;
         std::optional<CRefreshTable::Entry> entry;  // none outside the refresh table
         bool refreshed = true;  // false: a panel whose refresh failed, not to be sent
+        bool damaged = false;   // its stored copy could not be read: not refreshed, not sent
+        CDeviceRefresher::Findings findings;  // the refresh's
     };
     DeviceRun StartDeviceRun(const std::string& name, const std::tm& time, bool programming);
     // The refresh step: the device's stored configuration loaded into its editor and stored
@@ -151,6 +153,7 @@ private:
         bool programming = false;
         bool sendRun = false;
         CRunControllerModel* runController = nullptr;
+        CDeviceRefresher::Findings* findings = nullptr;  // filled when given
     };
     std::optional<CRefreshTable::Entry> Refresh(const std::string& name, const std::string& model,
                                                 const RefreshWay& way, bool* refreshed);
@@ -161,8 +164,14 @@ private:
     void RunStatus(const std::string& text);
     // The build step: the file written into the request's run directory (made when missing)
     // and entered in the file map. false when no file was added (nothing to send for that
-    // device).
-    bool Build(DevMgrMsgXferDevCfg& request, const BuildStep& step);
+    // device); a template panel's editor says why in the findings (when given).
+    bool Build(DevMgrMsgXferDevCfg& request, const BuildStep& step, CDeviceRefresher::Findings* findings = nullptr);
+    // Why an active-looking device is not active: it does not answer, it answers with a model
+    // the program does not know, or as another model or type than configured.
+    std::string NotActiveText(const std::string& name) const;
+    // A model outside the refresh table: one the program does not know, or one without an
+    // editor registered.
+    static std::string NoEditorText(const std::string& name, const std::string& model);
     void Post(std::unique_ptr<DevMgrMsgXferDevCfg> request);
     void ResetTemplateLoadCount();
 

@@ -443,6 +443,46 @@ TEST_F(SendToAllTest, EveryDeviceNotSentIsNamedWithItsReason)
     EXPECT_EQ(FilesIn(share / "temp"), (std::vector<std::string>{kRun0, kRun1}));
 }
 
+// A device the roll call lists under its name, but not as configured, is named for what it is:
+// a model this program does not know (whether the roll call or the configuration gives it), or
+// another model or type. Only a device the roll call does not list is "not active".
+TEST_F(SendToAllTest, ADeviceListedOtherwiseIsNamedForWhatItIs)
+{
+    struct Case {
+        const char* name;
+        const char* configured;
+        const char* listed;  // null: not listed
+        int listedType;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"ODD", "MKP-1", "MKP-99X", 2, "ODD: model MKP-99X is unknown to this program: the device was not sent"},
+        {"NEWKIND", "XYZ-7", "XYZ-7", 2, "NEWKIND: model XYZ-7 is unknown to this program: the device was not sent"},
+        {"BLANK", "MKP-1", "", 2, "BLANK: model (none) is unknown to this program: the device was not sent"},
+        {"SWAPPED", "MKP-1", "MKP-2", 2,
+         "SWAPPED: the roll call lists it as model MKP-2 of type 2, not as configured (model MKP-1 of type 2): the "
+         "device was not sent"},
+        {"RETYPED", "MKP-1", "MKP-1", 4,
+         "RETYPED: the roll call lists it as model MKP-1 of type 4, not as configured (model MKP-1 of type 2): the "
+         "device was not sent"},
+        {"ASLEEP", "MKP-1", nullptr, 0, "ASLEEP: not active in the local network: the device was not sent"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(store.CreateDeviceWithModel(c.name, 2, 2, c.configured), 0) << c.name;
+        store.WriteDeviceData(c.name, "raw\n");  // the store keeps none for a model it does not know
+        if (c.listed)
+            discovery.Add(Discovered(c.name, c.listed, c.listedType, 2, "127.0.0.1", device.TransferPort(), 5));
+    }
+    driver->SendConfigurationsToAllDevices(1);
+
+    EXPECT_TRUE(sent.empty());
+    std::vector<std::string> expected;
+    for (const Case& c : cases)
+        expected.push_back(c.line);
+    EXPECT_EQ(status, expected);
+    EXPECT_EQ(runLines.back(), "Sending configurations ended: 0 devices submitted for programming, 6 skipped, 0 failed");
+}
+
 // A file that cannot be written is named; the run goes on with the others, and the controller
 // that is not active is named too.
 TEST_F(SendToAllTest, AFileThatCannotBeWrittenIsNamed)

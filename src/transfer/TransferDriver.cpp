@@ -13,6 +13,7 @@
 #include "platform/TextFile.h"
 #include "store/TsxDataStore.h"
 #include "transfer/DevMgrMsg.h"
+#include "transfer/TransferFormat.h"
 
 namespace {
 
@@ -265,6 +266,8 @@ int CTransferDriver::SendConfigurationsToAllDevices(char panelsOnly)
     // A copy that several panels read (a damaged template) is said to be damaged once.
     const velk::EachMessageOnce once;
     RunStatus(SendRunStartText(panelsOnly));
+    if (hooks_.runStarted)
+        hooks_.runStarted();
     // The run walks the list as it was at its start.
     const CDeviceList devices = store_.CopyDeviceList();
     const std::tm time = Now();
@@ -274,10 +277,12 @@ int CTransferDriver::SendConfigurationsToAllDevices(char panelsOnly)
     SendRunCounts counts;
 
     if (!controller.empty() && store_.IsDeviceActive(controller) == 1) {
-        Count(SendController(controller, panelsOnly, time), counts);
+        std::string file;
+        const Outcome outcome = SendController(controller, panelsOnly, time, file);
+        Count(outcome, file, counts);
         ++parameters_.TransferRunCounter;
     } else if (!controller.empty() && !panelsOnly) {
-        Count(Skip(Outcome::Skipped, NotActiveText(controller)), counts);
+        Count(Skip(Outcome::Skipped, NotActiveText(controller)), {}, counts);
     }
     // Loaded whenever a controller is defined, active or not: an editor given an empty model
     // would store its panel back without the controller's assignments.
@@ -297,10 +302,12 @@ int CTransferDriver::SendConfigurationsToAllDevices(char panelsOnly)
         CTsxDataStore::DurableStep step(store_);
         std::string name;
         for (int slot = devices.GetNextDevice(-1, name); slot != -1; slot = devices.GetNextDevice(slot, name)) {
-            const Outcome outcome = AddPanel(*request, name, controller, panelsOnly, time, runController.get(), names);
+            std::string file;
+            const Outcome outcome =
+                AddPanel(*request, name, controller, panelsOnly, time, runController.get(), names, file);
             if (outcome != Outcome::Submitted)
                 --panelCount;
-            Count(outcome, counts);
+            Count(outcome, file, counts);
         }
         if (!step.End()) {
             velk::WriteProgramLog(kNotStoredText);
@@ -314,11 +321,13 @@ int CTransferDriver::SendConfigurationsToAllDevices(char panelsOnly)
     const std::string end = SendRunEndText(counts);
     velk::WriteProgramLog(end);
     RunStatus(end);
+    if (hooks_.runEnded)
+        hooks_.runEnded(counts);
     return 1;
 }
 
 CTransferDriver::Outcome CTransferDriver::SendController(const std::string& controller, char panelsOnly,
-                                                         const std::tm& time)
+                                                         const std::tm& time, std::string& file)
 {
     store_.RetypeDevice(controller, kControllerModel);
     const TransferRunNames run = NameRun(time, parameters_.TransferRunCounter);
@@ -342,7 +351,7 @@ CTransferDriver::Outcome CTransferDriver::SendController(const std::string& cont
         return Skip(Outcome::Skipped, velk::Format(kNotAControllerSkip, controller.c_str(), model.c_str()));
     // Sent as stored: the controller's text is not refreshed through an editor here.
     const CRefreshTable::Entry asStored{CModelNames::Find(model), nullptr};
-    if (!Build(*request, {controller, model, run.runName, controller, &stored, asStored, nullptr}))
+    if (!Build(*request, {controller, model, run.runName, controller, &stored, asStored, nullptr, nullptr, &file}))
         return Skip(Outcome::Failed, velk::Format(kFileNotWrittenSkip, controller.c_str(),
                                                   DeviceConfigFileName(controller).c_str()));
     Post(std::move(request));
@@ -352,7 +361,7 @@ CTransferDriver::Outcome CTransferDriver::SendController(const std::string& cont
 CTransferDriver::Outcome CTransferDriver::AddPanel(DevMgrMsgXferDevCfg& request, const std::string& name,
                                                    const std::string& controller, char panelsOnly,
                                                    const std::tm& time, CRunControllerModel* runController,
-                                                   RunFileNames& names)
+                                                   RunFileNames& names, std::string& file)
 {
     ResetTemplateLoadCount();
     if (CModelNames::IsEditCopyName(name))
@@ -406,7 +415,7 @@ CTransferDriver::Outcome CTransferDriver::AddPanel(DevMgrMsgXferDevCfg& request,
     if (!refreshed)
         return Skip(Outcome::Failed, RefusedText(name, findings, kNotRefreshedReason));
     const std::string key = names.ClaimKey(LowerCaseText(name));
-    if (!Build(request, {name, model, run.runName, key, &stored, *entry, &names, runController}, &findings)) {
+    if (!Build(request, {name, model, run.runName, key, &stored, *entry, &names, runController, &file}, &findings)) {
         if (!findings.refusal.empty())
             return Skip(Outcome::Failed, RefusedText(name, findings, ""));
         return Skip(Outcome::Failed,
@@ -453,10 +462,13 @@ std::string CTransferDriver::SendRunEndText(const SendRunCounts& counts)
     return velk::Format(kRunEndText, counts.submitted, counts.submitted == 1 ? "" : "s", counts.skipped, counts.failed);
 }
 
-void CTransferDriver::Count(Outcome outcome, SendRunCounts& counts)
+void CTransferDriver::Count(Outcome outcome, const std::string& file, SendRunCounts& counts)
 {
     switch (outcome) {
-    case Outcome::Submitted: ++counts.submitted; break;
+    case Outcome::Submitted:
+        ++counts.submitted;
+        counts.files.push_back(transfer_format::BaseName(file));
+        break;
     case Outcome::Skipped: ++counts.skipped; break;
     case Outcome::Failed: ++counts.failed; break;
     case Outcome::NotCounted: break;
@@ -579,6 +591,8 @@ bool CTransferDriver::Build(DevMgrMsgXferDevCfg& request, const BuildStep& step,
         MakeRunDirectory(request.GetLocalDir());
     if (!bytes || !WriteConfigFile(path, *bytes))
         return false;
+    if (step.file)
+        *step.file = DeviceConfigFileName(stem);
     return request.AddFile(step.key, DeviceConfigFileName(stem));
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "transfer/RefreshTable.h"
 #include "transfer/SendRunLock.h"
@@ -42,6 +43,17 @@ public:
     // Request kinds.
     enum : int { kProgramPanel = 1, kComparePanel = 2, kProgramController = 3, kLocateOn = 5, kLocateOff = 6 };
 
+    // What a send run did with the listed devices. Edit copies, and the controller of a
+    // panels-only run, are none of these.
+    struct SendRunCounts {
+        int submitted = 0;  // its file is in a posted request
+        int skipped = 0;    // not in a state to be sent: not active, no configuration, no editor
+        int failed = 0;     // its configuration could not be refreshed or its file written
+        // The submitted devices' configuration files without their extension, as the
+        // program-status rows name their commands.
+        std::vector<std::string> files;
+    };
+
     // What the driver needs of the application.
     struct Hooks {
         // Takes a request; the transfer manager owns it from then on.
@@ -50,6 +62,10 @@ public:
         std::function<void(const std::string&)> generalStatus;
         // A send run's start and end line, for the status bar; called on the run's thread.
         std::function<void(const std::string&)> runStatus;
+        // A send run's start, and its end with its figures (after its end line); called on
+        // the run's thread.
+        std::function<void()> runStarted;
+        std::function<void(const SendRunCounts&)> runEnded;
         // Sets the template panels' load count to 0 before a device's refresh.
         std::function<void()> resetTemplateLoadCount;
         // The silent or dialog set-up of missing transfer parameters.
@@ -86,20 +102,14 @@ public:
     // family 1; empty when none.
     std::string FindControllerName() const;
 
-    // What a send run did with the listed devices. Edit copies, and the controller of a
-    // panels-only run, are none of these.
-    struct SendRunCounts {
-        int submitted = 0;  // its file is in a posted request
-        int skipped = 0;    // not in a state to be sent: not active, no configuration, no editor
-        int failed = 0;     // its configuration could not be refreshed or its file written
-    };
     static std::string SendRunStartText(char panelsOnly);
     static std::string SendRunEndText(const SendRunCounts& counts);
 
 private:
     // What one device step of a send run came to.
     enum class Outcome { Submitted, Skipped, Failed, NotCounted };
-    static void Count(Outcome outcome, SendRunCounts& counts);
+    // file: the configuration file of a submitted device.
+    static void Count(Outcome outcome, const std::string& file, SendRunCounts& counts);
 
     // The configuration files of one run: every device gets a file name and a file-map key of
     // its own, even when two names give the same identifier or the same lower-case text.
@@ -124,6 +134,7 @@ private:
         CRefreshTable::Entry entry;
         RunFileNames* names = nullptr;  // a send run's; null for a single device
         CRunControllerModel* runController = nullptr;  // a send run's, when it loaded one
+        std::string* file = nullptr;  // set to the name of the file added, when given
     };
 
     std::tm Now() const;
@@ -176,9 +187,11 @@ private:
     void ResetTemplateLoadCount();
 
     // Steps of the send run.
-    Outcome SendController(const std::string& controller, char panelsOnly, const std::tm& time);
+    // Each sets file to the configuration file it added.
+    Outcome SendController(const std::string& controller, char panelsOnly, const std::tm& time, std::string& file);
     Outcome AddPanel(DevMgrMsgXferDevCfg& request, const std::string& name, const std::string& controller,
-                     char panelsOnly, const std::tm& time, CRunControllerModel* runController, RunFileNames& names);
+                     char panelsOnly, const std::tm& time, CRunControllerModel* runController, RunFileNames& names,
+                     std::string& file);
 
     CTsxDataStore& store_;
     TransferParameters& parameters_;

@@ -39,6 +39,9 @@
 #include "app/dialogs/CommParamDlg.h"
 #include "transfer/DeviceManager.h"
 #include "app/views/DlgProgDevStatus.h"
+#include "app/views/EditorRegistry.h"
+#include "app/Navigation.h"
+#include "controller/HostedEditor.h"
 #include "transfer/ProgramDeviceThread.h"
 
 namespace velk::test {
@@ -351,6 +354,63 @@ TEST_F(SendRunTest, ASendSaysWhenItStartsAndEndsAndNamesWhatItDidNotSend)
     EXPECT_TRUE(shot.save(output + "/ProgramStatusPage_SendRun.png", "PNG"));
     // The line stands in the status pane's place, not over its text.
     EXPECT_FALSE(Frame().statusBar()->findChild<QLabel*>("MessagePane")->isVisible());
+}
+
+// A send whose device closes every connection before it programs anything: once the run has
+// ended, the status bar's figures count those devices as failed, the total says how many rows
+// failed, and each failed row names the programming it was for, not "Waiting".
+TEST_F(SendRunTest, AFailedSendIsCountedWhereTheUserLooks)
+{
+    CVelkDoc& document = Document();
+    const std::filesystem::path share = home.DriveRoot() / "c" / "tsx";
+    std::filesystem::create_directories(share / "temp");
+    SimulatedDevice device;
+    ASSERT_TRUE(device.StartTransfer(share));
+    device.SetEnding(SimulatedDevice::Ending::Close);  // no record: the connection just ends
+    FakeDeviceDiscovery discovery;
+    ASSERT_EQ(CQX7EditDlg::CreateControllerDevice(document.Store, "QX MAIN"), 1);
+    discovery.Add(Discovered("QX MAIN", "QX7-REV-02", 1, 1, "127.0.0.1", device.TransferPort(), 0));
+    CHostedEditor& panels = *app.Navigation.Editors()->ForModel("RLP-SD16");
+    for (const char* name : {"STUDIO A", "STUDIO B"}) {
+        ASSERT_EQ(panels.CreateDeviceRecord(name, "RLP-SD16"), 1);
+        discovery.Add(Discovered(name, "RLP-SD16", 4, 1, "127.0.0.1", device.TransferPort(), 2));
+    }
+    document.Transfer.MountPointIPAddress = "127.0.0.1";
+    document.Transfer.MountPoint = "127.0.0.1:/c/tsx";
+    DeviceManager& manager = *app.GetDeviceManager();
+    manager.SetCallback(&CVelkApp::OnDeviceManagerEvent, &app);
+    manager.SetRestoreTieLinesQuery([] { return false; });
+    ASSERT_TRUE(manager.Start());
+    DlgProgDevStatus& page = *app.GetWorkingView()->ProgramStatus();
+    const ProgMultiColListBox& rows = page.Model().List();
+    const auto ended = [&rows] {
+        if (rows.GetRowCount() != 3)
+            return false;
+        for (int row = 0; row < 3; ++row)
+            if (rows.GetText(row, ProgDevStatusModel::kResult) != "Failed")
+                return false;
+        return true;
+    };
+
+    std::thread run([&document] { document.ProgramAllDevices(); });
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!ended() && std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    run.join();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    manager.Stop(true);
+
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(Frame().GetStatusMessage(),
+              "Sending configurations ended: 0 devices submitted for programming, 0 skipped, 3 failed");
+    EXPECT_EQ(page.TotalProgress()->value(), 100) << "every command has ended";
+    EXPECT_TRUE(page.FailedCount()->isVisibleTo(&page));
+    EXPECT_EQ(page.FailedCount()->text().toStdString(), "3 failed");
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(rows.GetText(row, ProgDevStatusModel::kOperation), "Configuration") << row;
+        EXPECT_EQ(rows.GetText(row, ProgDevStatusModel::kMessage), "Failed: connection closed by the device");
+    }
 }
 
 }  // namespace

@@ -58,6 +58,14 @@ CTransferDriver::Hooks CDocTransfer::MakeHooks()
             emit document_.SendRunStatus(text);
         });
     };
+    hooks.runStarted = [this] { OnUserInterfaceThread([this] { figures_.Start(); }); };
+    hooks.runEnded = [this](const CTransferDriver::SendRunCounts& counts) {
+        OnUserInterfaceThread([this, counts] {
+            figures_.End(counts);
+            // Failures of the controller's transfer may have come in during the run.
+            emit document_.SendRunStatus(figures_.Text());
+        });
+    };
     hooks.resetTemplateLoadCount = [this] { app_.Flags.TemplateLoadDepth = 0; };
     hooks.setup.localAddresses = [] { return CVelkApp::GetLocalIPAddresses(); };
     hooks.setup.markModified = [this] { OnUserInterfaceThread([this] { document_.SetModifiedFlag(true); }); };
@@ -74,6 +82,12 @@ int CDocTransfer::ProgramWithBackup(const std::string& name)
     if (document_.Store.IsDeviceActive(name) == 1)
         document_.BackupOnEvent(velk::CSettingsValues::kBackupOnProgram);
     return driver_.ProgramDevice(name);
+}
+
+void CDocTransfer::OnTransferReport(const DevMgrCBMsg& report)
+{
+    if (figures_.Apply(report))
+        emit document_.SendRunStatus(figures_.Text());
 }
 
 void CDocTransfer::ProgramDevice(const std::string& name)

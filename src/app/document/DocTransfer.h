@@ -5,18 +5,21 @@
 
 #include "app/document/DeviceSendRuns.h"
 #include "transfer/RefreshTable.h"
+#include "transfer/SendRunFigures.h"
 #include "transfer/SendRunLock.h"
 #include "transfer/TransferDriver.h"
 
 class CVelkApp;
 class CVelkDoc;
+class DevMgrCBMsg;
 class QObject;
 
 // The document's transfer operations bound to the document and the application: the driver
 // works on the document's data store and transfer parameters, posts to the application's
 // transfer manager, writes its status lines to the program-status page, tells a send run's
 // start and end to the document's listener (CVelkDoc::SendRunStatus) on the user-interface
-// thread and resets the template load count. It also holds the refresh table, with every editor registered in it
+// thread, and the run's figures again whenever a failure of its transfers changes them, and
+// resets the template load count. It also holds the refresh table, with every editor registered in it
 // (RegisterEditors), and the send-run lock, which whatever changes the document on the
 // user-interface thread takes (CSendRunLock::HoldForChangeOrTell).
 //
@@ -43,6 +46,11 @@ public:
     void LocateDevice(const std::string& name, int nodeId, const std::string& address, int port, int on) override;
     CSendRunLock& RunLock() { return runLock_; }
 
+    // A transfer report the program-status page has taken (user-interface thread): when a
+    // command of the last send run fails, or goes on after failing, the status bar's figures
+    // of the run say so.
+    void OnTransferReport(const DevMgrCBMsg& report);
+
 private:
     CTransferDriver::Hooks MakeHooks();
     // Runs the work on the user-interface thread: at once when called there, else queued.
@@ -57,5 +65,6 @@ private:
     std::unique_ptr<QObject> userInterface_;
     CRefreshTable refreshTable_;
     CSendRunLock runLock_;
+    CSendRunFigures figures_;  // the user-interface thread's
     CTransferDriver driver_;
 };

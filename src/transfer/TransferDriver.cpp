@@ -297,9 +297,13 @@ int CTransferDriver::SendConfigurationsToAllDevices(char panelsOnly)
         hooks_.awaitPostedTaken();
     {
         // The configurations the walk refreshes reach the store as one durable step, not one
-        // flush each: a kill leaves them all as they were or all as refreshed. The step holds
+        // flush each, so that a kill leaves them all as they were or all as refreshed. What
+        // holds: the step begins once no other thread holds one (another thread's step would
+        // leave the walk's stores each reaching the disk alone), and nothing may close the
+        // store before it ends (whatever closes it waits for the send-run lock, or is refused).
+        // A store refused at the disk (a full disk) leaves them all as they were. The step holds
         // up no other thread, so the user-interface thread never waits for the walk.
-        CTsxDataStore::DurableStep step(store_);
+        CTsxDataStore::DurableStep step(store_, true);
         std::string name;
         for (int slot = devices.GetNextDevice(-1, name); slot != -1; slot = devices.GetNextDevice(slot, name)) {
             std::string file;

@@ -4,9 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "ReportLog.h"
 #include "TransferFakes.h"
@@ -608,6 +610,44 @@ TEST_F(SendToAllTest, AKillDuringTheRunLeavesAllPanelsAsBeforeOrAllRefreshed)
         }
     }
     EXPECT_EQ(outcomes.size(), 2u) << "kills before and after the run's commit";
+
+    // Another thread holds a step of its own as the walk begins, and ends it soon after: the
+    // walk waits for it, so that its stores are still one step, and a kill after as many
+    // writes as one panel's store takes leaves the panels all as they were or all refreshed.
+    // (It ends its step at the walk's first panel, or after a while when the walk waits.)
+    std::thread other;
+    std::promise<void> walking;
+    std::promise<void> ended;
+    CTransferDriver::Hooks hooks;
+    hooks.awaitPostedTaken = [&] {
+        std::promise<void> held;
+        other = std::thread([&] {
+            {
+                CTsxDataStore::DurableStep step(store);
+                held.set_value();
+                walking.get_future().wait_for(300ms);
+            }
+            ended.set_value();
+        });
+        held.get_future().wait();
+    };
+    hooks.resetTemplateLoadCount = [&, told = false]() mutable {
+        if (std::exchange(told, true))
+            return;
+        walking.set_value();
+        ended.get_future().wait();
+    };
+    CTransferDriver busy(store, parameters, table, runLock, hooks);
+    freshStore(++run);
+    // As many writes as one panel's store takes on its own.
+    CrashStoreAfterWrites(-1);
+    ASSERT_EQ(store.WriteDeviceData("P1", before("P1", panels.at("P1"))), 1);
+    CrashStoreAfterWrites(StoreWritesSoFar());
+    busy.SendConfigurationsToAllDevices(1);
+    other.join();
+    const std::set<std::string> seen = outcome(run);
+    EXPECT_TRUE(seen == std::set<std::string>{"old"} || seen == std::set<std::string>{"refreshed"})
+        << ::testing::PrintToString(seen);
 }
 
 // The whole chain, in a network namespace of its own: the real roll call finds the simulated

@@ -29,8 +29,13 @@ class DevMgrMsgXferDevCfg;
 //
 // A send run tells its start and its end (how many devices it submitted, skipped and failed)
 // through runStatus, and names every device it does not send, with the reason, among the
-// program-status page's messages (generalStatus). It makes a run directory only for a file it
-// writes there, so it leaves no empty one behind; the run counter moves on as before.
+// program-status page's messages (generalStatus) and in the program log, once: a panel whose
+// stored copy is missing, damaged (read once, before any editor loads it) or no panel file of
+// its model is not sent, and no default is sent in its place; what a panel's editor found
+// worth saying about a panel it sends (a template it could not use) follows its line. A text
+// the run would show in a box a second time (a damaged template read for several panels) is
+// shown once. It makes a run directory only for a file it writes there, so it leaves no empty
+// one behind; the run counter moves on as before.
 //
 // The store, the parameters, the refresh table and the lock must outlive the driver.
 class CTransferDriver {

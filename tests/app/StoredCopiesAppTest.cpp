@@ -337,6 +337,38 @@ TEST_F(StoredCopiesAppTest, ASendRunSendsTheGoodPanelsAndNamesEachBadCopyOnce)
               "Sending configurations ended: 4 devices submitted for programming, 0 skipped, 11 failed");
 }
 
+// Programming one device whose copy is bad: nothing is queued and the user is told the true
+// reason, once, not that the device has no configuration.
+TEST_F(StoredCopiesAppTest, ProgrammingOneBadCopyTellsItsReason)
+{
+    AddPanel("DMG", "RLP-SD16");
+    Store("DMG", Read("DMG") + "# THE BLOCK OF DMG\r\n");
+    DamageBlocksWith({"THE BLOCK OF DMG"});
+    AddPanel("GARBAGE", "MKP-XY");
+    Store("GARBAGE", Garbage(4096));
+    const struct {
+        const char* name;
+        Strings told;
+    } cases[] = {
+        {"DMG",
+         {"The stored configuration of DMG is damaged.",
+          "DMG: its stored configuration is damaged: the device was not sent"}},
+        {"GARBAGE",
+         {"Data could not be loaded for device GARBAGE",
+          "GARBAGE: its stored configuration is no MKP-XY panel file: it has no "
+          "\"[CONFIG_DEFINITION_DATA_START]\": the device was not sent"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Prompts().Reset();
+        for (size_t i = 0; i < c.told.size(); ++i)
+            Prompts().AnswerMessage(IDOK);
+        EXPECT_EQ(Document().ProgramDevice(c.name), 1);
+        EXPECT_EQ(Prompts().Texts(), c.told);
+    }
+    EXPECT_FALSE(device.WaitForTransfers(1, 300ms)) << "nothing was sent";
+}
+
 // Template panels whose template cannot serve them are sent as they stand, and the run says why
 // they inherit nothing or only part: a template that is not a device of the configuration, two
 // panels that name each other, a panel that names itself.

@@ -29,6 +29,9 @@ public:
         std::string refusal;  // empty when the editor gave no reason
         std::vector<std::string> notes;
     };
+    // The refusal of a stored copy that is missing, or that the store could not read.
+    static constexpr const char* kMissingRefusal = "its stored configuration is missing";
+    static constexpr const char* kDamagedRefusal = "its stored configuration is damaged";
 
     struct Call {
         std::string model;

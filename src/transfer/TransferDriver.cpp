@@ -33,7 +33,7 @@ constexpr const char* kNoEditorText = "%s: no editor for model %s: the device wa
 constexpr const char* kUnknownModelText = "%s: model %s is unknown to this program: the device was not sent";
 constexpr const char* kRefusedText = "%s: %s: the device was not sent";
 constexpr const char* kNotRefreshedReason = "its stored configuration could not be loaded and stored again";
-constexpr const char* kDamagedReason = "its stored configuration is damaged";
+constexpr const char* kDamagedReason = CDeviceRefresher::kDamagedRefusal;
 constexpr const char* kNotStoredText =
     "The refreshed configurations could not be stored; the store keeps the ones from before the send run";
 // Ours: a send run names every device it does not send, and says when it starts and ends.

@@ -122,6 +122,27 @@ protected:
     CMainFrame& Frame() { return *startup->MainFrame(); }
     CVelkDoc& Document() { return *startup->Document(); }
 
+    // The device takes transfers into the drive root's c/tsx, where the transfer parameters
+    // point, and the controller "QX MAIN" answers the roll call at it.
+    void ShareWithController(SimulatedDevice& device, FakeDeviceDiscovery& discovery)
+    {
+        const std::filesystem::path share = home.DriveRoot() / "c" / "tsx";
+        std::filesystem::create_directories(share / "temp");
+        ASSERT_TRUE(device.StartTransfer(share));
+        ASSERT_EQ(CQX7EditDlg::CreateControllerDevice(Document().Store, "QX MAIN"), 1);
+        discovery.Add(Discovered("QX MAIN", "QX7-REV-02", 1, 1, "127.0.0.1", device.TransferPort(), 0));
+        Document().Transfer.MountPointIPAddress = "127.0.0.1";
+        Document().Transfer.MountPoint = "127.0.0.1:/c/tsx";
+    }
+    // The transfer manager started, its reports going to the Program tab.
+    void StartTransferManager()
+    {
+        DeviceManager& manager = *app.GetDeviceManager();
+        manager.SetCallback(&CVelkApp::OnDeviceManagerEvent, &app);
+        manager.SetRestoreTieLinesQuery([] { return false; });
+        ASSERT_TRUE(manager.Start());
+    }
+
     TestHome home;
     SettingsSandbox sandbox;
     CVelkApp app;
@@ -281,24 +302,17 @@ TEST_F(SendRunTest, ASendSaysWhenItStartsAndEndsAndNamesWhatItDidNotSend)
 {
     CVelkDoc& document = Document();
     const std::filesystem::path share = home.DriveRoot() / "c" / "tsx";
-    std::filesystem::create_directories(share / "temp");
     SimulatedDevice device;
-    ASSERT_TRUE(device.StartTransfer(share));
-    device.SetProgressSteps({40, 100});
     FakeDeviceDiscovery discovery;
-    ASSERT_EQ(CQX7EditDlg::CreateControllerDevice(document.Store, "QX MAIN"), 1);
-    discovery.Add(Discovered("QX MAIN", "QX7-REV-02", 1, 1, "127.0.0.1", device.TransferPort(), 0));
+    ShareWithController(device, discovery);
+    device.SetProgressSteps({40, 100});
     ASSERT_EQ(document.Store.CreateDeviceWithModel("STUDIO B", 4, 1, "RLP-32"), 1);  // does not answer
     ASSERT_EQ(document.Store.WriteDeviceData("STUDIO B", "[PANEL]\n"), 1);
     document.Store.CreateDeviceOfType("CONSOLE 1", 2, 1);  // answers, holds no configuration
     discovery.Add(Discovered("CONSOLE 1", "", 2, 1, "127.0.0.1", device.TransferPort(), 7));
-    document.Transfer.MountPointIPAddress = "127.0.0.1";
-    document.Transfer.MountPoint = "127.0.0.1:/c/tsx";
 
+    StartTransferManager();
     DeviceManager& manager = *app.GetDeviceManager();
-    manager.SetCallback(&CVelkApp::OnDeviceManagerEvent, &app);
-    manager.SetRestoreTieLinesQuery([] { return false; });
-    ASSERT_TRUE(manager.Start());
     std::vector<std::string> statusLines;
     QObject::connect(Frame().statusBar(), &QStatusBar::messageChanged, [&statusLines](const QString& line) {
         if (!line.isEmpty())
@@ -362,25 +376,17 @@ TEST_F(SendRunTest, ASendSaysWhenItStartsAndEndsAndNamesWhatItDidNotSend)
 TEST_F(SendRunTest, AFailedSendIsCountedWhereTheUserLooks)
 {
     CVelkDoc& document = Document();
-    const std::filesystem::path share = home.DriveRoot() / "c" / "tsx";
-    std::filesystem::create_directories(share / "temp");
     SimulatedDevice device;
-    ASSERT_TRUE(device.StartTransfer(share));
-    device.SetEnding(SimulatedDevice::Ending::Close);  // no record: the connection just ends
     FakeDeviceDiscovery discovery;
-    ASSERT_EQ(CQX7EditDlg::CreateControllerDevice(document.Store, "QX MAIN"), 1);
-    discovery.Add(Discovered("QX MAIN", "QX7-REV-02", 1, 1, "127.0.0.1", device.TransferPort(), 0));
+    ShareWithController(device, discovery);
+    device.SetEnding(SimulatedDevice::Ending::Close);  // no record: the connection just ends
     CHostedEditor& panels = *app.Navigation.Editors()->ForModel("RLP-SD16");
     for (const char* name : {"STUDIO A", "STUDIO B"}) {
         ASSERT_EQ(panels.CreateDeviceRecord(name, "RLP-SD16"), 1);
         discovery.Add(Discovered(name, "RLP-SD16", 4, 1, "127.0.0.1", device.TransferPort(), 2));
     }
-    document.Transfer.MountPointIPAddress = "127.0.0.1";
-    document.Transfer.MountPoint = "127.0.0.1:/c/tsx";
+    StartTransferManager();
     DeviceManager& manager = *app.GetDeviceManager();
-    manager.SetCallback(&CVelkApp::OnDeviceManagerEvent, &app);
-    manager.SetRestoreTieLinesQuery([] { return false; });
-    ASSERT_TRUE(manager.Start());
     DlgProgDevStatus& page = *app.GetWorkingView()->ProgramStatus();
     const ProgMultiColListBox& rows = page.Model().List();
     const auto ended = [&rows] {

@@ -21,6 +21,7 @@
 #include "panels/framework/ButtonList.h"
 #include "panels/framework/PanelFace.h"
 #include "panels/framework/PanelSections.h"
+#include "transfer/RefreshTable.h"
 
 class CEditorHost;
 class CPanelScreenFace;
@@ -105,8 +106,8 @@ public:
         "The stored configuration of %s could not be read, so this panel is not kept when its tab is left. "
         "Use OK or Program to store it over the stored configuration.";
     // Ours: why a load read no copy of the device (GetRefusal).
-    static constexpr const char* kMissingRefusal = "its stored configuration is missing";
-    static constexpr const char* kDamagedRefusal = "its stored configuration is damaged";
+    static constexpr const char* kMissingRefusal = CDeviceRefresher::kMissingRefusal;
+    static constexpr const char* kDamagedRefusal = CDeviceRefresher::kDamagedRefusal;
     static constexpr const char* kUnreadRefusal = "its stored configuration could not be read";
     static constexpr const char* kNotPanelFileRefusal = "its stored configuration is no %s panel file: %s";
     static constexpr const char* kNoStartFault = "it has no \"[CONFIG_DEFINITION_DATA_START]\"";

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <list>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include <QCursor>
+#include <QPointer>
 
+class CDeviceDragWatch;
 class QWidget;
 
 // The drag kind of the key functions dragged from the function pane.
@@ -16,8 +19,18 @@ inline constexpr int kFunctionDragKind = 3;
 // the saved cursor, the mouse captured by the window that will take the release, and the drag
 // state below. Held by the application object; written and read on the user-interface thread
 // only: the drag sources fill the names and the text, BeginDeviceDrag and EndDeviceDrag the
-// flags and the cursor, the drop target reads them.
+// flags, the capture and the cursor, the drop target reads them.
+//
+// A drag always ends: the drop target ends it at the button release, and while it lasts a watch
+// over the application's events cancels it on Escape, on a release that no drop target takes,
+// when the capture is lost and when the application loses the focus, so that no capture and no
+// drag cursor outlive it.
 struct CDeviceDragState {
+    CDeviceDragState();
+    ~CDeviceDragState();
+    CDeviceDragState(const CDeviceDragState&) = delete;
+    CDeviceDragState& operator=(const CDeviceDragState&) = delete;
+
     int DragKind = 0;  // 1 a source device, 2 a destination or network device, 3 a key function
     std::optional<QCursor> SavedCursor;
     std::string DragSourceText;
@@ -27,14 +40,19 @@ struct CDeviceDragState {
     std::list<std::string> DraggedGroupNames;
     std::list<std::string> DraggedDeviceNames;
     int DragInProgress = 0;
+    // The widget that holds the mouse while the drag lasts; none where no drop target takes it.
+    QPointer<QWidget> Capture;
     // The function selected in the function pane (the function pane writes it).
     std::string SelectedFunctionName;
     // The device that Copy took and Paste makes a copy of (the device actions write it).
     std::string CopiedDeviceName;
+
+    std::unique_ptr<CDeviceDragWatch> Watch;
 };
 
 // Starts a drag of the kind (1 a source device, 2 a destination or network device, 3 a key
-// function); capture may be none.
+// function). capture is the drop target that takes the release, or none; a scroll area
+// captures through its viewport, the widget its mouse events reach.
 void BeginDeviceDrag(CDeviceDragState& drag, int kind, QWidget* capture);
 // Ends the drag in progress: the capture released, the saved cursor back, the flag cleared.
 // false when no drag was in progress.

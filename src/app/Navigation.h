@@ -97,6 +97,8 @@ signals:
     void DocumentViewActivated();
     // Status pane 0 shows the text (the list editor's lines); an empty text gives it back its own.
     void ShowStatusText(const std::string& text);
+    // A passing line in the status bar, over pane 0 until the next one: what a command did.
+    void ShowStatusMessage(const std::string& text);
 
 private:
     StripParts strip_;

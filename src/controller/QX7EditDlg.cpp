@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -118,7 +119,11 @@ void CQX7EditDlg::DrawPanel(QPainter&, CEditorHost&)
     if (!widget_)
         return;
     widget_->move(0, 0);
-    widget_->resize(widget_->sizeHint().expandedTo(widget_->minimumSizeHint()));
+    // The page fills the view, its lists stretched to the frames around them.
+    QSize size = widget_->sizeHint().expandedTo(widget_->minimumSizeHint());
+    if (const QWidget* view = widget_->parentWidget())
+        size = size.expandedTo(view->size());
+    widget_->resize(size);
     if (!widget_->isVisible()) {
         widget_->show();
         widget_->raise();
@@ -267,6 +272,19 @@ void CQX7PageWidget::SizeColumns()
     levels_->setColumnWidth(CLevelRows::kRouter, routerWidth);
     levels_->setColumnWidth(CLevelRows::kFollow, routerWidth);
     levels_->setColumnWidth(CLevelRows::kDiscInput, textWidth("Follow Levels") + 1);
+    // The widths above are the lists' narrowest. A wider page gives its width to the router
+    // names, and to the level list's router and follow columns alike, so that the router
+    // column's title shows whole; the list is never so narrow that it does not.
+    routers_->horizontalHeader()->setSectionResizeMode(CRouterRows::kName, QHeaderView::Stretch);
+    int otherColumns = 0;
+    for (int column = 0; column < levels_->columnCount(); ++column) {
+        if (column == CLevelRows::kRouter || column == CLevelRows::kFollow)
+            levels_->horizontalHeader()->setSectionResizeMode(column, QHeaderView::Stretch);
+        else
+            otherColumns += levels_->columnWidth(column);
+    }
+    const int chrome = 2 * levels_->frameWidth() + levels_->verticalScrollBar()->sizeHint().width();
+    levels_->setMinimumWidth(otherColumns + 2 * titleWidth(levels_, CLevelRows::kRouter) + chrome);
 }
 
 void CQX7PageWidget::Refresh()

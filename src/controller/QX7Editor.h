@@ -162,8 +162,11 @@ public:
     // vanished devices and repeated pool indexes of destination tie-pool rows in the model.
     int RenderConfigText(CBufferMgr& buffer);
     // The model reset and filled from the buffer's text. 1; 0 (model untouched) when the
-    // buffer cannot be opened for reading. The buffer is left idle with its text.
+    // buffer cannot be opened for reading. The buffer is left idle with its text. A text cut
+    // short by a byte 0xFF is logged under the device's name (the current one when none is
+    // given).
     int ParseConfigText(CBufferMgr& buffer);
+    int ParseConfigText(CBufferMgr& buffer, const std::string& deviceName);
     // One "[LEVEL_TABLE]" row and a line feed to an open file (the list export uses it).
     static void WriteLevelRowToFile(FILE* file, int levelNumber, const std::string& name, const std::string& levelType,
                                     int signalType, int routerIndex, const std::string& followLevels, int discInput);

@@ -6,6 +6,7 @@
 
 #include "controller/ConfigTextScanner.h"
 #include "controller/PageWidgets.h"
+#include "model/ConfNameFormatter.h"
 #include "platform/DialogButtons.h"
 #include "platform/DialogFit.h"
 
@@ -16,6 +17,8 @@ bool CQX7NameDlg::OnOK(const std::string& text)
         return false;
     }
     Name = text.substr(0, kNameLength);
+    // The name rules: a byte 0xFF, which would end a configuration text, becomes "y".
+    CConfNameFormatter::ReplaceEndOfInputByte(Name);
     return true;
 }
 

@@ -22,6 +22,11 @@ int CQX7Editor::RenderConfigText(CBufferMgr& buffer)
 
 int CQX7Editor::ParseConfigText(CBufferMgr& buffer)
 {
+    return ParseConfigText(buffer, GetDeviceName());
+}
+
+int CQX7Editor::ParseConfigText(CBufferMgr& buffer, const std::string& deviceName)
+{
     if (buffer.Open(CBufferMgr::kModeRead) != 1)
         return 0;
     const size_t length = buffer.GetLength();
@@ -30,7 +35,7 @@ int CQX7Editor::ParseConfigText(CBufferMgr& buffer)
         buffer.Close(false);
         return 0;
     }
-    CQX7TextReader(*this).Read(std::string_view(text, length));
+    CQX7TextReader(*this).Read(std::string_view(text, length), deviceName);
     buffer.FreeContiguousData();
     buffer.Close(false);
     return 1;
@@ -68,7 +73,7 @@ int CQX7Editor::LoadByName(const std::string& deviceName)
 {
     if (deviceName.empty() || LoadNamedTextToBuffer(deviceName) != 1)
         return 0;
-    return ParseConfigText(GetTextBuffer());
+    return ParseConfigText(GetTextBuffer(), deviceName);
 }
 
 int CQX7Editor::SaveToDataStore(const std::string& deviceName)

@@ -6,6 +6,7 @@
 
 #include "controller/QX7Editor.h"
 #include "model/ConfNameFormatter.h"
+#include "model/ConfParse.h"
 #include "platform/Format.h"
 #include "platform/ProgramLog.h"
 
@@ -61,10 +62,11 @@ void SetKeyed(std::vector<Row>& table, std::unordered_map<int, size_t>& position
 
 }  // namespace
 
-void CQX7TextReader::Read(std::string_view text)
+void CQX7TextReader::Read(std::string_view text, const std::string& deviceName)
 {
     model_.ResetToDefaults();
-    scanner_ = ConfigTextScanner(text);
+    const std::string owner = "Controller configuration" + (deviceName.empty() ? "" : " of " + deviceName);
+    scanner_ = ConfigTextScanner(text.substr(0, CConfParse::EndOfInput(text, owner)));
     using Reader = void (*)(CQX7TextReader&);
     static const std::unordered_map<std::string_view, Reader> kReaders = {
         {"[MX_ROUTER]", [](CQX7TextReader& r) { r.ReadMxRouterSection(); }},

@@ -16,15 +16,17 @@ class CSrcDestDeviceList;
 // index is not a number, are dropped; values that are not numbers take each column's default.
 // Names lose their control characters. A catalogue row that repeats a device index, and tie
 // lines beyond the tie-line table's limit (CTieLineDef::kMaxTieLines rows), are left out and
-// named in the program log.
+// named in the program log. A byte 0xFF ends the text; when other bytes follow it, the program
+// log says where reading stopped, and the model keeps what was read before it.
 //
 // The text and the model must stay live while the reader runs.
 class CQX7TextReader {
 public:
     explicit CQX7TextReader(CQX7Editor& model) : model_(model) {}
 
-    // The model reset to its defaults, then filled from the text.
-    void Read(std::string_view text);
+    // The model reset to its defaults, then filled from the text, which is the configuration
+    // of the named device (empty when unknown).
+    void Read(std::string_view text, const std::string& deviceName = {});
 
 private:
     void ReadMxRouterSection();

@@ -7,6 +7,7 @@
 #include "controller/ConfigTextScanner.h"
 #include "controller/QX7Editor.h"
 #include "model/BufferMgr.h"
+#include "model/ConfNameFormatter.h"
 #include "platform/Format.h"
 
 using velk::AppendFormat;
@@ -105,6 +106,9 @@ void CQX7TextWriter::Render(CBufferMgr& buffer)
     for (Section section : kSections) {
         text_.clear();
         (this->*section)();
+        // A 0xFF would end the text for every reader there: a name that still holds one (from
+        // an older store) is written with it replaced.
+        CConfNameFormatter::ReplaceEndOfInputByte(text_);
         buffer.PutString(text_);
     }
 }

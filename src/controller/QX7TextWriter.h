@@ -6,7 +6,8 @@ class CBufferMgr;
 class CQX7Editor;
 
 // Renders a controller model as the controller configuration text, the text the system
-// controller reads: single-byte, every line ended by one LF, no terminating zero. It starts
+// controller reads: single-byte, every line ended by one LF, no terminating zero, never a byte
+// 0xFF (which would end it for every reader: one in a name is written as "y"). It starts
 // with the control byte 0x14 and a line of 66 "#", and ends with "[QX7_END]" and three LF.
 // Sections come in a fixed order, each a banner, a header in brackets, column titles and
 // printf-formatted rows; every byte is fixed, blanks at line ends included.

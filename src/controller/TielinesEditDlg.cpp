@@ -68,6 +68,8 @@ CTielinesEditDlg::CTielinesEditDlg(CQX7Editor& model, std::vector<TieLevelRow> l
     poolList_ = ReportList();
     SetColumns(poolList_, {{"Index", 50}, {"Pool Name", 110}, {"Capacity", 110}, {"Alarm Threshold", 110},
                            {"From (Dst levels)", 110}, {"To (Src levels)", 110}, {"s", 1}});
+    // Column 6 only carries the From mask: a one-pixel column would still show its title's "s".
+    poolList_->setColumnHidden(TiePoolRow::kFromMask, true);
     tieList_ = ReportList();
     tieGroup_ = new QGroupBox("TieLines");
 

@@ -275,6 +275,16 @@ void CConfNameFormatter::MakeIdentifier(std::string& text)
     }
 }
 
+bool CConfNameFormatter::ReplaceEndOfInputByte(std::string& text)
+{
+    bool replaced = false;
+    for (size_t at = text.find('\xFF'); at != std::string::npos; at = text.find('\xFF', at + 1)) {
+        text[at] = 'y';
+        replaced = true;
+    }
+    return replaced;
+}
+
 void CConfNameFormatter::SplitAtBar(std::string& text, std::string& second)
 {
     const size_t bar = text.find('|');

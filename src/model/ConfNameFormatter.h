@@ -66,6 +66,11 @@ public:
     static void AppendQuoted(std::string& out, std::string_view text);
     // Every character but an ASCII letter, digit or "_" becomes "_".
     static void MakeIdentifier(std::string& text);
+    // The byte 0xFF ends every configuration text (CConfParse), so a name that comes in never
+    // keeps it: each one becomes "y", the Latin-1 letter it stands for (y with diaeresis)
+    // without its diaeresis, so the name keeps its length. True when one was replaced.
+    // Text typed in the program arrives as UTF-8, which never holds that byte.
+    static bool ReplaceEndOfInputByte(std::string& text);
     // The text is cut before its first "|"; second gets what follows it (empty when there is
     // no "|", the text then staying whole).
     static void SplitAtBar(std::string& text, std::string& second);

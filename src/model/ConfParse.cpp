@@ -1,8 +1,11 @@
 #include "model/ConfParse.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "model/BufferMgr.h"
+#include "platform/Format.h"
+#include "platform/ProgramLog.h"
 
 namespace {
 
@@ -222,4 +225,20 @@ int CConfParse::ReadFieldChars(FILE* file, char* buffer, size_t size)
 int CConfParse::ReadFieldCharsFromBuffer(CBufferMgr& buffer, char* chars, size_t size)
 {
     return ReadFieldIn(BufferInput(buffer), CharsField(chars, size), true);
+}
+
+size_t CConfParse::EndOfInput(std::string_view text, const std::string& what)
+{
+    const size_t end = text.find('\xFF');
+    if (end == std::string_view::npos)
+        return text.size();
+    const size_t other = text.find_first_not_of('\xFF', end);
+    if (other != std::string_view::npos) {
+        const std::string_view read = text.substr(0, end);
+        const size_t line = 1 + static_cast<size_t>(std::count(read.begin(), read.end(), '\n'));
+        velk::WriteProgramLog(velk::Format("%s: reading stopped at a byte 0xFF in line %zu (byte %zu of %zu); the "
+                                           "%zu bytes after it were not read.",
+                                           what.c_str(), line, end + 1, text.size(), text.size() - end - 1));
+    }
+    return end;
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 class CBufferMgr;
 
@@ -52,4 +53,10 @@ public:
     // length and the rest of it is still consumed, so the row stays in step.
     int ReadFieldChars(FILE* file, char* buffer, size_t size);
     int ReadFieldCharsFromBuffer(CBufferMgr& buffer, char* chars, size_t size);
+
+    // Where the readers' input ends in a whole text: at its first byte 0xFF, else at its end.
+    // A 0xFF with other bytes after it (not the 0xFF padding an imported text may end with)
+    // cuts the text short: the program log says so under what (whose text it is), with the
+    // line and the byte at which reading stops. The readers keep what stands before it.
+    static size_t EndOfInput(std::string_view text, const std::string& what);
 };

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QThread>
 
@@ -83,10 +84,19 @@ auto QtPrompt::OnUiThread(F f, decltype(f()) closedAnswer) -> decltype(f())
     return std::move(pending->result);
 }
 
+QString QtPrompt::ShownText(const std::string& text)
+{
+    QString shown = Q(text);
+    // A word joiner between the drive's colon and the first separator holds the path together.
+    static const QRegularExpression drive("(\\b[A-Za-z]:)(?=[\\\\/])");
+    shown.replace(drive, QStringLiteral("\\1") + QChar(0x2060));
+    return shown;
+}
+
 int QtPrompt::MessageBox(const std::string& text, unsigned style, const std::string& caption)
 {
     return OnUiThread([&] {
-        QMessageBox box(IconOf(style), Q(caption), Q(text), QMessageBox::NoButton, parent_);
+        QMessageBox box(IconOf(style), Q(caption), ShownText(text), QMessageBox::NoButton, parent_);
         switch (style & kButtonMask) {
         case MB_OKCANCEL: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
         case MB_YESNOCANCEL: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;

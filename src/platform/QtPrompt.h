@@ -22,6 +22,9 @@ public:
     void Close() { closed_ = true; }
 
     int MessageBox(const std::string& text, unsigned style, const std::string& caption) override;
+    // A message's text as its box shows it: a drive path (c:\tsx) is never broken after its
+    // drive letter when the box wraps the text.
+    static QString ShownText(const std::string& text);
     int Choice(const std::string& caption, const std::string& text,
                const std::vector<std::string>& buttons) override;
     std::optional<std::string> FileName(const FileDialogRequest& request) override;

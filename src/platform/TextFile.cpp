@@ -234,6 +234,17 @@ std::string FailureLine(const std::filesystem::path& path, const std::error_code
     return path.string() + ": " + error.message();
 }
 
+bool CanOpenForReading(const std::filesystem::path& path, std::error_code& error)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        error.assign(errno, std::generic_category());
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
+
 TextLineReader::TextLineReader(const std::filesystem::path& path) : file_(OpenTextFile(path, "r")) {}
 
 TextLineReader::~TextLineReader()

@@ -37,6 +37,9 @@ bool WriteTextFile(const std::filesystem::path& path, std::string_view memoryTex
 // The line a failure message ends with: the path and the system's reason, as in
 // "/srv/studio1/plant.vlk: No space left on device".
 std::string FailureLine(const std::filesystem::path& path, const std::error_code& error);
+// Whether the file or folder opens for reading (without blocking on a FIFO); otherwise error
+// says why.
+bool CanOpenForReading(const std::filesystem::path& path, std::error_code& error);
 
 // Reads a text-mode file line by line; each line comes without its line end.
 class TextLineReader {

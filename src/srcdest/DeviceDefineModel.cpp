@@ -7,6 +7,7 @@
 #include "controller/ConfigTextScanner.h"
 #include "controller/IndexedRows.h"
 #include "controller/QX7Editor.h"
+#include "model/ConfNameFormatter.h"
 #include "platform/Format.h"
 #include "platform/Prompt.h"
 #include "srcdest/DeviceListModel.h"
@@ -532,6 +533,10 @@ int CSrcDstDeviceDefineModel::GroupIdFor(int side, const std::string& text)
 
 bool CSrcDstDeviceDefineModel::CollectDefinition()
 {
+    // The name rules: a byte 0xFF, which would end the controller text, becomes "y".
+    for (std::string* typed : {&sides_[0].group, &sides_[1].group, &sides_[0].extension, &sides_[1].extension, &alias,
+                               &description})
+        CConfNameFormatter::ReplaceEndOfInputByte(*typed);
     const std::string indexText = TrimLeft(index);
     const std::string group8 = Upper(TrimRight(sides_[0].group));
     const std::string group4 = Upper(TrimRight(sides_[1].group));

@@ -1,5 +1,7 @@
 #include "srcdest/DeviceListCtrl.h"
 
+#include <algorithm>
+
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -12,6 +14,8 @@ namespace {
 
 constexpr const char* kIndexChars = "1234567890";
 constexpr const char* kName4Chars = "1234567890 abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+// Room for the header's and the cells' own margins, so titles and cells show whole.
+constexpr int kCellRoom = 12;
 
 }  // namespace
 
@@ -45,8 +49,10 @@ void CDeviceListCtrl::Rebuild()
             width = metrics.horizontalAdvance("8 Char Name");
         else if (column >= CDeviceListModel::kFirstLevelColumn)
             width = std::max(width, 36) + 10;
-        // Room for the header's own margins, so the titles show whole.
-        InsertColumn(column, title, column == CDeviceListModel::kRowColumn ? 0 : width + 12);
+        // A column is never narrower than what it holds ("SALVOSV128" in a level column).
+        for (int row = 0; column != CDeviceListModel::kRowColumn && row < list.RowCount(); ++row)
+            width = std::max(width, metrics.horizontalAdvance(QString::fromStdString(list.Cell(row, column))));
+        InsertColumn(column, title, column == CDeviceListModel::kRowColumn ? 0 : width + kCellRoom);
         if (column == CDeviceListModel::kIndexColumn)
             SetColumnEditor(column, 2, 0, 4, kIndexChars, rowHeight);
         else if (column == CDeviceListModel::kName4Column)
@@ -98,7 +104,11 @@ void CDeviceListCtrl::OnCellTextChanged(int packed, const QString& previous)
     list.SetCell(row, column, GetItemText(row, column).toStdString());
     editor_.OnInPlaceEditDone(row, column, previous.toStdString());
     // The cell shows what the editor made of the text (upper case, aligned, or put back).
-    SetItemText(row, column, QString::fromStdString(list.Cell(row, column)));
+    const QString shown = QString::fromStdString(list.Cell(row, column));
+    SetItemText(row, column, shown);
+    const int wanted = fontMetrics().horizontalAdvance(shown) + kCellRoom;
+    if (!isColumnHidden(column) && columnWidth(column) < wanted)
+        setColumnWidth(column, wanted);
 }
 
 void CDeviceListCtrl::OnHeaderClicked(int column)

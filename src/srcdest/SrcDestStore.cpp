@@ -3,6 +3,7 @@
 #include "platform/Format.h"
 #include "platform/Prompt.h"
 #include "srcdest/SrcDestEditor.h"
+#include "store/TsxDataStore.h"
 
 // Validation of the list and its storing into the controller configuration.
 
@@ -119,8 +120,16 @@ void CSrcDestEditor::StoreList(int code)
         velk::ShowMessage(velk::Format("These names are listed more than once; only their first row was stored: %s",
                                        names.c_str()));
     }
-    if (context_.store && model_->SaveToDataStore(controllerName_) != 1)
-        velk::ShowMessage(velk::Format("The configuration of %s could not be stored.", controllerName_.c_str()));
+    if (context_.store) {
+        // A store whose folder is gone would take the text into files that reach no disk, or
+        // refuse it without a reason: the user is told why, as a save tells.
+        const std::string refused = context_.store->RefusalOfUnreadableStore(
+            velk::Format("the configuration of %s was not stored", controllerName_.c_str()));
+        if (!refused.empty())
+            velk::ShowMessage(refused, velk::MB_OK | velk::MB_ICONWARNING);
+        else if (model_->SaveToDataStore(controllerName_) != 1)
+            velk::ShowMessage(velk::Format("The configuration of %s could not be stored.", controllerName_.c_str()));
+    }
     ClearChangeFlags();
     RefreshView();
 }

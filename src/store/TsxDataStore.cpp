@@ -1,5 +1,6 @@
 #include "store/TsxDataStore.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 
@@ -8,6 +9,7 @@
 #include "platform/Paths.h"
 #include "platform/ProgramLog.h"
 #include "platform/Prompt.h"
+#include "platform/TextFile.h"
 #include "store/DSFormat.h"
 #include "store/DSMgr.h"
 #include "store/StorePrompt.h"
@@ -123,6 +125,53 @@ void CTsxDataStore::OpenClient()
     engine_->manager.DSSetRoot(velk::MapDrivePath(rootDirectory_).string());
     clientName_ = kClientName;
     clientHandle_ = engine_->manager.DSOpenClient(clientName_);
+}
+
+bool CTsxDataStore::CheckStoreReadable(const std::string& root, std::filesystem::path& failed, std::error_code& error,
+                                       const std::string& storeName)
+{
+    const std::filesystem::path store = velk::MapDrivePath(root) / storeName;
+    failed = store;
+    if (!velk::CanOpenForReading(store, error))
+        return false;
+    if (!std::filesystem::is_directory(store, error)) {
+        if (!error)
+            error = std::make_error_code(std::errc::not_a_directory);
+        return false;
+    }
+    for (const char* extension : {".dir", ".ndx", ".dat"}) {
+        failed = store / (storeName + extension);
+        if (!velk::CanOpenForReading(failed, error))
+            return false;
+    }
+    return true;
+}
+
+std::string CTsxDataStore::UnreadableStoreText(const std::string& root, const std::string& refused)
+{
+    return velk::Format("The datastore in %s is missing or cannot be read: %s.", root.c_str(), refused.c_str());
+}
+
+std::string CTsxDataStore::RefusalOfUnreadableStore(const std::string& refused) const
+{
+    Lock lock(*this);
+    std::filesystem::path failed;
+    std::error_code error;
+    if (!storeOpen_ || CheckStoreReadable(rootDirectory_, failed, error, storeName_))
+        return {};
+    return UnreadableStoreText(rootDirectory_, refused) + "\n" + velk::FailureLine(failed, error);
+}
+
+bool CTsxDataStore::RefuseAddToUnreadableStore() const
+{
+    const std::string text = RefusalOfUnreadableStore("no device was added");
+    if (text.empty())
+        return false;
+    std::string line = text;  // one line of the log
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    velk::WriteProgramLog(line);
+    DeferMessage(text);
+    return true;
 }
 
 bool CTsxDataStore::IsStoreOpen() const
@@ -325,6 +374,8 @@ int CTsxDataStore::WriteDeviceDataLocked(const std::string& name, std::string_vi
 int CTsxDataStore::AddDevice(const CQrtData& header, const std::string& model)
 {
     Lock lock(*this);
+    if (RefuseAddToUnreadableStore())
+        return 0;
     CQrtData device = header;
     DSObjectInfo info;
     info.kind = kAddedKind;
@@ -345,6 +396,8 @@ int CTsxDataStore::AddDevice(const CQrtData& header, const std::string& model)
 int CTsxDataStore::RegisterDevice(const CQrtData& header)
 {
     Lock lock(*this);
+    if (RefuseAddToUnreadableStore())
+        return 0;
     return RegisterDeviceLocked(header);
 }
 

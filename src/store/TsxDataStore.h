@@ -54,6 +54,20 @@ public:
 
     // Root "c:\velkdatastore\" (given to the manager), device list emptied; 1.
     int OnNewDocument();
+    // Whether the store under root is still there and readable: its folder and its three
+    // container files open for reading. Otherwise failed names what could not be opened and
+    // error says why. A store whose folder was deleted or unmounted under an open document
+    // would take changes into files that reach no disk, or refuse them without a reason.
+    static bool CheckStoreReadable(const std::string& root, std::filesystem::path& failed, std::error_code& error,
+                                   const std::string& storeName = kStoreName);
+    // The first line of a change refused for that reason: "The datastore in <root> is missing
+    // or cannot be read: <refused>."
+    static std::string UnreadableStoreText(const std::string& root, const std::string& refused);
+    // The whole refusal of a change to the open store when its folder is missing or cannot be
+    // read (the line above, then the path and the system's reason); empty when the store can
+    // be read, or none is open.
+    std::string RefusalOfUnreadableStore(const std::string& refused) const;
+
     // Keeps the root text (a drive path such as "c:\velkdatastore\" or a POSIX path) and the
     // store name, opens the client, opens (creating when missing) the store and deletes the
     // edit copies in it. Returns the client handle (-1 when no client could be opened);
@@ -101,10 +115,13 @@ public:
     // Lists the device and creates its object (kind 2, type of the model) or, when an object
     // of that name exists, takes it with the header's model set to the argument. 1 when the
     // device is listed afterwards; 0 when its object could neither be created nor found.
+    // Both adds refuse a device while the open store's folder is missing or cannot be read:
+    // 0, nothing listed, and "The datastore in <root> is missing or cannot be read: no device
+    // was added." with the path and the system's reason shown once the lock is let go.
     int AddDevice(const CQrtData& header, const std::string& model);
     // Lists the device and creates its object (kind 3, type of the header's display model)
     // when the store has none. 1 newly listed with its object found or created; 2 the name
-    // was already listed, or creating the object failed.
+    // was already listed, or creating the object failed; 0 refused as above.
     int RegisterDevice(const CQrtData& header);
     // RegisterDevice on a fresh header: name cut to 16 characters, type 0, family 0,
     // address "0.0.0.0", the model, port -1, reserved -1, node id 255.
@@ -255,6 +272,8 @@ private:
     struct Engine;
 
     void DeferMessage(const std::string& text) const { deferredMessages_.push_back(text); }
+    // True (the refusal logged and deferred) when no device may be added now.
+    bool RefuseAddToUnreadableStore() const;
     // The prompt's answer to the choice; velk::IDCANCEL without a prompt. Never under the lock.
     int Ask(const StoreChoice& choice) const;
     void ReadFailed(const std::string& name) const;

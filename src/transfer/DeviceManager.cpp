@@ -58,6 +58,7 @@ bool DeviceManager::Post(std::unique_ptr<DevMgrMsg> request)
         std::lock_guard guard(queueLock_);
         queue_.push_back(std::move(request));
         ++postedCount_;
+        idle_ = false;
     }
     Wake();
     return true;
@@ -109,6 +110,9 @@ void DeviceManager::ServiceOnce()
             Transfer(*transfer);
     }
     ServiceConnections();
+    // The reports of what ended in this cycle were delivered above.
+    std::lock_guard guard(queueLock_);
+    idle_ = queue_.empty() && connections_.empty();
 }
 
 std::unique_ptr<DevMgrMsg> DeviceManager::TakeRequest()

@@ -59,6 +59,9 @@ public:
     // then service the open connections.
     void ServiceOnce();
     size_t GetOpenConnectionCount() const { return openConnections_.load(); }
+    // Every request posted so far has been taken and every connection it opened has ended: the
+    // rows of their commands have had their last report. Any thread.
+    bool IsIdle() const { return idle_.load(); }
 
 protected:
     int32_t Run() override;
@@ -92,6 +95,8 @@ private:
     std::condition_variable taken_;
     std::vector<std::unique_ptr<CConfSocket>> connections_;
     std::atomic<size_t> openConnections_{0};
+    // False from a Post until a cycle ends with the queue empty and no connection open.
+    std::atomic<bool> idle_{true};
     std::function<bool()> restoreTieLines_;
     Clock clock_;
 };

@@ -24,20 +24,17 @@ void CSendRunFigures::End(const CTransferDriver::SendRunCounts& counts)
     running_ = false;
 }
 
-bool CSendRunFigures::Apply(const DevMgrCBMsg& report)
+void CSendRunFigures::Apply(const DevMgrCBMsg& report)
 {
     const auto* update = dynamic_cast<const DevMgrCBMsgDownloadUpdate*>(&report);
     if (update == nullptr)
-        return false;
+        return;
     const StatusRecord& record = update->GetRecord();
     if (record.commandId < 0)
-        return false;
+        return;
     lastReportedId_ = std::max(lastReportedId_, record.commandId);
-    if ((!running_ && !ended_) || record.commandId < firstRunId_)
-        return false;
-    const std::string before = ended_ ? Text() : std::string();
-    commands_[record.commandId] = {update->GetName().value_or(std::string()), record.progress < 0};
-    return ended_ && Text() != before;
+    if ((running_ || ended_) && record.commandId >= firstRunId_)
+        commands_[record.commandId] = {update->GetName().value_or(std::string()), record.progress < 0};
 }
 
 int CSendRunFigures::FailedInTransfer() const
@@ -49,6 +46,11 @@ int CSendRunFigures::FailedInTransfer() const
             devices[command.first] = command.second;
     }
     return static_cast<int>(std::count_if(devices.begin(), devices.end(), [](const auto& d) { return d.second; }));
+}
+
+std::string CSendRunFigures::RunEndText() const
+{
+    return ended_ ? CTransferDriver::SendRunEndText(counts_) : std::string();
 }
 
 std::string CSendRunFigures::Text() const

@@ -9,8 +9,8 @@
 
 class DevMgrCBMsg;
 
-// The figures of the last send run as the status bar shows them once the run has ended: the
-// devices submitted for programming, skipped and failed. The run ends before its transfers
+// The figures of the last send run as the status bar shows them once its transfers have ended:
+// the devices submitted for programming, skipped and failed. The run ends before its transfers
 // do; a submitted device whose command then fails (its row on the program-status page says
 // "Failed") counts as failed from then on, and as submitted again when a later record of it
 // goes on. A run's commands are those first reported after it started whose configuration
@@ -24,11 +24,12 @@ public:
     void Start();
     // The run has ended with its own figures and the files it submitted.
     void End(const CTransferDriver::SendRunCounts& counts);
-    // A transfer report; only per-command ones count. True when the figures changed.
-    bool Apply(const DevMgrCBMsg& report);
+    // A transfer report; only per-command ones count.
+    void Apply(const DevMgrCBMsg& report);
     bool HasEnded() const { return ended_; }
-    // The run's end line with its figures now.
+    // The run's end line with its figures now, and as the run said it (empty before an end).
     std::string Text() const;
+    std::string RunEndText() const;
 
 private:
     int FailedInTransfer() const;

@@ -53,6 +53,10 @@ constexpr const char* kRunStartText = "Sending configurations to all devices..."
 constexpr const char* kPanelsRunStartText = "Sending configurations to the panels...";
 constexpr const char* kRunEndText =
     "Sending configurations ended: %d device%s submitted for programming, %d skipped, %d failed";
+// Ours: programming one device says when it starts and ends the same way.
+constexpr const char* kDeviceStartText = "Sending the configuration to %s...";
+constexpr const char* kDeviceSentText = "Sending the configuration to %s ended: submitted for programming";
+constexpr const char* kDeviceNotSentText = "Sending the configuration to %s ended: not sent";
 
 void Tell(const std::string& text)
 {
@@ -136,40 +140,48 @@ int CTransferDriver::ProgramDevice(const std::string& name)
         Tell(velk::Format(kNotActiveText, name.c_str()));
         return 1;
     }
+    RunStatus(velk::Format(kDeviceStartText, name.c_str()));
+    const bool sent = SendDevice(name, time);
+    RunEnded(velk::Format(sent ? kDeviceSentText : kDeviceNotSentText, name.c_str()));
+    return 1;
+}
+
+bool CTransferDriver::SendDevice(const std::string& name, const std::tm& time)
+{
     DeviceRun device = StartDeviceRun(name, time, true);
 
     std::string stored;
     if (device.damaged) {
         Tell(velk::Format(kRefusedText, name.c_str(), kDamagedReason));
-        return 1;
+        return false;
     }
     if (store_.ReadDeviceData(name, stored) != 1 || stored.empty()) {
         Tell(kNoConfigurationText);
-        return 1;
+        return false;
     }
     device.request->SetKind(CModelNames::IsControllerModel(device.model) ? kProgramController : kProgramPanel);
     if (!IsDiscovered(name, device.model, device.type)) {
         Tell(kNotFoundText);
-        return 1;
+        return false;
     }
     if (!device.entry) {
         if (CModelNames::IsPanelModel(device.model))
             Tell(NoEditorText(name, device.model));
-        return 1;
+        return false;
     }
     if (!device.refreshed) {
         Tell(RefusedText(name, device.findings, kNotRefreshedReason));
-        return 1;
+        return false;
     }
     CDeviceRefresher::Findings built;
     if (!Build(*device.request, {name, device.model, device.run.runName, name, &stored, *device.entry, nullptr},
                &built)) {
         Tell(built.refusal.empty() ? velk::Format(kFileNotWrittenText, DeviceConfigFileName(name).c_str())
                                    : RefusedText(name, built, ""));
-        return 1;
+        return false;
     }
     Post(std::move(device.request));
-    return 1;
+    return true;
 }
 
 int CTransferDriver::VerifyDevice(const std::string& name)
@@ -324,9 +336,9 @@ int CTransferDriver::SendConfigurationsToAllDevices(char panelsOnly)
         Post(std::move(request));
     const std::string end = SendRunEndText(counts);
     velk::WriteProgramLog(end);
-    RunStatus(end);
-    if (hooks_.runEnded)
-        hooks_.runEnded(counts);
+    if (hooks_.runCounted)
+        hooks_.runCounted(counts);
+    RunEnded(end);
     return 1;
 }
 
@@ -617,6 +629,14 @@ void CTransferDriver::RunStatus(const std::string& text)
 {
     if (hooks_.runStatus)
         hooks_.runStatus(text);
+}
+
+void CTransferDriver::RunEnded(const std::string& text)
+{
+    if (hooks_.runEnded)
+        hooks_.runEnded(text);
+    else
+        RunStatus(text);
 }
 
 void CTransferDriver::Post(std::unique_ptr<DevMgrMsgXferDevCfg> request)

@@ -27,15 +27,15 @@ class DevMgrMsgXferDevCfg;
 // one durable step of the store; the single-device operations are refused (with the
 // lock's message) while a run holds it. Messages and dialogs go through the prompt.
 //
-// A send run tells its start and its end (how many devices it submitted, skipped and failed)
-// through runStatus, and names every device it does not send, with the reason, among the
-// program-status page's messages (generalStatus) and in the program log, once: a panel whose
-// stored copy is missing, damaged (read once, before any editor loads it) or no panel file of
-// its model is not sent, and no default is sent in its place; what a panel's editor found
-// worth saying about a panel it sends (a template it could not use) follows its line. A text
-// the run would show in a box a second time (a damaged template read for several panels) is
-// shown once. It makes a run directory only for a file it writes there, so it leaves no empty
-// one behind; the run counter moves on as before.
+// A send run tells its start (runStatus) and its end (runEnded: how many devices it submitted,
+// skipped and failed; runCounted gives the figures themselves), and names every device it does
+// not send, with the reason, among the program-status page's messages (generalStatus) and in
+// the program log, once: a panel whose stored copy is missing, damaged (read once, before any
+// editor loads it) or no panel file of its model is not sent, and no default is sent in its
+// place; what a panel's editor found worth saying about a panel it sends (a template it could
+// not use) follows its line. A text the run would show in a box a second time (a damaged
+// template read for several panels) is shown once. It makes a run directory only for a file it
+// writes there, so it leaves no empty one behind; the run counter moves on as before.
 //
 // The store, the parameters, the refresh table and the lock must outlive the driver.
 class CTransferDriver {
@@ -65,12 +65,16 @@ public:
         std::function<void(std::unique_ptr<DevMgrMsgXferDevCfg>)> post;
         // A line for the program-status page (a general status).
         std::function<void(const std::string&)> generalStatus;
-        // A send run's start and end line, for the status bar; called on the run's thread.
+        // A send run's start line, and the start line of programming one device, for the status
+        // bar; called on the run's thread.
         std::function<void(const std::string&)> runStatus;
-        // A send run's start, and its end with its figures (after its end line); called on
-        // the run's thread.
+        // Their end line, once the run has handed the transfer manager all it sends: for the
+        // status bar when the transfers have ended. Not set: runStatus takes it.
+        std::function<void(const std::string&)> runEnded;
+        // A send run's start, and its figures (just before its end line), for the status bar's
+        // figures once its transfers have ended; called on the run's thread.
         std::function<void()> runStarted;
-        std::function<void(const SendRunCounts&)> runEnded;
+        std::function<void(const SendRunCounts&)> runCounted;
         // Sets the template panels' load count to 0 before a device's refresh.
         std::function<void()> resetTemplateLoadCount;
         // The silent or dialog set-up of missing transfer parameters.
@@ -88,7 +92,8 @@ public:
                     CSendRunLock& runLock, Hooks hooks);
 
     // Programs one device with a kind-1 (panel) or kind-3 (controller) request. 1; 0 when
-    // refused because a send run is under way.
+    // refused because a send run is under way. An active device's programming says when it
+    // starts and ends (runStatus, runEnded), as a send run does.
     int ProgramDevice(const std::string& name);
     // Compares one panel with its configuration (kind 2). 1 when a request was posted.
     int VerifyDevice(const std::string& name);
@@ -178,6 +183,9 @@ private:
     // A device a send run does not send, named with the reason among the run's messages.
     Outcome Skip(Outcome outcome, const std::string& text);
     void RunStatus(const std::string& text);
+    void RunEnded(const std::string& text);
+    // ProgramDevice's steps for an active device: true when its request was posted.
+    bool SendDevice(const std::string& name, const std::tm& time);
     // The build step: the file written into the request's run directory (made when missing)
     // and entered in the file map. false when no file was added (nothing to send for that
     // device); a template panel's editor says why in the findings (when given).

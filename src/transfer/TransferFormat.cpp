@@ -83,6 +83,8 @@ std::optional<CDeviceRecord> ParseRollCallReply(const RollCallDatagram& reply)
     record.address = FieldText(&reply[kReplyAddress], kReplyTextField);
     record.name = FieldText(&reply[kReplyName], kReplyNameField);
     CConfNameFormatter::Trim(record.name, 2);
+    // The name goes into the configuration texts, which a byte 0xFF would end.
+    CConfNameFormatter::ReplaceEndOfInputByte(record.name);
     return record;
 }
 

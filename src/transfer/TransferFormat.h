@@ -35,7 +35,7 @@ constexpr size_t kReplyNameField = 17;
 RollCallDatagram BuildRollCallRequest();
 
 // A reply as the list takes it: model normalised by the button-group mask and trimmed, name
-// trimmed, address as sent. nullopt for a device that is not to be listed (port -1).
+// trimmed with a byte 0xFF in it made "y" (the name rules), address as sent. nullopt for a device that is not to be listed (port -1).
 std::optional<CDeviceRecord> ParseRollCallReply(const RollCallDatagram& reply);
 
 // Status record: 112 bytes per report of a device about one command.

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTest>
 
 #include <memory>
@@ -38,7 +39,8 @@ TEST(AuxGridViewTest, ViewFollowsItsTable)
     EXPECT_EQ(view.model()->rowCount(), 642);
     EXPECT_EQ(view.model()->columnCount(), 4);
     EXPECT_EQ(view.columnWidth(0), 30);
-    EXPECT_EQ(view.columnWidth(1), view.fontMetrics().horizontalAdvance(" Source Devices "));
+    // Measured on its text, with the room the cell keeps around it.
+    EXPECT_GT(view.columnWidth(1), view.fontMetrics().horizontalAdvance(" Source Devices "));
     EXPECT_EQ(view.rowHeight(5), 16);
     EXPECT_EQ(view.model()->index(0, 1).data().toString(), "Source Devices");
     EXPECT_EQ(view.model()->index(0, 1).data(Qt::ForegroundRole).value<QColor>(), QColor(255, 0, 0));
@@ -48,7 +50,13 @@ TEST(AuxGridViewTest, ViewFollowsItsTable)
     table.SetVisible(true);
     table.SetValue(3, 1, "CAM1");
     EXPECT_TRUE(view.isVisible());
-    EXPECT_EQ(view.geometry(), QRect(20, 30, 200, 150));
+    // Placed where the table says, and never so narrow that a column hides behind the scroll bar.
+    EXPECT_EQ(view.geometry().topLeft(), QPoint(20, 30));
+    EXPECT_EQ(view.height(), 150);
+    EXPECT_GT(view.width(), 200);
+    EXPECT_EQ(view.horizontalScrollBar()->maximum(), 0);
+    table.SetPlacement({20, 30, 600, 150});
+    EXPECT_EQ(view.geometry(), QRect(20, 30, 600, 150));
     EXPECT_EQ(view.model()->index(3, 1).data().toString(), "CAM1");
     table.SetRowCount(20);
     EXPECT_EQ(view.model()->rowCount(), 21);
@@ -210,8 +218,12 @@ TEST_F(GridCommandsTest, CellUnderADropAndTheWidthForThreeTexts)
 
     QRect rect(12, 14, 500, 200);
     grid_->FitWidthToText(rect, {"", "", ""});
+    // The widest row number and 50 pixels, or what the grid's columns need when that is more.
     const int expected = grid_->fontMetrics().horizontalAdvance("99999") + 50;
-    EXPECT_EQ(rect, QRect(12, 14, expected, 200));
+    EXPECT_EQ(rect.topLeft(), QPoint(12, 14));
+    EXPECT_EQ(rect.height(), 200);
+    EXPECT_GE(rect.width(), expected);
+    EXPECT_EQ(grid_->horizontalScrollBar()->maximum(), 0);
     EXPECT_EQ(grid_->geometry(), rect) << "the grid follows its placement";
 }
 

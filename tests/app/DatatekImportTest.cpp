@@ -208,6 +208,24 @@ TEST_F(DatatekImportTest, DamagedFilesReadWithoutHarm)
     }
 }
 
+// A byte 0xFF ends the file for the readers: what stands before it is imported, and the program
+// log says where reading stopped.
+TEST_F(DatatekImportTest, AByteFFThatCutsTheFileShortIsLogged)
+{
+    test::TestFolder folder;
+    const fs::path file = folder / "cut.cfg";
+    ASSERT_TRUE(WriteBinaryFile(file, "CONFIGURATION FILE    DESTINATIONS FIRST\nMON 1, 2\nMON \xFF 2, 3\nMON 3, 4\n"));
+    test::FakeControllerModel model(models);
+    EXPECT_EQ(datatek.ParseDatatekFile(file, model), 1);
+    EXPECT_NE(model.Destinations().GetDeviceByName("MON    1"), nullptr);
+    EXPECT_EQ(model.Destinations().GetDeviceByName("MON    3"), nullptr);
+    const auto log = ReadBinaryFile(home.ProgramFolder() / "velk.log");
+    ASSERT_TRUE(log);
+    EXPECT_NE(log->find("Datatek import of " + file.string() + ": reading stopped at a byte 0xFF in line 3"),
+              std::string::npos)
+        << *log;
+}
+
 TEST(ExcludesDatatekFile, DuplicatesDeletionAndOk)
 {
     CVelkApp app;

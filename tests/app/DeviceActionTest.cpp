@@ -66,6 +66,8 @@ protected:
         app.FillMainTabs();
         QObject::connect(&app.Navigation, &CNavigation::ShowPanesForModel,
                          [this](const std::string& model) { log.push_back("panes " + model); });
+        QObject::connect(&app.Navigation, &CNavigation::ShowStatusMessage,
+                         [this](const std::string& line) { statusLines.push_back(line); });
         ASSERT_EQ(doc.OnNewDocument(), 1);
         // Saved into a folder of its own, so that the "On Program" backup has something to copy.
         fs::create_directories(home.Folder().Path() / "studio");
@@ -145,6 +147,8 @@ protected:
     CMainWinTab strip{app};
     RecordingSendRuns sendRuns;
     FakeDeviceDiscovery discovery;
+    // What the status bar was given to say.
+    std::vector<std::string> statusLines;
 };
 
 TEST_F(DeviceActionTest, ProgramAndVerifyOnlyAnActiveDevice)
@@ -267,6 +271,7 @@ TEST_F(DeviceActionTest, CopyThenPaste)
     // Nothing copied yet: both pastes do nothing.
     Popup(CDeviceActionDlg::kPaste);
     Popup(CDeviceActionDlg::kPasteSources);
+    EXPECT_TRUE(statusLines.empty());
     Popup(CDeviceActionDlg::kCopy);
     EXPECT_EQ(app.Drag.CopiedDeviceName, "RLP1");
     app.Flags.TemplateLoadDepth = 3;
@@ -276,6 +281,9 @@ TEST_F(DeviceActionTest, CopyThenPaste)
     Popup(CDeviceActionDlg::kPasteSources, {120, 140}, AnswerOk);
     EXPECT_EQ(Messages(), (std::vector<std::string>{"Paste sources Option is not defined for this device"}));
     EXPECT_TRUE(sendRuns.calls.empty());
+    // The status bar says what Copy and the paste did; the refused paste of sources says nothing there.
+    EXPECT_EQ(statusLines, (std::vector<std::string>{"Copied the configuration of RLP1",
+                                                     "Pasted the configuration of RLP1 onto RLP1"}));
 }
 
 // A paste writes the target through editors of its own (the working view's editor is not
@@ -291,12 +299,15 @@ TEST_F(DeviceActionTest, PasteStoresTheTargetAndMarksTheDocument)
     std::string before;
     ASSERT_EQ(doc.Store.ReadDeviceData("RLP2", before), 1);
 
+    statusLines.clear();
     diagram().Actions().PasteDevice("MX1");
     EXPECT_FALSE(doc.IsModified()) << "an MKP-MX takes no RLP-32 configuration";
+    EXPECT_TRUE(statusLines.empty()) << "a refused target is passed over without a word";
     DeviceRect rect;
     ASSERT_EQ(doc.Store.GetDeviceRect("RLP2", rect), 1);
     diagram().Actions().PasteDevice("RLP2");
     EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(statusLines, std::vector<std::string>{"Pasted the configuration of RLP1 onto RLP2"});
     std::string after;
     ASSERT_EQ(doc.Store.ReadDeviceData("RLP2", after), 1);
     EXPECT_NE(after, before);
@@ -325,6 +336,7 @@ TEST_F(DeviceActionTest, PasteIsRefusedWhileASendRunReadsTheStore)
     AnswerOk();
     DuringASendRun(doc, [this] { diagram().Actions().PasteDevice("RLP2"); });
     EXPECT_EQ(Messages(), (std::vector<std::string>{CSendRunLock::kRefusedText}));
+    EXPECT_TRUE(statusLines.empty());
     std::string after;
     ASSERT_EQ(doc.Store.ReadDeviceData("RLP2", after), 1);
     EXPECT_EQ(after, before);
@@ -350,6 +362,7 @@ TEST_F(DeviceActionTest, PasteOntoManyPanelsAnswersBetweenTargets)
     EXPECT_TRUE(stored("RLP3"));
     EXPECT_FALSE(stored("MX1")) << "an MKP-MX takes no RLP-32 configuration";
     EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(statusLines, std::vector<std::string>{"Pasted the configuration of RLP1 onto RLP2, RLP3"});
 }
 
 // The picture over the target: light grey, the picture centred, clipped to the rectangle less

@@ -22,6 +22,7 @@
 #include "app/frame/DeviceNameDlg.h"
 #include "app/frame/RLPNewPanelTypeSelDlg.h"
 #include "app/views/DeviceActionDlg.h"
+#include "controller/QX7NameDlg.h"
 #include "panels/Artefacts.h"
 #include "platform/DialogFit.h"
 #include "support/DialogChecks.h"
@@ -65,6 +66,19 @@ TEST(DeviceNameDlgTest, NameIsNeverBlankKeepsItsLeadingBlanksAndHoldsSixteenChar
     again.show();
     ButtonNamed(again, IDCANCEL)->click();
     EXPECT_EQ(again.result(), IDCANCEL);
+}
+
+// The names of new devices, typed for a device or for an imported controller, keep no byte
+// 0xFF: it would end the configuration texts they go into.
+TEST(DeviceNameDlgTest, NewDeviceNamesKeepNoByteFF)
+{
+    CDeviceNameDlg device;
+    device.Name = " P\xFF 1";
+    EXPECT_TRUE(device.OnOK());
+    EXPECT_EQ(device.Name, " Py 1");
+    CQX7NameDlg controller;
+    EXPECT_TRUE(controller.OnOK("MAIN\xFF"));
+    EXPECT_EQ(controller.Name, "MAINy");
 }
 
 TEST(AddDeviceDlgTest, ButtonsEndThePopupWithTheirResults)
@@ -144,9 +158,9 @@ TEST(RLPNewPanelTypeSelDlgTest, ResultContract)
     };
     const auto clickOk = [](CRLPNewPanelTypeSelWindow& window) { window.findChild<QPushButton*>("1")->click(); };
     const auto type = [](const char* text) {
+        // Typed as the dialog opened: over the proposed model.
         return [text](CRLPNewPanelTypeSelWindow& window) {
             window.ModelText()->setFocus();
-            window.ModelText()->selectAll();
             QTest::keyClicks(window.ModelText(), text);
         };
     };

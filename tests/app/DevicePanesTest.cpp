@@ -29,6 +29,7 @@
 #include "controller/QX7Editor.h"
 #include "RecordingEditor.h"
 #include "SendRunHold.h"
+#include "WindowInput.h"
 #include "model/DeviceDiscovery.h"
 #include "platform/Paths.h"
 #include "support/FastRollCall.h"
@@ -464,16 +465,18 @@ TEST_F(CataloguePaneTest, SourceDraggedInAPanelViewEndsInTheWorkingView)
     types.RefreshForView();
     strip.resize(600, 400);
     strip.show();
-    Select(*types.Tree(), "SAT 1   ");
-    types.OnBeginDrag();
+    // Pressed on the source in the pane's window and moved over the working view: the mouse
+    // goes where the window system sends it, the capture decides who takes it.
+    const QPoint item = Select(*types.Tree(), "SAT 1   ");
+    WindowInput input(types);
+    const QPoint over = types.mapFromGlobal(strip.WorkingView().viewport()->mapToGlobal(QPoint(20, 20)));
+    input.PressAndMove(input.At(*types.Tree()->viewport(), item), over);
     EXPECT_EQ(app.Drag.DragKind, 1);
     EXPECT_EQ(app.Drag.DragSourceText, "SAT 1   ");
-    EXPECT_EQ(QWidget::mouseGrabber(), &strip.WorkingView());
+    EXPECT_EQ(QWidget::mouseGrabber(), strip.WorkingView().viewport());
     EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
 
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(20, 20), QPointF(20, 20), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QCoreApplication::sendEvent(strip.WorkingView().viewport(), &release);
+    input.Release(over);
     EXPECT_EQ(app.Drag.DragInProgress, 0);
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
@@ -665,6 +668,30 @@ TEST_F(DeviceTypesPaneTest, NothingIsAddedToAStoreThatIsGone)
     EXPECT_NE(Messages()[0].find("velkdatastore: No such file or directory"), std::string::npos) << Messages()[0];
     EXPECT_EQ(doc.Store.GetDeviceCount(), 0);
     EXPECT_FALSE(doc.IsModified());
+    Prompts().AnswerMessage(IDOK);  // the close says the store was not put back either
+}
+
+// The store's folder gone while a dragged panel's name and model are asked: the store's add
+// says why no device was added, and lists none.
+TEST_F(DeviceTypesPaneTest, APanelDraggedWhileTheStoreGoesIsNotAddedAndSaysWhy)
+{
+    const std::string root = doc.Store.GetRootDirectory();
+    Select(*pane->Tree(), "Panel");
+    pane->OnBeginDrag();
+    AnswerName("Panel", "MON");
+    Prompts().AnswerDialog([&root](ModalDialog& dialog) {
+        dynamic_cast<CRLPNewPanelTypeSelDlg&>(dialog).ChosenModel = "VDP-40";
+        std::filesystem::remove_all(MapDrivePath(root) / "velkdatastore");
+        return IDOK;
+    });
+    Prompts().AnswerMessage(IDOK);
+    pane->OnLButtonUp();
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].rfind("The datastore in " + root + " is missing or cannot be read: no device was added.\n", 0),
+              0u)
+        << Messages()[0];
+    EXPECT_EQ(doc.Store.FindDeviceIndex("MON"), -1);
+    EXPECT_EQ(doc.Store.GetDeviceCount(), 0);
     Prompts().AnswerMessage(IDOK);  // the close says the store was not put back either
 }
 

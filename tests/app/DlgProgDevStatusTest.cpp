@@ -48,7 +48,8 @@ TEST(DlgProgDevStatusWidget, ReportsFromAWorkerArriveOnTheUserInterfaceThread)
     ASSERT_EQ(dialog.Messages()->count(), 1);
     EXPECT_EQ(dialog.Messages()->item(0)->text(), "P hello");
     EXPECT_EQ(dialog.List()->model()->headerData(3, Qt::Horizontal).toString(), "Progress");
-    EXPECT_EQ(dialog.List()->columnWidth(4), 250);
+    // The message column is 250 wide, or takes the rest of a wider frame.
+    EXPECT_GE(dialog.List()->columnWidth(4), 250);
     EXPECT_EQ(dialog.OnReportMessage(0, nullptr), 0);
 
     dialog.List()->selectRow(0);
@@ -75,6 +76,8 @@ TEST(DlgProgDevStatusWidget, ProgressCellsAreThePlatformsBarWithTheTextCentred)
         dialog.PostReport(Update(row + 1, values[row], "panel " + std::to_string(row + 1)));
     ProcessEvents();
     QTableView* list = dialog.List();
+    // The columns reach across the frame: the message column takes what the others leave.
+    EXPECT_EQ(list->horizontalHeader()->length(), list->viewport()->width());
     const QImage shot = list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QString output = QCoreApplication::applicationDirPath() + "/../test-output";
     QDir().mkpath(output);

@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 
 #include "PanelProgramTest.h"
+#include "WindowInput.h"
 #include "app/VelkApp.h"
 #include "app/frame/MainFrame.h"
 #include "app/frame/MainWinTab.h"
@@ -88,6 +89,7 @@ protected:
                 continue;
             for (int f = 0; f < groupItem->childCount(); ++f) {
                 if (groupItem->child(f)->text(0).trimmed().toStdString() == function) {
+                    groupItem->setExpanded(true);
                     groupItem->child(f)->setSelected(true);
                     return groupItem->child(f);
                 }
@@ -134,12 +136,20 @@ TEST_F(FunctionDragAppTest, AFunctionDraggedFromThePaneOntoAKeyAssignsIt)
         CButtonList& keys = editor->GetButtons();
         ASSERT_NE(keys.GetFunctionGroup(c.key), groupNumber) << "the key had another function";
 
-        Pane().OnBeginDrag();
-        ASSERT_EQ(app.Drag.DragInProgress, 1);
+        // Pressed on the function in the pane, moved over the key and released there, through
+        // the program's window.
+        WindowInput input(*app.Navigation.MainFrame);
+        QTreeWidget& tree = *Pane().Tree();
+        QTreeWidgetItem* item = SelectFunction(group, function);
+        tree.scrollToItem(item);
         const ButtonRect rect = keys.GetButtonRect(c.key);
         const QPoint lowerHalf((rect.left + rect.right) / 2, rect.bottom - (rect.bottom - rect.top) / 4);
-        QTest::mouseClick(View().viewport(), Qt::LeftButton, {}, lowerHalf);
+        const QPoint onKey = input.At(*View().viewport(), lowerHalf);
+        input.PressAndMove(input.At(*tree.viewport(), tree.visualItemRect(item).center()), onKey);
+        ASSERT_EQ(app.Drag.DragInProgress, 1);
+        input.Release(onKey);
         EXPECT_EQ(app.Drag.DragInProgress, 0);
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
         EXPECT_EQ(keys.GetFunctionGroup(c.key), groupNumber);
         EXPECT_EQ(keys.GetFunctionNumber(c.key), opcode);
         EXPECT_EQ(keys.GetUpperDevice(c.key), -1);

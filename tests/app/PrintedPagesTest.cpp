@@ -166,6 +166,18 @@ void ExpectNoWordsTouch(std::vector<Word> words, int page)
     }
 }
 
+// A catalogue device in use, named by its index after a word ("MON    3", "M  3").
+CSrcDestDeviceDef ListDevice(int index, const char* name8, const char* name4, int levelCount)
+{
+    CSrcDestDeviceDef device;
+    device.deviceIndex = index;
+    device.name8 = Format("%s%5d", name8, index);
+    device.name4 = Format("%s%3d", name4, index);
+    device.inUse = 1;
+    device.levelCount = levelCount;
+    return device;
+}
+
 // The main view with the list printer in front of the controller printer, as the program
 // wires them; pages go to PDF files in the output folder.
 class PrintedPagesTest : public ::testing::Test {
@@ -214,12 +226,7 @@ protected:
             model.AddLevel({level, levels[level - 1], "Analog Video", 1, "0", "", 4095});
         *model.TiePools.GetPool(0) = {2, 0x1, 0x1, 1, 5, "MCR TIES", -1};
         for (int i = 1; i <= 60; ++i) {
-            CSrcDestDeviceDef device;
-            device.deviceIndex = i;
-            device.name8 = Format("MON%5d", i);
-            device.name4 = Format("M%3d", i);
-            device.inUse = 1;
-            device.levelCount = 4;
+            CSrcDestDeviceDef device = ListDevice(i, "MON", "M", 4);
             device.levels.fill(i);
             model.Destinations.AddDevice(device);
             if (i % 10 == 3) {
@@ -290,6 +297,47 @@ TEST_F(PrintedDestinationListTest, PagesReadAtTheListFontsSize)
     EXPECT_FALSE(Rules(page, left, right, int(sheet.Y(footerRule) - 2), int(sheet.Y(footerRule) + 3)).empty())
         << "no rule above the footer";
 
+    ExpectNoWordsTouch(words, 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// the source list
+
+// A source list whose AUD column holds a salvo name ("SALVOSV128") beside short numbers: on
+// screen the column is as wide as that name, and so on paper, where it stays clear of the
+// RS422 column's numbers.
+TEST_F(PrintedPagesTest, SourceListLevelColumnsHoldTheirLongestCell)
+{
+    CQX7Editor& model = editor.Model();
+    model.AddLevel({1, "AUD", "Analog Video", 1, "0", "", 4095});
+    model.AddLevel({2, "RS422", "Analog Video", 1, "0", "", 4095});
+    for (int i = 1; i <= 12; ++i) {
+        CSrcDestDeviceDef device = ListDevice(i, "VTR", "V", 2);
+        device.levels.fill(-1);
+        device.levels[0] = i == 3 ? CDeviceListModel::kLastSalvoSave : i;
+        device.levels[1] = 900 + i;
+        model.Sources.AddDevice(device);
+    }
+    editor.SetListType(7);
+    editor.BuildList();
+    CWorkingView working{app};
+    editor.SetParentView(&working);
+    QImage screen(800, 600, QImage::Format_RGB32);
+    QPainter painter(&screen);
+    editor.DrawPanel(painter, working);
+    ASSERT_NE(editor.ListControl(), nullptr);
+    app.Navigation.CurrentViewName = "srcdesteditor";
+
+    const QTableWidget& list = *editor.ListControl();
+    const int aud = CDeviceListModel::kFirstLevelColumn;
+    EXPECT_GT(list.columnWidth(aud), list.fontMetrics().horizontalAdvance("SALVOSV128"));
+
+    const QString pdf = TestOutputFolder() + "/PrintedSourceList.pdf";
+    ASSERT_EQ(Print(pdf), 1);
+    const std::vector<QImage> pictures = RenderPdfPages(pdf, "PrintedSourceList", 1, kPictureDpi);
+    ASSERT_FALSE(pictures.front().isNull());
+    const std::vector<Word> words = PdfWords(pdf);
+    ASSERT_EQ(WordsOf(words, 1, "SALVOSV128").size(), 1u);
     ExpectNoWordsTouch(words, 1);
 }
 

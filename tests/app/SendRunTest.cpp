@@ -293,8 +293,9 @@ TEST_F(SendRunTest, ProgramFromACommandBacksUpOnlyAnActiveDevice)
 }
 
 // A send of the controller beside two panels it cannot send, as the engineer sees it: the
-// status bar says when the run starts and when it ends, with what it did; the Program tab names
-// both panels with their reasons and shows the controller's transfer as a progress bar with
+// status bar says when the run starts and, once the transfer's row has ended, that it ended,
+// with what it did; the Program tab names both panels with their reasons and shows the
+// controller's transfer as a progress bar with
 // its percentage centred. The transfer goes over loopback to a simulated device (the roll call
 // is a fake: no broadcast). The page is kept as a picture in the build tree's test-output
 // folder.
@@ -314,9 +315,15 @@ TEST_F(SendRunTest, ASendSaysWhenItStartsAndEndsAndNamesWhatItDidNotSend)
     StartTransferManager();
     DeviceManager& manager = *app.GetDeviceManager();
     std::vector<std::string> statusLines;
-    QObject::connect(Frame().statusBar(), &QStatusBar::messageChanged, [&statusLines](const QString& line) {
-        if (!line.isEmpty())
-            statusLines.push_back(line.toStdString());
+    // Whether the page's row had ended when each line appeared.
+    std::vector<bool> rowEnded;
+    DlgProgDevStatus* shown = app.GetWorkingView()->ProgramStatus();
+    QObject::connect(Frame().statusBar(), &QStatusBar::messageChanged, [&](const QString& line) {
+        if (line.isEmpty())
+            return;
+        statusLines.push_back(line.toStdString());
+        const ProgMultiColListBox& rows = shown->Model().List();
+        rowEnded.push_back(rows.GetRowCount() == 1 && rows.GetText(0, ProgDevStatusModel::kResult) == "Completed");
     });
     // The engineer watches the Program tab.
     Frame().show();
@@ -345,6 +352,8 @@ TEST_F(SendRunTest, ASendSaysWhenItStartsAndEndsAndNamesWhatItDidNotSend)
                                "Sending configurations to all devices...",
                                "Sending configurations ended: 1 device submitted for programming, 2 skipped, 0 failed"}));
     EXPECT_EQ(Frame().GetStatusMessage(), statusLines.back());
+    // "ended" once the controller's row has had its last report, not while it still reports.
+    EXPECT_EQ(rowEnded, (std::vector<bool>{false, true}));
     std::vector<std::string> messages;
     for (int i = 0; i < page.Messages()->count(); ++i)
         messages.push_back(page.Messages()->item(i)->text().toStdString());
@@ -398,13 +407,13 @@ TEST_F(SendRunTest, AFailedSendIsCountedWhereTheUserLooks)
         return true;
     };
 
+    // The run's end line comes once its transfers have ended.
+    const auto said = [this] { return Frame().GetStatusMessage().starts_with("Sending configurations ended"); };
     std::thread run([&document] { document.ProgramAllDevices(); });
     const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!ended() && std::chrono::steady_clock::now() < deadline)
+    while ((!ended() || !said()) && std::chrono::steady_clock::now() < deadline)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     run.join();
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
     manager.Stop(true);
 
     ASSERT_TRUE(ended());

@@ -331,8 +331,11 @@ TEST_F(StoredCopiesAppTest, ASendRunSendsTheGoodPanelsAndNamesEachBadCopyOnce)
     }
     for (const auto& [name, copy] : copies)
         EXPECT_TRUE(Read(name) == copy) << name << " never stored over";
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
+    // The run's end line comes once its transfers have ended.
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!startup->MainFrame()->GetStatusMessage().starts_with("Sending configurations ended") &&
+           std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(startup->MainFrame()->GetStatusMessage(),
               "Sending configurations ended: 4 devices submitted for programming, 0 skipped, 11 failed");
 }

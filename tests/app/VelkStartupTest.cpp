@@ -22,7 +22,7 @@
 #include <QTabBar>
 #include <QToolBar>
 
-#include "NamespacedProgram.h"
+#include "support/NamespacedProgram.h"
 #include "RecordingEditor.h"
 #include "ShellTestSupport.h"
 #include "app/frame/MainFrame.h"

@@ -605,5 +605,61 @@ TEST(ControllerText, ControlCharactersInNamesNeitherCutNorSplitRows)
               std::vector<std::string>{R"(     1,     "P",        25,         2,     0003,    000c,    10)"});
 }
 
+// A byte 0xFF ends a configuration text for every reader. A text that holds one with more after
+// it is read up to it, and the program log says where reading stopped; a name that holds one
+// (the Latin-1 letter y with diaeresis, from an older store) is written with "y" in its place,
+// so the text reads back whole.
+TEST(ControllerText, ByteFFNeitherEndsAWrittenTextNorGoesUnsaid)
+{
+    using namespace std::string_literals;
+    TestHome home;
+    const std::string cut = "[GROUP_NAMES_TABLE]\n  0, \"CAM\",      5\n"
+                            "[PHYS_SRC_TABLE]\n   1 ,  \"CAM\xFF 1\" ,    \"C  1\" ,   0,    -1,   OFF,     1\n"
+                            "   2 ,  \"CAM   2\" ,    \"C  2\" ,   0,    -1,   OFF,     2\n"
+                            "[PHYS_DST_TABLE]\n   1 ,  \"MON   1\" ,    \"M  1\" ,SYNC,   -1,   -1,   OFF,     1\n";
+    CQX7Editor model;
+    ASSERT_EQ(Parse(model, cut), 1);
+    GroupName group;
+    ASSERT_EQ(model.GetGroupByIndex(0, group, 0), 1) << "what stands before the 0xFF is kept";
+    EXPECT_EQ(group.name, "CAM");
+    EXPECT_EQ(model.Sources.GetDeviceCount(), 0);
+    const auto log = ReadBinaryFile(home.ProgramFolder() / "velk.log");
+    ASSERT_TRUE(log);
+    EXPECT_NE(log->find("Controller configuration: reading stopped at a byte 0xFF in line 4 (byte 69 of 248)"),
+              std::string::npos)
+        << *log;
+
+    // Four sources and three destinations, the first source's names and description holding
+    // the byte: all seven are written, and read back.
+    CQX7Editor held;
+    for (int index = 1; index <= 4; ++index) {
+        CSrcDestDeviceDef source = Device(index, "CAM   " + std::to_string(index), "C  " + std::to_string(index), -1, -1);
+        source.levels.fill(-1);
+        source.levels[0] = index;
+        if (index == 1) {
+            source.name8 = "CAM\xFF   1";
+            source.name4 = "\xFF  1";
+            source.description = "Cam\xE9ra \xFF";
+        }
+        ASSERT_GE(held.Sources.AddDevice(source), 0);
+    }
+    for (int index = 1; index <= 3; ++index) {
+        CSrcDestDeviceDef destination = Device(index, "MON   " + std::to_string(index), "M  1", -1, -1);
+        destination.levels.fill(-1);
+        ASSERT_GE(held.Destinations.AddDevice(destination), 0);
+    }
+    const std::string written = Render(held);
+    EXPECT_EQ(written.find('\xFF'), std::string::npos);
+    CQX7Editor reread;
+    ASSERT_EQ(Parse(reread, written), 1);
+    EXPECT_EQ(reread.Sources.GetDeviceCount(), 4);
+    EXPECT_EQ(reread.Destinations.GetDeviceCount(), 3);
+    ASSERT_NE(reread.Sources.GetDevice(1), nullptr);
+    EXPECT_EQ(reread.Sources.GetDevice(1)->name8, "CAMy   1");
+    EXPECT_EQ(reread.Sources.GetDevice(1)->name4, "y  1");
+    EXPECT_EQ(reread.Sources.GetDevice(1)->description, "Cam\xE9ra y");
+    EXPECT_EQ(log->size(), ReadBinaryFile(home.ProgramFolder() / "velk.log")->size()) << "nothing more was cut";
+}
+
 }  // namespace
 }  // namespace velk::test

@@ -217,6 +217,28 @@ TEST(ConfNameFormatter, QuotesAndWords)
     EXPECT_EQ(F::GetFirstWord("CAM"), "CAM");
 }
 
+// A byte 0xFF ends a configuration text: a name never keeps it, and keeps its length. The
+// letter y with diaeresis typed as UTF-8 holds no such byte and stays.
+TEST(ConfNameFormatter, ByteFFInANameBecomesY)
+{
+    const struct {
+        const char* name;
+        const char* expected;
+        bool replaced;
+    } cases[] = {
+        {"CAM\xFF 1", "CAMy 1", true},
+        {"\xFF\xFF", "yy", true},
+        {"CAM 1", "CAM 1", false},
+        {"CAM\xC3\xBF", "CAM\xC3\xBF", false},
+        {"", "", false},
+    };
+    for (const auto& c : cases) {
+        std::string name = c.name;
+        EXPECT_EQ(F::ReplaceEndOfInputByte(name), c.replaced) << c.name;
+        EXPECT_EQ(name, c.expected);
+    }
+}
+
 TEST(ConfNameFormatter, PathParts)
 {
     EXPECT_EQ(F::GetPathPart("C:\\tsx\\a.conf", 1), "a.conf");

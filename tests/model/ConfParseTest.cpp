@@ -174,6 +174,37 @@ TEST(ConfParse, ByteFFEndsFileForGood)
     ExpectSteps(row.File(), {{'F', 1, "AB"}, {'F', 2, ""}, {'K', 2, ""}}, "row");
 }
 
+// The end of input of a whole text: its first 0xFF. One that other bytes follow cuts the text
+// short and is logged with where reading stops; the 0xFF padding an imported text ends with,
+// and a text without 0xFF, are not.
+TEST(ConfParse, EndOfInputLogsAByteFFThatCutsTheTextShort)
+{
+    const struct {
+        std::string text;
+        size_t end;
+        const char* logged;  // nullptr: nothing
+    } cases[] = {
+        {"[A]\nrow\n", 8, nullptr},
+        {"[A]\nrow\n\xFF\xFF\xFF", 8, nullptr},
+        {"", 0, nullptr},
+        {"[A]\nCA\xFFM,1\n[B]\n", 6,
+         "Controller configuration of QX7: reading stopped at a byte 0xFF in line 2 (byte 7 of 15); the 8 bytes "
+         "after it were not read."},
+        {"\xFF\xFF[B]", 0, "the 4 bytes after it were not read."},
+    };
+    for (const auto& c : cases) {
+        test::TestHome home;
+        EXPECT_EQ(CConfParse::EndOfInput(c.text, "Controller configuration of QX7"), c.end) << c.text;
+        const auto log = ReadBinaryFile(home.ProgramFolder() / "velk.log");
+        if (!c.logged) {
+            EXPECT_FALSE(log) << *log;
+            continue;
+        }
+        ASSERT_TRUE(log) << c.text;
+        EXPECT_NE(log->find(c.logged), std::string::npos) << *log;
+    }
+}
+
 // A file written on Windows (CR LF) reads exactly like the same text written here (LF);
 // read without text mode, a CR LF would be a line end followed by an empty line.
 TEST(ConfParse, WindowsFileReadsLikeLineFeedText)

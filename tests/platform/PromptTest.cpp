@@ -5,11 +5,14 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextLayout>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "platform/Prompt.h"
 #include "platform/QtPrompt.h"
@@ -18,6 +21,37 @@
 
 namespace velk {
 namespace {
+
+// The lines a text breaks into at each width from narrow to wide, in the application's font.
+std::vector<QString> LineEnds(const QString& text)
+{
+    std::vector<QString> ends;
+    for (int width = 150; width <= 700; width += 5) {
+        QTextLayout layout(text, QApplication::font());
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            ends.push_back(text.mid(line.textStart(), line.textLength()).trimmed());
+        }
+        layout.endLayout();
+    }
+    return ends;
+}
+
+// The export's message names a drive path: wrapped in its box, the path is never broken after
+// its drive letter (the raw text is, at some width).
+TEST(Prompt, ADrivePathStaysWholeWhereAMessageWraps)
+{
+    const std::string text =
+        "Export Src/Dest List completed succesfully in: c:\\velkdatastore\\Export\\studio_VelkExport.txt";
+    const auto endsAtDrive = [](const std::vector<QString>& ends) {
+        return std::any_of(ends.begin(), ends.end(), [](const QString& end) { return end.endsWith("c:"); });
+    };
+    ASSERT_TRUE(endsAtDrive(LineEnds(QString::fromStdString(text))));
+    const QString shown = QtPrompt::ShownText(text);
+    EXPECT_FALSE(endsAtDrive(LineEnds(shown)));
+    EXPECT_EQ(QString(shown).remove(QChar(0x2060)).toStdString(), text) << "the text itself is unchanged";
+}
 
 TEST(Prompt, ScriptedAnswersInOrderAndRecordsTexts)
 {

@@ -248,6 +248,30 @@ TEST_F(DialogModelsTest, GroupFieldRulesAndRefusals)
                                         "Names and descriptions cannot hold a comma or a double quote"}));
 }
 
+// A byte 0xFF in a name entered here (it would end the controller text) becomes "y": in the
+// group, so also in the group table and the composed names, in the long name and description.
+TEST_F(DialogModelsTest, ByteFFInEnteredNamesBecomesY)
+{
+    editor->OpenList(7, CVelkEditor::kLoadStored);
+    DeviceDefinition definition = NewDevice(true);
+    Define dialog(*editor, definition);
+    dialog.Init();
+    dialog.GroupTyped(0, "CAM\xFF");
+    dialog.ExtensionTyped(0, "1");
+    dialog.GroupTyped(1, "C\xFF");
+    dialog.ExtensionTyped(1, "1");
+    dialog.alias = "Cam\xFFra";
+    dialog.description = "\xFF";
+    ASSERT_TRUE(dialog.CollectDefinition());
+    EXPECT_EQ(definition.name8, "CAMY   1");
+    EXPECT_EQ(definition.name4, "CY 1");
+    EXPECT_EQ(definition.alias, "Camyra");
+    EXPECT_EQ(definition.description, "y");
+    GroupName group;
+    ASSERT_TRUE(editor->Model().GetGroupByIndex(definition.group8, group, 0));
+    EXPECT_EQ(group.name, "CAMY");
+}
+
 TEST_F(DialogModelsTest, SeveralRowsGiveRemoveAndNoGroups)
 {
     for (int listType : {7, 8}) {

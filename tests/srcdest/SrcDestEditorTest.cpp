@@ -1,7 +1,9 @@
+#include <filesystem>
 #include <fstream>
 
 #include <gtest/gtest.h>
 
+#include "platform/Paths.h"
 #include "srcdest/SrcDestFixture.h"
 #include "support/ScriptedPrompt.h"
 
@@ -121,6 +123,22 @@ TEST_F(SrcDestEditorTest, ACleanListStoresIntoTheControllerText)
     const size_t line = text.find("\n   7 , ");
     ASSERT_NE(line, std::string::npos);
     EXPECT_NE(text.substr(line, text.find('\n', line + 1) - line).find("\"B\""), std::string::npos);
+}
+
+// The store's folder gone under the document: leaving the list says why its text was not
+// stored, as a save says why it saves nothing.
+TEST_F(SrcDestEditorTest, LeavingForAStoreThatIsGoneSaysWhyNothingWasStored)
+{
+    editor->OpenList(7, CVelkEditor::kLoadStored);
+    ASSERT_TRUE(Edit(RowOf("B"), 1, "7"));
+    const std::filesystem::path folder = velk::MapDrivePath("c:\\cfg\\") / "velkdatastore";
+    std::filesystem::remove_all(folder);
+    ok = 1;
+    Prompts().AnswerMessage(velk::IDOK);
+    EXPECT_EQ(editor->OnTabChange(), 1);
+    EXPECT_EQ(Prompts().Texts(), std::vector<std::string>{"The datastore in c:\\cfg\\ is missing or cannot be read: the "
+                                                          "configuration of QX7 was not stored.\n" +
+                                                          folder.string() + ": No such file or directory"});
 }
 
 TEST_F(SrcDestEditorTest, ADeletedSourceReachesTheListedPanelsOnOk)

@@ -1,6 +1,7 @@
 #include <atomic>
 #include <csignal>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <memory>
 #include <thread>
@@ -197,6 +198,46 @@ TEST_F(TsxDataStoreTest, AStoreThatCannotBeOpenedIsReported)
     EXPECT_GE(fresh.OpenStore("c:\\elsewhere\\", "velkdatastore"), 0);
     EXPECT_TRUE(fresh.IsStoreOpen());
     EXPECT_TRUE(std::filesystem::exists(StoreFolder("c:\\elsewhere\\") / "velkdatastore.ndx"));
+}
+
+// The open store's folder deleted (or unmounted) under the document: no way of adding a
+// device takes it into files that reach no disk; each says why, once the lock is let go, and
+// lists nothing. A store that can be read again takes devices again.
+TEST_F(TsxDataStoreTest, NoDeviceIsAddedToAStoreWhoseFolderIsGone)
+{
+    ASSERT_EQ(store.CreateDevice("KEPT", "RLP-32"), 1);
+    const std::filesystem::path folder = StoreFolder();
+    const std::filesystem::path aside = folder.parent_path() / "aside";
+    std::filesystem::rename(folder, aside);
+    CQrtData header;
+    header.SetName("P1");
+    header.SetModel("RLP-32");
+    const std::function<int()> adds[] = {
+        [&] { return store.AddDevice(header, "RLP-32"); },
+        [&] { return store.RegisterDevice(header); },
+        [&] { return store.CreateDevice("P1", "RLP-32"); },
+        [&] { return store.CreateDeviceOfType("P1", 2, 1); },
+        [&] { return store.CreateDeviceWithModel("P1", 4, 1, "RLP-32"); },
+    };
+    for (const auto& add : adds) {
+        Prompts().AnswerMessage(IDOK);
+        EXPECT_EQ(add(), 0);
+    }
+    EXPECT_EQ(store.GetDeviceCount(), 1);
+    EXPECT_EQ(store.FindDeviceIndex("P1"), -1);
+    const std::vector<std::string> shown = Prompts().Texts();
+    ASSERT_EQ(shown.size(), 5u);
+    const std::string missing = folder.string() + ": No such file or directory";
+    const std::string refusal = "The datastore in c:\\cfg\\ is missing or cannot be read: no device was added.";
+    for (const std::string& text : shown)
+        EXPECT_EQ(text, refusal + "\n" + missing);
+    EXPECT_NE(ProgramLog().find(refusal + " " + missing), std::string::npos);
+    EXPECT_EQ(store.RefusalOfUnreadableStore("x"),
+              "The datastore in c:\\cfg\\ is missing or cannot be read: x.\n" + missing);
+
+    std::filesystem::rename(aside, folder);
+    EXPECT_EQ(store.RefusalOfUnreadableStore("x"), "");
+    EXPECT_EQ(store.CreateDevice("P1", "RLP-32"), 1);
 }
 
 // A directory entry whose size reads 0 does not make a configuration empty: the device reads

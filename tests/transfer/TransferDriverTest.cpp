@@ -172,6 +172,9 @@ TEST_F(TransferDriverTest, ProgramTheControllerSendsItsStoredTextWithTheTieLineL
     EXPECT_EQ(controllers->Calls()[0].loadMode, 0xBEEF);
     EXPECT_TRUE(controllers->Calls()[0].programming);
     EXPECT_EQ(templateResets, 1);
+    // Said as a send run says it: the start, and the end once the request is handed over.
+    EXPECT_EQ(runLines, (std::vector<std::string>{"Sending the configuration to QX7...",
+                                                  "Sending the configuration to QX7 ended: submitted for programming"}));
 
     const auto transfers = Deliver(true);
     ASSERT_EQ(transfers.size(), 1u);
@@ -262,6 +265,11 @@ TEST_F(TransferDriverTest, RefusalsOfProgramAndLocate)
                                      "Program requires a Controller to be defined.",
                                  }));
     EXPECT_TRUE(sent.empty());
+    // A device that does not answer the roll call is refused before anything starts.
+    EXPECT_EQ(runLines, (std::vector<std::string>{"Sending the configuration to EMPTY...",
+                                                  "Sending the configuration to EMPTY ended: not sent",
+                                                  "Sending the configuration to VDP...",
+                                                  "Sending the configuration to VDP ended: not sent"}));
     EXPECT_EQ(parameters.TransferRunCounter, 3);
     // Locate makes its run directory only once it has a controller.
     EXPECT_FALSE(fs::exists(RunFolder("111107_143005_2")));

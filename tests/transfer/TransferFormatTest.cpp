@@ -148,6 +148,15 @@ TEST(RollCallFormat, TextsStopAtTheirFieldAndPortMinusOneIsNotListed)
     EXPECT_FALSE(ParseRollCallReply(Reply("MKP-32", 0, "GONE", 0xFFFFFFFF)));
 }
 
+// A device that announces a name holding the byte 0xFF (the Latin-1 letter y with diaeresis)
+// is listed with "y" in its place: the name would end every configuration text it went into.
+TEST(RollCallFormat, ByteFFInANameIsReplaced)
+{
+    const auto record = ParseRollCallReply(Reply("MKP-32", 0, "STUDIO \xFF 2"));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->name, "STUDIO y 2");
+}
+
 TEST(StatusRecordFormat, BigEndianOnTheWireAndBoundedMessage)
 {
     uint8_t wire[112] = {0x00, 0x00, 0x01, 0x02, 0x00, 0x00, 0x00, 0x01, 0xFF, 0xFF, 0xFF, 0xFB};

@@ -1,8 +1,11 @@
 #include "app/document/DocTransfer.h"
 
+#include <utility>
+
 #include <QCoreApplication>
 #include <QObject>
 #include <QThread>
+#include <QTimer>
 
 #include "app/VelkApp.h"
 #include "app/dialogs/LibraryPrompts.h"
@@ -58,13 +61,10 @@ CTransferDriver::Hooks CDocTransfer::MakeHooks()
             emit document_.SendRunStatus(text);
         });
     };
+    hooks.runEnded = [this](const std::string& text) { OnUserInterfaceThread([this, text] { SayWhenEnded(text); }); };
     hooks.runStarted = [this] { OnUserInterfaceThread([this] { figures_.Start(); }); };
-    hooks.runEnded = [this](const CTransferDriver::SendRunCounts& counts) {
-        OnUserInterfaceThread([this, counts] {
-            figures_.End(counts);
-            // Failures of the controller's transfer may have come in during the run.
-            emit document_.SendRunStatus(figures_.Text());
-        });
+    hooks.runCounted = [this](const CTransferDriver::SendRunCounts& counts) {
+        OnUserInterfaceThread([this, counts] { figures_.End(counts); });
     };
     hooks.resetTemplateLoadCount = [this] { app_.Flags.TemplateLoadDepth = 0; };
     hooks.setup.localAddresses = [] { return CVelkApp::GetLocalIPAddresses(); };
@@ -72,6 +72,37 @@ CTransferDriver::Hooks CDocTransfer::MakeHooks()
     hooks.setup.saveSettings = [this] { OnUserInterfaceThread([this] { document_.SaveSettings(); }); };
     hooks.setup.prompt = &CLibraryPrompts::Shared();
     return hooks;
+}
+
+void CDocTransfer::SayWhenEnded(const std::string& line)
+{
+    endLines_.push_back(line);
+    if (!endWatch_) {
+        endWatch_ = new QTimer(userInterface_.get());
+        endWatch_->setInterval(kEndWatchInterval);
+        QObject::connect(endWatch_, &QTimer::timeout, userInterface_.get(), [this] { SayEndedLines(); });
+    }
+    SayEndedLines();
+}
+
+void CDocTransfer::SayEndedLines()
+{
+    DeviceManager* manager = app_.GetDeviceManager();
+    if (manager && manager->IsRunning() && !manager->IsIdle()) {
+        if (!endWatch_->isActive())
+            endWatch_->start();
+        return;
+    }
+    endWatch_->stop();
+    // Queued: the reports the manager delivered before it fell idle reach the page first.
+    QMetaObject::invokeMethod(
+        userInterface_.get(),
+        [this, lines = std::exchange(endLines_, {})] {
+            // A send run's line with its figures now that its transfers have ended.
+            for (const std::string& line : lines)
+                emit document_.SendRunStatus(line == figures_.RunEndText() ? figures_.Text() : line);
+        },
+        Qt::QueuedConnection);
 }
 
 int CDocTransfer::ProgramWithBackup(const std::string& name)
@@ -86,8 +117,7 @@ int CDocTransfer::ProgramWithBackup(const std::string& name)
 
 void CDocTransfer::OnTransferReport(const DevMgrCBMsg& report)
 {
-    if (figures_.Apply(report))
-        emit document_.SendRunStatus(figures_.Text());
+    figures_.Apply(report);
 }
 
 void CDocTransfer::ProgramDevice(const std::string& name)

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/document/DeviceSendRuns.h"
 #include "transfer/RefreshTable.h"
@@ -13,13 +16,15 @@ class CVelkApp;
 class CVelkDoc;
 class DevMgrCBMsg;
 class QObject;
+class QTimer;
 
 // The document's transfer operations bound to the document and the application: the driver
 // works on the document's data store and transfer parameters, posts to the application's
 // transfer manager, writes its status lines to the program-status page, tells a send run's
 // start and end to the document's listener (CVelkDoc::SendRunStatus) on the user-interface
-// thread, and the run's figures again whenever a failure of its transfers changes them, and
-// resets the template load count. It also holds the refresh table, with every editor registered in it
+// thread (the end once the transfer manager is idle, so that it comes after the last report
+// of the program-status page's rows, and for a send run with its figures counting the devices
+// whose transfers failed) and resets the template load count. It also holds the refresh table, with every editor registered in it
 // (RegisterEditors), and the send-run lock, which whatever changes the document on the
 // user-interface thread takes (CSendRunLock::HoldForChangeOrTell).
 //
@@ -46,15 +51,18 @@ public:
     void LocateDevice(const std::string& name, int nodeId, const std::string& address, int port, int on) override;
     CSendRunLock& RunLock() { return runLock_; }
 
-    // A transfer report the program-status page has taken (user-interface thread): when a
-    // command of the last send run fails, or goes on after failing, the status bar's figures
-    // of the run say so.
+    // A transfer report the program-status page has taken (user-interface thread): the last
+    // send run's figures follow its commands' rows.
     void OnTransferReport(const DevMgrCBMsg& report);
 
 private:
     CTransferDriver::Hooks MakeHooks();
     // Runs the work on the user-interface thread: at once when called there, else queued.
     void OnUserInterfaceThread(std::function<void()> work);
+    // A run's end line: said once the transfer manager has nothing queued or open (watched
+    // every kEndWatchInterval), at once when no manager runs. User-interface thread.
+    void SayWhenEnded(const std::string& line);
+    void SayEndedLines();
     // Every editor's entry in the refresh table, by the model table's editor kind. The panel
     // editors add theirs here as they come.
     void RegisterEditors();
@@ -63,6 +71,11 @@ private:
     CVelkDoc& document_;
     // The receiver of the calls queued to the user-interface thread (it lives there).
     std::unique_ptr<QObject> userInterface_;
+    static constexpr std::chrono::milliseconds kEndWatchInterval{100};
+    // End lines waiting for the transfers, and the timer that watches the manager (made when
+    // first needed, a child of userInterface_).
+    std::vector<std::string> endLines_;
+    QTimer* endWatch_ = nullptr;
     CRefreshTable refreshTable_;
     CSendRunLock runLock_;
     CSendRunFigures figures_;  // the user-interface thread's

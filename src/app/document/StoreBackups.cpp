@@ -1,10 +1,7 @@
 #include "app/document/StoreBackups.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
 #include <system_error>
-#include <unistd.h>
 #include <vector>
 
 #include "app/document/DocPaths.h"
@@ -14,6 +11,7 @@
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
 #include "platform/TextFile.h"
+#include "store/TsxDataStore.h"
 
 namespace fs = std::filesystem;
 
@@ -42,18 +40,6 @@ bool IsFolder(const fs::path& path)
     return fs::is_directory(path, ignored);
 }
 
-// Opens a file of the store for reading, as the store itself would.
-bool CanRead(const fs::path& file, std::error_code& error)
-{
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);  // a FIFO must not block
-    if (fd < 0) {
-        error.assign(errno, std::generic_category());
-        return false;
-    }
-    ::close(fd);
-    return true;
-}
-
 // Copies everything in from into to (created as needed), overwriting files; the excluded
 // paths (which may lie inside from, such as the target itself) are left out. On failure,
 // failed names what could not be read or written.
@@ -79,7 +65,7 @@ bool CopyContents(const fs::path& from, const fs::path& to, const std::vector<fs
             fs::copy_file(source, target, fs::copy_options::overwrite_existing, error);
             // A source that can be read puts the blame on the copy being written.
             std::error_code readable;
-            if (error && CanRead(source, readable))
+            if (error && CanOpenForReading(source, readable))
                 failed = target;
         }
         if (error)
@@ -233,33 +219,14 @@ bool StoreBackups::CopyIntoBackup(const std::string& source, const std::string& 
     return copied;
 }
 
-bool StoreBackups::CheckStoreReadable(const std::string& root, std::filesystem::path& failed,
-                                      std::error_code& error) const
-{
-    const fs::path store = LocalPath(root) / kStoreName;
-    failed = store;
-    if (!CanRead(store, error))
-        return false;
-    if (!IsFolder(store)) {
-        error = std::make_error_code(std::errc::not_a_directory);
-        return false;
-    }
-    for (const char* extension : {".dir", ".ndx", ".dat"}) {
-        failed = store / (std::string(kStoreName) + extension);
-        if (!CanRead(failed, error))
-            return false;
-    }
-    return true;
-}
-
 bool StoreBackups::RefuseUnreadableStore(const std::string& root, const char* refused)
 {
     fs::path failed;
     std::error_code error;
-    if (CheckStoreReadable(root, failed, error))
+    if (CTsxDataStore::CheckStoreReadable(root, failed, error))
         return false;
     const std::string folder = WithSlash(root);
-    std::string text = Format("The datastore in %s is missing or cannot be read: %s.", folder.c_str(), refused);
+    std::string text = CTsxDataStore::UnreadableStoreText(folder, refused);
     const std::string copy = JoinPath(folder, kSafetyCopyName);
     if (IsFolder(LocalPath(copy)))
         text += Format(" The last saved configuration stays in %s.", copy.c_str());

@@ -63,10 +63,6 @@ public:
     // that could not be made whole says "Failed to save document." with its cause. true when
     // the commit or revert was made.
     bool CommitOrRevertDataStore(const std::string& root, int revert);
-    // Whether the store under root is still there and readable: its folder and its three
-    // container files open for reading. Otherwise failed names what could not be opened and
-    // error says why.
-    bool CheckStoreReadable(const std::string& root, std::filesystem::path& failed, std::error_code& error) const;
     // When the store under root is missing or cannot be read, says so ("The datastore in ...
     // is missing or cannot be read: <refused>.", where the last save stays, the path and the
     // system's reason) and returns true.

@@ -5,11 +5,14 @@
 #include <QPushButton>
 
 #include "app/DialogUnits.h"
+#include "model/ConfNameFormatter.h"
 #include "platform/DialogButtons.h"
 #include "platform/DialogFit.h"
 
 bool CDeviceNameDlg::OnOK()
 {
+    // The name rules: a byte 0xFF, which would end the panel's configuration text, becomes "y".
+    CConfNameFormatter::ReplaceEndOfInputByte(Name);
     if (Name.find_first_not_of(" \t\r\n\v\f") == std::string::npos) {
         velk::ShowMessage("Name cannot be blank");
         return false;

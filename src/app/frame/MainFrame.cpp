@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QSettings>
+#include <QStyle>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -25,6 +26,7 @@
 #include "app/views/VelkView.h"
 #include "app/views/WorkingView.h"
 #include "model/ConfNameFormatter.h"
+#include "model/DevTypeList.h"
 #include "platform/Prompt.h"
 #include "app/dialogs/DsConfigDlg.h"
 #include "app/dialogs/LibraryPrompts.h"
@@ -133,6 +135,8 @@ int CMainFrame::OnCreate()
     connect(&navigation, &CNavigation::DocumentViewActivated, this, [this] { ShowDocumentPath(); });
     connect(&navigation, &CNavigation::ShowStatusText, this,
             [this](const std::string& text) { SetStatusPaneText(0, text); });
+    connect(&navigation, &CNavigation::ShowStatusMessage, this,
+            [this](const std::string& text) { ShowStatusMessage(text); });
     refreshCounter_ = 2;
     return 0;
 }
@@ -401,7 +405,23 @@ void CMainFrame::CreatePanes()
     }
     panes_[kFunctionPane]->hide();
     resizeDocks({panes_[0], panes_[1], panes_[2]}, {heights[0], heights[1], heights[2]}, Qt::Vertical);
-    resizeDocks({panes_[1]}, {kPaneWidth}, Qt::Horizontal);
+    resizeDocks({panes_[1]}, {DefaultPaneWidth()}, Qt::Horizontal);
+}
+
+int CMainFrame::DefaultPaneWidth() const
+{
+    // The palette's built-in types sit two levels into its tree, after their icon.
+    CDevTypeList types;
+    types.FillBuiltInTypes();
+    const QFontMetrics metrics(font());
+    int widest = 0;
+    for (int i = 0; i < types.GetCount(); ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(types.GetTypeName(i))));
+    const QStyle& look = *style();
+    const int levels = 2 * look.pixelMetric(QStyle::PM_TreeViewIndentation);
+    const int icon = look.pixelMetric(QStyle::PM_SmallIconSize) + 2 * look.pixelMetric(QStyle::PM_FocusFrameHMargin) + 6;
+    const int chrome = 2 * look.pixelMetric(QStyle::PM_DefaultFrameWidth) + look.pixelMetric(QStyle::PM_ScrollBarExtent);
+    return std::max(kPaneWidth, widest + levels + icon + chrome);
 }
 
 void CMainFrame::AddMenuItems(QMenu* menu, const MainMenuItem& popup)

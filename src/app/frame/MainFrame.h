@@ -186,6 +186,9 @@ private:
     void CreateToolbar();
     void CreateStatusBar();
     void CreatePanes();
+    // The right-hand panes' first width: kPaneWidth, or more where the device-type palette's
+    // entries need it to show whole.
+    int DefaultPaneWidth() const;
     void CreateMenu();
     void AddMenuItems(QMenu* menu, const struct MainMenuItem& popup);
     void InstallOwnCommands();

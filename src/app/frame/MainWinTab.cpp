@@ -146,9 +146,6 @@ void CMainWinTab::OnSelChange()
     lastSelection_ = selection;
     ActivateSelectedTab(kLoadEditCopy);
     emit app_.Navigation.ShowPanesForModel("AUX");
-    app_.Flags.DevicesChangedFlag = 1;
-    app_.Flags.DeviceTypesChangedFlag = 1;
-    app_.Flags.RedrawViewFlag = 1;
 }
 
 void CMainWinTab::ActivateSelectedTab(int loadMode)
@@ -172,7 +169,13 @@ void CMainWinTab::ActivateSelectedTab(int loadMode)
     }
     selectedName_ = name;
     selectedModel_ = model;
-    workingView_->RefreshView();
+    // However the tab was opened (a click on the strip, Configure, a reopen), the panes fill for
+    // the new view at the frame's next tick and the whole view is painted afresh, also for the
+    // editors that otherwise repaint only what they change.
+    app_.Flags.DevicesChangedFlag = 1;
+    app_.Flags.DeviceTypesChangedFlag = 1;
+    app_.Flags.RedrawViewFlag = 1;
+    RepaintView();
 }
 
 void CMainWinTab::ActivateDevice(const std::string& name, int loadMode, std::string& model)
@@ -202,9 +205,14 @@ int CMainWinTab::LeaveCurrentEditor()
     } else if (CHostedEditor* editor = Editors().ForModel(selectedModel_)) {
         editor->StoreEditCopy();
     }
+    RepaintView();
+    return result;
+}
+
+void CMainWinTab::RepaintView()
+{
     workingView_->viewport()->update();
     update();
-    return result;
 }
 
 CEditorRegistry& CMainWinTab::Editors()

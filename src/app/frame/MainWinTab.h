@@ -77,6 +77,8 @@ protected:
 private:
     void ActivateDevice(const std::string& name, int loadMode, std::string& model);
     void LayoutChildren();
+    // The whole working view and the strip around it are painted at the next paint.
+    void RepaintView();
 
     CVelkApp& app_;
     std::string selectedName_;

@@ -43,6 +43,8 @@ CRLPNewPanelTypeSelWindow::CRLPNewPanelTypeSelWindow(CRLPNewPanelTypeSelDlg& dat
             list_->addItem(QString::fromUtf8(row.model.data(), static_cast<qsizetype>(row.model.size())));
     list_->sortItems();
     SelectQuietly(list_->row(list_->findItems(CRLPNewPanelTypeSelDlg::kUnknown, Qt::MatchExactly).front()));
+    // The proposal is selected, as in a dialog's first edit field: what the user types replaces it.
+    edit_->selectAll();
     auto* ok = new QPushButton("OK", this);
     ok->setObjectName("1");
     ok->setGeometry(units.Rect(157, 7, 50, 14));

@@ -295,6 +295,9 @@ int DatatekImport::ReadDatatekSections(FILE* file, ControllerModel& model)
 
 int DatatekImport::ParseDatatekFile(const fs::path& path, ControllerModel& model)
 {
+    // The readers end the file at a byte 0xFF; one that more bytes follow is logged.
+    if (const std::optional<std::string> bytes = ReadBinaryFile(path))
+        CConfParse::EndOfInput(*bytes, "Datatek import of " + path.string());
     FILE* file = OpenTextFile(path, "r");
     if (!file)
         return 0;

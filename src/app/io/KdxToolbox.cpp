@@ -95,6 +95,9 @@ int CKdxToolbox::ImportCodedList(const std::filesystem::path& path, ControllerMo
 int CKdxToolbox::ImportList(const std::filesystem::path& path, ControllerModel& model, int kind,
                             RecordReader read) const
 {
+    // The readers end the file at a byte 0xFF; one that more bytes follow is logged.
+    if (const std::optional<std::string> bytes = velk::ReadBinaryFile(path))
+        CConfParse::EndOfInput(*bytes, "KDX import of " + path.string());
     FILE* file = velk::OpenTextFile(path, "r");
     if (!file)
         return 0;

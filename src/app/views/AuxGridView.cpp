@@ -1,5 +1,7 @@
 #include "app/views/AuxGridView.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDataStream>
@@ -8,6 +10,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QStyle>
 
 #include "app/VelkApp.h"
 #include "app/Navigation.h"
@@ -120,6 +124,10 @@ CAuxGridView::CAuxGridView(CAuxGridTable& table, QWidget* parent) : QTableView(p
         switch (change) {
         case CAuxGridTable::Change::Cell:
             model_->CellChanged(row, column);
+            if (row == 0 || column == 0) {
+                FitHeaderCell(row, column);
+                ApplyPlacement();
+            }
             break;
         case CAuxGridTable::Change::Layout:
             model_->LayoutChanged();
@@ -157,17 +165,56 @@ void CAuxGridView::ApplyLayout()
         if (width.pixels >= 0)
             setColumnWidth(column, width.pixels);
         else if (!width.measuredText.empty())
-            setColumnWidth(column, fontMetrics().horizontalAdvance(QString::fromStdString(width.measuredText)));
+            setColumnWidth(column, fontMetrics().horizontalAdvance(QString::fromStdString(width.measuredText)) + TextMargin() +
+                                       (showGrid() ? 1 : 0));
     }
     for (int row = 0; row <= table_.GetRowCount(); ++row)
         if (const int height = table_.GetRowHeight(row); height > 0 && height != defaultHeight)
             setRowHeight(row, height);
+    FitHeaders();
+}
+
+int CAuxGridView::TextMargin() const
+{
+    // What the item delegate keeps on each side of a cell's text.
+    return 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+}
+
+void CAuxGridView::FitHeaders()
+{
+    for (int column = 0; column <= table_.GetColCount(); ++column)
+        FitHeaderCell(0, column);
+    for (int row = 1; row <= table_.GetRowCount(); ++row)
+        FitHeaderCell(row, 0);
+    ApplyPlacement();
+}
+
+void CAuxGridView::FitHeaderCell(int row, int column)
+{
+    // What the cell's delegate needs to draw its text unelided, margins and grid line included.
+    const int line = showGrid() ? 1 : 0;
+    const QSize text = table_.GetCell(row, column).value.empty()
+                           ? QSize()
+                           : sizeHintForIndex(model_->index(row, column)) + QSize(line, line);
+    // A column of no width is one the grid keeps out of sight.
+    if (columnWidth(column) > 0 && columnWidth(column) < text.width())
+        setColumnWidth(column, text.width());
+    if (row == 0 && rowHeight(0) < text.height())
+        setRowHeight(0, text.height());
 }
 
 void CAuxGridView::ApplyPlacement()
 {
     const CAuxGridTable::Placement& place = table_.GetPlacement();
-    setGeometry(place.x, place.y, place.width, place.height);
+    // A grid is never narrower than its columns: none hides behind the scroll bar.
+    int width = place.width;
+    if (width > 0) {
+        int columns = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+        for (int column = 0; column < model_->columnCount(); ++column)
+            columns += isColumnHidden(column) ? 0 : columnWidth(column);
+        width = std::max(width, columns);
+    }
+    setGeometry(place.x, place.y, width, place.height);
 }
 
 bool CAuxGridView::SelectedBlock(int& top, int& left, int& bottom, int& right) const
@@ -290,6 +337,8 @@ void CAuxGridView::FitWidthToText(QRect& rect, const std::array<std::string, 3>&
             return metrics.horizontalAdvance(QString::fromStdString(text));
         });
     rect = QRect(placed.x, placed.y, placed.width, placed.height);
+    // Wider when its columns ask for more.
+    rect.setWidth(std::max(rect.width(), width()));
 }
 
 void CAuxGridView::mousePressEvent(QMouseEvent* event)

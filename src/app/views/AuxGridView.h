@@ -78,6 +78,13 @@ protected:
 private:
     void ApplyLayout();
     void ApplyPlacement();
+    // The header cells (row 0, and column 0 of every row) show whole: a column is at least as
+    // wide as the widest line of its header cells, row 0 as tall as its tallest header, both
+    // with the room the cells keep around their text.
+    void FitHeaders();
+    void FitHeaderCell(int row, int column);
+    // The room a cell keeps on both sides of its text, together.
+    int TextMargin() const;
     // The selected block (bounding rectangle), or false when nothing is selected.
     bool SelectedBlock(int& top, int& left, int& bottom, int& right) const;
 

@@ -23,6 +23,18 @@ namespace {
 
 constexpr int kLoadEditCopy = 0xFEED;
 constexpr int kLoadStored = 0xBEEF;
+// Ours: the status bar says what Copy and a paste did.
+constexpr const char* kCopiedText = "Copied the configuration of %s";
+constexpr const char* kPastedText = "Pasted the configuration of %s onto %s";
+constexpr const char* kPastedSourcesText = "Pasted the source keys of %s onto %s";
+
+std::string JoinNames(const std::vector<std::string>& names)
+{
+    std::string joined;
+    for (const std::string& name : names)
+        joined += (joined.empty() ? "" : ", ") + name;
+    return joined;
+}
 
 }  // namespace
 
@@ -59,7 +71,10 @@ void CDeviceAction::DeviceAction(QPoint point)
     case CDeviceActionDlg::kVerify: Verify(name); break;
     case CDeviceActionDlg::kDeleteDevice: DeleteDevice(name); break;
     case CDeviceActionDlg::kDeviceInfo: DeviceInfo(name); break;
-    case CDeviceActionDlg::kCopy: app_.Drag.CopiedDeviceName = name; break;
+    case CDeviceActionDlg::kCopy:
+        app_.Drag.CopiedDeviceName = name;
+        emit app_.Navigation.ShowStatusMessage(velk::Format(kCopiedText, name.c_str()));
+        break;
     case CDeviceActionDlg::kPaste:
         app_.Flags.TemplateLoadDepth = 0;
         PasteDevice(name);
@@ -168,6 +183,17 @@ int CDeviceAction::Paste(const std::vector<std::string>& targets, PasteKind kind
 {
     if (!app_.GetDocument())
         return 0;
+    const std::string copied = app_.Drag.CopiedDeviceName;
+    const std::vector<std::string> stored = PasteOnto(copied, targets, kind);
+    if (!stored.empty())
+        emit app_.Navigation.ShowStatusMessage(velk::Format(kind == PasteKind::Whole ? kPastedText : kPastedSourcesText,
+                                                            copied.c_str(), JoinNames(stored).c_str()));
+    return static_cast<int>(stored.size());
+}
+
+std::vector<std::string> CDeviceAction::PasteOnto(const std::string& copied, const std::vector<std::string>& targets,
+                                                  PasteKind kind)
+{
     CVelkDoc& document = Document();
     CTsxDataStore& store = document.Store;
     // The temporary editors need no more of the program than the store and the clock.
@@ -176,11 +202,10 @@ int CDeviceAction::Paste(const std::vector<std::string>& targets, PasteKind kind
     context.localTime = [] { return velk::LocalNow(); };
     CDevicePaste paste(store, PanelEditorMaker(std::move(context)));
     const bool whole = kind == PasteKind::Whole;
-    const std::string copied = app_.Drag.CopiedDeviceName;
     const auto picture = whole ? CPasteProgress::Picture::Copying : CPasteProgress::Picture::CopyingSources;
 
     CSendRunLock::Hold hold;
-    int stored = 0;
+    std::vector<std::string> stored;
     for (size_t i = 0; i < targets.size(); ++i) {
         const std::string& target = targets[i];
         const CDevicePaste::Result check = whole ? paste.CheckPaste(copied, target)
@@ -212,7 +237,7 @@ int CDeviceAction::Paste(const std::vector<std::string>& targets, PasteKind kind
         if (drawn)
             Progress().TakeDown();
         if (result == CDevicePaste::Result::Done) {
-            ++stored;
+            stored.push_back(target);
             // The store has the target's new configuration: the document must be saved to keep it.
             document.SetModifiedFlag();
         }

@@ -42,7 +42,8 @@ public:
     enum class PasteKind { Whole, SourcesOnly };
     // The same onto several targets in one go: each shows the grey paste picture over its place
     // in the diagram while it is written, and between two targets the view paints and the
-    // timers run (the user's input waits for the end). The number of targets stored.
+    // timers run (the user's input waits for the end). The status bar names the targets
+    // stored; a paste that stored none says nothing there. The number of targets stored.
     int Paste(const std::vector<std::string>& targets, PasteKind kind);
 
 private:
@@ -51,6 +52,9 @@ private:
     bool CheckActive(const std::string& name, const char* action);
 
     CVelkDoc& Document() const;
+    // The walk of Paste: the targets the copied device's configuration was stored onto, in order.
+    std::vector<std::string> PasteOnto(const std::string& copied, const std::vector<std::string>& targets,
+                                       PasteKind kind);
 
     // The paste picture's window over the view, made when first needed.
     CPasteProgress& Progress();

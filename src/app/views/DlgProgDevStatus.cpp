@@ -171,6 +171,8 @@ DlgProgDevStatus::DlgProgDevStatus(QWidget* parent) : QWidget(parent)
         allColumns += width;
     }
     list_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // The message column takes the rest of the frame.
+    list_->horizontalHeader()->setStretchLastSection(true);
     // The page is never so narrow that a column is cut off.
     list_->setMinimumWidth(allColumns + 2 * list_->frameWidth() + list_->verticalScrollBar()->sizeHint().width());
     connect(list_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {

@@ -37,6 +37,8 @@ inline constexpr std::string_view kBlankRow =
     "        ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ";
 // The panel-button and direct-destination rows with nothing assigned ("%8s,%4s,%2s,Y").
 inline constexpr std::string_view kBlankButtonRow = "        ,    ,  ,Y";
+// An MKP keypad section of unit rows that has none ("%8s,%4s,%2s" of blanks).
+inline constexpr std::string_view kBlankKeypadRow = "        ,    ,  ";
 
 inline constexpr std::string_view kStatOpenRow =
     "STAT    ,STAT,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1";

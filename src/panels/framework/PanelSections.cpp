@@ -403,6 +403,16 @@ void WriteDirectDestinationSection(CPanelFileWriter& out, const std::string& des
     out.EmptyLines(2);
 }
 
+void EndKeypadSection(CPanelFileWriter& out, bool rowsWritten)
+{
+    if (rowsWritten) {
+        out.EmptyLines(2);
+        return;
+    }
+    out.Line(kBlankKeypadRow);
+    out.Line();
+}
+
 std::string FormatStatusRow(const std::string& name8, const std::string& name4, const LevelMap& values)
 {
     std::string row = velk::Format("%-8s,%-4s", name8.c_str(), name4.c_str());

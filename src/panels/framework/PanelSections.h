@@ -81,6 +81,10 @@ void WritePrimaryOutputSection(CPanelFileWriter& out, const std::string& destina
 void WritePanelButtonSection(CPanelFileWriter& out, const CButtonList& buttons, const CSrcDestDeviceList& sources);
 void WriteDirectDestinationSection(CPanelFileWriter& out, const std::string& destinationName,
                                    const CSrcDestDeviceList& destinations);
+// The end of an MKP keypad section: two line feeds after its rows, which end their lines;
+// without rows, the blank row written without a line end and then the two line feeds, so that
+// one empty line follows it.
+void EndKeypadSection(CPanelFileWriter& out, bool rowsWritten);
 
 // --- custom status rows (inside a family's source or destination section) ---
 

@@ -6,6 +6,7 @@
 
 #include "controller/HostedEditor.h"
 #include "model/ConfNameFormatter.h"
+#include "model/ConfParse.h"
 #include "model/DeviceDiscovery.h"
 #include "model/ModelNames.h"
 #include "model/QrtData.h"
@@ -358,7 +359,9 @@ std::string CRlpEditor::RenderConfigFile(const std::string& deviceName)
 
 void CRlpEditor::ParseConfigFile(std::string_view text)
 {
-    CPanelFileReader in(text);
+    // The text ends at a byte 0xFF; one that more bytes follow is logged.
+    const size_t end = CConfParse::EndOfInput(text, "Panel configuration of " + GetDeviceName());
+    CPanelFileReader in(text.substr(0, end));
     bool started = false;
     std::string header;
     while (in.ReadSection(header) == 1) {

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "controller/HostedEditor.h"
+#include "model/ConfParse.h"
 #include "model/DeviceDiscovery.h"
 #include "panels/framework/PanelFileFormat.h"
 #include "panels/framework/PanelSections.h"
@@ -69,7 +70,9 @@ int CMkpPanelEditor::ParseSections(std::string_view text)
 {
     ResetBeforeRead();
     ResetFileFormat();
-    CPanelFileReader in(text);
+    // The text ends at a byte 0xFF; one that more bytes follow is logged.
+    const size_t end = CConfParse::EndOfInput(text, "Panel configuration of " + GetDeviceName());
+    CPanelFileReader in(text.substr(0, end));
     int result = 1;
     bool started = false;
     std::string header;

@@ -22,8 +22,6 @@ constexpr const char* kLevelRule =
 // A page row whose name no device in use has.
 constexpr std::string_view kUnknownPageRow =
     "        ,    ,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1";
-// A prefix section without rows: "%8s,%4s,%2s" of blanks.
-constexpr std::string_view kBlankPrefixRow = "        ,    ,  ";
 
 // The fixed rows of the key-function section after the keys' rows.
 constexpr int kFixedPanelRows = 4;  // group 8, function 2
@@ -272,9 +270,7 @@ void CMkpKeypadEditor::WriteKeypadSection(CPanelFileWriter& out, int kind) const
             written = true;
         }
     }
-    if (!written)
-        out.Line(kBlankPrefixRow);
-    out.EmptyLines(2);
+    panelfile::EndKeypadSection(out, written);
 }
 
 // --- reading -------------------------------------------------------------------------------

@@ -30,7 +30,7 @@ class CMkpUmdCharSegmentDlg;
 // row (colour, flashing, 1-based cells, the cells negated while the LED bar is off), rows
 // "XXXXXXXX" up to three display sections, three "T-all-yy" tally placeholders and the
 // destination custom-status rows. The tally events themselves are not stored: the panel file
-// carries placeholders only, so a panel read back has an empty tally row (the face says so).
+// carries placeholders only, so a panel read back has an empty tally row.
 //
 // Every assignment rule (drop, right click, destination double click, the section dialog's
 // OK, the deletion replay) is plain code over the tables: the screen face finds the section
@@ -44,9 +44,9 @@ public:
     static constexpr const char* kTallyTitle = "  Tally Event Configuration  ";
     static constexpr const char* kLabelCaption = "Label";
     static constexpr const char* kDeviceCaption = "Assigned Destination Device";
-    // Ours: said under the tally row, which the panel file does not keep.
-    static constexpr const char* kTallyNotStored =
-        "Tally events are not stored: the panel file carries placeholder tally rows only.";
+    // Ours: under the tally row, what the user can do on the face.
+    static constexpr const char* kFaceHint =
+        "Click a section to change its text, colour and cells; drop destinations on the display row.";
     // Ours: the section dialog's OK with a destination name no destination has.
     static constexpr const char* kUnknownDestination =
         "There is no destination named \"%s\". Choose a destination of the destination list, or a constant label.";

@@ -158,7 +158,7 @@ void CMkpUmdEditor::DrawPanel(QPainter& dc, CEditorHost& view)
     const QRect tallyTitle = CLabeler::Rect(l, y - s, r, y);
     tallyRow_ = CLabeler::Rect(l, y, r, y + 2 * u);
     tallyCaptions_ = CLabeler::Rect(l, y + 2 * u, r, y + 2 * u + h);
-    const QRect tallyNote = CLabeler::Rect(l, y + 2 * u + h + 4, r, y + 2 * u + h + 4 + s);
+    const QRect hint = CLabeler::Rect(l, y + 2 * u + h + 4, r, y + 2 * u + h + 4 + s);
 
     PlaceCells(display_, displayRow, ledRow);
     PlaceCells(tally_, tallyRow_, QRect());
@@ -179,8 +179,8 @@ void CMkpUmdEditor::DrawPanel(QPainter& dc, CEditorHost& view)
             DrawCell(dc, drawn, blinkState_);
     DrawCaptions(dc, labeler, display_, displayCaptions_, exposed);
     DrawCaptions(dc, labeler, tally_, tallyCaptions_, exposed);
-    if (shown(tallyNote))
-        labeler.DrawTextColored(dc, tallyNote, kTallyNotStored, kNoteText, kWhite);
+    if (shown(hint))
+        labeler.DrawTextColored(dc, hint, kFaceHint, kNoteText, kWhite);
 }
 
 void CMkpUmdEditor::ShowStripCaptions()

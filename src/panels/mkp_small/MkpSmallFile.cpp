@@ -622,12 +622,7 @@ void CMkpSmallFamily::WriteKeypadSection(CPanelFileWriter& out, Side side) const
             written = true;
         }
     }
-    if (!written) {
-        out.Line(kBlankKeypadRow);
-        out.Line();
-    } else {
-        out.EmptyLines(2);
-    }
+    panelfile::EndKeypadSection(out, written);
 }
 
 // --- reading -----------------------------------------------------------------------------------

@@ -38,8 +38,6 @@ inline constexpr std::string_view kBlankSourceRow =
 // blanks, then seventeen times "," and four blanks (93 characters).
 inline constexpr std::string_view kBlankOutputRow =
     "        ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ";
-// A keypad section without rows, written without a line end.
-inline constexpr std::string_view kBlankKeypadRow = "        ,    ,  ";
 
 // The fixed function groups of the MKP keys.
 inline constexpr int kSourceKey = 1;

@@ -14,6 +14,7 @@
 
 #include "model/SrcDestDeviceList.h"
 #include "panels/framework/ButtonList.h"
+#include "panels/framework/PanelFileFormat.h"
 #include "panels/framework/PanelFileReader.h"
 #include "panels/framework/PanelFileWriter.h"
 #include "panels/mkp_common/MkpDeviceRows.h"
@@ -37,15 +38,6 @@ void WriteDeviceRowComments(CPanelFileWriter& out)
         "#              L1   L2   L3   L4   L5   L6   L7   L8   L9   L10  L11  L12  L13  L14  L15  L16",
         "#             ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ----",
     });
-}
-
-// The row of a device section that has no device.
-std::string BlankDeviceRow()
-{
-    std::string row(8, ' ');
-    for (int i = 0; i < 17; ++i)
-        row += ",    ";
-    return row;
 }
 
 // The devices an entry of one of the groups holds, in the catalogue's own order
@@ -157,7 +149,7 @@ void WriteSourceSection(CPanelFileWriter& out, const PanelData& panel, Form form
     for (const CSrcDestDeviceDef* device : HeldDevices(panel, panel.sources, form, kSourcePairKey, kSourceKey))
         WriteDeviceRow(out, *device, rows.sourceNames);
     if (rows.sourceNames.empty())
-        out.Line(BlankDeviceRow());
+        out.Line(panelfile::kBlankRow);
     out.Line();
 }
 
@@ -175,7 +167,7 @@ void WritePrimaryOutputSection(CPanelFileWriter& out, const PanelData& panel, Fo
         if (device != first)
             WriteDeviceRow(out, *device, rows.destinationNames);
     if (rows.destinationNames.empty())
-        out.Line(BlankDeviceRow());
+        out.Line(panelfile::kBlankRow);
     out.Line();
 }
 

@@ -111,6 +111,10 @@ public:
     // key is a destination key; else 0.
     int IsValidDefaultDestination(int destination) const;
     void OnClearDefaultDestination() override;
+    // A device double-clicked in a pane always walks on from the selected key: the panel file
+    // keeps no exclude list, so the pane mode another panel's exclude list left is not asked.
+    void OnSourceDblClk(const std::string& deviceName) override { AssignFromPane(kSourceKey, deviceName); }
+    void OnDestinationDblClk(const std::string& deviceName) override { AssignFromPane(kDestinationKey, deviceName); }
     // The function goes to the key after the selected one.
     void OnFunctionDblClk(const std::string& function, const std::string& group) override;
 

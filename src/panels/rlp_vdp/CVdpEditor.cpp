@@ -280,6 +280,7 @@ std::string CVdpEditor::RenameDevice(const std::string& name)
         std::string stored;
         if (store != nullptr && (store->FindDeviceIndex(name) != -1 || store->ReadDeviceData(name, stored) == 1))
             return velk::Format(kNameTakenMessage, name.c_str());
+        return velk::Format(kNoSuchDeviceMessage, name.c_str());
     }
     SetDeviceName(name);
     return {};

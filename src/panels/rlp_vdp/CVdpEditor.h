@@ -51,6 +51,8 @@ public:
     static constexpr const char* kNameTooLongMessage = "A device name holds at most 16 characters.";
     static constexpr const char* kNameTakenMessage =
         "Device %s already exists: renaming this panel to it would overwrite its stored configuration.";
+    static constexpr const char* kNoSuchDeviceMessage =
+        "There is no device %s in the datastore, so this panel's configuration cannot be stored under that name.";
     // What the face shows in place of a pass code.
     static constexpr const char* kPassCodeMask = "***";
 
@@ -102,8 +104,10 @@ public:
     void OnSourceDblClk(const std::string& deviceName) override { AssignFromPaneMode(1, deviceName); }
     void OnDestinationDblClk(const std::string& deviceName) override { AssignFromPaneMode(2, deviceName); }
     // The name under which OK and Program store the panel from now on. Refused, with the
-    // message returned, for an empty name, one longer than 16 characters and the name of
-    // another device of the store (its configuration would be overwritten). Empty when renamed.
+    // message returned, for an empty name, one longer than 16 characters, the name of another
+    // device of the store (its configuration would be overwritten) and a name the store has no
+    // object for (a store writes into an existing object only, so OK would fail). What is left
+    // is the panel's own name, in any case. Empty when renamed.
     std::string RenameDevice(const std::string& name);
 
     // --- the host contract ---

@@ -105,8 +105,9 @@ TEST_F(Mkp64EditorTest, DefaultFileOfEveryModel)
         "# SOURCE8, SOURCE4, INPUT NUMBER, ACTIVE LEVELS\r\n"
         "#              L1   L2   L3   L4   L5   L6   L7   L8   L9   L10  L11  L12  L13  L14  L15  L16\r\n"
         "#             ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ----\r\n";
+    // Eight blanks, then sixteen fields of four blanks: a row of 88 characters.
     const std::string blank =
-        "        ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    \r\n\r\n";
+        "        ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    \r\n\r\n";
     tail += "[ROUTER_SOURCE_DEFINITIONS_START]\r\n" + comments + blank + "[ROUTER_PRIMARY_OUTPUT_DEFINITION_START]\r\n" +
             comments + blank + Mkp64KeyRows({}) + "\r\n[END_CONFIG_FILE]\r\n\r\n";
     std::string first;

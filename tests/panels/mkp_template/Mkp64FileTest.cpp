@@ -157,8 +157,9 @@ TEST_F(Mkp64FileTest, EmptyPanelWritesBlankDeviceRows)
     CPanelFileWriter out;
     mkp64::WriteSourceSection(out, panel, Form::Stored, rows);
     mkp64::WritePrimaryOutputSection(out, panel, Form::Stored, rows);
+    // Eight blanks, then sixteen fields of four blanks: a row of 88 characters.
     const std::string blank =
-        "        ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    \r\n\r\n";
+        "        ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    \r\n\r\n";
     EXPECT_EQ(out.Release(), "[ROUTER_SOURCE_DEFINITIONS_START]\r\n" + std::string(kDeviceComments) + blank +
                                  "[ROUTER_PRIMARY_OUTPUT_DEFINITION_START]\r\n" + kDeviceComments + blank);
 }

@@ -48,6 +48,21 @@ Action PaneSource(const std::string& name)
     return [=](CMkpLevelKeyEditor& editor) { editor.OnSourceDblClk(name); };
 }
 
+Action PaneDestination(const std::string& name)
+{
+    return [=](CMkpLevelKeyEditor& editor) { editor.OnDestinationDblClk(name); };
+}
+
+// The action with the panes' shared mode as another panel's exclude list or grid left it.
+Action WithPaneMode(int mode, Action act)
+{
+    return [=](CMkpLevelKeyEditor& editor) {
+        CRlpEditor::SetPaneMode(mode);
+        act(editor);
+        CRlpEditor::SetPaneMode(1);
+    };
+}
+
 TEST_F(MkpLevelKeyAssignTest, AssignmentRules)
 {
     constexpr int S = 1, D = 2, F = 3;
@@ -126,6 +141,12 @@ TEST_F(MkpLevelKeyAssignTest, AssignmentRules)
         {"past the last key nothing changes", "MKP-36",
          Then(Select(43), [](CMkpLevelKeyEditor& editor) { editor.OnFunctionDblClk("Unit 01", "Device Keys"); }),
          {{43, "1 43 -1 -1"}}, 44 | kUpper, -1, {}},
+        {"a source walks on while the panes' mode names a source list", "MKP-36",
+         WithPaneMode(0, Then(DropOn(4, true, S, {"VTR    3"}), PaneSource("CAM1    "))), {{5, "1 5 12 -1"}},
+         5 | kUpper, -1, {}},
+        {"a destination walks on while the panes' mode names a destination list", "MKP-36",
+         WithPaneMode(2, Then(DropOn(24, true, D, {"MON    1"}), PaneDestination("REC    2"))),
+         {{25, "13 -1 8 -1"}}, 25 | kUpper, 5, {}},
     };
     CRlpEditor::SetPaneMode(1);
     for (const Case& c : cases) {

@@ -208,8 +208,9 @@ TEST_F(VdpFamilyTest, PaneDoubleClicksFollowTheLastDrop)
 }
 
 // The rename through the device-name area: at most 16 characters, never the name of another
-// device of the store; OK and Program store under the new name from then on.
-TEST_F(VdpFamilyTest, RenameRefusesWhatWouldOverwriteAnotherDevice)
+// device of the store, never a name the store has no object for (OK could not store under it);
+// each refusal is said at once and the panel keeps its name, so OK stores where it did.
+TEST_F(VdpFamilyTest, RenameRefusesWhatWouldOverwriteAnotherDeviceOrCouldNotBeStored)
 {
     MakeController();
     auto other = NewPanel("VDP-40", "OTHER PANEL");
@@ -226,15 +227,17 @@ TEST_F(VdpFamilyTest, RenameRefusesWhatWouldOverwriteAnotherDevice)
         std::string name;
         std::string message;
     };
+    const std::string taken = "already exists: renaming this panel to it would overwrite its stored configuration.";
+    const std::string missing = "in the datastore, so this panel's configuration cannot be stored under that name.";
     const Case cases[] = {
         {"", CVdpEditor::kEmptyNameMessage},
         {"SEVENTEEN CHARS X", CVdpEditor::kNameTooLongMessage},
-        {"OTHER PANEL", "Device OTHER PANEL already exists: renaming this panel to it would overwrite its stored "
-                        "configuration."},
-        {"other panel", "Device other panel already exists: renaming this panel to it would overwrite its stored "
-                        "configuration."},
-        {"ORPHAN", "Device ORPHAN already exists: renaming this panel to it would overwrite its stored configuration."},
-        {kController, "Device QX7 already exists: renaming this panel to it would overwrite its stored configuration."},
+        {"OTHER PANEL", "Device OTHER PANEL " + taken},
+        {"other panel", "Device other panel " + taken},
+        {"ORPHAN", "Device ORPHAN " + taken},
+        {kController, "Device QX7 " + taken},
+        {"NEWNAME", "There is no device NEWNAME " + missing},
+        {"SIXTEEN CHARS XY", "There is no device SIXTEEN CHARS XY " + missing},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(editor->RenameDevice(c.name), c.message) << c.name;
@@ -242,17 +245,22 @@ TEST_F(VdpFamilyTest, RenameRefusesWhatWouldOverwriteAnotherDevice)
     }
     EXPECT_EQ(editor->OnOK(0), 1);
     EXPECT_EQ(Read("OTHER PANEL"), otherStored);
+    EXPECT_EQ(store.FindDeviceIndex("NEWNAME"), -1);
     EXPECT_NE(Read("STUDIO").find("CAM1    ,CAM1,  12"), std::string::npos);
 
-    // Sixteen characters, and the panel's own name in another case, are taken; a name the store
-    // has no object for cannot be stored under, which the user is told, and the tab stays.
+    // The panel's own name in another case is its own object: taken, and OK stores there.
     EXPECT_EQ(editor->RenameDevice("studio"), "");
-    EXPECT_EQ(editor->RenameDevice("SIXTEEN CHARS XY"), "");
-    EXPECT_EQ(editor->GetDeviceName(), "SIXTEEN CHARS XY");
+    EXPECT_EQ(editor->GetDeviceName(), "studio");
+    editor->DropOnGrid(VdpGrid::Sources, 2, {1, {kVtr}});
+    EXPECT_EQ(editor->OnOK(0), 1);
+    EXPECT_NE(Read("STUDIO").find("VTR    1,V  1"), std::string::npos);
+
+    // A store that fails is still said and logged, never with the pass code.
+    ASSERT_EQ(store.RemoveDevice("STUDIO"), 1);
     Prompts().AnswerMessage(IDOK);
     EXPECT_EQ(editor->OnOK(0), 0);
-    EXPECT_EQ(Prompts().Texts(), std::vector<std::string>{"Data could not be stored for device SIXTEEN CHARS XY"});
-    EXPECT_NE(ProgramLog().find("SIXTEEN CHARS XY"), std::string::npos) << "the failed store is logged";
+    EXPECT_EQ(Prompts().Texts(), std::vector<std::string>{"Data could not be stored for device studio"});
+    EXPECT_NE(ProgramLog().find("studio"), std::string::npos) << "the failed store is logged";
     EXPECT_EQ(ProgramLog().find("86420"), std::string::npos) << "the pass code never is";
 }
 

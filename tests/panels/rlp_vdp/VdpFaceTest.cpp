@@ -168,14 +168,24 @@ TEST_F(VdpFaceTest, MouseOnTheGridsAndTheFace)
     EXPECT_EQ(editor->GetDeviceName(), "MOUSE");
     EXPECT_EQ(Prompts().Texts().back(),
               "Device QX7 already exists: renaming this panel to it would overwrite its stored configuration.");
-    // The strip's device-name box opens the rename too.
+    // The strip's device-name box opens the rename too; a name the store has no object for is
+    // refused there and then, the panel's own name in another case is taken and shown.
     Prompts().AnswerDialog([](ModalDialog& dialog) {
         dynamic_cast<CVdpNameDlg&>(dialog).Text = "MOUSE 2";
         return IDOK;
     });
+    Prompts().AnswerMessage(IDOK);
     editor->GetStrip()->OnCommand(CStandardButtons::CommandOf(CStandardButtons::kDeviceName));
-    EXPECT_EQ(editor->GetDeviceName(), "MOUSE 2");
-    EXPECT_EQ(editor->GetStrip()->GetDeviceName(), "MOUSE 2");
+    EXPECT_EQ(editor->GetDeviceName(), "MOUSE");
+    EXPECT_EQ(Prompts().Texts().back(), "There is no device MOUSE 2 in the datastore, so this panel's configuration "
+                                        "cannot be stored under that name.");
+    Prompts().AnswerDialog([](ModalDialog& dialog) {
+        dynamic_cast<CVdpNameDlg&>(dialog).Text = "mouse";
+        return IDOK;
+    });
+    editor->GetStrip()->OnCommand(CStandardButtons::CommandOf(CStandardButtons::kDeviceName));
+    EXPECT_EQ(editor->GetDeviceName(), "mouse");
+    EXPECT_EQ(editor->GetStrip()->GetDeviceName(), "mouse");
     // Other strip commands still reach the view.
     editor->GetStrip()->OnCommand(33264);
     EXPECT_EQ(view.messages.back(), "command 33264");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 
 #include "app/DialogUnits.h"
@@ -224,6 +226,7 @@ CEditLabelWindow::CEditLabelWindow(CEditLabel& data, QWidget* parent) : QDialog(
         auto* caption = new QLabel(text, this);
         place.setWidth(std::max(place.width(), caption->sizeHint().width()));
         caption->setGeometry(place);
+        return caption;
     };
     auto readOnly = [&](const char* id, QRect place) {
         auto* edit = new QLineEdit(this);
@@ -247,7 +250,7 @@ CEditLabelWindow::CEditLabelWindow(CEditLabel& data, QWidget* parent) : QDialog(
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionMode(QAbstractItemView::ContiguousSelection);
     grid_->setWordWrap(false);
-    label("Change Selected Cell Background:", units.Rect(15, 253, 116, 10));
+    QLabel* backgroundCaption = label("Change Selected Cell Background:", units.Rect(15, 253, 116, 10));
     background_ = new QComboBox(this);
     background_->setObjectName("1188");
     background_->setGeometry(units.Rect(132, 249, 60, 14));
@@ -258,12 +261,18 @@ CEditLabelWindow::CEditLabelWindow(CEditLabel& data, QWidget* parent) : QDialog(
     white_ = new QPushButton("White", this);
     white_->setObjectName("1245");
     white_->setGeometry(units.Rect(170, 249, 32, 14));
+    // The colour buttons keep their gap after the caption however wide its font makes it.
+    const int shift = backgroundCaption->geometry().right() + units.Rect(0, 0, 2, 0).width() - black_->x();
+    for (QWidget* beside : std::initializer_list<QWidget*>{background_, black_, white_})
+        beside->move(beside->x() + std::max(shift, 0), beside->y());
     font_ = new QPushButton("Change Font", this);
     font_->setObjectName("1190");
     font_->setGeometry(units.Rect(421, 246, 49, 15));
     printSelection_ = new QCheckBox("Print Selection", this);
     printSelection_->setObjectName("1221");
-    printSelection_->setGeometry(units.Rect(15, 269, 61, 10));
+    QRect printPlace = units.Rect(15, 269, 61, 10);
+    printPlace.setWidth(std::max(printPlace.width(), printSelection_->sizeHint().width()));
+    printSelection_->setGeometry(printPlace);
 
     connect(grid_, &QTableWidget::itemSelectionChanged, this, [this] { TakeSelection(); });
     connect(black_, &QPushButton::clicked, this, [this] {
@@ -294,6 +303,10 @@ CEditLabelWindow::CEditLabelWindow(CEditLabel& data, QWidget* parent) : QDialog(
         grid_->setRowHeight(r, Pixels(data_.Grid.rowHeights[static_cast<size_t>(r)]));
     for (int c = 0; c < data_.Grid.columns; ++c)
         grid_->setColumnWidth(c, Pixels(data_.Grid.columnWidth));
+    // The grid is as wide as its columns, so no empty strip is left beside them.
+    const int columnsWidth = grid_->horizontalHeader()->length() + 2 * grid_->frameWidth() +
+                             grid_->verticalScrollBar()->sizeHint().width();
+    grid_->resize(std::min(grid_->width(), columnsWidth), grid_->height());
     ShowGrid();
     velk::FitDialog(*this);
 }

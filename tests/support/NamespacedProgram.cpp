@@ -1,4 +1,4 @@
-#include "NamespacedProgram.h"
+#include "support/NamespacedProgram.h"
 
 #include <cerrno>
 #include <csignal>
@@ -60,8 +60,9 @@ bool BringUpLoopback()
 }  // namespace
 
 NamespacedProgram::NamespacedProgram(std::string program, std::vector<std::string> arguments,
-                                     std::map<std::string, std::string> environment)
-    : program_(std::move(program)), arguments_(std::move(arguments)), environment_(std::move(environment))
+                                     std::map<std::string, std::string> environment, Network network)
+    : program_(std::move(program)), arguments_(std::move(arguments)), environment_(std::move(environment)),
+      network_(network)
 {
 }
 
@@ -114,10 +115,12 @@ NamespacedProgram::Start NamespacedProgram::Launch()
     }
     if (pid_ == 0) {
         close(status[0]);
-        if (unshare(CLONE_NEWNET) != 0)
-            Fail(status[1], kNamespaceRefused);
-        if (!BringUpLoopback())
-            Fail(status[1], kNetworkFailed);
+        if (network_ == Network::Own) {
+            if (unshare(CLONE_NEWNET) != 0)
+                Fail(status[1], kNamespaceRefused);
+            if (!BringUpLoopback())
+                Fail(status[1], kNetworkFailed);
+        }
         execve(program_.c_str(), argv.data(), envp.data());
         Fail(status[1], kExecFailed);
     }

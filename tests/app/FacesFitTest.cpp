@@ -1,0 +1,325 @@
+// The faces and dialogs as a new user meets them with the main window maximized on a
+// 1600 x 1000 screen (offscreen): every header and label shows its text whole in the rectangle
+// it was laid out in, measured with the font it is drawn in. Each face is kept as a picture in
+// the build tree's artefacts folder for a person to look at.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDockWidget>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
+#include <QTabBar>
+#include <QTableView>
+#include <QTreeWidget>
+
+#include "LabelTestPanel.h"
+#include "ShellTestSupport.h"
+#include "app/Navigation.h"
+#include "app/VelkApp.h"
+#include "app/VelkStartup.h"
+#include "app/document/VelkDoc.h"
+#include "app/frame/MainFrame.h"
+#include "app/frame/MainTabStrip.h"
+#include "app/frame/MainWinTab.h"
+#include "app/printing/labels/EditLabelDlg.h"
+#include "app/views/AuxGridView.h"
+#include "app/views/WorkingView.h"
+#include "controller/QX7EditDlg.h"
+#include "controller/QX7Editor.h"
+#include "controller/TieLineSheet.h"
+#include "controller/TielinesEditDlg.h"
+#include "model/ConfNameFormatter.h"
+#include "panels/Artefacts.h"
+#include "panels/PanelTestData.h"
+#include "support/ScriptedPrompt.h"
+#include "support/TestFolder.h"
+
+namespace velk::test {
+namespace {
+
+// The main window's frame maximized on a 1600 x 1000 screen, less a window manager's title bar.
+constexpr QSize kMaximized(1600, 970);
+
+// What does not show whole, one line each.
+using Faults = std::vector<std::string>;
+
+std::string Name(const QWidget& widget)
+{
+    return std::string(widget.metaObject()->className()) + " " + widget.objectName().toStdString();
+}
+
+// A text of one or more lines in a rectangle of the given size, with the room the widget's style
+// keeps around it.
+bool Fits(const QFontMetrics& metrics, const QString& text, QSize room)
+{
+    const QStringList lines = text.split('\n');
+    int width = 0;
+    for (const QString& line : lines)
+        width = std::max(width, metrics.horizontalAdvance(line));
+    return width <= room.width() && static_cast<int>(lines.size()) * metrics.lineSpacing() <= room.height();
+}
+
+void CheckLabel(const QLabel& label, Faults& faults)
+{
+    const QString text = label.text();
+    if (text.isEmpty() || label.textFormat() == Qt::RichText)
+        return;
+    const QRect room = label.contentsRect();
+    const bool fits = label.wordWrap() ? label.heightForWidth(room.width()) <= room.height()
+                                       : Fits(label.fontMetrics(), text, room.size());
+    if (!fits)
+        faults.push_back(Name(label) + " label \"" + text.toStdString() + "\"");
+    // Nothing beside it stands on its text.
+    if (label.wordWrap() || !label.parentWidget())
+        return;
+    const int textWidth = label.fontMetrics().horizontalAdvance(text);
+    const QRect inked(label.geometry().topLeft() + room.topLeft(), QSize(textWidth, room.height()));
+    for (const QWidget* sibling : label.parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (sibling != &label && sibling->isVisible() && sibling->geometry().intersects(inked))
+            faults.push_back(Name(label) + " label \"" + text.toStdString() + "\" under " + Name(*sibling));
+}
+
+// A push button's caption inside its bevel; a check box's beside its indicator.
+void CheckButton(const QAbstractButton& button, Faults& faults)
+{
+    if (button.text().isEmpty())
+        return;
+    const QStyle& style = *button.style();
+    const int caption = button.fontMetrics().horizontalAdvance(QString(button.text()).remove('&'));
+    int needed = 0;
+    if (qobject_cast<const QPushButton*>(&button))
+        needed = caption + 2 * style.pixelMetric(QStyle::PM_ButtonMargin, nullptr, &button) / 2 +
+                 2 * style.pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &button);
+    else
+        needed = button.sizeHint().width();
+    if (needed > button.width())
+        faults.push_back(Name(button) + " button \"" + button.text().toStdString() + "\" needs " +
+                         std::to_string(needed) + " has " + std::to_string(button.width()));
+}
+
+void CheckGroupBox(const QGroupBox& group, Faults& faults)
+{
+    QStyleOptionGroupBox option;
+    option.initFrom(&group);
+    option.text = group.title();
+    option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+    const QRect label = group.style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, &group);
+    if (group.fontMetrics().horizontalAdvance(group.title()) > label.width() || label.right() > group.width())
+        faults.push_back(Name(group) + " group \"" + group.title().toStdString() + "\"");
+}
+
+// The column titles of a table's header, each in its section with the header's margins; a
+// table without titles (a grid of cells) leaves no empty strip beside its columns.
+void CheckHeader(const QTableView& table, Faults& faults)
+{
+    const QHeaderView& header = *table.horizontalHeader();
+    if (header.isHidden()) {
+        if (header.length() < table.viewport()->width())
+            faults.push_back(Name(table) + ": an empty strip of " +
+                             std::to_string(table.viewport()->width() - header.length()) + " beside the columns");
+        return;
+    }
+    const QFontMetrics metrics(header.font());
+    const int margins = 2 * header.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
+    for (int column = 0; column < header.count(); ++column) {
+        if (header.isSectionHidden(column) || header.sectionSize(column) <= 1)
+            continue;
+        const QString title = table.model()->headerData(column, Qt::Horizontal).toString();
+        if (metrics.horizontalAdvance(title) + margins > header.sectionSize(column))
+            faults.push_back(Name(table) + " column " + std::to_string(column) + " \"" + title.toStdString() +
+                             "\" needs " + std::to_string(metrics.horizontalAdvance(title) + margins) + " has " +
+                             std::to_string(header.sectionSize(column)));
+    }
+}
+
+// The header cells of an auxiliary grid (its first row and first column) in their cells.
+void CheckGridHeaders(const CAuxGridView& grid, Faults& faults)
+{
+    const QAbstractItemModel& model = *grid.model();
+    const QFontMetrics metrics(grid.font());
+    const int margin = 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1);
+    auto check = [&](int row, int column) {
+        const QString text = model.data(model.index(row, column), Qt::DisplayRole).toString();
+        if (text.trimmed().isEmpty() || grid.isColumnHidden(column) || grid.isRowHidden(row))
+            return;
+        // A cell is drawn inside the grid line that closes it on the right and at the bottom.
+        const int line = grid.showGrid() ? 1 : 0;
+        const QSize room(grid.columnWidth(column) - line - margin, grid.rowHeight(row) - line);
+        if (!Fits(metrics, text, room))
+            faults.push_back(Name(grid) + " cell " + std::to_string(row) + "," + std::to_string(column) + " \"" +
+                             text.toStdString() + "\"");
+    };
+    for (int column = 0; column < model.columnCount(); ++column)
+        check(0, column);
+    for (int row = 1; row < model.rowCount(); ++row)
+        check(row, 0);
+    if (grid.horizontalScrollBar()->maximum() > 0)
+        faults.push_back(Name(grid) + ": columns behind the scroll bar");
+}
+
+// The entries of a tree (a docking pane's), each inside the pane.
+void CheckTree(const QTreeView& tree, Faults& faults)
+{
+    const int needed = static_cast<const QAbstractItemView&>(tree).sizeHintForColumn(0);
+    if (needed > tree.viewport()->width())
+        faults.push_back(Name(tree) + " entries need " + std::to_string(needed) + " have " +
+                         std::to_string(tree.viewport()->width()));
+}
+
+// Every shown label, button, group title, table header, grid header and tree entry inside the
+// window.
+Faults CheckWindow(const QWidget& window)
+{
+    Faults faults;
+    for (const QWidget* widget : window.findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(&window) || widget->width() <= 1)
+            continue;
+        if (const auto* label = qobject_cast<const QLabel*>(widget))
+            CheckLabel(*label, faults);
+        else if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+            CheckButton(*button, faults);
+        else if (const auto* group = qobject_cast<const QGroupBox*>(widget))
+            CheckGroupBox(*group, faults);
+        if (const auto* grid = dynamic_cast<const CAuxGridView*>(widget))
+            CheckGridHeaders(*grid, faults);
+        else if (const auto* table = qobject_cast<const QTableView*>(widget))
+            CheckHeader(*table, faults);
+        else if (const auto* tree = qobject_cast<const QTreeView*>(widget))
+            CheckTree(*tree, faults);
+    }
+    return faults;
+}
+
+class FacesFitTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CConfNameFormatter::SetSmallIcons(0);
+        // The editors reach the open document through the application's instance.
+        previous_ = CVelkApp::InstallInstance(&app);
+        startup->CreateMainWindow();
+        ASSERT_TRUE(startup->ProcessCommandLine({}));
+        ASSERT_EQ(CQX7EditDlg::CreateControllerDevice(Document().Store, "QX7"), 1);
+        CQX7Editor controller(Document().GetEditorContext());
+        ASSERT_EQ(controller.LoadByName("QX7"), 1);
+        ASSERT_GE(controller.AddLevel({1, "AUD", "AES Audio", 1, "0", "", 4095}), 0);
+        ASSERT_GE(controller.Sources.AddDevice(MakeDevice(5, "VTR", "VTR", {1})), 0);
+        ASSERT_GE(controller.Sources.AddDevice(MakeDevice(6, "CAM", "CAM", {1})), 0);
+        ASSERT_GE(controller.Destinations.AddDevice(MakeDevice(2, "MON    1", "M  1", {1})), 0);
+        ASSERT_EQ(controller.SaveToDataStore("QX7"), 1);
+        Prompts().Reset();
+        Frame().setGeometry(QRect(QPoint(0, 0), kMaximized));
+        Frame().show();
+        Settle();
+    }
+    void TearDown() override
+    {
+        startup->Document()->OnCloseDocument();
+        CVelkApp::InstallInstance(previous_);
+    }
+
+    CVelkDoc& Document() { return *startup->Document(); }
+    CMainFrame& Frame() { return *startup->MainFrame(); }
+    CMainWinTab& Strip() { return dynamic_cast<CMainWinTab&>(*app.Navigation.Strip()); }
+    void Settle()
+    {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::processEvents();
+            Frame().OnTimer(CMainFrame::kRefreshTimerId);
+        }
+        QCoreApplication::processEvents();
+    }
+    // The device's tab opened as "Configure" opens it.
+    void OpenTab(const std::string& name)
+    {
+        app.Navigation.TabList.AddTab(name);
+        Document().EditSessions.AddEditSession(name);
+        app.FillMainTabs();
+        ASSERT_TRUE(Strip().SelectTab(name));
+        Strip().ActivateSelectedTab(CVelkEditor::kLoadStored);
+        Settle();
+    }
+    void SelectTab(const std::string& text)
+    {
+        for (int i = 0; i < Strip().GetItemCount(); ++i)
+            if (Strip().GetItemText(i) == text)
+                Strip().TabBar()->setCurrentIndex(i);
+        Settle();
+    }
+
+    TestHome home;
+    SettingsSandbox sandbox;
+    CVelkApp app;
+    std::unique_ptr<CVelkStartup> startup = std::make_unique<CVelkStartup>(app);
+    CVelkApp* previous_ = nullptr;
+};
+
+TEST_F(FacesFitTest, EveryPanelFaceShowsItsHeadersAndLabelsWhole)
+{
+    const std::pair<const char*, const char*> panels[] = {
+        {"R2", "RLP-2"},   {"RXY", "RLP-XY/16"}, {"XY", "MKP-XY"}, {"P48", "MKP-48"},
+        {"MMA", "MKPMMA"}, {"DTA", "MKPDTA"},    {"UMD", "MKPUMD"},
+    };
+    for (const auto& [name, model] : panels)
+        ASSERT_EQ(Document().Store.CreateDeviceWithModel(name, 4, 1, model), 1) << name;
+    for (const auto& [name, model] : panels) {
+        SCOPED_TRACE(model);
+        OpenTab(name);
+        ASSERT_EQ(app.Navigation.CurrentViewName, model);
+        SaveArtefact(Frame(), std::string("face_") + name + ".png");
+        EXPECT_EQ(CheckWindow(Frame()), Faults{});
+    }
+}
+
+TEST_F(FacesFitTest, TheSystemTabsShowTheirHeadersAndLabelsWhole)
+{
+    OpenTab("QX7");
+    SaveArtefact(Frame(), "face_controller.png");
+    EXPECT_EQ(CheckWindow(Frame()), Faults{});
+    for (const char* tab : {"System", "Program", "Sources", "Destinations"}) {
+        SCOPED_TRACE(tab);
+        SelectTab(tab);
+        SaveArtefact(Frame(), std::string("face_") + tab + ".png");
+        EXPECT_EQ(CheckWindow(Frame()), Faults{});
+    }
+}
+
+// The dialogs the faces open, at the size they open with.
+TEST_F(FacesFitTest, TheDialogsShowTheirHeadersAndLabelsWhole)
+{
+    LabelTestPanel panel("MKP-XY", "DESK 2");
+    panel.AddKeys(55);
+    CButtonLabelTable labels;
+    CEditLabel labelData(labels, panel.panel, "DejaVu Sans");
+    CEditLabelWindow labelWindow(labelData);
+
+    CQX7Editor controller(Document().GetEditorContext());
+    ASSERT_EQ(controller.LoadByName("QX7"), 1);
+    *controller.TiePools.GetPool(0) = {2, 0x1, 0x1, 1, 5, "MCR TIES", -1};
+    CTielinesEditDlg tieLines(controller, CTieLineSheet::LevelRowsFromModel(controller), 64, 64, {});
+
+    const std::pair<QDialog*, const char*> dialogs[] = {{&labelWindow, "dialog_edit_labels.png"},
+                                                       {&tieLines, "dialog_tielines.png"}};
+    for (const auto& [dialog, picture] : dialogs) {
+        SCOPED_TRACE(dialog->windowTitle().toStdString());
+        dialog->show();
+        QCoreApplication::processEvents();
+        SaveArtefact(*dialog, picture);
+        EXPECT_EQ(CheckWindow(*dialog), Faults{});
+        dialog->hide();
+    }
+}
+
+}  // namespace
+}  // namespace velk::test

@@ -1,0 +1,80 @@
+// Mouse and keys delivered the way the window system delivers them: to the top-level window's
+// QWindow, at window positions, so that Qt routes every event through mouse grabs, viewports,
+// dock widgets and popups exactly as it routes a person's. Positions are named by a widget and
+// a point of it, but nothing is ever sent to that widget itself.
+#pragma once
+
+#include <QApplication>
+#include <QPoint>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+
+namespace velk::test {
+
+class WindowInput {
+public:
+    // The top-level widget must have been shown (it has its QWindow then).
+    explicit WindowInput(QWidget& topLevel) : topLevel_(topLevel) {}
+
+    QWindow* Window() const { return topLevel_.windowHandle(); }
+    // The window position of a point of a widget inside the top-level window.
+    QPoint At(const QWidget& widget, QPoint local) const { return widget.mapTo(&topLevel_, local); }
+    QPoint CentreOf(const QWidget& widget) const { return At(widget, widget.rect().center()); }
+
+    void Press(QPoint at, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mousePress(Window(), button, {}, at, kStep);
+        Settle();
+    }
+    void Move(QPoint at)
+    {
+        QTest::mouseMove(Window(), at, kStep);
+        Settle();
+    }
+    void Release(QPoint at, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mouseRelease(Window(), button, {}, at, kStep);
+        Settle();
+    }
+    // Qt's test input spaces two presses in time so that they never make a double click.
+    void Click(QPoint at, Qt::MouseButton button = Qt::LeftButton)
+    {
+        Press(at, button);
+        Release(at, button);
+    }
+    void DoubleClick(QPoint at)
+    {
+        QTest::mouseDClick(Window(), Qt::LeftButton, {}, at, kStep);
+        Settle();
+    }
+    // Pressed at from, moved in steps (past the drag distance at once) and released at to.
+    void Drag(QPoint from, QPoint to)
+    {
+        PressAndMove(from, to);
+        Release(to);
+    }
+    // A drag still held over to: the caller releases it or ends it otherwise.
+    void PressAndMove(QPoint from, QPoint to)
+    {
+        Press(from);
+        constexpr int kSteps = 6;
+        for (int step = 1; step <= kSteps; ++step)
+            Move(from + (to - from) * step / kSteps);
+    }
+    void Key(Qt::Key key)
+    {
+        QTest::keyClick(Window(), key);
+        Settle();
+    }
+
+private:
+    // Milliseconds between two events of one gesture.
+    static constexpr int kStep = 20;
+
+    static void Settle() { QCoreApplication::processEvents(); }
+
+    QWidget& topLevel_;
+};
+
+}  // namespace velk::test

@@ -1,0 +1,286 @@
+#include "e2e/XSession.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <sstream>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace velk::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Starts a program in the background with its output thrown away; -1 when it cannot start.
+pid_t Spawn(const std::vector<std::string>& argv, int keepOpen = -1)
+{
+    const pid_t child = fork();
+    if (child != 0)
+        return child;
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, STDIN_FILENO);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    for (int fd = 3; fd < 1024; ++fd)
+        if (fd != keepOpen)
+            close(fd);
+    std::vector<char*> args;
+    for (const std::string& arg : argv)
+        args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+}
+
+void Stop(pid_t& pid)
+{
+    if (pid <= 0)
+        return;
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 50 && waitpid(pid, nullptr, WNOHANG) == 0; ++i)
+        std::this_thread::sleep_for(20ms);
+    if (kill(pid, 0) == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    pid = -1;
+}
+
+// The display number Xvfb writes to the descriptor it was given, once it accepts clients.
+std::optional<std::string> ReadDisplayNumber(int fd, std::chrono::milliseconds limit)
+{
+    std::string number;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd ready{fd, POLLIN, 0};
+        if (poll(&ready, 1, 100) <= 0)
+            continue;
+        char c = 0;
+        const ssize_t got = read(fd, &c, 1);
+        if (got <= 0)
+            return std::nullopt;
+        if (c == '\n')
+            return number;
+        number += c;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+XSession::~XSession()
+{
+    Stop(windowManager_);
+    Stop(server_);
+}
+
+bool XSession::Start(QSize screen)
+{
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) {
+        error_ = "no pipe";
+        return false;
+    }
+    const std::string size = std::to_string(screen.width()) + "x" + std::to_string(screen.height()) + "x24";
+    server_ = Spawn({"Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0", size, "-dpi", "96",
+                     "-nolisten", "tcp", "-noreset"},
+                    pipeFds[1]);
+    close(pipeFds[1]);
+    const std::optional<std::string> number = ReadDisplayNumber(pipeFds[0], 20s);
+    close(pipeFds[0]);
+    if (server_ < 0 || !number) {
+        error_ = "Xvfb did not start";
+        return false;
+    }
+    display_ = ":" + *number;
+    setenv("DISPLAY", display_.c_str(), 1);
+    windowManager_ = Spawn({"openbox", "--sm-disable"});
+    // The window manager is up once it names its check window on the root window.
+    for (int i = 0; i < 200; ++i) {
+        const auto answer = hands::Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"});
+        if (answer && answer->find("window id") != std::string::npos)
+            return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    error_ = "openbox did not start";
+    return false;
+}
+
+namespace hands {
+
+std::optional<std::string> Run(const std::vector<std::string>& argv)
+{
+    int out[2];
+    if (pipe(out) != 0)
+        return std::nullopt;
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, STDERR_FILENO);
+        close(out[0]);
+        std::vector<char*> args;
+        for (const std::string& arg : argv)
+            args.push_back(const_cast<char*>(arg.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    close(out[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) != 0;) {
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            break;
+        text.append(buffer, static_cast<size_t>(got));
+    }
+    close(out[0]);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return text;
+}
+
+namespace {
+
+void Xdo(std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), "xdotool");
+    Run(arguments);
+}
+
+std::vector<std::string> At(QPoint at)
+{
+    return {"mousemove", std::to_string(at.x()), std::to_string(at.y())};
+}
+
+}  // namespace
+
+void MoveTo(QPoint at)
+{
+    Xdo(At(at));
+    Pause(50ms);
+}
+
+void Click(QPoint at, int button)
+{
+    MoveTo(at);
+    Xdo({"click", std::to_string(button)});
+    Pause();
+}
+
+void DoubleClick(QPoint at)
+{
+    MoveTo(at);
+    Xdo({"click", "--repeat", "2", "--delay", "80", "1"});
+    Pause();
+}
+
+void Drag(QPoint from, QPoint to, bool release)
+{
+    MoveTo(from);
+    Xdo({"mousedown", "1"});
+    Pause(100ms);
+    constexpr int kSteps = 8;
+    for (int step = 1; step <= kSteps; ++step) {
+        Xdo(At(from + (to - from) * step / kSteps));
+        Pause(40ms);
+    }
+    Pause(100ms);
+    if (release)
+        Release();
+}
+
+void Release(int button)
+{
+    Xdo({"mouseup", std::to_string(button)});
+    Pause();
+}
+
+void Key(const std::string& name)
+{
+    // No --clearmodifiers: it lets go of a held mouse button, which would end a drag.
+    Xdo({"key", name});
+    Pause();
+}
+
+void Type(const std::string& text)
+{
+    Xdo({"type", "--delay", "30", text});
+    Pause();
+}
+
+std::vector<std::string> FindWindows(const std::string& titlePattern)
+{
+    std::vector<std::string> windows;
+    const auto found = Run({"xdotool", "search", "--onlyvisible", "--name", titlePattern});
+    if (!found)
+        return windows;
+    std::istringstream lines(*found);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty())
+            windows.push_back(line);
+    return windows;
+}
+
+std::optional<std::string> WaitForWindow(const std::string& titlePattern, std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    do {
+        const std::vector<std::string> windows = FindWindows(titlePattern);
+        if (!windows.empty())
+            return windows.front();
+        Pause(100ms);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return std::nullopt;
+}
+
+bool WaitForNoWindow(const std::string& titlePattern, std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!FindWindows(titlePattern).empty()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        Pause(100ms);
+    }
+    return true;
+}
+
+QRect WindowGeometry(const std::string& window)
+{
+    // xwininfo reads the inside's place on the root window itself; xdotool's answer counts the
+    // window manager's title bar in twice.
+    const auto info = Run({"xwininfo", "-id", window});
+    QRect rect;
+    if (!info)
+        return rect;
+    std::istringstream lines(*info);
+    const auto value = [](const std::string& line) { return std::atoi(line.c_str() + line.find(':') + 1); };
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("Absolute upper-left X:") != std::string::npos)
+            rect.moveLeft(value(line));
+        else if (line.find("Absolute upper-left Y:") != std::string::npos)
+            rect.moveTop(value(line));
+        else if (line.find("  Width:") != std::string::npos)
+            rect.setWidth(value(line));
+        else if (line.find("  Height:") != std::string::npos)
+            rect.setHeight(value(line));
+    }
+    return rect;
+}
+
+void Pause(std::chrono::milliseconds time)
+{
+    std::this_thread::sleep_for(time);
+}
+
+}  // namespace hands
+
+}  // namespace velk::test

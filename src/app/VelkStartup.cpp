@@ -24,6 +24,7 @@
 #include "app/printing/labels/LabelFont.h"
 #include "app/printing/labels/LabelLauncher.h"
 #include "app/printing/labels/LabelPanelSource.h"
+#include "app/views/DlgProgDevStatus.h"
 #include "app/views/VelkView.h"
 #include "app/views/WorkingView.h"
 #include "controller/QX7EditDlg.h"
@@ -158,6 +159,10 @@ bool CVelkStartup::ProcessCommandLine(const QStringList& arguments)
     auto* strip = new CMainWinTab(app_, view_);
     strip->AttachToNavigation();
     view_->OnInitialUpdate(strip);
+    // The status bar's figures of a send run follow its commands' rows.
+    if (CWorkingView* working = app_.GetWorkingView(); working && working->ProgramStatus())
+        working->ProgramStatus()->SetReportListener(
+            [this](const DevMgrCBMsg& report) { document_->Transfers().OnTransferReport(report); });
     // The controller page's "Tie Lines" opens the tie-lines editor, whose print buttons print here.
     if (auto* page = dynamic_cast<CQX7EditDlg*>(app_.Navigation.Editors()->Find("CQX7EditDlg")))
         page->SetTieLinesEditor(MakeTieLinesEditor(ControllerPrintRequest(), frame_.get()));

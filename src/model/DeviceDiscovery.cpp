@@ -29,4 +29,11 @@ bool FindDeviceOfModel(const std::string& name, const std::string& model, int de
     return discovery->FindDeviceOfModel(name, model, deviceType, out);
 }
 
+bool FindDevice(const std::string& name, CDeviceRecord& out)
+{
+    out.Reset();
+    DeviceDiscovery* discovery = CurrentDeviceDiscovery();
+    return discovery != nullptr && discovery->FindDevice(name, out);
+}
+
 }  // namespace velk

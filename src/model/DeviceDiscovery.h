@@ -18,6 +18,8 @@ public:
     // (CDeviceRecord::Reset) and need not be touched when nothing is found.
     virtual bool FindDeviceOfModel(const std::string& name, const std::string& model, int deviceType,
                                    CDeviceRecord& out) = 0;
+    // The same by name alone: whatever model and type the device answers with.
+    virtual bool FindDevice(const std::string& name, CDeviceRecord& out) = 0;
 };
 
 // Installs the discovery (not owned; it must outlive its installation); nullptr removes
@@ -30,5 +32,8 @@ DeviceDiscovery* CurrentDeviceDiscovery();
 // family 0, port -1, model, address and name empty), then asks the installed discovery;
 // false when none is installed or the device is not found with that model and type.
 bool FindDeviceOfModel(const std::string& name, const std::string& model, int deviceType, CDeviceRecord& out);
+// The device of that name as the roll call lists it, whatever its model and type (out emptied
+// first); false when none is installed or the name is not listed.
+bool FindDevice(const std::string& name, CDeviceRecord& out);
 
 }  // namespace velk

@@ -1,5 +1,6 @@
 #include "platform/Prompt.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 
@@ -54,8 +55,30 @@ Prompt* InstallPrompt(Prompt* prompt)
     return g_prompt.exchange(prompt);
 }
 
+namespace {
+thread_local EachMessageOnce* t_onceScope = nullptr;
+}  // namespace
+
+EachMessageOnce::EachMessageOnce() : outermost_(t_onceScope == nullptr)
+{
+    if (outermost_)
+        t_onceScope = this;
+}
+
+EachMessageOnce::~EachMessageOnce()
+{
+    if (outermost_)
+        t_onceScope = nullptr;
+}
+
 int ShowMessage(const std::string& text, unsigned style, const std::string& caption)
 {
+    if (t_onceScope != nullptr && (style & kButtonMask) == MB_OK) {
+        std::vector<std::string>& shown = t_onceScope->shown_;
+        if (std::find(shown.begin(), shown.end(), text) != shown.end())
+            return IDOK;
+        shown.push_back(text);
+    }
     return CurrentPrompt().MessageBox(text, style, caption);
 }
 

@@ -70,6 +70,23 @@ Prompt& CurrentPrompt();
 Prompt* InstallPrompt(Prompt* prompt);
 
 int ShowMessage(const std::string& text, unsigned style = MB_OK, const std::string& caption = kAppTitle);
+
+// While one is open on a thread, a plain message (OK only) whose text that thread has shown
+// already since the outermost one opened is not shown again (ShowMessage answers IDOK): a send
+// run that meets one damaged copy through several panels says so once. Questions are always
+// asked. Scopes nest; the outermost keeps the texts.
+class EachMessageOnce {
+public:
+    EachMessageOnce();
+    ~EachMessageOnce();
+    EachMessageOnce(const EachMessageOnce&) = delete;
+    EachMessageOnce& operator=(const EachMessageOnce&) = delete;
+
+private:
+    friend int ShowMessage(const std::string& text, unsigned style, const std::string& caption);
+    std::vector<std::string> shown_;
+    bool outermost_;
+};
 bool AskYesNo(const std::string& text, const std::string& caption = kAppTitle);
 int AskChoice(const std::string& caption, const std::string& text, const std::vector<std::string>& buttons);
 std::optional<std::string> AskFileName(const FileDialogRequest& request);

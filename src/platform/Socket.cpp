@@ -190,6 +190,20 @@ bool Socket::SetReceiveBufferSize(int bytes)
     return SetIntOption(fd_, SOL_SOCKET, SO_RCVBUF, bytes) || (Fail(), false);
 }
 
+bool Socket::ForceReceiveBufferSize(int bytes)
+{
+    return SetIntOption(fd_, SOL_SOCKET, SO_RCVBUFFORCE, bytes) || (Fail(), false);
+}
+
+int Socket::ReceiveBufferSize()
+{
+    int bytes = 0;
+    socklen_t size = sizeof bytes;
+    if (::getsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &bytes, &size) != 0)
+        return Fail();
+    return bytes;
+}
+
 bool Socket::SetLingerOff()
 {
     linger off{};

@@ -87,6 +87,12 @@ public:
     bool SetBroadcast(bool on);
     bool SetReuseAddress(bool on);
     bool SetReceiveBufferSize(int bytes);
+    // The same past the system's limit for ordinary programs (net.core.rmem_max); only a
+    // program allowed to administer the network may (false otherwise, nothing changed).
+    bool ForceReceiveBufferSize(int bytes);
+    // The receive buffer the system gave, as it counts it (Linux doubles what was asked, for
+    // its bookkeeping); -1 on failure.
+    int ReceiveBufferSize();
     bool SetLingerOff();
     bool SetNonBlocking(bool on);
     // Shuts both directions down; errors are ignored.

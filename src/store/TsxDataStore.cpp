@@ -1,6 +1,7 @@
 #include "store/TsxDataStore.h"
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 
 #include "model/ModelNames.h"
@@ -298,10 +299,21 @@ void CTsxDataStore::ReadFailed(const std::string& name) const
     DeferMessage(text);
 }
 
-void CTsxDataStore::BeginDurableStep()
+void CTsxDataStore::BeginDurableStep(bool waitForOtherThreads)
 {
-    Lock lock(*this);
-    steps_[std::this_thread::get_id()].push_back(clientHandle_ >= 0 && engine_->manager.DSBeginGroup(clientHandle_));
+    for (;;) {
+        {
+            Lock lock(*this);
+            const bool grouped = clientHandle_ >= 0 && engine_->manager.DSBeginGroup(clientHandle_);
+            // With the store open, only another thread's step keeps this one from being one.
+            if (grouped || !waitForOtherThreads || !storeOpen_) {
+                steps_[std::this_thread::get_id()].push_back(grouped);
+                return;
+            }
+        }
+        // Other threads' steps are single changes or short runs of them.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 bool CTsxDataStore::EndDurableStep()

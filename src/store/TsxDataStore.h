@@ -166,12 +166,17 @@ public:
     // step write nothing. A step holds no other thread up: between its calls others use the
     // front end as ever, read the step's changes before they reach the disk, and find their
     // changes to the store refused (as failures, nothing changed) until it ends; their own
-    // steps are then no steps (each call reaches the disk alone).
-    void BeginDurableStep();
+    // steps are then no steps (each call reaches the disk alone), unless they wait for it
+    // (waitForOtherThreads: the step begins once no other thread holds one, so that it is one).
+    // Only a thread that no other waits for may wait so (a worker's, never the user interface).
+    void BeginDurableStep(bool waitForOtherThreads = false);
     bool EndDurableStep();
     class DurableStep {
     public:
-        explicit DurableStep(CTsxDataStore& store) : store_(&store) { store.BeginDurableStep(); }
+        explicit DurableStep(CTsxDataStore& store, bool waitForOtherThreads = false) : store_(&store)
+        {
+            store.BeginDurableStep(waitForOtherThreads);
+        }
         ~DurableStep() { End(); }
         DurableStep(const DurableStep&) = delete;
         DurableStep& operator=(const DurableStep&) = delete;

@@ -45,9 +45,12 @@ void CConfSocket::SetCallback(std::recursive_mutex* callbackLock, DevMgrCallback
     context_ = context;
 }
 
-void CConfSocket::RegisterCommand(int32_t commandId, const std::string& baseName)
+void CConfSocket::RegisterCommand(int32_t commandId, const std::string& baseName, int32_t operation)
 {
-    commands_.emplace(commandId, Command{false, baseName});
+    Command command;
+    command.name = baseName;
+    command.sentFor = operation;
+    commands_.emplace(commandId, command);
 }
 
 int CConfSocket::init(const std::function<bool()>& abandon)
@@ -144,7 +147,8 @@ int CConfSocket::ReportFailure(ConnectionFailure failure)
         command.failed = true;
         StatusRecord record;
         record.commandId = id;
-        record.operation = command.operation;
+        // A row that failed never reads "Waiting" when the command was for something.
+        record.operation = command.operation != 0 ? command.operation : command.sentFor;
         record.progress = -1;
         record.SetMessage(ConnectionFailureText(failure));
         ReportStatus(command.name, record);

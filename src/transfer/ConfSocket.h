@@ -47,8 +47,9 @@ public:
     void SetDeviceName(const std::string& name) { deviceName_ = name; }
     const std::string& GetDeviceName() const { return deviceName_; }
 
-    // An id registered already keeps its first entry.
-    void RegisterCommand(int32_t commandId, const std::string& baseName);
+    // An id registered already keeps its first entry. operation: what the command is for (the
+    // status records' numbers), which its row shows when it fails before the device began it.
+    void RegisterCommand(int32_t commandId, const std::string& baseName, int32_t operation = 0);
 
     // 1 connected; -1 the socket could not be created, -2 the connection failed. A failure
     // is shown in a message box ("Could not get socket to connect: 0: 0x274d: ..." for a
@@ -66,7 +67,8 @@ public:
     // Why the connection failed; none while it is good.
     std::optional<ConnectionFailure> GetFailure() const { return failure_; }
     // Reports every command that is neither done nor reported failed by the device as failed
-    // (progress -1, its last operation, the failure's text) and returns how many there were.
+    // (progress -1, its last operation, or the one it was registered for while the device has
+    // said none, the failure's text) and returns how many there were.
     int ReportFailure(ConnectionFailure failure);
     void Close();
 
@@ -82,6 +84,7 @@ private:
         std::string name;
         bool failed = false;    // its last record said failed
         int32_t operation = 0;  // its last record's
+        int32_t sentFor = 0;    // the operation it was registered for
     };
 
     void Deliver(std::unique_ptr<DevMgrCBMsg> report);

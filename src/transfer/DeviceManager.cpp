@@ -201,7 +201,7 @@ void DeviceManager::WriteCommandFiles(const DevMgrMsgXferDevCfg& request, std::v
             continue;
         }
         const std::string base = transfer_format::BaseName(file);
-        connection.RegisterCommand(id, base);
+        connection.RegisterCommand(id, base, transfer_format::OperationOfKind(request.GetKind()));
         StatusRecord opened;
         opened.commandId = id;
         opened.SetMessage(velk::Format("File %s opened", path.c_str()));

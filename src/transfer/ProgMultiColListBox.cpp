@@ -95,6 +95,11 @@ int ProgMultiColListBox::GetAverageProgress() const
     return rows_.empty() ? 0 : progressTotal_ / static_cast<int>(rows_.size());
 }
 
+int ProgMultiColListBox::GetFailedCount() const
+{
+    return static_cast<int>(std::count_if(rows_.begin(), rows_.end(), [](const Row& row) { return row.failed; }));
+}
+
 void ProgMultiColListBox::OnColumnClick(int column)
 {
     if (column < 0 || column >= kColumnCount)

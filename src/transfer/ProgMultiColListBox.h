@@ -46,6 +46,8 @@ public:
     int GetProgressTotal() const { return progressTotal_; }
     // The total divided by the number of rows, 0 without rows.
     int GetAverageProgress() const;
+    // The rows whose command failed (its last progress was -1).
+    int GetFailedCount() const;
 
     // A click on a column header: the rows sort by that column's text, byte by byte; the
     // direction toggles with every click, whatever column (first ascending).

@@ -1,7 +1,7 @@
 #include "transfer/RefreshTable.h"
 
 std::optional<std::string> CDeviceRefresher::BuildConfigFile(const std::string&, const std::string&,
-                                                             const std::string&, CRunControllerModel*)
+                                                             const std::string&, CRunControllerModel*, Findings*)
 {
     return std::nullopt;
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "model/ModelNames.h"
 
@@ -21,6 +22,17 @@ public:
 // deletes it, so the calls may run on the scheduler's thread; questions go through the prompt.
 class CDeviceRefresher {
 public:
+    // What a call found that its caller tells beyond the bytes: why there are none, and what
+    // a send of the device says besides its file (a template the panel could not use...).
+    // The texts follow the device's name ("its stored configuration is damaged").
+    struct Findings {
+        std::string refusal;  // empty when the editor gave no reason
+        std::vector<std::string> notes;
+    };
+    // The refusal of a stored copy that is missing, or that the store could not read.
+    static constexpr const char* kMissingRefusal = "its stored configuration is missing";
+    static constexpr const char* kDamagedRefusal = "its stored configuration is damaged";
+
     struct Call {
         std::string model;
         std::string deviceName;
@@ -34,6 +46,8 @@ public:
         // controller. Null (single devices, or no controller defined): each editor loads the
         // controller itself.
         CRunControllerModel* runController = nullptr;
+        // Filled when given.
+        Findings* findings = nullptr;
     };
 
     virtual ~CDeviceRefresher() = default;
@@ -44,10 +58,11 @@ public:
     virtual std::optional<std::string> Refresh(const Call& call) = 0;
     // The template panels, which are not refreshed: the device's file rendered from its stored
     // configuration (through the run's controller model when there is one); none when there is
-    // no file to send.
+    // no file to send. findings (when given) are filled.
     virtual std::optional<std::string> BuildConfigFile(const std::string& model, const std::string& deviceName,
                                                        const std::string& stored,
-                                                       CRunControllerModel* runController = nullptr);
+                                                       CRunControllerModel* runController = nullptr,
+                                                       Findings* findings = nullptr);
     // The controller: its model loaded from the store (load mode 0xBEEF) with the
     // old-data-store upgrade offered, for one send run; null when it cannot be loaded.
     virtual std::unique_ptr<CRunControllerModel> LoadRunController(const std::string& controllerName);

@@ -3,10 +3,23 @@
 #include <thread>
 #include <utility>
 
+#include "platform/Format.h"
+#include "platform/ProgramLog.h"
+
 namespace {
 
 constexpr const char* kAllOnes = "255.255.255.255";
 constexpr size_t kAddressChars = 20;
+
+// The replies to one request arrive together and wait in the socket's receive buffer until the
+// pass reads them; one the buffer has no room for is lost. The system charges each waiting
+// reply its whole network buffer, not its 146 bytes: about 830 bytes on loopback, 2 KB and
+// more from a network card. 4 MB asked (doubled by the system for its bookkeeping) hold the
+// replies of 4000 devices from a card.
+constexpr int kReceiveBufferBytes = 4 * 1024 * 1024;
+constexpr const char* kSmallBufferLog =
+    "The roll call's receive buffer is %d bytes, not the %d asked: the system limits it (net.core.rmem_max). "
+    "Of many devices that answer at the same moment, some may not be found.";
 
 }  // namespace
 
@@ -166,7 +179,7 @@ bool TSConnectorThread::OpenRollCallSocket()
 {
     if (!socket_.Create(velk::Socket::Kind::Datagram))
         return false;
-    socket_.SetReceiveBufferSize(10000);
+    SizeReceiveBuffer();
     if (!socket_.SetBroadcast(true)) {
         CloseRollCallSocket();
         return false;
@@ -177,6 +190,19 @@ bool TSConnectorThread::OpenRollCallSocket()
         return false;
     }
     return true;
+}
+
+// A program allowed to administer the network gets the whole buffer; any other gets what the
+// system allows, and the log says so once.
+void TSConnectorThread::SizeReceiveBuffer()
+{
+    if (!socket_.ForceReceiveBufferSize(kReceiveBufferBytes))
+        socket_.SetReceiveBufferSize(kReceiveBufferBytes);
+    const int granted = socket_.ReceiveBufferSize();
+    if (granted >= 0 && granted < kReceiveBufferBytes && !smallBufferLogged_) {
+        smallBufferLogged_ = true;
+        velk::WriteProgramLog(velk::Format(kSmallBufferLog, granted, kReceiveBufferBytes));
+    }
 }
 
 void TSConnectorThread::CloseRollCallSocket()

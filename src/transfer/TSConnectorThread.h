@@ -15,7 +15,9 @@
 
 // The roll-call thread. It broadcasts the 146-byte request to UDP port 5580 in three passes,
 // gathers the replies into a fresh list and, when that differs from the shared list, adopts
-// it and raises the refresh flags. Other threads read the shared list only through the
+// it and raises the refresh flags. Its socket's receive buffer holds the replies of thousands
+// of devices answering one request at once (where the system allows it so much; the program
+// log says when it does not). Other threads read the shared list only through the
 // locked look-ups below.
 class TSConnectorThread : public TSThread, public velk::DeviceDiscovery {
 public:
@@ -51,7 +53,7 @@ public:
     void SetTiming(const Timing& timing) { timing_ = timing; }
 
     // Locked look-ups; out is reset first.
-    bool FindDevice(const std::string& name, CDeviceRecord& out);
+    bool FindDevice(const std::string& name, CDeviceRecord& out) override;
     bool FindDeviceOfModel(const std::string& name, const std::string& model, int deviceType,
                            CDeviceRecord& out) override;
     void CopyDiscoveredList(CDiscoveredDeviceList& out);
@@ -72,6 +74,7 @@ private:
     int PollRollCall(CDiscoveredDeviceList& list);
     bool SendRollCallRequest();
     bool OpenRollCallSocket();
+    void SizeReceiveBuffer();
     void CloseRollCallSocket();
     void ReadReply(const transfer_format::RollCallDatagram& reply, CDiscoveredDeviceList& list);
     uint32_t DestinationAddress() const;
@@ -86,6 +89,7 @@ private:
     int status_ = 0;
     velk::Socket socket_;
     int64_t sendTicks_ = 0;
+    bool smallBufferLogged_ = false;
 
     std::atomic<int>* devicesChanged_ = nullptr;
     std::atomic<int>* deviceTypesChanged_ = nullptr;

@@ -13,6 +13,7 @@
 #include "platform/TextFile.h"
 #include "store/TsxDataStore.h"
 #include "transfer/DevMgrMsg.h"
+#include "transfer/TransferFormat.h"
 
 namespace {
 
@@ -29,12 +30,17 @@ constexpr const char* kFileNotWrittenStatus = "The configuration file %s could n
 constexpr const char* kNotRefreshedText = "The configuration of %s could not be refreshed; it is sent as stored";
 // Ours: a panel is sent only as its editor renders it.
 constexpr const char* kNoEditorText = "%s: no editor for model %s: the device was not sent";
-constexpr const char* kPanelNotRefreshedText =
-    "%s: its stored configuration could not be loaded and stored again: the device was not sent";
+constexpr const char* kUnknownModelText = "%s: model %s is unknown to this program: the device was not sent";
+constexpr const char* kRefusedText = "%s: %s: the device was not sent";
+constexpr const char* kNotRefreshedReason = "its stored configuration could not be loaded and stored again";
+constexpr const char* kDamagedReason = CDeviceRefresher::kDamagedRefusal;
 constexpr const char* kNotStoredText =
     "The refreshed configurations could not be stored; the store keeps the ones from before the send run";
 // Ours: a send run names every device it does not send, and says when it starts and ends.
 constexpr const char* kNotActiveSkip = "%s: not active in the local network: the device was not sent";
+constexpr const char* kListedOtherwiseSkip =
+    "%s: the roll call lists it as model %s of type %d, not as configured (model %s of type %d): the device was "
+    "not sent";
 constexpr const char* kNotAnsweringSkip =
     "%s: not found among the devices answering the roll call: the device was not sent";
 constexpr const char* kNoConfigurationSkip = "%s: no stored configuration: the device was not sent";
@@ -83,6 +89,17 @@ bool IsDiscovered(const std::string& name, const std::string& model, int type)
     return velk::FindDeviceOfModel(name, model, type, found);
 }
 
+std::string ModelText(const std::string& model)
+{
+    return model.empty() ? "(none)" : model;
+}
+
+// Why a panel's file is not sent, from what its editor said.
+std::string RefusedText(const std::string& name, const CDeviceRefresher::Findings& findings, const char* otherwise)
+{
+    return velk::Format(kRefusedText, name.c_str(), findings.refusal.empty() ? otherwise : findings.refusal.c_str());
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -116,6 +133,7 @@ int CTransferDriver::ProgramDevice(const std::string& name)
     const auto hold = runLock_.HoldForChangeOrTell();
     if (!hold.owns_lock())
         return 0;
+    const velk::EachMessageOnce once;
     ResetTemplateLoadCount();
     const std::tm time = Now();
     if (store_.IsDeviceActive(name) != 1) {
@@ -133,6 +151,10 @@ bool CTransferDriver::SendDevice(const std::string& name, const std::tm& time)
     DeviceRun device = StartDeviceRun(name, time, true);
 
     std::string stored;
+    if (device.damaged) {
+        Tell(velk::Format(kRefusedText, name.c_str(), kDamagedReason));
+        return false;
+    }
     if (store_.ReadDeviceData(name, stored) != 1 || stored.empty()) {
         Tell(kNoConfigurationText);
         return false;
@@ -144,15 +166,18 @@ bool CTransferDriver::SendDevice(const std::string& name, const std::tm& time)
     }
     if (!device.entry) {
         if (CModelNames::IsPanelModel(device.model))
-            Tell(velk::Format(kNoEditorText, name.c_str(), device.model.c_str()));
+            Tell(NoEditorText(name, device.model));
         return false;
     }
     if (!device.refreshed) {
-        Tell(velk::Format(kPanelNotRefreshedText, name.c_str()));
+        Tell(RefusedText(name, device.findings, kNotRefreshedReason));
         return false;
     }
-    if (!Build(*device.request, {name, device.model, device.run.runName, name, &stored, *device.entry, nullptr})) {
-        Tell(velk::Format(kFileNotWrittenText, DeviceConfigFileName(name).c_str()));
+    CDeviceRefresher::Findings built;
+    if (!Build(*device.request, {name, device.model, device.run.runName, name, &stored, *device.entry, nullptr},
+               &built)) {
+        Tell(built.refusal.empty() ? velk::Format(kFileNotWrittenText, DeviceConfigFileName(name).c_str())
+                                   : RefusedText(name, built, ""));
         return false;
     }
     Post(std::move(device.request));
@@ -166,7 +191,12 @@ int CTransferDriver::VerifyDevice(const std::string& name)
         return 0;
     if (store_.IsDeviceActive(name) != 1)
         return 0;
+    const velk::EachMessageOnce once;
     DeviceRun device = StartDeviceRun(name, Now(), false);
+    if (device.damaged) {
+        Report(velk::Format(kRefusedText, name.c_str(), kDamagedReason));
+        return 0;
+    }
 
     std::string stored;
     if (store_.ReadDeviceData(name, stored) != 1 || CModelNames::IsControllerModel(device.model))
@@ -175,12 +205,16 @@ int CTransferDriver::VerifyDevice(const std::string& name)
     if (!IsDiscovered(name, device.model, device.type))
         return 0;
     if (!device.entry || !device.refreshed) {
-        Report(device.entry ? velk::Format(kPanelNotRefreshedText, name.c_str())
-                            : velk::Format(kNoEditorText, name.c_str(), device.model.c_str()));
+        Report(device.entry ? RefusedText(name, device.findings, kNotRefreshedReason) : NoEditorText(name, device.model));
         return 0;
     }
-    if (!Build(*device.request, {name, device.model, device.run.runName, name, &stored, *device.entry, nullptr})) {
-        velk::WriteProgramLog(velk::Format(kFileNotWrittenStatus, DeviceConfigFileName(name).c_str()));
+    CDeviceRefresher::Findings built;
+    if (!Build(*device.request, {name, device.model, device.run.runName, name, &stored, *device.entry, nullptr},
+               &built)) {
+        if (built.refusal.empty())
+            velk::WriteProgramLog(velk::Format(kFileNotWrittenStatus, DeviceConfigFileName(name).c_str()));
+        else
+            Report(RefusedText(name, built, ""));
         return 0;
     }
     Post(std::move(device.request));
@@ -241,7 +275,11 @@ void CTransferDriver::LocateDevice(const std::string& name, int nodeNumber, cons
 int CTransferDriver::SendConfigurationsToAllDevices(char panelsOnly)
 {
     const auto hold = runLock_.HoldForRun();
+    // A copy that several panels read (a damaged template) is said to be damaged once.
+    const velk::EachMessageOnce once;
     RunStatus(SendRunStartText(panelsOnly));
+    if (hooks_.runStarted)
+        hooks_.runStarted();
     // The run walks the list as it was at its start.
     const CDeviceList devices = store_.CopyDeviceList();
     const std::tm time = Now();
@@ -251,10 +289,12 @@ int CTransferDriver::SendConfigurationsToAllDevices(char panelsOnly)
     SendRunCounts counts;
 
     if (!controller.empty() && store_.IsDeviceActive(controller) == 1) {
-        Count(SendController(controller, panelsOnly, time), counts);
+        std::string file;
+        const Outcome outcome = SendController(controller, panelsOnly, time, file);
+        Count(outcome, file, counts);
         ++parameters_.TransferRunCounter;
     } else if (!controller.empty() && !panelsOnly) {
-        Count(Skip(Outcome::Skipped, velk::Format(kNotActiveSkip, controller.c_str())), counts);
+        Count(Skip(Outcome::Skipped, NotActiveText(controller)), {}, counts);
     }
     // Loaded whenever a controller is defined, active or not: an editor given an empty model
     // would store its panel back without the controller's assignments.
@@ -269,15 +309,21 @@ int CTransferDriver::SendConfigurationsToAllDevices(char panelsOnly)
         hooks_.awaitPostedTaken();
     {
         // The configurations the walk refreshes reach the store as one durable step, not one
-        // flush each: a kill leaves them all as they were or all as refreshed. The step holds
+        // flush each, so that a kill leaves them all as they were or all as refreshed. What
+        // holds: the step begins once no other thread holds one (another thread's step would
+        // leave the walk's stores each reaching the disk alone), and nothing may close the
+        // store before it ends (whatever closes it waits for the send-run lock, or is refused).
+        // A store refused at the disk (a full disk) leaves them all as they were. The step holds
         // up no other thread, so the user-interface thread never waits for the walk.
-        CTsxDataStore::DurableStep step(store_);
+        CTsxDataStore::DurableStep step(store_, true);
         std::string name;
         for (int slot = devices.GetNextDevice(-1, name); slot != -1; slot = devices.GetNextDevice(slot, name)) {
-            const Outcome outcome = AddPanel(*request, name, controller, panelsOnly, time, runController.get(), names);
+            std::string file;
+            const Outcome outcome =
+                AddPanel(*request, name, controller, panelsOnly, time, runController.get(), names, file);
             if (outcome != Outcome::Submitted)
                 --panelCount;
-            Count(outcome, counts);
+            Count(outcome, file, counts);
         }
         if (!step.End()) {
             velk::WriteProgramLog(kNotStoredText);
@@ -290,12 +336,14 @@ int CTransferDriver::SendConfigurationsToAllDevices(char panelsOnly)
         Post(std::move(request));
     const std::string end = SendRunEndText(counts);
     velk::WriteProgramLog(end);
+    if (hooks_.runCounted)
+        hooks_.runCounted(counts);
     RunEnded(end);
     return 1;
 }
 
 CTransferDriver::Outcome CTransferDriver::SendController(const std::string& controller, char panelsOnly,
-                                                         const std::tm& time)
+                                                         const std::tm& time, std::string& file)
 {
     store_.RetypeDevice(controller, kControllerModel);
     const TransferRunNames run = NameRun(time, parameters_.TransferRunCounter);
@@ -305,18 +353,21 @@ CTransferDriver::Outcome CTransferDriver::SendController(const std::string& cont
         return Outcome::NotCounted;
 
     std::string stored;
-    const bool exists = store_.ReadDeviceData(controller, stored) == 1;
+    bool damaged = false;
+    const bool exists = store_.ReadDeviceData(controller, stored, &damaged) == 1;
     const std::string model = store_.GetDeviceModel(controller);
     const int type = store_.GetDeviceType(controller);
     if (!exists)
         return Skip(Outcome::Skipped, velk::Format(kNoConfigurationSkip, controller.c_str()));
+    if (damaged)
+        return Skip(Outcome::Failed, velk::Format(kRefusedText, controller.c_str(), kDamagedReason));
     if (!IsDiscovered(controller, model, type))
         return Skip(Outcome::Skipped, velk::Format(kNotAnsweringSkip, controller.c_str()));
     if (!CModelNames::IsControllerModel(model))
         return Skip(Outcome::Skipped, velk::Format(kNotAControllerSkip, controller.c_str(), model.c_str()));
     // Sent as stored: the controller's text is not refreshed through an editor here.
     const CRefreshTable::Entry asStored{CModelNames::Find(model), nullptr};
-    if (!Build(*request, {controller, model, run.runName, controller, &stored, asStored, nullptr}))
+    if (!Build(*request, {controller, model, run.runName, controller, &stored, asStored, nullptr, nullptr, &file}))
         return Skip(Outcome::Failed, velk::Format(kFileNotWrittenSkip, controller.c_str(),
                                                   DeviceConfigFileName(controller).c_str()));
     Post(std::move(request));
@@ -326,7 +377,7 @@ CTransferDriver::Outcome CTransferDriver::SendController(const std::string& cont
 CTransferDriver::Outcome CTransferDriver::AddPanel(DevMgrMsgXferDevCfg& request, const std::string& name,
                                                    const std::string& controller, char panelsOnly,
                                                    const std::tm& time, CRunControllerModel* runController,
-                                                   RunFileNames& names)
+                                                   RunFileNames& names, std::string& file)
 {
     ResetTemplateLoadCount();
     if (CModelNames::IsEditCopyName(name))
@@ -342,7 +393,7 @@ CTransferDriver::Outcome CTransferDriver::AddPanel(DevMgrMsgXferDevCfg& request,
     if (store_.IsDeviceActive(name) == 0) {
         if (CModelNames::IsControllerModel(store_.GetDeviceModel(name)))
             return notAPanel();
-        return Skip(Outcome::Skipped, velk::Format(kNotActiveSkip, name.c_str()));
+        return Skip(Outcome::Skipped, NotActiveText(name));
     }
     std::string address;
     store_.GetDeviceAddress(name, address);
@@ -352,28 +403,69 @@ CTransferDriver::Outcome CTransferDriver::AddPanel(DevMgrMsgXferDevCfg& request,
     if (CModelNames::IsControllerModel(store_.GetDeviceModel(name)))
         return notAPanel();
     request.SetKind(kProgramPanel);
-    bool refreshed = true;
-    const auto entry = Refresh(name, store_.GetDeviceModel(name), {false, true, runController}, &refreshed);
+    // The store keeps no configuration for a model it does not know: that is the reason to give.
+    if (const std::string configured = store_.GetDeviceModel(name);
+        !configured.empty() && CModelNames::Find(configured) == nullptr)
+        return Skip(Outcome::Skipped, NoEditorText(name, configured));
 
+    // The stored copy is read once before its editor loads it: one that is missing or damaged
+    // is named once, with no editor's box besides.
     std::string stored;
-    const bool exists = store_.ReadDeviceData(name, stored) == 1;
+    bool damaged = false;
+    if (store_.ReadDeviceData(name, stored, &damaged) != 1)
+        return Skip(Outcome::Skipped, velk::Format(kNoConfigurationSkip, name.c_str()));
+    if (damaged)
+        return Skip(Outcome::Failed, velk::Format(kRefusedText, name.c_str(), kDamagedReason));
+    CDeviceRefresher::Findings findings;
+    bool refreshed = true;
+    const auto entry = Refresh(name, store_.GetDeviceModel(name), {false, true, runController, &findings}, &refreshed);
+
     const int type = store_.GetDeviceType(name);
     const std::string model = store_.GetDeviceModel(name);
-    if (!exists)
-        return Skip(Outcome::Skipped, velk::Format(kNoConfigurationSkip, name.c_str()));
+    if (entry && entry->row->refreshLoadMode != CModelNames::kNoRefresh && refreshed)
+        store_.ReadDeviceData(name, stored);
     if (!IsDiscovered(name, model, type))
         return Skip(Outcome::Skipped, velk::Format(kNotAnsweringSkip, name.c_str()));
     if (!entry)
-        return Skip(Outcome::Skipped, velk::Format(kNoEditorText, name.c_str(), model.c_str()));
+        return Skip(Outcome::Skipped, NoEditorText(name, model));
     if (!refreshed)
-        return Skip(Outcome::Failed, velk::Format(kPanelNotRefreshedText, name.c_str()));
+        return Skip(Outcome::Failed, RefusedText(name, findings, kNotRefreshedReason));
     const std::string key = names.ClaimKey(LowerCaseText(name));
-    if (!Build(request, {name, model, run.runName, key, &stored, *entry, &names, runController}))
+    if (!Build(request, {name, model, run.runName, key, &stored, *entry, &names, runController, &file}, &findings)) {
+        if (!findings.refusal.empty())
+            return Skip(Outcome::Failed, RefusedText(name, findings, ""));
         return Skip(Outcome::Failed,
                     velk::Format(kFileNotWrittenSkip, name.c_str(), DeviceConfigFileName(name).c_str()));
-    if (hooks_.generalStatus)
+    }
+    if (hooks_.generalStatus) {
         hooks_.generalStatus(velk::Format(kSubmittingText, LowerCaseText(name).c_str()));
+        // Sent, with what its editor found worth saying (a template it could not use).
+        for (const std::string& note : findings.notes)
+            hooks_.generalStatus(note);
+    }
     return Outcome::Submitted;
+}
+
+std::string CTransferDriver::NotActiveText(const std::string& name) const
+{
+    CDeviceRecord listed;
+    if (!velk::FindDevice(name, listed))
+        return velk::Format(kNotActiveSkip, name.c_str());
+    // It answers, but not as configured.
+    const std::string configured = store_.GetDeviceModel(name);
+    for (const std::string& model : {listed.model, configured}) {
+        if (CModelNames::Find(model) == nullptr)
+            return velk::Format(kUnknownModelText, name.c_str(), ModelText(model).c_str());
+    }
+    return velk::Format(kListedOtherwiseSkip, name.c_str(), listed.model.c_str(), listed.deviceType,
+                        configured.c_str(), store_.GetDeviceType(name));
+}
+
+std::string CTransferDriver::NoEditorText(const std::string& name, const std::string& model)
+{
+    if (CModelNames::Find(model) == nullptr)
+        return velk::Format(kUnknownModelText, name.c_str(), ModelText(model).c_str());
+    return velk::Format(kNoEditorText, name.c_str(), model.c_str());
 }
 
 std::string CTransferDriver::SendRunStartText(char panelsOnly)
@@ -386,10 +478,13 @@ std::string CTransferDriver::SendRunEndText(const SendRunCounts& counts)
     return velk::Format(kRunEndText, counts.submitted, counts.submitted == 1 ? "" : "s", counts.skipped, counts.failed);
 }
 
-void CTransferDriver::Count(Outcome outcome, SendRunCounts& counts)
+void CTransferDriver::Count(Outcome outcome, const std::string& file, SendRunCounts& counts)
 {
     switch (outcome) {
-    case Outcome::Submitted: ++counts.submitted; break;
+    case Outcome::Submitted:
+        ++counts.submitted;
+        counts.files.push_back(transfer_format::BaseName(file));
+        break;
     case Outcome::Skipped: ++counts.skipped; break;
     case Outcome::Failed: ++counts.failed; break;
     case Outcome::NotCounted: break;
@@ -445,7 +540,12 @@ CTransferDriver::DeviceRun CTransferDriver::StartDeviceRun(const std::string& na
     MakeRunDirectory(device.request->GetLocalDir());
     device.model = store_.GetDeviceModel(name);
     device.type = store_.GetDeviceType(name);
-    device.entry = Refresh(name, device.model, {programming, false, nullptr}, &device.refreshed);
+    // A damaged copy is not loaded: its editor could only refuse it, with a box of its own.
+    std::string stored;
+    store_.ReadDeviceData(name, stored, &device.damaged);
+    if (device.damaged)
+        return device;
+    device.entry = Refresh(name, device.model, {programming, false, nullptr, &device.findings}, &device.refreshed);
     return device;
 }
 
@@ -475,6 +575,7 @@ std::optional<CRefreshTable::Entry> CTransferDriver::Refresh(const std::string& 
         call.programming = way.programming;
         call.sendRun = way.sendRun;
         call.runController = way.runController;
+        call.findings = way.findings;
         // An editor that cannot load or store says so itself. A controller is then sent as
         // stored; a panel is not sent (its caller reports it), since its stored copy may be one
         // its editor cannot read.
@@ -488,7 +589,8 @@ std::optional<CRefreshTable::Entry> CTransferDriver::Refresh(const std::string& 
     return entry;
 }
 
-bool CTransferDriver::Build(DevMgrMsgXferDevCfg& request, const BuildStep& step)
+bool CTransferDriver::Build(DevMgrMsgXferDevCfg& request, const BuildStep& step,
+                            CDeviceRefresher::Findings* findings)
 {
     std::string identifier = step.name;
     CConfNameFormatter::MakeIdentifier(identifier);
@@ -499,11 +601,14 @@ bool CTransferDriver::Build(DevMgrMsgXferDevCfg& request, const BuildStep& step)
     const bool renders = step.entry.refresher && step.entry.row->refreshLoadMode == CModelNames::kNoRefresh;
     std::optional<std::string> bytes = *step.stored;
     if (renders)
-        bytes = step.entry.refresher->BuildConfigFile(step.model, step.name, *step.stored, step.runController);
+        bytes = step.entry.refresher->BuildConfigFile(step.model, step.name, *step.stored, step.runController,
+                                                      findings);
     if (bytes)
         MakeRunDirectory(request.GetLocalDir());
     if (!bytes || !WriteConfigFile(path, *bytes))
         return false;
+    if (step.file)
+        *step.file = DeviceConfigFileName(stem);
     return request.AddFile(step.key, DeviceConfigFileName(stem));
 }
 

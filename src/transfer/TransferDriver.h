@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "transfer/RefreshTable.h"
 #include "transfer/SendRunLock.h"
@@ -27,8 +28,13 @@ class DevMgrMsgXferDevCfg;
 // lock's message) while a run holds it. Messages and dialogs go through the prompt.
 //
 // A send run tells its start (runStatus) and its end (runEnded: how many devices it submitted,
-// skipped and failed), and names every device it does not send, with the reason, among the
-// program-status page's messages (generalStatus). It makes a run directory only for a file it
+// skipped and failed; runCounted gives the figures themselves), and names every device it does
+// not send, with the reason, among the program-status page's messages (generalStatus) and in
+// the program log, once: a panel whose stored copy is missing, damaged (read once, before any
+// editor loads it) or no panel file of its model is not sent, and no default is sent in its
+// place; what a panel's editor found worth saying about a panel it sends (a template it could
+// not use) follows its line. A text the run would show in a box a second time (a damaged
+// template read for several panels) is shown once. It makes a run directory only for a file it
 // writes there, so it leaves no empty one behind; the run counter moves on as before.
 //
 // The store, the parameters, the refresh table and the lock must outlive the driver.
@@ -42,6 +48,17 @@ public:
     // Request kinds.
     enum : int { kProgramPanel = 1, kComparePanel = 2, kProgramController = 3, kLocateOn = 5, kLocateOff = 6 };
 
+    // What a send run did with the listed devices. Edit copies, and the controller of a
+    // panels-only run, are none of these.
+    struct SendRunCounts {
+        int submitted = 0;  // its file is in a posted request
+        int skipped = 0;    // not in a state to be sent: not active, no configuration, no editor
+        int failed = 0;     // its configuration could not be refreshed or its file written
+        // The submitted devices' configuration files without their extension, as the
+        // program-status rows name their commands.
+        std::vector<std::string> files;
+    };
+
     // What the driver needs of the application.
     struct Hooks {
         // Takes a request; the transfer manager owns it from then on.
@@ -54,6 +71,10 @@ public:
         // Their end line, once the run has handed the transfer manager all it sends: for the
         // status bar when the transfers have ended. Not set: runStatus takes it.
         std::function<void(const std::string&)> runEnded;
+        // A send run's start, and its figures (just before its end line), for the status bar's
+        // figures once its transfers have ended; called on the run's thread.
+        std::function<void()> runStarted;
+        std::function<void(const SendRunCounts&)> runCounted;
         // Sets the template panels' load count to 0 before a device's refresh.
         std::function<void()> resetTemplateLoadCount;
         // The silent or dialog set-up of missing transfer parameters.
@@ -91,20 +112,14 @@ public:
     // family 1; empty when none.
     std::string FindControllerName() const;
 
-    // What a send run did with the listed devices. Edit copies, and the controller of a
-    // panels-only run, are none of these.
-    struct SendRunCounts {
-        int submitted = 0;  // its file is in a posted request
-        int skipped = 0;    // not in a state to be sent: not active, no configuration, no editor
-        int failed = 0;     // its configuration could not be refreshed or its file written
-    };
     static std::string SendRunStartText(char panelsOnly);
     static std::string SendRunEndText(const SendRunCounts& counts);
 
 private:
     // What one device step of a send run came to.
     enum class Outcome { Submitted, Skipped, Failed, NotCounted };
-    static void Count(Outcome outcome, SendRunCounts& counts);
+    // file: the configuration file of a submitted device.
+    static void Count(Outcome outcome, const std::string& file, SendRunCounts& counts);
 
     // The configuration files of one run: every device gets a file name and a file-map key of
     // its own, even when two names give the same identifier or the same lower-case text.
@@ -129,6 +144,7 @@ private:
         CRefreshTable::Entry entry;
         RunFileNames* names = nullptr;  // a send run's; null for a single device
         CRunControllerModel* runController = nullptr;  // a send run's, when it loaded one
+        std::string* file = nullptr;  // set to the name of the file added, when given
     };
 
     std::tm Now() const;
@@ -147,6 +163,8 @@ private:
         int type = 0;
         std::optional<CRefreshTable::Entry> entry;  // none outside the refresh table
         bool refreshed = true;  // false: a panel whose refresh failed, not to be sent
+        bool damaged = false;   // its stored copy could not be read: not refreshed, not sent
+        CDeviceRefresher::Findings findings;  // the refresh's
     };
     DeviceRun StartDeviceRun(const std::string& name, const std::tm& time, bool programming);
     // The refresh step: the device's stored configuration loaded into its editor and stored
@@ -156,6 +174,7 @@ private:
         bool programming = false;
         bool sendRun = false;
         CRunControllerModel* runController = nullptr;
+        CDeviceRefresher::Findings* findings = nullptr;  // filled when given
     };
     std::optional<CRefreshTable::Entry> Refresh(const std::string& name, const std::string& model,
                                                 const RefreshWay& way, bool* refreshed);
@@ -169,15 +188,23 @@ private:
     bool SendDevice(const std::string& name, const std::tm& time);
     // The build step: the file written into the request's run directory (made when missing)
     // and entered in the file map. false when no file was added (nothing to send for that
-    // device).
-    bool Build(DevMgrMsgXferDevCfg& request, const BuildStep& step);
+    // device); a template panel's editor says why in the findings (when given).
+    bool Build(DevMgrMsgXferDevCfg& request, const BuildStep& step, CDeviceRefresher::Findings* findings = nullptr);
+    // Why an active-looking device is not active: it does not answer, it answers with a model
+    // the program does not know, or as another model or type than configured.
+    std::string NotActiveText(const std::string& name) const;
+    // A model outside the refresh table: one the program does not know, or one without an
+    // editor registered.
+    static std::string NoEditorText(const std::string& name, const std::string& model);
     void Post(std::unique_ptr<DevMgrMsgXferDevCfg> request);
     void ResetTemplateLoadCount();
 
     // Steps of the send run.
-    Outcome SendController(const std::string& controller, char panelsOnly, const std::tm& time);
+    // Each sets file to the configuration file it added.
+    Outcome SendController(const std::string& controller, char panelsOnly, const std::tm& time, std::string& file);
     Outcome AddPanel(DevMgrMsgXferDevCfg& request, const std::string& name, const std::string& controller,
-                     char panelsOnly, const std::tm& time, CRunControllerModel* runController, RunFileNames& names);
+                     char panelsOnly, const std::tm& time, CRunControllerModel* runController, RunFileNames& names,
+                     std::string& file);
 
     CTsxDataStore& store_;
     TransferParameters& parameters_;

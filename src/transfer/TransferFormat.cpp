@@ -40,6 +40,17 @@ std::string FieldText(const uint8_t* at, size_t field)
 
 }  // namespace
 
+int OperationOfKind(int kind)
+{
+    switch (kind) {
+    case kProgramPanel:
+    case kProgramController: return 1;
+    case kComparePanel:
+    case kCompareController: return 3;
+    default: return 0;
+    }
+}
+
 std::string BaseName(const std::string& file)
 {
     const size_t dot = file.rfind('.');

@@ -74,6 +74,10 @@ enum : int {
     kLocateOff = 6,
 };
 
+// The operation a command of the kind is for, as the status records number it: 1
+// configuration for programming, 3 verify for a comparison, 0 for locating (none of its own).
+int OperationOfKind(int kind);
+
 // A configuration file's name without its extension (the text before the last ".").
 std::string BaseName(const std::string& file);
 // "velk%03d.cmd" with the entry's index.

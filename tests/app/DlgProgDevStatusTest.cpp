@@ -9,8 +9,10 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QTableView>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 #include "app/views/DlgProgDevStatus.h"
@@ -115,6 +117,42 @@ TEST(DlgProgDevStatusWidget, ProgressCellsAreThePlatformsBarWithTheTextCentred)
     ASSERT_FALSE(text.isEmpty());
     EXPECT_NEAR(text.center().x(), empty.center().x(), 2);
     EXPECT_NEAR(text.center().y(), empty.center().y(), 2);
+}
+
+// Half filled, the text's "%" lies beyond the fill. Some styles colour the whole text by the
+// fill (the common style, under the Windows style, from half full on): there the "%" would be
+// white on the white groove. In every style the part of the text over the groove is dark, and
+// the part over the fill is light.
+TEST(DlgProgDevStatusWidget, TheTextBeyondTheFillStaysReadableInEveryStyle)
+{
+    for (const char* name : {"Windows", "Fusion"}) {
+        SCOPED_TRACE(name);
+        std::unique_ptr<QStyle> style(QStyleFactory::create(name));
+        ASSERT_NE(style, nullptr);
+        DlgProgDevStatus dialog;
+        dialog.List()->setStyle(style.get());
+        dialog.resize(800, 400);
+        dialog.show();
+        dialog.PostReport(Update(1, 50, "panel"));
+        ProcessEvents();
+        QTableView* list = dialog.List();
+        const QImage shot = list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect bar = list->visualRect(list->model()->index(0, ProgDevStatusModel::kProgress)).adjusted(4, 4, -4, -4);
+        shot.copy(bar).save(QCoreApplication::applicationDirPath() + "/../test-output/ProgressCell50_" + name + ".png");
+
+        // Over the groove (the right half, clear of the fill's edge) and over the fill (the left
+        // half): dark and light text pixels, on a light and a dark ground.
+        int darkOnGroove = 0;
+        int lightOnFill = 0;
+        for (int y = bar.top(); y <= bar.bottom(); ++y) {
+            for (int x = bar.center().x() + 3; x <= bar.right(); ++x)
+                darkOnGroove += qGray(shot.pixel(x, y)) < 100;
+            for (int x = bar.left(); x < bar.center().x() - 3; ++x)
+                lightOnFill += qGray(shot.pixel(x, y)) > 200;
+        }
+        EXPECT_GT(darkOnGroove, 5);
+        EXPECT_GT(lightOnFill, 5);
+    }
 }
 
 }  // namespace

@@ -39,6 +39,9 @@
 #include "app/dialogs/CommParamDlg.h"
 #include "transfer/DeviceManager.h"
 #include "app/views/DlgProgDevStatus.h"
+#include "app/views/EditorRegistry.h"
+#include "app/Navigation.h"
+#include "controller/HostedEditor.h"
 #include "transfer/ProgramDeviceThread.h"
 
 namespace velk::test {
@@ -118,6 +121,27 @@ protected:
 
     CMainFrame& Frame() { return *startup->MainFrame(); }
     CVelkDoc& Document() { return *startup->Document(); }
+
+    // The device takes transfers into the drive root's c/tsx, where the transfer parameters
+    // point, and the controller "QX MAIN" answers the roll call at it.
+    void ShareWithController(SimulatedDevice& device, FakeDeviceDiscovery& discovery)
+    {
+        const std::filesystem::path share = home.DriveRoot() / "c" / "tsx";
+        std::filesystem::create_directories(share / "temp");
+        ASSERT_TRUE(device.StartTransfer(share));
+        ASSERT_EQ(CQX7EditDlg::CreateControllerDevice(Document().Store, "QX MAIN"), 1);
+        discovery.Add(Discovered("QX MAIN", "QX7-REV-02", 1, 1, "127.0.0.1", device.TransferPort(), 0));
+        Document().Transfer.MountPointIPAddress = "127.0.0.1";
+        Document().Transfer.MountPoint = "127.0.0.1:/c/tsx";
+    }
+    // The transfer manager started, its reports going to the Program tab.
+    void StartTransferManager()
+    {
+        DeviceManager& manager = *app.GetDeviceManager();
+        manager.SetCallback(&CVelkApp::OnDeviceManagerEvent, &app);
+        manager.SetRestoreTieLinesQuery([] { return false; });
+        ASSERT_TRUE(manager.Start());
+    }
 
     TestHome home;
     SettingsSandbox sandbox;
@@ -279,24 +303,17 @@ TEST_F(SendRunTest, ASendSaysWhenItStartsAndEndsAndNamesWhatItDidNotSend)
 {
     CVelkDoc& document = Document();
     const std::filesystem::path share = home.DriveRoot() / "c" / "tsx";
-    std::filesystem::create_directories(share / "temp");
     SimulatedDevice device;
-    ASSERT_TRUE(device.StartTransfer(share));
-    device.SetProgressSteps({40, 100});
     FakeDeviceDiscovery discovery;
-    ASSERT_EQ(CQX7EditDlg::CreateControllerDevice(document.Store, "QX MAIN"), 1);
-    discovery.Add(Discovered("QX MAIN", "QX7-REV-02", 1, 1, "127.0.0.1", device.TransferPort(), 0));
+    ShareWithController(device, discovery);
+    device.SetProgressSteps({40, 100});
     ASSERT_EQ(document.Store.CreateDeviceWithModel("STUDIO B", 4, 1, "RLP-32"), 1);  // does not answer
     ASSERT_EQ(document.Store.WriteDeviceData("STUDIO B", "[PANEL]\n"), 1);
     document.Store.CreateDeviceOfType("CONSOLE 1", 2, 1);  // answers, holds no configuration
     discovery.Add(Discovered("CONSOLE 1", "", 2, 1, "127.0.0.1", device.TransferPort(), 7));
-    document.Transfer.MountPointIPAddress = "127.0.0.1";
-    document.Transfer.MountPoint = "127.0.0.1:/c/tsx";
 
+    StartTransferManager();
     DeviceManager& manager = *app.GetDeviceManager();
-    manager.SetCallback(&CVelkApp::OnDeviceManagerEvent, &app);
-    manager.SetRestoreTieLinesQuery([] { return false; });
-    ASSERT_TRUE(manager.Start());
     std::vector<std::string> statusLines;
     // Whether the page's row had ended when each line appeared.
     std::vector<bool> rowEnded;
@@ -360,6 +377,55 @@ TEST_F(SendRunTest, ASendSaysWhenItStartsAndEndsAndNamesWhatItDidNotSend)
     EXPECT_TRUE(shot.save(output + "/ProgramStatusPage_SendRun.png", "PNG"));
     // The line stands in the status pane's place, not over its text.
     EXPECT_FALSE(Frame().statusBar()->findChild<QLabel*>("MessagePane")->isVisible());
+}
+
+// A send whose device closes every connection before it programs anything: once the run has
+// ended, the status bar's figures count those devices as failed, the total says how many rows
+// failed, and each failed row names the programming it was for, not "Waiting".
+TEST_F(SendRunTest, AFailedSendIsCountedWhereTheUserLooks)
+{
+    CVelkDoc& document = Document();
+    SimulatedDevice device;
+    FakeDeviceDiscovery discovery;
+    ShareWithController(device, discovery);
+    device.SetEnding(SimulatedDevice::Ending::Close);  // no record: the connection just ends
+    CHostedEditor& panels = *app.Navigation.Editors()->ForModel("RLP-SD16");
+    for (const char* name : {"STUDIO A", "STUDIO B"}) {
+        ASSERT_EQ(panels.CreateDeviceRecord(name, "RLP-SD16"), 1);
+        discovery.Add(Discovered(name, "RLP-SD16", 4, 1, "127.0.0.1", device.TransferPort(), 2));
+    }
+    StartTransferManager();
+    DeviceManager& manager = *app.GetDeviceManager();
+    DlgProgDevStatus& page = *app.GetWorkingView()->ProgramStatus();
+    const ProgMultiColListBox& rows = page.Model().List();
+    const auto ended = [&rows] {
+        if (rows.GetRowCount() != 3)
+            return false;
+        for (int row = 0; row < 3; ++row)
+            if (rows.GetText(row, ProgDevStatusModel::kResult) != "Failed")
+                return false;
+        return true;
+    };
+
+    // The run's end line comes once its transfers have ended.
+    const auto said = [this] { return Frame().GetStatusMessage().starts_with("Sending configurations ended"); };
+    std::thread run([&document] { document.ProgramAllDevices(); });
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while ((!ended() || !said()) && std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    run.join();
+    manager.Stop(true);
+
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(Frame().GetStatusMessage(),
+              "Sending configurations ended: 0 devices submitted for programming, 0 skipped, 3 failed");
+    EXPECT_EQ(page.TotalProgress()->value(), 100) << "every command has ended";
+    EXPECT_TRUE(page.FailedCount()->isVisibleTo(&page));
+    EXPECT_EQ(page.FailedCount()->text().toStdString(), "3 failed");
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(rows.GetText(row, ProgDevStatusModel::kOperation), "Configuration") << row;
+        EXPECT_EQ(rows.GetText(row, ProgDevStatusModel::kMessage), "Failed: connection closed by the device");
+    }
 }
 
 }  // namespace

@@ -38,6 +38,17 @@ public:
         return false;
     }
 
+    bool FindDevice(const std::string& name, CDeviceRecord& out) override
+    {
+        for (const CDeviceRecord& record : records_) {
+            if (Trimmed(record.name) == Trimmed(name)) {
+                out.Copy(record);
+                return true;
+            }
+        }
+        return false;
+    }
+
     int lookups = 0;
 
 private:

@@ -347,10 +347,13 @@ TEST_F(RlpEditorTest, OkStoresAndCancelsAFailedStoreKeepsTheSession)
 
     auto orphan = OrphanEditor();
     orphan->AssignSource(0, "VTR");
+    Prompts().AnswerMessage(IDYES);  // its copy could not be read: store over it all the same
     Prompts().AnswerMessage(IDOK);
     EXPECT_EQ(orphan->OnOK(), 0);
     EXPECT_EQ(orphan->cancelFaceCalls, 0);
-    EXPECT_EQ(Prompts().Texts(), std::vector<std::string>{"Data could not be stored for device GONE"});
+    EXPECT_EQ(Prompts().Texts(), (std::vector<std::string>{
+                                     "The stored configuration of GONE could not be read. Store this panel over it?",
+                                     "Data could not be stored for device GONE"}));
     EXPECT_EQ(orphan->GetKeySource(0), "VTR     ") << "the edit is still there";
 }
 
@@ -366,10 +369,13 @@ TEST_F(RlpEditorTest, ProgramStoresFirstAndStopsWhenTheStoreFails)
 
     calls.clear();
     auto orphan = OrphanEditor();
+    Prompts().AnswerMessage(IDYES);
     Prompts().AnswerMessage(IDOK);
     orphan->OnProgram();
     EXPECT_EQ(calls, std::vector<std::string>{});
-    EXPECT_EQ(Prompts().Texts(), std::vector<std::string>{"Data could not be stored for device GONE"});
+    EXPECT_EQ(Prompts().Texts(), (std::vector<std::string>{
+                                     "The stored configuration of GONE could not be read. Store this panel over it?",
+                                     "Data could not be stored for device GONE"}));
 }
 
 TEST_F(RlpEditorTest, SecondSessionUnderTheSameEditCopyNameIsRefused)

@@ -67,6 +67,38 @@ TEST(Prompt, ScriptedAnswersInOrderAndRecordsTexts)
     EXPECT_EQ(prompts.Records()[0].caption, "Velk");
 }
 
+// Inside a scope a thread shows each plain message once; questions are always asked, another
+// thread is not affected, and after the outermost scope everything is shown again.
+TEST(Prompt, EachMessageOnceShowsATextOnceWhileItsScopeIsOpen)
+{
+    auto& prompts = test::Prompts();
+    prompts.Reset();
+    {
+        const EachMessageOnce outer;
+        prompts.AnswerMessage(IDOK);
+        ShowMessage("The stored configuration of T is damaged.");
+        {
+            const EachMessageOnce inner;
+            EXPECT_EQ(ShowMessage("The stored configuration of T is damaged."), IDOK);
+            prompts.AnswerMessage(IDOK);
+            ShowMessage("Data could not be loaded for device P");
+        }
+        ShowMessage("Data could not be loaded for device P");
+        prompts.AnswerMessage(IDNO);
+        prompts.AnswerMessage(IDNO);
+        EXPECT_FALSE(AskYesNo("Store it?"));
+        EXPECT_FALSE(AskYesNo("Store it?"));
+        prompts.AnswerMessage(IDOK);
+        std::thread([] { ShowMessage("The stored configuration of T is damaged."); }).join();
+    }
+    prompts.AnswerMessage(IDOK);
+    ShowMessage("The stored configuration of T is damaged.");
+    EXPECT_EQ(prompts.Texts(), (std::vector<std::string>{
+                                   "The stored configuration of T is damaged.", "Data could not be loaded for device P",
+                                   "Store it?", "Store it?", "The stored configuration of T is damaged.",
+                                   "The stored configuration of T is damaged."}));
+}
+
 // The prompt is carried to the user-interface thread when a worker asks, and the worker waits
 // for the answer.
 TEST(Prompt, QtPromptAnswersWorkerThreadOnUiThread)

@@ -13,6 +13,7 @@
 #include "model/ModelNames.h"
 #include "store/StoreChoice.h"
 #include "store/DSContainerSet.h"
+#include "store/DSFile.h"
 #include "store/DSMgr.h"
 #include "store/TsxDataStoreFixture.h"
 #include "support/ScriptedPrompt.h"
@@ -418,6 +419,54 @@ TEST_F(TsxDataStoreTest, AStepOnAnotherThreadHoldsNobodyUp)
     EXPECT_EQ(Read("A"), "a3");
     EXPECT_EQ(Read("B"), "b2");
     EXPECT_FALSE(Stored("C"));
+}
+
+// A worker begins its step while another thread holds one. Without waiting its step is no
+// step: each change reaches the disk alone, and a kill before its end keeps them. Waiting for
+// the other to end, it is one step: a kill before its end keeps none of it.
+TEST_F(TsxDataStoreTest, AStepThatWaitsForAnotherThreadsStepIsOneStep)
+{
+    using namespace std::chrono_literals;
+    struct CrashGuard {
+        ~CrashGuard() { DSFile::CrashAfterWrites(-1); }
+    } guard;
+    ASSERT_EQ(store.CreateDevice("A", "RLP-32"), 1);
+    ASSERT_EQ(store.CreateDevice("B", "RLP-32"), 1);
+    for (const bool wait : {false, true}) {
+        SCOPED_TRACE(wait ? "waiting" : "not waiting");
+        ASSERT_EQ(store.WriteDeviceData("A", "a1"), 1);
+        ASSERT_EQ(store.WriteDeviceData("B", "b1"), 1);
+        std::promise<void> held;
+        std::promise<void> begun;
+        std::thread other([&] {
+            CTsxDataStore::DurableStep step(store);
+            held.set_value();
+            // Held until the worker has begun, or for a while when the worker waits for it.
+            if (wait)
+                std::this_thread::sleep_for(100ms);
+            else
+                begun.get_future().wait();
+        });
+        held.get_future().wait();
+        std::thread worker([&] {
+            CTsxDataStore::DurableStep step(store, wait);
+            if (!wait) {
+                begun.set_value();
+                other.join();
+            }
+            EXPECT_EQ(store.WriteDeviceData("A", "a2"), 1);
+            EXPECT_EQ(store.WriteDeviceData("B", "b2"), 1);
+            DSFile::CrashAfterWrites(0);  // killed before the step's end reaches the disk
+            step.End();
+        });
+        worker.join();
+        if (other.joinable())
+            other.join();
+        store.CloseClient();
+        DSFile::CrashAfterWrites(-1);
+        ASSERT_GE(store.OpenStore(kRoot, "velkdatastore"), 0);
+        EXPECT_EQ(Read("A") + Read("B"), wait ? "a1b1" : "a2b2");
+    }
 }
 
 class RetypeTest : public TsxDataStoreTest {

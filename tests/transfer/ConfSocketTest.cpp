@@ -129,7 +129,7 @@ TEST_F(ConfSocketTest, ClosedOrResetConnectionEndsTheCommandsStillUnderWay)
         peer.RegisterCommand(1, "done");
         peer.RegisterCommand(2, "refused");
         peer.RegisterCommand(3, "loading");
-        peer.RegisterCommand(4, "waiting");
+        peer.RegisterCommand(4, "waiting", 1);  // a programming command the device never began
         velk::test::Bytes bytes = StatusRecordBytes(1, 1, 100, "ok");
         for (const auto& record : {StatusRecordBytes(2, 1, -1, "Checksum error"), StatusRecordBytes(3, 3, 50, "Loading")})
             bytes.insert(bytes.end(), record.begin(), record.end());
@@ -153,7 +153,8 @@ TEST_F(ConfSocketTest, ClosedOrResetConnectionEndsTheCommandsStillUnderWay)
         EXPECT_EQ(peer.ReportFailure(*peer.GetFailure()), 2);
         const auto updates = reports.Updates();
         ASSERT_EQ(updates.size(), 5u);
-        const std::pair<std::string, int> ended[] = {{"loading", 3}, {"waiting", 0}};
+        // Each under its operation: the device's last word, else what it was sent for.
+        const std::pair<std::string, int> ended[] = {{"loading", 3}, {"waiting", 1}};
         for (int i = 0; i < 2; ++i) {
             EXPECT_EQ(updates[3 + i].first, ended[i].first);
             EXPECT_EQ(updates[3 + i].second.operation, ended[i].second);

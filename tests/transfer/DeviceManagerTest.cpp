@@ -407,6 +407,14 @@ TEST_F(DeviceManagerTest, FailedConnectionsEndTheirRowsAndHoldNoSendUp)
     EXPECT_EQ(Rows(status, "silent"), std::vector<std::string>(2, "Failed|0|Failed: no answer"));
     EXPECT_EQ(manager->GetOpenConnectionCount(), 0u);
     EXPECT_EQ(status.GetTotalProgress(), 100);
+    // Counted, and each named for what it was sent for, also the ones the device never began.
+    EXPECT_EQ(status.List().GetFailedCount(), 8);
+    for (int row = 0; row < status.List().GetRowCount(); ++row) {
+        if (status.List().GetText(row, ProgDevStatusModel::kResult) == "Failed") {
+            EXPECT_EQ(status.List().GetText(row, ProgDevStatusModel::kOperation), "Configuration")
+                << status.List().GetText(row, ProgDevStatusModel::kDevice);
+        }
+    }
 
     for (const auto& [name, target] : devices) {
         if (target != &refusing) {

@@ -43,24 +43,30 @@ TEST(ProgDevStatusModel, RowTextsFollowProgressAndTheTotalCountsEachRowOnce)
     EXPECT_EQ(model.List().GetRow(1).texts[0], "other");
 }
 
-// A failed command has ended: its bar keeps how far it came, the total counts it as done.
+// A failed command has ended: its bar keeps how far it came, the total counts it as done, and
+// the failed rows are counted (the page shows the count beside the total).
 TEST(ProgDevStatusModel, FailedRowCountsAsEndedInTheTotal)
 {
     ProgDevStatusModel model;
     model.UpdateRow(*Update(1, 100, "a"));
     model.UpdateRow(*Update(2, 50, "b"));
     EXPECT_EQ(model.GetTotalProgress(), 75);
+    EXPECT_EQ(model.List().GetFailedCount(), 0);
     model.UpdateRow(*Update(2, -1, "b", 1, "Failed: connection reset"));
     EXPECT_EQ(model.List().GetText(1, ProgDevStatusModel::kProgress), "50");
     EXPECT_EQ(model.List().GetText(1, ProgDevStatusModel::kResult), "Failed");
     EXPECT_EQ(model.GetTotalProgress(), 100);
+    EXPECT_EQ(model.List().GetFailedCount(), 1);
     model.UpdateRow(*Update(2, -1, "b"));  // failing again counts once
     EXPECT_EQ(model.List().GetProgressTotal(), 200);
+    EXPECT_EQ(model.List().GetFailedCount(), 1);
     model.UpdateRow(*Update(2, 60, "b"));  // the device went on after all
     EXPECT_EQ(model.GetTotalProgress(), 80);
+    EXPECT_EQ(model.List().GetFailedCount(), 0);
     model.UpdateRow(*Update(2, -1, "b"));
     model.RemoveRow(DevMgrCBMsgRemove(2));
     EXPECT_EQ(model.List().GetProgressTotal(), 100);
+    EXPECT_EQ(model.List().GetFailedCount(), 0);
 }
 
 TEST(ProgDevStatusModel, OperationTextsAndBoundedMessage)

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "model/DeviceDiscovery.h"
+#include "platform/Format.h"
 #include "support/FastRollCall.h"
 #include "support/NetworkNamespace.h"
 #include "support/SimulatedDevice.h"
@@ -169,6 +170,26 @@ TEST_F(RollCallTest, ThreePassesListEachDeviceOnceWithItsModelNormalised)
     for (int i = 1; i < 7; ++i)
         EXPECT_EQ(list.GetNameAt(i), "");
     EXPECT_EQ(list.GetAt(0).nodeId, 7);
+}
+
+// A large installation answers each request at the same moment. The pass reads only after its
+// pause, as the program does, so every reply waits in the socket until then: all are listed.
+TEST_F(RollCallTest, FiveHundredDevicesAnsweringInOneBurstAreAllListed)
+{
+    TSConnectorThread::Timing timing = FastTiming();
+    timing.pauseBetweenPolls = 250ms;
+    connector.SetTiming(timing);
+    std::vector<RollCallAnswer> devices;
+    for (int i = 0; i < 500; ++i)
+        devices.push_back(Panel(velk::Format("PANEL %03d", i)));
+    device.SetDevices(devices);
+
+    CDiscoveredDeviceList list;
+    connector.RollCall(list);
+    ASSERT_EQ(device.RequestCount(), 3);
+    EXPECT_EQ(list.GetCount(), 500);
+    for (int i = 0; i < 500; i += 37)
+        EXPECT_GE(list.FindByName(velk::Format("PANEL %03d", i)), 0) << i;
 }
 
 TEST_F(RollCallTest, WrongLengthDatagramEndsThePass)

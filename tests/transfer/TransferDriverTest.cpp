@@ -4,9 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "ReportLog.h"
 #include "TransferFakes.h"
@@ -451,6 +453,46 @@ TEST_F(SendToAllTest, EveryDeviceNotSentIsNamedWithItsReason)
     EXPECT_EQ(FilesIn(share / "temp"), (std::vector<std::string>{kRun0, kRun1}));
 }
 
+// A device the roll call lists under its name, but not as configured, is named for what it is:
+// a model this program does not know (whether the roll call or the configuration gives it), or
+// another model or type. Only a device the roll call does not list is "not active".
+TEST_F(SendToAllTest, ADeviceListedOtherwiseIsNamedForWhatItIs)
+{
+    struct Case {
+        const char* name;
+        const char* configured;
+        const char* listed;  // null: not listed
+        int listedType;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"ODD", "MKP-1", "MKP-99X", 2, "ODD: model MKP-99X is unknown to this program: the device was not sent"},
+        {"NEWKIND", "XYZ-7", "XYZ-7", 2, "NEWKIND: model XYZ-7 is unknown to this program: the device was not sent"},
+        {"BLANK", "MKP-1", "", 2, "BLANK: model (none) is unknown to this program: the device was not sent"},
+        {"SWAPPED", "MKP-1", "MKP-2", 2,
+         "SWAPPED: the roll call lists it as model MKP-2 of type 2, not as configured (model MKP-1 of type 2): the "
+         "device was not sent"},
+        {"RETYPED", "MKP-1", "MKP-1", 4,
+         "RETYPED: the roll call lists it as model MKP-1 of type 4, not as configured (model MKP-1 of type 2): the "
+         "device was not sent"},
+        {"ASLEEP", "MKP-1", nullptr, 0, "ASLEEP: not active in the local network: the device was not sent"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(store.CreateDeviceWithModel(c.name, 2, 2, c.configured), 0) << c.name;
+        store.WriteDeviceData(c.name, "raw\n");  // the store keeps none for a model it does not know
+        if (c.listed)
+            discovery.Add(Discovered(c.name, c.listed, c.listedType, 2, "127.0.0.1", device.TransferPort(), 5));
+    }
+    driver->SendConfigurationsToAllDevices(1);
+
+    EXPECT_TRUE(sent.empty());
+    std::vector<std::string> expected;
+    for (const Case& c : cases)
+        expected.push_back(c.line);
+    EXPECT_EQ(status, expected);
+    EXPECT_EQ(runLines.back(), "Sending configurations ended: 0 devices submitted for programming, 6 skipped, 0 failed");
+}
+
 // A file that cannot be written is named; the run goes on with the others, and the controller
 // that is not active is named too.
 TEST_F(SendToAllTest, AFileThatCannotBeWrittenIsNamed)
@@ -576,6 +618,44 @@ TEST_F(SendToAllTest, AKillDuringTheRunLeavesAllPanelsAsBeforeOrAllRefreshed)
         }
     }
     EXPECT_EQ(outcomes.size(), 2u) << "kills before and after the run's commit";
+
+    // Another thread holds a step of its own as the walk begins, and ends it soon after: the
+    // walk waits for it, so that its stores are still one step, and a kill after as many
+    // writes as one panel's store takes leaves the panels all as they were or all refreshed.
+    // (It ends its step at the walk's first panel, or after a while when the walk waits.)
+    std::thread other;
+    std::promise<void> walking;
+    std::promise<void> ended;
+    CTransferDriver::Hooks hooks;
+    hooks.awaitPostedTaken = [&] {
+        std::promise<void> held;
+        other = std::thread([&] {
+            {
+                CTsxDataStore::DurableStep step(store);
+                held.set_value();
+                walking.get_future().wait_for(300ms);
+            }
+            ended.set_value();
+        });
+        held.get_future().wait();
+    };
+    hooks.resetTemplateLoadCount = [&, told = false]() mutable {
+        if (std::exchange(told, true))
+            return;
+        walking.set_value();
+        ended.get_future().wait();
+    };
+    CTransferDriver busy(store, parameters, table, runLock, hooks);
+    freshStore(++run);
+    // As many writes as one panel's store takes on its own.
+    CrashStoreAfterWrites(-1);
+    ASSERT_EQ(store.WriteDeviceData("P1", before("P1", panels.at("P1"))), 1);
+    CrashStoreAfterWrites(StoreWritesSoFar());
+    busy.SendConfigurationsToAllDevices(1);
+    other.join();
+    const std::set<std::string> seen = outcome(run);
+    EXPECT_TRUE(seen == std::set<std::string>{"old"} || seen == std::set<std::string>{"refreshed"})
+        << ::testing::PrintToString(seen);
 }
 
 // The whole chain, in a network namespace of its own: the real roll call finds the simulated

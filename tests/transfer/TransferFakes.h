@@ -55,7 +55,7 @@ public:
     }
 
     std::optional<std::string> BuildConfigFile(const std::string&, const std::string&, const std::string& stored,
-                                               CRunControllerModel*) override
+                                               CRunControllerModel*, Findings*) override
     {
         return "rendered " + stored;
     }

@@ -62,6 +62,10 @@ CTransferDriver::Hooks CDocTransfer::MakeHooks()
         });
     };
     hooks.runEnded = [this](const std::string& text) { OnUserInterfaceThread([this, text] { SayWhenEnded(text); }); };
+    hooks.runStarted = [this] { OnUserInterfaceThread([this] { figures_.Start(); }); };
+    hooks.runCounted = [this](const CTransferDriver::SendRunCounts& counts) {
+        OnUserInterfaceThread([this, counts] { figures_.End(counts); });
+    };
     hooks.resetTemplateLoadCount = [this] { app_.Flags.TemplateLoadDepth = 0; };
     hooks.setup.localAddresses = [] { return CVelkApp::GetLocalIPAddresses(); };
     hooks.setup.markModified = [this] { OnUserInterfaceThread([this] { document_.SetModifiedFlag(true); }); };
@@ -94,8 +98,9 @@ void CDocTransfer::SayEndedLines()
     QMetaObject::invokeMethod(
         userInterface_.get(),
         [this, lines = std::exchange(endLines_, {})] {
+            // A send run's line with its figures now that its transfers have ended.
             for (const std::string& line : lines)
-                emit document_.SendRunStatus(line);
+                emit document_.SendRunStatus(line == figures_.RunEndText() ? figures_.Text() : line);
         },
         Qt::QueuedConnection);
 }
@@ -108,6 +113,11 @@ int CDocTransfer::ProgramWithBackup(const std::string& name)
     if (document_.Store.IsDeviceActive(name) == 1)
         document_.BackupOnEvent(velk::CSettingsValues::kBackupOnProgram);
     return driver_.ProgramDevice(name);
+}
+
+void CDocTransfer::OnTransferReport(const DevMgrCBMsg& report)
+{
+    figures_.Apply(report);
 }
 
 void CDocTransfer::ProgramDevice(const std::string& name)

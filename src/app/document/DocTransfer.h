@@ -8,11 +8,13 @@
 
 #include "app/document/DeviceSendRuns.h"
 #include "transfer/RefreshTable.h"
+#include "transfer/SendRunFigures.h"
 #include "transfer/SendRunLock.h"
 #include "transfer/TransferDriver.h"
 
 class CVelkApp;
 class CVelkDoc;
+class DevMgrCBMsg;
 class QObject;
 class QTimer;
 
@@ -21,7 +23,8 @@ class QTimer;
 // transfer manager, writes its status lines to the program-status page, tells a send run's
 // start and end to the document's listener (CVelkDoc::SendRunStatus) on the user-interface
 // thread (the end once the transfer manager is idle, so that it comes after the last report
-// of the program-status page's rows) and resets the template load count. It also holds the refresh table, with every editor registered in it
+// of the program-status page's rows, and for a send run with its figures counting the devices
+// whose transfers failed) and resets the template load count. It also holds the refresh table, with every editor registered in it
 // (RegisterEditors), and the send-run lock, which whatever changes the document on the
 // user-interface thread takes (CSendRunLock::HoldForChangeOrTell).
 //
@@ -48,6 +51,10 @@ public:
     void LocateDevice(const std::string& name, int nodeId, const std::string& address, int port, int on) override;
     CSendRunLock& RunLock() { return runLock_; }
 
+    // A transfer report the program-status page has taken (user-interface thread): the last
+    // send run's figures follow its commands' rows.
+    void OnTransferReport(const DevMgrCBMsg& report);
+
 private:
     CTransferDriver::Hooks MakeHooks();
     // Runs the work on the user-interface thread: at once when called there, else queued.
@@ -71,5 +78,6 @@ private:
     QTimer* endWatch_ = nullptr;
     CRefreshTable refreshTable_;
     CSendRunLock runLock_;
+    CSendRunFigures figures_;  // the user-interface thread's
     CTransferDriver driver_;
 };

@@ -15,11 +15,13 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegion>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionProgressBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTextOption>
 #include <QVBoxLayout>
 
 // The list's rows as Qt sees them; every change redraws the whole list, as the dialog does.
@@ -82,7 +84,10 @@ public:
         painter->restore();
     }
 
-    // The bar of a cell: its number's percent (none reads as 0), the text "<n>%" centred.
+    // The bar of a cell: its number's percent (none reads as 0), the text "<n>%" centred, in
+    // the highlight's text colour over the filled part and the text colour over the rest. (A
+    // style may colour the whole text by how far the bar is filled: a "%" beyond the fill would
+    // then be white on white.)
     static void DrawProgress(QPainter* painter, const QStyleOptionViewItem& option, std::optional<int> percent)
     {
         QStyleOptionProgressBar bar;
@@ -94,11 +99,25 @@ public:
         bar.minimum = 0;
         bar.maximum = 100;
         bar.progress = percent ? std::clamp(*percent, 0, 100) : 0;
-        bar.text = QString::asprintf("%d%%", percent.value_or(0));
-        bar.textVisible = true;
-        bar.textAlignment = Qt::AlignCenter;
+        bar.textVisible = false;
         const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
         style->drawControl(QStyle::CE_ProgressBar, &bar, painter, option.widget);
+
+        const QRect contents = style->subElementRect(QStyle::SE_ProgressBarContents, &bar, option.widget);
+        const QRect filled(contents.left(), contents.top(), contents.width() * bar.progress / 100, contents.height());
+        const QString text = QString::asprintf("%d%%", percent.value_or(0));
+        const QTextOption centred(Qt::AlignAbsolute | Qt::AlignHCenter | Qt::AlignVCenter);
+        const QPalette& palette = bar.palette;
+        const auto drawTextIn = [&](const QRegion& part, QPalette::ColorRole role) {
+            painter->save();
+            painter->setClipRegion(part, Qt::IntersectClip);
+            painter->setPen(palette.color(role));
+            painter->drawText(bar.rect, text, centred);
+            painter->restore();
+        };
+        drawTextIn(QRegion(bar.rect).subtracted(filled), QPalette::Text);
+        if (!filled.isEmpty())
+            drawTextIn(filled, QPalette::HighlightedText);
     }
 
 private:
@@ -123,6 +142,9 @@ DlgProgDevStatus::DlgProgDevStatus(QWidget* parent) : QWidget(parent)
     total_->setValue(0);
     total_->setAlignment(Qt::AlignCenter);  // the text in the bar on every platform style
     totalRow->addWidget(total_, 1);
+    failed_ = new QLabel(this);
+    failed_->hide();
+    totalRow->addWidget(failed_);
     layout->addLayout(totalRow);
 
     auto* operations = new QGroupBox("Operation Status", this);
@@ -211,6 +233,8 @@ int DlgProgDevStatus::OnReportMessage(int, DevMgrCBMsgHolder* holder)
     } else {
         model_.HandleReport(report);
     }
+    if (listener_)
+        listener_(report);
     if (report.GetKind() == DevMgrCBMsg::kGeneralStatus)
         RefreshMessages();
     else if (!model_.List().IsDrawingSuspended())
@@ -261,6 +285,10 @@ void DlgProgDevStatus::Refresh(const std::set<int32_t>& selected)
     }
     list_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     total_->setValue(model_.GetTotalProgress());
+    // A failed command counts as ended in the total: the count says that it did not succeed.
+    const int failed = rows.GetFailedCount();
+    failed_->setText(QString::asprintf("%d failed", failed));
+    failed_->setVisible(failed > 0);
 }
 
 void DlgProgDevStatus::RefreshMessages()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -10,6 +11,7 @@
 #include "transfer/DevMgrMsg.h"
 #include "transfer/ProgDevStatusModel.h"
 
+class QLabel;
 class QListWidget;
 class QProgressBar;
 class QPushButton;
@@ -51,11 +53,15 @@ public:
     void OnRemove();
     // A new document: empties the messages and the rows, total bar 0.
     void Clear();
+    // Told every report once the page has taken it (the status bar's send-run figures).
+    void SetReportListener(std::function<void(const DevMgrCBMsg&)> listener) { listener_ = std::move(listener); }
 
     ProgDevStatusModel& Model() { return model_; }
     QTableView* List() const { return list_; }
     QListWidget* Messages() const { return messages_; }
     QProgressBar* TotalProgress() const { return total_; }
+    // Beside the total: how many rows failed; hidden while none has.
+    QLabel* FailedCount() const { return failed_; }
     QPushButton* RemoveButton() const { return remove_; }
 
 protected:
@@ -71,5 +77,7 @@ private:
     QTableView* list_ = nullptr;
     QListWidget* messages_ = nullptr;
     QProgressBar* total_ = nullptr;
+    QLabel* failed_ = nullptr;
+    std::function<void(const DevMgrCBMsg&)> listener_;
     QPushButton* remove_ = nullptr;
 };

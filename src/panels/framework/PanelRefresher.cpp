@@ -12,6 +12,16 @@ CQX7Editor* RunModel(CRunControllerModel* runController)
     return model ? &model->Model : nullptr;
 }
 
+void Report(const CRlpEditor& editor, CDeviceRefresher::Findings* findings)
+{
+    if (findings == nullptr)
+        return;
+    findings->refusal = editor.GetRefusal();
+    findings->notes = editor.GetSendNotes();
+}
+
+constexpr const char* kNotStoredRefusal = "its refreshed configuration could not be stored";
+
 }  // namespace
 
 CPanelRefresher::CPanelRefresher(PanelFamily::Factory make, PanelEditorContext context)
@@ -36,20 +46,27 @@ std::optional<std::string> CPanelRefresher::Refresh(const Call& call)
     CQX7Editor* controller = RunModel(call.runController);
     const int loaded = controller ? editor->LoadDeviceWithController(call.deviceName, call.loadMode, *controller)
                                   : editor->LoadDevice(call.deviceName, call.loadMode);
+    Report(*editor, call.findings);
     // A copy that did not load is never stored over with the editor's default face.
-    if (!loaded || !editor->StoreToDataStore(call.deviceName))
+    if (!loaded)
         return std::nullopt;
     std::string stored;
-    if (store->ReadDeviceData(call.deviceName, stored) != 1)
+    if (!editor->StoreToDataStore(call.deviceName) || store->ReadDeviceData(call.deviceName, stored) != 1) {
+        if (call.findings)
+            call.findings->refusal = kNotStoredRefusal;
         return std::nullopt;
+    }
     return stored;
 }
 
 std::optional<std::string> CPanelRefresher::BuildConfigFile(const std::string& model, const std::string& deviceName,
-                                                            const std::string&, CRunControllerModel* runController)
+                                                            const std::string&, CRunControllerModel* runController,
+                                                            Findings* findings)
 {
     const std::unique_ptr<CRlpEditor> editor = Make(model);
     if (!editor)
         return std::nullopt;
-    return editor->BuildConfigFile(deviceName, RunModel(runController));
+    std::optional<std::string> file = editor->BuildConfigFile(deviceName, RunModel(runController));
+    Report(*editor, findings);
+    return file;
 }

@@ -13,6 +13,7 @@
 #include "panels/framework/LogtoPhy.h"
 #include "panels/framework/PanelScreenFace.h"
 #include "platform/Format.h"
+#include "platform/ProgramLog.h"
 #include "platform/Prompt.h"
 #include "store/TsxDataStore.h"
 
@@ -132,12 +133,16 @@ CQX7Editor& CRlpEditor::EditController()
 
 int CRlpEditor::LoadFromDataStore(int loadMode)
 {
+    // Until a copy has been read, the panel is not the device's.
+    storedCopyUnread_ = true;
+    refusal_.clear();
+    sendNotes_.clear();
     if (loadMode == kLoadForSend && row_->panelFile.mode2ReadsStored)
         loadMode = kLoadStored;
-    if (context_.store == nullptr || GetDeviceName().empty())
+    if (context_.store == nullptr || GetDeviceName().empty() || (loadMode != kLoadEditCopy && loadMode != kLoadStored)) {
+        refusal_ = kUnreadRefusal;
         return 0;
-    if (loadMode != kLoadEditCopy && loadMode != kLoadStored)
-        return 0;
+    }
     std::string bytes;
     bool unreadable = false;
     std::string editCopyName;
@@ -148,11 +153,18 @@ int CRlpEditor::LoadFromDataStore(int loadMode)
     }
     if (editCopyName.empty()) {
         unreadable = false;
-        if (context_.store->ReadDeviceData(GetDeviceName(), bytes, &unreadable) != 1 || unreadable)
+        if (context_.store->ReadDeviceData(GetDeviceName(), bytes, &unreadable) != 1) {
+            refusal_ = kMissingRefusal;
             return 0;
+        }
+        if (unreadable) {
+            refusal_ = kDamagedRefusal;
+            return 0;
+        }
     }
-    if (!ParseStoredText(bytes))
+    if (!ReadStoredCopy(bytes))
         return 0;
+    storedCopyUnread_ = false;
     // Only now that its content is in the editor may the edit copy go.
     if (!editCopyName.empty())
         context_.store->DeleteDevice(editCopyName);
@@ -168,11 +180,68 @@ int CRlpEditor::StoreToDataStore(const std::string& deviceName)
     return context_.store->WriteDeviceData(deviceName, RenderConfigFile(deviceName));
 }
 
+bool CRlpEditor::ReadStoredCopy(std::string_view text)
+{
+    if (const std::string fault = FindStoredCopyFault(text); !fault.empty()) {
+        refusal_ = velk::Format(kNotPanelFileRefusal, GetModel().c_str(), fault.c_str());
+        velk::WriteProgramLog(velk::Format(kNotReadLog, GetDeviceName().c_str(), refusal_.c_str()));
+        return false;
+    }
+    if (!ParseStoredText(text)) {
+        refusal_ = kUnreadRefusal;
+        return false;
+    }
+    return true;
+}
+
+std::string CRlpEditor::FindStoredCopyFault(std::string_view text) const
+{
+    if (text.empty())
+        return {};
+    CPanelFileReader in(text);
+    bool started = false;
+    bool defined = false;
+    std::string header;
+    while (in.ReadSection(header) == 1) {
+        if (header == panelfile::kConfigStart) {
+            started = true;
+        } else if (header == panelfile::kEndConfig) {
+            // A file that ends its definitions there: with no section it is the default panel.
+            return started ? std::string() : std::string(kNoStartFault);
+        } else if (IsKnownSection(header)) {
+            if (!started)
+                return text.find(panelfile::kConfigStart) == std::string_view::npos ? kNoStartFault : kBeforeStartFault;
+            defined = true;
+        }
+    }
+    if (!started)
+        return kNoStartFault;
+    // Without its end marker a file is read as far as it goes, once it gives a section.
+    return defined ? std::string() : std::string(kCutFault);
+}
+
+void CRlpEditor::AddSendNote(const std::string& text)
+{
+    velk::WriteProgramLog(text);
+    sendNotes_.push_back(text);
+}
+
+bool CRlpEditor::ConfirmStoreOverUnreadCopy()
+{
+    if (!storedCopyUnread_)
+        return true;
+    return velk::AskYesNo(velk::Format(kStoreOverUnreadQuestion, GetDeviceName().c_str()));
+}
+
 void CRlpEditor::StoreEditCopy()
 {
     CTsxDataStore* store = context_.store;
     if (store == nullptr || openDeviceName_.empty() || EditCopyNameClashes(openDeviceName_))
         return;
+    if (storedCopyUnread_) {
+        velk::ShowMessage(velk::Format(kNoEditCopyMessage, openDeviceName_.c_str()));
+        return;
+    }
     const std::string bytes = RenderConfigFile(openDeviceName_);
     KeepEditCopy(store, openDeviceName_, GetModel(),
                  [&](const std::string& copyName) { return store->WriteDeviceData(copyName, bytes); });
@@ -180,10 +249,13 @@ void CRlpEditor::StoreEditCopy()
 
 int CRlpEditor::OnOK(int)
 {
+    if (!ConfirmStoreOverUnreadCopy())
+        return 0;
     if (!StoreToDataStore(GetDeviceName())) {
         ShowStoreFailure(GetDeviceName());
         return 0;
     }
+    storedCopyUnread_ = false;
     OnCancel();
     return 1;
 }
@@ -210,10 +282,13 @@ void CRlpEditor::OnCancel()
 
 void CRlpEditor::OnProgram()
 {
+    if (!ConfirmStoreOverUnreadCopy())
+        return;
     if (!StoreToDataStore(GetDeviceName())) {
         ShowStoreFailure(GetDeviceName());
         return;
     }
+    storedCopyUnread_ = false;
     if (context_.backupOnEvent)
         context_.backupOnEvent(kProgramBackupEvent);
     if (context_.programDevice)
@@ -577,9 +652,19 @@ void CRlpEditor::WriteTemplateSection(CPanelFileWriter& out) const
 int CRlpEditor::ReadTemplateSection(CPanelFileReader& in, std::string_view header)
 {
     CTsxDataStore* store = context_.store;
+    std::string unlisted;
     const int read = panelfile::ReadTemplateSection(
-        in, header, [store](const std::string& name) { return store && store->FindDeviceIndex(name) != -1; },
+        in, header,
+        [store, &unlisted](const std::string& name) {
+            const bool listed = store && store->FindDeviceIndex(name) != -1;
+            if (!listed && unlisted.empty())
+                unlisted = name;
+            return listed;
+        },
         templateName_);
+    // The panel keeps its inherit marks, but inherits nothing.
+    if (read == 1 && templateName_.empty() && !unlisted.empty())
+        AddSendNote(velk::Format(kTemplateMissingLog, GetDeviceName().c_str(), unlisted.c_str()));
     ShowStateOnStrip();
     return read;
 }

@@ -21,6 +21,7 @@
 #include "panels/framework/ButtonList.h"
 #include "panels/framework/PanelFace.h"
 #include "panels/framework/PanelSections.h"
+#include "transfer/RefreshTable.h"
 
 class CEditorHost;
 class CPanelScreenFace;
@@ -97,6 +98,26 @@ class CRlpEditor : public CVelkEditor {
 public:
     static constexpr const char* kLogicalSourceDevices = "logicalSourceDevices";
     static constexpr const char* kLogicalDestDevices = "logicalDestDevices";
+    // Ours: the user's own OK or Program over a copy the load could not read.
+    static constexpr const char* kStoreOverUnreadQuestion =
+        "The stored configuration of %s could not be read. Store this panel over it?";
+    // Ours: leaving the tab of such a panel.
+    static constexpr const char* kNoEditCopyMessage =
+        "The stored configuration of %s could not be read, so this panel is not kept when its tab is left. "
+        "Use OK or Program to store it over the stored configuration.";
+    // Ours: why a load read no copy of the device (GetRefusal).
+    static constexpr const char* kMissingRefusal = CDeviceRefresher::kMissingRefusal;
+    static constexpr const char* kDamagedRefusal = CDeviceRefresher::kDamagedRefusal;
+    static constexpr const char* kUnreadRefusal = "its stored configuration could not be read";
+    static constexpr const char* kNotPanelFileRefusal = "its stored configuration is no %s panel file: %s";
+    static constexpr const char* kNoStartFault = "it has no \"[CONFIG_DEFINITION_DATA_START]\"";
+    static constexpr const char* kBeforeStartFault = "a section comes before \"[CONFIG_DEFINITION_DATA_START]\"";
+    static constexpr const char* kCutFault = "it was cut before its first section";
+    // Ours, to the program log: a copy that is no panel file of the model.
+    static constexpr const char* kNotReadLog = "%s: %s; it was not read";
+    // Ours, to the program log and a send's messages: a template section naming no device.
+    static constexpr const char* kTemplateMissingLog =
+        "%s: its template %s is not a device of the configuration; no template is used";
 
     // model: a panel model of the model table, whose row gives the editor its type code,
     // strip mask and panel-file columns.
@@ -128,20 +149,44 @@ public:
     // outlive the editor's use of it.
     int LoadDeviceWithController(const std::string& deviceName, int loadMode, CQX7Editor& controller);
     // 0xFEED the edit copy when stored (removed once read), else the stored copy; 0xBEEF the
-    // stored copy; 2 as 0xBEEF for the models that read it so. 1 when read and parsed.
+    // stored copy; 2 as 0xBEEF for the models that read it so. 1 when read and parsed. A copy
+    // that holds bytes is read only when it is a panel file of the model
+    // (FindStoredCopyFault); an empty one (a panel never written) loads the default panel.
     int LoadFromDataStore(int loadMode);
+    // Why the last load read no copy of the device, in words that follow its name ("its
+    // stored configuration is damaged"), or for a send why the editor has no file for it (a
+    // template it cannot do without). Empty after a load that read the device's copy.
+    const std::string& GetRefusal() const { return refusal_; }
+    // What the last load found that a send of the panel tells besides its file (a template it
+    // could not use), each text beginning with the device's name. Each is in the program log.
+    const std::vector<std::string>& GetSendNotes() const { return sendNotes_; }
+    // True while the panel shown did not come from the device's copy because the last load
+    // could not read it, until the panel is stored under the device's name. Nothing stores
+    // such a panel over the copy unasked: leaving the tab keeps no edit copy, OK and Program
+    // ask first, the deletion replay and the send runs pass it over.
+    bool IsStoredCopyUnread() const { return storedCopyUnread_; }
+    // Why a copy that holds bytes gives the panel no definition of the model's own: the
+    // definitions must open with "[CONFIG_DEFINITION_DATA_START]" before any section the
+    // family reads and before "[END_CONFIG_FILE]", and then either give such a section (a
+    // file cut after that is read as far as it goes) or end with "[END_CONFIG_FILE]" (a file
+    // with no section is the default panel). Empty when the text is such a file, and for an
+    // empty text (a panel never written, which starts from its defaults).
+    std::string FindStoredCopyFault(std::string_view text) const;
     // 1 when the store took the rendered file as the device's data.
     int StoreToDataStore(const std::string& deviceName);
     // The unsaved edit stored under the edit-copy name of the open device (when the tab is
-    // left). Refused, with a message, while another open device uses the same edit-copy name.
+    // left). Refused, with a message, while another open device uses the same edit-copy name,
+    // and while the device's copy could not be read (the user is told).
     void StoreEditCopy() override;
     // Stores; on success Cancel's own work follows and 1 is returned, and the host closes the
     // tab. On failure the user is told, nothing else happens and 0 is returned: the host keeps
-    // the tab and its edit session.
+    // the tab and its edit session. Over a copy the load could not read only once the user
+    // agrees (No: 0, the tab stays).
     int OnOK(int argument = 0) override;
     void OnCancel() override;
     // Stores, makes the "On Program" backup and has the document program the device. A store
-    // that fails is reported and stops it: the device never gets an older copy.
+    // that fails is reported and stops it: the device never gets an older copy. Over a copy
+    // the load could not read only once the user agrees (No: nothing stored or programmed).
     void OnProgram() override;
     // Clears the devices that queue 1 of the store names from the device's stored copy and
     // stores it again when something was cleared. Runs on a fresh editor of the device's model
@@ -394,14 +439,22 @@ protected:
     virtual void AssignFromPane(int kind, const std::string& deviceName) {}
     // The editor took another model of its class (SelectModel).
     virtual void OnModelSelected() {}
-    // Reads the configuration a load fetched (the stored copy or the edit copy). False when the
-    // text cannot count as the panel's configuration: the load then fails as for a copy that
-    // cannot be read, and an edit copy is kept. By default ParseConfigFile, and the text counts.
+    // Reads the configuration a load fetched (the stored copy or the edit copy), once it is
+    // known to be a panel file of the model. False when the text cannot count as the panel's
+    // configuration: the load then fails as for a copy that cannot be read, and an edit copy
+    // is kept. By default ParseConfigFile, and the text counts.
     virtual bool ParseStoredText(std::string_view text)
     {
         ParseConfigFile(text);
         return true;
     }
+    // A copy read for the panel (its own, or a template's into a template editor): read
+    // through ParseStoredText when it is a panel file of the model, else the refusal says why
+    // (and the program log). True when read.
+    bool ReadStoredCopy(std::string_view text);
+    void SetRefusal(std::string text) { refusal_ = std::move(text); }
+    // A note for a send of the panel (GetSendNotes), written to the program log too.
+    void AddSendNote(const std::string& text);
 
 private:
     // The exclude list a load of the current mode reads into and a store writes from.
@@ -409,6 +462,9 @@ private:
     void LoadController();
     void ResetDeviceSettings();
     bool EditCopyNameClashes(const std::string& deviceName) const;
+    // True when the panel may be stored under the device's name: its copy was read, or the
+    // user agrees to store over the copy that was not.
+    bool ConfirmStoreOverUnreadCopy();
     std::tm LocalTime() const;
     // Repaints a part of the view (nothing without a view window).
     void RepaintInView(const QRect& rect) const;
@@ -425,6 +481,9 @@ private:
 
     std::string openDeviceName_;
     int loadMode_ = 0;
+    std::string refusal_;
+    std::vector<std::string> sendNotes_;
+    bool storedCopyUnread_ = false;
     CButtonList buttons_;
     CButtonList destButtons_;
     panelfile::FlashVersionFields header_;

@@ -54,19 +54,14 @@ void CMkpPanelEditor::ResetFileFormat()
 
 void CMkpPanelEditor::AddDefaultButtons()
 {
-    // Every load starts here: until a copy has been read, the panel is not the device's.
-    storedCopyUnread_ = true;
     ResetFileFormat();
     InitDefaultButtons();
 }
 
+// The base has made sure the text is a panel file: its definitions come after the start mark.
 bool CMkpPanelEditor::ParseStoredText(std::string_view text)
 {
-    if (ParseSections(text) == 0) {
-        velk::WriteProgramLog(velk::Format(kNoDefinitionsLog, GetDeviceName().c_str()));
-        return false;
-    }
-    storedCopyUnread_ = false;
+    ParseSections(text);
     AfterRead();
     return true;
 }
@@ -154,43 +149,6 @@ void CMkpPanelEditor::WriteMkpFlashVersionSection(CPanelFileWriter& out, const s
         fields.systemName += "." + (listedModel.empty() ? GetModel() : listedModel);
     fields.fileDate = panelfile::FormatFileDate(LocalTime());
     panelfile::WriteFlashVersionSection(out, fields);
-}
-
-// --- storing -------------------------------------------------------------------------------
-
-void CMkpPanelEditor::StoreEditCopy()
-{
-    if (storedCopyUnread_) {
-        velk::ShowMessage(velk::Format(kNoEditCopyMessage, GetOpenDeviceName().c_str()));
-        return;
-    }
-    CRlpEditor::StoreEditCopy();
-}
-
-bool CMkpPanelEditor::ConfirmStoreOverUnreadCopy()
-{
-    if (!storedCopyUnread_)
-        return true;
-    return velk::AskYesNo(velk::Format(kStoreOverUnreadQuestion, GetDeviceName().c_str()));
-}
-
-int CMkpPanelEditor::OnOK(int argument)
-{
-    if (!ConfirmStoreOverUnreadCopy())
-        return 0;
-    const int stored = CRlpEditor::OnOK(argument);
-    if (stored)
-        storedCopyUnread_ = false;
-    return stored;
-}
-
-void CMkpPanelEditor::OnProgram()
-{
-    if (!ConfirmStoreOverUnreadCopy())
-        return;
-    // The user has agreed to replace the copy; a store that fails is reported by the base.
-    storedCopyUnread_ = false;
-    CRlpEditor::OnProgram();
 }
 
 // --- helpers -------------------------------------------------------------------------------

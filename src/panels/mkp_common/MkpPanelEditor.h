@@ -12,8 +12,7 @@
 
 // What every MKP panel editor shares, whatever its panel: how its panel file is read (the
 // section dispatcher with the flash-version, logical-to-physical and misc readers, and the
-// device-row readers of its class) and how its flash-version section is written, and what
-// OK, Program and leaving the tab do with a panel whose stored copy could not be read.
+// device-row readers of its class) and how its flash-version section is written.
 // A family derives from it, builds its default panel in InitDefaultButtons, names and reads
 // its own sections, and writes its file in its own section order.
 //
@@ -27,11 +26,9 @@
 // panel nothing: the reading stops there. Sections read before the end stay applied, also
 // when the text ends without an end marker.
 //
-// A copy whose text gives the panel nothing counts, like a copy that is missing or that the
-// store cannot read, as not read: the load fails, the default panel stays on screen, and
-// nothing stores that panel over the copy unasked. A send run and a deletion replay skip the
-// device (it is reported), leaving the tab keeps no edit copy of it, and OK and Program ask
-// first, so that the user can still repair a damaged panel.
+// A load reads a copy only when it is a panel file of the model (the base's rule for every
+// family, CRlpEditor::FindStoredCopyFault), so the dispatcher always meets the start mark
+// before the definitions there.
 //
 // Writing the flash-version section: SYSTEM_NAME is the device name, or with the model
 // column "device name.model"; ZLNK_NODE_ID is the device's node-id byte in the device list
@@ -42,16 +39,6 @@
 class CMkpPanelEditor : public CRlpEditor {
 public:
     static constexpr const char* kFileFormat = "00.05";
-    // Ours: the user's own OK or Program over a copy the load could not read.
-    static constexpr const char* kStoreOverUnreadQuestion =
-        "The stored configuration of %s could not be read. Store this panel over it?";
-    // Ours: leaving the tab of such a panel.
-    static constexpr const char* kNoEditCopyMessage =
-        "The stored configuration of %s could not be read, so this panel is not kept when its tab is left. "
-        "Use OK or Program to store it over the stored configuration.";
-    // Ours, to the program log: a copy whose text gives the panel nothing.
-    static constexpr const char* kNoDefinitionsLog =
-        "%s: the stored configuration gives no panel definitions before its end; it was not read";
 
     // model: a model of the model table whose editor class is an MKP class of MkpClassRows.
     CMkpPanelEditor(std::string_view model, PanelEditorContext context);
@@ -64,24 +51,12 @@ public:
     int ParseSections(std::string_view text);
     // Customer name empty, file format "00.05".
     void ResetFileFormat();
-    // True while the panel shown did not come from the device's stored copy because that copy
-    // could not be read (the last load failed), until the panel is stored under the device's
-    // name.
-    bool IsStoredCopyUnread() const { return storedCopyUnread_; }
 
     void WriteMkpFlashVersionSection(CPanelFileWriter& out, const std::string& deviceName);
     // The class's device-row readers (ReadMkpDeviceRows with the class's rules and the side's
     // catalogue of the controller model).
     int ReadSourceRows(CPanelFileReader& in, std::vector<std::string>& names) const;
     int ReadOutputRows(CPanelFileReader& in, std::vector<std::string>& names) const;
-
-    // The tab is left: the edit copy, unless the panel's stored copy could not be read (then
-    // the user is told and nothing is stored).
-    void StoreEditCopy() override;
-    // The base's OK and Program, under the loaded device's name; over a copy that could not be
-    // read only once the user agrees (No: 0 from OK, the tab stays; nothing programmed).
-    int OnOK(int argument = 0) override;
-    void OnProgram() override;
 
 protected:
     // The point is on the standard strip's default-destination box (false without a strip).
@@ -119,10 +94,5 @@ protected:
     bool ParseStoredText(std::string_view text) final;
 
 private:
-    // True when the panel may be stored under the device's name: its copy was read, or the
-    // user agrees to store over the copy that was not.
-    bool ConfirmStoreOverUnreadCopy();
-
     const MkpClassRow* class_;
-    bool storedCopyUnread_ = false;
 };

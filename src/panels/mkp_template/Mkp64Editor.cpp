@@ -125,12 +125,12 @@ std::unique_ptr<CMkpInheritingEditor> CMkp64Editor::MakeTemplateEditor() const
     return std::unique_ptr<CMkpInheritingEditor>(new CMkp64Editor(GetPanelContext(), kTemplateModel, this));
 }
 
-bool CMkp64Editor::AcceptsTemplateModel(const std::string& name, const std::string& model) const
+bool CMkp64Editor::AcceptsTemplateModel(const std::string& name, const std::string& model)
 {
     if (mkp64::FindLocatorPictures(model) != nullptr)
         return true;
-    velk::WriteProgramLog(velk::Format(kTemplateOtherModelLog, GetDeviceName().c_str(), name.c_str(),
-                                       model.empty() ? "(none)" : model.c_str()));
+    AddSendNote(velk::Format(kTemplateOtherModelLog, GetDeviceName().c_str(), name.c_str(),
+                             model.empty() ? "(none)" : model.c_str()));
     return false;
 }
 

@@ -66,7 +66,7 @@ public:
     static constexpr std::string_view kDestInheritSection = "[PANEL_DEST_BUTTON_INHERIT_LIST]";
     static constexpr std::string_view kButtonInheritSection = "[PANEL_BUTTON_INHERIT_LIST]";
 
-    // Ours, to the program log: a template that is no panel of the three models.
+    // Ours, to the program log and a send's messages: a template that is no panel of the three models.
     static constexpr const char* kTemplateOtherModelLog =
         "%s: its template %s is a panel of model %s, not an MKP-64, MKP-128 or MKP-192; no template is used";
 
@@ -167,7 +167,7 @@ protected:
     void OnModelSelected() override;
     std::unique_ptr<CMkpInheritingEditor> MakeTemplateEditor() const override;
     // The three models count as one: the template may be any panel of them.
-    bool AcceptsTemplateModel(const std::string& name, const std::string& model) const override;
+    bool AcceptsTemplateModel(const std::string& name, const std::string& model) override;
     // The default destination becomes none when the rule refuses it; the box shows it.
     void CheckDefaultDestination() override;
 

@@ -93,7 +93,7 @@ int CMkpInheritingEditor::LoadTemplatePanel()
     if (name.empty() || owner_ != nullptr)
         return 0;
     if (name == GetDeviceName()) {
-        velk::WriteProgramLog(velk::Format(kTemplateIsItselfLog, GetDeviceName().c_str()));
+        AddSendNote(velk::Format(kTemplateIsItselfLog, GetDeviceName().c_str()));
         return 0;
     }
     // A file may name any listed device.
@@ -117,10 +117,14 @@ void CMkpInheritingEditor::ReadTemplatePanel(const std::string& name)
     std::string bytes;
     bool unreadable = false;
     const bool read = store != nullptr && store->ReadDeviceData(name, bytes, &unreadable) == 1 && !unreadable &&
-                      editor->ParseStoredText(bytes);
+                      editor->ReadStoredCopy(bytes);
     if (!read) {
         unreadTemplate_ = name;
         velk::WriteProgramLog(velk::Format(kTemplateUnreadLog, GetDeviceName().c_str(), name.c_str()));
+    } else if (editor->GetTemplateName() == GetDeviceName()) {
+        // One level only: what the template inherits from this panel is not followed.
+        AddSendNote(velk::Format(kTemplateEachOtherLog, GetDeviceName().c_str(), name.c_str(),
+                                 GetDeviceName().c_str()));
     }
     template_ = std::move(editor);
 }
@@ -148,7 +152,8 @@ std::optional<std::string> CMkpInheritingEditor::BuildSendForm(const std::string
     if (!loaded)
         return std::nullopt;
     if (!unreadTemplate_.empty()) {
-        velk::WriteProgramLog(velk::Format(kTemplateNotSentLog, deviceName.c_str(), unreadTemplate_.c_str()));
+        SetRefusal(velk::Format(kTemplateUnreadRefusal, unreadTemplate_.c_str()));
+        velk::WriteProgramLog(velk::Format(kTemplateNotSentLog, deviceName.c_str(), GetRefusal().c_str()));
         return std::nullopt;
     }
     return RenderDeviceForm(deviceName);

@@ -26,13 +26,15 @@ class CSrcDestDeviceDef;
 // and takes a template choice and checks its default destination as its face needs.
 class CMkpInheritingEditor : public CMkpPanelEditor {
 public:
-    // Ours, to the program log: template loads refused or failed.
+    // Ours, to the program log and a send's messages: template loads refused or failed.
     static constexpr const char* kTemplateIsItselfLog = "%s: the panel names itself as its template; no template is used";
+    static constexpr const char* kTemplateEachOtherLog =
+        "%s: its template %s names %s as its template in turn; only the template's own keys are inherited";
     static constexpr const char* kTemplateUnreadLog =
         "%s: the stored configuration of its template %s could not be read; its keys and rows that inherit are empty";
-    static constexpr const char* kTemplateNotSentLog =
-        "%s: the stored configuration of its template %s could not be read, so what the panel inherits is not "
-        "known: the device was not sent";
+    static constexpr const char* kTemplateUnreadRefusal =
+        "the stored configuration of its template %s could not be read, so what the panel inherits is not known";
+    static constexpr const char* kTemplateNotSentLog = "%s: %s: the device was not sent";
 
     ~CMkpInheritingEditor() override;
 
@@ -101,8 +103,8 @@ protected:
 
     // A new template editor of the family's class, owned by this editor.
     virtual std::unique_ptr<CMkpInheritingEditor> MakeTemplateEditor() const = 0;
-    // True when a panel of the model may be the template; a refusal goes to the program log.
-    virtual bool AcceptsTemplateModel(const std::string& name, const std::string& model) const = 0;
+    // True when a panel of the model may be the template; a refusal is a send note.
+    virtual bool AcceptsTemplateModel(const std::string& name, const std::string& model) = 0;
     // Reads the template panel's stored copy into a new template editor and holds it.
     virtual void ReadTemplatePanel(const std::string& name);
     // The default destination becomes none when the family's rule no longer accepts it; the

@@ -112,12 +112,12 @@ std::unique_ptr<CMkpInheritingEditor> CMkpTemplateEditor::MakeTemplateEditor() c
     return std::unique_ptr<CMkpInheritingEditor>(new CMkpTemplateEditor(GetModel(), GetPanelContext(), this));
 }
 
-bool CMkpTemplateEditor::AcceptsTemplateModel(const std::string& name, const std::string& model) const
+bool CMkpTemplateEditor::AcceptsTemplateModel(const std::string& name, const std::string& model)
 {
     if (model == GetModel())
         return true;
-    velk::WriteProgramLog(velk::Format(kTemplateOtherModelLog, GetDeviceName().c_str(), name.c_str(),
-                                       model.empty() ? "(none)" : model.c_str(), GetModel().c_str()));
+    AddSendNote(velk::Format(kTemplateOtherModelLog, GetDeviceName().c_str(), name.c_str(),
+                             model.empty() ? "(none)" : model.c_str(), GetModel().c_str()));
     return false;
 }
 

@@ -86,7 +86,7 @@ public:
         "destinations assigned to buttons but this device is not among them.\n\n"
         "Either assign \"%s\" to a button (%s becomes the default destination) or \n"
         "remove all destination assignments from the buttons (%s becomes the dedicated destination)";
-    // Ours, to the program log: a template of another model refused.
+    // Ours, to the program log and a send's messages: a template of another model refused.
     static constexpr const char* kTemplateOtherModelLog =
         "%s: its template %s is a panel of model %s, not %s; no template is used";
 
@@ -218,7 +218,7 @@ protected:
     void OnModelSelected() override;
     std::unique_ptr<CMkpInheritingEditor> MakeTemplateEditor() const override;
     // The template must be a panel of the same model.
-    bool AcceptsTemplateModel(const std::string& name, const std::string& model) const override;
+    bool AcceptsTemplateModel(const std::string& name, const std::string& model) override;
     // One level only: the template's own template is never followed.
     void ReadTemplatePanel(const std::string& name) override;
     // The default destination becomes none when the rule no longer accepts it; the box shows

@@ -407,7 +407,10 @@ TEST_F(MkpCoreTest, ACopyThatCannotBeReadIsNeverStoredOverUnasked)
     Prompts().AnswerMessage(IDOK);
     EXPECT_EQ(panel->LoadDevice("PANEL1", CRlpEditor::kLoadEditCopy), 0);
     EXPECT_TRUE(panel->IsStoredCopyUnread());
-    EXPECT_NE(ProgramLog().find("PANEL1: the stored configuration gives no panel definitions"), std::string::npos);
+    EXPECT_EQ(panel->GetRefusal(),
+              "its stored configuration is no MKPDTA panel file: a section comes before "
+              "\"[CONFIG_DEFINITION_DATA_START]\"");
+    EXPECT_NE(ProgramLog().find("PANEL1: " + panel->GetRefusal() + "; it was not read"), std::string::npos);
 
     Prompts().AnswerMessage(IDOK);
     panel->StoreEditCopy();

@@ -577,7 +577,8 @@ TEST_F(MkpSmallFileTest, OldLayoutRowsOfMkp1)
 }
 
 // Damaged stored copies: line ends of any kind, a file cut anywhere, a 0xFF byte, a line of a
-// megabyte. The reader stops cleanly and keeps what came before; no value keeps a CR.
+// megabyte. The reader stops cleanly and keeps what came before; no value keeps a CR. A file
+// cut before its first section gives no panel at all: it is not read.
 TEST_F(MkpSmallFileTest, DamagedTextReadsCleanly)
 {
     auto writer = NewPanel("PANEL A");
@@ -595,9 +596,21 @@ TEST_F(MkpSmallFileTest, DamagedTextReadsCleanly)
     }
 
     const size_t keyRows = good.find(mkpfile::kKeyFunctions);
+    const std::string firstHeader = "[FLASH_VERSION_DATA_START]";
+    const size_t firstSection = good.find(firstHeader) + firstHeader.size();
     std::vector<std::string> damaged;
-    for (size_t cut = 0; cut < good.size(); cut += 97)
-        damaged.push_back(good.substr(0, cut));
+    for (size_t cut = 97; cut < good.size(); cut += 97) {
+        if (cut >= firstSection) {
+            damaged.push_back(good.substr(0, cut));
+            continue;
+        }
+        auto refused = Editor();
+        ASSERT_EQ(store.WriteDeviceData("PANEL A", good.substr(0, cut)), 1);
+        Prompts().AnswerMessage(IDOK);
+        EXPECT_EQ(refused->LoadDevice("PANEL A", CRlpEditor::kLoadStored), 0) << cut;
+        EXPECT_TRUE(refused->IsStoredCopyUnread());
+        Prompts().Reset();
+    }
     damaged.push_back(good.substr(0, keyRows) + "014,   1,  2\xFF" + good.substr(keyRows));
     damaged.push_back(good.substr(0, keyRows + 120) + std::string(1 << 20, '7') + good.substr(keyRows + 120));
     damaged.push_back(good.substr(0, keyRows) + "[PANEL_KEY_FUNCTION_DEFINITIONS_START]\r\n" +

@@ -126,5 +126,7 @@ private:
     uint32_t number_ = 0;  // of the next record
     uint64_t end_ = 0;     // where the next record goes
     bool started_ = false;
-    std::vector<uint8_t> record_;
+    // The record's head and run heads, and the parts of its gathered write; kept for the next.
+    std::vector<uint8_t> heads_;
+    std::vector<iovec> parts_;
 };

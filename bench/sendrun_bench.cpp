@@ -225,7 +225,7 @@ void SendRun_allDevices(benchmark::State& state)
     state.counters["files"] = static_cast<double>(files + 1);
     state.counters["stored MB"] = static_cast<double>(stored) / 1e6;
 }
-BENCHMARK(SendRun_allDevices)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(SendRun_allDevices)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // The floor: the same files written afresh, each made durable before the next.
 void Floor_writeFilesWithFsync(benchmark::State& state)
@@ -255,7 +255,7 @@ void Floor_writeFilesWithFsync(benchmark::State& state)
     state.counters["files"] = static_cast<double>(files.size());
     state.counters["MB"] = static_cast<double>(bytes) / 1e6;
 }
-BENCHMARK(Floor_writeFilesWithFsync)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(Floor_writeFilesWithFsync)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // Keeps every run's time and prints the run over its floor at the end.
 class RatioReporter : public benchmark::ConsoleReporter {

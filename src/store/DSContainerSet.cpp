@@ -113,6 +113,7 @@ DSContainer* DSContainerSet::OpenContainer(std::string_view name)
     if (!ContainerExists(name))
         return nullptr;
     auto container = std::make_unique<DSContainer>(std::string(name), key);
+    container->SetChangeLog(log_);
     const std::string folder = Folder(name);
     if (!container->OpenFiles(folder))
         return nullptr;

@@ -9,6 +9,7 @@
 
 #include "platform/Format.h"
 #include "platform/ProgramLog.h"
+#include "store/DSChangeLog.h"
 #include "store/DSChecksum.h"
 
 namespace {
@@ -113,6 +114,7 @@ std::string DSJournal::JournalPath(const std::string& folder, const std::string&
 void DSJournal::SetPlace(const std::string& folder, const std::string& name)
 {
     folder_ = folder;
+    key_ = DSChangeLog::FolderKey(folder);
     base_ = folder + "/" + name;
     path_ = JournalPath(folder, name);
 }
@@ -171,6 +173,8 @@ bool DSJournal::Recover()
             run += kRunHeadSize;
             if (file > 2 || length > bodyLength - run || !files[file].WriteAll(offset, body + run, length))
                 return false;
+            if (log_)
+                log_->Wrote(key_, file, offset, length);
             run += length;
         }
         at += kRecordHeadSize + bodyLength;
@@ -180,6 +184,8 @@ bool DSJournal::Recover()
         if (!files[i].GetSize(fileSize) || (fileSize != lengths[i] && !files[i].TruncateAt(lengths[i])) ||
             !files[i].Sync())
             return false;
+        if (log_)
+            log_->Resized(key_, i, lengths[i]);
     }
     journal.Close();
     // Replaying again changes nothing, so the removal need not be durable.
@@ -291,6 +297,21 @@ void DSJournal::CutBack(const std::array<uint64_t, 3>& lengths)
     }
 }
 
+void DSJournal::TellCommitted(const std::array<uint64_t, 3>& lengths,
+                              const std::array<std::vector<DSFileChanges::Run>, 3>& inPlace,
+                              const std::array<std::vector<DSFileChanges::Run>, 3>& growth) const
+{
+    if (!log_)
+        return;
+    for (int i = 0; i < 3; ++i) {
+        log_->Resized(key_, i, lengths[static_cast<size_t>(i)]);
+        for (const auto* runs : {&inPlace[static_cast<size_t>(i)], &growth[static_cast<size_t>(i)]}) {
+            for (const DSFileChanges::Run& run : *runs)
+                log_->Wrote(key_, i, run.offset, RunLength(run));
+        }
+    }
+}
+
 DSJournal::Result DSJournal::Commit(std::array<DSFileChanges, 3>& changes)
 {
     if (std::all_of(changes.begin(), changes.end(), [](const DSFileChanges& c) { return c.Empty(); }))
@@ -378,6 +399,7 @@ DSJournal::Result DSJournal::Commit(std::array<DSFileChanges, 3>& changes)
     end_ += kRecordHeadSize + bodyLength;
     ++number_;
     lengths_ = newLengths;
+    TellCommitted(newLengths, inPlace, growth);
 
     bool applied = true;
     for (size_t i = 0; i < 3; ++i) {

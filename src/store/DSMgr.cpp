@@ -111,12 +111,21 @@ int32_t DSMgr::DSOpenClient(std::string_view applicationName)
     auto client = std::make_unique<Client>();
     client->name = applicationName;
     client->containers.SetBaseDirectory(root_);
+    client->containers.SetChangeLog(changeLog_);
     // After the counter wraps, a handle still open here is passed over.
     int32_t handle = TakeClientHandle();
     for (size_t tries = 0; clients_.count(handle) != 0 && tries <= clients_.size(); ++tries)
         handle = TakeClientHandle();
     clients_.emplace(handle, std::move(client));
     return handle;
+}
+
+void DSMgr::DSSetChangeLog(DSChangeLog* log)
+{
+    std::lock_guard lock(mutex_);
+    changeLog_ = log;
+    for (auto& entry : clients_)
+        entry.second->containers.SetChangeLog(log);
 }
 
 void DSMgr::DSCloseClient(int32_t handle)
@@ -262,6 +271,29 @@ bool DSMgr::DSEnumObjs(int32_t handle, std::optional<std::string_view> typeName,
             return false;
         if (!typeName || ds::SameText(header.info.typeName, *typeName))
             objects.push_back(header.info);
+    }
+    return true;
+}
+
+bool DSMgr::DSEnumObjsNamed(int32_t handle, const std::function<bool(std::string_view objectName)>& wanted,
+                            std::vector<DSObjectInfo>& objects)
+{
+    std::lock_guard lock(mutex_);
+    objects.clear();
+    DSContainer* store = FindStore(handle);
+    std::vector<int32_t> records;
+    if (!store || !store->ListRecords(records))
+        return false;
+    for (const int32_t index : records) {
+        std::string name;
+        if (!store->GetRecordName(index, name))
+            return false;
+        if (!IsHeaderRecordName(name) || !wanted(std::string_view(name).substr(0, name.size() - 1)))
+            continue;
+        DSObjectHeader header;
+        if (!ReadHeader(*store, index, header))
+            return false;
+        objects.push_back(header.info);
     }
     return true;
 }

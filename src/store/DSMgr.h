@@ -80,6 +80,11 @@ public:
     // ascending header record index. False on an unreadable header (the list holds what was
     // found before it).
     bool DSEnumObjs(int32_t handle, std::optional<std::string_view> typeName, std::vector<DSObjectInfo>& objects);
+    // The objects whose names pass the test, by ascending header record index, found by their
+    // records' names: no other object's header is read. False on an unreadable header of such
+    // an object (the list holds what was found before it).
+    bool DSEnumObjsNamed(int32_t handle, const std::function<bool(std::string_view objectName)>& wanted,
+                         std::vector<DSObjectInfo>& objects);
     bool DSFindObj(int32_t handle, std::string_view objectName, DSObjectInfo& info);
     bool DSGetObjInfo(int32_t handle, DSObjectId id, DSObjectInfo& info);
     // The committed data, whole (empty for an empty object).
@@ -136,6 +141,10 @@ public:
     using MessageSink = std::function<void(const std::string&)>;
     void SetMessageSink(MessageSink sink);
 
+    // Where every change of the stores opened from now on is told (DSChangeLog); not owned, it
+    // must outlive the manager's stores. Set before any client is opened.
+    void DSSetChangeLog(DSChangeLog* log);
+
     // Tests only: the value the next client handle is taken from.
     static void SetNextClientHandle(int32_t handle);
 
@@ -180,4 +189,5 @@ private:
     std::map<int32_t, std::unique_ptr<Client>> clients_;
     DSTypeLibraries libraries_;
     MessageSink messageSink_;
+    DSChangeLog* changeLog_ = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "platform/Paths.h"
 #include "platform/ProgramLog.h"
 #include "platform/Prompt.h"
+#include "store/DSCopyKeeper.h"
 #include "store/DSFormat.h"
 #include "store/DSMgr.h"
 #include "store/StorePrompt.h"
@@ -44,7 +45,14 @@ struct CTsxDataStore::Engine {
     }
     bool RecreateObject(const DSObjectHeader& old, const std::string& typeName, const std::string& data);
 
+    // The store's folder as its container lies in it.
+    std::string StoreFolder(const std::string& root) const { return (LocalStoreRoot(root) / StoreName()).string(); }
+    // The store's name, which is also its container's in the copy's folder.
+    std::string StoreName() const { return store.storeName_.empty() ? kStoreName : store.storeName_; }
+
     CTsxDataStore& store;
+    // Before the manager, which tells it every change of its stores until it goes.
+    DSCopyKeeper copy;
     DSMgr manager;
     // What EnumerateObjects walks: the object list as its last start -1 fetched it.
     std::vector<DSObjectInfo> enumeration;
@@ -79,6 +87,7 @@ CTsxDataStore::CTsxDataStore() : engine_(std::make_unique<Engine>(*this))
     devices_.SetRetypeHandler([this](const std::string& name, const std::string& model) { RetypeDevice(name, model); });
     // Every manager call runs under the front end's lock: its boxes wait until that is let go.
     engine_->manager.SetMessageSink([this](const std::string& text) { DeferMessage(text); });
+    engine_->manager.DSSetChangeLog(&engine_->copy.Log());
 }
 
 CTsxDataStore::~CTsxDataStore() = default;
@@ -135,6 +144,7 @@ void CTsxDataStore::CloseStore()
     Lock lock(*this);
     engine_->manager.DSCloseStore(clientHandle_);
     storeOpen_ = false;
+    engine_->copy.Release();
 }
 
 void CTsxDataStore::CloseClient()
@@ -145,6 +155,7 @@ void CTsxDataStore::CloseClient()
 
 void CTsxDataStore::CloseClientLocked()
 {
+    engine_->copy.Release();
     if (clientHandle_ >= 0)
         engine_->manager.DSCloseClient(clientHandle_);
     clientHandle_ = -1;
@@ -177,8 +188,10 @@ void CTsxDataStore::DeleteEditCopies()
     DurableStep step(*this);
     if (!storeOpen_)
         return;
+    // Found by their names alone: the other objects' headers are not read.
     std::vector<DSObjectInfo> objects;
-    engine_->manager.DSEnumObjs(clientHandle_, std::nullopt, objects);  // on failure: those found before
+    engine_->manager.DSEnumObjsNamed(clientHandle_, [](std::string_view name) { return CModelNames::IsEditCopyName(name); },
+                                     objects);  // on failure: those found before
     for (const DSObjectInfo& object : objects) {
         if (CModelNames::IsEditCopyName(object.objectName))
             RemoveDeviceLocked(object.objectName, true);
@@ -439,16 +452,18 @@ int CTsxDataStore::RemoveDeviceLocked(const std::string& name, bool deleteObject
 
 void CTsxDataStore::RetypeDevice(const std::string& name, const std::string& model)
 {
-    // Deleting and making again is one durable step: a kill leaves the object as it was.
     Lock lock(*this);
-    DurableStep step(*this);
     DSObjectInfo info;
     if (!engine_->FindObject(name, info))
         return;
     const std::string typeName = CModelNames::GetTypeName(model);
-    // A model outside the type table has no type to give: the object stays as it is.
+    // A model outside the type table has no type to give: the object stays as it is. Most
+    // objects have their type already (every device of a document read): that look needs no
+    // durable step.
     if (typeName == info.typeName || typeName.empty())
         return;
+    // Deleting and making again is one durable step: a kill leaves the object as it was.
+    DurableStep step(*this);
     DSObjectHeader old;
     if (!ReadObjectHeader(engine_->manager, clientHandle_, info, old)) {
         Log("Read operation from data store for device header information failed for device %s.  Possible disk or "
@@ -784,4 +799,62 @@ uint64_t GetFileLength(const std::filesystem::path& path)
         return 0;
     const std::streamoff size = file.tellg();
     return size > 0 ? static_cast<uint64_t>(size) : 0;
+}
+
+// --- The safety copy ---
+
+bool CTsxDataStore::MarkCopyEqual(const std::string& rootDirectory, const std::filesystem::path& copyFolder)
+{
+    Lock lock(*this);
+    return engine_->copy.MarkEqual(engine_->StoreFolder(rootDirectory), copyFolder.string(), engine_->StoreName());
+}
+
+bool CTsxDataStore::IsCopyEqual(const std::string& rootDirectory, const std::filesystem::path& copyFolder)
+{
+    Lock lock(*this);
+    return engine_->copy.IsEqual(engine_->StoreFolder(rootDirectory), copyFolder.string(), engine_->StoreName());
+}
+
+bool CTsxDataStore::UpdateCopy(const std::string& rootDirectory, const std::filesystem::path& copyFolder)
+{
+    Lock lock(*this);
+    return engine_->copy.UpdateCopy(engine_->StoreFolder(rootDirectory), copyFolder.string(), engine_->StoreName());
+}
+
+bool CTsxDataStore::RevertToCopy(const std::string& rootDirectory, const std::filesystem::path& copyFolder)
+{
+    Lock lock(*this);
+    return !storeOpen_ &&
+           engine_->copy.RevertContainer(engine_->StoreFolder(rootDirectory), copyFolder.string(), engine_->StoreName());
+}
+
+void CTsxDataStore::ReleaseCopy()
+{
+    Lock lock(*this);
+    engine_->copy.Release();
+}
+
+bool CTsxDataStore::SealCopy(const std::string& rootDirectory, const std::filesystem::path& copyFolder)
+{
+    Lock lock(*this);
+    return !storeOpen_ && engine_->copy.Seal(engine_->StoreFolder(rootDirectory), copyFolder.string(), engine_->StoreName());
+}
+
+CTsxDataStore::CopySeal CTsxDataStore::TakeCopySeal(const std::string& rootDirectory,
+                                                    const std::filesystem::path& copyFolder)
+{
+    Lock lock(*this);
+    switch (engine_->copy.TakeSeal(engine_->StoreFolder(rootDirectory), copyFolder.string(), engine_->StoreName())) {
+    case DSCopyKeeper::SealFound::Matches: return CopySeal::Matches;
+    case DSCopyKeeper::SealFound::Stale: return CopySeal::Stale;
+    case DSCopyKeeper::SealFound::None: break;
+    }
+    return CopySeal::None;
+}
+
+bool CTsxDataStore::FinishLeftJournals(const std::string& rootDirectory, const std::filesystem::path& copyFolder)
+{
+    Lock lock(*this);
+    const bool store = DSCopyKeeper::FinishJournal(engine_->StoreFolder(rootDirectory), engine_->StoreName());
+    return DSCopyKeeper::FinishJournal(copyFolder.string(), engine_->StoreName()) && store;
 }

@@ -65,6 +65,7 @@ public:
     bool IsStoreOpen() const;
     // Close the store before its files are copied, moved or replaced: an open store keeps
     // parts of them in memory and writes them back, and its file lock is only advisory here.
+    // The safety copy's files are let go as well (ReleaseCopy).
     void CloseStore();
     void CloseClient();
     std::string GetRootDirectory() const;
@@ -238,6 +239,41 @@ public:
     {
         return CopyStore(sourceRoot, destinationRoot, 0, failed);
     }
+
+    // --- The safety copy ---
+    //
+    // The document keeps a copy of the store's folder in a folder beside it (copyFolder). Once
+    // the copy is marked equal to the store, the store's changes are followed, so that bringing
+    // the copy up to date, or the store back to the copy, costs what changed and not the
+    // store's size; each such step is one durable step of the folder it writes, whole or not
+    // at all. What cannot be vouched for (the copy or the store replaced or written behind the
+    // front end's back, a step that failed) answers false: the caller then copies whole and
+    // marks the copy afresh.
+
+    // The store under the root (closed) and the copy hold the same bytes now.
+    bool MarkCopyEqual(const std::string& rootDirectory, const std::filesystem::path& copyFolder);
+    // Whether the two are known to hold the same bytes now.
+    bool IsCopyEqual(const std::string& rootDirectory, const std::filesystem::path& copyFolder);
+    // The copy brought to the store's committed bytes over what changed since they were
+    // equal, and to the store folder's other files; the store may stay open.
+    bool UpdateCopy(const std::string& rootDirectory, const std::filesystem::path& copyFolder);
+    // The store (closed) brought back to the copy the same way.
+    bool RevertToCopy(const std::string& rootDirectory, const std::filesystem::path& copyFolder);
+    // Lets go of the copy's files, durable; before the copy is moved, replaced or read whole.
+    void ReleaseCopy();
+    // The store (closed) and the copy, known equal, sealed for the next open: what their files
+    // are now is written beside the copy, durable. False (no seal) otherwise.
+    bool SealCopy(const std::string& rootDirectory, const std::filesystem::path& copyFolder);
+    enum class CopySeal {
+        None,     // no seal: the copy was not left by a close
+        Matches,  // taken away, durably, and the two marked equal: nothing to copy
+        Stale,    // a file was written since the seal: the copy is to be made afresh
+    };
+    CopySeal TakeCopySeal(const std::string& rootDirectory, const std::filesystem::path& copyFolder);
+    // Finishes what the journals left in the store's folder and the copy's by a program that
+    // died, so that either can be copied over the other file by file. True when nothing was
+    // left or all of it was finished.
+    bool FinishLeftJournals(const std::string& rootDirectory, const std::filesystem::path& copyFolder);
 
 private:
     // Holds the front end's lock; messages deferred while it was held are shown once the

@@ -182,6 +182,14 @@ private:
         std::string GetRootDirectory() override { return store_.GetRootDirectory(); }
         void CloseStore() override;
         void OpenStore(const std::string& root) override;
+        bool MarkCopyEqual(const std::string& root) override;
+        bool IsCopyEqual(const std::string& root) override;
+        bool UpdateCopy(const std::string& root) override;
+        bool RevertToCopy(const std::string& root) override;
+        bool SealCopy(const std::string& root) override;
+        CTsxDataStore::CopySeal TakeCopySeal(const std::string& root) override;
+        bool FinishLeftJournals(const std::string& root) override;
+        void DropEditCopies() override { store_.DeleteEditCopies(); }
 
     private:
         CTsxDataStore& store_;

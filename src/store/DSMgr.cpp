@@ -314,6 +314,15 @@ bool DSMgr::DSFindObj(int32_t handle, std::string_view objectName, DSObjectInfo&
     return true;
 }
 
+bool DSMgr::DSObjectExists(int32_t handle, std::string_view objectName)
+{
+    std::lock_guard lock(mutex_);
+    DSContainer* store = FindStore(handle);
+    return store && !objectName.empty() && objectName.size() <= kMaxObjectName &&
+           objectName.find('\0') == std::string_view::npos &&
+           store->DirFile().FindEntry(RecordName(objectName, kHeaderSuffix)) >= 0;
+}
+
 bool DSMgr::DSGetObjInfo(int32_t handle, DSObjectId id, DSObjectInfo& info)
 {
     std::lock_guard lock(mutex_);

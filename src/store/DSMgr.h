@@ -86,6 +86,9 @@ public:
     bool DSEnumObjsNamed(int32_t handle, const std::function<bool(std::string_view objectName)>& wanted,
                          std::vector<DSObjectInfo>& objects);
     bool DSFindObj(int32_t handle, std::string_view objectName, DSObjectInfo& info);
+    // Whether the current store holds an object of that name: its header record is there
+    // (whether it reads soundly or not). Nothing is read but the directory.
+    bool DSObjectExists(int32_t handle, std::string_view objectName);
     bool DSGetObjInfo(int32_t handle, DSObjectId id, DSObjectInfo& info);
     // The committed data, whole (empty for an empty object).
     bool DSReadObj(int32_t handle, DSObjectId id, std::string& data);

@@ -43,6 +43,10 @@ struct CTsxDataStore::Engine {
     {
         return store.clientHandle_ >= 0 && manager.DSFindObj(store.clientHandle_, name, info);
     }
+    bool ObjectExists(const std::string& name)
+    {
+        return store.clientHandle_ >= 0 && manager.DSObjectExists(store.clientHandle_, name);
+    }
     bool RecreateObject(const DSObjectHeader& old, const std::string& typeName, const std::string& data);
 
     // The store's folder as its container lies in it.
@@ -106,6 +110,7 @@ int CTsxDataStore::OnNewDocument()
 int CTsxDataStore::OpenStore(const std::string& rootDirectory, const std::string& storeName, int /*unused*/)
 {
     Lock lock(*this);
+    ++storeOpens_;
     rootDirectory_ = rootDirectory;
     storeName_ = storeName;
     OpenClient();
@@ -144,6 +149,7 @@ void CTsxDataStore::CloseStore()
     Lock lock(*this);
     engine_->manager.DSCloseStore(clientHandle_);
     storeOpen_ = false;
+    ++storeOpens_;
     engine_->copy.Release();
 }
 
@@ -155,6 +161,7 @@ void CTsxDataStore::CloseClient()
 
 void CTsxDataStore::CloseClientLocked()
 {
+    ++storeOpens_;
     engine_->copy.Release();
     if (clientHandle_ >= 0)
         engine_->manager.DSCloseClient(clientHandle_);
@@ -222,16 +229,26 @@ bool CTsxDataStore::Load(velk::ArchiveReader& archive, int fileVersion)
 void CTsxDataStore::CreateMissingObjects()
 {
     Lock lock(*this);
+    // Nothing could have taken an object away since a pass found them all: the list, its
+    // store and the objects this front end removed are as they were then.
+    const ObjectsFound now{devices_.GetGeneration(), objectRemovals_, storeOpens_};
+    if (allObjectsFound_ && *allObjectsFound_ == now)
+        return;
+    allObjectsFound_.reset();
     DurableStep step(*this);  // one flush for all of them
+    bool complete = storeOpen_;
     for (int slot = 0; slot < devices_.GetSize(); ++slot) {
         std::string name;
         if (!devices_.GetDeviceName(slot, name))
             continue;
-        DSObjectInfo info;
+        // An object whose header cannot be read is there all the same: no other can be made.
         CQrtData header;
-        if (!engine_->FindObject(name, info) && devices_.GetDeviceData(name, header))
+        if (!engine_->ObjectExists(name) && devices_.GetDeviceData(name, header))
             RegisterDeviceLocked(header);
+        complete = complete && engine_->ObjectExists(name);
     }
+    if (step.End() && complete)
+        allObjectsFound_ = ObjectsFound{devices_.GetGeneration(), objectRemovals_, storeOpens_};
 }
 
 // --- Device objects ---
@@ -443,6 +460,7 @@ int CTsxDataStore::RemoveDeviceLocked(const std::string& name, bool deleteObject
     if (!deleteObject)
         return 1;
     const int acquired = engine_->manager.DSAcquireObj(clientHandle_, info.id, clientName_);
+    ++objectRemovals_;
     if (engine_->manager.DSDeleteObj(clientHandle_, false, clientName_, info.id))
         return 1;
     if (acquired == DSMgr::kAcquired)
@@ -479,6 +497,7 @@ void CTsxDataStore::RetypeDevice(const std::string& name, const std::string& mod
         return;
     }
     const int acquired = engine_->manager.DSAcquireObj(clientHandle_, info.id, clientName_);
+    ++objectRemovals_;
     if (!engine_->manager.DSDeleteObj(clientHandle_, false, clientName_, info.id)) {
         if (acquired == DSMgr::kAcquired)
             engine_->manager.DSReleaseObj(clientHandle_, info.id, clientName_, 0);
@@ -508,6 +527,7 @@ bool CTsxDataStore::Engine::RecreateObject(const DSObjectHeader& old, const std:
     if (!manager.DSCreateObj(handle, false, owner, info))
         return false;
     if (!store.WriteDeviceData(info.objectName, data)) {
+        ++store.objectRemovals_;
         manager.DSDeleteObj(handle, true, owner, info.id);
         return false;
     }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <map>
 #include <memory>
 #include <string>
@@ -295,6 +296,18 @@ private:
     int RegisterDeviceLocked(const CQrtData& header);
     int RemoveDeviceLocked(const std::string& name, bool deleteObject);
     void CreateMissingObjects();
+
+    // When a pass of CreateMissingObjects found every listed device's object: the list's
+    // generation, the objects removed and the store's openings and closings so far then.
+    struct ObjectsFound {
+        uint64_t generation = 0;
+        uint64_t removals = 0;
+        uint64_t opens = 0;
+        bool operator==(const ObjectsFound&) const = default;
+    };
+    std::optional<ObjectsFound> allObjectsFound_;
+    uint64_t objectRemovals_ = 0;
+    uint64_t storeOpens_ = 0;
 
     mutable std::recursive_mutex mutex_;
     mutable int lockDepth_ = 0;

@@ -597,8 +597,9 @@ TEST_F(VelkDocTest, SaveAsWhoseDocumentCannotBeWrittenLeavesNothingBehind)
 
 TEST_F(VelkDocTest, SaveWhoseSafetyCopyCannotBeRefreshedIsNoSave)
 {
-    // A disk with room for the document file and the version file but not for a new safety
-    // copy: the old safety copy stays, and the save says it failed and why.
+    // A disk with room for the document file and the version file but not for the change the
+    // safety copy has to take (nor for a whole new copy): the old safety copy stays, and the
+    // save says it failed and why.
     doc->OnCloseDocument();  // the child makes its own document
     const fs::path disk = Folder("Disk");
     const auto run = test::RunWithPrivateMounts([&]() -> std::string {
@@ -609,7 +610,7 @@ TEST_F(VelkDocTest, SaveWhoseSafetyCopyCannotBeRefreshedIsNoSave)
         AddDevice(*document, "RLP 1", "saved configuration");
         if (document->OnSaveDocument((disk / "plant.vlk").string()) != 1)
             return "first save failed";
-        document->Store.WriteDeviceData("RLP 1", "edited configuration");
+        document->Store.WriteDeviceData("RLP 1", "edited configuration" + std::string(64 * 1024, '.'));
         document->SetModifiedFlag();
         test::FillFileSystem(disk);
         const auto filler = fs::file_size(disk / "filler");

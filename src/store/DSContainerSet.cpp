@@ -100,6 +100,13 @@ bool DSContainerSet::DeleteContainer(std::string_view name)
     return true;
 }
 
+void DSContainerSet::SetChangeLog(DSChangeLog* log)
+{
+    log_ = log;
+    for (auto& entry : containers_)
+        entry.second->SetChangeLog(log);
+}
+
 DSContainer* DSContainerSet::OpenContainer(std::string_view name)
 {
     if (name.empty())

@@ -23,8 +23,8 @@ public:
     bool SetBaseDirectory(const std::string& directory);
     const std::string& BaseDirectory() const { return base_; }
 
-    // Where the changes of the containers opened from now on are told; not owned.
-    void SetChangeLog(DSChangeLog* log) { log_ = log; }
+    // Where the changes of its containers are told from now on; not owned.
+    void SetChangeLog(DSChangeLog* log);
 
     bool ContainerExists(std::string_view name) const;
     bool IsContainerOpen(std::string_view name) const;

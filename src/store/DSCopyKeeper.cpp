@@ -1,7 +1,10 @@
 #include "store/DSCopyKeeper.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -20,6 +23,8 @@ constexpr const char* kExtensions[3] = {".dir", ".ndx", ".dat"};
 constexpr char kSealMagic[8] = {'V', 'E', 'L', 'K', 'S', 'E', 'A', 'L'};
 constexpr size_t kIdSize = 40;
 constexpr size_t kSealSize = sizeof kSealMagic + 6 * kIdSize + 4;
+// How many times (a millisecond apart) a seal waits for the file system's clock to move on.
+constexpr int kSealTries = 200;
 
 std::string FilePath(const std::string& folder, const std::string& name, int file)
 {
@@ -399,11 +404,34 @@ bool DSCopyKeeper::Seal(const std::string& folder, const std::string& copyFolder
         seal[kSealSize - 4 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
     const std::string path = copyFolder_ + "/" + SealName(name_);
     const std::string staged = path + ".new";
+    // A write in the same tick of the file system's clock as the files' last change could
+    // leave their change times as sealed: the seal is made only once that clock has moved
+    // past them (it is written until its own change time is later), so that any write after
+    // it shows.
+    int64_t latest = 0;
+    for (size_t i = 0; i < 3; ++i)
+        latest = std::max({latest, ids[i].changed, copyIds[i].changed});
     DSFile out;
-    const bool written = out.Open(staged, DSFile::Disposition::OpenAlways, false) && out.TruncateAt(0) &&
-                         out.WriteAll(0, seal, sizeof seal) && out.Sync();
+    bool written = out.Open(staged, DSFile::Disposition::OpenAlways, false);
+    for (int tries = 0; written; ++tries) {
+        written = out.TruncateAt(0) && out.WriteAll(0, seal, sizeof seal);
+        struct stat status {};
+        if (!written || ::stat(staged.c_str(), &status) != 0)
+            written = false;
+        else if (int64_t(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec > latest)
+            break;
+        else if (tries >= kSealTries)
+            written = false;
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    written = written && out.Sync();
     out.Close();
-    return written && DSFile::RenamePath(staged, path) && DSFile::SyncFolder(copyFolder_);
+    if (!written) {
+        DSFile::RemoveFile(staged);
+        return false;
+    }
+    return DSFile::RenamePath(staged, path) && DSFile::SyncFolder(copyFolder_);
 }
 
 DSCopyKeeper::SealFound DSCopyKeeper::TakeSeal(const std::string& folder, const std::string& copyFolder,
@@ -411,7 +439,13 @@ DSCopyKeeper::SealFound DSCopyKeeper::TakeSeal(const std::string& folder, const 
 {
     const std::string path = copyFolder + "/" + SealName(name);
     const std::optional<std::string> bytes = ReadWhole(path);
-    if (!bytes || bytes->size() != kSealSize)
+    if (!bytes)
+        return SealFound::None;
+    // Whatever is found of it goes, durably, before anything may write the two: a seal
+    // outliving this open would vouch for a copy that the open's changes no longer match.
+    if (!DSFile::RemoveFile(path) || !DSFile::SyncFolder(copyFolder))
+        return SealFound::Stale;
+    if (bytes->size() != kSealSize)
         return SealFound::None;
     const auto* seal = reinterpret_cast<const uint8_t*>(bytes->data());
     uint32_t crc = 0;
@@ -429,11 +463,30 @@ DSCopyKeeper::SealFound DSCopyKeeper::TakeSeal(const std::string& folder, const 
             GetId(seal + sizeof kSealMagic + kIdSize * (3 + i)) != copyIds[i])
             return SealFound::Stale;
     }
-    // Gone for good before anything may write the container: a seal outliving this open would
-    // vouch for a copy the open's changes no longer match.
-    if (!DSFile::RemoveFile(path) || !DSFile::SyncFolder(copyFolder) || !MarkEqual(folder, copyFolder, name))
-        return SealFound::Stale;
-    return SealFound::Matches;
+    return MarkEqual(folder, copyFolder, name) ? SealFound::Matches : SealFound::Stale;
+}
+
+bool DSCopyKeeper::Discard(const std::string& copyFolder)
+{
+    if (marked_ && DSChangeLog::FolderKey(copyFolder) == copyFolder_) {
+        Release();
+        marked_ = false;
+        log_.Forget();
+    }
+    const std::string aside = DSChangeLog::FolderKey(copyFolder) + ".old";
+    std::error_code error;
+    if (fs::exists(aside, error))
+        fs::remove_all(aside, error);
+    if (!DSFile::RenamePath(copyFolder, aside))
+        return false;
+    // What the copy holds is files; anything else goes as the file system removes it.
+    for (fs::directory_iterator it(aside, error); !error && it != fs::directory_iterator(); it.increment(error)) {
+        if (it->is_regular_file(error))
+            DSFile::RemoveFile(it->path().string());
+        else
+            fs::remove_all(it->path(), error);
+    }
+    return DSFile::RemoveFolder(aside);
 }
 
 bool DSCopyKeeper::FinishJournal(const std::string& folder, const std::string& name)

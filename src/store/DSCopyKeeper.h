@@ -60,10 +60,14 @@ public:
     // written) when they are not known equal or a step failed.
     bool Seal(const std::string& folder, const std::string& copyFolder, const std::string& name);
     enum class SealFound { None, Matches, Stale };
-    // The seal left beside the copy. Matches: it is taken away (durably) and the two are marked
-    // equal. Stale: a file changed since it was written; it stays, the copy is to be made anew.
-    // None: no seal (or one that cannot be read).
+    // The seal left beside the copy, taken away (durably) whatever it says. Matches: the two
+    // are marked equal. Stale: a file changed since it was written (or the seal could not be
+    // taken away): the copy is to be made anew. None: no seal, or one that cannot be read.
     SealFound TakeSeal(const std::string& folder, const std::string& copyFolder, const std::string& name);
+
+    // Removes the copy's folder: set aside under another name first, so that a removal cut
+    // short never leaves part of a copy where the copy was. Follows the copy no more.
+    bool Discard(const std::string& copyFolder);
 
     // Finishes a journal left in the folder by a process that died, so that the container's
     // files hold every commit on their own. True when there was none or it was finished.

@@ -144,8 +144,8 @@ public:
     using MessageSink = std::function<void(const std::string&)>;
     void SetMessageSink(MessageSink sink);
 
-    // Where every change of the stores opened from now on is told (DSChangeLog); not owned, it
-    // must outlive the manager's stores. Set before any client is opened.
+    // Where every change of the manager's stores is told from now on (DSChangeLog); not owned,
+    // it must outlive the manager's stores.
     void DSSetChangeLog(DSChangeLog* log);
 
     // Tests only: the value the next client handle is taken from.

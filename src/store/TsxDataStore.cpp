@@ -872,6 +872,12 @@ CTsxDataStore::CopySeal CTsxDataStore::TakeCopySeal(const std::string& rootDirec
     return CopySeal::None;
 }
 
+bool CTsxDataStore::DiscardCopy(const std::filesystem::path& copyFolder)
+{
+    Lock lock(*this);
+    return engine_->copy.Discard(copyFolder.string());
+}
+
 bool CTsxDataStore::FinishLeftJournals(const std::string& rootDirectory, const std::filesystem::path& copyFolder)
 {
     Lock lock(*this);

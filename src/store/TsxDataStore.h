@@ -271,6 +271,9 @@ public:
         Stale,    // a file was written since the seal: the copy is to be made afresh
     };
     CopySeal TakeCopySeal(const std::string& rootDirectory, const std::filesystem::path& copyFolder);
+    // Removes the copy (set aside under another name first, so that a removal cut short
+    // leaves no part of a copy in its place).
+    bool DiscardCopy(const std::filesystem::path& copyFolder);
     // Finishes what the journals left in the store's folder and the copy's by a program that
     // died, so that either can be copied over the other file by file. True when nothing was
     // left or all of it was finished.

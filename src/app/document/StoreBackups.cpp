@@ -310,7 +310,7 @@ bool StoreBackups::RevertStoreFolder(const std::string& root)
 void StoreBackups::LeaveSafetyCopy(const std::string& root, bool reopening)
 {
     const fs::path copy = LocalPath(root) / kSafetyCopyName;
-    if (!IsFolder(copy) || (reopening ? store_.IsCopyEqual(root) : store_.SealCopy(root)))
+    if (!IsFolder(copy) || (reopening ? store_.IsCopyEqual(root) : store_.SealCopy(root)) || store_.DiscardCopy(root))
         return;
     // Set aside first: a removal cut short must not leave half a copy for the next open to
     // offer.

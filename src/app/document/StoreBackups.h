@@ -34,6 +34,8 @@ public:
     virtual bool SealCopy(const std::string& root) { return false; }
     virtual CTsxDataStore::CopySeal TakeCopySeal(const std::string& root) { return CTsxDataStore::CopySeal::None; }
     virtual bool FinishLeftJournals(const std::string& root) { return true; }
+    // Removes the safety copy; false when the store does not do it itself.
+    virtual bool DiscardCopy(const std::string& root) { return false; }
     // What opening the store again does after a save that kept it open: its edit copies go.
     virtual void DropEditCopies() {}
 };

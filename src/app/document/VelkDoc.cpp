@@ -140,6 +140,11 @@ CTsxDataStore::CopySeal CVelkDoc::StoreAdapter::TakeCopySeal(const std::string& 
     return store_.TakeCopySeal(root, SafetyCopyOf(root));
 }
 
+bool CVelkDoc::StoreAdapter::DiscardCopy(const std::string& root)
+{
+    return store_.DiscardCopy(SafetyCopyOf(root));
+}
+
 bool CVelkDoc::StoreAdapter::FinishLeftJournals(const std::string& root)
 {
     return store_.FinishLeftJournals(root, SafetyCopyOf(root));

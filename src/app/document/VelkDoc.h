@@ -189,6 +189,7 @@ private:
         bool SealCopy(const std::string& root) override;
         CTsxDataStore::CopySeal TakeCopySeal(const std::string& root) override;
         bool FinishLeftJournals(const std::string& root) override;
+        bool DiscardCopy(const std::string& root) override;
         void DropEditCopies() override { store_.DeleteEditCopies(); }
 
     private:

@@ -72,6 +72,9 @@ public:
         fs::create_directories(folder_.Path() / "studio");
         path = (folder_.Path() / "studio" / "studio.vlk").string();
         Check(doc.OnSaveDocument(path) == 1, "first save");
+        // As a document is after it was worked on: opened, and saved in its folder.
+        doc.OnCloseDocument();
+        Check(doc.OnNewDocument() == 1 && doc.OnOpenDocument(path) == 1, "first open");
         Check(doc.OnSaveDocument(path) == 1, "save in place");
     }
     ~Installation() { doc.OnCloseDocument(); }

@@ -13,12 +13,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <QApplication>
 
 #include "BenchInstallation.h"
 #include "app/VelkApp.h"
@@ -103,11 +101,19 @@ private:
     int version_ = 0;
 };
 
+// Made at its first use, under the application, and gone before the application is.
 std::unique_ptr<Installation> installation;
+
+Installation& At()
+{
+    if (!installation)
+        installation = std::make_unique<Installation>();
+    return *installation;
+}
 
 void Document_open(benchmark::State& state)
 {
-    Installation& at = *installation;
+    Installation& at = At();
     for (auto _ : state) {
         state.PauseTiming();
         at.doc.OnCloseDocument();
@@ -119,7 +125,7 @@ void Document_open(benchmark::State& state)
 
 void Document_close(benchmark::State& state)
 {
-    Installation& at = *installation;
+    Installation& at = At();
     for (auto _ : state) {
         state.PauseTiming();
         Check(at.doc.OnNewDocument() == 1 && at.doc.OnOpenDocument(at.path) == 1, "open");
@@ -132,7 +138,7 @@ void Document_close(benchmark::State& state)
 // Ctrl+S with nothing changed since the last save.
 void Document_saveUnchanged(benchmark::State& state)
 {
-    Installation& at = *installation;
+    Installation& at = At();
     Check(at.doc.OnSaveDocument(at.path) == 1, "save");
     for (auto _ : state)
         Check(at.doc.OnSaveDocument(at.path) == 1, "save");
@@ -141,7 +147,7 @@ void Document_saveUnchanged(benchmark::State& state)
 // Ctrl+S after one panel's configuration changed.
 void Document_saveAfterOnePanel(benchmark::State& state)
 {
-    Installation& at = *installation;
+    Installation& at = At();
     for (auto _ : state) {
         state.PauseTiming();
         at.ChangePanel();
@@ -153,7 +159,7 @@ void Document_saveAfterOnePanel(benchmark::State& state)
 // The reference of the save after one panel changed: writing that panel's configuration.
 void Floor_writeOnePanel(benchmark::State& state)
 {
-    Installation& at = *installation;
+    Installation& at = At();
     for (auto _ : state)
         at.ChangePanel();
     Check(at.doc.OnSaveDocument(at.path) == 1, "save");
@@ -162,7 +168,7 @@ void Floor_writeOnePanel(benchmark::State& state)
 // The reference of the open: the store's files read once.
 void Floor_readStoreFiles(benchmark::State& state)
 {
-    Installation& at = *installation;
+    Installation& at = At();
     std::vector<char> buffer(1 << 20);
     uint64_t bytes = 0;
     for (auto _ : state) {
@@ -179,7 +185,7 @@ void Floor_readStoreFiles(benchmark::State& state)
 // The reference the open was measured against before: the store folder copied and synced.
 void Floor_cpAndSync(benchmark::State& state)
 {
-    Installation& at = *installation;
+    Installation& at = At();
     const fs::path target = at.Root() / "cp";
     for (auto _ : state) {
         Check(std::system(("cp -r '" + at.StoreFolder().string() + "' '" + target.string() + "' && sync").c_str()) == 0,
@@ -189,43 +195,6 @@ void Floor_cpAndSync(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-
-// Keeps every run's time and prints each figure over its reference at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (!run.error_occurred && (run.run_type == Run::RT_Iteration || run.aggregate_name == "median"))
-                times_[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void PrintRatios() const
-    {
-        std::printf("\n");
-        Ratio("open", "Document_open", "Floor_readStoreFiles", "reading the store's files once");
-        Ratio("open", "Document_open", "Floor_cpAndSync", "cp -r of the store folder and a sync");
-        Ratio("close", "Document_close", "Floor_readStoreFiles", "reading the store's files once");
-        Ratio("save of the unchanged document", "Document_saveUnchanged", "Floor_writeOnePanel",
-              "writing one panel's configuration");
-        Ratio("save after one panel changed", "Document_saveAfterOnePanel", "Floor_writeOnePanel",
-              "writing that panel's configuration");
-    }
-
-private:
-    void Ratio(const char* what, const char* ours, const char* floor, const char* floorName) const
-    {
-        const auto time = times_.find(ours);
-        const auto base = times_.find(floor);
-        if (time != times_.end() && base != times_.end() && base->second > 0)
-            std::printf("%s: %.1f ms against %.1f ms for %s, ratio %.2f\n", what, time->second, base->second,
-                        floorName, time->second / base->second);
-    }
-
-    std::map<std::string, double> times_;
-};
 
 }  // namespace
 
@@ -240,16 +209,14 @@ BENCHMARK(Floor_cpAndSync)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterat
 int main(int argc, char** argv)
 {
     bench::SetBenchName("velk_document_bench");
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    installation = std::make_unique<Installation>();
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
-    benchmark::Shutdown();
-    installation.reset();
-    return 0;
+    return bench::RunWithApplication(argc, argv, [](const bench::RatioReporter& reporter) {
+        installation.reset();
+        reporter.PrintRatio("open", "Document_open", "Floor_readStoreFiles", "reading the store's files once");
+        reporter.PrintRatio("open", "Document_open", "Floor_cpAndSync", "cp -r of the store folder and a sync");
+        reporter.PrintRatio("close", "Document_close", "Floor_readStoreFiles", "reading the store's files once");
+        reporter.PrintRatio("save of the unchanged document", "Document_saveUnchanged", "Floor_writeOnePanel",
+                            "writing one panel's configuration");
+        reporter.PrintRatio("save after one panel changed", "Document_saveAfterOnePanel", "Floor_writeOnePanel",
+                            "writing that panel's configuration");
+    });
 }

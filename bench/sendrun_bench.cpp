@@ -30,7 +30,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <QApplication>
 
 #include "BenchInstallation.h"
 #include "BenchPanels.h"
@@ -257,45 +256,13 @@ void Floor_writeFilesWithFsync(benchmark::State& state)
 }
 BENCHMARK(Floor_writeFilesWithFsync)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-// Keeps every run's time and prints the run over its floor at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (!run.error_occurred && (run.run_type == Run::RT_Iteration || run.aggregate_name == "median"))
-                times_[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void PrintRatio() const
-    {
-        const auto run = times_.find("SendRun_allDevices");
-        const auto floor = times_.find("Floor_writeFilesWithFsync");
-        if (run != times_.end() && floor != times_.end() && floor->second > 0)
-            std::printf("\nsend run of 200 panels: %.0f ms against %.0f ms for writing its files with an fsync each, "
-                        "ratio %.2f\n",
-                        run->second, floor->second, run->second / floor->second);
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     bench::SetBenchName("velk_sendrun_bench");
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWithApplication(argc, argv, [](const bench::RatioReporter& reporter) {
+        reporter.PrintRatio("send run of 200 panels", "SendRun_allDevices", "Floor_writeFilesWithFsync",
+                            "writing its files with an fsync each");
+    });
 }

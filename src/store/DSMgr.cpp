@@ -254,29 +254,19 @@ bool DSMgr::WriteHeader(DSContainer& store, const DSObjectHeader& header)
 
 bool DSMgr::DSEnumObjs(int32_t handle, std::optional<std::string_view> typeName, std::vector<DSObjectInfo>& objects)
 {
-    std::lock_guard lock(mutex_);
-    objects.clear();
-    DSContainer* store = FindStore(handle);
-    std::vector<int32_t> records;
-    if (!store || !store->ListRecords(records))
-        return false;
-    for (const int32_t index : records) {
-        std::string name;
-        if (!store->GetRecordName(index, name))
-            return false;
-        if (!IsHeaderRecordName(name))
-            continue;
-        DSObjectHeader header;
-        if (!ReadHeader(*store, index, header))
-            return false;
-        if (!typeName || ds::SameText(header.info.typeName, *typeName))
-            objects.push_back(header.info);
-    }
-    return true;
+    return EnumObjs(
+        handle, [](std::string_view) { return true; },
+        [&typeName](const DSObjectInfo& info) { return !typeName || ds::SameText(info.typeName, *typeName); }, objects);
 }
 
 bool DSMgr::DSEnumObjsNamed(int32_t handle, const std::function<bool(std::string_view objectName)>& wanted,
                             std::vector<DSObjectInfo>& objects)
+{
+    return EnumObjs(handle, wanted, [](const DSObjectInfo&) { return true; }, objects);
+}
+
+bool DSMgr::EnumObjs(int32_t handle, const std::function<bool(std::string_view objectName)>& named,
+                     const std::function<bool(const DSObjectInfo&)>& listed, std::vector<DSObjectInfo>& objects)
 {
     std::lock_guard lock(mutex_);
     objects.clear();
@@ -288,12 +278,13 @@ bool DSMgr::DSEnumObjsNamed(int32_t handle, const std::function<bool(std::string
         std::string name;
         if (!store->GetRecordName(index, name))
             return false;
-        if (!IsHeaderRecordName(name) || !wanted(std::string_view(name).substr(0, name.size() - 1)))
+        if (!IsHeaderRecordName(name) || !named(std::string_view(name).substr(0, name.size() - 1)))
             continue;
         DSObjectHeader header;
         if (!ReadHeader(*store, index, header))
             return false;
-        objects.push_back(header.info);
+        if (listed(header.info))
+            objects.push_back(header.info);
     }
     return true;
 }

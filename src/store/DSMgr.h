@@ -165,6 +165,9 @@ private:
         std::thread::id owner;
     };
 
+    // The objects whose header record names pass named and whose headers then pass listed.
+    bool EnumObjs(int32_t handle, const std::function<bool(std::string_view objectName)>& named,
+                  const std::function<bool(const DSObjectInfo&)>& listed, std::vector<DSObjectInfo>& objects);
     void EndGroupsOn(DSContainer* store);
     // The store is in a group of another thread: a change from this one would join it.
     bool InOtherThreadsGroup(const DSContainer* store) const;

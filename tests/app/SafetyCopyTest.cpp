@@ -16,11 +16,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "TestDocument.h"
 #include "app/VelkApp.h"
 #include "app/document/VelkDoc.h"
 #include "model/ConfNameFormatter.h"
 #include "store/StoreFaults.h"
-#include "support/LocalTime.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestFolder.h"
 
@@ -31,11 +31,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kQuestion = "Program terminated abruptly. Do you want to revert to your last saved datastore?";
 
-std::tm Noon()
-{
-    return test::LocalTime(2012, 3, 5, 12, 0, 0);
-}
-
 // The inode of a file: the same file, not rewritten whole into a new one.
 uint64_t Inode(const fs::path& file)
 {
@@ -45,15 +40,7 @@ uint64_t Inode(const fs::path& file)
 
 class SafetyCopyTest : public ::testing::Test {
 public:
-    std::unique_ptr<CVelkDoc> MakeDocument()
-    {
-        auto made = std::make_unique<CVelkDoc>(app);
-        made->Lock().SetAddressSource([] { return std::string("10.0.0.5"); });
-        made->Lock().SetHostNameSource([] { return std::optional<std::string>("studio"); });
-        made->Lock().SetClock(&Noon);
-        made->Backups().SetClock(&Noon);
-        return made;
-    }
+    std::unique_ptr<CVelkDoc> MakeDocument() { return test::MakeTestDocument(app); }
 
     fs::path Folder(const std::string& name) { return home.Folder().Path() / name; }
     std::string DocPath(const std::string& folder) { return (Folder(folder) / "studio.vlk").string(); }

@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include "PrivateMount.h"
+#include "TestDocument.h"
 #include "app/VelkApp.h"
 #include "app/document/VelkDoc.h"
 #include "model/ConfNameFormatter.h"
@@ -38,16 +39,6 @@ std::string Bytes(std::initializer_list<int> bytes)
     for (int b : bytes)
         out += static_cast<char>(b);
     return out;
-}
-
-std::tm Noon()
-{
-    std::tm t{};
-    t.tm_year = 2012 - 1900;
-    t.tm_mon = 2;
-    t.tm_mday = 5;
-    t.tm_hour = 12;
-    return t;
 }
 
 // The fields of a ".vlk" file up to the store's section, for a version and the fields it has.
@@ -77,12 +68,7 @@ protected:
     // A document as this computer has it: a fixed address and clock.
     std::unique_ptr<CVelkDoc> MakeDocument(const std::string& address = "10.0.0.5")
     {
-        auto made = std::make_unique<CVelkDoc>(app);
-        made->Lock().SetAddressSource([address] { return address; });
-        made->Lock().SetHostNameSource([] { return std::optional<std::string>("studio"); });
-        made->Lock().SetClock(&Noon);
-        made->Backups().SetClock(&Noon);
-        return made;
+        return test::MakeTestDocument(app, address);
     }
 
     fs::path Folder(const std::string& name) { return home.Folder().Path() / name; }

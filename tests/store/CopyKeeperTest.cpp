@@ -124,6 +124,22 @@ public:
         return files;
     }
 
+    // A store made afresh with the random's changes, a whole copy of it marked equal, and more
+    // changes after: what every case starts from. The store is left open.
+    void StartAfresh(std::mt19937& random, int changesAfter)
+    {
+        CloseStore();
+        fs::remove_all(Root());
+        objects.clear();
+        serial = 0;
+        keeper.Log().Forget();
+        OpenStore();
+        Follow();
+        Change(random, 6);
+        CopyWhole();
+        Change(random, changesAfter);
+    }
+
     // Changes of every kind: objects made, written across block boundaries and past the size
     // a commit writes straight into the files, linked and deleted.
     void Change(std::mt19937& random, int count)
@@ -240,14 +256,7 @@ TEST_F(CopyKeeperTest, RefusesWhatItCannotVouchFor)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::mt19937 random(11);
-        CloseStore();
-        fs::remove_all(Root());
-        objects.clear();
-        OpenStore();
-        Follow();
-        Change(random, 6);
-        CopyWhole();
-        Change(random, 4);
+        StartAfresh(random, 4);
         CloseStore();
         c.tamper(*this);
         const bool untouched = first;
@@ -297,14 +306,7 @@ TEST_F(CopyKeeperTest, ASealHoldsOnlyWhileNothingWasWritten)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::mt19937 random(5);
-        CloseStore();
-        fs::remove_all(Root());
-        objects.clear();
-        OpenStore();
-        Follow();
-        Change(random, 6);
-        CopyWhole();
-        Change(random, 4);
+        StartAfresh(random, 4);
         ASSERT_TRUE(keeper.UpdateCopy(StoreDir(), CopyDir(), kName));
         CloseStore();
         ASSERT_TRUE(keeper.Seal(StoreDir(), CopyDir(), kName));
@@ -335,16 +337,7 @@ TEST_F(CopyKeeperTest, AStepStoppedAfterAnyWriteLeavesEachFolderBeforeOrAfter)
     // Builds the folders of a run up to the step, then runs the step; what each held before.
     const auto prepare = [this](Step step) {
         std::mt19937 random(9);
-        CloseStore();
-        fs::remove_all(Root());
-        objects.clear();
-        serial = 0;
-        keeper.Log().Forget();
-        OpenStore();
-        Follow();
-        Change(random, 6);
-        CopyWhole();
-        Change(random, 8);
+        StartAfresh(random, 8);
         if (step == Step::Seal || step == Step::TakeSeal) {
             EXPECT_TRUE(keeper.UpdateCopy(StoreDir(), CopyDir(), kName));
             CloseStore();

@@ -43,7 +43,8 @@ public:
 // Keeps a document folder's data store safe:
 // - the safety copy "velkdatastore_copy" beside the store holds the state of the last save;
 //   a commit refreshes it from the store, a revert puts it back in the store's place, so
-//   store changes that were not saved are dropped;
+//   store changes that were not saved are dropped; where the store follows its changes both
+//   take only what changed and the copy stays (whole copies and renaming otherwise);
 // - dated backups copy the whole document folder into a folder of its own in the backup
 //   folder, named <folder>_<yyyymmdd>_<hhmmss>__<EVENT>, on demand and on the active events;
 // - a restore brings a backup back into the current document folder;

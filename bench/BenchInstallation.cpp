@@ -148,12 +148,41 @@ void RefreshInSendRun(const CRefreshTable::Entry& entry, std::string model, std:
 
 int RunWithApplication(int argc, char** argv)
 {
+    return RunWithApplication(argc, argv, {});
+}
+
+void RatioReporter::ReportRuns(const std::vector<Run>& runs)
+{
+    for (const Run& run : runs) {
+        if (!run.error_occurred && (run.run_type == Run::RT_Iteration || run.aggregate_name == "median"))
+            times_[run.run_name.function_name] = run.GetAdjustedRealTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+}
+
+void RatioReporter::PrintRatio(const char* what, const std::string& ours, const std::string& floor,
+                               const char* reference) const
+{
+    const auto time = times_.find(ours);
+    const auto base = times_.find(floor);
+    if (time != times_.end() && base != times_.end() && base->second > 0)
+        std::printf("%s: %.1f ms against %.1f ms for %s, ratio %.2f\n", what, time->second, base->second, reference,
+                    time->second / base->second);
+}
+
+int RunWithApplication(int argc, char** argv, const std::function<void(const RatioReporter&)>& printRatios)
+{
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (printRatios) {
+        std::printf("\n");
+        printRatios(reporter);
+    }
     benchmark::Shutdown();
     return 0;
 }

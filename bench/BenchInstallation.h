@@ -9,9 +9,13 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "controller/QX7Editor.h"
 #include "panels/framework/RlpEditor.h"
@@ -103,5 +107,20 @@ void RefreshInSendRun(const CRefreshTable::Entry& entry, std::string model, std:
 
 // Runs the benchmarks named on the command line under a QApplication; main's return value.
 int RunWithApplication(int argc, char** argv);
+
+// A console reporter that keeps every benchmark's time (its median when repeated) by its
+// function's name, for the figures a benchmark prints beside their references at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override;
+    // "what: T ms against F ms for reference, ratio R", when both ran.
+    void PrintRatio(const char* what, const std::string& ours, const std::string& floor, const char* reference) const;
+
+private:
+    std::map<std::string, double> times_;
+};
+
+// The same run with that reporter; printRatios prints the figures once every benchmark ran.
+int RunWithApplication(int argc, char** argv, const std::function<void(const RatioReporter&)>& printRatios);
 
 }  // namespace bench

@@ -21,6 +21,7 @@
 #include <QWidget>
 
 #include "BenchInstallation.h"
+#include "BenchPanels.h"
 #include "app/views/AuxGridView.h"
 #include "controller/QX7Editor.h"
 #include "controller/QX7Refresher.h"
@@ -65,35 +66,10 @@ void AddDevices(CSrcDestDeviceList& list, char side)
     }
 }
 
-// A panel as full as it gets: a source key, a source pair key, a destination key and a
-// destination pair key with devices, every unit key with a source and a destination prefix,
-// both page lists full.
-void FillPanel(CMkpKeypadEditor& editor, int p)
+// The catalogue's names, for the page lists.
+bench::Catalogue Catalogue()
 {
-    using E = CMkpKeypadEditor;
-    const bool deskTop = editor.GetFamilyRow().face == MkpKeypadModel::Face::DeskTop;
-    const int keys[4] = {3, deskTop ? 4 : 6, deskTop ? 5 : 7, deskTop ? 6 : 8};
-    const int groups[4] = {E::kSourceKey, E::kSourcePairKey, E::kDestinationKey, E::kDestinationPairKey};
-    CButtonList& list = editor.GetButtons();
-    for (int k = 0; k < 4; ++k) {
-        const int device = (p * 97 + k * 13) % kDevices;
-        list.SetFunctionGroup(keys[k], groups[k]);
-        list.SetFunctionNumber(keys[k], keys[k]);
-        list.SetUpperDevice(keys[k], device);
-        if (groups[k] == E::kSourcePairKey || groups[k] == E::kDestinationPairKey)
-            list.SetLowerDevice(keys[k], (device + 1) % kDevices);
-    }
-    const int first = editor.GetFamilyRow().FirstUnitKey();
-    for (int unit = 0; unit < editor.GetFamilyRow().unitKeys; ++unit) {
-        list.SetLabel(first + unit, 1, velk::Format("S%02d", unit));
-        list.SetLabel(first + unit, 2, velk::Format("D%02d", unit));
-    }
-    for (int kind : {E::kSourceKey, E::kDestinationKey}) {
-        std::vector<std::string> names;
-        for (int row = 0; row < kMkpPageRows; ++row)
-            names.push_back(DeviceName(kind == E::kSourceKey ? 'S' : 'D', (p + row * 7) % kDevices));
-        editor.DropOnPages(kind, 1, names);
-    }
+    return {kDevices, kDevices / kGroupSize, [](bool source, int i) { return DeviceName(source ? 'S' : 'D', i); }, {}};
 }
 
 class Configuration : public PanelStore {
@@ -111,7 +87,7 @@ public:
             const std::string name = PanelName(p);
             Check(editor->CreateDeviceRecord(name, model) == 1, "panel");
             Check(editor->LoadDevice(name, CRlpEditor::kLoadStored) == 1, "panel load");
-            FillPanel(*editor, p);
+            bench::FillKeypadPanel(*editor, p, Catalogue());
             Check(editor->StoreToDataStore(name) == 1, "panel store");
         }
     }

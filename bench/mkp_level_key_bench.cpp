@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "BenchInstallation.h"
+#include "BenchPanels.h"
 #include "controller/QX7Editor.h"
 #include "controller/QX7Refresher.h"
 #include "panels/framework/PanelFamily.h"
@@ -40,7 +41,7 @@ public:
             const std::string name = PanelName(p);
             Check(editor->CreateDeviceRecord(name, model) == 1, "panel");
             Check(editor->LoadDevice(name, CRlpEditor::kLoadStored) == 1, "panel load");
-            Fill(*editor, p);
+            FillLevelKeyPanel(*editor, p, Catalogue{kDevices, 0, {}, {}});
             Check(editor->StoreToDataStore(name) == 1, "panel store");
         }
     }
@@ -49,23 +50,6 @@ public:
     std::unique_ptr<CMkpLevelKeyEditor> Editor(const char* model)
     {
         return MkpLevelKeyTable().Find(model)->make(model, Context());
-    }
-
-    // Every assignable key of the panel with a source (both halves of a pair key), both
-    // destination pair keys with two destinations, devices spread over the catalogue.
-    static void Fill(CMkpLevelKeyEditor& editor, int p)
-    {
-        CButtonList& keys = editor.GetButtons();
-        for (int key = 0; key < keys.GetButtonCount(); ++key) {
-            const int group = keys.GetFunctionGroup(key);
-            const int device = (p * 97 + key * 13) % kDevices;
-            if (group == CMkpLevelKeyEditor::kSourceKey || group == CMkpLevelKeyEditor::kSourcePairKey ||
-                group == CMkpLevelKeyEditor::kDestinationPairKey) {
-                keys.SetUpperDevice(key, device);
-                if (group != CMkpLevelKeyEditor::kSourceKey)
-                    keys.SetLowerDevice(key, (device + 1) % kDevices);
-            }
-        }
     }
 };
 

@@ -20,6 +20,7 @@
 #include <QWidget>
 
 #include "BenchInstallation.h"
+#include "BenchPanels.h"
 #include "controller/QX7Editor.h"
 #include "controller/QX7Refresher.h"
 #include "panels/TestEditorHost.h"
@@ -66,48 +67,11 @@ void AddDevices(CQX7Editor& controller, CSrcDestDeviceList& list, char side)
     }
 }
 
-// Every source and destination key of another model assigned, its device keys (at most four)
-// showing a source and a destination group each.
-void FillOtherPanel(CMkpSmallFamily& editor)
+// The catalogue's groups, for the device keys' labels.
+bench::Catalogue Catalogue()
 {
-    CButtonList& keys = editor.GetButtons();
-    int next = 0;
-    int deviceKeys = 0;
-    for (int entry = 0; entry < keys.GetButtonCount(); ++entry) {
-        const int group = keys.GetFunctionGroup(entry);
-        if (group == 1 || group == 2) {
-            keys.SetUpperDevice(entry, (next += 37) % kDevices);
-        } else if (group == 6 && deviceKeys < 4) {
-            keys.SetUpperLabel(entry, GroupOf('S', deviceKeys));
-            keys.SetLowerLabel(entry, GroupOf('D', deviceKeys));
-            ++deviceKeys;
-        }
-    }
-}
-
-// Every key of an MKP-XY face assigned: sources and destinations on their keys, pair keys on
-// the rows' plain keys, four device keys showing a source and a destination group each.
-void FillPanel(CMkpSmallFamily& editor)
-{
-    if (editor.GetModel() != "MKP-XY")
-        return FillOtherPanel(editor);
-    CButtonList& keys = editor.GetButtons();
-    int next = 0;
-    for (int entry = 9; entry < keys.GetButtonCount(); ++entry) {
-        const int group = keys.GetFunctionGroup(entry);
-        if (group == 1 || group == 2) {
-            keys.SetUpperDevice(entry, (next += 37) % kDevices);
-        } else if (group == 7) {
-            keys.SetFunctionGroup(entry, entry % 2 ? 17 : 13);
-            keys.SetUpperDevice(entry, (next += 37) % kDevices);
-            keys.SetLowerDevice(entry, (next += 37) % kDevices);
-        }
-    }
-    for (int k = 0; k < 4; ++k) {
-        keys.SetUpperLabel(29 + k, GroupOf('S', k));
-        keys.SetLowerLabel(29 + k, GroupOf('D', k));
-    }
-    editor.SetDefaultDestination(keys.GetUpperDevice(20));
+    return {kDevices, kDevices / kGroupSize, [](bool source, int i) { return DeviceName(source ? 'S' : 'D', i); },
+            [](bool source, int group) { return GroupOf(source ? 'S' : 'D', group); }};
 }
 
 class Configuration : public PanelStore {
@@ -128,7 +92,7 @@ public:
             const std::string name = PanelName(p);
             Check(editor->CreateDeviceRecord(name, "MKP-XY") == 1, "panel");
             Check(editor->LoadDevice(name, CRlpEditor::kLoadStored) == 1, "panel load");
-            FillPanel(*editor);
+            bench::FillSmallPanel(*editor, Catalogue());
             Check(editor->StoreToDataStore(name) == 1, "panel store");
         }
         for (const char* model : kOtherModels) {
@@ -136,7 +100,7 @@ public:
             const std::string name = FullName(model);
             Check(editor->CreateDeviceRecord(name, model) == 1, "panel");
             Check(editor->LoadDevice(name, CRlpEditor::kLoadStored) == 1, "panel load");
-            FillPanel(*editor);
+            bench::FillSmallPanel(*editor, Catalogue());
             Check(editor->StoreToDataStore(name) == 1, "panel store");
         }
     }

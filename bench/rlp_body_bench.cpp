@@ -19,6 +19,7 @@
 #include <QPainter>
 
 #include "BenchInstallation.h"
+#include "BenchPanels.h"
 #include "controller/QX7Editor.h"
 #include "controller/QX7Refresher.h"
 #include "panels/TestEditorHost.h"
@@ -31,8 +32,6 @@ namespace {
 
 using bench::Check;
 using bench::RefreshInSendRun;
-using bench::GroupedDeviceName;
-using bench::GroupName;
 using bench::OpenGroupedInstallation;
 using bench::SplitLines;
 using bench::PanelStore;
@@ -45,12 +44,6 @@ constexpr int kPanels = 200;
 constexpr const char* kModels[] = {"RLP-MX/16", "RLP-SX/16", "RLP-2", "RLP-32", "RLP-64/8"};
 constexpr int kModelCount = static_cast<int>(std::size(kModels));
 
-// "SRCA  12": the group's name and a number, eight characters.
-std::string DeviceName(const char* prefix, int i)
-{
-    return GroupedDeviceName(prefix, i, kGroups);
-}
-
 class Configuration : public PanelStore {
 public:
     Configuration() : PanelStore("rlp-body")
@@ -62,7 +55,7 @@ public:
                 const std::string name = PanelName(model, p);
                 Check(editor->CreateDeviceRecord(name) == 1, "panel");
                 Check(editor->LoadDevice(name, CRlpEditor::kLoadStored) == 1, "panel load");
-                Fill(*editor);
+                bench::FillRlpPanel(*editor, bench::GroupedCatalogue(kDevices, kGroups));
                 Check(editor->StoreToDataStore(name) == 1, "panel store");
             }
         }
@@ -72,42 +65,6 @@ public:
     std::unique_ptr<CRlpFamilyEditor> Editor(int model)
     {
         return std::make_unique<CRlpFamilyEditor>(RlpModel(kModels[model]), Context());
-    }
-
-    // Every keypad key carries a source group and a destination group, every direct key (and
-    // each half of a key of two halves) a device of one of them; the default destination is one
-    // of the keypad's destinations.
-    static void Fill(CRlpFamilyEditor& editor)
-    {
-        bool keypad = false;
-        int group = 0;
-        int device = 0;
-        for (int key = 0; key < editor.GetButtons().GetButtonCount(); ++key) {
-            switch (editor.GetKeyRole(key)) {
-            case RlpKeyRole::Keypad:
-                keypad = true;
-                Check(editor.DropOnKey({1, {DeviceName("SRC", group)}}, key).assigned == 1, "source group");
-                Check(editor.DropOnKey({2, {DeviceName("DST", group)}}, key).assigned == 1, "destination group");
-                ++group;
-                break;
-            case RlpKeyRole::SourceDirect:
-                Check(editor.DropOnKey({1, {DeviceName("SRC", device++ * (kGroups + 1))}}, key).assigned == 1, "source");
-                break;
-            case RlpKeyRole::SourceHalves:
-                Check(editor.DropOnKey({1, {DeviceName("SRC", device++ * (kGroups + 1))}}, key).assigned == 1, "upper");
-                Check(editor.DropOnKey({1, {DeviceName("SRC", device++ * (kGroups + 1))}}, key, true).assigned == 1,
-                      "lower");
-                break;
-            case RlpKeyRole::DestHalves:
-                Check(editor.DropOnKey({2, {DeviceName("DST", 5), DeviceName("DST", 26)}}, key).assigned == 2, "halves");
-                break;
-            default:
-                break;
-            }
-        }
-        Check(!keypad || group == kGroups, "every group on a key");
-        if (editor.GetRlpModel().defaultDestination)
-            Check(editor.DropOnDefaultDestination({2, {DeviceName("DST", 7)}}).assigned == 1, "default destination");
     }
 };
 

@@ -20,6 +20,7 @@
 #include <QWidget>
 
 #include "BenchInstallation.h"
+#include "BenchPanels.h"
 #include "app/views/AuxGridView.h"
 #include "controller/QX7Editor.h"
 #include "controller/QX7Refresher.h"
@@ -66,21 +67,8 @@ public:
             const std::string name = PanelName(p);
             Check(editor.CreateDeviceRecord(name, kModel) == 1, "panel");
             Check(editor.LoadDeviceInView(name, CRlpEditor::kLoadStored) == 1, "panel load");
-            Fill(editor, p);
+            bench::FillVdpPanel(editor, p, bench::GroupedCatalogue(kDevices, kGroups));
             Check(editor.StoreToDataStore(name) == 1, "panel store");
-        }
-    }
-    // Every row names a device: sources and destinations from the panel's own offset, the
-    // groups one each.
-    static void Fill(CVdpEditor& editor, int p)
-    {
-        for (const auto& [grid, kind, prefix, rows] :
-             {std::tuple{VdpGrid::Sources, 1, "SRC", 320}, std::tuple{VdpGrid::Destinations, 2, "DST", 320},
-              std::tuple{VdpGrid::SourceGroups, 1, "SRC", 16}, std::tuple{VdpGrid::DestGroups, 2, "DST", 16}}) {
-            DeviceDrag drag{kind, {}};
-            for (int row = 0; row < rows; ++row)
-                drag.names.push_back(DeviceName(prefix, (p * 7 + row) % kDevices));
-            Check(editor.DropOnGrid(grid, 1, drag) == rows, "fill");
         }
     }
 };

@@ -176,12 +176,17 @@ void CAuxGridTable::Resize(int rows, int columns)
 {
     rows = std::max(rows, 0);
     columns = std::max(columns, 0);
-    std::vector<Cell> cells(static_cast<size_t>(rows + 1) * (columns + 1));
-    for (int row = 0; row <= std::min(rows, rows_); ++row)
-        for (int column = 0; column <= std::min(columns, columns_); ++column)
-            if (!cells_.empty())
-                cells[static_cast<size_t>(row) * (columns + 1) + column] = At(row, column);
-    cells_ = std::move(cells);
+    if (columns == columns_ && !cells_.empty()) {
+        // The rows that stay keep their place: only rows at the end come or go.
+        cells_.resize(static_cast<size_t>(rows + 1) * (columns + 1));
+    } else {
+        std::vector<Cell> cells(static_cast<size_t>(rows + 1) * (columns + 1));
+        for (int row = 0; row <= std::min(rows, rows_); ++row)
+            for (int column = 0; column <= std::min(columns, columns_); ++column)
+                if (!cells_.empty())
+                    cells[static_cast<size_t>(row) * (columns + 1) + column] = std::move(At(row, column));
+        cells_ = std::move(cells);
+    }
     rows_ = rows;
     columns_ = columns;
     widths_.resize(static_cast<size_t>(columns) + 1);

@@ -299,11 +299,26 @@ bool CDeviceList::Load(velk::ArchiveReader& archive)
 {
     // Read the whole section before touching the list, so a damaged document changes
     // nothing and retypes no store object.
+    std::vector<CQrtData> headers;
+    if (!ReadSection(archive, headers)) {
+        return false;
+    }
+    // After Clear every slot is free: the k-th new name takes slot k, a name seen before is
+    // dropped.
+    Clear(0);
+    for (CQrtData& header : headers) {
+        AddDevice(header);
+    }
+    return true;
+}
+
+bool CDeviceList::ReadSection(velk::ArchiveReader& archive, std::vector<CQrtData>& headers)
+{
     int32_t count = 0;
     if (!archive.ReadLong(count) || count < 0 || static_cast<size_t>(count) > archive.Remaining() / kMinRecordBytes) {
         return false;
     }
-    std::vector<CQrtData> headers(static_cast<size_t>(count));
+    headers.assign(static_cast<size_t>(count), CQrtData());
     for (CQrtData& header : headers) {
         int32_t inUse = 0, type = 0, family = 0, port = 0, reserved = 0, nodeId = 0;
         std::string address, model, name;
@@ -321,12 +336,6 @@ bool CDeviceList::Load(velk::ArchiveReader& archive)
         header.SetPort(port);
         header.SetReserved(reserved);
         header.SetNodeId(nodeId);
-    }
-    // After Clear every slot is free: the k-th new name takes slot k, a name seen before is
-    // dropped.
-    Clear(0);
-    for (CQrtData& header : headers) {
-        AddDevice(header);
     }
     return true;
 }

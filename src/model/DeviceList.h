@@ -88,6 +88,8 @@ public:
     // repeated name is dropped). The document is outside input: on truncated data, an absurd
     // count or a text longer than its field, false and the list is left as it was.
     bool Load(velk::ArchiveReader& archive);
+    // Reads a section's headers without listing them: what Load checks before it lists.
+    static bool ReadSection(velk::ArchiveReader& archive, std::vector<CQrtData>& headers);
 
 private:
     void Place(CQrtData& header, int slot);

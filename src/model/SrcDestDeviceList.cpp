@@ -6,9 +6,15 @@
 
 namespace {
 
-uint64_t NameCode(const std::string& name)
+uint64_t NameCode(std::string_view name)
 {
-    return std::hash<std::string_view>()(name);
+    // A name of up to eight characters is its own code (Home mixes it); longer ones are hashed.
+    if (name.size() > 8)
+        return std::hash<std::string_view>()(name);
+    uint64_t code = name.size();
+    for (const char c : name)
+        code = (code << 8) | static_cast<unsigned char>(c);
+    return code;
 }
 
 uint64_t IndexCode(int32_t index)
@@ -239,7 +245,7 @@ int CSrcDestDeviceList::FindUsedSlot(int deviceIndex) const
     return found == nullptr ? -1 : found->slot;
 }
 
-int CSrcDestDeviceList::FindUsedSlotByName(const std::string& name8) const
+int CSrcDestDeviceList::FindUsedSlotByName(std::string_view name8) const
 {
     // A used slot without a device index counts as no device for the look-ups by name.
     SyncIndex();
@@ -304,12 +310,12 @@ const CSrcDestDeviceDef* CSrcDestDeviceList::GetDevice(int deviceIndex) const
     return slot < 0 ? nullptr : &slots_[slot];
 }
 
-CSrcDestDeviceDef* CSrcDestDeviceList::GetDeviceByName(const std::string& name8)
+CSrcDestDeviceDef* CSrcDestDeviceList::GetDeviceByName(std::string_view name8)
 {
     return Handed(FindUsedSlotByName(name8));
 }
 
-const CSrcDestDeviceDef* CSrcDestDeviceList::GetDeviceByName(const std::string& name8) const
+const CSrcDestDeviceDef* CSrcDestDeviceList::GetDeviceByName(std::string_view name8) const
 {
     const int slot = FindUsedSlotByName(name8);
     return slot < 0 ? nullptr : &slots_[slot];

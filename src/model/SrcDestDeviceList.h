@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/IndexAllocator.h"
@@ -41,8 +42,8 @@ public:
     int CopyDevice(int deviceIndex, CSrcDestDeviceDef& definition) const;
     CSrcDestDeviceDef* GetDevice(int deviceIndex);
     const CSrcDestDeviceDef* GetDevice(int deviceIndex) const;
-    CSrcDestDeviceDef* GetDeviceByName(const std::string& name8);
-    const CSrcDestDeviceDef* GetDeviceByName(const std::string& name8) const;
+    CSrcDestDeviceDef* GetDeviceByName(std::string_view name8);
+    const CSrcDestDeviceDef* GetDeviceByName(std::string_view name8) const;
     // The device index of the first used slot holding the name, or -1.
     int GetIndexByName(const std::string& name8) const;
     int GetIndexByNameChars(const char* name8) const;
@@ -90,7 +91,7 @@ public:
 
 private:
     int FindUsedSlot(int deviceIndex) const;
-    int FindUsedSlotByName(const std::string& name8) const;
+    int FindUsedSlotByName(std::string_view name8) const;
 
     // What the look-up index holds of one slot, as it was when last looked at.
     struct SlotKey {

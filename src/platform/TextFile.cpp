@@ -34,6 +34,15 @@ std::string FromDiskText(std::string_view diskText)
     return text;
 }
 
+bool EndsLinesWithCrLf(std::string_view text)
+{
+    for (size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1)) {
+        if (at == 0 || text[at - 1] != '\r')
+            return false;
+    }
+    return true;
+}
+
 namespace {
 
 // A stdio cookie over a file descriptor that does the text-mode conversion on the fly.

@@ -17,6 +17,9 @@ namespace velk {
 std::string ToDiskText(std::string_view memoryText);
 // CR LF -> LF; a lone CR stays as it is.
 std::string FromDiskText(std::string_view diskText);
+// Whether every LF of the text follows a CR: then the text is what text mode writes of
+// FromDiskText(text), byte for byte, and needs no conversion on its way to disk.
+bool EndsLinesWithCrLf(std::string_view text);
 
 // Opens a stdio stream in text mode: mode "r" reads with CR LF turned into LF, "w" and "a"
 // write with every LF turned into CR LF. Any other mode, or a file that cannot be opened,

@@ -12,6 +12,7 @@
 #include "store/DSIndexFile.h"
 #include "store/DSJournal.h"
 
+class DSChangeLog;
 class DSContainerSet;
 
 // A container: its three files, held open (exclusively) from its first open to its last close,
@@ -45,6 +46,8 @@ public:
     DSContainer& operator=(const DSContainer&) = delete;
 
     const std::string& Name() const { return name_; }
+    // Where the container's changes are told (DSJournal::SetChangeLog); set before it opens.
+    void SetChangeLog(DSChangeLog* log) { journal_.SetChangeLog(log); }
     const std::string& Key() const { return key_; }
     int RefCount() const { return refCount_; }
 

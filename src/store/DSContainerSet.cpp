@@ -100,6 +100,13 @@ bool DSContainerSet::DeleteContainer(std::string_view name)
     return true;
 }
 
+void DSContainerSet::SetChangeLog(DSChangeLog* log)
+{
+    log_ = log;
+    for (auto& entry : containers_)
+        entry.second->SetChangeLog(log);
+}
+
 DSContainer* DSContainerSet::OpenContainer(std::string_view name)
 {
     if (name.empty())
@@ -113,6 +120,7 @@ DSContainer* DSContainerSet::OpenContainer(std::string_view name)
     if (!ContainerExists(name))
         return nullptr;
     auto container = std::make_unique<DSContainer>(std::string(name), key);
+    container->SetChangeLog(log_);
     const std::string folder = Folder(name);
     if (!container->OpenFiles(folder))
         return nullptr;

@@ -23,6 +23,9 @@ public:
     bool SetBaseDirectory(const std::string& directory);
     const std::string& BaseDirectory() const { return base_; }
 
+    // Where the changes of its containers are told from now on; not owned.
+    void SetChangeLog(DSChangeLog* log);
+
     bool ContainerExists(std::string_view name) const;
     bool IsContainerOpen(std::string_view name) const;
     // Creates the folder and the three files with their headers, and closes them again. Fails
@@ -42,5 +45,6 @@ private:
     std::string Folder(std::string_view name) const;
 
     std::string base_;
+    DSChangeLog* log_ = nullptr;
     std::map<std::string, std::unique_ptr<DSContainer>> containers_;
 };

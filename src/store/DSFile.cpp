@@ -17,6 +17,7 @@ namespace {
 // one is torn. Tests set it from one thread while no store is busy.
 std::atomic<int64_t> writesLeft{-1};
 std::atomic<bool> tearLast{false};
+std::atomic<bool> exitAtDeath{false};
 std::atomic<int64_t> writesDone{0};
 std::atomic<bool> syncing{true};
 // The failure seam: changes that pass before the one that fails (negative: none fails), and
@@ -35,14 +36,30 @@ bool Failed(int error = errno)
     return false;
 }
 
+// The end of a process whose death a test asked for as an exit.
+void ExitIfAsked()
+{
+    if (exitAtDeath.load())
+        ::_exit(DSFile::kExitedByTest);
+}
+
 enum class Pass { Whole, Torn, Dropped, Failed };
+
+// A change that cannot be torn is done whole; a test that asked for an exit ends there.
+void DiedIfTorn(Pass pass)
+{
+    if (pass == Pass::Torn)
+        ExitIfAsked();
+}
 
 Pass PassWrite()
 {
     ++writesDone;
     int64_t left = writesLeft.load();
-    if (left == 0)
+    if (left == 0) {
+        ExitIfAsked();
         return Pass::Dropped;
+    }
     if (const int64_t fail = failIn.load(); fail >= 0) {
         failIn.store(fail - 1);
         if (fail == 0) {
@@ -58,7 +75,10 @@ Pass PassWrite()
 
 bool Dead()
 {
-    return writesLeft.load() == 0;
+    if (writesLeft.load() != 0)
+        return false;
+    ExitIfAsked();
+    return true;
 }
 
 bool NoSync()
@@ -72,7 +92,14 @@ void DSFile::CrashAfterWrites(int64_t writes, bool torn)
 {
     writesLeft.store(writes);
     tearLast.store(torn);
+    exitAtDeath.store(false);
     writesDone.store(0);
+}
+
+void DSFile::ExitAfterWrites(int64_t writes, bool torn)
+{
+    CrashAfterWrites(writes, torn);
+    exitAtDeath.store(true);
 }
 
 void DSFile::FailAfterWrites(int64_t writes, int error)
@@ -119,6 +146,8 @@ bool DSFile::Open(const std::string& path, Disposition disposition, bool readOnl
                 return Failed();
             if (pass == Pass::Whole)
                 flags |= O_CREAT;
+            else
+                DiedIfTorn(pass);  // a file made halfway is a file not made
         }
     }
     const int fd = ::open(path.c_str(), flags, 0666);
@@ -180,6 +209,7 @@ bool DSFile::WriteAt(uint64_t offset, const void* buffer, size_t count, size_t& 
     case Pass::Torn:
         if (const ssize_t n = count / 2 > 0 ? ::pwrite(fd_, buffer, count / 2, static_cast<off_t>(offset)) : 0; n > 0)
             Wrote(offset, static_cast<size_t>(n));
+        ExitIfAsked();
         written = count;
         return true;
     case Pass::Whole:
@@ -202,11 +232,13 @@ bool DSFile::TruncateAt(uint64_t offset)
 {
     if (fd_ < 0)
         return false;
-    if (const Pass pass = PassWrite(); pass == Pass::Dropped || pass == Pass::Failed)
+    const Pass pass = PassWrite();
+    if (pass == Pass::Dropped || pass == Pass::Failed)
         return pass == Pass::Dropped || Failed();
     if (::ftruncate(fd_, static_cast<off_t>(offset)) != 0)
         return Failed();
     size_ = offset;
+    DiedIfTorn(pass);
     return true;
 }
 
@@ -219,16 +251,22 @@ bool DSFile::Sync()
 
 bool DSFile::RemoveFile(const std::string& path)
 {
-    if (const Pass pass = PassWrite(); pass == Pass::Dropped || pass == Pass::Failed)
+    const Pass pass = PassWrite();
+    if (pass == Pass::Dropped || pass == Pass::Failed)
         return pass == Pass::Dropped || Failed();
-    return ::unlink(path.c_str()) == 0 || errno == ENOENT || Failed();
+    const bool removed = ::unlink(path.c_str()) == 0 || errno == ENOENT || Failed();
+    DiedIfTorn(pass);
+    return removed;
 }
 
 bool DSFile::RenamePath(const std::string& from, const std::string& to)
 {
-    if (const Pass pass = PassWrite(); pass == Pass::Dropped || pass == Pass::Failed)
+    const Pass pass = PassWrite();
+    if (pass == Pass::Dropped || pass == Pass::Failed)
         return pass == Pass::Dropped || Failed();
-    return ::rename(from.c_str(), to.c_str()) == 0 || Failed();
+    const bool renamed = ::rename(from.c_str(), to.c_str()) == 0 || Failed();
+    DiedIfTorn(pass);
+    return renamed;
 }
 
 bool DSFile::MakeFolder(const std::string& path)
@@ -236,18 +274,24 @@ bool DSFile::MakeFolder(const std::string& path)
     std::error_code error;
     if (std::filesystem::is_directory(path, error))
         return true;
-    if (const Pass pass = PassWrite(); pass == Pass::Dropped || pass == Pass::Failed)
+    const Pass pass = PassWrite();
+    if (pass == Pass::Dropped || pass == Pass::Failed)
         return pass == Pass::Dropped || Failed();
     std::error_code made;
     std::filesystem::create_directories(path, made);
-    return std::filesystem::is_directory(path, error) || Failed(made ? made.value() : ENOTDIR);
+    const bool exists = std::filesystem::is_directory(path, error) || Failed(made ? made.value() : ENOTDIR);
+    DiedIfTorn(pass);
+    return exists;
 }
 
 bool DSFile::RemoveFolder(const std::string& path)
 {
-    if (const Pass pass = PassWrite(); pass == Pass::Dropped || pass == Pass::Failed)
+    const Pass pass = PassWrite();
+    if (pass == Pass::Dropped || pass == Pass::Failed)
         return pass == Pass::Dropped || Failed();
-    return ::rmdir(path.c_str()) == 0 || Failed();
+    const bool removed = ::rmdir(path.c_str()) == 0 || Failed();
+    DiedIfTorn(pass);
+    return removed;
 }
 
 bool DSFile::SyncFolder(const std::string& path)
@@ -315,6 +359,7 @@ bool DSFile::TransferParts(bool write, uint64_t offset, iovec* parts, size_t cou
                 offset += take;
                 left -= take;
             }
+            ExitIfAsked();
             return true;
         }
         case Pass::Whole:

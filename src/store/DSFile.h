@@ -76,6 +76,12 @@ public:
     // files. With torn, the last change that passes moves only the first half of its bytes.
     // A negative count lets everything through again.
     static void CrashAfterWrites(int64_t writes, bool torn = false);
+    // Tests only: the same, but the process ends as a killed one does (_exit with
+    // kExitedByTest) at the change after the last that passes, or right after the torn one:
+    // nothing it would do after reaches anything, the folders' changes other than the
+    // store's included.
+    static constexpr int kExitedByTest = 86;
+    static void ExitAfterWrites(int64_t writes, bool torn = false);
     // Tests only: after `writes` more changes the next one fails with the error (errno set to
     // it, nothing of it done), as on a disk that reports EIO or ENOSPC; the changes after it go
     // through again. A negative count fails none.

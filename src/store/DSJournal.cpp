@@ -9,6 +9,7 @@
 
 #include "platform/Format.h"
 #include "platform/ProgramLog.h"
+#include "store/DSChangeLog.h"
 #include "store/DSChecksum.h"
 
 namespace {
@@ -18,16 +19,10 @@ constexpr size_t kRecordHeadSize = 24;
 constexpr size_t kRunHeadSize = 13;
 constexpr const char* kExtensions[3] = {".dir", ".ndx", ".dat"};
 
-void Put64(std::vector<uint8_t>& out, uint64_t value)
+void Set64(uint8_t* p, uint64_t value)
 {
-    for (int shift = 56; shift >= 0; shift -= 8)
-        out.push_back(static_cast<uint8_t>(value >> shift));
-}
-
-void Put32(std::vector<uint8_t>& out, uint32_t value)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<uint8_t>(value >> shift));
+    for (int i = 0; i < 8; ++i)
+        p[i] = static_cast<uint8_t>(value >> (56 - 8 * i));
 }
 
 void Set32(uint8_t* p, uint32_t value)
@@ -84,15 +79,11 @@ void SplitRun(const DSFileChanges::Run& run, uint64_t at, DSFileChanges::Run& be
     }
 }
 
-void AppendRun(std::vector<uint8_t>& out, int file, const DSFileChanges::Run& run)
+void PutRunHead(uint8_t* head, int file, const DSFileChanges::Run& run)
 {
-    out.push_back(static_cast<uint8_t>(file));
-    Put64(out, run.offset);
-    Put32(out, static_cast<uint32_t>(RunLength(run)));
-    for (const iovec& part : run.parts) {
-        const auto* bytes = static_cast<const uint8_t*>(part.iov_base);
-        out.insert(out.end(), bytes, bytes + part.iov_len);
-    }
+    head[0] = static_cast<uint8_t>(file);
+    Set64(head + 1, run.offset);
+    Set32(head + 9, static_cast<uint32_t>(RunLength(run)));
 }
 
 bool WriteRun(DSFile& file, DSFileChanges::Run run)
@@ -123,6 +114,7 @@ std::string DSJournal::JournalPath(const std::string& folder, const std::string&
 void DSJournal::SetPlace(const std::string& folder, const std::string& name)
 {
     folder_ = folder;
+    key_ = DSChangeLog::FolderKey(folder);
     base_ = folder + "/" + name;
     path_ = JournalPath(folder, name);
 }
@@ -181,6 +173,8 @@ bool DSJournal::Recover()
             run += kRunHeadSize;
             if (file > 2 || length > bodyLength - run || !files[file].WriteAll(offset, body + run, length))
                 return false;
+            if (log_)
+                log_->Wrote(key_, file, offset, length);
             run += length;
         }
         at += kRecordHeadSize + bodyLength;
@@ -190,6 +184,8 @@ bool DSJournal::Recover()
         if (!files[i].GetSize(fileSize) || (fileSize != lengths[i] && !files[i].TruncateAt(lengths[i])) ||
             !files[i].Sync())
             return false;
+        if (log_)
+            log_->Resized(key_, i, lengths[i]);
     }
     journal.Close();
     // Replaying again changes nothing, so the removal need not be durable.
@@ -200,11 +196,9 @@ bool DSJournal::WriteHeader(uint64_t salt)
 {
     uint8_t header[kHeaderSize] = {};
     std::memcpy(header, kMagic, sizeof kMagic);
-    std::vector<uint8_t> fields;
-    Put64(fields, salt);
-    for (const uint64_t length : lengths_)
-        Put64(fields, length);
-    std::memcpy(header + 8, fields.data(), fields.size());
+    Set64(header + 8, salt);
+    for (size_t i = 0; i < lengths_.size(); ++i)
+        Set64(header + 16 + 8 * i, lengths_[i]);
     Set32(header + 40, Crc32(header, 40));
     return journal_.WriteAll(0, header, sizeof header) && journal_.Sync();
 }
@@ -303,6 +297,21 @@ void DSJournal::CutBack(const std::array<uint64_t, 3>& lengths)
     }
 }
 
+void DSJournal::TellCommitted(const std::array<uint64_t, 3>& lengths,
+                              const std::array<std::vector<DSFileChanges::Run>, 3>& inPlace,
+                              const std::array<std::vector<DSFileChanges::Run>, 3>& growth) const
+{
+    if (!log_)
+        return;
+    for (int i = 0; i < 3; ++i) {
+        log_->Resized(key_, i, lengths[static_cast<size_t>(i)]);
+        for (const auto* runs : {&inPlace[static_cast<size_t>(i)], &growth[static_cast<size_t>(i)]}) {
+            for (const DSFileChanges::Run& run : *runs)
+                log_->Wrote(key_, i, run.offset, RunLength(run));
+        }
+    }
+}
+
 DSJournal::Result DSJournal::Commit(std::array<DSFileChanges, 3>& changes)
 {
     if (std::all_of(changes.begin(), changes.end(), [](const DSFileChanges& c) { return c.Empty(); }))
@@ -349,31 +358,48 @@ DSJournal::Result DSJournal::Commit(std::array<DSFileChanges, 3>& changes)
         }
     }
 
-    record_.assign(kRecordHeadSize, 0);
-    for (const uint64_t length : newLengths)
-        Put64(record_, length);
+    // The record goes out as it stands in memory: its head and the run heads from one buffer,
+    // sized first, the bytes of the runs from where the caller keeps them, in one gathered write.
+    size_t runCount = 0;
+    for (size_t i = 0; i < 3; ++i)
+        runCount += inPlace[i].size() + (direct ? 0 : growth[i].size());
+    heads_.assign(kRecordHeadSize + 24 + kRunHeadSize * runCount, 0);
+    uint8_t* head = heads_.data();
+    for (size_t i = 0; i < 3; ++i)
+        Set64(head + kRecordHeadSize + 8 * i, newLengths[i]);
+    parts_.assign(1, {head, kRecordHeadSize + 24});
+    uint64_t bodyLength = 24;
+    uint8_t* runHead = head + kRecordHeadSize + 24;
+    const auto log = [&](int file, const DSFileChanges::Run& run) {
+        PutRunHead(runHead, file, run);
+        parts_.push_back({runHead, kRunHeadSize});
+        parts_.insert(parts_.end(), run.parts.begin(), run.parts.end());
+        bodyLength += kRunHeadSize + RunLength(run);
+        runHead += kRunHeadSize;
+    };
     for (int i = 0; i < 3; ++i) {
         for (const DSFileChanges::Run& run : inPlace[i])
-            AppendRun(record_, i, run);
-        if (!direct) {
-            for (const DSFileChanges::Run& run : growth[i])
-                AppendRun(record_, i, run);
+            log(i, run);
+        for (const DSFileChanges::Run& run : growth[i]) {
+            if (!direct)
+                log(i, run);
         }
     }
-    std::vector<uint8_t> head;
-    Put64(head, salt_);
-    Put32(head, number_);
-    Put64(head, record_.size() - kRecordHeadSize);
-    std::copy(head.begin(), head.end(), record_.begin());
-    Set32(record_.data() + 20, Crc32(Crc32(record_.data(), 20), record_.data() + kRecordHeadSize,
-                                     record_.size() - kRecordHeadSize));
-    if (!journal_.WriteAll(end_, record_.data(), record_.size()) || !journal_.Sync()) {
+    Set64(head, salt_);
+    Set32(head + 8, number_);
+    Set64(head + 12, bodyLength);
+    uint32_t crc = Crc32(Crc32(head, 20), head + kRecordHeadSize, 24);
+    for (size_t part = 1; part < parts_.size(); ++part)
+        crc = Crc32(crc, parts_[part].iov_base, parts_[part].iov_len);
+    Set32(head + 20, crc);
+    if (!journal_.WriteAllParts(end_, parts_.data(), parts_.size()) || !journal_.Sync()) {
         CutBack(committed);
         return Result::NotWritten;
     }
-    end_ += record_.size();
+    end_ += kRecordHeadSize + bodyLength;
     ++number_;
     lengths_ = newLengths;
+    TellCommitted(newLengths, inPlace, growth);
 
     bool applied = true;
     for (size_t i = 0; i < 3; ++i) {

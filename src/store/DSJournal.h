@@ -8,6 +8,8 @@
 
 #include "store/DSFile.h"
 
+class DSChangeLog;
+
 // What one commit changes in one of a container's files: its new length (when it changes) and
 // the byte runs to write, each a list of parts in memory that stay valid until the commit
 // returns. Runs never overlap, and when the file grows the runs cover the whole new tail.
@@ -86,6 +88,9 @@ public:
 
     // folder/NAME.jnl; the files are folder/NAME.dir, .ndx and .dat.
     void SetPlace(const std::string& folder, const std::string& name);
+    // Where every change that reaches the files (a commit, a journal replayed) is told, once
+    // it is committed; none: nowhere. Not owned; it must outlive the journal's use.
+    void SetChangeLog(DSChangeLog* log) { log_ = log; }
     static std::string JournalPath(const std::string& folder, const std::string& name);
     // Finishes what a journal left behind, before the files are opened for use. True when
     // there was none or it was replayed; false when it could not be read or replayed (the
@@ -115,10 +120,14 @@ private:
     bool WriteHeader(uint64_t salt);
     bool SyncFiles();
     void CutBack(const std::array<uint64_t, 3>& lengths);
+    void TellCommitted(const std::array<uint64_t, 3>& lengths, const std::array<std::vector<DSFileChanges::Run>, 3>& inPlace,
+                       const std::array<std::vector<DSFileChanges::Run>, 3>& growth) const;
 
     std::string folder_;
     std::string path_;
     std::string base_;
+    std::string key_;  // the folder as the change log knows it
+    DSChangeLog* log_ = nullptr;
     DSFile journal_;
     std::array<DSFile*, 3> files_{};
     std::array<uint64_t, 3> lengths_{};  // the files' committed lengths
@@ -126,5 +135,7 @@ private:
     uint32_t number_ = 0;  // of the next record
     uint64_t end_ = 0;     // where the next record goes
     bool started_ = false;
-    std::vector<uint8_t> record_;
+    // The record's head and run heads, and the parts of its gathered write; kept for the next.
+    std::vector<uint8_t> heads_;
+    std::vector<iovec> parts_;
 };

@@ -111,12 +111,21 @@ int32_t DSMgr::DSOpenClient(std::string_view applicationName)
     auto client = std::make_unique<Client>();
     client->name = applicationName;
     client->containers.SetBaseDirectory(root_);
+    client->containers.SetChangeLog(changeLog_);
     // After the counter wraps, a handle still open here is passed over.
     int32_t handle = TakeClientHandle();
     for (size_t tries = 0; clients_.count(handle) != 0 && tries <= clients_.size(); ++tries)
         handle = TakeClientHandle();
     clients_.emplace(handle, std::move(client));
     return handle;
+}
+
+void DSMgr::DSSetChangeLog(DSChangeLog* log)
+{
+    std::lock_guard lock(mutex_);
+    changeLog_ = log;
+    for (auto& entry : clients_)
+        entry.second->containers.SetChangeLog(log);
 }
 
 void DSMgr::DSCloseClient(int32_t handle)
@@ -245,6 +254,20 @@ bool DSMgr::WriteHeader(DSContainer& store, const DSObjectHeader& header)
 
 bool DSMgr::DSEnumObjs(int32_t handle, std::optional<std::string_view> typeName, std::vector<DSObjectInfo>& objects)
 {
+    return EnumObjs(
+        handle, [](std::string_view) { return true; },
+        [&typeName](const DSObjectInfo& info) { return !typeName || ds::SameText(info.typeName, *typeName); }, objects);
+}
+
+bool DSMgr::DSEnumObjsNamed(int32_t handle, const std::function<bool(std::string_view objectName)>& wanted,
+                            std::vector<DSObjectInfo>& objects)
+{
+    return EnumObjs(handle, wanted, [](const DSObjectInfo&) { return true; }, objects);
+}
+
+bool DSMgr::EnumObjs(int32_t handle, const std::function<bool(std::string_view objectName)>& named,
+                     const std::function<bool(const DSObjectInfo&)>& listed, std::vector<DSObjectInfo>& objects)
+{
     std::lock_guard lock(mutex_);
     objects.clear();
     DSContainer* store = FindStore(handle);
@@ -255,12 +278,12 @@ bool DSMgr::DSEnumObjs(int32_t handle, std::optional<std::string_view> typeName,
         std::string name;
         if (!store->GetRecordName(index, name))
             return false;
-        if (!IsHeaderRecordName(name))
+        if (!IsHeaderRecordName(name) || !named(std::string_view(name).substr(0, name.size() - 1)))
             continue;
         DSObjectHeader header;
         if (!ReadHeader(*store, index, header))
             return false;
-        if (!typeName || ds::SameText(header.info.typeName, *typeName))
+        if (listed(header.info))
             objects.push_back(header.info);
     }
     return true;
@@ -280,6 +303,15 @@ bool DSMgr::DSFindObj(int32_t handle, std::string_view objectName, DSObjectInfo&
         return false;
     info = header.info;
     return true;
+}
+
+bool DSMgr::DSObjectExists(int32_t handle, std::string_view objectName)
+{
+    std::lock_guard lock(mutex_);
+    DSContainer* store = FindStore(handle);
+    return store && !objectName.empty() && objectName.size() <= kMaxObjectName &&
+           objectName.find('\0') == std::string_view::npos &&
+           store->DirFile().FindEntry(RecordName(objectName, kHeaderSuffix)) >= 0;
 }
 
 bool DSMgr::DSGetObjInfo(int32_t handle, DSObjectId id, DSObjectInfo& info)

@@ -80,7 +80,15 @@ public:
     // ascending header record index. False on an unreadable header (the list holds what was
     // found before it).
     bool DSEnumObjs(int32_t handle, std::optional<std::string_view> typeName, std::vector<DSObjectInfo>& objects);
+    // The objects whose names pass the test, by ascending header record index, found by their
+    // records' names: no other object's header is read. False on an unreadable header of such
+    // an object (the list holds what was found before it).
+    bool DSEnumObjsNamed(int32_t handle, const std::function<bool(std::string_view objectName)>& wanted,
+                         std::vector<DSObjectInfo>& objects);
     bool DSFindObj(int32_t handle, std::string_view objectName, DSObjectInfo& info);
+    // Whether the current store holds an object of that name: its header record is there
+    // (whether it reads soundly or not). Nothing is read but the directory.
+    bool DSObjectExists(int32_t handle, std::string_view objectName);
     bool DSGetObjInfo(int32_t handle, DSObjectId id, DSObjectInfo& info);
     // The committed data, whole (empty for an empty object).
     bool DSReadObj(int32_t handle, DSObjectId id, std::string& data);
@@ -136,6 +144,10 @@ public:
     using MessageSink = std::function<void(const std::string&)>;
     void SetMessageSink(MessageSink sink);
 
+    // Where every change of the manager's stores is told from now on (DSChangeLog); not owned,
+    // it must outlive the manager's stores.
+    void DSSetChangeLog(DSChangeLog* log);
+
     // Tests only: the value the next client handle is taken from.
     static void SetNextClientHandle(int32_t handle);
 
@@ -153,6 +165,9 @@ private:
         std::thread::id owner;
     };
 
+    // The objects whose header record names pass named and whose headers then pass listed.
+    bool EnumObjs(int32_t handle, const std::function<bool(std::string_view objectName)>& named,
+                  const std::function<bool(const DSObjectInfo&)>& listed, std::vector<DSObjectInfo>& objects);
     void EndGroupsOn(DSContainer* store);
     // The store is in a group of another thread: a change from this one would join it.
     bool InOtherThreadsGroup(const DSContainer* store) const;
@@ -180,4 +195,5 @@ private:
     std::map<int32_t, std::unique_ptr<Client>> clients_;
     DSTypeLibraries libraries_;
     MessageSink messageSink_;
+    DSChangeLog* changeLog_ = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "platform/ProgramLog.h"
 #include "platform/Prompt.h"
 #include "platform/TextFile.h"
+#include "store/DSCopyKeeper.h"
 #include "store/DSFormat.h"
 #include "store/DSMgr.h"
 #include "store/StorePrompt.h"
@@ -45,9 +46,20 @@ struct CTsxDataStore::Engine {
     {
         return store.clientHandle_ >= 0 && manager.DSFindObj(store.clientHandle_, name, info);
     }
+    bool ObjectExists(const std::string& name)
+    {
+        return store.clientHandle_ >= 0 && manager.DSObjectExists(store.clientHandle_, name);
+    }
     bool RecreateObject(const DSObjectHeader& old, const std::string& typeName, const std::string& data);
 
+    // The store's folder as its container lies in it.
+    std::string StoreFolder(const std::string& root) const { return (LocalStoreRoot(root) / StoreName()).string(); }
+    // The store's name, which is also its container's in the copy's folder.
+    std::string StoreName() const { return store.storeName_.empty() ? kStoreName : store.storeName_; }
+
     CTsxDataStore& store;
+    // Before the manager, which tells it every change of its stores until it goes.
+    DSCopyKeeper copy;
     DSMgr manager;
     // What EnumerateObjects walks: the object list as its last start -1 fetched it.
     std::vector<DSObjectInfo> enumeration;
@@ -82,6 +94,7 @@ CTsxDataStore::CTsxDataStore() : engine_(std::make_unique<Engine>(*this))
     devices_.SetRetypeHandler([this](const std::string& name, const std::string& model) { RetypeDevice(name, model); });
     // Every manager call runs under the front end's lock: its boxes wait until that is let go.
     engine_->manager.SetMessageSink([this](const std::string& text) { DeferMessage(text); });
+    engine_->manager.DSSetChangeLog(&engine_->copy.Log());
 }
 
 CTsxDataStore::~CTsxDataStore() = default;
@@ -100,6 +113,7 @@ int CTsxDataStore::OnNewDocument()
 int CTsxDataStore::OpenStore(const std::string& rootDirectory, const std::string& storeName, int /*unused*/)
 {
     Lock lock(*this);
+    ++storeOpens_;
     rootDirectory_ = rootDirectory;
     storeName_ = storeName;
     OpenClient();
@@ -185,6 +199,8 @@ void CTsxDataStore::CloseStore()
     Lock lock(*this);
     engine_->manager.DSCloseStore(clientHandle_);
     storeOpen_ = false;
+    ++storeOpens_;
+    engine_->copy.Release();
 }
 
 void CTsxDataStore::CloseClient()
@@ -195,6 +211,8 @@ void CTsxDataStore::CloseClient()
 
 void CTsxDataStore::CloseClientLocked()
 {
+    ++storeOpens_;
+    engine_->copy.Release();
     if (clientHandle_ >= 0)
         engine_->manager.DSCloseClient(clientHandle_);
     clientHandle_ = -1;
@@ -227,8 +245,10 @@ void CTsxDataStore::DeleteEditCopies()
     DurableStep step(*this);
     if (!storeOpen_)
         return;
+    // Found by their names alone: the other objects' headers are not read.
     std::vector<DSObjectInfo> objects;
-    engine_->manager.DSEnumObjs(clientHandle_, std::nullopt, objects);  // on failure: those found before
+    engine_->manager.DSEnumObjsNamed(clientHandle_, [](std::string_view name) { return CModelNames::IsEditCopyName(name); },
+                                     objects);  // on failure: those found before
     for (const DSObjectInfo& object : objects) {
         if (CModelNames::IsEditCopyName(object.objectName))
             RemoveDeviceLocked(object.objectName, true);
@@ -259,16 +279,26 @@ bool CTsxDataStore::Load(velk::ArchiveReader& archive, int fileVersion)
 void CTsxDataStore::CreateMissingObjects()
 {
     Lock lock(*this);
+    // Nothing could have taken an object away since a pass found them all: the list, its
+    // store and the objects this front end removed are as they were then.
+    const ObjectsFound now{devices_.GetGeneration(), objectRemovals_, storeOpens_};
+    if (allObjectsFound_ && *allObjectsFound_ == now)
+        return;
+    allObjectsFound_.reset();
     DurableStep step(*this);  // one flush for all of them
+    bool complete = storeOpen_;
     for (int slot = 0; slot < devices_.GetSize(); ++slot) {
         std::string name;
         if (!devices_.GetDeviceName(slot, name))
             continue;
-        DSObjectInfo info;
+        // An object whose header cannot be read is there all the same: no other can be made.
         CQrtData header;
-        if (!engine_->FindObject(name, info) && devices_.GetDeviceData(name, header))
+        if (!engine_->ObjectExists(name) && devices_.GetDeviceData(name, header))
             RegisterDeviceLocked(header);
+        complete = complete && engine_->ObjectExists(name);
     }
+    if (step.End() && complete)
+        allObjectsFound_ = ObjectsFound{devices_.GetGeneration(), objectRemovals_, storeOpens_};
 }
 
 // --- Device objects ---
@@ -495,6 +525,7 @@ int CTsxDataStore::RemoveDeviceLocked(const std::string& name, bool deleteObject
     if (!deleteObject)
         return 1;
     const int acquired = engine_->manager.DSAcquireObj(clientHandle_, info.id, clientName_);
+    ++objectRemovals_;
     if (engine_->manager.DSDeleteObj(clientHandle_, false, clientName_, info.id))
         return 1;
     if (acquired == DSMgr::kAcquired)
@@ -504,16 +535,18 @@ int CTsxDataStore::RemoveDeviceLocked(const std::string& name, bool deleteObject
 
 void CTsxDataStore::RetypeDevice(const std::string& name, const std::string& model)
 {
-    // Deleting and making again is one durable step: a kill leaves the object as it was.
     Lock lock(*this);
-    DurableStep step(*this);
     DSObjectInfo info;
     if (!engine_->FindObject(name, info))
         return;
     const std::string typeName = CModelNames::GetTypeName(model);
-    // A model outside the type table has no type to give: the object stays as it is.
+    // A model outside the type table has no type to give: the object stays as it is. Most
+    // objects have their type already (every device of a document read): that look needs no
+    // durable step.
     if (typeName == info.typeName || typeName.empty())
         return;
+    // Deleting and making again is one durable step: a kill leaves the object as it was.
+    DurableStep step(*this);
     DSObjectHeader old;
     if (!ReadObjectHeader(engine_->manager, clientHandle_, info, old)) {
         Log("Read operation from data store for device header information failed for device %s.  Possible disk or "
@@ -529,6 +562,7 @@ void CTsxDataStore::RetypeDevice(const std::string& name, const std::string& mod
         return;
     }
     const int acquired = engine_->manager.DSAcquireObj(clientHandle_, info.id, clientName_);
+    ++objectRemovals_;
     if (!engine_->manager.DSDeleteObj(clientHandle_, false, clientName_, info.id)) {
         if (acquired == DSMgr::kAcquired)
             engine_->manager.DSReleaseObj(clientHandle_, info.id, clientName_, 0);
@@ -558,6 +592,7 @@ bool CTsxDataStore::Engine::RecreateObject(const DSObjectHeader& old, const std:
     if (!manager.DSCreateObj(handle, false, owner, info))
         return false;
     if (!store.WriteDeviceData(info.objectName, data)) {
+        ++store.objectRemovals_;
         manager.DSDeleteObj(handle, true, owner, info.id);
         return false;
     }
@@ -849,4 +884,68 @@ uint64_t GetFileLength(const std::filesystem::path& path)
         return 0;
     const std::streamoff size = file.tellg();
     return size > 0 ? static_cast<uint64_t>(size) : 0;
+}
+
+// --- The safety copy ---
+
+bool CTsxDataStore::MarkCopyEqual(const std::string& rootDirectory, const std::filesystem::path& copyFolder)
+{
+    Lock lock(*this);
+    return engine_->copy.MarkEqual(engine_->StoreFolder(rootDirectory), copyFolder.string(), engine_->StoreName());
+}
+
+bool CTsxDataStore::IsCopyEqual(const std::string& rootDirectory, const std::filesystem::path& copyFolder)
+{
+    Lock lock(*this);
+    return engine_->copy.IsEqual(engine_->StoreFolder(rootDirectory), copyFolder.string(), engine_->StoreName());
+}
+
+bool CTsxDataStore::UpdateCopy(const std::string& rootDirectory, const std::filesystem::path& copyFolder)
+{
+    Lock lock(*this);
+    return engine_->copy.UpdateCopy(engine_->StoreFolder(rootDirectory), copyFolder.string(), engine_->StoreName());
+}
+
+bool CTsxDataStore::RevertToCopy(const std::string& rootDirectory, const std::filesystem::path& copyFolder)
+{
+    Lock lock(*this);
+    return !storeOpen_ &&
+           engine_->copy.RevertContainer(engine_->StoreFolder(rootDirectory), copyFolder.string(), engine_->StoreName());
+}
+
+void CTsxDataStore::ReleaseCopy()
+{
+    Lock lock(*this);
+    engine_->copy.Release();
+}
+
+bool CTsxDataStore::SealCopy(const std::string& rootDirectory, const std::filesystem::path& copyFolder)
+{
+    Lock lock(*this);
+    return !storeOpen_ && engine_->copy.Seal(engine_->StoreFolder(rootDirectory), copyFolder.string(), engine_->StoreName());
+}
+
+CTsxDataStore::CopySeal CTsxDataStore::TakeCopySeal(const std::string& rootDirectory,
+                                                    const std::filesystem::path& copyFolder)
+{
+    Lock lock(*this);
+    switch (engine_->copy.TakeSeal(engine_->StoreFolder(rootDirectory), copyFolder.string(), engine_->StoreName())) {
+    case DSCopyKeeper::SealFound::Matches: return CopySeal::Matches;
+    case DSCopyKeeper::SealFound::Stale: return CopySeal::Stale;
+    case DSCopyKeeper::SealFound::None: break;
+    }
+    return CopySeal::None;
+}
+
+bool CTsxDataStore::DiscardCopy(const std::filesystem::path& copyFolder)
+{
+    Lock lock(*this);
+    return engine_->copy.Discard(copyFolder.string());
+}
+
+bool CTsxDataStore::FinishLeftJournals(const std::string& rootDirectory, const std::filesystem::path& copyFolder)
+{
+    Lock lock(*this);
+    const bool store = DSCopyKeeper::FinishJournal(engine_->StoreFolder(rootDirectory), engine_->StoreName());
+    return DSCopyKeeper::FinishJournal(copyFolder.string(), engine_->StoreName()) && store;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <map>
 #include <memory>
 #include <string>
@@ -79,6 +80,7 @@ public:
     bool IsStoreOpen() const;
     // Close the store before its files are copied, moved or replaced: an open store keeps
     // parts of them in memory and writes them back, and its file lock is only advisory here.
+    // The safety copy's files are let go as well (ReleaseCopy).
     void CloseStore();
     void CloseClient();
     std::string GetRootDirectory() const;
@@ -261,6 +263,44 @@ public:
         return CopyStore(sourceRoot, destinationRoot, 0, failed);
     }
 
+    // --- The safety copy ---
+    //
+    // The document keeps a copy of the store's folder in a folder beside it (copyFolder). Once
+    // the copy is marked equal to the store, the store's changes are followed, so that bringing
+    // the copy up to date, or the store back to the copy, costs what changed and not the
+    // store's size; each such step is one durable step of the folder it writes, whole or not
+    // at all. What cannot be vouched for (the copy or the store replaced or written behind the
+    // front end's back, a step that failed) answers false: the caller then copies whole and
+    // marks the copy afresh.
+
+    // The store under the root (closed) and the copy hold the same bytes now.
+    bool MarkCopyEqual(const std::string& rootDirectory, const std::filesystem::path& copyFolder);
+    // Whether the two are known to hold the same bytes now.
+    bool IsCopyEqual(const std::string& rootDirectory, const std::filesystem::path& copyFolder);
+    // The copy brought to the store's committed bytes over what changed since they were
+    // equal, and to the store folder's other files; the store may stay open.
+    bool UpdateCopy(const std::string& rootDirectory, const std::filesystem::path& copyFolder);
+    // The store (closed) brought back to the copy the same way.
+    bool RevertToCopy(const std::string& rootDirectory, const std::filesystem::path& copyFolder);
+    // Lets go of the copy's files, durable; before the copy is moved, replaced or read whole.
+    void ReleaseCopy();
+    // The store (closed) and the copy, known equal, sealed for the next open: what their files
+    // are now is written beside the copy, durable. False (no seal) otherwise.
+    bool SealCopy(const std::string& rootDirectory, const std::filesystem::path& copyFolder);
+    enum class CopySeal {
+        None,     // no seal: the copy was not left by a close
+        Matches,  // taken away, durably, and the two marked equal: nothing to copy
+        Stale,    // a file was written since the seal: the copy is to be made afresh
+    };
+    CopySeal TakeCopySeal(const std::string& rootDirectory, const std::filesystem::path& copyFolder);
+    // Removes the copy (set aside under another name first, so that a removal cut short
+    // leaves no part of a copy in its place).
+    bool DiscardCopy(const std::filesystem::path& copyFolder);
+    // Finishes what the journals left in the store's folder and the copy's by a program that
+    // died, so that either can be copied over the other file by file. True when nothing was
+    // left or all of it was finished.
+    bool FinishLeftJournals(const std::string& rootDirectory, const std::filesystem::path& copyFolder);
+
 private:
     // Holds the front end's lock; messages deferred while it was held are shown once the
     // outermost holder has let it go.
@@ -283,6 +323,18 @@ private:
     int RegisterDeviceLocked(const CQrtData& header);
     int RemoveDeviceLocked(const std::string& name, bool deleteObject);
     void CreateMissingObjects();
+
+    // When a pass of CreateMissingObjects found every listed device's object: the list's
+    // generation, the objects removed and the store's openings and closings so far then.
+    struct ObjectsFound {
+        uint64_t generation = 0;
+        uint64_t removals = 0;
+        uint64_t opens = 0;
+        bool operator==(const ObjectsFound&) const = default;
+    };
+    std::optional<ObjectsFound> allObjectsFound_;
+    uint64_t objectRemovals_ = 0;
+    uint64_t storeOpens_ = 0;
 
     mutable std::recursive_mutex mutex_;
     mutable int lockDepth_ = 0;

@@ -64,13 +64,21 @@ void Tell(const std::string& text)
 }
 
 // The bytes written whole into the file (an empty configuration gives an empty file). The file
-// is written in text mode: a configuration stored with CR LF line ends (every panel file) is
-// taken to memory form first, so that the device reads CR LF and never CR CR LF.
-bool WriteConfigFile(const std::string& path, const std::string& stored)
+// is what text mode writes of the configuration's memory form: a configuration stored with
+// CR LF line ends (every panel file) goes out as it is, and the device reads CR LF and never
+// CR CR LF.
+bool WriteConfigFile(const std::string& path, std::string_view stored)
 {
-    const std::string bytes = velk::FromDiskText(stored);
-    const int length = static_cast<int>(bytes.size());
-    if (WriteBufferToFile(path, bytes.data(), length) == length && length > 0)
+    int written = 0;
+    size_t length = stored.size();
+    if (velk::EndsLinesWithCrLf(stored)) {
+        written = WriteBytesToFile(path, stored);
+    } else {
+        const std::string text = velk::FromDiskText(stored);
+        length = text.size();
+        written = WriteBufferToFile(path, text.data(), static_cast<int>(length));
+    }
+    if (length > 0 && written == static_cast<int>(length))
         return true;
     std::error_code ignored;
     return length == 0 && std::filesystem::exists(velk::MapDrivePath(path), ignored);
@@ -599,10 +607,11 @@ bool CTransferDriver::Build(DevMgrMsgXferDevCfg& request, const BuildStep& step,
     JoinTransferPath(path, parameters_.MountDirectory, parameters_.DataSubdirectory, step.runName, stem, ".conf");
 
     const bool renders = step.entry.refresher && step.entry.row->refreshLoadMode == CModelNames::kNoRefresh;
-    std::optional<std::string> bytes = *step.stored;
+    std::optional<std::string> rendered;
     if (renders)
-        bytes = step.entry.refresher->BuildConfigFile(step.model, step.name, *step.stored, step.runController,
-                                                      findings);
+        rendered = step.entry.refresher->BuildConfigFile(step.model, step.name, *step.stored, step.runController,
+                                                         findings);
+    const std::string* bytes = renders ? (rendered ? &*rendered : nullptr) : step.stored;
     if (bytes)
         MakeRunDirectory(request.GetLocalDir());
     if (!bytes || !WriteConfigFile(path, *bytes))

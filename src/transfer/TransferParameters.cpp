@@ -135,21 +135,37 @@ void JoinTransferPath(std::string& out, const std::string& dir1, const std::stri
     out += "\\" + LowerCaseText(file);
 }
 
-int WriteBufferToFile(const std::string& path, const char* data, int length)
+namespace {
+
+// Creates the missing folders of the path and writes the bytes, in text mode or as they are.
+int WriteWholeFile(const std::string& path, std::string_view bytes, bool textMode)
 {
     const std::filesystem::path local = velk::MapDrivePath(path);
     std::error_code ignored;
     std::filesystem::create_directories(local.parent_path(), ignored);
-    FILE* out = velk::OpenTextFile(local, "w");
+    FILE* out = textMode ? velk::OpenTextFile(local, "w") : std::fopen(local.c_str(), "wbe");
     if (!out)
         return 0;
     bool written = false;
-    if (data && length > 0)
-        written = std::fwrite(data, 1, static_cast<size_t>(length), out) == static_cast<size_t>(length);
+    if (!bytes.empty())
+        written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
     if (std::fclose(out) != 0)
         written = false;
     // A file cut short is worse than none: the device would load half a configuration.
-    if (!written && data && length > 0)
+    if (!written && !bytes.empty())
         std::filesystem::remove(local, ignored);
-    return written ? length : 0;
+    return written ? static_cast<int>(bytes.size()) : 0;
+}
+
+}  // namespace
+
+int WriteBufferToFile(const std::string& path, const char* data, int length)
+{
+    return WriteWholeFile(path, data && length > 0 ? std::string_view(data, static_cast<size_t>(length)) : std::string_view(),
+                          true);
+}
+
+int WriteBytesToFile(const std::string& path, std::string_view bytes)
+{
+    return WriteWholeFile(path, bytes, false);
 }

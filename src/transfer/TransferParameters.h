@@ -4,6 +4,7 @@
 #include <ctime>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class DevMgrMsgXferDevCfg;
@@ -77,3 +78,5 @@ void JoinTransferPath(std::string& out, const std::string& dir1, const std::stri
 // mode (LF becomes CR LF on disk), replacing a file that is there. The length when bytes were
 // written, else 0; a caller must not name the file to a device when it gets 0.
 int WriteBufferToFile(const std::string& path, const char* data, int length);
+// The same for bytes already in their disk form: written as they are.
+int WriteBytesToFile(const std::string& path, std::string_view bytes);

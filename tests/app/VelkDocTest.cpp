@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include "PrivateMount.h"
+#include "TestDocument.h"
 #include "app/VelkApp.h"
 #include "app/document/VelkDoc.h"
 #include "model/ConfNameFormatter.h"
@@ -38,16 +39,6 @@ std::string Bytes(std::initializer_list<int> bytes)
     for (int b : bytes)
         out += static_cast<char>(b);
     return out;
-}
-
-std::tm Noon()
-{
-    std::tm t{};
-    t.tm_year = 2012 - 1900;
-    t.tm_mon = 2;
-    t.tm_mday = 5;
-    t.tm_hour = 12;
-    return t;
 }
 
 // The fields of a ".vlk" file up to the store's section, for a version and the fields it has.
@@ -77,12 +68,7 @@ protected:
     // A document as this computer has it: a fixed address and clock.
     std::unique_ptr<CVelkDoc> MakeDocument(const std::string& address = "10.0.0.5")
     {
-        auto made = std::make_unique<CVelkDoc>(app);
-        made->Lock().SetAddressSource([address] { return address; });
-        made->Lock().SetHostNameSource([] { return std::optional<std::string>("studio"); });
-        made->Lock().SetClock(&Noon);
-        made->Backups().SetClock(&Noon);
-        return made;
+        return test::MakeTestDocument(app, address);
     }
 
     fs::path Folder(const std::string& name) { return home.Folder().Path() / name; }
@@ -597,8 +583,9 @@ TEST_F(VelkDocTest, SaveAsWhoseDocumentCannotBeWrittenLeavesNothingBehind)
 
 TEST_F(VelkDocTest, SaveWhoseSafetyCopyCannotBeRefreshedIsNoSave)
 {
-    // A disk with room for the document file and the version file but not for a new safety
-    // copy: the old safety copy stays, and the save says it failed and why.
+    // A disk with room for the document file and the version file but not for the change the
+    // safety copy has to take (nor for a whole new copy): the old safety copy stays, and the
+    // save says it failed and why.
     doc->OnCloseDocument();  // the child makes its own document
     const fs::path disk = Folder("Disk");
     const auto run = test::RunWithPrivateMounts([&]() -> std::string {
@@ -609,7 +596,7 @@ TEST_F(VelkDocTest, SaveWhoseSafetyCopyCannotBeRefreshedIsNoSave)
         AddDevice(*document, "RLP 1", "saved configuration");
         if (document->OnSaveDocument((disk / "plant.vlk").string()) != 1)
             return "first save failed";
-        document->Store.WriteDeviceData("RLP 1", "edited configuration");
+        document->Store.WriteDeviceData("RLP 1", "edited configuration" + std::string(64 * 1024, '.'));
         document->SetModifiedFlag();
         test::FillFileSystem(disk);
         const auto filler = fs::file_size(disk / "filler");

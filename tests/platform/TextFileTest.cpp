@@ -30,6 +30,24 @@ TEST(TextFile, ConversionBothWays)
     EXPECT_EQ(FromDiskText("a\rb\r\r\nc\r"), "a\rb\r\nc\r");
 }
 
+// Text that ends its lines with CR LF already is what text mode writes of its memory form.
+TEST(TextFile, CrLfLineEndsNeedNoConversion)
+{
+    const struct {
+        std::string text;
+        bool crLf;
+    } cases[] = {
+        {"", true},          {"no end", true},        {"a\r\nb\r\n", true}, {"a\r\r\nb\r", true},
+        {"\r\n\r\n", true}, {"a\nb\r\n", false}, {"a\r\nb\n", false},  {"\n", false},
+        {"a\n\r", false},   {"\r\n\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.text));
+        EXPECT_EQ(EndsLinesWithCrLf(c.text), c.crLf);
+        EXPECT_EQ(ToDiskText(FromDiskText(c.text)) == c.text, c.crLf);
+    }
+}
+
 TEST(TextFile, StdioStreamsConvertOnTheFly)
 {
     test::TestFolder folder;

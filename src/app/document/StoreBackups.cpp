@@ -190,6 +190,8 @@ bool StoreBackups::Commit(const std::string& rootText, std::error_code& error, f
         Remove(staged);
         return false;
     }
+    // From here the store's changes are followed, so the next commit copies only those.
+    store_.MarkCopyEqual(rootText);
     return true;
 }
 
@@ -244,6 +246,12 @@ bool StoreBackups::CommitOrRevertDataStore(const std::string& root, int revert)
         automaticExport_();
         app_.Flags.ExportPending = 0;
     }
+    // A copy brought up to date by what changed needs no closed store: the store's committed
+    // bytes are what it takes. Its edit copies go, as the store's reopening would drop them.
+    if (!revert && store_.UpdateCopy(root)) {
+        store_.DropEditCopies();
+        return true;
+    }
     store_.CloseStore();
     std::error_code error;
     fs::path failed;
@@ -261,7 +269,38 @@ bool StoreBackups::RevertStoreFolder(const std::string& root)
     const fs::path local = LocalPath(root);
     if (!IsFolder(local / kSafetyCopyName))
         return true;
-    return ReplaceFolder(local / kSafetyCopyName, local / kStoreName);
+    // A new document's store is emptied at every new document: its copy is not kept.
+    return (!SameFolder(root, kDefaultRoot) && store_.RevertToCopy(root)) ||
+           ReplaceFolder(local / kSafetyCopyName, local / kStoreName);
+}
+
+void StoreBackups::LeaveSafetyCopy(const std::string& root, bool reopening)
+{
+    const fs::path copy = LocalPath(root) / kSafetyCopyName;
+    if (!IsFolder(copy) || (reopening ? store_.IsCopyEqual(root) : store_.SealCopy(root)) || store_.DiscardCopy(root))
+        return;
+    // Set aside first: a removal cut short must not leave half a copy for the next open to
+    // offer.
+    fs::path aside = copy;
+    aside += ".old";
+    Remove(aside);
+    std::error_code error;
+    fs::rename(copy, aside, error);
+    if (!error)
+        Remove(aside);
+}
+
+bool StoreBackups::SafetyCopyIsWhole(const std::string& root, bool& fresh)
+{
+    fresh = false;
+    if (store_.IsCopyEqual(root))
+        return true;
+    switch (store_.TakeCopySeal(root)) {
+    case CTsxDataStore::CopySeal::Matches: return true;
+    case CTsxDataStore::CopySeal::Stale: fresh = true; return true;
+    case CTsxDataStore::CopySeal::None: break;
+    }
+    return false;
 }
 
 void StoreBackups::BackupOnEvent(int event)

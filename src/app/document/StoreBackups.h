@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "app/document/LocalClock.h"
+#include "store/TsxDataStore.h"
 
 class CVelkApp;
 
@@ -22,12 +23,28 @@ public:
     virtual void CloseStore() = 0;
     // Opens the store "velkdatastore" under the root (created when missing).
     virtual void OpenStore(const std::string& root) = 0;
+
+    // The safety copy kept by what changed (CTsxDataStore's safety copy, for the copy folder
+    // beside the store under root). A store that does not follow its changes answers false
+    // and finds no seal: the safety copy is then made whole every time.
+    virtual bool MarkCopyEqual(const std::string& root) { return false; }
+    virtual bool IsCopyEqual(const std::string& root) { return false; }
+    virtual bool UpdateCopy(const std::string& root) { return false; }
+    virtual bool RevertToCopy(const std::string& root) { return false; }
+    virtual bool SealCopy(const std::string& root) { return false; }
+    virtual CTsxDataStore::CopySeal TakeCopySeal(const std::string& root) { return CTsxDataStore::CopySeal::None; }
+    virtual bool FinishLeftJournals(const std::string& root) { return true; }
+    // Removes the safety copy; false when the store does not do it itself.
+    virtual bool DiscardCopy(const std::string& root) { return false; }
+    // What opening the store again does after a save that kept it open: its edit copies go.
+    virtual void DropEditCopies() {}
 };
 
 // Keeps a document folder's data store safe:
 // - the safety copy "velkdatastore_copy" beside the store holds the state of the last save;
 //   a commit refreshes it from the store, a revert puts it back in the store's place, so
-//   store changes that were not saved are dropped;
+//   store changes that were not saved are dropped; where the store follows its changes both
+//   take only what changed and the copy stays (whole copies and renaming otherwise);
 // - dated backups copy the whole document folder into a folder of its own in the backup
 //   folder, named <folder>_<yyyymmdd>_<hhmmss>__<EVENT>, on demand and on the active events;
 // - a restore brings a backup back into the current document folder;
@@ -67,10 +84,22 @@ public:
     // is missing or cannot be read: <refused>.", where the last save stays, the path and the
     // system's reason) and returns true.
     bool RefuseUnreadableStore(const std::string& root, const char* refused);
-    // The revert alone, for a root whose store is closed: the safety copy takes the store's
-    // place by renaming, so it needs no room on the disk and either happens whole or not at
-    // all (the safety copy then stays). true when done or when there is no safety copy.
+    // The revert alone, for a root whose store is closed: the store takes the safety copy's
+    // bytes where it changed since the copy was made, and the copy stays; when that cannot be
+    // done, the safety copy takes the store's place by renaming, so it needs no room on the
+    // disk and either happens whole or not at all (the safety copy then stays). true when done
+    // or when there is no safety copy.
     bool RevertStoreFolder(const std::string& root);
+    // The end of a document's store after its revert went through (close, new document, open
+    // of another): the store (closed) and its safety copy are sealed as equal, so that the
+    // next open finds the copy whole and need not make it again; reopening the same document
+    // at once, they are kept as they are. A copy not equal to the store (the store changed
+    // after the revert) is removed, as the revert by renaming leaves none.
+    void LeaveSafetyCopy(const std::string& root, bool reopening = false);
+    // Whether the folder's safety copy is one this run keeps or one a close sealed (taken
+    // then): either way it holds the store's bytes and is no leftover of a run that died.
+    // fresh is set when a seal was found stale: the copy is to be made anew.
+    bool SafetyCopyIsWhole(const std::string& root, bool& fresh);
     // A backup of the open store when the event's row is active and the store is not the
     // default one of a new document.
     void BackupOnEvent(int event);

@@ -101,6 +101,55 @@ void CVelkDoc::StoreAdapter::OpenStore(const std::string& root)
     store_.OpenStore(root, CTsxDataStore::kStoreName, kStoreOpenMode);
 }
 
+namespace {
+
+fs::path SafetyCopyOf(const std::string& root)
+{
+    return velk::LocalPath(root) / velk::kSafetyCopyName;
+}
+
+}  // namespace
+
+bool CVelkDoc::StoreAdapter::MarkCopyEqual(const std::string& root)
+{
+    return store_.MarkCopyEqual(root, SafetyCopyOf(root));
+}
+
+bool CVelkDoc::StoreAdapter::IsCopyEqual(const std::string& root)
+{
+    return store_.IsCopyEqual(root, SafetyCopyOf(root));
+}
+
+bool CVelkDoc::StoreAdapter::UpdateCopy(const std::string& root)
+{
+    return store_.UpdateCopy(root, SafetyCopyOf(root));
+}
+
+bool CVelkDoc::StoreAdapter::RevertToCopy(const std::string& root)
+{
+    return store_.RevertToCopy(root, SafetyCopyOf(root));
+}
+
+bool CVelkDoc::StoreAdapter::SealCopy(const std::string& root)
+{
+    return store_.SealCopy(root, SafetyCopyOf(root));
+}
+
+CTsxDataStore::CopySeal CVelkDoc::StoreAdapter::TakeCopySeal(const std::string& root)
+{
+    return store_.TakeCopySeal(root, SafetyCopyOf(root));
+}
+
+bool CVelkDoc::StoreAdapter::DiscardCopy(const std::string& root)
+{
+    return store_.DiscardCopy(SafetyCopyOf(root));
+}
+
+bool CVelkDoc::StoreAdapter::FinishLeftJournals(const std::string& root)
+{
+    return store_.FinishLeftJournals(root, SafetyCopyOf(root));
+}
+
 CVelkDoc::CVelkDoc(CVelkApp& app)
     : app_(app),
       editorContext_{&Store, [&app] { app.Flags.ExportPending = 1; }},
@@ -199,8 +248,7 @@ int CVelkDoc::OnNewDocument()
 
     // What was not saved in the open store is dropped, as on close: the safety copy goes back.
     const std::string root = Store.GetRootDirectory();
-    if (!root.empty())
-        CommitOrRevertDataStore(velk::WithSlash(root), 1);
+    const bool reverted = !root.empty() && CommitOrRevertDataStore(velk::WithSlash(root), 1);
 
     Store.ResetDeviceList();
     DeviceTypes.Reset();
@@ -210,6 +258,8 @@ int CVelkDoc::OnNewDocument()
     // The default store starts empty, with a safety copy of its own.
     Store.CloseStore();
     Store.CloseClient();
+    if (reverted)
+        backups_.LeaveSafetyCopy(velk::WithSlash(root));
     const fs::path files = velk::LocalPath(velk::kDefaultRoot) / velk::kStoreName / velk::kStoreName;
     for (const char* extension : kContainerExtensions) {
         std::error_code ignored;
@@ -310,13 +360,24 @@ int CVelkDoc::OpenStoreWithRecovery(const std::string& path, int openMode)
 
     // Until a store was opened there is nothing to revert, and no store is made outside the
     // document's folder.
+    bool reverted = false;
     if (!root.empty()) {
-        CommitOrRevertDataStore(velk::WithSlash(root), 1);
+        reverted = CommitOrRevertDataStore(velk::WithSlash(root), 1);
         BackupOnEvent(velk::CSettingsValues::kBackupOnClose);
     }
+    // The copy of the new folder is looked at, made or put back with no store open.
+    Store.CloseStore();
+    Store.CloseClient();
+    if (reverted)
+        backups_.LeaveSafetyCopy(velk::WithSlash(root), velk::SameFolder(folder, root));
 
-    const bool leftover = IsFolder(velk::LocalPath(folder) / velk::kSafetyCopyName);
+    // A safety copy is a leftover of a run that died unless this run keeps it (the same
+    // document again) or a close sealed it.
+    bool fresh = !IsFolder(velk::LocalPath(folder) / velk::kSafetyCopyName);
+    const bool leftover = !fresh && !backups_.SafetyCopyIsWhole(folder, fresh);
     if (leftover) {
+        // Each folder whole on its own first: the one may be copied over the other file by file.
+        storeAccess_.FinishLeftJournals(folder);
         if (velk::AskYesNo("Program terminated abruptly. Do you want to revert to your last saved datastore?")) {
             CopyDataStore(folder, {}, velk::StoreBackups::kRevert);
         } else if (BackupDataStore(velk::StoreBackups::kRecoveryBackup, folder, velk::CSettingsValues::kBackupOnOpen)) {
@@ -326,17 +387,10 @@ int CVelkDoc::OpenStoreWithRecovery(const std::string& path, int openMode)
             // The safety copy is the only last save left: it stays until a save replaces it.
             keptUnsavedBesideSafetyCopy_ = true;
         }
-    } else if (root.empty() || !velk::SameFolder(folder, root)) {
+    } else if (fresh) {
         CopyDataStore(folder, {}, velk::StoreBackups::kCommit);
-    } else {
-        // The document comes from the folder of the open store: copy it closed.
-        Store.CloseStore();
-        Store.CloseClient();
-        CopyDataStore(folder, {}, velk::StoreBackups::kCommit);
-        Store.OpenStore(velk::WithSlash(root), CTsxDataStore::kStoreName, kStoreOpenMode);
     }
 
-    Store.CloseStore();
     Store.OpenStore(folder, CTsxDataStore::kStoreName, openMode);
     return leftover ? 1 : 0;
 }
@@ -525,12 +579,16 @@ void CVelkDoc::OnCloseDocument()
 {
     ReleaseStoreLock();
     const std::string root = Store.GetRootDirectory();
+    bool reverted = false;
     if (!root.empty()) {
-        CommitOrRevertDataStore(velk::WithSlash(root), 1);
+        reverted = CommitOrRevertDataStore(velk::WithSlash(root), 1);
         BackupOnEvent(velk::CSettingsValues::kBackupOnClose);
     }
     Store.CloseStore();
     Store.CloseClient();
+    // The copy is left whole for the next open, which then has none to make.
+    if (reverted)
+        backups_.LeaveSafetyCopy(velk::WithSlash(root));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -599,8 +657,8 @@ bool CVelkDoc::CheckFile(std::string_view bytes, size_t& storeSection)
     archive.ReadString(text);
     if (fields.version > 3)
         archive.ReadString(text);
-    CDeviceList devices;
-    return !archive.Failed() && devices.Load(archive);
+    std::vector<CQrtData> devices;
+    return !archive.Failed() && CDeviceList::ReadSection(archive, devices);
 }
 
 void CVelkDoc::ApplyFields(const FileFields& fields)

@@ -31,7 +31,9 @@ class CVelkApp;
 // A new, never saved document keeps its store under the default root "c:\velkdatastore\".
 // Edits go straight into the store's objects; the safety copy holds the state of the last
 // save (or open). A save refreshes it; a close, a new document and an open of another document
-// put it back over the store.
+// put it back over the store. Both cost what changed since (the store follows its changes),
+// and the copy a close leaves is sealed, so that the next open finds it whole instead of
+// copying the store again; a copy found without a seal is one a run that died left behind.
 //
 // The ".vlk" file (little-endian integers, length-prefixed texts): version 6, mount
 // directory, reserved text, data subdirectory (version 6 on), logical-sources object name,
@@ -182,6 +184,15 @@ private:
         std::string GetRootDirectory() override { return store_.GetRootDirectory(); }
         void CloseStore() override;
         void OpenStore(const std::string& root) override;
+        bool MarkCopyEqual(const std::string& root) override;
+        bool IsCopyEqual(const std::string& root) override;
+        bool UpdateCopy(const std::string& root) override;
+        bool RevertToCopy(const std::string& root) override;
+        bool SealCopy(const std::string& root) override;
+        CTsxDataStore::CopySeal TakeCopySeal(const std::string& root) override;
+        bool FinishLeftJournals(const std::string& root) override;
+        bool DiscardCopy(const std::string& root) override;
+        void DropEditCopies() override { store_.DeleteEditCopies(); }
 
     private:
         CTsxDataStore& store_;

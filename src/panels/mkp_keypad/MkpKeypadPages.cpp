@@ -35,21 +35,20 @@ void SetMkpPageRow(CAuxGridTable& table, int row, const std::string& name8, cons
 
 namespace {
 
-// The row headers of a page list, made once for the program's run (every load sets them).
-const std::vector<std::string>& RowHeaders(const MkpPageList& list)
+// The row-header cells of a page list, made once for the program's run (every load sets them).
+const std::vector<CAuxGridTable::Cell>& RowHeaders(const MkpPageList& list)
 {
-    static const std::vector<std::string> sources = [] {
-        std::vector<std::string> headers;
-        for (int row = 1; row <= kMkpPageRows; ++row)
-            headers.push_back(MkpPageRowHeader(kMkpSourcePages, row));
+    const auto make = [](const MkpPageList& pages) {
+        std::vector<CAuxGridTable::Cell> headers;
+        for (int row = 1; row <= kMkpPageRows; ++row) {
+            const bool oddPage = ((row - 1) / pages.pageSize) % 2 == 0;
+            headers.push_back({MkpPageRowHeader(pages, row), oddPage ? kGrey : kDarkGrey, oddPage ? kDarkBlue : kWhite,
+                               false});
+        }
         return headers;
-    }();
-    static const std::vector<std::string> destinations = [] {
-        std::vector<std::string> headers;
-        for (int row = 1; row <= kMkpPageRows; ++row)
-            headers.push_back(MkpPageRowHeader(kMkpDestinationPages, row));
-        return headers;
-    }();
+    };
+    static const std::vector<CAuxGridTable::Cell> sources = make(kMkpSourcePages);
+    static const std::vector<CAuxGridTable::Cell> destinations = make(kMkpDestinationPages);
     return list.grid == kMkpSourcePages.grid ? sources : destinations;
 }
 
@@ -57,22 +56,21 @@ const std::vector<std::string>& RowHeaders(const MkpPageList& list)
 
 void InitMkpPageList(CAuxGridTable& table, const MkpPageList& list)
 {
+    static const CAuxGridTable::Cell blank{" ", kWhite, kBlack, false};
     table.SetRowCount(kMkpPageRows);
     table.SetColCount(2);
     table.SetCell(0, 0, {list.corner, kGrey, kDarkRed, false});
     table.SetColWidthToText(0, list.corner);
     for (int row = 1; row <= kMkpPageRows; ++row) {
-        table.SetCell(row, 1, {" ", kWhite, kBlack, false});
-        table.SetCell(row, 2, {" ", kWhite, kBlack, false});
+        table.SetCell(row, 1, blank);
+        table.SetCell(row, 2, blank);
     }
     table.SetCell(0, 1, {"8 Char\nDevice Name", kGrey, kDarkBlue, false});
     table.SetCell(0, 2, {"4 Char\nDevice Name", kGrey, kDarkBlue, false});
     table.SetColWidthToText(1, kColumnWidthText);
     table.SetColWidthToText(2, kColumnWidthText);
     table.SetRowHeight(0, 2 * kTextHeight);
-    const std::vector<std::string>& headers = RowHeaders(list);
-    for (int row = 1; row <= kMkpPageRows; ++row) {
-        const bool oddPage = ((row - 1) / list.pageSize) % 2 == 0;
-        table.SetCell(row, 0, {headers[row - 1], oddPage ? kGrey : kDarkGrey, oddPage ? kDarkBlue : kWhite, false});
-    }
+    const std::vector<CAuxGridTable::Cell>& headers = RowHeaders(list);
+    for (int row = 1; row <= kMkpPageRows; ++row)
+        table.SetCell(row, 0, headers[row - 1]);
 }

@@ -223,7 +223,7 @@ const CSrcDestDeviceDef* CatalogueNames::Find(std::string_view name) const
     if (trimmed.empty())
         return nullptr;
     // A device with exactly this name comes before one with another filling of it.
-    if (const CSrcDestDeviceDef* exact = devices_.GetDeviceByName(std::string(name)))
+    if (const CSrcDestDeviceDef* exact = devices_.GetDeviceByName(name))
         return exact;
     if (slots_.empty())
         MakeTable();

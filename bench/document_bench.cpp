@@ -1,0 +1,222 @@
+// The document's open, save and close on a large installation: 8000 devices, 200 of them panels
+// with configurations of 147 kB and the others of 7 kB, about 85 MB of store. What the engineer
+// waits for: the document opened after it was closed normally (the program's start with a
+// document, or File Open), Ctrl+S of the document unchanged and after one panel changed, and
+// the close. Every figure stands beside its reference: reading the store's files once, copying
+// the store folder with cp -r and a sync, and writing that panel's configuration into the store.
+//
+// The document lives in a temporary folder (VELK_BENCH_DIR to choose one), removed at the end.
+// No worker thread runs, so nothing is sent on the network.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+
+#include "BenchInstallation.h"
+#include "app/VelkApp.h"
+#include "app/document/VelkDoc.h"
+#include "platform/Format.h"
+#include "store/TsxDataStore.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using bench::Check;
+
+constexpr int kDevices = 8000;
+constexpr int kPanels = 200;
+constexpr size_t kPanelBytes = 147 * 1000;
+constexpr size_t kOtherBytes = 7 * 1000;
+
+std::string DeviceName(int i)
+{
+    return velk::Format("DEV %05d", i);
+}
+
+// A configuration text of about the size, its lines ended by CR LF as panel files are stored;
+// the version makes each one differ from the last.
+std::string Configuration(int device, size_t size, int version)
+{
+    std::string text;
+    text.reserve(size + 64);
+    for (int line = 0; text.size() < size; ++line)
+        text += velk::Format("%05d,%03d,%6d,SRC%05d,DST%05d\r\n", device, version % 1000, line, line * 7 % 2000,
+                             line * 13 % 2000);
+    return text;
+}
+
+class Installation {
+public:
+    Installation()
+    {
+        Check(doc.OnNewDocument() == 1, "new document");
+        {
+            CTsxDataStore::DurableStep step(doc.Store);
+            for (int i = 0; i < kDevices; ++i) {
+                const bool panel = i < kPanels;
+                Check(doc.Store.CreateDevice(DeviceName(i), panel ? "RLP-32" : "MKP-XY") == 1, "device");
+                Check(doc.Store.WriteDeviceData(DeviceName(i), Configuration(i, panel ? kPanelBytes : kOtherBytes, 0)) == 1,
+                      "configuration");
+            }
+            Check(step.End(), "devices stored");
+        }
+        fs::create_directories(folder_.Path() / "studio");
+        path = (folder_.Path() / "studio" / "studio.vlk").string();
+        Check(doc.OnSaveDocument(path) == 1, "first save");
+        // As a document is after it was worked on: opened, and saved in its folder.
+        doc.OnCloseDocument();
+        Check(doc.OnNewDocument() == 1 && doc.OnOpenDocument(path) == 1, "first open");
+        Check(doc.OnSaveDocument(path) == 1, "save in place");
+    }
+    ~Installation() { doc.OnCloseDocument(); }
+
+    fs::path StoreFolder() const { return folder_.Path() / "studio" / CTsxDataStore::kStoreName; }
+    const fs::path& Root() const { return folder_.Path(); }
+
+    // A panel's configuration changed and stored, as its editor stores it.
+    void ChangePanel()
+    {
+        ++version_;
+        const int panel = version_ % kPanels;
+        Check(doc.Store.WriteDeviceData(DeviceName(panel), Configuration(panel, kPanelBytes, version_)) == 1, "panel");
+    }
+
+private:
+    // First, so that the program's folders lie inside it before the application reads them.
+    bench::TempStoreFolder folder_{"document"};
+
+public:
+    CVelkApp app;
+    CVelkDoc doc{app};
+    std::string path;
+
+private:
+    int version_ = 0;
+};
+
+// Made at its first use, under the application, and gone before the application is.
+std::unique_ptr<Installation> installation;
+
+Installation& At()
+{
+    if (!installation)
+        installation = std::make_unique<Installation>();
+    return *installation;
+}
+
+void Document_open(benchmark::State& state)
+{
+    Installation& at = At();
+    for (auto _ : state) {
+        state.PauseTiming();
+        at.doc.OnCloseDocument();
+        Check(at.doc.OnNewDocument() == 1, "new document");
+        state.ResumeTiming();
+        Check(at.doc.OnOpenDocument(at.path) == 1, "open");
+    }
+}
+
+void Document_close(benchmark::State& state)
+{
+    Installation& at = At();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Check(at.doc.OnNewDocument() == 1 && at.doc.OnOpenDocument(at.path) == 1, "open");
+        state.ResumeTiming();
+        at.doc.OnCloseDocument();
+    }
+    Check(at.doc.OnNewDocument() == 1 && at.doc.OnOpenDocument(at.path) == 1, "open");
+}
+
+// Ctrl+S with nothing changed since the last save.
+void Document_saveUnchanged(benchmark::State& state)
+{
+    Installation& at = At();
+    Check(at.doc.OnSaveDocument(at.path) == 1, "save");
+    for (auto _ : state)
+        Check(at.doc.OnSaveDocument(at.path) == 1, "save");
+}
+
+// Ctrl+S after one panel's configuration changed.
+void Document_saveAfterOnePanel(benchmark::State& state)
+{
+    Installation& at = At();
+    for (auto _ : state) {
+        state.PauseTiming();
+        at.ChangePanel();
+        state.ResumeTiming();
+        Check(at.doc.OnSaveDocument(at.path) == 1, "save");
+    }
+}
+
+// The reference of the save after one panel changed: writing that panel's configuration.
+void Floor_writeOnePanel(benchmark::State& state)
+{
+    Installation& at = At();
+    for (auto _ : state)
+        at.ChangePanel();
+    Check(at.doc.OnSaveDocument(at.path) == 1, "save");
+}
+
+// The reference of the open: the store's files read once.
+void Floor_readStoreFiles(benchmark::State& state)
+{
+    Installation& at = At();
+    std::vector<char> buffer(1 << 20);
+    uint64_t bytes = 0;
+    for (auto _ : state) {
+        bytes = 0;
+        for (const auto& entry : fs::directory_iterator(at.StoreFolder())) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            while (in.read(buffer.data(), std::streamsize(buffer.size())) || in.gcount() > 0)
+                bytes += static_cast<uint64_t>(in.gcount());
+        }
+    }
+    state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+}
+
+// The reference the open was measured against before: the store folder copied and synced.
+void Floor_cpAndSync(benchmark::State& state)
+{
+    Installation& at = At();
+    const fs::path target = at.Root() / "cp";
+    for (auto _ : state) {
+        Check(std::system(("cp -r '" + at.StoreFolder().string() + "' '" + target.string() + "' && sync").c_str()) == 0,
+              "cp -r");
+        state.PauseTiming();
+        fs::remove_all(target);
+        state.ResumeTiming();
+    }
+}
+
+}  // namespace
+
+BENCHMARK(Document_open)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(Document_close)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(Document_saveUnchanged)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(Document_saveAfterOnePanel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(Floor_writeOnePanel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(Floor_readStoreFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(Floor_cpAndSync)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+int main(int argc, char** argv)
+{
+    bench::SetBenchName("velk_document_bench");
+    return bench::RunWithApplication(argc, argv, [](const bench::RatioReporter& reporter) {
+        installation.reset();
+        reporter.PrintRatio("open", "Document_open", "Floor_readStoreFiles", "reading the store's files once");
+        reporter.PrintRatio("open", "Document_open", "Floor_cpAndSync", "cp -r of the store folder and a sync");
+        reporter.PrintRatio("close", "Document_close", "Floor_readStoreFiles", "reading the store's files once");
+        reporter.PrintRatio("save of the unchanged document", "Document_saveUnchanged", "Floor_writeOnePanel",
+                            "writing one panel's configuration");
+        reporter.PrintRatio("save after one panel changed", "Document_saveAfterOnePanel", "Floor_writeOnePanel",
+                            "writing that panel's configuration");
+    });
+}

@@ -1,0 +1,497 @@
+#include "store/DSCopyKeeper.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "store/DSChecksum.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kExtensions[3] = {".dir", ".ndx", ".dat"};
+constexpr char kSealMagic[8] = {'V', 'E', 'L', 'K', 'S', 'E', 'A', 'L'};
+constexpr size_t kIdSize = 40;
+constexpr size_t kSealSize = sizeof kSealMagic + 6 * kIdSize + 4;
+// How many times (a millisecond apart) a seal waits for the file system's clock to move on.
+constexpr int kSealTries = 200;
+
+std::string FilePath(const std::string& folder, const std::string& name, int file)
+{
+    return folder + "/" + name + kExtensions[file];
+}
+
+// A file opened to read, without holding it: the container that holds it may be open.
+class ReadOnlyFile {
+public:
+    explicit ReadOnlyFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~ReadOnlyFile()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+    bool IsOpen() const { return fd_ >= 0; }
+    bool Length(uint64_t& length) const
+    {
+        struct stat status {};
+        if (fd_ < 0 || ::fstat(fd_, &status) != 0)
+            return false;
+        length = static_cast<uint64_t>(status.st_size);
+        return true;
+    }
+    bool ReadAll(uint64_t offset, uint8_t* buffer, size_t count) const
+    {
+        while (count > 0) {
+            const ssize_t n = ::pread(fd_, buffer, count, static_cast<off_t>(offset));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            buffer += n;
+            offset += static_cast<uint64_t>(n);
+            count -= static_cast<size_t>(n);
+        }
+        return true;
+    }
+
+private:
+    int fd_;
+};
+
+std::optional<std::string> ReadWhole(const std::string& path)
+{
+    ReadOnlyFile file(path);
+    uint64_t length = 0;
+    if (!file.IsOpen() || !file.Length(length))
+        return std::nullopt;
+    std::string bytes(static_cast<size_t>(length), '\0');
+    if (length > 0 && !file.ReadAll(0, reinterpret_cast<uint8_t*>(bytes.data()), bytes.size()))
+        return std::nullopt;
+    return bytes;
+}
+
+void Put64(uint8_t* p, uint64_t value)
+{
+    for (int i = 0; i < 8; ++i)
+        p[i] = static_cast<uint8_t>(value >> (56 - 8 * i));
+}
+
+uint64_t Get64(const uint8_t* p)
+{
+    uint64_t value = 0;
+    for (int i = 0; i < 8; ++i)
+        value = (value << 8) | p[i];
+    return value;
+}
+
+void PutId(uint8_t* p, const DSCopyKeeper::FileId& id)
+{
+    Put64(p, id.device);
+    Put64(p + 8, id.inode);
+    Put64(p + 16, id.length);
+    Put64(p + 24, static_cast<uint64_t>(id.modified));
+    Put64(p + 32, static_cast<uint64_t>(id.changed));
+}
+
+DSCopyKeeper::FileId GetId(const uint8_t* p)
+{
+    return {Get64(p), Get64(p + 8), Get64(p + 16), static_cast<int64_t>(Get64(p + 24)),
+            static_cast<int64_t>(Get64(p + 32))};
+}
+
+bool SameFile(const DSCopyKeeper::FileId& a, const DSCopyKeeper::FileId& b)
+{
+    return a.device == b.device && a.inode == b.inode;
+}
+
+bool JournalWaits(const std::string& folder, const std::string& name)
+{
+    std::error_code error;
+    return fs::exists(DSJournal::JournalPath(folder, name), error) || error;
+}
+
+// Opens the three files of the container to write them through the journal, finishing a
+// journal left there first.
+bool OpenForCommits(const std::string& folder, const std::string& name, std::array<DSFile, 3>& files, DSJournal& journal)
+{
+    journal.SetPlace(folder, name);
+    if (!journal.Recover())
+        return false;
+    for (int i = 0; i < 3; ++i) {
+        if (!files[static_cast<size_t>(i)].Open(FilePath(folder, name, i), DSFile::Disposition::OpenExisting, false)) {
+            for (DSFile& file : files)
+                file.Close();
+            return false;
+        }
+    }
+    journal.Attach(files[0], files[1], files[2]);
+    return true;
+}
+
+}  // namespace
+
+bool DSCopyKeeper::Identify(const std::string& folder, const std::string& name, Ids& ids)
+{
+    for (int i = 0; i < 3; ++i) {
+        struct stat status {};
+        if (::stat(FilePath(folder, name, i).c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+            return false;
+        FileId& id = ids[static_cast<size_t>(i)];
+        id.device = static_cast<uint64_t>(status.st_dev);
+        id.inode = static_cast<uint64_t>(status.st_ino);
+        id.length = static_cast<uint64_t>(status.st_size);
+        id.modified = int64_t(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+        id.changed = int64_t(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec;
+    }
+    return true;
+}
+
+bool DSCopyKeeper::MarkEqual(const std::string& folder, const std::string& copyFolder, const std::string& name)
+{
+    Release();
+    marked_ = false;
+    log_.Forget();
+    Ids ids;
+    Ids copyIds;
+    if (!Identify(folder, name, ids) || !Identify(copyFolder, name, copyIds))
+        return false;
+    std::array<uint64_t, 3> lengths{};
+    for (size_t i = 0; i < 3; ++i) {
+        if (ids[i].length != copyIds[i].length)
+            return false;
+        lengths[i] = ids[i].length;
+    }
+    folder_ = DSChangeLog::FolderKey(folder);
+    copyFolder_ = DSChangeLog::FolderKey(copyFolder);
+    name_ = name;
+    ids_ = ids;
+    copyIds_ = copyIds;
+    copyLengths_ = lengths;
+    log_.Mark(folder_, lengths);
+    marked_ = true;
+    return true;
+}
+
+bool DSCopyKeeper::StillAsMarked(const std::string& folder, const std::string& copyFolder, const std::string& name) const
+{
+    if (!marked_ || name != name_ || DSChangeLog::FolderKey(folder) != folder_ ||
+        DSChangeLog::FolderKey(copyFolder) != copyFolder_ || !log_.Follows(folder_))
+        return false;
+    Ids ids;
+    Ids copyIds;
+    if (!Identify(folder_, name_, ids) || !Identify(copyFolder_, name_, copyIds))
+        return false;
+    for (size_t i = 0; i < 3; ++i) {
+        if (!SameFile(ids[i], ids_[i]) || ids[i].length != log_.Lengths()[i] || !SameFile(copyIds[i], copyIds_[i]) ||
+            copyIds[i].length != copyLengths_[i])
+            return false;
+    }
+    return true;
+}
+
+bool DSCopyKeeper::IsEqual(const std::string& folder, const std::string& copyFolder, const std::string& name) const
+{
+    return log_.Unchanged() && StillAsMarked(folder, copyFolder, name);
+}
+
+bool DSCopyKeeper::OpenCopy()
+{
+    if (copyOpen_)
+        return true;
+    copyOpen_ = OpenForCommits(copyFolder_, name_, copyFiles_, copyJournal_);
+    return copyOpen_;
+}
+
+void DSCopyKeeper::CloseCopy(bool finish)
+{
+    if (!copyOpen_)
+        return;
+    if (finish) {
+        if (!copyJournal_.Detach()) {
+            // Not known durable: the next update makes a whole copy.
+            marked_ = false;
+            log_.Forget();
+        }
+    } else {
+        copyJournal_.Abandon();
+    }
+    for (DSFile& file : copyFiles_)
+        file.Close();
+    copyOpen_ = false;
+}
+
+void DSCopyKeeper::Release()
+{
+    CloseCopy(true);
+}
+
+bool DSCopyKeeper::TakeRanges(const std::string& source, const std::array<uint64_t, 3>& sourceLengths,
+                              const std::array<DSChangeLog::Ranges, 3>& ranges, const std::string& name,
+                              std::array<DSFile, 3>& targetFiles, DSJournal& targetJournal)
+{
+    std::array<DSFileChanges, 3> changes;
+    std::array<std::vector<uint8_t>, 3> bytes;
+    for (size_t i = 0; i < 3; ++i) {
+        const uint64_t length = sourceLengths[i];
+        uint64_t targetLength = 0;
+        ReadOnlyFile file(FilePath(source, name, static_cast<int>(i)));
+        uint64_t actual = 0;
+        if (!file.Length(actual) || actual != length || !targetFiles[i].GetSize(targetLength))
+            return false;
+        // What the target lacks at its end comes over too.
+        DSChangeLog::Ranges taken = ranges[i];
+        DSChangeLog::AddRange(taken, targetLength, length);
+        size_t total = 0;
+        for (const auto& [begin, end] : taken)
+            total += begin < length ? static_cast<size_t>(std::min(end, length) - begin) : 0;
+        bytes[i].resize(total);
+        uint8_t* at = bytes[i].data();
+        DSFileChanges& change = changes[i];
+        change.file = &targetFiles[i];
+        change.setLength = targetLength != length;
+        change.newLength = length;
+        for (const auto& [begin, end] : taken) {
+            if (begin >= length)
+                break;
+            const auto count = static_cast<size_t>(std::min(end, length) - begin);
+            if (!file.ReadAll(begin, at, count))
+                return false;
+            change.runs.push_back({begin, {{at, count}}});
+            at += count;
+        }
+    }
+    const DSJournal::Result result = targetJournal.Commit(changes);
+    return result == DSJournal::Result::Committed || result == DSJournal::Result::CheckpointFailed;
+}
+
+bool DSCopyKeeper::TakeOtherFiles(const std::string& source, const std::string& target, const std::string& name)
+{
+    const auto ours = [&name](const std::string& file) {
+        for (const char* extension : kExtensions) {
+            if (file == name + extension)
+                return true;
+        }
+        return file == name + ".jnl" || file == SealName(name) || file == SealName(name) + ".new";
+    };
+    std::error_code error;
+    std::vector<std::string> names;
+    for (fs::directory_iterator it(source, error); !error && it != fs::directory_iterator(); it.increment(error)) {
+        const std::string file = it->path().filename().string();
+        if (ours(file))
+            continue;
+        if (!it->is_regular_file(error) || error)
+            return false;
+        names.push_back(file);
+        const std::optional<std::string> bytes = ReadWhole(source + "/" + file);
+        if (!bytes)
+            return false;
+        if (ReadWhole(target + "/" + file) == bytes)
+            continue;
+        // Whole or not at all, as a whole copy would leave it: written aside, then renamed.
+        const std::string staged = target + "/" + file + ".new";
+        DSFile out;
+        const bool written = out.Open(staged, DSFile::Disposition::OpenAlways, false) && out.TruncateAt(0) &&
+                             out.WriteAll(0, bytes->data(), bytes->size());
+        out.Close();
+        if (!written || !DSFile::RenamePath(staged, target + "/" + file))
+            return false;
+    }
+    if (error)
+        return false;
+    for (fs::directory_iterator it(target, error); !error && it != fs::directory_iterator(); it.increment(error)) {
+        const std::string file = it->path().filename().string();
+        if (ours(file) || std::find(names.begin(), names.end(), file) != names.end())
+            continue;
+        if (!it->is_regular_file(error) || error || !DSFile::RemoveFile(target + "/" + file))
+            return false;
+    }
+    return !error;
+}
+
+bool DSCopyKeeper::UpdateCopy(const std::string& folder, const std::string& copyFolder, const std::string& name)
+{
+    if (!OpenCopyIfMarked(folder, copyFolder, name))
+        return false;
+    if (!log_.Unchanged()) {
+        if (!TakeRanges(folder_, log_.Lengths(), log_.Changed(), name_, copyFiles_, copyJournal_)) {
+            // Whatever the copy holds now, a whole copy takes its place.
+            CloseCopy(false);
+            marked_ = false;
+            log_.Forget();
+            return false;
+        }
+        copyLengths_ = log_.Lengths();
+        log_.Mark(folder_, copyLengths_);
+    }
+    return TakeOtherFiles(folder_, copyFolder_, name_);
+}
+
+bool DSCopyKeeper::OpenCopyIfMarked(const std::string& folder, const std::string& copyFolder, const std::string& name)
+{
+    if (!StillAsMarked(folder, copyFolder, name))
+        return false;
+    if (log_.Unchanged())
+        return true;
+    if (!OpenCopy()) {
+        marked_ = false;
+        log_.Forget();
+        return false;
+    }
+    return true;
+}
+
+bool DSCopyKeeper::RevertContainer(const std::string& folder, const std::string& copyFolder, const std::string& name)
+{
+    Release();
+    if (!StillAsMarked(folder, copyFolder, name))
+        return false;
+    if (!log_.Unchanged()) {
+        std::array<DSFile, 3> files;
+        DSJournal journal;
+        const bool reverted = OpenForCommits(folder_, name_, files, journal) &&
+                              TakeRanges(copyFolder_, copyLengths_, log_.Changed(), name_, files, journal);
+        // The container's files durable and its journal gone, or the journal left for the
+        // container's next open.
+        const bool finished = reverted ? journal.Detach() : (journal.Abandon(), false);
+        if (!finished) {
+            marked_ = false;
+            log_.Forget();
+            return false;
+        }
+        log_.Mark(folder_, copyLengths_);
+    }
+    return TakeOtherFiles(copyFolder_, folder_, name_);
+}
+
+bool DSCopyKeeper::Seal(const std::string& folder, const std::string& copyFolder, const std::string& name)
+{
+    Release();
+    if (!IsEqual(folder, copyFolder, name))
+        return false;
+    // The bytes sealed must be on disk before the seal says so (a whole copy is not synced).
+    for (const std::string* place : {&folder_, &copyFolder_}) {
+        for (int i = 0; i < 3; ++i) {
+            DSFile file;
+            if (!file.Open(FilePath(*place, name_, i), DSFile::Disposition::OpenExisting, true) || !file.Sync())
+                return false;
+        }
+    }
+    Ids ids;
+    Ids copyIds;
+    if (!Identify(folder_, name_, ids) || !Identify(copyFolder_, name_, copyIds))
+        return false;
+    uint8_t seal[kSealSize] = {};
+    std::memcpy(seal, kSealMagic, sizeof kSealMagic);
+    for (size_t i = 0; i < 3; ++i) {
+        PutId(seal + sizeof kSealMagic + kIdSize * i, ids[i]);
+        PutId(seal + sizeof kSealMagic + kIdSize * (3 + i), copyIds[i]);
+    }
+    const uint32_t crc = Crc32(seal, kSealSize - 4);
+    for (int i = 0; i < 4; ++i)
+        seal[kSealSize - 4 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+    const std::string path = copyFolder_ + "/" + SealName(name_);
+    const std::string staged = path + ".new";
+    // A write in the same tick of the file system's clock as the files' last change could
+    // leave their change times as sealed: the seal is made only once that clock has moved
+    // past them (it is written until its own change time is later), so that any write after
+    // it shows.
+    int64_t latest = 0;
+    for (size_t i = 0; i < 3; ++i)
+        latest = std::max({latest, ids[i].changed, copyIds[i].changed});
+    DSFile out;
+    bool written = out.Open(staged, DSFile::Disposition::OpenAlways, false);
+    for (int tries = 0; written; ++tries) {
+        written = out.TruncateAt(0) && out.WriteAll(0, seal, sizeof seal);
+        struct stat status {};
+        if (!written || ::stat(staged.c_str(), &status) != 0)
+            written = false;
+        else if (int64_t(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec > latest)
+            break;
+        else if (tries >= kSealTries)
+            written = false;
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    written = written && out.Sync();
+    out.Close();
+    if (!written) {
+        DSFile::RemoveFile(staged);
+        return false;
+    }
+    return DSFile::RenamePath(staged, path) && DSFile::SyncFolder(copyFolder_);
+}
+
+DSCopyKeeper::SealFound DSCopyKeeper::TakeSeal(const std::string& folder, const std::string& copyFolder,
+                                               const std::string& name)
+{
+    const std::string path = copyFolder + "/" + SealName(name);
+    const std::optional<std::string> bytes = ReadWhole(path);
+    if (!bytes)
+        return SealFound::None;
+    // Whatever is found of it goes, durably, before anything may write the two: a seal
+    // outliving this open would vouch for a copy that the open's changes no longer match.
+    if (!DSFile::RemoveFile(path) || !DSFile::SyncFolder(copyFolder))
+        return SealFound::Stale;
+    if (bytes->size() != kSealSize)
+        return SealFound::None;
+    const auto* seal = reinterpret_cast<const uint8_t*>(bytes->data());
+    uint32_t crc = 0;
+    for (int i = 0; i < 4; ++i)
+        crc = (crc << 8) | seal[kSealSize - 4 + i];
+    if (std::memcmp(seal, kSealMagic, sizeof kSealMagic) != 0 || crc != Crc32(seal, kSealSize - 4))
+        return SealFound::None;
+    Ids ids;
+    Ids copyIds;
+    if (JournalWaits(folder, name) || JournalWaits(copyFolder, name) || !Identify(folder, name, ids) ||
+        !Identify(copyFolder, name, copyIds))
+        return SealFound::Stale;
+    for (size_t i = 0; i < 3; ++i) {
+        if (GetId(seal + sizeof kSealMagic + kIdSize * i) != ids[i] ||
+            GetId(seal + sizeof kSealMagic + kIdSize * (3 + i)) != copyIds[i])
+            return SealFound::Stale;
+    }
+    return MarkEqual(folder, copyFolder, name) ? SealFound::Matches : SealFound::Stale;
+}
+
+bool DSCopyKeeper::Discard(const std::string& copyFolder)
+{
+    if (marked_ && DSChangeLog::FolderKey(copyFolder) == copyFolder_) {
+        Release();
+        marked_ = false;
+        log_.Forget();
+    }
+    const std::string aside = DSChangeLog::FolderKey(copyFolder) + ".old";
+    std::error_code error;
+    if (fs::exists(aside, error))
+        fs::remove_all(aside, error);
+    if (!DSFile::RenamePath(copyFolder, aside))
+        return false;
+    // What the copy holds is files; anything else goes as the file system removes it.
+    for (fs::directory_iterator it(aside, error); !error && it != fs::directory_iterator(); it.increment(error)) {
+        if (it->is_regular_file(error))
+            DSFile::RemoveFile(it->path().string());
+        else
+            fs::remove_all(it->path(), error);
+    }
+    return DSFile::RemoveFolder(aside);
+}
+
+bool DSCopyKeeper::FinishJournal(const std::string& folder, const std::string& name)
+{
+    DSJournal journal;
+    journal.SetPlace(folder, name);
+    return journal.Recover();
+}

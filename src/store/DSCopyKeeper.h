@@ -1,0 +1,118 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "store/DSChangeLog.h"
+#include "store/DSFile.h"
+#include "store/DSJournal.h"
+
+// Keeps a copy of a container folder (the container NAME's three files and the folder's other
+// files) equal to the container at a cost that follows what changed, instead of the
+// container's size. The copy lies in a folder of its own under the same container name.
+//
+// Once the two are marked equal (a whole copy was just made, or a seal was taken), the
+// container's manager tells the keeper's change log what every commit changed (DSMgr::
+// DSSetChangeLog). Then:
+//  - UpdateCopy brings the copy to the container's committed bytes over what changed, as one
+//    commit of the copy's own journal (the copy's files stay held for the next update), and
+//    the folder's other files that differ after it;
+//  - RevertContainer brings the container (closed) back to the copy's bytes the same way, as
+//    one commit of the container's journal;
+//  - Seal writes, beside the copy, what the six files were when the two were left equal and
+//    closed; TakeSeal finds them still so at the next open and marks them equal again without
+//    a copy. A seal is believed only when no file was written since: each file's device,
+//    inode, length and change and modification times must be as sealed (the change time
+//    moves with every write and cannot be set back), and no journal is waiting in either
+//    folder.
+// Each step either happens whole or leaves the copy and the container as they were (a commit
+// waiting in a journal is finished by the next open of that folder, or by FinishJournal).
+// Every change goes through DSFile, the store's seam for killed processes and failing disks.
+//
+// Whatever the keeper cannot vouch for (nothing marked, another folder, a file replaced or
+// written behind its back, a step that failed) makes it answer false: the caller then makes a
+// whole copy, and marks it. Not locked: the owner (the data-store front end) keeps its users
+// apart.
+class DSCopyKeeper {
+public:
+    DSCopyKeeper() = default;
+    DSCopyKeeper(const DSCopyKeeper&) = delete;
+    DSCopyKeeper& operator=(const DSCopyKeeper&) = delete;
+    ~DSCopyKeeper() { Release(); }
+
+    // The log the container's manager tells its changes to.
+    DSChangeLog& Log() { return log_; }
+
+    // The container in folder (closed, or its journal empty) and the copy in copyFolder hold
+    // the same bytes now. False when their files cannot be looked at (nothing is marked then).
+    bool MarkEqual(const std::string& folder, const std::string& copyFolder, const std::string& name);
+    // Whether the two are known to hold the same bytes now.
+    bool IsEqual(const std::string& folder, const std::string& copyFolder, const std::string& name) const;
+    // The copy brought up to date; the container may be open (its committed bytes are read).
+    bool UpdateCopy(const std::string& folder, const std::string& copyFolder, const std::string& name);
+    // The container (closed) brought back to the copy.
+    bool RevertContainer(const std::string& folder, const std::string& copyFolder, const std::string& name);
+    // Lets go of the copy's files: made durable, their journal removed. Whatever may move,
+    // replace or read the copy whole comes after this.
+    void Release();
+    // Both closed and equal: the seal written beside the copy, durable. False (nothing
+    // written) when they are not known equal or a step failed.
+    bool Seal(const std::string& folder, const std::string& copyFolder, const std::string& name);
+    enum class SealFound { None, Matches, Stale };
+    // The seal left beside the copy, taken away (durably) whatever it says. Matches: the two
+    // are marked equal. Stale: a file changed since it was written (or the seal could not be
+    // taken away): the copy is to be made anew. None: no seal, or one that cannot be read.
+    SealFound TakeSeal(const std::string& folder, const std::string& copyFolder, const std::string& name);
+
+    // Removes the copy's folder: set aside under another name first, so that a removal cut
+    // short never leaves part of a copy where the copy was. Follows the copy no more.
+    bool Discard(const std::string& copyFolder);
+
+    // Finishes a journal left in the folder by a process that died, so that the container's
+    // files hold every commit on their own. True when there was none or it was finished.
+    static bool FinishJournal(const std::string& folder, const std::string& name);
+    // The name of the seal file in the copy's folder.
+    static std::string SealName(const std::string& name) { return name + ".seal"; }
+
+    // What the system says of a file: where it lies, and its length and times.
+    struct FileId {
+        uint64_t device = 0;
+        uint64_t inode = 0;
+        uint64_t length = 0;
+        int64_t modified = 0;  // nanoseconds
+        int64_t changed = 0;
+        bool operator==(const FileId&) const = default;
+    };
+
+private:
+    using Ids = std::array<FileId, 3>;
+    static bool Identify(const std::string& folder, const std::string& name, Ids& ids);
+    // The container and the copy are the files marked, as long as the log says.
+    bool StillAsMarked(const std::string& folder, const std::string& copyFolder, const std::string& name) const;
+    // StillAsMarked, with the copy's files held when there is something to take into them.
+    bool OpenCopyIfMarked(const std::string& folder, const std::string& copyFolder, const std::string& name);
+    bool OpenCopy();
+    void CloseCopy(bool finish);
+    // Takes source's bytes over the ranges, and its lengths, into the target's files as one
+    // commit of its journal.
+    static bool TakeRanges(const std::string& source, const std::array<uint64_t, 3>& sourceLengths,
+                           const std::array<DSChangeLog::Ranges, 3>& ranges, const std::string& name,
+                           std::array<DSFile, 3>& targetFiles, DSJournal& targetJournal);
+    // The folder's files other than the container's, its journal and the seal, made the same
+    // in the target folder. False when the folder holds a folder of its own.
+    static bool TakeOtherFiles(const std::string& source, const std::string& target, const std::string& name);
+
+    DSChangeLog log_;
+    bool marked_ = false;
+    std::string folder_;      // the container's, as the log knows it
+    std::string copyFolder_;  // the copy's, likewise
+    std::string name_;
+    Ids ids_{};                          // the container's files as marked
+    Ids copyIds_{};                      // the copy's files
+    std::array<uint64_t, 3> copyLengths_{};
+    // The copy's files, held from the first update on.
+    std::array<DSFile, 3> copyFiles_;
+    DSJournal copyJournal_;
+    bool copyOpen_ = false;
+};

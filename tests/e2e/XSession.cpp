@@ -16,6 +16,17 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// In a child process: the program in place of this one, or the child's end.
+[[noreturn]] void Exec(const std::vector<std::string>& argv)
+{
+    std::vector<char*> args;
+    for (const std::string& arg : argv)
+        args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+}
+
 // Starts a program in the background with its output thrown away; -1 when it cannot start.
 pid_t Spawn(const std::vector<std::string>& argv, int keepOpen = -1)
 {
@@ -29,12 +40,7 @@ pid_t Spawn(const std::vector<std::string>& argv, int keepOpen = -1)
     for (int fd = 3; fd < 1024; ++fd)
         if (fd != keepOpen)
             close(fd);
-    std::vector<char*> args;
-    for (const std::string& arg : argv)
-        args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
+    Exec(argv);
 }
 
 void Stop(pid_t& pid)
@@ -124,12 +130,7 @@ std::optional<std::string> Run(const std::vector<std::string>& argv)
         const int null = open("/dev/null", O_RDWR);
         dup2(null, STDERR_FILENO);
         close(out[0]);
-        std::vector<char*> args;
-        for (const std::string& arg : argv)
-            args.push_back(const_cast<char*>(arg.c_str()));
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        _exit(127);
+        Exec(argv);
     }
     close(out[1]);
     std::string text;

@@ -129,4 +129,14 @@ void PromptResetListener::OnTestEnd(const ::testing::TestInfo& info)
                      info.test_suite_name(), info.name(), left);
 }
 
+int RunAllTestsWithScriptedPrompt()
+{
+    ScriptedPrompt prompt;
+    InstallPrompt(&prompt);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new PromptResetListener(prompt));
+    const int result = RUN_ALL_TESTS();
+    InstallPrompt(nullptr);
+    return result;
+}
+
 }  // namespace velk::test

@@ -77,4 +77,8 @@ private:
     ScriptedPrompt& prompt_;
 };
 
+// Runs every test with a scripted prompt installed for the whole program and reset before each
+// test; the result of RUN_ALL_TESTS. The test mains call it once gtest has its arguments.
+int RunAllTestsWithScriptedPrompt();
+
 }  // namespace velk::test

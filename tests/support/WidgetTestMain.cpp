@@ -12,10 +12,5 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    velk::test::ScriptedPrompt prompt;
-    velk::InstallPrompt(&prompt);
-    ::testing::UnitTest::GetInstance()->listeners().Append(new velk::test::PromptResetListener(prompt));
-    const int result = RUN_ALL_TESTS();
-    velk::InstallPrompt(nullptr);
-    return result;
+    return velk::test::RunAllTestsWithScriptedPrompt();
 }

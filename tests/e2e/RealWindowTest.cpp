@@ -526,6 +526,9 @@ TEST_F(RealWindowTest, EveryFamilyIsAddedFilledSavedAndSent)
     while (sentFiles() < std::size(kWalk) && std::chrono::steady_clock::now() < deadline)
         hands::Pause(500ms);
     Shot("all-sent");
+    hands::Click(Screen(map->Tab("Program")));
+    Settle();
+    Shot("program-status");
     for (const WalkPanel& panel : kWalk) {
         const auto file = files.find(panel.name);
         ASSERT_NE(file, files.end()) << panel.name << " was not sent";

@@ -208,9 +208,9 @@ void DestinationsTab_fillListWidget(benchmark::State& state)
 {
     CSrcDestEditor& editor = installation->Editor();
     editor.LoadList(CDeviceListModel::kDestinationList);
-    CDeviceListCtrl list(editor, nullptr);
+    CDeviceListCtrl list(editor.List(), nullptr);
     for (auto _ : state)
-        list.Rebuild();
+        list.Rebuild(editor.AttributeLevelsOfRows());
 }
 BENCHMARK(DestinationsTab_fillListWidget)->Unit(benchmark::kMillisecond);
 

@@ -142,7 +142,7 @@ public:
     const std::string& Path() const { return path_; }
 
     CVelkApp app;
-    CVelkDoc doc{app};
+    CVelkDoc doc{app.DocumentParts()};
     CMainWinTab strip{app};
     std::vector<std::string> names;
 

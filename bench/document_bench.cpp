@@ -94,7 +94,7 @@ private:
 
 public:
     CVelkApp app;
-    CVelkDoc doc{app};
+    CVelkDoc doc{app.DocumentParts()};
     std::string path;
 
 private:

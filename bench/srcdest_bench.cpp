@@ -89,9 +89,9 @@ void BM_FillListWidget(benchmark::State& state)
 {
     CSrcDestEditor& editor = *Shared().editor;
     editor.OpenList(CDeviceListModel::kSourceList, CVelkEditor::kLoadStored);
-    CDeviceListCtrl list(editor, nullptr);
+    CDeviceListCtrl list(editor.List(), nullptr);
     for (auto _ : state)
-        list.Rebuild();
+        list.Rebuild(editor.AttributeLevelsOfRows());
 }
 BENCHMARK(BM_FillListWidget)->Unit(benchmark::kMillisecond);
 

@@ -9,6 +9,8 @@
 
 #include "app/DeviceDrag.h"
 #include "app/RefreshFlags.h"
+#include "app/VelkVersion.h"
+#include "app/document/DocumentParts.h"
 #include "app/document/SettingsValues.h"
 #include "app/printing/ControllerPrintRequest.h"
 #include "app/printing/labels/ButtonLabelTable.h"
@@ -21,9 +23,6 @@ class DevMgrCBMsg;
 class DeviceManager;
 class TSConnectorThread;
 class TSThread;
-
-// The program's version as the About box and the version file show it (with its leading blank).
-inline constexpr const char* kVelkVersionText = " Version 3.5.31";
 
 // The application object. It is a plain object; main() creates the QApplication and one
 // CVelkApp and installs it, so that the rest of the program finds it through
@@ -50,6 +49,9 @@ public:
     // The open document; set by whoever creates it.
     CVelkDoc* GetDocument() const { return Document; }
     void SetDocument(CVelkDoc* document) { Document = document; }
+    // What a document is made with: the settings values, the refresh flags and the transfer
+    // manager.
+    CDocumentParts DocumentParts() { return {Settings, Flags, *TransferManager}; }
 
     // The working view in the main tab strip; nullptr while the strip does not exist.
     CWorkingView* GetWorkingView() const;

@@ -133,7 +133,7 @@ bool CVelkStartup::ClaimSingleInstance()
 
 bool CVelkStartup::ProcessCommandLine(const QStringList& arguments)
 {
-    document_ = std::make_unique<CVelkDoc>(app_);
+    document_ = std::make_unique<CVelkDoc>(app_.DocumentParts());
     app_.SetDocument(document_.get());
     frame_->ListenTo(*document_);
     io_ = std::make_unique<velk::CDocumentIo>(app_, *document_);

@@ -8,6 +8,7 @@
 #include "model/AuxGridTable.h"
 
 class QPainter;
+class QRect;
 class QWidget;
 class CHostedEditor;
 
@@ -48,6 +49,10 @@ public:
     virtual CAuxGridTable* GetAuxGrid(AuxGrid grid, int loadMode) = 0;
     // Repaints what the view shows (the text is not used).
     virtual void RefreshView(const std::string& text = {}) = 0;
+    // Marks an area of the host window, in its coordinates, to be painted again at the next
+    // paint; an empty area marks nothing. An editor whose data changed asks here for the
+    // area that shows the change, and never reaches for the window itself.
+    virtual void InvalidateRect(const QRect& area) = 0;
     // The device drag in progress; kind 0 when none.
     virtual DeviceDrag GetDeviceDrag() const { return {}; }
     // The row of a shown grid under a point taken relative to the grid's top-left corner, as

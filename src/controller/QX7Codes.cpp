@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "controller/QX7Editor.h"
-#include "controller/QX7TextWriter.h"
 
 namespace {
 
@@ -74,13 +73,4 @@ std::string CQX7Editor::LevelTypeToCode(const std::string& name)
 std::string CQX7Editor::LevelTypeFromCode(const std::string& code)
 {
     return FromCode(kLevelTypes, code);
-}
-
-void CQX7Editor::WriteLevelRowToFile(FILE* file, int levelNumber, const std::string& name,
-                                     const std::string& levelType, int signalType, int routerIndex,
-                                     const std::string& followLevels, int discInput)
-{
-    const std::string row = CQX7TextWriter::LevelRow(levelNumber, name, LevelTypeToCode(levelType), signalType,
-                                                     routerIndex, followLevels, discInput);
-    std::fputs((row + '\n').c_str(), file);
 }

@@ -1,5 +1,8 @@
-// The controller model in the data store: the controller's configuration is the data of its
-// device object, the rendered configuration text.
+// The controller model in the data store and as text: the controller's configuration is the
+// data of its device object, the configuration text that the text writer renders and the text
+// reader reads.
+#include <cstdio>
+
 #include "controller/QX7Editor.h"
 #include "controller/QX7TextReader.h"
 #include "controller/QX7TextWriter.h"
@@ -18,6 +21,15 @@ int CQX7Editor::RenderConfigText(CBufferMgr& buffer)
 {
     CQX7TextWriter(*this).Render(buffer);
     return 1;
+}
+
+void CQX7Editor::WriteLevelRowToFile(FILE* file, int levelNumber, const std::string& name,
+                                     const std::string& levelType, int signalType, int routerIndex,
+                                     const std::string& followLevels, int discInput)
+{
+    const std::string row = CQX7TextWriter::LevelRow(levelNumber, name, LevelTypeToCode(levelType), signalType,
+                                                     routerIndex, followLevels, discInput);
+    std::fputs((row + '\n').c_str(), file);
 }
 
 int CQX7Editor::ParseConfigText(CBufferMgr& buffer)

@@ -6,9 +6,8 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QStyle>
-#include <QToolTip>
 
-#include "srcdest/SrcDestEditor.h"
+#include "srcdest/DeviceListModel.h"
 
 namespace {
 
@@ -19,7 +18,7 @@ constexpr int kCellRoom = 12;
 
 }  // namespace
 
-CDeviceListCtrl::CDeviceListCtrl(CSrcDestEditor& editor, QWidget* parent) : CTSListCtrl(parent), editor_(editor)
+CDeviceListCtrl::CDeviceListCtrl(CDeviceListModel& list, QWidget* parent) : CTSListCtrl(parent), list_(list)
 {
     setObjectName("DeviceList");
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -27,21 +26,20 @@ CDeviceListCtrl::CDeviceListCtrl(CSrcDestEditor& editor, QWidget* parent) : CTSL
     setShowGrid(true);
     horizontalHeader()->setSectionsClickable(true);
     connect(this, &CTSListCtrl::CellTextChanged, this, &CDeviceListCtrl::OnCellTextChanged);
-    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &CDeviceListCtrl::OnHeaderClicked);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &CDeviceListCtrl::SortRequested);
     connect(this, &QTableWidget::itemSelectionChanged, this, &CDeviceListCtrl::TakeSelection);
-    connect(this, &QTableWidget::cellDoubleClicked, this, [this] { editor_.OnEditDevice(); });
+    connect(this, &QTableWidget::cellDoubleClicked, this, &CDeviceListCtrl::EditRequested);
 }
 
-void CDeviceListCtrl::Rebuild()
+void CDeviceListCtrl::Rebuild(const std::vector<uint16_t>& attributeLevels)
 {
     rebuilding_ = true;
-    const CDeviceListModel& list = editor_.List();
     const QFontMetrics metrics(font());
     setRowCount(0);
     setColumnCount(0);
     const int rowHeight = metrics.height() + 4;
-    for (int column = 0; column < list.ColumnCount(); ++column) {
-        const QString title = QString::fromStdString(list.ColumnTitle(column));
+    for (int column = 0; column < list_.ColumnCount(); ++column) {
+        const QString title = QString::fromStdString(list_.ColumnTitle(column));
         int width = metrics.horizontalAdvance(title);
         if (column == CDeviceListModel::kRowColumn)
             width = 0;
@@ -50,8 +48,8 @@ void CDeviceListCtrl::Rebuild()
         else if (column >= CDeviceListModel::kFirstLevelColumn)
             width = std::max(width, 36) + 10;
         // A column is never narrower than what it holds ("SALVOSV128" in a level column).
-        for (int row = 0; column != CDeviceListModel::kRowColumn && row < list.RowCount(); ++row)
-            width = std::max(width, metrics.horizontalAdvance(QString::fromStdString(list.Cell(row, column))));
+        for (int row = 0; column != CDeviceListModel::kRowColumn && row < list_.RowCount(); ++row)
+            width = std::max(width, metrics.horizontalAdvance(QString::fromStdString(list_.Cell(row, column))));
         InsertColumn(column, title, column == CDeviceListModel::kRowColumn ? 0 : width + kCellRoom);
         if (column == CDeviceListModel::kIndexColumn)
             SetColumnEditor(column, 2, 0, 4, kIndexChars, rowHeight);
@@ -63,24 +61,22 @@ void CDeviceListCtrl::Rebuild()
             SetColumnEditor(column, 0, 0, -1, "", rowHeight);
     }
     setColumnHidden(CDeviceListModel::kRowColumn, true);
-    setRowCount(list.RowCount());
-    const std::vector<uint16_t> attributes = editor_.AttributeLevelsOfRows();
-    for (int row = 0; row < list.RowCount(); ++row)
-        FillRow(row, attributes[static_cast<size_t>(row)]);
+    setRowCount(list_.RowCount());
+    for (int row = 0; row < list_.RowCount(); ++row)
+        FillRow(row, static_cast<size_t>(row) < attributeLevels.size() ? attributeLevels[static_cast<size_t>(row)] : 0);
     clearSelection();
-    for (int row : list.SelectedRows())
+    for (int row : list_.SelectedRows())
         selectRow(row);
     rebuilding_ = false;
 }
 
 void CDeviceListCtrl::FillRow(int row, uint16_t attributeLevels)
 {
-    const CDeviceListModel& list = editor_.List();
-    for (int column = 0; column < list.ColumnCount(); ++column) {
-        auto* item = new QTableWidgetItem(QString::fromStdString(list.Cell(row, column)));
+    for (int column = 0; column < list_.ColumnCount(); ++column) {
+        auto* item = new QTableWidgetItem(QString::fromStdString(list_.Cell(row, column)));
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        const int level = list.LevelOfColumn(column);
-        if (list.IsMarked(row, column) || (level > 0 && (attributeLevels >> (level - 1) & 1) != 0))
+        const int level = list_.LevelOfColumn(column);
+        if (list_.IsMarked(row, column) || (level > 0 && (attributeLevels >> (level - 1) & 1) != 0))
             item->setBackground(MarkColour());
         setItem(row, column, item);
     }
@@ -98,57 +94,50 @@ void CDeviceListCtrl::OnCellTextChanged(int packed, const QString& previous)
 {
     const int row = packed / 65536;
     const int column = packed & 0xFF;
-    CDeviceListModel& list = editor_.List();
-    if (row < 0 || row >= list.RowCount())
+    if (row < 0 || row >= list_.RowCount())
         return;
-    list.SetCell(row, column, GetItemText(row, column).toStdString());
-    editor_.OnInPlaceEditDone(row, column, previous.toStdString());
-    // The cell shows what the editor made of the text (upper case, aligned, or put back).
-    const QString shown = QString::fromStdString(list.Cell(row, column));
+    list_.SetCell(row, column, GetItemText(row, column).toStdString());
+    emit CellEdited(row, column, previous.toStdString());
+    // The cell shows what the listeners made of the text (upper case, aligned, or put back).
+    const QString shown = QString::fromStdString(list_.Cell(row, column));
     SetItemText(row, column, shown);
     const int wanted = fontMetrics().horizontalAdvance(shown) + kCellRoom;
     if (!isColumnHidden(column) && columnWidth(column) < wanted)
         setColumnWidth(column, wanted);
 }
 
-void CDeviceListCtrl::OnHeaderClicked(int column)
+void CDeviceListCtrl::ShowSortMark(int column, bool descending)
 {
-    CDeviceListModel& list = editor_.List();
-    list.SortByColumn(column);
-    Rebuild();
-    const QIcon mark = style()->standardIcon(list.IsDescending(column) ? QStyle::SP_ArrowUp : QStyle::SP_ArrowDown);
-    SetHeaderBitmap(column, mark);
+    SetHeaderBitmap(column, style()->standardIcon(descending ? QStyle::SP_ArrowUp : QStyle::SP_ArrowDown));
 }
 
 void CDeviceListCtrl::TakeSelection()
 {
     if (rebuilding_)
         return;
-    CDeviceListModel& list = editor_.List();
-    for (int row = 0; row < list.RowCount(); ++row)
-        list.SetSelected(row, false);
+    for (int row = 0; row < list_.RowCount(); ++row)
+        list_.SetSelected(row, false);
     for (const QModelIndex& index : selectionModel()->selectedRows())
-        if (index.row() < list.RowCount())
-            list.SetSelected(index.row(), true);
+        if (index.row() < list_.RowCount())
+            list_.SetSelected(index.row(), true);
 }
 
 void CDeviceListCtrl::keyPressEvent(QKeyEvent* event)
 {
-    const int type = editor_.ListType();
     switch (event->key()) {
     case Qt::Key_Delete:
-        editor_.OnDeleteDevice(type);
+        emit DeleteRequested();
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        editor_.OnEditDevice();
+        emit EditRequested();
         return;
     case Qt::Key_Insert:
-        editor_.OnAddDevice(type);
+        emit AddRequested();
         return;
     case Qt::Key_C:
         if (event->modifiers() & Qt::ControlModifier) {
-            editor_.OnReplicate(type);
+            emit ReplicateRequested();
             return;
         }
         break;
@@ -164,12 +153,6 @@ bool CDeviceListCtrl::viewportEvent(QEvent* event)
         return CTSListCtrl::viewportEvent(event);
     auto* help = static_cast<QHelpEvent*>(event);
     const int row = rowAt(help->pos().y());
-    const CDeviceListModel& list = editor_.List();
-    const devEntry* record =
-        row >= 0 && row < list.RowCount() ? list.RecordOfName(list.Cell(row, CDeviceListModel::kName8Column)) : nullptr;
-    if (record && editor_.ShowsTooltips())
-        QToolTip::showText(help->globalPos(), QString::fromStdString(record->description.substr(0, 80)), this);
-    else
-        QToolTip::hideText();
+    emit ToolTipRequested(row >= 0 && row < list_.RowCount() ? row : -1, help->globalPos());
     return true;
 }

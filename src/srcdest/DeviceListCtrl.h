@@ -1,38 +1,64 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
+
+#include <QPoint>
 
 #include "platform/TSListCtrl.h"
 
-class CSrcDestEditor;
+class CDeviceListModel;
 
 // The source/destination editor's list on screen: a thin view over the editor's
-// CDeviceListModel. Rebuild shows the model; in-place edits, sorting, keys, double clicks and
-// the selection go back to the editor and the model. User-interface thread only.
+// CDeviceListModel. Rebuild shows the model; the selection and the text of an in-place edit go
+// into the model. What the user asks of the list is told through the signals, and the list
+// knows nothing of who listens (the editor connects them when it makes the list).
+// User-interface thread only.
 class CDeviceListCtrl : public CTSListCtrl {
+    Q_OBJECT
+
 public:
     static constexpr int kControlId = 123123;
     // The cell colour of a marked cell or an attribute.
     static QColor MarkColour() { return QColor(200, 200, 200); }
 
-    CDeviceListCtrl(CSrcDestEditor& editor, QWidget* parent);
+    // The model must outlive the list.
+    CDeviceListCtrl(CDeviceListModel& list, QWidget* parent);
 
-    // Columns, their editors and widths, and every row from the model.
-    void Rebuild();
+    // Columns, their editors and widths, and every row from the model; attributeLevels holds
+    // a row's levels that carry an attribute (bit level-1), one entry a row.
+    void Rebuild(const std::vector<uint16_t>& attributeLevels);
     // The width the columns take together.
     int ColumnsWidth() const;
+    // The sort mark in a column's title (every other title loses it).
+    void ShowSortMark(int column, bool descending);
+
+signals:
+    // An in-place edit ended with another text: the model's cell holds it already, previous is
+    // the text before. Once the listeners have run, the cell shows what the model then holds
+    // (the text as the listener put it, or the previous one back).
+    void CellEdited(int row, int column, const std::string& previous);
+    // A click on a column's title.
+    void SortRequested(int column);
+    // The Delete, Insert and Enter keys (Enter and a double click: edit), and Control+C.
+    void DeleteRequested();
+    void AddRequested();
+    void EditRequested();
+    void ReplicateRequested();
+    // The mouse rests over a row (-1: no row there) at a point of the screen.
+    void ToolTipRequested(int row, QPoint globalPos);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool viewportEvent(QEvent* event) override;
 
 private:
-    // The row's cells; attributeLevels as AttributeLevelsOfRows gives it for the row.
+    // The row's cells; attributeLevels is the row's entry of Rebuild's.
     void FillRow(int row, uint16_t attributeLevels);
     void OnCellTextChanged(int packed, const QString& previous);
-    void OnHeaderClicked(int column);
     void TakeSelection();
 
-    CSrcDestEditor& editor_;
+    CDeviceListModel& list_;
     bool rebuilding_ = false;
 };

@@ -31,7 +31,10 @@ CSrcDestEditor::CSrcDestEditor(EditorContext context, SrcDestSettings settings)
 {
 }
 
-CSrcDestEditor::~CSrcDestEditor() = default;
+CSrcDestEditor::~CSrcDestEditor()
+{
+    delete listCtrl_.data();
+}
 
 // ---------------------------------------------------------------------------------------------
 // opening and leaving
@@ -39,8 +42,7 @@ CSrcDestEditor::~CSrcDestEditor() = default;
 void CSrcDestEditor::OpenList(int editorType, int loadMode)
 {
     LoadList(editorType);
-    if (listCtrl_)
-        listCtrl_->Rebuild();
+    RebuildListControl();
     LayoutControls();
 }
 

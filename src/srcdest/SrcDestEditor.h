@@ -61,8 +61,9 @@ struct SrcDestSettings {
 // and attributes.
 //
 // The data face (everything but SetParentView, DrawPanel and HideControls) touches no widget,
-// so tests drive it headless; the screen face shows the list through CDeviceListCtrl and the
-// command buttons in the working view. User-interface thread.
+// so tests drive it headless; the screen face shows the list through CDeviceListCtrl, whose
+// signals it takes (edits, keys, sorting, tooltips), and the command buttons in the working
+// view. User-interface thread.
 class CSrcDestEditor : public CHostedEditor {
 public:
     static constexpr int kMaxDevices = CDeviceListModel::kMaxDevices;
@@ -225,6 +226,12 @@ private:
     void RefreshView();
     void LayoutControls();
     void EnsureControls();
+    // The list widget's requests, connected once when it is made.
+    void ConnectListControl();
+    // The list widget shows the rows anew, with their attribute cells.
+    void RebuildListControl();
+    void SortList(int column);
+    void ShowRowToolTip(int row, QPoint globalPos);
     CVButton* Button(const char* caption) const;
 
     EditorContext context_;
@@ -252,7 +259,8 @@ private:
     bool validateBox_ = false;
 
     CEditorHost* view_ = nullptr;
-    // Children of the working view, which deletes them.
+    // Children of the working view, which deletes them; the list widget goes with the editor
+    // too, as it shows the editor's rows and its signals reach the editor.
     QPointer<CDeviceListCtrl> listCtrl_;
     std::vector<QPointer<CVButton>> buttons_;
 };

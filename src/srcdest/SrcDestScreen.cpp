@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
+#include <QToolTip>
 
 #include "controller/VButton.h"
 #include "srcdest/DeviceListCtrl.h"
@@ -35,10 +36,51 @@ void CSrcDestEditor::EnsureControls()
         for (CVButton* button : CVButton::CreateCommandButtons(host))
             buttons_.emplace_back(button);
     if (!listCtrl_) {
-        listCtrl_ = new CDeviceListCtrl(*this, host);
+        listCtrl_ = new CDeviceListCtrl(list_, host);
         listCtrl_->SetListId(CDeviceListCtrl::kControlId & 0xFF);
-        listCtrl_->Rebuild();
+        ConnectListControl();
+        RebuildListControl();
     }
+}
+
+void CSrcDestEditor::ConnectListControl()
+{
+    CDeviceListCtrl* list = listCtrl_;
+    QObject::connect(list, &CDeviceListCtrl::CellEdited, list, [this](int row, int column, const std::string& previous) {
+        OnInPlaceEditDone(row, column, previous);
+    });
+    QObject::connect(list, &CDeviceListCtrl::SortRequested, list, [this](int column) { SortList(column); });
+    QObject::connect(list, &CDeviceListCtrl::DeleteRequested, list, [this] { OnDeleteDevice(listType_); });
+    QObject::connect(list, &CDeviceListCtrl::AddRequested, list, [this] { OnAddDevice(listType_); });
+    QObject::connect(list, &CDeviceListCtrl::EditRequested, list, [this] { OnEditDevice(); });
+    QObject::connect(list, &CDeviceListCtrl::ReplicateRequested, list, [this] { OnReplicate(listType_); });
+    QObject::connect(list, &CDeviceListCtrl::ToolTipRequested, list,
+                     [this](int row, QPoint globalPos) { ShowRowToolTip(row, globalPos); });
+}
+
+void CSrcDestEditor::RebuildListControl()
+{
+    if (listCtrl_)
+        listCtrl_->Rebuild(AttributeLevelsOfRows());
+}
+
+void CSrcDestEditor::SortList(int column)
+{
+    list_.SortByColumn(column);
+    RebuildListControl();
+    if (listCtrl_)
+        listCtrl_->ShowSortMark(column, list_.IsDescending(column));
+}
+
+void CSrcDestEditor::ShowRowToolTip(int row, QPoint globalPos)
+{
+    const devEntry* record = row >= 0 && row < list_.RowCount()
+                                 ? list_.RecordOfName(list_.Cell(row, CDeviceListModel::kName8Column))
+                                 : nullptr;
+    if (record && ShowsTooltips())
+        QToolTip::showText(globalPos, QString::fromStdString(record->description.substr(0, 80)), listCtrl_);
+    else
+        QToolTip::hideText();
 }
 
 CVButton* CSrcDestEditor::Button(const char* caption) const
@@ -73,8 +115,7 @@ void CSrcDestEditor::SyncValidateBox()
 
 void CSrcDestEditor::RefreshView()
 {
-    if (listCtrl_)
-        listCtrl_->Rebuild();
+    RebuildListControl();
     if (view_)
         view_->RefreshView();
 }

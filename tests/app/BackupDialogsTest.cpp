@@ -62,13 +62,13 @@ TEST(RenameBackupFileDlg, CancelKeepsTheProposedName)
     EXPECT_EQ(test::Prompts().Texts(), std::vector<std::string>{"The backup will be made with this name: proposed"});
 }
 
-TEST(BackupSettingsDlg, ChecksFolderAndRenameFlagGoBackToTheApplication)
+TEST(BackupSettingsDlg, ChecksFolderAndRenameFlagGoBackToTheSettings)
 {
     test::TestFolder folder;
-    CVelkApp app;
-    app.Settings.BackupDirectory = (folder.Path() / "not yet").string();
+    CSettingsValues settings;
+    settings.BackupDirectory = (folder.Path() / "not yet").string();
     CBackupSettingsDlg dialog;
-    dialog.LoadFrom(app);
+    dialog.LoadFrom(settings);
     const fs::path chosen = folder.Path() / "chosen";
     test::Prompts().AnswerFolder(chosen.string());
 
@@ -95,12 +95,12 @@ TEST(BackupSettingsDlg, ChecksFolderAndRenameFlagGoBackToTheApplication)
     EXPECT_EQ(test::Prompts().Records().at(0).caption, "Current backup folder is:");
     EXPECT_EQ(test::Prompts().Records().at(0).text, "");
 
-    dialog.StoreTo(app);
-    EXPECT_EQ(app.Settings.BackupEvents[0].Active, "0");
-    EXPECT_EQ(app.Settings.BackupEvents[3].Active, "1");
-    EXPECT_EQ(app.Settings.BackupEvents[3].Name, "On Close");
-    EXPECT_EQ(app.Settings.BackupDirectory, chosen.string());
-    EXPECT_EQ(app.Settings.AllowBackupRename, 1);
+    dialog.StoreTo(settings);
+    EXPECT_EQ(settings.BackupEvents[0].Active, "0");
+    EXPECT_EQ(settings.BackupEvents[3].Active, "1");
+    EXPECT_EQ(settings.BackupEvents[3].Name, "On Close");
+    EXPECT_EQ(settings.BackupDirectory, chosen.string());
+    EXPECT_EQ(settings.AllowBackupRename, 1);
 }
 
 }  // namespace

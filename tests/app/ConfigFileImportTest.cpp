@@ -54,7 +54,7 @@ protected:
 
     test::TestHome home;
     CVelkApp app;
-    CVelkDoc doc{app};
+    CVelkDoc doc{app.DocumentParts()};
     ConfigFileImport import{doc.Store};
 };
 

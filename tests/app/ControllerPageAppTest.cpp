@@ -53,7 +53,7 @@ protected:
     void SetUp() override
     {
         previous_ = CVelkApp::InstallInstance(&app);
-        doc = std::make_unique<CVelkDoc>(app);
+        doc = std::make_unique<CVelkDoc>(app.DocumentParts());
         ASSERT_EQ(doc->OnNewDocument(), 1);
         app.SetDocument(doc.get());
         strip = std::make_unique<CMainWinTab>(app);
@@ -163,7 +163,7 @@ TEST_F(ControllerPageAppTest, EditsReachTheStoredTextOnOkAndCancelDropsThem)
     const std::string file = (folder / "studio.vlk").string();
     ASSERT_EQ(doc->OnSaveDocument(file), 1);
     doc->OnCloseDocument();
-    auto reopened = std::make_unique<CVelkDoc>(app);
+    auto reopened = std::make_unique<CVelkDoc>(app.DocumentParts());
     ASSERT_EQ(reopened->OnNewDocument(), 1);
     ASSERT_TRUE(reopened->FileOpen(file));
     {

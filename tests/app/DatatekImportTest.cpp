@@ -51,7 +51,7 @@ protected:
 
     test::TestHome home;
     CVelkApp app;
-    CVelkDoc doc{app};
+    CVelkDoc doc{app.DocumentParts()};
     test::FakeControllerStore models;
     DatatekImport datatek{app, doc.Store, test::FakeModels(models)};
 };

@@ -143,7 +143,7 @@ protected:
     // What the recording editor and the panes were asked; it outlives the strip.
     std::vector<std::string> log;
     CVelkApp app;
-    CVelkDoc doc{app};
+    CVelkDoc doc{app.DocumentParts()};
     CMainWinTab strip{app};
     RecordingSendRuns sendRuns;
     FakeDeviceDiscovery discovery;

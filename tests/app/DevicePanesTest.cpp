@@ -143,7 +143,7 @@ protected:
     // What the recording editors were asked; it outlives the strip that holds them.
     std::vector<std::string> log;
     CVelkApp app;
-    CVelkDoc doc{app};
+    CVelkDoc doc{app.DocumentParts()};
     CMainWinTab strip{app};
     CQX7ControllerServices controller{EditorContext{&doc.Store, {}}};
     RecordingSendRuns sendRuns;

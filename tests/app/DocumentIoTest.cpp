@@ -26,7 +26,7 @@ protected:
 
     test::TestHome home;
     CVelkApp app;
-    CVelkDoc doc{app};
+    CVelkDoc doc{app.DocumentParts()};
     test::FakeControllerStore models;
     CDocumentIo io{app, doc};
 };

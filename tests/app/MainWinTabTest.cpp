@@ -182,7 +182,7 @@ TEST_F(MainWinTabTest, RefusedLeaveReturnsToTheShownTab)
 TEST_F(MainWinTabTest, AnEditorIsNotLeftDuringASendRun)
 {
     velk::test::TestHome home;
-    CVelkDoc document(app);
+    CVelkDoc document(app.DocumentParts());
     app.SetDocument(&document);
     strip.Fill(MakeTabList({"A"}));
     Click("A");

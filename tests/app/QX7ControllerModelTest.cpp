@@ -23,7 +23,7 @@ TEST(QX7ControllerModel, KdxDevicesReachTheStoredConfigurationAndTheExport)
 {
     test::TestHome home;
     CVelkApp app;
-    CVelkDoc doc{app};
+    CVelkDoc doc{app.DocumentParts()};
     ASSERT_EQ(doc.OnNewDocument(), 1);
     CDocumentIo io{app, doc};
     ASSERT_EQ(io.Exports().ListPath().empty(), false);

@@ -76,7 +76,7 @@ protected:
 
     test::TestHome home;
     CVelkApp app;
-    CVelkDoc doc{app};
+    CVelkDoc doc{app.DocumentParts()};
     test::FakeControllerStore models;
     SrcDestExport exports{app, doc.Store, test::FakeModels(models)};
 };

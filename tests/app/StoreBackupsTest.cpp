@@ -6,7 +6,8 @@
 
 #include "app/document/RenameBackupFileDlg.h"
 #include "app/document/StoreBackups.h"
-#include "app/VelkApp.h"
+#include "app/RefreshFlags.h"
+#include "app/document/SettingsValues.h"
 #include "platform/TextFile.h"
 #include "support/LocalTime.h"
 #include "support/ScriptedPrompt.h"
@@ -62,16 +63,17 @@ protected:
         Put(documentFolder / "velkdatastore" / "velkdatastore.dat", "edited");
         Put(documentFolder / "velkdatastore_copy" / "velkdatastore.dat", "saved");
         store.root = documentFolder.string() + "/";
-        app.Settings.BackupDirectory = (home.Folder().Path() / "backups").string();
+        settings.BackupDirectory = (home.Folder().Path() / "backups").string();
         backups.SetClock([this] { return now; });
     }
     fs::path Backup(const std::string& name) { return home.Folder().Path() / "backups" / name; }
 
     test::TestHome home;
     fs::path documentFolder;
-    CVelkApp app;
+    CSettingsValues settings;
+    CRefreshFlags flags;
     FakeStore store;
-    StoreBackups backups{app, store};
+    StoreBackups backups{settings, flags, store};
     std::tm now = test::LocalTime(2011, 11, 7, 14, 5, 9);
 };
 
@@ -98,7 +100,7 @@ TEST_F(StoreBackupsTest, BackupNamesCarryTheEventAndTwoDigitParts)
 
 TEST_F(StoreBackupsTest, ActiveEventBacksUpTheFolderWithoutItsSafetyCopy)
 {
-    app.Settings.BackupEvents[CSettingsValues::kBackupOnClose].Active = "1";
+    settings.BackupEvents[CSettingsValues::kBackupOnClose].Active = "1";
     const fs::path target = Backup("Studio1_20111107_140509__CLOSE");
     test::Prompts().AnswerMessage(IDOK);
     backups.BackupOnEvent(CSettingsValues::kBackupOnClose);
@@ -114,7 +116,7 @@ TEST_F(StoreBackupsTest, ActiveEventBacksUpTheFolderWithoutItsSafetyCopy)
 TEST_F(StoreBackupsTest, InactiveEventAndDefaultRootMakeNoBackup)
 {
     backups.BackupOnEvent(CSettingsValues::kBackupOnOpen);  // inactive by default
-    app.Settings.BackupEvents[CSettingsValues::kBackupOnOpen].Active = "1";
+    settings.BackupEvents[CSettingsValues::kBackupOnOpen].Active = "1";
     store.root = "c:\\velkdatastore\\";
     Put(home.DriveRoot() / "c" / "velkdatastore" / "velkdatastore" / "velkdatastore.dat", "new");
     backups.BackupOnEvent(CSettingsValues::kBackupOnOpen);
@@ -199,7 +201,7 @@ TEST_F(StoreBackupsTest, StoreThatCannotBeReadIsNeitherCommittedRevertedNorBacke
 
 TEST_F(StoreBackupsTest, BackupFolderInsideTheDocumentFolderIsNotCopiedIntoItself)
 {
-    app.Settings.BackupDirectory = (documentFolder / "backups").string();
+    settings.BackupDirectory = (documentFolder / "backups").string();
     test::Prompts().AnswerMessage(IDOK);
     backups.BackupDataStore(StoreBackups::kBackupOpenStore, {}, CSettingsValues::kBackupOnMenu);
     const fs::path target = documentFolder / "backups" / "Studio1_20111107_140509__MENU";
@@ -219,7 +221,7 @@ TEST_F(StoreBackupsTest, FailedBackupIsReportedAndTheStoreReopened)
 
 TEST_F(StoreBackupsTest, MenuBackupMayBeRenamed)
 {
-    app.Settings.AllowBackupRename = 1;
+    settings.AllowBackupRename = 1;
     fs::create_directories(Backup("taken"));
     const std::string proposed = "Studio1_20111107_140509__MENU";
 
@@ -253,7 +255,7 @@ TEST_F(StoreBackupsTest, MenuBackupMayBeRenamed)
 
 TEST_F(StoreBackupsTest, CancelledRenameKeepsTheProposedName)
 {
-    app.Settings.AllowBackupRename = 1;
+    settings.AllowBackupRename = 1;
     test::Prompts().AnswerDialog([](ModalDialog& dialog) {
         auto& rename = dynamic_cast<CRenameBackupFileDlg&>(dialog);
         rename.Name = "something else";
@@ -281,10 +283,10 @@ TEST_F(StoreBackupsTest, RevertPutsTheSafetyCopyInTheStoresPlace)
 {
     int exports = 0;
     backups.SetAutomaticExport([&] { ++exports; });
-    app.Flags.ExportPending = 1;
+    flags.ExportPending = 1;
     backups.CommitOrRevertDataStore(store.root, 1);
     EXPECT_EQ(exports, 1);
-    EXPECT_EQ(app.Flags.ExportPending, 0);
+    EXPECT_EQ(flags.ExportPending, 0);
     EXPECT_EQ(Get(documentFolder / "velkdatastore" / "velkdatastore.dat"), "saved");
     EXPECT_FALSE(fs::exists(documentFolder / "velkdatastore_copy"));
     EXPECT_FALSE(fs::exists(documentFolder / "velkdatastore.old"));

@@ -111,7 +111,7 @@ protected:
     TestHome home;
     FakeDeviceDiscovery discovery;
     CVelkApp app;
-    CVelkDoc doc{app};
+    CVelkDoc doc{app.DocumentParts()};
     CMainWinTab strip{app};
 };
 

@@ -23,7 +23,7 @@ inline std::tm NoonOfTheTests()
 
 inline std::unique_ptr<CVelkDoc> MakeTestDocument(CVelkApp& app, const std::string& address = "10.0.0.5")
 {
-    auto made = std::make_unique<CVelkDoc>(app);
+    auto made = std::make_unique<CVelkDoc>(app.DocumentParts());
     made->Lock().SetAddressSource([address] { return address; });
     made->Lock().SetHostNameSource([] { return std::optional<std::string>("studio"); });
     made->Lock().SetClock(&NoonOfTheTests);

@@ -92,7 +92,7 @@ bool WaitForEvent(const fs::path& file, const std::string& event, int count = 1)
 void MakeDocument(const fs::path& path)
 {
     CVelkApp app;
-    CVelkDoc document(app);
+    CVelkDoc document(app.DocumentParts());
     ASSERT_EQ(document.OnNewDocument(), 1);
     fs::create_directories(path.parent_path());
     ASSERT_EQ(document.OnSaveDocument(path.string()), 1);

@@ -380,7 +380,7 @@ TEST_F(WorkingViewTest, StripCommandsActOnTheViewsCodeAndName)
 TEST_F(WorkingViewTest, StoringProgrammingAndListCommandsAreRefusedDuringASendRun)
 {
     velk::test::TestHome home;
-    CVelkDoc document(app);
+    CVelkDoc document(app.DocumentParts());
     app.SetDocument(&document);
     view.SetCurrentDevice(39, "PANEL");
     app.Navigation.CurrentViewName = "MKP-48";
@@ -650,7 +650,7 @@ protected:
     void SetUp() override
     {
         WorkingViewTest::SetUp();
-        document = std::make_unique<CVelkDoc>(app);
+        document = std::make_unique<CVelkDoc>(app.DocumentParts());
         ASSERT_EQ(document->OnNewDocument(), 1);
         app.SetDocument(document.get());
         for (const char* name : {"A", "B"})

@@ -30,6 +30,7 @@ public:
     }
 
     QWidget* HostWidget() override { return this; }
+    void InvalidateRect(const QRect& area) override { update(area); }
     void SetCurrentDevice(int, const std::string&) override {}
     CAuxGridTable* GetAuxGrid(AuxGrid, int) override { return nullptr; }
     void RefreshView(const std::string&) override {}

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <QRect>
 #include <QWidget>
 
 #include "controller/HostedEditor.h"
@@ -14,8 +15,8 @@ namespace velk::test {
 
 // The working view as a panel editor sees it: its two sets of auxiliary grids (the screen's,
 // and the build set that load mode 2 gets), a window when a test gives one, the drag in
-// progress, the grids' row hit test and the editors it holds as a test sets them. The device the editor announces
-// and the strip's messages are recorded; every other command does nothing.
+// progress, the grids' row hit test and the editors it holds as a test sets them. The device the editor announces,
+// the strip's messages and the areas the editor asks to repaint are recorded; every other command does nothing.
 class TestEditorHost : public CEditorHost {
 public:
     TestEditorHost()
@@ -28,6 +29,11 @@ public:
 
     CAuxGridTable& Shown(AuxGrid grid) { return *shown.Get(grid); }
     CAuxGridTable& Build(AuxGrid grid) { return *build.Get(grid); }
+    // Whether the editor asked for exactly this area to be repainted.
+    bool Invalidated(const QRect& area) const
+    {
+        return std::find(invalidated.begin(), invalidated.end(), area) != invalidated.end();
+    }
 
     QWidget* HostWidget() override { return window; }
     CAuxGridTable* GetAuxGrid(AuxGrid grid, int loadMode) override { return (loadMode == 2 ? build : shown).Get(grid); }
@@ -42,6 +48,13 @@ public:
         messages.push_back("device " + std::to_string(typeCode) + " " + deviceName);
     }
     void RefreshView(const std::string& text) override { messages.push_back("refresh"); }
+    // Recorded, and passed on to the window as the working view passes it to its viewport.
+    void InvalidateRect(const QRect& area) override
+    {
+        invalidated.push_back(area);
+        if (window != nullptr)
+            window->update(area);
+    }
     void EditorOk(int code, const std::string& name) override {}
     void OnEditorCancel(int code, const std::string& name) override {}
     void OnQuit(int code, const std::string& name) override {}
@@ -81,6 +94,7 @@ public:
     // The editors the view holds (the others only borrow it).
     std::vector<const CHostedEditor*> held;
     std::vector<std::string> messages;
+    std::vector<QRect> invalidated;
 };
 
 }  // namespace velk::test

@@ -1,6 +1,11 @@
+#include <string>
+#include <vector>
+
 #include <QApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -8,6 +13,7 @@
 #include "controller/VButton.h"
 #include "panels/Artefacts.h"
 #include "srcdest/DeviceListCtrl.h"
+#include "srcdest/DeviceListModel.h"
 #include "srcdest/SrcDestFixture.h"
 #include "support/ScriptedPrompt.h"
 
@@ -21,6 +27,7 @@ public:
     CHostedEditor* editor = nullptr;
 
     QWidget* HostWidget() override { return this; }
+    void InvalidateRect(const QRect& area) override { update(area); }
     void SetCurrentDevice(int, const std::string&) override {}
     CAuxGridTable* GetAuxGrid(AuxGrid, int) override { return nullptr; }
     void RefreshView(const std::string&) override { update(); }
@@ -60,6 +67,69 @@ protected:
             editor->DrawPanel(painter, *this);
     }
 };
+
+// The list widget alone, over a plain model: it tells what is asked of it through its signals
+// and does nothing of it by itself, but for putting an edited text into the model and showing
+// the cell as the listeners left it.
+TEST(DeviceListCtrl, TellsWhatIsAskedAndShowsTheCellAsTheListenerLeftIt)
+{
+    CDeviceListModel model;
+    model.SetListType(CDeviceListModel::kSourceList);
+    model.SetLevelColumns({{1, "VID"}});
+    for (const char* name : {"CAM 2", "CAM 1"}) {
+        CDeviceListModel::RowValues values;
+        values.levels.fill(-1);
+        values.name8 = name;
+        values.name4 = "CAM";
+        model.AddRow(values, false);
+    }
+    CDeviceListCtrl list(model, nullptr);
+    list.resize(400, 200);
+    list.Rebuild({});
+    list.show();
+    std::vector<std::string> told;
+    QObject::connect(&list, &CDeviceListCtrl::DeleteRequested, [&] { told.push_back("delete"); });
+    QObject::connect(&list, &CDeviceListCtrl::AddRequested, [&] { told.push_back("add"); });
+    QObject::connect(&list, &CDeviceListCtrl::EditRequested, [&] { told.push_back("edit"); });
+    QObject::connect(&list, &CDeviceListCtrl::ReplicateRequested, [&] { told.push_back("replicate"); });
+    QObject::connect(&list, &CDeviceListCtrl::SortRequested,
+                     [&](int column) { told.push_back("sort " + std::to_string(column)); });
+    QObject::connect(&list, &CDeviceListCtrl::CellEdited, [&](int row, int column, const std::string& previous) {
+        told.push_back("edited " + std::to_string(row) + " " + std::to_string(column) + " from " + previous + " to " +
+                       model.Cell(row, column));
+        model.SetCell(row, column, "CAM 9");
+    });
+
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* told;
+    } keys[] = {{Qt::Key_Delete, Qt::NoModifier, "delete"}, {Qt::Key_Insert, Qt::NoModifier, "add"},
+                {Qt::Key_Return, Qt::NoModifier, "edit"},   {Qt::Key_Enter, Qt::NoModifier, "edit"},
+                {Qt::Key_C, Qt::ControlModifier, "replicate"}};
+    for (const auto& k : keys) {
+        told.clear();
+        QKeyEvent key(QEvent::KeyPress, k.key, k.modifiers);
+        QApplication::sendEvent(&list, &key);
+        EXPECT_EQ(told, std::vector<std::string>{k.told}) << k.told;
+    }
+    told.clear();
+    emit list.cellDoubleClicked(1, CDeviceListModel::kName8Column);
+    EXPECT_EQ(told, std::vector<std::string>{"edit"});
+
+    told.clear();
+    QHeaderView* titles = list.horizontalHeader();
+    const int name8 = CDeviceListModel::kName8Column;
+    QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
+                      QPoint(titles->sectionViewportPosition(name8) + titles->sectionSize(name8) / 2, 5));
+    EXPECT_EQ(told, std::vector<std::string>{"sort 2"});
+    EXPECT_EQ(model.Cell(0, name8), "CAM 2") << "the list leaves the sorting to its listener";
+
+    told.clear();
+    list.OnEndLabelEdit(1, name8, "cam 7");
+    EXPECT_EQ(told, std::vector<std::string>{"edited 1 2 from CAM 1 to cam 7"});
+    EXPECT_EQ(list.GetItemText(1, name8), "CAM 9");
+}
 
 class SrcDestScreenTest : public velk::test::SrcDestEditorTest {
 protected:
@@ -176,7 +246,7 @@ TEST_F(SrcDestScreenTest, AttributeCellsAreColouredAsTheEditorAnswersForEachCell
     std::array<int32_t, 16> onVideo = DeviceDefinition::Unset();
     onVideo[0] = 1;
     editor->AddDestinationRow(added, DeviceDefinition::Unset(), onVideo);
-    List().Rebuild();
+    List().Rebuild(editor->AttributeLevelsOfRows());
 
     const int vid = editor->List().ColumnOfLevel(1);
     const int aud = editor->List().ColumnOfLevel(4);
@@ -202,6 +272,28 @@ TEST_F(SrcDestScreenTest, AttributeCellsAreColouredAsTheEditorAnswersForEachCell
                 << row << " " << column.name;
         }
     }
+}
+
+// A click on a column's title sorts the editor's rows, and the list shows them in that order;
+// a second click turns the order round.
+TEST_F(SrcDestScreenTest, AClickOnAColumnTitleSortsTheRowsShown)
+{
+    editor->OpenList(7, CVelkEditor::kLoadStored);
+    Paint();
+    QHeaderView* titles = List().horizontalHeader();
+    const int index = CDeviceListModel::kIndexColumn;
+    const QPoint title(titles->sectionViewportPosition(index) + titles->sectionSize(index) / 2, 5);
+    const auto shown = [this] {
+        std::vector<std::string> names;
+        for (int row = 0; row < List().rowCount(); ++row)
+            names.push_back(List().GetItemText(row, CDeviceListModel::kName8Column).toStdString());
+        return names;
+    };
+    QTest::mouseClick(titles->viewport(), Qt::LeftButton, {}, title);
+    EXPECT_EQ(shown(), (std::vector<std::string>{N8("B"), N8("C"), N8("A")}));
+    EXPECT_EQ(editor->List().Cell(0, CDeviceListModel::kName8Column), N8("B"));
+    QTest::mouseClick(titles->viewport(), Qt::LeftButton, {}, title);
+    EXPECT_EQ(shown(), (std::vector<std::string>{N8("A"), N8("C"), N8("B")}));
 }
 
 }  // namespace

@@ -14,23 +14,23 @@
 #include "platform/DialogFit.h"
 #include "platform/Paths.h"
 
-void CBackupSettingsDlg::LoadFrom(const CVelkApp& app)
+void CBackupSettingsDlg::LoadFrom(const velk::CSettingsValues& settings)
 {
     for (size_t i = 0; i < velk::CSettingsValues::kBackupEventCount; ++i) {
-        EventNames[i] = app.Settings.BackupEvents[i].Name;
-        EventActive[i] = app.Settings.BackupEvents[i].Active;
-        Checked[i] = app.Settings.BackupEvents[i].IsActive();
+        EventNames[i] = settings.BackupEvents[i].Name;
+        EventActive[i] = settings.BackupEvents[i].Active;
+        Checked[i] = settings.BackupEvents[i].IsActive();
     }
-    Folder = app.Settings.BackupDirectory;
-    AllowRename = app.Settings.AllowBackupRename == 1;
+    Folder = settings.BackupDirectory;
+    AllowRename = settings.AllowBackupRename == 1;
 }
 
-void CBackupSettingsDlg::StoreTo(CVelkApp& app) const
+void CBackupSettingsDlg::StoreTo(velk::CSettingsValues& settings) const
 {
     for (size_t i = 0; i < velk::CSettingsValues::kBackupEventCount; ++i)
-        app.Settings.BackupEvents[i] = {EventNames[i], EventActive[i]};
-    app.Settings.BackupDirectory = Folder;
-    app.Settings.AllowBackupRename = AllowRename ? 1 : 0;
+        settings.BackupEvents[i] = {EventNames[i], EventActive[i]};
+    settings.BackupDirectory = Folder;
+    settings.AllowBackupRename = AllowRename ? 1 : 0;
 }
 
 bool CBackupSettingsDlg::Browse()

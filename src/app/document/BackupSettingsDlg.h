@@ -3,14 +3,14 @@
 #include <array>
 #include <string>
 
-#include "app/VelkApp.h"
+#include "app/document/SettingsValues.h"
 #include "platform/Prompt.h"
 
 // "Backup Datastore Settings": the backup folder (chosen with "Browse" only), the four backup
 // events with a check each, and whether menu backups may be renamed.
 //
 // The data face holds the values the controls show; the caller copies them in from the
-// application (LoadFrom) and, after OK, back (StoreTo) and saves the settings file. Tests
+// settings values (LoadFrom) and, after OK, back (StoreTo) and saves the settings file. Tests
 // answering the dialog set the fields and call OnOK as the OK button would.
 class CBackupSettingsDlg : public velk::ModalDialog {
 public:
@@ -19,8 +19,8 @@ public:
     int DialogId() const override { return kDialogId; }
     int RunModal() override;
 
-    void LoadFrom(const CVelkApp& app);
-    void StoreTo(CVelkApp& app) const;
+    void LoadFrom(const velk::CSettingsValues& settings);
+    void StoreTo(velk::CSettingsValues& settings) const;
 
     // The "Browse" button: picks a folder in the folder browser. A folder that does not exist
     // yet is created first. true when a folder was chosen (it replaces Folder).

@@ -7,7 +7,7 @@
 #include <QThread>
 #include <QTimer>
 
-#include "app/VelkApp.h"
+#include "app/RefreshFlags.h"
 #include "app/dialogs/LibraryPrompts.h"
 #include "app/document/VelkDoc.h"
 #include "controller/QX7Refresher.h"
@@ -15,8 +15,9 @@
 #include "transfer/DevMgrMsg.h"
 #include "transfer/DeviceManager.h"
 
-CDocTransfer::CDocTransfer(CVelkApp& app, CVelkDoc& document)
-    : app_(app),
+CDocTransfer::CDocTransfer(CRefreshFlags& flags, DeviceManager& transferManager, CVelkDoc& document)
+    : flags_(flags),
+      transferManager_(transferManager),
       document_(document),
       userInterface_(std::make_unique<QObject>()),
       driver_(document.Store, document.Transfer, refreshTable_, runLock_, MakeHooks())
@@ -44,7 +45,7 @@ void CDocTransfer::RegisterEditors()
 {
     // A send run's editors may ask for the automatic export from the scheduler's thread.
     EditorContext context{&document_.Store,
-                          [this] { OnUserInterfaceThread([this] { app_.Flags.ExportPending = 1; }); }};
+                          [this] { OnUserInterfaceThread([this] { flags_.ExportPending = 1; }); }};
     refreshTable_.Register(CModelNames::EditorKind::Controller, std::make_shared<CQX7Refresher>(context));
 }
 
@@ -52,10 +53,10 @@ CTransferDriver::Hooks CDocTransfer::MakeHooks()
 {
     CTransferDriver::Hooks hooks;
     hooks.post = [this](std::unique_ptr<DevMgrMsgXferDevCfg> request) {
-        app_.GetDeviceManager()->Post(std::move(request));
+        transferManager_.Post(std::move(request));
     };
-    hooks.awaitPostedTaken = [this] { app_.GetDeviceManager()->WaitUntilTaken(CTransferDriver::kPostedTakenLimit); };
-    hooks.generalStatus = [this](const std::string& text) { app_.PostGeneralStatus(text); };
+    hooks.awaitPostedTaken = [this] { transferManager_.WaitUntilTaken(CTransferDriver::kPostedTakenLimit); };
+    hooks.generalStatus = [this](const std::string& text) { transferManager_.SendGeneralStatus(text); };
     hooks.runStatus = [this](const std::string& text) {
         OnUserInterfaceThread([this, text] {
             emit document_.SendRunStatus(text);
@@ -66,8 +67,7 @@ CTransferDriver::Hooks CDocTransfer::MakeHooks()
     hooks.runCounted = [this](const CTransferDriver::SendRunCounts& counts) {
         OnUserInterfaceThread([this, counts] { figures_.End(counts); });
     };
-    hooks.resetTemplateLoadCount = [this] { app_.Flags.TemplateLoadDepth = 0; };
-    hooks.setup.localAddresses = [] { return CVelkApp::GetLocalIPAddresses(); };
+    hooks.resetTemplateLoadCount = [this] { flags_.TemplateLoadDepth = 0; };
     hooks.setup.markModified = [this] { OnUserInterfaceThread([this] { document_.SetModifiedFlag(true); }); };
     hooks.setup.saveSettings = [this] { OnUserInterfaceThread([this] { document_.SaveSettings(); }); };
     hooks.setup.prompt = &CLibraryPrompts::Shared();
@@ -87,8 +87,7 @@ void CDocTransfer::SayWhenEnded(const std::string& line)
 
 void CDocTransfer::SayEndedLines()
 {
-    DeviceManager* manager = app_.GetDeviceManager();
-    if (manager && manager->IsRunning() && !manager->IsIdle()) {
+    if (transferManager_.IsRunning() && !transferManager_.IsIdle()) {
         if (!endWatch_->isActive())
             endWatch_->start();
         return;

@@ -12,15 +12,16 @@
 #include "transfer/SendRunLock.h"
 #include "transfer/TransferDriver.h"
 
-class CVelkApp;
 class CVelkDoc;
 class DevMgrCBMsg;
+class DeviceManager;
+struct CRefreshFlags;
 class QObject;
 class QTimer;
 
-// The document's transfer operations bound to the document and the application: the driver
-// works on the document's data store and transfer parameters, posts to the application's
-// transfer manager, writes its status lines to the program-status page, tells a send run's
+// The document's transfer operations bound to the document and the program's transfer manager:
+// the driver works on the document's data store and transfer parameters, posts to the transfer
+// manager, writes its status lines to the program-status page, tells a send run's
 // start and end to the document's listener (CVelkDoc::SendRunStatus) on the user-interface
 // thread (the end once the transfer manager is idle, so that it comes after the last report
 // of the program-status page's rows, and for a send run with its figures counting the devices
@@ -33,7 +34,9 @@ class QTimer;
 // user-interface thread.
 class CDocTransfer : public CDeviceSendRuns {
 public:
-    CDocTransfer(CVelkApp& app, CVelkDoc& document);
+    // The flags take the automatic-export request and the template load count; all three must
+    // outlive this object.
+    CDocTransfer(CRefreshFlags& flags, DeviceManager& transferManager, CVelkDoc& document);
     ~CDocTransfer() override;
     CDocTransfer(const CDocTransfer&) = delete;
     CDocTransfer& operator=(const CDocTransfer&) = delete;
@@ -67,7 +70,8 @@ private:
     // editors add theirs here as they come.
     void RegisterEditors();
 
-    CVelkApp& app_;
+    CRefreshFlags& flags_;
+    DeviceManager& transferManager_;
     CVelkDoc& document_;
     // The receiver of the calls queued to the user-interface thread (it lives there).
     std::unique_ptr<QObject> userInterface_;

@@ -6,7 +6,9 @@
 
 #include "app/document/DocPaths.h"
 #include "app/document/RenameBackupFileDlg.h"
-#include "app/VelkApp.h"
+#include "app/document/SettingsValues.h"
+#include "app/RefreshFlags.h"
+#include "app/VelkVersion.h"
 #include "platform/Format.h"
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
@@ -112,7 +114,10 @@ bool ReplaceFolder(const fs::path& staged, const fs::path& target)
 
 }  // namespace
 
-StoreBackups::StoreBackups(CVelkApp& app, StoreAccess& store) : app_(app), store_(store), clock_(&LocalNow) {}
+StoreBackups::StoreBackups(CSettingsValues& settings, CRefreshFlags& flags, StoreAccess& store)
+    : settings_(settings), flags_(flags), store_(store), clock_(&LocalNow)
+{
+}
 
 // Read back from the end to the nearest "\", "/" or blank; a component cut at a blank keeps
 // one blank in front.
@@ -205,7 +210,7 @@ bool StoreBackups::CopyIntoBackup(const std::string& source, const std::string& 
     // The backup folder may lie inside the document folder: neither it nor the target is
     // copied into the backup. The lock names whoever holds the document folder now; in a
     // backup it would keep every other computer out of it.
-    std::vector<fs::path> exclude = {to, LocalPath(app_.Settings.BackupDirectory), from / kLockFileName};
+    std::vector<fs::path> exclude = {to, LocalPath(settings_.BackupDirectory), from / kLockFileName};
     if (!withSafetyCopy)
         exclude.push_back(from / kSafetyCopyName);
     std::error_code error;
@@ -242,9 +247,9 @@ bool StoreBackups::CommitOrRevertDataStore(const std::string& root, int revert)
     // safety copy nor replaced by it, and is not reopened: that would make an empty one.
     if (RefuseUnreadableStore(root, revert ? "it was not put back to its last save" : "nothing was saved"))
         return false;
-    if (app_.Flags.ExportPending == 1 && automaticExport_) {
+    if (flags_.ExportPending == 1 && automaticExport_) {
         automaticExport_();
-        app_.Flags.ExportPending = 0;
+        flags_.ExportPending = 0;
     }
     // A copy brought up to date by what changed needs no closed store: the store's committed
     // bytes are what it takes. Its edit copies go, as the store's reopening would drop them.
@@ -307,7 +312,7 @@ void StoreBackups::BackupOnEvent(int event)
 {
     if (event < 0 || event >= static_cast<int>(CSettingsValues::kBackupEventCount))
         return;
-    if (!app_.Settings.BackupEvents[event].IsActive())
+    if (!settings_.BackupEvents[event].IsActive())
         return;
     // A new document that was never saved is not backed up.
     if (SameFolder(store_.GetRootDirectory(), kDefaultRoot))
@@ -323,13 +328,13 @@ bool StoreBackups::BackupDataStore(int mode, const std::string& root, int event)
     const std::string suffix = mode == kRecoveryBackup ? kRecoverySuffix : (knownEvent ? kEventSuffixes[event] : "");
     std::string name = BackupName(rootText, now, suffix);
 
-    if (mode == kBackupOpenStore && event == CSettingsValues::kBackupOnMenu && app_.Settings.AllowBackupRename == 1) {
-        CRenameBackupFileDlg dialog(app_.Settings.BackupDirectory, name);
+    if (mode == kBackupOpenStore && event == CSettingsValues::kBackupOnMenu && settings_.AllowBackupRename == 1) {
+        CRenameBackupFileDlg dialog(settings_.BackupDirectory, name);
         if (RunDialog(dialog) == IDOK && CRenameBackupFileDlg::IsSingleFolderName(dialog.Name))
             name = dialog.Name;
     }
 
-    const std::string target = JoinPath(app_.Settings.BackupDirectory, name);
+    const std::string target = JoinPath(settings_.BackupDirectory, name);
     const std::string source = FolderOfPath(rootText);
     if (!IsFolder(LocalPath(source)))
         return false;
@@ -366,7 +371,7 @@ void StoreBackups::RestoreDataStoreFromBackup()
 {
     FileDialogRequest request;
     request.caption = "Restore vlk file from Datastore";
-    request.directory = LocalPath(app_.Settings.BackupDirectory).string();
+    request.directory = LocalPath(settings_.BackupDirectory).string();
     request.filter = "Vlk file(*.vlk);;All files(*.*)";
     request.defaultSuffix = "vlk";
     const auto chosen = AskFileName(request);

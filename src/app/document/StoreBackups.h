@@ -9,9 +9,11 @@
 #include "app/document/LocalClock.h"
 #include "store/TsxDataStore.h"
 
-class CVelkApp;
+struct CRefreshFlags;
 
 namespace velk {
+
+struct CSettingsValues;
 
 // What the safety copy and the backups need of the document's data store.
 class StoreAccess {
@@ -55,8 +57,9 @@ public:
     enum CopyMode { kCommit = 0, kRevert = 1, kBackup = 2, kBackupQuiet = 3 };
     enum BackupMode { kBackupOpenStore = 0, kRecoveryBackup = 1 };
 
-    // app and store must outlive this object.
-    StoreBackups(CVelkApp& app, StoreAccess& store);
+    // The settings give the backup folder and events; the flags' ExportPending asks for the
+    // automatic export. All three must outlive this object.
+    StoreBackups(CSettingsValues& settings, CRefreshFlags& flags, StoreAccess& store);
 
     void SetClock(LocalClock clock) { clock_ = std::move(clock); }
     // The automatic source/destination export, run by the next commit or revert while
@@ -131,7 +134,8 @@ private:
     bool SwapInRestoredFolder(const std::filesystem::path& root, const std::filesystem::path& staging,
                               std::error_code& error);
 
-    CVelkApp& app_;
+    CSettingsValues& settings_;
+    CRefreshFlags& flags_;
     StoreAccess& store_;
     LocalClock clock_;
     std::function<void()> automaticExport_;

@@ -11,9 +11,9 @@
 #include "app/document/DocPaths.h"
 #include "app/dialogs/LibraryPrompts.h"
 #include "app/document/DocTransfer.h"
-#include "app/VelkApp.h"
 #include "model/ConfNameFormatter.h"
 #include "platform/Format.h"
+#include "platform/Network.h"
 #include "platform/ProgramLog.h"
 #include "platform/Prompt.h"
 #include "platform/TextFile.h"
@@ -150,12 +150,12 @@ bool CVelkDoc::StoreAdapter::FinishLeftJournals(const std::string& root)
     return store_.FinishLeftJournals(root, SafetyCopyOf(root));
 }
 
-CVelkDoc::CVelkDoc(CVelkApp& app)
-    : app_(app),
-      editorContext_{&Store, [&app] { app.Flags.ExportPending = 1; }},
-      settings_(app.Settings, Transfer.MountPointIPAddress),
-      backups_(app, storeAccess_),
-      transfers_(std::make_unique<CDocTransfer>(app, *this))
+CVelkDoc::CVelkDoc(CDocumentParts parts)
+    : flags_(parts.flags),
+      editorContext_{&Store, [&flags = parts.flags] { flags.ExportPending = 1; }},
+      settings_(parts.settings, Transfer.MountPointIPAddress),
+      backups_(parts.settings, parts.flags, storeAccess_),
+      transfers_(std::make_unique<CDocTransfer>(parts.flags, parts.transferManager, *this))
 {
     SendRuns = transfers_.get();
     Store.SetPrompt(&CLibraryPrompts::Shared());
@@ -243,7 +243,7 @@ bool CVelkDoc::CloseDocument()
 int CVelkDoc::OnNewDocument()
 {
     ReleaseStoreLock();
-    const auto addresses = CVelkApp::GetLocalIPAddresses();
+    const auto addresses = velk::LocalIPv4Addresses();
     Transfer.MountPointIPAddress = addresses.empty() ? "255.255.255.255" : addresses.front();
 
     // What was not saved in the open store is dropped, as on close: the safety copy goes back.
@@ -274,7 +274,7 @@ int CVelkDoc::OnNewDocument()
     LoadSettings();
     ResetLogicalRouterDefinitions();
     RaiseRefreshFlags();
-    app_.Flags.OpenEnabled = 1;
+    flags_.OpenEnabled = 1;
     pathName_.clear();
     modified_ = false;
     return 1;

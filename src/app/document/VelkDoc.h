@@ -8,6 +8,7 @@
 
 #include <QObject>
 
+#include "app/document/DocumentParts.h"
 #include "app/document/SettingsFile.h"
 #include "app/document/StoreBackups.h"
 #include "app/document/StoreLock.h"
@@ -20,7 +21,6 @@
 
 class CDocTransfer;
 class CDeviceSendRuns;
-class CVelkApp;
 
 // The configuration document: a small ".vlk" file and, beside it, the data-store folder
 // "velkdatastore" with one object per device. The document opens, saves and closes the two
@@ -48,8 +48,8 @@ class CVelkDoc : public QObject {
 public:
     static constexpr int kFileVersion = 6;
 
-    // app must outlive the document.
-    explicit CVelkDoc(CVelkApp& app);
+    // The parts must outlive the document.
+    explicit CVelkDoc(CDocumentParts parts);
     ~CVelkDoc();
     CVelkDoc(const CVelkDoc&) = delete;
     CVelkDoc& operator=(const CVelkDoc&) = delete;
@@ -217,7 +217,7 @@ private:
     void ShowPath(const std::string& path);
     void RaiseRefreshFlags();
 
-    CVelkApp& app_;
+    CRefreshFlags& flags_;
     EditorContext editorContext_;
     velk::StoreLock lock_;
     StoreAdapter storeAccess_{Store};

@@ -553,10 +553,10 @@ void CMainFrame::OnDataStore()
 void CMainFrame::OnBackupSettings()
 {
     CBackupSettingsDlg dialog;
-    dialog.LoadFrom(app_);
+    dialog.LoadFrom(app_.Settings);
     if (velk::RunDialog(dialog) != velk::IDOK)
         return;
-    dialog.StoreTo(app_);
+    dialog.StoreTo(app_.Settings);
     app_.GetDocument()->SaveSettings();
 }
 

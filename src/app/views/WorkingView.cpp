@@ -329,6 +329,11 @@ void CWorkingView::RefreshView(const std::string&)
     viewport()->update();
 }
 
+void CWorkingView::InvalidateRect(const QRect& area)
+{
+    viewport()->update(area);
+}
+
 void CWorkingView::ActivateDocumentView()
 {
     emit app_.Navigation.DocumentViewActivated();

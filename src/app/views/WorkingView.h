@@ -95,6 +95,7 @@ public:
 
     // --- CEditorHost ---
     QWidget* HostWidget() override { return viewport(); }
+    void InvalidateRect(const QRect& area) override;
     void SetCurrentDevice(int typeCode, const std::string& deviceName) override;
     CAuxGridTable* GetAuxGrid(AuxGrid grid, int loadMode) override;
     DeviceDrag GetDeviceDrag() const override;

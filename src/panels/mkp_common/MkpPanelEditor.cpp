@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include <QWidget>
-
 #include "controller/HostedEditor.h"
 #include "model/ConfParse.h"
 #include "model/DeviceDiscovery.h"
@@ -156,8 +154,7 @@ void CMkpPanelEditor::WriteMkpFlashVersionSection(CPanelFileWriter& out, const s
 void CMkpPanelEditor::RepaintArea(const QRect& area) const
 {
     if (CEditorHost* view = GetParentView())
-        if (QWidget* window = view->HostWidget())
-            window->update(area);
+        view->InvalidateRect(area);
 }
 
 std::tm CMkpPanelEditor::LocalTime() const

@@ -83,7 +83,7 @@ protected:
     // after a copy that could not be read or gave nothing, and not after ParseSections alone.
     virtual void AfterRead() {}
 
-    // Repaints an area of the view; nothing without a view window.
+    // Asks the view to repaint an area; nothing without a view.
     void RepaintArea(const QRect& area) const;
     // Today, by the context's clock.
     std::tm LocalTime() const;

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <memory>
 
-#include <QWidget>
-
 #include "controller/HostedEditor.h"
 #include "panels/mkp_small/MkpSmallFormat.h"
 #include "platform/Format.h"
@@ -450,8 +448,6 @@ void CMkpSmallFamily::Repaint(int entry) const
 
 void CMkpSmallFamily::RepaintRect(const QRect& rect) const
 {
-    if (GetParentView() == nullptr || rect.isEmpty())
-        return;
-    if (QWidget* window = GetParentView()->HostWidget())
-        window->update(rect);
+    if (CEditorHost* view = GetParentView())
+        view->InvalidateRect(rect);
 }

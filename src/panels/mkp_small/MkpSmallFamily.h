@@ -270,7 +270,7 @@ private:
     // The key (of the group given) takes a source or a destination, turning into a key of that
     // kind: a source key, a destination key or a key without function; never a caption cell.
     bool TakesEitherKind(int entry, int group) const;
-    // Repaints an entry or a rectangle in the view (nothing without one).
+    // Asks the view to repaint an entry or a rectangle (nothing without a view).
     void Repaint(int entry) const;
     void RepaintRect(const QRect& rect) const;
 

@@ -176,6 +176,27 @@ TEST_F(MkpKeypadFaceTest, MouseOnTheFace)
     EXPECT_EQ(editor->GetStrip()->GetDeviceType(), "MKP - DTA");
 }
 
+// A key whose labels change is asked of the view to be repainted, with every key a drop fills.
+TEST_F(MkpKeypadFaceTest, ChangedKeysAskTheViewToRepaintThem)
+{
+    const auto area = [](const CMkpKeypadEditor& editor, int key) {
+        const ButtonRect r = editor.GetButtons().GetButtonRect(key);
+        return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    };
+    auto editor = OnScreen("PANEL", "MKPDTA");
+    Paint(*editor);
+    view.drag = Drag(kSources, {"VTR    3", "CAM1    "});
+    editor->OnLButtonUp(0, Inside(*editor, 8, false));
+    ASSERT_EQ(Labels(*editor, 9), "CAM1|02| ");
+    EXPECT_TRUE(view.Invalidated(area(*editor, 8)));
+    EXPECT_TRUE(view.Invalidated(area(*editor, 9)));
+    EXPECT_FALSE(view.Invalidated(area(*editor, 10)));
+
+    view.invalidated.clear();
+    editor->OnRButtonDown(0, Inside(*editor, 9, true));
+    EXPECT_EQ(view.invalidated, std::vector<QRect>{area(*editor, 9)});
+}
+
 // An error met while painting goes to the program log each time and to the user once, after
 // the paint, never from inside it.
 TEST_F(MkpKeypadFaceTest, PaintingErrorsAreLoggedAndShownOnceAfterThePaint)

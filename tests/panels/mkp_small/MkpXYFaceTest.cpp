@@ -1,5 +1,7 @@
 // The MKP-XY face: its geometry, a picture of a filled panel, the mouse on the face, and the
 // errors of drawing, which never open a box inside a paint.
+#include <vector>
+
 #include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
@@ -133,6 +135,28 @@ TEST_F(MkpXYFaceTest, TheMouseOnTheFaceUsesTheRectanglesDrawn)
     EXPECT_EQ(editor->GetButtons().GetFunctionGroup(10), 8);
     EXPECT_EQ(editor->GetButtons().GetFunctionNumber(10), 0);
     EXPECT_EQ(editor->GetCurrentButton(), 10);
+}
+
+// What a change shows is asked of the view: the key it landed on, and the default-destination
+// spot wherever the default destination may have moved.
+TEST_F(MkpXYFaceTest, ChangesAskTheViewToRepaintWhatShowsThem)
+{
+    Draw();
+    host.drag = {1, {"CAM    1"}};
+    editor->OnLButtonUp(0, RectOf(*editor, kFirstSourceKey).center());
+    EXPECT_TRUE(host.Invalidated(RectOf(*editor, kFirstSourceKey)));
+
+    host.invalidated.clear();
+    host.drag = {2, {"MON    1"}};
+    editor->OnLButtonUp(0, RectOf(*editor, kFirstDestKey).bottomLeft() + QPoint(3, -3));
+    ASSERT_EQ(editor->GetDefaultDestination(), 3);
+    EXPECT_TRUE(host.Invalidated(RectOf(*editor, kFirstDestKey)));
+    EXPECT_TRUE(host.Invalidated(editor->GetDefaultDestinationSpot()));
+    EXPECT_FALSE(host.Invalidated(RectOf(*editor, kFirstSourceKey))) << "only what changed";
+
+    host.invalidated.clear();
+    editor->OnClearDefaultDestination();
+    EXPECT_EQ(host.invalidated, std::vector<QRect>{editor->GetDefaultDestinationSpot()});
 }
 
 // Errors of drawing go to the program log each time and to the user once, after the paint.

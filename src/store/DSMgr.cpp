@@ -477,17 +477,19 @@ bool DSMgr::MakeWorkingCopy(DSContainer& store, DSObjectHeader& header)
     return !store.IsRecordSound(data) || store.CopyRecord(data, w, false);
 }
 
-bool DSMgr::DSUpdateObj(int32_t handle, int mode, std::string_view ownerName, DSObjectId id, std::string_view bytes)
+bool DSMgr::DSUpdateObj(int32_t handle, int mode, std::string_view ownerName, DSObjectId id, std::string_view bytes,
+                        bool* asGiven)
 {
     std::optional<std::string> missingType;
     bool ok = false;
+    bool stored = false;
     std::vector<std::string> messages;
     {
         std::lock_guard lock(mutex_);
         DSContainer* store = FindStore(handle);
         if (store && !InOtherThreadsGroup(store)) {
             DSContainer::Batch batch(*store);
-            ok = UpdateObj(*store, mode, ownerName, id, bytes, missingType);
+            ok = UpdateObj(*store, mode, ownerName, id, bytes, stored, missingType);
             ok = batch.Finish(ok);
         }
         if (missingType) {
@@ -499,6 +501,8 @@ bool DSMgr::DSUpdateObj(int32_t handle, int mode, std::string_view ownerName, DS
         }
     }
     Show(std::move(messages));
+    if (asGiven)
+        *asGiven = ok && stored;
     return ok;
 }
 
@@ -544,8 +548,9 @@ bool DSMgr::DSEndGroup(int32_t /*handle*/)
 }
 
 bool DSMgr::UpdateObj(DSContainer& store, int mode, std::string_view ownerName, DSObjectId id, std::string_view bytes,
-                      std::optional<std::string>& missingType)
+                      bool& asGiven, std::optional<std::string>& missingType)
 {
+    asGiven = false;
     DSObjectHeader header;
     if (ownerName.empty() || !ReadHeader(store, id.headerIndex, header))
         return false;
@@ -578,9 +583,10 @@ bool DSMgr::UpdateObj(DSContainer& store, int mode, std::string_view ownerName, 
     bool ok = true;
     if (stored != 0) {
         ok = length >= 0 && (length == 0 || representation);
+        const std::string_view kept(reinterpret_cast<const char*>(representation), ok ? static_cast<size_t>(length) : 0);
         if (ok)
-            ok = WriteWhole(store, target, std::string_view(reinterpret_cast<const char*>(representation),
-                                                            static_cast<size_t>(length)));
+            ok = WriteWhole(store, target, kept);
+        asGiven = ok && kept == bytes;
     }
     DSFree(representation);
     return ok;

@@ -110,8 +110,10 @@ public:
     // a working-copy record left without a check-out is removed before a new one is made.
     int DSAcquireObj(int32_t handle, DSObjectId id, std::string_view ownerName);
     // Mode 0: replaces the working copy of an object checked out by the owner with what the
-    // type plug-in makes of the bytes. Other modes fail.
-    bool DSUpdateObj(int32_t handle, int mode, std::string_view ownerName, DSObjectId id, std::string_view bytes);
+    // type plug-in makes of the bytes. Other modes fail. asGiven (when given) tells whether the
+    // working copy now holds exactly the bytes, so that a caller need not read them back.
+    bool DSUpdateObj(int32_t handle, int mode, std::string_view ownerName, DSObjectId id, std::string_view bytes,
+                     bool* asGiven = nullptr);
     // Checks the object in; commit == 1 commits the working copy and the pending links.
     bool DSReleaseObj(int32_t handle, DSObjectId id, std::string_view ownerName, int commit);
 
@@ -182,7 +184,7 @@ private:
     bool WriteWhole(DSContainer& store, int32_t index, std::string_view bytes);
     bool DeleteObj(DSContainer& store, bool force, std::string_view ownerName, DSObjectId id);
     bool UpdateObj(DSContainer& store, int mode, std::string_view ownerName, DSObjectId id, std::string_view bytes,
-                   std::optional<std::string>& missingType);
+                   bool& asGiven, std::optional<std::string>& missingType);
     bool ChangeLink(DSContainer& store, bool add, int mode, std::string_view ownerName, DSObjectHeader& from,
                     DSObjectId to, bool& fromChanged);
     bool LinkOp(int32_t handle, bool add, int mode, std::string_view ownerName, DSObjectId from, DSObjectId to);

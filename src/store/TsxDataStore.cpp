@@ -361,12 +361,34 @@ bool CTsxDataStore::EndDurableStep()
 
 int CTsxDataStore::WriteDeviceData(const std::string& name, std::string_view bytes)
 {
+    return WriteDeviceDataStep(name, bytes, nullptr);
+}
+
+int CTsxDataStore::StoreDeviceData(const std::string& name, std::string& bytes)
+{
+    Lock lock(*this);
+    bool asGiven = false;
+    if (!WriteDeviceDataStep(name, bytes, &asGiven))
+        return 0;
+    if (asGiven)
+        return 1;
+    // The type plug-in kept other bytes than it was given: those are what readers get.
+    std::string kept;
+    bool unreadable = false;
+    if (ReadDeviceData(name, kept, &unreadable) != 1 || unreadable)
+        return 0;
+    bytes = std::move(kept);
+    return 1;
+}
+
+int CTsxDataStore::WriteDeviceDataStep(const std::string& name, std::string_view bytes, bool* asGiven)
+{
     // Acquire, update and release are one durable step: a kill leaves the old configuration
     // or the new one. The calls inside only change memory; whether the bytes are stored is
     // known once the step has reached the disk (or was refused there, e.g. for lack of room).
     Lock lock(*this);
     DurableStep step(*this);
-    const int written = WriteDeviceDataLocked(name, bytes);
+    const int written = WriteDeviceDataLocked(name, bytes, asGiven);
     if (!step.End() && written) {
         Log("Write to data store failed for device %s", name);
         return 0;
@@ -374,7 +396,7 @@ int CTsxDataStore::WriteDeviceData(const std::string& name, std::string_view byt
     return written;
 }
 
-int CTsxDataStore::WriteDeviceDataLocked(const std::string& name, std::string_view bytes)
+int CTsxDataStore::WriteDeviceDataLocked(const std::string& name, std::string_view bytes, bool* asGiven)
 {
     DSObjectInfo info;
     if (!engine_->FindObject(name, info)) {
@@ -388,7 +410,7 @@ int CTsxDataStore::WriteDeviceDataLocked(const std::string& name, std::string_vi
     }
     // A failed update leaves the object checked out with its working copy unchanged; the
     // next write goes on from here.
-    if (!engine_->manager.DSUpdateObj(clientHandle_, 0, clientName_, info.id, bytes)) {
+    if (!engine_->manager.DSUpdateObj(clientHandle_, 0, clientName_, info.id, bytes, asGiven)) {
         Log("Write to data store failed for device %s", name);
         return 0;
     }

@@ -114,6 +114,11 @@ public:
     // of the caller, 1 means the write is part of that step; the step's end tells whether it
     // reached the disk.
     int WriteDeviceData(const std::string& name, std::string_view bytes);
+    // WriteDeviceData, for a caller that goes on with what it stored: on 1, bytes are the
+    // object's data as a read now gives it back (the type plug-in may keep other bytes than
+    // the ones it was given: only then are they read back). 0, the bytes left as given, when
+    // they were not stored, or what the plug-in kept cannot be read back.
+    int StoreDeviceData(const std::string& name, std::string& bytes);
     // Lists the device and creates its object (kind 2, type of the model) or, when an object
     // of that name exists, takes it with the header's model set to the argument. 1 when the
     // device is listed afterwards; 0 when its object could neither be created nor found.
@@ -317,7 +322,10 @@ private:
     // The prompt's answer to the choice; velk::IDCANCEL without a prompt. Never under the lock.
     int Ask(const StoreChoice& choice) const;
     void ReadFailed(const std::string& name) const;
-    int WriteDeviceDataLocked(const std::string& name, std::string_view bytes);
+    // WriteDeviceData's durable step. asGiven (when given): the object's data is now exactly
+    // the bytes.
+    int WriteDeviceDataStep(const std::string& name, std::string_view bytes, bool* asGiven);
+    int WriteDeviceDataLocked(const std::string& name, std::string_view bytes, bool* asGiven);
     void OpenClient();
     void CloseClientLocked();
     int RegisterDeviceLocked(const CQrtData& header);

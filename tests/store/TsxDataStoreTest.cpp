@@ -46,6 +46,40 @@ TEST_F(TsxDataStoreTest, DeviceIsCreatedWrittenAndReadBack)
     EXPECT_FALSE(header->owned) << "committed by the write";
 }
 
+// A caller that goes on with the bytes it stored (a send run writes them to the device's file)
+// holds what a read gives back: the bytes as given through the shipped plug-in, and what a
+// plug-in that keeps other bytes made of them. A refused store leaves them as given.
+TEST_F(TsxDataStoreTest, StoringHandsBackWhatReadersGet)
+{
+    test::TestFolder reversing;
+    std::filesystem::create_directories(reversing / "plugins");
+    std::filesystem::copy_file(PluginFolder() / "rlp32.so", reversing / "plugins" / "rlp32.so");
+    std::filesystem::copy_file(VELK_TEST_REVERSE_PLUGIN, reversing / "plugins" / "mkp64.so");
+    test::ScopedEnv shareDir("VELK_SHARE_DIR", reversing.Path().string());
+    ASSERT_EQ(store.CreateDevice("PLAIN", "RLP-32"), 1);
+    ASSERT_EQ(store.CreateDevice("REV", "MKP-64"), 1);
+
+    const struct {
+        const char* name;
+        const char* given;
+        const char* kept;
+    } cases[] = {
+        {"PLAIN", "[TITLE]\r\nPLAIN\r\n", "[TITLE]\r\nPLAIN\r\n"},
+        {"REV", "abc", "cba/0"},
+        {"REV", "abcd", "dcba/5"},  // the plug-in read the working copy it replaces
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        std::string bytes = c.given;
+        EXPECT_EQ(store.StoreDeviceData(c.name, bytes), 1);
+        EXPECT_EQ(bytes, c.kept);
+        EXPECT_EQ(Read(c.name), c.kept);
+    }
+    std::string refused = "x";
+    EXPECT_EQ(store.StoreDeviceData("NOPE", refused), 0);
+    EXPECT_EQ(refused, "x");
+}
+
 TEST_F(TsxDataStoreTest, NoObjectMeansNoWriteAndNoReadAndTheFailureIsLogged)
 {
     EXPECT_EQ(store.WriteDeviceData("NOPE", "x"), 0);

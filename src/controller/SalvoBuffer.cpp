@@ -1,33 +1,43 @@
 #include "controller/SalvoBuffer.h"
 
-CSalvoBuffer::CSalvoBuffer() : takes_(static_cast<size_t>(kBuffers) * kTakes) {}
+namespace {
+
+const SalvoTake kFreeTake;
+
+size_t TakeIndex(int buffer, int position)
+{
+    return static_cast<size_t>(buffer) * CSalvoBuffer::kTakes + static_cast<size_t>(position);
+}
+
+}  // namespace
 
 void CSalvoBuffer::ClearAll()
 {
-    for (SalvoTake& take : takes_) {
-        take.Source = -1;
-        take.Destination = -1;
-        take.Levels = 0;
-        take.Type.clear();
-    }
+    takes_.clear();
 }
 
 void CSalvoBuffer::ClearBuffer(int buffer)
 {
-    if (buffer < 0 || buffer >= kBuffers)
+    if (buffer < 0 || buffer >= kBuffers || takes_.empty())
         return;
     for (int position = 0; position < kTakes; ++position)
-        *GetTake(buffer, position) = SalvoTake();
+        takes_[TakeIndex(buffer, position)] = SalvoTake();
 }
 
 SalvoTake* CSalvoBuffer::GetTake(int buffer, int position)
 {
-    return IsInStore(buffer, position) ? &takes_[static_cast<size_t>(buffer) * kTakes + position] : nullptr;
+    if (!IsInStore(buffer, position))
+        return nullptr;
+    if (takes_.empty())
+        takes_.resize(static_cast<size_t>(kBuffers) * kTakes);
+    return &takes_[TakeIndex(buffer, position)];
 }
 
 const SalvoTake* CSalvoBuffer::GetTake(int buffer, int position) const
 {
-    return IsInStore(buffer, position) ? &takes_[static_cast<size_t>(buffer) * kTakes + position] : nullptr;
+    if (!IsInStore(buffer, position))
+        return nullptr;
+    return takes_.empty() ? &kFreeTake : &takes_[TakeIndex(buffer, position)];
 }
 
 bool CSalvoBuffer::SetTake(int buffer, int position, const SalvoTake& take)

@@ -17,12 +17,14 @@ struct SalvoTake {
 // The controller's salvo store: 128 salvo buffers (0 to 127) of 128 takes each, all of them
 // existing from construction on. Takes are reached by buffer and position; both are checked,
 // and a position outside the store is refused rather than reaching another buffer's takes.
+// The takes' room is made on the first take reached for a change: every panel editor holds a
+// controller model, and most never read a salvo.
 class CSalvoBuffer {
 public:
     static constexpr int kBuffers = 128;
     static constexpr int kTakes = 128;
 
-    CSalvoBuffer();
+    CSalvoBuffer() = default;
     virtual ~CSalvoBuffer() = default;
 
     // Every take of every buffer empty.
@@ -42,5 +44,5 @@ public:
     }
 
 private:
-    std::vector<SalvoTake> takes_;  // buffer-major
+    std::vector<SalvoTake> takes_;  // buffer-major; empty while every take is free
 };

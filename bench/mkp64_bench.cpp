@@ -263,7 +263,7 @@ void RunOverEveryPanel(benchmark::State& state, PerPanel perPanel)
     CPanelFamilyRegistrar registrar(Config().Context(), Config().store, refreshes, nullptr);
     bench::Check(registrar.RegisterPanelFamily(MkpTemplateFamily()) == 5, "register");
     for (auto _ : state) {
-        CQX7RunModel run(EditorContext{&Config().store, {}});
+        CRunControllerModel run(EditorContext{&Config().store, {}});
         bench::Check(run.Model.LoadFromDataStore(CRlpEditor::kLoadStored, run.Model.FindControllerName()) == 1,
                      "controller");
         for (int p = 0; p < kPanels; ++p) {
@@ -279,7 +279,7 @@ void RunOverEveryPanel(benchmark::State& state, PerPanel perPanel)
 // once, then each panel's device form built on a fresh editor (its template loaded with it).
 void Mkp64_SendRunBuilds200Panels(benchmark::State& state)
 {
-    RunOverEveryPanel(state, [](auto& refresher, int p, CQX7RunModel& run) {
+    RunOverEveryPanel(state, [](auto& refresher, int p, CRunControllerModel& run) {
         bench::Check(
             refresher.BuildConfigFile(Configuration::ModelOf(p), Configuration::PanelName(p), {}, &run).has_value(),
             "build");
@@ -291,7 +291,7 @@ BENCHMARK(Mkp64_SendRunBuilds200Panels)->Unit(benchmark::kMillisecond);
 // rendered and stored again.
 void Mkp64_Refresh200PanelsAndStore(benchmark::State& state)
 {
-    RunOverEveryPanel(state, [](auto& refresher, int p, CQX7RunModel& run) {
+    RunOverEveryPanel(state, [](auto& refresher, int p, CRunControllerModel& run) {
         CDeviceRefresher::Call call;
         call.model = Configuration::ModelOf(p);
         call.deviceName = Configuration::PanelName(p);

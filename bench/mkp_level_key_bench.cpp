@@ -148,7 +148,7 @@ void BM_SendRunRefreshes200LevelKeyPanels(benchmark::State& state)
     CPanelFamilyRegistrar registrar(Config().Context(), Config().store, refreshes, nullptr);
     Check(registrar.RegisterPanelFamily(MkpLevelKeyFamily()) == 4, "register");
     for (auto _ : state) {
-        CQX7RunModel run(EditorContext{&Config().store, {}});
+        CRunControllerModel run(EditorContext{&Config().store, {}});
         Check(run.Model.LoadFromDataStore(CRlpEditor::kLoadStored, run.Model.FindControllerName()) == 1, "controller");
         for (int p = 0; p < kPanels; ++p) {
             const auto entry = refreshes.Find(kModels[p % 4]);

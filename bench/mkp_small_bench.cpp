@@ -246,7 +246,7 @@ void BM_SendRunRefreshes200MkpXYPanels(benchmark::State& state)
     const auto entry = refreshes.Find("MKP-XY");
     Check(entry.has_value(), "refresher");
     for (auto _ : state) {
-        CQX7RunModel run(EditorContext{&Config().store, {}});
+        CRunControllerModel run(EditorContext{&Config().store, {}});
         Check(run.Model.LoadFromDataStore(CRlpEditor::kLoadStored, "QX7") == 1, "controller");
         for (int p = 0; p < kPanels; ++p) {
             RefreshInSendRun(*entry, "MKP-XY", Configuration::PanelName(p), run);

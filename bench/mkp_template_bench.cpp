@@ -187,7 +187,7 @@ void BM_SendRunBuilds200InheritingMkp48Panels(benchmark::State& state)
     CPanelFamilyRegistrar registrar(Config().Context(), Config().store, refreshes, nullptr);
     Check(registrar.RegisterPanelFamily(MkpTemplateFamily()) == 5, "register");
     for (auto _ : state) {
-        CQX7RunModel run(EditorContext{&Config().store, {}});
+        CRunControllerModel run(EditorContext{&Config().store, {}});
         Check(run.Model.LoadFromDataStore(CRlpEditor::kLoadStored, run.Model.FindControllerName()) == 1, "controller");
         const auto entry = refreshes.Find(kModel);
         Check(entry.has_value() && entry->row->refreshLoadMode == CModelNames::kNoRefresh, "refresher");
@@ -196,7 +196,7 @@ void BM_SendRunBuilds200InheritingMkp48Panels(benchmark::State& state)
                   "build");
     }
     // The same builds on editors of the bench's own: how many template loads each made.
-    CQX7RunModel run(EditorContext{&Config().store, {}});
+    CRunControllerModel run(EditorContext{&Config().store, {}});
     Check(run.Model.LoadFromDataStore(CRlpEditor::kLoadStored, run.Model.FindControllerName()) == 1, "controller");
     int loads = 0;
     for (int p = 0; p < kPanels; ++p) {

@@ -162,7 +162,7 @@ void BM_SendRunRefreshes200RlpPanels(benchmark::State& state)
     const auto entry = refreshes.Find("RLP-SD16");
     Check(entry.has_value(), "refresher");
     for (auto _ : state) {
-        CQX7RunModel run(EditorContext{&Config().store, {}});
+        CRunControllerModel run(EditorContext{&Config().store, {}});
         Check(run.Model.LoadFromDataStore(CRlpEditor::kLoadStored, run.Model.FindControllerName()) == 1, "controller");
         for (int p = 0; p < kPanels; ++p) {
             RefreshInSendRun(*entry, "RLP-SD16", Configuration::PanelName(p, full), run);

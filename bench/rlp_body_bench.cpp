@@ -134,7 +134,7 @@ void BM_SendRunRefreshes200Panels(benchmark::State& state)
     const auto entry = refreshes.Find(kModels[model]);
     Check(entry.has_value(), "refresher");
     for (auto _ : state) {
-        CQX7RunModel run(EditorContext{&Config().store, {}});
+        CRunControllerModel run(EditorContext{&Config().store, {}});
         Check(run.Model.LoadFromDataStore(CRlpEditor::kLoadStored, run.Model.FindControllerName()) == 1, "controller");
         for (int p = 0; p < kPanels; ++p) {
             RefreshInSendRun(*entry, kModels[model], Configuration::PanelName(model, p), run);

@@ -179,7 +179,7 @@ void BM_SendRunRefreshes200VdpPanels(benchmark::State& state)
     const auto entry = refreshes.Find(kModel);
     Check(entry.has_value(), "refresher");
     for (auto _ : state) {
-        CQX7RunModel run(EditorContext{&Config().store, {}});
+        CRunControllerModel run(EditorContext{&Config().store, {}});
         Check(run.Model.LoadFromDataStore(CRlpEditor::kLoadStored, run.Model.FindControllerName()) == 1, "controller");
         for (int p = 0; p < kPanels; ++p) {
             RefreshInSendRun(*entry, kModel, PanelName(p), run);

@@ -15,9 +15,9 @@ std::optional<std::string> CQX7Refresher::Refresh(const Call& call)
     return stored;
 }
 
-std::unique_ptr<CRunControllerModel> CQX7Refresher::LoadRunController(const std::string& controllerName)
+std::shared_ptr<CRunControllerModel> CQX7Refresher::LoadRunController(const std::string& controllerName)
 {
-    auto run = std::make_unique<CQX7RunModel>(context_);
+    auto run = std::make_shared<CRunControllerModel>(context_);
     if (run->Model.LoadFromDataStore(CVelkEditor::kLoadStored, controllerName) != 1)
         return nullptr;
     run->Model.MoveRouterDiscInputToLevels();

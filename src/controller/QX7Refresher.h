@@ -7,10 +7,11 @@
 #include "controller/QX7Editor.h"
 #include "transfer/RefreshTable.h"
 
-// A send run's controller model: loaded once, copied by the run's MKP editors.
-class CQX7RunModel : public CRunControllerModel {
+// A send run's controller model (declared by the refresh table): loaded once, read in place by
+// the run's panel editors.
+class CRunControllerModel {
 public:
-    explicit CQX7RunModel(EditorContext context) : Model(std::move(context)) {}
+    explicit CRunControllerModel(EditorContext context) : Model(std::move(context)) {}
     CQX7Editor Model;
 };
 
@@ -25,7 +26,7 @@ public:
     // the model back rendered. The bytes now stored; none when it could not be loaded or stored.
     std::optional<std::string> Refresh(const Call& call) override;
     // The controller loaded (0xBEEF) with the upgrade offered; null when it cannot be loaded.
-    std::unique_ptr<CRunControllerModel> LoadRunController(const std::string& controllerName) override;
+    std::shared_ptr<CRunControllerModel> LoadRunController(const std::string& controllerName) override;
 
 private:
     EditorContext context_;

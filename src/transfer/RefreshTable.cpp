@@ -6,7 +6,7 @@ std::optional<std::string> CDeviceRefresher::BuildConfigFile(const std::string&,
     return std::nullopt;
 }
 
-std::unique_ptr<CRunControllerModel> CDeviceRefresher::LoadRunController(const std::string&)
+std::shared_ptr<CRunControllerModel> CDeviceRefresher::LoadRunController(const std::string&)
 {
     return nullptr;
 }

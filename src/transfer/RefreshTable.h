@@ -8,13 +8,12 @@
 
 #include "model/ModelNames.h"
 
-// A send run's controller model: loaded once from the stored controller and handed to every
-// MKP editor of the run, so that each does not load the controller itself. Only the
-// controller's refresher knows what it holds.
-class CRunControllerModel {
-public:
-    virtual ~CRunControllerModel() = default;
-};
+// A send run's controller model: loaded once from the stored controller by the controller's
+// refresher and read in place by every panel editor of the run, so that each does not load the
+// controller itself. It is defined where it is loaded (controller/QX7Refresher.h); the transfer
+// layer only hands it from that refresher to the panels' refreshers and lets it go at the
+// run's end, so it never needs to know what it holds, and nobody needs to cast it.
+class CRunControllerModel;
 
 // What the transfer driver asks of a device's editor. The transfer layer knows no editor:
 // the controller and the panel editors each register one refresher for their editor kind at
@@ -64,8 +63,9 @@ public:
                                                        CRunControllerModel* runController = nullptr,
                                                        Findings* findings = nullptr);
     // The controller: its model loaded from the store (load mode 0xBEEF) with the
-    // old-data-store upgrade offered, for one send run; null when it cannot be loaded.
-    virtual std::unique_ptr<CRunControllerModel> LoadRunController(const std::string& controllerName);
+    // old-data-store upgrade offered, for one send run; null when it cannot be loaded. Shared
+    // only so that the run, which sees no more than its declaration, can let it go.
+    virtual std::shared_ptr<CRunControllerModel> LoadRunController(const std::string& controllerName);
 };
 
 // The refresh table: a device's model gives its row of the model table (refresh load mode,

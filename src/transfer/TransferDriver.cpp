@@ -158,12 +158,11 @@ bool CTransferDriver::SendDevice(const std::string& name, const std::tm& time)
 {
     DeviceRun device = StartDeviceRun(name, time, true);
 
-    std::string stored;
     if (device.damaged) {
         Tell(velk::Format(kRefusedText, name.c_str(), kDamagedReason));
         return false;
     }
-    if (store_.ReadDeviceData(name, stored) != 1 || stored.empty()) {
+    if (!device.exists || device.stored.empty()) {
         Tell(kNoConfigurationText);
         return false;
     }
@@ -182,8 +181,8 @@ bool CTransferDriver::SendDevice(const std::string& name, const std::tm& time)
         return false;
     }
     CDeviceRefresher::Findings built;
-    if (!Build(*device.request, {name, device.model, device.run.runName, name, &stored, *device.entry, nullptr},
-               &built)) {
+    if (!Build(*device.request,
+               {name, device.model, device.run.runName, name, &device.stored, *device.entry, nullptr}, &built)) {
         Tell(built.refusal.empty() ? velk::Format(kFileNotWrittenText, DeviceConfigFileName(name).c_str())
                                    : RefusedText(name, built, ""));
         return false;
@@ -205,9 +204,7 @@ int CTransferDriver::VerifyDevice(const std::string& name)
         Report(velk::Format(kRefusedText, name.c_str(), kDamagedReason));
         return 0;
     }
-
-    std::string stored;
-    if (store_.ReadDeviceData(name, stored) != 1 || CModelNames::IsControllerModel(device.model))
+    if (!device.exists || CModelNames::IsControllerModel(device.model))
         return 0;
     device.request->SetKind(kComparePanel);
     if (!IsDiscovered(name, device.model, device.type))
@@ -217,8 +214,8 @@ int CTransferDriver::VerifyDevice(const std::string& name)
         return 0;
     }
     CDeviceRefresher::Findings built;
-    if (!Build(*device.request, {name, device.model, device.run.runName, name, &stored, *device.entry, nullptr},
-               &built)) {
+    if (!Build(*device.request,
+               {name, device.model, device.run.runName, name, &device.stored, *device.entry, nullptr}, &built)) {
         if (built.refusal.empty())
             velk::WriteProgramLog(velk::Format(kFileNotWrittenStatus, DeviceConfigFileName(name).c_str()));
         else
@@ -288,12 +285,12 @@ int CTransferDriver::SendConfigurationsToAllDevices(char panelsOnly)
     RunStatus(SendRunStartText(panelsOnly));
     if (hooks_.runStarted)
         hooks_.runStarted();
-    // The run walks the list as it was at its start.
-    const CDeviceList devices = store_.CopyDeviceList();
+    // The run walks the list as it was at its start, and takes the devices' facts from it.
+    CDeviceList devices = store_.CopyDeviceList();
     const std::tm time = Now();
     CheckParameters();
     int panelCount = devices.GetCount();
-    const std::string controller = FindControllerName();
+    const std::string controller = FindControllerName(devices);
     SendRunCounts counts;
 
     if (!controller.empty() && store_.IsDeviceActive(controller) == 1) {
@@ -302,11 +299,13 @@ int CTransferDriver::SendConfigurationsToAllDevices(char panelsOnly)
         Count(outcome, file, counts);
         ++parameters_.TransferRunCounter;
     } else if (!controller.empty() && !panelsOnly) {
-        Count(Skip(Outcome::Skipped, NotActiveText(controller)), {}, counts);
+        Count(Skip(Outcome::Skipped, NotActiveText(controller, store_.GetDeviceModel(controller),
+                                                   store_.GetDeviceType(controller))),
+              {}, counts);
     }
     // Loaded whenever a controller is defined, active or not: an editor given an empty model
     // would store its panel back without the controller's assignments.
-    std::unique_ptr<CRunControllerModel> runController;
+    std::shared_ptr<CRunControllerModel> runController;
     CDeviceRefresher* controllerRefresher = refreshTable_.Controller();
     if (!controller.empty() && controllerRefresher)
         runController = controllerRefresher->LoadRunController(controller);
@@ -328,7 +327,7 @@ int CTransferDriver::SendConfigurationsToAllDevices(char panelsOnly)
         for (int slot = devices.GetNextDevice(-1, name); slot != -1; slot = devices.GetNextDevice(slot, name)) {
             std::string file;
             const Outcome outcome =
-                AddPanel(*request, name, controller, panelsOnly, time, runController.get(), names, file);
+                AddPanel(*request, devices, name, controller, panelsOnly, time, runController.get(), names, file);
             if (outcome != Outcome::Submitted)
                 --panelCount;
             Count(outcome, file, counts);
@@ -382,10 +381,11 @@ CTransferDriver::Outcome CTransferDriver::SendController(const std::string& cont
     return Outcome::Submitted;
 }
 
-CTransferDriver::Outcome CTransferDriver::AddPanel(DevMgrMsgXferDevCfg& request, const std::string& name,
-                                                   const std::string& controller, char panelsOnly,
-                                                   const std::tm& time, CRunControllerModel* runController,
-                                                   RunFileNames& names, std::string& file)
+CTransferDriver::Outcome CTransferDriver::AddPanel(DevMgrMsgXferDevCfg& request, CDeviceList& devices,
+                                                   const std::string& name, const std::string& controller,
+                                                   char panelsOnly, const std::tm& time,
+                                                   CRunControllerModel* runController, RunFileNames& names,
+                                                   std::string& file)
 {
     ResetTemplateLoadCount();
     if (CModelNames::IsEditCopyName(name))
@@ -398,26 +398,30 @@ CTransferDriver::Outcome CTransferDriver::AddPanel(DevMgrMsgXferDevCfg& request,
                                           ? velk::Format(kNoSystemControllerSkip, name.c_str())
                                           : velk::Format(kOtherControllerSkip, name.c_str(), controller.c_str()));
     };
-    if (store_.IsDeviceActive(name) == 0) {
-        if (CModelNames::IsControllerModel(store_.GetDeviceModel(name)))
+    // The device's header in the run's list, brought to what the roll call says now. The
+    // document's list follows the roll call as well, as it always has: the panel editors
+    // render the node number it holds, and the diagram shows its addresses.
+    const int active = devices.RefreshDevice(name);
+    store_.IsDeviceActive(name);
+    const CQrtData& header = *devices.GetDeviceHeader(name);  // the walk gave a listed name
+    const std::string model = header.GetModel();
+    if (active == 0) {
+        if (CModelNames::IsControllerModel(model))
             return notAPanel();
-        return Skip(Outcome::Skipped, NotActiveText(name));
+        return Skip(Outcome::Skipped, NotActiveText(name, model, header.GetDeviceType()));
     }
-    std::string address;
-    store_.GetDeviceAddress(name, address);
     // Every device of the walk lies in the run directory of the same counter value.
     const TransferRunNames run = NameRun(time, parameters_.TransferRunCounter);
-    PrepareRequest(request, name, address, store_.GetDevicePort(name), run);
-    if (CModelNames::IsControllerModel(store_.GetDeviceModel(name)))
+    PrepareRequest(request, name, header.GetAddress(), header.GetPort(), run);
+    if (CModelNames::IsControllerModel(model))
         return notAPanel();
     request.SetKind(kProgramPanel);
     // The store keeps no configuration for a model it does not know: that is the reason to give.
-    if (const std::string configured = store_.GetDeviceModel(name);
-        !configured.empty() && CModelNames::Find(configured) == nullptr)
-        return Skip(Outcome::Skipped, NoEditorText(name, configured));
+    if (!model.empty() && CModelNames::Find(model) == nullptr)
+        return Skip(Outcome::Skipped, NoEditorText(name, model));
 
     // The stored copy is read once before its editor loads it: one that is missing or damaged
-    // is named once, with no editor's box besides.
+    // is named once, with no editor's box besides. A refresh hands back what it stored.
     std::string stored;
     bool damaged = false;
     if (store_.ReadDeviceData(name, stored, &damaged) != 1)
@@ -426,13 +430,9 @@ CTransferDriver::Outcome CTransferDriver::AddPanel(DevMgrMsgXferDevCfg& request,
         return Skip(Outcome::Failed, velk::Format(kRefusedText, name.c_str(), kDamagedReason));
     CDeviceRefresher::Findings findings;
     bool refreshed = true;
-    const auto entry = Refresh(name, store_.GetDeviceModel(name), {false, true, runController, &findings}, &refreshed);
+    const auto entry = Refresh(name, model, {false, true, runController, &findings}, &refreshed, stored);
 
-    const int type = store_.GetDeviceType(name);
-    const std::string model = store_.GetDeviceModel(name);
-    if (entry && entry->row->refreshLoadMode != CModelNames::kNoRefresh && refreshed)
-        store_.ReadDeviceData(name, stored);
-    if (!IsDiscovered(name, model, type))
+    if (!IsDiscovered(name, model, header.GetDeviceType()))
         return Skip(Outcome::Skipped, velk::Format(kNotAnsweringSkip, name.c_str()));
     if (!entry)
         return Skip(Outcome::Skipped, NoEditorText(name, model));
@@ -454,19 +454,18 @@ CTransferDriver::Outcome CTransferDriver::AddPanel(DevMgrMsgXferDevCfg& request,
     return Outcome::Submitted;
 }
 
-std::string CTransferDriver::NotActiveText(const std::string& name) const
+std::string CTransferDriver::NotActiveText(const std::string& name, const std::string& configured, int type)
 {
     CDeviceRecord listed;
     if (!velk::FindDevice(name, listed))
         return velk::Format(kNotActiveSkip, name.c_str());
     // It answers, but not as configured.
-    const std::string configured = store_.GetDeviceModel(name);
     for (const std::string& model : {listed.model, configured}) {
         if (CModelNames::Find(model) == nullptr)
             return velk::Format(kUnknownModelText, name.c_str(), ModelText(model).c_str());
     }
     return velk::Format(kListedOtherwiseSkip, name.c_str(), listed.model.c_str(), listed.deviceType,
-                        configured.c_str(), store_.GetDeviceType(name));
+                        configured.c_str(), type);
 }
 
 std::string CTransferDriver::NoEditorText(const std::string& name, const std::string& model)
@@ -501,9 +500,15 @@ void CTransferDriver::Count(Outcome outcome, const std::string& file, SendRunCou
 
 std::string CTransferDriver::FindControllerName() const
 {
+    return FindControllerName(store_.CopyDeviceList());
+}
+
+std::string CTransferDriver::FindControllerName(const CDeviceList& devices)
+{
     std::string name;
-    for (int slot = store_.GetNextDevice(-1, name); slot != -1; slot = store_.GetNextDevice(slot, name)) {
-        if (!CModelNames::IsEditCopyName(name) && store_.GetDeviceType(name) == 1 && store_.GetDeviceFamily(name) == 1)
+    for (int slot = devices.GetNextDevice(-1, name); slot != -1; slot = devices.GetNextDevice(slot, name)) {
+        const CQrtData* header = devices.GetDeviceHeader(name);
+        if (!CModelNames::IsEditCopyName(name) && header->GetDeviceType() == 1 && header->GetDeviceFamily() == 1)
             return name;
     }
     return {};
@@ -549,11 +554,11 @@ CTransferDriver::DeviceRun CTransferDriver::StartDeviceRun(const std::string& na
     device.model = store_.GetDeviceModel(name);
     device.type = store_.GetDeviceType(name);
     // A damaged copy is not loaded: its editor could only refuse it, with a box of its own.
-    std::string stored;
-    store_.ReadDeviceData(name, stored, &device.damaged);
+    device.exists = store_.ReadDeviceData(name, device.stored, &device.damaged) == 1;
     if (device.damaged)
         return device;
-    device.entry = Refresh(name, device.model, {programming, false, nullptr, &device.findings}, &device.refreshed);
+    device.entry = Refresh(name, device.model, {programming, false, nullptr, &device.findings}, &device.refreshed,
+                           device.stored);
     return device;
 }
 
@@ -569,7 +574,8 @@ std::unique_ptr<DevMgrMsgXferDevCfg> CTransferDriver::RequestForDevice(const std
 }
 
 std::optional<CRefreshTable::Entry> CTransferDriver::Refresh(const std::string& name, const std::string& model,
-                                                             const RefreshWay& way, bool* refreshed)
+                                                             const RefreshWay& way, bool* refreshed,
+                                                             std::string& stored)
 {
     *refreshed = true;
     const auto entry = refreshTable_.Find(model);
@@ -587,7 +593,9 @@ std::optional<CRefreshTable::Entry> CTransferDriver::Refresh(const std::string& 
         // An editor that cannot load or store says so itself. A controller is then sent as
         // stored; a panel is not sent (its caller reports it), since its stored copy may be one
         // its editor cannot read.
-        if (!entry->refresher->Refresh(call)) {
+        if (std::optional<std::string> bytes = entry->refresher->Refresh(call)) {
+            stored = std::move(*bytes);
+        } else {
             const bool controller = entry->row->family == CModelNames::Family::Controller;
             *refreshed = controller;
             if (controller)

@@ -12,6 +12,7 @@
 #include "transfer/SendRunLock.h"
 #include "transfer/TransferParameters.h"
 
+class CDeviceList;
 class CTsxDataStore;
 class DevMgrMsgXferDevCfg;
 
@@ -163,13 +164,16 @@ private:
         int type = 0;
         std::optional<CRefreshTable::Entry> entry;  // none outside the refresh table
         bool refreshed = true;  // false: a panel whose refresh failed, not to be sent
+        bool exists = false;    // the store holds an object of the device
         bool damaged = false;   // its stored copy could not be read: not refreshed, not sent
+        std::string stored;     // its stored configuration, as read or as its refresh stored it
         CDeviceRefresher::Findings findings;  // the refresh's
     };
     DeviceRun StartDeviceRun(const std::string& name, const std::tm& time, bool programming);
     // The refresh step: the device's stored configuration loaded into its editor and stored
     // back. The table entry; none outside the refresh table. refreshed is false for a panel
-    // whose editor could not load or store it.
+    // whose editor could not load or store it. stored takes the bytes the refresh stored; it
+    // is left as it was when the model is not refreshed or the refresh failed.
     struct RefreshWay {
         bool programming = false;
         bool sendRun = false;
@@ -177,7 +181,7 @@ private:
         CDeviceRefresher::Findings* findings = nullptr;  // filled when given
     };
     std::optional<CRefreshTable::Entry> Refresh(const std::string& name, const std::string& model,
-                                                const RefreshWay& way, bool* refreshed);
+                                                const RefreshWay& way, bool* refreshed, std::string& stored);
     // A line for the run's messages and the program log.
     void Report(const std::string& text);
     // A device a send run does not send, named with the reason among the run's messages.
@@ -191,8 +195,9 @@ private:
     // device); a template panel's editor says why in the findings (when given).
     bool Build(DevMgrMsgXferDevCfg& request, const BuildStep& step, CDeviceRefresher::Findings* findings = nullptr);
     // Why an active-looking device is not active: it does not answer, it answers with a model
-    // the program does not know, or as another model or type than configured.
-    std::string NotActiveText(const std::string& name) const;
+    // the program does not know, or as another model or type than configured (the model and
+    // type its header in the device list holds).
+    static std::string NotActiveText(const std::string& name, const std::string& configured, int type);
     // A model outside the refresh table: one the program does not know, or one without an
     // editor registered.
     static std::string NoEditorText(const std::string& name, const std::string& model);
@@ -202,9 +207,13 @@ private:
     // Steps of the send run.
     // Each sets file to the configuration file it added.
     Outcome SendController(const std::string& controller, char panelsOnly, const std::tm& time, std::string& file);
-    Outcome AddPanel(DevMgrMsgXferDevCfg& request, const std::string& name, const std::string& controller,
-                     char panelsOnly, const std::tm& time, CRunControllerModel* runController, RunFileNames& names,
-                     std::string& file);
+    // One device of the run's copy of the device list, whose header gives every fact of the
+    // device the step needs.
+    Outcome AddPanel(DevMgrMsgXferDevCfg& request, CDeviceList& devices, const std::string& name,
+                     const std::string& controller, char panelsOnly, const std::tm& time,
+                     CRunControllerModel* runController, RunFileNames& names, std::string& file);
+    // FindControllerName over a list.
+    static std::string FindControllerName(const CDeviceList& devices);
 
     CTsxDataStore& store_;
     TransferParameters& parameters_;

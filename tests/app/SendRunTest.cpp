@@ -32,6 +32,7 @@
 #include "app/views/VelkView.h"
 #include "app/views/WorkingView.h"
 #include "controller/QX7EditDlg.h"
+#include "controller/QX7Refresher.h"
 #include "support/ScriptedPrompt.h"
 #include "support/SimulatedDevice.h"
 #include "support/TestFolder.h"
@@ -103,10 +104,10 @@ private:
 class AskingController : public CDeviceRefresher {
 public:
     std::optional<std::string> Refresh(const Call&) override { return std::nullopt; }
-    std::unique_ptr<CRunControllerModel> LoadRunController(const std::string&) override
+    std::shared_ptr<CRunControllerModel> LoadRunController(const std::string&) override
     {
         AskYesNo("You are Reading an old datastore. Do you want to put the Router disc. input into its levels?");
-        return std::make_unique<CRunControllerModel>();
+        return std::make_shared<CRunControllerModel>(EditorContext{});
     }
 };
 

@@ -72,9 +72,7 @@ TEST_F(QX7RefresherTest, RunModelIsTheStoredControllerWithTheUpgradeOffered)
     Prompts().AnswerMessage(IDNO);
     auto run = refresher.LoadRunController("QX7");
     ASSERT_NE(run, nullptr);
-    auto* model = dynamic_cast<CQX7RunModel*>(run.get());
-    ASSERT_NE(model, nullptr);
-    EXPECT_EQ(model->Model.GetRouterCount(), 2);
+    EXPECT_EQ(run->Model.GetRouterCount(), 2);
     EXPECT_EQ(Prompts().Texts(), std::vector<std::string>{kUpgradeQuestion});
     EXPECT_EQ(Stored("QX7"), kOldText) << "a send run's model is not stored back";
     EXPECT_EQ(refresher.LoadRunController("NONE"), nullptr);

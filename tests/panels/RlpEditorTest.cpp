@@ -448,7 +448,7 @@ TEST_F(RlpEditorTest, RefreshUsesTheRunsControllerModel)
 {
     MakePanel("PANEL A", {"CAM    1", "VTR"});
     ASSERT_EQ(RegisterFakeFamily(), 7);
-    CQX7RunModel run(EditorContext{&store, {}});
+    CRunControllerModel run(EditorContext{&store, {}});
     CQX7Editor& controller = run.Model;
     ASSERT_EQ(controller.LoadFromDataStore(CRlpEditor::kLoadStored, controller.FindControllerName()), 1);
 

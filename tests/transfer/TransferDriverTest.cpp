@@ -453,6 +453,35 @@ TEST_F(SendToAllTest, EveryDeviceNotSentIsNamedWithItsReason)
     EXPECT_EQ(FilesIn(share / "temp"), (std::vector<std::string>{kRun0, kRun1}));
 }
 
+// The walk takes each device's facts from the list as it was at the run's start: the document's
+// list changed while a panel is refreshed (P5 retyped) reaches the next run, not this one.
+TEST_F(SendToAllTest, TheWalkTakesTheDevicesFactsFromTheListAsTheRunStarted)
+{
+    struct Retyping : CDeviceRefresher {
+        explicit Retyping(CTsxDataStore& store) : store(store) {}
+        std::optional<std::string> Refresh(const Call& call) override
+        {
+            store.SetDeviceModel("P5", "RLP-64");
+            store.SetDeviceType("P5", 2);
+            return "refreshed " + call.deviceName + "\r\n";
+        }
+        CTsxDataStore& store;
+    };
+    table.Register(Kind::MkpSmall, std::make_shared<Retyping>(store));
+    AddController();
+    AddDevice("P1", "MKP-1", 2, "raw P1\n");
+    AddDevice("P5", "RLP-32", 4, "raw P5\n");
+    driver->ProgramAllDevices();
+
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].files, (std::map<std::string, std::string>{{"p1", "p1.conf"}, {"p5", "p5.conf"}}));
+    ASSERT_EQ(panels->Calls().size(), 1u);
+    EXPECT_EQ(panels->Calls()[0].model, "RLP-32");
+    // What the refresh handed back is what the device gets.
+    EXPECT_EQ(ReadBytes(RunFolder(kRun1) / "p1.conf"), "refreshed P1\r\n");
+    EXPECT_EQ(ReadBytes(RunFolder(kRun1) / "p5.conf"), "refreshed P5\r\n");
+}
+
 // A device the roll call lists under its name, but not as configured, is named for what it is:
 // a model this program does not know (whether the roll call or the configuration gives it), or
 // another model or type. Only a device the roll call does not list is "not active".

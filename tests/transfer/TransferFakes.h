@@ -6,22 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "controller/QX7Refresher.h"
 #include "platform/Prompt.h"
 #include "store/TsxDataStore.h"
 #include "transfer/RefreshTable.h"
 
 namespace velk::test {
 
-// A run controller model that knows which controller it was loaded from.
-struct FakeRunController : CRunControllerModel {
-    explicit FakeRunController(std::string name) : controller(std::move(name)) {}
-    std::string controller;
-};
-
 // A refresher standing for the editors of one kind. A refresh stores the configuration back
 // with "raw" replaced by "refreshed", so a file shows whether it was refreshed; the template
 // kind renders "rendered <stored>"; the controller kind stores its text back unchanged and
-// loads run models, asking the old-data-store question when told to.
+// loads run models (empty, named after the controller they stand for), asking the
+// old-data-store question when told to.
 class FakeRefresher : public CDeviceRefresher {
 public:
     struct Seen {
@@ -38,8 +34,9 @@ public:
     {
         {
             std::lock_guard guard(mutex_);
-            const auto* run = dynamic_cast<const FakeRunController*>(call.runController);
-            seen.push_back({call.model, call.deviceName, call.loadMode, call.programming, run ? run->controller : ""});
+            const CRunControllerModel* run = call.runController;
+            seen.push_back(
+                {call.model, call.deviceName, call.loadMode, call.programming, run ? run->Model.GetDeviceName() : ""});
         }
         std::string bytes;
         if (store_.ReadDeviceData(call.deviceName, bytes) != 1)
@@ -60,12 +57,14 @@ public:
         return "rendered " + stored;
     }
 
-    std::unique_ptr<CRunControllerModel> LoadRunController(const std::string& controllerName) override
+    std::shared_ptr<CRunControllerModel> LoadRunController(const std::string& controllerName) override
     {
         loadedRunControllers.push_back(controllerName);
         if (askOnLoad)
             AskYesNo("You are Reading an old datastore. Do you want to put the Router disc. input into its levels?");
-        return std::make_unique<FakeRunController>(controllerName);
+        auto run = std::make_shared<CRunControllerModel>(EditorContext{&store_, {}});
+        run->Model.SetDeviceName(controllerName);
+        return run;
     }
 
     std::vector<Seen> Calls() const

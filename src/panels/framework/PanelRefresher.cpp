@@ -8,8 +8,7 @@ namespace {
 // The run's controller model, when the run loaded one.
 CQX7Editor* RunModel(CRunControllerModel* runController)
 {
-    auto* model = dynamic_cast<CQX7RunModel*>(runController);
-    return model ? &model->Model : nullptr;
+    return runController ? &runController->Model : nullptr;
 }
 
 void Report(const CRlpEditor& editor, CDeviceRefresher::Findings* findings)
@@ -50,8 +49,8 @@ std::optional<std::string> CPanelRefresher::Refresh(const Call& call)
     // A copy that did not load is never stored over with the editor's default face.
     if (!loaded)
         return std::nullopt;
-    std::string stored;
-    if (!editor->StoreToDataStore(call.deviceName) || store->ReadDeviceData(call.deviceName, stored) != 1) {
+    std::string stored = editor->RenderConfigFile(call.deviceName);
+    if (store->StoreDeviceData(call.deviceName, stored) != 1) {
         if (call.findings)
             call.findings->refusal = kNotStoredRefusal;
         return std::nullopt;

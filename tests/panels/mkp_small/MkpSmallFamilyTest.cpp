@@ -90,7 +90,7 @@ TEST_F(MkpSmallFamilyTest, SendRunRefreshesFromTheStoredCopy)
     ASSERT_EQ(store.WriteDeviceData("PANEL A", stored + "\r\n\r\n"), 1);
     ASSERT_EQ(Register(), 5);
 
-    CQX7RunModel run(EditorContext{&store, {}});
+    CRunControllerModel run(EditorContext{&store, {}});
     ASSERT_EQ(run.Model.LoadFromDataStore(CRlpEditor::kLoadStored, kController), 1);
     const auto entry = refreshes.Find("MKP-XY");
     ASSERT_TRUE(entry);

@@ -377,7 +377,7 @@ TEST_F(MkpTemplateFileTest, SendRendersTheDeviceFormOrNothing)
     Fill(*editor, golden);
     ASSERT_EQ(editor->StoreToDataStore(golden.device), 1);
     CPanelRefresher refresher(MkpTemplateFamily().make, Context());
-    CQX7RunModel run(StoreContext());
+    CRunControllerModel run(StoreContext());
     run.Model.CopyConfigFrom(controller);
     EXPECT_EQ(refresher.BuildConfigFile("MKP-32", golden.device, {}, &run),
               PanelGolden(std::string("mkp_template/") + golden.stem + "_filled_device.conf"));

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <QPoint>
@@ -190,6 +191,9 @@ private:
     // What the editor keeps of each side (0 sources, 1 destinations).
     struct SideState {
         std::vector<std::string> names;
+        // The devices the last read found for the rows' names, in the order of the rows: the
+        // page lists take them from here instead of looking every name up again.
+        std::vector<const CSrcDestDeviceDef*> namedDevices;
         int gridStart = 0;
         int rowsWritten = 0;
         // Row names the last read found no device in use for (they are blanks now).
@@ -217,9 +221,13 @@ private:
     void ReadDeviceSection(CPanelFileReader& in, int kind);
     void ReadKeyFunctionSection(CPanelFileReader& in);
     void ReadKeypadSection(CPanelFileReader& in, int kind);
-    // The first unit key whose function's catalogue label reads as the unit; its third label
-    // becomes that label. -1 when none.
-    int FindUnitKey(int unit);
+    // The unit keys by the unit their function's catalogue label reads as, the first key of a
+    // unit, with that label.
+    struct UnitKey {
+        int key = -1;
+        std::string label;
+    };
+    std::unordered_map<int, UnitKey> UnitKeys();
 
     // --- assignment ---
     void DropFunctions(int key, const std::vector<std::string>& names, const std::vector<std::string>& groups,

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -281,6 +282,7 @@ void CMkpKeypadEditor::ResetBeforeRead()
     defaultDestination_.SetUpperDevice(-1);
     for (SideState& side : side_) {
         side.names.clear();
+        side.namedDevices.clear();
         side.unknownNames.clear();
     }
     // A file without key-function rows gives the page lists every row.
@@ -315,13 +317,16 @@ void CMkpKeypadEditor::ReadDeviceSection(CPanelFileReader& in, int kind)
     SideState& side = side_[Side(kind)];
     const MkpClassRow& rules = GetClassRow();
     const CMkpKeypadCatalogue& catalogue = Index(kind);
+    side.namedDevices.clear();
     ReadMkpDeviceRows(
         in, kind == kSourceKey ? rules.sourceRows : rules.outputRows,
         [&](const std::string& name) {
-            const bool known = catalogue.DeviceNamed(name) != nullptr;
-            if (!known)
+            const CSrcDestDeviceDef* device = catalogue.DeviceNamed(name);
+            if (device)
+                side.namedDevices.push_back(device);
+            else
                 side.unknownNames.push_back(name);
-            return known;
+            return device != nullptr;
         },
         side.names);
 }
@@ -406,6 +411,8 @@ void CMkpKeypadEditor::ReadKeypadSection(CPanelFileReader& in, int kind)
     std::string prefix8;
     std::string prefix4;
     std::string unit;
+    // Made at the first row that asks for a unit's key: the rows ask for one unit each.
+    std::optional<std::unordered_map<int, UnitKey>> unitKeys;
     for (;;) {
         const int c = in.Get();
         if (c == CPanelFileReader::kEnd)
@@ -439,26 +446,32 @@ void CMkpKeypadEditor::ReadKeypadSection(CPanelFileReader& in, int kind)
         const int number = UnitNumber(unit);
         if (number == -1 || !Index(kind).HasGroupPrefix(GetController(), prefix8))
             continue;
-        const int key = FindUnitKey(number);
-        if (key != -1)
-            GetButtons().SetLabel(key, kind == kSourceKey ? 1 : 2, prefix8);
+        if (!unitKeys)
+            unitKeys = UnitKeys();
+        const auto found = unitKeys->find(number);
+        if (found == unitKeys->end())
+            continue;
+        // The key's third label is the unit's, its first or second the prefix.
+        const UnitKey& key = found->second;
+        GetButtons().SetLabel(key.key, 3, key.label);
+        GetButtons().SetLabel(key.key, kind == kSourceKey ? 1 : 2, prefix8);
     }
 }
 
-int CMkpKeypadEditor::FindUnitKey(int unit)
+std::unordered_map<int, CMkpKeypadEditor::UnitKey> CMkpKeypadEditor::UnitKeys()
 {
-    CButtonList& keys = GetButtons();
-    CFunctionFileMgr& catalogue = GetCatalogue();
+    std::unordered_map<int, UnitKey> units;
+    const CButtonList& keys = GetButtons();
+    const CFunctionFileMgr& catalogue = GetCatalogue();
     for (int key = 0, count = keys.GetButtonCount(); key < count; ++key) {
         if (keys.GetFunctionGroup(key) != kUnitKey)
             continue;
-        const std::string label = catalogue.FunctionList.GetLabel(keys.GetFunctionNumber(key), kUnitKey);
-        if (UnitNumber(label) == unit) {
-            keys.SetLabel(key, 3, label);
-            return key;
-        }
+        std::string label = catalogue.FunctionList.GetLabel(keys.GetFunctionNumber(key), kUnitKey);
+        const int unit = UnitNumber(label);
+        if (unit != -1)
+            units.try_emplace(unit, UnitKey{key, std::move(label)});
     }
-    return -1;
+    return units;
 }
 
 // The page lists from the rows after the keys' rows: each row whose name a catalogue slot
@@ -479,9 +492,19 @@ void CMkpKeypadEditor::FillPages(int kind)
     CAuxGridTable& pages = GetPages(kind);
     const int rows = std::min(pages.GetRowCount(), kMkpPageRows);
     const CMkpKeypadCatalogue& catalogue = Index(kind);
+    // The devices the read found come in the order of the rows that name them; a row whose name
+    // is not the next one's (a blank) is looked up.
+    size_t next = 0;
+    const auto deviceNamed = [&](const std::string& name) {
+        if (next < side.namedDevices.size() && side.namedDevices[next]->name8 == name)
+            return side.namedDevices[next++];
+        return catalogue.DeviceNamed(name);
+    };
+    for (int i = 0; i < start; ++i)
+        deviceNamed(side.names[i]);
     for (int i = start; i < names && i - start < rows; ++i) {
         const std::string& name = side.names[i];
-        if (const CSrcDestDeviceDef* device = catalogue.DeviceNamed(name))
+        if (const CSrcDestDeviceDef* device = deviceNamed(name))
             SetMkpPageRow(pages, i - start + 1, name, device->name4);
         else if (const int index = catalogue.LookupIndex(name); index != -1)
             SetMkpPageRow(pages, i - start + 1, name, catalogue.Name4(index));

@@ -417,19 +417,32 @@ void CVdpEditor::ReadNameSection(CPanelFileReader& in, VdpGrid grid)
     const int side = SideOf(grid);
     const vdpfile::CatalogueNames names(Catalogue(side));
     CAuxGridTable& table = GetGrid(grid);
+    // The rows first, then their names looked up one after another, then the cells: a look-up
+    // is a walk into the catalogue's tables, and the walks of a whole section go faster one
+    // after another than each between the reading of two rows.
+    struct Row {
+        int row;
+        std::string_view name8;  // as the file has it (a view of the text)
+        std::string_view trimmed;
+        const CSrcDestDeviceDef* device;
+    };
+    std::vector<Row> rows;
+    rows.reserve(static_cast<size_t>(model_->RowCount(grid)));
     // The custom-status rows other families append end what this panel reads.
-    vdpfile::ReadNameRows(in, true, model_->RowCount(grid),
-                          [&](int row, const std::string& name8, const std::string&) {
-                              const std::string_view trimmed = WithoutBlanks(name8);
-                              const CSrcDestDeviceDef* device =
-                                  trimmed == panelfile::kNothing ? nullptr : names.Find(name8);
-                              if (device == nullptr && !trimmed.empty() && trimmed != panelfile::kNothing)
-                                  droppedNames_[static_cast<size_t>(side)].insert(Bounded(std::string(trimmed)));
-                              // The catalogue's names: what the file names, in the filling the
-                              // drops and the writer use.
-                              CAuxGridTable::SetCellText(&table, row, 1, device ? device->name8 : std::string());
-                              CAuxGridTable::SetCellText(&table, row, 2, device ? device->name4 : std::string());
-                          });
+    vdpfile::ReadNameRows(in, true, model_->RowCount(grid), [&rows](int row, std::string_view name8, std::string_view) {
+        rows.push_back({row, name8, WithoutBlanks(name8), nullptr});
+    });
+    for (Row& row : rows) {
+        if (row.trimmed != panelfile::kNothing)
+            row.device = names.Find(row.name8);
+    }
+    for (const Row& row : rows) {
+        if (row.device == nullptr && !row.trimmed.empty() && row.trimmed != panelfile::kNothing)
+            droppedNames_[static_cast<size_t>(side)].insert(Bounded(std::string(row.trimmed)));
+        // The catalogue's names: what the file names, in the filling the drops and the writer use.
+        CAuxGridTable::SetCellText(&table, row.row, 1, row.device ? row.device->name8 : std::string());
+        CAuxGridTable::SetCellText(&table, row.row, 2, row.device ? row.device->name4 : std::string());
+    }
 }
 
 void CVdpEditor::ReadKeypadSection(CPanelFileReader& in, VdpGrid grid)
@@ -439,7 +452,7 @@ void CVdpEditor::ReadKeypadSection(CPanelFileReader& in, VdpGrid grid)
     CAuxGridTable& table = GetGrid(grid);
     // The rows go by position; the unit field is not looked at.
     vdpfile::ReadNameRows(in, false, model_->RowCount(grid),
-                          [&](int row, const std::string& name8, const std::string& name4) {
+                          [&](int row, std::string_view name8, std::string_view name4) {
                               std::string group8 = TrimBlanks(name8);
                               std::string group4 = Bounded(TrimBlanks(name4));
                               if (groups.count(group8) == 0) {

@@ -61,7 +61,8 @@ std::string FormatKeypadRow(const std::string& name8, const std::string& name4, 
 // rest of a row after its second field is not looked at. The section ends at the next header
 // (left for the header search), at the end of input, after position lastPosition, and, with
 // stopAtStat, at a row whose first field reads "STAT" (trailing blanks removed).
-using NameRow = std::function<void(int position, const std::string& name8, const std::string& name4)>;
+// The fields are views of the text read.
+using NameRow = std::function<void(int position, std::string_view name8, std::string_view name4)>;
 void ReadNameRows(CPanelFileReader& in, bool stopAtStat, int lastPosition, const NameRow& take);
 
 // The level map as the VDP panels read it: every entry -1, then, when the row gives all sixteen

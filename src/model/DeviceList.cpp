@@ -312,30 +312,46 @@ bool CDeviceList::Load(velk::ArchiveReader& archive)
     return true;
 }
 
-bool CDeviceList::ReadSection(velk::ArchiveReader& archive, std::vector<CQrtData>& headers)
+template <class Counted, class Take>
+bool CDeviceList::WalkSection(velk::ArchiveReader& archive, const Counted& counted, const Take& take)
 {
     int32_t count = 0;
     if (!archive.ReadLong(count) || count < 0 || static_cast<size_t>(count) > archive.Remaining() / kMinRecordBytes) {
         return false;
     }
-    headers.assign(static_cast<size_t>(count), CQrtData());
-    for (CQrtData& header : headers) {
-        int32_t inUse = 0, type = 0, family = 0, port = 0, reserved = 0, nodeId = 0;
-        std::string address, model, name;
-        if (!archive.ReadLong(inUse) || !archive.ReadLong(type) || !archive.ReadLong(family) ||
-            !archive.ReadString(address, CQrtData::kAddressChars) ||
-            !archive.ReadString(model, CQrtData::kModelChars) || !archive.ReadString(name, CQrtData::kNameChars) ||
-            !archive.ReadLong(port) || !archive.ReadLong(reserved) || !archive.ReadLong(nodeId)) {
+    counted(static_cast<size_t>(count));
+    for (size_t at = 0; at < static_cast<size_t>(count); ++at) {
+        SectionRecord record;
+        if (!archive.ReadLong(record.inUse) || !archive.ReadLong(record.type) || !archive.ReadLong(record.family) ||
+            !archive.ReadString(record.address, CQrtData::kAddressChars) ||
+            !archive.ReadString(record.model, CQrtData::kModelChars) ||
+            !archive.ReadString(record.name, CQrtData::kNameChars) || !archive.ReadLong(record.port) ||
+            !archive.ReadLong(record.reserved) || !archive.ReadLong(record.nodeId)) {
             return false;
         }
-        header.SetDeviceType(type);
-        header.SetDeviceFamily(family);
-        header.SetAddress(address);
-        header.SetModel(model);
-        header.SetName(name);
-        header.SetPort(port);
-        header.SetReserved(reserved);
-        header.SetNodeId(nodeId);
+        take(at, record);
     }
     return true;
+}
+
+bool CDeviceList::ReadSection(velk::ArchiveReader& archive, std::vector<CQrtData>& headers)
+{
+    return WalkSection(
+        archive, [&headers](size_t count) { headers.assign(count, CQrtData()); },
+        [&headers](size_t at, const SectionRecord& record) {
+            CQrtData& header = headers[at];
+            header.SetDeviceType(record.type);
+            header.SetDeviceFamily(record.family);
+            header.SetAddress(record.address);
+            header.SetModel(record.model);
+            header.SetName(record.name);
+            header.SetPort(record.port);
+            header.SetReserved(record.reserved);
+            header.SetNodeId(record.nodeId);
+        });
+}
+
+bool CDeviceList::CheckSection(velk::ArchiveReader& archive)
+{
+    return WalkSection(archive, [](size_t) {}, [](size_t, const SectionRecord&) {});
 }

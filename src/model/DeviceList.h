@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/Device.h"
@@ -90,8 +91,21 @@ public:
     bool Load(velk::ArchiveReader& archive);
     // Reads a section's headers without listing them: what Load checks before it lists.
     static bool ReadSection(velk::ArchiveReader& archive, std::vector<CQrtData>& headers);
+    // Whether a section reads as ReadSection would read it, without making its headers.
+    static bool CheckSection(velk::ArchiveReader& archive);
 
 private:
+    // One record of a section as read, its texts viewing the archive's bytes.
+    struct SectionRecord {
+        int32_t inUse = 0, type = 0, family = 0, port = 0, reserved = 0, nodeId = 0;
+        std::string_view address, model, name;
+    };
+    // The section's record count, checked against what is left of the archive; then each
+    // record read into take. False on truncated data, an absurd count or a text longer than
+    // its field.
+    template <class Counted, class Take>
+    static bool WalkSection(velk::ArchiveReader& archive, const Counted& counted, const Take& take);
+
     void Place(CQrtData& header, int slot);
     void Grow();
     // Copies a header into a slot, keeping the index of names.

@@ -104,6 +104,15 @@ bool ArchiveReader::ReadLong(int32_t& value)
 
 bool ArchiveReader::ReadString(std::string& text, size_t maxLength)
 {
+    std::string_view view;
+    if (!ReadString(view, maxLength))
+        return false;
+    text.assign(view);
+    return true;
+}
+
+bool ArchiveReader::ReadString(std::string_view& text, size_t maxLength)
+{
     const size_t start = pos_;
     uint8_t shortLength;
     if (!ReadByte(shortLength))
@@ -131,7 +140,7 @@ bool ArchiveReader::ReadString(std::string& text, size_t maxLength)
         pos_ = start;
         return false;
     }
-    text.assign(at, length);
+    text = std::string_view(at, length);
     return true;
 }
 

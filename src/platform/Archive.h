@@ -40,6 +40,8 @@ public:
     bool ReadLong(int32_t& value);
     // A string longer than maxLength fails like truncated input.
     bool ReadString(std::string& text, size_t maxLength = 1 << 20);
+    // The same as a view of the bytes read (valid while they are).
+    bool ReadString(std::string_view& text, size_t maxLength = 1 << 20);
     bool ReadBytes(std::string& bytes, size_t count);
 
     bool Failed() const { return failed_; }

@@ -91,7 +91,10 @@ private:
 
 CTsxDataStore::CTsxDataStore() : engine_(std::make_unique<Engine>(*this))
 {
-    devices_.SetRetypeHandler([this](const std::string& name, const std::string& model) { RetypeDevice(name, model); });
+    devices_.SetRetypeHandler([this](const std::string& name, const std::string& model) {
+        if (RetypeObject(name, model))
+            ++objectsFoundTyped_;
+    });
     // Every manager call runs under the front end's lock: its boxes wait until that is let go.
     engine_->manager.SetMessageSink([this](const std::string& text) { DeferMessage(text); });
     engine_->manager.DSSetChangeLog(&engine_->copy.Log());
@@ -270,8 +273,13 @@ bool CTsxDataStore::Load(velk::ArchiveReader& archive, int fileVersion)
     std::string dropped;
     if (!archive.ReadString(dropped) || (fileVersion > 3 && !archive.ReadString(dropped)))
         return false;
+    const uint64_t foundBefore = objectsFoundTyped_;
     if (!devices_.Load(archive))
         return false;
+    // The list's load looked for every device's object to bring it to its model's type: when
+    // it found each one already typed, none is missing.
+    if (storeOpen_ && objectsFoundTyped_ - foundBefore == static_cast<uint64_t>(devices_.GetCount()))
+        allObjectsFound_ = ObjectsFound{devices_.GetGeneration(), objectRemovals_, storeOpens_};
     CreateMissingObjects();
     return true;
 }
@@ -558,15 +566,20 @@ int CTsxDataStore::RemoveDeviceLocked(const std::string& name, bool deleteObject
 void CTsxDataStore::RetypeDevice(const std::string& name, const std::string& model)
 {
     Lock lock(*this);
+    RetypeObject(name, model);
+}
+
+bool CTsxDataStore::RetypeObject(const std::string& name, const std::string& model)
+{
     DSObjectInfo info;
     if (!engine_->FindObject(name, info))
-        return;
+        return false;
     const std::string typeName = CModelNames::GetTypeName(model);
     // A model outside the type table has no type to give: the object stays as it is. Most
     // objects have their type already (every device of a document read): that look needs no
     // durable step.
     if (typeName == info.typeName || typeName.empty())
-        return;
+        return true;
     // Deleting and making again is one durable step: a kill leaves the object as it was.
     DurableStep step(*this);
     DSObjectHeader old;
@@ -574,30 +587,31 @@ void CTsxDataStore::RetypeDevice(const std::string& name, const std::string& mod
         Log("Read operation from data store for device header information failed for device %s.  Possible disk or "
             "file system problem",
             name);
-        return;
+        return false;
     }
     if (old.owned && !velk::dsformat::SameText(old.ownerName, clientName_))
-        return;  // held by another owner: it could not be deleted anyway
+        return false;  // held by another owner: it could not be deleted anyway
     std::string data;
     if (!engine_->manager.DSReadObj(clientHandle_, info.id, data)) {
         ReadFailed(name);
-        return;
+        return false;
     }
     const int acquired = engine_->manager.DSAcquireObj(clientHandle_, info.id, clientName_);
     ++objectRemovals_;
     if (!engine_->manager.DSDeleteObj(clientHandle_, false, clientName_, info.id)) {
         if (acquired == DSMgr::kAcquired)
             engine_->manager.DSReleaseObj(clientHandle_, info.id, clientName_, 0);
-        return;
+        return false;
     }
     if (engine_->RecreateObject(old, typeName, data))
-        return;
+        return false;  // retyped: the next pass of CreateMissingObjects looks again
     velk::WriteProgramLog(velk::Format("The object of device %s could not be given the type %s; it keeps the type %s.",
                                        name.c_str(), typeName.c_str(), old.info.typeName.c_str()));
     if (!engine_->RecreateObject(old, old.info.typeName, data))
         velk::WriteProgramLog(velk::Format("The object of device %s could not be restored after a failed change of "
                                            "type; its %zu bytes are lost.",
                                            name.c_str(), data.size()));
+    return false;
 }
 
 // Creates the object again under a type name with the data and the links of the old one.

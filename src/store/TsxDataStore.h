@@ -331,6 +331,9 @@ private:
     int RegisterDeviceLocked(const CQrtData& header);
     int RemoveDeviceLocked(const std::string& name, bool deleteObject);
     void CreateMissingObjects();
+    // RetypeDevice under the lock. True when the object was found with its model's type
+    // already (or a model without one), so nothing was done.
+    bool RetypeObject(const std::string& name, const std::string& model);
 
     // When a pass of CreateMissingObjects found every listed device's object: the list's
     // generation, the objects removed and the store's openings and closings so far then.
@@ -342,6 +345,8 @@ private:
     };
     std::optional<ObjectsFound> allObjectsFound_;
     uint64_t objectRemovals_ = 0;
+    // Objects the device list's retyping found already typed (a count, compared over a load).
+    uint64_t objectsFoundTyped_ = 0;
     uint64_t storeOpens_ = 0;
 
     mutable std::recursive_mutex mutex_;

@@ -312,6 +312,8 @@ TEST_F(DeviceListTest, DamagedSectionsAreRefusedAndChangeNothing)
     Add("KEEP");
     retyped.clear();
     for (const auto& [what, section] : cases) {
+        velk::ArchiveReader check(section);
+        EXPECT_FALSE(CDeviceList::CheckSection(check)) << what << ": the document's check refuses it too";
         velk::ArchiveReader reader(section);
         EXPECT_FALSE(list.Load(reader)) << what;
         EXPECT_EQ(list.GetCount(), 1) << what;
@@ -321,6 +323,8 @@ TEST_F(DeviceListTest, DamagedSectionsAreRefusedAndChangeNothing)
 
     // The longest texts the fields hold still load.
     const std::string longest = withName(Raw("\x10" "ABCDEFGHIJKLMNOP"));
+    velk::ArchiveReader check(longest);
+    EXPECT_TRUE(CDeviceList::CheckSection(check));
     velk::ArchiveReader fits(longest);
     EXPECT_TRUE(list.Load(fits));
     EXPECT_EQ(list.FindByName("ABCDEFGHIJKLMNOP"), 0);

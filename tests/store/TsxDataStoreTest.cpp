@@ -663,6 +663,25 @@ TEST_F(TsxDataStoreTest, LoadingReadsOneOrTwoTextsByVersionAndDropsRepeats)
     }
 }
 
+// A load that finds only some devices' objects with their models' types makes the others
+// whole: the missing one is created, the one of another type retyped.
+TEST_F(TsxDataStoreTest, LoadingMakesEveryListedDevicesObjectWhole)
+{
+    ASSERT_EQ(store.CreateDevice("TYPED", "RLP-32"), 1);
+    ASSERT_EQ(store.CreateDevice("OTHER", "RLP-2"), 1);
+    store.ResetDeviceList();
+    const std::string section = "\x05" "other" "\x09" "d:\\where\\" + std::string("\x03\x00\x00\x00", 4) +
+                                DeviceRecord("TYPED", "RLP-32") + DeviceRecord("MISSING", "RLP-32") +
+                                DeviceRecord("OTHER", "RLP-32");
+    ArchiveReader archive(section);
+    ASSERT_TRUE(store.Load(archive, 4));
+    for (const char* name : {"TYPED", "MISSING", "OTHER"}) {
+        const auto header = Header(name);
+        ASSERT_TRUE(header) << name;
+        EXPECT_EQ(header->info.typeName, "rlp32") << name;
+    }
+}
+
 TEST_F(TsxDataStoreTest, LoadingKeepsExistingObjectsAndRefusesADamagedSection)
 {
     ASSERT_EQ(store.CreateDevice("RLP1", "RLP-32"), 1);

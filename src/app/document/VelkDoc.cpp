@@ -657,8 +657,7 @@ bool CVelkDoc::CheckFile(std::string_view bytes, size_t& storeSection)
     archive.ReadString(text);
     if (fields.version > 3)
         archive.ReadString(text);
-    std::vector<CQrtData> devices;
-    return !archive.Failed() && CDeviceList::ReadSection(archive, devices);
+    return !archive.Failed() && CDeviceList::CheckSection(archive);
 }
 
 void CVelkDoc::ApplyFields(const FileFields& fields)

@@ -3,24 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 
 namespace ds = velk::dsformat;
-
-namespace {
-
-std::string NameKey(std::string_view name)
-{
-    return ds::FoldCase(ds::NameFieldText(name));
-}
-
-std::string RawNameKey(const uint8_t* raw)
-{
-    std::string key = ds::GetName(raw);
-    ds::FoldCaseInPlace(key);
-    return key;
-}
-
-}  // namespace
 
 bool DSDirFile::ReadEntry(int32_t index, DSDirEntry& entry) const
 {
@@ -31,6 +16,12 @@ bool DSDirFile::ReadEntry(int32_t index, DSDirEntry& entry) const
     entry.size = static_cast<int32_t>(ds::GetBE32(raw + ds::kDirSizeOffset));
     entry.firstBlock = static_cast<int32_t>(ds::GetBE32(raw + ds::kDirFirstBlockOffset));
     return true;
+}
+
+std::string_view DSDirFile::EntryName(int32_t index) const
+{
+    const uint8_t* raw = RawEntry(index);
+    return raw == nullptr || IsFreeRaw(raw) ? std::string_view() : ds::NameView(raw);
 }
 
 bool DSDirFile::WriteEntry(int32_t index, const DSDirEntry& entry)
@@ -73,17 +64,68 @@ bool DSDirFile::FreeEntry(int32_t index)
 
 int32_t DSDirFile::FindEntry(std::string_view name) const
 {
-    const std::string key = NameKey(name);
-    if (key.empty())
+    const std::string_view text = ds::NameFieldText(name);
+    if (text.empty())
         return -1;
-    const auto found = names_.find(key);
-    return found == names_.end() ? -1 : found->second.lowest;
+    const NameSlot* slot = FindSlot(text, NameHash(text));
+    return slot ? slot->lowest : -1;
+}
+
+uint32_t DSDirFile::NameHash(std::string_view name)
+{
+    // FNV-1a over the folded characters.
+    uint32_t hash = 2166136261u;
+    for (const char c : name)
+        hash = (hash ^ static_cast<unsigned char>(ds::FoldedChar(c))) * 16777619u;
+    return hash;
+}
+
+const DSDirFile::NameSlot* DSDirFile::FindSlot(std::string_view name, uint32_t hash) const
+{
+    if (slots_.empty())
+        return nullptr;
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        const NameSlot& slot = slots_[at];
+        if (slot.lowest == kEmptySlot)
+            return nullptr;
+        if (slot.lowest >= 0 && slot.hash == hash && ds::SameText(EntryName(slot.lowest), name))
+            return &slot;
+    }
+}
+
+DSDirFile::NameSlot* DSDirFile::FindSlot(std::string_view name, uint32_t hash)
+{
+    return const_cast<NameSlot*>(std::as_const(*this).FindSlot(name, hash));
+}
+
+void DSDirFile::MakeSlots(size_t names)
+{
+    // A quarter filled at most once made: as many names again may come before the next time.
+    size_t size = 16;
+    while (size < 4 * names)
+        size *= 2;
+    std::vector<NameSlot> old = std::exchange(slots_, std::vector<NameSlot>(size));
+    filled_ = 0;
+    const size_t mask = size - 1;
+    for (const NameSlot& moved : old) {
+        if (moved.lowest < 0)
+            continue;
+        size_t at = moved.hash & mask;
+        while (slots_[at].lowest != kEmptySlot)
+            at = (at + 1) & mask;
+        slots_[at] = moved;
+        ++filled_;
+    }
 }
 
 void DSDirFile::Reloaded()
 {
-    names_.clear();
-    names_.reserve(static_cast<size_t>(Count()));
+    slots_.clear();
+    filled_ = 0;
+    names_ = 0;
+    repeats_.clear();
+    MakeSlots(static_cast<size_t>(Count()));
     for (int32_t i = 0; i < Count(); ++i) {
         const uint8_t* raw = RawEntry(i);
         if (!IsFreeRaw(raw))
@@ -93,32 +135,73 @@ void DSDirFile::Reloaded()
 
 void DSDirFile::Index(int32_t index, const uint8_t* raw)
 {
-    Holders& holders = names_[RawNameKey(raw)];
-    if (holders.lowest < 0) {
-        holders.lowest = index;
+    const std::string_view name = ds::NameView(raw);
+    const uint32_t hash = NameHash(name);
+    if (NameSlot* slot = FindSlot(name, hash)) {
+        // A name held already: the lowest entry stays in the slot, the others are repeats.
+        if (index < slot->lowest) {
+            std::vector<int32_t> others;
+            if (const auto held = repeats_.find(slot->lowest); held != repeats_.end()) {
+                others = std::move(held->second);
+                repeats_.erase(held);
+            }
+            others.insert(others.begin(), slot->lowest);
+            repeats_[index] = std::move(others);
+            slot->lowest = index;
+        } else {
+            std::vector<int32_t>& others = repeats_[slot->lowest];
+            others.insert(std::lower_bound(others.begin(), others.end(), index), index);
+        }
         return;
     }
-    std::vector<int32_t>& others = holders.others;
-    if (index < holders.lowest)
-        std::swap(index, holders.lowest);
-    others.insert(std::lower_bound(others.begin(), others.end(), index), index);
+    if (2 * (filled_ + 1) > slots_.size())
+        MakeSlots(names_ + 1);
+    const size_t mask = slots_.size() - 1;
+    size_t at = hash & mask;
+    while (slots_[at].lowest >= 0)
+        at = (at + 1) & mask;
+    if (slots_[at].lowest == kEmptySlot)
+        ++filled_;
+    slots_[at] = {hash, index};
+    ++names_;
 }
 
 void DSDirFile::Unindex(int32_t index, const uint8_t* raw)
 {
-    const auto found = names_.find(RawNameKey(raw));
-    if (found == names_.end())
+    const std::string_view name = ds::NameView(raw);
+    const uint32_t hash = NameHash(name);
+    if (slots_.empty())
         return;
-    Holders& holders = found->second;
-    std::vector<int32_t>& others = holders.others;
-    if (holders.lowest == index) {
-        if (others.empty()) {
-            names_.erase(found);
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = hash & mask; slots_[at].lowest != kEmptySlot; at = (at + 1) & mask) {
+        NameSlot& slot = slots_[at];
+        if (slot.lowest < 0 || slot.hash != hash)
+            continue;
+        if (slot.lowest == index) {
+            // The entry's mirror may hold another name by now: it is known by its number.
+            const auto held = repeats_.find(index);
+            if (held == repeats_.end()) {
+                slot.lowest = kLeftSlot;
+                --names_;
+                return;
+            }
+            std::vector<int32_t> others = std::move(held->second);
+            repeats_.erase(held);
+            slot.lowest = others.front();
+            others.erase(others.begin());
+            if (!others.empty())
+                repeats_[slot.lowest] = std::move(others);
             return;
         }
-        holders.lowest = others.front();
-        others.erase(others.begin());
+        if (!ds::SameText(EntryName(slot.lowest), name))
+            continue;
+        const auto held = repeats_.find(slot.lowest);
+        if (held == repeats_.end())
+            return;
+        std::vector<int32_t>& others = held->second;
+        others.erase(std::remove(others.begin(), others.end(), index), others.end());
+        if (others.empty())
+            repeats_.erase(held);
         return;
     }
-    others.erase(std::remove(others.begin(), others.end(), index), others.end());
 }

@@ -18,7 +18,7 @@ struct DSDirEntry {
     bool IsFree() const { return firstBlock == velk::dsformat::kFreeMark; }
 };
 
-// The ".dir" file: one 40-byte entry per record. Besides the entries it keeps a map from
+// The ".dir" file: one 40-byte entry per record. Besides the entries it keeps an index from
 // name (without regard to case) to entry, so that finding a record does not read the file.
 class DSDirFile : public DSEntryFile {
 public:
@@ -29,6 +29,9 @@ public:
 
     // False when the index is not below the count.
     bool ReadEntry(int32_t index, DSDirEntry& entry) const;
+    // The name of a used entry, viewing the file's mirror until its next change; empty for a
+    // free entry or an index not below the count.
+    std::string_view EntryName(int32_t index) const;
     // Index equal to the count appends. Refuses a free entry and an empty name.
     bool WriteEntry(int32_t index, const DSDirEntry& entry);
     bool FreeEntry(int32_t index);
@@ -40,13 +43,31 @@ protected:
     void Reloaded() override;
 
 private:
+    // raw: the entry's bytes holding the name, which the mirror may no longer hold.
     void Unindex(int32_t index, const uint8_t* raw);
     void Index(int32_t index, const uint8_t* raw);
 
-    // The entries holding one name: in a sound file only one, so more cost an allocation.
-    struct Holders {
-        int32_t lowest = -1;
-        std::vector<int32_t> others;  // ascending, all above lowest
+    // The index of names: open addressing over a table a power of two long and at most half
+    // filled. A slot holds the hash of a name (folded) and the lowest used entry holding it,
+    // whose name the look-up compares; a slot a name left is passed over by later look-ups
+    // until the table is made again. It is small and flat, so that the look-ups of a large
+    // store (one for each object a document lists) stay in the processor's caches.
+    static constexpr int32_t kEmptySlot = -1;
+    static constexpr int32_t kLeftSlot = -2;
+    struct NameSlot {
+        uint32_t hash = 0;
+        int32_t lowest = kEmptySlot;
     };
-    std::unordered_map<std::string, Holders> names_;
+    static uint32_t NameHash(std::string_view name);
+    // The slot holding the name, or nullptr.
+    NameSlot* FindSlot(std::string_view name, uint32_t hash);
+    const NameSlot* FindSlot(std::string_view name, uint32_t hash) const;
+    // The table made again for at least that many names, without the slots names left.
+    void MakeSlots(size_t names);
+
+    std::vector<NameSlot> slots_;
+    size_t filled_ = 0;  // slots not empty, those names left included
+    size_t names_ = 0;   // slots holding a name
+    // The entries that repeat a name (a sound file has none), by the lowest one: ascending.
+    std::unordered_map<int32_t, std::vector<int32_t>> repeats_;
 };

@@ -94,12 +94,11 @@ inline void PutName(uint8_t* field, std::string_view name)
         field[i] = 0;
 }
 
+inline std::string_view NameView(const uint8_t* field);
+
 inline std::string GetName(const uint8_t* field)
 {
-    size_t length = 0;
-    while (length < kNameSize && field[length] != 0)
-        ++length;
-    return std::string(reinterpret_cast<const char*>(field), length);
+    return std::string(NameView(field));
 }
 
 // Names in the store compare without regard to letter case (ASCII letters only, as the C
@@ -119,9 +118,29 @@ inline std::string FoldCase(std::string_view text)
     return folded;
 }
 
+inline char FoldedChar(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 inline bool SameText(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && FoldCase(a) == FoldCase(b);
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (FoldedChar(a[i]) != FoldedChar(b[i]))
+            return false;
+    }
+    return true;
+}
+
+// The name of a 32-byte field as GetName reads it, viewing the field.
+inline std::string_view NameView(const uint8_t* field)
+{
+    size_t length = 0;
+    while (length < kNameSize && field[length] != 0)
+        ++length;
+    return std::string_view(reinterpret_cast<const char*>(field), length);
 }
 
 }  // namespace velk::dsformat

@@ -225,10 +225,12 @@ namespace {
 
 // The data and working-copy indexes come from a header on disk: they must name this object's
 // own records before anything is read, written or deleted through them.
-bool IsRecordOf(const DSContainer& store, int32_t index, const DSObjectHeader& header, char suffix)
+bool IsRecordOf(DSContainer& store, int32_t index, const DSObjectHeader& header, char suffix)
 {
-    std::string name;
-    return store.GetRecordName(index, name) && ds::SameText(name, RecordName(header.info.objectName, suffix));
+    const std::string_view name = store.DirFile().EntryName(index);
+    const std::string& object = header.info.objectName;
+    return !name.empty() && name.size() == object.size() + 1 && ds::SameText(name.substr(0, object.size()), object) &&
+           ds::FoldedChar(name.back()) == ds::FoldedChar(suffix);
 }
 
 }  // namespace
@@ -275,10 +277,10 @@ bool DSMgr::EnumObjs(int32_t handle, const std::function<bool(std::string_view o
     if (!store || !store->ListRecords(records))
         return false;
     for (const int32_t index : records) {
-        std::string name;
-        if (!store->GetRecordName(index, name))
+        const std::string_view name = store->DirFile().EntryName(index);
+        if (name.empty())
             return false;
-        if (!IsHeaderRecordName(name) || !named(std::string_view(name).substr(0, name.size() - 1)))
+        if (!IsHeaderRecordName(name) || !named(name.substr(0, name.size() - 1)))
             continue;
         DSObjectHeader header;
         if (!ReadHeader(*store, index, header))

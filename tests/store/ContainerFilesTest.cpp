@@ -131,6 +131,41 @@ TEST_F(ContainerFiles, ANameHeldTwiceIsFoundAtItsLowestEntry)
     EXPECT_EQ(dir.FindEntry("same"), 2);
 }
 
+// The index of names follows every write and free of a busy file (names coming and going, in
+// any letter case, some held twice): each name is found at the lowest used entry that holds it,
+// as a walk over the entries finds it, and again after the file is opened afresh.
+TEST_F(ContainerFiles, NamesAreFoundAsAWalkOverTheEntriesFindsThem)
+{
+    DSDirFile dir;
+    ASSERT_TRUE(dir.Open(Path("s.dir")));
+    const auto name = [](int n) { return (n % 2 ? "rec" : "REC") + std::to_string(n % 37); };
+    const auto walk = [&dir](const std::string& wanted) {
+        for (int32_t i = 0; i < dir.Count(); ++i) {
+            DSDirEntry entry;
+            if (dir.ReadEntry(i, entry) && !entry.IsFree() && dsformat::SameText(entry.name, wanted))
+                return i;
+        }
+        return -1;
+    };
+    std::mt19937 random(7);
+    for (int step = 0; step < 3000; ++step) {
+        const auto index = static_cast<int32_t>(random() % 120);
+        if (random() % 3 == 0) {
+            ASSERT_TRUE(dir.FreeEntry(index));
+        } else if (index <= dir.Count()) {
+            ASSERT_TRUE(dir.WriteEntry(index, {name(static_cast<int>(random() % 60)), 0, index}));
+        }
+        if (step % 100 == 0) {
+            for (int n = 0; n < 37; ++n)
+                ASSERT_EQ(dir.FindEntry(name(n)), walk(name(n))) << name(n) << " at step " << step;
+        }
+    }
+    dir.Close();
+    ASSERT_TRUE(dir.Open(Path("s.dir")));
+    for (int n = 0; n < 37; ++n)
+        EXPECT_EQ(dir.FindEntry(name(n)), walk(name(n))) << name(n) << " opened afresh";
+}
+
 TEST_F(ContainerFiles, BlocksCarryTheirCrcAndFreeBlocksThePattern)
 {
     DSDataFile data;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 namespace {
 
@@ -304,10 +305,20 @@ bool CDeviceList::Load(velk::ArchiveReader& archive)
         return false;
     }
     // After Clear every slot is free: the k-th new name takes slot k, a name seen before is
-    // dropped.
+    // dropped. The devices are listed first and their store objects retyped after, in the same
+    // order: a retype reads its object's header from the disk, and the list is built faster
+    // without a disk read between two of its devices.
     Clear(0);
+    RetypeHandler retype = std::exchange(retype_, nullptr);
     for (CQrtData& header : headers) {
         AddDevice(header);
+    }
+    retype_ = std::move(retype);
+    if (retype_) {
+        for (int slot = 0; slot < count_; ++slot) {
+            const CQrtData& listed = slots_[slot].header;
+            retype_(listed.GetName(), listed.GetModel());
+        }
     }
     return true;
 }

@@ -86,7 +86,7 @@ public:
     // The list's section of the .vlk document. Store writes the used slots in slot order.
     void Store(velk::ArchiveWriter& archive) const;
     // Reads a section and lists its devices in the order of the file through AddDevice (a
-    // repeated name is dropped). The document is outside input: on truncated data, an absurd
+    // repeated name is dropped); their objects are retyped once all are listed, in that order. The document is outside input: on truncated data, an absurd
     // count or a text longer than its field, false and the list is left as it was.
     bool Load(velk::ArchiveReader& archive);
     // Reads a section's headers without listing them: what Load checks before it lists.

@@ -107,7 +107,14 @@ void CQrtData::CopyFrom(const CQrtData& other)
     deviceFamily_ = other.deviceFamily_;
     name_ = other.name_;
     address_ = other.address_;
-    SetModel(other.GetModel());
+    // Only a modular panel's model changes on its way through the display form (its mask is
+    // made one of the display form's); any other stored model is its own display form.
+    if (other.model_ == kModularStoredModel) {
+        SetModel(other.GetModel());
+    } else {
+        model_ = other.model_;
+        SetButtonGroupMask(0);
+    }
     nodeId_ = other.nodeId_;
     port_ = other.port_;
     reserved_ = other.reserved_;

@@ -87,9 +87,8 @@ bool ArchiveReader::ReadDWord(uint32_t& value)
     const char* at;
     if (!Take(4, at))
         return false;
-    value = 0;
-    for (int i = 3; i >= 0; --i)
-        value = (value << 8) | static_cast<uint8_t>(at[i]);
+    const auto byte = [at](int i) { return static_cast<uint32_t>(static_cast<uint8_t>(at[i])); };
+    value = byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
     return true;
 }
 

@@ -136,13 +136,14 @@ void CMkpKeypadEditor::TakePageLists()
         const int side = Side(kind);
         CAuxGridTable* pages = build ? view->GetAuxGrid(list.grid, kLoadForSend) : handed_[side];
         // Without a view (or grids) of its own to read and write, the editor keeps its own pair,
-        // never the screen's.
-        if (pages == nullptr) {
+        // never the screen's: no view shows it.
+        const bool own = pages == nullptr;
+        if (own) {
             if (!ownPages_[side])
                 ownPages_[side] = std::make_unique<CAuxGridTable>(list.grid);
             pages = ownPages_[side].get();
         }
-        InitMkpPageList(*pages, list);
+        InitMkpPageList(*pages, list, !own);
         side_[side].pages = pages;
     }
 }

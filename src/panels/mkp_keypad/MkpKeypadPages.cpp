@@ -54,11 +54,12 @@ const std::vector<CAuxGridTable::Cell>& RowHeaders(const MkpPageList& list)
 
 }  // namespace
 
-void InitMkpPageList(CAuxGridTable& table, const MkpPageList& list)
+void InitMkpPageList(CAuxGridTable& table, const MkpPageList& list, bool shown)
 {
     static const CAuxGridTable::Cell blank{" ", kWhite, kBlack, false};
-    table.SetRowCount(kMkpPageRows);
+    // The columns first: the rows are then added to the table of its final width once.
     table.SetColCount(2);
+    table.SetRowCount(kMkpPageRows);
     table.SetCell(0, 0, {list.corner, kGrey, kDarkRed, false});
     table.SetColWidthToText(0, list.corner);
     for (int row = 1; row <= kMkpPageRows; ++row) {
@@ -70,6 +71,8 @@ void InitMkpPageList(CAuxGridTable& table, const MkpPageList& list)
     table.SetColWidthToText(1, kColumnWidthText);
     table.SetColWidthToText(2, kColumnWidthText);
     table.SetRowHeight(0, 2 * kTextHeight);
+    if (!shown)
+        return;
     const std::vector<CAuxGridTable::Cell>& headers = RowHeaders(list);
     for (int row = 1; row <= kMkpPageRows; ++row)
         table.SetCell(row, 0, headers[row - 1]);

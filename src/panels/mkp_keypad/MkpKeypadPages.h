@@ -22,9 +22,10 @@ inline constexpr MkpPageList kMkpDestinationPages{AuxGrid::KeypadDestinations, "
                                                   "Destination", 32};
 
 // The page list as a load sets it up: 1024 rows of two columns, every name cell " " black on
-// white, the headers "8 Char\nDevice Name" and "4 Char\nDevice Name", and each row headed with
-// its page and its position on the page, the pages shaded alternately.
-void InitMkpPageList(CAuxGridTable& table, const MkpPageList& list);
+// white, the headers "8 Char\nDevice Name" and "4 Char\nDevice Name", and, for a list a view
+// shows, each row headed with its page and its position on the page, the pages shaded
+// alternately (a list no view shows, an editor's own, has no use for the 1024 texts).
+void InitMkpPageList(CAuxGridTable& table, const MkpPageList& list, bool shown = true);
 // The header of a row (1 to 1024): "%s %2d %s %4d" of "Page", the page, the row word and the
 // position on the page.
 std::string MkpPageRowHeader(const MkpPageList& list, int row);

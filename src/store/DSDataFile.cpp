@@ -118,7 +118,9 @@ bool DSDataFile::Checked(int32_t number, const uint8_t* raw)
 
 void DSDataFile::Forget()
 {
-    kept_ = {};
+    // The map's own room goes back to the pool before the pool gives its room back.
+    kept_ = std::pmr::unordered_map<int32_t, Kept>(&keptRoom_);
+    keptRoom_.release();
     dirty_.clear();
 }
 

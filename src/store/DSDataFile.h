@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -93,6 +94,9 @@ public:
 private:
     using Image = std::array<uint8_t, velk::dsformat::kBlockSize>;
     struct Kept {
+        // The image is not cleared: every way a block comes to be kept fills it whole (read
+        // from the file, or written) or marks the block free, whose image is not read.
+        Kept() {}
         Image image;
         uint32_t bodyCrc = 0;
         bool bodyCrcKnown = false;
@@ -126,7 +130,11 @@ private:
     int32_t diskCount_ = 0;  // blocks the file holds
     int batchDepth_ = 0;
     uint64_t changeCount_ = 0;
-    std::unordered_map<int32_t, Kept> kept_;
+    // The kept blocks' room comes from a pool of their own: a batch keeps and lets go of
+    // thousands of them (a send run's), each too big to come cheaply from the heap one by one.
+    // The pool is given back whenever the kept blocks are all forgotten.
+    std::pmr::unsynchronized_pool_resource keptRoom_{std::pmr::pool_options{0, 2 * sizeof(Kept)}};
+    std::pmr::unordered_map<int32_t, Kept> kept_{&keptRoom_};
     std::vector<int32_t> dirty_;  // changed blocks not yet written, in any order
     std::vector<uint8_t> readBuffer_;
     // Per block: its bytes in the file were checked against their CRC, or written here, while

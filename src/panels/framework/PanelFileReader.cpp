@@ -139,10 +139,18 @@ int CPanelFileReader::ReadLine(std::string& line)
 
 int CPanelFileReader::ReadField(std::string& field)
 {
+    std::string_view view;
+    const int read = ReadField(view);
+    field.assign(view);
+    return read;
+}
+
+int CPanelFileReader::ReadField(std::string_view& field)
+{
     const size_t start = pos_;
     while (pos_ < end_ && text_[pos_] != ',' && !IsLineEnd(text_[pos_]))
         ++pos_;
-    field.assign(text_.substr(start, pos_ - start));
+    field = text_.substr(start, pos_ - start);
     if (pos_ < end_ && text_[pos_] == ',') {
         ++pos_;
         return 1;

@@ -38,6 +38,8 @@ public:
     // The characters up to the next "," (consumed) or line end (left for the next call),
     // neither trimmed nor unquoted. At the end of input after some characters: 1.
     int ReadField(std::string& field);
+    // The same without the copy: the field as a view of the text.
+    int ReadField(std::string_view& field);
 
     // What a section body holds next, after skipping line ends, blanks before them and "#"
     // lines: a row (the position is at its first character), the next header (the position

@@ -207,20 +207,7 @@ std::optional<int> ParseMkpNumber(std::string_view field)
 
 int ReadMkpField(CPanelFileReader& in, std::string_view& field)
 {
-    const std::string_view text = in.Text();
-    const size_t start = in.Tell();
-    size_t end = start;
-    while (end < text.size() && text[end] != ',' && text[end] != '\r' && text[end] != '\n')
-        ++end;
-    field = text.substr(start, end - start);
-    if (end < text.size() && text[end] == ',') {
-        in.Seek(end + 1);
-        return 1;
-    }
-    in.Seek(end);
-    if (!field.empty())
-        return 1;
-    return end >= text.size() ? 2 : 3;
+    return in.ReadField(field);
 }
 
 int ReadMkpDeviceRows(CPanelFileReader& in, const MkpDeviceRowRules& rules, const CSrcDestDeviceList& catalogue,

@@ -64,25 +64,6 @@ std::string_view Trimmed(std::string_view text)
     return text.substr(first, text.find_last_not_of(' ') + 1 - first);
 }
 
-// CPanelFileReader::ReadField without the copy: the field as a view of the text read.
-int ReadRowField(CPanelFileReader& in, std::string_view& field)
-{
-    const std::string_view text = in.Text();
-    const size_t start = in.Tell();
-    size_t end = start;
-    while (end < text.size() && text[end] != ',' && !IsLineEnd(text[end]))
-        ++end;
-    field = text.substr(start, end - start);
-    if (end < text.size() && text[end] == ',') {
-        in.Seek(end + 1);
-        return 1;
-    }
-    in.Seek(end);
-    if (!field.empty())
-        return 1;
-    return end >= text.size() ? 2 : 3;
-}
-
 }  // namespace
 
 void FormatDeviceRow(const CSrcDestDeviceDef& device, const LevelMap& map, std::string& row)
@@ -159,14 +140,14 @@ void ReadNameRows(CPanelFileReader& in, bool stopAtStat, int lastPosition, const
     std::string_view name4;
     int position = 1;
     while (position <= lastPosition && in.NextRow() == CPanelFileReader::Next::kRow) {
-        const int first = ReadRowField(in, name8);
+        const int first = in.ReadField(name8);
         if (first == 2)
             return;
         if (first == 3) {
             in.SkipLine();
             continue;
         }
-        const int second = ReadRowField(in, name4);
+        const int second = in.ReadField(name4);
         if (second == 2)
             return;
         if (second == 3) {

@@ -96,7 +96,7 @@ public:
 
     std::unique_ptr<CMkpKeypadEditor> Editor(const char* model)
     {
-        return MkpKeypadTable().Find(model)->make(model, Context());
+        return EditorAs<CMkpKeypadEditor>(MkpKeypadTable().Find(model)->make(model, Context()));
     }
 };
 

@@ -49,7 +49,7 @@ public:
 
     std::unique_ptr<CMkpLevelKeyEditor> Editor(const char* model)
     {
-        return MkpLevelKeyTable().Find(model)->make(model, Context());
+        return EditorAs<CMkpLevelKeyEditor>(MkpLevelKeyTable().Find(model)->make(model, Context()));
     }
 };
 

@@ -11,9 +11,9 @@
 #include "panels/mkp_keypad/MkpUmdTable.h"
 #include "panels/mkp_template/MkpLevelKeyTable.h"
 #include "panels/mkp_template/MkpTemplateTable.h"
-#include "panels/mkp_small/MkpSmallFamily.h"
-#include "panels/rlp_vdp/CVdpEditor.h"
-#include "panels/rlp_vdp/RlpFamily.h"
+#include "panels/mkp_small/MkpSmallTable.h"
+#include "panels/rlp_vdp/RlpFamilyTable.h"
+#include "panels/rlp_vdp/VdpFamilyTable.h"
 
 PanelEditorContext MakePanelEditorContext(CVelkApp& app, CVelkDoc& document)
 {

@@ -30,6 +30,7 @@
 #include "controller/QX7EditDlg.h"
 #include "model/DeviceDiscovery.h"
 #include "app/dialogs/AutoReprogramDlg.h"
+#include "panels/framework/ButtonList.h"
 #include "panels/framework/PrintListDlg.h"
 #include "srcdest/DeviceListCtrl.h"
 #include "srcdest/SrcDestEditor.h"

@@ -8,8 +8,9 @@
 
 #include "controller/QX7Editor.h"
 #include "model/ModelNames.h"
-#include "panels/framework/RlpEditor.h"
+#include "panels/framework/PanelEditorContext.h"
 
+class CRlpEditor;
 class CTsxDataStore;
 
 // Copy and paste of panel configurations over the data store alone: the copied panel's stored

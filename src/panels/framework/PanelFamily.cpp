@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "panels/framework/PanelRefresher.h"
+#include "panels/framework/RlpEditor.h"
 #include "store/TsxDataStore.h"
 
 CPanelFamilyRegistrar::CPanelFamilyRegistrar(PanelEditorContext context, CTsxDataStore& store,

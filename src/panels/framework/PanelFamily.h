@@ -9,11 +9,17 @@
 #include <vector>
 
 #include "model/ModelNames.h"
-#include "panels/framework/RlpEditor.h"
+#include "panels/framework/PanelEditorContext.h"
 
 class CHostedEditor;
 class CRefreshTable;
+class CRlpEditor;
 class CTsxDataStore;
+
+// How a panel family joins the program, without the editors themselves: a family table and its
+// rows name the classes, and only the family's own sources (which make the editors) see them.
+// Everything here is light to include: the app's lists of families and the tables' users do not
+// rebuild when an editor's header changes.
 
 // A panel family: one editor implementation for every model of one editor kind of the model
 // table, each model a row of the family's own table. The family says how it makes an editor of
@@ -26,6 +32,29 @@ struct PanelFamily {
     CModelNames::EditorKind kind = CModelNames::EditorKind::Rlp;
     Factory make;
 };
+
+// The column of a family table's row that names the class editing the model (the model table's
+// editor class): a maker of an editor of that class for the model.
+using PanelClassMaker = std::unique_ptr<CRlpEditor> (*)(std::string_view model, const PanelEditorContext& context);
+
+// The maker of a class, for a row's `make` column. Every panel editor class is built alike:
+// from the program's context and the model it edits.
+template <class Editor>
+std::unique_ptr<CRlpEditor> MakePanelEditor(std::string_view model, const PanelEditorContext& context)
+{
+    return std::make_unique<Editor>(context, model);
+}
+
+// An editor a maker made, as the class its caller works with (a test's, a benchmark's); null
+// when the maker made an editor of another class.
+template <class Editor>
+std::unique_ptr<Editor> EditorAs(std::unique_ptr<CRlpEditor> made)
+{
+    Editor* editor = dynamic_cast<Editor*>(made.get());
+    if (editor != nullptr)
+        made.release();
+    return std::unique_ptr<Editor>(editor);
+}
 
 // A family's own table: one row a model, keyed by the model text like the model table, holding
 // only the columns the family reads. Row is any struct with a `model` text as its first use.
@@ -55,6 +84,18 @@ public:
 private:
     std::span<const Row> rows_;
 };
+
+// A family of an editor kind whose table names each model's class by its rows' `make` column: a
+// model without a row of the table gets no editor. The table must live as long as the program
+// (the family tables are constants).
+template <class Row>
+PanelFamily PanelFamilyOf(CModelNames::EditorKind kind, const CPanelFamilyTable<Row>& table)
+{
+    return {kind, [&table](const CModelNames::Row& row, const PanelEditorContext& context) -> std::unique_ptr<CRlpEditor> {
+                const Row* model = table.Find(row.model);
+                return model ? model->make(row.model, context) : nullptr;
+            }};
+}
 
 // Where the panel families join the program, once, at start-up (before any send run or deletion
 // replay starts): the working view's editor objects, the data store's deletion replay and the

@@ -1,6 +1,7 @@
 #include "panels/framework/PanelRefresher.h"
 
 #include "controller/QX7Refresher.h"
+#include "panels/framework/RlpEditor.h"
 #include "store/TsxDataStore.h"
 
 namespace {

@@ -19,7 +19,9 @@
 #include "model/EditMessage.h"
 #include "model/ModelNames.h"
 #include "panels/framework/ButtonList.h"
+#include "panels/framework/PanelEditorContext.h"
 #include "panels/framework/PanelFace.h"
+#include "panels/framework/PanelSectionOrder.h"
 #include "panels/framework/PanelSections.h"
 #include "transfer/RefreshTable.h"
 
@@ -30,43 +32,6 @@ class CFunctionFileMgr;
 class CTsxDataStore;
 struct CSrcDestDeviceDef;
 class QPainter;
-
-// What a panel editor reaches beyond its own members: the editor context of every device
-// editor (the data store) and the panel hooks. The application fills one at start-up and
-// hands it to every panel editor it builds; the runs hand the same one to their temporary
-// editors. Hooks left empty do nothing.
-struct PanelEditorContext : EditorContext {
-    // The local time FILE_DATE is written from; the system clock when empty.
-    std::function<std::tm()> localTime;
-    // The devices open for editing in tabs (the document's edit sessions).
-    std::function<std::vector<std::string>()> openEditSessions;
-    // The document's backup of an event (2: "On Program") and its programming of one device.
-    std::function<void(int event)> backupOnEvent;
-    std::function<void(const std::string& deviceName)> programDevice;
-    // Asks the main frame, as a queued call, to rebuild the function pane from a catalogue.
-    // Only the editors the working view holds ask (the catalogue lives as long as they do).
-    std::function<void(CFunctionFileMgr* catalogue)> rebuildFunctionTree;
-};
-
-// The sections of a panel file between its flash-version section and its end marker, as a
-// family lists them in its file's order: the common ones by these numbers, which the base writes
-// with the editor's state; a family's own from kFamilySection on, which it writes itself.
-enum class PanelSection : int {
-    LogicalToPhysical,
-    ButtonSource,
-    PrimaryOutput,
-    PanelButtons,
-    DirectDestination,
-    Password,
-    KeypadOrientation,
-    Misc,
-    SourceExclude,
-    OutputExclude,
-    Template,
-};
-inline constexpr int kFamilySection = 100;
-using PanelSectionOrder = std::span<const int>;
-constexpr int SectionId(PanelSection section) { return static_cast<int>(section); }
 
 // The base of every panel editor: the panel's keys, header texts, level map, custom-status
 // flags, exclude lists, the embedded controller model through which the panel file names

@@ -8,10 +8,7 @@
 namespace {
 
 template <class Editor>
-std::unique_ptr<CMkpKeypadEditor> Make(std::string_view model, const PanelEditorContext& context)
-{
-    return std::make_unique<Editor>(context, model);
-}
+constexpr PanelClassMaker Make = MakePanelEditor<Editor>;
 
 constexpr MkpKeypadKey D = kMkpDisplayWindow;
 // Key number, function, group of the keys before the unit keys.
@@ -39,9 +36,5 @@ const CPanelFamilyTable<MkpKeypadModel>& MkpKeypadTable()
 
 PanelFamily MkpKeypadFamily()
 {
-    return {CModelNames::EditorKind::MkpKeypad,
-            [](const CModelNames::Row& row, const PanelEditorContext& context) -> std::unique_ptr<CRlpEditor> {
-                const MkpKeypadModel* model = kTable.Find(row.model);
-                return model ? model->make(model->model, context) : nullptr;
-            }};
+    return PanelFamilyOf(CModelNames::EditorKind::MkpKeypad, kTable);
 }

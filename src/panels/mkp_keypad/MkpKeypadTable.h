@@ -1,12 +1,9 @@
 #pragma once
 
-#include <memory>
 #include <span>
 #include <string_view>
 
 #include "panels/framework/PanelFamily.h"
-
-class CMkpKeypadEditor;
 
 // The keypad panels ("MKPDTA", "MKPDTB", "MKPMMA", "MKPMMB"), one row a model: what the one
 // keypad implementation (CMkpKeypadEditor) reads of the model it edits. The type code, strip
@@ -25,7 +22,6 @@ struct MkpKeypadKey {
 inline constexpr MkpKeypadKey kMkpDisplayWindow{-1, -1, -1};
 
 struct MkpKeypadModel {
-    using Maker = std::unique_ptr<CMkpKeypadEditor> (*)(std::string_view model, const PanelEditorContext& context);
     // How the face lays its keys out: the desk-top panels (a key column each side of two
     // display windows, two rows of unit keys under them) or the multi-mode panels (one long
     // body, four display windows, one row of unit keys).
@@ -62,7 +58,7 @@ struct MkpKeypadModel {
     bool keypadKeyRows;
 
     // The editor class of the model (the model table's editor class).
-    Maker make;
+    PanelClassMaker make;
 
     int KeyCount() const { return static_cast<int>(headKeys.size()) + unitKeys + 1; }
     int FirstUnitKey() const { return static_cast<int>(headKeys.size()); }

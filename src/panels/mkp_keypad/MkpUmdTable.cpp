@@ -4,13 +4,8 @@
 
 namespace {
 
-std::unique_ptr<CMkpUmdEditor> Make(std::string_view model, const PanelEditorContext& context)
-{
-    return std::make_unique<CMkpUmdEditor>(context, model);
-}
-
 constexpr MkpUmdModel kModels[] = {
-    {"MKPUMD", "MKP UMD", Make},
+    {"MKPUMD", "MKP UMD", MakePanelEditor<CMkpUmdEditor>},
 };
 constexpr CPanelFamilyTable<MkpUmdModel> kTable{kModels};
 
@@ -23,9 +18,5 @@ const CPanelFamilyTable<MkpUmdModel>& MkpUmdTable()
 
 PanelFamily MkpDisplayFamily()
 {
-    return {CModelNames::EditorKind::MkpDisplay,
-            [](const CModelNames::Row& row, const PanelEditorContext& context) -> std::unique_ptr<CRlpEditor> {
-                const MkpUmdModel* model = kTable.Find(row.model);
-                return model ? model->make(model->model, context) : nullptr;
-            }};
+    return PanelFamilyOf(CModelNames::EditorKind::MkpDisplay, kTable);
 }

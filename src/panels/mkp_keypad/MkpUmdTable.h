@@ -1,21 +1,16 @@
 #pragma once
 
-#include <memory>
 #include <string_view>
 
 #include "panels/framework/PanelFamily.h"
 
-class CMkpUmdEditor;
-
 // The display panels, one row a model: what the display-panel editor (CMkpUmdEditor) reads of
 // the model it edits. The type code, strip mask and panel-file columns are the model table's.
 struct MkpUmdModel {
-    using Maker = std::unique_ptr<CMkpUmdEditor> (*)(std::string_view model, const PanelEditorContext& context);
-
     const char* model;
     // The caption of the strip's device-type box.
     const char* title;
-    Maker make;
+    PanelClassMaker make;
 };
 
 const CPanelFamilyTable<MkpUmdModel>& MkpUmdTable();

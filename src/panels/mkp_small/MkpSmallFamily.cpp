@@ -19,15 +19,6 @@ QRect ToQRect(const ButtonRect& rect)
 
 }  // namespace
 
-PanelFamily MkpSmallFamily()
-{
-    return {CModelNames::EditorKind::MkpSmall,
-            [](const CModelNames::Row& row, const PanelEditorContext& context) -> std::unique_ptr<CRlpEditor> {
-                const MkpSmallModel* model = mkpsmall::Table().Find(row.model);
-                return model ? std::make_unique<CMkpSmallFamily>(*model, context) : nullptr;
-            }};
-}
-
 CMkpSmallFamily::CMkpSmallFamily(const MkpSmallModel& model, PanelEditorContext context)
     : CRlpEditor(model.model, std::move(context)), model_(model)
 {

@@ -298,7 +298,3 @@ private:
     int markerFlag_ = 0;
     QRect defaultDestinationSpot_;
 };
-
-// The family as the program registers it: the MKP small editor kind, and an editor of the
-// family for every row of its table.
-PanelFamily MkpSmallFamily();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "panels/mkp_small/MkpMXFace.h"
+#include "panels/mkp_small/MkpSmallFamily.h"
 #include "panels/mkp_small/MkpRowsFace.h"
 #include "panels/mkp_small/MkpXYFace.h"
 
@@ -195,3 +196,12 @@ int KeyCount(const MkpSmallModel& model)
 }
 
 }  // namespace mkpsmall
+
+PanelFamily MkpSmallFamily()
+{
+    return {CModelNames::EditorKind::MkpSmall,
+            [](const CModelNames::Row& row, const PanelEditorContext& context) -> std::unique_ptr<CRlpEditor> {
+                const MkpSmallModel* model = mkpsmall::Table().Find(row.model);
+                return model ? std::make_unique<CMkpSmallFamily>(*model, context) : nullptr;
+            }};
+}

@@ -103,3 +103,7 @@ const MkpSmallModel& Row(std::string_view model);
 int KeyCount(const MkpSmallModel& model);
 
 }  // namespace mkpsmall
+
+// The family as the program registers it: the MKP small editor kind, and an editor of the
+// family for every row of its table.
+PanelFamily MkpSmallFamily();

@@ -6,10 +6,7 @@
 namespace {
 
 template <class Editor>
-std::unique_ptr<CMkpLevelKeyEditor> Make(std::string_view model, const PanelEditorContext& context)
-{
-    return std::make_unique<Editor>(context, model);
-}
+constexpr PanelClassMaker Make = MakePanelEditor<Editor>;
 
 //                                   title            keys face  pairs  page   area   excl.  groups
 constexpr MkpLevelKeyModel kModels[] = {
@@ -29,9 +26,5 @@ const CPanelFamilyTable<MkpLevelKeyModel>& MkpLevelKeyTable()
 
 PanelFamily MkpLevelKeyFamily()
 {
-    return {CModelNames::EditorKind::MkpLevelKey,
-            [](const CModelNames::Row& row, const PanelEditorContext& context) -> std::unique_ptr<CRlpEditor> {
-                const MkpLevelKeyModel* model = kTable.Find(row.model);
-                return model ? model->make(model->model, context) : nullptr;
-            }};
+    return PanelFamilyOf(CModelNames::EditorKind::MkpLevelKey, kTable);
 }

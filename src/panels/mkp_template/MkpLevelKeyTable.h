@@ -1,18 +1,13 @@
 #pragma once
 
-#include <memory>
 #include <string_view>
 
 #include "panels/framework/PanelFamily.h"
-
-class CMkpLevelKeyEditor;
 
 // The level-key panels, one row a model: what the one level-key implementation
 // (CMkpLevelKeyEditor) reads of the model it edits. The type code, strip mask and panel-file
 // columns are the model table's.
 struct MkpLevelKeyModel {
-    using Maker = std::unique_ptr<CMkpLevelKeyEditor> (*)(std::string_view model, const PanelEditorContext& context);
-
     const char* model;
     // The caption of the strip's device-type box.
     const char* title;
@@ -38,7 +33,7 @@ struct MkpLevelKeyModel {
     // group (CQX7Editor::SplitDeviceName).
     bool groupNamesOnKeys;
     // The editor class of the model (the model table's editor class).
-    Maker make;
+    PanelClassMaker make;
 };
 
 const CPanelFamilyTable<MkpLevelKeyModel>& MkpLevelKeyTable();

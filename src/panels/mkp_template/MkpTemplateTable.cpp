@@ -7,10 +7,7 @@
 namespace {
 
 template <class Editor>
-std::unique_ptr<CRlpEditor> Make(std::string_view model, const PanelEditorContext& context)
-{
-    return std::make_unique<Editor>(context, model);
-}
+constexpr PanelClassMaker Make = MakePanelEditor<Editor>;
 
 using O = MkpTemplateModel::Outputs;
 constexpr unsigned kAllDrags = 1u << 1 | 1u << 2 | 1u << 3;
@@ -40,9 +37,5 @@ const CPanelFamilyTable<MkpTemplateModel>& MkpTemplateTable()
 
 PanelFamily MkpTemplateFamily()
 {
-    return {CModelNames::EditorKind::MkpTemplate,
-            [](const CModelNames::Row& row, const PanelEditorContext& context) -> std::unique_ptr<CRlpEditor> {
-                const MkpTemplateModel* model = kTable.Find(row.model);
-                return model ? model->make(model->model, context) : nullptr;
-            }};
+    return PanelFamilyOf(CModelNames::EditorKind::MkpTemplate, kTable);
 }

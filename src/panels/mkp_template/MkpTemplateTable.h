@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <string_view>
 
 #include "model/AuxGridTable.h"
@@ -14,8 +13,6 @@
 // (CMkp64Editor): only their title and maker are read here; their module rows and locator
 // pictures are the key tables' (Mkp64Keys).
 struct MkpTemplateModel {
-    using Maker = std::unique_ptr<CRlpEditor> (*)(std::string_view model, const PanelEditorContext& context);
-
     // How the primary-output section names the panel's destinations: the default destination
     // first, then every destination a destination key holds, in catalogue order; or one row a
     // key, by the key's position, from key 0 to the last key with a destination.
@@ -48,7 +45,7 @@ struct MkpTemplateModel {
     bool pagedRows;
     int gridBottomMargin;
     int gridWidthTenths;
-    Maker make;
+    PanelClassMaker make;
 };
 
 const CPanelFamilyTable<MkpTemplateModel>& MkpTemplateTable();

@@ -486,12 +486,3 @@ const std::unordered_set<std::string>& CVdpEditor::KnownGroups(int side)
 }
 
 // --- the family ------------------------------------------------------------------------------
-
-PanelFamily VdpFamily()
-{
-    return {CModelNames::EditorKind::Vdp,
-            [](const CModelNames::Row& row, const PanelEditorContext& context) -> std::unique_ptr<CRlpEditor> {
-                const VdpModelRow* model = VdpFamilyTable().Find(row.model);
-                return model ? std::make_unique<CVdpEditor>(*model, context) : nullptr;
-            }};
-}

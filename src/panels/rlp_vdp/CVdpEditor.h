@@ -209,7 +209,3 @@ private:
     };
     std::array<GroupNamesOf, 3> knownGroups_;
 };
-
-// The family as the program registers it: every model of the VDP editor kind, each made by the
-// one VDP editor with its table row.
-PanelFamily VdpFamily();

@@ -1217,14 +1217,3 @@ bool CRlpFamilyEditor::ParseStoredText(std::string_view text)
         SetNodeIdFromStore();
     return true;
 }
-
-// --- the family ------------------------------------------------------------------------------
-
-PanelFamily RlpFamily()
-{
-    return {CModelNames::EditorKind::Rlp,
-            [](const CModelNames::Row& row, const PanelEditorContext& context) -> std::unique_ptr<CRlpEditor> {
-                const RlpModelRow* model = RlpFamilyTable().Find(row.model);
-                return model ? std::make_unique<CRlpFamilyEditor>(*model, context) : nullptr;
-            }};
-}

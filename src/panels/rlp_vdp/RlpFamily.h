@@ -289,7 +289,3 @@ private:
     bool pointerOutside_ = false;
     QRect hoverBoxRect_;
 };
-
-// The family as the program registers it: every model of the RLP editor kind, each made by
-// the family editor with its table row.
-PanelFamily RlpFamily();

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "panels/rlp_vdp/RlpFamily.h"
+
 namespace {
 
 using R = RlpKeyRole;
@@ -259,4 +261,13 @@ const RlpModelRow& RlpModel(std::string_view model)
     if (row == nullptr)
         throw std::invalid_argument("not an RLP model: " + std::string(model));
     return *row;
+}
+
+PanelFamily RlpFamily()
+{
+    return {CModelNames::EditorKind::Rlp,
+            [](const CModelNames::Row& row, const PanelEditorContext& context) -> std::unique_ptr<CRlpEditor> {
+                const RlpModelRow* model = RlpFamilyTable().Find(row.model);
+                return model ? std::make_unique<CRlpFamilyEditor>(*model, context) : nullptr;
+            }};
 }

@@ -5,7 +5,7 @@
 
 #include "panels/framework/ButtonDef.h"
 #include "panels/framework/PanelFamily.h"
-#include "panels/framework/RlpEditor.h"
+#include "panels/framework/PanelSectionOrder.h"
 #include "panels/rlp_vdp/RlpFileSections.h"
 
 // The RLP family's own table: one row a model of the RLP editor kind, with the columns the
@@ -212,5 +212,8 @@ struct RlpModelRow {
 };
 
 const CPanelFamilyTable<RlpModelRow>& RlpFamilyTable();
+// The family as the program registers it: every model of the RLP editor kind, each made by
+// the family editor with its table row.
+PanelFamily RlpFamily();
 // The row of a model of the family; throws std::invalid_argument for another model.
 const RlpModelRow& RlpModel(std::string_view model);

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "panels/rlp_vdp/CVdpEditor.h"
 #include "platform/Format.h"
 
 namespace {
@@ -94,4 +95,13 @@ const VdpModelRow& VdpModel(std::string_view model)
     if (row == nullptr)
         throw std::invalid_argument("not a VDP model: " + std::string(model));
     return *row;
+}
+
+PanelFamily VdpFamily()
+{
+    return {CModelNames::EditorKind::Vdp,
+            [](const CModelNames::Row& row, const PanelEditorContext& context) -> std::unique_ptr<CRlpEditor> {
+                const VdpModelRow* model = VdpFamilyTable().Find(row.model);
+                return model ? std::make_unique<CVdpEditor>(*model, context) : nullptr;
+            }};
 }

@@ -32,7 +32,7 @@ protected:
 
     std::unique_ptr<CMkpKeypadEditor> Editor(const std::string& model, std::tm today = LocalTime(2024, 3, 5, 10, 0, 0))
     {
-        return MkpKeypadTable().Find(model)->make(model, Context(today));
+        return EditorAs<CMkpKeypadEditor>(MkpKeypadTable().Find(model)->make(model, Context(today)));
     }
 
     // An editor opened on a listed device of the model (listed now when it is not yet), its

@@ -63,7 +63,7 @@ public:
     {
         OpenGroupedInstallation(store, Folder(), kDevices, kGroups);
         for (int p = 0; p < kPanels; ++p) {
-            CVdpEditor editor(VdpModel(kModel), Context());
+            CVdpEditor editor(Context(), kModel);
             const std::string name = PanelName(p);
             Check(editor.CreateDeviceRecord(name, kModel) == 1, "panel");
             Check(editor.LoadDeviceInView(name, CRlpEditor::kLoadStored) == 1, "panel load");
@@ -81,7 +81,7 @@ Configuration& Config()
 
 std::unique_ptr<CVdpEditor> FullPanel()
 {
-    auto editor = std::make_unique<CVdpEditor>(VdpModel(kModel), Config().Context());
+    auto editor = std::make_unique<CVdpEditor>(Config().Context(), kModel);
     Check(editor->LoadDeviceInView(PanelName(0), CRlpEditor::kLoadStored) == 1, "load");
     return editor;
 }
@@ -108,7 +108,7 @@ public:
     ~Screen() override { views.clear(); }
 
     velk::test::TestEditorHost host;
-    CVdpEditor editor{VdpModel(kModel), Config().Context()};
+    CVdpEditor editor{Config().Context(), kModel};
     std::vector<std::unique_ptr<CAuxGridView>> views;
 
 protected:

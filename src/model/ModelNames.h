@@ -101,7 +101,8 @@ public:
         int stripMask = 0;
 
         // --- the working view ---
-        // The editor object that edits the model (the registry's name of it).
+        // The class that edits the model, which its family's table makes: the working view holds
+        // one editor of each class, under this name, for every model of the class.
         std::string_view editorClass;
         // The view name while the model is edited; empty: the model itself.
         std::string_view viewName = {};

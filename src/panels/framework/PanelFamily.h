@@ -97,6 +97,15 @@ PanelFamily PanelFamilyOf(CModelNames::EditorKind kind, const CPanelFamilyTable<
             }};
 }
 
+// The same for a family whose models all share one class, which its rows need not name.
+template <class Row>
+PanelFamily PanelFamilyOf(CModelNames::EditorKind kind, const CPanelFamilyTable<Row>& table, PanelClassMaker make)
+{
+    return {kind, [&table, make](const CModelNames::Row& row, const PanelEditorContext& context) -> std::unique_ptr<CRlpEditor> {
+                return table.Find(row.model) ? make(row.model, context) : nullptr;
+            }};
+}
+
 // Where the panel families join the program, once, at start-up (before any send run or deletion
 // replay starts): the working view's editor objects, the data store's deletion replay and the
 // send runs' refresh table. Every editor made here gets the program's one panel editor context.

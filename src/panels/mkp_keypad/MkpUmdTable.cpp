@@ -5,7 +5,7 @@
 namespace {
 
 constexpr MkpUmdModel kModels[] = {
-    {"MKPUMD", "MKP UMD", MakePanelEditor<CMkpUmdEditor>},
+    {.model = "MKPUMD", .title = "MKP UMD"},
 };
 constexpr CPanelFamilyTable<MkpUmdModel> kTable{kModels};
 
@@ -18,5 +18,5 @@ const CPanelFamilyTable<MkpUmdModel>& MkpUmdTable()
 
 PanelFamily MkpDisplayFamily()
 {
-    return PanelFamilyOf(CModelNames::EditorKind::MkpDisplay, kTable);
+    return PanelFamilyOf(CModelNames::EditorKind::MkpDisplay, kTable, MakePanelEditor<CMkpUmdEditor>);
 }

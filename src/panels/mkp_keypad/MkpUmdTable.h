@@ -10,7 +10,6 @@ struct MkpUmdModel {
     const char* model;
     // The caption of the strip's device-type box.
     const char* title;
-    PanelClassMaker make;
 };
 
 const CPanelFamilyTable<MkpUmdModel>& MkpUmdTable();

@@ -7,5 +7,8 @@
 // keys, and the destination last dropped on a pair key's lower half is remembered.
 class CMkp1Editor : public CMkpSmallFamily {
 public:
-    explicit CMkp1Editor(PanelEditorContext context) : CMkpSmallFamily(mkpsmall::Row("MKP-1"), std::move(context)) {}
+    explicit CMkp1Editor(PanelEditorContext context, std::string_view model = "MKP-1")
+        : CMkpSmallFamily(mkpsmall::Row(model), std::move(context))
+    {
+    }
 };

@@ -6,5 +6,8 @@
 // keys (button numbers 0 to 40 without a gap), the second row over all 22 columns.
 class CMkp2Editor : public CMkpSmallFamily {
 public:
-    explicit CMkp2Editor(PanelEditorContext context) : CMkpSmallFamily(mkpsmall::Row("MKP-2"), std::move(context)) {}
+    explicit CMkp2Editor(PanelEditorContext context, std::string_view model = "MKP-2")
+        : CMkpSmallFamily(mkpsmall::Row(model), std::move(context))
+    {
+    }
 };

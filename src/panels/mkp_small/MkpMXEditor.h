@@ -7,5 +7,8 @@
 // name the catalogue does not hold on a device key as it is.
 class CMkpMXEditor : public CMkpSmallFamily {
 public:
-    explicit CMkpMXEditor(PanelEditorContext context) : CMkpSmallFamily(mkpsmall::Row("MKP-MX"), std::move(context)) {}
+    explicit CMkpMXEditor(PanelEditorContext context, std::string_view model = "MKP-MX")
+        : CMkpSmallFamily(mkpsmall::Row(model), std::move(context))
+    {
+    }
 };

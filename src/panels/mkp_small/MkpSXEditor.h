@@ -7,5 +7,8 @@
 // name the catalogue does not hold on a device key as it is.
 class CMkpSXEditor : public CMkpSmallFamily {
 public:
-    explicit CMkpSXEditor(PanelEditorContext context) : CMkpSmallFamily(mkpsmall::Row("MKP-SX"), std::move(context)) {}
+    explicit CMkpSXEditor(PanelEditorContext context, std::string_view model = "MKP-SX")
+        : CMkpSmallFamily(mkpsmall::Row(model), std::move(context))
+    {
+    }
 };

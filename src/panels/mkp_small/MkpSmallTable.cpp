@@ -5,9 +5,13 @@
 #include <stdexcept>
 #include <string>
 
+#include "panels/mkp_small/Mkp1Editor.h"
+#include "panels/mkp_small/Mkp2Editor.h"
+#include "panels/mkp_small/MkpMXEditor.h"
 #include "panels/mkp_small/MkpMXFace.h"
-#include "panels/mkp_small/MkpSmallFamily.h"
 #include "panels/mkp_small/MkpRowsFace.h"
+#include "panels/mkp_small/MkpSXEditor.h"
+#include "panels/mkp_small/MkpXYEditor.h"
 #include "panels/mkp_small/MkpXYFace.h"
 
 namespace {
@@ -158,15 +162,20 @@ constexpr MkpKeyRun kMkp2Keys[] = {
 };
 
 constexpr MkpSmallModel kModels[] = {
-    {.model = "MKP-XY", .typeCaption = "MKP - XY", .keys = kMkpXYKeys, .layoutFace = LayoutMkpXYFace,
+    {.model = "MKP-XY", .make = MakePanelEditor<CMkpXYEditor>,
+     .typeCaption = "MKP - XY", .keys = kMkpXYKeys, .layoutFace = LayoutMkpXYFace,
      .protectKeyEntry = 10, .keypadDestinationTrimsGroup = true},
-    {.model = "MKP-2", .typeCaption = "MKP - 2", .keys = kMkp2Keys, .layoutFace = LayoutMkp2Face,
+    {.model = "MKP-2", .make = MakePanelEditor<CMkp2Editor>,
+     .typeCaption = "MKP - 2", .keys = kMkp2Keys, .layoutFace = LayoutMkp2Face,
      .blackCaptions = true, .markerLine = false, .convertsKeyKinds = true, .remembersDestination = true},
-    {.model = "MKP-MX", .typeCaption = "MKP - MX", .keys = kMkpMXKeys, .layoutFace = LayoutMkpMXFace,
+    {.model = "MKP-MX", .make = MakePanelEditor<CMkpMXEditor>,
+     .typeCaption = "MKP - MX", .keys = kMkpMXKeys, .layoutFace = LayoutMkpMXFace,
      .faceName = "MKP MX", .dropFromEntry = 0, .walkKeepsUnknownName = true},
-    {.model = "MKP-SX", .typeCaption = "MKP - SX", .keys = kMkpSXKeys, .layoutFace = LayoutMkpMXFace,
+    {.model = "MKP-SX", .make = MakePanelEditor<CMkpSXEditor>,
+     .typeCaption = "MKP - SX", .keys = kMkpSXKeys, .layoutFace = LayoutMkpMXFace,
      .faceName = "MKP SX", .dropFromEntry = 0, .walkKeepsUnknownName = true},
-    {.model = "MKP-1", .typeCaption = "MKP - 1", .keys = kMkp1Keys, .layoutFace = LayoutMkp1Face,
+    {.model = "MKP-1", .make = MakePanelEditor<CMkp1Editor>,
+     .typeCaption = "MKP - 1", .keys = kMkp1Keys, .layoutFace = LayoutMkp1Face,
      .blackCaptions = true, .markerLine = false, .oldLayoutGap = 19, .oldLayoutShift = 3, .convertsKeyKinds = true,
      .remembersDestination = true},
 };
@@ -199,9 +208,5 @@ int KeyCount(const MkpSmallModel& model)
 
 PanelFamily MkpSmallFamily()
 {
-    return {CModelNames::EditorKind::MkpSmall,
-            [](const CModelNames::Row& row, const PanelEditorContext& context) -> std::unique_ptr<CRlpEditor> {
-                const MkpSmallModel* model = mkpsmall::Table().Find(row.model);
-                return model ? std::make_unique<CMkpSmallFamily>(*model, context) : nullptr;
-            }};
+    return PanelFamilyOf(CModelNames::EditorKind::MkpSmall, kTable);
 }

@@ -52,6 +52,8 @@ using MkpFaceLayoutFn = MkpFaceLayout (*)(const QRect& client, int stripBottom);
 
 struct MkpSmallModel {
     const char* model;
+    // The class that edits the model (the model table's editor class).
+    PanelClassMaker make = nullptr;
     // The strip's device-type box ("MKP - XY").
     const char* typeCaption;
     std::span<const MkpKeyRun> keys;
@@ -104,6 +106,6 @@ int KeyCount(const MkpSmallModel& model);
 
 }  // namespace mkpsmall
 
-// The family as the program registers it: the MKP small editor kind, and an editor of the
-// family for every row of its table.
+// The family as the program registers it: every model of the MKP small editor kind, each made
+// as the class its row names.
 PanelFamily MkpSmallFamily();

@@ -7,5 +7,8 @@
 // line get on button number 1.
 class CMkpXYEditor : public CMkpSmallFamily {
 public:
-    explicit CMkpXYEditor(PanelEditorContext context) : CMkpSmallFamily(mkpsmall::Row("MKP-XY"), std::move(context)) {}
+    explicit CMkpXYEditor(PanelEditorContext context, std::string_view model = "MKP-XY")
+        : CMkpSmallFamily(mkpsmall::Row(model), std::move(context))
+    {
+    }
 };

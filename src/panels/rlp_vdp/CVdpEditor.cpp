@@ -98,8 +98,8 @@ std::string Lower(std::string text)
 
 }  // namespace
 
-CVdpEditor::CVdpEditor(const VdpModelRow& model, PanelEditorContext context)
-    : CRlpEditor(model.model, std::move(context)), model_(&model)
+CVdpEditor::CVdpEditor(PanelEditorContext context, std::string_view model)
+    : CRlpEditor(model, std::move(context)), model_(&VdpModel(model))
 {
     CVdpEditor::AddDefaultButtons();
 }

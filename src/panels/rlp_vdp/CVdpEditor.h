@@ -56,7 +56,8 @@ public:
     // What the face shows in place of a pass code.
     static constexpr const char* kPassCodeMask = "***";
 
-    CVdpEditor(const VdpModelRow& model, PanelEditorContext context);
+    // model: a model of VdpFamilyTable.
+    CVdpEditor(PanelEditorContext context, std::string_view model);
     ~CVdpEditor() override;
 
     const VdpModelRow& GetVdpModel() const { return *model_; }

@@ -7,5 +7,8 @@
 // groups and then the direct keys' devices, the status rows of the direct keys' sources first.
 class CRlp2Editor : public CRlpFamilyEditor {
 public:
-    explicit CRlp2Editor(PanelEditorContext context) : CRlpFamilyEditor(RlpModel("RLP-2"), std::move(context)) {}
+    explicit CRlp2Editor(PanelEditorContext context, std::string_view model = "RLP-2")
+        : CRlpFamilyEditor(RlpModel(model), std::move(context))
+    {
+    }
 };

@@ -7,5 +7,8 @@
 // base's source, primary-output, panel-button and direct-destination sections.
 class CRlp32Editor : public CRlpFamilyEditor {
 public:
-    explicit CRlp32Editor(PanelEditorContext context) : CRlpFamilyEditor(RlpModel("RLP-32"), std::move(context)) {}
+    explicit CRlp32Editor(PanelEditorContext context, std::string_view model = "RLP-32")
+        : CRlpFamilyEditor(RlpModel(model), std::move(context))
+    {
+    }
 };

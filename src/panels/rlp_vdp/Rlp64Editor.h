@@ -8,5 +8,8 @@
 // by device and model and carries the store's node id.
 class CRlp64Editor : public CRlpFamilyEditor {
 public:
-    explicit CRlp64Editor(PanelEditorContext context) : CRlpFamilyEditor(RlpModel("RLP-64/8"), std::move(context)) {}
+    explicit CRlp64Editor(PanelEditorContext context, std::string_view model = "RLP-64/8")
+        : CRlpFamilyEditor(RlpModel(model), std::move(context))
+    {
+    }
 };

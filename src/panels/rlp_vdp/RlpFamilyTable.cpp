@@ -4,7 +4,13 @@
 #include <stdexcept>
 #include <string>
 
-#include "panels/rlp_vdp/RlpFamily.h"
+#include "panels/rlp_vdp/Rlp2Editor.h"
+#include "panels/rlp_vdp/Rlp32Editor.h"
+#include "panels/rlp_vdp/Rlp64Editor.h"
+#include "panels/rlp_vdp/RlpMXEditor.h"
+#include "panels/rlp_vdp/RlpSD16.h"
+#include "panels/rlp_vdp/RlpSXEditor.h"
+#include "panels/rlp_vdp/RlpXYEditor.h"
 
 namespace {
 
@@ -208,37 +214,44 @@ constexpr std::string_view kKeypadHeaderOnly[] = {rlpfile::kKeypad};
 constexpr std::string_view kPanelButtonsHeaderOnly[] = {panelfile::kPanelButtons};
 
 constexpr RlpModelRow kRows[] = {
-    {.model = "RLP-32", .stripCaption = "RLP - 32", .sections = kBaseButtonSections, .passedOver = kKeypadHeaderOnly,
+    {.model = "RLP-32", .make = MakePanelEditor<CRlp32Editor>,
+     .stripCaption = "RLP - 32", .sections = kBaseButtonSections, .passedOver = kKeypadHeaderOnly,
      .keys = kRlp32Face, .keyText = RlpKeyText::DeviceNames, .wholeLegendNumbered = 1, .levelCells = LevelCell::Left,
      .outputBlankRow = rlpfile::kBlankRow88, .outputEmptyLines = 2, .dropPaneMode = RlpDropPaneMode::Never,
      .paneWalk = RlpPaneWalk::NextOfSide, .defaultDestination = true,
      .defaultDestinationRule = RlpDefaultDestinationRule::Plain, .resetsFileFormat = true},
-    {.model = "RLP-2", .stripCaption = "RLP - 2", .sections = kRlp2Sections, .keys = kRlp2Face,
-     .keyText = RlpKeyText::DeviceNames, .wholeLegendNumbered = 1, .deviceRows = RlpDeviceRows::CatalogueOnKeypadThenDirect,
+    {.model = "RLP-2", .make = MakePanelEditor<CRlp2Editor>,
+     .stripCaption = "RLP - 2", .sections = kRlp2Sections, .keys = kRlp2Face, .keyText = RlpKeyText::DeviceNames,
+     .wholeLegendNumbered = 1, .deviceRows = RlpDeviceRows::CatalogueOnKeypadThenDirect,
      .keypadDashes = rlpfile::kKeypadDashesSpaced, .moveDirectStatusFirst = true,
      .dropPaneMode = RlpDropPaneMode::FoundDevice, .paneWalkKeys = 60},
-    {.model = "RLP-64/8", .stripCaption = "RLP - 64", .sections = kButtonPanelSections, .passedOver = kKeypadHeaderOnly,
+    {.model = "RLP-64/8", .make = MakePanelEditor<CRlp64Editor>,
+     .stripCaption = "RLP - 64", .sections = kButtonPanelSections, .passedOver = kKeypadHeaderOnly,
      .keys = kRlp64Face, .keyText = RlpKeyText::Halves, .levelCells = LevelCell::Left,
      .deviceRows = RlpDeviceRows::HeldByKeys, .outputBlankRow = rlpfile::kBlankRow88,
      .halvesHold = RlpHalfDevice::Index, .dropPaneMode = RlpDropPaneMode::Never, .dropLimitedByKeysAfter = false,
      .paneWalk = RlpPaneWalk::NextOfSide, .hoverBox = true, .nodeIdFromStore = true, .resetsFileFormat = true,
      .oldFormatHasOneDirectDestination = true},
-    {.model = "RLP-XY/16", .stripCaption = "RLP - XY", .sections = kSd16Sections, .keys = kSd16Face,
+    {.model = "RLP-XY/16", .make = MakePanelEditor<CRlpXYEditor>,
+     .stripCaption = "RLP - XY", .sections = kSd16Sections, .keys = kSd16Face,
      .legends = kXyLegends, .sourceBlank = RlpBlankRow::NoDevice, .dropPaneMode = RlpDropPaneMode::KeyHit,
      .paneNeedsKeypadGroup = true, .paneWalkKeys = 68},
-    {.model = "RLP-SX/16", .stripCaption = "RLP - SX", .sections = kKeypadDirectSections,
+    {.model = "RLP-SX/16", .make = MakePanelEditor<CRlpSXEditor>,
+     .stripCaption = "RLP - SX", .sections = kKeypadDirectSections,
      .passedOver = kPanelButtonsHeaderOnly, .keys = kMxFace, .legends = kSxLegends, .layout = RlpFaceLayout::Body,
      .wholeLegendNumbered = 1, .sourceBlankRow = rlpfile::kBlankRow93, .keypadRows = RlpKeypadRows::FirstKey,
      .keypadDestinationRows = RlpKeypadRows::FirstKey, .keypadDashes = rlpfile::kKeypadDashesSpaced,
      .keypadBlankEmptyLines = 2, .dropPaneMode = RlpDropPaneMode::FoundDevice, .paneWalkKeys = 27,
      .deletionChecksBothSides = true, .defaultDestination = true, .boxDropPaneModeNeedsDevice = true,
      .searchFromHeader = true},
-    {.model = "RLP-MX/16", .stripCaption = "RLP - MX", .sections = kKeypadDirectSections,
+    {.model = "RLP-MX/16", .make = MakePanelEditor<CRlpMXEditor>,
+     .stripCaption = "RLP - MX", .sections = kKeypadDirectSections,
      .passedOver = kPanelButtonsHeaderOnly, .keys = kMxFace, .layout = RlpFaceLayout::Body,
      .keypadRows = RlpKeypadRows::FirstKey, .keypadDashes = rlpfile::kKeypadDashesSpaced, .keypadBlankEmptyLines = 2,
      .dropPaneMode = RlpDropPaneMode::FoundDevice, .paneWalkKeys = 27, .deletionChecksBothSides = true,
      .defaultDestination = true},
-    {.model = "RLP-SD16", .stripCaption = "RLP - SD", .sections = kSd16Sections, .keys = kSd16Face,
+    {.model = "RLP-SD16", .make = MakePanelEditor<CRlpSD16>,
+     .stripCaption = "RLP - SD", .sections = kSd16Sections, .keys = kSd16Face,
      .deviceRows = RlpDeviceRows::KeypadGroupList, .sourceBlank = RlpBlankRow::NoGroupOrNoDevice,
      .outputComments = OutputComments::Source, .outputBlank = RlpBlankRow::NoGroupOrNoDevice,
      .outputBlankRow = rlpfile::kBlankRow88, .keypadRows = RlpKeypadRows::EveryUnit,
@@ -265,9 +278,5 @@ const RlpModelRow& RlpModel(std::string_view model)
 
 PanelFamily RlpFamily()
 {
-    return {CModelNames::EditorKind::Rlp,
-            [](const CModelNames::Row& row, const PanelEditorContext& context) -> std::unique_ptr<CRlpEditor> {
-                const RlpModelRow* model = RlpFamilyTable().Find(row.model);
-                return model ? std::make_unique<CRlpFamilyEditor>(*model, context) : nullptr;
-            }};
+    return PanelFamilyOf(CModelNames::EditorKind::Rlp, kTable);
 }

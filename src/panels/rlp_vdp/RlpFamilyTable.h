@@ -131,6 +131,8 @@ enum class RlpKeypadRows {
 
 struct RlpModelRow {
     std::string_view model;
+    // The class that edits the model (the model table's editor class).
+    PanelClassMaker make = nullptr;
     // The strip's device-type box.
     std::string_view stripCaption;
     // The sections after the flash-version section, in the file's order.
@@ -212,8 +214,8 @@ struct RlpModelRow {
 };
 
 const CPanelFamilyTable<RlpModelRow>& RlpFamilyTable();
-// The family as the program registers it: every model of the RLP editor kind, each made by
-// the family editor with its table row.
+// The family as the program registers it: every model of the RLP editor kind, each made as
+// the class its row names.
 PanelFamily RlpFamily();
 // The row of a model of the family; throws std::invalid_argument for another model.
 const RlpModelRow& RlpModel(std::string_view model);

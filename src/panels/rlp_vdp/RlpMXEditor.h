@@ -7,5 +7,8 @@
 // groups restrict; a destination group on several keys is written once per key.
 class CRlpMXEditor : public CRlpFamilyEditor {
 public:
-    explicit CRlpMXEditor(PanelEditorContext context) : CRlpFamilyEditor(RlpModel("RLP-MX/16"), std::move(context)) {}
+    explicit CRlpMXEditor(PanelEditorContext context, std::string_view model = "RLP-MX/16")
+        : CRlpFamilyEditor(RlpModel(model), std::move(context))
+    {
+    }
 };

@@ -6,5 +6,8 @@
 // that take a device only when its group is on the keypad; keypad units written "%02d".
 class CRlpSD16 : public CRlpFamilyEditor {
 public:
-    explicit CRlpSD16(PanelEditorContext context) : CRlpFamilyEditor(RlpModel("RLP-SD16"), std::move(context)) {}
+    explicit CRlpSD16(PanelEditorContext context, std::string_view model = "RLP-SD16")
+        : CRlpFamilyEditor(RlpModel(model), std::move(context))
+    {
+    }
 };

@@ -8,5 +8,8 @@
 // default destination on the face.
 class CRlpSXEditor : public CRlpFamilyEditor {
 public:
-    explicit CRlpSXEditor(PanelEditorContext context) : CRlpFamilyEditor(RlpModel("RLP-SX/16"), std::move(context)) {}
+    explicit CRlpSXEditor(PanelEditorContext context, std::string_view model = "RLP-SX/16")
+        : CRlpFamilyEditor(RlpModel(model), std::move(context))
+    {
+    }
 };

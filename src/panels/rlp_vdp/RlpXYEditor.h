@@ -6,5 +6,8 @@
 // any device on a direct key, and keypad units are written in hexadecimal up to 15.
 class CRlpXYEditor : public CRlpFamilyEditor {
 public:
-    explicit CRlpXYEditor(PanelEditorContext context) : CRlpFamilyEditor(RlpModel("RLP-XY/16"), std::move(context)) {}
+    explicit CRlpXYEditor(PanelEditorContext context, std::string_view model = "RLP-XY/16")
+        : CRlpFamilyEditor(RlpModel(model), std::move(context))
+    {
+    }
 };

@@ -99,9 +99,5 @@ const VdpModelRow& VdpModel(std::string_view model)
 
 PanelFamily VdpFamily()
 {
-    return {CModelNames::EditorKind::Vdp,
-            [](const CModelNames::Row& row, const PanelEditorContext& context) -> std::unique_ptr<CRlpEditor> {
-                const VdpModelRow* model = VdpFamilyTable().Find(row.model);
-                return model ? std::make_unique<CVdpEditor>(*model, context) : nullptr;
-            }};
+    return PanelFamilyOf(CModelNames::EditorKind::Vdp, VdpFamilyTable(), MakePanelEditor<CVdpEditor>);
 }

@@ -56,6 +56,6 @@ std::string VdpRowCaption(const VdpModelRow& model, VdpGrid grid, int row);
 const CPanelFamilyTable<VdpModelRow>& VdpFamilyTable();
 // The row of a model of the family; throws std::invalid_argument for another model.
 const VdpModelRow& VdpModel(std::string_view model);
-// The family as the program registers it: every model of the VDP editor kind, each made by the
-// one VDP editor with its table row.
+// The family as the program registers it: every model of the VDP editor kind, each made as the
+// one VDP editor class (CVdpEditor) with its table row.
 PanelFamily VdpFamily();

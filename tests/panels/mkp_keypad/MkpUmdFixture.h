@@ -22,7 +22,7 @@ protected:
 
     std::unique_ptr<CMkpUmdEditor> Editor(std::tm today = LocalTime(2024, 3, 5, 10, 0, 0))
     {
-        return EditorAs<CMkpUmdEditor>(MkpUmdTable().Find(kModel)->make(kModel, Context(today)));
+        return EditorAs<CMkpUmdEditor>(MkpDisplayFamily().make(*CModelNames::Find(kModel), Context(today)));
     }
 
     // An editor opened on a listed display panel (listed now when it is not yet), its stored

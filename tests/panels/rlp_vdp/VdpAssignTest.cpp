@@ -81,7 +81,7 @@ TEST(VdpFamilyTable, EachModelSetsItsGridsUp)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.model);
-        CVdpEditor editor(VdpModel(c.model), {});
+        CVdpEditor editor(PanelEditorContext{}, c.model);
         EXPECT_EQ(Captions(editor.GetGrid(VdpGrid::Sources)), c.sources);
         EXPECT_EQ(Captions(editor.GetGrid(VdpGrid::Destinations)), Numbered("Dest", 1, c.destinations));
         EXPECT_EQ(Captions(editor.GetGrid(VdpGrid::SourceGroups)), c.sourceGroups ? keypad : std::vector<std::string>{});
@@ -90,7 +90,7 @@ TEST(VdpFamilyTable, EachModelSetsItsGridsUp)
     }
 
     // The face of a grid: its title in the corner, two-line headers, every name a blank.
-    CVdpEditor editor(VdpModel("VDP-16160"), {});
+    CVdpEditor editor(PanelEditorContext{}, "VDP-16160");
     struct Face {
         VdpGrid grid;
         const char* title;
@@ -298,7 +298,7 @@ TEST_F(VdpFamilyTest, OneEditorTakesEachDevicesModel)
     MakeController();
     ASSERT_EQ(NewPanel("VDP-40", "SMALL")->StoreToDataStore("SMALL"), 1);
     ASSERT_EQ(NewPanel("VDPD", "LARGE")->StoreToDataStore("LARGE"), 1);
-    CVdpEditor editor(VdpModel("JD-4"), Context());
+    CVdpEditor editor(Context(), "JD-4");
     for (const auto& [name, model, code, sources, destinationGroups] :
          {std::tuple{"LARGE", "VDPD", 33, 320, 16}, std::tuple{"SMALL", "VDP-40", 36, 40, 0}}) {
         ASSERT_EQ(editor.LoadDeviceInView(name, CRlpEditor::kLoadStored), 1);

@@ -60,7 +60,7 @@ protected:
     // loaded and drawn once (so that its parts have their places).
     std::unique_ptr<CVdpEditor> OnScreen(const std::string& model, const std::string& name)
     {
-        auto editor = std::make_unique<CVdpEditor>(VdpModel(model), Context());
+        auto editor = std::make_unique<CVdpEditor>(Context(), model);
         editor->SetParentView(&view);
         editor->SetSourceGrid(view.shown.Get(AuxGrid::VdpSources));
         editor->SetDestinationGrid(view.shown.Get(AuxGrid::VdpDestinations));
@@ -203,13 +203,13 @@ TEST_F(VdpFaceTest, EachLoadFillsTheGridsOfWhoAsked)
     CAuxGridTable& build = *view.build.Get(AuxGrid::VdpSources);
     CAuxGridTable::SetCellText(&screen, 5, 1, "ON SCREEN");
 
-    CVdpEditor document(VdpModel("JD-4"), Context());
+    CVdpEditor document(Context(), "JD-4");
     ASSERT_EQ(document.LoadDeviceInView("GRIDS", CRlpEditor::kLoadForSend, &view), 1);
     EXPECT_EQ(&document.GetGrid(VdpGrid::Sources), &build);
     EXPECT_EQ(build.GetValue(2, 1), kVtr);
     EXPECT_EQ(build.GetRowCount(), 320) << "the device's own model";
 
-    CVdpEditor paste(VdpModel("VDP-1602"), Context());
+    CVdpEditor paste(Context(), "VDP-1602");
     paste.SetParentView(&view);
     paste.SetSourceGrid(&screen);
     ASSERT_EQ(paste.LoadDeviceWithOwnGrids("GRIDS", CRlpEditor::kLoadStored), 1);

@@ -98,7 +98,7 @@ protected:
 
     std::unique_ptr<CVdpEditor> Editor(const std::string& model)
     {
-        return std::make_unique<CVdpEditor>(VdpModel(model), Context());
+        return std::make_unique<CVdpEditor>(Context(), model);
     }
 
     // An editor of the model on a listed panel that has just been created (its stored copy

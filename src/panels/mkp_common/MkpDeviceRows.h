@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "panels/framework/PanelFileFormat.h"
-#include "panels/mkp_common/MkpClassTable.h"
+#include "panels/mkp_common/MkpFileRules.h"
 
 class CPanelFileReader;
 class CPanelFileWriter;

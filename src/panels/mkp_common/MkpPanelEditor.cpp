@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <stdexcept>
 
 #include "controller/HostedEditor.h"
 #include "model/ConfParse.h"
@@ -18,15 +17,6 @@
 
 namespace {
 
-const MkpClassRow& ClassOf(std::string_view model)
-{
-    const CModelNames::Row* row = CModelNames::Find(model);
-    const MkpClassRow* mkpClass = row ? FindMkpClass(row->editorClass) : nullptr;
-    if (mkpClass == nullptr)
-        throw std::invalid_argument("not a model of an MKP editor class: " + std::string(model));
-    return *mkpClass;
-}
-
 // "%d" reads a number from the text and it is not 0.
 bool ReadsAsNonZero(const std::string& text)
 {
@@ -37,7 +27,7 @@ bool ReadsAsNonZero(const std::string& text)
 }  // namespace
 
 CMkpPanelEditor::CMkpPanelEditor(std::string_view model, PanelEditorContext context)
-    : CRlpEditor(model, std::move(context)), class_(&ClassOf(model))
+    : CRlpEditor(model, std::move(context))
 {
     ResetFileFormat();
 }
@@ -101,7 +91,7 @@ int CMkpPanelEditor::ParseSections(std::string_view text)
 bool CMkpPanelEditor::IsKnownSection(std::string_view header) const
 {
     return header == panelfile::kFlashVersion || header == panelfile::kLogicalToPhysical ||
-           (class_->readsMisc && header == panelfile::kMisc) || IsMkpSection(header);
+           (FileRules().readsMisc && header == panelfile::kMisc) || IsMkpSection(header);
 }
 
 void CMkpPanelEditor::ReadKnownSection(std::string_view header, CPanelFileReader& in)
@@ -110,7 +100,7 @@ void CMkpPanelEditor::ReadKnownSection(std::string_view header, CPanelFileReader
         ReadFlashVersionSection(in);
     else if (header == panelfile::kLogicalToPhysical)
         ReadLogicalToPhysicalSection(in);
-    else if (class_->readsMisc && header == panelfile::kMisc)
+    else if (FileRules().readsMisc && header == panelfile::kMisc)
         ReadMiscSection(in);
     else
         ReadMkpSection(header, in);
@@ -118,12 +108,12 @@ void CMkpPanelEditor::ReadKnownSection(std::string_view header, CPanelFileReader
 
 int CMkpPanelEditor::ReadSourceRows(CPanelFileReader& in, std::vector<std::string>& names) const
 {
-    return ReadMkpDeviceRows(in, class_->sourceRows, GetController().Sources, names);
+    return ReadMkpDeviceRows(in, FileRules().sourceRowRules, GetController().Sources, names);
 }
 
 int CMkpPanelEditor::ReadOutputRows(CPanelFileReader& in, std::vector<std::string>& names) const
 {
-    return ReadMkpDeviceRows(in, class_->outputRows, GetController().Destinations, names);
+    return ReadMkpDeviceRows(in, FileRules().outputRowRules, GetController().Destinations, names);
 }
 
 // --- writing -------------------------------------------------------------------------------

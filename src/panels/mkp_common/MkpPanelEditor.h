@@ -8,11 +8,11 @@
 #include <QRect>
 
 #include "panels/framework/RlpEditor.h"
-#include "panels/mkp_common/MkpClassTable.h"
+#include "panels/mkp_common/MkpFileRules.h"
 
 // What every MKP panel editor shares, whatever its panel: how its panel file is read (the
 // section dispatcher with the flash-version, logical-to-physical and misc readers, and the
-// device-row readers of its class) and how its flash-version section is written.
+// device-row readers by its family row's rules) and how its flash-version section is written.
 // A family derives from it, builds its default panel in InitDefaultButtons, names and reads
 // its own sections, and writes its file in its own section order.
 //
@@ -40,10 +40,12 @@ class CMkpPanelEditor : public CRlpEditor {
 public:
     static constexpr const char* kFileFormat = "00.05";
 
-    // model: a model of the model table whose editor class is an MKP class of MkpClassRows.
+    // model: a panel model of the model table.
     CMkpPanelEditor(std::string_view model, PanelEditorContext context);
 
-    const MkpClassRow& GetClassRow() const { return *class_; }
+    // How the panel's family reads its device rows and misc section: the file column of the
+    // model's family row.
+    virtual const MkpFileRules& FileRules() const = 0;
 
     // The dispatcher over a panel file's text: 1 when the text gave the definitions (or held
     // no known section at all), 0 when a known section or the end marker came before the start
@@ -53,7 +55,7 @@ public:
     void ResetFileFormat();
 
     void WriteMkpFlashVersionSection(CPanelFileWriter& out, const std::string& deviceName);
-    // The class's device-row readers (ReadMkpDeviceRows with the class's rules and the side's
+    // The device-row readers (ReadMkpDeviceRows with the family row's rules and the side's
     // catalogue of the controller model).
     int ReadSourceRows(CPanelFileReader& in, std::vector<std::string>& names) const;
     int ReadOutputRows(CPanelFileReader& in, std::vector<std::string>& names) const;
@@ -69,7 +71,7 @@ protected:
     virtual void InitDefaultButtons() = 0;
     // What the family's sections fill, set back before a text is read.
     virtual void ResetBeforeRead() {}
-    // The family's own sections (beyond flash version, logical to physical and the class's
+    // The family's own sections (beyond flash version, logical to physical and the family row's
     // misc section) and their readers; each reader starts after its header and stops at the
     // next "[".
     virtual bool IsMkpSection(std::string_view header) const = 0;
@@ -92,7 +94,4 @@ protected:
     bool IsKnownSection(std::string_view header) const final;
     void ReadKnownSection(std::string_view header, CPanelFileReader& in) final;
     bool ParseStoredText(std::string_view text) final;
-
-private:
-    const MkpClassRow* class_;
 };

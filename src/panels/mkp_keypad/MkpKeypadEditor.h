@@ -92,6 +92,7 @@ public:
     ~CMkpKeypadEditor() override;
 
     const MkpKeypadModel& GetFamilyRow() const { return *model_; }
+    const MkpFileRules& FileRules() const override { return model_->file; }
 
     // --- the panel ---
 

@@ -311,15 +311,15 @@ void CMkpKeypadEditor::ReadMkpSection(std::string_view header, CPanelFileReader&
 }
 
 // The rows' 8-character names, a name no device in use has (or "NOTHING") as eight blanks; the
-// class keeps the first 1044 rows (the multi-mode panels 1520).
+// model's row keeps the first 1044 rows (the multi-mode panels 1520).
 void CMkpKeypadEditor::ReadDeviceSection(CPanelFileReader& in, int kind)
 {
     SideState& side = side_[Side(kind)];
-    const MkpClassRow& rules = GetClassRow();
+    const MkpFileRules& rules = FileRules();
     const CMkpKeypadCatalogue& catalogue = Index(kind);
     side.namedDevices.clear();
     ReadMkpDeviceRows(
-        in, kind == kSourceKey ? rules.sourceRows : rules.outputRows,
+        in, kind == kSourceKey ? rules.sourceRowRules : rules.outputRowRules,
         [&](const std::string& name) {
             const CSrcDestDeviceDef* device = catalogue.DeviceNamed(name);
             if (device)

@@ -7,23 +7,35 @@
 
 namespace {
 
-template <class Editor>
-constexpr PanelClassMaker Make = MakePanelEditor<Editor>;
-
 constexpr MkpKeypadKey D = kMkpDisplayWindow;
 // Key number, function, group of the keys before the unit keys.
 constexpr MkpKeypadKey kDeskTopKeys[] = {{0, 22, 8}, D, D, {2, 16, 8}, {3, 17, 8}, {1, 0, 8}, {4, 1, 8}};
 constexpr MkpKeypadKey kMultiModeKeys[] = {{0, 19, 8}, D, D,         {3, 16, 8}, D,
                                            D,          {2, 1, 8}, {5, 0, 8}, {1, 0, 8},  {4, 17, 8}};
 
+// Both device sections keep their first rows, a name no device in use has as eight blanks.
+constexpr MkpFileRules Rows(int kept)
+{
+    const MkpDeviceRowRules rows{.rowLimit = kept, .blanksUnknownNames = true};
+    return {.sourceRowRules = rows, .outputRowRules = rows, .readsMisc = true};
+}
+
 using Face = MkpKeypadModel::Face;
-//                                                      units first last  face              a row wide   gap
-//                                                                                                fixed blocks keypad
 constexpr MkpKeypadModel kModels[] = {
-    {"MKPMMA", "MKP - MMA", kMultiModeKeys, 16, 7, 6, Face::MultiMode, 16, true,  false, 23, 40, true,  Make<CMkpMMAEditor>},
-    {"MKPMMB", "MKP - MMB", kMultiModeKeys, 20, 7, 6, Face::MultiMode, 20, false, true,  27, 44, true,  Make<CMkpMMBEditor>},
-    {"MKPDTA", "MKP - DTA", kDeskTopKeys,   16, 8, 5, Face::DeskTop,   8,  true,  false, 24, -1, true,  Make<CMkpDTAEditor>},
-    {"MKPDTB", "MKP - DTB", kDeskTopKeys,   20, 8, 5, Face::DeskTop,   10, false, false, 28, -1, false, Make<CMkpDTBEditor>},
+    {.model = "MKPMMA", .make = MakePanelEditor<CMkpMMAEditor>, .title = "MKP - MMA", .file = Rows(1520),
+     .headKeys = kMultiModeKeys, .unitKeys = 16, .firstUnitNumber = 7, .lastKeyNumber = 6, .face = Face::MultiMode,
+     .unitsPerRow = 16, .wideUnitKeys = true, .firstFixedRow = 23, .destinationBlockFunction = 40,
+     .keypadKeyRows = true},
+    {.model = "MKPMMB", .make = MakePanelEditor<CMkpMMBEditor>, .title = "MKP - MMB", .file = Rows(1520),
+     .headKeys = kMultiModeKeys, .unitKeys = 20, .firstUnitNumber = 7, .lastKeyNumber = 6, .face = Face::MultiMode,
+     .unitsPerRow = 20, .unitGapAfterTen = true, .firstFixedRow = 27, .destinationBlockFunction = 44,
+     .keypadKeyRows = true},
+    {.model = "MKPDTA", .make = MakePanelEditor<CMkpDTAEditor>, .title = "MKP - DTA", .file = Rows(1044),
+     .headKeys = kDeskTopKeys, .unitKeys = 16, .firstUnitNumber = 8, .lastKeyNumber = 5, .face = Face::DeskTop,
+     .unitsPerRow = 8, .wideUnitKeys = true, .firstFixedRow = 24, .keypadKeyRows = true},
+    {.model = "MKPDTB", .make = MakePanelEditor<CMkpDTBEditor>, .title = "MKP - DTB", .file = Rows(1044),
+     .headKeys = kDeskTopKeys, .unitKeys = 20, .firstUnitNumber = 8, .lastKeyNumber = 5, .face = Face::DeskTop,
+     .unitsPerRow = 10, .firstFixedRow = 28},
 };
 constexpr CPanelFamilyTable<MkpKeypadModel> kTable{kModels};
 

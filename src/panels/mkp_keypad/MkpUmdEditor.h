@@ -58,6 +58,7 @@ public:
     explicit CMkpUmdEditor(PanelEditorContext context, std::string_view model = "MKPUMD");
 
     const MkpUmdModel& GetFamilyRow() const { return *model_; }
+    const MkpFileRules& FileRules() const override { return model_->file; }
 
     // --- the panel ---
 

@@ -5,7 +5,8 @@
 namespace {
 
 constexpr MkpUmdModel kModels[] = {
-    {.model = "MKPUMD", .title = "MKP UMD"},
+    // Its display rows are read with a reader of its own; the source rows as written.
+    {.model = "MKPUMD", .title = "MKP UMD", .file = {.readsMisc = true}},
 };
 constexpr CPanelFamilyTable<MkpUmdModel> kTable{kModels};
 

@@ -3,15 +3,18 @@
 #include <string_view>
 
 #include "panels/framework/PanelFamily.h"
+#include "panels/mkp_common/MkpFileRules.h"
 
 // The display panels, one row a model: what the display-panel editor (CMkpUmdEditor) reads of
 // the model it edits. The type code, strip mask and panel-file columns are the model table's.
 struct MkpUmdModel {
     const char* model;
     // The caption of the strip's device-type box.
-    const char* title;
+    const char* title = "";
+    MkpFileRules file = {};
 };
 
 const CPanelFamilyTable<MkpUmdModel>& MkpUmdTable();
-// The family as the program registers it: every model of the display kind, made by its row.
+// The family as the program registers it: every model of the display kind, each made as the
+// one display-panel class (CMkpUmdEditor).
 PanelFamily MkpDisplayFamily();

@@ -31,12 +31,19 @@ constexpr int kFunctionDrag = 3;
 constexpr const char* kSourcesItem = "Sources";
 constexpr const char* kDestinationsItem = "Destinations";
 
-const mkp64::LocatorPictures& PicturesOf(std::string_view model)
+// The row of a panel of key modules.
+const MkpTemplateModel* ModulesRow(std::string_view model)
 {
-    const mkp64::LocatorPictures* pictures = mkp64::FindLocatorPictures(model);
-    if (pictures == nullptr)
+    const MkpTemplateModel* row = MkpTemplateTable().Find(model);
+    return row != nullptr && row->HasKeyModules() ? row : nullptr;
+}
+
+const MkpTemplateModel& ModelRow(std::string_view model)
+{
+    const MkpTemplateModel* row = ModulesRow(model);
+    if (row == nullptr)
         throw std::invalid_argument("not a 64-, 128- or 192-key panel model: " + std::string(model));
-    return *pictures;
+    return *row;
 }
 
 }  // namespace
@@ -47,7 +54,7 @@ CMkp64Editor::CMkp64Editor(PanelEditorContext context, std::string_view model)
 }
 
 CMkp64Editor::CMkp64Editor(PanelEditorContext context, std::string_view model, const CMkp64Editor* owner)
-    : CMkpInheritingEditor(model, std::move(context), owner), pictures_(&PicturesOf(model))
+    : CMkpInheritingEditor(model, std::move(context), owner), model_(&ModelRow(model))
 {
     hover_.SetInUse(0);
 }
@@ -56,13 +63,12 @@ CMkp64Editor::~CMkp64Editor() = default;
 
 void CMkp64Editor::OnModelSelected()
 {
-    pictures_ = &PicturesOf(GetModel());
+    model_ = &ModelRow(GetModel());
 }
 
 std::string CMkp64Editor::StripDeviceType() const
 {
-    const MkpTemplateModel* row = MkpTemplateTable().Find(GetModel());
-    return row ? std::string(row->title) : GetModel();
+    return model_->title;
 }
 
 // --- the default panel ---------------------------------------------------------------------
@@ -127,7 +133,7 @@ std::unique_ptr<CMkpInheritingEditor> CMkp64Editor::MakeTemplateEditor() const
 
 bool CMkp64Editor::AcceptsTemplateModel(const std::string& name, const std::string& model)
 {
-    if (mkp64::FindLocatorPictures(model) != nullptr)
+    if (ModulesRow(model) != nullptr)
         return true;
     AddSendNote(velk::Format(kTemplateOtherModelLog, GetDeviceName().c_str(), name.c_str(),
                              model.empty() ? "(none)" : model.c_str()));

@@ -23,9 +23,8 @@ class CLabeler;
 
 // The "MKP-64", "MKP-128" and "MKP-192" panels (type codes 11, 14 and 49): key modules of
 // sixteen keys (eight wide, two rows high), four, eight or twelve of them. One editor for the
-// three models, driven by their rows of MkpTemplateTable (title) and of the key tables of
-// Mkp64Keys (module rows, locator pictures); the working view holds one and selects the model
-// of the device it opens.
+// three models, driven by their rows of MkpTemplateTable (title, module rows, locator pictures);
+// the working view holds one and selects the model of the device it opens.
 //
 // The panel is data: 192 entries for every model (key numbers by the module table; per entry
 // its function group and number, upper and lower device as indexes into the controller model's
@@ -74,9 +73,11 @@ public:
     ~CMkp64Editor() override;
 
     // Module rows of the model: 4, 8 or 12.
-    int GetModuleRows() const { return pictures_->moduleRows; }
+    int GetModuleRows() const { return model_->modules.rows; }
     // The entries the face shows and hits: 64, 128 or 192.
     int GetShownEntries() const { return 16 * GetModuleRows(); }
+    const MkpTemplateModel& GetFamilyRow() const { return *model_; }
+    const MkpFileRules& FileRules() const override { return model_->file; }
 
     // --- the panel ---
 
@@ -186,7 +187,7 @@ private:
     void DrawInfoStrip(QPainter& dc, CLabeler& labeler) const;
     void DrawModuleTicks(QPainter& dc) const;
 
-    const mkp64::LocatorPictures* pictures_;
+    const MkpTemplateModel* model_;
     mkp64::DeviceRows rows_;
     bool newLayout_ = false;
 

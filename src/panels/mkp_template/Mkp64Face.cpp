@@ -82,7 +82,7 @@ CMkp64Editor::InfoStrip CMkp64Editor::GetInfoStrip() const
 int CMkp64Editor::GetLocatorPicture() const
 {
     const int entry = GetHoverEntry();
-    return entry < 0 ? pictures_->overview : pictures_->firstMarked + mkp64::ModuleOf(entry);
+    return entry < 0 ? model_->modules.overview : model_->modules.firstMarked + mkp64::ModuleOf(entry);
 }
 
 // The panel in miniature, as it stands: its blocks of four modules side by side, one block a

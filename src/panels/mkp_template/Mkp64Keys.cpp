@@ -107,19 +107,6 @@ std::vector<QRect> PlaceKeys(int clientLeft, int clientWidth, int areaBottom, in
     return keys;
 }
 
-const LocatorPictures* FindLocatorPictures(std::string_view model)
-{
-    static constexpr LocatorPictures kPictures[] = {
-        {"MKP-64", 4, 433, 434},
-        {"MKP-128", 8, 432, 438},
-        {"MKP-192", 12, 507, 508},
-    };
-    for (const LocatorPictures& row : kPictures)
-        if (model == row.model)
-            return &row;
-    return nullptr;
-}
-
 KeyRowValues KeyFunctionValues(int entry, int group, int functionNumber, KeyHalf upper, KeyHalf lower,
                                int sourceRows, int destinationRows)
 {

@@ -44,17 +44,6 @@ int NextFillEntry(int entry);
 // pixels below the area instead of 5.
 std::vector<QRect> PlaceKeys(int clientLeft, int clientWidth, int areaBottom, int moduleRows);
 
-// The locator pictures of a model: the overview, and the first of the pictures with module m
-// marked (first + m).
-struct LocatorPictures {
-    const char* model;
-    int moduleRows;
-    int overview;
-    int firstMarked;
-};
-// The row of "MKP-64", "MKP-128" or "MKP-192"; null for any other model.
-const LocatorPictures* FindLocatorPictures(std::string_view model);
-
 // One half of a key as the key-function row sees it: the device index (-1 none) and the
 // 0-based place of the device's name among the rows of its section (-1 when it is not there).
 struct KeyHalf {

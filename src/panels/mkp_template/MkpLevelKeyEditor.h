@@ -74,6 +74,7 @@ public:
     CMkpLevelKeyEditor(std::string_view model, PanelEditorContext context);
 
     const MkpLevelKeyModel& GetFamilyRow() const { return *model_; }
+    const MkpFileRules& FileRules() const override { return model_->file; }
 
     // --- the panel ---
 

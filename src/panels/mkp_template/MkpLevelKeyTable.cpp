@@ -5,15 +5,15 @@
 
 namespace {
 
-template <class Editor>
-constexpr PanelClassMaker Make = MakePanelEditor<Editor>;
-
-//                                   title            keys face  pairs  page   area   excl.  groups
 constexpr MkpLevelKeyModel kModels[] = {
-    {"MKP-72",   "MKP - 72",     44, 4, true,  true,  true,  false, true,  Make<CMkp72Editor>},
-    {"MKP-72-2", "MKP - 72 - 2", 88, 4, true,  true,  true,  false, true,  Make<CMkp72Editor>},
-    {"MKP-36",   "MKP - 36",     44, 2, false, false, false, true,  false, Make<CMkp36Editor>},
-    {"MKP-36-2", "MKP - 36 - 2", 88, 4, false, false, false, true,  false, Make<CMkp36Editor>},
+    {.model = "MKP-72", .make = MakePanelEditor<CMkp72Editor>, .title = "MKP - 72", .keyCount = 44, .faceRows = 4,
+     .sourcePairKeys = true, .pageKey = true, .faceDestinationArea = true, .groupNamesOnKeys = true},
+    {.model = "MKP-72-2", .make = MakePanelEditor<CMkp72Editor>, .title = "MKP - 72 - 2", .keyCount = 88,
+     .faceRows = 4, .sourcePairKeys = true, .pageKey = true, .faceDestinationArea = true, .groupNamesOnKeys = true},
+    {.model = "MKP-36", .make = MakePanelEditor<CMkp36Editor>, .title = "MKP - 36", .keyCount = 44, .faceRows = 2,
+     .excludeLists = true},
+    {.model = "MKP-36-2", .make = MakePanelEditor<CMkp36Editor>, .title = "MKP - 36 - 2", .keyCount = 88,
+     .faceRows = 4, .excludeLists = true},
 };
 constexpr CPanelFamilyTable<MkpLevelKeyModel> kTable{kModels};
 

@@ -19,7 +19,7 @@ constexpr int kDefaultDestinationButton = 22;
 const MkpTemplateModel& ModelRow(std::string_view model)
 {
     const MkpTemplateModel* row = MkpTemplateTable().Find(model);
-    if (row == nullptr || row->sourceRows <= 0)
+    if (row == nullptr || row->HasKeyModules())
         throw std::invalid_argument("not a template panel model with source rows: " + std::string(model));
     return *row;
 }

@@ -95,6 +95,7 @@ public:
     ~CMkpTemplateEditor() override;
 
     const MkpTemplateModel& GetFamilyRow() const { return *model_; }
+    const MkpFileRules& FileRules() const override { return model_->file; }
     // Keys and source rows: 656 on the MKP-48, 48 on the MKP-32.
     int GetEntryCount() const { return kKeys + model_->sourceRows; }
 

@@ -439,7 +439,7 @@ void CMkpTemplateEditor::ReadMkpSection(std::string_view header, CPanelFileReade
 // copy was stored is still found on its rows by the deletion replay.
 void CMkpTemplateEditor::ReadSourceSection(CPanelFileReader& in)
 {
-    MkpDeviceRowRules rules = GetClassRow().sourceRows;
+    MkpDeviceRowRules rules = FileRules().sourceRowRules;
     const bool blanksUnknownNames = rules.blanksUnknownNames;
     rules.blanksUnknownNames = false;
     ReadMkpDeviceRows(in, rules, Catalogues().Sources, sourceRowsRead_);
@@ -458,7 +458,7 @@ void CMkpTemplateEditor::ReadSourceSection(CPanelFileReader& in)
 void CMkpTemplateEditor::ReadOutputsByKeys(CPanelFileReader& in)
 {
     defaultDestination_.SetUpperDevice(-1);
-    ReadMkpDeviceRows(in, GetClassRow().outputRows, Catalogues().Destinations, destinationNames_);
+    ReadMkpDeviceRows(in, FileRules().outputRowRules, Catalogues().Destinations, destinationNames_);
     // The panel takes its first primary-output row as its default destination.
     if (!destinationNames_.empty())
         defaultDestination_.SetUpperDevice(Catalogues().Destinations.LookupIndexByName(destinationNames_.front()));
@@ -470,7 +470,7 @@ void CMkpTemplateEditor::ReadOutputsByPosition(CPanelFileReader& in)
 {
     defaultDestination_.SetUpperDevice(-1);
     std::vector<std::string> rows;
-    ReadMkpDeviceRows(in, GetClassRow().outputRows, Catalogues().Destinations, rows);
+    ReadMkpDeviceRows(in, FileRules().outputRowRules, Catalogues().Destinations, rows);
     destinationNames_.clear();
     const CSrcDestDeviceList& destinations = Catalogues().Destinations;
     CButtonList& entries = GetButtons();

@@ -6,25 +6,28 @@
 
 namespace {
 
-template <class Editor>
-constexpr PanelClassMaker Make = MakePanelEditor<Editor>;
-
 using O = MkpTemplateModel::Outputs;
 constexpr unsigned kAllDrags = 1u << 1 | 1u << 2 | 1u << 3;
 constexpr unsigned kDestinationDrags = 1u << 2;
 
-//                                       rows group index outputs        keys  drags              rule
 constexpr MkpTemplateModel kModels[] = {
-    {"MKP-64",  "MKP - 64",  0,   -1, false, O::ByKeys,     false, 0,                 false, AuxGrid::Mkp48Sources, "", false, 0,  0,
-     Make<CMkp64Editor>},
-    {"MKP-128", "MKP - 128", 0,   -1, false, O::ByKeys,     false, 0,                 false, AuxGrid::Mkp48Sources, "", false, 0,  0,
-     Make<CMkp64Editor>},
-    {"MKP-192", "MKP - 192", 0,   -1, false, O::ByKeys,     false, 0,                 false, AuxGrid::Mkp48Sources, "", false, 0,  0,
-     Make<CMkp64Editor>},
-    {"MKP-48",  "MKP - 48",  640, -1, false, O::ByKeys,     true,  kAllDrags,         true,
-     AuxGrid::Mkp48Sources, "Sources             ", true,  20, 40, Make<CMkp48Editor>},
-    {"MKP-32",  "MKP - 32",  32,  2,  true,  O::ByPosition, false, kDestinationDrags, false,
-     AuxGrid::Mkp32Sources, "Sources    ", false, 65, 34, Make<CMkp32Editor>},
+    {.model = "MKP-64", .make = MakePanelEditor<CMkp64Editor>, .title = "MKP - 64",
+     .modules = {.rows = 4, .overview = 433, .firstMarked = 434}},
+    {.model = "MKP-128", .make = MakePanelEditor<CMkp64Editor>, .title = "MKP - 128",
+     .modules = {.rows = 8, .overview = 432, .firstMarked = 438}},
+    {.model = "MKP-192", .make = MakePanelEditor<CMkp64Editor>, .title = "MKP - 192",
+     .modules = {.rows = 12, .overview = 507, .firstMarked = 508}},
+    {.model = "MKP-48", .make = MakePanelEditor<CMkp48Editor>, .title = "MKP - 48",
+     .file = {.sourceRowRules = {.rowLimit = 660, .blanksUnknownNames = true}, .readsMisc = true},
+     .sourceRows = 640, .outputs = O::ByKeys, .keyFunctionSection = true, .keyDrags = kAllDrags,
+     .defaultDestinationRule = true, .grid = AuxGrid::Mkp48Sources, .gridCorner = "Sources             ",
+     .pagedRows = true, .gridBottomMargin = 20, .gridWidthTenths = 40},
+    // Its primary-output rows are read by position, with a reader of its own.
+    {.model = "MKP-32", .make = MakePanelEditor<CMkp32Editor>, .title = "MKP - 32",
+     .file = {.sourceRowRules = {.rowLimit = 52, .blanksUnknownNames = true}, .readsMisc = true},
+     .sourceRows = 32, .defaultGroup = 2, .indexFunctions = true, .outputs = O::ByPosition,
+     .keyDrags = kDestinationDrags, .grid = AuxGrid::Mkp32Sources, .gridCorner = "Sources    ",
+     .gridBottomMargin = 65, .gridWidthTenths = 34},
 };
 constexpr CPanelFamilyTable<MkpTemplateModel> kTable{kModels};
 

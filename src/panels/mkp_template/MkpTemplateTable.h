@@ -4,50 +4,68 @@
 
 #include "model/AuxGridTable.h"
 #include "panels/framework/PanelFamily.h"
+#include "panels/mkp_common/MkpFileRules.h"
 
-// The template panels, one row a model: what the one template implementation
-// (CMkpTemplateEditor) reads of the model it edits. The type code, strip mask, grids and
+// The template panels, one row a model: what the two template implementations read of the
+// model they edit. The panels of sixteen keys and source rows ("MKP-48", "MKP-32") are edited by
+// CMkpTemplateEditor, the panels of key modules ("MKP-64", "MKP-128", "MKP-192") by
+// CMkp64Editor; each reads its own group of columns. The type code, strip mask, grids and
 // panel-file columns (custom-status rows, misc and template sections) are the model table's.
-//
-// The 64-, 128- and 192-key panels are of the same editor kind with an editor of their own
-// (CMkp64Editor): only their title and maker are read here; their module rows and locator
-// pictures are the key tables' (Mkp64Keys).
 struct MkpTemplateModel {
     // How the primary-output section names the panel's destinations: the default destination
     // first, then every destination a destination key holds, in catalogue order; or one row a
     // key, by the key's position, from key 0 to the last key with a destination.
     enum class Outputs { ByKeys, ByPosition };
 
-    const char* model;
+    // The panels of key modules: the module rows (16 keys a module) and the locator pictures,
+    // the overview and the first of the pictures with module m marked (firstMarked + m).
+    struct KeyModules {
+        int rows = 0;
+        int overview = 0;
+        int firstMarked = 0;
+    };
+
+    std::string_view model;
+    // The class that edits the model (the model table's editor class).
+    PanelClassMaker make = nullptr;
     // The caption of the strip's device-type box.
-    const char* title;
+    const char* title = "";
+    MkpFileRules file = {};
+
+    // --- the panels of key modules (CMkp64Editor) ---
+    KeyModules modules = {};
+
+    // --- the panels of sixteen keys and source rows (CMkpTemplateEditor) ---
     // Source rows after the sixteen keys: entry 15 + r is source row r.
-    int sourceRows;
+    int sourceRows = 0;
     // Every entry of the default panel has this function group, and as function number its
     // index (else -1).
-    int defaultGroup;
-    bool indexFunctions;
-    Outputs outputs;
+    int defaultGroup = -1;
+    bool indexFunctions = false;
+    Outputs outputs = Outputs::ByKeys;
     // The file has a key-function section (the reader reads one whatever this says).
-    bool keyFunctionSection;
+    bool keyFunctionSection = false;
     // The drags a key takes (bit 1 << kind: 1 sources, 2 destinations, 3 key functions); a drag
     // of another kind released on a key only selects it.
-    unsigned keyDrags;
+    unsigned keyDrags = 0;
     // A default destination must be held by a destination key when there are any (else every
     // destination is valid).
-    bool defaultDestinationRule;
+    bool defaultDestinationRule = false;
     // The source grid: the working view's grid, the text of its corner cell, whether its rows
     // are headed by page ("Page  1 Source    1", pages of 32 shaded in turn) or by button
     // ("Button    1"), the room left under it, and its width in tenths of the width of
     // "SourcesSources".
-    AuxGrid grid;
-    const char* gridCorner;
-    bool pagedRows;
-    int gridBottomMargin;
-    int gridWidthTenths;
-    PanelClassMaker make;
+    AuxGrid grid = AuxGrid::Mkp48Sources;
+    const char* gridCorner = "";
+    bool pagedRows = false;
+    int gridBottomMargin = 0;
+    int gridWidthTenths = 0;
+
+    // A panel of key modules (else of sixteen keys and source rows).
+    bool HasKeyModules() const { return modules.rows > 0; }
 };
 
 const CPanelFamilyTable<MkpTemplateModel>& MkpTemplateTable();
-// The family as the program registers it: every model of the template kind, made by its row.
+// The family as the program registers it: every model of the template kind, each made as the
+// class its row names.
 PanelFamily MkpTemplateFamily();

@@ -1,6 +1,5 @@
-// The MKP panel-file core: the class table, the dispatcher and its readers, the flash-version
+// The MKP panel-file core: the dispatcher and its readers, the flash-version
 // writer, the device-row readers, and what loads and stores do with a copy they cannot read.
-#include <set>
 #include <string>
 #include <vector>
 
@@ -13,7 +12,6 @@
 #include "panels/framework/PanelSections.h"
 #include "platform/Format.h"
 #include "panels/framework/PanelRefresher.h"
-#include "panels/mkp_common/MkpClassTable.h"
 #include "panels/mkp_common/MkpDeviceRows.h"
 #include "panels/mkp_common/MkpStoreFixture.h"
 #include "panels/mkp_common/MkpTestPanel.h"
@@ -24,10 +22,17 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-bool IsMkpKind(CModelNames::EditorKind kind)
+// The reading rules of the models the tests use, as their families' rows give them: the desk-top
+// keypads keep 1044 device rows and the multi-mode keypads 1520, both with unknown names
+// blanked, and read the misc section; the level-key panels keep every row and have no misc
+// section.
+MkpFileRules RulesOf(const std::string& model)
 {
-    using E = CModelNames::EditorKind;
-    return kind == E::MkpLevelKey || kind == E::MkpTemplate || kind == E::MkpKeypad || kind == E::MkpDisplay;
+    if (model == "MKPDTA" || model == "MKPMMA") {
+        const MkpDeviceRowRules rows{model == "MKPDTA" ? 1044 : 1520, true};
+        return {rows, rows, true};
+    }
+    return {};
 }
 
 // The lines of a text between two lines (both included), CR LF line ends taken off.
@@ -52,23 +57,6 @@ Strings LinesBetween(const std::string& text, const std::string& first, const st
 std::string WithStart(const std::string& sections)
 {
     return "[CONFIG_DEFINITION_DATA_START]\n" + sections;
-}
-
-TEST(MkpClassTable, NamesTheTenClassesOfTheMkpModels)
-{
-    std::set<std::string> modelClasses;
-    for (const CModelNames::Row& row : CModelNames::Rows()) {
-        if (!IsMkpKind(row.editor))
-            continue;
-        modelClasses.emplace(row.editorClass);
-        EXPECT_NE(FindMkpClass(row.editorClass), nullptr) << row.model;
-    }
-    std::set<std::string> tableClasses;
-    for (const MkpClassRow& row : MkpClassRows())
-        tableClasses.emplace(row.editorClass);
-    EXPECT_EQ(tableClasses, modelClasses);
-    EXPECT_EQ(tableClasses.size(), 10u);
-    EXPECT_EQ(FindMkpClass("CMkp2Editor"), nullptr) << "the small MKP panels have a file of their own";
 }
 
 // The MKP writers' rows are the printf rows of the panel files, built faster.
@@ -150,7 +138,10 @@ TEST(MkpRows, FieldReadWithoutCopyReadsAsReadField)
 
 class MkpCoreTest : public MkpStoreFixture {
 protected:
-    std::unique_ptr<CMkpTestPanel> Panel(const std::string& model) { return std::make_unique<CMkpTestPanel>(model, Context()); }
+    std::unique_ptr<CMkpTestPanel> Panel(const std::string& model)
+    {
+        return std::make_unique<CMkpTestPanel>(model, Context(), RulesOf(model));
+    }
 
     // A listed panel whose stored copy is the text.
     void StorePanel(const std::string& name, const std::string& model, const std::string& text)
@@ -294,10 +285,10 @@ TEST_F(MkpCoreTest, LevelMapRows)
     }
 }
 
-// The device rows by the class's rules: the keypads keep their first 1044 rows (MKPMMA and
+// The device rows by the family row's rules: the keypads keep their first 1044 rows (MKPMMA and
 // MKPMMB 1520) and keep "NOTHING" and names the catalogue lacks as blanks; the level-key panels
 // keep every row as written.
-TEST_F(MkpCoreTest, DeviceRowsFollowTheClassesRules)
+TEST_F(MkpCoreTest, DeviceRowsFollowTheFamilyRowsRules)
 {
     std::string rows;
     for (int row = 0; row < 1100; ++row)

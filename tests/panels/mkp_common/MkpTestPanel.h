@@ -8,13 +8,18 @@
 
 namespace velk::test {
 
-// A panel of any MKP editor class built on the MKP core alone, so that the core's rules show
-// without a family: its file is the title block, the flash-version and logical-to-physical
-// sections, the device-row sections (read by the class's rules) and the end marker. Every
-// deletion it replays counts as a change, so a replay stores whenever the copy loaded.
+// A panel of any MKP model built on the MKP core alone, so that the core's rules show without a
+// family: its file is the title block, the flash-version and logical-to-physical sections, the
+// device-row sections (read by the rules it is given, as a family row gives them) and the end
+// marker. Every deletion it replays counts as a change, so a replay stores whenever the copy
+// loaded.
 class CMkpTestPanel : public CMkpPanelEditor {
 public:
-    CMkpTestPanel(std::string_view model, PanelEditorContext context) : CMkpPanelEditor(model, std::move(context)) {}
+    CMkpTestPanel(std::string_view model, PanelEditorContext context, MkpFileRules rules = {})
+        : CMkpPanelEditor(model, std::move(context)), rules_(rules)
+    {
+    }
+    const MkpFileRules& FileRules() const override { return rules_; }
 
     std::vector<std::string> sourceRows;
     std::vector<std::string> outputRows;
@@ -50,6 +55,9 @@ protected:
         WriteEndMarker(out);
     }
     int ClearDeletedDevice(const edit_message&) override { return 1; }
+
+private:
+    MkpFileRules rules_;
 };
 
 // The test panel as a family of an editor kind: every model of the kind, made by its row.

@@ -332,7 +332,7 @@ TEST_F(MkpKeypadFileTest, FamilyTableAndModelTableAgree)
         EXPECT_EQ(row.keptGrids, AuxGridBit(AuxGrid::KeypadSources) | AuxGridBit(AuxGrid::KeypadDestinations));
         const auto& keypad = static_cast<CMkpKeypadEditor&>(*editor);
         const bool multiMode = keypad.GetFamilyRow().face == MkpKeypadModel::Face::MultiMode;
-        EXPECT_EQ(keypad.GetClassRow().sourceRows.rowLimit, multiMode ? 1520 : 1044);
+        EXPECT_EQ(keypad.FileRules().sourceRowRules.rowLimit, multiMode ? 1520 : 1044);
         // Two loads in a row leave the model's keys, never more.
         AddPanel("TWICE " + model, model);
         ASSERT_EQ(editor->LoadDevice("TWICE " + model, CRlpEditor::kLoadStored), 1);

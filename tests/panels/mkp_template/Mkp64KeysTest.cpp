@@ -11,6 +11,7 @@
 #include "panels/framework/PanelFileWriter.h"
 #include "panels/mkp_common/MkpDeviceRows.h"
 #include "panels/mkp_template/Mkp64Keys.h"
+#include "panels/mkp_template/MkpTemplateTable.h"
 
 namespace velk::test {
 namespace {
@@ -106,12 +107,13 @@ TEST(Mkp64KeysTest, FaceIsSixteenTwentyFourOrThirtyTwoKeysWide)
     EXPECT_EQ(wide[63].topLeft(), QPoint(31 * 40, 210));
     EXPECT_TRUE(mkp64::PlaceKeys(0, 1300, 100, 0).empty());
 
-    // Hovering entry 48 (module 2) of an MKP-128 shows picture 440.
-    const mkp64::LocatorPictures* pictures = mkp64::FindLocatorPictures("MKP-128");
+    // Hovering entry 48 (module 2) of an MKP-128 shows picture 440; the family rows of the panels
+    // of sixteen keys have no key modules.
+    const MkpTemplateModel* pictures = MkpTemplateTable().Find("MKP-128");
     ASSERT_NE(pictures, nullptr);
-    EXPECT_EQ(pictures->firstMarked + mkp64::ModuleOf(48), 440);
-    EXPECT_EQ(mkp64::FindLocatorPictures("MKP-192")->overview, 507);
-    EXPECT_EQ(mkp64::FindLocatorPictures("MKP-48"), nullptr);
+    EXPECT_EQ(pictures->modules.firstMarked + mkp64::ModuleOf(48), 440);
+    EXPECT_EQ(MkpTemplateTable().Find("MKP-192")->modules.overview, 507);
+    EXPECT_FALSE(MkpTemplateTable().Find("MKP-48")->HasKeyModules());
 }
 
 TEST(Mkp64KeysTest, KeyFunctionRowsPointAtTheSectionRows)

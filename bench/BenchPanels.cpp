@@ -74,17 +74,16 @@ void FillVdpPanel(CVdpEditor& editor, int p, const Catalogue& catalogue)
 
 void FillKeypadPanel(CMkpKeypadEditor& editor, int p, const Catalogue& catalogue)
 {
-    using E = CMkpKeypadEditor;
     const bool deskTop = editor.GetFamilyRow().face == MkpKeypadModel::Face::DeskTop;
     const int keys[4] = {3, deskTop ? 4 : 6, deskTop ? 5 : 7, deskTop ? 6 : 8};
-    const int groups[4] = {E::kSourceKey, E::kSourcePairKey, E::kDestinationKey, E::kDestinationPairKey};
+    const int groups[4] = {kSourceKey, kSourcePairKey, kDestinationKey, kDestinationPairKey};
     CButtonList& list = editor.GetButtons();
     for (int k = 0; k < 4; ++k) {
         const int device = (p * 97 + k * 13) % catalogue.devices;
         list.SetFunctionGroup(keys[k], groups[k]);
         list.SetFunctionNumber(keys[k], keys[k]);
         list.SetUpperDevice(keys[k], device);
-        if (groups[k] == E::kSourcePairKey || groups[k] == E::kDestinationPairKey)
+        if (groups[k] == kSourcePairKey || groups[k] == kDestinationPairKey)
             list.SetLowerDevice(keys[k], (device + 1) % catalogue.devices);
     }
     const int first = editor.GetFamilyRow().FirstUnitKey();
@@ -92,10 +91,10 @@ void FillKeypadPanel(CMkpKeypadEditor& editor, int p, const Catalogue& catalogue
         list.SetLabel(first + unit, 1, velk::Format("S%02d", unit));
         list.SetLabel(first + unit, 2, velk::Format("D%02d", unit));
     }
-    for (int kind : {E::kSourceKey, E::kDestinationKey}) {
+    for (int kind : {kSourceKey, kDestinationKey}) {
         std::vector<std::string> names;
         for (int row = 0; row < kMkpPageRows; ++row)
-            names.push_back(catalogue.device(kind == E::kSourceKey, (p + row * 7) % catalogue.devices));
+            names.push_back(catalogue.device(kind == kSourceKey, (p + row * 7) % catalogue.devices));
         editor.DropOnPages(kind, 1, names);
     }
 }
@@ -106,10 +105,10 @@ void FillLevelKeyPanel(CMkpLevelKeyEditor& editor, int p, const Catalogue& catal
     for (int key = 0; key < keys.GetButtonCount(); ++key) {
         const int group = keys.GetFunctionGroup(key);
         const int device = (p * 97 + key * 13) % catalogue.devices;
-        if (group == CMkpLevelKeyEditor::kSourceKey || group == CMkpLevelKeyEditor::kSourcePairKey ||
-            group == CMkpLevelKeyEditor::kDestinationPairKey) {
+        if (group == kSourceKey || group == kSourcePairKey ||
+            group == kDestinationPairKey) {
             keys.SetUpperDevice(key, device);
-            if (group != CMkpLevelKeyEditor::kSourceKey)
+            if (group != kSourceKey)
                 keys.SetLowerDevice(key, (device + 1) % catalogue.devices);
         }
     }

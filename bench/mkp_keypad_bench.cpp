@@ -114,13 +114,13 @@ std::string FullMkpmmaFile()
     Check(editor->LoadDevice(Configuration::PanelName(0), CRlpEditor::kLoadStored) == 1, "load");
     std::string text = editor->RenderConfigFile(Configuration::PanelName(0));
     const CQX7Editor& controller = editor->GetController();
-    for (int kind : {CMkpKeypadEditor::kSourceKey, CMkpKeypadEditor::kDestinationKey}) {
-        const size_t section = text.find(kind == CMkpKeypadEditor::kSourceKey ? "[ROUTER_SOURCE_DEFINITIONS_START]"
+    for (int kind : {kSourceKey, kDestinationKey}) {
+        const size_t section = text.find(kind == kSourceKey ? "[ROUTER_SOURCE_DEFINITIONS_START]"
                                                                              : "[ROUTER_PRIMARY_OUTPUT_DEFINITION_START]");
         const size_t end = text.find("\r\n\r\n", section) + 2;
         std::string rows;
         std::string row;
-        const CSrcDestDeviceList& catalogue = kind == CMkpKeypadEditor::kSourceKey ? controller.Sources : controller.Destinations;
+        const CSrcDestDeviceList& catalogue = kind == kSourceKey ? controller.Sources : controller.Destinations;
         for (int i = editor->GetRowsWritten(kind); i < kRowsKept; ++i) {
             FormatMkpDeviceRow(*catalogue.GetDeviceAtSlot(i % kDevices), row, true);
             rows += row + "\r\n";
@@ -157,8 +157,8 @@ void BM_ParseAndRenderFullMkpmmaFile(benchmark::State& state)
         rendered = editor->RenderConfigFile(Configuration::PanelName(0)).size();
     }
     Check(editor->ParseSections(text) == 1 &&
-              editor->GetRowNames(CMkpKeypadEditor::kSourceKey).size() == static_cast<size_t>(kRowsKept) &&
-              editor->GetRowNames(CMkpKeypadEditor::kDestinationKey).size() == static_cast<size_t>(kRowsKept),
+              editor->GetRowNames(kSourceKey).size() == static_cast<size_t>(kRowsKept) &&
+              editor->GetRowNames(kDestinationKey).size() == static_cast<size_t>(kRowsKept),
           "rows kept");
     state.counters["rendered bytes"] = static_cast<double>(rendered);
 }

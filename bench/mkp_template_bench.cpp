@@ -72,8 +72,8 @@ public:
         for (int key = 0; key < CMkpTemplateEditor::kKeys; ++key) {
             const int device = (p * 97 + key * 13) % kDevices;
             const bool sources = key < 12;
-            entries.SetFunctionGroup(key, sources ? CMkpTemplateEditor::kSourcePairKey
-                                                  : CMkpTemplateEditor::kDestinationPairKey);
+            entries.SetFunctionGroup(key, sources ? kSourcePairKey
+                                                  : kDestinationPairKey);
             entries.SetFunctionNumber(key, key);
             entries.SetUpperDevice(key, device);
             entries.SetLowerDevice(key, (device + 1) % kDevices);

@@ -70,20 +70,20 @@ private:
         CButtonList& entries = editor->GetButtons();
         if (auto* keys = dynamic_cast<CMkpTemplateEditor*>(editor.get())) {
             for (int key = 0; key < CMkpTemplateEditor::kKeys; ++key) {
-                entries.SetFunctionGroup(key, key < 8 ? CMkpTemplateEditor::kSourceKey
-                                                      : CMkpTemplateEditor::kDestinationKey);
+                entries.SetFunctionGroup(key, key < 8 ? kSourceKey
+                                                      : kDestinationKey);
                 entries.SetFunctionNumber(key, key);
                 entries.SetUpperDevice(key, (p * 97 + key * 13) % kDevices);
             }
             for (int entry = CMkpTemplateEditor::kKeys; entry < keys->GetEntryCount(); ++entry)
                 entries.SetAuxDevice(entry, (p * 31 + entry * 7) % kDevices);
         } else if (auto* keypad = dynamic_cast<CMkpKeypadEditor*>(editor.get())) {
-            entries.SetFunctionGroup(3, CMkpKeypadEditor::kSourceKey);
+            entries.SetFunctionGroup(3, kSourceKey);
             entries.SetUpperDevice(3, p % kDevices);
             for (int row = 1; row <= kMkpPageRows; ++row) {
                 const int device = (p * 31 + row * 7) % kDevices;
-                SetMkpPageRow(keypad->GetPages(CMkpKeypadEditor::kSourceKey), row, DeviceName("CAM", device), "");
-                SetMkpPageRow(keypad->GetPages(CMkpKeypadEditor::kDestinationKey), row, DeviceName("MON", device), "");
+                SetMkpPageRow(keypad->GetPages(kSourceKey), row, DeviceName("CAM", device), "");
+                SetMkpPageRow(keypad->GetPages(kDestinationKey), row, DeviceName("MON", device), "");
             }
         } else {
             CRlpEditor::SetPaneMode(1);

@@ -79,7 +79,7 @@ int SourceListSize(const CRlpEditor& editor)
     if (const auto* panel = dynamic_cast<const CMkpTemplateEditor*>(&editor))
         return static_cast<int>(panel->GetSourceNames().size());
     if (const auto* keypad = dynamic_cast<const CMkpKeypadEditor*>(&editor))
-        return keypad->GetPages(CMkpKeypadEditor::kSourceKey).GetRowCount();
+        return keypad->GetPages(kSourceKey).GetRowCount();
     return 0;
 }
 
@@ -90,8 +90,8 @@ void CopySourceList(const CRlpEditor& source, CRlpEditor& target)
     auto* to = dynamic_cast<CMkpKeypadEditor*>(&target);
     if (from == nullptr || to == nullptr)
         return;
-    const CAuxGridTable& names = from->GetPages(CMkpKeypadEditor::kSourceKey);
-    CAuxGridTable& pages = to->GetPages(CMkpKeypadEditor::kSourceKey);
+    const CAuxGridTable& names = from->GetPages(kSourceKey);
+    CAuxGridTable& pages = to->GetPages(kSourceKey);
     for (int row = 1; row <= pages.GetRowCount(); ++row) {
         if (row <= names.GetRowCount())
             SetMkpPageRow(pages, row, names.GetValue(row, 1), names.GetValue(row, 2));

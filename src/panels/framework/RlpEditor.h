@@ -307,7 +307,7 @@ public:
     void OnDestinationDblClk(const std::string& deviceName) override;
     // The device a drop puts on a key: the first dragged name of a source (kind 1) or
     // destination (kind 2) drag, found in the controller's catalogue of that side. The key
-    // becomes the current button (with the half bit 0x8000 when asked) and the name the last
+    // becomes the current button (with the half bit when asked) and the name the last
     // assigned one. Null, and nothing changed, for another drag, no names, a key not in use or
     // a name the catalogue does not hold.
     const CSrcDestDeviceDef* DropDeviceOnKey(const DeviceDrag& drag, int key, bool halfBit);

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "controller/HostedEditor.h"
+#include "panels/framework/PanelKeys.h"
 #include "panels/framework/PanelScreenFace.h"
 #include "panels/framework/RlpEditor.h"
 
@@ -255,7 +256,7 @@ const CSrcDestDeviceDef* CRlpEditor::DropDeviceOnKey(const DeviceDrag& drag, int
     const CSrcDestDeviceDef* device = catalogue.GetDeviceByName(drag.names.front());
     if (device == nullptr)
         return nullptr;
-    currentButton_ = key | (halfBit ? 0x8000 : 0);
+    currentButton_ = key | (halfBit ? kHalfBit : 0);
     lastAssignedName_ = device->name8;
     return device;
 }

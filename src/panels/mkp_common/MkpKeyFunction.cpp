@@ -7,12 +7,8 @@
 
 #include "panels/framework/ButtonList.h"
 #include "panels/framework/PanelFileReader.h"
+#include "panels/framework/PanelKeys.h"
 #include "panels/mkp_common/MkpDeviceRows.h"
-
-namespace {
-// The function group of the unit keys (the same number in every MKP class).
-constexpr int kUnitKey = 6;
-}
 
 void SetMkpKeyFunction(CButtonList& keys, int key, int group, int opcode, int number)
 {

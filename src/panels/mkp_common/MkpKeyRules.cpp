@@ -3,14 +3,9 @@
 #include "panels/framework/ButtonDef.h"
 #include "panels/framework/ButtonList.h"
 #include "panels/framework/FunctionFileMgr.h"
+#include "panels/framework/PanelKeys.h"
 
 namespace {
-// The function groups the rules read (the same numbers in every MKP class).
-constexpr int kSourceKey = 1;
-constexpr int kDestinationKey = 2;
-constexpr int kUnitKey = 6;
-constexpr int kDestinationPairKey = 13;
-constexpr int kSourcePairKey = 17;
 // The pane's items that are their own function group.
 constexpr const char* kSourcesItem = "Sources";
 constexpr const char* kDestinationsItem = "Destinations";

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/SrcDestDeviceList.h"
+#include "panels/framework/PanelMessages.h"
 #include "panels/mkp_common/MkpKeyFunction.h"
 #include "panels/mkp_common/MkpKeyRules.h"
 #include "panels/mkp_keypad/MkpKeypadEditor.h"
@@ -21,7 +22,7 @@ constexpr int kAssignedFunction = 65535;
 
 bool IsDeviceKeyOrNone(int group)
 {
-    return group == CMkpKeypadEditor::kSourceKey || group == CMkpKeypadEditor::kDestinationKey || group == -1;
+    return group == kSourceKey || group == kDestinationKey || group == -1;
 }
 
 QRect ToQRect(const ButtonRect& rect)

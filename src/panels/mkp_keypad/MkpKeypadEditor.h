@@ -12,6 +12,7 @@
 
 #include "panels/framework/ButtonDef.h"
 #include "panels/framework/FunctionFileMgr.h"
+#include "panels/framework/PanelKeys.h"
 #include "panels/mkp_common/MkpPanelEditor.h"
 #include "panels/mkp_keypad/MkpKeypadPages.h"
 #include "panels/mkp_keypad/MkpKeypadTable.h"
@@ -44,7 +45,7 @@ MkpKeypadGeometry ComputeMkpKeypadGeometry(const MkpKeypadModel& model, int clie
 // controller model's source catalogue (groups 1, 17) or destination catalogue (groups 2, 13);
 // unit keys (group 6) keep a source group prefix in their upper label, a destination group
 // prefix in their lower label and their function's catalogue label in the third), the default
-// destination (kept, never drawn nor written), the selected-key word (key index, 0x8000 the
+// destination (kept, never drawn nor written), the selected-key word (key index, the half bit the
 // upper half; 0 after a load) and the two page lists.
 //
 // The page lists: the editor on screen is handed the working view's pair (SetSourceGrid,
@@ -67,25 +68,13 @@ MkpKeypadGeometry ComputeMkpKeypadGeometry(const MkpKeypadModel& model, int clie
 class CMkpKeypadEditor : public CMkpPanelEditor {
 public:
     // Function groups of the keys.
-    static constexpr int kSourceKey = 1;
-    static constexpr int kDestinationKey = 2;
-    static constexpr int kUnitKey = 6;
     static constexpr int kPanelFunctionKey = 8;
     static constexpr int kSalvoKey = 11;
-    static constexpr int kDestinationPairKey = 13;
-    static constexpr int kSourcePairKey = 17;
     // The bit of the selected-key word that means the upper half of its key.
-    static constexpr int kUpperHalf = 0x8000;
+    static constexpr int kUpperHalf = kHalfBit;
     static constexpr std::string_view kKeyFunctionSection = "[PANEL_KEY_FUNCTION_DEFINITIONS_START]";
     static constexpr std::string_view kKeypadSourceSection = "[PANEL_KEYPAD_BUTTON_DEFINITIONS_START]";
     static constexpr std::string_view kKeypadDestinationSection = "[PANEL_KEYPAD_DESTINATIONS_BUTTON_DEFINITIONS_START]";
-    // A destination dropped on the default-destination area that the rule refuses (all four %s
-    // are the dropped name).
-    static constexpr const char* kRefusedDefaultDestination =
-        "Cannot assign device \"%s\" to default destination because there are \n"
-        "destinations assigned to buttons but this device is not among them.\n\n"
-        "Either assign \"%s\" to a button (%s becomes the default destination) or \n"
-        "remove all destination assignments from the buttons (%s becomes the dedicated destination)";
 
     // model: a model of MkpKeypadTable.
     CMkpKeypadEditor(std::string_view model, PanelEditorContext context);

@@ -134,8 +134,8 @@ void CMkpSmallFamily::DrawEntry(QPainter& dc, CLabeler& labeler, int entry, cons
         return;
     }
     // The device keys' colours are those of their group's first function.
-    const bool deviceGroup = group == kSourceKey || group == kDestinationKey || group == kSourcePair ||
-                             group == kDestinationPair;
+    const bool deviceGroup = group == kSourceKey || group == kDestinationKey || group == kSourcePairKey ||
+                             group == kDestinationPairKey;
     const int colourFunction = deviceGroup ? 0 : function;
     const ColorRef fill = functions.GetButtonColor(colourFunction, group);
     const ColorRef text = functions.GetTextColor(colourFunction, group);
@@ -161,13 +161,13 @@ void CMkpSmallFamily::DrawEntry(QPainter& dc, CLabeler& labeler, int entry, cons
         labeler.DrawButtonText(dc, rect, first, second, text, fill);
         return;
     }
-    case kDeviceKey:
-        labeler.DrawThreeLines(dc, rect, buttons.GetUpperLabel(entry), functions.GetLabel(function, kDeviceKey),
+    case kUnitKey:
+        labeler.DrawThreeLines(dc, rect, buttons.GetUpperLabel(entry), functions.GetLabel(function, kUnitKey),
                                buttons.GetLowerLabel(entry), text, fill);
         return;
-    case kSourcePair:
-    case kDestinationPair: {
-        const Side side = group == kSourcePair ? kSources : kDestinations;
+    case kSourcePairKey:
+    case kDestinationPairKey: {
+        const Side side = group == kSourcePairKey ? kSources : kDestinations;
         labeler.DrawTextColored(dc, rect, functions.GetLabel(0, group), text, fill);
         const int kind = side == kSources ? 1 : 0;
         labeler.DrawDeviceName(dc, UpperHalf(rect), Catalogue(side).GetName8(buttons.GetUpperDevice(entry)), kColorBlack,

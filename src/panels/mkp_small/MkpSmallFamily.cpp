@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "controller/HostedEditor.h"
+#include "panels/framework/PanelMessages.h"
 #include "panels/mkp_small/MkpSmallFormat.h"
 #include "platform/Format.h"
 #include "platform/Prompt.h"
@@ -110,7 +111,7 @@ int CMkpSmallFamily::IsValidDefaultDestination(int index) const
     bool groupShown = false;
     for (int entry = 0, count = buttons.GetButtonCount(); entry < count; ++entry) {
         const int group = buttons.GetFunctionGroup(entry);
-        if (group == kDestinationPair) {
+        if (group == kDestinationPairKey) {
             keysPresent = true;
             if (buttons.GetUpperDevice(entry) == index || buttons.GetLowerDevice(entry) == index)
                 return 1;
@@ -118,7 +119,7 @@ int CMkpSmallFamily::IsValidDefaultDestination(int index) const
             keysPresent = true;
             if (buttons.GetUpperDevice(entry) == index)
                 return 1;
-        } else if (group == kDeviceKey && buttons.GetLowerLabel(entry) == groupName) {
+        } else if (group == kUnitKey && buttons.GetLowerLabel(entry) == groupName) {
             keysPresent = groupShown = true;
             break;
         }
@@ -206,15 +207,15 @@ void CMkpSmallFamily::DropOnEntry(const MkpDrag& drag, int entry, bool upperHalf
             else
                 groupName = drag.groupNames[nextGroupName++];
             const int newGroup = functions_.GroupList.GetGroupNumber(groupName);
-            const bool devices = newGroup == kSourcePair || newGroup == kSourceKey || newGroup == kDestinationPair ||
+            const bool devices = newGroup == kSourcePairKey || newGroup == kSourceKey || newGroup == kDestinationPairKey ||
                                  newGroup == kDestinationKey;
             const int function = devices ? t : functions_.FunctionList.GetOpcodeByName(name);
             SetHalf(t, true, -1, {});
             SetHalf(t, false, -1, {});
             buttons.SetFunctionGroup(t, newGroup);
             buttons.SetFunctionNumber(t, function);
-            if (newGroup == kDeviceKey) {
-                buttons.GetButton(t)->SetThirdLabel(functions_.FunctionList.GetLabel(function, kDeviceKey));
+            if (newGroup == kUnitKey) {
+                buttons.GetButton(t)->SetThirdLabel(functions_.FunctionList.GetLabel(function, kUnitKey));
                 buttons.SetUpperLabel(t, {});
                 buttons.SetLowerLabel(t, {});
             }
@@ -225,19 +226,19 @@ void CMkpSmallFamily::DropOnEntry(const MkpDrag& drag, int entry, bool upperHalf
             if (device == nullptr)
                 continue;  // uses no key
             const int single = side == kSources ? kSourceKey : kDestinationKey;
-            const int pair = side == kSources ? kSourcePair : kDestinationPair;
+            const int pair = side == kSources ? kSourcePairKey : kDestinationPairKey;
             if (IsCaption(t)) {
                 // A caption cell gets no key-function row: a device on it would be lost at the
                 // next load, whatever function a drop gave it.
                 break;
-            } else if (group == kDeviceKey && hitGroup == kDeviceKey) {
+            } else if (group == kUnitKey && hitGroup == kUnitKey) {
                 const std::string label = GroupName(*device);
                 if (side == kSources)
                     buttons.SetUpperLabel(t, label);
                 else
                     buttons.SetLowerLabel(t, label);
                 buttons.GetButton(t)->SetThirdLabel(
-                    functions_.FunctionList.GetLabel(buttons.GetFunctionNumber(t), kDeviceKey));
+                    functions_.FunctionList.GetLabel(buttons.GetFunctionNumber(t), kUnitKey));
                 SetCurrentButton(t);
             } else if (group == pair && hitGroup == pair) {
                 SetCurrentButton(t | (upperHalf ? kUpperHalf : 0));
@@ -272,7 +273,7 @@ void CMkpSmallFamily::RightClickEntry(int entry, bool upperHalf)
     if (!buttons.IsButtonInUse(entry))
         return;
     const int group = buttons.GetFunctionGroup(entry);
-    if (group == kDeviceKey) {
+    if (group == kUnitKey) {
         if (!buttons.GetUpperLabel(entry).empty() || !buttons.GetLowerLabel(entry).empty()) {
             if (upperHalf)
                 buttons.SetUpperLabel(entry, {});
@@ -305,7 +306,7 @@ void CMkpSmallFamily::WalkToNextKey(int kind, const std::string& deviceName)
     const std::string groupName =
         device ? GroupName(*device) : (model_.walkKeepsUnknownName ? deviceName : std::string());
     const int single = side == kSources ? kSourceKey : kDestinationKey;
-    const int pair = side == kSources ? kSourcePair : kDestinationPair;
+    const int pair = side == kSources ? kSourcePairKey : kDestinationPairKey;
 
     CButtonList& buttons = GetButtons();
     const int selected = GetCurrentButton() & kEntryMask;
@@ -326,13 +327,13 @@ void CMkpSmallFamily::WalkToNextKey(int kind, const std::string& deviceName)
             SetHalf(entry, true, index, name);
         } else if (group == pair && selectedGroup == pair) {
             SetHalf(entry, upper, index, name);
-        } else if (group == kDeviceKey && selectedGroup == kDeviceKey) {
+        } else if (group == kUnitKey && selectedGroup == kUnitKey) {
             if (side == kSources)
                 buttons.SetUpperLabel(entry, groupName);
             else
                 buttons.SetLowerLabel(entry, groupName);
             buttons.GetButton(entry)->SetThirdLabel(
-                functions_.FunctionList.GetLabel(buttons.GetFunctionNumber(entry), kDeviceKey));
+                functions_.FunctionList.GetLabel(buttons.GetFunctionNumber(entry), kUnitKey));
         } else {
             taken = false;
         }
@@ -355,11 +356,11 @@ void CMkpSmallFamily::AssignFunction(const std::string& function, const std::str
     const int newGroup = functions_.GroupList.GetGroupNumber(group);
     const int opcode = functions_.FunctionList.GetOpcodeByName(function);
     const int oldGroup = buttons.GetFunctionGroup(target);
-    const bool otherUnit = newGroup == kDeviceKey && oldGroup == kDeviceKey && buttons.GetFunctionNumber(target) != opcode;
+    const bool otherUnit = newGroup == kUnitKey && oldGroup == kUnitKey && buttons.GetFunctionNumber(target) != opcode;
     if (oldGroup != newGroup || otherUnit) {
         SetHalf(target, true, -1, {});
         SetHalf(target, false, -1, {});
-        if (newGroup == kDeviceKey) {
+        if (newGroup == kUnitKey) {
             buttons.SetUpperLabel(target, {});
             buttons.SetLowerLabel(target, {});
         }
@@ -400,7 +401,7 @@ int CMkpSmallFamily::ClearDeletedDevice(const edit_message& message)
         return 0;
     const bool sources = message.kind == CEditMessageQueues::kSourceDeleted;
     const int single = sources ? kSourceKey : kDestinationKey;
-    const int pair = sources ? kSourcePair : kDestinationPair;
+    const int pair = sources ? kSourcePairKey : kDestinationPairKey;
     // Keys hold devices by index, which a new device may take over: the device is found by the
     // name the file's rows gave it, as every key half keeps it.
     CButtonList& buttons = GetButtons();

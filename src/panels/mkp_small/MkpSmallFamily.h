@@ -10,6 +10,7 @@
 
 #include "panels/framework/FunctionFileMgr.h"
 #include "panels/framework/PanelFamily.h"
+#include "panels/framework/PanelKeys.h"
 #include "panels/framework/RlpEditor.h"
 #include "panels/mkp_small/MkpSmallTable.h"
 #include "panels/mkp_small/NameFilter.h"
@@ -50,17 +51,12 @@ struct MkpDrag {
 // from it.
 class CMkpSmallFamily : public CRlpEditor {
 public:
-    static constexpr int kUpperHalf = 0x8000;
-    static constexpr int kEntryMask = 0x7FFF;
+    static constexpr int kUpperHalf = kHalfBit;
+    static constexpr int kEntryMask = kKeyBits;
     // Drops, walks and function double clicks look at most this far.
     static constexpr int kWalkSteps = 44;
     // A walk over the halves of pair keys turns back to entry 1 when it reaches this entry.
     static constexpr int kWalkWrapEntry = 43;
-    static constexpr const char* kRefusedDefaultDestination =
-        "Cannot assign device \"%s\" to default destination because there are \n"
-        "destinations assigned to buttons but this device is not among them.\n\n"
-        "Either assign \"%s\" to a button (%s becomes the default destination) or \n"
-        "remove all destination assignments from the buttons (%s becomes the dedicated destination)";
 
     CMkpSmallFamily(const MkpSmallModel& model, PanelEditorContext context);
 

@@ -226,9 +226,9 @@ int CMkpSmallFamily::FindDeviceKeyByUnit(int unit)
 {
     CButtonList& buttons = GetButtons();
     for (int entry = 0, count = buttons.GetButtonCount(); entry < count; ++entry) {
-        if (buttons.GetFunctionGroup(entry) != kDeviceKey)
+        if (buttons.GetFunctionGroup(entry) != kUnitKey)
             continue;
-        const std::string label = functions_.FunctionList.GetLabel(buttons.GetFunctionNumber(entry), kDeviceKey);
+        const std::string label = functions_.FunctionList.GetLabel(buttons.GetFunctionNumber(entry), kUnitKey);
         // A label that is no unit matches none.
         if (ReadUnit(label) != unit)
             continue;
@@ -251,7 +251,7 @@ std::vector<std::string> CMkpSmallFamily::DeviceKeyLabels(int selector) const
     std::vector<std::string> labels;
     const CButtonList& buttons = GetButtons();
     for (int entry = 0, count = buttons.GetButtonCount(); entry < count; ++entry) {
-        if (buttons.GetFunctionGroup(entry) != kDeviceKey)
+        if (buttons.GetFunctionGroup(entry) != kUnitKey)
             continue;
         std::string label = buttons.GetLabel(entry, selector);
         if (std::find(labels.begin(), labels.end(), label) == labels.end())
@@ -296,7 +296,7 @@ int CMkpSmallFamily::RowPosition(Side side, int deviceIndex) const
 
 std::vector<const CSrcDestDeviceDef*> CMkpSmallFamily::KeyDevices(Side side) const
 {
-    const int pair = side == kSources ? kSourcePair : kDestinationPair;
+    const int pair = side == kSources ? kSourcePairKey : kDestinationPairKey;
     const int single = side == kSources ? kSourceKey : kDestinationKey;
     const RenderCatalogue& catalogue = Rendered(side);
     std::vector<const CSrcDestDeviceDef*> devices;
@@ -529,7 +529,7 @@ void CMkpSmallFamily::WriteKeyFunctionSection(CPanelFileWriter& out) const
         int third = function;
         int fourth = -1;
         switch (group) {
-        case kSourcePair: {
+        case kSourcePairKey: {
             const int upperPosition = RowPosition(kSources, upper);
             const int lowerPosition = RowPosition(kSources, lower);
             third = noDevice || upperPosition == -1 ? sources + i + 1 : upperPosition + 1;
@@ -542,7 +542,7 @@ void CMkpSmallFamily::WriteKeyFunctionSection(CPanelFileWriter& out) const
                 fourth = position == -1 ? 0 : position + 1;
             }
             break;
-        case kDestinationPair: {
+        case kDestinationPairKey: {
             const int upperPosition = RowPosition(kDestinations, upper);
             const int lowerPosition = RowPosition(kDestinations, lower);
             third = noDevice ? destinations + i + 1 : upperPosition == -1 ? destinations + i : upperPosition;
@@ -607,7 +607,7 @@ void CMkpSmallFamily::WriteKeypadSection(CPanelFileWriter& out, Side side) const
     const int selector = side == kSources ? 1 : 2;
     std::vector<std::pair<int, std::string>> deviceKeys;
     for (int entry = 1, count = buttons.GetButtonCount(); entry < count; ++entry) {
-        if (buttons.GetFunctionGroup(entry) == kDeviceKey)
+        if (buttons.GetFunctionGroup(entry) == kUnitKey)
             deviceKeys.emplace_back(entry, buttons.GetLabel(entry, selector));
     }
     const bool trim = side == kDestinations && model_.keypadDestinationTrimsGroup;
@@ -764,11 +764,11 @@ void CMkpSmallFamily::ReadKeyFunctions(CPanelFileReader& in)
             halves.push_back({key, upper, side, &name, -1});
         };
         switch (group) {
-        case kSourcePair:
+        case kSourcePairKey:
             fromRow(kSources, third - 1LL, true);
             fromRow(kSources, fourth - 1LL, false);
             break;
-        case kDestinationPair:
+        case kDestinationPairKey:
             fromRow(kDestinations, third, true);
             fromRow(kDestinations, fourth, false);
             break;

@@ -39,14 +39,9 @@ inline constexpr std::string_view kBlankSourceRow =
 inline constexpr std::string_view kBlankOutputRow =
     "        ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ";
 
-// The fixed function groups of the MKP keys.
-inline constexpr int kSourceKey = 1;
-inline constexpr int kDestinationKey = 2;
-inline constexpr int kDeviceKey = 6;
+// The group of the panel's own functions, and the protect key's function in it (group 8
+// function 11); the keys that hold devices are of the groups of PanelKeys.h.
 inline constexpr int kPanelFunctions = 8;
-inline constexpr int kDestinationPair = 13;
-inline constexpr int kSourcePair = 17;
-// Group 8 function 11.
 inline constexpr int kProtectFunction = 11;
 
 }  // namespace mkpfile

@@ -4,17 +4,12 @@
 #include <algorithm>
 
 #include "panels/framework/ButtonList.h"
+#include "panels/framework/PanelKeys.h"
 #include "panels/mkp_template/Mkp64Keys.h"
 
 namespace mkp64 {
 
 namespace {
-
-constexpr int kSourceKey = 1;
-constexpr int kDestinationKey = 2;
-constexpr int kUnitKey = 6;
-constexpr int kDestinationPairKey = 13;
-constexpr int kSourcePairKey = 17;
 
 bool InheritsUnderTemplate(const CButtonDef& entry, const CButtonList* templateKeys)
 {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "panels/framework/PanelKeys.h"
 #include "panels/mkp_template/Mkp64Keys.h"
 
 class CButtonDef;
@@ -17,7 +18,7 @@ class CButtonList;
 namespace mkp64 {
 
 // The selected-key word: the entry index, and this bit when the upper half was chosen.
-constexpr int kUpperHalf = 0x8000;
+constexpr int kUpperHalf = kHalfBit;
 
 enum class Side { Sources, Destinations };
 

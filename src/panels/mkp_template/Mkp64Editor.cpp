@@ -9,6 +9,7 @@
 #include "panels/framework/PanelFileFormat.h"
 #include "panels/framework/PanelFileReader.h"
 #include "panels/framework/PanelFileWriter.h"
+#include "panels/framework/PanelMessages.h"
 #include "panels/mkp_template/Mkp64Assign.h"
 #include "panels/mkp_template/MkpTemplateEditor.h"
 #include "platform/Format.h"
@@ -331,7 +332,7 @@ int CMkp64Editor::DropOnDefaultDestination(const std::string& name)
         result = 1;
     } else if (found != nullptr) {
         const char* n = found->name8.c_str();
-        velk::ShowMessage(velk::Format(CMkpTemplateEditor::kRefusedDefaultDestination, n, n, n, n));
+        velk::ShowMessage(velk::Format(kRefusedDefaultDestination, n, n, n, n));
         result = 0;
     }
     ShowDefaultDestination();

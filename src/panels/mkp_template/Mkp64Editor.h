@@ -13,6 +13,7 @@
 
 #include "panels/framework/ButtonDef.h"
 #include "panels/framework/FunctionFileMgr.h"
+#include "panels/framework/PanelKeys.h"
 #include "panels/mkp_template/Mkp64Assign.h"
 #include "panels/mkp_template/Mkp64File.h"
 #include "panels/mkp_template/Mkp64Keys.h"
@@ -51,12 +52,7 @@ class CLabeler;
 // the key and half under the mouse and hands the drag over.
 class CMkp64Editor : public CMkpInheritingEditor {
 public:
-    static constexpr int kSourceKey = 1;
-    static constexpr int kDestinationKey = 2;
-    static constexpr int kUnitKey = 6;
-    static constexpr int kDestinationPairKey = 13;
-    static constexpr int kSourcePairKey = 17;
-    static constexpr int kUpperHalf = mkp64::kUpperHalf;
+    static constexpr int kUpperHalf = kHalfBit;
     // The fills of source and destination keys, whatever the catalogue says.
     static constexpr ColorRef kSourceFill = 0xC8FFC8;
     static constexpr ColorRef kDestinationFill = 0xC8C8FF;

@@ -17,6 +17,7 @@
 #include "panels/framework/PanelFileFormat.h"
 #include "panels/framework/PanelFileReader.h"
 #include "panels/framework/PanelFileWriter.h"
+#include "panels/framework/PanelKeys.h"
 #include "panels/mkp_common/MkpDeviceRows.h"
 #include "panels/mkp_common/MkpNumberRows.h"
 #include "panels/mkp_template/MkpEntryNumbers.h"
@@ -25,11 +26,6 @@
 namespace mkp64 {
 
 namespace {
-
-constexpr int kSourceKey = 1;
-constexpr int kDestinationKey = 2;
-constexpr int kDestinationPairKey = 13;
-constexpr int kSourcePairKey = 17;
 
 void WriteDeviceRowComments(CPanelFileWriter& out)
 {

@@ -43,13 +43,13 @@ void DrawFunctionKey(QPainter& dc, CLabeler& labeler, const QRect& rect, const C
 {
     const int group = key.GetFunctionGroup();
     const int function = key.GetFunctionNumber();
-    if (group == CMkpTemplateEditor::kUnitKey) {
+    if (group == kUnitKey) {
         labeler.DrawThreeLines(dc, rect, key.GetUpperLabel(), catalogue.FunctionList.GetLabel(function, group),
                                key.GetLowerLabel(), text, fill);
         return;
     }
-    if (group == CMkpTemplateEditor::kSourcePairKey || group == CMkpTemplateEditor::kDestinationPairKey) {
-        const bool sources = group == CMkpTemplateEditor::kSourcePairKey;
+    if (group == kSourcePairKey || group == kDestinationPairKey) {
+        const bool sources = group == kSourcePairKey;
         labeler.DrawTextColored(dc, rect, catalogue.FunctionList.GetLabel(0, group), text, fill);
         const CSrcDestDeviceList& devices = sources ? catalogues.Sources : catalogues.Destinations;
         DrawHalves(dc, labeler, rect, devices.GetName8(key.GetUpperDevice()), devices.GetName8(key.GetLowerDevice()),

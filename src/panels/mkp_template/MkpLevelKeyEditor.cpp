@@ -31,8 +31,8 @@ const DefaultKey* FixedKey(int index, bool pageKey)
     static constexpr DefaultKey kProtect{"Protect", "Lock", E::kProtectKey, 5};
     static constexpr DefaultKey kLevel26{"Level 2", "Level 6", E::kLevelKey, 1};
     static constexpr DefaultKey kLevel48{"Level 4", "Level 8", E::kLevelKey, 3};
-    static constexpr DefaultKey kDestinationPair{" ", " ", E::kDestinationPairKey, -1};
-    static constexpr DefaultKey kEmptyDestinationPair{"", "", E::kDestinationPairKey, -1};
+    static constexpr DefaultKey kDestinationPair{" ", " ", kDestinationPairKey, -1};
+    static constexpr DefaultKey kEmptyDestinationPair{"", "", kDestinationPairKey, -1};
     static constexpr DefaultKey kPage{"1-36", "37-72", E::kPanelFunctionKey, 15};
     switch (index) {
     case 0: return &kLevel15;

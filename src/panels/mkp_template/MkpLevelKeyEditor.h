@@ -10,6 +10,7 @@
 
 #include "panels/framework/ButtonDef.h"
 #include "panels/framework/FunctionFileMgr.h"
+#include "panels/framework/PanelKeys.h"
 #include "panels/mkp_common/MkpPanelEditor.h"
 #include "panels/mkp_template/MkpLevelKeyTable.h"
 
@@ -49,26 +50,14 @@ class CSrcDestDeviceList;
 class CMkpLevelKeyEditor : public CMkpPanelEditor {
 public:
     // Function groups of the keys.
-    static constexpr int kSourceKey = 1;
-    static constexpr int kDestinationKey = 2;
     static constexpr int kProtectKey = 3;
-    static constexpr int kUnitKey = 6;
     static constexpr int kPanelFunctionKey = 8;
-    static constexpr int kDestinationPairKey = 13;
     static constexpr int kLevelKey = 15;
-    static constexpr int kSourcePairKey = 17;
 
     static constexpr int kKeysPerRow = 22;
     // The bit of the selected-key word that means the upper half of its key.
-    static constexpr int kUpperHalf = 0x8000;
+    static constexpr int kUpperHalf = kHalfBit;
     static constexpr std::string_view kKeyFunctionSection = "[PANEL_KEY_FUNCTION_DEFINITIONS_START]";
-    // A destination dropped on the default-destination box that the rule refuses (all four %s
-    // are the dropped name).
-    static constexpr const char* kRefusedDefaultDestination =
-        "Cannot assign device \"%s\" to default destination because there are \n"
-        "destinations assigned to buttons but this device is not among them.\n\n"
-        "Either assign \"%s\" to a button (%s becomes the default destination) or \n"
-        "remove all destination assignments from the buttons (%s becomes the dedicated destination)";
 
     // model: a model of MkpLevelKeyTable.
     CMkpLevelKeyEditor(std::string_view model, PanelEditorContext context);

@@ -7,6 +7,7 @@
 
 #include "controller/HostedEditor.h"
 #include "model/SrcDestDeviceList.h"
+#include "panels/framework/PanelMessages.h"
 #include "panels/mkp_common/MkpKeyFunction.h"
 #include "panels/mkp_common/MkpKeyRules.h"
 #include "panels/mkp_template/MkpTemplateEditor.h"

@@ -11,6 +11,7 @@
 
 #include "panels/framework/ButtonDef.h"
 #include "panels/framework/FunctionFileMgr.h"
+#include "panels/framework/PanelKeys.h"
 #include "panels/mkp_template/MkpInheritingEditor.h"
 #include "panels/mkp_template/MkpTemplateTable.h"
 
@@ -56,16 +57,11 @@ class CLabeler;
 class CMkpTemplateEditor : public CMkpInheritingEditor {
 public:
     // Function groups of the keys.
-    static constexpr int kSourceKey = 1;
-    static constexpr int kDestinationKey = 2;
-    static constexpr int kUnitKey = 6;
-    static constexpr int kDestinationPairKey = 13;
-    static constexpr int kSourcePairKey = 17;
 
     static constexpr int kKeys = 16;
     static constexpr int kKeysPerRow = 8;
     // The bit of the selected-key word that means the upper half of its key.
-    static constexpr int kUpperHalf = 0x8000;
+    static constexpr int kUpperHalf = kHalfBit;
     static constexpr int kSourceNames = 700;
     // The entries whose inherit flags say whether the template view shows some inheritance.
     static constexpr int kModeEntries = 48;
@@ -79,13 +75,6 @@ public:
     // The third column of a source row that inherits.
     static constexpr const char* kInheriting = "Inheriting";
 
-    // A destination dropped on the default-destination box that the rule refuses (all four %s
-    // are the dropped name).
-    static constexpr const char* kRefusedDefaultDestination =
-        "Cannot assign device \"%s\" to default destination because there are \n"
-        "destinations assigned to buttons but this device is not among them.\n\n"
-        "Either assign \"%s\" to a button (%s becomes the default destination) or \n"
-        "remove all destination assignments from the buttons (%s becomes the dedicated destination)";
     // Ours, to the program log and a send's messages: a template of another model refused.
     static constexpr const char* kTemplateOtherModelLog =
         "%s: its template %s is a panel of model %s, not %s; no template is used";

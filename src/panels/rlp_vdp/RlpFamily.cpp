@@ -6,6 +6,7 @@
 
 #include "model/ConfNameFormatter.h"
 #include "model/SrcDestDeviceList.h"
+#include "panels/framework/PanelMessages.h"
 #include "platform/Format.h"
 #include "platform/Prompt.h"
 

@@ -11,6 +11,7 @@
 #include <QRect>
 
 #include "panels/framework/PanelFamily.h"
+#include "panels/framework/PanelKeys.h"
 #include "panels/framework/RlpEditor.h"
 #include "panels/rlp_vdp/RlpFamilyTable.h"
 
@@ -45,17 +46,11 @@ public:
         "Cannot assign direct source until the corresponding group is defined on keypad";
     static constexpr const char* kNoDestinationGroupMessage =
         "Cannot assign direct destination until the corresponding group is defined on keypad";
-    // The refusal of a default destination; each %s is the dropped device's name.
-    static constexpr const char* kRefusedDefaultDestination =
-        "Cannot assign device \"%s\" to default destination because there are \n"
-        "destinations assigned to buttons but this device is not among them.\n\n"
-        "Either assign \"%s\" to a button (%s becomes the default destination) or \n"
-        "remove all destination assignments from the buttons (%s becomes the dedicated destination)";
     // What the strip's box names when there is no default destination.
     static constexpr const char* kUnassigned = "Unassigned";
     // The lower half of a key of two halves, in a position and the current button.
-    static constexpr int kLowerHalf = 0x8000;
-    static constexpr int kKeyMask = 0x7FFF;
+    static constexpr int kLowerHalf = kHalfBit;
+    static constexpr int kKeyMask = kKeyBits;
 
     CRlpFamilyEditor(const RlpModelRow& model, PanelEditorContext context);
 

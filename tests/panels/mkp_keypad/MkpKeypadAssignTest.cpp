@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "panels/mkp_keypad/MkpKeypadFixture.h"
+#include "panels/framework/PanelMessages.h"
 #include "platform/Format.h"
 
 namespace velk::test {
@@ -21,7 +22,7 @@ class MkpKeypadAssignTest : public MkpKeypadFixture {};
 std::string Refused(const std::string& name)
 {
     const char* n = name.c_str();
-    return velk::Format(CMkpKeypadEditor::kRefusedDefaultDestination, n, n, n, n);
+    return velk::Format(kRefusedDefaultDestination, n, n, n, n);
 }
 
 Action DropOn(int key, bool upper, int kind, Strings names, Strings groups = {})

@@ -108,10 +108,10 @@ TEST_F(MkpKeypadFileTest, WriteThenReadOnAFreshEditor)
             EXPECT_EQ(read.GetFunctionGroup(key), group) << key;
             EXPECT_EQ(read.GetUpperDevice(key), keys.GetUpperDevice(key)) << key;
             EXPECT_EQ(read.GetLowerDevice(key), keys.GetLowerDevice(key)) << key;
-            if (group != CMkpKeypadEditor::kSourcePairKey && group != CMkpKeypadEditor::kDestinationPairKey) {
+            if (group != kSourcePairKey && group != kDestinationPairKey) {
                 EXPECT_EQ(read.GetFunctionNumber(key), keys.GetFunctionNumber(key)) << key;
             }
-            if (keys.GetFunctionGroup(key) == CMkpKeypadEditor::kUnitKey) {
+            if (keys.GetFunctionGroup(key) == kUnitKey) {
                 EXPECT_EQ(reread->GetButtons().GetLabel(key, 1), keys.GetLabel(key, 1)) << key;
                 EXPECT_EQ(reread->GetButtons().GetLabel(key, 2), keys.GetLabel(key, 2)) << key;
             }

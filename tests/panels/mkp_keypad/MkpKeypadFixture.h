@@ -14,8 +14,8 @@ namespace velk::test {
 // groups "CAM" and "CM"), in that slot order after VTR 3, CAM1 and SRV 7.
 class MkpKeypadFixture : public MkpStoreFixture {
 protected:
-    static constexpr int kSources = CMkpKeypadEditor::kSourceKey;
-    static constexpr int kDestinations = CMkpKeypadEditor::kDestinationKey;
+    static constexpr int kSources = kSourceKey;
+    static constexpr int kDestinations = kDestinationKey;
     static constexpr int kFunctions = 3;
     static constexpr int kUpper = CMkpKeypadEditor::kUpperHalf;
     static constexpr const char* kModels[] = {"MKPMMA", "MKPMMB", "MKPDTA", "MKPDTB"};

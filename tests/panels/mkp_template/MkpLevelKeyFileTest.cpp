@@ -90,7 +90,7 @@ TEST_F(MkpLevelKeyFileTest, WriteThenReadOnAFreshEditor)
             EXPECT_EQ(read.GetFunctionGroup(key), group) << key;
             EXPECT_EQ(read.GetUpperDevice(key), keys.GetUpperDevice(key)) << key;
             EXPECT_EQ(read.GetLowerDevice(key), keys.GetLowerDevice(key)) << key;
-            if (group != CMkpLevelKeyEditor::kSourcePairKey && group != CMkpLevelKeyEditor::kDestinationPairKey) {
+            if (group != kSourcePairKey && group != kDestinationPairKey) {
                 EXPECT_EQ(read.GetFunctionNumber(key), keys.GetFunctionNumber(key)) << key;
             }
         }

@@ -12,8 +12,8 @@ namespace velk::test {
 // The level-key panels on the MKP test configuration (MkpStoreFixture).
 class MkpLevelKeyFixture : public MkpStoreFixture {
 protected:
-    static constexpr int kSources = CMkpLevelKeyEditor::kSourceKey;
-    static constexpr int kDestinations = CMkpLevelKeyEditor::kDestinationKey;
+    static constexpr int kSources = kSourceKey;
+    static constexpr int kDestinations = kDestinationKey;
     static constexpr int kFunctions = 3;
 
     std::unique_ptr<CMkpLevelKeyEditor> Editor(const std::string& model, std::tm today = LocalTime(2024, 3, 5, 10, 0, 0))

@@ -241,7 +241,7 @@ TEST_F(MkpTemplateFileTest, KeysNameTheirSourcesRows)
     // A source the catalogue does not have (its index on the key) gets no row and names none.
     auto editor = Open("PNL1", "MKP-48");
     editor->DropOnKey(0, true, Drag(kSources, {"VTR    3"}));
-    editor->GetButtons().SetFunctionGroup(1, CMkpTemplateEditor::kSourceKey);
+    editor->GetButtons().SetFunctionGroup(1, kSourceKey);
     editor->GetButtons().SetUpperDevice(1, 99);
     const Strings rows = Rows(editor->RenderConfigFile("PNL1"), "[PANEL_KEY_FUNCTION_DEFINITIONS_START]");
     EXPECT_EQ(rows[1], "001,       1,      -1,      -1");

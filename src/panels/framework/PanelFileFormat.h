@@ -23,6 +23,26 @@ inline constexpr std::string_view kMisc = "[VELK_MISC_DEFINITIONS_START]";
 inline constexpr std::string_view kSourceExclude = "[ROUTER_SOURCE_DEFINITIONS_EXCLUDE_START]";
 inline constexpr std::string_view kOutputExclude = "[ROUTER_PRIMARY_OUTPUT_DEFINITION_EXCLUDE_START]";
 inline constexpr std::string_view kTemplate = "[PANEL_TEMPLATE_ASSIGNMENT]";
+// The keypad groups of the RLP, VDP and small MKP panels.
+inline constexpr std::string_view kKeypad = "[PANEL_KEYPAD_BUTTON_DEFINITIONS_START]";
+inline constexpr std::string_view kKeypadDestinations = "[PANEL_KEYPAD_DESTINATIONS_BUTTON_DEFINITIONS_START]";
+// The MKP panels' key functions and the template panels' inherit lists.
+inline constexpr std::string_view kKeyFunctions = "[PANEL_KEY_FUNCTION_DEFINITIONS_START]";
+inline constexpr std::string_view kDestInheritList = "[PANEL_DEST_BUTTON_INHERIT_LIST]";
+inline constexpr std::string_view kButtonInheritList = "[PANEL_BUTTON_INHERIT_LIST]";
+
+// The comment lines under the device-row sections' headers: the source rows' (the RLP-SD16's
+// primary-output rows have them too), the primary-output rows', then the level columns' of both.
+inline constexpr std::string_view kSourceComment = "# SOURCE8, SOURCE4, INPUT NUMBER, ACTIVE LEVELS";
+inline constexpr std::string_view kOutputComments[] = {"# Name  ,Name, Dest", "#  8    , 4  ,  #  ",
+                                                        "# ----  ,----, ----"};
+inline constexpr std::string_view kLevelComments[] = {
+    "#              L1   L2   L3   L4   L5   L6   L7   L8   L9   L10  L11  L12  L13  L14  L15  L16",
+    "#             ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ----",
+};
+// The comment lines under the key-function header.
+inline constexpr std::string_view kKeyFunctionComments[] = {"# Button Num, Group Num, Function Num, src/dest assignment",
+                                                             "# ----  ,----, ------"};
 
 // Sections the RLP and VDP readers know only to pass them over.
 inline constexpr std::string_view kPassedOverSections[] = {
@@ -32,9 +52,12 @@ inline constexpr std::string_view kPassedOverSections[] = {
     "[LOGFILE_TARGET_DEFINITIONS_START]",
 };
 
-// A section that holds device rows but has none to write: 17 fields, one fewer than a row.
+// A section that holds device rows but has none to write: 17 fields, one fewer than a row (88
+// characters), or on some sections 18 fields (93 characters).
 inline constexpr std::string_view kBlankRow =
     "        ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ";
+inline constexpr std::string_view kBlankRow93 =
+    "        ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ";
 // The panel-button and direct-destination rows with nothing assigned ("%8s,%4s,%2s,Y").
 inline constexpr std::string_view kBlankButtonRow = "        ,    ,  ,Y";
 // An MKP keypad section of unit rows that has none ("%8s,%4s,%2s" of blanks).

@@ -103,21 +103,6 @@ std::string Aligned(std::string text, int width)
     return text;
 }
 
-// The device-row column headers of the source and primary-output sections.
-void WriteLevelColumnComments(CPanelFileWriter& out)
-{
-    out.Lines({
-        "#              L1   L2   L3   L4   L5   L6   L7   L8   L9   L10  L11  L12  L13  L14  L15  L16",
-        "#             ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ----",
-    });
-}
-
-void WriteButtonRowComments(CPanelFileWriter& out, std::string_view header)
-{
-    out.Lines({header, "# Name  ,Name, Button  ,  Fix button", "#  8    , 4  , Assigned,  assignment",
-               "# ----  ,----, --------"});
-}
-
 // The leading number of a field as the C library reads one ("12x" is 12, "x" is 0).
 int32_t LeadingNumber(const std::string& text)
 {
@@ -334,10 +319,38 @@ std::string FormatButtonRow(const std::string& name8, const std::string& name4, 
     return row;
 }
 
+void WriteLevelColumnComments(CPanelFileWriter& out)
+{
+    out.Lines({kLevelComments[0], kLevelComments[1]});
+}
+
+void WriteSourceRowComments(CPanelFileWriter& out)
+{
+    out.Line(kSourceComment);
+    WriteLevelColumnComments(out);
+}
+
+void WriteOutputRowComments(CPanelFileWriter& out)
+{
+    out.Lines({kOutputComments[0], kOutputComments[1], kOutputComments[2]});
+    WriteLevelColumnComments(out);
+}
+
+void WriteButtonRowComments(CPanelFileWriter& out, std::string_view header)
+{
+    out.Lines({header, "# Name  ,Name, Button  ,  Fix button", "#  8    , 4  , Assigned,  assignment",
+               "# ----  ,----, --------"});
+}
+
+void WriteKeyFunctionHeader(CPanelFileWriter& out)
+{
+    out.Lines({kKeyFunctions, kKeyFunctionComments[0], kKeyFunctionComments[1]});
+}
+
 void WriteButtonSourceSection(CPanelFileWriter& out, const CButtonList& buttons, const CSrcDestDeviceList& sources)
 {
-    out.Lines({kSourceDefinitions, "# SOURCE8, SOURCE4, INPUT NUMBER, ACTIVE LEVELS"});
-    WriteLevelColumnComments(out);
+    out.Line(kSourceDefinitions);
+    WriteSourceRowComments(out);
     bool any = false;
     const int count = buttons.GetButtonCount();
     for (int index = 0; index < count; ++index) {
@@ -357,8 +370,8 @@ void WriteButtonSourceSection(CPanelFileWriter& out, const CButtonList& buttons,
 void WritePrimaryOutputSection(CPanelFileWriter& out, const std::string& destinationName,
                                const CSrcDestDeviceList& destinations)
 {
-    out.Lines({kPrimaryOutput, "# Name  ,Name, Dest", "#  8    , 4  ,  #  ", "# ----  ,----, ----"});
-    WriteLevelColumnComments(out);
+    out.Line(kPrimaryOutput);
+    WriteOutputRowComments(out);
     if (const CSrcDestDeviceDef* destination = destinations.GetDeviceByName(destinationName))
         WriteDeviceRow(out, *destination);
     else

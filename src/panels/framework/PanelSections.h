@@ -63,6 +63,19 @@ void ReadLogicalToPhysicalSection(CPanelFileReader& in, LevelMap& map);
 // True when every entry is its own index or -1.
 bool IsLevelMapUnchanged(const LevelMap& map);
 
+// --- comment lines ---
+
+// The level columns' comment lines of both device-row sections.
+void WriteLevelColumnComments(CPanelFileWriter& out);
+// The source rows' comment line and the level columns'.
+void WriteSourceRowComments(CPanelFileWriter& out);
+// The primary-output rows' comment lines and the level columns'.
+void WriteOutputRowComments(CPanelFileWriter& out);
+// The header of a panel-button or direct-destination section and its comment lines.
+void WriteButtonRowComments(CPanelFileWriter& out, std::string_view header);
+// The key-function header and its comment lines.
+void WriteKeyFunctionHeader(CPanelFileWriter& out);
+
 // --- device rows ---
 
 // Name8, name4, then per level the device index where the device has a physical number,

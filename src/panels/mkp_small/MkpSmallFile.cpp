@@ -419,8 +419,7 @@ void CMkpSmallFamily::WriteMiscSectionWithMarker(CPanelFileWriter& out)
 void CMkpSmallFamily::WriteSourceSection(CPanelFileWriter& out)
 {
     out.Line(panelfile::kSourceDefinitions);
-    out.Line(kSourceComment);
-    out.Lines({kLevelComments[0], kLevelComments[1]});
+    panelfile::WriteSourceRowComments(out);
     const RenderCatalogue& sources = Rendered(kSources);
     const std::vector<const CSrcDestDeviceDef*> keyDevices = KeyDevices(kSources);
     sourceRows_.Clear();
@@ -453,7 +452,7 @@ void CMkpSmallFamily::WriteSourceSection(CPanelFileWriter& out)
     }
     sourceRowCount_ = static_cast<int>(sourceRows_.names.size());
     if (written == 0)
-        out.Line(kBlankSourceRow);
+        out.Line(panelfile::kBlankRow);
     WriteSourceCustomStatusRows(out);
     out.Line();
 }
@@ -461,7 +460,7 @@ void CMkpSmallFamily::WriteSourceSection(CPanelFileWriter& out)
 void CMkpSmallFamily::WritePrimaryOutputSection(CPanelFileWriter& out)
 {
     out.Line(panelfile::kPrimaryOutput);
-    out.Lines({kOutputComments[0], kOutputComments[1], kOutputComments[2], kLevelComments[0], kLevelComments[1]});
+    panelfile::WriteOutputRowComments(out);
     const RenderCatalogue& destinations = Rendered(kDestinations);
     const std::vector<const CSrcDestDeviceDef*> keyDevices = KeyDevices(kDestinations);
     destinationRows_.Clear();
@@ -503,15 +502,14 @@ void CMkpSmallFamily::WritePrimaryOutputSection(CPanelFileWriter& out)
     // Destination keys' rows do not count: without a default destination or a device-key
     // group the panel is told it has none, after them.
     if (written == 0)
-        out.Line(kBlankOutputRow);
+        out.Line(panelfile::kBlankRow93);
     WriteDestCustomStatusRows(out);
     out.Line();
 }
 
 void CMkpSmallFamily::WriteKeyFunctionSection(CPanelFileWriter& out) const
 {
-    out.Line(kKeyFunctions);
-    out.Lines({kKeyFunctionComments[0], kKeyFunctionComments[1]});
+    panelfile::WriteKeyFunctionHeader(out);
     const CButtonList& buttons = GetButtons();
     // Sources are numbered from 1, destinations from 0; a half without a device gets a number
     // past the end of the rows.
@@ -569,7 +567,7 @@ void CMkpSmallFamily::WriteKeyFunctionSection(CPanelFileWriter& out) const
 
 void CMkpSmallFamily::WriteKeypadSection(CPanelFileWriter& out, Side side) const
 {
-    out.Line(side == kSources ? kKeypad : kKeypadDestinations);
+    out.Line(side == kSources ? panelfile::kKeypad : panelfile::kKeypadDestinations);
     for (std::string_view line : kKeypadComments)
         out.Line(line);
     // Each group once, in the order of the catalogue, with the 4-character group of the first
@@ -630,8 +628,8 @@ void CMkpSmallFamily::WriteKeypadSection(CPanelFileWriter& out, Side side) const
 bool CMkpSmallFamily::IsKnownSection(std::string_view header) const
 {
     for (std::string_view known : {panelfile::kFlashVersion, panelfile::kSourceDefinitions, panelfile::kMisc,
-                                   panelfile::kPrimaryOutput, panelfile::kLogicalToPhysical, kKeyFunctions, kKeypad,
-                                   kKeypadDestinations, panelfile::kOutputExclude, panelfile::kSourceExclude}) {
+                                   panelfile::kPrimaryOutput, panelfile::kLogicalToPhysical, panelfile::kKeyFunctions, panelfile::kKeypad,
+                                   panelfile::kKeypadDestinations, panelfile::kOutputExclude, panelfile::kSourceExclude}) {
         if (header == known)
             return true;
     }
@@ -652,11 +650,11 @@ void CMkpSmallFamily::ReadKnownSection(std::string_view header, CPanelFileReader
         ReadPrimaryOutputSection(in);
     } else if (header == panelfile::kLogicalToPhysical) {
         ReadLogicalToPhysicalSection(in);
-    } else if (header == kKeyFunctions) {
+    } else if (header == panelfile::kKeyFunctions) {
         ReadKeyFunctions(in);
-    } else if (header == kKeypad) {
+    } else if (header == panelfile::kKeypad) {
         ReadKeypadSection(in, kSources);
-    } else if (header == kKeypadDestinations) {
+    } else if (header == panelfile::kKeypadDestinations) {
         ReadKeypadSection(in, kDestinations);
     } else if (header == panelfile::kOutputExclude) {
         ReadOutputExcludeSection(in);

@@ -205,7 +205,7 @@ void CMkp64Editor::ResetBeforeRead()
 bool CMkp64Editor::IsMkpSection(std::string_view header) const
 {
     return header == panelfile::kSourceDefinitions || header == panelfile::kPrimaryOutput ||
-           header == kKeyFunctionSection || header == kButtonInheritSection || header == kDestInheritSection ||
+           header == panelfile::kKeyFunctions || header == panelfile::kButtonInheritList || header == panelfile::kDestInheritList ||
            header == panelfile::kMisc;
 }
 
@@ -224,11 +224,11 @@ void CMkp64Editor::ReadMkpSection(std::string_view header, CPanelFileReader& in)
         // The first row is the default destination.
         defaultDestination_.SetUpperDevice(
             rows_.destinationNames.empty() ? -1 : destinations.LookupIndexByName(rows_.destinationNames.front()));
-    } else if (header == kKeyFunctionSection) {
+    } else if (header == panelfile::kKeyFunctions) {
         mkp64::ReadKeyFunctions(in, GetButtons(), rows_, Catalogues().Sources, destinations);
-    } else if (header == kButtonInheritSection) {
+    } else if (header == panelfile::kButtonInheritList) {
         mkp64::ReadButtonInheritList(in, GetButtons());
-    } else if (header == kDestInheritSection) {
+    } else if (header == panelfile::kDestInheritList) {
         mkp64::ReadDestInheritList(in, defaultDestination_);
     } else if (header == panelfile::kMisc) {
         // The flag stays set for the editor's life once a file had the marker.

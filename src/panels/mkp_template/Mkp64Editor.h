@@ -57,9 +57,6 @@ public:
     static constexpr ColorRef kSourceFill = 0xC8FFC8;
     static constexpr ColorRef kDestinationFill = 0xC8C8FF;
 
-    static constexpr std::string_view kKeyFunctionSection = "[PANEL_KEY_FUNCTION_DEFINITIONS_START]";
-    static constexpr std::string_view kDestInheritSection = "[PANEL_DEST_BUTTON_INHERIT_LIST]";
-    static constexpr std::string_view kButtonInheritSection = "[PANEL_BUTTON_INHERIT_LIST]";
 
     // Ours, to the program log and a send's messages: a template that is no panel of the three models.
     static constexpr const char* kTemplateOtherModelLog =

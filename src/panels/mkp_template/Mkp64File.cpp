@@ -17,6 +17,7 @@
 #include "panels/framework/PanelFileFormat.h"
 #include "panels/framework/PanelFileReader.h"
 #include "panels/framework/PanelFileWriter.h"
+#include "panels/framework/PanelSections.h"
 #include "panels/framework/PanelKeys.h"
 #include "panels/mkp_common/MkpDeviceRows.h"
 #include "panels/mkp_common/MkpNumberRows.h"
@@ -26,15 +27,6 @@
 namespace mkp64 {
 
 namespace {
-
-void WriteDeviceRowComments(CPanelFileWriter& out)
-{
-    out.Lines({
-        "# SOURCE8, SOURCE4, INPUT NUMBER, ACTIVE LEVELS",
-        "#              L1   L2   L3   L4   L5   L6   L7   L8   L9   L10  L11  L12  L13  L14  L15  L16",
-        "#             ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ----",
-    });
-}
 
 // The devices an entry of one of the groups holds, in the catalogue's own order
 // (GetNextDeviceIndex's: the first used slot of each index), each once. The stored form looks at
@@ -120,10 +112,10 @@ const CButtonDef* EntryFor(const PanelData& panel, Form form, int entry)
 
 void WriteInheritLists(CPanelFileWriter& out, const CButtonList& keys, const CButtonDef& defaultDestination)
 {
-    out.Lines({"[PANEL_DEST_BUTTON_INHERIT_LIST]", "# Button ID, Inherited = 1", "# ---------  ------------- changing ", ""});
+    out.Lines({panelfile::kDestInheritList, "# Button ID, Inherited = 1", "# ---------  ------------- changing ", ""});
     out.FormatLine("   %d      ,   %d", 0, defaultDestination.GetInherited());
     out.EmptyLines(2);
-    out.Lines({"[PANEL_BUTTON_INHERIT_LIST]", "# Button ID, Inherited = 1", "# ---------  ------------- "});
+    out.Lines({panelfile::kButtonInheritList, "# Button ID, Inherited = 1", "# ---------  ------------- "});
     // "  %d    ,  %d", made on the stack: a panel has up to 192 of these rows.
     for (int slot = 0; slot < keys.GetSlotCount(); ++slot) {
         const CButtonDef* entry = keys.GetButton(slot);
@@ -141,7 +133,7 @@ void WriteSourceSection(CPanelFileWriter& out, const PanelData& panel, Form form
 {
     rows.sourceNames.clear();
     out.Line("[ROUTER_SOURCE_DEFINITIONS_START]");
-    WriteDeviceRowComments(out);
+    panelfile::WriteSourceRowComments(out);
     for (const CSrcDestDeviceDef* device : HeldDevices(panel, panel.sources, form, kSourcePairKey, kSourceKey))
         WriteDeviceRow(out, *device, rows.sourceNames);
     if (rows.sourceNames.empty())
@@ -153,7 +145,7 @@ void WritePrimaryOutputSection(CPanelFileWriter& out, const PanelData& panel, Fo
 {
     rows.destinationNames.clear();
     out.Line("[ROUTER_PRIMARY_OUTPUT_DEFINITION_START]");
-    WriteDeviceRowComments(out);
+    panelfile::WriteSourceRowComments(out);
     const int defaultDestination = panel.defaultDestination.GetUpperDevice();
     const CSrcDestDeviceDef* first = defaultDestination >= 0 ? panel.destinations.GetDevice(defaultDestination) : nullptr;
     if (first)
@@ -169,8 +161,7 @@ void WritePrimaryOutputSection(CPanelFileWriter& out, const PanelData& panel, Fo
 
 void WriteKeyFunctionSection(CPanelFileWriter& out, const PanelData& panel, Form form, const DeviceRows& rows)
 {
-    out.Lines({"[PANEL_KEY_FUNCTION_DEFINITIONS_START]", "# Button Num, Group Num, Function Num, src/dest assignment",
-               "# ----  ,----, ------"});
+    panelfile::WriteKeyFunctionHeader(out);
     const int sources = static_cast<int>(rows.sourceNames.size());
     const int destinations = static_cast<int>(rows.destinationNames.size());
     const NamePlaces sourcePlaces(rows.sourceNames);

@@ -57,7 +57,6 @@ public:
     static constexpr int kKeysPerRow = 22;
     // The bit of the selected-key word that means the upper half of its key.
     static constexpr int kUpperHalf = kHalfBit;
-    static constexpr std::string_view kKeyFunctionSection = "[PANEL_KEY_FUNCTION_DEFINITIONS_START]";
 
     // model: a model of MkpLevelKeyTable.
     CMkpLevelKeyEditor(std::string_view model, PanelEditorContext context);

@@ -13,17 +13,6 @@
 
 namespace {
 
-// The comment lines under the headers of both device-row sections (the primary-output section
-// names SOURCE8 and SOURCE4 too).
-void WriteDeviceRowComments(CPanelFileWriter& out)
-{
-    out.Lines({
-        "# SOURCE8, SOURCE4, INPUT NUMBER, ACTIVE LEVELS",
-        "#              L1   L2   L3   L4   L5   L6   L7   L8   L9   L10  L11  L12  L13  L14  L15  L16",
-        "#             ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ----",
-    });
-}
-
 // The devices of the catalogue among the wanted ones, in catalogue order: slot order, the
 // first used slot of each device index (the order of a walk by GetNextDeviceIndex), each once.
 // The catalogue's look-up by index finds that slot; the slots lie in one array, so their
@@ -80,7 +69,7 @@ void CMkpLevelKeyEditor::WriteConfigFile(CPanelFileWriter& out, const std::strin
 void CMkpLevelKeyEditor::WriteSourceSection(CPanelFileWriter& out)
 {
     out.Line(panelfile::kSourceDefinitions);
-    WriteDeviceRowComments(out);
+    panelfile::WriteSourceRowComments(out);
     sourceRows_.clear();
     sourceRowOf_.clear();
     sourceRowDevices_.clear();
@@ -102,7 +91,7 @@ void CMkpLevelKeyEditor::WriteSourceSection(CPanelFileWriter& out)
 void CMkpLevelKeyEditor::WriteOutputSection(CPanelFileWriter& out)
 {
     out.Line(panelfile::kPrimaryOutput);
-    WriteDeviceRowComments(out);
+    panelfile::WriteSourceRowComments(out);
     outputRows_.clear();
     outputRowOf_.clear();
     outputRowDevices_.clear();
@@ -133,7 +122,7 @@ void CMkpLevelKeyEditor::WriteOutputSection(CPanelFileWriter& out)
 // end of its section, which the panel reads as none.
 void CMkpLevelKeyEditor::WriteKeyFunctionSection(CPanelFileWriter& out) const
 {
-    out.Lines({kKeyFunctionSection, "# Button Num, Group Num, Function Num, src/dest assignment", "# ----  ,----, ------"});
+    panelfile::WriteKeyFunctionHeader(out);
     const CButtonList& keys = GetButtons();
     const int sourceCount = static_cast<int>(sourceRows_.size());
     const int outputCount = static_cast<int>(outputRows_.size());
@@ -196,7 +185,7 @@ void CMkpLevelKeyEditor::ResetBeforeRead()
 bool CMkpLevelKeyEditor::IsMkpSection(std::string_view header) const
 {
     return header == panelfile::kSourceDefinitions || header == panelfile::kPrimaryOutput ||
-           header == kKeyFunctionSection;
+           header == panelfile::kKeyFunctions;
 }
 
 void CMkpLevelKeyEditor::ReadMkpSection(std::string_view header, CPanelFileReader& in)
@@ -211,7 +200,7 @@ void CMkpLevelKeyEditor::ReadMkpSection(std::string_view header, CPanelFileReade
         // The panel takes its first primary-output row as its default destination.
         if (!outputRows_.empty())
             defaultDestination_ = DestinationOfRow(0);
-    } else if (header == kKeyFunctionSection) {
+    } else if (header == panelfile::kKeyFunctions) {
         ReadKeyFunctionSection(in);
     }
 }

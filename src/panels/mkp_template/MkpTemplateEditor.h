@@ -68,9 +68,6 @@ public:
     // What a destination drop or a box drop writes into the default-destination record.
     static constexpr int kAssignedFunction = 65535;
 
-    static constexpr std::string_view kKeyFunctionSection = "[PANEL_KEY_FUNCTION_DEFINITIONS_START]";
-    static constexpr std::string_view kDestInheritSection = "[PANEL_DEST_BUTTON_INHERIT_LIST]";
-    static constexpr std::string_view kButtonInheritSection = "[PANEL_BUTTON_INHERIT_LIST]";
     static constexpr std::string_view kAuxSection = "[AUX_BUTTON_LIST_DEFINITIONS_START]";
     // The third column of a source row that inherits.
     static constexpr const char* kInheriting = "Inheriting";

@@ -10,6 +10,7 @@
 #include "panels/framework/PanelFileFormat.h"
 #include "panels/framework/PanelFileReader.h"
 #include "panels/framework/PanelFileWriter.h"
+#include "panels/framework/PanelSections.h"
 #include "panels/mkp_common/MkpDeviceRows.h"
 #include "panels/mkp_common/MkpNumberRows.h"
 #include "panels/mkp_template/MkpCatalogueNames.h"
@@ -34,15 +35,6 @@ constexpr int kLastSourceButton = 47;
 constexpr int kFixedGroup8 = 8;
 constexpr int kFixedGroup20 = 20;
 constexpr int kGroup20Rows = 16;
-
-void WriteDeviceRowComments(CPanelFileWriter& out)
-{
-    out.Lines({
-        "# SOURCE8, SOURCE4, INPUT NUMBER, ACTIVE LEVELS",
-        "#              L1   L2   L3   L4   L5   L6   L7   L8   L9   L10  L11  L12  L13  L14  L15  L16",
-        "#             ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ----",
-    });
-}
 
 // A device's first row among the rows of a section (by device index; -1 none).
 void RememberRow(std::vector<int>& rows, int device, int row)
@@ -126,10 +118,10 @@ const CButtonDef& CMkpTemplateEditor::DefaultDestinationFor(Form form) const
 
 void CMkpTemplateEditor::WriteInheritLists(CPanelFileWriter& out) const
 {
-    out.Lines({kDestInheritSection, "# Button ID, Inherited = 1", "# ---------  ------------- changing ", ""});
+    out.Lines({panelfile::kDestInheritList, "# Button ID, Inherited = 1", "# ---------  ------------- changing ", ""});
     out.FormatLine("   %d      ,   %d", 0, defaultDestination_.GetInherited());
     out.EmptyLines(2);
-    out.Lines({kButtonInheritSection, "# Button ID, Inherited = 1", "# ---------  ------------- "});
+    out.Lines({panelfile::kButtonInheritList, "# Button ID, Inherited = 1", "# ---------  ------------- "});
     const CButtonList& entries = GetButtons();
     for (int slot = 0; slot < entries.GetSlotCount(); ++slot)
         out.FormatLine("  %d    ,  %d", slot, entries.IsInherited(slot));
@@ -169,7 +161,7 @@ int CMkpTemplateEditor::SourceExtent(Form form) const
 void CMkpTemplateEditor::WriteSourceSection(CPanelFileWriter& out, Form form)
 {
     out.Line(panelfile::kSourceDefinitions);
-    WriteDeviceRowComments(out);
+    panelfile::WriteSourceRowComments(out);
     sourceNames_.clear();
     sourceRowOfDevice_.clear();
     keyRows_ = 0;
@@ -222,7 +214,7 @@ void CMkpTemplateEditor::WriteSourceSection(CPanelFileWriter& out, Form form)
 void CMkpTemplateEditor::WriteOutputsByKeys(CPanelFileWriter& out, Form form)
 {
     out.Line(panelfile::kPrimaryOutput);
-    WriteDeviceRowComments(out);
+    panelfile::WriteSourceRowComments(out);
     destinationNames_.clear();
     const CDeviceTable destinations(Catalogues().Destinations);
     destinationRowOfDevice_.clear();
@@ -268,7 +260,7 @@ void CMkpTemplateEditor::WriteOutputsByKeys(CPanelFileWriter& out, Form form)
 void CMkpTemplateEditor::WriteOutputsByPosition(CPanelFileWriter& out, Form form)
 {
     out.Line(panelfile::kPrimaryOutput);
-    WriteDeviceRowComments(out);
+    panelfile::WriteSourceRowComments(out);
     destinationNames_.clear();
     const CDeviceTable destinations(Catalogues().Destinations);
     int last = 0;
@@ -296,7 +288,7 @@ void CMkpTemplateEditor::WriteOutputsByPosition(CPanelFileWriter& out, Form form
 // past the end of its section, which reads back as none.
 void CMkpTemplateEditor::WriteKeyFunctionSection(CPanelFileWriter& out, Form form) const
 {
-    out.Lines({kKeyFunctionSection, "# Button,  Group, Function,  src/dest", "#   Num,    Num,    Num,    assignment",
+    out.Lines({panelfile::kKeyFunctions, "# Button,  Group, Function,  src/dest", "#   Num,    Num,    Num,    assignment",
                "# ------  ,-----, --------, ----------"});
     const int S = static_cast<int>(sourceNames_.size());
     const int D = static_cast<int>(destinationNames_.size());
@@ -408,7 +400,7 @@ const CCatalogueNames& CMkpTemplateEditor::SourceIndex() const
 bool CMkpTemplateEditor::IsMkpSection(std::string_view header) const
 {
     return header == panelfile::kSourceDefinitions || header == panelfile::kPrimaryOutput ||
-           header == kKeyFunctionSection || header == kButtonInheritSection || header == kDestInheritSection ||
+           header == panelfile::kKeyFunctions || header == panelfile::kButtonInheritList || header == panelfile::kDestInheritList ||
            header == kAuxSection;
 }
 
@@ -423,11 +415,11 @@ void CMkpTemplateEditor::ReadMkpSection(std::string_view header, CPanelFileReade
         ReadSourceSection(in);
     else if (header == panelfile::kPrimaryOutput)
         model_->outputs == Outputs::ByKeys ? ReadOutputsByKeys(in) : ReadOutputsByPosition(in);
-    else if (header == kKeyFunctionSection)
+    else if (header == panelfile::kKeyFunctions)
         ReadKeyFunctionSection(in);
-    else if (header == kButtonInheritSection)
+    else if (header == panelfile::kButtonInheritList)
         ReadButtonInheritList(in);
-    else if (header == kDestInheritSection)
+    else if (header == panelfile::kDestInheritList)
         ReadDestInheritList(in);
     else if (header == kAuxSection)
         ReadAuxButtonList(in);

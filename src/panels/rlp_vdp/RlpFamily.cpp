@@ -957,7 +957,7 @@ void CRlpFamilyEditor::WriteDeviceRowSection(CPanelFileWriter& out, int side)
 
 void CRlpFamilyEditor::WriteButtonSection(CPanelFileWriter& out, int side)
 {
-    rlpfile::WriteButtonHeader(out, side == kSources ? panelfile::kPanelButtons : panelfile::kDirectDestination);
+    panelfile::WriteButtonRowComments(out, side == kSources ? panelfile::kPanelButtons : panelfile::kDirectDestination);
     bool any = false;
     const int count = GetButtons().GetButtonCount();
     // The upper devices under the keys' button numbers, then in a second pass the lower halves'

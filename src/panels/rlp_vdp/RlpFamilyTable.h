@@ -153,10 +153,10 @@ struct RlpModelRow {
     rlpfile::LevelCell levelCells = rlpfile::LevelCell::Right;
     RlpDeviceRows deviceRows = RlpDeviceRows::CatalogueOnKeypad;
     RlpBlankRow sourceBlank = RlpBlankRow::NoRow;
-    std::string_view sourceBlankRow = rlpfile::kBlankRow88;
+    std::string_view sourceBlankRow = panelfile::kBlankRow;
     rlpfile::OutputComments outputComments = rlpfile::OutputComments::Destination;
     RlpBlankRow outputBlank = RlpBlankRow::NoRow;
-    std::string_view outputBlankRow = rlpfile::kBlankRow93;
+    std::string_view outputBlankRow = panelfile::kBlankRow93;
     int outputEmptyLines = 1;
 
     // --- keypad sections ---

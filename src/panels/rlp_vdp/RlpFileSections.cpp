@@ -8,6 +8,7 @@
 
 #include "model/ConfNameFormatter.h"
 #include "model/SrcDestDeviceDef.h"
+#include "panels/framework/PanelSections.h"
 #include "platform/Format.h"
 
 namespace rlpfile {
@@ -27,14 +28,6 @@ void AppendPrintedText(std::string& row, const std::string& text, size_t width)
     if (printed.size() < width)
         row.append(width - printed.size(), ' ');
     row.append(printed);
-}
-
-void WriteLevelColumnComments(CPanelFileWriter& out)
-{
-    out.Lines({
-        "#              L1   L2   L3   L4   L5   L6   L7   L8   L9   L10  L11  L12  L13  L14  L15  L16",
-        "#             ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ---- ----",
-    });
 }
 
 // The number at the start of a field as scanf reads one: blanks skipped, an optional sign,
@@ -177,24 +170,17 @@ void WriteDeviceRows(CPanelFileWriter& out, const std::vector<const CSrcDestDevi
 
 void WriteSourceHeader(CPanelFileWriter& out)
 {
-    out.Lines({panelfile::kSourceDefinitions, "# SOURCE8, SOURCE4, INPUT NUMBER, ACTIVE LEVELS"});
-    WriteLevelColumnComments(out);
+    out.Line(panelfile::kSourceDefinitions);
+    panelfile::WriteSourceRowComments(out);
 }
 
 void WriteOutputHeader(CPanelFileWriter& out, OutputComments comments)
 {
     out.Line(panelfile::kPrimaryOutput);
     if (comments == OutputComments::Source)
-        out.Line("# SOURCE8, SOURCE4, INPUT NUMBER, ACTIVE LEVELS");
+        panelfile::WriteSourceRowComments(out);
     else
-        out.Lines({"# Name  ,Name, Dest", "#  8    , 4  ,  #  ", "# ----  ,----, ----"});
-    WriteLevelColumnComments(out);
-}
-
-void WriteButtonHeader(CPanelFileWriter& out, std::string_view header)
-{
-    out.Lines({header, "# Name  ,Name, Button  ,  Fix button", "#  8    , 4  , Assigned,  assignment",
-               "# ----  ,----, --------"});
+        panelfile::WriteOutputRowComments(out);
 }
 
 void WriteKeypadHeader(CPanelFileWriter& out, std::string_view header, std::string_view dashes)

@@ -17,14 +17,9 @@ class CSrcDestDeviceDef;
 // reads the text, so every line is written byte for byte as it stands here.
 namespace rlpfile {
 
-inline constexpr std::string_view kKeypad = "[PANEL_KEYPAD_BUTTON_DEFINITIONS_START]";
-inline constexpr std::string_view kKeypadDestinations = "[PANEL_KEYPAD_DESTINATIONS_BUTTON_DEFINITIONS_START]";
+inline constexpr std::string_view kKeypad = panelfile::kKeypad;
+inline constexpr std::string_view kKeypadDestinations = panelfile::kKeypadDestinations;
 
-// The blank rows of a device-row section: eight blanks and sixteen (17 fields, 88 characters)
-// or seventeen (18 fields, 93 characters) times "," and four blanks.
-inline constexpr std::string_view kBlankRow88 = panelfile::kBlankRow;
-inline constexpr std::string_view kBlankRow93 =
-    "        ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ,    ";
 // A keypad section without rows: "%8s,%4s,%2s" of blanks.
 inline constexpr std::string_view kBlankKeypadRow = "        ,    ,  ";
 
@@ -62,8 +57,6 @@ void FetchDeviceAhead(const CSrcDestDeviceDef* device);
 // The header and comment lines of the source section, of the primary-output section.
 void WriteSourceHeader(CPanelFileWriter& out);
 void WriteOutputHeader(CPanelFileWriter& out, OutputComments comments);
-// The header and the three comment lines of the panel-button and direct-destination sections.
-void WriteButtonHeader(CPanelFileWriter& out, std::string_view header);
 // The header and the five comment lines of the two keypad sections.
 void WriteKeypadHeader(CPanelFileWriter& out, std::string_view header, std::string_view dashes);
 

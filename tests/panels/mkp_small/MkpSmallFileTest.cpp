@@ -400,8 +400,8 @@ TEST_F(MkpSmallFileTest, BlankRowsOfTheDeviceSections)
         "[ROUTER_SOURCE_DEFINITIONS_START]\r\n# SOURCE8, SOURCE4, INPUT NUMBER, ACTIVE LEVELS\r\n" + levels;
     const std::string outputHead = "[ROUTER_PRIMARY_OUTPUT_DEFINITION_START]\r\n# Name  ,Name, Dest\r\n#  8    , 4  ,  #  "
                                    "\r\n# ----  ,----, ----\r\n" + levels;
-    const std::string blank88 = std::string(mkpfile::kBlankSourceRow);
-    const std::string blank93 = std::string(mkpfile::kBlankOutputRow);
+    const std::string blank88 = std::string(panelfile::kBlankRow);
+    const std::string blank93 = std::string(panelfile::kBlankRow93);
     ASSERT_EQ(blank88.size(), 88u);
     ASSERT_EQ(blank93.size(), 93u);
 
@@ -455,7 +455,7 @@ TEST_F(MkpSmallFileTest, KeyFunctionRowsNameDevicesByTheirRow)
 
     // Read in another order, the key rows find no rows to name devices by.
     std::string late = Read("PANEL A");
-    const std::string keySection = Section(late, mkpfile::kKeyFunctions);
+    const std::string keySection = Section(late, panelfile::kKeyFunctions);
     late.erase(late.find(keySection), keySection.size());
     late.insert(late.find("[ROUTER_SOURCE_DEFINITIONS_START]"), keySection);
     EXPECT_EQ(Describe(*PanelFromText(late), kFirstSourceKey), "1/0/-1/-1//");
@@ -595,7 +595,7 @@ TEST_F(MkpSmallFileTest, DamagedTextReadsCleanly)
             EXPECT_EQ(name.find('\r'), std::string::npos);
     }
 
-    const size_t keyRows = good.find(mkpfile::kKeyFunctions);
+    const size_t keyRows = good.find(panelfile::kKeyFunctions);
     const std::string firstHeader = "[FLASH_VERSION_DATA_START]";
     const size_t firstSection = good.find(firstHeader) + firstHeader.size();
     std::vector<std::string> damaged;

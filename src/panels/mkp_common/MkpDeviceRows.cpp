@@ -221,20 +221,8 @@ namespace mkprows {
 
 Step ReadDeviceRow(CPanelFileReader& in, std::string& name8)
 {
-    const int c = in.Get();
-    if (c == CPanelFileReader::kEnd)
+    if (in.NextRow() != CPanelFileReader::Next::kRow)
         return Step::kDone;
-    if (c == '\r' || c == '\n')
-        return Step::kSkipped;
-    if (c == '#') {
-        in.SkipLine();
-        return Step::kSkipped;
-    }
-    if (c == '[') {
-        in.Unget();
-        return Step::kDone;
-    }
-    in.Unget();
     std::string_view first;
     const int firstRead = ReadMkpField(in, first);
     if (firstRead == 2)

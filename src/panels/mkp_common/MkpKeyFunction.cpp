@@ -34,21 +34,7 @@ void ReadMkpKeyFunctionRows(CPanelFileReader& in, const CButtonList& keys, const
         if (keys.IsButtonInUse(key))
             keyOfNumber.emplace(keys.GetButtonNumber(key), key);
     std::string field;
-    for (;;) {
-        const int c = in.Get();
-        if (c == CPanelFileReader::kEnd)
-            return;
-        if (c == '\r' || c == '\n')
-            continue;
-        if (c == '#') {
-            in.SkipLine();
-            continue;
-        }
-        if (c == '[') {
-            in.Unget();
-            return;
-        }
-        in.Unget();
+    while (in.NextRow() == CPanelFileReader::Next::kRow) {
         int values[4];
         bool whole = true;
         for (int& value : values) {

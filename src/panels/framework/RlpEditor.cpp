@@ -53,9 +53,9 @@ const CModelNames::Row& PanelRow(std::string_view model)
 CRlpEditor::CRlpEditor(std::string_view model, PanelEditorContext context)
     : CVelkEditor(context), row_(&PanelRow(model)), context_(std::move(context)), controller_(context_)
 {
-    header_.fileFormat = "00.05";
-    header_.fileRevision = "1";
-    header_.nodeId = "0";
+    fields_.header.fileFormat = "00.05";
+    fields_.header.fileRevision = "1";
+    fields_.header.nodeId = "0";
     if (row_->panelFile.resetsPaneMode) {
         paneMode_ = 1;
         nextExcludeRow_ = 0;
@@ -88,8 +88,8 @@ int CRlpEditor::LoadDevice(const std::string& deviceName, int loadMode, bool loa
         CreatePanelFrame();
     } else {
         if (row_->panelFile.HasExcludeLists()) {
-            header_.customerName.clear();
-            header_.fileFormat = "00.05";
+            fields_.header.customerName.clear();
+            fields_.header.fileFormat = "00.05";
         }
         InitPanelFrame();
     }
@@ -361,22 +361,20 @@ void CRlpEditor::ParseConfigFile(std::string_view text)
 {
     // The text ends at a byte 0xFF; one that more bytes follow is logged.
     const size_t end = CConfParse::EndOfInput(text, "Panel configuration of " + GetDeviceName());
-    CPanelFileReader in(text.substr(0, end));
-    bool started = false;
-    std::string header;
-    while (in.ReadSection(header) == 1) {
-        if (header == panelfile::kEndConfig)
-            break;
-        if (header == panelfile::kConfigStart) {
-            started = true;
-            continue;
-        }
-        if (!IsKnownSection(header))
-            continue;
-        if (!started)
-            break;  // definitions before the start mark: the file gives none
-        ReadKnownSection(header, in);
-    }
+    panelfile::ReadPanelSections(
+        text.substr(0, end), [this](std::string_view header) { return IsKnownSection(header); },
+        [this](std::string_view header, CPanelFileReader& in) { ReadKnownSection(header, in); });
+}
+
+PanelData CRlpEditor::FileData()
+{
+    return {row_->panelFile,
+            buttons_,
+            fields_,
+            GetLevelMap(),
+            &ExcludeList(AuxGrid::SourceExclude),
+            &ExcludeList(AuxGrid::DestinationExclude),
+            GetController()};
 }
 
 // --- face set-up ---------------------------------------------------------------------------
@@ -387,12 +385,12 @@ void CRlpEditor::ParseConfigFile(std::string_view text)
 void CRlpEditor::ResetDeviceSettings()
 {
     ResetLevelMap();
-    sourceCustomStatus_ = 0;
-    destCustomStatus_ = 0;
-    keypadOrientation_ = "TELE";
-    keypadStyle_ = "HEXSTYLE";
-    passCodeEnabled_ = 0;
-    passCode_.clear();
+    fields_.sourceCustomStatus = 0;
+    fields_.destCustomStatus = 0;
+    fields_.keypadOrientation = "TELE";
+    fields_.keypadStyle = "HEXSTYLE";
+    fields_.passCodeEnabled = 0;
+    fields_.passCode.clear();
 }
 
 void CRlpEditor::InitPanelFrame()
@@ -408,7 +406,7 @@ void CRlpEditor::CreatePanelFrame()
 
 void CRlpEditor::ResetHeaderFields()
 {
-    header_.nodeId = "0";
+    fields_.header.nodeId = "0";
     ResetExcludeLists();
 }
 
@@ -416,7 +414,7 @@ void CRlpEditor::ResetExcludeLists()
 {
     panelfile::BlankExcludeList(GetSourceExcludeList());
     panelfile::BlankExcludeList(GetDestExcludeList());
-    header_.fileRevision = "1";
+    fields_.header.fileRevision = "1";
 }
 
 void CRlpEditor::UpdateNodeIdFromNetwork()
@@ -426,13 +424,13 @@ void CRlpEditor::UpdateNodeIdFromNetwork()
     CDeviceRecord record;
     const std::string& name = GetDeviceName();
     if (velk::FindDeviceOfModel(name, context_.store->GetDeviceModel(name), context_.store->GetDeviceType(name), record))
-        header_.nodeId = velk::Format("%03d", record.nodeId);
+        fields_.header.nodeId = velk::Format("%03d", record.nodeId);
 }
 
 void CRlpEditor::SetNodeIdFromStore()
 {
     const int nodeId = context_.store ? context_.store->GetDeviceNodeId(GetDeviceName()) : 0;
-    header_.nodeId = velk::Format("%d", nodeId);
+    fields_.header.nodeId = velk::Format("%d", nodeId);
 }
 
 // --- common sections -----------------------------------------------------------------------
@@ -440,38 +438,23 @@ void CRlpEditor::SetNodeIdFromStore()
 void CRlpEditor::WriteFileSkeleton(CPanelFileWriter& out, const std::string& deviceName,
                                    const std::function<void(CPanelFileWriter&)>& sections)
 {
-    WriteFileTitle(out);
-    WriteFlashVersionSection(out, deviceName);
-    sections(out);
-    WriteEndMarker(out);
+    panelfile::WritePanelFile(out, FileData(), FlashFields(deviceName), sections);
 }
 
 void CRlpEditor::WriteFileSkeleton(CPanelFileWriter& out, const std::string& deviceName, PanelSectionOrder order)
 {
-    WriteFileSkeleton(out, deviceName, [&](CPanelFileWriter& body) { WriteSections(body, deviceName, order); });
+    panelfile::WritePanelFile(
+        out, FileData(), FlashFields(deviceName), order,
+        [&](int section, CPanelFileWriter& body) { WriteFamilySection(section, body, deviceName); },
+        DefaultDestinationName());
 }
 
 void CRlpEditor::WriteSections(CPanelFileWriter& out, const std::string& deviceName, PanelSectionOrder order)
 {
-    for (const int section : order) {
-        if (section >= kFamilySection) {
-            WriteFamilySection(section, out, deviceName);
-            continue;
-        }
-        switch (static_cast<PanelSection>(section)) {
-        case PanelSection::LogicalToPhysical: WriteLogicalToPhysicalSection(out); break;
-        case PanelSection::ButtonSource: WriteButtonSourceSection(out); break;
-        case PanelSection::PrimaryOutput: WritePrimaryOutputSection(out, DefaultDestinationName()); break;
-        case PanelSection::PanelButtons: WritePanelButtonSection(out); break;
-        case PanelSection::DirectDestination: WriteDirectDestinationSection(out, DefaultDestinationName()); break;
-        case PanelSection::Password: WritePasswordSection(out); break;
-        case PanelSection::KeypadOrientation: WriteKeypadOrientation(out); break;
-        case PanelSection::Misc: WriteMiscSection(out); break;
-        case PanelSection::SourceExclude: WriteSourceExcludeSection(out); break;
-        case PanelSection::OutputExclude: WriteOutputExcludeSection(out); break;
-        case PanelSection::Template: WriteTemplateSection(out); break;
-        }
-    }
+    panelfile::WriteSections(
+        out, FileData(), order,
+        [&](int section, CPanelFileWriter& body) { WriteFamilySection(section, body, deviceName); },
+        DefaultDestinationName());
 }
 
 void CRlpEditor::WriteFileTitle(CPanelFileWriter& out) const
@@ -479,19 +462,24 @@ void CRlpEditor::WriteFileTitle(CPanelFileWriter& out) const
     panelfile::WriteConfigHeader(out, panelfile::kBanner);
 }
 
-void CRlpEditor::WriteFlashVersionSection(CPanelFileWriter& out, const std::string& deviceName)
+panelfile::FlashVersionFields CRlpEditor::FlashFields(const std::string& deviceName)
 {
     UpdateNodeIdFromNetwork();
-    panelfile::FlashVersionFields fields = header_;
+    panelfile::FlashVersionFields fields = fields_.header;
     if (row_->panelFile.namedFlash)
         fields.systemName = deviceName + "." + GetModel();
     fields.fileDate = panelfile::FormatFileDate(LocalTime());
-    panelfile::WriteFlashVersionSection(out, fields);
+    return fields;
+}
+
+void CRlpEditor::WriteFlashVersionSection(CPanelFileWriter& out, const std::string& deviceName)
+{
+    panelfile::WriteFlashVersionSection(out, FlashFields(deviceName));
 }
 
 void CRlpEditor::ReadFlashVersionSection(CPanelFileReader& in)
 {
-    panelfile::ReadFlashVersionSection(in, header_);
+    panelfile::ReadFlashVersionSection(in, fields_.header);
 }
 
 void CRlpEditor::WriteLogicalToPhysicalSection(CPanelFileWriter& out) const
@@ -544,61 +532,61 @@ void CRlpEditor::WriteDirectDestinationSection(CPanelFileWriter& out, const std:
 
 void CRlpEditor::WriteSourceCustomStatusRows(CPanelFileWriter& out) const
 {
-    if (sourceCustomStatus_ == 1)
+    if (fields_.sourceCustomStatus == 1)
         panelfile::WriteSourceStatusRows(out, GetController().SrcCustomStatus);
 }
 
 void CRlpEditor::WriteDestCustomStatusRows(CPanelFileWriter& out) const
 {
-    if (destCustomStatus_ == 1)
+    if (fields_.destCustomStatus == 1)
         panelfile::WriteDestStatusRows(out, GetController().DstCustomStatus);
 }
 
 void CRlpEditor::MoveButtonStatusFirst(const std::vector<int>& deviceIndexes)
 {
-    if (sourceCustomStatus_ == 1)
+    if (fields_.sourceCustomStatus == 1)
         panelfile::MoveStatusRecordsFirst(EditController().SrcCustomStatus, deviceIndexes);
 }
 
 void CRlpEditor::WritePasswordSection(CPanelFileWriter& out) const
 {
-    panelfile::WritePasswordSection(out, passCode_, passCodeEnabled_);
+    panelfile::WritePasswordSection(out, fields_.passCode, fields_.passCodeEnabled);
 }
 
 int CRlpEditor::ReadPasswordSection(CPanelFileReader& in)
 {
-    return panelfile::ReadPasswordSection(in, passCode_, passCodeEnabled_);
+    return panelfile::ReadPasswordSection(in, fields_.passCode, fields_.passCodeEnabled);
 }
 
 void CRlpEditor::WriteKeypadOrientation(CPanelFileWriter& out) const
 {
-    panelfile::WriteKeypadOrientationSection(out, keypadOrientation_);
+    panelfile::WriteKeypadOrientationSection(out, fields_.keypadOrientation);
 }
 
 void CRlpEditor::WriteKeypadOrientationWith(CPanelFileWriter& out, const std::string& orientation) const
 {
-    panelfile::WriteKeypadOrientationSection(out, orientation.empty() ? keypadOrientation_ : orientation);
+    panelfile::WriteKeypadOrientationSection(out, orientation.empty() ? fields_.keypadOrientation : orientation);
 }
 
 void CRlpEditor::ReadKeypadOrientation(CPanelFileReader& in)
 {
-    panelfile::ReadKeypadOrientationSection(in, keypadOrientation_);
+    panelfile::ReadKeypadOrientationSection(in, fields_.keypadOrientation);
 }
 
 void CRlpEditor::WriteMiscSection(CPanelFileWriter& out) const
 {
-    panelfile::WriteMiscSection(out, sourceCustomStatus_, destCustomStatus_);
+    panelfile::WriteMiscSection(out, fields_.sourceCustomStatus, fields_.destCustomStatus);
 }
 
 void CRlpEditor::ReadMiscSection(CPanelFileReader& in)
 {
-    panelfile::ReadMiscSection(in, sourceCustomStatus_, destCustomStatus_);
+    panelfile::ReadMiscSection(in, fields_.sourceCustomStatus, fields_.destCustomStatus);
     ShowStateOnStrip();
 }
 
 void CRlpEditor::ToggleCustomStatus(int which)
 {
-    int& flag = which == 1 ? sourceCustomStatus_ : destCustomStatus_;
+    int& flag = which == 1 ? fields_.sourceCustomStatus : fields_.destCustomStatus;
     flag = flag == 1 ? 0 : 1;
     ShowStateOnStrip();
 }
@@ -627,26 +615,12 @@ void CRlpEditor::ReadOutputExcludeSection(CPanelFileReader& in)
 
 int CRlpEditor::IsKnownExcludeName(int kind, const std::string& name) const
 {
-    if (name.empty() || name == panelfile::kNothing)
-        return 0;
-    const CSrcDestDeviceList& devices = kind == 0 ? GetController().Sources : GetController().Destinations;
-    for (int index = devices.GetNextDeviceIndex(-1); index != -1; index = devices.GetNextDeviceIndex(index)) {
-        const CSrcDestDeviceDef* device = devices.GetDevice(index);
-        std::string name8 = TrimBlanks(device->name8);
-        // The lists hold the names as dropped from the panes (8-character names); older files
-        // may hold the group form.
-        if (name8 == name)
-            return 1;
-        GetController().GetGroupPrefix(device->group, name8, 0);
-        if (name8 == name)
-            return 1;
-    }
-    return 0;
+    return panelfile::IsKnownExcludeName(GetController(), kind, name) ? 1 : 0;
 }
 
 void CRlpEditor::WriteTemplateSection(CPanelFileWriter& out) const
 {
-    panelfile::WriteTemplateSection(out, templateName_);
+    panelfile::WriteTemplateSection(out, fields_.templateName);
 }
 
 int CRlpEditor::ReadTemplateSection(CPanelFileReader& in, std::string_view header)
@@ -661,9 +635,9 @@ int CRlpEditor::ReadTemplateSection(CPanelFileReader& in, std::string_view heade
                 unlisted = name;
             return listed;
         },
-        templateName_);
+        fields_.templateName);
     // The panel keeps its inherit marks, but inherits nothing.
-    if (read == 1 && templateName_.empty() && !unlisted.empty())
+    if (read == 1 && fields_.templateName.empty() && !unlisted.empty())
         AddSendNote(velk::Format(kTemplateMissingLog, GetDeviceName().c_str(), unlisted.c_str()));
     ShowStateOnStrip();
     return read;

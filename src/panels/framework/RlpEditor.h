@@ -20,6 +20,7 @@
 #include "model/ModelNames.h"
 #include "panels/framework/ButtonList.h"
 #include "panels/framework/PanelEditorContext.h"
+#include "panels/framework/PanelData.h"
 #include "panels/framework/PanelFace.h"
 #include "panels/framework/PanelSectionOrder.h"
 #include "panels/framework/PanelSections.h"
@@ -197,8 +198,10 @@ public:
     void WriteFileSkeleton(CPanelFileWriter& out, const std::string& deviceName, PanelSectionOrder order);
     void WriteSections(CPanelFileWriter& out, const std::string& deviceName, PanelSectionOrder order);
     void WriteFileTitle(CPanelFileWriter& out) const;
-    // The model's variant: SYSTEM_NAME as read, or device name "." model.
+    // The model's variant: SYSTEM_NAME as read, or device name "." model; the node id the roll
+    // call gives the device (else the one read) and today's date (FlashFields).
     void WriteFlashVersionSection(CPanelFileWriter& out, const std::string& deviceName);
+    panelfile::FlashVersionFields FlashFields(const std::string& deviceName);
     void ReadFlashVersionSection(CPanelFileReader& in);
     void WriteLogicalToPhysicalSection(CPanelFileWriter& out) const;
     void ReadLogicalToPhysicalSection(CPanelFileReader& in);
@@ -251,24 +254,24 @@ public:
     // logical level names, 16 rows or 8 with the flag (the VDP models); OK keeps the new map.
     void EditLevelMapping(int eightLevels) override;
 
-    panelfile::FlashVersionFields& GetHeader() { return header_; }
-    const panelfile::FlashVersionFields& GetHeader() const { return header_; }
-    const std::string& GetTemplateName() const { return templateName_; }
+    panelfile::FlashVersionFields& GetHeader() { return fields_.header; }
+    const panelfile::FlashVersionFields& GetHeader() const { return fields_.header; }
+    const std::string& GetTemplateName() const { return fields_.templateName; }
     // Kept and shown on the strip (the template box and toggle show only with a name).
     void SetTemplateName(const std::string& name);
-    const std::string& GetKeypadOrientation() const { return keypadOrientation_; }
-    void SetKeypadOrientation(const std::string& text) { keypadOrientation_ = text; }
-    const std::string& GetKeypadStyle() const { return keypadStyle_; }
-    void SetKeypadStyle(const std::string& text) { keypadStyle_ = text; }
-    int GetSourceCustomStatus() const { return sourceCustomStatus_; }
-    int GetDestCustomStatus() const { return destCustomStatus_; }
+    const std::string& GetKeypadOrientation() const { return fields_.keypadOrientation; }
+    void SetKeypadOrientation(const std::string& text) { fields_.keypadOrientation = text; }
+    const std::string& GetKeypadStyle() const { return fields_.keypadStyle; }
+    void SetKeypadStyle(const std::string& text) { fields_.keypadStyle = text; }
+    int GetSourceCustomStatus() const { return fields_.sourceCustomStatus; }
+    int GetDestCustomStatus() const { return fields_.destCustomStatus; }
     // 1 sources, otherwise destinations: flips the flag; its strip button shows on (mode 0) or
     // off (mode 2).
     void ToggleCustomStatus(int which) override;
-    const std::string& GetPassCode() const { return passCode_; }
-    void SetPassCode(const std::string& code) { passCode_ = code; }
-    int GetPassCodeEnabled() const { return passCodeEnabled_; }
-    void SetPassCodeEnabled(int flag) { passCodeEnabled_ = flag; }
+    const std::string& GetPassCode() const { return fields_.passCode; }
+    void SetPassCode(const std::string& code) { fields_.passCode = code; }
+    int GetPassCodeEnabled() const { return fields_.passCodeEnabled; }
+    void SetPassCodeEnabled(int flag) { fields_.passCodeEnabled = flag; }
     int GetCurrentButton() const { return currentButton_; }
     void SetCurrentButton(int word) { currentButton_ = word; }
     const std::string& GetLastAssignedName() const { return lastAssignedName_; }
@@ -280,6 +283,9 @@ public:
     // The embedded model for a change (a run's model is copied into it first).
     CQX7Editor& EditController();
     const PanelEditorContext& GetPanelContext() const { return context_; }
+    // The panel as the file writers and readers take it: its keys, fields and level map, the
+    // exclude lists the current load reads into and stores from, and the controller model.
+    PanelData FileData();
 
     // The working view that holds the editor: it draws into it, and its exclude grids are
     // those of the screen (or, for a document build, load mode 2, its build set). Without a
@@ -451,14 +457,7 @@ private:
     bool storedCopyUnread_ = false;
     CButtonList buttons_;
     CButtonList destButtons_;
-    panelfile::FlashVersionFields header_;
-    std::string templateName_;
-    std::string keypadOrientation_ = "TELE";
-    std::string keypadStyle_ = "HEXSTYLE";
-    int sourceCustomStatus_ = 0;
-    int destCustomStatus_ = 0;
-    int passCodeEnabled_ = 0;
-    std::string passCode_;
+    PanelFields fields_;
     int currentButton_ = 0;
     std::string lastAssignedName_;
     std::unique_ptr<CPanelScreenFace> face_;

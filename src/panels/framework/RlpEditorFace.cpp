@@ -69,10 +69,10 @@ void CRlpEditor::ShowStateOnStrip()
     if (!face_)
         return;
     CStandardButtons& strip = face_->Strip;
-    strip.SetSourceStatusMode(sourceCustomStatus_ == 1 ? 0 : 2);
-    strip.SetDestStatusMode(destCustomStatus_ == 1 ? 0 : 2);
+    strip.SetSourceStatusMode(fields_.sourceCustomStatus == 1 ? 0 : 2);
+    strip.SetDestStatusMode(fields_.destCustomStatus == 1 ? 0 : 2);
     strip.SetLevelMapMode(GetLevelMapButtonMode());
-    strip.SetTemplateName(templateName_);
+    strip.SetTemplateName(fields_.templateName);
     strip.SetTemplateToggleMode(templateViewMode_ == 1 || templateViewMode_ == 2 ? 2 : 0);
 }
 
@@ -112,7 +112,7 @@ QRect CRlpEditor::LayoutStandardButtons(const QRect& face)
 
 void CRlpEditor::SetTemplateName(const std::string& name)
 {
-    templateName_ = name;
+    fields_.templateName = name;
     ShowStateOnStrip();
 }
 
@@ -129,7 +129,7 @@ void CRlpEditor::ToggleTemplateView()
     const int on = templateViewMode_ == 0 ? 1 : 0;
     if (row_->stripMask & CStandardButtons::kTemplateColumn) {
         // Without a template there is nothing to inherit: on counts as off.
-        const int value = on == 1 && !templateName_.empty() ? 1 : 0;
+        const int value = on == 1 && !fields_.templateName.empty() ? 1 : 0;
         const InvalidateRect repaint = [this](const ButtonRect& rect) { RepaintInView(ToQRect(rect)); };
         for (int index = 0; index < buttons_.GetButtonCount(); ++index)
             buttons_.SetInherited(index, value, repaint, buttons_.GetButton(index)->GetRect());
@@ -163,7 +163,7 @@ const panelface::KeypadBoxes& CRlpEditor::GetKeypadBoxes() const
 int CRlpEditor::OnKeypadModeClick(QPoint point)
 {
     const panelface::KeypadBoxes& boxes = GetKeypadBoxes();
-    if (!panelface::ClickKeypadBoxes(boxes, point, keypadOrientation_, keypadStyle_))
+    if (!panelface::ClickKeypadBoxes(boxes, point, fields_.keypadOrientation, fields_.keypadStyle))
         return 0;
     for (const QRect& box : {boxes.tele, boxes.calc, boxes.decStyle, boxes.hexStyle})
         RepaintInView(box);

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "model/ModelNames.h"
+#include "panels/framework/PanelSectionOrder.h"
+#include "panels/framework/PanelSections.h"
+
+class CAuxGridTable;
+class CButtonList;
+class CQX7Editor;
+
+// The fields of a panel that the common sections of its file carry, whatever its family: the
+// header texts of the flash-version section, the custom-status flags, the keypad's orientation
+// and style, the pass code and the template's name. Plain data.
+struct PanelFields {
+    panelfile::FlashVersionFields header;
+    int sourceCustomStatus = 0;
+    int destCustomStatus = 0;
+    std::string keypadOrientation = "TELE";
+    std::string keypadStyle = "HEXSTYLE";
+    int passCodeEnabled = 0;
+    std::string passCode;
+    std::string templateName;
+};
+
+// A panel as the file writers and readers of every family take it: the model's panel-file
+// columns, the key list, the common sections' fields, the level map, the two exclude lists (null
+// for a panel that has none) and the controller model whose catalogues the file names
+// devices and groups by. They point into the panel's owner (an editor, or a test's own objects)
+// and must remain live while a writer or reader uses them; a writer only reads them.
+struct PanelData {
+    const CModelNames::PanelFile& file;
+    CButtonList& keys;
+    PanelFields& fields;
+    panelfile::LevelMap& levelMap;
+    CAuxGridTable* sourceExclude;
+    CAuxGridTable* destinationExclude;
+    const CQX7Editor& controller;
+};
+
+namespace panelfile {
+
+// --- writing ---
+
+// A section of a family's own in a section order (kFamilySection on).
+using FamilySectionWriter = std::function<void(int section, CPanelFileWriter& out)>;
+
+// One of the common sections from the panel's data. The primary-output and direct-destination
+// sections name the destination given (none when it is empty).
+void WriteCommonSection(CPanelFileWriter& out, PanelSection section, const PanelData& panel,
+                        const std::string& destinationName);
+// The common sections and the family's own, in the order given.
+void WriteSections(CPanelFileWriter& out, const PanelData& panel, PanelSectionOrder order,
+                   const FamilySectionWriter& familySection, const std::string& destinationName);
+// A whole panel file: the title block, the flash-version section with the fields given (the
+// writer of the file knows its node id, system name and date), the sections, and the end marker
+// of the model's variant.
+void WritePanelFile(CPanelFileWriter& out, const PanelData& panel, const FlashVersionFields& flash,
+                    const std::function<void(CPanelFileWriter& out)>& sections);
+void WritePanelFile(CPanelFileWriter& out, const PanelData& panel, const FlashVersionFields& flash,
+                    PanelSectionOrder order, const FamilySectionWriter& familySection,
+                    const std::string& destinationName);
+
+// --- reading ---
+
+// kind 0 sources, 1 destinations: the name equals a catalogue device's 8-character name,
+// trimmed, or its group form. Empty and "NOTHING" are never known.
+bool IsKnownExcludeName(const CQX7Editor& controller, int kind, const std::string& name);
+// Reads a section that every family reads alike into the panel's data: the flash-version,
+// misc and logical-to-physical sections and the two exclude lists (names the catalogues do not
+// know are cleared). False, and nothing read, for another header.
+bool ReadCommonSection(std::string_view header, CPanelFileReader& in, PanelData& panel);
+// The sections of a panel file's text in turn (the text ends at its first byte 0xFF): headers
+// other than the known ones are passed over; the known ones are read once
+// "[CONFIG_DEFINITION_DATA_START]" has opened the definitions, a known one before it ends the
+// reading (the file gives no definitions), and so does "[END_CONFIG_FILE]".
+void ReadPanelSections(std::string_view text, const std::function<bool(std::string_view header)>& isKnown,
+                       const std::function<void(std::string_view header, CPanelFileReader& in)>& read);
+
+}  // namespace panelfile

@@ -287,7 +287,7 @@ std::pair<std::string, std::string> CRlpFamilyEditor::HalfTexts(int key) const
 {
     // The devices while the upper half holds one (a lower half alone shows nothing), else the
     // labels; a half without a name shows a blank.
-    const bool devices = HasHalves(key) && HalfHolds(key, kUpperHalf);
+    const bool devices = HasHalves(key) && Panel().HalfHolds(key, kUpperHalf);
     std::string upper = devices ? GetHalfDevice(key, false) : GetButtons().GetUpperLabel(key);
     std::string lower = devices ? GetHalfDevice(key, true) : GetButtons().GetLowerLabel(key);
     if (devices && upper.empty())

@@ -14,6 +14,8 @@
 #include "panels/framework/PanelKeys.h"
 #include "panels/framework/RlpEditor.h"
 #include "panels/rlp_vdp/RlpFamilyTable.h"
+#include "panels/rlp_vdp/RlpFileReader.h"
+#include "panels/rlp_vdp/RlpPanel.h"
 
 class CSrcDestDeviceDef;
 class CSrcDestDeviceList;
@@ -32,11 +34,12 @@ class CSrcDestDeviceList;
 // destination the current button 0 stands for the default destination (a drop on the strip's
 // box makes it so): a destination double-clicked then becomes the default destination.
 //
-// Data face: the file (written and read through the framework's skeleton and the model's
-// section order) and every assignment rule (a drop of dragged devices on a key, a pane's double
-// click, a right click on a key, the clearing of deleted devices) are plain operations over
-// the key list taking the key and the drag as values, so a send run's temporary editor uses
-// them on any thread. What would show a message returns it instead; the screen face shows it.
+// The panel as data is RlpPanel (the keys, the default destination, the catalogues); its file is
+// written by CRlpFileWriter and read by CRlpFileReader over that data, and the editor calls them.
+// Data face: every assignment rule (a drop of dragged devices on a key, a pane's double click, a
+// right click on a key, the clearing of deleted devices) is a plain operation over the key list
+// taking the key and the drag as values, so a send run's temporary editor uses them on any
+// thread. What would show a message returns it instead; the screen face shows it.
 // Screen face: DrawPanel lays the keys out from the view's client rectangle by integer
 // arithmetic and paints them; the mouse handlers hit-test the keys and call the data face.
 class CRlpFamilyEditor : public CRlpEditor {
@@ -57,35 +60,23 @@ public:
     const RlpModelRow& GetRlpModel() const { return model_; }
     bool HasFace() const { return !model_.keys.empty(); }
 
-    // --- the keys (index order of the face) ---
+    // The panel as data: its keys, its default destination and the catalogues they name.
+    RlpPanel Panel() const;
+
+    // --- the keys (index order of the face; RlpPanel says more) ---
 
     // Function for an index outside the face.
     RlpKeyRole GetKeyRole(int key) const;
     // A key of two halves (a source key or the destination key).
     bool HasHalves(int key) const;
-    // The 8-character name of the device a direct key holds, on its lower half when asked (a key
-    // of two halves): as the key holds it, or for a half that holds an index the catalogue's
-    // name of that index (empty when the catalogue has no device there). Empty for none.
+    // The 8-character name of the device a direct key holds (RlpPanel::HalfDevice).
     std::string GetHalfDevice(int key, bool lower = false) const;
     // The keypad unit of a key, -1 for any other key; the key of a unit, -1 for none.
     int GetKeyUnit(int key) const;
     int FindKeyOfUnit(int unit) const;
-    // The next key after this one that has its role, in index order; -1 when none follows.
-    int NextKeyOfRole(int key) const;
     // The group a keypad key carries for a side (1 sources: lower label, 2 destinations: third
     // label), as stored.
     std::string GetKeypadGroup(int key, int side) const;
-    // The device's group name: its 8-character group's name, or (without a group) its name
-    // without the trailing number.
-    std::string GroupNameOf(const CSrcDestDeviceDef& device) const;
-    // 1 when the group name of a device (its name and 8-character group id) equals exactly the
-    // group that some keypad key carries for the side (1 sources, any other destinations).
-    int IsGroupOnKeypad(const std::string& deviceName, int groupId, int side) const;
-    // The groups of the keypad keys of a side, trimmed, in unit order 0 to 19, empty ones passed
-    // over: the device rows of "RLP-SD16" follow them.
-    std::vector<std::string> CollectKeypadGroups(int side) const;
-    std::vector<std::string> CollectSourceGroups() const { return CollectKeypadGroups(1); }
-    std::vector<std::string> CollectDestinationGroups() const { return CollectKeypadGroups(2); }
 
     // --- assignment rules ---
 
@@ -175,55 +166,13 @@ protected:
     bool IsKnownSection(std::string_view header) const override;
     void ReadKnownSection(std::string_view header, CPanelFileReader& in) override;
     int ClearDeletedDevice(const edit_message& message) override;
-    void WriteFamilySection(int section, CPanelFileWriter& out, const std::string& deviceName) override;
     void AssignFromPane(int kind, const std::string& deviceName) override;
     std::string DefaultDestinationName() const override;
     bool ParseStoredText(std::string_view text) override;
 
 private:
-    // The catalogue of one side as the writers and readers walk it: its devices in slot order
-    // with their group, and its groups in order of first appearance with their devices.
-    struct CatalogueView {
-        struct Group {
-            std::string name;
-            std::vector<const CSrcDestDeviceDef*> devices;
-        };
-        // Each device with the position of its group in groups.
-        std::vector<std::pair<const CSrcDestDeviceDef*, size_t>> devices;
-        std::vector<Group> groups;
-        std::unordered_map<std::string, size_t> byName;
-        const Group* Find(const std::string& name) const;
-        static const CatalogueView kEmpty;
-    };
-
-    const CSrcDestDeviceList& Catalogue(int side) const;
-    CatalogueView ViewCatalogue(int side) const;
-    // The view of a side while the file is written: made once for all its sections.
-    const CatalogueView& WritingView(int side);
-    // The catalogue device a file names: its 8-character name as read, or the same name in
-    // another filling of blanks; nullptr when the catalogue does not hold it.
-    const CSrcDestDeviceDef* FindFileName(int side, const std::string& field) const;
-    // A device put on a position of a role that takes it; false for any other position.
-    bool PlaceDevice(int position, const CSrcDestDeviceDef& device, int side);
-    // The catalogue device a direct key's half holds; null for none or one the catalogue does not
-    // hold. A half emptied.
-    const CSrcDestDeviceDef* HeldDevice(int key, int half, int side) const;
-    void ClearHalf(int key, int half);
-    // Whether a half holds something at all (a name, or an index other than -1).
-    bool HalfHolds(int key, int half) const;
-    bool HoldsIndexes(int key) const;
     bool HasPlainDefaultDestination() const;
-    // The first key after this one that is a direct key of the side; -1 for none.
-    int NextDirectKeyOfSide(int key, int side) const;
     Outcome AssignToNextOfSide(int side, const CSrcDestDeviceDef& device);
-    bool IsKeyOfSide(int key, int side) const;
-    // A direct key of the side (for destinations also a key of two halves).
-    bool IsDirectKeyOfSide(int key, int side) const;
-    // The position a drop goes on with after this one: the lower half of a key of two halves
-    // after its upper half, else the next key of the role; -1 when none follows.
-    int NextPosition(int position) const;
-    // The devices the direct keys of a side hold, in key order (upper half before lower half).
-    std::vector<std::string> DirectDeviceNames(int side) const;
     // A default destination the rule refuses is cleared; true when it was.
     bool KeepDefaultDestinationAllowed();
     void RepaintKey(int key) const;
@@ -239,41 +188,10 @@ private:
     void EvaluateHover(QPoint point);
     void RepaintHoverBox() const;
 
-    void WriteDeviceRowSection(CPanelFileWriter& out, int side);
-    void WriteButtonSection(CPanelFileWriter& out, int side);
-    void WriteKeypadSection(CPanelFileWriter& out, int side);
-    std::vector<const CSrcDestDeviceDef*> DeviceRows(int side, const CatalogueView& catalogue) const;
-    // RlpDeviceRows::HeldByKeys: the devices the direct keys of the side hold.
-    std::vector<const CSrcDestDeviceDef*> HeldDeviceRows(int side) const;
-
-    void ReadButtonRows(CPanelFileReader& in, int side);
-    // A direct or default-destination row: the key or half its button number names takes the
-    // device.
-    // The first key of each button number and of each lower button number, as
-    // FindByButtonNumber and FindByLowerButtonNumber find them: made once for the rows of a
-    // section (placing a device changes no number).
-    // (button number, key) sorted by number, keys of one number in key order: the first of a
-    // number is the key a look-up finds. A few dozen keys: sorted pairs, no map nodes.
-    struct KeysByNumber {
-        std::vector<std::pair<int, int>> upper;
-        std::vector<std::pair<int, int>> lower;
-    };
-    KeysByNumber MapKeysByNumber() const;
-    void PlaceButtonRow(int side, int number, const CSrcDestDeviceDef& device, const KeysByNumber& keys);
-    void ReadKeypadRows(CPanelFileReader& in, int side);
-    void NoteDeviceRowNames(CPanelFileReader& in, int side);
-
     const RlpModelRow& model_;
-    // Trimmed device names the file read last names in its rows, per side (1, 2), each between
-    // line feeds: a deletion of one of them changes the file even when no key held it.
-    std::array<std::string, 3> namedInFile_;
-    void NoteName(int side, std::string_view name);
-    // The text of the reading the names were noted from, and the position after its last
-    // header read (compared only, never read through).
-    std::string_view readingText_;
-    size_t readingPosition_ = 0;
-    // The catalogue views of the file being written, by side.
-    std::array<std::optional<CatalogueView>, 3> writingViews_;
+    // The device names the file read last gives in its rows (a deletion of one changes the file
+    // even when no key held it).
+    CRlpNamedInFile named_;
     // The size of the file written last.
     size_t lastFileBytes_ = 0;
 

@@ -1,6 +1,7 @@
 // The RLP panel files: each model's default file and the filled files of the two panels with a
-// face against bytes written by hand, read back stable, the deletion replay, and the readers'
-// variants and damaged text.
+// face against bytes written by hand, read back stable (through the editor and a store, and with
+// the file's writer and reader on plain data), the deletion replay, and the readers' variants and
+// damaged text.
 #include <functional>
 #include <string>
 #include <thread>
@@ -8,7 +9,9 @@
 #include <vector>
 
 #include "panels/rlp_vdp/Rlp2Editor.h"
+#include "panels/rlp_vdp/RlpFileReader.h"
 #include "panels/rlp_vdp/RlpFileSections.h"
+#include "panels/rlp_vdp/RlpFileWriter.h"
 #include "panels/rlp_vdp/RlpMXEditor.h"
 #include "panels/rlp_vdp/RlpSD16.h"
 #include "panels/rlp_vdp/RlpSXEditor.h"
@@ -220,6 +223,88 @@ TEST_F(RlpFamilyTest, FilledPanelsRoundTripAndLoseDeletedDevices)
 }
 
 // The unit column of the keypad sections, both ways, per model.
+// An RLP panel as plain data, as a test holds it: no editor and no store. The keys are the
+// model's face; the catalogues are RlpFamilyTest's when asked for.
+struct PlainRlpPanel {
+    explicit PlainRlpPanel(const std::string& modelName, bool catalogues = false)
+        : row(*CModelNames::Find(modelName)), model(RlpModel(modelName))
+    {
+        rlppanel::AddDefaultKeys(model, keys, defaultDestination);
+        fields.header.fileFormat = "00.05";
+        fields.header.fileRevision = "1";
+        fields.header.nodeId = "0";
+        for (int level = 0; level < panelfile::kLevels; ++level)
+            levelMap[static_cast<size_t>(level)] = level;
+        panelfile::BlankExcludeList(sourceExclude);
+        panelfile::BlankExcludeList(destinationExclude);
+        if (catalogues)
+            RlpFamilyTest::FillCatalogues(controller);
+    }
+    PanelData Data() { return {row.panelFile, keys, fields, levelMap, &sourceExclude, &destinationExclude, controller}; }
+    std::string Write()
+    {
+        // The flash fields as the panel's owner gives them: the system named by device and model
+        // where the model's file says so, the day of writing.
+        panelfile::FlashVersionFields flash = fields.header;
+        if (row.panelFile.namedFlash)
+            flash.systemName = "PANEL." + std::string(row.model);
+        flash.fileDate = "12/14/2026";
+        CPanelFileWriter out;
+        CRlpFileWriter(model, Data(), defaultDestination).Write(out, flash);
+        return out.Release();
+    }
+
+    const CModelNames::Row& row;
+    const RlpModelRow& model;
+    CQX7Editor controller;
+    CButtonList keys;
+    CButtonList defaultDestination;
+    PanelFields fields;
+    panelfile::LevelMap levelMap{};
+    CAuxGridTable sourceExclude{AuxGrid::SourceExclude};
+    CAuxGridTable destinationExclude{AuxGrid::DestinationExclude};
+    CRlpNamedInFile named;
+};
+
+// The file's writer on plain data gives each model's new panel its file.
+TEST(RlpFileData, NewPanelsWriteTheirDefaultFiles)
+{
+    for (const DefaultFile& file : kDefaultFiles) {
+        SCOPED_TRACE(file.model);
+        EXPECT_EQ(PlainRlpPanel(file.model).Write(), Assemble(file.pieces));
+    }
+}
+
+// The reader and the writer on plain data: every golden file read into a new panel of its model
+// is written again byte for byte, and the reader found what the file names.
+TEST(RlpFileData, GoldenFilesReadAndWrittenAgain)
+{
+    // The new panels' files were written with empty catalogues, the filled panels' with
+    // RlpFamilyTest's.
+    std::vector<std::tuple<std::string, std::vector<const char*>, bool>> files;
+    for (const DefaultFile& file : kDefaultFiles)
+        files.emplace_back(file.model, file.pieces, false);
+    for (const FilledFile& file : kFilledFiles)
+        files.emplace_back(file.model, file.pieces, true);
+    for (const auto& [model, pieces, catalogues] : files) {
+        SCOPED_TRACE(model);
+        const std::string golden = Assemble(pieces);
+        PlainRlpPanel panel(model, catalogues);
+        PanelData data = panel.Data();
+        CRlpFileReader(panel.model, data, panel.defaultDestination, panel.named).Read(golden);
+        EXPECT_EQ(panel.Write(), golden);
+    }
+    // A few of the filled panels' keys as read.
+    PlainRlpPanel sd16("RLP-SD16", true);
+    PanelData data = sd16.Data();
+    CRlpFileReader(sd16.model, data, sd16.defaultDestination, sd16.named).Read(Assemble(kFilledFiles[0].pieces));
+    EXPECT_EQ(sd16.keys.GetDeviceName(kSrc1, 1), "CAM    1");
+    EXPECT_EQ(sd16.keys.GetDeviceName(kDest2, 1), "MON    2");
+    EXPECT_EQ(sd16.keys.GetLabel(kA, 2), "VTR");
+    EXPECT_EQ(sd16.sourceExclude.GetValue(1, 1), "CAM    2");
+    EXPECT_TRUE(sd16.named.Names(1, "VTR    1")) << "the device rows' names are noted";
+}
+
 TEST(RlpKeypadUnits, WrittenAndReadPerModel)
 {
     using rlpfile::UnitText;

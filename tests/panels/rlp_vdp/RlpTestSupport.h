@@ -108,6 +108,14 @@ protected:
     {
         ASSERT_EQ(store.CreateDeviceWithModel(kController, 1, 1, "QX7-REV-02"), 1);
         CQX7Editor controller(EditorContext{&store, {}});
+        FillCatalogues(controller);
+        ASSERT_EQ(controller.SaveToDataStore(kController), 1);
+    }
+
+public:
+    // The catalogues above in a controller model, with or without a store.
+    static void FillCatalogues(CQX7Editor& controller)
+    {
         for (const auto& [index, name, name4] : std::vector<std::tuple<int, std::string, std::string>>{
                  {0, "CAM", "C"}, {1, "VTR", "V"}, {2, "MON", "M"}}) {
             ASSERT_EQ(controller.SetGroupName({index, name, -1}), index);
@@ -119,8 +127,9 @@ protected:
         AddDevice(controller.Sources, 12, kCam1, "CM1", 0, {1});
         AddDevice(controller.Destinations, 3, "MON    1", "M  1", 2, {1});
         AddDevice(controller.Destinations, 4, "MON    2", "M  2", 2, {1, 2});
-        ASSERT_EQ(controller.SaveToDataStore(kController), 1);
     }
+
+protected:
 
     static void AddDevice(CSrcDestDeviceList& list, int index, const std::string& name8, const std::string& name4,
                           int group, const std::vector<int>& levels)

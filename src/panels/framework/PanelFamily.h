@@ -91,7 +91,8 @@ private:
 template <class Row>
 PanelFamily PanelFamilyOf(CModelNames::EditorKind kind, const CPanelFamilyTable<Row>& table)
 {
-    return {kind, [&table](const CModelNames::Row& row, const PanelEditorContext& context) -> std::unique_ptr<CRlpEditor> {
+    return {kind,
+            [&table](const CModelNames::Row& row, const PanelEditorContext& context) -> std::unique_ptr<CRlpEditor> {
                 const Row* model = table.Find(row.model);
                 return model ? model->make(row.model, context) : nullptr;
             }};
@@ -101,7 +102,8 @@ PanelFamily PanelFamilyOf(CModelNames::EditorKind kind, const CPanelFamilyTable<
 template <class Row>
 PanelFamily PanelFamilyOf(CModelNames::EditorKind kind, const CPanelFamilyTable<Row>& table, PanelClassMaker make)
 {
-    return {kind, [&table, make](const CModelNames::Row& row, const PanelEditorContext& context) -> std::unique_ptr<CRlpEditor> {
+    return {kind,
+            [&table, make](const CModelNames::Row& row, const PanelEditorContext& context) -> std::unique_ptr<CRlpEditor> {
                 return table.Find(row.model) ? make(row.model, context) : nullptr;
             }};
 }

@@ -5,6 +5,8 @@
 
 #include "controller/HostedEditor.h"
 #include "panels/framework/PanelMessages.h"
+#include "panels/mkp_small/MkpSmallFileReader.h"
+#include "panels/mkp_small/MkpSmallFileWriter.h"
 #include "panels/mkp_small/MkpSmallFormat.h"
 #include "platform/Format.h"
 #include "platform/Prompt.h"
@@ -23,12 +25,6 @@ QRect ToQRect(const ButtonRect& rect)
 CMkpSmallFamily::CMkpSmallFamily(const MkpSmallModel& model, PanelEditorContext context)
     : CRlpEditor(model.model, std::move(context)), model_(model)
 {
-    int entry = 0;
-    for (const MkpKeyRun& run : model_.keys) {
-        for (int k = 0; k < run.count; ++k, ++entry)
-            if (run.caption)
-                captions_.push_back(entry);
-    }
 }
 
 void CMkpSmallFamily::SetDefaultDestination(int index)
@@ -48,27 +44,9 @@ void CMkpSmallFamily::AddDefaultButtons()
     destinationRows_.Clear();
     markerFlag_ = 0;
 
-    CButtonList& buttons = GetButtons();
-    for (const MkpKeyRun& run : model_.keys) {
-        for (int k = 0; k < run.count; ++k) {
-            const int entry =
-                buttons.AddButton({}, run.upperLabel, run.lowerLabel, run.upperColor, run.lowerColor, run.textColor);
-            CButtonDef& key = *buttons.GetButton(entry);
-            key.SetButtonNumber(run.firstButton == -1 ? -1 : run.firstButton + k);
-            key.SetFunctionGroup(run.group);
-            key.SetFunctionNumber(run.firstFunction == -1 ? -1 : run.firstFunction + k);
-            key.SetOrdinal(run.ordinal);
-            key.SetDeviceKind(run.deviceKind);
-            key.SetThirdLabel({});
-        }
-    }
+    mkpsmall::AddDefaultKeys(model_, GetButtons());
     functions_.LoadFunctionFile();
     RequestFunctionTreeRebuild(&functions_);
-}
-
-bool CMkpSmallFamily::IsCaption(int entry) const
-{
-    return std::find(captions_.begin(), captions_.end(), entry) != captions_.end();
 }
 
 // --- rules of assignment ----------------------------------------------------------------------
@@ -76,27 +54,6 @@ bool CMkpSmallFamily::IsCaption(int entry) const
 const CSrcDestDeviceList& CMkpSmallFamily::Catalogue(Side side) const
 {
     return side == kSources ? GetController().Sources : GetController().Destinations;
-}
-
-std::string CMkpSmallFamily::GroupName(const CSrcDestDeviceDef& device) const
-{
-    std::string name = device.name8;
-    GetController().GetGroupPrefix(device.group, name, 0);
-    return name;
-}
-
-void CMkpSmallFamily::SetHalf(int entry, bool upper, int deviceIndex, const std::string& name)
-{
-    CButtonDef* key = GetButtons().IsButtonInUse(entry) ? GetButtons().GetButton(entry) : nullptr;
-    if (key == nullptr)
-        return;
-    if (upper) {
-        key->SetUpperDevice(deviceIndex);
-        key->SetUpperDeviceName(name);
-    } else {
-        key->SetLowerDevice(deviceIndex);
-        key->SetLowerDeviceName(name);
-    }
 }
 
 int CMkpSmallFamily::IsValidDefaultDestination(int index) const
@@ -442,4 +399,63 @@ void CMkpSmallFamily::RepaintRect(const QRect& rect) const
 {
     if (CEditorHost* view = GetParentView())
         view->InvalidateRect(rect);
+}
+
+// --- the panel file --------------------------------------------------------------------------
+
+std::string CMkpSmallFamily::GetUnitCode(int functionNumber)
+{
+    return mkpsmall::UnitCode(functionNumber);
+}
+
+std::optional<int> CMkpSmallFamily::ReadUnit(std::string_view text)
+{
+    return mkpsmall::ReadUnit(text);
+}
+
+int CMkpSmallFamily::FindDeviceKeyByUnit(int unit)
+{
+    return mkpsmall::FindDeviceKeyByUnit(GetButtons(), functions_, unit);
+}
+
+int CMkpSmallFamily::IsGroupOnDeviceKey(const std::string& deviceName, int groupId, int selector) const
+{
+    std::string group = deviceName;
+    GetController().GetGroupPrefix(groupId, group, 0);
+    const std::vector<std::string> labels = DeviceKeyLabels(selector);
+    return std::find(labels.begin(), labels.end(), group) != labels.end() ? 1 : 0;
+}
+
+MkpSmallFileData CMkpSmallFamily::FamilyData()
+{
+    return {model_, defaultDestination_, functions_, sourceRows_, destinationRows_, markerFlag_};
+}
+
+void CMkpSmallFamily::WriteConfigFile(CPanelFileWriter& out, const std::string& deviceName)
+{
+    SetDeviceName(deviceName);
+    // The store's node id, unless the roll call has the panel (the flash fields).
+    SetNodeIdFromStore();
+    // A panel's file changes little from one writing to the next: room for the last one.
+    out.Reserve(out.Bytes().size() + lastFileBytes_);
+    const size_t start = out.Bytes().size();
+    const panelfile::FlashVersionFields flash = FlashFields(deviceName);
+    MkpSmallFileData family = FamilyData();
+    CMkpSmallFileWriter(FileData(), family, renderSources_, renderDestinations_).Write(out, flash);
+    lastFileBytes_ = out.Bytes().size() - start;
+}
+
+bool CMkpSmallFamily::IsKnownSection(std::string_view header) const
+{
+    return CMkpSmallFileReader::IsKnownSection(header);
+}
+
+void CMkpSmallFamily::ReadKnownSection(std::string_view header, CPanelFileReader& in)
+{
+    PanelData data = FileData();
+    MkpSmallFileData family = FamilyData();
+    CMkpSmallFileReader(data, family).ReadSection(header, in);
+    // The face shows what was read.
+    if (header == panelfile::kMisc || header == panelfile::kLogicalToPhysical)
+        UpdateLevelMapButton();
 }

@@ -12,8 +12,8 @@
 #include "panels/framework/PanelFamily.h"
 #include "panels/framework/PanelKeys.h"
 #include "panels/framework/RlpEditor.h"
+#include "panels/mkp_small/MkpSmallPanel.h"
 #include "panels/mkp_small/MkpSmallTable.h"
-#include "panels/mkp_small/NameFilter.h"
 
 class CLabeler;
 
@@ -146,117 +146,34 @@ protected:
     bool IsKnownSection(std::string_view header) const override;
     void ReadKnownSection(std::string_view header, CPanelFileReader& in) override;
     int ClearDeletedDevice(const edit_message& message) override;
-    void WriteFamilySection(int section, CPanelFileWriter& out, const std::string& deviceName) override;
     void AssignFromPane(int kind, const std::string& deviceName) override;
 
 private:
     enum Side { kSources = 1, kDestinations = 2 };
 
-    // The 8-character names of a device section's rows. While a file is written it also keeps
-    // the first position of each name asked for beforehand (the names of the keys' devices):
-    // the rows are hundreds, the names the keys look up a few dozen.
-    struct RowList {
-        std::vector<std::string> names;
-        std::unordered_map<std::string, int> positions;  // -1 until a row has the name
-        CNameFilter wanted;                              // the names of positions
-
-        void Clear()
-        {
-            names.clear();
-            positions.clear();
-            wanted.Clear();
-        }
-        void Want(const std::string& name)
-        {
-            positions.emplace(name, -1);
-            wanted.Add(name);
-        }
-        void Add(const std::string& name);
-        // The first position of the name in the rows, -1 none.
-        int Find(const std::string& name) const;
-    };
-
-    // A catalogue as one writing of the file sees it, taken in one walk of its slots: the used
-    // devices in slot order with their group ids, and the device of each index (the first used
-    // slot holding it). The sections look devices up and go through their groups here instead
-    // of walking the catalogue again: its slots are large, and a walk costs in memory reads
-    // far more than in work. Valid while WriteConfigFile runs; kept between files, and taken
-    // again only when the catalogue changed since (its stamp).
-    class RenderCatalogue {
-    public:
-        struct Used {
-            const CSrcDestDeviceDef* device;
-            int group;   // its 8-character group id
-            int group4;  // its 4-character group id
-        };
-        // Neighbouring used devices of one 8-character group id: [begin, end) of UsedDevices.
-        struct Run {
-            size_t begin;
-            size_t end;
-            int group;
-        };
-
-        void Take(const CSrcDestDeviceList& list);
-        const std::vector<Used>& UsedDevices() const { return used_; }
-        const std::vector<Run>& Runs() const { return runs_; }
-        // As CSrcDestDeviceList::GetDevice gives it.
-        const CSrcDestDeviceDef* Device(int index) const;
-
-    private:
-        const CSrcDestDeviceList* list_ = nullptr;
-        uint64_t stamp_ = 0;
-        std::vector<Used> used_;
-        std::vector<Run> runs_;
-        std::vector<const CSrcDestDeviceDef*> byIndex_;
-    };
-
-    // Whether the device keys show a device's group, asked device by device in slot order: the
-    // labels looked at, and the answers for the groups of the 8-character table.
-    struct ShownGroups {
-        std::vector<std::string> labels;
-        std::unordered_map<int, bool> byGroup;
-        // The devices of a group mostly stand together: the last table group's answer.
-        int lastGroup = -1;
-        bool lastShown = false;
-    };
-
-    // --- file ---
-    void WriteMiscSectionWithMarker(CPanelFileWriter& out);
-    void WriteSourceSection(CPanelFileWriter& out);
-    void WritePrimaryOutputSection(CPanelFileWriter& out);
-    void WriteKeyFunctionSection(CPanelFileWriter& out) const;
-    void WriteKeypadSection(CPanelFileWriter& out, Side side) const;
-    void ReadMiscMarker(CPanelFileReader& in);
-    void ReadSourceSection(CPanelFileReader& in);
-    void ReadPrimaryOutputSection(CPanelFileReader& in);
-    void ReadKeyFunctions(CPanelFileReader& in);
-    void ReadKeypadSection(CPanelFileReader& in, Side side);
-    // The rows of a device section into the list, up to a STAT row.
-    void ReadDeviceRows(CPanelFileReader& in, RowList& rows);
-    // The index, counted from 0, of the device's name in the rows; -1 for no device, a device
-    // the catalogue does not hold or a name not in the rows. While a file is written.
-    int RowPosition(Side side, int deviceIndex) const;
-    // The devices of the side's keys, each half of a pair key in turn, as the file writes
-    // their rows; halves without a device are left out. While a file is written.
-    std::vector<const CSrcDestDeviceDef*> KeyDevices(Side side) const;
-    const RenderCatalogue& Rendered(Side side) const { return side == kSources ? renderSources_ : renderDestinations_; }
-    bool IsCaption(int entry) const;
+    // The family's file data: the default destination, the function catalogue, the rows and the
+    // marker flag, as the file's writer and reader take them.
+    MkpSmallFileData FamilyData();
+    bool IsCaption(int entry) const { return mkpsmall::IsCaption(model_, entry); }
     // The labels (selector 1 upper, 2 lower) of the device keys.
-    std::vector<std::string> DeviceKeyLabels(int selector) const;
-    // Whether the device's group name is one of the labels; the answer for a device of a
-    // group of the 8-character table is kept by group.
-    bool IsGroupShown(const RenderCatalogue::Used& used, ShownGroups& shown) const;
-    // The group part of the names of a group's devices in the 8-character (0) or 4-character
-    // (1) group table; none for an id the table does not hold.
-    std::optional<std::string> SplitGroup(int groupId, int table) const;
+    std::vector<std::string> DeviceKeyLabels(int selector) const
+    {
+        return mkpsmall::DeviceKeyLabels(GetButtons(), selector);
+    }
 
     // --- rules ---
     const CSrcDestDeviceList& Catalogue(Side side) const;
     // The group name of a catalogue device: its 8-character group's name, or its name without
     // its number.
-    std::string GroupName(const CSrcDestDeviceDef& device) const;
+    std::string GroupName(const CSrcDestDeviceDef& device) const
+    {
+        return mkpsmall::GroupName(GetController(), device);
+    }
     // Puts a device (by index and name) on a half of an entry; "" and -1 for none.
-    void SetHalf(int entry, bool upper, int deviceIndex, const std::string& name);
+    void SetHalf(int entry, bool upper, int deviceIndex, const std::string& name)
+    {
+        mkpsmall::SetHalf(GetButtons(), entry, upper, deviceIndex, name);
+    }
     // The default destination put to the rule; one it no longer accepts gives way to the
     // remembered destination where the model remembers one and the rule accepts it, else none.
     void KeepDefaultDestinationValid();
@@ -277,20 +194,17 @@ private:
     void ShowDefaultDestination();
 
     const MkpSmallModel& model_;
-    // The list positions of the caption cells.
-    std::vector<int> captions_;
     CFunctionFileMgr functions_;
     // Its upper device is the default destination; its upper device name the name the file's
     // first primary-output row gave it.
     CButtonDef defaultDestination_;
-    RowList sourceRows_;
-    RowList destinationRows_;
-    RenderCatalogue renderSources_;
-    RenderCatalogue renderDestinations_;
+    CMkpRowList sourceRows_;
+    CMkpRowList destinationRows_;
+    // The catalogues as the last file written saw them (taken again only when they changed).
+    CMkpRenderCatalogue renderSources_;
+    CMkpRenderCatalogue renderDestinations_;
     // The length of the file last written, to make room for the next at once.
     size_t lastFileBytes_ = 0;
-    int sourceRowCount_ = 0;
-    int destinationRowCount_ = 0;
     int markerFlag_ = 0;
     QRect defaultDestinationSpot_;
 };

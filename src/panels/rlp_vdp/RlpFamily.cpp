@@ -349,18 +349,18 @@ int CRlpFamilyEditor::ClearDeletedDevice(const edit_message& message)
     }
     // Halves that hold indexes: the index the name had (the catalogue keeps a deleted device's
     // slot until another device takes it), never a name compared with an index.
-    const int deletedIndex = name.empty() ? -1 : Panel().Catalogue(side).LookupIndexByName(message.name);
+    const RlpPanel panel = Panel();
+    const int deletedIndex = name.empty() ? -1 : panel.Catalogue(side).LookupIndexByName(message.name);
     const int count = GetButtons().GetButtonCount();
     for (int key = 0; key < count; ++key) {
-        if (!Panel().IsDirectKeyOfSide(key, side) || name.empty())
+        if (!panel.IsDirectKeyOfSide(key, side) || name.empty())
             continue;
         for (const int half : {kUpperDevice, kLowerDevice}) {
-            const bool held = Panel().HoldsIndexes(key)
-                                  ? deletedIndex != -1 && (half == kLowerDevice ? GetButtons().GetLowerDevice(key)
-                                                                                : GetButtons().GetUpperDevice(key)) == deletedIndex
-                                  : TrimBlanks(GetButtons().GetDeviceName(key, half)) == name;
+            const int index = half == kLowerDevice ? GetButtons().GetLowerDevice(key) : GetButtons().GetUpperDevice(key);
+            const bool held = panel.HoldsIndexes(key) ? deletedIndex != -1 && index == deletedIndex
+                                                      : TrimBlanks(GetButtons().GetDeviceName(key, half)) == name;
             if (held) {
-                rlppanel::ClearHalf(Panel(), GetButtons(), key, half);
+                rlppanel::ClearHalf(panel, GetButtons(), key, half);
                 ++cleared;
             }
         }

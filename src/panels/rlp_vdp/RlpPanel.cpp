@@ -107,7 +107,8 @@ std::string RlpPanel::HalfDevice(int key, bool lower) const
     const int half = lower ? kLowerDevice : kUpperDevice;
     if (!HoldsIndexes(key))
         return keys.GetDeviceName(key, half);
-    const CSrcDestDeviceDef* device = HeldDevice(key, half, KeyRole(key) == RlpKeyRole::SourceHalves ? kSources : kDestinations);
+    const int side = KeyRole(key) == RlpKeyRole::SourceHalves ? kSources : kDestinations;
+    const CSrcDestDeviceDef* device = HeldDevice(key, half, side);
     return device ? device->name8 : "";
 }
 

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <string>
+
+#include "platform/Format.h"
+
 // The texts every panel family shows alike.
 
 // A destination that the default-destination rule refuses, dropped on the default-destination
@@ -9,3 +13,8 @@ inline constexpr const char* kRefusedDefaultDestination =
     "destinations assigned to buttons but this device is not among them.\n\n"
     "Either assign \"%s\" to a button (%s becomes the default destination) or \n"
     "remove all destination assignments from the buttons (%s becomes the dedicated destination)";
+inline std::string RefusedDefaultDestinationText(const std::string& name)
+{
+    const char* text = name.c_str();
+    return velk::Format(kRefusedDefaultDestination, text, text, text, text);
+}

@@ -8,6 +8,7 @@
 #include "model/ConfNameFormatter.h"
 #include "model/SrcDestDeviceList.h"
 #include "panels/framework/ButtonList.h"
+#include "panels/framework/PanelKeys.h"
 #include "platform/Format.h"
 
 namespace panelfile {
@@ -424,6 +425,32 @@ void EndKeypadSection(CPanelFileWriter& out, bool rowsWritten)
     }
     out.Line(kBlankKeypadRow);
     out.Line();
+}
+
+KeyRowValues KeyFunctionValues(int entry, int group, int functionNumber, KeyHalf upper, KeyHalf lower,
+                               int sourceRows, int destinationRows)
+{
+    const bool bothNone = upper.device < 0 && lower.device < 0;
+    // A half's row, or the unassigned marker when it has no device or no row.
+    auto row = [](KeyHalf half, int offset, int unassigned) {
+        return half.device >= 0 && half.listIndex >= 0 ? half.listIndex + offset : unassigned;
+    };
+    switch (group) {
+    case kSourcePairKey: {
+        const int unassigned = sourceRows + entry + 1;
+        return {row(upper, 1, unassigned), row(lower, 1, unassigned)};
+    }
+    case kSourceKey:
+        return {functionNumber, bothNone ? -1 : row(upper, 1, 0)};
+    case kDestinationPairKey:
+        if (bothNone)
+            return {destinationRows + entry + 1, destinationRows + entry + 1};
+        return {row(upper, 0, destinationRows + entry), row(lower, 0, destinationRows + entry)};
+    case kDestinationKey:
+        return {functionNumber, row(upper, 0, -1)};
+    default:
+        return {functionNumber, upper.device};
+    }
 }
 
 std::string FormatStatusRow(const std::string& name8, const std::string& name4, const LevelMap& values)

@@ -99,6 +99,27 @@ void WriteDirectDestinationSection(CPanelFileWriter& out, const std::string& des
 // one empty line follows it.
 void EndKeypadSection(CPanelFileWriter& out, bool rowsWritten);
 
+// --- key-function rows (the MKP panels) ---
+
+// One half of a key as its key-function row names it: the device index (-1 none) and the
+// 0-based place of the device's name among the rows of its section (-1 when it is not there).
+struct KeyHalf {
+    int device = -1;
+    int listIndex = -1;
+};
+// The third and fourth values of a key-function row for key index entry of function group group
+// with function number functionNumber, given the count of the source rows and of the
+// primary-output rows written. The devices of a source key and of a source pair key's halves
+// are named by their rows from 1, those of a destination key and a destination pair key's halves
+// from 0; a half without a row is written past the last row (it reads back as no device). A key of
+// another group gives its function number and its upper device.
+struct KeyRowValues {
+    int third;
+    int fourth;
+};
+KeyRowValues KeyFunctionValues(int entry, int group, int functionNumber, KeyHalf upper, KeyHalf lower,
+                               int sourceRows, int destinationRows);
+
 // --- custom status rows (inside a family's source or destination section) ---
 
 std::string FormatStatusRow(const std::string& name8, const std::string& name4, const LevelMap& values);

@@ -166,8 +166,7 @@ int CMkpKeypadEditor::DropOnDefaultDestination(const std::string& name)
     if (destination == -1)
         return -1;
     if (!IsValidDefaultDestination(destination)) {
-        const char* n = name.c_str();
-        velk::ShowMessage(velk::Format(kRefusedDefaultDestination, n, n, n, n));
+        velk::ShowMessage(RefusedDefaultDestinationText(name));
         return 0;
     }
     defaultDestination_.SetUpperDevice(destination);

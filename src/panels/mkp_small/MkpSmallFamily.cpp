@@ -123,8 +123,7 @@ int CMkpSmallFamily::DropOnDefaultDestination(const MkpDrag& drag)
     if (device == nullptr)
         return -1;
     if (!IsValidDefaultDestination(device->deviceIndex)) {
-        const char* text = name.c_str();
-        velk::ShowMessage(velk::Format(kRefusedDefaultDestination, text, text, text, text), velk::MB_OK);
+        velk::ShowMessage(RefusedDefaultDestinationText(name), velk::MB_OK);
         return 0;
     }
     SetDefaultDestination(device->deviceIndex);

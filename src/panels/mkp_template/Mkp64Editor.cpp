@@ -331,8 +331,7 @@ int CMkp64Editor::DropOnDefaultDestination(const std::string& name)
         defaultDestination_.SetUpperDevice(found->deviceIndex);
         result = 1;
     } else if (found != nullptr) {
-        const char* n = found->name8.c_str();
-        velk::ShowMessage(velk::Format(kRefusedDefaultDestination, n, n, n, n));
+        velk::ShowMessage(RefusedDefaultDestinationText(found->name8));
         result = 0;
     }
     ShowDefaultDestination();

@@ -107,32 +107,6 @@ std::vector<QRect> PlaceKeys(int clientLeft, int clientWidth, int areaBottom, in
     return keys;
 }
 
-KeyRowValues KeyFunctionValues(int entry, int group, int functionNumber, KeyHalf upper, KeyHalf lower,
-                               int sourceRows, int destinationRows)
-{
-    const bool bothNone = upper.device < 0 && lower.device < 0;
-    // A half's row, or the unassigned marker when it has no device or no row.
-    auto row = [](KeyHalf half, int offset, int unassigned) {
-        return half.device >= 0 && half.listIndex >= 0 ? half.listIndex + offset : unassigned;
-    };
-    switch (group) {
-    case 17: {
-        const int unassigned = sourceRows + entry + 1;
-        return {row(upper, 1, unassigned), row(lower, 1, unassigned)};
-    }
-    case 1:
-        return {functionNumber, bothNone ? -1 : row(upper, 1, 0)};
-    case 13:
-        if (bothNone)
-            return {destinationRows + entry + 1, destinationRows + entry + 1};
-        return {row(upper, 0, destinationRows + entry), row(lower, 0, destinationRows + entry)};
-    case 2:
-        return {functionNumber, row(upper, 0, -1)};
-    default:
-        return {functionNumber, upper.device};
-    }
-}
-
 void WriteMiscSection(CPanelFileWriter& out)
 {
     out.Lines({

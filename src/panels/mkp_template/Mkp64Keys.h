@@ -5,6 +5,8 @@
 
 #include <QRect>
 
+#include "panels/framework/PanelSections.h"
+
 class CPanelFileReader;
 class CPanelFileWriter;
 
@@ -44,22 +46,10 @@ int NextFillEntry(int entry);
 // pixels below the area instead of 5.
 std::vector<QRect> PlaceKeys(int clientLeft, int clientWidth, int areaBottom, int moduleRows);
 
-// One half of a key as the key-function row sees it: the device index (-1 none) and the
-// 0-based place of the device's name among the rows of its section (-1 when it is not there).
-struct KeyHalf {
-    int device = -1;
-    int listIndex = -1;
-};
-
-// The third and fourth values of a key-function row for entry e of group g with function
-// number f, given the section's source rows S and destination rows D. A half without a row
-// is written past the last row (it reads back as no device).
-struct KeyRowValues {
-    int third;
-    int fourth;
-};
-KeyRowValues KeyFunctionValues(int entry, int group, int functionNumber, KeyHalf upper, KeyHalf lower,
-                               int sourceRows, int destinationRows);
+// The key-function rows' values (panelfile::KeyFunctionValues).
+using panelfile::KeyFunctionValues;
+using panelfile::KeyHalf;
+using panelfile::KeyRowValues;
 
 // The misc section: header, four comment lines, the marker, two empty lines.
 void WriteMiscSection(CPanelFileWriter& out);

@@ -185,8 +185,7 @@ int CMkpLevelKeyEditor::DropOnDefaultDestination(const std::string& name)
         defaultDestination_ = destination;
         result = 1;
     } else if (destination != -1) {
-        const char* n = name.c_str();
-        velk::ShowMessage(velk::Format(kRefusedDefaultDestination, n, n, n, n));
+        velk::ShowMessage(RefusedDefaultDestinationText(name));
         result = 0;
     }
     ShowDefaultDestination();

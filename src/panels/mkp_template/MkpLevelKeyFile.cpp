@@ -126,47 +126,24 @@ void CMkpLevelKeyEditor::WriteKeyFunctionSection(CPanelFileWriter& out) const
     const CButtonList& keys = GetButtons();
     const int sourceCount = static_cast<int>(sourceRows_.size());
     const int outputCount = static_cast<int>(outputRows_.size());
-    // A device's row is the one written for it (names are unique among the catalogue's devices).
-    const auto sourceRow = [&](int device) { return RowOfDevice(sourceRowOf_, device); };
-    const auto outputRow = [&](int device) { return RowOfDevice(outputRowOf_, device); };
     for (int key = 0, count = keys.GetButtonCount(); key < count; ++key) {
         if (!keys.IsButtonInUse(key))
             continue;
         const int group = keys.GetFunctionGroup(key);
-        const int function = keys.GetFunctionNumber(key);
-        const int upper = keys.GetUpperDevice(key);
-        const int lower = keys.GetLowerDevice(key);
-        const bool none = upper == -1 && lower == -1;
-        int third = function;
-        int fourth = -1;
-        switch (group) {
-        case kSourcePairKey: {
-            const int past = sourceCount + key + 1;
-            const int upperRow = sourceRow(upper);
-            const int lowerRow = sourceRow(lower);
-            third = none || upperRow == -1 ? past : upperRow + 1;
-            fourth = none || lowerRow == -1 ? past : lowerRow + 1;
-            break;
+        // The keys of other groups name no device.
+        panelfile::KeyHalf upper;
+        panelfile::KeyHalf lower;
+        const bool sources = group == kSourceKey || group == kSourcePairKey;
+        if (sources || group == kDestinationKey || group == kDestinationPairKey) {
+            // A device's row is the one written for it (names are unique among the catalogue's
+            // devices).
+            const std::vector<std::pair<int, int>>& rowOf = sources ? sourceRowOf_ : outputRowOf_;
+            upper = {keys.GetUpperDevice(key), RowOfDevice(rowOf, keys.GetUpperDevice(key))};
+            lower = {keys.GetLowerDevice(key), RowOfDevice(rowOf, keys.GetLowerDevice(key))};
         }
-        case kSourceKey:
-            if (!none)
-                fourth = sourceRow(upper) + 1;  // 0 when the source has no row
-            break;
-        case kDestinationPairKey: {
-            const int upperRow = outputRow(upper);
-            const int lowerRow = outputRow(lower);
-            third = none ? outputCount + key + 1 : upperRow == -1 ? outputCount + key : upperRow;
-            fourth = none ? outputCount + key + 1 : lowerRow == -1 ? outputCount + key : lowerRow;
-            break;
-        }
-        case kDestinationKey:
-            if (!none)
-                fourth = outputRow(upper);
-            break;
-        default:
-            break;
-        }
-        WriteMkpKeyRow(out, keys.GetButtonNumber(key), group, third, fourth);
+        const panelfile::KeyRowValues values = panelfile::KeyFunctionValues(
+            key, group, keys.GetFunctionNumber(key), upper, lower, sourceCount, outputCount);
+        WriteMkpKeyRow(out, keys.GetButtonNumber(key), group, values.third, values.fourth);
     }
     out.EmptyLines(2);
 }

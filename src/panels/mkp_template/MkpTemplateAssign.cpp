@@ -223,8 +223,7 @@ int CMkpTemplateEditor::DropOnDefaultDestination(const std::string& name)
         SetPaneMode(1);
         result = 1;
     } else if (found != nullptr) {
-        const char* n = name.c_str();
-        velk::ShowMessage(velk::Format(kRefusedDefaultDestination, n, n, n, n));
+        velk::ShowMessage(RefusedDefaultDestinationText(name));
         result = 0;
     }
     ShowDefaultDestination();

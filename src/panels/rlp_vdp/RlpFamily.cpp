@@ -284,9 +284,7 @@ CRlpFamilyEditor::Outcome CRlpFamilyEditor::DropOnDefaultDestination(const Devic
         return outcome;
     SetPaneMode(1);
     if (!IsDefaultDestinationAllowed(device->deviceIndex)) {
-        const std::string shown = TrimBlanks(name);
-        const char* text = shown.c_str();
-        outcome.message = velk::Format(kRefusedDefaultDestination, text, text, text, text);
+        outcome.message = RefusedDefaultDestinationText(TrimBlanks(name));
         return outcome;
     }
     SetDefaultDestination(device->name8);

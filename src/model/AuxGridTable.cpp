@@ -172,10 +172,12 @@ void CAuxGridTable::SetTitle(int row, int column)
     cell.autoSize = true;
 }
 
-void CAuxGridTable::Resize(int rows, int columns)
+bool CAuxGridTable::Resize(int rows, int columns)
 {
     rows = std::max(rows, 0);
     columns = std::max(columns, 0);
+    if (rows == rows_ && columns == columns_ && !cells_.empty())
+        return false;
     if (columns == columns_ && !cells_.empty()) {
         // The rows that stay keep their place: only rows at the end come or go.
         cells_.resize(static_cast<size_t>(rows + 1) * (columns + 1));
@@ -191,18 +193,20 @@ void CAuxGridTable::Resize(int rows, int columns)
     columns_ = columns;
     widths_.resize(static_cast<size_t>(columns) + 1);
     heights_.resize(static_cast<size_t>(rows) + 1, 0);
+    return true;
 }
 
+// A view lays the grid out again and fits its headers: only when the shape changed.
 void CAuxGridTable::SetRowCount(int rows)
 {
-    Resize(rows, columns_);
-    Notify(Change::Layout);
+    if (Resize(rows, columns_))
+        Notify(Change::Layout);
 }
 
 void CAuxGridTable::SetColCount(int columns)
 {
-    Resize(rows_, columns);
-    Notify(Change::Layout);
+    if (Resize(rows_, columns))
+        Notify(Change::Layout);
 }
 
 bool CAuxGridTable::InGrid(int row, int column) const
@@ -217,7 +221,8 @@ const CAuxGridTable::Cell& CAuxGridTable::GetCell(int row, int column) const
 
 void CAuxGridTable::SetCell(int row, int column, const Cell& cell)
 {
-    if (!InGrid(row, column))
+    // A view fits a header cell to its text at every change: a cell set as it was is none.
+    if (!InGrid(row, column) || At(row, column) == cell)
         return;
     At(row, column) = cell;
     Notify(Change::Cell, row, column);
@@ -225,7 +230,7 @@ void CAuxGridTable::SetCell(int row, int column, const Cell& cell)
 
 void CAuxGridTable::SetValue(int row, int column, const std::string& value)
 {
-    if (!InGrid(row, column))
+    if (!InGrid(row, column) || At(row, column).value == value)
         return;
     At(row, column).value = value;
     Notify(Change::Cell, row, column);
@@ -238,7 +243,7 @@ CAuxGridTable::ColumnWidth CAuxGridTable::GetColWidth(int column) const
 
 void CAuxGridTable::SetColWidth(int column, int pixels)
 {
-    if (column < 0 || column > columns_)
+    if (column < 0 || column > columns_ || widths_[static_cast<size_t>(column)] == ColumnWidth{pixels, {}})
         return;
     widths_[static_cast<size_t>(column)] = {pixels, {}};
     Notify(Change::Layout);
@@ -246,7 +251,7 @@ void CAuxGridTable::SetColWidth(int column, int pixels)
 
 void CAuxGridTable::SetColWidthToText(int column, const std::string& text)
 {
-    if (column < 0 || column > columns_)
+    if (column < 0 || column > columns_ || widths_[static_cast<size_t>(column)] == ColumnWidth{-1, text})
         return;
     widths_[static_cast<size_t>(column)] = {-1, text};
     Notify(Change::Layout);
@@ -259,7 +264,7 @@ int CAuxGridTable::GetRowHeight(int row) const
 
 void CAuxGridTable::SetRowHeight(int row, int pixels)
 {
-    if (row < 0 || row > rows_)
+    if (row < 0 || row > rows_ || heights_[static_cast<size_t>(row)] == pixels)
         return;
     heights_[static_cast<size_t>(row)] = pixels;
     Notify(Change::Layout);

@@ -239,7 +239,8 @@ private:
     bool InGrid(int row, int column) const;
     Cell& At(int row, int column) { return cells_[static_cast<size_t>(row) * (columns_ + 1) + column]; }
     const Cell& At(int row, int column) const { return cells_[static_cast<size_t>(row) * (columns_ + 1) + column]; }
-    void Resize(int rows, int columns);
+    // False when the grid already had the shape: nothing changed.
+    bool Resize(int rows, int columns);
     void SetHeaderInterior(int row, int column);
     void SetTitle(int row, int column);
     void Notify(Change change, int row = -1, int column = -1) const;

@@ -2,6 +2,7 @@
 // placeholders), their re-creation in place, and block copy and paste.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,37 @@ TEST(AuxGridTable, ListenerHearsEachChange)
     table.SetVisible(true);
     table.SetPlacement({1, 2, 3, 4});
     EXPECT_EQ(heard, (std::vector<std::string>{"0:3,1", "3:-1,-1", "2:-1,-1"}));
+}
+
+// A view lays a grid out and fits its headers at every change it hears: what is set as it already
+// was is no change, so a panel loaded again into the same grids costs no refit.
+TEST(AuxGridTable, WhatIsSetAsItWasTellsTheListenerNothing)
+{
+    CAuxGridTable table(G::SourceExclude);
+    table.SetColCount(2);
+    table.SetRowCount(10);
+    const std::vector<std::function<void()>> changes = {
+        [&] { table.SetValue(3, 1, "X"); },
+        [&] { table.SetCell(4, 0, {"4", CAuxGridTable::kHeaderInterior, 0, false}); },
+        [&] { table.SetColWidth(1, 40); },
+        [&] { table.SetColWidthToText(2, "Name"); },
+        [&] { table.SetRowHeight(0, 30); },
+        [&] { table.SetRowCount(12); },
+        [&] { table.SetColCount(3); },
+    };
+    int heard = 0;
+    table.SetChangeListener([&](CAuxGridTable::Change, int, int) { ++heard; });
+    for (size_t i = 0; i < changes.size(); ++i) {
+        heard = 0;
+        changes[i]();
+        EXPECT_EQ(heard, 1) << "change " << i;
+        changes[i]();
+        EXPECT_EQ(heard, 1) << "the same change again " << i;
+    }
+    // What the changes left is kept.
+    EXPECT_EQ(table.GetValue(3, 1), "X");
+    EXPECT_EQ(table.GetValue(4, 0), "4");
+    EXPECT_EQ(table.GetRowHeight(0), 30);
 }
 
 }  // namespace

@@ -55,6 +55,8 @@ public:
     void ResetFileFormat();
 
     void WriteMkpFlashVersionSection(CPanelFileWriter& out, const std::string& deviceName);
+    // The fields that section carries (the header's node id is updated as for the section).
+    panelfile::FlashVersionFields MkpFlashFields(const std::string& deviceName);
     // The device-row readers (ReadMkpDeviceRows with the family row's rules and the side's
     // catalogue of the controller model).
     int ReadSourceRows(CPanelFileReader& in, std::vector<std::string>& names) const;

@@ -10,6 +10,7 @@
 #include "panels/framework/PanelMessages.h"
 #include "panels/framework/StandardButtons.h"
 #include "panels/mkp_common/MkpKeyFunction.h"
+#include "panels/mkp_common/MkpKeyPaint.h"
 #include "panels/mkp_common/MkpKeyRules.h"
 #include "panels/mkp_template/MkpLevelKeyEditor.h"
 #include "platform/Format.h"
@@ -29,11 +30,6 @@ bool IsSingleOrUnassigned(int group, int single, int other)
     return group == single || group == other || group == -1;
 }
 
-QRect ToQRect(const ButtonRect& rect)
-{
-    return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-}
-
 }  // namespace
 
 // --- hits ----------------------------------------------------------------------------------
@@ -45,7 +41,7 @@ int CMkpLevelKeyEditor::HitKey(QPoint point, bool* upper) const
 
 void CMkpLevelKeyEditor::RepaintKey(int key) const
 {
-    RepaintArea(ToQRect(GetButtons().GetButtonRect(key)));
+    RepaintArea(mkpkeypaint::KeyRect(GetButtons().GetButtonRect(key)));
 }
 
 // --- drops ---------------------------------------------------------------------------------

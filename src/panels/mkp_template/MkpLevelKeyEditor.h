@@ -12,6 +12,7 @@
 #include "panels/framework/FunctionFileMgr.h"
 #include "panels/framework/PanelKeys.h"
 #include "panels/mkp_common/MkpPanelEditor.h"
+#include "panels/mkp_template/MkpLevelKeyPanel.h"
 #include "panels/mkp_template/MkpLevelKeyTable.h"
 
 class CLabeler;
@@ -35,13 +36,11 @@ class CSrcDestDeviceList;
 // key, 8 shift (function 14) or page key (function 15), 3 protect key, others catalogue
 // functions without devices.
 //
-// The panel file (WriteConfigFile, ParseSections): the title block, the flash-version and
-// logical-to-physical sections, the source rows of the devices on source keys, the
-// primary-output rows (the default destination first, then the devices on destination keys),
-// one key-function row per key that names its devices by row, and the end marker. Keys name
-// devices by the 8-character names of those rows, so a file read back resolves each name in the
-// catalogue as it then is. A panel with destination keys and no default destination reads back
-// with its first primary-output row as default destination: the panel reads the file so.
+// The panel file (WriteConfigFile, ParseSections) is written and read over the panel's data by
+// CMkpLevelKeyFileWriter and CMkpLevelKeyFileReader. Keys name devices by the 8-character names
+// of the source and primary-output rows, so a file read back resolves each name in the catalogue
+// as it then is. A panel with destination keys and no default destination reads back with its
+// first primary-output row as default destination: the panel reads the file so.
 //
 // Every assignment rule (drop, right click, pane double click walk, function double click,
 // default destination, deletion replay) is plain code over the data: the screen face only
@@ -50,9 +49,9 @@ class CSrcDestDeviceList;
 class CMkpLevelKeyEditor : public CMkpPanelEditor {
 public:
     // Function groups of the keys.
-    static constexpr int kProtectKey = 3;
-    static constexpr int kPanelFunctionKey = 8;
-    static constexpr int kLevelKey = 15;
+    static constexpr int kProtectKey = mkplevelkey::kProtectKey;
+    static constexpr int kPanelFunctionKey = mkplevelkey::kPanelFunctionKey;
+    static constexpr int kLevelKey = mkplevelkey::kLevelKey;
 
     static constexpr int kKeysPerRow = 22;
     // The bit of the selected-key word that means the upper half of its key.
@@ -73,8 +72,8 @@ public:
     int GetInfoKey() const { return infoKey_; }
     // The 8-character names of the rows of the source and primary-output sections, as the last
     // write rendered them or the last read found them.
-    const std::vector<std::string>& GetSourceRowNames() const { return sourceRows_; }
-    const std::vector<std::string>& GetOutputRowNames() const { return outputRows_; }
+    const std::vector<std::string>& GetSourceRowNames() const { return sourceRows_.names; }
+    const std::vector<std::string>& GetOutputRowNames() const { return outputRows_.names; }
     // The editor's button-function catalogue, read again after every load the first time it is
     // needed (at once for the editor on screen, which also has the function pane rebuilt from it).
     CFunctionFileMgr& GetCatalogue();
@@ -145,14 +144,9 @@ protected:
 
 private:
     // --- file ---
-    void WriteSourceSection(CPanelFileWriter& out);
-    void WriteOutputSection(CPanelFileWriter& out);
-    void WriteKeyFunctionSection(CPanelFileWriter& out) const;
-    void ReadKeyFunctionSection(CPanelFileReader& in);
-    // The device a row of a name list names in its catalogue; -1 outside the list or for a
-    // name no slot holds.
-    int SourceOfRow(int rowFromOne) const;
-    int DestinationOfRow(int rowFromZero) const;
+    // The family's file data: the model's row, the default destination and the rows, as the
+    // file's writer and reader take them.
+    MkpLevelKeyFileData FamilyData();
 
     // --- assignment ---
     void DropSources(int key, bool upper, const std::vector<std::string>& names, int count);
@@ -180,14 +174,8 @@ private:
     int defaultDestination_ = -1;
     CButtonDef info_;
     int infoKey_ = -1;
-    std::vector<std::string> sourceRows_;
-    std::vector<std::string> outputRows_;
-    // The row a write gave each device (0-based): (device index, row), in device-index order.
-    std::vector<std::pair<int, int>> sourceRowOf_;
-    std::vector<std::pair<int, int>> outputRowOf_;
-    // The devices the rows a read found name, resolved once a row is referred to.
-    mutable std::vector<int> sourceRowDevices_;
-    mutable std::vector<int> outputRowDevices_;
+    CMkpLevelKeyRows sourceRows_;
+    CMkpLevelKeyRows outputRows_;
     CFunctionFileMgr catalogue_;
     bool catalogueLoaded_ = false;
     QRect infoBox_;

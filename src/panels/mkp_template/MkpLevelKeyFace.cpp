@@ -11,6 +11,7 @@
 #include "model/SrcDestDeviceList.h"
 #include "panels/framework/Labeler.h"
 #include "panels/framework/StandardButtons.h"
+#include "panels/mkp_common/MkpKeyPaint.h"
 #include "panels/mkp_template/MkpKeyFace.h"
 #include "panels/mkp_template/MkpLevelKeyEditor.h"
 #include "panels/mkp_template/MkpNameSplitter.h"
@@ -28,11 +29,6 @@ constexpr int kKeysBelowStrip = 50;
 constexpr int kExcludeMargin = 20;
 // The key rows' tops in key heights below the first row: the "-2" rows leave one key height free.
 constexpr int kRowOffsets[] = {0, 1, 3, 4};
-
-QRect KeyRect(const ButtonRect& rect)
-{
-    return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-}
 
 }  // namespace
 
@@ -136,18 +132,12 @@ void CMkpLevelKeyEditor::SplitNameForKey(int kind, int device, std::string& uppe
 void CMkpLevelKeyEditor::DrawKey(QPainter& dc, CLabeler& labeler, int key)
 {
     const CButtonList& keys = GetButtons();
-    const QRect rect = KeyRect(keys.GetButtonRect(key));
+    const QRect rect = mkpkeypaint::KeyRect(keys.GetButtonRect(key));
     const int group = keys.GetFunctionGroup(key);
     const int function = keys.GetFunctionNumber(key);
     const bool pair = group == kDestinationPairKey || group == kSourcePairKey;
     const CFunctionFileMgr& catalogue = catalogue_;
-    const int colourFunction = pair ? 0 : function;
-    const ColorRef fill = catalogue.FunctionList.GetButtonColor(colourFunction, group);
-    const ColorRef text = catalogue.FunctionList.GetTextColor(colourFunction, group);
-    dc.setPen(Qt::black);
-    dc.setBrush(ToQColor(fill));
-    dc.drawRoundedRect(rect.adjusted(0, 0, -1, -1), 1, 1);
-    dc.setBrush(Qt::NoBrush);
+    const auto [fill, text] = mkpkeypaint::PaintKeyBack(dc, rect, catalogue, group, function);
 
     const int upperDevice = keys.GetUpperDevice(key);
     std::string upper;

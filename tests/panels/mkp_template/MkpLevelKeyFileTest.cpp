@@ -11,6 +11,8 @@
 #include "panels/framework/PanelRefresher.h"
 #include "panels/mkp_template/Mkp36Editor.h"
 #include "panels/mkp_template/Mkp72Editor.h"
+#include "panels/mkp_template/MkpLevelKeyFileReader.h"
+#include "panels/mkp_template/MkpLevelKeyFileWriter.h"
 #include "panels/mkp_template/MkpLevelKeyFixture.h"
 #include "transfer/RefreshTable.h"
 
@@ -312,6 +314,66 @@ TEST_F(MkpLevelKeyFileTest, ReplayClearsByIndexAndStoresOnlyAfterAChange)
     EXPECT_EQ(Key(*reread, 7), "2 7 8 -1");
     EXPECT_EQ(Key(*reread, 4), "1 4 12 -1");
     EXPECT_EQ(Read("PNL36").find("MON    1"), std::string::npos);
+}
+
+// The file's reader and writer on plain panel data, without an editor or a store: every golden
+// file read into a new panel of its model, over a controller model holding the fixture's
+// catalogue as the store gives it back, is written again byte for byte; what the filled files
+// say is in the data (the default destination, devices named by their rows).
+TEST(MkpLevelKeyFileData, GoldenFilesReadAndWrittenAgain)
+{
+    struct Case {
+        const char* model;
+        const char* golden;
+        int defaultDestination;
+        // "group function upper lower" of keys 5 and 24; empty: not looked at.
+        const char* key5;
+        const char* key24;
+    };
+    const Case cases[] = {
+        {"MKP-36", "mkp36_default.conf", -1, "", ""},
+        {"MKP-36-2", "mkp36_2_default.conf", -1, "", ""},
+        {"MKP-72", "mkp72_default.conf", -1, "", ""},
+        {"MKP-72-2", "mkp72_2_default.conf", -1, "", ""},
+        {"MKP-36", "mkp36_filled.conf", 5, "1 5 3 -1", "13 0 5 -1"},
+        {"MKP-36-2", "mkp36_2_filled.conf", 5, "1 5 3 -1", "13 0 5 -1"},
+        {"MKP-72", "mkp72_filled.conf", 8, "17 1 3 12", "13 0 8 -1"},
+        {"MKP-72-2", "mkp72_2_filled.conf", 8, "17 1 3 12", "13 0 8 -1"},
+    };
+    const auto describe = [](const CButtonList& keys, int key) {
+        return std::to_string(keys.GetFunctionGroup(key)) + " " + std::to_string(keys.GetFunctionNumber(key)) + " " +
+               std::to_string(keys.GetUpperDevice(key)) + " " + std::to_string(keys.GetLowerDevice(key));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.golden);
+        const MkpLevelKeyModel& model = *MkpLevelKeyTable().Find(c.model);
+        CQX7Editor controller;
+        for (const CSrcDestDeviceDef& device : {MakeDevice(3, "VTR    3", "V  3", {1}), MakeDevice(12, "CAM1    ", "C1  ", {1, 2}),
+                                                MakeDevice(7, "SRV    7", "S  7", {2, 16})})
+            ASSERT_GE(controller.Sources.AddDevice(device), 0);
+        for (const CSrcDestDeviceDef& device : {MakeDevice(5, "MON    1", "M  1", {1}), MakeDevice(8, "REC    2", "R  2", {1, 3})})
+            ASSERT_GE(controller.Destinations.AddDevice(device), 0);
+        CButtonList keys;
+        mkplevelkey::AddDefaultKeys(model, keys);
+        PanelFields fields;
+        panelfile::LevelMap levelMap{};
+        PanelData panel{CModelNames::Find(c.model)->panelFile, keys, fields, levelMap, nullptr, nullptr, controller};
+        int defaultDestination = 42;
+        CMkpLevelKeyRows sourceRows;
+        CMkpLevelKeyRows outputRows;
+        MkpLevelKeyFileData family{model, defaultDestination, sourceRows, outputRows};
+
+        const std::string text = PanelGolden(std::string("mkp_template/") + c.golden);
+        CMkpLevelKeyFileReader(panel, family).Read(text);
+        EXPECT_EQ(defaultDestination, c.defaultDestination);
+        if (*c.key5 != 0) {
+            EXPECT_EQ(describe(keys, 5), c.key5);
+            EXPECT_EQ(describe(keys, 24), c.key24);
+        }
+        CPanelFileWriter out;
+        CMkpLevelKeyFileWriter(panel, family).Write(out, fields.header);
+        EXPECT_EQ(out.Bytes(), text);
+    }
 }
 
 }  // namespace

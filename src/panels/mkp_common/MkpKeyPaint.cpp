@@ -1,0 +1,29 @@
+#include "panels/mkp_common/MkpKeyPaint.h"
+
+#include <QPainter>
+
+#include "panels/framework/FunctionFileMgr.h"
+#include "panels/framework/Labeler.h"
+#include "panels/framework/PanelKeys.h"
+
+namespace mkpkeypaint {
+
+QRect KeyRect(const ButtonRect& rect)
+{
+    return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+}
+
+KeyColours PaintKeyBack(QPainter& dc, const QRect& rect, const CFunctionFileMgr& catalogue, int group, int function)
+{
+    const bool pair = group == kDestinationPairKey || group == kSourcePairKey;
+    const int colourFunction = pair ? 0 : function;
+    const KeyColours colours{catalogue.FunctionList.GetButtonColor(colourFunction, group),
+                             catalogue.FunctionList.GetTextColor(colourFunction, group)};
+    dc.setPen(Qt::black);
+    dc.setBrush(ToQColor(colours.fill));
+    dc.drawRoundedRect(rect.adjusted(0, 0, -1, -1), 1, 1);
+    dc.setBrush(Qt::NoBrush);
+    return colours;
+}
+
+}  // namespace mkpkeypaint

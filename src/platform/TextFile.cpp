@@ -220,6 +220,19 @@ bool WriteBinaryFile(const std::filesystem::path& path, std::string_view bytes, 
     return ok;
 }
 
+bool WriteBinaryFileIfChanged(const std::filesystem::path& path, std::string_view bytes, std::error_code& error)
+{
+    std::error_code ignored;
+    if (std::filesystem::file_size(path, ignored) == bytes.size()) {
+        const std::optional<std::string> held = ReadBinaryFile(path, ignored);
+        if (held && *held == bytes) {
+            error.clear();
+            return true;
+        }
+    }
+    return WriteBinaryFile(path, bytes, error);
+}
+
 std::optional<std::string> ReadTextFile(const std::filesystem::path& path)
 {
     auto bytes = ReadBinaryFile(path);

@@ -33,6 +33,9 @@ std::optional<std::string> ReadBinaryFile(const std::filesystem::path& path);
 std::optional<std::string> ReadBinaryFile(const std::filesystem::path& path, std::error_code& error);
 bool WriteBinaryFile(const std::filesystem::path& path, std::string_view bytes);
 bool WriteBinaryFile(const std::filesystem::path& path, std::string_view bytes, std::error_code& error);
+// As WriteBinaryFile, unless the file already holds exactly these bytes: a save that changed
+// nothing in the file neither writes nor syncs it again.
+bool WriteBinaryFileIfChanged(const std::filesystem::path& path, std::string_view bytes, std::error_code& error);
 std::optional<std::string> ReadTextFile(const std::filesystem::path& path);
 bool WriteTextFile(const std::filesystem::path& path, std::string_view memoryText);
 bool WriteTextFile(const std::filesystem::path& path, std::string_view memoryText, std::error_code& error);

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include "platform/TempFile.h"
 #include "platform/TextFile.h"
 #include "support/TestFolder.h"
@@ -105,6 +107,32 @@ TEST(TextFile, WholeFileWritesLeaveNoHalfFile)
         ++entries;
     EXPECT_EQ(entries, 1u);
     EXPECT_FALSE(ReadBinaryFile(folder / "missing").has_value());
+}
+
+// A whole-file write that would change nothing leaves the file as it is (the same file, not a
+// new one renamed over it); any other bytes, even of the same length, are written.
+TEST(TextFile, WriteIfChangedWritesOnlyOtherBytes)
+{
+    test::TestFolder folder;
+    const auto path = folder / "doc.vlk";
+    std::error_code error;
+    ASSERT_TRUE(WriteBinaryFileIfChanged(path, "abc", error));
+    EXPECT_EQ(*ReadBinaryFile(path), "abc");
+    const auto inode = [&] {
+        struct stat status {};
+        return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+    };
+    const auto first = inode();
+    ASSERT_TRUE(WriteBinaryFileIfChanged(path, "abc", error));
+    EXPECT_EQ(inode(), first);
+    ASSERT_TRUE(WriteBinaryFileIfChanged(path, "abd", error));
+    EXPECT_EQ(*ReadBinaryFile(path), "abd");
+    EXPECT_NE(inode(), first);
+    ASSERT_TRUE(WriteBinaryFileIfChanged(path, "abcd", error));
+    EXPECT_EQ(*ReadBinaryFile(path), "abcd");
+    // A failure is still one.
+    EXPECT_FALSE(WriteBinaryFileIfChanged(folder / "nofolder" / "x", "abcd", error));
+    EXPECT_TRUE(error);
 }
 
 TEST(TempFile, FreshFileRemovedAfterUse)

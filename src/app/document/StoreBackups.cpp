@@ -362,7 +362,7 @@ void StoreBackups::WriteVersionFile()
 {
     const std::string path = JoinPath(JoinPath(store_.GetRootDirectory(), kStoreName), kVersionFileName);
     std::error_code error;
-    if (!WriteTextFile(LocalPath(path), VersionFileText(clock_()), error))
+    if (!WriteBinaryFileIfChanged(LocalPath(path), ToDiskText(VersionFileText(clock_())), error))
         ShowMessage(Format("VELK version File failed in: %s", path.c_str()) + "\n" + FailureLine(LocalPath(path), error),
                     MB_OK | MB_ICONWARNING);
 }

@@ -565,7 +565,7 @@ bool CVelkDoc::WriteDocumentBytes(const std::string& path, std::string_view byte
 {
     const fs::path local = velk::LocalPath(path);
     std::error_code error;
-    if (velk::WriteBinaryFile(local, bytes, error))
+    if (velk::WriteBinaryFileIfChanged(local, bytes, error))
         return true;
     velk::ShowMessage("Failed to save document.\n" + velk::FailureLine(local, error),
                       velk::MB_OK | velk::MB_ICONWARNING);

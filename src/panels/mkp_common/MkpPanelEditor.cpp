@@ -120,6 +120,11 @@ int CMkpPanelEditor::ReadOutputRows(CPanelFileReader& in, std::vector<std::strin
 
 void CMkpPanelEditor::WriteMkpFlashVersionSection(CPanelFileWriter& out, const std::string& deviceName)
 {
+    panelfile::WriteFlashVersionSection(out, MkpFlashFields(deviceName));
+}
+
+panelfile::FlashVersionFields CMkpPanelEditor::MkpFlashFields(const std::string& deviceName)
+{
     CTsxDataStore* store = GetDataStore();
     panelfile::FlashVersionFields& header = GetHeader();
     header.nodeId = velk::Format("%d", store ? store->GetDeviceNodeId(deviceName) : 0);
@@ -136,7 +141,7 @@ void CMkpPanelEditor::WriteMkpFlashVersionSection(CPanelFileWriter& out, const s
     if (GetPanelFile().namedFlash)
         fields.systemName += "." + (listedModel.empty() ? GetModel() : listedModel);
     fields.fileDate = panelfile::FormatFileDate(LocalTime());
-    panelfile::WriteFlashVersionSection(out, fields);
+    return fields;
 }
 
 // --- helpers -------------------------------------------------------------------------------

@@ -90,7 +90,7 @@ void CMkpTemplateEditor::AfterRead()
 {
     if (owner_ == nullptr && !GetTemplateName().empty())
         LoadTemplatePanel();
-    ResolveSourceRows(owner_ != nullptr);
+    ResolveSourceRows();
     UpdateButtonMode();
     FillGridRows(LoadGrid());
 }
@@ -172,15 +172,15 @@ int CMkpTemplateEditor::ClearDeletedDevice(const edit_message& message)
     int cleared = 0;
     // The copy's rows name it: it goes from the copy with the next store. A source row whose
     // row names it loses its source, whatever index the catalogue may give it later.
-    const std::vector<std::string>& rows = source ? sourceRowsRead_ : destinationNames_;
+    const std::vector<std::string>& rows = source ? rows_.sourceRowsRead : rows_.destinationNames;
     for (const std::string& row : rows)
         cleared += TrimBlanks(row) == name ? 1 : 0;
     CButtonList& entries = GetButtons();
     if (source) {
         for (int row = 0; row < model_->sourceRows; ++row) {
-            const long position = static_cast<long>(sourceRowOffset_) + row;
-            if (position < static_cast<long>(sourceRowsRead_.size()) &&
-                TrimBlanks(sourceRowsRead_[static_cast<size_t>(position)]) == name)
+            const long position = static_cast<long>(rows_.sourceRowOffset) + row;
+            if (position < static_cast<long>(rows_.sourceRowsRead.size()) &&
+                TrimBlanks(rows_.sourceRowsRead[static_cast<size_t>(position)]) == name)
                 entries.SetAuxDevice(kKeys + row, -1);
         }
     }

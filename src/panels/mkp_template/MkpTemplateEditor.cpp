@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr ColorValue kWhite = 0xFFFFFF;
-constexpr ColorValue kBlack = 0x000000;
 // The default-destination record's button number.
 constexpr int kDefaultDestinationButton = 22;
 
@@ -53,22 +51,7 @@ void CMkpTemplateEditor::InitDefaultButtons()
     // A load starts without a template: only the template this load reads is used.
     DropTemplate();
     unreadTemplate_.clear();
-    CButtonList& entries = GetButtons();
-    for (int index = 0, count = GetEntryCount(); index < count; ++index) {
-        // Keys keep their place on the face until the next paint lays them out again.
-        const CButtonDef* slot = entries.GetButton(index);
-        const ButtonRect rect = index < kKeys && slot != nullptr ? slot->GetRect() : ButtonRect{};
-        const int entry = entries.AddButton(rect, "", "", kWhite, kWhite, kBlack);
-        entries.SetOrdinal(entry, entry);
-        entries.SetTag(entry, -1);
-        entries.SetButtonNumber(entry, entry);
-        entries.SetUpperDevice(entry, -1);
-        entries.SetLowerDevice(entry, -1);
-        entries.SetAuxDevice(entry, -1);
-        entries.SetLabel(entry, 3, "");
-        entries.SetFunctionNumber(entry, model_->indexFunctions ? entry : -1);
-        entries.SetFunctionGroup(entry, model_->defaultGroup);
-    }
+    mkptemplate::AddDefaultEntries(*model_, GetButtons());
     defaultDestination_ = CButtonDef();
     defaultDestination_.SetFunctionNumber(-1);
     defaultDestination_.SetFunctionGroup(kDestinationKey);

@@ -4,6 +4,13 @@
 
 namespace mkptemplate {
 
+namespace {
+
+constexpr ColorValue kWhite = 0xFFFFFF;
+constexpr ColorValue kBlack = 0x000000;
+
+}  // namespace
+
 void Rows::Clear()
 {
     sourceNames.assign(kSourceNames, std::string());
@@ -15,6 +22,25 @@ void Rows::Clear()
     sourceRowOfDevice.clear();
     destinationRowOfDevice.clear();
     keyRows = 0;
+}
+
+void AddDefaultEntries(const MkpTemplateModel& model, CButtonList& entries)
+{
+    for (int index = 0, count = kKeys + model.sourceRows; index < count; ++index) {
+        // Keys keep their place on the face until the next paint lays them out again.
+        const CButtonDef* slot = entries.GetButton(index);
+        const ButtonRect rect = index < kKeys && slot != nullptr ? slot->GetRect() : ButtonRect{};
+        const int entry = entries.AddButton(rect, "", "", kWhite, kWhite, kBlack);
+        entries.SetOrdinal(entry, entry);
+        entries.SetTag(entry, -1);
+        entries.SetButtonNumber(entry, entry);
+        entries.SetUpperDevice(entry, -1);
+        entries.SetLowerDevice(entry, -1);
+        entries.SetAuxDevice(entry, -1);
+        entries.SetLabel(entry, 3, "");
+        entries.SetFunctionNumber(entry, model.indexFunctions ? entry : -1);
+        entries.SetFunctionGroup(entry, model.defaultGroup);
+    }
 }
 
 std::string SourceName(const Rows& rows, int index)

@@ -52,6 +52,12 @@ struct Rows {
     void Clear();
 };
 
+// The model's default entries added to a (reset) entry list: every key and source row empty,
+// with the model's default function group, and its index as function number where the model
+// says so. Keys keep the place a previous panel's keys had on the face until the next paint
+// lays them out again.
+void AddDefaultEntries(const MkpTemplateModel& model, CButtonList& entries);
+
 // The name of source row index (from 0): list entry offset + index; empty where that lies
 // outside the list.
 std::string SourceName(const Rows& rows, int index);

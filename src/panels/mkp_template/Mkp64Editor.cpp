@@ -183,17 +183,8 @@ std::string CMkp64Editor::RenderDeviceForm(const std::string& deviceName)
 
 void CMkp64Editor::WriteForm(CPanelFileWriter& out, const std::string& deviceName, mkp64::Form form)
 {
-    WriteFileTitle(out);
-    WriteMkpFlashVersionSection(out, deviceName);
-    mkp64::WriteMiscSection(out);
-    WriteLogicalToPhysicalSection(out);
-    WriteTemplateSection(out);
-    mkp64::WriteInheritLists(out, GetButtons(), defaultDestination_);
-    const mkp64::PanelData data = Data();
-    mkp64::WriteSourceSection(out, data, form, rows_);
-    mkp64::WritePrimaryOutputSection(out, data, form, rows_);
-    mkp64::WriteKeyFunctionSection(out, data, form, rows_);
-    WriteEndMarker(out);
+    const panelfile::FlashVersionFields flash = MkpFlashFields(deviceName);
+    mkp64::WriteFile(out, FileData(), Data(), flash, form, rows_);
 }
 
 void CMkp64Editor::ResetBeforeRead()
@@ -204,9 +195,7 @@ void CMkp64Editor::ResetBeforeRead()
 
 bool CMkp64Editor::IsMkpSection(std::string_view header) const
 {
-    return header == panelfile::kSourceDefinitions || header == panelfile::kPrimaryOutput ||
-           header == panelfile::kKeyFunctions || header == panelfile::kButtonInheritList || header == panelfile::kDestInheritList ||
-           header == panelfile::kMisc;
+    return mkp64::IsFileSection(header);
 }
 
 bool CMkp64Editor::ReadFreeStandingSection(std::string_view header, CPanelFileReader& in)
@@ -216,25 +205,10 @@ bool CMkp64Editor::ReadFreeStandingSection(std::string_view header, CPanelFileRe
 
 void CMkp64Editor::ReadMkpSection(std::string_view header, CPanelFileReader& in)
 {
-    const CSrcDestDeviceList& destinations = Catalogues().Destinations;
-    if (header == panelfile::kSourceDefinitions) {
-        ReadSourceRows(in, rows_.sourceNames);
-    } else if (header == panelfile::kPrimaryOutput) {
-        ReadOutputRows(in, rows_.destinationNames);
-        // The first row is the default destination.
-        defaultDestination_.SetUpperDevice(
-            rows_.destinationNames.empty() ? -1 : destinations.LookupIndexByName(rows_.destinationNames.front()));
-    } else if (header == panelfile::kKeyFunctions) {
-        mkp64::ReadKeyFunctions(in, GetButtons(), rows_, Catalogues().Sources, destinations);
-    } else if (header == panelfile::kButtonInheritList) {
-        mkp64::ReadButtonInheritList(in, GetButtons());
-    } else if (header == panelfile::kDestInheritList) {
-        mkp64::ReadDestInheritList(in, defaultDestination_);
-    } else if (header == panelfile::kMisc) {
-        // The flag stays set for the editor's life once a file had the marker.
-        if (mkp64::ReadMiscSection(in))
-            newLayout_ = true;
-    }
+    // The marker flag stays set for the editor's life once a file had the marker.
+    mkp64::ReadSection(header, in,
+                       {GetButtons(), defaultDestination_, rows_, Catalogues().Sources, Catalogues().Destinations,
+                        FileRules(), newLayout_});
 }
 
 // --- sending -------------------------------------------------------------------------------

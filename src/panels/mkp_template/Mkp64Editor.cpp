@@ -20,8 +20,6 @@ namespace {
 
 constexpr ColorValue kWhite = 0xFFFFFF;
 constexpr ColorValue kBlack = 0x000000;
-// The default-destination record's key number.
-constexpr int kDefaultDestinationButton = 22;
 // The template editor holds the template panel under this model, whichever of the three it is:
 // every one of them keeps all 192 entries.
 constexpr std::string_view kTemplateModel = "MKP-64";
@@ -95,12 +93,7 @@ void CMkp64Editor::InitDefaultButtons()
         entries.SetFunctionNumber(entry, -1);
         entries.SetFunctionGroup(entry, -1);
     }
-    defaultDestination_ = CButtonDef();
-    defaultDestination_.SetUpperDevice(-1);
-    defaultDestination_.SetLowerDevice(-1);
-    defaultDestination_.SetFunctionNumber(-1);
-    defaultDestination_.SetFunctionGroup(kDestinationKey);
-    defaultDestination_.SetButtonNumber(kDefaultDestinationButton);
+    defaultDestination_ = NewDefaultDestination();
     ResetBeforeRead();
     hover_ = CButtonDef();
     hover_.SetInUse(0);
@@ -228,17 +221,13 @@ std::optional<std::string> CMkp64Editor::BuildConfigFile(const std::string& devi
 // were read as empty already).
 int CMkp64Editor::ClearDeletedDevice(const edit_message& message)
 {
-    const bool source = message.kind == CEditMessageQueues::kSourceDeleted;
-    const std::string name = TrimBlanks(message.name);
-    if (name.empty())
+    const DeletedDevice deleted = FindDeletedDevice(message, rows_.sourceNames, rows_.destinationNames);
+    if (deleted.name.empty())
         return 0;
-    int cleared = 0;
-    for (const std::string& row : source ? rows_.sourceNames : rows_.destinationNames)
-        cleared += TrimBlanks(row) == name ? 1 : 0;
-    const CSrcDestDeviceList& catalogue = source ? Catalogues().Sources : Catalogues().Destinations;
-    const int device = catalogue.LookupIndexByName(message.name);
-    if (device != -1 && mkp64::ClearDeletedDevice(GetButtons(), defaultDestination_,
-                                                  source ? mkp64::Side::Sources : mkp64::Side::Destinations, device))
+    int cleared = deleted.namingRows;
+    if (deleted.device != -1 &&
+        mkp64::ClearDeletedDevice(GetButtons(), defaultDestination_,
+                                  deleted.source ? mkp64::Side::Sources : mkp64::Side::Destinations, deleted.device))
         ++cleared;
     return cleared;
 }

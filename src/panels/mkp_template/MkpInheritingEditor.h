@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <QPoint>
 
@@ -41,6 +42,9 @@ public:
     // --- the panel ---
 
     const CButtonDef& GetDefaultDestinationRecord() const { return defaultDestination_; }
+    // The default-destination record of a new panel: no destination, a destination key of its
+    // own button number, nothing inherited.
+    static CButtonDef NewDefaultDestination();
     int GetDefaultDestination() const { return defaultDestination_.GetUpperDevice(); }
 
     // --- the template ---
@@ -116,6 +120,18 @@ protected:
     // The group name the default-destination rule looks for on a unit key for a destination:
     // its 8-character name without its outer blanks, as its group's prefix gives it.
     std::string RuleGroupName(const CSrcDestDeviceDef& device) const;
+    // A deleted device as the deletion replay meets it: its side, its name without its outer
+    // blanks (empty: nothing to clear), the index the catalogue had for it (-1 none; the
+    // catalogue may still hold its slot) and how many of the copy's device rows name it (the
+    // copy is stored again without them).
+    struct DeletedDevice {
+        bool source = false;
+        std::string name;
+        int device = -1;
+        int namingRows = 0;
+    };
+    DeletedDevice FindDeletedDevice(const edit_message& message, const std::vector<std::string>& sourceRows,
+                                    const std::vector<std::string>& destinationRows) const;
     // Repaints the entry's key.
     void RepaintKey(int entry) const;
     // For a load: the catalogue is read again for the new device when next needed, and at once

@@ -11,8 +11,6 @@
 
 namespace {
 
-// The default-destination record's button number.
-constexpr int kDefaultDestinationButton = 22;
 
 const MkpTemplateModel& ModelRow(std::string_view model)
 {
@@ -52,10 +50,7 @@ void CMkpTemplateEditor::InitDefaultButtons()
     DropTemplate();
     unreadTemplate_.clear();
     mkptemplate::AddDefaultEntries(*model_, GetButtons());
-    defaultDestination_ = CButtonDef();
-    defaultDestination_.SetFunctionNumber(-1);
-    defaultDestination_.SetFunctionGroup(kDestinationKey);
-    defaultDestination_.SetButtonNumber(kDefaultDestinationButton);
+    defaultDestination_ = NewDefaultDestination();
     // A panel whose copy cannot be read shows nothing of the device opened before it.
     ResetBeforeRead();
     hover_ = CButtonDef();
@@ -148,16 +143,14 @@ std::optional<std::string> CMkpTemplateEditor::BuildConfigFile(const std::string
 // entry inherits (the stored copy keeps the panel's own).
 int CMkpTemplateEditor::ClearDeletedDevice(const edit_message& message)
 {
-    const bool source = message.kind == CEditMessageQueues::kSourceDeleted;
-    const std::string name = TrimBlanks(message.name);
-    if (name.empty())
-        return 0;
-    int cleared = 0;
     // The copy's rows name it: it goes from the copy with the next store. A source row whose
     // row names it loses its source, whatever index the catalogue may give it later.
-    const std::vector<std::string>& rows = source ? rows_.sourceRowsRead : rows_.destinationNames;
-    for (const std::string& row : rows)
-        cleared += TrimBlanks(row) == name ? 1 : 0;
+    const DeletedDevice deleted = FindDeletedDevice(message, rows_.sourceRowsRead, rows_.destinationNames);
+    if (deleted.name.empty())
+        return 0;
+    const bool source = deleted.source;
+    const std::string& name = deleted.name;
+    int cleared = deleted.namingRows;
     CButtonList& entries = GetButtons();
     if (source) {
         for (int row = 0; row < model_->sourceRows; ++row) {
@@ -167,8 +160,7 @@ int CMkpTemplateEditor::ClearDeletedDevice(const edit_message& message)
                 entries.SetAuxDevice(kKeys + row, -1);
         }
     }
-    const CSrcDestDeviceList& catalogue = source ? Catalogues().Sources : Catalogues().Destinations;
-    const int device = catalogue.LookupIndexByName(message.name);
+    const int device = deleted.device;
     if (device == -1)
         return cleared;
     for (int index = 0, count = GetEntryCount(); index < count; ++index) {

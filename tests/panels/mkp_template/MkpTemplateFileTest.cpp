@@ -461,9 +461,6 @@ struct PlainTemplatePanel {
         live.names4[0] = "LV";
         controller.SrcCustomStatus.push_back(live);
         mkptemplate::AddDefaultEntries(model, keys);
-        defaultDestination.SetFunctionNumber(-1);
-        defaultDestination.SetFunctionGroup(kDestinationKey);
-        defaultDestination.SetButtonNumber(22);
         rows.Clear();
     }
     PanelData Panel() { return {file, keys, fields, levelMap, nullptr, nullptr, controller}; }
@@ -495,7 +492,7 @@ struct PlainTemplatePanel {
     CButtonList keys;
     PanelFields fields;
     panelfile::LevelMap levelMap{};
-    CButtonDef defaultDestination;
+    CButtonDef defaultDestination = CMkpInheritingEditor::NewDefaultDestination();
     mkptemplate::Rows rows;
 };
 

@@ -162,19 +162,7 @@ mkp64::PanelData CMkp64Editor::Data() const
     return {GetButtons(), defaultDestination_, TemplateKeys(), Catalogues().Sources, Catalogues().Destinations};
 }
 
-void CMkp64Editor::WriteConfigFile(CPanelFileWriter& out, const std::string& deviceName)
-{
-    WriteForm(out, deviceName, mkp64::Form::Stored);
-}
-
-std::string CMkp64Editor::RenderDeviceForm(const std::string& deviceName)
-{
-    CPanelFileWriter out;
-    WriteForm(out, deviceName, mkp64::Form::Device);
-    return out.Release();
-}
-
-void CMkp64Editor::WriteForm(CPanelFileWriter& out, const std::string& deviceName, mkp64::Form form)
+void CMkp64Editor::WriteForm(CPanelFileWriter& out, const std::string& deviceName, MkpFileForm form)
 {
     const panelfile::FlashVersionFields flash = MkpFlashFields(deviceName);
     mkp64::WriteFile(out, FileData(), Data(), flash, form, rows_);

@@ -6,6 +6,7 @@
 
 #include "panels/framework/PanelData.h"
 #include "panels/mkp_common/MkpFileRules.h"
+#include "panels/mkp_template/MkpFileForm.h"
 
 class CButtonDef;
 class CButtonList;
@@ -25,7 +26,7 @@ class CSrcDestDeviceList;
 // devices are not written. Both forms carry the panel's own default destination.
 namespace mkp64 {
 
-enum class Form { Stored, Device };
+using Form = MkpFileForm;
 
 struct PanelData {
     const CButtonList& keys;

@@ -6,6 +6,7 @@
 #include "model/ConfNameFormatter.h"
 #include "model/EditMessage.h"
 #include "model/SrcDestDeviceList.h"
+#include "panels/framework/PanelFileWriter.h"
 #include "panels/framework/PanelKeys.h"
 #include "panels/framework/StandardButtons.h"
 #include "panels/mkp_template/TemplatePanelSelectDlg.h"
@@ -214,4 +215,16 @@ CButtonDef CMkpInheritingEditor::NewDefaultDestination()
     record.SetFunctionGroup(kDestinationKey);
     record.SetButtonNumber(kDefaultDestinationButton);
     return record;
+}
+
+void CMkpInheritingEditor::WriteConfigFile(CPanelFileWriter& out, const std::string& deviceName)
+{
+    WriteForm(out, deviceName, MkpFileForm::Stored);
+}
+
+std::string CMkpInheritingEditor::RenderDeviceForm(const std::string& deviceName)
+{
+    CPanelFileWriter out;
+    WriteForm(out, deviceName, MkpFileForm::Device);
+    return out.Release();
 }

@@ -11,6 +11,7 @@
 #include "panels/framework/ButtonDef.h"
 #include "panels/framework/FunctionFileMgr.h"
 #include "panels/mkp_common/MkpPanelEditor.h"
+#include "panels/mkp_template/MkpFileForm.h"
 
 class CSrcDestDeviceDef;
 
@@ -72,7 +73,7 @@ public:
 
     // The device form of the editor's state under a device name (RenderConfigFile gives the
     // stored form).
-    virtual std::string RenderDeviceForm(const std::string& deviceName) = 0;
+    std::string RenderDeviceForm(const std::string& deviceName);
 
     // --- the default destination ---
 
@@ -105,6 +106,10 @@ protected:
     // then unknown; logged).
     std::optional<std::string> BuildSendForm(const std::string& deviceName, CQX7Editor* runController, int loadMode);
 
+    // The stored form (the editor's file).
+    void WriteConfigFile(CPanelFileWriter& out, const std::string& deviceName) final;
+    // The family's file in a form under a device name.
+    virtual void WriteForm(CPanelFileWriter& out, const std::string& deviceName, MkpFileForm form) = 0;
     // A new template editor of the family's class, owned by this editor.
     virtual std::unique_ptr<CMkpInheritingEditor> MakeTemplateEditor() const = 0;
     // True when a panel of the model may be the template; a refusal is a send note.

@@ -114,7 +114,6 @@ public:
 
     // --- the file ---
 
-    std::string RenderDeviceForm(const std::string& deviceName) override;
     // The device form from the device's stored copy (and its template's), for a send. None when
     // the stored copy cannot be read, or when it names a template whose copy cannot be read
     // (what the panel inherits is then unknown; logged).
@@ -198,8 +197,6 @@ protected:
     void ReadMkpSection(std::string_view header, CPanelFileReader& in) override;
     bool ReadFreeStandingSection(std::string_view header, CPanelFileReader& in) override;
     void AfterRead() override;
-    // The stored form.
-    void WriteConfigFile(CPanelFileWriter& out, const std::string& deviceName) override;
     int ClearDeletedDevice(const edit_message& message) override;
     void AssignFromPane(int kind, const std::string& deviceName) override;
     void ApplyTemplateViewFace(int value) override;
@@ -226,7 +223,7 @@ private:
     // catalogues the names resolve through, and the family's own.
     PanelData PanelFileData();
     MkpTemplateFileData FamilyData();
-    void WriteForm(CPanelFileWriter& out, const std::string& deviceName, mkptemplate::Form form);
+    void WriteForm(CPanelFileWriter& out, const std::string& deviceName, MkpFileForm form) override;
     // The source rows' own sources from their names (rows that inherit from a template in use
     // keep theirs).
     void ResolveSourceRows();

@@ -24,19 +24,7 @@ MkpTemplateFileData CMkpTemplateEditor::FamilyData()
 
 // --- writing ---------------------------------------------------------------------------------
 
-void CMkpTemplateEditor::WriteConfigFile(CPanelFileWriter& out, const std::string& deviceName)
-{
-    WriteForm(out, deviceName, mkptemplate::Form::Stored);
-}
-
-std::string CMkpTemplateEditor::RenderDeviceForm(const std::string& deviceName)
-{
-    CPanelFileWriter out;
-    WriteForm(out, deviceName, mkptemplate::Form::Device);
-    return out.Release();
-}
-
-void CMkpTemplateEditor::WriteForm(CPanelFileWriter& out, const std::string& deviceName, mkptemplate::Form form)
+void CMkpTemplateEditor::WriteForm(CPanelFileWriter& out, const std::string& deviceName, MkpFileForm form)
 {
     const panelfile::FlashVersionFields flash = MkpFlashFields(deviceName);
     MkpTemplateFileData family = FamilyData();

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "panels/mkp_template/MkpFileForm.h"
 #include "panels/mkp_template/MkpTemplateTable.h"
 
 class CButtonDef;
@@ -23,11 +24,9 @@ constexpr int kFirstSourceButton = 16;
 constexpr int kLastSourceButton = 47;
 constexpr std::string_view kAuxSection = "[AUX_BUTTON_LIST_DEFINITIONS_START]";
 
-// The stored form, kept in the data store and read only by this program, carries the panel's
-// own assignments everywhere, the template assignment, the two inherit lists and the source
-// rows' auxiliary devices. The device form, which a send gives the panel, carries what is in
-// effect: the template's entry where a key, a row or the default destination inherits.
-enum class Form { Stored, Device };
+// The stored form also carries the source rows' auxiliary devices; in the device form a key, a
+// source row or the default destination that inherits is the template's.
+using Form = MkpFileForm;
 
 // The device sections' rows as the last writing gave them or the last reading found them. The
 // key-function rows name devices by their place there.

@@ -454,12 +454,7 @@ struct PlainTemplatePanel {
         controller.Sources.AddDevice(MakeDevice(7, "SRV    7", "S  7", {2, 16}));
         controller.Destinations.AddDevice(MakeDevice(5, "MON    1", "M  1", {1}));
         controller.Destinations.AddDevice(MakeDevice(8, "REC    2", "R  2", {1, 3}));
-        CustomStatus live;
-        live.rowIndex = 0;
-        live.deviceIndex = 3;
-        live.names8[0] = "LIVE";
-        live.names4[0] = "LV";
-        controller.SrcCustomStatus.push_back(live);
+        controller.SrcCustomStatus.push_back(LiveStatus());
         mkptemplate::AddDefaultEntries(model, keys);
         rows.Clear();
     }

@@ -228,3 +228,16 @@ std::string CMkpInheritingEditor::RenderDeviceForm(const std::string& deviceName
     WriteForm(out, deviceName, MkpFileForm::Device);
     return out.Release();
 }
+
+std::optional<DeviceDrag> CMkpInheritingEditor::ReleasedDrag()
+{
+    CEditorHost* view = GetParentView();
+    if (view == nullptr)
+        return std::nullopt;
+    DeviceDrag drag = view->GetDeviceDrag();
+    if (drag.kind == 0) {
+        CheckDefaultDestination();
+        return std::nullopt;
+    }
+    return drag;
+}

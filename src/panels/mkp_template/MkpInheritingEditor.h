@@ -137,6 +137,9 @@ protected:
     };
     DeletedDevice FindDeletedDevice(const edit_message& message, const std::vector<std::string>& sourceRows,
                                     const std::vector<std::string>& destinationRows) const;
+    // The view's device drag at a mouse release; none without a view, and none when nothing was
+    // dragged (the default destination is then tested again).
+    std::optional<DeviceDrag> ReleasedDrag();
     // Repaints the entry's key.
     void RepaintKey(int entry) const;
     // For a load: the catalogue is read again for the new device when next needed, and at once

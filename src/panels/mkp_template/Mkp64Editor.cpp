@@ -20,8 +20,6 @@ namespace {
 
 constexpr ColorValue kWhite = 0xFFFFFF;
 constexpr ColorValue kBlack = 0x000000;
-// The default-destination record's key number.
-constexpr int kDefaultDestinationButton = 22;
 // The template editor holds the template panel under this model, whichever of the three it is:
 // every one of them keeps all 192 entries.
 constexpr std::string_view kTemplateModel = "MKP-64";
@@ -95,12 +93,7 @@ void CMkp64Editor::InitDefaultButtons()
         entries.SetFunctionNumber(entry, -1);
         entries.SetFunctionGroup(entry, -1);
     }
-    defaultDestination_ = CButtonDef();
-    defaultDestination_.SetUpperDevice(-1);
-    defaultDestination_.SetLowerDevice(-1);
-    defaultDestination_.SetFunctionNumber(-1);
-    defaultDestination_.SetFunctionGroup(kDestinationKey);
-    defaultDestination_.SetButtonNumber(kDefaultDestinationButton);
+    defaultDestination_ = NewDefaultDestination();
     ResetBeforeRead();
     hover_ = CButtonDef();
     hover_.SetInUse(0);
@@ -169,31 +162,10 @@ mkp64::PanelData CMkp64Editor::Data() const
     return {GetButtons(), defaultDestination_, TemplateKeys(), Catalogues().Sources, Catalogues().Destinations};
 }
 
-void CMkp64Editor::WriteConfigFile(CPanelFileWriter& out, const std::string& deviceName)
+void CMkp64Editor::WriteForm(CPanelFileWriter& out, const std::string& deviceName, MkpFileForm form)
 {
-    WriteForm(out, deviceName, mkp64::Form::Stored);
-}
-
-std::string CMkp64Editor::RenderDeviceForm(const std::string& deviceName)
-{
-    CPanelFileWriter out;
-    WriteForm(out, deviceName, mkp64::Form::Device);
-    return out.Release();
-}
-
-void CMkp64Editor::WriteForm(CPanelFileWriter& out, const std::string& deviceName, mkp64::Form form)
-{
-    WriteFileTitle(out);
-    WriteMkpFlashVersionSection(out, deviceName);
-    mkp64::WriteMiscSection(out);
-    WriteLogicalToPhysicalSection(out);
-    WriteTemplateSection(out);
-    mkp64::WriteInheritLists(out, GetButtons(), defaultDestination_);
-    const mkp64::PanelData data = Data();
-    mkp64::WriteSourceSection(out, data, form, rows_);
-    mkp64::WritePrimaryOutputSection(out, data, form, rows_);
-    mkp64::WriteKeyFunctionSection(out, data, form, rows_);
-    WriteEndMarker(out);
+    const panelfile::FlashVersionFields flash = MkpFlashFields(deviceName);
+    mkp64::WriteFile(out, FileData(), Data(), flash, form, rows_);
 }
 
 void CMkp64Editor::ResetBeforeRead()
@@ -204,9 +176,7 @@ void CMkp64Editor::ResetBeforeRead()
 
 bool CMkp64Editor::IsMkpSection(std::string_view header) const
 {
-    return header == panelfile::kSourceDefinitions || header == panelfile::kPrimaryOutput ||
-           header == panelfile::kKeyFunctions || header == panelfile::kButtonInheritList || header == panelfile::kDestInheritList ||
-           header == panelfile::kMisc;
+    return mkp64::IsFileSection(header);
 }
 
 bool CMkp64Editor::ReadFreeStandingSection(std::string_view header, CPanelFileReader& in)
@@ -216,25 +186,10 @@ bool CMkp64Editor::ReadFreeStandingSection(std::string_view header, CPanelFileRe
 
 void CMkp64Editor::ReadMkpSection(std::string_view header, CPanelFileReader& in)
 {
-    const CSrcDestDeviceList& destinations = Catalogues().Destinations;
-    if (header == panelfile::kSourceDefinitions) {
-        ReadSourceRows(in, rows_.sourceNames);
-    } else if (header == panelfile::kPrimaryOutput) {
-        ReadOutputRows(in, rows_.destinationNames);
-        // The first row is the default destination.
-        defaultDestination_.SetUpperDevice(
-            rows_.destinationNames.empty() ? -1 : destinations.LookupIndexByName(rows_.destinationNames.front()));
-    } else if (header == panelfile::kKeyFunctions) {
-        mkp64::ReadKeyFunctions(in, GetButtons(), rows_, Catalogues().Sources, destinations);
-    } else if (header == panelfile::kButtonInheritList) {
-        mkp64::ReadButtonInheritList(in, GetButtons());
-    } else if (header == panelfile::kDestInheritList) {
-        mkp64::ReadDestInheritList(in, defaultDestination_);
-    } else if (header == panelfile::kMisc) {
-        // The flag stays set for the editor's life once a file had the marker.
-        if (mkp64::ReadMiscSection(in))
-            newLayout_ = true;
-    }
+    // The marker flag stays set for the editor's life once a file had the marker.
+    mkp64::ReadSection(header, in,
+                       {GetButtons(), defaultDestination_, rows_, Catalogues().Sources, Catalogues().Destinations,
+                        FileRules(), newLayout_});
 }
 
 // --- sending -------------------------------------------------------------------------------
@@ -254,17 +209,13 @@ std::optional<std::string> CMkp64Editor::BuildConfigFile(const std::string& devi
 // were read as empty already).
 int CMkp64Editor::ClearDeletedDevice(const edit_message& message)
 {
-    const bool source = message.kind == CEditMessageQueues::kSourceDeleted;
-    const std::string name = TrimBlanks(message.name);
-    if (name.empty())
+    const DeletedDevice deleted = FindDeletedDevice(message, rows_.sourceNames, rows_.destinationNames);
+    if (deleted.name.empty())
         return 0;
-    int cleared = 0;
-    for (const std::string& row : source ? rows_.sourceNames : rows_.destinationNames)
-        cleared += TrimBlanks(row) == name ? 1 : 0;
-    const CSrcDestDeviceList& catalogue = source ? Catalogues().Sources : Catalogues().Destinations;
-    const int device = catalogue.LookupIndexByName(message.name);
-    if (device != -1 && mkp64::ClearDeletedDevice(GetButtons(), defaultDestination_,
-                                                  source ? mkp64::Side::Sources : mkp64::Side::Destinations, device))
+    int cleared = deleted.namingRows;
+    if (deleted.device != -1 &&
+        mkp64::ClearDeletedDevice(GetButtons(), defaultDestination_,
+                                  deleted.source ? mkp64::Side::Sources : mkp64::Side::Destinations, deleted.device))
         ++cleared;
     return cleared;
 }

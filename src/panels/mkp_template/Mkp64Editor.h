@@ -90,7 +90,6 @@ public:
 
     // --- the file ---
 
-    std::string RenderDeviceForm(const std::string& deviceName) override;
     // The device form from the stored copy (and its template's). None when the stored copy
     // cannot be read, or names a template whose copy cannot be read (logged).
     std::optional<std::string> BuildConfigFile(const std::string& deviceName,
@@ -154,7 +153,6 @@ protected:
     void ReadMkpSection(std::string_view header, CPanelFileReader& in) override;
     bool ReadFreeStandingSection(std::string_view header, CPanelFileReader& in) override;
     void AfterRead() override;
-    void WriteConfigFile(CPanelFileWriter& out, const std::string& deviceName) override;
     int ClearDeletedDevice(const edit_message& message) override;
     void AssignFromPane(int kind, const std::string& deviceName) override;
     void ApplyTemplateViewFace(int value) override;
@@ -172,7 +170,7 @@ private:
     const CButtonList* TemplateKeys() const { return IsTemplateInUse() ? &template_->GetButtons() : nullptr; }
     mkp64::PanelData Data() const;
     void UpdateButtonMode();
-    void WriteForm(CPanelFileWriter& out, const std::string& deviceName, mkp64::Form form);
+    void WriteForm(CPanelFileWriter& out, const std::string& deviceName, MkpFileForm form) override;
     // The hover strip follows what the entry under the mouse now holds.
     void RefreshHover();
     std::string GroupNameOf(const CSrcDestDeviceDef& device) const;

@@ -2,6 +2,7 @@
 // information strip in the free area, the key modules under it 16, 24 or 32 keys wide, the
 // module ticks, and the mouse.
 #include <algorithm>
+#include <optional>
 
 #include <QPaintDevice>
 #include <QPainter>
@@ -203,10 +204,7 @@ void CMkp64Editor::DrawKey(QPainter& dc, CLabeler& labeler, int entry)
                           : group == kSourceKey    ? kSourceFill
                                                    : catalogue.FunctionList.GetButtonColor(function, group);
     const ColorRef text = catalogue.FunctionList.GetTextColor(function, group);
-    dc.setPen(Qt::black);
-    dc.setBrush(ToQColor(fill));
-    dc.drawRoundedRect(rect.adjusted(0, 0, -1, -1), 1, 1);
-    dc.setBrush(Qt::NoBrush);
+    mkpface::FillKey(dc, rect, fill);
 
     if (group == kSourceKey || group == kDestinationKey) {
         const CSrcDestDeviceList& devices = group == kSourceKey ? Catalogues().Sources : Catalogues().Destinations;
@@ -235,14 +233,10 @@ void CMkp64Editor::DrawKey(QPainter& dc, CLabeler& labeler, int entry)
 
 void CMkp64Editor::OnLButtonUp(unsigned, QPoint point)
 {
-    CEditorHost* view = GetParentView();
-    if (view == nullptr)
+    const std::optional<DeviceDrag> released = ReleasedDrag();
+    if (!released)
         return;
-    const DeviceDrag drag = view->GetDeviceDrag();
-    if (drag.kind == 0) {
-        CheckDefaultDestination();
-        return;
-    }
+    const DeviceDrag& drag = *released;
     if (InStripDestinationBox(point)) {
         if (!drag.names.empty())
             DropOnDefaultDestination(drag.names.front());

@@ -183,6 +183,48 @@ void WriteKeyFunctionSection(CPanelFileWriter& out, const PanelData& panel, Form
     out.EmptyLines(2);
 }
 
+void WriteFile(CPanelFileWriter& out, const ::PanelData& common, const PanelData& panel,
+               const panelfile::FlashVersionFields& flash, Form form, DeviceRows& rows)
+{
+    panelfile::WritePanelFile(out, common, flash, [&](CPanelFileWriter& body) {
+        WriteMiscSection(body);
+        panelfile::WriteLogicalToPhysicalSection(body, common.levelMap);
+        panelfile::WriteTemplateSection(body, common.fields.templateName);
+        WriteInheritLists(body, panel.keys, panel.defaultDestination);
+        WriteSourceSection(body, panel, form, rows);
+        WritePrimaryOutputSection(body, panel, form, rows);
+        WriteKeyFunctionSection(body, panel, form, rows);
+    });
+}
+
+bool IsFileSection(std::string_view header)
+{
+    return header == panelfile::kSourceDefinitions || header == panelfile::kPrimaryOutput ||
+           header == panelfile::kKeyFunctions || header == panelfile::kButtonInheritList ||
+           header == panelfile::kDestInheritList || header == panelfile::kMisc;
+}
+
+void ReadSection(std::string_view header, CPanelFileReader& in, const ReadData& data)
+{
+    if (header == panelfile::kSourceDefinitions) {
+        ReadMkpDeviceRows(in, data.rules.sourceRowRules, data.sources, data.rows.sourceNames);
+    } else if (header == panelfile::kPrimaryOutput) {
+        std::vector<std::string>& names = data.rows.destinationNames;
+        ReadMkpDeviceRows(in, data.rules.outputRowRules, data.destinations, names);
+        // The first row is the default destination.
+        data.defaultDestination.SetUpperDevice(names.empty() ? -1 : data.destinations.LookupIndexByName(names.front()));
+    } else if (header == panelfile::kKeyFunctions) {
+        ReadKeyFunctions(in, data.keys, data.rows, data.sources, data.destinations);
+    } else if (header == panelfile::kButtonInheritList) {
+        ReadButtonInheritList(in, data.keys);
+    } else if (header == panelfile::kDestInheritList) {
+        ReadDestInheritList(in, data.defaultDestination);
+    } else if (header == panelfile::kMisc) {
+        if (ReadMiscSection(in))
+            data.newLayout = true;
+    }
+}
+
 void ReadKeyFunctions(CPanelFileReader& in, CButtonList& keys, const DeviceRows& rows,
                       const CSrcDestDeviceList& sources, const CSrcDestDeviceList& destinations)
 {

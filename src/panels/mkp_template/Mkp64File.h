@@ -1,7 +1,12 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "panels/framework/PanelData.h"
+#include "panels/mkp_common/MkpFileRules.h"
+#include "panels/mkp_template/MkpFileForm.h"
 
 class CButtonDef;
 class CButtonList;
@@ -9,9 +14,9 @@ class CPanelFileReader;
 class CPanelFileWriter;
 class CSrcDestDeviceList;
 
-// The sections of the 64-, 128- and 192-key panels' file that carry the keys: the two inherit
-// lists, the source and primary-output sections and the key-function section, written from and
-// read into the panel's data (its 192 entries, its default-destination record and, while a
+// The 64-, 128- and 192-key panels' file, and the sections of it that carry the keys: the two
+// inherit lists, the source and primary-output sections and the key-function section, written
+// from and read into the panel's data (its 192 entries, its default-destination record and, while a
 // template is in use, the template panel's entries). Plain code over the data, usable on any
 // thread.
 //
@@ -21,7 +26,7 @@ class CSrcDestDeviceList;
 // devices are not written. Both forms carry the panel's own default destination.
 namespace mkp64 {
 
-enum class Form { Stored, Device };
+using Form = MkpFileForm;
 
 struct PanelData {
     const CButtonList& keys;
@@ -37,6 +42,31 @@ struct DeviceRows {
     std::vector<std::string> sourceNames;
     std::vector<std::string> destinationNames;
 };
+
+// What a reading fills: the panel's entries and default-destination record (the first
+// primary-output row), the device rows, and the misc section's marker flag (set once a file had
+// the marker; a reading never clears it). The catalogues are those the names resolve through.
+struct ReadData {
+    CButtonList& keys;
+    CButtonDef& defaultDestination;
+    DeviceRows& rows;
+    const CSrcDestDeviceList& sources;
+    const CSrcDestDeviceList& destinations;
+    const MkpFileRules& rules;
+    bool& newLayout;
+};
+
+// The whole file in a form, title block to end marker: the flash-version fields given, the misc
+// section with the layout marker, the level map and the template name from the common sections'
+// data, then the inherit lists and the key sections from the panel's data. The rows written are
+// left in rows.
+void WriteFile(CPanelFileWriter& out, const ::PanelData& common, const PanelData& panel,
+               const panelfile::FlashVersionFields& flash, Form form, DeviceRows& rows);
+// The sections of the file the family reads itself (the flash-version and logical-to-physical
+// sections are the common reader's).
+bool IsFileSection(std::string_view header);
+// Reads one of those sections; its header has been read.
+void ReadSection(std::string_view header, CPanelFileReader& in, const ReadData& data);
 
 // The entry written for index e: in the device form the template's where the entry inherits
 // and a template is in use, else the panel's own. Null outside the list.

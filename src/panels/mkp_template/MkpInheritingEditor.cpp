@@ -4,7 +4,10 @@
 
 #include "controller/HostedEditor.h"
 #include "model/ConfNameFormatter.h"
+#include "model/EditMessage.h"
 #include "model/SrcDestDeviceList.h"
+#include "panels/framework/PanelFileWriter.h"
+#include "panels/framework/PanelKeys.h"
 #include "panels/framework/StandardButtons.h"
 #include "panels/mkp_template/TemplatePanelSelectDlg.h"
 #include "platform/Format.h"
@@ -185,4 +188,56 @@ void CMkpInheritingEditor::ShowDefaultDestination()
     const int destination = inherits ? template_->defaultDestination_.GetUpperDevice()
                                      : defaultDestination_.GetUpperDevice();
     strip->SetDefaultDestination(Catalogues().Destinations.GetName8(destination), inherits ? 1 : 0);
+}
+
+CMkpInheritingEditor::DeletedDevice CMkpInheritingEditor::FindDeletedDevice(
+    const edit_message& message, const std::vector<std::string>& sourceRows,
+    const std::vector<std::string>& destinationRows) const
+{
+    DeletedDevice deleted;
+    deleted.source = message.kind == CEditMessageQueues::kSourceDeleted;
+    deleted.name = TrimBlanks(message.name);
+    if (deleted.name.empty())
+        return deleted;
+    for (const std::string& row : deleted.source ? sourceRows : destinationRows)
+        deleted.namingRows += TrimBlanks(row) == deleted.name ? 1 : 0;
+    const CSrcDestDeviceList& catalogue = deleted.source ? Catalogues().Sources : Catalogues().Destinations;
+    deleted.device = catalogue.LookupIndexByName(message.name);
+    return deleted;
+}
+
+CButtonDef CMkpInheritingEditor::NewDefaultDestination()
+{
+    // The record's button number.
+    constexpr int kDefaultDestinationButton = 22;
+    CButtonDef record;
+    record.SetFunctionNumber(-1);
+    record.SetFunctionGroup(kDestinationKey);
+    record.SetButtonNumber(kDefaultDestinationButton);
+    return record;
+}
+
+void CMkpInheritingEditor::WriteConfigFile(CPanelFileWriter& out, const std::string& deviceName)
+{
+    WriteForm(out, deviceName, MkpFileForm::Stored);
+}
+
+std::string CMkpInheritingEditor::RenderDeviceForm(const std::string& deviceName)
+{
+    CPanelFileWriter out;
+    WriteForm(out, deviceName, MkpFileForm::Device);
+    return out.Release();
+}
+
+std::optional<DeviceDrag> CMkpInheritingEditor::ReleasedDrag()
+{
+    CEditorHost* view = GetParentView();
+    if (view == nullptr)
+        return std::nullopt;
+    DeviceDrag drag = view->GetDeviceDrag();
+    if (drag.kind == 0) {
+        CheckDefaultDestination();
+        return std::nullopt;
+    }
+    return drag;
 }

@@ -4,12 +4,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <QPoint>
 
 #include "panels/framework/ButtonDef.h"
 #include "panels/framework/FunctionFileMgr.h"
 #include "panels/mkp_common/MkpPanelEditor.h"
+#include "panels/mkp_template/MkpFileForm.h"
 
 class CSrcDestDeviceDef;
 
@@ -41,6 +43,9 @@ public:
     // --- the panel ---
 
     const CButtonDef& GetDefaultDestinationRecord() const { return defaultDestination_; }
+    // The default-destination record of a new panel: no destination, a destination key of its
+    // own button number, nothing inherited.
+    static CButtonDef NewDefaultDestination();
     int GetDefaultDestination() const { return defaultDestination_.GetUpperDevice(); }
 
     // --- the template ---
@@ -68,7 +73,7 @@ public:
 
     // The device form of the editor's state under a device name (RenderConfigFile gives the
     // stored form).
-    virtual std::string RenderDeviceForm(const std::string& deviceName) = 0;
+    std::string RenderDeviceForm(const std::string& deviceName);
 
     // --- the default destination ---
 
@@ -101,6 +106,10 @@ protected:
     // then unknown; logged).
     std::optional<std::string> BuildSendForm(const std::string& deviceName, CQX7Editor* runController, int loadMode);
 
+    // The stored form (the editor's file).
+    void WriteConfigFile(CPanelFileWriter& out, const std::string& deviceName) final;
+    // The family's file in a form under a device name.
+    virtual void WriteForm(CPanelFileWriter& out, const std::string& deviceName, MkpFileForm form) = 0;
     // A new template editor of the family's class, owned by this editor.
     virtual std::unique_ptr<CMkpInheritingEditor> MakeTemplateEditor() const = 0;
     // True when a panel of the model may be the template; a refusal is a send note.
@@ -116,6 +125,21 @@ protected:
     // The group name the default-destination rule looks for on a unit key for a destination:
     // its 8-character name without its outer blanks, as its group's prefix gives it.
     std::string RuleGroupName(const CSrcDestDeviceDef& device) const;
+    // A deleted device as the deletion replay meets it: its side, its name without its outer
+    // blanks (empty: nothing to clear), the index the catalogue had for it (-1 none; the
+    // catalogue may still hold its slot) and how many of the copy's device rows name it (the
+    // copy is stored again without them).
+    struct DeletedDevice {
+        bool source = false;
+        std::string name;
+        int device = -1;
+        int namingRows = 0;
+    };
+    DeletedDevice FindDeletedDevice(const edit_message& message, const std::vector<std::string>& sourceRows,
+                                    const std::vector<std::string>& destinationRows) const;
+    // The view's device drag at a mouse release; none without a view, and none when nothing was
+    // dragged (the default destination is then tested again).
+    std::optional<DeviceDrag> ReleasedDrag();
     // Repaints the entry's key.
     void RepaintKey(int entry) const;
     // For a load: the catalogue is read again for the new device when next needed, and at once

@@ -11,10 +11,6 @@
 
 namespace {
 
-constexpr ColorValue kWhite = 0xFFFFFF;
-constexpr ColorValue kBlack = 0x000000;
-// The default-destination record's button number.
-constexpr int kDefaultDestinationButton = 22;
 
 const MkpTemplateModel& ModelRow(std::string_view model)
 {
@@ -53,26 +49,8 @@ void CMkpTemplateEditor::InitDefaultButtons()
     // A load starts without a template: only the template this load reads is used.
     DropTemplate();
     unreadTemplate_.clear();
-    CButtonList& entries = GetButtons();
-    for (int index = 0, count = GetEntryCount(); index < count; ++index) {
-        // Keys keep their place on the face until the next paint lays them out again.
-        const CButtonDef* slot = entries.GetButton(index);
-        const ButtonRect rect = index < kKeys && slot != nullptr ? slot->GetRect() : ButtonRect{};
-        const int entry = entries.AddButton(rect, "", "", kWhite, kWhite, kBlack);
-        entries.SetOrdinal(entry, entry);
-        entries.SetTag(entry, -1);
-        entries.SetButtonNumber(entry, entry);
-        entries.SetUpperDevice(entry, -1);
-        entries.SetLowerDevice(entry, -1);
-        entries.SetAuxDevice(entry, -1);
-        entries.SetLabel(entry, 3, "");
-        entries.SetFunctionNumber(entry, model_->indexFunctions ? entry : -1);
-        entries.SetFunctionGroup(entry, model_->defaultGroup);
-    }
-    defaultDestination_ = CButtonDef();
-    defaultDestination_.SetFunctionNumber(-1);
-    defaultDestination_.SetFunctionGroup(kDestinationKey);
-    defaultDestination_.SetButtonNumber(kDefaultDestinationButton);
+    mkptemplate::AddDefaultEntries(*model_, GetButtons());
+    defaultDestination_ = NewDefaultDestination();
     // A panel whose copy cannot be read shows nothing of the device opened before it.
     ResetBeforeRead();
     hover_ = CButtonDef();
@@ -90,7 +68,7 @@ void CMkpTemplateEditor::AfterRead()
 {
     if (owner_ == nullptr && !GetTemplateName().empty())
         LoadTemplatePanel();
-    ResolveSourceRows(owner_ != nullptr);
+    ResolveSourceRows();
     UpdateButtonMode();
     FillGridRows(LoadGrid());
 }
@@ -165,27 +143,24 @@ std::optional<std::string> CMkpTemplateEditor::BuildConfigFile(const std::string
 // entry inherits (the stored copy keeps the panel's own).
 int CMkpTemplateEditor::ClearDeletedDevice(const edit_message& message)
 {
-    const bool source = message.kind == CEditMessageQueues::kSourceDeleted;
-    const std::string name = TrimBlanks(message.name);
-    if (name.empty())
-        return 0;
-    int cleared = 0;
     // The copy's rows name it: it goes from the copy with the next store. A source row whose
     // row names it loses its source, whatever index the catalogue may give it later.
-    const std::vector<std::string>& rows = source ? sourceRowsRead_ : destinationNames_;
-    for (const std::string& row : rows)
-        cleared += TrimBlanks(row) == name ? 1 : 0;
+    const DeletedDevice deleted = FindDeletedDevice(message, rows_.sourceRowsRead, rows_.destinationNames);
+    if (deleted.name.empty())
+        return 0;
+    const bool source = deleted.source;
+    const std::string& name = deleted.name;
+    int cleared = deleted.namingRows;
     CButtonList& entries = GetButtons();
     if (source) {
         for (int row = 0; row < model_->sourceRows; ++row) {
-            const long position = static_cast<long>(sourceRowOffset_) + row;
-            if (position < static_cast<long>(sourceRowsRead_.size()) &&
-                TrimBlanks(sourceRowsRead_[static_cast<size_t>(position)]) == name)
+            const long position = static_cast<long>(rows_.sourceRowOffset) + row;
+            if (position < static_cast<long>(rows_.sourceRowsRead.size()) &&
+                TrimBlanks(rows_.sourceRowsRead[static_cast<size_t>(position)]) == name)
                 entries.SetAuxDevice(kKeys + row, -1);
         }
     }
-    const CSrcDestDeviceList& catalogue = source ? Catalogues().Sources : Catalogues().Destinations;
-    const int device = catalogue.LookupIndexByName(message.name);
+    const int device = deleted.device;
     if (device == -1)
         return cleared;
     for (int index = 0, count = GetEntryCount(); index < count; ++index) {

@@ -11,11 +11,12 @@
 
 #include "panels/framework/ButtonDef.h"
 #include "panels/framework/FunctionFileMgr.h"
+#include "panels/framework/PanelData.h"
 #include "panels/framework/PanelKeys.h"
 #include "panels/mkp_template/MkpInheritingEditor.h"
+#include "panels/mkp_template/MkpTemplatePanel.h"
 #include "panels/mkp_template/MkpTemplateTable.h"
 
-class CCatalogueNames;
 class CLabeler;
 
 // The template panels "MKP-48" and "MKP-32": sixteen keys in two rows of eight and a list of
@@ -58,17 +59,17 @@ class CMkpTemplateEditor : public CMkpInheritingEditor {
 public:
     // Function groups of the keys.
 
-    static constexpr int kKeys = 16;
+    static constexpr int kKeys = mkptemplate::kKeys;
     static constexpr int kKeysPerRow = 8;
     // The bit of the selected-key word that means the upper half of its key.
     static constexpr int kUpperHalf = kHalfBit;
-    static constexpr int kSourceNames = 700;
+    static constexpr int kSourceNames = mkptemplate::kSourceNames;
     // The entries whose inherit flags say whether the template view shows some inheritance.
     static constexpr int kModeEntries = 48;
     // What a destination drop or a box drop writes into the default-destination record.
     static constexpr int kAssignedFunction = 65535;
 
-    static constexpr std::string_view kAuxSection = "[AUX_BUTTON_LIST_DEFINITIONS_START]";
+    static constexpr std::string_view kAuxSection = mkptemplate::kAuxSection;
     // The third column of a source row that inherits.
     static constexpr const char* kInheriting = "Inheriting";
 
@@ -90,14 +91,14 @@ public:
     // The source-name list: 700 names after a read (empty beyond the rows it kept), the names
     // the source section gave after a write. The count: the rows the last read kept, or the
     // names the last write gave.
-    const std::vector<std::string>& GetSourceNames() const { return sourceNames_; }
-    int GetSourceNameCount() const { return sourceNameCount_; }
-    int GetSourceRowOffset() const { return sourceRowOffset_; }
+    const std::vector<std::string>& GetSourceNames() const { return rows_.sourceNames; }
+    int GetSourceNameCount() const { return rows_.sourceNameCount; }
+    int GetSourceRowOffset() const { return rows_.sourceRowOffset; }
     // The name of source row index (0-based): list entry offset + index; empty where that lies
     // outside the list.
-    std::string GetSourceName(int index) const;
+    std::string GetSourceName(int index) const { return mkptemplate::SourceName(rows_, index); }
     // The primary-output section's 8-character names, as the last write or read left them.
-    const std::vector<std::string>& GetDestinationNames() const { return destinationNames_; }
+    const std::vector<std::string>& GetDestinationNames() const { return rows_.destinationNames; }
 
     // --- the template ---
 
@@ -113,7 +114,6 @@ public:
 
     // --- the file ---
 
-    std::string RenderDeviceForm(const std::string& deviceName) override;
     // The device form from the device's stored copy (and its template's), for a send. None when
     // the stored copy cannot be read, or when it names a template whose copy cannot be read
     // (what the panel inherits is then unknown; logged).
@@ -197,8 +197,6 @@ protected:
     void ReadMkpSection(std::string_view header, CPanelFileReader& in) override;
     bool ReadFreeStandingSection(std::string_view header, CPanelFileReader& in) override;
     void AfterRead() override;
-    // The stored form.
-    void WriteConfigFile(CPanelFileWriter& out, const std::string& deviceName) override;
     int ClearDeletedDevice(const edit_message& message) override;
     void AssignFromPane(int kind, const std::string& deviceName) override;
     void ApplyTemplateViewFace(int value) override;
@@ -213,41 +211,22 @@ protected:
     void CheckDefaultDestination() override;
 
 private:
-    enum class Form { Stored, Device };
-
     // A template editor: the owner's controller model is read in place.
     CMkpTemplateEditor(std::string_view model, PanelEditorContext context, const CMkpTemplateEditor* owner);
 
-    // Its source catalogue's names, gathered once for one reading (a full panel names hundreds
-    // of sources, and at most a few dozen destinations).
-    const CCatalogueNames& SourceIndex() const;
-    // The entry written for an index in a form.
-    const CButtonDef* EntryFor(Form form, int index) const;
-    const CButtonDef& DefaultDestinationFor(Form form) const;
     // Drops the template editor (no template in use any more).
     void DropTemplate();
     void UpdateButtonMode();
 
     // --- file ---
-    void WriteForm(CPanelFileWriter& out, const std::string& deviceName, Form form);
-    void WriteInheritLists(CPanelFileWriter& out) const;
-    void WriteSourceSection(CPanelFileWriter& out, Form form);
-    void WriteOutputsByKeys(CPanelFileWriter& out, Form form);
-    void WriteOutputsByPosition(CPanelFileWriter& out, Form form);
-    void WriteKeyFunctionSection(CPanelFileWriter& out, Form form) const;
-    void WriteAuxButtonList(CPanelFileWriter& out) const;
-    // 1 + the highest entry that holds a source in the form, 0 when none.
-    int SourceExtent(Form form) const;
-    void ReadSourceSection(CPanelFileReader& in);
-    void ReadOutputsByKeys(CPanelFileReader& in);
-    void ReadOutputsByPosition(CPanelFileReader& in);
-    void ReadKeyFunctionSection(CPanelFileReader& in);
-    void ReadButtonInheritList(CPanelFileReader& in);
-    void ReadDestInheritList(CPanelFileReader& in);
-    void ReadAuxButtonList(CPanelFileReader& in);
-    // The source rows' own auxiliary devices from the source-name list (rows that inherit from
-    // a template in use keep theirs; all when allRows).
-    void ResolveSourceRows(bool allRows);
+    // The panel as the file's writer and reader take it: the common sections' data with the
+    // catalogues the names resolve through, and the family's own.
+    PanelData PanelFileData();
+    MkpTemplateFileData FamilyData();
+    void WriteForm(CPanelFileWriter& out, const std::string& deviceName, MkpFileForm form) override;
+    // The source rows' own sources from their names (rows that inherit from a template in use
+    // keep theirs).
+    void ResolveSourceRows();
 
     // --- assignment ---
     void DropSources(int key, bool upper, const std::vector<std::string>& names, int count);
@@ -269,18 +248,8 @@ private:
 
     const MkpTemplateModel* model_;
 
-    std::vector<std::string> sourceNames_;
-    // The source section's names as its rows gave them (before unknown names were blanked).
-    std::vector<std::string> sourceRowsRead_;
-    int sourceNameCount_ = 0;
-    int sourceRowOffset_ = 0;
-    std::vector<std::string> destinationNames_;
-    mutable std::unique_ptr<CCatalogueNames> sourceIndex_;
-    // What the last write's device sections gave: each device's first row (sources from 1,
-    // destinations from 0), and the source rows written for keys.
-    std::vector<int> sourceRowOfDevice_;
-    std::vector<int> destinationRowOfDevice_;
-    int keyRows_ = 0;
+    // The device sections' rows as the last writing or reading left them.
+    mkptemplate::Rows rows_;
 
     CAuxGridTable* sourceGrid_ = nullptr;
     QRect gridRect_;

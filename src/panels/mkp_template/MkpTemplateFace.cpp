@@ -2,6 +2,7 @@
 // under the keys, and the mouse; and the grid's shape and rows, which the editor keeps in step
 // with its entries.
 #include <algorithm>
+#include <optional>
 
 #include <QFontMetrics>
 #include <QPaintDevice>
@@ -195,10 +196,7 @@ void CMkpTemplateEditor::DrawKey(QPainter& dc, CLabeler& labeler, int key)
     const int colourFunction = pair ? 0 : function;
     const ColorRef fill = catalogue.FunctionList.GetButtonColor(colourFunction, group);
     const ColorRef text = catalogue.FunctionList.GetTextColor(colourFunction, group);
-    dc.setPen(Qt::black);
-    dc.setBrush(ToQColor(fill));
-    dc.drawRoundedRect(rect.adjusted(0, 0, -1, -1), 1, 1);
-    dc.setBrush(Qt::NoBrush);
+    mkpface::FillKey(dc, rect, fill);
 
     if (group == kSourceKey || group == kDestinationKey) {
         const int upperDevice = shown->GetUpperDevice();
@@ -219,14 +217,11 @@ void CMkpTemplateEditor::DrawKey(QPainter& dc, CLabeler& labeler, int key)
 
 void CMkpTemplateEditor::OnLButtonUp(unsigned, QPoint point)
 {
+    const std::optional<DeviceDrag> released = ReleasedDrag();
+    if (!released)
+        return;
+    const DeviceDrag& drag = *released;
     CEditorHost* view = GetParentView();
-    if (view == nullptr)
-        return;
-    const DeviceDrag drag = view->GetDeviceDrag();
-    if (drag.kind == 0) {
-        CheckDefaultDestination();
-        return;
-    }
     DropOnExcludeList(point, drag);
     if (gridRect_.contains(point)) {
         if (drag.kind == 1) {

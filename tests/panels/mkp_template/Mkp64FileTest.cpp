@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include "controller/QX7Editor.h"
+#include "model/ModelNames.h"
 #include "model/SrcDestDeviceList.h"
 #include "panels/framework/ButtonList.h"
 #include "panels/framework/PanelFileReader.h"
+#include "panels/framework/PanelData.h"
 #include "panels/framework/PanelFileWriter.h"
 #include "panels/mkp_template/Mkp64File.h"
 #include "panels/mkp_template/Mkp64Keys.h"
@@ -270,6 +273,71 @@ TEST_F(Mkp64FileTest, KeyFunctionReaderTakesTheKeysPlaceAndStopsCleanlyOnDamage)
         EXPECT_EQ(entry.GetUpperDevice(), c.upper) << c.what;
         EXPECT_TRUE(in.AtEnd()) << c.what;
     }
+}
+
+// The whole file on plain data, without an editor: the frame and the common sections around
+// the key sections, read back section by section into a new panel (the marker flag, the
+// template name, the level map, the default destination and the keys) and written again to the
+// same bytes.
+TEST_F(Mkp64FileTest, WholeFileReadAndWrittenAgainOnPlainData)
+{
+    const CModelNames::PanelFile& file = CModelNames::Find("MKP-64")->panelFile;
+    CQX7Editor controller;
+    keys.GetButton(7)->SetInherited(1);
+    // A default destination whose row names it as the catalogue does (its name filled to 8).
+    defaultDestination.SetUpperDevice(1);
+    PanelFields fields;
+    fields.header.fileFormat = "00.05";
+    fields.header.systemName = "PANEL 64";
+    fields.templateName = "TEMPLATE";
+    panelfile::LevelMap levelMap{};
+    for (int level = 0; level < panelfile::kLevels; ++level)
+        levelMap[static_cast<size_t>(level)] = level;
+    levelMap[2] = -1;
+    const auto write = [&](CButtonList& panelKeys, const CButtonDef& panelDefault, PanelFields& panelFields,
+                           panelfile::LevelMap& panelMap) {
+        const PanelData common{file, panelKeys, panelFields, panelMap, nullptr, nullptr, controller};
+        mkp64::DeviceRows rows;
+        CPanelFileWriter out;
+        mkp64::WriteFile(out, common, {panelKeys, panelDefault, nullptr, sources, destinations}, panelFields.header,
+                         Form::Stored, rows);
+        return out.Release();
+    };
+    const std::string text = write(keys, defaultDestination, fields, levelMap);
+    EXPECT_EQ(text.rfind("#\r\n", 0), 0u);
+    EXPECT_NE(text.find("[VELK_MISC_DEFINITIONS_START]"), std::string::npos);
+    EXPECT_NE(text.find("[PANEL_TEMPLATE_ASSIGNMENT]\r\nTEMPLATE\r\n"), std::string::npos);
+    EXPECT_EQ(text.substr(text.size() - 27), "\r\n\r\n\r\n[END_CONFIG_FILE]\r\n\r\n");
+
+    CButtonList read;
+    DefaultKeys(read);
+    CButtonDef readDefault;
+    PanelFields readFields;
+    panelfile::LevelMap readMap{};
+    mkp64::DeviceRows rows;
+    bool newLayout = false;
+    PanelData common{file, read, readFields, readMap, nullptr, nullptr, controller};
+    const MkpFileRules rules;
+    const mkp64::ReadData data{read, readDefault, rows, sources, destinations, rules, newLayout};
+    panelfile::ReadPanelSections(
+        text,
+        [](std::string_view header) {
+            return header == panelfile::kFlashVersion || header == panelfile::kLogicalToPhysical ||
+                   header == panelfile::kTemplate || mkp64::IsFileSection(header);
+        },
+        [&](std::string_view header, CPanelFileReader& in) {
+            if (panelfile::ReadTemplateSection(in, header, [](const std::string&) { return true; },
+                                               readFields.templateName) == 1)
+                return;
+            if (header == panelfile::kMisc || !panelfile::ReadCommonSection(header, in, common))
+                mkp64::ReadSection(header, in, data);
+        });
+    EXPECT_TRUE(newLayout);
+    EXPECT_EQ(readFields.templateName, "TEMPLATE");
+    EXPECT_EQ(readMap[2], -1);
+    EXPECT_EQ(readDefault.GetUpperDevice(), 1);
+    EXPECT_EQ(read.GetButton(7)->GetInherited(), 1);
+    EXPECT_EQ(write(read, readDefault, readFields, readMap), text);
 }
 
 }  // namespace

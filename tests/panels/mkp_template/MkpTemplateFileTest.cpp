@@ -10,6 +10,8 @@
 #include "panels/PanelTestData.h"
 #include "panels/framework/PanelRefresher.h"
 #include "panels/mkp_template/Mkp64Editor.h"
+#include "panels/mkp_template/MkpTemplateFileReader.h"
+#include "panels/mkp_template/MkpTemplateFileWriter.h"
 #include "panels/mkp_template/MkpTemplateFixture.h"
 #include "controller/QX7Refresher.h"
 #include "transfer/RefreshTable.h"
@@ -438,6 +440,108 @@ TEST_F(MkpTemplateFileTest, FamilyTableAndModelTableAgree)
     EXPECT_NE(sent->find("\r\n  1    ,  1\r\n"), std::string::npos) << "key 1 inherits";
     EXPECT_NE(sent->find("\r\n001,  -1,  -1,  -1\r\n"), std::string::npos) << "as the empty template has it";
     EXPECT_EQ(Read("BIG"), copy) << "a send leaves the stored copy as it is";
+}
+
+// A template panel as plain data, with a controller model of its own holding the fixture's
+// catalogue as the store's reader leaves it (names filled with blanks) and VTR 3's source
+// custom status.
+struct PlainTemplatePanel {
+    explicit PlainTemplatePanel(const std::string& modelName)
+        : model(*MkpTemplateTable().Find(modelName)), file(CModelNames::Find(modelName)->panelFile)
+    {
+        controller.Sources.AddDevice(MakeDevice(3, "VTR    3", "V  3", {1}));
+        controller.Sources.AddDevice(MakeDevice(12, "CAM1    ", "C1  ", {1, 2}));
+        controller.Sources.AddDevice(MakeDevice(7, "SRV    7", "S  7", {2, 16}));
+        controller.Destinations.AddDevice(MakeDevice(5, "MON    1", "M  1", {1}));
+        controller.Destinations.AddDevice(MakeDevice(8, "REC    2", "R  2", {1, 3}));
+        controller.SrcCustomStatus.push_back(LiveStatus());
+        mkptemplate::AddDefaultEntries(model, keys);
+        rows.Clear();
+    }
+    PanelData Panel() { return {file, keys, fields, levelMap, nullptr, nullptr, controller}; }
+    MkpTemplateFileData Family(const PlainTemplatePanel* templatePanel)
+    {
+        return {model, defaultDestination, templatePanel ? &templatePanel->keys : nullptr,
+                templatePanel ? &templatePanel->defaultDestination : nullptr, rows};
+    }
+    std::string Write(mkptemplate::Form form, const PlainTemplatePanel* templatePanel = nullptr)
+    {
+        const PanelData panel = Panel();
+        MkpTemplateFileData family = Family(templatePanel);
+        CPanelFileWriter out;
+        CMkpTemplateFileWriter(panel, family).Write(out, fields.header, form);
+        return out.Release();
+    }
+    void Read(const std::string& text, const std::string& listedTemplate,
+              const PlainTemplatePanel* templatePanel = nullptr)
+    {
+        PanelData panel = Panel();
+        MkpTemplateFileData family = Family(templatePanel);
+        CMkpTemplateFileReader(panel, family)
+            .Read(text, [&listedTemplate](const std::string& name) { return name == listedTemplate; });
+    }
+
+    const MkpTemplateModel& model;
+    const CModelNames::PanelFile& file;
+    CQX7Editor controller;
+    CButtonList keys;
+    PanelFields fields;
+    panelfile::LevelMap levelMap{};
+    CButtonDef defaultDestination = CMkpInheritingEditor::NewDefaultDestination();
+    mkptemplate::Rows rows;
+};
+
+// The file's reader and writer on plain panel data, without an editor or a store: every stored
+// golden file read into a new panel of its model is written again byte for byte, and the filled
+// panel with its template (the template panel of the editor tests, set by hand) gives the device
+// form's golden bytes.
+TEST(MkpTemplateFileData, GoldenFilesReadAndWrittenAgain)
+{
+    struct Case {
+        const char* model;
+        const char* stem;
+        const char* templateName;
+        // The template panel: a key's group, function and upper device, the source row's
+        // device and the default destination.
+        std::vector<std::array<int, 4>> templateKeys;
+        int templateRow;
+        int templateRowSource;
+        int templateDefaultDestination;
+    };
+    const Case cases[] = {
+        {"MKP-48", "mkp48", "PNL2", {{6, kSourceKey, 6, 3}, {7, kDestinationKey, 7, 5}}, 6, 3, 5},
+        {"MKP-32", "mkp32", "T32", {{3, kDestinationKey, 3, 5}}, 3, 3, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        const std::string stem = std::string("mkp_template/") + c.stem;
+        for (const char* form : {"_default.conf", "_filled.conf"}) {
+            SCOPED_TRACE(form);
+            const std::string golden = PanelGolden(stem + form);
+            PlainTemplatePanel panel(c.model);
+            panel.Read(golden, c.templateName);
+            EXPECT_EQ(panel.Write(mkptemplate::Form::Stored), golden);
+        }
+
+        PlainTemplatePanel templatePanel(c.model);
+        for (const auto& [key, group, function, device] : c.templateKeys) {
+            templatePanel.keys.SetFunctionGroup(key, group);
+            templatePanel.keys.SetFunctionNumber(key, function);
+            templatePanel.keys.SetUpperDevice(key, device);
+        }
+        templatePanel.keys.SetAuxDevice(mkptemplate::kKeys - 1 + c.templateRow, c.templateRowSource);
+        templatePanel.defaultDestination.SetUpperDevice(c.templateDefaultDestination);
+        PlainTemplatePanel filled(c.model);
+        const std::string stored = PanelGolden(stem + "_filled.conf");
+        filled.Read(stored, c.templateName, &templatePanel);
+        EXPECT_EQ(filled.fields.templateName, c.templateName);
+        EXPECT_EQ(filled.Write(mkptemplate::Form::Device, &templatePanel), PanelGolden(stem + "_filled_device.conf"));
+        EXPECT_EQ(filled.Write(mkptemplate::Form::Stored, &templatePanel), stored) << "the panel's own entries kept";
+
+        PlainTemplatePanel unlisted(c.model);
+        unlisted.Read(stored, "");
+        EXPECT_EQ(unlisted.fields.templateName, "") << "a template no listed device has is not kept";
+    }
 }
 
 }  // namespace

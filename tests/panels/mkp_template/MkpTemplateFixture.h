@@ -10,6 +10,17 @@
 
 namespace velk::test {
 
+// The run's source custom status of the template panels' tests: "LIVE" on level 1 for VTR 3.
+inline CustomStatus LiveStatus()
+{
+    CustomStatus live;
+    live.rowIndex = 0;
+    live.deviceIndex = 3;
+    live.names8[0] = "LIVE";
+    live.names4[0] = "LV";
+    return live;
+}
+
 // The template panels on the MKP test configuration (MkpStoreFixture). Panels are opened with a
 // run's controller model (the stored controller with a source custom status for VTR 3, "LIVE"
 // on level 1), as a send run reads it.
@@ -35,12 +46,7 @@ protected:
     {
         MkpStoreFixture::SetUp();
         ASSERT_EQ(controller.LoadFromDataStore(CRlpEditor::kLoadStored, kController), 1);
-        CustomStatus live;
-        live.rowIndex = 0;
-        live.deviceIndex = 3;
-        live.names8[0] = "LIVE";
-        live.names4[0] = "LV";
-        controller.SrcCustomStatus.push_back(live);
+        controller.SrcCustomStatus.push_back(LiveStatus());
     }
 
     std::unique_ptr<CMkpTemplateEditor> Editor(const std::string& model,

@@ -42,22 +42,6 @@ const CSrcDestDeviceList& CMkpKeypadEditor::Catalogue(int kind) const
     return kind == kSourceKey ? GetController().Sources : GetController().Destinations;
 }
 
-const CMkpKeypadCatalogue& CMkpKeypadEditor::Index(int kind) const
-{
-    std::unique_ptr<CMkpKeypadCatalogue>& index = index_[Side(kind)];
-    // Made again when the editor reads its names through another controller model (a run's
-    // model, or the embedded one taking over).
-    if (!index || !index->Indexes(Catalogue(kind)))
-        index = std::make_unique<CMkpKeypadCatalogue>(Catalogue(kind));
-    return *index;
-}
-
-void CMkpKeypadEditor::ForgetIndexes() const
-{
-    for (std::unique_ptr<CMkpKeypadCatalogue>& index : index_)
-        index.reset();
-}
-
 // --- the default panel ---------------------------------------------------------------------
 
 void CMkpKeypadEditor::InitDefaultButtons()
@@ -105,7 +89,7 @@ void CMkpKeypadEditor::InitDefaultButtons()
     mouseOutside_ = true;
 
     // A load reads the controller model again: the look-up tables of the last are forgotten.
-    ForgetIndexes();
+    indexes_.Forget();
     // A panel whose copy cannot be read shows nothing of the device opened before it.
     ResetBeforeRead();
     TakePageLists();

@@ -8,6 +8,7 @@
 #include <QRect>
 
 #include "panels/mkp_common/MkpPanelEditor.h"
+#include "panels/mkp_keypad/MkpUmdPanel.h"
 #include "panels/mkp_keypad/MkpUmdTable.h"
 #include "panels/mkp_keypad/UmdSectionTable.h"
 
@@ -132,9 +133,9 @@ protected:
 
 private:
     // --- file ---
-    void WriteSourceSection(CPanelFileWriter& out) const;
-    void WritePrimaryOutputSection(CPanelFileWriter& out) const;
-    void ReadPrimaryOutputSection(CPanelFileReader& in);
+    // The panel's file data (the section tables and the unknown device rows), as the file's
+    // writer and reader take them.
+    MkpUmdFileData FamilyData();
 
     // --- assignment ---
     // The section takes the destination: its index, its 8-character name, kind 2.

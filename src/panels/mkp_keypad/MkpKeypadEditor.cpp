@@ -8,10 +8,6 @@
 
 namespace {
 
-constexpr ColorValue kFunctionKeyFill = 0xC8C8FF;
-constexpr ColorValue kGrey = 0x808080;
-constexpr ColorValue kWhite = 0xFFFFFF;
-constexpr ColorValue kBlack = 0x000000;
 // The default destination's record as a load leaves it.
 constexpr int kDefaultDestinationNumber = 22;
 
@@ -46,36 +42,7 @@ const CSrcDestDeviceList& CMkpKeypadEditor::Catalogue(int kind) const
 
 void CMkpKeypadEditor::InitDefaultButtons()
 {
-    CButtonList& keys = GetButtons();
-    // Keys keep their place on the face until the next paint lays them out again.
-    auto add = [&keys](int index, const char* upper, const char* lower, ColorValue fill, ColorValue text) {
-        const CButtonDef* slot = keys.GetButton(index);
-        return keys.AddButton(slot ? slot->GetRect() : ButtonRect{}, upper, lower, fill, fill, text);
-    };
-    auto assign = [&keys](int key, int number, int function, int group) {
-        keys.SetButtonNumber(key, number);
-        keys.SetFunctionNumber(key, function);
-        keys.SetFunctionGroup(key, group);
-        keys.SetUpperDevice(key, -1);
-        keys.SetLowerDevice(key, -1);
-        keys.SetOrdinal(key, -1);
-    };
-    const int headKeys = static_cast<int>(model_->headKeys.size());
-    for (int index = 0; index < headKeys; ++index) {
-        const MkpKeypadKey& head = model_->headKeys[index];
-        const bool display = head.IsDisplay();
-        const char* label = index == 0 ? "" : " ";
-        const int key = add(index, label, label, display ? kGrey : kFunctionKeyFill, display ? kWhite : kBlack);
-        assign(key, head.number, head.function, head.group);
-    }
-    for (int unit = 0; unit < model_->unitKeys; ++unit) {
-        const int key = add(headKeys + unit, "", " ", kGrey, kWhite);
-        assign(key, model_->firstUnitNumber + unit, unit, kUnitKey);
-        keys.SetLabel(key, 3, "");
-    }
-    const int last = add(model_->LastKey(), "", " ", kFunctionKeyFill, kBlack);
-    assign(last, model_->lastKeyNumber, 0, kSalvoKey);
-    keys.SetLabel(last, 3, "");
+    mkpkeypad::AddDefaultKeys(*model_, GetButtons());
 
     // A new record holds no device and no function.
     defaultDestination_ = CButtonDef();

@@ -67,8 +67,8 @@ MkpKeypadGeometry ComputeMkpKeypadGeometry(const MkpKeypadModel& model, int clie
 class CMkpKeypadEditor : public CMkpPanelEditor {
 public:
     // Function groups of the keys.
-    static constexpr int kPanelFunctionKey = 8;
-    static constexpr int kSalvoKey = 11;
+    static constexpr int kPanelFunctionKey = mkpkeypad::kPanelFunctionKey;
+    static constexpr int kSalvoKey = mkpkeypad::kSalvoKey;
     // The bit of the selected-key word that means the upper half of its key.
     static constexpr int kUpperHalf = kHalfBit;
     static constexpr std::string_view kKeyFunctionSection = "[PANEL_KEY_FUNCTION_DEFINITIONS_START]";

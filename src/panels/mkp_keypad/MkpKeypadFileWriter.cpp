@@ -23,8 +23,7 @@ constexpr std::string_view kDestinationComment = "# DEST8, DEST4, OUTPUT NUMBER,
 constexpr std::string_view kUnknownPageRow =
     "        ,    ,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1";
 
-// Function groups of the fixed rows.
-constexpr int kPanelFunctionGroup = 8;
+// Function groups of the fixed rows besides the panel functions.
 constexpr int kLevelKeyGroup = 7;
 constexpr int kKeypadKeyGroup = 20;
 // The fixed rows of the key-function section after the keys' rows.
@@ -209,7 +208,7 @@ void CMkpKeypadFileWriter::WriteFixedRows(CPanelFileWriter& out, int destination
     const MkpKeypadModel& model = family_.model;
     int number = model.firstFixedRow;
     for (int i = 0; i < kFixedPanelRows; ++i)
-        WriteMkpKeyRow(out, number++, kPanelFunctionGroup, 2, -1);
+        WriteMkpKeyRow(out, number++, mkpkeypad::kPanelFunctionKey, 2, -1);
     for (int i = 0; i < kFixedEmptyRows; ++i)
         WriteMkpKeyRow(out, number++, -1, -1, -1);
     for (int i = 0; i < kLevelKeyRows; ++i)

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "controller/QX7Editor.h"
+#include "panels/framework/ButtonList.h"
 #include "panels/framework/PanelKeys.h"
 
 int MkpKeypadFileData::SideOf(int kind)
@@ -29,7 +30,49 @@ void CMkpKeypadIndexes::Forget()
         table.reset();
 }
 
+namespace {
+
+constexpr ColorValue kFunctionKeyFill = 0xC8C8FF;
+constexpr ColorValue kGrey = 0x808080;
+constexpr ColorValue kWhite = 0xFFFFFF;
+constexpr ColorValue kBlack = 0x000000;
+
+}  // namespace
+
 namespace mkpkeypad {
+
+void AddDefaultKeys(const MkpKeypadModel& model, CButtonList& keys)
+{
+    // Keys keep their place on the face until the next paint lays them out again.
+    auto add = [&keys](int index, const char* upper, const char* lower, ColorValue fill, ColorValue text) {
+        const CButtonDef* slot = keys.GetButton(index);
+        return keys.AddButton(slot ? slot->GetRect() : ButtonRect{}, upper, lower, fill, fill, text);
+    };
+    auto assign = [&keys](int key, int number, int function, int group) {
+        keys.SetButtonNumber(key, number);
+        keys.SetFunctionNumber(key, function);
+        keys.SetFunctionGroup(key, group);
+        keys.SetUpperDevice(key, -1);
+        keys.SetLowerDevice(key, -1);
+        keys.SetOrdinal(key, -1);
+    };
+    const int headKeys = static_cast<int>(model.headKeys.size());
+    for (int index = 0; index < headKeys; ++index) {
+        const MkpKeypadKey& head = model.headKeys[index];
+        const bool display = head.IsDisplay();
+        const char* label = index == 0 ? "" : " ";
+        const int key = add(index, label, label, display ? kGrey : kFunctionKeyFill, display ? kWhite : kBlack);
+        assign(key, head.number, head.function, head.group);
+    }
+    for (int unit = 0; unit < model.unitKeys; ++unit) {
+        const int key = add(headKeys + unit, "", " ", kGrey, kWhite);
+        assign(key, model.firstUnitNumber + unit, unit, kUnitKey);
+        keys.SetLabel(key, 3, "");
+    }
+    const int last = add(model.LastKey(), "", " ", kFunctionKeyFill, kBlack);
+    assign(last, model.lastKeyNumber, 0, mkpkeypad::kSalvoKey);
+    keys.SetLabel(last, 3, "");
+}
 
 std::string UnitText(int function)
 {

@@ -11,6 +11,7 @@
 #include "panels/mkp_keypad/MkpKeypadTable.h"
 
 class CAuxGridTable;
+class CButtonList;
 class CFunctionFileMgr;
 class CQX7Editor;
 
@@ -66,6 +67,14 @@ struct MkpKeypadFileData {
 };
 
 namespace mkpkeypad {
+
+// Function groups of the keypad panels' own keys.
+inline constexpr int kPanelFunctionKey = 8;
+inline constexpr int kSalvoKey = 11;
+
+// The model's default keys added to a (reset) key list: the keys before the unit keys, the unit
+// keys and the last key, none with a device.
+void AddDefaultKeys(const MkpKeypadModel& model, CButtonList& keys);
 
 // A unit key's function number as the prefix rows give it: "00" to "09", "0A" to "0F", "16" to
 // "19"; empty for another number.

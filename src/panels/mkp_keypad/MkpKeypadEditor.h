@@ -54,7 +54,8 @@ MkpKeypadGeometry ComputeMkpKeypadGeometry(const MkpKeypadModel& model, int clie
 // file's device rows, and the writer takes its rows from it, so an editor renders the same file
 // with a view or without one.
 //
-// The panel file (WriteConfigFile, ParseSections): title block, flash version (SYSTEM_NAME
+// The panel file (written by CMkpKeypadFileWriter, read by CMkpKeypadFileReader over the panel's
+// data, which WriteConfigFile and ParseSections hand them): title block, flash version (SYSTEM_NAME
 // "device.model"), misc, logical to physical, the source rows (first the sources on keys, in
 // catalogue order, then the page list's rows up to its last known name), the destination rows
 // likewise, the key-function rows (devices named by their rows) with the model's fixed rows, the

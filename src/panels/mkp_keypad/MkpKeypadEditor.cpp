@@ -8,10 +8,6 @@
 
 namespace {
 
-constexpr ColorValue kFunctionKeyFill = 0xC8C8FF;
-constexpr ColorValue kGrey = 0x808080;
-constexpr ColorValue kWhite = 0xFFFFFF;
-constexpr ColorValue kBlack = 0x000000;
 // The default destination's record as a load leaves it.
 constexpr int kDefaultDestinationNumber = 22;
 
@@ -42,56 +38,11 @@ const CSrcDestDeviceList& CMkpKeypadEditor::Catalogue(int kind) const
     return kind == kSourceKey ? GetController().Sources : GetController().Destinations;
 }
 
-const CMkpKeypadCatalogue& CMkpKeypadEditor::Index(int kind) const
-{
-    std::unique_ptr<CMkpKeypadCatalogue>& index = index_[Side(kind)];
-    // Made again when the editor reads its names through another controller model (a run's
-    // model, or the embedded one taking over).
-    if (!index || !index->Indexes(Catalogue(kind)))
-        index = std::make_unique<CMkpKeypadCatalogue>(Catalogue(kind));
-    return *index;
-}
-
-void CMkpKeypadEditor::ForgetIndexes() const
-{
-    for (std::unique_ptr<CMkpKeypadCatalogue>& index : index_)
-        index.reset();
-}
-
 // --- the default panel ---------------------------------------------------------------------
 
 void CMkpKeypadEditor::InitDefaultButtons()
 {
-    CButtonList& keys = GetButtons();
-    // Keys keep their place on the face until the next paint lays them out again.
-    auto add = [&keys](int index, const char* upper, const char* lower, ColorValue fill, ColorValue text) {
-        const CButtonDef* slot = keys.GetButton(index);
-        return keys.AddButton(slot ? slot->GetRect() : ButtonRect{}, upper, lower, fill, fill, text);
-    };
-    auto assign = [&keys](int key, int number, int function, int group) {
-        keys.SetButtonNumber(key, number);
-        keys.SetFunctionNumber(key, function);
-        keys.SetFunctionGroup(key, group);
-        keys.SetUpperDevice(key, -1);
-        keys.SetLowerDevice(key, -1);
-        keys.SetOrdinal(key, -1);
-    };
-    const int headKeys = static_cast<int>(model_->headKeys.size());
-    for (int index = 0; index < headKeys; ++index) {
-        const MkpKeypadKey& head = model_->headKeys[index];
-        const bool display = head.IsDisplay();
-        const char* label = index == 0 ? "" : " ";
-        const int key = add(index, label, label, display ? kGrey : kFunctionKeyFill, display ? kWhite : kBlack);
-        assign(key, head.number, head.function, head.group);
-    }
-    for (int unit = 0; unit < model_->unitKeys; ++unit) {
-        const int key = add(headKeys + unit, "", " ", kGrey, kWhite);
-        assign(key, model_->firstUnitNumber + unit, unit, kUnitKey);
-        keys.SetLabel(key, 3, "");
-    }
-    const int last = add(model_->LastKey(), "", " ", kFunctionKeyFill, kBlack);
-    assign(last, model_->lastKeyNumber, 0, kSalvoKey);
-    keys.SetLabel(last, 3, "");
+    mkpkeypad::AddDefaultKeys(*model_, GetButtons());
 
     // A new record holds no device and no function.
     defaultDestination_ = CButtonDef();
@@ -105,7 +56,7 @@ void CMkpKeypadEditor::InitDefaultButtons()
     mouseOutside_ = true;
 
     // A load reads the controller model again: the look-up tables of the last are forgotten.
-    ForgetIndexes();
+    indexes_.Forget();
     // A panel whose copy cannot be read shows nothing of the device opened before it.
     ResetBeforeRead();
     TakePageLists();

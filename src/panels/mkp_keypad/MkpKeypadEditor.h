@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include <QPoint>
@@ -15,10 +14,10 @@
 #include "panels/framework/PanelKeys.h"
 #include "panels/mkp_common/MkpPanelEditor.h"
 #include "panels/mkp_keypad/MkpKeypadPages.h"
+#include "panels/mkp_keypad/MkpKeypadPanel.h"
 #include "panels/mkp_keypad/MkpKeypadTable.h"
 
 class CLabeler;
-class CMkpKeypadCatalogue;
 
 // Where the face puts the keys of a keypad panel for a client width and the bottom of the
 // strip's face rectangle: the units u = W / 22 - W / 1000, q = u / 4, h = u / 2,
@@ -55,7 +54,8 @@ MkpKeypadGeometry ComputeMkpKeypadGeometry(const MkpKeypadModel& model, int clie
 // file's device rows, and the writer takes its rows from it, so an editor renders the same file
 // with a view or without one.
 //
-// The panel file (WriteConfigFile, ParseSections): title block, flash version (SYSTEM_NAME
+// The panel file (written by CMkpKeypadFileWriter, read by CMkpKeypadFileReader over the panel's
+// data, which WriteConfigFile and ParseSections hand them): title block, flash version (SYSTEM_NAME
 // "device.model"), misc, logical to physical, the source rows (first the sources on keys, in
 // catalogue order, then the page list's rows up to its last known name), the destination rows
 // likewise, the key-function rows (devices named by their rows) with the model's fixed rows, the
@@ -68,8 +68,8 @@ MkpKeypadGeometry ComputeMkpKeypadGeometry(const MkpKeypadModel& model, int clie
 class CMkpKeypadEditor : public CMkpPanelEditor {
 public:
     // Function groups of the keys.
-    static constexpr int kPanelFunctionKey = 8;
-    static constexpr int kSalvoKey = 11;
+    static constexpr int kPanelFunctionKey = mkpkeypad::kPanelFunctionKey;
+    static constexpr int kSalvoKey = mkpkeypad::kSalvoKey;
     // The bit of the selected-key word that means the upper half of its key.
     static constexpr int kUpperHalf = kHalfBit;
     static constexpr std::string_view kKeyFunctionSection = "[PANEL_KEY_FUNCTION_DEFINITIONS_START]";
@@ -102,19 +102,19 @@ public:
 
     // The 8-character names of the rows of the source (1) or destination (2) section: as the
     // last read found them, or the key rows the last write gave.
-    const std::vector<std::string>& GetRowNames(int kind) const { return side_[Side(kind)].names; }
+    const std::vector<std::string>& GetRowNames(int kind) const { return file_[Side(kind)].names; }
     // The first row (from 0) of that section that belongs to the page list, as the last read
     // found it from the key-function rows (sources: the highest row a key names, from 1;
     // destinations: the highest row a key names, from 0, plus 1).
     int GetGridStart(int kind) const;
     // The rows of that section the last write gave (key rows and page rows).
-    int GetRowsWritten(int kind) const { return side_[Side(kind)].rowsWritten; }
+    int GetRowsWritten(int kind) const { return file_[Side(kind)].rowsWritten; }
     // A unit key's function number as the prefix rows give it: "00" to "09", "0A" to "0F",
     // "16" to "19"; empty for another number.
-    static std::string UnitText(int function);
+    static std::string UnitText(int function) { return mkpkeypad::UnitText(function); }
     // The number a unit text (or a unit key's catalogue label) reads as: hexadecimal, 0x16 to
     // 0x19 counted as 16 to 19; -1 when it is no hexadecimal number.
-    static int UnitNumber(std::string_view text);
+    static int UnitNumber(std::string_view text) { return mkpkeypad::UnitNumber(text); }
 
     // --- assignment ---
 
@@ -178,46 +178,26 @@ protected:
     void OnModelSelected() override;
 
 private:
-    // What the editor keeps of each side (0 sources, 1 destinations).
+    // What the face keeps of each side (0 sources, 1 destinations): the page list and where the
+    // last paint put it.
     struct SideState {
-        std::vector<std::string> names;
-        // The devices the last read found for the rows' names, in the order of the rows: the
-        // page lists take them from here instead of looking every name up again.
-        std::vector<const CSrcDestDeviceDef*> namedDevices;
-        int gridStart = 0;
-        int rowsWritten = 0;
-        // Row names the last read found no device in use for (they are blanks now).
-        std::vector<std::string> unknownNames;
         CAuxGridTable* pages = nullptr;
         QRect area;
     };
-    static int Side(int kind) { return kind == kSourceKey ? 0 : 1; }
+    static int Side(int kind) { return MkpKeypadFileData::SideOf(kind); }
     const CSrcDestDeviceList& Catalogue(int kind) const;
     // The side's catalogue made ready for the many look-ups of a reading or a writing, made when
     // first asked for and kept until the next load reads the controller model again.
-    const CMkpKeypadCatalogue& Index(int kind) const;
-    void ForgetIndexes() const;
+    const CMkpKeypadCatalogue& Index(int kind) const { return indexes_.Get(GetController(), kind); }
 
     // --- page lists ---
     // The pair the current load uses (see the class comment), set up afresh.
     void TakePageLists();
-    void FillPages(int kind);
 
     // --- file ---
-    void WriteDeviceSection(CPanelFileWriter& out, int kind);
-    void WriteKeyFunctionSection(CPanelFileWriter& out) const;
-    void WriteFixedRows(CPanelFileWriter& out, int destinationRow) const;
-    void WriteKeypadSection(CPanelFileWriter& out, int kind) const;
-    void ReadDeviceSection(CPanelFileReader& in, int kind);
-    void ReadKeyFunctionSection(CPanelFileReader& in);
-    void ReadKeypadSection(CPanelFileReader& in, int kind);
-    // The unit keys by the unit their function's catalogue label reads as, the first key of a
-    // unit, with that label.
-    struct UnitKey {
-        int key = -1;
-        std::string label;
-    };
-    std::unordered_map<int, UnitKey> UnitKeys();
+    // The panel's file data (the sides' rows, the page lists, the catalogue tables, the
+    // button-function catalogue), as the file's writer and reader take them.
+    MkpKeypadFileData FamilyData();
 
     // --- assignment ---
     void DropFunctions(int key, const std::vector<std::string>& names, const std::vector<std::string>& groups,
@@ -240,10 +220,11 @@ private:
 
     const MkpKeypadModel* model_;
     CButtonDef defaultDestination_;
+    std::array<MkpKeypadSide, 2> file_;
     std::array<SideState, 2> side_;
     std::array<CAuxGridTable*, 2> handed_{};
     std::array<std::unique_ptr<CAuxGridTable>, 2> ownPages_;
-    mutable std::array<std::unique_ptr<CMkpKeypadCatalogue>, 2> index_;
+    mutable CMkpKeypadIndexes indexes_;
     CFunctionFileMgr catalogue_;
     bool catalogueLoaded_ = false;
     // The key under the mouse (a copy, its rectangle and group); -1 none.

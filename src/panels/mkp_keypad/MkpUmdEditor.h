@@ -8,6 +8,7 @@
 #include <QRect>
 
 #include "panels/mkp_common/MkpPanelEditor.h"
+#include "panels/mkp_keypad/MkpUmdPanel.h"
 #include "panels/mkp_keypad/MkpUmdTable.h"
 #include "panels/mkp_keypad/UmdSectionTable.h"
 
@@ -24,7 +25,8 @@ class CMkpUmdCharSegmentDlg;
 // A new panel has display section 1 over cells 1-10 in red and section 2 over cells 11-20 in
 // green, two red tally sections the same way, all empty labels with their LED bars off.
 //
-// The panel file (WriteConfigFile, the primary-output reader): the title block, the
+// The panel file (written by CMkpUmdFileWriter, read by CMkpUmdFileReader over the panel's data,
+// which WriteConfigFile and ParseSections hand them): the title block, the
 // flash-version, misc and logical-to-physical sections, every source of the catalogue, then per
 // display section a label row or the assigned destination's device row, each with its Flags
 // row (colour, flashing, 1-based cells, the cells negated while the LED bar is off), rows
@@ -132,9 +134,9 @@ protected:
 
 private:
     // --- file ---
-    void WriteSourceSection(CPanelFileWriter& out) const;
-    void WritePrimaryOutputSection(CPanelFileWriter& out) const;
-    void ReadPrimaryOutputSection(CPanelFileReader& in);
+    // The panel's file data (the section tables and the unknown device rows), as the file's
+    // writer and reader take them.
+    MkpUmdFileData FamilyData();
 
     // --- assignment ---
     // The section takes the destination: its index, its 8-character name, kind 2.

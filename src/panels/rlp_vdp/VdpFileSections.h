@@ -19,9 +19,9 @@ class CSrcDestDeviceList;
 // The sections of the VDP panel file (every VDP model and the "JD-4") as text: the positional
 // source and destination rows, the keypad rows of the group grids and the reading of both, and
 // the level map of which the VDP panels take eight entries. Header and comment lines are those
-// of the RLP sections (rlpfile), which the VDP panels read alike. The VDP editor (CVdpEditor)
-// decides what each row holds; the panels' own configuration program reads the text, so every
-// line is written byte for byte as it stands here.
+// of the RLP sections (rlpfile), which the VDP panels read alike. The file's writer and reader
+// (CVdpFileWriter, CVdpFileReader) decide what each row holds; the panels' own configuration
+// program reads the text, so every line is written byte for byte as it stands here.
 namespace vdpfile {
 
 using LevelMap = std::array<int32_t, panelfile::kLevels>;

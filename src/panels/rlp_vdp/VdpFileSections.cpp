@@ -140,17 +140,13 @@ void ReadNameRows(CPanelFileReader& in, bool stopAtStat, int lastPosition, const
     std::string_view name4;
     int position = 1;
     while (position <= lastPosition && in.NextRow() == CPanelFileReader::Next::kRow) {
-        const int first = in.ReadField(name8);
-        if (first == 2)
+        // The second field is read only after a first one that the line goes on from.
+        int read = in.ReadField(name8);
+        if (read != 2 && read != 3)
+            read = in.ReadField(name4);
+        if (read == 2)
             return;
-        if (first == 3) {
-            in.SkipLine();
-            continue;
-        }
-        const int second = in.ReadField(name4);
-        if (second == 2)
-            return;
-        if (second == 3) {
+        if (read == 3) {
             in.SkipLine();
             continue;
         }

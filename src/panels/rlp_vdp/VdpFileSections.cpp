@@ -134,30 +134,27 @@ std::string FormatKeypadRow(const std::string& name8, const std::string& name4, 
     return rlpfile::FormatKeypadRow(TrimBlanks(name8), TrimBlanks(name4), text);
 }
 
-void ReadNameRows(CPanelFileReader& in, bool stopAtStat, int lastPosition, const NameRow& take)
+NameRowRead ReadNameRow(CPanelFileReader& in, bool stopAtStat, std::string_view& name8, std::string_view& name4)
 {
-    std::string_view name8;
-    std::string_view name4;
-    int position = 1;
-    while (position <= lastPosition && in.NextRow() == CPanelFileReader::Next::kRow) {
-        // The second field is read only after a first one that the line goes on from.
-        int read = in.ReadField(name8);
-        if (read != 2 && read != 3)
-            read = in.ReadField(name4);
-        if (read == 2)
-            return;
-        if (read == 3) {
-            in.SkipLine();
-            continue;
-        }
-        if (stopAtStat && Trimmed(name8) == kStat)
-            return;
-        take(position++, name8, name4);
-        // The level fields are not read (passed over, not copied): the position says which
-        // entry the row is.
-        if (!IsLineEnd(in.Peek()))
-            in.SkipLine();
+    if (in.NextRow() != CPanelFileReader::Next::kRow)
+        return NameRowRead::kEnd;
+    // The second field is read only after a first one that the line goes on from.
+    int read = in.ReadField(name8);
+    if (read != 2 && read != 3)
+        read = in.ReadField(name4);
+    if (read == 2)
+        return NameRowRead::kEnd;
+    if (read == 3) {
+        in.SkipLine();
+        return NameRowRead::kPassedOver;
     }
+    if (stopAtStat && Trimmed(name8) == kStat)
+        return NameRowRead::kEnd;
+    // The level fields are not read (passed over, not copied): the position says which entry
+    // the row is. The fields stay views of the text.
+    if (!IsLineEnd(in.Peek()))
+        in.SkipLine();
+    return NameRowRead::kRow;
 }
 
 void ReadLevelMap(CPanelFileReader& in, LevelMap& map)

@@ -148,7 +148,7 @@ void CVdpFileReader::ReadNameSection(CPanelFileReader& in, VdpGrid grid)
     });
     for (Row& row : rows) {
         if (row.trimmed != panelfile::kNothing)
-            row.device = names.Find(row.name8);
+            row.device = names.Find(row.name8, row.trimmed);
     }
     for (const Row& row : rows) {
         if (row.device == nullptr && !row.trimmed.empty() && row.trimmed != panelfile::kNothing)

@@ -212,7 +212,11 @@ const CatalogueNames::Slot& CatalogueNames::Probe(std::string_view trimmed, uint
 
 const CSrcDestDeviceDef* CatalogueNames::Find(std::string_view name) const
 {
-    const std::string_view trimmed = Trimmed(name);
+    return Find(name, Trimmed(name));
+}
+
+const CSrcDestDeviceDef* CatalogueNames::Find(std::string_view name, std::string_view trimmed) const
+{
     if (trimmed.empty())
         return nullptr;
     // A device with exactly this name comes before one with another filling of it.

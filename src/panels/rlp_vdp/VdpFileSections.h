@@ -95,6 +95,9 @@ public:
     explicit CatalogueNames(const CSrcDestDeviceList& devices);
     // nullptr for an empty name and a name no used device has.
     const CSrcDestDeviceDef* Find(std::string_view name) const;
+    // The same for a name whose trimmed form the caller has already (name without blanks at
+    // either end).
+    const CSrcDestDeviceDef* Find(std::string_view name, std::string_view trimmed) const;
 
 private:
     struct Slot {

@@ -4,11 +4,8 @@
 #include <cctype>
 #include <utility>
 
-#include "model/ConfNameFormatter.h"
 #include "model/SrcDestDeviceList.h"
-#include "panels/rlp_vdp/RlpFileSections.h"
-#include "panels/rlp_vdp/VdpFileSections.h"
-#include "panels/rlp_vdp/VdpPassCode.h"
+#include "panels/rlp_vdp/VdpFileWriter.h"
 #include "platform/Format.h"
 #include "store/TsxDataStore.h"
 
@@ -16,9 +13,6 @@ namespace {
 
 constexpr int kSources = 1;
 constexpr int kDestinations = 2;
-constexpr const char* kCalc = "CALC";
-// A single blank: a name cell as the grids are cleared.
-const std::string kBlankCell = " ";
 
 constexpr AuxColour kTitleText = AuxRgb(182, 0, 0);
 constexpr AuxColour kTitleInterior = AuxRgb(192, 192, 192);
@@ -68,26 +62,6 @@ std::optional<VdpGrid> GridOfPaneMode(int mode, int kind)
         if (PaneModeOf(grid) == mode && SideOf(grid) == kind)
             return grid;
     return std::nullopt;
-}
-
-// Blanks off both ends, as a view of the same text (TrimBlanks without the copy, for the rows
-// of a name section).
-std::string_view WithoutBlanks(std::string_view text)
-{
-    size_t first = 0;
-    size_t last = text.size();
-    while (first < last && text[first] == ' ')
-        ++first;
-    while (last > first && text[last - 1] == ' ')
-        --last;
-    return text.substr(first, last - first);
-}
-
-std::string Bounded(std::string text)
-{
-    if (text.size() > vdpfile::kMaxFieldChars)
-        text.resize(vdpfile::kMaxFieldChars);
-    return text;
 }
 
 std::string Lower(std::string text)
@@ -145,17 +119,10 @@ void CVdpEditor::SelectStoredModel(const std::string& deviceName)
 
 bool CVdpEditor::ParseStoredText(std::string_view text)
 {
-    ResetFileFormat();
-    droppedNames_ = {};
-    droppedGroups_ = {};
+    vdppanel::ResetFileFormat(GetHeader());
+    leftOut_.Clear();
     ParseConfigFile(text);
     return true;
-}
-
-void CVdpEditor::ResetFileFormat()
-{
-    GetHeader().customerName.clear();
-    GetHeader().fileFormat = "00.05";
 }
 
 // The face of a load: a new panel (a file without a pass-code section) starts with the preset
@@ -163,12 +130,9 @@ void CVdpEditor::ResetFileFormat()
 // read of its file leaves them); the grids are set up for the model and cleared.
 void CVdpEditor::AddDefaultButtons()
 {
-    ResetFileFormat();
-    std::fill(GetLevelMap().begin() + vdpfile::kMappedLevels, GetLevelMap().end(), -1);
-    SetPassCode(vdp::PassCodePreset());
-    SetPassCodeEnabled(0);
-    droppedNames_ = {};
-    droppedGroups_ = {};
+    PanelData data = FileData();
+    vdppanel::SetNewPanelFields(data.fields, data.levelMap);
+    leftOut_.Clear();
     SetUpGrids();
 }
 
@@ -192,14 +156,21 @@ CAuxGridTable& CVdpEditor::GetGrid(VdpGrid grid) const
     return own != nullptr ? *own : ownGrids_.Create(aux);
 }
 
+VdpGrids CVdpEditor::Grids() const
+{
+    VdpGrids grids{};
+    for (VdpGrid grid : kVdpGrids)
+        grids[Index(grid)] = &GetGrid(grid);
+    return grids;
+}
+
 void CVdpEditor::SetUpGrids()
 {
     for (VdpGrid grid : kVdpGrids) {
         CAuxGridTable& table = GetGrid(grid);
         const GridTexts texts = TextsOf(grid);
         const int rows = model_->RowCount(grid);
-        table.SetRowCount(rows);
-        table.SetColCount(2);
+        vdppanel::ClearGrid(*model_, grid, table);
         table.SetCell(0, 0, {texts.title, kTitleInterior, kTitleText, true});
         table.SetCell(0, 1, {texts.header1, kTitleInterior, kBlack, true});
         table.SetCell(0, 2, {texts.header2, kTitleInterior, kBlack, true});
@@ -211,8 +182,6 @@ void CVdpEditor::SetUpGrids()
             if (caption.size() > widest.size())
                 widest = caption;
             table.SetCell(row, 0, {std::move(caption), kCaptionInterior, kBlack, true});
-            CAuxGridTable::SetCellText(&table, row, 1, kBlankCell);
-            CAuxGridTable::SetCellText(&table, row, 2, kBlankCell);
         }
         table.SetColWidthToText(0, "  " + widest + "  ");
         table.SetColWidthToText(1, std::string("  ") + texts.width1 + "  ");
@@ -306,9 +275,9 @@ int CVdpEditor::CreateDeviceRecord(const std::string& deviceName, const std::str
 int CVdpEditor::ClearDeletedDevice(const edit_message& message)
 {
     const int side = message.kind == CEditMessageQueues::kSourceDeleted ? kSources : kDestinations;
-    int cleared = static_cast<int>(droppedNames_[side].count(TrimBlanks(message.name)));
+    int cleared = leftOut_.Names(side, TrimBlanks(message.name)) ? 1 : 0;
     // The group entries of a side are counted with its first deletion only.
-    cleared += std::exchange(droppedGroups_[side], 0);
+    cleared += leftOut_.TakeGroups(side);
     return cleared;
 }
 
@@ -316,173 +285,22 @@ int CVdpEditor::ClearDeletedDevice(const edit_message& message)
 
 void CVdpEditor::WriteConfigFile(CPanelFileWriter& out, const std::string& deviceName)
 {
-    WriteFileSkeleton(out, deviceName, [this](CPanelFileWriter& body) {
-        WriteLogicalToPhysicalSection(body);
-        WriteNameSection(body, VdpGrid::Sources);
-        WriteNameSection(body, VdpGrid::Destinations);
-        if (model_->HasKeypadSections()) {
-            WriteKeypadSection(body, VdpGrid::SourceGroups);
-            WriteKeypadSection(body, VdpGrid::DestGroups);
-        }
-        if (model_->layoutChoice)
-            WriteKeypadOrientation(body);
-        else
-            WriteKeypadOrientationWith(body, kCalc);
-        if (model_->passCode)
-            WritePasswordSection(body);
-    });
-}
-
-void CVdpEditor::WriteNameSection(CPanelFileWriter& out, VdpGrid grid)
-{
-    if (grid == VdpGrid::Sources)
-        vdpfile::WriteSourceHeader(out);
-    else
-        vdpfile::WriteDestinationHeader(out);
-    // The catalogue does not change while a section is written; it is looked at once.
-    const vdpfile::CatalogueNames names(Catalogue(SideOf(grid)));
-    const CAuxGridTable& table = GetGrid(grid);
-    const int rows = model_->RowCount(grid);
-    bool any = false;
-    for (int r = 1; r <= rows; ++r) {
-        if (const CSrcDestDeviceDef* device = names.Find(table.GetValue(r, 1))) {
-            vdpfile::WriteDeviceRow(out, *device, GetLevelMap());
-            any = true;
-        } else {
-            out.Line(vdpfile::kNothingRow);
-        }
-    }
-    if (!any)
-        out.Line(panelfile::kBlankRow);
-    out.Line();
-}
-
-void CVdpEditor::WriteKeypadSection(CPanelFileWriter& out, VdpGrid grid)
-{
-    const int rows = model_->RowCount(grid);
-    if (rows < 1)
-        return;
-    vdpfile::WriteKeypadHeader(out, grid == VdpGrid::SourceGroups ? rlpfile::kKeypad : rlpfile::kKeypadDestinations);
-    const CAuxGridTable& table = GetGrid(grid);
-    for (int r = 1; r <= rows; ++r)
-        out.Line(vdpfile::FormatKeypadRow(table.GetValue(r, 1), table.GetValue(r, 2), r));
-    out.EmptyLines(2);
+    const panelfile::FlashVersionFields flash = FlashFields(deviceName);
+    CVdpFileWriter(*model_, FileData(), Grids()).Write(out, flash);
 }
 
 bool CVdpEditor::IsKnownSection(std::string_view header) const
 {
-    static constexpr std::string_view kRead[] = {
-        panelfile::kFlashVersion, panelfile::kPassword,           panelfile::kSourceDefinitions,
-        panelfile::kPrimaryOutput, rlpfile::kKeypad,              rlpfile::kKeypadDestinations,
-        panelfile::kKeypadOrientation, panelfile::kLogicalToPhysical,
-    };
-    const auto in = [header](const auto& headers) {
-        return std::find(std::begin(headers), std::end(headers), header) != std::end(headers);
-    };
-    return in(kRead) || in(panelfile::kPassedOverSections);
+    return CVdpFileReader::IsKnownSection(header);
 }
 
 void CVdpEditor::ReadKnownSection(std::string_view header, CPanelFileReader& in)
 {
-    panelfile::FlashVersionFields& fields = GetHeader();
-    if (header == panelfile::kFlashVersion) {
-        ReadFlashVersionSection(in);
-        // The panels take 20 characters; a longer value is damage that must not grow the file.
-        for (std::string* value : {&fields.fileFormat, &fields.customerName, &fields.systemName, &fields.fileDate,
-                                   &fields.fileRevision, &fields.nodeId})
-            *value = Bounded(std::move(*value));
-    } else if (header == panelfile::kPassword) {
-        ReadPasswordSection(in);
-        SetPassCode(Bounded(GetPassCode()));
-    } else if (header == panelfile::kSourceDefinitions) {
-        ReadNameSection(in, VdpGrid::Sources);
-    } else if (header == panelfile::kPrimaryOutput) {
-        ReadNameSection(in, VdpGrid::Destinations);
-    } else if (header == rlpfile::kKeypad) {
-        ReadKeypadSection(in, VdpGrid::SourceGroups);
-    } else if (header == rlpfile::kKeypadDestinations) {
-        ReadKeypadSection(in, VdpGrid::DestGroups);
-    } else if (header == panelfile::kKeypadOrientation) {
-        ReadKeypadOrientation(in);
-        SetKeypadOrientation(Bounded(GetKeypadOrientation()));
-    } else if (header == panelfile::kLogicalToPhysical) {
-        vdpfile::ReadLevelMap(in, GetLevelMap());
+    PanelData data = FileData();
+    CVdpFileReader(*model_, data, Grids(), leftOut_, groupNames_).ReadSection(header, in);
+    // The face shows what was read.
+    if (header == panelfile::kLogicalToPhysical)
         UpdateLevelMapButton();
-    }
-    // The other known sections are passed over by the header search.
-}
-
-void CVdpEditor::ReadNameSection(CPanelFileReader& in, VdpGrid grid)
-{
-    const int side = SideOf(grid);
-    const vdpfile::CatalogueNames names(Catalogue(side));
-    CAuxGridTable& table = GetGrid(grid);
-    // The rows first, then their names looked up one after another, then the cells: a look-up
-    // is a walk into the catalogue's tables, and the walks of a whole section go faster one
-    // after another than each between the reading of two rows.
-    struct Row {
-        int row;
-        std::string_view name8;  // as the file has it (a view of the text)
-        std::string_view trimmed;
-        const CSrcDestDeviceDef* device;
-    };
-    std::vector<Row> rows;
-    rows.reserve(static_cast<size_t>(model_->RowCount(grid)));
-    // The custom-status rows other families append end what this panel reads.
-    vdpfile::ReadNameRows(in, true, model_->RowCount(grid), [&rows](int row, std::string_view name8, std::string_view) {
-        rows.push_back({row, name8, WithoutBlanks(name8), nullptr});
-    });
-    for (Row& row : rows) {
-        if (row.trimmed != panelfile::kNothing)
-            row.device = names.Find(row.name8);
-    }
-    for (const Row& row : rows) {
-        if (row.device == nullptr && !row.trimmed.empty() && row.trimmed != panelfile::kNothing)
-            droppedNames_[static_cast<size_t>(side)].insert(Bounded(std::string(row.trimmed)));
-        // The catalogue's names: what the file names, in the filling the drops and the writer use.
-        CAuxGridTable::SetCellText(&table, row.row, 1, row.device ? row.device->name8 : std::string());
-        CAuxGridTable::SetCellText(&table, row.row, 2, row.device ? row.device->name4 : std::string());
-    }
-}
-
-void CVdpEditor::ReadKeypadSection(CPanelFileReader& in, VdpGrid grid)
-{
-    const int side = SideOf(grid);
-    const std::unordered_set<std::string>& groups = KnownGroups(side);
-    CAuxGridTable& table = GetGrid(grid);
-    // The rows go by position; the unit field is not looked at.
-    vdpfile::ReadNameRows(in, false, model_->RowCount(grid),
-                          [&](int row, std::string_view name8, std::string_view name4) {
-                              std::string group8 = TrimBlanks(name8);
-                              std::string group4 = Bounded(TrimBlanks(name4));
-                              if (groups.count(group8) == 0) {
-                                  if (!group8.empty())
-                                      ++droppedGroups_[static_cast<size_t>(side)];
-                                  group8.clear();
-                                  group4.clear();
-                              }
-                              CAuxGridTable::SetCellText(&table, row, 1, group8);
-                              CAuxGridTable::SetCellText(&table, row, 2, group4);
-                          });
-}
-
-const std::unordered_set<std::string>& CVdpEditor::KnownGroups(int side)
-{
-    GroupNamesOf& known = knownGroups_.at(static_cast<size_t>(side));
-    const CSrcDestDeviceList& catalogue = Catalogue(side);
-    const std::vector<GroupName>& table = GetController().GetGroups(0);
-    const auto same = [](const GroupName& a, const GroupName& b) {
-        return a.index == b.index && a.extensionSize == b.extensionSize && a.name == b.name;
-    };
-    const int hexNames = CConfNameFormatter::UseHexNames();
-    if (known.stamp != catalogue.Stamp() || known.hexNames != hexNames ||
-        !std::equal(table.begin(), table.end(), known.table.begin(), known.table.end(), same)) {
-        known.names = vdpfile::GroupNames(catalogue, GetController());
-        known.stamp = catalogue.Stamp();
-        known.hexNames = hexNames;
-        known.table = table;
-    }
-    return known.names;
 }
 
 // --- the family ------------------------------------------------------------------------------

@@ -1,23 +1,21 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 
-#include "controller/ControllerRecords.h"
 #include "model/AuxGridTable.h"
 #include "panels/framework/PanelFamily.h"
 #include "panels/framework/RlpEditor.h"
 #include "panels/rlp_vdp/VdpFamilyTable.h"
+#include "panels/rlp_vdp/VdpFileReader.h"
+#include "panels/rlp_vdp/VdpPanel.h"
 
 // The VDP panels and the "JD-4": one editor for every model of the VDP editor kind, set up at
 // every load from the model the data store holds for the device (its row of the VDP table gives
@@ -33,8 +31,8 @@
 // handed grids (a send run's temporary, a paste's) keeps four of its own. So a worker never
 // touches the screen's grids, and no widget is in reach of the data face.
 //
-// Data face: the file (written and read through the framework's skeleton, with the sections of
-// VdpFileSections), the drop of dragged devices on a grid row, the panes' double clicks, the
+// Data face: the file (written and read by CVdpFileWriter and CVdpFileReader over the panel's
+// data, VdpPanel), the drop of dragged devices on a grid row, the panes' double clicks, the
 // rename and the clearing of deleted devices are plain operations over the grids, taking the
 // row and the drag as values. What would show a message returns it; the screen face shows it.
 // Screen face: DrawPanel lays the face out (strip, keypad-layout pictures, pass-code box, the
@@ -85,6 +83,8 @@ public:
     bool HasOwnGrids() const { return ownGridsOnly_; }
     // The grid the current load fills and a store writes from (see the class comment).
     CAuxGridTable& GetGrid(VdpGrid grid) const;
+    // The grids of the current load, as the file's writer and reader take them.
+    VdpGrids Grids() const;
     // Every grid as the model shows it: its rows, two name columns, the title in the corner,
     // the two-line column headers, the row captions and every name cell a single blank.
     void SetUpGrids();
@@ -170,20 +170,12 @@ protected:
 private:
     static constexpr size_t Index(VdpGrid grid) { return static_cast<size_t>(grid); }
 
-    // FILE_FORMAT back to "00.05" and CUSTOMER_NAME emptied: at every load and every read.
-    void ResetFileFormat();
     // The stored model of the device, when it is one of the family's.
     void SelectStoredModel(const std::string& deviceName);
     const CSrcDestDeviceList& Catalogue(int side) const;
     // A device, found by its 8-character name in the catalogue of the grid's side, into a row:
     // its names, or its group's names in a group grid.
     void FillRow(VdpGrid grid, int row, const std::string& deviceName);
-    void WriteNameSection(CPanelFileWriter& out, VdpGrid grid);
-    void WriteKeypadSection(CPanelFileWriter& out, VdpGrid grid);
-    void ReadNameSection(CPanelFileReader& in, VdpGrid grid);
-    void ReadKeypadSection(CPanelFileReader& in, VdpGrid grid);
-    // The group names a keypad section of the side may name (vdpfile::GroupNames).
-    const std::unordered_set<std::string>& KnownGroups(int side);
     void RunPassCodeDialog();
     void RunRenameDialog();
     void Repaint(const QRect& rect) const;
@@ -193,20 +185,10 @@ private:
     bool ownGridsOnly_ = false;
     mutable CAuxGridSet ownGrids_;
     FaceLayout layout_;
-    // What the last read left out because the catalogue no longer holds it, by side (1, 2):
-    // device names (trimmed), and the number of group entries. A deletion replay stores the
-    // panel only when one of its deleted devices (or a group of that side) was left out.
-    std::array<std::set<std::string>, 3> droppedNames_;
-    std::array<int, 3> droppedGroups_{};
-    // The group names of a side as last worked out, with what they came from: the catalogue
-    // (its stamp), the 8-character group table and the name form. A file is read again and
-    // again (each load, each send) while these stay as they were; a walk over the catalogue
-    // costs more than the rest of the read.
-    struct GroupNamesOf {
-        uint64_t stamp = 0;
-        int hexNames = -1;
-        std::vector<GroupName> table;
-        std::unordered_set<std::string> names;
-    };
-    std::array<GroupNamesOf, 3> knownGroups_;
+    // What the last reading left out because the catalogues no longer hold it. A deletion
+    // replay stores the panel only when one of its deleted devices (or a group of that side) was
+    // left out.
+    CVdpLeftOut leftOut_;
+    // The group names of each side as last worked out, kept from one reading to the next.
+    CVdpGroupNames groupNames_;
 };

@@ -11,6 +11,7 @@
 #include "model/SrcDestDeviceList.h"
 #include "panels/framework/Labeler.h"
 #include "panels/framework/StandardButtons.h"
+#include "panels/rlp_vdp/FaceClientRect.h"
 #include "panels/rlp_vdp/RlpFamily.h"
 #include "platform/Prompt.h"
 
@@ -85,15 +86,6 @@ public:
 private:
     const CQX7Editor& controller_;
 };
-
-// The client rectangle of the view the face is drawn into; the painter's device without one.
-QRect ClientRect(QPainter& dc, CEditorHost& view)
-{
-    if (QWidget* window = view.HostWidget())
-        return window->rect();
-    const QPaintDevice* device = dc.device();
-    return device ? QRect(0, 0, device->width(), device->height()) : QRect();
-}
 
 }  // namespace
 
@@ -185,7 +177,7 @@ void CRlpFamilyEditor::DrawBody(QPainter& dc, const QRect& client, int top) cons
 
 void CRlpFamilyEditor::DrawPanel(QPainter& dc, CEditorHost& view)
 {
-    const QRect client = ClientRect(dc, view);
+    const QRect client = FaceClientRect(dc, view);
     const QRect free = LayoutStandardButtons(client);
     // An editor without a screen face (no view) has no strip above its keys.
     int stripBottom = client.y();

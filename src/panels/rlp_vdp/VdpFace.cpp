@@ -10,6 +10,7 @@
 #include "panels/framework/Labeler.h"
 #include "panels/framework/PanelTextDlgs.h"
 #include "panels/framework/StandardButtons.h"
+#include "panels/rlp_vdp/FaceClientRect.h"
 #include "panels/rlp_vdp/CVdpEditor.h"
 #include "panels/rlp_vdp/VdpNameDlg.h"
 #include "platform/Prompt.h"
@@ -56,15 +57,6 @@ int Right(const QRect& rect)
 int Bottom(const QRect& rect)
 {
     return rect.y() + rect.height();
-}
-
-// The client rectangle of the view the face is drawn into; the painter's device without one.
-QRect ClientRect(QPainter& dc, CEditorHost& view)
-{
-    if (QWidget* window = view.HostWidget())
-        return window->rect();
-    const QPaintDevice* device = dc.device();
-    return device ? QRect(0, 0, device->width(), device->height()) : QRect();
 }
 
 // A keypad of twelve keys: telephone order (1 2 3 on top) or calculator order (7 8 9 on top).
@@ -138,7 +130,7 @@ CVdpEditor::FaceLayout CVdpEditor::ComputeFaceLayout(const QRect& client, QSize 
 
 void CVdpEditor::DrawPanel(QPainter& dc, CEditorHost& view)
 {
-    const QRect client = ClientRect(dc, view);
+    const QRect client = FaceClientRect(dc, view);
     const QFontMetrics metrics = dc.fontMetrics();
     const QSize letter(metrics.horizontalAdvance(QLatin1Char('W')), metrics.height());
     const QRect face = FaceRect(client, letter);

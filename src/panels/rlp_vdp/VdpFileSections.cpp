@@ -134,34 +134,27 @@ std::string FormatKeypadRow(const std::string& name8, const std::string& name4, 
     return rlpfile::FormatKeypadRow(TrimBlanks(name8), TrimBlanks(name4), text);
 }
 
-void ReadNameRows(CPanelFileReader& in, bool stopAtStat, int lastPosition, const NameRow& take)
+NameRowRead ReadNameRow(CPanelFileReader& in, bool stopAtStat, std::string_view& name8, std::string_view& name4)
 {
-    std::string_view name8;
-    std::string_view name4;
-    int position = 1;
-    while (position <= lastPosition && in.NextRow() == CPanelFileReader::Next::kRow) {
-        const int first = in.ReadField(name8);
-        if (first == 2)
-            return;
-        if (first == 3) {
-            in.SkipLine();
-            continue;
-        }
-        const int second = in.ReadField(name4);
-        if (second == 2)
-            return;
-        if (second == 3) {
-            in.SkipLine();
-            continue;
-        }
-        if (stopAtStat && Trimmed(name8) == kStat)
-            return;
-        take(position++, name8, name4);
-        // The level fields are not read (passed over, not copied): the position says which
-        // entry the row is.
-        if (!IsLineEnd(in.Peek()))
-            in.SkipLine();
+    if (in.NextRow() != CPanelFileReader::Next::kRow)
+        return NameRowRead::kEnd;
+    // The second field is read only after a first one that the line goes on from.
+    int read = in.ReadField(name8);
+    if (read != 2 && read != 3)
+        read = in.ReadField(name4);
+    if (read == 2)
+        return NameRowRead::kEnd;
+    if (read == 3) {
+        in.SkipLine();
+        return NameRowRead::kPassedOver;
     }
+    if (stopAtStat && Trimmed(name8) == kStat)
+        return NameRowRead::kEnd;
+    // The level fields are not read (passed over, not copied): the position says which entry
+    // the row is. The fields stay views of the text.
+    if (!IsLineEnd(in.Peek()))
+        in.SkipLine();
+    return NameRowRead::kRow;
 }
 
 void ReadLevelMap(CPanelFileReader& in, LevelMap& map)
@@ -219,7 +212,11 @@ const CatalogueNames::Slot& CatalogueNames::Probe(std::string_view trimmed, uint
 
 const CSrcDestDeviceDef* CatalogueNames::Find(std::string_view name) const
 {
-    const std::string_view trimmed = Trimmed(name);
+    return Find(name, Trimmed(name));
+}
+
+const CSrcDestDeviceDef* CatalogueNames::Find(std::string_view name, std::string_view trimmed) const
+{
     if (trimmed.empty())
         return nullptr;
     // A device with exactly this name comes before one with another filling of it.

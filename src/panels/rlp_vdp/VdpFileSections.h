@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -19,9 +18,9 @@ class CSrcDestDeviceList;
 // The sections of the VDP panel file (every VDP model and the "JD-4") as text: the positional
 // source and destination rows, the keypad rows of the group grids and the reading of both, and
 // the level map of which the VDP panels take eight entries. Header and comment lines are those
-// of the RLP sections (rlpfile), which the VDP panels read alike. The VDP editor (CVdpEditor)
-// decides what each row holds; the panels' own configuration program reads the text, so every
-// line is written byte for byte as it stands here.
+// of the RLP sections (rlpfile), which the VDP panels read alike. The file's writer and reader
+// (CVdpFileWriter, CVdpFileReader) decide what each row holds; the panels' own configuration
+// program reads the text, so every line is written byte for byte as it stands here.
 namespace vdpfile {
 
 using LevelMap = std::array<int32_t, panelfile::kLevels>;
@@ -61,9 +60,25 @@ std::string FormatKeypadRow(const std::string& name8, const std::string& name4, 
 // rest of a row after its second field is not looked at. The section ends at the next header
 // (left for the header search), at the end of input, after position lastPosition, and, with
 // stopAtStat, at a row whose first field reads "STAT" (trailing blanks removed).
-// The fields are views of the text read.
-using NameRow = std::function<void(int position, std::string_view name8, std::string_view name4)>;
-void ReadNameRows(CPanelFileReader& in, bool stopAtStat, int lastPosition, const NameRow& take);
+// The fields are views of the text read. take(position, name8, name4) is called inline: a
+// section is hundreds of rows.
+enum class NameRowRead { kRow, kPassedOver, kEnd };
+// One row of such a section: kRow with its two fields (the rest of its line passed over),
+// kPassedOver for a row without a position, kEnd where the section ends.
+NameRowRead ReadNameRow(CPanelFileReader& in, bool stopAtStat, std::string_view& name8, std::string_view& name4);
+template <class Take>
+void ReadNameRows(CPanelFileReader& in, bool stopAtStat, int lastPosition, Take&& take)
+{
+    std::string_view name8;
+    std::string_view name4;
+    for (int position = 1; position <= lastPosition;) {
+        const NameRowRead read = ReadNameRow(in, stopAtStat, name8, name4);
+        if (read == NameRowRead::kEnd)
+            return;
+        if (read == NameRowRead::kRow)
+            take(position++, name8, name4);
+    }
+}
 
 // The level map as the VDP panels read it: every entry -1, then, when the row gives all sixteen
 // fields, entries 1 to 8 from its first eight; an entry outside 0 to 15 stays -1.
@@ -80,6 +95,9 @@ public:
     explicit CatalogueNames(const CSrcDestDeviceList& devices);
     // nullptr for an empty name and a name no used device has.
     const CSrcDestDeviceDef* Find(std::string_view name) const;
+    // The same for a name whose trimmed form the caller has already (name without blanks at
+    // either end).
+    const CSrcDestDeviceDef* Find(std::string_view name, std::string_view trimmed) const;
 
 private:
     struct Slot {

@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "panels/rlp_vdp/PlainPanel.h"
 #include "panels/rlp_vdp/Rlp2Editor.h"
 #include "panels/rlp_vdp/RlpFileReader.h"
 #include "panels/rlp_vdp/RlpFileSections.h"
@@ -225,42 +226,26 @@ TEST_F(RlpFamilyTest, FilledPanelsRoundTripAndLoseDeletedDevices)
 // The unit column of the keypad sections, both ways, per model.
 // An RLP panel as plain data, as a test holds it: no editor and no store. The keys are the
 // model's face; the catalogues are RlpFamilyTest's when asked for.
-struct PlainRlpPanel {
+struct PlainRlpPanel : PlainPanelCommon {
     explicit PlainRlpPanel(const std::string& modelName, bool catalogues = false)
-        : row(*CModelNames::Find(modelName)), model(RlpModel(modelName))
+        : PlainPanelCommon(modelName), model(RlpModel(modelName))
     {
         rlppanel::AddDefaultKeys(model, keys, defaultDestination);
-        fields.header.fileFormat = "00.05";
-        fields.header.fileRevision = "1";
-        fields.header.nodeId = "0";
-        for (int level = 0; level < panelfile::kLevels; ++level)
-            levelMap[static_cast<size_t>(level)] = level;
         panelfile::BlankExcludeList(sourceExclude);
         panelfile::BlankExcludeList(destinationExclude);
         if (catalogues)
             RlpFamilyTest::FillCatalogues(controller);
     }
-    PanelData Data() { return {row.panelFile, keys, fields, levelMap, &sourceExclude, &destinationExclude, controller}; }
+    PanelData Data() { return PlainPanelCommon::Data(&sourceExclude, &destinationExclude); }
     std::string Write()
     {
-        // The flash fields as the panel's owner gives them: the system named by device and model
-        // where the model's file says so, the day of writing.
-        panelfile::FlashVersionFields flash = fields.header;
-        if (row.panelFile.namedFlash)
-            flash.systemName = "PANEL." + std::string(row.model);
-        flash.fileDate = "12/14/2026";
         CPanelFileWriter out;
-        CRlpFileWriter(model, Data(), defaultDestination).Write(out, flash);
+        CRlpFileWriter(model, Data(), defaultDestination).Write(out, Flash("PANEL"));
         return out.Release();
     }
 
-    const CModelNames::Row& row;
     const RlpModelRow& model;
-    CQX7Editor controller;
-    CButtonList keys;
     CButtonList defaultDestination;
-    PanelFields fields;
-    panelfile::LevelMap levelMap{};
     CAuxGridTable sourceExclude{AuxGrid::SourceExclude};
     CAuxGridTable destinationExclude{AuxGrid::DestinationExclude};
     CRlpNamedInFile named;

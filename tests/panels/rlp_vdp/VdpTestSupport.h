@@ -48,6 +48,14 @@ protected:
     {
         ASSERT_EQ(store.CreateDeviceWithModel(kController, 1, 1, "QX7-REV-02"), 1);
         CQX7Editor controller(EditorContext{&store, {}});
+        FillCatalogues(controller);
+        ASSERT_EQ(controller.SaveToDataStore(kController), 1);
+    }
+
+public:
+    // The catalogues and groups above in a controller model, with or without a store.
+    static void FillCatalogues(CQX7Editor& controller)
+    {
         for (const auto& [index, name, name4] : std::vector<std::tuple<int, std::string, std::string>>{
                  {0, "CAM", "C"}, {1, "VTR", "V"}, {2, "MON", "M"}}) {
             ASSERT_EQ(controller.SetGroupName({index, name, -1}), index);
@@ -58,8 +66,9 @@ protected:
         AddDevice(controller.Sources, 5, kVtr, "V  1", 1, {1, 2, 3});
         AddDevice(controller.Destinations, 3, kMon1, "M  1", 2, {1});
         AddDevice(controller.Destinations, 4, kMon2, "M  2", 2, {1, 2});
-        ASSERT_EQ(controller.SaveToDataStore(kController), 1);
     }
+
+protected:
 
     // The controller without some of its devices, as the source list's OK leaves it.
     void RemoveFromController(const std::vector<int>& sources, const std::vector<int>& destinations)
@@ -111,21 +120,28 @@ protected:
         return editor;
     }
 
+public:
     // The two names of a grid row, "name8|name4".
     static std::string RowText(const CVdpEditor& editor, VdpGrid grid, int row)
     {
-        const CAuxGridTable& table = editor.GetGrid(grid);
+        return RowText(editor.GetGrid(grid), row);
+    }
+    static std::string RowText(const CAuxGridTable& table, int row)
+    {
         return table.GetValue(row, 1) + "|" + table.GetValue(row, 2);
     }
 
     // The rows of a grid that hold a name, as "row:name8|name4".
     static std::vector<std::string> FilledRows(const CVdpEditor& editor, VdpGrid grid)
     {
+        return FilledRows(editor.GetGrid(grid));
+    }
+    static std::vector<std::string> FilledRows(const CAuxGridTable& table)
+    {
         std::vector<std::string> rows;
-        const CAuxGridTable& table = editor.GetGrid(grid);
         for (int row = 1; row <= table.GetRowCount(); ++row)
             if (!TrimBlanks(table.GetValue(row, 1)).empty())
-                rows.push_back(std::to_string(row) + ":" + RowText(editor, grid, row));
+                rows.push_back(std::to_string(row) + ":" + RowText(table, row));
         return rows;
     }
 

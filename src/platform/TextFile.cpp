@@ -233,6 +233,54 @@ bool WriteBinaryFileIfChanged(const std::filesystem::path& path, std::string_vie
     return WriteBinaryFile(path, bytes, error);
 }
 
+bool CopyFileContents(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& error)
+{
+    error.clear();
+    auto fail = [&error](int code) {
+        error.assign(code ? code : EIO, std::generic_category());
+        return false;
+    };
+    // Not blocking: a pipe or a device is no file to copy (and a pipe's open would wait for a
+    // writer).
+    const int in = ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (in < 0)
+        return fail(errno);
+    struct stat status {};
+    if (::fstat(in, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(in);
+        return fail(ENOTSUP);
+    }
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (out < 0) {
+        const int code = errno;
+        ::close(in);
+        return fail(code);
+    }
+    bool ok = true;
+    char buffer[1 << 16];
+    while (ok) {
+        const ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            ok = got == 0 || fail(errno);
+            break;
+        }
+        for (ssize_t done = 0; ok && done < got;) {
+            const ssize_t put = ::write(out, buffer + done, static_cast<size_t>(got - done));
+            if (put < 0 && errno == EINTR)
+                continue;
+            // A write that takes nothing has found the disk full.
+            ok = put > 0 || fail(put < 0 ? errno : ENOSPC);
+            done += put > 0 ? put : 0;
+        }
+    }
+    ::close(in);
+    if (::close(out) != 0 && ok)
+        ok = fail(errno);
+    return ok;
+}
+
 std::optional<std::string> ReadTextFile(const std::filesystem::path& path)
 {
     auto bytes = ReadBinaryFile(path);

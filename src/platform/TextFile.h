@@ -36,6 +36,9 @@ bool WriteBinaryFile(const std::filesystem::path& path, std::string_view bytes, 
 // As WriteBinaryFile, unless the file already holds exactly these bytes: a save that changed
 // nothing in the file neither writes nor syncs it again.
 bool WriteBinaryFileIfChanged(const std::filesystem::path& path, std::string_view bytes, std::error_code& error);
+// Copies the file's bytes over to (made, or cut to nothing first), as std::filesystem::copy_file
+// does, but a disk that fills up on the way is said to be full, not "Input/output error".
+bool CopyFileContents(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& error);
 std::optional<std::string> ReadTextFile(const std::filesystem::path& path);
 bool WriteTextFile(const std::filesystem::path& path, std::string_view memoryText);
 bool WriteTextFile(const std::filesystem::path& path, std::string_view memoryText, std::error_code& error);

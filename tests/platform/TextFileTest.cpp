@@ -135,6 +135,25 @@ TEST(TextFile, WriteIfChangedWritesOnlyOtherBytes)
     EXPECT_TRUE(error);
 }
 
+TEST(TextFile, CopyFileContentsCopiesOverAndSaysWhyItFailed)
+{
+    test::TestFolder folder;
+    std::error_code error;
+    const std::string bytes(200 * 1024 + 7, 'v');
+    ASSERT_TRUE(WriteBinaryFile(folder / "from", bytes));
+    ASSERT_TRUE(WriteBinaryFile(folder / "to", std::string(300 * 1024, 'o')));
+    ASSERT_TRUE(CopyFileContents(folder / "from", folder / "to", error)) << error.message();
+    EXPECT_EQ(*ReadBinaryFile(folder / "to"), bytes);
+    EXPECT_FALSE(CopyFileContents(folder / "missing", folder / "to", error));
+    EXPECT_EQ(error, std::errc::no_such_file_or_directory);
+    EXPECT_FALSE(CopyFileContents(folder / "from", folder / "nofolder" / "to", error));
+    EXPECT_EQ(error, std::errc::no_such_file_or_directory);
+    // A pipe is no file to copy: refused at once, not waited on.
+    ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+    EXPECT_FALSE(CopyFileContents(folder / "pipe", folder / "to", error));
+    EXPECT_TRUE(error);
+}
+
 TEST(TempFile, FreshFileRemovedAfterUse)
 {
     std::filesystem::path first;

@@ -64,7 +64,7 @@ bool CopyContents(const fs::path& from, const fs::path& to, const std::vector<fs
             if (!CopyContents(source, target, exclude, error, failed))
                 return false;
         } else if (!error) {
-            fs::copy_file(source, target, fs::copy_options::overwrite_existing, error);
+            CopyFileContents(source, target, error);
             // A source that can be read puts the blame on the copy being written.
             std::error_code readable;
             if (error && CanOpenForReading(source, readable))

@@ -494,18 +494,55 @@ bool DSMgr::DSUpdateObj(int32_t handle, int mode, std::string_view ownerName, DS
             ok = UpdateObj(*store, mode, ownerName, id, bytes, stored, missingType);
             ok = batch.Finish(ok);
         }
-        if (missingType) {
-            const std::string text = velk::Format("DSMgr::DSUpdateObj: DLL file not found: %s", missingType->c_str());
-            if (HoldsGroup())
-                heldMessages_.push_back(text);  // shown when the group ends
-            else
-                messages.push_back(text);
-        }
+        NoteMissingType(missingType, messages);
     }
     Show(std::move(messages));
     if (asGiven)
         *asGiven = ok && stored;
     return ok;
+}
+
+// Under the lock.
+void DSMgr::NoteMissingType(const std::optional<std::string>& missingType, std::vector<std::string>& messages)
+{
+    if (!missingType)
+        return;
+    const std::string text = velk::Format("DSMgr::DSUpdateObj: DLL file not found: %s", missingType->c_str());
+    if (HoldsGroup())
+        heldMessages_.push_back(text);  // shown when the group ends
+    else
+        messages.push_back(text);
+}
+
+int DSMgr::DSReplaceObj(int32_t handle, std::string_view ownerName, DSObjectId id, std::string_view bytes,
+                        bool* asGiven)
+{
+    std::optional<std::string> missingType;
+    int result = kReplaceFailed;
+    bool stored = false;
+    std::vector<std::string> messages;
+    {
+        std::lock_guard lock(mutex_);
+        DSContainer* store = FindStore(handle);
+        if (!store || InOtherThreadsGroup(store) || ownerName.empty())
+            return kReplaceFailed;
+        DSContainer::Batch batch(*store);
+        DSObjectHeader header;
+        if (!ReadHeader(*store, id.headerIndex, header))
+            return kReplaceFailed;
+        const int32_t data = header.info.id.dataIndex;
+        // A check-out (anyone's) keeps its working copy; damaged data goes through one too, which
+        // starts the update from nothing.
+        if (header.owned || !IsRecordOf(*store, data, header, kDataSuffix) || !store->IsRecordSound(data))
+            return kCheckedOut;
+        const bool ok = UpdateRecord(*store, header, data, bytes, stored, missingType);
+        result = batch.Finish(ok) ? kReplaced : kReplaceFailed;
+        NoteMissingType(missingType, messages);
+    }
+    Show(std::move(messages));
+    if (asGiven)
+        *asGiven = result == kReplaced && stored;
+    return result;
 }
 
 // Shown without the lock: a box waits for the user-interface thread, which may itself be
@@ -558,12 +595,20 @@ bool DSMgr::UpdateObj(DSContainer& store, int mode, std::string_view ownerName, 
         return false;
     if (mode != 0 || !OwnedBy(header, ownerName) || !IsRecordOf(store, header.workingCopy, header, kWorkingSuffix))
         return false;
-    const int32_t target = header.workingCopy;
+    return UpdateRecord(store, header, header.workingCopy, bytes, asGiven, missingType);
+}
+
+// The record (a working copy, or the committed data of an object no one has checked out)
+// replaced by what the object's type plug-in makes of the bytes and the record's present bytes.
+bool DSMgr::UpdateRecord(DSContainer& store, const DSObjectHeader& header, int32_t target, std::string_view bytes,
+                         bool& asGiven, std::optional<std::string>& missingType)
+{
+    asGiven = false;
     if (bytes.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
         return false;
 
-    // The plug-in gets the working copy in a buffer of the shared allocator and may replace it;
-    // the copy is read straight into that buffer.
+    // The plug-in gets the record in a buffer of the shared allocator and may replace it; the
+    // record is read straight into that buffer.
     int32_t length = 0;
     if (!store.GetRecordSize(target, length))
         return false;

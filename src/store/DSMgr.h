@@ -116,6 +116,13 @@ public:
                      bool* asGiven = nullptr);
     // Checks the object in; commit == 1 commits the working copy and the pending links.
     bool DSReleaseObj(int32_t handle, DSObjectId id, std::string_view ownerName, int commit);
+    // What a check-out, an update and a release with commit leave, in one step and without a
+    // working copy, for an object no one has checked out: the committed data replaced by what
+    // the type plug-in makes of the bytes. kCheckedOut when the object is checked out or its
+    // data cannot be read (the check-out goes on from there), else kReplaced or kReplaceFailed.
+    enum ReplaceResult { kReplaced = 0, kCheckedOut = 1, kReplaceFailed = 2 };
+    int DSReplaceObj(int32_t handle, std::string_view ownerName, DSObjectId id, std::string_view bytes,
+                     bool* asGiven = nullptr);
 
     enum LinkMode { kPendingLinks = 0, kCommittedLinks = 1 };
     // Mode 0 edits the pending links of a from object checked out by the owner; mode 1 the
@@ -185,6 +192,9 @@ private:
     bool DeleteObj(DSContainer& store, bool force, std::string_view ownerName, DSObjectId id);
     bool UpdateObj(DSContainer& store, int mode, std::string_view ownerName, DSObjectId id, std::string_view bytes,
                    bool& asGiven, std::optional<std::string>& missingType);
+    bool UpdateRecord(DSContainer& store, const DSObjectHeader& header, int32_t target, std::string_view bytes,
+                      bool& asGiven, std::optional<std::string>& missingType);
+    void NoteMissingType(const std::optional<std::string>& missingType, std::vector<std::string>& messages);
     bool ChangeLink(DSContainer& store, bool add, int mode, std::string_view ownerName, DSObjectHeader& from,
                     DSObjectId to, bool& fromChanged);
     bool LinkOp(int32_t handle, bool add, int mode, std::string_view ownerName, DSObjectId from, DSObjectId to);

@@ -411,6 +411,16 @@ int CTsxDataStore::WriteDeviceDataLocked(const std::string& name, std::string_vi
         Log("Failed to find device %s in data store for data update.", name);
         return 0;
     }
+    // An object no one has checked out is written in one step, without a working copy.
+    switch (engine_->manager.DSReplaceObj(clientHandle_, clientName_, info.id, bytes, asGiven)) {
+    case DSMgr::kReplaced:
+        return 1;
+    case DSMgr::kReplaceFailed:
+        Log("Write to data store failed for device %s", name);
+        return 0;
+    default:
+        break;
+    }
     const int acquired = engine_->manager.DSAcquireObj(clientHandle_, info.id, clientName_);
     if (acquired != DSMgr::kAcquired && acquired != DSMgr::kOwnedBySameOwner) {
         Log("While trying to save data for device %s, could not get ownership for update", name);

@@ -133,6 +133,36 @@ TEST_F(ObjectManager, StoredBytesComeFromTheTypePlugin)
     EXPECT_EQ(Read(info.id), "yx/5");
 }
 
+// A replace is what a check-out, an update and a commit leave, done in one step: the plug-in is
+// given the committed bytes, and an object someone holds is left to its check-out.
+TEST_F(ObjectManager, AReplaceIsACheckOutUpdateAndCommitInOneStep)
+{
+    const DSObjectInfo info = Create("rev2", "rev");
+    EXPECT_EQ(mgr->DSReplaceObj(client, "Velk", info.id, "abc"), DSMgr::kCheckedOut) << "its creator holds it";
+    ASSERT_TRUE(mgr->DSReleaseObj(client, info.id, "Velk", 0));
+    bool asGiven = true;
+    EXPECT_EQ(mgr->DSReplaceObj(client, "Velk", info.id, "abc", &asGiven), DSMgr::kReplaced);
+    EXPECT_EQ(Read(info.id), "cba/0");
+    EXPECT_FALSE(asGiven);
+    EXPECT_EQ(mgr->DSReplaceObj(client, "Velk", info.id, "xy"), DSMgr::kReplaced);
+    EXPECT_EQ(Read(info.id), "yx/5");
+    EXPECT_FALSE(Header("rev2").owned);
+
+    const DSObjectInfo plain = Create("plain2");
+    ASSERT_TRUE(mgr->DSReleaseObj(client, plain.id, "Velk", 0));
+    EXPECT_EQ(mgr->DSReplaceObj(client, "Velk", plain.id, "as given", &asGiven), DSMgr::kReplaced);
+    EXPECT_TRUE(asGiven);
+    EXPECT_EQ(Read(plain.id), "as given");
+
+    ASSERT_EQ(mgr->DSAcquireObj(client, info.id, "ownerB"), 0);
+    const std::string before = test::ReadFileBytes(StoreFolder() / "velkdatastore.dat");
+    EXPECT_EQ(mgr->DSReplaceObj(client, "Velk", info.id, "zz"), DSMgr::kCheckedOut);
+    EXPECT_EQ(mgr->DSReplaceObj(client, "", plain.id, "zz"), DSMgr::kReplaceFailed);
+    EXPECT_EQ(test::ReadFileBytes(StoreFolder() / "velkdatastore.dat"), before);
+    EXPECT_EQ(Read(info.id), "yx/5");
+    EXPECT_TRUE(Problems().empty()) << ::testing::PrintToString(Problems());
+}
+
 TEST_F(ObjectManager, AMissingTypePluginIsReportedAndStoresNothing)
 {
     std::filesystem::copy_file(VELK_TEST_NOEXPORT_PLUGIN, PluginPath("noexport"));

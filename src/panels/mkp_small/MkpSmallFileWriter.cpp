@@ -210,35 +210,51 @@ void CMkpSmallFileWriter::WriteSourceSection(CPanelFileWriter& out)
     for (const CSrcDestDeviceDef* device : keyDevices)
         family_.sourceRows.Want(device->name8);
     int written = static_cast<int>(sources.UsedDevices().size());
-    // The groups the device keys select, whole.
-    ShownGroups shown;
-    shown.labels = mkpsmall::DeviceKeyLabels(data_.keys, 1);
     std::string row;
-    const std::vector<CMkpRenderCatalogue::Used>& used = sources.UsedDevices();
-    for (const CMkpRenderCatalogue::Run& run : sources.Runs()) {
-        const bool first = IsGroupShown(used[run.begin], shown);
-        // A group of the table is shown or not for all its devices.
-        const bool byGroup = run.group != -1 && shown.byGroup.count(run.group) != 0;
-        for (size_t k = run.begin; k < run.end; ++k) {
-            if (byGroup ? first : k == run.begin ? first : IsGroupShown(used[k], shown)) {
-                WriteDeviceRow(out, *used[k].device, row);
-                family_.sourceRows.Add(used[k].device->name8);
-                ++written;
-            }
-        }
-    }
+    written += WriteShownGroupRows(out, kSources, nullptr, family_.sourceRows, row);
     // Then the sources on keys, each once.
-    for (const CSrcDestDeviceDef* device : keyDevices) {
-        if (family_.sourceRows.Find(device->name8) != -1)
-            continue;
-        WriteDeviceRow(out, *device, row);
-        family_.sourceRows.Add(device->name8);
-    }
+    WriteKeyDeviceRows(out, keyDevices, family_.sourceRows, row);
     if (written == 0)
         out.Line(panelfile::kBlankRow);
     if (data_.fields.sourceCustomStatus == 1)
         panelfile::WriteSourceStatusRows(out, data_.controller.SrcCustomStatus);
     out.Line();
+}
+
+int CMkpSmallFileWriter::WriteShownGroupRows(CPanelFileWriter& out, Side side, const CSrcDestDeviceDef* skip,
+                                             CMkpRowList& rows, std::string& row) const
+{
+    const CMkpRenderCatalogue& catalogue = Rendered(side);
+    ShownGroups shown;
+    shown.labels = mkpsmall::DeviceKeyLabels(data_.keys, side);
+    const std::vector<CMkpRenderCatalogue::Used>& used = catalogue.UsedDevices();
+    int written = 0;
+    for (const CMkpRenderCatalogue::Run& run : catalogue.Runs()) {
+        const bool first = IsGroupShown(used[run.begin], shown);
+        // A group of the table is shown or not for all its devices.
+        const bool byGroup = run.group != -1 && shown.byGroup.count(run.group) != 0;
+        for (size_t k = run.begin; k < run.end; ++k) {
+            if (used[k].device == skip)
+                continue;
+            if (byGroup ? first : k == run.begin ? first : IsGroupShown(used[k], shown)) {
+                WriteDeviceRow(out, *used[k].device, row);
+                rows.Add(used[k].device->name8);
+                ++written;
+            }
+        }
+    }
+    return written;
+}
+
+void CMkpSmallFileWriter::WriteKeyDeviceRows(CPanelFileWriter& out, const std::vector<const CSrcDestDeviceDef*>& devices,
+                                            CMkpRowList& rows, std::string& row)
+{
+    for (const CSrcDestDeviceDef* device : devices) {
+        if (rows.Find(device->name8) != -1)
+            continue;
+        WriteDeviceRow(out, *device, row);
+        rows.Add(device->name8);
+    }
 }
 
 void CMkpSmallFileWriter::WritePrimaryOutputSection(CPanelFileWriter& out)
@@ -259,29 +275,8 @@ void CMkpSmallFileWriter::WritePrimaryOutputSection(CPanelFileWriter& out)
         family_.destinationRows.Add(defaultDestination->name8);
         written = 1;
     }
-    ShownGroups shown;
-    shown.labels = mkpsmall::DeviceKeyLabels(data_.keys, 2);
-    const std::vector<CMkpRenderCatalogue::Used>& used = destinations.UsedDevices();
-    for (const CMkpRenderCatalogue::Run& run : destinations.Runs()) {
-        const bool first = IsGroupShown(used[run.begin], shown);
-        // A group of the table is shown or not for all its devices.
-        const bool byGroup = run.group != -1 && shown.byGroup.count(run.group) != 0;
-        for (size_t k = run.begin; k < run.end; ++k) {
-            if (used[k].device == defaultDestination)
-                continue;
-            if (byGroup ? first : k == run.begin ? first : IsGroupShown(used[k], shown)) {
-                WriteDeviceRow(out, *used[k].device, row);
-                family_.destinationRows.Add(used[k].device->name8);
-                ++written;
-            }
-        }
-    }
-    for (const CSrcDestDeviceDef* device : keyDevices) {
-        if (family_.destinationRows.Find(device->name8) != -1)
-            continue;
-        WriteDeviceRow(out, *device, row);
-        family_.destinationRows.Add(device->name8);
-    }
+    written += WriteShownGroupRows(out, kDestinations, defaultDestination, family_.destinationRows, row);
+    WriteKeyDeviceRows(out, keyDevices, family_.destinationRows, row);
     // Destination keys' rows do not count: without a default destination or a device-key
     // group the panel is told it has none, after them.
     if (written == 0)

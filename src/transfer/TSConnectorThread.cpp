@@ -1,5 +1,6 @@
 #include "transfer/TSConnectorThread.h"
 
+#include <algorithm>
 #include <thread>
 #include <utility>
 
@@ -12,14 +13,22 @@ constexpr const char* kAllOnes = "255.255.255.255";
 constexpr size_t kAddressChars = 20;
 
 // The replies to one request arrive together and wait in the socket's receive buffer until the
-// pass reads them; one the buffer has no room for is lost. The system charges each waiting
+// pass takes them; one the buffer has no room for is lost. The system charges each waiting
 // reply its whole network buffer, not its 146 bytes: about 830 bytes on loopback, 2 KB and
-// more from a network card. 4 MB asked (doubled by the system for its bookkeeping) hold the
-// replies of 4000 devices from a card.
-constexpr int kReceiveBufferBytes = 4 * 1024 * 1024;
+// more from a network card, so an ordinary program's limit (net.core.rmem_max, 208 KB on
+// Debian) holds a few hundred. The pass takes the replies off the socket while it pauses;
+// the buffer only has to hold those that come while the thread waits for the processor.
+// The 4 MB asked (receiveBufferBytes_; the system doubles it for its bookkeeping) hold the
+// replies of 4000 devices.
 constexpr const char* kSmallBufferLog =
     "The roll call's receive buffer is %d bytes, not the %d asked: the system limits it (net.core.rmem_max). "
-    "Of many devices that answer at the same moment, some may not be found.";
+    "Of many devices that answer at the same moment, some may not be found while the computer is busy.";
+
+// A bound on the replies held for one pass, far above the largest installation, so that a
+// flood of datagrams cannot take the program's memory.
+constexpr size_t kMostHeldReplies = 16384;
+// How long the pause waits on the socket at a time before it looks for a stop again.
+constexpr auto kStopCheck = std::chrono::milliseconds(20);
 
 }  // namespace
 
@@ -108,7 +117,7 @@ void TSConnectorThread::RollCall(CDiscoveredDeviceList& list)
             const int step = PollRollCall(list);
             if (step == 2)
                 continue;
-            if (WaitForStop(timing_.pauseBetweenPolls) || step != 0)
+            if (PauseTakingReplies() || step != 0)
                 break;
         }
         // A pass cut short by a stop leaves its socket open.
@@ -131,9 +140,9 @@ int TSConnectorThread::PollRollCall(CDiscoveredDeviceList& list)
         }
         return 0;
     case 2: {
-        transfer_format::RollCallDatagram reply{};
-        const int got = socket_.ReceiveFrom(reply.data(), reply.size());
-        if (got < 0 && socket_.LastError() == velk::WSAEWOULDBLOCK) {
+        const Received next = NextReply();
+        const int got = next.got;
+        if (got < 0 && next.error == velk::WSAEWOULDBLOCK) {
             if (NowTicks() - sendTicks_ <= timing_.replyWindowTicks)
                 return 0;
             CloseRollCallSocket();
@@ -142,7 +151,7 @@ int TSConnectorThread::PollRollCall(CDiscoveredDeviceList& list)
             return 1;
         }
         if (got == static_cast<int>(transfer_format::kRollCallSize)) {
-            ReadReply(reply, list);
+            ReadReply(next.bytes, list);
             return 2;
         }
         // An error (a datagram longer than the request among them), an empty or a short
@@ -160,6 +169,65 @@ int TSConnectorThread::PollRollCall(CDiscoveredDeviceList& list)
         state_ = 4;
         return 0;
     }
+}
+
+bool TSConnectorThread::PauseTakingReplies()
+{
+    using std::chrono::milliseconds;
+    const auto end = std::chrono::steady_clock::now() + timing_.pauseBetweenPolls;
+    for (;;) {
+        const auto left =
+            std::max(std::chrono::duration_cast<milliseconds>(end - std::chrono::steady_clock::now()), milliseconds::zero());
+        if (!IsTakingReplies())
+            return WaitForStop(left);
+        if (left == milliseconds::zero())
+            return IsStopRequested();
+        if (socket_.WaitReadable(static_cast<int>(std::min(left, kStopCheck).count())))
+            TakeWaitingReplies();
+        if (IsStopRequested())
+            return true;
+    }
+}
+
+// While the request waits for its replies, until a datagram that ends the pass or the bound.
+bool TSConnectorThread::IsTakingReplies() const
+{
+    if (state_ != 2 || !socket_.IsOpen() || held_.size() >= kMostHeldReplies)
+        return false;
+    return held_.empty() || held_.back().got == static_cast<int>(transfer_format::kRollCallSize);
+}
+
+// Takes what waits on the socket, up to the first datagram that is not a reply: that one ends
+// the pass when it is handled, so nothing after it is taken.
+void TSConnectorThread::TakeWaitingReplies()
+{
+    while (held_.size() < kMostHeldReplies) {
+        const Received next = ReceiveOne();
+        if (next.got < 0 && next.error == velk::WSAEWOULDBLOCK)
+            return;
+        held_.push_back(next);
+        if (next.got != static_cast<int>(transfer_format::kRollCallSize))
+            return;
+    }
+}
+
+// The replies taken during the pause first, in the order they came, then the socket's.
+TSConnectorThread::Received TSConnectorThread::NextReply()
+{
+    if (!held_.empty()) {
+        const Received next = held_.front();
+        held_.pop_front();
+        return next;
+    }
+    return ReceiveOne();
+}
+
+TSConnectorThread::Received TSConnectorThread::ReceiveOne()
+{
+    Received next;
+    next.got = socket_.ReceiveFrom(next.bytes.data(), next.bytes.size());
+    next.error = next.got < 0 ? socket_.LastError() : 0;
+    return next;
 }
 
 bool TSConnectorThread::SendRollCallRequest()
@@ -196,17 +264,18 @@ bool TSConnectorThread::OpenRollCallSocket()
 // system allows, and the log says so once.
 void TSConnectorThread::SizeReceiveBuffer()
 {
-    if (!socket_.ForceReceiveBufferSize(kReceiveBufferBytes))
-        socket_.SetReceiveBufferSize(kReceiveBufferBytes);
+    if (!socket_.ForceReceiveBufferSize(receiveBufferBytes_))
+        socket_.SetReceiveBufferSize(receiveBufferBytes_);
     const int granted = socket_.ReceiveBufferSize();
-    if (granted >= 0 && granted < kReceiveBufferBytes && !smallBufferLogged_) {
+    if (granted >= 0 && granted < receiveBufferBytes_ && !smallBufferLogged_) {
         smallBufferLogged_ = true;
-        velk::WriteProgramLog(velk::Format(kSmallBufferLog, granted, kReceiveBufferBytes));
+        velk::WriteProgramLog(velk::Format(kSmallBufferLog, granted, receiveBufferBytes_));
     }
 }
 
 void TSConnectorThread::CloseRollCallSocket()
 {
+    held_.clear();
     if (!socket_.IsOpen())
         return;
     socket_.SetLingerOff();

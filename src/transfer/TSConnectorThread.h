@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -15,9 +16,10 @@
 
 // The roll-call thread. It broadcasts the 146-byte request to UDP port 5580 in three passes,
 // gathers the replies into a fresh list and, when that differs from the shared list, adopts
-// it and raises the refresh flags. Its socket's receive buffer holds the replies of thousands
-// of devices answering one request at once (where the system allows it so much; the program
-// log says when it does not). Other threads read the shared list only through the
+// it and raises the refresh flags. The replies of thousands of devices answering one request at
+// once are all kept: the pass takes them off the socket while it pauses after the request and
+// handles them after the pause, so none is lost where the system gives the socket's receive
+// buffer less room than they need. Other threads read the shared list only through the
 // locked look-ups below.
 class TSConnectorThread : public TSThread, public velk::DeviceDiscovery {
 public:
@@ -51,6 +53,8 @@ public:
     // Set before start.
     void SetRollCallPort(uint16_t port) { port_ = port; }
     void SetTiming(const Timing& timing) { timing_ = timing; }
+    // The receive buffer asked for the roll-call socket; tests ask for less.
+    void SetReceiveBufferBytes(int bytes) { receiveBufferBytes_ = bytes; }
 
     // Locked look-ups; out is reset first.
     bool FindDevice(const std::string& name, CDeviceRecord& out) override;
@@ -71,7 +75,21 @@ protected:
     int32_t Run() override;
 
 private:
+    // One datagram as the socket gave it: its length, or -1 with the socket's error.
+    struct Received {
+        int got = 0;
+        int error = 0;
+        transfer_format::RollCallDatagram bytes{};
+    };
+
     int PollRollCall(CDiscoveredDeviceList& list);
+    // The pause between polls; while a request waits for its replies, the replies that arrive
+    // are taken into held_. True when a stop was asked.
+    bool PauseTakingReplies();
+    bool IsTakingReplies() const;
+    void TakeWaitingReplies();
+    Received NextReply();
+    Received ReceiveOne();
     bool SendRollCallRequest();
     bool OpenRollCallSocket();
     void SizeReceiveBuffer();
@@ -89,6 +107,7 @@ private:
     int status_ = 0;
     velk::Socket socket_;
     int64_t sendTicks_ = 0;
+    std::deque<Received> held_;  // taken off the socket during the pause, not yet handled
     bool smallBufferLogged_ = false;
 
     std::atomic<int>* devicesChanged_ = nullptr;
@@ -96,4 +115,5 @@ private:
     std::function<std::string()> broadcastSource_;
     uint16_t port_ = transfer_format::kRollCallPort;
     Timing timing_;
+    int receiveBufferBytes_ = 4 * 1024 * 1024;
 };

@@ -105,6 +105,13 @@ void SimulatedDevice::SetDevices(const std::vector<RollCallAnswer>& devices)
     SetAnswers(std::move(datagrams));
 }
 
+void SimulatedDevice::SetAnswerRuns(size_t run, std::chrono::milliseconds gap)
+{
+    std::lock_guard guard(mutex_);
+    answerRun_ = run;
+    answerGap_ = gap;
+}
+
 int SimulatedDevice::RequestCount() const
 {
     std::lock_guard guard(mutex_);
@@ -237,13 +244,20 @@ void SimulatedDevice::AnswerRollCall()
         return;
     request.resize(static_cast<size_t>(got));
     std::vector<Bytes> answers;
+    size_t run = 0;
+    std::chrono::milliseconds gap{0};
     {
         std::lock_guard guard(mutex_);
         requests_.push_back(request);
         answers = answers_;
+        run = answerRun_;
+        gap = answerGap_;
     }
-    for (const auto& answer : answers)
-        rollCall_.SendTo(answer.data(), answer.size(), from, fromPort);
+    for (size_t i = 0; i < answers.size(); ++i) {
+        if (run > 0 && i > 0 && i % run == 0)
+            std::this_thread::sleep_for(gap);
+        rollCall_.SendTo(answers[i].data(), answers[i].size(), from, fromPort);
+    }
     changed_.notify_all();
 }
 

@@ -70,6 +70,9 @@ public:
     uint16_t RollCallPort() const { return rollCallPort_; }
     void SetAnswers(std::vector<Bytes> datagrams);
     void SetDevices(const std::vector<RollCallAnswer>& devices);
+    // Answers a request in runs of `run` datagrams, gap apart, as an installation's devices
+    // answer over a few milliseconds; 0 (the default) sends them all at once.
+    void SetAnswerRuns(size_t run, std::chrono::milliseconds gap);
     int RequestCount() const;
     std::vector<Bytes> Requests() const;
 
@@ -108,6 +111,8 @@ private:
     std::filesystem::path shareRoot_;
     std::vector<Bytes> answers_;
     std::vector<Bytes> requests_;
+    size_t answerRun_ = 0;
+    std::chrono::milliseconds answerGap_{0};
     RecordScript script_;
     Ending ending_ = Ending::WaitForClose;
     std::vector<ReceivedTransfer> transfers_;

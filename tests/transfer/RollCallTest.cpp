@@ -172,24 +172,35 @@ TEST_F(RollCallTest, ThreePassesListEachDeviceOnceWithItsModelNormalised)
     EXPECT_EQ(list.GetAt(0).nodeId, 7);
 }
 
-// A large installation answers each request at the same moment. The pass reads only after its
-// pause, as the program does, so every reply waits in the socket until then: all are listed.
-TEST_F(RollCallTest, FiveHundredDevicesAnsweringInOneBurstAreAllListed)
+// A large installation answers each request within a few milliseconds. The pass handles the
+// replies only after its pause, as the program does; every one is listed, also where the
+// system gives the socket room for a fraction of them (an ordinary program's limit).
+TEST_F(RollCallTest, AllDevicesAnsweringTogetherAreListed)
 {
+    struct Case {
+        int devices;
+        int bufferBytes;
+        size_t run;  // answers sent together, 2 ms apart; 0: all at once
+    };
     TSConnectorThread::Timing timing = FastTiming();
     timing.pauseBetweenPolls = 250ms;
     connector.SetTiming(timing);
-    std::vector<RollCallAnswer> devices;
-    for (int i = 0; i < 500; ++i)
-        devices.push_back(Panel(velk::Format("PANEL %03d", i)));
-    device.SetDevices(devices);
+    for (const Case c : {Case{500, 4 * 1024 * 1024, 0}, Case{2000, 128 * 1024, 50}}) {
+        connector.SetReceiveBufferBytes(c.bufferBytes);
+        device.SetAnswerRuns(c.run, 2ms);
+        std::vector<RollCallAnswer> devices;
+        for (int i = 0; i < c.devices; ++i)
+            devices.push_back(Panel(velk::Format("PNL %04d", i)));
+        device.SetDevices(devices);
 
-    CDiscoveredDeviceList list;
-    connector.RollCall(list);
-    ASSERT_EQ(device.RequestCount(), 3);
-    EXPECT_EQ(list.GetCount(), 500);
-    for (int i = 0; i < 500; i += 37)
-        EXPECT_GE(list.FindByName(velk::Format("PANEL %03d", i)), 0) << i;
+        CDiscoveredDeviceList list;
+        const int requestsBefore = device.RequestCount();
+        connector.RollCall(list);
+        ASSERT_EQ(device.RequestCount() - requestsBefore, 3);
+        EXPECT_EQ(list.GetCount(), c.devices);
+        for (int i = 0; i < c.devices; i += 37)
+            EXPECT_GE(list.FindByName(velk::Format("PNL %04d", i)), 0) << i;
+    }
 }
 
 TEST_F(RollCallTest, WrongLengthDatagramEndsThePass)

@@ -92,21 +92,29 @@ ssize_t TextRead(void* cookie, char* buffer, size_t size)
     return static_cast<ssize_t>(n);
 }
 
+// Writes all of it, again after an interruption: 0, or the errno of the failure. A write that
+// takes nothing has found the disk full.
+int WriteAll(int fd, const char* at, size_t left)
+{
+    while (left > 0) {
+        const ssize_t written = ::write(fd, at, left);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return written < 0 ? errno : ENOSPC;
+        at += written;
+        left -= static_cast<size_t>(written);
+    }
+    return 0;
+}
+
 ssize_t TextWrite(void* cookie, const char* buffer, size_t size)
 {
     auto* c = static_cast<TextCookie*>(cookie);
-    std::string disk = ToDiskText(std::string_view(buffer, size));
-    const char* at = disk.data();
-    size_t left = disk.size();
-    while (left > 0) {
-        const ssize_t written = ::write(c->fd, at, left);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return 0;  // stdio reports the error
-        }
-        at += written;
-        left -= static_cast<size_t>(written);
+    const std::string disk = ToDiskText(std::string_view(buffer, size));
+    if (const int error = WriteAll(c->fd, disk.data(), disk.size())) {
+        errno = error;
+        return 0;  // stdio reports the error
     }
     return static_cast<ssize_t>(size);
 }
@@ -199,19 +207,8 @@ bool WriteBinaryFile(const std::filesystem::path& path, std::string_view bytes, 
     const int fd = mkstemp(pattern.data());
     if (fd < 0)
         return fail(errno);
-    bool ok = true;
-    const char* at = bytes.data();
-    size_t left = bytes.size();
-    while (ok && left > 0) {
-        const ssize_t written = ::write(fd, at, left);
-        if (written < 0 && errno == EINTR)
-            continue;
-        ok = written > 0 || fail(written < 0 ? errno : ENOSPC);
-        if (ok) {
-            at += written;
-            left -= static_cast<size_t>(written);
-        }
-    }
+    const int writeError = WriteAll(fd, bytes.data(), bytes.size());
+    bool ok = writeError == 0 || fail(writeError);
     ok = ok && (::fchmod(fd, 0644) == 0 || fail(errno)) && (::fsync(fd) == 0 || fail(errno));
     ok = (::close(fd) == 0 || fail(errno)) && ok;
     ok = ok && (std::rename(pattern.c_str(), path.c_str()) == 0 || fail(errno));
@@ -266,14 +263,8 @@ bool CopyFileContents(const std::filesystem::path& from, const std::filesystem::
             ok = got == 0 || fail(errno);
             break;
         }
-        for (ssize_t done = 0; ok && done < got;) {
-            const ssize_t put = ::write(out, buffer + done, static_cast<size_t>(got - done));
-            if (put < 0 && errno == EINTR)
-                continue;
-            // A write that takes nothing has found the disk full.
-            ok = put > 0 || fail(put < 0 ? errno : ENOSPC);
-            done += put > 0 ? put : 0;
-        }
+        const int writeError = WriteAll(out, buffer, static_cast<size_t>(got));
+        ok = writeError == 0 || fail(writeError);
     }
     ::close(in);
     if (::close(out) != 0 && ok)

@@ -18,6 +18,7 @@
 // no terminator. Byte j of the XOR checksum is the XOR of every file byte at an offset o >= 4
 // with o mod 4 == j, so each byte column of the whole file XORs to zero.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -103,24 +104,16 @@ inline std::string GetName(const uint8_t* field)
 
 // Names in the store compare without regard to letter case (ASCII letters only, as the C
 // library does in the "C" locale).
-inline void FoldCaseInPlace(std::string& text)
+inline char FoldedChar(char c)
 {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 inline std::string FoldCase(std::string_view text)
 {
-    std::string folded(text);
-    FoldCaseInPlace(folded);
+    std::string folded(text.size(), '\0');
+    std::transform(text.begin(), text.end(), folded.begin(), FoldedChar);
     return folded;
-}
-
-inline char FoldedChar(char c)
-{
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 inline bool SameText(std::string_view a, std::string_view b)

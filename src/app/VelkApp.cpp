@@ -1,15 +1,12 @@
 #include "app/VelkApp.h"
 
 #include "app/Navigation.h"
-#include "platform/Network.h"
 #include "transfer/DeviceManager.h"
 #include "transfer/TSConnectorThread.h"
 
 namespace {
 
 std::atomic<CVelkApp*> g_theApp{nullptr};
-
-constexpr size_t kMaxLocalAddresses = 25;
 
 }  // namespace
 
@@ -90,13 +87,6 @@ std::string CVelkApp::GetFamilyName(int family)
     }
 }
 
-std::vector<std::string> CVelkApp::GetLocalIPAddresses()
-{
-    auto addresses = velk::LocalIPv4Addresses();
-    if (addresses.size() > kMaxLocalAddresses)
-        addresses.resize(kMaxLocalAddresses);
-    return addresses;
-}
 
 void CVelkApp::ResetLabelPrintSettings()
 {

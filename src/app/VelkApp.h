@@ -89,8 +89,6 @@ public:
     // A status text for the program-status page, through the transfer manager.
     void PostGeneralStatus(const std::string& text);
     static std::string GetFamilyName(int family);
-    // This computer's IPv4 addresses in dotted form, at most 25 (loopback skipped).
-    static std::vector<std::string> GetLocalIPAddresses();
 
     void ResetLabelPrintSettings();
     // Resets the label-print values and refills the main tab strip from the tab list ("System"

@@ -142,8 +142,7 @@ bool CVelkStartup::ProcessCommandLine(const QStringList& arguments)
     // This computer's address and the settings file are in place before any document is
     // opened: a document opened from the command line skips the new step, which is where
     // they are read otherwise, and a later write of the settings would store the defaults.
-    const auto addresses = CVelkApp::GetLocalIPAddresses();
-    document_->Transfer.MountPointIPAddress = addresses.empty() ? kDefaultBroadcast : addresses.front();
+    document_->SetMountPointToThisComputer();
     document_->LoadSettings();
 
     QString file;

@@ -240,11 +240,16 @@ bool CVelkDoc::CloseDocument()
 // ---------------------------------------------------------------------------------------
 // New
 
+void CVelkDoc::SetMountPointToThisComputer()
+{
+    const auto addresses = velk::LocalIPv4Addresses();
+    Transfer.MountPointIPAddress = addresses.empty() ? "255.255.255.255" : addresses.front();
+}
+
 int CVelkDoc::OnNewDocument()
 {
     ReleaseStoreLock();
-    const auto addresses = velk::LocalIPv4Addresses();
-    Transfer.MountPointIPAddress = addresses.empty() ? "255.255.255.255" : addresses.front();
+    SetMountPointToThisComputer();
 
     // What was not saved in the open store is dropped, as on close: the safety copy goes back.
     const std::string root = Store.GetRootDirectory();

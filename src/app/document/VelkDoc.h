@@ -78,6 +78,9 @@ public:
 
     // --- the four steps; nonzero on success ---
     int OnNewDocument();
+    // The address devices mount the share from: this computer's first, or the broadcast
+    // address when it has none.
+    void SetMountPointToThisComputer();
     int OnOpenDocument(const std::string& path);
     int OnSaveDocument(const std::string& path);
     void OnCloseDocument();

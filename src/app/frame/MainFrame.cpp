@@ -587,7 +587,6 @@ void CMainFrame::OnSetupTransferParameters()
 {
     CVelkDoc* document = app_.GetDocument();
     TransferSetupHooks hooks;
-    hooks.localAddresses = &CVelkApp::GetLocalIPAddresses;
     hooks.markModified = [document] { document->SetModifiedFlag(); };
     hooks.saveSettings = [document] { document->SaveSettings(); };
     hooks.prompt = &CLibraryPrompts::Shared();

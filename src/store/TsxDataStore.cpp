@@ -279,9 +279,14 @@ bool CTsxDataStore::Load(velk::ArchiveReader& archive, int fileVersion)
     // The list's load looked for every device's object to bring it to its model's type: when
     // it found each one already typed, none is missing.
     if (storeOpen_ && objectsFoundTyped_ - foundBefore == static_cast<uint64_t>(devices_.GetCount()))
-        allObjectsFound_ = ObjectsFound{devices_.GetGeneration(), objectRemovals_, storeOpens_};
+        allObjectsFound_ = ObjectsFoundNow();
     CreateMissingObjects();
     return true;
+}
+
+CTsxDataStore::ObjectsFound CTsxDataStore::ObjectsFoundNow() const
+{
+    return ObjectsFound{devices_.GetGeneration(), objectRemovals_, storeOpens_};
 }
 
 void CTsxDataStore::CreateMissingObjects()
@@ -289,7 +294,7 @@ void CTsxDataStore::CreateMissingObjects()
     Lock lock(*this);
     // Nothing could have taken an object away since a pass found them all: the list, its
     // store and the objects this front end removed are as they were then.
-    const ObjectsFound now{devices_.GetGeneration(), objectRemovals_, storeOpens_};
+    const ObjectsFound now = ObjectsFoundNow();
     if (allObjectsFound_ && *allObjectsFound_ == now)
         return;
     allObjectsFound_.reset();
@@ -306,7 +311,7 @@ void CTsxDataStore::CreateMissingObjects()
         complete = complete && engine_->ObjectExists(name);
     }
     if (step.End() && complete)
-        allObjectsFound_ = ObjectsFound{devices_.GetGeneration(), objectRemovals_, storeOpens_};
+        allObjectsFound_ = ObjectsFoundNow();
 }
 
 // --- Device objects ---

@@ -343,6 +343,7 @@ private:
         uint64_t opens = 0;
         bool operator==(const ObjectsFound&) const = default;
     };
+    ObjectsFound ObjectsFoundNow() const;
     std::optional<ObjectsFound> allObjectsFound_;
     uint64_t objectRemovals_ = 0;
     // Objects the device list's retyping found already typed (a count, compared over a load).

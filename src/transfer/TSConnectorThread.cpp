@@ -142,7 +142,7 @@ int TSConnectorThread::PollRollCall(CDiscoveredDeviceList& list)
     case 2: {
         const Received next = NextReply();
         const int got = next.got;
-        if (got < 0 && next.error == velk::WSAEWOULDBLOCK) {
+        if (next.WouldBlock()) {
             if (NowTicks() - sendTicks_ <= timing_.replyWindowTicks)
                 return 0;
             CloseRollCallSocket();
@@ -150,7 +150,7 @@ int TSConnectorThread::PollRollCall(CDiscoveredDeviceList& list)
             status_ = kPassComplete;
             return 1;
         }
-        if (got == static_cast<int>(transfer_format::kRollCallSize)) {
+        if (next.IsReply()) {
             ReadReply(next.bytes, list);
             return 2;
         }
@@ -194,7 +194,7 @@ bool TSConnectorThread::IsTakingReplies() const
 {
     if (state_ != 2 || !socket_.IsOpen() || held_.size() >= kMostHeldReplies)
         return false;
-    return held_.empty() || held_.back().got == static_cast<int>(transfer_format::kRollCallSize);
+    return held_.empty() || held_.back().IsReply();
 }
 
 // Takes what waits on the socket, up to the first datagram that is not a reply: that one ends
@@ -203,10 +203,10 @@ void TSConnectorThread::TakeWaitingReplies()
 {
     while (held_.size() < kMostHeldReplies) {
         const Received next = ReceiveOne();
-        if (next.got < 0 && next.error == velk::WSAEWOULDBLOCK)
+        if (next.WouldBlock())
             return;
         held_.push_back(next);
-        if (next.got != static_cast<int>(transfer_format::kRollCallSize))
+        if (!next.IsReply())
             return;
     }
 }

@@ -80,6 +80,9 @@ private:
         int got = 0;
         int error = 0;
         transfer_format::RollCallDatagram bytes{};
+
+        bool WouldBlock() const { return got < 0 && error == velk::WSAEWOULDBLOCK; }
+        bool IsReply() const { return got == static_cast<int>(transfer_format::kRollCallSize); }
     };
 
     int PollRollCall(CDiscoveredDeviceList& list);

@@ -20,6 +20,10 @@ struct KeyColours {
 // A key's rectangle in the key list as the painter takes it.
 QRect KeyRect(const ButtonRect& rect);
 
+// The key's body: its rectangle with rounded corners in its fill, edged in black; the painter is
+// left with a black pen and no brush.
+void FillKey(QPainter& dc, const QRect& rect, ColorRef fill);
+
 // The key filled in the catalogue's colours of its function (a pair key in those of its group's
 // function 0, whatever devices it holds) within a black rounded edge; the painter is left with a
 // black pen and no brush. Returns the colours for the key's texts.

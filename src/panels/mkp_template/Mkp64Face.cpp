@@ -13,6 +13,7 @@
 #include "model/SrcDestDeviceList.h"
 #include "panels/framework/Labeler.h"
 #include "panels/framework/StandardButtons.h"
+#include "panels/mkp_common/MkpKeyPaint.h"
 #include "panels/mkp_template/Mkp64Editor.h"
 #include "panels/mkp_template/MkpKeyFace.h"
 #include "panels/mkp_template/MkpNameSplitter.h"
@@ -204,7 +205,7 @@ void CMkp64Editor::DrawKey(QPainter& dc, CLabeler& labeler, int entry)
                           : group == kSourceKey    ? kSourceFill
                                                    : catalogue.FunctionList.GetButtonColor(function, group);
     const ColorRef text = catalogue.FunctionList.GetTextColor(function, group);
-    mkpface::FillKey(dc, rect, fill);
+    mkpkeypaint::FillKey(dc, rect, fill);
 
     if (group == kSourceKey || group == kDestinationKey) {
         const CSrcDestDeviceList& devices = group == kSourceKey ? Catalogues().Sources : Catalogues().Destinations;

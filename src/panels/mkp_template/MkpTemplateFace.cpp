@@ -14,6 +14,7 @@
 #include "model/SrcDestDeviceList.h"
 #include "panels/framework/Labeler.h"
 #include "panels/framework/StandardButtons.h"
+#include "panels/mkp_common/MkpKeyPaint.h"
 #include "panels/mkp_template/MkpKeyFace.h"
 #include "panels/mkp_template/MkpNameSplitter.h"
 #include "panels/mkp_template/MkpTemplateEditor.h"
@@ -190,13 +191,8 @@ void CMkpTemplateEditor::DrawKey(QPainter& dc, CLabeler& labeler, int key)
     if (shown == nullptr)
         return;
     const int group = shown->GetFunctionGroup();
-    const int function = shown->GetFunctionNumber();
-    const bool pair = group == kDestinationPairKey || group == kSourcePairKey;
     const CFunctionFileMgr& catalogue = catalogue_;
-    const int colourFunction = pair ? 0 : function;
-    const ColorRef fill = catalogue.FunctionList.GetButtonColor(colourFunction, group);
-    const ColorRef text = catalogue.FunctionList.GetTextColor(colourFunction, group);
-    mkpface::FillKey(dc, rect, fill);
+    const auto [fill, text] = mkpkeypaint::PaintKeyBack(dc, rect, catalogue, group, shown->GetFunctionNumber());
 
     if (group == kSourceKey || group == kDestinationKey) {
         const int upperDevice = shown->GetUpperDevice();

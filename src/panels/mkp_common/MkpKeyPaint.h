@@ -17,7 +17,7 @@ struct KeyColours {
     ColorRef text;
 };
 
-// A key's rectangle in the key list as the painter takes it.
+// A rectangle of the key list (a key's, or the panel body's) as the painter takes it.
 QRect KeyRect(const ButtonRect& rect);
 
 // The key's body: its rectangle with rounded corners in its fill, edged in black; the painter is

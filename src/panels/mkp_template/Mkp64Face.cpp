@@ -40,11 +40,6 @@ const QColor kPictureModule(160, 160, 160);
 const QColor kPictureMarked(230, 40, 40);
 const QColor kPictureKey(225, 225, 225);
 
-QRect ToQRect(const ButtonRect& rect)
-{
-    return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-}
-
 }  // namespace
 
 // --- the information strip and the locator picture -----------------------------------------
@@ -181,7 +176,7 @@ void CMkp64Editor::DrawModuleTicks(QPainter& dc) const
     dc.setPen(pen);
     for (int block = 0; 64 * block + 63 < GetShownEntries(); ++block) {
         for (const int offset : offsets) {
-            const QRect key = ToQRect(GetButtons().GetButtonRect(64 * block + offset));
+            const QRect key = mkpkeypaint::KeyRect(GetButtons().GetButtonRect(64 * block + offset));
             const int right = key.x() + key.width();
             dc.drawLine(right, key.y() - 2, right, key.y() - 6);
         }
@@ -193,7 +188,7 @@ void CMkp64Editor::DrawModuleTicks(QPainter& dc) const
 // a template in use.
 void CMkp64Editor::DrawKey(QPainter& dc, CLabeler& labeler, int entry)
 {
-    const QRect rect = ToQRect(GetButtons().GetButtonRect(entry));
+    const QRect rect = mkpkeypaint::KeyRect(GetButtons().GetButtonRect(entry));
     const CButtonDef* shown = EffectiveEntry(entry);
     if (shown == nullptr || rect.isEmpty())
         return;
@@ -293,7 +288,7 @@ void CMkp64Editor::OnMouseMove(unsigned, QPoint point)
         hoverIndex_ = entry;
         GetButtons().CopyButtonTo(entry, hover_);
         hover_.SetInUse(1);
-        hoverRect_ = ToQRect(GetButtons().GetButtonRect(entry));
+        hoverRect_ = mkpkeypaint::KeyRect(GetButtons().GetButtonRect(entry));
         RepaintArea(infoArea_);
         RepaintArea(locatorArea_);
         return;

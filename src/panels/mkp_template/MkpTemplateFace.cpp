@@ -40,11 +40,6 @@ constexpr AuxColour kCornerText = AuxRgb(182, 0, 0);
 constexpr AuxColour kWhite = CAuxGridTable::kWhite;
 constexpr int kRowsAPage = 32;
 
-QRect KeyRect(const ButtonRect& rect)
-{
-    return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-}
-
 }  // namespace
 
 // --- the source grid -----------------------------------------------------------------------
@@ -186,7 +181,7 @@ void CMkpTemplateEditor::SplitNameForKey(int kind, int device, std::string& uppe
 // out when the panel's own key inherits.
 void CMkpTemplateEditor::DrawKey(QPainter& dc, CLabeler& labeler, int key)
 {
-    const QRect rect = KeyRect(GetButtons().GetButtonRect(key));
+    const QRect rect = mkpkeypaint::KeyRect(GetButtons().GetButtonRect(key));
     const CButtonDef* shown = EffectiveEntry(key);
     if (shown == nullptr)
         return;
@@ -262,7 +257,7 @@ void CMkpTemplateEditor::OnMouseMove(unsigned, QPoint point)
     GetButtons().CopyButtonTo(key, hover_);
     hover_.SetInUse(1);
     hoverKey_ = key;
-    hoverRect_ = KeyRect(GetButtons().GetButtonRect(key));
+    hoverRect_ = mkpkeypaint::KeyRect(GetButtons().GetButtonRect(key));
 }
 
 void CMkpTemplateEditor::OnLButtonDblClk(unsigned, QPoint point)

@@ -57,7 +57,6 @@ public:
     static constexpr ColorRef kSourceFill = 0xC8FFC8;
     static constexpr ColorRef kDestinationFill = 0xC8C8FF;
 
-
     // Ours, to the program log and a send's messages: a template that is no panel of the three models.
     static constexpr const char* kTemplateOtherModelLog =
         "%s: its template %s is a panel of model %s, not an MKP-64, MKP-128 or MKP-192; no template is used";
@@ -69,7 +68,6 @@ public:
     int GetModuleRows() const { return model_->modules.rows; }
     // The entries the face shows and hits: 64, 128 or 192.
     int GetShownEntries() const { return 16 * GetModuleRows(); }
-    const MkpTemplateModel& GetFamilyRow() const { return *model_; }
     const MkpFileRules& FileRules() const override { return model_->file; }
 
     // --- the panel ---

@@ -205,11 +205,6 @@ std::optional<int> ParseMkpNumber(std::string_view field)
     return value;
 }
 
-int ReadMkpField(CPanelFileReader& in, std::string_view& field)
-{
-    return in.ReadField(field);
-}
-
 int ReadMkpDeviceRows(CPanelFileReader& in, const MkpDeviceRowRules& rules, const CSrcDestDeviceList& catalogue,
                       std::vector<std::string>& names)
 {
@@ -224,13 +219,13 @@ Step ReadDeviceRow(CPanelFileReader& in, std::string& name8)
     if (in.NextRow() != CPanelFileReader::Next::kRow)
         return Step::kDone;
     std::string_view first;
-    const int firstRead = ReadMkpField(in, first);
+    const int firstRead = in.ReadField(first);
     if (firstRead == 2)
         return Step::kDamaged;
     if (firstRead == 3)
         return Step::kSkipped;  // the line end is next
     std::string_view second;
-    const int secondRead = ReadMkpField(in, second);
+    const int secondRead = in.ReadField(second);
     if (secondRead == 2)
         return Step::kDamaged;
     if (secondRead == 3)

@@ -34,9 +34,6 @@ void WriteMkpKeyRow(CPanelFileWriter& out, int number, int group, int third, int
 // A field of a number row as "%d" reads it (leading white space, a sign, digits), or none
 // when it holds no number.
 std::optional<int> ParseMkpNumber(std::string_view field);
-// CPanelFileReader::ReadField with the same results, the field left in the reader's text
-// rather than copied (valid while the text is).
-int ReadMkpField(CPanelFileReader& in, std::string_view& field);
 
 // The device rows of an MKP panel file's source or primary-output section, read as every MKP
 // class reads them: the reader starts right after the section's header and keeps, per row, its

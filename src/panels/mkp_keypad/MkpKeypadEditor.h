@@ -67,9 +67,6 @@ MkpKeypadGeometry ComputeMkpKeypadGeometry(const MkpKeypadModel& model, int clie
 // hands over the drag.
 class CMkpKeypadEditor : public CMkpPanelEditor {
 public:
-    // The bit of the selected-key word that means the upper half of its key.
-    static constexpr int kUpperHalf = kHalfBit;
-
     // model: a model of MkpKeypadTable.
     CMkpKeypadEditor(std::string_view model, PanelEditorContext context);
     ~CMkpKeypadEditor() override;

@@ -52,7 +52,6 @@ class CLabeler;
 // the key and half under the mouse and hands the drag over.
 class CMkp64Editor : public CMkpInheritingEditor {
 public:
-    static constexpr int kUpperHalf = kHalfBit;
     // The fills of source and destination keys, whatever the catalogue says.
     static constexpr ColorRef kSourceFill = 0xC8FFC8;
     static constexpr ColorRef kDestinationFill = 0xC8C8FF;

@@ -49,8 +49,6 @@ class CSrcDestDeviceList;
 class CMkpLevelKeyEditor : public CMkpPanelEditor {
 public:
     static constexpr int kKeysPerRow = 22;
-    // The bit of the selected-key word that means the upper half of its key.
-    static constexpr int kUpperHalf = kHalfBit;
 
     // model: a model of MkpLevelKeyTable.
     CMkpLevelKeyEditor(std::string_view model, PanelEditorContext context);

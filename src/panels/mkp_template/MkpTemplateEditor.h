@@ -59,8 +59,6 @@ class CMkpTemplateEditor : public CMkpInheritingEditor {
 public:
     static constexpr int kKeys = mkptemplate::kKeys;
     static constexpr int kKeysPerRow = 8;
-    // The bit of the selected-key word that means the upper half of its key.
-    static constexpr int kUpperHalf = kHalfBit;
     // The entries whose inherit flags say whether the template view shows some inheritance.
     static constexpr int kModeEntries = 48;
     // What a destination drop or a box drop writes into the default-destination record.

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstring>
+#include <functional>
 
 #include "model/SrcDestDeviceList.h"
 #include "platform/Format.h"
@@ -203,6 +204,23 @@ std::optional<int> ParseMkpNumber(std::string_view field)
     if (std::from_chars(first, last, value).ec != std::errc())
         return std::nullopt;
     return value;
+}
+
+// The catalogue's look-up by index finds each device's slot; the slots lie in one array, so
+// their addresses are in slot order.
+std::vector<const CSrcDestDeviceDef*> MkpDevicesInCatalogueOrder(const CSrcDestDeviceList& catalogue,
+                                                                 std::vector<int> wanted)
+{
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    wanted.erase(wanted.begin(), std::upper_bound(wanted.begin(), wanted.end(), -1));
+    std::vector<const CSrcDestDeviceDef*> devices;
+    devices.reserve(wanted.size());
+    for (const int index : wanted)
+        if (const CSrcDestDeviceDef* device = catalogue.GetDevice(index))
+            devices.push_back(device);
+    std::sort(devices.begin(), devices.end(), std::less<const CSrcDestDeviceDef*>());
+    return devices;
 }
 
 int ReadMkpDeviceRows(CPanelFileReader& in, const MkpDeviceRowRules& rules, const CSrcDestDeviceList& catalogue,

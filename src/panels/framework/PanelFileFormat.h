@@ -26,6 +26,10 @@ inline constexpr std::string_view kTemplate = "[PANEL_TEMPLATE_ASSIGNMENT]";
 // The keypad groups of the RLP, VDP and small MKP panels.
 inline constexpr std::string_view kKeypad = "[PANEL_KEYPAD_BUTTON_DEFINITIONS_START]";
 inline constexpr std::string_view kKeypadDestinations = "[PANEL_KEYPAD_DESTINATIONS_BUTTON_DEFINITIONS_START]";
+// The comment lines under the MKP panels' keypad headers (the RLP and VDP panels write their
+// own spelling).
+inline constexpr std::string_view kKeypadComments[] = {"#", "# These keys are assigned from left to right - top to bottom.",
+                                                        "# Name  ,Name", "#  8    , 4  , Unit", "# ----  ,----,--------"};
 // The MKP panels' key functions and the template panels' inherit lists.
 inline constexpr std::string_view kKeyFunctions = "[PANEL_KEY_FUNCTION_DEFINITIONS_START]";
 inline constexpr std::string_view kDestInheritList = "[PANEL_DEST_BUTTON_INHERIT_LIST]";

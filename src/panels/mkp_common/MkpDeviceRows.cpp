@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstring>
+#include <functional>
 
 #include "model/SrcDestDeviceList.h"
 #include "platform/Format.h"
@@ -205,9 +206,21 @@ std::optional<int> ParseMkpNumber(std::string_view field)
     return value;
 }
 
-int ReadMkpField(CPanelFileReader& in, std::string_view& field)
+// The catalogue's look-up by index finds each device's slot; the slots lie in one array, so
+// their addresses are in slot order.
+std::vector<const CSrcDestDeviceDef*> MkpDevicesInCatalogueOrder(const CSrcDestDeviceList& catalogue,
+                                                                 std::vector<int> wanted)
 {
-    return in.ReadField(field);
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    wanted.erase(wanted.begin(), std::upper_bound(wanted.begin(), wanted.end(), -1));
+    std::vector<const CSrcDestDeviceDef*> devices;
+    devices.reserve(wanted.size());
+    for (const int index : wanted)
+        if (const CSrcDestDeviceDef* device = catalogue.GetDevice(index))
+            devices.push_back(device);
+    std::sort(devices.begin(), devices.end(), std::less<const CSrcDestDeviceDef*>());
+    return devices;
 }
 
 int ReadMkpDeviceRows(CPanelFileReader& in, const MkpDeviceRowRules& rules, const CSrcDestDeviceList& catalogue,
@@ -224,13 +237,13 @@ Step ReadDeviceRow(CPanelFileReader& in, std::string& name8)
     if (in.NextRow() != CPanelFileReader::Next::kRow)
         return Step::kDone;
     std::string_view first;
-    const int firstRead = ReadMkpField(in, first);
+    const int firstRead = in.ReadField(first);
     if (firstRead == 2)
         return Step::kDamaged;
     if (firstRead == 3)
         return Step::kSkipped;  // the line end is next
     std::string_view second;
-    const int secondRead = ReadMkpField(in, second);
+    const int secondRead = in.ReadField(second);
     if (secondRead == 2)
         return Step::kDamaged;
     if (secondRead == 3)

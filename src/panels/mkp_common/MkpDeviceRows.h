@@ -34,9 +34,13 @@ void WriteMkpKeyRow(CPanelFileWriter& out, int number, int group, int third, int
 // A field of a number row as "%d" reads it (leading white space, a sign, digits), or none
 // when it holds no number.
 std::optional<int> ParseMkpNumber(std::string_view field);
-// CPanelFileReader::ReadField with the same results, the field left in the reader's text
-// rather than copied (valid while the text is).
-int ReadMkpField(CPanelFileReader& in, std::string_view& field);
+
+// The catalogue's devices of the wanted device indexes in catalogue order: slot order, the first
+// used slot of each index (the order of a walk by GetNextDeviceIndex), each index once; a
+// negative index, and one the catalogue lacks, gives none. The order the device sections of the
+// level-key, template and 64-key panels list their keys' devices in.
+std::vector<const CSrcDestDeviceDef*> MkpDevicesInCatalogueOrder(const CSrcDestDeviceList& catalogue,
+                                                                 std::vector<int> wanted);
 
 // The device rows of an MKP panel file's source or primary-output section, read as every MKP
 // class reads them: the reader starts right after the section's header and keeps, per row, its

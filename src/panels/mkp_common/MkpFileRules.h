@@ -1,5 +1,9 @@
 #pragma once
 
+#include <string_view>
+
+#include "panels/framework/PanelFileFormat.h"
+
 // How an MKP panel's file is read where every MKP reader shares the code: the device rows of the
 // source and primary-output sections and the misc section. A column of each MKP family's table
 // (the small MKP panels, which have a file of their own, have none).
@@ -21,3 +25,12 @@ struct MkpFileRules {
     // and 192-key panels read it with a reader of their own and the level-key panels have none.
     bool readsMisc = false;
 };
+
+// A section every MKP reader hands to the common section reading: the flash-version and
+// logical-to-physical sections, and the misc section where the rules say the common reader
+// reads it.
+inline bool IsMkpCommonSection(std::string_view header, const MkpFileRules& rules)
+{
+    return header == panelfile::kFlashVersion || header == panelfile::kLogicalToPhysical ||
+           (rules.readsMisc && header == panelfile::kMisc);
+}

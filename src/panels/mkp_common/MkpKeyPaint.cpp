@@ -13,16 +13,21 @@ QRect KeyRect(const ButtonRect& rect)
     return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
 }
 
+void FillKey(QPainter& dc, const QRect& rect, ColorRef fill)
+{
+    dc.setPen(Qt::black);
+    dc.setBrush(ToQColor(fill));
+    dc.drawRoundedRect(rect.adjusted(0, 0, -1, -1), 1, 1);
+    dc.setBrush(Qt::NoBrush);
+}
+
 KeyColours PaintKeyBack(QPainter& dc, const QRect& rect, const CFunctionFileMgr& catalogue, int group, int function)
 {
     const bool pair = group == kDestinationPairKey || group == kSourcePairKey;
     const int colourFunction = pair ? 0 : function;
     const KeyColours colours{catalogue.FunctionList.GetButtonColor(colourFunction, group),
                              catalogue.FunctionList.GetTextColor(colourFunction, group)};
-    dc.setPen(Qt::black);
-    dc.setBrush(ToQColor(colours.fill));
-    dc.drawRoundedRect(rect.adjusted(0, 0, -1, -1), 1, 1);
-    dc.setBrush(Qt::NoBrush);
+    FillKey(dc, rect, colours.fill);
     return colours;
 }
 

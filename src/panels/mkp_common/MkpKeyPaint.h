@@ -17,8 +17,12 @@ struct KeyColours {
     ColorRef text;
 };
 
-// A key's rectangle in the key list as the painter takes it.
+// A rectangle of the key list (a key's, or the panel body's) as the painter takes it.
 QRect KeyRect(const ButtonRect& rect);
+
+// The key's body: its rectangle with rounded corners in its fill, edged in black; the painter is
+// left with a black pen and no brush.
+void FillKey(QPainter& dc, const QRect& rect, ColorRef fill);
 
 // The key filled in the catalogue's colours of its function (a pair key in those of its group's
 // function 0, whatever devices it holds) within a black rounded edge; the painter is left with a

@@ -21,7 +21,7 @@ void ReadMkpNumberRows(CPanelFileReader& in, Take take)
         std::array<std::optional<int>, N> values{};
         bool whole = true;
         for (size_t i = 0; i < N && whole; ++i) {
-            const int read = ReadMkpField(in, field);
+            const int read = in.ReadField(field);
             if (read == 2)
                 return;
             whole = read != 3;

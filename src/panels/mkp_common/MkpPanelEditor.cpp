@@ -90,20 +90,19 @@ int CMkpPanelEditor::ParseSections(std::string_view text)
 
 bool CMkpPanelEditor::IsKnownSection(std::string_view header) const
 {
-    return header == panelfile::kFlashVersion || header == panelfile::kLogicalToPhysical ||
-           (FileRules().readsMisc && header == panelfile::kMisc) || IsMkpSection(header);
+    return IsMkpCommonSection(header, FileRules()) || IsMkpSection(header);
 }
 
 void CMkpPanelEditor::ReadKnownSection(std::string_view header, CPanelFileReader& in)
 {
-    if (header == panelfile::kFlashVersion)
+    if (!IsMkpCommonSection(header, FileRules()))
+        ReadMkpSection(header, in);
+    else if (header == panelfile::kFlashVersion)
         ReadFlashVersionSection(in);
     else if (header == panelfile::kLogicalToPhysical)
         ReadLogicalToPhysicalSection(in);
-    else if (FileRules().readsMisc && header == panelfile::kMisc)
-        ReadMiscSection(in);
     else
-        ReadMkpSection(header, in);
+        ReadMiscSection(in);
 }
 
 int CMkpPanelEditor::ReadSourceRows(CPanelFileReader& in, std::vector<std::string>& names) const

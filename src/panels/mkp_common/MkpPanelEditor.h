@@ -7,6 +7,7 @@
 
 #include <QRect>
 
+#include "panels/framework/PanelKeys.h"
 #include "panels/framework/RlpEditor.h"
 #include "panels/mkp_common/MkpFileRules.h"
 
@@ -39,6 +40,8 @@
 class CMkpPanelEditor : public CRlpEditor {
 public:
     static constexpr const char* kFileFormat = "00.05";
+    // The bit of the selected-key word that means the upper half of its key.
+    static constexpr int kUpperHalf = kHalfBit;
 
     // model: a panel model of the model table.
     CMkpPanelEditor(std::string_view model, PanelEditorContext context);

@@ -5,6 +5,7 @@
 #include "model/SrcDestDeviceList.h"
 #include "panels/framework/PanelMessages.h"
 #include "panels/mkp_common/MkpKeyFunction.h"
+#include "panels/mkp_common/MkpKeyPaint.h"
 #include "panels/mkp_common/MkpKeyRules.h"
 #include "panels/mkp_keypad/MkpKeypadEditor.h"
 #include "platform/Format.h"
@@ -25,11 +26,6 @@ bool IsDeviceKeyOrNone(int group)
     return group == kSourceKey || group == kDestinationKey || group == -1;
 }
 
-QRect ToQRect(const ButtonRect& rect)
-{
-    return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-}
-
 }  // namespace
 
 // --- hits ----------------------------------------------------------------------------------
@@ -41,7 +37,7 @@ int CMkpKeypadEditor::HitKey(QPoint point, bool* upper) const
 
 void CMkpKeypadEditor::RepaintKey(int key) const
 {
-    RepaintArea(ToQRect(GetButtons().GetButtonRect(key)));
+    RepaintArea(mkpkeypaint::KeyRect(GetButtons().GetButtonRect(key)));
 }
 
 std::string CMkpKeypadEditor::GroupPrefix(int kind, int device, const std::string& name) const

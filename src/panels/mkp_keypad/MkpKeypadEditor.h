@@ -67,15 +67,6 @@ MkpKeypadGeometry ComputeMkpKeypadGeometry(const MkpKeypadModel& model, int clie
 // hands over the drag.
 class CMkpKeypadEditor : public CMkpPanelEditor {
 public:
-    // Function groups of the keys.
-    static constexpr int kPanelFunctionKey = mkpkeypad::kPanelFunctionKey;
-    static constexpr int kSalvoKey = mkpkeypad::kSalvoKey;
-    // The bit of the selected-key word that means the upper half of its key.
-    static constexpr int kUpperHalf = kHalfBit;
-    static constexpr std::string_view kKeyFunctionSection = "[PANEL_KEY_FUNCTION_DEFINITIONS_START]";
-    static constexpr std::string_view kKeypadSourceSection = "[PANEL_KEYPAD_BUTTON_DEFINITIONS_START]";
-    static constexpr std::string_view kKeypadDestinationSection = "[PANEL_KEYPAD_DESTINATIONS_BUTTON_DEFINITIONS_START]";
-
     // model: a model of MkpKeypadTable.
     CMkpKeypadEditor(std::string_view model, PanelEditorContext context);
     ~CMkpKeypadEditor() override;
@@ -186,9 +177,6 @@ private:
     };
     static int Side(int kind) { return MkpKeypadFileData::SideOf(kind); }
     const CSrcDestDeviceList& Catalogue(int kind) const;
-    // The side's catalogue made ready for the many look-ups of a reading or a writing, made when
-    // first asked for and kept until the next load reads the controller model again.
-    const CMkpKeypadCatalogue& Index(int kind) const { return indexes_.Get(GetController(), kind); }
 
     // --- page lists ---
     // The pair the current load uses (see the class comment), set up afresh.

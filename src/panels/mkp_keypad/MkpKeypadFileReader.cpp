@@ -13,6 +13,7 @@
 #include "panels/framework/PanelFileReader.h"
 #include "panels/framework/PanelKeys.h"
 #include "panels/mkp_common/MkpDeviceRows.h"
+#include "panels/mkp_common/MkpFileRules.h"
 #include "panels/mkp_common/MkpKeyFunction.h"
 #include "panels/mkp_keypad/MkpKeypadPages.h"
 
@@ -30,8 +31,7 @@ bool CMkpKeypadFileReader::IsFamilySection(std::string_view header)
 
 bool CMkpKeypadFileReader::IsKnownSection(std::string_view header) const
 {
-    return header == panelfile::kFlashVersion || header == panelfile::kLogicalToPhysical ||
-           (family_.model.file.readsMisc && header == panelfile::kMisc) || IsFamilySection(header);
+    return IsMkpCommonSection(header, family_.model.file) || IsFamilySection(header);
 }
 
 void CMkpKeypadFileReader::Reset()

@@ -235,9 +235,9 @@ void CMkpKeypadFileWriter::WriteFixedRows(CPanelFileWriter& out, int destination
 // side is that prefix, each with its unit text.
 void CMkpKeypadFileWriter::WriteKeypadSection(CPanelFileWriter& out, int kind) const
 {
-    out.Lines({kind == kSourceKey ? panelfile::kKeypad : panelfile::kKeypadDestinations, "#",
-               "# These keys are assigned from left to right - top to bottom.", "# Name  ,Name", "#  8    , 4  , Unit",
-               "# ----  ,----,--------"});
+    out.Line(kind == kSourceKey ? panelfile::kKeypad : panelfile::kKeypadDestinations);
+    for (const std::string_view line : panelfile::kKeypadComments)
+        out.Line(line);
     const int label = kind == kSourceKey ? 1 : 2;
     const CButtonList& keys = data_.keys;
     // Only the prefixes that unit keys carry give rows.

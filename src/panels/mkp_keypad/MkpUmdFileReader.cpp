@@ -11,6 +11,7 @@
 #include "model/SrcDestDeviceList.h"
 #include "panels/framework/PanelFileFormat.h"
 #include "panels/framework/PanelFileReader.h"
+#include "panels/mkp_common/MkpFileRules.h"
 
 using namespace mkpumd;
 
@@ -122,8 +123,7 @@ bool CMkpUmdFileReader::IsFamilySection(std::string_view header)
 
 bool CMkpUmdFileReader::IsKnownSection(std::string_view header) const
 {
-    return header == panelfile::kFlashVersion || header == panelfile::kLogicalToPhysical ||
-           (family_.model.file.readsMisc && header == panelfile::kMisc) || IsFamilySection(header);
+    return IsMkpCommonSection(header, family_.model.file) || IsFamilySection(header);
 }
 
 void CMkpUmdFileReader::Reset()

@@ -347,7 +347,7 @@ void CMkpSmallFileWriter::WriteKeyFunctionSection(CPanelFileWriter& out) const
 void CMkpSmallFileWriter::WriteKeypadSection(CPanelFileWriter& out, Side side) const
 {
     out.Line(side == kSources ? panelfile::kKeypad : panelfile::kKeypadDestinations);
-    for (std::string_view line : kKeypadComments)
+    for (std::string_view line : panelfile::kKeypadComments)
         out.Line(line);
     // Each group once, in the order of the catalogue, with the 4-character group of the first
     // device that brought it.

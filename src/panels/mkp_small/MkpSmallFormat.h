@@ -14,9 +14,6 @@ inline constexpr std::string_view kMarkerPrefix = kMarkerLine.substr(0, 20);
 // The misc lines after the custom-status lines are read up to this many characters.
 inline constexpr size_t kMiscLineChars = 99;
 
-inline constexpr std::string_view kKeypadComments[] = {"#", "# These keys are assigned from left to right - top to bottom.",
-                                                        "# Name  ,Name", "#  8    , 4  , Unit", "# ----  ,----,--------"};
-
 // The group of the panel's own functions, and the protect key's function in it (group 8
 // function 11); the keys that hold devices are of the groups of PanelKeys.h.
 inline constexpr int kPanelFunctions = 8;

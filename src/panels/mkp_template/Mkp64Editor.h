@@ -52,11 +52,9 @@ class CLabeler;
 // the key and half under the mouse and hands the drag over.
 class CMkp64Editor : public CMkpInheritingEditor {
 public:
-    static constexpr int kUpperHalf = kHalfBit;
     // The fills of source and destination keys, whatever the catalogue says.
     static constexpr ColorRef kSourceFill = 0xC8FFC8;
     static constexpr ColorRef kDestinationFill = 0xC8C8FF;
-
 
     // Ours, to the program log and a send's messages: a template that is no panel of the three models.
     static constexpr const char* kTemplateOtherModelLog =
@@ -69,7 +67,6 @@ public:
     int GetModuleRows() const { return model_->modules.rows; }
     // The entries the face shows and hits: 64, 128 or 192.
     int GetShownEntries() const { return 16 * GetModuleRows(); }
-    const MkpTemplateModel& GetFamilyRow() const { return *model_; }
     const MkpFileRules& FileRules() const override { return model_->file; }
 
     // --- the panel ---

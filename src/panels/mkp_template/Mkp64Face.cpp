@@ -13,6 +13,7 @@
 #include "model/SrcDestDeviceList.h"
 #include "panels/framework/Labeler.h"
 #include "panels/framework/StandardButtons.h"
+#include "panels/mkp_common/MkpKeyPaint.h"
 #include "panels/mkp_template/Mkp64Editor.h"
 #include "panels/mkp_template/MkpKeyFace.h"
 #include "panels/mkp_template/MkpNameSplitter.h"
@@ -38,11 +39,6 @@ const QColor kPictureBack(64, 64, 64);
 const QColor kPictureModule(160, 160, 160);
 const QColor kPictureMarked(230, 40, 40);
 const QColor kPictureKey(225, 225, 225);
-
-QRect ToQRect(const ButtonRect& rect)
-{
-    return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-}
 
 }  // namespace
 
@@ -180,7 +176,7 @@ void CMkp64Editor::DrawModuleTicks(QPainter& dc) const
     dc.setPen(pen);
     for (int block = 0; 64 * block + 63 < GetShownEntries(); ++block) {
         for (const int offset : offsets) {
-            const QRect key = ToQRect(GetButtons().GetButtonRect(64 * block + offset));
+            const QRect key = mkpkeypaint::KeyRect(GetButtons().GetButtonRect(64 * block + offset));
             const int right = key.x() + key.width();
             dc.drawLine(right, key.y() - 2, right, key.y() - 6);
         }
@@ -192,7 +188,7 @@ void CMkp64Editor::DrawModuleTicks(QPainter& dc) const
 // a template in use.
 void CMkp64Editor::DrawKey(QPainter& dc, CLabeler& labeler, int entry)
 {
-    const QRect rect = ToQRect(GetButtons().GetButtonRect(entry));
+    const QRect rect = mkpkeypaint::KeyRect(GetButtons().GetButtonRect(entry));
     const CButtonDef* shown = EffectiveEntry(entry);
     if (shown == nullptr || rect.isEmpty())
         return;
@@ -204,7 +200,7 @@ void CMkp64Editor::DrawKey(QPainter& dc, CLabeler& labeler, int entry)
                           : group == kSourceKey    ? kSourceFill
                                                    : catalogue.FunctionList.GetButtonColor(function, group);
     const ColorRef text = catalogue.FunctionList.GetTextColor(function, group);
-    mkpface::FillKey(dc, rect, fill);
+    mkpkeypaint::FillKey(dc, rect, fill);
 
     if (group == kSourceKey || group == kDestinationKey) {
         const CSrcDestDeviceList& devices = group == kSourceKey ? Catalogues().Sources : Catalogues().Destinations;
@@ -292,7 +288,7 @@ void CMkp64Editor::OnMouseMove(unsigned, QPoint point)
         hoverIndex_ = entry;
         GetButtons().CopyButtonTo(entry, hover_);
         hover_.SetInUse(1);
-        hoverRect_ = ToQRect(GetButtons().GetButtonRect(entry));
+        hoverRect_ = mkpkeypaint::KeyRect(GetButtons().GetButtonRect(entry));
         RepaintArea(infoArea_);
         RepaintArea(locatorArea_);
         return;

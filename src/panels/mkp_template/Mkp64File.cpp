@@ -28,11 +28,9 @@ namespace mkp64 {
 
 namespace {
 
-// The devices an entry of one of the groups holds, in the catalogue's own order
-// (GetNextDeviceIndex's: the first used slot of each index), each once. The stored form looks at
-// the panel's own entries and at the template's entries of the single group; the device form at
-// the entries in effect only. The catalogue's look-up by index finds each device's slot; the
-// slots lie in one array, so their addresses are in slot order.
+// The devices an entry of one of the groups holds, in catalogue order, each once. The stored
+// form looks at the panel's own entries and at the template's entries of the single group; the
+// device form at the entries in effect only.
 std::vector<const CSrcDestDeviceDef*> HeldDevices(const PanelData& panel, const CSrcDestDeviceList& catalogue, Form form,
                                                   int pairGroup, int singleGroup)
 {
@@ -52,15 +50,7 @@ std::vector<const CSrcDestDeviceDef*> HeldDevices(const PanelData& panel, const 
         if (form == Form::Stored && panel.templateKeys)
             take(panel.templateKeys->GetButton(e), false);
     }
-    std::sort(held.begin(), held.end());
-    held.erase(std::unique(held.begin(), held.end()), held.end());
-    std::vector<const CSrcDestDeviceDef*> devices;
-    devices.reserve(held.size());
-    for (const int index : held)
-        if (const CSrcDestDeviceDef* device = catalogue.GetDevice(index))
-            devices.push_back(device);
-    std::sort(devices.begin(), devices.end(), std::less<const CSrcDestDeviceDef*>());
-    return devices;
+    return MkpDevicesInCatalogueOrder(catalogue, std::move(held));
 }
 
 void WriteDeviceRow(CPanelFileWriter& out, const CSrcDestDeviceDef& device, std::vector<std::string>& names)

@@ -9,6 +9,7 @@
 #include "panels/framework/PanelFileWriter.h"
 #include "panels/framework/PanelKeys.h"
 #include "panels/framework/StandardButtons.h"
+#include "panels/mkp_common/MkpKeyPaint.h"
 #include "panels/mkp_template/TemplatePanelSelectDlg.h"
 #include "platform/Format.h"
 #include "platform/ProgramLog.h"
@@ -40,22 +41,13 @@ void CMkpInheritingEditor::ReloadCatalogue()
         RequestFunctionTreeRebuild(&GetCatalogue());
 }
 
-namespace {
-
-QRect ToQRect(const ButtonRect& rect)
-{
-    return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-}
-
-}  // namespace
-
 // --- the keys ------------------------------------------------------------------------------
 
 int CMkpInheritingEditor::HitFirstKeys(QPoint point, int count, bool* upper) const
 {
     const CButtonList& keys = GetButtons();
     for (int key = 0; key < count; ++key) {
-        const QRect rect = ToQRect(keys.GetButtonRect(key));
+        const QRect rect = mkpkeypaint::KeyRect(keys.GetButtonRect(key));
         if (!rect.contains(point))
             continue;
         if (upper)
@@ -75,7 +67,7 @@ std::string CMkpInheritingEditor::RuleGroupName(const CSrcDestDeviceDef& device)
 
 void CMkpInheritingEditor::RepaintKey(int entry) const
 {
-    RepaintArea(ToQRect(GetButtons().GetButtonRect(entry)));
+    RepaintArea(mkpkeypaint::KeyRect(GetButtons().GetButtonRect(entry)));
 }
 
 // --- the template --------------------------------------------------------------------------

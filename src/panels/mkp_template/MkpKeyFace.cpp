@@ -12,14 +12,6 @@
 
 namespace mkpface {
 
-void FillKey(QPainter& dc, const QRect& rect, ColorRef fill)
-{
-    dc.setPen(Qt::black);
-    dc.setBrush(ToQColor(fill));
-    dc.drawRoundedRect(rect.adjusted(0, 0, -1, -1), 1, 1);
-    dc.setBrush(Qt::NoBrush);
-}
-
 bool SplitFunctionLabel(const std::string& label, std::string& upper, std::string& lower)
 {
     upper = label;

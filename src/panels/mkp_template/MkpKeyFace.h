@@ -19,10 +19,6 @@ class QPainter;
 // key in its colours.
 namespace mkpface {
 
-// The key's body: its rectangle with rounded corners in its fill, edged in black (the pen is
-// left black).
-void FillKey(QPainter& dc, const QRect& rect, ColorRef fill);
-
 // A function's catalogue label in two halves: split at its bar, else its name base over its
 // decimal suffix. False when it has neither: upper is then the whole label, drawn whole.
 bool SplitFunctionLabel(const std::string& label, std::string& upper, std::string& lower);

@@ -48,14 +48,7 @@ class CSrcDestDeviceList;
 // the same rules without a window.
 class CMkpLevelKeyEditor : public CMkpPanelEditor {
 public:
-    // Function groups of the keys.
-    static constexpr int kProtectKey = mkplevelkey::kProtectKey;
-    static constexpr int kPanelFunctionKey = mkplevelkey::kPanelFunctionKey;
-    static constexpr int kLevelKey = mkplevelkey::kLevelKey;
-
     static constexpr int kKeysPerRow = 22;
-    // The bit of the selected-key word that means the upper half of its key.
-    static constexpr int kUpperHalf = kHalfBit;
 
     // model: a model of MkpLevelKeyTable.
     CMkpLevelKeyEditor(std::string_view model, PanelEditorContext context);

@@ -6,6 +6,7 @@
 #include "panels/framework/PanelFileReader.h"
 #include "panels/framework/PanelKeys.h"
 #include "panels/mkp_common/MkpDeviceRows.h"
+#include "panels/mkp_common/MkpFileRules.h"
 #include "panels/mkp_common/MkpKeyFunction.h"
 
 CMkpLevelKeyFileReader::CMkpLevelKeyFileReader(PanelData& panel, MkpLevelKeyFileData& family)
@@ -45,13 +46,10 @@ void CMkpLevelKeyFileReader::ReadSection(std::string_view header, CPanelFileRead
 void CMkpLevelKeyFileReader::Read(std::string_view text)
 {
     Reset();
-    const bool readsMisc = family_.model.file.readsMisc;
+    const MkpFileRules& rules = family_.model.file;
     panelfile::ReadPanelSections(
         text,
-        [readsMisc](std::string_view header) {
-            return header == panelfile::kFlashVersion || header == panelfile::kLogicalToPhysical ||
-                   (readsMisc && header == panelfile::kMisc) || IsFamilySection(header);
-        },
+        [&rules](std::string_view header) { return IsMkpCommonSection(header, rules) || IsFamilySection(header); },
         [this](std::string_view header, CPanelFileReader& in) {
             if (!panelfile::ReadCommonSection(header, in, data_))
                 ReadSection(header, in);

@@ -1,7 +1,5 @@
 #include "panels/mkp_template/MkpLevelKeyFileWriter.h"
 
-#include <algorithm>
-#include <functional>
 #include <vector>
 
 #include "controller/QX7Editor.h"
@@ -14,24 +12,6 @@
 #include "panels/mkp_common/MkpDeviceRows.h"
 
 namespace {
-
-// The devices of the catalogue among the wanted ones, in catalogue order: slot order, the
-// first used slot of each device index (the order of a walk by GetNextDeviceIndex), each once.
-// The catalogue's look-up by index finds that slot; the slots lie in one array, so their
-// addresses are in slot order.
-std::vector<const CSrcDestDeviceDef*> InCatalogueOrder(const CSrcDestDeviceList& catalogue, std::vector<int> wanted)
-{
-    std::sort(wanted.begin(), wanted.end());
-    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
-    wanted.erase(wanted.begin(), std::upper_bound(wanted.begin(), wanted.end(), -1));
-    std::vector<const CSrcDestDeviceDef*> devices;
-    devices.reserve(wanted.size());
-    for (int index : wanted)
-        if (const CSrcDestDeviceDef* device = catalogue.GetDevice(index))
-            devices.push_back(device);
-    std::sort(devices.begin(), devices.end(), std::less<const CSrcDestDeviceDef*>());
-    return devices;
-}
 
 // The devices on keys of the two groups (upper and lower halves).
 std::vector<int> DevicesOnKeys(const CButtonList& keys, int group, int otherGroup)
@@ -86,7 +66,8 @@ void CMkpLevelKeyFileWriter::Write(CPanelFileWriter& out, const panelfile::Flash
 void CMkpLevelKeyFileWriter::WriteSourceSection(CPanelFileWriter& out)
 {
     WriteDeviceSection(out, panelfile::kSourceDefinitions,
-                       InCatalogueOrder(data_.controller.Sources, DevicesOnKeys(data_.keys, kSourcePairKey, kSourceKey)),
+                       MkpDevicesInCatalogueOrder(data_.controller.Sources,
+                                                  DevicesOnKeys(data_.keys, kSourcePairKey, kSourceKey)),
                        family_.sourceRows);
 }
 
@@ -101,7 +82,7 @@ void CMkpLevelKeyFileWriter::WriteOutputSection(CPanelFileWriter& out)
     if (defaultDestination != nullptr)
         rows.push_back(defaultDestination);
     for (const CSrcDestDeviceDef* destination :
-         InCatalogueOrder(destinations, DevicesOnKeys(data_.keys, kDestinationPairKey, kDestinationKey))) {
+         MkpDevicesInCatalogueOrder(destinations, DevicesOnKeys(data_.keys, kDestinationPairKey, kDestinationKey))) {
         if (destination != defaultDestination)
             rows.push_back(destination);
     }

@@ -9,6 +9,7 @@
 #include "model/SrcDestDeviceList.h"
 #include "panels/framework/PanelMessages.h"
 #include "panels/mkp_common/MkpKeyFunction.h"
+#include "panels/mkp_common/MkpKeyPaint.h"
 #include "panels/mkp_common/MkpKeyRules.h"
 #include "panels/mkp_template/MkpTemplateEditor.h"
 #include "platform/Format.h"
@@ -21,11 +22,6 @@ constexpr int kDestinationDrag = 2;
 constexpr int kFunctionDrag = 3;
 // A pane double click examines at most this many entries after the selected key.
 constexpr int kWalkVisits = 17;
-
-QRect ToQRect(const ButtonRect& rect)
-{
-    return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-}
 
 bool OneOf(int group, int a, int b, int c)
 {
@@ -256,7 +252,7 @@ void CMkpTemplateEditor::ToggleKeyInherit(int key)
         keys.SetInherited(key, keys.IsInherited(key) ? 0 : 1);
         RepaintKey(key);
         const ButtonRect rect = keys.GetButtonRect(key);
-        hoverRect_ = ToQRect(rect);
+        hoverRect_ = mkpkeypaint::KeyRect(rect);
         CheckDefaultDestination();
     }
     UpdateButtonMode();

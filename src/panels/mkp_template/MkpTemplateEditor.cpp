@@ -5,12 +5,10 @@
 #include "controller/HostedEditor.h"
 #include "model/SrcDestDeviceList.h"
 #include "panels/framework/PanelFileReader.h"
-#include "panels/mkp_template/MkpCatalogueNames.h"
 #include "platform/Format.h"
 #include "platform/ProgramLog.h"
 
 namespace {
-
 
 const MkpTemplateModel& ModelRow(std::string_view model)
 {

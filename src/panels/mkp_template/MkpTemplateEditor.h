@@ -57,19 +57,13 @@ class CLabeler;
 // face only finds the key, half or grid row under the mouse and hands the drag over.
 class CMkpTemplateEditor : public CMkpInheritingEditor {
 public:
-    // Function groups of the keys.
-
     static constexpr int kKeys = mkptemplate::kKeys;
     static constexpr int kKeysPerRow = 8;
-    // The bit of the selected-key word that means the upper half of its key.
-    static constexpr int kUpperHalf = kHalfBit;
-    static constexpr int kSourceNames = mkptemplate::kSourceNames;
     // The entries whose inherit flags say whether the template view shows some inheritance.
     static constexpr int kModeEntries = 48;
     // What a destination drop or a box drop writes into the default-destination record.
     static constexpr int kAssignedFunction = 65535;
 
-    static constexpr std::string_view kAuxSection = mkptemplate::kAuxSection;
     // The third column of a source row that inherits.
     static constexpr const char* kInheriting = "Inheriting";
 

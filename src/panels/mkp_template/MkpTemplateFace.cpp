@@ -14,6 +14,7 @@
 #include "model/SrcDestDeviceList.h"
 #include "panels/framework/Labeler.h"
 #include "panels/framework/StandardButtons.h"
+#include "panels/mkp_common/MkpKeyPaint.h"
 #include "panels/mkp_template/MkpKeyFace.h"
 #include "panels/mkp_template/MkpNameSplitter.h"
 #include "panels/mkp_template/MkpTemplateEditor.h"
@@ -38,11 +39,6 @@ constexpr AuxColour kDarkBlue = AuxRgb(0, 0, 100);
 constexpr AuxColour kCornerText = AuxRgb(182, 0, 0);
 constexpr AuxColour kWhite = CAuxGridTable::kWhite;
 constexpr int kRowsAPage = 32;
-
-QRect KeyRect(const ButtonRect& rect)
-{
-    return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-}
 
 }  // namespace
 
@@ -185,18 +181,13 @@ void CMkpTemplateEditor::SplitNameForKey(int kind, int device, std::string& uppe
 // out when the panel's own key inherits.
 void CMkpTemplateEditor::DrawKey(QPainter& dc, CLabeler& labeler, int key)
 {
-    const QRect rect = KeyRect(GetButtons().GetButtonRect(key));
+    const QRect rect = mkpkeypaint::KeyRect(GetButtons().GetButtonRect(key));
     const CButtonDef* shown = EffectiveEntry(key);
     if (shown == nullptr)
         return;
     const int group = shown->GetFunctionGroup();
-    const int function = shown->GetFunctionNumber();
-    const bool pair = group == kDestinationPairKey || group == kSourcePairKey;
     const CFunctionFileMgr& catalogue = catalogue_;
-    const int colourFunction = pair ? 0 : function;
-    const ColorRef fill = catalogue.FunctionList.GetButtonColor(colourFunction, group);
-    const ColorRef text = catalogue.FunctionList.GetTextColor(colourFunction, group);
-    mkpface::FillKey(dc, rect, fill);
+    const auto [fill, text] = mkpkeypaint::PaintKeyBack(dc, rect, catalogue, group, shown->GetFunctionNumber());
 
     if (group == kSourceKey || group == kDestinationKey) {
         const int upperDevice = shown->GetUpperDevice();
@@ -266,7 +257,7 @@ void CMkpTemplateEditor::OnMouseMove(unsigned, QPoint point)
     GetButtons().CopyButtonTo(key, hover_);
     hover_.SetInUse(1);
     hoverKey_ = key;
-    hoverRect_ = KeyRect(GetButtons().GetButtonRect(key));
+    hoverRect_ = mkpkeypaint::KeyRect(GetButtons().GetButtonRect(key));
 }
 
 void CMkpTemplateEditor::OnLButtonDblClk(unsigned, QPoint point)

@@ -13,6 +13,7 @@
 #include "panels/framework/PanelFileReader.h"
 #include "panels/framework/PanelKeys.h"
 #include "panels/mkp_common/MkpDeviceRows.h"
+#include "panels/mkp_common/MkpFileRules.h"
 #include "panels/mkp_common/MkpNumberRows.h"
 #include "panels/mkp_template/MkpCatalogueNames.h"
 #include "panels/mkp_template/MkpEntryNumbers.h"
@@ -63,11 +64,8 @@ void CMkpTemplateFileReader::ReadSection(std::string_view header, CPanelFileRead
 void CMkpTemplateFileReader::Read(std::string_view text, const std::function<bool(const std::string&)>& isListed)
 {
     Reset();
-    const bool readsMisc = family_.model.file.readsMisc;
-    const auto isCommon = [readsMisc](std::string_view header) {
-        return header == panelfile::kFlashVersion || header == panelfile::kLogicalToPhysical ||
-               (readsMisc && header == panelfile::kMisc);
-    };
+    const MkpFileRules& rules = family_.model.file;
+    const auto isCommon = [&rules](std::string_view header) { return IsMkpCommonSection(header, rules); };
     panelfile::ReadPanelSections(
         text,
         [&](std::string_view header) {

@@ -2,8 +2,8 @@
 #include "panels/mkp_template/MkpTemplateFileWriter.h"
 
 #include <algorithm>
-#include <functional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "controller/QX7Editor.h"
@@ -56,16 +56,12 @@ std::string Padded(const std::string& name, size_t width)
     return padded;
 }
 
-// The used devices of a catalogue by device index: the first used slot of an index, as the
-// catalogue's look-up by index finds it.
-class CDeviceTable {
-public:
-    explicit CDeviceTable(const CSrcDestDeviceList& catalogue) : catalogue_(catalogue) {}
-    const CSrcDestDeviceDef* Find(int index) const { return index >= 0 ? catalogue_.GetDevice(index) : nullptr; }
-
-private:
-    const CSrcDestDeviceList& catalogue_;
-};
+// The used device of a catalogue by device index, as the catalogue's look-up by index finds it;
+// a negative index names none, even where a damaged controller text gave a slot one.
+const CSrcDestDeviceDef* FindDevice(const CSrcDestDeviceList& catalogue, int index)
+{
+    return index >= 0 ? catalogue.GetDevice(index) : nullptr;
+}
 
 }  // namespace
 
@@ -134,7 +130,7 @@ void CMkpTemplateFileWriter::WriteSourceSection(CPanelFileWriter& out, Form form
     rows_.sourceNames.clear();
     rows_.sourceRowOfDevice.clear();
     rows_.keyRows = 0;
-    const CDeviceTable sources(data_.controller.Sources);
+    const CSrcDestDeviceList& sources = data_.controller.Sources;
     const int extent = SourceExtent(form);
     int rows = 0;
     // A device's first row is the row of its name: the catalogue gives no two devices one name.
@@ -154,7 +150,7 @@ void CMkpTemplateFileWriter::WriteSourceSection(CPanelFileWriter& out, Form form
                 continue;
             bool any = false;
             for (const int device : {entry->GetUpperDevice(), entry->GetLowerDevice()}) {
-                if (const CSrcDestDeviceDef* source = sources.Find(device)) {
+                if (const CSrcDestDeviceDef* source = FindDevice(sources, device)) {
                     writeDevice(*source);
                     ++rows_.keyRows;
                     any = true;
@@ -162,7 +158,7 @@ void CMkpTemplateFileWriter::WriteSourceSection(CPanelFileWriter& out, Form form
             }
             if (!any)
                 rows_.sourceNames.push_back(kNoSourceName);
-        } else if (const CSrcDestDeviceDef* source = sources.Find(entry->GetAuxDevice())) {
+        } else if (const CSrcDestDeviceDef* source = FindDevice(sources, entry->GetAuxDevice())) {
             writeDevice(*source);
         } else {
             out.Line(kEmptySourceRow);
@@ -185,18 +181,18 @@ void CMkpTemplateFileWriter::WriteOutputsByKeys(CPanelFileWriter& out, Form form
     out.Line(panelfile::kPrimaryOutput);
     panelfile::WriteSourceRowComments(out);
     rows_.destinationNames.clear();
-    const CDeviceTable destinations(data_.controller.Destinations);
+    const CSrcDestDeviceList& destinations = data_.controller.Destinations;
     rows_.destinationRowOfDevice.clear();
     const auto writeDevice = [&](const CSrcDestDeviceDef& device) {
         WriteMkpDeviceRow(out, device);
         RememberRow(rows_.destinationRowOfDevice, device.deviceIndex, static_cast<int>(rows_.destinationNames.size()));
         rows_.destinationNames.push_back(device.name8);
     };
-    const CSrcDestDeviceDef* defaultDevice = destinations.Find(family_.DefaultDestinationFor(form).GetUpperDevice());
+    const CSrcDestDeviceDef* defaultDevice =
+        FindDevice(destinations, family_.DefaultDestinationFor(form).GetUpperDevice());
     if (defaultDevice != nullptr)
         writeDevice(*defaultDevice);
-    // The held devices in catalogue order: slot order, each device index once (the slots lie in
-    // one array, so their addresses are in slot order).
+    // The held devices in catalogue order, each once.
     std::vector<int> held;
     for (int index = 0, count = data_.keys.GetSlotCount(); index < count; ++index) {
         const CButtonDef* entry = EntryFor(form, index);
@@ -208,16 +204,9 @@ void CMkpTemplateFileWriter::WriteOutputsByKeys(CPanelFileWriter& out, Form form
             held.push_back(entry->GetLowerDevice());
         }
     }
-    std::sort(held.begin(), held.end());
-    held.erase(std::unique(held.begin(), held.end()), held.end());
-    std::vector<const CSrcDestDeviceDef*> inOrder;
-    inOrder.reserve(held.size());
-    for (int device : held)
-        if (const CSrcDestDeviceDef* destination = destinations.Find(device); destination && destination != defaultDevice)
-            inOrder.push_back(destination);
-    std::sort(inOrder.begin(), inOrder.end(), std::less<const CSrcDestDeviceDef*>());
-    for (const CSrcDestDeviceDef* destination : inOrder)
-        writeDevice(*destination);
+    for (const CSrcDestDeviceDef* destination : MkpDevicesInCatalogueOrder(destinations, std::move(held)))
+        if (destination != defaultDevice)
+            writeDevice(*destination);
     if (rows_.destinationNames.empty())
         out.Line(panelfile::kBlankRow);
     out.Line();
@@ -231,7 +220,7 @@ void CMkpTemplateFileWriter::WriteOutputsByPosition(CPanelFileWriter& out, Form 
     out.Line(panelfile::kPrimaryOutput);
     panelfile::WriteSourceRowComments(out);
     rows_.destinationNames.clear();
-    const CDeviceTable destinations(data_.controller.Destinations);
+    const CSrcDestDeviceList& destinations = data_.controller.Destinations;
     int last = 0;
     for (int key = 0; key < kKeys; ++key)
         if (const CButtonDef* entry = EntryFor(form, key); entry != nullptr && entry->GetUpperDevice() != -1)
@@ -239,7 +228,7 @@ void CMkpTemplateFileWriter::WriteOutputsByPosition(CPanelFileWriter& out, Form 
     bool destinationRow = false;
     for (int key = 0; key <= last; ++key) {
         const CButtonDef* entry = EntryFor(form, key);
-        const CSrcDestDeviceDef* destination = entry ? destinations.Find(entry->GetUpperDevice()) : nullptr;
+        const CSrcDestDeviceDef* destination = entry ? FindDevice(destinations, entry->GetUpperDevice()) : nullptr;
         if (destination == nullptr) {
             out.Line(panelfile::kBlankRow);
             continue;

@@ -113,8 +113,8 @@ TEST(MkpRows, WrittenRowsAreTheFormattedRows)
     }
 }
 
-// The number rows' field read gives what the reader's own ReadField gives, and leaves the
-// position where it does.
+// The MKP device and number rows read their fields without a copy: that read gives what the
+// reader's copying ReadField gives, and leaves the position where it does.
 TEST(MkpRows, FieldReadWithoutCopyReadsAsReadField)
 {
     for (const std::string_view text :
@@ -126,7 +126,7 @@ TEST(MkpRows, FieldReadWithoutCopyReadsAsReadField)
             std::string copied;
             std::string_view viewed;
             const int expected = copying.ReadField(copied);
-            EXPECT_EQ(ReadMkpField(viewing, viewed), expected) << text << i;
+            EXPECT_EQ(viewing.ReadField(viewed), expected) << text << i;
             EXPECT_EQ(viewed, copied) << text << i;
             EXPECT_EQ(viewing.Tell(), copying.Tell()) << text << i;
             if (expected == 3) {

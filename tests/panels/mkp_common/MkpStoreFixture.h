@@ -6,6 +6,7 @@
 #include "controller/QX7Editor.h"
 #include "panels/PanelTestData.h"
 #include "panels/framework/RlpEditor.h"
+#include "panels/mkp_common/MkpTestCatalogue.h"
 #include "store/TsxDataStoreFixture.h"
 #include "support/LocalTime.h"
 #include "support/ScriptedPrompt.h"
@@ -30,11 +31,7 @@ protected:
         ASSERT_EQ(store.CreateNamedObject(CRlpEditor::kLogicalDestDevices, "devlisteditor"), 1);
         ASSERT_EQ(store.CreateDeviceWithModel(kController, 1, 1, "QX7-REV-02"), 1);
         CQX7Editor controller(StoreContext());
-        ASSERT_GE(controller.Sources.AddDevice(MakeDevice(3, "VTR    3", "V  3", {1})), 0);
-        ASSERT_GE(controller.Sources.AddDevice(MakeDevice(12, "CAM1", "C1", {1, 2})), 0);
-        ASSERT_GE(controller.Sources.AddDevice(MakeDevice(7, "SRV    7", "S  7", {2, 16})), 0);
-        ASSERT_GE(controller.Destinations.AddDevice(MakeDevice(5, "MON    1", "M  1", {1})), 0);
-        ASSERT_GE(controller.Destinations.AddDevice(MakeDevice(8, "REC    2", "R  2", {1, 3})), 0);
+        ASSERT_NO_FATAL_FAILURE(AddMkpCatalogue(controller));
         ASSERT_EQ(controller.SaveToDataStore(kController), 1);
         Prompts().Reset();
     }

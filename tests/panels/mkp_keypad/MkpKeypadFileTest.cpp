@@ -11,6 +11,7 @@
 #include "panels/TestEditorHost.h"
 #include "panels/framework/PanelRefresher.h"
 #include "panels/mkp_common/MkpDeviceRows.h"
+#include "panels/mkp_common/MkpTestCatalogue.h"
 #include "panels/mkp_keypad/MkpDTAEditor.h"
 #include "panels/mkp_keypad/MkpDTBEditor.h"
 #include "panels/mkp_keypad/MkpKeypadFileReader.h"
@@ -18,7 +19,6 @@
 #include "panels/mkp_keypad/MkpKeypadFixture.h"
 #include "panels/mkp_keypad/MkpMMAEditor.h"
 #include "panels/mkp_keypad/MkpMMBEditor.h"
-#include "panels/mkp_keypad/MkpPlainCatalogue.h"
 #include "platform/Paths.h"
 #include "transfer/RefreshTable.h"
 

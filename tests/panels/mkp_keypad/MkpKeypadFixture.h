@@ -25,8 +25,7 @@ protected:
         MkpStoreFixture::SetUp();
         CQX7Editor controller(StoreContext());
         ASSERT_EQ(controller.LoadFromDataStore(CRlpEditor::kLoadStored, kController), 1);
-        ASSERT_GE(controller.Sources.AddDevice(MakeDevice(5, "SRC5", "S5", {1, 2})), 0);
-        ASSERT_GE(controller.Sources.AddDevice(MakeDevice(20, "CAM    5", "CM 5", {1})), 0);
+        ASSERT_NO_FATAL_FAILURE(AddKeypadSources(controller));
         ASSERT_EQ(controller.SaveToDataStore(kController), 1);
     }
 

@@ -10,7 +10,7 @@
 #include "model/SrcDestDeviceList.h"
 #include "panels/PanelTestData.h"
 #include "panels/framework/PanelRefresher.h"
-#include "panels/mkp_keypad/MkpPlainCatalogue.h"
+#include "panels/mkp_common/MkpTestCatalogue.h"
 #include "panels/mkp_keypad/MkpUmdFileReader.h"
 #include "panels/mkp_keypad/MkpUmdFileWriter.h"
 #include "panels/mkp_keypad/MkpUmdFixture.h"

@@ -9,6 +9,7 @@
 #include "model/ModelNames.h"
 #include "panels/PanelTestData.h"
 #include "panels/framework/PanelRefresher.h"
+#include "panels/mkp_common/MkpTestCatalogue.h"
 #include "panels/mkp_template/Mkp36Editor.h"
 #include "panels/mkp_template/Mkp72Editor.h"
 #include "panels/mkp_template/MkpLevelKeyFileReader.h"
@@ -348,11 +349,7 @@ TEST(MkpLevelKeyFileData, GoldenFilesReadAndWrittenAgain)
         SCOPED_TRACE(c.golden);
         const MkpLevelKeyModel& model = *MkpLevelKeyTable().Find(c.model);
         CQX7Editor controller;
-        for (const CSrcDestDeviceDef& device : {MakeDevice(3, "VTR    3", "V  3", {1}), MakeDevice(12, "CAM1    ", "C1  ", {1, 2}),
-                                                MakeDevice(7, "SRV    7", "S  7", {2, 16})})
-            ASSERT_GE(controller.Sources.AddDevice(device), 0);
-        for (const CSrcDestDeviceDef& device : {MakeDevice(5, "MON    1", "M  1", {1}), MakeDevice(8, "REC    2", "R  2", {1, 3})})
-            ASSERT_GE(controller.Destinations.AddDevice(device), 0);
+        ASSERT_NO_FATAL_FAILURE(FillStoreCatalogue(controller, false));
         CButtonList keys;
         mkplevelkey::AddDefaultKeys(model, keys);
         PanelFields fields;

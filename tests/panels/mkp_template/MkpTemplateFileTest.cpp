@@ -9,6 +9,7 @@
 #include "model/ModelNames.h"
 #include "panels/PanelTestData.h"
 #include "panels/framework/PanelRefresher.h"
+#include "panels/mkp_common/MkpTestCatalogue.h"
 #include "panels/mkp_template/Mkp64Editor.h"
 #include "panels/mkp_template/MkpTemplateFileReader.h"
 #include "panels/mkp_template/MkpTemplateFileWriter.h"
@@ -449,11 +450,7 @@ struct PlainTemplatePanel {
     explicit PlainTemplatePanel(const std::string& modelName)
         : model(*MkpTemplateTable().Find(modelName)), file(CModelNames::Find(modelName)->panelFile)
     {
-        controller.Sources.AddDevice(MakeDevice(3, "VTR    3", "V  3", {1}));
-        controller.Sources.AddDevice(MakeDevice(12, "CAM1    ", "C1  ", {1, 2}));
-        controller.Sources.AddDevice(MakeDevice(7, "SRV    7", "S  7", {2, 16}));
-        controller.Destinations.AddDevice(MakeDevice(5, "MON    1", "M  1", {1}));
-        controller.Destinations.AddDevice(MakeDevice(8, "REC    2", "R  2", {1, 3}));
+        FillStoreCatalogue(controller, false);
         controller.SrcCustomStatus.push_back(LiveStatus());
         mkptemplate::AddDefaultEntries(model, keys);
         rows.Clear();

@@ -225,13 +225,6 @@ std::vector<int> RlpPanel::DirectSourceIndexes() const
 
 // --- groups and names ------------------------------------------------------------------------
 
-std::string RlpPanel::GroupNameOf(const CSrcDestDeviceDef& device) const
-{
-    std::string name = device.name8;
-    catalogues.GetGroupPrefix(device.group, name, 0);
-    return name;
-}
-
 bool RlpPanel::IsGroupOnKeypad(const std::string& deviceName, int groupId, int side) const
 {
     std::string group = deviceName;
@@ -272,7 +265,8 @@ RlpCatalogueView RlpPanel::ViewCatalogue(int side) const
         if (seen != nullptr && *seen != kNoGroup) {
             group = *seen;
         } else {
-            // As GroupNameOf gives it.
+            // The device's group name, as GetGroupPrefix gives it: its group's name; without a
+            // group, its name without the trailing number; with a group the table lacks, its name.
             if (known != nullptr) {
                 name = *known;
             } else {

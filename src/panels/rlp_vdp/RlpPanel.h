@@ -116,9 +116,6 @@ struct RlpPanel {
 
     // --- groups and names ---
 
-    // The device's group name: its 8-character group's name, or (without a group) its name
-    // without the trailing number.
-    std::string GroupNameOf(const CSrcDestDeviceDef& device) const;
     // True when the group name of a device (its name and 8-character group id) equals exactly
     // the group that some keypad key carries for the side.
     bool IsGroupOnKeypad(const std::string& deviceName, int groupId, int side) const;

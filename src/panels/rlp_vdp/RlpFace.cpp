@@ -9,9 +9,9 @@
 
 #include "controller/HostedEditor.h"
 #include "model/SrcDestDeviceList.h"
+#include "panels/framework/FaceClientRect.h"
 #include "panels/framework/Labeler.h"
 #include "panels/framework/StandardButtons.h"
-#include "panels/rlp_vdp/FaceClientRect.h"
 #include "panels/rlp_vdp/RlpFamily.h"
 #include "platform/Prompt.h"
 

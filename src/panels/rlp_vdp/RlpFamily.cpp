@@ -306,11 +306,6 @@ bool CRlpFamilyEditor::KeepDefaultDestinationAllowed()
     return true;
 }
 
-std::string CRlpFamilyEditor::DefaultDestinationName() const
-{
-    return GetDefaultDestination();
-}
-
 void CRlpFamilyEditor::OnSourceDblClk(const std::string& deviceName)
 {
     if (GetPanelFile().Has(CModelNames::PanelFile::kSourceExclude))

@@ -435,11 +435,6 @@ void CRlpEditor::SetNodeIdFromStore()
 
 // --- common sections -----------------------------------------------------------------------
 
-void CRlpEditor::WriteFileTitle(CPanelFileWriter& out) const
-{
-    panelfile::WriteConfigHeader(out, panelfile::kBanner);
-}
-
 panelfile::FlashVersionFields CRlpEditor::FlashFields(const std::string& deviceName)
 {
     UpdateNodeIdFromNetwork();
@@ -537,11 +532,6 @@ int CRlpEditor::ReadTemplateSection(CPanelFileReader& in, std::string_view heade
         AddSendNote(velk::Format(kTemplateMissingLog, GetDeviceName().c_str(), unlisted.c_str()));
     ShowStateOnStrip();
     return read;
-}
-
-void CRlpEditor::WriteEndMarker(CPanelFileWriter& out) const
-{
-    panelfile::WriteEndMarker(out, panelfile::kEndConfig, !row_->panelFile.tightEndMarker);
 }
 
 // --- exclude lists, hooks, helpers ---------------------------------------------------------

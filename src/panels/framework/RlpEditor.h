@@ -187,7 +187,6 @@ public:
 
     // --- common sections with the editor's state ---
 
-    void WriteFileTitle(CPanelFileWriter& out) const;
     // The fields of the flash-version section in the model's variant: SYSTEM_NAME as read, or
     // device name "." model; the node id the roll call gives the device (else the one read) and
     // today's date.
@@ -204,7 +203,6 @@ public:
     // trimmed, or its group form. Empty and "NOTHING" are never known.
     int IsKnownExcludeName(int kind, const std::string& name) const;
     int ReadTemplateSection(CPanelFileReader& in, std::string_view header);
-    void WriteEndMarker(CPanelFileWriter& out) const;
 
     // --- state ---
 

@@ -118,11 +118,6 @@ int CMkpPanelEditor::ReadOutputRows(CPanelFileReader& in, std::vector<std::strin
 
 // --- writing -------------------------------------------------------------------------------
 
-void CMkpPanelEditor::WriteMkpFlashVersionSection(CPanelFileWriter& out, const std::string& deviceName)
-{
-    panelfile::WriteFlashVersionSection(out, MkpFlashFields(deviceName));
-}
-
 panelfile::FlashVersionFields CMkpPanelEditor::MkpFlashFields(const std::string& deviceName)
 {
     CTsxDataStore* store = GetDataStore();

@@ -150,16 +150,15 @@ void CMkpSmallFileWriter::WriteSourceSection(CPanelFileWriter& out)
 {
     out.Line(panelfile::kSourceDefinitions);
     panelfile::WriteSourceRowComments(out);
-    const CMkpRenderCatalogue& sources = sources_;
     const std::vector<const CSrcDestDeviceDef*> keyDevices = KeyDevices(kSources);
     family_.sourceRows.Clear();
     for (const CSrcDestDeviceDef* device : keyDevices)
         family_.sourceRows.Want(device->name8);
-    int written = static_cast<int>(sources.UsedDevices().size());
-    written += WriteShownGroupRows(out, kSources, nullptr, family_.sourceRows);
+    WriteShownGroupRows(out, kSources, nullptr, family_.sourceRows);
     // Then the sources on keys, each once.
     WriteKeyDeviceRows(out, keyDevices, family_.sourceRows);
-    if (written == 0)
+    // Only a catalogue without a source in use tells the panel it has none.
+    if (Rendered(kSources).UsedDevices().empty())
         out.Line(panelfile::kBlankRow);
     if (data_.fields.sourceCustomStatus == 1)
         panelfile::WriteSourceStatusRows(out, data_.controller.SrcCustomStatus);

@@ -14,13 +14,6 @@
 
 using namespace rlpkeys;
 
-namespace {
-
-// A blank group label: one space, as the face is built and a right click leaves it.
-const std::string kBlank = " ";
-
-}  // namespace
-
 CRlpFamilyEditor::CRlpFamilyEditor(const RlpModelRow& model, PanelEditorContext context)
     : CRlpEditor(model.model, std::move(context)), model_(model)
 {
@@ -384,8 +377,6 @@ int CRlpFamilyEditor::ClearDeletedDevice(const edit_message& message)
         ++cleared;
     return cleared;
 }
-
-// --- the file --------------------------------------------------------------------------------
 
 // --- the file --------------------------------------------------------------------------------
 

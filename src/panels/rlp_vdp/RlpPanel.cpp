@@ -14,8 +14,6 @@ namespace {
 
 constexpr size_t kNoGroup = static_cast<size_t>(-1);
 constexpr ColorValue kWhite = 0xFFFFFF;
-// A blank group label: one space, as the face is built and a right click leaves it.
-const std::string kBlank = " ";
 
 // The names of a controller's group table by group id, the first entry of an id winning: ids
 // are small numbers, kept in a table; any other (a hand-edited text's) in a map.

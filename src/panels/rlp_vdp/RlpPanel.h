@@ -24,6 +24,8 @@ inline constexpr int kSourceGroupLabel = 2;
 inline constexpr int kDestinationGroupLabel = 3;
 inline constexpr int kUpperDevice = 1;
 inline constexpr int kLowerDevice = 2;
+// A blank group label: one space, as the face is built and a right click leaves it.
+inline constexpr const char* kBlank = " ";
 // The one key of the default-destination list, and the button number the file gives it.
 inline constexpr int kDefaultDestinationKey = 0;
 inline constexpr int kDefaultDestinationButton = 22;

@@ -392,6 +392,9 @@ protected:
     // (and the program log). True when read.
     bool ReadStoredCopy(std::string_view text);
     void SetRefusal(std::string text) { refusal_ = std::move(text); }
+    // Asks the view to repaint an area of its window (CEditorHost::InvalidateRect); nothing
+    // without a view.
+    void RepaintInView(const QRect& rect) const;
     // A note for a send of the panel (GetSendNotes), written to the program log too.
     void AddSendNote(const std::string& text);
 
@@ -405,8 +408,6 @@ private:
     // user agrees to store over the copy that was not.
     bool ConfirmStoreOverUnreadCopy();
     std::tm LocalTime() const;
-    // Repaints a part of the view (nothing without a view window).
-    void RepaintInView(const QRect& rect) const;
     // The strip's modes from the editor's state (custom status, level map, template name and
     // view); nothing without a screen face.
     void ShowStateOnStrip();

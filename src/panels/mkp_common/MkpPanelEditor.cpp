@@ -141,12 +141,6 @@ panelfile::FlashVersionFields CMkpPanelEditor::MkpFlashFields(const std::string&
 
 // --- helpers -------------------------------------------------------------------------------
 
-void CMkpPanelEditor::RepaintArea(const QRect& area) const
-{
-    if (CEditorHost* view = GetParentView())
-        view->InvalidateRect(area);
-}
-
 std::tm CMkpPanelEditor::LocalTime() const
 {
     if (GetPanelContext().localTime)

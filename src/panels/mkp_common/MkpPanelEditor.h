@@ -88,7 +88,7 @@ protected:
     virtual void AfterRead() {}
 
     // Asks the view to repaint an area; nothing without a view.
-    void RepaintArea(const QRect& area) const;
+    void RepaintArea(const QRect& area) const { RepaintInView(area); }
     // Today, by the context's clock.
     std::tm LocalTime() const;
 

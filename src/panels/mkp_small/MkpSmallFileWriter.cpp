@@ -160,8 +160,7 @@ void CMkpSmallFileWriter::WriteSourceSection(CPanelFileWriter& out)
     // Only a catalogue without a source in use tells the panel it has none.
     if (Rendered(kSources).UsedDevices().empty())
         out.Line(panelfile::kBlankRow);
-    if (data_.fields.sourceCustomStatus == 1)
-        panelfile::WriteSourceStatusRows(out, data_.controller.SrcCustomStatus);
+    panelfile::WriteSourceCustomStatusRows(out, data_);
     out.Line();
 }
 
@@ -224,8 +223,7 @@ void CMkpSmallFileWriter::WritePrimaryOutputSection(CPanelFileWriter& out)
     // group the panel is told it has none, after them.
     if (written == 0)
         out.Line(panelfile::kBlankRow93);
-    if (data_.fields.destCustomStatus == 1)
-        panelfile::WriteDestStatusRows(out, data_.controller.DstCustomStatus);
+    panelfile::WriteDestCustomStatusRows(out, data_);
     out.Line();
 }
 

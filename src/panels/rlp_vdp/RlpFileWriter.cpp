@@ -135,12 +135,10 @@ void CRlpFileWriter::WriteDeviceRowSection(CPanelFileWriter& out, int side)
 
 void CRlpFileWriter::WriteSourceStatusRows(CPanelFileWriter& out)
 {
-    if (data_.fields.sourceCustomStatus != 1)
-        return;
-    const auto& table = data_.controller.SrcCustomStatus;
-    if (panel_.model.moveDirectStatusFirst) {
+    if (panel_.model.moveDirectStatusFirst && data_.fields.sourceCustomStatus == 1) {
         // The status rows of the sources on the direct keys come first. The editor has mostly
         // put them there already: the table is copied only when they are not.
+        const auto& table = data_.controller.SrcCustomStatus;
         if (!directSources_)
             directSources_ = panel_.DirectSourceIndexes();
         if (!panelfile::StatusRecordsFirst(table, *directSources_)) {
@@ -150,7 +148,7 @@ void CRlpFileWriter::WriteSourceStatusRows(CPanelFileWriter& out)
             return;
         }
     }
-    panelfile::WriteSourceStatusRows(out, table);
+    panelfile::WriteSourceCustomStatusRows(out, data_);
 }
 
 void CRlpFileWriter::WriteButtonSection(CPanelFileWriter& out, int side) const

@@ -64,7 +64,7 @@ void CFakePanelFamily::AddDefaultButtons()
 
 void CFakePanelFamily::WriteConfigFile(CPanelFileWriter& out, const std::string& deviceName)
 {
-    WriteFileSkeleton(out, deviceName, kFakeSectionOrder);
+    panelfile::WritePanelFile(out, FileData(), FlashFields(deviceName), kFakeSectionOrder, {}, {});
 }
 
 bool CFakePanelFamily::IsKnownSection(std::string_view header) const

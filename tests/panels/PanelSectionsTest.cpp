@@ -279,6 +279,23 @@ TEST(PanelSections, MoveStatusRecordsFirstKeepsTableOrder)
     EXPECT_EQ(order, (std::vector<int>{12, 14, 10, 13, 11}));
 }
 
+TEST(PanelSections, StatusRecordsFirstWhenAMoveChangesNothing)
+{
+    std::vector<StatusRecord> table(5);
+    for (int i = 0; i < 5; ++i)
+        table[i].deviceIndex = 10 + i;
+    const struct {
+        std::vector<int> devices;
+        bool first;
+    } cases[] = {{{}, true}, {{99}, true}, {{11, 10}, true}, {{10, 99, 11}, true}, {{11}, false}, {{14, 10}, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(StatusRecordsFirst(table, c.devices), c.first) << ::testing::PrintToString(c.devices);
+    // What a move leaves is first: the next file's move changes nothing.
+    MoveStatusRecordsFirst(table, {14, 12});
+    EXPECT_TRUE(StatusRecordsFirst(table, {14, 12}));
+    EXPECT_TRUE(StatusRecordsFirst(table, {12, 14}));
+}
+
 TEST(PanelSections, PasswordGoldenAndReader)
 {
     EXPECT_EQ(Render([](auto& out) { WritePasswordSection(out, "42", 1); }), PanelGolden("password.txt"));

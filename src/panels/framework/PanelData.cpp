@@ -68,6 +68,18 @@ void WritePanelFile(CPanelFileWriter& out, const PanelData& panel, const FlashVe
     });
 }
 
+void WriteSourceCustomStatusRows(CPanelFileWriter& out, const PanelData& panel)
+{
+    if (panel.fields.sourceCustomStatus == 1)
+        WriteSourceStatusRows(out, panel.controller.SrcCustomStatus);
+}
+
+void WriteDestCustomStatusRows(CPanelFileWriter& out, const PanelData& panel)
+{
+    if (panel.fields.destCustomStatus == 1)
+        WriteDestStatusRows(out, panel.controller.DstCustomStatus);
+}
+
 bool IsKnownExcludeName(const CQX7Editor& controller, int kind, const std::string& name)
 {
     if (name.empty() || name == kNothing)

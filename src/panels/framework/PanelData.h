@@ -63,6 +63,10 @@ void WritePanelFile(CPanelFileWriter& out, const PanelData& panel, const FlashVe
 void WritePanelFile(CPanelFileWriter& out, const PanelData& panel, const FlashVersionFields& flash,
                     PanelSectionOrder order, const FamilySectionWriter& familySection,
                     const std::string& destinationName);
+// The custom-status rows of the controller model's source (destination) table, when the panel's
+// custom-status flag of that side is 1; nothing otherwise.
+void WriteSourceCustomStatusRows(CPanelFileWriter& out, const PanelData& panel);
+void WriteDestCustomStatusRows(CPanelFileWriter& out, const PanelData& panel);
 
 // --- reading ---
 

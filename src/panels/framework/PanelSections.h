@@ -184,10 +184,10 @@ bool WriteDestStatusRows(CPanelFileWriter& out, const std::vector<StatusRecord>&
     return opened;
 }
 
-// Moves the status records of the given devices (at most 30, one record a device) to the
-// front of the table, in table order, by swapping whole records.
+// The positions, in table order, of the status records of the given devices that
+// MoveStatusRecordsFirst moves to the front: at most 30, one record a device.
 template <class StatusRecord>
-void MoveStatusRecordsFirst(std::vector<StatusRecord>& table, const std::vector<int>& deviceIndexes)
+std::vector<size_t> StatusRecordPositions(const std::vector<StatusRecord>& table, const std::vector<int>& deviceIndexes)
 {
     constexpr size_t kMaxMoved = 30;
     std::vector<size_t> positions;
@@ -202,8 +202,26 @@ void MoveStatusRecordsFirst(std::vector<StatusRecord>& table, const std::vector<
         }
     }
     std::sort(positions.begin(), positions.end());
+    return positions;
+}
+
+// Moves the status records of the given devices (at most 30, one record a device) to the
+// front of the table, in table order, by swapping whole records.
+template <class StatusRecord>
+void MoveStatusRecordsFirst(std::vector<StatusRecord>& table, const std::vector<int>& deviceIndexes)
+{
+    const std::vector<size_t> positions = StatusRecordPositions(table, deviceIndexes);
     for (size_t k = 0; k < positions.size(); ++k)
         std::swap(table[k], table[positions[k]]);
+}
+
+// True when MoveStatusRecordsFirst would leave the table as it is: the records it moves are
+// the first ones already.
+template <class StatusRecord>
+bool StatusRecordsFirst(const std::vector<StatusRecord>& table, const std::vector<int>& deviceIndexes)
+{
+    const std::vector<size_t> positions = StatusRecordPositions(table, deviceIndexes);
+    return positions.empty() || positions.back() == positions.size() - 1;
 }
 
 // --- [PANEL_PASSWORD_DEF] ---

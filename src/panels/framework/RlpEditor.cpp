@@ -435,33 +435,6 @@ void CRlpEditor::SetNodeIdFromStore()
 
 // --- common sections -----------------------------------------------------------------------
 
-void CRlpEditor::WriteFileSkeleton(CPanelFileWriter& out, const std::string& deviceName,
-                                   const std::function<void(CPanelFileWriter&)>& sections)
-{
-    panelfile::WritePanelFile(out, FileData(), FlashFields(deviceName), sections);
-}
-
-void CRlpEditor::WriteFileSkeleton(CPanelFileWriter& out, const std::string& deviceName, PanelSectionOrder order)
-{
-    panelfile::WritePanelFile(
-        out, FileData(), FlashFields(deviceName), order,
-        [&](int section, CPanelFileWriter& body) { WriteFamilySection(section, body, deviceName); },
-        DefaultDestinationName());
-}
-
-void CRlpEditor::WriteSections(CPanelFileWriter& out, const std::string& deviceName, PanelSectionOrder order)
-{
-    panelfile::WriteSections(
-        out, FileData(), order,
-        [&](int section, CPanelFileWriter& body) { WriteFamilySection(section, body, deviceName); },
-        DefaultDestinationName());
-}
-
-void CRlpEditor::WriteFileTitle(CPanelFileWriter& out) const
-{
-    panelfile::WriteConfigHeader(out, panelfile::kBanner);
-}
-
 panelfile::FlashVersionFields CRlpEditor::FlashFields(const std::string& deviceName)
 {
     UpdateNodeIdFromNetwork();
@@ -470,11 +443,6 @@ panelfile::FlashVersionFields CRlpEditor::FlashFields(const std::string& deviceN
         fields.systemName = deviceName + "." + GetModel();
     fields.fileDate = panelfile::FormatFileDate(LocalTime());
     return fields;
-}
-
-void CRlpEditor::WriteFlashVersionSection(CPanelFileWriter& out, const std::string& deviceName)
-{
-    panelfile::WriteFlashVersionSection(out, FlashFields(deviceName));
 }
 
 void CRlpEditor::ReadFlashVersionSection(CPanelFileReader& in)
@@ -510,72 +478,10 @@ void CRlpEditor::EditLevelMapping(int eightLevels)
     UpdateLevelMapButton();
 }
 
-void CRlpEditor::WriteButtonSourceSection(CPanelFileWriter& out) const
-{
-    panelfile::WriteButtonSourceSection(out, buttons_, GetController().Sources);
-}
-
-void CRlpEditor::WritePrimaryOutputSection(CPanelFileWriter& out, const std::string& destinationName) const
-{
-    panelfile::WritePrimaryOutputSection(out, destinationName, GetController().Destinations);
-}
-
-void CRlpEditor::WritePanelButtonSection(CPanelFileWriter& out) const
-{
-    panelfile::WritePanelButtonSection(out, buttons_, GetController().Sources);
-}
-
-void CRlpEditor::WriteDirectDestinationSection(CPanelFileWriter& out, const std::string& destinationName) const
-{
-    panelfile::WriteDirectDestinationSection(out, destinationName, GetController().Destinations);
-}
-
-void CRlpEditor::WriteSourceCustomStatusRows(CPanelFileWriter& out) const
-{
-    if (fields_.sourceCustomStatus == 1)
-        panelfile::WriteSourceStatusRows(out, GetController().SrcCustomStatus);
-}
-
-void CRlpEditor::WriteDestCustomStatusRows(CPanelFileWriter& out) const
-{
-    if (fields_.destCustomStatus == 1)
-        panelfile::WriteDestStatusRows(out, GetController().DstCustomStatus);
-}
-
 void CRlpEditor::MoveButtonStatusFirst(const std::vector<int>& deviceIndexes)
 {
     if (fields_.sourceCustomStatus == 1)
         panelfile::MoveStatusRecordsFirst(EditController().SrcCustomStatus, deviceIndexes);
-}
-
-void CRlpEditor::WritePasswordSection(CPanelFileWriter& out) const
-{
-    panelfile::WritePasswordSection(out, fields_.passCode, fields_.passCodeEnabled);
-}
-
-int CRlpEditor::ReadPasswordSection(CPanelFileReader& in)
-{
-    return panelfile::ReadPasswordSection(in, fields_.passCode, fields_.passCodeEnabled);
-}
-
-void CRlpEditor::WriteKeypadOrientation(CPanelFileWriter& out) const
-{
-    panelfile::WriteKeypadOrientationSection(out, fields_.keypadOrientation);
-}
-
-void CRlpEditor::WriteKeypadOrientationWith(CPanelFileWriter& out, const std::string& orientation) const
-{
-    panelfile::WriteKeypadOrientationSection(out, orientation.empty() ? fields_.keypadOrientation : orientation);
-}
-
-void CRlpEditor::ReadKeypadOrientation(CPanelFileReader& in)
-{
-    panelfile::ReadKeypadOrientationSection(in, fields_.keypadOrientation);
-}
-
-void CRlpEditor::WriteMiscSection(CPanelFileWriter& out) const
-{
-    panelfile::WriteMiscSection(out, fields_.sourceCustomStatus, fields_.destCustomStatus);
 }
 
 void CRlpEditor::ReadMiscSection(CPanelFileReader& in)
@@ -589,16 +495,6 @@ void CRlpEditor::ToggleCustomStatus(int which)
     int& flag = which == 1 ? fields_.sourceCustomStatus : fields_.destCustomStatus;
     flag = flag == 1 ? 0 : 1;
     ShowStateOnStrip();
-}
-
-void CRlpEditor::WriteSourceExcludeSection(CPanelFileWriter& out) const
-{
-    panelfile::WriteExcludeSection(out, panelfile::kSourceExclude, GetSourceExcludeList());
-}
-
-void CRlpEditor::WriteOutputExcludeSection(CPanelFileWriter& out) const
-{
-    panelfile::WriteExcludeSection(out, panelfile::kOutputExclude, GetDestExcludeList());
 }
 
 void CRlpEditor::ReadSourceExcludeSection(CPanelFileReader& in)
@@ -616,11 +512,6 @@ void CRlpEditor::ReadOutputExcludeSection(CPanelFileReader& in)
 int CRlpEditor::IsKnownExcludeName(int kind, const std::string& name) const
 {
     return panelfile::IsKnownExcludeName(GetController(), kind, name) ? 1 : 0;
-}
-
-void CRlpEditor::WriteTemplateSection(CPanelFileWriter& out) const
-{
-    panelfile::WriteTemplateSection(out, fields_.templateName);
 }
 
 int CRlpEditor::ReadTemplateSection(CPanelFileReader& in, std::string_view header)
@@ -641,11 +532,6 @@ int CRlpEditor::ReadTemplateSection(CPanelFileReader& in, std::string_view heade
         AddSendNote(velk::Format(kTemplateMissingLog, GetDeviceName().c_str(), unlisted.c_str()));
     ShowStateOnStrip();
     return read;
-}
-
-void CRlpEditor::WriteEndMarker(CPanelFileWriter& out) const
-{
-    panelfile::WriteEndMarker(out, panelfile::kEndConfig, !row_->panelFile.tightEndMarker);
 }
 
 // --- exclude lists, hooks, helpers ---------------------------------------------------------

@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <ctime>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -22,7 +21,6 @@
 #include "panels/framework/PanelEditorContext.h"
 #include "panels/framework/PanelData.h"
 #include "panels/framework/PanelFace.h"
-#include "panels/framework/PanelSectionOrder.h"
 #include "panels/framework/PanelSections.h"
 #include "transfer/RefreshTable.h"
 
@@ -189,48 +187,22 @@ public:
 
     // --- common sections with the editor's state ---
 
-    // Every panel file: the title block, the flash section of the model's variant, the
-    // family's sections, the end marker of the model's variant.
-    void WriteFileSkeleton(CPanelFileWriter& out, const std::string& deviceName,
-                           const std::function<void(CPanelFileWriter&)>& sections);
-    // The same with the sections in the family's order: the common ones written here, the
-    // family's own through WriteFamilySection.
-    void WriteFileSkeleton(CPanelFileWriter& out, const std::string& deviceName, PanelSectionOrder order);
-    void WriteSections(CPanelFileWriter& out, const std::string& deviceName, PanelSectionOrder order);
-    void WriteFileTitle(CPanelFileWriter& out) const;
-    // The model's variant: SYSTEM_NAME as read, or device name "." model; the node id the roll
-    // call gives the device (else the one read) and today's date (FlashFields).
-    void WriteFlashVersionSection(CPanelFileWriter& out, const std::string& deviceName);
+    // The fields of the flash-version section in the model's variant: SYSTEM_NAME as read, or
+    // device name "." model; the node id the roll call gives the device (else the one read) and
+    // today's date.
     panelfile::FlashVersionFields FlashFields(const std::string& deviceName);
     void ReadFlashVersionSection(CPanelFileReader& in);
     void WriteLogicalToPhysicalSection(CPanelFileWriter& out) const;
     void ReadLogicalToPhysicalSection(CPanelFileReader& in);
-    void WriteButtonSourceSection(CPanelFileWriter& out) const;
-    void WritePrimaryOutputSection(CPanelFileWriter& out, const std::string& destinationName) const;
-    void WritePanelButtonSection(CPanelFileWriter& out) const;
-    void WriteDirectDestinationSection(CPanelFileWriter& out, const std::string& destinationName) const;
-    // Only when the custom-status flag of that side is 1.
-    void WriteSourceCustomStatusRows(CPanelFileWriter& out) const;
-    void WriteDestCustomStatusRows(CPanelFileWriter& out) const;
     // The status records of the panel's devices first (source custom status on only).
     void MoveButtonStatusFirst(const std::vector<int>& deviceIndexes);
-    void WritePasswordSection(CPanelFileWriter& out) const;
-    int ReadPasswordSection(CPanelFileReader& in);
-    void WriteKeypadOrientation(CPanelFileWriter& out) const;
-    void WriteKeypadOrientationWith(CPanelFileWriter& out, const std::string& orientation) const;
-    void ReadKeypadOrientation(CPanelFileReader& in);
-    void WriteMiscSection(CPanelFileWriter& out) const;
     void ReadMiscSection(CPanelFileReader& in);
-    void WriteSourceExcludeSection(CPanelFileWriter& out) const;
-    void WriteOutputExcludeSection(CPanelFileWriter& out) const;
     void ReadSourceExcludeSection(CPanelFileReader& in);
     void ReadOutputExcludeSection(CPanelFileReader& in);
     // kind 0 sources, 1 destinations: the name equals a catalogue device's 8-character name,
     // trimmed, or its group form. Empty and "NOTHING" are never known.
     int IsKnownExcludeName(int kind, const std::string& name) const;
-    void WriteTemplateSection(CPanelFileWriter& out) const;
     int ReadTemplateSection(CPanelFileReader& in, std::string_view header);
-    void WriteEndMarker(CPanelFileWriter& out) const;
 
     // --- state ---
 
@@ -401,10 +373,6 @@ protected:
     virtual std::string StripDeviceType() const { return GetModel(); }
     // What Cancel does on the face beyond the model's Cancel column; nothing by default.
     virtual void OnCancelFace() {}
-    // A section of the family's own in a section order (kFamilySection on).
-    virtual void WriteFamilySection(int section, CPanelFileWriter& out, const std::string& deviceName) {}
-    // The destination the primary-output and direct-destination sections name; none by default.
-    virtual std::string DefaultDestinationName() const { return {}; }
     // The family's part of a pane double click (pane mode 1, or the side the mode does not
     // take): kind 1 a source, 2 a destination. Nothing by default.
     virtual void AssignFromPane(int kind, const std::string& deviceName) {}
@@ -424,6 +392,9 @@ protected:
     // (and the program log). True when read.
     bool ReadStoredCopy(std::string_view text);
     void SetRefusal(std::string text) { refusal_ = std::move(text); }
+    // Asks the view to repaint an area of its window (CEditorHost::InvalidateRect); nothing
+    // without a view.
+    void RepaintInView(const QRect& rect) const;
     // A note for a send of the panel (GetSendNotes), written to the program log too.
     void AddSendNote(const std::string& text);
 
@@ -437,8 +408,6 @@ private:
     // user agrees to store over the copy that was not.
     bool ConfirmStoreOverUnreadCopy();
     std::tm LocalTime() const;
-    // Repaints a part of the view (nothing without a view window).
-    void RepaintInView(const QRect& rect) const;
     // The strip's modes from the editor's state (custom status, level map, template name and
     // view); nothing without a screen face.
     void ShowStateOnStrip();

@@ -265,8 +265,6 @@ const CSrcDestDeviceDef* CRlpEditor::DropDeviceOnKey(const DeviceDrag& drag, int
 
 void CRlpEditor::RepaintInView(const QRect& rect) const
 {
-    if (view_ == nullptr)
-        return;
-    if (QWidget* window = view_->HostWidget())
-        window->update(rect);
+    if (view_ != nullptr)
+        view_->InvalidateRect(rect);
 }

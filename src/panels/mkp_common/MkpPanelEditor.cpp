@@ -117,11 +117,6 @@ int CMkpPanelEditor::ReadOutputRows(CPanelFileReader& in, std::vector<std::strin
 
 // --- writing -------------------------------------------------------------------------------
 
-void CMkpPanelEditor::WriteMkpFlashVersionSection(CPanelFileWriter& out, const std::string& deviceName)
-{
-    panelfile::WriteFlashVersionSection(out, MkpFlashFields(deviceName));
-}
-
 panelfile::FlashVersionFields CMkpPanelEditor::MkpFlashFields(const std::string& deviceName)
 {
     CTsxDataStore* store = GetDataStore();
@@ -144,12 +139,6 @@ panelfile::FlashVersionFields CMkpPanelEditor::MkpFlashFields(const std::string&
 }
 
 // --- helpers -------------------------------------------------------------------------------
-
-void CMkpPanelEditor::RepaintArea(const QRect& area) const
-{
-    if (CEditorHost* view = GetParentView())
-        view->InvalidateRect(area);
-}
 
 std::tm CMkpPanelEditor::LocalTime() const
 {

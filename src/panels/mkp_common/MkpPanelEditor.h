@@ -57,9 +57,8 @@ public:
     // Customer name empty, file format "00.05".
     void ResetFileFormat();
 
-    void WriteMkpFlashVersionSection(CPanelFileWriter& out, const std::string& deviceName);
-    // The fields that section is written with (the node id kept in the header as above), for a
-    // family writer that writes the whole file from plain data.
+    // The fields the flash-version section is written with (the node id kept in the header as
+    // above), for a family writer that writes the whole file from plain data.
     panelfile::FlashVersionFields MkpFlashFields(const std::string& deviceName);
     // The device-row readers (ReadMkpDeviceRows with the family row's rules and the side's
     // catalogue of the controller model).
@@ -92,7 +91,7 @@ protected:
     virtual void AfterRead() {}
 
     // Asks the view to repaint an area; nothing without a view.
-    void RepaintArea(const QRect& area) const;
+    void RepaintArea(const QRect& area) const { RepaintInView(area); }
     // Today, by the context's clock.
     std::tm LocalTime() const;
 

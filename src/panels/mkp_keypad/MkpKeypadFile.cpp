@@ -19,11 +19,9 @@ MkpKeypadFileData CMkpKeypadEditor::FamilyData()
 
 void CMkpKeypadEditor::WriteConfigFile(CPanelFileWriter& out, const std::string& deviceName)
 {
-    WriteFileTitle(out);
-    WriteMkpFlashVersionSection(out, deviceName);
+    const panelfile::FlashVersionFields flash = MkpFlashFields(deviceName);
     MkpKeypadFileData family = FamilyData();
-    CMkpKeypadFileWriter(FileData(), family).WriteSections(out);
-    WriteEndMarker(out);
+    CMkpKeypadFileWriter(FileData(), family).Write(out, flash);
 }
 
 // --- reading -------------------------------------------------------------------------------

@@ -118,10 +118,10 @@ void CMkpKeypadFileWriter::WriteDeviceSection(CPanelFileWriter& out, int kind)
     side.rowsWritten = rows;
     if (rows == 0)
         out.Line(panelfile::kBlankRow);
-    if (sources && data_.fields.sourceCustomStatus == 1)
-        panelfile::WriteSourceStatusRows(out, data_.controller.SrcCustomStatus);
-    if (!sources && data_.fields.destCustomStatus == 1)
-        panelfile::WriteDestStatusRows(out, data_.controller.DstCustomStatus);
+    if (sources)
+        panelfile::WriteSourceCustomStatusRows(out, data_);
+    else
+        panelfile::WriteDestCustomStatusRows(out, data_);
     out.Line();
 }
 

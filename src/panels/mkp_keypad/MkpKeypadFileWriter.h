@@ -20,10 +20,10 @@ public:
 
     // The whole file, title block to end marker, with the flash-version fields given.
     void Write(CPanelFileWriter& out, const panelfile::FlashVersionFields& flash);
-    // The sections between the flash-version section and the end marker.
-    void WriteSections(CPanelFileWriter& out);
 
 private:
+    // The sections between the flash-version section and the end marker.
+    void WriteSections(CPanelFileWriter& out);
     void WriteDeviceSection(CPanelFileWriter& out, int kind);
     void WriteKeyFunctionSection(CPanelFileWriter& out) const;
     void WriteFixedRows(CPanelFileWriter& out, int destinationRow) const;

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "controller/HostedEditor.h"
+#include "panels/framework/FaceClientRect.h"
 #include "panels/framework/Labeler.h"
 #include "panels/framework/StandardButtons.h"
 #include "panels/mkp_keypad/MkpUmdEditor.h"
@@ -131,7 +132,7 @@ void DrawCaptions(QPainter& dc, CLabeler& labeler, const CUmdSectionTable& table
 void CMkpUmdEditor::DrawPanel(QPainter& dc, CEditorHost& view)
 {
     QWidget* window = view.HostWidget();
-    const QRect client = window ? window->rect() : QRect(0, 0, dc.device()->width(), dc.device()->height());
+    const QRect client = FaceClientRect(dc, view);
     const QRegion exposed = Exposed(dc);
     CStandardButtons* strip = GetStrip();
     if (strip && (exposed.isEmpty() || exposed.boundingRect().contains(client))) {

@@ -13,11 +13,9 @@ MkpUmdFileData CMkpUmdEditor::FamilyData()
 
 void CMkpUmdEditor::WriteConfigFile(CPanelFileWriter& out, const std::string& deviceName)
 {
-    WriteFileTitle(out);
-    WriteMkpFlashVersionSection(out, deviceName);
+    const panelfile::FlashVersionFields flash = MkpFlashFields(deviceName);
     const MkpUmdFileData family = FamilyData();
-    CMkpUmdFileWriter(FileData(), family).WriteSections(out);
-    WriteEndMarker(out);
+    CMkpUmdFileWriter(FileData(), family).Write(out, flash);
 }
 
 void CMkpUmdEditor::ResetBeforeRead()

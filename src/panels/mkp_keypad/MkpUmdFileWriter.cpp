@@ -117,8 +117,7 @@ void CMkpUmdFileWriter::WriteSourceSection(CPanelFileWriter& out) const
     }
     if (!any)
         out.Line(panelfile::kBlankRow);
-    if (data_.fields.sourceCustomStatus == 1)
-        panelfile::WriteSourceStatusRows(out, data_.controller.SrcCustomStatus);
+    panelfile::WriteSourceCustomStatusRows(out, data_);
     out.Line();
 }
 
@@ -163,7 +162,6 @@ void CMkpUmdFileWriter::WritePrimaryOutputSection(CPanelFileWriter& out) const
     const int placeholders = std::max(kTallyPlaceholders, family_.tally.CountSections());
     for (int row = 0; row < placeholders; ++row)
         out.Line(FlagsFormatRow(kTallyPlaceholderName, {-1, -1, -1, -1, -1}));
-    if (data_.fields.destCustomStatus == 1)
-        panelfile::WriteDestStatusRows(out, data_.controller.DstCustomStatus);
+    panelfile::WriteDestCustomStatusRows(out, data_);
     out.EmptyLines(2);
 }

@@ -20,10 +20,10 @@ public:
 
     // The whole file, title block to end marker, with the flash-version fields given.
     void Write(CPanelFileWriter& out, const panelfile::FlashVersionFields& flash) const;
-    // The sections between the flash-version section and the end marker.
-    void WriteSections(CPanelFileWriter& out) const;
 
 private:
+    // The sections between the flash-version section and the end marker.
+    void WriteSections(CPanelFileWriter& out) const;
     void WriteSourceSection(CPanelFileWriter& out) const;
     void WritePrimaryOutputSection(CPanelFileWriter& out) const;
 

@@ -92,7 +92,7 @@ void CMkpSmallFamily::KeepDefaultDestinationValid()
                                     IsValidDefaultDestination(remembered);
         SetDefaultDestination(takeRemembered ? remembered : -1);
     }
-    RepaintRect(defaultDestinationSpot_);
+    RepaintInView(defaultDestinationSpot_);
 }
 
 void CMkpSmallFamily::TakeDroppedDestination(int index, bool upperHalf)
@@ -103,7 +103,7 @@ void CMkpSmallFamily::TakeDroppedDestination(int index, bool upperHalf)
             SetDefaultDestination(-1);
         if (GetDefaultDestination() == -1)
             SetDefaultDestination(index);
-        RepaintRect(defaultDestinationSpot_);
+        RepaintInView(defaultDestinationSpot_);
         return;
     }
     if (upperHalf && GetDefaultDestination() == -1)
@@ -128,7 +128,7 @@ int CMkpSmallFamily::DropOnDefaultDestination(const MkpDrag& drag)
     }
     SetDefaultDestination(device->deviceIndex);
     SetPaneMode(1);
-    RepaintRect(defaultDestinationSpot_);
+    RepaintInView(defaultDestinationSpot_);
     return 1;
 }
 
@@ -345,7 +345,7 @@ int CMkpSmallFamily::HitEntry(QPoint point, int from, bool* upperHalf) const
 void CMkpSmallFamily::OnClearDefaultDestination()
 {
     SetDefaultDestination(-1);
-    RepaintRect(defaultDestinationSpot_);
+    RepaintInView(defaultDestinationSpot_);
 }
 
 // --- deletions ---------------------------------------------------------------------------------
@@ -391,13 +391,7 @@ int CMkpSmallFamily::ClearDeletedDevice(const edit_message& message)
 void CMkpSmallFamily::Repaint(int entry) const
 {
     if (GetButtons().IsButtonInUse(entry))
-        RepaintRect(ToQRect(GetButtons().GetButtonRect(entry)));
-}
-
-void CMkpSmallFamily::RepaintRect(const QRect& rect) const
-{
-    if (CEditorHost* view = GetParentView())
-        view->InvalidateRect(rect);
+        RepaintInView(ToQRect(GetButtons().GetButtonRect(entry)));
 }
 
 // --- the panel file --------------------------------------------------------------------------

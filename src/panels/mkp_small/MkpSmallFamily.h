@@ -183,9 +183,8 @@ private:
     // The key (of the group given) takes a source or a destination, turning into a key of that
     // kind: a source key, a destination key or a key without function; never a caption cell.
     bool TakesEitherKind(int entry, int group) const;
-    // Asks the view to repaint an entry or a rectangle (nothing without a view).
+    // Asks the view to repaint an entry (nothing without a view).
     void Repaint(int entry) const;
-    void RepaintRect(const QRect& rect) const;
 
     // --- screen ---
     void DrawEntry(QPainter& dc, CLabeler& labeler, int entry, const QRect& rect) const;

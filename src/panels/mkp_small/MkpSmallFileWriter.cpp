@@ -1,8 +1,6 @@
 #include "panels/mkp_small/MkpSmallFileWriter.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cstring>
 #include <optional>
 #include <unordered_set>
 
@@ -12,8 +10,8 @@
 #include "panels/framework/ButtonList.h"
 #include "panels/framework/PanelFileWriter.h"
 #include "panels/framework/PanelKeys.h"
+#include "panels/mkp_common/MkpDeviceRows.h"
 #include "panels/mkp_small/MkpSmallFormat.h"
-#include "platform/Format.h"
 
 using namespace mkpfile;
 
@@ -50,58 +48,6 @@ std::string Padded(std::string text, size_t width)
 std::string_view WithoutTrailingBlanks(std::string_view text)
 {
     return text.substr(0, text.find_last_not_of(' ') + 1);
-}
-
-// The text filled with blanks on the right to the width (never cut), appended to the row.
-void AppendPadded(std::string& row, const std::string& text, size_t width)
-{
-    row += text;
-    if (text.size() < width)
-        row.append(width - text.size(), ' ');
-}
-
-// The 8-character name (never cut), the 4-character name, then per level the device's index
-// where it has a physical number, else -1, each right-aligned in four characters; the row
-// ends the file's bytes.
-void WriteDeviceRow(CPanelFileWriter& out, const CSrcDestDeviceDef& device, std::string& row)
-{
-    // A level's cell is one of two texts, made once.
-    constexpr std::string_view kNoNumber = ",  -1";
-    char digits[12];
-    const char* digitsEnd = std::to_chars(digits, digits + sizeof digits, device.deviceIndex).ptr;
-    const size_t length = static_cast<size_t>(digitsEnd - digits);
-    if (length <= 4) {
-        // These rows are most of a full file: when both cells have five characters (an index
-        // of at most four), the row is put straight into the file, its cells by copies of a
-        // fixed size, which the compiler makes a few moves.
-        const size_t width8 = std::max<size_t>(device.name8.size(), 8);
-        const size_t width4 = std::max<size_t>(device.name4.size(), 4);
-        char index[kNoNumber.size()] = {',', ' ', ' ', ' ', ' '};
-        std::memcpy(index + kNoNumber.size() - length, digits, length);
-        char* cell = out.LineOfLength(width8 + 1 + width4 + device.levels.size() * kNoNumber.size());
-        const auto put = [&cell](const std::string& text, size_t width) {
-            std::memcpy(cell, text.data(), text.size());
-            std::memset(cell + text.size(), ' ', width - text.size());
-            cell += width;
-        };
-        put(device.name8, width8);
-        *cell++ = ',';
-        put(device.name4, width4);
-        for (const int32_t physical : device.levels) {
-            std::memcpy(cell, physical == -1 ? kNoNumber.data() : index, kNoNumber.size());
-            cell += kNoNumber.size();
-        }
-        return;
-    }
-    std::string index = ",";
-    index.append(digits, length);
-    row.clear();
-    AppendPadded(row, device.name8, 8);
-    row += ',';
-    AppendPadded(row, device.name4, 4);
-    for (const int32_t physical : device.levels)
-        row += physical == -1 ? kNoNumber : std::string_view(index);
-    out.Line(row);
 }
 
 }  // namespace
@@ -204,25 +150,22 @@ void CMkpSmallFileWriter::WriteSourceSection(CPanelFileWriter& out)
 {
     out.Line(panelfile::kSourceDefinitions);
     panelfile::WriteSourceRowComments(out);
-    const CMkpRenderCatalogue& sources = sources_;
     const std::vector<const CSrcDestDeviceDef*> keyDevices = KeyDevices(kSources);
     family_.sourceRows.Clear();
     for (const CSrcDestDeviceDef* device : keyDevices)
         family_.sourceRows.Want(device->name8);
-    int written = static_cast<int>(sources.UsedDevices().size());
-    std::string row;
-    written += WriteShownGroupRows(out, kSources, nullptr, family_.sourceRows, row);
+    WriteShownGroupRows(out, kSources, nullptr, family_.sourceRows);
     // Then the sources on keys, each once.
-    WriteKeyDeviceRows(out, keyDevices, family_.sourceRows, row);
-    if (written == 0)
+    WriteKeyDeviceRows(out, keyDevices, family_.sourceRows);
+    // Only a catalogue without a source in use tells the panel it has none.
+    if (Rendered(kSources).UsedDevices().empty())
         out.Line(panelfile::kBlankRow);
-    if (data_.fields.sourceCustomStatus == 1)
-        panelfile::WriteSourceStatusRows(out, data_.controller.SrcCustomStatus);
+    panelfile::WriteSourceCustomStatusRows(out, data_);
     out.Line();
 }
 
 int CMkpSmallFileWriter::WriteShownGroupRows(CPanelFileWriter& out, Side side, const CSrcDestDeviceDef* skip,
-                                             CMkpRowList& rows, std::string& row) const
+                                             CMkpRowList& rows) const
 {
     const CMkpRenderCatalogue& catalogue = Rendered(side);
     ShownGroups shown;
@@ -237,7 +180,7 @@ int CMkpSmallFileWriter::WriteShownGroupRows(CPanelFileWriter& out, Side side, c
             if (used[k].device == skip)
                 continue;
             if (byGroup ? first : k == run.begin ? first : IsGroupShown(used[k], shown)) {
-                WriteDeviceRow(out, *used[k].device, row);
+                WriteMkpDeviceRow(out, *used[k].device, /*valuesRight=*/true);
                 rows.Add(used[k].device->name8);
                 ++written;
             }
@@ -247,12 +190,12 @@ int CMkpSmallFileWriter::WriteShownGroupRows(CPanelFileWriter& out, Side side, c
 }
 
 void CMkpSmallFileWriter::WriteKeyDeviceRows(CPanelFileWriter& out, const std::vector<const CSrcDestDeviceDef*>& devices,
-                                            CMkpRowList& rows, std::string& row)
+                                            CMkpRowList& rows)
 {
     for (const CSrcDestDeviceDef* device : devices) {
         if (rows.Find(device->name8) != -1)
             continue;
-        WriteDeviceRow(out, *device, row);
+        WriteMkpDeviceRow(out, *device, /*valuesRight=*/true);
         rows.Add(device->name8);
     }
 }
@@ -267,22 +210,20 @@ void CMkpSmallFileWriter::WritePrimaryOutputSection(CPanelFileWriter& out)
     for (const CSrcDestDeviceDef* device : keyDevices)
         family_.destinationRows.Want(device->name8);
     int written = 0;
-    std::string row;
     // The default destination is destination 0.
     const CSrcDestDeviceDef* defaultDestination = destinations.Device(family_.defaultDestination.GetUpperDevice());
     if (defaultDestination != nullptr) {
-        WriteDeviceRow(out, *defaultDestination, row);
+        WriteMkpDeviceRow(out, *defaultDestination, /*valuesRight=*/true);
         family_.destinationRows.Add(defaultDestination->name8);
         written = 1;
     }
-    written += WriteShownGroupRows(out, kDestinations, defaultDestination, family_.destinationRows, row);
-    WriteKeyDeviceRows(out, keyDevices, family_.destinationRows, row);
+    written += WriteShownGroupRows(out, kDestinations, defaultDestination, family_.destinationRows);
+    WriteKeyDeviceRows(out, keyDevices, family_.destinationRows);
     // Destination keys' rows do not count: without a default destination or a device-key
     // group the panel is told it has none, after them.
     if (written == 0)
         out.Line(panelfile::kBlankRow93);
-    if (data_.fields.destCustomStatus == 1)
-        panelfile::WriteDestStatusRows(out, data_.controller.DstCustomStatus);
+    panelfile::WriteDestCustomStatusRows(out, data_);
     out.Line();
 }
 
@@ -294,7 +235,6 @@ void CMkpSmallFileWriter::WriteKeyFunctionSection(CPanelFileWriter& out) const
     // past the end of the rows.
     const int sources = static_cast<int>(family_.sourceRows.names.size());
     const int destinations = static_cast<int>(family_.destinationRows.names.size());
-    std::string row;
     for (int i = 0, count = buttons.GetButtonCount(); i < count; ++i) {
         if (mkpsmall::IsCaption(family_.model, i))
             continue;
@@ -332,14 +272,7 @@ void CMkpSmallFileWriter::WriteKeyFunctionSection(CPanelFileWriter& out) const
         default:
             break;
         }
-        // "%03d,%4d,%4d,%4d"
-        row.clear();
-        velk::AppendDecimal(row, buttons.GetButtonNumber(i), 3, true);
-        for (const int value : {group, third, fourth}) {
-            row += ',';
-            velk::AppendDecimal(row, value, 4);
-        }
-        out.Line(row);
+        WriteMkpKeyRow(out, buttons.GetButtonNumber(i), group, third, fourth);
     }
     out.EmptyLines(2);
 }

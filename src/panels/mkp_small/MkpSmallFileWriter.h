@@ -47,11 +47,10 @@ private:
     void WritePrimaryOutputSection(CPanelFileWriter& out);
     // The rows of the groups the side's device keys select, whole, in slot order, skip left out;
     // the count written.
-    int WriteShownGroupRows(CPanelFileWriter& out, Side side, const CSrcDestDeviceDef* skip, CMkpRowList& rows,
-                            std::string& row) const;
+    int WriteShownGroupRows(CPanelFileWriter& out, Side side, const CSrcDestDeviceDef* skip, CMkpRowList& rows) const;
     // The devices on keys that have no row yet, each once.
     static void WriteKeyDeviceRows(CPanelFileWriter& out, const std::vector<const CSrcDestDeviceDef*>& devices,
-                                   CMkpRowList& rows, std::string& row);
+                                   CMkpRowList& rows);
     void WriteKeyFunctionSection(CPanelFileWriter& out) const;
     void WriteKeypadSection(CPanelFileWriter& out, Side side) const;
     const CMkpRenderCatalogue& Rendered(Side side) const { return side == kSources ? sources_ : destinations_; }

@@ -11,6 +11,7 @@
 #include "controller/HostedEditor.h"
 #include "model/ConfNameFormatter.h"
 #include "model/SrcDestDeviceList.h"
+#include "panels/framework/FaceClientRect.h"
 #include "panels/framework/Labeler.h"
 #include "panels/framework/StandardButtons.h"
 #include "panels/mkp_common/MkpKeyPaint.h"
@@ -124,8 +125,7 @@ void CMkp64Editor::DrawInfoStrip(QPainter& dc, CLabeler& labeler) const
 // A paint reads the function catalogue as the last load left it, and never a file itself.
 void CMkp64Editor::DrawPanel(QPainter& dc, CEditorHost& view)
 {
-    const QWidget* window = view.HostWidget();
-    const QRect client = window ? window->rect() : QRect(0, 0, dc.device()->width(), dc.device()->height());
+    const QRect client = FaceClientRect(dc, view);
     const QRect area = LayoutStandardButtons(client);
     faceArea_ = area;
     ShowDefaultDestination();

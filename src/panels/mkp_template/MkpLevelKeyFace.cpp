@@ -9,6 +9,7 @@
 #include "controller/HostedEditor.h"
 #include "model/ConfNameFormatter.h"
 #include "model/SrcDestDeviceList.h"
+#include "panels/framework/FaceClientRect.h"
 #include "panels/framework/Labeler.h"
 #include "panels/framework/StandardButtons.h"
 #include "panels/mkp_common/MkpKeyPaint.h"
@@ -36,8 +37,7 @@ constexpr int kRowOffsets[] = {0, 1, 3, 4};
 // itself: a file that cannot be read would put up a box (and a file dialog) in the paint.
 void CMkpLevelKeyEditor::DrawPanel(QPainter& dc, CEditorHost& view)
 {
-    const QWidget* window = view.HostWidget();
-    const QRect client = window ? window->rect() : QRect(0, 0, dc.device()->width(), dc.device()->height());
+    const QRect client = FaceClientRect(dc, view);
     const QRect free = LayoutStandardButtons(client);
     ShowDefaultDestination();
 

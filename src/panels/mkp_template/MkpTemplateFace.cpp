@@ -12,6 +12,7 @@
 #include "controller/HostedEditor.h"
 #include "model/ConfNameFormatter.h"
 #include "model/SrcDestDeviceList.h"
+#include "panels/framework/FaceClientRect.h"
 #include "panels/framework/Labeler.h"
 #include "panels/framework/StandardButtons.h"
 #include "panels/mkp_common/MkpKeyPaint.h"
@@ -137,8 +138,7 @@ void CMkpTemplateEditor::ShowSourceRow(CAuxGridTable* grid, int row, int device,
 // A paint reads the function catalogue as the last load left it, and never a file itself.
 void CMkpTemplateEditor::DrawPanel(QPainter& dc, CEditorHost& view)
 {
-    const QWidget* window = view.HostWidget();
-    const QRect client = window ? window->rect() : QRect(0, 0, dc.device()->width(), dc.device()->height());
+    const QRect client = FaceClientRect(dc, view);
     const QRect free = LayoutStandardButtons(client);
     ShowDefaultDestination();
 

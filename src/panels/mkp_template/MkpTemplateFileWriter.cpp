@@ -168,8 +168,8 @@ void CMkpTemplateFileWriter::WriteSourceSection(CPanelFileWriter& out, Form form
     }
     if (rows_.sourceNames.empty())
         out.Line(panelfile::kBlankRow);
-    if (data_.file.Has(CModelNames::PanelFile::kSourceStatus) && data_.fields.sourceCustomStatus == 1)
-        panelfile::WriteSourceStatusRows(out, data_.controller.SrcCustomStatus);
+    if (data_.file.Has(CModelNames::PanelFile::kSourceStatus))
+        panelfile::WriteSourceCustomStatusRows(out, data_);
     out.Line();
     rows_.sourceNameCount = static_cast<int>(rows_.sourceNames.size());
 }

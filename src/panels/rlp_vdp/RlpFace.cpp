@@ -9,9 +9,9 @@
 
 #include "controller/HostedEditor.h"
 #include "model/SrcDestDeviceList.h"
+#include "panels/framework/FaceClientRect.h"
 #include "panels/framework/Labeler.h"
 #include "panels/framework/StandardButtons.h"
-#include "panels/rlp_vdp/FaceClientRect.h"
 #include "panels/rlp_vdp/RlpFamily.h"
 #include "platform/Prompt.h"
 
@@ -28,7 +28,6 @@ constexpr int kNoCatalogue = 3;
 // Of the three device names of a key, the middle one (the legend) in grey.
 constexpr int kGreyLegend = 2;
 constexpr ColorValue kWhiteText = 0xFFFFFF;
-constexpr int kUpperHalf = 1;
 // The information box of the models with one: 100 x 50 pixels, 10 in from the left of the strip's
 // free area and 30 down from its top.
 constexpr int kHoverBoxLeft = 10;
@@ -279,7 +278,7 @@ std::pair<std::string, std::string> CRlpFamilyEditor::HalfTexts(int key) const
 {
     // The devices while the upper half holds one (a lower half alone shows nothing), else the
     // labels; a half without a name shows a blank.
-    const bool devices = HasHalves(key) && Panel().HalfHolds(key, kUpperHalf);
+    const bool devices = HasHalves(key) && Panel().HalfHolds(key, rlpkeys::kUpperDevice);
     std::string upper = devices ? GetHalfDevice(key, false) : GetButtons().GetUpperLabel(key);
     std::string lower = devices ? GetHalfDevice(key, true) : GetButtons().GetLowerLabel(key);
     if (devices && upper.empty())

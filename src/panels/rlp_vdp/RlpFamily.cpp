@@ -1,6 +1,9 @@
 #include "panels/rlp_vdp/RlpFamily.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "model/SrcDestDeviceList.h"
 #include "panels/framework/PanelMessages.h"
@@ -10,13 +13,6 @@
 #include "platform/Prompt.h"
 
 using namespace rlpkeys;
-
-namespace {
-
-// A blank group label: one space, as the face is built and a right click leaves it.
-const std::string kBlank = " ";
-
-}  // namespace
 
 CRlpFamilyEditor::CRlpFamilyEditor(const RlpModelRow& model, PanelEditorContext context)
     : CRlpEditor(model.model, std::move(context)), model_(model)
@@ -303,11 +299,6 @@ bool CRlpFamilyEditor::KeepDefaultDestinationAllowed()
     return true;
 }
 
-std::string CRlpFamilyEditor::DefaultDestinationName() const
-{
-    return GetDefaultDestination();
-}
-
 void CRlpFamilyEditor::OnSourceDblClk(const std::string& deviceName)
 {
     if (GetPanelFile().Has(CModelNames::PanelFile::kSourceExclude))
@@ -389,8 +380,6 @@ int CRlpFamilyEditor::ClearDeletedDevice(const edit_message& message)
 
 // --- the file --------------------------------------------------------------------------------
 
-// --- the file --------------------------------------------------------------------------------
-
 void CRlpFamilyEditor::AddDefaultButtons()
 {
     named_.Clear();
@@ -411,15 +400,20 @@ void CRlpFamilyEditor::WriteConfigFile(CPanelFileWriter& out, const std::string&
     if (model_.nodeIdFromStore)
         SetNodeIdFromStore();  // the flash fields take the roll call's over it
     // The controller model keeps the status records in the order the files written from it
-    // left them: a later file starts from that order.
-    if (model_.moveDirectStatusFirst)
-        MoveButtonStatusFirst(Panel().DirectSourceIndexes());
+    // left them: a later file starts from that order. Without a source on a direct key nothing
+    // moves, and the run's model is not copied for it.
+    std::optional<std::vector<int>> directSources;
+    if (model_.moveDirectStatusFirst && GetSourceCustomStatus() == 1) {
+        directSources = Panel().DirectSourceIndexes();
+        if (!directSources->empty())
+            MoveButtonStatusFirst(*directSources);
+    }
     // A panel's file keeps about its size from one writing to the next: room for it at once
     // spares the copies of a growing text.
     out.Reserve(out.Bytes().size() + lastFileBytes_);
     const size_t start = out.Bytes().size();
     const panelfile::FlashVersionFields flash = FlashFields(deviceName);
-    CRlpFileWriter(model_, FileData(), GetDestButtons()).Write(out, flash);
+    CRlpFileWriter(model_, FileData(), GetDestButtons(), std::move(directSources)).Write(out, flash);
     lastFileBytes_ = out.Bytes().size() - start;
 }
 

@@ -167,7 +167,6 @@ protected:
     void ReadKnownSection(std::string_view header, CPanelFileReader& in) override;
     int ClearDeletedDevice(const edit_message& message) override;
     void AssignFromPane(int kind, const std::string& deviceName) override;
-    std::string DefaultDestinationName() const override;
     bool ParseStoredText(std::string_view text) override;
 
 private:

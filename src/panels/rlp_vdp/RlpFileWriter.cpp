@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <unordered_map>
+#include <utility>
 
 #include "controller/QX7Editor.h"
 #include "model/SrcDestDeviceList.h"
@@ -11,8 +12,10 @@
 
 using namespace rlpkeys;
 
-CRlpFileWriter::CRlpFileWriter(const RlpModelRow& model, const PanelData& panel, const CButtonList& defaultDestination)
-    : data_(panel), panel_{model, panel.keys, defaultDestination, panel.controller}
+CRlpFileWriter::CRlpFileWriter(const RlpModelRow& model, const PanelData& panel, const CButtonList& defaultDestination,
+                               std::optional<std::vector<int>> directSourceIndexes)
+    : data_(panel), panel_{model, panel.keys, defaultDestination, panel.controller},
+      directSources_(std::move(directSourceIndexes))
 {
 }
 
@@ -130,19 +133,22 @@ void CRlpFileWriter::WriteDeviceRowSection(CPanelFileWriter& out, int side)
     }
 }
 
-void CRlpFileWriter::WriteSourceStatusRows(CPanelFileWriter& out) const
+void CRlpFileWriter::WriteSourceStatusRows(CPanelFileWriter& out)
 {
-    if (data_.fields.sourceCustomStatus != 1)
-        return;
-    const auto& table = data_.controller.SrcCustomStatus;
-    if (!panel_.model.moveDirectStatusFirst) {
-        panelfile::WriteSourceStatusRows(out, table);
-        return;
+    if (panel_.model.moveDirectStatusFirst && data_.fields.sourceCustomStatus == 1) {
+        // The status rows of the sources on the direct keys come first. The editor has mostly
+        // put them there already: the table is copied only when they are not.
+        const auto& table = data_.controller.SrcCustomStatus;
+        if (!directSources_)
+            directSources_ = panel_.DirectSourceIndexes();
+        if (!panelfile::StatusRecordsFirst(table, *directSources_)) {
+            auto moved = table;
+            panelfile::MoveStatusRecordsFirst(moved, *directSources_);
+            panelfile::WriteSourceStatusRows(out, moved);
+            return;
+        }
     }
-    // The status rows of the sources on the direct keys come first.
-    auto moved = table;
-    panelfile::MoveStatusRecordsFirst(moved, panel_.DirectSourceIndexes());
-    panelfile::WriteSourceStatusRows(out, moved);
+    panelfile::WriteSourceCustomStatusRows(out, data_);
 }
 
 void CRlpFileWriter::WriteButtonSection(CPanelFileWriter& out, int side) const

@@ -19,7 +19,10 @@ class CPanelFileWriter;
 // No copying: one writer writes one file at a time, looking at each catalogue once for it.
 class CRlpFileWriter {
 public:
-    CRlpFileWriter(const RlpModelRow& model, const PanelData& panel, const CButtonList& defaultDestination);
+    // directSourceIndexes: RlpPanel::DirectSourceIndexes of the panel when its owner has them
+    // already; otherwise the writer finds them when it needs them.
+    CRlpFileWriter(const RlpModelRow& model, const PanelData& panel, const CButtonList& defaultDestination,
+                   std::optional<std::vector<int>> directSourceIndexes = std::nullopt);
     CRlpFileWriter(const CRlpFileWriter&) = delete;
     CRlpFileWriter& operator=(const CRlpFileWriter&) = delete;
 
@@ -32,7 +35,7 @@ private:
     void WriteDeviceRowSection(CPanelFileWriter& out, int side);
     void WriteButtonSection(CPanelFileWriter& out, int side) const;
     void WriteKeypadSection(CPanelFileWriter& out, int side);
-    void WriteSourceStatusRows(CPanelFileWriter& out) const;
+    void WriteSourceStatusRows(CPanelFileWriter& out);
     // The view of a side's catalogue, made once for all the sections of a file.
     const RlpCatalogueView& CatalogueOf(int side);
     std::vector<const CSrcDestDeviceDef*> DeviceRows(int side, const RlpCatalogueView& catalogue) const;
@@ -42,4 +45,5 @@ private:
     const PanelData& data_;
     RlpPanel panel_;
     std::array<std::optional<RlpCatalogueView>, 3> catalogues_;
+    std::optional<std::vector<int>> directSources_;
 };

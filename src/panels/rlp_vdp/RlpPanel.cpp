@@ -14,8 +14,6 @@ namespace {
 
 constexpr size_t kNoGroup = static_cast<size_t>(-1);
 constexpr ColorValue kWhite = 0xFFFFFF;
-// A blank group label: one space, as the face is built and a right click leaves it.
-const std::string kBlank = " ";
 
 // The names of a controller's group table by group id, the first entry of an id winning: ids
 // are small numbers, kept in a table; any other (a hand-edited text's) in a map.
@@ -225,13 +223,6 @@ std::vector<int> RlpPanel::DirectSourceIndexes() const
 
 // --- groups and names ------------------------------------------------------------------------
 
-std::string RlpPanel::GroupNameOf(const CSrcDestDeviceDef& device) const
-{
-    std::string name = device.name8;
-    catalogues.GetGroupPrefix(device.group, name, 0);
-    return name;
-}
-
 bool RlpPanel::IsGroupOnKeypad(const std::string& deviceName, int groupId, int side) const
 {
     std::string group = deviceName;
@@ -272,7 +263,8 @@ RlpCatalogueView RlpPanel::ViewCatalogue(int side) const
         if (seen != nullptr && *seen != kNoGroup) {
             group = *seen;
         } else {
-            // As GroupNameOf gives it.
+            // The device's group name, as GetGroupPrefix gives it: its group's name; without a
+            // group, its name without the trailing number; with a group the table lacks, its name.
             if (known != nullptr) {
                 name = *known;
             } else {

@@ -24,6 +24,8 @@ inline constexpr int kSourceGroupLabel = 2;
 inline constexpr int kDestinationGroupLabel = 3;
 inline constexpr int kUpperDevice = 1;
 inline constexpr int kLowerDevice = 2;
+// A blank group label: one space, as the face is built and a right click leaves it.
+inline constexpr const char* kBlank = " ";
 // The one key of the default-destination list, and the button number the file gives it.
 inline constexpr int kDefaultDestinationKey = 0;
 inline constexpr int kDefaultDestinationButton = 22;
@@ -116,9 +118,6 @@ struct RlpPanel {
 
     // --- groups and names ---
 
-    // The device's group name: its 8-character group's name, or (without a group) its name
-    // without the trailing number.
-    std::string GroupNameOf(const CSrcDestDeviceDef& device) const;
     // True when the group name of a device (its name and 8-character group id) equals exactly
     // the group that some keypad key carries for the side.
     bool IsGroupOnKeypad(const std::string& deviceName, int groupId, int side) const;

@@ -7,10 +7,10 @@
 #include <QWidget>
 
 #include "controller/HostedEditor.h"
+#include "panels/framework/FaceClientRect.h"
 #include "panels/framework/Labeler.h"
 #include "panels/framework/PanelTextDlgs.h"
 #include "panels/framework/StandardButtons.h"
-#include "panels/rlp_vdp/FaceClientRect.h"
 #include "panels/rlp_vdp/CVdpEditor.h"
 #include "panels/rlp_vdp/VdpNameDlg.h"
 #include "platform/Prompt.h"

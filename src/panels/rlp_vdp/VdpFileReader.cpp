@@ -13,19 +13,6 @@
 
 namespace {
 
-// Blanks off both ends, as a view of the same text (TrimBlanks without the copy, for the rows
-// of a name section).
-std::string_view WithoutBlanks(std::string_view text)
-{
-    size_t first = 0;
-    size_t last = text.size();
-    while (first < last && text[first] == ' ')
-        ++first;
-    while (last > first && text[last - 1] == ' ')
-        --last;
-    return text.substr(first, last - first);
-}
-
 std::string Bounded(std::string text)
 {
     if (text.size() > vdpfile::kMaxFieldChars)
@@ -144,7 +131,7 @@ void CVdpFileReader::ReadNameSection(CPanelFileReader& in, VdpGrid grid)
     rows.reserve(static_cast<size_t>(std::max(lastRow, 0)));
     // The custom-status rows other families append end what this panel reads.
     vdpfile::ReadNameRows(in, true, lastRow, [&rows](int row, std::string_view name8, std::string_view) {
-        rows.push_back({row, name8, WithoutBlanks(name8), nullptr});
+        rows.push_back({row, name8, vdpfile::Trimmed(name8), nullptr});
     });
     for (Row& row : rows) {
         if (row.trimmed != panelfile::kNothing)

@@ -55,7 +55,8 @@ bool IsLineEnd(int c)
     return c == '\n' || c == '\r';
 }
 
-// Blanks off both ends, as a view of the same text.
+}  // namespace
+
 std::string_view Trimmed(std::string_view text)
 {
     const size_t first = text.find_first_not_of(' ');
@@ -63,8 +64,6 @@ std::string_view Trimmed(std::string_view text)
         return {};
     return text.substr(first, text.find_last_not_of(' ') + 1 - first);
 }
-
-}  // namespace
 
 void FormatDeviceRow(const CSrcDestDeviceDef& device, const LevelMap& map, std::string& row)
 {

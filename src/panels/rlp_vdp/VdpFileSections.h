@@ -35,6 +35,9 @@ inline constexpr std::string_view kStat = "STAT";
 inline constexpr int kMappedLevels = 8;
 // What the readers keep of a text field at most; a longer field is damage.
 inline constexpr size_t kMaxFieldChars = 256;
+// Blanks off both ends, as a view of the same text (TrimBlanks without the copy: the readers
+// look the names of their rows up trimmed).
+std::string_view Trimmed(std::string_view text);
 
 // The device row: the 8- and 4-character names filled with blanks to 8 and 4 (a longer name
 // written whole), then for each position k of the level map "," and "%4d" of the device's index

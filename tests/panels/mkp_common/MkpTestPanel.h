@@ -49,10 +49,8 @@ protected:
     void CompleteRead() override { ++completions; }
     void WriteConfigFile(CPanelFileWriter& out, const std::string& deviceName) override
     {
-        WriteFileTitle(out);
-        WriteMkpFlashVersionSection(out, deviceName);
-        WriteLogicalToPhysicalSection(out);
-        WriteEndMarker(out);
+        panelfile::WritePanelFile(out, FileData(), MkpFlashFields(deviceName),
+                                  [this](CPanelFileWriter& body) { WriteLogicalToPhysicalSection(body); });
     }
     int ClearDeletedDevice(const edit_message&) override { return 1; }
 

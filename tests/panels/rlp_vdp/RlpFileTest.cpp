@@ -223,7 +223,6 @@ TEST_F(RlpFamilyTest, FilledPanelsRoundTripAndLoseDeletedDevices)
     }
 }
 
-// The unit column of the keypad sections, both ways, per model.
 // An RLP panel as plain data, as a test holds it: no editor and no store. The keys are the
 // model's face; the catalogues are RlpFamilyTest's when asked for.
 struct PlainRlpPanel : PlainPanelCommon {
@@ -290,6 +289,7 @@ TEST(RlpFileData, GoldenFilesReadAndWrittenAgain)
     EXPECT_TRUE(sd16.named.Names(1, "VTR    1")) << "the device rows' names are noted";
 }
 
+// The unit column of the keypad sections, both ways, per model.
 TEST(RlpKeypadUnits, WrittenAndReadPerModel)
 {
     using rlpfile::UnitText;

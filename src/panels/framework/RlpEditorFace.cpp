@@ -24,11 +24,6 @@ int ApplicationTextWidth(const std::string& text)
     return QFontMetrics(QGuiApplication::font()).horizontalAdvance(QString::fromStdString(text));
 }
 
-QRect ToQRect(const ButtonRect& rect)
-{
-    return QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1));
-}
-
 }  // namespace
 
 // --- the screen face ---------------------------------------------------------------------

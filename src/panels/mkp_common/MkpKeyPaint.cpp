@@ -8,11 +8,6 @@
 
 namespace mkpkeypaint {
 
-QRect KeyRect(const ButtonRect& rect)
-{
-    return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-}
-
 void FillKey(QPainter& dc, const QRect& rect, ColorRef fill)
 {
     dc.setPen(Qt::black);

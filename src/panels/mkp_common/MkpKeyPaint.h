@@ -17,9 +17,6 @@ struct KeyColours {
     ColorRef text;
 };
 
-// A rectangle of the key list (a key's, or the panel body's) as the painter takes it.
-QRect KeyRect(const ButtonRect& rect);
-
 // The key's body: its rectangle with rounded corners in its fill, edged in black; the painter is
 // left with a black pen and no brush.
 void FillKey(QPainter& dc, const QRect& rect, ColorRef fill);

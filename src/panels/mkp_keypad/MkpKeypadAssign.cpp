@@ -37,7 +37,7 @@ int CMkpKeypadEditor::HitKey(QPoint point, bool* upper) const
 
 void CMkpKeypadEditor::RepaintKey(int key) const
 {
-    RepaintArea(mkpkeypaint::KeyRect(GetButtons().GetButtonRect(key)));
+    RepaintArea(ToQRect(GetButtons().GetButtonRect(key)));
 }
 
 std::string CMkpKeypadEditor::GroupPrefix(int kind, int device, const std::string& name) const

@@ -161,7 +161,7 @@ void CMkpKeypadEditor::DrawPanel(QPainter& dc, CEditorHost& view)
 
     dc.setPen(Qt::black);
     dc.setBrush(Qt::black);
-    dc.drawRect(mkpkeypaint::KeyRect(geometry.body).adjusted(0, 0, -1, -1));
+    dc.drawRect(ToQRect(geometry.body).adjusted(0, 0, -1, -1));
     dc.setBrush(Qt::NoBrush);
 
     CButtonList& keys = GetButtons();
@@ -193,7 +193,7 @@ void CMkpKeypadEditor::DrawPanel(QPainter& dc, CEditorHost& view)
 void CMkpKeypadEditor::DrawKey(QPainter& dc, CLabeler& labeler, int key) const
 {
     const CButtonList& keys = GetButtons();
-    const QRect rect = mkpkeypaint::KeyRect(keys.GetButtonRect(key));
+    const QRect rect = ToQRect(keys.GetButtonRect(key));
     const int group = keys.GetFunctionGroup(key);
     const int function = keys.GetFunctionNumber(key);
     const CFunctionFileMgr& catalogue = catalogue_;
@@ -324,6 +324,6 @@ void CMkpKeypadEditor::OnMouseMove(unsigned, QPoint point)
     }
     GetButtons().CopyButtonTo(hoverKey_, hover_);
     hover_.SetInUse(1);
-    hoverRect_ = mkpkeypaint::KeyRect(GetButtons().GetButtonRect(hoverKey_));
+    hoverRect_ = ToQRect(GetButtons().GetButtonRect(hoverKey_));
     hoverGroup_ = hover_.GetFunctionGroup();
 }

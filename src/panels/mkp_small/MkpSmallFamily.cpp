@@ -13,15 +13,6 @@
 
 using namespace mkpfile;
 
-namespace {
-
-QRect ToQRect(const ButtonRect& rect)
-{
-    return QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1));
-}
-
-}  // namespace
-
 CMkpSmallFamily::CMkpSmallFamily(const MkpSmallModel& model, PanelEditorContext context)
     : CRlpEditor(model.model, std::move(context)), model_(model)
 {

@@ -176,7 +176,7 @@ void CMkp64Editor::DrawModuleTicks(QPainter& dc) const
     dc.setPen(pen);
     for (int block = 0; 64 * block + 63 < GetShownEntries(); ++block) {
         for (const int offset : offsets) {
-            const QRect key = mkpkeypaint::KeyRect(GetButtons().GetButtonRect(64 * block + offset));
+            const QRect key = ToQRect(GetButtons().GetButtonRect(64 * block + offset));
             const int right = key.x() + key.width();
             dc.drawLine(right, key.y() - 2, right, key.y() - 6);
         }
@@ -188,7 +188,7 @@ void CMkp64Editor::DrawModuleTicks(QPainter& dc) const
 // a template in use.
 void CMkp64Editor::DrawKey(QPainter& dc, CLabeler& labeler, int entry)
 {
-    const QRect rect = mkpkeypaint::KeyRect(GetButtons().GetButtonRect(entry));
+    const QRect rect = ToQRect(GetButtons().GetButtonRect(entry));
     const CButtonDef* shown = EffectiveEntry(entry);
     if (shown == nullptr || rect.isEmpty())
         return;
@@ -288,7 +288,7 @@ void CMkp64Editor::OnMouseMove(unsigned, QPoint point)
         hoverIndex_ = entry;
         GetButtons().CopyButtonTo(entry, hover_);
         hover_.SetInUse(1);
-        hoverRect_ = mkpkeypaint::KeyRect(GetButtons().GetButtonRect(entry));
+        hoverRect_ = ToQRect(GetButtons().GetButtonRect(entry));
         RepaintArea(infoArea_);
         RepaintArea(locatorArea_);
         return;

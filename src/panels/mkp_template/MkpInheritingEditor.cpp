@@ -47,7 +47,7 @@ int CMkpInheritingEditor::HitFirstKeys(QPoint point, int count, bool* upper) con
 {
     const CButtonList& keys = GetButtons();
     for (int key = 0; key < count; ++key) {
-        const QRect rect = mkpkeypaint::KeyRect(keys.GetButtonRect(key));
+        const QRect rect = ToQRect(keys.GetButtonRect(key));
         if (!rect.contains(point))
             continue;
         if (upper)
@@ -67,7 +67,7 @@ std::string CMkpInheritingEditor::RuleGroupName(const CSrcDestDeviceDef& device)
 
 void CMkpInheritingEditor::RepaintKey(int entry) const
 {
-    RepaintArea(mkpkeypaint::KeyRect(GetButtons().GetButtonRect(entry)));
+    RepaintArea(ToQRect(GetButtons().GetButtonRect(entry)));
 }
 
 // --- the template --------------------------------------------------------------------------

@@ -41,7 +41,7 @@ int CMkpLevelKeyEditor::HitKey(QPoint point, bool* upper) const
 
 void CMkpLevelKeyEditor::RepaintKey(int key) const
 {
-    RepaintArea(mkpkeypaint::KeyRect(GetButtons().GetButtonRect(key)));
+    RepaintArea(ToQRect(GetButtons().GetButtonRect(key)));
 }
 
 // --- drops ---------------------------------------------------------------------------------

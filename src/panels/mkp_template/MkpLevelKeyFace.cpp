@@ -132,7 +132,7 @@ void CMkpLevelKeyEditor::SplitNameForKey(int kind, int device, std::string& uppe
 void CMkpLevelKeyEditor::DrawKey(QPainter& dc, CLabeler& labeler, int key)
 {
     const CButtonList& keys = GetButtons();
-    const QRect rect = mkpkeypaint::KeyRect(keys.GetButtonRect(key));
+    const QRect rect = ToQRect(keys.GetButtonRect(key));
     const int group = keys.GetFunctionGroup(key);
     const int function = keys.GetFunctionNumber(key);
     const bool pair = group == kDestinationPairKey || group == kSourcePairKey;

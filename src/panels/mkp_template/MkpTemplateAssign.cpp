@@ -252,7 +252,7 @@ void CMkpTemplateEditor::ToggleKeyInherit(int key)
         keys.SetInherited(key, keys.IsInherited(key) ? 0 : 1);
         RepaintKey(key);
         const ButtonRect rect = keys.GetButtonRect(key);
-        hoverRect_ = mkpkeypaint::KeyRect(rect);
+        hoverRect_ = ToQRect(rect);
         CheckDefaultDestination();
     }
     UpdateButtonMode();

@@ -181,7 +181,7 @@ void CMkpTemplateEditor::SplitNameForKey(int kind, int device, std::string& uppe
 // out when the panel's own key inherits.
 void CMkpTemplateEditor::DrawKey(QPainter& dc, CLabeler& labeler, int key)
 {
-    const QRect rect = mkpkeypaint::KeyRect(GetButtons().GetButtonRect(key));
+    const QRect rect = ToQRect(GetButtons().GetButtonRect(key));
     const CButtonDef* shown = EffectiveEntry(key);
     if (shown == nullptr)
         return;
@@ -257,7 +257,7 @@ void CMkpTemplateEditor::OnMouseMove(unsigned, QPoint point)
     GetButtons().CopyButtonTo(key, hover_);
     hover_.SetInUse(1);
     hoverKey_ = key;
-    hoverRect_ = mkpkeypaint::KeyRect(GetButtons().GetButtonRect(key));
+    hoverRect_ = ToQRect(GetButtons().GetButtonRect(key));
 }
 
 void CMkpTemplateEditor::OnLButtonDblClk(unsigned, QPoint point)

@@ -61,11 +61,6 @@ struct BodyUnits {
     int u, h, a, e, g;
 };
 
-QRect ToQRect(const ButtonRect& rect)
-{
-    return CLabeler::Rect(rect.left, rect.top, rect.right, rect.bottom);
-}
-
 // Names with a gap take their group's name as their text part, as the controller splits them.
 class CatalogueNameSplitter : public CDeviceNameSplitter {
 public:

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "app/VelkApp.h"
 #include "app/document/VelkDoc.h"
 
 namespace velk::test {

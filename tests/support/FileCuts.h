@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+
+// Cuts a process at its k-th file change, from outside the code under test: the test program
+// links velk_file_cuts, whose definitions of the C library's file functions take the place of the
+// C library's for every caller in the process (the program's own code, libstdc++, Qt...). Unarmed
+// they only pass the call on.
+//
+// One change, for a path under the root (its folder's real path; a descriptor's path through
+// /proc/self/fd): an open, creat or mkstemp that makes or truncates a file (also O_TMPFILE); each
+// write, pwrite, writev, pwritev, ftruncate, truncate, fallocate, posix_fallocate, sendfile or
+// copy_file_range call; rename, link, symlink, unlink, remove, mkdir, mkdtemp, rmdir (and their
+// *at forms). A stdio stream (fopen, fdopen, so also std::fstream) that writes under the root and
+// is opened while armed hands its bytes to write() whenever stdio empties its buffer, so each of
+// those writes is a change. fsync, fdatasync, syncfs and sync are no changes; they make bytes
+// safe for the power model.
+//
+// Not seen: writes through a writable mmap, io_uring or aio, splice, a stdio stream opened before
+// arming, freopen, and whatever another program the process starts does.
+namespace velk::test {
+
+enum class CutKind {
+    // At the cut the process ends at once, as SIGKILL would: nothing of that change or anything
+    // after it happens.
+    Kill,
+    // At the cut the process ends as a power loss leaves the disk: each file under the root whose
+    // bytes or length changed since its last fsync/fdatasync gets back its bytes and length as
+    // they were at that sync (or before the process first changed them, or none for a file the
+    // process made and never synced). Files are followed by inode, so a file renamed after its
+    // writes is put back under its new name. Directory entries stay as they are: a model of lost
+    // bytes only, not of lost renames, links or removals.
+    Power,
+};
+
+// The exit status of a process ended at a cut.
+constexpr int kCutExit = 87;
+
+// Counts the file changes under root from now on and ends the process at change number `at`
+// (1-based); at <= 0 only counts. root must exist.
+void ArmFileCuts(const std::filesystem::path& root, CutKind kind, int64_t at);
+void DisarmFileCuts();
+// The changes under the root since the last ArmFileCuts.
+int64_t FileChangesSoFar();
+
+// How a child run by RunCut ended.
+struct CutRun {
+    int status = -1;       // the child's wait status
+    int64_t changes = -1;  // its changes under the root: all of them, or at - 1 when cut
+    bool Finished() const;  // body returned
+    bool Cut() const;       // ended at the cut
+};
+
+// Runs body in a forked child with the cut armed and waits for it. The child has only the
+// calling thread; it ends with _exit, so nothing of the test program's clean-up runs twice.
+// Checks belong in the parent: a failed expectation in the child is not seen.
+CutRun RunCut(const std::filesystem::path& root, CutKind kind, int64_t at, const std::function<void()>& body);
+
+}  // namespace velk::test

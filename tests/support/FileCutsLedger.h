@@ -1,0 +1,50 @@
+#pragma once
+
+// Between the armed cut (FileCuts.cpp) and the C library functions that report to it
+// (FileCutsLibc.cpp).
+
+#include <atomic>
+#include <string>
+
+namespace velk::test::cuts {
+
+extern std::atomic<bool> gArmed;
+// Set while this thread is inside the ledger: the ledger's own file calls pass straight through.
+extern thread_local bool tInLedger;
+
+// Whether a call has to report to the ledger: one relaxed load while unarmed.
+inline bool Watching()
+{
+    return gArmed.load(std::memory_order_relaxed) && !tInLedger;
+}
+
+// Holds the ledger for one call that may change files, so another thread's change waits until
+// this one is done or the process has ended at the cut.
+class LedgerScope {
+public:
+    LedgerScope();
+    ~LedgerScope();
+    LedgerScope(const LedgerScope&) = delete;
+    LedgerScope& operator=(const LedgerScope&) = delete;
+
+    // The path a call names: its folder's real path and its last name as given (the call acts on
+    // that entry, not on where a link there points). An empty path names dirfd itself.
+    std::string PathAt(int dirfd, const char* path) const;
+    // The path of an open file, as /proc/self/fd tells it.
+    std::string PathOf(int fd) const;
+    // False once disarmed.
+    bool UnderRoot(const std::string& path) const;
+
+    // One change: at the armed number the process ends here, before the change.
+    void Count();
+    // The power model's view of the file the change is about to alter: its bytes are kept,
+    // unless kept already since its last sync.
+    void KeepBytesOf(int fd);
+    void KeepBytesAt(int dirfd, const char* path);
+    // A file the process has just made: a power loss leaves it empty until it is synced.
+    void KeepNone(int fd);
+    void Synced(int fd);
+    void SyncedAll();
+};
+
+}  // namespace velk::test::cuts

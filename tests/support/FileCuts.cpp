@@ -134,8 +134,11 @@ LedgerScope::LedgerScope()
     TheLedger().mutex.lock();
 }
 
-LedgerScope::~LedgerScope()
+void LedgerScope::Leave()
 {
+    if (!held_)
+        return;
+    held_ = false;
     TheLedger().mutex.unlock();
     tInLedger = false;
 }

@@ -18,8 +18,10 @@
 // those writes is a change. fsync, fdatasync, syncfs and sync are no changes; they make bytes
 // safe for the power model.
 //
-// Not seen: writes through a writable mmap, io_uring or aio, splice, a stdio stream opened before
-// arming, freopen, and whatever another program the process starts does.
+// Not seen: writes through a writable mmap, io_uring, aio or splice, or made with syscall()
+// itself; a stdio stream opened before arming, freopen and dprintf (the C library writes those
+// past write()); whatever another program the process starts does. Changes of metadata only
+// (chmod, utimensat, chown) are no changes.
 namespace velk::test {
 
 enum class CutKind {
@@ -39,7 +41,8 @@ enum class CutKind {
 constexpr int kCutExit = 87;
 
 // Counts the file changes under root from now on and ends the process at change number `at`
-// (1-based); at <= 0 only counts. root must exist.
+// (1-based); at <= 0 only counts. root must exist. Files count as synced at the arming. The cut
+// ends the calling process: arm in a child (RunCut).
 void ArmFileCuts(const std::filesystem::path& root, CutKind kind, int64_t at);
 void DisarmFileCuts();
 // The changes under the root since the last ArmFileCuts.

@@ -23,9 +23,13 @@ inline bool Watching()
 class LedgerScope {
 public:
     LedgerScope();
-    ~LedgerScope();
+    ~LedgerScope() { Leave(); }
     LedgerScope(const LedgerScope&) = delete;
     LedgerScope& operator=(const LedgerScope&) = delete;
+
+    // Lets go before a call that changes nothing under the root: a write to a pipe or a socket
+    // may wait, and other threads' changes need not wait for it.
+    void Leave();
 
     // The path a call names: its folder's real path and its last name as given (the call acts on
     // that entry, not on where a link there points). An empty path names dirfd itself.
@@ -45,6 +49,9 @@ public:
     void KeepNone(int fd);
     void Synced(int fd);
     void SyncedAll();
+
+private:
+    bool held_ = true;
 };
 
 }  // namespace velk::test::cuts

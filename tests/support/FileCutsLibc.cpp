@@ -72,10 +72,12 @@ auto BytesChange(int fd, Call call)
     if (!Watching())
         return call();
     LedgerScope ledger;
-    if (ledger.UnderRoot(ledger.PathOf(fd))) {
-        ledger.Count();
-        ledger.KeepBytesOf(fd);
+    if (!ledger.UnderRoot(ledger.PathOf(fd))) {
+        ledger.Leave();
+        return call();
     }
+    ledger.Count();
+    ledger.KeepBytesOf(fd);
     return call();
 }
 
@@ -86,10 +88,12 @@ int PathBytesChange(const char* path, Call call)
     if (!Watching())
         return call();
     LedgerScope ledger;
-    if (Under(ledger, AT_FDCWD, path)) {
-        ledger.Count();
-        ledger.KeepBytesAt(AT_FDCWD, path);
+    if (!Under(ledger, AT_FDCWD, path)) {
+        ledger.Leave();
+        return call();
     }
+    ledger.Count();
+    ledger.KeepBytesAt(AT_FDCWD, path);
     return call();
 }
 
@@ -103,6 +107,8 @@ auto EntryChange(int dirfd, const char* path, int otherDirfd, const char* other,
     LedgerScope ledger;
     if (Under(ledger, dirfd, path) || Under(ledger, otherDirfd, other))
         ledger.Count();
+    else
+        ledger.Leave();
     return call();
 }
 
@@ -129,16 +135,20 @@ int OpenChange(int dirfd, const char* path, int flags, Call open)
     if (!Watching() || !(TakesMode(flags) || (flags & O_TRUNC)))
         return open();
     LedgerScope ledger;
-    if (!Under(ledger, dirfd, path))
+    if (!Under(ledger, dirfd, path)) {
+        ledger.Leave();
         return open();
+    }
     struct stat before {};
     const bool existed =
         !Unnamed(flags) && ::fstatat(dirfd, path, &before, (flags & O_NOFOLLOW) ? AT_SYMLINK_NOFOLLOW : 0) == 0;
     const bool makes = Unnamed(flags) || (!existed && (flags & O_CREAT));
     const bool truncates = existed && S_ISREG(before.st_mode) && (flags & O_TRUNC) && !(flags & O_EXCL) &&
                            (flags & O_ACCMODE) != O_RDONLY;
-    if (!makes && !truncates)
+    if (!makes && !truncates) {
+        ledger.Leave();
         return open();
+    }
     ledger.Count();
     if (truncates)
         ledger.KeepBytesAt(dirfd, path);
@@ -154,8 +164,10 @@ int MakeTempFile(const char* pattern, Call make)
     if (!Watching())
         return make();
     LedgerScope ledger;
-    if (!Under(ledger, AT_FDCWD, pattern))
+    if (!Under(ledger, AT_FDCWD, pattern)) {
+        ledger.Leave();
         return make();
+    }
     ledger.Count();
     const int fd = make();
     if (fd >= 0)
@@ -270,6 +282,18 @@ int StreamFd(FILE* stream)
     return found != Streams().end() ? found->second : -1;
 }
 
+bool UnderRootNow(const char* path)
+{
+    LedgerScope ledger;
+    return Under(ledger, AT_FDCWD, path);
+}
+
+bool UnderRootNow(int fd)
+{
+    LedgerScope ledger;
+    return ledger.UnderRoot(ledger.PathOf(fd));
+}
+
 bool StreamWrites(const char* mode)
 {
     return mode && (mode[0] == 'w' || mode[0] == 'a' || std::strchr(mode, '+')) && !std::strchr(mode, ',');
@@ -292,13 +316,8 @@ int StreamFlags(const char* mode)
 template <class Call>
 FILE* StreamOpen(const char* path, const char* mode, Call open)
 {
-    if (!Watching() || !StreamWrites(mode))
+    if (!Watching() || !StreamWrites(mode) || !UnderRootNow(path))
         return open();
-    {
-        LedgerScope ledger;
-        if (!Under(ledger, AT_FDCWD, path))
-            return open();
-    }
     const int fd = ::open(path, StreamFlags(mode), 0666);  // this program's open: counts a file made or cut
     if (fd < 0)
         return nullptr;
@@ -926,15 +945,8 @@ FILE* fopen64(const char* path, const char* mode)
 
 FILE* fdopen(int fd, const char* mode) noexcept
 {
-    if (Watching() && StreamWrites(mode)) {
-        bool under;
-        {
-            LedgerScope ledger;
-            under = ledger.UnderRoot(ledger.PathOf(fd));
-        }
-        if (under)
-            return StreamOver(fd, mode);
-    }
+    if (Watching() && StreamWrites(mode) && UnderRootNow(fd))
+        return StreamOver(fd, mode);
     auto* next = gFdopen();
     return next ? next(fd, mode) : Unavailable<FILE*>(nullptr);
 }

@@ -212,9 +212,48 @@ bool WriteBinaryFile(const std::filesystem::path& path, std::string_view bytes, 
     ok = ok && (::fchmod(fd, 0644) == 0 || fail(errno)) && (::fsync(fd) == 0 || fail(errno));
     ok = (::close(fd) == 0 || fail(errno)) && ok;
     ok = ok && (std::rename(pattern.c_str(), path.c_str()) == 0 || fail(errno));
-    if (!ok)
+    if (!ok) {
         ::unlink(pattern.c_str());
-    return ok;
+        return false;
+    }
+    std::error_code syncError;
+    return SyncFolder(path.has_parent_path() ? path.parent_path() : std::filesystem::path("."), syncError) ||
+           fail(syncError.value());
+}
+
+namespace {
+
+bool SyncPath(const std::filesystem::path& path, int flags, std::error_code& error)
+{
+    const int fd = ::open(path.c_str(), flags | O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        error.assign(errno ? errno : EIO, std::generic_category());
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
+
+}  // namespace
+
+bool SyncFolder(const std::filesystem::path& folder, std::error_code& error)
+{
+    return SyncPath(folder, O_DIRECTORY, error);
+}
+
+bool SyncFolderTree(const std::filesystem::path& folder, std::error_code& error)
+{
+    std::filesystem::directory_iterator it(folder, error);
+    for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+        const bool isFolder = it->is_directory(error);
+        if (error)
+            return false;
+        if (isFolder ? !SyncFolderTree(it->path(), error) : !SyncPath(it->path(), O_NONBLOCK, error))
+            return false;
+    }
+    return !error && SyncFolder(folder, error);
 }
 
 bool WriteBinaryFileIfChanged(const std::filesystem::path& path, std::string_view bytes, std::error_code& error)

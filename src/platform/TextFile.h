@@ -26,8 +26,9 @@ bool EndsLinesWithCrLf(std::string_view text);
 // gives nullptr with errno set. Close with fclose.
 FILE* OpenTextFile(const std::filesystem::path& path, const char* mode);
 
-// Whole-file helpers. Writes go to a temporary file in the same folder that is renamed over
-// the target only when complete, so a failed write never leaves half a file behind.
+// Whole-file helpers. Writes go to a temporary file in the same folder that is synced and then
+// renamed over the target, and the folder is synced after: a failed write never leaves half a
+// file behind, and one that succeeded is on the disk.
 // The forms with an error code give the system's reason for a failure (the first error met).
 std::optional<std::string> ReadBinaryFile(const std::filesystem::path& path);
 std::optional<std::string> ReadBinaryFile(const std::filesystem::path& path, std::error_code& error);
@@ -39,6 +40,11 @@ bool WriteBinaryFileIfChanged(const std::filesystem::path& path, std::string_vie
 // Copies the file's bytes over to (made, or cut to nothing first), as std::filesystem::copy_file
 // does, but a disk that fills up on the way is said to be full, not "Input/output error".
 bool CopyFileContents(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& error);
+// Makes the folder's entries (files made, renamed or removed in it) durable.
+bool SyncFolder(const std::filesystem::path& folder, std::error_code& error);
+// Makes every file below the folder, and the folders themselves, durable: a copy made with
+// CopyFileContents is on the disk before anything trusts it.
+bool SyncFolderTree(const std::filesystem::path& folder, std::error_code& error);
 std::optional<std::string> ReadTextFile(const std::filesystem::path& path);
 bool WriteTextFile(const std::filesystem::path& path, std::string_view memoryText);
 bool WriteTextFile(const std::filesystem::path& path, std::string_view memoryText, std::error_code& error);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <utility>
 
@@ -181,6 +182,55 @@ bool DSContainer::SoundChain(const DSDirEntry& entry)
 {
     return IsBlock(entry.firstBlock) && ReadChain(entry.firstBlock, &checkChain_, &checkLinks_) &&
            CheckChain(entry, checkChain_, checkLinks_);
+}
+
+bool DSContainer::CheckFolder(const std::string& folder, const std::string& name, std::string& problem)
+{
+    const std::string base = folder + "/" + name;
+    struct Expected {
+        const char* extension;
+        uint64_t header;
+    };
+    for (const Expected& file : {Expected{".dir", ds::kEntryHeaderSize}, Expected{".ndx", ds::kEntryHeaderSize},
+                                 Expected{".dat", ds::kDataHeaderSize}}) {
+        std::error_code error;
+        const uint64_t size = std::filesystem::file_size(base + file.extension, error);
+        if (error) {
+            problem = name + file.extension + ": " + error.message();
+            return false;
+        }
+        // Opening a file shorter than its header would write one.
+        if (size < file.header) {
+            problem = name + file.extension + " is cut short";
+            return false;
+        }
+    }
+    if (std::filesystem::exists(DSJournal::JournalPath(folder, name))) {
+        problem = name + ".jnl waits to be finished";
+        return false;
+    }
+    DSContainer container(name, name);
+    if (!container.OpenFiles(folder)) {
+        problem = "its files cannot be opened";
+        return false;
+    }
+    std::vector<int32_t> records;
+    bool sound = container.dir_.ChecksumHeld() && container.index_.ChecksumHeld();
+    problem = sound ? "" : "its directory does not match its checksum";
+    if (sound && !container.ListRecords(records)) {
+        sound = false;
+        problem = "its directory cannot be read";
+    }
+    for (size_t i = 0; sound && i < records.size(); ++i) {
+        if (!container.IsRecordSound(records[i])) {
+            std::string record;
+            container.GetRecordName(records[i], record);
+            problem = "the record \"" + record + "\" is damaged";
+            sound = false;
+        }
+    }
+    container.CloseFiles();
+    return sound;
 }
 
 bool DSContainer::IsRecordSound(int32_t index)

@@ -106,6 +106,11 @@ public:
         bool finished_ = false;
     };
 
+    // Whether the container NAME in folder is whole: its three files there with their headers,
+    // both checksums held and every record sound. It reads the files without changing them (a
+    // journal waiting there counts as a fault: finish it first). problem says what was found.
+    static bool CheckFolder(const std::string& folder, const std::string& name, std::string& problem);
+
     // Whether the record's entry is used and its chain sound (see above).
     bool IsRecordSound(int32_t index);
     // Whether the ".dir" file failed its checksum when read: some entry is not as written.

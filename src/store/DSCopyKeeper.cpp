@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "store/DSChecksum.h"
+#include "store/DSCopyDocument.h"
 
 namespace fs = std::filesystem;
 
@@ -240,7 +241,8 @@ void DSCopyKeeper::Release()
 
 bool DSCopyKeeper::TakeRanges(const std::string& source, const std::array<uint64_t, 3>& sourceLengths,
                               const std::array<DSChangeLog::Ranges, 3>& ranges, const std::string& name,
-                              std::array<DSFile, 3>& targetFiles, DSJournal& targetJournal)
+                              std::array<DSFile, 3>& targetFiles, DSJournal& targetJournal,
+                              const BeforeCommit& beforeCommit)
 {
     std::array<DSFileChanges, 3> changes;
     std::array<std::vector<uint8_t>, 3> bytes;
@@ -273,6 +275,8 @@ bool DSCopyKeeper::TakeRanges(const std::string& source, const std::array<uint64
             at += count;
         }
     }
+    if (beforeCommit && !beforeCommit(changes))
+        return false;
     const DSJournal::Result result = targetJournal.Commit(changes);
     return result == DSJournal::Result::Committed || result == DSJournal::Result::CheckpointFailed;
 }
@@ -284,7 +288,8 @@ bool DSCopyKeeper::TakeOtherFiles(const std::string& source, const std::string& 
             if (file == name + extension)
                 return true;
         }
-        return file == name + ".jnl" || file == SealName(name) || file == SealName(name) + ".new";
+        return file == name + ".jnl" || file == SealName(name) || file == SealName(name) + ".new" ||
+               DSCopyDocument::IsOurs(file, name);
     };
     std::error_code error;
     std::vector<std::string> names;
@@ -321,20 +326,36 @@ bool DSCopyKeeper::TakeOtherFiles(const std::string& source, const std::string& 
     return !error;
 }
 
-bool DSCopyKeeper::UpdateCopy(const std::string& folder, const std::string& copyFolder, const std::string& name)
+bool DSCopyKeeper::UpdateCopy(const std::string& folder, const std::string& copyFolder, const std::string& name,
+                              const std::string* document)
 {
     if (!OpenCopyIfMarked(folder, copyFolder, name))
         return false;
     if (!log_.Unchanged()) {
-        if (!TakeRanges(folder_, log_.Lengths(), log_.Changed(), name_, copyFiles_, copyJournal_)) {
+        // The document of the new state is staged against what the commit writes, so that the
+        // copy's container and its document move as one step.
+        const std::array<uint64_t, 3> lengths = log_.Lengths();
+        BeforeCommit stage;
+        if (document) {
+            stage = [&](const std::array<DSFileChanges, 3>& changes) {
+                return DSCopyDocument::Stage(copyFolder_, name_, *document, DSCopyDocument::TagOf(changes, lengths));
+            };
+        }
+        if (!TakeRanges(folder_, lengths, log_.Changed(), name_, copyFiles_, copyJournal_, stage)) {
             // Whatever the copy holds now, a whole copy takes its place.
             CloseCopy(false);
             marked_ = false;
             log_.Forget();
             return false;
         }
-        copyLengths_ = log_.Lengths();
+        copyLengths_ = lengths;
         log_.Mark(folder_, copyLengths_);
+        // The commit is durable in the copy's journal: its document is the copy's now.
+        if (document && !DSCopyDocument::Promote(copyFolder_, name_))
+            return false;
+    } else if (document && DSCopyDocument::Read(copyFolder_, name_) != *document &&
+               !DSCopyDocument::Replace(copyFolder_, name_, *document)) {
+        return false;
     }
     return TakeOtherFiles(folder_, copyFolder_, name_);
 }
@@ -362,7 +383,7 @@ bool DSCopyKeeper::RevertContainer(const std::string& folder, const std::string&
         std::array<DSFile, 3> files;
         DSJournal journal;
         const bool reverted = OpenForCommits(folder_, name_, files, journal) &&
-                              TakeRanges(copyFolder_, copyLengths_, log_.Changed(), name_, files, journal);
+                              TakeRanges(copyFolder_, copyLengths_, log_.Changed(), name_, files, journal, {});
         // The container's files durable and its journal gone, or the journal left for the
         // container's next open.
         const bool finished = reverted ? journal.Detach() : (journal.Abandon(), false);
@@ -455,13 +476,19 @@ DSCopyKeeper::SealFound DSCopyKeeper::TakeSeal(const std::string& folder, const 
         return SealFound::None;
     Ids ids;
     Ids copyIds;
-    if (JournalWaits(folder, name) || JournalWaits(copyFolder, name) || !Identify(folder, name, ids) ||
-        !Identify(copyFolder, name, copyIds))
+    if (JournalWaits(copyFolder, name) || !Identify(copyFolder, name, copyIds))
         return SealFound::Stale;
     for (size_t i = 0; i < 3; ++i) {
-        if (GetId(seal + sizeof kSealMagic + kIdSize * i) != ids[i] ||
-            GetId(seal + sizeof kSealMagic + kIdSize * (3 + i)) != copyIds[i])
+        if (GetId(seal + sizeof kSealMagic + kIdSize * (3 + i)) != copyIds[i])
             return SealFound::Stale;
+    }
+    // The copy is as sealed: whatever happened to the store since, the copy still holds the
+    // last save.
+    if (JournalWaits(folder, name) || !Identify(folder, name, ids))
+        return SealFound::StoreChanged;
+    for (size_t i = 0; i < 3; ++i) {
+        if (GetId(seal + sizeof kSealMagic + kIdSize * i) != ids[i])
+            return SealFound::StoreChanged;
     }
     return MarkEqual(folder, copyFolder, name) ? SealFound::Matches : SealFound::Stale;
 }

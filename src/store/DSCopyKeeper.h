@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "store/DSChangeLog.h"
@@ -50,7 +51,9 @@ public:
     // Whether the two are known to hold the same bytes now.
     bool IsEqual(const std::string& folder, const std::string& copyFolder, const std::string& name) const;
     // The copy brought up to date; the container may be open (its committed bytes are read).
-    bool UpdateCopy(const std::string& folder, const std::string& copyFolder, const std::string& name);
+    // With a document, that document becomes the copy's (DSCopyDocument) in the same step.
+    bool UpdateCopy(const std::string& folder, const std::string& copyFolder, const std::string& name,
+                    const std::string* document = nullptr);
     // The container (closed) brought back to the copy.
     bool RevertContainer(const std::string& folder, const std::string& copyFolder, const std::string& name);
     // Lets go of the copy's files: made durable, their journal removed. Whatever may move,
@@ -59,9 +62,11 @@ public:
     // Both closed and equal: the seal written beside the copy, durable. False (nothing
     // written) when they are not known equal or a step failed.
     bool Seal(const std::string& folder, const std::string& copyFolder, const std::string& name);
-    enum class SealFound { None, Matches, Stale };
+    enum class SealFound { None, Matches, Stale, StoreChanged };
     // The seal left beside the copy, taken away (durably) whatever it says. Matches: the two
-    // are marked equal. Stale: a file changed since it was written (or the seal could not be
+    // are marked equal. StoreChanged: the copy is as sealed, but the container was written,
+    // replaced or removed since (or its journal waits): the copy still holds what was sealed.
+    // Stale: a file of the copy changed since the seal was written (or the seal could not be
     // taken away): the copy is to be made anew. None: no seal, or one that cannot be read.
     SealFound TakeSeal(const std::string& folder, const std::string& copyFolder, const std::string& name);
 
@@ -96,9 +101,12 @@ private:
     void CloseCopy(bool finish);
     // Takes source's bytes over the ranges, and its lengths, into the target's files as one
     // commit of its journal.
+    // beforeCommit (when set) sees the changes once they are read and may stop the commit.
+    using BeforeCommit = std::function<bool(const std::array<DSFileChanges, 3>&)>;
     static bool TakeRanges(const std::string& source, const std::array<uint64_t, 3>& sourceLengths,
                            const std::array<DSChangeLog::Ranges, 3>& ranges, const std::string& name,
-                           std::array<DSFile, 3>& targetFiles, DSJournal& targetJournal);
+                           std::array<DSFile, 3>& targetFiles, DSJournal& targetJournal,
+                           const BeforeCommit& beforeCommit);
     // The folder's files other than the container's, its journal and the seal, made the same
     // in the target folder. False when the folder holds a folder of its own.
     static bool TakeOtherFiles(const std::string& source, const std::string& target, const std::string& name);

@@ -10,6 +10,8 @@
 #include "platform/ProgramLog.h"
 #include "platform/Prompt.h"
 #include "platform/TextFile.h"
+#include "store/DSContainer.h"
+#include "store/DSCopyDocument.h"
 #include "store/DSCopyKeeper.h"
 #include "store/DSFormat.h"
 #include "store/DSMgr.h"
@@ -951,10 +953,39 @@ bool CTsxDataStore::IsCopyEqual(const std::string& rootDirectory, const std::fil
     return engine_->copy.IsEqual(engine_->StoreFolder(rootDirectory), copyFolder.string(), engine_->StoreName());
 }
 
-bool CTsxDataStore::UpdateCopy(const std::string& rootDirectory, const std::filesystem::path& copyFolder)
+bool CTsxDataStore::UpdateCopy(const std::string& rootDirectory, const std::filesystem::path& copyFolder,
+                               const std::string* document)
 {
     Lock lock(*this);
-    return engine_->copy.UpdateCopy(engine_->StoreFolder(rootDirectory), copyFolder.string(), engine_->StoreName());
+    return engine_->copy.UpdateCopy(engine_->StoreFolder(rootDirectory), copyFolder.string(), engine_->StoreName(),
+                                    document);
+}
+
+std::optional<std::string> CTsxDataStore::CopyDocument(const std::filesystem::path& copyFolder)
+{
+    Lock lock(*this);
+    engine_->copy.Release();
+    return DSCopyDocument::Settle(copyFolder.string(), engine_->StoreName());
+}
+
+bool CTsxDataStore::SetCopyDocument(const std::filesystem::path& copyFolder, std::string_view document,
+                                    std::error_code& error)
+{
+    DSFile::ResetFirstFailure();
+    if (DSCopyDocument::Replace(copyFolder.string(), kStoreName, document))
+        return true;
+    error = DSFile::FirstFailure() ? DSFile::FirstFailure() : std::make_error_code(std::errc::io_error);
+    return false;
+}
+
+bool CTsxDataStore::IsCopyDocumentFile(const std::string& fileName)
+{
+    return DSCopyDocument::IsOurs(fileName, kStoreName);
+}
+
+bool CTsxDataStore::CheckStoreFolder(const std::filesystem::path& folder, std::string& problem)
+{
+    return DSContainer::CheckFolder(folder.string(), kStoreName, problem);
 }
 
 bool CTsxDataStore::RevertToCopy(const std::string& rootDirectory, const std::filesystem::path& copyFolder)
@@ -983,6 +1014,7 @@ CTsxDataStore::CopySeal CTsxDataStore::TakeCopySeal(const std::string& rootDirec
     switch (engine_->copy.TakeSeal(engine_->StoreFolder(rootDirectory), copyFolder.string(), engine_->StoreName())) {
     case DSCopyKeeper::SealFound::Matches: return CopySeal::Matches;
     case DSCopyKeeper::SealFound::Stale: return CopySeal::Stale;
+    case DSCopyKeeper::SealFound::StoreChanged: return CopySeal::StoreChanged;
     case DSCopyKeeper::SealFound::None: break;
     }
     return CopySeal::None;

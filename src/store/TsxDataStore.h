@@ -283,8 +283,25 @@ public:
     // Whether the two are known to hold the same bytes now.
     bool IsCopyEqual(const std::string& rootDirectory, const std::filesystem::path& copyFolder);
     // The copy brought to the store's committed bytes over what changed since they were
-    // equal, and to the store folder's other files; the store may stay open.
-    bool UpdateCopy(const std::string& rootDirectory, const std::filesystem::path& copyFolder);
+    // equal, and to the store folder's other files; the store may stay open. With a document,
+    // it becomes the copy's document in the same step (see CopyDocument).
+    bool UpdateCopy(const std::string& rootDirectory, const std::filesystem::path& copyFolder,
+                    const std::string* document = nullptr);
+    // The document saved together with the copy's state (the .vlk bytes of that save), kept in
+    // the copy's folder. The copy's files are let go first (ReleaseCopy) and what a process
+    // that died left half done in its folder is finished. None when the copy has none or it
+    // cannot be read.
+    std::optional<std::string> CopyDocument(const std::filesystem::path& copyFolder);
+    // Makes the document the copy's, whole or not at all, for a copy whose container does not
+    // change with it (a whole copy before it is put in place). error says why it failed.
+    static bool SetCopyDocument(const std::filesystem::path& copyFolder, std::string_view document,
+                                std::error_code& error);
+    // Whether a file of a store's or a copy's folder is the copy's document or a step of it.
+    static bool IsCopyDocumentFile(const std::string& fileName);
+    // Whether the store in the folder (the store's own folder, or a copy's) is whole: its
+    // files there, its checksums held and every object's record sound. problem says what was
+    // found. Reads only.
+    static bool CheckStoreFolder(const std::filesystem::path& folder, std::string& problem);
     // The store (closed) brought back to the copy the same way.
     bool RevertToCopy(const std::string& rootDirectory, const std::filesystem::path& copyFolder);
     // Lets go of the copy's files, durable; before the copy is moved, replaced or read whole.
@@ -295,7 +312,8 @@ public:
     enum class CopySeal {
         None,     // no seal: the copy was not left by a close
         Matches,  // taken away, durably, and the two marked equal: nothing to copy
-        Stale,    // a file was written since the seal: the copy is to be made afresh
+        Stale,    // a file of the copy was written since the seal: the copy is to be made afresh
+        StoreChanged,  // the copy is as sealed, the store was written or removed since
     };
     CopySeal TakeCopySeal(const std::string& rootDirectory, const std::filesystem::path& copyFolder);
     // Removes the copy (set aside under another name first, so that a removal cut short

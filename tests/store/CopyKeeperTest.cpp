@@ -287,7 +287,7 @@ TEST_F(CopyKeeperTest, ASealHoldsOnlyWhileNothingWasWritten)
              const fs::path file = t.StoreFolder() / "velkdatastore.dat";
              test::PatchFile(file, 8, test::ReadFileBytes(file).substr(8, 1024));
          },
-         Found::Stale},
+         Found::StoreChanged},
         {"the copy grown", [](CopyKeeperTest& t) { fs::resize_file(t.CopyFolder() / "velkdatastore.ndx", 18); },
          Found::Stale},
         {"the store's file replaced by one alike",
@@ -296,9 +296,14 @@ TEST_F(CopyKeeperTest, ASealHoldsOnlyWhileNothingWasWritten)
              fs::copy_file(file, file.string() + ".new");
              fs::rename(file.string() + ".new", file);
          },
-         Found::Stale},
+         Found::StoreChanged},
         {"a journal waiting in the store's folder",
-         [](CopyKeeperTest& t) { test::WriteFileBytes(t.StoreFolder() / "velkdatastore.jnl", ""); }, Found::Stale},
+         [](CopyKeeperTest& t) { test::WriteFileBytes(t.StoreFolder() / "velkdatastore.jnl", ""); },
+         Found::StoreChanged},
+        {"a journal waiting in the copy's folder",
+         [](CopyKeeperTest& t) { test::WriteFileBytes(t.CopyFolder() / "velkdatastore.jnl", ""); }, Found::Stale},
+        {"the store's directory removed", [](CopyKeeperTest& t) { fs::remove(t.StoreFolder() / "velkdatastore.dir"); },
+         Found::StoreChanged},
         {"the seal damaged", [&](CopyKeeperTest& t) { test::PatchFile(seal(t), 20, "x"); }, Found::None},
         {"the seal cut short", [&](CopyKeeperTest& t) { fs::resize_file(seal(t), 100); }, Found::None},
         {"no seal", [&](CopyKeeperTest& t) { fs::remove(seal(t)); }, Found::None},

@@ -175,11 +175,13 @@ int MakeTempFile(const char* pattern, Call make)
     return fd;
 }
 
-// A sync is no change: the file's bytes now survive a power loss.
+// A sync is no change: the file's bytes now survive a power loss. While armed it is only
+// recorded: the power loss is the model's, and a killed process leaves the kernel what it
+// wrote, so the disk's own sync would only slow every run down.
 template <class Call>
 int Sync(int fd, Call sync)
 {
-    const int result = sync();
+    const int result = Watching() ? 0 : sync();
     if (result == 0 && Watching()) {
         LedgerScope ledger;
         if (fd >= 0)

@@ -1,8 +1,11 @@
 #include "app/document/StoreBackups.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <system_error>
 #include <vector>
+
+#include <unistd.h>
 
 #include "app/document/DocPaths.h"
 #include "app/document/RenameBackupFileDlg.h"
@@ -109,7 +112,44 @@ bool ReplaceFolder(const fs::path& staged, const fs::path& target)
     }
     if (hadTarget)
         Remove(aside);
-    return true;
+    // The new name must outlast a power cut as much as the bytes behind it.
+    return SyncFolder(target.parent_path(), error);
+}
+
+// The files of a safety copy's folder that are no store files: its document and the seal.
+std::vector<fs::path> CopyOnlyFiles(const fs::path& copy)
+{
+    std::vector<fs::path> files;
+    std::error_code error;
+    for (fs::directory_iterator it(copy, error); !error && it != fs::directory_iterator(); it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (CTsxDataStore::IsCopyDocumentFile(name) || name.rfind(std::string(kStoreName) + ".seal", 0) == 0)
+            files.push_back(it->path());
+    }
+    return files;
+}
+
+// The document file at target made to hold the bytes of from (the safety copy's document). A
+// hard link put in place by a rename needs no room on the disk, so a full disk does not stop
+// it; where links cannot be made, the bytes are written.
+bool RestoreDocumentFile(const fs::path& from, const std::string& bytes, const fs::path& target)
+{
+    if (ReadBinaryFile(target) == bytes)
+        return true;
+    std::string staged = target.string() + ".XXXXXX";
+    const int fd = ::mkstemp(staged.data());
+    if (fd >= 0) {
+        ::close(fd);
+        ::unlink(staged.c_str());
+        if (::link(from.c_str(), staged.c_str()) == 0) {
+            std::error_code error;
+            fs::rename(staged, target, error);
+            if (!error)
+                return SyncFolder(target.parent_path(), error);
+            ::unlink(staged.c_str());
+        }
+    }
+    return WriteBinaryFile(target, bytes);
 }
 
 }  // namespace
@@ -153,21 +193,17 @@ std::string StoreBackups::VersionFileText(const std::tm& date)
     return Format("%6s", day.c_str()) + "\n\n" + Format("VELK %s\n", kVelkVersionText);
 }
 
-bool StoreBackups::CopyDataStore(const std::string& source, const std::string& target, int mode)
+bool StoreBackups::CopyDataStore(const std::string& source, const std::string& target, int mode,
+                                 const DocumentFile& document)
 {
     std::error_code error;
     switch (mode) {
     case kCommit: {
         fs::path failed;
-        return Commit(source, error, failed);
+        return Commit(source, document, error, failed);
     }
-    case kRevert: {
-        const fs::path root = LocalPath(source);
-        const fs::path copy = root / kSafetyCopyName;
-        if (!IsFolder(copy))
-            return false;
-        return CopyContents(copy, root / kStoreName, {}, error);
-    }
+    case kRevert:
+        return RevertToLeftCopy(source, document.path) == LeftCopyRevert::Reverted;
     case kBackup:
     case kBackupQuiet:
         return CopyIntoBackup(source, target, mode == kBackup, true);
@@ -176,16 +212,23 @@ bool StoreBackups::CopyDataStore(const std::string& source, const std::string& t
     }
 }
 
-bool StoreBackups::Commit(const std::string& rootText, std::error_code& error, fs::path& failed)
+bool StoreBackups::Commit(const std::string& rootText, const DocumentFile& document, std::error_code& error,
+                          fs::path& failed)
 {
     const fs::path root = LocalPath(rootText);
     const fs::path store = root / kStoreName;
     if (!IsFolder(store))
         return false;
-    // The safety copy is what a close puts back: it is replaced only by a complete copy.
+    // The safety copy is what a close puts back: it is replaced only by a complete copy, with
+    // its document, durable before its name says it is there.
     const fs::path staged = root / kStagedCopyName;
     Remove(staged);
-    if (!CopyContents(store, staged, {}, error, failed)) {
+    bool made = CopyContents(store, staged, CopyOnlyFiles(store), error, failed);
+    if (made) {
+        failed = staged;
+        made = document.bytes.empty() || CTsxDataStore::SetCopyDocument(staged, document.bytes, error);
+    }
+    if (!made || !SyncFolderTree(staged, error)) {
         Remove(staged);
         return false;
     }
@@ -241,7 +284,7 @@ bool StoreBackups::RefuseUnreadableStore(const std::string& root, const char* re
     return true;
 }
 
-bool StoreBackups::CommitOrRevertDataStore(const std::string& root, int revert)
+bool StoreBackups::CommitOrRevertDataStore(const std::string& root, int revert, const DocumentFile& document)
 {
     // A store that vanished (deleted, unmounted) or cannot be read is neither copied over its
     // safety copy nor replaced by it, and is not reopened: that would make an empty one.
@@ -253,14 +296,15 @@ bool StoreBackups::CommitOrRevertDataStore(const std::string& root, int revert)
     }
     // A copy brought up to date by what changed needs no closed store: the store's committed
     // bytes are what it takes. Its edit copies go, as the store's reopening would drop them.
-    if (!revert && store_.UpdateCopy(root)) {
+    const std::string bytes(document.bytes);
+    if (!revert && store_.UpdateCopy(root, bytes.empty() ? nullptr : &bytes)) {
         store_.DropEditCopies();
         return true;
     }
     store_.CloseStore();
     std::error_code error;
     fs::path failed;
-    const bool done = revert ? RevertStoreFolder(root) : Commit(root, error, failed);
+    const bool done = revert ? RevertStoreFolder(root, document.path) : Commit(root, document, error, failed);
     store_.OpenStore(root);
     // A safety copy that was not refreshed still holds the previous save, which a close would
     // put back: the save did not happen whole.
@@ -269,14 +313,79 @@ bool StoreBackups::CommitOrRevertDataStore(const std::string& root, int revert)
     return done;
 }
 
-bool StoreBackups::RevertStoreFolder(const std::string& root)
+bool StoreBackups::RevertStoreFolder(const std::string& root, const std::string& documentPath)
 {
     const fs::path local = LocalPath(root);
     if (!IsFolder(local / kSafetyCopyName))
         return true;
+    // The document first: cut short after it, the store still holds the unsaved changes beside
+    // the copy of the last save, which the next open offers to put back whole.
+    const std::optional<std::string> document =
+        documentPath.empty() ? std::nullopt : ReadBinaryFile(LocalPath(documentPath));
+    if (!PutBackDocument(root, documentPath))
+        return false;
     // A new document's store is emptied at every new document: its copy is not kept.
-    return (!SameFolder(root, kDefaultRoot) && store_.RevertToCopy(root)) ||
-           ReplaceFolder(local / kSafetyCopyName, local / kStoreName);
+    if (!SameFolder(root, kDefaultRoot) && store_.RevertToCopy(root))
+        return true;
+    // A copy the store cannot vouch for takes the store's place only when it passes its checks;
+    // otherwise the document stays with the store it was saved with.
+    if (!SameFolder(root, kDefaultRoot) && !CopyPassesChecks(root)) {
+        std::error_code ignored;
+        if (document)
+            WriteBinaryFileIfChanged(LocalPath(documentPath), *document, ignored);
+        return false;
+    }
+    if (!ReplaceFolder(local / kSafetyCopyName, local / kStoreName))
+        return false;
+    for (const fs::path& file : CopyOnlyFiles(local / kStoreName))
+        Remove(file);
+    return true;
+}
+
+bool StoreBackups::PutBackDocument(const std::string& root, const std::string& documentPath)
+{
+    const fs::path copy = LocalPath(root) / kSafetyCopyName;
+    if (documentPath.empty() || !IsFolder(copy))
+        return true;
+    const std::optional<std::string> bytes = store_.CopyDocument(copy);
+    if (!bytes)
+        return true;
+    if (checkDocument_ && !checkDocument_(*bytes))
+        return false;
+    const fs::path document = copy / (std::string(kStoreName) + ".vlk");
+    return RestoreDocumentFile(document, *bytes, LocalPath(documentPath));
+}
+
+bool StoreBackups::CopyPassesChecks(const std::string& root)
+{
+    std::string problem;
+    if (store_.CheckStoreFolder(LocalPath(root) / kSafetyCopyName, problem))
+        return true;
+    ShowMessage(Format("The safety copy %s fails its checks (%s): it was not put back, and the datastore was kept "
+                       "as it is.",
+                       JoinPath(WithSlash(root), kSafetyCopyName).c_str(), problem.c_str()),
+                MB_OK | MB_ICONWARNING);
+    return false;
+}
+
+bool StoreBackups::StorePassesChecks(const std::string& root, std::string& problem)
+{
+    return store_.CheckStoreFolder(LocalPath(root) / kStoreName, problem);
+}
+
+StoreBackups::LeftCopyRevert StoreBackups::RevertToLeftCopy(const std::string& root, const std::string& documentPath)
+{
+    const fs::path local = LocalPath(root);
+    const fs::path copy = local / kSafetyCopyName;
+    if (!IsFolder(copy))
+        return LeftCopyRevert::Failed;
+    if (!CopyPassesChecks(root))
+        return LeftCopyRevert::CopyFailsChecks;
+    std::error_code error;
+    const fs::path store = local / kStoreName;
+    const bool reverted = PutBackDocument(root, documentPath) && CopyContents(copy, store, CopyOnlyFiles(copy), error) &&
+                          SyncFolderTree(store, error);
+    return reverted ? LeftCopyRevert::Reverted : LeftCopyRevert::Failed;
 }
 
 void StoreBackups::LeaveSafetyCopy(const std::string& root, bool reopening)
@@ -295,17 +404,19 @@ void StoreBackups::LeaveSafetyCopy(const std::string& root, bool reopening)
         Remove(aside);
 }
 
-bool StoreBackups::SafetyCopyIsWhole(const std::string& root, bool& fresh)
+SafetyCopyFound StoreBackups::FindSafetyCopy(const std::string& root)
 {
-    fresh = false;
+    if (!IsFolder(LocalPath(root) / kSafetyCopyName))
+        return SafetyCopyFound::None;
     if (store_.IsCopyEqual(root))
-        return true;
+        return SafetyCopyFound::Whole;
     switch (store_.TakeCopySeal(root)) {
-    case CTsxDataStore::CopySeal::Matches: return true;
-    case CTsxDataStore::CopySeal::Stale: fresh = true; return true;
+    case CTsxDataStore::CopySeal::Matches: return SafetyCopyFound::Whole;
+    case CTsxDataStore::CopySeal::Stale: return SafetyCopyFound::Stale;
+    case CTsxDataStore::CopySeal::StoreChanged: return SafetyCopyFound::StoreChanged;
     case CTsxDataStore::CopySeal::None: break;
     }
-    return false;
+    return SafetyCopyFound::Leftover;
 }
 
 void StoreBackups::BackupOnEvent(int event)
@@ -320,7 +431,7 @@ void StoreBackups::BackupOnEvent(int event)
     BackupDataStore(kBackupOpenStore, {}, event);
 }
 
-bool StoreBackups::BackupDataStore(int mode, const std::string& root, int event)
+bool StoreBackups::BackupDataStore(int mode, const std::string& root, int event, const std::string& documentPath)
 {
     const std::tm now = clock_();
     const std::string rootText = mode == kRecoveryBackup ? root : store_.GetRootDirectory();
@@ -349,9 +460,16 @@ bool StoreBackups::BackupDataStore(int mode, const std::string& root, int event)
         store_.OpenStore(source);
         return copied;
     }
-    // The recovery backup keeps the last saved state as its store.
+    // The recovery backup keeps the last saved state as its store, and the document of that
+    // save when the copy kept it.
     if (!copied || !IsFolder(localTarget / kSafetyCopyName))
         return false;
+    const std::optional<std::string> document = store_.CopyDocument(localTarget / kSafetyCopyName);
+    if (document && !documentPath.empty() &&
+        !WriteBinaryFile(localTarget / LocalPath(documentPath).filename(), *document))
+        return false;
+    for (const fs::path& file : CopyOnlyFiles(localTarget / kSafetyCopyName))
+        Remove(file);
     Remove(localTarget / kStoreName);
     std::error_code error;
     fs::rename(localTarget / kSafetyCopyName, localTarget / kStoreName, error);
@@ -396,7 +514,8 @@ void StoreBackups::RestoreDataStoreFromBackup()
         ShowMessage(Format("%s holds no datastore: nothing was restored.", backupText.c_str()));
         return;
     }
-    if (checkDocument_ && !checkDocument_(*chosen)) {
+    const std::optional<std::string> chosenBytes = ReadBinaryFile(*chosen);
+    if (!chosenBytes || (checkDocument_ && !checkDocument_(*chosenBytes))) {
         ShowMessage(Format("%s cannot be read: nothing was restored.", chosenPath.string().c_str()));
         return;
     }

@@ -3,7 +3,9 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "app/document/LocalClock.h"
@@ -31,22 +33,47 @@ public:
     // and finds no seal: the safety copy is then made whole every time.
     virtual bool MarkCopyEqual(const std::string& root) { return false; }
     virtual bool IsCopyEqual(const std::string& root) { return false; }
-    virtual bool UpdateCopy(const std::string& root) { return false; }
+    // With a document, it becomes the copy's in the same step.
+    virtual bool UpdateCopy(const std::string& root, const std::string* document) { return false; }
     virtual bool RevertToCopy(const std::string& root) { return false; }
     virtual bool SealCopy(const std::string& root) { return false; }
     virtual CTsxDataStore::CopySeal TakeCopySeal(const std::string& root) { return CTsxDataStore::CopySeal::None; }
     virtual bool FinishLeftJournals(const std::string& root) { return true; }
+    // The document kept with the copy in copyFolder (CTsxDataStore::CopyDocument); none where
+    // the store keeps none.
+    virtual std::optional<std::string> CopyDocument(const std::filesystem::path& copyFolder) { return std::nullopt; }
+    // Whether the store in folder (the store's own folder or a copy's) is whole; problem says
+    // what was found. A store that cannot check itself passes.
+    virtual bool CheckStoreFolder(const std::filesystem::path& folder, std::string& problem) { return true; }
     // Removes the safety copy; false when the store does not do it itself.
     virtual bool DiscardCopy(const std::string& root) { return false; }
     // What opening the store again does after a save that kept it open: its edit copies go.
     virtual void DropEditCopies() {}
 };
 
+// The document file that goes with a store's state: a commit keeps its bytes with the safety
+// copy, so that a revert puts back the document of the same save at path.
+struct DocumentFile {
+    std::string path;        // the ".vlk" path (drive form or POSIX); empty: none
+    std::string_view bytes;  // a commit's document
+};
+
+// What an open finds of the safety copy in a document folder.
+enum class SafetyCopyFound {
+    None,          // no copy: one is to be made
+    Whole,         // this run's, or sealed by a close and matching: nothing to do
+    Stale,         // the copy was written since its seal: one is to be made anew
+    StoreChanged,  // the copy is as sealed, the store changed since the close
+    Leftover,      // left by a run that did not end normally
+};
+
 // Keeps a document folder's data store safe:
 // - the safety copy "velkdatastore_copy" beside the store holds the state of the last save;
 //   a commit refreshes it from the store, a revert puts it back in the store's place, so
 //   store changes that were not saved are dropped; where the store follows its changes both
-//   take only what changed and the copy stays (whole copies and renaming otherwise);
+//   take only what changed and the copy stays (whole copies and renaming otherwise); the copy
+//   keeps the document file of the same save, and a revert puts both back, document first,
+//   so that a document file and a store of two saves are never left together;
 // - dated backups copy the whole document folder into a folder of its own in the backup
 //   folder, named <folder>_<yyyymmdd>_<hhmmss>__<EVENT>, on demand and on the active events;
 // - a restore brings a backup back into the current document folder;
@@ -67,22 +94,26 @@ public:
     void SetAutomaticExport(std::function<void()> run) { automaticExport_ = std::move(run); }
     // The application's open-document operation, with which a restore ends.
     void SetOpenDocument(std::function<bool(const std::string& path)> open) { openDocument_ = std::move(open); }
-    // Whether a document file reads cleanly; a restore checks the chosen one before it
-    // replaces anything.
-    void SetCheckDocument(std::function<bool(const std::string& path)> check) { checkDocument_ = std::move(check); }
+    // Whether a document file's bytes read cleanly; a restore checks the chosen one before it
+    // replaces anything, and a revert the safety copy's before it puts it back.
+    void SetCheckDocument(std::function<bool(const std::string& bytes)> check) { checkDocument_ = std::move(check); }
 
     // Commit: the store of the root source into its safety copy; revert: the safety copy's
     // files over the store (the copy stays); backup: the contents of the folder source into
     // the folder target (mode kBackup reports the outcome). Nothing happens when the folder
     // to copy from does not exist. true when the copy was made.
-    bool CopyDataStore(const std::string& source, const std::string& target, int mode);
+    // The commit keeps document's bytes with the copy; the revert puts the copy's document
+    // back at document's path first. A copy is durable (its files, then its folder) before
+    // it is put in place.
+    bool CopyDataStore(const std::string& source, const std::string& target, int mode, const DocumentFile& document = {});
     // Runs a pending automatic export, closes the store, then commits (refreshes the safety
     // copy) or reverts (the safety copy takes the store's place), and reopens the store.
     // A store under root that is missing or cannot be read is refused with a message that
     // names the folder and why: nothing is copied, the safety copy stays as it is. A commit
     // that could not be made whole says "Failed to save document." with its cause. true when
     // the commit or revert was made.
-    bool CommitOrRevertDataStore(const std::string& root, int revert);
+    // The document goes with the commit or the revert as in CopyDataStore.
+    bool CommitOrRevertDataStore(const std::string& root, int revert, const DocumentFile& document = {});
     // When the store under root is missing or cannot be read, says so ("The datastore in ...
     // is missing or cannot be read: <refused>.", where the last save stays, the path and the
     // system's reason) and returns true.
@@ -92,17 +123,30 @@ public:
     // done, the safety copy takes the store's place by renaming, so it needs no room on the
     // disk and either happens whole or not at all (the safety copy then stays). true when done
     // or when there is no safety copy.
-    bool RevertStoreFolder(const std::string& root);
+    // The copy's document goes back to documentPath first; when that cannot be done nothing
+    // is reverted (false).
+    bool RevertStoreFolder(const std::string& root, const std::string& documentPath = {});
+    // The document file at documentPath made the safety copy's again, as after a save that did
+    // not happen whole. true when done or when the copy keeps no document.
+    bool PutBackDocument(const std::string& root, const std::string& documentPath);
+    // The open's revert to a safety copy left behind: the copy (its journal finished) must pass
+    // its own checks, else that is said and the store is kept; then the copy's document goes
+    // to documentPath and its files over the store's, durable.
+    enum class LeftCopyRevert { Reverted, CopyFailsChecks, Failed };
+    LeftCopyRevert RevertToLeftCopy(const std::string& root, const std::string& documentPath);
+    // Whether the safety copy under root passes its checks; when not, that is said.
+    bool CopyPassesChecks(const std::string& root);
+    // Whether the store under root passes its checks; problem says what was found.
+    bool StorePassesChecks(const std::string& root, std::string& problem);
     // The end of a document's store after its revert went through (close, new document, open
     // of another): the store (closed) and its safety copy are sealed as equal, so that the
     // next open finds the copy whole and need not make it again; reopening the same document
     // at once, they are kept as they are. A copy not equal to the store (the store changed
     // after the revert) is removed, as the revert by renaming leaves none.
     void LeaveSafetyCopy(const std::string& root, bool reopening = false);
-    // Whether the folder's safety copy is one this run keeps or one a close sealed (taken
-    // then): either way it holds the store's bytes and is no leftover of a run that died.
-    // fresh is set when a seal was found stale: the copy is to be made anew.
-    bool SafetyCopyIsWhole(const std::string& root, bool& fresh);
+    // What the folder's safety copy is: this run's or one a close sealed (the seal taken
+    // then) holds the store's bytes; a copy without a seal is a leftover of a run that died.
+    SafetyCopyFound FindSafetyCopy(const std::string& root);
     // A backup of the open store when the event's row is active and the store is not the
     // default one of a new document.
     void BackupOnEvent(int event);
@@ -111,7 +155,8 @@ public:
     // root in which the safety copy takes the store's place ("_AUTOSAVE"); the store is left
     // closed for the caller to open. Backups hold no lock file. true when the backup was made
     // whole.
-    bool BackupDataStore(int mode, const std::string& root, int event);
+    // The recovery backup takes the copy's document as the document at documentPath's name.
+    bool BackupDataStore(int mode, const std::string& root, int event, const std::string& documentPath = {});
     // The command "Restore DataStore from Backup".
     void RestoreDataStoreFromBackup();
     // Writes the version file of the open store; a failure is shown and changes nothing else.
@@ -127,7 +172,8 @@ public:
 private:
     // The store under the root into a complete new safety copy; the old one stays when that
     // fails, and failed and error say where and why.
-    bool Commit(const std::string& root, std::error_code& error, std::filesystem::path& failed);
+    bool Commit(const std::string& root, const DocumentFile& document, std::error_code& error,
+                std::filesystem::path& failed);
     // The contents of the folder source into the folder target, without the lock file, the
     // backup folder and (unless asked for) the safety copy; report shows the outcome.
     bool CopyIntoBackup(const std::string& source, const std::string& target, bool report, bool withSafetyCopy);

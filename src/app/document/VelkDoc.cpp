@@ -120,9 +120,9 @@ bool CVelkDoc::StoreAdapter::IsCopyEqual(const std::string& root)
     return store_.IsCopyEqual(root, SafetyCopyOf(root));
 }
 
-bool CVelkDoc::StoreAdapter::UpdateCopy(const std::string& root)
+bool CVelkDoc::StoreAdapter::UpdateCopy(const std::string& root, const std::string* document)
 {
-    return store_.UpdateCopy(root, SafetyCopyOf(root));
+    return store_.UpdateCopy(root, SafetyCopyOf(root), document);
 }
 
 bool CVelkDoc::StoreAdapter::RevertToCopy(const std::string& root)
@@ -162,10 +162,9 @@ CVelkDoc::CVelkDoc(CDocumentParts parts)
     // The restored document replaces the open one in its own folder: there is nothing left to
     // save first.
     backups_.SetOpenDocument([this](const std::string& path) { return OnOpenDocument(path) != 0; });
-    backups_.SetCheckDocument([](const std::string& path) {
-        const auto bytes = velk::ReadBinaryFile(path);
+    backups_.SetCheckDocument([](const std::string& bytes) {
         size_t storeSection = 0;
-        return bytes && CheckFile(*bytes, storeSection);
+        return CheckFile(bytes, storeSection);
     });
 }
 
@@ -253,7 +252,7 @@ int CVelkDoc::OnNewDocument()
 
     // What was not saved in the open store is dropped, as on close: the safety copy goes back.
     const std::string root = Store.GetRootDirectory();
-    const bool reverted = !root.empty() && CommitOrRevertDataStore(velk::WithSlash(root), 1);
+    const bool reverted = !root.empty() && backups_.CommitOrRevertDataStore(velk::WithSlash(root), 1, {pathName_, {}});
 
     Store.ResetDeviceList();
     DeviceTypes.Reset();
@@ -299,7 +298,7 @@ int CVelkDoc::OnOpenDocument(const std::string& path)
     // The file is read and checked whole before anything changes: a document that cannot be
     // read leaves the open one with its store and its lock.
     std::error_code readError;
-    const auto bytes = velk::ReadBinaryFile(local, readError);
+    auto bytes = velk::ReadBinaryFile(local, readError);
     if (!bytes) {
         velk::ShowMessage("Failed to open document.\n" + velk::FailureLine(local, readError),
                           velk::MB_OK | velk::MB_ICONWARNING);
@@ -324,6 +323,10 @@ int CVelkDoc::OnOpenDocument(const std::string& path)
         return 0;
 
     OpenStoreWithRecovery(path, 1);
+    // A revert to the last save put the document of that save back beside its store.
+    std::optional<std::string> opened = velk::ReadBinaryFile(local, readError);
+    if (opened && *opened != *bytes && CheckFile(*opened, storeSection))
+        bytes = std::move(opened);
     if (!Store.IsStoreOpen()) {
         // Refused after all (the folder changed under us, or its files cannot be opened): the
         // document that was open comes back with its lock and its store.
@@ -367,7 +370,7 @@ int CVelkDoc::OpenStoreWithRecovery(const std::string& path, int openMode)
     // document's folder.
     bool reverted = false;
     if (!root.empty()) {
-        reverted = CommitOrRevertDataStore(velk::WithSlash(root), 1);
+        reverted = backups_.CommitOrRevertDataStore(velk::WithSlash(root), 1, {pathName_, {}});
         BackupOnEvent(velk::CSettingsValues::kBackupOnClose);
     }
     // The copy of the new folder is looked at, made or put back with no store open.
@@ -378,26 +381,60 @@ int CVelkDoc::OpenStoreWithRecovery(const std::string& path, int openMode)
 
     // A safety copy is a leftover of a run that died unless this run keeps it (the same
     // document again) or a close sealed it.
-    bool fresh = !IsFolder(velk::LocalPath(folder) / velk::kSafetyCopyName);
-    const bool leftover = !fresh && !backups_.SafetyCopyIsWhole(folder, fresh);
-    if (leftover) {
+    const velk::SafetyCopyFound found = backups_.FindSafetyCopy(folder);
+    bool fresh = found == velk::SafetyCopyFound::None || found == velk::SafetyCopyFound::Stale;
+    if (found == velk::SafetyCopyFound::Leftover) {
         // Each folder whole on its own first: the one may be copied over the other file by file.
         storeAccess_.FinishLeftJournals(folder);
         if (velk::AskYesNo("Program terminated abruptly. Do you want to revert to your last saved datastore?")) {
-            CopyDataStore(folder, {}, velk::StoreBackups::kRevert);
-        } else if (BackupDataStore(velk::StoreBackups::kRecoveryBackup, folder, velk::CSettingsValues::kBackupOnOpen)) {
+            // A copy that fails its own checks is not put back (that was said): the store
+            // stays, and gets a sound safety copy of its own. One that could not be put back
+            // stays the last save until a save replaces it.
+            switch (backups_.RevertToLeftCopy(folder, path)) {
+            case velk::StoreBackups::LeftCopyRevert::Reverted: break;
+            case velk::StoreBackups::LeftCopyRevert::CopyFailsChecks: fresh = true; break;
+            case velk::StoreBackups::LeftCopyRevert::Failed: keptUnsavedBesideSafetyCopy_ = true; break;
+            }
+        } else if (BackupDataStore(velk::StoreBackups::kRecoveryBackup, folder, velk::CSettingsValues::kBackupOnOpen,
+                                   path)) {
             std::error_code ignored;
             fs::remove_all(velk::LocalPath(folder) / velk::kSafetyCopyName, ignored);
         } else {
             // The safety copy is the only last save left: it stays until a save replaces it.
             keptUnsavedBesideSafetyCopy_ = true;
         }
-    } else if (fresh) {
-        CopyDataStore(folder, {}, velk::StoreBackups::kCommit);
+    } else if (found == velk::SafetyCopyFound::StoreChanged) {
+        fresh = !OfferLastSaveForChangedStore(path, folder);
+    }
+    if (fresh) {
+        const std::optional<std::string> document = velk::ReadBinaryFile(velk::LocalPath(path));
+        CopyDataStore(folder, {}, velk::StoreBackups::kCommit, {path, document.value_or(std::string())});
     }
 
     Store.OpenStore(folder, CTsxDataStore::kStoreName, openMode);
-    return leftover ? 1 : 0;
+    return found == velk::SafetyCopyFound::Leftover ? 1 : 0;
+}
+
+// The store was changed since the close that sealed its copy. One that passes its checks (a
+// store restored or written by hand) is taken as it is: the copy is made afresh (false). One
+// that fails them must not become the last save: the copy still is, and the engineer is asked
+// whether to put it back. true when the copy stays.
+bool CVelkDoc::OfferLastSaveForChangedStore(const std::string& path, const std::string& folder)
+{
+    std::string problem;
+    if (backups_.StorePassesChecks(folder, problem))
+        return false;
+    const std::string text = velk::Format(
+        "The datastore in %s was changed since it was last closed and fails its checks (%s). Its safety copy "
+        "still holds the configuration as last saved. Do you want to revert to your last saved datastore?",
+        velk::WithSlash(folder).c_str(), problem.c_str());
+    if (velk::AskYesNo(text) &&
+        backups_.RevertToLeftCopy(folder, path) == velk::StoreBackups::LeftCopyRevert::Reverted)
+        return true;
+    // Kept as it is: the copy stays the last save until a save replaces it, and a close
+    // asks first.
+    keptUnsavedBesideSafetyCopy_ = true;
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -422,12 +459,16 @@ int CVelkDoc::OnSaveDocument(const std::string& path)
             return 0;
     } else {
         // A document that could not be written is no save: the safety copy keeps the last
-        // one. Nor is one whose safety copy could not be refreshed: a close would put the last
-        // back.
-        bool saved = WriteDocumentFile(path);
+        // one. Nor is one whose safety copy could not be refreshed: the document file goes
+        // back to the last save's, beside the copy of that save.
+        velk::ArchiveWriter archive;
+        Serialize(archive);
+        bool saved = WriteDocumentBytes(path, archive.Bytes());
         if (saved) {
             WriteVersionFile();
-            saved = CommitOrRevertDataStore(newRoot, 0);
+            saved = backups_.CommitOrRevertDataStore(newRoot, 0, {path, archive.Bytes()});
+            if (!saved)
+                backups_.PutBackDocument(newRoot, path);
         }
         if (!saved) {
             ShowPath(path);
@@ -512,12 +553,13 @@ bool CVelkDoc::SaveIntoFolder(const std::string& path, const std::string& oldRoo
     Serialize(archive);
     WriteVersionFile();
     // Both say what failed and why.
-    if (!CommitOrRevertDataStore(newRoot, 0) || !WriteDocumentBytes(path, archive.Bytes())) {
+    if (!backups_.CommitOrRevertDataStore(newRoot, 0, {path, archive.Bytes()}) ||
+        !WriteDocumentBytes(path, archive.Bytes())) {
         UndoSaveIntoFolder(folder, before, oldRoot);
         return false;
     }
     // The old folder's store goes back to its last save: the safety copy takes its place.
-    backups_.RevertStoreFolder(oldRoot);
+    backups_.RevertStoreFolder(oldRoot, pathName_);
     return true;
 }
 
@@ -559,13 +601,6 @@ void CVelkDoc::UndoSaveIntoFolder(const fs::path& folder, const FolderBefore& be
     Store.OpenStore(oldRoot, CTsxDataStore::kStoreName, kStoreOpenMode);
 }
 
-bool CVelkDoc::WriteDocumentFile(const std::string& path)
-{
-    velk::ArchiveWriter archive;
-    Serialize(archive);
-    return WriteDocumentBytes(path, archive.Bytes());
-}
-
 bool CVelkDoc::WriteDocumentBytes(const std::string& path, std::string_view bytes)
 {
     const fs::path local = velk::LocalPath(path);
@@ -586,7 +621,7 @@ void CVelkDoc::OnCloseDocument()
     const std::string root = Store.GetRootDirectory();
     bool reverted = false;
     if (!root.empty()) {
-        reverted = CommitOrRevertDataStore(velk::WithSlash(root), 1);
+        reverted = backups_.CommitOrRevertDataStore(velk::WithSlash(root), 1, {pathName_, {}});
         BackupOnEvent(velk::CSettingsValues::kBackupOnClose);
     }
     Store.CloseStore();

@@ -30,8 +30,10 @@ class CDeviceSendRuns;
 //
 // A new, never saved document keeps its store under the default root "c:\velkdatastore\".
 // Edits go straight into the store's objects; the safety copy holds the state of the last
-// save (or open). A save refreshes it; a close, a new document and an open of another document
-// put it back over the store. Both cost what changed since (the store follows its changes),
+// save (or open), together with the ".vlk" bytes of that save. A save writes the ".vlk" file,
+// then refreshes the copy with the store and those bytes as one step; a close, a new document
+// and an open of another document put the copy's ".vlk" and then its store back, so that a
+// cut anywhere leaves a document file and a store of one save to open or to revert to. Both cost what changed since (the store follows its changes),
 // and the copy a close leaves is sealed, so that the next open finds it whole instead of
 // copying the store again; a copy found without a seal is one a run that died left behind.
 //
@@ -111,16 +113,20 @@ public:
     void SaveExportSettings() { settings_.SaveExportSettings(); }
 
     // --- safety copy, backups, restore, version file ---
-    void CopyDataStore(const std::string& source, const std::string& target, int mode)
+    bool CopyDataStore(const std::string& source, const std::string& target, int mode,
+                       const velk::DocumentFile& document = {})
     {
-        backups_.CopyDataStore(source, target, mode);
+        return backups_.CopyDataStore(source, target, mode, document);
     }
     bool CommitOrRevertDataStore(const std::string& root, int revert)
     {
         return backups_.CommitOrRevertDataStore(root, revert);
     }
     void BackupOnEvent(int event) { backups_.BackupOnEvent(event); }
-    bool BackupDataStore(int mode, const std::string& root, int event) { return backups_.BackupDataStore(mode, root, event); }
+    bool BackupDataStore(int mode, const std::string& root, int event, const std::string& documentPath = {})
+    {
+        return backups_.BackupDataStore(mode, root, event, documentPath);
+    }
     static std::string FormatTwoDigits(int number) { return velk::StoreBackups::FormatTwoDigits(number); }
     void RestoreDataStoreFromBackup() { backups_.RestoreDataStoreFromBackup(); }
     void WriteVersionFile() { backups_.WriteVersionFile(); }
@@ -189,12 +195,20 @@ private:
         void OpenStore(const std::string& root) override;
         bool MarkCopyEqual(const std::string& root) override;
         bool IsCopyEqual(const std::string& root) override;
-        bool UpdateCopy(const std::string& root) override;
+        bool UpdateCopy(const std::string& root, const std::string* document) override;
         bool RevertToCopy(const std::string& root) override;
         bool SealCopy(const std::string& root) override;
         CTsxDataStore::CopySeal TakeCopySeal(const std::string& root) override;
         bool FinishLeftJournals(const std::string& root) override;
         bool DiscardCopy(const std::string& root) override;
+        bool CheckStoreFolder(const std::filesystem::path& folder, std::string& problem) override
+        {
+            return CTsxDataStore::CheckStoreFolder(folder, problem);
+        }
+        std::optional<std::string> CopyDocument(const std::filesystem::path& copyFolder) override
+        {
+            return store_.CopyDocument(copyFolder);
+        }
         void DropEditCopies() override { store_.DeleteEditCopies(); }
 
     private:
@@ -207,6 +221,7 @@ private:
     // Checks a whole ".vlk" file without touching anything; the offset of its store section.
     static bool CheckFile(std::string_view bytes, size_t& storeSection);
     void ApplyFields(const FileFields& fields);
+    bool OfferLastSaveForChangedStore(const std::string& path, const std::string& folder);
     struct FolderBefore;
     bool SaveIntoFolder(const std::string& path, const std::string& oldRoot, const std::string& newRoot);
     // Whether the document's folder takes the document file: tried beside it, then removed;
@@ -214,7 +229,6 @@ private:
     bool TryDocumentFolder(const std::string& path);
     // Removes what a failed save made in the folder and opens the store at its old place.
     void UndoSaveIntoFolder(const std::filesystem::path& folder, const FolderBefore& before, const std::string& oldRoot);
-    bool WriteDocumentFile(const std::string& path);
     // Writes the ".vlk" bytes; a failure is shown with its cause and path.
     bool WriteDocumentBytes(const std::string& path, std::string_view bytes);
     void ShowPath(const std::string& path);

@@ -1,0 +1,242 @@
+#include "store/DSCopyDocument.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "store/DSChecksum.h"
+
+namespace {
+
+constexpr const char* kExtensions[3] = {".dir", ".ndx", ".dat"};
+constexpr char kTagMagic[8] = {'V', 'E', 'L', 'K', 'T', 'A', 'G', '1'};
+// A tag's runs come from one commit of the copy; more than this is no tag of ours.
+constexpr uint32_t kMostRuns = 1u << 24;
+
+std::string NextName(const std::string& name)
+{
+    return DSCopyDocument::FileName(name) + ".next";
+}
+
+std::string TagName(const std::string& name)
+{
+    return DSCopyDocument::FileName(name) + ".tag";
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0;
+}
+
+std::optional<std::string> ReadWhole(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return bytes;
+}
+
+void Put(std::string& out, uint64_t value, int bytes)
+{
+    for (int i = bytes - 1; i >= 0; --i)
+        out.push_back(static_cast<char>(value >> (8 * i)));
+}
+
+bool Get(std::string_view& in, uint64_t& value, int bytes)
+{
+    if (in.size() < static_cast<size_t>(bytes))
+        return false;
+    value = 0;
+    for (int i = 0; i < bytes; ++i)
+        value = (value << 8) | static_cast<uint8_t>(in[static_cast<size_t>(i)]);
+    in.remove_prefix(static_cast<size_t>(bytes));
+    return true;
+}
+
+}  // namespace
+
+std::string DSCopyDocument::FileName(const std::string& name)
+{
+    return name + ".vlk";
+}
+
+bool DSCopyDocument::IsOurs(const std::string& file, const std::string& name)
+{
+    return file.rfind(FileName(name), 0) == 0;
+}
+
+DSCopyDocument::Tag DSCopyDocument::TagOf(const std::array<DSFileChanges, 3>& changes,
+                                          const std::array<uint64_t, 3>& lengths)
+{
+    Tag tag;
+    tag.lengths = lengths;
+    for (size_t i = 0; i < 3; ++i) {
+        for (const DSFileChanges::Run& run : changes[i].runs) {
+            uint64_t length = 0;
+            for (const iovec& part : run.parts) {
+                tag.crc = Crc32(tag.crc, part.iov_base, part.iov_len);
+                length += part.iov_len;
+            }
+            tag.runs.push_back({static_cast<int>(i), run.offset, length});
+        }
+    }
+    return tag;
+}
+
+std::string DSCopyDocument::Encode(const Tag& tag)
+{
+    std::string out(kTagMagic, sizeof kTagMagic);
+    for (uint64_t length : tag.lengths)
+        Put(out, length, 8);
+    Put(out, tag.runs.size(), 4);
+    for (const Tag::Run& run : tag.runs) {
+        Put(out, static_cast<uint64_t>(run.file), 1);
+        Put(out, run.offset, 8);
+        Put(out, run.length, 8);
+    }
+    Put(out, tag.crc, 4);
+    Put(out, Crc32(out.data(), out.size()), 4);
+    return out;
+}
+
+std::optional<DSCopyDocument::Tag> DSCopyDocument::Decode(std::string_view bytes)
+{
+    if (bytes.size() < sizeof kTagMagic + 4 || std::memcmp(bytes.data(), kTagMagic, sizeof kTagMagic) != 0)
+        return std::nullopt;
+    std::string_view trailer = bytes.substr(bytes.size() - 4);
+    uint64_t crc = 0;
+    if (!Get(trailer, crc, 4) || crc != Crc32(bytes.data(), bytes.size() - 4))
+        return std::nullopt;
+    std::string_view in = bytes.substr(sizeof kTagMagic, bytes.size() - sizeof kTagMagic - 4);
+    Tag tag;
+    for (uint64_t& length : tag.lengths) {
+        if (!Get(in, length, 8))
+            return std::nullopt;
+    }
+    uint64_t count = 0;
+    if (!Get(in, count, 4) || count > kMostRuns)
+        return std::nullopt;
+    for (uint64_t i = 0; i < count; ++i) {
+        uint64_t file = 0;
+        Tag::Run run;
+        if (!Get(in, file, 1) || file > 2 || !Get(in, run.offset, 8) || !Get(in, run.length, 8))
+            return std::nullopt;
+        run.file = static_cast<int>(file);
+        tag.runs.push_back(run);
+    }
+    uint64_t runsCrc = 0;
+    if (!Get(in, runsCrc, 4) || !in.empty())
+        return std::nullopt;
+    tag.crc = static_cast<uint32_t>(runsCrc);
+    return tag;
+}
+
+// Whether the container in folder is in the state the tag describes.
+bool DSCopyDocument::Holds(const std::string& folder, const std::string& name, const Tag& tag)
+{
+    std::array<int, 3> fds{-1, -1, -1};
+    bool holds = true;
+    for (size_t i = 0; i < 3 && holds; ++i) {
+        fds[i] = ::open((folder + "/" + name + kExtensions[i]).c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat status {};
+        holds = fds[i] >= 0 && ::fstat(fds[i], &status) == 0 && uint64_t(status.st_size) == tag.lengths[i];
+    }
+    uint32_t crc = 0;
+    std::string buffer;
+    for (const Tag::Run& run : tag.runs) {
+        if (!holds)
+            break;
+        buffer.resize(static_cast<size_t>(run.length));
+        holds = run.offset + run.length <= tag.lengths[static_cast<size_t>(run.file)] &&
+                ::pread(fds[static_cast<size_t>(run.file)], buffer.data(), buffer.size(), static_cast<off_t>(run.offset)) ==
+                    static_cast<ssize_t>(buffer.size());
+        crc = Crc32(crc, buffer.data(), buffer.size());
+    }
+    for (int fd : fds) {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    return holds && crc == tag.crc;
+}
+
+bool DSCopyDocument::WriteDurable(const std::string& path, std::string_view bytes)
+{
+    const std::string staged = path + ".new";
+    DSFile out;
+    const bool written = out.Open(staged, DSFile::Disposition::OpenAlways, false) && out.TruncateAt(0) &&
+                         out.WriteAll(0, bytes.data(), bytes.size()) && out.Sync();
+    out.Close();
+    if (!written || !DSFile::RenamePath(staged, path)) {
+        DSFile::RemoveFile(staged);
+        return false;
+    }
+    return true;
+}
+
+bool DSCopyDocument::Replace(const std::string& folder, const std::string& name, std::string_view bytes)
+{
+    const std::string next = folder + "/" + NextName(name);
+    if (Exists(next) && !DSFile::RemoveFile(next))
+        return false;
+    return WriteDurable(folder + "/" + FileName(name), bytes) && DSFile::SyncFolder(folder);
+}
+
+bool DSCopyDocument::Stage(const std::string& folder, const std::string& name, std::string_view bytes, const Tag& tag)
+{
+    // The tag is in place before the document that needs it.
+    return WriteDurable(folder + "/" + TagName(name), Encode(tag)) && DSFile::SyncFolder(folder) &&
+           WriteDurable(folder + "/" + NextName(name), bytes) && DSFile::SyncFolder(folder);
+}
+
+bool DSCopyDocument::Promote(const std::string& folder, const std::string& name)
+{
+    return DSFile::RenamePath(folder + "/" + NextName(name), folder + "/" + FileName(name)) &&
+           DSFile::RemoveFile(folder + "/" + TagName(name)) && DSFile::SyncFolder(folder);
+}
+
+std::optional<std::string> DSCopyDocument::Read(const std::string& folder, const std::string& name)
+{
+    return ReadWhole(folder + "/" + FileName(name));
+}
+
+std::optional<std::string> DSCopyDocument::Settle(const std::string& folder, const std::string& name)
+{
+    DSJournal journal;
+    journal.SetPlace(folder, name);
+    if (!journal.Recover())
+        return std::nullopt;
+    const std::string next = folder + "/" + NextName(name);
+    const std::string tagPath = folder + "/" + TagName(name);
+    if (Exists(next)) {
+        const std::optional<std::string> tagBytes = ReadWhole(tagPath);
+        const std::optional<Tag> tag = tagBytes ? Decode(*tagBytes) : std::nullopt;
+        if (tag && Holds(folder, name, *tag)) {
+            if (!Promote(folder, name))
+                return std::nullopt;
+        } else if (!DSFile::RemoveFile(next) || !DSFile::SyncFolder(folder)) {
+            return std::nullopt;
+        }
+    }
+    if (Exists(tagPath) && (!DSFile::RemoveFile(tagPath) || !DSFile::SyncFolder(folder)))
+        return std::nullopt;
+    return Read(folder, name);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/DSJournal.h"
+
+// The document that belongs to a copy of a container folder: beside the container NAME's
+// files, the copy keeps the bytes of the document saved together with it (NAME.vlk in the
+// copy's folder), so that whatever puts the copy back puts back the document of the same save,
+// never the document of another one over it.
+//
+// The document has to change together with the copy's container, as one step. A journal
+// commit of the container cannot carry it, so the document of the container's next state is
+// staged first, durable: NAME.vlk.tag says what the commit will leave (the three files' new
+// lengths, the byte runs it writes and the CRC-32 of their new bytes), then NAME.vlk.next holds
+// the document. Once the commit is durable, Promote puts the next document in place of the
+// present one. A process that died in between leaves both: Settle reads the container over the
+// tag's runs and keeps the document whose state the container holds.
+//
+// Every change goes through DSFile (the store's seam for killed processes and failing disks),
+// and each file is synced before a rename makes it count, and its folder after.
+class DSCopyDocument {
+public:
+    // What one commit leaves in the container: its files' lengths, and the runs it writes with
+    // the CRC-32 of their bytes (in order).
+    struct Tag {
+        struct Run {
+            int file = 0;
+            uint64_t offset = 0;
+            uint64_t length = 0;
+        };
+        std::array<uint64_t, 3> lengths{};
+        std::vector<Run> runs;
+        uint32_t crc = 0;
+    };
+    // The tag of a commit's changes (the runs' parts as given to DSJournal::Commit) and the
+    // lengths the files have after it.
+    static Tag TagOf(const std::array<DSFileChanges, 3>& changes, const std::array<uint64_t, 3>& lengths);
+
+    // NAME.vlk, NAME.vlk.next and NAME.vlk.tag: the files of this class in a copy's folder.
+    static std::string FileName(const std::string& name);
+    static bool IsOurs(const std::string& file, const std::string& name);
+
+    // The document of the copy's present state, whole or not at all; a staged one is dropped.
+    static bool Replace(const std::string& folder, const std::string& name, std::string_view bytes);
+    // The document of the state the next commit leaves, with its tag, durable.
+    static bool Stage(const std::string& folder, const std::string& name, std::string_view bytes, const Tag& tag);
+    // After that commit: the staged document becomes the present one.
+    static bool Promote(const std::string& folder, const std::string& name);
+    // Finishes what a process that died left staged (the container's journal is finished
+    // first: nothing may hold it), then reads the present document. None when there is none or
+    // it cannot be read.
+    static std::optional<std::string> Settle(const std::string& folder, const std::string& name);
+    // The present document as it is, without settling anything.
+    static std::optional<std::string> Read(const std::string& folder, const std::string& name);
+
+private:
+    static std::string Encode(const Tag& tag);
+    static std::optional<Tag> Decode(std::string_view bytes);
+    static bool Holds(const std::string& folder, const std::string& name, const Tag& tag);
+    static bool WriteDurable(const std::string& path, std::string_view bytes);
+};

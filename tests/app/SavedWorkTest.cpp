@@ -1,0 +1,431 @@
+// What an engineer saved survives whatever cuts a step short: a kill or a power loss at any file
+// change of open, save, Save As and close, a disk that fills during a save or a close, and a
+// store or safety copy damaged between two sessions. Each ends on one whole save, the last or
+// the new one, which the program opens or offers to revert to: never a document file of one
+// save beside a store of another, a device without its configuration, or a lost last save.
+//
+// The cuts are made from outside the program's code: every file change the process makes
+// below the test's folder is counted, whichever layer makes it, and the process ends at the
+// chosen one (support/FileCuts.h). Each run is a child process; the parent then opens what it
+// left as the next session would, answering Yes to a revert it is offered.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "PrivateMount.h"
+#include "TestDocument.h"
+#include "app/VelkApp.h"
+#include "app/document/VelkDoc.h"
+#include "model/ConfNameFormatter.h"
+#include "platform/TextFile.h"
+#include "support/FileCuts.h"
+#include "support/ScriptedPrompt.h"
+#include "support/TestFolder.h"
+
+namespace velk {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A save: each listed device's configuration.
+using Save = std::map<std::string, std::string>;
+
+// Two saves that differ in their device lists and in a shared device's configuration, so that a
+// document file of one beside a store of the other shows in every way it can.
+const Save kLast = {{"RLP 1", "the last save " + std::string(3000, 'l')}, {"RLP 2", "only in the last save"}};
+const Save kNew = {{"RLP 1", "the new save " + std::string(2000, 'n')}, {"RLP 3", "only in the new save"}};
+
+std::string Describe(const Save& save)
+{
+    if (save == kLast)
+        return "the last save";
+    if (save == kNew)
+        return "the new save";
+    std::string text = "a mix:";
+    for (const auto& [name, data] : save)
+        text += " [" + name + ": " + data.substr(0, 24) + "]";
+    return text;
+}
+
+// The document's devices as the program lists them, with what each one's object holds.
+Save Listed(CVelkDoc& doc)
+{
+    Save save;
+    std::string name;
+    for (int slot = doc.Store.GetNextDevice(-1, name); slot >= 0; slot = doc.Store.GetNextDevice(slot, name)) {
+        std::string data;
+        save[name] = doc.Store.ReadDeviceData(name, data) ? (data.empty() ? "<empty>" : data) : "<no object>";
+    }
+    return save;
+}
+
+// The open document's devices made those of the save.
+void Become(CVelkDoc& doc, const Save& save)
+{
+    for (const auto& [name, data] : Listed(doc)) {
+        if (!save.count(name))
+            doc.Store.RemoveDevice(name);
+    }
+    for (const auto& [name, data] : save) {
+        std::string ignored;
+        if (!doc.Store.ReadDeviceData(name, ignored))
+            doc.Store.CreateDevice(name, "RLP-32");
+        doc.Store.WriteDeviceData(name, data);
+    }
+    doc.SetModifiedFlag();
+}
+
+class SavedWorkTest : public ::testing::Test {
+public:
+    fs::path Folder(const std::string& name) { return home.Folder().Path() / name; }
+    std::string DocPath(const std::string& folder) { return DocIn(Folder(folder)); }
+    static std::string DocIn(const fs::path& folder) { return (folder / "plant.vlk").string(); }
+
+    std::unique_ptr<CVelkDoc> NewDocument()
+    {
+        auto doc = test::MakeTestDocument(app);
+        doc->OnNewDocument();
+        return doc;
+    }
+
+    // The folder holds the last save, closed: its store and its sealed safety copy.
+    void MakeLastSave(const fs::path& folder)
+    {
+        auto doc = NewDocument();
+        Become(*doc, kLast);
+        fs::create_directories(folder);
+        doc->OnSaveDocument(DocIn(folder));
+        // As a document is once it was worked on: opened and saved in its folder.
+        doc->FileOpen(DocIn(folder));
+        doc->OnSaveDocument(DocIn(folder));
+        doc->OnCloseDocument();
+    }
+    void MakeLastSave(const std::string& folder) { MakeLastSave(Folder(folder)); }
+
+    // What the next session finds in the folder: the save it opens, after Yes to any revert
+    // it is offered; then, closed without saving and opened again, the same save. Empty when
+    // the document does not open. messages gets what was shown.
+    std::string NextSession(const std::string& folder, std::string& messages)
+    {
+        return NextSession(Folder(folder), messages);
+    }
+    std::string NextSession(const fs::path& folder, std::string& messages)
+    {
+        std::string seen;
+        for (int session = 0; session < 2; ++session) {
+            test::Prompts().Reset();
+            for (int i = 0; i < 4; ++i)
+                test::Prompts().AnswerMessage(IDYES);
+            auto doc = NewDocument();
+            const bool opened = doc->FileOpen(DocIn(folder));
+            for (const std::string& text : test::Prompts().Texts())
+                messages += text + "\n";
+            test::Prompts().Reset();
+            const std::string found = opened ? Describe(Listed(*doc)) : "";
+            doc->OnCloseDocument();
+            if (session == 1 && found != seen)
+                return seen + ", then " + found;
+            seen = found;
+        }
+        return seen;
+    }
+
+    test::TestHome home;
+    CVelkApp app;
+
+protected:
+    void SetUp() override { CConfNameFormatter::SetHexNames(1); }
+    void TearDown() override
+    {
+        test::Prompts().Reset();
+        CConfNameFormatter::SetHexNames(0);
+    }
+};
+
+// One step of a session, cut at each of its file changes.
+struct Step {
+    const char* what;
+    // Brings a run from the folder's last save to the step (not cut).
+    std::function<void(SavedWorkTest&, CVelkDoc&, const std::string& folder)> before;
+    std::function<void(SavedWorkTest&, CVelkDoc&, const std::string& folder)> step;
+    // What the next session may find in the folder (and in the Save As target, when there is one).
+    std::set<std::string> outcomes;
+    std::set<std::string> targetOutcomes;
+};
+
+void OpenAndEdit(SavedWorkTest& t, CVelkDoc& doc, const std::string& folder)
+{
+    doc.FileOpen(t.DocPath(folder));
+    Become(doc, kNew);
+}
+
+const Step kSteps[] = {
+    {"open",
+     [](SavedWorkTest&, CVelkDoc&, const std::string&) {},
+     [](SavedWorkTest& t, CVelkDoc& doc, const std::string& folder) { doc.FileOpen(t.DocPath(folder)); },
+     {"the last save"},
+     {}},
+    {"open without a safety copy",
+     [](SavedWorkTest& t, CVelkDoc&, const std::string& folder) {
+         fs::remove_all(t.Folder(folder) / "velkdatastore_copy");
+     },
+     [](SavedWorkTest& t, CVelkDoc& doc, const std::string& folder) { doc.FileOpen(t.DocPath(folder)); },
+     {"the last save"},
+     {}},
+    {"save",
+     OpenAndEdit,
+     [](SavedWorkTest& t, CVelkDoc& doc, const std::string& folder) { doc.OnSaveDocument(t.DocPath(folder)); },
+     {"the last save", "the new save"},
+     {}},
+    {"Save As",
+     OpenAndEdit,
+     [](SavedWorkTest& t, CVelkDoc& doc, const std::string& folder) {
+         fs::create_directories(t.Folder(folder + "-as"));
+         doc.OnSaveDocument(t.DocPath(folder + "-as"));
+     },
+     {"the last save"},
+     {"", "the new save"}},
+    {"close",
+     OpenAndEdit,
+     [](SavedWorkTest&, CVelkDoc& doc, const std::string&) { doc.OnCloseDocument(); },
+     {"the last save"},
+     {}},
+};
+
+// Which of a step's changes are cut: every one, up to a bound, and beyond it an even spread
+// that keeps the first and the last.
+constexpr int64_t kMostPoints = 80;
+std::vector<int64_t> PointsOf(int64_t changes, int64_t most)
+{
+    std::vector<int64_t> points;
+    for (int64_t i = 0; i < std::min(changes, most); ++i)
+        points.push_back(changes <= most ? i + 1 : 1 + i * (changes - 1) / (most - 1));
+    return points;
+}
+
+// Runs the step in a child cut at change `at` (0: not cut, counting); returns the changes made
+// (counting) or how the child ended.
+int64_t RunCut(SavedWorkTest& t, const Step& step, const std::string& folder, test::CutKind kind, int64_t at)
+{
+    int pipe[2];
+    if (::pipe(pipe) != 0)
+        return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        ::close(pipe[0]);
+        t.MakeLastSave(folder);
+        auto doc = t.NewDocument();
+        step.before(t, *doc, folder);
+        test::ArmFileCuts(t.Folder(folder).parent_path(), kind, at);
+        step.step(t, *doc, folder);
+        const int64_t changes = test::FileChangesSoFar();
+        test::DisarmFileCuts();
+        (void)!::write(pipe[1], &changes, sizeof changes);
+        _exit(0);
+    }
+    ::close(pipe[1]);
+    int64_t changes = -1;
+    if (::read(pipe[0], &changes, sizeof changes) != sizeof changes)
+        changes = 0;
+    ::close(pipe[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status))
+        return -2;
+    if (WEXITSTATUS(status) == test::kCutExit)
+        return 0;
+    return WEXITSTATUS(status) == 0 ? changes : -3;
+}
+
+// Cuts the step at its changes, killed and then as a power loss, and judges each next session.
+// What went wrong, or nothing. It runs where it may mount a file system of its own, so it makes
+// no test assertions itself.
+std::string CutEveryChange(SavedWorkTest& t, const Step& step)
+{
+    const int64_t changes = RunCut(t, step, "runs/count", test::CutKind::Kill, 0);
+    if (changes <= 0)
+        return "the step made no change to cut (" + std::to_string(changes) + ")";
+    std::string first;
+    std::string tally;
+    int run = 0;
+    const std::vector<int64_t> points = PointsOf(changes, kMostPoints);
+    std::printf("%s: %lld file changes, cut at %zu of them, killed and as a power loss\n", step.what,
+                static_cast<long long>(changes), points.size());
+    for (const test::CutKind kind : {test::CutKind::Kill, test::CutKind::Power}) {
+        const char* kindText = kind == test::CutKind::Kill ? "killed" : "power lost";
+        int lost = 0;
+        for (const int64_t at : points) {
+            const std::string folder = "runs/" + std::to_string(run++);
+            const std::string where = std::string(step.what) + ", " + kindText + " at change " + std::to_string(at) +
+                                      " of " + std::to_string(changes) + ": ";
+            if (RunCut(t, step, folder, kind, at) < 0)
+                return first + where + "the child did not end as cut\n";
+            std::string messages;
+            std::string failure;
+            const std::string found = t.NextSession(folder, messages);
+            if (!step.outcomes.count(found))
+                failure = "the next session found " + (found.empty() ? "no document" : found) + "\n";
+            if (!step.targetOutcomes.empty()) {
+                const std::string target = folder + "-as";
+                const std::string foundThere = fs::exists(t.DocPath(target)) ? t.NextSession(target, messages) : "";
+                if (!step.targetOutcomes.count(foundThere))
+                    failure += "the Save As folder holds " + foundThere + "\n";
+            }
+            if (!failure.empty() && first.empty())
+                first = where + failure + messages;
+            lost += !failure.empty();
+        }
+        if (lost > 0)
+            tally += std::string(step.what) + ", " + kindText + ": " + std::to_string(lost) + " of " +
+                     std::to_string(points.size()) + " points lost a save\n";
+    }
+    return first + tally;
+}
+
+// Runs the cuts on a file system in memory of their own where the machine allows it (a disk's
+// syncs would make the hundreds of runs slow), else in the test's folder.
+void CutEveryChangeOf(SavedWorkTest& t, const Step& step)
+{
+    const fs::path runs = t.Folder("runs");
+    fs::create_directories(runs);
+    const auto run = test::RunWithPrivateMounts([&]() -> std::string {
+        if (!test::MountSmallTmpfs(runs, 512u << 20))
+            return "\x01";
+        return CutEveryChange(t, step);
+    });
+    const std::string report = run.output && *run.output != "\x01" ? *run.output : CutEveryChange(t, step);
+    EXPECT_EQ(report, "");
+}
+
+TEST_F(SavedWorkTest, ACutOpenLeavesTheLastSave)
+{
+    CutEveryChangeOf(*this, kSteps[0]);
+}
+
+TEST_F(SavedWorkTest, ACutOpenOfADocumentWithoutSafetyCopyLeavesTheLastSave)
+{
+    CutEveryChangeOf(*this, kSteps[1]);
+}
+
+TEST_F(SavedWorkTest, ACutSaveLeavesTheLastSaveOrTheNewWhole)
+{
+    CutEveryChangeOf(*this, kSteps[2]);
+}
+
+TEST_F(SavedWorkTest, ACutSaveAsLeavesBothFoldersWhole)
+{
+    CutEveryChangeOf(*this, kSteps[3]);
+}
+
+TEST_F(SavedWorkTest, ACutCloseLeavesTheLastSave)
+{
+    CutEveryChangeOf(*this, kSteps[4]);
+}
+
+// A disk that fills during a save and stays full through the close: whatever room is left, the
+// next session (with room again) opens one whole save and offers no damaged store.
+TEST_F(SavedWorkTest, AFullDiskDuringSaveAndCloseLosesNoSave)
+{
+    const fs::path disk = Folder("disk");
+    const auto run = test::RunWithPrivateMounts([&]() -> std::string {
+        if (!test::MountSmallTmpfs(disk, 3 * 1024 * 1024))
+            return std::string("tmpfs refused: ") + std::strerror(errno);
+        std::string report;
+        for (size_t room = 0; room <= 48 * 1024; room += 4096) {
+            const fs::path folder = disk / std::to_string(room);
+            MakeLastSave(folder);
+            auto doc = NewDocument();
+            doc->FileOpen(DocIn(folder));
+            Become(*doc, kNew);
+            test::FillFileSystem(disk);
+            const auto filler = fs::file_size(disk / "filler");
+            fs::resize_file(disk / "filler", filler - std::min<uintmax_t>(filler, room));
+            for (int i = 0; i < 8; ++i)
+                test::Prompts().AnswerMessage(IDOK);
+            const int saved = doc->OnSaveDocument(DocIn(folder));
+            doc->OnCloseDocument();
+            test::Prompts().Reset();
+            fs::remove(disk / "filler");
+            std::string messages;
+            const std::string found = NextSession(folder, messages);
+            report += std::to_string(room) + (saved ? " saved: " : " refused: ") + found +
+                      (messages.find("damaged") != std::string::npos ? " (damaged)" : "") + "\n";
+        }
+        return report;
+    });
+    if (!run.output)
+        GTEST_SKIP() << "no private mounts here: " << run.refused;
+    size_t saved = 0;
+    for (size_t start = 0, end; (end = run.output->find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string line = run.output->substr(start, end - start);
+        SCOPED_TRACE(line);
+        const bool wasSaved = line.find(" saved: ") != std::string::npos;
+        saved += wasSaved;
+        // A refused save leaves the last one; a save that went through, the new one.
+        EXPECT_NE(line.find(wasSaved ? ": the new save" : ": the last save"), std::string::npos);
+        EXPECT_EQ(line.find("(damaged)"), std::string::npos);
+    }
+    EXPECT_GT(saved, 0u) << "no room was enough for a save: the sizes test nothing";
+    EXPECT_LT(saved, 13u) << "every save went through: the sizes test nothing";
+}
+
+// A store or a safety copy damaged between two sessions (a file removed, cut or changed). The
+// next open neither takes a damaged store as the last save nor puts a damaged copy back: it
+// opens the last save, or offers to revert to it and does.
+TEST_F(SavedWorkTest, AStoreOrCopyDamagedBetweenSessionsKeepsTheLastSave)
+{
+    struct Damage {
+        const char* what;
+        const char* folder;  // the store's or the copy's
+        std::function<void(const fs::path& files)> apply;
+    };
+    const auto removeDir = [](const fs::path& files) { fs::remove(files.string() + ".dir"); };
+    const auto cutDat = [](const fs::path& files) {
+        fs::resize_file(files.string() + ".dat", fs::file_size(files.string() + ".dat") / 2);
+    };
+    const auto changeByte = [](const fs::path& files) {
+        // In place, inside the second block's bytes.
+        std::fstream dat(files.string() + ".dat", std::ios::in | std::ios::out | std::ios::binary);
+        dat.seekg(8 + 1024 + 200);
+        const char byte = static_cast<char>(dat.get() ^ 0x20);
+        dat.seekp(8 + 1024 + 200);
+        dat.put(byte);
+    };
+    const Damage damages[] = {
+        {"store's directory removed", "velkdatastore", removeDir},
+        {"store's data cut", "velkdatastore", cutDat},
+        {"a byte of the store's data changed", "velkdatastore", changeByte},
+        {"copy's directory removed", "velkdatastore_copy", removeDir},
+        {"copy's data cut", "velkdatastore_copy", cutDat},
+        {"a byte of the copy's data changed", "velkdatastore_copy", changeByte},
+    };
+    int run = 0;
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.what);
+        const std::string folder = "damaged" + std::to_string(run++);
+        MakeLastSave(folder);
+        damage.apply(Folder(folder) / damage.folder / "velkdatastore");
+        std::string messages;
+        EXPECT_EQ(NextSession(folder, messages), "the last save") << messages;
+        if (std::string(damage.folder) == "velkdatastore")
+            EXPECT_NE(messages.find("fails its checks"), std::string::npos) << messages;
+        else
+            EXPECT_EQ(messages, "") << "a sound store needs no question";
+    }
+}
+
+}  // namespace
+}  // namespace velk

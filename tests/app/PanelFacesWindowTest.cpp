@@ -1,7 +1,9 @@
 // Panel faces in the running program's window, driven only by mouse input delivered to the main
-// window as a person's is: on a 1366 x 768 screen the MKP-192 and the RLP-SD16 keep their rows,
-// the view scrolls to the keys beyond its edge, and those keys take a drop there. Pictures of the
-// window go to the build tree's artefacts folder for a person to look at.
+// window as a person's is: a destination dropped on the middle of the "RLP-64/8" destination key
+// (on its "dest" caption) shows on the key and in the information box, which is framed on the
+// view's grey; on a 1366 x 768 screen the MKP-192 and the RLP-SD16 keep their rows, the view
+// scrolls to the keys beyond its edge, and those keys take a drop there. Pictures of the window
+// go to the build tree's artefacts folder for a person to look at.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -39,6 +41,7 @@
 namespace velk::test {
 namespace {
 
+constexpr QSize kLargeScreen(1600, 970);
 constexpr QSize kSmallScreen(1366, 738);
 // The catalogue index of the source "VTR".
 constexpr int kVtrIndex = 5;
@@ -182,6 +185,39 @@ protected:
     std::unique_ptr<CVelkStartup> startup = std::make_unique<CVelkStartup>(app);
     CVelkApp* previous_ = nullptr;
 };
+
+// A destination released on the middle of the destination key, on its "dest" caption, goes into
+// the key's lower half and shows there and in the information box, even while the upper half is
+// empty; one released on the upper half then shows above it. The box is framed, so it stands out
+// from the view's grey.
+TEST_F(PanelFacesWindowTest, Rlp64DestinationKeyShowsADropOnItsCaption)
+{
+    Maximize(kLargeScreen);
+    Open("R64", "RLP-64/8");
+    auto& editor = EditorOf<CRlpFamilyEditor>("RLP-64/8");
+    constexpr int kDestKey = 21;
+    const ButtonRect key = editor.GetButtons().GetButtonRect(kDestKey);
+    DropAt(CMainFrame::kActiveDevicesPane, "MON    1", Centre(key));
+    EXPECT_EQ(editor.GetHalfDevice(kDestKey, true), "MON    1") << "the lower half took it";
+    EXPECT_EQ(editor.GetHalfDevice(kDestKey, false), "");
+    EXPECT_EQ(editor.GetHoverKey(), kDestKey);
+    EXPECT_EQ(editor.HoverBoxTexts(), (std::pair<std::string, std::string>{" ", "MON    1"}))
+        << "the face and the box show the lower half";
+    const QImage middle = Shown();
+    EXPECT_TRUE(SaveArtefact(middle, "rlp64_dest_middle_drop.png"));
+
+    DropAt(CMainFrame::kActiveDevicesPane, "MON    2", Centre(key, -(key.bottom - key.top) / 4));
+    EXPECT_EQ(editor.GetHalfDevice(kDestKey, false), "MON    2");
+    EXPECT_EQ(editor.HoverBoxTexts(), (std::pair<std::string, std::string>{"MON    2", "MON    1"}));
+    const QImage both = Shown();
+    EXPECT_TRUE(SaveArtefact(both, "rlp64_dest_both_halves.png"));
+
+    // The box's edge is drawn black around its grey, inside the grey view.
+    const QRect box = editor.GetHoverBoxRect().translated(View().viewport()->mapTo(&Frame(), QPoint()));
+    for (const QPoint edge : {box.topLeft(), box.bottomRight(), QPoint(box.center().x(), box.top())})
+        EXPECT_EQ(QColor(both.pixel(edge)), QColor(Qt::black)) << edge.x() << "," << edge.y();
+    EXPECT_EQ(QColor(both.pixel(box.topLeft() + QPoint(2, 2))), QColor(128, 128, 128));
+}
 
 // On the smaller screen the MKP-192 keeps its rows of 32: the last key of the first row lies
 // beyond the view's right edge, the view scrolls to it, and a source dropped there lands on it.

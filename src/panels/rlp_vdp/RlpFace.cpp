@@ -295,17 +295,24 @@ void CRlpFamilyEditor::DrawPanel(QPainter& dc, CEditorHost& view)
 void CRlpFamilyEditor::DrawHoverBox(QPainter& dc) const
 {
     const auto [upper, lower] = HoverBoxTexts();
-    // The whole box every time, so no text of the key hovered before stays.
+    // The whole box every time, so no text of the key hovered before stays; framed, as it stands
+    // on the view's grey.
     dc.fillRect(hoverBoxRect_, ToQColor(kLegendGrey));
+    dc.save();
+    dc.setPen(Qt::black);
+    dc.setBrush(Qt::NoBrush);
+    dc.drawRect(hoverBoxRect_.adjusted(0, 0, -1, -1));
+    dc.restore();
     CLabeler labeler;
     labeler.DrawSplitLabels(dc, hoverBoxRect_, upper, lower, kWhiteText, kWhiteText, kLegendGrey, kLegendGrey);
 }
 
 std::pair<std::string, std::string> CRlpFamilyEditor::HalfTexts(int key) const
 {
-    // The devices while the upper half holds one (a lower half alone shows nothing), else the
-    // labels; a half without a name shows a blank.
-    const bool devices = HasHalves(key) && Panel().HalfHolds(key, rlpkeys::kUpperDevice);
+    // The devices while either half holds one, so that no assignment the file carries is hidden,
+    // else the labels; a half without a name shows a blank.
+    const bool devices = HasHalves(key) && (Panel().HalfHolds(key, rlpkeys::kUpperDevice) ||
+                                            Panel().HalfHolds(key, rlpkeys::kLowerDevice));
     std::string upper = devices ? GetHalfDevice(key, false) : GetButtons().GetUpperLabel(key);
     std::string lower = devices ? GetHalfDevice(key, true) : GetButtons().GetLowerLabel(key);
     if (devices && upper.empty())

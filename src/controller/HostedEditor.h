@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QPoint>
+#include <QSize>
 
 #include "model/AuxGridTable.h"
 
@@ -53,6 +54,12 @@ public:
     // paint; an empty area marks nothing. An editor whose data changed asks here for the
     // area that shows the change, and never reaches for the window itself.
     virtual void InvalidateRect(const QRect& area) = 0;
+    // How much room what the view shows takes from its top-left corner: the view scrolls over
+    // what of it does not fit. The view shows the point p of it at p - ScrollPosition(), so an
+    // editor lays its face out from -ScrollPosition() and hit-tests the view's points as they
+    // come. A view that does not scroll takes no size and stands at (0, 0).
+    virtual void SetScrollSizes(QSize total) {}
+    virtual QPoint ScrollPosition() const { return {}; }
     // The device drag in progress; kind 0 when none.
     virtual DeviceDrag GetDeviceDrag() const { return {}; }
     // The row of a shown grid under a point taken relative to the grid's top-left corner, as

@@ -3,11 +3,17 @@
 // reopen), and the launcher before a label preview.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 
 #include "LabelTestPanel.h"
+#include "WindowInput.h"
 #include "app/printing/labels/EditLabelDlg.h"
 #include "app/printing/labels/LabelLauncher.h"
 #include "panels/Artefacts.h"
@@ -121,7 +127,9 @@ TEST(EditLabelWindow, ChangeFontBlackPrintSelectionOkAndReopen)
     {
         CEditLabel dialog(table, panel->panel, kFace);
         CEditLabelWindow window(dialog);
-        window.SetFontPicker([&](const QFont&, QWidget*) { return std::optional<QFont>(chosen); });
+        window.SetFontPicker([&](const QFont&, uint32_t, QWidget*) {
+            return std::optional<CEditLabelWindow::PickedFont>({chosen, 0});
+        });
         QTableWidget& grid = *window.GridControl();
         ASSERT_EQ(grid.rowCount(), 19);
         ASSERT_EQ(grid.columnCount(), 11);
@@ -158,6 +166,110 @@ TEST(EditLabelWindow, ChangeFontBlackPrintSelectionOkAndReopen)
     ResultButton(again, IDCANCEL)->click();
     EXPECT_EQ(table.LabelRows, 3) << "Cancel stores nothing";
     EXPECT_EQ(table.Cell(1, 1)->FaceName, "DejaVu Serif");
+}
+
+// "Change Font" through the window: the font dialog offers the colour among its effects beside
+// underline and strike-out; OK gives the selected cells its font, and the chosen colour becomes
+// the text colour of those on no background or on white, while a black cell keeps its white text.
+// The next "Change Font" starts from the colour of the current cell.
+TEST(EditLabelWindow, ChangeFontGivesTheChosenColourToTheCellsNotOnBlack)
+{
+    const auto panel = XyPanel();
+    CButtonLabelTable table;
+    CEditLabel dialog(table, panel->panel, kFace);
+    CEditLabelWindow window(dialog);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    WindowInput input(window);
+    QTableWidget& grid = *window.GridControl();
+    const auto cell = [&](int row, int column) {
+        return input.At(*grid.viewport(), grid.visualItemRect(grid.item(row, column)).center());
+    };
+    // Cell 1,1 black; then the block 0,0 to 2,1 selected, white, black and default cells in it.
+    input.Click(cell(1, 1));
+    input.Click(input.CentreOf(*window.BlackButton()));
+    input.Click(cell(2, 0));
+    input.Click(input.CentreOf(*window.WhiteButton()));
+    input.Drag(cell(0, 0), cell(2, 1));
+    ASSERT_EQ(grid.selectedRanges().size(), 1);
+    ASSERT_EQ(grid.selectedRanges().front().rowCount(), 3);
+
+    // The font dialog, driven through its own window once it is up.
+    bool shown = false;
+    std::string startColour;
+    const auto driveFontDialog = [&](const char* colourName, bool underline) {
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* fonts = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (fonts == nullptr || fonts == &window || QApplication::activePopupWidget() != nullptr)
+                return;
+            poll.stop();
+            shown = true;
+            WindowInput fontInput(*fonts);
+            auto* colour = fonts->findChild<QComboBox*>("Color");
+            QCheckBox* underlineBox = nullptr;
+            for (QCheckBox* box : fonts->findChildren<QCheckBox*>())
+                if (box->text().remove('&') == "Underline")
+                    underlineBox = box;
+            if (colour == nullptr || underlineBox == nullptr) {
+                ADD_FAILURE() << "no colour list or underline box in the font dialog";
+                fonts->reject();
+                return;
+            }
+            auto* effects = qobject_cast<QGroupBox*>(underlineBox->parentWidget());
+            EXPECT_TRUE(effects != nullptr && effects->isAncestorOf(colour)) << "the colour is one of the effects";
+            startColour = colour->currentText().toStdString();
+            fontInput.Click(fontInput.CentreOf(*colour));
+            QWidget* popup = QApplication::activePopupWidget();
+            if (popup == nullptr) {
+                ADD_FAILURE() << "the colour list did not open";
+                fonts->reject();
+                return;
+            }
+            QAbstractItemView& list = *colour->view();
+            const QModelIndex entry = list.model()->index(colour->findText(colourName), 0);
+            WindowInput(*popup).Click(WindowInput(*popup).At(*list.viewport(), list.visualRect(entry).center()));
+            // On the box's mark, at its left end.
+            if (underline)
+                fontInput.Click(fontInput.At(*underlineBox, QPoint(8, underlineBox->height() / 2)));
+            SaveArtefact(*fonts, std::string("label_font_dialog_") + colourName + ".png");
+            fontInput.Click(fontInput.CentreOf(*ResultButton(*fonts, IDOK)));
+        });
+        poll.start();
+        input.Click(input.CentreOf(*window.FontButton()));
+        poll.stop();
+    };
+    driveFontDialog("Red", true);
+    ASSERT_TRUE(shown) << "the font dialog came up";
+    EXPECT_EQ(startColour, "Black") << "the current cell's black text";
+
+    const QColor red(255, 0, 0);
+    for (const auto& [row, column] : {std::pair{0, 0}, {0, 1}, {1, 0}, {2, 0}, {2, 1}}) {
+        SCOPED_TRACE(std::to_string(row) + "," + std::to_string(column));
+        EXPECT_EQ(grid.item(row, column)->foreground().color(), red);
+        EXPECT_EQ(dialog.Grid.At(row, column).TextColour, 255u);
+        EXPECT_TRUE(grid.item(row, column)->font().underline());
+    }
+    EXPECT_EQ(grid.item(1, 1)->foreground().color(), QColor(Qt::white)) << "the black cell keeps its white text";
+    EXPECT_TRUE(grid.item(1, 1)->font().underline()) << "but takes the font";
+    EXPECT_EQ(grid.item(0, 2)->foreground().color(), QColor(Qt::black)) << "outside the selection";
+    // The picture with the selection moved away, so the cells show their own colours.
+    input.Click(cell(9, 6));
+    EXPECT_TRUE(SaveArtefact(window, "edit_labels_red_text.png"));
+
+    // The next change starts from the current cell's red.
+    input.Drag(cell(0, 0), cell(2, 1));
+    shown = false;
+    driveFontDialog("Blue", false);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(startColour, "Red");
+    EXPECT_EQ(grid.item(0, 0)->foreground().color(), QColor(0, 0, 255));
+
+    input.Click(input.CentreOf(*ResultButton(window, IDOK)));
+    EXPECT_EQ(window.result(), IDOK);
+    EXPECT_EQ(table.Cell(0, 0)->TextColour, 0xFF0000u) << "stored as blue, red in the low byte";
+    EXPECT_EQ(table.Cell(1, 1)->TextColour, CEditLabel::kWhite);
 }
 
 // The launcher: OK marks the document modified and goes on to the preview; Cancel says nothing;

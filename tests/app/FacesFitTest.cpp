@@ -1,11 +1,14 @@
 // The faces and dialogs as a new user meets them with the main window maximized on a
-// 1600 x 1000 screen (offscreen): every header and label shows its text whole in the rectangle
-// it was laid out in, measured with the font it is drawn in. Each face is kept as a picture in
-// the build tree's artefacts folder for a person to look at.
+// 1600 x 1000 screen and on a 1366 x 768 one (offscreen): every header and label shows its text
+// whole in the rectangle it was laid out in, measured with the font it is drawn in; the keys'
+// legends show whole in their keys; a face keeps its rows of keys on the smaller screen (the view
+// scrolls over what does not fit). Each face is kept as a picture in the build tree's artefacts
+// folder for a person to look at.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -42,6 +45,8 @@
 #include "model/ConfNameFormatter.h"
 #include "panels/Artefacts.h"
 #include "panels/PanelTestData.h"
+#include "panels/mkp_template/Mkp64Editor.h"
+#include "panels/rlp_vdp/RlpFamily.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestFolder.h"
 
@@ -50,6 +55,8 @@ namespace {
 
 // The main window's frame maximized on a 1600 x 1000 screen, less a window manager's title bar.
 constexpr QSize kMaximized(1600, 970);
+// The same on a 1366 x 768 screen.
+constexpr QSize kSmallMaximized(1366, 738);
 
 // What does not show whole, one line each.
 using Faults = std::vector<std::string>;
@@ -201,6 +208,44 @@ Faults CheckWindow(const QWidget& window)
     return faults;
 }
 
+// The legends painted on the keys of an RLP face, each whole in its key: the labels of a freshly
+// made panel are its legends (its keypad keys' group lines are blank), and the face draws each
+// across its key's width in the view's font, shortening it from its end where it is not narrower.
+void CheckKeyLegends(const CRlpFamilyEditor& editor, const QWidget& viewport, Faults& faults)
+{
+    const QFontMetrics metrics(viewport.font());
+    const CButtonList& keys = editor.GetButtons();
+    for (int key = 0; key < keys.GetButtonCount(); ++key) {
+        const ButtonRect rect = keys.GetButtonRect(key);
+        if (!keys.IsButtonInUse(key) || rect.right <= rect.left)
+            continue;
+        for (int line = 1; line <= 3; ++line) {
+            const QString legend = QString::fromStdString(keys.GetLabel(key, line)).trimmed();
+            if (!legend.isEmpty() && metrics.horizontalAdvance(legend) >= rect.right - rect.left)
+                faults.push_back(editor.GetModel() + " key " + std::to_string(key) + " \"" + legend.toStdString() +
+                                 "\" needs " + std::to_string(metrics.horizontalAdvance(legend) + 1) + " has " +
+                                 std::to_string(rect.right - rect.left));
+        }
+    }
+}
+
+// The rows of a face: for each key placed, the rank of its row among the rows the keys stand
+// in. A face that keeps its rows gives the same list at any size.
+std::vector<int> KeyRows(const CRlpEditor& editor)
+{
+    const CButtonList& keys = editor.GetButtons();
+    std::vector<int> tops;
+    for (int key = 0; key < keys.GetButtonCount(); ++key)
+        if (keys.GetButtonRect(key).right > keys.GetButtonRect(key).left)
+            tops.push_back(keys.GetButtonRect(key).top);
+    std::vector<int> rows = tops;
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    for (int& top : tops)
+        top = static_cast<int>(std::lower_bound(rows.begin(), rows.end(), top) - rows.begin());
+    return tops;
+}
+
 class FacesFitTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -219,8 +264,12 @@ protected:
         ASSERT_GE(controller.Destinations.AddDevice(MakeDevice(2, "MON    1", "M  1", {1})), 0);
         ASSERT_EQ(controller.SaveToDataStore("QX7"), 1);
         Prompts().Reset();
-        Frame().setGeometry(QRect(QPoint(0, 0), kMaximized));
         Frame().show();
+        Maximize(kMaximized);
+    }
+    void Maximize(QSize screen)
+    {
+        Frame().setGeometry(QRect(QPoint(0, 0), screen));
         Settle();
     }
     void TearDown() override
@@ -232,6 +281,7 @@ protected:
     CVelkDoc& Document() { return *startup->Document(); }
     CMainFrame& Frame() { return *startup->MainFrame(); }
     CMainWinTab& Strip() { return dynamic_cast<CMainWinTab&>(*app.Navigation.Strip()); }
+    CWorkingView& View() { return *app.GetWorkingView(); }
     void Settle()
     {
         for (int i = 0; i < 3; ++i) {
@@ -265,21 +315,54 @@ protected:
     CVelkApp* previous_ = nullptr;
 };
 
-TEST_F(FacesFitTest, EveryPanelFaceShowsItsHeadersAndLabelsWhole)
+TEST_F(FacesFitTest, EveryPanelFaceShowsItsHeadersAndLabelsWholeAndKeepsItsRows)
 {
     const std::pair<const char*, const char*> panels[] = {
-        {"R2", "RLP-2"},   {"RXY", "RLP-XY/16"}, {"XY", "MKP-XY"}, {"P48", "MKP-48"},
-        {"MMA", "MKPMMA"}, {"DTA", "MKPDTA"},    {"UMD", "MKPUMD"},
+        {"R2", "RLP-2"},     {"RXY", "RLP-XY/16"}, {"SD", "RLP-SD16"}, {"MX", "RLP-MX/16"}, {"SX", "RLP-SX/16"},
+        {"R32", "RLP-32"},   {"R64", "RLP-64/8"},  {"XY", "MKP-XY"},   {"P48", "MKP-48"},   {"P192", "MKP-192"},
+        {"MMA", "MKPMMA"},   {"DTA", "MKPDTA"},    {"UMD", "MKPUMD"},
     };
     for (const auto& [name, model] : panels)
         ASSERT_EQ(Document().Store.CreateDeviceWithModel(name, 4, 1, model), 1) << name;
-    for (const auto& [name, model] : panels) {
-        SCOPED_TRACE(model);
-        OpenTab(name);
-        ASSERT_EQ(app.Navigation.CurrentViewName, model);
-        SaveArtefact(Frame(), std::string("face_") + name + ".png");
-        EXPECT_EQ(CheckWindow(Frame()), Faults{});
+    std::map<std::string, std::vector<int>> rowsOnTheLargeScreen;
+    for (const QSize screen : {kMaximized, kSmallMaximized}) {
+        SCOPED_TRACE(screen.width());
+        Maximize(screen);
+        for (const auto& [name, model] : panels) {
+            SCOPED_TRACE(model);
+            OpenTab(name);
+            ASSERT_EQ(app.Navigation.CurrentViewName, model);
+            SaveArtefact(Frame(), std::string("face_") + name + "_" + std::to_string(screen.width()) + ".png");
+            Faults faults = CheckWindow(Frame());
+            auto& editor = dynamic_cast<CRlpEditor&>(*app.Navigation.Editors()->ForModel(model));
+            if (const auto* rlp = dynamic_cast<const CRlpFamilyEditor*>(&editor))
+                CheckKeyLegends(*rlp, *View().viewport(), faults);
+            EXPECT_EQ(faults, Faults{});
+            if (screen == kMaximized)
+                rowsOnTheLargeScreen[name] = KeyRows(editor);
+            else
+                EXPECT_EQ(KeyRows(editor), rowsOnTheLargeScreen[name]) << "the face keeps its rows";
+        }
     }
+}
+
+// The MKP-192 on the smaller screen: its rows of 32 keys stand under its information boxes with
+// room between them, and the view scrolls sideways to the last keys of the rows.
+TEST_F(FacesFitTest, TheMkp192KeepsItsRowsUnderItsInformationBoxes)
+{
+    ASSERT_EQ(Document().Store.CreateDeviceWithModel("P192", 4, 1, "MKP-192"), 1);
+    Maximize(kSmallMaximized);
+    OpenTab("P192");
+    auto& editor = dynamic_cast<CMkp64Editor&>(*app.Navigation.Editors()->ForModel("MKP-192"));
+    const CButtonList& keys = editor.GetButtons();
+    const ButtonRect first = keys.GetButtonRect(0);
+    const ButtonRect last = keys.GetButtonRect(47);
+    EXPECT_EQ(last.top, first.top) << "module 3 beside modules 0 to 2";
+    EXPECT_EQ(last.left, first.left + 31 * (first.right - first.left));
+    const QRect info = editor.GetInfoArea();
+    EXPECT_LT(info.y() + info.height(), first.top - 6) << "the boxes stand clear of the keys and their ticks";
+    EXPECT_GT(last.right, View().viewport()->width()) << "the row is wider than the view";
+    EXPECT_GE(View().horizontalScrollBar()->maximum(), last.right - View().viewport()->width());
 }
 
 TEST_F(FacesFitTest, TheSystemTabsShowTheirHeadersAndLabelsWhole)

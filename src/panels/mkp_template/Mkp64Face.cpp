@@ -1,6 +1,6 @@
 // The 64-, 128- and 192-key panels' screen face: the strip, the locator picture and the
-// information strip in the free area, the key modules under it 16, 24 or 32 keys wide, the
-// module ticks, and the mouse.
+// information strip in the free area, the key modules under it in rows of 32 keys (the view
+// scrolls where it is narrower), the module ticks, and the mouse.
 #include <algorithm>
 #include <optional>
 
@@ -40,6 +40,8 @@ const QColor kPictureBack(64, 64, 64);
 const QColor kPictureModule(160, 160, 160);
 const QColor kPictureMarked(230, 40, 40);
 const QColor kPictureKey(225, 225, 225);
+// The room left under the last key row when the view scrolls to it.
+constexpr int kFaceMargin = 10;
 
 }  // namespace
 
@@ -125,13 +127,15 @@ void CMkp64Editor::DrawInfoStrip(QPainter& dc, CLabeler& labeler) const
 // A paint reads the function catalogue as the last load left it, and never a file itself.
 void CMkp64Editor::DrawPanel(QPainter& dc, CEditorHost& view)
 {
-    const QRect client = FaceClientRect(dc, view);
+    // The face from the view's scrolled origin: the strip across the view, the keys in the
+    // panel's rows of 32 however narrow the view is (it scrolls to the rest).
+    const QRect client = FaceClientRect(dc, view).translated(-view.ScrollPosition());
     const QRect area = LayoutStandardButtons(client);
     faceArea_ = area;
     ShowDefaultDestination();
 
-    const int width = client.width();
-    const int u = std::min(width / 16, 40);
+    const int width = std::max(client.width(), mkp64::kFullRowsWidth);
+    const int u = std::min(width / 16, mkp64::kMaxKeyUnit);
     defaultBox_ = QRect(client.x() + (2 * u) / 3 + 4 * u + u / 2, area.y() + 10, 3 * u, (3 * u) / 2);
     infoArea_ = QRect(area.x() + kInfoLeft, area.y() + kInfoTop, kInfoEdges[4], kInfoHeight);
     locatorArea_ = QRect(area.x() + kLocatorLeft, area.y(), kLocatorWidth, kLocatorHeight);
@@ -155,6 +159,8 @@ void CMkp64Editor::DrawPanel(QPainter& dc, CEditorHost& view)
                                                           place.y() + place.height()});
         keyArea_ = keyArea_.united(place);
     }
+    const int faceBottom = std::max(keyArea_.y() + keyArea_.height(), areaBottom) + kFaceMargin;
+    view.SetScrollSizes(QSize(std::max(client.width(), 32 * u), std::max(client.height(), faceBottom - client.y())));
     DrawModuleTicks(dc);
     for (int e = 0; e < static_cast<int>(places.size()); ++e)
         DrawKey(dc, labeler, e);

@@ -45,6 +45,11 @@ int NextFillEntry(int entry);
 // each block of four alone in the next row pair), beyond that 32 keys wide with the keys 70
 // pixels below the area instead of 5.
 std::vector<QRect> PlaceKeys(int clientLeft, int clientWidth, int areaBottom, int moduleRows);
+// The largest key unit, and the narrowest width in which PlaceKeys sets the four modules of each
+// block side by side in that unit. The screen face is never laid out narrower, so that it keeps
+// the panel's rows of 32 keys in any view; the view scrolls over what does not fit.
+constexpr int kMaxKeyUnit = 40;
+constexpr int kFullRowsWidth = 32 * kMaxKeyUnit + 1;
 
 // The key-function rows' values (panelfile::KeyFunctionValues).
 using panelfile::KeyFunctionValues;

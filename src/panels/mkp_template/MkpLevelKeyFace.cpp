@@ -38,6 +38,8 @@ constexpr int kRowOffsets[] = {0, 1, 3, 4};
 void CMkpLevelKeyEditor::DrawPanel(QPainter& dc, CEditorHost& view)
 {
     const QRect client = FaceClientRect(dc, view);
+    // The face is drawn to the view's size: nothing to scroll over.
+    view.SetScrollSizes(client.size());
     const QRect free = LayoutStandardButtons(client);
     ShowDefaultDestination();
 

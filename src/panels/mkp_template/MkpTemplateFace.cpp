@@ -139,6 +139,8 @@ void CMkpTemplateEditor::ShowSourceRow(CAuxGridTable* grid, int row, int device,
 void CMkpTemplateEditor::DrawPanel(QPainter& dc, CEditorHost& view)
 {
     const QRect client = FaceClientRect(dc, view);
+    // The face is drawn to the view's size: nothing to scroll over.
+    view.SetScrollSizes(client.size());
     const QRect free = LayoutStandardButtons(client);
     ShowDefaultDestination();
 

@@ -2,12 +2,15 @@
 // that hit-test them and hand the key to the data face.
 #include <algorithm>
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPen>
 #include <QWidget>
 
 #include "controller/HostedEditor.h"
+#include "model/ConfNameFormatter.h"
 #include "model/SrcDestDeviceList.h"
 #include "panels/framework/FaceClientRect.h"
 #include "panels/framework/Labeler.h"
@@ -36,9 +39,11 @@ constexpr int kHoverBoxWidth = 100;
 constexpr int kHoverBoxHeight = 50;
 // The destination key's caption behind its devices.
 constexpr const char* kDestCaption = "dest";
+// The room a legend keeps beside it in its key, both sides together.
+constexpr int kLegendMargin = 4;
 
 // The panel body of the 38-key panels (RlpFaceLayout::Body), in cells of u = a twentieth of the
-// client's width: 20 u wide and 4 u high; the block of four rows of seven keys from 13 u; the two
+// face's width: 20 u wide and 4 u high; the block of four rows of seven keys from 13 u; the two
 // keys under the display half a cell in; the eight level keys from 2 u, each u + 12 u / 40 after
 // the one before.
 constexpr int kBodyCells = 20;
@@ -169,9 +174,35 @@ void CRlpFamilyEditor::DrawBody(QPainter& dc, const QRect& client, int top) cons
     }
 }
 
+int CRlpFamilyEditor::LegendCell(const QFontMetrics& metrics) const
+{
+    const CButtonList& keys = GetButtons();
+    const int count = std::min(static_cast<int>(GetRlpModel().keys.size()), keys.GetButtonCount());
+    int cell = 0;
+    for (int key = 0; key < count; ++key) {
+        if (!keys.IsButtonInUse(key))
+            continue;
+        // A keypad key's other two lines are the groups assigned to it.
+        const bool keypad = GetKeyRole(key) == RlpKeyRole::Keypad;
+        const int cells = GetRlpModel().layout == RlpFaceLayout::Body ? 1 : GetRlpModel().keys[size_t(key)].cells;
+        for (const std::string& label : {keys.GetUpperLabel(key), keypad ? std::string() : keys.GetLowerLabel(key)}) {
+            const int width = metrics.horizontalAdvance(QString::fromStdString(label).trimmed()) + kLegendMargin;
+            cell = std::max(cell, (width + cells - 1) / std::max(cells, 1));
+        }
+    }
+    return cell;
+}
+
 void CRlpFamilyEditor::DrawPanel(QPainter& dc, CEditorHost& view)
 {
-    const QRect client = FaceClientRect(dc, view);
+    // The face from the view's scrolled origin: the strip across the view, the keys in cells of a
+    // twentieth of its width, or wider where their legends would not show whole (the view then
+    // scrolls sideways to the last ones).
+    const QRect shown = FaceClientRect(dc, view);
+    const QRect client = shown.translated(-view.ScrollPosition());
+    const QFontMetrics metrics(CConfNameFormatter::UseSmallIcons() ? QFont("Arial", 8) : dc.font());
+    QRect faceRect = client;
+    faceRect.setWidth(std::max(client.width(), kRlpFaceCells * LegendCell(metrics)));
     const QRect free = LayoutStandardButtons(client);
     // An editor without a screen face (no view) has no strip above its keys.
     int stripBottom = client.y();
@@ -183,7 +214,8 @@ void CRlpFamilyEditor::DrawPanel(QPainter& dc, CEditorHost& view)
     if (HasPlainDefaultDestination())
         SetDefaultDestination(GetDefaultDestination());
     ShowDefaultDestination();
-    const int keysBottom = LayoutKeys(client, stripBottom);
+    const int keysBottom = LayoutKeys(faceRect, stripBottom);
+    view.SetScrollSizes(QSize(faceRect.width(), std::max(client.height(), keysBottom + kExcludeInset - client.y())));
     if (GetRlpModel().hoverBox)
         hoverBoxRect_ = CLabeler::Rect(free.x() + kHoverBoxLeft, free.y() + kHoverBoxTop,
                                        free.x() + kHoverBoxLeft + kHoverBoxWidth, free.y() + kHoverBoxTop + kHoverBoxHeight);
@@ -192,7 +224,7 @@ void CRlpFamilyEditor::DrawPanel(QPainter& dc, CEditorHost& view)
     CLabeler labeler({}, &splitter);
     dc.save();
     if (HasFace() && GetRlpModel().layout == RlpFaceLayout::Body)
-        DrawBody(dc, client, stripBottom + kKeysBelowStrip);
+        DrawBody(dc, faceRect, stripBottom + kKeysBelowStrip);
     const bool deviceNames = GetRlpModel().keyText == RlpKeyText::DeviceNames;
     const bool halves = GetRlpModel().keyText == RlpKeyText::Halves;
     const int wholeNumbered = GetRlpModel().wholeLegendNumbered;
@@ -263,17 +295,24 @@ void CRlpFamilyEditor::DrawPanel(QPainter& dc, CEditorHost& view)
 void CRlpFamilyEditor::DrawHoverBox(QPainter& dc) const
 {
     const auto [upper, lower] = HoverBoxTexts();
-    // The whole box every time, so no text of the key hovered before stays.
+    // The whole box every time, so no text of the key hovered before stays; framed, as it stands
+    // on the view's grey.
     dc.fillRect(hoverBoxRect_, ToQColor(kLegendGrey));
+    dc.save();
+    dc.setPen(Qt::black);
+    dc.setBrush(Qt::NoBrush);
+    dc.drawRect(hoverBoxRect_.adjusted(0, 0, -1, -1));
+    dc.restore();
     CLabeler labeler;
     labeler.DrawSplitLabels(dc, hoverBoxRect_, upper, lower, kWhiteText, kWhiteText, kLegendGrey, kLegendGrey);
 }
 
 std::pair<std::string, std::string> CRlpFamilyEditor::HalfTexts(int key) const
 {
-    // The devices while the upper half holds one (a lower half alone shows nothing), else the
-    // labels; a half without a name shows a blank.
-    const bool devices = HasHalves(key) && Panel().HalfHolds(key, rlpkeys::kUpperDevice);
+    // The devices while either half holds one, so that no assignment the file carries is hidden,
+    // else the labels; a half without a name shows a blank.
+    const bool devices = HasHalves(key) && (Panel().HalfHolds(key, rlpkeys::kUpperDevice) ||
+                                            Panel().HalfHolds(key, rlpkeys::kLowerDevice));
     std::string upper = devices ? GetHalfDevice(key, false) : GetButtons().GetUpperLabel(key);
     std::string lower = devices ? GetHalfDevice(key, true) : GetButtons().GetLowerLabel(key);
     if (devices && upper.empty())

@@ -18,6 +18,7 @@
 #include "panels/rlp_vdp/RlpPanel.h"
 
 class CSrcDestDeviceDef;
+class QFontMetrics;
 class CSrcDestDeviceList;
 
 // The RLP panels: one editor for every RLP model, driven by the model's row of the family
@@ -153,10 +154,15 @@ public:
     int GetHoverKey() const { return hoverKey_; }
     std::pair<std::string, std::string> HoverBoxTexts() const;
     const QRect& GetHoverBoxRect() const { return hoverBoxRect_; }
-    // Places the keys for the view's client rectangle under the strip (whose bottom is given):
-    // cell size the client's width / 20, rows (or the panel body) 10 pixels below the strip.
+    // Places the keys for the face's rectangle under the strip (whose bottom is given): cell size
+    // the face's width / 20, rows (or the panel body) 10 pixels below the strip. The face is the
+    // view's client rectangle, widened where the legends need it (LegendCell).
     // The bottom of the face (the strip's bottom + 10 without keys).
     int LayoutKeys(const QRect& client, int stripBottom);
+    // The narrowest cell in which every legend of the face shows whole in those metrics: the
+    // labels a key keeps (a function key's two lines, a keypad or direct key's legend), not the
+    // groups and devices assigned to it, which are shortened to fit by design.
+    int LegendCell(const QFontMetrics& metrics) const;
 
 protected:
     // The strip's device-type box shows the family's caption for the model.

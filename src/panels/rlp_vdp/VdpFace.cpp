@@ -131,6 +131,8 @@ CVdpEditor::FaceLayout CVdpEditor::ComputeFaceLayout(const QRect& client, QSize 
 void CVdpEditor::DrawPanel(QPainter& dc, CEditorHost& view)
 {
     const QRect client = FaceClientRect(dc, view);
+    // The face is drawn to the view's size: nothing to scroll over.
+    view.SetScrollSizes(client.size());
     const QFontMetrics metrics = dc.fontMetrics();
     const QSize letter(metrics.horizontalAdvance(QLatin1Char('W')), metrics.height());
     const QRect face = FaceRect(client, letter);

@@ -344,10 +344,11 @@ protected:
     TestEditorHost view;
 };
 
-// A client width of 960 gives 16 keys across, 1000 gives 24 with module 3 of each block alone
-// in the next row pair, 1300 gives 32 with the grid 70 pixels under the free area; an MKP-192 is
-// drawn at each width with keys of every kind, for a person to look at.
-TEST_F(Mkp64FaceTest, WidthClassesOfAnMkp192)
+// At client widths of 960, 1000 and 1300 an MKP-192 keeps the panel's rows of 32 keys (the four
+// modules of each block side by side, the grid 70 pixels under the free area; the view scrolls
+// where it is narrower); it is drawn at each width with keys of every kind, for a person to look
+// at.
+TEST_F(Mkp64FaceTest, AnMkp192KeepsItsRowsAtEveryWidth)
 {
     {
         auto fill = Open64("P192", "MKP-192");
@@ -361,43 +362,25 @@ TEST_F(Mkp64FaceTest, WidthClassesOfAnMkp192)
         fill->DropOnKey(130, true, Drag(kSources, {"VTR    3"}));
         ASSERT_EQ(fill->StoreToDataStore("P192"), 1);
     }
-    struct Case {
-        int width;
-        int across;
-    };
-    for (const Case c : {Case{960, 16}, Case{1000, 24}, Case{1300, 32}}) {
-        SCOPED_TRACE(c.width);
-        auto editor = OnScreen("P192", "MKP-192", c.width, 900);
+    for (const int width : {960, 1000, 1300}) {
+        SCOPED_TRACE(width);
+        auto editor = OnScreen("P192", "MKP-192", width, 900);
         const QImage picture = Paint(*editor);
-        EXPECT_TRUE(SaveArtefact(picture, "mkp64_face_" + std::to_string(c.width) + ".png"));
+        EXPECT_TRUE(SaveArtefact(picture, "mkp64_face_" + std::to_string(width) + ".png"));
         const int u = 40;
         const int areaBottom = editor->GetFaceArea().y() + editor->GetFaceArea().height();
         const int top = Rect(*editor, 0).top();
-        EXPECT_EQ(top, areaBottom + (c.across == 32 ? 70 : 5));
+        EXPECT_EQ(top, areaBottom + 70);
         EXPECT_EQ(Rect(*editor, 0), QRect(0, top, u, u));
         int right = 0;
         for (int e = 0; e < 192; ++e)
             right = std::max(right, Rect(*editor, e).right() + 1);
-        EXPECT_EQ(right, c.across * u);
-        // Module 2 (entries 32-39) and module 3 (entries 40-47) of the first block.
-        const QRect module2 = Rect(*editor, 32);
-        const QRect module3 = Rect(*editor, 40);
-        switch (c.across) {
-        case 16:
-            EXPECT_EQ(module2.topLeft(), QPoint(0, top + 2 * u + 2));
-            EXPECT_EQ(module3.topLeft(), QPoint(8 * u, top + 2 * u + 2));
-            break;
-        case 24:
-            EXPECT_EQ(module2.topLeft(), QPoint(16 * u, top));
-            EXPECT_EQ(module3.topLeft(), QPoint(0, top + 2 * u + 2)) << "alone in the next row pair";
-            EXPECT_EQ(Rect(*editor, 64).topLeft(), QPoint(0, top + 4 * u + 4));
-            break;
-        default:
-            EXPECT_EQ(module2.topLeft(), QPoint(16 * u, top));
-            EXPECT_EQ(module3.topLeft(), QPoint(24 * u, top));
-            EXPECT_EQ(Rect(*editor, 64).topLeft(), QPoint(0, top + 4 * u + 4)) << "rows 2 and 3 stay empty";
-            break;
-        }
+        EXPECT_EQ(right, 32 * u);
+        // Module 2 (entries 32-39) and module 3 (entries 40-47) of the first block beside
+        // modules 0 and 1; the next block two rows further down.
+        EXPECT_EQ(Rect(*editor, 32).topLeft(), QPoint(16 * u, top));
+        EXPECT_EQ(Rect(*editor, 40).topLeft(), QPoint(24 * u, top));
+        EXPECT_EQ(Rect(*editor, 64).topLeft(), QPoint(0, top + 4 * u + 4)) << "rows 2 and 3 stay empty";
         // The fixed fills: a source key RGB(200, 255, 200), a destination key RGB(255, 200, 200).
         EXPECT_EQ(QColor(picture.pixel(Rect(*editor, 0).topLeft() + QPoint(3, 3))), QColor(200, 255, 200));
         EXPECT_EQ(QColor(picture.pixel(Rect(*editor, 16).topLeft() + QPoint(3, 3))), QColor(255, 200, 200));
@@ -440,7 +423,7 @@ TEST_F(Mkp64FaceTest, HoverStripAndLocatorPicture)
     EXPECT_EQ(editor->GetInfoStrip().captions[0], " ");
     EXPECT_EQ(editor->GetLocatorPicture(), 432);
 
-    auto small = OnScreen("P64", "MKP-64", 1000, 800);
+    auto small = OnScreen("P64", "MKP-64", 1300, 800);
     Paint(*small);
     EXPECT_TRUE(Rect(*small, 64).isEmpty());
     EXPECT_FALSE(Rect(*small, 63).isEmpty());

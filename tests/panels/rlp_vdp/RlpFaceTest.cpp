@@ -74,26 +74,26 @@ protected:
     TestEditorHost view;
 };
 
-// Cells of a twentieth of the client's width, truncated; rows of one cell from 10 pixels below
-// the strip; the exclude lists 20 pixels under the keys.
+// Cells of a twentieth of the client's width, truncated (in a client wide enough for the legends);
+// rows of one cell from 10 pixels below the strip; the exclude lists 20 pixels under the keys.
 TEST_F(RlpFaceTest, KeysAreLaidOutInCellsOfATwentiethOfTheWidth)
 {
-    window.resize(1010, 600);
+    window.resize(1410, 600);
     auto editor = OnScreen<CRlpSD16>("SD");
     const int top = editor->GetButtons().GetButtonRect(0).top;
-    EXPECT_EQ(editor->LayoutKeys(QRect(0, 0, 1010, 600), top - 10), top + 200);
+    EXPECT_EQ(editor->LayoutKeys(QRect(0, 0, 1410, 600), top - 10), top + 280);
     const std::pair<int, ButtonRect> places[] = {
-        {0, {0, top, 100, top + 50}},          {15, {900, top, 1000, top + 50}},
-        {16, {0, top + 50, 50, top + 100}},    {kA, {800, top, 850, top + 50}},
-        {kTake, {950, top + 150, 1000, top + 200}},
+        {0, {0, top, 140, top + 70}},          {15, {1260, top, 1400, top + 70}},
+        {16, {0, top + 70, 70, top + 140}},    {kA, {1120, top, 1190, top + 70}},
+        {kTake, {1330, top + 210, 1400, top + 280}},
     };
     for (const auto& [key, rect] : places)
         EXPECT_EQ(editor->GetButtons().GetButtonRect(key), rect) << key;
-    EXPECT_EQ(editor->GetExcludeAreas().source.top(), top + 200 + 20);
+    EXPECT_EQ(editor->GetExcludeAreas().source.top(), top + 280 + 20);
     EXPECT_EQ(editor->GetExcludeAreas().source.left(), 20);
     EXPECT_EQ(editor->GetStrip()->GetDeviceType(), "RLP - SD");
-    EXPECT_EQ(editor->KeyAt(QPoint(999, top + 199)), kTake);
-    EXPECT_EQ(editor->KeyAt(QPoint(1005, top)), -1) << "the cells end at 20 times 50";
+    EXPECT_EQ(editor->KeyAt(QPoint(1399, top + 279)), kTake);
+    EXPECT_EQ(editor->KeyAt(QPoint(1405, top)), -1) << "the cells end at 20 times 70";
 }
 
 // The end of a drag over a key drops there; a refusal is shown; a right click clears the half
@@ -151,34 +151,35 @@ TEST_F(RlpFaceTest, Screenshots)
     }
 }
 
-// The 38-key faces: the "RLP-MX/16" body in cells of u = a twentieth of the width (a block of
-// 4 x 7 keys from 13 u, two keys under the display, the level keys u + 12 u / 40 apart); the
-// "RLP-2" face in two rows of twenty cells, its first and last key of row 1 two cells wide.
+// The 38-key faces (in a client wide enough for their legends): the "RLP-MX/16" body in cells of
+// u = a twentieth of the width (a block of 4 x 7 keys from 13 u, two keys under the display, the
+// level keys u + 12 u / 40 apart); the "RLP-2" face in two rows of twenty cells, its first and last
+// key of row 1 two cells wide.
 TEST_F(RlpFaceTest, ThirtyEightKeyFacesAreLaidOut)
 {
-    window.resize(1000, 600);
+    window.resize(1400, 600);
     auto mx = OnScreen<CRlpMXEditor>("MX");
     const int top = mx->GetButtons().GetButtonRect(0).top;
-    EXPECT_EQ(mx->LayoutKeys(QRect(0, 0, 1000, 600), top - 10), top + 200);
+    EXPECT_EQ(mx->LayoutKeys(QRect(0, 0, 1400, 600), top - 10), top + 280);
     const std::pair<int, ButtonRect> body[] = {
-        {0, {650, top, 700, top + 50}},           {mxkey::kSixteen, {900, top, 950, top + 50}},
-        {mxkey::kTake, {950, top + 150, 1000, top + 200}}, {28, {25, top + 100, 75, top + 150}},
-        {29, {25, top + 150, 75, top + 200}},     {mxkey::kLev1, {100, top + 100, 150, top + 150}},
-        {37, {100 + 7 * 65, top + 100, 150 + 7 * 65, top + 150}},
+        {0, {910, top, 980, top + 70}},           {mxkey::kSixteen, {1260, top, 1330, top + 70}},
+        {mxkey::kTake, {1330, top + 210, 1400, top + 280}}, {28, {35, top + 140, 105, top + 210}},
+        {29, {35, top + 210, 105, top + 280}},    {mxkey::kLev1, {140, top + 140, 210, top + 210}},
+        {37, {140 + 7 * 91, top + 140, 210 + 7 * 91, top + 210}},
     };
     for (const auto& [key, rect] : body)
         EXPECT_EQ(mx->GetButtons().GetButtonRect(key), rect) << key;
-    EXPECT_EQ(mx->GetExcludeAreas().source.top(), top + 200 + 20) << "under the body";
+    EXPECT_EQ(mx->GetExcludeAreas().source.top(), top + 280 + 20) << "under the body";
     EXPECT_EQ(mx->GetStrip()->GetDeviceType(), "RLP - MX");
     EXPECT_EQ(mx->GetStrip()->GetDefaultDestination(), "Unassigned");
 
     auto rlp2 = OnScreen<CRlp2Editor>("TWO");
     const int top2 = rlp2->GetButtons().GetButtonRect(0).top;
-    EXPECT_EQ(rlp2->LayoutKeys(QRect(0, 0, 1000, 600), top2 - 10), top2 + 100);
+    EXPECT_EQ(rlp2->LayoutKeys(QRect(0, 0, 1400, 600), top2 - 10), top2 + 140);
     const std::pair<int, ButtonRect> cells[] = {
-        {0, {0, top2, 100, top2 + 50}},           {rlp2key::kDest, {100, top2, 150, top2 + 50}},
-        {rlp2key::kLabel, {900, top2, 1000, top2 + 50}}, {rlp2key::kSrc1, {0, top2 + 50, 50, top2 + 100}},
-        {rlp2key::kTake, {950, top2 + 50, 1000, top2 + 100}},
+        {0, {0, top2, 140, top2 + 70}},           {rlp2key::kDest, {140, top2, 210, top2 + 70}},
+        {rlp2key::kLabel, {1260, top2, 1400, top2 + 70}}, {rlp2key::kSrc1, {0, top2 + 70, 70, top2 + 140}},
+        {rlp2key::kTake, {1330, top2 + 70, 1400, top2 + 140}},
     };
     for (const auto& [key, rect] : cells)
         EXPECT_EQ(rlp2->GetButtons().GetButtonRect(key), rect) << key;
@@ -225,7 +226,7 @@ TEST_F(RlpFaceTest, MouseOnTheDefaultDestinationBoxAndTheDestHalves)
 // tree (tests/panels/rlp_vdp/artefacts).
 TEST_F(RlpFaceTest, ThirtyEightKeyScreenshots)
 {
-    window.resize(1200, 500);
+    window.resize(1400, 500);
     struct Face {
         const char* model;
         const char* file;
@@ -248,7 +249,7 @@ TEST_F(RlpFaceTest, ThirtyEightKeyScreenshots)
         const ButtonRect first = editor->GetButtons().GetButtonRect(0);
         if (editor->GetRlpModel().defaultDestination) {
             // The body's light grey left of the keys under the display, the display's grey above.
-            const int u = 1200 / 20;
+            const int u = 1400 / 20;
             const int y0 = first.top;
             EXPECT_EQ(QColor(shot.pixel(2, y0 + 4 * u - 3)), QColor(220, 220, 220));
             EXPECT_EQ(QColor(shot.pixel(5 * u, y0 + u / 4 + 2)), QColor(128, 128, 128));
@@ -331,7 +332,7 @@ TEST_F(RlpFaceTest, Rlp32Mouse)
 }
 
 // "RLP-64/8": a drop goes on the half under the pointer; the information box names the two devices
-// of the key under the pointer (its labels while its upper half holds none) and is repainted only
+// of the key under the pointer (its labels while neither half holds one) and is repainted only
 // when the key under the pointer changes.
 TEST_F(RlpFaceTest, Rlp64HalvesAndInformationBox)
 {
@@ -342,8 +343,8 @@ TEST_F(RlpFaceTest, Rlp64HalvesAndInformationBox)
     editor->OnLButtonUp(0, QPoint(first.left + 5, middle));
     EXPECT_EQ(KeyText(*editor, btnkey::kFirstSource), "/VTR    1");
     EXPECT_EQ(editor->GetHoverKey(), btnkey::kFirstSource) << "evaluated again after the drop";
-    EXPECT_EQ(editor->HoverBoxTexts(), (std::pair<std::string, std::string>{"", ""}))
-        << "a lower half alone shows the labels";
+    EXPECT_EQ(editor->HoverBoxTexts(), (std::pair<std::string, std::string>{" ", "VTR    1"}))
+        << "a lower half alone shows its device";
     view.drag = {1, {"CAM    1"}};
     editor->OnLButtonUp(0, QPoint(first.left + 5, middle - 1));
     EXPECT_EQ(KeyText(*editor, btnkey::kFirstSource), "CAM    1/VTR    1");

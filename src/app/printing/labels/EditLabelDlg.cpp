@@ -6,7 +6,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +14,7 @@
 #include <QTableWidget>
 
 #include "app/DialogUnits.h"
+#include "app/printing/labels/LabelFontDlg.h"
 #include "platform/DialogButtons.h"
 #include "platform/DialogFit.h"
 
@@ -30,6 +30,13 @@ QColor Colour(uint32_t value)
 {
     return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
                   static_cast<int>((value >> 16) & 0xFF));
+}
+
+// A cell on no background or on white takes the font dialog's colour; on black it keeps its
+// white text, which any other colour would hide.
+bool TakesTextColour(const ButtonLabelRecord& cell)
+{
+    return cell.BackgroundColour == 0 || cell.BackgroundColour == CEditLabel::kWhite;
 }
 
 // The format of a cell (everything but its text) from a record.
@@ -92,7 +99,10 @@ CEditLabel::FontChoice CEditLabel::CurrentFont() const
     if (Row < 0 || Row >= Grid.rows || Col < 0 || Col >= Grid.columns)
         return {face_};
     const ButtonLabelRecord& cell = Grid.At(Row, Col);
-    return {cell.FaceName, cell.PointSize, cell.Bold != 0, cell.Italic != 0, cell.Underline != 0, cell.StrikeOut != 0};
+    FontChoice font{cell.FaceName, cell.PointSize, cell.Bold != 0, cell.Italic != 0, cell.Underline != 0,
+                    cell.StrikeOut != 0};
+    font.colour = TakesTextColour(cell) ? cell.TextColour : 0;
+    return font;
 }
 
 void CEditLabel::ChangeFont(const FontChoice& font)
@@ -105,6 +115,8 @@ void CEditLabel::ChangeFont(const FontChoice& font)
         cell.Italic = font.italic ? 1 : 0;
         cell.Underline = font.underline ? 1 : 0;
         cell.StrikeOut = font.strikeOut ? 1 : 0;
+        if (TakesTextColour(cell))
+            cell.TextColour = font.colour;
     });
 }
 
@@ -213,10 +225,9 @@ CEditLabelWindow::CEditLabelWindow(CEditLabel& data, QWidget* parent) : QDialog(
     setWindowTitle("Edit Labels for Printing");
     const CDialogUnits units(*this);
     setFixedSize(units.Size(486, 310));
-    fontPicker_ = [](const QFont& initial, QWidget* parent) -> std::optional<QFont> {
-        bool ok = false;
-        const QFont font = QFontDialog::getFont(&ok, initial, parent, "Font");
-        return ok ? std::optional<QFont>(font) : std::nullopt;
+    fontPicker_ = [](const QFont& initial, uint32_t colour, QWidget* parent) -> std::optional<PickedFont> {
+        const std::optional<CLabelFontDlg::Choice> choice = CLabelFontDlg::GetFont(initial, colour, parent);
+        return choice ? std::optional<PickedFont>({choice->font, choice->colour}) : std::nullopt;
     };
 
     velk::PlaceResultButton(*this, "OK", velk::IDOK, units.Rect(183, 281, 50, 14))->setDefault(true);
@@ -360,11 +371,12 @@ void CEditLabelWindow::OnChangeFont()
     initial.setItalic(current.italic);
     initial.setUnderline(current.underline);
     initial.setStrikeOut(current.strikeOut);
-    const std::optional<QFont> chosen = fontPicker_ ? fontPicker_(initial, this) : std::nullopt;
+    const std::optional<PickedFont> chosen = fontPicker_ ? fontPicker_(initial, current.colour, this) : std::nullopt;
     if (!chosen)
         return;
-    data_.ChangeFont({chosen->family().toStdString(), static_cast<float>(chosen->pointSizeF()),
-                      chosen->weight() == QFont::Bold, chosen->italic(), chosen->underline(), chosen->strikeOut()});
+    const QFont& font = chosen->font;
+    data_.ChangeFont({font.family().toStdString(), static_cast<float>(font.pointSizeF()), font.weight() == QFont::Bold,
+                      font.italic(), font.underline(), font.strikeOut(), chosen->colour});
     ShowGrid();
 }
 

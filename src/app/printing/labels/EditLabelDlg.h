@@ -33,7 +33,8 @@ public:
     static constexpr uint32_t kBlack = 65793;  // not 0, which means the default background
     static constexpr uint32_t kWhite = 16777215;
 
-    // What the font dialog gave: the face, the size in points and the effects.
+    // What the font dialog gave: the face, the size in points and the effects, the colour among
+    // them.
     struct FontChoice {
         std::string face;
         float pointSize = 9;
@@ -41,6 +42,7 @@ public:
         bool italic = false;
         bool underline = false;
         bool strikeOut = false;
+        uint32_t colour = 0;
     };
 
     // panel: none for a view without a panel (the grid stays empty). face: the labels' face.
@@ -70,9 +72,12 @@ public:
     // "Black": white text on near black; any other name: black text on white. Only the text
     // rows' cells of the selection change.
     void SetSelectionColor(const std::string& colour);
-    // The font of the current cell, as the font dialog starts from it.
+    // The font of the current cell, as the font dialog starts from it; the colour is the cell's
+    // text colour where that colour would be taken (a cell without a black background), else
+    // black.
     FontChoice CurrentFont() const;
-    // Every selected cell takes the font; its text colour stays.
+    // Every selected cell takes the font; a cell whose background is none or white also takes
+    // the colour as its text colour, a black one keeps its white text.
     void ChangeFont(const FontChoice& font);
     // The check box: the selected block is saved while it is on.
     void OnPrintSelection(bool on);
@@ -100,9 +105,15 @@ private:
 // (1260) whose rows and columns have the grid's heights and widths (15 twips a pixel).
 class CEditLabelWindow : public QDialog {
 public:
-    // Shows the font dialog from a font; none when cancelled. The standard font dialog by
-    // default.
-    using FontPicker = std::function<std::optional<QFont>(const QFont& initial, QWidget* parent)>;
+    // What the font dialog gives back: the font and the colour (red + green * 256 + blue * 65536).
+    struct PickedFont {
+        QFont font;
+        uint32_t colour = 0;
+    };
+    // Shows the font dialog from a font and a colour; none when cancelled. The label font dialog
+    // (CLabelFontDlg) by default.
+    using FontPicker =
+        std::function<std::optional<PickedFont>(const QFont& initial, uint32_t colour, QWidget* parent)>;
 
     explicit CEditLabelWindow(CEditLabel& data, QWidget* parent = nullptr);
 

@@ -1,0 +1,277 @@
+// Panel faces in the running program's window, driven only by mouse input delivered to the main
+// window as a person's is: a destination dropped on the middle of the "RLP-64/8" destination key
+// (on its "dest" caption) shows on the key and in the information box, which is framed on the
+// view's grey; on a 1366 x 768 screen the MKP-192 and the RLP-SD16 keep their rows, the view
+// scrolls to the keys beyond its edge, and those keys take a drop there. Pictures of the window
+// go to the build tree's artefacts folder for a person to look at.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include <QCoreApplication>
+#include <QDockWidget>
+#include <QImage>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTreeWidget>
+
+#include "ShellTestSupport.h"
+#include "WindowInput.h"
+#include "app/Navigation.h"
+#include "app/VelkApp.h"
+#include "app/VelkStartup.h"
+#include "app/document/VelkDoc.h"
+#include "app/frame/DevicePane.h"
+#include "app/frame/MainFrame.h"
+#include "app/frame/MainWinTab.h"
+#include "app/views/EditorRegistry.h"
+#include "app/views/WorkingView.h"
+#include "controller/QX7EditDlg.h"
+#include "controller/QX7Editor.h"
+#include "model/ConfNameFormatter.h"
+#include "panels/Artefacts.h"
+#include "panels/PanelTestData.h"
+#include "panels/mkp_template/Mkp64Editor.h"
+#include "panels/rlp_vdp/RlpFamily.h"
+#include "support/ScriptedPrompt.h"
+#include "support/TestFolder.h"
+
+namespace velk::test {
+namespace {
+
+constexpr QSize kLargeScreen(1600, 970);
+constexpr QSize kSmallScreen(1366, 738);
+// The catalogue index of the source "VTR".
+constexpr int kVtrIndex = 5;
+
+class PanelFacesWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CConfNameFormatter::SetSmallIcons(0);
+        previous_ = CVelkApp::InstallInstance(&app);
+        startup->CreateMainWindow();
+        ASSERT_TRUE(startup->ProcessCommandLine({}));
+        ASSERT_EQ(CQX7EditDlg::CreateControllerDevice(Document().Store, "QX7"), 1);
+        CQX7Editor controller(Document().GetEditorContext());
+        ASSERT_EQ(controller.LoadByName("QX7"), 1);
+        ASSERT_GE(controller.AddLevel({1, "AUD", "AES Audio", 1, "0", "", 4095}), 0);
+        ASSERT_EQ(controller.SetGroupName({0, "CAM", -1}), 0);
+        ASSERT_EQ(controller.SetGroupName({1, "MON", -1}), 1);
+        for (int number : {1, 2}) {
+            CSrcDestDeviceDef camera =
+                MakeDevice(number, "CAM    " + std::to_string(number), "C  " + std::to_string(number), {1});
+            camera.group = 0;
+            ASSERT_GE(controller.Sources.AddDevice(camera), 0);
+            CSrcDestDeviceDef monitor =
+                MakeDevice(2 + number, "MON    " + std::to_string(number), "M  " + std::to_string(number), {1});
+            monitor.group = 1;
+            ASSERT_GE(controller.Destinations.AddDevice(monitor), 0);
+        }
+        ASSERT_GE(controller.Sources.AddDevice(MakeDevice(kVtrIndex, "VTR", "VTR", {1})), 0);
+        ASSERT_EQ(controller.SaveToDataStore("QX7"), 1);
+        Prompts().Reset();
+        Frame().show();
+    }
+    void TearDown() override
+    {
+        startup->Document()->OnCloseDocument();
+        CVelkApp::InstallInstance(previous_);
+    }
+
+    CVelkDoc& Document() { return *startup->Document(); }
+    CMainFrame& Frame() { return *startup->MainFrame(); }
+    CWorkingView& View() { return *app.GetWorkingView(); }
+    CMainWinTab& Strip() { return dynamic_cast<CMainWinTab&>(*app.Navigation.Strip()); }
+    WindowInput Input() { return WindowInput(Frame()); }
+    template <class Editor>
+    Editor& EditorOf(const std::string& model)
+    {
+        return dynamic_cast<Editor&>(*app.Navigation.Editors()->ForModel(model));
+    }
+
+    void Settle()
+    {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::processEvents();
+            Frame().OnTimer(CMainFrame::kRefreshTimerId);
+        }
+        QCoreApplication::processEvents();
+    }
+    void Maximize(QSize screen)
+    {
+        Frame().setGeometry(QRect(QPoint(0, 0), screen));
+        Settle();
+    }
+    // The panel made and opened in its tab, as "Configure" opens it.
+    void Open(const std::string& name, const std::string& model)
+    {
+        ASSERT_EQ(Document().Store.CreateDeviceWithModel(name, 4, 1, model), 1) << name;
+        app.Navigation.TabList.AddTab(name);
+        Document().EditSessions.AddEditSession(name);
+        app.FillMainTabs();
+        ASSERT_TRUE(Strip().SelectTab(name));
+        Strip().ActivateSelectedTab(CVelkEditor::kLoadStored);
+        Settle();
+        ASSERT_EQ(app.Navigation.CurrentViewName, model);
+    }
+
+    // --- a person's gestures ---
+
+    // The pane item of that text (trimmed), its group opened by a click on its branch mark.
+    QPoint PaneItemAt(CMainFrame::Pane pane, const std::string& text)
+    {
+        QTreeWidget& tree = *dynamic_cast<CDevicePane&>(*Frame().DockPane(pane)->widget()).Tree();
+        QTreeWidgetItemIterator it(&tree);
+        while (*it && (*it)->text(0).trimmed().toStdString() != text)
+            ++it;
+        if (*it == nullptr) {
+            ADD_FAILURE() << "no pane item " << text;
+            return {};
+        }
+        if (QTreeWidgetItem* group = (*it)->parent(); group && !group->isExpanded()) {
+            tree.scrollToItem(group);
+            const QRect row = tree.visualItemRect(group);
+            Input().Click(Input().At(*tree.viewport(), QPoint(row.left() - tree.indentation() / 2, row.center().y())));
+        }
+        tree.scrollToItem(*it);
+        return Input().At(*tree.viewport(), tree.visualItemRect(*it).center());
+    }
+    // The item dragged from the pane and released at a point of the working view.
+    void DropAt(CMainFrame::Pane pane, const std::string& item, QPoint inView)
+    {
+        ASSERT_TRUE(View().viewport()->rect().contains(inView)) << "the spot is in sight";
+        const QPoint to = Input().At(*View().viewport(), inView);
+        Input().Drag(PaneItemAt(pane, item), to);
+        Settle();
+    }
+    // Clicks on the view's horizontal scroll bar, right of its handle, until it shows the face up
+    // to that x (in the face's coordinates, the view's origin unscrolled); false when it cannot.
+    bool ScrollIntoSight(int faceX)
+    {
+        QScrollBar& bar = *View().horizontalScrollBar();
+        for (int click = 0; click < 20; ++click) {
+            if (faceX - bar.value() <= View().viewport()->width())
+                return true;
+            if (!bar.isVisible() || bar.value() == bar.maximum())
+                return false;
+            QStyleOptionSlider option;
+            option.initFrom(&bar);
+            option.orientation = bar.orientation();
+            option.minimum = bar.minimum();
+            option.maximum = bar.maximum();
+            option.sliderPosition = bar.sliderPosition();
+            option.sliderValue = bar.value();
+            option.pageStep = bar.pageStep();
+            option.singleStep = bar.singleStep();
+            const QRect page = bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarAddPage, &bar);
+            Input().Click(Input().At(bar, page.center()));
+            Settle();
+        }
+        return false;
+    }
+
+    static QPoint Centre(const ButtonRect& key, int dy = 0)
+    {
+        return {(key.left + key.right) / 2, (key.top + key.bottom) / 2 + dy};
+    }
+    QImage Shown() { return Frame().grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+    TestHome home;
+    SettingsSandbox sandbox;
+    CVelkApp app;
+    std::unique_ptr<CVelkStartup> startup = std::make_unique<CVelkStartup>(app);
+    CVelkApp* previous_ = nullptr;
+};
+
+// A destination released on the middle of the destination key, on its "dest" caption, goes into
+// the key's lower half and shows there and in the information box, even while the upper half is
+// empty; one released on the upper half then shows above it. The box is framed, so it stands out
+// from the view's grey.
+TEST_F(PanelFacesWindowTest, Rlp64DestinationKeyShowsADropOnItsCaption)
+{
+    Maximize(kLargeScreen);
+    Open("R64", "RLP-64/8");
+    auto& editor = EditorOf<CRlpFamilyEditor>("RLP-64/8");
+    constexpr int kDestKey = 21;
+    const ButtonRect key = editor.GetButtons().GetButtonRect(kDestKey);
+    DropAt(CMainFrame::kActiveDevicesPane, "MON    1", Centre(key));
+    EXPECT_EQ(editor.GetHalfDevice(kDestKey, true), "MON    1") << "the lower half took it";
+    EXPECT_EQ(editor.GetHalfDevice(kDestKey, false), "");
+    EXPECT_EQ(editor.GetHoverKey(), kDestKey);
+    EXPECT_EQ(editor.HoverBoxTexts(), (std::pair<std::string, std::string>{" ", "MON    1"}))
+        << "the face and the box show the lower half";
+    const QImage middle = Shown();
+    EXPECT_TRUE(SaveArtefact(middle, "rlp64_dest_middle_drop.png"));
+
+    DropAt(CMainFrame::kActiveDevicesPane, "MON    2", Centre(key, -(key.bottom - key.top) / 4));
+    EXPECT_EQ(editor.GetHalfDevice(kDestKey, false), "MON    2");
+    EXPECT_EQ(editor.HoverBoxTexts(), (std::pair<std::string, std::string>{"MON    2", "MON    1"}));
+    const QImage both = Shown();
+    EXPECT_TRUE(SaveArtefact(both, "rlp64_dest_both_halves.png"));
+
+    // The box's edge is drawn black around its grey, inside the grey view.
+    const QRect box = editor.GetHoverBoxRect().translated(View().viewport()->mapTo(&Frame(), QPoint()));
+    for (const QPoint edge : {box.topLeft(), box.bottomRight(), QPoint(box.center().x(), box.top())})
+        EXPECT_EQ(QColor(both.pixel(edge)), QColor(Qt::black)) << edge.x() << "," << edge.y();
+    EXPECT_EQ(QColor(both.pixel(box.topLeft() + QPoint(2, 2))), QColor(128, 128, 128));
+}
+
+// On the smaller screen the MKP-192 keeps its rows of 32: the last key of the first row lies
+// beyond the view's right edge, the view scrolls to it, and a source dropped there lands on it.
+TEST_F(PanelFacesWindowTest, Mkp192KeepsItsRowsAndScrollsToTheirEnd)
+{
+    Maximize(kSmallScreen);
+    Open("P192", "MKP-192");
+    auto& editor = EditorOf<CMkp64Editor>("MKP-192");
+    constexpr int kLastOfFirstRow = 47;  // module 3's last upper key
+    const auto place = [&](int entry) { return editor.GetButtons().GetButtonRect(entry); };
+    ASSERT_EQ(place(kLastOfFirstRow).top, place(0).top) << "module 3 stands beside modules 0 to 2";
+    const QRect info = editor.GetInfoArea();
+    EXPECT_LT(info.y() + info.height(), place(0).top - 6) << "the information boxes stand clear of the keys";
+    EXPECT_TRUE(SaveArtefact(Shown(), "mkp192_1366_at_left.png"));
+
+    const int faceRight = place(kLastOfFirstRow).right + View().horizontalScrollBar()->value();
+    ASSERT_GT(faceRight, View().viewport()->width()) << "the row is wider than the view";
+    ASSERT_TRUE(ScrollIntoSight(faceRight));
+    EXPECT_EQ(place(kLastOfFirstRow).top, place(0).top);
+    DropAt(CMainFrame::kDeviceTypesPane, "VTR", Centre(place(kLastOfFirstRow)));
+    EXPECT_EQ(editor.GetButtons().GetFunctionGroup(kLastOfFirstRow), 1) << "a source key";
+    EXPECT_EQ(editor.GetButtons().GetUpperDevice(kLastOfFirstRow), kVtrIndex) << "VTR";
+    EXPECT_TRUE(SaveArtefact(Shown(), "mkp192_1366_scrolled.png"));
+}
+
+// On the smaller screen the RLP-SD16's legends show whole ("Attribute", "Mnemnic"): its keys keep
+// cells wide enough, the view scrolls to the last column ("Take"), and a keypad key moved by the
+// scroll takes a source group dropped where it is shown.
+TEST_F(PanelFacesWindowTest, RlpSd16LegendsShowWholeAndTheViewScrollsToTheLastColumn)
+{
+    Maximize(kSmallScreen);
+    Open("SD", "RLP-SD16");
+    auto& editor = EditorOf<CRlpFamilyEditor>("RLP-SD16");
+    const QFontMetrics metrics(View().viewport()->font());
+    constexpr int kAttribute = 44;
+    constexpr int kMnemonic = 68;
+    constexpr int kUnit19 = 67;
+    for (const int key : {kAttribute, kMnemonic}) {
+        const ButtonRect rect = editor.GetButtons().GetButtonRect(key);
+        const QString legend = QString::fromStdString(editor.GetButtons().GetUpperLabel(key));
+        EXPECT_LT(metrics.horizontalAdvance(legend), rect.right - rect.left) << legend.toStdString();
+    }
+    EXPECT_TRUE(SaveArtefact(Shown(), "rlp_sd16_1366_at_left.png"));
+
+    constexpr int kTake = 69;
+    const int faceRight = editor.GetButtons().GetButtonRect(kTake).right + View().horizontalScrollBar()->value();
+    ASSERT_GT(faceRight, View().viewport()->width()) << "the last column is beyond the view's edge";
+    const int unit19Left = editor.GetButtons().GetButtonRect(kUnit19).left;
+    ASSERT_TRUE(ScrollIntoSight(faceRight));
+    EXPECT_EQ(editor.GetButtons().GetButtonRect(kUnit19).left, unit19Left - View().horizontalScrollBar()->value());
+    DropAt(CMainFrame::kDeviceTypesPane, "CAM    1", Centre(editor.GetButtons().GetButtonRect(kUnit19)));
+    EXPECT_EQ(editor.GetKeypadGroup(kUnit19, 1), "CAM");
+    EXPECT_TRUE(SaveArtefact(Shown(), "rlp_sd16_1366_scrolled.png"));
+}
+
+}  // namespace
+}  // namespace velk::test

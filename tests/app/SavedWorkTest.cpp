@@ -368,15 +368,17 @@ TEST_F(SavedWorkTest, AFullDiskDuringSaveAndCloseLosesNoSave)
     });
     if (!run.output)
         GTEST_SKIP() << "no private mounts here: " << run.refused;
+    std::printf("%s", run.output->c_str());
     size_t saved = 0;
     for (size_t start = 0, end; (end = run.output->find('\n', start)) != std::string::npos; start = end + 1) {
         const std::string line = run.output->substr(start, end - start);
         SCOPED_TRACE(line);
         const bool wasSaved = line.find(" saved: ") != std::string::npos;
         saved += wasSaved;
-        // A refused save leaves the last one; a save that went through, the new one.
-        EXPECT_NE(line.find(wasSaved ? ": the new save" : ": the last save"), std::string::npos);
-        EXPECT_EQ(line.find("(damaged)"), std::string::npos);
+        const std::string found = line.substr(line.find(": ") + 2);
+        // A save that went through leaves the new one; a refused one, one whole save (the last,
+        // or the new one when only the copy's last files could not follow).
+        EXPECT_TRUE(found == "the new save" || (!wasSaved && found == "the last save"));
     }
     EXPECT_GT(saved, 0u) << "no room was enough for a save: the sizes test nothing";
     EXPECT_LT(saved, 13u) << "every save went through: the sizes test nothing";

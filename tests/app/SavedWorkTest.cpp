@@ -264,6 +264,7 @@ std::string CutEveryChange(SavedWorkTest& t, const Step& step)
     const std::vector<int64_t> points = PointsOf(changes, kMostPoints);
     std::printf("%s: %lld file changes, cut at %zu of them, killed and as a power loss\n", step.what,
                 static_cast<long long>(changes), points.size());
+    std::fflush(stdout);
     for (const test::CutKind kind : {test::CutKind::Kill, test::CutKind::Power}) {
         const char* kindText = kind == test::CutKind::Kill ? "killed" : "power lost";
         int lost = 0;

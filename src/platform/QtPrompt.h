@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include <QString>
+
 #include "Prompt.h"
 
 class QWidget;

@@ -36,6 +36,7 @@
 #include "support/NetworkNamespace.h"
 #include "support/ScriptedPrompt.h"
 #include "support/SimulatedDevice.h"
+#include "support/SkipOrFail.h"
 #include "support/TestFolder.h"
 #include "transfer/TSConnectorThread.h"
 #include "app/dialogs/TargetDescDlg.h"
@@ -171,7 +172,7 @@ protected:
     {
         PaneTest::SetUp();
         if (!EnterOwnNetworkNamespace())
-            GTEST_SKIP() << "this machine refuses a network namespace";
+            VELK_SKIP_OR_FAIL() << "this machine refuses a network namespace";
         // The default broadcast to port 5580 reaches the device inside the namespace.
         ASSERT_TRUE(device.StartRollCall("0.0.0.0", 5580));
         device.SetDevices({Answer("PANEL 7", "MKP-64", 2, 2, 0x0011), Answer("QX MAIN", "QX7-WBP3", 1, 1),

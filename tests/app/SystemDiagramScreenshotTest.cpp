@@ -26,6 +26,7 @@
 #include "support/FastRollCall.h"
 #include "support/NetworkNamespace.h"
 #include "support/SimulatedDevice.h"
+#include "support/SkipOrFail.h"
 #include "support/TestFolder.h"
 #include "transfer/TSConnectorThread.h"
 
@@ -51,7 +52,7 @@ protected:
     {
         CConfNameFormatter::SetSmallIcons(0);
         if (!EnterOwnNetworkNamespace())
-            GTEST_SKIP() << "this machine refuses a network namespace";
+            VELK_SKIP_OR_FAIL() << "this machine refuses a network namespace";
         ASSERT_TRUE(device.StartRollCall("0.0.0.0", 5580));
         device.SetDevices({Answer("QX MAIN", "QX7-REV-02", 1, 1), Answer("STUDIO A", "RLP-32", 4, 1),
                            Answer("MCR KEYS", "MKP-48", 2, 2)});

@@ -26,6 +26,7 @@
 #include "app/dialogs/StoreChoiceDlg.h"
 #include "store/StoreChoice.h"
 #include "support/ScriptedPrompt.h"
+#include "support/SkipOrFail.h"
 #include "support/TestFolder.h"
 
 namespace velk {
@@ -479,7 +480,7 @@ TEST_F(VelkDocTest, SaveOnAFullDiskOrAReadOnlyMountNamesItsCause)
         return messages;
     });
     if (!run.output)
-        GTEST_SKIP() << "no private mounts here: " << run.refused;
+        VELK_SKIP_OR_FAIL() << "no private mounts here: " << run.refused;
     EXPECT_EQ(*run.output, "0|Failed to save document.\n" + (full / "plant.vlk").string() +
                                ": No space left on device\n"
                                "0|Failed to save document.\n" +
@@ -536,7 +537,7 @@ TEST_F(VelkDocTest, SaveAsOntoAFullDiskLeavesNothingBehind)
         return report;
     });
     if (!run.output)
-        GTEST_SKIP() << "no private mounts here: " << run.refused;
+        VELK_SKIP_OR_FAIL() << "no private mounts here: " << run.refused;
     std::vector<std::string> lines;
     for (size_t start = 0, end; (end = run.output->find('\x1e', start)) != std::string::npos; start = end + 1)
         lines.push_back(run.output->substr(start, end - start));
@@ -610,7 +611,7 @@ TEST_F(VelkDocTest, SaveWhoseSafetyCopyCannotBeRefreshedIsNoSave)
                test::Prompts().Texts().back();
     });
     if (!run.output)
-        GTEST_SKIP() << "no private mounts here: " << run.refused;
+        VELK_SKIP_OR_FAIL() << "no private mounts here: " << run.refused;
     const std::string expected = "0|1|10|Failed to save document.\n" + (disk / "velkdatastore_copy.new").string() + "/";
     EXPECT_EQ(run.output->substr(0, expected.size()), expected) << *run.output;
     EXPECT_NE(run.output->find(": No space left on device"), std::string::npos) << *run.output;

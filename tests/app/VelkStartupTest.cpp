@@ -42,6 +42,7 @@
 #include "panels/framework/FunctionFileMgr.h"
 #include "app/dialogs/BroadcastSubnetDlg.h"
 #include "support/ScriptedPrompt.h"
+#include "support/SkipOrFail.h"
 #include "support/TestFolder.h"
 
 namespace velk::test {
@@ -393,7 +394,7 @@ TEST_F(VelkStartupTest, SecondStartRaisesTheFirstAndEndsThenClosingStopsTheThrea
 {
     NamespacedProgram first(program, {}, environment);
     if (!Launch(first))
-        GTEST_SKIP() << "this machine refuses network namespaces";
+        VELK_SKIP_OR_FAIL() << "this machine refuses network namespaces";
     ASSERT_TRUE(WaitForEvent(report, "started"));
     const std::string started = LastEvent(ReadReport(report), "started");
     EXPECT_NE(started.find("|maximized"), std::string::npos) << started;
@@ -422,7 +423,7 @@ TEST_F(VelkStartupTest, OpensTheDocumentNamedOnTheCommandLine)
     }
     NamespacedProgram run(program, {vlk.string()}, environment);
     if (!Launch(run))
-        GTEST_SKIP() << "this machine refuses network namespaces";
+        VELK_SKIP_OR_FAIL() << "this machine refuses network namespaces";
     ASSERT_TRUE(WaitForEvent(report, "started"));
     const std::string started = LastEvent(ReadReport(report), "started");
     EXPECT_NE(started.find("|title=some.vlk - Velk|"), std::string::npos) << started;

@@ -10,11 +10,13 @@
 #include "e2e/XSession.h"
 #include "support/NetworkNamespace.h"
 #include "support/ScriptedPrompt.h"
+#include "support/SkipOrFail.h"
 
 namespace {
 
-// ctest counts this exit code as a skipped test.
+// ctest counts this exit code as a skipped test; where every test must run, it fails.
 constexpr int kSkipped = 77;
+constexpr int kFailed = 1;
 
 }  // namespace
 
@@ -24,7 +26,10 @@ int main(int argc, char** argv)
     // Before any thread starts: the namespace is the calling thread's.
     if (!velk::test::EnterOwnNetworkNamespace()) {
         std::fprintf(stderr, "This machine refuses network namespaces: the program is not started.\n");
-        return kSkipped;
+        if (!velk::test::EveryTestMustRun())
+            return kSkipped;
+        std::fprintf(stderr, "Every test must run where CI=true or VELK_NO_SKIP=1.\n");
+        return kFailed;
     }
     velk::test::XSession session;
     if (!session.Start(QSize(1600, 1000))) {

@@ -15,6 +15,7 @@
 #include "support/FastRollCall.h"
 #include "support/NetworkNamespace.h"
 #include "support/SimulatedDevice.h"
+#include "support/SkipOrFail.h"
 #include "transfer/DeviceTexts.h"
 #include "transfer/TSConnectorThread.h"
 
@@ -327,7 +328,7 @@ TEST(RollCallNamespace, DefaultBroadcastReachesADeviceOnPort5580)
 {
     const int result = velk::test::RunInOwnNetworkNamespace(RollCallInOwnNamespace);
     if (result == velk::test::kNamespaceRefused)
-        GTEST_SKIP() << "this machine refuses a network namespace";
+        VELK_SKIP_OR_FAIL() << "this machine refuses a network namespace";
     EXPECT_EQ(result, 0);
 }
 

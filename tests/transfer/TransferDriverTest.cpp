@@ -20,6 +20,7 @@
 #include "support/NetworkNamespace.h"
 #include "support/ScriptedPrompt.h"
 #include "support/SimulatedDevice.h"
+#include "support/SkipOrFail.h"
 #include "support/TestFolder.h"
 #include "transfer/DevMgrMsg.h"
 #include "transfer/DeviceManager.h"
@@ -750,7 +751,7 @@ TEST(TransferDriverNamespace, ProgramAPanelFoundByTheRealRollCall)
     TestHome home;
     const int result = RunInOwnNetworkNamespace([&home] { return ProgramAPanelFoundByTheRollCall(home); });
     if (result == kNamespaceRefused)
-        GTEST_SKIP() << "this machine refuses a network namespace";
+        VELK_SKIP_OR_FAIL() << "this machine refuses a network namespace";
     EXPECT_EQ(result, 0);
 }
 

@@ -33,6 +33,7 @@
 #include "platform/TextFile.h"
 #include "support/FileCuts.h"
 #include "support/ScriptedPrompt.h"
+#include "support/SkipOrFail.h"
 #include "support/TestFolder.h"
 
 namespace velk {
@@ -368,7 +369,7 @@ TEST_F(SavedWorkTest, AFullDiskDuringSaveAndCloseLosesNoSave)
         return report;
     });
     if (!run.output)
-        GTEST_SKIP() << "no private mounts here: " << run.refused;
+        VELK_SKIP_OR_FAIL() << "no private mounts here: " << run.refused;
     std::printf("%s", run.output->c_str());
     size_t saved = 0;
     for (size_t start = 0, end; (end = run.output->find('\n', start)) != std::string::npos; start = end + 1) {

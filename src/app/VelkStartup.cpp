@@ -403,6 +403,12 @@ void CVelkStartup::StartWorkerThreads()
     TSConnectorThread& rollCall = *app_.GetConnectorThread();
     rollCall.SetRefreshFlags(&app_.Flags.DevicesChangedFlag, &app_.Flags.DeviceTypesChangedFlag);
     rollCall.SetBroadcastAddressSource([this] { return BroadcastAddress(); });
+    // The roll call's thread says so once when its list may be incomplete; the status bar hears
+    // it on the user-interface thread.
+    rollCall.SetLossNotice([navigation = &app_.Navigation](const std::string& text) {
+        QMetaObject::invokeMethod(
+            navigation, [navigation, text] { emit navigation->ShowStatusMessage(text); }, Qt::QueuedConnection);
+    });
     app_.GetDeviceManager()->SetRestoreTieLinesQuery([this] { return app_.Settings.RestoreTieLines != 0; });
     velk::InstallDeviceDiscovery(&rollCall);
     app_.StartWorkerThreads();

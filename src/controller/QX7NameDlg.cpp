@@ -9,6 +9,7 @@
 #include "model/ConfNameFormatter.h"
 #include "platform/DialogButtons.h"
 #include "platform/DialogFit.h"
+#include "platform/NameBytes.h"
 
 bool CQX7NameDlg::OnOK(const std::string& text)
 {
@@ -16,7 +17,11 @@ bool CQX7NameDlg::OnOK(const std::string& text)
         velk::ShowMessage("QX-7 Name cannot be blank");
         return false;
     }
-    Name = text.substr(0, kNameLength);
+    if (text.size() > kMaxNameBytes) {
+        velk::ShowMessage(velk::NameTooLongText(text, kMaxNameBytes));
+        return false;
+    }
+    Name = text;
     // The name rules: a byte 0xFF, which would end a configuration text, becomes "y".
     CConfNameFormatter::ReplaceEndOfInputByte(Name);
     return true;
@@ -36,6 +41,7 @@ CQX7NameWindow::CQX7NameWindow(CQX7NameDlg& data, QWidget* parent) : QDialog(par
     name_ = new QLineEdit(QString::fromStdString(data.Name), this);
     name_->setObjectName("1010");
     name_->setMaxLength(CQX7NameDlg::kNameLength);
+    name_->setValidator(new velk::NameBytesValidator(CQX7NameDlg::kMaxNameBytes, name_));
     layout->addWidget(name_);
     pagewidgets::AddOkCancel(*this, *layout);
     velk::FitDialog(*this);

@@ -1,6 +1,9 @@
 #include "transfer/TSConnectorThread.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <linux/sock_diag.h>
+#include <sys/socket.h>
 #include <thread>
 #include <utility>
 
@@ -25,8 +28,33 @@ constexpr const char* kSmallBufferLog =
     "Of many devices that answer at the same moment, some may not be found while the computer is busy.";
 
 // A bound on the replies held for one pass, far above the largest installation, so that a
-// flood of datagrams cannot take the program's memory.
+// flood of datagrams cannot take the program's memory. Replies past it wait in the socket's
+// buffer, and those it has no room for are dropped by the system, which counts them.
 constexpr size_t kMostHeldReplies = 16384;
+
+constexpr const char* kLostRepliesLog =
+    "The roll call lost %d replies: the system dropped them, the socket's receive buffer (%d bytes) being full%s. "
+    "The list of active devices may be incomplete. Roll calls that go on losing replies are counted until one "
+    "loses none.";
+constexpr const char* kQueueFullLog = " once the roll call's own queue held its most (16384 replies)";
+constexpr const char* kNoLossAgainLog =
+    "The roll call lost no replies again; %d replies were lost over the %d roll calls before it.";
+// Ours: what the status bar says, once.
+constexpr const char* kLossNotice =
+    "The list of active devices may be incomplete: the roll call lost %d replies, more devices answering at once "
+    "than the computer could take in (see velk.log).";
+
+// The datagrams the system has dropped for the socket since it was made, for want of room in
+// its receive buffer; 0 when the system does not say. Read at any time, unlike the count that
+// SO_RXQ_OVFL hands out with each later datagram, so that drops after the last reply count too.
+int DroppedDatagrams(int fd)
+{
+    uint32_t info[SK_MEMINFO_VARS] = {};
+    socklen_t size = sizeof info;
+    if (getsockopt(fd, SOL_SOCKET, SO_MEMINFO, info, &size) != 0 || size <= SK_MEMINFO_DROPS * sizeof info[0])
+        return 0;
+    return static_cast<int>(info[SK_MEMINFO_DROPS]);
+}
 // How long the pause waits on the socket at a time before it looks for a stop again.
 constexpr auto kStopCheck = std::chrono::milliseconds(20);
 
@@ -108,6 +136,7 @@ int32_t TSConnectorThread::Run()
 void TSConnectorThread::RollCall(CDiscoveredDeviceList& list)
 {
     list.Clear();
+    figures_ = {};
     for (int pass = 0; pass < 3; ++pass) {
         CloseRollCallSocket();
         state_ = 0;
@@ -123,7 +152,27 @@ void TSConnectorThread::RollCall(CDiscoveredDeviceList& list)
         // A pass cut short by a stop leaves its socket open.
         CloseRollCallSocket();
         if (IsStopRequested())
-            return;
+            break;
+    }
+    ReportLosses();
+}
+
+void TSConnectorThread::ReportLosses()
+{
+    if (figures_.dropped == 0) {
+        if (lossyRollCalls_ > 0)
+            velk::WriteProgramLog(velk::Format(kNoLossAgainLog, lostInARow_, lossyRollCalls_));
+        lossyRollCalls_ = 0;
+        lostInARow_ = 0;
+        return;
+    }
+    if (lossyRollCalls_++ == 0)
+        velk::WriteProgramLog(velk::Format(kLostRepliesLog, figures_.dropped, grantedBufferBytes_,
+                                           figures_.queueFull ? kQueueFullLog : ""));
+    lostInARow_ += figures_.dropped;
+    if (!lossNoticeGiven_ && lossNotice_) {
+        lossNoticeGiven_ = true;
+        lossNotice_(velk::Format(kLossNotice, figures_.dropped));
     }
 }
 
@@ -151,6 +200,7 @@ int TSConnectorThread::PollRollCall(CDiscoveredDeviceList& list)
             return 1;
         }
         if (next.IsReply()) {
+            ++figures_.replies;
             ReadReply(next.bytes, list);
             return 2;
         }
@@ -209,6 +259,7 @@ void TSConnectorThread::TakeWaitingReplies()
         if (!next.IsReply())
             return;
     }
+    figures_.queueFull = true;
 }
 
 // The replies taken during the pause first, in the order they came, then the socket's.
@@ -267,6 +318,7 @@ void TSConnectorThread::SizeReceiveBuffer()
     if (!socket_.ForceReceiveBufferSize(receiveBufferBytes_))
         socket_.SetReceiveBufferSize(receiveBufferBytes_);
     const int granted = socket_.ReceiveBufferSize();
+    grantedBufferBytes_ = granted;
     if (granted >= 0 && granted < receiveBufferBytes_ && !smallBufferLogged_) {
         smallBufferLogged_ = true;
         velk::WriteProgramLog(velk::Format(kSmallBufferLog, granted, receiveBufferBytes_));
@@ -278,6 +330,7 @@ void TSConnectorThread::CloseRollCallSocket()
     held_.clear();
     if (!socket_.IsOpen())
         return;
+    figures_.dropped += DroppedDatagrams(socket_.Handle());
     socket_.SetLingerOff();
     socket_.Shutdown();
     socket_.Close();

@@ -21,6 +21,12 @@
 // handles them after the pause, so none is lost where the system gives the socket's receive
 // buffer less room than they need. Other threads read the shared list only through the
 // locked look-ups below.
+//
+// Replies can still be lost: more of them at once than the pass's queue (16,384) and the socket's
+// buffer hold. The system counts the datagrams it drops for the socket; a roll call that lost
+// any says how many in the program log (the first of a run of such roll calls, and the sum once
+// one loses none again) and tells the user once, through the loss notice, that the list of
+// active devices may be incomplete and why.
 class TSConnectorThread : public TSThread, public velk::DeviceDiscovery {
 public:
     // A pass ends at the first empty poll more than replyWindowTicks ticks after its request
@@ -55,6 +61,9 @@ public:
     void SetTiming(const Timing& timing) { timing_ = timing; }
     // The receive buffer asked for the roll-call socket; tests ask for less.
     void SetReceiveBufferBytes(int bytes) { receiveBufferBytes_ = bytes; }
+    // Called on the roll-call thread, once in the thread's life, with the text for the status
+    // bar when a roll call first lost replies. Set before start.
+    void SetLossNotice(std::function<void(const std::string&)> notice) { lossNotice_ = std::move(notice); }
 
     // Locked look-ups; out is reset first.
     bool FindDevice(const std::string& name, CDeviceRecord& out) override;
@@ -70,6 +79,17 @@ public:
     // One roll call of three passes into list; returns early when a stop is requested.
     void RollCall(CDiscoveredDeviceList& list);
     int GetLastPassStatus() const { return status_; }
+
+    // What the last roll call took in and lost, over its passes: the replies read (every reply
+    // of the right length, a device's repeats included), the replies the system dropped for the
+    // socket (its receive buffer full), and whether a pass's queue reached its bound. Kept by the
+    // roll-call thread; read it on that thread, after RollCall.
+    struct RollCallFigures {
+        int replies = 0;
+        int dropped = 0;
+        bool queueFull = false;
+    };
+    const RollCallFigures& LastRollCallFigures() const { return figures_; }
 
 protected:
     int32_t Run() override;
@@ -98,6 +118,8 @@ private:
     void SizeReceiveBuffer();
     void CloseRollCallSocket();
     void ReadReply(const transfer_format::RollCallDatagram& reply, CDiscoveredDeviceList& list);
+    // The log lines and the notice of the roll call just made.
+    void ReportLosses();
     uint32_t DestinationAddress() const;
     int64_t NowTicks() const;
 
@@ -112,6 +134,13 @@ private:
     int64_t sendTicks_ = 0;
     std::deque<Received> held_;  // taken off the socket during the pause, not yet handled
     bool smallBufferLogged_ = false;
+    int grantedBufferBytes_ = 0;
+    RollCallFigures figures_;
+    // The roll calls in a row that lost replies, and how many they lost.
+    int lossyRollCalls_ = 0;
+    int lostInARow_ = 0;
+    bool lossNoticeGiven_ = false;
+    std::function<void(const std::string&)> lossNotice_;
 
     std::atomic<int>* devicesChanged_ = nullptr;
     std::atomic<int>* deviceTypesChanged_ = nullptr;

@@ -268,10 +268,9 @@ TEST_F(DeviceActionTest, DeviceInfoShowsTheRefreshedHeader)
 
 TEST_F(DeviceActionTest, CopyThenPaste)
 {
-    // Nothing copied yet: both pastes do nothing.
+    // Nothing copied yet: both pastes do nothing, and say so.
     Popup(CDeviceActionDlg::kPaste);
     Popup(CDeviceActionDlg::kPasteSources);
-    EXPECT_TRUE(statusLines.empty());
     Popup(CDeviceActionDlg::kCopy);
     EXPECT_EQ(app.Drag.CopiedDeviceName, "RLP1");
     app.Flags.TemplateLoadDepth = 3;
@@ -281,9 +280,45 @@ TEST_F(DeviceActionTest, CopyThenPaste)
     Popup(CDeviceActionDlg::kPasteSources, {120, 140}, AnswerOk);
     EXPECT_EQ(Messages(), (std::vector<std::string>{"Paste sources Option is not defined for this device"}));
     EXPECT_TRUE(sendRuns.calls.empty());
-    // The status bar says what Copy and the paste did; the refused paste of sources says nothing there.
-    EXPECT_EQ(statusLines, (std::vector<std::string>{"Copied the configuration of RLP1",
-                                                     "Pasted the configuration of RLP1 onto RLP1"}));
+    // The status bar says what Copy and each paste did, the refused ones included.
+    EXPECT_EQ(statusLines, (std::vector<std::string>{
+                               "Nothing was pasted: no device has been copied.",
+                               "Nothing was pasted: no device has been copied.",
+                               "Copied the configuration of RLP1",
+                               "Pasted the configuration of RLP1 onto RLP1",
+                               "Nothing was pasted onto RLP1: the source keys of RLP1 (RLP-32) cannot be pasted.",
+                           }));
+}
+
+// A paste refused without a box (a target of another model, a copied device since deleted)
+// still replaces the line of the paste before it, with what was not done and why.
+TEST_F(DeviceActionTest, RefusedPasteReplacesTheEarlierLine)
+{
+    ASSERT_EQ(doc.Store.CreateDeviceWithModel("T48", 2, 2, "MKP-48"), 1);
+    ASSERT_EQ(doc.Store.CreateDeviceWithModel("P36", 2, 2, "MKP-36"), 1);
+    std::string before;
+    ASSERT_EQ(doc.Store.ReadDeviceData("P36", before), 1);
+    app.Drag.CopiedDeviceName = "T48";
+    emit app.Navigation.ShowStatusMessage("Pasted the source keys of T48 onto P48");
+    diagram().Actions().PasteDevice("P36");
+    diagram().Actions().PasteSources("P36");
+    // Deleted since the copy: no box either (its model is no more to be told).
+    ASSERT_EQ(doc.Store.RemoveDevice("T48"), 1);
+    diagram().Actions().PasteDevice("P36");
+    diagram().Actions().PasteSources("P36");
+    EXPECT_EQ(statusLines,
+              (std::vector<std::string>{
+                  "Pasted the source keys of T48 onto P48",
+                  "Nothing was pasted onto P36 (MKP-36): it does not take the configuration of T48 (MKP-48).",
+                  "Nothing was pasted onto P36 (MKP-36): it does not take the source keys of T48 (MKP-48).",
+                  "Nothing was pasted: T48, the device copied, is no longer in the document.",
+                  "Nothing was pasted: T48, the device copied, is no longer in the document.",
+              }));
+    EXPECT_TRUE(Messages().empty());
+    std::string after;
+    ASSERT_EQ(doc.Store.ReadDeviceData("P36", after), 1);
+    EXPECT_EQ(after, before);
+    EXPECT_FALSE(doc.IsModified());
 }
 
 // A paste writes the target through editors of its own (the working view's editor is not
@@ -302,7 +337,8 @@ TEST_F(DeviceActionTest, PasteStoresTheTargetAndMarksTheDocument)
     statusLines.clear();
     diagram().Actions().PasteDevice("MX1");
     EXPECT_FALSE(doc.IsModified()) << "an MKP-MX takes no RLP-32 configuration";
-    EXPECT_TRUE(statusLines.empty()) << "a refused target is passed over without a word";
+    EXPECT_TRUE(Messages().empty()) << "a refused target is passed over without a box";
+    statusLines.clear();
     DeviceRect rect;
     ASSERT_EQ(doc.Store.GetDeviceRect("RLP2", rect), 1);
     diagram().Actions().PasteDevice("RLP2");
@@ -336,7 +372,8 @@ TEST_F(DeviceActionTest, PasteIsRefusedWhileASendRunReadsTheStore)
     AnswerOk();
     DuringASendRun(doc, [this] { diagram().Actions().PasteDevice("RLP2"); });
     EXPECT_EQ(Messages(), (std::vector<std::string>{CSendRunLock::kRefusedText}));
-    EXPECT_TRUE(statusLines.empty());
+    EXPECT_EQ(statusLines, std::vector<std::string>{
+                               "Nothing was pasted onto RLP2: configurations are being sent to the devices."});
     std::string after;
     ASSERT_EQ(doc.Store.ReadDeviceData("RLP2", after), 1);
     EXPECT_EQ(after, before);
@@ -362,7 +399,9 @@ TEST_F(DeviceActionTest, PasteOntoManyPanelsAnswersBetweenTargets)
     EXPECT_TRUE(stored("RLP3"));
     EXPECT_FALSE(stored("MX1")) << "an MKP-MX takes no RLP-32 configuration";
     EXPECT_TRUE(doc.IsModified());
-    EXPECT_EQ(statusLines, std::vector<std::string>{"Pasted the configuration of RLP1 onto RLP2, RLP3"});
+    EXPECT_EQ(statusLines, std::vector<std::string>{"Pasted the configuration of RLP1 onto RLP2, RLP3; nothing was "
+                                                    "pasted onto MX1 (MKP-MX): it does not take the configuration "
+                                                    "of RLP1 (RLP-32)"});
 }
 
 // The picture over the target: light grey, the picture centred, clipped to the rectangle less

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -24,7 +26,10 @@
 #include "app/views/DeviceActionDlg.h"
 #include "controller/QX7NameDlg.h"
 #include "panels/Artefacts.h"
+#include "panels/rlp_vdp/VdpNameDlg.h"
+#include "platform/DialogButtons.h"
 #include "platform/DialogFit.h"
+#include "platform/NameBytes.h"
 #include "support/DialogChecks.h"
 #include "support/ScriptedPrompt.h"
 
@@ -79,6 +84,88 @@ TEST(DeviceNameDlgTest, NewDeviceNamesKeepNoByteFF)
     CQX7NameDlg controller;
     EXPECT_TRUE(controller.OnOK("MAIN\xFF"));
     EXPECT_EQ(controller.Name, "MAINy");
+}
+
+// Types the text as a keyboard does: one key event for each letter, carrying the letter.
+void Type(QLineEdit& edit, const QString& text)
+{
+    for (const char32_t letter : text.toUcs4())
+        QTest::sendKeyEvent(QTest::Click, &edit, Qt::Key_unknown, QString::fromUcs4(&letter, 1), Qt::NoModifier);
+}
+
+// One dialog in which a device name is typed: the new device, the imported controller and the
+// VDP panel's rename.
+struct NameEntry {
+    std::string what;
+    std::unique_ptr<QDialog> window;
+    QLineEdit* edit = nullptr;
+    std::function<std::string()> name;  // what the dialog hands back after OK
+};
+
+std::vector<NameEntry> NameEntries(CDeviceNameDlg& device, CQX7NameDlg& controller, CVdpNameDlg& vdp)
+{
+    std::vector<NameEntry> entries;
+    auto deviceWindow = std::make_unique<CDeviceNameWindow>(device);
+    QLineEdit* deviceEdit = deviceWindow->NameEdit();
+    entries.push_back({"device", std::move(deviceWindow), deviceEdit, [&device] { return device.Name; }});
+    auto controllerWindow = std::make_unique<CQX7NameWindow>(controller);
+    QLineEdit* controllerEdit = controllerWindow->NameEdit();
+    entries.push_back(
+        {"controller", std::move(controllerWindow), controllerEdit, [&controller] { return controller.Name; }});
+    auto vdpWindow = std::make_unique<CNameChangeWindow>(vdp);
+    QLineEdit* vdpEdit = vdpWindow->Edit();
+    entries.push_back({"vdp", std::move(vdpWindow), vdpEdit, [&vdp] { return vdp.Text; }});
+    return entries;
+}
+
+// A device name is kept in 16 bytes of UTF-8. Every dialog that asks for one counts them: a
+// letter that would not fit whole is not taken while typing, and a longer text that reached the
+// edit otherwise is refused at OK with its reason. No name ever comes back cut inside a letter.
+TEST(NameEntryTest, EveryDeviceNameEntryCountsBytes)
+{
+    struct Case {
+        const char* typed;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"ABCDEFGHIJKLMNO\u00FF", "ABCDEFGHIJKLMNO"},                      // the 16th letter takes two bytes
+        {"\u00FF\u00FF\u00FF\u00FF\u00FF\u00FF\u00FF\u00FFA",       // 16 bytes in eight letters
+         "\u00FF\u00FF\u00FF\u00FF\u00FF\u00FF\u00FF\u00FF"},
+        {"\u20AC\u20AC\u20AC\u20AC\u20AC\u20AC", "\u20AC\u20AC\u20AC\u20AC\u20AC"},  // 3 bytes each
+        {"\u20AC\u20AC\u20AC\u20AC\u20ACAB", "\u20AC\u20AC\u20AC\u20AC\u20ACA"},
+        {"CAM \u00E9t\u00E9 1", "CAM \u00E9t\u00E9 1"},
+    };
+    for (const Case& c : cases) {
+        CDeviceNameDlg device;
+        CQX7NameDlg controller;
+        CVdpNameDlg vdp;
+        for (NameEntry& entry : NameEntries(device, controller, vdp)) {
+            SCOPED_TRACE(entry.what + " " + c.typed);
+            entry.window->show();
+            Type(*entry.edit, QString::fromUtf8(c.typed));
+            EXPECT_EQ(entry.edit->text().toStdString(), c.kept);
+            ResultButton(*entry.window, IDOK)->click();
+            EXPECT_EQ(entry.window->result(), QDialog::Accepted);
+            EXPECT_EQ(entry.name(), c.kept);
+        }
+    }
+
+    // A text put into the edit whole is not checked as it goes in: OK refuses it.
+    const std::string tooLong = "ABCDEFGHIJKLMNO\u00FF";
+    CDeviceNameDlg device;
+    CQX7NameDlg controller;
+    CVdpNameDlg vdp;
+    for (NameEntry& entry : NameEntries(device, controller, vdp)) {
+        SCOPED_TRACE(entry.what);
+        entry.window->show();
+        entry.edit->setText(QString::fromStdString(tooLong));
+        Prompts().AnswerMessage(IDOK);
+        ResultButton(*entry.window, IDOK)->click();
+        EXPECT_TRUE(entry.window->isVisible()) << "stays open";
+        EXPECT_NE(entry.window->result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(Prompts().Texts(), std::vector<std::string>(3, NameTooLongText(tooLong, 16)));
+    EXPECT_NE(NameTooLongText(tooLong, 16).find("takes 17 bytes"), std::string::npos);
 }
 
 TEST(AddDeviceDlgTest, ButtonsEndThePopupWithTheirResults)

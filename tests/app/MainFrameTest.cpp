@@ -13,10 +13,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTest>
 #include <QTimer>
 
 #include "RecordingEditor.h"
 #include "ShellTestSupport.h"
+#include "WindowInput.h"
 #include "app/frame/MainFrame.h"
 #include "app/frame/MainMenu.h"
 #include "app/frame/MainWinTab.h"
@@ -410,6 +412,58 @@ TEST_F(MainFrameTest, CommandsRunOnlyWithAHandlerAndTheirRule)
     app.Navigation.CurrentViewName = "mainview";
     frame.UpdateToolbarCommands();
     EXPECT_TRUE(frame.Action(ID_FILE_NEW)->isEnabled());
+}
+
+// Save keeps its rule (the System tab only), but a refused Save is never silent: Ctrl+S or a
+// click on the greyed item says in the status bar where Save works. Keys and clicks go to the
+// windows as a person's do.
+TEST_F(MainFrameTest, RefusedSaveSaysWhereItWorks)
+{
+    int saves = 0;
+    frame.SetCommandHandler(ID_FILE_SAVE, [&] { ++saves; });
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    velk::test::WindowInput input(frame);
+    const auto tick = [this] { frame.OnTimer(CMainFrame::kRefreshTimerId); };
+
+    app.Navigation.CurrentViewName = "MKP-48";
+    tick();
+    ASSERT_FALSE(frame.Action(ID_FILE_SAVE)->isEnabled());
+    frame.ShowStatusMessage("Pasted the source keys of T48 onto P48");
+    input.Key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(saves, 0);
+    EXPECT_EQ(frame.GetStatusMessage(), CMainFrame::kSaveRefusedText);
+
+    // File > Save, greyed: the menu closes and the status bar says the same.
+    frame.ShowStatusMessage("");
+    QMenu* file = frame.Menu("&File");
+    input.Click(input.At(*frame.menuBar(), frame.menuBar()->actionGeometry(file->menuAction()).center()));
+    ASSERT_TRUE(file->isVisible());
+    velk::test::WindowInput menu(*file);
+    menu.Click(file->actionGeometry(frame.Action(ID_FILE_SAVE)).center());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(file->isVisible());
+    EXPECT_EQ(saves, 0);
+    EXPECT_EQ(frame.GetStatusMessage(), CMainFrame::kSaveRefusedText);
+
+    // Before the next tick has caught up with a switch to the System tab, the keys save all the
+    // same; after it, the action saves and nothing is said.
+    frame.ShowStatusMessage("");
+    app.Navigation.CurrentViewName = "mainview";
+    input.Key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(saves, 1);
+    tick();
+    input.Key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(saves, 2);
+    EXPECT_EQ(frame.GetStatusMessage(), "");
+
+    // Greyed for want of a document it has nothing to say about tabs.
+    app.Navigation.CurrentViewName = "RLP-32";
+    frame.SetCommandHandler(ID_FILE_SAVE, [&] { ++saves; }, [] { return false; });
+    tick();
+    input.Key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(saves, 2);
+    EXPECT_EQ(frame.GetStatusMessage(), "");
 }
 
 TEST_F(MainFrameTest, ViewSwitchesInvertAndSaveTheSettings)

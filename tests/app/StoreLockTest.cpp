@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "app/document/StoreLock.h"
 #include "platform/TextFile.h"
@@ -126,6 +130,119 @@ TEST_F(StoreLockTest, FolderThatTakesNoLockStillOpens)
     const std::string missing = (root.Path() / "gone" / "studio.vlk").string();
     EXPECT_EQ(a.lock.AcquireStoreLock(missing), 1);
     EXPECT_FALSE(fs::exists(root.Path() / "gone"));
+}
+
+// The files of a folder, the document left out.
+std::vector<std::string> FilesBeside(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename() != "studio.vlk")
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A computer that dies while it takes the lock: the lock is written by a child process that
+// ends at once before its k-th file change, for every k until one run goes through. Each cut
+// leaves the whole lock or none, and the same computer then opens the store again.
+TEST_F(StoreLockTest, AKillAtEveryFileChangeLeavesTheLockWholeOrAbsent)
+{
+    const std::string document = Document("one");
+    const std::string whole = ToDiskText(StoreLock::LockFileText("10.0.0.5", "studio-a", a.now));
+    constexpr int kCut = 42;
+    bool wentThrough = false;
+    for (int cutAt = 0; !wentThrough && cutAt < 20; ++cutAt) {
+        SCOPED_TRACE(cutAt);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int changes = 0;
+            a.lock.SetFileStepHook([&changes, cutAt](StoreLock::FileStep) {
+                if (changes++ == cutAt)
+                    _exit(kCut);
+                return 0;
+            });
+            _exit(a.lock.AcquireStoreLock(document) == 1 ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        const int code = WEXITSTATUS(status);
+        ASSERT_TRUE(code == kCut || code == 0) << code;
+        wentThrough = code == 0;
+
+        if (fs::exists(LockFile("one")))
+            EXPECT_EQ(ReadBinaryFile(LockFile("one")).value_or(""), whole);
+        else
+            EXPECT_FALSE(wentThrough) << "a lock taken to the end is there";
+        // Whatever the cut left, this computer opens the store, another one is refused only
+        // by a whole lock, and no temporary is left once the lock is taken again.
+        Computer again{"10.0.0.5", "studio-a"};
+        ASSERT_EQ(again.lock.AcquireStoreLock(document), 1);
+        EXPECT_EQ(ReadBinaryFile(LockFile("one")).value_or(""), whole);
+        EXPECT_EQ(FilesBeside(root.Path() / "one"), std::vector<std::string>{"velk.lock"});
+        test::Prompts().AnswerMessage(IDOK);
+        EXPECT_EQ(b.lock.AcquireStoreLock(document), 0);
+        EXPECT_EQ(b.lock.HolderAddress(), "10.0.0.5");
+        again.lock.ReleaseStoreLock();
+        EXPECT_TRUE(FilesBeside(root.Path() / "one").empty());
+    }
+    EXPECT_TRUE(wentThrough);
+}
+
+// The lock's temporary name is this computer's own and is never read as a lock: another
+// computer passes by it, and this computer's next lock removes it.
+TEST_F(StoreLockTest, ALeftoverTemporaryIsNoLock)
+{
+    const std::string document = Document("one");
+    const fs::path leftover = root.Path() / "one" / StoreLock::TemporaryLockName("10.0.0.5");
+    ASSERT_NE(leftover.filename(), "velk.lock");
+    ASSERT_TRUE(WriteTextFile(leftover, "[IP ADDRESS]\n10.0.0.5\n"));
+
+    ASSERT_EQ(b.lock.AcquireStoreLock(document), 1);
+    EXPECT_EQ(ReadTextFile(LockFile("one")).value_or("").substr(0, 22), "[IP ADDRESS]\n10.0.0.9\n");
+    b.lock.ReleaseStoreLock();
+    EXPECT_TRUE(fs::exists(leftover)) << "not another computer's to remove";
+
+    ASSERT_EQ(a.lock.AcquireStoreLock(document), 1);
+    EXPECT_EQ(FilesBeside(root.Path() / "one"), std::vector<std::string>{"velk.lock"});
+    EXPECT_NE(ReadTextFile(LockFile("one")).value_or("").find("studio-a \n"), std::string::npos);
+}
+
+// A step the system refuses: the lock is whole or absent, no temporary stays, and the open goes
+// on (without a lock when none could be made). A folder without hard links takes the lock by a
+// rename that still fails where a lock exists.
+TEST_F(StoreLockTest, ARefusedStepLeavesTheLockWholeOrAbsent)
+{
+    struct Case {
+        StoreLock::FileStep step;
+        int error;
+        bool locked;
+    };
+    using Step = StoreLock::FileStep;
+    const Case cases[] = {
+        {Step::CreateTemporary, EACCES, false}, {Step::Write, ENOSPC, false}, {Step::Sync, EIO, false},
+        {Step::Link, EIO, false},               {Step::Link, EPERM, true},    {Step::SyncFolder, EIO, true},
+    };
+    int folder = 0;
+    for (const Case& c : cases) {
+        const std::string name = "f" + std::to_string(folder++);
+        SCOPED_TRACE(name);
+        const std::string document = Document(name);
+        const auto refuse = [c](Step step) { return step == c.step ? c.error : 0; };
+        a.lock.SetFileStepHook(refuse);
+        b.lock.SetFileStepHook(refuse);
+        EXPECT_EQ(a.lock.AcquireStoreLock(document), 1);
+        EXPECT_EQ(FilesBeside(root.Path() / name),
+                  c.locked ? std::vector<std::string>{"velk.lock"} : std::vector<std::string>{});
+        if (!c.locked)
+            continue;
+        EXPECT_EQ(ReadTextFile(LockFile(name)).value_or("").substr(0, 22), "[IP ADDRESS]\n10.0.0.5\n");
+        test::Prompts().AnswerMessage(IDOK);
+        EXPECT_EQ(b.lock.AcquireStoreLock(document), 0);
+        EXPECT_EQ(FilesBeside(root.Path() / name), std::vector<std::string>{"velk.lock"});
+    }
 }
 
 TEST_F(StoreLockTest, ReadingTakesTheLineAfterEachMarker)

@@ -62,9 +62,9 @@ public:
         for (int step = 1; step <= kSteps; ++step)
             Move(from + (to - from) * step / kSteps);
     }
-    void Key(Qt::Key key)
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QTest::keyClick(Window(), key);
+        QTest::keyClick(Window(), key, modifiers);
         Settle();
     }
 

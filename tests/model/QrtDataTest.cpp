@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "model/QrtData.h"
 #include "model/FakeDeviceDiscovery.h"
 
@@ -75,6 +78,25 @@ TEST(QrtData, FieldsAreCutToTheirWidths)
     EXPECT_EQ(std::string(block.begin(), block.begin() + 16), "ABCDEFGHIJKLMNOP");
     EXPECT_EQ(block[16], 0);  // the terminator
     EXPECT_EQ(CQrtData::NodeIdOfNameField(block), 255);
+}
+
+// A typed name is UTF-8: a letter the 16-byte cut would split is left out whole.
+TEST(QrtData, NameIsNeverCutInsideALetter)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"ABCDEFGHIJKLMNO\xC3\xBF", "ABCDEFGHIJKLMNO"},                 // "ÿ" across the end
+        {"ABCDEFGHIJKLMN\xC3\xBF", "ABCDEFGHIJKLMN\xC3\xBF"},         // just fits
+        {"ABCDEFGHIJKLMN\xE2\x82\xAC", "ABCDEFGHIJKLMN"},             // "€", two of three bytes in
+        {"ABCDEFGHIJKLM\xF0\x9F\x8E\x9B", "ABCDEFGHIJKLM"},         // four bytes, three in
+        {"ABCDEFGHIJKL\xF0\x9F\x8E\x9B", "ABCDEFGHIJKL\xF0\x9F\x8E\x9B"},
+        {"ABCDEFGHIJKLMNOP\xC3\xBF", "ABCDEFGHIJKLMNOP"},
+        {"ABCDEFGHIJKLMNO\x80\x80", "ABCDEFGHIJKLMNO\x80"},           // no UTF-8: cut where it stands
+    };
+    for (const auto& [name, kept] : cases) {
+        CQrtData header;
+        header.SetName(name);
+        EXPECT_EQ(header.GetName(), kept) << name;
+    }
 }
 
 TEST(QrtData, CopyFromTakesEveryField)

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "model/DeviceDiscovery.h"
@@ -16,6 +17,8 @@
 #include "support/NetworkNamespace.h"
 #include "support/SimulatedDevice.h"
 #include "support/SkipOrFail.h"
+#include "support/TestFolder.h"
+#include "platform/TextFile.h"
 #include "transfer/DeviceTexts.h"
 #include "transfer/TSConnectorThread.h"
 
@@ -322,6 +325,88 @@ int RollCallInOwnNamespace()
     connector.SetBroadcastAddressSource([] { return std::string("no address"); });
     connector.RollCall(list);
     return list.GetCount() == 1 ? 0 : 4;
+}
+
+// Occurrences of a text in another.
+int CountOf(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+// In a network namespace of its own: more devices answer at once than the roll call's socket
+// holds (its receive buffer the system's smallest). Every reply of a pass is either read or
+// counted dropped; the log says how many the first of two roll calls that lose some lost and,
+// once a roll call loses none again, how many were lost in all; the user is told once.
+int LossesAreCountedAndTold()
+{
+    velk::test::TestFolder home;
+    velk::test::ScopedEnv programFolder("VELK_HOME", home.Path().string());
+    constexpr int kDevices = 2000;
+    SimulatedDevice device;
+    if (!device.StartRollCall())
+        return 2;
+    std::vector<RollCallAnswer> devices;
+    for (int i = 0; i < kDevices; ++i) {
+        RollCallAnswer answer;
+        answer.name = velk::Format("PNL %04d", i);
+        answer.model = "MKP-32";
+        answer.port = 5001;
+        devices.push_back(answer);
+    }
+    device.SetDevices(devices);
+    TSConnectorThread connector;
+    // A reply window long enough for every answer to have come, or been dropped, on a busy machine.
+    TSConnectorThread::Timing timing = FastTiming();
+    timing.replyWindowTicks = 600;
+    timing.pauseBetweenPolls = 50ms;
+    connector.SetTiming(timing);
+    connector.SetRollCallPort(device.RollCallPort());
+    connector.SetBroadcastAddressSource([] { return std::string("127.0.0.1"); });
+    connector.SetReceiveBufferBytes(1);
+    std::vector<std::string> notices;
+    connector.SetLossNotice([&notices](const std::string& text) { notices.push_back(text); });
+
+    // Two roll calls in a row that lose replies.
+    int lost = 0;
+    int firstLost = 0;
+    for (int rollCall = 0; rollCall < 2; ++rollCall) {
+        CDiscoveredDeviceList list;
+        connector.RollCall(list);
+        const TSConnectorThread::RollCallFigures& figures = connector.LastRollCallFigures();
+        if (figures.replies + figures.dropped != 3 * kDevices)
+            return 10;
+        if (figures.dropped == 0)
+            return 11;
+        lost += figures.dropped;
+        firstLost = firstLost == 0 ? figures.dropped : firstLost;
+    }
+    if (notices.size() != 1 || notices[0].find("The list of active devices may be incomplete: the roll call lost") != 0)
+        return 13;
+    // A buffer with room for every reply: nothing lost, and the log sums up the losses before.
+    connector.SetReceiveBufferBytes(4 * 1024 * 1024);
+    CDiscoveredDeviceList list;
+    connector.RollCall(list);
+    if (connector.LastRollCallFigures().dropped != 0 || list.GetCount() != kDevices)
+        return 14;
+    const std::string log = velk::ReadTextFile(home.Path() / "velk.log").value_or("");
+    if (CountOf(log, "The roll call lost ") != 2 ||
+        CountOf(log, velk::Format("The roll call lost %d replies: the system dropped them", firstLost)) != 1 ||
+        CountOf(log, "The list of active devices may be incomplete") != 1)
+        return 15;
+    if (CountOf(log, velk::Format("%d replies were lost over the 2 roll calls before it.", lost)) != 1)
+        return 16;
+    return notices.size() == 1 ? 0 : 17;
+}
+
+TEST(RollCallNamespace, LostRepliesAreCountedLoggedAndToldOnce)
+{
+    const int result = velk::test::RunInOwnNetworkNamespace(LossesAreCountedAndTold);
+    if (result == velk::test::kNamespaceRefused)
+        GTEST_SKIP() << "this machine refuses a network namespace";
+    EXPECT_EQ(result, 0);
 }
 
 TEST(RollCallNamespace, DefaultBroadcastReachesADeviceOnPort5580)

@@ -1,6 +1,8 @@
 #include "app/document/StoreLock.h"
 
+#include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <iomanip>
 #include <locale>
@@ -68,19 +70,84 @@ std::string StoreLock::LockFileText(const std::string& address, const std::strin
            Format("%s \n", hostName.c_str()) + kTimeMarker + "\n" + when.str() + "[END]\n";
 }
 
-StoreLock::Create StoreLock::CreateLockFile(const std::string& lockPath, const std::string& text)
+std::string StoreLock::TemporaryLockName(const std::string& address)
 {
-    const auto local = LocalPath(lockPath);
-    const int fd = ::open(local.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // The address names the computer (it is what the lock compares); anything but the
+    // characters of an address becomes "_" so that the name stays in the folder.
+    std::string name = ".velk.lock." + address + ".tmp";
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-')
+            c = '_';
+    return name;
+}
+
+StoreLock::Create StoreLock::CreateLockFile(const std::string& lockPath, const std::string& address,
+                                            const std::string& text)
+{
+    const std::filesystem::path lock = LocalPath(lockPath);
+    const std::filesystem::path temporary = lock.parent_path() / TemporaryLockName(address);
+    // A killed run may have left it, possibly as a second name of its lock: removing a name
+    // never touches the lock itself, where opening the file again would.
+    if (Step(FileStep::RemoveLeftover) == 0)
+        ::unlink(temporary.c_str());
+    if (!WriteSynced(temporary, text)) {
+        ::unlink(temporary.c_str());
+        return Create::Failed;
+    }
+    const Create placed = PutInPlace(temporary, lock);
+    if (Step(FileStep::RemoveTemporary) == 0)
+        ::unlink(temporary.c_str());
+    if (placed == Create::Created)
+        SyncFolder(lock.parent_path());
+    return placed;
+}
+
+bool StoreLock::WriteSynced(const std::filesystem::path& path, const std::string& text)
+{
+    if (Step(FileStep::CreateTemporary) != 0)
+        return false;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
+        return false;
+    bool ok = Step(FileStep::Write) == 0 && WriteAll(fd, ToDiskText(text));
+    ok = ok && Step(FileStep::Sync) == 0 && ::fsync(fd) == 0;
+    return ::close(fd) == 0 && ok;
+}
+
+StoreLock::Create StoreLock::PutInPlace(const std::filesystem::path& temporary, const std::filesystem::path& lock)
+{
+    auto outcome = [](int result) {
+        if (result == 0)
+            return Create::Created;
         return errno == EEXIST ? Create::Exists : Create::Failed;
-    const bool written = WriteAll(fd, ToDiskText(text));
-    const bool closed = ::close(fd) == 0;
-    if (written && closed)
-        return Create::Created;
-    // A half-written lock file would name no holder and lock out everybody, this computer too.
-    ::unlink(local.c_str());
-    return Create::Failed;
+    };
+    auto tried = [this](FileStep step, const std::function<int()>& call) {
+        if (int refused = Step(step)) {
+            errno = refused;
+            return -1;
+        }
+        return call();
+    };
+    const int linked = tried(FileStep::Link, [&] { return ::link(temporary.c_str(), lock.c_str()); });
+    // A folder without hard links (a FAT stick): a rename that never replaces a file does the same.
+    if (linked != 0 && (errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP || errno == ENOSYS))
+        return outcome(tried(FileStep::Rename, [&] {
+            return ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, lock.c_str(), RENAME_NOREPLACE);
+        }));
+    return outcome(linked);
+}
+
+void StoreLock::SyncFolder(const std::filesystem::path& folder)
+{
+    // The lock's name reaches the disk with it. A folder that cannot be synced (some network
+    // folders) keeps the lock all the same.
+    if (Step(FileStep::SyncFolder) != 0)
+        return;
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 int StoreLock::AcquireStoreLock(const std::string& documentPath)
@@ -91,7 +158,7 @@ int StoreLock::AcquireStoreLock(const std::string& documentPath)
     if (lockPath == lockFilePath_)
         ReleaseStoreLock();
     const std::string address = GetHostNameAndAddress();
-    const Create created = CreateLockFile(lockPath, LockFileText(address, hostNameText_, now));
+    const Create created = CreateLockFile(lockPath, address, LockFileText(address, hostNameText_, now));
     if (created == Create::Exists) {
         const std::string previous = lockFilePath_;
         ReadStoreLock(lockPath);
@@ -144,7 +211,8 @@ void StoreLock::ReleaseStoreLock()
     std::error_code ignored;
     std::filesystem::permissions(local, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove(local, ignored);
+    if (std::filesystem::remove(local, ignored))
+        SyncFolder(local.parent_path());
 }
 
 void StoreLock::ReadStoreLock(const std::string& lockPath)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -16,10 +17,25 @@ namespace velk {
 //   [IP ADDRESS] / <address> / [DNS NAME] / <host name><blank> / [DATE TIME] /
 //   <month name> <dd> <yyyy> @ <hh>:<mm>:<ss><two blanks> / [END]
 // The holder is recognised by its address only.
+//
+// The lock file is whole or absent, whatever stops the program or the computer: its text is
+// written and synced under a name of this computer's own in the same folder
+// (".velk.lock.<address>.tmp"), then given the name "velk.lock" by a link, or by a rename that
+// never replaces a file, so that taking the lock still fails when one exists; the folder is
+// synced last. A lock that names no holder would shut everybody out until it is removed by
+// hand, so none is ever left half written. The temporary name is never read as a lock; one
+// left behind by a killed run is removed when this computer next takes a lock there.
 class StoreLock {
 public:
     using AddressSource = std::function<std::string()>;
     using HostNameSource = std::function<std::optional<std::string>()>;
+
+    // The file changes of taking a lock, in their order (Link, or when the folder has no links
+    // Rename).
+    enum class FileStep { RemoveLeftover, CreateTemporary, Write, Sync, Link, Rename, RemoveTemporary, SyncFolder };
+    // Tests only: called before each file change; 0 lets it go on, an errno value makes the step
+    // fail with it, untried.
+    using FileStepHook = std::function<int(FileStep)>;
 
     // This computer's address comes from velk::PrimaryIPv4Address, its name from gethostname,
     // the time from the local clock; tests put their own in place.
@@ -27,6 +43,7 @@ public:
     void SetAddressSource(AddressSource source) { address_ = std::move(source); }
     void SetHostNameSource(HostNameSource source) { hostName_ = std::move(source); }
     void SetClock(LocalClock clock) { clock_ = std::move(clock); }
+    void SetFileStepHook(FileStepHook hook) { fileStep_ = std::move(hook); }
 
     // This computer's address; its host name goes into HostName() (kept when it cannot be had).
     std::string GetHostNameAndAddress();
@@ -49,6 +66,9 @@ public:
 
     // The text of the lock file's seven lines, with memory line ends.
     static std::string LockFileText(const std::string& address, const std::string& hostName, const std::tm& time);
+    // The name this computer writes its lock under before it becomes the lock: in the lock's
+    // folder, never "velk.lock".
+    static std::string TemporaryLockName(const std::string& address);
 
     const std::string& LockFilePath() const { return lockFilePath_; }
     const std::string& HolderAddress() const { return holderAddress_; }
@@ -57,7 +77,14 @@ public:
 
 private:
     enum class Create { Created, Exists, Failed };
-    Create CreateLockFile(const std::string& lockPath, const std::string& text);
+    Create CreateLockFile(const std::string& lockPath, const std::string& address, const std::string& text);
+    // The text into a new file, synced; false (the file may be left) on failure.
+    bool WriteSynced(const std::filesystem::path& path, const std::string& text);
+    // The written file takes the lock's name unless a lock exists.
+    Create PutInPlace(const std::filesystem::path& temporary, const std::filesystem::path& lock);
+    void SyncFolder(const std::filesystem::path& folder);
+    // The hook's answer for a step: 0 to do it.
+    int Step(FileStep step) const { return fileStep_ ? fileStep_(step) : 0; }
     // The refusal, naming the holder last read.
     void ShowLockedMessage(const std::string& lockPath) const;
 
@@ -69,6 +96,7 @@ private:
     AddressSource address_;
     HostNameSource hostName_;
     LocalClock clock_;
+    FileStepHook fileStep_;
 };
 
 }  // namespace velk

@@ -8,6 +8,7 @@
 #include "model/ConfNameFormatter.h"
 #include "platform/DialogButtons.h"
 #include "platform/DialogFit.h"
+#include "platform/NameBytes.h"
 
 bool CDeviceNameDlg::OnOK()
 {
@@ -15,6 +16,10 @@ bool CDeviceNameDlg::OnOK()
     CConfNameFormatter::ReplaceEndOfInputByte(Name);
     if (Name.find_first_not_of(" \t\r\n\v\f") == std::string::npos) {
         velk::ShowMessage("Name cannot be blank");
+        return false;
+    }
+    if (Name.size() > kMaxNameBytes) {
+        velk::ShowMessage(velk::NameTooLongText(Name, kMaxNameBytes));
         return false;
     }
     return true;
@@ -37,7 +42,8 @@ CDeviceNameWindow::CDeviceNameWindow(CDeviceNameDlg& data, QWidget* parent) : QD
     edit_ = new QLineEdit(QString::fromStdString(data.Name), this);
     edit_->setObjectName("1001");
     edit_->setGeometry(units.Rect(7, 20, 151, 17));
-    edit_->setMaxLength(CDeviceNameDlg::kMaxNameChars);
+    edit_->setMaxLength(static_cast<int>(CDeviceNameDlg::kMaxNameBytes));
+    edit_->setValidator(new velk::NameBytesValidator(CDeviceNameDlg::kMaxNameBytes, edit_));
     auto* ok = new QPushButton("OK", this);
     ok->setObjectName("1");
     ok->setGeometry(units.Rect(169, 7, 50, 14));

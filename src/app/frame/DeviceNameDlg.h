@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include "model/QrtData.h"
 #include "platform/Prompt.h"
 
 class QLineEdit;
@@ -11,20 +12,21 @@ class QLabel;
 
 // "Device Name" (258): asks for the name of a new device. The caller sets the prompt and
 // empties the name; after OK the name is as typed, leading blanks included. A name takes at
-// most 16 characters, the most a device name can hold.
+// most 16 bytes of UTF-8, the most a device name can hold: the edit takes no letter past them,
+// and OK refuses a longer name with its reason rather than let the store cut it.
 //
 // The data face (Prompt, Name, OnOK) is what the buttons run; tests answering the dialog set
 // Name and call OnOK as OK would.
 class CDeviceNameDlg : public velk::ModalDialog {
 public:
     static constexpr int kDialogId = 258;
-    static constexpr int kMaxNameChars = 16;
+    static constexpr size_t kMaxNameBytes = CQrtData::kNameChars;
 
     int DialogId() const override { return kDialogId; }
     int RunModal() override;
 
-    // False (after "Name cannot be blank") when the name is empty or blanks only: the dialog
-    // stays open.
+    // False (after "Name cannot be blank", or the name's length in bytes when it takes more
+    // than 16) when the name is empty or blanks only, or too long: the dialog stays open.
     bool OnOK();
 
     std::string Prompt;  // static 1002

@@ -8,7 +8,9 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QSettings>
+#include <QShortcut>
 #include <QStyle>
 #include <QStatusBar>
 #include <QTimer>
@@ -277,8 +279,10 @@ CommandState CMainFrame::GetCommandState(int id)
 bool CMainFrame::OnCommand(int id)
 {
     // A command may have become disabled since its menu or button was last brought up to date.
-    if (!GetCommandState(id).Enabled)
+    if (!GetCommandState(id).Enabled) {
+        TellRefused(id);
         return false;
+    }
     // Copied: the handler may replace itself.
     CommandHandler handler = handlers_[id];
     if (guard_)
@@ -286,6 +290,40 @@ bool CMainFrame::OnCommand(int id)
     else
         handler();
     return true;
+}
+
+void CMainFrame::TellRefused(int id)
+{
+    // Only Save: the one refusal that has been taken for a save done. Refused for want of a
+    // document or a handler it has nothing to say about tabs.
+    if (id == ID_FILE_SAVE && HasCommandHandler(id) && !CommandRule(id, app_).Enabled)
+        ShowStatusMessage(kSaveRefusedText);
+}
+
+void CMainFrame::CatchRefusedSave()
+{
+    QAction* save = Action(ID_FILE_SAVE);
+    auto* keys = new QShortcut(this);
+    keys->setKeys(save->shortcuts());
+    keys->setEnabled(!save->isEnabled());
+    connect(save, &QAction::enabledChanged, keys, [keys](bool enabled) { keys->setEnabled(!enabled); });
+    connect(keys, &QShortcut::activated, this, [this] { OnCommand(ID_FILE_SAVE); });
+    fileMenu_->installEventFilter(this);
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == fileMenu_ && event->type() == QEvent::MouseButtonRelease) {
+        QAction* save = Action(ID_FILE_SAVE);
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        if (!save->isEnabled() && fileMenu_->actionAt(at) == save) {
+            // As a chosen item does, the menu closes first; its closing clears the status bar.
+            fileMenu_->close();
+            QTimer::singleShot(0, this, [this] { OnCommand(ID_FILE_SAVE); });
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 QAction* CMainFrame::Action(int id) const
@@ -458,6 +496,7 @@ void CMainFrame::CreateMenu()
         connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateMenuCommands(menu); });
     }
     fileMenu_ = Menu("&File");
+    CatchRefusedSave();
     // The toolbar takes the menu's actions, so both show one state.
     for (int id : MainToolbar()) {
         if (id == 0)

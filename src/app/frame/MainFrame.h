@@ -41,7 +41,9 @@ struct CommandState {
 //
 // Commands: every menu and toolbar command is a number. A command runs the handler installed
 // for it; a command without a handler is greyed, and a command whose enable rule says no is
-// neither shown enabled nor run (also when its accelerator is pressed).
+// neither shown enabled nor run (also when its accelerator is pressed). Save refused by its
+// rule (Ctrl+S, or a click on the greyed item, while another tab than "System" is shown) says
+// in the status bar where it works, so that nobody takes the document for saved.
 class CMainFrame : public QMainWindow {
 public:
     enum Pane { kFunctionPane = 0, kActiveDevicesPane = 1, kDeviceTypesPane = 2 };
@@ -55,6 +57,9 @@ public:
     static constexpr int kDeviceTypesPaneHeight = 220;
     static constexpr int kRedockedPaneHeight = 220;
     static constexpr int kPaneWidth = 220;
+    // Ours: the status line of a Save refused by its rule.
+    static constexpr const char* kSaveRefusedText =
+        "Save from the System tab: nothing was saved, as Save works only while the System tab is shown.";
 
     explicit CMainFrame(CVelkApp& app, QWidget* parent = nullptr);
     ~CMainFrame() override;
@@ -98,7 +103,8 @@ public:
     // (the start-up refuses the commands that change the document while a send run is on).
     using CommandGuard = std::function<void(int id, const CommandHandler& handler)>;
     void SetCommandGuard(CommandGuard guard) { guard_ = std::move(guard); }
-    // Runs a command when its state allows it; true when it ran.
+    // Runs a command when its state allows it; true when it ran. A refused Save says why in the
+    // status bar.
     bool OnCommand(int id);
     QAction* Action(int id) const;
     QMenu* Menu(const std::string& title) const;
@@ -179,6 +185,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Clicks on the greyed Save item of the File menu.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateActions();
@@ -192,6 +200,11 @@ private:
     void CreateMenu();
     void AddMenuItems(QMenu* menu, const struct MainMenuItem& popup);
     void InstallOwnCommands();
+    // A greyed action takes neither its keys nor clicks: while Save is greyed, both come to
+    // OnCommand, which refuses and says why.
+    void CatchRefusedSave();
+    // The status line that says why a command's rule refused it; nothing for other refusals.
+    void TellRefused(int id);
     void ApplyState(QAction* action, int id);
     void DockAtRight(QDockWidget* pane, int height);
     void SaveSettings();

@@ -23,10 +23,20 @@ namespace {
 
 constexpr int kLoadEditCopy = 0xFEED;
 constexpr int kLoadStored = 0xBEEF;
-// Ours: the status bar says what Copy and a paste did.
+// Ours: the status bar says what Copy and a paste did, and a paste that stored nothing says so
+// and why, so that the line of an earlier paste never stands over it.
 constexpr const char* kCopiedText = "Copied the configuration of %s";
 constexpr const char* kPastedText = "Pasted the configuration of %s onto %s";
 constexpr const char* kPastedSourcesText = "Pasted the source keys of %s onto %s";
+constexpr const char* kNothingPasted = "Nothing was pasted";
+constexpr const char* kNothingCopiedText = "Nothing was pasted: no device has been copied.";
+constexpr const char* kCopiedGoneText = "Nothing was pasted: %s, the device copied, is no longer in the document.";
+// The reasons for one target, after "onto <target>".
+constexpr const char* kRefusedTargetText = " (%s): it does not take the %s of %s (%s)";
+constexpr const char* kNoRuleText = ": the %s of %s (%s) cannot be pasted";
+constexpr const char* kNotLoadedText = ": a configuration could not be loaded";
+constexpr const char* kNotStoredText = ": its new configuration could not be stored";
+constexpr const char* kSendRunText = ": configurations are being sent to the devices";
 
 std::string JoinNames(const std::vector<std::string>& names)
 {
@@ -34,6 +44,24 @@ std::string JoinNames(const std::vector<std::string>& names)
     for (const std::string& name : names)
         joined += (joined.empty() ? "" : ", ") + name;
     return joined;
+}
+
+// Why nothing was pasted onto one target: the target and the reason.
+std::string Refusal(CTsxDataStore& store, CDevicePaste::Result result, const std::string& copied,
+                    const std::string& target, bool whole)
+{
+    const char* what = whole ? "configuration" : "source keys";
+    const std::string copiedModel = store.GetDeviceModel(copied);
+    switch (result) {
+    case CDevicePaste::Result::Refused:
+        return target + velk::Format(kRefusedTargetText, store.GetDeviceModel(target).c_str(), what, copied.c_str(),
+                                     copiedModel.c_str());
+    case CDevicePaste::Result::NoRule:
+        return target + velk::Format(kNoRuleText, what, copied.c_str(), copiedModel.c_str());
+    case CDevicePaste::Result::NotLoaded: return target + kNotLoadedText;
+    case CDevicePaste::Result::NotStored: return target + kNotStoredText;
+    default: return target;
+    }
 }
 
 }  // namespace
@@ -181,18 +209,32 @@ CPasteProgress& CDeviceAction::Progress()
 
 int CDeviceAction::Paste(const std::vector<std::string>& targets, PasteKind kind)
 {
-    if (!app_.GetDocument())
+    if (!app_.GetDocument() || targets.empty())
         return 0;
     const std::string copied = app_.Drag.CopiedDeviceName;
-    const std::vector<std::string> stored = PasteOnto(copied, targets, kind);
-    if (!stored.empty())
-        emit app_.Navigation.ShowStatusMessage(velk::Format(kind == PasteKind::Whole ? kPastedText : kPastedSourcesText,
-                                                            copied.c_str(), JoinNames(stored).c_str()));
-    return static_cast<int>(stored.size());
+    const PasteReport report = PasteOnto(copied, targets, kind);
+    emit app_.Navigation.ShowStatusMessage(StatusLine(copied, kind, report));
+    return static_cast<int>(report.stored.size());
 }
 
-std::vector<std::string> CDeviceAction::PasteOnto(const std::string& copied, const std::vector<std::string>& targets,
-                                                  PasteKind kind)
+std::string CDeviceAction::StatusLine(const std::string& copied, PasteKind kind, const PasteReport& report)
+{
+    if (report.stored.empty() && report.notStored.empty())
+        return copied.empty() ? std::string(kNothingCopiedText) : velk::Format(kCopiedGoneText, copied.c_str());
+    std::string line;
+    if (!report.stored.empty())
+        line = velk::Format(kind == PasteKind::Whole ? kPastedText : kPastedSourcesText, copied.c_str(),
+                            JoinNames(report.stored).c_str());
+    for (const std::string& refusal : report.notStored) {
+        line += line.empty() ? kNothingPasted : "; nothing was pasted";
+        line += " onto ";
+        line += refusal;
+    }
+    return line + (report.stored.empty() ? "." : "");
+}
+
+CDeviceAction::PasteReport CDeviceAction::PasteOnto(const std::string& copied, const std::vector<std::string>& targets,
+                                                    PasteKind kind)
 {
     CVelkDoc& document = Document();
     CTsxDataStore& store = document.Store;
@@ -205,25 +247,30 @@ std::vector<std::string> CDeviceAction::PasteOnto(const std::string& copied, con
     const auto picture = whole ? CPasteProgress::Picture::Copying : CPasteProgress::Picture::CopyingSources;
 
     CSendRunLock::Hold hold;
-    std::vector<std::string> stored;
+    PasteReport report;
     for (size_t i = 0; i < targets.size(); ++i) {
         const std::string& target = targets[i];
         const CDevicePaste::Result check = whole ? paste.CheckPaste(copied, target)
                                                  : paste.CheckPasteSources(copied, target);
         if (check == CDevicePaste::Result::NotListed)
-            return stored;
+            return report;
         if (check == CDevicePaste::Result::NoRule) {
             if (!whole)
                 velk::ShowMessage("Paste sources Option is not defined for this device");
-            return stored;
+            report.notStored.push_back(Refusal(store, check, copied, target, whole));
+            return report;
         }
-        if (check == CDevicePaste::Result::Refused)
+        if (check == CDevicePaste::Result::Refused) {
+            report.notStored.push_back(Refusal(store, check, copied, target, whole));
             continue;
+        }
         // A send run reads the stored configurations on its own thread: none is written under it.
         if (!hold.owns_lock()) {
             hold = document.Transfers().RunLock().HoldForChangeOrTell();
-            if (!hold.owns_lock())
-                return stored;
+            if (!hold.owns_lock()) {
+                report.notStored.push_back(target + kSendRunText);
+                return report;
+            }
         }
         DeviceRect rect;
         const bool drawn = store.GetDeviceRect(target, rect) == 1 && rect.right > rect.left;
@@ -237,12 +284,14 @@ std::vector<std::string> CDeviceAction::PasteOnto(const std::string& copied, con
         if (drawn)
             Progress().TakeDown();
         if (result == CDevicePaste::Result::Done) {
-            stored.push_back(target);
+            report.stored.push_back(target);
             // The store has the target's new configuration: the document must be saved to keep it.
             document.SetModifiedFlag();
+        } else {
+            report.notStored.push_back(Refusal(store, result, copied, target, whole));
         }
         if (i + 1 < targets.size())
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
-    return stored;
+    return report;
 }

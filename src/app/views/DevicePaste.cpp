@@ -132,9 +132,17 @@ CDevicePaste::CDevicePaste(CTsxDataStore& store, MakeEditor make) : store_(store
 {
 }
 
+bool CDevicePaste::IsListed(const std::string& name) const
+{
+    // A deleted device's slot keeps its header, where FindDeviceIndex still finds the name: only
+    // a used slot lists it.
+    CQrtData header;
+    return !name.empty() && store_.FindDeviceIndex(name) != -1 && store_.GetDeviceData(name, header) == 1;
+}
+
 CDevicePaste::Result CDevicePaste::CheckPaste(const std::string& copied, const std::string& target) const
 {
-    if (copied.empty() || store_.FindDeviceIndex(copied) == -1)
+    if (!IsListed(copied))
         return Result::NotListed;
     const std::string copiedModel = store_.GetDeviceModel(copied);
     const PasteRow* row = FindPasteRow(copiedModel);
@@ -145,7 +153,7 @@ CDevicePaste::Result CDevicePaste::CheckPaste(const std::string& copied, const s
 
 CDevicePaste::Result CDevicePaste::CheckPasteSources(const std::string& copied, const std::string& target) const
 {
-    if (copied.empty() || store_.FindDeviceIndex(copied) == -1)
+    if (!IsListed(copied))
         return Result::NotListed;
     const SourcesRow* row = FindSourcesRow(store_.GetDeviceModel(copied));
     if (row == nullptr)

@@ -74,7 +74,7 @@ public:
 
     enum class Result {
         Done,           // stored under the target's name
-        NotListed,      // no copied device, or it is no longer listed
+        NotListed,      // no copied device, or it is no longer listed (deleted since the copy)
         NoRule,         // the copied model is outside the table
         Refused,        // the target's model is not accepted
         NotLoaded,      // an editor could not load its device (it said so)
@@ -112,6 +112,7 @@ private:
         std::unique_ptr<CRlpEditor> target;
     };
     Result LoadPair(const std::string& copied, const std::string& target, LoadForm form, Pair& pair);
+    bool IsListed(const std::string& name) const;
     // The document's controller model as stored, loaded on first use (empty without a controller).
     CQX7Editor& Controller();
 

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "platform/DialogFit.h"
+#include "platform/NameBytes.h"
 
 namespace {
 
@@ -45,7 +46,8 @@ CNameChangeWindow::CNameChangeWindow(CNameChangeDlg& data, QWidget* parent) : QD
     edit_ = new QLineEdit(this);
     edit_->setObjectName("1010");
     edit_->setAlignment(Qt::AlignCenter);
-    edit_->setMaxLength(CNameChangeDlg::kMaxChars);
+    edit_->setMaxLength(static_cast<int>(data.MaxBytes));
+    edit_->setValidator(new velk::NameBytesValidator(data.MaxBytes, edit_));
     edit_->setText(QString::fromStdString(data.Text));
     layout->addWidget(edit_);
     auto* row = new QHBoxLayout;
@@ -62,7 +64,13 @@ CNameChangeWindow::CNameChangeWindow(CNameChangeDlg& data, QWidget* parent) : QD
 
 void CNameChangeWindow::accept()
 {
-    data_.Text = edit_->text().toStdString();
+    const std::string text = edit_->text().toStdString();
+    if (text.size() > data_.MaxBytes) {
+        velk::ShowMessage(velk::NameTooLongText(text, data_.MaxBytes));
+        edit_->setFocus();
+        return;
+    }
+    data_.Text = text;
     QDialog::accept();
 }
 

@@ -9,20 +9,24 @@
 class QCheckBox;
 class QLineEdit;
 
-// "Change Device Name" (343): one text of at most 19 characters. The caller sets Text, runs it
-// with velk::RunDialog and on IDOK takes Text back.
+// "Change Device Name" (343): one text of at most 19 bytes of UTF-8 (fewer where the name is
+// kept in fewer: MaxBytes). The caller sets Text, runs it with velk::RunDialog and on IDOK takes
+// Text back. The edit takes no letter past MaxBytes, and OK refuses a longer text (one given
+// in Text) with its reason.
 class CNameChangeDlg : public velk::ModalDialog {
 public:
     static constexpr int kDialogId = 343;
     static constexpr int kMaxChars = 19;
 
     std::string Text;
+    size_t MaxBytes = kMaxChars;
 
     int DialogId() const override { return kDialogId; }
     int RunModal() override;
 };
 
 // The window of CNameChangeDlg: the edit 1010, a hidden default OK (Enter confirms), Cancel.
+// OK with a text over the data's MaxBytes shows why and keeps the window open.
 class CNameChangeWindow : public QDialog {
 public:
     explicit CNameChangeWindow(CNameChangeDlg& data, QWidget* parent = nullptr);

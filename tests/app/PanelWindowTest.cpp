@@ -18,6 +18,7 @@
 #include <QDockWidget>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
@@ -52,6 +53,7 @@
 #include "panels/rlp_vdp/CVdpEditor.h"
 #include "panels/rlp_vdp/RlpFamily.h"
 #include "panels/rlp_vdp/VdpFamilyTable.h"
+#include "platform/QtPrompt.h"
 #include "support/ScriptedPrompt.h"
 
 namespace velk::test {
@@ -275,6 +277,45 @@ const std::vector<WindowFamily>& WindowFamilies()
     return families;
 }
 
+// A drop the face refuses with a box, in each family whose drops raise one: the assignments
+// that make it refused, the drop, the start of the box's text and a drop that assigns after it.
+struct RefusedDrop {
+    const char* family;
+    const char* model;
+    const char* panel;
+    std::vector<WindowStep> before;
+    WindowStep refused;
+    const char* message;
+    WindowStep after;
+};
+
+const std::vector<RefusedDrop>& RefusedDrops()
+{
+    constexpr const char* kRefusedDefault = "Cannot assign device ";
+    static const std::vector<RefusedDrop> drops = {
+        // "Dest 1" takes a destination only when its group is on the keypad.
+        {"RLP", "RLP-SD16", "RSD BOX", {},
+         RefusedDragFromPane(kFromDestinations, "MON    1", KeySpot(16)),
+         "Cannot assign direct destination until the corresponding group is defined on keypad",
+         DropFromPane(kFromSources, "CAM    1", KeySpot(10))},
+        // A default destination that no destination key carries, while destination keys are set.
+        // The MKP-XY comes with destination keys, none of which carries a device.
+        {"MKP small", "MKP-XY", "XY BOX", {},
+         RefusedDragFromPane(kFromDestinations, "MON    2", DefaultDestinationSpot()), kRefusedDefault,
+         DropFromPane(kFromSources, "CAM    1", KeySpot(23))},
+        {"level-key", "MKP-36", "LK BOX", {DropFromPane(kFromDestinations, "MON    1", KeySpot(24))},
+         RefusedDragFromPane(kFromDestinations, "MON    2", DefaultDestinationSpot()), kRefusedDefault,
+         DropFromPane(kFromSources, "CAM    1", KeySpot(8))},
+        {"template", "MKP-48", "TPL BOX", {DropFromPane(kFromDestinations, "MON    1", KeySpot(6))},
+         RefusedDragFromPane(kFromDestinations, "MON    2", DefaultDestinationSpot()), kRefusedDefault,
+         DropFromPane(kFromSources, "CAM    1", KeySpot(0))},
+        {"64-key", "MKP-64", "K64 BOX", {DropFromPane(kFromDestinations, "MON    1", KeySpot(6))},
+         RefusedDragFromPane(kFromDestinations, "MON    2", DefaultDestinationSpot()), kRefusedDefault,
+         DropFromPane(kFromSources, "CAM    1", KeySpot(0))},
+    };
+    return drops;
+}
+
 // The sources listed between the cameras and "VTR".
 constexpr int kSatellites = 12;
 std::string SatelliteName(int number)
@@ -319,6 +360,8 @@ protected:
         for (const WindowFamily& family : WindowFamilies())
             for (const char* name : {family.panel, family.reference})
                 ASSERT_EQ(EditorOf(family.model).CreatePanelDevice(name, family.model), 1) << name;
+        for (const RefusedDrop& drop : RefusedDrops())
+            ASSERT_EQ(EditorOf(drop.model).CreatePanelDevice(drop.panel, drop.model), 1) << drop.panel;
         Prompts().Reset();
         startup->ShowMainWindow();
         Frame().showNormal();
@@ -594,6 +637,64 @@ TEST_F(PanelWindowTest, EveryFamilyIsOpenedAssignedAndStoredThroughTheWindow)
         EXPECT_EQ(Stored(family.panel), stored);
     }
     // The device popups and nothing else: no message.
+    for (const PromptRecord& record : Prompts().Records())
+        EXPECT_EQ(record.dialogId, CDeviceActionDlg::kDialogId) << record.kind << ": " << record.text;
+}
+
+// A box that a refused drop raises has the mouse and the keys: its OK button, Escape and Return
+// each close it, and the drag it came from has let go of the mouse, the keys and the cursor.
+TEST_F(PanelWindowTest, ABoxARefusedDropRaisesClosesByTheMouseEscapeAndReturn)
+{
+    enum class Close { OkButton, Escape, Return };
+    const std::pair<Close, const char*> closings[] = {
+        {Close::OkButton, "a click on OK"}, {Close::Escape, "Escape"}, {Close::Return, "Return"}};
+    for (const RefusedDrop& drop : RefusedDrops()) {
+        SCOPED_TRACE(drop.family);
+        Configure(drop.panel);
+        ASSERT_EQ(app.Navigation.CurrentViewName, drop.model);
+        CRlpEditor& editor = EditorOf(drop.model);
+        for (const WindowStep& step : drop.before)
+            Perform(editor, step);
+        for (const auto& [close, closing] : closings) {
+            SCOPED_TRACE(closing);
+            const std::string before = Rendered(editor, drop.panel);
+            NextDialog box([close = close](QDialog& shown) {
+                WindowInput input(shown);
+                auto* message = qobject_cast<QMessageBox*>(&shown);
+                ASSERT_NE(message, nullptr) << "a message box";
+                if (close == Close::OkButton)
+                    input.Click(input.CentreOf(*message->button(QMessageBox::Ok)));
+                else
+                    input.Key(close == Close::Escape ? Qt::Key_Escape : Qt::Key_Return);
+            });
+            {
+                // The program's own boxes, on the screen.
+                QtPrompt boxes(&Frame());
+                Prompt* scripted = InstallPrompt(&boxes);
+                Perform(editor, drop.refused);
+                InstallPrompt(scripted);
+            }
+            ASSERT_TRUE(box.Shown()) << Describe(drop.refused);
+            EXPECT_EQ(box.Text().rfind(drop.message, 0), 0u) << box.Text();
+            EXPECT_TRUE(box.ClosedByAct());
+            EXPECT_EQ(box.Others(), 0) << "the click on OK reached the face behind the box";
+            EXPECT_EQ(app.Drag.DragInProgress, 0);
+            EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+            EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+            EXPECT_EQ(Rendered(editor, drop.panel), before) << "the refused drop assigns nothing";
+            // The mouse reaches the tabs.
+            ClickTab("System");
+            EXPECT_EQ(app.Navigation.CurrentViewName, "mainview");
+            ClickTab(drop.panel);
+            EXPECT_EQ(app.Navigation.CurrentViewName, drop.model);
+        }
+        // And the face takes a drop again.
+        const std::string before = Rendered(editor, drop.panel);
+        Perform(editor, drop.after);
+        EXPECT_NE(Rendered(editor, drop.panel), before) << Describe(drop.after);
+        ClickStripButton(editor, CStandardButtons::kCancel);
+        EXPECT_EQ(app.Navigation.CurrentViewName, "mainview");
+    }
     for (const PromptRecord& record : Prompts().Records())
         EXPECT_EQ(record.dialogId, CDeviceActionDlg::kDialogId) << record.kind << ": " << record.text;
 }

@@ -92,6 +92,7 @@ void BeginDeviceDrag(CDeviceDragState& drag, int kind, QWidget* capture)
     if (capture)
         capture->grabMouse();
     drag.DragInProgress = 1;
+    drag.DropInProgress = 0;
     drag.DragKind = kind;
     if (!drag.Watch)
         drag.Watch = std::make_unique<CDeviceDragWatch>(drag);
@@ -116,4 +117,14 @@ bool EndDeviceDrag(CDeviceDragState& drag)
         drag.SavedCursor.reset();
     }
     return true;
+}
+
+CDeviceDrop::CDeviceDrop(CDeviceDragState& drag) : drag_(drag)
+{
+    drag_.DropInProgress = EndDeviceDrag(drag_) ? 1 : 0;
+}
+
+CDeviceDrop::~CDeviceDrop()
+{
+    drag_.DropInProgress = 0;
 }

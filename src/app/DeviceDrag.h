@@ -21,7 +21,8 @@ inline constexpr int kFunctionDragKind = 3;
 // only: the drag sources fill the names and the text, BeginDeviceDrag and EndDeviceDrag the
 // flags, the capture and the cursor, the drop target reads them.
 //
-// A drag always ends: the drop target ends it at the button release, and while it lasts a watch
+// A drag always ends: the drop target ends it at the button release, before it takes the drop
+// (CDeviceDrop), so that a box the drop raises has the mouse and the keys; while it lasts a watch
 // over the application's events cancels it on Escape, on a release that no drop target takes,
 // when the capture is lost and when the application loses the focus, so that no capture and no
 // drag cursor outlive it.
@@ -40,6 +41,9 @@ struct CDeviceDragState {
     std::list<std::string> DraggedGroupNames;
     std::list<std::string> DraggedDeviceNames;
     int DragInProgress = 0;
+    // The drag ended at its release over a drop target that is taking the drop now (CDeviceDrop):
+    // the names stay readable while the capture, the watch and the cursor are gone already.
+    int DropInProgress = 0;
     // The widget that holds the mouse while the drag lasts; none where no drop target takes it.
     QPointer<QWidget> Capture;
     // The function selected in the function pane (the function pane writes it).
@@ -57,3 +61,17 @@ void BeginDeviceDrag(CDeviceDragState& drag, int kind, QWidget* capture);
 // Ends the drag in progress: the capture released, the saved cursor back, the flag cleared.
 // false when no drag was in progress.
 bool EndDeviceDrag(CDeviceDragState& drag);
+
+// The drop of the drag in progress, taken by the drop target at the button release: the drag
+// ends when the drop starts, and what it carried stays readable (DropInProgress) until the drop
+// is taken. A box the drop raises meets no capture, no Escape watch and no drag cursor.
+class CDeviceDrop {
+public:
+    explicit CDeviceDrop(CDeviceDragState& drag);
+    ~CDeviceDrop();
+    CDeviceDrop(const CDeviceDrop&) = delete;
+    CDeviceDrop& operator=(const CDeviceDrop&) = delete;
+
+private:
+    CDeviceDragState& drag_;
+};

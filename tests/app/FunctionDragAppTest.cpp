@@ -4,14 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "PanelProgramTest.h"
+#include "WindowGestures.h"
 #include "WindowInput.h"
 #include "app/VelkApp.h"
 #include "app/frame/MainFrame.h"
@@ -43,14 +46,41 @@ CFunctionFileMgr& SmallCatalogueOf(CRlpEditor& editor)
     return dynamic_cast<CMkpSmallFamily&>(editor).GetFunctionCatalogue();
 }
 
+// One face of each MKP family; the key is one whose default function is of another group.
+struct FunctionDragCase {
+    const char* family;
+    const char* model;
+    const char* device;
+    int key;
+    CFunctionFileMgr& (*catalogue)(CRlpEditor&);
+};
+const FunctionDragCase kCases[] = {
+    {"keypad panels", "MKPDTA", "KP DTA", 3, CatalogueOf<CMkpKeypadEditor>},
+    {"small panels", "MKP-XY", "XY 1", 2, SmallCatalogueOf},
+    {"template panels", "MKP-48", "T 48", 2, CatalogueOf<CMkpInheritingEditor>},
+    {"level-key panels", "MKP-36", "LK 36", 6, CatalogueOf<CMkpLevelKeyEditor>},
+    {"64-key panels", "MKP-64", "K 64", 2, CatalogueOf<CMkpInheritingEditor>},
+};
+
 class FunctionDragAppTest : public PanelProgramTest {
 protected:
     void SetUp() override
     {
         StartProgram("functions.vlk");
+        for (const FunctionDragCase& c : kCases) {
+            CRlpEditor* editor = EditorOf(c.model);
+            ASSERT_NE(editor, nullptr);
+            ASSERT_EQ(static_cast<CHostedEditor*>(editor)->CreateDeviceRecord(c.device, c.model), 1);
+        }
         Prompts().Reset();
+        startup->ShowMainWindow();
+        Frame().showNormal();
+        Frame().setGeometry(0, 0, 1600, 1000);
+        Ticks(2);
     }
 
+    CMainFrame& Frame() { return *startup->MainFrame(); }
+    WindowInput Input() { return WindowInput(Frame()); }
     CWorkingView& View() { return *app.GetWorkingView(); }
     CRlpEditor* EditorOf(const std::string& model)
     {
@@ -58,77 +88,46 @@ protected:
     }
     CFuncDockingWnd& Pane()
     {
-        return dynamic_cast<CFuncDockingWnd&>(*startup->MainFrame()->DockPane(CMainFrame::kFunctionPane)->widget());
+        return dynamic_cast<CFuncDockingWnd&>(*Frame().DockPane(CMainFrame::kFunctionPane)->widget());
     }
 
-    // Opens the device's tab as the user does, with the program's window shown and the face
-    // painted (the keys' rectangles are the drawn ones).
+    // The frame's refresh timer has ticked that often from now.
+    void Ticks(int count)
+    {
+        int seen = 0;
+        QObject context;
+        QObject::connect(Frame().RefreshTimer(), &QTimer::timeout, &context, [&seen] { ++seen; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return seen >= count; }, 5000));
+        QCoreApplication::processEvents();
+    }
+
+    // Opens the device's tab as the user does: the "System" tab clicked, the device's picture
+    // right-clicked on the diagram and "Configure" clicked in its popup.
     void OpenTab(const std::string& name)
     {
-        app.Navigation.MainFrame->resize(1600, 1000);
-        app.Navigation.MainFrame->show();
-        app.Navigation.TabList.AddTab(name);
-        app.FillMainTabs();
-        auto& tabs = dynamic_cast<CMainWinTab&>(*startup->View()->TabStrip());
-        for (int i = 0; i < tabs.GetItemCount(); ++i)
-            if (tabs.GetItemText(i) == name)
-                tabs.TabBar()->setCurrentIndex(i);
-        View().viewport()->repaint();
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-    }
-
-    // The pane's function item of a group, selected alone; null when the pane has none.
-    QTreeWidgetItem* SelectFunction(const std::string& group, const std::string& function)
-    {
-        QTreeWidget& tree = *Pane().Tree();
-        tree.clearSelection();
-        for (int g = 0; g < tree.topLevelItemCount(); ++g) {
-            QTreeWidgetItem* groupItem = tree.topLevelItem(g);
-            if (groupItem->text(0).trimmed().toStdString() != group)
-                continue;
-            for (int f = 0; f < groupItem->childCount(); ++f) {
-                if (groupItem->child(f)->text(0).trimmed().toStdString() == function) {
-                    groupItem->setExpanded(true);
-                    groupItem->child(f)->setSelected(true);
-                    return groupItem->child(f);
-                }
-            }
-        }
-        return nullptr;
+        QTabBar& bar = *dynamic_cast<CMainWinTab&>(*startup->View()->TabStrip()).TabBar();
+        WindowInput input = Input();
+        for (int i = 0; i < bar.count(); ++i)
+            if (bar.tabText(i) == "System" && bar.currentIndex() != i)
+                input.Click(input.At(bar, bar.tabRect(i).center()));
+        Ticks(2);
+        ASSERT_EQ(app.Navigation.CurrentViewName, "mainview");
+        ClickDevicePopupButton(input, View(), Document().Store, name, CDeviceActionDlg::kConfigure);
+        Ticks(2);
     }
 };
 
-// One face of each MKP family; the key is one whose default function is of another group.
 TEST_F(FunctionDragAppTest, AFunctionDraggedFromThePaneOntoAKeyAssignsIt)
 {
-    struct Case {
-        const char* family;
-        const char* model;
-        const char* device;
-        int key;
-        CFunctionFileMgr& (*catalogue)(CRlpEditor&);
-    };
-    const Case cases[] = {
-        {"keypad panels", "MKPDTA", "KP DTA", 3, CatalogueOf<CMkpKeypadEditor>},
-        {"small panels", "MKP-XY", "XY 1", 2, SmallCatalogueOf},
-        {"template panels", "MKP-48", "T 48", 2, CatalogueOf<CMkpInheritingEditor>},
-        {"level-key panels", "MKP-36", "LK 36", 6, CatalogueOf<CMkpLevelKeyEditor>},
-        {"64-key panels", "MKP-64", "K 64", 2, CatalogueOf<CMkpInheritingEditor>},
-    };
     const std::string group = "Protect Keys";
     const std::string function = "Protect Lock";
-    for (const Case& c : cases) {
+    for (const FunctionDragCase& c : kCases) {
         SCOPED_TRACE(std::string(c.family) + " " + c.model);
         CRlpEditor* editor = EditorOf(c.model);
-        ASSERT_NE(editor, nullptr);
-        ASSERT_EQ(static_cast<CHostedEditor*>(editor)->CreateDeviceRecord(c.device, c.model), 1);
         OpenTab(c.device);
         ASSERT_EQ(app.Navigation.CurrentViewName, c.model);
         ASSERT_EQ(editor->GetDeviceName(), c.device);
 
-        // The pane shows the catalogue the editor loaded.
-        ASSERT_NE(SelectFunction(group, function), nullptr);
         CFunctionFileMgr& catalogue = c.catalogue(*editor);
         const int groupNumber = catalogue.GroupList.GetGroupNumber(group);
         const int opcode = catalogue.FunctionList.GetOpcodeByName(function);
@@ -136,17 +135,16 @@ TEST_F(FunctionDragAppTest, AFunctionDraggedFromThePaneOntoAKeyAssignsIt)
         CButtonList& keys = editor->GetButtons();
         ASSERT_NE(keys.GetFunctionGroup(c.key), groupNumber) << "the key had another function";
 
-        // Pressed on the function in the pane, moved over the key and released there, through
-        // the program's window.
-        WindowInput input(*app.Navigation.MainFrame);
-        QTreeWidget& tree = *Pane().Tree();
-        QTreeWidgetItem* item = SelectFunction(group, function);
-        tree.scrollToItem(item);
+        // The function found in the pane (its group opened with the mouse, the pane scrolled to
+        // it), pressed on, moved over the key and released there, through the program's window.
+        WindowInput input = Input();
+        const QPoint onFunction = TreeItemInSight(input, *Pane().Tree(), function);
         const ButtonRect rect = keys.GetButtonRect(c.key);
         const QPoint lowerHalf((rect.left + rect.right) / 2, rect.bottom - (rect.bottom - rect.top) / 4);
         const QPoint onKey = input.At(*View().viewport(), lowerHalf);
-        input.PressAndMove(input.At(*tree.viewport(), tree.visualItemRect(item).center()), onKey);
+        input.PressAndMove(onFunction, onKey);
         ASSERT_EQ(app.Drag.DragInProgress, 1);
+        EXPECT_EQ(View().GetDeviceDrag().groups, std::vector<std::string>{group}) << "the pane's function of the group";
         input.Release(onKey);
         EXPECT_EQ(app.Drag.DragInProgress, 0);
         EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
@@ -155,7 +153,9 @@ TEST_F(FunctionDragAppTest, AFunctionDraggedFromThePaneOntoAKeyAssignsIt)
         EXPECT_EQ(keys.GetUpperDevice(c.key), -1);
         EXPECT_EQ(editor->GetCurrentButton(), c.key);
     }
-    EXPECT_EQ(Prompts().Texts(), std::vector<std::string>{});
+    // The device popups and nothing else.
+    for (const PromptRecord& record : Prompts().Records())
+        EXPECT_EQ(record.dialogId, CDeviceActionDlg::kDialogId) << record.kind << ": " << record.text;
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <QDockWidget>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
@@ -25,8 +26,10 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "FaceDrops.h"
 #include "FaceSpot.h"
 #include "PanelProgramTest.h"
+#include "WindowGestures.h"
 #include "WindowInput.h"
 #include "app/Navigation.h"
 #include "app/PanelFamilies.h"
@@ -50,6 +53,7 @@
 #include "panels/rlp_vdp/CVdpEditor.h"
 #include "panels/rlp_vdp/RlpFamily.h"
 #include "panels/rlp_vdp/VdpFamilyTable.h"
+#include "platform/QtPrompt.h"
 #include "support/ScriptedPrompt.h"
 
 namespace velk::test {
@@ -62,9 +66,6 @@ constexpr WindowPane kFromSources = WindowPane::Sources;
 constexpr WindowPane kFromDestinations = WindowPane::Destinations;
 constexpr WindowPane kFromFunctions = WindowPane::Functions;
 enum class WindowGesture { Drag, Click, DoubleClick };
-
-// The drop as the family's data face takes it, with the drag the pane made.
-using DataFaceDrop = std::function<void(CRlpEditor&, const DeviceDrag&)>;
 
 struct WindowStep {
     WindowGesture gesture;
@@ -106,16 +107,11 @@ WindowStep PaneDoubleClick(WindowPane pane, const char* item)
 
 WindowStep RlpKeyDrop(WindowPane pane, const char* item, int key, bool upper = true)
 {
-    return DragFromPane(pane, item, KeySpot(key, upper), [key, upper](CRlpEditor& editor, const DeviceDrag& drag) {
-        dynamic_cast<CRlpFamilyEditor&>(editor).DropOnKey(drag, key, !upper);
-    });
+    return DragFromPane(pane, item, KeySpot(key, upper), RlpKeyTakes(key, upper));
 }
 WindowStep RlpDefaultDestinationDrop(const char* item)
 {
-    return DragFromPane(kFromDestinations, item, DefaultDestinationSpot(),
-                        [](CRlpEditor& editor, const DeviceDrag& drag) {
-                            dynamic_cast<CRlpFamilyEditor&>(editor).DropOnDefaultDestination(drag);
-                        });
+    return DragFromPane(kFromDestinations, item, DefaultDestinationSpot(), RlpDefaultDestinationTakes());
 }
 // A drop on an exclude list: the list's rows from the one under the mouse, and the panes' double
 // clicks go to that list from then on, as the panes' own double click into the list does it.
@@ -134,60 +130,38 @@ WindowStep ExcludeListDrop(WindowPane pane, const char* item, int row)
 }
 WindowStep VdpGridDrop(WindowPane pane, const char* item, VdpGrid grid, int row)
 {
-    return DragFromPane(pane, item, GridRowSpot(AuxGridOf(grid), row),
-                        [grid, row](CRlpEditor& editor, const DeviceDrag& drag) {
-                            dynamic_cast<CVdpEditor&>(editor).DropOnGrid(grid, row, drag);
-                        });
+    return DragFromPane(pane, item, GridRowSpot(AuxGridOf(grid), row), VdpGridTakes(grid, row));
 }
 WindowStep SmallEntryDrop(WindowPane pane, const char* item, int entry)
 {
-    return DragFromPane(pane, item, KeySpot(entry), [entry](CRlpEditor& editor, const DeviceDrag& drag) {
-        dynamic_cast<CMkpSmallFamily&>(editor).DropOnEntry({drag.kind, drag.names, drag.groups, {}}, entry, true);
-    });
+    return DragFromPane(pane, item, KeySpot(entry), SmallEntryTakes(entry));
 }
 WindowStep SmallDefaultDestinationDrop(const char* item)
 {
-    return DragFromPane(
-        kFromDestinations, item, DefaultDestinationSpot(), [](CRlpEditor& editor, const DeviceDrag& drag) {
-            dynamic_cast<CMkpSmallFamily&>(editor).DropOnDefaultDestination({drag.kind, drag.names, drag.groups, {}});
-        });
+    return DragFromPane(kFromDestinations, item, DefaultDestinationSpot(), SmallDefaultDestinationTakes());
 }
-// The level-key, template, 64-key and keypad editors share the signatures of their key and box drops.
 template <class Editor>
 WindowStep MkpKeyDrop(WindowPane pane, const char* item, int key, bool upper = true)
 {
-    return DragFromPane(pane, item, KeySpot(key, upper), [key, upper](CRlpEditor& editor, const DeviceDrag& drag) {
-        dynamic_cast<Editor&>(editor).DropOnKey(key, upper, drag, drag.groups);
-    });
+    return DragFromPane(pane, item, KeySpot(key, upper), MkpKeyTakes<Editor>(key, upper));
 }
 template <class Editor>
 WindowStep MkpDefaultDestinationDrop(const char* item)
 {
-    return DragFromPane(kFromDestinations, item, DefaultDestinationSpot(),
-                        [](CRlpEditor& editor, const DeviceDrag& drag) {
-                            dynamic_cast<Editor&>(editor).DropOnDefaultDestination(drag.names.front());
-                        });
+    return DragFromPane(kFromDestinations, item, DefaultDestinationSpot(), MkpDefaultDestinationTakes<Editor>());
 }
 WindowStep TemplateGridDrop(const char* item, int row)
 {
-    return DragFromPane(kFromSources, item, GridRowSpot(AuxGrid::Mkp48Sources, row),
-                        [row](CRlpEditor& editor, const DeviceDrag& drag) {
-                            dynamic_cast<CMkpTemplateEditor&>(editor).DropOnGrid(row, drag.names);
-                        });
+    return DragFromPane(kFromSources, item, GridRowSpot(AuxGrid::Mkp48Sources, row), TemplateGridTakes(row));
 }
 WindowStep KeypadPageDrop(WindowPane pane, const char* item, int row)
 {
-    const int kind = pane == kFromSources ? 1 : 2;
-    const AuxGrid grid = kind == 1 ? AuxGrid::KeypadSources : AuxGrid::KeypadDestinations;
-    return DragFromPane(pane, item, GridRowSpot(grid, row), [kind, row](CRlpEditor& editor, const DeviceDrag& drag) {
-        dynamic_cast<CMkpKeypadEditor&>(editor).DropOnPages(kind, row, drag.names);
-    });
+    const AuxGrid grid = pane == kFromSources ? AuxGrid::KeypadSources : AuxGrid::KeypadDestinations;
+    return DragFromPane(pane, item, GridRowSpot(grid, row), KeypadPagesTake(row));
 }
 WindowStep SectionDrop(const char* item, int slot)
 {
-    return DragFromPane(kFromDestinations, item, SectionSpot(slot), [slot](CRlpEditor& editor, const DeviceDrag& drag) {
-        dynamic_cast<CMkpUmdEditor&>(editor).DropOnSection(slot, drag);
-    });
+    return DragFromPane(kFromDestinations, item, SectionSpot(slot), SectionTakes(slot));
 }
 
 struct WindowFamily {
@@ -303,9 +277,51 @@ const std::vector<WindowFamily>& WindowFamilies()
     return families;
 }
 
-std::string TrimmedText(const QString& text)
+// A drop the face refuses with a box, in each family whose drops raise one: the assignments
+// that make it refused, the drop, the start of the box's text and a drop that assigns after it.
+struct RefusedDrop {
+    const char* family;
+    const char* model;
+    const char* panel;
+    std::vector<WindowStep> before;
+    WindowStep refused;
+    const char* message;
+    WindowStep after;
+};
+
+const std::vector<RefusedDrop>& RefusedDrops()
 {
-    return text.trimmed().toStdString();
+    constexpr const char* kRefusedDefault = "Cannot assign device ";
+    static const std::vector<RefusedDrop> drops = {
+        // "Dest 1" takes a destination only when its group is on the keypad.
+        {"RLP", "RLP-SD16", "RSD BOX", {},
+         RefusedDragFromPane(kFromDestinations, "MON    1", KeySpot(16)),
+         "Cannot assign direct destination until the corresponding group is defined on keypad",
+         DropFromPane(kFromSources, "CAM    1", KeySpot(10))},
+        // A default destination that no destination key carries, while destination keys are set.
+        // The MKP-XY comes with destination keys, none of which carries a device.
+        {"MKP small", "MKP-XY", "XY BOX", {},
+         RefusedDragFromPane(kFromDestinations, "MON    2", DefaultDestinationSpot()), kRefusedDefault,
+         DropFromPane(kFromSources, "CAM    1", KeySpot(23))},
+        {"level-key", "MKP-36", "LK BOX", {DropFromPane(kFromDestinations, "MON    1", KeySpot(24))},
+         RefusedDragFromPane(kFromDestinations, "MON    2", DefaultDestinationSpot()), kRefusedDefault,
+         DropFromPane(kFromSources, "CAM    1", KeySpot(8))},
+        {"template", "MKP-48", "TPL BOX", {DropFromPane(kFromDestinations, "MON    1", KeySpot(6))},
+         RefusedDragFromPane(kFromDestinations, "MON    2", DefaultDestinationSpot()), kRefusedDefault,
+         DropFromPane(kFromSources, "CAM    1", KeySpot(0))},
+        {"64-key", "MKP-64", "K64 BOX", {DropFromPane(kFromDestinations, "MON    1", KeySpot(6))},
+         RefusedDragFromPane(kFromDestinations, "MON    2", DefaultDestinationSpot()), kRefusedDefault,
+         DropFromPane(kFromSources, "CAM    1", KeySpot(0))},
+    };
+    return drops;
+}
+
+// The sources listed between the cameras and "VTR".
+constexpr int kSatellites = 12;
+std::string SatelliteName(int number)
+{
+    const std::string digits = std::to_string(number);
+    return "SAT" + std::string(5 - digits.size(), ' ') + digits;
 }
 
 // A panel file with its own name and the day of writing taken out, so that two panels' files
@@ -337,10 +353,15 @@ protected:
             ASSERT_GE(controller.Destinations.AddDevice(monitor), 0);
         }
         ASSERT_GE(controller.Sources.AddDevice(MakeDevice(5, "VTR", "VTR", {1})), 0);
+        // More sources than the pane shows at once: "VTR" is reached by scrolling the pane.
+        for (int number = 1; number <= kSatellites; ++number)
+            ASSERT_GE(controller.Sources.AddDevice(MakeDevice(5 + number, SatelliteName(number), "S  " + std::to_string(number), {1})), 0);
         StoreController(controller);
         for (const WindowFamily& family : WindowFamilies())
             for (const char* name : {family.panel, family.reference})
                 ASSERT_EQ(EditorOf(family.model).CreatePanelDevice(name, family.model), 1) << name;
+        for (const RefusedDrop& drop : RefusedDrops())
+            ASSERT_EQ(EditorOf(drop.model).CreatePanelDevice(drop.panel, drop.model), 1) << drop.panel;
         Prompts().Reset();
         startup->ShowMainWindow();
         Frame().showNormal();
@@ -394,20 +415,12 @@ protected:
 
     // --- a person's gestures ---
 
-    // Right click on the panel's picture on the system diagram, "Configure" in its popup.
+    // Right click on the panel's picture on the system diagram, a click on "Configure" in its popup.
     void Configure(const std::string& name)
     {
         ASSERT_EQ(app.Navigation.CurrentViewName, "mainview");
-        DeviceRect rect;
-        ASSERT_EQ(Document().Store.GetDeviceRect(name, rect), 1) << name;
-        const QPoint centre =
-            QPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2) - View().ScrollPosition();
-        ASSERT_TRUE(View().viewport()->rect().contains(centre)) << name << " is on the diagram in sight";
-        Prompts().AnswerDialog([](ModalDialog& dialog) {
-            EXPECT_EQ(dialog.DialogId(), CDeviceActionDlg::kDialogId);
-            return static_cast<int>(CDeviceActionDlg::kConfigure);
-        });
-        Input().Click(Input().At(*View().viewport(), centre), Qt::RightButton);
+        WindowInput input = Input();
+        ClickDevicePopupButton(input, View(), Document().Store, name, CDeviceActionDlg::kConfigure);
         Ticks(2);
     }
     void ClickTab(const std::string& text)
@@ -430,27 +443,11 @@ protected:
         Ticks(2);
     }
 
-    // The pane's item of that text (trimmed): a collapsed group is opened by a click on its
-    // branch mark, and the short pane is scrolled to show the item.
+    // The pane's item of that text (trimmed), brought into sight with the mouse.
     QPoint PaneItemAt(WindowPane pane, const std::string& text)
     {
-        QTreeWidget& tree = Tree(pane);
-        QTreeWidgetItemIterator it(&tree);
-        while (*it && TrimmedText((*it)->text(0)) != text)
-            ++it;
-        QTreeWidgetItem* item = *it;
-        if (item == nullptr) {
-            ADD_FAILURE() << "no pane item " << text;
-            return {};
-        }
-        if (QTreeWidgetItem* group = item->parent(); group && !group->isExpanded()) {
-            tree.scrollToItem(group);
-            const QRect row = tree.visualItemRect(group);
-            Input().Click(Input().At(*tree.viewport(), QPoint(row.left() - tree.indentation() / 2, row.center().y())));
-            EXPECT_TRUE(group->isExpanded()) << "the click on the branch mark opens " << TrimmedText(group->text(0));
-        }
-        tree.scrollToItem(item);
-        return Input().At(*tree.viewport(), tree.visualItemRect(item).center());
+        WindowInput input = Input();
+        return TreeItemInSight(input, Tree(pane), text);
     }
     // Where a spot of the face is in the window.
     QPoint SpotAt(CRlpEditor& editor, const FaceSpot& spot)
@@ -526,7 +523,11 @@ protected:
         ASSERT_NE(editor.GetStrip(), nullptr);
         EXPECT_EQ(editor.GetStrip()->GetDeviceName(), panel);
         EXPECT_EQ(DevicePane(CMainFrame::kDeviceTypesPane).Heading(), "Source Devices");
-        EXPECT_EQ(Leaves(Tree(kFromSources)), (std::vector<std::string>{"CAM    1", "CAM    2", "VTR     "}));
+        std::vector<std::string> sources = {"CAM    1", "CAM    2"};
+        for (int number = 1; number <= kSatellites; ++number)
+            sources.push_back(SatelliteName(number));
+        sources.push_back("VTR     ");
+        EXPECT_EQ(Leaves(Tree(kFromSources)), sources);
         EXPECT_EQ(DevicePane(CMainFrame::kActiveDevicesPane).Heading(), "Destination Devices");
         EXPECT_EQ(Leaves(Tree(kFromDestinations)), (std::vector<std::string>{"MON    1", "MON    2"}));
         EXPECT_EQ(Frame().DockPane(CMainFrame::kFunctionPane)->isVisible(), family.functionPane);
@@ -636,6 +637,64 @@ TEST_F(PanelWindowTest, EveryFamilyIsOpenedAssignedAndStoredThroughTheWindow)
         EXPECT_EQ(Stored(family.panel), stored);
     }
     // The device popups and nothing else: no message.
+    for (const PromptRecord& record : Prompts().Records())
+        EXPECT_EQ(record.dialogId, CDeviceActionDlg::kDialogId) << record.kind << ": " << record.text;
+}
+
+// A box that a refused drop raises has the mouse and the keys: its OK button, Escape and Return
+// each close it, and the drag it came from has let go of the mouse, the keys and the cursor.
+TEST_F(PanelWindowTest, ABoxARefusedDropRaisesClosesByTheMouseEscapeAndReturn)
+{
+    enum class Close { OkButton, Escape, Return };
+    const std::pair<Close, const char*> closings[] = {
+        {Close::OkButton, "a click on OK"}, {Close::Escape, "Escape"}, {Close::Return, "Return"}};
+    for (const RefusedDrop& drop : RefusedDrops()) {
+        SCOPED_TRACE(drop.family);
+        Configure(drop.panel);
+        ASSERT_EQ(app.Navigation.CurrentViewName, drop.model);
+        CRlpEditor& editor = EditorOf(drop.model);
+        for (const WindowStep& step : drop.before)
+            Perform(editor, step);
+        for (const auto& [close, closing] : closings) {
+            SCOPED_TRACE(closing);
+            const std::string before = Rendered(editor, drop.panel);
+            NextDialog box([close = close](QDialog& shown) {
+                WindowInput input(shown);
+                auto* message = qobject_cast<QMessageBox*>(&shown);
+                ASSERT_NE(message, nullptr) << "a message box";
+                if (close == Close::OkButton)
+                    input.Click(input.CentreOf(*message->button(QMessageBox::Ok)));
+                else
+                    input.Key(close == Close::Escape ? Qt::Key_Escape : Qt::Key_Return);
+            });
+            {
+                // The program's own boxes, on the screen.
+                QtPrompt boxes(&Frame());
+                Prompt* scripted = InstallPrompt(&boxes);
+                Perform(editor, drop.refused);
+                InstallPrompt(scripted);
+            }
+            ASSERT_TRUE(box.Shown()) << Describe(drop.refused);
+            EXPECT_EQ(box.Text().rfind(drop.message, 0), 0u) << box.Text();
+            EXPECT_TRUE(box.ClosedByAct());
+            EXPECT_EQ(box.Others(), 0) << "the click on OK reached the face behind the box";
+            EXPECT_EQ(app.Drag.DragInProgress, 0);
+            EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+            EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+            EXPECT_EQ(Rendered(editor, drop.panel), before) << "the refused drop assigns nothing";
+            // The mouse reaches the tabs.
+            ClickTab("System");
+            EXPECT_EQ(app.Navigation.CurrentViewName, "mainview");
+            ClickTab(drop.panel);
+            EXPECT_EQ(app.Navigation.CurrentViewName, drop.model);
+        }
+        // And the face takes a drop again.
+        const std::string before = Rendered(editor, drop.panel);
+        Perform(editor, drop.after);
+        EXPECT_NE(Rendered(editor, drop.panel), before) << Describe(drop.after);
+        ClickStripButton(editor, CStandardButtons::kCancel);
+        EXPECT_EQ(app.Navigation.CurrentViewName, "mainview");
+    }
     for (const PromptRecord& record : Prompts().Records())
         EXPECT_EQ(record.dialogId, CDeviceActionDlg::kDialogId) << record.kind << ": " << record.text;
 }

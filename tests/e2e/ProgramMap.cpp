@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDockWidget>
+#include <QHeaderView>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
@@ -18,12 +20,20 @@
 #include "app/views/WorkingView.h"
 #include "panels/framework/RlpEditor.h"
 #include "panels/framework/StandardButtons.h"
+#include "panels/mkp_keypad/MkpUmdEditor.h"
+#include "platform/QtPrompt.h"
 
 namespace velk::test {
 namespace {
 
 // Right of the screen: mapped and laid out, never seen.
 constexpr int kOffScreenX = 4000;
+
+QTreeWidget* PaneTree(CMainFrame& frame, CMainFrame::Pane pane)
+{
+    QDockWidget* dock = frame.DockPane(pane);
+    return dock && dock->widget() ? dock->widget()->findChild<QTreeWidget*>() : nullptr;
+}
 
 QTreeWidgetItem* FindItem(QTreeWidget& tree, const std::string& text)
 {
@@ -98,7 +108,7 @@ void ProgramMap::Configure(const std::string& name)
 
 void ProgramMap::ExpandPaneItem(CMainFrame::Pane pane, const std::string& text)
 {
-    auto* tree = Frame().DockPane(pane)->widget()->findChild<QTreeWidget*>();
+    QTreeWidget* tree = PaneTree(Frame(), pane);
     if (QTreeWidgetItem* item = tree ? FindItem(*tree, text) : nullptr)
         item->setExpanded(true);
     Settle();
@@ -112,7 +122,7 @@ void ProgramMap::Ok()
 
 QPoint ProgramMap::PaneItem(CMainFrame::Pane pane, const std::string& text)
 {
-    auto* tree = Frame().DockPane(pane)->widget()->findChild<QTreeWidget*>();
+    QTreeWidget* tree = PaneTree(Frame(), pane);
     QTreeWidgetItem* item = tree ? FindItem(*tree, text) : nullptr;
     if (!item)
         return {-1, -1};
@@ -184,6 +194,86 @@ QPoint ProgramMap::PopupButton(int resultId)
     QCoreApplication::processEvents();
     const QPushButton* button = popup.Button(resultId);
     return button ? button->mapTo(&popup, button->rect().center()) : QPoint(-1, -1);
+}
+
+QPoint ProgramMap::MessageBoxOk(const std::string& text)
+{
+    // Made as the program's prompt makes a box that only informs.
+    QMessageBox box(QMessageBox::Warning, velk::kAppTitle, velk::QtPrompt::ShownText(text), QMessageBox::Ok);
+    box.setWindowFlag(Qt::X11BypassWindowManagerHint);
+    box.move(kOffScreenX, 0);
+    box.show();
+    QCoreApplication::processEvents();
+    const QAbstractButton* ok = box.button(QMessageBox::Ok);
+    return ok ? ok->mapTo(&box, ok->rect().center()) : QPoint(-1, -1);
+}
+
+QRect ProgramMap::TabBar()
+{
+    auto* strip = dynamic_cast<CMainWinTab*>(app_.Navigation.Strip());
+    if (!strip)
+        return {};
+    const QTabBar& bar = *strip->TabBar();
+    return QRect(bar.mapTo(&Frame(), QPoint()), bar.size());
+}
+
+QRect ProgramMap::PaneHeading(CMainFrame::Pane pane)
+{
+    QTreeWidget* tree = PaneTree(Frame(), pane);
+    if (!tree || !tree->header()->isVisible())
+        return {};
+    const QHeaderView& header = *tree->header();
+    return QRect(header.mapTo(&Frame(), QPoint()), header.size());
+}
+
+QRect ProgramMap::PaneItemRow(CMainFrame::Pane pane, const std::string& text)
+{
+    QTreeWidget* tree = PaneTree(Frame(), pane);
+    QTreeWidgetItem* item = tree ? FindItem(*tree, text) : nullptr;
+    if (!item)
+        return {};
+    const QRect row = tree->visualItemRect(item).intersected(tree->viewport()->rect());
+    return QRect(tree->viewport()->mapTo(&Frame(), row.topLeft()), row.size());
+}
+
+QRect ProgramMap::SpotArea(const FaceSpot& spot)
+{
+    QWidget& viewport = *View().viewport();
+    CRlpEditor& editor = ShownEditor();
+    QRect area;
+    switch (spot.kind) {
+    case FaceSpot::Key: {
+        const ButtonRect key = editor.GetButtons().GetButtonRect(spot.index);
+        const int middle = (key.top + key.bottom) / 2;
+        area = QRect(QPoint(key.left, spot.upper ? key.top : middle),
+                     QPoint(key.right, spot.upper ? middle : key.bottom));
+        break;
+    }
+    case FaceSpot::DefaultDestination: {
+        const QWidget& box = *editor.GetStrip()->GetButton(CStandardButtons::kDefaultDestination).Window();
+        area = QRect(box.mapTo(&viewport, QPoint()), box.size());
+        break;
+    }
+    case FaceSpot::GridRow: {
+        CAuxGridView& grid = *View().GridView(spot.grid);
+        const QRect cell = grid.visualRect(grid.model()->index(spot.index, 1));
+        const QRect row(QPoint(0, cell.top()), QSize(grid.viewport()->width(), cell.height()));
+        area = QRect(grid.viewport()->mapTo(&viewport, row.topLeft()), row.size());
+        break;
+    }
+    case FaceSpot::Section:
+        area = dynamic_cast<CMkpUmdEditor&>(editor).GetDisplayTable().SectionArea(spot.index);
+        break;
+    case FaceSpot::None:
+        return {};
+    }
+    return QRect(viewport.mapTo(&Frame(), area.topLeft()), area.size());
+}
+
+QImage ProgramMap::Shot(QRect region)
+{
+    QCoreApplication::processEvents();
+    return Frame().grab(region).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 }  // namespace velk::test

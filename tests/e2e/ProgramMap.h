@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -60,6 +61,21 @@ public:
     QPoint ToolbarButton(int commandId);
     // A button of the diagram's device popup, in the popup's inside coordinates.
     QPoint PopupButton(int resultId);
+    // The OK button of the program's message box with that text, in the box's inside coordinates.
+    QPoint MessageBoxOk(const std::string& text);
+
+    // --- regions a step changes, in the window's inside coordinates ---
+    // The main tab strip's tabs.
+    QRect TabBar();
+    // The heading of a pane's tree (what the pane lists).
+    QRect PaneHeading(CMainFrame::Pane pane);
+    // The row of a pane's item; empty when the pane has none.
+    QRect PaneItemRow(CMainFrame::Pane pane, const std::string& text);
+    // What a spot of the face of the panel shown covers: a key (the half), a grid row, a display
+    // section, the strip's default-destination box.
+    QRect SpotArea(const FaceSpot& spot);
+    // A region of the map's window as it draws itself now.
+    QImage Shot(QRect region);
 
 private:
     void Settle();

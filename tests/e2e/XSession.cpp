@@ -151,10 +151,22 @@ std::optional<std::string> Run(const std::vector<std::string>& argv)
 
 namespace {
 
-void Xdo(std::vector<std::string> arguments)
+std::string& LastFailureText()
+{
+    static std::string text;
+    return text;
+}
+
+bool Xdo(std::vector<std::string> arguments)
 {
     arguments.insert(arguments.begin(), "xdotool");
-    Run(arguments);
+    if (Run(arguments))
+        return true;
+    std::string command;
+    for (const std::string& argument : arguments)
+        command += (command.empty() ? "" : " ") + argument;
+    LastFailureText() = command;
+    return false;
 }
 
 std::vector<std::string> At(QPoint at)
@@ -164,58 +176,82 @@ std::vector<std::string> At(QPoint at)
 
 }  // namespace
 
-void MoveTo(QPoint at)
+const std::string& LastFailure()
 {
-    Xdo(At(at));
+    return LastFailureText();
+}
+
+// A gesture that was not made has nothing for the program to take: no pause after it.
+bool MoveTo(QPoint at)
+{
+    if (!Xdo(At(at)))
+        return false;
     Pause(50ms);
+    return true;
 }
 
-void Click(QPoint at, int button)
+// A click where the move failed would land somewhere else: it is not made.
+bool Click(QPoint at, int button)
 {
-    MoveTo(at);
-    Xdo({"click", std::to_string(button)});
+    if (!MoveTo(at))
+        return false;
+    if (!Xdo({"click", std::to_string(button)}))
+        return false;
     Pause();
+    return true;
 }
 
-void DoubleClick(QPoint at)
+bool DoubleClick(QPoint at)
 {
-    MoveTo(at);
-    Xdo({"click", "--repeat", "2", "--delay", "80", "1"});
+    if (!MoveTo(at))
+        return false;
+    if (!Xdo({"click", "--repeat", "2", "--delay", "80", "1"}))
+        return false;
     Pause();
+    return true;
 }
 
-void Drag(QPoint from, QPoint to, bool release)
+bool Drag(QPoint from, QPoint to, bool release)
 {
-    MoveTo(from);
-    Xdo({"mousedown", "1"});
+    if (!MoveTo(from) || !Xdo({"mousedown", "1"}))
+        return false;
     Pause(100ms);
     constexpr int kSteps = 8;
     for (int step = 1; step <= kSteps; ++step) {
-        Xdo(At(from + (to - from) * step / kSteps));
+        if (!Xdo(At(from + (to - from) * step / kSteps))) {
+            // Let go where the mouse is: a button left down would start the next step's drag.
+            (void)Release();
+            return false;
+        }
         Pause(40ms);
     }
     Pause(100ms);
-    if (release)
-        Release();
+    return !release || Release();
 }
 
-void Release(int button)
+bool Release(int button)
 {
-    Xdo({"mouseup", std::to_string(button)});
+    if (!Xdo({"mouseup", std::to_string(button)}))
+        return false;
     Pause();
+    return true;
 }
 
-void Key(const std::string& name)
+bool Key(const std::string& name)
 {
     // No --clearmodifiers: it lets go of a held mouse button, which would end a drag.
-    Xdo({"key", name});
+    if (!Xdo({"key", name}))
+        return false;
     Pause();
+    return true;
 }
 
-void Type(const std::string& text)
+bool Type(const std::string& text)
 {
-    Xdo({"type", "--delay", "30", text});
+    if (!Xdo({"type", "--delay", "30", text}))
+        return false;
     Pause();
+    return true;
 }
 
 std::vector<std::string> FindWindows(const std::string& titlePattern)
@@ -275,6 +311,22 @@ QRect WindowGeometry(const std::string& window)
             rect.setHeight(value(line));
     }
     return rect;
+}
+
+std::optional<std::string> ActiveWindow()
+{
+    auto window = Run({"xdotool", "getactivewindow"});
+    if (window)
+        window->erase(window->find_last_not_of("\n") + 1);
+    return window;
+}
+
+std::optional<std::string> WindowName(const std::string& window)
+{
+    auto name = Run({"xdotool", "getwindowname", window});
+    if (name)
+        name->erase(name->find_last_not_of("\n") + 1);
+    return name;
 }
 
 void Pause(std::chrono::milliseconds time)

@@ -39,21 +39,24 @@ private:
 };
 
 // What a person's hands do at the screen, through xdotool on the display in DISPLAY. Screen
-// coordinates throughout.
+// coordinates throughout. Each gesture is true when every xdotool command of it succeeded: a
+// move, click or key that failed is never taken for done.
 namespace hands {
 
 // Runs a command to its end; its standard output, or none when it failed.
 std::optional<std::string> Run(const std::vector<std::string>& argv);
 
-void MoveTo(QPoint at);
-void Click(QPoint at, int button = 1);
-void DoubleClick(QPoint at);
+[[nodiscard]] bool MoveTo(QPoint at);
+[[nodiscard]] bool Click(QPoint at, int button = 1);
+[[nodiscard]] bool DoubleClick(QPoint at);
 // Pressed at from, moved there in steps, released at to (release false: left held).
-void Drag(QPoint from, QPoint to, bool release = true);
-void Release(int button = 1);
+[[nodiscard]] bool Drag(QPoint from, QPoint to, bool release = true);
+[[nodiscard]] bool Release(int button = 1);
 // An X key name: "Return", "Escape", "ctrl+s", "alt+F4", "space".
-void Key(const std::string& name);
-void Type(const std::string& text);
+[[nodiscard]] bool Key(const std::string& name);
+[[nodiscard]] bool Type(const std::string& text);
+// The xdotool command that failed last, for the failure's message.
+const std::string& LastFailure();
 
 // The visible top-level windows whose title matches the regular expression.
 std::vector<std::string> FindWindows(const std::string& titlePattern);
@@ -63,6 +66,10 @@ std::optional<std::string> WaitForWindow(const std::string& titlePattern, std::c
 bool WaitForNoWindow(const std::string& titlePattern, std::chrono::milliseconds limit);
 // The window's inside (without the window manager's frame) in screen coordinates.
 QRect WindowGeometry(const std::string& window);
+// The window that has the keyboard focus; none when xdotool cannot tell.
+std::optional<std::string> ActiveWindow();
+// The window's title; none when xdotool cannot read it.
+std::optional<std::string> WindowName(const std::string& window);
 
 // Lets the program take what was sent before the next step.
 void Pause(std::chrono::milliseconds time = std::chrono::milliseconds(300));

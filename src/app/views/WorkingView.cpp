@@ -199,7 +199,7 @@ DeviceDrag CWorkingView::GetDeviceDrag() const
     // The names of a drag that ended stay in the lists until the next drag starts; each kind
     // reads its own lists, never the ones another kind of drag left behind.
     const CDeviceDragState& drag = app_.Drag;
-    if (!drag.DragInProgress)
+    if (!drag.DragInProgress && !drag.DropInProgress)
         return {};
     if (drag.DragKind == kFunctionDragKind)
         return {drag.DragKind,
@@ -429,10 +429,11 @@ void CWorkingView::OnRButtonDown(unsigned flags, QPoint point)
 
 void CWorkingView::OnLButtonUp(unsigned flags, QPoint point)
 {
+    // Every drag started in a pane or a list ends here, before the editor takes the drop: a box
+    // the drop raises gets the mouse and Escape, which the drag's capture and watch would keep.
+    const CDeviceDrop drop(app_.Drag);
     if (CHostedEditor* editor = MouseTarget(CModelNames::kLButtonUp))
         editor->OnLButtonUp(flags, point);
-    // Every drag started in a pane or a list ends here; the editor took the drop before.
-    EndDeviceDrag(app_.Drag);
 }
 
 void CWorkingView::OnMouseMove(unsigned flags, QPoint point)

@@ -405,7 +405,7 @@ TEST(RollCallNamespace, LostRepliesAreCountedLoggedAndToldOnce)
 {
     const int result = velk::test::RunInOwnNetworkNamespace(LossesAreCountedAndTold);
     if (result == velk::test::kNamespaceRefused)
-        GTEST_SKIP() << "this machine refuses a network namespace";
+        VELK_SKIP_OR_FAIL() << "this machine refuses a network namespace";
     EXPECT_EQ(result, 0);
 }
 

@@ -383,15 +383,15 @@ TEST_F(RestoreTest, CurrentFolderOrAFolderWithoutStoreIsRefused)
 TEST_F(RestoreTest, ABackupWhoseDocumentCannotBeReadIsRefused)
 {
     std::string checked;
-    backups.SetCheckDocument([&](const std::string& path) {
-        checked = path;
+    backups.SetCheckDocument([&](const std::string& bytes) {
+        checked = bytes;
         return false;
     });
     Choose(backupFolder / "old.vlk");
     test::Prompts().AnswerMessage(IDOK);
     backups.RestoreDataStoreFromBackup();
 
-    EXPECT_EQ(checked, (backupFolder / "old.vlk").string());
+    EXPECT_EQ(checked, "old document") << "the chosen file's bytes are checked";
     EXPECT_EQ(test::Prompts().Texts().at(1), (backupFolder / "old.vlk").string() + " cannot be read: nothing was restored.");
     EXPECT_TRUE(fs::exists(documentFolder / "studio.vlk")) << "the current configuration stays";
     EXPECT_EQ(opened, "");

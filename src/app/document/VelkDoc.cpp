@@ -29,12 +29,6 @@ constexpr int kOldestVersion = 1;
 // The default store's container files, deleted when a new document empties it.
 constexpr const char* kContainerExtensions[] = {"dat", "ndx", "dir"};
 
-bool IsFolder(const fs::path& path)
-{
-    std::error_code ignored;
-    return fs::is_directory(path, ignored);
-}
-
 // Whether the data-store folder beside a document cannot be opened, looked at before anything
 // changes: a file stands where the folder should be, or the folder cannot be read. A folder
 // that is not there is no refusal: opening makes an empty store. error holds the cause.

@@ -32,6 +32,9 @@ constexpr const char* kLockFileName = "velk.lock";
 constexpr const char* kStagedCopyName = "velkdatastore_copy.new";
 constexpr const char* kRestoreStagingName = ".velk_restore";
 constexpr const char* kRestoreAsideName = ".velk_restore_old";
+// Files that only the safety copy holds: its save's document and the seal (kStoreName's).
+constexpr const char* kCopyDocumentName = "velkdatastore.vlk";
+constexpr const char* kStoreSealPrefix = "velkdatastore.seal";
 
 void Remove(const fs::path& path)
 {
@@ -123,7 +126,7 @@ std::vector<fs::path> CopyOnlyFiles(const fs::path& copy)
     std::error_code error;
     for (fs::directory_iterator it(copy, error); !error && it != fs::directory_iterator(); it.increment(error)) {
         const std::string name = it->path().filename().string();
-        if (CTsxDataStore::IsCopyDocumentFile(name) || name.rfind(std::string(kStoreName) + ".seal", 0) == 0)
+        if (CTsxDataStore::IsCopyDocumentFile(name) || name.rfind(kStoreSealPrefix, 0) == 0)
             files.push_back(it->path());
     }
     return files;
@@ -352,7 +355,7 @@ bool StoreBackups::PutBackDocument(const std::string& root, const std::string& d
         return true;
     if (checkDocument_ && !checkDocument_(*bytes))
         return false;
-    const fs::path document = copy / (std::string(kStoreName) + ".vlk");
+    const fs::path document = copy / kCopyDocumentName;
     return RestoreDocumentFile(document, *bytes, LocalPath(documentPath));
 }
 

@@ -1,5 +1,10 @@
-# Precompiled headers (VELK_PCH, on by default): the Qt, standard library and GoogleTest headers
+# Precompiled headers (VELK_PCH, off by default): the Qt, standard library and GoogleTest headers
 # that most sources include are parsed once a build instead of once a source file.
+#
+# Off by default: each precompiled header is over 200 MB, and loading it costs a source more
+# system time than it saves parsing. On 20 library sources chosen at random it took 11% more
+# processor time and wall time than parsing the headers; on the test programs' units of eight
+# it saved nothing; and every source waited for it at the start of a build.
 #
 # Only outside headers go in, never one of Velk's own: a change to a Velk header must still
 # rebuild only the sources that include it. A source that forgets an include of these may
@@ -10,7 +15,7 @@
 # header only for sources compiled with the same options; -Winvalid-pch (added by CMake) warns
 # when one is not used, and VELK_WERROR makes that warning an error.
 
-option(VELK_PCH "Precompile the Qt, standard library and GoogleTest headers" ON)
+option(VELK_PCH "Precompile the Qt, standard library and GoogleTest headers" OFF)
 
 set(VELK_PCH_HEADERS
   <algorithm>

@@ -473,7 +473,9 @@ protected:
             return {};
         case WindowGesture::DoubleClick:
             Input().DoubleClick(PaneItemAt(step.pane, step.item));
-            return {step.pane == kFromSources ? 1 : 2, {Tree(step.pane).currentItem()->text(0).toStdString()}};
+            if (const QTreeWidgetItem* current = Tree(step.pane).currentItem())
+                return {step.pane == kFromSources ? 1 : 2, {current->text(0).toStdString()}};
+            ADD_FAILURE() << "the double click selects no item";
         }
         return {};
     }
@@ -548,11 +550,13 @@ TEST_F(PanelWindowTest, EveryFamilyIsOpenedAssignedAndStoredThroughTheWindow)
         // panel is configured: its own face and lists come up at once.
         const WindowFamily& before = families[(f + families.size() - 1) % families.size()];
         Configure(before.panel);
+        ASSERT_EQ(app.Navigation.CurrentViewName, before.model) << "the popup's Configure opens " << before.panel;
         ExpectShown(before, before.panel);
         ClickTab("System");
         ASSERT_EQ(app.Navigation.CurrentViewName, "mainview");
         EXPECT_TRUE(ViewOnScreenIsCurrent()) << "the diagram";
         Configure(family.panel);
+        ASSERT_EQ(app.Navigation.CurrentViewName, family.model) << "the popup's Configure opens " << family.panel;
         ExpectShown(family, family.panel);
         CRlpEditor& editor = EditorOf(family.model);
 
@@ -613,6 +617,10 @@ TEST_F(PanelWindowTest, EveryFamilyIsOpenedAssignedAndStoredThroughTheWindow)
         CRlpEditor::SetNextExcludeRow(excludeRow);
         for (size_t s = 0; s < family.steps.size(); ++s) {
             const WindowStep& step = family.steps[s];
+            if (step.gesture != WindowGesture::Click && drags[s].names.empty()) {
+                ADD_FAILURE() << Describe(step) << " carried nothing through the window";
+                continue;
+            }
             if (step.gesture == WindowGesture::Drag && step.replay)
                 step.replay(*reference, drags[s]);
             else if (step.gesture == WindowGesture::DoubleClick && step.pane == kFromSources)

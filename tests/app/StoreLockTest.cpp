@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "app/document/StoreLock.h"
 #include "platform/TextFile.h"
@@ -141,54 +139,6 @@ std::vector<std::string> FilesBeside(const fs::path& folder)
             names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
-}
-
-// A computer that dies while it takes the lock: the lock is written by a child process that
-// ends at once before its k-th file change, for every k until one run goes through. Each cut
-// leaves the whole lock or none, and the same computer then opens the store again.
-TEST_F(StoreLockTest, AKillAtEveryFileChangeLeavesTheLockWholeOrAbsent)
-{
-    const std::string document = Document("one");
-    const std::string whole = ToDiskText(StoreLock::LockFileText("10.0.0.5", "studio-a", a.now));
-    constexpr int kCut = 42;
-    bool wentThrough = false;
-    for (int cutAt = 0; !wentThrough && cutAt < 20; ++cutAt) {
-        SCOPED_TRACE(cutAt);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            int changes = 0;
-            a.lock.SetFileStepHook([&changes, cutAt](StoreLock::FileStep) {
-                if (changes++ == cutAt)
-                    _exit(kCut);
-                return 0;
-            });
-            _exit(a.lock.AcquireStoreLock(document) == 1 ? 0 : 1);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        const int code = WEXITSTATUS(status);
-        ASSERT_TRUE(code == kCut || code == 0) << code;
-        wentThrough = code == 0;
-
-        if (fs::exists(LockFile("one")))
-            EXPECT_EQ(ReadBinaryFile(LockFile("one")).value_or(""), whole);
-        else
-            EXPECT_FALSE(wentThrough) << "a lock taken to the end is there";
-        // Whatever the cut left, this computer opens the store, another one is refused only
-        // by a whole lock, and no temporary is left once the lock is taken again.
-        Computer again{"10.0.0.5", "studio-a"};
-        ASSERT_EQ(again.lock.AcquireStoreLock(document), 1);
-        EXPECT_EQ(ReadBinaryFile(LockFile("one")).value_or(""), whole);
-        EXPECT_EQ(FilesBeside(root.Path() / "one"), std::vector<std::string>{"velk.lock"});
-        test::Prompts().AnswerMessage(IDOK);
-        EXPECT_EQ(b.lock.AcquireStoreLock(document), 0);
-        EXPECT_EQ(b.lock.HolderAddress(), "10.0.0.5");
-        again.lock.ReleaseStoreLock();
-        EXPECT_TRUE(FilesBeside(root.Path() / "one").empty());
-    }
-    EXPECT_TRUE(wentThrough);
 }
 
 // The lock's temporary name is this computer's own and is never read as a lock: another

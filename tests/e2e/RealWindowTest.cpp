@@ -337,16 +337,20 @@ protected:
         EXPECT_EQ(hands::WindowName(mainWindow), std::optional<std::string>("e2e.vlk - Velk")) << AtStep();
         EXPECT_EQ(hands::ActiveWindow(), std::optional<std::string>(mainWindow))
             << "another window has the keys " << AtStep();
+        // The steps after a divergence would act on a window that is not where the map is.
+        std::ostringstream diverged;
         for (const Region& one : compared) {
             if (allowed(one))
                 continue;
             const std::string name = output + "/diverged-" + std::to_string(++diverged_);
             one.shown.save(QString::fromStdString(name + "-program.png"));
             one.mapped.save(QString::fromStdString(name + "-map.png"));
-            ADD_FAILURE() << "the program's " << one.what << " is not what the map shows " << AtStep() << ": "
-                          << one.differing << " of " << one.within.width() * one.within.height()
-                          << " pixels differ (" << name << "-*.png)";
+            diverged << "the program's " << one.what << " is not what the map shows " << AtStep() << ": "
+                     << one.differing << " of " << one.within.width() * one.within.height() << " pixels differ ("
+                     << name << "-*.png)\n";
         }
+        if (!diverged.str().empty())
+            FAIL() << diverged.str();
     }
     // After a step: the region of the program's window comes to show something else than it did
     // in before (changed), or the same (unchanged). Read from the screen until it does, for a while.
@@ -358,10 +362,8 @@ protected:
         const QImage was = before.copy(within);
         const auto deadline = std::chrono::steady_clock::now() + 10s;
         while ((ProgramShot(within) != was) != changed) {
-            if (std::chrono::steady_clock::now() >= deadline) {
-                ADD_FAILURE() << what << (changed ? " did not change " : " did not come back ") << AtStep();
-                return;
-            }
+            if (std::chrono::steady_clock::now() >= deadline)
+                FAIL() << what << (changed ? " did not change " : " did not come back ") << AtStep();
             hands::Pause(100ms);
         }
     }
@@ -561,8 +563,8 @@ TEST_F(RealWindowTest, APanelAddedAndAssignedWithTheMouseIsSavedAndSent)
     ASSERT_TRUE(Did(hands::Click(Screen(map->PaneItem(CMainFrame::kFunctionPane, "Protect Keys")))));
     ASSERT_TRUE(Did(hands::Key("Right")));
     map->ExpandPaneItem(CMainFrame::kFunctionPane, "Protect Keys");
-    ExpectWhereTheMapIs(
-        {{"function pane's row of Protect Lock", map->PaneItemRow(CMainFrame::kFunctionPane, "Protect Lock")}});
+    ASSERT_NO_FATAL_FAILURE(ExpectWhereTheMapIs(
+        {{"function pane's row of Protect Lock", map->PaneItemRow(CMainFrame::kFunctionPane, "Protect Lock")}}));
     ASSERT_NO_FATAL_FAILURE(
         DropOnFace(CMainFrame::kFunctionPane, "Protect Lock", KeySpot(2, false), "the lower half of key 2"));
     Shot("assigned");
@@ -573,20 +575,20 @@ TEST_F(RealWindowTest, APanelAddedAndAssignedWithTheMouseIsSavedAndSent)
     ASSERT_TRUE(Did(hands::Drag(vtr, Screen(map->Spot(KeySpot(3))), false)));
     ASSERT_TRUE(Did(hands::Key("Escape")));
     ASSERT_TRUE(Did(hands::Release()));
-    ExpectUnchanged(beforeEscape, map->SpotArea(KeySpot(3)), "key 3");
+    ASSERT_NO_FATAL_FAILURE(ExpectUnchanged(beforeEscape, map->SpotArea(KeySpot(3)), "key 3"));
     Shot("escaped");
 
     // The mouse still reaches everything: the System tab and back, then OK.
     Step("click the System tab");
     const QImage face = ProgramShot();
     ASSERT_TRUE(Did(hands::Click(Screen(map->Tab("System")))));
-    ExpectChange(face, map->TabBar(), "tab strip");
-    ExpectChange(face, map->SpotArea(KeySpot(0)), "the view where key 0 was");
+    ASSERT_NO_FATAL_FAILURE(ExpectChange(face, map->TabBar(), "tab strip"));
+    ASSERT_NO_FATAL_FAILURE(ExpectChange(face, map->SpotArea(KeySpot(0)), "the view where key 0 was"));
     Shot("system-tab");
     Step("click the tab of P48");
     ASSERT_TRUE(Did(hands::Click(Screen(map->Tab("P48")))));
-    ExpectChange(face, map->TabBar(), "tab strip", false);
-    ExpectChange(face, map->SpotArea(KeySpot(0)), "key 0", false);
+    ASSERT_NO_FATAL_FAILURE(ExpectChange(face, map->TabBar(), "tab strip", false));
+    ASSERT_NO_FATAL_FAILURE(ExpectChange(face, map->SpotArea(KeySpot(0)), "key 0", false));
     Settle();
     Shot("panel-tab-again");
     ASSERT_NO_FATAL_FAILURE(Ok("P48"));

@@ -220,7 +220,13 @@ TEST(EditLabelWindow, ChangeFontGivesTheChosenColourToTheCellsNotOnBlack)
             auto* effects = qobject_cast<QGroupBox*>(underlineBox->parentWidget());
             EXPECT_TRUE(effects != nullptr && effects->isAncestorOf(colour)) << "the colour is one of the effects";
             startColour = colour->currentText().toStdString();
+            // A combo box's list ignores a release within the double-click interval of its
+            // opening and closes on a later one: a loaded machine can take longer than the
+            // interval between this press and its release, so it is widened for the click.
+            const int interval = QApplication::doubleClickInterval();
+            QApplication::setDoubleClickInterval(60'000);
             fontInput.Click(fontInput.CentreOf(*colour));
+            QApplication::setDoubleClickInterval(interval);
             QWidget* popup = QApplication::activePopupWidget();
             if (popup == nullptr) {
                 ADD_FAILURE() << "the colour list did not open";

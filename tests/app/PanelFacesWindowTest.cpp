@@ -8,6 +8,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QDockWidget>
@@ -241,6 +243,27 @@ TEST_F(PanelFacesWindowTest, Mkp192KeepsItsRowsAndScrollsToTheirEnd)
     EXPECT_EQ(editor.GetButtons().GetFunctionGroup(kLastOfFirstRow), 1) << "a source key";
     EXPECT_EQ(editor.GetButtons().GetUpperDevice(kLastOfFirstRow), kVtrIndex) << "VTR";
     EXPECT_TRUE(SaveArtefact(Shown(), "mkp192_1366_scrolled.png"));
+}
+
+// The view is shared by every panel's face: one drawn to the view's size leaves no scroll range
+// behind from a wider face before it, so it never scrolls into empty grey.
+TEST_F(PanelFacesWindowTest, AFaceDrawnToTheViewClearsTheScrollOfAWiderOne)
+{
+    Maximize(kSmallScreen);
+    Open("P192", "MKP-192");
+    QScrollBar& bar = *View().horizontalScrollBar();
+    for (const auto& [name, model] : std::vector<std::pair<std::string, std::string>>{
+             {"XY", "MKP-XY"}, {"MMA", "MKPMMA"}, {"UMD", "MKPUMD"}}) {
+        ASSERT_TRUE(Strip().SelectTab("P192"));
+        Strip().ActivateSelectedTab(CVelkEditor::kLoadStored);
+        Settle();
+        ASSERT_GT(bar.maximum(), 0) << "the MKP-192 is wider than the view";
+        ASSERT_TRUE(ScrollIntoSight(bar.maximum() + View().viewport()->width()));
+        Open(name, model);
+        EXPECT_EQ(bar.maximum(), 0) << model;
+        EXPECT_EQ(View().verticalScrollBar()->maximum(), 0) << model;
+        EXPECT_EQ(View().ScrollPosition(), QPoint(0, 0)) << model;
+    }
 }
 
 // On the smaller screen the RLP-SD16's legends show whole ("Attribute", "Mnemnic"): its keys keep

@@ -146,6 +146,8 @@ void CMkpKeypadEditor::DrawPanel(QPainter& dc, CEditorHost& view)
     }
     const QWidget* window = view.HostWidget();
     const QRect client = window ? window->rect() : dc.viewport();
+    // The face is drawn to the view's size: nothing to scroll over.
+    view.SetScrollSizes(client.size());
     // The strip shows the custom-status flags from the editor's state already. A caption that
     // changes repaints its box, and the view under it: only a caption that differs is set, so
     // that a paint never asks for the next one.

@@ -133,6 +133,8 @@ void CMkpUmdEditor::DrawPanel(QPainter& dc, CEditorHost& view)
 {
     QWidget* window = view.HostWidget();
     const QRect client = FaceClientRect(dc, view);
+    // The face is drawn to the view's size: nothing to scroll over.
+    view.SetScrollSizes(client.size());
     const QRegion exposed = Exposed(dc);
     CStandardButtons* strip = GetStrip();
     if (strip && (exposed.isEmpty() || exposed.boundingRect().contains(client))) {

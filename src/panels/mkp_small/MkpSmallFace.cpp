@@ -71,6 +71,8 @@ void CMkpSmallFamily::DrawPanel(QPainter& dc, CEditorHost& view)
         return;
     }
     const QRect client = view.HostWidget() != nullptr ? view.HostWidget()->rect() : dc.viewport();
+    // The face is drawn to the view's size: nothing to scroll over.
+    view.SetScrollSizes(client.size());
     // The strip shows the custom-status flags from the editor's state already.
     const QRect free = LayoutStandardButtons(client);
     ShowDefaultDestination();

@@ -191,6 +191,9 @@ DlgProgDevStatus::DlgProgDevStatus(QWidget* parent) : QWidget(parent)
     auto* messageLayout = new QVBoxLayout(messageGroup);
     messages_ = new QListWidget(messageGroup);
     messages_->setObjectName("1046");
+    // Each line's size is kept with it (HintSize): a new line costs the list one text layout,
+    // not one for every line it holds.
+    messages_->installEventFilter(this);
     messageLayout->addWidget(messages_);
     layout->addWidget(messageGroup, 1);
 }
@@ -291,12 +294,52 @@ void DlgProgDevStatus::Refresh(const std::set<int32_t>& selected)
     failed_->setVisible(failed > 0);
 }
 
+// Brings the list to the model's lines: the lines the model let go leave the top, the ones it
+// took since are appended, and those both hold stay as they are. The newest line is scrolled
+// into view, and nothing is left selected.
 void DlgProgDevStatus::RefreshMessages()
 {
-    messages_->clear();
-    for (const auto& line : model_.Messages())
-        messages_->addItem(QString::fromStdString(line));
+    const std::deque<std::string>& lines = model_.Messages();
+    // The fewest shown lines that leave the rest a beginning of the model's lines.
+    size_t gone = 0;
+    while (gone < shownLines_.size() &&
+           (shownLines_.size() - gone > lines.size() ||
+            !std::equal(shownLines_.begin() + static_cast<std::ptrdiff_t>(gone), shownLines_.end(), lines.begin())))
+        ++gone;
+    if (gone > 0) {
+        messages_->model()->removeRows(0, static_cast<int>(gone));
+        shownLines_.erase(shownLines_.begin(), shownLines_.begin() + static_cast<std::ptrdiff_t>(gone));
+    }
+    const int first = messages_->count();
+    QStringList added;
+    for (size_t line = shownLines_.size(); line < lines.size(); ++line) {
+        added.append(QString::fromStdString(lines[line]));
+        shownLines_.push_back(lines[line]);
+    }
+    messages_->addItems(added);
+    for (int row = first; row < messages_->count(); ++row)
+        HintSize(row);
     if (messages_->count() > 0)
         messages_->scrollToItem(messages_->item(messages_->count() - 1));
     messages_->clearSelection();
+}
+
+// The line's size as the list's delegate measures it, kept with the line, so that laying the
+// list out again reads it instead of measuring the text once more.
+void DlgProgDevStatus::HintSize(int row)
+{
+    QListWidgetItem* item = messages_->item(row);
+    if (item->data(Qt::SizeHintRole).isValid())
+        item->setData(Qt::SizeHintRole, QVariant());  // measured without the one it had
+    item->setSizeHint(messages_->sizeHintForIndex(messages_->model()->index(row, 0)));
+}
+
+// A new font or style measures every line anew.
+bool DlgProgDevStatus::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == messages_ && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)) {
+        for (int row = 0; row < messages_->count(); ++row)
+            HintSize(row);
+    }
+    return QWidget::eventFilter(watched, event);
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <set>
+#include <string>
 
 #include <QEvent>
 #include <QWidget>
@@ -66,16 +68,20 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::set<int32_t> SelectedIds() const;
     void Refresh(const std::set<int32_t>& selected);
     void RefreshMessages();
+    void HintSize(int row);
 
     ProgDevStatusModel model_;
     ProgListTableModel* tableModel_ = nullptr;
     QTableView* list_ = nullptr;
     QListWidget* messages_ = nullptr;
+    // The lines the message list shows, as the model gave them.
+    std::deque<std::string> shownLines_;
     QProgressBar* total_ = nullptr;
     QLabel* failed_ = nullptr;
     std::function<void(const DevMgrCBMsg&)> listener_;

@@ -1,5 +1,5 @@
-// The program-status page as widgets: reports from a worker thread, the progress cells and the
-// message list.
+// The program-status page as widgets: reports from a worker thread, the progress cells, and the
+// reports of one turn of the event loop shown together.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyledItemDelegate>
@@ -254,6 +255,41 @@ TEST(DlgProgDevStatusWidget, EachLineIsMeasuredOnceAndKeepsItsWholeText)
         EXPECT_GE(rect.height(), metrics.height());
         EXPECT_GE(rect.width(), metrics.horizontalAdvance(list.item(row)->text()));
     }
+}
+
+// A send run's row updates come many a turn: the rows are redrawn once for them, the selected
+// command stays selected through new rows and a removal among them, the newest row is scrolled
+// into view and the total counts every update.
+TEST(DlgProgDevStatusWidget, RowUpdatesOfATurnAreDrawnOnceKeepingTheSelection)
+{
+    DlgProgDevStatus dialog;
+    dialog.resize(800, 400);
+    dialog.show();
+    for (int id = 1; id <= 3; ++id)
+        dialog.PostReport(Update(id, 0, "panel " + std::to_string(id)));
+    ProcessEvents();
+    QTableView& list = *dialog.List();
+    list.selectRow(1);  // command 2
+    QSignalSpy resets(list.model(), &QAbstractItemModel::modelReset);
+
+    for (int id = 4; id <= 60; ++id)
+        dialog.PostReport(Update(id, 100, "panel " + std::to_string(id)));
+    dialog.PostReport(std::make_unique<DevMgrCBMsgRemove>(1));
+    dialog.PostReport(Update(2, 100, "panel 2"));
+    dialog.PostReport(Update(61, 100, "panel 61"));
+    ProcessEvents();
+
+    // One redraw for the updates before the removal, one for the removal, one for the rest.
+    EXPECT_LE(resets.count(), 3);
+    ASSERT_EQ(list.model()->rowCount(), 60);
+    EXPECT_EQ(list.model()->index(0, 0).data().toString(), "panel 2");
+    EXPECT_EQ(list.model()->index(59, 0).data().toString(), "panel 61");
+    const auto selected = list.selectionModel()->selectedRows();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected[0].row(), 0);
+    EXPECT_TRUE(list.viewport()->rect().contains(list.visualRect(list.model()->index(59, 0))));
+    EXPECT_EQ(dialog.TotalProgress()->value(), (0 + 100 * 59) / 60);
+    EXPECT_EQ(list.model()->index(0, ProgDevStatusModel::kProgress).data().toString(), "100");
 }
 
 }  // namespace

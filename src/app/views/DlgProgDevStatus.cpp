@@ -176,6 +176,7 @@ DlgProgDevStatus::DlgProgDevStatus(QWidget* parent) : QWidget(parent)
     // The page is never so narrow that a column is cut off.
     list_->setMinimumWidth(allColumns + 2 * list_->frameWidth() + list_->verticalScrollBar()->sizeHint().width());
     connect(list_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        ShowPending();
         const auto selected = SelectedIds();
         model_.List().OnColumnClick(column);
         Refresh(selected);
@@ -214,10 +215,25 @@ void DlgProgDevStatus::PostReport(std::unique_ptr<DevMgrCBMsg> report)
 bool DlgProgDevStatus::event(QEvent* event)
 {
     if (event->type() == DevMgrReportEvent::Type()) {
-        OnReportMessage(0, &static_cast<DevMgrReportEvent*>(event)->Holder());
+        TakeReports(*static_cast<DevMgrReportEvent*>(event));
         return true;
     }
     return QWidget::event(event);
+}
+
+// The first report of a turn of the event loop takes every report queued behind it, then the
+// widgets show what they changed, once.
+void DlgProgDevStatus::TakeReports(DevMgrReportEvent& first)
+{
+    if (takingReports_) {
+        OnReportMessage(0, &first.Holder());
+        return;
+    }
+    takingReports_ = true;
+    OnReportMessage(0, &first.Holder());
+    QCoreApplication::sendPostedEvents(this, DevMgrReportEvent::Type());
+    takingReports_ = false;
+    ShowPending();
 }
 
 int DlgProgDevStatus::OnReportMessage(int, DevMgrCBMsgHolder* holder)
@@ -225,31 +241,39 @@ int DlgProgDevStatus::OnReportMessage(int, DevMgrCBMsgHolder* holder)
     if (!holder || !holder->Get())
         return 0;
     const DevMgrCBMsg& report = *holder->Get();
-    const auto selected = SelectedIds();
-    int newRow = -1;
-    if (const auto* update = dynamic_cast<const DevMgrCBMsgDownloadUpdate*>(&report)) {
+    const auto* update = dynamic_cast<const DevMgrCBMsgDownloadUpdate*>(&report);
+    // Lines and row updates among the reports of a turn reach the widgets together; whatever
+    // else comes acts on the rows as they are shown, so what waits is shown first.
+    const bool shownLater = update || report.GetKind() == DevMgrCBMsg::kGeneralStatus;
+    if (!shownLater)
+        ShowPending();
+    const auto selected = shownLater ? std::set<int32_t>() : SelectedIds();
+    if (update) {
         const int32_t id = update->GetRecord().commandId;
         const bool known = model_.List().FindRow(id) >= 0;
         model_.HandleReport(report);
-        if (!known)
-            newRow = model_.List().FindRow(id);
+        if (!model_.List().IsDrawingSuspended()) {
+            rowsChanged_ = true;
+            if (!known && model_.List().FindRow(id) >= 0)
+                newRowId_ = id;
+        }
     } else {
         model_.HandleReport(report);
+        messagesChanged_ = messagesChanged_ || report.GetKind() == DevMgrCBMsg::kGeneralStatus;
     }
     if (listener_)
         listener_(report);
-    if (report.GetKind() == DevMgrCBMsg::kGeneralStatus)
-        RefreshMessages();
-    else if (!model_.List().IsDrawingSuspended())
+    if (!shownLater && !model_.List().IsDrawingSuspended())
         Refresh(selected);
-    if (newRow >= 0 && !model_.List().IsDrawingSuspended())
-        list_->scrollTo(tableModel_->index(newRow, 0));
+    if (!takingReports_)
+        ShowPending();
     holder->Release();
     return 0;
 }
 
 void DlgProgDevStatus::OnRemove()
 {
+    ShowPending();
     std::vector<int> rows;
     for (const QModelIndex& index : list_->selectionModel()->selectedRows())
         rows.push_back(index.row());
@@ -260,8 +284,30 @@ void DlgProgDevStatus::OnRemove()
 void DlgProgDevStatus::Clear()
 {
     model_.Clear();
+    rowsChanged_ = false;
+    newRowId_.reset();
+    messagesChanged_ = false;
     Refresh({});
     RefreshMessages();
+}
+
+// What the reports taken since the widgets were last brought up to date changed: the rows
+// redrawn once (the selected commands staying selected), the newest new row scrolled into view,
+// the lines brought to the model's.
+void DlgProgDevStatus::ShowPending()
+{
+    if (rowsChanged_) {
+        rowsChanged_ = false;
+        Refresh(SelectedIds());
+        const int row = newRowId_ ? model_.List().FindRow(*newRowId_) : -1;
+        if (row >= 0)
+            list_->scrollTo(tableModel_->index(row, 0));
+        newRowId_.reset();
+    }
+    if (messagesChanged_) {
+        messagesChanged_ = false;
+        RefreshMessages();
+    }
 }
 
 std::set<int32_t> DlgProgDevStatus::SelectedIds() const

@@ -1,4 +1,5 @@
-// The program-status page as widgets: reports from a worker thread and the progress cells.
+// The program-status page as widgets: reports from a worker thread, the progress cells, and the
+// reports of one turn of the event loop shown together.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,12 +9,18 @@
 #include <QItemSelectionModel>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "app/views/DlgProgDevStatus.h"
 #include "platform/Format.h"
@@ -153,6 +160,136 @@ TEST(DlgProgDevStatusWidget, TheTextBeyondTheFillStaysReadableInEveryStyle)
         EXPECT_GT(darkOnGroove, 5);
         EXPECT_GT(lightOnFill, 5);
     }
+}
+
+std::vector<std::string> Shown(const QListWidget& list)
+{
+    std::vector<std::string> lines;
+    for (int row = 0; row < list.count(); ++row)
+        lines.push_back(list.item(row)->text().toStdString());
+    return lines;
+}
+
+// Lines come in turns of the event loop of every size, with texts that repeat (a send run says
+// the same things of many devices), past the 50 the list keeps, and after a new document. After
+// each turn the list shows the newest 50 lines in the order they came, each once, scrolled to the
+// newest, nothing selected; what it shows is what the page holds.
+TEST(DlgProgDevStatusWidget, LinesOfEveryTurnAreShownInOrderEachOnce)
+{
+    DlgProgDevStatus dialog;
+    dialog.resize(800, 400);
+    dialog.show();
+    ProcessEvents();
+    QListWidget& list = *dialog.Messages();
+    std::deque<std::string> expected;
+    int said = 0;
+    const int turns[] = {1, 2, 47, 1, 3, 60, 0, 1, 120, 5, -1, 4, 70};  // -1: a new document
+    for (const int lines : turns) {
+        SCOPED_TRACE(::testing::Message() << "turn of " << lines << " after " << said);
+        if (lines < 0) {
+            dialog.Clear();
+            expected.clear();
+        }
+        for (int i = 0; i < lines; ++i, ++said) {
+            const std::string name = "dev" + std::to_string(said % 4);
+            const std::string text = "step " + std::to_string(said % 7);
+            dialog.PostReport(General(name, text));
+            expected.push_back(name + " " + text);
+            if (said % 9 == 0)
+                dialog.PostReport(std::make_unique<DevMgrCBMsgGeneralStatus>());  // says nothing
+            if (expected.size() > 50)
+                expected.pop_front();
+        }
+        ProcessEvents();
+        const std::vector<std::string> want(expected.begin(), expected.end());
+        ASSERT_EQ(Shown(list), want);
+        const auto& held = dialog.Model().Messages();
+        EXPECT_EQ(std::vector<std::string>(held.begin(), held.end()), want);
+        EXPECT_EQ(list.verticalScrollBar()->value(), list.verticalScrollBar()->maximum());
+        EXPECT_TRUE(list.selectedItems().isEmpty());
+    }
+    EXPECT_GT(list.verticalScrollBar()->maximum(), 0) << "the list was long enough to scroll";
+}
+
+// Counts the lines the message list's delegate had to measure (no size kept with the line).
+class MeasureCounter : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (!index.data(Qt::SizeHintRole).isValid())
+            ++measured;
+        return QStyledItemDelegate::sizeHint(option, index);
+    }
+    mutable int measured = 0;
+};
+
+// A line's text is laid out once when it comes, not once more for every line that follows; its
+// size still follows the list's font, and a long line keeps its whole width.
+TEST(DlgProgDevStatusWidget, EachLineIsMeasuredOnceAndKeepsItsWholeText)
+{
+    DlgProgDevStatus dialog;
+    QListWidget& list = *dialog.Messages();
+    auto* counter = new MeasureCounter(&list);
+    list.setItemDelegate(counter);
+    dialog.resize(800, 400);
+    dialog.show();
+    ProcessEvents();
+    const int lines = 200;
+    for (int i = 0; i < lines; ++i) {
+        dialog.PostReport(General("P", "line " + std::to_string(i)));
+        ProcessEvents();
+    }
+    EXPECT_LE(counter->measured, 2 * lines);
+
+    const std::string wide = "STUDIO B: not active in the local network: " + std::string(200, 'W');
+    dialog.PostReport(General("P", wide));
+    ProcessEvents();
+    QFont large = list.font();
+    large.setPointSizeF(large.pointSizeF() * 2);
+    list.setFont(large);
+    const QFontMetrics metrics(large);
+    for (int row = 0; row < list.count(); ++row) {
+        SCOPED_TRACE(row);
+        const QRect rect = list.visualItemRect(list.item(row));
+        EXPECT_GE(rect.height(), metrics.height());
+        EXPECT_GE(rect.width(), metrics.horizontalAdvance(list.item(row)->text()));
+    }
+}
+
+// A send run's row updates come many a turn: the rows are redrawn once for them, the selected
+// command stays selected through new rows and a removal among them, the newest row is scrolled
+// into view and the total counts every update.
+TEST(DlgProgDevStatusWidget, RowUpdatesOfATurnAreDrawnOnceKeepingTheSelection)
+{
+    DlgProgDevStatus dialog;
+    dialog.resize(800, 400);
+    dialog.show();
+    for (int id = 1; id <= 3; ++id)
+        dialog.PostReport(Update(id, 0, "panel " + std::to_string(id)));
+    ProcessEvents();
+    QTableView& list = *dialog.List();
+    list.selectRow(1);  // command 2
+    QSignalSpy resets(list.model(), &QAbstractItemModel::modelReset);
+
+    for (int id = 4; id <= 60; ++id)
+        dialog.PostReport(Update(id, 100, "panel " + std::to_string(id)));
+    dialog.PostReport(std::make_unique<DevMgrCBMsgRemove>(1));
+    dialog.PostReport(Update(2, 100, "panel 2"));
+    dialog.PostReport(Update(61, 100, "panel 61"));
+    ProcessEvents();
+
+    // One redraw for the updates before the removal, one for the removal, one for the rest.
+    EXPECT_LE(resets.count(), 3);
+    ASSERT_EQ(list.model()->rowCount(), 60);
+    EXPECT_EQ(list.model()->index(0, 0).data().toString(), "panel 2");
+    EXPECT_EQ(list.model()->index(59, 0).data().toString(), "panel 61");
+    const auto selected = list.selectionModel()->selectedRows();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected[0].row(), 0);
+    EXPECT_TRUE(list.viewport()->rect().contains(list.visualRect(list.model()->index(59, 0))));
+    EXPECT_EQ(dialog.TotalProgress()->value(), (0 + 100 * 59) / 60);
+    EXPECT_EQ(list.model()->index(0, ProgDevStatusModel::kProgress).data().toString(), "100");
 }
 
 }  // namespace

@@ -176,6 +176,7 @@ DlgProgDevStatus::DlgProgDevStatus(QWidget* parent) : QWidget(parent)
     // The page is never so narrow that a column is cut off.
     list_->setMinimumWidth(allColumns + 2 * list_->frameWidth() + list_->verticalScrollBar()->sizeHint().width());
     connect(list_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        ShowPending();
         const auto selected = SelectedIds();
         model_.List().OnColumnClick(column);
         Refresh(selected);
@@ -191,6 +192,9 @@ DlgProgDevStatus::DlgProgDevStatus(QWidget* parent) : QWidget(parent)
     auto* messageLayout = new QVBoxLayout(messageGroup);
     messages_ = new QListWidget(messageGroup);
     messages_->setObjectName("1046");
+    // Each line's size is kept with it (HintSize): a new line costs the list one text layout,
+    // not one for every line it holds.
+    messages_->installEventFilter(this);
     messageLayout->addWidget(messages_);
     layout->addWidget(messageGroup, 1);
 }
@@ -211,10 +215,25 @@ void DlgProgDevStatus::PostReport(std::unique_ptr<DevMgrCBMsg> report)
 bool DlgProgDevStatus::event(QEvent* event)
 {
     if (event->type() == DevMgrReportEvent::Type()) {
-        OnReportMessage(0, &static_cast<DevMgrReportEvent*>(event)->Holder());
+        TakeReports(*static_cast<DevMgrReportEvent*>(event));
         return true;
     }
     return QWidget::event(event);
+}
+
+// The first report of a turn of the event loop takes every report queued behind it, then the
+// widgets show what they changed, once.
+void DlgProgDevStatus::TakeReports(DevMgrReportEvent& first)
+{
+    if (takingReports_) {
+        OnReportMessage(0, &first.Holder());
+        return;
+    }
+    takingReports_ = true;
+    OnReportMessage(0, &first.Holder());
+    QCoreApplication::sendPostedEvents(this, DevMgrReportEvent::Type());
+    takingReports_ = false;
+    ShowPending();
 }
 
 int DlgProgDevStatus::OnReportMessage(int, DevMgrCBMsgHolder* holder)
@@ -222,31 +241,39 @@ int DlgProgDevStatus::OnReportMessage(int, DevMgrCBMsgHolder* holder)
     if (!holder || !holder->Get())
         return 0;
     const DevMgrCBMsg& report = *holder->Get();
-    const auto selected = SelectedIds();
-    int newRow = -1;
-    if (const auto* update = dynamic_cast<const DevMgrCBMsgDownloadUpdate*>(&report)) {
+    const auto* update = dynamic_cast<const DevMgrCBMsgDownloadUpdate*>(&report);
+    // Lines and row updates among the reports of a turn reach the widgets together; whatever
+    // else comes acts on the rows as they are shown, so what waits is shown first.
+    const bool shownLater = update || report.GetKind() == DevMgrCBMsg::kGeneralStatus;
+    if (!shownLater)
+        ShowPending();
+    const auto selected = shownLater ? std::set<int32_t>() : SelectedIds();
+    if (update) {
         const int32_t id = update->GetRecord().commandId;
         const bool known = model_.List().FindRow(id) >= 0;
         model_.HandleReport(report);
-        if (!known)
-            newRow = model_.List().FindRow(id);
+        if (!model_.List().IsDrawingSuspended()) {
+            rowsChanged_ = true;
+            if (!known && model_.List().FindRow(id) >= 0)
+                newRowId_ = id;
+        }
     } else {
         model_.HandleReport(report);
+        messagesChanged_ = messagesChanged_ || report.GetKind() == DevMgrCBMsg::kGeneralStatus;
     }
     if (listener_)
         listener_(report);
-    if (report.GetKind() == DevMgrCBMsg::kGeneralStatus)
-        RefreshMessages();
-    else if (!model_.List().IsDrawingSuspended())
+    if (!shownLater && !model_.List().IsDrawingSuspended())
         Refresh(selected);
-    if (newRow >= 0 && !model_.List().IsDrawingSuspended())
-        list_->scrollTo(tableModel_->index(newRow, 0));
+    if (!takingReports_)
+        ShowPending();
     holder->Release();
     return 0;
 }
 
 void DlgProgDevStatus::OnRemove()
 {
+    ShowPending();
     std::vector<int> rows;
     for (const QModelIndex& index : list_->selectionModel()->selectedRows())
         rows.push_back(index.row());
@@ -257,8 +284,30 @@ void DlgProgDevStatus::OnRemove()
 void DlgProgDevStatus::Clear()
 {
     model_.Clear();
+    rowsChanged_ = false;
+    newRowId_.reset();
+    messagesChanged_ = false;
     Refresh({});
     RefreshMessages();
+}
+
+// What the reports taken since the widgets were last brought up to date changed: the rows
+// redrawn once (the selected commands staying selected), the newest new row scrolled into view,
+// the lines brought to the model's.
+void DlgProgDevStatus::ShowPending()
+{
+    if (rowsChanged_) {
+        rowsChanged_ = false;
+        Refresh(SelectedIds());
+        const int row = newRowId_ ? model_.List().FindRow(*newRowId_) : -1;
+        if (row >= 0)
+            list_->scrollTo(tableModel_->index(row, 0));
+        newRowId_.reset();
+    }
+    if (messagesChanged_) {
+        messagesChanged_ = false;
+        RefreshMessages();
+    }
 }
 
 std::set<int32_t> DlgProgDevStatus::SelectedIds() const
@@ -291,12 +340,52 @@ void DlgProgDevStatus::Refresh(const std::set<int32_t>& selected)
     failed_->setVisible(failed > 0);
 }
 
+// Brings the list to the model's lines: the lines the model let go leave the top, the ones it
+// took since are appended, and those both hold stay as they are. The newest line is scrolled
+// into view, and nothing is left selected.
 void DlgProgDevStatus::RefreshMessages()
 {
-    messages_->clear();
-    for (const auto& line : model_.Messages())
-        messages_->addItem(QString::fromStdString(line));
+    const std::deque<std::string>& lines = model_.Messages();
+    // The fewest shown lines that leave the rest a beginning of the model's lines.
+    size_t gone = 0;
+    while (gone < shownLines_.size() &&
+           (shownLines_.size() - gone > lines.size() ||
+            !std::equal(shownLines_.begin() + static_cast<std::ptrdiff_t>(gone), shownLines_.end(), lines.begin())))
+        ++gone;
+    if (gone > 0) {
+        messages_->model()->removeRows(0, static_cast<int>(gone));
+        shownLines_.erase(shownLines_.begin(), shownLines_.begin() + static_cast<std::ptrdiff_t>(gone));
+    }
+    const int first = messages_->count();
+    QStringList added;
+    for (size_t line = shownLines_.size(); line < lines.size(); ++line) {
+        added.append(QString::fromStdString(lines[line]));
+        shownLines_.push_back(lines[line]);
+    }
+    messages_->addItems(added);
+    for (int row = first; row < messages_->count(); ++row)
+        HintSize(row);
     if (messages_->count() > 0)
         messages_->scrollToItem(messages_->item(messages_->count() - 1));
     messages_->clearSelection();
+}
+
+// The line's size as the list's delegate measures it, kept with the line, so that laying the
+// list out again reads it instead of measuring the text once more.
+void DlgProgDevStatus::HintSize(int row)
+{
+    QListWidgetItem* item = messages_->item(row);
+    if (item->data(Qt::SizeHintRole).isValid())
+        item->setData(Qt::SizeHintRole, QVariant());  // measured without the one it had
+    item->setSizeHint(messages_->sizeHintForIndex(messages_->model()->index(row, 0)));
+}
+
+// A new font or style measures every line anew.
+bool DlgProgDevStatus::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == messages_ && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)) {
+        for (int row = 0; row < messages_->count(); ++row)
+            HintSize(row);
+    }
+    return QWidget::eventFilter(watched, event);
 }

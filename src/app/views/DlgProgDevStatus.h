@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
+#include <string>
 
 #include <QEvent>
 #include <QWidget>
@@ -44,7 +47,8 @@ public:
     explicit DlgProgDevStatus(QWidget* parent = nullptr);
     ~DlgProgDevStatus() override;
 
-    // Any thread: wraps the report in a holder and posts message 0x2001 with it.
+    // Any thread: wraps the report in a holder and posts message 0x2001 with it. The reports
+    // queued for the page are taken together, in order, and the widgets redrawn once for them.
     void PostReport(std::unique_ptr<DevMgrCBMsg> report);
     // Message 0x2001 on the user-interface thread: acts on the held report and releases it.
     // A missing holder is ignored. Returns 0.
@@ -66,16 +70,29 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::set<int32_t> SelectedIds() const;
     void Refresh(const std::set<int32_t>& selected);
+    // The rows and the message list follow the model once a turn of the event loop, however
+    // many reports came in it.
+    void TakeReports(DevMgrReportEvent& first);
+    void ShowPending();
     void RefreshMessages();
+    void HintSize(int row);
 
     ProgDevStatusModel model_;
     ProgListTableModel* tableModel_ = nullptr;
     QTableView* list_ = nullptr;
     QListWidget* messages_ = nullptr;
+    // The lines the message list shows, as the model gave them.
+    std::deque<std::string> shownLines_;
+    bool takingReports_ = false;
+    // What the reports taken since the widgets were last brought up to date changed.
+    bool rowsChanged_ = false;
+    bool messagesChanged_ = false;
+    std::optional<int32_t> newRowId_;  // the newest row added, to scroll into view
     QProgressBar* total_ = nullptr;
     QLabel* failed_ = nullptr;
     std::function<void(const DevMgrCBMsg&)> listener_;

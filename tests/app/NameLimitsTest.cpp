@@ -1,5 +1,6 @@
 // Names are typed as UTF-8 and kept in fields of a fixed number of bytes, where a letter such
-// as "É" takes two: every entry of a name counts those bytes.
+// as "É" takes two: every entry of a name counts those bytes, and every cut of a name to a
+// field's width leaves its letters whole.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,13 +11,25 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "app/io/DatatekImport.h"
 #include "app/io/ExcludesDatatekDlg.h"
+#include "app/io/KdxToolbox.h"
+#include "app/printing/labels/LabelLayouts.h"
 #include "controller/LevelDefineDlg.h"
 #include "controller/QX7Editor.h"
 #include "controller/RouterDefDlg.h"
 #include "controller/TieLineDialogChecks.h"
 #include "controller/TieLineDialogs.h"
 #include "controller/TieLineSheet.h"
+#include "model/ModelNames.h"
+#include "panels/PanelTestData.h"
+#include "panels/framework/ButtonList.h"
+#include "panels/framework/PanelData.h"
+#include "panels/framework/PanelFileWriter.h"
+#include "panels/mkp_keypad/MkpKeypadCatalogue.h"
+#include "panels/mkp_keypad/MkpUmdFileWriter.h"
+#include "panels/mkp_keypad/MkpUmdTable.h"
+#include "panels/mkp_small/MkpSmallPanel.h"
 #include "platform/NameBytes.h"
 #include "srcdest/GroupNamesDlg.h"
 #include "srcdest/GroupNamesModel.h"
@@ -167,6 +180,92 @@ TEST(NameLimitsTest, EveryNameEntryCountsTheBytesItsNameIsKeptIn)
             EXPECT_EQ(entry.typed(over), std::string(entry.maxBytes - 1, 'A'));
         }
     }
+}
+
+// A catalogue device of the 10-byte group "ABCÉFGHIJ", longer than the 8 bytes of a device
+// name: it has no extension size, and the prefix of its devices is the group's first 4 bytes.
+struct LongGroup {
+    CQX7Editor controller;
+    int group = -1;
+
+    LongGroup()
+    {
+        group = controller.SetGroupName({-1, std::string("ABC") + kE + "FGHIJ", -1});
+        CSrcDestDeviceDef device = MakeDevice(7, std::string("ABC") + kE + "FGHIJ", "AB 7", {1});
+        device.group = group;
+        controller.Sources.AddDevice(device);
+    }
+};
+
+// The first field of the display panel's label row for a section labelled with the text.
+std::string UmdLabelField(const std::string& label)
+{
+    CQX7Editor controller;
+    CButtonList keys;
+    PanelFields fields;
+    panelfile::LevelMap levelMap{};
+    PanelData panel{CModelNames::Find("MKPUMD")->panelFile, keys, fields, levelMap, nullptr, nullptr, controller};
+    CUmdSectionTable display;
+    CUmdSectionTable tally;
+    std::vector<std::string> unknownDeviceRows;
+    MkpUmdFileData family{*MkpUmdTable().Find("MKPUMD"), display, tally, unknownDeviceRows};
+    const int slot = display.SetRange(CUmdSectionTable::kNone, 0, 9);
+    display.Section(slot)->kind = CUmdSection::kLabel;
+    display.Section(slot)->label = label;
+    CPanelFileWriter out;
+    CMkpUmdFileWriter(panel, family).Write(out, fields.header);
+    const std::string file = out.Bytes();
+    const size_t row = file.find("\r\n" + label.substr(0, 3));
+    return row == std::string::npos ? "no label row" : file.substr(row + 2, file.find(',', row) - row - 2);
+}
+
+// Every cut of a name to a field's width or to a part of a name stops before a letter that
+// would not fit whole (where a byte cut would have kept one of its two bytes).
+TEST(NameLimitsTest, NoNameIsCutInsideALetter)
+{
+    LongGroup longGroup;
+    TieSheet tie;
+    const std::string e = kE;
+    struct Cut {
+        std::string what;
+        std::string name;
+        std::string kept;
+        std::function<std::string(const std::string&)> cut;
+    };
+    const Cut cuts[] = {
+        {"edit-copy name (15 bytes and $)", "ABCDEFGHIJKLMN" + e, "ABCDEFGHIJKLMN_$",
+         [](const std::string& name) { return CModelNames::MakeEditCopyName(name); }},
+        {"display panel's label (8 bytes)", "ABCDEFG" + e, "ABCDEFG ", UmdLabelField},
+        {"controller's group prefix (4 bytes)", "", "ABC",
+         [&](const std::string&) {
+             std::string prefix;
+             std::string extension = "ABC" + e + "FGHIJ";
+             longGroup.controller.SplitDeviceName(7, prefix, extension, 0, 1);
+             return prefix;
+         }},
+        {"keypad's group prefix (4 bytes)", "", "ABC",
+         [&](const std::string&) {
+             const CMkpKeypadCatalogue catalogue(longGroup.controller.Sources);
+             return catalogue.PrefixPairs(longGroup.controller).at(0).prefix8;
+         }},
+        {"small panel's group (4 bytes)", "", "ABC",
+         [&](const std::string&) {
+             return mkpsmall::SplitGroup(longGroup.controller, longGroup.group, 0).value_or("none");
+         }},
+        {"tie line's replica (10 bytes)", "ABCDEFGH" + e, "ABCDEFGH0",
+         [&](const std::string& name) { return tie.sheet.MakeReplicaName(name); }},
+        {"imported 4-character name", "A" + e + "RO 12", "A12",
+         [](const std::string& name) { return DatatekImport::MakeName4(name); }},
+        {"imported level-format 4-character name", "A" + e + "RO 12", "A12",
+         [](const std::string& name) { return CKdxToolbox::LevelName4(name); }},
+        {"label lines (5 bytes, last 3)", "CAME" + e + "RA", "CAME|" + e + "RA",
+         [](std::string name) {
+             const std::string second = SplitLabelText(name);
+             return name + "|" + second;
+         }},
+    };
+    for (const Cut& c : cuts)
+        EXPECT_EQ(c.cut(c.name), c.kept) << c.what;
 }
 
 }  // namespace namelimits

@@ -11,6 +11,7 @@
 #include "controller/PageWidgets.h"
 #include "platform/DialogButtons.h"
 #include "platform/DialogFit.h"
+#include "platform/NameBytes.h"
 
 const std::vector<std::string>& CLevelDefineDlg::LevelTypes()
 {
@@ -77,6 +78,8 @@ int CLevelDefineDlg::OnOK()
         return RefuseField("The Level name can't be blank", kNameEdit);
     if (!IsQuotableName(Name))
         return RefuseField("The Level name can't contain a comma or a double quote", kNameEdit);
+    if (Name.size() > kNameLength)
+        return RefuseField(velk::NameTooLongText(Name, kNameLength).c_str(), kNameEdit);
     if (LevelType.empty())
         return RefuseField("You have to select a Level type", kTypeList);
     if (RouterName.empty())
@@ -102,7 +105,8 @@ CLevelDefineWindow::CLevelDefineWindow(CLevelDefineDlg& data, QWidget* parent) :
     auto* form = new QFormLayout;
     velk::ShowAsReadOnly(*pagewidgets::AddEdit(*this, *form, "Index", CLevelDefineDlg::kIndexEdit, data.Index));
     name_ = pagewidgets::AddEdit(*this, *form, "Level Name:", CLevelDefineDlg::kNameEdit, data.Name);
-    name_->setMaxLength(CLevelDefineDlg::kNameLength);
+    name_->setMaxLength(static_cast<int>(CLevelDefineDlg::kNameLength));
+    name_->setValidator(new velk::NameBytesValidator(CLevelDefineDlg::kNameLength, name_));
     type_ = pagewidgets::AddChoice(*this, *form, "Level Type:", CLevelDefineDlg::kTypeList, CLevelDefineDlg::LevelTypes(),
                                    data.LevelType);
     std::vector<std::string> routers = data.RouterNames;

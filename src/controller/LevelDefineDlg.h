@@ -18,7 +18,7 @@ class QListWidget;
 class CLevelDefineDlg : public velk::ModalDialog {
 public:
     static constexpr int kDialogId = 317;
-    static constexpr int kNameLength = 16;
+    static constexpr size_t kNameLength = 16;  // bytes of UTF-8: a letter such as é takes two
     enum Control { kIndexEdit = 1010, kNameEdit = 1122, kTypeList = 1121, kRouterList = 1123, kFollowList = 1261,
                    kDiscEdit = 1105 };
 

@@ -3,6 +3,7 @@
 #include "controller/QX7Editor.h"
 
 #include "model/ConfNameFormatter.h"
+#include "platform/NameBytes.h"
 
 namespace {
 
@@ -154,7 +155,7 @@ int CQX7Editor::SplitDeviceName(int deviceIndex, std::string& prefix, std::strin
         prefix = group->name;
         extension.clear();
     } else {
-        prefix = group->name.substr(0, 4);
+        prefix = velk::NameCut(group->name, 4);
         extension = extension.substr(extension.size() - std::min(extension.size(), group->name.size() - 4));
     }
     return 1;

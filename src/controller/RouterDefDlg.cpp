@@ -12,6 +12,7 @@
 #include "controller/RouterRows.h"
 #include "platform/DialogButtons.h"
 #include "platform/DialogFit.h"
+#include "platform/NameBytes.h"
 
 const std::vector<std::string>& CRouterDefDlg::RouterTypes()
 {
@@ -33,6 +34,8 @@ int CRouterDefDlg::OnOK() const
         return RefuseField("The Router name can't be blank", kNameEdit);
     if (!IsQuotableName(Name))
         return RefuseField("The Router name can't contain a comma or a double quote", kNameEdit);
+    if (Name.size() > kNameLength)
+        return RefuseField(velk::NameTooLongText(Name, kNameLength).c_str(), kNameEdit);
     if (Type.empty())
         return RefuseField("You have to select a Router type", kTypeList);
     if (Model.empty())
@@ -67,7 +70,8 @@ CRouterDefWindow::CRouterDefWindow(CRouterDefDlg& data, QWidget* parent) : QDial
     index_ = pagewidgets::AddEdit(*this, *form, "Index:", CRouterDefDlg::kIndexEdit, data.Index);
     velk::ShowAsReadOnly(*index_);
     name_ = pagewidgets::AddEdit(*this, *form, "Router Name:", CRouterDefDlg::kNameEdit, data.Name);
-    name_->setMaxLength(CRouterDefDlg::kNameLength);
+    name_->setMaxLength(static_cast<int>(CRouterDefDlg::kNameLength));
+    name_->setValidator(new velk::NameBytesValidator(CRouterDefDlg::kNameLength, name_));
     type_ = pagewidgets::AddChoice(*this, *form, "Router Type:", CRouterDefDlg::kTypeList, CRouterDefDlg::RouterTypes(),
                                    data.Type);
     model_ = pagewidgets::AddChoice(*this, *form, "Router Model:", CRouterDefDlg::kModelList,

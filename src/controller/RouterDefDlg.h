@@ -20,7 +20,7 @@ class QSpinBox;
 class CRouterDefDlg : public velk::ModalDialog {
 public:
     static constexpr int kDialogId = 313;
-    static constexpr int kNameLength = 16;
+    static constexpr size_t kNameLength = 16;  // bytes of UTF-8: a letter such as é takes two
     static constexpr int kLevelMax = 32;
     // The control ids the checks put the focus on (0: none, the dialog closes).
     enum Control { kIndexEdit = 1010, kNameEdit = 1103, kTypeList = 1098, kModelList = 1093, kLevelEdit = 1104 };

@@ -7,6 +7,7 @@
 
 #include "controller/TieLineSheet.h"
 #include "platform/Format.h"
+#include "platform/NameBytes.h"
 
 namespace {
 
@@ -18,6 +19,17 @@ int Number(const std::string& text)
 TieCheckResult Refuse(const std::string& message, int field)
 {
     return {message, field, false};
+}
+
+// Pool and tie-line names are kept in 10 bytes of UTF-8, where a letter such as é takes two.
+bool IsTooLong(const std::string& name)
+{
+    return name.size() > static_cast<size_t>(CTieLineSheet::kMaxNameLength);
+}
+
+std::string TooLongText(const std::string& name)
+{
+    return velk::NameTooLongText(name, static_cast<size_t>(CTieLineSheet::kMaxNameLength));
 }
 
 std::string Joined(const std::vector<int>& levels, int32_t& mask)
@@ -84,6 +96,8 @@ TieCheckResult CheckName(TiePoolForm& form, const CTieLineSheet& sheet)
     }
     if (!IsQuotableTieName(form.name))
         return Refuse("The Pool name can't contain a comma or a double quote", TiePoolForm::kNameEdit);
+    if (IsTooLong(form.name))
+        return Refuse(TooLongText(form.name), TiePoolForm::kNameEdit);
     if (form.name != form.handedName && sheet.FindPoolRowByName(form.name) >= 0)
         return Refuse("Pool Name is duplicate", TiePoolForm::kNameEdit);
     return {};
@@ -205,6 +219,8 @@ TieCheckResult CheckTielineName(std::string& name, const std::string& handedName
         return Refuse("Tieline name can not start with a number.", 1248);
     if (!IsQuotableTieName(typed))
         return Refuse("The Tieline name can't contain a comma or a double quote", 1248);
+    if (IsTooLong(typed))
+        return Refuse(TooLongText(typed), 1248);
     if (typed != handedName) {
         for (size_t row = 0; row < sheet.Rows.size(); row += 2) {
             if (sheet.Rows[row][1] == poolName && sheet.Rows[row][2] == typed)

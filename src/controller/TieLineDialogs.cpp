@@ -22,6 +22,7 @@
 #include "controller/TieLineSheet.h"
 #include "platform/DialogButtons.h"
 #include "platform/DialogFit.h"
+#include "platform/NameBytes.h"
 #include "platform/Prompt.h"
 #include "platform/TSListCtrl.h"
 
@@ -35,6 +36,14 @@ QLineEdit* Edit(int maxLength, bool digits, bool readOnly = false)
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit));
     if (readOnly)
         velk::ShowAsReadOnly(*edit);
+    return edit;
+}
+
+// A pool's or a tie line's name: the edit counts the bytes the name is kept in.
+QLineEdit* TieNameEdit()
+{
+    QLineEdit* edit = Edit(CTieLineSheet::kMaxNameLength, false);
+    edit->setValidator(new velk::NameBytesValidator(static_cast<size_t>(CTieLineSheet::kMaxNameLength), edit));
     return edit;
 }
 
@@ -75,7 +84,7 @@ CAddTiePool::CAddTiePool(const CTieLineSheet& sheet, TiePoolForm form, QWidget* 
 {
     setWindowTitle("Tieline Pool Definition");
     index_ = Edit(2, true, !Form.handedIndex.empty());
-    name_ = Edit(CTieLineSheet::kMaxNameLength, false);
+    name_ = TieNameEdit();
     capacity_ = Edit(3, true);
     threshold_ = Edit(3, true);
     percent_ = new QCheckBox("%.");
@@ -256,7 +265,7 @@ void CTieLevelLists::SetRows(bool to, const std::vector<std::pair<std::string, s
 CAddTielineDlg::CAddTielineDlg(const CTieLineSheet& sheet, const std::string& index, const std::string& name,
                                std::vector<std::string> toValues, std::vector<std::string> fromValues, QWidget* parent)
     : QDialog(parent), Index(index), Name(name), ToValues(std::move(toValues)), FromValues(std::move(fromValues)),
-      sheet_(sheet), handedName_(name), name_(Edit(CTieLineSheet::kMaxNameLength, false)),
+      sheet_(sheet), handedName_(name), name_(TieNameEdit()),
       lists_(this, "From (Dst levels)", "To (Src levels)")
 {
     setWindowTitle("Tielines");

@@ -5,6 +5,7 @@
 #include "controller/QX7Editor.h"
 #include "controller/TieLineSheet.h"
 #include "platform/Format.h"
+#include "platform/NameBytes.h"
 
 namespace {
 
@@ -226,7 +227,7 @@ std::string CTieLineSheet::MakeReplicaName(const std::string& name) const
         const size_t first = base.find_first_not_of(' ');
         base = first == std::string::npos ? std::string() : base.substr(first, base.find_last_not_of(' ') - first + 1);
         if (static_cast<int>(base.size()) > excess)
-            result = base.substr(0, base.size() - excess) + format(number);
+            result = velk::NameCut(base, base.size() - static_cast<size_t>(excess)) + format(number);
     }
     return result;
 }

@@ -102,6 +102,8 @@ public:
     int TielineCount() const { return static_cast<int>(Rows.size() / 2); }
 
     // --- replication ---
+    // The next free name of the pool after the name (its number counted on); one longer than
+    // 10 bytes loses letters of its base, never part of one.
     std::string MakeReplicaName(const std::string& name) const;
     // Appends count copies of the tie line whose first row is given. mode 0 Auto Increment:
     // values are steps; mode 1 Find: values are the found numbers used up in order.

@@ -1,5 +1,7 @@
 #include "model/ModelNames.h"
 
+#include "platform/NameBytes.h"
+
 namespace {
 
 using F = CModelNames::Family;
@@ -284,7 +286,7 @@ CModelNames::Picture CModelNames::GetPanelPicture(std::string_view model, bool s
 
 std::string CModelNames::MakeEditCopyName(std::string_view name)
 {
-    std::string copyName(name.substr(0, kEditCopyStemChars));
+    std::string copyName = velk::NameCut(name, kEditCopyStemChars);
     copyName.resize(kEditCopyStemChars, '_');
     return copyName + '$';
 }

@@ -166,7 +166,8 @@ public:
     // and for the controller models.
     static Picture GetPanelPicture(std::string_view model, bool smallIcons);
 
-    // The device name brought to exactly 15 characters (cut, or padded with "_") and "$".
+    // The device name brought to exactly 15 bytes (cut, never inside a letter, or padded with
+    // "_") and "$".
     static std::string MakeEditCopyName(std::string_view name);
     // A non-empty name whose last character is "$".
     static bool IsEditCopyName(std::string_view name);

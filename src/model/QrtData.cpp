@@ -4,34 +4,15 @@
 #include <utility>
 
 #include "model/DeviceDiscovery.h"
+#include "platform/NameBytes.h"
 
 namespace {
-
-// Where a cut at the byte end leaves no letter in halves: typed text is UTF-8, so a letter
-// that the cut would split (its lead byte before end, a continuation byte at end) goes whole.
-// Bytes that are no UTF-8 sequence are cut where they stand.
-size_t LetterBoundary(std::string_view text, size_t end)
-{
-    const auto byte = [&text](size_t at) { return static_cast<unsigned char>(text[at]); };
-    if (end >= text.size() || (byte(end) & 0xC0) != 0x80)
-        return end;
-    for (size_t lead = end; lead > 0 && end - lead < 3;) {
-        --lead;
-        const unsigned char c = byte(lead);
-        if ((c & 0xC0) == 0x80)
-            continue;
-        const size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-        return length > end - lead ? lead : end;
-    }
-    return end;
-}
 
 // The header's texts are zero-terminated fields: a text ends at its first zero byte and is
 // cut to the field's width, never inside a letter.
 std::string FieldText(std::string_view text, size_t maxChars)
 {
-    const size_t end = std::min({text.find('\0'), maxChars, text.size()});
-    return std::string(text.substr(0, LetterBoundary(text, end)));
+    return velk::NameCut(text.substr(0, text.find('\0')), maxChars);
 }
 
 // MKP models with a fixed face; everything else that begins with "MKP" is a modular panel.

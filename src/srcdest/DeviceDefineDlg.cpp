@@ -15,6 +15,7 @@
 #include "controller/PageWidgets.h"
 #include "platform/DialogButtons.h"
 #include "platform/DialogFit.h"
+#include "platform/NameBytes.h"
 #include "platform/TSListCtrl.h"
 #include "srcdest/DialogWidgets.h"
 #include "srcdest/LevelListView.h"
@@ -121,6 +122,7 @@ void CSrcDstDeviceDefineDlg::BuildSide(int side, QGridLayout& grid, int row)
     widgets.group = new CComboAutoComplete(this);
     widgets.group->setObjectName(QString::number(eight ? kGroup8 : kGroup4));
     widgets.group->lineEdit()->setMaxLength(eight ? 8 : 4);
+    widgets.group->lineEdit()->setValidator(new velk::NameBytesValidator(eight ? 8 : 4, widgets.group->lineEdit()));
     widgets.extension = AddEdit(*this, eight ? kExtension8 : kExtension4, eight ? 7 : 3);
     widgets.extension->installEventFilter(this);
     widgets.extSize = new QSpinBox(this);

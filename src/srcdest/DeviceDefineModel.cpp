@@ -9,6 +9,7 @@
 #include "controller/QX7Editor.h"
 #include "model/ConfNameFormatter.h"
 #include "platform/Format.h"
+#include "platform/NameBytes.h"
 #include "platform/Prompt.h"
 #include "srcdest/DeviceListModel.h"
 #include "srcdest/SrcDestEditor.h"
@@ -443,7 +444,8 @@ void CSrcDstDeviceDefineModel::GroupTyped(int side, const std::string& text)
     Side& shown = sides_[static_cast<size_t>(side)];
     const int width = Width(side);
     const int room = std::max(0, width - static_cast<int>(shown.extension.size()));
-    shown.group = upper.substr(0, static_cast<size_t>(std::min<int>(room, static_cast<int>(upper.size()))));
+    // The name holds width bytes: a letter that would not fit whole is not taken.
+    shown.group = velk::NameCut(upper, static_cast<size_t>(room));
     shown.extSizeEnabled = true;
     const int rest = width - static_cast<int>(std::max(shown.group.size(), shown.extension.size()));
     shown.extSize = rest > 0 ? velk::Format("%d", rest) : "0";

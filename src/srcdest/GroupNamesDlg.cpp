@@ -14,6 +14,7 @@
 #include "controller/PageWidgets.h"
 #include "platform/DialogButtons.h"
 #include "platform/DialogFit.h"
+#include "platform/NameBytes.h"
 #include "platform/TSListCtrl.h"
 #include "srcdest/DialogWidgets.h"
 
@@ -181,6 +182,7 @@ CAddGrpNameDlg::CAddGrpNameDlg(CAddGrpNameModel& model, QWidget* parent) : QDial
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     name_ = AddEdit(*this, CAddGrpNameModel::kNameEdit, model.NameLength());
+    name_->setValidator(new velk::NameBytesValidator(static_cast<size_t>(model.NameLength()), name_));
     MakeUpperCase(*name_);
     extSize_ = AddEdit(*this, CAddGrpNameModel::kExtSizeEdit, 1);
     extSize_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), extSize_));

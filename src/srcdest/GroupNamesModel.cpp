@@ -8,6 +8,7 @@
 #include "controller/IndexedRows.h"
 #include "controller/QX7Editor.h"
 #include "platform/Format.h"
+#include "platform/NameBytes.h"
 #include "platform/Prompt.h"
 #include "srcdest/DeviceListModel.h"
 
@@ -240,6 +241,12 @@ int CAddGrpNameModel::OnOK()
 {
     if (!CGrpNamesModel::CheckName(name, list_))
         return kNameEdit;
+    // The group name goes into the device names, which hold NameLength() bytes of UTF-8.
+    const size_t maxBytes = static_cast<size_t>(NameLength());
+    if (const std::string trimmed = TrimLeft(name); trimmed.size() > maxBytes) {
+        velk::ShowMessage(velk::NameTooLongText(trimmed, maxBytes));
+        return kNameEdit;
+    }
     if (!CGrpNamesModel::CheckExtSize(extSize, name, NameLength()))
         return kExtSizeEdit;
     return 0;

@@ -106,9 +106,11 @@ public:
 
     int DialogId() const override { return kDialogId; }
     int RunModal() override;
+    // In bytes of UTF-8: a letter such as é takes two.
     int NameLength() const { return table_ == 1 ? 4 : 8; }
-    // 0 when the fields pass; else the control that gets the focus (message shown, the refused
-    // field emptied where the check empties it).
+    // 0 when the fields pass (a name over NameLength() bytes is refused with its reason); else
+    // the control that gets the focus (message shown, the refused field emptied where the check
+    // empties it).
     int OnOK();
 
     std::string name;

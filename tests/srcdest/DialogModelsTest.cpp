@@ -272,6 +272,34 @@ TEST_F(DialogModelsTest, ByteFFInEnteredNamesBecomesY)
     EXPECT_EQ(group.name, "CAMY");
 }
 
+// A typed group takes the bytes its name has room for beside the extension (8 or 4 bytes of
+// UTF-8, where "É" takes two): a letter that would not fit whole is left out.
+TEST_F(DialogModelsTest, TypedGroupKeepsItsLettersWhole)
+{
+    editor->OpenList(7, CVelkEditor::kLoadStored);
+    struct Case {
+        int side;
+        const char* extension;
+        const char* typed;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {0, "", "ABCDEFG\u00C9", "ABCDEFG"},
+        {0, "", "ABCDEF\u00C9", "ABCDEF\u00C9"},
+        {0, "1", "ABCDEF\u00C9", "ABCDEF"},
+        {1, "", "ABC\u00C9", "ABC"},
+        {1, "", "AB\u00C9", "AB\u00C9"},
+    };
+    for (const Case& c : cases) {
+        DeviceDefinition definition = NewDevice(true);
+        Define dialog(*editor, definition);
+        dialog.Init();
+        dialog.ExtensionTyped(c.side, c.extension);
+        dialog.GroupTyped(c.side, c.typed);
+        EXPECT_EQ(dialog.SideOf(c.side).group, c.kept) << c.side << " " << c.extension << " " << c.typed;
+    }
+}
+
 TEST_F(DialogModelsTest, SeveralRowsGiveRemoveAndNoGroups)
 {
     for (int listType : {7, 8}) {

@@ -16,6 +16,7 @@
 #include "app/views/WorkingView.h"
 #include "model/ModelNames.h"
 #include "platform/Format.h"
+#include "platform/NameBytes.h"
 #include "platform/Prompt.h"
 
 namespace {
@@ -168,7 +169,7 @@ void CDevicePane::SetHeading(const std::string& heading)
 
 std::string CDevicePane::FindClashingDevice(const CTsxDataStore& store, const std::string& name)
 {
-    const std::string stored = name.substr(0, CQrtData::kNameChars);
+    const std::string stored = velk::NameCut(name, CQrtData::kNameChars);
     const std::string lower = Lower(stored);
     const std::string copyName = Lower(CModelNames::MakeEditCopyName(stored));
     std::string listed;
@@ -183,7 +184,7 @@ bool CDevicePane::CheckNewDeviceName(const CTsxDataStore& store, const std::stri
 {
     // A name ending in "$" is an edit copy's: sends would skip the device and the next opening
     // of the document would delete it with the edit copies.
-    if (CVelkEditor::IsEditCopyName(name.substr(0, CQrtData::kNameChars))) {
+    if (CVelkEditor::IsEditCopyName(velk::NameCut(name, CQrtData::kNameChars))) {
         velk::ShowMessage(velk::Format(kEditCopyNameText, name.c_str()));
         return false;
     }

@@ -15,6 +15,7 @@
 #include "model/ConfParse.h"
 #include "model/IndexAllocator.h"
 #include "platform/Format.h"
+#include "platform/NameBytes.h"
 #include "platform/Prompt.h"
 #include "platform/TextFile.h"
 #include "store/TsxDataStore.h"
@@ -138,8 +139,8 @@ std::string DatatekImport::MakeName4(const std::string& name8)
     std::string digits = name8;
     CConfNameFormatter::GetHexSuffix(digits);
     if (digits.size() >= 3)
-        return base.substr(0, 1) + digits.substr(digits.size() - 3);
-    return base.substr(0, 2) + digits;
+        return velk::NameCut(base, 1) + digits.substr(digits.size() - 3);
+    return velk::NameCut(base, 2) + digits;
 }
 
 bool DatatekImport::MakeNames(const std::string& field, int part, CSrcDestDeviceDef& device)

@@ -52,7 +52,7 @@ public:
     int ReadDatatekEntries(FILE* file, int part, ControllerModel& model);
     // Removes the second and later "-", then "_" after the first; 1 when it removed any.
     static int FilterDatatekName(std::string& name);
-    // The 4-character name made from an 8-character name.
+    // The 4-character name made from an 8-character name (never cut inside a letter).
     static std::string MakeName4(const std::string& name8);
 
     // The log file beside the store; its path (empty when it could not be written).

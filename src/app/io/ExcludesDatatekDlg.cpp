@@ -15,6 +15,7 @@
 #include "model/ConfNameFormatter.h"
 #include "platform/DialogFit.h"
 #include "platform/Format.h"
+#include "platform/NameBytes.h"
 #include "platform/TSListCtrl.h"
 
 namespace {
@@ -105,6 +106,12 @@ bool CExcludesDatatekFile::OnCellChanged(int row, int column, const std::string&
 {
     if (row < 0 || row >= static_cast<int>(Rows.size()))
         return true;
+    std::string& edited = column == kReplaceColumn ? Rows[row].Replace : Rows[row].Name;
+    if (const size_t maxBytes = kMaxName; edited.size() > maxBytes) {
+        velk::ShowMessage(velk::NameTooLongText(edited, maxBytes));
+        edited = previous;
+        return false;
+    }
     const std::string& name = Rows[row].Name;
     // Rows without a name yet are dropped at OK and clash with nothing.
     bool repeated = false;

@@ -9,7 +9,7 @@
 // "Exclude list of Src/Dest names": the Datatek exclude list as rows of number, 8-character
 // name and replacement name (an empty replacement drops the name at import). The data face
 // holds the rows and the rules; the widgets show it. Names and replacements are at most 8
-// characters; a name may stand in the list once.
+// bytes of UTF-8 (a letter such as é takes two); a name may stand in the list once.
 class CExcludesDatatekFile : public velk::ModalDialog {
 public:
     static constexpr int kDialogId = 117;
@@ -33,8 +33,9 @@ public:
     int AddNew();
     // "Delete" or Delete: asks, then removes the selected rows. true when rows were removed.
     bool DeleteRows(std::vector<int> selected);
-    // A cell was edited (its previous text given): a row's name that another row already has
-    // is refused with a message and the previous text put back. true when the edit stands.
+    // A cell was edited (its previous text given): a text over kMaxName bytes, or a row's name
+    // that another row already has, is refused with a message and the previous text put back.
+    // true when the edit stands.
     bool OnCellChanged(int row, int column, const std::string& previous);
 
     std::vector<Row> Rows;

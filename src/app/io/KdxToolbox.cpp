@@ -7,6 +7,7 @@
 #include "model/ConfNameFormatter.h"
 #include "model/ConfParse.h"
 #include "model/SrcDestDeviceDef.h"
+#include "platform/NameBytes.h"
 #include "platform/TextFile.h"
 
 using velk::ControllerModel;
@@ -65,7 +66,7 @@ std::string CKdxToolbox::LevelName4(const std::string& name8)
     CConfNameFormatter::GetHexNameBase(base);
     std::string suffix = name4;
     CConfNameFormatter::GetHexSuffix(suffix);
-    return base.substr(0, 2) + suffix.substr(suffix.size() - std::min<size_t>(2, suffix.size()));
+    return velk::NameCut(base, 2) + suffix.substr(suffix.size() - std::min<size_t>(2, suffix.size()));
 }
 
 int CKdxToolbox::DecodeLevel(const std::string& field, int disc)

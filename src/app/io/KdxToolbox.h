@@ -36,7 +36,8 @@ public:
     static std::string ReadToken(FILE* file);
     // 1 when the token, blanks removed at both ends, ends with ":".
     static int IsLabel(const std::string& token);
-    // The 4-character name of an aligned 8-character name in the level format.
+    // The 4-character name of an aligned 8-character name in the level format (never cut
+    // inside a letter).
     static std::string LevelName4(const std::string& name8);
     // One level code of the coded format; disc is the level's disconnect input.
     static int DecodeLevel(const std::string& field, int disc);

@@ -2,6 +2,7 @@
 
 #include "controller/QX7Editor.h"
 #include "model/ConfNameFormatter.h"
+#include "platform/NameBytes.h"
 
 namespace {
 
@@ -20,9 +21,9 @@ size_t Hash(uint64_t key)
 
 // The group prefix of a device for the prefix sections: the name of its group in the table
 // (0: 8-character groups, its 8-character name; 1: 4-character groups, its 4-character name),
-// the first four characters of a longer group name without an extension size; the name itself
-// when the group does not exist; without a device index, the name without its number. (The
-// prefix part of CQX7Editor::SplitDeviceName, for a device in hand.)
+// the first four bytes of a longer group name without an extension size (no letter cut in
+// halves); the name itself when the group does not exist; without a device index, the name
+// without its number. (The prefix part of CQX7Editor::SplitDeviceName, for a device in hand.)
 class CGroupPrefixes {
 public:
     CGroupPrefixes(const CQX7Editor& controller, int table)
@@ -51,7 +52,7 @@ public:
         const GroupName& group = *found->second;
         if (group.extensionSize >= 0 || group.name.size() <= 4)
             return group.name;
-        return group.name.substr(0, 4);
+        return velk::NameCut(group.name, 4);
     }
 
 private:

@@ -12,6 +12,7 @@
 #include "panels/framework/PanelFileFormat.h"
 #include "panels/framework/PanelFileWriter.h"
 #include "panels/mkp_common/MkpDeviceRows.h"
+#include "platform/NameBytes.h"
 
 using namespace mkpumd;
 
@@ -31,11 +32,12 @@ void AppendFilled(std::string& row, std::string_view text, size_t width)
         row.append(width - text.size(), ' ');
 }
 
-// A label row: the text cut to 8 characters and filled to 8, an empty second field, no levels.
+// A label row: the text cut to 8 bytes (never inside a letter) and filled to 8, an empty second
+// field, no levels.
 std::string LabelRow(const std::string& text)
 {
     std::string row;
-    AppendFilled(row, std::string_view(text).substr(0, 8), 8);
+    AppendFilled(row, velk::NameCut(text, 8), 8);
     row += ",    ";
     for (int level = 0; level < panelfile::kLevels; ++level)
         row += ",-1  ";

@@ -11,6 +11,7 @@
 #include "panels/framework/FunctionFileMgr.h"
 #include "panels/framework/PanelKeys.h"
 #include "platform/Format.h"
+#include "platform/NameBytes.h"
 
 namespace {
 
@@ -150,7 +151,7 @@ std::optional<std::string> SplitGroup(const CQX7Editor& controller, int groupId,
         return std::nullopt;
     if (group.extensionSize >= 0 || group.name.size() <= 4)
         return group.name;
-    return group.name.substr(0, 4);
+    return velk::NameCut(group.name, 4);
 }
 
 std::string UnitCode(int functionNumber)

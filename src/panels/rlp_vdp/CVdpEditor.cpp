@@ -240,7 +240,7 @@ std::string CVdpEditor::RenameDevice(const std::string& name)
 {
     if (name.empty())
         return kEmptyNameMessage;
-    if (name.size() > kMaxDeviceNameChars)
+    if (name.size() > kMaxDeviceNameBytes)
         return kNameTooLongMessage;
     // The store names objects without regard to case: another case of the panel's own name is
     // still its own object.

@@ -42,11 +42,12 @@
 // the panel reads it.
 class CVdpEditor : public CRlpEditor {
 public:
-    // Device names hold 16 characters.
-    static constexpr int kMaxDeviceNameChars = 16;
+    // Device names hold 16 bytes of UTF-8.
+    static constexpr size_t kMaxDeviceNameBytes = 16;
     // A rename through the device-name area that is refused.
     static constexpr const char* kEmptyNameMessage = "A device name cannot be empty.";
-    static constexpr const char* kNameTooLongMessage = "A device name holds at most 16 characters.";
+    static constexpr const char* kNameTooLongMessage =
+        "A device name holds at most 16 bytes: a letter such as \xC3\xA9 or \xC3\xBF takes two.";
     static constexpr const char* kNameTakenMessage =
         "Device %s already exists: renaming this panel to it would overwrite its stored configuration.";
     static constexpr const char* kNoSuchDeviceMessage =

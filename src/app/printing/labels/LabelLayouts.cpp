@@ -7,6 +7,7 @@
 #include "model/SrcDestDeviceList.h"
 #include "panels/framework/ButtonList.h"
 #include "panels/framework/FunctionList.h"
+#include "platform/NameBytes.h"
 
 namespace {
 
@@ -383,8 +384,9 @@ std::string SplitLabelText(std::string& name)
         second = name.substr(blank + 1);
         name.resize(blank);
     } else if (name.size() > 5) {
-        second = name.substr(name.size() - 3);
-        name.resize(5);
+        // Neither line begins or ends inside a letter.
+        second = name.substr(velk::LetterBoundary(name, name.size() - 3));
+        name = velk::NameCut(name, 5);
     }
     CConfNameFormatter::Trim(name, 2);
     CConfNameFormatter::Trim(second, 2);

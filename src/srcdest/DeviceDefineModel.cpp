@@ -73,12 +73,12 @@ std::string Last(const std::string& text, int count)
 // ---------------------------------------------------------------------------------------------
 // the level list
 
-CLevelRows::CLevelRows(const CSrcDestEditor& editor, bool source, bool severalRows)
+CDeviceLevelRows::CDeviceLevelRows(const CSrcDestEditor& editor, bool source, bool severalRows)
     : editor_(editor), model_(const_cast<CSrcDestEditor&>(editor).Model()), source_(source), several_(severalRows)
 {
 }
 
-int CLevelRows::SlotOfLevel(const std::string& name) const
+int CDeviceLevelRows::SlotOfLevel(const std::string& name) const
 {
     LevelConfigData level;
     for (int i = 0; model_.GetLevelAt(i, level); ++i)
@@ -87,7 +87,7 @@ int CLevelRows::SlotOfLevel(const std::string& name) const
     return -1;
 }
 
-void CLevelRows::Build()
+void CDeviceLevelRows::Build()
 {
     rows_.clear();
     const CDeviceListModel& list = editor_.List();
@@ -103,7 +103,7 @@ void CLevelRows::Build()
     }
 }
 
-void CLevelRows::FillFromRow(int listRow, bool increments)
+void CDeviceLevelRows::FillFromRow(int listRow, bool increments)
 {
     const CDeviceListModel& list = editor_.List();
     if (listRow < 0 || listRow >= list.RowCount())
@@ -147,7 +147,7 @@ void CLevelRows::FillFromRow(int listRow, bool increments)
     }
 }
 
-std::string CLevelRows::SignalType(int row) const
+std::string CDeviceLevelRows::SignalType(int row) const
 {
     if (row < 0 || row >= static_cast<int>(rows_.size()))
         return {};
@@ -158,7 +158,7 @@ std::string CLevelRows::SignalType(int row) const
     return {};
 }
 
-std::vector<std::string> CLevelRows::ComboList(int row, int column) const
+std::vector<std::string> CDeviceLevelRows::ComboList(int row, int column) const
 {
     std::vector<std::string> list{""};
     if (several_)
@@ -192,7 +192,7 @@ std::vector<std::string> CLevelRows::ComboList(int row, int column) const
     return list;
 }
 
-void CLevelRows::CellChanged(int row, int column, const std::string& previous)
+void CDeviceLevelRows::CellChanged(int row, int column, const std::string& previous)
 {
     if (row < 0 || row >= static_cast<int>(rows_.size()))
         return;
@@ -223,7 +223,7 @@ void CLevelRows::CellChanged(int row, int column, const std::string& previous)
             other.option = name;
 }
 
-int CLevelRows::OptionCode(const std::string& text)
+int CDeviceLevelRows::OptionCode(const std::string& text)
 {
     if (text == kDisconnect)
         return CDeviceListModel::kDisconnect;
@@ -245,7 +245,7 @@ int CLevelRows::OptionCode(const std::string& text)
     return -1;
 }
 
-std::string CLevelRows::OptionOfCell(const std::string& cell)
+std::string CDeviceLevelRows::OptionOfCell(const std::string& cell)
 {
     if (cell == "DISC")
         return kDisconnect;
@@ -260,7 +260,7 @@ std::string CLevelRows::OptionOfCell(const std::string& cell)
     return {};
 }
 
-std::string CLevelRows::AttributeName(int number, const std::string& signalType)
+std::string CDeviceLevelRows::AttributeName(int number, const std::string& signalType)
 {
     if (IsAudio(signalType) && number >= 0 && number < static_cast<int>(kAudioAttributes.size()))
         return kAudioAttributes[static_cast<size_t>(number)];
@@ -272,7 +272,7 @@ std::string CLevelRows::AttributeName(int number, const std::string& signalType)
     return {};
 }
 
-int CLevelRows::AttributeNumber(const std::string& name)
+int CDeviceLevelRows::AttributeNumber(const std::string& name)
 {
     for (size_t i = 0; i < kAudioAttributes.size(); ++i)
         if (name == kAudioAttributes[i])
@@ -286,7 +286,7 @@ int CLevelRows::AttributeNumber(const std::string& name)
     return -1;
 }
 
-std::vector<std::string> CLevelRows::AttributeChoices(const std::string& signalType)
+std::vector<std::string> CDeviceLevelRows::AttributeChoices(const std::string& signalType)
 {
     if (IsAudio(signalType))
         return {kAudioAttributes.begin(), kAudioAttributes.end()};
@@ -298,7 +298,7 @@ std::vector<std::string> CLevelRows::AttributeChoices(const std::string& signalT
     return {};
 }
 
-int CLevelRows::PoolId(const std::string& name) const
+int CDeviceLevelRows::PoolId(const std::string& name) const
 {
     const std::string wanted = TrimRight(name);
     if (wanted.empty())
@@ -594,13 +594,13 @@ void CSrcDstDeviceDefineModel::CollectLevels()
         int pool = -1;
         int attribute = -1;
         if (!source_) {
-            attribute = CLevelRows::AttributeNumber(row.attribute);
+            attribute = CDeviceLevelRows::AttributeNumber(row.attribute);
             pool = row.option == "Remove" ? -3 : levels_.PoolId(row.option);
         }
         if (row.number == "Remove")
             value = source_ ? -3 : -4;
         else if (row.number.empty())
-            value = source_ ? CLevelRows::OptionCode(row.option) : -1;
+            value = source_ ? CDeviceLevelRows::OptionCode(row.option) : -1;
         else
             value = std::atoi(row.number.c_str());
         const size_t at = static_cast<size_t>(slot);

@@ -26,9 +26,9 @@ struct LevelRow {
 
 // The level list of the device dialogs without its widget: rows per level column of the device
 // list, the combo lists, the cell rules and the reading back into level codes.
-class CLevelRows {
+class CDeviceLevelRows {
 public:
-    CLevelRows(const CSrcDestEditor& editor, bool source, bool severalRows);
+    CDeviceLevelRows(const CSrcDestEditor& editor, bool source, bool severalRows);
 
     // One row per level column of the list whose title is not blank; cells empty.
     void Build();
@@ -110,7 +110,7 @@ public:
     bool aliasEditable = true;
     std::string description;
     bool stepButtons = false;
-    CLevelRows& Levels() { return levels_; }
+    CDeviceLevelRows& Levels() { return levels_; }
 
     // --- group rules (width 8 side 0, width 4 side 1) ---
     void GroupChosen(int side, const std::string& group);
@@ -152,5 +152,5 @@ private:
     Mode mode_ = kNewDevice;
     bool source_ = true;
     std::array<Side, 2> sides_;
-    CLevelRows levels_;
+    CDeviceLevelRows levels_;
 };

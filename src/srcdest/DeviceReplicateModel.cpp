@@ -152,16 +152,16 @@ void CDeviceReplicateModel::CollectLevels()
             continue;
         int value = 0;
         int pool = -1;
-        int attribute = source_ ? -1 : CLevelRows::AttributeNumber(row.attribute);
+        int attribute = source_ ? -1 : CDeviceLevelRows::AttributeNumber(row.attribute);
         const std::string increment = TrimLeft(row.number);
         if (!increment.empty()) {
             value = std::atoi(increment.c_str());
             if (!source_)
                 pool = levels_.PoolId(row.option);
         } else if (row.option == "Disconnect" || row.option == "Tieline") {
-            value = CLevelRows::OptionCode(row.option);
+            value = CDeviceLevelRows::OptionCode(row.option);
         } else if (source_) {
-            const int code = CLevelRows::OptionCode(row.option);
+            const int code = CDeviceLevelRows::OptionCode(row.option);
             value = code > 0 ? code : 0;
         } else {
             pool = levels_.PoolId(row.option);

@@ -27,7 +27,7 @@ public:
     void Init();
     ReplicationValues& Values() { return values_; }
     bool IsSource() const { return source_; }
-    CLevelRows& Levels() { return levels_; }
+    CDeviceLevelRows& Levels() { return levels_; }
     // The count field as typed.
     std::string count;
 
@@ -44,5 +44,5 @@ private:
     CSrcDestEditor& editor_;
     ReplicationValues& values_;
     bool source_;
-    CLevelRows levels_;
+    CDeviceLevelRows levels_;
 };

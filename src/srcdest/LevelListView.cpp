@@ -22,7 +22,7 @@ std::string* CellOf(LevelRow& row, int column)
 
 }  // namespace
 
-CLevelListView::CLevelListView(CLevelRows& rows, bool source, const Layout& layout, QWidget* parent)
+CLevelListView::CLevelListView(CDeviceLevelRows& rows, bool source, const Layout& layout, QWidget* parent)
     : CTSListCtrl(parent), rows_(rows), source_(source)
 {
     setObjectName("LevelList");

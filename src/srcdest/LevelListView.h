@@ -2,10 +2,10 @@
 
 #include "platform/TSListCtrl.h"
 
-class CLevelRows;
+class CDeviceLevelRows;
 
 // The level list of the definition and replication dialogs on screen ("Level Mapping to
-// Router"): a thin view over CLevelRows. Columns "Levels", "Input"/"Output", "Options" and,
+// Router"): a thin view over CDeviceLevelRows. Columns "Levels", "Input"/"Output", "Options" and,
 // for destinations, "Attributes"; combo cells take their choices from the rows, and every
 // changed cell goes back to the rows, whose rules may change other cells. User-interface
 // thread only.
@@ -24,7 +24,7 @@ public:
         const char* numberChars;
     };
 
-    CLevelListView(CLevelRows& rows, bool source, const Layout& layout, QWidget* parent);
+    CLevelListView(CDeviceLevelRows& rows, bool source, const Layout& layout, QWidget* parent);
 
     // The rows' cells shown.
     void Fill();
@@ -35,6 +35,6 @@ private:
     void OnCellTextChanged(int packed, const QString& previous);
     void OnComboOpening(int packed, QStringList& choices);
 
-    CLevelRows& rows_;
+    CDeviceLevelRows& rows_;
     bool source_;
 };

@@ -207,7 +207,7 @@ TEST_F(DialogModelsTest, ANewSourceInANewGroupWithLevelCodes)
     } options[] = {{"Salvo # 1", 4096}, {"Salvo Save # 12", 4235}, {"Tieline", 8224}, {"Disconnect", 4095},
                    {"Remove", -3},      {"", -1},                  {"Salvo # 0", -1}};
     for (const Option& o : options)
-        EXPECT_EQ(CLevelRows::OptionCode(o.text), o.code) << o.text;
+        EXPECT_EQ(CDeviceLevelRows::OptionCode(o.text), o.code) << o.text;
 }
 
 TEST_F(DialogModelsTest, GroupFieldRulesAndRefusals)
@@ -347,10 +347,10 @@ TEST_F(DialogModelsTest, ADestinationPoolFollowsItsLevels)
     EXPECT_EQ(definition.attributes[3], 3);
     EXPECT_EQ(definition.levels[0], 3);
 
-    EXPECT_EQ(CLevelRows::AttributeName(12, "Digital Video"), "Rate 270");
-    EXPECT_EQ(CLevelRows::AttributeName(2, "Digital Video"), "");
-    EXPECT_EQ(CLevelRows::AttributeName(4, "Data (Auto-disconnect)"), "Tributary Std");
-    EXPECT_EQ(CLevelRows::AttributeNumber("Auto Src NonStd"), 3);
+    EXPECT_EQ(CDeviceLevelRows::AttributeName(12, "Digital Video"), "Rate 270");
+    EXPECT_EQ(CDeviceLevelRows::AttributeName(2, "Digital Video"), "");
+    EXPECT_EQ(CDeviceLevelRows::AttributeName(4, "Data (Auto-disconnect)"), "Tributary Std");
+    EXPECT_EQ(CDeviceLevelRows::AttributeNumber("Auto Src NonStd"), 3);
 }
 
 TEST_F(DialogModelsTest, SteppingWritesTheRowAndStopsAtTheEnds)

@@ -297,14 +297,15 @@ std::string CutEveryChange(SavedWorkTest& t, const Step& step)
     return first + tally;
 }
 
-// Runs the cuts on a file system in memory of their own where the machine allows it (a disk's
-// syncs would make the hundreds of runs slow), else in the test's folder.
+// Runs the cuts on file systems in memory of their own where the machine allows it (a disk's
+// syncs would make the hundreds of runs slow): the runs' folder, and the drive root, where each
+// new document of a run or of its next session makes its store. Else in the test's folder.
 void CutEveryChangeOf(SavedWorkTest& t, const Step& step)
 {
     const fs::path runs = t.Folder("runs");
     fs::create_directories(runs);
     const auto run = test::RunWithPrivateMounts([&]() -> std::string {
-        if (!test::MountSmallTmpfs(runs, 512u << 20))
+        if (!test::MountSmallTmpfs(runs, 512u << 20) || !test::MountSmallTmpfs(t.home.DriveRoot(), 256u << 20))
             return "\x01";
         return CutEveryChange(t, step);
     });

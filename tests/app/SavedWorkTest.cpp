@@ -1,8 +1,9 @@
 // What an engineer saved survives whatever cuts a step short: a kill or a power loss at any file
-// change of open, save, Save As and close, a disk that fills during a save or a close, and a
-// store or safety copy damaged between two sessions. Each ends on one whole save, the last or
-// the new one, which the program opens or offers to revert to: never a document file of one
-// save beside a store of another, a device without its configuration, or a lost last save.
+// change of open, save, Save As, close and a send run, a disk that fills during a save or a
+// close, and a store or safety copy damaged between two sessions. Each ends on one whole save,
+// the last or the new one, which the program opens or offers to revert to: never a document file
+// of one save beside a store of another, a device without its configuration, or a lost last
+// save.
 //
 // The cuts are made from outside the program's code: every file change the process makes
 // below the test's folder is counted, whichever layer makes it, and the process ends at the
@@ -10,7 +11,9 @@
 // left as the next session would, answering Yes to a revert it is offered.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +23,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include <sys/wait.h>
@@ -27,19 +32,31 @@
 
 #include "PrivateMount.h"
 #include "TestDocument.h"
+#include "app/PanelFamilies.h"
 #include "app/VelkApp.h"
+#include "app/document/DocTransfer.h"
 #include "app/document/VelkDoc.h"
+#include "controller/QX7Editor.h"
 #include "model/ConfNameFormatter.h"
+#include "model/FakeDeviceDiscovery.h"
+#include "model/SrcDestDeviceDef.h"
+#include "panels/framework/RlpEditor.h"
+#include "panels/rlp_vdp/RlpFamilyTable.h"
 #include "platform/TextFile.h"
 #include "support/FileCuts.h"
+#include "support/NetworkNamespace.h"
 #include "support/ScriptedPrompt.h"
+#include "support/SimulatedDevice.h"
 #include "support/SkipOrFail.h"
 #include "support/TestFolder.h"
+#include "transfer/DeviceManager.h"
+#include "transfer/ProgramDeviceThread.h"
 
 namespace velk {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 // A save: each listed device's configuration.
 using Save = std::map<std::string, std::string>;
@@ -49,15 +66,31 @@ using Save = std::map<std::string, std::string>;
 const Save kLast = {{"RLP 1", "the last save " + std::string(3000, 'l')}, {"RLP 2", "only in the last save"}};
 const Save kNew = {{"RLP 1", "the new save " + std::string(2000, 'n')}, {"RLP 3", "only in the new save"}};
 
-std::string Describe(const Save& save)
+// What a device of a mix holds: the bytes of one of the saves, or the first of its own.
+std::string Holding(const std::string& name, const std::string& data, const Save& last)
 {
-    if (save == kLast)
+    const auto holds = [&name, &data](const Save& save) {
+        const auto found = save.find(name);
+        return found != save.end() && found->second == data;
+    };
+    if (holds(last))
+        return "as last saved";
+    if (holds(kNew))
+        return "as newly saved";
+    std::string start = data.substr(0, 24);
+    std::replace_if(start.begin(), start.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    return start;
+}
+
+std::string Describe(const Save& save, const Save& last)
+{
+    if (save == last)
         return "the last save";
     if (save == kNew)
         return "the new save";
     std::string text = "a mix:";
     for (const auto& [name, data] : save)
-        text += " [" + name + ": " + data.substr(0, 24) + "]";
+        text += " [" + name + ": " + Holding(name, data, last) + "]";
     return text;
 }
 
@@ -89,6 +122,10 @@ void Become(CVelkDoc& doc, const Save& save)
     doc.SetModifiedFlag();
 }
 
+class SavedWorkTest;
+// Gives a new document the devices of a last save.
+using MakeDevices = std::function<void(SavedWorkTest&, CVelkDoc&)>;
+
 class SavedWorkTest : public ::testing::Test {
 public:
     fs::path Folder(const std::string& name) { return home.Folder().Path() / name; }
@@ -102,11 +139,15 @@ public:
         return doc;
     }
 
-    // The folder holds the last save, closed: its store and its sealed safety copy.
-    void MakeLastSave(const fs::path& folder)
+    // The folder holds the last save, closed: its store and its sealed safety copy. Its devices
+    // are kLast's, or those makeDevices gives a new document.
+    void MakeLastSave(const fs::path& folder, const MakeDevices& makeDevices = {})
     {
         auto doc = NewDocument();
-        Become(*doc, kLast);
+        if (makeDevices)
+            makeDevices(*this, *doc);
+        else
+            Become(*doc, kLast);
         fs::create_directories(folder);
         doc->OnSaveDocument(DocIn(folder));
         // As a document is once it was worked on: opened and saved in its folder.
@@ -114,7 +155,10 @@ public:
         doc->OnSaveDocument(DocIn(folder));
         doc->OnCloseDocument();
     }
-    void MakeLastSave(const std::string& folder) { MakeLastSave(Folder(folder)); }
+    void MakeLastSave(const std::string& folder, const MakeDevices& makeDevices = {})
+    {
+        MakeLastSave(Folder(folder), makeDevices);
+    }
 
     // What the next session finds in the folder: the save it opens, after Yes to any revert
     // it is offered; then, closed without saving and opened again, the same save. Empty when
@@ -135,7 +179,7 @@ public:
             for (const std::string& text : test::Prompts().Texts())
                 messages += text + "\n";
             test::Prompts().Reset();
-            const std::string found = opened ? Describe(Listed(*doc)) : "";
+            const std::string found = opened ? Describe(Listed(*doc), last) : "";
             doc->OnCloseDocument();
             if (session == 1 && found != seen)
                 return seen + ", then " + found;
@@ -146,6 +190,8 @@ public:
 
     test::TestHome home;
     CVelkApp app;
+    // The last save the next session is to find, as the program lists it.
+    Save last = kLast;
 
 protected:
     void SetUp() override { CConfNameFormatter::SetHexNames(1); }
@@ -165,12 +211,115 @@ struct Step {
     // What the next session may find in the folder (and in the Save As target, when there is one).
     std::set<std::string> outcomes;
     std::set<std::string> targetOutcomes;
+    // The last save's devices; kLast's when not set.
+    MakeDevices lastSave = {};
+    // The step talks to devices: its run has a network namespace of its own.
+    bool ownNetwork = false;
 };
 
 void OpenAndEdit(SavedWorkTest& t, CVelkDoc& doc, const std::string& folder)
 {
     doc.FileOpen(t.DocPath(folder));
     Become(doc, kNew);
+}
+
+// A system to send, as its last save: the controller with a source and a destination, and two
+// panels. The panels were stored on 5 March 2012, so a send run's refresh, which dates each
+// panel's file, stores every one of them anew.
+const char* const kController = "QX MAIN";
+const std::pair<const char*, const char*> kPanels[] = {{"STUDIO A", "RLP-32"}, {"STUDIO B", "RLP-SD16"}};
+
+// A catalogue device on level 1.
+CSrcDestDeviceDef OnLevelOne(int index, const std::string& name8, const std::string& name4)
+{
+    CSrcDestDeviceDef device;
+    device.deviceIndex = index;
+    device.name8 = name8;
+    device.name4 = name4;
+    device.inUse = 1;
+    device.levels.fill(-1);
+    device.levels[0] = index;
+    return device;
+}
+
+void MakeSystem(SavedWorkTest& t, CVelkDoc& doc)
+{
+    doc.Store.CreateDeviceWithModel(kController, 1, 1, "QX7-REV-02");
+    CQX7Editor controller(doc.GetEditorContext());
+    controller.Sources.AddDevice(OnLevelOne(1, "CAM    1", "C  1"));
+    controller.Destinations.AddDevice(OnLevelOne(2, "MON    1", "M  1"));
+    controller.SaveToDataStore(kController);
+    PanelEditorContext context = MakePanelEditorContext(t.app, doc);
+    context.localTime = &test::NoonOfTheTests;
+    for (const auto& [name, model] : kPanels) {
+        const auto editor = RlpFamily().make(*CModelNames::Find(model), context);
+        editor->CreateDeviceRecord(name);
+        editor->LoadDevice(name, CRlpEditor::kLoadStored);
+        editor->StoreToDataStore(name);
+    }
+    doc.Transfer.MountPointIPAddress = "127.0.0.1";
+    doc.Transfer.MountPoint = "127.0.0.1:/c/tsx";
+    doc.SetModifiedFlag();
+}
+
+// The document opened with the panel families registered, as the program starts.
+void OpenForSending(SavedWorkTest& t, CVelkDoc& doc, const std::string& folder)
+{
+    CPanelFamilyRegistrar registrar(MakePanelEditorContext(t.app, doc), doc.Store, doc.Transfers().RefreshTable(),
+                                    nullptr);
+    RegisterPanelFamilies(registrar);
+    doc.FileOpen(t.DocPath(folder));
+}
+
+// The exit of a run whose send did not get through to the devices, or did not store each panel
+// anew: a cut of it would test nothing.
+constexpr int kSendFailed = 3;
+
+// Send to All as the scheduler runs it: the transfer manager and the scheduler's thread, the
+// devices on loopback taking every transfer into their share (outside the cut folder). Every
+// device answers the roll call.
+void SendToEveryDevice(SavedWorkTest& t, CVelkDoc& doc, const std::string&)
+{
+    const Save saved = Listed(doc);
+    const fs::path share = t.home.DriveRoot() / "c" / "tsx";
+    fs::remove_all(share);
+    fs::create_directories(share / "temp");
+    test::SimulatedDevice devices;
+    devices.SetProgressSteps({100});
+    if (!devices.StartTransfer(share))
+        _exit(kSendFailed);
+    test::FakeDeviceDiscovery rollCall;
+    rollCall.Add(test::Discovered(kController, "QX7-REV-02", 1, 1, "127.0.0.1", devices.TransferPort(), 0));
+    int node = 1;
+    for (const auto& [name, model] : kPanels)
+        rollCall.Add(test::Discovered(name, model, 4, 1, "127.0.0.1", devices.TransferPort(), node++));
+    DeviceManager& manager = *t.app.GetDeviceManager();
+    manager.SetRestoreTieLinesQuery([] { return false; });
+    if (!manager.Start())
+        _exit(kSendFailed);
+    CProgramDeviceThread::Operations operations;
+    operations.programAllDevices = [&doc] { doc.ProgramAllDevices(); };
+    CProgramDeviceThread scheduler(t.app.Flags.ProgramAllFlag, t.app.Flags.PanelsOnlyFlag, std::move(operations));
+    scheduler.SetPassInterval(10ms);
+    t.app.Flags.ProgramAllFlag = 1;
+    scheduler.Start();
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (t.app.Flags.ProgramAllFlag != 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+    // The controller's transfer and the panels' one.
+    const bool sent = t.app.Flags.ProgramAllFlag == 0 && devices.WaitForTransfers(2, 10s);
+    scheduler.Stop(true);
+    manager.Stop(true);
+    // Each panel's refresh stored it anew: what a cut leaves of the run can show.
+    const Save refreshed = Listed(doc);
+    const auto storedAnew = [&saved, &refreshed](const std::pair<const char*, const char*>& panel) {
+        const auto before = saved.find(panel.first);
+        const auto after = refreshed.find(panel.first);
+        return before != saved.end() && after != refreshed.end() && after->second != before->second &&
+               after->second.front() != '<';
+    };
+    if (!sent || !std::all_of(std::begin(kPanels), std::end(kPanels), storedAnew))
+        _exit(kSendFailed);
 }
 
 const Step kSteps[] = {
@@ -204,6 +353,8 @@ const Step kSteps[] = {
      [](SavedWorkTest&, CVelkDoc& doc, const std::string&) { doc.OnCloseDocument(); },
      {"the last save"},
      {}},
+    // A send run stores what it refreshes, but it is no save.
+    {"send run", OpenForSending, SendToEveryDevice, {"the last save"}, {}, MakeSystem, true},
 };
 
 // Which of a step's changes are cut: every one, up to a bound, and beyond it an even spread
@@ -217,6 +368,9 @@ std::vector<int64_t> PointsOf(int64_t changes, int64_t most)
     return points;
 }
 
+// How RunCut's child ended when it was not cut and did not finish.
+constexpr int64_t kNoNetwork = -4;
+
 // Runs the step in a child cut at change `at` (0: not cut, counting); returns the changes made
 // (counting) or how the child ended.
 int64_t RunCut(SavedWorkTest& t, const Step& step, const std::string& folder, test::CutKind kind, int64_t at)
@@ -227,7 +381,9 @@ int64_t RunCut(SavedWorkTest& t, const Step& step, const std::string& folder, te
     const pid_t child = fork();
     if (child == 0) {
         ::close(pipe[0]);
-        t.MakeLastSave(folder);
+        if (step.ownNetwork && !test::EnterOwnNetworkNamespace())
+            _exit(test::kNamespaceRefused);
+        t.MakeLastSave(folder, step.lastSave);
         auto doc = t.NewDocument();
         step.before(t, *doc, folder);
         test::ArmFileCuts(t.Folder(folder).parent_path(), kind, at);
@@ -248,7 +404,26 @@ int64_t RunCut(SavedWorkTest& t, const Step& step, const std::string& folder, te
         return -2;
     if (WEXITSTATUS(status) == test::kCutExit)
         return 0;
+    if (WEXITSTATUS(status) == test::kNamespaceRefused)
+        return kNoNetwork;
     return WEXITSTATUS(status) == 0 ? changes : -3;
+}
+
+// CutEveryChange's report when this machine refuses the step its network namespace.
+const char* const kNoNetworkReport = "\x02";
+
+// The step's last save as the next session lists it.
+Save LastSaveOf(SavedWorkTest& t, const Step& step)
+{
+    if (!step.lastSave)
+        return kLast;
+    const fs::path folder = t.Folder("runs/last");
+    t.MakeLastSave(folder, step.lastSave);
+    auto doc = t.NewDocument();
+    doc->FileOpen(SavedWorkTest::DocIn(folder));
+    Save save = Listed(*doc);
+    doc->OnCloseDocument();
+    return save;
 }
 
 // Cuts the step at its changes, killed and then as a power loss, and judges each next session.
@@ -257,8 +432,11 @@ int64_t RunCut(SavedWorkTest& t, const Step& step, const std::string& folder, te
 std::string CutEveryChange(SavedWorkTest& t, const Step& step)
 {
     const int64_t changes = RunCut(t, step, "runs/count", test::CutKind::Kill, 0);
+    if (changes == kNoNetwork)
+        return kNoNetworkReport;
     if (changes <= 0)
         return "the step made no change to cut (" + std::to_string(changes) + ")";
+    t.last = LastSaveOf(t, step);
     std::string first;
     std::string tally;
     int run = 0;
@@ -297,18 +475,21 @@ std::string CutEveryChange(SavedWorkTest& t, const Step& step)
     return first + tally;
 }
 
-// Runs the cuts on a file system in memory of their own where the machine allows it (a disk's
-// syncs would make the hundreds of runs slow), else in the test's folder.
+// Runs the cuts on file systems in memory of their own where the machine allows it (a disk's
+// syncs would make the hundreds of runs slow): the runs' folder, and the drive root, where each
+// new document of a run or of its next session makes its store. Else in the test's folder.
 void CutEveryChangeOf(SavedWorkTest& t, const Step& step)
 {
     const fs::path runs = t.Folder("runs");
     fs::create_directories(runs);
     const auto run = test::RunWithPrivateMounts([&]() -> std::string {
-        if (!test::MountSmallTmpfs(runs, 512u << 20))
+        if (!test::MountSmallTmpfs(runs, 512u << 20) || !test::MountSmallTmpfs(t.home.DriveRoot(), 256u << 20))
             return "\x01";
         return CutEveryChange(t, step);
     });
     const std::string report = run.output && *run.output != "\x01" ? *run.output : CutEveryChange(t, step);
+    if (report == kNoNetworkReport)
+        VELK_SKIP_OR_FAIL() << "this machine refuses a network namespace";
     EXPECT_EQ(report, "");
 }
 
@@ -335,6 +516,11 @@ TEST_F(SavedWorkTest, ACutSaveAsLeavesBothFoldersWhole)
 TEST_F(SavedWorkTest, ACutCloseLeavesTheLastSave)
 {
     CutEveryChangeOf(*this, kSteps[4]);
+}
+
+TEST_F(SavedWorkTest, ACutSendRunLeavesTheLastSave)
+{
+    CutEveryChangeOf(*this, kSteps[5]);
 }
 
 // A disk that fills during a save and stays full through the close: whatever room is left, the

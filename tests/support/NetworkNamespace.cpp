@@ -22,7 +22,9 @@ bool WriteFile(const char* path, const std::string& text)
 
 bool Unshare()
 {
-    if (unshare(CLONE_NEWNET) == 0)
+    // Only root keeps its capabilities through the exec of ip: another user, even one allowed a
+    // network namespace (inside a user namespace of its own), becomes root of a new one first.
+    if (geteuid() == 0 && unshare(CLONE_NEWNET) == 0)
         return true;
     const uid_t uid = getuid();
     const gid_t gid = getgid();

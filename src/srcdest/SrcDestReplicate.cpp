@@ -2,6 +2,7 @@
 #include <system_error>
 
 #include "platform/Format.h"
+#include "platform/NameBytes.h"
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
 #include "platform/TextFile.h"
@@ -37,8 +38,10 @@ void SplitName(std::string name, int width, int extension, std::string& base, st
         return;
     if (static_cast<int>(name.size()) < width)
         name.append(static_cast<size_t>(width) - name.size(), ' ');
-    base = TrimRight(name.substr(0, static_cast<size_t>(width - extension)));
-    number = TrimLeft(name.substr(static_cast<size_t>(width - extension), static_cast<size_t>(extension)));
+    // A letter across the group's edge (a name not made from its group) goes whole to the number.
+    const size_t edge = velk::LetterBoundary(name, static_cast<size_t>(width - extension));
+    base = TrimRight(name.substr(0, edge));
+    number = TrimLeft(name.substr(edge, static_cast<size_t>(width) - edge));
     digits = extension;
 }
 

@@ -123,6 +123,16 @@ TEST_F(ReplicateInEditor, SplitsByGroup)
     EXPECT_EQ(split.digits4, 1);
 }
 
+// A name whose last letter stands across the group's edge splits before that letter.
+TEST_F(ReplicateInEditor, SplitKeepsALetterAcrossTheGroupsEdgeWhole)
+{
+    const ReplicaSplit split = editor.SplitRowNames("CAMER\xC3\x89" "1", "CA\xC3\x89", 0);
+    EXPECT_EQ(split.base8, "CAMER");
+    EXPECT_EQ(split.number8, "\xC3\x89" "1");
+    EXPECT_EQ(split.base4, "CA");
+    EXPECT_EQ(split.number4, "\xC3\x89");
+}
+
 TEST_F(ReplicateInEditor, CopiesSkipUsedNumbersAndTakeLowestFreeIndexes)
 {
     ReplicationValues values = ValuesFor(0, 3);

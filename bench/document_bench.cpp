@@ -1,8 +1,9 @@
 // The document's open, save and close on a large installation: 8000 devices, 200 of them panels
 // with configurations of 147 kB and the others of 7 kB, about 85 MB of store. What the engineer
-// waits for: the document opened after it was closed normally (the program's start with a
-// document, or File Open), the first open of a document folder (its safety copy made whole),
-// Ctrl+S of the document unchanged and after one panel changed, and the close. Every figure
+// waits for: the document opened after it was closed normally (File Open after File New, which
+// first puts the new document's store back, and the program's start with the document), the
+// first open of a document folder (its safety copy made whole), Ctrl+S of the document
+// unchanged and after one panel changed, and the close. Every figure
 // stands beside its reference: reading the files the open reads once (the document and the
 // store's three files, from the page cache, as the open finds them after the close), copying
 // the store folder with cp -r and a sync, and writing that panel's configuration into the store.
@@ -67,26 +68,35 @@ class Installation {
 public:
     Installation()
     {
-        Check(doc.OnNewDocument() == 1, "new document");
+        Check(Doc().OnNewDocument() == 1, "new document");
         {
-            CTsxDataStore::DurableStep step(doc.Store);
+            CTsxDataStore::DurableStep step(Doc().Store);
             for (int i = 0; i < kDevices; ++i) {
                 const bool panel = i < kPanels;
-                Check(doc.Store.CreateDevice(DeviceName(i), panel ? "RLP-32" : "MKP-XY") == 1, "device");
-                Check(doc.Store.WriteDeviceData(DeviceName(i), Configuration(i, panel ? kPanelBytes : kOtherBytes, 0)) == 1,
+                Check(Doc().Store.CreateDevice(DeviceName(i), panel ? "RLP-32" : "MKP-XY") == 1, "device");
+                Check(Doc().Store.WriteDeviceData(DeviceName(i), Configuration(i, panel ? kPanelBytes : kOtherBytes, 0)) == 1,
                       "configuration");
             }
             Check(step.End(), "devices stored");
         }
         fs::create_directories(folder_.Path() / "studio");
         path = (folder_.Path() / "studio" / "studio.vlk").string();
-        Check(doc.OnSaveDocument(path) == 1, "first save");
+        Check(Doc().OnSaveDocument(path) == 1, "first save");
         // As a document is after it was worked on: opened, and saved in its folder.
-        doc.OnCloseDocument();
-        Check(doc.OnNewDocument() == 1 && doc.OnOpenDocument(path) == 1, "first open");
-        Check(doc.OnSaveDocument(path) == 1, "save in place");
+        Doc().OnCloseDocument();
+        Check(Doc().OnNewDocument() == 1 && Doc().OnOpenDocument(path) == 1, "first open");
+        Check(Doc().OnSaveDocument(path) == 1, "save in place");
     }
-    ~Installation() { doc.OnCloseDocument(); }
+    ~Installation() { Doc().OnCloseDocument(); }
+
+    CVelkDoc& Doc() { return *doc_; }
+    // The program started afresh: the document closed and a new document object made, which
+    // has opened nothing yet.
+    void Restart()
+    {
+        doc_->OnCloseDocument();
+        doc_ = std::make_unique<CVelkDoc>(app.DocumentParts());
+    }
 
     fs::path StoreFolder() const { return folder_.Path() / "studio" / CTsxDataStore::kStoreName; }
     fs::path SafetyCopyFolder() const { return folder_.Path() / "studio" / velk::kSafetyCopyName; }
@@ -97,7 +107,7 @@ public:
     {
         ++version_;
         const int panel = version_ % kPanels;
-        Check(doc.Store.WriteDeviceData(DeviceName(panel), Configuration(panel, kPanelBytes, version_)) == 1, "panel");
+        Check(Doc().Store.WriteDeviceData(DeviceName(panel), Configuration(panel, kPanelBytes, version_)) == 1, "panel");
     }
 
 private:
@@ -106,10 +116,10 @@ private:
 
 public:
     CVelkApp app;
-    CVelkDoc doc{app.DocumentParts()};
     std::string path;
 
 private:
+    std::unique_ptr<CVelkDoc> doc_ = std::make_unique<CVelkDoc>(app.DocumentParts());
     int version_ = 0;
 };
 
@@ -128,10 +138,23 @@ void Document_open(benchmark::State& state)
     Installation& at = At();
     for (auto _ : state) {
         state.PauseTiming();
-        at.doc.OnCloseDocument();
-        Check(at.doc.OnNewDocument() == 1, "new document");
+        at.Doc().OnCloseDocument();
+        Check(at.Doc().OnNewDocument() == 1, "new document");
         state.ResumeTiming();
-        Check(at.doc.OnOpenDocument(at.path) == 1, "open");
+        Check(at.Doc().OnOpenDocument(at.path) == 1, "open");
+    }
+}
+
+// The open at the program's start with the document: the document object has opened nothing
+// before, so no other store is put back to its last save first.
+void Document_openAtStart(benchmark::State& state)
+{
+    Installation& at = At();
+    for (auto _ : state) {
+        state.PauseTiming();
+        at.Restart();
+        state.ResumeTiming();
+        Check(at.Doc().OnOpenDocument(at.path) == 1, "open");
     }
 }
 
@@ -141,12 +164,12 @@ void Document_firstOpen(benchmark::State& state)
     Installation& at = At();
     for (auto _ : state) {
         state.PauseTiming();
-        at.doc.OnCloseDocument();
-        Check(at.doc.OnNewDocument() == 1, "new document");
+        at.Doc().OnCloseDocument();
+        Check(at.Doc().OnNewDocument() == 1, "new document");
         fs::remove_all(at.SafetyCopyFolder());
         Check(std::system("sync") == 0, "sync");
         state.ResumeTiming();
-        Check(at.doc.OnOpenDocument(at.path) == 1, "first open");
+        Check(at.Doc().OnOpenDocument(at.path) == 1, "first open");
     }
 }
 
@@ -155,20 +178,20 @@ void Document_close(benchmark::State& state)
     Installation& at = At();
     for (auto _ : state) {
         state.PauseTiming();
-        Check(at.doc.OnNewDocument() == 1 && at.doc.OnOpenDocument(at.path) == 1, "open");
+        Check(at.Doc().OnNewDocument() == 1 && at.Doc().OnOpenDocument(at.path) == 1, "open");
         state.ResumeTiming();
-        at.doc.OnCloseDocument();
+        at.Doc().OnCloseDocument();
     }
-    Check(at.doc.OnNewDocument() == 1 && at.doc.OnOpenDocument(at.path) == 1, "open");
+    Check(at.Doc().OnNewDocument() == 1 && at.Doc().OnOpenDocument(at.path) == 1, "open");
 }
 
 // Ctrl+S with nothing changed since the last save.
 void Document_saveUnchanged(benchmark::State& state)
 {
     Installation& at = At();
-    Check(at.doc.OnSaveDocument(at.path) == 1, "save");
+    Check(at.Doc().OnSaveDocument(at.path) == 1, "save");
     for (auto _ : state)
-        Check(at.doc.OnSaveDocument(at.path) == 1, "save");
+        Check(at.Doc().OnSaveDocument(at.path) == 1, "save");
 }
 
 // Ctrl+S after one panel's configuration changed.
@@ -179,7 +202,7 @@ void Document_saveAfterOnePanel(benchmark::State& state)
         state.PauseTiming();
         at.ChangePanel();
         state.ResumeTiming();
-        Check(at.doc.OnSaveDocument(at.path) == 1, "save");
+        Check(at.Doc().OnSaveDocument(at.path) == 1, "save");
     }
 }
 
@@ -189,7 +212,7 @@ void Floor_writeOnePanel(benchmark::State& state)
     Installation& at = At();
     for (auto _ : state)
         at.ChangePanel();
-    Check(at.doc.OnSaveDocument(at.path) == 1, "save");
+    Check(at.Doc().OnSaveDocument(at.path) == 1, "save");
 }
 
 // The reference of the open: the files it reads, read once (the document, then the store's
@@ -197,7 +220,7 @@ void Floor_writeOnePanel(benchmark::State& state)
 void Floor_readStoreFiles(benchmark::State& state)
 {
     Installation& at = At();
-    at.doc.OnCloseDocument();
+    at.Doc().OnCloseDocument();
     const fs::path files = at.StoreFolder() / CTsxDataStore::kStoreName;
     const std::vector<fs::path> paths = {at.path, fs::path(files.string() + ".dir"), fs::path(files.string() + ".ndx"),
                                          fs::path(files.string() + ".dat")};
@@ -212,7 +235,7 @@ void Floor_readStoreFiles(benchmark::State& state)
         }
     }
     state.counters["MB"] = static_cast<double>(bytes) / 1e6;
-    Check(at.doc.OnNewDocument() == 1 && at.doc.OnOpenDocument(at.path) == 1, "open");
+    Check(at.Doc().OnNewDocument() == 1 && at.Doc().OnOpenDocument(at.path) == 1, "open");
 }
 
 // The reference the open was measured against before: the store folder copied and synced.
@@ -246,6 +269,7 @@ void Runs(benchmark::internal::Benchmark* bench)
 }  // namespace
 
 BENCHMARK(Document_open)->Apply(Runs);
+BENCHMARK(Document_openAtStart)->Apply(Runs);
 BENCHMARK(Floor_readStoreFiles)->Apply(Runs);
 BENCHMARK(Document_firstOpen)->Apply(Runs);
 BENCHMARK(Floor_cpAndSync)->Apply(Runs);
@@ -260,6 +284,8 @@ int main(int argc, char** argv)
     return bench::RunWithApplication(argc, argv, [](const bench::RatioReporter& reporter) {
         installation.reset();
         reporter.PrintRuns("open", "Document_open", "Floor_readStoreFiles", "reading the files it reads once");
+        reporter.PrintRuns("open at the program's start", "Document_openAtStart", "Floor_readStoreFiles",
+                           "reading the files it reads once");
         reporter.PrintRuns("first open", "Document_firstOpen", "Floor_cpAndSync", "cp -r of the store folder and a sync");
         reporter.PrintRatio("close", "Document_close", "Floor_readStoreFiles", "reading the store's files once");
         reporter.PrintRatio("save of the unchanged document", "Document_saveUnchanged", "Floor_writeOnePanel",

@@ -76,8 +76,8 @@ public:
     // out of range, a block is short on disk or fails its CRC.
     bool ReadImages(const int32_t* numbers, size_t count, std::vector<const uint8_t*>& images);
     // Many blocks spread over the file, read in few calls: each block's image, as ReadImages
-    // gives it, is passed to take with its position in numbers (ascending, each below the
-    // block count), or nullptr when it cannot be read or fails its CRC. Blocks not kept in
+    // gives it, is passed to take with its position in numbers (ascending), or nullptr when
+    // it is not below the block count, cannot be read or fails its CRC. Blocks not kept in
     // memory are read in file order, those up to kNearBlocks apart in one call with the
     // blocks between them (a call costs more than reading a few kilobytes more); nothing read
     // is kept. The images hold only during the call of take.

@@ -248,8 +248,9 @@ TEST_F(Records, RecordsKeptTogetherReadAsWrittenWithoutTheFile)
     EXPECT_FALSE(store->ReadRecord(others[3], &byte, 1, 0, read)) << "a record of more blocks is read from the file";
 }
 
-// A record whose block does not hold what its entries say is not kept: its read fails as it
-// did before, and the records beside it are kept and read.
+// A record whose block does not hold what its entries say, or whose entry names another
+// record's block, is not kept: its read fails as it did before, and the records beside it are
+// kept and read.
 TEST_F(Records, DamagedRecordsAreNotKept)
 {
     struct Damage {
@@ -267,7 +268,7 @@ TEST_F(Records, DamagedRecordsAreNotKept)
     };
     const int32_t a = store->CreateRecord("a");
     const int32_t b = store->CreateRecord("b");
-    Write(a, "first");
+    Write(a, "first!");  // as long as b's
     Write(b, "second");
     const std::vector<int32_t> chain = test::RecordChain(folder / "box", "box", "a");
     ASSERT_EQ(chain.size(), 1u);
@@ -292,16 +293,33 @@ TEST_F(Records, DamagedRecordsAreNotKept)
         EXPECT_EQ(Read(b), "second");
         set.CloseContainer(store);
     }
-    // A size in the directory that the block does not hold, the checksum kept right.
+    // Damage to the directory, its checksum kept right: a size the block does not hold, and
+    // b's entry naming a's block (which lies just before b's own).
     test::WriteFileBytes(dat, sound);
-    test::PatchKeepingChecksum(folder / "box" / "box.dir", 12 + 40 * size_t(a) + 32, test::BE32(4));
-    store = set.OpenContainer("box");
-    ASSERT_NE(store, nullptr);
-    store->KeepRecords({a, b});
-    char buffer[16];
-    int32_t read = 0;
-    EXPECT_FALSE(store->ReadRecord(a, buffer, sizeof buffer, 0, read));
-    EXPECT_EQ(Read(b), "second");
+    const std::string dir = test::ReadFileBytes(folder / "box" / "box.dir");
+    const std::vector<int32_t> bChain = test::RecordChain(folder / "box", "box", "b");
+    ASSERT_EQ(bChain, std::vector<int32_t>{chain[0] + 1});
+    struct Entry {
+        const char* what;
+        int32_t broken;
+        size_t offset;
+        std::string bytes;
+    };
+    for (const Entry& damage : {Entry{"a size the block does not hold", a, 32, test::BE32(4)},
+                                Entry{"another record's block", b, 36, test::BE32(uint32_t(chain[0]))}}) {
+        SCOPED_TRACE(damage.what);
+        test::WriteFileBytes(folder / "box" / "box.dir", dir);
+        test::PatchKeepingChecksum(folder / "box" / "box.dir", 12 + 40 * size_t(damage.broken) + damage.offset,
+                                   damage.bytes);
+        store = set.OpenContainer("box");
+        ASSERT_NE(store, nullptr);
+        store->KeepRecords({a, b});
+        char buffer[16];
+        int32_t read = 0;
+        EXPECT_FALSE(store->ReadRecord(damage.broken, buffer, sizeof buffer, 0, read));
+        EXPECT_EQ(Read(damage.broken == a ? b : a), damage.broken == a ? "second" : "first!");
+        set.CloseContainer(store);
+    }
 }
 
 // Inside a batch the records are kept as the batch has changed them (here to bytes of the same

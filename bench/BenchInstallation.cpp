@@ -156,6 +156,8 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs)
     for (const Run& run : runs) {
         if (!run.error_occurred && (run.run_type == Run::RT_Iteration || run.aggregate_name == "median"))
             times_[run.run_name.function_name] = run.GetAdjustedRealTime();
+        if (!run.error_occurred && run.aggregate_name == "min")
+            fastest_[run.run_name.function_name] = run.GetAdjustedRealTime();
     }
     ConsoleReporter::ReportRuns(runs);
 }
@@ -168,6 +170,21 @@ void RatioReporter::PrintRatio(const char* what, const std::string& ours, const 
     if (time != times_.end() && base != times_.end() && base->second > 0)
         std::printf("%s: %.1f ms against %.1f ms for %s, ratio %.2f\n", what, time->second, base->second, reference,
                     time->second / base->second);
+}
+
+void RatioReporter::PrintRuns(const char* what, const std::string& ours, const std::string& floor,
+                              const char* reference) const
+{
+    const auto time = times_.find(ours);
+    const auto base = times_.find(floor);
+    const auto fastest = fastest_.find(ours);
+    const auto fastestBase = fastest_.find(floor);
+    if (time == times_.end() || base == times_.end() || fastest == fastest_.end() || fastestBase == fastest_.end() ||
+        base->second <= 0 || fastestBase->second <= 0)
+        return;
+    std::printf("%s: fastest %.1f ms against %.1f ms for %s, ratio %.2f; median %.1f ms against %.1f ms, ratio %.2f\n",
+                what, fastest->second, fastestBase->second, reference, fastest->second / fastestBase->second,
+                time->second, base->second, time->second / base->second);
 }
 
 int RunWithApplication(int argc, char** argv, const std::function<void(const RatioReporter&)>& printRatios)

@@ -115,9 +115,13 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override;
     // "what: T ms against F ms for reference, ratio R", when both ran.
     void PrintRatio(const char* what, const std::string& ours, const std::string& floor, const char* reference) const;
+    // The same for benchmarks repeated with a "min" statistic: the fastest runs' ratio, then
+    // the medians'.
+    void PrintRuns(const char* what, const std::string& ours, const std::string& floor, const char* reference) const;
 
 private:
     std::map<std::string, double> times_;
+    std::map<std::string, double> fastest_;
 };
 
 // The same run with that reporter; printRatios prints the figures once every benchmark ran.

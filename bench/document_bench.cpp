@@ -1,14 +1,23 @@
 // The document's open, save and close on a large installation: 8000 devices, 200 of them panels
 // with configurations of 147 kB and the others of 7 kB, about 85 MB of store. What the engineer
-// waits for: the document opened after it was closed normally (the program's start with a
-// document, or File Open), Ctrl+S of the document unchanged and after one panel changed, and
-// the close. Every figure stands beside its reference: reading the store's files once, copying
+// waits for: the document opened after it was closed normally (File Open after File New, which
+// first puts the new document's store back, and the program's start with the document), the
+// first open of a document folder (its safety copy made whole), Ctrl+S of the document
+// unchanged and after one panel changed, and the close. Every figure
+// stands beside its reference: reading the files the open reads once (the document and the
+// store's three files, from the page cache, as the open finds them after the close), copying
 // the store folder with cp -r and a sync, and writing that panel's configuration into the store.
+// The opens are timed one at a time, seven times, and reported by their fastest and median run.
+//
+// Left out beside the program's open: the window (tabs, the diagram's first paint), the roll
+// call (no device answers, so refreshing a header from it finds nothing) and the backup on
+// open (off by default).
 //
 // The document lives in a temporary folder (VELK_BENCH_DIR to choose one), removed at the end.
 // No worker thread runs, so nothing is sent on the network.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +29,7 @@
 
 #include "BenchInstallation.h"
 #include "app/VelkApp.h"
+#include "app/document/DocPaths.h"
 #include "app/document/VelkDoc.h"
 #include "platform/Format.h"
 #include "store/TsxDataStore.h"
@@ -34,6 +44,8 @@ constexpr int kDevices = 8000;
 constexpr int kPanels = 200;
 constexpr size_t kPanelBytes = 147 * 1000;
 constexpr size_t kOtherBytes = 7 * 1000;
+// Runs of each timed open and of its references.
+constexpr int kRuns = 7;
 
 std::string DeviceName(int i)
 {
@@ -56,28 +68,38 @@ class Installation {
 public:
     Installation()
     {
-        Check(doc.OnNewDocument() == 1, "new document");
+        Check(Doc().OnNewDocument() == 1, "new document");
         {
-            CTsxDataStore::DurableStep step(doc.Store);
+            CTsxDataStore::DurableStep step(Doc().Store);
             for (int i = 0; i < kDevices; ++i) {
                 const bool panel = i < kPanels;
-                Check(doc.Store.CreateDevice(DeviceName(i), panel ? "RLP-32" : "MKP-XY") == 1, "device");
-                Check(doc.Store.WriteDeviceData(DeviceName(i), Configuration(i, panel ? kPanelBytes : kOtherBytes, 0)) == 1,
+                Check(Doc().Store.CreateDevice(DeviceName(i), panel ? "RLP-32" : "MKP-XY") == 1, "device");
+                Check(Doc().Store.WriteDeviceData(DeviceName(i), Configuration(i, panel ? kPanelBytes : kOtherBytes, 0)) == 1,
                       "configuration");
             }
             Check(step.End(), "devices stored");
         }
         fs::create_directories(folder_.Path() / "studio");
         path = (folder_.Path() / "studio" / "studio.vlk").string();
-        Check(doc.OnSaveDocument(path) == 1, "first save");
+        Check(Doc().OnSaveDocument(path) == 1, "first save");
         // As a document is after it was worked on: opened, and saved in its folder.
-        doc.OnCloseDocument();
-        Check(doc.OnNewDocument() == 1 && doc.OnOpenDocument(path) == 1, "first open");
-        Check(doc.OnSaveDocument(path) == 1, "save in place");
+        Doc().OnCloseDocument();
+        Check(Doc().OnNewDocument() == 1 && Doc().OnOpenDocument(path) == 1, "first open");
+        Check(Doc().OnSaveDocument(path) == 1, "save in place");
     }
-    ~Installation() { doc.OnCloseDocument(); }
+    ~Installation() { Doc().OnCloseDocument(); }
+
+    CVelkDoc& Doc() { return *doc_; }
+    // The program started afresh: the document closed and a new document object made, which
+    // has opened nothing yet.
+    void Restart()
+    {
+        doc_->OnCloseDocument();
+        doc_ = std::make_unique<CVelkDoc>(app.DocumentParts());
+    }
 
     fs::path StoreFolder() const { return folder_.Path() / "studio" / CTsxDataStore::kStoreName; }
+    fs::path SafetyCopyFolder() const { return folder_.Path() / "studio" / velk::kSafetyCopyName; }
     const fs::path& Root() const { return folder_.Path(); }
 
     // A panel's configuration changed and stored, as its editor stores it.
@@ -85,7 +107,7 @@ public:
     {
         ++version_;
         const int panel = version_ % kPanels;
-        Check(doc.Store.WriteDeviceData(DeviceName(panel), Configuration(panel, kPanelBytes, version_)) == 1, "panel");
+        Check(Doc().Store.WriteDeviceData(DeviceName(panel), Configuration(panel, kPanelBytes, version_)) == 1, "panel");
     }
 
 private:
@@ -94,10 +116,10 @@ private:
 
 public:
     CVelkApp app;
-    CVelkDoc doc{app.DocumentParts()};
     std::string path;
 
 private:
+    std::unique_ptr<CVelkDoc> doc_ = std::make_unique<CVelkDoc>(app.DocumentParts());
     int version_ = 0;
 };
 
@@ -116,10 +138,38 @@ void Document_open(benchmark::State& state)
     Installation& at = At();
     for (auto _ : state) {
         state.PauseTiming();
-        at.doc.OnCloseDocument();
-        Check(at.doc.OnNewDocument() == 1, "new document");
+        at.Doc().OnCloseDocument();
+        Check(at.Doc().OnNewDocument() == 1, "new document");
         state.ResumeTiming();
-        Check(at.doc.OnOpenDocument(at.path) == 1, "open");
+        Check(at.Doc().OnOpenDocument(at.path) == 1, "open");
+    }
+}
+
+// The open at the program's start with the document: the document object has opened nothing
+// before, so no other store is put back to its last save first.
+void Document_openAtStart(benchmark::State& state)
+{
+    Installation& at = At();
+    for (auto _ : state) {
+        state.PauseTiming();
+        at.Restart();
+        state.ResumeTiming();
+        Check(at.Doc().OnOpenDocument(at.path) == 1, "open");
+    }
+}
+
+// The first open of the folder: no safety copy beside the store, so the open makes it whole.
+void Document_firstOpen(benchmark::State& state)
+{
+    Installation& at = At();
+    for (auto _ : state) {
+        state.PauseTiming();
+        at.Doc().OnCloseDocument();
+        Check(at.Doc().OnNewDocument() == 1, "new document");
+        fs::remove_all(at.SafetyCopyFolder());
+        Check(std::system("sync") == 0, "sync");
+        state.ResumeTiming();
+        Check(at.Doc().OnOpenDocument(at.path) == 1, "first open");
     }
 }
 
@@ -128,20 +178,20 @@ void Document_close(benchmark::State& state)
     Installation& at = At();
     for (auto _ : state) {
         state.PauseTiming();
-        Check(at.doc.OnNewDocument() == 1 && at.doc.OnOpenDocument(at.path) == 1, "open");
+        Check(at.Doc().OnNewDocument() == 1 && at.Doc().OnOpenDocument(at.path) == 1, "open");
         state.ResumeTiming();
-        at.doc.OnCloseDocument();
+        at.Doc().OnCloseDocument();
     }
-    Check(at.doc.OnNewDocument() == 1 && at.doc.OnOpenDocument(at.path) == 1, "open");
+    Check(at.Doc().OnNewDocument() == 1 && at.Doc().OnOpenDocument(at.path) == 1, "open");
 }
 
 // Ctrl+S with nothing changed since the last save.
 void Document_saveUnchanged(benchmark::State& state)
 {
     Installation& at = At();
-    Check(at.doc.OnSaveDocument(at.path) == 1, "save");
+    Check(at.Doc().OnSaveDocument(at.path) == 1, "save");
     for (auto _ : state)
-        Check(at.doc.OnSaveDocument(at.path) == 1, "save");
+        Check(at.Doc().OnSaveDocument(at.path) == 1, "save");
 }
 
 // Ctrl+S after one panel's configuration changed.
@@ -152,7 +202,7 @@ void Document_saveAfterOnePanel(benchmark::State& state)
         state.PauseTiming();
         at.ChangePanel();
         state.ResumeTiming();
-        Check(at.doc.OnSaveDocument(at.path) == 1, "save");
+        Check(at.Doc().OnSaveDocument(at.path) == 1, "save");
     }
 }
 
@@ -162,24 +212,30 @@ void Floor_writeOnePanel(benchmark::State& state)
     Installation& at = At();
     for (auto _ : state)
         at.ChangePanel();
-    Check(at.doc.OnSaveDocument(at.path) == 1, "save");
+    Check(at.Doc().OnSaveDocument(at.path) == 1, "save");
 }
 
-// The reference of the open: the store's files read once.
+// The reference of the open: the files it reads, read once (the document, then the store's
+// three files), after the document was closed as the timed open finds them.
 void Floor_readStoreFiles(benchmark::State& state)
 {
     Installation& at = At();
+    at.Doc().OnCloseDocument();
+    const fs::path files = at.StoreFolder() / CTsxDataStore::kStoreName;
+    const std::vector<fs::path> paths = {at.path, fs::path(files.string() + ".dir"), fs::path(files.string() + ".ndx"),
+                                         fs::path(files.string() + ".dat")};
     std::vector<char> buffer(1 << 20);
     uint64_t bytes = 0;
     for (auto _ : state) {
         bytes = 0;
-        for (const auto& entry : fs::directory_iterator(at.StoreFolder())) {
-            std::ifstream in(entry.path(), std::ios::binary);
+        for (const fs::path& path : paths) {
+            std::ifstream in(path, std::ios::binary);
             while (in.read(buffer.data(), std::streamsize(buffer.size())) || in.gcount() > 0)
                 bytes += static_cast<uint64_t>(in.gcount());
         }
     }
     state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+    Check(at.Doc().OnNewDocument() == 1 && at.Doc().OnOpenDocument(at.path) == 1, "open");
 }
 
 // The reference the open was measured against before: the store folder copied and synced.
@@ -188,31 +244,49 @@ void Floor_cpAndSync(benchmark::State& state)
     Installation& at = At();
     const fs::path target = at.Root() / "cp";
     for (auto _ : state) {
-        Check(std::system(("cp -r '" + at.StoreFolder().string() + "' '" + target.string() + "' && sync").c_str()) == 0,
-              "cp -r");
         state.PauseTiming();
         fs::remove_all(target);
+        Check(std::system("sync") == 0, "sync");
         state.ResumeTiming();
+        Check(std::system(("cp -r '" + at.StoreFolder().string() + "' '" + target.string() + "' && sync").c_str()) == 0,
+              "cp -r");
     }
+    fs::remove_all(target);
+}
+
+double Fastest(const std::vector<double>& times)
+{
+    return times.empty() ? 0 : *std::min_element(times.begin(), times.end());
+}
+
+// One timed run a repetition, so that the fastest and the median run can be told.
+void Runs(benchmark::internal::Benchmark* bench)
+{
+    bench->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(kRuns)->ReportAggregatesOnly(true);
+    bench->ComputeStatistics("min", Fastest);
 }
 
 }  // namespace
 
-BENCHMARK(Document_open)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(Document_open)->Apply(Runs);
+BENCHMARK(Document_openAtStart)->Apply(Runs);
+BENCHMARK(Floor_readStoreFiles)->Apply(Runs);
+BENCHMARK(Document_firstOpen)->Apply(Runs);
+BENCHMARK(Floor_cpAndSync)->Apply(Runs);
 BENCHMARK(Document_close)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(Document_saveUnchanged)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(Document_saveAfterOnePanel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(Floor_writeOnePanel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-BENCHMARK(Floor_readStoreFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(Floor_cpAndSync)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 int main(int argc, char** argv)
 {
     bench::SetBenchName("velk_document_bench");
     return bench::RunWithApplication(argc, argv, [](const bench::RatioReporter& reporter) {
         installation.reset();
-        reporter.PrintRatio("open", "Document_open", "Floor_readStoreFiles", "reading the store's files once");
-        reporter.PrintRatio("open", "Document_open", "Floor_cpAndSync", "cp -r of the store folder and a sync");
+        reporter.PrintRuns("open", "Document_open", "Floor_readStoreFiles", "reading the files it reads once");
+        reporter.PrintRuns("open at the program's start", "Document_openAtStart", "Floor_readStoreFiles",
+                           "reading the files it reads once");
+        reporter.PrintRuns("first open", "Document_firstOpen", "Floor_cpAndSync", "cp -r of the store folder and a sync");
         reporter.PrintRatio("close", "Document_close", "Floor_readStoreFiles", "reading the store's files once");
         reporter.PrintRatio("save of the unchanged document", "Document_saveUnchanged", "Floor_writeOnePanel",
                             "writing one panel's configuration");

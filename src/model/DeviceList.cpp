@@ -306,15 +306,23 @@ bool CDeviceList::Load(velk::ArchiveReader& archive)
     }
     // After Clear every slot is free: the k-th new name takes slot k, a name seen before is
     // dropped. The devices are listed first and their store objects retyped after, in the same
-    // order: a retype reads its object's header from the disk, and the list is built faster
-    // without a disk read between two of its devices.
+    // order: a retype reads its object's header from the disk, and the store reads all of them
+    // together when it is handed the whole list.
     Clear(0);
     RetypeHandler retype = std::exchange(retype_, nullptr);
     for (CQrtData& header : headers) {
         AddDevice(header);
     }
     retype_ = std::move(retype);
-    if (retype_) {
+    if (retypeListed_) {
+        std::vector<ListedDevice> devices;
+        devices.reserve(static_cast<size_t>(count_));
+        for (int slot = 0; slot < count_; ++slot) {
+            const CQrtData& listed = slots_[slot].header;
+            devices.push_back({listed.GetName(), listed.GetModel()});
+        }
+        retypeListed_(devices);
+    } else if (retype_) {
         for (int slot = 0; slot < count_; ++slot) {
             const CQrtData& listed = slots_[slot].header;
             retype_(listed.GetName(), listed.GetModel());

@@ -25,8 +25,20 @@ public:
 
     CDeviceList();
 
+    // A device a load listed: its name (viewing the list's header) and its display model.
+    struct ListedDevice {
+        std::string_view name;
+        std::string model;
+    };
+    // Brings the store objects of the devices a load listed to their models' types, in slot
+    // order.
+    using RetypeListedHandler = std::function<void(const std::vector<ListedDevice>& devices)>;
+
     // The data-store front end that owns the list retypes each added device's object.
     void SetRetypeHandler(RetypeHandler handler) { retype_ = std::move(handler); }
+    // A load hands all its devices to it at once (so that the store reads their objects
+    // together); without one, each goes through the retype handler.
+    void SetRetypeListedHandler(RetypeListedHandler handler) { retypeListed_ = std::move(handler); }
 
     // 2 when the name is listed (nothing else happens). Else the device's store object is
     // retyped, the caller's header refreshed from the roll call, and a copy of it put in the
@@ -123,4 +135,5 @@ private:
     CDeviceNameIndex slotsByName_;
     uint64_t generation_ = 0;
     RetypeHandler retype_;
+    RetypeListedHandler retypeListed_;
 };

@@ -158,20 +158,26 @@ bool DSContainer::CheckChain(const DSDirEntry& entry, const std::vector<int32_t>
                              const std::vector<DSIndexEntry>& links)
 {
     std::vector<const uint8_t*>& images = readImages_;
-    if (!data_.ReadImages(chain.data(), chain.size(), images))
-        return false;
+    return data_.ReadImages(chain.data(), chain.size(), images) &&
+           CheckImages(entry, links.data(), images.data(), chain.size());
+}
+
+// Whether the images of a chain's blocks (each holding its CRC) are the record's own and whole.
+bool DSContainer::CheckImages(const DSDirEntry& entry, const DSIndexEntry* links, const uint8_t* const* images,
+                              size_t count)
+{
     int64_t total = 0;
-    for (size_t i = 0; i < chain.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
         const uint8_t* block = images[i];
         const bool first = i == 0;
-        const bool last = i + 1 == chain.size();
+        const bool last = i + 1 == count;
         const uint8_t flags = block[ds::kBlockFlagsOffset];
         if (((flags & ds::kFirstBlockFlag) != 0) != first || ((flags & ds::kLastBlockFlag) != 0) != last ||
             ds::GetBE16(block + ds::kBlockUsedOffset) != links[i].used ||
             static_cast<int32_t>(ds::GetBE32(block + ds::kBlockNextOffset)) != links[i].next ||
             (!last && links[i].used != Capacity(first)))
             return false;
-        if (first && ds::GetName(block + ds::kBlockAreaOffset) != entry.name)
+        if (first && ds::NameView(block + ds::kBlockAreaOffset) != entry.name)
             return false;
         total += links[i].used;
     }
@@ -373,6 +379,12 @@ bool DSContainer::GetRecordSize(int32_t index, int32_t& size) const
     return true;
 }
 
+const std::string* DSContainer::KeptRecord(int32_t index) const
+{
+    const auto found = kept_.find(index);
+    return found == kept_.end() ? nullptr : &found->second;
+}
+
 bool DSContainer::ReadKept(int32_t index, void* buffer, int32_t count, int32_t offset, int32_t& read) const
 {
     const std::string& bytes = kept_.at(index);
@@ -411,6 +423,35 @@ bool DSContainer::ReadRecord(int32_t index, void* buffer, int32_t count, int32_t
     if (offset == 0 && read == entry.size && chain.size() == 1)
         kept_[index].assign(static_cast<const char*>(buffer), size_t(read));
     return true;
+}
+
+void DSContainer::KeepRecords(const std::vector<int32_t>& indexes)
+{
+    struct Wanted {
+        int32_t block;
+        int32_t index;
+        DSIndexEntry link;
+    };
+    std::vector<Wanted> wanted;
+    wanted.reserve(indexes.size());
+    DSDirEntry entry;
+    for (const int32_t index : indexes) {
+        DSIndexEntry link;
+        if (kept_.count(index) == 0 && ReadUsedEntry(index, entry) && entry.size > 0 &&
+            ReadLink(entry.firstBlock, Capacity(true), link) && link.next == ds::kEndOfChain)
+            wanted.push_back({entry.firstBlock, index, link});
+    }
+    std::sort(wanted.begin(), wanted.end(), [](const Wanted& a, const Wanted& b) { return a.block < b.block; });
+    std::vector<int32_t> blocks(wanted.size());
+    std::transform(wanted.begin(), wanted.end(), blocks.begin(), [](const Wanted& w) { return w.block; });
+    kept_.reserve(kept_.size() + wanted.size());
+    data_.ReadSpread(blocks.data(), blocks.size(), [&](size_t i, const uint8_t* image) {
+        const Wanted& record = wanted[i];
+        if (!image || !ReadUsedEntry(record.index, entry) || !CheckImages(entry, &record.link, &image, 1))
+            return;
+        kept_[record.index].assign(reinterpret_cast<const char*>(image) + ds::kBlockAreaOffset + ds::kNameSize,
+                                   size_t(entry.size));
+    });
 }
 
 // Appends a block behind the full block at the end of a chain: both links are written and

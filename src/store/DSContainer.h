@@ -62,6 +62,13 @@ public:
     // Copies up to count bytes from the offset; fails when the offset is at or past the end of
     // the record (so any read of an empty record fails). read < count when the record ends.
     bool ReadRecord(int32_t index, void* buffer, int32_t count, int32_t offset, int32_t& read);
+    // Reads the records of one block among these (object headers) into memory at once, as a
+    // whole read keeps them: their blocks in file order, near ones in one call. Each is
+    // checked as a read checks it; one that fails is left out, and its read then fails as ever.
+    void KeepRecords(const std::vector<int32_t>& indexes);
+    // The whole bytes of a record kept in memory, as a whole read gives them; valid until the
+    // record is next written, cut or deleted. nullptr when it is not kept.
+    const std::string* KeptRecord(int32_t index) const;
     // Writes at the offset, appending blocks as needed (a gap reads as zero bytes). The record
     // grows to offset + count when that is larger; it never shrinks by writing.
     bool WriteRecord(int32_t index, const void* bytes, int32_t count, int32_t offset, int32_t& written);
@@ -134,6 +141,8 @@ private:
     bool EndBatch(bool ok, uint64_t changesAtBegin);
     void DropBatch();
     bool CheckChain(const DSDirEntry& entry, const std::vector<int32_t>& chain, const std::vector<DSIndexEntry>& links);
+    static bool CheckImages(const DSDirEntry& entry, const DSIndexEntry* links, const uint8_t* const* images,
+                            size_t count);
     bool SoundChain(const DSDirEntry& entry);
     bool PrepareWrite(int32_t index, DSDirEntry& entry);
     int32_t NewFirstBlock(std::string_view name);

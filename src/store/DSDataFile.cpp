@@ -98,6 +98,7 @@ void DSDataFile::Close()
     batchDepth_ = 0;
     Forget();
     readBuffer_ = {};
+    spreadBuffer_ = {};
     checked_ = {};
     written_.clear();
 }
@@ -350,6 +351,37 @@ bool DSDataFile::ReadImages(const int32_t* numbers, size_t count, std::vector<co
         i = end;
     }
     return true;
+}
+
+void DSDataFile::ReadSpread(const int32_t* numbers, size_t count, const TakeImage& take)
+{
+    size_t i = 0;
+    while (i < count) {
+        if (numbers[i] < 0 || numbers[i] >= blockCount_) {
+            take(i++, nullptr);
+            continue;
+        }
+        if (const auto found = kept_.find(numbers[i]); found != kept_.end()) {
+            take(i, Filled(found->second).image.data());
+            ++i;
+            continue;
+        }
+        // A run of blocks not kept, near enough to each other to be read in one call.
+        const int32_t first = numbers[i];
+        size_t end = i + 1;
+        while (end < count && numbers[end] < blockCount_ && numbers[end] - numbers[end - 1] <= kNearBlocks &&
+               ds::kBlockSize * static_cast<size_t>(numbers[end] - first + 1) <= kSpreadReadBytes &&
+               kept_.count(numbers[end]) == 0)
+            ++end;
+        const size_t length = ds::kBlockSize * static_cast<size_t>(numbers[end - 1] - first + 1);
+        if (spreadBuffer_.size() < length)
+            spreadBuffer_.resize(std::max(length, kSpreadReadBytes));
+        const bool read = file_.ReadAll(BlockOffset(first), spreadBuffer_.data(), length);
+        for (; i < end; ++i) {
+            const uint8_t* image = spreadBuffer_.data() + ds::kBlockSize * static_cast<size_t>(numbers[i] - first);
+            take(i, read && Checked(numbers[i], image) ? image : nullptr);
+        }
+    }
 }
 
 bool DSDataFile::WriteBlock(int32_t number, const DSBlock& block, int32_t sameBodyAs)

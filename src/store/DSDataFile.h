@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory_resource>
 #include <string>
 #include <string_view>
@@ -74,6 +75,16 @@ public:
     // object. The pointers hold until the next call on this object. False when any number is
     // out of range, a block is short on disk or fails its CRC.
     bool ReadImages(const int32_t* numbers, size_t count, std::vector<const uint8_t*>& images);
+    // Many blocks spread over the file, read in few calls: each block's image, as ReadImages
+    // gives it, is passed to take with its position in numbers (ascending), or nullptr when
+    // it is not below the block count, cannot be read or fails its CRC. Blocks not kept in
+    // memory are read in file order, those up to kNearBlocks apart in one call with the
+    // blocks between them (a call costs more than reading a few kilobytes more); nothing read
+    // is kept. The images hold only during the call of take.
+    static constexpr int32_t kNearBlocks = 24;
+    static constexpr size_t kSpreadReadBytes = 512 * 1024;
+    using TakeImage = std::function<void(size_t position, const uint8_t* image)>;
+    void ReadSpread(const int32_t* numbers, size_t count, const TakeImage& take);
     // Number equal to the block count appends. Refuses a block whose next is the free mark.
     // sameBodyAs may name a block that is likely to hold the same body (the copy's source);
     // its body CRC is then taken over when the bodies prove equal.
@@ -137,6 +148,7 @@ private:
     std::pmr::unordered_map<int32_t, Kept> kept_{&keptRoom_};
     std::vector<int32_t> dirty_;  // changed blocks not yet written, in any order
     std::vector<uint8_t> readBuffer_;
+    std::vector<uint8_t> spreadBuffer_;
     // Per block: its bytes in the file were checked against their CRC, or written here, while
     // the file is open. The file is held exclusively, so they stay as checked.
     std::vector<uint8_t> checked_;

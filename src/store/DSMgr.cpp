@@ -239,8 +239,12 @@ bool IsRecordOf(DSContainer& store, int32_t index, const DSObjectHeader& header,
 // record must carry the header's name.
 bool DSMgr::ReadHeader(DSContainer& store, int32_t headerIndex, DSObjectHeader& header)
 {
-    std::string bytes;
-    return ReadWhole(store, headerIndex, bytes) && !bytes.empty() && DecodeObjectHeader(bytes, header) &&
+    // Headers are records of one block, mostly kept in memory: read there without a copy.
+    std::string read;
+    const std::string* bytes = store.KeptRecord(headerIndex);
+    if (!bytes && ReadWhole(store, headerIndex, read))
+        bytes = &read;
+    return bytes && !bytes->empty() && DecodeObjectHeader(*bytes, header) &&
            header.info.id.headerIndex == headerIndex && IsRecordOf(store, headerIndex, header, kHeaderSuffix);
 }
 
@@ -305,6 +309,32 @@ bool DSMgr::DSFindObj(int32_t handle, std::string_view objectName, DSObjectInfo&
         return false;
     info = header.info;
     return true;
+}
+
+void DSMgr::DSFindObjs(int32_t handle, const std::vector<std::string_view>& objectNames,
+                       std::vector<std::optional<DSObjectInfo>>& infos)
+{
+    std::lock_guard lock(mutex_);
+    infos.assign(objectNames.size(), std::nullopt);
+    DSContainer* store = FindStore(handle);
+    if (!store)
+        return;
+    std::vector<int32_t> headers(objectNames.size(), -1);
+    std::string record;
+    for (size_t i = 0; i < objectNames.size(); ++i) {
+        const std::string_view name = objectNames[i];
+        if (name.empty() || name.size() > kMaxObjectName || name.find('\0') != std::string_view::npos)
+            continue;
+        record.assign(name);
+        record += kHeaderSuffix;
+        headers[i] = store->DirFile().FindEntry(record);
+    }
+    store->KeepRecords(headers);
+    DSObjectHeader header;
+    for (size_t i = 0; i < headers.size(); ++i) {
+        if (headers[i] >= 0 && ReadHeader(*store, headers[i], header))
+            infos[i] = header.info;
+    }
 }
 
 bool DSMgr::DSObjectExists(int32_t handle, std::string_view objectName)

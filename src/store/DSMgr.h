@@ -86,6 +86,10 @@ public:
     bool DSEnumObjsNamed(int32_t handle, const std::function<bool(std::string_view objectName)>& wanted,
                          std::vector<DSObjectInfo>& objects);
     bool DSFindObj(int32_t handle, std::string_view objectName, DSObjectInfo& info);
+    // DSFindObj of many names: infos[i] the object of objectNames[i], none when DSFindObj
+    // finds none. Their header records are read together (DSContainer::KeepRecords) and kept.
+    void DSFindObjs(int32_t handle, const std::vector<std::string_view>& objectNames,
+                    std::vector<std::optional<DSObjectInfo>>& infos);
     // Whether the current store holds an object of that name: its header record is there
     // (whether it reads soundly or not). Nothing is read but the directory.
     bool DSObjectExists(int32_t handle, std::string_view objectName);

@@ -97,6 +97,8 @@ CTsxDataStore::CTsxDataStore() : engine_(std::make_unique<Engine>(*this))
         if (RetypeObject(name, model))
             ++objectsFoundTyped_;
     });
+    devices_.SetRetypeListedHandler(
+        [this](const std::vector<CDeviceList::ListedDevice>& devices) { RetypeListedObjects(devices); });
     // Every manager call runs under the front end's lock: its boxes wait until that is let go.
     engine_->manager.SetMessageSink([this](const std::string& text) { DeferMessage(text); });
     engine_->manager.DSSetChangeLog(&engine_->copy.Log());
@@ -589,8 +591,37 @@ void CTsxDataStore::RetypeDevice(const std::string& name, const std::string& mod
 bool CTsxDataStore::RetypeObject(const std::string& name, const std::string& model)
 {
     DSObjectInfo info;
-    if (!engine_->FindObject(name, info))
-        return false;
+    return engine_->FindObject(name, info) && RetypeFoundObject(name, model, info);
+}
+
+// A load's devices: their objects are found together, their headers read in one pass over the
+// store's file. A retype makes its object anew, and may have made one found before (two
+// devices whose names differ only in letter case share an object): from the first one on,
+// each object is looked for afresh.
+void CTsxDataStore::RetypeListedObjects(const std::vector<CDeviceList::ListedDevice>& devices)
+{
+    std::vector<std::optional<DSObjectInfo>> found;
+    if (clientHandle_ >= 0) {
+        std::vector<std::string_view> names;
+        names.reserve(devices.size());
+        for (const CDeviceList::ListedDevice& device : devices)
+            names.push_back(device.name);
+        engine_->manager.DSFindObjs(clientHandle_, names, found);
+    }
+    const uint64_t removals = objectRemovals_;
+    std::string name;
+    for (size_t i = 0; i < devices.size(); ++i) {
+        name.assign(devices[i].name);
+        const bool typed = objectRemovals_ == removals && i < found.size()
+                               ? found[i] && RetypeFoundObject(name, devices[i].model, *found[i])
+                               : RetypeObject(name, devices[i].model);
+        if (typed)
+            ++objectsFoundTyped_;
+    }
+}
+
+bool CTsxDataStore::RetypeFoundObject(const std::string& name, const std::string& model, const DSObjectInfo& info)
+{
     const std::string typeName = CModelNames::GetTypeName(model);
     // A model outside the type table has no type to give: the object stays as it is. Most
     // objects have their type already (every device of a document read): that look needs no
@@ -881,6 +912,7 @@ CDeviceList CTsxDataStore::CopyDeviceList() const
     Lock lock(*this);
     CDeviceList copy = devices_;
     copy.SetRetypeHandler(nullptr);  // the copy has no store behind it
+    copy.SetRetypeListedHandler(nullptr);
     return copy;
 }
 

@@ -35,6 +35,7 @@
 // program log with their prepared texts; otherwise the results tell.
 class StorePrompt;
 struct StoreChoice;
+struct DSObjectInfo;
 
 class CTsxDataStore {
 public:
@@ -352,6 +353,10 @@ private:
     // RetypeDevice under the lock. True when the object was found with its model's type
     // already (or a model without one), so nothing was done.
     bool RetypeObject(const std::string& name, const std::string& model);
+    // The same for the object found for the device.
+    bool RetypeFoundObject(const std::string& name, const std::string& model, const DSObjectInfo& info);
+    // RetypeObject of every device a load of the list listed, in its order.
+    void RetypeListedObjects(const std::vector<CDeviceList::ListedDevice>& devices);
 
     // When a pass of CreateMissingObjects found every listed device's object: the list's
     // generation, the objects removed and the store's openings and closings so far then.

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <sys/stat.h>
 
+#include "PrivateMount.h"
 #include "app/document/RenameBackupFileDlg.h"
 #include "app/document/StoreBackups.h"
 #include "app/RefreshFlags.h"
@@ -11,6 +13,7 @@
 #include "platform/TextFile.h"
 #include "support/LocalTime.h"
 #include "support/ScriptedPrompt.h"
+#include "support/SkipOrFail.h"
 #include "support/TestFolder.h"
 
 namespace velk {
@@ -277,6 +280,45 @@ TEST_F(StoreBackupsTest, CommitReplacesTheSafetyCopy)
     EXPECT_FALSE(fs::exists(documentFolder / "velkdatastore_copy" / "stale.ndx"));
     EXPECT_EQ(Get(documentFolder / "velkdatastore" / "velkdatastore.dat"), "edited");
     EXPECT_TRUE(store.open);
+}
+
+// The commit copies each file whole, one larger than the steps the system copies in
+// included; onto a disk that fills up on the way it says the disk is full, leaves no staged
+// copy behind, and the safety copy stays the last save.
+TEST_F(StoreBackupsTest, CommitCopiesWholeFilesAndSaysWhenTheDiskIsFull)
+{
+    std::string large(size_t{17} << 20, '\0');
+    for (size_t i = 0; i < large.size(); ++i)
+        large[i] = char(i * 7 + i / 4096);
+    Put(documentFolder / "velkdatastore" / "velkdatastore.dat", large + "end");
+    EXPECT_TRUE(backups.CommitOrRevertDataStore(store.root, 0));
+    EXPECT_TRUE(Get(documentFolder / "velkdatastore_copy" / "velkdatastore.dat") == large + "end");
+
+    const fs::path disk = home.Folder().Path() / "disk";
+    const auto run = test::RunWithPrivateMounts([&]() -> std::string {
+        if (!test::MountSmallTmpfs(disk, 4 << 20))
+            return std::string("tmpfs refused: ") + std::strerror(errno);
+        const fs::path folder = disk / "Studio2";
+        fs::create_directories(folder / "velkdatastore_copy");
+        fs::create_directories(folder / "velkdatastore");
+        WriteBinaryFile(folder / "velkdatastore_copy" / "velkdatastore.dat", "saved");
+        WriteBinaryFile(folder / "velkdatastore" / "velkdatastore.dir", "entries");
+        WriteBinaryFile(folder / "velkdatastore" / "velkdatastore.ndx", "links");
+        WriteBinaryFile(folder / "velkdatastore" / "velkdatastore.dat", large.substr(0, 1 << 20));
+        test::FillFileSystem(disk);
+        fs::resize_file(disk / "filler", fs::file_size(disk / "filler") - (256 << 10));
+        test::Prompts().AnswerMessage(IDOK);
+        const bool committed = backups.CommitOrRevertDataStore(folder.string() + "/", 0);
+        const std::vector<std::string> said = test::Prompts().Texts();
+        const bool lastSaveKept = Get(folder / "velkdatastore_copy" / "velkdatastore.dat") == "saved";
+        return std::to_string(committed) + "|" + (said.empty() ? "" : said.back()) + "|" +
+               std::to_string(lastSaveKept) + std::to_string(fs::exists(folder / "velkdatastore_copy.new"));
+    });
+    if (!run.output)
+        VELK_SKIP_OR_FAIL() << "no private mounts here: " << run.refused;
+    EXPECT_EQ(*run.output, "0|Failed to save document.\n" +
+                               (disk / "Studio2" / "velkdatastore_copy.new" / "velkdatastore.dat").string() +
+                               ": No space left on device|10");
 }
 
 TEST_F(StoreBackupsTest, RevertPutsTheSafetyCopyInTheStoresPlace)

@@ -241,6 +241,34 @@ TEST_F(DeviceListTest, LoadsItsDocumentSectionInFileOrder)
     EXPECT_EQ(retyped.back(), (std::pair<std::string, std::string>{"QX7", "QX7-REV-02"}));
 }
 
+// With a handler for all of them, a load hands the store every device it listed at once, in
+// slot order and with its display model, and nothing goes through the handler of one device.
+TEST_F(DeviceListTest, ALoadHandsItsListedDevicesOverTogether)
+{
+    std::vector<std::vector<std::pair<std::string, std::string>>> calls;
+    list.SetRetypeListedHandler([&calls](const std::vector<CDeviceList::ListedDevice>& devices) {
+        calls.emplace_back();
+        for (const CDeviceList::ListedDevice& device : devices)
+            calls.back().emplace_back(device.name, device.model);
+    });
+    const std::string section = Raw(
+        "\x03\x00\x00\x00"
+        "\x01\x00\x00\x00" "\x04\x00\x00\x00" "\x01\x00\x00\x00"
+        "\x08" "10.0.0.2" "\x07" "MKP-128" "\x02" "P2"
+        "\xCC\x15\x00\x00" "\xFF\xFF\xFF\xFF" "\x07\x00\x00\x00"
+        "\x01\x00\x00\x00" "\x00\x00\x00\x00" "\x00\x00\x00\x00"
+        "\x07" "0.0.0.0" "\x06" "RLP-32" "\x02" "P2"
+        "\xFF\xFF\xFF\xFF" "\xFF\xFF\xFF\xFF" "\xFF\x00\x00\x00"
+        "\x00\x00\x00\x00" "\x01\x00\x00\x00" "\x02\x00\x00\x00"
+        "\x07" "0.0.0.0" "\x0A" "QX7-REV-02" "\x03" "QX7"
+        "\xFF\xFF\xFF\xFF" "\xFF\xFF\xFF\xFF" "\xFF\x00\x00\x00");
+    velk::ArchiveReader reader(section);
+    ASSERT_TRUE(list.Load(reader));
+    using Devices = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(calls, std::vector<Devices>{(Devices{{"P2", "MKP-128"}, {"QX7", "QX7-REV-02"}})});
+    EXPECT_TRUE(retyped.empty());
+}
+
 TEST_F(DeviceListTest, ASectionNamingADeviceTwiceLoadsOneDevice)
 {
     const std::string section = Raw(

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <limits>
 #include <random>
 
@@ -57,6 +59,36 @@ TEST_F(ObjectManager, ObjectNamesHoldAtMost31Characters)
         EXPECT_FALSE(mgr->DSCreateObj(client, false, c.owner, info)) << c.name << "/" << c.type << "/" << c.owner;
     }
     EXPECT_EQ(DirBytes(), before);
+}
+
+// Finding many objects at once finds, name by name, what finding each one finds: any letter
+// case; nothing for a name longer than 31 characters or holding a zero byte, even where its
+// first 32 characters name a header record.
+TEST_F(ObjectManager, FindingManyObjectsFindsWhatFindingEachFinds)
+{
+    const std::string name31(31, 'a');
+    Create(name31);
+    Create("Panel");
+    Create("B");
+    const std::vector<std::string> names = {"PANEL", name31 + "m", "none", std::string("Bm\0x", 4), "b",
+                                            std::string(31, 'A'), ""};
+    const std::vector<std::string_view> views(names.begin(), names.end());
+    std::vector<std::optional<DSObjectInfo>> found;
+    mgr->DSFindObjs(client, views, found);
+    ASSERT_EQ(found.size(), names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(i);
+        DSObjectInfo each;
+        const bool alone = mgr->DSFindObj(client, names[i], each);
+        ASSERT_EQ(found[i].has_value(), alone);
+        if (alone) {
+            EXPECT_EQ(found[i]->id, each.id);
+            EXPECT_EQ(found[i]->objectName, each.objectName);
+            EXPECT_EQ(found[i]->typeName, each.typeName);
+            EXPECT_EQ(found[i]->kind, each.kind);
+        }
+    }
+    EXPECT_EQ(std::count_if(found.begin(), found.end(), [](const auto& info) { return info.has_value(); }), 3);
 }
 
 TEST_F(ObjectManager, AcquireTellsWhoHoldsTheObject)

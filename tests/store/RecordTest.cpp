@@ -1,9 +1,11 @@
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <random>
 
 #include <gtest/gtest.h>
 
+#include "store/DSChecksum.h"
 #include "store/DSContainerSet.h"
 #include "store/StoreCheck.h"
 #include "support/TestFolder.h"
@@ -199,6 +201,148 @@ TEST_F(Records, RandomWorkMatchesAModelAndKeepsTheFilesSound)
 }
 
 // Work grouped in batches leaves the files byte for byte as the same work done call by call.
+// Records of one block read together (KeepRecords) read back as written from memory: their
+// blocks lie next to each other, near each other and far apart, over more than one read of
+// the file. The file is garbled behind the container's back once they are read: a record of
+// more blocks, which is not kept, then fails its checks.
+TEST_F(Records, RecordsKeptTogetherReadAsWrittenWithoutTheFile)
+{
+    std::vector<int32_t> kept;
+    std::vector<std::string> bytes;
+    std::vector<int32_t> others;
+    {
+        DSContainer::Batch batch(*store);
+        for (int i = 0; i < 300; ++i) {
+            const int32_t r = store->CreateRecord("one" + std::to_string(i));
+            std::string text(size_t(1 + (i * 37) % 981), char('a' + i % 26));
+            text[0] = char(i);
+            Write(r, text);
+            kept.push_back(r);
+            bytes.push_back(text);
+            // Behind it a record of 0 to 30 full blocks: the gaps between the kept blocks.
+            if (const int full = i % 31; full > 0) {
+                const int32_t other = store->CreateRecord("many" + std::to_string(i));
+                Write(other, std::string(size_t(981 + 1013 * (full - 1)), 'm'));
+                others.push_back(other);
+            }
+        }
+        ASSERT_TRUE(batch.Finish(true));
+    }
+    ASSERT_GT(Blocks(), 4000) << "more than one read of the file";
+    // Read afresh from the files: nothing is kept from the writing.
+    set.CloseContainer(store);
+    store = set.OpenContainer("box");
+    ASSERT_NE(store, nullptr);
+
+    std::vector<int32_t> asked = kept;
+    asked.insert(asked.end(), {others[3], -1, 999999, store->CreateRecord("empty")});
+    std::reverse(asked.begin(), asked.end());
+    store->KeepRecords(asked);
+
+    const std::string dat = test::ReadFileBytes(folder / "box" / "box.dat");
+    test::PatchFile(folder / "box" / "box.dat", 8, std::string(dat.size() - 8, '\x55'));
+    for (size_t i = 0; i < kept.size(); ++i)
+        EXPECT_EQ(Read(kept[i]), bytes[i]) << i;
+    int32_t read = 0;
+    char byte = 0;
+    EXPECT_FALSE(store->ReadRecord(others[3], &byte, 1, 0, read)) << "a record of more blocks is read from the file";
+}
+
+// A record whose block does not hold what its entries say, or whose entry names another
+// record's block, is not kept: its read fails as it did before, and the records beside it are
+// kept and read.
+TEST_F(Records, DamagedRecordsAreNotKept)
+{
+    struct Damage {
+        const char* what;
+        size_t offset;  // in the block
+        std::string bytes;
+        bool keepCrc;   // the block's CRC made right again
+    };
+    const Damage damages[] = {
+        {"a flipped byte", 11 + 32 + 3, "?", false},
+        {"another record's name", 11, test::NameField("b"), true},
+        {"a used length its index entry does not hold", 5, test::BE16(4), true},
+        {"no first-block flag", 4, std::string(1, '\x02'), true},
+        {"a block linked on", 7, test::BE32(0), true},
+    };
+    const int32_t a = store->CreateRecord("a");
+    const int32_t b = store->CreateRecord("b");
+    Write(a, "first!");  // as long as b's
+    Write(b, "second");
+    const std::vector<int32_t> chain = test::RecordChain(folder / "box", "box", "a");
+    ASSERT_EQ(chain.size(), 1u);
+    set.CloseContainer(store);
+    const std::filesystem::path dat = folder / "box" / "box.dat";
+    const std::string sound = test::ReadFileBytes(dat);
+    const size_t block = 8 + 1024 * size_t(chain[0]);
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.what);
+        std::string damaged = sound;
+        damaged.replace(block + damage.offset, damage.bytes.size(), damage.bytes);
+        if (damage.keepCrc)
+            damaged.replace(block, 4, test::BE32(Crc32(damaged.data() + block + 4, 1020)));
+        test::WriteFileBytes(dat, damaged);
+        store = set.OpenContainer("box");
+        ASSERT_NE(store, nullptr);
+        store->KeepRecords({a, b});
+        char buffer[16];
+        int32_t read = 0;
+        EXPECT_FALSE(store->ReadRecord(a, buffer, sizeof buffer, 0, read));
+        EXPECT_FALSE(store->IsRecordSound(a));
+        EXPECT_EQ(Read(b), "second");
+        set.CloseContainer(store);
+    }
+    // Damage to the directory, its checksum kept right: a size the block does not hold, and
+    // b's entry naming a's block (which lies just before b's own).
+    test::WriteFileBytes(dat, sound);
+    const std::string dir = test::ReadFileBytes(folder / "box" / "box.dir");
+    const std::vector<int32_t> bChain = test::RecordChain(folder / "box", "box", "b");
+    ASSERT_EQ(bChain, std::vector<int32_t>{chain[0] + 1});
+    struct Entry {
+        const char* what;
+        int32_t broken;
+        size_t offset;
+        std::string bytes;
+    };
+    for (const Entry& damage : {Entry{"a size the block does not hold", a, 32, test::BE32(4)},
+                                Entry{"another record's block", b, 36, test::BE32(uint32_t(chain[0]))}}) {
+        SCOPED_TRACE(damage.what);
+        test::WriteFileBytes(folder / "box" / "box.dir", dir);
+        test::PatchKeepingChecksum(folder / "box" / "box.dir", 12 + 40 * size_t(damage.broken) + damage.offset,
+                                   damage.bytes);
+        store = set.OpenContainer("box");
+        ASSERT_NE(store, nullptr);
+        store->KeepRecords({a, b});
+        char buffer[16];
+        int32_t read = 0;
+        EXPECT_FALSE(store->ReadRecord(damage.broken, buffer, sizeof buffer, 0, read));
+        EXPECT_EQ(Read(damage.broken == a ? b : a), damage.broken == a ? "second" : "first!");
+        set.CloseContainer(store);
+    }
+}
+
+// Inside a batch the records are kept as the batch has changed them (here to bytes of the same
+// length, which the files' entries would not tell apart), and a batch that writes nothing
+// leaves them as the files hold them.
+TEST_F(Records, RecordsKeptInsideABatchAreTheBatchs)
+{
+    const int32_t a = store->CreateRecord("a");
+    Write(a, "old text");
+    set.CloseContainer(store);
+    store = set.OpenContainer("box");
+    ASSERT_NE(store, nullptr);
+    {
+        DSContainer::Batch batch(*store);
+        Write(a, "new text");
+        store->KeepRecords({a});
+        EXPECT_EQ(Read(a), "new text");
+        batch.Finish(false);
+    }
+    store->KeepRecords({a});
+    EXPECT_EQ(Read(a), "old text");
+}
+
 TEST(RecordBatches, LeaveTheSameBytesAsSingleCalls)
 {
     test::TestFolder folder;

@@ -682,6 +682,24 @@ TEST_F(TsxDataStoreTest, LoadingMakesEveryListedDevicesObjectWhole)
     }
 }
 
+// Two listed names that differ only in letter case share one object: each device's retype
+// looks at the object as the ones before it left it, so the last device's model gives the
+// type, as when the devices are retyped one by one.
+TEST_F(TsxDataStoreTest, LoadingRetypesASharedObjectForEachDeviceInTurn)
+{
+    ASSERT_EQ(store.CreateDevice("SHARED", "RLP-32"), 1);
+    ASSERT_EQ(store.WriteDeviceData("SHARED", "kept"), 1);
+    store.ResetDeviceList();
+    const std::string section = "\x05" "other" "\x09" "d:\\where\\" + std::string("\x02\x00\x00\x00", 4) +
+                                DeviceRecord("SHARED", "RLP-2") + DeviceRecord("shared", "RLP-32");
+    ArchiveReader archive(section);
+    ASSERT_TRUE(store.Load(archive, 4));
+    EXPECT_EQ(store.GetDeviceCount(), 2);
+    ASSERT_TRUE(Header("SHARED"));
+    EXPECT_EQ(Header("SHARED")->info.typeName, "rlp32");
+    EXPECT_EQ(Read("shared"), "kept");
+}
+
 TEST_F(TsxDataStoreTest, LoadingKeepsExistingObjectsAndRefusesADamagedSection)
 {
     ASSERT_EQ(store.CreateDevice("RLP1", "RLP-32"), 1);

@@ -5,6 +5,8 @@
 #include <system_error>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/document/DocPaths.h"
@@ -48,11 +50,54 @@ bool IsFolder(const fs::path& path)
     return fs::is_directory(path, ignored);
 }
 
-// Copies everything in from into to (created as needed), overwriting files; the excluded
-// paths (which may lie inside from, such as the target itself) are left out. On failure,
-// failed names what could not be read or written.
+using FileCopy = bool (*)(const fs::path& from, const fs::path& to, std::error_code& error);
+
+// Copies a store file into a new safety copy. The system moves the bytes itself, without
+// passing them through this process, and starts writing each step to the disk as it goes, so
+// that the sync of the whole copy afterwards has less to wait for. What it cannot copy so (a
+// file system that does not take it, a file that is no plain file) CopyFileContents copies,
+// and says why that fails.
+bool CopyStoreFile(const fs::path& from, const fs::path& to, std::error_code& error)
+{
+    constexpr size_t kStep = size_t{8} << 20;
+    constexpr int kNotSo = -1;
+    const int in = ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat status {};
+    int out = -1;
+    if (in >= 0 && ::fstat(in, &status) == 0 && S_ISREG(status.st_mode))
+        out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0644);
+    int failure = out < 0 ? kNotSo : 0;
+    off_t done = 0;
+    while (failure == 0 && done < status.st_size) {
+        const ssize_t moved = ::copy_file_range(in, nullptr, out, nullptr, kStep, 0);
+        if (moved < 0 && errno == EINTR)
+            continue;
+        if (moved <= 0) {
+            failure = moved < 0 ? errno : kNotSo;
+            break;
+        }
+        ::sync_file_range(out, done, moved, SYNC_FILE_RANGE_WRITE);
+        done += moved;
+    }
+    if (out >= 0 && ::close(out) != 0 && failure == 0)
+        failure = errno;
+    if (in >= 0)
+        ::close(in);
+    if (failure == 0) {
+        error.clear();
+        return true;
+    }
+    if (failure == kNotSo || failure == EXDEV || failure == ENOSYS || failure == EOPNOTSUPP || failure == EINVAL)
+        return CopyFileContents(from, to, error);
+    error.assign(failure, std::generic_category());
+    return false;
+}
+
+// Copies everything in from into to (created as needed), overwriting files, each with
+// copyFile; the excluded paths (which may lie inside from, such as the target itself) are
+// left out. On failure, failed names what could not be read or written.
 bool CopyContents(const fs::path& from, const fs::path& to, const std::vector<fs::path>& exclude, std::error_code& error,
-                  fs::path& failed)
+                  fs::path& failed, FileCopy copyFile = &CopyFileContents)
 {
     failed = to;
     fs::create_directories(to, error);
@@ -67,10 +112,10 @@ bool CopyContents(const fs::path& from, const fs::path& to, const std::vector<fs
         const fs::path target = to / source.filename();
         failed = source;
         if (it->is_directory(error)) {
-            if (!CopyContents(source, target, exclude, error, failed))
+            if (!CopyContents(source, target, exclude, error, failed, copyFile))
                 return false;
         } else if (!error) {
-            CopyFileContents(source, target, error);
+            copyFile(source, target, error);
             // A source that can be read puts the blame on the copy being written.
             std::error_code readable;
             if (error && CanOpenForReading(source, readable))
@@ -226,7 +271,7 @@ bool StoreBackups::Commit(const std::string& rootText, const DocumentFile& docum
     // its document, durable before its name says it is there.
     const fs::path staged = root / kStagedCopyName;
     Remove(staged);
-    bool made = CopyContents(store, staged, CopyOnlyFiles(store), error, failed);
+    bool made = CopyContents(store, staged, CopyOnlyFiles(store), error, failed, &CopyStoreFile);
     if (made) {
         failed = staged;
         made = document.bytes.empty() || CTsxDataStore::SetCopyDocument(staged, document.bytes, error);

@@ -62,14 +62,17 @@ class CRlpEditor : public CVelkEditor {
 public:
     static constexpr const char* kLogicalSourceDevices = "logicalSourceDevices";
     static constexpr const char* kLogicalDestDevices = "logicalDestDevices";
-    // Ours: the user's own OK or Program over a copy the load could not read.
+    // The user's own OK or Program over a copy the load could not read: storing would replace
+    // what may still be mended by hand, so the user is asked first.
     static constexpr const char* kStoreOverUnreadQuestion =
         "The stored configuration of %s could not be read. Store this panel over it?";
-    // Ours: leaving the tab of such a panel.
+    // Leaving the tab of such a panel: an edit copy would be stored over nothing readable, so none
+    // is kept, and the text says how the work can still be stored.
     static constexpr const char* kNoEditCopyMessage =
         "The stored configuration of %s could not be read, so this panel is not kept when its tab is left. "
         "Use OK or Program to store it over the stored configuration.";
-    // Ours: why a load read no copy of the device (GetRefusal).
+    // Why a load read no copy of the device (GetRefusal): each names the fault a user can look
+    // for in the stored configuration.
     static constexpr const char* kMissingRefusal = CDeviceRefresher::kMissingRefusal;
     static constexpr const char* kDamagedRefusal = CDeviceRefresher::kDamagedRefusal;
     static constexpr const char* kUnreadRefusal = "its stored configuration could not be read";
@@ -77,9 +80,11 @@ public:
     static constexpr const char* kNoStartFault = "it has no \"[CONFIG_DEFINITION_DATA_START]\"";
     static constexpr const char* kBeforeStartFault = "a section comes before \"[CONFIG_DEFINITION_DATA_START]\"";
     static constexpr const char* kCutFault = "it was cut before its first section";
-    // Ours, to the program log: a copy that is no panel file of the model.
+    // To the program log: a copy that is no panel file of the model, named with its fault, as
+    // the panel then shows nothing of it.
     static constexpr const char* kNotReadLog = "%s: %s; it was not read";
-    // Ours, to the program log and a send's messages: a template section naming no device.
+    // To the program log and a send's messages: a template section naming no device; the panel
+    // is sent without what it would inherit, and this says why.
     static constexpr const char* kTemplateMissingLog =
         "%s: its template %s is not a device of the configuration; no template is used";
 

@@ -56,7 +56,8 @@ public:
     static constexpr ColorRef kSourceFill = 0xC8FFC8;
     static constexpr ColorRef kDestinationFill = 0xC8C8FF;
 
-    // Ours, to the program log and a send's messages: a template that is no panel of the three models.
+    // To the program log and a send's messages: a template that is no panel of the three models;
+    // the panel is sent without what it would inherit, and this names the template's model.
     static constexpr const char* kTemplateOtherModelLog =
         "%s: its template %s is a panel of model %s, not an MKP-64, MKP-128 or MKP-192; no template is used";
 

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPushButton>
 
 #include "platform/DialogButtons.h"
 #include "platform/Prompt.h"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "panels/mkp_common/MkpStoreFixture.h"
 #include "panels/mkp_keypad/MkpKeypadEditor.h"
 #include "panels/mkp_template/MkpTemplateEditor.h"
+#include "support/ModelListCheck.h"
 
 namespace velk::test {
 namespace {
@@ -188,6 +190,21 @@ TEST_F(DevicePasteTest, EveryPanelModelHasItsEditors)
         EXPECT_NE(CDevicePaste::FindPasteRow(row.model), nullptr);
     }
     EXPECT_EQ(CDevicePaste::FindPasteRow("QX7-REV-02"), nullptr);
+}
+
+// The panels Paste Sources copies source keys between: the 64-key family, the MKP-48 and
+// MKP-32 and the four keypads; for every other model it has no rule.
+TEST(PasteSourcesRowsTest, ListsThePanelsWithSourceKeysToPaste)
+{
+    const std::set<std::string> withSources = {"MKP-64", "MKP-128", "MKP-192", "MKP-48", "MKP-32",
+                                               "MKPMMA", "MKPMMB",  "MKPDTA",  "MKPDTB"};
+    const std::set<std::string> without = {
+        "RLP-32",   "RLP-2",    "RLP-64/8", "RLP-XY/16", "RLP-SX/16", "RLP-MX/16", "RLP-SD16",   "MKP-XY",
+        "MKP-72",   "MKP-72-2", "MKP-36",   "MKP-36-2",  "MKP-2",     "MKPUMD",    "MKP-MX",     "MKP-SX",
+        "MKP-1",    "VDP-16160", "VDP-1605", "VDP-30",   "VDP-1602",  "VDP-1610",  "VDP-1600",   "VDPD",
+        "JD-4",     "VDP-1910", "VDP-40",   "VDP-260",   "QX7-REV-02", "QX7-WBP3"};
+    ExpectModelList(withSources, without,
+                    [](const std::string& model) { return CDevicePaste::FindSourcesRow(model) != nullptr; });
 }
 
 // A copied panel whose stored copy cannot be read is never stored over the target.

@@ -68,7 +68,7 @@ TSConnectorThread::~TSConnectorThread()
     Stop(true);
 }
 
-void TSConnectorThread::SetRefreshFlags(std::atomic<int>* devicesChanged, std::atomic<int>* deviceTypesChanged)
+void TSConnectorThread::SetRefreshFlags(std::atomic<bool>* devicesChanged, std::atomic<bool>* deviceTypesChanged)
 {
     devicesChanged_ = devicesChanged;
     deviceTypesChanged_ = deviceTypesChanged;
@@ -126,9 +126,9 @@ int32_t TSConnectorThread::Run()
                 list_.Copy(found);
             }
             if (devicesChanged_)
-                *devicesChanged_ = 1;
+                *devicesChanged_ = true;
             if (deviceTypesChanged_)
-                *deviceTypesChanged_ = 1;
+                *deviceTypesChanged_ = true;
         }
     } while (!WaitForStop(timing_.pauseBetweenRollCalls));
     return 0;

@@ -298,15 +298,15 @@ TEST_F(MainFrameTest, CreationMakesItTheMainFrame)
 TEST_F(MainFrameTest, FirstTicksFillBothPanesWithoutTheTabStrip)
 {
     // Start-up: both flags raised, no tab strip yet (a start-up question may be showing).
-    app.Flags.DeviceTypesChangedFlag = 1;
-    app.Flags.DevicesChangedFlag = 1;
+    app.Flags.DeviceTypesChangedFlag = true;
+    app.Flags.DevicesChangedFlag = true;
     frame.OnTimer(1);
     EXPECT_EQ(typeFills, 1);
     EXPECT_EQ(deviceTypes.refreshes, 1);
     EXPECT_EQ(activeDevices.refreshes, 1);
-    EXPECT_EQ(app.Flags.DeviceTypesChangedFlag, 0);
-    EXPECT_EQ(app.Flags.DevicesChangedFlag, 0);
-    EXPECT_EQ(app.Flags.RedrawViewFlag, 0);
+    EXPECT_FALSE(app.Flags.DeviceTypesChangedFlag);
+    EXPECT_FALSE(app.Flags.DevicesChangedFlag);
+    EXPECT_FALSE(app.Flags.RedrawViewFlag);
     frame.OnTimer(1);
     // The second tick refreshes the active devices without a change; the types only on their flag.
     EXPECT_EQ(activeDevices.refreshes, 2);
@@ -324,24 +324,24 @@ TEST_F(MainFrameTest, RollCallChangeRepaintsOnlyTheSystemDiagram)
     MakeTabStrip();
     frame.OnTimer(1);
     frame.OnTimer(1);
-    app.Flags.RedrawViewFlag = 0;
+    app.Flags.RedrawViewFlag = false;
 
     strip->SelectTab("Program");
-    app.Flags.DevicesChangedFlag = 1;
+    app.Flags.DevicesChangedFlag = true;
     const int before = activeDevices.refreshes;
     frame.OnTimer(1);
     EXPECT_EQ(activeDevices.refreshes, before + 1);
-    EXPECT_EQ(app.Flags.RedrawViewFlag, 0);
+    EXPECT_FALSE(app.Flags.RedrawViewFlag);
 
     strip->SelectTab("System");
-    app.Flags.DevicesChangedFlag = 1;
+    app.Flags.DevicesChangedFlag = true;
     // The flag is raised and acted on in the same tick.
     std::vector<std::string> log;
     strip->WorkingView().Editors().Emplace<RecordingEditor>(std::string(kSystemDiagramEntry), "diagram", log);
     log.clear();
     strip->show();
     frame.OnTimer(1);
-    EXPECT_EQ(app.Flags.RedrawViewFlag, 0);
+    EXPECT_FALSE(app.Flags.RedrawViewFlag);
     QCoreApplication::processEvents();
     EXPECT_FALSE(log.empty());
     EXPECT_EQ(log.front(), "diagram DrawPanel");

@@ -444,17 +444,17 @@ TEST_F(WorkingViewTest, OkOnAPanelStoresClosesTheTabAndReturnsToTheDiagram)
         EXPECT_EQ(app.Navigation.TabList.GetCount(), 4);
         EXPECT_EQ(app.Navigation.CurrentViewName, "mainview");
         EXPECT_EQ(app.Flags.OkInProgress, 0);
-        EXPECT_EQ(app.Flags.RedrawViewFlag, 1);
-        EXPECT_EQ(app.Flags.DevicesChangedFlag, 1);
+        EXPECT_TRUE(app.Flags.RedrawViewFlag);
+        EXPECT_TRUE(app.Flags.DevicesChangedFlag);
     }
     // A code without an editor: nothing closes, the flags still settle.
-    app.Flags.RedrawViewFlag = 0;
+    app.Flags.RedrawViewFlag = false;
     app.Navigation.CurrentViewName = "RLP-2";
     for (int code : {9, 13, 25}) {
         view.EditorOk(code, "PANEL");
         EXPECT_TRUE(Take().empty());
         EXPECT_EQ(app.Flags.OkInProgress, 0);
-        EXPECT_EQ(app.Flags.RedrawViewFlag, 1);
+        EXPECT_TRUE(app.Flags.RedrawViewFlag);
         EXPECT_EQ(app.Navigation.CurrentViewName, "RLP-2");
     }
 }
@@ -470,7 +470,7 @@ TEST_F(WorkingViewTest, RefusedOkOnAPanelKeepsItsTabAndSession)
     EXPECT_EQ(app.Navigation.TabList.GetCount(), 5);
     EXPECT_EQ(app.Navigation.CurrentViewName, "RLP-SD16");
     EXPECT_EQ(app.Flags.OkInProgress, 0);
-    EXPECT_EQ(app.Flags.RedrawViewFlag, 1);
+    EXPECT_TRUE(app.Flags.RedrawViewFlag);
 }
 
 // What a drop on an editor's exclude list reads of the view: the application's drag while it
@@ -547,7 +547,7 @@ TEST_F(WorkingViewTest, CancelClosesTheTabForPanelsListsAndTheController)
         EXPECT_EQ(app.Navigation.CurrentViewName, code == 9 ? "X" : "mainview");
         EXPECT_EQ(app.Navigation.TabList.GetCount(), code == 9 ? 5 : 4);
         EXPECT_EQ(app.Flags.CancelInProgress, 0);
-        EXPECT_EQ(app.Flags.RedrawViewFlag, 1);
+        EXPECT_TRUE(app.Flags.RedrawViewFlag);
     }
 }
 
@@ -556,12 +556,12 @@ TEST_F(WorkingViewTest, CommandButtonsInTheViewReachItsOperations)
     const auto buttons = CVButton::CreateCommandButtons(view.HostWidget());
     app.Navigation.InitTabList();
     app.Navigation.TabList.AddTab("PANEL");
-    app.Flags.RedrawViewFlag = 0;
+    app.Flags.RedrawViewFlag = false;
     buttons[0]->SetTarget(1, "PANEL", "OK");
     buttons[0]->click();
     EXPECT_EQ(Take(), (Strings{"CRlp32Editor OnOK 1", "session removed PANEL"}));
     EXPECT_EQ(app.Flags.OkInProgress, 0);
-    EXPECT_EQ(app.Flags.RedrawViewFlag, 1);
+    EXPECT_TRUE(app.Flags.RedrawViewFlag);
     buttons[5]->SetTarget(8, "SC", "Add Device");
     buttons[5]->click();
     EXPECT_EQ(Take(), Strings{"CSrcDestEditor OnAddDevice 8"});
@@ -570,15 +570,15 @@ TEST_F(WorkingViewTest, CommandButtonsInTheViewReachItsOperations)
 TEST_F(WorkingViewTest, QuitAndProgExitRaiseTheRefreshFlags)
 {
     for (int code : {2, 1}) {
-        app.Flags.DevicesChangedFlag = 0;
-        app.Flags.DeviceTypesChangedFlag = 0;
+        app.Flags.DevicesChangedFlag = false;
+        app.Flags.DeviceTypesChangedFlag = false;
         view.OnQuit(code, "X");
-        EXPECT_EQ(app.Flags.DevicesChangedFlag, code == 1 ? 1 : 0);
-        EXPECT_EQ(app.Flags.DeviceTypesChangedFlag, code == 1 ? 1 : 0);
+        EXPECT_EQ(app.Flags.DevicesChangedFlag.load(), code == 1);
+        EXPECT_EQ(app.Flags.DeviceTypesChangedFlag.load(), code == 1);
     }
-    app.Flags.DevicesChangedFlag = 0;
+    app.Flags.DevicesChangedFlag = false;
     view.OnProgExit(40, "X");
-    EXPECT_EQ(app.Flags.DevicesChangedFlag, 1);
+    EXPECT_TRUE(app.Flags.DevicesChangedFlag);
 }
 
 TEST_F(WorkingViewTest, TimerTicksBlinkOnlyTheDisplayPanel)

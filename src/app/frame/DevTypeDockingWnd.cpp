@@ -58,7 +58,7 @@ void CDevTypeDockingWnd::RefreshForView()
         FillDeviceTypes();
         contentCode_ = 10;
     }
-    app_.Flags.RedrawViewFlag = 1;
+    app_.Flags.RedrawViewFlag = true;
 }
 
 void CDevTypeDockingWnd::FillDeviceTypes()

@@ -57,9 +57,9 @@ protected:
     {
         MkpStoreFixture::SetUp();
         paste = std::make_unique<CDevicePaste>(store, PanelEditorMaker(Context()));
-        CRlpEditor::SetPaneMode(1);
+        CRlpEditor::SetPaneMode(CRlpEditor::PaneMode::PanelKeys);
     }
-    void TearDown() override { CRlpEditor::SetPaneMode(0); }
+    void TearDown() override { CRlpEditor::SetPaneMode(CRlpEditor::PaneMode::SourceList); }
 
     std::unique_ptr<CRlpEditor> Editor(const std::string& model)
     {

@@ -549,10 +549,10 @@ TEST_F(RlpEditorTest, RendersOnTwoThreadsNeverMix)
 
 TEST_F(RlpEditorTest, NewEditorsResetTheSharedPaneValues)
 {
-    CRlpEditor::SetPaneMode(2);
+    CRlpEditor::SetPaneMode(CRlpEditor::PaneMode::DestinationList);
     CRlpEditor::SetNextExcludeRow(7);
     auto editor = Editor();
-    EXPECT_EQ(CRlpEditor::GetPaneMode(), 1);
+    EXPECT_EQ(CRlpEditor::GetPaneMode(), CRlpEditor::PaneMode::PanelKeys);
     EXPECT_EQ(CRlpEditor::GetNextExcludeRow(), 0);
 }
 
@@ -714,7 +714,7 @@ TEST_F(RlpEditorTest, PaneDoubleClicksFollowThePaneMode)
     CAuxGridTable& destinations = view.Shown(AuxGrid::DestinationExclude);
     const int lastRow = sources.GetRowCount();
 
-    CRlpEditor::SetPaneMode(0);
+    CRlpEditor::SetPaneMode(CRlpEditor::PaneMode::SourceList);
     CRlpEditor::SetNextExcludeRow(lastRow - 1);
     editor->OnSourceDblClk("CAM    1");
     editor->OnSourceDblClk("CAM    2");
@@ -725,13 +725,13 @@ TEST_F(RlpEditorTest, PaneDoubleClicksFollowThePaneMode)
     editor->OnDestinationDblClk("MON    1");
     EXPECT_EQ(editor->paneAssignments, std::vector<std::string>{"2 MON    1"});
 
-    CRlpEditor::SetPaneMode(2);
+    CRlpEditor::SetPaneMode(CRlpEditor::PaneMode::DestinationList);
     CRlpEditor::SetNextExcludeRow(3);
     editor->OnDestinationDblClk("MON    1");
     EXPECT_EQ(destinations.GetValue(3, 1), "MON    1");
     EXPECT_EQ(CRlpEditor::GetNextExcludeRow(), 4);
     editor->OnSourceDblClk("VTR");
-    CRlpEditor::SetPaneMode(1);
+    CRlpEditor::SetPaneMode(CRlpEditor::PaneMode::PanelKeys);
     editor->OnSourceDblClk("CAM    1");
     EXPECT_EQ(editor->paneAssignments, (std::vector<std::string>{"2 MON    1", "1 VTR", "1 CAM    1"}));
 }

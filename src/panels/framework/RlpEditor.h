@@ -275,17 +275,27 @@ public:
     const CAuxGridTable& GetSourceExcludeList() const { return ExcludeList(AuxGrid::SourceExclude); }
     const CAuxGridTable& GetDestExcludeList() const { return ExcludeList(AuxGrid::DestinationExclude); }
 
-    // Shared by every panel editor of the program: what a double click in the source or
-    // destination pane does (1 assign to the panel, 0 / 2 append to the source / destination
-    // exclude list, 3 / 4 to the VDP group grids) and the exclude row it appends to.
-    static int GetPaneMode() { return paneMode_; }
-    static void SetPaneMode(int mode) { paneMode_ = mode; }
+    // What a double click in the source or destination pane does, one mode for every panel
+    // editor of the program: a drop on a list or grid makes the panes fill it from then on, a
+    // drop on the keys makes them assign to the keys again.
+    enum class PaneMode {
+        SourceList = 0,            // append to the source exclude list (the VDP editor's source grid)
+        PanelKeys = 1,             // assign the device to the panel's keys
+        DestinationList = 2,       // append to the destination exclude list (the VDP editor's destination grid)
+        SourceGroupList = 3,       // append to the VDP editor's source group grid
+        DestinationGroupList = 4,  // append to the VDP editor's destination group grid
+    };
+    // Shared by every panel editor of the program: the pane mode and the exclude row it
+    // appends to.
+    static PaneMode GetPaneMode() { return paneMode_; }
+    static void SetPaneMode(PaneMode mode) { paneMode_ = mode; }
     static int GetNextExcludeRow() { return nextExcludeRow_; }
     static void SetNextExcludeRow(int row) { nextExcludeRow_ = row; }
 
-    // A double click in the source or destination pane. Pane mode 0 appends a source, mode 2 a
-    // destination to its exclude list at the next exclude row (while that row is a row of the
-    // list), and the row moves on; otherwise the family assigns the device (AssignFromPane).
+    // A double click in the source or destination pane. PaneMode::SourceList appends a source,
+    // PaneMode::DestinationList a destination to its exclude list at the next exclude row (while
+    // that row is a row of the list), and the row moves on; otherwise the family assigns the
+    // device (AssignFromPane).
     void OnSourceDblClk(const std::string& deviceName) override;
     void OnDestinationDblClk(const std::string& deviceName) override;
     // The device a drop puts on a key: the first dragged name of a source (kind 1) or
@@ -439,6 +449,6 @@ private:
     // The exclude grids of an editor without a view (made on first use).
     mutable CAuxGridSet ownGrids_;
 
-    static std::atomic<int> paneMode_;
+    static std::atomic<PaneMode> paneMode_;
     static std::atomic<int> nextExcludeRow_;
 };

@@ -59,7 +59,7 @@ void CMkpKeypadEditor::DropOnKey(int key, bool upper, const DeviceDrag& drag,
     if (!keys.IsButtonInUse(key))
         return;
     SetCurrentButton(key | (upper ? kUpperHalf : 0));
-    SetPaneMode(1);
+    SetPaneMode(PaneMode::PanelKeys);
     const int count = std::min(static_cast<int>(drag.names.size()), keys.GetButtonCount() - key);
     if (count <= 0)
         return;
@@ -153,7 +153,7 @@ void CMkpKeypadEditor::DropOnPages(int kind, int row, const std::vector<std::str
         SetMkpPageRow(pages, row + i, names[i], device == -1 ? std::string() : catalogue.GetDeviceName(device, 1));
     }
     SetNextExcludeRow(row + count);
-    SetPaneMode(kind == kSourceKey ? 0 : 2);
+    SetPaneMode(kind == kSourceKey ? PaneMode::SourceList : PaneMode::DestinationList);
 }
 
 int CMkpKeypadEditor::DropOnDefaultDestination(const std::string& name)
@@ -168,7 +168,7 @@ int CMkpKeypadEditor::DropOnDefaultDestination(const std::string& name)
     defaultDestination_.SetUpperDevice(destination);
     defaultDestination_.SetFunctionGroup(kSourcePairKey);
     defaultDestination_.SetFunctionNumber(kAssignedFunction);
-    SetPaneMode(1);
+    SetPaneMode(PaneMode::PanelKeys);
     return 1;
 }
 
@@ -213,7 +213,7 @@ void CMkpKeypadEditor::CheckDefaultDestination()
 
 void CMkpKeypadEditor::OnSourceDblClk(const std::string& deviceName)
 {
-    if (GetPaneMode() != 0) {
+    if (GetPaneMode() != PaneMode::SourceList) {
         WalkFromSelectedKey(kSourceKey, deviceName);
         return;
     }
@@ -225,7 +225,7 @@ void CMkpKeypadEditor::OnSourceDblClk(const std::string& deviceName)
 
 void CMkpKeypadEditor::OnDestinationDblClk(const std::string& deviceName)
 {
-    if (GetPaneMode() != 2) {
+    if (GetPaneMode() != PaneMode::DestinationList) {
         WalkFromSelectedKey(kDestinationKey, deviceName);
         return;
     }

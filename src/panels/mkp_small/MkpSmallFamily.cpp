@@ -118,7 +118,7 @@ int CMkpSmallFamily::DropOnDefaultDestination(const MkpDrag& drag)
         return 0;
     }
     SetDefaultDestination(device->deviceIndex);
-    SetPaneMode(1);
+    SetPaneMode(PaneMode::PanelKeys);
     RepaintInView(defaultDestinationSpot_);
     return 1;
 }
@@ -132,7 +132,7 @@ void CMkpSmallFamily::DropOnEntry(const MkpDrag& drag, int entry, bool upperHalf
     const int hit = entry;
     const int hitGroup = buttons.GetFunctionGroup(hit);
     SetCurrentButton(entry | (upperHalf ? kUpperHalf : 0));
-    SetPaneMode(1);
+    SetPaneMode(PaneMode::PanelKeys);
     if (drag.kind < kSources || drag.kind > 3)
         return;
 

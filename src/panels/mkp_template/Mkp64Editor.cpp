@@ -240,7 +240,7 @@ void CMkp64Editor::DropOnKey(int entry, bool upper, const DeviceDrag& drag, cons
         return;
     SetCurrentButton(entry | (upper ? kUpperHalf : 0));
     SetLastAssignedName(drag.names.empty() ? std::string() : drag.names.front());
-    SetPaneMode(1);
+    SetPaneMode(PaneMode::PanelKeys);
     const auto unitLabel = [this](int function) { return GetCatalogue().FunctionList.GetLabel(function, kUnitKey); };
     if (drag.kind == kSourceDrag || drag.kind == kDestinationDrag) {
         const bool sources = drag.kind == kSourceDrag;

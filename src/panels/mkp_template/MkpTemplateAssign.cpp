@@ -46,7 +46,7 @@ void CMkpTemplateEditor::DropOnKey(int key, bool upper, const DeviceDrag& drag,
         return;
     SetCurrentButton(key | (upper ? kUpperHalf : 0));
     SetLastAssignedName(drag.names.empty() ? std::string() : drag.names.front());
-    SetPaneMode(1);
+    SetPaneMode(PaneMode::PanelKeys);
     if (drag.kind < 1 || drag.kind > 3 || (model_->keyDrags & (1u << drag.kind)) == 0)
         return;  // only selected
     // The run never passes key 15.
@@ -205,7 +205,7 @@ void CMkpTemplateEditor::DropOnGrid(int row, const std::vector<std::string>& nam
         CAuxGridTable::SetCellText(sourceGrid_, row, 3, " ");
     }
     SetNextExcludeRow(row);
-    SetPaneMode(0);
+    SetPaneMode(PaneMode::SourceList);
 }
 
 int CMkpTemplateEditor::DropOnDefaultDestination(const std::string& name)
@@ -216,7 +216,7 @@ int CMkpTemplateEditor::DropOnDefaultDestination(const std::string& name)
         defaultDestination_.SetUpperDevice(found->deviceIndex);
         defaultDestination_.SetFunctionGroup(kSourcePairKey);
         defaultDestination_.SetFunctionNumber(kAssignedFunction);
-        SetPaneMode(1);
+        SetPaneMode(PaneMode::PanelKeys);
         result = 1;
     } else if (found != nullptr) {
         velk::ShowMessage(RefusedDefaultDestinationText(name));
@@ -329,7 +329,7 @@ void CMkpTemplateEditor::OnSourceDblClk(const std::string& deviceName)
 {
     const CSrcDestDeviceList& sources = Catalogues().Sources;
     const int source = sources.GetIndexByName(deviceName);
-    if (GetPaneMode() != 0) {
+    if (GetPaneMode() != PaneMode::SourceList) {
         WalkFromSelectedKey(kSourceDrag, source, deviceName);
         return;
     }

@@ -65,7 +65,7 @@ CRlpFamilyEditor::Outcome CRlpFamilyEditor::DropOnKey(const DeviceDrag& drag, in
     if ((drag.kind != kSources && drag.kind != kDestinations) || key < 0 || key >= count)
         return outcome;
     if (model_.dropPaneMode == RlpDropPaneMode::KeyHit)
-        SetPaneMode(1);
+        SetPaneMode(PaneMode::PanelKeys);
     const int side = drag.kind;
     if (drag.names.empty())
         return outcome;
@@ -91,7 +91,7 @@ CRlpFamilyEditor::Outcome CRlpFamilyEditor::DropOnKey(const DeviceDrag& drag, in
         if (device == nullptr)
             continue;  // the target stays for the next name
         if (model_.dropPaneMode != RlpDropPaneMode::Never)
-            SetPaneMode(1);
+            SetPaneMode(PaneMode::PanelKeys);
         if (!rlppanel::PlaceDevice(Panel(), GetButtons(), target, *device, side))
             break;
         SetCurrentButton(target);
@@ -275,10 +275,10 @@ CRlpFamilyEditor::Outcome CRlpFamilyEditor::DropOnDefaultDestination(const Devic
         return outcome;
     }
     if (!model_.boxDropPaneModeNeedsDevice)
-        SetPaneMode(1);
+        SetPaneMode(PaneMode::PanelKeys);
     if (device == nullptr)
         return outcome;
-    SetPaneMode(1);
+    SetPaneMode(PaneMode::PanelKeys);
     if (!IsDefaultDestinationAllowed(device->deviceIndex)) {
         outcome.message = RefusedDefaultDestinationText(TrimBlanks(name));
         return outcome;

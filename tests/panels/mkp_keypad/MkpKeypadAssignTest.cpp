@@ -166,7 +166,7 @@ TEST_F(MkpKeypadAssignTest, AssignmentRules)
         Prompts().Reset();
         for (size_t i = 0; i < c.prompts.size(); ++i)
             Prompts().AnswerMessage(IDOK);
-        CRlpEditor::SetPaneMode(1);
+        CRlpEditor::SetPaneMode(CRlpEditor::PaneMode::PanelKeys);
         auto editor = Open("PANEL", "MKPDTA");
         c.act(*editor);
         for (const auto& [key, state] : c.keys)
@@ -191,13 +191,13 @@ TEST_F(MkpKeypadAssignTest, PageListsTakeDropsAndDoubleClicks)
     EXPECT_EQ(PageNames(*editor, kSources, 1024).back(), "SRC5    ");
     EXPECT_EQ(editor->GetPages(kSources).GetValue(1021, 2), "C1  ");
     EXPECT_EQ(editor->GetPages(kSources).GetValue(1022, 2), "") << "a name no catalogue holds has no 4-character name";
-    EXPECT_EQ(CRlpEditor::GetPaneMode(), 0);
+    EXPECT_EQ(CRlpEditor::GetPaneMode(), CRlpEditor::PaneMode::SourceList);
     EXPECT_EQ(CRlpEditor::GetNextExcludeRow(), 1025);
     editor->OnSourceDblClk("CAM1    ");
     EXPECT_EQ(editor->GetPages(kSources).GetValue(1, 1), " ") << "past the last row";
 
     editor->DropOnPages(kDestinations, 2, {"MON    1"});
-    EXPECT_EQ(CRlpEditor::GetPaneMode(), 2);
+    EXPECT_EQ(CRlpEditor::GetPaneMode(), CRlpEditor::PaneMode::DestinationList);
     editor->OnDestinationDblClk("REC    2");
     editor->OnDestinationDblClk("MON    1");
     EXPECT_EQ(PageNames(*editor, kDestinations, 4), (Strings{" ", "MON    1", "REC    2", "MON    1"}));
@@ -208,7 +208,7 @@ TEST_F(MkpKeypadAssignTest, PageListsTakeDropsAndDoubleClicks)
     editor->DropOnPages(kDestinations, 0, {"REC    2"});
     EXPECT_EQ(editor->GetPages(kDestinations).GetValue(0, 1), "8 Char\nDevice Name") << "a drop on the header row";
     editor->DropOnKey(10, true, Drag(kSources, {"VTR    3"}));
-    EXPECT_EQ(CRlpEditor::GetPaneMode(), 1);
+    EXPECT_EQ(CRlpEditor::GetPaneMode(), CRlpEditor::PaneMode::PanelKeys);
     editor->OnSourceDblClk("CAM1    ");
     EXPECT_EQ(Labels(*editor, 11), "CAM1|01| ");
 }

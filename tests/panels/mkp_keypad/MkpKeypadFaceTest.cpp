@@ -151,7 +151,7 @@ TEST_F(MkpKeypadFaceTest, MouseOnTheFace)
     EXPECT_EQ(asked[0].first, AuxGrid::KeypadSources);
     EXPECT_EQ(asked[0].second, QPoint(5, 30));
     EXPECT_EQ(PageNames(*editor, kSources, 4), (Strings{" ", " ", "VTR    3", "CAM1    "}));
-    EXPECT_EQ(CRlpEditor::GetPaneMode(), 0);
+    EXPECT_EQ(CRlpEditor::GetPaneMode(), CRlpEditor::PaneMode::SourceList);
     view.drag = Drag(kDestinations, {"MON    1"});
     editor->OnLButtonUp(0, sources.center());
     EXPECT_EQ(PageNames(*editor, kSources, 3).back(), "VTR    3") << "a destination drag on the source list";
@@ -164,7 +164,7 @@ TEST_F(MkpKeypadFaceTest, MouseOnTheFace)
     view.drag = Drag(kDestinations, {"REC    2"});
     editor->OnLButtonUp(0, box.center());
     EXPECT_EQ(editor->GetDefaultDestination(), 8);
-    EXPECT_EQ(CRlpEditor::GetPaneMode(), 1);
+    EXPECT_EQ(CRlpEditor::GetPaneMode(), CRlpEditor::PaneMode::PanelKeys);
 
     editor->OnRButtonDown(0, Inside(*editor, 8, true));
     EXPECT_EQ(Labels(*editor, 8), "|01| ");

@@ -343,10 +343,10 @@ TEST_F(MkpKeypadFileTest, FamilyTableAndModelTableAgree)
         EXPECT_EQ(editor->GetButtons().GetButtonCount(), keypad.GetFamilyRow().KeyCount());
     }
     // A new keypad editor arms the panes for the keys.
-    CRlpEditor::SetPaneMode(0);
+    CRlpEditor::SetPaneMode(CRlpEditor::PaneMode::SourceList);
     CRlpEditor::SetNextExcludeRow(7);
     Editor("MKPDTA");
-    EXPECT_EQ(CRlpEditor::GetPaneMode(), 1);
+    EXPECT_EQ(CRlpEditor::GetPaneMode(), CRlpEditor::PaneMode::PanelKeys);
     EXPECT_EQ(CRlpEditor::GetNextExcludeRow(), 0);
 }
 

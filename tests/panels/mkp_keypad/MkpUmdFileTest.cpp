@@ -237,10 +237,10 @@ TEST_F(MkpUmdFileTest, FamilyTableAndModelTableAgree)
     EXPECT_FALSE(row.panelFile.mode2ReadsStored);
     EXPECT_FALSE(row.panelFile.resetsPaneMode);
     EXPECT_EQ(row.refreshLoadMode, CModelNames::kRefreshStored);
-    CRlpEditor::SetPaneMode(2);
+    CRlpEditor::SetPaneMode(CRlpEditor::PaneMode::DestinationList);
     Editor();
-    EXPECT_EQ(CRlpEditor::GetPaneMode(), 2);
-    CRlpEditor::SetPaneMode(1);
+    EXPECT_EQ(CRlpEditor::GetPaneMode(), CRlpEditor::PaneMode::DestinationList);
+    CRlpEditor::SetPaneMode(CRlpEditor::PaneMode::PanelKeys);
     AddPanel("UMD1", kModel);
     Prompts().AnswerMessage(IDOK);
     EXPECT_EQ(Editor()->LoadDevice("UMD1", CRlpEditor::kLoadForSend), 0);

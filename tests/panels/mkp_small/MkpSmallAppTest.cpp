@@ -98,7 +98,7 @@ TEST_F(MkpSmallAppTest, AddedAssignedStoredReopenedAndSent)
     hosted.LoadDevice("XY ONE", "MKP-XY", CRlpEditor::kLoadEditCopy);  // the tab opens
     editor.SetCurrentButton(59);
     hosted.OnFunctionDblClk("Take", "Panel Functions");
-    CRlpEditor::SetPaneMode(1);
+    CRlpEditor::SetPaneMode(CRlpEditor::PaneMode::PanelKeys);
     editor.SetCurrentButton(23 | CMkpSmallFamily::kUpperHalf);
     hosted.OnSourceDblClk("VTR     ");
     editor.SetCurrentButton(20 | CMkpSmallFamily::kUpperHalf);

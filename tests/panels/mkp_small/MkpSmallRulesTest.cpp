@@ -89,14 +89,15 @@ TEST_F(MkpSmallRulesTest, DropsOnKeys)
     for (const DropCase& c : cases) {
         SCOPED_TRACE(c.what);
         panel = NewPanel(std::string("DROP ") + std::to_string(&c - cases));
-        CRlpEditor::SetPaneMode(0);
+        CRlpEditor::SetPaneMode(CRlpEditor::PaneMode::SourceList);
         if (c.before)
             c.before(*panel);
         panel->DropOnEntry(c.drag, c.entry, c.upper);
         ExpectEntries(c.expected);
         EXPECT_EQ(panel->GetCurrentButton(), c.selection);
         EXPECT_EQ(panel->GetDefaultDestination(), c.defaultDestination);
-        EXPECT_EQ(CRlpEditor::GetPaneMode(), c.drag.kind == 0 ? 0 : 1);
+        EXPECT_EQ(CRlpEditor::GetPaneMode(),
+                  c.drag.kind == 0 ? CRlpEditor::PaneMode::SourceList : CRlpEditor::PaneMode::PanelKeys);
     }
 }
 
@@ -206,7 +207,7 @@ TEST_F(MkpSmallRulesTest, PaneDoubleClicksWalkToTheNextKey)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         panel = NewPanel(std::string("WALK ") + std::to_string(&c - cases));
-        CRlpEditor::SetPaneMode(1);
+        CRlpEditor::SetPaneMode(CRlpEditor::PaneMode::PanelKeys);
         c.before(*panel);
         for (const std::string& name : c.names)
             c.kind == 1 ? panel->OnSourceDblClk(name) : panel->OnDestinationDblClk(name);
@@ -216,7 +217,7 @@ TEST_F(MkpSmallRulesTest, PaneDoubleClicksWalkToTheNextKey)
 
     // Pane mode 0 appends to the source exclude list instead.
     panel = NewPanel("WALK EXCLUDE");
-    CRlpEditor::SetPaneMode(0);
+    CRlpEditor::SetPaneMode(CRlpEditor::PaneMode::SourceList);
     CRlpEditor::SetNextExcludeRow(1);
     panel->SetCurrentButton(kFirstSourceKey);
     panel->OnSourceDblClk("CAM    1");

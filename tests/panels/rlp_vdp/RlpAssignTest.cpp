@@ -10,6 +10,7 @@ namespace velk::test {
 namespace {
 
 using namespace rlpkey;
+using PaneMode = CRlpEditor::PaneMode;
 
 constexpr const char* kSd16 = "RLP-SD16";
 constexpr const char* kXy = "RLP-XY/16";
@@ -97,14 +98,14 @@ TEST_F(RlpAssignTest, DropsFollowTheReadingOrderOfTheirKind)
 // that places a device does so on both.
 TEST_F(RlpAssignTest, PaneModeAfterADrop)
 {
-    for (const auto& [model, onSalvo] : {std::pair{kSd16, 0}, std::pair{kXy, 1}}) {
+    for (const auto& [model, onSalvo] : {std::pair{kSd16, PaneMode::SourceList}, std::pair{kXy, PaneMode::PanelKeys}}) {
         SCOPED_TRACE(model);
         auto editor = NewPanel(model);
-        CRlpEditor::SetPaneMode(0);
+        CRlpEditor::SetPaneMode(PaneMode::SourceList);
         editor->DropOnKey({1, {"CAM    1"}}, kSalvo);
         EXPECT_EQ(CRlpEditor::GetPaneMode(), onSalvo);
         editor->DropOnKey({1, {"CAM    1"}}, kOne);
-        EXPECT_EQ(CRlpEditor::GetPaneMode(), 1);
+        EXPECT_EQ(CRlpEditor::GetPaneMode(), PaneMode::PanelKeys);
         EXPECT_EQ(editor->GetLastAssignedName(), "CAM    1");
     }
 }
@@ -165,12 +166,12 @@ TEST_F(RlpAssignTest, PaneDoubleClicksShowTheRefusal)
     auto editor = NewPanel(kSd16);
     ASSERT_EQ(editor->DropOnKey({1, {"CAM    1"}}, kOne).assigned, 1);
     ASSERT_EQ(editor->DropOnKey({1, {"CAM    1"}}, kSrc1).assigned, 1);
-    CRlpEditor::SetPaneMode(0);
+    CRlpEditor::SetPaneMode(PaneMode::SourceList);
     CRlpEditor::SetNextExcludeRow(1);
     editor->OnSourceDblClk("CAM    2");
     EXPECT_EQ(editor->GetSourceExcludeList().GetValue(1, 1), "CAM    2");
     EXPECT_EQ(KeyText(*editor, 35), "") << "the keys are left alone";
-    CRlpEditor::SetPaneMode(1);
+    CRlpEditor::SetPaneMode(PaneMode::PanelKeys);
     Prompts().AnswerMessage(IDOK);
     editor->OnSourceDblClk("VTR    1");
     EXPECT_EQ(Prompts().Texts(), std::vector<std::string>{kNoSourceGroup});
@@ -324,11 +325,11 @@ TEST_F(RlpAssignTest, PaneModeAfterADropOnAFunctionKey)
                                              std::pair{kRlp2, rlp2key::kTake}}) {
         SCOPED_TRACE(model);
         auto editor = NewPanel(model);
-        CRlpEditor::SetPaneMode(0);
+        CRlpEditor::SetPaneMode(PaneMode::SourceList);
         editor->DropOnKey({1, {"NOWHERE"}}, functionKey);
-        EXPECT_EQ(CRlpEditor::GetPaneMode(), 0);
+        EXPECT_EQ(CRlpEditor::GetPaneMode(), PaneMode::SourceList);
         editor->DropOnKey({1, {"CAM    1"}}, functionKey);
-        EXPECT_EQ(CRlpEditor::GetPaneMode(), 1);
+        EXPECT_EQ(CRlpEditor::GetPaneMode(), PaneMode::PanelKeys);
     }
 }
 
@@ -385,13 +386,13 @@ TEST_F(RlpAssignTest, Rlp2DestinationsIgnoreThePaneMode)
 {
     auto editor = NewPanel(kRlp2);
     ASSERT_EQ(editor->DropOnKey({2, {"MON    1"}}, rlp2key::kDest).assigned, 1);
-    CRlpEditor::SetPaneMode(2);
+    CRlpEditor::SetPaneMode(PaneMode::DestinationList);
     editor->OnDestinationDblClk("MON    2");
     EXPECT_EQ(KeyText(*editor, rlp2key::kDest), "MON    1/MON    2");
-    CRlpEditor::SetPaneMode(0);
+    CRlpEditor::SetPaneMode(PaneMode::SourceList);
     CRlpEditor::SetNextExcludeRow(1);
     ASSERT_EQ(editor->DropOnKey({1, {"CAM    1"}}, rlp2key::kSrc1).assigned, 1);
-    CRlpEditor::SetPaneMode(0);
+    CRlpEditor::SetPaneMode(PaneMode::SourceList);
     editor->OnSourceDblClk("CAM    2");
     EXPECT_EQ(editor->GetSourceExcludeList().GetValue(1, 1), "CAM    2");
     EXPECT_EQ(KeyText(*editor, rlp2key::kSrc2), "");
@@ -497,10 +498,11 @@ TEST_F(RlpDefaultDestinationTest, TheKeypadsDestinationGroupsDecide)
 // keys again, "RLP-SX/16" leaves the pane mode.
 TEST_F(RlpDefaultDestinationTest, BoxDropOfAnUnknownName)
 {
-    for (const auto& [model, paneMode] : {std::pair{kMx, 1}, std::pair{kSx, 2}}) {
+    const auto cases = {std::pair{kMx, PaneMode::PanelKeys}, std::pair{kSx, PaneMode::DestinationList}};
+    for (const auto& [model, paneMode] : cases) {
         SCOPED_TRACE(model);
         auto editor = NewPanel(model);
-        CRlpEditor::SetPaneMode(2);
+        CRlpEditor::SetPaneMode(PaneMode::DestinationList);
         EXPECT_EQ(editor->DropOnDefaultDestination({2, {"NOWHERE"}}).assigned, 0);
         EXPECT_EQ(CRlpEditor::GetPaneMode(), paneMode);
         EXPECT_EQ(editor->GetDefaultDestination(), "");
@@ -563,7 +565,7 @@ TEST_F(RlpAssignTest, DropsOnTheButtonPanels)
         SCOPED_TRACE(c.what);
         auto editor = NewPanel(c.model);
         editor->SetCurrentButton(rlp2key::kTake);
-        CRlpEditor::SetPaneMode(0);
+        CRlpEditor::SetPaneMode(PaneMode::SourceList);
         std::vector<std::string> expected = AllKeys(*editor);
         for (const auto& [key, text] : c.after)
             expected[static_cast<size_t>(key)] = text;
@@ -572,9 +574,9 @@ TEST_F(RlpAssignTest, DropsOnTheButtonPanels)
         EXPECT_EQ(outcome.assigned, c.assigned);
         EXPECT_EQ(AllKeys(*editor), expected);
         EXPECT_EQ(editor->GetCurrentButton(), c.current == -1 ? rlp2key::kTake : c.current);
-        EXPECT_EQ(CRlpEditor::GetPaneMode(), 0) << "the button panels leave the panes' mode alone";
+        EXPECT_EQ(CRlpEditor::GetPaneMode(), PaneMode::SourceList) << "the button panels leave the panes' mode alone";
     }
-    CRlpEditor::SetPaneMode(1);
+    CRlpEditor::SetPaneMode(PaneMode::PanelKeys);
 }
 
 // The double clicks walk the source keys from the current button whatever key it is (after 17
@@ -625,7 +627,7 @@ TEST_F(RlpAssignTest, Rlp32DefaultDestination)
 {
     auto editor = NewPanel(k32);
     editor->SetCurrentButton(btnkey::kFirstSource);
-    CRlpEditor::SetPaneMode(0);
+    CRlpEditor::SetPaneMode(PaneMode::SourceList);
     editor->OnDestinationDblClk("MON    1");
     EXPECT_EQ(editor->GetDefaultDestination(), "MON    1") << "no destination exclude list: the pane mode does not matter";
     EXPECT_EQ(editor->GetCurrentButton(), btnkey::kFirstSource);
@@ -637,8 +639,8 @@ TEST_F(RlpAssignTest, Rlp32DefaultDestination)
     EXPECT_EQ(editor->DropOnDefaultDestination({2, {"NOWHERE"}}).assigned, 0);
     EXPECT_EQ(editor->GetDefaultDestination(), "");
     EXPECT_EQ(editor->DefaultDestinationBoxText(), "");
-    EXPECT_EQ(CRlpEditor::GetPaneMode(), 0);
-    CRlpEditor::SetPaneMode(1);
+    EXPECT_EQ(CRlpEditor::GetPaneMode(), PaneMode::SourceList);
+    CRlpEditor::SetPaneMode(PaneMode::PanelKeys);
     editor->OnDestinationDblClk("MON    1");
     editor->OnClearDefaultDestination();
     EXPECT_EQ(editor->GetDefaultDestination(), "");

@@ -688,7 +688,7 @@ TEST_F(RlpFamilyTest, SendRunTemporariesLeaveThePanesAlone)
     CRefreshTable refreshes;
     CPanelFamilyRegistrar registrar(Context(), store, refreshes, nullptr);
     ASSERT_EQ(registrar.RegisterPanelFamily(RlpFamily()), 7);
-    CRlpEditor::SetPaneMode(0);
+    CRlpEditor::SetPaneMode(CRlpEditor::PaneMode::SourceList);
     CRlpEditor::SetNextExcludeRow(5);
     std::thread run([&] {
         for (const char* model : {"RLP-MX/16", "RLP-SX/16", "RLP-2"}) {
@@ -701,9 +701,9 @@ TEST_F(RlpFamilyTest, SendRunTemporariesLeaveThePanesAlone)
         }
     });
     run.join();
-    EXPECT_EQ(CRlpEditor::GetPaneMode(), 0);
+    EXPECT_EQ(CRlpEditor::GetPaneMode(), CRlpEditor::PaneMode::SourceList);
     EXPECT_EQ(CRlpEditor::GetNextExcludeRow(), 5);
-    CRlpEditor::SetPaneMode(1);
+    CRlpEditor::SetPaneMode(CRlpEditor::PaneMode::PanelKeys);
     CRlpEditor::SetNextExcludeRow(0);
 }
 

@@ -136,11 +136,11 @@ TEST_F(VdpFaceTest, MouseOnTheGridsAndTheFace)
     EXPECT_EQ(FilledRows(*editor, VdpGrid::Destinations), std::vector<std::string>{}) << "sources on destinations";
     editor->OnLButtonUp(0, grids[2].topLeft() + QPoint(30, kRowHeight));
     EXPECT_EQ(FilledRows(*editor, VdpGrid::SourceGroups), (std::vector<std::string>{"1:CAM|C", "2:VTR|V"}));
-    EXPECT_EQ(CRlpEditor::GetPaneMode(), 3);
+    EXPECT_EQ(CRlpEditor::GetPaneMode(), CRlpEditor::PaneMode::SourceGroupList);
     view.drag = {2, {kMon1}};
     editor->OnLButtonUp(0, grids[3].topLeft() + QPoint(30, 5));
     EXPECT_EQ(FilledRows(*editor, VdpGrid::DestGroups), std::vector<std::string>{}) << "the title row";
-    EXPECT_EQ(CRlpEditor::GetPaneMode(), 4);
+    EXPECT_EQ(CRlpEditor::GetPaneMode(), CRlpEditor::PaneMode::DestinationGroupList);
 
     // Clicks: the keypad layout, the pass-code box (the code shown in the dialog), the name.
     view.drag = {};

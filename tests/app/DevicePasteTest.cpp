@@ -18,9 +18,10 @@
 namespace velk::test {
 namespace {
 
+using DragKind = DeviceDrag::Kind;
+
 using Result = CDevicePaste::Result;
 using Strings = std::vector<std::string>;
-constexpr int kFunctions = 3;
 
 // The six identity lines of a panel file, and the file without them.
 constexpr const char* kIdentityLabels[] = {"FILE_FORMAT:", "CUSTOMER_NAME:", "SYSTEM_NAME:",
@@ -236,7 +237,7 @@ TEST_F(DevicePasteTest, Mkp64FamilyPastesOverItsThreeModels)
 
 class PasteSourcesTest : public DevicePasteTest {
 protected:
-    static DeviceDrag Drag(int kind, std::vector<std::string> names) { return {kind, std::move(names)}; }
+    static DeviceDrag Drag(DeviceDrag::Kind kind, std::vector<std::string> names) { return {kind, std::move(names)}; }
     static const CDevicePaste::SourcesRow& RowOf(const std::string& model)
     {
         return *CDevicePaste::FindSourcesRow(model);
@@ -254,10 +255,10 @@ protected:
         for (int row = 0; row < 640; ++row)
             names.push_back(sources[row % 3]);
         panel->DropOnGrid(1, names);
-        panel->DropOnKey(1, true, Drag(kFunctions, {"Sources"}));
-        panel->DropOnKey(1, true, Drag(1, {"CAM1    "}));
-        panel->DropOnKey(2, true, Drag(kFunctions, {"Destinations"}));
-        panel->DropOnKey(2, true, Drag(2, {"MON    1"}));
+        panel->DropOnKey(1, true, Drag(DragKind::Functions, {"Sources"}));
+        panel->DropOnKey(1, true, Drag(DragKind::Sources, {"CAM1    "}));
+        panel->DropOnKey(2, true, Drag(DragKind::Functions, {"Destinations"}));
+        panel->DropOnKey(2, true, Drag(DragKind::Destinations, {"MON    1"}));
         ASSERT_EQ(editor->StoreToDataStore(name), 1);
     }
 
@@ -337,10 +338,10 @@ TEST_F(PasteSourcesTest, SourceKeysAndRowsOfTheSameModel)
         auto target = Open("T48", "MKP-48", 22);
         auto& panel = dynamic_cast<CMkpTemplateEditor&>(*target);
         panel.DropOnGrid(1, {"SRV    7"});
-        panel.DropOnKey(1, true, Drag(kFunctions, {"Destinations"}));  // the copied key 1 is a source key
-        panel.DropOnKey(1, true, Drag(2, {"REC    2"}));
-        panel.DropOnKey(2, true, Drag(kFunctions, {"Sources"}));  // the copied key 2 is no source key
-        panel.DropOnKey(2, true, Drag(1, {"VTR    3"}));
+        panel.DropOnKey(1, true, Drag(DragKind::Functions, {"Destinations"}));  // the copied key 1 is a source key
+        panel.DropOnKey(1, true, Drag(DragKind::Destinations, {"REC    2"}));
+        panel.DropOnKey(2, true, Drag(DragKind::Functions, {"Sources"}));  // the copied key 2 is no source key
+        panel.DropOnKey(2, true, Drag(DragKind::Sources, {"VTR    3"}));
         target->GetHeader().customerName = "CUSTOMER B";
         ASSERT_EQ(target->StoreToDataStore("T48"), 1);
     }
@@ -360,8 +361,8 @@ TEST_F(PasteSourcesTest, SourceKeysAndRowsOfTheSameModel)
         auto keypad = Open(name, "MKPDTA");
         auto& panel = dynamic_cast<CMkpKeypadEditor&>(*keypad);
         const bool copied = std::string(name) == "KA";
-        panel.DropOnKey(3, true, Drag(kFunctions, {"Sources"}));
-        panel.DropOnKey(3, true, Drag(1, {copied ? "CAM1    " : "SRV    7"}));
+        panel.DropOnKey(3, true, Drag(DragKind::Functions, {"Sources"}));
+        panel.DropOnKey(3, true, Drag(DragKind::Sources, {copied ? "CAM1    " : "SRV    7"}));
         if (copied)
             panel.DropOnPages(1, 1, {"VTR    3", "SRV    7"});
         else

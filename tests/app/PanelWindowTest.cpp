@@ -474,7 +474,8 @@ protected:
         case WindowGesture::DoubleClick:
             Input().DoubleClick(PaneItemAt(step.pane, step.item));
             if (const QTreeWidgetItem* current = Tree(step.pane).currentItem())
-                return {step.pane == kFromSources ? 1 : 2, {current->text(0).toStdString()}};
+                return {step.pane == kFromSources ? DeviceDrag::Kind::Sources : DeviceDrag::Kind::Destinations,
+                        {current->text(0).toStdString()}};
             ADD_FAILURE() << "the double click selects no item";
         }
         return {};

@@ -35,6 +35,8 @@
 
 namespace {
 
+using DragKind = DeviceDrag::Kind;
+
 using Strings = std::vector<std::string>;
 
 // The editor objects and the view names each serves, as the working view's editor table has
@@ -477,12 +479,12 @@ TEST_F(WorkingViewTest, RefusedOkOnAPanelKeepsItsTabAndSession)
 // lasts, and the row of a grid as the grid shows it.
 TEST_F(WorkingViewTest, EditorsReadTheDragAndTheGridRowsAsShown)
 {
-    app.Drag.DragKind = 1;
+    app.Drag.DragKind = DragKind::Sources;
     app.Drag.DraggedDeviceNames = {"CAM    1", "VTR"};
-    EXPECT_EQ(view.GetDeviceDrag().kind, 0) << "the names of a drag that ended stay behind";
+    EXPECT_EQ(view.GetDeviceDrag().kind, DragKind::None) << "the names of a drag that ended stay behind";
     app.Drag.DragInProgress = 1;
     const DeviceDrag drag = view.GetDeviceDrag();
-    EXPECT_EQ(drag.kind, 1);
+    EXPECT_EQ(drag.kind, DragKind::Sources);
     EXPECT_EQ(drag.names, (Strings{"CAM    1", "VTR"}));
 
     view.show();

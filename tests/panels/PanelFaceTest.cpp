@@ -20,6 +20,7 @@
 namespace velk::test {
 namespace {
 
+using DragKind = DeviceDrag::Kind;
 using PaneMode = CRlpEditor::PaneMode;
 
 // A fixed-width font: seven pixels a character.
@@ -77,7 +78,7 @@ TEST_F(PanelFaceTest, DroppedNamesFillRowsFromThePointUpToTheLastRow)
         asked = point;
         return grid == AuxGrid::SourceExclude ? 318 : -1;
     };
-    view.drag = {1, {"CAM    1", "CAM    2", "VTR", "SERVER 4", "MON    1"}};
+    view.drag = {DragKind::Sources, {"CAM    1", "CAM    2", "VTR", "SERVER 4", "MON    1"}};
     CRlpEditor::SetPaneMode(PaneMode::PanelKeys);
     EXPECT_EQ(editor.DropOnExcludeList(QPoint(40, 350)), 0) << "the caller goes on with its own hit test";
     EXPECT_EQ(asked, QPoint(30, 50)) << "the grid is asked with the point relative to its corner";
@@ -96,7 +97,7 @@ TEST_F(PanelFaceTest, DropsGoOnlyWhereTheirKindBelongs)
     const QPoint onSource(40, 350);
     const QPoint onDestination(300, 350);
     struct Case {
-        int kind;
+        DragKind kind;
         QPoint point;
         int row;  // what the grid answers
         const char* source;
@@ -105,15 +106,15 @@ TEST_F(PanelFaceTest, DropsGoOnlyWhereTheirKindBelongs)
         int nextRow;
     };
     const Case cases[] = {
-        {1, onSource, 4, "NAME", "", PaneMode::SourceList, 5},
-        {2, onDestination, 7, "", "NAME", PaneMode::DestinationList, 8},
-        {2, onSource, 4, "", "", PaneMode::PanelKeys, 99},       // a destination drag on the source list
-        {1, onDestination, 4, "", "", PaneMode::PanelKeys, 99},  // a source drag on the destination list
-        {3, onSource, 4, "", "", PaneMode::PanelKeys, 99},       // a key function
-        {0, onSource, 4, "", "", PaneMode::PanelKeys, 99},       // no drag in progress
-        {1, QPoint(240, 350), 4, "", "", PaneMode::PanelKeys, 99},  // the gap between the lists
-        {1, onSource, 0, "", "", PaneMode::SourceList, 99},       // the title row: taken, but no row to write
-        {1, onSource, -1, "", "", PaneMode::SourceList, 99},
+        {DragKind::Sources, onSource, 4, "NAME", "", PaneMode::SourceList, 5},
+        {DragKind::Destinations, onDestination, 7, "", "NAME", PaneMode::DestinationList, 8},
+        {DragKind::Destinations, onSource, 4, "", "", PaneMode::PanelKeys, 99},  // on the other side's list
+        {DragKind::Sources, onDestination, 4, "", "", PaneMode::PanelKeys, 99},
+        {DragKind::Functions, onSource, 4, "", "", PaneMode::PanelKeys, 99},
+        {DragKind::None, onSource, 4, "", "", PaneMode::PanelKeys, 99},  // no drag in progress
+        {DragKind::Sources, QPoint(240, 350), 4, "", "", PaneMode::PanelKeys, 99},  // the gap between the lists
+        {DragKind::Sources, onSource, 0, "", "", PaneMode::SourceList, 99},  // the title row: no row to write
+        {DragKind::Sources, onSource, -1, "", "", PaneMode::SourceList, 99},
     };
     for (const Case& c : cases) {
         TestEditorHost host;
@@ -123,12 +124,13 @@ TEST_F(PanelFaceTest, DropsGoOnlyWhereTheirKindBelongs)
         host.drag = {c.kind, {"NAME"}};
         CRlpEditor::SetPaneMode(PaneMode::PanelKeys);
         CRlpEditor::SetNextExcludeRow(99);
+        SCOPED_TRACE(testing::Message() << "kind " << static_cast<int>(c.kind) << ", row " << c.row);
         editor.OnLButtonUp(MK_LBUTTON, c.point);
         const int row = c.row > 0 ? c.row : 1;
-        EXPECT_EQ(host.Shown(AuxGrid::SourceExclude).GetValue(row, 1), c.source) << c.kind << " " << c.row;
-        EXPECT_EQ(host.Shown(AuxGrid::DestinationExclude).GetValue(row, 1), c.destination) << c.kind;
-        EXPECT_EQ(CRlpEditor::GetPaneMode(), c.paneMode) << c.kind << " " << c.row;
-        EXPECT_EQ(CRlpEditor::GetNextExcludeRow(), c.nextRow) << c.kind << " " << c.row;
+        EXPECT_EQ(host.Shown(AuxGrid::SourceExclude).GetValue(row, 1), c.source);
+        EXPECT_EQ(host.Shown(AuxGrid::DestinationExclude).GetValue(row, 1), c.destination);
+        EXPECT_EQ(CRlpEditor::GetPaneMode(), c.paneMode);
+        EXPECT_EQ(CRlpEditor::GetNextExcludeRow(), c.nextRow);
     }
 }
 

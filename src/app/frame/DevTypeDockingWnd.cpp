@@ -209,7 +209,7 @@ void CDevTypeDockingWnd::OnBeginDrag()
         capture = this;
     else if (CModelNames::Find(view) && app_.Navigation.HasStrip())
         capture = app_.GetWorkingView();
-    BeginDeviceDrag(app_.Drag, 1, capture);
+    BeginDeviceDrag(app_.Drag, DeviceDrag::Kind::Sources, capture);
 }
 
 void CDevTypeDockingWnd::OnLButtonUp()

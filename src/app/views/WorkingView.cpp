@@ -201,7 +201,7 @@ DeviceDrag CWorkingView::GetDeviceDrag() const
     const CDeviceDragState& drag = app_.Drag;
     if (!drag.DragInProgress && !drag.DropInProgress)
         return {};
-    if (drag.DragKind == kFunctionDragKind)
+    if (drag.DragKind == DeviceDrag::Kind::Functions)
         return {drag.DragKind,
                 {drag.DraggedFunctionNames.begin(), drag.DraggedFunctionNames.end()},
                 {drag.DraggedGroupNames.begin(), drag.DraggedGroupNames.end()}};

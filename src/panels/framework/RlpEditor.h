@@ -298,8 +298,8 @@ public:
     // device (AssignFromPane).
     void OnSourceDblClk(const std::string& deviceName) override;
     void OnDestinationDblClk(const std::string& deviceName) override;
-    // The device a drop puts on a key: the first dragged name of a source (kind 1) or
-    // destination (kind 2) drag, found in the controller's catalogue of that side. The key
+    // The device a drop puts on a key: the first dragged name of a drag of sources or
+    // destinations, found in the controller's catalogue of that side. The key
     // becomes the current button (with the half bit when asked) and the name the last
     // assigned one. Null, and nothing changed, for another drag, no names, a key not in use or
     // a name the catalogue does not hold.

@@ -245,9 +245,10 @@ void CRlpEditor::AppendPaneNameToExcludeList(AuxGrid grid, const std::string& de
 
 const CSrcDestDeviceDef* CRlpEditor::DropDeviceOnKey(const DeviceDrag& drag, int key, bool halfBit)
 {
-    if ((drag.kind != 1 && drag.kind != 2) || drag.names.empty() || !buttons_.IsButtonInUse(key))
+    if (drag.Side() == 0 || drag.names.empty() || !buttons_.IsButtonInUse(key))
         return nullptr;
-    const CSrcDestDeviceList& catalogue = drag.kind == 1 ? GetController().Sources : GetController().Destinations;
+    const CSrcDestDeviceList& catalogue =
+        drag.kind == DeviceDrag::Kind::Sources ? GetController().Sources : GetController().Destinations;
     const CSrcDestDeviceDef* device = catalogue.GetDeviceByName(drag.names.front());
     if (device == nullptr)
         return nullptr;

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int kFunctionDrag = 3;
 // A pane double click visits at most this many keys; a walk over the upper halves of pair keys
 // goes on with the lower halves when it reaches this key.
 constexpr int kWalkSteps = 17;
@@ -63,10 +62,10 @@ void CMkpKeypadEditor::DropOnKey(int key, bool upper, const DeviceDrag& drag,
     const int count = std::min(static_cast<int>(drag.names.size()), keys.GetButtonCount() - key);
     if (count <= 0)
         return;
-    if (drag.kind == kFunctionDrag)
+    if (drag.kind == DeviceDrag::Kind::Functions)
         DropFunctions(key, drag.names, functionGroups, count);
-    else if (drag.kind == kSourceKey || drag.kind == kDestinationKey)
-        DropDevices(drag.kind, key, upper, drag.names, count);
+    else if (drag.Side() != 0)
+        DropDevices(drag.Side(), key, upper, drag.names, count);
 }
 
 void CMkpKeypadEditor::DropFunctions(int key, const std::vector<std::string>& names,

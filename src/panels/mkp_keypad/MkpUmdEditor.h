@@ -77,7 +77,7 @@ public:
 
     // --- assignment ---
 
-    // A drag dropped on display section slot: a drag of destinations (kind 2) puts its names on
+    // A drag dropped on display section slot: a drag of destinations puts its names on
     // that section and the next ones, one a section, as far as there are sections; a name no
     // destination carries leaves its section as it was. Other drags change nothing.
     void DropOnSection(int slot, const DeviceDrag& drag);

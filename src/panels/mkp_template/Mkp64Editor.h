@@ -98,7 +98,7 @@ public:
     // The first shown entry whose rectangle holds the point, or -1; upper tells whether the
     // point lies in the key's top half.
     int HitKey(QPoint point, bool* upper = nullptr) const;
-    // A drag released on an entry's half: kinds 1 and 2 place devices, kind 3 key functions
+    // A drag released on an entry's half: sources and destinations place devices, key functions
     // (functionGroups: the group name of each dragged function under a group, in order).
     void DropOnKey(int entry, bool upper, const DeviceDrag& drag, const std::vector<std::string>& functionGroups = {});
     // 1 the destination became the default destination; 0 refused (the user is told); -1 no

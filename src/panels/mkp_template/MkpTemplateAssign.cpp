@@ -19,7 +19,6 @@ namespace {
 
 constexpr int kSourceDrag = 1;
 constexpr int kDestinationDrag = 2;
-constexpr int kFunctionDrag = 3;
 // A pane double click examines at most this many entries after the selected key.
 constexpr int kWalkVisits = 17;
 
@@ -47,21 +46,21 @@ void CMkpTemplateEditor::DropOnKey(int key, bool upper, const DeviceDrag& drag,
     SetCurrentButton(key | (upper ? kUpperHalf : 0));
     SetLastAssignedName(drag.names.empty() ? std::string() : drag.names.front());
     SetPaneMode(PaneMode::PanelKeys);
-    if (drag.kind < 1 || drag.kind > 3 || (model_->keyDrags & (1u << drag.kind)) == 0)
+    if (drag.kind == DeviceDrag::Kind::None || (model_->keyDrags & (1u << static_cast<int>(drag.kind))) == 0)
         return;  // only selected
     // The run never passes key 15.
     const int count = std::min(static_cast<int>(drag.names.size()), kKeys - key);
     switch (drag.kind) {
-    case kSourceDrag:
+    case DeviceDrag::Kind::Sources:
         DropSources(key, upper, drag.names, count);
         break;
-    case kDestinationDrag:
+    case DeviceDrag::Kind::Destinations:
         DropDestinations(key, upper, drag.names, count);
         break;
-    case kFunctionDrag:
+    case DeviceDrag::Kind::Functions:
         DropFunctions(key, drag.names, functionGroups, count);
         break;
-    default:
+    case DeviceDrag::Kind::None:
         break;
     }
 }

@@ -214,7 +214,7 @@ void CVdpEditor::FillRow(VdpGrid grid, int row, const std::string& deviceName)
 
 int CVdpEditor::DropOnGrid(VdpGrid grid, int row, const DeviceDrag& drag)
 {
-    if (drag.kind != SideOf(grid))
+    if (drag.Side() != SideOf(grid))
         return 0;
     SetPaneMode(PaneModeOf(grid));
     const int rows = model_->RowCount(grid);

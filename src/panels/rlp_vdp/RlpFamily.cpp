@@ -62,11 +62,11 @@ CRlpFamilyEditor::Outcome CRlpFamilyEditor::DropOnKey(const DeviceDrag& drag, in
 {
     Outcome outcome;
     const int count = GetButtons().GetButtonCount();
-    if ((drag.kind != kSources && drag.kind != kDestinations) || key < 0 || key >= count)
+    if (drag.Side() == 0 || key < 0 || key >= count)
         return outcome;
     if (model_.dropPaneMode == RlpDropPaneMode::KeyHit)
         SetPaneMode(PaneMode::PanelKeys);
-    const int side = drag.kind;
+    const int side = drag.Side();
     if (drag.names.empty())
         return outcome;
     // A key that takes nothing of the drag: nothing happens, unless a name found in the catalogue
@@ -261,7 +261,7 @@ int CRlpFamilyEditor::IsDefaultDestinationAllowed(int destinationIndex) const
 CRlpFamilyEditor::Outcome CRlpFamilyEditor::DropOnDefaultDestination(const DeviceDrag& drag)
 {
     Outcome outcome;
-    if (!model_.defaultDestination || drag.kind != kDestinations || drag.names.empty())
+    if (!model_.defaultDestination || drag.kind != DeviceDrag::Kind::Destinations || drag.names.empty())
         return outcome;
     const std::string& name = drag.names.front();
     const CSrcDestDeviceDef* device = GetController().Destinations.GetDeviceByName(name);

@@ -25,7 +25,7 @@ std::string Refused(const std::string& name)
     return velk::Format(kRefusedDefaultDestination, n, n, n, n);
 }
 
-Action DropOn(int key, bool upper, int kind, Strings names, Strings groups = {})
+Action DropOn(int key, bool upper, DeviceDrag::Kind kind, Strings names, Strings groups = {})
 {
     return [=](CMkpKeypadEditor& editor) { editor.DropOnKey(key, upper, {kind, names}, groups); };
 }
@@ -34,7 +34,9 @@ Action DropOn(int key, bool upper, int kind, Strings names, Strings groups = {})
 Action Make(int key, Strings functions, const std::string& group)
 {
     const Strings groups(functions.size(), group);
-    return [=](CMkpKeypadEditor& editor) { editor.DropOnKey(key, true, {3, functions}, groups); };
+    return [=](CMkpKeypadEditor& editor) {
+        editor.DropOnKey(key, true, {DeviceDrag::Kind::Functions, functions}, groups);
+    };
 }
 
 Action Then(std::vector<Action> actions)
@@ -50,10 +52,11 @@ Action Select(int word)
     return [=](CMkpKeypadEditor& editor) { editor.SetCurrentButton(word); };
 }
 
-Action Pane(int kind, const std::string& name)
+// A double click in the pane of that kind.
+Action Pane(DeviceDrag::Kind kind, const std::string& name)
 {
     return [=](CMkpKeypadEditor& editor) {
-        if (kind == 1)
+        if (kind == DeviceDrag::Kind::Sources)
             editor.OnSourceDblClk(name);
         else
             editor.OnDestinationDblClk(name);
@@ -79,7 +82,7 @@ Action Function(const std::string& name, const std::string& group)
 // 15, 23 the last key.
 TEST_F(MkpKeypadAssignTest, AssignmentRules)
 {
-    constexpr int S = 1, D = 2;
+    constexpr DeviceDrag::Kind S = DeviceDrag::Kind::Sources, D = DeviceDrag::Kind::Destinations;
     const Strings sourceKeys = {"Sources", "Sources"};
     const Action sourcePairs3And15 = Then({Make(3, {"Source Pair"}, "Source Pair Keys"), Make(15, {"Source Pair"}, "Source Pair Keys")});
     const Action destinationKey5 = Then({Make(5, {"Destinations"}, ""), DropOn(5, true, D, {"MON    1"})});
@@ -207,7 +210,7 @@ TEST_F(MkpKeypadAssignTest, PageListsTakeDropsAndDoubleClicks)
 
     editor->DropOnPages(kDestinations, 0, {"REC    2"});
     EXPECT_EQ(editor->GetPages(kDestinations).GetValue(0, 1), "8 Char\nDevice Name") << "a drop on the header row";
-    editor->DropOnKey(10, true, Drag(kSources, {"VTR    3"}));
+    editor->DropOnKey(10, true, Drag(DragKind::Sources, {"VTR    3"}));
     EXPECT_EQ(CRlpEditor::GetPaneMode(), CRlpEditor::PaneMode::PanelKeys);
     editor->OnSourceDblClk("CAM1    ");
     EXPECT_EQ(Labels(*editor, 11), "CAM1|01| ");

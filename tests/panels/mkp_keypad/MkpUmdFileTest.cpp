@@ -189,7 +189,7 @@ TEST_F(MkpUmdFileTest, ASectionWhoseDeviceVanishedLeavesTheNextItsOwnRow)
         display.SetRange(0, 0, 5);
         display.SetRange(1, 6, 12);
         display.SetRange(kNone, 13, 19);
-        editor->DropOnSection(1, Drag(kDestinations, {"MON    1"}));
+        editor->DropOnSection(1, Drag(DragKind::Destinations, {"MON    1"}));
         display.Section(2)->label = "THIRD";
         display.Section(2)->colour = CUmdCell::kOrange;
         display.Section(2)->enable = true;
@@ -253,7 +253,7 @@ TEST_F(MkpUmdFileTest, ReplayClearsByIndexAndStoresOnlyAfterAChange)
     {
         auto editor = Open("UMD1");
         editor->GetDisplayTable().Section(0)->label = "KEEP";
-        editor->DropOnSection(1, Drag(kDestinations, {"REC    2"}));
+        editor->DropOnSection(1, Drag(DragKind::Destinations, {"REC    2"}));
         ASSERT_EQ(editor->StoreToDataStore("UMD1"), 1);
     }
     const std::string before = Read("UMD1");
@@ -277,7 +277,7 @@ TEST_F(MkpUmdFileTest, ReplayClearsByIndexAndStoresOnlyAfterAChange)
 
     // A section still holding the destination's index is cleared by it.
     auto editor = Open("UMD1");
-    editor->DropOnSection(0, Drag(kDestinations, {"MON    1"}));
+    editor->DropOnSection(0, Drag(DragKind::Destinations, {"MON    1"}));
     ASSERT_EQ(editor->StoreToDataStore("UMD1"), 1);
     queue(CEditMessageQueues::kDestinationDeleted, "MON    1");
     EXPECT_EQ(Editor()->ApplyDeviceDeletions("UMD1"), 1);

@@ -25,7 +25,7 @@ const std::string kRefusedMon1 =
     "Either assign \"MON    1\" to a button (MON    1 becomes the default destination) or \n"
     "remove all destination assignments from the buttons (MON    1 becomes the dedicated destination)";
 
-Action DropOn(int key, bool upper, int kind, Strings names, Strings groups = {})
+Action DropOn(int key, bool upper, DeviceDrag::Kind kind, Strings names, Strings groups = {})
 {
     return [=](CMkpLevelKeyEditor& editor) { editor.DropOnKey(key, upper, {kind, names}, groups); };
 }
@@ -65,7 +65,8 @@ Action WithPaneMode(CRlpEditor::PaneMode mode, Action act)
 
 TEST_F(MkpLevelKeyAssignTest, AssignmentRules)
 {
-    constexpr int S = 1, D = 2, F = 3;
+    constexpr DeviceDrag::Kind S = DeviceDrag::Kind::Sources, D = DeviceDrag::Kind::Destinations,
+                               F = DeviceDrag::Kind::Functions;
     struct Case {
         const char* what;
         const char* model;

@@ -15,6 +15,8 @@
 
 namespace bench {
 
+using DragKind = DeviceDrag::Kind;
+
 Catalogue GroupedCatalogue(int devices, int groups)
 {
     Catalogue catalogue;
@@ -38,19 +40,19 @@ void FillRlpPanel(CRlpFamilyEditor& editor, const Catalogue& catalogue)
         switch (editor.GetKeyRole(key)) {
         case RlpKeyRole::Keypad:
             keypad = true;
-            Check(editor.DropOnKey({1, {source(group)}}, key).assigned == 1, "source group");
-            Check(editor.DropOnKey({2, {destination(group)}}, key).assigned == 1, "destination group");
+            Check(editor.DropOnKey({DragKind::Sources, {source(group)}}, key).assigned == 1, "source group");
+            Check(editor.DropOnKey({DragKind::Destinations, {destination(group)}}, key).assigned == 1, "destination group");
             ++group;
             break;
         case RlpKeyRole::SourceDirect:
-            Check(editor.DropOnKey({1, {source(device++ * (catalogue.groups + 1))}}, key).assigned == 1, "source");
+            Check(editor.DropOnKey({DragKind::Sources, {source(device++ * (catalogue.groups + 1))}}, key).assigned == 1, "source");
             break;
         case RlpKeyRole::SourceHalves:
-            Check(editor.DropOnKey({1, {source(device++ * (catalogue.groups + 1))}}, key).assigned == 1, "upper");
-            Check(editor.DropOnKey({1, {source(device++ * (catalogue.groups + 1))}}, key, true).assigned == 1, "lower");
+            Check(editor.DropOnKey({DragKind::Sources, {source(device++ * (catalogue.groups + 1))}}, key).assigned == 1, "upper");
+            Check(editor.DropOnKey({DragKind::Sources, {source(device++ * (catalogue.groups + 1))}}, key, true).assigned == 1, "lower");
             break;
         case RlpKeyRole::DestHalves:
-            Check(editor.DropOnKey({2, {destination(5), destination(26)}}, key).assigned == 2, "halves");
+            Check(editor.DropOnKey({DragKind::Destinations, {destination(5), destination(26)}}, key).assigned == 2, "halves");
             break;
         default:
             break;
@@ -58,16 +60,19 @@ void FillRlpPanel(CRlpFamilyEditor& editor, const Catalogue& catalogue)
     }
     Check(!keypad || group == catalogue.groups, "every group on a key");
     if (editor.GetRlpModel().defaultDestination)
-        Check(editor.DropOnDefaultDestination({2, {destination(7)}}).assigned == 1, "default destination");
+        Check(editor.DropOnDefaultDestination({DragKind::Destinations, {destination(7)}}).assigned == 1, "default destination");
 }
 
 void FillVdpPanel(CVdpEditor& editor, int p, const Catalogue& catalogue)
 {
-    for (const auto& [grid, kind, rows] : {std::tuple{VdpGrid::Sources, 1, 320}, std::tuple{VdpGrid::Destinations, 2, 320},
-                                           std::tuple{VdpGrid::SourceGroups, 1, 16}, std::tuple{VdpGrid::DestGroups, 2, 16}}) {
+    for (const auto& [grid, kind, rows] :
+         {std::tuple{VdpGrid::Sources, DragKind::Sources, 320},
+          std::tuple{VdpGrid::Destinations, DragKind::Destinations, 320},
+          std::tuple{VdpGrid::SourceGroups, DragKind::Sources, 16},
+          std::tuple{VdpGrid::DestGroups, DragKind::Destinations, 16}}) {
         DeviceDrag drag{kind, {}};
         for (int row = 0; row < rows; ++row)
-            drag.names.push_back(catalogue.device(kind == 1, (p * 7 + row) % catalogue.devices));
+            drag.names.push_back(catalogue.device(kind == DragKind::Sources, (p * 7 + row) % catalogue.devices));
         Check(editor.DropOnGrid(grid, 1, drag) == rows, "fill");
     }
 }

@@ -130,7 +130,7 @@ struct FileCase {
         for (int i = 0; i < kSources; ++i)
             Check(editor->EditController().Sources.AddDevice(Device("CAM", i)) >= 0, "source");
         Check(editor->EditController().Destinations.AddDevice(Device("MON", 7)) >= 0, "destination");
-        editor->DropOnSection(0, {2, {"MON    7"}});
+        editor->DropOnSection(0, {DeviceDrag::Kind::Destinations, {"MON    7"}});
         editor->GetDisplayTable().Section(1)->label = "ON AIR";
         text = editor->RenderConfigFile("UMD 1");
     }

@@ -86,7 +86,7 @@ private:
                 SetMkpPageRow(keypad->GetPages(kDestinationKey), row, DeviceName("MON", device), "");
             }
         } else {
-            CRlpEditor::SetPaneMode(1);
+            CRlpEditor::SetPaneMode(CRlpEditor::PaneMode::PanelKeys);
             for (int i = 0; i < 8; ++i) {
                 editor->OnSourceDblClk(DeviceName("CAM", (p + i) % kDevices));
                 editor->OnDestinationDblClk(DeviceName("MON", (p + i) % kDevices));

@@ -28,6 +28,7 @@
 
 namespace {
 
+using DragKind = DeviceDrag::Kind;
 using bench::Check;
 using bench::RefreshInSendRun;
 using bench::GroupedDeviceName;
@@ -77,13 +78,13 @@ public:
     static void Fill(CRlpSD16& editor, int groups)
     {
         for (int group = 0; group < groups; ++group) {
-            Check(editor.DropOnKey({1, {DeviceName("SRC", group)}}, kKeypadKeys[group]).assigned == 1, "source group");
-            Check(editor.DropOnKey({2, {DeviceName("DST", group)}}, kKeypadKeys[group]).assigned == 1, "destination group");
+            Check(editor.DropOnKey({DragKind::Sources, {DeviceName("SRC", group)}}, kKeypadKeys[group]).assigned == 1, "source group");
+            Check(editor.DropOnKey({DragKind::Destinations, {DeviceName("DST", group)}}, kKeypadKeys[group]).assigned == 1, "destination group");
         }
         for (int k = 0; k < 8; ++k)
-            Check(editor.DropOnKey({1, {DeviceName("SRC", k % groups + kGroups * k)}}, kSourceDirectKeys[k]).assigned == 1, "source key");
+            Check(editor.DropOnKey({DragKind::Sources, {DeviceName("SRC", k % groups + kGroups * k)}}, kSourceDirectKeys[k]).assigned == 1, "source key");
         for (int k = 0; k < 4; ++k)
-            Check(editor.DropOnKey({2, {DeviceName("DST", k % groups + kGroups * k)}}, kDestinationDirectKeys[k]).assigned == 1, "key");
+            Check(editor.DropOnKey({DragKind::Destinations, {DeviceName("DST", k % groups + kGroups * k)}}, kDestinationDirectKeys[k]).assigned == 1, "key");
     }
 };
 

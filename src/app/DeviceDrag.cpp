@@ -78,7 +78,7 @@ CDeviceDragState::~CDeviceDragState()
         EndDeviceDrag(*this);
 }
 
-void BeginDeviceDrag(CDeviceDragState& drag, int kind, QWidget* capture)
+void BeginDeviceDrag(CDeviceDragState& drag, DeviceDrag::Kind kind, QWidget* capture)
 {
     // A drag whose end never came goes first, with its capture and its cursor.
     EndDeviceDrag(drag);

@@ -8,11 +8,10 @@
 #include <QCursor>
 #include <QPointer>
 
+#include "controller/HostedEditor.h"
+
 class CDeviceDragWatch;
 class QWidget;
-
-// The drag kind of the key functions dragged from the function pane.
-inline constexpr int kFunctionDragKind = 3;
 
 // The device drag shared by every drag source (the device panes, the function pane) and drop
 // target (the panes in the main view, the working view elsewhere): the drag cursor (296) over
@@ -32,7 +31,7 @@ struct CDeviceDragState {
     CDeviceDragState(const CDeviceDragState&) = delete;
     CDeviceDragState& operator=(const CDeviceDragState&) = delete;
 
-    int DragKind = 0;  // 1 a source device, 2 a destination or network device, 3 a key function
+    DeviceDrag::Kind DragKind = DeviceDrag::Kind::None;
     std::optional<QCursor> SavedCursor;
     std::string DragSourceText;
     std::list<std::string> DraggedFunctionNames;
@@ -54,10 +53,10 @@ struct CDeviceDragState {
     std::unique_ptr<CDeviceDragWatch> Watch;
 };
 
-// Starts a drag of the kind (1 a source device, 2 a destination or network device, 3 a key
-// function). capture is the drop target that takes the release, or none; a scroll area
+// Starts a drag of the kind (source devices, destination or network devices, key functions).
+// capture is the drop target that takes the release, or none; a scroll area
 // captures through its viewport, the widget its mouse events reach.
-void BeginDeviceDrag(CDeviceDragState& drag, int kind, QWidget* capture);
+void BeginDeviceDrag(CDeviceDragState& drag, DeviceDrag::Kind kind, QWidget* capture);
 // Ends the drag in progress: the capture released, the saved cursor back, the flag cleared.
 // false when no drag was in progress.
 bool EndDeviceDrag(CDeviceDragState& drag);

@@ -36,7 +36,7 @@ void CAppFunctionPaneHost::SetDraggedFunctions(const std::vector<std::string>& n
 
 void CAppFunctionPaneHost::StartFunctionDrag()
 {
-    BeginDeviceDrag(app_.Drag, kFunctionDragKind, app_.GetWorkingView());
+    BeginDeviceDrag(app_.Drag, DeviceDrag::Kind::Functions, app_.GetWorkingView());
 }
 
 bool CAppFunctionPaneHost::IsDragging() const

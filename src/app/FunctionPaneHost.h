@@ -9,7 +9,7 @@
 class CVelkApp;
 
 // The button-function pane's view of the application state: the current view name, the
-// selected function group, the key-function drag (kind 3, shared with the device drags and
+// selected function group, the key-function drag (shared with the device drags and
 // ended by the working view at the button release), the open document and the roll call.
 class CAppFunctionPaneHost : public CFunctionPaneHost {
 public:

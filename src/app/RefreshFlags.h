@@ -7,17 +7,17 @@
 // worker thread reads or writes are atomic; the others belong to the user-interface thread.
 struct CRefreshFlags {
     // Send requests of the main frame's commands, taken by the scheduler's thread.
-    std::atomic<int> ProgramAllFlag{0};
-    std::atomic<int> PanelsOnlyFlag{0};
+    std::atomic<bool> ProgramAllFlag{false};
+    std::atomic<bool> PanelsOnlyFlag{false};
     // Raised by the document (new, open, device changes), the panes and the working view; the
     // main frame's refresh timer redraws the device panes and takes them down.
-    std::atomic<int> DeviceTypesChangedFlag{1};
-    std::atomic<int> DevicesChangedFlag{1};
+    std::atomic<bool> DeviceTypesChangedFlag{true};
+    std::atomic<bool> DevicesChangedFlag{true};
     // Raised where the working view must be drawn anew; taken down by the refresh timer.
-    std::atomic<int> RedrawViewFlag{0};
+    std::atomic<bool> RedrawViewFlag{false};
     // Set by editors on a change of the source/destination lists, also on the scheduler's
     // thread; the automatic export takes it down.
-    std::atomic<int> ExportPending{0};
+    std::atomic<bool> ExportPending{false};
     // Nesting of template loads; reset by the working view, the device actions and the send
     // runs on the scheduler's thread.
     std::atomic<int> TemplateLoadDepth{0};

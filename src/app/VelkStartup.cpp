@@ -223,10 +223,10 @@ void CVelkStartup::ShowMainWindow()
     frame_->showMaximized();
     app_.Navigation.ShowMainView();
     app_.ControllerPrint.Clear();
-    app_.Flags.DeviceTypesChangedFlag = 1;
-    app_.Flags.DevicesChangedFlag = 1;
-    app_.Flags.ProgramAllFlag = 0;
-    app_.Flags.PanelsOnlyFlag = 0;
+    app_.Flags.DeviceTypesChangedFlag = true;
+    app_.Flags.DevicesChangedFlag = true;
+    app_.Flags.ProgramAllFlag = false;
+    app_.Flags.PanelsOnlyFlag = false;
     app_.Navigation.FunctionPaneShown = 0;
 }
 
@@ -451,7 +451,7 @@ void CVelkStartup::OnFileOpen()
     }
     if (const auto path = velk::AskFileName(request)) {
         document_->FileOpen(*path);
-        app_.Flags.ExportPending = 0;
+        app_.Flags.ExportPending = false;
     }
     if (CWorkingView* view = app_.GetWorkingView())
         view->ClearProgramStatus();

@@ -21,15 +21,23 @@ inline constexpr unsigned MK_SHIFT = 0x0004;
 inline constexpr unsigned MK_CONTROL = 0x0008;
 inline constexpr unsigned MK_MBUTTON = 0x0010;
 
-// The device drag in progress, as an editor taking a drop reads it: the kind (1 sources, 2
-// destinations or network devices, 3 key functions; 0 no drag), the dragged names (devices for
-// kinds 1 and 2, functions for kind 3) and, for kind 3, the dragged functions' groups: one entry
-// for each function under a group, in drag order, none for a top-level item ("Sources",
-// "Destinations"), so the two lists pair up only as the drops walk them.
+// The device drag in progress, as an editor taking a drop reads it: its kind, the dragged names
+// (devices for sources and destinations, functions for key functions) and, for key functions,
+// the dragged functions' groups: one entry for each function under a group, in drag order, none
+// for a top-level item ("Sources", "Destinations"), so the two lists pair up only as the drops
+// walk them.
 struct DeviceDrag {
-    int kind = 0;
+    // What is dragged: sources from the source pane, destinations or network devices from the
+    // destination pane, key functions from the function pane; None while no drag is in progress.
+    enum class Kind { None = 0, Sources = 1, Destinations = 2, Functions = 3 };
+
+    Kind kind = Kind::None;
     std::vector<std::string> names;
     std::vector<std::string> groups = {};
+
+    // The side a drag of devices fills, as the panels number their sides (1 sources,
+    // 2 destinations); 0 for a drag of anything else.
+    int Side() const { return kind == Kind::Sources ? 1 : kind == Kind::Destinations ? 2 : 0; }
 };
 
 // What an editor sees of the working view that hosts it (the working view implements it).
@@ -60,7 +68,7 @@ public:
     // come. A view that does not scroll takes no size and stands at (0, 0).
     virtual void SetScrollSizes(QSize total) {}
     virtual QPoint ScrollPosition() const { return {}; }
-    // The device drag in progress; kind 0 when none.
+    // The device drag in progress; kind None when none.
     virtual DeviceDrag GetDeviceDrag() const { return {}; }
     // The row of a shown grid under a point taken relative to the grid's top-left corner, as
     // the grid shows its rows (scrolled); -1 when no row is there. Row 0 is the title row.

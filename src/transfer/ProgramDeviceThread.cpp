@@ -9,7 +9,7 @@ constexpr std::chrono::milliseconds kStopPollSlice{50};
 
 }  // namespace
 
-CProgramDeviceThread::CProgramDeviceThread(std::atomic<int>& programAllFlag, std::atomic<int>& panelsOnlyFlag,
+CProgramDeviceThread::CProgramDeviceThread(std::atomic<bool>& programAllFlag, std::atomic<bool>& panelsOnlyFlag,
                                            Operations operations)
     : programAllFlag_(programAllFlag), panelsOnlyFlag_(panelsOnlyFlag), operations_(std::move(operations))
 {
@@ -50,18 +50,18 @@ void CProgramDeviceThread::RunPass()
     if (programAllFlag_) {
         if (operations_.programAllDevices)
             operations_.programAllDevices();
-        programAllFlag_ = 0;
+        programAllFlag_ = false;
     }
     if (panelsOnlyFlag_) {
         if (operations_.sendToPanelsOnly)
             operations_.sendToPanelsOnly();
-        panelsOnlyFlag_ = 0;
+        panelsOnlyFlag_ = false;
     }
     if (autoReprogram_) {
         const std::time_t now = Now();
         lastTestTime_ = now;
         if (now >= nextRunTime_) {
-            programAllFlag_ = 1;
+            programAllFlag_ = true;
             nextRunTime_ = nextRunTime_ + static_cast<std::time_t>(intervalMinutes_) * 60;
         }
     }

@@ -31,7 +31,7 @@ public:
     };
 
     // The flags are the application's; they must outlive the thread.
-    CProgramDeviceThread(std::atomic<int>& programAllFlag, std::atomic<int>& panelsOnlyFlag, Operations operations);
+    CProgramDeviceThread(std::atomic<bool>& programAllFlag, std::atomic<bool>& panelsOnlyFlag, Operations operations);
     // Stops the thread and waits for it.
     ~CProgramDeviceThread() override;
 
@@ -61,8 +61,8 @@ private:
     // The pause, cut short by a stop request.
     void Pause();
 
-    std::atomic<int>& programAllFlag_;
-    std::atomic<int>& panelsOnlyFlag_;
+    std::atomic<bool>& programAllFlag_;
+    std::atomic<bool>& panelsOnlyFlag_;
     Operations operations_;
     std::atomic<std::time_t> nextRunTime_{0};
     std::atomic<std::time_t> lastTestTime_{0};

@@ -39,7 +39,8 @@ constexpr const char* kLostRepliesLog =
 constexpr const char* kQueueFullLog = " once the roll call's own queue held its most (16384 replies)";
 constexpr const char* kNoLossAgainLog =
     "The roll call lost no replies again; %d replies were lost over the %d roll calls before it.";
-// Ours: what the status bar says, once.
+// What the status bar says, once: the list of active devices looks complete, so the user is told
+// it may not be; the figures go to the program log.
 constexpr const char* kLossNotice =
     "The list of active devices may be incomplete: the roll call lost %d replies, more devices answering at once "
     "than the computer could take in (see velk.log).";
@@ -67,7 +68,7 @@ TSConnectorThread::~TSConnectorThread()
     Stop(true);
 }
 
-void TSConnectorThread::SetRefreshFlags(std::atomic<int>* devicesChanged, std::atomic<int>* deviceTypesChanged)
+void TSConnectorThread::SetRefreshFlags(std::atomic<bool>* devicesChanged, std::atomic<bool>* deviceTypesChanged)
 {
     devicesChanged_ = devicesChanged;
     deviceTypesChanged_ = deviceTypesChanged;
@@ -125,9 +126,9 @@ int32_t TSConnectorThread::Run()
                 list_.Copy(found);
             }
             if (devicesChanged_)
-                *devicesChanged_ = 1;
+                *devicesChanged_ = true;
             if (deviceTypesChanged_)
-                *deviceTypesChanged_ = 1;
+                *deviceTypesChanged_ = true;
         }
     } while (!WaitForStop(timing_.pauseBetweenRollCalls));
     return 0;

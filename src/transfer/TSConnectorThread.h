@@ -51,8 +51,8 @@ public:
     TSConnectorThread();
     ~TSConnectorThread() override;
 
-    // The flags the main frame's timer polls; raised (set to 1) when the list changed.
-    void SetRefreshFlags(std::atomic<int>* devicesChanged, std::atomic<int>* deviceTypesChanged);
+    // The flags the main frame's timer polls; raised when the list changed.
+    void SetRefreshFlags(std::atomic<bool>* devicesChanged, std::atomic<bool>* deviceTypesChanged);
     // Where the broadcast address text comes from (the document's); an empty text, or none
     // set, means "255.255.255.255".
     void SetBroadcastAddressSource(std::function<std::string()> source);
@@ -142,8 +142,8 @@ private:
     bool lossNoticeGiven_ = false;
     std::function<void(const std::string&)> lossNotice_;
 
-    std::atomic<int>* devicesChanged_ = nullptr;
-    std::atomic<int>* deviceTypesChanged_ = nullptr;
+    std::atomic<bool>* devicesChanged_ = nullptr;
+    std::atomic<bool>* deviceTypesChanged_ = nullptr;
     std::function<std::string()> broadcastSource_;
     uint16_t port_ = transfer_format::kRollCallPort;
     Timing timing_;

@@ -24,11 +24,13 @@ constexpr const char* kNotFoundText = "This device is not Active in the local ne
 constexpr const char* kNoControllerText = "Program requires a Controller to be defined.";
 constexpr const char* kControllerNotListedText = "Program requires a Controller on line and a unique name.";
 constexpr const char* kSubmittingText = "Submitting device for programming: %s";
-// Ours: a file that could not be written is never named to a device.
+// A file that could not be written is never named to a device: the text names the file, so the
+// fault is looked for on this computer and not at the device.
 constexpr const char* kFileNotWrittenText = "The configuration file %s could not be written. Program failed.";
 constexpr const char* kFileNotWrittenStatus = "The configuration file %s could not be written";
 constexpr const char* kNotRefreshedText = "The configuration of %s could not be refreshed; it is sent as stored";
-// Ours: a panel is sent only as its editor renders it.
+// A panel is sent only as its editor renders it: a panel no editor renders is named, with why,
+// rather than sent as stored.
 constexpr const char* kNoEditorText = "%s: no editor for model %s: the device was not sent";
 constexpr const char* kUnknownModelText = "%s: model %s is unknown to this program: the device was not sent";
 constexpr const char* kRefusedText = "%s: %s: the device was not sent";
@@ -36,7 +38,8 @@ constexpr const char* kNotRefreshedReason = "its stored configuration could not 
 constexpr const char* kDamagedReason = CDeviceRefresher::kDamagedRefusal;
 constexpr const char* kNotStoredText =
     "The refreshed configurations could not be stored; the store keeps the ones from before the send run";
-// Ours: a send run names every device it does not send, and says when it starts and ends.
+// A send run names every device it does not send, and says when it starts and ends, so that a
+// run over many devices leaves no device unaccounted for.
 constexpr const char* kNotActiveSkip = "%s: not active in the local network: the device was not sent";
 constexpr const char* kListedOtherwiseSkip =
     "%s: the roll call lists it as model %s of type %d, not as configured (model %s of type %d): the device was "
@@ -53,7 +56,7 @@ constexpr const char* kRunStartText = "Sending configurations to all devices..."
 constexpr const char* kPanelsRunStartText = "Sending configurations to the panels...";
 constexpr const char* kRunEndText =
     "Sending configurations ended: %d device%s submitted for programming, %d skipped, %d failed";
-// Ours: programming one device says when it starts and ends the same way.
+// Programming one device says when it starts and ends in the same words as a run.
 constexpr const char* kDeviceStartText = "Sending the configuration to %s...";
 constexpr const char* kDeviceSentText = "Sending the configuration to %s ended: submitted for programming";
 constexpr const char* kDeviceNotSentText = "Sending the configuration to %s ended: not sent";

@@ -156,7 +156,7 @@ TEST_F(ControllerPageAppTest, EditsReachTheStoredTextOnOkAndCancelDropsThem)
     Press(1);  // OK
     EXPECT_EQ(app.Navigation.CurrentViewName, "mainview");
     EXPECT_FALSE(app.Navigation.TabList.FindTab(kController) >= 0);
-    EXPECT_EQ(app.Flags.ExportPending, 1);
+    EXPECT_TRUE(app.Flags.ExportPending);
 
     const fs::path folder = home.Folder().Path() / "Studio";
     fs::create_directories(folder);

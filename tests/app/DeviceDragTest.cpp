@@ -47,7 +47,7 @@ protected:
     {
         if ((event->buttons() & Qt::LeftButton) && !started_) {
             started_ = true;
-            BeginDeviceDrag(drag_, 1, capture_);
+            BeginDeviceDrag(drag_, DeviceDrag::Kind::Sources, capture_);
         }
     }
 

@@ -44,6 +44,8 @@
 namespace velk::test {
 namespace {
 
+using DragKind = DeviceDrag::Kind;
+
 using namespace std::chrono_literals;
 
 constexpr const char* kVtrDescription =
@@ -330,7 +332,7 @@ TEST_F(ActiveDevicesPaneTest, DraggedDeviceIsAddedOnRelease)
     Find(tree(), "PANEL 7")->setSelected(true);
     pane->OnBeginDrag();
     EXPECT_EQ(app.Drag.DragInProgress, 1);
-    EXPECT_EQ(app.Drag.DragKind, 2);
+    EXPECT_EQ(app.Drag.DragKind, DragKind::Destinations);
     EXPECT_EQ(app.Drag.DragSourceText, "PANEL 7");
     EXPECT_EQ(app.Drag.DraggedDeviceNames, (std::list<std::string>{"MON 1", "PANEL 7"}));
     EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
@@ -472,7 +474,7 @@ TEST_F(CataloguePaneTest, SourceDraggedInAPanelViewEndsInTheWorkingView)
     WindowInput input(types);
     const QPoint over = types.mapFromGlobal(strip.WorkingView().viewport()->mapToGlobal(QPoint(20, 20)));
     input.PressAndMove(input.At(*types.Tree()->viewport(), item), over);
-    EXPECT_EQ(app.Drag.DragKind, 1);
+    EXPECT_EQ(app.Drag.DragKind, DragKind::Sources);
     EXPECT_EQ(app.Drag.DragSourceText, "SAT 1   ");
     EXPECT_EQ(QWidget::mouseGrabber(), strip.WorkingView().viewport());
     EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
@@ -630,7 +632,7 @@ TEST_F(DeviceTypesPaneTest, DraggedTypesKeepTheNameAsTypedAndMarkTheDocument)
 {
     DragType("Halvex Master Controller", "  HMC 2");
     EXPECT_EQ(app.Drag.DragInProgress, 0);
-    EXPECT_EQ(app.Drag.DragKind, 1);
+    EXPECT_EQ(app.Drag.DragKind, DragKind::Sources);
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(doc.Store.GetDeviceType("  HMC 2"), 3);
 

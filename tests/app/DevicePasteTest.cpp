@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,13 +13,15 @@
 #include "panels/mkp_common/MkpStoreFixture.h"
 #include "panels/mkp_keypad/MkpKeypadEditor.h"
 #include "panels/mkp_template/MkpTemplateEditor.h"
+#include "support/ModelListCheck.h"
 
 namespace velk::test {
 namespace {
 
+using DragKind = DeviceDrag::Kind;
+
 using Result = CDevicePaste::Result;
 using Strings = std::vector<std::string>;
-constexpr int kFunctions = 3;
 
 // The six identity lines of a panel file, and the file without them.
 constexpr const char* kIdentityLabels[] = {"FILE_FORMAT:", "CUSTOMER_NAME:", "SYSTEM_NAME:",
@@ -55,9 +58,9 @@ protected:
     {
         MkpStoreFixture::SetUp();
         paste = std::make_unique<CDevicePaste>(store, PanelEditorMaker(Context()));
-        CRlpEditor::SetPaneMode(1);
+        CRlpEditor::SetPaneMode(CRlpEditor::PaneMode::PanelKeys);
     }
-    void TearDown() override { CRlpEditor::SetPaneMode(0); }
+    void TearDown() override { CRlpEditor::SetPaneMode(CRlpEditor::PaneMode::SourceList); }
 
     std::unique_ptr<CRlpEditor> Editor(const std::string& model)
     {
@@ -190,6 +193,21 @@ TEST_F(DevicePasteTest, EveryPanelModelHasItsEditors)
     EXPECT_EQ(CDevicePaste::FindPasteRow("QX7-REV-02"), nullptr);
 }
 
+// The panels Paste Sources copies source keys between: the 64-key family, the MKP-48 and
+// MKP-32 and the four keypads; for every other model it has no rule.
+TEST(PasteSourcesRowsTest, ListsThePanelsWithSourceKeysToPaste)
+{
+    const std::set<std::string> withSources = {"MKP-64", "MKP-128", "MKP-192", "MKP-48", "MKP-32",
+                                               "MKPMMA", "MKPMMB",  "MKPDTA",  "MKPDTB"};
+    const std::set<std::string> without = {
+        "RLP-32",   "RLP-2",    "RLP-64/8", "RLP-XY/16", "RLP-SX/16", "RLP-MX/16", "RLP-SD16",   "MKP-XY",
+        "MKP-72",   "MKP-72-2", "MKP-36",   "MKP-36-2",  "MKP-2",     "MKPUMD",    "MKP-MX",     "MKP-SX",
+        "MKP-1",    "VDP-16160", "VDP-1605", "VDP-30",   "VDP-1602",  "VDP-1610",  "VDP-1600",   "VDPD",
+        "JD-4",     "VDP-1910", "VDP-40",   "VDP-260",   "QX7-REV-02", "QX7-WBP3"};
+    ExpectModelList(withSources, without,
+                    [](const std::string& model) { return CDevicePaste::FindSourcesRow(model) != nullptr; });
+}
+
 // A copied panel whose stored copy cannot be read is never stored over the target.
 TEST_F(DevicePasteTest, AnUnreadableCopyIsNotPasted)
 {
@@ -219,7 +237,7 @@ TEST_F(DevicePasteTest, Mkp64FamilyPastesOverItsThreeModels)
 
 class PasteSourcesTest : public DevicePasteTest {
 protected:
-    static DeviceDrag Drag(int kind, std::vector<std::string> names) { return {kind, std::move(names)}; }
+    static DeviceDrag Drag(DeviceDrag::Kind kind, std::vector<std::string> names) { return {kind, std::move(names)}; }
     static const CDevicePaste::SourcesRow& RowOf(const std::string& model)
     {
         return *CDevicePaste::FindSourcesRow(model);
@@ -237,10 +255,10 @@ protected:
         for (int row = 0; row < 640; ++row)
             names.push_back(sources[row % 3]);
         panel->DropOnGrid(1, names);
-        panel->DropOnKey(1, true, Drag(kFunctions, {"Sources"}));
-        panel->DropOnKey(1, true, Drag(1, {"CAM1    "}));
-        panel->DropOnKey(2, true, Drag(kFunctions, {"Destinations"}));
-        panel->DropOnKey(2, true, Drag(2, {"MON    1"}));
+        panel->DropOnKey(1, true, Drag(DragKind::Functions, {"Sources"}));
+        panel->DropOnKey(1, true, Drag(DragKind::Sources, {"CAM1    "}));
+        panel->DropOnKey(2, true, Drag(DragKind::Functions, {"Destinations"}));
+        panel->DropOnKey(2, true, Drag(DragKind::Destinations, {"MON    1"}));
         ASSERT_EQ(editor->StoreToDataStore(name), 1);
     }
 
@@ -320,10 +338,10 @@ TEST_F(PasteSourcesTest, SourceKeysAndRowsOfTheSameModel)
         auto target = Open("T48", "MKP-48", 22);
         auto& panel = dynamic_cast<CMkpTemplateEditor&>(*target);
         panel.DropOnGrid(1, {"SRV    7"});
-        panel.DropOnKey(1, true, Drag(kFunctions, {"Destinations"}));  // the copied key 1 is a source key
-        panel.DropOnKey(1, true, Drag(2, {"REC    2"}));
-        panel.DropOnKey(2, true, Drag(kFunctions, {"Sources"}));  // the copied key 2 is no source key
-        panel.DropOnKey(2, true, Drag(1, {"VTR    3"}));
+        panel.DropOnKey(1, true, Drag(DragKind::Functions, {"Destinations"}));  // the copied key 1 is a source key
+        panel.DropOnKey(1, true, Drag(DragKind::Destinations, {"REC    2"}));
+        panel.DropOnKey(2, true, Drag(DragKind::Functions, {"Sources"}));  // the copied key 2 is no source key
+        panel.DropOnKey(2, true, Drag(DragKind::Sources, {"VTR    3"}));
         target->GetHeader().customerName = "CUSTOMER B";
         ASSERT_EQ(target->StoreToDataStore("T48"), 1);
     }
@@ -343,8 +361,8 @@ TEST_F(PasteSourcesTest, SourceKeysAndRowsOfTheSameModel)
         auto keypad = Open(name, "MKPDTA");
         auto& panel = dynamic_cast<CMkpKeypadEditor&>(*keypad);
         const bool copied = std::string(name) == "KA";
-        panel.DropOnKey(3, true, Drag(kFunctions, {"Sources"}));
-        panel.DropOnKey(3, true, Drag(1, {copied ? "CAM1    " : "SRV    7"}));
+        panel.DropOnKey(3, true, Drag(DragKind::Functions, {"Sources"}));
+        panel.DropOnKey(3, true, Drag(DragKind::Sources, {copied ? "CAM1    " : "SRV    7"}));
         if (copied)
             panel.DropOnPages(1, 1, {"VTR    3", "SRV    7"});
         else

@@ -63,10 +63,10 @@ TEST_F(DocumentIoTest, AnImportThatStoredMarksTheDocumentModified)
         static_cast<CQX7NameDlg&>(dialog).Name = "QX7";
         return IDOK;
     });
-    app.Flags.DevicesChangedFlag = 0;
+    app.Flags.DevicesChangedFlag = false;
     EXPECT_NE(io.ImportQX7ConfigFile(), 0);
     EXPECT_TRUE(doc.IsModified());
-    EXPECT_EQ(app.Flags.DevicesChangedFlag, 1);
+    EXPECT_TRUE(app.Flags.DevicesChangedFlag);
 
     doc.SetModifiedFlag(false);
     test::Prompts().AnswerMessage(IDOK);

@@ -74,7 +74,7 @@ inline DataFaceDrop TemplateGridTakes(int row)
 inline DataFaceDrop KeypadPagesTake(int row)
 {
     return [row](CRlpEditor& editor, const DeviceDrag& drag) {
-        dynamic_cast<CMkpKeypadEditor&>(editor).DropOnPages(drag.kind, row, drag.names);
+        dynamic_cast<CMkpKeypadEditor&>(editor).DropOnPages(drag.Side(), row, drag.names);
     };
 }
 inline DataFaceDrop SectionTakes(int slot)

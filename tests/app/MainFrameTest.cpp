@@ -1,6 +1,7 @@
 // The main frame: enable rules, commands, the status-pane rule, the refresh timer and the panes.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "app/VelkApp.h"
 #include "app/views/WorkingView.h"
 #include "model/ConfNameFormatter.h"
+#include "support/ModelListCheck.h"
 
 namespace {
 
@@ -61,15 +63,32 @@ TEST(MainFrameRulesTest, SendingIsBarredInThePanelEditorsThatListIt)
         app.Navigation.CurrentViewName = c.view;
         EXPECT_EQ(CMainFrame::CommandRule(c.id, app).Enabled, c.enabled) << c.view << " " << c.id;
     }
-    const std::vector<const char*> panelViews = {
+    // The panel models whose editors bar sending; three panel models do not.
+    const std::set<std::string> panelViews = {
         "RLP-XY/16", "MKP-XY",   "MKP-MX",   "MKP-SX",    "VDP-16160", "VDP-1602", "VDP-260",  "VDP-1605", "VDP-1610",
         "VDP-1600",  "VDP-1910", "JD-4",     "VDP-40",    "RLP-SD16",  "RLP-64/8", "MKP-128",  "MKP-192",  "MKP-48",
         "MKP-32",    "MKP-2",    "MKPUMD",   "MKP-72",    "MKP-72-2",  "MKP-36",   "MKP-36-2", "RLP-32",   "RLP-2",
         "RLP-SX/16", "RLP-MX/16", "MKPMMA",  "MKPMMB",    "MKPDTA",    "MKPDTB",   "MKP-1"};
-    for (const char* view : panelViews)
-        EXPECT_EQ(CMainFrame::IsPanelEditorView(view), 1) << view;
-    for (const char* view : {"MKP-64", "VDP-30", "VDPD", "mainview", "QX7-WBP3", ""})
-        EXPECT_EQ(CMainFrame::IsPanelEditorView(view), 0) << view;
+    velk::test::ExpectModelList(panelViews,
+                                {"MKP-64", "VDP-30", "VDPD", "QX7-REV-02", "QX7-WBP3", "mainview", "viewprogdev",
+                                 "srcdesteditor", ""},
+                                [](const std::string& view) { return CMainFrame::IsPanelEditorView(view) == 1; });
+}
+
+// Nothing is printed in the system diagram, the program-status page, the views of the VDP
+// editor's eleven models and the display panel's; every other view prints.
+TEST(MainFrameRulesTest, NothingIsPrintedInTheListedViewsOnly)
+{
+    const std::set<std::string> noPrint = {
+        "mainview", "viewprogdev", "VDP-16160", "VDP-1602", "VDP-260", "VDP-1605", "VDP-1610",
+        "VDP-1600", "VDP-1910",    "JD-4",      "VDP-40",   "VDP-30",  "VDPD",     "MKPUMD"};
+    const std::set<std::string> printing = {
+        "srcdesteditor", "QX7-REV-02", "QX7-WBP3",  "RLP-32",   "RLP-2",    "RLP-64/8", "RLP-XY/16", "RLP-SX/16",
+        "RLP-MX/16",     "RLP-SD16",   "MKP-64",    "MKP-128",  "MKP-192",  "MKP-XY",   "MKP-72",    "MKP-72-2",
+        "MKP-36",        "MKP-36-2",   "MKP-2",     "MKP-48",   "MKPMMA",   "MKPMMB",   "MKP-MX",    "MKP-SX",
+        "MKP-1",         "MKPDTA",     "MKPDTB",    "MKP-32"};
+    velk::test::ExpectModelList(noPrint, printing,
+                                [](const std::string& view) { return !CMainFrame::IsPrintEnabled(view); });
 }
 
 TEST(MainFrameRulesTest, PrintRule)
@@ -279,15 +298,15 @@ TEST_F(MainFrameTest, CreationMakesItTheMainFrame)
 TEST_F(MainFrameTest, FirstTicksFillBothPanesWithoutTheTabStrip)
 {
     // Start-up: both flags raised, no tab strip yet (a start-up question may be showing).
-    app.Flags.DeviceTypesChangedFlag = 1;
-    app.Flags.DevicesChangedFlag = 1;
+    app.Flags.DeviceTypesChangedFlag = true;
+    app.Flags.DevicesChangedFlag = true;
     frame.OnTimer(1);
     EXPECT_EQ(typeFills, 1);
     EXPECT_EQ(deviceTypes.refreshes, 1);
     EXPECT_EQ(activeDevices.refreshes, 1);
-    EXPECT_EQ(app.Flags.DeviceTypesChangedFlag, 0);
-    EXPECT_EQ(app.Flags.DevicesChangedFlag, 0);
-    EXPECT_EQ(app.Flags.RedrawViewFlag, 0);
+    EXPECT_FALSE(app.Flags.DeviceTypesChangedFlag);
+    EXPECT_FALSE(app.Flags.DevicesChangedFlag);
+    EXPECT_FALSE(app.Flags.RedrawViewFlag);
     frame.OnTimer(1);
     // The second tick refreshes the active devices without a change; the types only on their flag.
     EXPECT_EQ(activeDevices.refreshes, 2);
@@ -305,24 +324,24 @@ TEST_F(MainFrameTest, RollCallChangeRepaintsOnlyTheSystemDiagram)
     MakeTabStrip();
     frame.OnTimer(1);
     frame.OnTimer(1);
-    app.Flags.RedrawViewFlag = 0;
+    app.Flags.RedrawViewFlag = false;
 
     strip->SelectTab("Program");
-    app.Flags.DevicesChangedFlag = 1;
+    app.Flags.DevicesChangedFlag = true;
     const int before = activeDevices.refreshes;
     frame.OnTimer(1);
     EXPECT_EQ(activeDevices.refreshes, before + 1);
-    EXPECT_EQ(app.Flags.RedrawViewFlag, 0);
+    EXPECT_FALSE(app.Flags.RedrawViewFlag);
 
     strip->SelectTab("System");
-    app.Flags.DevicesChangedFlag = 1;
+    app.Flags.DevicesChangedFlag = true;
     // The flag is raised and acted on in the same tick.
     std::vector<std::string> log;
     strip->WorkingView().Editors().Emplace<RecordingEditor>(std::string(kSystemDiagramEntry), "diagram", log);
     log.clear();
     strip->show();
     frame.OnTimer(1);
-    EXPECT_EQ(app.Flags.RedrawViewFlag, 0);
+    EXPECT_FALSE(app.Flags.RedrawViewFlag);
     QCoreApplication::processEvents();
     EXPECT_FALSE(log.empty());
     EXPECT_EQ(log.front(), "diagram DrawPanel");

@@ -53,9 +53,9 @@ protected:
     void SetUp() override
     {
         app.Navigation.CurrentViewName = "mainview";
-        app.Flags.DevicesChangedFlag = 0;
-        app.Flags.DeviceTypesChangedFlag = 0;
-        app.Flags.RedrawViewFlag = 0;
+        app.Flags.DevicesChangedFlag = false;
+        app.Flags.DeviceTypesChangedFlag = false;
+        app.Flags.RedrawViewFlag = false;
         models = {{"A", "RLP-32"}, {"B", "RLP-2"}, {"C", "QX7-WBP3"}, {"D", "MKP-128"}, {"E", ""}};
         strip.Editors().SetDeviceModelSource([this](const std::string& name) {
             auto found = models.find(name);
@@ -102,7 +102,7 @@ TEST_F(MainWinTabTest, ProgramSelectionsNeitherLeaveNorLoad)
     EXPECT_EQ(strip.GetCurSel(), 4);
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(app.Navigation.CurrentViewName, "mainview");
-    EXPECT_EQ(app.Flags.DevicesChangedFlag, 0);
+    EXPECT_FALSE(app.Flags.DevicesChangedFlag);
 }
 
 TEST_F(MainWinTabTest, UserSelectionActivatesTheTabAndRaisesTheFlags)
@@ -112,14 +112,14 @@ TEST_F(MainWinTabTest, UserSelectionActivatesTheTabAndRaisesTheFlags)
     EXPECT_EQ(app.Navigation.CurrentViewName, "viewprogdev");
     EXPECT_EQ(strip.SelectedName(), "Program");
     EXPECT_EQ(strip.SelectedModel(), "");
-    EXPECT_EQ(app.Flags.DevicesChangedFlag, 1);
-    EXPECT_EQ(app.Flags.DeviceTypesChangedFlag, 1);
-    EXPECT_EQ(app.Flags.RedrawViewFlag, 1);
+    EXPECT_TRUE(app.Flags.DevicesChangedFlag);
+    EXPECT_TRUE(app.Flags.DeviceTypesChangedFlag);
+    EXPECT_TRUE(app.Flags.RedrawViewFlag);
 
-    app.Flags.DevicesChangedFlag = 0;
+    app.Flags.DevicesChangedFlag = false;
     Click("System");
     EXPECT_EQ(app.Navigation.CurrentViewName, "mainview");
-    EXPECT_EQ(app.Flags.DevicesChangedFlag, 1);
+    EXPECT_TRUE(app.Flags.DevicesChangedFlag);
 }
 
 TEST_F(MainWinTabTest, ClickingTheSelectedTabChangesNothing)
@@ -127,10 +127,10 @@ TEST_F(MainWinTabTest, ClickingTheSelectedTabChangesNothing)
     strip.Fill(MakeTabList({"A"}));
     Click("A");
     log.clear();
-    app.Flags.DevicesChangedFlag = 0;
+    app.Flags.DevicesChangedFlag = false;
     strip.OnSelChange();
     EXPECT_TRUE(log.empty());
-    EXPECT_EQ(app.Flags.DevicesChangedFlag, 0);
+    EXPECT_FALSE(app.Flags.DevicesChangedFlag);
 }
 
 TEST_F(MainWinTabTest, ViewNameIsSetBeforeOrAfterTheLoadAsTheModelWants)
@@ -169,12 +169,12 @@ TEST_F(MainWinTabTest, RefusedLeaveReturnsToTheShownTab)
     EXPECT_EQ(log.back(), "CSrcDestEditor OpenList 8 65261");
     editors["CSrcDestEditor"]->tabChangeResult = 0;
     log.clear();
-    app.Flags.RedrawViewFlag = 0;
+    app.Flags.RedrawViewFlag = false;
     Click("A");
     EXPECT_EQ(log, (std::vector<std::string>{"CSrcDestEditor OnTabChange"}));
     EXPECT_EQ(strip.GetItemText(strip.GetCurSel()), "Destinations");
     EXPECT_EQ(app.Navigation.CurrentViewName, "srcdesteditor");
-    EXPECT_EQ(app.Flags.RedrawViewFlag, 0);
+    EXPECT_FALSE(app.Flags.RedrawViewFlag);
 }
 
 // During a send run an editor's tab is not left (its edit copy could not be stored): the user

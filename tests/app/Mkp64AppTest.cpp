@@ -25,6 +25,8 @@
 namespace velk::test {
 namespace {
 
+using DragKind = DeviceDrag::Kind;
+
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
@@ -64,9 +66,9 @@ TEST_F(Mkp64AppTest, EachModelIsAssignedStoredReopenedAndSent)
     OpenTab("T192");
     CMkp64Editor* editor = EditorOf("MKP-192");
     ASSERT_NE(editor, nullptr);
-    editor->DropOnKey(5, true, {3, {"Source Pair"}}, {"Source Pair Keys"});
-    editor->DropOnKey(5, true, {1, {"VTR     "}});
-    editor->DropOnKey(5, false, {1, {"CAM     "}});
+    editor->DropOnKey(5, true, {DragKind::Functions, {"Source Pair"}}, {"Source Pair Keys"});
+    editor->DropOnKey(5, true, {DragKind::Sources, {"VTR     "}});
+    editor->DropOnKey(5, false, {DragKind::Sources, {"CAM     "}});
     ASSERT_EQ(editor->OnOK(0), 1);
 
     for (const Panel& panel : panels) {
@@ -76,9 +78,9 @@ TEST_F(Mkp64AppTest, EachModelIsAssignedStoredReopenedAndSent)
         OpenTab(panel.name);
         ASSERT_EQ(app.Navigation.CurrentViewName, panel.model);
         ASSERT_EQ(editor->GetModel(), panel.model);
-        editor->DropOnKey(0, true, {1, {"VTR     "}});
-        editor->DropOnKey(16, true, {2, {"MON    1"}});
-        editor->DropOnKey(panel.lastEntry, true, {1, {"CAM     "}});
+        editor->DropOnKey(0, true, {DragKind::Sources, {"VTR     "}});
+        editor->DropOnKey(16, true, {DragKind::Destinations, {"MON    1"}});
+        editor->DropOnKey(panel.lastEntry, true, {DragKind::Sources, {"CAM     "}});
         if (panel.model == "MKP-64") {
             SelectTemplate("T192");
             ASSERT_NE(editor->GetTemplateEditor(), nullptr);

@@ -41,6 +41,8 @@
 namespace velk::test {
 namespace {
 
+using DragKind = DeviceDrag::Kind;
+
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
@@ -97,7 +99,7 @@ TEST_F(MkpDisplayAppTest, AddedEditedWithTheMouseStoredReopenedAndSent)
     EXPECT_EQ(editor->GetStrip()->GetDeviceName(), "UMD 1");
 
     // A destination dragged from the pane onto section 1; then section 2's dialog.
-    app.Drag.DragKind = 2;
+    app.Drag.DragKind = DragKind::Destinations;
     app.Drag.DraggedDeviceNames = {"MON    1"};
     app.Drag.DragInProgress = 1;
     QTest::mouseClick(View().viewport(), Qt::LeftButton, {}, first.center());

@@ -39,6 +39,8 @@
 namespace velk::test {
 namespace {
 
+using DragKind = DeviceDrag::Kind;
+
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
@@ -107,10 +109,10 @@ TEST_F(MkpKeypadAppTest, EveryModelIsAddedAssignedStoredReopenedAndSent)
         CMkpKeypadEditor* editor = EditorOf(model);
         ASSERT_EQ(editor->GetModel(), model);
         // Key 3 is a function key on every face: it becomes a source key; key 0 a destination key.
-        editor->DropOnKey(3, true, {3, {"Sources"}});
-        editor->DropOnKey(3, true, {1, {"VTR     "}});
-        editor->DropOnKey(0, true, {3, {"Destinations"}});
-        editor->DropOnKey(0, true, {2, {"MON    1"}});
+        editor->DropOnKey(3, true, {DragKind::Functions, {"Sources"}});
+        editor->DropOnKey(3, true, {DragKind::Sources, {"VTR     "}});
+        editor->DropOnKey(0, true, {DragKind::Functions, {"Destinations"}});
+        editor->DropOnKey(0, true, {DragKind::Destinations, {"MON    1"}});
         editor->DropOnPages(1, 2, {"CAM     "});
         editor->DropOnPages(2, 1, {"REC    2"});
         CAuxGridTable* shown = view.GetAuxGrid(AuxGrid::KeypadSources, CMainWinTab::kLoadEditCopy);

@@ -31,6 +31,8 @@
 namespace velk::test {
 namespace {
 
+using DragKind = DeviceDrag::Kind;
+
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
@@ -68,8 +70,8 @@ TEST_F(MkpLevelKeyAppTest, EveryModelIsAddedAssignedStoredReopenedAndSent)
         EXPECT_EQ(Document().Store.GetDeviceModel(name), model);
         editor->LoadDevice(name, model, CRlpEditor::kLoadEditCopy);
         ASSERT_EQ(editor->GetModel(), model);
-        editor->DropOnKey(4, true, {1, {"VTR     "}});
-        editor->DropOnKey(24, true, {2, {"MON    1"}});
+        editor->DropOnKey(4, true, {DragKind::Sources, {"VTR     "}});
+        editor->DropOnKey(24, true, {DragKind::Destinations, {"MON    1"}});
         ASSERT_EQ(editor->OnOK(0), 1);
 
         auto reopened = MkpLevelKeyFamily().make(*CModelNames::Find(model), MakePanelEditorContext(app, Document()));

@@ -38,6 +38,8 @@
 namespace velk::test {
 namespace {
 
+using DragKind = DeviceDrag::Kind;
+
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
@@ -70,9 +72,9 @@ TEST_F(MkpTemplateAppTest, TemplatePanelsAreAssignedStoredReopenedAndSentWithWha
         OpenTab(panel.templateName);
         ASSERT_EQ(app.Navigation.CurrentViewName, panel.model);
         if (panel.model == "MKP-48")
-            editor->DropOnKey(0, true, {1, {"VTR     "}});
+            editor->DropOnKey(0, true, {DragKind::Sources, {"VTR     "}});
         else
-            editor->DropOnKey(0, true, {2, {"MON    1"}});
+            editor->DropOnKey(0, true, {DragKind::Destinations, {"MON    1"}});
         editor->DropOnGrid(1, {"VTR     "});
         ASSERT_EQ(editor->OnOK(0), 1);
 
@@ -81,9 +83,9 @@ TEST_F(MkpTemplateAppTest, TemplatePanelsAreAssignedStoredReopenedAndSentWithWha
         SelectTemplate(panel.templateName);
         EXPECT_EQ(editor->GetTemplateName(), panel.templateName);
         if (panel.model == "MKP-48")
-            editor->DropOnKey(1, true, {1, {"CAM     "}});
+            editor->DropOnKey(1, true, {DragKind::Sources, {"CAM     "}});
         else
-            editor->DropOnKey(1, true, {2, {"REC    2"}});
+            editor->DropOnKey(1, true, {DragKind::Destinations, {"REC    2"}});
         editor->DropOnGrid(5, {"VTR     "});
         editor->ToggleKeyInherit(0);
         // The grid's own command reaches the editor that holds its rows.

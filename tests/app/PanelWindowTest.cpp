@@ -120,7 +120,7 @@ WindowStep ExcludeListDrop(WindowPane pane, const char* item, int row)
     const bool sources = pane == kFromSources;
     const AuxGrid grid = sources ? AuxGrid::SourceExclude : AuxGrid::DestinationExclude;
     return DragFromPane(pane, item, GridRowSpot(grid, row), [sources, row](CRlpEditor& editor, const DeviceDrag& drag) {
-        CRlpEditor::SetPaneMode(sources ? 0 : 2);
+        CRlpEditor::SetPaneMode(sources ? CRlpEditor::PaneMode::SourceList : CRlpEditor::PaneMode::DestinationList);
         CRlpEditor::SetNextExcludeRow(row);
         if (sources)
             editor.OnSourceDblClk(drag.names.front());
@@ -474,7 +474,8 @@ protected:
         case WindowGesture::DoubleClick:
             Input().DoubleClick(PaneItemAt(step.pane, step.item));
             if (const QTreeWidgetItem* current = Tree(step.pane).currentItem())
-                return {step.pane == kFromSources ? 1 : 2, {current->text(0).toStdString()}};
+                return {step.pane == kFromSources ? DeviceDrag::Kind::Sources : DeviceDrag::Kind::Destinations,
+                        {current->text(0).toStdString()}};
             ADD_FAILURE() << "the double click selects no item";
         }
         return {};
@@ -561,7 +562,7 @@ TEST_F(PanelWindowTest, EveryFamilyIsOpenedAssignedAndStoredThroughTheWindow)
         CRlpEditor& editor = EditorOf(family.model);
 
         // Every step through the window; each assigns or leaves the panel as it was.
-        const int paneMode = CRlpEditor::GetPaneMode();
+        const CRlpEditor::PaneMode paneMode = CRlpEditor::GetPaneMode();
         const int excludeRow = CRlpEditor::GetNextExcludeRow();
         std::vector<DeviceDrag> drags;
         for (const WindowStep& step : family.steps) {
@@ -603,7 +604,7 @@ TEST_F(PanelWindowTest, EveryFamilyIsOpenedAssignedAndStoredThroughTheWindow)
         ClickStripButton(editor, CStandardButtons::kOk);
         EXPECT_EQ(app.Navigation.CurrentViewName, "mainview");
         EXPECT_EQ(app.Navigation.TabList.FindTab(family.panel), -1);
-        const int paneModeAfter = CRlpEditor::GetPaneMode();
+        const CRlpEditor::PaneMode paneModeAfter = CRlpEditor::GetPaneMode();
         const int excludeRowAfter = CRlpEditor::GetNextExcludeRow();
         const CModelNames::Row& row = *CModelNames::Find(family.model);
         std::unique_ptr<CRlpEditor> reference;

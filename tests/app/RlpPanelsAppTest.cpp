@@ -41,6 +41,8 @@
 namespace velk::test {
 namespace {
 
+using DragKind = DeviceDrag::Kind;
+
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
@@ -154,42 +156,42 @@ struct AppPanel {
 // The 70-key panels: keypad keys 1 and 2, "Src 1" and "Dest 1".
 void AssignSeventyKeys(CRlpFamilyEditor& editor)
 {
-    EXPECT_EQ(editor.DropOnKey({1, {"CAM    1", "CAM    2"}}, 10).assigned, 2) << "keypad keys 1 and 2";
-    EXPECT_EQ(editor.DropOnKey({2, {"MON    1"}}, 10).assigned, 1);
-    EXPECT_EQ(editor.DropOnKey({1, {"CAM    2"}}, 34).assigned, 1) << "Src 1";
-    EXPECT_EQ(editor.DropOnKey({2, {"MON    1"}}, 16).assigned, 1) << "Dest 1";
+    EXPECT_EQ(editor.DropOnKey({DragKind::Sources, {"CAM    1", "CAM    2"}}, 10).assigned, 2) << "keypad keys 1 and 2";
+    EXPECT_EQ(editor.DropOnKey({DragKind::Destinations, {"MON    1"}}, 10).assigned, 1);
+    EXPECT_EQ(editor.DropOnKey({DragKind::Sources, {"CAM    2"}}, 34).assigned, 1) << "Src 1";
+    EXPECT_EQ(editor.DropOnKey({DragKind::Destinations, {"MON    1"}}, 16).assigned, 1) << "Dest 1";
 }
 
 // The 38-key bodies: keypad keys 1 and 2, the default destination.
 void AssignBody(CRlpFamilyEditor& editor)
 {
-    EXPECT_EQ(editor.DropOnKey({1, {"CAM    1", "CAM    2"}}, 1).assigned, 2) << "keypad keys 1 and 2";
-    EXPECT_EQ(editor.DropOnKey({2, {"MON    1"}}, 1).assigned, 1);
-    EXPECT_EQ(editor.DropOnDefaultDestination({2, {"MON    1"}}).assigned, 1);
+    EXPECT_EQ(editor.DropOnKey({DragKind::Sources, {"CAM    1", "CAM    2"}}, 1).assigned, 2) << "keypad keys 1 and 2";
+    EXPECT_EQ(editor.DropOnKey({DragKind::Destinations, {"MON    1"}}, 1).assigned, 1);
+    EXPECT_EQ(editor.DropOnDefaultDestination({DragKind::Destinations, {"MON    1"}}).assigned, 1);
 }
 
 // RLP-2: keypad keys 1 and 2, the first direct source key, the upper half of "Dest".
 void AssignRlp2(CRlpFamilyEditor& editor)
 {
-    EXPECT_EQ(editor.DropOnKey({1, {"CAM    1", "CAM    2"}}, 7).assigned, 2) << "keypad keys 1 and 2";
-    EXPECT_EQ(editor.DropOnKey({2, {"MON    1"}}, 7).assigned, 1);
-    EXPECT_EQ(editor.DropOnKey({1, {"CAM    2"}}, 18).assigned, 1) << "the first direct source key";
-    EXPECT_EQ(editor.DropOnKey({2, {"MON    1"}}, 1).assigned, 1) << "Dest";
+    EXPECT_EQ(editor.DropOnKey({DragKind::Sources, {"CAM    1", "CAM    2"}}, 7).assigned, 2) << "keypad keys 1 and 2";
+    EXPECT_EQ(editor.DropOnKey({DragKind::Destinations, {"MON    1"}}, 7).assigned, 1);
+    EXPECT_EQ(editor.DropOnKey({DragKind::Sources, {"CAM    2"}}, 18).assigned, 1) << "the first direct source key";
+    EXPECT_EQ(editor.DropOnKey({DragKind::Destinations, {"MON    1"}}, 1).assigned, 1) << "Dest";
 }
 
 // RLP-32: two source keys from key 17 on (the second is key 22), the default destination.
 void AssignRlp32(CRlpFamilyEditor& editor)
 {
-    EXPECT_EQ(editor.DropOnKey({1, {"CAM    1", "CAM    2"}}, 17).assigned, 2);
-    EXPECT_EQ(editor.DropOnDefaultDestination({2, {"MON    1"}}).assigned, 1);
+    EXPECT_EQ(editor.DropOnKey({DragKind::Sources, {"CAM    1", "CAM    2"}}, 17).assigned, 2);
+    EXPECT_EQ(editor.DropOnDefaultDestination({DragKind::Destinations, {"MON    1"}}).assigned, 1);
 }
 
 // RLP-64/8: the upper and the lower half of key 3, the upper half of the destination key.
 void AssignRlp64(CRlpFamilyEditor& editor)
 {
-    EXPECT_EQ(editor.DropOnKey({1, {"CAM    1"}}, 3).assigned, 1);
-    EXPECT_EQ(editor.DropOnKey({1, {"CAM    2"}}, 3, true).assigned, 1);
-    EXPECT_EQ(editor.DropOnKey({2, {"MON    1"}}, 21).assigned, 1);
+    EXPECT_EQ(editor.DropOnKey({DragKind::Sources, {"CAM    1"}}, 3).assigned, 1);
+    EXPECT_EQ(editor.DropOnKey({DragKind::Sources, {"CAM    2"}}, 3, true).assigned, 1);
+    EXPECT_EQ(editor.DropOnKey({DragKind::Destinations, {"MON    1"}}, 21).assigned, 1);
 }
 
 const AppPanel kPanels[] = {

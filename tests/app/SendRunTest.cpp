@@ -160,10 +160,10 @@ TEST_F(SendRunTest, SendCommandsRaiseTheFlagsOnceTheSchedulerIsThere)
         EXPECT_TRUE(Frame().GetCommandState(id).Enabled) << id;
 
     ASSERT_TRUE(Frame().OnCommand(ID_PROGRAM_DEVICES));
-    EXPECT_EQ(app.Flags.ProgramAllFlag, 1);
-    EXPECT_EQ(app.Flags.PanelsOnlyFlag, 0);
+    EXPECT_TRUE(app.Flags.ProgramAllFlag);
+    EXPECT_FALSE(app.Flags.PanelsOnlyFlag);
     ASSERT_TRUE(Frame().OnCommand(ID_PROGRAM_ALL_PANELS));
-    EXPECT_EQ(app.Flags.PanelsOnlyFlag, 1);
+    EXPECT_TRUE(app.Flags.PanelsOnlyFlag);
 
     auto& scheduler = dynamic_cast<CProgramDeviceThread&>(*app.GetScheduler());
     Prompts().AnswerDialog([](ModalDialog& dialog) {
@@ -197,12 +197,12 @@ TEST_F(SendRunTest, SchedulerRunsTheDocumentsSendOnItsThread)
     Document().Transfer.MountPointIPAddress = "127.0.0.1";
     Document().Transfer.MountPoint = "127.0.0.1:/c/tsx";
     ASSERT_TRUE(scheduler.Start());
-    app.Flags.PanelsOnlyFlag = 1;
+    app.Flags.PanelsOnlyFlag = true;
     const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (app.Flags.PanelsOnlyFlag != 0 && std::chrono::steady_clock::now() < deadline)
+    while (app.Flags.PanelsOnlyFlag && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(5ms);
     scheduler.Stop(true);
-    EXPECT_EQ(app.Flags.PanelsOnlyFlag, 0);
+    EXPECT_FALSE(app.Flags.PanelsOnlyFlag);
     // An empty system: nothing is sent, but the run took its run name.
     EXPECT_EQ(Document().Transfer.TransferRunCounter, 1);
 }
@@ -240,7 +240,7 @@ TEST_F(SendRunTest, ChangeDuringARunIsRefusedAndTheInterfaceKeepsTurning)
     EXPECT_EQ(Document().ProgramDevice("QX7"), 0);
     EXPECT_LT(elapsed.elapsed(), 1000);
     EXPECT_EQ(holding.Shown(), std::vector<std::string>(3, CSendRunLock::kRefusedText));
-    EXPECT_EQ(app.Flags.ProgramAllFlag, 0);
+    EXPECT_FALSE(app.Flags.ProgramAllFlag);
     EXPECT_EQ(document.Transfer.MountPointIPAddress, "127.0.0.1");
 
     holding.Release();

@@ -325,10 +325,10 @@ TEST_F(StoreBackupsTest, RevertPutsTheSafetyCopyInTheStoresPlace)
 {
     int exports = 0;
     backups.SetAutomaticExport([&] { ++exports; });
-    flags.ExportPending = 1;
+    flags.ExportPending = true;
     backups.CommitOrRevertDataStore(store.root, 1);
     EXPECT_EQ(exports, 1);
-    EXPECT_EQ(flags.ExportPending, 0);
+    EXPECT_FALSE(flags.ExportPending);
     EXPECT_EQ(Get(documentFolder / "velkdatastore" / "velkdatastore.dat"), "saved");
     EXPECT_FALSE(fs::exists(documentFolder / "velkdatastore_copy"));
     EXPECT_FALSE(fs::exists(documentFolder / "velkdatastore.old"));

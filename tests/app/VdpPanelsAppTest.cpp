@@ -40,6 +40,8 @@
 namespace velk::test {
 namespace {
 
+using DragKind = DeviceDrag::Kind;
+
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
@@ -102,13 +104,13 @@ TEST_F(VdpPanelsAppTest, EveryModelIsAddedAssignedStoredReopenedAndSent)
         // The working view's editor fills the grids on screen.
         EXPECT_EQ(&editor->GetGrid(VdpGrid::Sources), View().Grid(AuxGrid::VdpSources, CWorkingView::kShownSet));
         EXPECT_EQ(View().Grid(AuxGrid::VdpSources, CWorkingView::kShownSet)->GetRowCount(), model.sourceRows);
-        ASSERT_EQ(editor->DropOnGrid(VdpGrid::Sources, 2, {1, {"CAM1    "}}), 1);
-        ASSERT_EQ(editor->DropOnGrid(VdpGrid::Destinations, 1, {2, {"MON    1"}}), 1);
+        ASSERT_EQ(editor->DropOnGrid(VdpGrid::Sources, 2, {DragKind::Sources, {"CAM1    "}}), 1);
+        ASSERT_EQ(editor->DropOnGrid(VdpGrid::Destinations, 1, {DragKind::Destinations, {"MON    1"}}), 1);
         if (model.sourceGroupRows > 0) {
-            ASSERT_EQ(editor->DropOnGrid(VdpGrid::SourceGroups, 1, {1, {"CAM1    "}}), 1);
+            ASSERT_EQ(editor->DropOnGrid(VdpGrid::SourceGroups, 1, {DragKind::Sources, {"CAM1    "}}), 1);
         }
         if (model.destinationGroupRows > 0) {
-            ASSERT_EQ(editor->DropOnGrid(VdpGrid::DestGroups, 1, {2, {"MON    1"}}), 1);
+            ASSERT_EQ(editor->DropOnGrid(VdpGrid::DestGroups, 1, {DragKind::Destinations, {"MON    1"}}), 1);
         }
         ASSERT_EQ(editor->OnOK(0), 1);
 
@@ -159,10 +161,10 @@ TEST_F(VdpPanelsAppTest, WorkingViewShowsTheFaceOverTheFourGrids)
     ASSERT_EQ(static_cast<CHostedEditor*>(editor)->CreateDeviceRecord("STUDIO VDP", "VDP-16160"), 1);
     Configure("STUDIO VDP");
     ASSERT_EQ(app.Navigation.CurrentViewName, "VDP-16160");
-    editor->DropOnGrid(VdpGrid::Sources, 1, {1, {"CAM1    "}});
-    editor->DropOnGrid(VdpGrid::Destinations, 2, {2, {"MON    1"}});
-    editor->DropOnGrid(VdpGrid::SourceGroups, 1, {1, {"CAM1    "}});
-    editor->DropOnGrid(VdpGrid::DestGroups, 1, {2, {"MON    1"}});
+    editor->DropOnGrid(VdpGrid::Sources, 1, {DragKind::Sources, {"CAM1    "}});
+    editor->DropOnGrid(VdpGrid::Destinations, 2, {DragKind::Destinations, {"MON    1"}});
+    editor->DropOnGrid(VdpGrid::SourceGroups, 1, {DragKind::Sources, {"CAM1    "}});
+    editor->DropOnGrid(VdpGrid::DestGroups, 1, {DragKind::Destinations, {"MON    1"}});
 
     CMainFrame& frame = *startup->MainFrame();
     frame.showNormal();

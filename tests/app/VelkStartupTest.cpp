@@ -153,12 +153,12 @@ TEST_F(VelkStartupStepsTest, FileCommandsFollowTheDocument)
     CMainFrame& frame = *startup->MainFrame();
     EXPECT_EQ(frame.windowTitle().toStdString(), "Untitled - Velk");
 
-    app.Flags.ExportPending = 1;
+    app.Flags.ExportPending = true;
     Prompts().AnswerFileName(vlk.string());
     ASSERT_TRUE(frame.OnCommand(ID_FILE_OPEN));
     EXPECT_EQ(Prompts().Records().back().caption, "Open");
     EXPECT_EQ(frame.windowTitle().toStdString(), "some.vlk - Velk");
-    EXPECT_EQ(app.Flags.ExportPending, 0);
+    EXPECT_FALSE(app.Flags.ExportPending);
     EXPECT_EQ(frame.RecentFiles(), (std::vector<std::string>{vlk.string()}));
     QSettings settings("Torsane", "Velk");
     EXPECT_EQ(settings.value("Recent File List/File1").toString().toStdString(), vlk.string());

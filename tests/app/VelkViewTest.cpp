@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "app/VelkApp.h"
 #include "app/Navigation.h"
 #include "app/views/VelkView.h"
+#include "support/ModelListCheck.h"
 #include "support/ScriptedPrompt.h"
 
 namespace velk {
@@ -227,6 +229,20 @@ TEST_F(VelkViewTest, PanelWithoutButtonsPrintsNothingAndOpensNoLabelEditor)
     view.OnFilePrintPreview();
     EXPECT_TRUE(routines.steps.empty());
     EXPECT_TRUE(steps.empty());
+}
+
+// The models whose label page is built from the panel's keys, so that a panel with no key in
+// use prints nothing; the others reach their label page without that test.
+TEST(VelkViewLabelTableTest, ListsTheModelsOfThePrintedLabelTable)
+{
+    const std::set<std::string> labelTable = {
+        "MKP-64",   "MKP-128", "MKP-192", "MKP-48",    "MKP-32",    "MKP-72", "MKP-72-2", "MKP-36",
+        "MKP-36-2", "MKP-XY",  "MKP-SX",  "MKP-MX",    "MKPMMA",    "MKPMMB", "MKPDTA",   "MKPDTB",
+        "MKP-1",    "MKP-2",   "RLP-SX/16", "RLP-MX/16", "RLP-32",  "RLP-64/8", "RLP-XY/16", "RLP-2"};
+    const std::set<std::string> without = {"RLP-SD16", "MKPUMD",   "VDP-16160", "VDP-1605", "VDP-30",
+                                           "VDP-1602", "VDP-1610", "VDP-1600",  "VDPD",     "JD-4",
+                                           "VDP-1910", "VDP-40",   "VDP-260",   "QX7-REV-02", "QX7-WBP3"};
+    test::ExpectModelList(labelTable, without, [](const std::string& model) { return CVelkView::HasLabelTable(model); });
 }
 
 TEST_F(VelkViewTest, LabelPreviewRunsTheLabelEditorFirst)

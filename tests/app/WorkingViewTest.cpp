@@ -35,6 +35,8 @@
 
 namespace {
 
+using DragKind = DeviceDrag::Kind;
+
 using Strings = std::vector<std::string>;
 
 // The editor objects and the view names each serves, as the working view's editor table has
@@ -444,17 +446,17 @@ TEST_F(WorkingViewTest, OkOnAPanelStoresClosesTheTabAndReturnsToTheDiagram)
         EXPECT_EQ(app.Navigation.TabList.GetCount(), 4);
         EXPECT_EQ(app.Navigation.CurrentViewName, "mainview");
         EXPECT_EQ(app.Flags.OkInProgress, 0);
-        EXPECT_EQ(app.Flags.RedrawViewFlag, 1);
-        EXPECT_EQ(app.Flags.DevicesChangedFlag, 1);
+        EXPECT_TRUE(app.Flags.RedrawViewFlag);
+        EXPECT_TRUE(app.Flags.DevicesChangedFlag);
     }
     // A code without an editor: nothing closes, the flags still settle.
-    app.Flags.RedrawViewFlag = 0;
+    app.Flags.RedrawViewFlag = false;
     app.Navigation.CurrentViewName = "RLP-2";
     for (int code : {9, 13, 25}) {
         view.EditorOk(code, "PANEL");
         EXPECT_TRUE(Take().empty());
         EXPECT_EQ(app.Flags.OkInProgress, 0);
-        EXPECT_EQ(app.Flags.RedrawViewFlag, 1);
+        EXPECT_TRUE(app.Flags.RedrawViewFlag);
         EXPECT_EQ(app.Navigation.CurrentViewName, "RLP-2");
     }
 }
@@ -470,19 +472,19 @@ TEST_F(WorkingViewTest, RefusedOkOnAPanelKeepsItsTabAndSession)
     EXPECT_EQ(app.Navigation.TabList.GetCount(), 5);
     EXPECT_EQ(app.Navigation.CurrentViewName, "RLP-SD16");
     EXPECT_EQ(app.Flags.OkInProgress, 0);
-    EXPECT_EQ(app.Flags.RedrawViewFlag, 1);
+    EXPECT_TRUE(app.Flags.RedrawViewFlag);
 }
 
 // What a drop on an editor's exclude list reads of the view: the application's drag while it
 // lasts, and the row of a grid as the grid shows it.
 TEST_F(WorkingViewTest, EditorsReadTheDragAndTheGridRowsAsShown)
 {
-    app.Drag.DragKind = 1;
+    app.Drag.DragKind = DragKind::Sources;
     app.Drag.DraggedDeviceNames = {"CAM    1", "VTR"};
-    EXPECT_EQ(view.GetDeviceDrag().kind, 0) << "the names of a drag that ended stay behind";
+    EXPECT_EQ(view.GetDeviceDrag().kind, DragKind::None) << "the names of a drag that ended stay behind";
     app.Drag.DragInProgress = 1;
     const DeviceDrag drag = view.GetDeviceDrag();
-    EXPECT_EQ(drag.kind, 1);
+    EXPECT_EQ(drag.kind, DragKind::Sources);
     EXPECT_EQ(drag.names, (Strings{"CAM    1", "VTR"}));
 
     view.show();
@@ -547,7 +549,7 @@ TEST_F(WorkingViewTest, CancelClosesTheTabForPanelsListsAndTheController)
         EXPECT_EQ(app.Navigation.CurrentViewName, code == 9 ? "X" : "mainview");
         EXPECT_EQ(app.Navigation.TabList.GetCount(), code == 9 ? 5 : 4);
         EXPECT_EQ(app.Flags.CancelInProgress, 0);
-        EXPECT_EQ(app.Flags.RedrawViewFlag, 1);
+        EXPECT_TRUE(app.Flags.RedrawViewFlag);
     }
 }
 
@@ -556,12 +558,12 @@ TEST_F(WorkingViewTest, CommandButtonsInTheViewReachItsOperations)
     const auto buttons = CVButton::CreateCommandButtons(view.HostWidget());
     app.Navigation.InitTabList();
     app.Navigation.TabList.AddTab("PANEL");
-    app.Flags.RedrawViewFlag = 0;
+    app.Flags.RedrawViewFlag = false;
     buttons[0]->SetTarget(1, "PANEL", "OK");
     buttons[0]->click();
     EXPECT_EQ(Take(), (Strings{"CRlp32Editor OnOK 1", "session removed PANEL"}));
     EXPECT_EQ(app.Flags.OkInProgress, 0);
-    EXPECT_EQ(app.Flags.RedrawViewFlag, 1);
+    EXPECT_TRUE(app.Flags.RedrawViewFlag);
     buttons[5]->SetTarget(8, "SC", "Add Device");
     buttons[5]->click();
     EXPECT_EQ(Take(), Strings{"CSrcDestEditor OnAddDevice 8"});
@@ -570,15 +572,15 @@ TEST_F(WorkingViewTest, CommandButtonsInTheViewReachItsOperations)
 TEST_F(WorkingViewTest, QuitAndProgExitRaiseTheRefreshFlags)
 {
     for (int code : {2, 1}) {
-        app.Flags.DevicesChangedFlag = 0;
-        app.Flags.DeviceTypesChangedFlag = 0;
+        app.Flags.DevicesChangedFlag = false;
+        app.Flags.DeviceTypesChangedFlag = false;
         view.OnQuit(code, "X");
-        EXPECT_EQ(app.Flags.DevicesChangedFlag, code == 1 ? 1 : 0);
-        EXPECT_EQ(app.Flags.DeviceTypesChangedFlag, code == 1 ? 1 : 0);
+        EXPECT_EQ(app.Flags.DevicesChangedFlag.load(), code == 1);
+        EXPECT_EQ(app.Flags.DeviceTypesChangedFlag.load(), code == 1);
     }
-    app.Flags.DevicesChangedFlag = 0;
+    app.Flags.DevicesChangedFlag = false;
     view.OnProgExit(40, "X");
-    EXPECT_EQ(app.Flags.DevicesChangedFlag, 1);
+    EXPECT_TRUE(app.Flags.DevicesChangedFlag);
 }
 
 TEST_F(WorkingViewTest, TimerTicksBlinkOnlyTheDisplayPanel)

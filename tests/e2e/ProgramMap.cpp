@@ -55,8 +55,8 @@ ProgramMap::ProgramMap(QSize client, const std::function<void(CVelkApp&, CVelkDo
     frame.setWindowFlag(Qt::X11BypassWindowManagerHint);
     frame.setGeometry(QRect(QPoint(kOffScreenX, 0), client));
     frame.show();
-    app_.Flags.DevicesChangedFlag = 1;
-    app_.Flags.DeviceTypesChangedFlag = 1;
+    app_.Flags.DevicesChangedFlag = true;
+    app_.Flags.DeviceTypesChangedFlag = true;
     Settle();
 }
 
@@ -96,7 +96,7 @@ void ProgramMap::AddPanel(const std::string& name, const std::string& model)
 {
     if (CHostedEditor* editor = app_.Navigation.Editors()->ForModel(model))
         editor->CreateDeviceRecord(name, model);
-    app_.Flags.DevicesChangedFlag = 1;
+    app_.Flags.DevicesChangedFlag = true;
     Settle();
 }
 

@@ -725,7 +725,8 @@ std::map<std::string, PanelFiles> WalkReference()
         // One editor takes several models: it loads the panel as the panel's model.
         static_cast<CHostedEditor&>(editor).LoadDevice(panel.name, panel.model, CRlpEditor::kLoadStored);
         EXPECT_EQ(editor.GetModel(), panel.model);
-        const int kind = panel.pane == CMainFrame::kDeviceTypesPane ? 1 : 2;
+        const DeviceDrag::Kind kind =
+            panel.pane == CMainFrame::kDeviceTypesPane ? DeviceDrag::Kind::Sources : DeviceDrag::Kind::Destinations;
         panel.takes(editor, DeviceDrag{kind, {panel.device}});
         EXPECT_EQ(editor.StoreToDataStore(panel.name), 1) << panel.name;
         PanelFiles& written = files[panel.name];

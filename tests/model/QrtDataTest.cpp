@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <utility>
 
 #include "model/QrtData.h"
 #include "model/FakeDeviceDiscovery.h"
+#include "support/ModelListCheck.h"
 
 namespace {
 
@@ -50,6 +52,27 @@ TEST(QrtData, ModelForms)
         EXPECT_EQ(copy.GetButtonGroupMask(), c.copiedMask) << c.given;
         EXPECT_EQ(copy.GetModel(), c.display) << c.given;
     }
+}
+
+// The MKP models with a fixed face are stored as they are, with no mask; every other MKP text is
+// a modular panel, stored as "MKP-64" with its mask. The stored model and mask are bytes of the
+// store's header, so the list may neither lose nor gain a model.
+TEST(QrtData, NamedMkpModelsKeepTheirStoredModel)
+{
+    const std::set<std::string> named = {"MKP-1",  "MKP-2",  "MKP-32", "MKP-36", "MKP-36-2", "MKP-48",
+                                         "MKP-72", "MKP-72-2", "MKP-MX", "MKP-SX", "MKP-XY", "MKPDTA",
+                                         "MKPDTB", "MKPMMA", "MKPMMB", "MKPUMD"};
+    const std::set<std::string> modular = {"MKP-16",  "MKP-64",  "MKP-80",  "MKP-96",  "MKP-112",
+                                           "MKP-128", "MKP-144", "MKP-160", "MKP-176", "MKP-192",
+                                           "MKP-208", "MKP-224", "MKP-240", "MKP-256", "MKP-999"};
+    velk::test::ExpectModelList(
+        named, modular,
+        [](const std::string& model) {
+            CQrtData header;
+            header.SetModel(model);
+            return header.GetStoredModel() == model && header.GetButtonGroupMask() == 0;
+        },
+        "MKP");
 }
 
 TEST(QrtData, FieldsAreCutToTheirWidths)

@@ -20,6 +20,9 @@
 namespace velk::test {
 namespace {
 
+using DragKind = DeviceDrag::Kind;
+using PaneMode = CRlpEditor::PaneMode;
+
 // A fixed-width font: seven pixels a character.
 int SevenPixels(const std::string& text)
 {
@@ -75,15 +78,15 @@ TEST_F(PanelFaceTest, DroppedNamesFillRowsFromThePointUpToTheLastRow)
         asked = point;
         return grid == AuxGrid::SourceExclude ? 318 : -1;
     };
-    view.drag = {1, {"CAM    1", "CAM    2", "VTR", "SERVER 4", "MON    1"}};
-    CRlpEditor::SetPaneMode(1);
+    view.drag = {DragKind::Sources, {"CAM    1", "CAM    2", "VTR", "SERVER 4", "MON    1"}};
+    CRlpEditor::SetPaneMode(PaneMode::PanelKeys);
     EXPECT_EQ(editor.DropOnExcludeList(QPoint(40, 350)), 0) << "the caller goes on with its own hit test";
     EXPECT_EQ(asked, QPoint(30, 50)) << "the grid is asked with the point relative to its corner";
     EXPECT_EQ(list.GetValue(317, 1), "KEEP");
     EXPECT_EQ(list.GetValue(318, 1), "CAM    1");
     EXPECT_EQ(list.GetValue(320, 1), "VTR");
     EXPECT_EQ(list.GetCell(319, 1), (CAuxGridTable::Cell{"CAM    2", CAuxGridTable::kWhite, 0, false})) << "black on white";
-    EXPECT_EQ(CRlpEditor::GetPaneMode(), 0);
+    EXPECT_EQ(CRlpEditor::GetPaneMode(), PaneMode::SourceList);
     EXPECT_EQ(CRlpEditor::GetNextExcludeRow(), 321);
     EXPECT_EQ(view.Build(AuxGrid::SourceExclude).GetValue(318, 1), "");
 }
@@ -94,24 +97,24 @@ TEST_F(PanelFaceTest, DropsGoOnlyWhereTheirKindBelongs)
     const QPoint onSource(40, 350);
     const QPoint onDestination(300, 350);
     struct Case {
-        int kind;
+        DragKind kind;
         QPoint point;
         int row;  // what the grid answers
         const char* source;
         const char* destination;
-        int paneMode;
+        PaneMode paneMode;
         int nextRow;
     };
     const Case cases[] = {
-        {1, onSource, 4, "NAME", "", 0, 5},
-        {2, onDestination, 7, "", "NAME", 2, 8},
-        {2, onSource, 4, "", "", 1, 99},       // a destination drag on the source list
-        {1, onDestination, 4, "", "", 1, 99},  // a source drag on the destination list
-        {3, onSource, 4, "", "", 1, 99},       // a key function
-        {0, onSource, 4, "", "", 1, 99},       // no drag in progress
-        {1, QPoint(240, 350), 4, "", "", 1, 99},  // the gap between the lists
-        {1, onSource, 0, "", "", 0, 99},       // the title row: taken, but no row to write
-        {1, onSource, -1, "", "", 0, 99},
+        {DragKind::Sources, onSource, 4, "NAME", "", PaneMode::SourceList, 5},
+        {DragKind::Destinations, onDestination, 7, "", "NAME", PaneMode::DestinationList, 8},
+        {DragKind::Destinations, onSource, 4, "", "", PaneMode::PanelKeys, 99},  // on the other side's list
+        {DragKind::Sources, onDestination, 4, "", "", PaneMode::PanelKeys, 99},
+        {DragKind::Functions, onSource, 4, "", "", PaneMode::PanelKeys, 99},
+        {DragKind::None, onSource, 4, "", "", PaneMode::PanelKeys, 99},  // no drag in progress
+        {DragKind::Sources, QPoint(240, 350), 4, "", "", PaneMode::PanelKeys, 99},  // the gap between the lists
+        {DragKind::Sources, onSource, 0, "", "", PaneMode::SourceList, 99},  // the title row: no row to write
+        {DragKind::Sources, onSource, -1, "", "", PaneMode::SourceList, 99},
     };
     for (const Case& c : cases) {
         TestEditorHost host;
@@ -119,14 +122,15 @@ TEST_F(PanelFaceTest, DropsGoOnlyWhereTheirKindBelongs)
         editor.LayoutExcludeLists(10, 300, 999, 500);
         host.rowAt = [&c](AuxGrid, QPoint) { return c.row; };
         host.drag = {c.kind, {"NAME"}};
-        CRlpEditor::SetPaneMode(1);
+        CRlpEditor::SetPaneMode(PaneMode::PanelKeys);
         CRlpEditor::SetNextExcludeRow(99);
+        SCOPED_TRACE(testing::Message() << "kind " << static_cast<int>(c.kind) << ", row " << c.row);
         editor.OnLButtonUp(MK_LBUTTON, c.point);
         const int row = c.row > 0 ? c.row : 1;
-        EXPECT_EQ(host.Shown(AuxGrid::SourceExclude).GetValue(row, 1), c.source) << c.kind << " " << c.row;
-        EXPECT_EQ(host.Shown(AuxGrid::DestinationExclude).GetValue(row, 1), c.destination) << c.kind;
-        EXPECT_EQ(CRlpEditor::GetPaneMode(), c.paneMode) << c.kind << " " << c.row;
-        EXPECT_EQ(CRlpEditor::GetNextExcludeRow(), c.nextRow) << c.kind << " " << c.row;
+        EXPECT_EQ(host.Shown(AuxGrid::SourceExclude).GetValue(row, 1), c.source);
+        EXPECT_EQ(host.Shown(AuxGrid::DestinationExclude).GetValue(row, 1), c.destination);
+        EXPECT_EQ(CRlpEditor::GetPaneMode(), c.paneMode);
+        EXPECT_EQ(CRlpEditor::GetNextExcludeRow(), c.nextRow);
     }
 }
 

@@ -26,6 +26,8 @@
 namespace velk::test {
 namespace {
 
+using DragKind = DeviceDrag::Kind;
+
 // A configuration in a real store: the document's two logical device objects, a controller
 // whose catalogue holds four sources, and panels of the fake four-key model.
 class RlpEditorTest : public TsxDataStoreFixture {
@@ -549,10 +551,10 @@ TEST_F(RlpEditorTest, RendersOnTwoThreadsNeverMix)
 
 TEST_F(RlpEditorTest, NewEditorsResetTheSharedPaneValues)
 {
-    CRlpEditor::SetPaneMode(2);
+    CRlpEditor::SetPaneMode(CRlpEditor::PaneMode::DestinationList);
     CRlpEditor::SetNextExcludeRow(7);
     auto editor = Editor();
-    EXPECT_EQ(CRlpEditor::GetPaneMode(), 1);
+    EXPECT_EQ(CRlpEditor::GetPaneMode(), CRlpEditor::PaneMode::PanelKeys);
     EXPECT_EQ(CRlpEditor::GetNextExcludeRow(), 0);
 }
 
@@ -714,7 +716,7 @@ TEST_F(RlpEditorTest, PaneDoubleClicksFollowThePaneMode)
     CAuxGridTable& destinations = view.Shown(AuxGrid::DestinationExclude);
     const int lastRow = sources.GetRowCount();
 
-    CRlpEditor::SetPaneMode(0);
+    CRlpEditor::SetPaneMode(CRlpEditor::PaneMode::SourceList);
     CRlpEditor::SetNextExcludeRow(lastRow - 1);
     editor->OnSourceDblClk("CAM    1");
     editor->OnSourceDblClk("CAM    2");
@@ -725,13 +727,13 @@ TEST_F(RlpEditorTest, PaneDoubleClicksFollowThePaneMode)
     editor->OnDestinationDblClk("MON    1");
     EXPECT_EQ(editor->paneAssignments, std::vector<std::string>{"2 MON    1"});
 
-    CRlpEditor::SetPaneMode(2);
+    CRlpEditor::SetPaneMode(CRlpEditor::PaneMode::DestinationList);
     CRlpEditor::SetNextExcludeRow(3);
     editor->OnDestinationDblClk("MON    1");
     EXPECT_EQ(destinations.GetValue(3, 1), "MON    1");
     EXPECT_EQ(CRlpEditor::GetNextExcludeRow(), 4);
     editor->OnSourceDblClk("VTR");
-    CRlpEditor::SetPaneMode(1);
+    CRlpEditor::SetPaneMode(CRlpEditor::PaneMode::PanelKeys);
     editor->OnSourceDblClk("CAM    1");
     EXPECT_EQ(editor->paneAssignments, (std::vector<std::string>{"2 MON    1", "1 VTR", "1 CAM    1"}));
 }
@@ -748,19 +750,19 @@ TEST_F(RlpEditorTest, ADeviceDroppedOnAKeyIsFoundInItsSidesCatalogue)
         int index;  // the device found, -1 none
     };
     const Case cases[] = {
-        {{1, {"VTR     ", "CAM    1"}}, 2, true, 5},
-        {{2, {"MON    1"}}, 1, false, 3},
-        {{2, {"VTR     "}}, 1, false, -1},   // a source is no destination
-        {{1, {"NOWHERE "}}, 1, false, -1},   // not in the catalogue
-        {{3, {"VTR     "}}, 1, false, -1},   // a key-function drag
-        {{1, {}}, 1, false, -1},
-        {{1, {"VTR     "}}, 40, false, -1},  // no such key
+        {{DragKind::Sources, {"VTR     ", "CAM    1"}}, 2, true, 5},
+        {{DragKind::Destinations, {"MON    1"}}, 1, false, 3},
+        {{DragKind::Destinations, {"VTR     "}}, 1, false, -1},  // a source is no destination
+        {{DragKind::Sources, {"NOWHERE "}}, 1, false, -1},       // not in the catalogue
+        {{DragKind::Functions, {"VTR     "}}, 1, false, -1},     // a key-function drag
+        {{DragKind::Sources, {}}, 1, false, -1},
+        {{DragKind::Sources, {"VTR     "}}, 40, false, -1},      // no such key
     };
     for (const Case& c : cases) {
         editor->SetCurrentButton(0);
         editor->SetLastAssignedName("");
         const CSrcDestDeviceDef* device = editor->DropDeviceOnKey(c.drag, c.key, c.half);
-        EXPECT_EQ(device ? device->deviceIndex : -1, c.index) << c.drag.kind << " " << c.key;
+        EXPECT_EQ(device ? device->deviceIndex : -1, c.index) << static_cast<int>(c.drag.kind) << " " << c.key;
         EXPECT_EQ(editor->GetCurrentButton(), device ? (c.key | (c.half ? 0x8000 : 0)) : 0);
         EXPECT_EQ(editor->GetLastAssignedName(), device ? device->name8 : "");
     }

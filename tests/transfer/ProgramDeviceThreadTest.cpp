@@ -24,8 +24,8 @@ protected:
         return operations;
     }
 
-    std::atomic<int> programAll{0};
-    std::atomic<int> panelsOnly{0};
+    std::atomic<bool> programAll{false};
+    std::atomic<bool> panelsOnly{false};
     std::vector<std::string> runs;
     std::time_t now = 1000000;
     CProgramDeviceThread thread{programAll, panelsOnly, Operations()};
@@ -40,34 +40,34 @@ TEST_F(ProgramDeviceThreadTest, ProgramAllBeforePanelsOnlyBeforeTheCycleTest)
 {
     EXPECT_EQ(thread.GetAutoReprogramMinutes(), 10);
     EXPECT_FALSE(thread.IsAutoReprogramEnabled());
-    programAll = 1;
-    panelsOnly = 1;
+    programAll = true;
+    panelsOnly = true;
     thread.RunPass();
     EXPECT_EQ(runs, (std::vector<std::string>{"all", "panels"}));
-    EXPECT_EQ(programAll, 0);
-    EXPECT_EQ(panelsOnly, 0);
+    EXPECT_FALSE(programAll);
+    EXPECT_FALSE(panelsOnly);
 
     // A request the cycle raises is served at the next pass.
     thread.SetAutoReprogramMinutes(1);
     thread.EnableAutoReprogram(true);
     thread.RunPass();
-    EXPECT_EQ(programAll, 1);
+    EXPECT_TRUE(programAll);
     EXPECT_EQ(runs.size(), 2u);
     EXPECT_EQ(thread.GetNextRunTime(), now + 60);
     EXPECT_EQ(thread.GetLastTestTime(), now);
     thread.RunPass();
     EXPECT_EQ(runs.back(), "all");
-    EXPECT_EQ(programAll, 0);
+    EXPECT_FALSE(programAll);
 
     // Switching on while on keeps the schedule; off and on again asks at once.
     now += 30;
     thread.EnableAutoReprogram(true);
     thread.RunPass();
-    EXPECT_EQ(programAll, 0);
+    EXPECT_FALSE(programAll);
     thread.EnableAutoReprogram(false);
     thread.EnableAutoReprogram(true);
     thread.RunPass();
-    EXPECT_EQ(programAll, 1);
+    EXPECT_TRUE(programAll);
 }
 
 TEST_F(ProgramDeviceThreadTest, MissedCyclesAreMadeUpOnePerPass)
@@ -79,7 +79,7 @@ TEST_F(ProgramDeviceThreadTest, MissedCyclesAreMadeUpOnePerPass)
     int raised = 0;
     for (int pass = 0; pass < 6; ++pass) {
         thread.RunPass();
-        raised += programAll.exchange(0);
+        raised += programAll.exchange(false) ? 1 : 0;
     }
     // Requests at start, +60 and +120 are due; +180 is not.
     EXPECT_EQ(raised, 3);
@@ -91,10 +91,10 @@ TEST_F(ProgramDeviceThreadTest, RequestRaisedDuringItsRunIsClearedWithIt)
     CProgramDeviceThread::Operations operations;
     operations.programAllDevices = [this] {
         runs.push_back("all");
-        programAll = 1;  // the command given again while the run executes
+        programAll = true;  // the command given again while the run executes
     };
     CProgramDeviceThread busy(programAll, panelsOnly, operations);
-    programAll = 1;
+    programAll = true;
     busy.RunPass();
     busy.RunPass();
     EXPECT_EQ(runs, std::vector<std::string>{"all"});
@@ -108,7 +108,7 @@ TEST_F(ProgramDeviceThreadTest, ThreadServesAFlagAndStopsPromptly)
     CProgramDeviceThread worker(programAll, panelsOnly, operations);
     worker.SetPassInterval(20ms);
     ASSERT_TRUE(worker.Start());
-    programAll = 1;
+    programAll = true;
     const auto deadline = std::chrono::steady_clock::now() + 2s;
     while (served == 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(5ms);

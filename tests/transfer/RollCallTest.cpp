@@ -131,9 +131,9 @@ protected:
     bool WaitForFlag(std::chrono::milliseconds timeout)
     {
         const auto end = std::chrono::steady_clock::now() + timeout;
-        while (devicesChanged == 0 && std::chrono::steady_clock::now() < end)
+        while (!devicesChanged && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(5ms);
-        return devicesChanged != 0;
+        return devicesChanged;
     }
 
     bool WaitForRequests(int count, std::chrono::milliseconds timeout)
@@ -146,8 +146,8 @@ protected:
 
     SimulatedDevice device;
     TSConnectorThread connector;
-    std::atomic<int> devicesChanged{0};
-    std::atomic<int> deviceTypesChanged{0};
+    std::atomic<bool> devicesChanged{false};
+    std::atomic<bool> deviceTypesChanged{false};
 };
 
 TEST_F(RollCallTest, ThreePassesListEachDeviceOnceWithItsModelNormalised)
@@ -237,7 +237,7 @@ TEST_F(RollCallTest, ThreadAdoptsChangesOnlyAndDropsASilentDevice)
     device.SetDevices({Panel("A"), Panel("B")});
     ASSERT_TRUE(connector.Start());
     ASSERT_TRUE(WaitForFlag(3s));
-    EXPECT_EQ(deviceTypesChanged, 1);
+    EXPECT_TRUE(deviceTypesChanged);
     EXPECT_TRUE(connector.TakeListChanged());
     EXPECT_FALSE(connector.TakeListChanged());
     CDeviceRecord found;
@@ -245,11 +245,11 @@ TEST_F(RollCallTest, ThreadAdoptsChangesOnlyAndDropsASilentDevice)
     EXPECT_EQ(found.port, 5001);
 
     // The same devices in another order: two more roll calls and no flag.
-    devicesChanged = 0;
+    devicesChanged = false;
     device.SetDevices({Panel("B"), Panel("A")});
     const int seen = device.RequestCount();
     ASSERT_TRUE(WaitForRequests(seen + 7, 3s));
-    EXPECT_EQ(devicesChanged, 0);
+    EXPECT_FALSE(devicesChanged);
 
     // B stops answering: gone after the next roll call.
     device.SetDevices({Panel("A")});

@@ -45,7 +45,7 @@ void CDocTransfer::RegisterEditors()
 {
     // A send run's editors may ask for the automatic export from the scheduler's thread.
     EditorContext context{&document_.Store,
-                          [this] { OnUserInterfaceThread([this] { flags_.ExportPending = 1; }); }};
+                          [this] { OnUserInterfaceThread([this] { flags_.ExportPending = true; }); }};
     refreshTable_.Register(CModelNames::EditorKind::Controller, std::make_shared<CQX7Refresher>(context));
 }
 

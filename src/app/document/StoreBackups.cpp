@@ -338,9 +338,9 @@ bool StoreBackups::CommitOrRevertDataStore(const std::string& root, int revert, 
     // safety copy nor replaced by it, and is not reopened: that would make an empty one.
     if (RefuseUnreadableStore(root, revert ? "it was not put back to its last save" : "nothing was saved"))
         return false;
-    if (flags_.ExportPending == 1 && automaticExport_) {
+    if (flags_.ExportPending && automaticExport_) {
         automaticExport_();
-        flags_.ExportPending = 0;
+        flags_.ExportPending = false;
     }
     // A copy brought up to date by what changed needs no closed store: the store's committed
     // bytes are what it takes. Its edit copies go, as the store's reopening would drop them.

@@ -146,7 +146,7 @@ bool CVelkDoc::StoreAdapter::FinishLeftJournals(const std::string& root)
 
 CVelkDoc::CVelkDoc(CDocumentParts parts)
     : flags_(parts.flags),
-      editorContext_{&Store, [&flags = parts.flags] { flags.ExportPending = 1; }},
+      editorContext_{&Store, [&flags = parts.flags] { flags.ExportPending = true; }},
       settings_(parts.settings, Transfer.MountPointIPAddress),
       backups_(parts.settings, parts.flags, storeAccess_),
       transfers_(std::make_unique<CDocTransfer>(parts.flags, parts.transferManager, *this))

@@ -304,7 +304,7 @@ void CActiveDevDockingWnd::OnBeginDrag()
         capture = this;
     else if (IsCatalogueView(view) && view != "srcdesteditor" && app_.Navigation.HasStrip())
         capture = app_.GetWorkingView();
-    BeginDeviceDrag(app_.Drag, 2, capture);
+    BeginDeviceDrag(app_.Drag, DeviceDrag::Kind::Destinations, capture);
 }
 
 void CActiveDevDockingWnd::OnLButtonUp()

@@ -58,7 +58,7 @@ void CDevTypeDockingWnd::RefreshForView()
         FillDeviceTypes();
         contentCode_ = 10;
     }
-    app_.Flags.RedrawViewFlag = 1;
+    app_.Flags.RedrawViewFlag = true;
 }
 
 void CDevTypeDockingWnd::FillDeviceTypes()
@@ -209,7 +209,7 @@ void CDevTypeDockingWnd::OnBeginDrag()
         capture = this;
     else if (CModelNames::Find(view) && app_.Navigation.HasStrip())
         capture = app_.GetWorkingView();
-    BeginDeviceDrag(app_.Drag, 1, capture);
+    BeginDeviceDrag(app_.Drag, DeviceDrag::Kind::Sources, capture);
 }
 
 void CDevTypeDockingWnd::OnLButtonUp()

@@ -159,8 +159,8 @@ void CMainFrame::ListenTo(CVelkDoc& document)
         app_.FillMainTabs();
     });
     connect(&document, &CVelkDoc::DevicesChanged, this, [this] {
-        app_.Flags.DeviceTypesChangedFlag = 1;
-        app_.Flags.DevicesChangedFlag = 1;
+        app_.Flags.DeviceTypesChangedFlag = true;
+        app_.Flags.DevicesChangedFlag = true;
     });
 }
 
@@ -613,13 +613,13 @@ void CMainFrame::OnRestoreDataStore()
 void CMainFrame::OnSendConfigToAll()
 {
     app_.GetDocument()->BackupOnEvent(velk::CSettingsValues::kBackupOnProgram);
-    app_.Flags.ProgramAllFlag = 1;
+    app_.Flags.ProgramAllFlag = true;
 }
 
 void CMainFrame::OnSendConfigToPanels()
 {
     app_.GetDocument()->BackupOnEvent(velk::CSettingsValues::kBackupOnProgram);
-    app_.Flags.PanelsOnlyFlag = 1;
+    app_.Flags.PanelsOnlyFlag = true;
 }
 
 void CMainFrame::OnSetupTransferParameters()
@@ -792,7 +792,7 @@ void CMainFrame::OnTimer(int timerId)
 {
     if (timerGuard_ == 0) {
         timerGuard_ = 1;
-        if (app_.Flags.DeviceTypesChangedFlag.exchange(0) != 0) {
+        if (app_.Flags.DeviceTypesChangedFlag.exchange(false)) {
             if (fillDeviceTypes_)
                 fillDeviceTypes_();
             else if (CVelkDoc* document = app_.GetDocument())
@@ -800,11 +800,11 @@ void CMainFrame::OnTimer(int timerId)
             if (deviceTypes_)
                 deviceTypes_->OnRefreshTimer();
         }
-        if (app_.Flags.DevicesChangedFlag.exchange(0) != 0 || refreshCounter_ > 0) {
+        if (app_.Flags.DevicesChangedFlag.exchange(false) || refreshCounter_ > 0) {
             if (activeDevices_)
                 activeDevices_->OnRefreshTimer();
             if (const CMainTabStrip* strip = app_.Navigation.Strip(); strip && strip->GetCurSel() == 0)
-                app_.Flags.RedrawViewFlag = 1;
+                app_.Flags.RedrawViewFlag = true;
             if (refreshCounter_ != 0)
                 --refreshCounter_;
         }
@@ -815,9 +815,9 @@ void CMainFrame::OnTimer(int timerId)
                 deviceTypes_->SetContentCode(-1);
             ++startCounter_;
         }
-        if (app_.Flags.RedrawViewFlag != 0 && app_.Navigation.HasStrip()) {
+        if (app_.Flags.RedrawViewFlag && app_.Navigation.HasStrip()) {
             app_.GetWorkingView()->RefreshView();
-            app_.Flags.RedrawViewFlag = 0;
+            app_.Flags.RedrawViewFlag = false;
         }
         UpdateToolbarCommands();
         UpdateFrameTitle();

@@ -57,7 +57,8 @@ public:
     static constexpr int kDeviceTypesPaneHeight = 220;
     static constexpr int kRedockedPaneHeight = 220;
     static constexpr int kPaneWidth = 220;
-    // Ours: the status line of a Save refused by its rule.
+    // The status line of a Save refused outside the System tab: Ctrl+S in an editor looks like a
+    // save, so the line says that nothing was saved and where Save works.
     static constexpr const char* kSaveRefusedText =
         "Save from the System tab: nothing was saved, as Save works only while the System tab is shown.";
 

@@ -172,9 +172,9 @@ void CMainWinTab::ActivateSelectedTab(int loadMode)
     // However the tab was opened (a click on the strip, Configure, a reopen), the panes fill for
     // the new view at the frame's next tick and the whole view is painted afresh, also for the
     // editors that otherwise repaint only what they change.
-    app_.Flags.DevicesChangedFlag = 1;
-    app_.Flags.DeviceTypesChangedFlag = 1;
-    app_.Flags.RedrawViewFlag = 1;
+    app_.Flags.DevicesChangedFlag = true;
+    app_.Flags.DeviceTypesChangedFlag = true;
+    app_.Flags.RedrawViewFlag = true;
     RepaintView();
 }
 

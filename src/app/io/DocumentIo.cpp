@@ -22,7 +22,7 @@ CDocumentIo::CDocumentIo(CVelkApp& app, CVelkDoc& document, ControllerModelFacto
 {
     // The controller model of the controller layer unless a test brings its own.
     SetModels(models ? std::move(models)
-                     : MakeQX7ModelFactory(document.Store, [&app] { app.Flags.ExportPending = 1; }));
+                     : MakeQX7ModelFactory(document.Store, [&app] { app.Flags.ExportPending = true; }));
     document_.Backups().SetAutomaticExport([this] { exports_.ExportSrcDestList(SrcDestExport::kAutomatic); });
 }
 
@@ -51,8 +51,8 @@ void CDocumentIo::WireCommands(CMainFrame& frame)
 void CDocumentIo::StoreChanged()
 {
     document_.SetModifiedFlag();
-    app_.Flags.DevicesChangedFlag = 1;
-    app_.Flags.RedrawViewFlag = 1;
+    app_.Flags.DevicesChangedFlag = true;
+    app_.Flags.RedrawViewFlag = true;
 }
 
 int CDocumentIo::ImportQX7ConfigFile()
@@ -60,7 +60,7 @@ int CDocumentIo::ImportQX7ConfigFile()
     const int stored = configImport_.ImportQX7ConfigFile();
     if (stored)
         StoreChanged();
-    app_.Flags.RedrawViewFlag = 1;
+    app_.Flags.RedrawViewFlag = true;
     return stored;
 }
 

@@ -23,8 +23,8 @@ namespace {
 
 constexpr int kLoadEditCopy = 0xFEED;
 constexpr int kLoadStored = 0xBEEF;
-// Ours: the status bar says what Copy and a paste did, and a paste that stored nothing says so
-// and why, so that the line of an earlier paste never stands over it.
+// Copy and a paste change nothing on screen, so the status bar says what they did; a paste that
+// stored nothing says so and why, so that the line of an earlier paste never stands over it.
 constexpr const char* kCopiedText = "Copied the configuration of %s";
 constexpr const char* kPastedText = "Pasted the configuration of %s onto %s";
 constexpr const char* kPastedSourcesText = "Pasted the source keys of %s onto %s";

@@ -201,7 +201,7 @@ DeviceDrag CWorkingView::GetDeviceDrag() const
     const CDeviceDragState& drag = app_.Drag;
     if (!drag.DragInProgress && !drag.DropInProgress)
         return {};
-    if (drag.DragKind == kFunctionDragKind)
+    if (drag.DragKind == DeviceDrag::Kind::Functions)
         return {drag.DragKind,
                 {drag.DraggedFunctionNames.begin(), drag.DraggedFunctionNames.end()},
                 {drag.DraggedGroupNames.begin(), drag.DraggedGroupNames.end()}};
@@ -657,8 +657,8 @@ void CWorkingView::CloseEditorTab(const std::string& name, bool resetToSystemTab
 void CWorkingView::EditorOk(int code, const std::string& name)
 {
     app_.Flags.OkInProgress = 1;
-    app_.Flags.DeviceTypesChangedFlag = 1;
-    app_.Flags.DevicesChangedFlag = 1;
+    app_.Flags.DeviceTypesChangedFlag = true;
+    app_.Flags.DevicesChangedFlag = true;
     if (const CModelNames::Row* row = PanelRow(code)) {
         // A refused store keeps the tab, its edit session and the user's place.
         CHostedEditor* editor = editors_.Find(row->editorClass);
@@ -677,14 +677,14 @@ void CWorkingView::EditorOk(int code, const std::string& name)
         }
     }
     app_.Flags.OkInProgress = 0;
-    app_.Flags.RedrawViewFlag = 1;
+    app_.Flags.RedrawViewFlag = true;
 }
 
 void CWorkingView::OnEditorCancel(int code, const std::string& name)
 {
     app_.Flags.CancelInProgress = 1;
-    app_.Flags.DeviceTypesChangedFlag = 1;
-    app_.Flags.DevicesChangedFlag = 1;
+    app_.Flags.DeviceTypesChangedFlag = true;
+    app_.Flags.DevicesChangedFlag = true;
     const CModelNames::Row* panel = PanelRow(code);
     if (panel) {
         if (CHostedEditor* editor = editors_.Find(panel->editorClass))
@@ -694,22 +694,22 @@ void CWorkingView::OnEditorCancel(int code, const std::string& name)
         CloseEditorTab(name, false);
     emit app_.Navigation.ResetToSystemTabRequested();
     app_.Flags.CancelInProgress = 0;
-    app_.Flags.RedrawViewFlag = 1;
+    app_.Flags.RedrawViewFlag = true;
     ShowPanesForModel("AUX");
 }
 
 void CWorkingView::OnQuit(int code, const std::string&)
 {
     if (code == CModelNames::GetTypeCode("RLP-32")) {
-        app_.Flags.DeviceTypesChangedFlag = 1;
-        app_.Flags.DevicesChangedFlag = 1;
+        app_.Flags.DeviceTypesChangedFlag = true;
+        app_.Flags.DevicesChangedFlag = true;
     }
 }
 
 void CWorkingView::OnProgExit(int, const std::string&)
 {
-    app_.Flags.DeviceTypesChangedFlag = 1;
-    app_.Flags.DevicesChangedFlag = 1;
+    app_.Flags.DeviceTypesChangedFlag = true;
+    app_.Flags.DevicesChangedFlag = true;
 }
 
 void CWorkingView::SetOkInProgress(int value)
@@ -724,7 +724,7 @@ void CWorkingView::SetCancelInProgress(int value)
 
 void CWorkingView::RaiseRedrawFlag()
 {
-    app_.Flags.RedrawViewFlag = 1;
+    app_.Flags.RedrawViewFlag = true;
 }
 
 void CWorkingView::ActivateSelectedTab(int loadMode)

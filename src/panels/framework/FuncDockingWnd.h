@@ -33,7 +33,7 @@ public:
     // last one (empty when that one is a group): written at every drag attempt.
     virtual void SetDraggedFunctions(const std::vector<std::string>& names, const std::vector<std::string>& groups,
                                      const std::string& dragName) = 0;
-    // Starts a drag of key functions (kind 3): the drag cursor (CFuncDockingWnd::DragCursor)
+    // Starts a drag of key functions: the drag cursor (CFuncDockingWnd::DragCursor)
     // with the previous one saved, the mouse captured for the working view, the dragging flag
     // set. The working view ends it at the button release.
     virtual void StartFunctionDrag() = 0;

@@ -21,12 +21,12 @@ ExcludeAreas LayoutExcludeAreas(int left, int top, int right, int bottom, const 
     return areas;
 }
 
-DropTarget FindDropTarget(const ExcludeAreas& areas, QPoint point, int dragKind)
+DropTarget FindDropTarget(const ExcludeAreas& areas, QPoint point, DeviceDrag::Kind dragKind)
 {
     if (areas.source.contains(point))
-        return dragKind == 1 ? DropTarget::Source : DropTarget::None;
+        return dragKind == DeviceDrag::Kind::Sources ? DropTarget::Source : DropTarget::None;
     if (areas.destination.contains(point))
-        return dragKind == 2 ? DropTarget::Destination : DropTarget::None;
+        return dragKind == DeviceDrag::Kind::Destinations ? DropTarget::Destination : DropTarget::None;
     return DropTarget::None;
 }
 

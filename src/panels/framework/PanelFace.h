@@ -7,6 +7,8 @@
 #include <QPoint>
 #include <QRect>
 
+#include "controller/HostedEditor.h"
+
 class CAuxGridTable;
 
 // The rules of the screen face every panel editor shares, as plain arithmetic: where the two
@@ -36,10 +38,10 @@ struct ExcludeAreas {
 // bounds nothing); the destination list 30 pixels to its right, with the same top and bottom.
 ExcludeAreas LayoutExcludeAreas(int left, int top, int right, int bottom, const TextWidth& width);
 
-// Which list a drop at a point goes to: a source drag (kind 1) only on the source area, a
-// destination drag (kind 2) only on the destination area.
+// Which list a drop at a point goes to: a drag of sources only on the source area, one of
+// destinations only on the destination area.
 enum class DropTarget { None, Source, Destination };
-DropTarget FindDropTarget(const ExcludeAreas& areas, QPoint point, int dragKind);
+DropTarget FindDropTarget(const ExcludeAreas& areas, QPoint point, DeviceDrag::Kind dragKind);
 
 // Writes the names into consecutive rows of the list's name column from the row on, black on
 // white, up to the last row at most (what does not fit is dropped); names already listed are

@@ -17,7 +17,7 @@
 #include "platform/Prompt.h"
 #include "store/TsxDataStore.h"
 
-std::atomic<int> CRlpEditor::paneMode_{1};
+std::atomic<CRlpEditor::PaneMode> CRlpEditor::paneMode_{PaneMode::PanelKeys};
 std::atomic<int> CRlpEditor::nextExcludeRow_{0};
 
 namespace {
@@ -57,7 +57,7 @@ CRlpEditor::CRlpEditor(std::string_view model, PanelEditorContext context)
     fields_.header.fileRevision = "1";
     fields_.header.nodeId = "0";
     if (row_->panelFile.resetsPaneMode) {
-        paneMode_ = 1;
+        paneMode_ = PaneMode::PanelKeys;
         nextExcludeRow_ = 0;
     }
 }

@@ -62,14 +62,17 @@ class CRlpEditor : public CVelkEditor {
 public:
     static constexpr const char* kLogicalSourceDevices = "logicalSourceDevices";
     static constexpr const char* kLogicalDestDevices = "logicalDestDevices";
-    // Ours: the user's own OK or Program over a copy the load could not read.
+    // The user's own OK or Program over a copy the load could not read: storing would replace
+    // what may still be mended by hand, so the user is asked first.
     static constexpr const char* kStoreOverUnreadQuestion =
         "The stored configuration of %s could not be read. Store this panel over it?";
-    // Ours: leaving the tab of such a panel.
+    // Leaving the tab of such a panel: an edit copy would be stored over nothing readable, so none
+    // is kept, and the text says how the work can still be stored.
     static constexpr const char* kNoEditCopyMessage =
         "The stored configuration of %s could not be read, so this panel is not kept when its tab is left. "
         "Use OK or Program to store it over the stored configuration.";
-    // Ours: why a load read no copy of the device (GetRefusal).
+    // Why a load read no copy of the device (GetRefusal): each names the fault a user can look
+    // for in the stored configuration.
     static constexpr const char* kMissingRefusal = CDeviceRefresher::kMissingRefusal;
     static constexpr const char* kDamagedRefusal = CDeviceRefresher::kDamagedRefusal;
     static constexpr const char* kUnreadRefusal = "its stored configuration could not be read";
@@ -77,9 +80,11 @@ public:
     static constexpr const char* kNoStartFault = "it has no \"[CONFIG_DEFINITION_DATA_START]\"";
     static constexpr const char* kBeforeStartFault = "a section comes before \"[CONFIG_DEFINITION_DATA_START]\"";
     static constexpr const char* kCutFault = "it was cut before its first section";
-    // Ours, to the program log: a copy that is no panel file of the model.
+    // To the program log: a copy that is no panel file of the model, named with its fault, as
+    // the panel then shows nothing of it.
     static constexpr const char* kNotReadLog = "%s: %s; it was not read";
-    // Ours, to the program log and a send's messages: a template section naming no device.
+    // To the program log and a send's messages: a template section naming no device; the panel
+    // is sent without what it would inherit, and this says why.
     static constexpr const char* kTemplateMissingLog =
         "%s: its template %s is not a device of the configuration; no template is used";
 
@@ -270,21 +275,31 @@ public:
     const CAuxGridTable& GetSourceExcludeList() const { return ExcludeList(AuxGrid::SourceExclude); }
     const CAuxGridTable& GetDestExcludeList() const { return ExcludeList(AuxGrid::DestinationExclude); }
 
-    // Shared by every panel editor of the program: what a double click in the source or
-    // destination pane does (1 assign to the panel, 0 / 2 append to the source / destination
-    // exclude list, 3 / 4 to the VDP group grids) and the exclude row it appends to.
-    static int GetPaneMode() { return paneMode_; }
-    static void SetPaneMode(int mode) { paneMode_ = mode; }
+    // What a double click in the source or destination pane does, one mode for every panel
+    // editor of the program: a drop on a list or grid makes the panes fill it from then on, a
+    // drop on the keys makes them assign to the keys again.
+    enum class PaneMode {
+        SourceList = 0,            // append to the source exclude list (the VDP editor's source grid)
+        PanelKeys = 1,             // assign the device to the panel's keys
+        DestinationList = 2,       // append to the destination exclude list (the VDP editor's destination grid)
+        SourceGroupList = 3,       // append to the VDP editor's source group grid
+        DestinationGroupList = 4,  // append to the VDP editor's destination group grid
+    };
+    // Shared by every panel editor of the program: the pane mode and the exclude row it
+    // appends to.
+    static PaneMode GetPaneMode() { return paneMode_; }
+    static void SetPaneMode(PaneMode mode) { paneMode_ = mode; }
     static int GetNextExcludeRow() { return nextExcludeRow_; }
     static void SetNextExcludeRow(int row) { nextExcludeRow_ = row; }
 
-    // A double click in the source or destination pane. Pane mode 0 appends a source, mode 2 a
-    // destination to its exclude list at the next exclude row (while that row is a row of the
-    // list), and the row moves on; otherwise the family assigns the device (AssignFromPane).
+    // A double click in the source or destination pane. PaneMode::SourceList appends a source,
+    // PaneMode::DestinationList a destination to its exclude list at the next exclude row (while
+    // that row is a row of the list), and the row moves on; otherwise the family assigns the
+    // device (AssignFromPane).
     void OnSourceDblClk(const std::string& deviceName) override;
     void OnDestinationDblClk(const std::string& deviceName) override;
-    // The device a drop puts on a key: the first dragged name of a source (kind 1) or
-    // destination (kind 2) drag, found in the controller's catalogue of that side. The key
+    // The device a drop puts on a key: the first dragged name of a drag of sources or
+    // destinations, found in the controller's catalogue of that side. The key
     // becomes the current button (with the half bit when asked) and the name the last
     // assigned one. Null, and nothing changed, for another drag, no names, a key not in use or
     // a name the catalogue does not hold.
@@ -434,6 +449,6 @@ private:
     // The exclude grids of an editor without a view (made on first use).
     mutable CAuxGridSet ownGrids_;
 
-    static std::atomic<int> paneMode_;
+    static std::atomic<PaneMode> paneMode_;
     static std::atomic<int> nextExcludeRow_;
 };

@@ -206,7 +206,7 @@ int CRlpEditor::DropOnExcludeList(QPoint point, const DeviceDrag& drag)
     if (target == panelface::DropTarget::None || view_ == nullptr)
         return 0;
     const bool sources = target == panelface::DropTarget::Source;
-    SetPaneMode(sources ? 0 : 2);
+    SetPaneMode(sources ? PaneMode::SourceList : PaneMode::DestinationList);
     const AuxGrid grid = sources ? AuxGrid::SourceExclude : AuxGrid::DestinationExclude;
     const QRect& area = sources ? areas.source : areas.destination;
     CAuxGridTable* list = view_->GetAuxGrid(grid, kScreenGrids);
@@ -219,7 +219,7 @@ int CRlpEditor::DropOnExcludeList(QPoint point, const DeviceDrag& drag)
 
 void CRlpEditor::OnSourceDblClk(const std::string& deviceName)
 {
-    if (GetPaneMode() == 0)
+    if (GetPaneMode() == PaneMode::SourceList)
         AppendPaneNameToExcludeList(AuxGrid::SourceExclude, deviceName);
     else
         AssignFromPane(1, deviceName);
@@ -227,7 +227,7 @@ void CRlpEditor::OnSourceDblClk(const std::string& deviceName)
 
 void CRlpEditor::OnDestinationDblClk(const std::string& deviceName)
 {
-    if (GetPaneMode() == 2)
+    if (GetPaneMode() == PaneMode::DestinationList)
         AppendPaneNameToExcludeList(AuxGrid::DestinationExclude, deviceName);
     else
         AssignFromPane(2, deviceName);
@@ -245,9 +245,10 @@ void CRlpEditor::AppendPaneNameToExcludeList(AuxGrid grid, const std::string& de
 
 const CSrcDestDeviceDef* CRlpEditor::DropDeviceOnKey(const DeviceDrag& drag, int key, bool halfBit)
 {
-    if ((drag.kind != 1 && drag.kind != 2) || drag.names.empty() || !buttons_.IsButtonInUse(key))
+    if (drag.Side() == 0 || drag.names.empty() || !buttons_.IsButtonInUse(key))
         return nullptr;
-    const CSrcDestDeviceList& catalogue = drag.kind == 1 ? GetController().Sources : GetController().Destinations;
+    const CSrcDestDeviceList& catalogue =
+        drag.kind == DeviceDrag::Kind::Sources ? GetController().Sources : GetController().Destinations;
     const CSrcDestDeviceDef* device = catalogue.GetDeviceByName(drag.names.front());
     if (device == nullptr)
         return nullptr;

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int kFunctionDrag = 3;
 // A pane double click visits at most this many keys; a walk over the upper halves of pair keys
 // goes on with the lower halves when it reaches this key.
 constexpr int kWalkSteps = 17;
@@ -59,14 +58,14 @@ void CMkpKeypadEditor::DropOnKey(int key, bool upper, const DeviceDrag& drag,
     if (!keys.IsButtonInUse(key))
         return;
     SetCurrentButton(key | (upper ? kUpperHalf : 0));
-    SetPaneMode(1);
+    SetPaneMode(PaneMode::PanelKeys);
     const int count = std::min(static_cast<int>(drag.names.size()), keys.GetButtonCount() - key);
     if (count <= 0)
         return;
-    if (drag.kind == kFunctionDrag)
+    if (drag.kind == DeviceDrag::Kind::Functions)
         DropFunctions(key, drag.names, functionGroups, count);
-    else if (drag.kind == kSourceKey || drag.kind == kDestinationKey)
-        DropDevices(drag.kind, key, upper, drag.names, count);
+    else if (drag.Side() != 0)
+        DropDevices(drag.Side(), key, upper, drag.names, count);
 }
 
 void CMkpKeypadEditor::DropFunctions(int key, const std::vector<std::string>& names,
@@ -153,7 +152,7 @@ void CMkpKeypadEditor::DropOnPages(int kind, int row, const std::vector<std::str
         SetMkpPageRow(pages, row + i, names[i], device == -1 ? std::string() : catalogue.GetDeviceName(device, 1));
     }
     SetNextExcludeRow(row + count);
-    SetPaneMode(kind == kSourceKey ? 0 : 2);
+    SetPaneMode(kind == kSourceKey ? PaneMode::SourceList : PaneMode::DestinationList);
 }
 
 int CMkpKeypadEditor::DropOnDefaultDestination(const std::string& name)
@@ -168,7 +167,7 @@ int CMkpKeypadEditor::DropOnDefaultDestination(const std::string& name)
     defaultDestination_.SetUpperDevice(destination);
     defaultDestination_.SetFunctionGroup(kSourcePairKey);
     defaultDestination_.SetFunctionNumber(kAssignedFunction);
-    SetPaneMode(1);
+    SetPaneMode(PaneMode::PanelKeys);
     return 1;
 }
 
@@ -213,7 +212,7 @@ void CMkpKeypadEditor::CheckDefaultDestination()
 
 void CMkpKeypadEditor::OnSourceDblClk(const std::string& deviceName)
 {
-    if (GetPaneMode() != 0) {
+    if (GetPaneMode() != PaneMode::SourceList) {
         WalkFromSelectedKey(kSourceKey, deviceName);
         return;
     }
@@ -225,7 +224,7 @@ void CMkpKeypadEditor::OnSourceDblClk(const std::string& deviceName)
 
 void CMkpKeypadEditor::OnDestinationDblClk(const std::string& deviceName)
 {
-    if (GetPaneMode() != 2) {
+    if (GetPaneMode() != PaneMode::DestinationList) {
         WalkFromSelectedKey(kDestinationKey, deviceName);
         return;
     }

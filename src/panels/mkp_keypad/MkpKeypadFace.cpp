@@ -273,13 +273,13 @@ void CMkpKeypadEditor::OnLButtonUp(unsigned, QPoint point)
     if (view == nullptr)
         return;
     const DeviceDrag drag = view->GetDeviceDrag();
-    if (drag.kind == 0)
+    if (drag.kind == DeviceDrag::Kind::None)
         return;  // a plain click selects nothing
     for (int kind : {kSourceKey, kDestinationKey}) {
         const QRect& area = side_[Side(kind)].area;
         if (!area.contains(point))
             continue;
-        if (drag.kind == kind) {
+        if (drag.Side() == kind) {
             const AuxGrid grid = kind == kSourceKey ? AuxGrid::KeypadSources : AuxGrid::KeypadDestinations;
             DropOnPages(kind, view->GridRowAt(grid, point - area.topLeft()), drag.names);
         }

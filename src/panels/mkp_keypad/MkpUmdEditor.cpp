@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kDestinationDrag = 2;
 constexpr int kNone = CUmdSectionTable::kNone;
 
 const MkpUmdModel& ModelRow(std::string_view model)
@@ -104,7 +103,7 @@ void CMkpUmdEditor::AssignDestination(int slot, const CSrcDestDeviceDef& destina
 
 void CMkpUmdEditor::DropOnSection(int slot, const DeviceDrag& drag)
 {
-    if (drag.kind != kDestinationDrag)
+    if (drag.kind != DeviceDrag::Kind::Destinations)
         return;
     lastAssigned_ = -1;
     const CSrcDestDeviceList& destinations = GetController().Destinations;

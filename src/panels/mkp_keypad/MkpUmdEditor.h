@@ -46,10 +46,12 @@ public:
     static constexpr const char* kTallyTitle = "  Tally Event Configuration  ";
     static constexpr const char* kLabelCaption = "Label";
     static constexpr const char* kDeviceCaption = "Assigned Destination Device";
-    // Ours: under the tally row, what the user can do on the face.
+    // Under the tally row: nothing else on the face shows that its sections take clicks and its
+    // display row takes dropped destinations.
     static constexpr const char* kFaceHint =
         "Click a section to change its text, colour and cells; drop destinations on the display row.";
-    // Ours: the section dialog's OK with a destination name no destination has.
+    // The section dialog's OK with a destination name no destination has: the text names the two
+    // kinds of text the section takes, so the user can mend the name in the dialog still open.
     static constexpr const char* kUnknownDestination =
         "There is no destination named \"%s\". Choose a destination of the destination list, or a constant label.";
     // The blink: a flashing character is lit for 13 ticks and dark for 5.
@@ -75,7 +77,7 @@ public:
 
     // --- assignment ---
 
-    // A drag dropped on display section slot: a drag of destinations (kind 2) puts its names on
+    // A drag dropped on display section slot: a drag of destinations puts its names on
     // that section and the next ones, one a section, as far as there are sections; a name no
     // destination carries leaves its section as it was. Other drags change nothing.
     void DropOnSection(int slot, const DeviceDrag& drag);

@@ -204,7 +204,7 @@ void CMkpUmdEditor::OnLButtonUp(unsigned, QPoint point)
     if (view == nullptr)
         return;
     const DeviceDrag drag = view->GetDeviceDrag();
-    if (drag.kind != 0) {
+    if (drag.kind != DeviceDrag::Kind::None) {
         DropOnSection(display_.HitTest(point), drag);
         return;
     }

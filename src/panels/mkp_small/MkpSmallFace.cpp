@@ -215,7 +215,7 @@ void CMkpSmallFamily::OnLButtonUp(unsigned, QPoint point)
 
 void CMkpSmallFamily::OnLButtonUp(QPoint point, const MkpDrag& drag)
 {
-    if (drag.kind == 0)
+    if (drag.kind == DeviceDrag::Kind::None)
         return;  // a plain click selects nothing
     DropOnExcludeList(point, DeviceDrag{drag.kind, drag.names});
     if (!HasFace())

@@ -118,7 +118,7 @@ int CMkpSmallFamily::DropOnDefaultDestination(const MkpDrag& drag)
         return 0;
     }
     SetDefaultDestination(device->deviceIndex);
-    SetPaneMode(1);
+    SetPaneMode(PaneMode::PanelKeys);
     RepaintInView(defaultDestinationSpot_);
     return 1;
 }
@@ -127,14 +127,12 @@ void CMkpSmallFamily::DropOnEntry(const MkpDrag& drag, int entry, bool upperHalf
 {
     CButtonList& buttons = GetButtons();
     const int count = buttons.GetButtonCount();
-    if (drag.kind == 0 || entry < 0 || entry >= count)
+    if (drag.kind == DeviceDrag::Kind::None || entry < 0 || entry >= count)
         return;
     const int hit = entry;
     const int hitGroup = buttons.GetFunctionGroup(hit);
     SetCurrentButton(entry | (upperHalf ? kUpperHalf : 0));
-    SetPaneMode(1);
-    if (drag.kind < kSources || drag.kind > 3)
-        return;
+    SetPaneMode(PaneMode::PanelKeys);
 
     const size_t taken = std::min(drag.names.size(), static_cast<size_t>(count - entry));
     size_t nextGroupName = 0;
@@ -142,7 +140,7 @@ void CMkpSmallFamily::DropOnEntry(const MkpDrag& drag, int entry, bool upperHalf
     for (size_t n = 0; n < taken; ++n) {
         const std::string& name = drag.names[n];
         const int group = buttons.GetFunctionGroup(t);
-        if (drag.kind == 3) {
+        if (drag.kind == DeviceDrag::Kind::Functions) {
             // Sources and Destinations are top-level items of the function pane; so is any other
             // group without functions, which has no parent and so no entry among the group
             // names: it assigns nothing and the pairing of the names after it stays.
@@ -168,7 +166,7 @@ void CMkpSmallFamily::DropOnEntry(const MkpDrag& drag, int entry, bool upperHalf
             }
             SetCurrentButton(t);
         } else {
-            const Side side = drag.kind == kSources ? kSources : kDestinations;
+            const Side side = drag.kind == DeviceDrag::Kind::Sources ? kSources : kDestinations;
             const CSrcDestDeviceDef* device = Catalogue(side).GetDeviceByName(name);
             if (device == nullptr)
                 continue;  // uses no key

@@ -17,13 +17,13 @@
 
 class CLabeler;
 
-// A drag from the panes as a drop on the face reads it: the kind (1 sources, 2 destinations,
-// 3 key functions; 0 when no drag is in progress), the dragged texts in selection order (the
+// A drag from the panes as a drop on the face reads it: the kind (None when no drag is in
+// progress), the dragged texts in selection order (the
 // 8-character names of devices), the parent groups of the dragged functions in the same order
 // with no entry for an item without a parent, and the text under the pointer when the drag
 // began.
 struct MkpDrag {
-    int kind = 0;
+    DeviceDrag::Kind kind = DeviceDrag::Kind::None;
     std::vector<std::string> names;
     std::vector<std::string> groupNames;
     std::string dragName;

@@ -23,9 +23,6 @@ constexpr ColorValue kBlack = 0x000000;
 // The template editor holds the template panel under this model, whichever of the three it is:
 // every one of them keeps all 192 entries.
 constexpr std::string_view kTemplateModel = "MKP-64";
-constexpr int kSourceDrag = 1;
-constexpr int kDestinationDrag = 2;
-constexpr int kFunctionDrag = 3;
 // The functions pane's items that are their own function group.
 constexpr const char* kSourcesItem = "Sources";
 constexpr const char* kDestinationsItem = "Destinations";
@@ -240,10 +237,10 @@ void CMkp64Editor::DropOnKey(int entry, bool upper, const DeviceDrag& drag, cons
         return;
     SetCurrentButton(entry | (upper ? kUpperHalf : 0));
     SetLastAssignedName(drag.names.empty() ? std::string() : drag.names.front());
-    SetPaneMode(1);
+    SetPaneMode(PaneMode::PanelKeys);
     const auto unitLabel = [this](int function) { return GetCatalogue().FunctionList.GetLabel(function, kUnitKey); };
-    if (drag.kind == kSourceDrag || drag.kind == kDestinationDrag) {
-        const bool sources = drag.kind == kSourceDrag;
+    if (drag.Side() != 0) {
+        const bool sources = drag.kind == DeviceDrag::Kind::Sources;
         const CSrcDestDeviceList& catalogue = sources ? Catalogues().Sources : Catalogues().Destinations;
         std::vector<mkp64::DroppedDevice> devices;
         devices.reserve(drag.names.size());
@@ -254,7 +251,7 @@ void CMkp64Editor::DropOnKey(int entry, bool upper, const DeviceDrag& drag, cons
         SetCurrentButton(mkp64::DropDevicesOnKey(GetButtons(), defaultDestination_, entry, upper,
                                                  sources ? mkp64::Side::Sources : mkp64::Side::Destinations, devices,
                                                  unitLabel, GetShownEntries()));
-    } else if (drag.kind == kFunctionDrag) {
+    } else if (drag.kind == DeviceDrag::Kind::Functions) {
         CFunctionFileMgr& catalogue = GetCatalogue();
         std::vector<mkp64::DroppedFunction> functions;
         size_t nextGroup = 0;

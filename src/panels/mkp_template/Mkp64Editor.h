@@ -56,7 +56,8 @@ public:
     static constexpr ColorRef kSourceFill = 0xC8FFC8;
     static constexpr ColorRef kDestinationFill = 0xC8C8FF;
 
-    // Ours, to the program log and a send's messages: a template that is no panel of the three models.
+    // To the program log and a send's messages: a template that is no panel of the three models;
+    // the panel is sent without what it would inherit, and this names the template's model.
     static constexpr const char* kTemplateOtherModelLog =
         "%s: its template %s is a panel of model %s, not an MKP-64, MKP-128 or MKP-192; no template is used";
 
@@ -97,7 +98,7 @@ public:
     // The first shown entry whose rectangle holds the point, or -1; upper tells whether the
     // point lies in the key's top half.
     int HitKey(QPoint point, bool* upper = nullptr) const;
-    // A drag released on an entry's half: kinds 1 and 2 place devices, kind 3 key functions
+    // A drag released on an entry's half: sources and destinations place devices, key functions
     // (functionGroups: the group name of each dragged function under a group, in order).
     void DropOnKey(int entry, bool upper, const DeviceDrag& drag, const std::vector<std::string>& functionGroups = {});
     // 1 the destination became the default destination; 0 refused (the user is told); -1 no

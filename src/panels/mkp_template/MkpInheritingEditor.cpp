@@ -227,7 +227,7 @@ std::optional<DeviceDrag> CMkpInheritingEditor::ReleasedDrag()
     if (view == nullptr)
         return std::nullopt;
     DeviceDrag drag = view->GetDeviceDrag();
-    if (drag.kind == 0) {
+    if (drag.kind == DeviceDrag::Kind::None) {
         CheckDefaultDestination();
         return std::nullopt;
     }

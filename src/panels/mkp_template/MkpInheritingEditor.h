@@ -28,7 +28,8 @@ class CSrcDestDeviceDef;
 // and takes a template choice and checks its default destination as its face needs.
 class CMkpInheritingEditor : public CMkpPanelEditor {
 public:
-    // Ours, to the program log and a send's messages: template loads refused or failed.
+    // To the program log and a send's messages: template loads refused or failed. Each says what
+    // the panel inherits instead, since its keys on the device differ from what a template would give.
     static constexpr const char* kTemplateIsItselfLog = "%s: the panel names itself as its template; no template is used";
     static constexpr const char* kTemplateEachOtherLog =
         "%s: its template %s names %s as its template in turn; only the template's own keys are inherited";

@@ -18,9 +18,9 @@
 
 namespace {
 
-constexpr int kSourceDrag = 1;
-constexpr int kDestinationDrag = 2;
-constexpr int kFunctionDrag = 3;
+// The sides of the panes' double clicks and the unit groups.
+constexpr int kSourceSide = 1;
+constexpr int kDestinationSide = 2;
 // A pane double click visits at most this many keys, wrapping once at key 44.
 constexpr int kWalkVisits = 45;
 constexpr int kWalkWrapKey = 44;
@@ -60,16 +60,16 @@ void CMkpLevelKeyEditor::DropOnKey(int key, bool upper, const DeviceDrag& drag,
     info_.SetInUse(1);
     infoKey_ = key;
     switch (drag.kind) {
-    case kFunctionDrag:
+    case DeviceDrag::Kind::Functions:
         DropFunctions(key, drag.names, functionGroups, count);
         break;
-    case kSourceDrag:
+    case DeviceDrag::Kind::Sources:
         DropSources(key, upper, drag.names, count);
         break;
-    case kDestinationDrag:
+    case DeviceDrag::Kind::Destinations:
         DropDestinations(key, upper, drag.names, count);
         break;
-    default:
+    case DeviceDrag::Kind::None:
         break;
     }
     RepaintArea(infoBox_);
@@ -98,7 +98,7 @@ void CMkpLevelKeyEditor::DropSources(int key, bool upper, const std::vector<std:
             continue;  // uses up no key
         const int group = KeyGroup(f);
         if (group == kUnitKey && hitGroup == kUnitKey) {
-            keys.SetLabel(f, 1, UnitGroupName(kSourceDrag, source, names[item]));
+            keys.SetLabel(f, 1, UnitGroupName(kSourceSide, source, names[item]));
             keys.SetLabel(f, 3, GetCatalogue().FunctionList.GetLabel(keys.GetFunctionNumber(f), group));
             SetCurrentButton(f);
         } else if (group == kSourcePairKey && hitGroup == kSourcePairKey) {
@@ -137,7 +137,7 @@ void CMkpLevelKeyEditor::DropDestinations(int key, bool upper, const std::vector
         const int group = KeyGroup(f);
         bool destinationKey = true;
         if (group == kUnitKey && hitGroup == kUnitKey) {
-            keys.SetLabel(f, 2, UnitGroupName(kDestinationDrag, destination, names[item]));
+            keys.SetLabel(f, 2, UnitGroupName(kDestinationSide, destination, names[item]));
             keys.SetLabel(f, 3, GetCatalogue().FunctionList.GetLabel(keys.GetFunctionNumber(f), group));
             SetCurrentButton(f);
             destinationKey = false;
@@ -255,7 +255,7 @@ void CMkpLevelKeyEditor::ShowDefaultDestination()
 // halves from key 0 once it reaches key 44), a single key, or a unit key its group name.
 void CMkpLevelKeyEditor::AssignFromPane(int kind, const std::string& deviceName)
 {
-    const bool sources = kind == kSourceDrag;
+    const bool sources = kind == kSourceSide;
     const CSrcDestDeviceList& catalogue = sources ? GetController().Sources : GetController().Destinations;
     const MkpKeyWalk walk{kWalkVisits, kWalkWrapKey, 0, sources ? kSourcePairKey : kDestinationPairKey,
                           sources ? kSourceKey : kDestinationKey, sources ? 1 : 2};
@@ -283,7 +283,7 @@ void CMkpLevelKeyEditor::OnFunctionDblClk(const std::string& function, const std
 // The group part of a device's name for a unit key's label.
 std::string CMkpLevelKeyEditor::UnitGroupName(int kind, int device, const std::string& name) const
 {
-    const CSrcDestDeviceList& catalogue = kind == kSourceDrag ? GetController().Sources : GetController().Destinations;
+    const CSrcDestDeviceList& catalogue = kind == kSourceSide ? GetController().Sources : GetController().Destinations;
     const CSrcDestDeviceDef* definition = catalogue.GetDevice(device);
     std::string prefix = definition ? definition->name8 : name;
     if (model_->groupNamesOnKeys) {

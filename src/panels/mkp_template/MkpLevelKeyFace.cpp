@@ -177,7 +177,7 @@ void CMkpLevelKeyEditor::OnLButtonUp(unsigned, QPoint point)
     if (view == nullptr)
         return;
     const DeviceDrag drag = view->GetDeviceDrag();
-    if (drag.kind == 0)
+    if (drag.kind == DeviceDrag::Kind::None)
         return;
     DropOnExcludeList(point, drag);
     if (InStripDestinationBox(point)) {

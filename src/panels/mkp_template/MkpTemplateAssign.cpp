@@ -19,7 +19,6 @@ namespace {
 
 constexpr int kSourceDrag = 1;
 constexpr int kDestinationDrag = 2;
-constexpr int kFunctionDrag = 3;
 // A pane double click examines at most this many entries after the selected key.
 constexpr int kWalkVisits = 17;
 
@@ -46,22 +45,22 @@ void CMkpTemplateEditor::DropOnKey(int key, bool upper, const DeviceDrag& drag,
         return;
     SetCurrentButton(key | (upper ? kUpperHalf : 0));
     SetLastAssignedName(drag.names.empty() ? std::string() : drag.names.front());
-    SetPaneMode(1);
-    if (drag.kind < 1 || drag.kind > 3 || (model_->keyDrags & (1u << drag.kind)) == 0)
+    SetPaneMode(PaneMode::PanelKeys);
+    if (drag.kind == DeviceDrag::Kind::None || (model_->keyDrags & (1u << static_cast<int>(drag.kind))) == 0)
         return;  // only selected
     // The run never passes key 15.
     const int count = std::min(static_cast<int>(drag.names.size()), kKeys - key);
     switch (drag.kind) {
-    case kSourceDrag:
+    case DeviceDrag::Kind::Sources:
         DropSources(key, upper, drag.names, count);
         break;
-    case kDestinationDrag:
+    case DeviceDrag::Kind::Destinations:
         DropDestinations(key, upper, drag.names, count);
         break;
-    case kFunctionDrag:
+    case DeviceDrag::Kind::Functions:
         DropFunctions(key, drag.names, functionGroups, count);
         break;
-    default:
+    case DeviceDrag::Kind::None:
         break;
     }
 }
@@ -205,7 +204,7 @@ void CMkpTemplateEditor::DropOnGrid(int row, const std::vector<std::string>& nam
         CAuxGridTable::SetCellText(sourceGrid_, row, 3, " ");
     }
     SetNextExcludeRow(row);
-    SetPaneMode(0);
+    SetPaneMode(PaneMode::SourceList);
 }
 
 int CMkpTemplateEditor::DropOnDefaultDestination(const std::string& name)
@@ -216,7 +215,7 @@ int CMkpTemplateEditor::DropOnDefaultDestination(const std::string& name)
         defaultDestination_.SetUpperDevice(found->deviceIndex);
         defaultDestination_.SetFunctionGroup(kSourcePairKey);
         defaultDestination_.SetFunctionNumber(kAssignedFunction);
-        SetPaneMode(1);
+        SetPaneMode(PaneMode::PanelKeys);
         result = 1;
     } else if (found != nullptr) {
         velk::ShowMessage(RefusedDefaultDestinationText(name));
@@ -329,7 +328,7 @@ void CMkpTemplateEditor::OnSourceDblClk(const std::string& deviceName)
 {
     const CSrcDestDeviceList& sources = Catalogues().Sources;
     const int source = sources.GetIndexByName(deviceName);
-    if (GetPaneMode() != 0) {
+    if (GetPaneMode() != PaneMode::SourceList) {
         WalkFromSelectedKey(kSourceDrag, source, deviceName);
         return;
     }

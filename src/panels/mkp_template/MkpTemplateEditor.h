@@ -67,7 +67,8 @@ public:
     // The third column of a source row that inherits.
     static constexpr const char* kInheriting = "Inheriting";
 
-    // Ours, to the program log and a send's messages: a template of another model refused.
+    // To the program log and a send's messages: a template of another model refused; the panel
+    // is sent without what it would inherit, and this names both models.
     static constexpr const char* kTemplateOtherModelLog =
         "%s: its template %s is a panel of model %s, not %s; no template is used";
 

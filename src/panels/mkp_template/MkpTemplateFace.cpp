@@ -217,7 +217,7 @@ void CMkpTemplateEditor::OnLButtonUp(unsigned, QPoint point)
     CEditorHost* view = GetParentView();
     DropOnExcludeList(point, drag);
     if (gridRect_.contains(point)) {
-        if (drag.kind == 1) {
+        if (drag.kind == DeviceDrag::Kind::Sources) {
             const int row = view->GridRowAt(model_->grid, point - gridRect_.topLeft());
             if (row >= 1)
                 DropOnGrid(row, drag.names);

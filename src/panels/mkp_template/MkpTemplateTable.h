@@ -45,8 +45,8 @@ struct MkpTemplateModel {
     Outputs outputs = Outputs::ByKeys;
     // The file has a key-function section (the reader reads one whatever this says).
     bool keyFunctionSection = false;
-    // The drags a key takes (bit 1 << kind: 1 sources, 2 destinations, 3 key functions); a drag
-    // of another kind released on a key only selects it.
+    // The drags a key takes (bit 1 << DeviceDrag::Kind: 1 sources, 2 destinations, 3 key
+    // functions); a drag of another kind released on a key only selects it.
     unsigned keyDrags = 0;
     // A default destination must be held by a destination key when there are any (else every
     // destination is valid).

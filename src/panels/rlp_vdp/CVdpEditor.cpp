@@ -45,18 +45,20 @@ GridTexts TextsOf(VdpGrid grid)
 }
 
 // The pane mode a drop on a grid sets: what the panes' double clicks fill from then on.
-int PaneModeOf(VdpGrid grid)
+using PaneMode = CRlpEditor::PaneMode;
+
+PaneMode PaneModeOf(VdpGrid grid)
 {
     switch (grid) {
-    case VdpGrid::Sources: return 0;
-    case VdpGrid::Destinations: return 2;
-    case VdpGrid::SourceGroups: return 3;
-    case VdpGrid::DestGroups: return 4;
+    case VdpGrid::Sources: return PaneMode::SourceList;
+    case VdpGrid::Destinations: return PaneMode::DestinationList;
+    case VdpGrid::SourceGroups: return PaneMode::SourceGroupList;
+    case VdpGrid::DestGroups: return PaneMode::DestinationGroupList;
     }
-    return 1;
+    return PaneMode::PanelKeys;
 }
 
-std::optional<VdpGrid> GridOfPaneMode(int mode, int kind)
+std::optional<VdpGrid> GridOfPaneMode(PaneMode mode, int kind)
 {
     for (VdpGrid grid : kVdpGrids)
         if (PaneModeOf(grid) == mode && SideOf(grid) == kind)
@@ -212,7 +214,7 @@ void CVdpEditor::FillRow(VdpGrid grid, int row, const std::string& deviceName)
 
 int CVdpEditor::DropOnGrid(VdpGrid grid, int row, const DeviceDrag& drag)
 {
-    if (drag.kind != SideOf(grid))
+    if (drag.Side() != SideOf(grid))
         return 0;
     SetPaneMode(PaneModeOf(grid));
     const int rows = model_->RowCount(grid);

@@ -93,11 +93,11 @@ public:
     // --- assignment rules ---
 
     // A device drag dropped on a data row of a grid: Sources and Source Group take a drag of
-    // sources (kind 1), the other two of destinations (kind 2); another drag does nothing. The
-    // panes' double clicks go to that grid from then on (pane mode 0, 2, 3 or 4). The dragged
-    // devices fill the rows from that row on, as many as fit, each with its two names (the
-    // group grids: its group's long and short names); the panes' next row is the row after the
-    // last. The number of rows filled.
+    // sources, the other two of destinations; another drag does nothing. The panes' double
+    // clicks go to that grid from then on (the pane mode of the grid). The dragged devices fill
+    // the rows from that row on, as many as fit, each with its two names (the group grids: its
+    // group's long and short names); the panes' next row is the row after the last. The number
+    // of rows filled.
     int DropOnGrid(VdpGrid grid, int row, const DeviceDrag& drag);
     // A device double-clicked in a pane (kind 1 sources, 2 destinations) goes into the grid of
     // the pane mode at the panes' next row, which moves on; nothing when the mode is not one of

@@ -381,7 +381,7 @@ void CRlpFamilyEditor::OnLButtonUp(unsigned flags, QPoint point)
     if (view == nullptr)
         return;
     const DeviceDrag drag = view->GetDeviceDrag();
-    if (drag.kind == 0) {
+    if (drag.kind == DeviceDrag::Kind::None) {
         // A click assigns nothing; the box names the key under it again.
         if (KeyAt(point) != -1)
             EvaluateHover(point);

@@ -62,11 +62,11 @@ CRlpFamilyEditor::Outcome CRlpFamilyEditor::DropOnKey(const DeviceDrag& drag, in
 {
     Outcome outcome;
     const int count = GetButtons().GetButtonCount();
-    if ((drag.kind != kSources && drag.kind != kDestinations) || key < 0 || key >= count)
+    if (drag.Side() == 0 || key < 0 || key >= count)
         return outcome;
     if (model_.dropPaneMode == RlpDropPaneMode::KeyHit)
-        SetPaneMode(1);
-    const int side = drag.kind;
+        SetPaneMode(PaneMode::PanelKeys);
+    const int side = drag.Side();
     if (drag.names.empty())
         return outcome;
     // A key that takes nothing of the drag: nothing happens, unless a name found in the catalogue
@@ -91,7 +91,7 @@ CRlpFamilyEditor::Outcome CRlpFamilyEditor::DropOnKey(const DeviceDrag& drag, in
         if (device == nullptr)
             continue;  // the target stays for the next name
         if (model_.dropPaneMode != RlpDropPaneMode::Never)
-            SetPaneMode(1);
+            SetPaneMode(PaneMode::PanelKeys);
         if (!rlppanel::PlaceDevice(Panel(), GetButtons(), target, *device, side))
             break;
         SetCurrentButton(target);
@@ -261,7 +261,7 @@ int CRlpFamilyEditor::IsDefaultDestinationAllowed(int destinationIndex) const
 CRlpFamilyEditor::Outcome CRlpFamilyEditor::DropOnDefaultDestination(const DeviceDrag& drag)
 {
     Outcome outcome;
-    if (!model_.defaultDestination || drag.kind != kDestinations || drag.names.empty())
+    if (!model_.defaultDestination || drag.kind != DeviceDrag::Kind::Destinations || drag.names.empty())
         return outcome;
     const std::string& name = drag.names.front();
     const CSrcDestDeviceDef* device = GetController().Destinations.GetDeviceByName(name);
@@ -275,10 +275,10 @@ CRlpFamilyEditor::Outcome CRlpFamilyEditor::DropOnDefaultDestination(const Devic
         return outcome;
     }
     if (!model_.boxDropPaneModeNeedsDevice)
-        SetPaneMode(1);
+        SetPaneMode(PaneMode::PanelKeys);
     if (device == nullptr)
         return outcome;
-    SetPaneMode(1);
+    SetPaneMode(PaneMode::PanelKeys);
     if (!IsDefaultDestinationAllowed(device->deviceIndex)) {
         outcome.message = RefusedDefaultDestinationText(TrimBlanks(name));
         return outcome;

@@ -87,7 +87,7 @@ public:
         int assigned = 0;
         std::string message;
     };
-    // A drop of a device drag (kind 1 sources, 2 destinations) on a key (on its lower half when
+    // A drop of a drag of sources or destinations on a key (on its lower half when
     // asked, which only a key of two halves has): from there on, the dragged devices go on the
     // keys of its role (direct keys of the drag's side, or keypad keys as groups) in reading
     // order, each taking the next key of the role (the destination key of two halves its lower

@@ -195,12 +195,12 @@ void CVdpEditor::OnLButtonUp(unsigned, QPoint point)
     if (view == nullptr)
         return;
     const DeviceDrag drag = view->GetDeviceDrag();
-    if (drag.kind == 0) {
+    if (drag.kind == DeviceDrag::Kind::None) {
         OnPanelClick(point);
         return;
     }
     const std::optional<VdpGrid> grid = GridAt(point);
-    if (!grid || drag.kind != SideOf(*grid))
+    if (!grid || drag.Side() != SideOf(*grid))
         return;
     const QRect& place = layout_.grids[Index(*grid)];
     // A drop on the title row or outside the rows still chooses the grid for the panes.

@@ -25,7 +25,7 @@ std::string Refused(const std::string& name)
     return velk::Format(kRefusedDefaultDestination, n, n, n, n);
 }
 
-Action DropOn(int key, bool upper, int kind, Strings names, Strings groups = {})
+Action DropOn(int key, bool upper, DeviceDrag::Kind kind, Strings names, Strings groups = {})
 {
     return [=](CMkpKeypadEditor& editor) { editor.DropOnKey(key, upper, {kind, names}, groups); };
 }
@@ -34,7 +34,9 @@ Action DropOn(int key, bool upper, int kind, Strings names, Strings groups = {})
 Action Make(int key, Strings functions, const std::string& group)
 {
     const Strings groups(functions.size(), group);
-    return [=](CMkpKeypadEditor& editor) { editor.DropOnKey(key, true, {3, functions}, groups); };
+    return [=](CMkpKeypadEditor& editor) {
+        editor.DropOnKey(key, true, {DeviceDrag::Kind::Functions, functions}, groups);
+    };
 }
 
 Action Then(std::vector<Action> actions)
@@ -50,10 +52,11 @@ Action Select(int word)
     return [=](CMkpKeypadEditor& editor) { editor.SetCurrentButton(word); };
 }
 
-Action Pane(int kind, const std::string& name)
+// A double click in the pane of that kind.
+Action Pane(DeviceDrag::Kind kind, const std::string& name)
 {
     return [=](CMkpKeypadEditor& editor) {
-        if (kind == 1)
+        if (kind == DeviceDrag::Kind::Sources)
             editor.OnSourceDblClk(name);
         else
             editor.OnDestinationDblClk(name);
@@ -79,7 +82,7 @@ Action Function(const std::string& name, const std::string& group)
 // 15, 23 the last key.
 TEST_F(MkpKeypadAssignTest, AssignmentRules)
 {
-    constexpr int S = 1, D = 2;
+    constexpr DeviceDrag::Kind S = DeviceDrag::Kind::Sources, D = DeviceDrag::Kind::Destinations;
     const Strings sourceKeys = {"Sources", "Sources"};
     const Action sourcePairs3And15 = Then({Make(3, {"Source Pair"}, "Source Pair Keys"), Make(15, {"Source Pair"}, "Source Pair Keys")});
     const Action destinationKey5 = Then({Make(5, {"Destinations"}, ""), DropOn(5, true, D, {"MON    1"})});
@@ -166,7 +169,7 @@ TEST_F(MkpKeypadAssignTest, AssignmentRules)
         Prompts().Reset();
         for (size_t i = 0; i < c.prompts.size(); ++i)
             Prompts().AnswerMessage(IDOK);
-        CRlpEditor::SetPaneMode(1);
+        CRlpEditor::SetPaneMode(CRlpEditor::PaneMode::PanelKeys);
         auto editor = Open("PANEL", "MKPDTA");
         c.act(*editor);
         for (const auto& [key, state] : c.keys)
@@ -191,13 +194,13 @@ TEST_F(MkpKeypadAssignTest, PageListsTakeDropsAndDoubleClicks)
     EXPECT_EQ(PageNames(*editor, kSources, 1024).back(), "SRC5    ");
     EXPECT_EQ(editor->GetPages(kSources).GetValue(1021, 2), "C1  ");
     EXPECT_EQ(editor->GetPages(kSources).GetValue(1022, 2), "") << "a name no catalogue holds has no 4-character name";
-    EXPECT_EQ(CRlpEditor::GetPaneMode(), 0);
+    EXPECT_EQ(CRlpEditor::GetPaneMode(), CRlpEditor::PaneMode::SourceList);
     EXPECT_EQ(CRlpEditor::GetNextExcludeRow(), 1025);
     editor->OnSourceDblClk("CAM1    ");
     EXPECT_EQ(editor->GetPages(kSources).GetValue(1, 1), " ") << "past the last row";
 
     editor->DropOnPages(kDestinations, 2, {"MON    1"});
-    EXPECT_EQ(CRlpEditor::GetPaneMode(), 2);
+    EXPECT_EQ(CRlpEditor::GetPaneMode(), CRlpEditor::PaneMode::DestinationList);
     editor->OnDestinationDblClk("REC    2");
     editor->OnDestinationDblClk("MON    1");
     EXPECT_EQ(PageNames(*editor, kDestinations, 4), (Strings{" ", "MON    1", "REC    2", "MON    1"}));
@@ -207,8 +210,8 @@ TEST_F(MkpKeypadAssignTest, PageListsTakeDropsAndDoubleClicks)
 
     editor->DropOnPages(kDestinations, 0, {"REC    2"});
     EXPECT_EQ(editor->GetPages(kDestinations).GetValue(0, 1), "8 Char\nDevice Name") << "a drop on the header row";
-    editor->DropOnKey(10, true, Drag(kSources, {"VTR    3"}));
-    EXPECT_EQ(CRlpEditor::GetPaneMode(), 1);
+    editor->DropOnKey(10, true, Drag(DragKind::Sources, {"VTR    3"}));
+    EXPECT_EQ(CRlpEditor::GetPaneMode(), CRlpEditor::PaneMode::PanelKeys);
     editor->OnSourceDblClk("CAM1    ");
     EXPECT_EQ(Labels(*editor, 11), "CAM1|01| ");
 }

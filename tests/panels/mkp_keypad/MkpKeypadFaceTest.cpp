@@ -118,13 +118,13 @@ TEST_F(MkpKeypadFaceTest, MouseOnTheFace)
     editor->OnLButtonUp(0, Inside(*editor, 7, true));
     EXPECT_EQ(editor->GetCurrentButton(), 0) << "no drag in progress";
 
-    view.drag = DeviceDrag{kFunctions, {"Chop"}, {"Panel Functions"}};
+    view.drag = DeviceDrag{DragKind::Functions, {"Chop"}, {"Panel Functions"}};
     editor->OnLButtonUp(0, Inside(*editor, 7, true));
     EXPECT_EQ(editor->GetButtons().GetFunctionGroup(7), 8);
     EXPECT_EQ(editor->GetButtons().GetFunctionNumber(7), 0);
     EXPECT_EQ(editor->GetCurrentButton(), 7) << "a function takes the whole key";
 
-    view.drag = Drag(kSources, {"VTR    3", "CAM1    "});
+    view.drag = Drag(DragKind::Sources, {"VTR    3", "CAM1    "});
     editor->OnLButtonUp(0, Inside(*editor, 8, false));
     EXPECT_EQ(Labels(*editor, 8), "VTR|01| ");
     EXPECT_EQ(Labels(*editor, 9), "CAM1|02| ");
@@ -151,8 +151,8 @@ TEST_F(MkpKeypadFaceTest, MouseOnTheFace)
     EXPECT_EQ(asked[0].first, AuxGrid::KeypadSources);
     EXPECT_EQ(asked[0].second, QPoint(5, 30));
     EXPECT_EQ(PageNames(*editor, kSources, 4), (Strings{" ", " ", "VTR    3", "CAM1    "}));
-    EXPECT_EQ(CRlpEditor::GetPaneMode(), 0);
-    view.drag = Drag(kDestinations, {"MON    1"});
+    EXPECT_EQ(CRlpEditor::GetPaneMode(), CRlpEditor::PaneMode::SourceList);
+    view.drag = Drag(DragKind::Destinations, {"MON    1"});
     editor->OnLButtonUp(0, sources.center());
     EXPECT_EQ(PageNames(*editor, kSources, 3).back(), "VTR    3") << "a destination drag on the source list";
     editor->OnLButtonUp(0, destinations.center());
@@ -161,10 +161,10 @@ TEST_F(MkpKeypadFaceTest, MouseOnTheFace)
     // The strip's default-destination box is hidden, but a drop in its area still counts.
     ASSERT_NE(editor->GetStrip(), nullptr);
     const QRect box = editor->GetStrip()->GetButton(CStandardButtons::kDefaultDestination).Window()->geometry();
-    view.drag = Drag(kDestinations, {"REC    2"});
+    view.drag = Drag(DragKind::Destinations, {"REC    2"});
     editor->OnLButtonUp(0, box.center());
     EXPECT_EQ(editor->GetDefaultDestination(), 8);
-    EXPECT_EQ(CRlpEditor::GetPaneMode(), 1);
+    EXPECT_EQ(CRlpEditor::GetPaneMode(), CRlpEditor::PaneMode::PanelKeys);
 
     editor->OnRButtonDown(0, Inside(*editor, 8, true));
     EXPECT_EQ(Labels(*editor, 8), "|01| ");
@@ -185,7 +185,7 @@ TEST_F(MkpKeypadFaceTest, ChangedKeysAskTheViewToRepaintThem)
     };
     auto editor = OnScreen("PANEL", "MKPDTA");
     Paint(*editor);
-    view.drag = Drag(kSources, {"VTR    3", "CAM1    "});
+    view.drag = Drag(DragKind::Sources, {"VTR    3", "CAM1    "});
     editor->OnLButtonUp(0, Inside(*editor, 8, false));
     ASSERT_EQ(Labels(*editor, 9), "CAM1|02| ");
     EXPECT_TRUE(view.Invalidated(area(*editor, 8)));
@@ -222,7 +222,7 @@ TEST_F(MkpKeypadFaceTest, Screenshots)
         auto editor = OnScreen("PANEL", model);
         Paint(*editor);
         Fill(*editor);
-        editor->DropOnKey(0, true, Drag(kFunctions, {"Breakaway"}), {"Panel Functions"});
+        editor->DropOnKey(0, true, Drag(DragKind::Functions, {"Breakaway"}), {"Panel Functions"});
         const QImage picture = Paint(*editor);
         const ButtonRect key0 = editor->GetButtons().GetButtonRect(0);
         EXPECT_EQ(picture.pixelColor(key0.left + 1, key0.top - 2), QColor(Qt::black)) << "the body around the keys";

@@ -159,15 +159,15 @@ TEST_F(MkpKeypadFileTest, RowsOfTheFormat)
     // Source pair keys without a device with S = 5 (five known page rows): at key index 4 (key
     // number 3) and at key index 0.
     editor->DropOnPages(kSources, 1, {"VTR    3", "CAM1    ", "SRV    7", "SRC5    ", "CAM    5"});
-    editor->DropOnKey(4, true, Drag(kFunctions, {"Source Pair"}), {"Source Pair Keys"});
-    editor->DropOnKey(0, true, Drag(kFunctions, {"Source Pair"}), {"Source Pair Keys"});
+    editor->DropOnKey(4, true, Drag(DragKind::Functions, {"Source Pair"}), {"Source Pair Keys"});
+    editor->DropOnKey(0, true, Drag(DragKind::Functions, {"Source Pair"}), {"Source Pair Keys"});
     file = editor->RenderConfigFile("PNLDTA");
     EXPECT_EQ(editor->GetRowsWritten(kSources), 5);
     EXPECT_TRUE(Has(file, "003,  17,   9,   9"));
     EXPECT_TRUE(Has(file, "000,  17,   6,   6"));
 
     // A key whose source the catalogue no longer holds names no row, not the first page row.
-    editor->DropOnKey(3, true, Drag(kFunctions, {"Sources"}));
+    editor->DropOnKey(3, true, Drag(DragKind::Functions, {"Sources"}));
     editor->GetButtons().SetUpperDevice(3, 99);
     file = editor->RenderConfigFile("PNLDTA");
     EXPECT_TRUE(Has(file, "002,   1,   3,   0"));
@@ -179,7 +179,7 @@ TEST_F(MkpKeypadFileTest, RowsOfTheFormat)
     for (int unit = 0; unit < 20; ++unit)
         EXPECT_EQ(CMkpKeypadEditor::UnitNumber(CMkpKeypadEditor::UnitText(unit)), unit);
     EXPECT_EQ(CMkpKeypadEditor::UnitNumber("  "), -1);
-    editor->DropOnKey(7 + 12, true, Drag(kSources, {"CAM    5"}));
+    editor->DropOnKey(7 + 12, true, Drag(DragKind::Sources, {"CAM    5"}));
     EXPECT_TRUE(Has(editor->RenderConfigFile("PNLDTA"), "# ----  ,----,--------\r\nCAM     ,CM  ,0C"));
 
     // A page row whose name no device in use has: 93 characters.
@@ -343,10 +343,10 @@ TEST_F(MkpKeypadFileTest, FamilyTableAndModelTableAgree)
         EXPECT_EQ(editor->GetButtons().GetButtonCount(), keypad.GetFamilyRow().KeyCount());
     }
     // A new keypad editor arms the panes for the keys.
-    CRlpEditor::SetPaneMode(0);
+    CRlpEditor::SetPaneMode(CRlpEditor::PaneMode::SourceList);
     CRlpEditor::SetNextExcludeRow(7);
     Editor("MKPDTA");
-    EXPECT_EQ(CRlpEditor::GetPaneMode(), 1);
+    EXPECT_EQ(CRlpEditor::GetPaneMode(), CRlpEditor::PaneMode::PanelKeys);
     EXPECT_EQ(CRlpEditor::GetNextExcludeRow(), 0);
 }
 
@@ -394,8 +394,8 @@ TEST_F(MkpKeypadFileTest, PageListsWithAndWithoutAView)
     // One more source on a key and one fewer destination on keys: the key rows change, the
     // pages stay as they are.
     for (CMkpKeypadEditor* editor : {onScreen.get(), alone.get(), build.get()}) {
-        editor->DropOnKey(0, true, Drag(kFunctions, {"Sources"}));
-        editor->DropOnKey(0, true, Drag(kSources, {"SRC5    "}));
+        editor->DropOnKey(0, true, Drag(DragKind::Functions, {"Sources"}));
+        editor->DropOnKey(0, true, Drag(DragKind::Sources, {"SRC5    "}));
         editor->ClearKey(KeysOf(*editor).destination, true);
         editor->ClearKey(KeysOf(*editor).destinationPair, true);
         editor->ClearKey(KeysOf(*editor).destinationPair, false);

@@ -16,7 +16,7 @@ class MkpKeypadFixture : public MkpStoreFixture {
 protected:
     static constexpr int kSources = kSourceKey;
     static constexpr int kDestinations = kDestinationKey;
-    static constexpr int kFunctions = 3;
+    using DragKind = DeviceDrag::Kind;
     static constexpr int kUpper = CMkpKeypadEditor::kUpperHalf;
     static constexpr const char* kModels[] = {"MKPMMA", "MKPMMB", "MKPDTA", "MKPDTB"};
 
@@ -45,7 +45,7 @@ protected:
         return editor;
     }
 
-    static DeviceDrag Drag(int kind, std::vector<std::string> names) { return {kind, std::move(names)}; }
+    static DeviceDrag Drag(DeviceDrag::Kind kind, std::vector<std::string> names) { return {kind, std::move(names)}; }
 
     // A key as "group function upper lower".
     static std::string Key(const CMkpKeypadEditor& editor, int key)
@@ -94,22 +94,22 @@ protected:
     {
         const FillKeys k = KeysOf(editor);
         const int unit = editor.GetFamilyRow().FirstUnitKey();
-        editor.DropOnKey(0, true, Drag(kFunctions, {"Take"}), {"Panel Functions"});
-        editor.DropOnKey(k.source, true, Drag(kFunctions, {"Sources"}));
-        editor.DropOnKey(k.sourcePair, true, Drag(kFunctions, {"Source Pair"}), {"Source Pair Keys"});
-        editor.DropOnKey(k.destination, true, Drag(kFunctions, {"Destinations"}));
-        editor.DropOnKey(k.destinationPair, true, Drag(kFunctions, {"Destination Pair"}), {"Destination Pair Keys"});
-        editor.DropOnKey(k.source, false, Drag(kSources, {"CAM1    "}));
-        editor.DropOnKey(k.sourcePair, true, Drag(kSources, {"VTR    3"}));
-        editor.DropOnKey(k.sourcePair, false, Drag(kSources, {"SRV    7"}));
-        editor.DropOnKey(k.destination, true, Drag(kDestinations, {"REC    2"}));
-        editor.DropOnKey(k.destinationPair, true, Drag(kDestinations, {"MON    1"}));
-        editor.DropOnKey(k.destinationPair, false, Drag(kDestinations, {"REC    2"}));
-        editor.DropOnKey(unit, true, Drag(kSources, {"VTR    3"}));
-        editor.DropOnKey(unit + 1, false, Drag(kDestinations, {"MON    1"}));
-        editor.DropOnKey(unit + 12, true, Drag(kSources, {"CAM    5"}));
+        editor.DropOnKey(0, true, Drag(DragKind::Functions, {"Take"}), {"Panel Functions"});
+        editor.DropOnKey(k.source, true, Drag(DragKind::Functions, {"Sources"}));
+        editor.DropOnKey(k.sourcePair, true, Drag(DragKind::Functions, {"Source Pair"}), {"Source Pair Keys"});
+        editor.DropOnKey(k.destination, true, Drag(DragKind::Functions, {"Destinations"}));
+        editor.DropOnKey(k.destinationPair, true, Drag(DragKind::Functions, {"Destination Pair"}), {"Destination Pair Keys"});
+        editor.DropOnKey(k.source, false, Drag(DragKind::Sources, {"CAM1    "}));
+        editor.DropOnKey(k.sourcePair, true, Drag(DragKind::Sources, {"VTR    3"}));
+        editor.DropOnKey(k.sourcePair, false, Drag(DragKind::Sources, {"SRV    7"}));
+        editor.DropOnKey(k.destination, true, Drag(DragKind::Destinations, {"REC    2"}));
+        editor.DropOnKey(k.destinationPair, true, Drag(DragKind::Destinations, {"MON    1"}));
+        editor.DropOnKey(k.destinationPair, false, Drag(DragKind::Destinations, {"REC    2"}));
+        editor.DropOnKey(unit, true, Drag(DragKind::Sources, {"VTR    3"}));
+        editor.DropOnKey(unit + 1, false, Drag(DragKind::Destinations, {"MON    1"}));
+        editor.DropOnKey(unit + 12, true, Drag(DragKind::Sources, {"CAM    5"}));
         if (editor.GetFamilyRow().unitKeys == 20)
-            editor.DropOnKey(unit + 16, true, Drag(kSources, {"CAM    5"}));
+            editor.DropOnKey(unit + 16, true, Drag(DragKind::Sources, {"CAM    5"}));
         editor.DropOnPages(kSources, 1, {"SRC5    ", "GONE    ", "VTR    3"});
         editor.DropOnPages(kDestinations, 1, {"MON    1", "REC    2"});
         editor.GetLevelMap()[3] = -1;

@@ -88,15 +88,15 @@ TEST_F(MkpUmdAssignTest, Drops)
         int lastAssigned;
     };
     const std::vector<Case> cases = {
-        {"two names on section 1", 0, Drag(2, {"MON    1", "REC    2"}),
+        {"two names on section 1", 0, Drag(DragKind::Destinations, {"MON    1", "REC    2"}),
          {"1-10 device 5 'MON    1' red", "11-20 device 8 'REC    2' green"}, 1},
-        {"an unknown name keeps its place", 0, Drag(2, {"NOBODY  ", "REC    2"}),
+        {"an unknown name keeps its place", 0, Drag(DragKind::Destinations, {"NOBODY  ", "REC    2"}),
          {"1-10 label '' red", "11-20 device 8 'REC    2' green"}, 1},
-        {"more names than sections", 1, Drag(2, {"REC    2", "MON    1", "MON    1"}),
+        {"more names than sections", 1, Drag(DragKind::Destinations, {"REC    2", "MON    1", "MON    1"}),
          {"1-10 label '' red", "11-20 device 8 'REC    2' green"}, 1},
-        {"an unknown name alone", 0, Drag(2, {"NOBODY  "}), {"1-10 label '' red", "11-20 label '' green"}, -1},
-        {"a source drag", 0, Drag(1, {"VTR    3"}), {"1-10 label '' red", "11-20 label '' green"}, -1},
-        {"a miss", kNone, Drag(2, {"MON    1"}), {"1-10 label '' red", "11-20 label '' green"}, -1},
+        {"an unknown name alone", 0, Drag(DragKind::Destinations, {"NOBODY  "}), {"1-10 label '' red", "11-20 label '' green"}, -1},
+        {"a source drag", 0, Drag(DragKind::Sources, {"VTR    3"}), {"1-10 label '' red", "11-20 label '' green"}, -1},
+        {"a miss", kNone, Drag(DragKind::Destinations, {"MON    1"}), {"1-10 label '' red", "11-20 label '' green"}, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,7 +116,7 @@ TEST_F(MkpUmdAssignTest, RightClickAndDoubleClick)
     editor->OnDestinationDblClk("MON    1");
     EXPECT_EQ(Sections(editor->GetDisplayTable()).at(1), "11-20 label '' green") << "nothing dropped yet";
 
-    editor->DropOnSection(0, Drag(kDestinations, {"MON    1"}));
+    editor->DropOnSection(0, Drag(DragKind::Destinations, {"MON    1"}));
     editor->OnDestinationDblClk("NOBODY  ");
     EXPECT_EQ(editor->GetLastAssignedSection(), 0);
     editor->OnDestinationDblClk("REC    2");

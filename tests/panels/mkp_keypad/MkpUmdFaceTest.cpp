@@ -114,9 +114,9 @@ TEST_F(MkpUmdFaceTest, MouseOnTheFace)
     const QPoint second = editor->GetDisplayTable().Cell(15).characterRect.center();
     const QPoint tally = editor->GetTallyTable().Cell(15).characterRect.center();
 
-    view.drag = Drag(1, {"VTR    3"});
+    view.drag = Drag(DragKind::Sources, {"VTR    3"});
     editor->OnLButtonUp(0, first);
-    view.drag = Drag(kDestinations, {"MON    1", "REC    2"});
+    view.drag = Drag(DragKind::Destinations, {"MON    1", "REC    2"});
     editor->OnLButtonUp(0, first);
     EXPECT_EQ(Sections(editor->GetDisplayTable()),
               (Strings{"1-10 device 5 'MON    1' red", "11-20 device 8 'REC    2' green"}));
@@ -230,7 +230,7 @@ TEST_F(MkpUmdFaceTest, Screenshot)
     display.SetRange(kNone, 14, 19);
     display.Section(0)->label = "CAM 1";
     display.Section(0)->enable = true;
-    editor->DropOnSection(1, Drag(kDestinations, {"MON    1"}));
+    editor->DropOnSection(1, Drag(DragKind::Destinations, {"MON    1"}));
     display.Section(2)->label = "ON AIR";
     display.Section(2)->colour = CUmdCell::kOrange;
     display.Section(2)->enable = true;

@@ -189,7 +189,7 @@ TEST_F(MkpUmdFileTest, ASectionWhoseDeviceVanishedLeavesTheNextItsOwnRow)
         display.SetRange(0, 0, 5);
         display.SetRange(1, 6, 12);
         display.SetRange(kNone, 13, 19);
-        editor->DropOnSection(1, Drag(kDestinations, {"MON    1"}));
+        editor->DropOnSection(1, Drag(DragKind::Destinations, {"MON    1"}));
         display.Section(2)->label = "THIRD";
         display.Section(2)->colour = CUmdCell::kOrange;
         display.Section(2)->enable = true;
@@ -237,10 +237,10 @@ TEST_F(MkpUmdFileTest, FamilyTableAndModelTableAgree)
     EXPECT_FALSE(row.panelFile.mode2ReadsStored);
     EXPECT_FALSE(row.panelFile.resetsPaneMode);
     EXPECT_EQ(row.refreshLoadMode, CModelNames::kRefreshStored);
-    CRlpEditor::SetPaneMode(2);
+    CRlpEditor::SetPaneMode(CRlpEditor::PaneMode::DestinationList);
     Editor();
-    EXPECT_EQ(CRlpEditor::GetPaneMode(), 2);
-    CRlpEditor::SetPaneMode(1);
+    EXPECT_EQ(CRlpEditor::GetPaneMode(), CRlpEditor::PaneMode::DestinationList);
+    CRlpEditor::SetPaneMode(CRlpEditor::PaneMode::PanelKeys);
     AddPanel("UMD1", kModel);
     Prompts().AnswerMessage(IDOK);
     EXPECT_EQ(Editor()->LoadDevice("UMD1", CRlpEditor::kLoadForSend), 0);
@@ -253,7 +253,7 @@ TEST_F(MkpUmdFileTest, ReplayClearsByIndexAndStoresOnlyAfterAChange)
     {
         auto editor = Open("UMD1");
         editor->GetDisplayTable().Section(0)->label = "KEEP";
-        editor->DropOnSection(1, Drag(kDestinations, {"REC    2"}));
+        editor->DropOnSection(1, Drag(DragKind::Destinations, {"REC    2"}));
         ASSERT_EQ(editor->StoreToDataStore("UMD1"), 1);
     }
     const std::string before = Read("UMD1");
@@ -277,7 +277,7 @@ TEST_F(MkpUmdFileTest, ReplayClearsByIndexAndStoresOnlyAfterAChange)
 
     // A section still holding the destination's index is cleared by it.
     auto editor = Open("UMD1");
-    editor->DropOnSection(0, Drag(kDestinations, {"MON    1"}));
+    editor->DropOnSection(0, Drag(DragKind::Destinations, {"MON    1"}));
     ASSERT_EQ(editor->StoreToDataStore("UMD1"), 1);
     queue(CEditMessageQueues::kDestinationDeleted, "MON    1");
     EXPECT_EQ(Editor()->ApplyDeviceDeletions("UMD1"), 1);

@@ -15,7 +15,7 @@ namespace velk::test {
 class MkpUmdFixture : public MkpStoreFixture {
 protected:
     static constexpr const char* kModel = "MKPUMD";
-    static constexpr int kDestinations = 2;
+    using DragKind = DeviceDrag::Kind;
     static constexpr int kNone = CUmdSectionTable::kNone;
     static constexpr int kSection = CMkpUmdCharSegmentDlg::kSectionMode;
     static constexpr int kTally = CMkpUmdCharSegmentDlg::kTallyMode;
@@ -46,7 +46,7 @@ protected:
         return texts;
     }
 
-    static DeviceDrag Drag(int kind, std::vector<std::string> names) { return {kind, std::move(names)}; }
+    static DeviceDrag Drag(DeviceDrag::Kind kind, std::vector<std::string> names) { return {kind, std::move(names)}; }
 
     // What the next section dialog is answered with: the choice (1 constant label, 2 device),
     // the text typed, the colour, the check boxes and the button.
@@ -116,7 +116,7 @@ protected:
         display.SetRange(kNone, 15, 19);
         AnswerSectionDialog({.text = "cam 1", .colour = "Green", .flashing = 1, .enable = 1});
         EXPECT_EQ(editor.EditSection(kSection, 0), 1);
-        editor.DropOnSection(1, Drag(kDestinations, {"MON    1", "REC    2", "NOBODY  ", "MON    1", "REC    2"}));
+        editor.DropOnSection(1, Drag(DragKind::Destinations, {"MON    1", "REC    2", "NOBODY  ", "MON    1", "REC    2"}));
         AnswerSectionDialog({.choice = CMkpUmdCharSegmentDlg::kDestinationDevice, .text = "MON    1",
                              .colour = "Orange", .enable = 1});
         EXPECT_EQ(editor.EditSection(kSection, 1), 1);

@@ -20,6 +20,8 @@
 namespace velk::test {
 namespace {
 
+using DragKind = DeviceDrag::Kind;
+
 constexpr int kU = CMkpSmallFamily::kUpperHalf;
 
 QRect RectOf(const CMkpSmallFamily& editor, int entry)
@@ -72,11 +74,11 @@ TEST_P(MkpMXRulesTest, AssignmentsOnTheKeys)
     };
     const Case cases[] = {
         {"a function dropped on key 0",
-         [](CMkpSmallFamily& p) { p.DropOnEntry(Drag(3, {"Unit 05"}, {"Device Keys"}), 0, true); },
+         [](CMkpSmallFamily& p) { p.DropOnEntry(Drag(DragKind::Functions, {"Unit 05"}, {"Device Keys"}), 0, true); },
          {{0, "6/5/-1/-1//"}},
          0},
         {"sources dropped on device keys take their groups",
-         [](CMkpSmallFamily& p) { p.DropOnEntry(Drag(1, {"CAM    1", "VTR     "}), 1, true); },
+         [](CMkpSmallFamily& p) { p.DropOnEntry(Drag(DragKind::Sources, {"CAM    1", "VTR     "}), 1, true); },
          {{1, "6/1/-1/-1/CAM/"}, {2, "6/2/-1/-1/VTR/"}},
          2},
         {"a walk puts a known device's group on the next device key",
@@ -102,14 +104,14 @@ TEST_P(MkpMXRulesTest, AssignmentsOnTheKeys)
          15},
         {"a destination key made by a function takes a destination",
          [](CMkpSmallFamily& p) {
-             p.DropOnEntry(Drag(3, {"Destinations"}), 0, true);
-             p.DropOnEntry(Drag(2, {"MON    2"}), 0, true);
+             p.DropOnEntry(Drag(DragKind::Functions, {"Destinations"}), 0, true);
+             p.DropOnEntry(Drag(DragKind::Destinations, {"MON    2"}), 0, true);
          },
          {{0, "2/0/4/-1//"}},
          0 | kU},
         {"a right click clears a device key's half",
          [](CMkpSmallFamily& p) {
-             p.DropOnEntry(Drag(1, {"CAM    1"}), 1, true);
+             p.DropOnEntry(Drag(DragKind::Sources, {"CAM    1"}), 1, true);
              p.RightClickEntry(1, true);
          },
          {{1, "6/1/-1/-1//"}},
@@ -129,7 +131,7 @@ TEST_P(MkpMXRulesTest, AssignmentsOnTheKeys)
 TEST_P(MkpMXRulesTest, DefaultDestinationOfAPanelWithoutDestinationKeys)
 {
     auto panel = NewPanel("PANEL A", GetParam());
-    EXPECT_EQ(panel->DropOnDefaultDestination(Drag(2, {"REC     "})), 1);
+    EXPECT_EQ(panel->DropOnDefaultDestination(Drag(DragKind::Destinations, {"REC     "})), 1);
     EXPECT_EQ(panel->GetDefaultDestination(), 7);
     EXPECT_TRUE(Prompts().Texts().empty());
 }
@@ -139,8 +141,8 @@ TEST_P(MkpMXRulesTest, DefaultDestinationOfAPanelWithoutDestinationKeys)
 TEST_P(MkpMXRulesTest, KeyZeroAsADeviceKeyHasNoKeypadRow)
 {
     auto panel = NewPanel("PANEL A", GetParam());
-    panel->DropOnEntry(Drag(3, {"Unit 05"}, {"Device Keys"}), 0, true);
-    panel->DropOnEntry(Drag(1, {"CAM    1"}), 0, true);
+    panel->DropOnEntry(Drag(DragKind::Functions, {"Unit 05"}, {"Device Keys"}), 0, true);
+    panel->DropOnEntry(Drag(DragKind::Sources, {"CAM    1"}), 0, true);
     ASSERT_EQ(Describe(*panel, 0), "6/5/-1/-1/CAM/");
     const std::string file = panel->RenderConfigFile("PANEL A");
     EXPECT_NE(file.find("\r\nCAM    1,C  1,"), std::string::npos);
@@ -182,10 +184,10 @@ TEST_F(MkpMXFaceTest, FilledPanelScreenshots)
     for (const std::string model : {"MKP-MX", "MKP-SX"}) {
         SCOPED_TRACE(model);
         Open(model);
-        editor->DropOnEntry(Drag(1, {"CAM    1", "VTR     "}), 1, true);
-        editor->DropOnEntry(Drag(2, {"MON    1"}), 8, false);
-        editor->DropOnEntry(Drag(2, {"REC     "}), 0, true);  // no key there takes it
-        ASSERT_EQ(editor->DropOnDefaultDestination(Drag(2, {"REC     "})), 1);
+        editor->DropOnEntry(Drag(DragKind::Sources, {"CAM    1", "VTR     "}), 1, true);
+        editor->DropOnEntry(Drag(DragKind::Destinations, {"MON    1"}), 8, false);
+        editor->DropOnEntry(Drag(DragKind::Destinations, {"REC     "}), 0, true);  // no key there takes it
+        ASSERT_EQ(editor->DropOnDefaultDestination(Drag(DragKind::Destinations, {"REC     "})), 1);
         QImage scratch(window.size(), QImage::Format_ARGB32);
         Draw(scratch);  // places the strip's windows
         window.show();
@@ -213,15 +215,15 @@ TEST_F(MkpMXFaceTest, KeyZeroTakesDropsButNoRightClick)
     Open("MKP-MX");
     QImage image(window.size(), QImage::Format_ARGB32);
     Draw(image);
-    host.drag = {3, {}};
+    host.drag = {DragKind::Functions, {}};
     editor->OnLButtonUp(0, RectOf(*editor, 0).center());
     EXPECT_EQ(editor->GetCurrentButton(), 0 | kU) << "key 0 is hit";
-    editor->DropOnEntry(Drag(3, {"Sources"}), 0, true);
-    editor->DropOnEntry(Drag(1, {"CAM    1"}), 0, true);
+    editor->DropOnEntry(Drag(DragKind::Functions, {"Sources"}), 0, true);
+    editor->DropOnEntry(Drag(DragKind::Sources, {"CAM    1"}), 0, true);
     ASSERT_EQ(Describe(*editor, 0), "1/0/1/-1//");
     editor->OnRButtonDown(0, RectOf(*editor, 0).center());
     EXPECT_EQ(Describe(*editor, 0), "1/0/1/-1//");
-    host.drag = {1, {"CAM    2"}};
+    host.drag = {DragKind::Sources, {"CAM    2"}};
     editor->OnLButtonUp(0, RectOf(*editor, 0).center());
     EXPECT_EQ(Describe(*editor, 0), "1/0/2/-1//");
 }

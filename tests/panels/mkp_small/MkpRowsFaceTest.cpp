@@ -20,6 +20,8 @@
 namespace velk::test {
 namespace {
 
+using DragKind = DeviceDrag::Kind;
+
 constexpr int kU = CMkpSmallFamily::kUpperHalf;
 
 QRect RectOf(const CMkpSmallFamily& editor, int entry)
@@ -49,38 +51,38 @@ TEST_F(MkpRowsRulesTest, AssignmentsOnTheKeys)
         int selection;
         int defaultDestination;
     };
-    const auto drop = [](int kind, std::vector<std::string> names, int entry, bool upper = true) {
+    const auto drop = [](DragKind kind, std::vector<std::string> names, int entry, bool upper = true) {
         return [=](CMkpSmallFamily& p) { p.DropOnEntry(Drag(kind, names), entry, upper); };
     };
     const Case cases[] = {
         {"MKP-1", "three sources on button 22 fill 22 to 24; a stranger uses no key",
-         drop(1, {"CAM    1", "NOPE    ", "CAM    2", "VTR     "}, 21),
+         drop(DragKind::Sources, {"CAM    1", "NOPE    ", "CAM    2", "VTR     "}, 21),
          {{21, "1/21/1/-1//"}, {22, "1/22/2/-1//"}, {23, "1/23/5/-1//"}, {24, "1/3/-1/-1//"}}, 23 | kU, -1},
-        {"MKP-1", "two sources on button 26 stop at a key of another group", drop(1, {"CAM    1", "CAM    2"}, 25),
+        {"MKP-1", "two sources on button 26 stop at a key of another group", drop(DragKind::Sources, {"CAM    1", "CAM    2"}, 25),
          {{25, "1/25/1/-1//"}, {26, "15/1/-1/-1//"}}, 25 | kU, -1},
-        {"MKP-1", "a source turns a destination key into a source key", drop(1, {"CAM    1"}, 3),
+        {"MKP-1", "a source turns a destination key into a source key", drop(DragKind::Sources, {"CAM    1"}, 3),
          {{3, "1/3/1/-1//"}}, 3 | kU, -1},
         {"MKP-1", "a destination turns a source key into a destination key and the default destination",
-         drop(2, {"MON    1"}, 21), {{21, "2/21/3/-1//"}}, 21 | kU, 3},
+         drop(DragKind::Destinations, {"MON    1"}, 21), {{21, "2/21/3/-1//"}}, 21 | kU, 3},
         {"MKP-1", "a default destination the new key leaves refused gives way to it",
          [](CMkpSmallFamily& p) {
              p.SetDefaultDestination(7);
-             p.DropOnEntry(Drag(2, {"MON    2"}), 3, true);
+             p.DropOnEntry(Drag(DragKind::Destinations, {"MON    2"}), 3, true);
          },
          {{3, "2/3/4/-1//"}}, 3 | kU, 4},
-        {"MKP-1", "the Source caption takes no source", drop(1, {"CAM    1", "CAM    2"}, 20),
+        {"MKP-1", "the Source caption takes no source", drop(DragKind::Sources, {"CAM    1", "CAM    2"}, 20),
          {{20, "-1/-1/-1/-1/Source/"}, {21, "1/0/-1/-1//"}}, 20 | kU, -1},
         {"MKP-1", "the Destination caption takes no destination either",
-         [](CMkpSmallFamily& p) { p.DropOnEntry(Drag(2, {"MON    1"}), 0, true); },
+         [](CMkpSmallFamily& p) { p.DropOnEntry(Drag(DragKind::Destinations, {"MON    1"}), 0, true); },
          {{0, "-1/-1/-1/-1/Destination/"}}, 0 | kU, -1},
         {"MKP-1", "a caption cell given the source-key function still takes no source",
          [](CMkpSmallFamily& p) {
-             p.DropOnEntry(Drag(3, {"Sources"}), 20, true);
-             p.DropOnEntry(Drag(1, {"CAM    1"}), 20, true);
+             p.DropOnEntry(Drag(DragKind::Functions, {"Sources"}), 20, true);
+             p.DropOnEntry(Drag(DragKind::Sources, {"CAM    1"}), 20, true);
              p.SetCurrentButton(19 | kU);
-             p.DropOnEntry(Drag(1, {"CAM    2"}), 21, true);
+             p.DropOnEntry(Drag(DragKind::Sources, {"CAM    2"}), 21, true);
              p.SetCurrentButton(0);
-             p.DropOnEntry(Drag(3, {"Sources"}), 0, true);
+             p.DropOnEntry(Drag(DragKind::Functions, {"Sources"}), 0, true);
              p.WalkToNextKey(1, "VTR     ");
          },
          // The walk from the Destination caption passes the Source caption for the first source key.
@@ -89,20 +91,20 @@ TEST_F(MkpRowsRulesTest, AssignmentsOnTheKeys)
         {"MKP-1", "the lower half of a pair key: remembered, and the default destination",
          [](CMkpSmallFamily& p) {
              MakePair(p, 3);
-             p.DropOnEntry(Drag(2, {"MON    2"}), 3, false);
+             p.DropOnEntry(Drag(DragKind::Destinations, {"MON    2"}), 3, false);
          },
          {{3, "13/3/-1/4//"}}, 3, 4},
         {"MKP-1", "a right click that leaves the default refused falls back on the remembered destination",
          [](CMkpSmallFamily& p) {
              MakePair(p, 3);
-             p.DropOnEntry(Drag(2, {"MON    1"}), 4, true);
-             p.DropOnEntry(Drag(2, {"MON    2"}), 3, false);
+             p.DropOnEntry(Drag(DragKind::Destinations, {"MON    1"}), 4, true);
+             p.DropOnEntry(Drag(DragKind::Destinations, {"MON    2"}), 3, false);
              p.RightClickEntry(4, false);
          },
          {{3, "13/3/-1/4//"}, {4, "2/4/-1/-1//"}}, 3, 4},
         {"MKP-1", "without a remembered destination the default goes",
          [](CMkpSmallFamily& p) {
-             p.DropOnEntry(Drag(2, {"MON    1"}), 4, true);
+             p.DropOnEntry(Drag(DragKind::Destinations, {"MON    1"}), 4, true);
              p.RightClickEntry(4, true);
          },
          {{4, "2/4/-1/-1//"}}, 4 | kU, -1},
@@ -120,14 +122,14 @@ TEST_F(MkpRowsRulesTest, AssignmentsOnTheKeys)
          },
          {{6, "8/1/-1/-1//"}}, 6 | kU, -1},
         {"MKP-1", "a dragged function without a group name assigns nothing",
-         [](CMkpSmallFamily& p) { p.DropOnEntry(Drag(3, {"Take", "Chop"}, {"Panel Functions"}), 5, true); },
+         [](CMkpSmallFamily& p) { p.DropOnEntry(Drag(DragKind::Functions, {"Take", "Chop"}, {"Panel Functions"}), 5, true); },
          {{5, "8/1/-1/-1//"}, {6, "15/0/-1/-1//"}}, 5, -1},
-        {"MKP-2", "a source turns a key without function into a source key", drop(1, {"CAM    1"}, 7),
+        {"MKP-2", "a source turns a key without function into a source key", drop(DragKind::Sources, {"CAM    1"}, 7),
          {{7, "1/7/1/-1//"}}, 7 | kU, -1},
         {"MKP-2", "a destination turns it into a destination key, the default destination",
-         drop(2, {"MON    1"}, 7), {{7, "2/7/3/-1//"}}, 7 | kU, 3},
-        {"MKP-2", "the pair key of button 0", drop(2, {"MON    1"}, 1), {{1, "13/1/3/-1//"}}, 1 | kU, 3},
-        {"MKP-2", "the first source keys", drop(1, {"CAM    1", "CAM    2"}, 20),
+         drop(DragKind::Destinations, {"MON    1"}, 7), {{7, "2/7/3/-1//"}}, 7 | kU, 3},
+        {"MKP-2", "the pair key of button 0", drop(DragKind::Destinations, {"MON    1"}, 1), {{1, "13/1/3/-1//"}}, 1 | kU, 3},
+        {"MKP-2", "the first source keys", drop(DragKind::Sources, {"CAM    1", "CAM    2"}, 20),
          {{20, "1/20/1/-1//"}, {21, "1/21/2/-1//"}}, 21 | kU, -1},
     };
     for (const Case& c : cases) {
@@ -149,7 +151,7 @@ TEST_F(MkpRowsRulesTest, TheDefaultFaceRefusesADestinationOnNoKey)
         SCOPED_TRACE(model);
         auto panel = NewPanel(std::string("STRICT ") + model, model);
         Prompts().AnswerMessage(IDOK);
-        EXPECT_EQ(panel->DropOnDefaultDestination(Drag(2, {"REC     "})), 0);
+        EXPECT_EQ(panel->DropOnDefaultDestination(Drag(DragKind::Destinations, {"REC     "})), 0);
         EXPECT_EQ(panel->GetDefaultDestination(), -1);
     }
 }
@@ -210,10 +212,10 @@ TEST_F(MkpRowsFaceTest, FilledPanelScreenshots)
         SCOPED_TRACE(model);
         Open(model);
         const bool one = model == "MKP-1";
-        editor->DropOnEntry(Drag(1, {"CAM    1", "VTR     "}), one ? 21 : 20, true);
-        editor->DropOnEntry(Drag(2, {"MON    1"}), one ? 3 : 1, true);
-        editor->DropOnEntry(Drag(1, {"SERVER 4"}), one ? 9 : 8, true);
-        editor->DropOnEntry(Drag(2, {"MON    2"}), one ? 9 : 8, false);
+        editor->DropOnEntry(Drag(DragKind::Sources, {"CAM    1", "VTR     "}), one ? 21 : 20, true);
+        editor->DropOnEntry(Drag(DragKind::Destinations, {"MON    1"}), one ? 3 : 1, true);
+        editor->DropOnEntry(Drag(DragKind::Sources, {"SERVER 4"}), one ? 9 : 8, true);
+        editor->DropOnEntry(Drag(DragKind::Destinations, {"MON    2"}), one ? 9 : 8, false);
         QImage scratch(window.size(), QImage::Format_ARGB32);
         Draw(scratch);  // places the strip's windows
         window.show();
@@ -238,7 +240,7 @@ TEST_F(MkpRowsFaceTest, TheMouseOnTheFaceUsesTheRectanglesDrawn)
     Open("MKP-2");
     QImage image(window.size(), QImage::Format_ARGB32);
     Draw(image);
-    host.drag = {1, {"CAM    2"}};
+    host.drag = {DragKind::Sources, {"CAM    2"}};
     editor->OnLButtonUp(0, RectOf(*editor, 20).center());
     EXPECT_EQ(Describe(*editor, 20), "1/20/2/-1//");
     editor->OnRButtonDown(0, RectOf(*editor, 20).topLeft() + QPoint(3, 3));
@@ -246,7 +248,7 @@ TEST_F(MkpRowsFaceTest, TheMouseOnTheFaceUsesTheRectanglesDrawn)
 
     Open("MKP-1");
     Draw(image);
-    host.drag = {3, {}};
+    host.drag = {DragKind::Functions, {}};
     editor->SetCurrentButton(5);
     editor->OnLButtonUp(0, RectOf(*editor, 0).center());
     EXPECT_EQ(editor->GetCurrentButton(), 5) << "the Destination caption is not hit";

@@ -30,6 +30,8 @@
 namespace velk::test {
 namespace {
 
+using DragKind = DeviceDrag::Kind;
+
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
@@ -98,12 +100,12 @@ TEST_F(MkpSmallAppTest, AddedAssignedStoredReopenedAndSent)
     hosted.LoadDevice("XY ONE", "MKP-XY", CRlpEditor::kLoadEditCopy);  // the tab opens
     editor.SetCurrentButton(59);
     hosted.OnFunctionDblClk("Take", "Panel Functions");
-    CRlpEditor::SetPaneMode(1);
+    CRlpEditor::SetPaneMode(CRlpEditor::PaneMode::PanelKeys);
     editor.SetCurrentButton(23 | CMkpSmallFamily::kUpperHalf);
     hosted.OnSourceDblClk("VTR     ");
     editor.SetCurrentButton(20 | CMkpSmallFamily::kUpperHalf);
     hosted.OnDestinationDblClk("MON    2");
-    ASSERT_EQ(editor.DropOnDefaultDestination(MkpDrag{2, {"MON    2"}, {}, {}}), 1);
+    ASSERT_EQ(editor.DropOnDefaultDestination(MkpDrag{DragKind::Destinations, {"MON    2"}, {}, {}}), 1);
     ASSERT_EQ(hosted.OnOK(0), 1);
 
     hosted.LoadDevice("XY ONE", "MKP-XY", CRlpEditor::kLoadStored);
@@ -159,9 +161,9 @@ TEST_P(MkpSmallModelAppTest, AddedAssignedStoredReopenedAndSent)
     hosted.LoadDevice(name, c.model, CRlpEditor::kLoadEditCopy);  // the tab opens
     editor.SetCurrentButton(c.functionAfter);
     hosted.OnFunctionDblClk("Take", "Panel Functions");
-    editor.DropOnEntry(MkpDrag{1, {"VTR     "}, {}, {}}, c.sourceEntry, true);
-    editor.DropOnEntry(MkpDrag{2, {"MON    2"}, {}, {}}, c.destinationEntry, false);
-    ASSERT_EQ(editor.DropOnDefaultDestination(MkpDrag{2, {"MON    2"}, {}, {}}), 1);
+    editor.DropOnEntry(MkpDrag{DragKind::Sources, {"VTR     "}, {}, {}}, c.sourceEntry, true);
+    editor.DropOnEntry(MkpDrag{DragKind::Destinations, {"MON    2"}, {}, {}}, c.destinationEntry, false);
+    ASSERT_EQ(editor.DropOnDefaultDestination(MkpDrag{DragKind::Destinations, {"MON    2"}, {}, {}}), 1);
     std::vector<std::string> assigned;
     for (int entry = 0; entry < editor.GetButtons().GetButtonCount(); ++entry)
         assigned.push_back(Describe(editor, entry));

@@ -194,7 +194,7 @@ TEST_F(MkpSmallFileTest, RoundTripAndDeletionReplayPerModel)
 TEST_F(MkpSmallFileTest, ADeletedNameNeverReachesTheDeviceThatTookItsIndex)
 {
     auto writer = NewPanel("PANEL A");
-    writer->DropOnEntry(Drag(1, {"SERVER 4"}), kFirstSourceKey, true);
+    writer->DropOnEntry(Drag(DragKind::Sources, {"SERVER 4"}), kFirstSourceKey, true);
     ASSERT_EQ(writer->StoreToDataStore("PANEL A"), 1);
 
     // In the run's model SERVER 4 (index 9) is deleted, its slot keeps the name, and a new
@@ -222,7 +222,7 @@ TEST_F(MkpSmallFileTest, ADeletedNameNeverReachesTheDeviceThatTookItsIndex)
 TEST_F(MkpSmallFileTest, OldMkpXYFilesGetTheProtectKey)
 {
     auto writer = NewPanel("PANEL A");
-    writer->DropOnEntry(Drag(1, {"CAM    1"}), kFirstSourceKey, true);
+    writer->DropOnEntry(Drag(DragKind::Sources, {"CAM    1"}), kFirstSourceKey, true);
     const std::string current = writer->RenderConfigFile("PANEL A");
     const std::string misc = "CUSTOM_STATUS_DEST:   @FALSE\r\n\r\nMKPXY_NEW_PROTECT_BTN\r\n\r\n";
     ASSERT_NE(current.find(misc), std::string::npos);

@@ -16,6 +16,8 @@
 
 namespace velk::test {
 
+using DragKind = DeviceDrag::Kind;
+
 // The fixture's catalogue, described on MkpSmallFixture.
 inline void AddMkpDevice(CSrcDestDeviceList& list, int index, const std::string& name8, const std::string& name4,
                          const std::vector<int>& levels, int group)
@@ -114,7 +116,7 @@ protected:
         return Reopen(name, model);
     }
 
-    static MkpDrag Drag(int kind, std::vector<std::string> names, std::vector<std::string> groups = {})
+    static MkpDrag Drag(DeviceDrag::Kind kind, std::vector<std::string> names, std::vector<std::string> groups = {})
     {
         return {kind, std::move(names), std::move(groups), {}};
     }
@@ -132,18 +134,18 @@ protected:
 // Every kind of assignment on an MKP-XY face, through the rules the face uses.
 inline void FillMkpXY(CMkpSmallFamily& editor)
 {
-    const auto drag = [](int kind, std::vector<std::string> names, std::vector<std::string> groups = {}) {
+    const auto drag = [](DeviceDrag::Kind kind, std::vector<std::string> names, std::vector<std::string> groups = {}) {
         return MkpDrag{kind, std::move(names), std::move(groups), {}};
     };
-    editor.DropOnEntry(drag(2, {"REC     "}), 20, true);  // also the default destination
-    editor.DropOnEntry(drag(1, {"VTR     "}), 23, true);
-    editor.DropOnEntry(drag(3, {"Destination Pair"}, {"Destination Pair Keys"}), 41, true);
-    editor.DropOnEntry(drag(2, {"MON    2"}), 41, true);
-    editor.DropOnEntry(drag(2, {"REC     "}), 41, false);
-    editor.DropOnEntry(drag(3, {"Source Pair"}, {"Source Pair Keys"}), 44, true);
-    editor.DropOnEntry(drag(1, {"SERVER 4"}), 44, true);
-    editor.DropOnEntry(drag(1, {"CAM    1"}), 29, true);
-    editor.DropOnEntry(drag(2, {"MON    1"}), 29, false);
+    editor.DropOnEntry(drag(DragKind::Destinations, {"REC     "}), 20, true);  // also the default destination
+    editor.DropOnEntry(drag(DragKind::Sources, {"VTR     "}), 23, true);
+    editor.DropOnEntry(drag(DragKind::Functions, {"Destination Pair"}, {"Destination Pair Keys"}), 41, true);
+    editor.DropOnEntry(drag(DragKind::Destinations, {"MON    2"}), 41, true);
+    editor.DropOnEntry(drag(DragKind::Destinations, {"REC     "}), 41, false);
+    editor.DropOnEntry(drag(DragKind::Functions, {"Source Pair"}, {"Source Pair Keys"}), 44, true);
+    editor.DropOnEntry(drag(DragKind::Sources, {"SERVER 4"}), 44, true);
+    editor.DropOnEntry(drag(DragKind::Sources, {"CAM    1"}), 29, true);
+    editor.DropOnEntry(drag(DragKind::Destinations, {"MON    1"}), 29, false);
     editor.SetCurrentButton(59);
     editor.AssignFunction("Take", "Panel Functions");
     editor.GetSourceExcludeList().SetValue(1, 1, "CAM    2");

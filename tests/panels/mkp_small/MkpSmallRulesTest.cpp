@@ -14,6 +14,8 @@
 namespace velk::test {
 namespace {
 
+using DragKind = DeviceDrag::Kind;
+
 using Entries = std::vector<std::pair<int, std::string>>;
 
 class MkpSmallRulesTest : public MkpSmallFixture {
@@ -57,53 +59,54 @@ TEST_F(MkpSmallRulesTest, DropsOnKeys)
     const auto destinationPair = [](CMkpSmallFamily& p) { MakeGroup(p, 41, 13); };
     const auto sourcePair = [](CMkpSmallFamily& p) { MakeGroup(p, 44, 17); };
     const DropCase cases[] = {
-        {"no drag in progress", selectFive, Drag(0, {"CAM    1"}), 23, true, {{23, "1/0/-1/-1//"}}, 5, -1},
-        {"three sources, a stranger uses no key", {}, Drag(1, {"CAM    1", "NOPE    ", "CAM    2", "VTR     "}), 23, true,
+        {"no drag in progress", selectFive, Drag(DragKind::None, {"CAM    1"}), 23, true, {{23, "1/0/-1/-1//"}}, 5, -1},
+        {"three sources, a stranger uses no key", {}, Drag(DragKind::Sources, {"CAM    1", "NOPE    ", "CAM    2", "VTR     "}), 23, true,
          {{23, "1/23/1/-1//"}, {24, "1/24/2/-1//"}, {25, "1/25/5/-1//"}, {26, "1/3/-1/-1//"}}, 25 | U, -1},
-        {"the drop stops at a key that takes no source", {}, Drag(1, {"CAM    1", "CAM    2"}), 28, false,
+        {"the drop stops at a key that takes no source", {}, Drag(DragKind::Sources, {"CAM    1", "CAM    2"}), 28, false,
          {{28, "1/28/1/-1//"}, {29, "6/1/-1/-1//"}}, 28 | U, -1},
-        {"a source on a destination key: only the selection", {}, Drag(1, {"CAM    1"}), 20, false,
+        {"a source on a destination key: only the selection", {}, Drag(DragKind::Sources, {"CAM    1"}), 20, false,
          {{20, "2/0/-1/-1//"}}, 20, -1},
-        {"a destination key, and the default destination", {}, Drag(2, {"MON    1", "MON    2"}), 20, true,
+        {"a destination key, and the default destination", {}, Drag(DragKind::Destinations, {"MON    1", "MON    2"}), 20, true,
          {{20, "2/20/3/-1//"}, {21, "2/21/4/-1//"}, {22, "8/10/-1/-1//"}}, 21 | U, 3},
-        {"the lower half of a destination pair", destinationPair, Drag(2, {"MON    2"}), 41, false,
+        {"the lower half of a destination pair", destinationPair, Drag(DragKind::Destinations, {"MON    2"}), 41, false,
          {{41, "13/41/-1/4//"}}, 41, -1},
-        {"the upper half of a destination pair", destinationPair, Drag(2, {"MON    2"}), 41, true,
+        {"the upper half of a destination pair", destinationPair, Drag(DragKind::Destinations, {"MON    2"}), 41, true,
          {{41, "13/41/4/-1//"}}, 41 | U, 4},
-        {"a source pair, then a source key", sourcePair, Drag(1, {"VTR     ", "CAM    1"}), 44, false,
+        {"a source pair, then a source key", sourcePair, Drag(DragKind::Sources, {"VTR     ", "CAM    1"}), 44, false,
          {{44, "17/44/-1/5//"}, {45, "1/45/1/-1//"}}, 45 | U, -1},
-        {"device keys take the groups", {}, Drag(1, {"CAM    1", "VTR     "}), 29, true,
+        {"device keys take the groups", {}, Drag(DragKind::Sources, {"CAM    1", "VTR     "}), 29, true,
          {{29, "6/1/-1/-1/CAM/"}, {30, "6/2/-1/-1/VTR/"}}, 30, -1},
-        {"a device key takes a destination group", {}, Drag(2, {"MON    2"}), 29, false, {{29, "6/1/-1/-1//MON"}}, 29, -1},
-        {"functions of their groups", {}, Drag(3, {"Unit 05", "Take"}, {"Device Keys", "Panel Functions"}), 22, true,
+        {"a device key takes a destination group", {}, Drag(DragKind::Destinations, {"MON    2"}), 29, false, {{29, "6/1/-1/-1//MON"}}, 29, -1},
+        {"functions of their groups", {}, Drag(DragKind::Functions, {"Unit 05", "Take"}, {"Device Keys", "Panel Functions"}), 22, true,
          {{22, "6/5/-1/-1//"}, {23, "8/1/-1/-1//"}}, 23, -1},
-        {"pair keys are numbered by their place", {}, Drag(3, {"Destination Pair"}, {"Destination Pair Keys"}), 21, true,
+        {"pair keys are numbered by their place", {}, Drag(DragKind::Functions, {"Destination Pair"}, {"Destination Pair Keys"}), 21, true,
          {{21, "13/21/-1/-1//"}}, 21, -1},
-        {"Sources has no parent", {}, Drag(3, {"Sources", "Take"}, {"Panel Functions"}), 9, false,
+        {"Sources has no parent", {}, Drag(DragKind::Functions, {"Sources", "Take"}, {"Panel Functions"}), 9, false,
          {{9, "1/9/-1/-1//"}, {10, "8/1/-1/-1//"}}, 10, -1},
-        {"a function without a group name assigns nothing", {}, Drag(3, {"Take", "Chop"}, {"Panel Functions"}), 9, false,
+        {"a function without a group name assigns nothing", {}, Drag(DragKind::Functions, {"Take", "Chop"}, {"Panel Functions"}), 9, false,
          {{9, "8/1/-1/-1//"}, {10, "8/11/-1/-1//"}}, 9, -1},
-        {"a caption cell takes a function", {}, Drag(3, {"Take"}, {"Panel Functions"}), 1, true,
+        {"a caption cell takes a function", {}, Drag(DragKind::Functions, {"Take"}, {"Panel Functions"}), 1, true,
          {{1, "8/1/-1/-1/Source/ "}}, 1, -1},
     };
     for (const DropCase& c : cases) {
         SCOPED_TRACE(c.what);
         panel = NewPanel(std::string("DROP ") + std::to_string(&c - cases));
-        CRlpEditor::SetPaneMode(0);
+        CRlpEditor::SetPaneMode(CRlpEditor::PaneMode::SourceList);
         if (c.before)
             c.before(*panel);
         panel->DropOnEntry(c.drag, c.entry, c.upper);
         ExpectEntries(c.expected);
         EXPECT_EQ(panel->GetCurrentButton(), c.selection);
         EXPECT_EQ(panel->GetDefaultDestination(), c.defaultDestination);
-        EXPECT_EQ(CRlpEditor::GetPaneMode(), c.drag.kind == 0 ? 0 : 1);
+        EXPECT_EQ(CRlpEditor::GetPaneMode(),
+                  c.drag.kind == DragKind::None ? CRlpEditor::PaneMode::SourceList : CRlpEditor::PaneMode::PanelKeys);
     }
 }
 
 // A caption cell that took a function still gets no key-function row.
 TEST_F(MkpSmallRulesTest, ACaptionCellWithAFunctionHasNoRow)
 {
-    panel->DropOnEntry(Drag(3, {"Take"}, {"Panel Functions"}), 1, true);
+    panel->DropOnEntry(Drag(DragKind::Functions, {"Take"}, {"Panel Functions"}), 1, true);
     const std::string file = panel->RenderConfigFile("PANEL A");
     const size_t rows = file.find("[PANEL_KEY_FUNCTION_DEFINITIONS_START]");
     const size_t end = file.find("\r\n\r\n", rows);
@@ -122,7 +125,7 @@ TEST_F(MkpSmallRulesTest, AGroupWithoutFunctionsDraggedAssignsNothing)
     editor->GetFunctionCatalogue().SetFilePath(file.string());
     ASSERT_EQ(editor->LoadDevice("PANEL A", CRlpEditor::kLoadStored), 1);
     ASSERT_EQ(editor->GetFunctionCatalogue().GroupList.GetGroupNumber("Spare Keys"), 30);
-    editor->DropOnEntry(Drag(3, {"Spare Keys", "Take"}, {"Panel Functions"}), 9, true);
+    editor->DropOnEntry(Drag(DragKind::Functions, {"Spare Keys", "Take"}, {"Panel Functions"}), 9, true);
     EXPECT_EQ(Describe(*editor, 9), "8/1/-1/-1//");
     EXPECT_EQ(Describe(*editor, 10), "8/11/-1/-1//");
 }
@@ -144,22 +147,22 @@ TEST_F(MkpSmallRulesTest, DefaultDestinationBox)
 
     // The four destination keys of the default face make the rule strict.
     Prompts().AnswerMessage(IDOK);
-    EXPECT_EQ(panel->DropOnDefaultDestination(Drag(2, {"MON1    "})), 0);
+    EXPECT_EQ(panel->DropOnDefaultDestination(Drag(DragKind::Destinations, {"MON1    "})), 0);
     EXPECT_EQ(Prompts().Texts(), std::vector<std::string>{refused});
     EXPECT_EQ(panel->GetDefaultDestination(), -1);
     EXPECT_EQ(panel->RenderConfigFile("PANEL A"), before) << "nothing changed";
 
-    EXPECT_EQ(panel->DropOnDefaultDestination(Drag(1, {"NOPE"})), -1) << "no such destination";
-    panel->DropOnEntry(Drag(2, {"MON1    "}), kRow3DestKey, true);
+    EXPECT_EQ(panel->DropOnDefaultDestination(Drag(DragKind::Sources, {"NOPE"})), -1) << "no such destination";
+    panel->DropOnEntry(Drag(DragKind::Destinations, {"MON1    "}), kRow3DestKey, true);
     panel->OnClearDefaultDestination();
-    MkpDrag byName = Drag(1, {});
+    MkpDrag byName = Drag(DragKind::Sources, {});
     byName.dragName = "MON1    ";
     EXPECT_EQ(panel->DropOnDefaultDestination(byName), 1) << "on a key; the drag's kind is not looked at";
     EXPECT_EQ(panel->GetDefaultDestination(), 12);
 
     // A device key showing the destination's group.
     panel->GetButtons().SetLowerLabel(kFirstDeviceKey, "MON");
-    EXPECT_EQ(panel->DropOnDefaultDestination(Drag(2, {"MON    2"})), 1);
+    EXPECT_EQ(panel->DropOnDefaultDestination(Drag(DragKind::Destinations, {"MON    2"})), 1);
     struct Case {
         int index;
         int valid;
@@ -169,7 +172,7 @@ TEST_F(MkpSmallRulesTest, DefaultDestinationBox)
 
     // A panel without destination keys takes any destination.
     auto mx = NewPanel("PANEL MX", "MKP-MX");
-    EXPECT_EQ(mx->DropOnDefaultDestination(Drag(2, {"REC     "})), 1);
+    EXPECT_EQ(mx->DropOnDefaultDestination(Drag(DragKind::Destinations, {"REC     "})), 1);
     EXPECT_EQ(mx->GetDefaultDestination(), 7);
 }
 
@@ -206,7 +209,7 @@ TEST_F(MkpSmallRulesTest, PaneDoubleClicksWalkToTheNextKey)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         panel = NewPanel(std::string("WALK ") + std::to_string(&c - cases));
-        CRlpEditor::SetPaneMode(1);
+        CRlpEditor::SetPaneMode(CRlpEditor::PaneMode::PanelKeys);
         c.before(*panel);
         for (const std::string& name : c.names)
             c.kind == 1 ? panel->OnSourceDblClk(name) : panel->OnDestinationDblClk(name);
@@ -216,7 +219,7 @@ TEST_F(MkpSmallRulesTest, PaneDoubleClicksWalkToTheNextKey)
 
     // Pane mode 0 appends to the source exclude list instead.
     panel = NewPanel("WALK EXCLUDE");
-    CRlpEditor::SetPaneMode(0);
+    CRlpEditor::SetPaneMode(CRlpEditor::PaneMode::SourceList);
     CRlpEditor::SetNextExcludeRow(1);
     panel->SetCurrentButton(kFirstSourceKey);
     panel->OnSourceDblClk("CAM    1");
@@ -250,14 +253,14 @@ TEST_F(MkpSmallRulesTest, FunctionDoubleClicksFillTheNextEntries)
 
 TEST_F(MkpSmallRulesTest, RightClicksClearTheClickedHalf)
 {
-    panel->DropOnEntry(Drag(2, {"MON    1"}), kFirstDestKey, true);
+    panel->DropOnEntry(Drag(DragKind::Destinations, {"MON    1"}), kFirstDestKey, true);
     ASSERT_EQ(panel->GetDefaultDestination(), 3);
-    panel->DropOnEntry(Drag(1, {"VTR     "}), kFirstSourceKey, true);
+    panel->DropOnEntry(Drag(DragKind::Sources, {"VTR     "}), kFirstSourceKey, true);
     MakeGroup(*panel, kRow3SourceKey, 17);
     panel->GetButtons().SetUpperDevice(kRow3SourceKey, 1);
     panel->GetButtons().SetLowerDevice(kRow3SourceKey, 2);
-    panel->DropOnEntry(Drag(1, {"CAM    1"}), kFirstDeviceKey, true);
-    panel->DropOnEntry(Drag(2, {"MON    2"}), kFirstDeviceKey, false);
+    panel->DropOnEntry(Drag(DragKind::Sources, {"CAM    1"}), kFirstDeviceKey, true);
+    panel->DropOnEntry(Drag(DragKind::Destinations, {"MON    2"}), kFirstDeviceKey, false);
 
     panel->RightClickEntry(kFirstSourceKey, false);
     EXPECT_EQ(Describe(*panel, kFirstSourceKey), "1/23/-1/-1//") << "a single key, either half";

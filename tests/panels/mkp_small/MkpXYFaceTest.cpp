@@ -18,6 +18,8 @@
 namespace velk::test {
 namespace {
 
+using DragKind = DeviceDrag::Kind;
+
 QRect RectOf(const CMkpSmallFamily& editor, int entry)
 {
     const ButtonRect rect = editor.GetButtons().GetButtonRect(entry);
@@ -104,12 +106,12 @@ TEST_F(MkpXYFaceTest, TheMouseOnTheFaceUsesTheRectanglesDrawn)
 {
     Draw();
     const QRect key = RectOf(*editor, kFirstSourceKey);
-    host.drag = {1, {"CAM    1"}};
+    host.drag = {DragKind::Sources, {"CAM    1"}};
     editor->OnLButtonUp(0, key.topLeft() + QPoint(3, 3));
     EXPECT_EQ(Describe(*editor, kFirstSourceKey), "1/23/1/-1//");
     EXPECT_EQ(editor->GetCurrentButton(), kFirstSourceKey | kU);
 
-    host.drag = {2, {"MON    1"}};
+    host.drag = {DragKind::Destinations, {"MON    1"}};
     editor->OnLButtonUp(0, RectOf(*editor, kFirstDestKey).bottomLeft() + QPoint(3, -3));
     EXPECT_EQ(Describe(*editor, kFirstDestKey), "2/20/3/-1//") << "dropped on its lower half";
     EXPECT_EQ(editor->GetCurrentButton(), kFirstDestKey | kU) << "a single key holds its device above";
@@ -124,12 +126,12 @@ TEST_F(MkpXYFaceTest, TheMouseOnTheFaceUsesTheRectanglesDrawn)
     editor->OnRButtonDown(0, key.topLeft() + QPoint(3, 3));
     EXPECT_EQ(Describe(*editor, kFirstSourceKey), "1/23/-1/-1//");
     // Entry 0 is never hit.
-    host.drag = {2, {"MON    2"}};
+    host.drag = {DragKind::Destinations, {"MON    2"}};
     editor->OnLButtonUp(0, RectOf(*editor, 0).center());
     EXPECT_EQ(Describe(*editor, 0), "-1/-1/-1/-1/Destination/ ");
     // A function drag assigns from the entry it ends on: "Sources" (a top-level item, with no
     // group) makes a source key, the function under a group that group's key.
-    host.drag = {3, {"Sources", "Chop"}, {"Panel Functions"}};
+    host.drag = {DragKind::Functions, {"Sources", "Chop"}, {"Panel Functions"}};
     editor->OnLButtonUp(0, RectOf(*editor, 9).center());
     EXPECT_EQ(Describe(*editor, 9), "1/9/-1/-1//");
     EXPECT_EQ(editor->GetButtons().GetFunctionGroup(10), 8);
@@ -142,12 +144,12 @@ TEST_F(MkpXYFaceTest, TheMouseOnTheFaceUsesTheRectanglesDrawn)
 TEST_F(MkpXYFaceTest, ChangesAskTheViewToRepaintWhatShowsThem)
 {
     Draw();
-    host.drag = {1, {"CAM    1"}};
+    host.drag = {DragKind::Sources, {"CAM    1"}};
     editor->OnLButtonUp(0, RectOf(*editor, kFirstSourceKey).center());
     EXPECT_TRUE(host.Invalidated(RectOf(*editor, kFirstSourceKey)));
 
     host.invalidated.clear();
-    host.drag = {2, {"MON    1"}};
+    host.drag = {DragKind::Destinations, {"MON    1"}};
     editor->OnLButtonUp(0, RectOf(*editor, kFirstDestKey).bottomLeft() + QPoint(3, -3));
     ASSERT_EQ(editor->GetDefaultDestination(), 3);
     EXPECT_TRUE(host.Invalidated(RectOf(*editor, kFirstDestKey)));

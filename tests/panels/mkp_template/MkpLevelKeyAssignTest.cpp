@@ -25,7 +25,7 @@ const std::string kRefusedMon1 =
     "Either assign \"MON    1\" to a button (MON    1 becomes the default destination) or \n"
     "remove all destination assignments from the buttons (MON    1 becomes the dedicated destination)";
 
-Action DropOn(int key, bool upper, int kind, Strings names, Strings groups = {})
+Action DropOn(int key, bool upper, DeviceDrag::Kind kind, Strings names, Strings groups = {})
 {
     return [=](CMkpLevelKeyEditor& editor) { editor.DropOnKey(key, upper, {kind, names}, groups); };
 }
@@ -54,18 +54,19 @@ Action PaneDestination(const std::string& name)
 }
 
 // The action with the panes' shared mode as another panel's exclude list or grid left it.
-Action WithPaneMode(int mode, Action act)
+Action WithPaneMode(CRlpEditor::PaneMode mode, Action act)
 {
     return [=](CMkpLevelKeyEditor& editor) {
         CRlpEditor::SetPaneMode(mode);
         act(editor);
-        CRlpEditor::SetPaneMode(1);
+        CRlpEditor::SetPaneMode(CRlpEditor::PaneMode::PanelKeys);
     };
 }
 
 TEST_F(MkpLevelKeyAssignTest, AssignmentRules)
 {
-    constexpr int S = 1, D = 2, F = 3;
+    constexpr DeviceDrag::Kind S = DeviceDrag::Kind::Sources, D = DeviceDrag::Kind::Destinations,
+                               F = DeviceDrag::Kind::Functions;
     struct Case {
         const char* what;
         const char* model;
@@ -142,13 +143,15 @@ TEST_F(MkpLevelKeyAssignTest, AssignmentRules)
          Then(Select(43), [](CMkpLevelKeyEditor& editor) { editor.OnFunctionDblClk("Unit 01", "Device Keys"); }),
          {{43, "1 43 -1 -1"}}, 44 | kUpper, -1, {}},
         {"a source walks on while the panes' mode names a source list", "MKP-36",
-         WithPaneMode(0, Then(DropOn(4, true, S, {"VTR    3"}), PaneSource("CAM1    "))), {{5, "1 5 12 -1"}},
-         5 | kUpper, -1, {}},
+         WithPaneMode(CRlpEditor::PaneMode::SourceList,
+                      Then(DropOn(4, true, S, {"VTR    3"}), PaneSource("CAM1    "))),
+         {{5, "1 5 12 -1"}}, 5 | kUpper, -1, {}},
         {"a destination walks on while the panes' mode names a destination list", "MKP-36",
-         WithPaneMode(2, Then(DropOn(24, true, D, {"MON    1"}), PaneDestination("REC    2"))),
+         WithPaneMode(CRlpEditor::PaneMode::DestinationList,
+                      Then(DropOn(24, true, D, {"MON    1"}), PaneDestination("REC    2"))),
          {{25, "13 -1 8 -1"}}, 25 | kUpper, 5, {}},
     };
-    CRlpEditor::SetPaneMode(1);
+    CRlpEditor::SetPaneMode(CRlpEditor::PaneMode::PanelKeys);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Prompts().Reset();

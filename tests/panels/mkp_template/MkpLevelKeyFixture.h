@@ -12,9 +12,9 @@ namespace velk::test {
 // The level-key panels on the MKP test configuration (MkpStoreFixture).
 class MkpLevelKeyFixture : public MkpStoreFixture {
 protected:
-    static constexpr int kSources = kSourceKey;
-    static constexpr int kDestinations = kDestinationKey;
-    static constexpr int kFunctions = 3;
+    static constexpr DeviceDrag::Kind kSources = DeviceDrag::Kind::Sources;
+    static constexpr DeviceDrag::Kind kDestinations = DeviceDrag::Kind::Destinations;
+    static constexpr DeviceDrag::Kind kFunctions = DeviceDrag::Kind::Functions;
 
     std::unique_ptr<CMkpLevelKeyEditor> Editor(const std::string& model, std::tm today = LocalTime(2024, 3, 5, 10, 0, 0))
     {
@@ -32,7 +32,7 @@ protected:
         return editor;
     }
 
-    static DeviceDrag Drag(int kind, std::vector<std::string> names) { return {kind, std::move(names)}; }
+    static DeviceDrag Drag(DeviceDrag::Kind kind, std::vector<std::string> names) { return {kind, std::move(names)}; }
 
     // A key as "group function upper lower".
     static std::string Key(const CMkpLevelKeyEditor& editor, int key)

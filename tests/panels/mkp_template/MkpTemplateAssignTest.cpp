@@ -74,7 +74,7 @@ TEST_F(MkpTemplateAssignTest, DropsOnKeys)
         const Strings groups = c.drag.kind == kFunctions ? Strings{"Panel Functions", "Source Pair Keys"} : Strings{};
         editor->DropOnKey(c.key, c.upper, c.drag, groups);
         EXPECT_EQ(Keys(*editor, c.first, c.first + static_cast<int>(c.keys.size()) - 1), c.keys);
-        EXPECT_EQ(CRlpEditor::GetPaneMode(), 1);
+        EXPECT_EQ(CRlpEditor::GetPaneMode(), CRlpEditor::PaneMode::PanelKeys);
         store.RemoveDevice("PNL1");
     }
 }
@@ -149,7 +149,7 @@ TEST_F(MkpTemplateAssignTest, PaneDoubleClicks)
 {
     auto editor = Open("PNL1", "MKP-48");
     Kinds(*editor, {{0, 17}, {1, 17}, {14, 17}, {15, 17}, {5, 13}, {9, 13}, {7, 1}});
-    CRlpEditor::SetPaneMode(1);
+    CRlpEditor::SetPaneMode(CRlpEditor::PaneMode::PanelKeys);
     editor->SetCurrentButton(14 | CMkpTemplateEditor::kUpperHalf);
     editor->OnSourceDblClk("VTR    3");
     EXPECT_EQ(Key(*editor, 15), "17 15 3 -1");
@@ -191,7 +191,7 @@ TEST_F(MkpTemplateAssignTest, SourceRows)
     editor->DropOnGrid(31, {"VTR    3", "CAM1    ", "SRV    7"});
     EXPECT_EQ(editor->GetButtons().GetAuxDevice(46), 3);
     EXPECT_EQ(editor->GetButtons().GetAuxDevice(47), 12) << "row 32, the last";
-    EXPECT_EQ(CRlpEditor::GetPaneMode(), 0);
+    EXPECT_EQ(CRlpEditor::GetPaneMode(), CRlpEditor::PaneMode::SourceList);
     EXPECT_EQ(CRlpEditor::GetNextExcludeRow(), 33);
     editor->OnSourceDblClk("SRV    7");
     EXPECT_EQ(CRlpEditor::GetNextExcludeRow(), 33) << "past the last row: nothing";

@@ -26,9 +26,9 @@ inline CustomStatus LiveStatus()
 // on level 1), as a send run reads it.
 class MkpTemplateFixture : public MkpStoreFixture {
 protected:
-    static constexpr int kSources = 1;
-    static constexpr int kDestinations = 2;
-    static constexpr int kFunctions = 3;
+    static constexpr DeviceDrag::Kind kSources = DeviceDrag::Kind::Sources;
+    static constexpr DeviceDrag::Kind kDestinations = DeviceDrag::Kind::Destinations;
+    static constexpr DeviceDrag::Kind kFunctions = DeviceDrag::Kind::Functions;
 
     // The device names and golden-file stem of a model.
     struct Golden {
@@ -68,7 +68,7 @@ protected:
         return editor;
     }
 
-    static DeviceDrag Drag(int kind, std::vector<std::string> names) { return {kind, std::move(names)}; }
+    static DeviceDrag Drag(DeviceDrag::Kind kind, std::vector<std::string> names) { return {kind, std::move(names)}; }
 
     // An entry as "group function upper lower".
     static std::string Key(const CMkpTemplateEditor& editor, int entry)

@@ -9,7 +9,10 @@
 namespace velk::test {
 namespace {
 
+using DragKind = DeviceDrag::Kind;
+
 using namespace rlpkey;
+using PaneMode = CRlpEditor::PaneMode;
 
 constexpr const char* kSd16 = "RLP-SD16";
 constexpr const char* kXy = "RLP-XY/16";
@@ -49,37 +52,37 @@ protected:
 TEST_F(RlpAssignTest, DropsFollowTheReadingOrderOfTheirKind)
 {
     const DropCase cases[] = {
-        {"a source whose group is on no key, on Src 1", kSd16, {}, {1, {kCam1}}, kSrc1, {}, kNoSourceGroup},
-        {"the same on RLP-XY/16", kXy, {}, {1, {kCam1}}, kSrc1, {{kSrc1, kCam1}}, ""},
-        {"once its group is on the keypad", kSd16, {{kCam1, kThree}}, {1, {kCam1}}, kSrc1, {{kSrc1, kCam1}}, ""},
-        {"a first name the catalogue does not hold", kSd16, {{"CAM    1", kOne}}, {1, {"NOWHERE", "CAM    1"}},
+        {"a source whose group is on no key, on Src 1", kSd16, {}, {DragKind::Sources, {kCam1}}, kSrc1, {}, kNoSourceGroup},
+        {"the same on RLP-XY/16", kXy, {}, {DragKind::Sources, {kCam1}}, kSrc1, {{kSrc1, kCam1}}, ""},
+        {"once its group is on the keypad", kSd16, {{kCam1, kThree}}, {DragKind::Sources, {kCam1}}, kSrc1, {{kSrc1, kCam1}}, ""},
+        {"a first name the catalogue does not hold", kSd16, {{"CAM    1", kOne}}, {DragKind::Sources, {"NOWHERE", "CAM    1"}},
          kSrc1, {}, kNoSourceGroup},
         {"three sources on Src 4", kSd16, {{"CAM    1", kOne}, {"VTR    1", kA}},
-         {1, {"CAM    1", "CAM    2", "VTR    1"}}, kSrc4, {{kSrc4, "CAM    1"}, {kSrc5, "CAM    2"}, {53, "VTR    1"}}, ""},
-        {"two sources on Src 8", kSd16, {{"CAM    1", kOne}}, {1, {"CAM    1", "CAM    2"}}, kSrc8,
+         {DragKind::Sources, {"CAM    1", "CAM    2", "VTR    1"}}, kSrc4, {{kSrc4, "CAM    1"}, {kSrc5, "CAM    2"}, {53, "VTR    1"}}, ""},
+        {"two sources on Src 8", kSd16, {{"CAM    1", kOne}}, {DragKind::Sources, {"CAM    1", "CAM    2"}}, kSrc8,
          {{kSrc8, "CAM    1"}}, ""},
         {"six sources on the keypad key 3", kSd16, {},
-         {1, {"CAM    1", "VTR    1", "CAM    2", kCam1, "CAM    1", "VTR    1"}}, kThree,
+         {DragKind::Sources, {"CAM    1", "VTR    1", "CAM    2", kCam1, "CAM    1", "VTR    1"}}, kThree,
          {{kThree, "CAM| "}, {kA, "VTR| "}, {kTen, "CAM| "}, {27, "CAM| "}, {28, "CAM| "}, {29, "VTR| "}}, ""},
-        {"a name the catalogue does not hold keeps the target", kXy, {}, {1, {"CAM    1", "NOWHERE", "VTR    1"}},
+        {"a name the catalogue does not hold keeps the target", kXy, {}, {DragKind::Sources, {"CAM    1", "NOWHERE", "VTR    1"}},
          kThree, {{kThree, "CAM| "}, {kA, "VTR| "}}, ""},
-        {"past the last keypad key", kSd16, {}, {1, {"CAM    1", "VTR    1"}}, kNineteen, {{kNineteen, "CAM| "}}, ""},
-        {"a destination on Dest 1 without its group", kSd16, {}, {2, {"MON    1"}}, kDest1, {}, kNoDestinationGroup},
-        {"destinations on the keypad", kSd16, {}, {2, {"MON    1", "MON    2"}}, kA,
+        {"past the last keypad key", kSd16, {}, {DragKind::Sources, {"CAM    1", "VTR    1"}}, kNineteen, {{kNineteen, "CAM| "}}, ""},
+        {"a destination on Dest 1 without its group", kSd16, {}, {DragKind::Destinations, {"MON    1"}}, kDest1, {}, kNoDestinationGroup},
+        {"destinations on the keypad", kSd16, {}, {DragKind::Destinations, {"MON    1", "MON    2"}}, kA,
          {{kA, " |MON"}, {kTen, " |MON"}}, ""},
-        {"destinations on Dest 4 of RLP-XY/16", kXy, {}, {2, {"MON    1", "MON    2"}}, kDest4,
+        {"destinations on Dest 4 of RLP-XY/16", kXy, {}, {DragKind::Destinations, {"MON    1", "MON    2"}}, kDest4,
          {{kDest4, "MON    1"}}, ""},
-        {"a source on a destination key", kXy, {}, {1, {"CAM    1"}}, kDest1, {}, ""},
-        {"a destination on a source key", kXy, {}, {2, {"MON    1"}}, kSrc1, {}, ""},
-        {"a source on Salvo", kSd16, {}, {1, {"CAM    1"}}, kSalvo, {}, ""},
-        {"a source on Take", kXy, {}, {1, {"CAM    1"}}, kTake, {}, ""},
-        {"a key-function drag", kXy, {}, {3, {"CAM    1"}}, kOne, {}, ""},
+        {"a source on a destination key", kXy, {}, {DragKind::Sources, {"CAM    1"}}, kDest1, {}, ""},
+        {"a destination on a source key", kXy, {}, {DragKind::Destinations, {"MON    1"}}, kSrc1, {}, ""},
+        {"a source on Salvo", kSd16, {}, {DragKind::Sources, {"CAM    1"}}, kSalvo, {}, ""},
+        {"a source on Take", kXy, {}, {DragKind::Sources, {"CAM    1"}}, kTake, {}, ""},
+        {"a key-function drag", kXy, {}, {DragKind::Functions, {"CAM    1"}}, kOne, {}, ""},
     };
     for (const DropCase& c : cases) {
         SCOPED_TRACE(c.what);
         auto editor = NewPanel(c.model);
         for (const auto& [name, key] : c.before)
-            ASSERT_EQ(editor->DropOnKey({1, {name}}, key).assigned, 1);
+            ASSERT_EQ(editor->DropOnKey({DragKind::Sources, {name}}, key).assigned, 1);
         editor->SetCurrentButton(kSalvo);
         std::vector<std::string> expected = AllKeys(*editor);
         for (const auto& [key, text] : c.after)
@@ -97,14 +100,14 @@ TEST_F(RlpAssignTest, DropsFollowTheReadingOrderOfTheirKind)
 // that places a device does so on both.
 TEST_F(RlpAssignTest, PaneModeAfterADrop)
 {
-    for (const auto& [model, onSalvo] : {std::pair{kSd16, 0}, std::pair{kXy, 1}}) {
+    for (const auto& [model, onSalvo] : {std::pair{kSd16, PaneMode::SourceList}, std::pair{kXy, PaneMode::PanelKeys}}) {
         SCOPED_TRACE(model);
         auto editor = NewPanel(model);
-        CRlpEditor::SetPaneMode(0);
-        editor->DropOnKey({1, {"CAM    1"}}, kSalvo);
+        CRlpEditor::SetPaneMode(PaneMode::SourceList);
+        editor->DropOnKey({DragKind::Sources, {"CAM    1"}}, kSalvo);
         EXPECT_EQ(CRlpEditor::GetPaneMode(), onSalvo);
-        editor->DropOnKey({1, {"CAM    1"}}, kOne);
-        EXPECT_EQ(CRlpEditor::GetPaneMode(), 1);
+        editor->DropOnKey({DragKind::Sources, {"CAM    1"}}, kOne);
+        EXPECT_EQ(CRlpEditor::GetPaneMode(), PaneMode::PanelKeys);
         EXPECT_EQ(editor->GetLastAssignedName(), "CAM    1");
     }
 }
@@ -140,12 +143,12 @@ TEST_F(RlpAssignTest, DoubleClicksFillTheNextKeyOfTheCurrentButtonsRole)
     for (const DoubleClickCase& c : cases) {
         SCOPED_TRACE(c.what);
         auto editor = NewPanel(c.model);
-        ASSERT_EQ(editor->DropOnKey({1, {"CAM    1"}}, kOne).assigned, 1);
+        ASSERT_EQ(editor->DropOnKey({DragKind::Sources, {"CAM    1"}}, kOne).assigned, 1);
         if (c.groupsOnKeypad) {
-            ASSERT_EQ(editor->DropOnKey({2, {"MON    1"}}, kOne).assigned, 1);
+            ASSERT_EQ(editor->DropOnKey({DragKind::Destinations, {"MON    1"}}, kOne).assigned, 1);
         }
         if (c.current == kSrc1 || c.current == kSrc4 || c.current == kSrc8) {
-            ASSERT_EQ(editor->DropOnKey({1, {"CAM    1"}}, c.current).assigned, 1);
+            ASSERT_EQ(editor->DropOnKey({DragKind::Sources, {"CAM    1"}}, c.current).assigned, 1);
         }
         editor->SetCurrentButton(c.current);
         std::vector<std::string> expected = AllKeys(*editor);
@@ -163,14 +166,14 @@ TEST_F(RlpAssignTest, DoubleClicksFillTheNextKeyOfTheCurrentButtonsRole)
 TEST_F(RlpAssignTest, PaneDoubleClicksShowTheRefusal)
 {
     auto editor = NewPanel(kSd16);
-    ASSERT_EQ(editor->DropOnKey({1, {"CAM    1"}}, kOne).assigned, 1);
-    ASSERT_EQ(editor->DropOnKey({1, {"CAM    1"}}, kSrc1).assigned, 1);
-    CRlpEditor::SetPaneMode(0);
+    ASSERT_EQ(editor->DropOnKey({DragKind::Sources, {"CAM    1"}}, kOne).assigned, 1);
+    ASSERT_EQ(editor->DropOnKey({DragKind::Sources, {"CAM    1"}}, kSrc1).assigned, 1);
+    CRlpEditor::SetPaneMode(PaneMode::SourceList);
     CRlpEditor::SetNextExcludeRow(1);
     editor->OnSourceDblClk("CAM    2");
     EXPECT_EQ(editor->GetSourceExcludeList().GetValue(1, 1), "CAM    2");
     EXPECT_EQ(KeyText(*editor, 35), "") << "the keys are left alone";
-    CRlpEditor::SetPaneMode(1);
+    CRlpEditor::SetPaneMode(PaneMode::PanelKeys);
     Prompts().AnswerMessage(IDOK);
     editor->OnSourceDblClk("VTR    1");
     EXPECT_EQ(Prompts().Texts(), std::vector<std::string>{kNoSourceGroup});
@@ -181,9 +184,9 @@ TEST_F(RlpAssignTest, PaneDoubleClicksShowTheRefusal)
 TEST_F(RlpAssignTest, RightClicksClearTheHalfOrTheDevice)
 {
     auto editor = NewPanel(kXy);
-    ASSERT_EQ(editor->DropOnKey({1, {"CAM    1"}}, kOne).assigned, 1);
-    ASSERT_EQ(editor->DropOnKey({2, {"MON    1"}}, kOne).assigned, 1);
-    ASSERT_EQ(editor->DropOnKey({1, {"CAM    1"}}, kSrc1).assigned, 1);
+    ASSERT_EQ(editor->DropOnKey({DragKind::Sources, {"CAM    1"}}, kOne).assigned, 1);
+    ASSERT_EQ(editor->DropOnKey({DragKind::Destinations, {"MON    1"}}, kOne).assigned, 1);
+    ASSERT_EQ(editor->DropOnKey({DragKind::Sources, {"CAM    1"}}, kSrc1).assigned, 1);
     EXPECT_TRUE(editor->ClearKeyAssignment(kOne, false));
     EXPECT_EQ(KeyText(*editor, kOne), "CAM| ") << "the lower half: the destination group; three lines still";
     EXPECT_TRUE(editor->ClearKeyAssignment(kOne, true));
@@ -202,7 +205,7 @@ TEST_F(RlpAssignTest, ReplayStoresOnlyWhatChanged)
         SCOPED_TRACE(model);
         const std::string name = std::string("REPLAY ") + model;
         auto editor = NewPanel(model, name);
-        ASSERT_EQ(editor->DropOnKey({1, {"CAM    1"}}, kOne).assigned, 1);
+        ASSERT_EQ(editor->DropOnKey({DragKind::Sources, {"CAM    1"}}, kOne).assigned, 1);
         ASSERT_EQ(editor->StoreToDataStore(name), 1);
     }
     // A replay on another day would write another FILE_DATE.
@@ -247,9 +250,10 @@ constexpr const char* kSx = "RLP-SX/16";
 constexpr const char* kRlp2 = "RLP-2";
 constexpr int kLower = CRlpFamilyEditor::kLowerHalf;
 
-// An assignment made before a case: a drop of one device (kind 1 or 2) on a key or its lower half.
+// An assignment made before a case: a drop of one device (sources or destinations) on a key or
+// its lower half.
 struct Before {
-    int kind;
+    DragKind kind;
     std::string name;
     int key;
     bool lowerHalf = false;
@@ -276,30 +280,30 @@ struct FaceDropCase {
 TEST_F(RlpAssignTest, DropsOnTheThirtyEightKeyFaces)
 {
     const FaceDropCase cases[] = {
-        {"five sources on the keypad key 16", kMx, {1, {"CAM    1", "CAM    2", "VTR    1", kCam1, "CAM    1"}},
+        {"five sources on the keypad key 16", kMx, {DragKind::Sources, {"CAM    1", "CAM    2", "VTR    1", kCam1, "CAM    1"}},
          mxkey::kSixteen, false,
          {{mxkey::kSixteen, "CAM| "}, {mxkey::kFour, "CAM| "}, {9, "VTR| "}, {10, "CAM| "}, {mxkey::kB, "CAM| "}}, 5,
          mxkey::kB},
-        {"three sources on the keypad key 19", kSx, {1, {"CAM    1", "VTR    1", "CAM    2"}}, mxkey::kNineteen, false,
+        {"three sources on the keypad key 19", kSx, {DragKind::Sources, {"CAM    1", "VTR    1", "CAM    2"}}, mxkey::kNineteen, false,
          {{mxkey::kNineteen, "CAM| "}}, 1, mxkey::kNineteen},
         {"destinations with a name the catalogue does not hold between them", kMx,
-         {2, {"MON    1", "NOWHERE", "MON    2"}}, mxkey::kOne, false, {{mxkey::kOne, " |MON"}, {2, " |MON"}}, 2, 2},
-        {"a source on Take", kMx, {1, {"CAM    1"}}, mxkey::kTake, false, {}, 0, -1},
-        {"a destination on a level key", kSx, {2, {"MON    1"}}, mxkey::kLev1, false, {}, 0, -1},
-        {"three destinations on the upper half of Dest", kRlp2, {2, {"MON    1", "MON    2", "MON    1"}}, rlp2key::kDest, false,
+         {DragKind::Destinations, {"MON    1", "NOWHERE", "MON    2"}}, mxkey::kOne, false, {{mxkey::kOne, " |MON"}, {2, " |MON"}}, 2, 2},
+        {"a source on Take", kMx, {DragKind::Sources, {"CAM    1"}}, mxkey::kTake, false, {}, 0, -1},
+        {"a destination on a level key", kSx, {DragKind::Destinations, {"MON    1"}}, mxkey::kLev1, false, {}, 0, -1},
+        {"three destinations on the upper half of Dest", kRlp2, {DragKind::Destinations, {"MON    1", "MON    2", "MON    1"}}, rlp2key::kDest, false,
          {{rlp2key::kDest, "MON    1/MON    2"}}, 2, rlp2key::kDest | kLower},
-        {"a destination on the lower half of Dest", kRlp2, {2, {"MON    2", "MON    1"}}, rlp2key::kDest, true,
+        {"a destination on the lower half of Dest", kRlp2, {DragKind::Destinations, {"MON    2", "MON    1"}}, rlp2key::kDest, true,
          {{rlp2key::kDest, "/MON    2"}}, 1, rlp2key::kDest | kLower},
-        {"three sources on the keypad key 17", kRlp2, {1, {"CAM    1", "VTR    1", "CAM    2"}}, rlp2key::kSeventeen, false,
+        {"three sources on the keypad key 17", kRlp2, {DragKind::Sources, {"CAM    1", "VTR    1", "CAM    2"}}, rlp2key::kSeventeen, false,
          {{rlp2key::kSeventeen, "CAM| "}, {rlp2key::kSix, "VTR| "}, {rlp2key::kSeven, "CAM| "}}, 3, rlp2key::kSeven},
         {"names the catalogue does not hold count toward the names taken", kRlp2,
-         {1, {"NOWHERE", "GONE", "LOST", "CAM    1"}}, rlp2key::kNineteen, false, {}, 0, -1},
-        {"five sources on the direct keys", kRlp2, {1, {"CAM    1", "VTR    1", "CAM    2", kCam1, "VTR    1"}}, rlp2key::kSrc1,
+         {DragKind::Sources, {"NOWHERE", "GONE", "LOST", "CAM    1"}}, rlp2key::kNineteen, false, {}, 0, -1},
+        {"five sources on the direct keys", kRlp2, {DragKind::Sources, {"CAM    1", "VTR    1", "CAM    2", kCam1, "VTR    1"}}, rlp2key::kSrc1,
          false, {{rlp2key::kSrc1, "CAM    1"}, {rlp2key::kSrc2, "VTR    1"}, {rlp2key::kSrc3, "CAM    2"}, {rlp2key::kSrc4, kCam1}}, 4, rlp2key::kSrc4},
-        {"a source on Dest", kRlp2, {1, {"CAM    1"}}, rlp2key::kDest, false, {}, 0, -1},
-        {"a destination on a direct source key", kRlp2, {2, {"MON    1"}}, rlp2key::kSrc1, false, {}, 0, -1},
-        {"a source on Lock", kRlp2, {1, {"CAM    1"}}, rlp2key::kLock, false, {}, 0, -1},
-        {"a source on the model label", kRlp2, {1, {"CAM    1"}}, rlp2key::kLabel, false, {}, 0, -1},
+        {"a source on Dest", kRlp2, {DragKind::Sources, {"CAM    1"}}, rlp2key::kDest, false, {}, 0, -1},
+        {"a destination on a direct source key", kRlp2, {DragKind::Destinations, {"MON    1"}}, rlp2key::kSrc1, false, {}, 0, -1},
+        {"a source on Lock", kRlp2, {DragKind::Sources, {"CAM    1"}}, rlp2key::kLock, false, {}, 0, -1},
+        {"a source on the model label", kRlp2, {DragKind::Sources, {"CAM    1"}}, rlp2key::kLabel, false, {}, 0, -1},
     };
     for (const FaceDropCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -324,11 +328,11 @@ TEST_F(RlpAssignTest, PaneModeAfterADropOnAFunctionKey)
                                              std::pair{kRlp2, rlp2key::kTake}}) {
         SCOPED_TRACE(model);
         auto editor = NewPanel(model);
-        CRlpEditor::SetPaneMode(0);
-        editor->DropOnKey({1, {"NOWHERE"}}, functionKey);
-        EXPECT_EQ(CRlpEditor::GetPaneMode(), 0);
-        editor->DropOnKey({1, {"CAM    1"}}, functionKey);
-        EXPECT_EQ(CRlpEditor::GetPaneMode(), 1);
+        CRlpEditor::SetPaneMode(PaneMode::SourceList);
+        editor->DropOnKey({DragKind::Sources, {"NOWHERE"}}, functionKey);
+        EXPECT_EQ(CRlpEditor::GetPaneMode(), PaneMode::SourceList);
+        editor->DropOnKey({DragKind::Sources, {"CAM    1"}}, functionKey);
+        EXPECT_EQ(CRlpEditor::GetPaneMode(), PaneMode::PanelKeys);
     }
 }
 
@@ -355,7 +359,7 @@ TEST_F(RlpAssignTest, DoubleClicksOnTheThirtyEightKeyFaces)
         {"after Src 3 comes Src 4", kRlp2, {}, rlp2key::kSrc3, 1, "VTR    1", {{rlp2key::kSrc4, "VTR    1"}}, rlp2key::kSrc4},
         {"after Src 4 nothing: no wrap-around", kRlp2, {}, rlp2key::kSrc4, 1, "VTR    1", {}, -1},
         {"after the keypad key 17 comes 6", kRlp2, {}, rlp2key::kSeventeen, 1, kCam1, {{rlp2key::kSix, "CAM| "}}, rlp2key::kSix},
-        {"after the upper half of Dest its lower half", kRlp2, {{2, "MON    1", rlp2key::kDest}}, rlp2key::kDest, 2, "MON    2",
+        {"after the upper half of Dest its lower half", kRlp2, {{DragKind::Destinations, "MON    1", rlp2key::kDest}}, rlp2key::kDest, 2, "MON    2",
          {{rlp2key::kDest, "MON    1/MON    2"}}, rlp2key::kDest | kLower},
         {"after the lower half of Dest nothing", kRlp2, {}, rlp2key::kDest | kLower, 2, "MON    2", {}, -1},
         {"a destination after the last keypad key", kRlp2, {}, rlp2key::kNineteen, 2, "MON    2", {}, -1},
@@ -384,14 +388,14 @@ TEST_F(RlpAssignTest, DoubleClicksOnTheThirtyEightKeyFaces)
 TEST_F(RlpAssignTest, Rlp2DestinationsIgnoreThePaneMode)
 {
     auto editor = NewPanel(kRlp2);
-    ASSERT_EQ(editor->DropOnKey({2, {"MON    1"}}, rlp2key::kDest).assigned, 1);
-    CRlpEditor::SetPaneMode(2);
+    ASSERT_EQ(editor->DropOnKey({DragKind::Destinations, {"MON    1"}}, rlp2key::kDest).assigned, 1);
+    CRlpEditor::SetPaneMode(PaneMode::DestinationList);
     editor->OnDestinationDblClk("MON    2");
     EXPECT_EQ(KeyText(*editor, rlp2key::kDest), "MON    1/MON    2");
-    CRlpEditor::SetPaneMode(0);
+    CRlpEditor::SetPaneMode(PaneMode::SourceList);
     CRlpEditor::SetNextExcludeRow(1);
-    ASSERT_EQ(editor->DropOnKey({1, {"CAM    1"}}, rlp2key::kSrc1).assigned, 1);
-    CRlpEditor::SetPaneMode(0);
+    ASSERT_EQ(editor->DropOnKey({DragKind::Sources, {"CAM    1"}}, rlp2key::kSrc1).assigned, 1);
+    CRlpEditor::SetPaneMode(PaneMode::SourceList);
     editor->OnSourceDblClk("CAM    2");
     EXPECT_EQ(editor->GetSourceExcludeList().GetValue(1, 1), "CAM    2");
     EXPECT_EQ(KeyText(*editor, rlp2key::kSrc2), "");
@@ -461,23 +465,23 @@ TEST_F(RlpDefaultDestinationTest, TheKeypadsDestinationGroupsDecide)
         // No destination group on any key: any destination.
         EXPECT_EQ(editor->IsDefaultDestinationAllowed(7), 1);
         EXPECT_EQ(editor->IsDefaultDestinationAllowed(99), 0) << "no device";
-        ASSERT_EQ(editor->DropOnKey({1, {"CAM    1"}}, mxkey::kOne).assigned, 1);
-        EXPECT_EQ(editor->DropOnDefaultDestination({2, {mon1}}).assigned, 1);
+        ASSERT_EQ(editor->DropOnKey({DragKind::Sources, {"CAM    1"}}, mxkey::kOne).assigned, 1);
+        EXPECT_EQ(editor->DropOnDefaultDestination({DragKind::Destinations, {mon1}}).assigned, 1);
         EXPECT_EQ(editor->GetDefaultDestination(), mon1);
         EXPECT_EQ(editor->GetCurrentButton(), 0);
         EXPECT_EQ(editor->GetLastAssignedName(), mon1);
 
         // STU on a key: STU 1 is allowed, MON1 refused with the message, the default unchanged.
-        ASSERT_EQ(editor->DropOnKey({2, {"STU    1"}}, mxkey::kZero).assigned, 1);
+        ASSERT_EQ(editor->DropOnKey({DragKind::Destinations, {"STU    1"}}, mxkey::kZero).assigned, 1);
         EXPECT_EQ(editor->IsDefaultDestinationAllowed(6), 1);
         EXPECT_EQ(editor->IsDefaultDestinationAllowed(7), 0);
         EXPECT_EQ(editor->IsDefaultDestinationAllowed(4), 0);
-        EXPECT_EQ(editor->DropOnDefaultDestination({2, {"STU    1"}}).assigned, 1);
-        const CRlpFamilyEditor::Outcome refused = editor->DropOnDefaultDestination({2, {mon1}});
+        EXPECT_EQ(editor->DropOnDefaultDestination({DragKind::Destinations, {"STU    1"}}).assigned, 1);
+        const CRlpFamilyEditor::Outcome refused = editor->DropOnDefaultDestination({DragKind::Destinations, {mon1}});
         EXPECT_EQ(refused.assigned, 0);
         EXPECT_EQ(refused.message, kRefusal);
         EXPECT_EQ(editor->GetDefaultDestination(), "STU    1");
-        EXPECT_EQ(editor->DropOnDefaultDestination({1, {"CAM    1"}}).assigned, 0) << "a source drag";
+        EXPECT_EQ(editor->DropOnDefaultDestination({DragKind::Sources, {"CAM    1"}}).assigned, 0) << "a source drag";
         EXPECT_FALSE(editor->ClearKeyAssignment(mxkey::kTake, true)) << "an allowed default destination stays";
 
         // A double click while the default destination is current takes the destination as it is.
@@ -487,7 +491,7 @@ TEST_F(RlpDefaultDestinationTest, TheKeypadsDestinationGroupsDecide)
         EXPECT_TRUE(editor->ClearKeyAssignment(mxkey::kTake, true));
         EXPECT_EQ(editor->GetDefaultDestination(), "");
         EXPECT_EQ(editor->DefaultDestinationBoxText(), "Unassigned");
-        EXPECT_EQ(editor->DropOnDefaultDestination({2, {"STU    1"}}).assigned, 1);
+        EXPECT_EQ(editor->DropOnDefaultDestination({DragKind::Destinations, {"STU    1"}}).assigned, 1);
         editor->OnClearDefaultDestination();
         EXPECT_EQ(editor->GetDefaultDestination(), "");
     }
@@ -497,11 +501,12 @@ TEST_F(RlpDefaultDestinationTest, TheKeypadsDestinationGroupsDecide)
 // keys again, "RLP-SX/16" leaves the pane mode.
 TEST_F(RlpDefaultDestinationTest, BoxDropOfAnUnknownName)
 {
-    for (const auto& [model, paneMode] : {std::pair{kMx, 1}, std::pair{kSx, 2}}) {
+    const auto cases = {std::pair{kMx, PaneMode::PanelKeys}, std::pair{kSx, PaneMode::DestinationList}};
+    for (const auto& [model, paneMode] : cases) {
         SCOPED_TRACE(model);
         auto editor = NewPanel(model);
-        CRlpEditor::SetPaneMode(2);
-        EXPECT_EQ(editor->DropOnDefaultDestination({2, {"NOWHERE"}}).assigned, 0);
+        CRlpEditor::SetPaneMode(PaneMode::DestinationList);
+        EXPECT_EQ(editor->DropOnDefaultDestination({DragKind::Destinations, {"NOWHERE"}}).assigned, 0);
         EXPECT_EQ(CRlpEditor::GetPaneMode(), paneMode);
         EXPECT_EQ(editor->GetDefaultDestination(), "");
     }
@@ -514,10 +519,10 @@ TEST_F(RlpDefaultDestinationTest, SxCancelAndOkClearTheEditorsDefaultDestination
     for (const auto& [model, cleared] : {std::pair{kMx, false}, std::pair{kSx, true}}) {
         SCOPED_TRACE(model);
         auto editor = NewPanel(model);
-        ASSERT_EQ(editor->DropOnDefaultDestination({2, {"MON    2"}}).assigned, 1);
+        ASSERT_EQ(editor->DropOnDefaultDestination({DragKind::Destinations, {"MON    2"}}).assigned, 1);
         editor->OnCancel();
         EXPECT_EQ(editor->GetDefaultDestination(), cleared ? "" : "MON    2");
-        ASSERT_EQ(editor->DropOnDefaultDestination({2, {"MON    2"}}).assigned, 1);
+        ASSERT_EQ(editor->DropOnDefaultDestination({DragKind::Destinations, {"MON    2"}}).assigned, 1);
         EXPECT_EQ(editor->OnOK(0), 1);
         EXPECT_EQ(editor->GetDefaultDestination(), cleared ? "" : "MON    2");
         EXPECT_NE(Read("PANEL").find("MON    2,M  2,22,Y"), std::string::npos) << "stored with it";
@@ -536,34 +541,34 @@ TEST_F(RlpAssignTest, DropsOnTheButtonPanels)
 {
     using namespace btnkey;
     const FaceDropCase cases[] = {
-        {"five sources on key 15", k32, {1, {"CAM    1", "CAM    2", "VTR    1", kCam1, "CAM    1"}}, 15, false,
+        {"five sources on key 15", k32, {DragKind::Sources, {"CAM    1", "CAM    2", "VTR    1", kCam1, "CAM    1"}}, 15, false,
          {{15, "CAM    1"}, {16, "CAM    2"}, {17, "VTR    1"}, {22, kCam1}, {23, "CAM    1"}}, 5, 23},
-        {"a source on Protect", k32, {1, {"CAM    1"}}, kProtect, false, {}, 0, -1},
-        {"a source on the model label", k32, {1, {"CAM    1"}}, kLabel, false, {}, 0, -1},
-        {"a destination on a source key", k32, {2, {"MON    1"}}, kFirstSource, false, {}, 0, -1},
-        {"a name the catalogue does not hold counts toward the keys left", k32, {1, {"NOWHERE", "CAM    1", "VTR    1"}},
+        {"a source on Protect", k32, {DragKind::Sources, {"CAM    1"}}, kProtect, false, {}, 0, -1},
+        {"a source on the model label", k32, {DragKind::Sources, {"CAM    1"}}, kLabel, false, {}, 0, -1},
+        {"a destination on a source key", k32, {DragKind::Destinations, {"MON    1"}}, kFirstSource, false, {}, 0, -1},
+        {"a name the catalogue does not hold counts toward the keys left", k32, {DragKind::Sources, {"NOWHERE", "CAM    1", "VTR    1"}},
          37, false, {{37, "CAM    1"}}, 1, 37},
-        {"five sources on the upper half of 16", k64, {1, {"CAM    1", "CAM    2", "VTR    1", kCam1, "CAM    1"}}, 16,
+        {"five sources on the upper half of 16", k64, {DragKind::Sources, {"CAM    1", "CAM    2", "VTR    1", kCam1, "CAM    1"}}, 16,
          false, {{16, "CAM    1/"}, {17, "CAM    2/"}, {22, "VTR    1/"}, {23, "CAM1    /"}, {24, "CAM    1/"}}, 5, 24},
-        {"three sources on the upper half of 37", k64, {1, {"CAM    1", "CAM    2", "VTR    1"}}, 37, false,
+        {"three sources on the upper half of 37", k64, {DragKind::Sources, {"CAM    1", "CAM    2", "VTR    1"}}, 37, false,
          {{37, "CAM    1/"}, {38, "CAM    2/"}, {kFirstSource, "/VTR    1"}}, 3, kFirstSource | kLower},
-        {"two sources on the lower half of 38", k64, {1, {"CAM    1", "CAM    2"}}, kLastSource, true,
+        {"two sources on the lower half of 38", k64, {DragKind::Sources, {"CAM    1", "CAM    2"}}, kLastSource, true,
          {{kLastSource, "/CAM    1"}}, 1, kLastSource | kLower},
-        {"a name the catalogue does not hold uses no key", k64, {1, {"NOWHERE", "CAM    2"}}, kLastSource, false,
+        {"a name the catalogue does not hold uses no key", k64, {DragKind::Sources, {"NOWHERE", "CAM    2"}}, kLastSource, false,
          {{kLastSource, "CAM    2/"}}, 1, kLastSource},
-        {"three destinations on the upper half of dest", k64, {2, {"MON    1", "MON    2", "MON    1"}}, kDest, false,
+        {"three destinations on the upper half of dest", k64, {DragKind::Destinations, {"MON    1", "MON    2", "MON    1"}}, kDest, false,
          {{kDest, "MON    1/MON    2"}}, 2, kDest | kLower},
-        {"a destination on the lower half of dest", k64, {2, {"MON    2", "MON    1"}}, kDest, true,
+        {"a destination on the lower half of dest", k64, {DragKind::Destinations, {"MON    2", "MON    1"}}, kDest, true,
          {{kDest, "/MON    2"}}, 1, kDest | kLower},
-        {"a source on dest", k64, {1, {"CAM    1"}}, kDest, false, {}, 0, -1},
-        {"a destination on a source key", k64, {2, {"MON    1"}}, kFirstSource, false, {}, 0, -1},
-        {"a source on a level key", k64, {1, {"CAM    1"}}, kLevel1, true, {}, 0, -1},
+        {"a source on dest", k64, {DragKind::Sources, {"CAM    1"}}, kDest, false, {}, 0, -1},
+        {"a destination on a source key", k64, {DragKind::Destinations, {"MON    1"}}, kFirstSource, false, {}, 0, -1},
+        {"a source on a level key", k64, {DragKind::Sources, {"CAM    1"}}, kLevel1, true, {}, 0, -1},
     };
     for (const FaceDropCase& c : cases) {
         SCOPED_TRACE(c.what);
         auto editor = NewPanel(c.model);
         editor->SetCurrentButton(rlp2key::kTake);
-        CRlpEditor::SetPaneMode(0);
+        CRlpEditor::SetPaneMode(PaneMode::SourceList);
         std::vector<std::string> expected = AllKeys(*editor);
         for (const auto& [key, text] : c.after)
             expected[static_cast<size_t>(key)] = text;
@@ -572,9 +577,9 @@ TEST_F(RlpAssignTest, DropsOnTheButtonPanels)
         EXPECT_EQ(outcome.assigned, c.assigned);
         EXPECT_EQ(AllKeys(*editor), expected);
         EXPECT_EQ(editor->GetCurrentButton(), c.current == -1 ? rlp2key::kTake : c.current);
-        EXPECT_EQ(CRlpEditor::GetPaneMode(), 0) << "the button panels leave the panes' mode alone";
+        EXPECT_EQ(CRlpEditor::GetPaneMode(), PaneMode::SourceList) << "the button panels leave the panes' mode alone";
     }
-    CRlpEditor::SetPaneMode(1);
+    CRlpEditor::SetPaneMode(PaneMode::PanelKeys);
 }
 
 // The double clicks walk the source keys from the current button whatever key it is (after 17
@@ -599,7 +604,7 @@ TEST_F(RlpAssignTest, DoubleClicksOnTheButtonPanels)
         {"a source while dest is current", k64, {}, kDest | kLower, 1, "CAM    1", {{kFirstOfRow2, "CAM    1/"}},
          kFirstOfRow2},
         {"a destination: the upper half of dest", k64, {}, kLevel1, 2, "MON    1", {{kDest, "MON    1/"}}, kDest},
-        {"after the upper half of dest its lower half", k64, {{2, "MON    1", kDest}}, kDest, 2, "MON    2",
+        {"after the upper half of dest its lower half", k64, {{DragKind::Destinations, "MON    1", kDest}}, kDest, 2, "MON    2",
          {{kDest, "MON    1/MON    2"}}, kDest | kLower},
         {"after the lower half of dest the upper half again", k64, {}, kDest | kLower, 2, "MON    2",
          {{kDest, "MON    2/"}}, kDest},
@@ -625,20 +630,20 @@ TEST_F(RlpAssignTest, Rlp32DefaultDestination)
 {
     auto editor = NewPanel(k32);
     editor->SetCurrentButton(btnkey::kFirstSource);
-    CRlpEditor::SetPaneMode(0);
+    CRlpEditor::SetPaneMode(PaneMode::SourceList);
     editor->OnDestinationDblClk("MON    1");
     EXPECT_EQ(editor->GetDefaultDestination(), "MON    1") << "no destination exclude list: the pane mode does not matter";
     EXPECT_EQ(editor->GetCurrentButton(), btnkey::kFirstSource);
-    EXPECT_EQ(editor->DropOnDefaultDestination({2, {"MON    2", "MON    1"}}).assigned, 1);
+    EXPECT_EQ(editor->DropOnDefaultDestination({DragKind::Destinations, {"MON    2", "MON    1"}}).assigned, 1);
     EXPECT_EQ(editor->GetDefaultDestination(), "MON    2");
     EXPECT_EQ(editor->GetCurrentButton(), btnkey::kFirstSource);
     EXPECT_EQ(editor->DefaultDestinationBoxText(), "MON    2");
-    EXPECT_EQ(editor->DropOnDefaultDestination({1, {"CAM    1"}}).assigned, 0) << "a source drag";
-    EXPECT_EQ(editor->DropOnDefaultDestination({2, {"NOWHERE"}}).assigned, 0);
+    EXPECT_EQ(editor->DropOnDefaultDestination({DragKind::Sources, {"CAM    1"}}).assigned, 0) << "a source drag";
+    EXPECT_EQ(editor->DropOnDefaultDestination({DragKind::Destinations, {"NOWHERE"}}).assigned, 0);
     EXPECT_EQ(editor->GetDefaultDestination(), "");
     EXPECT_EQ(editor->DefaultDestinationBoxText(), "");
-    EXPECT_EQ(CRlpEditor::GetPaneMode(), 0);
-    CRlpEditor::SetPaneMode(1);
+    EXPECT_EQ(CRlpEditor::GetPaneMode(), PaneMode::SourceList);
+    CRlpEditor::SetPaneMode(PaneMode::PanelKeys);
     editor->OnDestinationDblClk("MON    1");
     editor->OnClearDefaultDestination();
     EXPECT_EQ(editor->GetDefaultDestination(), "");
@@ -661,7 +666,7 @@ TEST_F(RlpAssignTest, RightClicksOnTheButtonPanels)
 
     auto rlp64 = NewPanel(k64);
     Fill64(*rlp64);
-    ASSERT_EQ(rlp64->DropOnKey({1, {"CAM    2"}}, kFirstSource).assigned, 1);
+    ASSERT_EQ(rlp64->DropOnKey({DragKind::Sources, {"CAM    2"}}, kFirstSource).assigned, 1);
     EXPECT_TRUE(rlp64->ClearKeyAssignment(kFirstSource, false));
     EXPECT_EQ(KeyText(*rlp64, kFirstSource), "CAM    2/") << "only the lower half";
     EXPECT_TRUE(rlp64->ClearKeyAssignment(kDest, true));
@@ -674,7 +679,7 @@ TEST_F(RlpAssignTest, RightClicksOnTheButtonPanels)
 TEST_F(RlpAssignTest, Rlp32ReplayEmptiesEveryKeyOfTheSource)
 {
     auto editor = NewPanel(k32, "TWICE");
-    ASSERT_EQ(editor->DropOnKey({1, {"CAM    2", "CAM    1", "CAM    2"}}, 5).assigned, 3);
+    ASSERT_EQ(editor->DropOnKey({DragKind::Sources, {"CAM    2", "CAM    1", "CAM    2"}}, 5).assigned, 3);
     ASSERT_EQ(editor->StoreToDataStore("TWICE"), 1);
     CQX7Editor controller(EditorContext{&store, {}});
     ASSERT_EQ(controller.LoadFromDataStore(CRlpEditor::kLoadStored, kController), 1);

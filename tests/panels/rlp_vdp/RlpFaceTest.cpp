@@ -23,6 +23,8 @@
 namespace velk::test {
 namespace {
 
+using DragKind = DeviceDrag::Kind;
+
 using namespace rlpkey;
 
 // A window that paints what the test asks, as the working view paints its current editor.
@@ -101,14 +103,14 @@ TEST_F(RlpFaceTest, KeysAreLaidOutInCellsOfATwentiethOfTheWidth)
 TEST_F(RlpFaceTest, MouseOnTheKeys)
 {
     auto editor = OnScreen<CRlpSD16>("SD");
-    view.drag = {1, {kCam1}};
+    view.drag = {DragKind::Sources, {kCam1}};
     Prompts().AnswerMessage(IDOK);
     editor->OnLButtonUp(0, Centre(*editor, kSrc1));
     EXPECT_EQ(Prompts().Texts(), std::vector<std::string>{CRlpFamilyEditor::kNoSourceGroupMessage});
     editor->OnLButtonUp(0, Centre(*editor, kOne));
-    view.drag = {2, {"MON    1"}};
+    view.drag = {DragKind::Destinations, {"MON    1"}};
     editor->OnLButtonUp(0, Centre(*editor, kOne));
-    view.drag = {1, {kCam1}};
+    view.drag = {DragKind::Sources, {kCam1}};
     editor->OnLButtonUp(0, Centre(*editor, kSrc1));
     EXPECT_EQ(KeyText(*editor, kOne), "CAM|MON");
     EXPECT_EQ(KeyText(*editor, kSrc1), kCam1);
@@ -197,12 +199,12 @@ TEST_F(RlpFaceTest, MouseOnTheDefaultDestinationBoxAndTheDestHalves)
                            .rects[CStandardButtons::kDefaultDestination]
                            .center();
     ASSERT_TRUE(mx->GetStrip()->HitDestinationBox(box));
-    view.drag = {2, {"MON    2"}};
+    view.drag = {DragKind::Destinations, {"MON    2"}};
     mx->OnLButtonUp(0, box);
     EXPECT_EQ(mx->GetDefaultDestination(), "MON    2");
     EXPECT_EQ(mx->GetStrip()->GetDefaultDestination(), "MON    2");
     EXPECT_EQ(KeyText(*mx, 0), "") << "the box holds no key";
-    view.drag = {1, {"CAM    1"}};
+    view.drag = {DragKind::Sources, {"CAM    1"}};
     mx->OnLButtonUp(0, Centre(*mx, mxkey::kOne));
     EXPECT_EQ(KeyText(*mx, mxkey::kOne), "CAM| ");
     mx->OnRButtonDown(0, Centre(*mx, mxkey::kOne, -5));
@@ -211,10 +213,10 @@ TEST_F(RlpFaceTest, MouseOnTheDefaultDestinationBoxAndTheDestHalves)
     auto rlp2 = OnScreen<CRlp2Editor>("TWO");
     const ButtonRect dest = rlp2->GetButtons().GetButtonRect(rlp2key::kDest);
     const int middle = dest.top + (dest.bottom - dest.top) / 2;
-    view.drag = {2, {"MON    1"}};
+    view.drag = {DragKind::Destinations, {"MON    1"}};
     rlp2->OnLButtonUp(0, QPoint(dest.left + 5, middle));
     EXPECT_EQ(KeyText(*rlp2, rlp2key::kDest), "/MON    1");
-    view.drag = {2, {"MON    2"}};
+    view.drag = {DragKind::Destinations, {"MON    2"}};
     rlp2->OnLButtonUp(0, QPoint(dest.left + 5, middle - 1));
     EXPECT_EQ(KeyText(*rlp2, rlp2key::kDest), "MON    2/MON    1");
     rlp2->OnRButtonDown(0, QPoint(dest.left + 5, middle));
@@ -301,11 +303,11 @@ TEST_F(RlpFaceTest, Rlp32Mouse)
                            .rects[CStandardButtons::kDefaultDestination]
                            .center();
     ASSERT_TRUE(editor->GetStrip()->HitDestinationBox(box));
-    view.drag = {1, {"CAM    1", "VTR    1"}};
+    view.drag = {DragKind::Sources, {"CAM    1", "VTR    1"}};
     editor->OnLButtonUp(0, Centre(*editor, btnkey::kLastOfRow1));
     EXPECT_EQ(KeyText(*editor, btnkey::kLastOfRow1), "CAM    1");
     EXPECT_EQ(KeyText(*editor, btnkey::kFirstOfRow2), "VTR    1");
-    view.drag = {2, {"MON    2"}};
+    view.drag = {DragKind::Destinations, {"MON    2"}};
     editor->OnLButtonUp(0, box);
     EXPECT_EQ(editor->GetDefaultDestination(), "MON    2");
     EXPECT_EQ(editor->GetStrip()->GetDefaultDestination(), "MON    2");
@@ -339,13 +341,13 @@ TEST_F(RlpFaceTest, Rlp64HalvesAndInformationBox)
     auto editor = OnScreen<CRlp64Editor>("SIXTY FOUR");
     const ButtonRect first = editor->GetButtons().GetButtonRect(btnkey::kFirstSource);
     const int middle = first.top + (first.bottom - first.top) / 2;
-    view.drag = {1, {"VTR    1"}};
+    view.drag = {DragKind::Sources, {"VTR    1"}};
     editor->OnLButtonUp(0, QPoint(first.left + 5, middle));
     EXPECT_EQ(KeyText(*editor, btnkey::kFirstSource), "/VTR    1");
     EXPECT_EQ(editor->GetHoverKey(), btnkey::kFirstSource) << "evaluated again after the drop";
     EXPECT_EQ(editor->HoverBoxTexts(), (std::pair<std::string, std::string>{" ", "VTR    1"}))
         << "a lower half alone shows its device";
-    view.drag = {1, {"CAM    1"}};
+    view.drag = {DragKind::Sources, {"CAM    1"}};
     editor->OnLButtonUp(0, QPoint(first.left + 5, middle - 1));
     EXPECT_EQ(KeyText(*editor, btnkey::kFirstSource), "CAM    1/VTR    1");
     EXPECT_EQ(editor->HoverBoxTexts(), (std::pair<std::string, std::string>{"CAM    1", "VTR    1"}));

@@ -23,6 +23,8 @@
 namespace velk::test {
 namespace {
 
+using DragKind = DeviceDrag::Kind;
+
 using namespace rlpkey;
 
 struct DefaultFile {
@@ -325,8 +327,8 @@ TEST_F(RlpFamilyTest, XyKeypadUnitsAreHexadecimalBelowSixteen)
     ASSERT_EQ(editor.CreateDeviceRecord("XY"), 1);
     ASSERT_EQ(editor.LoadDevice("XY", CRlpEditor::kLoadStored), 1);
     EXPECT_EQ(editor.GetButtons().GetUpperLabel(kTen), "16");
-    EXPECT_EQ(editor.DropOnKey({1, {"VTR    1"}}, kA).assigned, 1);
-    EXPECT_EQ(editor.DropOnKey({1, {"CAM    1"}}, kTen).assigned, 1);
+    EXPECT_EQ(editor.DropOnKey({DragKind::Sources, {"VTR    1"}}, kA).assigned, 1);
+    EXPECT_EQ(editor.DropOnKey({DragKind::Sources, {"CAM    1"}}, kTen).assigned, 1);
     const std::string file = editor.RenderConfigFile("XY");
     EXPECT_NE(file.find("VTR     ,V   ,0A\r\n"), std::string::npos);
     EXPECT_NE(file.find("CAM     ,C   ,16\r\n"), std::string::npos);
@@ -567,8 +569,8 @@ TEST_F(RlpFamilyTest, MxAndSxDifferInTheSourceBlankRowAndTheDestinationKeypadRow
                           Case{"RLP-SX/16", blank93, "MON     ,M   ,01\r\n\r\n\r\n"}}) {
         SCOPED_TRACE(c.model);
         auto editor = NewPanel(c.model, c.model);
-        ASSERT_EQ(editor->DropOnKey({2, {"MON    1"}}, mxkey::kOne).assigned, 1);
-        ASSERT_EQ(editor->DropOnKey({2, {"MON    2"}}, mxkey::kZero).assigned, 1);
+        ASSERT_EQ(editor->DropOnKey({DragKind::Destinations, {"MON    1"}}, mxkey::kOne).assigned, 1);
+        ASSERT_EQ(editor->DropOnKey({DragKind::Destinations, {"MON    2"}}, mxkey::kZero).assigned, 1);
         const std::string file = editor->RenderConfigFile("P");
         EXPECT_NE(file.find("[ROUTER_SOURCE_DEFINITIONS_START]\r\n# SOURCE8, SOURCE4, INPUT NUMBER, ACTIVE LEVELS\r\n"
                             "#              L1   L2   L3   L4   L5   L6   L7   L8   L9   L10  L11  L12  L13  L14  L15  L16\r\n" +
@@ -604,7 +606,7 @@ TEST_F(RlpFamilyTest, Rlp2EndMarkerAndStatusRowsOfItsDirectKeysFirst)
     CRlp2Editor editor(Context());
     ASSERT_EQ(editor.CreateDeviceRecord("RLP2"), 1);
     ASSERT_EQ(editor.LoadDevice("RLP2", CRlpEditor::kLoadStored), 1);
-    ASSERT_EQ(editor.DropOnKey({1, {"VTR    1", "CAM    2"}}, rlp2key::kSrc1).assigned, 2);
+    ASSERT_EQ(editor.DropOnKey({DragKind::Sources, {"VTR    1", "CAM    2"}}, rlp2key::kSrc1).assigned, 2);
     editor.ToggleCustomStatus(1);
     const std::string file = editor.RenderConfigFile("RLP2");
     const std::string none = ",  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1\r\n";
@@ -634,8 +636,8 @@ TEST_F(RlpFamilyTest, ReplayNeverCarriesOnePanelIntoTheNext)
     FillMx(*first);
     ASSERT_EQ(first->StoreToDataStore("MX A"), 1);
     auto second = NewPanel("RLP-MX/16", "MX B");
-    ASSERT_EQ(second->DropOnKey({1, {"VTR    1"}}, mxkey::kB).assigned, 1);
-    ASSERT_EQ(second->DropOnKey({1, {"CAM    2"}}, mxkey::kFour).assigned, 1);
+    ASSERT_EQ(second->DropOnKey({DragKind::Sources, {"VTR    1"}}, mxkey::kB).assigned, 1);
+    ASSERT_EQ(second->DropOnKey({DragKind::Sources, {"CAM    2"}}, mxkey::kFour).assigned, 1);
     ASSERT_EQ(second->StoreToDataStore("MX B"), 1);
 
     // CAM 2 leaves the catalogue: CAM 1 keeps the group, so on both panels only its row goes.
@@ -688,7 +690,7 @@ TEST_F(RlpFamilyTest, SendRunTemporariesLeaveThePanesAlone)
     CRefreshTable refreshes;
     CPanelFamilyRegistrar registrar(Context(), store, refreshes, nullptr);
     ASSERT_EQ(registrar.RegisterPanelFamily(RlpFamily()), 7);
-    CRlpEditor::SetPaneMode(0);
+    CRlpEditor::SetPaneMode(CRlpEditor::PaneMode::SourceList);
     CRlpEditor::SetNextExcludeRow(5);
     std::thread run([&] {
         for (const char* model : {"RLP-MX/16", "RLP-SX/16", "RLP-2"}) {
@@ -701,9 +703,9 @@ TEST_F(RlpFamilyTest, SendRunTemporariesLeaveThePanesAlone)
         }
     });
     run.join();
-    EXPECT_EQ(CRlpEditor::GetPaneMode(), 0);
+    EXPECT_EQ(CRlpEditor::GetPaneMode(), CRlpEditor::PaneMode::SourceList);
     EXPECT_EQ(CRlpEditor::GetNextExcludeRow(), 5);
-    CRlpEditor::SetPaneMode(1);
+    CRlpEditor::SetPaneMode(CRlpEditor::PaneMode::PanelKeys);
     CRlpEditor::SetNextExcludeRow(0);
 }
 
@@ -715,7 +717,7 @@ TEST_F(RlpFamilyTest, Rlp32SourceRowAndFileEnd)
     auto editor = NewPanel("RLP-32", "CAM PANEL");
     CSrcDestDeviceList& sources = editor->EditController().Sources;
     ASSERT_GE(sources.AddDevice(MakeDevice(12, "CAM1", "CAM1", {1, 3})), 0);
-    ASSERT_EQ(editor->DropOnKey({1, {"CAM1"}}, btnkey::kFirstSource).assigned, 1);
+    ASSERT_EQ(editor->DropOnKey({DragKind::Sources, {"CAM1"}}, btnkey::kFirstSource).assigned, 1);
     const std::string file = editor->RenderConfigFile("CAM PANEL");
     EXPECT_NE(file.find("\r\nCAM1    ,CAM1,12  ,-1  ,12  ,-1  ,-1  ,-1  ,-1  ,-1  ,-1  ,-1  ,-1  ,-1  ,-1  ,-1  ,-1  ,-1  "
                         "\r\n\r\n[ROUTER_PRIMARY_OUTPUT_DEFINITION_START]"),
@@ -809,7 +811,7 @@ TEST_F(RlpFamilyTest, Rlp64SourceRowsComeFromSourceKeysOnly)
     MakeController();
     auto editor = NewPanel("RLP-64/8");
     ASSERT_GE(editor->EditController().Sources.AddDevice(MakeDevice(3, "SRC    3", "S  3", {1})), 0);
-    ASSERT_EQ(editor->DropOnKey({2, {"MON    1"}}, btnkey::kDest).assigned, 1);
+    ASSERT_EQ(editor->DropOnKey({DragKind::Destinations, {"MON    1"}}, btnkey::kDest).assigned, 1);
     EXPECT_EQ(editor->GetHalfDevice(btnkey::kDest), "MON    1");
     const std::string file = editor->RenderConfigFile("P");
     EXPECT_EQ(file.find("SRC    3"), std::string::npos);
@@ -830,8 +832,8 @@ TEST_F(RlpFamilyTest, Rlp64ReplayNeverCarriesHalvesIntoTheNextPanel)
     Fill64(*first);
     ASSERT_EQ(first->StoreToDataStore("64 A"), 1);
     auto second = NewPanel("RLP-64/8", "64 B");
-    ASSERT_EQ(second->DropOnKey({1, {"CAM1    "}}, 5, true).assigned, 1);
-    ASSERT_EQ(second->DropOnKey({1, {"VTR    1"}}, 6).assigned, 1);
+    ASSERT_EQ(second->DropOnKey({DragKind::Sources, {"CAM1    "}}, 5, true).assigned, 1);
+    ASSERT_EQ(second->DropOnKey({DragKind::Sources, {"VTR    1"}}, 6).assigned, 1);
     ASSERT_EQ(second->StoreToDataStore("64 B"), 1);
 
     CQX7Editor controller(EditorContext{&store, {}});

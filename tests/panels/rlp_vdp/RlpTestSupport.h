@@ -16,6 +16,8 @@
 
 namespace velk::test {
 
+using DragKind = DeviceDrag::Kind;
+
 // Keys of the "RLP-SD16" face (and "RLP-XY/16", which shares it) by their legends.
 namespace rlpkey {
 inline constexpr int kDest1 = 16;
@@ -170,16 +172,16 @@ public:
     static void Fill(CRlpFamilyEditor& editor, bool xy)
     {
         using namespace rlpkey;
-        auto drop = [&editor](int kind, const std::string& name, int key) {
+        auto drop = [&editor](DragKind kind, const std::string& name, int key) {
             EXPECT_EQ(editor.DropOnKey({kind, {name}}, key).assigned, 1) << name << " on " << key;
         };
-        drop(1, "CAM    1", kOne);
-        drop(1, "CAM    2", kZero);
-        drop(1, "VTR    1", kA);
-        drop(2, "MON    1", xy ? kTen : kOne);
-        drop(1, "CAM    1", kSrc1);
-        drop(1, "VTR    1", kSrc5);
-        drop(2, "MON    2", kDest2);
+        drop(DragKind::Sources, "CAM    1", kOne);
+        drop(DragKind::Sources, "CAM    2", kZero);
+        drop(DragKind::Sources, "VTR    1", kA);
+        drop(DragKind::Destinations, "MON    1", xy ? kTen : kOne);
+        drop(DragKind::Sources, "CAM    1", kSrc1);
+        drop(DragKind::Sources, "VTR    1", kSrc5);
+        drop(DragKind::Destinations, "MON    2", kDest2);
         editor.GetSourceExcludeList().SetValue(1, 1, "CAM    2");
         editor.GetDestExcludeList().SetValue(1, 1, "MON    1");
     }
@@ -190,12 +192,12 @@ public:
     static void FillMx(CRlpFamilyEditor& editor)
     {
         using namespace mxkey;
-        EXPECT_EQ(editor.DropOnKey({1, {"CAM    1"}}, kOne).assigned, 1);
-        EXPECT_EQ(editor.DropOnKey({1, {"CAM    2"}}, kZero).assigned, 1);
-        EXPECT_EQ(editor.DropOnKey({1, {"VTR    1"}}, kA).assigned, 1);
-        EXPECT_EQ(editor.DropOnKey({2, {"MON    1"}}, kOne).assigned, 1);
-        EXPECT_EQ(editor.DropOnKey({2, {"MON    2"}}, kZero).assigned, 1);
-        EXPECT_EQ(editor.DropOnDefaultDestination({2, {"MON    2"}}).assigned, 1);
+        EXPECT_EQ(editor.DropOnKey({DragKind::Sources, {"CAM    1"}}, kOne).assigned, 1);
+        EXPECT_EQ(editor.DropOnKey({DragKind::Sources, {"CAM    2"}}, kZero).assigned, 1);
+        EXPECT_EQ(editor.DropOnKey({DragKind::Sources, {"VTR    1"}}, kA).assigned, 1);
+        EXPECT_EQ(editor.DropOnKey({DragKind::Destinations, {"MON    1"}}, kOne).assigned, 1);
+        EXPECT_EQ(editor.DropOnKey({DragKind::Destinations, {"MON    2"}}, kZero).assigned, 1);
+        EXPECT_EQ(editor.DropOnDefaultDestination({DragKind::Destinations, {"MON    2"}}).assigned, 1);
         editor.GetSourceExcludeList().SetValue(1, 1, "CAM    2");
         editor.GetDestExcludeList().SetValue(1, 1, "MON    1");
     }
@@ -206,11 +208,11 @@ public:
     static void FillRlp2(CRlpFamilyEditor& editor)
     {
         using namespace rlp2key;
-        EXPECT_EQ(editor.DropOnKey({1, {"CAM    1"}}, kOne).assigned, 1);
-        EXPECT_EQ(editor.DropOnKey({1, {"CAM    2"}}, kZero).assigned, 1);
-        EXPECT_EQ(editor.DropOnKey({2, {"MON    1"}}, kSixteen).assigned, 1);
-        EXPECT_EQ(editor.DropOnKey({1, {"CAM    1", "VTR    1"}}, kSrc1).assigned, 2);
-        EXPECT_EQ(editor.DropOnKey({2, {"MON    2", "MON    1"}}, kDest).assigned, 2);
+        EXPECT_EQ(editor.DropOnKey({DragKind::Sources, {"CAM    1"}}, kOne).assigned, 1);
+        EXPECT_EQ(editor.DropOnKey({DragKind::Sources, {"CAM    2"}}, kZero).assigned, 1);
+        EXPECT_EQ(editor.DropOnKey({DragKind::Destinations, {"MON    1"}}, kSixteen).assigned, 1);
+        EXPECT_EQ(editor.DropOnKey({DragKind::Sources, {"CAM    1", "VTR    1"}}, kSrc1).assigned, 2);
+        EXPECT_EQ(editor.DropOnKey({DragKind::Destinations, {"MON    2", "MON    1"}}, kDest).assigned, 2);
         editor.GetSourceExcludeList().SetValue(1, 1, "CAM    2");
     }
 
@@ -218,17 +220,17 @@ public:
     // destination by a drop on the strip's box.
     static void Fill32(CRlpFamilyEditor& editor)
     {
-        EXPECT_EQ(editor.DropOnKey({1, {"CAM    1", "VTR    1"}}, btnkey::kLastOfRow1).assigned, 2);
-        EXPECT_EQ(editor.DropOnDefaultDestination({2, {"MON    2"}}).assigned, 1);
+        EXPECT_EQ(editor.DropOnKey({DragKind::Sources, {"CAM    1", "VTR    1"}}, btnkey::kLastOfRow1).assigned, 2);
+        EXPECT_EQ(editor.DropOnDefaultDestination({DragKind::Destinations, {"MON    2"}}).assigned, 1);
     }
 
     // "RLP-64/8": CAM 1 and CAM 2 on the upper halves of 37 and 38, VTR 1 on the lower half of 3
     // (its upper half left empty), MON 1 and MON 2 on the two halves of the destination key.
     static void Fill64(CRlpFamilyEditor& editor)
     {
-        EXPECT_EQ(editor.DropOnKey({1, {"CAM    1", "CAM    2"}}, 37).assigned, 2);
-        EXPECT_EQ(editor.DropOnKey({1, {"VTR    1"}}, btnkey::kFirstSource, true).assigned, 1);
-        EXPECT_EQ(editor.DropOnKey({2, {"MON    1", "MON    2"}}, btnkey::kDest).assigned, 2);
+        EXPECT_EQ(editor.DropOnKey({DragKind::Sources, {"CAM    1", "CAM    2"}}, 37).assigned, 2);
+        EXPECT_EQ(editor.DropOnKey({DragKind::Sources, {"VTR    1"}}, btnkey::kFirstSource, true).assigned, 1);
+        EXPECT_EQ(editor.DropOnKey({DragKind::Destinations, {"MON    1", "MON    2"}}, btnkey::kDest).assigned, 2);
     }
 
 protected:

@@ -11,6 +11,10 @@
 namespace velk::test {
 namespace {
 
+using DragKind = DeviceDrag::Kind;
+
+using PaneMode = CRlpEditor::PaneMode;
+
 std::vector<std::string> Captions(const CAuxGridTable& grid)
 {
     std::vector<std::string> captions;
@@ -127,28 +131,34 @@ TEST_F(VdpFamilyTest, DropsFillRowsFromTheRowUnderThePoint)
         int row;
         DeviceDrag drag;
         int filled;
-        int paneMode;
+        PaneMode paneMode;
         int nextRow;
         std::vector<std::string> rows;
     };
+    // A mode no drop sets, so that a drop that sets none shows.
+    const PaneMode kNoDropMode = static_cast<PaneMode>(7);
     const Case cases[] = {
-        {"five sources on row 318 of 320", VdpGrid::Sources, 318, {1, {kCam1, kCam, kVtr, kCam1, kCam}}, 3, 0, 321,
-         {"318:CAM1    |CAM1", "319:CAM    1|C  1", "320:VTR    1|V  1"}},
-        {"sources on the source groups", VdpGrid::SourceGroups, 2, {1, {kCam, kVtr}}, 2, 3, 4, {"2:CAM|C", "3:VTR|V"}},
-        {"destinations", VdpGrid::Destinations, 1, {2, {kMon2}}, 1, 2, 2, {"1:MON    2|M  2"}},
-        {"destinations on the destination groups", VdpGrid::DestGroups, 16, {2, {kMon1, kMon2}}, 1, 4, 17,
-         {"16:MON|M"}},
-        {"a name the catalogue does not hold", VdpGrid::Sources, 5, {1, {"GONE    "}}, 1, 0, 6, {"5:GONE    |"}},
-        {"destinations on the sources", VdpGrid::Sources, 1, {2, {kMon1}}, 0, 7, 7, {}},
-        {"sources on the destinations", VdpGrid::Destinations, 1, {1, {kCam}}, 0, 7, 7, {}},
-        {"key functions", VdpGrid::Sources, 1, {3, {"Take"}}, 0, 7, 7, {}},
-        {"on the title row", VdpGrid::Sources, 0, {1, {kCam}}, 0, 0, 7, {}},
-        {"below the last row", VdpGrid::DestGroups, 17, {2, {kMon1}}, 0, 4, 7, {}},
+        {"five sources on row 318 of 320", VdpGrid::Sources, 318, {DragKind::Sources, {kCam1, kCam, kVtr, kCam1, kCam}},
+         3, PaneMode::SourceList, 321, {"318:CAM1    |CAM1", "319:CAM    1|C  1", "320:VTR    1|V  1"}},
+        {"sources on the source groups", VdpGrid::SourceGroups, 2, {DragKind::Sources, {kCam, kVtr}}, 2,
+         PaneMode::SourceGroupList, 4, {"2:CAM|C", "3:VTR|V"}},
+        {"destinations", VdpGrid::Destinations, 1, {DragKind::Destinations, {kMon2}}, 1, PaneMode::DestinationList, 2,
+         {"1:MON    2|M  2"}},
+        {"destinations on the destination groups", VdpGrid::DestGroups, 16, {DragKind::Destinations, {kMon1, kMon2}}, 1,
+         PaneMode::DestinationGroupList, 17, {"16:MON|M"}},
+        {"a name the catalogue does not hold", VdpGrid::Sources, 5, {DragKind::Sources, {"GONE    "}}, 1,
+         PaneMode::SourceList, 6, {"5:GONE    |"}},
+        {"destinations on the sources", VdpGrid::Sources, 1, {DragKind::Destinations, {kMon1}}, 0, kNoDropMode, 7, {}},
+        {"sources on the destinations", VdpGrid::Destinations, 1, {DragKind::Sources, {kCam}}, 0, kNoDropMode, 7, {}},
+        {"key functions", VdpGrid::Sources, 1, {DragKind::Functions, {"Take"}}, 0, kNoDropMode, 7, {}},
+        {"on the title row", VdpGrid::Sources, 0, {DragKind::Sources, {kCam}}, 0, PaneMode::SourceList, 7, {}},
+        {"below the last row", VdpGrid::DestGroups, 17, {DragKind::Destinations, {kMon1}}, 0,
+         PaneMode::DestinationGroupList, 7, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto editor = NewPanel("VDP-16160", "DROP " + std::to_string(&c - cases));
-        CRlpEditor::SetPaneMode(7);
+        CRlpEditor::SetPaneMode(kNoDropMode);
         CRlpEditor::SetNextExcludeRow(7);
         EXPECT_EQ(editor->DropOnGrid(c.grid, c.row, c.drag), c.filled);
         EXPECT_EQ(CRlpEditor::GetPaneMode(), c.paneMode);
@@ -165,7 +175,7 @@ TEST_F(VdpFamilyTest, PaneDoubleClicksFollowTheLastDrop)
     auto editor = NewPanel("VDP-1605", "PANES");
     CHostedEditor& hosted = *editor;
     struct Case {
-        int paneMode;
+        PaneMode paneMode;
         int nextRow;
         int kind;
         const char* name;
@@ -173,19 +183,20 @@ TEST_F(VdpFamilyTest, PaneDoubleClicksFollowTheLastDrop)
         const char* row;  // what the row holds afterwards, or nullptr when nothing was filled
     };
     const Case cases[] = {
-        {0, 4, 1, kCam, VdpGrid::Sources, "4:CAM    1|C  1"},
-        {0, 4, 2, kMon1, VdpGrid::Destinations, nullptr},
-        {2, 10, 2, kMon1, VdpGrid::Destinations, "10:MON    1|M  1"},
-        {2, 11, 2, kMon2, VdpGrid::Destinations, nullptr},  // beyond the ten rows
-        {2, 3, 1, kCam, VdpGrid::Sources, nullptr},
-        {3, 16, 1, kVtr, VdpGrid::SourceGroups, "16:VTR|V"},
-        {3, 1, 2, kMon1, VdpGrid::DestGroups, nullptr},
-        {4, 1, 2, kMon1, VdpGrid::DestGroups, nullptr},  // the model has no destination groups
-        {1, 1, 1, kCam, VdpGrid::Sources, nullptr},
-        {0, 0, 1, kCam, VdpGrid::Sources, nullptr},
+        {PaneMode::SourceList, 4, 1, kCam, VdpGrid::Sources, "4:CAM    1|C  1"},
+        {PaneMode::SourceList, 4, 2, kMon1, VdpGrid::Destinations, nullptr},
+        {PaneMode::DestinationList, 10, 2, kMon1, VdpGrid::Destinations, "10:MON    1|M  1"},
+        {PaneMode::DestinationList, 11, 2, kMon2, VdpGrid::Destinations, nullptr},  // beyond the ten rows
+        {PaneMode::DestinationList, 3, 1, kCam, VdpGrid::Sources, nullptr},
+        {PaneMode::SourceGroupList, 16, 1, kVtr, VdpGrid::SourceGroups, "16:VTR|V"},
+        {PaneMode::SourceGroupList, 1, 2, kMon1, VdpGrid::DestGroups, nullptr},
+        // The model has no destination groups.
+        {PaneMode::DestinationGroupList, 1, 2, kMon1, VdpGrid::DestGroups, nullptr},
+        {PaneMode::PanelKeys, 1, 1, kCam, VdpGrid::Sources, nullptr},
+        {PaneMode::SourceList, 0, 1, kCam, VdpGrid::Sources, nullptr},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.paneMode) + " " + c.name);
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.paneMode)) + " " + c.name);
         for (VdpGrid grid : kVdpGrids)
             for (int row = 1; row <= editor->GetGrid(grid).GetRowCount(); ++row)
                 CAuxGridTable::SetCellText(&editor->GetGrid(grid), row, 1, " ");
@@ -200,7 +211,7 @@ TEST_F(VdpFamilyTest, PaneDoubleClicksFollowTheLastDrop)
     }
 
     // After a destination drop a source double click does nothing until the next source drop.
-    ASSERT_EQ(editor->DropOnGrid(VdpGrid::Destinations, 1, {2, {kMon1}}), 1);
+    ASSERT_EQ(editor->DropOnGrid(VdpGrid::Destinations, 1, {DragKind::Destinations, {kMon1}}), 1);
     hosted.OnSourceDblClk(kCam);
     EXPECT_EQ(FilledRows(*editor, VdpGrid::Sources), std::vector<std::string>{});
     hosted.OnDestinationDblClk(kMon2);
@@ -214,14 +225,14 @@ TEST_F(VdpFamilyTest, RenameRefusesWhatWouldOverwriteAnotherDeviceOrCouldNotBeSt
 {
     MakeController();
     auto other = NewPanel("VDP-40", "OTHER PANEL");
-    other->DropOnGrid(VdpGrid::Sources, 1, {1, {kVtr}});
+    other->DropOnGrid(VdpGrid::Sources, 1, {DragKind::Sources, {kVtr}});
     ASSERT_EQ(other->StoreToDataStore("OTHER PANEL"), 1);
     const std::string otherStored = Read("OTHER PANEL");
     // An object the document no longer lists is still another device's configuration.
     ASSERT_EQ(store.CreateNamedObject("ORPHAN", "vdp40"), 1);
 
     auto editor = NewPanel("VDP-30", "STUDIO");
-    editor->DropOnGrid(VdpGrid::Sources, 1, {1, {kCam1}});
+    editor->DropOnGrid(VdpGrid::Sources, 1, {DragKind::Sources, {kCam1}});
     editor->SetPassCode("86420");
     struct Case {
         std::string name;
@@ -251,7 +262,7 @@ TEST_F(VdpFamilyTest, RenameRefusesWhatWouldOverwriteAnotherDeviceOrCouldNotBeSt
     // The panel's own name in another case is its own object: taken, and OK stores there.
     EXPECT_EQ(editor->RenameDevice("studio"), "");
     EXPECT_EQ(editor->GetDeviceName(), "studio");
-    editor->DropOnGrid(VdpGrid::Sources, 2, {1, {kVtr}});
+    editor->DropOnGrid(VdpGrid::Sources, 2, {DragKind::Sources, {kVtr}});
     EXPECT_EQ(editor->OnOK(0), 1);
     EXPECT_NE(Read("STUDIO").find("VTR    1,V  1"), std::string::npos);
 

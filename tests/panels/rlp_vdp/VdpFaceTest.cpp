@@ -23,6 +23,8 @@
 namespace velk::test {
 namespace {
 
+using DragKind = DeviceDrag::Kind;
+
 // A window that paints what the test asks, as the working view paints its current editor.
 class PanelWindow : public QWidget {
 public:
@@ -129,18 +131,18 @@ TEST_F(VdpFaceTest, MouseOnTheGridsAndTheFace)
     auto editor = OnScreen("VDP-16160", "MOUSE");
     const auto& grids = editor->GetFaceLayout().grids;
     const QPoint row3 = grids[0].topLeft() + QPoint(30, 3 * kRowHeight + 5);
-    view.drag = {1, {kCam1, kVtr}};
+    view.drag = {DragKind::Sources, {kCam1, kVtr}};
     editor->OnLButtonUp(0, row3);
     EXPECT_EQ(FilledRows(*editor, VdpGrid::Sources), (std::vector<std::string>{"3:CAM1    |CAM1", "4:VTR    1|V  1"}));
     editor->OnLButtonUp(0, grids[1].topLeft() + QPoint(30, 2 * kRowHeight));
     EXPECT_EQ(FilledRows(*editor, VdpGrid::Destinations), std::vector<std::string>{}) << "sources on destinations";
     editor->OnLButtonUp(0, grids[2].topLeft() + QPoint(30, kRowHeight));
     EXPECT_EQ(FilledRows(*editor, VdpGrid::SourceGroups), (std::vector<std::string>{"1:CAM|C", "2:VTR|V"}));
-    EXPECT_EQ(CRlpEditor::GetPaneMode(), 3);
-    view.drag = {2, {kMon1}};
+    EXPECT_EQ(CRlpEditor::GetPaneMode(), CRlpEditor::PaneMode::SourceGroupList);
+    view.drag = {DragKind::Destinations, {kMon1}};
     editor->OnLButtonUp(0, grids[3].topLeft() + QPoint(30, 5));
     EXPECT_EQ(FilledRows(*editor, VdpGrid::DestGroups), std::vector<std::string>{}) << "the title row";
-    EXPECT_EQ(CRlpEditor::GetPaneMode(), 4);
+    EXPECT_EQ(CRlpEditor::GetPaneMode(), CRlpEditor::PaneMode::DestinationGroupList);
 
     // Clicks: the keypad layout, the pass-code box (the code shown in the dialog), the name.
     view.drag = {};
@@ -197,7 +199,7 @@ TEST_F(VdpFaceTest, MouseOnTheGridsAndTheFace)
 TEST_F(VdpFaceTest, EachLoadFillsTheGridsOfWhoAsked)
 {
     auto editor = OnScreen("VDP-1602", "GRIDS");
-    editor->DropOnGrid(VdpGrid::Sources, 2, {1, {kVtr}});
+    editor->DropOnGrid(VdpGrid::Sources, 2, {DragKind::Sources, {kVtr}});
     ASSERT_EQ(editor->StoreToDataStore("GRIDS"), 1);
     CAuxGridTable& screen = *view.shown.Get(AuxGrid::VdpSources);
     CAuxGridTable& build = *view.build.Get(AuxGrid::VdpSources);
@@ -219,7 +221,7 @@ TEST_F(VdpFaceTest, EachLoadFillsTheGridsOfWhoAsked)
     EXPECT_EQ(screen.GetValue(5, 1), "ON SCREEN") << "the screen's grids are left alone";
 
     // The tab left keeps the unsaved edit; coming back reads it and drops the edit copy.
-    editor->DropOnGrid(VdpGrid::Sources, 7, {1, {kCam}});
+    editor->DropOnGrid(VdpGrid::Sources, 7, {DragKind::Sources, {kCam}});
     editor->StoreEditCopy();
     EXPECT_TRUE(Stored(CModelNames::MakeEditCopyName("GRIDS")));
     ASSERT_EQ(editor->LoadDeviceInView("GRIDS", CRlpEditor::kLoadEditCopy), 1);

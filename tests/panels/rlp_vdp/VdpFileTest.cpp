@@ -16,6 +16,8 @@
 namespace velk::test {
 namespace {
 
+using DragKind = DeviceDrag::Kind;
+
 size_t Count(const std::string& text, const std::string& part)
 {
     size_t count = 0;
@@ -116,12 +118,12 @@ TEST_F(VdpFamilyTest, FilledPanelMatchesTheFileWrittenByHand)
 {
     MakeController();
     auto editor = NewPanel("VDP-16160", "FILLED");
-    EXPECT_EQ(editor->DropOnGrid(VdpGrid::Sources, 1, {1, {kCam1}}), 1);
-    EXPECT_EQ(editor->DropOnGrid(VdpGrid::Sources, 320, {1, {kVtr}}), 1);
-    EXPECT_EQ(editor->DropOnGrid(VdpGrid::Destinations, 2, {2, {kMon2}}), 1);
-    EXPECT_EQ(editor->DropOnGrid(VdpGrid::SourceGroups, 1, {1, {kCam1}}), 1);
-    EXPECT_EQ(editor->DropOnGrid(VdpGrid::SourceGroups, 16, {1, {kVtr}}), 1);
-    EXPECT_EQ(editor->DropOnGrid(VdpGrid::DestGroups, 2, {2, {kMon1}}), 1);
+    EXPECT_EQ(editor->DropOnGrid(VdpGrid::Sources, 1, {DragKind::Sources, {kCam1}}), 1);
+    EXPECT_EQ(editor->DropOnGrid(VdpGrid::Sources, 320, {DragKind::Sources, {kVtr}}), 1);
+    EXPECT_EQ(editor->DropOnGrid(VdpGrid::Destinations, 2, {DragKind::Destinations, {kMon2}}), 1);
+    EXPECT_EQ(editor->DropOnGrid(VdpGrid::SourceGroups, 1, {DragKind::Sources, {kCam1}}), 1);
+    EXPECT_EQ(editor->DropOnGrid(VdpGrid::SourceGroups, 16, {DragKind::Sources, {kVtr}}), 1);
+    EXPECT_EQ(editor->DropOnGrid(VdpGrid::DestGroups, 2, {DragKind::Destinations, {kMon1}}), 1);
     editor->GetLevelMap() = {0, 2, 1, -1, 4, 5, 6, 7, -1, -1, -1, -1, -1, -1, -1, -1};
     editor->SetKeypadOrientation("CALC");
     editor->SetPassCode("123");
@@ -149,7 +151,7 @@ TEST_F(VdpFamilyTest, OneSourceRowKeepsItsPosition)
 {
     MakeController();
     auto editor = NewPanel("VDP-40", "FORTY");
-    ASSERT_EQ(editor->DropOnGrid(VdpGrid::Sources, 3, {1, {kCam1}}), 1);
+    ASSERT_EQ(editor->DropOnGrid(VdpGrid::Sources, 3, {DragKind::Sources, {kCam1}}), 1);
     const std::string file = editor->RenderConfigFile("FORTY");
     EXPECT_EQ(Section(file, "[ROUTER_SOURCE_DEFINITIONS_START]"),
               Piece("source_header") + Repeated("nothing", 2) + Piece("row_cam1") + Repeated("nothing", 37) +
@@ -169,13 +171,13 @@ TEST_F(VdpFamilyTest, EveryModelRoundTripsOnAFreshEditor)
         SCOPED_TRACE(name);
         auto editor = NewPanel(std::string(model.model), name);
         const int lastSource = model.sourceRows;
-        ASSERT_EQ(editor->DropOnGrid(VdpGrid::Sources, lastSource - 1, {1, {kCam, kVtr}}), 2);
-        ASSERT_EQ(editor->DropOnGrid(VdpGrid::Destinations, model.destinationRows, {2, {kMon2}}), 1);
+        ASSERT_EQ(editor->DropOnGrid(VdpGrid::Sources, lastSource - 1, {DragKind::Sources, {kCam, kVtr}}), 2);
+        ASSERT_EQ(editor->DropOnGrid(VdpGrid::Destinations, model.destinationRows, {DragKind::Destinations, {kMon2}}), 1);
         if (model.sourceGroupRows > 0) {
-            ASSERT_EQ(editor->DropOnGrid(VdpGrid::SourceGroups, 3, {1, {kVtr}}), 1);
+            ASSERT_EQ(editor->DropOnGrid(VdpGrid::SourceGroups, 3, {DragKind::Sources, {kVtr}}), 1);
         }
         if (model.destinationGroupRows > 0) {
-            ASSERT_EQ(editor->DropOnGrid(VdpGrid::DestGroups, 16, {2, {kMon1}}), 1);
+            ASSERT_EQ(editor->DropOnGrid(VdpGrid::DestGroups, 16, {DragKind::Destinations, {kMon1}}), 1);
         }
         editor->GetLevelMap() = {1, 0, 2, 3, -1, 5, 6, 7, -1, -1, -1, -1, -1, -1, -1, -1};
         editor->SetKeypadOrientation(model.layoutChoice ? "CALC" : "TELE");
@@ -204,17 +206,17 @@ TEST_F(VdpFamilyTest, DeletionReplayKeepsEachPanelsOwnModel)
 {
     MakeController();
     auto big = NewPanel("VDP-16160", "BIG");
-    big->DropOnGrid(VdpGrid::Sources, 1, {1, {kCam1, kVtr}});
-    big->DropOnGrid(VdpGrid::Destinations, 1, {2, {kMon1, kMon2}});
-    big->DropOnGrid(VdpGrid::SourceGroups, 1, {1, {kCam1, kVtr}});
-    big->DropOnGrid(VdpGrid::DestGroups, 1, {2, {kMon2}});
+    big->DropOnGrid(VdpGrid::Sources, 1, {DragKind::Sources, {kCam1, kVtr}});
+    big->DropOnGrid(VdpGrid::Destinations, 1, {DragKind::Destinations, {kMon1, kMon2}});
+    big->DropOnGrid(VdpGrid::SourceGroups, 1, {DragKind::Sources, {kCam1, kVtr}});
+    big->DropOnGrid(VdpGrid::DestGroups, 1, {DragKind::Destinations, {kMon2}});
     ASSERT_EQ(big->StoreToDataStore("BIG"), 1);
     auto small = NewPanel("JD-4", "SMALL");
-    small->DropOnGrid(VdpGrid::Sources, 1, {1, {kVtr, kCam1}});
-    small->DropOnGrid(VdpGrid::Destinations, 1, {2, {kMon2}});
+    small->DropOnGrid(VdpGrid::Sources, 1, {DragKind::Sources, {kVtr, kCam1}});
+    small->DropOnGrid(VdpGrid::Destinations, 1, {DragKind::Destinations, {kMon2}});
     ASSERT_EQ(small->StoreToDataStore("SMALL"), 1);
     auto untouched = NewPanel("VDP-40", "UNTOUCHED");
-    untouched->DropOnGrid(VdpGrid::Sources, 2, {1, {kCam1}});
+    untouched->DropOnGrid(VdpGrid::Sources, 2, {DragKind::Sources, {kCam1}});
     ASSERT_EQ(untouched->StoreToDataStore("UNTOUCHED"), 1);
     const std::string untouchedBefore = Read("UNTOUCHED");
 
@@ -267,7 +269,7 @@ TEST_F(VdpFamilyTest, NameOfADeletedDeviceIsNothingEvenWhenItsIndexIsReused)
 {
     MakeController();
     auto editor = NewPanel("VDP-40", "REUSED");
-    ASSERT_EQ(editor->DropOnGrid(VdpGrid::Sources, 1, {1, {kVtr}}), 1);
+    ASSERT_EQ(editor->DropOnGrid(VdpGrid::Sources, 1, {DragKind::Sources, {kVtr}}), 1);
     CSrcDestDeviceList& sources = editor->EditController().Sources;
     sources.ClearAll();  // every slot free; "VTR    1" stays in its slot with index 5
     ASSERT_EQ(sources.LookupIndexByName(kVtr), 5);
@@ -412,7 +414,7 @@ TEST_F(VdpFamilyTest, LevelMapTakesEightEntries)
     // A map that names levels the panel does not have (set elsewhere than from a file): the
     // row says -1 there and never reads past the device's sixteen levels.
     auto editor = NewPanel("VDP-40", "WIDE");
-    editor->DropOnGrid(VdpGrid::Sources, 1, {1, {kCam1}});
+    editor->DropOnGrid(VdpGrid::Sources, 1, {DragKind::Sources, {kCam1}});
     editor->GetLevelMap() = {0, 40, -7, 2, 16, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 65535};
     EXPECT_NE(editor->RenderConfigFile("WIDE").find("\r\nCAM1    ,CAM1,  12,  -1,  -1,  12,  -1,"), std::string::npos);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "controller/ControllerCatalogue.h"
 #include "controller/ControllerRecords.h"
 #include "controller/SalvoBuffer.h"
 #include "controller/SerialPorts.h"
@@ -29,7 +30,7 @@ class CBufferMgr;
 //
 // Tables keep their rows in the order added; look-ups scan from the first row and take the
 // first match. Level n is held at position n-1 of every per-level array.
-class CQX7Editor : public CVelkEditor {
+class CQX7Editor : public CVelkEditor, public CControllerCatalogue {
 public:
     static constexpr int kSourceTable = 0;
     static constexpr int kDestTable = 1;
@@ -91,9 +92,7 @@ public:
     // The highest level number (1 to 16) of the level table; 0 without levels.
     int GetHighestLevelNumber() const;
 
-    // --- catalogues (read and changed in place by their editors) ---
-    CSrcDestDeviceList Sources;
-    CSrcDestDeviceList Destinations;
+    // --- catalogues (CControllerCatalogue: read and changed in place by their editors) ---
     // which 1: sources, else destinations. The lowest index 0 to 1999 no device uses; -1
     // when all are used.
     int GetFreeDeviceIndex(int which) const;
@@ -116,9 +115,7 @@ public:
     int GetDestAttributes(int destIndex, DestTiePool& row) const;
     const std::vector<DestTiePool>& GetDestAttributeRows() const { return destAttributes_; }
 
-    // --- custom status (table 0 sources, 1 destinations; edited in place by its dialogs) ---
-    std::vector<CustomStatus> SrcCustomStatus;
-    std::vector<CustomStatus> DstCustomStatus;
+    // --- custom status (table 0 sources, 1 destinations; CControllerCatalogue) ---
     std::vector<CustomStatus>& CustomStatusTable(int table) { return table == kSourceTable ? SrcCustomStatus : DstCustomStatus; }
     // Every row in use reset (the count stays).
     void ResetCustomStatus(int table);
@@ -140,22 +137,14 @@ public:
     void ApplyLevelEditsToSources() { ApplyLevelEdits(Sources); }
     void ApplyLevelEditsToDestinations() { ApplyLevelEdits(Destinations); }
 
-    // --- groups of device names (table 0: 8-character names, 1: 4-character names) ---
-    int SetGroupName(const GroupName& group) { return SetGroup(0, group); }
-    int SetGroupName4(const GroupName& group) { return SetGroup(1, group); }
-    int GetGroupByIndex(int index, GroupName& group, int table) const;
+    // --- groups of device names (table 0: 8-character names, 1: 4-character names; set, found
+    // by index and splitting names in CControllerCatalogue) ---
     int GetGroupByName(const std::string& name, GroupName& group, int table) const;
     void ClearGroupNames(int table);
     void ResetGroupNames(int table);
-    const std::vector<GroupName>& GetGroups(int table) const { return groups_[table == 1 ? 1 : 0]; }
     int FindGroupForName(const std::string& deviceName) const { return FindGroupIn(0, deviceName); }
     int FindGroup4ForName(const std::string& deviceName) const { return FindGroupIn(1, deviceName); }
     int FindOrCreateGroup(int table, const std::string& deviceName, int groupIndex);
-    // catalogue 1: sources, else destinations. 1 split by the device's group, 0 no such group
-    // (texts unchanged), -1 no such device (split by the number rule).
-    int SplitDeviceName(int deviceIndex, std::string& prefix, std::string& extension, int table, int catalogue) const;
-    void GetGroupPrefix(int groupIndex, std::string& name, int table) const;
-    void GetNameExtension(int groupIndex, std::string& name, int table) const;
 
     // --- configuration text ---
     // Appends the whole text to a buffer opened for writing; 1. Blanks custom status rows of
@@ -192,9 +181,7 @@ private:
     friend class CQX7TextWriter;
     friend class CQX7TextReader;
 
-    int SetGroup(int table, const GroupName& group);
     int FindGroupIn(int table, const std::string& deviceName) const;
-    const GroupName* FindGroup(int table, int index) const;
     void ApplyLevelEdits(CSrcDestDeviceList& catalogue);
     static int SetRowByDestination(std::vector<DestTiePool>& table, const DestTiePool& row);
     static int CopyRowByDestination(const std::vector<DestTiePool>& table, int destIndex, DestTiePool& row);
@@ -204,7 +191,6 @@ private:
     static const DestTiePool* FindRowByDestination(const std::vector<DestTiePool>& table, int destIndex);
 
     std::vector<DestTiePool> destAttributes_;
-    std::array<std::vector<GroupName>, 2> groups_;
     std::vector<DestTiePool> destTiePools_;
     int32_t partylinePanels_ = 0;
     int32_t partylineOutputs_ = 0;

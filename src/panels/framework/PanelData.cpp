@@ -1,6 +1,6 @@
 #include "panels/framework/PanelData.h"
 
-#include "controller/QX7Editor.h"
+#include "controller/ControllerCatalogue.h"
 #include "model/AuxGridTable.h"
 #include "model/SrcDestDeviceList.h"
 #include "panels/framework/ButtonList.h"
@@ -80,7 +80,7 @@ void WriteDestCustomStatusRows(CPanelFileWriter& out, const PanelData& panel)
         WriteDestStatusRows(out, panel.controller.DstCustomStatus);
 }
 
-bool IsKnownExcludeName(const CQX7Editor& controller, int kind, const std::string& name)
+bool IsKnownExcludeName(const CControllerCatalogue& controller, int kind, const std::string& name)
 {
     if (name.empty() || name == kNothing)
         return false;

@@ -10,7 +10,7 @@
 
 class CAuxGridTable;
 class CButtonList;
-class CQX7Editor;
+class CControllerCatalogue;
 
 // The fields of a panel that the common sections of its file carry, whatever its family: the
 // header texts of the flash-version section, the custom-status flags, the keypad's orientation
@@ -28,8 +28,8 @@ struct PanelFields {
 
 // A panel as the file writers and readers of every family take it: the model's panel-file
 // columns, the key list, the common sections' fields, the level map, the two exclude lists (null
-// for a panel that has none) and the controller model whose catalogues the file names
-// devices and groups by. They point into the panel's owner (an editor, or a test's own objects)
+// for a panel that has none) and the controller's catalogue, by which the file names devices
+// and groups. They point into the panel's owner (an editor, or a test's own objects)
 // and must remain live while a writer or reader uses them; a writer only reads them.
 struct PanelData {
     const CModelNames::PanelFile& file;
@@ -38,7 +38,7 @@ struct PanelData {
     panelfile::LevelMap& levelMap;
     CAuxGridTable* sourceExclude;
     CAuxGridTable* destinationExclude;
-    const CQX7Editor& controller;
+    const CControllerCatalogue& controller;
 };
 
 namespace panelfile {
@@ -63,7 +63,7 @@ void WritePanelFile(CPanelFileWriter& out, const PanelData& panel, const FlashVe
 void WritePanelFile(CPanelFileWriter& out, const PanelData& panel, const FlashVersionFields& flash,
                     PanelSectionOrder order, const FamilySectionWriter& familySection,
                     const std::string& destinationName);
-// The custom-status rows of the controller model's source (destination) table, when the panel's
+// The custom-status rows of the catalogue's source (destination) table, when the panel's
 // custom-status flag of that side is 1; nothing otherwise.
 void WriteSourceCustomStatusRows(CPanelFileWriter& out, const PanelData& panel);
 void WriteDestCustomStatusRows(CPanelFileWriter& out, const PanelData& panel);
@@ -72,7 +72,7 @@ void WriteDestCustomStatusRows(CPanelFileWriter& out, const PanelData& panel);
 
 // kind 0 sources, 1 destinations: the name equals a catalogue device's 8-character name,
 // trimmed, or its group form. Empty and "NOTHING" are never known.
-bool IsKnownExcludeName(const CQX7Editor& controller, int kind, const std::string& name);
+bool IsKnownExcludeName(const CControllerCatalogue& controller, int kind, const std::string& name);
 // Reads a section that every family reads alike into the panel's data: the flash-version,
 // misc and logical-to-physical sections and the two exclude lists (names the catalogues do not
 // know are cleared). False, and nothing read, for another header.

@@ -1,6 +1,6 @@
 #include "panels/mkp_keypad/MkpKeypadCatalogue.h"
 
-#include "controller/QX7Editor.h"
+#include "controller/ControllerCatalogue.h"
 #include "model/ConfNameFormatter.h"
 #include "platform/NameBytes.h"
 
@@ -26,7 +26,7 @@ size_t Hash(uint64_t key)
 // without its number. (The prefix part of CQX7Editor::SplitDeviceName, for a device in hand.)
 class CGroupPrefixes {
 public:
-    CGroupPrefixes(const CQX7Editor& controller, int table)
+    CGroupPrefixes(const CControllerCatalogue& controller, int table)
         : table_(table)
     {
         for (const GroupName& group : controller.GetGroups(table))
@@ -157,7 +157,7 @@ std::string CMkpKeypadCatalogue::Name4(int index) const
     return device ? device->name4 : std::string();
 }
 
-const std::vector<MkpPrefixPair>& CMkpKeypadCatalogue::PrefixPairs(const CQX7Editor& controller) const
+const std::vector<MkpPrefixPair>& CMkpKeypadCatalogue::PrefixPairs(const CControllerCatalogue& controller) const
 {
     if (pairsMade_)
         return pairs_;
@@ -181,7 +181,7 @@ const std::vector<MkpPrefixPair>& CMkpKeypadCatalogue::PrefixPairs(const CQX7Edi
     return pairs_;
 }
 
-bool CMkpKeypadCatalogue::HasGroupPrefix(const CQX7Editor& controller, const std::string& prefix) const
+bool CMkpKeypadCatalogue::HasGroupPrefix(const CControllerCatalogue& controller, const std::string& prefix) const
 {
     if (!groupPrefixesMade_) {
         groupPrefixesMade_ = true;

@@ -8,7 +8,7 @@
 
 #include "model/SrcDestDeviceList.h"
 
-class CQX7Editor;
+class CControllerCatalogue;
 
 // A group prefix a device gives the keypad prefix rows: the 8-character and the 4-character one.
 struct MkpPrefixPair {
@@ -46,10 +46,10 @@ public:
     // 4-character prefix of the first device that has it: the prefix part of
     // CQX7Editor::SplitDeviceName with the 8-character and the 4-character group table. The
     // controller model holds the catalogue and its groups; made when first asked for.
-    const std::vector<MkpPrefixPair>& PrefixPairs(const CQX7Editor& controller) const;
-    // True when a device in use has the prefix as its group prefix (CQX7Editor::GetGroupPrefix
+    const std::vector<MkpPrefixPair>& PrefixPairs(const CControllerCatalogue& controller) const;
+    // True when a device in use has the prefix as its group prefix (CControllerCatalogue::GetGroupPrefix
     // of its 8-character group and name); the prefixes are made when first asked for.
-    bool HasGroupPrefix(const CQX7Editor& controller, const std::string& prefix) const;
+    bool HasGroupPrefix(const CControllerCatalogue& controller, const std::string& prefix) const;
 
 private:
     static bool Pack(const std::string& name, uint64_t& key)

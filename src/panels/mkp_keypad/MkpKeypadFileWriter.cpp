@@ -6,7 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "controller/QX7Editor.h"
+#include "controller/ControllerCatalogue.h"
 #include "model/AuxGridTable.h"
 #include "model/ConfNameFormatter.h"
 #include "model/SrcDestDeviceList.h"

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <iterator>
 
-#include "controller/QX7Editor.h"
+#include "controller/ControllerCatalogue.h"
 #include "panels/framework/ButtonList.h"
 #include "panels/framework/PanelKeys.h"
 
@@ -13,7 +13,7 @@ int MkpKeypadFileData::SideOf(int kind)
     return kind == kSourceKey ? 0 : 1;
 }
 
-const CMkpKeypadCatalogue& CMkpKeypadIndexes::Get(const CQX7Editor& controller, int kind)
+const CMkpKeypadCatalogue& CMkpKeypadIndexes::Get(const CControllerCatalogue& controller, int kind)
 {
     const CSrcDestDeviceList& catalogue = kind == kSourceKey ? controller.Sources : controller.Destinations;
     std::unique_ptr<CMkpKeypadCatalogue>& table = tables_[MkpKeypadFileData::SideOf(kind)];

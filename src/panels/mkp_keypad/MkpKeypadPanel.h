@@ -13,7 +13,7 @@
 class CAuxGridTable;
 class CButtonList;
 class CFunctionFileMgr;
-class CQX7Editor;
+class CControllerCatalogue;
 
 // What a keypad panel's file keeps of one side (sources or destinations) between a reading or a
 // writing and the next.
@@ -41,7 +41,7 @@ struct MkpKeypadSide {
 class CMkpKeypadIndexes {
 public:
     // kind: kSourceKey or kDestinationKey.
-    const CMkpKeypadCatalogue& Get(const CQX7Editor& controller, int kind);
+    const CMkpKeypadCatalogue& Get(const CControllerCatalogue& controller, int kind);
     void Forget();
 
 private:

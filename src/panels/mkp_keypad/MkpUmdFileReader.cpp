@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "controller/QX7Editor.h"
+#include "controller/ControllerCatalogue.h"
 #include "model/SrcDestDeviceList.h"
 #include "panels/framework/PanelFileFormat.h"
 #include "panels/framework/PanelFileReader.h"

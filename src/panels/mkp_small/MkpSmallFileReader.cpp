@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "controller/QX7Editor.h"
+#include "controller/ControllerCatalogue.h"
 #include "model/ConfNameFormatter.h"
 #include "model/SrcDestDeviceList.h"
 #include "panels/framework/ButtonDef.h"

@@ -4,7 +4,7 @@
 #include <optional>
 #include <unordered_set>
 
-#include "controller/QX7Editor.h"
+#include "controller/ControllerCatalogue.h"
 #include "model/ConfNameFormatter.h"
 #include "model/SrcDestDeviceList.h"
 #include "panels/framework/ButtonList.h"

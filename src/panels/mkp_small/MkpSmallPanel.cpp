@@ -4,7 +4,7 @@
 #include <cctype>
 #include <climits>
 
-#include "controller/QX7Editor.h"
+#include "controller/ControllerCatalogue.h"
 #include "model/IndexAllocator.h"
 #include "model/SrcDestDeviceList.h"
 #include "panels/framework/ButtonList.h"
@@ -136,14 +136,14 @@ std::vector<std::string> DeviceKeyLabels(const CButtonList& keys, int selector)
     return labels;
 }
 
-std::string GroupName(const CQX7Editor& controller, const CSrcDestDeviceDef& device)
+std::string GroupName(const CControllerCatalogue& controller, const CSrcDestDeviceDef& device)
 {
     std::string name = device.name8;
     controller.GetGroupPrefix(device.group, name, 0);
     return name;
 }
 
-std::optional<std::string> SplitGroup(const CQX7Editor& controller, int groupId, int table)
+std::optional<std::string> SplitGroup(const CControllerCatalogue& controller, int groupId, int table)
 {
     // The group part as CQX7Editor::SplitDeviceName gives it for a device it holds.
     ::GroupName group;

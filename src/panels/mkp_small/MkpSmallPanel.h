@@ -13,7 +13,7 @@
 class CButtonDef;
 class CButtonList;
 class CFunctionFileMgr;
-class CQX7Editor;
+class CControllerCatalogue;
 class CSrcDestDeviceDef;
 class CSrcDestDeviceList;
 
@@ -96,10 +96,10 @@ bool IsCaption(const MkpSmallModel& model, int entry);
 std::vector<std::string> DeviceKeyLabels(const CButtonList& keys, int selector);
 // The group name of a catalogue device: its 8-character group's name, or its name without its
 // number.
-std::string GroupName(const CQX7Editor& controller, const CSrcDestDeviceDef& device);
+std::string GroupName(const CControllerCatalogue& controller, const CSrcDestDeviceDef& device);
 // The group part of the names of a group's devices in the 8-character (0) or 4-character (1)
 // group table; none for an id the table does not hold.
-std::optional<std::string> SplitGroup(const CQX7Editor& controller, int groupId, int table);
+std::optional<std::string> SplitGroup(const CControllerCatalogue& controller, int groupId, int table);
 // The unit text of a device key's function number: "00" to "09", "0A" to "0F", "16" to "19";
 // empty for any other number.
 std::string UnitCode(int functionNumber);

@@ -1,6 +1,6 @@
 #include "panels/mkp_template/MkpLevelKeyFileReader.h"
 
-#include "controller/QX7Editor.h"
+#include "controller/ControllerCatalogue.h"
 #include "panels/framework/ButtonList.h"
 #include "panels/framework/PanelFileFormat.h"
 #include "panels/framework/PanelFileReader.h"

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "controller/QX7Editor.h"
+#include "controller/ControllerCatalogue.h"
 #include "model/SrcDestDeviceList.h"
 #include "panels/framework/ButtonList.h"
 #include "panels/framework/PanelFileFormat.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "controller/QX7Editor.h"
+#include "controller/ControllerCatalogue.h"
 #include "model/SrcDestDeviceList.h"
 #include "panels/framework/ButtonList.h"
 #include "panels/framework/PanelFileReader.h"

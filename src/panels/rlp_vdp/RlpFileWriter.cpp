@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "controller/QX7Editor.h"
+#include "controller/ControllerCatalogue.h"
 #include "model/SrcDestDeviceList.h"
 #include "panels/framework/ButtonList.h"
 #include "panels/framework/PanelFileWriter.h"

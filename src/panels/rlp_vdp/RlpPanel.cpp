@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "controller/QX7Editor.h"
+#include "controller/ControllerCatalogue.h"
 #include "model/ConfNameFormatter.h"
 #include "model/SrcDestDeviceList.h"
 #include "panels/framework/ButtonList.h"

@@ -9,7 +9,7 @@
 #include "panels/rlp_vdp/RlpFamilyTable.h"
 
 class CButtonList;
-class CQX7Editor;
+class CControllerCatalogue;
 class CSrcDestDeviceDef;
 class CSrcDestDeviceList;
 
@@ -62,15 +62,15 @@ struct RlpCatalogueView {
 
 // An RLP panel as data, whoever holds it (an editor, a test): the keys of its model's face, its
 // default destination (the one key of a second list, on the models that have one) and the
-// controller model whose catalogues its keys name devices and groups by. A view that only reads
+// controller's catalogue, by which its keys name devices and groups. A view that only reads
 // them: what the panel's file and its assignment rules ask of the keys. The lists and the
-// controller model must remain live while it is used. The changes are the functions of rlppanel
+// catalogue must remain live while it is used. The changes are the functions of rlppanel
 // below, which take the list to change besides the view of it.
 struct RlpPanel {
     const RlpModelRow& model;
     const CButtonList& keys;
     const CButtonList& defaultDestination;
-    const CQX7Editor& catalogues;
+    const CControllerCatalogue& catalogues;
 
     const CSrcDestDeviceList& Catalogue(int side) const;
 

@@ -4,7 +4,7 @@
 #include <iterator>
 #include <utility>
 
-#include "controller/QX7Editor.h"
+#include "controller/ControllerCatalogue.h"
 #include "model/AuxGridTable.h"
 #include "model/ConfNameFormatter.h"
 #include "model/SrcDestDeviceList.h"
@@ -34,7 +34,7 @@ int CVdpLeftOut::TakeGroups(int side)
     return std::exchange(groups_.at(static_cast<size_t>(side)), 0);
 }
 
-const std::unordered_set<std::string>& CVdpGroupNames::Of(const CQX7Editor& controller, int side)
+const std::unordered_set<std::string>& CVdpGroupNames::Of(const CControllerCatalogue& controller, int side)
 {
     Side& known = sides_.at(static_cast<size_t>(side));
     const CSrcDestDeviceList& catalogue = side == 1 ? controller.Sources : controller.Destinations;

@@ -39,7 +39,7 @@ private:
 // from one reading to the next.
 class CVdpGroupNames {
 public:
-    const std::unordered_set<std::string>& Of(const CQX7Editor& controller, int side);
+    const std::unordered_set<std::string>& Of(const CControllerCatalogue& controller, int side);
 
 private:
     struct Side {

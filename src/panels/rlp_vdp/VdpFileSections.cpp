@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "controller/QX7Editor.h"
+#include "controller/ControllerCatalogue.h"
 #include "model/SrcDestDeviceList.h"
 #include "panels/framework/PanelSections.h"
 #include "panels/rlp_vdp/RlpFileSections.h"
@@ -226,7 +226,7 @@ const CSrcDestDeviceDef* CatalogueNames::Find(std::string_view name, std::string
     return Probe(trimmed, Hash(trimmed)).device;
 }
 
-std::unordered_set<std::string> GroupNames(const CSrcDestDeviceList& devices, const CQX7Editor& controller)
+std::unordered_set<std::string> GroupNames(const CSrcDestDeviceList& devices, const CControllerCatalogue& controller)
 {
     // The group ids the table names, in order, and whether some device uses each; then each used
     // group's name once, as GetGroupPrefix names it.

@@ -11,7 +11,7 @@
 #include "panels/framework/PanelFileReader.h"
 #include "panels/framework/PanelFileWriter.h"
 
-class CQX7Editor;
+class CControllerCatalogue;
 class CSrcDestDeviceDef;
 class CSrcDestDeviceList;
 
@@ -122,6 +122,6 @@ private:
 // The names of the groups that the devices of a catalogue belong to, as the 8-character group
 // table of the controller names them (a device without a group: its name without its number),
 // trimmed.
-std::unordered_set<std::string> GroupNames(const CSrcDestDeviceList& devices, const CQX7Editor& controller);
+std::unordered_set<std::string> GroupNames(const CSrcDestDeviceList& devices, const CControllerCatalogue& controller);
 
 }  // namespace vdpfile

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "controller/QX7Editor.h"
+#include "controller/ControllerCatalogue.h"
 #include "model/AuxGridTable.h"
 #include "panels/rlp_vdp/VdpFileSections.h"
 #include "panels/rlp_vdp/VdpPassCode.h"

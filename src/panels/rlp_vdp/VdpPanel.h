@@ -6,7 +6,7 @@
 #include "panels/rlp_vdp/VdpFamilyTable.h"
 
 class CAuxGridTable;
-class CQX7Editor;
+class CControllerCatalogue;
 class CSrcDestDeviceList;
 
 // The four assignment grids of a VDP panel, by VdpGrid: data rows 1 to the model's row count,
@@ -15,12 +15,12 @@ class CSrcDestDeviceList;
 using VdpGrids = std::array<CAuxGridTable*, kVdpGridCount>;
 
 // A VDP panel as data, whoever holds it (an editor, a test): its model's row, its four grids and
-// the controller model whose catalogues the grids name devices and groups by. The grids and the
-// controller model must remain live while it is used.
+// the controller's catalogue, by which the grids name devices and groups. The grids and the
+// catalogue must remain live while it is used.
 struct VdpPanel {
     const VdpModelRow& model;
     VdpGrids grids;
-    const CQX7Editor& controller;
+    const CControllerCatalogue& controller;
 
     CAuxGridTable& Grid(VdpGrid grid) const { return *grids[static_cast<size_t>(grid)]; }
     // The catalogue of a side: 1 sources, 2 destinations.

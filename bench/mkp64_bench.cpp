@@ -23,7 +23,7 @@
 #include "BenchInstallation.h"
 #include "controller/QX7Refresher.h"
 #include "panels/TestEditorHost.h"
-#include "panels/framework/PanelFamily.h"
+#include "panels/mkp_template/MkpTemplateClasses.h"
 #include "panels/mkp_template/Mkp64Editor.h"
 #include "store/TsxDataStore.h"
 #include "transfer/RefreshTable.h"

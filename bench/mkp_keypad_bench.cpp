@@ -26,7 +26,7 @@
 #include "controller/QX7Editor.h"
 #include "controller/QX7Refresher.h"
 #include "panels/TestEditorHost.h"
-#include "panels/framework/PanelFamily.h"
+#include "panels/mkp_keypad/MkpKeypadClasses.h"
 #include "panels/mkp_common/MkpDeviceRows.h"
 #include "panels/mkp_keypad/MkpKeypadEditor.h"
 #include "platform/Format.h"
@@ -96,7 +96,7 @@ public:
 
     std::unique_ptr<CMkpKeypadEditor> Editor(const char* model)
     {
-        return EditorAs<CMkpKeypadEditor>(MkpKeypadTable().Find(model)->make(model, Context()));
+        return EditorAs<CMkpKeypadEditor>(MkpKeypadClasses().Find(model)->make(model, Context()));
     }
 };
 

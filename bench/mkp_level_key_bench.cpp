@@ -17,7 +17,7 @@
 #include "BenchPanels.h"
 #include "controller/QX7Editor.h"
 #include "controller/QX7Refresher.h"
-#include "panels/framework/PanelFamily.h"
+#include "panels/mkp_template/MkpLevelKeyClasses.h"
 #include "panels/mkp_template/MkpLevelKeyEditor.h"
 #include "store/TsxDataStore.h"
 #include "transfer/RefreshTable.h"
@@ -49,7 +49,7 @@ public:
 
     std::unique_ptr<CMkpLevelKeyEditor> Editor(const char* model)
     {
-        return EditorAs<CMkpLevelKeyEditor>(MkpLevelKeyTable().Find(model)->make(model, Context()));
+        return EditorAs<CMkpLevelKeyEditor>(MkpLevelKeyClasses().Find(model)->make(model, Context()));
     }
 };
 

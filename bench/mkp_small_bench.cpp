@@ -24,7 +24,7 @@
 #include "controller/QX7Editor.h"
 #include "controller/QX7Refresher.h"
 #include "panels/TestEditorHost.h"
-#include "panels/framework/PanelFamily.h"
+#include "panels/mkp_small/MkpSmallClasses.h"
 #include "panels/mkp_small/MkpSmallFamily.h"
 #include "platform/Format.h"
 #include "store/TsxDataStore.h"

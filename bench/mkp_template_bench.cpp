@@ -18,7 +18,7 @@
 #include "BenchInstallation.h"
 #include "controller/QX7Editor.h"
 #include "controller/QX7Refresher.h"
-#include "panels/framework/PanelFamily.h"
+#include "panels/mkp_template/MkpTemplateClasses.h"
 #include "panels/mkp_template/Mkp48Editor.h"
 #include "panels/mkp_template/MkpTemplateTable.h"
 #include "store/TsxDataStore.h"
@@ -55,7 +55,7 @@ public:
     std::unique_ptr<CMkp48Editor> Editor() { return std::make_unique<CMkp48Editor>(Context()); }
     std::unique_ptr<CRlpEditor> Editor(const char* model)
     {
-        return MkpTemplateTable().Find(model)->make(model, Context());
+        return MkpTemplateClasses().Find(model)->make(model, Context());
     }
 
     // Every key a source pair key or a destination pair key with two devices, every source row

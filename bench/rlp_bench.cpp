@@ -20,7 +20,7 @@
 #include "controller/QX7Editor.h"
 #include "controller/QX7Refresher.h"
 #include "panels/TestEditorHost.h"
-#include "panels/framework/PanelFamily.h"
+#include "panels/rlp_vdp/RlpClasses.h"
 #include "panels/framework/PanelFileReader.h"
 #include "panels/rlp_vdp/RlpSD16.h"
 #include "store/TsxDataStore.h"

@@ -23,7 +23,7 @@
 #include "controller/QX7Editor.h"
 #include "controller/QX7Refresher.h"
 #include "panels/TestEditorHost.h"
-#include "panels/framework/PanelFamily.h"
+#include "panels/rlp_vdp/RlpClasses.h"
 #include "panels/rlp_vdp/RlpFamily.h"
 #include "store/TsxDataStore.h"
 #include "transfer/RefreshTable.h"

@@ -25,7 +25,7 @@
 #include "controller/QX7Editor.h"
 #include "controller/QX7Refresher.h"
 #include "panels/TestEditorHost.h"
-#include "panels/framework/PanelFamily.h"
+#include "panels/rlp_vdp/VdpClasses.h"
 #include "panels/rlp_vdp/CVdpEditor.h"
 #include "store/TsxDataStore.h"
 #include "transfer/RefreshTable.h"

@@ -7,13 +7,13 @@
 #include "app/document/VelkDoc.h"
 #include "app/frame/MainFrame.h"
 #include "app/Navigation.h"
-#include "panels/mkp_keypad/MkpKeypadTable.h"
-#include "panels/mkp_keypad/MkpUmdTable.h"
-#include "panels/mkp_template/MkpLevelKeyTable.h"
-#include "panels/mkp_template/MkpTemplateTable.h"
-#include "panels/mkp_small/MkpSmallTable.h"
-#include "panels/rlp_vdp/RlpFamilyTable.h"
-#include "panels/rlp_vdp/VdpFamilyTable.h"
+#include "panels/mkp_keypad/MkpKeypadClasses.h"
+#include "panels/mkp_keypad/MkpUmdClasses.h"
+#include "panels/mkp_template/MkpLevelKeyClasses.h"
+#include "panels/mkp_template/MkpTemplateClasses.h"
+#include "panels/mkp_small/MkpSmallClasses.h"
+#include "panels/rlp_vdp/RlpClasses.h"
+#include "panels/rlp_vdp/VdpClasses.h"
 
 PanelEditorContext MakePanelEditorContext(CVelkApp& app, CVelkDoc& document)
 {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "panels/framework/PanelEditorContext.h"
 #include "panels/framework/PanelFamily.h"
 
 class CVelkApp;

@@ -19,6 +19,7 @@
 #include "app/views/WorkingView.h"
 #include "panels/PanelTestData.h"
 #include "panels/mkp_template/Mkp64Editor.h"
+#include "panels/mkp_template/MkpTemplateClasses.h"
 #include "panels/mkp_template/TemplatePanelSelectDlg.h"
 #include "support/ScriptedPrompt.h"
 

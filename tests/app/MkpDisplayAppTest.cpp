@@ -30,6 +30,7 @@
 #include "panels/Artefacts.h"
 #include "panels/PanelTestData.h"
 #include "panels/framework/StandardButtons.h"
+#include "panels/mkp_keypad/MkpUmdClasses.h"
 #include "panels/mkp_keypad/MkpUmdEditor.h"
 #include "panels/mkp_keypad/UmdSectionDlg.h"
 #include "platform/Paths.h"

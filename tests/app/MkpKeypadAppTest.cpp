@@ -30,6 +30,7 @@
 #include "controller/QX7Editor.h"
 #include "model/FakeDeviceDiscovery.h"
 #include "panels/PanelTestData.h"
+#include "panels/mkp_keypad/MkpKeypadClasses.h"
 #include "panels/mkp_keypad/MkpKeypadEditor.h"
 #include "support/ScriptedPrompt.h"
 #include "support/SimulatedDevice.h"

@@ -21,6 +21,7 @@
 #include "controller/QX7Editor.h"
 #include "model/FakeDeviceDiscovery.h"
 #include "panels/PanelTestData.h"
+#include "panels/mkp_template/MkpLevelKeyClasses.h"
 #include "panels/mkp_template/MkpLevelKeyEditor.h"
 #include "platform/Paths.h"
 #include "support/ScriptedPrompt.h"

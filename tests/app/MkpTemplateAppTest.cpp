@@ -28,6 +28,7 @@
 #include "controller/QX7Editor.h"
 #include "model/FakeDeviceDiscovery.h"
 #include "panels/PanelTestData.h"
+#include "panels/mkp_template/MkpTemplateClasses.h"
 #include "panels/mkp_template/MkpTemplateEditor.h"
 #include "panels/mkp_template/TemplatePanelSelectDlg.h"
 #include "support/ScriptedPrompt.h"

@@ -31,6 +31,7 @@
 #include "controller/QX7Editor.h"
 #include "model/FakeDeviceDiscovery.h"
 #include "panels/PanelTestData.h"
+#include "panels/rlp_vdp/RlpClasses.h"
 #include "panels/rlp_vdp/RlpFamily.h"
 #include "platform/Paths.h"
 #include "support/ScriptedPrompt.h"

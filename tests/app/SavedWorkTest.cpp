@@ -41,6 +41,7 @@
 #include "model/FakeDeviceDiscovery.h"
 #include "model/SrcDestDeviceDef.h"
 #include "panels/framework/RlpEditor.h"
+#include "panels/rlp_vdp/RlpClasses.h"
 #include "panels/rlp_vdp/RlpFamilyTable.h"
 #include "platform/TextFile.h"
 #include "support/FileCuts.h"

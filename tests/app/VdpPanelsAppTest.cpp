@@ -31,6 +31,7 @@
 #include "model/FakeDeviceDiscovery.h"
 #include "panels/PanelTestData.h"
 #include "panels/rlp_vdp/CVdpEditor.h"
+#include "panels/rlp_vdp/VdpClasses.h"
 #include "platform/Paths.h"
 #include "support/ScriptedPrompt.h"
 #include "support/SimulatedDevice.h"

@@ -2,15 +2,21 @@
 
 #include <algorithm>
 
+#include "panels/framework/PanelEditorContext.h"
 #include "panels/framework/PanelRefresher.h"
 #include "panels/framework/RlpEditor.h"
 #include "store/TsxDataStore.h"
 
 CPanelFamilyRegistrar::CPanelFamilyRegistrar(PanelEditorContext context, CTsxDataStore& store,
                                              CRefreshTable& refreshes, HostEditor hostEditor)
-    : context_(std::move(context)), store_(store), refreshes_(refreshes), hostEditor_(std::move(hostEditor))
+    : context_(std::make_unique<const PanelEditorContext>(std::move(context))),
+      store_(store),
+      refreshes_(refreshes),
+      hostEditor_(std::move(hostEditor))
 {
 }
+
+CPanelFamilyRegistrar::~CPanelFamilyRegistrar() = default;
 
 int CPanelFamilyRegistrar::RegisterPanelFamily(const PanelFamily& family)
 {
@@ -25,7 +31,7 @@ int CPanelFamilyRegistrar::RegisterPanelFamily(const PanelFamily& family)
     // family before anything of it is registered.
     std::vector<std::pair<std::string, std::unique_ptr<CRlpEditor>>> hosted;
     for (const CModelNames::Row* row : rows) {
-        std::unique_ptr<CRlpEditor> editor = family.make(*row, context_);
+        std::unique_ptr<CRlpEditor> editor = family.make(*row, *context_);
         if (!editor)
             return 0;
         const std::string editorClass(row->editorClass);
@@ -44,12 +50,12 @@ int CPanelFamilyRegistrar::RegisterPanelFamily(const PanelFamily& family)
     // Each replay works on a new editor of the device's own model: one panel's state never
     // reaches another's file, and the editor on screen is left alone.
     for (const CModelNames::Row* row : rows) {
-        store_.SetPanelReplay(std::string(row->model), [make = family.make, row, context = context_](
+        store_.SetPanelReplay(std::string(row->model), [make = family.make, row, context = *context_](
                                                            const std::string& deviceName) {
             if (std::unique_ptr<CRlpEditor> editor = make(*row, context))
                 editor->ApplyDeviceDeletions(deviceName);
         });
     }
-    refreshes_.Register(family.kind, std::make_shared<CPanelRefresher>(family.make, context_));
+    refreshes_.Register(family.kind, std::make_shared<CPanelRefresher>(family.make, *context_));
     return static_cast<int>(rows.size());
 }

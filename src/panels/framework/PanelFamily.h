@@ -3,23 +3,23 @@
 #include <functional>
 #include <memory>
 #include <set>
-#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "model/ModelNames.h"
-#include "panels/framework/PanelEditorContext.h"
+#include "panels/framework/PanelFamilyTable.h"
 
 class CHostedEditor;
 class CRefreshTable;
 class CRlpEditor;
 class CTsxDataStore;
+struct PanelEditorContext;
 
-// How a panel family joins the program, without the editors themselves: a family table and its
-// rows name the classes, and only the family's own sources (which make the editors) see them.
-// Everything here is light to include: the app's lists of families and the tables' users do not
-// rebuild when an editor's header changes.
+// How a panel family joins the program, without the editors themselves: a family's editor
+// column names the classes, and only the family's own sources (which make the editors) see them.
+// Everything here is light to include (the editors and their context only declared): the app's
+// lists of families do not rebuild when an editor's header changes. The family's format rows
+// (its table, PanelFamilyTable.h) do not include this at all.
 
 // A panel family: one editor implementation for every model of one editor kind of the model
 // table, each model a row of the family's own table. The family says how it makes an editor of
@@ -33,9 +33,18 @@ struct PanelFamily {
     Factory make;
 };
 
-// The column of a family table's row that names the class editing the model (the model table's
-// editor class): a maker of an editor of that class for the model.
+// The class editing a model (the model table's editor class): a maker of an editor of that
+// class for the model.
 using PanelClassMaker = std::unique_ptr<CRlpEditor> (*)(std::string_view model, const PanelEditorContext& context);
+
+// A row of a family's editor column: the class that edits the model. The column is a table of
+// its own beside the family's format rows (CPanelFamilyTable<PanelClassRow>), filled where the
+// editors' headers are seen.
+struct PanelClassRow {
+    std::string_view model;
+    PanelClassMaker make = nullptr;
+};
+using PanelClassTable = CPanelFamilyTable<PanelClassRow>;
 
 // The maker of a class, for a row's `make` column. Every panel editor class is built alike:
 // from the program's context and the model it edits.
@@ -56,45 +65,18 @@ std::unique_ptr<Editor> EditorAs(std::unique_ptr<CRlpEditor> made)
     return std::unique_ptr<Editor>(editor);
 }
 
-// A family's own table: one row a model, keyed by the model text like the model table, holding
-// only the columns the family reads. Row is any struct with a `model` text as its first use.
+// A family of an editor kind whose editor column names each model's class: a model without a
+// row of the family's table, or without a class, gets no editor. The tables must live as long as
+// the program (the family tables are constants).
 template <class Row>
-class CPanelFamilyTable {
-public:
-    constexpr explicit CPanelFamilyTable(std::span<const Row> rows) : rows_(rows) {}
-
-    std::span<const Row> Rows() const { return rows_; }
-    // The row of a model (exact, case-sensitive), or nullptr.
-    const Row* Find(std::string_view model) const
-    {
-        for (const Row& row : rows_)
-            if (std::string_view(row.model) == model)
-                return &row;
-        return nullptr;
-    }
-    // The models of the table, in its order.
-    std::vector<std::string_view> Models() const
-    {
-        std::vector<std::string_view> models;
-        for (const Row& row : rows_)
-            models.emplace_back(row.model);
-        return models;
-    }
-
-private:
-    std::span<const Row> rows_;
-};
-
-// A family of an editor kind whose table names each model's class by its rows' `make` column: a
-// model without a row of the table gets no editor. The table must live as long as the program
-// (the family tables are constants).
-template <class Row>
-PanelFamily PanelFamilyOf(CModelNames::EditorKind kind, const CPanelFamilyTable<Row>& table)
+PanelFamily PanelFamilyOf(CModelNames::EditorKind kind, const CPanelFamilyTable<Row>& table,
+                          const PanelClassTable& classes)
 {
     return {kind,
-            [&table](const CModelNames::Row& row, const PanelEditorContext& context) -> std::unique_ptr<CRlpEditor> {
-                const Row* model = table.Find(row.model);
-                return model ? model->make(row.model, context) : nullptr;
+            [&table, &classes](const CModelNames::Row& row,
+                               const PanelEditorContext& context) -> std::unique_ptr<CRlpEditor> {
+                const PanelClassRow* model = table.Find(row.model) ? classes.Find(row.model) : nullptr;
+                return model && model->make ? model->make(row.model, context) : nullptr;
             }};
 }
 
@@ -119,6 +101,7 @@ public:
 
     CPanelFamilyRegistrar(PanelEditorContext context, CTsxDataStore& store, CRefreshTable& refreshes,
                           HostEditor hostEditor);
+    ~CPanelFamilyRegistrar();
 
     // Every model row of the family's kind: the working view's editor under the row's editor
     // class (one object a class, made from the class's first row), the deletion replay and the
@@ -127,10 +110,11 @@ public:
     // number of models registered.
     int RegisterPanelFamily(const PanelFamily& family);
 
-    const PanelEditorContext& Context() const { return context_; }
+    const PanelEditorContext& Context() const { return *context_; }
 
 private:
-    PanelEditorContext context_;
+    // Held apart, so that this header only declares the context.
+    std::unique_ptr<const PanelEditorContext> context_;
     CTsxDataStore& store_;
     CRefreshTable& refreshes_;
     HostEditor hostEditor_;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "panels/framework/PanelEditorContext.h"
 #include "panels/framework/PanelFamily.h"
 #include "transfer/RefreshTable.h"
 

@@ -1,10 +1,5 @@
 #include "panels/mkp_keypad/MkpKeypadTable.h"
 
-#include "panels/mkp_keypad/MkpDTAEditor.h"
-#include "panels/mkp_keypad/MkpDTBEditor.h"
-#include "panels/mkp_keypad/MkpMMAEditor.h"
-#include "panels/mkp_keypad/MkpMMBEditor.h"
-
 namespace {
 
 constexpr MkpKeypadKey D = kMkpDisplayWindow;
@@ -22,18 +17,18 @@ constexpr MkpFileRules Rows(int kept)
 
 using Face = MkpKeypadModel::Face;
 constexpr MkpKeypadModel kModels[] = {
-    {.model = "MKPMMA", .make = MakePanelEditor<CMkpMMAEditor>, .title = "MKP - MMA", .file = Rows(1520),
+    {.model = "MKPMMA", .title = "MKP - MMA", .file = Rows(1520),
      .headKeys = kMultiModeKeys, .unitKeys = 16, .firstUnitNumber = 7, .lastKeyNumber = 6, .face = Face::MultiMode,
      .unitsPerRow = 16, .wideUnitKeys = true, .firstFixedRow = 23, .destinationBlockFunction = 40,
      .keypadKeyRows = true},
-    {.model = "MKPMMB", .make = MakePanelEditor<CMkpMMBEditor>, .title = "MKP - MMB", .file = Rows(1520),
+    {.model = "MKPMMB", .title = "MKP - MMB", .file = Rows(1520),
      .headKeys = kMultiModeKeys, .unitKeys = 20, .firstUnitNumber = 7, .lastKeyNumber = 6, .face = Face::MultiMode,
      .unitsPerRow = 20, .unitGapAfterTen = true, .firstFixedRow = 27, .destinationBlockFunction = 44,
      .keypadKeyRows = true},
-    {.model = "MKPDTA", .make = MakePanelEditor<CMkpDTAEditor>, .title = "MKP - DTA", .file = Rows(1044),
+    {.model = "MKPDTA", .title = "MKP - DTA", .file = Rows(1044),
      .headKeys = kDeskTopKeys, .unitKeys = 16, .firstUnitNumber = 8, .lastKeyNumber = 5, .face = Face::DeskTop,
      .unitsPerRow = 8, .wideUnitKeys = true, .firstFixedRow = 24, .keypadKeyRows = true},
-    {.model = "MKPDTB", .make = MakePanelEditor<CMkpDTBEditor>, .title = "MKP - DTB", .file = Rows(1044),
+    {.model = "MKPDTB", .title = "MKP - DTB", .file = Rows(1044),
      .headKeys = kDeskTopKeys, .unitKeys = 20, .firstUnitNumber = 8, .lastKeyNumber = 5, .face = Face::DeskTop,
      .unitsPerRow = 10, .firstFixedRow = 28},
 };
@@ -44,9 +39,4 @@ constexpr CPanelFamilyTable<MkpKeypadModel> kTable{kModels};
 const CPanelFamilyTable<MkpKeypadModel>& MkpKeypadTable()
 {
     return kTable;
-}
-
-PanelFamily MkpKeypadFamily()
-{
-    return PanelFamilyOf(CModelNames::EditorKind::MkpKeypad, kTable);
 }

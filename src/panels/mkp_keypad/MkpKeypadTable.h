@@ -3,7 +3,7 @@
 #include <span>
 #include <string_view>
 
-#include "panels/framework/PanelFamily.h"
+#include "panels/framework/PanelFamilyTable.h"
 #include "panels/mkp_common/MkpFileRules.h"
 
 // The keypad panels ("MKPDTA", "MKPDTB", "MKPMMA", "MKPMMB"), one row a model: what the one
@@ -28,8 +28,6 @@ struct MkpKeypadModel {
     enum class Face { DeskTop, MultiMode };
 
     const char* model;
-    // The class that edits the model (the model table's editor class).
-    PanelClassMaker make = nullptr;
     // The caption of the strip's device-type box.
     const char* title = "";
     MkpFileRules file = {};
@@ -66,6 +64,3 @@ struct MkpKeypadModel {
 };
 
 const CPanelFamilyTable<MkpKeypadModel>& MkpKeypadTable();
-// The family as the program registers it: every model of the keypad kind, each made as the
-// class its row names.
-PanelFamily MkpKeypadFamily();

@@ -1,7 +1,5 @@
 #include "panels/mkp_keypad/MkpUmdTable.h"
 
-#include "panels/mkp_keypad/MkpUmdEditor.h"
-
 namespace {
 
 constexpr MkpUmdModel kModels[] = {
@@ -15,9 +13,4 @@ constexpr CPanelFamilyTable<MkpUmdModel> kTable{kModels};
 const CPanelFamilyTable<MkpUmdModel>& MkpUmdTable()
 {
     return kTable;
-}
-
-PanelFamily MkpDisplayFamily()
-{
-    return PanelFamilyOf(CModelNames::EditorKind::MkpDisplay, kTable, MakePanelEditor<CMkpUmdEditor>);
 }

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "panels/framework/PanelFamily.h"
+#include "panels/framework/PanelFamilyTable.h"
 #include "panels/mkp_common/MkpFileRules.h"
 
 // The display panels, one row a model: what the display-panel editor (CMkpUmdEditor) reads of
@@ -15,6 +15,3 @@ struct MkpUmdModel {
 };
 
 const CPanelFamilyTable<MkpUmdModel>& MkpUmdTable();
-// The family as the program registers it: every model of the display kind, each made as the
-// one display-panel class (CMkpUmdEditor).
-PanelFamily MkpDisplayFamily();

@@ -9,7 +9,6 @@
 #include <QRect>
 
 #include "panels/framework/FunctionFileMgr.h"
-#include "panels/framework/PanelFamily.h"
 #include "panels/framework/PanelKeys.h"
 #include "panels/framework/RlpEditor.h"
 #include "panels/mkp_small/MkpSmallPanel.h"

@@ -5,13 +5,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "panels/mkp_small/Mkp1Editor.h"
-#include "panels/mkp_small/Mkp2Editor.h"
-#include "panels/mkp_small/MkpMXEditor.h"
 #include "panels/mkp_small/MkpMXFace.h"
 #include "panels/mkp_small/MkpRowsFace.h"
-#include "panels/mkp_small/MkpSXEditor.h"
-#include "panels/mkp_small/MkpXYEditor.h"
 #include "panels/mkp_small/MkpXYFace.h"
 
 namespace {
@@ -162,19 +157,19 @@ constexpr MkpKeyRun kMkp2Keys[] = {
 };
 
 constexpr MkpSmallModel kModels[] = {
-    {.model = "MKP-XY", .make = MakePanelEditor<CMkpXYEditor>,
+    {.model = "MKP-XY",
      .typeCaption = "MKP - XY", .keys = kMkpXYKeys, .layoutFace = LayoutMkpXYFace,
      .protectKeyEntry = 10, .keypadDestinationTrimsGroup = true},
-    {.model = "MKP-2", .make = MakePanelEditor<CMkp2Editor>,
+    {.model = "MKP-2",
      .typeCaption = "MKP - 2", .keys = kMkp2Keys, .layoutFace = LayoutMkp2Face,
      .blackCaptions = true, .markerLine = false, .convertsKeyKinds = true, .remembersDestination = true},
-    {.model = "MKP-MX", .make = MakePanelEditor<CMkpMXEditor>,
+    {.model = "MKP-MX",
      .typeCaption = "MKP - MX", .keys = kMkpMXKeys, .layoutFace = LayoutMkpMXFace,
      .faceName = "MKP MX", .dropFromEntry = 0, .walkKeepsUnknownName = true},
-    {.model = "MKP-SX", .make = MakePanelEditor<CMkpSXEditor>,
+    {.model = "MKP-SX",
      .typeCaption = "MKP - SX", .keys = kMkpSXKeys, .layoutFace = LayoutMkpMXFace,
      .faceName = "MKP SX", .dropFromEntry = 0, .walkKeepsUnknownName = true},
-    {.model = "MKP-1", .make = MakePanelEditor<CMkp1Editor>,
+    {.model = "MKP-1",
      .typeCaption = "MKP - 1", .keys = kMkp1Keys, .layoutFace = LayoutMkp1Face,
      .blackCaptions = true, .markerLine = false, .oldLayoutGap = 19, .oldLayoutShift = 3, .convertsKeyKinds = true,
      .remembersDestination = true},
@@ -205,8 +200,3 @@ int KeyCount(const MkpSmallModel& model)
 }
 
 }  // namespace mkpsmall
-
-PanelFamily MkpSmallFamily()
-{
-    return PanelFamilyOf(CModelNames::EditorKind::MkpSmall, kTable);
-}

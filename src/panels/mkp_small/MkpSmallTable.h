@@ -8,7 +8,7 @@
 #include <QRect>
 
 #include "panels/framework/ButtonDef.h"
-#include "panels/framework/PanelFamily.h"
+#include "panels/framework/PanelFamilyTable.h"
 
 // The table of the small MKP panels ("MKP-XY", "MKP-MX", "MKP-SX", "MKP-1", "MKP-2"): one row
 // a model, keyed by the model text like the model table, holding only what the family reads:
@@ -52,8 +52,6 @@ using MkpFaceLayoutFn = MkpFaceLayout (*)(const QRect& client, int stripBottom);
 
 struct MkpSmallModel {
     const char* model;
-    // The class that edits the model (the model table's editor class).
-    PanelClassMaker make = nullptr;
     // The strip's device-type box ("MKP - XY").
     const char* typeCaption;
     std::span<const MkpKeyRun> keys;
@@ -105,7 +103,3 @@ const MkpSmallModel& Row(std::string_view model);
 int KeyCount(const MkpSmallModel& model);
 
 }  // namespace mkpsmall
-
-// The family as the program registers it: every model of the MKP small editor kind, each made
-// as the class its row names.
-PanelFamily MkpSmallFamily();

@@ -1,18 +1,15 @@
 #include "panels/mkp_template/MkpLevelKeyTable.h"
 
-#include "panels/mkp_template/Mkp36Editor.h"
-#include "panels/mkp_template/Mkp72Editor.h"
-
 namespace {
 
 constexpr MkpLevelKeyModel kModels[] = {
-    {.model = "MKP-72", .make = MakePanelEditor<CMkp72Editor>, .title = "MKP - 72", .keyCount = 44, .faceRows = 4,
+    {.model = "MKP-72", .title = "MKP - 72", .keyCount = 44, .faceRows = 4,
      .sourcePairKeys = true, .pageKey = true, .faceDestinationArea = true, .groupNamesOnKeys = true},
-    {.model = "MKP-72-2", .make = MakePanelEditor<CMkp72Editor>, .title = "MKP - 72 - 2", .keyCount = 88,
+    {.model = "MKP-72-2", .title = "MKP - 72 - 2", .keyCount = 88,
      .faceRows = 4, .sourcePairKeys = true, .pageKey = true, .faceDestinationArea = true, .groupNamesOnKeys = true},
-    {.model = "MKP-36", .make = MakePanelEditor<CMkp36Editor>, .title = "MKP - 36", .keyCount = 44, .faceRows = 2,
+    {.model = "MKP-36", .title = "MKP - 36", .keyCount = 44, .faceRows = 2,
      .excludeLists = true},
-    {.model = "MKP-36-2", .make = MakePanelEditor<CMkp36Editor>, .title = "MKP - 36 - 2", .keyCount = 88,
+    {.model = "MKP-36-2", .title = "MKP - 36 - 2", .keyCount = 88,
      .faceRows = 4, .excludeLists = true},
 };
 constexpr CPanelFamilyTable<MkpLevelKeyModel> kTable{kModels};
@@ -22,9 +19,4 @@ constexpr CPanelFamilyTable<MkpLevelKeyModel> kTable{kModels};
 const CPanelFamilyTable<MkpLevelKeyModel>& MkpLevelKeyTable()
 {
     return kTable;
-}
-
-PanelFamily MkpLevelKeyFamily()
-{
-    return PanelFamilyOf(CModelNames::EditorKind::MkpLevelKey, kTable);
 }

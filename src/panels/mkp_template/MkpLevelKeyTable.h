@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "panels/framework/PanelFamily.h"
+#include "panels/framework/PanelFamilyTable.h"
 #include "panels/mkp_common/MkpFileRules.h"
 
 // The level-key panels, one row a model: what the one level-key implementation
@@ -10,8 +10,6 @@
 // columns are the model table's.
 struct MkpLevelKeyModel {
     const char* model;
-    // The class that edits the model (the model table's editor class).
-    PanelClassMaker make = nullptr;
     // The caption of the strip's device-type box.
     const char* title = "";
     // Every device row as written; no misc section.
@@ -40,6 +38,3 @@ struct MkpLevelKeyModel {
 };
 
 const CPanelFamilyTable<MkpLevelKeyModel>& MkpLevelKeyTable();
-// The family as the program registers it: every model of the level-key kind, each made as the
-// class its row names.
-PanelFamily MkpLevelKeyFamily();

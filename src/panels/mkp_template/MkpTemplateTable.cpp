@@ -1,9 +1,5 @@
 #include "panels/mkp_template/MkpTemplateTable.h"
 
-#include "panels/mkp_template/Mkp32Editor.h"
-#include "panels/mkp_template/Mkp48Editor.h"
-#include "panels/mkp_template/Mkp64Editor.h"
-
 namespace {
 
 using O = MkpTemplateModel::Outputs;
@@ -11,19 +7,19 @@ constexpr unsigned kAllDrags = 1u << 1 | 1u << 2 | 1u << 3;
 constexpr unsigned kDestinationDrags = 1u << 2;
 
 constexpr MkpTemplateModel kModels[] = {
-    {.model = "MKP-64", .make = MakePanelEditor<CMkp64Editor>, .title = "MKP - 64",
+    {.model = "MKP-64", .title = "MKP - 64",
      .modules = {.rows = 4, .overview = 433, .firstMarked = 434}},
-    {.model = "MKP-128", .make = MakePanelEditor<CMkp64Editor>, .title = "MKP - 128",
+    {.model = "MKP-128", .title = "MKP - 128",
      .modules = {.rows = 8, .overview = 432, .firstMarked = 438}},
-    {.model = "MKP-192", .make = MakePanelEditor<CMkp64Editor>, .title = "MKP - 192",
+    {.model = "MKP-192", .title = "MKP - 192",
      .modules = {.rows = 12, .overview = 507, .firstMarked = 508}},
-    {.model = "MKP-48", .make = MakePanelEditor<CMkp48Editor>, .title = "MKP - 48",
+    {.model = "MKP-48", .title = "MKP - 48",
      .file = {.sourceRowRules = {.rowLimit = 660, .blanksUnknownNames = true}, .readsMisc = true},
      .sourceRows = 640, .outputs = O::ByKeys, .keyFunctionSection = true, .keyDrags = kAllDrags,
      .defaultDestinationRule = true, .grid = AuxGrid::Mkp48Sources, .gridCorner = "Sources             ",
      .pagedRows = true, .gridBottomMargin = 20, .gridWidthTenths = 40},
     // Its primary-output rows are read by position, with a reader of its own.
-    {.model = "MKP-32", .make = MakePanelEditor<CMkp32Editor>, .title = "MKP - 32",
+    {.model = "MKP-32", .title = "MKP - 32",
      .file = {.sourceRowRules = {.rowLimit = 52, .blanksUnknownNames = true}, .readsMisc = true},
      .sourceRows = 32, .defaultGroup = 2, .indexFunctions = true, .outputs = O::ByPosition,
      .keyDrags = kDestinationDrags, .grid = AuxGrid::Mkp32Sources, .gridCorner = "Sources    ",
@@ -36,9 +32,4 @@ constexpr CPanelFamilyTable<MkpTemplateModel> kTable{kModels};
 const CPanelFamilyTable<MkpTemplateModel>& MkpTemplateTable()
 {
     return kTable;
-}
-
-PanelFamily MkpTemplateFamily()
-{
-    return PanelFamilyOf(CModelNames::EditorKind::MkpTemplate, kTable);
 }

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "model/AuxGridTable.h"
-#include "panels/framework/PanelFamily.h"
+#include "panels/framework/PanelFamilyTable.h"
 #include "panels/mkp_common/MkpFileRules.h"
 
 // The template panels, one row a model: what the two template implementations read of the
@@ -26,8 +26,6 @@ struct MkpTemplateModel {
     };
 
     std::string_view model;
-    // The class that edits the model (the model table's editor class).
-    PanelClassMaker make = nullptr;
     // The caption of the strip's device-type box.
     const char* title = "";
     MkpFileRules file = {};
@@ -66,6 +64,3 @@ struct MkpTemplateModel {
 };
 
 const CPanelFamilyTable<MkpTemplateModel>& MkpTemplateTable();
-// The family as the program registers it: every model of the template kind, each made as the
-// class its row names.
-PanelFamily MkpTemplateFamily();

@@ -11,7 +11,6 @@
 #include <QSize>
 
 #include "model/AuxGridTable.h"
-#include "panels/framework/PanelFamily.h"
 #include "panels/framework/RlpEditor.h"
 #include "panels/rlp_vdp/VdpFamilyTable.h"
 #include "panels/rlp_vdp/VdpFileReader.h"

@@ -10,7 +10,6 @@
 #include <QPoint>
 #include <QRect>
 
-#include "panels/framework/PanelFamily.h"
 #include "panels/framework/PanelKeys.h"
 #include "panels/framework/RlpEditor.h"
 #include "panels/rlp_vdp/RlpFamilyTable.h"

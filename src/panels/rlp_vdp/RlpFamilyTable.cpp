@@ -4,14 +4,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "panels/rlp_vdp/Rlp2Editor.h"
-#include "panels/rlp_vdp/Rlp32Editor.h"
-#include "panels/rlp_vdp/Rlp64Editor.h"
-#include "panels/rlp_vdp/RlpMXEditor.h"
-#include "panels/rlp_vdp/RlpSD16.h"
-#include "panels/rlp_vdp/RlpSXEditor.h"
-#include "panels/rlp_vdp/RlpXYEditor.h"
-
 namespace {
 
 using R = RlpKeyRole;
@@ -214,29 +206,29 @@ constexpr std::string_view kKeypadHeaderOnly[] = {rlpfile::kKeypad};
 constexpr std::string_view kPanelButtonsHeaderOnly[] = {panelfile::kPanelButtons};
 
 constexpr RlpModelRow kRows[] = {
-    {.model = "RLP-32", .make = MakePanelEditor<CRlp32Editor>,
+    {.model = "RLP-32",
      .stripCaption = "RLP - 32", .sections = kBaseButtonSections, .passedOver = kKeypadHeaderOnly,
      .keys = kRlp32Face, .keyText = RlpKeyText::DeviceNames, .wholeLegendNumbered = 1, .levelCells = LevelCell::Left,
      .outputBlankRow = panelfile::kBlankRow, .outputEmptyLines = 2, .dropPaneMode = RlpDropPaneMode::Never,
      .paneWalk = RlpPaneWalk::NextOfSide, .defaultDestination = true,
      .defaultDestinationRule = RlpDefaultDestinationRule::Plain, .resetsFileFormat = true},
-    {.model = "RLP-2", .make = MakePanelEditor<CRlp2Editor>,
+    {.model = "RLP-2",
      .stripCaption = "RLP - 2", .sections = kRlp2Sections, .keys = kRlp2Face, .keyText = RlpKeyText::DeviceNames,
      .wholeLegendNumbered = 1, .deviceRows = RlpDeviceRows::CatalogueOnKeypadThenDirect,
      .keypadDashes = rlpfile::kKeypadDashesSpaced, .moveDirectStatusFirst = true,
      .dropPaneMode = RlpDropPaneMode::FoundDevice, .paneWalkKeys = 60},
-    {.model = "RLP-64/8", .make = MakePanelEditor<CRlp64Editor>,
+    {.model = "RLP-64/8",
      .stripCaption = "RLP - 64", .sections = kButtonPanelSections, .passedOver = kKeypadHeaderOnly,
      .keys = kRlp64Face, .keyText = RlpKeyText::Halves, .levelCells = LevelCell::Left,
      .deviceRows = RlpDeviceRows::HeldByKeys, .outputBlankRow = panelfile::kBlankRow,
      .halvesHold = RlpHalfDevice::Index, .dropPaneMode = RlpDropPaneMode::Never, .dropLimitedByKeysAfter = false,
      .paneWalk = RlpPaneWalk::NextOfSide, .hoverBox = true, .nodeIdFromStore = true, .resetsFileFormat = true,
      .oldFormatHasOneDirectDestination = true},
-    {.model = "RLP-XY/16", .make = MakePanelEditor<CRlpXYEditor>,
+    {.model = "RLP-XY/16",
      .stripCaption = "RLP - XY", .sections = kSd16Sections, .keys = kSd16Face,
      .legends = kXyLegends, .sourceBlank = RlpBlankRow::NoDevice, .dropPaneMode = RlpDropPaneMode::KeyHit,
      .paneNeedsKeypadGroup = true, .paneWalkKeys = 68},
-    {.model = "RLP-SX/16", .make = MakePanelEditor<CRlpSXEditor>,
+    {.model = "RLP-SX/16",
      .stripCaption = "RLP - SX", .sections = kKeypadDirectSections,
      .passedOver = kPanelButtonsHeaderOnly, .keys = kMxFace, .legends = kSxLegends, .layout = RlpFaceLayout::Body,
      .wholeLegendNumbered = 1, .sourceBlankRow = panelfile::kBlankRow93, .keypadRows = RlpKeypadRows::FirstKey,
@@ -244,13 +236,13 @@ constexpr RlpModelRow kRows[] = {
      .keypadBlankEmptyLines = 2, .dropPaneMode = RlpDropPaneMode::FoundDevice, .paneWalkKeys = 27,
      .deletionChecksBothSides = true, .defaultDestination = true, .boxDropPaneModeNeedsDevice = true,
      .searchFromHeader = true},
-    {.model = "RLP-MX/16", .make = MakePanelEditor<CRlpMXEditor>,
+    {.model = "RLP-MX/16",
      .stripCaption = "RLP - MX", .sections = kKeypadDirectSections,
      .passedOver = kPanelButtonsHeaderOnly, .keys = kMxFace, .layout = RlpFaceLayout::Body,
      .keypadRows = RlpKeypadRows::FirstKey, .keypadDashes = rlpfile::kKeypadDashesSpaced, .keypadBlankEmptyLines = 2,
      .dropPaneMode = RlpDropPaneMode::FoundDevice, .paneWalkKeys = 27, .deletionChecksBothSides = true,
      .defaultDestination = true},
-    {.model = "RLP-SD16", .make = MakePanelEditor<CRlpSD16>,
+    {.model = "RLP-SD16",
      .stripCaption = "RLP - SD", .sections = kSd16Sections, .keys = kSd16Face,
      .deviceRows = RlpDeviceRows::KeypadGroupList, .sourceBlank = RlpBlankRow::NoGroupOrNoDevice,
      .outputComments = OutputComments::Source, .outputBlank = RlpBlankRow::NoGroupOrNoDevice,
@@ -274,9 +266,4 @@ const RlpModelRow& RlpModel(std::string_view model)
     if (row == nullptr)
         throw std::invalid_argument("not an RLP model: " + std::string(model));
     return *row;
-}
-
-PanelFamily RlpFamily()
-{
-    return PanelFamilyOf(CModelNames::EditorKind::Rlp, kTable);
 }

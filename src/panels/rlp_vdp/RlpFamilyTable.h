@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "panels/framework/ButtonDef.h"
-#include "panels/framework/PanelFamily.h"
+#include "panels/framework/PanelFamilyTable.h"
 #include "panels/framework/PanelSectionOrder.h"
 #include "panels/rlp_vdp/RlpFileSections.h"
 
@@ -131,8 +131,6 @@ enum class RlpKeypadRows {
 
 struct RlpModelRow {
     std::string_view model;
-    // The class that edits the model (the model table's editor class).
-    PanelClassMaker make = nullptr;
     // The strip's device-type box.
     std::string_view stripCaption;
     // The sections after the flash-version section, in the file's order.
@@ -214,8 +212,5 @@ struct RlpModelRow {
 };
 
 const CPanelFamilyTable<RlpModelRow>& RlpFamilyTable();
-// The family as the program registers it: every model of the RLP editor kind, each made as
-// the class its row names.
-PanelFamily RlpFamily();
 // The row of a model of the family; throws std::invalid_argument for another model.
 const RlpModelRow& RlpModel(std::string_view model);

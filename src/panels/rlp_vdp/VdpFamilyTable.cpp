@@ -2,7 +2,6 @@
 
 #include <stdexcept>
 
-#include "panels/rlp_vdp/CVdpEditor.h"
 #include "platform/Format.h"
 
 namespace {
@@ -95,9 +94,4 @@ const VdpModelRow& VdpModel(std::string_view model)
     if (row == nullptr)
         throw std::invalid_argument("not a VDP model: " + std::string(model));
     return *row;
-}
-
-PanelFamily VdpFamily()
-{
-    return PanelFamilyOf(CModelNames::EditorKind::Vdp, VdpFamilyTable(), MakePanelEditor<CVdpEditor>);
 }

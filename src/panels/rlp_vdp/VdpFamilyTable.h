@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "model/AuxGridTable.h"
-#include "panels/framework/PanelFamily.h"
+#include "panels/framework/PanelFamilyTable.h"
 
 // The VDP panels and the "JD-4", one row a model: what the one VDP editor (CVdpEditor) reads
 // of the model it edits. A VDP panel is four lists, each shown in an assignment grid: its
@@ -56,6 +56,3 @@ std::string VdpRowCaption(const VdpModelRow& model, VdpGrid grid, int row);
 const CPanelFamilyTable<VdpModelRow>& VdpFamilyTable();
 // The row of a model of the family; throws std::invalid_argument for another model.
 const VdpModelRow& VdpModel(std::string_view model);
-// The family as the program registers it: every model of the VDP editor kind, each made as the
-// one VDP editor class (CVdpEditor) with its table row.
-PanelFamily VdpFamily();

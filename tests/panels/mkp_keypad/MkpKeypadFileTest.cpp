@@ -14,6 +14,7 @@
 #include "panels/mkp_common/MkpTestCatalogue.h"
 #include "panels/mkp_keypad/MkpDTAEditor.h"
 #include "panels/mkp_keypad/MkpDTBEditor.h"
+#include "panels/mkp_keypad/MkpKeypadClasses.h"
 #include "panels/mkp_keypad/MkpKeypadFileReader.h"
 #include "panels/mkp_keypad/MkpKeypadFileWriter.h"
 #include "panels/mkp_keypad/MkpKeypadFixture.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "panels/mkp_common/MkpStoreFixture.h"
+#include "panels/mkp_keypad/MkpKeypadClasses.h"
 #include "panels/mkp_keypad/MkpKeypadEditor.h"
 
 namespace velk::test {
@@ -31,7 +32,7 @@ protected:
 
     std::unique_ptr<CMkpKeypadEditor> Editor(const std::string& model, std::tm today = LocalTime(2024, 3, 5, 10, 0, 0))
     {
-        return EditorAs<CMkpKeypadEditor>(MkpKeypadTable().Find(model)->make(model, Context(today)));
+        return EditorAs<CMkpKeypadEditor>(MkpKeypadClasses().Find(model)->make(model, Context(today)));
     }
 
     // An editor opened on a listed device of the model (listed now when it is not yet), its

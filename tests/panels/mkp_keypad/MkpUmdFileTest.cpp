@@ -11,6 +11,7 @@
 #include "panels/PanelTestData.h"
 #include "panels/framework/PanelRefresher.h"
 #include "panels/mkp_common/MkpTestCatalogue.h"
+#include "panels/mkp_keypad/MkpUmdClasses.h"
 #include "panels/mkp_keypad/MkpUmdFileReader.h"
 #include "panels/mkp_keypad/MkpUmdFileWriter.h"
 #include "panels/mkp_keypad/MkpUmdFixture.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "panels/mkp_common/MkpStoreFixture.h"
+#include "panels/mkp_keypad/MkpUmdClasses.h"
 #include "panels/mkp_keypad/MkpUmdEditor.h"
 #include "panels/mkp_keypad/UmdSectionDlg.h"
 

@@ -13,6 +13,7 @@
 #include "panels/mkp_small/Mkp2Editor.h"
 #include "panels/mkp_small/MkpMXEditor.h"
 #include "panels/mkp_small/MkpSXEditor.h"
+#include "panels/mkp_small/MkpSmallClasses.h"
 #include "panels/mkp_small/MkpSmallFixture.h"
 #include "transfer/RefreshTable.h"
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "model/QrtData.h"
+#include "panels/mkp_small/MkpSmallClasses.h"
 #include "panels/mkp_small/MkpSmallFileReader.h"
 #include "panels/mkp_small/MkpSmallFileWriter.h"
 #include "panels/mkp_small/MkpSmallFormat.h"

@@ -8,6 +8,7 @@
 
 #include "controller/QX7Editor.h"
 #include "panels/PanelTestData.h"
+#include "panels/mkp_small/MkpSmallClasses.h"
 #include "panels/mkp_small/MkpSmallFamily.h"
 #include "panels/mkp_small/MkpXYEditor.h"
 #include "store/TsxDataStoreFixture.h"

@@ -12,6 +12,7 @@
 #include "panels/mkp_common/MkpTestCatalogue.h"
 #include "panels/mkp_template/Mkp36Editor.h"
 #include "panels/mkp_template/Mkp72Editor.h"
+#include "panels/mkp_template/MkpLevelKeyClasses.h"
 #include "panels/mkp_template/MkpLevelKeyFileReader.h"
 #include "panels/mkp_template/MkpLevelKeyFileWriter.h"
 #include "panels/mkp_template/MkpLevelKeyFixture.h"

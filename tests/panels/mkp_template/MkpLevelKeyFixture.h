@@ -5,6 +5,7 @@
 #include <string>
 
 #include "panels/mkp_common/MkpStoreFixture.h"
+#include "panels/mkp_template/MkpLevelKeyClasses.h"
 #include "panels/mkp_template/MkpLevelKeyEditor.h"
 
 namespace velk::test {
@@ -18,7 +19,7 @@ protected:
 
     std::unique_ptr<CMkpLevelKeyEditor> Editor(const std::string& model, std::tm today = LocalTime(2024, 3, 5, 10, 0, 0))
     {
-        return EditorAs<CMkpLevelKeyEditor>(MkpLevelKeyTable().Find(model)->make(model, Context(today)));
+        return EditorAs<CMkpLevelKeyEditor>(MkpLevelKeyClasses().Find(model)->make(model, Context(today)));
     }
 
     // An editor opened on a listed device of the model (listed now when it is not yet), its

@@ -11,6 +11,7 @@
 #include "panels/framework/PanelRefresher.h"
 #include "panels/mkp_common/MkpTestCatalogue.h"
 #include "panels/mkp_template/Mkp64Editor.h"
+#include "panels/mkp_template/MkpTemplateClasses.h"
 #include "panels/mkp_template/MkpTemplateFileReader.h"
 #include "panels/mkp_template/MkpTemplateFileWriter.h"
 #include "panels/mkp_template/MkpTemplateFixture.h"

@@ -11,6 +11,7 @@
 #include "panels/rlp_vdp/Rlp2Editor.h"
 #include "panels/rlp_vdp/Rlp32Editor.h"
 #include "panels/rlp_vdp/Rlp64Editor.h"
+#include "panels/rlp_vdp/RlpClasses.h"
 #include "panels/rlp_vdp/RlpMXEditor.h"
 #include "panels/rlp_vdp/RlpSD16.h"
 #include "panels/rlp_vdp/RlpSXEditor.h"

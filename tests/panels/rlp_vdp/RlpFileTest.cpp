@@ -10,6 +10,7 @@
 
 #include "panels/rlp_vdp/PlainPanel.h"
 #include "panels/rlp_vdp/Rlp2Editor.h"
+#include "panels/rlp_vdp/RlpClasses.h"
 #include "panels/rlp_vdp/RlpFileReader.h"
 #include "panels/rlp_vdp/RlpFileSections.h"
 #include "panels/rlp_vdp/RlpFileWriter.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "controller/HostedEditor.h"
+#include "panels/rlp_vdp/VdpClasses.h"
 #include "panels/rlp_vdp/VdpTestSupport.h"
 #include "transfer/RefreshTable.h"
 

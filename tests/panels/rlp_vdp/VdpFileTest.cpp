@@ -7,6 +7,7 @@
 
 #include "panels/framework/PanelFileWriter.h"
 #include "panels/rlp_vdp/PlainPanel.h"
+#include "panels/rlp_vdp/VdpClasses.h"
 #include "panels/rlp_vdp/VdpFileReader.h"
 #include "panels/rlp_vdp/VdpFileSections.h"
 #include "panels/rlp_vdp/VdpFileWriter.h"

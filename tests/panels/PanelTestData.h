@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "model/SrcDestDeviceDef.h"
+#include "model/SrcDestDeviceList.h"
 
 namespace velk::test {
 
@@ -34,6 +35,16 @@ inline CSrcDestDeviceDef MakeDevice(int index, const std::string& name8, const s
     for (int level : levels)
         device.levels[level - 1] = 100 + level;  // physical numbers never reach a panel file
     return device;
+}
+
+// A catalogue device in use in a group (the same 8- and 4-character group), added to the list.
+inline void AddGroupedDevice(CSrcDestDeviceList& list, int index, const std::string& name8, const std::string& name4,
+                             int group, const std::vector<int>& levels)
+{
+    CSrcDestDeviceDef device = MakeDevice(index, name8, name4, levels);
+    device.group = group;
+    device.group4 = group;
+    ASSERT_GE(list.AddDevice(device), 0);
 }
 
 }  // namespace velk::test

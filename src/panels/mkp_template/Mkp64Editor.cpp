@@ -90,7 +90,7 @@ void CMkp64Editor::InitDefaultButtons()
         entries.SetFunctionNumber(entry, -1);
         entries.SetFunctionGroup(entry, -1);
     }
-    defaultDestination_ = NewDefaultDestination();
+    defaultDestination_ = mkptemplate::NewDefaultDestination();
     ResetBeforeRead();
     hover_ = CButtonDef();
     hover_.SetInUse(0);

@@ -198,17 +198,6 @@ CMkpInheritingEditor::DeletedDevice CMkpInheritingEditor::FindDeletedDevice(
     return deleted;
 }
 
-CButtonDef CMkpInheritingEditor::NewDefaultDestination()
-{
-    // The record's button number.
-    constexpr int kDefaultDestinationButton = 22;
-    CButtonDef record;
-    record.SetFunctionNumber(-1);
-    record.SetFunctionGroup(kDestinationKey);
-    record.SetButtonNumber(kDefaultDestinationButton);
-    return record;
-}
-
 void CMkpInheritingEditor::WriteConfigFile(CPanelFileWriter& out, const std::string& deviceName)
 {
     WriteForm(out, deviceName, MkpFileForm::Stored);

@@ -44,9 +44,6 @@ public:
     // --- the panel ---
 
     const CButtonDef& GetDefaultDestinationRecord() const { return defaultDestination_; }
-    // The default-destination record of a new panel: no destination, a destination key of its
-    // own button number, nothing inherited.
-    static CButtonDef NewDefaultDestination();
     int GetDefaultDestination() const { return defaultDestination_.GetUpperDevice(); }
 
     // --- the template ---

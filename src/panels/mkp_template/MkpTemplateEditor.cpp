@@ -48,7 +48,7 @@ void CMkpTemplateEditor::InitDefaultButtons()
     DropTemplate();
     unreadTemplate_.clear();
     mkptemplate::AddDefaultEntries(*model_, GetButtons());
-    defaultDestination_ = NewDefaultDestination();
+    defaultDestination_ = mkptemplate::NewDefaultDestination();
     // A panel whose copy cannot be read shows nothing of the device opened before it.
     ResetBeforeRead();
     hover_ = CButtonDef();

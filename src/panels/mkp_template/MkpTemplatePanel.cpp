@@ -1,6 +1,7 @@
 #include "panels/mkp_template/MkpTemplatePanel.h"
 
 #include "panels/framework/ButtonList.h"
+#include "panels/framework/PanelKeys.h"
 
 namespace mkptemplate {
 
@@ -41,6 +42,17 @@ void AddDefaultEntries(const MkpTemplateModel& model, CButtonList& entries)
         entries.SetFunctionNumber(entry, model.indexFunctions ? entry : -1);
         entries.SetFunctionGroup(entry, model.defaultGroup);
     }
+}
+
+CButtonDef NewDefaultDestination()
+{
+    // The record's button number.
+    constexpr int kDefaultDestinationButton = 22;
+    CButtonDef record;
+    record.SetFunctionNumber(-1);
+    record.SetFunctionGroup(kDestinationKey);
+    record.SetButtonNumber(kDefaultDestinationButton);
+    return record;
 }
 
 std::string SourceName(const Rows& rows, int index)

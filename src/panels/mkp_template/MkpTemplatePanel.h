@@ -56,6 +56,10 @@ struct Rows {
 // says so. Keys keep the place a previous panel's keys had on the face until the next paint
 // lays them out again.
 void AddDefaultEntries(const MkpTemplateModel& model, CButtonList& entries);
+// The default-destination record of a new panel that inherits from a template (these and the
+// panels of key modules): no destination, a destination key of its own button number, nothing
+// inherited.
+CButtonDef NewDefaultDestination();
 
 // The name of source row index (from 0): list entry offset + index; empty where that lies
 // outside the list.

@@ -312,42 +312,5 @@ TEST_F(MkpUmdFileTest, RefreshStoresWhatItRendersAndSkipsADamagedCopy)
     EXPECT_EQ(Messages(), Strings{"Data could not be loaded for device UMD1"});
 }
 
-// The file's reader and writer on plain panel data, without an editor or a store: both golden
-// files read into new section tables (the fixture's catalogue in a controller model of its own)
-// are written again byte for byte; the filled file's device section names its destination.
-TEST(MkpUmdFileData, GoldenFilesReadAndWrittenAgain)
-{
-    CQX7Editor controller;
-    FillStoreCatalogue(controller, false);
-    struct Case {
-        const char* golden;
-        int sections;
-        int deviceSlot;  // -1 none
-    };
-    for (const Case& c : {Case{"mkpumd_default.conf", 2, -1}, Case{"mkpumd_filled.conf", 4, 1}}) {
-        SCOPED_TRACE(c.golden);
-        CButtonList keys;
-        PanelFields fields;
-        panelfile::LevelMap levelMap{};
-        PanelData panel{CModelNames::Find("MKPUMD")->panelFile, keys, fields, levelMap, nullptr, nullptr, controller};
-        CUmdSectionTable display;
-        CUmdSectionTable tally;
-        std::vector<std::string> unknownDeviceRows;
-        MkpUmdFileData family{*MkpUmdTable().Find("MKPUMD"), display, tally, unknownDeviceRows};
-
-        const std::string text = PanelGolden(std::string("mkp_keypad/") + c.golden);
-        CMkpUmdFileReader(panel, family).Read(text);
-        EXPECT_EQ(display.CountSections(), c.sections);
-        EXPECT_EQ(tally.CountSections(), 0) << "the file carries placeholders only";
-        if (c.deviceSlot != -1) {
-            EXPECT_EQ(display.Section(c.deviceSlot)->deviceIndex, 5);
-            EXPECT_EQ(display.Section(c.deviceSlot)->deviceName, "MON    1");
-        }
-        CPanelFileWriter out;
-        CMkpUmdFileWriter(panel, family).Write(out, fields.header);
-        EXPECT_EQ(out.Bytes(), text);
-    }
-}
-
 }  // namespace
 }  // namespace velk::test

@@ -631,46 +631,5 @@ TEST_F(MkpSmallFileTest, DamagedTextReadsCleanly)
     EXPECT_EQ(Prompts().Texts(), std::vector<std::string>{});
 }
 
-// The file's reader and writer on plain panel data, without an editor or a store: every golden
-// file read into a new panel of its model (the fixture's catalogue in a controller model of its
-// own) is written again byte for byte.
-TEST(MkpSmallFileData, GoldenFilesReadAndWrittenAgain)
-{
-    const std::pair<const char*, const char*> files[] = {
-        {"MKP-XY", "mkp_xy_default.conf"}, {"MKP-MX", "mkp_mx_default.conf"}, {"MKP-SX", "mkp_sx_default.conf"},
-        {"MKP-1", "mkp_1_default.conf"},   {"MKP-2", "mkp_2_default.conf"},   {"MKP-XY", "mkp_xy_filled.conf"},
-    };
-    CFunctionFileMgr functions;
-    ASSERT_TRUE(functions.LoadFunctionFile());
-    for (const auto& [modelName, golden] : files) {
-        SCOPED_TRACE(golden);
-        const MkpSmallModel& model = mkpsmall::Row(modelName);
-        CQX7Editor controller;
-        FillMkpCatalogue(controller);
-        CButtonList keys;
-        mkpsmall::AddDefaultKeys(model, keys);
-        PanelFields fields;
-        panelfile::LevelMap levelMap{};
-        CAuxGridTable sourceExclude(AuxGrid::SourceExclude);
-        CAuxGridTable destinationExclude(AuxGrid::DestinationExclude);
-        PanelData panel{CModelNames::Find(modelName)->panelFile, keys, fields, levelMap, &sourceExclude,
-                        &destinationExclude, controller};
-        CButtonDef defaultDestination;
-        CMkpRowList sourceRows;
-        CMkpRowList destinationRows;
-        int markerFlag = 0;
-        MkpSmallFileData family{model, defaultDestination, functions, sourceRows, destinationRows, markerFlag};
-
-        const std::string text = PanelGolden(std::string("mkp_small/") + golden);
-        CMkpSmallFileReader(panel, family).Read(text);
-        EXPECT_EQ(markerFlag, model.markerLine ? 1 : 0);
-        CMkpRenderCatalogue sources;
-        CMkpRenderCatalogue destinations;
-        CPanelFileWriter out;
-        CMkpSmallFileWriter(panel, family, sources, destinations).Write(out, fields.header);
-        EXPECT_EQ(out.Bytes(), text);
-    }
-}
-
 }  // namespace
 }  // namespace velk::test

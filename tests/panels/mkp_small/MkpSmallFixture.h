@@ -10,6 +10,7 @@
 #include "panels/PanelTestData.h"
 #include "panels/mkp_small/MkpSmallClasses.h"
 #include "panels/mkp_small/MkpSmallFamily.h"
+#include "panels/mkp_small/MkpSmallTestCatalogue.h"
 #include "panels/mkp_small/MkpXYEditor.h"
 #include "store/TsxDataStoreFixture.h"
 #include "support/LocalTime.h"
@@ -18,31 +19,6 @@
 namespace velk::test {
 
 using DragKind = DeviceDrag::Kind;
-
-// The fixture's catalogue, described on MkpSmallFixture.
-inline void AddMkpDevice(CSrcDestDeviceList& list, int index, const std::string& name8, const std::string& name4,
-                         const std::vector<int>& levels, int group)
-{
-    CSrcDestDeviceDef device = MakeDevice(index, name8, name4, levels);
-    device.group = group;
-    device.group4 = group;
-    ASSERT_GE(list.AddDevice(device), 0);
-}
-
-inline void FillMkpCatalogue(CQX7Editor& controller)
-{
-    for (const GroupName& group : {GroupName{0, "CAM", 1}, GroupName{1, "MON", 1}})
-        controller.SetGroupName(group);
-    for (const GroupName& group : {GroupName{0, "C", 1}, GroupName{1, "M", 1}})
-        controller.SetGroupName4(group);
-    AddMkpDevice(controller.Sources, 1, "CAM    1", "C  1", {1, 2}, 0);
-    AddMkpDevice(controller.Sources, 2, "CAM    2", "C  2", {1}, 0);
-    AddMkpDevice(controller.Sources, 5, "VTR     ", "VTR ", {1, 3}, -1);
-    AddMkpDevice(controller.Sources, 9, "SERVER 4", "SV 4", {2}, -1);
-    AddMkpDevice(controller.Destinations, 3, "MON    1", "M  1", {1}, 1);
-    AddMkpDevice(controller.Destinations, 4, "MON    2", "M  2", {1, 2}, 1);
-    AddMkpDevice(controller.Destinations, 7, "REC     ", "REC ", {16}, -1);
-}
 
 // A configuration in a real store for the small MKP panels: the document's two logical device
 // objects and a controller whose catalogue holds grouped and ungrouped devices:

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "controller/QX7Editor.h"
+#include "controller/ControllerCatalogue.h"
 #include "model/ModelNames.h"
 #include "model/SrcDestDeviceList.h"
 #include "panels/framework/ButtonList.h"
@@ -282,7 +282,7 @@ TEST_F(Mkp64FileTest, KeyFunctionReaderTakesTheKeysPlaceAndStopsCleanlyOnDamage)
 TEST_F(Mkp64FileTest, WholeFileReadAndWrittenAgainOnPlainData)
 {
     const CModelNames::PanelFile& file = CModelNames::Find("MKP-64")->panelFile;
-    CQX7Editor controller;
+    CControllerCatalogue controller;
     keys.GetButton(7)->SetInherited(1);
     // A default destination whose row names it as the catalogue does (its name filled to 8).
     defaultDestination.SetUpperDevice(1);

@@ -4,22 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "panels/mkp_common/MkpFileCatalogue.h"
 #include "panels/mkp_common/MkpStoreFixture.h"
 #include "panels/mkp_template/Mkp32Editor.h"
 #include "panels/mkp_template/Mkp48Editor.h"
 
 namespace velk::test {
-
-// The run's source custom status of the template panels' tests: "LIVE" on level 1 for VTR 3.
-inline CustomStatus LiveStatus()
-{
-    CustomStatus live;
-    live.rowIndex = 0;
-    live.deviceIndex = 3;
-    live.names8[0] = "LIVE";
-    live.names4[0] = "LV";
-    return live;
-}
 
 // The template panels on the MKP test configuration (MkpStoreFixture). Panels are opened with a
 // run's controller model (the stored controller with a source custom status for VTR 3, "LIVE"

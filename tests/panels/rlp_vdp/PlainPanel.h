@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "controller/QX7Editor.h"
+#include "controller/ControllerCatalogue.h"
 #include "model/ModelNames.h"
 #include "panels/framework/ButtonList.h"
 #include "panels/framework/PanelData.h"
@@ -10,7 +10,7 @@
 namespace velk::test {
 
 // What a panel held as plain data by a test has whatever its family, as an editor starts it: the
-// model's row of the model table, a controller model, a key list, the common fields (file format
+// model's row of the model table, a catalogue, a key list, the common fields (file format
 // "00.05", revision "1", node id "0") and a level map with every entry its own index. No editor
 // and no store.
 struct PlainPanelCommon {
@@ -40,7 +40,7 @@ struct PlainPanelCommon {
     }
 
     const CModelNames::Row& row;
-    CQX7Editor controller;
+    CControllerCatalogue controller;
     CButtonList keys;
     PanelFields fields;
     panelfile::LevelMap levelMap{};

@@ -1,19 +1,14 @@
-// The RLP panel files: each model's default file and the filled files of the two panels with a
-// face against bytes written by hand, read back stable (through the editor and a store, and with
-// the file's writer and reader on plain data), the deletion replay, and the readers' variants and
-// damaged text.
+// The RLP panel files through the editor and a store: each model's default file and the filled
+// files against bytes written by hand, read back stable, the deletion replay, and the readers'
+// variants and damaged text. The file's writer and reader on plain data: RlpFileDataTest.
 #include <functional>
 #include <string>
 #include <thread>
 #include <tuple>
 #include <vector>
 
-#include "panels/rlp_vdp/PlainPanel.h"
 #include "panels/rlp_vdp/Rlp2Editor.h"
 #include "panels/rlp_vdp/RlpClasses.h"
-#include "panels/rlp_vdp/RlpFileReader.h"
-#include "panels/rlp_vdp/RlpFileSections.h"
-#include "panels/rlp_vdp/RlpFileWriter.h"
 #include "panels/rlp_vdp/RlpMXEditor.h"
 #include "panels/rlp_vdp/RlpSD16.h"
 #include "panels/rlp_vdp/RlpSXEditor.h"
@@ -28,56 +23,13 @@ using DragKind = DeviceDrag::Kind;
 
 using namespace rlpkey;
 
-struct DefaultFile {
-    const char* model;
-    std::vector<const char*> pieces;
-};
-
-// A new panel of each model, with no controller configured: every section has its blank rows.
-const DefaultFile kDefaultFiles[] = {
-    {"RLP-32",
-     {"title", "flash", "l2p", "source_blank88", "output_blank88_two_lines", "panel_button_blank",
-      "direct_destination_blank", "end_tight"}},
-    {"RLP-2",
-     {"title", "flash", "misc_off", "l2p", "source_blank88", "output_blank93", "panel_button_blank",
-      "direct_destination_blank", "keypad_blank_spaced", "keypad_destinations_blank_spaced", "source_exclude_empty",
-      "end_tight"}},
-    {"RLP-64/8",
-     {"title", "flash_named", "l2p", "source_blank88", "output_blank88", "panel_button_blank",
-      "direct_destination_blank", "end"}},
-    {"RLP-XY/16",
-     {"title", "flash", "misc_off", "l2p", "source_blank88", "output_blank93", "panel_button_blank",
-      "direct_destination_blank", "keypad_blank", "keypad_destinations_blank", "source_exclude_empty",
-      "output_exclude_empty", "end"}},
-    {"RLP-SX/16",
-     {"title", "flash", "misc_off", "l2p", "source_blank93", "output_blank93", "direct_destination_blank",
-      "keypad_blank_spaced_two_lines", "keypad_destinations_blank_spaced_two_lines", "source_exclude_empty",
-      "output_exclude_empty", "end"}},
-    {"RLP-MX/16",
-     {"title", "flash", "misc_off", "l2p", "source_blank88", "output_blank93", "direct_destination_blank",
-      "keypad_blank_spaced_two_lines", "keypad_destinations_blank_spaced_two_lines", "source_exclude_empty",
-      "output_exclude_empty", "end"}},
-    {"RLP-SD16",
-     {"title", "flash", "misc_off", "l2p", "source_blank88", "output_sd16_blank", "panel_button_blank",
-      "direct_destination_blank", "keypad_sd16_empty", "keypad_destinations_sd16_empty", "source_exclude_empty",
-      "output_exclude_empty", "end"}},
-};
-
-std::string Assemble(const std::vector<const char*>& pieces)
-{
-    std::string bytes;
-    for (const char* piece : pieces)
-        bytes += PanelGolden(std::string("rlp_vdp/") + piece + ".txt");
-    return bytes;
-}
-
 TEST_F(RlpFamilyTest, EachModelsNewPanelWritesItsDefaultFile)
 {
-    for (const DefaultFile& file : kDefaultFiles) {
+    for (const RlpGoldenFile& file : kRlpDefaultFiles) {
         SCOPED_TRACE(file.model);
         auto editor = NewPanel(file.model, file.model + std::string(" P"));
         const std::string rendered = editor->RenderConfigFile("PANEL");
-        EXPECT_EQ(rendered, Assemble(file.pieces));
+        EXPECT_EQ(rendered, RlpGolden(file.pieces));
         // Read back into a fresh editor and written again: the same bytes.
         auto reread = Editor(file.model);
         reread->ParseConfigFile(rendered);
@@ -85,11 +37,11 @@ TEST_F(RlpFamilyTest, EachModelsNewPanelWritesItsDefaultFile)
     }
 }
 
+// The filled panels of kRlpFilledFiles: how each is filled, and what its keys show afterwards.
 struct FilledFile {
     const char* model;
     const char* name;
     std::function<void(CRlpFamilyEditor&)> fill;
-    std::vector<const char*> pieces;
     // What the keys show once VTR 1 and MON 2 are deleted (KeyText), on the panel reopened.
     std::vector<std::pair<int, std::string>> afterDeletion;
     // Keys the file does not carry back as they were filled (a group is written for the first of
@@ -101,51 +53,23 @@ struct FilledFile {
 
 const FilledFile kFilledFiles[] = {
     {"RLP-SD16", "FILLED SD", [](CRlpFamilyEditor& editor) { RlpFamilyTest::Fill(editor, false); },
-     {"title", "flash", "misc_off", "l2p", "source_sd16_filled", "output_sd16_filled", "panel_button_filled",
-      "direct_destination_filled", "keypad_sd16_filled", "keypad_destinations_sd16_filled", "source_exclude_filled",
-      "output_exclude_filled", "end"},
      {{kSrc5, ""}, {kDest2, ""}, {kSrc1, "CAM    1"}, {kA, " | "}}},
     {"RLP-XY/16", "FILLED XY", [](CRlpFamilyEditor& editor) { RlpFamilyTest::Fill(editor, true); },
-     {"title", "flash", "misc_off", "l2p", "source_xy_filled", "output_xy_filled", "panel_button_filled",
-      "direct_destination_filled", "keypad_xy_filled", "keypad_destinations_xy_filled", "source_exclude_filled",
-      "output_exclude_filled", "end"},
      {{kSrc5, ""}, {kDest2, ""}, {kSrc1, "CAM    1"}, {kA, " | "}}},
-    // The default destination is the direct destination 22; a destination group on two keys
-    // gives two rows on "RLP-MX/16", one on "RLP-SX/16".
     {"RLP-MX/16", "FILLED MX", RlpFamilyTest::FillMx,
-     {"title", "flash", "misc_off", "l2p", "source_xy_filled", "output_xy_filled", "direct_destination_22",
-      "keypad_mx_filled", "keypad_destinations_mx_filled", "source_exclude_filled", "output_exclude_filled", "end"},
      {{mxkey::kA, " | "}, {mxkey::kOne, "CAM|MON"}, {mxkey::kZero, " |MON"}},
      {{mxkey::kZero, " |MON"}}},
     {"RLP-SX/16", "FILLED SX", RlpFamilyTest::FillMx,
-     {"title", "flash", "misc_off", "l2p", "source_xy_filled", "output_xy_filled", "direct_destination_22",
-      "keypad_mx_filled", "keypad_destinations_sx_filled", "source_exclude_filled", "output_exclude_filled", "end"},
      {{mxkey::kA, " | "}, {mxkey::kOne, "CAM|MON"}, {mxkey::kZero, " | "}},
      {{mxkey::kZero, " | "}}},
-    // VTR 1 is on a direct key only: its row comes after those of the keypad's groups. The
-    // "Dest" key writes both halves, 22 and 23; the end marker has no empty line of its own
-    // before it.
     {"RLP-2", "FILLED 2", RlpFamilyTest::FillRlp2,
-     {"title", "flash", "misc_off", "l2p", "source_rlp2_filled", "output_xy_filled", "panel_button_rlp2_filled",
-      "direct_destination_rlp2_filled", "keypad_rlp2_filled", "keypad_destinations_rlp2_filled",
-      "source_exclude_filled", "end_tight"},
      {{rlp2key::kSrc2, ""}, {rlp2key::kDest, "/MON    1"}, {rlp2key::kSrc1, "CAM    1"},
       {rlp2key::kSixteen, " |MON"}}},
-    // The base's writers: device rows of the source keys with cells filled on the right, the
-    // default destination as the primary output (two empty lines) and the direct destination 22;
-    // no empty line of the end marker's own before it.
     {"RLP-32", "FILLED 32", RlpFamilyTest::Fill32,
-     {"title", "flash", "l2p", "source_rlp32_filled", "output_rlp32_filled", "panel_button_rlp32_filled",
-      "direct_destination_22", "end_tight"},
      {{btnkey::kFirstOfRow2, ""}, {btnkey::kLastOfRow1, "CAM    1"}},
      {},
      false},
-    // Halves holding indexes: the upper pass of the panel buttons, then the lower; the source rows
-    // in the catalogue's order; the destination key's halves as 22 and 23. The system is named by
-    // device and model.
     {"RLP-64/8", "FILLED 64", RlpFamilyTest::Fill64,
-     {"title", "flash_named", "l2p", "source_rlp64_filled", "output_rlp64_filled", "panel_button_rlp64_filled",
-      "direct_destination_rlp64_filled", "end"},
      {{btnkey::kFirstSource, "/"}, {btnkey::kDest, "MON    1/"}, {37, "CAM    1/"}},
      {},
      false},
@@ -162,7 +86,7 @@ TEST_F(RlpFamilyTest, FilledPanelsRoundTripAndLoseDeletedDevices)
         auto editor = NewPanel(file.model, file.name);
         file.fill(*editor);
         const std::string rendered = editor->RenderConfigFile("PANEL");
-        EXPECT_EQ(rendered, Assemble(file.pieces));
+        EXPECT_EQ(rendered, RlpGolden(RlpFilledFile(file.model).pieces));
         ASSERT_EQ(editor->StoreToDataStore(file.name), 1);
 
         auto reopened = Editor(file.model);
@@ -223,100 +147,6 @@ TEST_F(RlpFamilyTest, FilledPanelsRoundTripAndLoseDeletedDevices)
         for (const auto& [key, text] : file.afterDeletion)
             EXPECT_EQ(KeyText(*reopened, key), text) << "key " << key;
         EXPECT_EQ(reopened->GetDefaultDestination(), "");
-    }
-}
-
-// An RLP panel as plain data, as a test holds it: no editor and no store. The keys are the
-// model's face; the catalogues are RlpFamilyTest's when asked for.
-struct PlainRlpPanel : PlainPanelCommon {
-    explicit PlainRlpPanel(const std::string& modelName, bool catalogues = false)
-        : PlainPanelCommon(modelName), model(RlpModel(modelName))
-    {
-        rlppanel::AddDefaultKeys(model, keys, defaultDestination);
-        panelfile::BlankExcludeList(sourceExclude);
-        panelfile::BlankExcludeList(destinationExclude);
-        if (catalogues)
-            RlpFamilyTest::FillCatalogues(controller);
-    }
-    PanelData Data() { return PlainPanelCommon::Data(&sourceExclude, &destinationExclude); }
-    std::string Write()
-    {
-        CPanelFileWriter out;
-        CRlpFileWriter(model, Data(), defaultDestination).Write(out, Flash("PANEL"));
-        return out.Release();
-    }
-
-    const RlpModelRow& model;
-    CButtonList defaultDestination;
-    CAuxGridTable sourceExclude{AuxGrid::SourceExclude};
-    CAuxGridTable destinationExclude{AuxGrid::DestinationExclude};
-    CRlpNamedInFile named;
-};
-
-// The file's writer on plain data gives each model's new panel its file.
-TEST(RlpFileData, NewPanelsWriteTheirDefaultFiles)
-{
-    for (const DefaultFile& file : kDefaultFiles) {
-        SCOPED_TRACE(file.model);
-        EXPECT_EQ(PlainRlpPanel(file.model).Write(), Assemble(file.pieces));
-    }
-}
-
-// The reader and the writer on plain data: every golden file read into a new panel of its model
-// is written again byte for byte, and the reader found what the file names.
-TEST(RlpFileData, GoldenFilesReadAndWrittenAgain)
-{
-    // The new panels' files were written with empty catalogues, the filled panels' with
-    // RlpFamilyTest's.
-    std::vector<std::tuple<std::string, std::vector<const char*>, bool>> files;
-    for (const DefaultFile& file : kDefaultFiles)
-        files.emplace_back(file.model, file.pieces, false);
-    for (const FilledFile& file : kFilledFiles)
-        files.emplace_back(file.model, file.pieces, true);
-    for (const auto& [model, pieces, catalogues] : files) {
-        SCOPED_TRACE(model);
-        const std::string golden = Assemble(pieces);
-        PlainRlpPanel panel(model, catalogues);
-        PanelData data = panel.Data();
-        CRlpFileReader(panel.model, data, panel.defaultDestination, panel.named).Read(golden);
-        EXPECT_EQ(panel.Write(), golden);
-    }
-    // A few of the filled panels' keys as read.
-    PlainRlpPanel sd16("RLP-SD16", true);
-    PanelData data = sd16.Data();
-    CRlpFileReader(sd16.model, data, sd16.defaultDestination, sd16.named).Read(Assemble(kFilledFiles[0].pieces));
-    EXPECT_EQ(sd16.keys.GetDeviceName(kSrc1, 1), "CAM    1");
-    EXPECT_EQ(sd16.keys.GetDeviceName(kDest2, 1), "MON    2");
-    EXPECT_EQ(sd16.keys.GetLabel(kA, 2), "VTR");
-    EXPECT_EQ(sd16.sourceExclude.GetValue(1, 1), "CAM    2");
-    EXPECT_TRUE(sd16.named.Names(1, "VTR    1")) << "the device rows' names are noted";
-}
-
-// The unit column of the keypad sections, both ways, per model.
-TEST(RlpKeypadUnits, WrittenAndReadPerModel)
-{
-    using rlpfile::UnitText;
-    struct Case {
-        int unit;
-        const char* decimal;
-        const char* hex;
-    };
-    for (const Case& c : {Case{0, "00", "00"}, Case{9, "09", "09"}, Case{10, "10", "0A"}, Case{15, "15", "0F"},
-                          Case{16, "16", "16"}, Case{19, "19", "19"}, Case{20, "", ""}, Case{-1, "", ""}}) {
-        EXPECT_EQ(rlpfile::KeypadUnitText(c.unit, UnitText::Decimal), c.decimal) << c.unit;
-        EXPECT_EQ(rlpfile::KeypadUnitText(c.unit, UnitText::HexThenDecimal), c.hex) << c.unit;
-    }
-    struct Read {
-        const char* field;
-        int decimal;
-        int hex;
-    };
-    for (const Read& r : {Read{"0A", 0, 10}, Read{"16", 16, 16}, Read{"10", 10, 10}, Read{"15", 15, 15},
-                          Read{"0F", 0, 15}, Read{"19", 19, 19}, Read{"20", -1, -1}, Read{" 07", 7, 7},
-                          Read{"", -1, -1}, Read{"  ", -1, -1}, Read{"x", -1, -1}, Read{"-1", -1, -1},
-                          Read{"99999999999999999999", -1, -1}}) {
-        EXPECT_EQ(rlpfile::ReadKeypadUnit(r.field, UnitText::Decimal), r.decimal) << r.field;
-        EXPECT_EQ(rlpfile::ReadKeypadUnit(r.field, UnitText::HexThenDecimal), r.hex) << r.field;
     }
 }
 

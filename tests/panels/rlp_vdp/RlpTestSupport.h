@@ -9,6 +9,7 @@
 
 #include "controller/QX7Editor.h"
 #include "panels/PanelTestData.h"
+#include "panels/rlp_vdp/RlpTestFiles.h"
 #include "panels/rlp_vdp/RlpFamily.h"
 #include "store/TsxDataStoreFixture.h"
 #include "support/LocalTime.h"
@@ -17,74 +18,6 @@
 namespace velk::test {
 
 using DragKind = DeviceDrag::Kind;
-
-// Keys of the "RLP-SD16" face (and "RLP-XY/16", which shares it) by their legends.
-namespace rlpkey {
-inline constexpr int kDest1 = 16;
-inline constexpr int kDest2 = 17;
-inline constexpr int kDest4 = 19;
-inline constexpr int kSrc1 = 34;
-inline constexpr int kSrc4 = 37;
-inline constexpr int kSrc5 = 52;
-inline constexpr int kSrc8 = 55;
-inline constexpr int kOne = 10;     // keypad "1", unit 1
-inline constexpr int kThree = 12;   // keypad "3", unit 3
-inline constexpr int kA = 13;       // keypad "A", unit 10
-inline constexpr int kTen = 14;     // keypad "10" ("16" on RLP-XY/16), unit 16
-inline constexpr int kNineteen = 67;
-inline constexpr int kZero = 64;    // keypad "0", unit 0
-inline constexpr int kSalvo = 26;
-inline constexpr int kTake = 69;
-}  // namespace rlpkey
-
-// Keys of the "RLP-MX/16" body (and "RLP-SX/16", which shares it).
-namespace mxkey {
-inline constexpr int kMulti = 0;
-inline constexpr int kOne = 1;      // keypad "1", unit 1
-inline constexpr int kA = 4;        // keypad "A", unit 10
-inline constexpr int kSixteen = 5;  // keypad "16", unit 16
-inline constexpr int kFour = 8;     // keypad "4", unit 4
-inline constexpr int kB = 11;       // keypad "B", unit 11
-inline constexpr int kF = 22;       // keypad "F", unit 15
-inline constexpr int kZero = 23;    // keypad "0", unit 0
-inline constexpr int kNineteen = 26;
-inline constexpr int kTake = 27;
-inline constexpr int kLev1 = 30;
-}  // namespace mxkey
-
-// Keys of the "RLP-2" face.
-namespace rlp2key {
-inline constexpr int kDest = 1;         // two halves, button numbers 22 and 23
-inline constexpr int kLock = 2;
-inline constexpr int kOne = 7;          // keypad "1", unit 1
-inline constexpr int kA = 12;           // keypad "A", unit 10
-inline constexpr int kSixteen = 15;     // keypad "16", unit 16
-inline constexpr int kSeventeen = 16;   // keypad "17", unit 17
-inline constexpr int kLabel = 17;       // "RLP-2"
-inline constexpr int kSrc1 = 18;        // direct source keys 18 to 21, button numbers 26 to 29
-inline constexpr int kSrc2 = 19;
-inline constexpr int kSrc3 = 20;
-inline constexpr int kSrc4 = 21;
-inline constexpr int kSix = 26;         // keypad "6", unit 6
-inline constexpr int kSeven = 27;
-inline constexpr int kZero = 30;        // keypad "0", unit 0
-inline constexpr int kNineteen = 35;
-inline constexpr int kTake = 37;
-}  // namespace rlp2key
-
-// Keys of the two-row button panels "RLP-32" and "RLP-64/8": source keys 3 to 17 (button numbers
-// 26 to 40) and 22 to 38 (41 to 57); on "RLP-64/8" their lower halves 85 to 116 and the
-// destination key 21 of two halves (22 and 23).
-namespace btnkey {
-inline constexpr int kLevel1 = 0;
-inline constexpr int kFirstSource = 3;
-inline constexpr int kLastOfRow1 = 17;
-inline constexpr int kLabel = 18;
-inline constexpr int kProtect = 21;   // "RLP-32"
-inline constexpr int kDest = 21;      // "RLP-64/8"
-inline constexpr int kFirstOfRow2 = 22;
-inline constexpr int kLastSource = 38;
-}  // namespace btnkey
 
 // A configuration in a real store: the document's two logical objects and, when a test asks
 // for it, a controller whose catalogues hold the devices below in their groups.
@@ -114,32 +47,12 @@ protected:
         ASSERT_EQ(controller.SaveToDataStore(kController), 1);
     }
 
-public:
-    // The catalogues above in a controller model, with or without a store.
-    static void FillCatalogues(CQX7Editor& controller)
-    {
-        for (const auto& [index, name, name4] : std::vector<std::tuple<int, std::string, std::string>>{
-                 {0, "CAM", "C"}, {1, "VTR", "V"}, {2, "MON", "M"}}) {
-            ASSERT_EQ(controller.SetGroupName({index, name, -1}), index);
-            ASSERT_EQ(controller.SetGroupName4({index, name4, -1}), index);
-        }
-        AddDevice(controller.Sources, 1, "CAM    1", "C  1", 0, {1, 2});
-        AddDevice(controller.Sources, 5, "VTR    1", "V  1", 1, {1, 3});
-        AddDevice(controller.Sources, 2, "CAM    2", "C  2", 0, {1});
-        AddDevice(controller.Sources, 12, kCam1, "CM1", 0, {1});
-        AddDevice(controller.Destinations, 3, "MON    1", "M  1", 2, {1});
-        AddDevice(controller.Destinations, 4, "MON    2", "M  2", 2, {1, 2});
-    }
-
-protected:
-
+    // The catalogues above, in the controller model or alone.
+    static void FillCatalogues(CControllerCatalogue& catalogue) { FillRlpCatalogues(catalogue); }
     static void AddDevice(CSrcDestDeviceList& list, int index, const std::string& name8, const std::string& name4,
                           int group, const std::vector<int>& levels)
     {
-        CSrcDestDeviceDef device = MakeDevice(index, name8, name4, levels);
-        device.group = group;
-        device.group4 = group;
-        ASSERT_GE(list.AddDevice(device), 0);
+        AddGroupedDevice(list, index, name8, name4, group, levels);
     }
 
     PanelEditorContext Context()

@@ -1,16 +1,12 @@
 // The VDP panel files: each model's default file and a filled file against bytes written by
 // hand, read back stable; a round trip per model with one assignment of every kind; the deletion
-// replay across models; the readers' variants and damaged text; the level map; the file's writer
-// and reader on plain data against the same golden files.
+// replay across models; the readers' variants and damaged text; the level map. The file's writer
+// and reader on plain data: VdpFileDataTest.
 #include <string>
 #include <vector>
 
-#include "panels/framework/PanelFileWriter.h"
-#include "panels/rlp_vdp/PlainPanel.h"
 #include "panels/rlp_vdp/VdpClasses.h"
-#include "panels/rlp_vdp/VdpFileReader.h"
 #include "panels/rlp_vdp/VdpFileSections.h"
-#include "panels/rlp_vdp/VdpFileWriter.h"
 #include "panels/rlp_vdp/VdpTestSupport.h"
 #include "transfer/RefreshTable.h"
 
@@ -37,72 +33,12 @@ std::string Section(const std::string& file, const std::string& header)
     return file.substr(start, end == std::string::npos ? std::string::npos : end + 1 - start);
 }
 
-struct DefaultFile {
-    const char* model;
-    // SYSTEM_NAME as written for the device name "PANEL".
-    const char* systemName;
-    int sources;
-    int destinations;
-    bool sourceKeypad;
-    bool destinationKeypad;
-    const char* orientation;
-    bool password;
-};
-
-// A new panel of each model, with no controller configured: every entry a "NOTHING" row.
-const DefaultFile kDefaultFiles[] = {
-    {"VDP-16160", "PANEL.VDP-16160     ", 320, 320, true, true, "orientation_tele", true},
-    {"VDP-1605", "PANEL.VDP-1605      ", 320, 10, true, false, "orientation_tele", true},
-    {"VDP-30", "PANEL.VDP-30        ", 90, 1, false, false, "orientation_calc", true},
-    {"VDP-1602", "PANEL.VDP-1602      ", 320, 2, true, false, "orientation_calc", true},
-    {"VDP-1610", "PANEL.VDP-1610      ", 320, 20, true, false, "orientation_calc", true},
-    {"VDP-1600", "PANEL.VDP-1600      ", 320, 2, true, false, "orientation_tele", true},
-    {"VDPD", "PANEL.VDPD          ", 320, 320, true, true, "orientation_tele", true},
-    {"JD-4", "PANEL.JD-4          ", 320, 1, false, false, "orientation_calc", false},
-    {"VDP-1910", "PANEL.VDP-1910      ", 320, 20, true, false, "orientation_calc", true},
-    {"VDP-40", "PANEL.VDP-40        ", 40, 1, false, false, "orientation_calc", true},
-    {"VDP-260", "PANEL.VDP-260       ", 260, 2, true, false, "orientation_calc", true},
-};
-
-// The golden bytes of a new panel's file, as written by hand from the pieces.
-std::string DefaultFileBytes(const DefaultFile& file)
-{
-    using T = VdpFamilyTest;
-    std::string expected = T::Piece("title") + T::Flash(file.systemName) + T::Piece("l2p") +
-                           T::Piece("source_header") + T::Repeated("nothing", file.sources) + T::Piece("blank_end") +
-                           T::Piece("output_header") + T::Repeated("nothing", file.destinations) +
-                           T::Piece("blank_end");
-    if (file.sourceKeypad)
-        expected += T::Pieces({"keypad_header", "keypad_blank_rows"});
-    if (file.destinationKeypad)
-        expected += T::Pieces({"keypad_destinations_header", "keypad_blank_rows"});
-    expected += T::Piece(file.orientation);
-    if (file.password)
-        expected += T::Piece("password_preset");
-    expected += T::Piece("end");
-    return expected;
-}
-
-// The golden bytes of the filled "VDP-16160" named "FILLED": sources 1 "CAM1    " and 320
-// "VTR    1", destination 2 "MON    2", source groups 1 CAM and 16 VTR, destination group 2
-// MON, level map 0 2 1 - 4 5 6 7, the calculator layout and pass code "123" enabled.
-std::string FilledFileBytes()
-{
-    using T = VdpFamilyTest;
-    return T::Piece("title") + T::Flash("FILLED.VDP-16160    ") + T::Piece("l2p_mapped") +
-           T::Piece("source_header") + T::Piece("row_cam1_mapped") + T::Repeated("nothing", 318) +
-           T::Piece("row_vtr1_mapped") + T::Piece("section_end") + T::Piece("output_header") + T::Piece("nothing") +
-           T::Piece("row_mon2_mapped") + T::Repeated("nothing", 318) + T::Piece("section_end") +
-           T::Pieces({"keypad_header", "keypad_filled_rows", "keypad_destinations_header",
-                      "keypad_destinations_filled_rows", "orientation_calc", "password_enabled", "end"});
-}
-
 TEST_F(VdpFamilyTest, EachModelsNewPanelWritesItsDefaultFile)
 {
-    for (const DefaultFile& file : kDefaultFiles) {
+    for (const VdpDefaultFile& file : kVdpDefaultFiles) {
         SCOPED_TRACE(file.model);
         auto editor = NewPanel(file.model, file.model);
-        const std::string expected = DefaultFileBytes(file);
+        const std::string expected = VdpDefaultFileBytes(file);
         const std::string rendered = editor->RenderConfigFile("PANEL");
         EXPECT_EQ(rendered, expected);
         // Read back into a fresh editor and written again: the same bytes.
@@ -130,7 +66,7 @@ TEST_F(VdpFamilyTest, FilledPanelMatchesTheFileWrittenByHand)
     editor->SetPassCode("123");
     editor->SetPassCodeEnabled(1);
 
-    const std::string expected = FilledFileBytes();
+    const std::string expected = VdpFilledFileBytes();
     const std::string rendered = editor->RenderConfigFile("FILLED");
     EXPECT_EQ(rendered, expected);
     ASSERT_EQ(editor->StoreToDataStore("FILLED"), 1);
@@ -418,94 +354,6 @@ TEST_F(VdpFamilyTest, LevelMapTakesEightEntries)
     editor->DropOnGrid(VdpGrid::Sources, 1, {DragKind::Sources, {kCam1}});
     editor->GetLevelMap() = {0, 40, -7, 2, 16, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 65535};
     EXPECT_NE(editor->RenderConfigFile("WIDE").find("\r\nCAM1    ,CAM1,  12,  -1,  -1,  12,  -1,"), std::string::npos);
-}
-
-// A VDP panel as plain data, as a test holds it: no editor and no store. A new panel's fields
-// and grids, and VdpFamilyTest's catalogues when
-// asked for.
-struct PlainVdpPanel : PlainPanelCommon {
-    explicit PlainVdpPanel(const std::string& modelName, bool catalogues = false)
-        : PlainPanelCommon(modelName), model(VdpModel(modelName))
-    {
-        vdppanel::SetNewPanelFields(fields, levelMap);
-        for (VdpGrid grid : kVdpGrids)
-            vdppanel::ClearGrid(model, grid, Grid(grid));
-        if (catalogues)
-            VdpFamilyTest::FillCatalogues(controller);
-    }
-    CAuxGridTable& Grid(VdpGrid grid) { return *Grids()[static_cast<size_t>(grid)]; }
-    VdpGrids Grids() { return {&sources, &destinations, &sourceGroups, &destinationGroups}; }
-    // The panels keep no exclude lists.
-    PanelData Data() { return PlainPanelCommon::Data(nullptr, nullptr); }
-    std::string Write(const std::string& deviceName)
-    {
-        CPanelFileWriter out;
-        CVdpFileWriter(model, Data(), Grids()).Write(out, Flash(deviceName));
-        return out.Release();
-    }
-    void Read(std::string_view text)
-    {
-        PanelData data = Data();
-        CVdpFileReader(model, data, Grids(), leftOut, groupNames).Read(text);
-    }
-
-    const VdpModelRow& model;
-    CAuxGridTable sources{AuxGrid::VdpSources};
-    CAuxGridTable destinations{AuxGrid::VdpDestinations};
-    CAuxGridTable sourceGroups{AuxGrid::VdpSourceGroups};
-    CAuxGridTable destinationGroups{AuxGrid::VdpDestGroups};
-    CVdpLeftOut leftOut;
-    CVdpGroupNames groupNames;
-};
-
-// The file's writer on plain data gives each model's new panel its file, and the reader on plain
-// data reads each one into a new panel that writes it again byte for byte.
-TEST(VdpFileData, NewPanelsWriteAndReadTheirDefaultFiles)
-{
-    vdp::ResetPassCodePreset();
-    for (const DefaultFile& file : kDefaultFiles) {
-        SCOPED_TRACE(file.model);
-        const std::string golden = DefaultFileBytes(file);
-        EXPECT_EQ(PlainVdpPanel(file.model).Write("PANEL"), golden);
-        PlainVdpPanel reread(file.model);
-        reread.Read(golden);
-        EXPECT_EQ(reread.Write("PANEL"), golden);
-    }
-}
-
-// The filled golden file read on plain data: the grids, layout, pass code and level map it names,
-// written again byte for byte; read without the catalogues, what it names is left out and noted.
-TEST(VdpFileData, FilledFileReadAndWrittenAgain)
-{
-    const std::string golden = FilledFileBytes();
-    PlainVdpPanel panel("VDP-16160", true);
-    panel.Read(golden);
-    using T = VdpFamilyTest;
-    EXPECT_EQ(T::FilledRows(panel.sources), (std::vector<std::string>{"1:CAM1    |CAM1", "320:VTR    1|V  1"}));
-    EXPECT_EQ(T::FilledRows(panel.destinations), std::vector<std::string>{"2:MON    2|M  2"});
-    EXPECT_EQ(T::FilledRows(panel.sourceGroups), (std::vector<std::string>{"1:CAM|C", "16:VTR|V"}));
-    EXPECT_EQ(T::FilledRows(panel.destinationGroups), std::vector<std::string>{"2:MON|M"});
-    EXPECT_EQ(panel.fields.keypadOrientation, "CALC");
-    EXPECT_EQ(panel.fields.passCode, "123");
-    EXPECT_EQ(panel.fields.passCodeEnabled, 1);
-    EXPECT_EQ(panel.levelMap, (panelfile::LevelMap{0, 2, 1, -1, 4, 5, 6, 7, -1, -1, -1, -1, -1, -1, -1, -1}));
-    EXPECT_EQ(panel.Write("FILLED"), golden);
-
-    PlainVdpPanel bare("VDP-16160");
-    bare.Read(golden);
-    for (VdpGrid grid : kVdpGrids)
-        EXPECT_EQ(T::FilledRows(bare.Grid(grid)), std::vector<std::string>{}) << static_cast<int>(grid);
-    EXPECT_TRUE(bare.leftOut.Names(1, "CAM1"));
-    EXPECT_TRUE(bare.leftOut.Names(1, "VTR    1"));
-    EXPECT_TRUE(bare.leftOut.Names(2, "MON    2"));
-    EXPECT_FALSE(bare.leftOut.Names(2, "MON    1")) << "no row names it";
-    EXPECT_FALSE(bare.leftOut.Names(1, "NOTHING"));
-    EXPECT_EQ(bare.leftOut.TakeGroups(1), 2);
-    EXPECT_EQ(bare.leftOut.TakeGroups(1), 0) << "counted once";
-    EXPECT_EQ(bare.leftOut.TakeGroups(2), 1);
-    // A reading of another text notes afresh.
-    bare.Read(DefaultFileBytes(kDefaultFiles[0]));
-    EXPECT_FALSE(bare.leftOut.Names(1, "CAM1"));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "panels/PanelTestData.h"
 #include "panels/rlp_vdp/CVdpEditor.h"
 #include "panels/rlp_vdp/VdpPassCode.h"
+#include "panels/rlp_vdp/VdpTestFiles.h"
 #include "store/TsxDataStoreFixture.h"
 #include "support/LocalTime.h"
 #include "support/ScriptedPrompt.h"
@@ -53,23 +54,10 @@ protected:
     }
 
 public:
-    // The catalogues and groups above in a controller model, with or without a store.
-    static void FillCatalogues(CQX7Editor& controller)
-    {
-        for (const auto& [index, name, name4] : std::vector<std::tuple<int, std::string, std::string>>{
-                 {0, "CAM", "C"}, {1, "VTR", "V"}, {2, "MON", "M"}}) {
-            ASSERT_EQ(controller.SetGroupName({index, name, -1}), index);
-            ASSERT_EQ(controller.SetGroupName4({index, name4, -1}), index);
-        }
-        AddDevice(controller.Sources, 12, kCam1, "CAM1", 0, {1, 3});
-        AddDevice(controller.Sources, 1, kCam, "C  1", 0, {1, 2});
-        AddDevice(controller.Sources, 5, kVtr, "V  1", 1, {1, 2, 3});
-        AddDevice(controller.Destinations, 3, kMon1, "M  1", 2, {1});
-        AddDevice(controller.Destinations, 4, kMon2, "M  2", 2, {1, 2});
-    }
+    // The catalogues and groups above, in the controller model or alone.
+    static void FillCatalogues(CControllerCatalogue& catalogue) { FillVdpCatalogues(catalogue); }
 
 protected:
-
     // The controller without some of its devices, as the source list's OK leaves it.
     void RemoveFromController(const std::vector<int>& sources, const std::vector<int>& destinations)
     {
@@ -91,10 +79,7 @@ protected:
     static void AddDevice(CSrcDestDeviceList& list, int index, const std::string& name8, const std::string& name4,
                           int group, const std::vector<int>& levels)
     {
-        CSrcDestDeviceDef device = MakeDevice(index, name8, name4, levels);
-        device.group = group;
-        device.group4 = group;
-        ASSERT_GE(list.AddDevice(device), 0);
+        AddGroupedDevice(list, index, name8, name4, group, levels);
     }
 
     PanelEditorContext Context(std::tm now = LocalTime(2026, 12, 14, 9, 30, 0))
@@ -126,48 +111,20 @@ public:
     {
         return RowText(editor.GetGrid(grid), row);
     }
-    static std::string RowText(const CAuxGridTable& table, int row)
-    {
-        return table.GetValue(row, 1) + "|" + table.GetValue(row, 2);
-    }
+    static std::string RowText(const CAuxGridTable& table, int row) { return VdpRowText(table, row); }
 
     // The rows of a grid that hold a name, as "row:name8|name4".
     static std::vector<std::string> FilledRows(const CVdpEditor& editor, VdpGrid grid)
     {
         return FilledRows(editor.GetGrid(grid));
     }
-    static std::vector<std::string> FilledRows(const CAuxGridTable& table)
-    {
-        std::vector<std::string> rows;
-        for (int row = 1; row <= table.GetRowCount(); ++row)
-            if (!TrimBlanks(table.GetValue(row, 1)).empty())
-                rows.push_back(std::to_string(row) + ":" + RowText(table, row));
-        return rows;
-    }
+    static std::vector<std::string> FilledRows(const CAuxGridTable& table) { return VdpFilledRows(table); }
 
-    // A golden piece under tests/data/panels/rlp_vdp/vdp.
-    static std::string Piece(const std::string& name) { return PanelGolden("rlp_vdp/vdp/" + name + ".txt"); }
-    static std::string Pieces(std::initializer_list<const char*> names)
-    {
-        std::string bytes;
-        for (const char* name : names)
-            bytes += Piece(name);
-        return bytes;
-    }
-    static std::string Repeated(const std::string& piece, int times)
-    {
-        std::string bytes;
-        for (int k = 0; k < times; ++k)
-            bytes += Piece(piece);
-        return bytes;
-    }
-    // The flash section with the SYSTEM_NAME value as written (filled to 20 characters).
-    static std::string Flash(const std::string& systemName)
-    {
-        std::string flash = Piece("flash");
-        flash.replace(flash.find("<system name>"), 13, systemName);
-        return flash;
-    }
+    // The golden pieces (VdpTestFiles.h).
+    static std::string Piece(const std::string& name) { return VdpPiece(name); }
+    static std::string Pieces(std::initializer_list<const char*> names) { return VdpPieces(names); }
+    static std::string Repeated(const std::string& piece, int times) { return VdpRepeated(piece, times); }
+    static std::string Flash(const std::string& systemName) { return VdpFlash(systemName); }
 };
 
 }  // namespace velk::test

@@ -280,8 +280,11 @@ void RunOverEveryPanel(benchmark::State& state, PerPanel perPanel)
 void Mkp64_SendRunBuilds200Panels(benchmark::State& state)
 {
     RunOverEveryPanel(state, [](auto& refresher, int p, CRunControllerModel& run) {
+        // The stored copy as the run reads it before the build.
+        std::string stored;
+        bench::Check(Config().store.ReadDeviceData(Configuration::PanelName(p), stored) == 1, "stored copy");
         bench::Check(
-            refresher.BuildConfigFile(Configuration::ModelOf(p), Configuration::PanelName(p), {}, &run).has_value(),
+            refresher.BuildConfigFile(Configuration::ModelOf(p), Configuration::PanelName(p), stored, &run).has_value(),
             "build");
     });
 }

@@ -45,19 +45,24 @@ public:
         // controller. Null (single devices, or no controller defined): each editor loads the
         // controller itself.
         CRunControllerModel* runController = nullptr;
+        // The device's stored configuration as the caller has just read it, whole and
+        // undamaged: the refresh works on these bytes and does not read the store again. Null:
+        // the refresh reads the store itself.
+        const std::string* stored = nullptr;
         // Filled when given.
         Findings* findings = nullptr;
     };
 
     virtual ~CDeviceRefresher() = default;
 
-    // Loads the device's stored configuration into an editor of its model (never as the working
-    // view's current model) and stores it back under the device name. The bytes now stored;
-    // none when the editor could not load or store them.
+    // Loads the device's stored configuration (the call's bytes when it gives them) into an
+    // editor of its model (never as the working view's current model) and stores it back under
+    // the device name. The bytes now stored; none when the editor could not load or store them.
     virtual std::optional<std::string> Refresh(const Call& call) = 0;
     // The template panels, which are not refreshed: the device's file rendered from its stored
-    // configuration (through the run's controller model when there is one); none when there is
-    // no file to send. findings (when given) are filled.
+    // configuration, which the caller has read whole and undamaged (stored), through the run's
+    // controller model when there is one; none when there is no file to send. findings (when
+    // given) are filled.
     virtual std::optional<std::string> BuildConfigFile(const std::string& model, const std::string& deviceName,
                                                        const std::string& stored,
                                                        CRunControllerModel* runController = nullptr,

@@ -433,7 +433,7 @@ CTransferDriver::Outcome CTransferDriver::AddPanel(DevMgrMsgXferDevCfg& request,
         return Skip(Outcome::Failed, velk::Format(kRefusedText, name.c_str(), kDamagedReason));
     CDeviceRefresher::Findings findings;
     bool refreshed = true;
-    const auto entry = Refresh(name, model, {false, true, runController, &findings}, &refreshed, stored);
+    const auto entry = Refresh(name, model, {false, true, runController, &findings, true}, &refreshed, stored);
 
     if (!IsDiscovered(name, model, header.GetDeviceType()))
         return Skip(Outcome::Skipped, velk::Format(kNotAnsweringSkip, name.c_str()));
@@ -560,8 +560,8 @@ CTransferDriver::DeviceRun CTransferDriver::StartDeviceRun(const std::string& na
     device.exists = store_.ReadDeviceData(name, device.stored, &device.damaged) == 1;
     if (device.damaged)
         return device;
-    device.entry = Refresh(name, device.model, {programming, false, nullptr, &device.findings}, &device.refreshed,
-                           device.stored);
+    device.entry = Refresh(name, device.model, {programming, false, nullptr, &device.findings, device.exists},
+                           &device.refreshed, device.stored);
     return device;
 }
 
@@ -593,6 +593,7 @@ std::optional<CRefreshTable::Entry> CTransferDriver::Refresh(const std::string& 
         call.sendRun = way.sendRun;
         call.runController = way.runController;
         call.findings = way.findings;
+        call.stored = way.storedRead ? &stored : nullptr;
         // An editor that cannot load or store says so itself. A controller is then sent as
         // stored; a panel is not sent (its caller reports it), since its stored copy may be one
         // its editor cannot read.

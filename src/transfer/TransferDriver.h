@@ -179,6 +179,9 @@ private:
         bool sendRun = false;
         CRunControllerModel* runController = nullptr;
         CDeviceRefresher::Findings* findings = nullptr;  // filled when given
+        // The stored copy just read, when it was read whole and undamaged: the refresh works on
+        // it instead of reading it again.
+        bool storedRead = false;
     };
     std::optional<CRefreshTable::Entry> Refresh(const std::string& name, const std::string& model,
                                                 const RefreshWay& way, bool* refreshed, std::string& stored);

@@ -133,8 +133,10 @@ protected:
         return registrar.RegisterPanelFamily(FakePanelFamily());
     }
 
-    // The send runs' refresh of a device through the registered family.
-    bool Refresh(const std::string& model, const std::string& name, CRunControllerModel* runController = nullptr)
+    // The send runs' refresh of a device through the registered family (with the copy the run
+    // read, when given): true when it stored what it handed back.
+    bool Refresh(const std::string& model, const std::string& name, CRunControllerModel* runController = nullptr,
+                 const std::string* copy = nullptr)
     {
         const auto entry = refreshes.Find(model);
         if (!entry)
@@ -145,6 +147,7 @@ protected:
         call.loadMode = entry->row->refreshLoadMode;
         call.sendRun = true;
         call.runController = runController;
+        call.stored = copy;
         const std::optional<std::string> stored = entry->refresher->Refresh(call);
         return stored && *stored == Read(name);
     }
@@ -473,6 +476,19 @@ TEST_F(RlpEditorTest, RefreshUsesTheRunsControllerModel)
     Prompts().AnswerMessage(IDOK);
     EXPECT_FALSE(Refresh("RLP-SD16", "GONE"));
     EXPECT_EQ(store.FindDeviceIndex("GONE"), -1);
+}
+
+// A send run's refresh works on the copy the run has just read, not on a second reading of the
+// store: here the bytes handed over are another panel's, and the refreshed panel is theirs.
+TEST_F(RlpEditorTest, RefreshWorksOnTheCopyTheRunRead)
+{
+    MakePanel("PANEL A", {"CAM    1", "VTR"});
+    MakePanel("PANEL B", {"", "VTR", "CAM    1"});
+    ASSERT_EQ(RegisterFakeFamily(), 7);
+    const std::string read = Read("PANEL B");
+    EXPECT_TRUE(Refresh("RLP-SD16", "PANEL A", nullptr, &read));
+    EXPECT_EQ(StoredKeys("PANEL A"), (std::vector<std::string>{"", "VTR     ", "CAM    1", ""}));
+    EXPECT_EQ(Read("PANEL B"), read);
 }
 
 TEST_F(RlpEditorTest, ChangesToTheRunsModelStayInTheEditor)

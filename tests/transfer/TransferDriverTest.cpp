@@ -354,6 +354,19 @@ TEST_F(SendToAllTest, ControllerRequestThenOnePanelsRequest)
                                                             std::string("temp/") + kRun1 + "/velk001.cmd"}));
 }
 
+// The stored copy is read once: each refresh is handed the bytes the driver read (the copy as
+// the store holds it at that moment), by the send run and by programming one device alike.
+TEST_F(SendToAllTest, EachRefreshIsHandedTheCopyItsRunRead)
+{
+    AddSystem(true);
+    EXPECT_EQ(driver->ProgramAllDevices(), 1);
+    EXPECT_EQ(driver->ProgramDevice("P1"), 1);
+    const std::vector<FakeRefresher::Seen> calls = panels->Calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].stored, "raw P1\n");
+    EXPECT_EQ(calls[1].stored, "refreshed P1\n") << "the copy the send run stored";
+}
+
 // The walk waits, once, for the transfer manager to take the controller's request: after it was
 // posted and before the first panel is refreshed.
 TEST_F(SendToAllTest, TheWalkWaitsForTheControllersRequestToBeTaken)

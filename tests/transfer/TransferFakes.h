@@ -26,6 +26,7 @@ public:
         int loadMode;
         bool programming;
         std::string runController;  // the run model's controller, "" for none
+        std::optional<std::string> stored;  // the copy the call handed over
     };
 
     FakeRefresher(CTsxDataStore& store, bool controller) : store_(store), controller_(controller) {}
@@ -35,8 +36,9 @@ public:
         {
             std::lock_guard guard(mutex_);
             const CRunControllerModel* run = call.runController;
-            seen.push_back(
-                {call.model, call.deviceName, call.loadMode, call.programming, run ? run->Model.GetDeviceName() : ""});
+            seen.push_back({call.model, call.deviceName, call.loadMode, call.programming,
+                            run ? run->Model.GetDeviceName() : "",
+                            call.stored ? std::optional<std::string>(*call.stored) : std::nullopt});
         }
         std::string bytes;
         if (store_.ReadDeviceData(call.deviceName, bytes) != 1)

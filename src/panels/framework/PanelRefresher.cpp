@@ -44,6 +44,9 @@ std::optional<std::string> CPanelRefresher::Refresh(const Call& call)
     if (!editor || store == nullptr)
         return std::nullopt;
     CQX7Editor* controller = RunModel(call.runController);
+    // The stored copy the run has just read, not read from the store a second time.
+    if (call.stored != nullptr)
+        editor->UseStoredCopy(*call.stored);
     const int loaded = controller ? editor->LoadDeviceWithController(call.deviceName, call.loadMode, *controller)
                                   : editor->LoadDevice(call.deviceName, call.loadMode);
     Report(*editor, call.findings);
@@ -60,12 +63,13 @@ std::optional<std::string> CPanelRefresher::Refresh(const Call& call)
 }
 
 std::optional<std::string> CPanelRefresher::BuildConfigFile(const std::string& model, const std::string& deviceName,
-                                                            const std::string&, CRunControllerModel* runController,
-                                                            Findings* findings)
+                                                            const std::string& stored,
+                                                            CRunControllerModel* runController, Findings* findings)
 {
     const std::unique_ptr<CRlpEditor> editor = Make(model);
     if (!editor)
         return std::nullopt;
+    editor->UseStoredCopy(stored);
     std::optional<std::string> file = editor->BuildConfigFile(deviceName, RunModel(runController));
     Report(*editor, findings);
     return file;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
+#include <utility>
 
 #include "controller/HostedEditor.h"
 #include "model/ConfNameFormatter.h"
@@ -143,15 +144,22 @@ int CRlpEditor::LoadFromDataStore(int loadMode)
         refusal_ = kUnreadRefusal;
         return 0;
     }
+    // Taken by this load whatever it reads.
+    const std::optional<std::string_view> given = std::exchange(givenCopy_, std::nullopt);
     std::string bytes;
+    std::string_view text;
     bool unreadable = false;
     std::string editCopyName;
     if (loadMode == kLoadEditCopy) {
         const std::string copyName = CModelNames::MakeEditCopyName(GetDeviceName());
-        if (context_.store->ReadDeviceData(copyName, bytes, &unreadable) == 1 && !unreadable)
+        if (context_.store->ReadDeviceData(copyName, bytes, &unreadable) == 1 && !unreadable) {
             editCopyName = copyName;
+            text = bytes;
+        }
     }
-    if (editCopyName.empty()) {
+    if (editCopyName.empty() && given) {
+        text = *given;
+    } else if (editCopyName.empty()) {
         unreadable = false;
         if (context_.store->ReadDeviceData(GetDeviceName(), bytes, &unreadable) != 1) {
             refusal_ = kMissingRefusal;
@@ -161,8 +169,9 @@ int CRlpEditor::LoadFromDataStore(int loadMode)
             refusal_ = kDamagedRefusal;
             return 0;
         }
+        text = bytes;
     }
-    if (!ReadStoredCopy(bytes))
+    if (!ReadStoredCopy(text))
         return 0;
     storedCopyUnread_ = false;
     // Only now that its content is in the editor may the edit copy go.

@@ -122,6 +122,10 @@ public:
     // that holds bytes is read only when it is a panel file of the model
     // (FindStoredCopyFault); an empty one (a panel never written) loads the default panel.
     int LoadFromDataStore(int loadMode);
+    // The next load that reads the device's stored copy takes these bytes instead of reading
+    // the store (a send run has just read them, whole and undamaged). They must remain live
+    // until that load; an edit copy, when the load mode asks for one, is still read.
+    void UseStoredCopy(std::string_view bytes) { givenCopy_ = bytes; }
     // Why the last load read no copy of the device, in words that follow its name ("its
     // stored configuration is damaged"), or for a send why the editor has no file for it (a
     // template it cannot do without). Empty after a load that read the device's copy.
@@ -439,6 +443,7 @@ private:
     std::string refusal_;
     std::vector<std::string> sendNotes_;
     bool storedCopyUnread_ = false;
+    std::optional<std::string_view> givenCopy_;
     CButtonList buttons_;
     CButtonList destButtons_;
     PanelFields fields_;

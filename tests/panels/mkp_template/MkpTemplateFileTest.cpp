@@ -383,13 +383,13 @@ TEST_F(MkpTemplateFileTest, SendRendersTheDeviceFormOrNothing)
     CPanelRefresher refresher(MkpTemplateFamily().make, Context());
     CRunControllerModel run(StoreContext());
     run.Model.CopyConfigFrom(controller);
-    EXPECT_EQ(refresher.BuildConfigFile("MKP-32", golden.device, {}, &run),
+    EXPECT_EQ(refresher.BuildConfigFile("MKP-32", golden.device, Read(golden.device), &run),
               PanelGolden(std::string("mkp_template/") + golden.stem + "_filled_device.conf"));
     EXPECT_EQ(Read(golden.device), editor->RenderConfigFile(golden.device)) << "the stored copy is left as it was";
 
     ASSERT_EQ(store.WriteDeviceData(golden.device, "[END_CONFIG_FILE]\n[CONFIG_DEFINITION_DATA_START]\n"), 1);
     Prompts().AnswerMessage(IDOK);
-    EXPECT_FALSE(refresher.BuildConfigFile("MKP-32", golden.device, {}, &run));
+    EXPECT_FALSE(refresher.BuildConfigFile("MKP-32", golden.device, Read(golden.device), &run));
     EXPECT_EQ(Prompts().Texts(), Strings{"Data could not be loaded for device P32"});
 }
 

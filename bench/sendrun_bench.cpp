@@ -10,7 +10,27 @@
 // panel's refresh then rewrites it whole, so the run's durable step carries all of them.
 //
 // The floor: the run's files, the same bytes, written into a fresh folder with an fsync each.
-// The table at the end gives the run's time over the floor's.
+// The table at the end gives the run's time over the floor's (medians).
+//
+// Compared with a real send run it leaves out the scheduler's wait for the transfer manager to
+// take the controller's request, the transfer thread that sends the files (the requests are
+// kept, nothing is sent) and the program-status page's lines (no hook takes them).
+//
+// Figures, in ms, each the median and minimum of 7 runs; five rounds, the program before and
+// after reading each stored copy once run in turn (taskset -c 2-7, -O2, on a machine shared with
+// other builds: its load average over one minute beside each round; the fsync floor moves with
+// the others' disk traffic, so the ratio is the figure to compare).
+//   round  load   before: run median/min  floor   ratio    after: run median/min  floor   ratio
+//   1      3.6    246/227                 123     2.00     222/216                127     1.75
+//   2      3.1    311/293                 164     1.90     223/209                146     1.52
+//   3      2.1    329/307                 146     2.26     328/299                201     1.63
+//   4      2.4    306/262                 140     2.19     233/211                165     1.41
+//   5      2.6    234/192                 181     1.29     232/223                180     1.29
+//   median        306                             2.00     232                            1.52
+// Where an after-run goes (perf, 630 samples of the timed runs): reading the stored copies 31%
+// (inside the run's durable step the store keeps every block it reads), the refreshes 40%
+// (reading the file 14%, writing it 14%, storing it 5%, the editors' own set-up about 6%), the
+// run's files 11%, the end of the durable step 12%.
 //
 // The store lives in a temporary folder (VELK_BENCH_DIR to choose one), removed at the end. The
 // editors have a painting face, so the benchmark runs with a QApplication, on the offscreen
@@ -61,6 +81,14 @@ constexpr int kPanelsPerModel = 20;
 constexpr const char* kModels[] = {"RLP-MX/16", "RLP-SX/16", "RLP-2",  "RLP-32",   "RLP-64/8",
                                    "VDP-16160", "MKPMMA",    "MKPMMB", "MKP-72-2", "MKP-XY"};
 constexpr int kTransferPort = 5581;
+// Each figure is taken over this many runs, one send run (one writing of the files) each: the
+// median and the minimum are quoted, the machine being shared. The ratio is of the medians.
+constexpr int kRuns = 7;
+
+double Min(const std::vector<double>& times)
+{
+    return *std::min_element(times.begin(), times.end());
+}
 
 std::string PanelName(const char* model, int p)
 {
@@ -224,7 +252,12 @@ void SendRun_allDevices(benchmark::State& state)
     state.counters["files"] = static_cast<double>(files + 1);
     state.counters["stored MB"] = static_cast<double>(stored) / 1e6;
 }
-BENCHMARK(SendRun_allDevices)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(SendRun_allDevices)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(kRuns)
+    ->ComputeStatistics("min", Min);
 
 // The floor: the same files written afresh, each made durable before the next.
 void Floor_writeFilesWithFsync(benchmark::State& state)
@@ -254,7 +287,12 @@ void Floor_writeFilesWithFsync(benchmark::State& state)
     state.counters["files"] = static_cast<double>(files.size());
     state.counters["MB"] = static_cast<double>(bytes) / 1e6;
 }
-BENCHMARK(Floor_writeFilesWithFsync)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(Floor_writeFilesWithFsync)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(kRuns)
+    ->ComputeStatistics("min", Min);
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sched.h>
 #include <sys/wait.h>
 #include <thread>
@@ -290,17 +291,17 @@ TEST_F(RollCallTest, StopDuringAPassClosesItsSocket)
     connector.SetTiming(slow);
     ASSERT_TRUE(connector.Start());
     ASSERT_TRUE(WaitForRequests(1, 2s));
-    const int openBefore = []() {
+    // Sockets only: other threads (the sanitizers' own among them) may open files meanwhile.
+    const auto openSockets = [] {
         int count = 0;
+        struct stat status {};
         for (int fd = 0; fd < 1024; ++fd)
-            count += fcntl(fd, F_GETFD) != -1;
+            count += fstat(fd, &status) == 0 && S_ISSOCK(status.st_mode);
         return count;
-    }();
+    };
+    const int openBefore = openSockets();
     connector.Stop(true);
-    int openAfter = 0;
-    for (int fd = 0; fd < 1024; ++fd)
-        openAfter += fcntl(fd, F_GETFD) != -1;
-    EXPECT_EQ(openAfter, openBefore - 1);
+    EXPECT_EQ(openSockets(), openBefore - 1);
 }
 
 // In a network namespace of its own, where 255.255.255.255 stays on loopback, the default

@@ -309,6 +309,11 @@ bool CDeviceList::Load(velk::ArchiveReader& archive)
     // order: a retype reads its object's header from the disk, and the store reads all of them
     // together when it is handed the whole list.
     Clear(0);
+    // The slots grow a block at a time as before; the room for them, and for their names, is
+    // taken once (an 8000-device document would otherwise move its slots some twenty times).
+    const size_t blocks = (headers.size() + kSlotBlock) / kSlotBlock;
+    slots_.reserve(std::max(slots_.size(), blocks * kSlotBlock));
+    slotsByName_.Reserve(headers.size() + kSlotBlock);
     RetypeHandler retype = std::exchange(retype_, nullptr);
     for (CQrtData& header : headers) {
         AddDevice(header);

@@ -38,6 +38,9 @@ public:
         }
     }
 
+    // Room for this many names, so that listing them rehashes nothing.
+    void Reserve(size_t names) { Edit().reserve(names); }
+
     // The slots holding the name, in slot order; nullptr when none does.
     const std::vector<int>* Find(const std::string& name) const
     {

@@ -22,7 +22,7 @@
 #include "controller/QX7Editor.h"
 #include "panels/mkp_keypad/MkpKeypadClasses.h"
 #include "panels/mkp_small/MkpSmallClasses.h"
-#include "panels/mkp_small/MkpSmallFamily.h"
+#include "panels/mkp_small/MkpSmallEditor.h"
 #include "panels/mkp_template/MkpLevelKeyClasses.h"
 #include "panels/mkp_template/MkpTemplateClasses.h"
 #include "panels/rlp_vdp/RlpClasses.h"

@@ -46,7 +46,7 @@
 #include "panels/framework/StandardButtons.h"
 #include "panels/mkp_keypad/MkpKeypadEditor.h"
 #include "panels/mkp_keypad/MkpUmdEditor.h"
-#include "panels/mkp_small/MkpSmallFamily.h"
+#include "panels/mkp_small/MkpSmallEditor.h"
 #include "panels/mkp_template/Mkp64Editor.h"
 #include "panels/mkp_template/MkpLevelKeyEditor.h"
 #include "panels/mkp_template/MkpTemplateEditor.h"

@@ -10,7 +10,7 @@
 #include "panels/mkp_small/MkpSmallEditor.h"
 #include "panels/mkp_template/MkpLevelKeyEditor.h"
 #include "panels/rlp_vdp/CVdpEditor.h"
-#include "panels/rlp_vdp/RlpFamily.h"
+#include "panels/rlp_vdp/RlpFamilyEditor.h"
 #include "platform/Format.h"
 
 namespace bench {

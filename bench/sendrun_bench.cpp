@@ -61,7 +61,7 @@
 #include "panels/mkp_small/MkpSmallEditor.h"
 #include "panels/mkp_template/MkpLevelKeyEditor.h"
 #include "panels/rlp_vdp/CVdpEditor.h"
-#include "panels/rlp_vdp/RlpFamily.h"
+#include "panels/rlp_vdp/RlpFamilyEditor.h"
 #include "platform/Paths.h"
 #include "store/TsxDataStore.h"
 #include "transfer/DevMgrMsg.h"

@@ -13,7 +13,7 @@
 #include "panels/mkp_small/MkpSmallEditor.h"
 #include "panels/mkp_template/MkpTemplateEditor.h"
 #include "panels/rlp_vdp/CVdpEditor.h"
-#include "panels/rlp_vdp/RlpFamily.h"
+#include "panels/rlp_vdp/RlpFamilyEditor.h"
 
 namespace velk::test {
 

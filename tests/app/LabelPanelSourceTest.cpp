@@ -26,7 +26,7 @@
 #include "panels/mkp_template/MkpLevelKeyClasses.h"
 #include "panels/mkp_template/MkpTemplateClasses.h"
 #include "panels/rlp_vdp/RlpClasses.h"
-#include "panels/rlp_vdp/RlpFamily.h"
+#include "panels/rlp_vdp/RlpFamilyEditor.h"
 #include "store/TsxDataStore.h"
 #include "support/LocalTime.h"
 #include "support/ScriptedPrompt.h"

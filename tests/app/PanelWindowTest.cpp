@@ -51,7 +51,7 @@
 #include "panels/mkp_template/MkpLevelKeyEditor.h"
 #include "panels/mkp_template/MkpTemplateEditor.h"
 #include "panels/rlp_vdp/CVdpEditor.h"
-#include "panels/rlp_vdp/RlpFamily.h"
+#include "panels/rlp_vdp/RlpFamilyEditor.h"
 #include "panels/rlp_vdp/VdpFamilyTable.h"
 #include "platform/QtPrompt.h"
 #include "support/ScriptedPrompt.h"

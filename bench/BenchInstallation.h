@@ -18,7 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include "controller/QX7Editor.h"
-#include "panels/framework/RlpEditor.h"
+#include "panels/framework/PanelEditorContext.h"
 #include "store/TsxDataStore.h"
 #include "transfer/RefreshTable.h"
 

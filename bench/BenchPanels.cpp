@@ -7,10 +7,10 @@
 #include "BenchInstallation.h"
 #include "panels/mkp_keypad/MkpKeypadEditor.h"
 #include "panels/mkp_keypad/MkpKeypadPages.h"
-#include "panels/mkp_small/MkpSmallFamily.h"
+#include "panels/mkp_small/MkpSmallEditor.h"
 #include "panels/mkp_template/MkpLevelKeyEditor.h"
 #include "panels/rlp_vdp/CVdpEditor.h"
-#include "panels/rlp_vdp/RlpFamily.h"
+#include "panels/rlp_vdp/RlpFamilyEditor.h"
 #include "platform/Format.h"
 
 namespace bench {
@@ -121,7 +121,7 @@ void FillLevelKeyPanel(CMkpLevelKeyEditor& editor, int p, const Catalogue& catal
 
 namespace {
 
-void FillOtherSmallPanel(CMkpSmallFamily& editor, const Catalogue& catalogue)
+void FillOtherSmallPanel(CMkpSmallEditor& editor, const Catalogue& catalogue)
 {
     CButtonList& keys = editor.GetButtons();
     int next = 0;
@@ -140,7 +140,7 @@ void FillOtherSmallPanel(CMkpSmallFamily& editor, const Catalogue& catalogue)
 
 }  // namespace
 
-void FillSmallPanel(CMkpSmallFamily& editor, const Catalogue& catalogue)
+void FillSmallPanel(CMkpSmallEditor& editor, const Catalogue& catalogue)
 {
     if (editor.GetModel() != "MKP-XY")
         return FillOtherSmallPanel(editor, catalogue);

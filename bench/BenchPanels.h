@@ -8,7 +8,7 @@
 
 class CMkpKeypadEditor;
 class CMkpLevelKeyEditor;
-class CMkpSmallFamily;
+class CMkpSmallEditor;
 class CRlpFamilyEditor;
 class CVdpEditor;
 
@@ -47,6 +47,6 @@ void FillLevelKeyPanel(CMkpLevelKeyEditor& editor, int p, const Catalogue& catal
 // the rows' plain keys, four device keys showing a source and a destination group each. Of the
 // other small models every source and destination key, and their device keys (at most four)
 // showing a source and a destination group each.
-void FillSmallPanel(CMkpSmallFamily& editor, const Catalogue& catalogue);
+void FillSmallPanel(CMkpSmallEditor& editor, const Catalogue& catalogue);
 
 }  // namespace bench

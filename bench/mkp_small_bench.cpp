@@ -25,7 +25,7 @@
 #include "controller/QX7Refresher.h"
 #include "panels/TestEditorHost.h"
 #include "panels/mkp_small/MkpSmallClasses.h"
-#include "panels/mkp_small/MkpSmallFamily.h"
+#include "panels/mkp_small/MkpSmallEditor.h"
 #include "platform/Format.h"
 #include "store/TsxDataStore.h"
 #include "transfer/RefreshTable.h"
@@ -108,10 +108,10 @@ public:
     static std::string FullName(const char* model) { return std::string("FULL ") + model; }
     static std::string PanelName(int p) { return "MKP " + std::to_string(p); }
 
-    std::unique_ptr<CMkpSmallFamily> Panel(const char* model = "MKP-XY")
+    std::unique_ptr<CMkpSmallEditor> Panel(const char* model = "MKP-XY")
     {
         std::unique_ptr<CRlpEditor> editor = MkpSmallFamily().make(*CModelNames::Find(model), Context());
-        return std::unique_ptr<CMkpSmallFamily>(dynamic_cast<CMkpSmallFamily*>(editor.release()));
+        return std::unique_ptr<CMkpSmallEditor>(dynamic_cast<CMkpSmallEditor*>(editor.release()));
     }
 };
 

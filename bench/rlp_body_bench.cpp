@@ -24,7 +24,7 @@
 #include "controller/QX7Refresher.h"
 #include "panels/TestEditorHost.h"
 #include "panels/rlp_vdp/RlpClasses.h"
-#include "panels/rlp_vdp/RlpFamily.h"
+#include "panels/rlp_vdp/RlpFamilyEditor.h"
 #include "store/TsxDataStore.h"
 #include "transfer/RefreshTable.h"
 

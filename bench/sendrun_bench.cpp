@@ -58,10 +58,10 @@
 #include "controller/QX7Refresher.h"
 #include "model/FakeDeviceDiscovery.h"
 #include "panels/mkp_keypad/MkpKeypadEditor.h"
-#include "panels/mkp_small/MkpSmallFamily.h"
+#include "panels/mkp_small/MkpSmallEditor.h"
 #include "panels/mkp_template/MkpLevelKeyEditor.h"
 #include "panels/rlp_vdp/CVdpEditor.h"
-#include "panels/rlp_vdp/RlpFamily.h"
+#include "panels/rlp_vdp/RlpFamilyEditor.h"
 #include "platform/Paths.h"
 #include "store/TsxDataStore.h"
 #include "transfer/DevMgrMsg.h"
@@ -106,7 +106,7 @@ void Fill(CRlpEditor& editor, int p, const bench::Catalogue& catalogue)
         bench::FillKeypadPanel(*keypad, p, catalogue);
     else if (auto* levels = dynamic_cast<CMkpLevelKeyEditor*>(&editor))
         bench::FillLevelKeyPanel(*levels, p, catalogue);
-    else if (auto* small = dynamic_cast<CMkpSmallFamily*>(&editor))
+    else if (auto* small = dynamic_cast<CMkpSmallEditor*>(&editor))
         bench::FillSmallPanel(*small, catalogue);
     else
         Check(false, "a fill for the model");

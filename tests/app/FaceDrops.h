@@ -10,10 +10,10 @@
 #include "panels/framework/RlpEditor.h"
 #include "panels/mkp_keypad/MkpKeypadEditor.h"
 #include "panels/mkp_keypad/MkpUmdEditor.h"
-#include "panels/mkp_small/MkpSmallFamily.h"
+#include "panels/mkp_small/MkpSmallEditor.h"
 #include "panels/mkp_template/MkpTemplateEditor.h"
 #include "panels/rlp_vdp/CVdpEditor.h"
-#include "panels/rlp_vdp/RlpFamily.h"
+#include "panels/rlp_vdp/RlpFamilyEditor.h"
 
 namespace velk::test {
 
@@ -41,13 +41,13 @@ inline DataFaceDrop VdpGridTakes(VdpGrid grid, int row)
 inline DataFaceDrop SmallEntryTakes(int entry)
 {
     return [entry](CRlpEditor& editor, const DeviceDrag& drag) {
-        dynamic_cast<CMkpSmallFamily&>(editor).DropOnEntry({drag.kind, drag.names, drag.groups, {}}, entry, true);
+        dynamic_cast<CMkpSmallEditor&>(editor).DropOnEntry({drag.kind, drag.names, drag.groups, {}}, entry, true);
     };
 }
 inline DataFaceDrop SmallDefaultDestinationTakes()
 {
     return [](CRlpEditor& editor, const DeviceDrag& drag) {
-        dynamic_cast<CMkpSmallFamily&>(editor).DropOnDefaultDestination({drag.kind, drag.names, drag.groups, {}});
+        dynamic_cast<CMkpSmallEditor&>(editor).DropOnDefaultDestination({drag.kind, drag.names, drag.groups, {}});
     };
 }
 // The level-key, template, 64-key and keypad editors share the signatures of their key and box drops.

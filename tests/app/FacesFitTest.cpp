@@ -46,7 +46,7 @@
 #include "panels/Artefacts.h"
 #include "panels/PanelTestData.h"
 #include "panels/mkp_template/Mkp64Editor.h"
-#include "panels/rlp_vdp/RlpFamily.h"
+#include "panels/rlp_vdp/RlpFamilyEditor.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestFolder.h"
 

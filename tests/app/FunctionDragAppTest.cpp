@@ -27,7 +27,7 @@
 #include "panels/framework/FunctionFileMgr.h"
 #include "panels/framework/RlpEditor.h"
 #include "panels/mkp_keypad/MkpKeypadEditor.h"
-#include "panels/mkp_small/MkpSmallFamily.h"
+#include "panels/mkp_small/MkpSmallEditor.h"
 #include "panels/mkp_template/MkpInheritingEditor.h"
 #include "panels/mkp_template/MkpLevelKeyEditor.h"
 #include "support/ScriptedPrompt.h"
@@ -43,7 +43,7 @@ CFunctionFileMgr& CatalogueOf(CRlpEditor& editor)
 }
 CFunctionFileMgr& SmallCatalogueOf(CRlpEditor& editor)
 {
-    return dynamic_cast<CMkpSmallFamily&>(editor).GetFunctionCatalogue();
+    return dynamic_cast<CMkpSmallEditor&>(editor).GetFunctionCatalogue();
 }
 
 // One face of each MKP family; the key is one whose default function is of another group.

@@ -79,16 +79,16 @@ protected:
     CVelkDoc& Document() { return *startup->Document(); }
     CEditorRegistry& Editors() { return *app.Navigation.Editors(); }
     // The working view's editor object of a model.
-    CFakePanelFamily& EditorOf(const std::string& model)
+    CFakePanelEditor& EditorOf(const std::string& model)
     {
-        return dynamic_cast<CFakePanelFamily&>(*Editors().ForModel(model));
+        return dynamic_cast<CFakePanelEditor&>(*Editors().ForModel(model));
     }
 
     // A panel of the model with these sources on its first keys, stored, and answering the
     // roll call at the simulated device.
     void AddPanel(const std::string& name, const std::string& model, const std::vector<std::string>& keys)
     {
-        CFakePanelFamily& editor = EditorOf(model);
+        CFakePanelEditor& editor = EditorOf(model);
         ASSERT_EQ(editor.CreateDeviceRecord(name), 1);
         ASSERT_EQ(editor.LoadDevice(name, CRlpEditor::kLoadStored), 1);
         for (size_t key = 0; key < keys.size(); ++key) {
@@ -132,7 +132,7 @@ TEST_F(PanelFamilyAppTest, ProgramFromTheEditorBacksUpAndSendsWhatIsOnScreen)
 {
     app.Settings.BackupEvents[velk::CSettingsValues::kBackupOnProgram].Active = "1";
     AddPanel("PANEL 1", "RLP-SD16", {"CAM    1"});
-    CFakePanelFamily& editor = EditorOf("RLP-SD16");
+    CFakePanelEditor& editor = EditorOf("RLP-SD16");
     ASSERT_EQ(editor.LoadDevice("PANEL 1", CRlpEditor::kLoadStored), 1);
     ASSERT_EQ(editor.AssignSource(1, "VTR"), 1);
     const fs::path backups = MapDrivePath(app.Settings.BackupDirectory);

@@ -32,7 +32,7 @@
 #include "model/FakeDeviceDiscovery.h"
 #include "panels/PanelTestData.h"
 #include "panels/rlp_vdp/RlpClasses.h"
-#include "panels/rlp_vdp/RlpFamily.h"
+#include "panels/rlp_vdp/RlpFamilyEditor.h"
 #include "platform/Paths.h"
 #include "support/ScriptedPrompt.h"
 #include "support/SimulatedDevice.h"

@@ -28,17 +28,17 @@ PanelFamily FakePanelFamily()
     return {CModelNames::EditorKind::Rlp,
             [](const CModelNames::Row& row, const PanelEditorContext& context) -> std::unique_ptr<CRlpEditor> {
                 const FakePanelModel* model = kFakeTable.Find(row.model);
-                return model ? std::make_unique<CFakePanelFamily>(*model, context) : nullptr;
+                return model ? std::make_unique<CFakePanelEditor>(*model, context) : nullptr;
             }};
 }
 
-CFakePanelFamily::CFakePanelFamily(const FakePanelModel& model, PanelEditorContext context)
+CFakePanelEditor::CFakePanelEditor(const FakePanelModel& model, PanelEditorContext context)
     : CRlpEditor(model.model, std::move(context)),
       model_(model)
 {
 }
 
-int CFakePanelFamily::AssignSource(int key, const std::string& name)
+int CFakePanelEditor::AssignSource(int key, const std::string& name)
 {
     // The catalogue keeps 8-character names, as the panes hand them over.
     std::string name8 = name;
@@ -53,7 +53,7 @@ int CFakePanelFamily::AssignSource(int key, const std::string& name)
     return 1;
 }
 
-void CFakePanelFamily::AddDefaultButtons()
+void CFakePanelEditor::AddDefaultButtons()
 {
     for (int key = 0; key < model_.keyCount; ++key) {
         const int index = GetButtons().AddButton({key * 40, 0, key * 40 + 36, 36}, "", "", 0xC0C0C0, 0xC0C0C0, 0);
@@ -62,12 +62,12 @@ void CFakePanelFamily::AddDefaultButtons()
     }
 }
 
-void CFakePanelFamily::WriteConfigFile(CPanelFileWriter& out, const std::string& deviceName)
+void CFakePanelEditor::WriteConfigFile(CPanelFileWriter& out, const std::string& deviceName)
 {
     panelfile::WritePanelFile(out, FileData(), FlashFields(deviceName), kFakeSectionOrder, {}, {});
 }
 
-bool CFakePanelFamily::IsKnownSection(std::string_view header) const
+bool CFakePanelEditor::IsKnownSection(std::string_view header) const
 {
     for (std::string_view known : {panelfile::kFlashVersion, panelfile::kLogicalToPhysical, panelfile::kSourceDefinitions,
                                    panelfile::kPanelButtons, panelfile::kMisc, panelfile::kSourceExclude,
@@ -78,7 +78,7 @@ bool CFakePanelFamily::IsKnownSection(std::string_view header) const
     return false;
 }
 
-void CFakePanelFamily::ReadKnownSection(std::string_view header, CPanelFileReader& in)
+void CFakePanelEditor::ReadKnownSection(std::string_view header, CPanelFileReader& in)
 {
     if (header == panelfile::kFlashVersion)
         ReadFlashVersionSection(in);
@@ -95,7 +95,7 @@ void CFakePanelFamily::ReadKnownSection(std::string_view header, CPanelFileReade
 }
 
 // "%8s,%4s,%02d,Y" rows: the source by its 8-character name on the key of that number.
-void CFakePanelFamily::ReadPanelButtonRows(CPanelFileReader& in)
+void CFakePanelEditor::ReadPanelButtonRows(CPanelFileReader& in)
 {
     std::string name8;
     std::string name4;
@@ -112,7 +112,7 @@ void CFakePanelFamily::ReadPanelButtonRows(CPanelFileReader& in)
     }
 }
 
-int CFakePanelFamily::ClearDeletedDevice(const edit_message& message)
+int CFakePanelEditor::ClearDeletedDevice(const edit_message& message)
 {
     if (message.kind != CEditMessageQueues::kSourceDeleted)
         return 0;

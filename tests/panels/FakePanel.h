@@ -27,9 +27,10 @@ inline constexpr int kFakeSectionOrder[] = {
     SectionId(PanelSection::SourceExclude),     SectionId(PanelSection::OutputExclude),
 };
 
-class CFakePanelFamily : public CRlpEditor {
+// The family's one editor.
+class CFakePanelEditor : public CRlpEditor {
 public:
-    CFakePanelFamily(const FakePanelModel& model, PanelEditorContext context);
+    CFakePanelEditor(const FakePanelModel& model, PanelEditorContext context);
 
     // What a drop of a source on a key does: 1, or 0 for a key or source that does not exist.
     int AssignSource(int key, const std::string& name);
@@ -64,17 +65,17 @@ private:
 };
 
 // The four-key model.
-class CFakePanel4 : public CFakePanelFamily {
+class CFakePanel4 : public CFakePanelEditor {
 public:
     static const FakePanelModel kModel;
-    explicit CFakePanel4(PanelEditorContext context) : CFakePanelFamily(kModel, std::move(context)) {}
+    explicit CFakePanel4(PanelEditorContext context) : CFakePanelEditor(kModel, std::move(context)) {}
 };
 
 // A 200-key model, for the benchmarks.
-class CFakePanel200 : public CFakePanelFamily {
+class CFakePanel200 : public CFakePanelEditor {
 public:
     static const FakePanelModel kModel;
-    explicit CFakePanel200(PanelEditorContext context) : CFakePanelFamily(kModel, std::move(context)) {}
+    explicit CFakePanel200(PanelEditorContext context) : CFakePanelEditor(kModel, std::move(context)) {}
 };
 
 }  // namespace velk::test

@@ -285,7 +285,7 @@ TEST_F(PanelFaceTest, LevelMapButtonShowsWhetherTheMapMovesALevel)
 
 TEST_F(PanelFaceTest, TemplateViewMarksTheKeysOnlyWithATemplate)
 {
-    CFakePanelFamily panel(kTemplateModel, PanelEditorContext{});
+    CFakePanelEditor panel(kTemplateModel, PanelEditorContext{});
     panel.SetParentView(&view);
     AddKeys(panel, 4);
     const auto marks = [&panel] {

@@ -107,7 +107,7 @@ protected:
         ASSERT_EQ(editor->StoreToDataStore(name), 1);
     }
 
-    std::vector<std::string> Keys(CFakePanelFamily& editor)
+    std::vector<std::string> Keys(CFakePanelEditor& editor)
     {
         std::vector<std::string> keys;
         for (int key = 0; key < editor.GetButtons().GetButtonCount(); ++key)
@@ -579,14 +579,14 @@ TEST_F(RlpEditorTest, SkeletonFollowsTheModelsRow)
 {
     static const FakePanelModel kNamedModel = {"VDP-40", 4};
     static const FakePanelModel kTightModel = {"RLP-2", 4};
-    CFakePanelFamily named(kNamedModel, Context());
+    CFakePanelEditor named(kNamedModel, Context());
     const std::string namedFile = named.RenderConfigFile("PANEL V");
     EXPECT_NE(namedFile.find("SYSTEM_NAME:   @PANEL V.VDP-40      \r\n"), std::string::npos);
     // The last section, an empty exclude list, ends in three empty lines; the standard marker
     // adds one more.
     EXPECT_TRUE(namedFile.ends_with("EXCLUDE_START]\r\n\r\n\r\n\r\n\r\n[END_CONFIG_FILE]\r\n\r\n"));
 
-    CFakePanelFamily tight(kTightModel, Context());
+    CFakePanelEditor tight(kTightModel, Context());
     tight.GetHeader().systemName = "HALL";
     const std::string tightFile = tight.RenderConfigFile("PANEL T");
     EXPECT_NE(tightFile.find("SYSTEM_NAME:   @HALL                \r\n"), std::string::npos);
@@ -713,7 +713,7 @@ TEST_F(RlpEditorTest, CancelDoesWhatTheModelsColumnSays)
         SCOPED_TRACE(c.model);
         TestEditorHost view;
         auto editor = FakePanelFamily().make(*CModelNames::Find(c.model), Context());
-        auto& fake = dynamic_cast<CFakePanelFamily&>(*editor);
+        auto& fake = dynamic_cast<CFakePanelEditor&>(*editor);
         editor->SetParentView(&view);
         editor->OnCancel();
         EXPECT_EQ(fake.clearDefaultDestinationCalls, c.clears);

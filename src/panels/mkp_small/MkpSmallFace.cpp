@@ -11,7 +11,7 @@
 #include "panels/framework/Labeler.h"
 #include "panels/framework/StandardButtons.h"
 #include "panels/mkp_small/DrawingErrors.h"
-#include "panels/mkp_small/MkpSmallFamily.h"
+#include "panels/mkp_small/MkpSmallEditor.h"
 #include "panels/mkp_small/MkpSmallFormat.h"
 
 using namespace mkpfile;
@@ -60,7 +60,7 @@ private:
 
 }  // namespace
 
-void CMkpSmallFamily::DrawPanel(QPainter& dc, CEditorHost& view)
+void CMkpSmallEditor::DrawPanel(QPainter& dc, CEditorHost& view)
 {
     if (GetParentView() == nullptr) {
         mkpsmall::ReportDrawingError("ERROR 001: Parent window pointer is NULL.");
@@ -104,7 +104,7 @@ void CMkpSmallFamily::DrawPanel(QPainter& dc, CEditorHost& view)
     LayoutExcludeLists(lists.left(), lists.top(), lists.x() + lists.width(), lists.y() + lists.height());
 }
 
-void CMkpSmallFamily::DrawDecorations(QPainter& dc, CLabeler& labeler, const MkpFaceLayout& face) const
+void CMkpSmallEditor::DrawDecorations(QPainter& dc, CLabeler& labeler, const MkpFaceLayout& face) const
 {
     if (!face.display.isEmpty()) {
         dc.setBrush(QColor(255, 255, 200));
@@ -121,7 +121,7 @@ void CMkpSmallFamily::DrawDecorations(QPainter& dc, CLabeler& labeler, const Mkp
         labeler.DrawTextColored(dc, face.nameSpot, model_.faceName, kColorWhite, kColorBlack);
 }
 
-void CMkpSmallFamily::DrawEntry(QPainter& dc, CLabeler& labeler, int entry, const QRect& rect) const
+void CMkpSmallEditor::DrawEntry(QPainter& dc, CLabeler& labeler, int entry, const QRect& rect) const
 {
     const CButtonList& buttons = GetButtons();
     const CFunctionList& functions = functions_.FunctionList;
@@ -199,13 +199,13 @@ void CMkpSmallFamily::DrawEntry(QPainter& dc, CLabeler& labeler, int entry, cons
     labeler.DrawDeviceName(dc, LowerHalf(rect), lower, text, fill, 1, 0);
 }
 
-void CMkpSmallFamily::ShowDefaultDestination()
+void CMkpSmallEditor::ShowDefaultDestination()
 {
     if (CStandardButtons* strip = GetStrip())
         strip->SetDefaultDestination(GetController().Destinations.GetName8(GetDefaultDestination()), 0);
 }
 
-void CMkpSmallFamily::OnLButtonUp(unsigned, QPoint point)
+void CMkpSmallEditor::OnLButtonUp(unsigned, QPoint point)
 {
     if (GetParentView() == nullptr)
         return;
@@ -213,7 +213,7 @@ void CMkpSmallFamily::OnLButtonUp(unsigned, QPoint point)
     OnLButtonUp(point, MkpDrag{drag.kind, drag.names, drag.groups, {}});
 }
 
-void CMkpSmallFamily::OnLButtonUp(QPoint point, const MkpDrag& drag)
+void CMkpSmallEditor::OnLButtonUp(QPoint point, const MkpDrag& drag)
 {
     if (drag.kind == DeviceDrag::Kind::None)
         return;  // a plain click selects nothing
@@ -230,7 +230,7 @@ void CMkpSmallFamily::OnLButtonUp(QPoint point, const MkpDrag& drag)
         DropOnEntry(drag, entry, upperHalf);
 }
 
-void CMkpSmallFamily::OnRButtonDown(unsigned, QPoint point)
+void CMkpSmallEditor::OnRButtonDown(unsigned, QPoint point)
 {
     if (!HasFace())
         return;
@@ -244,13 +244,13 @@ void CMkpSmallFamily::OnRButtonDown(unsigned, QPoint point)
         RightClickEntry(entry, upperHalf);
 }
 
-void CMkpSmallFamily::OnFunctionDblClk(const std::string& function, const std::string& group)
+void CMkpSmallEditor::OnFunctionDblClk(const std::string& function, const std::string& group)
 {
     // The pane hands over the group it has just made the selected function group.
     AssignFunction(function, group);
 }
 
-std::string CMkpSmallFamily::StripDeviceType() const
+std::string CMkpSmallEditor::StripDeviceType() const
 {
     return model_.typeCaption;
 }

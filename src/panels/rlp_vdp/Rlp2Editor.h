@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panels/rlp_vdp/RlpFamily.h"
+#include "panels/rlp_vdp/RlpFamilyEditor.h"
 
 // The "RLP-2" panel: two rows of keys, a "Dest" key of two halves (button numbers 22 and 23),
 // four direct source keys (26 to 29) and a 20-key keypad; its device rows list the keypad's

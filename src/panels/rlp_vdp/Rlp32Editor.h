@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panels/rlp_vdp/RlpFamily.h"
+#include "panels/rlp_vdp/RlpFamilyEditor.h"
 
 // The "RLP-32" panel: two rows of keys, 32 source keys holding one source each (button numbers
 // 26 to 57) and a default destination that any destination may be; its file is written with the

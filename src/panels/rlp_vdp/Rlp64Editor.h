@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panels/rlp_vdp/RlpFamily.h"
+#include "panels/rlp_vdp/RlpFamilyEditor.h"
 
 // The "RLP-64/8" panel: 32 source keys of two halves holding a source index each (upper halves
 // 26 to 57, lower halves 85 to 116), the destination key of two halves (22 and 23), and an

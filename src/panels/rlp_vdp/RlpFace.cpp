@@ -15,7 +15,7 @@
 #include "panels/framework/FaceClientRect.h"
 #include "panels/framework/Labeler.h"
 #include "panels/framework/StandardButtons.h"
-#include "panels/rlp_vdp/RlpFamily.h"
+#include "panels/rlp_vdp/RlpFamilyEditor.h"
 #include "platform/Prompt.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panels/rlp_vdp/RlpFamily.h"
+#include "panels/rlp_vdp/RlpFamilyEditor.h"
 
 // The "RLP-MX/16" panel: a drawn body of 38 keys, a 20-key keypad whose keys carry a source and
 // a destination group, eight level keys and a default destination that a keypad's destination

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panels/rlp_vdp/RlpFamily.h"
+#include "panels/rlp_vdp/RlpFamilyEditor.h"
 
 // The "RLP-SD16" panel: 70 keys, a 20-key keypad, four destination and eight source direct keys
 // that take a device only when its group is on the keypad; keypad units written "%02d".

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panels/rlp_vdp/RlpFamily.h"
+#include "panels/rlp_vdp/RlpFamilyEditor.h"
 
 // The "RLP-SX/16" panel: the "RLP-MX/16" body with "XY"/"Direct" on key 0; the source section's
 // blank row of 18 fields, a destination group written once whatever the keys carrying it, each

@@ -22,9 +22,9 @@ namespace {
 
 using DragKind = DeviceDrag::Kind;
 
-constexpr int kU = CMkpSmallFamily::kUpperHalf;
+constexpr int kU = CMkpSmallEditor::kUpperHalf;
 
-QRect RectOf(const CMkpSmallFamily& editor, int entry)
+QRect RectOf(const CMkpSmallEditor& editor, int entry)
 {
     const ButtonRect rect = editor.GetButtons().GetButtonRect(entry);
     return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
@@ -68,49 +68,49 @@ TEST_P(MkpMXRulesTest, AssignmentsOnTheKeys)
 {
     struct Case {
         const char* what;
-        std::function<void(CMkpSmallFamily&)> act;
+        std::function<void(CMkpSmallEditor&)> act;
         std::vector<std::pair<int, std::string>> expected;
         int selection;
     };
     const Case cases[] = {
         {"a function dropped on key 0",
-         [](CMkpSmallFamily& p) { p.DropOnEntry(Drag(DragKind::Functions, {"Unit 05"}, {"Device Keys"}), 0, true); },
+         [](CMkpSmallEditor& p) { p.DropOnEntry(Drag(DragKind::Functions, {"Unit 05"}, {"Device Keys"}), 0, true); },
          {{0, "6/5/-1/-1//"}},
          0},
         {"sources dropped on device keys take their groups",
-         [](CMkpSmallFamily& p) { p.DropOnEntry(Drag(DragKind::Sources, {"CAM    1", "VTR     "}), 1, true); },
+         [](CMkpSmallEditor& p) { p.DropOnEntry(Drag(DragKind::Sources, {"CAM    1", "VTR     "}), 1, true); },
          {{1, "6/1/-1/-1/CAM/"}, {2, "6/2/-1/-1/VTR/"}},
          2},
         {"a walk puts a known device's group on the next device key",
-         [](CMkpSmallFamily& p) {
+         [](CMkpSmallEditor& p) {
              p.SetCurrentButton(1);
              p.WalkToNextKey(2, "MON    1");
          },
          {{2, "6/2/-1/-1//MON"}},
          2},
         {"a walk puts a name the catalogue does not hold on the key as it is",
-         [](CMkpSmallFamily& p) {
+         [](CMkpSmallEditor& p) {
              p.SetCurrentButton(1);
              p.WalkToNextKey(1, "NOBODY  ");
          },
          {{2, "6/2/-1/-1/NOBODY  /"}},
          2},
         {"a walk from a level key finds no key of its group",
-         [](CMkpSmallFamily& p) {
+         [](CMkpSmallEditor& p) {
              p.SetCurrentButton(15);
              p.WalkToNextKey(1, "CAM    1");
          },
          {{16, "7/1/-1/-1//"}, {24, "6/7/-1/-1//"}},
          15},
         {"a destination key made by a function takes a destination",
-         [](CMkpSmallFamily& p) {
+         [](CMkpSmallEditor& p) {
              p.DropOnEntry(Drag(DragKind::Functions, {"Destinations"}), 0, true);
              p.DropOnEntry(Drag(DragKind::Destinations, {"MON    2"}), 0, true);
          },
          {{0, "2/0/4/-1//"}},
          0 | kU},
         {"a right click clears a device key's half",
-         [](CMkpSmallFamily& p) {
+         [](CMkpSmallEditor& p) {
              p.DropOnEntry(Drag(DragKind::Sources, {"CAM    1"}), 1, true);
              p.RightClickEntry(1, true);
          },
@@ -175,7 +175,7 @@ protected:
 
     QWidget window;
     TestEditorHost host;
-    std::unique_ptr<CMkpSmallFamily> editor;
+    std::unique_ptr<CMkpSmallEditor> editor;
 };
 
 // A filled panel of each model, kept as a picture under the build tree's artefacts.

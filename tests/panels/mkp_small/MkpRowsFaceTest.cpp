@@ -22,15 +22,15 @@ namespace {
 
 using DragKind = DeviceDrag::Kind;
 
-constexpr int kU = CMkpSmallFamily::kUpperHalf;
+constexpr int kU = CMkpSmallEditor::kUpperHalf;
 
-QRect RectOf(const CMkpSmallFamily& editor, int entry)
+QRect RectOf(const CMkpSmallEditor& editor, int entry)
 {
     const ButtonRect rect = editor.GetButtons().GetButtonRect(entry);
     return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
 }
 
-void MakePair(CMkpSmallFamily& panel, int entry)
+void MakePair(CMkpSmallEditor& panel, int entry)
 {
     panel.GetButtons().SetFunctionGroup(entry, 13);
     panel.GetButtons().SetFunctionNumber(entry, entry);
@@ -46,13 +46,13 @@ TEST_F(MkpRowsRulesTest, AssignmentsOnTheKeys)
     struct Case {
         const char* model;
         const char* what;
-        std::function<void(CMkpSmallFamily&)> act;
+        std::function<void(CMkpSmallEditor&)> act;
         std::vector<std::pair<int, std::string>> expected;
         int selection;
         int defaultDestination;
     };
     const auto drop = [](DragKind kind, std::vector<std::string> names, int entry, bool upper = true) {
-        return [=](CMkpSmallFamily& p) { p.DropOnEntry(Drag(kind, names), entry, upper); };
+        return [=](CMkpSmallEditor& p) { p.DropOnEntry(Drag(kind, names), entry, upper); };
     };
     const Case cases[] = {
         {"MKP-1", "three sources on button 22 fill 22 to 24; a stranger uses no key",
@@ -65,7 +65,7 @@ TEST_F(MkpRowsRulesTest, AssignmentsOnTheKeys)
         {"MKP-1", "a destination turns a source key into a destination key and the default destination",
          drop(DragKind::Destinations, {"MON    1"}, 21), {{21, "2/21/3/-1//"}}, 21 | kU, 3},
         {"MKP-1", "a default destination the new key leaves refused gives way to it",
-         [](CMkpSmallFamily& p) {
+         [](CMkpSmallEditor& p) {
              p.SetDefaultDestination(7);
              p.DropOnEntry(Drag(DragKind::Destinations, {"MON    2"}), 3, true);
          },
@@ -73,10 +73,10 @@ TEST_F(MkpRowsRulesTest, AssignmentsOnTheKeys)
         {"MKP-1", "the Source caption takes no source", drop(DragKind::Sources, {"CAM    1", "CAM    2"}, 20),
          {{20, "-1/-1/-1/-1/Source/"}, {21, "1/0/-1/-1//"}}, 20 | kU, -1},
         {"MKP-1", "the Destination caption takes no destination either",
-         [](CMkpSmallFamily& p) { p.DropOnEntry(Drag(DragKind::Destinations, {"MON    1"}), 0, true); },
+         [](CMkpSmallEditor& p) { p.DropOnEntry(Drag(DragKind::Destinations, {"MON    1"}), 0, true); },
          {{0, "-1/-1/-1/-1/Destination/"}}, 0 | kU, -1},
         {"MKP-1", "a caption cell given the source-key function still takes no source",
-         [](CMkpSmallFamily& p) {
+         [](CMkpSmallEditor& p) {
              p.DropOnEntry(Drag(DragKind::Functions, {"Sources"}), 20, true);
              p.DropOnEntry(Drag(DragKind::Sources, {"CAM    1"}), 20, true);
              p.SetCurrentButton(19 | kU);
@@ -89,13 +89,13 @@ TEST_F(MkpRowsRulesTest, AssignmentsOnTheKeys)
          {{0, "1/0/-1/-1/Destination/"}, {20, "1/20/-1/-1/Source/"}, {21, "1/21/5/-1//"}, {22, "1/1/-1/-1//"}}, 21,
          -1},
         {"MKP-1", "the lower half of a pair key: remembered, and the default destination",
-         [](CMkpSmallFamily& p) {
+         [](CMkpSmallEditor& p) {
              MakePair(p, 3);
              p.DropOnEntry(Drag(DragKind::Destinations, {"MON    2"}), 3, false);
          },
          {{3, "13/3/-1/4//"}}, 3, 4},
         {"MKP-1", "a right click that leaves the default refused falls back on the remembered destination",
-         [](CMkpSmallFamily& p) {
+         [](CMkpSmallEditor& p) {
              MakePair(p, 3);
              p.DropOnEntry(Drag(DragKind::Destinations, {"MON    1"}), 4, true);
              p.DropOnEntry(Drag(DragKind::Destinations, {"MON    2"}), 3, false);
@@ -103,26 +103,26 @@ TEST_F(MkpRowsRulesTest, AssignmentsOnTheKeys)
          },
          {{3, "13/3/-1/4//"}, {4, "2/4/-1/-1//"}}, 3, 4},
         {"MKP-1", "without a remembered destination the default goes",
-         [](CMkpSmallFamily& p) {
+         [](CMkpSmallEditor& p) {
              p.DropOnEntry(Drag(DragKind::Destinations, {"MON    1"}), 4, true);
              p.RightClickEntry(4, true);
          },
          {{4, "2/4/-1/-1//"}}, 4 | kU, -1},
         {"MKP-1", "a walk passes the selected destination key to the next",
-         [](CMkpSmallFamily& p) {
+         [](CMkpSmallEditor& p) {
              p.SetCurrentButton(3 | kU);
              p.WalkToNextKey(2, "MON    1");
              p.WalkToNextKey(2, "MON    2");
          },
          {{3, "2/0/-1/-1//"}, {4, "2/1/3/-1//"}}, 4 | kU, -1},
         {"MKP-1", "a function double click changes the entry after the selection",
-         [](CMkpSmallFamily& p) {
+         [](CMkpSmallEditor& p) {
              p.SetCurrentButton(5);
              p.AssignFunction("Take", "Panel Functions");
          },
          {{6, "8/1/-1/-1//"}}, 6 | kU, -1},
         {"MKP-1", "a dragged function without a group name assigns nothing",
-         [](CMkpSmallFamily& p) { p.DropOnEntry(Drag(DragKind::Functions, {"Take", "Chop"}, {"Panel Functions"}), 5, true); },
+         [](CMkpSmallEditor& p) { p.DropOnEntry(Drag(DragKind::Functions, {"Take", "Chop"}, {"Panel Functions"}), 5, true); },
          {{5, "8/1/-1/-1//"}, {6, "15/0/-1/-1//"}}, 5, -1},
         {"MKP-2", "a source turns a key without function into a source key", drop(DragKind::Sources, {"CAM    1"}, 7),
          {{7, "1/7/1/-1//"}}, 7 | kU, -1},
@@ -202,7 +202,7 @@ protected:
 
     QWidget window;
     TestEditorHost host;
-    std::unique_ptr<CMkpSmallFamily> editor;
+    std::unique_ptr<CMkpSmallEditor> editor;
 };
 
 // A filled panel of each model, kept as a picture under the build tree's artefacts.

@@ -91,7 +91,7 @@ protected:
 TEST_F(MkpSmallAppTest, AddedAssignedStoredReopenedAndSent)
 {
     CHostedEditor& hosted = WorkingViewEditor();
-    auto& editor = dynamic_cast<CMkpSmallFamily&>(hosted);
+    auto& editor = dynamic_cast<CMkpSmallEditor&>(hosted);
     // The device-type pane has the dropped panel made by its model's editor.
     ASSERT_EQ(hosted.CreateDeviceRecord("XY ONE", "MKP-XY"), 1);
     EXPECT_EQ(Document().Store.GetDeviceModel("XY ONE"), "MKP-XY");
@@ -101,9 +101,9 @@ TEST_F(MkpSmallAppTest, AddedAssignedStoredReopenedAndSent)
     editor.SetCurrentButton(59);
     hosted.OnFunctionDblClk("Take", "Panel Functions");
     CRlpEditor::SetPaneMode(CRlpEditor::PaneMode::PanelKeys);
-    editor.SetCurrentButton(23 | CMkpSmallFamily::kUpperHalf);
+    editor.SetCurrentButton(23 | CMkpSmallEditor::kUpperHalf);
     hosted.OnSourceDblClk("VTR     ");
-    editor.SetCurrentButton(20 | CMkpSmallFamily::kUpperHalf);
+    editor.SetCurrentButton(20 | CMkpSmallEditor::kUpperHalf);
     hosted.OnDestinationDblClk("MON    2");
     ASSERT_EQ(editor.DropOnDefaultDestination(MkpDrag{DragKind::Destinations, {"MON    2"}, {}, {}}), 1);
     ASSERT_EQ(hosted.OnOK(0), 1);
@@ -128,7 +128,7 @@ TEST_F(MkpSmallAppTest, AddedAssignedStoredReopenedAndSent)
 
 // An entry as "group/function/upper/lower/upper label/lower label". A pair key's function
 // number is not kept by the file (its row holds the rows of its halves there): "*".
-std::string Describe(const CMkpSmallFamily& editor, int entry)
+std::string Describe(const CMkpSmallEditor& editor, int entry)
 {
     const CButtonList& keys = editor.GetButtons();
     const int group = keys.GetFunctionGroup(entry);
@@ -153,7 +153,7 @@ TEST_P(MkpSmallModelAppTest, AddedAssignedStoredReopenedAndSent)
 {
     const ModelCase& c = GetParam();
     CHostedEditor& hosted = *app.Navigation.Editors()->ForModel(c.model);
-    auto& editor = dynamic_cast<CMkpSmallFamily&>(hosted);
+    auto& editor = dynamic_cast<CMkpSmallEditor&>(hosted);
     const std::string name = std::string("P ") + c.model;
     ASSERT_EQ(hosted.CreateDeviceRecord(name, c.model), 1);
     EXPECT_EQ(Document().Store.GetDeviceModel(name), c.model);

@@ -80,7 +80,7 @@ TEST_F(MkpSmallFileTest, FilesAreTheBytesWrittenByHand)
     struct Case {
         const char* model;
         const char* golden;
-        void (*fill)(CMkpSmallFamily&);
+        void (*fill)(CMkpSmallEditor&);
         int nodeId;
     };
     const Case cases[] = {
@@ -151,7 +151,7 @@ TEST_F(MkpSmallFileTest, RoundTripAndDeletionReplayPerModel)
 
         auto reread = Reopen(name, row.model);
         // A pair key's function number is the first position its row gives.
-        const auto assignment = [](const CMkpSmallFamily& panel, int entry) {
+        const auto assignment = [](const CMkpSmallEditor& panel, int entry) {
             const std::string described = Describe(panel, entry);
             const size_t number = described.find('/');
             return described.substr(0, number) + described.substr(described.find('/', number + 1));
@@ -283,17 +283,17 @@ TEST(MkpUnitCodes, WrittenAndRead)
     };
     for (const Case& c : {Case{0, "00"}, Case{9, "09"}, Case{10, "0A"}, Case{15, "0F"}, Case{16, "16"},
                           Case{19, "19"}, Case{20, ""}, Case{-1, ""}}) {
-        EXPECT_EQ(CMkpSmallFamily::GetUnitCode(c.function), c.code) << c.function;
+        EXPECT_EQ(CMkpSmallEditor::GetUnitCode(c.function), c.code) << c.function;
         if (*c.code) {
-            EXPECT_EQ(CMkpSmallFamily::ReadUnit(c.code), c.function) << c.code;
+            EXPECT_EQ(CMkpSmallEditor::ReadUnit(c.code), c.function) << c.code;
         }
     }
     // Read as hexadecimal: 16 is 0x16 = 22, taken as 16.
-    EXPECT_EQ(CMkpSmallFamily::ReadUnit("1A"), 26);
-    EXPECT_EQ(CMkpSmallFamily::ReadUnit(" 0b"), 11);
-    EXPECT_EQ(CMkpSmallFamily::ReadUnit("0x0C"), 12);
+    EXPECT_EQ(CMkpSmallEditor::ReadUnit("1A"), 26);
+    EXPECT_EQ(CMkpSmallEditor::ReadUnit(" 0b"), 11);
+    EXPECT_EQ(CMkpSmallEditor::ReadUnit("0x0C"), 12);
     for (const char* none : {"", "  ", "G1", "-"})
-        EXPECT_EQ(CMkpSmallFamily::ReadUnit(none), std::nullopt) << '"' << none << '"';
+        EXPECT_EQ(CMkpSmallEditor::ReadUnit(none), std::nullopt) << '"' << none << '"';
 }
 
 // Keypad rows label the device key of their unit with their group; a row whose unit is no

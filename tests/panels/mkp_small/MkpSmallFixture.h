@@ -9,7 +9,7 @@
 #include "controller/QX7Editor.h"
 #include "panels/PanelTestData.h"
 #include "panels/mkp_small/MkpSmallClasses.h"
-#include "panels/mkp_small/MkpSmallFamily.h"
+#include "panels/mkp_small/MkpSmallEditor.h"
 #include "panels/mkp_small/MkpSmallTestCatalogue.h"
 #include "panels/mkp_small/MkpXYEditor.h"
 #include "store/TsxDataStoreFixture.h"
@@ -36,7 +36,7 @@ protected:
     static constexpr int kFirstDeviceKey = 29;    // button 20, unit 1
     static constexpr int kRow3DestKey = 41;       // button 32
     static constexpr int kRow3SourceKey = 44;     // button 35
-    static constexpr int kU = CMkpSmallFamily::kUpperHalf;
+    static constexpr int kU = CMkpSmallEditor::kUpperHalf;
 
     void SetUp() override
     {
@@ -59,14 +59,14 @@ protected:
     }
 
     // A fresh editor of a model of the family, as the program makes it.
-    std::unique_ptr<CMkpSmallFamily> Editor(const std::string& model = "MKP-XY")
+    std::unique_ptr<CMkpSmallEditor> Editor(const std::string& model = "MKP-XY")
     {
         std::unique_ptr<CRlpEditor> editor = MkpSmallFamily().make(*CModelNames::Find(model), Context());
-        return std::unique_ptr<CMkpSmallFamily>(dynamic_cast<CMkpSmallFamily*>(editor.release()));
+        return std::unique_ptr<CMkpSmallEditor>(dynamic_cast<CMkpSmallEditor*>(editor.release()));
     }
 
     // A listed panel of the model, opened from its (empty) stored copy.
-    std::unique_ptr<CMkpSmallFamily> NewPanel(const std::string& name, const std::string& model = "MKP-XY")
+    std::unique_ptr<CMkpSmallEditor> NewPanel(const std::string& name, const std::string& model = "MKP-XY")
     {
         auto editor = Editor(model);
         EXPECT_EQ(editor->CreateDeviceRecord(name, model), 1);
@@ -75,7 +75,7 @@ protected:
     }
 
     // A fresh editor of the model opened on the stored copy.
-    std::unique_ptr<CMkpSmallFamily> Reopen(const std::string& name, const std::string& model = "MKP-XY")
+    std::unique_ptr<CMkpSmallEditor> Reopen(const std::string& name, const std::string& model = "MKP-XY")
     {
         auto editor = Editor(model);
         EXPECT_EQ(editor->LoadDevice(name, CRlpEditor::kLoadStored), 1);
@@ -83,7 +83,7 @@ protected:
     }
 
     // A panel whose stored copy is the text.
-    std::unique_ptr<CMkpSmallFamily> PanelFromText(const std::string& text, const std::string& model = "MKP-XY",
+    std::unique_ptr<CMkpSmallEditor> PanelFromText(const std::string& text, const std::string& model = "MKP-XY",
                                                    const std::string& name = "TEXT PANEL")
     {
         if (!Listed(name)) {
@@ -99,7 +99,7 @@ protected:
     }
 
     // An entry as "group/function/upper/lower/upper label/lower label".
-    static std::string Describe(const CMkpSmallFamily& editor, int entry)
+    static std::string Describe(const CMkpSmallEditor& editor, int entry)
     {
         const CButtonList& keys = editor.GetButtons();
         return std::to_string(keys.GetFunctionGroup(entry)) + "/" + std::to_string(keys.GetFunctionNumber(entry)) + "/" +
@@ -109,7 +109,7 @@ protected:
 };
 
 // Every kind of assignment on an MKP-XY face, through the rules the face uses.
-inline void FillMkpXY(CMkpSmallFamily& editor)
+inline void FillMkpXY(CMkpSmallEditor& editor)
 {
     const auto drag = [](DeviceDrag::Kind kind, std::vector<std::string> names, std::vector<std::string> groups = {}) {
         return MkpDrag{kind, std::move(names), std::move(groups), {}};

@@ -32,12 +32,12 @@ protected:
             EXPECT_EQ(Describe(*panel, entry), described) << "entry " << entry;
     }
 
-    std::unique_ptr<CMkpSmallFamily> panel;
+    std::unique_ptr<CMkpSmallEditor> panel;
 };
 
 struct DropCase {
     const char* what;
-    std::function<void(CMkpSmallFamily&)> before;
+    std::function<void(CMkpSmallEditor&)> before;
     MkpDrag drag;
     int entry;
     bool upper;
@@ -46,7 +46,7 @@ struct DropCase {
     int defaultDestination;
 };
 
-void MakeGroup(CMkpSmallFamily& panel, int entry, int group)
+void MakeGroup(CMkpSmallEditor& panel, int entry, int group)
 {
     panel.GetButtons().SetFunctionGroup(entry, group);
     panel.GetButtons().SetFunctionNumber(entry, entry);
@@ -54,10 +54,10 @@ void MakeGroup(CMkpSmallFamily& panel, int entry, int group)
 
 TEST_F(MkpSmallRulesTest, DropsOnKeys)
 {
-    constexpr int U = CMkpSmallFamily::kUpperHalf;
-    const auto selectFive = [](CMkpSmallFamily& p) { p.SetCurrentButton(5); };
-    const auto destinationPair = [](CMkpSmallFamily& p) { MakeGroup(p, 41, 13); };
-    const auto sourcePair = [](CMkpSmallFamily& p) { MakeGroup(p, 44, 17); };
+    constexpr int U = CMkpSmallEditor::kUpperHalf;
+    const auto selectFive = [](CMkpSmallEditor& p) { p.SetCurrentButton(5); };
+    const auto destinationPair = [](CMkpSmallEditor& p) { MakeGroup(p, 41, 13); };
+    const auto sourcePair = [](CMkpSmallEditor& p) { MakeGroup(p, 44, 17); };
     const DropCase cases[] = {
         {"no drag in progress", selectFive, Drag(DragKind::None, {"CAM    1"}), 23, true, {{23, "1/0/-1/-1//"}}, 5, -1},
         {"three sources, a stranger uses no key", {}, Drag(DragKind::Sources, {"CAM    1", "NOPE    ", "CAM    2", "VTR     "}), 23, true,
@@ -180,24 +180,24 @@ TEST_F(MkpSmallRulesTest, PaneDoubleClicksWalkToTheNextKey)
 {
     struct Case {
         const char* what;
-        std::function<void(CMkpSmallFamily&)> before;
+        std::function<void(CMkpSmallEditor&)> before;
         int kind;
         std::vector<std::string> names;  // double-clicked in turn
         Entries expected;
         int selection;
     };
-    constexpr int U = CMkpSmallFamily::kUpperHalf;
-    const auto select = [](int word) { return [word](CMkpSmallFamily& p) { p.SetCurrentButton(word); }; };
+    constexpr int U = CMkpSmallEditor::kUpperHalf;
+    const auto select = [](int word) { return [word](CMkpSmallEditor& p) { p.SetCurrentButton(word); }; };
     const Case cases[] = {
         {"destination keys in turn", select(kFirstDestKey | U), 2, {"MON    1", "MON    2"},
          {{20, "2/0/-1/-1//"}, {21, "2/1/3/-1//"}, {41, "2/2/4/-1//"}}, 41 | U},
         {"a name not in the catalogue empties the key", select(kFirstSourceKey), 1, {"VTR     ", "NOPE"},
          {{24, "1/1/5/-1//"}, {25, "1/2/-1/-1//"}}, 25},
         {"upper halves of pair keys, then their lower halves from the start",
-         [](CMkpSmallFamily& p) {
+         [](CMkpSmallEditor& p) {
              MakeGroup(p, 24, 17);
              MakeGroup(p, 26, 17);
-             p.SetCurrentButton(24 | CMkpSmallFamily::kUpperHalf);
+             p.SetCurrentButton(24 | CMkpSmallEditor::kUpperHalf);
          },
          1, {"CAM    1", "CAM    2"}, {{26, "17/26/1/-1//"}, {24, "17/24/-1/2//"}}, 24},
         {"device keys take the group", select(kFirstDeviceKey), 1, {"CAM    2", "NOPE"},
@@ -237,7 +237,7 @@ TEST_F(MkpSmallRulesTest, FunctionDoubleClicksFillTheNextEntries)
     panel->SetCurrentButton(28);
     panel->OnFunctionDblClk("Unit 05", "Device Keys");
     EXPECT_EQ(Describe(*panel, 29), "6/5/-1/-1//") << "another unit: the groups go";
-    EXPECT_EQ(panel->GetCurrentButton(), 29 | CMkpSmallFamily::kUpperHalf);
+    EXPECT_EQ(panel->GetCurrentButton(), 29 | CMkpSmallEditor::kUpperHalf);
     panel->OnFunctionDblClk("Take", "Panel Functions");
     EXPECT_EQ(Describe(*panel, 30), "8/1/-1/-1/CAM/MON") << "another group keeps them, not drawn";
     keys.SetUpperDevice(31, 5);

@@ -20,7 +20,7 @@ namespace {
 
 using DragKind = DeviceDrag::Kind;
 
-QRect RectOf(const CMkpSmallFamily& editor, int entry)
+QRect RectOf(const CMkpSmallEditor& editor, int entry)
 {
     const ButtonRect rect = editor.GetButtons().GetButtonRect(entry);
     return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
@@ -74,7 +74,7 @@ protected:
 
     QWidget window;
     TestEditorHost host;
-    std::unique_ptr<CMkpSmallFamily> editor;
+    std::unique_ptr<CMkpSmallEditor> editor;
 };
 
 // A filled panel at 1920 x 1080, kept as a picture under the build tree's artefacts.

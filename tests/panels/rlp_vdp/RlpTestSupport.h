@@ -10,7 +10,7 @@
 #include "controller/QX7Editor.h"
 #include "panels/PanelTestData.h"
 #include "panels/rlp_vdp/RlpTestFiles.h"
-#include "panels/rlp_vdp/RlpFamily.h"
+#include "panels/rlp_vdp/RlpFamilyEditor.h"
 #include "store/TsxDataStoreFixture.h"
 #include "support/LocalTime.h"
 #include "support/ScriptedPrompt.h"

@@ -2,7 +2,7 @@
 
 #include "panels/framework/RlpEditor.h"
 #include "panels/mkp_keypad/MkpKeypadEditor.h"
-#include "panels/mkp_small/MkpSmallFamily.h"
+#include "panels/mkp_small/MkpSmallEditor.h"
 #include "panels/mkp_template/Mkp64Editor.h"
 #include "panels/mkp_template/MkpLevelKeyEditor.h"
 #include "panels/mkp_template/MkpTemplateEditor.h"
@@ -13,7 +13,7 @@ constexpr int kTemplateSources = 32;
 
 const CFunctionList* FunctionsOf(CRlpEditor& editor)
 {
-    if (auto* small = dynamic_cast<CMkpSmallFamily*>(&editor))
+    if (auto* small = dynamic_cast<CMkpSmallEditor*>(&editor))
         return &small->GetFunctionCatalogue().FunctionList;
     if (auto* levelKeys = dynamic_cast<CMkpLevelKeyEditor*>(&editor))
         return &levelKeys->GetCatalogue().FunctionList;

@@ -1,4 +1,4 @@
-#include "panels/rlp_vdp/RlpFamily.h"
+#include "panels/rlp_vdp/RlpFamilyEditor.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "panels/mkp_small/MkpSmallFamily.h"
+#include "panels/mkp_small/MkpSmallEditor.h"
 
 #include <algorithm>
 #include <memory>
@@ -13,12 +13,12 @@
 
 using namespace mkpfile;
 
-CMkpSmallFamily::CMkpSmallFamily(const MkpSmallModel& model, PanelEditorContext context)
+CMkpSmallEditor::CMkpSmallEditor(const MkpSmallModel& model, PanelEditorContext context)
     : CRlpEditor(model.model, std::move(context)), model_(model)
 {
 }
 
-void CMkpSmallFamily::SetDefaultDestination(int index)
+void CMkpSmallEditor::SetDefaultDestination(int index)
 {
     defaultDestination_.SetUpperDevice(index);
     defaultDestination_.SetUpperDeviceName(GetController().Destinations.GetName8(index));
@@ -26,7 +26,7 @@ void CMkpSmallFamily::SetDefaultDestination(int index)
 
 // --- default keys ---------------------------------------------------------------------------
 
-void CMkpSmallFamily::AddDefaultButtons()
+void CMkpSmallEditor::AddDefaultButtons()
 {
     // Every load reads into a panel without a default destination, rows or marker: a file that
     // names none shows none, whatever the panel read before it held.
@@ -42,12 +42,12 @@ void CMkpSmallFamily::AddDefaultButtons()
 
 // --- rules of assignment ----------------------------------------------------------------------
 
-const CSrcDestDeviceList& CMkpSmallFamily::Catalogue(Side side) const
+const CSrcDestDeviceList& CMkpSmallEditor::Catalogue(Side side) const
 {
     return side == kSources ? GetController().Sources : GetController().Destinations;
 }
 
-int CMkpSmallFamily::IsValidDefaultDestination(int index) const
+int CMkpSmallEditor::IsValidDefaultDestination(int index) const
 {
     const CSrcDestDeviceDef* device = GetController().Destinations.GetDevice(index);
     if (device == nullptr)
@@ -75,7 +75,7 @@ int CMkpSmallFamily::IsValidDefaultDestination(int index) const
     return !keysPresent || groupShown ? 1 : 0;
 }
 
-void CMkpSmallFamily::KeepDefaultDestinationValid()
+void CMkpSmallEditor::KeepDefaultDestinationValid()
 {
     if (!IsValidDefaultDestination(GetDefaultDestination())) {
         const int remembered = model_.remembersDestination ? defaultDestination_.GetLowerDevice() : -1;
@@ -86,7 +86,7 @@ void CMkpSmallFamily::KeepDefaultDestinationValid()
     RepaintInView(defaultDestinationSpot_);
 }
 
-void CMkpSmallFamily::TakeDroppedDestination(int index, bool upperHalf)
+void CMkpSmallEditor::TakeDroppedDestination(int index, bool upperHalf)
 {
     if (model_.remembersDestination) {
         // The rule first: a default destination the new key leaves refused gives way to it.
@@ -102,12 +102,12 @@ void CMkpSmallFamily::TakeDroppedDestination(int index, bool upperHalf)
     KeepDefaultDestinationValid();
 }
 
-bool CMkpSmallFamily::TakesEitherKind(int entry, int group) const
+bool CMkpSmallEditor::TakesEitherKind(int entry, int group) const
 {
     return !IsCaption(entry) && (group == kSourceKey || group == kDestinationKey || group == -1);
 }
 
-int CMkpSmallFamily::DropOnDefaultDestination(const MkpDrag& drag)
+int CMkpSmallEditor::DropOnDefaultDestination(const MkpDrag& drag)
 {
     const std::string name = drag.names.empty() ? drag.dragName : drag.names.front();
     const CSrcDestDeviceDef* device = GetController().Destinations.GetDeviceByName(name);
@@ -123,7 +123,7 @@ int CMkpSmallFamily::DropOnDefaultDestination(const MkpDrag& drag)
     return 1;
 }
 
-void CMkpSmallFamily::DropOnEntry(const MkpDrag& drag, int entry, bool upperHalf)
+void CMkpSmallEditor::DropOnEntry(const MkpDrag& drag, int entry, bool upperHalf)
 {
     CButtonList& buttons = GetButtons();
     const int count = buttons.GetButtonCount();
@@ -212,7 +212,7 @@ void CMkpSmallFamily::DropOnEntry(const MkpDrag& drag, int entry, bool upperHalf
     }
 }
 
-void CMkpSmallFamily::RightClickEntry(int entry, bool upperHalf)
+void CMkpSmallEditor::RightClickEntry(int entry, bool upperHalf)
 {
     CButtonList& buttons = GetButtons();
     if (!buttons.IsButtonInUse(entry))
@@ -234,12 +234,12 @@ void CMkpSmallFamily::RightClickEntry(int entry, bool upperHalf)
     KeepDefaultDestinationValid();
 }
 
-void CMkpSmallFamily::AssignFromPane(int kind, const std::string& deviceName)
+void CMkpSmallEditor::AssignFromPane(int kind, const std::string& deviceName)
 {
     WalkToNextKey(kind, deviceName);
 }
 
-void CMkpSmallFamily::WalkToNextKey(int kind, const std::string& deviceName)
+void CMkpSmallEditor::WalkToNextKey(int kind, const std::string& deviceName)
 {
     if (!HasFace() || (kind != kSources && kind != kDestinations))
         return;
@@ -290,7 +290,7 @@ void CMkpSmallFamily::WalkToNextKey(int kind, const std::string& deviceName)
     }
 }
 
-void CMkpSmallFamily::AssignFunction(const std::string& function, const std::string& group)
+void CMkpSmallEditor::AssignFunction(const std::string& function, const std::string& group)
 {
     if (!HasFace())
         return;
@@ -317,7 +317,7 @@ void CMkpSmallFamily::AssignFunction(const std::string& function, const std::str
     SetCurrentButton(target | kUpperHalf);
 }
 
-int CMkpSmallFamily::HitEntry(QPoint point, int from, bool* upperHalf) const
+int CMkpSmallEditor::HitEntry(QPoint point, int from, bool* upperHalf) const
 {
     const CButtonList& buttons = GetButtons();
     for (int entry = std::max(from, 0), count = buttons.GetButtonCount(); entry < count; ++entry) {
@@ -331,7 +331,7 @@ int CMkpSmallFamily::HitEntry(QPoint point, int from, bool* upperHalf) const
     return -1;
 }
 
-void CMkpSmallFamily::OnClearDefaultDestination()
+void CMkpSmallEditor::OnClearDefaultDestination()
 {
     SetDefaultDestination(-1);
     RepaintInView(defaultDestinationSpot_);
@@ -339,7 +339,7 @@ void CMkpSmallFamily::OnClearDefaultDestination()
 
 // --- deletions ---------------------------------------------------------------------------------
 
-int CMkpSmallFamily::ClearDeletedDevice(const edit_message& message)
+int CMkpSmallEditor::ClearDeletedDevice(const edit_message& message)
 {
     const std::string name = TrimBlanks(message.name);
     if (name.empty())
@@ -377,7 +377,7 @@ int CMkpSmallFamily::ClearDeletedDevice(const edit_message& message)
 
 // --- repaint -----------------------------------------------------------------------------------
 
-void CMkpSmallFamily::Repaint(int entry) const
+void CMkpSmallEditor::Repaint(int entry) const
 {
     if (GetButtons().IsButtonInUse(entry))
         RepaintInView(ToQRect(GetButtons().GetButtonRect(entry)));
@@ -385,22 +385,22 @@ void CMkpSmallFamily::Repaint(int entry) const
 
 // --- the panel file --------------------------------------------------------------------------
 
-std::string CMkpSmallFamily::GetUnitCode(int functionNumber)
+std::string CMkpSmallEditor::GetUnitCode(int functionNumber)
 {
     return mkpsmall::UnitCode(functionNumber);
 }
 
-std::optional<int> CMkpSmallFamily::ReadUnit(std::string_view text)
+std::optional<int> CMkpSmallEditor::ReadUnit(std::string_view text)
 {
     return mkpsmall::ReadUnit(text);
 }
 
-int CMkpSmallFamily::FindDeviceKeyByUnit(int unit)
+int CMkpSmallEditor::FindDeviceKeyByUnit(int unit)
 {
     return mkpsmall::FindDeviceKeyByUnit(GetButtons(), functions_, unit);
 }
 
-int CMkpSmallFamily::IsGroupOnDeviceKey(const std::string& deviceName, int groupId, int selector) const
+int CMkpSmallEditor::IsGroupOnDeviceKey(const std::string& deviceName, int groupId, int selector) const
 {
     std::string group = deviceName;
     GetController().GetGroupPrefix(groupId, group, 0);
@@ -408,12 +408,12 @@ int CMkpSmallFamily::IsGroupOnDeviceKey(const std::string& deviceName, int group
     return std::find(labels.begin(), labels.end(), group) != labels.end() ? 1 : 0;
 }
 
-MkpSmallFileData CMkpSmallFamily::FamilyData()
+MkpSmallFileData CMkpSmallEditor::FamilyData()
 {
     return {model_, defaultDestination_, functions_, sourceRows_, destinationRows_, markerFlag_};
 }
 
-void CMkpSmallFamily::WriteConfigFile(CPanelFileWriter& out, const std::string& deviceName)
+void CMkpSmallEditor::WriteConfigFile(CPanelFileWriter& out, const std::string& deviceName)
 {
     SetDeviceName(deviceName);
     // The store's node id, unless the roll call has the panel (the flash fields).
@@ -427,12 +427,12 @@ void CMkpSmallFamily::WriteConfigFile(CPanelFileWriter& out, const std::string& 
     lastFileBytes_ = out.Bytes().size() - start;
 }
 
-bool CMkpSmallFamily::IsKnownSection(std::string_view header) const
+bool CMkpSmallEditor::IsKnownSection(std::string_view header) const
 {
     return CMkpSmallFileReader::IsKnownSection(header);
 }
 
-void CMkpSmallFamily::ReadKnownSection(std::string_view header, CPanelFileReader& in)
+void CMkpSmallEditor::ReadKnownSection(std::string_view header, CPanelFileReader& in)
 {
     PanelData data = FileData();
     MkpSmallFileData family = FamilyData();

@@ -28,7 +28,7 @@ struct MkpDrag {
     std::string dragName;
 };
 
-// The family of the small MKP panels: one editor for MKP-XY, MKP-MX, MKP-SX, MKP-1 and MKP-2,
+// The editor of the small MKP panels: one editor for MKP-XY, MKP-MX, MKP-SX, MKP-1 and MKP-2,
 // driven by the model's row of the family table (mkpsmall::Table()).
 //
 // A panel is a list of entries: caption cells and keys. A key carries a function (group and
@@ -48,7 +48,7 @@ struct MkpDrag {
 // The selection word (the current button of the base) holds the entry last assigned in bits 0
 // to 14 and, in bit 15, whether its upper half was meant: pane and function double clicks go on
 // from it.
-class CMkpSmallFamily : public CRlpEditor {
+class CMkpSmallEditor : public CRlpEditor {
 public:
     static constexpr int kUpperHalf = kHalfBit;
     static constexpr int kEntryMask = kKeyBits;
@@ -57,7 +57,7 @@ public:
     // A walk over the halves of pair keys turns back to entry 1 when it reaches this entry.
     static constexpr int kWalkWrapEntry = 43;
 
-    CMkpSmallFamily(const MkpSmallModel& model, PanelEditorContext context);
+    CMkpSmallEditor(const MkpSmallModel& model, PanelEditorContext context);
 
     const MkpSmallModel& GetFamilyRow() const { return model_; }
     // The model's face is drawn and takes assignments.

@@ -7,11 +7,23 @@
 // stands beside its reference: reading the files the open reads once (the document and the
 // store's three files, from the page cache, as the open finds them after the close), copying
 // the store folder with cp -r and a sync, and writing that panel's configuration into the store.
-// The opens are timed one at a time, seven times, and reported by their fastest and median run.
+// Each operation is timed one run at a time, seven times, and reported by its fastest and
+// median run beside its reference's.
 //
 // Left out beside the program's open: the window (tabs, the diagram's first paint), the roll
 // call (no device answers, so refreshing a header from it finds nothing) and the backup on
 // open (off by default).
+//
+// Figures: the ratio to the reference, fastest / median run, the range over five rounds (the
+// program before the header records were read together and after, run in turn; taskset -c 0-1,
+// load average over one minute 0.4 to 1.0; the reference read 5.1 to 6.8 ms):
+//   open after File New      before 5.14-5.88 / 5.17-5.96    after 2.09-3.39 / 2.58-3.83
+//   open at the start        before 4.97-5.64 / 5.04-5.56    after 1.84-2.36 / 1.76-3.29
+//   first open               before 1.21-1.26 / 1.21-1.31    after 0.79-1.00 / 0.79-0.94
+// Where the open at the start goes (perf): reading the 8000 header records 40% (they lie spread
+// over some 60 MB; the reads copy the blocks between near records rather than make a call for
+// each, which costs more here), reading the document's device list, listing the devices and
+// finding their store objects 34%, the store's opening 9%, the lock 5%.
 //
 // The document lives in a temporary folder (VELK_BENCH_DIR to choose one), removed at the end.
 // No worker thread runs, so nothing is sent on the network.
@@ -273,10 +285,10 @@ BENCHMARK(Document_openAtStart)->Apply(Runs);
 BENCHMARK(Floor_readStoreFiles)->Apply(Runs);
 BENCHMARK(Document_firstOpen)->Apply(Runs);
 BENCHMARK(Floor_cpAndSync)->Apply(Runs);
-BENCHMARK(Document_close)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(Document_saveUnchanged)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-BENCHMARK(Document_saveAfterOnePanel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-BENCHMARK(Floor_writeOnePanel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(Document_close)->Apply(Runs);
+BENCHMARK(Document_saveUnchanged)->Apply(Runs);
+BENCHMARK(Document_saveAfterOnePanel)->Apply(Runs);
+BENCHMARK(Floor_writeOnePanel)->Apply(Runs);
 
 int main(int argc, char** argv)
 {
@@ -287,10 +299,10 @@ int main(int argc, char** argv)
         reporter.PrintRuns("open at the program's start", "Document_openAtStart", "Floor_readStoreFiles",
                            "reading the files it reads once");
         reporter.PrintRuns("first open", "Document_firstOpen", "Floor_cpAndSync", "cp -r of the store folder and a sync");
-        reporter.PrintRatio("close", "Document_close", "Floor_readStoreFiles", "reading the store's files once");
-        reporter.PrintRatio("save of the unchanged document", "Document_saveUnchanged", "Floor_writeOnePanel",
+        reporter.PrintRuns("close", "Document_close", "Floor_readStoreFiles", "reading the store's files once");
+        reporter.PrintRuns("save of the unchanged document", "Document_saveUnchanged", "Floor_writeOnePanel",
                             "writing one panel's configuration");
-        reporter.PrintRatio("save after one panel changed", "Document_saveAfterOnePanel", "Floor_writeOnePanel",
+        reporter.PrintRuns("save after one panel changed", "Document_saveAfterOnePanel", "Floor_writeOnePanel",
                             "writing that panel's configuration");
     });
 }

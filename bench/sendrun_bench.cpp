@@ -17,20 +17,20 @@
 // kept, nothing is sent) and the program-status page's lines (no hook takes them).
 //
 // Figures, in ms, each the median and minimum of 7 runs; five rounds, the program before and
-// after reading each stored copy once run in turn (taskset -c 2-7, -O2, on a machine shared with
-// other builds: its load average over one minute beside each round; the fsync floor moves with
-// the others' disk traffic, so the ratio is the figure to compare).
-//   round  load   before: run median/min  floor   ratio    after: run median/min  floor   ratio
-//   1      3.6    246/227                 123     2.00     222/216                127     1.75
-//   2      3.1    311/293                 164     1.90     223/209                146     1.52
-//   3      2.1    329/307                 146     2.26     328/299                201     1.63
-//   4      2.4    306/262                 140     2.19     233/211                165     1.41
-//   5      2.6    234/192                 181     1.29     232/223                180     1.29
-//   median        306                             2.00     232                            1.52
-// Where an after-run goes (perf, 630 samples of the timed runs): reading the stored copies 31%
-// (inside the run's durable step the store keeps every block it reads), the refreshes 40%
-// (reading the file 14%, writing it 14%, storing it 5%, the editors' own set-up about 6%), the
-// run's files 11%, the end of the durable step 12%.
+// after reading each stored copy once run in turn (taskset -c 0-1, -O2, on a machine shared with
+// other builds, its load average over one minute 0.4 to 1.0; the fsync floor moves with the
+// others' disk traffic, so the ratio is the figure to compare):
+//   round   before: run median/min  floor   ratio    after: run median/min  floor   ratio
+//   1       359/266                 171     2.10     229/224                165     1.39
+//   2       265/239                 174     1.52     306/248                206     1.48
+//   3       232/205                 152     1.52     227/224                180     1.26
+//   4       239/223                 193     1.24     222/192                201     1.10
+//   5       229/197                 227     1.01     250/204                235     1.07
+//   median  239                             1.52     229                            1.26
+// Where an after-run goes (perf, 1500 samples of the timed runs, load 1.6): reading the stored
+// copies 15% (inside the run's durable step the store keeps every block it reads), the
+// refreshes 53% (the editor's load of the copy 24%, writing the file 19%, storing it 6%), the
+// run's files 12%, the end of the durable step 15% (the journal's commit and its syncs).
 //
 // The store lives in a temporary folder (VELK_BENCH_DIR to choose one), removed at the end. The
 // editors have a painting face, so the benchmark runs with a QApplication, on the offscreen
@@ -300,7 +300,7 @@ int main(int argc, char** argv)
 {
     bench::SetBenchName("velk_sendrun_bench");
     return bench::RunWithApplication(argc, argv, [](const bench::RatioReporter& reporter) {
-        reporter.PrintRatio("send run of 200 panels", "SendRun_allDevices", "Floor_writeFilesWithFsync",
+        reporter.PrintRuns("send run of 200 panels", "SendRun_allDevices", "Floor_writeFilesWithFsync",
                             "writing its files with an fsync each");
     });
 }

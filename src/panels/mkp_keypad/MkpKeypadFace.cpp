@@ -15,6 +15,7 @@
 #include "panels/framework/Labeler.h"
 #include "panels/framework/StandardButtons.h"
 #include "panels/mkp_common/MkpKeyPaint.h"
+#include "panels/mkp_common/MkpNameSplitter.h"
 #include "panels/mkp_keypad/MkpKeypadEditor.h"
 #include "platform/ProgramLog.h"
 #include "platform/Prompt.h"
@@ -45,26 +46,6 @@ void ReportDrawingError(const std::string& text)
     if (QCoreApplication* app = QCoreApplication::instance())
         QMetaObject::invokeMethod(app, [text] { velk::ShowMessage(text, velk::MB_OK); }, Qt::QueuedConnection);
 }
-
-// Splits a device name by its group in the editor's controller model, for the labeler.
-class CControllerNameSplitter : public CDeviceNameSplitter {
-public:
-    explicit CControllerNameSplitter(const CQX7Editor& controller) : controller_(controller) {}
-
-    bool SplitByGroup(int kind, const std::string& name, std::string& textPart, std::string& numberPart) const override
-    {
-        std::string name8 = name;
-        CConfNameFormatter::PadRight(name8, 8);
-        const CSrcDestDeviceList& catalogue = kind == 1 ? controller_.Sources : controller_.Destinations;
-        const int device = catalogue.LookupIndexByName(name8);
-        textPart = name;
-        numberPart = name;
-        return device != -1 && controller_.SplitDeviceName(device, textPart, numberPart, 0, kind) == 1;
-    }
-
-private:
-    const CQX7Editor& controller_;
-};
 
 ButtonRect Square(int x, int y, int u)
 {

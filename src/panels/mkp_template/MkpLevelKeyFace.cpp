@@ -15,7 +15,7 @@
 #include "panels/mkp_common/MkpKeyPaint.h"
 #include "panels/mkp_template/MkpKeyFace.h"
 #include "panels/mkp_template/MkpLevelKeyEditor.h"
-#include "panels/mkp_template/MkpNameSplitter.h"
+#include "panels/mkp_common/MkpNameSplitter.h"
 #include "platform/Format.h"
 
 namespace {

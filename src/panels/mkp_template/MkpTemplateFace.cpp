@@ -17,7 +17,7 @@
 #include "panels/framework/StandardButtons.h"
 #include "panels/mkp_common/MkpKeyPaint.h"
 #include "panels/mkp_template/MkpKeyFace.h"
-#include "panels/mkp_template/MkpNameSplitter.h"
+#include "panels/mkp_common/MkpNameSplitter.h"
 #include "panels/mkp_template/MkpTemplateEditor.h"
 #include "platform/Format.h"
 

@@ -8,7 +8,7 @@
 #include "panels/framework/Labeler.h"
 
 // Splits a device name by its group in a controller model, for the labeler of the MKP faces
-// (level-key and template panels): the name is looked up by its 8-character form in the
+// (keypad, level-key and template panels): the name is looked up by its 8-character form in the
 // catalogue of its kind (1 sources, otherwise destinations).
 class CControllerNameSplitter : public CDeviceNameSplitter {
 public:

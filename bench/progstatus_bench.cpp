@@ -293,25 +293,20 @@ int main(int argc, char** argv)
     bench::SetBenchName("velk_progstatus_bench");
     PrintLoad("before");
     const int runs = Runs();
+    // Each timed once a repetition, so that the fastest and the median run can be told.
+    const auto timed = [runs](benchmark::internal::Benchmark* bench) {
+        return bench->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->Repetitions(runs)
+            ->ComputeStatistics("min", Min)
+            ->DisplayAggregatesOnly(true);
+    };
     for (const int count : {200, 2000, 20000}) {
-        for (const int perTurn : {1, 20}) {
-            benchmark::RegisterBenchmark("ProgramStatus_messages", ProgramStatus_messages)
-                ->Args({count, perTurn})
-                ->UseManualTime()
-                ->Unit(benchmark::kMillisecond)
-                ->Iterations(1)
-                ->Repetitions(runs)
-                ->ComputeStatistics("min", Min)
-                ->DisplayAggregatesOnly(true);
-        }
+        for (const int perTurn : {1, 20})
+            timed(benchmark::RegisterBenchmark("ProgramStatus_messages", ProgramStatus_messages))->Args({count, perTurn});
     }
-    benchmark::RegisterBenchmark("ProgramStatus_sendRun", ProgramStatus_sendRun)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1)
-        ->Repetitions(runs)
-        ->ComputeStatistics("min", Min)
-        ->DisplayAggregatesOnly(true);
+    timed(benchmark::RegisterBenchmark("ProgramStatus_sendRun", ProgramStatus_sendRun));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "LockComputer.h"
 #include "app/document/StoreLock.h"
 #include "platform/TextFile.h"
 #include "support/FileCuts.h"
@@ -20,16 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A computer as the lock sees it: its address, its host name and its clock.
-struct Computer {
-    Computer(const std::string& address, const std::string& host)
-    {
-        lock.SetAddressSource([address] { return address; });
-        lock.SetHostNameSource([host] { return std::optional<std::string>(host); });
-        lock.SetClock([] { return test::LocalTime(2012, 3, 5, 14, 5, 9); });
-    }
-    StoreLock lock;
-};
+using Computer = test::LockComputer;
 
 std::vector<std::string> FilesIn(const fs::path& folder)
 {

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "LockComputer.h"
 #include "app/document/StoreLock.h"
 #include "platform/TextFile.h"
 #include "support/LocalTime.h"
@@ -15,17 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A computer as the lock sees it: its address, its host name and its clock.
-struct Computer {
-    Computer(const std::string& address, const std::string& host)
-    {
-        lock.SetAddressSource([address] { return address; });
-        lock.SetHostNameSource([host] { return std::optional<std::string>(host); });
-        lock.SetClock([this] { return now; });
-    }
-    std::tm now = test::LocalTime(2012, 3, 5, 14, 5, 9);
-    StoreLock lock;
-};
+using Computer = test::LockComputer;
 
 class StoreLockTest : public ::testing::Test {
 protected:

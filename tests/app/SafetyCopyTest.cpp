@@ -18,8 +18,10 @@
 
 #include "TestDocument.h"
 #include "app/VelkApp.h"
+#include "app/document/DocPaths.h"
 #include "app/document/VelkDoc.h"
 #include "model/ConfNameFormatter.h"
+#include "store/StoreCheck.h"
 #include "store/StoreFaults.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestFolder.h"
@@ -188,6 +190,34 @@ TEST_F(SafetyCopyTest, AKilledRunIsAskedAboutAndRevertsToTheLastSave)
     EXPECT_EQ(test::Prompts().Texts().at(0), kQuestion);
     EXPECT_EQ(DeviceText(*doc, "RLP 1"), "saved");
     EXPECT_EQ(DeviceText(*doc, "RLP 2"), "other");
+}
+
+// A run killed while its new document's store held a journal (after its first change): the
+// next new document starts from an empty, sound store, into which none of that journal is
+// replayed.
+TEST_F(SafetyCopyTest, ANewDocumentAfterAKilledNewDocumentStartsEmptyAndSound)
+{
+    doc.reset();
+    {
+        auto killed = MakeDocument();
+        ASSERT_EQ(killed->OnNewDocument(), 1);
+        ASSERT_EQ(killed->Store.CreateDevice("RLP 9", "RLP-32"), 1);
+        ASSERT_EQ(killed->Store.WriteDeviceData("RLP 9", "dropped"), 1);
+        test::CrashStoreAfterWrites(0);  // nothing it does from here reaches the disk
+    }
+    test::CrashStoreAfterWrites(-1);
+    const fs::path store = LocalPath(kDefaultRoot) / kStoreName;
+    ASSERT_TRUE(fs::exists(store / "velkdatastore.jnl"));
+
+    doc = MakeDocument();
+    ASSERT_EQ(doc->OnNewDocument(), 1);
+    EXPECT_TRUE(test::Prompts().Texts().empty());
+    EXPECT_EQ(DeviceText(*doc, "RLP 9"), "<no object>");
+    ASSERT_EQ(doc->Store.CreateDevice("RLP 1", "RLP-32"), 1);
+    ASSERT_EQ(doc->Store.WriteDeviceData("RLP 1", "new"), 1);
+    EXPECT_EQ(DeviceText(*doc, "RLP 1"), "new");
+    doc->OnCloseDocument();
+    EXPECT_TRUE(test::CheckContainer(store, kStoreName).empty());
 }
 
 // Open, save and close, each in a run killed after any one of its store writes (torn: the last

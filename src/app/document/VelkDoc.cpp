@@ -26,8 +26,9 @@ constexpr const char* kUntitled = "Untitled";
 constexpr const char* kFileFilter = "Velk Files (*.vlk)";
 constexpr int kStoreOpenMode = 3;
 constexpr int kOldestVersion = 1;
-// The default store's container files, deleted when a new document empties it.
-constexpr const char* kContainerExtensions[] = {"dat", "ndx", "dir"};
+// The default store's files, deleted when a new document empties it. The journal goes first: a
+// killed run's journal left beside emptied files would be replayed into them at the next open.
+constexpr const char* kContainerExtensions[] = {"jnl", "dat", "ndx", "dir"};
 
 // Whether the data-store folder beside a document cannot be opened, looked at before anything
 // changes: a file stands where the folder should be, or the folder cannot be read. A folder

@@ -39,9 +39,12 @@ bool DSContainer::OpenFiles(const std::string& folder)
     return false;
 }
 
-void DSContainer::CloseFiles()
+void DSContainer::CloseFiles(Closing closing)
 {
-    journal_.Detach();
+    if (closing == Closing::Durable)
+        journal_.Detach();
+    else
+        journal_.Abandon();
     kept_.clear();
     batchDepth_ = 0;
     batchFailed_ = false;

@@ -45,6 +45,11 @@ public:
     DSContainer(const DSContainer&) = delete;
     DSContainer& operator=(const DSContainer&) = delete;
 
+    // How the files close: their journal checkpointed (the files made durable) and removed
+    // first, or left as it is, as a killed process leaves it, for the next open to finish.
+    // The latter only for a container whose folder is replaced whole next.
+    enum class Closing { Durable, KeepingJournal };
+
     const std::string& Name() const { return name_; }
     // Where the container's changes are told (DSJournal::SetChangeLog); set before it opens.
     void SetChangeLog(DSChangeLog* log) { journal_.SetChangeLog(log); }
@@ -135,7 +140,7 @@ private:
 
     // Opens folder/NAME.dir, .ndx and .dat in this order; closes all on a failure.
     bool OpenFiles(const std::string& folder);
-    void CloseFiles();
+    void CloseFiles(Closing closing = Closing::Durable);
 
     void BeginBatch();
     bool EndBatch(bool ok, uint64_t changesAtBegin);

@@ -130,7 +130,7 @@ DSContainer* DSContainerSet::OpenContainer(std::string_view name)
     return opened;
 }
 
-void DSContainerSet::CloseContainer(DSContainer* container)
+void DSContainerSet::CloseContainer(DSContainer* container, DSContainer::Closing closing)
 {
     if (!container)
         return;
@@ -138,7 +138,7 @@ void DSContainerSet::CloseContainer(DSContainer* container)
     if (found == containers_.end() || found->second.get() != container)
         return;
     if (--container->refCount_ <= 0) {
-        container->CloseFiles();
+        container->CloseFiles(closing);
         containers_.erase(found);
     }
 }

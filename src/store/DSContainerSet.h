@@ -37,7 +37,7 @@ public:
     // existing folder is created empty. Fails when the files are held elsewhere.
     DSContainer* OpenContainer(std::string_view name);
     // One reference less; the last closes the files and destroys the container.
-    void CloseContainer(DSContainer* container);
+    void CloseContainer(DSContainer* container, DSContainer::Closing closing = DSContainer::Closing::Durable);
     // Closes every container whatever its count and clears the base folder.
     void CloseAllContainers();
 

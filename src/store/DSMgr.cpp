@@ -176,14 +176,14 @@ bool DSMgr::DSOpenStore(int32_t handle, std::string_view storeName)
     return true;
 }
 
-void DSMgr::DSCloseStore(int32_t handle)
+void DSMgr::DSCloseStore(int32_t handle, DSContainer::Closing closing)
 {
     std::lock_guard lock(mutex_);
     Client* client = FindClient(handle);
     if (!client || !client->store)
         return;
     EndGroupsOn(client->store);
-    client->containers.CloseContainer(client->store);
+    client->containers.CloseContainer(client->store, closing);
     client->store = nullptr;
 }
 

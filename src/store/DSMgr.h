@@ -70,7 +70,7 @@ public:
     // Opens the store of that name under the client's root, creating it when missing, and
     // makes it the client's current store (a store current before stays open).
     bool DSOpenStore(int32_t handle, std::string_view storeName);
-    void DSCloseStore(int32_t handle);
+    void DSCloseStore(int32_t handle, DSContainer::Closing closing = DSContainer::Closing::Durable);
     // True when the directory of the client's current store did not match its checksum when
     // the store was opened: some record's entry is not as the store wrote it. The store is
     // used as ever; an object whose records the damage reaches fails its checks when read.

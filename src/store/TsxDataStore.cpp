@@ -203,8 +203,19 @@ bool CTsxDataStore::IsStoreOpen() const
 
 void CTsxDataStore::CloseStore()
 {
+    CloseStoreKeepingJournal(false);
+}
+
+void CTsxDataStore::CloseStoreToReplace()
+{
+    CloseStoreKeepingJournal(true);
+}
+
+void CTsxDataStore::CloseStoreKeepingJournal(bool keepJournal)
+{
     Lock lock(*this);
-    engine_->manager.DSCloseStore(clientHandle_);
+    engine_->manager.DSCloseStore(clientHandle_,
+                                  keepJournal ? DSContainer::Closing::KeepingJournal : DSContainer::Closing::Durable);
     storeOpen_ = false;
     ++storeOpens_;
     engine_->copy.Release();

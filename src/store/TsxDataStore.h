@@ -83,6 +83,10 @@ public:
     // parts of them in memory and writes them back, and its file lock is only advisory here.
     // The safety copy's files are let go as well (ReleaseCopy).
     void CloseStore();
+    // CloseStore of a store whose folder is replaced whole next (put back to its safety copy):
+    // its files are not made durable first, since they go, and its journal stays with them, so
+    // that were the folder not replaced after all, the next open finds the last commit.
+    void CloseStoreToReplace();
     void CloseClient();
     std::string GetRootDirectory() const;
     std::string GetStoreName() const;
@@ -347,6 +351,7 @@ private:
     int WriteDeviceDataLocked(const std::string& name, std::string_view bytes, bool* asGiven);
     void OpenClient();
     void CloseClientLocked();
+    void CloseStoreKeepingJournal(bool keepJournal);
     int RegisterDeviceLocked(const CQrtData& header);
     int RemoveDeviceLocked(const std::string& name, bool deleteObject);
     void CreateMissingObjects();

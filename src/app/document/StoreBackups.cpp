@@ -349,7 +349,12 @@ bool StoreBackups::CommitOrRevertDataStore(const std::string& root, int revert, 
         store_.DropEditCopies();
         return true;
     }
-    store_.CloseStore();
+    // A new document's store is put back by its copy's folder taking its place: its own files
+    // go, so they are not made durable first.
+    if (revert && SameFolder(root, kDefaultRoot) && IsFolder(LocalPath(root) / kSafetyCopyName))
+        store_.CloseStoreToReplace();
+    else
+        store_.CloseStore();
     std::error_code error;
     fs::path failed;
     const bool done = revert ? RevertStoreFolder(root, document.path) : Commit(root, document, error, failed);

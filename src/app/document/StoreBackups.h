@@ -25,6 +25,8 @@ public:
     virtual std::string GetRootDirectory() = 0;
     // Closes the store and the store client.
     virtual void CloseStore() = 0;
+    // The same, for a store whose folder is replaced whole next by its safety copy.
+    virtual void CloseStoreToReplace() { CloseStore(); }
     // Opens the store "velkdatastore" under the root (created when missing).
     virtual void OpenStore(const std::string& root) = 0;
 

@@ -91,6 +91,12 @@ void CVelkDoc::StoreAdapter::CloseStore()
     store_.CloseClient();
 }
 
+void CVelkDoc::StoreAdapter::CloseStoreToReplace()
+{
+    store_.CloseStoreToReplace();
+    store_.CloseClient();
+}
+
 void CVelkDoc::StoreAdapter::OpenStore(const std::string& root)
 {
     store_.OpenStore(root, CTsxDataStore::kStoreName, kStoreOpenMode);

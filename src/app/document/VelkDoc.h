@@ -192,6 +192,7 @@ private:
         explicit StoreAdapter(CTsxDataStore& store) : store_(store) {}
         std::string GetRootDirectory() override { return store_.GetRootDirectory(); }
         void CloseStore() override;
+        void CloseStoreToReplace() override;
         void OpenStore(const std::string& root) override;
         bool MarkCopyEqual(const std::string& root) override;
         bool IsCopyEqual(const std::string& root) override;

@@ -20,6 +20,10 @@
 //   open after File New      before 5.14-5.88 / 5.17-5.96    after 2.09-3.39 / 2.58-3.83
 //   open at the start        before 4.97-5.64 / 5.04-5.56    after 1.84-2.36 / 1.76-3.29
 //   first open               before 1.21-1.26 / 1.21-1.31    after 0.79-1.00 / 0.79-0.94
+// The new document's store then put back without making its files durable first, as its folder
+// is replaced whole (five rounds in turn another day, load average 1.4 to 1.9, the reference
+// 5.7 to 6.3 ms): the put-back 3.1 -> 1.2 ms, the open after File New
+//   before 2.68-3.40 / 2.83-3.63    after 2.46-2.89 / 2.48-3.14
 // Where the open at the start goes (perf): reading the 8000 header records 40% (they lie spread
 // over some 60 MB; the reads copy the blocks between near records rather than make a call for
 // each, which costs more here), reading the document's device list, listing the devices and

@@ -40,9 +40,10 @@ bool DSContainerSet::IsContainerOpen(std::string_view name) const
 
 namespace {
 
-constexpr const char* kFileExtensions[] = {".dir", ".ndx", ".dat", ".jnl"};
+constexpr const char* kFileExtensions[] = {".jnl", ".dir", ".ndx", ".dat"};
 
-// Removes a container's files (the journal among them) and its folder.
+// Removes a container's files and its folder, the journal first: left beside files that are
+// gone, the next open would replay it into new empty ones.
 void RemoveContainerFolder(const std::string& folder, std::string_view name)
 {
     std::error_code error;

@@ -26,9 +26,8 @@ constexpr const char* kUntitled = "Untitled";
 constexpr const char* kFileFilter = "Velk Files (*.vlk)";
 constexpr int kStoreOpenMode = 3;
 constexpr int kOldestVersion = 1;
-// The default store's files, deleted when a new document empties it. The journal goes first: a
-// killed run's journal left beside emptied files would be replayed into them at the next open.
-constexpr const char* kContainerExtensions[] = {"jnl", "dat", "ndx", "dir"};
+// The default store's container files, deleted when a new document empties it.
+constexpr const char* kContainerExtensions[] = {"dat", "ndx", "dir"};
 
 // Whether the data-store folder beside a document cannot be opened, looked at before anything
 // changes: a file stands where the folder should be, or the folder cannot be read. A folder
@@ -49,6 +48,31 @@ bool StoreFolderRefused(const fs::path& store, std::error_code& error)
     }
     fs::directory_iterator listing(store, error);
     return static_cast<bool>(error);
+}
+
+// Empties the default store for a new document. A killed run's journal goes first, and for
+// good: left beside emptied files, the next open would replay it into them. One that cannot be
+// removed keeps the files too, and the open finishes that run's last commit into them instead.
+void EmptyDefaultStore()
+{
+    const std::string files = (velk::LocalPath(velk::kDefaultRoot) / velk::kStoreName / velk::kStoreName).string();
+    const fs::path journal = files + ".jnl";
+    std::error_code error;
+    if (fs::remove(journal, error) && !velk::SyncFolder(journal.parent_path(), error)) {
+        velk::WriteProgramLog(velk::Format("The removal of %s could not be made durable (%s); the store of the last new "
+                                           "document is kept.",
+                                           journal.string().c_str(), error.message().c_str()));
+        return;
+    }
+    if (fs::exists(journal, error) || error) {
+        velk::WriteProgramLog(velk::Format("%s could not be removed; the store of the last new document is kept.",
+                                           journal.string().c_str()));
+        return;
+    }
+    for (const char* extension : kContainerExtensions) {
+        std::error_code ignored;
+        fs::remove(fs::path(files + "." + extension), ignored);
+    }
 }
 
 void ShowStoreNotOpened(const fs::path& store, const std::error_code& error)
@@ -265,11 +289,7 @@ int CVelkDoc::OnNewDocument()
     Store.CloseClient();
     if (reverted)
         backups_.LeaveSafetyCopy(velk::WithSlash(root));
-    const fs::path files = velk::LocalPath(velk::kDefaultRoot) / velk::kStoreName / velk::kStoreName;
-    for (const char* extension : kContainerExtensions) {
-        std::error_code ignored;
-        fs::remove(fs::path(files.string() + "." + extension), ignored);
-    }
+    EmptyDefaultStore();
     Store.OpenStore(velk::kDefaultRoot, CTsxDataStore::kStoreName, kStoreOpenMode);
     Store.CloseStore();
     Store.CloseClient();

@@ -220,26 +220,6 @@ TEST_F(SafetyCopyTest, ANewDocumentAfterAKilledNewDocumentStartsEmptyAndSound)
     EXPECT_TRUE(test::CheckContainer(store, kStoreName).empty());
 }
 
-// A new document's work dropped by opening a saved one: its store is put back whole to the
-// empty store it began with, its journal gone with the files it journaled.
-TEST_F(SafetyCopyTest, AnOpenPutsTheNewDocumentsStoreBackWhole)
-{
-    MakeSavedDocument("Studio1");
-    ASSERT_EQ(doc->Store.CreateDevice("RLP 9", "RLP-32"), 1);
-    ASSERT_EQ(doc->Store.WriteDeviceData("RLP 9", "dropped"), 1);
-    const fs::path store = LocalPath(kDefaultRoot) / kStoreName;
-    ASSERT_TRUE(fs::exists(store / "velkdatastore.jnl"));
-
-    ASSERT_TRUE(doc->FileOpen(DocPath("Studio1")));
-    EXPECT_EQ(DeviceText(*doc, "RLP 1"), "saved");
-    EXPECT_FALSE(fs::exists(store / "velkdatastore.jnl"));
-    EXPECT_TRUE(test::CheckContainer(store, kStoreName).empty());
-    CTsxDataStore reader;
-    ASSERT_GE(reader.OpenStore(LocalPath(kDefaultRoot).string(), kStoreName), 0);
-    std::string data;
-    EXPECT_FALSE(reader.ReadDeviceData("RLP 9", data));
-}
-
 // Open, save and close, each in a run killed after any one of its store writes (torn: the last
 // of them half done; the run is a child process that ends there). The store then holds the last
 // saved configuration or the new one, the copy one of those the step may leave it, and the next

@@ -11,6 +11,7 @@
 
 #include "model/FakeDeviceDiscovery.h"
 #include "model/ModelNames.h"
+#include "platform/TextFile.h"
 #include "store/StoreChoice.h"
 #include "store/DSContainerSet.h"
 #include "store/DSFile.h"
@@ -218,6 +219,36 @@ TEST_F(TsxDataStoreTest, OpeningAStoreDeletesItsEditCopiesOnly)
     EXPECT_EQ(reopened.ReadDeviceData(editCopy, data), 0);
     EXPECT_EQ(reopened.ReadDeviceData("RLP1", data), 1);
     EXPECT_EQ(data, "saved");
+}
+
+// A store closed to have its folder replaced keeps its journal, its files not made durable
+// first. Were the folder not replaced after all and the files' bytes since their last sync lost
+// (a power cut), the next open finishes the last commit from the journal.
+TEST_F(TsxDataStoreTest, AStoreClosedToBeReplacedFinishesItsLastCommitWhenOpenedAgain)
+{
+    ASSERT_EQ(store.CreateDevice("RLP 1", "RLP-32"), 1);
+    ASSERT_EQ(store.WriteDeviceData("RLP 1", "before"), 1);
+    // Closed as ever (its files made durable) and opened again: the disk holds these bytes.
+    store.CloseStore();
+    ASSERT_GE(store.OpenStore(kRoot, "velkdatastore"), 0);
+    const std::filesystem::path folder = StoreFolder();
+    std::vector<std::pair<std::filesystem::path, std::string>> synced;
+    for (const char* extension : {".dir", ".ndx", ".dat"}) {
+        const std::filesystem::path file = folder / (std::string("velkdatastore") + extension);
+        synced.emplace_back(file, test::ReadFileBytes(file));
+    }
+    const std::string after = "the last commit";
+    ASSERT_EQ(store.WriteDeviceData("RLP 1", after), 1);
+
+    store.CloseStoreToReplace();
+    EXPECT_TRUE(std::filesystem::exists(folder / "velkdatastore.jnl"));
+    for (const auto& [file, bytes] : synced)
+        ASSERT_TRUE(WriteBinaryFile(file, bytes));
+    ASSERT_GE(store.OpenStore(kRoot, "velkdatastore"), 0);
+    EXPECT_EQ(Read("RLP 1"), after);
+    EXPECT_FALSE(std::filesystem::exists(folder / "velkdatastore.jnl"));
+    store.CloseStore();
+    EXPECT_EQ(test::CheckContainer(folder, "velkdatastore"), std::vector<std::string>{});
 }
 
 TEST_F(TsxDataStoreTest, AStoreThatCannotBeOpenedIsReported)

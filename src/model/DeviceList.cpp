@@ -304,21 +304,11 @@ bool CDeviceList::Load(velk::ArchiveReader& archive)
     if (!ReadSection(archive, headers)) {
         return false;
     }
-    // After Clear every slot is free: the k-th new name takes slot k, a name seen before is
-    // dropped. The devices are listed first and their store objects retyped after, in the same
-    // order: a retype reads its object's header from the disk, and the store reads all of them
-    // together when it is handed the whole list.
+    // The devices are listed first and their store objects retyped after, in the same order: a
+    // retype reads its object's header from the disk, and the store reads all of them together
+    // when it is handed the whole list.
     Clear(0);
-    // The slots grow a block at a time as before; the room for them, and for their names, is
-    // taken once (an 8000-device document would otherwise move its slots some twenty times).
-    const size_t blocks = (headers.size() + kSlotBlock) / kSlotBlock;
-    slots_.reserve(std::max(slots_.size(), blocks * kSlotBlock));
-    slotsByName_.Reserve(headers.size() + kSlotBlock);
-    RetypeHandler retype = std::exchange(retype_, nullptr);
-    for (CQrtData& header : headers) {
-        AddDevice(header);
-    }
-    retype_ = std::move(retype);
+    ListLoaded(headers);
     if (retypeListed_) {
         std::vector<ListedDevice> devices;
         devices.reserve(static_cast<size_t>(count_));
@@ -334,6 +324,39 @@ bool CDeviceList::Load(velk::ArchiveReader& archive)
         }
     }
     return true;
+}
+
+// After Clear every slot is free: the k-th new name takes slot k, a name seen before is dropped,
+// as AddDevice would list them one by one. Every slot a load fills changes its name, so the
+// index of names is made anew as the slots fill, and the slots left free join it at the end.
+void CDeviceList::ListLoaded(std::vector<CQrtData>& headers)
+{
+    // The slots grow a block at a time as before; the room for them is taken once (an
+    // 8000-device document would otherwise move its slots some twenty times).
+    const size_t blocks = (headers.size() + kSlotBlock) / kSlotBlock;
+    slots_.reserve(std::max(slots_.size(), blocks * kSlotBlock));
+    CDeviceNameIndex names;
+    names.Reserve(headers.size() + kSlotBlock);
+    int slot = 0;
+    for (CQrtData& header : headers) {
+        if (!names.AddFirst(header.GetName(), slot)) {
+            continue;
+        }
+        header.RefreshFromNetwork();
+        if (slot == GetSize()) {
+            slots_.resize(slots_.size() + kSlotBlock);
+        }
+        CDevice& device = slots_[static_cast<size_t>(slot++)];
+        device.inUse = true;
+        device.header.CopyFrom(header);
+    }
+    for (int free = slot; free < GetSize(); ++free) {
+        names.Add(slots_[static_cast<size_t>(free)].header.GetName(), free);
+    }
+    slotsByName_ = std::move(names);
+    count_ = slot;
+    firstFree_ = slot;
+    Changed();
 }
 
 template <class Counted, class Take>

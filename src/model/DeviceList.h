@@ -119,6 +119,7 @@ private:
     static bool WalkSection(velk::ArchiveReader& archive, const Counted& counted, const Take& take);
 
     void Place(CQrtData& header, int slot);
+    void ListLoaded(std::vector<CQrtData>& headers);
     void Grow();
     // Copies a header into a slot, keeping the index of names.
     void SetSlotHeader(int slot, const CQrtData& header);

@@ -38,6 +38,16 @@ public:
         }
     }
 
+    // Lists the slot under a name no slot holds yet; false, and nothing changed, when one does.
+    bool AddFirst(const std::string& name, int slot)
+    {
+        const auto [found, added] = Edit().try_emplace(name);
+        if (added) {
+            found->second.push_back(slot);
+        }
+        return added;
+    }
+
     // Room for this many names, so that listing them rehashes nothing.
     void Reserve(size_t names) { Edit().reserve(names); }
 

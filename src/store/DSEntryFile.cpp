@@ -69,8 +69,10 @@ bool DSEntryFile::Load()
     marked_.clear();
     checksumDirty_ = false;
     freeEntries_.clear();
-    for (int32_t i = 0; i < count_; ++i) {
-        if (IsFreeRaw(RawEntry(i)))
+    // One pass over the link fields: an index file holds an entry for every block.
+    const uint8_t* link = entries_.data() + linkOffset_;
+    for (int32_t i = 0; i < count_; ++i, link += entrySize_) {
+        if (static_cast<int32_t>(ds::GetBE32(link)) == ds::kFreeMark)
             freeEntries_.insert(freeEntries_.end(), i);
     }
     Reloaded();

@@ -20,10 +20,12 @@
 //   open after File New      before 5.14-5.88 / 5.17-5.96    after 2.09-3.39 / 2.58-3.83
 //   open at the start        before 4.97-5.64 / 5.04-5.56    after 1.84-2.36 / 1.76-3.29
 //   first open               before 1.21-1.26 / 1.21-1.31    after 0.79-1.00 / 0.79-0.94
-// The new document's store then put back without making its files durable first, as its folder
-// is replaced whole (five rounds in turn another day, load average 1.4 to 1.9, the reference
-// 5.7 to 6.3 ms): the put-back 3.1 -> 1.2 ms, the open after File New
-//   before 2.68-3.40 / 2.83-3.63    after 2.46-2.89 / 2.48-3.14
+// Then, another day: the new document's store put back without making its files durable first,
+// as its folder is replaced whole (the put-back 3.1 -> 1.2 ms), and the device list listed in
+// one pass (2.0-2.8 -> 1.1-1.9 ms). Five rounds in turn, load average 1.4 to 1.7, the reference
+// 5.1 to 6.1 ms:
+//   open after File New      before 2.93-3.37 / 2.94-3.63    after 2.46-2.81 / 2.41-2.73
+//   open at the start        before 2.46-3.17 / 2.50-3.19    after 2.22-2.61 / 2.20-2.60
 // Where the open at the start goes (perf): reading the 8000 header records 40% (they lie spread
 // over some 60 MB; the reads copy the blocks between near records rather than make a call for
 // each, which costs more here), reading the document's device list, listing the devices and

@@ -57,16 +57,13 @@ void EmptyDefaultStore()
 {
     const std::string files = (velk::LocalPath(velk::kDefaultRoot) / velk::kStoreName / velk::kStoreName).string();
     const fs::path journal = files + ".jnl";
+    // A journal that is not there is no error.
     std::error_code error;
-    if (fs::remove(journal, error) && !velk::SyncFolder(journal.parent_path(), error)) {
-        velk::WriteProgramLog(velk::Format("The removal of %s could not be made durable (%s); the store of the last new "
-                                           "document is kept.",
+    const bool removed = fs::remove(journal, error);
+    if (error || (removed && !velk::SyncFolder(journal.parent_path(), error))) {
+        velk::WriteProgramLog(velk::Format("%s could not be removed for good (%s); the store of the last new document "
+                                           "is kept.",
                                            journal.string().c_str(), error.message().c_str()));
-        return;
-    }
-    if (fs::exists(journal, error) || error) {
-        velk::WriteProgramLog(velk::Format("%s could not be removed; the store of the last new document is kept.",
-                                           journal.string().c_str()));
         return;
     }
     for (const char* extension : kContainerExtensions) {

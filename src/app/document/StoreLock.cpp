@@ -200,9 +200,9 @@ void StoreLock::ShowLockedMessage(const std::string& lockPath) const
 
 void StoreLock::ReleaseStoreLock()
 {
-    const std::string address = GetHostNameAndAddress();
     if (lockFilePath_.empty())
         return;
+    const std::string address = GetHostNameAndAddress();
     const std::string path = lockFilePath_;
     ReadStoreLock(path);
     if (holderAddress_ != address)

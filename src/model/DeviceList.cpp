@@ -110,7 +110,7 @@ void CDeviceList::Clear(int firstSlot)
 
 int CDeviceList::FindByName(const std::string& name) const
 {
-    if (const std::vector<int>* holders = slotsByName_.Find(name)) {
+    if (const CDeviceNameIndex::Holders* holders = slotsByName_.Find(name)) {
         for (int slot : *holders) {
             if (slots_[slot].inUse) {
                 return slot;
@@ -122,7 +122,7 @@ int CDeviceList::FindByName(const std::string& name) const
 
 int CDeviceList::FindSlotByNameChars(const std::string& name) const
 {
-    const std::vector<int>* holders = slotsByName_.Find(name);
+    const CDeviceNameIndex::Holders* holders = slotsByName_.Find(name);
     return holders == nullptr ? -1 : holders->front();
 }
 

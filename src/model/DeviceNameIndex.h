@@ -1,11 +1,11 @@
 #pragma once
 
+#include <QVarLengthArray>
 #include <algorithm>
 #include <atomic>
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <vector>
 
 // The device list's slots by the name their headers hold, used and free slots alike, each
 // name's slots in slot order. Names compare exactly.
@@ -15,9 +15,13 @@
 // live on another thread: the one that changes a shared table makes its own first.
 class CDeviceNameIndex {
 public:
+    // A name's slots: nearly always one, held without a heap block of its own (an
+    // 8000-device load lists each name once).
+    using Holders = QVarLengthArray<int, 1>;
+
     void Add(const std::string& name, int slot)
     {
-        std::vector<int>& holders = Edit()[name];
+        Holders& holders = Edit()[name];
         holders.insert(std::upper_bound(holders.begin(), holders.end(), slot), slot);
     }
 
@@ -28,7 +32,7 @@ public:
         if (found == table.end()) {
             return;
         }
-        std::vector<int>& holders = found->second;
+        Holders& holders = found->second;
         const auto at = std::lower_bound(holders.begin(), holders.end(), slot);
         if (at != holders.end() && *at == slot) {
             holders.erase(at);
@@ -52,7 +56,7 @@ public:
     void Reserve(size_t names) { Edit().reserve(names); }
 
     // The slots holding the name, in slot order; nullptr when none does.
-    const std::vector<int>* Find(const std::string& name) const
+    const Holders* Find(const std::string& name) const
     {
         if (!table_) {
             return nullptr;  // moved from
@@ -62,7 +66,7 @@ public:
     }
 
 private:
-    using Table = std::unordered_map<std::string, std::vector<int>>;
+    using Table = std::unordered_map<std::string, Holders>;
 
     Table& Edit()
     {

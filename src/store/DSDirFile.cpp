@@ -71,6 +71,32 @@ int32_t DSDirFile::FindEntry(std::string_view name) const
     return slot ? slot->lowest : -1;
 }
 
+void DSDirFile::FindEntries(const std::vector<std::string>& names, std::vector<int32_t>& found) const
+{
+    found.assign(names.size(), -1);
+    if (slots_.empty())
+        return;
+    // A name's slot is fetched some look-ups before it is compared.
+    constexpr size_t kAhead = 16;
+    const size_t mask = slots_.size() - 1;
+    std::vector<uint32_t> hashes(names.size());
+    auto fetch = [&](size_t i) {
+        hashes[i] = NameHash(ds::NameFieldText(names[i]));
+        __builtin_prefetch(&slots_[hashes[i] & mask]);
+    };
+    for (size_t i = 0; i < std::min(kAhead, names.size()); ++i)
+        fetch(i);
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i + kAhead < names.size())
+            fetch(i + kAhead);
+        const std::string_view text = ds::NameFieldText(names[i]);
+        if (text.empty())
+            continue;
+        const NameSlot* slot = FindSlot(text, hashes[i]);
+        found[i] = slot ? slot->lowest : -1;
+    }
+}
+
 uint32_t DSDirFile::NameHash(std::string_view name)
 {
     // FNV-1a over the folded characters.

@@ -38,6 +38,9 @@ public:
     // The lowest used entry whose name equals the given one without regard to case over at
     // most 32 characters; -1 for an empty name or none.
     int32_t FindEntry(std::string_view name) const;
+    // FindEntry for each name, into found (one for each name). A large store's look-ups land
+    // all over the index: each one's slot is fetched while those before it are compared.
+    void FindEntries(const std::vector<std::string>& names, std::vector<int32_t>& found) const;
 
 protected:
     void Reloaded() override;

@@ -319,16 +319,16 @@ void DSMgr::DSFindObjs(int32_t handle, const std::vector<std::string_view>& obje
     DSContainer* store = FindStore(handle);
     if (!store)
         return;
-    std::vector<int32_t> headers(objectNames.size(), -1);
-    std::string record;
+    // A name no object can have stays empty, which names no record.
+    std::vector<std::string> records(objectNames.size());
     for (size_t i = 0; i < objectNames.size(); ++i) {
         const std::string_view name = objectNames[i];
         if (name.empty() || name.size() > kMaxObjectName || name.find('\0') != std::string_view::npos)
             continue;
-        record.assign(name);
-        record += kHeaderSuffix;
-        headers[i] = store->DirFile().FindEntry(record);
+        records[i] = RecordName(name, kHeaderSuffix);
     }
+    std::vector<int32_t> headers;
+    store->DirFile().FindEntries(records, headers);
     store->KeepRecords(headers);
     DSObjectHeader header;
     for (size_t i = 0; i < headers.size(); ++i) {

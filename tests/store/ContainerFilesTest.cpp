@@ -133,7 +133,8 @@ TEST_F(ContainerFiles, ANameHeldTwiceIsFoundAtItsLowestEntry)
 
 // The index of names follows every write and free of a busy file (names coming and going, in
 // any letter case, some held twice): each name is found at the lowest used entry that holds it,
-// as a walk over the entries finds it, and again after the file is opened afresh.
+// as a walk over the entries finds it, one at a time or all together, and again after the file
+// is opened afresh.
 TEST_F(ContainerFiles, NamesAreFoundAsAWalkOverTheEntriesFindsThem)
 {
     DSDirFile dir;
@@ -156,8 +157,18 @@ TEST_F(ContainerFiles, NamesAreFoundAsAWalkOverTheEntriesFindsThem)
             ASSERT_TRUE(dir.WriteEntry(index, {name(static_cast<int>(random() % 60)), 0, index}));
         }
         if (step % 100 == 0) {
+            // Together: more names than the look-ups fetched ahead, an empty one among them.
+            std::vector<std::string> names{""};
             for (int n = 0; n < 37; ++n)
-                ASSERT_EQ(dir.FindEntry(name(n)), walk(name(n))) << name(n) << " at step " << step;
+                names.push_back(name(n));
+            std::vector<int32_t> found;
+            dir.FindEntries(names, found);
+            ASSERT_EQ(found.size(), names.size());
+            EXPECT_EQ(found[0], -1);
+            for (size_t n = 1; n < names.size(); ++n) {
+                ASSERT_EQ(dir.FindEntry(names[n]), walk(names[n])) << names[n] << " at step " << step;
+                ASSERT_EQ(found[n], walk(names[n])) << names[n] << " found together at step " << step;
+            }
         }
     }
     dir.Close();

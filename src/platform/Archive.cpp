@@ -44,60 +44,12 @@ void ArchiveWriter::WriteBytes(std::string_view bytes)
 
 ArchiveReader::ArchiveReader(std::string_view bytes) : bytes_(bytes) {}
 
-bool ArchiveReader::Take(size_t count, const char*& at)
-{
-    if (failed_ || count > Remaining()) {
-        failed_ = true;
-        return false;
-    }
-    at = bytes_.data() + pos_;
-    pos_ += count;
-    return true;
-}
-
-bool ArchiveReader::ReadByte(uint8_t& value)
-{
-    const char* at;
-    if (!Take(1, at))
-        return false;
-    value = static_cast<uint8_t>(*at);
-    return true;
-}
-
-bool ArchiveReader::ReadWord(uint16_t& value)
-{
-    const char* at;
-    if (!Take(2, at))
-        return false;
-    value = static_cast<uint16_t>(static_cast<uint8_t>(at[0]) | (static_cast<uint8_t>(at[1]) << 8));
-    return true;
-}
-
 bool ArchiveReader::ReadShort(int16_t& value)
 {
     uint16_t word;
     if (!ReadWord(word))
         return false;
     value = static_cast<int16_t>(word);
-    return true;
-}
-
-bool ArchiveReader::ReadDWord(uint32_t& value)
-{
-    const char* at;
-    if (!Take(4, at))
-        return false;
-    const auto byte = [at](int i) { return static_cast<uint32_t>(static_cast<uint8_t>(at[i])); };
-    value = byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
-    return true;
-}
-
-bool ArchiveReader::ReadLong(int32_t& value)
-{
-    uint32_t dword;
-    if (!ReadDWord(dword))
-        return false;
-    value = static_cast<int32_t>(dword);
     return true;
 }
 
@@ -110,7 +62,7 @@ bool ArchiveReader::ReadString(std::string& text, size_t maxLength)
     return true;
 }
 
-bool ArchiveReader::ReadString(std::string_view& text, size_t maxLength)
+bool ArchiveReader::ReadPrefixedString(std::string_view& text, size_t maxLength)
 {
     const size_t start = pos_;
     uint8_t shortLength;

@@ -100,6 +100,8 @@ TEST(Archive, ReadsStopAtTheEnd)
     ArchiveReader limited(prefixed);
     std::string text;
     EXPECT_FALSE(limited.ReadString(text, 2)) << "longer than the caller allows";
+    EXPECT_FALSE(limited.ReadString(text)) << "a failed reader refuses a string that is there";
+    EXPECT_EQ(text, "");
 }
 
 }  // namespace

@@ -606,11 +606,8 @@ bool DSContainer::CopyRecord(int32_t from, int32_t to, bool cut)
 bool DSContainer::ListRecords(std::vector<int32_t>& indexes) const
 {
     indexes.clear();
-    DSDirEntry entry;
     for (int32_t i = 0; i < dir_.Count(); ++i) {
-        if (!dir_.ReadEntry(i, entry))
-            return false;
-        if (!entry.IsFree())
+        if (dir_.IsUsedEntry(i))
             indexes.push_back(i);
     }
     return true;

@@ -29,6 +29,12 @@ public:
 
     // False when the index is not below the count.
     bool ReadEntry(int32_t index, DSDirEntry& entry) const;
+    // Whether the entry is below the count and not free; reads no name.
+    bool IsUsedEntry(int32_t index) const
+    {
+        const uint8_t* raw = RawEntry(index);
+        return raw != nullptr && !IsFreeRaw(raw);
+    }
     // The name of a used entry, viewing the file's mirror until its next change; empty for a
     // free entry or an index not below the count.
     std::string_view EntryName(int32_t index) const;

@@ -26,10 +26,19 @@
 // 5.1 to 6.1 ms:
 //   open after File New      before 2.93-3.37 / 2.94-3.63    after 2.46-2.81 / 2.41-2.73
 //   open at the start        before 2.46-3.17 / 2.50-3.19    after 2.22-2.61 / 2.20-2.60
-// Where the open at the start goes (perf): reading the 8000 header records 40% (they lie spread
-// over some 60 MB; the reads copy the blocks between near records rather than make a call for
-// each, which costs more here), reading the document's device list, listing the devices and
-// finding their store objects 34%, the store's opening 9%, the lock 5%.
+// Then, another day: the document reader's fixed-size reads inline (the device list's check
+// 0.28 -> 0.06 ms, its load 0.72 -> 0.45 ms), the objects looked up with their slots in the
+// store's index fetched ahead (0.48 -> 0.40 ms), a device name's slot held inline (the listing
+// 0.80 -> 0.70 ms), the records listed without their names, the lock's host look-up once. Two
+// batches of five rounds in turn, load average 1.0 and 1.3 to 1.6, the reference 4.4 to 6.0 ms:
+//   open after File New      before 2.47-3.51 / 2.47-3.61    after 2.07-2.98 / 2.10-3.00
+//   open at the start        before 2.29-3.25 / 2.28-2.93    after 1.88-2.72 / 1.84-2.60
+// Where the open at the start went before that day (perf): reading the 8000 header records 40%
+// (they lie spread over some 60 MB; the reads copy the blocks between near records rather than
+// make a call for each, which costs more here), reading the document's device list, listing the
+// devices and finding their store objects 34%, the store's opening 9%, the lock 5%. The reads
+// (3.9 to 4.2 ms) and the syncs of the lock and the safety copy's seal (1.2 to 1.4 ms) are now
+// more than half of it.
 //
 // The document lives in a temporary folder (VELK_BENCH_DIR to choose one), removed at the end.
 // No worker thread runs, so nothing is sent on the network.

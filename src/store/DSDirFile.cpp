@@ -65,9 +65,14 @@ bool DSDirFile::FreeEntry(int32_t index)
 int32_t DSDirFile::FindEntry(std::string_view name) const
 {
     const std::string_view text = ds::NameFieldText(name);
+    return LowestHolding(text, NameHash(text));
+}
+
+int32_t DSDirFile::LowestHolding(std::string_view text, uint32_t hash) const
+{
     if (text.empty())
         return -1;
-    const NameSlot* slot = FindSlot(text, NameHash(text));
+    const NameSlot* slot = FindSlot(text, hash);
     return slot ? slot->lowest : -1;
 }
 
@@ -89,11 +94,7 @@ void DSDirFile::FindEntries(const std::vector<std::string>& names, std::vector<i
     for (size_t i = 0; i < names.size(); ++i) {
         if (i + kAhead < names.size())
             fetch(i + kAhead);
-        const std::string_view text = ds::NameFieldText(names[i]);
-        if (text.empty())
-            continue;
-        const NameSlot* slot = FindSlot(text, hashes[i]);
-        found[i] = slot ? slot->lowest : -1;
+        found[i] = LowestHolding(ds::NameFieldText(names[i]), hashes[i]);
     }
 }
 

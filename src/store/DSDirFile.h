@@ -68,6 +68,8 @@ private:
         int32_t lowest = kEmptySlot;
     };
     static uint32_t NameHash(std::string_view name);
+    // FindEntry of a name's field text whose hash is known.
+    int32_t LowestHolding(std::string_view text, uint32_t hash) const;
     // The slot holding the name, or nullptr.
     NameSlot* FindSlot(std::string_view name, uint32_t hash);
     const NameSlot* FindSlot(std::string_view name, uint32_t hash) const;

@@ -1,5 +1,6 @@
 #include "store/DSCopyDocument.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -25,6 +26,13 @@ std::string TagName(const std::string& name)
 {
     return DSCopyDocument::FileName(name) + ".tag";
 }
+
+std::string BindingName(const std::string& name)
+{
+    return DSCopyDocument::FileName(name) + ".of";
+}
+
+constexpr char kBindingMagic[8] = {'V', 'E', 'L', 'K', 'O', 'F', '0', '1'};
 
 bool Exists(const std::string& path)
 {
@@ -140,6 +148,10 @@ std::optional<DSCopyDocument::Tag> DSCopyDocument::Decode(std::string_view bytes
         Tag::Run run;
         if (!Get(in, file, 1) || file > 2 || !Get(in, run.offset, 8) || !Get(in, run.length, 8))
             return std::nullopt;
+        // A run that reaches past its file's length cannot be what a commit left: no tag.
+        const uint64_t fileLength = tag.lengths[file];
+        if (run.offset > fileLength || run.length > fileLength - run.offset)
+            return std::nullopt;
         run.file = static_cast<int>(file);
         tag.runs.push_back(run);
     }
@@ -160,16 +172,20 @@ bool DSCopyDocument::Holds(const std::string& folder, const std::string& name, c
         struct stat status {};
         holds = fds[i] >= 0 && ::fstat(fds[i], &status) == 0 && uint64_t(status.st_size) == tag.lengths[i];
     }
+    // Read in pieces of a fixed size: the runs' lengths come from a file.
     uint32_t crc = 0;
-    std::string buffer;
+    std::array<char, 65536> buffer;
     for (const Tag::Run& run : tag.runs) {
+        const int fd = fds[static_cast<size_t>(run.file)];
+        for (uint64_t done = 0; holds && done < run.length;) {
+            const size_t piece = static_cast<size_t>(std::min<uint64_t>(buffer.size(), run.length - done));
+            holds = ::pread(fd, buffer.data(), piece, static_cast<off_t>(run.offset + done)) ==
+                    static_cast<ssize_t>(piece);
+            crc = Crc32(crc, buffer.data(), piece);
+            done += piece;
+        }
         if (!holds)
             break;
-        buffer.resize(static_cast<size_t>(run.length));
-        holds = run.offset + run.length <= tag.lengths[static_cast<size_t>(run.file)] &&
-                ::pread(fds[static_cast<size_t>(run.file)], buffer.data(), buffer.size(), static_cast<off_t>(run.offset)) ==
-                    static_cast<ssize_t>(buffer.size());
-        crc = Crc32(crc, buffer.data(), buffer.size());
     }
     for (int fd : fds) {
         if (fd >= 0)
@@ -192,12 +208,44 @@ bool DSCopyDocument::WriteDurable(const std::string& path, std::string_view byte
     return true;
 }
 
+std::optional<std::string> DSCopyDocument::BindingOf(const std::string& folder, const std::string& name)
+{
+    const std::optional<std::string> document = ReadWhole(folder + "/" + FileName(name));
+    const std::optional<std::string> directory = ReadWhole(folder + "/" + name + kExtensions[0]);
+    const std::optional<std::string> index = ReadWhole(folder + "/" + name + kExtensions[1]);
+    if (!document || !directory || !index)
+        return std::nullopt;
+    std::string out(kBindingMagic, sizeof kBindingMagic);
+    Put(out, Crc32(document->data(), document->size()), 4);
+    Put(out, directory->size(), 8);
+    Put(out, Crc32(directory->data(), directory->size()), 4);
+    Put(out, index->size(), 8);
+    Put(out, Crc32(index->data(), index->size()), 4);
+    Put(out, Crc32(out.data(), out.size()), 4);
+    return out;
+}
+
+bool DSCopyDocument::Bind(const std::string& folder, const std::string& name)
+{
+    const std::optional<std::string> binding = BindingOf(folder, name);
+    return binding && WriteDurable(folder + "/" + BindingName(name), *binding);
+}
+
+bool DSCopyDocument::IsBound(const std::string& folder, const std::string& name)
+{
+    const std::string path = folder + "/" + BindingName(name);
+    if (!Exists(path))
+        return true;
+    const std::optional<std::string> kept = ReadWhole(path);
+    return kept && kept == BindingOf(folder, name);
+}
+
 bool DSCopyDocument::Replace(const std::string& folder, const std::string& name, std::string_view bytes)
 {
     const std::string next = folder + "/" + NextName(name);
     if (Exists(next) && !DSFile::RemoveFile(next))
         return false;
-    return WriteDurable(folder + "/" + FileName(name), bytes) && DSFile::SyncFolder(folder);
+    return WriteDurable(folder + "/" + FileName(name), bytes) && Bind(folder, name) && DSFile::SyncFolder(folder);
 }
 
 bool DSCopyDocument::Stage(const std::string& folder, const std::string& name, std::string_view bytes, const Tag& tag)
@@ -207,10 +255,12 @@ bool DSCopyDocument::Stage(const std::string& folder, const std::string& name, s
            WriteDurable(folder + "/" + NextName(name), bytes) && DSFile::SyncFolder(folder);
 }
 
+// The tag goes last: a process that dies before leaves it, and Settle then binds the document
+// the rename put in place.
 bool DSCopyDocument::Promote(const std::string& folder, const std::string& name)
 {
-    return DSFile::RenamePath(folder + "/" + NextName(name), folder + "/" + FileName(name)) &&
-           DSFile::RemoveFile(folder + "/" + TagName(name)) && DSFile::SyncFolder(folder);
+    return DSFile::RenamePath(folder + "/" + NextName(name), folder + "/" + FileName(name)) && Bind(folder, name) &&
+           DSFile::SyncFolder(folder) && DSFile::RemoveFile(folder + "/" + TagName(name)) && DSFile::SyncFolder(folder);
 }
 
 std::optional<std::string> DSCopyDocument::Read(const std::string& folder, const std::string& name)
@@ -236,7 +286,17 @@ std::optional<std::string> DSCopyDocument::Settle(const std::string& folder, con
             return std::nullopt;
         }
     }
-    if (Exists(tagPath) && (!DSFile::RemoveFile(tagPath) || !DSFile::SyncFolder(folder)))
+    if (Exists(tagPath)) {
+        // A tag without its staged document: the document was promoted (the container holds
+        // the tag's state) and may still want its binding, or it was dropped.
+        const std::optional<std::string> tagBytes = ReadWhole(tagPath);
+        const std::optional<Tag> tag = tagBytes ? Decode(*tagBytes) : std::nullopt;
+        if (tag && Holds(folder, name, *tag) && (!Bind(folder, name) || !DSFile::SyncFolder(folder)))
+            return std::nullopt;
+        if (!DSFile::RemoveFile(tagPath) || !DSFile::SyncFolder(folder))
+            return std::nullopt;
+    }
+    if (!IsBound(folder, name))
         return std::nullopt;
     return Read(folder, name);
 }

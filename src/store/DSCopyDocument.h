@@ -22,6 +22,13 @@
 // present one. A process that died in between leaves both: Settle reads the container over the
 // tag's runs and keeps the document whose state the container holds.
 //
+// The present document is bound to the container it was saved with: NAME.vlk.of holds the
+// CRC-32 of the document and the lengths and CRC-32s of the container's directory and index
+// files as they were when the document became the copy's. A document whose binding does not
+// match (a document of another save put there, or a container changed behind it) is not the
+// copy's: Settle gives none. A copy without a binding (made before bindings were kept) keeps
+// its document as before.
+//
 // Every change goes through DSFile (the store's seam for killed processes and failing disks),
 // and each file is synced before a rename makes it count, and its folder after.
 class DSCopyDocument {
@@ -53,8 +60,8 @@ public:
     // After that commit: the staged document becomes the present one.
     static bool Promote(const std::string& folder, const std::string& name);
     // Finishes what a process that died left staged (the container's journal is finished
-    // first: nothing may hold it), then reads the present document. None when there is none or
-    // it cannot be read.
+    // first: nothing may hold it), then reads the present document. None when there is none, it
+    // cannot be read, or it is not bound to the container.
     static std::optional<std::string> Settle(const std::string& folder, const std::string& name);
     // The present document as it is, without settling anything.
     static std::optional<std::string> Read(const std::string& folder, const std::string& name);
@@ -64,4 +71,11 @@ private:
     static std::optional<Tag> Decode(std::string_view bytes);
     static bool Holds(const std::string& folder, const std::string& name, const Tag& tag);
     static bool WriteDurable(const std::string& path, std::string_view bytes);
+    // The binding of the present document to the container as its files are now; none when
+    // they cannot be read.
+    static std::optional<std::string> BindingOf(const std::string& folder, const std::string& name);
+    // Writes it (durable; the caller syncs the folder).
+    static bool Bind(const std::string& folder, const std::string& name);
+    // Whether the present document is bound to the container (true without a binding).
+    static bool IsBound(const std::string& folder, const std::string& name);
 };

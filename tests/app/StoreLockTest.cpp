@@ -82,6 +82,45 @@ TEST_F(StoreLockTest, OpeningAnotherDocumentReleasesTheOldLock)
     EXPECT_EQ(b.lock.AcquireStoreLock(Document("two")), 1);
 }
 
+// An open of another document keeps the old document's lock while the old folder is still
+// written (its revert, backup and seal): another computer is refused there until the old lock
+// goes, and an open that does not go through holds the old lock again.
+TEST_F(StoreLockTest, AnOpenKeepsTheOldLockUntilTheOldFolderIsDone)
+{
+    ASSERT_EQ(a.lock.AcquireStoreLock(Document("one")), 1);
+    ASSERT_EQ(a.lock.AcquireStoreLock(Document("two"), true), 1);
+    EXPECT_TRUE(fs::exists(LockFile("one")));
+    test::Prompts().AnswerMessage(IDOK);
+    EXPECT_EQ(b.lock.AcquireStoreLock(Document("one")), 0);
+    a.lock.ReleasePreviousLock();
+    EXPECT_FALSE(fs::exists(LockFile("one")));
+    EXPECT_EQ(b.lock.AcquireStoreLock(Document("one")), 1);
+
+    ASSERT_EQ(a.lock.AcquireStoreLock(Document("three"), true), 1);
+    a.lock.TakeBackPreviousLock();
+    EXPECT_FALSE(fs::exists(LockFile("three")));
+    EXPECT_TRUE(fs::exists(LockFile("two")));
+    EXPECT_EQ(a.lock.LockFilePath(), LockFile("two").string());
+}
+
+// The holder's lock written anew is there at every step of it: another computer never finds
+// the folder free in between.
+TEST_F(StoreLockTest, ALockWrittenAnewIsNeverAbsent)
+{
+    ASSERT_EQ(a.lock.AcquireStoreLock(Document("one")), 1);
+    a.now = test::LocalTime(2012, 3, 5, 15, 0, 1);
+    int steps = 0;
+    a.lock.SetFileStepHook([&](StoreLock::FileStep) {
+        ++steps;
+        EXPECT_TRUE(fs::exists(LockFile("one")));
+        return 0;
+    });
+    ASSERT_EQ(a.lock.AcquireStoreLock(Document("one")), 1);
+    EXPECT_GT(steps, 0);
+    EXPECT_NE(ReadTextFile(LockFile("one")).value_or("").find("15:00:01"), std::string::npos);
+    EXPECT_TRUE(fs::exists(LockFile("one")));
+}
+
 TEST_F(StoreLockTest, LeftoverLockOfThisComputerDoesNotBlock)
 {
     const std::string old = "[IP ADDRESS]\n10.0.0.5\n[DNS NAME]\nstudio-a \n[DATE TIME]\nJanuary 01 2011 @ 01:02:03  \n[END]\n";

@@ -7,6 +7,7 @@
 #include <iomanip>
 #include <locale>
 #include <sstream>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -82,7 +83,7 @@ std::string StoreLock::TemporaryLockName(const std::string& address)
 }
 
 StoreLock::Create StoreLock::CreateLockFile(const std::string& lockPath, const std::string& address,
-                                            const std::string& text)
+                                            const std::string& text, Placing placing)
 {
     const std::filesystem::path lock = LocalPath(lockPath);
     const std::filesystem::path temporary = lock.parent_path() / TemporaryLockName(address);
@@ -94,7 +95,7 @@ StoreLock::Create StoreLock::CreateLockFile(const std::string& lockPath, const s
         ::unlink(temporary.c_str());
         return Create::Failed;
     }
-    const Create placed = PutInPlace(temporary, lock);
+    const Create placed = placing == Placing::New ? PutInPlace(temporary, lock) : ReplaceInPlace(temporary, lock);
     if (Step(FileStep::RemoveTemporary) == 0)
         ::unlink(temporary.c_str());
     if (placed == Create::Created)
@@ -137,6 +138,15 @@ StoreLock::Create StoreLock::PutInPlace(const std::filesystem::path& temporary, 
     return outcome(linked);
 }
 
+StoreLock::Create StoreLock::ReplaceInPlace(const std::filesystem::path& temporary, const std::filesystem::path& lock)
+{
+    if (int refused = Step(FileStep::Rename)) {
+        errno = refused;
+        return Create::Failed;
+    }
+    return ::rename(temporary.c_str(), lock.c_str()) == 0 ? Create::Created : Create::Failed;
+}
+
 void StoreLock::SyncFolder(const std::filesystem::path& folder)
 {
     // The lock's name reaches the disk with it. A folder that cannot be synced (some network
@@ -150,28 +160,57 @@ void StoreLock::SyncFolder(const std::filesystem::path& folder)
     ::close(fd);
 }
 
-int StoreLock::AcquireStoreLock(const std::string& documentPath)
+int StoreLock::AcquireStoreLock(const std::string& documentPath, bool keepPrevious)
 {
     const std::tm now = clock_();
     const std::string lockPath = FolderOfPath(documentPath) + kLockFileName;
-    // Opening the same document again writes its lock anew.
-    if (lockPath == lockFilePath_)
-        ReleaseStoreLock();
     const std::string address = GetHostNameAndAddress();
-    const Create created = CreateLockFile(lockPath, address, LockFileText(address, hostNameText_, now));
+    const std::string text = LockFileText(address, hostNameText_, now);
+    // Opening the same document again writes its lock anew. It is replaced in one step: were
+    // it removed first, another computer could take the folder in between.
+    if (lockPath == lockFilePath_) {
+        ReadStoreLock(lockPath);
+        lockFilePath_ = lockPath;
+        if (holderAddress_ == address && CreateLockFile(lockPath, address, text, Placing::Replace) == Create::Created)
+            return 1;
+    }
+    const Create created = CreateLockFile(lockPath, address, text);
     if (created == Create::Exists) {
-        const std::string previous = lockFilePath_;
+        const std::string held = lockFilePath_;
         ReadStoreLock(lockPath);
         if (holderAddress_ != address) {
             ShowLockedMessage(lockPath);
-            lockFilePath_ = previous;
+            lockFilePath_ = held;
             return 0;
         }
     }
-    if (lockPath != lockFilePath_)
-        ReleaseStoreLock();
+    if (lockPath != lockFilePath_) {
+        if (keepPrevious) {
+            ReleasePreviousLock();
+            previousLockPath_ = lockFilePath_;
+        } else {
+            ReleaseStoreLock();
+        }
+    }
     lockFilePath_ = lockPath;
     return 1;
+}
+
+void StoreLock::ReleasePreviousLock()
+{
+    const std::string previous = std::exchange(previousLockPath_, {});
+    if (!previous.empty() && previous != lockFilePath_)
+        ReleaseLockFile(previous);
+}
+
+void StoreLock::TakeBackPreviousLock()
+{
+    if (previousLockPath_.empty())
+        return;
+    const std::string previous = std::exchange(previousLockPath_, {});
+    if (previous != lockFilePath_)
+        ReleaseStoreLock();
+    lockFilePath_ = previous;
 }
 
 int StoreLock::CheckStoreLock(const std::string& documentPath)
@@ -205,8 +244,22 @@ void StoreLock::ReleaseStoreLock()
     const std::string address = GetHostNameAndAddress();
     const std::string path = lockFilePath_;
     ReadStoreLock(path);
-    if (holderAddress_ != address)
-        return;
+    if (holderAddress_ == address)
+        RemoveLockFile(path);
+}
+
+void StoreLock::ReleaseLockFile(const std::string& path)
+{
+    const std::string address = GetHostNameAndAddress();
+    const std::string held = lockFilePath_;
+    ReadStoreLock(path);
+    lockFilePath_ = held;
+    if (holderAddress_ == address)
+        RemoveLockFile(path);
+}
+
+void StoreLock::RemoveLockFile(const std::string& path)
+{
     const auto local = LocalPath(path);
     std::error_code ignored;
     std::filesystem::permissions(local, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,

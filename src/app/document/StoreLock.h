@@ -51,8 +51,15 @@ public:
     // now, or already held by this computer, or the folder cannot take a lock file); 0:
     // another computer holds the store (the refusal has been shown). The lock held before
     // is released only when the new one was taken, so a refusal costs the open document
-    // nothing.
-    int AcquireStoreLock(const std::string& documentPath);
+    // nothing. The same document's lock is written anew in one step, never absent between.
+    // With keepPrevious, the lock held before is not released but kept as the previous lock,
+    // until ReleasePreviousLock (its folder's last write is done) or TakeBackPreviousLock.
+    int AcquireStoreLock(const std::string& documentPath, bool keepPrevious = false);
+    // Releases the lock kept by AcquireStoreLock with keepPrevious.
+    void ReleasePreviousLock();
+    // The open did not go through: the new lock is released and the previous one is the lock
+    // held again.
+    void TakeBackPreviousLock();
     // Whether this computer may write into the store beside the document path without
     // taking its lock (a save into that folder): 1 when the folder has no lock file or one of
     // this computer; 0 when another computer holds it (the refusal has been shown). The lock
@@ -77,11 +84,20 @@ public:
 
 private:
     enum class Create { Created, Exists, Failed };
-    Create CreateLockFile(const std::string& lockPath, const std::string& address, const std::string& text);
+    // Replace puts the new text over a lock of this computer's in one rename.
+    enum class Placing { New, Replace };
+    Create CreateLockFile(const std::string& lockPath, const std::string& address, const std::string& text,
+                          Placing placing = Placing::New);
+    // Deletes the lock file at path when this computer holds it; the lock held stays named.
+    void ReleaseLockFile(const std::string& path);
+    // Deletes it (read-only or not) and syncs its folder.
+    void RemoveLockFile(const std::string& path);
     // The text into a new file, synced; false (the file may be left) on failure.
     bool WriteSynced(const std::filesystem::path& path, const std::string& text);
     // The written file takes the lock's name unless a lock exists.
     Create PutInPlace(const std::filesystem::path& temporary, const std::filesystem::path& lock);
+    // The written file takes the place of this computer's own lock.
+    Create ReplaceInPlace(const std::filesystem::path& temporary, const std::filesystem::path& lock);
     void SyncFolder(const std::filesystem::path& folder);
     // The hook's answer for a step: 0 to do it.
     int Step(FileStep step) const { return fileStep_ ? fileStep_(step) : 0; }
@@ -89,6 +105,8 @@ private:
     void ShowLockedMessage(const std::string& lockPath) const;
 
     std::string lockFilePath_;
+    // The lock of the document being replaced by an open, while its folder is still written.
+    std::string previousLockPath_;
     std::string holderAddress_;
     std::string lockTime_;
     std::string hostNameText_;

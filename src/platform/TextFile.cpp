@@ -243,6 +243,26 @@ bool SyncFolder(const std::filesystem::path& folder, std::error_code& error)
     return SyncPath(folder, O_DIRECTORY, error);
 }
 
+void SyncFolderChain(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    std::filesystem::path at = std::filesystem::absolute(folder, error).lexically_normal();
+    if (error)
+        return;
+    if (!at.has_filename())
+        at = at.parent_path();
+    struct stat start {};
+    if (::stat(at.c_str(), &start) != 0)
+        return;
+    while (at.has_relative_path()) {
+        const std::filesystem::path parent = at.parent_path();
+        struct stat status {};
+        if (::stat(parent.c_str(), &status) != 0 || status.st_dev != start.st_dev || !SyncFolder(parent, error))
+            return;
+        at = parent;
+    }
+}
+
 bool SyncFolderTree(const std::filesystem::path& folder, std::error_code& error)
 {
     std::filesystem::directory_iterator it(folder, error);

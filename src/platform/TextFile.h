@@ -42,6 +42,11 @@ bool WriteBinaryFileIfChanged(const std::filesystem::path& path, std::string_vie
 bool CopyFileContents(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& error);
 // Makes the folder's entries (files made, renamed or removed in it) durable.
 bool SyncFolder(const std::filesystem::path& folder, std::error_code& error);
+// Makes the folder's own name durable in its parent, and so on up to the top of its file
+// system: a folder made just before a save (by a file dialog, or by the save) is lost with
+// everything in it by a power cut while its parent's entry is not on the disk. Best effort:
+// a parent that cannot be opened or synced ends the climb.
+void SyncFolderChain(const std::filesystem::path& folder);
 // Makes every file below the folder, and the folders themselves, durable: a copy made with
 // CopyFileContents is on the disk before anything trusts it.
 bool SyncFolderTree(const std::filesystem::path& folder, std::error_code& error);

@@ -1,6 +1,6 @@
 // The document's safety copy kept by what changed: the copy a close leaves is found whole at the
 // next open and not made again; a save brings it up to date in place; a store changed between
-// two runs gets a fresh copy without the question a killed run gets; and a run killed after any
+// two runs replaces the last save only when the engineer says so; and a run killed after any
 // write of its open, save or close leaves the last saved configuration or the new one in the
 // store, and in the copy one of them, which the next open puts back when asked to.
 #include <gtest/gtest.h>
@@ -155,21 +155,39 @@ TEST_F(SafetyCopyTest, ASaveBringsTheCopyUpToDateInPlace)
     EXPECT_EQ(StoreText("Studio1"), "edited");
 }
 
-// A store written between two runs (restored by hand, another program) is taken as it is then:
-// the copy is made afresh, and nobody is asked about a run that ended normally.
-TEST_F(SafetyCopyTest, AStoreChangedSinceTheCloseGetsAFreshCopyAndNoQuestion)
+// A store written between two runs (restored by hand, another program) is not taken over the
+// last save unasked: Yes puts the last save back; No takes the store, with the copy made afresh
+// from it and the last save kept in a recovery backup.
+TEST_F(SafetyCopyTest, AStoreChangedSinceTheCloseIsAskedAboutBeforeItReplacesTheLastSave)
 {
-    MakeSavedDocument("Studio1");
-    {
-        CTsxDataStore other;
-        ASSERT_GE(other.OpenStore(Folder("Studio1").string() + "/", "velkdatastore"), 0);
-        ASSERT_EQ(other.WriteDeviceData("RLP 1", "written elsewhere"), 1);
+    struct Answer {
+        int answer;
+        const char* store;  // RLP 1 once opened, and in the copy
+        bool backedUp;
+    };
+    for (const Answer& a : {Answer{IDYES, "saved", false}, Answer{IDNO, "written elsewhere", true}}) {
+        SCOPED_TRACE(a.answer == IDYES ? "Yes" : "No");
+        const std::string folder = a.answer == IDYES ? "Studio1" : "Studio2";
+        MakeSavedDocument(folder);
+        app.Settings.BackupDirectory = Folder("backups-" + folder).string();
+        {
+            CTsxDataStore other;
+            ASSERT_GE(other.OpenStore(Folder(folder).string() + "/", "velkdatastore"), 0);
+            ASSERT_EQ(other.WriteDeviceData("RLP 1", "written elsewhere"), 1);
+        }
+        test::Prompts().Reset();
+        test::Prompts().AnswerMessage(a.answer);
+        test::Prompts().AnswerMessage(IDOK);  // the backup's report
+        ASSERT_TRUE(doc->FileOpen(DocPath(folder)));
+        ASSERT_FALSE(test::Prompts().Texts().empty());
+        EXPECT_NE(test::Prompts().Texts()[0].find("was changed since it was last closed"), std::string::npos);
+        EXPECT_EQ(DeviceText(*doc, "RLP 1"), a.store);
+        EXPECT_EQ(CopyText(folder), a.store);
+        EXPECT_FALSE(fs::exists(Seal(folder)));
+        EXPECT_EQ(fs::exists(Folder("backups-" + folder)) && !fs::is_empty(Folder("backups-" + folder)), a.backedUp);
+        doc->OnCloseDocument();
+        ASSERT_EQ(doc->OnNewDocument(), 1);
     }
-    ASSERT_TRUE(doc->FileOpen(DocPath("Studio1")));
-    EXPECT_TRUE(test::Prompts().Texts().empty());
-    EXPECT_EQ(DeviceText(*doc, "RLP 1"), "written elsewhere");
-    EXPECT_EQ(CopyText("Studio1"), "written elsewhere");
-    EXPECT_FALSE(fs::exists(Seal("Studio1")));
 }
 
 // A run killed after it changed the store leaves the store's journal behind: the revert the

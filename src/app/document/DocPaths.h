@@ -14,6 +14,8 @@ namespace velk {
 inline constexpr const char* kDefaultRoot = "c:\\velkdatastore\\";
 inline constexpr const char* kStoreName = "velkdatastore";
 inline constexpr const char* kSafetyCopyName = "velkdatastore_copy";
+// The document of the save the safety copy holds, in the copy's folder.
+inline constexpr const char* kSafetyCopyDocumentName = "velkdatastore.vlk";
 
 bool IsPosixPath(std::string_view path);
 // The separator of the path's form: "/" or "\".

@@ -34,8 +34,7 @@ constexpr const char* kLockFileName = "velk.lock";
 constexpr const char* kStagedCopyName = "velkdatastore_copy.new";
 constexpr const char* kRestoreStagingName = ".velk_restore";
 constexpr const char* kRestoreAsideName = ".velk_restore_old";
-// Files that only the safety copy holds: its save's document and the seal (kStoreName's).
-constexpr const char* kCopyDocumentName = "velkdatastore.vlk";
+// Files that only the safety copy holds besides its save's document: the seal (kStoreName's).
 constexpr const char* kStoreSealPrefix = "velkdatastore.seal";
 
 void Remove(const fs::path& path)
@@ -400,13 +399,38 @@ bool StoreBackups::PutBackDocument(const std::string& root, const std::string& d
     const fs::path copy = LocalPath(root) / kSafetyCopyName;
     if (documentPath.empty() || !IsFolder(copy))
         return true;
+    const fs::path document = copy / kSafetyCopyDocumentName;
     const std::optional<std::string> bytes = store_.CopyDocument(copy);
-    if (!bytes)
+    std::error_code ignored;
+    if (!bytes && !fs::exists(document, ignored))
         return true;
-    if (checkDocument_ && !checkDocument_(*bytes))
+    // A document the copy does not vouch for would be put beside a store of another save.
+    if (!bytes || (checkDocument_ && !checkDocument_(*bytes))) {
+        ShowMessage(Format("The safety copy %s keeps a document that does not belong to its datastore: neither was "
+                           "put back.",
+                           JoinPath(WithSlash(root), kSafetyCopyName).c_str()),
+                    MB_OK | MB_ICONWARNING);
         return false;
-    const fs::path document = copy / kCopyDocumentName;
+    }
     return RestoreDocumentFile(document, *bytes, LocalPath(documentPath));
+}
+
+std::optional<std::string> StoreBackups::LastSavedDocument(const std::string& root)
+{
+    const fs::path copy = LocalPath(root) / kSafetyCopyName;
+    if (!IsFolder(copy))
+        return std::nullopt;
+    std::optional<std::string> bytes = store_.CopyDocument(copy);
+    if (bytes && checkDocument_ && !checkDocument_(*bytes))
+        return std::nullopt;
+    return bytes;
+}
+
+bool StoreBackups::CopyDocumentBelongs(const std::string& root)
+{
+    const fs::path copy = LocalPath(root) / kSafetyCopyName;
+    std::error_code ignored;
+    return !fs::exists(copy / kSafetyCopyDocumentName, ignored) || store_.CopyDocument(copy).has_value();
 }
 
 bool StoreBackups::CopyPassesChecks(const std::string& root)
@@ -439,6 +463,36 @@ StoreBackups::LeftCopyRevert StoreBackups::RevertToLeftCopy(const std::string& r
     const bool reverted = PutBackDocument(root, documentPath) && CopyContents(copy, store, CopyOnlyFiles(copy), error) &&
                           SyncFolderTree(store, error);
     return reverted ? LeftCopyRevert::Reverted : LeftCopyRevert::Failed;
+}
+
+bool StoreBackups::HoldLastSave(const std::string& root, const std::string& documentPath)
+{
+    switch (FindSafetyCopy(root)) {
+    case SafetyCopyFound::Whole:
+    case SafetyCopyFound::StoreChanged:
+    case SafetyCopyFound::Leftover: return true;
+    case SafetyCopyFound::None:
+    case SafetyCopyFound::Stale: break;
+    }
+    const std::string document = ReadBinaryFile(LocalPath(documentPath)).value_or(std::string());
+    std::error_code error;
+    fs::path failed;
+    if (Commit(root, {documentPath, document}, error, failed))
+        return true;
+    ShowMessage("Failed to save document.\n" + FailureLine(failed, error), MB_OK | MB_ICONWARNING);
+    return false;
+}
+
+void StoreBackups::PutBackLastSave(const std::string& root, const std::string& documentPath, bool keepCopy)
+{
+    if (RevertToLeftCopy(root, documentPath) != LeftCopyRevert::Reverted)
+        return;
+    if (!keepCopy) {
+        Remove(LocalPath(root) / kSafetyCopyName);
+        return;
+    }
+    store_.MarkCopyEqual(root);
+    LeaveSafetyCopy(root);
 }
 
 void StoreBackups::LeaveSafetyCopy(const std::string& root, bool reopening)

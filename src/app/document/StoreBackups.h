@@ -136,6 +136,20 @@ public:
     // to documentPath and its files over the store's, durable.
     enum class LeftCopyRevert { Reverted, CopyFailsChecks, Failed };
     LeftCopyRevert RevertToLeftCopy(const std::string& root, const std::string& documentPath);
+    // Before a save writes over the store of a document closed in root: that document's last
+    // save is made the folder's safety copy, unsealed, so that whatever cuts the save short,
+    // the next open offers it back whole, as after a run that died. A copy that does not hold
+    // the last save (none, or one written since its seal) is made from the store and the
+    // document at documentPath. false, with the cause shown, when it cannot be made.
+    bool HoldLastSave(const std::string& root, const std::string& documentPath);
+    // A save that HoldLastSave prepared did not go through: the store and the document go back
+    // to the copy; the copy stays, sealed as a close leaves it, or (keepCopy false) is removed.
+    void PutBackLastSave(const std::string& root, const std::string& documentPath, bool keepCopy);
+    // The document the safety copy under root keeps of its save, when it has one that reads
+    // as a document.
+    std::optional<std::string> LastSavedDocument(const std::string& root);
+    // Whether the safety copy under root keeps no document, or one that belongs to its store.
+    bool CopyDocumentBelongs(const std::string& root);
     // Whether the safety copy under root passes its checks; when not, that is said.
     bool CopyPassesChecks(const std::string& root);
     // Whether the store under root passes its checks; problem says what was found.

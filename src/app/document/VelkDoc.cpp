@@ -269,7 +269,6 @@ void CVelkDoc::SetMountPointToThisComputer()
 
 int CVelkDoc::OnNewDocument()
 {
-    ReleaseStoreLock();
     SetMountPointToThisComputer();
 
     // What was not saved in the open store is dropped, as on close: the safety copy goes back.
@@ -286,6 +285,8 @@ int CVelkDoc::OnNewDocument()
     Store.CloseClient();
     if (reverted)
         backups_.LeaveSafetyCopy(velk::WithSlash(root));
+    // Only now that its folder is written for the last time may another computer have it.
+    ReleaseStoreLock();
     EmptyDefaultStore();
     Store.OpenStore(velk::kDefaultRoot, CTsxDataStore::kStoreName, kStoreOpenMode);
     Store.CloseStore();
@@ -309,9 +310,13 @@ int CVelkDoc::OnOpenDocument(const std::string& path)
 {
     const fs::path local = velk::LocalPath(path);
     std::error_code error;
+    const std::string notFound = velk::Format("%s was not found", path.c_str());
     if (!fs::exists(local, error)) {
-        velk::ShowMessage(velk::Format("%s was not found", path.c_str()));
-        return 0;
+        const CopyDocumentOffer offer = OfferCopyDocument(path, notFound + ".");
+        if (offer == CopyDocumentOffer::None)
+            velk::ShowMessage(notFound);
+        if (offer != CopyDocumentOffer::PutBack)
+            return 0;
     }
     // The file is read and checked whole before anything changes: a document that cannot be
     // read leaves the open one with its store and its lock.
@@ -324,8 +329,13 @@ int CVelkDoc::OnOpenDocument(const std::string& path)
     }
     size_t storeSection = 0;
     if (!CheckFile(*bytes, storeSection)) {
-        velk::ShowMessage("Unexpected file format.");
-        return 0;
+        const CopyDocumentOffer offer =
+            OfferCopyDocument(path, velk::Format("%s cannot be read: Unexpected file format.", path.c_str()));
+        if (offer == CopyDocumentOffer::None)
+            velk::ShowMessage("Unexpected file format.");
+        bytes = offer == CopyDocumentOffer::PutBack ? velk::ReadBinaryFile(local, readError) : std::nullopt;
+        if (!bytes || !CheckFile(*bytes, storeSection))
+            return 0;
     }
     // A store that cannot be opened refuses the document, before anything changes: an open
     // without it would show an empty configuration and lose every change made in it.
@@ -335,9 +345,10 @@ int CVelkDoc::OnOpenDocument(const std::string& path)
         ShowStoreNotOpened(storeFolder, storeError);
         return 0;
     }
-    const std::string previousPath = pathName_;
     const std::string previousRoot = Store.GetRootDirectory();
-    if (!AcquireStoreLock(path))
+    // The document that was open keeps its lock until its folder is written for the last
+    // time (its revert, its backup, the seal of its copy).
+    if (!lock_.AcquireStoreLock(path, true))
         return 0;
 
     OpenStoreWithRecovery(path, 1);
@@ -351,13 +362,12 @@ int CVelkDoc::OnOpenDocument(const std::string& path)
         storeError.clear();
         StoreFolderRefused(storeFolder, storeError);
         ShowStoreNotOpened(storeFolder, storeError);
-        ReleaseStoreLock();
-        if (!previousPath.empty())
-            AcquireStoreLock(previousPath);
+        lock_.TakeBackPreviousLock();
         if (!previousRoot.empty())
             Store.OpenStore(previousRoot, CTsxDataStore::kStoreName, kStoreOpenMode);
         return 0;
     }
+    lock_.ReleasePreviousLock();
     DeviceTypes.Reset();
     DeviceTypes.FillBuiltInTypes();
     Store.ResetDeviceList();
@@ -423,6 +433,10 @@ int CVelkDoc::OpenStoreWithRecovery(const std::string& path, int openMode)
         }
     } else if (found == velk::SafetyCopyFound::StoreChanged) {
         fresh = !OfferLastSaveForChangedStore(path, folder);
+    } else if (found == velk::SafetyCopyFound::Whole && !backups_.CopyDocumentBelongs(folder)) {
+        // Another save's document put in the copy's place: the copy is made anew with the
+        // document opened, as a copy written since its seal is.
+        fresh = true;
     }
     if (fresh) {
         const std::optional<std::string> document = velk::ReadBinaryFile(velk::LocalPath(path));
@@ -433,24 +447,60 @@ int CVelkDoc::OpenStoreWithRecovery(const std::string& path, int openMode)
     return found == velk::SafetyCopyFound::Leftover ? 1 : 0;
 }
 
-// The store was changed since the close that sealed its copy. One that passes its checks (a
-// store restored or written by hand) is taken as it is: the copy is made afresh (false). One
-// that fails them must not become the last save: the copy still is, and the engineer is asked
-// whether to put it back. true when the copy stays.
+// The document file is missing or damaged, but the safety copy beside the store may hold the
+// document of the last save: the engineer is told where, and asked whether to put it back. The
+// copy is read only under this document's lock (reading it finishes what a process that died
+// left staged there); a refusal keeps the open document's lock as it was.
+CVelkDoc::CopyDocumentOffer CVelkDoc::OfferCopyDocument(const std::string& path, const std::string& problem)
+{
+    const std::string folder = velk::WithSlash(velk::FolderOfPath(path));
+    const fs::path copy = velk::LocalPath(folder) / velk::kSafetyCopyName;
+    std::error_code ignored;
+    if (!fs::exists(copy / velk::kSafetyCopyDocumentName, ignored))
+        return CopyDocumentOffer::None;
+    if (!lock_.AcquireStoreLock(path, true))
+        return CopyDocumentOffer::Declined;
+    const std::optional<std::string> document = backups_.LastSavedDocument(folder);
+    if (!document) {
+        lock_.TakeBackPreviousLock();
+        return CopyDocumentOffer::None;
+    }
+    const std::string copyText = velk::JoinPath(folder, velk::kSafetyCopyName);
+    if (velk::AskYesNo(problem + velk::Format(" The safety copy %s holds the document of the last save. Do you want "
+                                              "to put it back and open it?",
+                                              copyText.c_str())) &&
+        backups_.PutBackDocument(folder, path))
+        return CopyDocumentOffer::PutBack;
+    lock_.TakeBackPreviousLock();
+    return CopyDocumentOffer::Declined;
+}
+
+// The store was changed since the close that sealed its copy (restored or written by hand, or
+// damaged): the copy still holds the last save, and is never replaced by such a store unasked.
+// Yes puts the last save back (true: the copy stays). No keeps the store: one that passes its
+// checks becomes the configuration, the last save kept in a recovery backup first (false: the
+// copy is made anew from the store); one that fails them, or whose backup could not be made,
+// stays beside the copy, which stays the last save until a save replaces it (true).
 bool CVelkDoc::OfferLastSaveForChangedStore(const std::string& path, const std::string& folder)
 {
     std::string problem;
-    if (backups_.StorePassesChecks(folder, problem))
-        return false;
-    const std::string text = velk::Format(
-        "The datastore in %s was changed since it was last closed and fails its checks (%s). Its safety copy "
-        "still holds the configuration as last saved. Do you want to revert to your last saved datastore?",
-        velk::WithSlash(folder).c_str(), problem.c_str());
-    if (velk::AskYesNo(text) &&
-        backups_.RevertToLeftCopy(folder, path) == velk::StoreBackups::LeftCopyRevert::Reverted)
+    const bool passes = backups_.StorePassesChecks(folder, problem);
+    const std::string text =
+        passes ? velk::Format("The datastore in %s was changed since it was last closed. Its safety copy still holds "
+                              "the configuration as last saved. Do you want to revert to your last saved datastore?",
+                              velk::WithSlash(folder).c_str())
+               : velk::Format("The datastore in %s was changed since it was last closed and fails its checks (%s). Its "
+                              "safety copy still holds the configuration as last saved. Do you want to revert to your "
+                              "last saved datastore?",
+                              velk::WithSlash(folder).c_str(), problem.c_str());
+    if (velk::AskYesNo(text)) {
+        if (backups_.RevertToLeftCopy(folder, path) != velk::StoreBackups::LeftCopyRevert::Reverted)
+            keptUnsavedBesideSafetyCopy_ = true;
         return true;
-    // Kept as it is: the copy stays the last save until a save replaces it, and a close
-    // asks first.
+    }
+    if (passes &&
+        BackupDataStore(velk::StoreBackups::kRecoveryBackup, folder, velk::CSettingsValues::kBackupOnOpen, path))
+        return false;
     keptUnsavedBesideSafetyCopy_ = true;
     return true;
 }
@@ -503,6 +553,8 @@ int CVelkDoc::OnSaveDocument(const std::string& path)
 struct CVelkDoc::FolderBefore {
     bool store = false;
     bool safetyCopy = false;
+    // The store of a document was there: its last save is held in the safety copy.
+    bool heldLastSave = false;
 };
 
 // Save As into another folder, whole or nothing: the store is copied there and opened there,
@@ -513,8 +565,11 @@ struct CVelkDoc::FolderBefore {
 // old folder's store back to its last save. false as well (nothing made) when another computer
 // holds that folder, the folder takes no file or the engineer cancels the overwrite warning.
 //
-// Onto a store that was there already the copied objects stay in it when a later step fails:
-// that store is written over object by object (as the overwrite warning said).
+// Onto the store of a document closed in that folder, the objects are copied one by one (as the
+// overwrite warning said). That document's last save is held first in the folder's safety copy,
+// unsealed, so the copy's commit with the new document is the one step that makes the new save:
+// cut short before it, the next open offers the old document's last save back whole; a step
+// that fails puts it back at once.
 bool CVelkDoc::SaveIntoFolder(const std::string& path, const std::string& oldRoot, const std::string& newRoot)
 {
     // Another computer's open store must not be written into.
@@ -524,9 +579,12 @@ bool CVelkDoc::SaveIntoFolder(const std::string& path, const std::string& oldRoo
     if (!TryDocumentFolder(path))
         return false;
     const fs::path folder = velk::LocalPath(newRoot);
+    // A folder the file dialog has just made is lost with the save by a power cut until its
+    // name is on the disk.
+    velk::SyncFolderChain(folder);
     std::error_code ignored;
-    const FolderBefore before{fs::exists(folder / velk::kStoreName, ignored),
-                              fs::exists(folder / velk::kSafetyCopyName, ignored)};
+    FolderBefore before{fs::exists(folder / velk::kStoreName, ignored),
+                        fs::exists(folder / velk::kSafetyCopyName, ignored)};
     Store.CloseStore();
     Store.CloseClient();
 
@@ -541,6 +599,14 @@ bool CVelkDoc::SaveIntoFolder(const std::string& path, const std::string& oldRoo
             return false;
         }
     }
+    // The document already there keeps its last save in the folder's safety copy, unsealed,
+    // until the new save's commit replaces it: a save cut short is offered back to it whole.
+    before.heldLastSave = fs::is_directory(folder / velk::kStoreName, ignored);
+    if (before.heldLastSave && !backups_.HoldLastSave(newRoot, path)) {
+        before.heldLastSave = false;
+        UndoSaveIntoFolder(folder, before, oldRoot, path);
+        return false;
+    }
 
     std::vector<std::string> failed;
     std::error_code cause;
@@ -549,7 +615,7 @@ bool CVelkDoc::SaveIntoFolder(const std::string& path, const std::string& oldRoo
         Store.OpenStore(newRoot, CTsxDataStore::kStoreName, kStoreOpenMode);
     if (!copied || !Store.IsStoreOpen()) {
         // What is not in the new folder would be lost with the old folder's unsaved changes.
-        UndoSaveIntoFolder(folder, before, oldRoot);
+        UndoSaveIntoFolder(folder, before, oldRoot, path);
         std::string names;
         for (const auto& name : failed)
             names += (names.empty() ? "" : ", ") + name;
@@ -573,7 +639,7 @@ bool CVelkDoc::SaveIntoFolder(const std::string& path, const std::string& oldRoo
     // Both say what failed and why.
     if (!backups_.CommitOrRevertDataStore(newRoot, 0, {path, archive.Bytes()}) ||
         !WriteDocumentBytes(path, archive.Bytes())) {
-        UndoSaveIntoFolder(folder, before, oldRoot);
+        UndoSaveIntoFolder(folder, before, oldRoot, path);
         return false;
     }
     // The old folder's store goes back to its last save: the safety copy takes its place.
@@ -607,11 +673,15 @@ bool CVelkDoc::TryDocumentFolder(const std::string& path)
     return written;
 }
 
-void CVelkDoc::UndoSaveIntoFolder(const fs::path& folder, const FolderBefore& before, const std::string& oldRoot)
+void CVelkDoc::UndoSaveIntoFolder(const fs::path& folder, const FolderBefore& before, const std::string& oldRoot,
+                                  const std::string& path)
 {
     Store.CloseStore();
     Store.CloseClient();
     std::error_code ignored;
+    // The document that was there goes back to its last save.
+    if (before.heldLastSave)
+        backups_.PutBackLastSave(velk::WithSlash(folder.string()), path, before.safetyCopy);
     if (!before.store)
         fs::remove_all(folder / velk::kStoreName, ignored);
     if (!before.safetyCopy)
@@ -633,9 +703,10 @@ bool CVelkDoc::WriteDocumentBytes(const std::string& path, std::string_view byte
 // ---------------------------------------------------------------------------------------
 // Close
 
+// The store is put back to its last save, backed up and its copy sealed before the lock goes:
+// another computer that opens the document then finds the folder as this close leaves it.
 void CVelkDoc::OnCloseDocument()
 {
-    ReleaseStoreLock();
     const std::string root = Store.GetRootDirectory();
     bool reverted = false;
     if (!root.empty()) {
@@ -647,6 +718,7 @@ void CVelkDoc::OnCloseDocument()
     // The copy is left whole for the next open, which then has none to make.
     if (reverted)
         backups_.LeaveSafetyCopy(velk::WithSlash(root));
+    ReleaseStoreLock();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -223,13 +223,20 @@ private:
     static bool CheckFile(std::string_view bytes, size_t& storeSection);
     void ApplyFields(const FileFields& fields);
     bool OfferLastSaveForChangedStore(const std::string& path, const std::string& folder);
+    // What became of a missing or damaged document file (problem says which) whose folder's
+    // safety copy may hold the last save's document: None, no such document (nothing said);
+    // Declined, the engineer said No or another computer holds the folder (that was said);
+    // PutBack, the copy's document is at path again.
+    enum class CopyDocumentOffer { None, Declined, PutBack };
+    CopyDocumentOffer OfferCopyDocument(const std::string& path, const std::string& problem);
     struct FolderBefore;
     bool SaveIntoFolder(const std::string& path, const std::string& oldRoot, const std::string& newRoot);
     // Whether the document's folder takes the document file: tried beside it, then removed;
     // a failure is shown with its cause and path.
     bool TryDocumentFolder(const std::string& path);
     // Removes what a failed save made in the folder and opens the store at its old place.
-    void UndoSaveIntoFolder(const std::filesystem::path& folder, const FolderBefore& before, const std::string& oldRoot);
+    void UndoSaveIntoFolder(const std::filesystem::path& folder, const FolderBefore& before, const std::string& oldRoot,
+                            const std::string& path);
     // Writes the ".vlk" bytes; a failure is shown with its cause and path.
     bool WriteDocumentBytes(const std::string& path, std::string_view bytes);
     void ShowPath(const std::string& path);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <system_error>
 #include <vector>
 
@@ -136,13 +137,21 @@ bool CopyContents(const fs::path& from, const fs::path& to, const std::vector<fs
 
 
 // Puts the folder staged in the place of target. The old target is renamed aside first and
-// deleted only once staged is in place; on failure the old target goes back.
-bool ReplaceFolder(const fs::path& staged, const fs::path& target)
+// deleted only once staged is in place; on failure the old target goes back. With exchange, the
+// two change places in one step where the file system can, so that target is never missing (the
+// old target is then at staged's name, and goes): only for a staged name that nothing reads.
+bool ReplaceFolder(const fs::path& staged, const fs::path& target, bool exchange = false)
 {
     std::error_code error;
     fs::path aside = target;
     aside += ".old";
     const bool hadTarget = fs::exists(target, error);
+    if (exchange && hadTarget && ::renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+        // The new name must outlast a power cut before the old folder goes.
+        const bool synced = SyncFolder(target.parent_path(), error);
+        Remove(staged);
+        return SyncFolder(target.parent_path(), error) && synced;
+    }
     if (hadTarget) {
         Remove(aside);
         fs::rename(target, aside, error);
@@ -279,7 +288,7 @@ bool StoreBackups::Commit(const std::string& rootText, const DocumentFile& docum
         Remove(staged);
         return false;
     }
-    if (!ReplaceFolder(staged, root / kSafetyCopyName)) {
+    if (!ReplaceFolder(staged, root / kSafetyCopyName, true)) {
         error = std::make_error_code(std::errc::io_error);
         failed = root / kSafetyCopyName;
         Remove(staged);

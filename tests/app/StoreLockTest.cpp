@@ -101,6 +101,13 @@ TEST_F(StoreLockTest, AnOpenKeepsTheOldLockUntilTheOldFolderIsDone)
     EXPECT_FALSE(fs::exists(LockFile("three")));
     EXPECT_TRUE(fs::exists(LockFile("two")));
     EXPECT_EQ(a.lock.LockFilePath(), LockFile("two").string());
+
+    // An open that held no lock before holds none after it did not go through.
+    Computer c{"10.0.0.7", "studio-c"};
+    ASSERT_EQ(c.lock.AcquireStoreLock(Document("four"), true), 1);
+    c.lock.TakeBackPreviousLock();
+    EXPECT_FALSE(fs::exists(LockFile("four")));
+    EXPECT_EQ(c.lock.LockFilePath(), "");
 }
 
 // The holder's lock written anew is there at every step of it: another computer never finds

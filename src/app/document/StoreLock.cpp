@@ -188,6 +188,7 @@ int StoreLock::AcquireStoreLock(const std::string& documentPath, bool keepPrevio
         if (keepPrevious) {
             ReleasePreviousLock();
             previousLockPath_ = lockFilePath_;
+            previousKept_ = true;
         } else {
             ReleaseStoreLock();
         }
@@ -198,6 +199,8 @@ int StoreLock::AcquireStoreLock(const std::string& documentPath, bool keepPrevio
 
 void StoreLock::ReleasePreviousLock()
 {
+    if (!std::exchange(previousKept_, false))
+        return;
     const std::string previous = std::exchange(previousLockPath_, {});
     if (!previous.empty() && previous != lockFilePath_)
         ReleaseLockFile(previous);
@@ -205,12 +208,10 @@ void StoreLock::ReleasePreviousLock()
 
 void StoreLock::TakeBackPreviousLock()
 {
-    if (previousLockPath_.empty())
+    if (!std::exchange(previousKept_, false))
         return;
-    const std::string previous = std::exchange(previousLockPath_, {});
-    if (previous != lockFilePath_)
-        ReleaseStoreLock();
-    lockFilePath_ = previous;
+    ReleaseStoreLock();
+    lockFilePath_ = std::exchange(previousLockPath_, {});
 }
 
 int StoreLock::CheckStoreLock(const std::string& documentPath)

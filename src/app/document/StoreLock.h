@@ -105,8 +105,10 @@ private:
     void ShowLockedMessage(const std::string& lockPath) const;
 
     std::string lockFilePath_;
-    // The lock of the document being replaced by an open, while its folder is still written.
+    // The lock of the document being replaced by an open, while its folder is still written
+    // (empty when none was held); kept while previousKept_.
     std::string previousLockPath_;
+    bool previousKept_ = false;
     std::string holderAddress_;
     std::string lockTime_;
     std::string hostNameText_;

@@ -15,8 +15,8 @@
 // copy_file_range call; rename, link, symlink, unlink, remove, mkdir, mkdtemp, rmdir (and their
 // *at forms). A stdio stream (fopen, fdopen, so also std::fstream) that writes under the root and
 // is opened while armed hands its bytes to write() whenever stdio empties its buffer, so each of
-// those writes is a change. fsync, fdatasync, syncfs and sync are no changes; they make bytes
-// safe for the power model.
+// those writes is a change. fsync, fdatasync, syncfs and sync are no changes; they make a file's
+// bytes, or a folder's entry changes, safe for the power model.
 //
 // Not seen: writes through a writable mmap, io_uring, aio or splice, or made with syscall()
 // itself; a stdio stream opened before arming, freopen and dprintf (the C library writes those
@@ -28,12 +28,26 @@ enum class CutKind {
     // At the cut the process ends at once, as SIGKILL would: nothing of that change or anything
     // after it happens.
     Kill,
-    // At the cut the process ends as a power loss leaves the disk: each file under the root whose
-    // bytes or length changed since its last fsync/fdatasync gets back its bytes and length as
-    // they were at that sync (or before the process first changed them, or none for a file the
-    // process made and never synced). Files are followed by inode, so a file renamed after its
-    // writes is put back under its new name. Directory entries stay as they are: a model of lost
-    // bytes only, not of lost renames, links or removals.
+    // At the cut the process ends as a power loss leaves the disk, in two steps.
+    // Names: every entry change under the root that succeeded (a file, folder or link made by
+    // open, creat, mkstemp, a stream, mkdir, mkdtemp, link or symlink; a rename, an exchange; an
+    // unlink, remove or rmdir) is undone, the last first, unless its folder was synced since
+    // (fsync or fdatasync of a descriptor of the folder; syncfs and sync sync every folder). A
+    // change across two folders (rename, link) needs both synced; a folder outside the root counts
+    // as synced. A name made goes, a folder made with all in it; a rename goes back and brings
+    // back the name it replaced; an exchange is made again; a file removed comes back with its
+    // bytes as at its last sync (else as at the removal), a folder removed comes back empty.
+    // Folders are followed by descriptor, so a change in a folder renamed since is found.
+    // Bytes: then each file under the root whose bytes or length changed since its last
+    // fsync/fdatasync gets back its bytes and length as they were at that sync (or before the
+    // process first changed them, or none for a file the process made and never synced). Files
+    // are followed by inode, so a file renamed after its writes (the rename synced) is put back
+    // under its new name.
+    // Folders and files count as synced at the arming. Not modelled: a real file system may also
+    // keep some unsynced changes (here every one is lost); a file removed and brought back is a
+    // copy (its other hard links, owner and times are not kept); a FIFO, socket or device removed
+    // is not brought back; an undo whose name a later, synced change took over across two
+    // folders is passed over.
     Power,
 };
 
@@ -60,5 +74,22 @@ struct CutRun {
 // calling thread; it ends with _exit, so nothing of the test program's clean-up runs twice.
 // Checks belong in the parent: a failed expectation in the child is not seen.
 CutRun RunCut(const std::filesystem::path& root, CutKind kind, int64_t at, const std::function<void()>& body);
+
+// How a child run by RunPaused ended, and whether it paused.
+struct PauseRun {
+    int status = -1;       // the child's wait status
+    int64_t changes = -1;  // all its changes under the root, when it told them
+    bool paused = false;   // it reached change `at` and waited there
+    bool Finished() const;  // body returned
+};
+
+// Runs body in a forked child that stops before its file change number `at` (1-based) under
+// root, and runs whilePaused in the calling process while the child waits there; then the child
+// goes on to its end, and RunPaused waits for it. A child that ends before change `at` does not
+// pause, and whilePaused does not run. The calling process's own file calls are not watched, and
+// the paused child holds nothing of theirs: another computer on the same folder, say. The
+// child's other threads wait at their next change.
+PauseRun RunPaused(const std::filesystem::path& root, int64_t at, const std::function<void()>& body,
+                   const std::function<void()>& whilePaused);
 
 }  // namespace velk::test

@@ -47,8 +47,20 @@ public:
     void KeepBytesAt(int dirfd, const char* path);
     // A file the process has just made: a power loss leaves it empty until it is synced.
     void KeepNone(int fd);
+    // A file or a folder synced: its bytes, or the entry changes in it, survive a power loss.
     void Synced(int fd);
     void SyncedAll();
+
+    // The power model's view of entry changes, which a power loss undoes unless their folders
+    // are synced after them. A name made is told after the call made it (the file open as fd;
+    // a link's source names its second folder). A removal or a rename is looked at before the
+    // call, for what it takes away, and kept by Done when the call succeeded.
+    void Made(int dirfd, const char* path);
+    void MadeFile(int fd);
+    void Linked(int fromDir, const char* from, int toDir, const char* to);
+    void Removing(int dirfd, const char* path);
+    void Renaming(int fromDir, const char* from, int toDir, const char* to, unsigned flags);
+    void Done(bool succeeded);
 
 private:
     bool held_ = true;

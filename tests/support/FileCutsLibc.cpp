@@ -97,25 +97,70 @@ int PathBytesChange(const char* path, Call call)
     return call();
 }
 
-// A call that makes, renames, links or removes an entry; a change when either path it names is
-// under the root.
-template <class Call>
-auto EntryChange(int dirfd, const char* path, int otherDirfd, const char* other, Call call)
+bool Succeeded(int result)
+{
+    return result == 0;
+}
+
+bool Succeeded(const char* result)
+{
+    return result != nullptr;
+}
+
+// A call that makes, renames, links or removes an entry: a change when a path it names is under
+// the root. The ledger looks before the call, and after it with whether it succeeded.
+template <class Call, class Before, class After>
+auto EntryChange(int dirfd, const char* path, int otherDirfd, const char* other, Call call, Before before, After after)
 {
     if (!Watching())
         return call();
     LedgerScope ledger;
-    if (Under(ledger, dirfd, path) || Under(ledger, otherDirfd, other))
-        ledger.Count();
-    else
+    if (!Under(ledger, dirfd, path) && !Under(ledger, otherDirfd, other)) {
         ledger.Leave();
-    return call();
+        return call();
+    }
+    ledger.Count();
+    before(ledger);
+    const auto result = call();
+    after(ledger, Succeeded(result));
+    return result;
+}
+
+void NothingBefore(LedgerScope&) {}
+
+// A folder or a link made. The path is read after the call: mkdtemp fills it in.
+template <class Call>
+auto MakeEntry(int dirfd, const char* path, Call call)
+{
+    return EntryChange(dirfd, path, AT_FDCWD, nullptr, call, NothingBefore, [&](LedgerScope& ledger, bool made) {
+        if (made)
+            ledger.Made(dirfd, path);
+    });
 }
 
 template <class Call>
-auto EntryChange(int dirfd, const char* path, Call call)
+int LinkEntry(int fromDir, const char* from, int toDir, const char* to, Call call)
 {
-    return EntryChange(dirfd, path, AT_FDCWD, nullptr, call);
+    return EntryChange(fromDir, from, toDir, to, call, NothingBefore, [&](LedgerScope& ledger, bool made) {
+        if (made)
+            ledger.Linked(fromDir, from, toDir, to);
+    });
+}
+
+template <class Call>
+int RemoveEntry(int dirfd, const char* path, Call call)
+{
+    return EntryChange(
+        dirfd, path, AT_FDCWD, nullptr, call, [&](LedgerScope& ledger) { ledger.Removing(dirfd, path); },
+        [](LedgerScope& ledger, bool removed) { ledger.Done(removed); });
+}
+
+template <class Call>
+int RenameEntry(int fromDir, const char* from, int toDir, const char* to, unsigned int flags, Call call)
+{
+    return EntryChange(
+        fromDir, from, toDir, to, call, [&](LedgerScope& ledger) { ledger.Renaming(fromDir, from, toDir, to, flags); },
+        [](LedgerScope& ledger, bool renamed) { ledger.Done(renamed); });
 }
 
 bool Unnamed(int flags)
@@ -153,8 +198,11 @@ int OpenChange(int dirfd, const char* path, int flags, Call open)
     if (truncates)
         ledger.KeepBytesAt(dirfd, path);
     const int fd = open();
-    if (fd >= 0 && makes)
+    if (fd >= 0 && makes) {
         ledger.KeepNone(fd);
+        if (!Unnamed(flags))
+            ledger.MadeFile(fd);
+    }
     return fd;
 }
 
@@ -170,8 +218,10 @@ int MakeTempFile(const char* pattern, Call make)
     }
     ledger.Count();
     const int fd = make();
-    if (fd >= 0)
+    if (fd >= 0) {
         ledger.KeepNone(fd);
+        ledger.MadeFile(fd);
+    }
     return fd;
 }
 
@@ -762,7 +812,7 @@ ssize_t copy_file_range(int in, off64_t* inOffset, int out, off64_t* outOffset, 
 
 int rename(const char* from, const char* to) noexcept
 {
-    return EntryChange(AT_FDCWD, from, AT_FDCWD, to, [&] {
+    return RenameEntry(AT_FDCWD, from, AT_FDCWD, to, 0, [&] {
         if (auto* next = gRename())
             return next(from, to);
         return static_cast<int>(::syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, 0));
@@ -771,7 +821,7 @@ int rename(const char* from, const char* to) noexcept
 
 int renameat(int fromDir, const char* from, int toDir, const char* to) noexcept
 {
-    return EntryChange(fromDir, from, toDir, to, [&] {
+    return RenameEntry(fromDir, from, toDir, to, 0, [&] {
         if (auto* next = gRenameat())
             return next(fromDir, from, toDir, to);
         return static_cast<int>(::syscall(SYS_renameat2, fromDir, from, toDir, to, 0));
@@ -780,7 +830,7 @@ int renameat(int fromDir, const char* from, int toDir, const char* to) noexcept
 
 int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned int flags) noexcept
 {
-    return EntryChange(fromDir, from, toDir, to, [&] {
+    return RenameEntry(fromDir, from, toDir, to, flags, [&] {
         if (auto* next = gRenameat2())
             return next(fromDir, from, toDir, to, flags);
         return static_cast<int>(::syscall(SYS_renameat2, fromDir, from, toDir, to, flags));
@@ -789,7 +839,7 @@ int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned
 
 int link(const char* from, const char* to) noexcept
 {
-    return EntryChange(AT_FDCWD, from, AT_FDCWD, to, [&] {
+    return LinkEntry(AT_FDCWD, from, AT_FDCWD, to, [&] {
         if (auto* next = gLink())
             return next(from, to);
         return static_cast<int>(::syscall(SYS_linkat, AT_FDCWD, from, AT_FDCWD, to, 0));
@@ -798,7 +848,7 @@ int link(const char* from, const char* to) noexcept
 
 int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) noexcept
 {
-    return EntryChange(fromDir, from, toDir, to, [&] {
+    return LinkEntry(fromDir, from, toDir, to, [&] {
         if (auto* next = gLinkat())
             return next(fromDir, from, toDir, to, flags);
         return static_cast<int>(::syscall(SYS_linkat, fromDir, from, toDir, to, flags));
@@ -807,7 +857,7 @@ int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) 
 
 int symlink(const char* target, const char* path) noexcept
 {
-    return EntryChange(AT_FDCWD, path, [&] {
+    return MakeEntry(AT_FDCWD, path, [&] {
         if (auto* next = gSymlink())
             return next(target, path);
         return static_cast<int>(::syscall(SYS_symlinkat, target, AT_FDCWD, path));
@@ -816,7 +866,7 @@ int symlink(const char* target, const char* path) noexcept
 
 int symlinkat(const char* target, int dirfd, const char* path) noexcept
 {
-    return EntryChange(dirfd, path, [&] {
+    return MakeEntry(dirfd, path, [&] {
         if (auto* next = gSymlinkat())
             return next(target, dirfd, path);
         return static_cast<int>(::syscall(SYS_symlinkat, target, dirfd, path));
@@ -825,7 +875,7 @@ int symlinkat(const char* target, int dirfd, const char* path) noexcept
 
 int unlink(const char* path) noexcept
 {
-    return EntryChange(AT_FDCWD, path, [&] {
+    return RemoveEntry(AT_FDCWD, path, [&] {
         if (auto* next = gUnlink())
             return next(path);
         return static_cast<int>(::syscall(SYS_unlinkat, AT_FDCWD, path, 0));
@@ -834,7 +884,7 @@ int unlink(const char* path) noexcept
 
 int unlinkat(int dirfd, const char* path, int flags) noexcept
 {
-    return EntryChange(dirfd, path, [&] {
+    return RemoveEntry(dirfd, path, [&] {
         if (auto* next = gUnlinkat())
             return next(dirfd, path, flags);
         return static_cast<int>(::syscall(SYS_unlinkat, dirfd, path, flags));
@@ -843,7 +893,7 @@ int unlinkat(int dirfd, const char* path, int flags) noexcept
 
 int remove(const char* path) noexcept
 {
-    return EntryChange(AT_FDCWD, path, [&] {
+    return RemoveEntry(AT_FDCWD, path, [&] {
         if (auto* next = gRemove())
             return next(path);
         if (::syscall(SYS_unlinkat, AT_FDCWD, path, 0) == 0)
@@ -854,7 +904,7 @@ int remove(const char* path) noexcept
 
 int mkdir(const char* path, mode_t mode) noexcept
 {
-    return EntryChange(AT_FDCWD, path, [&] {
+    return MakeEntry(AT_FDCWD, path, [&] {
         if (auto* next = gMkdir())
             return next(path, mode);
         return static_cast<int>(::syscall(SYS_mkdirat, AT_FDCWD, path, mode));
@@ -863,7 +913,7 @@ int mkdir(const char* path, mode_t mode) noexcept
 
 int mkdirat(int dirfd, const char* path, mode_t mode) noexcept
 {
-    return EntryChange(dirfd, path, [&] {
+    return MakeEntry(dirfd, path, [&] {
         if (auto* next = gMkdirat())
             return next(dirfd, path, mode);
         return static_cast<int>(::syscall(SYS_mkdirat, dirfd, path, mode));
@@ -872,7 +922,7 @@ int mkdirat(int dirfd, const char* path, mode_t mode) noexcept
 
 int rmdir(const char* path) noexcept
 {
-    return EntryChange(AT_FDCWD, path, [&] {
+    return RemoveEntry(AT_FDCWD, path, [&] {
         if (auto* next = gRmdir())
             return next(path);
         return static_cast<int>(::syscall(SYS_unlinkat, AT_FDCWD, path, AT_REMOVEDIR));
@@ -881,7 +931,7 @@ int rmdir(const char* path) noexcept
 
 char* mkdtemp(char* pattern) noexcept
 {
-    return EntryChange(AT_FDCWD, pattern, [&] {
+    return MakeEntry(AT_FDCWD, pattern, [&] {
         auto* next = gMkdtemp();
         return next ? next(pattern) : Unavailable<char*>(nullptr);
     });

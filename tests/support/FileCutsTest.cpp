@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,25 @@ void MakeFile(const fs::path& path)
 void PutFile(const fs::path& path, std::string_view bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
+}
+
+void SyncFolderOf(const fs::path& folder)
+{
+    std::error_code error;
+    ASSERT_TRUE(SyncFolder(folder, error)) << error.message();
+}
+
+// Saves bytes to path as a careful program does: a synced temporary renamed into place.
+void SaveByRename(const fs::path& path, std::string_view bytes, bool syncFolder)
+{
+    const fs::path temp = path.string() + ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    WriteText(fd, bytes);
+    ::fsync(fd);
+    ::close(fd);
+    fs::rename(temp, path);
+    if (syncFolder)
+        SyncFolderOf(path.parent_path());
 }
 
 // A run of file changes. A step of two changes says what the folder holds after the first.
@@ -200,67 +220,8 @@ struct PowerCase {
     Contents expected;
 };
 
-TEST(FileCutsTest, APowerLossLeavesEachFileAsItWasAtItsLastSync)
+void ExpectPowerCases(const std::vector<PowerCase>& cases)
 {
-    const std::vector<PowerCase> cases = {
-        {"written after its sync", nullptr,
-         [](const fs::path& root) {
-             const int fd = ::open((root / "a").c_str(), O_WRONLY | O_CREAT, 0644);
-             WriteText(fd, "synced");
-             ::fsync(fd);
-             ::pwrite(fd, "LATER", 5, 0);
-             WriteText(fd, " and more");
-             ::close(fd);
-         },
-         {{"a", "synced"}}},
-        {"cut short after an fdatasync", nullptr,
-         [](const fs::path& root) {
-             const int fd = ::open((root / "a").c_str(), O_WRONLY | O_CREAT, 0644);
-             WriteText(fd, "synced");
-             ::fdatasync(fd);
-             ::ftruncate(fd, 2);
-             ::close(fd);
-         },
-         {{"a", "synced"}}},
-        {"made and never synced", nullptr, [](const fs::path& root) { PutFile(root / "a", "lost"); }, {{"a", ""}}},
-        {"renamed after its writes", nullptr,
-         [](const fs::path& root) {
-             const int fd = ::open((root / "a").c_str(), O_WRONLY | O_CREAT, 0644);
-             WriteText(fd, "one");
-             ::fsync(fd);
-             WriteText(fd, " two");
-             ::close(fd);
-             fs::rename(root / "a", root / "b");
-         },
-         {{"b", "one"}}},
-        {"there before the cuts were armed", [](const fs::path& root) { PutFile(root / "a", "old"); },
-         [](const fs::path& root) {
-             FILE* file = std::fopen((root / "a").c_str(), "w");
-             std::fputs("new", file);
-             std::fclose(file);
-         },
-         {{"a", "old"}}},
-        {"a stream synced through its descriptor", nullptr,
-         [](const fs::path& root) {
-             FILE* file = std::fopen((root / "a").c_str(), "w");
-             std::fputs("kept", file);
-             std::fflush(file);
-             ::fsync(fileno(file));
-             std::fputs(" lost", file);
-             std::fclose(file);
-         },
-         {{"a", "kept"}}},
-        {"the platform layer's synced and unsynced text files", nullptr,
-         [](const fs::path& root) {
-             WriteTextFile(root / "whole", "x\ny");
-             FILE* file = OpenTextFile(root / "log", "w");
-             std::fputs("unsynced", file);
-             std::fclose(file);
-         },
-         {{"whole", "x\r\ny"}, {"log", ""}}},
-        {"a copy", [](const fs::path& root) { PutFile(root / "from", "data"); },
-         [](const fs::path& root) { fs::copy_file(root / "from", root / "to"); }, {{"from", "data"}, {"to", ""}}},
-    };
     TestFolder folder;
     const fs::path root = folder / "root";
     for (const PowerCase& test : cases) {
@@ -281,6 +242,235 @@ TEST(FileCutsTest, APowerLossLeavesEachFileAsItWasAtItsLastSync)
             test.before(root);
         ASSERT_TRUE(RunCut(root, CutKind::Power, counted.changes, runThenCut).Cut());
         EXPECT_EQ(ContentsOf(root), test.expected);
+    }
+}
+
+// The files' names are made durable by a sync of their folder here: the bytes are the point.
+TEST(FileCutsTest, APowerLossLeavesEachFileAsItWasAtItsLastSync)
+{
+    ExpectPowerCases({
+        {"written after its sync", nullptr,
+         [](const fs::path& root) {
+             const int fd = ::open((root / "a").c_str(), O_WRONLY | O_CREAT, 0644);
+             WriteText(fd, "synced");
+             ::fsync(fd);
+             SyncFolderOf(root);
+             ::pwrite(fd, "LATER", 5, 0);
+             WriteText(fd, " and more");
+             ::close(fd);
+         },
+         {{"a", "synced"}}},
+        {"cut short after an fdatasync", nullptr,
+         [](const fs::path& root) {
+             const int fd = ::open((root / "a").c_str(), O_WRONLY | O_CREAT, 0644);
+             WriteText(fd, "synced");
+             ::fdatasync(fd);
+             SyncFolderOf(root);
+             ::ftruncate(fd, 2);
+             ::close(fd);
+         },
+         {{"a", "synced"}}},
+        {"made and never synced", nullptr,
+         [](const fs::path& root) {
+             PutFile(root / "a", "lost");
+             SyncFolderOf(root);
+         },
+         {{"a", ""}}},
+        {"renamed after its writes", nullptr,
+         [](const fs::path& root) {
+             const int fd = ::open((root / "a").c_str(), O_WRONLY | O_CREAT, 0644);
+             WriteText(fd, "one");
+             ::fsync(fd);
+             WriteText(fd, " two");
+             ::close(fd);
+             fs::rename(root / "a", root / "b");
+             SyncFolderOf(root);
+         },
+         {{"b", "one"}}},
+        {"there before the cuts were armed", [](const fs::path& root) { PutFile(root / "a", "old"); },
+         [](const fs::path& root) {
+             FILE* file = std::fopen((root / "a").c_str(), "w");
+             std::fputs("new", file);
+             std::fclose(file);
+         },
+         {{"a", "old"}}},
+        {"a stream synced through its descriptor", nullptr,
+         [](const fs::path& root) {
+             FILE* file = std::fopen((root / "a").c_str(), "w");
+             std::fputs("kept", file);
+             std::fflush(file);
+             ::fsync(fileno(file));
+             SyncFolderOf(root);
+             std::fputs(" lost", file);
+             std::fclose(file);
+         },
+         {{"a", "kept"}}},
+        // The whole file's write syncs the folder, after the log is made.
+        {"the platform layer's synced and unsynced text files", nullptr,
+         [](const fs::path& root) {
+             FILE* file = OpenTextFile(root / "log", "w");
+             std::fputs("unsynced", file);
+             std::fclose(file);
+             WriteTextFile(root / "whole", "x\ny");
+         },
+         {{"whole", "x\r\ny"}, {"log", ""}}},
+        {"a copy", [](const fs::path& root) { PutFile(root / "from", "data"); },
+         [](const fs::path& root) {
+             fs::copy_file(root / "from", root / "to");
+             SyncFolderOf(root);
+         },
+         {{"from", "data"}, {"to", ""}}},
+    });
+}
+
+TEST(FileCutsTest, APowerLossUndoesTheEntryChangesOfFoldersNotSyncedSince)
+{
+    auto twoFiles = [](const fs::path& root) {
+        PutFile(root / "a", "A");
+        PutFile(root / "b", "B");
+    };
+    ExpectPowerCases({
+        {"a new file", nullptr, [](const fs::path& root) { PutFile(root / "a", "lost"); }, {}},
+        {"a rename", twoFiles, [](const fs::path& root) { fs::rename(root / "a", root / "c"); },
+         {{"a", "A"}, {"b", "B"}}},
+        {"a rename in a synced folder", twoFiles,
+         [](const fs::path& root) {
+             fs::rename(root / "a", root / "c");
+             SyncFolderOf(root);
+         },
+         {{"b", "B"}, {"c", "A"}}},
+        {"a rename over a file", twoFiles, [](const fs::path& root) { fs::rename(root / "b", root / "a"); },
+         {{"a", "A"}, {"b", "B"}}},
+        {"an exchange", twoFiles,
+         [](const fs::path& root) {
+             ASSERT_EQ(::renameat2(AT_FDCWD, (root / "a").c_str(), AT_FDCWD, (root / "b").c_str(), RENAME_EXCHANGE), 0);
+         },
+         {{"a", "A"}, {"b", "B"}}},
+        {"a rename across two folders, only its target's synced",
+         [](const fs::path& root) {
+             fs::create_directories(root / "d");
+             fs::create_directories(root / "e");
+             PutFile(root / "d/f", "x");
+         },
+         [](const fs::path& root) {
+             fs::rename(root / "d/f", root / "e/f");
+             SyncFolderOf(root / "e");
+         },
+         {{"d", "/"}, {"d/f", "x"}, {"e", "/"}}},
+        {"an unlinked file, with its synced bytes", [](const fs::path& root) { PutFile(root / "a", "old"); },
+         [](const fs::path& root) {
+             const int fd = ::open((root / "a").c_str(), O_WRONLY | O_TRUNC);
+             WriteText(fd, "synced");
+             ::fsync(fd);
+             WriteText(fd, " lost");
+             ::close(fd);
+             fs::remove(root / "a");
+         },
+         {{"a", "synced"}}},
+        {"a tree removed",
+         [](const fs::path& root) {
+             fs::create_directories(root / "d/e");
+             PutFile(root / "d/e/f", "x");
+             PutFile(root / "d/g", "y");
+         },
+         [](const fs::path& root) { fs::remove_all(root / "d"); },
+         {{"d", "/"}, {"d/e", "/"}, {"d/e/f", "x"}, {"d/g", "y"}}},
+        {"a change in a folder renamed since, the rename synced",
+         [](const fs::path& root) {
+             fs::create_directories(root / "d");
+             PutFile(root / "d/f", "x");
+         },
+         [](const fs::path& root) {
+             fs::remove(root / "d/f");
+             fs::rename(root / "d", root / "e");
+             SyncFolderOf(root);
+         },
+         {{"e", "/"}, {"e/f", "x"}}},
+        // A folder saved into must be durable in its parent.
+        {"a new folder in a folder never synced, itself and its file synced", nullptr,
+         [](const fs::path& root) {
+             ASSERT_EQ(::mkdir((root / "d").c_str(), 0755), 0);
+             const int fd = ::open((root / "d/f").c_str(), O_WRONLY | O_CREAT, 0644);
+             WriteText(fd, "x");
+             ::fsync(fd);
+             ::close(fd);
+             SyncFolderOf(root / "d");
+         },
+         {}},
+        {"a new folder, its parent synced too", nullptr,
+         [](const fs::path& root) {
+             ASSERT_EQ(::mkdir((root / "d").c_str(), 0755), 0);
+             PutFile(root / "d/f", "x");
+             SyncFolderOf(root / "d");
+             SyncFolderOf(root);
+         },
+         {{"d", "/"}, {"d/f", ""}}},
+        {"a save renamed into place, the folder synced", [](const fs::path& root) { PutFile(root / "a", "old"); },
+         [](const fs::path& root) { SaveByRename(root / "a", "new", true); }, {{"a", "new"}}},
+        {"a save renamed into place, the folder not synced", [](const fs::path& root) { PutFile(root / "a", "old"); },
+         [](const fs::path& root) { SaveByRename(root / "a", "new", false); }, {{"a", "old"}}},
+        {"sync keeps every change", nullptr,
+         [](const fs::path& root) {
+             PutFile(root / "a", "x");
+             fs::create_directory(root / "d");
+             ::sync();
+         },
+         {{"a", "x"}, {"d", "/"}}},
+    });
+}
+
+// Each kind of entry change undone, in reverse order, from a folder the earlier steps filled:
+// with no folder synced the power loss leaves the folder as it was at the arming.
+TEST(FileCutsTest, APowerLossWithNoFolderSyncedLeavesTheFolderAsArmed)
+{
+    TestFolder folder;
+    const fs::path root = folder / "root";
+    for (size_t first = 0; first < Steps().size(); ++first) {
+        SCOPED_TRACE(std::string("armed before ") + Steps()[first].name);
+        EmptyFolder(root);
+        int64_t changes = 0;
+        for (size_t step = 0; step < Steps().size(); ++step) {
+            if (step < first)
+                Steps()[step].run(root);
+            else
+                changes += Steps()[step].changes;
+        }
+        const Contents armed = ContentsOf(root);
+        const CutRun run = RunCut(root, CutKind::Power, changes + 1, [&] {
+            for (size_t step = first; step < Steps().size(); ++step)
+                Steps()[step].run(root);
+            fs::create_directory(root / "never");
+        });
+        ASSERT_TRUE(run.Cut());
+        EXPECT_EQ(ContentsOf(root), armed);
+    }
+}
+
+TEST(FileCutsTest, APausedChildShowsTheFolderBeforeChangeKThenGoesOn)
+{
+    TestFolder folder;
+    const fs::path root = folder / "root";
+    const Contents all = After(folder / "reference", AllChanges());
+    for (int64_t at = 1; at <= AllChanges() + 1; ++at) {
+        SCOPED_TRACE("paused at " + std::to_string(at));
+        EmptyFolder(root);
+        std::optional<Contents> seen;
+        const PauseRun run = RunPaused(root, at, [&] { RunSteps(root); }, [&] {
+            seen = ContentsOf(root);
+            PutFile(root / "parent", "p");  // the parent's own change, not counted by the child
+        });
+        ASSERT_TRUE(run.Finished());
+        EXPECT_EQ(run.changes, AllChanges());
+        Contents expected = all;
+        if (at > AllChanges()) {
+            EXPECT_FALSE(run.paused);
+            EXPECT_FALSE(seen);
+        } else {
+            EXPECT_TRUE(run.paused);
+            EXPECT_EQ(seen, After(folder / "reference", at - 1));
+            expected["parent"] = "p";
+        }
+        EXPECT_EQ(ContentsOf(root), expected);
     }
 }
 

@@ -66,6 +66,8 @@ using Save = std::map<std::string, std::string>;
 // document file of one beside a store of the other shows in every way it can.
 const Save kLast = {{"RLP 1", "the last save " + std::string(3000, 'l')}, {"RLP 2", "only in the last save"}};
 const Save kNew = {{"RLP 1", "the new save " + std::string(2000, 'n')}, {"RLP 3", "only in the new save"}};
+// The save of another document, in the folder a Save As goes to.
+const Save kOther = {{"RLP 1", "the other document " + std::string(1500, 'o')}, {"RLP 4", "only in the other"}};
 
 // What a device of a mix holds: the bytes of one of the saves, or the first of its own.
 std::string Holding(const std::string& name, const std::string& data, const Save& last)
@@ -89,6 +91,8 @@ std::string Describe(const Save& save, const Save& last)
         return "the last save";
     if (save == kNew)
         return "the new save";
+    if (save == kOther)
+        return "the other document";
     std::string text = "a mix:";
     for (const auto& [name, data] : save)
         text += " [" + name + ": " + Holding(name, data, last) + "]";
@@ -216,6 +220,10 @@ struct Step {
     MakeDevices lastSave = {};
     // The step talks to devices: its run has a network namespace of its own.
     bool ownNetwork = false;
+    // What follows the step, cut too; once the step has returned, the Save As folder holds what
+    // it said it saved.
+    std::function<void(SavedWorkTest&, CVelkDoc&, const std::string& folder)> then = {};
+    std::set<std::string> settledTargetOutcomes = {};
 };
 
 void OpenAndEdit(SavedWorkTest& t, CVelkDoc& doc, const std::string& folder)
@@ -323,6 +331,31 @@ void SendToEveryDevice(SavedWorkTest& t, CVelkDoc& doc, const std::string&)
         _exit(kSendFailed);
 }
 
+// The Save As folder holds another document, closed.
+void OpenAndEditBesideAnotherDocument(SavedWorkTest& t, CVelkDoc& doc, const std::string& folder)
+{
+    t.MakeLastSave(folder + "-as", [](SavedWorkTest&, CVelkDoc& other) { Become(other, kOther); });
+    OpenAndEdit(t, doc, folder);
+}
+
+// A run that saved the new document file and was killed before its safety copy took the save:
+// the store holds the unsaved changes, the copy the last save.
+void KillASaveBeforeItsCommit(SavedWorkTest& t, CVelkDoc&, const std::string& folder)
+{
+    const pid_t run = fork();
+    if (run == 0) {
+        // A document of its own, which never touches the default store.
+        auto doc = test::MakeTestDocument(t.app);
+        OpenAndEdit(t, *doc, folder);
+        velk::ArchiveWriter archive;
+        doc->Serialize(archive);
+        _exit(WriteBinaryFile(t.DocPath(folder), archive.Bytes()) ? 0 : 1);
+    }
+    int status = 0;
+    if (run < 0 || ::waitpid(run, &status, 0) != run || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        _exit(kSendFailed);
+}
+
 const Step kSteps[] = {
     {"open",
      [](SavedWorkTest&, CVelkDoc&, const std::string&) {},
@@ -356,6 +389,37 @@ const Step kSteps[] = {
      {}},
     // A send run stores what it refreshes, but it is no save.
     {"send run", OpenForSending, SendToEveryDevice, {"the last save"}, {}, MakeSystem, true},
+    {"Save As over another document",
+     OpenAndEditBesideAnotherDocument,
+     [](SavedWorkTest& t, CVelkDoc& doc, const std::string& folder) {
+         test::Prompts().AnswerDialog([](ModalDialog&) { return IDOK; });  // Copy All
+         doc.OnSaveDocument(t.DocPath(folder + "-as"));
+     },
+     {"the last save"},
+     {"the other document", "the new save"}},
+    // The folder made just before, as the Save As dialog's "New Folder" does; the close that
+    // follows is cut too, when the Save As has said it saved.
+    {"Save As into a folder just made, then close",
+     OpenAndEdit,
+     [](SavedWorkTest& t, CVelkDoc& doc, const std::string& folder) {
+         fs::create_directories(t.Folder(folder + "-as"));
+         doc.OnSaveDocument(t.DocPath(folder + "-as"));
+     },
+     {"the last save"},
+     {"", "the new save"},
+     {},
+     false,
+     [](SavedWorkTest&, CVelkDoc& doc, const std::string&) { doc.OnCloseDocument(); },
+     {"the new save"}},
+    // The next open's revert to the last save, after a save cut before its commit.
+    {"revert after a cut save",
+     KillASaveBeforeItsCommit,
+     [](SavedWorkTest& t, CVelkDoc& doc, const std::string& folder) {
+         test::Prompts().AnswerMessage(IDYES);
+         doc.FileOpen(t.DocPath(folder));
+     },
+     {"the last save"},
+     {}},
 };
 
 // Which of a step's changes are cut: every one, up to a bound, and beyond it an even spread
@@ -374,7 +438,8 @@ constexpr int64_t kNoNetwork = -4;
 
 // Runs the step in a child cut at change `at` (0: not cut, counting); returns the changes made
 // (counting) or how the child ended.
-int64_t RunCut(SavedWorkTest& t, const Step& step, const std::string& folder, test::CutKind kind, int64_t at)
+int64_t RunCut(SavedWorkTest& t, const Step& step, const std::string& folder, test::CutKind kind, int64_t at,
+               int64_t* stepChanges = nullptr)
 {
     int pipe[2];
     if (::pipe(pipe) != 0)
@@ -389,16 +454,22 @@ int64_t RunCut(SavedWorkTest& t, const Step& step, const std::string& folder, te
         step.before(t, *doc, folder);
         test::ArmFileCuts(t.Folder(folder).parent_path(), kind, at);
         step.step(t, *doc, folder);
-        const int64_t changes = test::FileChangesSoFar();
+        int64_t changes[2] = {test::FileChangesSoFar(), 0};
+        if (step.then)
+            step.then(t, *doc, folder);
+        changes[1] = test::FileChangesSoFar();
         test::DisarmFileCuts();
-        (void)!::write(pipe[1], &changes, sizeof changes);
+        (void)!::write(pipe[1], changes, sizeof changes);
         _exit(0);
     }
     ::close(pipe[1]);
-    int64_t changes = -1;
-    if (::read(pipe[0], &changes, sizeof changes) != sizeof changes)
-        changes = 0;
+    int64_t counted[2] = {-1, -1};
+    if (::read(pipe[0], counted, sizeof counted) != sizeof counted)
+        counted[1] = 0;
     ::close(pipe[0]);
+    const int64_t changes = counted[1];
+    if (stepChanges)
+        *stepChanges = counted[0];
     int status = 0;
     ::waitpid(child, &status, 0);
     if (!WIFEXITED(status))
@@ -432,7 +503,8 @@ Save LastSaveOf(SavedWorkTest& t, const Step& step)
 // no test assertions itself.
 std::string CutEveryChange(SavedWorkTest& t, const Step& step)
 {
-    const int64_t changes = RunCut(t, step, "runs/count", test::CutKind::Kill, 0);
+    int64_t stepChanges = 0;
+    const int64_t changes = RunCut(t, step, "runs/count", test::CutKind::Kill, 0, &stepChanges);
     if (changes == kNoNetwork)
         return kNoNetworkReport;
     if (changes <= 0)
@@ -462,7 +534,8 @@ std::string CutEveryChange(SavedWorkTest& t, const Step& step)
             if (!step.targetOutcomes.empty()) {
                 const std::string target = folder + "-as";
                 const std::string foundThere = fs::exists(t.DocPath(target)) ? t.NextSession(target, messages) : "";
-                if (!step.targetOutcomes.count(foundThere))
+                const bool settled = step.then && at > stepChanges;
+                if (!(settled ? step.settledTargetOutcomes : step.targetOutcomes).count(foundThere))
                     failure += "the Save As folder holds " + foundThere + "\n";
             }
             if (!failure.empty() && first.empty())
@@ -474,6 +547,88 @@ std::string CutEveryChange(SavedWorkTest& t, const Step& step)
                      std::to_string(points.size()) + " points lost a save\n";
     }
     return first + tally;
+}
+
+// Two computers share the document folder. Computer A opens the last save, edits it and then
+// closes it, starts a new document or opens another one; computer B opens the same document at
+// each of the file changes A makes meanwhile (A waits there while B tries). The lock keeps B out
+// until A's last write to the folder; once A is done, B opens the last save and is asked nothing.
+TEST_F(SavedWorkTest, ASecondComputerIsKeptOutUntilTheFirstHasLeftTheFolder)
+{
+    struct Leave {
+        const char* what;
+        std::function<void(SavedWorkTest&, CVelkDoc&)> step;
+    };
+    const Leave leaves[] = {
+        {"close", [](SavedWorkTest&, CVelkDoc& a) { a.OnCloseDocument(); }},
+        {"New", [](SavedWorkTest&, CVelkDoc& a) { a.OnNewDocument(); }},
+        {"open of another document",
+         [](SavedWorkTest& t, CVelkDoc& a) { a.OnOpenDocument(t.DocPath("computers/another")); }},
+    };
+    // Only the two document folders count: A's new document's store lies elsewhere.
+    const fs::path root = Folder("computers");
+    // Both folders as A finds them.
+    const auto lastSaves = [this] {
+        for (const std::string folder : {"computers/shared", "computers/another"}) {
+            fs::remove_all(Folder(folder));
+            MakeLastSave(folder);
+        }
+    };
+    for (const Leave& leave : leaves) {
+        SCOPED_TRACE(leave.what);
+        const auto computerA = [&](bool leaving) {
+            auto a = test::MakeTestDocument(app, "10.0.0.5");
+            OpenAndEdit(*this, *a, "computers/shared");
+            if (leaving)
+                leave.step(*this, *a);
+        };
+        // A's changes while it opens and edits, then while it leaves.
+        lastSaves();
+        const int64_t opened = test::RunPaused(root, 0, [&] { computerA(false); }, {}).changes;
+        lastSaves();
+        const int64_t left = test::RunPaused(root, 0, [&] { computerA(true); }, {}).changes;
+        ASSERT_GT(opened, 0);
+        ASSERT_GT(left, opened);
+        int entered = 0;
+        for (int64_t at = opened + 1; at <= left; ++at) {
+            lastSaves();
+            bool bOpened = false;
+            std::string found;
+            std::string asked;
+            const test::PauseRun run = test::RunPaused(root, at, [&] { computerA(true); }, [&] {
+                auto b = test::MakeTestDocument(app, "10.0.0.9");
+                test::Prompts().Reset();
+                for (int i = 0; i < 4; ++i)
+                    test::Prompts().AnswerMessage(IDYES);
+                bOpened = b->FileOpen(DocPath("computers/shared"));
+                found = bOpened ? Describe(Listed(*b), kLast) : "";
+                if (bOpened)
+                    for (const std::string& text : test::Prompts().Texts())
+                        asked += text + "\n";
+                test::Prompts().Reset();
+            });
+            ASSERT_TRUE(run.paused && run.Finished()) << "at change " << at << " of " << left;
+            entered += bOpened;
+            // In only once A has left the folder: to the last save, sealed, with nothing to ask.
+            if (bOpened) {
+                EXPECT_EQ(found, "the last save") << "B at change " << at << " of " << left;
+                EXPECT_EQ(asked, "") << "B at change " << at << " of " << left;
+            }
+        }
+        std::printf("%s: computer B tried at %lld changes of A's and got in at %d\n", leave.what,
+                    static_cast<long long>(left - opened), entered);
+        EXPECT_LT(entered, left - opened) << "B was never kept out: the test tries nothing";
+        // Once A is done, B opens the last save, sealed as A's close left it.
+        lastSaves();
+        ASSERT_TRUE(test::RunPaused(root, 0, [&] { computerA(true); }, {}).Finished());
+        auto b = test::MakeTestDocument(app, "10.0.0.9");
+        test::Prompts().Reset();
+        ASSERT_TRUE(b->FileOpen(DocPath("computers/shared")));
+        EXPECT_TRUE(test::Prompts().Texts().empty());
+        EXPECT_EQ(Describe(Listed(*b), kLast), "the last save");
+        b->OnCloseDocument();
+        test::Prompts().Reset();
+    }
 }
 
 // Runs the cuts on file systems in memory of their own where the machine allows it (a disk's
@@ -522,6 +677,21 @@ TEST_F(SavedWorkTest, ACutCloseLeavesTheLastSave)
 TEST_F(SavedWorkTest, ACutSendRunLeavesTheLastSave)
 {
     CutEveryChangeOf(*this, kSteps[5]);
+}
+
+TEST_F(SavedWorkTest, ACutSaveAsOverAnotherDocumentLeavesItsOldSaveOrTheNewWhole)
+{
+    CutEveryChangeOf(*this, kSteps[6]);
+}
+
+TEST_F(SavedWorkTest, ASaveAsIntoAFolderJustMadeOutlastsAPowerCutOnceItSaidSo)
+{
+    CutEveryChangeOf(*this, kSteps[7]);
+}
+
+TEST_F(SavedWorkTest, ACutRevertAfterACutSaveLeavesTheLastSave)
+{
+    CutEveryChangeOf(*this, kSteps[8]);
 }
 
 // A disk that fills during a save and stays full through the close: whatever room is left, the
@@ -573,16 +743,19 @@ TEST_F(SavedWorkTest, AFullDiskDuringSaveAndCloseLosesNoSave)
     EXPECT_LT(saved, 13u) << "every save went through: the sizes test nothing";
 }
 
-// A store or a safety copy damaged between two sessions (a file removed, cut or changed). The
-// next open neither takes a damaged store as the last save nor puts a damaged copy back: it
-// opens the last save, or offers to revert to it and does.
-TEST_F(SavedWorkTest, AStoreOrCopyDamagedBetweenSessionsKeepsTheLastSave)
+// A store, a safety copy or a document file damaged or replaced between two sessions (a file
+// removed, cut or changed; another save's files put in place by hand). The next open neither
+// takes a damaged or foreign store as the last save nor puts a damaged copy or another save's
+// document back: it opens the last save, or offers to put it back and does.
+TEST_F(SavedWorkTest, AStoreCopyOrDocumentDamagedBetweenSessionsKeepsTheLastSave)
 {
     struct Damage {
         const char* what;
-        const char* folder;  // the store's or the copy's
-        std::function<void(const fs::path& files)> apply;
+        std::function<void(SavedWorkTest&, const fs::path& folder)> apply;
+        const char* asked;  // what the next session's first message says; "" none
     };
+    const auto store = [](const fs::path& folder) { return folder / "velkdatastore" / "velkdatastore"; };
+    const auto copy = [](const fs::path& folder) { return folder / "velkdatastore_copy" / "velkdatastore"; };
     const auto removeDir = [](const fs::path& files) { fs::remove(files.string() + ".dir"); };
     const auto cutDat = [](const fs::path& files) {
         fs::resize_file(files.string() + ".dat", fs::file_size(files.string() + ".dat") / 2);
@@ -595,26 +768,52 @@ TEST_F(SavedWorkTest, AStoreOrCopyDamagedBetweenSessionsKeepsTheLastSave)
         dat.seekp(8 + 1024 + 200);
         dat.put(byte);
     };
+    // Another closed document's files, with the devices of the new save.
+    const auto otherSave = [](SavedWorkTest& t) {
+        const fs::path other = t.Folder("other-save");
+        if (!fs::exists(other))
+            t.MakeLastSave(other, [](SavedWorkTest&, CVelkDoc& doc) { Become(doc, kNew); });
+        return other;
+    };
     const Damage damages[] = {
-        {"store's directory removed", "velkdatastore", removeDir},
-        {"store's data cut", "velkdatastore", cutDat},
-        {"a byte of the store's data changed", "velkdatastore", changeByte},
-        {"copy's directory removed", "velkdatastore_copy", removeDir},
-        {"copy's data cut", "velkdatastore_copy", cutDat},
-        {"a byte of the copy's data changed", "velkdatastore_copy", changeByte},
+        {"store's directory removed", [&](SavedWorkTest&, const fs::path& f) { removeDir(store(f)); }, "fails its checks"},
+        {"store's data cut", [&](SavedWorkTest&, const fs::path& f) { cutDat(store(f)); }, "fails its checks"},
+        {"a byte of the store's data changed", [&](SavedWorkTest&, const fs::path& f) { changeByte(store(f)); },
+         "fails its checks"},
+        {"copy's directory removed", [&](SavedWorkTest&, const fs::path& f) { removeDir(copy(f)); }, ""},
+        {"copy's data cut", [&](SavedWorkTest&, const fs::path& f) { cutDat(copy(f)); }, ""},
+        {"a byte of the copy's data changed", [&](SavedWorkTest&, const fs::path& f) { changeByte(copy(f)); }, ""},
+        {"another save's sound store put in the store's place",
+         [&](SavedWorkTest& t, const fs::path& f) {
+             for (const char* extension : {".dir", ".ndx", ".dat"})
+                 fs::copy_file(store(otherSave(t)).string() + extension, store(f).string() + extension,
+                               fs::copy_options::overwrite_existing);
+         },
+         "was changed since it was last closed"},
+        {"another save's document put in the copy's place",
+         [&](SavedWorkTest& t, const fs::path& f) {
+             fs::copy_file(otherSave(t) / "plant.vlk", f / "velkdatastore_copy" / "velkdatastore.vlk",
+                           fs::copy_options::overwrite_existing);
+         },
+         ""},
+        {"document cut in half",
+         [&](SavedWorkTest&, const fs::path& f) { fs::resize_file(f / "plant.vlk", fs::file_size(f / "plant.vlk") / 2); },
+         "Unexpected file format. The safety copy"},
+        {"document removed", [&](SavedWorkTest&, const fs::path& f) { fs::remove(f / "plant.vlk"); },
+         "was not found. The safety copy"},
     };
     int run = 0;
     for (const Damage& damage : damages) {
         SCOPED_TRACE(damage.what);
         const std::string folder = "damaged" + std::to_string(run++);
         MakeLastSave(folder);
-        damage.apply(Folder(folder) / damage.folder / "velkdatastore");
+        damage.apply(*this, Folder(folder));
         std::string messages;
         EXPECT_EQ(NextSession(folder, messages), "the last save") << messages;
-        if (std::string(damage.folder) == "velkdatastore")
-            EXPECT_NE(messages.find("fails its checks"), std::string::npos) << messages;
+        if (*damage.asked)
+            EXPECT_NE(messages.find(damage.asked), std::string::npos) << messages;
         else
-            EXPECT_EQ(messages, "") << "a sound store needs no question";
+            EXPECT_EQ(messages.find("?"), std::string::npos) << "a sound store and copy need no question: " << messages;
     }
 }
 

@@ -146,7 +146,9 @@ TEST_F(MessageOwnerTest, ABoxRaisedInADialogIsTheDialogs)
         {"Router Definition", [&] { RunDialog(router); }, clickOk, "The Router name can't be blank"},
         {"Level Definition", [&] { RunDialog(level); }, clickOk, "The Level name can't be blank"},
         {"Exclude list", [&] { RunDialog(excludes); },
-         [](QWidget& shown, WindowInput& input) { input.Click(input.CentreOf(*shown.findChild<QPushButton*>("1296"))); },
+         [](QWidget& shown, WindowInput& input) {
+             input.Click(input.CentreOf(*shown.findChild<QPushButton*>("1296")));  // Delete, nothing selected
+         },
          "Select a 8 char name to delete first"},
         {"Device Definition", [&] { editor.OnAddDevice(7); },
          [](QWidget& shown, WindowInput& input) {

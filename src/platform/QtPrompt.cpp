@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QPointer>
 #include <QPushButton>
 #include <QThread>
 
@@ -84,6 +85,18 @@ auto QtPrompt::OnUiThread(F f, decltype(f()) closedAnswer) -> decltype(f())
     return std::move(pending->result);
 }
 
+QWidget* QtPrompt::Owner() const
+{
+    // A message belongs to the window that raised it: the dialog that is running, else the
+    // window the person works in. A box that belonged to the main window instead would have
+    // the window manager raise the main window, with the box, over a dialog of no parent.
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    return parent_;
+}
+
 QString QtPrompt::ShownText(const std::string& text)
 {
     QString shown = Q(text);
@@ -95,65 +108,76 @@ QString QtPrompt::ShownText(const std::string& text)
 
 int QtPrompt::MessageBox(const std::string& text, unsigned style, const std::string& caption)
 {
+    const int closed = (style & kButtonMask) == MB_OK ? int(IDOK) : int(IDCANCEL);
     return OnUiThread([&] {
-        QMessageBox box(IconOf(style), Q(caption), ShownText(text), QMessageBox::NoButton, parent_);
+        // On the heap: an owner that goes while the box is up takes the box with it.
+        QPointer<QMessageBox> box =
+            new QMessageBox(IconOf(style), Q(caption), ShownText(text), QMessageBox::NoButton, Owner());
         switch (style & kButtonMask) {
-        case MB_OKCANCEL: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-        case MB_YESNOCANCEL: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;
-        case MB_YESNO: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
-        default: box.setStandardButtons(QMessageBox::Ok); break;
+        case MB_OKCANCEL: box->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+        case MB_YESNOCANCEL: box->setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;
+        case MB_YESNO: box->setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+        default: box->setStandardButtons(QMessageBox::Ok); break;
         }
-        switch (box.exec()) {
+        const int pressed = box->exec();
+        delete box;
+        switch (pressed) {
         case QMessageBox::Ok: return int(IDOK);
         case QMessageBox::Yes: return int(IDYES);
         case QMessageBox::No: return int(IDNO);
-        default: return (style & kButtonMask) == MB_OK ? int(IDOK) : int(IDCANCEL);
+        default: return closed;
         }
-    }, (style & kButtonMask) == MB_OK ? int(IDOK) : int(IDCANCEL));
+    }, closed);
 }
 
 int QtPrompt::Choice(const std::string& caption, const std::string& text, const std::vector<std::string>& buttons)
 {
     return OnUiThread([&] {
-        QMessageBox box(QMessageBox::Question, Q(caption), Q(text), QMessageBox::NoButton, parent_);
+        QPointer<QMessageBox> box =
+            new QMessageBox(QMessageBox::Question, Q(caption), Q(text), QMessageBox::NoButton, Owner());
         std::vector<QAbstractButton*> added;
         for (const auto& label : buttons)
-            added.push_back(box.addButton(Q(label), QMessageBox::AcceptRole));
-        box.exec();
-        for (size_t i = 0; i < added.size(); ++i)
-            if (box.clickedButton() == added[i])
-                return static_cast<int>(i);
-        return -1;
+            added.push_back(box->addButton(Q(label), QMessageBox::AcceptRole));
+        box->exec();
+        int chosen = -1;
+        for (size_t i = 0; box && i < added.size(); ++i)
+            if (box->clickedButton() == added[i])
+                chosen = static_cast<int>(i);
+        delete box;
+        return chosen;
     }, -1);
 }
 
 std::optional<std::string> QtPrompt::FileName(const FileDialogRequest& request)
 {
     return OnUiThread([&]() -> std::optional<std::string> {
-        QFileDialog dialog(parent_, Q(request.caption), Q(request.directory), Q(request.filter));
-        dialog.setObjectName("FileDialog");
+        QPointer<QFileDialog> dialog =
+            new QFileDialog(Owner(), Q(request.caption), Q(request.directory), Q(request.filter));
+        dialog->setObjectName("FileDialog");
         if (!request.fileName.empty())
-            dialog.selectFile(Q(request.fileName));
+            dialog->selectFile(Q(request.fileName));
         // A name typed without an extension gets the default one, as the system's file dialog
         // does: "plant" is saved as "plant.vlk" and Open finds it again.
-        dialog.setDefaultSuffix(Q(request.defaultSuffix));
+        dialog->setDefaultSuffix(Q(request.defaultSuffix));
         if (request.save) {
-            dialog.setAcceptMode(QFileDialog::AcceptSave);
-            dialog.setFileMode(QFileDialog::AnyFile);
+            dialog->setAcceptMode(QFileDialog::AcceptSave);
+            dialog->setFileMode(QFileDialog::AnyFile);
         } else {
-            dialog.setAcceptMode(QFileDialog::AcceptOpen);
-            dialog.setFileMode(QFileDialog::ExistingFile);
+            dialog->setAcceptMode(QFileDialog::AcceptOpen);
+            dialog->setFileMode(QFileDialog::ExistingFile);
         }
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return std::nullopt;
-        return dialog.selectedFiles().front().toLocal8Bit().toStdString();
+        std::optional<std::string> chosen;
+        if (dialog->exec() == QDialog::Accepted && dialog && !dialog->selectedFiles().isEmpty())
+            chosen = dialog->selectedFiles().front().toLocal8Bit().toStdString();
+        delete dialog;
+        return chosen;
     }, std::nullopt);
 }
 
 std::optional<std::string> QtPrompt::Folder(const std::string& caption, const std::string& start)
 {
     return OnUiThread([&]() -> std::optional<std::string> {
-        const QString folder = QFileDialog::getExistingDirectory(parent_, Q(caption), Q(start));
+        const QString folder = QFileDialog::getExistingDirectory(Owner(), Q(caption), Q(start));
         if (folder.isEmpty())
             return std::nullopt;
         return folder.toLocal8Bit().toStdString();

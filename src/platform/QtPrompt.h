@@ -18,7 +18,8 @@ namespace velk {
 // a user-interface thread that no longer answers.
 class QtPrompt : public Prompt {
 public:
-    // parent: the window the dialogs belong to, or nullptr; may be set later.
+    // parent: the window the dialogs belong to when no dialog of the program runs and none of
+    // its windows is active, or nullptr; may be set later.
     explicit QtPrompt(QWidget* parent = nullptr) : parent_(parent) {}
     void SetParent(QWidget* parent) { parent_ = parent; }
     void Close() { closed_ = true; }
@@ -34,6 +35,9 @@ public:
     int Dialog(ModalDialog& dialog) override;
 
 private:
+    // The window a box or file dialog belongs to: the running modal dialog, else the active
+    // window, else the parent.
+    QWidget* Owner() const;
     template <typename F>
     auto OnUiThread(F f, decltype(f()) closedAnswer) -> decltype(f());
 

@@ -141,6 +141,11 @@ void CInPlaceEdit::keyPressEvent(QKeyEvent* event)
     const int key = event->key();
     if (IsEnter(*event)) {
         list_.PostNavigate(event->modifiers() & Qt::ShiftModifier ? CTSListCtrl::kUp : CTSListCtrl::kDown);
+        // The line edit passes Enter on to its parent, the list, whose owners take an Enter of
+        // the list's own as "edit this row": the cell's Enter ends here.
+        QLineEdit::keyPressEvent(event);
+        event->accept();
+        return;
     } else if (key == Qt::Key_Escape) {
         setText(startText_);
         selectAll();

@@ -172,7 +172,7 @@ public:
     const std::vector<devNames>& ReplicaNames() const { return replicaNames_; }
 
     // --- verify ---
-    // The report's path: verify.txt in the program folder's temp folder.
+    // The report's path: c:\tsx\temp\verify.txt under the drive root.
     static std::filesystem::path VerifyReportPath();
 
     // --- screen face ---

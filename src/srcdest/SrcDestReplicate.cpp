@@ -196,7 +196,11 @@ void CSrcDestEditor::ReplicateDevice(const ReplicationValues& values, int select
 // ---------------------------------------------------------------------------------------------
 // verify
 
-std::filesystem::path CSrcDestEditor::VerifyReportPath() { return velk::ProgramFolder() / "verify.txt"; }
+std::filesystem::path CSrcDestEditor::VerifyReportPath()
+{
+    // Where every installation keeps its reports: beside the transfers' run folders.
+    return velk::MapDrivePath("c:\\tsx\\temp\\verify.txt");
+}
 
 void CSrcDestEditor::OnVerify(int code, const std::string& name)
 {

@@ -192,11 +192,13 @@ QWidget* CSrcDestEditor::ShowReportWindow(const std::filesystem::path& path)
         return nullptr;
     // A window of its own that belongs to the program's window: the window manager keeps it
     // above that window, also when the message that follows the verify closes and gives the
-    // program's window the focus back.
+    // program's window the focus back. It has to be a dialog for that: X11 window managers
+    // keep only dialogs above the window they belong to, and a plain window of the program
+    // went behind the main window as soon as that had the focus again.
     QWidget* host = view_ ? view_->HostWidget() : nullptr;
     QWidget* owner = host ? host->window() : QApplication::activeWindow();
     auto* window = new QPlainTextEdit(owner);
-    window->setWindowFlag(Qt::Window);
+    window->setWindowFlags(Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setObjectName("VerifyReport");
     window->setReadOnly(true);

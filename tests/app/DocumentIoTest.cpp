@@ -2,7 +2,15 @@
 // flag after an import, and the KDX command's error.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QImage>
+
 #include "app/VelkApp.h"
+#include "app/document/DocPaths.h"
 #include "app/document/VelkDoc.h"
 #include "app/frame/MainFrame.h"
 #include "app/frame/MainMenu.h"
@@ -10,6 +18,7 @@
 #include "app/io/DocumentIo.h"
 #include "app/io/ExcludesDatatekDlg.h"
 #include "app/io/ExportSettingsDlg.h"
+#include "controller/QX7Editor.h"
 #include "controller/QX7NameDlg.h"
 #include "FakeControllerModel.h"
 #include "platform/TextFile.h"
@@ -91,6 +100,77 @@ TEST_F(DocumentIoTest, TheKdxCommandShowsItsErrorAndMarksAnImport)
     io.OnLoadKdxDeviceList();
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(models.stored["QX7"].sources.GetDeviceCount(), 1);
+}
+
+// A file of another kind chosen in an import (a picture, or for the Datatek import a list of
+// another maker) is refused with a message that names the file and the format, and the
+// document stays as it was: no controller made, the controller's stored configuration, its
+// catalogue and the modified flag unchanged, no import log.
+TEST_F(DocumentIoTest, AFileOfAnotherKindIsRefusedAndChangesNothing)
+{
+    namespace fs = std::filesystem;
+    const fs::path png = home.Folder() / "diagram.png";
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    ASSERT_TRUE(picture.save(QString::fromStdString(png.string()), "PNG"));
+    const fs::path pngAsList = home.Folder() / "diagram.ksm";
+    fs::copy_file(png, pngAsList);
+    // A JPEG begins with the byte 0xFF, where the readers see the end of the input.
+    const fs::path jpeg = home.Folder() / "photo.jpg";
+    ASSERT_TRUE(WriteBinaryFile(jpeg, std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01", 18)));
+    const std::string kdxList = test::Data("cameras.ksm");
+
+    for (const fs::path& file : {png, jpeg}) {
+        test::Prompts().AnswerFileName(file.string());
+        test::Prompts().AnswerMessage(IDOK);
+        EXPECT_EQ(io.ImportQX7ConfigFile(), 0);
+        EXPECT_EQ(test::Prompts().Texts().back(),
+                  file.string() + " is not a QX-7 configuration file: nothing was imported.");
+        EXPECT_EQ(doc.Store.GetDeviceCount(), 0);
+    }
+
+    {
+        CQX7Editor controller(doc.GetEditorContext());
+        ASSERT_GE(controller.Sources.AddDevice(test::Device(1, "CAM    1", "C  1", {1})), 0);
+        ASSERT_GE(controller.Destinations.AddDevice(test::Device(2, "MON    1", "M  1", {2})), 0);
+        ASSERT_EQ(doc.Store.CreateDeviceWithModel("QX7", 1, 1, "QX7-REV-02"), 1);
+        ASSERT_EQ(controller.SaveToDataStore("QX7"), 1);
+    }
+    std::string before;
+    ASSERT_EQ(doc.Store.ReadDeviceData("QX7", before), 1);
+    doc.SetModifiedFlag(false);
+
+    const struct {
+        std::string file;
+        std::function<void()> import;
+        const char* refusal;
+        int boxes;  // the KDX command adds its own error after the refusal
+    } cases[] = {
+        {png.string(), [&] { EXPECT_EQ(io.ImportDatatekConfigFile(), 0); }, " is not a Datatek configuration file", 1},
+        {jpeg.string(), [&] { EXPECT_EQ(io.ImportDatatekConfigFile(), 0); }, " is not a Datatek configuration file", 1},
+        {kdxList, [&] { EXPECT_EQ(io.ImportDatatekConfigFile(), 0); }, " is not a Datatek configuration file", 1},
+        {pngAsList.string(), [&] { io.OnLoadKdxDeviceList(); }, " is not a KDX device list", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        test::Prompts().Reset();
+        test::Prompts().AnswerFileName(c.file);
+        for (int box = 0; box < c.boxes; ++box)
+            test::Prompts().AnswerMessage(IDOK);
+        c.import();
+        const std::vector<std::string> texts = test::Prompts().Texts();
+        ASSERT_GE(texts.size(), 2u);
+        EXPECT_EQ(texts[1], c.file + c.refusal + ": nothing was imported.");
+        std::string after;
+        ASSERT_EQ(doc.Store.ReadDeviceData("QX7", after), 1);
+        EXPECT_EQ(after, before);
+        EXPECT_FALSE(doc.IsModified());
+    }
+    CQX7Editor stored(doc.GetEditorContext());
+    ASSERT_EQ(stored.LoadByName("QX7"), 1);
+    EXPECT_EQ(stored.Sources.GetDeviceCount(), 1);
+    EXPECT_EQ(stored.Destinations.GetDeviceCount(), 1);
+    EXPECT_FALSE(fs::exists(LocalPath(JoinPath(doc.Store.GetRootDirectory(), "LOGS"))));
 }
 
 TEST_F(DocumentIoTest, SettingsDialogsStoreTheirValuesOnlyAfterOk)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QListView>
 #include <QSignalSpy>
 #include <QTest>
@@ -94,6 +95,42 @@ TEST_F(TSListCtrlTest, EditCommitsWithThePackedCellAndThePreviousText)
     EXPECT_EQ(list->IsModified(), 1);
     // Enter goes on to the next editable cell below.
     EXPECT_TRUE(EditingAt(301, 3));
+}
+
+// Enter in a cell's editor commits and moves on, and nothing more: the list's owners take an
+// Enter of the list's own as "edit this row" (the device list opens its definition dialog).
+TEST_F(TSListCtrlTest, EnterInACellEditorNeverReachesTheListsOwners)
+{
+    struct EnterCounter : QObject {
+        int enters = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::KeyPress) {
+                const int key = static_cast<QKeyEvent*>(event)->key();
+                enters += key == Qt::Key_Return || key == Qt::Key_Enter;
+            }
+            return false;
+        }
+    } owner;
+    list->installEventFilter(&owner);
+    list->SetColumnEditor(2, 1, 0, -1, "", 18);
+    QObject::connect(list, &CTSListCtrl::ComboOpening, [](int, QStringList& choices) { choices << "ONE"; });
+    const struct {
+        int column;
+        Qt::Key key;
+    } cells[] = {{1, Qt::Key_Return}, {3, Qt::Key_Enter}, {2, Qt::Key_Return}};
+    for (const auto& cell : cells) {
+        Open(5, cell.column);
+        // As the window system delivers it: to the window, which gives it to the focused editor.
+        QTest::keyClick(window.windowHandle(), Qt::Key_X);
+        QTest::keyClick(window.windowHandle(), cell.key);
+        Settle();
+        EXPECT_EQ(owner.enters, 0) << "column " << cell.column;
+    }
+    EXPECT_EQ(list->GetItemText(5, 1), "x");
+    EXPECT_EQ(list->GetItemText(5, 3), "x");
+    EXPECT_EQ(list->GetItemText(5, 2), "r5c2") << "the combo takes nothing typed without allowed characters";
+    list->removeEventFilter(&owner);
 }
 
 TEST_F(TSListCtrlTest, ClickOnACellTellsTheRowAndTheListIdWithTheColumn)

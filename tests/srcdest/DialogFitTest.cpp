@@ -164,7 +164,7 @@ TEST_F(DialogFitTest, ReplicationDialogHasACloseBoxOnlyAndWholeTitles)
     editor->OnReplicate(7);
 }
 
-// The report opens as a window of the program's window, so the window manager keeps it above
+// The report opens as a dialog of the program's window, so the window manager keeps it above
 // that window, and it asks to be the active one.
 TEST_F(DialogFitTest, VerifyReportComesToTheFrontOfTheProgramsWindow)
 {
@@ -180,6 +180,9 @@ TEST_F(DialogFitTest, VerifyReportComesToTheFrontOfTheProgramsWindow)
     EXPECT_EQ(report->parentWidget(), &program);
     EXPECT_TRUE(QTest::qWaitForWindowActive(report->windowHandle()));
     EXPECT_EQ(report->windowHandle()->transientParent(), program.windowHandle());
+    // X11 window managers keep a window above the one it belongs to only when it is a dialog: a
+    // plain window went behind the program's window once the verify's message box closed.
+    EXPECT_EQ(report->windowHandle()->type(), Qt::Dialog);
     report->close();
 }
 

@@ -265,6 +265,8 @@ TEST_F(SrcDestEditorTest, VerifyLooksLevelsUpByNumberAndWritesItsReport)
     editor->OnVerify(7, "QX7");
     EXPECT_EQ(Prompts().Texts().back(), "ON VERIFY PRocessed with errors");
     ASSERT_EQ(reports.size(), 1u);
+    // c:\tsx\temp\verify.txt, where the drive root keeps drive C.
+    EXPECT_EQ(reports[0], velk::DriveRoot() / "c" / "tsx" / "temp" / "verify.txt");
     std::ifstream file(reports[0], std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("A          AUD        4   C          VID        1\r\n"), std::string::npos) << text;

@@ -10,11 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include "app/WindowInput.h"
 #include "controller/VButton.h"
 #include "panels/Artefacts.h"
 #include "srcdest/DeviceListCtrl.h"
 #include "srcdest/DeviceListModel.h"
 #include "srcdest/SrcDestFixture.h"
+#include "srcdest/SrcDestQtDialogs.h"
 #include "support/ScriptedPrompt.h"
 
 namespace {
@@ -180,6 +182,37 @@ TEST_F(SrcDestScreenTest, AnEditIsStoredAndShownAfterSwitchingTabs)
     EXPECT_EQ(List().GetItemText(0, 5), "42");
     EXPECT_EQ(StoredModel()->Sources.GetDeviceByName(N8("A"))->levels[2], 42);
     EXPECT_TRUE(velk::test::SaveArtefact(host, "srcdest_sources.png"));
+}
+
+// A level cell typed into and ended with Enter, as a person does it at the window: the cell
+// keeps the typed number and the editor goes down a row. The Enter is the cell's only: had it
+// reached the list too, the list would open the device's definition dialog (an unanswered
+// dialog fails the test), whose OK wrote the stored number back over the typed one.
+TEST_F(SrcDestScreenTest, ACellEditEndedByEnterKeepsItsValueAndOpensNoDialog)
+{
+    editor->SetDialogs(std::make_unique<CSrcDestQtDialogs>(*editor));
+    editor->OpenList(7, CVelkEditor::kLoadStored);
+    Paint();
+    velk::test::WindowInput input(host);
+    const int row = RowOf("B");
+    const int vid = editor->List().ColumnOfLevel(1);
+    ASSERT_EQ(List().GetItemText(row, vid), "DISC");
+    input.Click(input.At(*List().viewport(), List().visualRect(List().model()->index(row, vid)).center()));
+    ASSERT_TRUE(List().InPlaceEdit() && List().InPlaceEdit()->hasFocus());
+    input.Key(Qt::Key_5);
+    input.Key(Qt::Key_5);
+    input.Key(Qt::Key_Return);
+    for (int i = 0; i < 4; ++i)
+        QApplication::processEvents();
+
+    EXPECT_EQ(editor->List().Cell(row, vid), "55");
+    EXPECT_EQ(List().GetItemText(row, vid), "55");
+    const CInPlaceEdit* edit = List().InPlaceEdit();
+    EXPECT_TRUE(edit->isVisible());
+    EXPECT_EQ(edit->Row(), row + 1);
+    EXPECT_EQ(edit->Column(), vid);
+    EXPECT_TRUE(Prompts().Records().empty());
+    EXPECT_TRUE(velk::test::SaveArtefact(host, "srcdest_cell_edit_enter.png"));
 }
 
 TEST_F(SrcDestScreenTest, RefusedIndexPutsTheOldTextBackAndButtonsAreLaidOut)

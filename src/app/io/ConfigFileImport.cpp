@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "app/io/ImportFileCheck.h"
 #include "controller/QX7NameDlg.h"
 #include "controller/QX7Editor.h"
 #include "model/ConfNameFormatter.h"
@@ -49,6 +50,11 @@ int ConfigFileImport::ImportQX7ConfigFile()
     const std::optional<std::string> path = AskFileName(request);
     if (!path)
         return 0;
+    // A picture or any other binary file would become a controller whose every value is 0.
+    if (!IsTextFile(*path)) {
+        ShowMessage(Format("%s is not a QX-7 configuration file: nothing was imported.", path->c_str()));
+        return 0;
+    }
 
     CQX7NameDlg nameDialog;
     if (RunDialog(nameDialog) != IDOK)

@@ -11,7 +11,8 @@ namespace velk {
 // Brings a system controller's configuration file (".conf", ".dat") into the document as its
 // controller: a new controller device whose data are the file's bytes as text mode reads
 // them, unparsed. "Import QX7 Config File" and "Import Panel Config File" run the same
-// operation. A document holds at most one controller.
+// operation. A document holds at most one controller. A file that is no text (a picture, say)
+// is refused before anything is asked or created.
 //
 // The file is read before anything is created: a file that cannot be read leaves the store
 // as it was, and a device whose data could not be stored is taken back whole (the device and

@@ -9,6 +9,7 @@
 #include "app/document/DocPaths.h"
 #include "app/document/StoreBackups.h"
 #include "app/io/CatalogueWalk.h"
+#include "app/io/ImportFileCheck.h"
 #include "app/io/ListTokens.h"
 #include "app/io/WaitCursor.h"
 #include "model/ConfNameFormatter.h"
@@ -294,6 +295,19 @@ int DatatekImport::ReadDatatekSections(FILE* file, ControllerModel& model)
     return 1;
 }
 
+bool DatatekImport::HoldsDestinationPart(const fs::path& path)
+{
+    FILE* file = OpenTextFile(path, "r");
+    // A file that cannot be opened is reported as such by the import.
+    if (!file)
+        return true;
+    bool found = false;
+    for (std::string token = ReadDatatekToken(file); !token.empty() && !found; token = ReadDatatekToken(file))
+        found = token == kDestinationMarker;
+    std::fclose(file);
+    return found;
+}
+
 int DatatekImport::ParseDatatekFile(const fs::path& path, ControllerModel& model)
 {
     // The readers end the file at a byte 0xFF; one that more bytes follow is logged.
@@ -400,6 +414,10 @@ int DatatekImport::ImportDatatekConfigFile()
     const std::optional<std::string> path = AskFileName(request);
     if (!path)
         return 0;
+    if (!IsTextFile(*path) || !HoldsDestinationPart(*path)) {
+        ShowMessage(Format("%s is not a Datatek configuration file: nothing was imported.", path->c_str()));
+        return 0;
+    }
 
     WaitCursor wait;
     // Storing a model that did not load would wipe the controller's configuration.

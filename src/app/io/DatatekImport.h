@@ -20,7 +20,8 @@ namespace velk {
 // drops or replaces names, repeated "-" and "_" are removed). The whole file is read into a
 // temporary controller model before the controller's configuration is stored, then the
 // import log "LOGS/<yyyymmdd>_<hhmmss>_LOG.txt" beside the store lists every exclusion,
-// replacement and correction and compares the catalogues before and after.
+// replacement and correction and compares the catalogues before and after. A file that is no
+// text or has no destination part is refused before anything is read: it would read nothing.
 class DatatekImport {
 public:
     static constexpr int kDestinationPart = 0;
@@ -43,6 +44,9 @@ public:
     // The command: 1 after an import; 0 when refused, cancelled or the file could not be read.
     int ImportDatatekConfigFile();
 
+    // Whether the file has the marker that begins a Datatek file's destination part: a file
+    // without it reads nothing. True for a file that cannot be opened.
+    static bool HoldsDestinationPart(const std::filesystem::path& path);
     // 0 when the file cannot be opened, else 1 after reading it into the model.
     int ParseDatatekFile(const std::filesystem::path& path, ControllerModel& model);
     // The marker loop over an open file.

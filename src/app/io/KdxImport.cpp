@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "app/io/ImportFileCheck.h"
 #include "app/io/KdxToolbox.h"
 #include "app/io/WaitCursor.h"
 #include "model/ConfNameFormatter.h"
@@ -38,6 +39,11 @@ int KdxImport::LoadKdxDeviceList()
     const std::optional<std::string> path = AskFileName(request);
     if (!path)
         return kCancelled;
+    // A binary file read as a list gives devices named after its bytes.
+    if (!IsTextFile(*path)) {
+        ShowMessage(Format("%s is not a KDX device list: nothing was imported.", path->c_str()));
+        return kNotRead;
+    }
     return ImportFile(*path);
 }
 

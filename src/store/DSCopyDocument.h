@@ -65,6 +65,10 @@ public:
     static std::optional<std::string> Settle(const std::string& folder, const std::string& name);
     // The present document as it is, without settling anything.
     static std::optional<std::string> Read(const std::string& folder, const std::string& name);
+    // Whether the present document is the one its binding names, by the document's checksum
+    // alone (for a copy whose container something else vouches for, as a seal does); true
+    // without a document or a binding.
+    static bool DocumentIsBound(const std::string& folder, const std::string& name);
 
 private:
     static std::string Encode(const Tag& tag);

@@ -1021,6 +1021,11 @@ bool CTsxDataStore::SetCopyDocument(const std::filesystem::path& copyFolder, std
     return false;
 }
 
+bool CTsxDataStore::IsCopyDocumentBound(const std::filesystem::path& copyFolder)
+{
+    return DSCopyDocument::DocumentIsBound(copyFolder.string(), kStoreName);
+}
+
 bool CTsxDataStore::IsCopyDocumentFile(const std::string& fileName)
 {
     return DSCopyDocument::IsOurs(fileName, kStoreName);

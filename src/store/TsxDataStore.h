@@ -303,6 +303,8 @@ public:
                                 std::error_code& error);
     // Whether a file of a store's or a copy's folder is the copy's document or a step of it.
     static bool IsCopyDocumentFile(const std::string& fileName);
+    // Whether the copy's document is the one saved with it (DSCopyDocument::DocumentIsBound).
+    static bool IsCopyDocumentBound(const std::filesystem::path& copyFolder);
     // Whether the store in the folder (the store's own folder, or a copy's) is whole: its
     // files there, its checksums held and every object's record sound. problem says what was
     // found. Reads only.

@@ -437,9 +437,7 @@ std::optional<std::string> StoreBackups::LastSavedDocument(const std::string& ro
 
 bool StoreBackups::CopyDocumentBelongs(const std::string& root)
 {
-    const fs::path copy = LocalPath(root) / kSafetyCopyName;
-    std::error_code ignored;
-    return !fs::exists(copy / kSafetyCopyDocumentName, ignored) || store_.CopyDocument(copy).has_value();
+    return CTsxDataStore::IsCopyDocumentBound(LocalPath(root) / kSafetyCopyName);
 }
 
 bool StoreBackups::CopyPassesChecks(const std::string& root)

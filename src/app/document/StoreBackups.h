@@ -148,7 +148,8 @@ public:
     // The document the safety copy under root keeps of its save, when it has one that reads
     // as a document.
     std::optional<std::string> LastSavedDocument(const std::string& root);
-    // Whether the safety copy under root keeps no document, or one that belongs to its store.
+    // Whether the safety copy under root keeps no document, or the one saved with it (by its
+    // checksum: for a copy a seal has just vouched for).
     bool CopyDocumentBelongs(const std::string& root);
     // Whether the safety copy under root passes its checks; when not, that is said.
     bool CopyPassesChecks(const std::string& root);

@@ -1,4 +1,4 @@
-#include "panels/mkp_small/DrawingErrors.h"
+#include "panels/framework/DrawingErrors.h"
 
 #include <mutex>
 #include <set>
@@ -9,7 +9,7 @@
 #include "platform/ProgramLog.h"
 #include "platform/Prompt.h"
 
-namespace mkpsmall {
+namespace panelface {
 
 void ReportDrawingError(const std::string& text)
 {
@@ -25,4 +25,4 @@ void ReportDrawingError(const std::string& text)
         QMetaObject::invokeMethod(app, [text] { velk::ShowMessage(text, velk::MB_OK); }, Qt::QueuedConnection);
 }
 
-}  // namespace mkpsmall
+}  // namespace panelface

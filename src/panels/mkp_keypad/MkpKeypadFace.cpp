@@ -95,14 +95,8 @@ MkpKeypadGeometry ComputeMkpKeypadGeometry(const MkpKeypadModel& model, int clie
 // itself: a file that cannot be read would put up a box (and a file dialog) in the paint.
 void CMkpKeypadEditor::DrawPanel(QPainter& dc, CEditorHost& view)
 {
-    if (GetParentView() == nullptr) {
-        panelface::ReportDrawingError("ERROR 001: Parent window pointer is NULL.");
+    if (!panelface::CanDrawFace(GetParentView(), dc))
         return;
-    }
-    if (!dc.isActive()) {
-        panelface::ReportDrawingError("ERROR 002: Device context pointer is NULL.");
-        return;
-    }
     const QWidget* window = view.HostWidget();
     const QRect client = window ? window->rect() : dc.viewport();
     // The face is drawn to the view's size: nothing to scroll over.

@@ -62,14 +62,8 @@ private:
 
 void CMkpSmallEditor::DrawPanel(QPainter& dc, CEditorHost& view)
 {
-    if (GetParentView() == nullptr) {
-        panelface::ReportDrawingError("ERROR 001: Parent window pointer is NULL.");
+    if (!panelface::CanDrawFace(GetParentView(), dc))
         return;
-    }
-    if (!dc.isActive()) {
-        panelface::ReportDrawingError("ERROR 002: Device context pointer is NULL.");
-        return;
-    }
     const QRect client = view.HostWidget() != nullptr ? view.HostWidget()->rect() : dc.viewport();
     // The face is drawn to the view's size: nothing to scroll over.
     view.SetScrollSizes(client.size());

@@ -1,3 +1,4 @@
+// CLevelRows is CLevelListCtrl: the controller page's level list, its rows and its Add, Edit and Delete.
 #pragma once
 
 #include <string>

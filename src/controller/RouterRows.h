@@ -1,3 +1,4 @@
+// CRouterRows is CRouterListCtrl: the controller page's router list, its rows and its Add, Edit and Delete.
 #pragma once
 
 #include <array>

@@ -1,3 +1,4 @@
+// CAuxGridTable holds the cells of a CVdpEditGrid (the VDP assignment grid); CAuxGridView shows them.
 #pragma once
 
 #include <array>

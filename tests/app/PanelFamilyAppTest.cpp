@@ -4,27 +4,18 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 
-#include "ShellTestSupport.h"
+#include "PanelProgramTest.h"
 #include "app/PanelFamilies.h"
-#include "app/VelkApp.h"
-#include "app/VelkStartup.h"
 #include "app/document/DocTransfer.h"
-#include "app/document/VelkDoc.h"
 #include "app/frame/MainWinTab.h"
 #include "app/Navigation.h"
 #include "app/views/WorkingView.h"
-#include "controller/QX7Editor.h"
-#include "model/FakeDeviceDiscovery.h"
 #include "panels/FakePanel.h"
 #include "panels/PanelTestData.h"
 #include "platform/Paths.h"
 #include "support/ScriptedPrompt.h"
-#include "support/SimulatedDevice.h"
-#include "support/TestFolder.h"
-#include "transfer/DeviceManager.h"
 
 namespace velk::test {
 namespace {
@@ -32,51 +23,28 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-class PanelFamilyAppTest : public ::testing::Test {
+class PanelFamilyAppTest : public PanelProgramTest {
 protected:
     void SetUp() override
     {
-        startup->CreateMainWindow();
-        ASSERT_TRUE(startup->ProcessCommandLine({}));
+        // A saved document, so that the "On Program" backup has a store to copy; the family
+        // joins the program before the transfer manager's threads start, as at start-up.
+        ASSERT_NO_FATAL_FAILURE(OpenProgram("panels.vlk"));
         CPanelFamilyRegistrar registrar(MakePanelEditorContext(app, Document()), Document().Store,
                                         Document().Transfers().RefreshTable(),
                                         [this](const std::string& editorClass, std::unique_ptr<CHostedEditor> editor) {
                                             Editors().Register(editorClass, std::move(editor));
                                         });
         ASSERT_EQ(registrar.RegisterPanelFamily(FakePanelFamily()), 7);
-
-        // A saved document, so that the "On Program" backup has a store to copy.
-        const fs::path vlk = home.Folder() / "studio" / "panels.vlk";
-        fs::create_directories(vlk.parent_path());
-        ASSERT_EQ(Document().OnSaveDocument(vlk.string()), 1);
-        share = home.DriveRoot() / "c" / "tsx";
-        fs::create_directories(share / "temp");
-        ASSERT_TRUE(device.StartTransfer(share));
-        device.SetProgressSteps({100});
-        Document().Transfer.MountPointIPAddress = "127.0.0.1";
-        Document().Transfer.MountPoint = "127.0.0.1:/c/tsx";
-        ASSERT_TRUE(app.GetDeviceManager()->Start());
+        ASSERT_NO_FATAL_FAILURE(StartTransfers());
 
         CQX7Editor controller(Document().GetEditorContext());
         for (const auto& [index, name] : std::vector<std::pair<int, std::string>>{{1, "CAM    1"}, {5, "VTR"}})
             ASSERT_GE(controller.Sources.AddDevice(MakeDevice(index, name, name.substr(0, 4), {1})), 0);
-        ASSERT_NE(Document().Store.CreateDeviceWithModel("QX7", 1, 1, "QX7-REV-02"), 0);
-        ASSERT_EQ(controller.SaveToDataStore("QX7"), 1);
+        ASSERT_NO_FATAL_FAILURE(StoreController(controller));
         Prompts().Reset();
     }
-    void TearDown() override
-    {
-        app.GetDeviceManager()->Stop(true);
-        startup->Document()->OnCloseDocument();
-    }
 
-    CVelkDoc& Document() { return *startup->Document(); }
     CEditorRegistry& Editors() { return *app.Navigation.Editors(); }
     // The working view's editor object of a model.
     CFakePanelEditor& EditorOf(const std::string& model)
@@ -109,23 +77,6 @@ protected:
             keys.push_back(editor->GetButtons().GetDeviceName(key, 1));
         return keys;
     }
-
-    // The configuration file a transfer named, as the device reads it from the share.
-    std::string FileOf(const ReceivedTransfer& transfer, size_t command = 0)
-    {
-        const std::string& text = transfer.commandFiles.at(command);
-        const size_t run = text.find("temp/");
-        const size_t end = text.find(".conf", run);
-        return ReadBytes(share / (text.substr(run, end - run) + ".conf"));
-    }
-
-    TestHome home;
-    SettingsSandbox sandbox;
-    CVelkApp app;
-    std::unique_ptr<CVelkStartup> startup = std::make_unique<CVelkStartup>(app);
-    FakeDeviceDiscovery discovery;
-    SimulatedDevice device;
-    fs::path share;
 };
 
 TEST_F(PanelFamilyAppTest, ProgramFromTheEditorBacksUpAndSendsWhatIsOnScreen)

@@ -35,11 +35,21 @@ protected:
     // that the "On Program" backup has a store to copy) and the device taking transfers.
     void StartProgram(const std::string& documentName)
     {
+        ASSERT_NO_FATAL_FAILURE(OpenProgram(documentName));
+        ASSERT_NO_FATAL_FAILURE(StartTransfers());
+    }
+    // Its two halves, for what a test puts in place before the transfer manager's threads start
+    // (a panel family registered for the send runs).
+    void OpenProgram(const std::string& documentName)
+    {
         startup->CreateMainWindow();
         ASSERT_TRUE(startup->ProcessCommandLine({}));
-        const std::filesystem::path vlk = home.Folder() / "studio" / documentName;
+        const std::filesystem::path vlk = DocumentPath(documentName);
         std::filesystem::create_directories(vlk.parent_path());
         ASSERT_EQ(Document().OnSaveDocument(vlk.string()), 1);
+    }
+    void StartTransfers()
+    {
         share = home.DriveRoot() / "c" / "tsx";
         std::filesystem::create_directories(share / "temp");
         ASSERT_TRUE(device.StartTransfer(share));
@@ -61,8 +71,12 @@ protected:
     }
 
     CVelkDoc& Document() { return *startup->Document(); }
+    std::filesystem::path DocumentPath(const std::string& documentName) const
+    {
+        return home.Folder() / "studio" / documentName;
+    }
     // The configuration file a transfer's command names, as the device reads it from the share.
-    std::string FileOf(const ReceivedTransfer& transfer, size_t command)
+    std::string FileOf(const ReceivedTransfer& transfer, size_t command = 0)
     {
         const std::string& text = transfer.commandFiles.at(command);
         const size_t run = text.find("temp/");

@@ -4,40 +4,30 @@
 // simulated device on loopback.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iterator>
-#include <algorithm>
 #include <regex>
 #include <vector>
 
 #include <QDockWidget>
 #include <QTreeWidget>
 
-#include "ShellTestSupport.h"
+#include "PanelProgramTest.h"
 #include "app/PanelFamilies.h"
-#include "app/VelkApp.h"
-#include "app/VelkStartup.h"
 #include "app/document/DocTransfer.h"
-#include "app/document/VelkDoc.h"
 #include "app/frame/DevTypeDockingWnd.h"
 #include "app/frame/DeviceNameDlg.h"
 #include "app/frame/MainFrame.h"
 #include "app/frame/MainWinTab.h"
 #include "app/Navigation.h"
 #include "app/frame/RLPNewPanelTypeSelDlg.h"
-#include "controller/QX7Editor.h"
-#include "model/FakeDeviceDiscovery.h"
 #include "panels/PanelTestData.h"
 #include "panels/rlp_vdp/RlpClasses.h"
 #include "panels/rlp_vdp/RlpFamilyEditor.h"
-#include "platform/Paths.h"
 #include "support/ScriptedPrompt.h"
-#include "support/SimulatedDevice.h"
-#include "support/TestFolder.h"
-#include "transfer/DeviceManager.h"
 
 namespace velk::test {
 namespace {
@@ -47,32 +37,17 @@ using DragKind = DeviceDrag::Kind;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // The day of writing is the one line two renderings on different days would differ in.
 std::string WithoutFileDate(const std::string& file)
 {
     return std::regex_replace(file, std::regex("FILE_DATE:     @[0-9/]*"), "FILE_DATE:");
 }
 
-class RlpPanelsAppTest : public ::testing::Test {
+class RlpPanelsAppTest : public PanelProgramTest {
 protected:
     void SetUp() override
     {
-        startup->CreateMainWindow();
-        ASSERT_TRUE(startup->ProcessCommandLine({}));
-        vlk = home.Folder() / "studio" / "rlp.vlk";
-        fs::create_directories(vlk.parent_path());
-        share = home.DriveRoot() / "c" / "tsx";
-        fs::create_directories(share / "temp");
-        ASSERT_TRUE(device.StartTransfer(share));
-        device.SetProgressSteps({100});
-        ASSERT_TRUE(app.GetDeviceManager()->Start());
-
+        ASSERT_NO_FATAL_FAILURE(StartProgram("rlp.vlk"));
         CQX7Editor controller(Document().GetEditorContext());
         ASSERT_EQ(controller.SetGroupName({0, "CAM", -1}), 0);
         ASSERT_EQ(controller.SetGroupName({1, "MON", -1}), 1);
@@ -84,17 +59,10 @@ protected:
         CSrcDestDeviceDef monitor = MakeDevice(3, "MON    1", "M  1", {1});
         monitor.group = 1;
         ASSERT_GE(controller.Destinations.AddDevice(monitor), 0);
-        ASSERT_NE(Document().Store.CreateDeviceWithModel("QX7", 1, 1, "QX7-REV-02"), 0);
-        ASSERT_EQ(controller.SaveToDataStore("QX7"), 1);
+        ASSERT_NO_FATAL_FAILURE(StoreController(controller));
         Prompts().Reset();
     }
-    void TearDown() override
-    {
-        app.GetDeviceManager()->Stop(true);
-        startup->Document()->OnCloseDocument();
-    }
 
-    CVelkDoc& Document() { return *startup->Document(); }
     CRlpFamilyEditor& EditorOf(const std::string& model)
     {
         return dynamic_cast<CRlpFamilyEditor&>(*app.Navigation.Editors()->ForModel(model));
@@ -126,22 +94,7 @@ protected:
         EXPECT_EQ(Document().Store.GetDeviceModel(name), model);
     }
 
-    std::string FileOf(const ReceivedTransfer& transfer, size_t command)
-    {
-        const std::string& text = transfer.commandFiles.at(command);
-        const size_t run = text.find("temp/");
-        const size_t end = text.find(".conf", run);
-        return ReadBytes(share / (text.substr(run, end - run) + ".conf"));
-    }
-
-    TestHome home;
-    SettingsSandbox sandbox;
-    CVelkApp app;
-    std::unique_ptr<CVelkStartup> startup = std::make_unique<CVelkStartup>(app);
-    FakeDeviceDiscovery discovery;
-    SimulatedDevice device;
-    fs::path vlk;
-    fs::path share;
+    const fs::path vlk = DocumentPath("rlp.vlk");
 };
 
 // Each panel of the test: its model, how it is assigned on the working view's editor, and rows

@@ -1,7 +1,8 @@
-// A send run over a panel of every refreshed model and the template panels, with the refreshes
-// working on the copies the run read, against the same run whose refreshes each read the store
-// themselves (the panel's editor loading its copy): the same files go to the devices and the
-// store holds the same bytes afterwards.
+// A send run over a panel of every refreshed model and the template panels, none of them its
+// model's default panel: each file the run writes is what the panel's family writes of the copy
+// stored before the run. And the run with the refreshes working on the copies the run read,
+// against the same run whose refreshes each read the store themselves (the panel's editor loading
+// its copy): the same files go to the devices and the store holds the same bytes afterwards.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -10,6 +11,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <string>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "model/QrtData.h"
 #include "panels/PanelTestData.h"
 #include "panels/framework/RlpEditor.h"
+#include "panels/mkp_small/MkpSmallEditor.h"
 #include "panels/rlp_vdp/RlpTestFiles.h"
 #include "panels/rlp_vdp/VdpTestFiles.h"
 #include "platform/Paths.h"
@@ -32,6 +35,7 @@
 #include "transfer/RefreshTable.h"
 #include "transfer/SendRunLock.h"
 #include "transfer/TransferDriver.h"
+#include "transfer/TransferParameters.h"
 
 namespace velk::test {
 namespace {
@@ -40,7 +44,24 @@ namespace fs = std::filesystem;
 
 struct Panel {
     std::string model;
+    // The golden file stored; empty for a small panel filled on its editor (kSmallFills).
     std::string stored;
+};
+
+// The small panels that have no filled golden file, filled on the family's editor before the run:
+// "Take" from the entry after functionAfter on, VTR 1 on the upper half of a source entry, MON 2
+// on the lower half of a destination entry, a changed level.
+struct SmallFill {
+    const char* model;
+    int functionAfter;
+    int sourceEntry;
+    int destinationEntry;
+};
+constexpr SmallFill kSmallFills[] = {
+    {"MKP-MX", 0, 2, 2},
+    {"MKP-SX", 0, 2, 2},
+    {"MKP-1", 5, 21, 3},
+    {"MKP-2", 5, 20, 1},
 };
 
 std::string Lower(std::string text)
@@ -50,8 +71,8 @@ std::string Lower(std::string text)
     return text;
 }
 
-// The panels of the run: the filled golden files of every model that has one, the default ones
-// of the small panels that have no other.
+// The panels of the run: the filled golden files of every model that has one, and the small
+// panels that have none filled on their editor.
 std::vector<Panel> RunPanels()
 {
     std::vector<Panel> panels;
@@ -62,11 +83,9 @@ std::vector<Panel> RunPanels()
         panels.push_back({model, PanelGolden("mkp_keypad/keypad/" + Lower(model) + "_filled.conf")});
     panels.push_back({"MKPUMD", PanelGolden("mkp_keypad/mkpumd_filled.conf")});
     panels.push_back({"MKP-XY", PanelGolden("mkp_small/mkp_xy_filled.conf")});
+    for (const SmallFill& fill : kSmallFills)
+        panels.push_back({fill.model, ""});
     for (const auto& [model, file] : std::vector<std::pair<std::string, std::string>>{
-             {"MKP-MX", "mkp_small/mkp_mx_default.conf"},
-             {"MKP-SX", "mkp_small/mkp_sx_default.conf"},
-             {"MKP-1", "mkp_small/mkp_1_default.conf"},
-             {"MKP-2", "mkp_small/mkp_2_default.conf"},
              {"MKP-36", "mkp_template/mkp36_filled.conf"},
              {"MKP-36-2", "mkp_template/mkp36_2_filled.conf"},
              {"MKP-72", "mkp_template/mkp72_filled.conf"},
@@ -75,6 +94,49 @@ std::vector<Panel> RunPanels()
              {"MKP-32", "mkp_template/mkp32_filled.conf"}})
         panels.push_back({model, PanelGolden(file)});
     return panels;
+}
+
+// A fresh editor of the model, made by its family as the program makes it.
+std::unique_ptr<CRlpEditor> FamilyEditor(const std::string& model, const PanelEditorContext& context)
+{
+    const CModelNames::Row* row = CModelNames::Find(model);
+    for (const PanelFamily& family : PanelFamilies())
+        if (row != nullptr && family.kind == row->editor)
+            return family.make(*row, context);
+    return nullptr;
+}
+
+// The listed small panel filled as kSmallFills says and stored.
+void FillSmallPanel(const std::string& name, const std::string& model, const PanelEditorContext& context)
+{
+    const SmallFill* fill = nullptr;
+    for (const SmallFill& row : kSmallFills)
+        if (model == row.model)
+            fill = &row;
+    ASSERT_NE(fill, nullptr) << model;
+    auto editor = EditorAs<CMkpSmallEditor>(FamilyEditor(model, context));
+    ASSERT_NE(editor, nullptr) << model;
+    ASSERT_EQ(editor->LoadDevice(name, CRlpEditor::kLoadStored), 1);
+    editor->SetCurrentButton(fill->functionAfter);
+    editor->AssignFunction("Take", "Panel Functions");
+    editor->DropOnEntry(MkpDrag{DeviceDrag::Kind::Sources, {"VTR    1"}, {}, {}}, fill->sourceEntry, true);
+    editor->DropOnEntry(MkpDrag{DeviceDrag::Kind::Destinations, {"MON    2"}, {}, {}}, fill->destinationEntry, false);
+    editor->GetLevelMap()[3] = -1;
+    ASSERT_EQ(editor->StoreToDataStore(name), 1);
+}
+
+// What the panel's family writes of a stored copy for the device (the template panels' device
+// form); none when it writes nothing.
+std::optional<std::string> FamilyWriting(const std::string& name, const std::string& model,
+                                         const PanelEditorContext& context, const std::string* stored = nullptr)
+{
+    auto editor = FamilyEditor(model, context);
+    EXPECT_NE(editor, nullptr) << model;
+    if (!editor)
+        return std::nullopt;
+    if (stored != nullptr)
+        editor->UseStoredCopy(*stored);
+    return editor->BuildConfigFile(name);
 }
 
 // A panel family's refresher as the send runs called it before the run's copies were handed
@@ -103,10 +165,22 @@ private:
     CTsxDataStore& store_;
 };
 
-// What a send run left: the files of its run directories by name, and every panel's stored copy.
+// What the panel's family writes of the copy stored before the run, and of an empty copy (the
+// model's default panel).
+struct Writing {
+    std::string model;
+    std::optional<std::string> stored;
+    std::optional<std::string> asDefault;
+};
+
+// What a send run left: the files of its run directories by name, every panel's stored copy, and
+// each panel's file by the run's requests; beside them the family's writing of each panel, by
+// the requests' key of its device (its name in lower case).
 struct RunResult {
     std::map<std::string, std::string> files;
     std::map<std::string, std::string> stored;
+    std::map<std::string, std::string> sent;
+    std::map<std::string, Writing> written;
 };
 
 // An installation of its own (a test home, a store, a roll call that lists every device) on which
@@ -129,6 +203,9 @@ RunResult SendRun(bool storeReadingRefreshes)
     FillRlpCatalogues(controller);
     EXPECT_EQ(controller.SaveToDataStore("QX7"), 1);
     discovery.Add(Discovered("QX7", "QX7-REV-02", 1, 1, "127.0.0.1", 5581, 1));
+    PanelEditorContext context;
+    context.store = &store;
+    context.localTime = [] { return LocalTime(2026, 12, 14, 9, 30, 0); };
     const std::vector<Panel> panels = RunPanels();
     for (size_t p = 0; p < panels.size(); ++p) {
         const std::string name = "PANEL " + std::to_string(p);
@@ -140,13 +217,19 @@ RunResult SendRun(bool storeReadingRefreshes)
         EXPECT_EQ(store.AddDevice(header, panels[p].model), 1) << panels[p].model;
         EXPECT_EQ(store.LinkObjects(name, CRlpEditor::kLogicalSourceDevices), 1);
         EXPECT_EQ(store.LinkObjects(name, CRlpEditor::kLogicalDestDevices), 1);
-        EXPECT_EQ(store.WriteDeviceData(name, panels[p].stored), 1);
+        if (panels[p].stored.empty())
+            FillSmallPanel(name, panels[p].model, context);
+        else
+            EXPECT_EQ(store.WriteDeviceData(name, panels[p].stored), 1);
         discovery.Add(Discovered(name, panels[p].model, 4, 1, "127.0.0.1", 5581, static_cast<int>(10 + p)));
     }
+    for (size_t p = 0; p < panels.size(); ++p) {
+        const std::string name = "PANEL " + std::to_string(p);
+        const std::string none;
+        result.written[LowerCaseText(name)] = {panels[p].model, FamilyWriting(name, panels[p].model, context),
+                                               FamilyWriting(name, panels[p].model, context, &none)};
+    }
 
-    PanelEditorContext context;
-    context.store = &store;
-    context.localTime = [] { return LocalTime(2026, 12, 14, 9, 30, 0); };
     CRefreshTable families;
     CPanelFamilyRegistrar registrar(context, store, families, nullptr);
     RegisterPanelFamilies(registrar);
@@ -178,17 +261,36 @@ RunResult SendRun(bool storeReadingRefreshes)
     EXPECT_EQ(driver.SendConfigurationsToAllDevices(0), 1);
     EXPECT_EQ(posted.size(), 2u) << "the controller's request and the panels'";
 
+    std::map<std::string, std::string> byFileName;
     for (const auto& entry : fs::recursive_directory_iterator(share)) {
         if (!entry.is_regular_file())
             continue;
         std::ifstream in(entry.path(), std::ios::binary);
-        result.files[fs::relative(entry.path(), share).string()].assign(std::istreambuf_iterator<char>(in), {});
+        std::string& bytes = result.files[fs::relative(entry.path(), share).string()];
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+        byFileName[entry.path().filename().string()] = bytes;
     }
+    for (const auto& request : posted)
+        for (const auto& [key, fileName] : request->GetFileMap())
+            result.sent[key] = byFileName.at(fileName);
     for (size_t p = 0; p < panels.size(); ++p) {
         const std::string name = "PANEL " + std::to_string(p);
         EXPECT_EQ(store.ReadDeviceData(name, result.stored[name]), 1) << name;
     }
     return result;
+}
+
+TEST(SendRunPath, EachFileSentIsTheFamilysWritingOfThePanelStored)
+{
+    const RunResult run = SendRun(false);
+    ASSERT_EQ(run.written.size(), RunPanels().size());
+    for (const auto& [key, written] : run.written) {
+        SCOPED_TRACE(key + " " + written.model);
+        ASSERT_TRUE(written.stored) << "the family writes the stored panel";
+        EXPECT_FALSE(written.stored == written.asDefault) << "the stored panel is not the model's default";
+        ASSERT_EQ(run.sent.count(key), 1u) << "the run sent the panel";
+        EXPECT_TRUE(run.sent.at(key) == *written.stored) << "the file the device gets is the stored panel";
+    }
 }
 
 TEST(SendRunPath, TheCopiesTheRunReadGiveTheFilesAndTheStoreOfRefreshesThatReadTheStore)

@@ -1,3 +1,4 @@
+// CAuxGridView is CVdpEditGrid: the VDP assignment grid and every other grid window of the working view.
 #pragma once
 
 #include <array>

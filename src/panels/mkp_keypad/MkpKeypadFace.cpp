@@ -1,24 +1,19 @@
 // The keypad panels' screen face: the black body with its keys under the standard strip, the
 // two page lists under the keys, and the mouse.
 #include <algorithm>
-#include <mutex>
-#include <set>
 
-#include <QCoreApplication>
-#include <QMetaObject>
 #include <QPainter>
 #include <QWidget>
 
 #include "controller/HostedEditor.h"
 #include "model/ConfNameFormatter.h"
 #include "model/SrcDestDeviceList.h"
+#include "panels/framework/DrawingErrors.h"
 #include "panels/framework/Labeler.h"
 #include "panels/framework/StandardButtons.h"
 #include "panels/mkp_common/MkpKeyPaint.h"
 #include "panels/mkp_common/MkpNameSplitter.h"
 #include "panels/mkp_keypad/MkpKeypadEditor.h"
-#include "platform/ProgramLog.h"
-#include "platform/Prompt.h"
 
 namespace {
 
@@ -29,23 +24,6 @@ constexpr int kPagesDrop = 10;
 constexpr int kSourcePagesWidth = 300;
 constexpr int kDestinationPagesWidth = 330;
 constexpr int kDestinationPagesOffset = 350;
-
-// An error met while painting: written to the program log every time and shown at most once
-// while the program runs, through a queued call (a message box opened inside a paint would run
-// an event loop that paints again). Without an application it is only logged.
-void ReportDrawingError(const std::string& text)
-{
-    velk::WriteProgramLog(text);
-    static std::mutex lock;
-    static std::set<std::string> shown;
-    {
-        const std::lock_guard<std::mutex> guard(lock);
-        if (!shown.insert(text).second)
-            return;
-    }
-    if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [text] { velk::ShowMessage(text, velk::MB_OK); }, Qt::QueuedConnection);
-}
 
 ButtonRect Square(int x, int y, int u)
 {
@@ -117,14 +95,8 @@ MkpKeypadGeometry ComputeMkpKeypadGeometry(const MkpKeypadModel& model, int clie
 // itself: a file that cannot be read would put up a box (and a file dialog) in the paint.
 void CMkpKeypadEditor::DrawPanel(QPainter& dc, CEditorHost& view)
 {
-    if (GetParentView() == nullptr) {
-        ReportDrawingError("ERROR 001: Parent window pointer is NULL.");
+    if (!panelface::CanDrawFace(GetParentView(), dc))
         return;
-    }
-    if (!dc.isActive()) {
-        ReportDrawingError("ERROR 002: Device context pointer is NULL.");
-        return;
-    }
     const QWidget* window = view.HostWidget();
     const QRect client = window ? window->rect() : dc.viewport();
     // The face is drawn to the view's size: nothing to scroll over.

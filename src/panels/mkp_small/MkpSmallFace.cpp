@@ -8,9 +8,9 @@
 
 #include "controller/HostedEditor.h"
 #include "model/ConfNameFormatter.h"
+#include "panels/framework/DrawingErrors.h"
 #include "panels/framework/Labeler.h"
 #include "panels/framework/StandardButtons.h"
-#include "panels/mkp_small/DrawingErrors.h"
 #include "panels/mkp_small/MkpSmallEditor.h"
 #include "panels/mkp_small/MkpSmallFormat.h"
 
@@ -62,14 +62,8 @@ private:
 
 void CMkpSmallEditor::DrawPanel(QPainter& dc, CEditorHost& view)
 {
-    if (GetParentView() == nullptr) {
-        mkpsmall::ReportDrawingError("ERROR 001: Parent window pointer is NULL.");
+    if (!panelface::CanDrawFace(GetParentView(), dc))
         return;
-    }
-    if (!dc.isActive()) {
-        mkpsmall::ReportDrawingError("ERROR 002: Device context pointer is NULL.");
-        return;
-    }
     const QRect client = view.HostWidget() != nullptr ? view.HostWidget()->rect() : dc.viewport();
     // The face is drawn to the view's size: nothing to scroll over.
     view.SetScrollSizes(client.size());

@@ -4,16 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "panels/mkp_common/MkpStoreFixture.h"
+#include "panels/mkp_common/MkpFamilyFixture.h"
 #include "panels/mkp_keypad/MkpKeypadClasses.h"
 #include "panels/mkp_keypad/MkpKeypadEditor.h"
 
 namespace velk::test {
 
-// The keypad panels on the MKP test configuration (MkpStoreFixture), whose source catalogue
+// The keypad panels on the MKP test configuration (MkpFamilyFixture), whose source catalogue
 // gains SRC5 (index 5, levels 1 and 2; groups "SRC5" and "S5") and CAM 5 (index 20, level 1;
 // groups "CAM" and "CM"), in that slot order after VTR 3, CAM1 and SRV 7.
-class MkpKeypadFixture : public MkpStoreFixture {
+class MkpKeypadFixture : public MkpFamilyFixture<CMkpKeypadEditor, MkpKeypadClasses> {
 protected:
     static constexpr int kSources = kSourceKey;
     static constexpr int kDestinations = kDestinationKey;
@@ -23,37 +23,11 @@ protected:
 
     void SetUp() override
     {
-        MkpStoreFixture::SetUp();
+        MkpFamilyFixture::SetUp();
         CQX7Editor controller(StoreContext());
         ASSERT_EQ(controller.LoadFromDataStore(CRlpEditor::kLoadStored, kController), 1);
         ASSERT_NO_FATAL_FAILURE(AddKeypadSources(controller));
         ASSERT_EQ(controller.SaveToDataStore(kController), 1);
-    }
-
-    std::unique_ptr<CMkpKeypadEditor> Editor(const std::string& model, std::tm today = LocalTime(2024, 3, 5, 10, 0, 0))
-    {
-        return EditorAs<CMkpKeypadEditor>(MkpKeypadClasses().Find(model)->make(model, Context(today)));
-    }
-
-    // An editor opened on a listed device of the model (listed now when it is not yet), its
-    // stored copy read and its controller loaded.
-    std::unique_ptr<CMkpKeypadEditor> Open(const std::string& name, const std::string& model)
-    {
-        if (!Listed(name))
-            AddPanel(name, model);
-        auto editor = Editor(model);
-        EXPECT_EQ(editor->LoadDevice(name, CRlpEditor::kLoadStored), 1);
-        return editor;
-    }
-
-    static DeviceDrag Drag(DeviceDrag::Kind kind, std::vector<std::string> names) { return {kind, std::move(names)}; }
-
-    // A key as "group function upper lower".
-    static std::string Key(const CMkpKeypadEditor& editor, int key)
-    {
-        const CButtonList& keys = editor.GetButtons();
-        return std::to_string(keys.GetFunctionGroup(key)) + " " + std::to_string(keys.GetFunctionNumber(key)) + " " +
-               std::to_string(keys.GetUpperDevice(key)) + " " + std::to_string(keys.GetLowerDevice(key));
     }
 
     // A unit key's labels as "upper|third|lower".

@@ -4,28 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/PanelFamilies.h"
-#include "app/ShellTestSupport.h"
-#include "app/VelkApp.h"
-#include "app/VelkStartup.h"
+#include "app/PanelProgramTest.h"
 #include "app/document/DocTransfer.h"
-#include "app/document/VelkDoc.h"
 #include "app/frame/MainWinTab.h"
 #include "app/Navigation.h"
-#include "controller/QX7Editor.h"
-#include "model/FakeDeviceDiscovery.h"
 #include "panels/mkp_small/MkpSmallFixture.h"
-#include "platform/Paths.h"
 #include "support/ScriptedPrompt.h"
-#include "support/SimulatedDevice.h"
-#include "support/TestFolder.h"
-#include "transfer/DeviceManager.h"
 
 namespace velk::test {
 namespace {
@@ -33,59 +21,19 @@ namespace {
 using DragKind = DeviceDrag::Kind;
 
 using namespace std::chrono_literals;
-namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-class MkpSmallAppTest : public ::testing::Test {
+class MkpSmallAppTest : public PanelProgramTest {
 protected:
     void SetUp() override
     {
-        startup->CreateMainWindow();
-        ASSERT_TRUE(startup->ProcessCommandLine({}));
-        share = home.DriveRoot() / "c" / "tsx";
-        fs::create_directories(share / "temp");
-        ASSERT_TRUE(device.StartTransfer(share));
-        device.SetProgressSteps({100});
-        Document().Transfer.MountPointIPAddress = "127.0.0.1";
-        Document().Transfer.MountPoint = "127.0.0.1:/c/tsx";
-        ASSERT_TRUE(app.GetDeviceManager()->Start());
-
+        ASSERT_NO_FATAL_FAILURE(StartProgram("small.vlk"));
         CQX7Editor controller(Document().GetEditorContext());
         FillMkpCatalogue(controller);
-        ASSERT_NE(Document().Store.CreateDeviceWithModel("QX7", 1, 1, "QX7-REV-02"), 0);
-        ASSERT_EQ(controller.SaveToDataStore("QX7"), 1);
+        ASSERT_NO_FATAL_FAILURE(StoreController(controller));
         Prompts().Reset();
     }
-    void TearDown() override
-    {
-        app.GetDeviceManager()->Stop(true);
-        startup->Document()->OnCloseDocument();
-    }
 
-    CVelkDoc& Document() { return *startup->Document(); }
     CHostedEditor& WorkingViewEditor() { return *app.Navigation.Editors()->ForModel("MKP-XY"); }
-
-    // The configuration file a transfer named, as the device reads it from the share.
-    std::string FileOf(const ReceivedTransfer& transfer)
-    {
-        const std::string& text = transfer.commandFiles.at(0);
-        const size_t run = text.find("temp/");
-        const size_t end = text.find(".conf", run);
-        return ReadBytes(share / (text.substr(run, end - run) + ".conf"));
-    }
-
-    TestHome home;
-    SettingsSandbox sandbox;
-    CVelkApp app;
-    std::unique_ptr<CVelkStartup> startup = std::make_unique<CVelkStartup>(app);
-    FakeDeviceDiscovery discovery;
-    SimulatedDevice device;
-    fs::path share;
 };
 
 TEST_F(MkpSmallAppTest, AddedAssignedStoredReopenedAndSent)

@@ -4,44 +4,18 @@
 #include <memory>
 #include <string>
 
-#include "panels/mkp_common/MkpStoreFixture.h"
+#include "panels/mkp_common/MkpFamilyFixture.h"
 #include "panels/mkp_template/MkpLevelKeyClasses.h"
 #include "panels/mkp_template/MkpLevelKeyEditor.h"
 
 namespace velk::test {
 
-// The level-key panels on the MKP test configuration (MkpStoreFixture).
-class MkpLevelKeyFixture : public MkpStoreFixture {
+// The level-key panels on the MKP test configuration (MkpFamilyFixture).
+class MkpLevelKeyFixture : public MkpFamilyFixture<CMkpLevelKeyEditor, MkpLevelKeyClasses> {
 protected:
     static constexpr DeviceDrag::Kind kSources = DeviceDrag::Kind::Sources;
     static constexpr DeviceDrag::Kind kDestinations = DeviceDrag::Kind::Destinations;
     static constexpr DeviceDrag::Kind kFunctions = DeviceDrag::Kind::Functions;
-
-    std::unique_ptr<CMkpLevelKeyEditor> Editor(const std::string& model, std::tm today = LocalTime(2024, 3, 5, 10, 0, 0))
-    {
-        return EditorAs<CMkpLevelKeyEditor>(MkpLevelKeyClasses().Find(model)->make(model, Context(today)));
-    }
-
-    // An editor opened on a listed device of the model (listed now when it is not yet), its
-    // stored copy read and its controller loaded.
-    std::unique_ptr<CMkpLevelKeyEditor> Open(const std::string& name, const std::string& model)
-    {
-        if (!Listed(name))
-            AddPanel(name, model);
-        auto editor = Editor(model);
-        EXPECT_EQ(editor->LoadDevice(name, CRlpEditor::kLoadStored), 1);
-        return editor;
-    }
-
-    static DeviceDrag Drag(DeviceDrag::Kind kind, std::vector<std::string> names) { return {kind, std::move(names)}; }
-
-    // A key as "group function upper lower".
-    static std::string Key(const CMkpLevelKeyEditor& editor, int key)
-    {
-        const CButtonList& keys = editor.GetButtons();
-        return std::to_string(keys.GetFunctionGroup(key)) + " " + std::to_string(keys.GetFunctionNumber(key)) + " " +
-               std::to_string(keys.GetUpperDevice(key)) + " " + std::to_string(keys.GetLowerDevice(key));
-    }
 
     // The golden files' filled panel of the editor's class, made by drops: on the 36-key
     // panels sources on source keys 4 (CAM1), 5 and 10 (VTR 3) and on the longer panel 44

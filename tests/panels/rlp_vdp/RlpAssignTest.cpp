@@ -222,22 +222,8 @@ TEST_F(RlpAssignTest, ReplayStoresOnlyWhatChanged)
 
     // A device of a group on the keypad is listed in the source rows: its deletion is stored
     // even though no key held it.
-    CQX7Editor controller(EditorContext{&store, {}});
-    ASSERT_EQ(controller.LoadFromDataStore(CRlpEditor::kLoadStored, kController), 1);
-    const std::string cam2 = controller.Sources.GetName8(2);
-    std::vector<CSrcDestDeviceDef> kept;
-    for (int slot = 0; slot < controller.Sources.GetSize(); ++slot)
-        if (const CSrcDestDeviceDef* device = controller.Sources.GetDeviceAtSlot(slot); device && device->deviceIndex != 2)
-            kept.push_back(*device);
-    controller.Sources.ClearAll();
-    for (const CSrcDestDeviceDef& device : kept)
-        ASSERT_GE(controller.Sources.AddDevice(device), 0);
-    ASSERT_EQ(controller.SaveToDataStore(kController), 1);
     ASSERT_NE(Read("REPLAY RLP-XY/16").find("CAM    2,"), std::string::npos);
-    edit_message cam;
-    cam.kind = CEditMessageQueues::kSourceDeleted;
-    cam.name = cam2;
-    store.QueueEditMessage(1, cam);
+    ASSERT_NO_FATAL_FAILURE(DeleteFromCatalogue(store, kController, {2}, {}));
     ASSERT_EQ(Editor(kXy)->ApplyDeviceDeletions("REPLAY RLP-XY/16"), 1);
     EXPECT_EQ(Read("REPLAY RLP-XY/16").find("CAM    2,"), std::string::npos);
     EXPECT_NE(Read("REPLAY RLP-XY/16").find("CAM    1,"), std::string::npos);
@@ -681,20 +667,7 @@ TEST_F(RlpAssignTest, Rlp32ReplayEmptiesEveryKeyOfTheSource)
     auto editor = NewPanel(k32, "TWICE");
     ASSERT_EQ(editor->DropOnKey({DragKind::Sources, {"CAM    2", "CAM    1", "CAM    2"}}, 5).assigned, 3);
     ASSERT_EQ(editor->StoreToDataStore("TWICE"), 1);
-    CQX7Editor controller(EditorContext{&store, {}});
-    ASSERT_EQ(controller.LoadFromDataStore(CRlpEditor::kLoadStored, kController), 1);
-    std::vector<CSrcDestDeviceDef> kept;
-    for (int slot = 0; slot < controller.Sources.GetSize(); ++slot)
-        if (const CSrcDestDeviceDef* device = controller.Sources.GetDeviceAtSlot(slot); device && device->deviceIndex != 2)
-            kept.push_back(*device);
-    controller.Sources.ClearAll();
-    for (const CSrcDestDeviceDef& device : kept)
-        ASSERT_GE(controller.Sources.AddDevice(device), 0);
-    ASSERT_EQ(controller.SaveToDataStore(kController), 1);
-    edit_message message;
-    message.kind = CEditMessageQueues::kSourceDeleted;
-    message.name = "CAM    2";
-    store.QueueEditMessage(1, message);
+    ASSERT_NO_FATAL_FAILURE(DeleteFromCatalogue(store, kController, {2}, {}));
     Editor(k32)->ApplyDeviceDeletions("TWICE");
     EXPECT_EQ(Read("TWICE").find("CAM    2"), std::string::npos);
     auto reopened = Editor(k32);

@@ -106,28 +106,7 @@ TEST_F(RlpFamilyTest, FilledPanelsRoundTripAndLoseDeletedDevices)
     }
 
     // The source list's OK: VTR 1 and MON 2 leave the catalogues and every panel is replayed.
-    CQX7Editor controller(EditorContext{&store, {}});
-    ASSERT_EQ(controller.LoadFromDataStore(CRlpEditor::kLoadStored, kController), 1);
-    const std::string vtr = controller.Sources.GetName8(5);
-    const std::string mon = controller.Destinations.GetName8(4);
-    for (auto [list, gone] : {std::pair{&controller.Sources, 5}, std::pair{&controller.Destinations, 4}}) {
-        std::vector<CSrcDestDeviceDef> kept;
-        for (int slot = 0; slot < list->GetSize(); ++slot)
-            if (const CSrcDestDeviceDef* device = list->GetDeviceAtSlot(slot); device && device->deviceIndex != gone)
-                kept.push_back(*device);
-        list->ClearAll();
-        for (const CSrcDestDeviceDef& device : kept)
-            ASSERT_GE(list->AddDevice(device), 0);
-    }
-    ASSERT_EQ(controller.SaveToDataStore(kController), 1);
-    edit_message deletedSource;
-    deletedSource.kind = CEditMessageQueues::kSourceDeleted;
-    deletedSource.name = vtr;
-    store.QueueEditMessage(1, deletedSource);
-    edit_message deletedDestination;
-    deletedDestination.kind = CEditMessageQueues::kDestinationDeleted;
-    deletedDestination.name = mon;
-    store.QueueEditMessage(1, deletedDestination);
+    ASSERT_NO_FATAL_FAILURE(DeleteFromCatalogue(store, kController, {5}, {4}));
     // The family's replay, registered as the program registers it, runs each panel on a fresh
     // editor of its own model.
     CRefreshTable refreshes;
@@ -472,20 +451,7 @@ TEST_F(RlpFamilyTest, ReplayNeverCarriesOnePanelIntoTheNext)
     ASSERT_EQ(second->StoreToDataStore("MX B"), 1);
 
     // CAM 2 leaves the catalogue: CAM 1 keeps the group, so on both panels only its row goes.
-    CQX7Editor controller(EditorContext{&store, {}});
-    ASSERT_EQ(controller.LoadFromDataStore(CRlpEditor::kLoadStored, kController), 1);
-    std::vector<CSrcDestDeviceDef> kept;
-    for (int slot = 0; slot < controller.Sources.GetSize(); ++slot)
-        if (const CSrcDestDeviceDef* device = controller.Sources.GetDeviceAtSlot(slot); device && device->deviceIndex != 2)
-            kept.push_back(*device);
-    controller.Sources.ClearAll();
-    for (const CSrcDestDeviceDef& device : kept)
-        ASSERT_GE(controller.Sources.AddDevice(device), 0);
-    ASSERT_EQ(controller.SaveToDataStore(kController), 1);
-    edit_message message;
-    message.kind = CEditMessageQueues::kSourceDeleted;
-    message.name = "CAM    2";
-    store.QueueEditMessage(1, message);
+    ASSERT_NO_FATAL_FAILURE(DeleteFromCatalogue(store, kController, {2}, {}));
 
     const auto checkSecond = [this] {
         const std::string stored = Read("MX B");
@@ -667,20 +633,7 @@ TEST_F(RlpFamilyTest, Rlp64ReplayNeverCarriesHalvesIntoTheNextPanel)
     ASSERT_EQ(second->DropOnKey({DragKind::Sources, {"VTR    1"}}, 6).assigned, 1);
     ASSERT_EQ(second->StoreToDataStore("64 B"), 1);
 
-    CQX7Editor controller(EditorContext{&store, {}});
-    ASSERT_EQ(controller.LoadFromDataStore(CRlpEditor::kLoadStored, kController), 1);
-    std::vector<CSrcDestDeviceDef> kept;
-    for (int slot = 0; slot < controller.Sources.GetSize(); ++slot)
-        if (const CSrcDestDeviceDef* device = controller.Sources.GetDeviceAtSlot(slot); device && device->deviceIndex != 5)
-            kept.push_back(*device);
-    controller.Sources.ClearAll();
-    for (const CSrcDestDeviceDef& device : kept)
-        ASSERT_GE(controller.Sources.AddDevice(device), 0);
-    ASSERT_EQ(controller.SaveToDataStore(kController), 1);
-    edit_message message;
-    message.kind = CEditMessageQueues::kSourceDeleted;
-    message.name = "VTR    1";
-    store.QueueEditMessage(1, message);
+    ASSERT_NO_FATAL_FAILURE(DeleteFromCatalogue(store, kController, {5}, {}));
 
     auto replay = Editor("RLP-64/8");
     ASSERT_EQ(replay->ApplyDeviceDeletions("64 A"), 1);

@@ -9,6 +9,7 @@
 
 #include "controller/QX7Editor.h"
 #include "panels/PanelTestData.h"
+#include "panels/rlp_vdp/CatalogueDeletion.h"
 #include "panels/rlp_vdp/RlpTestFiles.h"
 #include "panels/rlp_vdp/RlpFamilyEditor.h"
 #include "store/TsxDataStoreFixture.h"

@@ -157,14 +157,7 @@ TEST_F(VdpFamilyTest, DeletionReplayKeepsEachPanelsOwnModel)
     ASSERT_EQ(untouched->StoreToDataStore("UNTOUCHED"), 1);
     const std::string untouchedBefore = Read("UNTOUCHED");
 
-    RemoveFromController({5}, {4});
-    for (const auto& [kind, name] : {std::pair{CEditMessageQueues::kSourceDeleted, kVtr},
-                                     std::pair{CEditMessageQueues::kDestinationDeleted, kMon2}}) {
-        edit_message message;
-        message.kind = kind;
-        message.name = name;
-        store.QueueEditMessage(1, message);
-    }
+    ASSERT_NO_FATAL_FAILURE(DeleteFromCatalogue(store, kController, {5}, {4}));
     // Registered as the program registers the family; a replay that stores writes a new date.
     CRefreshTable refreshes;
     CPanelFamilyRegistrar registrar(Context(LocalTime(2027, 1, 2, 8, 0, 0)), store, refreshes, nullptr);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -11,6 +10,7 @@
 
 #include "controller/QX7Editor.h"
 #include "panels/PanelTestData.h"
+#include "panels/rlp_vdp/CatalogueDeletion.h"
 #include "panels/rlp_vdp/CVdpEditor.h"
 #include "panels/rlp_vdp/VdpPassCode.h"
 #include "panels/rlp_vdp/VdpTestFiles.h"
@@ -58,24 +58,6 @@ public:
     static void FillCatalogues(CControllerCatalogue& catalogue) { FillVdpCatalogues(catalogue); }
 
 protected:
-    // The controller without some of its devices, as the source list's OK leaves it.
-    void RemoveFromController(const std::vector<int>& sources, const std::vector<int>& destinations)
-    {
-        CQX7Editor controller(EditorContext{&store, {}});
-        ASSERT_EQ(controller.LoadFromDataStore(CRlpEditor::kLoadStored, kController), 1);
-        for (auto [list, gone] : {std::pair{&controller.Sources, &sources}, std::pair{&controller.Destinations, &destinations}}) {
-            std::vector<CSrcDestDeviceDef> kept;
-            for (int slot = 0; slot < list->GetSize(); ++slot)
-                if (const CSrcDestDeviceDef* device = list->GetDeviceAtSlot(slot);
-                    device && std::find(gone->begin(), gone->end(), device->deviceIndex) == gone->end())
-                    kept.push_back(*device);
-            list->ClearAll();
-            for (const CSrcDestDeviceDef& device : kept)
-                ASSERT_GE(list->AddDevice(device), 0);
-        }
-        ASSERT_EQ(controller.SaveToDataStore(kController), 1);
-    }
-
     static void AddDevice(CSrcDestDeviceList& list, int index, const std::string& name8, const std::string& name4,
                           int group, const std::vector<int>& levels)
     {

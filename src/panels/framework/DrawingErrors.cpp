@@ -1,15 +1,23 @@
-#include "panels/mkp_small/DrawingErrors.h"
+#include "panels/framework/DrawingErrors.h"
 
 #include <mutex>
 #include <set>
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QPainter>
 
 #include "platform/ProgramLog.h"
 #include "platform/Prompt.h"
 
-namespace mkpsmall {
+namespace panelface {
+
+namespace {
+
+constexpr const char* kNoView = "ERROR 001: Parent window pointer is NULL.";
+constexpr const char* kNoPainter = "ERROR 002: Device context pointer is NULL.";
+
+}  // namespace
 
 void ReportDrawingError(const std::string& text)
 {
@@ -25,4 +33,17 @@ void ReportDrawingError(const std::string& text)
         QMetaObject::invokeMethod(app, [text] { velk::ShowMessage(text, velk::MB_OK); }, Qt::QueuedConnection);
 }
 
-}  // namespace mkpsmall
+bool CanDrawFace(const CEditorHost* parentView, const QPainter& dc)
+{
+    if (parentView == nullptr) {
+        ReportDrawingError(kNoView);
+        return false;
+    }
+    if (!dc.isActive()) {
+        ReportDrawingError(kNoPainter);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace panelface

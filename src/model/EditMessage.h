@@ -22,7 +22,10 @@ struct edit_message {
 };
 
 // The two edit-message queues of the data-store front end, and the replay of queue 1 to the
-// stored configuration of every listed panel. Used on the user-interface thread only.
+// stored configuration of every listed panel. Used on the user-interface thread only. Not
+// locked: the front end holds the queues and calls them only under its own lock, which keeps a
+// send run's reads and writes of configurations from overlapping a replay, and which the replay
+// steps take again when they call back into the front end on the same thread.
 class CEditMessageQueues {
 public:
     enum : int32_t { kSourceDeleted = 1, kDestinationDeleted = 4, kLevelDeleted = 7, kLevelRenumbered = 8 };

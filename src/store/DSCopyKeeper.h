@@ -33,8 +33,8 @@
 //
 // Whatever the keeper cannot vouch for (nothing marked, another folder, a file replaced or
 // written behind its back, a step that failed) makes it answer false: the caller then makes a
-// whole copy, and marks it. Not locked: the owner (the data-store front end) keeps its users
-// apart.
+// whole copy, and marks it. Not locked: its owner (CStoreSafetyCopy) is called only under the
+// data-store front end's lock, which keeps its users apart.
 class DSCopyKeeper {
 public:
     DSCopyKeeper() = default;

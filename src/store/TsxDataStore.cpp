@@ -11,8 +11,6 @@
 #include "platform/Prompt.h"
 #include "platform/TextFile.h"
 #include "store/DSContainer.h"
-#include "store/DSCopyDocument.h"
-#include "store/DSCopyKeeper.h"
 #include "store/DSFormat.h"
 #include "store/DSMgr.h"
 #include "store/StorePrompt.h"
@@ -60,8 +58,6 @@ struct CTsxDataStore::Engine {
     std::string StoreName() const { return store.storeName_.empty() ? kStoreName : store.storeName_; }
 
     CTsxDataStore& store;
-    // Before the manager, which tells it every change of its stores until it goes.
-    DSCopyKeeper copy;
     DSMgr manager;
     // What EnumerateObjects walks: the object list as its last start -1 fetched it.
     std::vector<DSObjectInfo> enumeration;
@@ -101,7 +97,7 @@ CTsxDataStore::CTsxDataStore() : engine_(std::make_unique<Engine>(*this))
         [this](const std::vector<CDeviceList::ListedDevice>& devices) { RetypeListedObjects(devices); });
     // Every manager call runs under the front end's lock: its boxes wait until that is let go.
     engine_->manager.SetMessageSink([this](const std::string& text) { DeferMessage(text); });
-    engine_->manager.DSSetChangeLog(&engine_->copy.Log());
+    engine_->manager.DSSetChangeLog(&safetyCopy_.ChangeLog());
 }
 
 CTsxDataStore::~CTsxDataStore() = default;
@@ -218,7 +214,7 @@ void CTsxDataStore::CloseStoreKeepingJournal(bool keepJournal)
                                   keepJournal ? DSContainer::Closing::KeepingJournal : DSContainer::Closing::Durable);
     storeOpen_ = false;
     ++storeOpens_;
-    engine_->copy.Release();
+    safetyCopy_.Release();
 }
 
 void CTsxDataStore::CloseClient()
@@ -230,7 +226,7 @@ void CTsxDataStore::CloseClient()
 void CTsxDataStore::CloseClientLocked()
 {
     ++storeOpens_;
-    engine_->copy.Release();
+    safetyCopy_.Release();
     if (clientHandle_ >= 0)
         engine_->manager.DSCloseClient(clientHandle_);
     clientHandle_ = -1;
@@ -973,6 +969,72 @@ bool CTsxDataStore::SetPanelReplay(const std::string& model, CEditMessageQueues:
     return queues_.SetPanelReplay(model, std::move(replay));
 }
 
+// --- The safety copy ---
+
+bool CTsxDataStore::MarkCopyEqual(const std::string& rootDirectory, const std::filesystem::path& copyFolder)
+{
+    Lock lock(*this);
+    return safetyCopy_.MarkEqual(engine_->StoreFolder(rootDirectory), copyFolder, engine_->StoreName());
+}
+
+bool CTsxDataStore::IsCopyEqual(const std::string& rootDirectory, const std::filesystem::path& copyFolder)
+{
+    Lock lock(*this);
+    return safetyCopy_.IsEqual(engine_->StoreFolder(rootDirectory), copyFolder, engine_->StoreName());
+}
+
+bool CTsxDataStore::UpdateCopy(const std::string& rootDirectory, const std::filesystem::path& copyFolder,
+                               const std::string* document)
+{
+    Lock lock(*this);
+    return safetyCopy_.Update(engine_->StoreFolder(rootDirectory), copyFolder, engine_->StoreName(), document);
+}
+
+std::optional<std::string> CTsxDataStore::CopyDocument(const std::filesystem::path& copyFolder)
+{
+    Lock lock(*this);
+    return safetyCopy_.Document(copyFolder, engine_->StoreName());
+}
+
+bool CTsxDataStore::RevertToCopy(const std::string& rootDirectory, const std::filesystem::path& copyFolder)
+{
+    Lock lock(*this);
+    return !storeOpen_ && safetyCopy_.Revert(engine_->StoreFolder(rootDirectory), copyFolder, engine_->StoreName());
+}
+
+void CTsxDataStore::ReleaseCopy()
+{
+    Lock lock(*this);
+    safetyCopy_.Release();
+}
+
+bool CTsxDataStore::SealCopy(const std::string& rootDirectory, const std::filesystem::path& copyFolder)
+{
+    Lock lock(*this);
+    return !storeOpen_ && safetyCopy_.Seal(engine_->StoreFolder(rootDirectory), copyFolder, engine_->StoreName());
+}
+
+CTsxDataStore::CopySeal CTsxDataStore::TakeCopySeal(const std::string& rootDirectory,
+                                                    const std::filesystem::path& copyFolder)
+{
+    Lock lock(*this);
+    return safetyCopy_.TakeSeal(engine_->StoreFolder(rootDirectory), copyFolder, engine_->StoreName());
+}
+
+bool CTsxDataStore::DiscardCopy(const std::filesystem::path& copyFolder)
+{
+    Lock lock(*this);
+    return safetyCopy_.Discard(copyFolder);
+}
+
+bool CTsxDataStore::FinishLeftJournals(const std::string& rootDirectory, const std::filesystem::path& copyFolder)
+{
+    Lock lock(*this);
+    return CStoreSafetyCopy::FinishLeftJournals(engine_->StoreFolder(rootDirectory), copyFolder, engine_->StoreName());
+}
+
+// --- Files ---
+
 uint64_t GetFileLength(const std::filesystem::path& path)
 {
     std::ifstream file(path, std::ios::binary | std::ios::ate);
@@ -980,103 +1042,4 @@ uint64_t GetFileLength(const std::filesystem::path& path)
         return 0;
     const std::streamoff size = file.tellg();
     return size > 0 ? static_cast<uint64_t>(size) : 0;
-}
-
-// --- The safety copy ---
-
-bool CTsxDataStore::MarkCopyEqual(const std::string& rootDirectory, const std::filesystem::path& copyFolder)
-{
-    Lock lock(*this);
-    return engine_->copy.MarkEqual(engine_->StoreFolder(rootDirectory), copyFolder.string(), engine_->StoreName());
-}
-
-bool CTsxDataStore::IsCopyEqual(const std::string& rootDirectory, const std::filesystem::path& copyFolder)
-{
-    Lock lock(*this);
-    return engine_->copy.IsEqual(engine_->StoreFolder(rootDirectory), copyFolder.string(), engine_->StoreName());
-}
-
-bool CTsxDataStore::UpdateCopy(const std::string& rootDirectory, const std::filesystem::path& copyFolder,
-                               const std::string* document)
-{
-    Lock lock(*this);
-    return engine_->copy.UpdateCopy(engine_->StoreFolder(rootDirectory), copyFolder.string(), engine_->StoreName(),
-                                    document);
-}
-
-std::optional<std::string> CTsxDataStore::CopyDocument(const std::filesystem::path& copyFolder)
-{
-    Lock lock(*this);
-    engine_->copy.Release();
-    return DSCopyDocument::Settle(copyFolder.string(), engine_->StoreName());
-}
-
-bool CTsxDataStore::SetCopyDocument(const std::filesystem::path& copyFolder, std::string_view document,
-                                    std::error_code& error)
-{
-    DSFile::ResetFirstFailure();
-    if (DSCopyDocument::Replace(copyFolder.string(), kStoreName, document))
-        return true;
-    error = DSFile::FirstFailure() ? DSFile::FirstFailure() : std::make_error_code(std::errc::io_error);
-    return false;
-}
-
-bool CTsxDataStore::IsCopyDocumentBound(const std::filesystem::path& copyFolder)
-{
-    return DSCopyDocument::DocumentIsBound(copyFolder.string(), kStoreName);
-}
-
-bool CTsxDataStore::IsCopyDocumentFile(const std::string& fileName)
-{
-    return DSCopyDocument::IsOurs(fileName, kStoreName);
-}
-
-bool CTsxDataStore::CheckStoreFolder(const std::filesystem::path& folder, std::string& problem)
-{
-    return DSContainer::CheckFolder(folder.string(), kStoreName, problem);
-}
-
-bool CTsxDataStore::RevertToCopy(const std::string& rootDirectory, const std::filesystem::path& copyFolder)
-{
-    Lock lock(*this);
-    return !storeOpen_ &&
-           engine_->copy.RevertContainer(engine_->StoreFolder(rootDirectory), copyFolder.string(), engine_->StoreName());
-}
-
-void CTsxDataStore::ReleaseCopy()
-{
-    Lock lock(*this);
-    engine_->copy.Release();
-}
-
-bool CTsxDataStore::SealCopy(const std::string& rootDirectory, const std::filesystem::path& copyFolder)
-{
-    Lock lock(*this);
-    return !storeOpen_ && engine_->copy.Seal(engine_->StoreFolder(rootDirectory), copyFolder.string(), engine_->StoreName());
-}
-
-CTsxDataStore::CopySeal CTsxDataStore::TakeCopySeal(const std::string& rootDirectory,
-                                                    const std::filesystem::path& copyFolder)
-{
-    Lock lock(*this);
-    switch (engine_->copy.TakeSeal(engine_->StoreFolder(rootDirectory), copyFolder.string(), engine_->StoreName())) {
-    case DSCopyKeeper::SealFound::Matches: return CopySeal::Matches;
-    case DSCopyKeeper::SealFound::Stale: return CopySeal::Stale;
-    case DSCopyKeeper::SealFound::StoreChanged: return CopySeal::StoreChanged;
-    case DSCopyKeeper::SealFound::None: break;
-    }
-    return CopySeal::None;
-}
-
-bool CTsxDataStore::DiscardCopy(const std::filesystem::path& copyFolder)
-{
-    Lock lock(*this);
-    return engine_->copy.Discard(copyFolder.string());
-}
-
-bool CTsxDataStore::FinishLeftJournals(const std::string& rootDirectory, const std::filesystem::path& copyFolder)
-{
-    Lock lock(*this);
-    const bool store = DSCopyKeeper::FinishJournal(engine_->StoreFolder(rootDirectory), engine_->StoreName());
-    return DSCopyKeeper::FinishJournal(copyFolder.string(), engine_->StoreName()) && store;
 }

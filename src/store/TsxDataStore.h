@@ -16,13 +16,14 @@
 #include "model/DeviceList.h"
 #include "model/EditMessage.h"
 #include "platform/Archive.h"
+#include "store/StoreSafetyCopy.h"
 
 // The one door to the data store of the open configuration. It holds the configuration's
 // device list, one object-manager client named "Velk" with one open store, the two
-// edit-message queues, and turns device-level requests into object operations. A device's
-// configuration text is the data of the store object named like the device; the object's
-// type name is the type name of the device's model (it also names the plug-in that stores
-// the bytes). Edit copies are objects whose names end in "$".
+// edit-message queues and the store's safety copy, and turns device-level requests into object
+// operations. A device's configuration text is the data of the store object named like the
+// device; the object's type name is the type name of the device's model (it also names the
+// plug-in that stores the bytes). Edit copies are objects whose names end in "$".
 //
 // Every public operation holds one recursive lock for its whole run, so the scheduler's
 // send run and the user-interface thread may both call; a replay step called back from
@@ -234,7 +235,7 @@ public:
     // A copy of the whole list, for a run that walks it while others may change it.
     CDeviceList CopyDeviceList() const;
 
-    // --- Edit-message queues (queue 1 deletions, queue 2 level edits) ---
+    // --- Edit-message queues (queue 1 deletions, queue 2 level edits; see CEditMessageQueues) ---
 
     void QueueEditMessage(int queue, const edit_message& message);
     int GetEditMessage(int queue, int index, edit_message& message) const;
@@ -275,13 +276,10 @@ public:
 
     // --- The safety copy ---
     //
-    // The document keeps a copy of the store's folder in a folder beside it (copyFolder). Once
-    // the copy is marked equal to the store, the store's changes are followed, so that bringing
-    // the copy up to date, or the store back to the copy, costs what changed and not the
-    // store's size; each such step is one durable step of the folder it writes, whole or not
-    // at all. What cannot be vouched for (the copy or the store replaced or written behind the
-    // front end's back, a step that failed) answers false: the caller then copies whole and
-    // marks the copy afresh.
+    // The document keeps a copy of the store's folder in a folder beside it (copyFolder): the
+    // folder of the open store's name under the root given. CStoreSafetyCopy says how the copy
+    // follows the store. What cannot be vouched for answers false: the caller then copies whole
+    // and marks the copy afresh.
 
     // The store under the root (closed) and the copy hold the same bytes now.
     bool MarkCopyEqual(const std::string& rootDirectory, const std::filesystem::path& copyFolder);
@@ -300,15 +298,27 @@ public:
     // Makes the document the copy's, whole or not at all, for a copy whose container does not
     // change with it (a whole copy before it is put in place). error says why it failed.
     static bool SetCopyDocument(const std::filesystem::path& copyFolder, std::string_view document,
-                                std::error_code& error);
+                                std::error_code& error)
+    {
+        return CStoreSafetyCopy::SetDocument(copyFolder, kStoreName, document, error);
+    }
     // Whether a file of a store's or a copy's folder is the copy's document or a step of it.
-    static bool IsCopyDocumentFile(const std::string& fileName);
-    // Whether the copy's document is the one saved with it (DSCopyDocument::DocumentIsBound).
-    static bool IsCopyDocumentBound(const std::filesystem::path& copyFolder);
+    static bool IsCopyDocumentFile(const std::string& fileName)
+    {
+        return CStoreSafetyCopy::IsDocumentFile(fileName, kStoreName);
+    }
+    // Whether the copy's document is the one saved with it, by its checksum alone.
+    static bool IsCopyDocumentBound(const std::filesystem::path& copyFolder)
+    {
+        return CStoreSafetyCopy::IsDocumentBound(copyFolder, kStoreName);
+    }
     // Whether the store in the folder (the store's own folder, or a copy's) is whole: its
     // files there, its checksums held and every object's record sound. problem says what was
     // found. Reads only.
-    static bool CheckStoreFolder(const std::filesystem::path& folder, std::string& problem);
+    static bool CheckStoreFolder(const std::filesystem::path& folder, std::string& problem)
+    {
+        return CStoreSafetyCopy::CheckStoreFolder(folder, kStoreName, problem);
+    }
     // The store (closed) brought back to the copy the same way.
     bool RevertToCopy(const std::string& rootDirectory, const std::filesystem::path& copyFolder);
     // Lets go of the copy's files, durable; before the copy is moved, replaced or read whole.
@@ -316,12 +326,7 @@ public:
     // The store (closed) and the copy, known equal, sealed for the next open: what their files
     // are now is written beside the copy, durable. False (no seal) otherwise.
     bool SealCopy(const std::string& rootDirectory, const std::filesystem::path& copyFolder);
-    enum class CopySeal {
-        None,     // no seal: the copy was not left by a close
-        Matches,  // taken away, durably, and the two marked equal: nothing to copy
-        Stale,    // a file of the copy was written since the seal: the copy is to be made afresh
-        StoreChanged,  // the copy is as sealed, the store was written or removed since
-    };
+    using CopySeal = CStoreSafetyCopy::CopySeal;
     CopySeal TakeCopySeal(const std::string& rootDirectory, const std::filesystem::path& copyFolder);
     // Removes the copy (set aside under another name first, so that a removal cut short
     // leaves no part of a copy in its place).
@@ -393,6 +398,9 @@ private:
     std::string clientName_ = kClientName;
     int32_t clientHandle_ = -1;
     bool storeOpen_ = false;
+    // Before the engine, whose manager tells the copy's change log every change of its stores
+    // until it goes.
+    CStoreSafetyCopy safetyCopy_;
     // Last, so it goes first: its manager's message sink refers to this front end.
     std::unique_ptr<Engine> engine_;
 };

@@ -342,8 +342,9 @@ private:
     class Lock;
 
     // The storage engine: the object manager and what the front end keeps of its objects.
-    // Defined in TsxDataStore.cpp only, so that the engine's headers stay inside the store
-    // library and a change in the engine rebuilds none of the front end's users.
+    // Defined in the store library's private TsxDataStoreEngine.h, so that the engine's headers
+    // stay inside the store library and a change in the engine rebuilds none of the front end's
+    // users.
     struct Engine;
 
     void DeferMessage(const std::string& text) const { deferredMessages_.push_back(text); }

@@ -325,6 +325,7 @@ int CVelkDoc::OnOpenDocument(const std::string& path)
     if (!bytes) {
         velk::ShowMessage("Failed to open document.\n" + velk::FailureLine(local, readError),
                           velk::MB_OK | velk::MB_ICONWARNING);
+        lock_.TakeBackPreviousLock();
         return 0;
     }
     size_t storeSection = 0;
@@ -334,8 +335,10 @@ int CVelkDoc::OnOpenDocument(const std::string& path)
         if (offer == CopyDocumentOffer::None)
             velk::ShowMessage("Unexpected file format.");
         bytes = offer == CopyDocumentOffer::PutBack ? velk::ReadBinaryFile(local, readError) : std::nullopt;
-        if (!bytes || !CheckFile(*bytes, storeSection))
+        if (!bytes || !CheckFile(*bytes, storeSection)) {
+            lock_.TakeBackPreviousLock();
             return 0;
+        }
     }
     // A store that cannot be opened refuses the document, before anything changes: an open
     // without it would show an empty configuration and lose every change made in it.
@@ -343,6 +346,8 @@ int CVelkDoc::OnOpenDocument(const std::string& path)
     std::error_code storeError;
     if (StoreFolderRefused(storeFolder, storeError)) {
         ShowStoreNotOpened(storeFolder, storeError);
+        // A document file put back from the safety copy took this folder's lock.
+        lock_.TakeBackPreviousLock();
         return 0;
     }
     const std::string previousRoot = Store.GetRootDirectory();

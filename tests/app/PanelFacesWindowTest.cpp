@@ -1,9 +1,9 @@
 // Panel faces in the running program's window, driven only by mouse input delivered to the main
-// window as a person's is: a destination dropped on the middle of the "RLP-64/8" destination key
-// (on its "dest" caption) shows on the key and in the information box, which is framed on the
-// view's grey; on a 1366 x 768 screen the MKP-192 and the RLP-SD16 keep their rows, the view
-// scrolls to the keys beyond its edge, and those keys take a drop there. Pictures of the window
-// go to the build tree's artefacts folder for a person to look at.
+// window as a person's is: an "RLP-64/8" key shows its devices only while its upper half holds
+// one, and its information box is framed on the view's grey; on a 1366 x 768 screen the MKP-192
+// and the RLP-SD16 keep their rows, the view scrolls to the keys beyond its edge, and those keys
+// take a drop there. Pictures of the window go to the build tree's artefacts folder for a person
+// to look at.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -188,34 +188,54 @@ protected:
     CVelkApp* previous_ = nullptr;
 };
 
-// A destination released on the middle of the destination key, on its "dest" caption, goes into
-// the key's lower half and shows there and in the information box, even while the upper half is
-// empty; one released on the upper half then shows above it. The box is framed, so it stands out
-// from the view's grey.
-TEST_F(PanelFacesWindowTest, Rlp64DestinationKeyShowsADropOnItsCaption)
+// The texts of a key of two halves follow its upper half. A source released on the lower half of
+// a source key goes there and into the file, but neither the key nor the information box shows a
+// name while the upper half is empty; a destination released on the middle of the destination
+// key (on its "dest" caption) likewise goes into its lower half unseen, and shows with the upper
+// half's once one is dropped there. The box is framed, so it stands out from the view's grey.
+TEST_F(PanelFacesWindowTest, Rlp64KeyShowsItsDevicesOnlyWhileItsUpperHalfHoldsOne)
 {
     Maximize(kLargeScreen);
     Open("R64", "RLP-64/8");
     auto& editor = EditorOf<CRlpFamilyEditor>("RLP-64/8");
-    constexpr int kDestKey = 21;
-    const ButtonRect key = editor.GetButtons().GetButtonRect(kDestKey);
-    DropAt(CMainFrame::kActiveDevicesPane, "MON    1", Centre(key));
-    EXPECT_EQ(editor.GetHalfDevice(kDestKey, true), "MON    1") << "the lower half took it";
-    EXPECT_EQ(editor.GetHalfDevice(kDestKey, false), "");
-    EXPECT_EQ(editor.GetHoverKey(), kDestKey);
-    EXPECT_EQ(editor.HoverBoxTexts(), (std::pair<std::string, std::string>{" ", "MON    1"}))
-        << "the face and the box show the lower half";
-    const QImage middle = Shown();
-    EXPECT_TRUE(SaveArtefact(middle, "rlp64_dest_middle_drop.png"));
+    const QPoint viewOrigin = View().viewport()->mapTo(&Frame(), QPoint());
+    // What the window shows of a key, and of the information box.
+    const auto onScreen = [&](const QRect& area) { return Shown().copy(area.translated(viewOrigin)); };
+    const auto keyArea = [&](int key) { return ToQRect(editor.GetButtons().GetButtonRect(key)); };
+    const auto lowerHalf = [&](int key) { return Centre(editor.GetButtons().GetButtonRect(key), keyArea(key).height() / 4); };
 
+    constexpr int kSourceKey = 3;
+    const QImage emptyKey = onScreen(keyArea(kSourceKey));
+    const QImage emptyBox = onScreen(editor.GetHoverBoxRect());
+    DropAt(CMainFrame::kDeviceTypesPane, "CAM    1", lowerHalf(kSourceKey));
+    EXPECT_EQ(editor.GetHalfDevice(kSourceKey, true), "CAM    1") << "the lower half took it";
+    EXPECT_EQ(editor.GetHalfDevice(kSourceKey, false), "");
+    EXPECT_EQ(editor.GetHoverKey(), kSourceKey);
+    EXPECT_EQ(editor.HoverBoxTexts(), (std::pair<std::string, std::string>{"", ""})) << "the key's labels";
+    EXPECT_TRUE(SaveArtefact(Shown(), "rlp64_lower_half_drop.png"));
+    EXPECT_TRUE(onScreen(keyArea(kSourceKey)) == emptyKey) << "no name on the key";
+    EXPECT_TRUE(onScreen(editor.GetHoverBoxRect()) == emptyBox) << "no name in the information box";
+    EXPECT_NE(editor.RenderConfigFile("R64").find("CAM    1,C  1,85,Y"), std::string::npos)
+        << "the file carries the lower half";
+
+    constexpr int kDestKey = 21;
+    const QImage captionOnly = onScreen(keyArea(kDestKey));
+    DropAt(CMainFrame::kActiveDevicesPane, "MON    1", Centre(editor.GetButtons().GetButtonRect(kDestKey)));
+    EXPECT_EQ(editor.GetHalfDevice(kDestKey, true), "MON    1") << "the middle is the lower half";
+    EXPECT_EQ(editor.HoverBoxTexts(), (std::pair<std::string, std::string>{" ", " "})) << "its blank labels";
+    EXPECT_TRUE(onScreen(keyArea(kDestKey)) == captionOnly) << "the key shows its caption alone";
+    EXPECT_TRUE(SaveArtefact(Shown(), "rlp64_dest_middle_drop.png"));
+
+    const ButtonRect key = editor.GetButtons().GetButtonRect(kDestKey);
     DropAt(CMainFrame::kActiveDevicesPane, "MON    2", Centre(key, -(key.bottom - key.top) / 4));
     EXPECT_EQ(editor.GetHalfDevice(kDestKey, false), "MON    2");
     EXPECT_EQ(editor.HoverBoxTexts(), (std::pair<std::string, std::string>{"MON    2", "MON    1"}));
+    EXPECT_FALSE(onScreen(keyArea(kDestKey)) == captionOnly) << "both names show";
     const QImage both = Shown();
     EXPECT_TRUE(SaveArtefact(both, "rlp64_dest_both_halves.png"));
 
     // The box's edge is drawn black around its grey, inside the grey view.
-    const QRect box = editor.GetHoverBoxRect().translated(View().viewport()->mapTo(&Frame(), QPoint()));
+    const QRect box = editor.GetHoverBoxRect().translated(viewOrigin);
     for (const QPoint edge : {box.topLeft(), box.bottomRight(), QPoint(box.center().x(), box.top())})
         EXPECT_EQ(QColor(both.pixel(edge)), QColor(Qt::black)) << edge.x() << "," << edge.y();
     EXPECT_EQ(QColor(both.pixel(box.topLeft() + QPoint(2, 2))), QColor(128, 128, 128));

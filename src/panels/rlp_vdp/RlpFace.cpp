@@ -309,10 +309,10 @@ void CRlpFamilyEditor::DrawHoverBox(QPainter& dc) const
 
 std::pair<std::string, std::string> CRlpFamilyEditor::HalfTexts(int key) const
 {
-    // The devices while either half holds one, so that no assignment the file carries is hidden,
-    // else the labels; a half without a name shows a blank.
-    const bool devices = HasHalves(key) && (Panel().HalfHolds(key, rlpkeys::kUpperDevice) ||
-                                            Panel().HalfHolds(key, rlpkeys::kLowerDevice));
+    // The texts follow the upper half: its device and the lower one while it holds one, else the
+    // labels, even when the lower half holds a device (the file still carries it); a half
+    // without a name shows a blank.
+    const bool devices = HasHalves(key) && Panel().HalfHolds(key, rlpkeys::kUpperDevice);
     std::string upper = devices ? GetHalfDevice(key, false) : GetButtons().GetUpperLabel(key);
     std::string lower = devices ? GetHalfDevice(key, true) : GetButtons().GetLowerLabel(key);
     if (devices && upper.empty())

@@ -65,8 +65,10 @@ public:
     // How much room what the view shows takes from its top-left corner: the view scrolls over
     // what of it does not fit. The view shows the point p of it at p - ScrollPosition(), so an
     // editor lays its face out from -ScrollPosition() and hit-tests the view's points as they
-    // come. A view that does not scroll takes no size and stands at (0, 0).
-    virtual void SetScrollSizes(QSize total) {}
+    // come. A view that does not scroll takes no size and stands at (0, 0). A click on a scroll
+    // bar's arrow moves the view by step (one key of a face); by a pixel where no step is given.
+    virtual void SetScrollSizes(QSize total, QSize step) {}
+    void SetScrollSizes(QSize total) { SetScrollSizes(total, QSize(1, 1)); }
     virtual QPoint ScrollPosition() const { return {}; }
     // The device drag in progress; kind None when none.
     virtual DeviceDrag GetDeviceDrag() const { return {}; }

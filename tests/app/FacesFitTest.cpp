@@ -2,7 +2,7 @@
 // 1600 x 1000 screen and on a 1366 x 768 one (offscreen): every header and label shows its text
 // whole in the rectangle it was laid out in, measured with the font it is drawn in; the keys'
 // legends show whole in their keys; a face keeps its rows of keys on the smaller screen (the view
-// scrolls over what does not fit). Each face is kept as a picture in the build tree's artefacts
+// scrolls over what does not fit), but for the 64-key panels', which are as wide as the view. Each face is kept as a picture in the build tree's artefacts
 // folder for a person to look at.
 #include <gtest/gtest.h>
 
@@ -338,31 +338,46 @@ TEST_F(FacesFitTest, EveryPanelFaceShowsItsHeadersAndLabelsWholeAndKeepsItsRows)
             if (const auto* rlp = dynamic_cast<const CRlpFamilyEditor*>(&editor))
                 CheckKeyLegends(*rlp, *View().viewport(), faults);
             EXPECT_EQ(faults, Faults{});
+            // The 64-key panels' faces take the width class of the view (their own test below).
             if (screen == kMaximized)
                 rowsOnTheLargeScreen[name] = KeyRows(editor);
-            else
+            else if (std::string(model) != "MKP-192") {
                 EXPECT_EQ(KeyRows(editor), rowsOnTheLargeScreen[name]) << "the face keeps its rows";
+            }
         }
     }
 }
 
-// The MKP-192 on the smaller screen: its rows of 32 keys stand under its information boxes with
-// room between them, and the view scrolls sideways to the last keys of the rows.
-TEST_F(FacesFitTest, TheMkp192KeepsItsRowsUnderItsInformationBoxes)
+// The MKP-192 on both screens: as many keys across (16, 24 or 32) as the view's width takes, so
+// that nothing stands beyond its right edge; the first key row under the information boxes with
+// room for the module ticks; the view scrolls down to the last row.
+TEST_F(FacesFitTest, TheMkp192FitsItsViewsWidthUnderItsInformationBoxes)
 {
     ASSERT_EQ(Document().Store.CreateDeviceWithModel("P192", 4, 1, "MKP-192"), 1);
-    Maximize(kSmallMaximized);
-    OpenTab("P192");
-    auto& editor = dynamic_cast<CMkp64Editor&>(*app.Navigation.Editors()->ForModel("MKP-192"));
-    const CButtonList& keys = editor.GetButtons();
-    const ButtonRect first = keys.GetButtonRect(0);
-    const ButtonRect last = keys.GetButtonRect(47);
-    EXPECT_EQ(last.top, first.top) << "module 3 beside modules 0 to 2";
-    EXPECT_EQ(last.left, first.left + 31 * (first.right - first.left));
-    const QRect info = editor.GetInfoArea();
-    EXPECT_LT(info.y() + info.height(), first.top - 6) << "the boxes stand clear of the keys and their ticks";
-    EXPECT_GT(last.right, View().viewport()->width()) << "the row is wider than the view";
-    EXPECT_GE(View().horizontalScrollBar()->maximum(), last.right - View().viewport()->width());
+    for (const QSize screen : {kMaximized, kSmallMaximized}) {
+        SCOPED_TRACE(screen.width());
+        Maximize(screen);
+        OpenTab("P192");
+        auto& editor = dynamic_cast<CMkp64Editor&>(*app.Navigation.Editors()->ForModel("MKP-192"));
+        const CButtonList& keys = editor.GetButtons();
+        const int width = View().viewport()->width();
+        const int u = std::min(width / 16, 40);
+        const int across = 32 * u < width ? 32 : 24 * u < width ? 24 : 16;
+        int right = 0;
+        int bottom = 0;
+        for (int e = 0; e < 192; ++e) {
+            right = std::max(right, keys.GetButtonRect(e).right);
+            bottom = std::max(bottom, keys.GetButtonRect(e).bottom + View().ScrollPosition().y());
+        }
+        EXPECT_EQ(right, across * u);
+        EXPECT_LE(right, width);
+        EXPECT_EQ(View().horizontalScrollBar()->maximum(), 0);
+        const QRect info = editor.GetInfoArea();
+        EXPECT_LT(info.y() + info.height(), keys.GetButtonRect(0).top - 6)
+            << "the boxes stand clear of the keys and their ticks";
+        EXPECT_LE(bottom, View().viewport()->height() + View().verticalScrollBar()->maximum())
+            << "the view scrolls down to the last row";
+    }
 }
 
 TEST_F(FacesFitTest, TheSystemTabsShowTheirHeadersAndLabelsWhole)

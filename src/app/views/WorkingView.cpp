@@ -142,13 +142,15 @@ void CWorkingView::OnInitialUpdate()
     initialised_ = true;
 }
 
-void CWorkingView::SetScrollSizes(QSize total)
+void CWorkingView::SetScrollSizes(QSize total, QSize step)
 {
     const QSize page = viewport()->size();
     horizontalScrollBar()->setRange(0, std::max(0, total.width() - page.width()));
     verticalScrollBar()->setRange(0, std::max(0, total.height() - page.height()));
     horizontalScrollBar()->setPageStep(page.width());
     verticalScrollBar()->setPageStep(page.height());
+    horizontalScrollBar()->setSingleStep(std::max(1, step.width()));
+    verticalScrollBar()->setSingleStep(std::max(1, step.height()));
 }
 
 QPoint CWorkingView::ScrollPosition() const

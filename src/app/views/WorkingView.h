@@ -56,7 +56,8 @@ public:
     void OnInitialUpdate();
     CEditorRegistry& Editors() { return editors_; }
     // The area the view scrolls over (the system diagram sets it before every paint).
-    void SetScrollSizes(QSize total);
+    void SetScrollSizes(QSize total, QSize step) override;
+    using CEditorHost::SetScrollSizes;
     // How far the view is scrolled: a client point plus this is a point of what is drawn.
     QPoint ScrollPosition() const;
 

@@ -215,7 +215,10 @@ void CRlpFamilyEditor::DrawPanel(QPainter& dc, CEditorHost& view)
         SetDefaultDestination(GetDefaultDestination());
     ShowDefaultDestination();
     const int keysBottom = LayoutKeys(faceRect, stripBottom);
-    view.SetScrollSizes(QSize(faceRect.width(), std::max(client.height(), keysBottom + kExcludeInset - client.y())));
+    // A scroll bar's arrow moves the face by one key cell.
+    const int cell = std::max(1, faceRect.width() / kRlpFaceCells);
+    view.SetScrollSizes(QSize(faceRect.width(), std::max(client.height(), keysBottom + kExcludeInset - client.y())),
+                        QSize(cell, cell));
     if (GetRlpModel().hoverBox)
         hoverBoxRect_ = CLabeler::Rect(free.x() + kHoverBoxLeft, free.y() + kHoverBoxTop,
                                        free.x() + kHoverBoxLeft + kHoverBoxWidth, free.y() + kHoverBoxTop + kHoverBoxHeight);

@@ -75,6 +75,9 @@ public:
     // The row of a shown grid under a point taken relative to the grid's top-left corner, as
     // the grid shows its rows (scrolled); -1 when no row is there. Row 0 is the title row.
     virtual int GridRowAt(AuxGrid grid, QPoint point) const { return -1; }
+    // The width a shown grid takes to show each of its columns whole, its frame and scroll bar
+    // included; 0 where the view shows no such grid.
+    virtual int GridColumnsWidth(AuxGrid grid) const { return 0; }
     // True for an editor the view holds for the program's life; false for a temporary that
     // only borrows the view (a build's, a paste's), which is gone before a queued call could
     // reach it.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QGroupBox>
@@ -208,6 +209,42 @@ Faults CheckWindow(const QWidget& window)
     return faults;
 }
 
+// Grids side by side stand apart: one standing on the next would hide its last columns.
+void CheckGridsApart(const QWidget& window, Faults& faults)
+{
+    std::vector<const CAuxGridView*> grids;
+    for (const CAuxGridView* grid : window.findChildren<CAuxGridView*>())
+        if (grid->isVisibleTo(&window) && grid->width() > 1)
+            grids.push_back(grid);
+    for (size_t i = 0; i < grids.size(); ++i)
+        for (size_t j = 0; j < i; ++j)
+            if (grids[i]->parentWidget() == grids[j]->parentWidget() && grids[i]->geometry().intersects(grids[j]->geometry()))
+                faults.push_back(Name(*grids[j]) + " stands on " + Name(*grids[i]));
+}
+
+// Everything the working view shows (a page and its buttons and lists, a face's strip and grids)
+// is in sight or where the view's scroll bars take it; the parts of a list or grid are the list's
+// own to scroll.
+void CheckReachable(const CWorkingView& view, Faults& faults)
+{
+    const QWidget& viewport = *view.viewport();
+    const QSize range(view.horizontalScrollBar()->maximum(), view.verticalScrollBar()->maximum());
+    const QRect reach(-view.ScrollPosition(), viewport.size() + range);
+    for (const QWidget* widget : viewport.findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(&viewport) || widget->width() <= 1)
+            continue;
+        bool inner = false;
+        for (const QWidget* up = widget->parentWidget(); up && up != &viewport; up = up->parentWidget())
+            inner = inner || qobject_cast<const QAbstractScrollArea*>(up) != nullptr;
+        const QRect at(widget->mapTo(&viewport, QPoint()), widget->size());
+        if (!inner && !reach.contains(at))
+            faults.push_back(Name(*widget) + " at " + std::to_string(at.x()) + "," + std::to_string(at.y()) + " " +
+                             std::to_string(at.width()) + "x" + std::to_string(at.height()) +
+                             " is beyond what the view scrolls to (" + std::to_string(reach.width()) + "x" +
+                             std::to_string(reach.height()) + ")");
+    }
+}
+
 // The legends painted on the keys of an RLP face, each whole in its key: the labels of a freshly
 // made panel are its legends (its keypad keys' group lines are blank), and the face draws each
 // across its key's width in the view's font, shortening it from its end where it is not narrower.
@@ -282,6 +319,14 @@ protected:
     CMainFrame& Frame() { return *startup->MainFrame(); }
     CMainWinTab& Strip() { return dynamic_cast<CMainWinTab&>(*app.Navigation.Strip()); }
     CWorkingView& View() { return *app.GetWorkingView(); }
+    // Every text of the window whole, and all the working view holds within its reach.
+    Faults CheckShown()
+    {
+        Faults faults = CheckWindow(Frame());
+        CheckGridsApart(Frame(), faults);
+        CheckReachable(View(), faults);
+        return faults;
+    }
     void Settle()
     {
         for (int i = 0; i < 3; ++i) {
@@ -320,7 +365,7 @@ TEST_F(FacesFitTest, EveryPanelFaceShowsItsHeadersAndLabelsWholeAndKeepsItsRows)
     const std::pair<const char*, const char*> panels[] = {
         {"R2", "RLP-2"},     {"RXY", "RLP-XY/16"}, {"SD", "RLP-SD16"}, {"MX", "RLP-MX/16"}, {"SX", "RLP-SX/16"},
         {"R32", "RLP-32"},   {"R64", "RLP-64/8"},  {"XY", "MKP-XY"},   {"P48", "MKP-48"},   {"P192", "MKP-192"},
-        {"MMA", "MKPMMA"},   {"DTA", "MKPDTA"},    {"UMD", "MKPUMD"},
+        {"MMA", "MKPMMA"},   {"DTA", "MKPDTA"},    {"UMD", "MKPUMD"},  {"V1605", "VDP-1605"},
     };
     for (const auto& [name, model] : panels)
         ASSERT_EQ(Document().Store.CreateDeviceWithModel(name, 4, 1, model), 1) << name;
@@ -333,7 +378,7 @@ TEST_F(FacesFitTest, EveryPanelFaceShowsItsHeadersAndLabelsWholeAndKeepsItsRows)
             OpenTab(name);
             ASSERT_EQ(app.Navigation.CurrentViewName, model);
             SaveArtefact(Frame(), std::string("face_") + name + "_" + std::to_string(screen.width()) + ".png");
-            Faults faults = CheckWindow(Frame());
+            Faults faults = CheckShown();
             auto& editor = dynamic_cast<CRlpEditor&>(*app.Navigation.Editors()->ForModel(model));
             if (const auto* rlp = dynamic_cast<const CRlpFamilyEditor*>(&editor))
                 CheckKeyLegends(*rlp, *View().viewport(), faults);
@@ -382,15 +427,45 @@ TEST_F(FacesFitTest, TheMkp192FitsItsViewsWidthUnderItsInformationBoxes)
 
 TEST_F(FacesFitTest, TheSystemTabsShowTheirHeadersAndLabelsWhole)
 {
-    OpenTab("QX7");
-    SaveArtefact(Frame(), "face_controller.png");
-    EXPECT_EQ(CheckWindow(Frame()), Faults{});
-    for (const char* tab : {"System", "Program", "Sources", "Destinations"}) {
-        SCOPED_TRACE(tab);
-        SelectTab(tab);
-        SaveArtefact(Frame(), std::string("face_") + tab + ".png");
-        EXPECT_EQ(CheckWindow(Frame()), Faults{});
+    for (const QSize screen : {kMaximized, kSmallMaximized}) {
+        SCOPED_TRACE(screen.width());
+        Maximize(screen);
+        const std::string size = "_" + std::to_string(screen.width());
+        OpenTab("QX7");
+        SaveArtefact(Frame(), "face_controller" + size + ".png");
+        EXPECT_EQ(CheckShown(), Faults{});
+        for (const char* tab : {"System", "Program", "Sources", "Destinations"}) {
+            SCOPED_TRACE(tab);
+            SelectTab(tab);
+            SaveArtefact(Frame(), std::string("face_") + tab + size + ".png");
+            EXPECT_EQ(CheckShown(), Faults{});
+        }
     }
+}
+
+// In a view lower than the controller page needs, the page keeps its lists and buttons at the
+// least they need and the view scrolls down to the level list's buttons, a text line a click.
+TEST_F(FacesFitTest, TheControllerPageScrollsInALowerView)
+{
+    Maximize(QSize(1024, 520));
+    OpenTab("QX7");
+    SaveArtefact(Frame(), "face_controller_1024x520.png");
+    EXPECT_EQ(CheckShown(), Faults{});
+    QScrollBar& bar = *View().verticalScrollBar();
+    ASSERT_GT(bar.maximum(), 0) << "the page is taller than the view";
+    EXPECT_EQ(bar.singleStep(), View().fontMetrics().height());
+    const auto* add = View().viewport()->findChild<QPushButton*>("1121");
+    ASSERT_NE(add, nullptr);
+    EXPECT_GT(add->mapTo(View().viewport(), QPoint(0, add->height())).y(), View().viewport()->height());
+    bar.setValue(bar.maximum());
+    Settle();
+    const QRect shown(add->mapTo(View().viewport(), QPoint()), add->size());
+    EXPECT_TRUE(View().viewport()->rect().contains(shown)) << "the levels' Add in sight";
+    EXPECT_EQ(CheckShown(), Faults{});
+    // The next tab's page, which sets no sizes of its own, keeps nothing of that scroll.
+    SelectTab("Sources");
+    EXPECT_EQ(View().ScrollPosition(), QPoint(0, 0));
+    EXPECT_EQ(bar.maximum(), 0);
 }
 
 // The dialogs the faces open, at the size they open with.

@@ -216,6 +216,12 @@ int CWorkingView::GridRowAt(AuxGrid grid, QPoint point) const
     return view ? view->rowAt(view->viewport()->mapFrom(view, point).y()) : -1;
 }
 
+int CWorkingView::GridColumnsWidth(AuxGrid grid) const
+{
+    const CAuxGridView* view = GridView(grid);
+    return view ? view->ColumnsWidth() : 0;
+}
+
 bool CWorkingView::HoldsEditor(const CHostedEditor& editor) const
 {
     bool held = false;
@@ -366,6 +372,9 @@ void CWorkingView::OnDeviceManagerEvent(std::unique_ptr<DevMgrCBMsg> report)
 
 void CWorkingView::ScrollToOrigin()
 {
+    // Nothing to scroll over until the next drawing sets its sizes: a page that sets none (the
+    // source and destination list) keeps no range from the page shown before it.
+    SetScrollSizes(QSize());
     horizontalScrollBar()->setValue(0);
     verticalScrollBar()->setValue(0);
 }

@@ -1,6 +1,8 @@
 // The screen face of the VDP panels: the strip around a small face, the keypad-layout pictures
 // (drawn here), the pass-code box and the four grids side by side; the mouse handlers that
 // hit-test them and call the data face, and the name and pass-code dialogs.
+#include <algorithm>
+
 #include <QFontMetrics>
 #include <QPaintDevice>
 #include <QPainter>
@@ -130,14 +132,23 @@ CVdpEditor::FaceLayout CVdpEditor::ComputeFaceLayout(const QRect& client, QSize 
 
 void CVdpEditor::DrawPanel(QPainter& dc, CEditorHost& view)
 {
-    const QRect client = FaceClientRect(dc, view);
-    // The face is drawn to the view's size: nothing to scroll over.
-    view.SetScrollSizes(client.size());
+    // The face from the view's scrolled origin: the strip across the view, the four grids
+    // sharing its width alike as long as each still shows its columns whole; where they cannot,
+    // they stand wider than the view and it scrolls sideways, a grid row a click of an arrow.
+    const QRect shown = FaceClientRect(dc, view);
+    const QRect client = shown.translated(-view.ScrollPosition());
+    int columns = 0;
+    for (VdpGrid grid : kVdpGrids)
+        columns = std::max(columns, view.GridColumnsWidth(AuxGridOf(grid)));
+    QRect gridsClient = client;
+    gridsClient.setWidth(std::max(client.width(), kVdpGridCount * columns + (kVdpGridCount + 1) * kGridInset));
     const QFontMetrics metrics = dc.fontMetrics();
+    const int step = std::max(GetGrid(kVdpGrids[0]).GetDefaultRowHeight(), metrics.height());
+    view.SetScrollSizes(QSize(gridsClient.width(), client.height()), QSize(step, step));
     const QSize letter(metrics.horizontalAdvance(QLatin1Char('W')), metrics.height());
     const QRect face = FaceRect(client, letter);
     const QRect free = LayoutStandardButtons(face);
-    layout_ = ComputeFaceLayout(client, letter, face, free, GetVdpModel());
+    layout_ = ComputeFaceLayout(gridsClient, letter, face, free, GetVdpModel());
     SetKeypadBoxes({layout_.tele, layout_.calc, {}, {}});
 
     CLabeler labeler;

@@ -39,8 +39,14 @@
 #include "app/printing/labels/EditLabelDlg.h"
 #include "app/views/AuxGridView.h"
 #include "app/views/WorkingView.h"
+#include "controller/LevelDefineDlg.h"
+#include "controller/LevelRows.h"
+#include "controller/PortsEditDlg.h"
 #include "controller/QX7EditDlg.h"
 #include "controller/QX7Editor.h"
+#include "controller/RouterDefDlg.h"
+#include "controller/SalvoEditDlg.h"
+#include "controller/SerialPorts.h"
 #include "controller/TieLineSheet.h"
 #include "controller/TielinesEditDlg.h"
 #include "model/ConfNameFormatter.h"
@@ -468,7 +474,8 @@ TEST_F(FacesFitTest, TheControllerPageScrollsInALowerView)
     EXPECT_EQ(bar.maximum(), 0);
 }
 
-// The dialogs the faces open, at the size they open with.
+// The dialogs the faces and the controller page open, at the size they open with: their texts
+// whole, and the whole dialog on the smaller screen.
 TEST_F(FacesFitTest, TheDialogsShowTheirHeadersAndLabelsWhole)
 {
     LabelTestPanel panel("MKP-XY", "DESK 2");
@@ -481,15 +488,32 @@ TEST_F(FacesFitTest, TheDialogsShowTheirHeadersAndLabelsWhole)
     ASSERT_EQ(controller.LoadByName("QX7"), 1);
     *controller.TiePools.GetPool(0) = {2, 0x1, 0x1, 1, 5, "MCR TIES", -1};
     CTielinesEditDlg tieLines(controller, CTieLineSheet::LevelRowsFromModel(controller), 64, 64, {});
+    CLevelRows levels;
+    ASSERT_EQ(levels.InsertLevelRow(1, "AUD", "AES Audio", "", "", 4095), 1);
+    CSalvoEditDlg salvoData(Document().GetEditorContext(), levels, controller.Salvos);
+    CSalvoEditWindow salvos(salvoData);
+    CSerialPorts ports;
+    ports.SetDefaults();
+    CPortsEditDlg portsData;
+    portsData.Ports = &ports;
+    CPortsEditWindow portsWindow(portsData);
+    CRouterDefDlg routerData;
+    CRouterDefWindow router(routerData);
+    CLevelDefineDlg levelData;
+    CLevelDefineWindow level(levelData);
 
-    const std::pair<QDialog*, const char*> dialogs[] = {{&labelWindow, "dialog_edit_labels.png"},
-                                                       {&tieLines, "dialog_tielines.png"}};
+    const std::pair<QDialog*, const char*> dialogs[] = {
+        {&labelWindow, "dialog_edit_labels.png"}, {&tieLines, "dialog_tielines.png"},
+        {&salvos, "dialog_salvos.png"},           {&portsWindow, "dialog_ports.png"},
+        {&router, "dialog_router.png"},           {&level, "dialog_level.png"}};
     for (const auto& [dialog, picture] : dialogs) {
         SCOPED_TRACE(dialog->windowTitle().toStdString());
         dialog->show();
         QCoreApplication::processEvents();
         SaveArtefact(*dialog, picture);
         EXPECT_EQ(CheckWindow(*dialog), Faults{});
+        EXPECT_LE(dialog->width(), kSmallMaximized.width());
+        EXPECT_LE(dialog->height(), kSmallMaximized.height());
         dialog->hide();
     }
 }

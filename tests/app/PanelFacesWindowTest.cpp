@@ -2,8 +2,8 @@
 // window as a person's is: an "RLP-64/8" key shows its devices only while its upper half holds
 // one, and its information box is framed on the view's grey; the MKP-192 takes the width class
 // of its view; on a 1366 x 768 screen the view scrolls, a key a click of an arrow, to the keys
-// beyond its edge, and those keys take a drop there. Pictures of the window go to the build
-// tree's artefacts folder for a person to look at.
+// beyond its edge, and those keys take a drop there; the status line of a refused Save goes with
+// its tab. Pictures of the window go to the build tree's artefacts folder for a person to look at.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -373,6 +373,24 @@ TEST_F(PanelFacesWindowTest, RlpSd16LegendsShowWholeAndTheViewScrollsToTheLastCo
     DropAt(CMainFrame::kDeviceTypesPane, "CAM    1", Centre(editor.GetButtons().GetButtonRect(kUnit19)));
     EXPECT_EQ(editor.GetKeypadGroup(kUnit19, 1), "CAM");
     EXPECT_TRUE(SaveArtefact(Shown(), "rlp_sd16_1366_scrolled.png"));
+}
+
+// Ctrl+S on a panel's tab is refused with a line in the status bar about where Save works; the
+// line stays while that tab is shown and goes once another panel's tab is opened, so it is never
+// read as being about that panel.
+TEST_F(PanelFacesWindowTest, TheRefusedSaveLineGoesWithItsTab)
+{
+    Maximize(kLargeScreen);
+    Open("P48", "MKP-48");
+    Frame().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+    Input().Key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(Frame().GetStatusMessage(), CMainFrame::kSaveRefusedText);
+    Settle();
+    EXPECT_EQ(Frame().GetStatusMessage(), CMainFrame::kSaveRefusedText) << "the tab it was said on";
+    Open("R64", "RLP-64/8");
+    EXPECT_EQ(Frame().GetStatusMessage(), "");
+    EXPECT_TRUE(SaveArtefact(Shown(), "refused_save_line_gone.png"));
 }
 
 }  // namespace

@@ -257,16 +257,16 @@ TEST_F(PanelFacesWindowTest, Rlp64KeyShowsItsDevicesOnlyWhileItsUpperHalfHoldsOn
 }
 
 // The MKP-192 takes the width class of its view: 16 keys across in a view 960 wide, 24 in one
-// 1200 wide (module 3 of each block alone in the next row pair), 32 in one 1366 wide; its first
-// key row stands clear of the information boxes in each, and the face never reaches beyond the
-// view's right edge.
+// 1200 or 1280 wide (module 3 of each block alone in the next row pair), 32 in one 1366 wide;
+// its first key row stands clear of the information boxes in each, and the face never reaches
+// beyond the view's right edge.
 TEST_F(PanelFacesWindowTest, Mkp192TakesTheWidthClassOfItsView)
 {
     Maximize(kLargeScreen);
     Open("P192", "MKP-192");
     auto& editor = EditorOf<CMkp64Editor>("MKP-192");
     const auto place = [&](int entry) { return ToQRect(editor.GetButtons().GetButtonRect(entry)); };
-    for (const auto& [width, across] : {std::pair{960, 16}, {1200, 24}, {1366, 32}}) {
+    for (const auto& [width, across] : {std::pair{960, 16}, {1200, 24}, {1280, 24}, {1366, 32}}) {
         SCOPED_TRACE(width);
         ViewWidth(width);
         EXPECT_TRUE(SaveArtefact(Shown(), "mkp192_view_" + std::to_string(width) + ".png"));

@@ -135,7 +135,7 @@ void CMkp64Editor::DrawPanel(QPainter& dc, CEditorHost& view)
     ShowDefaultDestination();
 
     const int width = client.width();
-    const int u = std::min(width / 16, 40);
+    const int u = std::min(width / 16, mkp64::kMaxKeyUnit);
     defaultBox_ = QRect(client.x() + (2 * u) / 3 + 4 * u + u / 2, area.y() + 10, 3 * u, (3 * u) / 2);
     infoArea_ = QRect(area.x() + kInfoLeft, area.y() + kInfoTop, kInfoEdges[4], kInfoHeight);
     locatorArea_ = QRect(area.x() + kLocatorLeft, area.y(), kLocatorWidth, kLocatorHeight);

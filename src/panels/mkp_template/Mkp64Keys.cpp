@@ -76,7 +76,7 @@ int NextFillEntry(int entry)
 std::vector<QRect> PlaceKeys(int clientLeft, int clientWidth, int areaBottom, int boxesBottom, int moduleRows)
 {
     const int shown = std::clamp(16 * moduleRows, 0, kEntries);
-    const int u = std::min(clientWidth / 16, 40);
+    const int u = std::min(clientWidth / 16, kMaxKeyUnit);
     const bool wide24 = 24 * u < clientWidth;
     const bool wide32 = 32 * u < clientWidth;
     // The narrower faces' 5 pixels would put the first row under the information boxes.

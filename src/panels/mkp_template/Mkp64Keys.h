@@ -48,6 +48,8 @@ int NextFillEntry(int entry);
 // the module ticks stand in that gap.
 std::vector<QRect> PlaceKeys(int clientLeft, int clientWidth, int areaBottom, int boxesBottom, int moduleRows);
 constexpr int kGridClearance = 10;
+// The largest key unit.
+constexpr int kMaxKeyUnit = 40;
 
 // The key-function rows' values (panelfile::KeyFunctionValues).
 using panelfile::KeyFunctionValues;

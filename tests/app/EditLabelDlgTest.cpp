@@ -129,6 +129,12 @@ TEST(EditLabel, ResetRecordsTakeTheModelsSize)
     }
 }
 
+// Where a cell of the label grid is in the window.
+QPoint CellAt(const WindowInput& input, const QTableWidget& grid, int row, int column)
+{
+    return input.At(*grid.viewport(), grid.visualItemRect(grid.item(row, column)).center());
+}
+
 // "Change Font" clicked in the window, and the font dialog driven through its own window once it
 // is up: look sees it as it opened, then the colour of that name is picked from its list, its
 // "Underline" box ticked when asked, and the dialog closed with OK. False when it never came up.
@@ -255,9 +261,7 @@ TEST(EditLabelWindow, ChangeFontGivesTheChosenColourToTheCellsNotOnBlack)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     WindowInput input(window);
     QTableWidget& grid = *window.GridControl();
-    const auto cell = [&](int row, int column) {
-        return input.At(*grid.viewport(), grid.visualItemRect(grid.item(row, column)).center());
-    };
+    const auto cell = [&](int row, int column) { return CellAt(input, grid, row, column); };
     // Cell 1,1 black; then the block 0,0 to 2,1 selected, white, black and default cells in it.
     input.Click(cell(1, 1));
     input.Click(input.CentreOf(*window.BlackButton()));
@@ -324,9 +328,7 @@ TEST(EditLabelWindow, AColourAloneKeepsEveryCellsFaceSizeAndWeight)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         WindowInput input(window);
         QTableWidget& grid = *window.GridControl();
-        const auto cell = [&](int row, int column) {
-            return input.At(*grid.viewport(), grid.visualItemRect(grid.item(row, column)).center());
-        };
+        const auto cell = [&](int row, int column) { return CellAt(input, grid, row, column); };
         input.Drag(cell(0, 0), cell(2, 1));
         const ButtonLabelRecord current = dialog.Grid.At(0, 0);
         ASSERT_EQ(current.Bold, 1);

@@ -128,7 +128,7 @@ BENCHMARK(Mkp64_ReadKeyFunctions)->Unit(benchmark::kMicrosecond);
 void Mkp64_PlaceKeys1920(benchmark::State& state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(mkp64::PlaceKeys(0, 1920, 1080 - 400, 12));
+        benchmark::DoNotOptimize(mkp64::PlaceKeys(0, 1920, 1080 - 400, 1080 - 400 + 9, 12));
 }
 BENCHMARK(Mkp64_PlaceKeys1920);
 

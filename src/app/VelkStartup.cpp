@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 
@@ -409,6 +410,19 @@ void CVelkStartup::StartWorkerThreads()
         QMetaObject::invokeMethod(
             navigation, [navigation, text] { emit navigation->ShowStatusMessage(text); }, Qt::QueuedConnection);
     });
+    // Until the first roll call is over every device looks off the network: the status bar says
+    // that they are being looked for, and stops saying so when it is over.
+    if (frame_) {
+        frame_->ShowStatusMessage(CMainFrame::kLookingForDevicesText);
+        rollCall.SetFirstRollCallNotice([frame = QPointer<CMainFrame>(frame_.get())] {
+            QMetaObject::invokeMethod(
+                frame, [frame] {
+                    if (frame)
+                        frame->EndStatusMessage(CMainFrame::kLookingForDevicesText);
+                },
+                Qt::QueuedConnection);
+        });
+    }
     app_.GetDeviceManager()->SetRestoreTieLinesQuery([this] { return app_.Settings.RestoreTieLines != 0; });
     velk::InstallDeviceDiscovery(&rollCall);
     app_.StartWorkerThreads();

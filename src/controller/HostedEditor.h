@@ -65,14 +65,19 @@ public:
     // How much room what the view shows takes from its top-left corner: the view scrolls over
     // what of it does not fit. The view shows the point p of it at p - ScrollPosition(), so an
     // editor lays its face out from -ScrollPosition() and hit-tests the view's points as they
-    // come. A view that does not scroll takes no size and stands at (0, 0).
-    virtual void SetScrollSizes(QSize total) {}
+    // come. A view that does not scroll takes no size and stands at (0, 0). A click on a scroll
+    // bar's arrow moves the view by step (one key of a face); by a pixel where no step is given.
+    virtual void SetScrollSizes(QSize total, QSize step) {}
+    void SetScrollSizes(QSize total) { SetScrollSizes(total, QSize(1, 1)); }
     virtual QPoint ScrollPosition() const { return {}; }
     // The device drag in progress; kind None when none.
     virtual DeviceDrag GetDeviceDrag() const { return {}; }
     // The row of a shown grid under a point taken relative to the grid's top-left corner, as
     // the grid shows its rows (scrolled); -1 when no row is there. Row 0 is the title row.
     virtual int GridRowAt(AuxGrid grid, QPoint point) const { return -1; }
+    // The width a shown grid takes to show each of its columns whole, its frame and scroll bar
+    // included; 0 where the view shows no such grid.
+    virtual int GridColumnsWidth(AuxGrid grid) const { return 0; }
     // True for an editor the view holds for the program's life; false for a temporary that
     // only borrows the view (a build's, a paste's), which is gone before a queued call could
     // reach it.

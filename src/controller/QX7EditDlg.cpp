@@ -113,17 +113,20 @@ void CQX7EditDlg::AfterLoad()
         widget_->Refresh();
 }
 
-void CQX7EditDlg::DrawPanel(QPainter&, CEditorHost&)
+void CQX7EditDlg::DrawPanel(QPainter&, CEditorHost& view)
 {
     // The page is a window of its own in the view: it shows itself rather than being drawn.
     if (!widget_)
         return;
-    widget_->move(0, 0);
-    // The page fills the view, its lists stretched to the frames around them.
-    QSize size = widget_->sizeHint().expandedTo(widget_->minimumSizeHint());
-    if (const QWidget* view = widget_->parentWidget())
-        size = size.expandedTo(view->size());
-    widget_->resize(size);
+    // The page fills the view, its lists stretched to the frames around them, and gives way with
+    // the view down to the least its lists and buttons need; a smaller view scrolls over it, a
+    // text line a click of a scroll bar's arrow.
+    QSize size = widget_->minimumSizeHint();
+    if (const QWidget* host = widget_->parentWidget())
+        size = size.expandedTo(host->size());
+    const int line = widget_->fontMetrics().height();
+    view.SetScrollSizes(size, QSize(line, line));
+    widget_->setGeometry(QRect(-view.ScrollPosition(), size));
     if (!widget_->isVisible()) {
         widget_->show();
         widget_->raise();

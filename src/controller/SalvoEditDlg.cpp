@@ -1,6 +1,7 @@
 #include "controller/SalvoEditDlg.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -504,6 +505,8 @@ int CSalvoEditDlg::RunModal()
 namespace {
 
 constexpr const char* kDeviceMime = "application/x-velk-salvo-devices";
+// The least height of each of the level lists and device trees right of the takes.
+constexpr int kRightListMinimumHeight = 60;
 
 // The names of the selected devices of a tree (never the root).
 std::vector<std::string> SelectedLeaves(const QTreeWidget& tree)
@@ -656,6 +659,13 @@ CSalvoEditWindow::CSalvoEditWindow(CSalvoEditDlg& data, QWidget* parent) : QDial
     destTree_ = MakeTree("Destination Devices", "Destinations", data_.Destinations, 1212);
     right->addWidget(sourceTree_);
     right->addWidget(destTree_);
+    // The two level lists and the two trees share the dialog's height alike, whatever their
+    // own wish: the dialog keeps its size and fits a laptop's screen.
+    for (QWidget* list : std::initializer_list<QWidget*>{selectLevels_, selectedLevels_, sourceTree_, destTree_}) {
+        list->setSizePolicy(list->sizePolicy().horizontalPolicy(), QSizePolicy::Ignored);
+        list->setMinimumHeight(kRightListMinimumHeight);
+        right->setStretchFactor(list, 1);
+    }
     layout->addLayout(right, 2);
 
     connect(salvo_, &QComboBox::currentIndexChanged, this, [this](int salvo) {

@@ -130,6 +130,8 @@ int32_t TSConnectorThread::Run()
             if (deviceTypesChanged_)
                 *deviceTypesChanged_ = true;
         }
+        if (firstRollCallNotice_ && !IsStopRequested())
+            std::exchange(firstRollCallNotice_, nullptr)();
     } while (!WaitForStop(timing_.pauseBetweenRollCalls));
     return 0;
 }

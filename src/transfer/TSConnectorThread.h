@@ -64,6 +64,11 @@ public:
     // Called on the roll-call thread, once in the thread's life, with the text for the status
     // bar when a roll call first lost replies. Set before start.
     void SetLossNotice(std::function<void(const std::string&)> notice) { lossNotice_ = std::move(notice); }
+    // Called on the roll-call thread, once in the thread's life, when the first roll call has had
+    // its three passes and its list, changed or not, is the shared one: until then the list says
+    // nothing of which devices are on the network. Not called when a stop cut that roll call
+    // short. Set before start.
+    void SetFirstRollCallNotice(std::function<void()> notice) { firstRollCallNotice_ = std::move(notice); }
 
     // Locked look-ups; out is reset first.
     bool FindDevice(const std::string& name, CDeviceRecord& out) override;
@@ -141,6 +146,7 @@ private:
     int lostInARow_ = 0;
     bool lossNoticeGiven_ = false;
     std::function<void(const std::string&)> lossNotice_;
+    std::function<void()> firstRollCallNotice_;
 
     std::atomic<bool>* devicesChanged_ = nullptr;
     std::atomic<bool>* deviceTypesChanged_ = nullptr;

@@ -1,21 +1,31 @@
 // The label dialog "Edit Labels for Printing" on hand-filled panels: its operations on the grid
 // as data, the window driven offscreen (change font, black background, print selection, OK,
-// reopen), and the launcher before a label preview.
+// reopen; a colour-only font change that keeps each cell's font, on screen and printed), and the
+// launcher before a label preview.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QGroupBox>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
 
 #include "LabelTestPanel.h"
+#include "PdfPages.h"
 #include "WindowInput.h"
+#include "app/Navigation.h"
+#include "app/VelkApp.h"
 #include "app/printing/labels/EditLabelDlg.h"
+#include "app/printing/labels/LabelFont.h"
 #include "app/printing/labels/LabelLauncher.h"
+#include "app/printing/labels/LabelPrinter.h"
+#include "app/views/VelkView.h"
 #include "panels/Artefacts.h"
 #include "platform/DialogButtons.h"
 #include "support/ScriptedPrompt.h"
@@ -59,11 +69,16 @@ TEST(EditLabel, BlackChangesOnlyTheTextRowsOfTheSelection)
     EXPECT_EQ(dialog.Grid.At(3, 1).BackgroundColour, CLabelGrid::kSeparatorColour);
     EXPECT_EQ(dialog.Grid.At(2, 0).BackgroundColour, 0u) << "outside the selection";
 
-    // A font change keeps the white text of a black cell.
-    dialog.ChangeFont({"DejaVu Serif", 12, false, true, false, false});
+    // A font change keeps the white text of a black cell, and what it does not change (bold).
+    CEditLabel::FontChange change;
+    change.face = "DejaVu Serif";
+    change.pointSize = 12;
+    change.italic = true;
+    dialog.ChangeFont(change);
     EXPECT_EQ(dialog.Grid.At(2, 1).FaceName, "DejaVu Serif");
     EXPECT_EQ(dialog.Grid.At(2, 1).PointSize, 12.0f);
     EXPECT_EQ(dialog.Grid.At(2, 1).Italic, 1);
+    EXPECT_EQ(dialog.Grid.At(2, 1).Bold, 1);
     EXPECT_EQ(dialog.Grid.At(2, 1).TextColour, CEditLabel::kWhite);
 
     dialog.SetSelectionColor("White");
@@ -112,6 +127,70 @@ TEST(EditLabel, ResetRecordsTakeTheModelsSize)
         EXPECT_EQ(table.Records().back().FaceName, kFace) << model;
         EXPECT_EQ(table.Records().back().Bold, 1) << model;
     }
+}
+
+// Where a cell of the label grid is in the window.
+QPoint CellAt(const WindowInput& input, const QTableWidget& grid, int row, int column)
+{
+    return input.At(*grid.viewport(), grid.visualItemRect(grid.item(row, column)).center());
+}
+
+// "Change Font" clicked in the window, and the font dialog driven through its own window once it
+// is up: look sees it as it opened, then the colour of that name is picked from its list, its
+// "Underline" box ticked when asked, and the dialog closed with OK. False when it never came up.
+bool ChangeFontThroughTheDialog(CEditLabelWindow& window, const char* colourName, bool underline,
+                                const std::function<void(QDialog&)>& look)
+{
+    WindowInput input(window);
+    bool shown = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* fonts = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (fonts == nullptr || fonts == &window || QApplication::activePopupWidget() != nullptr)
+            return;
+        poll.stop();
+        shown = true;
+        WindowInput fontInput(*fonts);
+        auto* colour = fonts->findChild<QComboBox*>("Color");
+        QCheckBox* underlineBox = nullptr;
+        for (QCheckBox* box : fonts->findChildren<QCheckBox*>())
+            if (box->text().remove('&') == "Underline")
+                underlineBox = box;
+        if (colour == nullptr || underlineBox == nullptr) {
+            ADD_FAILURE() << "no colour list or underline box in the font dialog";
+            fonts->reject();
+            return;
+        }
+        auto* effects = qobject_cast<QGroupBox*>(underlineBox->parentWidget());
+        EXPECT_TRUE(effects != nullptr && effects->isAncestorOf(colour)) << "the colour is one of the effects";
+        look(*fonts);
+        // A combo box's list ignores a release within the double-click interval of its
+        // opening and closes on a later one: a loaded machine can take longer than the
+        // interval between this press and its release, so it is widened for the click.
+        const int interval = QApplication::doubleClickInterval();
+        QApplication::setDoubleClickInterval(60'000);
+        fontInput.Click(fontInput.CentreOf(*colour));
+        QApplication::setDoubleClickInterval(interval);
+        QWidget* popup = QApplication::activePopupWidget();
+        if (popup == nullptr) {
+            ADD_FAILURE() << "the colour list did not open";
+            fonts->reject();
+            return;
+        }
+        QAbstractItemView& list = *colour->view();
+        const QModelIndex entry = list.model()->index(colour->findText(colourName), 0);
+        WindowInput(*popup).Click(WindowInput(*popup).At(*list.viewport(), list.visualRect(entry).center()));
+        // On the box's mark, at its left end.
+        if (underline)
+            fontInput.Click(fontInput.At(*underlineBox, QPoint(8, underlineBox->height() / 2)));
+        SaveArtefact(*fonts, std::string("label_font_dialog_") + colourName + ".png");
+        fontInput.Click(fontInput.CentreOf(*ResultButton(*fonts, IDOK)));
+    });
+    poll.start();
+    input.Click(input.CentreOf(*window.FontButton()));
+    poll.stop();
+    return shown;
 }
 
 // The window offscreen: a block selected, its font changed through the font dialog, made black,
@@ -182,9 +261,7 @@ TEST(EditLabelWindow, ChangeFontGivesTheChosenColourToTheCellsNotOnBlack)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     WindowInput input(window);
     QTableWidget& grid = *window.GridControl();
-    const auto cell = [&](int row, int column) {
-        return input.At(*grid.viewport(), grid.visualItemRect(grid.item(row, column)).center());
-    };
+    const auto cell = [&](int row, int column) { return CellAt(input, grid, row, column); };
     // Cell 1,1 black; then the block 0,0 to 2,1 selected, white, black and default cells in it.
     input.Click(cell(1, 1));
     input.Click(input.CentreOf(*window.BlackButton()));
@@ -194,60 +271,11 @@ TEST(EditLabelWindow, ChangeFontGivesTheChosenColourToTheCellsNotOnBlack)
     ASSERT_EQ(grid.selectedRanges().size(), 1);
     ASSERT_EQ(grid.selectedRanges().front().rowCount(), 3);
 
-    // The font dialog, driven through its own window once it is up.
-    bool shown = false;
     std::string startColour;
-    const auto driveFontDialog = [&](const char* colourName, bool underline) {
-        QTimer poll;
-        poll.setInterval(10);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* fonts = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (fonts == nullptr || fonts == &window || QApplication::activePopupWidget() != nullptr)
-                return;
-            poll.stop();
-            shown = true;
-            WindowInput fontInput(*fonts);
-            auto* colour = fonts->findChild<QComboBox*>("Color");
-            QCheckBox* underlineBox = nullptr;
-            for (QCheckBox* box : fonts->findChildren<QCheckBox*>())
-                if (box->text().remove('&') == "Underline")
-                    underlineBox = box;
-            if (colour == nullptr || underlineBox == nullptr) {
-                ADD_FAILURE() << "no colour list or underline box in the font dialog";
-                fonts->reject();
-                return;
-            }
-            auto* effects = qobject_cast<QGroupBox*>(underlineBox->parentWidget());
-            EXPECT_TRUE(effects != nullptr && effects->isAncestorOf(colour)) << "the colour is one of the effects";
-            startColour = colour->currentText().toStdString();
-            // A combo box's list ignores a release within the double-click interval of its
-            // opening and closes on a later one: a loaded machine can take longer than the
-            // interval between this press and its release, so it is widened for the click.
-            const int interval = QApplication::doubleClickInterval();
-            QApplication::setDoubleClickInterval(60'000);
-            fontInput.Click(fontInput.CentreOf(*colour));
-            QApplication::setDoubleClickInterval(interval);
-            QWidget* popup = QApplication::activePopupWidget();
-            if (popup == nullptr) {
-                ADD_FAILURE() << "the colour list did not open";
-                fonts->reject();
-                return;
-            }
-            QAbstractItemView& list = *colour->view();
-            const QModelIndex entry = list.model()->index(colour->findText(colourName), 0);
-            WindowInput(*popup).Click(WindowInput(*popup).At(*list.viewport(), list.visualRect(entry).center()));
-            // On the box's mark, at its left end.
-            if (underline)
-                fontInput.Click(fontInput.At(*underlineBox, QPoint(8, underlineBox->height() / 2)));
-            SaveArtefact(*fonts, std::string("label_font_dialog_") + colourName + ".png");
-            fontInput.Click(fontInput.CentreOf(*ResultButton(*fonts, IDOK)));
-        });
-        poll.start();
-        input.Click(input.CentreOf(*window.FontButton()));
-        poll.stop();
+    const auto colourShown = [&](QDialog& fonts) {
+        startColour = fonts.findChild<QComboBox*>("Color")->currentText().toStdString();
     };
-    driveFontDialog("Red", true);
-    ASSERT_TRUE(shown) << "the font dialog came up";
+    ASSERT_TRUE(ChangeFontThroughTheDialog(window, "Red", true, colourShown)) << "the font dialog came up";
     EXPECT_EQ(startColour, "Black") << "the current cell's black text";
 
     const QColor red(255, 0, 0);
@@ -266,9 +294,7 @@ TEST(EditLabelWindow, ChangeFontGivesTheChosenColourToTheCellsNotOnBlack)
 
     // The next change starts from the current cell's red.
     input.Drag(cell(0, 0), cell(2, 1));
-    shown = false;
-    driveFontDialog("Blue", false);
-    ASSERT_TRUE(shown);
+    ASSERT_TRUE(ChangeFontThroughTheDialog(window, "Blue", false, colourShown));
     EXPECT_EQ(startColour, "Red");
     EXPECT_EQ(grid.item(0, 0)->foreground().color(), QColor(0, 0, 255));
 
@@ -276,6 +302,85 @@ TEST(EditLabelWindow, ChangeFontGivesTheChosenColourToTheCellsNotOnBlack)
     EXPECT_EQ(window.result(), IDOK);
     EXPECT_EQ(table.Cell(0, 0)->TextColour, 0xFF0000u) << "stored as blue, red in the low byte";
     EXPECT_EQ(table.Cell(1, 1)->TextColour, CEditLabel::kWhite);
+}
+
+// The cells name a face this machine lacks ("Avant Garde Medium BT"), or name an installed one
+// otherwise than the font dialog lists it ("URW Gothic" for "URW Gothic [UKWN]"): "Change Font"
+// starts from what the current cell shows here (the face its labels are drawn with, its size,
+// its bold style), and a dialog closed with only a colour chosen leaves every selected cell's
+// face, size and weight as they were, also those of a cell unlike the current one. The bold
+// labels stay bold on screen and in the printed PDF.
+TEST(EditLabelWindow, AColourAloneKeepsEveryCellsFaceSizeAndWeight)
+{
+    const auto panel = XyPanel();
+    int picture = 0;
+    for (const std::string& face : {std::string(kLabelFontFace), LabelFontFace()}) {
+        SCOPED_TRACE(face);
+        ++picture;
+        CVelkApp app;
+        CEditLabel dialog(app.ButtonLabels, panel->panel, face);
+        CEditLabelWindow window(dialog);
+        // One cell of the block unlike the current one: smaller and not bold.
+        dialog.Grid.At(1, 1).PointSize = 7.5f;
+        dialog.Grid.At(1, 1).Bold = 0;
+        window.ShowGrid();
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        WindowInput input(window);
+        QTableWidget& grid = *window.GridControl();
+        const auto cell = [&](int row, int column) { return CellAt(input, grid, row, column); };
+        input.Drag(cell(0, 0), cell(2, 1));
+        const ButtonLabelRecord current = dialog.Grid.At(0, 0);
+        ASSERT_EQ(current.Bold, 1);
+        const QFontInfo drawn(grid.item(0, 0)->font());
+
+        QFont started;
+        ASSERT_TRUE(ChangeFontThroughTheDialog(window, "Red", false, [&](QDialog& fonts) {
+            started = fonts.findChild<QFontDialog*>("fonts")->currentFont();
+        }));
+        EXPECT_EQ(started.family().toStdString(), drawn.family().toStdString()) << "the face the cell is drawn with";
+        EXPECT_EQ(started.styleName().toStdString(), drawn.styleName().toStdString()) << "the cell's bold style";
+        EXPECT_EQ(started.pointSize(), std::lround(current.PointSize));
+        for (int row = 0; row <= 2; ++row) {
+            for (int column = 0; column <= 1; ++column) {
+                SCOPED_TRACE(std::to_string(row) + "," + std::to_string(column));
+                const bool other = row == 1 && column == 1;
+                const ButtonLabelRecord& changed = dialog.Grid.At(row, column);
+                EXPECT_EQ(changed.FaceName, face);
+                EXPECT_EQ(changed.PointSize, other ? 7.5f : current.PointSize);
+                EXPECT_EQ(changed.Bold, other ? 0 : 1);
+                EXPECT_EQ(changed.Italic, 0);
+                EXPECT_EQ(changed.TextColour, 255u) << "red";
+                EXPECT_EQ(grid.item(row, column)->font().bold(), !other);
+            }
+        }
+        input.Click(cell(9, 6));
+        EXPECT_TRUE(SaveArtefact(window, "edit_labels_colour_only_" + std::to_string(picture) + ".png"));
+        input.Click(input.CentreOf(*ResultButton(window, IDOK)));
+        ASSERT_EQ(window.result(), IDOK);
+        EXPECT_EQ(app.ButtonLabels.Cell(0, 0)->Bold, 1);
+        EXPECT_EQ(app.ButtonLabels.Cell(0, 0)->FaceName, face);
+
+        // Printed: the labels in the face's bold style (as the PDF names its fonts, "...-Demi").
+        CVelkView view{app};
+        CLabelPrinter printer{app.ButtonLabels, CLabelPrinter::Sources{[&] { return std::optional(panel->panel); },
+                                                                       [] { return std::string("/data/store"); }}};
+        view.SetPageRoutines(&printer);
+        app.Navigation.CurrentViewName = panel->panel.model;
+        const QString name = QString("labels-colour-only-%1").arg(picture);
+        const QString pdf = TestOutputFolder() + "/" + name + ".pdf";
+        QPrinter paper(QPrinter::HighResolution);
+        paper.setOutputFormat(QPrinter::PdfFormat);
+        paper.setOutputFileName(pdf);
+        CPrintInfo info;
+        info.Preview = true;
+        ASSERT_TRUE(view.RunPrintJob(paper, info));
+        RenderPdfPages(pdf, name, 1, 144);
+        const std::string fonts = RunPopplerTool("pdffonts", {pdf}).toStdString();
+        const std::string boldStyle = "-" + drawn.styleName().remove(' ').toStdString();
+        EXPECT_NE(fonts.find(boldStyle), std::string::npos) << "no " << boldStyle << " among:\n" << fonts;
+        view.SetPageRoutines(nullptr);
+    }
 }
 
 // The launcher: OK marks the document modified and goes on to the preview; Cancel says nothing;

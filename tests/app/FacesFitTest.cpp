@@ -2,7 +2,7 @@
 // 1600 x 1000 screen and on a 1366 x 768 one (offscreen): every header and label shows its text
 // whole in the rectangle it was laid out in, measured with the font it is drawn in; the keys'
 // legends show whole in their keys; a face keeps its rows of keys on the smaller screen (the view
-// scrolls over what does not fit). Each face is kept as a picture in the build tree's artefacts
+// scrolls over what does not fit), but for the 64-key panels', which are as wide as the view. Each face is kept as a picture in the build tree's artefacts
 // folder for a person to look at.
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QGroupBox>
@@ -38,8 +39,14 @@
 #include "app/printing/labels/EditLabelDlg.h"
 #include "app/views/AuxGridView.h"
 #include "app/views/WorkingView.h"
+#include "controller/LevelDefineDlg.h"
+#include "controller/LevelRows.h"
+#include "controller/PortsEditDlg.h"
 #include "controller/QX7EditDlg.h"
 #include "controller/QX7Editor.h"
+#include "controller/RouterDefDlg.h"
+#include "controller/SalvoEditDlg.h"
+#include "controller/SerialPorts.h"
 #include "controller/TieLineSheet.h"
 #include "controller/TielinesEditDlg.h"
 #include "model/ConfNameFormatter.h"
@@ -208,6 +215,42 @@ Faults CheckWindow(const QWidget& window)
     return faults;
 }
 
+// Grids side by side stand apart: one standing on the next would hide its last columns.
+void CheckGridsApart(const QWidget& window, Faults& faults)
+{
+    std::vector<const CAuxGridView*> grids;
+    for (const CAuxGridView* grid : window.findChildren<CAuxGridView*>())
+        if (grid->isVisibleTo(&window) && grid->width() > 1)
+            grids.push_back(grid);
+    for (size_t i = 0; i < grids.size(); ++i)
+        for (size_t j = 0; j < i; ++j)
+            if (grids[i]->parentWidget() == grids[j]->parentWidget() && grids[i]->geometry().intersects(grids[j]->geometry()))
+                faults.push_back(Name(*grids[j]) + " stands on " + Name(*grids[i]));
+}
+
+// Everything the working view shows (a page and its buttons and lists, a face's strip and grids)
+// is in sight or where the view's scroll bars take it; the parts of a list or grid are the list's
+// own to scroll.
+void CheckReachable(const CWorkingView& view, Faults& faults)
+{
+    const QWidget& viewport = *view.viewport();
+    const QSize range(view.horizontalScrollBar()->maximum(), view.verticalScrollBar()->maximum());
+    const QRect reach(-view.ScrollPosition(), viewport.size() + range);
+    for (const QWidget* widget : viewport.findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(&viewport) || widget->width() <= 1)
+            continue;
+        bool inner = false;
+        for (const QWidget* up = widget->parentWidget(); up && up != &viewport; up = up->parentWidget())
+            inner = inner || qobject_cast<const QAbstractScrollArea*>(up) != nullptr;
+        const QRect at(widget->mapTo(&viewport, QPoint()), widget->size());
+        if (!inner && !reach.contains(at))
+            faults.push_back(Name(*widget) + " at " + std::to_string(at.x()) + "," + std::to_string(at.y()) + " " +
+                             std::to_string(at.width()) + "x" + std::to_string(at.height()) +
+                             " is beyond what the view scrolls to (" + std::to_string(reach.width()) + "x" +
+                             std::to_string(reach.height()) + ")");
+    }
+}
+
 // The legends painted on the keys of an RLP face, each whole in its key: the labels of a freshly
 // made panel are its legends (its keypad keys' group lines are blank), and the face draws each
 // across its key's width in the view's font, shortening it from its end where it is not narrower.
@@ -282,6 +325,14 @@ protected:
     CMainFrame& Frame() { return *startup->MainFrame(); }
     CMainWinTab& Strip() { return dynamic_cast<CMainWinTab&>(*app.Navigation.Strip()); }
     CWorkingView& View() { return *app.GetWorkingView(); }
+    // Every text of the window whole, and all the working view holds within its reach.
+    Faults CheckShown()
+    {
+        Faults faults = CheckWindow(Frame());
+        CheckGridsApart(Frame(), faults);
+        CheckReachable(View(), faults);
+        return faults;
+    }
     void Settle()
     {
         for (int i = 0; i < 3; ++i) {
@@ -320,7 +371,7 @@ TEST_F(FacesFitTest, EveryPanelFaceShowsItsHeadersAndLabelsWholeAndKeepsItsRows)
     const std::pair<const char*, const char*> panels[] = {
         {"R2", "RLP-2"},     {"RXY", "RLP-XY/16"}, {"SD", "RLP-SD16"}, {"MX", "RLP-MX/16"}, {"SX", "RLP-SX/16"},
         {"R32", "RLP-32"},   {"R64", "RLP-64/8"},  {"XY", "MKP-XY"},   {"P48", "MKP-48"},   {"P192", "MKP-192"},
-        {"MMA", "MKPMMA"},   {"DTA", "MKPDTA"},    {"UMD", "MKPUMD"},
+        {"MMA", "MKPMMA"},   {"DTA", "MKPDTA"},    {"UMD", "MKPUMD"},  {"V1605", "VDP-1605"},
     };
     for (const auto& [name, model] : panels)
         ASSERT_EQ(Document().Store.CreateDeviceWithModel(name, 4, 1, model), 1) << name;
@@ -333,52 +384,98 @@ TEST_F(FacesFitTest, EveryPanelFaceShowsItsHeadersAndLabelsWholeAndKeepsItsRows)
             OpenTab(name);
             ASSERT_EQ(app.Navigation.CurrentViewName, model);
             SaveArtefact(Frame(), std::string("face_") + name + "_" + std::to_string(screen.width()) + ".png");
-            Faults faults = CheckWindow(Frame());
+            Faults faults = CheckShown();
             auto& editor = dynamic_cast<CRlpEditor&>(*app.Navigation.Editors()->ForModel(model));
             if (const auto* rlp = dynamic_cast<const CRlpFamilyEditor*>(&editor))
                 CheckKeyLegends(*rlp, *View().viewport(), faults);
             EXPECT_EQ(faults, Faults{});
+            // The 64-key panels' faces take the width class of the view (their own test below).
             if (screen == kMaximized)
                 rowsOnTheLargeScreen[name] = KeyRows(editor);
-            else
+            else if (std::string(model) != "MKP-192") {
                 EXPECT_EQ(KeyRows(editor), rowsOnTheLargeScreen[name]) << "the face keeps its rows";
+            }
         }
     }
 }
 
-// The MKP-192 on the smaller screen: its rows of 32 keys stand under its information boxes with
-// room between them, and the view scrolls sideways to the last keys of the rows.
-TEST_F(FacesFitTest, TheMkp192KeepsItsRowsUnderItsInformationBoxes)
+// The MKP-192 on both screens: as many keys across (16, 24 or 32) as the view's width takes, so
+// that nothing stands beyond its right edge; the first key row under the information boxes with
+// room for the module ticks; the view scrolls down to the last row.
+TEST_F(FacesFitTest, TheMkp192FitsItsViewsWidthUnderItsInformationBoxes)
 {
     ASSERT_EQ(Document().Store.CreateDeviceWithModel("P192", 4, 1, "MKP-192"), 1);
-    Maximize(kSmallMaximized);
-    OpenTab("P192");
-    auto& editor = dynamic_cast<CMkp64Editor&>(*app.Navigation.Editors()->ForModel("MKP-192"));
-    const CButtonList& keys = editor.GetButtons();
-    const ButtonRect first = keys.GetButtonRect(0);
-    const ButtonRect last = keys.GetButtonRect(47);
-    EXPECT_EQ(last.top, first.top) << "module 3 beside modules 0 to 2";
-    EXPECT_EQ(last.left, first.left + 31 * (first.right - first.left));
-    const QRect info = editor.GetInfoArea();
-    EXPECT_LT(info.y() + info.height(), first.top - 6) << "the boxes stand clear of the keys and their ticks";
-    EXPECT_GT(last.right, View().viewport()->width()) << "the row is wider than the view";
-    EXPECT_GE(View().horizontalScrollBar()->maximum(), last.right - View().viewport()->width());
+    for (const QSize screen : {kMaximized, kSmallMaximized}) {
+        SCOPED_TRACE(screen.width());
+        Maximize(screen);
+        OpenTab("P192");
+        auto& editor = dynamic_cast<CMkp64Editor&>(*app.Navigation.Editors()->ForModel("MKP-192"));
+        const CButtonList& keys = editor.GetButtons();
+        const int width = View().viewport()->width();
+        const int u = std::min(width / 16, 40);
+        const int across = 32 * u < width ? 32 : 24 * u < width ? 24 : 16;
+        int right = 0;
+        int bottom = 0;
+        for (int e = 0; e < 192; ++e) {
+            right = std::max(right, keys.GetButtonRect(e).right);
+            bottom = std::max(bottom, keys.GetButtonRect(e).bottom + View().ScrollPosition().y());
+        }
+        EXPECT_EQ(right, across * u);
+        EXPECT_LE(right, width);
+        EXPECT_EQ(View().horizontalScrollBar()->maximum(), 0);
+        const QRect info = editor.GetInfoArea();
+        EXPECT_LT(info.y() + info.height(), keys.GetButtonRect(0).top - 6)
+            << "the boxes stand clear of the keys and their ticks";
+        EXPECT_LE(bottom, View().viewport()->height() + View().verticalScrollBar()->maximum())
+            << "the view scrolls down to the last row";
+    }
 }
 
 TEST_F(FacesFitTest, TheSystemTabsShowTheirHeadersAndLabelsWhole)
 {
-    OpenTab("QX7");
-    SaveArtefact(Frame(), "face_controller.png");
-    EXPECT_EQ(CheckWindow(Frame()), Faults{});
-    for (const char* tab : {"System", "Program", "Sources", "Destinations"}) {
-        SCOPED_TRACE(tab);
-        SelectTab(tab);
-        SaveArtefact(Frame(), std::string("face_") + tab + ".png");
-        EXPECT_EQ(CheckWindow(Frame()), Faults{});
+    for (const QSize screen : {kMaximized, kSmallMaximized}) {
+        SCOPED_TRACE(screen.width());
+        Maximize(screen);
+        const std::string size = "_" + std::to_string(screen.width());
+        OpenTab("QX7");
+        SaveArtefact(Frame(), "face_controller" + size + ".png");
+        EXPECT_EQ(CheckShown(), Faults{});
+        for (const char* tab : {"System", "Program", "Sources", "Destinations"}) {
+            SCOPED_TRACE(tab);
+            SelectTab(tab);
+            SaveArtefact(Frame(), std::string("face_") + tab + size + ".png");
+            EXPECT_EQ(CheckShown(), Faults{});
+        }
     }
 }
 
-// The dialogs the faces open, at the size they open with.
+// In a view lower than the controller page needs, the page keeps its lists and buttons at the
+// least they need and the view scrolls down to the level list's buttons, a text line a click.
+TEST_F(FacesFitTest, TheControllerPageScrollsInALowerView)
+{
+    Maximize(QSize(1024, 520));
+    OpenTab("QX7");
+    SaveArtefact(Frame(), "face_controller_1024x520.png");
+    EXPECT_EQ(CheckShown(), Faults{});
+    QScrollBar& bar = *View().verticalScrollBar();
+    ASSERT_GT(bar.maximum(), 0) << "the page is taller than the view";
+    EXPECT_EQ(bar.singleStep(), View().fontMetrics().height());
+    const auto* add = View().viewport()->findChild<QPushButton*>("1121");
+    ASSERT_NE(add, nullptr);
+    EXPECT_GT(add->mapTo(View().viewport(), QPoint(0, add->height())).y(), View().viewport()->height());
+    bar.setValue(bar.maximum());
+    Settle();
+    const QRect shown(add->mapTo(View().viewport(), QPoint()), add->size());
+    EXPECT_TRUE(View().viewport()->rect().contains(shown)) << "the levels' Add in sight";
+    EXPECT_EQ(CheckShown(), Faults{});
+    // The next tab's page, which sets no sizes of its own, keeps nothing of that scroll.
+    SelectTab("Sources");
+    EXPECT_EQ(View().ScrollPosition(), QPoint(0, 0));
+    EXPECT_EQ(bar.maximum(), 0);
+}
+
+// The dialogs the faces and the controller page open, at the size they open with: their texts
+// whole, and the whole dialog on the smaller screen.
 TEST_F(FacesFitTest, TheDialogsShowTheirHeadersAndLabelsWhole)
 {
     LabelTestPanel panel("MKP-XY", "DESK 2");
@@ -391,15 +488,32 @@ TEST_F(FacesFitTest, TheDialogsShowTheirHeadersAndLabelsWhole)
     ASSERT_EQ(controller.LoadByName("QX7"), 1);
     *controller.TiePools.GetPool(0) = {2, 0x1, 0x1, 1, 5, "MCR TIES", -1};
     CTielinesEditDlg tieLines(controller, CTieLineSheet::LevelRowsFromModel(controller), 64, 64, {});
+    CLevelRows levels;
+    ASSERT_EQ(levels.InsertLevelRow(1, "AUD", "AES Audio", "", "", 4095), 1);
+    CSalvoEditDlg salvoData(Document().GetEditorContext(), levels, controller.Salvos);
+    CSalvoEditWindow salvos(salvoData);
+    CSerialPorts ports;
+    ports.SetDefaults();
+    CPortsEditDlg portsData;
+    portsData.Ports = &ports;
+    CPortsEditWindow portsWindow(portsData);
+    CRouterDefDlg routerData;
+    CRouterDefWindow router(routerData);
+    CLevelDefineDlg levelData;
+    CLevelDefineWindow level(levelData);
 
-    const std::pair<QDialog*, const char*> dialogs[] = {{&labelWindow, "dialog_edit_labels.png"},
-                                                       {&tieLines, "dialog_tielines.png"}};
+    const std::pair<QDialog*, const char*> dialogs[] = {
+        {&labelWindow, "dialog_edit_labels.png"}, {&tieLines, "dialog_tielines.png"},
+        {&salvos, "dialog_salvos.png"},           {&portsWindow, "dialog_ports.png"},
+        {&router, "dialog_router.png"},           {&level, "dialog_level.png"}};
     for (const auto& [dialog, picture] : dialogs) {
         SCOPED_TRACE(dialog->windowTitle().toStdString());
         dialog->show();
         QCoreApplication::processEvents();
         SaveArtefact(*dialog, picture);
         EXPECT_EQ(CheckWindow(*dialog), Faults{});
+        EXPECT_LE(dialog->width(), kSmallMaximized.width());
+        EXPECT_LE(dialog->height(), kSmallMaximized.height());
         dialog->hide();
     }
 }

@@ -1,9 +1,9 @@
 // Panel faces in the running program's window, driven only by mouse input delivered to the main
-// window as a person's is: a destination dropped on the middle of the "RLP-64/8" destination key
-// (on its "dest" caption) shows on the key and in the information box, which is framed on the
-// view's grey; on a 1366 x 768 screen the MKP-192 and the RLP-SD16 keep their rows, the view
-// scrolls to the keys beyond its edge, and those keys take a drop there. Pictures of the window
-// go to the build tree's artefacts folder for a person to look at.
+// window as a person's is: an "RLP-64/8" key shows its devices only while its upper half holds
+// one, and its information box is framed on the view's grey; the MKP-192 takes the width class
+// of its view; on a 1366 x 768 screen the view scrolls, a key a click of an arrow, to the keys
+// beyond its edge, and those keys take a drop there; the status line of a refused Save goes with
+// its tab. Pictures of the window go to the build tree's artefacts folder for a person to look at.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -149,6 +149,23 @@ protected:
         Input().Drag(PaneItemAt(pane, item), to);
         Settle();
     }
+    // A click on a part of a scroll bar: an arrow (QStyle::SC_ScrollBarAddLine or SubLine) or the
+    // trough beside the handle (SC_ScrollBarAddPage or SubPage).
+    void ClickBar(QScrollBar& bar, QStyle::SubControl part)
+    {
+        QStyleOptionSlider option;
+        option.initFrom(&bar);
+        option.orientation = bar.orientation();
+        option.minimum = bar.minimum();
+        option.maximum = bar.maximum();
+        option.sliderPosition = bar.sliderPosition();
+        option.sliderValue = bar.value();
+        option.pageStep = bar.pageStep();
+        option.singleStep = bar.singleStep();
+        const QRect rect = bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, part, &bar);
+        Input().Click(Input().At(bar, rect.center()));
+        Settle();
+    }
     // Clicks on the view's horizontal scroll bar, right of its handle, until it shows the face up
     // to that x (in the face's coordinates, the view's origin unscrolled); false when it cannot.
     bool ScrollIntoSight(int faceX)
@@ -159,20 +176,18 @@ protected:
                 return true;
             if (!bar.isVisible() || bar.value() == bar.maximum())
                 return false;
-            QStyleOptionSlider option;
-            option.initFrom(&bar);
-            option.orientation = bar.orientation();
-            option.minimum = bar.minimum();
-            option.maximum = bar.maximum();
-            option.sliderPosition = bar.sliderPosition();
-            option.sliderValue = bar.value();
-            option.pageStep = bar.pageStep();
-            option.singleStep = bar.singleStep();
-            const QRect page = bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarAddPage, &bar);
-            Input().Click(Input().At(bar, page.center()));
-            Settle();
+            ClickBar(bar, QStyle::SC_ScrollBarAddPage);
         }
         return false;
+    }
+    // The main window sized so that the working view's client area is that wide.
+    void ViewWidth(int width)
+    {
+        for (int attempt = 0; attempt < 3 && View().viewport()->width() != width; ++attempt) {
+            Frame().setGeometry(QRect(0, 0, Frame().width() + width - View().viewport()->width(), kLargeScreen.height()));
+            Settle();
+        }
+        ASSERT_EQ(View().viewport()->width(), width);
     }
 
     static QPoint Centre(const ButtonRect& key, int dy = 0)
@@ -188,80 +203,137 @@ protected:
     CVelkApp* previous_ = nullptr;
 };
 
-// A destination released on the middle of the destination key, on its "dest" caption, goes into
-// the key's lower half and shows there and in the information box, even while the upper half is
-// empty; one released on the upper half then shows above it. The box is framed, so it stands out
-// from the view's grey.
-TEST_F(PanelFacesWindowTest, Rlp64DestinationKeyShowsADropOnItsCaption)
+// The texts of a key of two halves follow its upper half. A source released on the lower half of
+// a source key goes there and into the file, but neither the key nor the information box shows a
+// name while the upper half is empty; a destination released on the middle of the destination
+// key (on its "dest" caption) likewise goes into its lower half unseen, and shows with the upper
+// half's once one is dropped there. The box is framed, so it stands out from the view's grey.
+TEST_F(PanelFacesWindowTest, Rlp64KeyShowsItsDevicesOnlyWhileItsUpperHalfHoldsOne)
 {
     Maximize(kLargeScreen);
     Open("R64", "RLP-64/8");
     auto& editor = EditorOf<CRlpFamilyEditor>("RLP-64/8");
-    constexpr int kDestKey = 21;
-    const ButtonRect key = editor.GetButtons().GetButtonRect(kDestKey);
-    DropAt(CMainFrame::kActiveDevicesPane, "MON    1", Centre(key));
-    EXPECT_EQ(editor.GetHalfDevice(kDestKey, true), "MON    1") << "the lower half took it";
-    EXPECT_EQ(editor.GetHalfDevice(kDestKey, false), "");
-    EXPECT_EQ(editor.GetHoverKey(), kDestKey);
-    EXPECT_EQ(editor.HoverBoxTexts(), (std::pair<std::string, std::string>{" ", "MON    1"}))
-        << "the face and the box show the lower half";
-    const QImage middle = Shown();
-    EXPECT_TRUE(SaveArtefact(middle, "rlp64_dest_middle_drop.png"));
+    const QPoint viewOrigin = View().viewport()->mapTo(&Frame(), QPoint());
+    // What the window shows of a key, and of the information box.
+    const auto onScreen = [&](const QRect& area) { return Shown().copy(area.translated(viewOrigin)); };
+    const auto keyArea = [&](int key) { return ToQRect(editor.GetButtons().GetButtonRect(key)); };
+    const auto lowerHalf = [&](int key) { return Centre(editor.GetButtons().GetButtonRect(key), keyArea(key).height() / 4); };
 
+    constexpr int kSourceKey = 3;
+    const QImage emptyKey = onScreen(keyArea(kSourceKey));
+    const QImage emptyBox = onScreen(editor.GetHoverBoxRect());
+    DropAt(CMainFrame::kDeviceTypesPane, "CAM    1", lowerHalf(kSourceKey));
+    EXPECT_EQ(editor.GetHalfDevice(kSourceKey, true), "CAM    1") << "the lower half took it";
+    EXPECT_EQ(editor.GetHalfDevice(kSourceKey, false), "");
+    EXPECT_EQ(editor.GetHoverKey(), kSourceKey);
+    EXPECT_EQ(editor.HoverBoxTexts(), (std::pair<std::string, std::string>{"", ""})) << "the key's labels";
+    EXPECT_TRUE(SaveArtefact(Shown(), "rlp64_lower_half_drop.png"));
+    EXPECT_TRUE(onScreen(keyArea(kSourceKey)) == emptyKey) << "no name on the key";
+    EXPECT_TRUE(onScreen(editor.GetHoverBoxRect()) == emptyBox) << "no name in the information box";
+    EXPECT_NE(editor.RenderConfigFile("R64").find("CAM    1,C  1,85,Y"), std::string::npos)
+        << "the file carries the lower half";
+
+    constexpr int kDestKey = 21;
+    const QImage captionOnly = onScreen(keyArea(kDestKey));
+    DropAt(CMainFrame::kActiveDevicesPane, "MON    1", Centre(editor.GetButtons().GetButtonRect(kDestKey)));
+    EXPECT_EQ(editor.GetHalfDevice(kDestKey, true), "MON    1") << "the middle is the lower half";
+    EXPECT_EQ(editor.HoverBoxTexts(), (std::pair<std::string, std::string>{" ", " "})) << "its blank labels";
+    EXPECT_TRUE(onScreen(keyArea(kDestKey)) == captionOnly) << "the key shows its caption alone";
+    EXPECT_TRUE(SaveArtefact(Shown(), "rlp64_dest_middle_drop.png"));
+
+    const ButtonRect key = editor.GetButtons().GetButtonRect(kDestKey);
     DropAt(CMainFrame::kActiveDevicesPane, "MON    2", Centre(key, -(key.bottom - key.top) / 4));
     EXPECT_EQ(editor.GetHalfDevice(kDestKey, false), "MON    2");
     EXPECT_EQ(editor.HoverBoxTexts(), (std::pair<std::string, std::string>{"MON    2", "MON    1"}));
+    EXPECT_FALSE(onScreen(keyArea(kDestKey)) == captionOnly) << "both names show";
     const QImage both = Shown();
     EXPECT_TRUE(SaveArtefact(both, "rlp64_dest_both_halves.png"));
 
     // The box's edge is drawn black around its grey, inside the grey view.
-    const QRect box = editor.GetHoverBoxRect().translated(View().viewport()->mapTo(&Frame(), QPoint()));
+    const QRect box = editor.GetHoverBoxRect().translated(viewOrigin);
     for (const QPoint edge : {box.topLeft(), box.bottomRight(), QPoint(box.center().x(), box.top())})
         EXPECT_EQ(QColor(both.pixel(edge)), QColor(Qt::black)) << edge.x() << "," << edge.y();
     EXPECT_EQ(QColor(both.pixel(box.topLeft() + QPoint(2, 2))), QColor(128, 128, 128));
 }
 
-// On the smaller screen the MKP-192 keeps its rows of 32: the last key of the first row lies
-// beyond the view's right edge, the view scrolls to it, and a source dropped there lands on it.
-TEST_F(PanelFacesWindowTest, Mkp192KeepsItsRowsAndScrollsToTheirEnd)
+// The MKP-192 takes the width class of its view: 16 keys across in a view 960 wide, 24 in one
+// 1200 or 1280 wide (module 3 of each block alone in the next row pair), 32 in one 1366 wide;
+// its first key row stands clear of the information boxes in each, and the face never reaches
+// beyond the view's right edge.
+TEST_F(PanelFacesWindowTest, Mkp192TakesTheWidthClassOfItsView)
+{
+    Maximize(kLargeScreen);
+    Open("P192", "MKP-192");
+    auto& editor = EditorOf<CMkp64Editor>("MKP-192");
+    const auto place = [&](int entry) { return ToQRect(editor.GetButtons().GetButtonRect(entry)); };
+    for (const auto& [width, across] : {std::pair{960, 16}, {1200, 24}, {1280, 24}, {1366, 32}}) {
+        SCOPED_TRACE(width);
+        ViewWidth(width);
+        EXPECT_TRUE(SaveArtefact(Shown(), "mkp192_view_" + std::to_string(width) + ".png"));
+        int right = 0;
+        for (int entry = 0; entry < 192; ++entry)
+            right = std::max(right, place(entry).right() + 1);
+        EXPECT_EQ(right, across * 40);
+        EXPECT_EQ(View().horizontalScrollBar()->maximum(), 0) << "nothing beyond the right edge";
+        // Module 3's first key: beside module 2 only in the widest face, alone at the left in the
+        // 24-key face, right of module 2 one row pair down in the 16-key face.
+        const QPoint module3 = place(40).topLeft() - place(0).topLeft();
+        EXPECT_EQ(module3, across == 32 ? QPoint(24 * 40, 0) : across == 24 ? QPoint(0, 82) : QPoint(8 * 40, 82));
+        const QRect info = editor.GetInfoArea();
+        for (int entry = 0; entry < 16; ++entry)
+            EXPECT_LT(info.bottom(), place(entry).top() - 6) << "the boxes stand clear of key " << entry << " and its tick";
+    }
+}
+
+// On the smaller screen the MKP-192's last rows lie below the view's edge: a click on the
+// scroll bar's arrow moves the face by one key, the view scrolls down to the last row, and a
+// source dropped there lands on it.
+TEST_F(PanelFacesWindowTest, Mkp192ScrollsDownByKeysToItsLastRow)
 {
     Maximize(kSmallScreen);
     Open("P192", "MKP-192");
     auto& editor = EditorOf<CMkp64Editor>("MKP-192");
-    constexpr int kLastOfFirstRow = 47;  // module 3's last upper key
+    constexpr int kLastKey = 191;
     const auto place = [&](int entry) { return editor.GetButtons().GetButtonRect(entry); };
-    ASSERT_EQ(place(kLastOfFirstRow).top, place(0).top) << "module 3 stands beside modules 0 to 2";
-    const QRect info = editor.GetInfoArea();
-    EXPECT_LT(info.y() + info.height(), place(0).top - 6) << "the information boxes stand clear of the keys";
-    EXPECT_TRUE(SaveArtefact(Shown(), "mkp192_1366_at_left.png"));
+    const int unit = place(0).right - place(0).left;
+    EXPECT_TRUE(SaveArtefact(Shown(), "mkp192_1366_at_top.png"));
+    EXPECT_EQ(View().horizontalScrollBar()->maximum(), 0);
+    QScrollBar& bar = *View().verticalScrollBar();
+    ASSERT_GT(place(kLastKey).bottom, View().viewport()->height()) << "the last row is below the view's edge";
+    ASSERT_TRUE(bar.isVisible());
+    ASSERT_GE(bar.maximum(), place(kLastKey).bottom - View().viewport()->height());
 
-    const int faceRight = place(kLastOfFirstRow).right + View().horizontalScrollBar()->value();
-    ASSERT_GT(faceRight, View().viewport()->width()) << "the row is wider than the view";
-    ASSERT_TRUE(ScrollIntoSight(faceRight));
-    EXPECT_EQ(place(kLastOfFirstRow).top, place(0).top);
-    DropAt(CMainFrame::kDeviceTypesPane, "VTR", Centre(place(kLastOfFirstRow)));
-    EXPECT_EQ(editor.GetButtons().GetFunctionGroup(kLastOfFirstRow), 1) << "a source key";
-    EXPECT_EQ(editor.GetButtons().GetUpperDevice(kLastOfFirstRow), kVtrIndex) << "VTR";
+    const int firstTop = place(0).top;
+    ClickBar(bar, QStyle::SC_ScrollBarAddLine);
+    EXPECT_EQ(bar.value(), std::min(unit, bar.maximum())) << "one key a click";
+    EXPECT_EQ(place(0).top, firstTop - bar.value()) << "the face moved with it";
+    for (int click = 0; click < 20 && place(kLastKey).bottom > View().viewport()->height(); ++click)
+        ClickBar(bar, QStyle::SC_ScrollBarAddLine);
+    ASSERT_LE(place(kLastKey).bottom, View().viewport()->height()) << "the last row came into sight";
+    DropAt(CMainFrame::kDeviceTypesPane, "VTR", Centre(place(kLastKey)));
+    EXPECT_EQ(editor.GetButtons().GetFunctionGroup(kLastKey), 1) << "a source key";
+    EXPECT_EQ(editor.GetButtons().GetUpperDevice(kLastKey), kVtrIndex) << "VTR";
     EXPECT_TRUE(SaveArtefact(Shown(), "mkp192_1366_scrolled.png"));
 }
 
 // The view is shared by every panel's face: one drawn to the view's size leaves no scroll range
-// behind from a wider face before it, so it never scrolls into empty grey.
-TEST_F(PanelFacesWindowTest, AFaceDrawnToTheViewClearsTheScrollOfAWiderOne)
+// behind from a taller face before it, so it never scrolls into empty grey.
+TEST_F(PanelFacesWindowTest, AFaceDrawnToTheViewClearsTheScrollOfALargerOne)
 {
     Maximize(kSmallScreen);
     Open("P192", "MKP-192");
-    QScrollBar& bar = *View().horizontalScrollBar();
+    QScrollBar& bar = *View().verticalScrollBar();
     for (const auto& [name, model] : std::vector<std::pair<std::string, std::string>>{
              {"XY", "MKP-XY"}, {"MMA", "MKPMMA"}, {"UMD", "MKPUMD"}}) {
         ASSERT_TRUE(Strip().SelectTab("P192"));
         Strip().ActivateSelectedTab(CVelkEditor::kLoadStored);
         Settle();
-        ASSERT_GT(bar.maximum(), 0) << "the MKP-192 is wider than the view";
-        ASSERT_TRUE(ScrollIntoSight(bar.maximum() + View().viewport()->width()));
+        ASSERT_GT(bar.maximum(), 0) << "the MKP-192 is taller than the view";
+        while (bar.value() < bar.maximum())
+            ClickBar(bar, QStyle::SC_ScrollBarAddPage);
         Open(name, model);
         EXPECT_EQ(bar.maximum(), 0) << model;
-        EXPECT_EQ(View().verticalScrollBar()->maximum(), 0) << model;
+        EXPECT_EQ(View().horizontalScrollBar()->maximum(), 0) << model;
         EXPECT_EQ(View().ScrollPosition(), QPoint(0, 0)) << model;
     }
 }
@@ -289,11 +361,36 @@ TEST_F(PanelFacesWindowTest, RlpSd16LegendsShowWholeAndTheViewScrollsToTheLastCo
     const int faceRight = editor.GetButtons().GetButtonRect(kTake).right + View().horizontalScrollBar()->value();
     ASSERT_GT(faceRight, View().viewport()->width()) << "the last column is beyond the view's edge";
     const int unit19Left = editor.GetButtons().GetButtonRect(kUnit19).left;
+    // An arrow moves the face by one key cell.
+    const int cell = editor.GetButtons().GetButtonRect(kUnit19).right - unit19Left;
+    ClickBar(*View().horizontalScrollBar(), QStyle::SC_ScrollBarAddLine);
+    EXPECT_EQ(View().horizontalScrollBar()->value(), std::min(cell, View().horizontalScrollBar()->maximum()));
+    EXPECT_EQ(editor.GetButtons().GetButtonRect(kUnit19).left, unit19Left - View().horizontalScrollBar()->value());
+    ClickBar(*View().horizontalScrollBar(), QStyle::SC_ScrollBarSubLine);
+    ASSERT_EQ(View().horizontalScrollBar()->value(), 0);
     ASSERT_TRUE(ScrollIntoSight(faceRight));
     EXPECT_EQ(editor.GetButtons().GetButtonRect(kUnit19).left, unit19Left - View().horizontalScrollBar()->value());
     DropAt(CMainFrame::kDeviceTypesPane, "CAM    1", Centre(editor.GetButtons().GetButtonRect(kUnit19)));
     EXPECT_EQ(editor.GetKeypadGroup(kUnit19, 1), "CAM");
     EXPECT_TRUE(SaveArtefact(Shown(), "rlp_sd16_1366_scrolled.png"));
+}
+
+// Ctrl+S on a panel's tab is refused with a line in the status bar about where Save works; the
+// line stays while that tab is shown and goes once another panel's tab is opened, so it is never
+// read as being about that panel.
+TEST_F(PanelFacesWindowTest, TheRefusedSaveLineGoesWithItsTab)
+{
+    Maximize(kLargeScreen);
+    Open("P48", "MKP-48");
+    Frame().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+    Input().Key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(Frame().GetStatusMessage(), CMainFrame::kSaveRefusedText);
+    Settle();
+    EXPECT_EQ(Frame().GetStatusMessage(), CMainFrame::kSaveRefusedText) << "the tab it was said on";
+    Open("R64", "RLP-64/8");
+    EXPECT_EQ(Frame().GetStatusMessage(), "");
+    EXPECT_TRUE(SaveArtefact(Shown(), "refused_save_line_gone.png"));
 }
 
 }  // namespace

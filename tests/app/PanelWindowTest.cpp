@@ -7,6 +7,7 @@
 // nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -21,6 +22,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -318,6 +320,8 @@ const std::vector<RefusedDrop>& RefusedDrops()
 
 // The sources listed between the cameras and "VTR".
 constexpr int kSatellites = 12;
+// The pixels a scroll bar cut by the view's edge may differ by between the screen and a paint.
+constexpr int kCutBarShades = 2;
 std::string SatelliteName(int number)
 {
     const std::string digits = std::to_string(number);
@@ -407,10 +411,34 @@ protected:
     }
     QRect ViewportInWindow() { return {View().viewport()->mapTo(&Frame(), QPoint()), View().viewport()->size()}; }
     // The working view on the screen is what a paint of it draws now: nothing stale is shown.
+    // A scroll bar that the view's edge cuts (a grid reaching beyond it, the view scrolling to
+    // the rest) is drawn by the style a shade apart in a pixel of its antialiasing on the two
+    // roads; a pixel or two there is no stale picture, anything else is.
     bool ViewOnScreenIsCurrent()
     {
-        const QImage painted = View().viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        return Screen().copy(ViewportInWindow()) == painted;
+        QWidget& viewport = *View().viewport();
+        const QImage painted = viewport.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage screen = Screen().copy(ViewportInWindow());
+        if (screen.size() != painted.size())
+            return false;
+        std::vector<QRect> cutBars;
+        for (const QScrollBar* bar : viewport.findChildren<QScrollBar*>()) {
+            const QRect at(bar->mapTo(&viewport, QPoint()), bar->size());
+            if (bar->isVisibleTo(&viewport) && !viewport.rect().contains(at))
+                cutBars.push_back(at);
+        }
+        int shades = 0;
+        for (int y = 0; y < screen.height(); ++y) {
+            for (int x = 0; x < screen.width(); ++x) {
+                if (screen.pixel(x, y) == painted.pixel(x, y))
+                    continue;
+                const bool onCutBar = std::any_of(cutBars.begin(), cutBars.end(),
+                                                  [x, y](const QRect& bar) { return bar.contains(x, y); });
+                if (!onCutBar || ++shades > kCutBarShades)
+                    return false;
+            }
+        }
+        return true;
     }
 
     // --- a person's gestures ---

@@ -1,7 +1,7 @@
 // The main window as the engineer first sees it: ten devices of four kinds on the system
 // diagram, two of them answering the roll call of a simulated device (in a network namespace of
-// the test's own), at 1920 x 1080 and 1366 x 768 on the offscreen platform. The pictures are
-// kept in the build tree's test-output folder.
+// the test's own), at 1920 x 1080 and 1366 x 768 on the offscreen platform; the status line
+// while the first roll call runs. The pictures are kept in the build tree's test-output folder.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -73,6 +73,7 @@ protected:
 
         app.GetConnectorThread()->SetTiming(FastRollCallTiming());
         startup.StartWorkerThreads();
+        statusAtStart = startup.MainFrame()->GetStatusMessage();
         const auto deadline = std::chrono::steady_clock::now() + 5s;
         CDeviceRecord found;
         while (!app.GetConnectorThread()->FindDevice("MCR KEYS", found) && std::chrono::steady_clock::now() < deadline)
@@ -116,6 +117,8 @@ protected:
         return shot.pixelColor(view.viewport()->mapTo(startup.MainFrame(), onScreen));
     }
 
+    // The status line as the roll call started.
+    std::string statusAtStart;
     TestHome home;
     SettingsSandbox sandbox;
     SimulatedDevice device;
@@ -154,6 +157,20 @@ TEST_F(SystemDiagramScreenshotTest, TenDevicesTwoActiveOnBothScreens)
     ASSERT_NE(active, nullptr);
     EXPECT_EQ(active->CountDeviceNodes(), 3);
     EXPECT_EQ(active->Heading(), "Active Devices on Local Network");
+}
+
+// While the first roll call runs, every device looks off the network: the status bar says that
+// devices are being looked for, and stops once that roll call is over.
+TEST_F(SystemDiagramScreenshotTest, TheStatusBarSaysDevicesAreLookedForDuringTheFirstRollCall)
+{
+    EXPECT_EQ(statusAtStart, CMainFrame::kLookingForDevicesText);
+    CMainFrame& frame = *startup.MainFrame();
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (frame.GetStatusMessage() == CMainFrame::kLookingForDevicesText && std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(frame.GetStatusMessage(), "") << "the first roll call is over";
+    CDeviceRecord found;
+    EXPECT_TRUE(app.GetConnectorThread()->FindDevice("MCR KEYS", found)) << "and its list stands";
 }
 
 }  // namespace

@@ -270,6 +270,24 @@ TEST_F(RollCallTest, ThreadAdoptsChangesOnlyAndDropsASilentDevice)
     EXPECT_LT(std::chrono::steady_clock::now() - stopAsked, 1s);
 }
 
+// The first roll call is told once, after its three passes, also when no device answers and
+// the list therefore never changes; the roll calls after it are not told.
+TEST_F(RollCallTest, TheFirstRollCallIsToldOnceWhetherOrNotItsListChanged)
+{
+    std::atomic<int> notices{0};
+    std::atomic<int> requestsAtNotice{-1};
+    connector.SetFirstRollCallNotice([&] {
+        requestsAtNotice = device.RequestCount();
+        ++notices;
+    });
+    ASSERT_TRUE(connector.Start());
+    ASSERT_TRUE(WaitForRequests(7, 3s)) << "two more roll calls after the first";
+    connector.Stop(true);
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(requestsAtNotice, 3) << "after the first roll call's three passes";
+    EXPECT_FALSE(devicesChanged) << "no device answered";
+}
+
 TEST_F(RollCallTest, AStopCutsThePausesShort)
 {
     // Pauses between polls and between roll calls far longer than the test may take.

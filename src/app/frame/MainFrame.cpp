@@ -296,8 +296,16 @@ void CMainFrame::TellRefused(int id)
 {
     // Only Save: the one refusal that has been taken for a save done. Refused for want of a
     // document or a handler it has nothing to say about tabs.
-    if (id == ID_FILE_SAVE && HasCommandHandler(id) && !CommandRule(id, app_).Enabled)
+    if (id == ID_FILE_SAVE && HasCommandHandler(id) && !CommandRule(id, app_).Enabled) {
         ShowStatusMessage(kSaveRefusedText);
+        refusedSaveTab_ = ShownTab();
+    }
+}
+
+std::string CMainFrame::ShownTab() const
+{
+    const CMainTabStrip* strip = app_.Navigation.Strip();
+    return strip ? strip->GetItemText(strip->GetCurSel()) : app_.Navigation.CurrentViewName;
 }
 
 void CMainFrame::CatchRefusedSave()
@@ -684,6 +692,12 @@ void CMainFrame::ShowStatusMessage(const std::string& text)
         statusBar()->showMessage(Q(text));
 }
 
+void CMainFrame::EndStatusMessage(const std::string& text)
+{
+    if (statusPane_ && statusBar()->currentMessage() == Q(text))
+        statusBar()->clearMessage();
+}
+
 std::string CMainFrame::GetStatusMessage() const
 {
     return statusPane_ ? statusBar()->currentMessage().toStdString() : std::string();
@@ -821,6 +835,9 @@ void CMainFrame::OnTimer(int timerId)
         }
         UpdateToolbarCommands();
         UpdateFrameTitle();
+        // The line of a refused Save is about the tab it was said on: it goes with that tab.
+        if (ShownTab() != refusedSaveTab_)
+            EndStatusMessage(kSaveRefusedText);
         if (idleHook_)
             idleHook_();
         timerGuard_ = 0;

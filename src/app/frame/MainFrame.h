@@ -61,6 +61,9 @@ public:
     // save, so the line says that nothing was saved and where Save works.
     static constexpr const char* kSaveRefusedText =
         "Save from the System tab: nothing was saved, as Save works only while the System tab is shown.";
+    // The status line while the first roll call runs: until its passes are over the diagram shows
+    // every device as off the network and the active-devices pane is empty.
+    static constexpr const char* kLookingForDevicesText = "Looking for devices on the network...";
 
     explicit CMainFrame(CVelkApp& app, QWidget* parent = nullptr);
     ~CMainFrame() override;
@@ -143,6 +146,8 @@ public:
     // A line shown over pane 0 (a send run's start and end) until something else is said
     // there; the pane's own text stays underneath.
     void ShowStatusMessage(const std::string& text);
+    // Takes the status message away while it is still that text; another one shown since stays.
+    void EndStatusMessage(const std::string& text);
     std::string GetStatusMessage() const;
     QRect GetStatusPaneRect() const;
     QStatusBar* GetStatusBar() const;
@@ -211,6 +216,8 @@ private:
     void SaveSettings();
     void ShowDocumentPath();
     void FillStatusPane(const std::string& text);
+    // The selected tab's text; the current view name where there is no tab strip.
+    std::string ShownTab() const;
 
     CVelkApp& app_;
     int refreshCounter_ = 0;
@@ -222,6 +229,8 @@ private:
     QToolBar* toolbar_ = nullptr;
     QLabel* statusPane_ = nullptr;
     std::string statusText_;
+    // The tab shown when a Save was refused: the line about it goes once another is.
+    std::string refusedSaveTab_;
     std::vector<QLabel*> indicators_;
     QDockWidget* panes_[3] = {nullptr, nullptr, nullptr};
     CDockingPaneContent* activeDevices_ = nullptr;

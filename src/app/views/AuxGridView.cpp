@@ -203,17 +203,19 @@ void CAuxGridView::FitHeaderCell(int row, int column)
         setRowHeight(0, text.height());
 }
 
+int CAuxGridView::ColumnsWidth() const
+{
+    int columns = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < model_->columnCount(); ++column)
+        columns += isColumnHidden(column) ? 0 : columnWidth(column);
+    return columns;
+}
+
 void CAuxGridView::ApplyPlacement()
 {
     const CAuxGridTable::Placement& place = table_.GetPlacement();
     // A grid is never narrower than its columns: none hides behind the scroll bar.
-    int width = place.width;
-    if (width > 0) {
-        int columns = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
-        for (int column = 0; column < model_->columnCount(); ++column)
-            columns += isColumnHidden(column) ? 0 : columnWidth(column);
-        width = std::max(width, columns);
-    }
+    const int width = place.width > 0 ? std::max(place.width, ColumnsWidth()) : place.width;
     setGeometry(place.x, place.y, width, place.height);
 }
 

@@ -63,6 +63,10 @@ public:
     // rectangle becomes the one the grid takes.
     void FitWidthToText(QRect& rect, const std::array<std::string, 3>& texts);
 
+    // The width the grid takes to show each of its columns whole: the columns, the frame and
+    // the vertical scroll bar. The grid is never placed narrower.
+    int ColumnsWidth() const;
+
     CAuxGridTable& Table() const { return table_; }
     // The clipboard commands (Ctrl+C, Ctrl+X, Ctrl+V); they do nothing where the grid does not
     // allow cell copy. Cut and paste touch data cells only, never the header row or column.

@@ -142,13 +142,15 @@ void CWorkingView::OnInitialUpdate()
     initialised_ = true;
 }
 
-void CWorkingView::SetScrollSizes(QSize total)
+void CWorkingView::SetScrollSizes(QSize total, QSize step)
 {
     const QSize page = viewport()->size();
     horizontalScrollBar()->setRange(0, std::max(0, total.width() - page.width()));
     verticalScrollBar()->setRange(0, std::max(0, total.height() - page.height()));
     horizontalScrollBar()->setPageStep(page.width());
     verticalScrollBar()->setPageStep(page.height());
+    horizontalScrollBar()->setSingleStep(std::max(1, step.width()));
+    verticalScrollBar()->setSingleStep(std::max(1, step.height()));
 }
 
 QPoint CWorkingView::ScrollPosition() const
@@ -212,6 +214,12 @@ int CWorkingView::GridRowAt(AuxGrid grid, QPoint point) const
 {
     const CAuxGridView* view = GridView(grid);
     return view ? view->rowAt(view->viewport()->mapFrom(view, point).y()) : -1;
+}
+
+int CWorkingView::GridColumnsWidth(AuxGrid grid) const
+{
+    const CAuxGridView* view = GridView(grid);
+    return view ? view->ColumnsWidth() : 0;
 }
 
 bool CWorkingView::HoldsEditor(const CHostedEditor& editor) const
@@ -364,6 +372,9 @@ void CWorkingView::OnDeviceManagerEvent(std::unique_ptr<DevMgrCBMsg> report)
 
 void CWorkingView::ScrollToOrigin()
 {
+    // Nothing to scroll over until the next drawing sets its sizes: a page that sets none (the
+    // source and destination list) keeps no range from the page shown before it.
+    SetScrollSizes(QSize());
     horizontalScrollBar()->setValue(0);
     verticalScrollBar()->setValue(0);
 }

@@ -56,7 +56,8 @@ public:
     void OnInitialUpdate();
     CEditorRegistry& Editors() { return editors_; }
     // The area the view scrolls over (the system diagram sets it before every paint).
-    void SetScrollSizes(QSize total);
+    void SetScrollSizes(QSize total, QSize step) override;
+    using CEditorHost::SetScrollSizes;
     // How far the view is scrolled: a client point plus this is a point of what is drawn.
     QPoint ScrollPosition() const;
 
@@ -85,7 +86,8 @@ public:
     // the user-interface thread. The report travels in an event that owns it: when the page is
     // gone before the event is handled, the report is deleted with it.
     void OnDeviceManagerEvent(std::unique_ptr<DevMgrCBMsg> report);
-    // Back to the top-left corner (every tab change starts there).
+    // Back to the top-left corner with nothing to scroll over until the next drawing (every tab
+    // change starts there).
     void ScrollToOrigin();
     // OK and Cancel remove the closed device from the document's open edit sessions here.
     void SetEditSessionRemover(std::function<void(const std::string&)> remover) { removeEditSession_ = std::move(remover); }
@@ -100,6 +102,7 @@ public:
     CAuxGridTable* GetAuxGrid(AuxGrid grid, int loadMode) override;
     DeviceDrag GetDeviceDrag() const override;
     int GridRowAt(AuxGrid grid, QPoint point) const override;
+    int GridColumnsWidth(AuxGrid grid) const override;
     bool HoldsEditor(const CHostedEditor& editor) const override;
     void EditorOk(int code, const std::string& name) override;
     void OnEditorCancel(int code, const std::string& name) override;

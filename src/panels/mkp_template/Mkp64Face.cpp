@@ -1,6 +1,6 @@
 // The 64-, 128- and 192-key panels' screen face: the strip, the locator picture and the
-// information strip in the free area, the key modules under it in rows of 32 keys (the view
-// scrolls where it is narrower), the module ticks, and the mouse.
+// information strip in the free area, the key modules under it 16, 24 or 32 keys wide (the view
+// scrolls down to the rows below its edge), the module ticks, and the mouse.
 #include <algorithm>
 #include <optional>
 
@@ -127,14 +127,14 @@ void CMkp64Editor::DrawInfoStrip(QPainter& dc, CLabeler& labeler) const
 // A paint reads the function catalogue as the last load left it, and never a file itself.
 void CMkp64Editor::DrawPanel(QPainter& dc, CEditorHost& view)
 {
-    // The face from the view's scrolled origin: the strip across the view, the keys in the
-    // panel's rows of 32 however narrow the view is (it scrolls to the rest).
+    // The face from the view's scrolled origin: the strip across the view, the keys as wide as
+    // the view's width allows, their rows as far down as they go (the view scrolls to them).
     const QRect client = FaceClientRect(dc, view).translated(-view.ScrollPosition());
     const QRect area = LayoutStandardButtons(client);
     faceArea_ = area;
     ShowDefaultDestination();
 
-    const int width = std::max(client.width(), mkp64::kFullRowsWidth);
+    const int width = client.width();
     const int u = std::min(width / 16, mkp64::kMaxKeyUnit);
     defaultBox_ = QRect(client.x() + (2 * u) / 3 + 4 * u + u / 2, area.y() + 10, 3 * u, (3 * u) / 2);
     infoArea_ = QRect(area.x() + kInfoLeft, area.y() + kInfoTop, kInfoEdges[4], kInfoHeight);
@@ -149,7 +149,8 @@ void CMkp64Editor::DrawPanel(QPainter& dc, CEditorHost& view)
     // The keys: the model's shown entries placed, the others never hit.
     CButtonList& keys = GetButtons();
     const int areaBottom = area.y() + area.height();
-    const std::vector<QRect> places = mkp64::PlaceKeys(client.x(), width, areaBottom, GetModuleRows());
+    const std::vector<QRect> places =
+        mkp64::PlaceKeys(client.x(), width, areaBottom, infoArea_.y() + infoArea_.height(), GetModuleRows());
     keysAcross_ = 32 * u < width ? 32 : 24 * u < width ? 24 : 16;
     keyArea_ = QRect();
     for (int e = 0; e < mkp64::kEntries; ++e) {
@@ -160,7 +161,7 @@ void CMkp64Editor::DrawPanel(QPainter& dc, CEditorHost& view)
         keyArea_ = keyArea_.united(place);
     }
     const int faceBottom = std::max(keyArea_.y() + keyArea_.height(), areaBottom) + kFaceMargin;
-    view.SetScrollSizes(QSize(std::max(client.width(), 32 * u), std::max(client.height(), faceBottom - client.y())));
+    view.SetScrollSizes(QSize(client.width(), std::max(client.height(), faceBottom - client.y())), QSize(u, u));
     DrawModuleTicks(dc);
     for (int e = 0; e < static_cast<int>(places.size()); ++e)
         DrawKey(dc, labeler, e);

@@ -73,13 +73,14 @@ int NextFillEntry(int entry)
     }
 }
 
-std::vector<QRect> PlaceKeys(int clientLeft, int clientWidth, int areaBottom, int moduleRows)
+std::vector<QRect> PlaceKeys(int clientLeft, int clientWidth, int areaBottom, int boxesBottom, int moduleRows)
 {
     const int shown = std::clamp(16 * moduleRows, 0, kEntries);
     const int u = std::min(clientWidth / 16, kMaxKeyUnit);
     const bool wide24 = 24 * u < clientWidth;
     const bool wide32 = 32 * u < clientWidth;
-    const int top = wide32 ? areaBottom + 70 : areaBottom + 5;
+    // The narrower faces' 5 pixels would put the first row under the information boxes.
+    const int top = std::max(wide32 ? areaBottom + 70 : areaBottom + 5, boxesBottom + kGridClearance);
     // Row r of the grid; a 2-pixel gap after every second row.
     const auto rowTop = [&](int r) { return top + r * u + 2 * (r / 2); };
     std::vector<QRect> keys(static_cast<size_t>(shown));

@@ -42,14 +42,14 @@ int NextFillEntry(int entry);
 // clientWidth wide whose free area ends at areaBottom: one rectangle per shown entry (the
 // first 16 · moduleRows), in entry order. The key unit is a sixteenth of the width, at most 40;
 // up to 24 units the face is 16 keys wide, up to 32 units 24 keys wide (the fourth module of
-// each block of four alone in the next row pair), beyond that 32 keys wide with the keys 70
-// pixels below the area instead of 5.
-std::vector<QRect> PlaceKeys(int clientLeft, int clientWidth, int areaBottom, int moduleRows);
-// The largest key unit, and the narrowest width in which PlaceKeys sets the four modules of each
-// block side by side in that unit. The screen face is never laid out narrower, so that it keeps
-// the panel's rows of 32 keys in any view; the view scrolls over what does not fit.
+// each block of four alone in the next row pair), beyond that 32 keys wide. The grid stands 5
+// pixels below the area, 70 in the 32-key face, and never less than kGridClearance below
+// boxesBottom, the lowest edge of what the face draws above its keys (the information boxes):
+// the module ticks stand in that gap.
+std::vector<QRect> PlaceKeys(int clientLeft, int clientWidth, int areaBottom, int boxesBottom, int moduleRows);
+constexpr int kGridClearance = 10;
+// The largest key unit.
 constexpr int kMaxKeyUnit = 40;
-constexpr int kFullRowsWidth = 32 * kMaxKeyUnit + 1;
 
 // The key-function rows' values (panelfile::KeyFunctionValues).
 using panelfile::KeyFunctionValues;

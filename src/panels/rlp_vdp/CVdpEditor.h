@@ -139,9 +139,12 @@ public:
     };
     // The face rectangle for a client rectangle and the size of the letter "W".
     static QRect FaceRect(const QRect& client, QSize letter);
-    // The parts around the face, the strip having left the free area.
+    // The parts around the face, the strip having left the free area. The grids share the
+    // client's width alike while that leaves each at least its least width (what shows its
+    // columns whole); otherwise each takes its least width and an equal part of what is left,
+    // and where there is nothing left they reach beyond the client's right edge.
     static FaceLayout ComputeFaceLayout(const QRect& client, QSize letter, const QRect& face, const QRect& free,
-                                        const VdpModelRow& model);
+                                        const VdpModelRow& model, const std::array<int, kVdpGridCount>& leastWidths);
     const FaceLayout& GetFaceLayout() const { return layout_; }
     // The size of one keypad-layout picture.
     static QSize KeypadPictureSize();

@@ -215,7 +215,10 @@ void CRlpFamilyEditor::DrawPanel(QPainter& dc, CEditorHost& view)
         SetDefaultDestination(GetDefaultDestination());
     ShowDefaultDestination();
     const int keysBottom = LayoutKeys(faceRect, stripBottom);
-    view.SetScrollSizes(QSize(faceRect.width(), std::max(client.height(), keysBottom + kExcludeInset - client.y())));
+    // A scroll bar's arrow moves the face by one key cell.
+    const int cell = std::max(1, faceRect.width() / kRlpFaceCells);
+    view.SetScrollSizes(QSize(faceRect.width(), std::max(client.height(), keysBottom + kExcludeInset - client.y())),
+                        QSize(cell, cell));
     if (GetRlpModel().hoverBox)
         hoverBoxRect_ = CLabeler::Rect(free.x() + kHoverBoxLeft, free.y() + kHoverBoxTop,
                                        free.x() + kHoverBoxLeft + kHoverBoxWidth, free.y() + kHoverBoxTop + kHoverBoxHeight);
@@ -309,10 +312,10 @@ void CRlpFamilyEditor::DrawHoverBox(QPainter& dc) const
 
 std::pair<std::string, std::string> CRlpFamilyEditor::HalfTexts(int key) const
 {
-    // The devices while either half holds one, so that no assignment the file carries is hidden,
-    // else the labels; a half without a name shows a blank.
-    const bool devices = HasHalves(key) && (Panel().HalfHolds(key, rlpkeys::kUpperDevice) ||
-                                            Panel().HalfHolds(key, rlpkeys::kLowerDevice));
+    // The texts follow the upper half: its device and the lower one while it holds one, else the
+    // labels, even when the lower half holds a device (the file still carries it); a half
+    // without a name shows a blank.
+    const bool devices = HasHalves(key) && Panel().HalfHolds(key, rlpkeys::kUpperDevice);
     std::string upper = devices ? GetHalfDevice(key, false) : GetButtons().GetUpperLabel(key);
     std::string lower = devices ? GetHalfDevice(key, true) : GetButtons().GetLowerLabel(key);
     if (devices && upper.empty())

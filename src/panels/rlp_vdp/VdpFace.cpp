@@ -1,6 +1,8 @@
 // The screen face of the VDP panels: the strip around a small face, the keypad-layout pictures
 // (drawn here), the pass-code box and the four grids side by side; the mouse handlers that
 // hit-test them and call the data face, and the name and pass-code dialogs.
+#include <algorithm>
+
 #include <QFontMetrics>
 #include <QPaintDevice>
 #include <QPainter>
@@ -99,7 +101,8 @@ QRect CVdpEditor::FaceRect(const QRect& client, QSize letter)
 }
 
 CVdpEditor::FaceLayout CVdpEditor::ComputeFaceLayout(const QRect& client, QSize letter, const QRect& face,
-                                                     const QRect& free, const VdpModelRow& model)
+                                                     const QRect& free, const VdpModelRow& model,
+                                                     const std::array<int, kVdpGridCount>& leastWidths)
 {
     const int wide = 5 * letter.width();
     const int d = 5 * letter.height() / 10;
@@ -119,25 +122,42 @@ CVdpEditor::FaceLayout CVdpEditor::ComputeFaceLayout(const QRect& client, QSize 
     if (model.passCode)
         layout.passCodeBox = Edges(passCodeLeft, face.y(), passCodeLeft + 16 * wide / 10, Bottom(face));
     const QRect inner = client.adjusted(kGridInset, kGridInset, -kGridInset, -kGridInset);
-    const int width = std::max(0, (inner.width() - 3 * kGridInset) / kVdpGridCount);
+    const int room = std::max(0, inner.width() - (kVdpGridCount - 1) * kGridInset);
+    const int share = room / kVdpGridCount;
+    const int widest = *std::max_element(leastWidths.begin(), leastWidths.end());
+    int least = 0;
+    for (const int width : leastWidths)
+        least += width;
+    const int spare = std::max(0, room - least) / kVdpGridCount;
     const int top = Bottom(free) + kGridInset;
     const int bottom = std::max(top, Bottom(client) - kGridInset);
-    for (int k = 0; k < kVdpGridCount; ++k)
-        layout.grids[static_cast<size_t>(k)] = Edges(inner.x() + k * (width + kGridInset), top,
-                                                     inner.x() + k * (width + kGridInset) + width, bottom);
+    int left = inner.x();
+    for (size_t k = 0; k < layout.grids.size(); ++k) {
+        const int width = share >= widest ? share : leastWidths[k] + spare;
+        layout.grids[k] = Edges(left, top, left + width, bottom);
+        left += width + kGridInset;
+    }
     return layout;
 }
 
 void CVdpEditor::DrawPanel(QPainter& dc, CEditorHost& view)
 {
-    const QRect client = FaceClientRect(dc, view);
-    // The face is drawn to the view's size: nothing to scroll over.
-    view.SetScrollSizes(client.size());
+    // The face from the view's scrolled origin: the strip across the view, the four grids below
+    // it never narrower than their columns; where they do not fit the view's width they reach
+    // beyond its edge and it scrolls sideways, a grid row a click of an arrow.
+    const QRect shown = FaceClientRect(dc, view);
+    const QRect client = shown.translated(-view.ScrollPosition());
+    std::array<int, kVdpGridCount> leastWidths{};
+    for (size_t k = 0; k < leastWidths.size(); ++k)
+        leastWidths[k] = view.GridColumnsWidth(AuxGridOf(kVdpGrids[k]));
     const QFontMetrics metrics = dc.fontMetrics();
     const QSize letter(metrics.horizontalAdvance(QLatin1Char('W')), metrics.height());
     const QRect face = FaceRect(client, letter);
     const QRect free = LayoutStandardButtons(face);
-    layout_ = ComputeFaceLayout(client, letter, face, free, GetVdpModel());
+    layout_ = ComputeFaceLayout(client, letter, face, free, GetVdpModel(), leastWidths);
+    const int faceRight = Right(layout_.grids.back()) + kGridInset;
+    const int step = std::max(GetGrid(kVdpGrids[0]).GetDefaultRowHeight(), metrics.height());
+    view.SetScrollSizes(QSize(std::max(client.width(), faceRight - client.x()), client.height()), QSize(step, step));
     SetKeypadBoxes({layout_.tele, layout_.calc, {}, {}});
 
     CLabeler labeler;

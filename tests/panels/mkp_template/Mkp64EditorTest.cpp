@@ -344,11 +344,11 @@ protected:
     TestEditorHost view;
 };
 
-// At client widths of 960, 1000 and 1300 an MKP-192 keeps the panel's rows of 32 keys (the four
-// modules of each block side by side, the grid 70 pixels under the free area; the view scrolls
-// where it is narrower); it is drawn at each width with keys of every kind, for a person to look
-// at.
-TEST_F(Mkp64FaceTest, AnMkp192KeepsItsRowsAtEveryWidth)
+// A client width of 960 gives 16 keys across, 1200 gives 24 with module 3 of each block alone
+// in the next row pair, 1366 gives 32 with the grid 70 pixels under the free area; in every
+// width the first key row stands clear of the information boxes. An MKP-192 is drawn at each
+// width with keys of every kind, for a person to look at.
+TEST_F(Mkp64FaceTest, WidthClassesOfAnMkp192)
 {
     {
         auto fill = Open64("P192", "MKP-192");
@@ -362,29 +362,56 @@ TEST_F(Mkp64FaceTest, AnMkp192KeepsItsRowsAtEveryWidth)
         fill->DropOnKey(130, true, Drag(kSources, {"VTR    3"}));
         ASSERT_EQ(fill->StoreToDataStore("P192"), 1);
     }
-    for (const int width : {960, 1000, 1300}) {
-        SCOPED_TRACE(width);
-        auto editor = OnScreen("P192", "MKP-192", width, 900);
+    struct Case {
+        int width;
+        int across;
+    };
+    for (const Case c : {Case{960, 16}, Case{1200, 24}, Case{1366, 32}}) {
+        SCOPED_TRACE(c.width);
+        auto editor = OnScreen("P192", "MKP-192", c.width, 900);
         const QImage picture = Paint(*editor);
-        EXPECT_TRUE(SaveArtefact(picture, "mkp64_face_" + std::to_string(width) + ".png"));
+        EXPECT_TRUE(SaveArtefact(picture, "mkp64_face_" + std::to_string(c.width) + ".png"));
         const int u = 40;
         const int areaBottom = editor->GetFaceArea().y() + editor->GetFaceArea().height();
+        const QRect info = editor->GetInfoArea();
+        const int infoBottom = info.y() + info.height();
         const int top = Rect(*editor, 0).top();
-        EXPECT_EQ(top, areaBottom + 70);
+        EXPECT_EQ(top, c.across == 32 ? areaBottom + 70 : std::max(areaBottom + 5, infoBottom + 10));
         EXPECT_EQ(Rect(*editor, 0), QRect(0, top, u, u));
         int right = 0;
         for (int e = 0; e < 192; ++e)
             right = std::max(right, Rect(*editor, e).right() + 1);
-        EXPECT_EQ(right, 32 * u);
-        // Module 2 (entries 32-39) and module 3 (entries 40-47) of the first block beside
-        // modules 0 and 1; the next block two rows further down.
-        EXPECT_EQ(Rect(*editor, 32).topLeft(), QPoint(16 * u, top));
-        EXPECT_EQ(Rect(*editor, 40).topLeft(), QPoint(24 * u, top));
-        EXPECT_EQ(Rect(*editor, 64).topLeft(), QPoint(0, top + 4 * u + 4)) << "rows 2 and 3 stay empty";
+        EXPECT_EQ(right, c.across * u);
+        // The first key row clear of the boxes, its keys' top edges drawn where the boxes end.
+        for (int e = 0; e < 16; ++e) {
+            EXPECT_FALSE(Rect(*editor, e).intersects(info)) << e;
+            if (Rect(*editor, e).left() > info.left() && Rect(*editor, e).right() < info.right()) {
+                EXPECT_NE(QColor(picture.pixel(Rect(*editor, e).center().x(), top + 2)), QColor(128, 128, 128)) << e;
+            }
+        }
+        // Module 2 (entries 32-39) and module 3 (entries 40-47) of the first block.
+        const QRect module2 = Rect(*editor, 32);
+        const QRect module3 = Rect(*editor, 40);
+        switch (c.across) {
+        case 16:
+            EXPECT_EQ(module2.topLeft(), QPoint(0, top + 2 * u + 2));
+            EXPECT_EQ(module3.topLeft(), QPoint(8 * u, top + 2 * u + 2));
+            break;
+        case 24:
+            EXPECT_EQ(module2.topLeft(), QPoint(16 * u, top));
+            EXPECT_EQ(module3.topLeft(), QPoint(0, top + 2 * u + 2)) << "alone in the next row pair";
+            EXPECT_EQ(Rect(*editor, 64).topLeft(), QPoint(0, top + 4 * u + 4));
+            break;
+        default:
+            EXPECT_EQ(module2.topLeft(), QPoint(16 * u, top));
+            EXPECT_EQ(module3.topLeft(), QPoint(24 * u, top));
+            EXPECT_EQ(Rect(*editor, 64).topLeft(), QPoint(0, top + 4 * u + 4)) << "rows 2 and 3 stay empty";
+            break;
+        }
         // The fixed fills: a source key RGB(200, 255, 200), a destination key RGB(255, 200, 200).
         EXPECT_EQ(QColor(picture.pixel(Rect(*editor, 0).topLeft() + QPoint(3, 3))), QColor(200, 255, 200));
         EXPECT_EQ(QColor(picture.pixel(Rect(*editor, 16).topLeft() + QPoint(3, 3))), QColor(255, 200, 200));
-        // A module tick above the boundary after entry 7.
+        // A module tick above the boundary after entry 7, in the gap under the boxes.
         const QRect seventh = Rect(*editor, 7);
         EXPECT_EQ(QColor(picture.pixel(seventh.right() + 1, seventh.top() - 4)), QColor(Qt::white));
         EXPECT_EQ(editor->GetStrip()->GetDeviceType(), "MKP - 192");

@@ -71,41 +71,52 @@ TEST(Mkp64KeysTest, FillOrderVisitsUpperRowsThenLowerRowsOfEachBlock)
     EXPECT_EQ(mkp64::NextFillEntry(175), 144);
 }
 
+// A client width up to 960 gives a 16-key-wide face, 961 to 1280 a 24-key-wide one, beyond that
+// a 32-key-wide one. The grid stands 5 pixels under the free area (70 in the widest face), but
+// never closer than 10 pixels under the information boxes.
 TEST(Mkp64KeysTest, FaceIsSixteenTwentyFourOrThirtyTwoKeysWide)
 {
     struct Case {
         int width;
+        int boxesBottom;
         int keysWide;
         int top;  // of the first row, below an area ending at 100
     };
-    for (const Case& c : {Case{960, 16, 105}, Case{1000, 24, 105}, Case{1300, 32, 170}}) {
-        const std::vector<QRect> keys = mkp64::PlaceKeys(0, c.width, 100, 12);
+    for (const Case& c : {Case{960, 0, 16, 105}, Case{960, 109, 16, 119}, Case{961, 109, 24, 119},
+                          Case{1280, 0, 24, 105}, Case{1280, 109, 24, 119}, Case{1281, 109, 32, 170},
+                          Case{1300, 165, 32, 175}}) {
+        SCOPED_TRACE(std::to_string(c.width) + " " + std::to_string(c.boxesBottom));
+        const std::vector<QRect> keys = mkp64::PlaceKeys(0, c.width, 100, c.boxesBottom, 12);
         ASSERT_EQ(keys.size(), 192u);
         int right = 0;
         for (size_t i = 0; i < keys.size(); ++i) {
             right = std::max(right, keys[i].right() + 1);
             for (size_t j = 0; j < i; ++j)
-                EXPECT_FALSE(keys[i].intersects(keys[j])) << c.width << ": entries " << j << " and " << i;
+                EXPECT_FALSE(keys[i].intersects(keys[j])) << "entries " << j << " and " << i;
         }
-        EXPECT_EQ(right, 40 * c.keysWide) << c.width;
-        EXPECT_EQ(keys[0], QRect(0, c.top, 40, 40)) << c.width;
+        EXPECT_EQ(right, 40 * c.keysWide);
+        EXPECT_EQ(keys[0], QRect(0, c.top, 40, 40));
         // Entry 16 (module 0's lower row) under entry 0; a gap of 2 after every row pair.
-        EXPECT_EQ(keys[16].topLeft(), QPoint(0, c.top + 40)) << c.width;
+        EXPECT_EQ(keys[16].topLeft(), QPoint(0, c.top + 40));
         // Each block of 64 keeps its four rows, also where the wide face leaves two of them empty.
-        EXPECT_EQ(keys[128].top(), c.top + 8 * 40 + 8) << c.width;
+        EXPECT_EQ(keys[128].top(), c.top + 8 * 40 + 8);
     }
+    // 16 wide: module 2 under module 0, module 3 beside it.
+    const std::vector<QRect> narrow = mkp64::PlaceKeys(0, 960, 100, 0, 4);
+    EXPECT_EQ(narrow[32].topLeft(), QPoint(0, 105 + 80 + 2));
+    EXPECT_EQ(narrow[40].topLeft(), QPoint(8 * 40, 105 + 80 + 2));
     // 24 wide: module 2 joins the first row pair, module 3 is alone in the next one.
-    const std::vector<QRect> mid = mkp64::PlaceKeys(0, 1000, 100, 4);
+    const std::vector<QRect> mid = mkp64::PlaceKeys(0, 1000, 100, 0, 4);
     EXPECT_EQ(mid[32].topLeft(), QPoint(16 * 40, 105));
     EXPECT_EQ(mid[48].topLeft(), QPoint(16 * 40, 145));
     EXPECT_EQ(mid[40].topLeft(), QPoint(0, 105 + 80 + 2));
     EXPECT_EQ(mid[56].topLeft(), QPoint(0, 105 + 120 + 2));
     // 32 wide: all four modules in one row pair.
-    const std::vector<QRect> wide = mkp64::PlaceKeys(0, 1300, 100, 8);
+    const std::vector<QRect> wide = mkp64::PlaceKeys(0, 1300, 100, 0, 8);
     EXPECT_EQ(wide.size(), 128u);
     EXPECT_EQ(wide[47].topLeft(), QPoint(31 * 40, 170));
     EXPECT_EQ(wide[63].topLeft(), QPoint(31 * 40, 210));
-    EXPECT_TRUE(mkp64::PlaceKeys(0, 1300, 100, 0).empty());
+    EXPECT_TRUE(mkp64::PlaceKeys(0, 1300, 100, 0, 0).empty());
 
     // Hovering entry 48 (module 2) of an MKP-128 shows picture 440; the family rows of the panels
     // of sixteen keys have no key modules.

@@ -334,8 +334,8 @@ TEST_F(RlpFaceTest, Rlp32Mouse)
 }
 
 // "RLP-64/8": a drop goes on the half under the pointer; the information box names the two devices
-// of the key under the pointer (its labels while neither half holds one) and is repainted only
-// when the key under the pointer changes.
+// of the key under the pointer (its labels while its upper half holds none, even when its lower
+// half holds one) and is repainted only when the key under the pointer changes.
 TEST_F(RlpFaceTest, Rlp64HalvesAndInformationBox)
 {
     auto editor = OnScreen<CRlp64Editor>("SIXTY FOUR");
@@ -345,8 +345,8 @@ TEST_F(RlpFaceTest, Rlp64HalvesAndInformationBox)
     editor->OnLButtonUp(0, QPoint(first.left + 5, middle));
     EXPECT_EQ(KeyText(*editor, btnkey::kFirstSource), "/VTR    1");
     EXPECT_EQ(editor->GetHoverKey(), btnkey::kFirstSource) << "evaluated again after the drop";
-    EXPECT_EQ(editor->HoverBoxTexts(), (std::pair<std::string, std::string>{" ", "VTR    1"}))
-        << "a lower half alone shows its device";
+    EXPECT_EQ(editor->HoverBoxTexts(), (std::pair<std::string, std::string>{"", ""}))
+        << "a lower half alone shows the labels";
     view.drag = {DragKind::Sources, {"CAM    1"}};
     editor->OnLButtonUp(0, QPoint(first.left + 5, middle - 1));
     EXPECT_EQ(KeyText(*editor, btnkey::kFirstSource), "CAM    1/VTR    1");

@@ -90,7 +90,8 @@ protected:
 };
 
 // The face band along the top, the strip's columns in it, the keypad pictures and the pass-code
-// box in the free area; the four grids side by side below it, 10 pixels apart and from the edges.
+// box in the free area; the four grids side by side below it, 10 pixels apart and from the edges,
+// alike in width while that shows their columns whole.
 TEST_F(VdpFaceTest, FaceAndGridsAreLaidOutFromTheClientRectangle)
 {
     auto editor = OnScreen("VDP-16160", "LAYOUT");
@@ -113,6 +114,27 @@ TEST_F(VdpFaceTest, FaceAndGridsAreLaidOutFromTheClientRectangle)
     EXPECT_GE(layout.tele.top() - 30, free.top()) << "the label above the pictures stays in the free area";
     EXPECT_EQ(editor->GetStrip()->GetDeviceType(), "VDP-16160");
     EXPECT_EQ(view.shown.Get(AuxGrid::VdpSources)->GetRowHeight(0), 2 * window.fontMetrics().height() + 8);
+
+    // Grids that need more than their equal share: each takes what shows its columns and an
+    // equal part of what is left; where nothing is left they reach beyond the client's edge.
+    const VdpModelRow& model = VdpFamilyTable().Rows().front();
+    const QRect client(0, 0, 1200, 600);
+    struct Case {
+        std::array<int, kVdpGridCount> least;
+        std::array<int, kVdpGridCount> widths;
+    };
+    for (const Case& c : {Case{{200, 280, 200, 200}, {width, width, width, width}},
+                          Case{{260, 300, 280, 260}, {272, 312, 292, 272}},
+                          Case{{300, 320, 340, 350}, {300, 320, 340, 350}}}) {
+        const CVdpEditor::FaceLayout widened =
+            CVdpEditor::ComputeFaceLayout(client, QSize(10, 16), layout.face, layout.free, model, c.least);
+        int left = 10;
+        for (size_t k = 0; k < c.widths.size(); ++k) {
+            EXPECT_EQ(widened.grids[k].x(), left) << c.least[0] << " " << k;
+            EXPECT_EQ(widened.grids[k].width(), c.widths[k]) << c.least[0] << " " << k;
+            left += c.widths[k] + 10;
+        }
+    }
 
     // A "JD-4" has neither the layout pictures nor the pass-code box.
     auto jd4 = OnScreen("JD-4", "SMALL");

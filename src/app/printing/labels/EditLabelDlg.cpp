@@ -14,6 +14,7 @@
 #include <QTableWidget>
 
 #include "app/DialogUnits.h"
+#include "app/printing/labels/LabelFont.h"
 #include "app/printing/labels/LabelFontDlg.h"
 #include "platform/DialogButtons.h"
 #include "platform/DialogFit.h"
@@ -37,6 +38,27 @@ QColor Colour(uint32_t value)
 bool TakesTextColour(const ButtonLabelRecord& cell)
 {
     return cell.BackgroundColour == 0 || cell.BackgroundColour == CEditLabel::kWhite;
+}
+
+// What the font dialog changed from the font it started with; what it left as it was is no
+// change. It shows sizes in whole points; a face's bold style may be "Demi" (600).
+CEditLabel::FontChange ChangeBetween(const QFont& start, const QFont& chosen, uint32_t colour)
+{
+    CEditLabel::FontChange change;
+    change.colour = colour;
+    if (chosen.family() != start.family())
+        change.face = chosen.family().toStdString();
+    if (chosen.pointSize() != start.pointSize())
+        change.pointSize = static_cast<float>(chosen.pointSizeF());
+    if (chosen.weight() != start.weight())
+        change.bold = chosen.weight() >= QFont::DemiBold;
+    if (chosen.italic() != start.italic())
+        change.italic = chosen.italic();
+    if (chosen.underline() != start.underline())
+        change.underline = chosen.underline();
+    if (chosen.strikeOut() != start.strikeOut())
+        change.strikeOut = chosen.strikeOut();
+    return change;
 }
 
 // The format of a cell (everything but its text) from a record.
@@ -105,18 +127,24 @@ CEditLabel::FontChoice CEditLabel::CurrentFont() const
     return font;
 }
 
-void CEditLabel::ChangeFont(const FontChoice& font)
+void CEditLabel::ChangeFont(const FontChange& change)
 {
+    const auto flag = [](const std::optional<bool>& on, int& value) {
+        if (on)
+            value = *on ? 1 : 0;
+    };
     ForSelection([&](int r, int c) {
         ButtonLabelRecord& cell = Grid.At(r, c);
-        cell.FaceName = font.face;
-        cell.PointSize = font.pointSize;
-        cell.Bold = font.bold ? 1 : 0;
-        cell.Italic = font.italic ? 1 : 0;
-        cell.Underline = font.underline ? 1 : 0;
-        cell.StrikeOut = font.strikeOut ? 1 : 0;
+        if (change.face)
+            cell.FaceName = *change.face;
+        if (change.pointSize)
+            cell.PointSize = *change.pointSize;
+        flag(change.bold, cell.Bold);
+        flag(change.italic, cell.Italic);
+        flag(change.underline, cell.Underline);
+        flag(change.strikeOut, cell.StrikeOut);
         if (TakesTextColour(cell))
-            cell.TextColour = font.colour;
+            cell.TextColour = change.colour;
     });
 }
 
@@ -364,19 +392,13 @@ void CEditLabelWindow::TakeSelection()
 void CEditLabelWindow::OnChangeFont()
 {
     const CEditLabel::FontChoice current = data_.CurrentFont();
-    QFont initial(QString::fromStdString(current.face));
-    if (current.pointSize > 0)
-        initial.setPointSizeF(current.pointSize);
-    initial.setBold(current.bold);
-    initial.setItalic(current.italic);
+    QFont initial = ShownLabelFont(current.face, current.pointSize, current.bold, current.italic);
     initial.setUnderline(current.underline);
     initial.setStrikeOut(current.strikeOut);
     const std::optional<PickedFont> chosen = fontPicker_ ? fontPicker_(initial, current.colour, this) : std::nullopt;
     if (!chosen)
         return;
-    const QFont& font = chosen->font;
-    data_.ChangeFont({font.family().toStdString(), static_cast<float>(font.pointSizeF()), font.weight() == QFont::Bold,
-                      font.italic(), font.underline(), font.strikeOut(), chosen->colour});
+    data_.ChangeFont(ChangeBetween(initial, chosen->font, chosen->colour));
     ShowGrid();
 }
 

@@ -45,6 +45,18 @@ public:
         uint32_t colour = 0;
     };
 
+    // What a closed font dialog changes: each part given; a part left out stays as each cell
+    // has it. The colour is always given.
+    struct FontChange {
+        std::optional<std::string> face;
+        std::optional<float> pointSize;
+        std::optional<bool> bold;
+        std::optional<bool> italic;
+        std::optional<bool> underline;
+        std::optional<bool> strikeOut;
+        uint32_t colour = 0;
+    };
+
     // panel: none for a view without a panel (the grid stays empty). face: the labels' face.
     CEditLabel(CButtonLabelTable& table, std::optional<CLabelPanel> panel, std::string face);
 
@@ -76,9 +88,10 @@ public:
     // text colour where that colour would be taken (a cell without a black background), else
     // black.
     FontChoice CurrentFont() const;
-    // Every selected cell takes the font; a cell whose background is none or white also takes
-    // the colour as its text colour, a black one keeps its white text.
-    void ChangeFont(const FontChoice& font);
+    // Every selected cell takes the parts of the font that the change gives; a cell whose
+    // background is none or white also takes the colour as its text colour, a black one keeps
+    // its white text.
+    void ChangeFont(const FontChange& change);
     // The check box: the selected block is saved while it is on.
     void OnPrintSelection(bool on);
     // OK: the grid (or the saved block) into the table.
@@ -111,7 +124,10 @@ public:
         uint32_t colour = 0;
     };
     // Shows the font dialog from a font and a colour; none when cancelled. The label font dialog
-    // (CLabelFontDlg) by default.
+    // (CLabelFontDlg) by default. It starts from the current cell's font as the cell is drawn on
+    // this machine (ShownLabelFont); a part of the font it gives back as it started (the face,
+    // the size in whole points, the weight, italic, underline, strike-out) is no change, so that
+    // every selected cell keeps its own.
     using FontPicker =
         std::function<std::optional<PickedFont>(const QFont& initial, uint32_t colour, QWidget* parent)>;
 

@@ -162,6 +162,12 @@ std::optional<DSCopyDocument::Tag> DSCopyDocument::Decode(std::string_view bytes
     return tag;
 }
 
+std::optional<DSCopyDocument::Tag> DSCopyDocument::ReadTag(const std::string& path)
+{
+    const std::optional<std::string> bytes = ReadWhole(path);
+    return bytes ? Decode(*bytes) : std::nullopt;
+}
+
 // Whether the container in folder is in the state the tag describes.
 bool DSCopyDocument::Holds(const std::string& folder, const std::string& name, const Tag& tag)
 {
@@ -289,8 +295,7 @@ std::optional<std::string> DSCopyDocument::Settle(const std::string& folder, con
     const std::string next = folder + "/" + NextName(name);
     const std::string tagPath = folder + "/" + TagName(name);
     if (Exists(next)) {
-        const std::optional<std::string> tagBytes = ReadWhole(tagPath);
-        const std::optional<Tag> tag = tagBytes ? Decode(*tagBytes) : std::nullopt;
+        const std::optional<Tag> tag = ReadTag(tagPath);
         if (tag && Holds(folder, name, *tag)) {
             if (!Promote(folder, name))
                 return std::nullopt;
@@ -301,8 +306,7 @@ std::optional<std::string> DSCopyDocument::Settle(const std::string& folder, con
     if (Exists(tagPath)) {
         // A tag without its staged document: the document was promoted (the container holds
         // the tag's state) and may still want its binding, or it was dropped.
-        const std::optional<std::string> tagBytes = ReadWhole(tagPath);
-        const std::optional<Tag> tag = tagBytes ? Decode(*tagBytes) : std::nullopt;
+        const std::optional<Tag> tag = ReadTag(tagPath);
         if (tag && Holds(folder, name, *tag) && (!Bind(folder, name) || !DSFile::SyncFolder(folder)))
             return std::nullopt;
         if (!DSFile::RemoveFile(tagPath) || !DSFile::SyncFolder(folder))

@@ -73,6 +73,8 @@ public:
 private:
     static std::string Encode(const Tag& tag);
     static std::optional<Tag> Decode(std::string_view bytes);
+    // The tag in the file at path; none when there is none or it is no tag.
+    static std::optional<Tag> ReadTag(const std::string& path);
     static bool Holds(const std::string& folder, const std::string& name, const Tag& tag);
     static bool WriteDurable(const std::string& path, std::string_view bytes);
     // The binding of the present document to the container as its files are now; none when

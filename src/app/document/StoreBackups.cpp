@@ -409,12 +409,12 @@ bool StoreBackups::PutBackDocument(const std::string& root, const std::string& d
     if (documentPath.empty() || !IsFolder(copy))
         return true;
     const fs::path document = copy / kSafetyCopyDocumentName;
-    const std::optional<std::string> bytes = store_.CopyDocument(copy);
+    const std::optional<std::string> bytes = LastSavedDocument(root);
     std::error_code ignored;
     if (!bytes && !fs::exists(document, ignored))
         return true;
     // A document the copy does not vouch for would be put beside a store of another save.
-    if (!bytes || (checkDocument_ && !checkDocument_(*bytes))) {
+    if (!bytes) {
         ShowMessage(Format("The safety copy %s keeps a document that does not belong to its datastore: neither was "
                            "put back.",
                            JoinPath(WithSlash(root), kSafetyCopyName).c_str()),

@@ -5,8 +5,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <unistd.h>
+
+#include "platform/Format.h"
+#include "platform/ProgramLog.h"
 
 namespace velk {
 
@@ -240,7 +244,23 @@ bool SyncPath(const std::filesystem::path& path, int flags, std::error_code& err
 
 bool SyncFolder(const std::filesystem::path& folder, std::error_code& error)
 {
-    return SyncPath(folder, O_DIRECTORY, error);
+    if (SyncPath(folder, O_DIRECTORY, error))
+        return true;
+    if (!IsUnsupportedFolderSync(error.value()))
+        return false;
+    // Noted once a run: every save on such a share would say it again.
+    static std::atomic<bool> noted{false};
+    if (!noted.exchange(true))
+        WriteProgramLog(Format("The file system of %s does not sync folders (%s): the names of files saved there are "
+                               "as durable as it makes them.",
+                               folder.c_str(), error.message().c_str()));
+    error.clear();
+    return true;
+}
+
+bool IsUnsupportedFolderSync(int error)
+{
+    return error == EINVAL || error == ENOTSUP;
 }
 
 void SyncFolderChain(const std::filesystem::path& folder)

@@ -40,8 +40,12 @@ bool WriteBinaryFileIfChanged(const std::filesystem::path& path, std::string_vie
 // Copies the file's bytes over to (made, or cut to nothing first), as std::filesystem::copy_file
 // does, but a disk that fills up on the way is said to be full, not "Input/output error".
 bool CopyFileContents(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& error);
-// Makes the folder's entries (files made, renamed or removed in it) durable.
+// Makes the folder's entries (files made, renamed or removed in it) durable. A file system that
+// does not sync folders (fsync refused as unsupported, as some network shares do: its server
+// keeps the entries as it keeps them) counts as done, noted once in the program log.
 bool SyncFolder(const std::filesystem::path& folder, std::error_code& error);
+// Whether a folder's fsync failed with this error because the file system does not offer it.
+bool IsUnsupportedFolderSync(int error);
 // Makes the folder's own name durable in its parent, and so on up to the top of its file
 // system: a folder made just before a save (by a file dialog, or by the save) is lost with
 // everything in it by a power cut while its parent's entry is not on the disk. Best effort:

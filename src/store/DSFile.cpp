@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/TextFile.h"
+
 namespace {
 
 // The crash seam: changes left before the "death" (negative: no limit) and whether the last
@@ -298,12 +300,8 @@ bool DSFile::SyncFolder(const std::string& path)
 {
     if (NoSync())
         return true;
-    const int fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return Failed();
-    const bool synced = ::fsync(fd) == 0 || Failed();
-    ::close(fd);
-    return synced;
+    std::error_code error;
+    return velk::SyncFolder(path.empty() ? "." : path, error) || Failed(error.value());
 }
 
 bool DSFile::GetSize(uint64_t& size) const

@@ -61,7 +61,8 @@ public:
     static bool RenamePath(const std::string& from, const std::string& to);
     static bool MakeFolder(const std::string& path);
     static bool RemoveFolder(const std::string& path);
-    // Makes the folder's entries (files made, renamed or removed in it) durable.
+    // Makes the folder's entries (files made, renamed or removed in it) durable, as
+    // velk::SyncFolder does: a file system that does not sync folders counts as done.
     static bool SyncFolder(const std::string& path);
 
     // The system's error of the first change on this thread that failed since the last

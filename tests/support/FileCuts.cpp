@@ -29,6 +29,8 @@ namespace velk::test {
 namespace cuts {
 
 std::atomic<bool> gArmed{false};
+std::atomic<bool> gLacksExchange{false};
+std::atomic<bool> gLacksFolderSync{false};
 thread_local bool tInLedger = false;
 
 namespace {
@@ -105,6 +107,13 @@ Ledger& TheLedger()
 bool Power(const Ledger& ledger)
 {
     return ledger.kind == CutKind::Power;
+}
+
+// Whether a power loss can undo entry changes: not where the file system makes each one durable
+// as it is made.
+bool KeepsNames(const Ledger& ledger)
+{
+    return Power(ledger) && !gLacksFolderSync.load(std::memory_order_relaxed);
 }
 
 std::string ReadAll(int fd)
@@ -247,6 +256,37 @@ void FolderSynced(Ledger& ledger, const Key& key)
         }
     }
     std::erase_if(ledger.entries, [](const EntryChange& change) { return !change.unsynced[0] && !change.unsynced[1]; });
+}
+
+// Where an entry of the folder is now, below the root.
+std::string PathBelowRoot(const Ledger& ledger, const Folder* folder, const std::string& name)
+{
+    std::string path = LinkTarget("/proc/self/fd/" + std::to_string(folder->fd)) + "/" + name;
+    if (path.starts_with(ledger.root + "/"))
+        path.erase(0, ledger.root.size() + 1);
+    return path;
+}
+
+// A folder removed since: a power loss's undo can change nothing in it (and the removal itself,
+// when not yet durable, is a change of its own).
+bool Removed(const Folder* folder)
+{
+    struct stat status {};
+    return folder && ::fstat(folder->fd, &status) == 0 && status.st_nlink == 0;
+}
+
+std::string Describe(const Ledger& ledger, const EntryChange& change)
+{
+    const std::string path = PathBelowRoot(ledger, change.folder, change.name);
+    switch (change.kind) {
+    case EntryChange::Kind::Made: return "made " + path;
+    case EntryChange::Kind::Removed: return "removed " + path;
+    case EntryChange::Kind::Renamed:
+        return "renamed " + path + " to " + PathBelowRoot(ledger, change.toFolder, change.toName);
+    case EntryChange::Kind::Exchanged:
+        return "exchanged " + path + " with " + PathBelowRoot(ledger, change.toFolder, change.toName);
+    }
+    return path;
 }
 
 void ForgetEntries(Ledger& ledger)
@@ -527,13 +567,13 @@ void LedgerScope::SyncedAll()
 
 void LedgerScope::Made(int dirfd, const char* path)
 {
-    if (Power(TheLedger()))
+    if (KeepsNames(TheLedger()))
         RecordMade(TheLedger(), PathAt(dirfd, path), {});
 }
 
 void LedgerScope::MadeFile(int fd)
 {
-    if (!Power(TheLedger()))
+    if (!KeepsNames(TheLedger()))
         return;
     // Where the file is, also when the name opened was a link to it.
     const std::string path = PathOf(fd);
@@ -543,7 +583,7 @@ void LedgerScope::MadeFile(int fd)
 
 void LedgerScope::Linked(int fromDir, const char* from, int toDir, const char* to)
 {
-    if (!Power(TheLedger()))
+    if (!KeepsNames(TheLedger()))
         return;
     // A folder outside the root counts as synced.
     const std::string path = PathAt(toDir, to);
@@ -555,7 +595,7 @@ void LedgerScope::Linked(int fromDir, const char* from, int toDir, const char* t
 void LedgerScope::Removing(int dirfd, const char* path)
 {
     Ledger& ledger = TheLedger();
-    if (!Power(ledger))
+    if (!KeepsNames(ledger))
         return;
     const std::string full = PathAt(dirfd, path);
     EntryChange change;
@@ -573,7 +613,7 @@ void LedgerScope::Removing(int dirfd, const char* path)
 void LedgerScope::Renaming(int fromDir, const char* from, int toDir, const char* to, unsigned flags)
 {
     Ledger& ledger = TheLedger();
-    if (!Power(ledger))
+    if (!KeepsNames(ledger))
         return;
     const std::string source = PathAt(fromDir, from);
     const std::string target = PathAt(toDir, to);
@@ -634,6 +674,31 @@ void DisarmFileCuts()
 int64_t FileChangesSoFar()
 {
     return cuts::TheLedger().changes.load();
+}
+
+std::vector<std::string> UnsyncedNameChanges()
+{
+    cuts::Ledger& ledger = cuts::TheLedger();
+    std::lock_guard lock(ledger.mutex);
+    std::vector<std::string> changes;
+    for (const cuts::EntryChange& change : ledger.entries) {
+        if (!cuts::Removed(change.folder) && !cuts::Removed(change.toFolder))
+            changes.push_back(cuts::Describe(ledger, change));
+    }
+    return changes;
+}
+
+void CutNow()
+{
+    // Held as by a change: the undo's own file calls pass straight through.
+    cuts::LedgerScope held;
+    cuts::Cut(cuts::TheLedger());
+}
+
+void SetFileSystemLacks(FileSystemLacks lacks)
+{
+    cuts::gLacksExchange.store(lacks.exchange);
+    cuts::gLacksFolderSync.store(lacks.folderSync);
 }
 
 namespace {

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 // Cuts a process at its k-th file change, from outside the code under test: the test program
 // links velk_file_cuts, whose definitions of the C library's file functions take the place of the
@@ -51,6 +53,28 @@ enum class CutKind {
     Power,
 };
 
+// What the file system lacks, as a network share or a FAT stick may. It holds for every path,
+// armed or not, in the process that sets it and in the children it forks afterwards, so that the
+// next session a test opens meets the same file system as the run it judges.
+struct FileSystemLacks {
+    // renameat2 with RENAME_EXCHANGE fails with EINVAL and changes nothing.
+    bool exchange = false;
+    // fsync and fdatasync of a folder fail with EINVAL, as fsync(2) does for a file that does not
+    // support synchronization. Such a share's server makes each entry change durable before it
+    // answers, so the power model undoes none of them; a file's bytes still need its own sync.
+    bool folderSync = false;
+};
+void SetFileSystemLacks(FileSystemLacks lacks);
+
+// Gives the file system those lacks while it lives, and back its abilities after.
+class LackingFileSystem {
+public:
+    explicit LackingFileSystem(FileSystemLacks lacks) { SetFileSystemLacks(lacks); }
+    ~LackingFileSystem() { SetFileSystemLacks({}); }
+    LackingFileSystem(const LackingFileSystem&) = delete;
+    LackingFileSystem& operator=(const LackingFileSystem&) = delete;
+};
+
 // The exit status of a process ended at a cut.
 constexpr int kCutExit = 87;
 
@@ -61,6 +85,14 @@ void ArmFileCuts(const std::filesystem::path& root, CutKind kind, int64_t at);
 void DisarmFileCuts();
 // The changes under the root since the last ArmFileCuts.
 int64_t FileChangesSoFar();
+// The entry changes since the arming that a power loss now would undo, the oldest first, each as
+// its kind and its path below the root ("renamed a/b.new to a/b"); empty when every name is
+// durable. Changes in a folder removed since are left out: nothing can be undone there. Only a
+// process armed as CutKind::Power keeps them.
+std::vector<std::string> UnsyncedNameChanges();
+// Ends the process here as the armed cut would at its next change: a power loss after the last
+// change, say.
+[[noreturn]] void CutNow();
 
 // How a child run by RunCut ended.
 struct CutRun {

@@ -227,10 +227,17 @@ int MakeTempFile(const char* pattern, Call make)
 
 // A sync is no change: the file's bytes now survive a power loss. While armed it is only
 // recorded: the power loss is the model's, and a killed process leaves the kernel what it
-// wrote, so the disk's own sync would only slow every run down.
+// wrote, so the disk's own sync would only slow every run down. A file system that lacks a
+// folder's sync refuses it, armed or not.
 template <class Call>
 int Sync(int fd, Call sync)
 {
+    struct stat status {};
+    if (fd >= 0 && velk::test::cuts::gLacksFolderSync.load(std::memory_order_relaxed) && ::fstat(fd, &status) == 0 &&
+        S_ISDIR(status.st_mode)) {
+        errno = EINVAL;
+        return -1;
+    }
     const int result = Watching() ? 0 : sync();
     if (result == 0 && Watching()) {
         LedgerScope ledger;
@@ -830,6 +837,10 @@ int renameat(int fromDir, const char* from, int toDir, const char* to) noexcept
 
 int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned int flags) noexcept
 {
+    if ((flags & RENAME_EXCHANGE) && velk::test::cuts::gLacksExchange.load(std::memory_order_relaxed)) {
+        errno = EINVAL;
+        return -1;
+    }
     return RenameEntry(fromDir, from, toDir, to, flags, [&] {
         if (auto* next = gRenameat2())
             return next(fromDir, from, toDir, to, flags);

@@ -8,7 +8,9 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -472,6 +474,87 @@ TEST(FileCutsTest, APausedChildShowsTheFolderBeforeChangeKThenGoesOn)
         }
         EXPECT_EQ(ContentsOf(root), expected);
     }
+}
+
+// A power loss right after the last change, and the names it would undo told beforehand.
+TEST(FileCutsTest, TheUnsyncedNamesAreToldAndACutAtTheEndUndoesThem)
+{
+    TestFolder folder;
+    const fs::path root = folder / "root";
+    EmptyFolder(root);
+    PutFile(root / "a", "A");
+    std::vector<std::string> told;
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    const CutRun run = RunCut(root, CutKind::Power, 0, [&] {
+        fs::create_directory(root / "d");
+        SaveByRename(root / "d" / "f", "F", true);
+        fs::rename(root / "a", root / "b");
+        std::string names;
+        for (const std::string& change : UnsyncedNameChanges())
+            names += change + ";";
+        (void)!::write(pipe[1], names.data(), names.size());
+        ::close(pipe[1]);
+        CutNow();
+    });
+    ::close(pipe[1]);
+    char buffer[512] = {};
+    const ssize_t got = ::read(pipe[0], buffer, sizeof buffer - 1);
+    ::close(pipe[0]);
+    ASSERT_TRUE(run.Cut());
+    // The new folder's own name and the rename wait for a sync of the root; the file's rename in
+    // the new folder was synced there.
+    EXPECT_EQ(std::string(buffer, got > 0 ? static_cast<size_t>(got) : 0u), "made d;renamed a to b;");
+    EXPECT_EQ(ContentsOf(root), (Contents{{"a", "A"}}));
+}
+
+// A share without an exchange or a folder's sync refuses both, armed or not. Its server makes
+// each entry change durable, so a power loss undoes none of them; a file's unsynced bytes still go.
+TEST(FileCutsTest, AFileSystemThatLacksAnExchangeAndAFolderSyncRefusesThem)
+{
+    TestFolder folder;
+    const fs::path root = folder / "root";
+    EmptyFolder(root);
+    PutFile(root / "a", "A");
+    PutFile(root / "b", "B");
+    LackingFileSystem share({.exchange = true, .folderSync = true});
+    errno = 0;
+    EXPECT_EQ(::renameat2(AT_FDCWD, (root / "a").c_str(), AT_FDCWD, (root / "b").c_str(), RENAME_EXCHANGE), -1);
+    EXPECT_EQ(errno, EINVAL);
+    const int dir = ::open(root.c_str(), O_RDONLY | O_DIRECTORY);
+    EXPECT_EQ(::fsync(dir), -1);
+    EXPECT_EQ(errno, EINVAL);
+    EXPECT_EQ(::fdatasync(dir), -1);
+    ::close(dir);
+
+    const CutRun run = RunCut(root, CutKind::Power, 0, [&] {
+        fs::rename(root / "a", root / "c");
+        SaveByRename(root / "d", "D", false);
+        PutFile(root / "e", "unsynced");
+        if (!UnsyncedNameChanges().empty() || ::renameat2(AT_FDCWD, (root / "b").c_str(), AT_FDCWD,
+                                                          (root / "c").c_str(), RENAME_EXCHANGE) == 0)
+            std::_Exit(3);
+        CutNow();
+    });
+    ASSERT_TRUE(run.Cut()) << run.status;
+    EXPECT_EQ(ContentsOf(root), (Contents{{"b", "B"}, {"c", "A"}, {"d", "D"}, {"e", ""}}));
+}
+
+// On such a share a folder's sync cannot be had: the platform's takes the refusal as done, and
+// says so once in the program log, so that every save there does not fail for it.
+TEST(FileCutsTest, OnAShareThatRefusesAFolderSyncTheFolderSyncIsDoneAndNotedOnce)
+{
+    TestHome home;
+    TestFolder folder;
+    const LackingFileSystem share({.folderSync = true});
+    std::error_code error;
+    EXPECT_TRUE(SyncFolder(folder.Path(), error)) << error.message();
+    EXPECT_FALSE(error);
+    EXPECT_TRUE(WriteBinaryFile(folder / "saved", "bytes", error)) << error.message();
+    const std::string log = ReadTextFile(home.ProgramFolder() / "velk.log").value_or("");
+    const size_t noted = log.find("does not sync folders");
+    EXPECT_NE(noted, std::string::npos) << log;
+    EXPECT_EQ(log.find("does not sync folders", noted + 1), std::string::npos) << log;
 }
 
 }  // namespace

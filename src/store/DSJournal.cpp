@@ -142,7 +142,7 @@ bool DSJournal::Recover()
     if (size < kHeaderSize || std::memcmp(header, kMagic, sizeof kMagic) != 0 || Get32(header + 40) != Crc32(header, 40)) {
         // Torn while being made or renewed: no record was written behind it.
         journal.Close();
-        return DSFile::RemoveFile(path_);
+        return RemoveDurably();
     }
     const uint64_t salt = Get64(header + 8);
     std::array<uint64_t, 3> lengths = {Get64(header + 16), Get64(header + 24), Get64(header + 32)};
@@ -188,8 +188,14 @@ bool DSJournal::Recover()
             log_->Resized(key_, i, lengths[i]);
     }
     journal.Close();
-    // Replaying again changes nothing, so the removal need not be durable.
-    return DSFile::RemoveFile(path_);
+    return RemoveDurably();
+}
+
+// Replaying a journal again would change no byte, but a journal that a power cut brings back
+// tells the next open that the files were written since a seal vouched for them.
+bool DSJournal::RemoveDurably()
+{
+    return DSFile::RemoveFile(path_) && DSFile::SyncFolder(folder_);
 }
 
 bool DSJournal::WriteHeader(uint64_t salt)
@@ -271,9 +277,8 @@ bool DSJournal::Detach()
     bool ok = true;
     if (started_) {
         ok = SyncFiles();
-        // With the files durable, a journal that survives its removal replays to the same bytes.
         if (ok)
-            ok = DSFile::RemoveFile(path_);
+            ok = RemoveDurably();
         journal_.Close();
         started_ = false;
     }

@@ -64,9 +64,10 @@ bool WriteChangesDirectly(DSFileChanges& changes);
 // sound CRC, in order up to the first that is not, is written into the files, then each file
 // is cut to the lengths of the last such record (or of the header), which also drops a tail
 // grown by a commit that never reached its record; the files are made durable and the journal
-// is removed. Replaying is idempotent, so a journal replayed twice (its removal lost in a power
-// cut) changes nothing. A journal whose header is torn never got a record past it: the files
-// are already as committed and it is removed.
+// is removed. Replaying is idempotent, so a journal replayed twice changes nothing; its removal
+// is made durable all the same, since a journal found says the files were written since a seal
+// (DSCopyKeeper) vouched for them. A journal whose header is torn never got a record past it:
+// the files are already as committed and it is removed.
 //
 // Journal layout (integers big-endian):
 //   header (kHeaderSize bytes): "VELKJNL1", salt (8), lengths of .dir, .ndx, .dat (8 each),
@@ -115,6 +116,8 @@ public:
 
 private:
     bool Start();
+    // Removes the journal, and its name from the folder durably.
+    bool RemoveDurably();
     bool Checkpoint();
     void ReportCheckpointFailure(int error, const char* what) const;
     bool WriteHeader(uint64_t salt);

@@ -33,7 +33,7 @@
 //
 // Whatever the keeper cannot vouch for (nothing marked, another folder, a file replaced or
 // written behind its back, a step that failed) makes it answer false: the caller then makes a
-// whole copy, and marks it. Not locked: its owner (CStoreSafetyCopy) is called only under the
+// whole copy, and marks it. Not locked: its owner (CTsxDataStore) calls it only under the
 // data-store front end's lock, which keeps its users apart.
 class DSCopyKeeper {
 public:

@@ -14,6 +14,8 @@
 #include "platform/Prompt.h"
 #include "platform/TextFile.h"
 #include "store/DSContainer.h"
+#include "store/DSCopyDocument.h"
+#include "store/DSFile.h"
 #include "store/DSMgr.h"
 #include "store/StorePrompt.h"
 #include "store/TsxDataStoreEngine.h"
@@ -35,7 +37,7 @@ CTsxDataStore::CTsxDataStore() : engine_(std::make_unique<Engine>(*this))
         [this](const std::vector<CDeviceList::ListedDevice>& devices) { RetypeListedObjects(devices); });
     // Every manager call runs under the front end's lock: its boxes wait until that is let go.
     engine_->manager.SetMessageSink([this](const std::string& text) { DeferMessage(text); });
-    engine_->manager.DSSetChangeLog(&safetyCopy_.ChangeLog());
+    engine_->manager.DSSetChangeLog(&engine_->copyKeeper.Log());
 }
 
 CTsxDataStore::~CTsxDataStore() = default;
@@ -157,7 +159,7 @@ void CTsxDataStore::CloseStoreKeepingJournal(bool keepJournal)
                                   keepJournal ? DSContainer::Closing::KeepingJournal : DSContainer::Closing::Durable);
     storeOpen_ = false;
     ++storeOpens_;
-    safetyCopy_.Release();
+    engine_->copyKeeper.Release();
 }
 
 void CTsxDataStore::CloseClient()
@@ -169,7 +171,7 @@ void CTsxDataStore::CloseClient()
 void CTsxDataStore::CloseClientLocked()
 {
     ++storeOpens_;
-    safetyCopy_.Release();
+    engine_->copyKeeper.Release();
     if (clientHandle_ >= 0)
         engine_->manager.DSCloseClient(clientHandle_);
     clientHandle_ = -1;
@@ -467,63 +469,100 @@ bool CTsxDataStore::SetPanelReplay(const std::string& model, CEditMessageQueues:
 bool CTsxDataStore::MarkCopyEqual(const std::string& rootDirectory, const std::filesystem::path& copyFolder)
 {
     Lock lock(*this);
-    return safetyCopy_.MarkEqual(engine_->StoreFolder(rootDirectory), copyFolder, engine_->StoreName());
+    return engine_->copyKeeper.MarkEqual(engine_->StoreFolder(rootDirectory), copyFolder.string(), engine_->StoreName());
 }
 
 bool CTsxDataStore::IsCopyEqual(const std::string& rootDirectory, const std::filesystem::path& copyFolder)
 {
     Lock lock(*this);
-    return safetyCopy_.IsEqual(engine_->StoreFolder(rootDirectory), copyFolder, engine_->StoreName());
+    return engine_->copyKeeper.IsEqual(engine_->StoreFolder(rootDirectory), copyFolder.string(), engine_->StoreName());
 }
 
 bool CTsxDataStore::UpdateCopy(const std::string& rootDirectory, const std::filesystem::path& copyFolder,
                                const std::string* document)
 {
     Lock lock(*this);
-    return safetyCopy_.Update(engine_->StoreFolder(rootDirectory), copyFolder, engine_->StoreName(), document);
+    return engine_->copyKeeper.UpdateCopy(engine_->StoreFolder(rootDirectory), copyFolder.string(),
+                                          engine_->StoreName(), document);
 }
 
 std::optional<std::string> CTsxDataStore::CopyDocument(const std::filesystem::path& copyFolder)
 {
     Lock lock(*this);
-    return safetyCopy_.Document(copyFolder, engine_->StoreName());
+    engine_->copyKeeper.Release();
+    return DSCopyDocument::Settle(copyFolder.string(), engine_->StoreName());
+}
+
+bool CTsxDataStore::SetCopyDocument(const std::filesystem::path& copyFolder, std::string_view document,
+                                    std::error_code& error)
+{
+    DSFile::ResetFirstFailure();
+    if (DSCopyDocument::Replace(copyFolder.string(), kStoreName, document))
+        return true;
+    error = DSFile::FirstFailure() ? DSFile::FirstFailure() : std::make_error_code(std::errc::io_error);
+    return false;
+}
+
+bool CTsxDataStore::IsCopyDocumentFile(const std::string& fileName)
+{
+    return DSCopyDocument::IsOurs(fileName, kStoreName);
+}
+
+bool CTsxDataStore::IsCopyDocumentBound(const std::filesystem::path& copyFolder)
+{
+    return DSCopyDocument::DocumentIsBound(copyFolder.string(), kStoreName);
+}
+
+bool CTsxDataStore::CheckStoreFolder(const std::filesystem::path& folder, std::string& problem)
+{
+    return DSContainer::CheckFolder(folder.string(), kStoreName, problem);
 }
 
 bool CTsxDataStore::RevertToCopy(const std::string& rootDirectory, const std::filesystem::path& copyFolder)
 {
     Lock lock(*this);
-    return !storeOpen_ && safetyCopy_.Revert(engine_->StoreFolder(rootDirectory), copyFolder, engine_->StoreName());
+    return !storeOpen_ && engine_->copyKeeper.RevertContainer(engine_->StoreFolder(rootDirectory),
+                                                              copyFolder.string(), engine_->StoreName());
 }
 
 void CTsxDataStore::ReleaseCopy()
 {
     Lock lock(*this);
-    safetyCopy_.Release();
+    engine_->copyKeeper.Release();
 }
 
 bool CTsxDataStore::SealCopy(const std::string& rootDirectory, const std::filesystem::path& copyFolder)
 {
     Lock lock(*this);
-    return !storeOpen_ && safetyCopy_.Seal(engine_->StoreFolder(rootDirectory), copyFolder, engine_->StoreName());
+    return !storeOpen_ &&
+           engine_->copyKeeper.Seal(engine_->StoreFolder(rootDirectory), copyFolder.string(), engine_->StoreName());
 }
 
 CTsxDataStore::CopySeal CTsxDataStore::TakeCopySeal(const std::string& rootDirectory,
                                                     const std::filesystem::path& copyFolder)
 {
     Lock lock(*this);
-    return safetyCopy_.TakeSeal(engine_->StoreFolder(rootDirectory), copyFolder, engine_->StoreName());
+    switch (engine_->copyKeeper.TakeSeal(engine_->StoreFolder(rootDirectory), copyFolder.string(),
+                                         engine_->StoreName())) {
+    case DSCopyKeeper::SealFound::Matches: return CopySeal::Matches;
+    case DSCopyKeeper::SealFound::Stale: return CopySeal::Stale;
+    case DSCopyKeeper::SealFound::StoreChanged: return CopySeal::StoreChanged;
+    case DSCopyKeeper::SealFound::None: break;
+    }
+    return CopySeal::None;
 }
 
 bool CTsxDataStore::DiscardCopy(const std::filesystem::path& copyFolder)
 {
     Lock lock(*this);
-    return safetyCopy_.Discard(copyFolder);
+    return engine_->copyKeeper.Discard(copyFolder.string());
 }
 
 bool CTsxDataStore::FinishLeftJournals(const std::string& rootDirectory, const std::filesystem::path& copyFolder)
 {
     Lock lock(*this);
-    return CStoreSafetyCopy::FinishLeftJournals(engine_->StoreFolder(rootDirectory), copyFolder, engine_->StoreName());
+    const bool store = DSCopyKeeper::FinishJournal(engine_->StoreFolder(rootDirectory), engine_->StoreName());
+    return DSCopyKeeper::FinishJournal(copyFolder.string(), engine_->StoreName()) && store;
 }
 
 // --- Files ---

@@ -16,7 +16,6 @@
 #include "model/DeviceList.h"
 #include "model/EditMessage.h"
 #include "platform/Archive.h"
-#include "store/StoreSafetyCopy.h"
 
 // The one door to the data store of the open configuration. It holds the configuration's
 // device list, one object-manager client named "Velk" with one open store, the two
@@ -277,9 +276,13 @@ public:
     // --- The safety copy ---
     //
     // The document keeps a copy of the store's folder in a folder beside it (copyFolder): the
-    // folder of the open store's name under the root given. CStoreSafetyCopy says how the copy
-    // follows the store. What cannot be vouched for answers false: the caller then copies whole
-    // and marks the copy afresh.
+    // folder of the open store's name under the root given, with the document saved together
+    // with it. Once the copy is marked equal to the store, the store's manager tells the copy's
+    // keeper what each commit changed, so that bringing the copy up to date, or the store back
+    // to the copy, costs what changed and not the store's size; each such step is one durable
+    // step of the folder it writes, whole or not at all (DSCopyKeeper). What cannot be vouched
+    // for (the copy or the store replaced or written behind its back, a step that failed)
+    // answers false: the caller then copies whole and marks the copy afresh.
 
     // The store under the root (closed) and the copy hold the same bytes now.
     bool MarkCopyEqual(const std::string& rootDirectory, const std::filesystem::path& copyFolder);
@@ -292,33 +295,22 @@ public:
                     const std::string* document = nullptr);
     // The document saved together with the copy's state (the .vlk bytes of that save), kept in
     // the copy's folder. The copy's files are let go first (ReleaseCopy) and what a process
-    // that died left half done in its folder is finished. None when the copy has none or it
-    // cannot be read.
+    // that died left half done in its folder is finished. None when the copy has none, it
+    // cannot be read, or it is not bound to the copy's store (DSCopyDocument).
     std::optional<std::string> CopyDocument(const std::filesystem::path& copyFolder);
     // Makes the document the copy's, whole or not at all, for a copy whose container does not
-    // change with it (a whole copy before it is put in place). error says why it failed.
+    // change with it (a whole copy before it is put in place). error says why it failed: the
+    // first change the system refused.
     static bool SetCopyDocument(const std::filesystem::path& copyFolder, std::string_view document,
-                                std::error_code& error)
-    {
-        return CStoreSafetyCopy::SetDocument(copyFolder, kStoreName, document, error);
-    }
+                                std::error_code& error);
     // Whether a file of a store's or a copy's folder is the copy's document or a step of it.
-    static bool IsCopyDocumentFile(const std::string& fileName)
-    {
-        return CStoreSafetyCopy::IsDocumentFile(fileName, kStoreName);
-    }
+    static bool IsCopyDocumentFile(const std::string& fileName);
     // Whether the copy's document is the one saved with it, by its checksum alone.
-    static bool IsCopyDocumentBound(const std::filesystem::path& copyFolder)
-    {
-        return CStoreSafetyCopy::IsDocumentBound(copyFolder, kStoreName);
-    }
+    static bool IsCopyDocumentBound(const std::filesystem::path& copyFolder);
     // Whether the store in the folder (the store's own folder, or a copy's) is whole: its
     // files there, its checksums held and every object's record sound. problem says what was
     // found. Reads only.
-    static bool CheckStoreFolder(const std::filesystem::path& folder, std::string& problem)
-    {
-        return CStoreSafetyCopy::CheckStoreFolder(folder, kStoreName, problem);
-    }
+    static bool CheckStoreFolder(const std::filesystem::path& folder, std::string& problem);
     // The store (closed) brought back to the copy the same way.
     bool RevertToCopy(const std::string& rootDirectory, const std::filesystem::path& copyFolder);
     // Lets go of the copy's files, durable; before the copy is moved, replaced or read whole.
@@ -326,7 +318,13 @@ public:
     // The store (closed) and the copy, known equal, sealed for the next open: what their files
     // are now is written beside the copy, durable. False (no seal) otherwise.
     bool SealCopy(const std::string& rootDirectory, const std::filesystem::path& copyFolder);
-    using CopySeal = CStoreSafetyCopy::CopySeal;
+    enum class CopySeal {
+        None,          // no seal: the copy was not left by a close
+        Matches,       // taken away, durably, and the two marked equal: nothing to copy
+        Stale,         // a file of the copy was written since the seal: the copy is to be made afresh
+        StoreChanged,  // the copy is as sealed, the store was written or removed since
+    };
+    // The seal left beside the copy, taken away (durably) whatever it says.
     CopySeal TakeCopySeal(const std::string& rootDirectory, const std::filesystem::path& copyFolder);
     // Removes the copy (set aside under another name first, so that a removal cut short
     // leaves no part of a copy in its place).
@@ -399,9 +397,6 @@ private:
     std::string clientName_ = kClientName;
     int32_t clientHandle_ = -1;
     bool storeOpen_ = false;
-    // Before the engine, whose manager tells the copy's change log every change of its stores
-    // until it goes.
-    CStoreSafetyCopy safetyCopy_;
     // Last, so it goes first: its manager's message sink refers to this front end.
     std::unique_ptr<Engine> engine_;
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Prompt.h"
+#include "store/DSCopyKeeper.h"
 #include "store/DSMgr.h"
 #include "store/TsxDataStore.h"
 
@@ -34,6 +35,9 @@ struct CTsxDataStore::Engine {
     std::string StoreName() const { return store.storeName_.empty() ? kStoreName : store.storeName_; }
 
     CTsxDataStore& store;
+    // The safety copy kept by what changed. Before the manager, which tells the keeper's change
+    // log every commit of its stores until it goes.
+    DSCopyKeeper copyKeeper;
     DSMgr manager;
     // What EnumerateObjects walks: the object list as its last start -1 fetched it.
     std::vector<DSObjectInfo> enumeration;

@@ -500,11 +500,14 @@ bool DSCopyKeeper::Discard(const std::string& copyFolder)
         marked_ = false;
         log_.Forget();
     }
-    const std::string aside = DSChangeLog::FolderKey(copyFolder) + ".old";
+    // Not ".old": a copy set aside under that name is one its replacement was cut short in.
+    const std::string aside = DSChangeLog::FolderKey(copyFolder) + ".gone";
     std::error_code error;
     if (fs::exists(aside, error))
         fs::remove_all(aside, error);
-    if (!DSFile::RenamePath(copyFolder, aside))
+    // The copy's name goes durably before its files do: a power cut then leaves no part of it.
+    const std::string parent = fs::path(aside).parent_path().string();
+    if (!DSFile::RenamePath(copyFolder, aside) || !DSFile::SyncFolder(parent))
         return false;
     // What the copy holds is files; anything else goes as the file system removes it.
     for (fs::directory_iterator it(aside, error); !error && it != fs::directory_iterator(); it.increment(error)) {
@@ -513,7 +516,7 @@ bool DSCopyKeeper::Discard(const std::string& copyFolder)
         else
             fs::remove_all(it->path(), error);
     }
-    return DSFile::RemoveFolder(aside);
+    return DSFile::RemoveFolder(aside) && DSFile::SyncFolder(parent);
 }
 
 bool DSCopyKeeper::FinishJournal(const std::string& folder, const std::string& name)

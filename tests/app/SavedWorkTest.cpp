@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -165,20 +166,20 @@ public:
         MakeLastSave(Folder(folder), makeDevices);
     }
 
-    // What the next session finds in the folder: the save it opens, after Yes to any revert
-    // it is offered; then, closed without saving and opened again, the same save. Empty when
-    // the document does not open. messages gets what was shown.
+    // What the next session finds in the folder: the save it opens, after Yes (or answer) to
+    // any revert it is offered; then, closed without saving and opened again, the same save.
+    // Empty when the document does not open. messages gets what was shown.
     std::string NextSession(const std::string& folder, std::string& messages)
     {
         return NextSession(Folder(folder), messages);
     }
-    std::string NextSession(const fs::path& folder, std::string& messages)
+    std::string NextSession(const fs::path& folder, std::string& messages, int answer = IDYES)
     {
         std::string seen;
         for (int session = 0; session < 2; ++session) {
             test::Prompts().Reset();
             for (int i = 0; i < 4; ++i)
-                test::Prompts().AnswerMessage(IDYES);
+                test::Prompts().AnswerMessage(answer);
             auto doc = NewDocument();
             const bool opened = doc->FileOpen(DocIn(folder));
             for (const std::string& text : test::Prompts().Texts())
@@ -209,21 +210,26 @@ protected:
 
 // One step of a session, cut at each of its file changes.
 struct Step {
+    using Action = std::function<void(SavedWorkTest&, CVelkDoc&, const std::string& folder)>;
     const char* what;
     // Brings a run from the folder's last save to the step (not cut).
-    std::function<void(SavedWorkTest&, CVelkDoc&, const std::string& folder)> before;
-    std::function<void(SavedWorkTest&, CVelkDoc&, const std::string& folder)> step;
+    Action before;
+    Action step;
     // What the next session may find in the folder (and in the Save As target, when there is one).
     std::set<std::string> outcomes;
-    std::set<std::string> targetOutcomes;
+    std::set<std::string> targetOutcomes = {};
     // The last save's devices; kLast's when not set.
     MakeDevices lastSave = {};
     // The step talks to devices: its run has a network namespace of its own.
     bool ownNetwork = false;
-    // What follows the step, cut too; once the step has returned, the Save As folder holds what
-    // it said it saved.
-    std::function<void(SavedWorkTest&, CVelkDoc&, const std::string& folder)> then = {};
+    // What follows the step, cut too. Once the step has returned, the folder and the Save As
+    // folder hold what it said it saved.
+    Action then = {};
+    std::set<std::string> settledOutcomes = {};
     std::set<std::string> settledTargetOutcomes = {};
+    // The step (and what follows it) closes every document it opened: a cut after its end leaves
+    // a next session that is asked nothing.
+    bool closesAll = false;
 };
 
 void OpenAndEdit(SavedWorkTest& t, CVelkDoc& doc, const std::string& folder)
@@ -356,70 +362,79 @@ void KillASaveBeforeItsCommit(SavedWorkTest& t, CVelkDoc&, const std::string& fo
         _exit(kSendFailed);
 }
 
+void Close(SavedWorkTest&, CVelkDoc& doc, const std::string&)
+{
+    doc.OnCloseDocument();
+}
+
 const Step kSteps[] = {
-    {"open",
-     [](SavedWorkTest&, CVelkDoc&, const std::string&) {},
-     [](SavedWorkTest& t, CVelkDoc& doc, const std::string& folder) { doc.FileOpen(t.DocPath(folder)); },
-     {"the last save"},
-     {}},
-    {"open without a safety copy",
-     [](SavedWorkTest& t, CVelkDoc&, const std::string& folder) {
-         fs::remove_all(t.Folder(folder) / "velkdatastore_copy");
-     },
-     [](SavedWorkTest& t, CVelkDoc& doc, const std::string& folder) { doc.FileOpen(t.DocPath(folder)); },
-     {"the last save"},
-     {}},
-    {"save",
-     OpenAndEdit,
-     [](SavedWorkTest& t, CVelkDoc& doc, const std::string& folder) { doc.OnSaveDocument(t.DocPath(folder)); },
-     {"the last save", "the new save"},
-     {}},
-    {"Save As",
-     OpenAndEdit,
-     [](SavedWorkTest& t, CVelkDoc& doc, const std::string& folder) {
-         fs::create_directories(t.Folder(folder + "-as"));
-         doc.OnSaveDocument(t.DocPath(folder + "-as"));
-     },
-     {"the last save"},
-     {"", "the new save"}},
-    {"close",
-     OpenAndEdit,
-     [](SavedWorkTest&, CVelkDoc& doc, const std::string&) { doc.OnCloseDocument(); },
-     {"the last save"},
-     {}},
+    {.what = "open",
+     .before = [](SavedWorkTest&, CVelkDoc&, const std::string&) {},
+     .step = [](SavedWorkTest& t, CVelkDoc& doc, const std::string& folder) { doc.FileOpen(t.DocPath(folder)); },
+     .outcomes = {"the last save"}},
+    {.what = "open without a safety copy",
+     .before = [](SavedWorkTest& t, CVelkDoc&,
+                  const std::string& folder) { fs::remove_all(t.Folder(folder) / "velkdatastore_copy"); },
+     .step = [](SavedWorkTest& t, CVelkDoc& doc, const std::string& folder) { doc.FileOpen(t.DocPath(folder)); },
+     .outcomes = {"the last save"}},
+    // The close that follows is cut too, once the save has said it saved.
+    {.what = "save, then close",
+     .before = OpenAndEdit,
+     .step = [](SavedWorkTest& t, CVelkDoc& doc,
+                const std::string& folder) { doc.OnSaveDocument(t.DocPath(folder)); },
+     .outcomes = {"the last save", "the new save"},
+     .then = Close,
+     .settledOutcomes = {"the new save"},
+     .closesAll = true},
+    {.what = "Save As",
+     .before = OpenAndEdit,
+     .step =
+         [](SavedWorkTest& t, CVelkDoc& doc, const std::string& folder) {
+             fs::create_directories(t.Folder(folder + "-as"));
+             doc.OnSaveDocument(t.DocPath(folder + "-as"));
+         },
+     .outcomes = {"the last save"},
+     .targetOutcomes = {"", "the new save"}},
+    {.what = "close", .before = OpenAndEdit, .step = Close, .outcomes = {"the last save"}, .closesAll = true},
     // A send run stores what it refreshes, but it is no save.
-    {"send run", OpenForSending, SendToEveryDevice, {"the last save"}, {}, MakeSystem, true},
-    {"Save As over another document",
-     OpenAndEditBesideAnotherDocument,
-     [](SavedWorkTest& t, CVelkDoc& doc, const std::string& folder) {
-         test::Prompts().AnswerDialog([](ModalDialog&) { return IDOK; });  // Copy All
-         doc.OnSaveDocument(t.DocPath(folder + "-as"));
-     },
-     {"the last save"},
-     {"the other document", "the new save"}},
+    {.what = "send run",
+     .before = OpenForSending,
+     .step = SendToEveryDevice,
+     .outcomes = {"the last save"},
+     .lastSave = MakeSystem,
+     .ownNetwork = true},
+    {.what = "Save As over another document",
+     .before = OpenAndEditBesideAnotherDocument,
+     .step =
+         [](SavedWorkTest& t, CVelkDoc& doc, const std::string& folder) {
+             test::Prompts().AnswerDialog([](ModalDialog&) { return IDOK; });  // Copy All
+             doc.OnSaveDocument(t.DocPath(folder + "-as"));
+         },
+     .outcomes = {"the last save"},
+     .targetOutcomes = {"the other document", "the new save"}},
     // The folder made just before, as the Save As dialog's "New Folder" does; the close that
     // follows is cut too, when the Save As has said it saved.
-    {"Save As into a folder just made, then close",
-     OpenAndEdit,
-     [](SavedWorkTest& t, CVelkDoc& doc, const std::string& folder) {
-         fs::create_directories(t.Folder(folder + "-as"));
-         doc.OnSaveDocument(t.DocPath(folder + "-as"));
-     },
-     {"the last save"},
-     {"", "the new save"},
-     {},
-     false,
-     [](SavedWorkTest&, CVelkDoc& doc, const std::string&) { doc.OnCloseDocument(); },
-     {"the new save"}},
+    {.what = "Save As into a folder just made, then close",
+     .before = OpenAndEdit,
+     .step =
+         [](SavedWorkTest& t, CVelkDoc& doc, const std::string& folder) {
+             fs::create_directories(t.Folder(folder + "-as"));
+             doc.OnSaveDocument(t.DocPath(folder + "-as"));
+         },
+     .outcomes = {"the last save"},
+     .targetOutcomes = {"", "the new save"},
+     .then = Close,
+     .settledTargetOutcomes = {"the new save"},
+     .closesAll = true},
     // The next open's revert to the last save, after a save cut before its commit.
-    {"revert after a cut save",
-     KillASaveBeforeItsCommit,
-     [](SavedWorkTest& t, CVelkDoc& doc, const std::string& folder) {
-         test::Prompts().AnswerMessage(IDYES);
-         doc.FileOpen(t.DocPath(folder));
-     },
-     {"the last save"},
-     {}},
+    {.what = "revert after a cut save",
+     .before = KillASaveBeforeItsCommit,
+     .step =
+         [](SavedWorkTest& t, CVelkDoc& doc, const std::string& folder) {
+             test::Prompts().AnswerMessage(IDYES);
+             doc.FileOpen(t.DocPath(folder));
+         },
+     .outcomes = {"the last save"}},
 };
 
 // Which of a step's changes are cut: every one, up to a bound, and beyond it an even spread
@@ -435,15 +450,24 @@ std::vector<int64_t> PointsOf(int64_t changes, int64_t most)
 
 // How RunCut's child ended when it was not cut and did not finish.
 constexpr int64_t kNoNetwork = -4;
+// The cut point after the step and what follows it have returned.
+constexpr int64_t kAtTheEnd = std::numeric_limits<int64_t>::max();
 
-// Runs the step in a child cut at change `at` (0: not cut, counting); returns the changes made
-// (counting) or how the child ended.
-int64_t RunCut(SavedWorkTest& t, const Step& step, const std::string& folder, test::CutKind kind, int64_t at,
-               int64_t* stepChanges = nullptr)
+// What a counting run of a step found.
+struct Counted {
+    int64_t changes = 0;      // all of them, or how the child ended (< 0)
+    int64_t stepChanges = 0;  // those of the step itself
+    // The names a power loss would have undone once the step had returned, and at the end.
+    std::string unsynced;
+};
+
+// Runs the step in a child cut at change `at` (0: not cut, counting; kAtTheEnd: cut once all
+// has returned); returns the changes made (counting) or how the child ended.
+Counted RunCut(SavedWorkTest& t, const Step& step, const std::string& folder, test::CutKind kind, int64_t at)
 {
     int pipe[2];
     if (::pipe(pipe) != 0)
-        return -1;
+        return {-1};
     const pid_t child = fork();
     if (child == 0) {
         ::close(pipe[0]);
@@ -452,33 +476,48 @@ int64_t RunCut(SavedWorkTest& t, const Step& step, const std::string& folder, te
         t.MakeLastSave(folder, step.lastSave);
         auto doc = t.NewDocument();
         step.before(t, *doc, folder);
-        test::ArmFileCuts(t.Folder(folder).parent_path(), kind, at);
+        test::ArmFileCuts(t.Folder(folder).parent_path(), kind, at == kAtTheEnd ? 0 : at);
         step.step(t, *doc, folder);
         int64_t changes[2] = {test::FileChangesSoFar(), 0};
-        if (step.then)
+        std::string unsynced;
+        const auto tellUnsynced = [&unsynced](const char* when) {
+            for (const std::string& name : test::UnsyncedNameChanges())
+                unsynced += std::string(when) + ": " + name + "\n";
+        };
+        tellUnsynced("after the step");
+        if (step.then) {
             step.then(t, *doc, folder);
+            tellUnsynced("at the end");
+        }
         changes[1] = test::FileChangesSoFar();
+        if (at == kAtTheEnd)
+            test::CutNow();
         test::DisarmFileCuts();
         (void)!::write(pipe[1], changes, sizeof changes);
+        (void)!::write(pipe[1], unsynced.data(), unsynced.size());
         _exit(0);
     }
     ::close(pipe[1]);
     int64_t counted[2] = {-1, -1};
     if (::read(pipe[0], counted, sizeof counted) != sizeof counted)
         counted[1] = 0;
+    Counted result;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+        result.unsynced.append(buffer, static_cast<size_t>(got));
     ::close(pipe[0]);
-    const int64_t changes = counted[1];
-    if (stepChanges)
-        *stepChanges = counted[0];
+    result.stepChanges = counted[0];
     int status = 0;
     ::waitpid(child, &status, 0);
     if (!WIFEXITED(status))
-        return -2;
-    if (WEXITSTATUS(status) == test::kCutExit)
-        return 0;
-    if (WEXITSTATUS(status) == test::kNamespaceRefused)
-        return kNoNetwork;
-    return WEXITSTATUS(status) == 0 ? changes : -3;
+        result.changes = -2;
+    else if (WEXITSTATUS(status) == test::kCutExit)
+        result.changes = 0;
+    else if (WEXITSTATUS(status) == test::kNamespaceRefused)
+        result.changes = kNoNetwork;
+    else
+        result.changes = WEXITSTATUS(status) == 0 ? counted[1] : -3;
+    return result;
 }
 
 // CutEveryChange's report when this machine refuses the step its network namespace.
@@ -503,41 +542,52 @@ Save LastSaveOf(SavedWorkTest& t, const Step& step)
 // no test assertions itself.
 std::string CutEveryChange(SavedWorkTest& t, const Step& step)
 {
-    int64_t stepChanges = 0;
-    const int64_t changes = RunCut(t, step, "runs/count", test::CutKind::Kill, 0, &stepChanges);
+    // Counted as a power loss would find it: every name the step leaves not durable is told.
+    const Counted counted = RunCut(t, step, "runs/count", test::CutKind::Power, 0);
+    const int64_t changes = counted.changes;
     if (changes == kNoNetwork)
         return kNoNetworkReport;
     if (changes <= 0)
         return "the step made no change to cut (" + std::to_string(changes) + ")";
+    std::string first = counted.unsynced.empty()
+                            ? ""
+                            : std::string(step.what) + ": names not yet durable once done:\n" + counted.unsynced;
     t.last = LastSaveOf(t, step);
-    std::string first;
     std::string tally;
     int run = 0;
-    const std::vector<int64_t> points = PointsOf(changes, kMostPoints);
-    std::printf("%s: %lld file changes, cut at %zu of them, killed and as a power loss\n", step.what,
+    std::vector<int64_t> points = PointsOf(changes, kMostPoints);
+    if (step.closesAll)
+        points.push_back(kAtTheEnd);
+    std::printf("%s: %lld file changes, cut at %zu points, killed and as a power loss\n", step.what,
                 static_cast<long long>(changes), points.size());
     std::fflush(stdout);
     for (const test::CutKind kind : {test::CutKind::Kill, test::CutKind::Power}) {
         const char* kindText = kind == test::CutKind::Kill ? "killed" : "power lost";
         int lost = 0;
         for (const int64_t at : points) {
+            const bool atTheEnd = at == kAtTheEnd;
             const std::string folder = "runs/" + std::to_string(run++);
-            const std::string where = std::string(step.what) + ", " + kindText + " at change " + std::to_string(at) +
+            const std::string where = std::string(step.what) + ", " + kindText +
+                                      (atTheEnd ? std::string(" after its end") : " at change " + std::to_string(at)) +
                                       " of " + std::to_string(changes) + ": ";
-            if (RunCut(t, step, folder, kind, at) < 0)
+            if (RunCut(t, step, folder, kind, at).changes < 0)
                 return first + where + "the child did not end as cut\n";
             std::string messages;
             std::string failure;
             const std::string found = t.NextSession(folder, messages);
-            if (!step.outcomes.count(found))
+            const bool settled = step.then && at > counted.stepChanges;
+            const auto& outcomes = settled && !step.settledOutcomes.empty() ? step.settledOutcomes : step.outcomes;
+            if (!outcomes.count(found))
                 failure = "the next session found " + (found.empty() ? "no document" : found) + "\n";
             if (!step.targetOutcomes.empty()) {
                 const std::string target = folder + "-as";
                 const std::string foundThere = fs::exists(t.DocPath(target)) ? t.NextSession(target, messages) : "";
-                const bool settled = step.then && at > stepChanges;
                 if (!(settled ? step.settledTargetOutcomes : step.targetOutcomes).count(foundThere))
                     failure += "the Save As folder holds " + foundThere + "\n";
             }
+            // Every document was closed before the power went: nothing to ask about.
+            if (atTheEnd && !messages.empty())
+                failure += "the next session was asked:\n";
             if (!failure.empty() && first.empty())
                 first = where + failure + messages;
             lost += !failure.empty();
@@ -549,30 +599,74 @@ std::string CutEveryChange(SavedWorkTest& t, const Step& step)
     return first + tally;
 }
 
-// Two computers share the document folder. Computer A opens the last save, edits it and then
-// closes it, starts a new document or opens another one; computer B opens the same document at
-// each of the file changes A makes meanwhile (A waits there while B tries). The lock keeps B out
-// until A's last write to the folder; once A is done, B opens the last save and is asked nothing.
+// Two computers share the document folders. Computer A opens the last save, edits it and then
+// leaves it: it closes it, starts a new document, opens another one, or saves it into another
+// folder (a new one, or one that holds a closed document) and closes it. Computer B opens a
+// document there at each of the file changes A makes meanwhile (A waits there while B tries).
+// The lock keeps B out until A's last write to the folder: B finds a whole save and is asked
+// nothing, or is refused; once A is done, B opens what A left and is asked nothing.
 TEST_F(SavedWorkTest, ASecondComputerIsKeptOutUntilTheFirstHasLeftTheFolder)
 {
     struct Leave {
         const char* what;
         std::function<void(SavedWorkTest&, CVelkDoc&)> step;
+        // The document B opens, and what it may find there.
+        const char* folderB = "computers/shared";
+        std::set<std::string> bFinds = {"the last save"};
+        // What B finds once A is done.
+        const char* afterA = "the last save";
+    };
+    // A's engineer answers OK to what A shows: Copy All, or the refusal when B holds the folder.
+    struct AnswersOk : Prompt {
+        int MessageBox(const std::string&, unsigned, const std::string&) override { return IDOK; }
+        int Choice(const std::string&, const std::string&, const std::vector<std::string>&) override { return 0; }
+        std::optional<std::string> FileName(const FileDialogRequest&) override { return std::nullopt; }
+        std::optional<std::string> Folder(const std::string&, const std::string&) override { return std::nullopt; }
+        int Dialog(ModalDialog&) override { return IDOK; }
+    };
+    const auto saveAsThenClose = [](const char* folder) {
+        return [folder](SavedWorkTest& t, CVelkDoc& a) {
+            fs::create_directories(t.Folder(folder));
+            AnswersOk engineer;
+            Prompt* const before = InstallPrompt(&engineer);
+            a.OnSaveDocument(t.DocPath(folder));
+            a.OnCloseDocument();
+            InstallPrompt(before);
+        };
     };
     const Leave leaves[] = {
         {"close", [](SavedWorkTest&, CVelkDoc& a) { a.OnCloseDocument(); }},
         {"New", [](SavedWorkTest&, CVelkDoc& a) { a.OnNewDocument(); }},
         {"open of another document",
          [](SavedWorkTest& t, CVelkDoc& a) { a.OnOpenDocument(t.DocPath("computers/another")); }},
+        {"Save As into a new folder, then close", saveAsThenClose("computers/new"), "computers/new", {"the new save"},
+         "the new save"},
+        {"Save As over a document, then close", saveAsThenClose("computers/another"), "computers/another",
+         {"the last save", "the new save"}, "the new save"},
     };
-    // Only the two document folders count: A's new document's store lies elsewhere.
+    // Only the document folders count: A's new document's store lies elsewhere.
     const fs::path root = Folder("computers");
-    // Both folders as A finds them.
+    // The folders as A finds them.
     const auto lastSaves = [this] {
+        fs::remove_all(Folder("computers/new"));
         for (const std::string folder : {"computers/shared", "computers/another"}) {
             fs::remove_all(Folder(folder));
             MakeLastSave(folder);
         }
+    };
+    // B opens the document; what it found and what it was asked, or nothing when it is refused.
+    const auto computerB = [this](const char* folder, std::string& found, std::string& asked) {
+        auto b = test::MakeTestDocument(app, "10.0.0.9");
+        test::Prompts().Reset();
+        for (int i = 0; i < 4; ++i)
+            test::Prompts().AnswerMessage(IDYES);
+        const bool opened = b->FileOpen(DocPath(folder));
+        found = opened ? Describe(Listed(*b), kLast) : "";
+        if (opened)
+            for (const std::string& text : test::Prompts().Texts())
+                asked += text + "\n";
+        test::Prompts().Reset();
+        return opened;
     };
     for (const Leave& leave : leaves) {
         SCOPED_TRACE(leave.what);
@@ -595,39 +689,27 @@ TEST_F(SavedWorkTest, ASecondComputerIsKeptOutUntilTheFirstHasLeftTheFolder)
             bool bOpened = false;
             std::string found;
             std::string asked;
-            const test::PauseRun run = test::RunPaused(root, at, [&] { computerA(true); }, [&] {
-                auto b = test::MakeTestDocument(app, "10.0.0.9");
-                test::Prompts().Reset();
-                for (int i = 0; i < 4; ++i)
-                    test::Prompts().AnswerMessage(IDYES);
-                bOpened = b->FileOpen(DocPath("computers/shared"));
-                found = bOpened ? Describe(Listed(*b), kLast) : "";
-                if (bOpened)
-                    for (const std::string& text : test::Prompts().Texts())
-                        asked += text + "\n";
-                test::Prompts().Reset();
-            });
+            const test::PauseRun run = test::RunPaused(root, at, [&] { computerA(true); },
+                                                       [&] { bOpened = computerB(leave.folderB, found, asked); });
             ASSERT_TRUE(run.paused && run.Finished()) << "at change " << at << " of " << left;
             entered += bOpened;
-            // In only once A has left the folder: to the last save, sealed, with nothing to ask.
+            // In only where A is not writing: to a whole save, sealed, with nothing to ask.
             if (bOpened) {
-                EXPECT_EQ(found, "the last save") << "B at change " << at << " of " << left;
+                EXPECT_TRUE(leave.bFinds.count(found)) << "B found " << found << " at change " << at << " of " << left;
                 EXPECT_EQ(asked, "") << "B at change " << at << " of " << left;
             }
         }
         std::printf("%s: computer B tried at %lld changes of A's and got in at %d\n", leave.what,
                     static_cast<long long>(left - opened), entered);
         EXPECT_LT(entered, left - opened) << "B was never kept out: the test tries nothing";
-        // Once A is done, B opens the last save, sealed as A's close left it.
+        // Once A is done, B opens what A left, sealed as A's close left it.
         lastSaves();
         ASSERT_TRUE(test::RunPaused(root, 0, [&] { computerA(true); }, {}).Finished());
-        auto b = test::MakeTestDocument(app, "10.0.0.9");
-        test::Prompts().Reset();
-        ASSERT_TRUE(b->FileOpen(DocPath("computers/shared")));
-        EXPECT_TRUE(test::Prompts().Texts().empty());
-        EXPECT_EQ(Describe(Listed(*b), kLast), "the last save");
-        b->OnCloseDocument();
-        test::Prompts().Reset();
+        std::string found;
+        std::string asked;
+        ASSERT_TRUE(computerB(leave.folderB, found, asked));
+        EXPECT_EQ(asked, "");
+        EXPECT_EQ(found, leave.afterA);
     }
 }
 
@@ -659,7 +741,7 @@ TEST_F(SavedWorkTest, ACutOpenOfADocumentWithoutSafetyCopyLeavesTheLastSave)
     CutEveryChangeOf(*this, kSteps[1]);
 }
 
-TEST_F(SavedWorkTest, ACutSaveLeavesTheLastSaveOrTheNewWhole)
+TEST_F(SavedWorkTest, ACutSaveLeavesTheLastSaveOrTheNewWholeAndTheNewOnceItSaidSo)
 {
     CutEveryChangeOf(*this, kSteps[2]);
 }
@@ -692,6 +774,26 @@ TEST_F(SavedWorkTest, ASaveAsIntoAFolderJustMadeOutlastsAPowerCutOnceItSaidSo)
 TEST_F(SavedWorkTest, ACutRevertAfterACutSaveLeavesTheLastSave)
 {
     CutEveryChangeOf(*this, kSteps[8]);
+}
+
+// The same cuts on a share that lacks what a local disk has: a rename that exchanges two
+// folders, and a folder's sync (refused as unsupported; its server keeps each name as it is
+// made). A save and the Save As rows leave one whole save all the same.
+TEST_F(SavedWorkTest, CutSavesOnAShareWithoutExchangeOrFolderSyncLeaveOneWholeSave)
+{
+    const struct {
+        const char* share;
+        test::FileSystemLacks lacks;
+    } shares[] = {{"no exchange", {.exchange = true}}, {"no folder sync", {.folderSync = true}}};
+    for (const auto& share : shares) {
+        SCOPED_TRACE(share.share);
+        const test::LackingFileSystem lacking(share.lacks);
+        for (const size_t row : {2u, 3u, 6u, 7u}) {
+            SCOPED_TRACE(kSteps[row].what);
+            CutEveryChangeOf(*this, kSteps[row]);
+            fs::remove_all(Folder("runs"));
+        }
+    }
 }
 
 // A disk that fills during a save and stays full through the close: whatever room is left, the
@@ -753,6 +855,8 @@ TEST_F(SavedWorkTest, AStoreCopyOrDocumentDamagedBetweenSessionsKeepsTheLastSave
         const char* what;
         std::function<void(SavedWorkTest&, const fs::path& folder)> apply;
         const char* asked;  // what the next session's first message says; "" none
+        int answer = IDYES;
+        const char* finds = "the last save";
     };
     const auto store = [](const fs::path& folder) { return folder / "velkdatastore" / "velkdatastore"; };
     const auto copy = [](const fs::path& folder) { return folder / "velkdatastore_copy" / "velkdatastore"; };
@@ -801,6 +905,28 @@ TEST_F(SavedWorkTest, AStoreCopyOrDocumentDamagedBetweenSessionsKeepsTheLastSave
          "Unexpected file format. The safety copy"},
         {"document removed", [&](SavedWorkTest&, const fs::path& f) { fs::remove(f / "plant.vlk"); },
          "was not found. The safety copy"},
+        // Both put back by hand from an older save (the other document's, here), the document
+        // left at the last save: Yes opens that older save whole.
+        {"store and safety copy put back from an older save",
+         [&](SavedWorkTest& t, const fs::path& f) {
+             const fs::path older = t.Folder("older-save");
+             if (!fs::exists(older))
+                 t.MakeLastSave(older, [](SavedWorkTest&, CVelkDoc& doc) { Become(doc, kOther); });
+             for (const char* name : {"velkdatastore", "velkdatastore_copy"}) {
+                 fs::remove_all(f / name);
+                 fs::copy(older / name, f / name, fs::copy_options::recursive);
+             }
+         },
+         "differs from", IDYES, "the other document"},
+        // The copy's binding removed and another save's document put in the copy's place: No
+        // keeps the files as they are, and the copy is made anew from them.
+        {"another save's document put in the copy's place without its binding",
+         [&](SavedWorkTest& t, const fs::path& f) {
+             fs::remove(f / "velkdatastore_copy" / "velkdatastore.vlk.of");
+             fs::copy_file(otherSave(t) / "plant.vlk", f / "velkdatastore_copy" / "velkdatastore.vlk",
+                           fs::copy_options::overwrite_existing);
+         },
+         "differs from", IDNO},
     };
     int run = 0;
     for (const Damage& damage : damages) {
@@ -809,7 +935,7 @@ TEST_F(SavedWorkTest, AStoreCopyOrDocumentDamagedBetweenSessionsKeepsTheLastSave
         MakeLastSave(folder);
         damage.apply(*this, Folder(folder));
         std::string messages;
-        EXPECT_EQ(NextSession(folder, messages), "the last save") << messages;
+        EXPECT_EQ(NextSession(Folder(folder), messages, damage.answer), damage.finds) << messages;
         if (*damage.asked)
             EXPECT_NE(messages.find(damage.asked), std::string::npos) << messages;
         else

@@ -82,31 +82,67 @@ TEST_F(StoreLockTest, OpeningAnotherDocumentReleasesTheOldLock)
     EXPECT_EQ(b.lock.AcquireStoreLock(Document("two")), 1);
 }
 
-// An open of another document keeps the old document's lock while the old folder is still
-// written (its revert, backup and seal): another computer is refused there until the old lock
-// goes, and an open that does not go through holds the old lock again.
-TEST_F(StoreLockTest, AnOpenKeepsTheOldLockUntilTheOldFolderIsDone)
+// A hand-over of the lock (an open of another document, a Save As) takes the new folder's lock
+// at once and keeps the old one while the old folder is still written: another computer is
+// refused there until the old lock goes. A hand-over that is not committed, whatever the exit,
+// holds the old lock again; a Save As's keeps the old folder locked until the document goes.
+TEST_F(StoreLockTest, AHandOverKeepsTheOldLockUntilTheOldFolderIsDone)
 {
     ASSERT_EQ(a.lock.AcquireStoreLock(Document("one")), 1);
-    ASSERT_EQ(a.lock.AcquireStoreLock(Document("two"), true), 1);
-    EXPECT_TRUE(fs::exists(LockFile("one")));
-    test::Prompts().AnswerMessage(IDOK);
-    EXPECT_EQ(b.lock.AcquireStoreLock(Document("one")), 0);
-    a.lock.ReleasePreviousLock();
+    {
+        StoreLock::HandOver open(a.lock, Document("two"));
+        ASSERT_TRUE(open.Taken());
+        EXPECT_TRUE(fs::exists(LockFile("one")));
+        EXPECT_TRUE(fs::exists(LockFile("two")));
+        test::Prompts().AnswerMessage(IDOK);
+        EXPECT_EQ(b.lock.AcquireStoreLock(Document("one")), 0);
+        open.Commit();
+    }
     EXPECT_FALSE(fs::exists(LockFile("one")));
     EXPECT_EQ(b.lock.AcquireStoreLock(Document("one")), 1);
 
-    ASSERT_EQ(a.lock.AcquireStoreLock(Document("three"), true), 1);
-    a.lock.TakeBackPreviousLock();
+    {
+        StoreLock::HandOver failed(a.lock, Document("three"));
+        ASSERT_TRUE(failed.Taken());
+    }
     EXPECT_FALSE(fs::exists(LockFile("three")));
     EXPECT_TRUE(fs::exists(LockFile("two")));
     EXPECT_EQ(a.lock.LockFilePath(), LockFile("two").string());
 
+    // Refused: nothing changes.
+    {
+        test::Prompts().AnswerMessage(IDOK);
+        StoreLock::HandOver refused(a.lock, Document("one"));
+        EXPECT_FALSE(refused.Taken());
+    }
+    EXPECT_TRUE(fs::exists(LockFile("two")));
+    EXPECT_EQ(a.lock.LockFilePath(), LockFile("two").string());
+
+    // Save As: both folders stay locked until the document goes; a failed Save As back into a
+    // folder still held keeps that folder's lock.
+    {
+        StoreLock::HandOver saveAs(a.lock, Document("four"));
+        ASSERT_TRUE(saveAs.Taken());
+        saveAs.CommitKeepingOld();
+    }
+    {
+        StoreLock::HandOver back(a.lock, Document("two"));
+        ASSERT_TRUE(back.Taken());
+    }
+    EXPECT_TRUE(fs::exists(LockFile("two")));
+    EXPECT_TRUE(fs::exists(LockFile("four")));
+    EXPECT_EQ(a.lock.LockFilePath(), LockFile("four").string());
+    a.lock.ReleaseStoreLock();
+    EXPECT_FALSE(fs::exists(LockFile("two")));
+    EXPECT_FALSE(fs::exists(LockFile("four")));
+
     // An open that held no lock before holds none after it did not go through.
     Computer c{"10.0.0.7", "studio-c"};
-    ASSERT_EQ(c.lock.AcquireStoreLock(Document("four"), true), 1);
-    c.lock.TakeBackPreviousLock();
-    EXPECT_FALSE(fs::exists(LockFile("four")));
+    {
+        StoreLock::HandOver failed(c.lock, Document("five"));
+        ASSERT_TRUE(failed.Taken());
+    }
+    EXPECT_FALSE(fs::exists(LockFile("five")));
     EXPECT_EQ(c.lock.LockFilePath(), "");
 }
 

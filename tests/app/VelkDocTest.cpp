@@ -489,8 +489,8 @@ TEST_F(VelkDocTest, SaveOnAFullDiskOrAReadOnlyMountNamesItsCause)
     ASSERT_EQ(doc->OnNewDocument(), 1);
 }
 
-// Save As onto a disk that is full: room for the document file only, or for a little more
-// than the store. The save is no save and leaves nothing in that folder (no document naming
+// Save As onto a disk that is full: room for the folder's lock and the document file only, or
+// for a little more than the store. The save is no save and leaves nothing in that folder (no document naming
 // the old folder's store, no empty store, no staging folder); the document stays where it was
 // with its unsaved change and its safety copy; the message names the cause.
 TEST_F(VelkDocTest, SaveAsOntoAFullDiskLeavesNothingBehind)
@@ -505,7 +505,7 @@ TEST_F(VelkDocTest, SaveAsOntoAFullDiskLeavesNothingBehind)
         for (const auto& entry : fs::directory_iterator(Folder("Studio1") / "velkdatastore"))
             storeBytes += fs::file_size(entry.path());
         std::string report;
-        for (const size_t room : {size_t{4096}, storeBytes + storeBytes / 2}) {
+        for (const size_t room : {size_t{2 * 4096}, storeBytes + storeBytes / 2}) {
             const fs::path target = disk / std::to_string(room);
             fs::create_directories(target);
             test::FillFileSystem(disk);

@@ -136,15 +136,41 @@ bool CopyContents(const fs::path& from, const fs::path& to, const std::vector<fs
 }
 
 
+// Removes a folder so that no part of it is ever left under its name, whatever cuts the removal
+// short: it is renamed out of the way first, durably.
+void RemoveWhole(const fs::path& folder)
+{
+    if (!IsFolder(folder))
+        return;
+    fs::path gone = folder;
+    gone += ".gone";
+    Remove(gone);
+    std::error_code error;
+    fs::rename(folder, gone, error);
+    if (error || !SyncFolder(folder.parent_path(), error))
+        return;
+    Remove(gone);
+    SyncFolder(folder.parent_path(), error);
+}
+
+// Where ReplaceFolder keeps the folder it replaces until the new one has its name.
+fs::path SetAside(const fs::path& target)
+{
+    fs::path aside = target;
+    aside += ".old";
+    return aside;
+}
+
 // Puts the folder staged in the place of target. The old target is renamed aside first and
 // deleted only once staged is in place; on failure the old target goes back. With exchange, the
 // two change places in one step where the file system can, so that target is never missing (the
 // old target is then at staged's name, and goes): only for a staged name that nothing reads.
+// Without an exchange (a network share, a FAT stick), a cut between the two renames leaves the
+// name empty and the old folder whole aside: PutBackSetAside finds it there.
 bool ReplaceFolder(const fs::path& staged, const fs::path& target, bool exchange = false)
 {
     std::error_code error;
-    fs::path aside = target;
-    aside += ".old";
+    const fs::path aside = SetAside(target);
     const bool hadTarget = fs::exists(target, error);
     if (exchange && hadTarget && ::renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
         // The new name must outlast a power cut before the old folder goes.
@@ -153,7 +179,7 @@ bool ReplaceFolder(const fs::path& staged, const fs::path& target, bool exchange
         return SyncFolder(target.parent_path(), error) && synced;
     }
     if (hadTarget) {
-        Remove(aside);
+        RemoveWhole(aside);
         fs::rename(target, aside, error);
         if (error)
             return false;
@@ -166,10 +192,30 @@ bool ReplaceFolder(const fs::path& staged, const fs::path& target, bool exchange
         }
         return false;
     }
-    if (hadTarget)
-        Remove(aside);
-    // The new name must outlast a power cut as much as the bytes behind it.
-    return SyncFolder(target.parent_path(), error);
+    // The new name must outlast a power cut as much as the bytes behind it, and before the old
+    // folder goes.
+    if (!SyncFolder(target.parent_path(), error))
+        return false;
+    RemoveWhole(aside);
+    return true;
+}
+
+// A folder that ReplaceFolder had set aside when it was cut short, before the new folder took
+// its name, is still the folder: it gets its name back, durably. Beside a folder of that name it
+// is the one replaced, and goes.
+void PutBackSetAside(const fs::path& target)
+{
+    std::error_code error;
+    const fs::path aside = SetAside(target);
+    if (!IsFolder(aside))
+        return;
+    if (fs::exists(target, error) || error) {
+        RemoveWhole(aside);
+        return;
+    }
+    fs::rename(aside, target, error);
+    if (!error)
+        SyncFolder(target.parent_path(), error);
 }
 
 // The files of a safety copy's folder that are no store files: its document and the seal.
@@ -200,8 +246,9 @@ bool RestoreDocumentFile(const fs::path& from, const std::string& bytes, const f
         if (::link(from.c_str(), staged.c_str()) == 0) {
             std::error_code error;
             fs::rename(staged, target, error);
+            // The link's new name needs both folders synced.
             if (!error)
-                return SyncFolder(target.parent_path(), error);
+                return SyncFolder(target.parent_path(), error) && SyncFolder(from.parent_path(), error);
             ::unlink(staged.c_str());
         }
     }
@@ -400,7 +447,8 @@ bool StoreBackups::RevertStoreFolder(const std::string& root, const std::string&
         return false;
     for (const fs::path& file : CopyOnlyFiles(local / kStoreName))
         Remove(file);
-    return true;
+    std::error_code error;
+    return SyncFolder(local / kStoreName, error);
 }
 
 bool StoreBackups::PutBackDocument(const std::string& root, const std::string& documentPath)
@@ -438,6 +486,17 @@ std::optional<std::string> StoreBackups::LastSavedDocument(const std::string& ro
 bool StoreBackups::CopyDocumentBelongs(const std::string& root)
 {
     return CTsxDataStore::IsCopyDocumentBound(LocalPath(root) / kSafetyCopyName);
+}
+
+bool StoreBackups::CopyDocumentDiffers(const std::string& root, const std::string& documentPath, bool sealed)
+{
+    const fs::path copy = LocalPath(root) / kSafetyCopyName;
+    std::optional<std::string> kept;
+    if (!sealed)
+        kept = LastSavedDocument(root);
+    else if (CopyDocumentBelongs(root))
+        kept = ReadBinaryFile(copy / kSafetyCopyDocumentName);
+    return kept && ReadBinaryFile(LocalPath(documentPath)) != kept;
 }
 
 bool StoreBackups::CopyPassesChecks(const std::string& root)
@@ -495,7 +554,7 @@ void StoreBackups::PutBackLastSave(const std::string& root, const std::string& d
     if (RevertToLeftCopy(root, documentPath) != LeftCopyRevert::Reverted)
         return;
     if (!keepCopy) {
-        Remove(LocalPath(root) / kSafetyCopyName);
+        RemoveSafetyCopy(root);
         return;
     }
     store_.MarkCopyEqual(root);
@@ -505,21 +564,23 @@ void StoreBackups::PutBackLastSave(const std::string& root, const std::string& d
 void StoreBackups::LeaveSafetyCopy(const std::string& root, bool reopening)
 {
     const fs::path copy = LocalPath(root) / kSafetyCopyName;
-    if (!IsFolder(copy) || (reopening ? store_.IsCopyEqual(root) : store_.SealCopy(root)) || store_.DiscardCopy(root))
+    if (!IsFolder(copy) || (reopening ? store_.IsCopyEqual(root) : store_.SealCopy(root)))
         return;
-    // Set aside first: a removal cut short must not leave half a copy for the next open to
-    // offer.
-    fs::path aside = copy;
-    aside += ".old";
-    Remove(aside);
-    std::error_code error;
-    fs::rename(copy, aside, error);
-    if (!error)
-        Remove(aside);
+    RemoveSafetyCopy(root);
+}
+
+void StoreBackups::RemoveSafetyCopy(const std::string& root)
+{
+    const fs::path copy = LocalPath(root) / kSafetyCopyName;
+    if (IsFolder(copy) && !store_.DiscardCopy(root))
+        RemoveWhole(copy);
 }
 
 SafetyCopyFound StoreBackups::FindSafetyCopy(const std::string& root)
 {
+    // A store or a copy whose replacement was cut short is found where it was set aside.
+    for (const char* name : {kStoreName, kSafetyCopyName})
+        PutBackSetAside(LocalPath(root) / name);
     if (!IsFolder(LocalPath(root) / kSafetyCopyName))
         return SafetyCopyFound::None;
     if (store_.IsCopyEqual(root))

@@ -151,6 +151,11 @@ public:
     // Whether the safety copy under root keeps no document, or the one saved with it (by its
     // checksum: for a copy a seal has just vouched for).
     bool CopyDocumentBelongs(const std::string& root);
+    // Whether the safety copy under root keeps a document of its own (bound to its store, or
+    // kept before bindings were) other than the document file at documentPath: one of the two
+    // was changed or put back by hand. Sealed: a seal vouched for the copy's store, so the
+    // document is checked by its checksum alone.
+    bool CopyDocumentDiffers(const std::string& root, const std::string& documentPath, bool sealed);
     // Whether the safety copy under root passes its checks; when not, that is said.
     bool CopyPassesChecks(const std::string& root);
     // Whether the store under root passes its checks; problem says what was found.
@@ -161,8 +166,11 @@ public:
     // at once, they are kept as they are. A copy not equal to the store (the store changed
     // after the revert) is removed, as the revert by renaming leaves none.
     void LeaveSafetyCopy(const std::string& root, bool reopening = false);
+    // Removes the safety copy under root; a removal cut short leaves none of it in its place.
+    void RemoveSafetyCopy(const std::string& root);
     // What the folder's safety copy is: this run's or one a close sealed (the seal taken
     // then) holds the store's bytes; a copy without a seal is a leftover of a run that died.
+    // A store or copy that a replacement cut short had set aside is put back first.
     SafetyCopyFound FindSafetyCopy(const std::string& root);
     // A backup of the open store when the event's row is active and the store is not the
     // default one of a new document.

@@ -1,5 +1,6 @@
 #include "app/document/StoreLock.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -149,85 +150,103 @@ StoreLock::Create StoreLock::ReplaceInPlace(const std::filesystem::path& tempora
 
 void StoreLock::SyncFolder(const std::filesystem::path& folder)
 {
-    // The lock's name reaches the disk with it. A folder that cannot be synced (some network
-    // folders) keeps the lock all the same.
+    // The lock's name reaches the disk with it. A folder that cannot be synced keeps the lock
+    // all the same.
     if (Step(FileStep::SyncFolder) != 0)
         return;
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
+    std::error_code ignored;
+    velk::SyncFolder(folder.empty() ? "." : folder, ignored);
 }
 
-int StoreLock::AcquireStoreLock(const std::string& documentPath, bool keepPrevious)
+bool StoreLock::Holds(const std::string& lockPath) const
+{
+    return lockPath == lockFilePath_ || std::find(kept_.begin(), kept_.end(), lockPath) != kept_.end();
+}
+
+bool StoreLock::Take(const std::string& lockPath)
 {
     const std::tm now = clock_();
-    const std::string lockPath = FolderOfPath(documentPath) + kLockFileName;
     const std::string address = GetHostNameAndAddress();
     const std::string text = LockFileText(address, hostNameText_, now);
-    // Opening the same document again writes its lock anew. It is replaced in one step: were
-    // it removed first, another computer could take the folder in between.
-    if (lockPath == lockFilePath_) {
+    // ReadStoreLock forgets the path of a lock it cannot read: the lock held stays named.
+    const std::string held = lockFilePath_;
+    // Opening a document of a folder held again writes its lock anew. It is replaced in one
+    // step: were it removed first, another computer could take the folder in between.
+    if (Holds(lockPath)) {
         ReadStoreLock(lockPath);
-        lockFilePath_ = lockPath;
+        lockFilePath_ = held;
         if (holderAddress_ == address && CreateLockFile(lockPath, address, text, Placing::Replace) == Create::Created)
-            return 1;
+            return true;
     }
-    const Create created = CreateLockFile(lockPath, address, text);
-    if (created == Create::Exists) {
-        const std::string held = lockFilePath_;
-        ReadStoreLock(lockPath);
-        if (holderAddress_ != address) {
-            ShowLockedMessage(lockPath);
-            lockFilePath_ = held;
-            return 0;
-        }
+    if (CreateLockFile(lockPath, address, text) != Create::Exists)
+        return true;
+    ReadStoreLock(lockPath);
+    lockFilePath_ = held;
+    if (holderAddress_ == address)
+        return true;
+    ShowLockedMessage(lockPath);
+    return false;
+}
+
+int StoreLock::AcquireStoreLock(const std::string& documentPath)
+{
+    const std::string lockPath = FolderOfPath(documentPath) + kLockFileName;
+    if (!Take(lockPath))
+        return 0;
+    for (const std::string& path : kept_) {
+        if (path != lockPath)
+            ReleaseLockFile(path);
     }
-    if (lockPath != lockFilePath_) {
-        if (keepPrevious) {
-            ReleasePreviousLock();
-            previousLockPath_ = lockFilePath_;
-            previousKept_ = true;
-        } else {
-            ReleaseStoreLock();
-        }
-    }
+    kept_.clear();
+    if (lockPath != lockFilePath_)
+        ReleaseLockFile(lockFilePath_);
     lockFilePath_ = lockPath;
     return 1;
 }
 
-void StoreLock::ReleasePreviousLock()
-{
-    if (!std::exchange(previousKept_, false))
-        return;
-    const std::string previous = std::exchange(previousLockPath_, {});
-    if (!previous.empty() && previous != lockFilePath_)
-        ReleaseLockFile(previous);
-}
-
-void StoreLock::TakeBackPreviousLock()
-{
-    if (!std::exchange(previousKept_, false))
-        return;
-    ReleaseStoreLock();
-    lockFilePath_ = std::exchange(previousLockPath_, {});
-}
-
-int StoreLock::CheckStoreLock(const std::string& documentPath)
+StoreLock::HandOver::HandOver(StoreLock& lock, const std::string& documentPath)
+    : lock_(lock), before_(lock.lockFilePath_), keptBefore_(lock.kept_)
 {
     const std::string lockPath = FolderOfPath(documentPath) + kLockFileName;
-    std::error_code error;
-    if (!std::filesystem::exists(LocalPath(lockPath), error) && !error)
-        return 1;
-    const std::string address = GetHostNameAndAddress();
-    const std::string held = lockFilePath_;
-    ReadStoreLock(lockPath);
-    lockFilePath_ = held;
-    if (holderAddress_ == address)
-        return 1;
-    ShowLockedMessage(lockPath);
-    return 0;
+    taken_ = lock_.Take(lockPath);
+    if (!taken_)
+        return;
+    lock_.lockFilePath_ = lockPath;
+    std::erase(lock_.kept_, lockPath);
+}
+
+StoreLock::HandOver::~HandOver()
+{
+    if (!taken_ || done_)
+        return;
+    // The new lock goes, unless it was one of those held before.
+    const std::string taken = lock_.lockFilePath_;
+    lock_.lockFilePath_ = before_;
+    lock_.kept_ = keptBefore_;
+    if (!lock_.Holds(taken))
+        lock_.ReleaseLockFile(taken);
+}
+
+void StoreLock::HandOver::Commit()
+{
+    if (!taken_ || std::exchange(done_, true))
+        return;
+    keptBefore_.push_back(before_);
+    for (const std::string& path : keptBefore_) {
+        if (!path.empty() && !lock_.Holds(path))
+            lock_.ReleaseLockFile(path);
+    }
+}
+
+void StoreLock::HandOver::CommitKeepingOld()
+{
+    if (!taken_ || std::exchange(done_, true))
+        return;
+    keptBefore_.push_back(before_);
+    for (const std::string& path : keptBefore_) {
+        if (!path.empty() && !lock_.Holds(path))
+            lock_.kept_.push_back(path);
+    }
 }
 
 void StoreLock::ShowLockedMessage(const std::string& lockPath) const
@@ -240,17 +259,15 @@ void StoreLock::ShowLockedMessage(const std::string& lockPath) const
 
 void StoreLock::ReleaseStoreLock()
 {
-    if (lockFilePath_.empty())
-        return;
-    const std::string address = GetHostNameAndAddress();
-    const std::string path = lockFilePath_;
-    ReadStoreLock(path);
-    if (holderAddress_ == address)
-        RemoveLockFile(path);
+    for (const std::string& path : std::exchange(kept_, {}))
+        ReleaseLockFile(path);
+    ReleaseLockFile(lockFilePath_);
 }
 
 void StoreLock::ReleaseLockFile(const std::string& path)
 {
+    if (path.empty())
+        return;
     const std::string address = GetHostNameAndAddress();
     const std::string held = lockFilePath_;
     ReadStoreLock(path);

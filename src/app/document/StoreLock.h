@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/document/LocalClock.h"
 
@@ -49,23 +50,42 @@ public:
     std::string GetHostNameAndAddress();
     // Takes the lock of the store beside the document path. 1: the open may go on (locked
     // now, or already held by this computer, or the folder cannot take a lock file); 0:
-    // another computer holds the store (the refusal has been shown). The lock held before
-    // is released only when the new one was taken, so a refusal costs the open document
+    // another computer holds the store (the refusal has been shown). The locks held before
+    // are released only when the new one was taken, so a refusal costs the open document
     // nothing. The same document's lock is written anew in one step, never absent between.
-    // With keepPrevious, the lock held before is not released but kept as the previous lock,
-    // until ReleasePreviousLock (its folder's last write is done) or TakeBackPreviousLock.
-    int AcquireStoreLock(const std::string& documentPath, bool keepPrevious = false);
-    // Releases the lock kept by AcquireStoreLock with keepPrevious.
-    void ReleasePreviousLock();
-    // The open did not go through: the new lock is released and the previous one is the lock
-    // held again.
-    void TakeBackPreviousLock();
-    // Whether this computer may write into the store beside the document path without
-    // taking its lock (a save into that folder): 1 when the folder has no lock file or one of
-    // this computer; 0 when another computer holds it (the refusal has been shown). The lock
-    // held stays as it is.
-    int CheckStoreLock(const std::string& documentPath);
-    // Deletes the lock file when this computer holds it; the path is kept.
+    int AcquireStoreLock(const std::string& documentPath);
+
+    // Moves the document's lock to the folder of another document (an open of another one, a
+    // Save As): the new folder's lock is taken at once, and the locks held before are kept
+    // until the old folder's last write is done. Whatever ends without a commit (a refusal, a
+    // failure, an early return) gives the new lock back and holds the old ones again, so that
+    // no exit can forget them.
+    class HandOver {
+    public:
+        HandOver(StoreLock& lock, const std::string& documentPath);
+        ~HandOver();
+        HandOver(const HandOver&) = delete;
+        HandOver& operator=(const HandOver&) = delete;
+
+        // Whether the new folder's lock is held; false when another computer holds it (that
+        // was shown).
+        bool Taken() const { return taken_; }
+        // The old folder's last write is done: its lock goes (an open of another document).
+        void Commit();
+        // The old folder's lock stays held beside the new one until the document is closed (a
+        // Save As leaves the lock where the open took it).
+        void CommitKeepingOld();
+
+    private:
+        StoreLock& lock_;
+        std::string before_;
+        std::vector<std::string> keptBefore_;
+        bool taken_ = false;
+        bool done_ = false;
+    };
+
+    // Deletes the lock file when this computer holds it, and those of the folders a Save As
+    // left; the path is kept.
     void ReleaseStoreLock();
     // Fills the holder's address, host name and time from a lock file; a file that cannot
     // be opened empties the lock file path.
@@ -86,6 +106,10 @@ private:
     enum class Create { Created, Exists, Failed };
     // Replace puts the new text over a lock of this computer's in one rename.
     enum class Placing { New, Replace };
+    // The lock file at lockPath made this computer's (written anew where it held it already):
+    // false when another computer holds it (shown). The locks held stay as they are.
+    bool Take(const std::string& lockPath);
+    bool Holds(const std::string& lockPath) const;
     Create CreateLockFile(const std::string& lockPath, const std::string& address, const std::string& text,
                           Placing placing = Placing::New);
     // Deletes the lock file at path when this computer holds it; the lock held stays named.
@@ -104,11 +128,10 @@ private:
     // The refusal, naming the holder last read.
     void ShowLockedMessage(const std::string& lockPath) const;
 
+    // The lock of the document's folder.
     std::string lockFilePath_;
-    // The lock of the document being replaced by an open, while its folder is still written
-    // (empty when none was held); kept while previousKept_.
-    std::string previousLockPath_;
-    bool previousKept_ = false;
+    // The locks of the folders a Save As left, held until the document goes.
+    std::vector<std::string> kept_;
     std::string holderAddress_;
     std::string lockTime_;
     std::string hostNameText_;

@@ -270,10 +270,9 @@ void CVelkDoc::SetMountPointToThisComputer()
 int CVelkDoc::OnNewDocument()
 {
     SetMountPointToThisComputer();
-
-    // What was not saved in the open store is dropped, as on close: the safety copy goes back.
-    const std::string root = Store.GetRootDirectory();
-    const bool reverted = !root.empty() && backups_.CommitOrRevertDataStore(velk::WithSlash(root), 1, {pathName_, {}});
+    // What was not saved in the open store is dropped, as on close.
+    LeaveStoreFolder(Leaving::ForNewDocument);
+    ReleaseStoreLock();
 
     Store.ResetDeviceList();
     DeviceTypes.Reset();
@@ -281,12 +280,6 @@ int CVelkDoc::OnNewDocument()
     emit TabsReset();
 
     // The default store starts empty, with a safety copy of its own.
-    Store.CloseStore();
-    Store.CloseClient();
-    if (reverted)
-        backups_.LeaveSafetyCopy(velk::WithSlash(root));
-    // Only now that its folder is written for the last time may another computer have it.
-    ReleaseStoreLock();
     EmptyDefaultStore();
     Store.OpenStore(velk::kDefaultRoot, CTsxDataStore::kStoreName, kStoreOpenMode);
     Store.CloseStore();
@@ -303,16 +296,46 @@ int CVelkDoc::OnNewDocument()
     return 1;
 }
 
+// Leaving the open store's folder, whichever step leaves it: a pending export runs, the store
+// goes back to its last save (the copy's document back first), the "On Close" backup is made
+// where the step makes one, the store is closed and its safety copy sealed for the next open;
+// the same document opened again keeps its copy as it is instead. Nothing writes into the
+// folder after this: its lock may go.
+void CVelkDoc::LeaveStoreFolder(Leaving leaving)
+{
+    const std::string root = Store.GetRootDirectory();
+    // Until a store was opened there is nothing to put back, and no store is made outside the
+    // document's folder.
+    bool reverted = false;
+    if (!root.empty()) {
+        reverted = backups_.CommitOrRevertDataStore(velk::WithSlash(root), 1, {pathName_, {}});
+        if (leaving != Leaving::ForNewDocument)
+            BackupOnEvent(velk::CSettingsValues::kBackupOnClose);
+    }
+    Store.CloseStore();
+    Store.CloseClient();
+    if (reverted)
+        backups_.LeaveSafetyCopy(velk::WithSlash(root), leaving == Leaving::ToReopen);
+}
+
 // ---------------------------------------------------------------------------------------
 // Open
 
 int CVelkDoc::OnOpenDocument(const std::string& path)
 {
     const fs::path local = velk::LocalPath(path);
+    // The folder's lock, taken where the open first needs it; every exit that does not go
+    // through gives it back, and the open document holds its own again.
+    std::optional<velk::StoreLock::HandOver> handOver;
+    const LockFolder lockFolder = [&] {
+        if (!handOver)
+            handOver.emplace(lock_, path);
+        return handOver->Taken();
+    };
     std::error_code error;
     const std::string notFound = velk::Format("%s was not found", path.c_str());
     if (!fs::exists(local, error)) {
-        const CopyDocumentOffer offer = OfferCopyDocument(path, notFound + ".");
+        const CopyDocumentOffer offer = OfferCopyDocument(path, notFound + ".", lockFolder);
         if (offer == CopyDocumentOffer::None)
             velk::ShowMessage(notFound);
         if (offer != CopyDocumentOffer::PutBack)
@@ -325,20 +348,17 @@ int CVelkDoc::OnOpenDocument(const std::string& path)
     if (!bytes) {
         velk::ShowMessage("Failed to open document.\n" + velk::FailureLine(local, readError),
                           velk::MB_OK | velk::MB_ICONWARNING);
-        lock_.TakeBackPreviousLock();
         return 0;
     }
     size_t storeSection = 0;
     if (!CheckFile(*bytes, storeSection)) {
-        const CopyDocumentOffer offer =
-            OfferCopyDocument(path, velk::Format("%s cannot be read: Unexpected file format.", path.c_str()));
+        const CopyDocumentOffer offer = OfferCopyDocument(
+            path, velk::Format("%s cannot be read: Unexpected file format.", path.c_str()), lockFolder);
         if (offer == CopyDocumentOffer::None)
             velk::ShowMessage("Unexpected file format.");
         bytes = offer == CopyDocumentOffer::PutBack ? velk::ReadBinaryFile(local, readError) : std::nullopt;
-        if (!bytes || !CheckFile(*bytes, storeSection)) {
-            lock_.TakeBackPreviousLock();
+        if (!bytes || !CheckFile(*bytes, storeSection))
             return 0;
-        }
     }
     // A store that cannot be opened refuses the document, before anything changes: an open
     // without it would show an empty configuration and lose every change made in it.
@@ -346,14 +366,12 @@ int CVelkDoc::OnOpenDocument(const std::string& path)
     std::error_code storeError;
     if (StoreFolderRefused(storeFolder, storeError)) {
         ShowStoreNotOpened(storeFolder, storeError);
-        // A document file put back from the safety copy took this folder's lock.
-        lock_.TakeBackPreviousLock();
         return 0;
     }
     const std::string previousRoot = Store.GetRootDirectory();
     // The document that was open keeps its lock until its folder is written for the last
     // time (its revert, its backup, the seal of its copy).
-    if (!lock_.AcquireStoreLock(path, true))
+    if (!lockFolder())
         return 0;
 
     OpenStoreWithRecovery(path, 1);
@@ -367,12 +385,11 @@ int CVelkDoc::OnOpenDocument(const std::string& path)
         storeError.clear();
         StoreFolderRefused(storeFolder, storeError);
         ShowStoreNotOpened(storeFolder, storeError);
-        lock_.TakeBackPreviousLock();
         if (!previousRoot.empty())
             Store.OpenStore(previousRoot, CTsxDataStore::kStoreName, kStoreOpenMode);
         return 0;
     }
-    lock_.ReleasePreviousLock();
+    handOver->Commit();
     DeviceTypes.Reset();
     DeviceTypes.FillBuiltInTypes();
     Store.ResetDeviceList();
@@ -399,18 +416,8 @@ int CVelkDoc::OpenStoreWithRecovery(const std::string& path, int openMode)
     const std::string root = Store.GetRootDirectory();
     keptUnsavedBesideSafetyCopy_ = false;
 
-    // Until a store was opened there is nothing to revert, and no store is made outside the
-    // document's folder.
-    bool reverted = false;
-    if (!root.empty()) {
-        reverted = backups_.CommitOrRevertDataStore(velk::WithSlash(root), 1, {pathName_, {}});
-        BackupOnEvent(velk::CSettingsValues::kBackupOnClose);
-    }
     // The copy of the new folder is looked at, made or put back with no store open.
-    Store.CloseStore();
-    Store.CloseClient();
-    if (reverted)
-        backups_.LeaveSafetyCopy(velk::WithSlash(root), velk::SameFolder(folder, root));
+    LeaveStoreFolder(!root.empty() && velk::SameFolder(folder, root) ? Leaving::ToReopen : Leaving::ToOpenAnother);
 
     // A safety copy is a leftover of a run that died unless this run keeps it (the same
     // document again) or a close sealed it.
@@ -430,18 +437,20 @@ int CVelkDoc::OpenStoreWithRecovery(const std::string& path, int openMode)
             }
         } else if (BackupDataStore(velk::StoreBackups::kRecoveryBackup, folder, velk::CSettingsValues::kBackupOnOpen,
                                    path)) {
-            std::error_code ignored;
-            fs::remove_all(velk::LocalPath(folder) / velk::kSafetyCopyName, ignored);
+            backups_.RemoveSafetyCopy(folder);
         } else {
             // The safety copy is the only last save left: it stays until a save replaces it.
             keptUnsavedBesideSafetyCopy_ = true;
         }
     } else if (found == velk::SafetyCopyFound::StoreChanged) {
-        fresh = !OfferLastSaveForChangedStore(path, folder);
+        fresh = !OfferLastSave(path, folder, NotTheLastSave::StoreChanged);
     } else if (found == velk::SafetyCopyFound::Whole && !backups_.CopyDocumentBelongs(folder)) {
         // Another save's document put in the copy's place: the copy is made anew with the
         // document opened, as a copy written since its seal is.
         fresh = true;
+    } else if ((found == velk::SafetyCopyFound::Whole || found == velk::SafetyCopyFound::Stale) &&
+               backups_.CopyDocumentDiffers(folder, path, found == velk::SafetyCopyFound::Whole)) {
+        fresh = !OfferLastSave(path, folder, NotTheLastSave::DocumentDiffers);
     }
     if (fresh) {
         const std::optional<std::string> document = velk::ReadBinaryFile(velk::LocalPath(path));
@@ -453,51 +462,58 @@ int CVelkDoc::OpenStoreWithRecovery(const std::string& path, int openMode)
 }
 
 // The document file is missing or damaged, but the safety copy beside the store may hold the
-// document of the last save: the engineer is told where, and asked whether to put it back. The
-// copy is read only under this document's lock (reading it finishes what a process that died
-// left staged there); a refusal keeps the open document's lock as it was.
-CVelkDoc::CopyDocumentOffer CVelkDoc::OfferCopyDocument(const std::string& path, const std::string& problem)
+// document of the last save: the engineer is told where, and asked whether to put it back.
+CVelkDoc::CopyDocumentOffer CVelkDoc::OfferCopyDocument(const std::string& path, const std::string& problem,
+                                                         const LockFolder& lockFolder)
 {
     const std::string folder = velk::WithSlash(velk::FolderOfPath(path));
     const fs::path copy = velk::LocalPath(folder) / velk::kSafetyCopyName;
     std::error_code ignored;
     if (!fs::exists(copy / velk::kSafetyCopyDocumentName, ignored))
         return CopyDocumentOffer::None;
-    if (!lock_.AcquireStoreLock(path, true))
+    if (!lockFolder())
         return CopyDocumentOffer::Declined;
     const std::optional<std::string> document = backups_.LastSavedDocument(folder);
-    if (!document) {
-        lock_.TakeBackPreviousLock();
+    if (!document)
         return CopyDocumentOffer::None;
-    }
     const std::string copyText = velk::JoinPath(folder, velk::kSafetyCopyName);
     if (velk::AskYesNo(problem + velk::Format(" The safety copy %s holds the document of the last save. Do you want "
                                               "to put it back and open it?",
                                               copyText.c_str())) &&
         backups_.PutBackDocument(folder, path))
         return CopyDocumentOffer::PutBack;
-    lock_.TakeBackPreviousLock();
     return CopyDocumentOffer::Declined;
 }
 
-// The store was changed since the close that sealed its copy (restored or written by hand, or
-// damaged): the copy still holds the last save, and is never replaced by such a store unasked.
-// Yes puts the last save back (true: the copy stays). No keeps the store: one that passes its
-// checks becomes the configuration, the last save kept in a recovery backup first (false: the
-// copy is made anew from the store); one that fails them, or whose backup could not be made,
-// stays beside the copy, which stays the last save until a save replaces it (true).
-bool CVelkDoc::OfferLastSaveForChangedStore(const std::string& path, const std::string& folder)
+// The safety copy still holds the last save, but the store beside it was changed since the
+// close that sealed the copy, or the document file is not the one the copy keeps of that save
+// (restored, written or put back by hand, or damaged): the copy is never replaced by them
+// unasked. Yes puts the last save back (true: the copy stays). No keeps the files as they are: a
+// store that passes its checks becomes the configuration with the document file beside it, the
+// last save kept in a recovery backup first (false: the copy is made anew from them); one that
+// fails them, or whose backup could not be made, stays beside the copy, which stays the last
+// save until a save replaces it (true).
+bool CVelkDoc::OfferLastSave(const std::string& path, const std::string& folder, NotTheLastSave found)
 {
     std::string problem;
     const bool passes = backups_.StorePassesChecks(folder, problem);
-    const std::string text =
-        passes ? velk::Format("The datastore in %s was changed since it was last closed. Its safety copy still holds "
-                              "the configuration as last saved. Do you want to revert to your last saved datastore?",
-                              velk::WithSlash(folder).c_str())
-               : velk::Format("The datastore in %s was changed since it was last closed and fails its checks (%s). Its "
-                              "safety copy still holds the configuration as last saved. Do you want to revert to your "
-                              "last saved datastore?",
-                              velk::WithSlash(folder).c_str(), problem.c_str());
+    const std::string store = velk::WithSlash(folder);
+    std::string text;
+    if (found == NotTheLastSave::DocumentDiffers)
+        text = velk::Format("The document %s differs from %s, the document of the last save that the safety copy "
+                            "keeps. Do you want to revert to your last saved datastore and its document?",
+                            path.c_str(),
+                            velk::JoinPath(velk::JoinPath(store, velk::kSafetyCopyName), velk::kSafetyCopyDocumentName)
+                                .c_str());
+    else if (passes)
+        text = velk::Format("The datastore in %s was changed since it was last closed. Its safety copy still holds "
+                            "the configuration as last saved. Do you want to revert to your last saved datastore?",
+                            store.c_str());
+    else
+        text = velk::Format("The datastore in %s was changed since it was last closed and fails its checks (%s). Its "
+                            "safety copy still holds the configuration as last saved. Do you want to revert to your "
+                            "last saved datastore?",
+                            store.c_str(), problem.c_str());
     if (velk::AskYesNo(text)) {
         if (backups_.RevertToLeftCopy(folder, path) != velk::StoreBackups::LeftCopyRevert::Reverted)
             keptUnsavedBesideSafetyCopy_ = true;
@@ -577,8 +593,11 @@ struct CVelkDoc::FolderBefore {
 // that fails puts it back at once.
 bool CVelkDoc::SaveIntoFolder(const std::string& path, const std::string& oldRoot, const std::string& newRoot)
 {
-    // Another computer's open store must not be written into.
-    if (!lock_.CheckStoreLock(path))
+    // The folder is this document's from the first write there: another computer that holds it
+    // refuses the save, and one that comes later is kept out. A save that does not go through
+    // gives the lock back.
+    velk::StoreLock::HandOver handOver(lock_, path);
+    if (!handOver.Taken())
         return false;
     // Tried with the store still open, so that a folder that takes no file costs nothing.
     if (!TryDocumentFolder(path))
@@ -647,8 +666,10 @@ bool CVelkDoc::SaveIntoFolder(const std::string& path, const std::string& oldRoo
         UndoSaveIntoFolder(folder, before, oldRoot, path);
         return false;
     }
-    // The old folder's store goes back to its last save: the safety copy takes its place.
+    // The old folder's store goes back to its last save: the safety copy takes its place. The
+    // old folder stays locked until the document is closed, as the open left it.
     backups_.RevertStoreFolder(oldRoot, pathName_);
+    handOver.CommitKeepingOld();
     return true;
 }
 
@@ -690,7 +711,7 @@ void CVelkDoc::UndoSaveIntoFolder(const fs::path& folder, const FolderBefore& be
     if (!before.store)
         fs::remove_all(folder / velk::kStoreName, ignored);
     if (!before.safetyCopy)
-        fs::remove_all(folder / velk::kSafetyCopyName, ignored);
+        backups_.RemoveSafetyCopy(velk::WithSlash(folder.string()));
     Store.OpenStore(oldRoot, CTsxDataStore::kStoreName, kStoreOpenMode);
 }
 
@@ -708,21 +729,11 @@ bool CVelkDoc::WriteDocumentBytes(const std::string& path, std::string_view byte
 // ---------------------------------------------------------------------------------------
 // Close
 
-// The store is put back to its last save, backed up and its copy sealed before the lock goes:
-// another computer that opens the document then finds the folder as this close leaves it.
+// The folder is left before the lock goes: another computer that opens the document then
+// finds the folder as this close leaves it.
 void CVelkDoc::OnCloseDocument()
 {
-    const std::string root = Store.GetRootDirectory();
-    bool reverted = false;
-    if (!root.empty()) {
-        reverted = backups_.CommitOrRevertDataStore(velk::WithSlash(root), 1, {pathName_, {}});
-        BackupOnEvent(velk::CSettingsValues::kBackupOnClose);
-    }
-    Store.CloseStore();
-    Store.CloseClient();
-    // The copy is left whole for the next open, which then has none to make.
-    if (reverted)
-        backups_.LeaveSafetyCopy(velk::WithSlash(root));
+    LeaveStoreFolder(Leaving::ToClose);
     ReleaseStoreLock();
 }
 

@@ -222,13 +222,22 @@ private:
     // Checks a whole ".vlk" file without touching anything; the offset of its store section.
     static bool CheckFile(std::string_view bytes, size_t& storeSection);
     void ApplyFields(const FileFields& fields);
-    bool OfferLastSaveForChangedStore(const std::string& path, const std::string& folder);
+    // What an open found beside a safety copy that holds the last save.
+    enum class NotTheLastSave { StoreChanged, DocumentDiffers };
+    bool OfferLastSave(const std::string& path, const std::string& folder, NotTheLastSave found);
+    // Takes the lock of the folder an open goes to, once: false when another computer holds it.
+    using LockFolder = std::function<bool()>;
     // What became of a missing or damaged document file (problem says which) whose folder's
     // safety copy may hold the last save's document: None, no such document (nothing said);
     // Declined, the engineer said No or another computer holds the folder (that was said);
-    // PutBack, the copy's document is at path again.
+    // PutBack, the copy's document is at path again. The copy is read only under the folder's
+    // lock (reading it finishes what a process that died left staged there).
     enum class CopyDocumentOffer { None, Declined, PutBack };
-    CopyDocumentOffer OfferCopyDocument(const std::string& path, const std::string& problem);
+    CopyDocumentOffer OfferCopyDocument(const std::string& path, const std::string& problem,
+                                        const LockFolder& lockFolder);
+    // What follows the leaving of the open store's folder (LeaveStoreFolder).
+    enum class Leaving { ToClose, ForNewDocument, ToOpenAnother, ToReopen };
+    void LeaveStoreFolder(Leaving leaving);
     struct FolderBefore;
     bool SaveIntoFolder(const std::string& path, const std::string& oldRoot, const std::string& newRoot);
     // Whether the document's folder takes the document file: tried beside it, then removed;

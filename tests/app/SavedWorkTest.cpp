@@ -367,6 +367,13 @@ void Close(SavedWorkTest&, CVelkDoc& doc, const std::string&)
     doc.OnCloseDocument();
 }
 
+// Save As into the folder beside, made just before as the Save As dialog's "New Folder" does.
+void SaveAsIntoANewFolder(SavedWorkTest& t, CVelkDoc& doc, const std::string& folder)
+{
+    fs::create_directories(t.Folder(folder + "-as"));
+    doc.OnSaveDocument(t.DocPath(folder + "-as"));
+}
+
 const Step kSteps[] = {
     {.what = "open",
      .before = [](SavedWorkTest&, CVelkDoc&, const std::string&) {},
@@ -388,11 +395,7 @@ const Step kSteps[] = {
      .closesAll = true},
     {.what = "Save As",
      .before = OpenAndEdit,
-     .step =
-         [](SavedWorkTest& t, CVelkDoc& doc, const std::string& folder) {
-             fs::create_directories(t.Folder(folder + "-as"));
-             doc.OnSaveDocument(t.DocPath(folder + "-as"));
-         },
+     .step = SaveAsIntoANewFolder,
      .outcomes = {"the last save"},
      .targetOutcomes = {"", "the new save"}},
     {.what = "close", .before = OpenAndEdit, .step = Close, .outcomes = {"the last save"}, .closesAll = true},
@@ -412,15 +415,10 @@ const Step kSteps[] = {
          },
      .outcomes = {"the last save"},
      .targetOutcomes = {"the other document", "the new save"}},
-    // The folder made just before, as the Save As dialog's "New Folder" does; the close that
-    // follows is cut too, when the Save As has said it saved.
+    // The close that follows is cut too, when the Save As has said it saved.
     {.what = "Save As into a folder just made, then close",
      .before = OpenAndEdit,
-     .step =
-         [](SavedWorkTest& t, CVelkDoc& doc, const std::string& folder) {
-             fs::create_directories(t.Folder(folder + "-as"));
-             doc.OnSaveDocument(t.DocPath(folder + "-as"));
-         },
+     .step = SaveAsIntoANewFolder,
      .outcomes = {"the last save"},
      .targetOutcomes = {"", "the new save"},
      .then = Close,

@@ -229,23 +229,26 @@ StoreLock::HandOver::~HandOver()
 
 void StoreLock::HandOver::Commit()
 {
-    if (!taken_ || std::exchange(done_, true))
-        return;
-    keptBefore_.push_back(before_);
-    for (const std::string& path : keptBefore_) {
-        if (!path.empty() && !lock_.Holds(path))
-            lock_.ReleaseLockFile(path);
-    }
+    Finish(false);
 }
 
 void StoreLock::HandOver::CommitKeepingOld()
+{
+    Finish(true);
+}
+
+void StoreLock::HandOver::Finish(bool keepOld)
 {
     if (!taken_ || std::exchange(done_, true))
         return;
     keptBefore_.push_back(before_);
     for (const std::string& path : keptBefore_) {
-        if (!path.empty() && !lock_.Holds(path))
+        if (path.empty() || lock_.Holds(path))
+            continue;
+        if (keepOld)
             lock_.kept_.push_back(path);
+        else
+            lock_.ReleaseLockFile(path);
     }
 }
 

@@ -77,6 +77,8 @@ public:
         void CommitKeepingOld();
 
     private:
+        void Finish(bool keepOld);
+
         StoreLock& lock_;
         std::string before_;
         std::vector<std::string> keptBefore_;

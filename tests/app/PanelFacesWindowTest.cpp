@@ -1,9 +1,10 @@
 // Panel faces in the running program's window, driven only by mouse input delivered to the main
 // window as a person's is: an "RLP-64/8" key shows its devices only while its upper half holds
-// one, and its information box is framed on the view's grey; the MKP-192 takes the width class
-// of its view; on a 1366 x 768 screen the view scrolls, a key a click of an arrow, to the keys
-// beyond its edge, and those keys take a drop there; the status line of a refused Save goes with
-// its tab. Pictures of the window go to the build tree's artefacts folder for a person to look at.
+// one, and its information box is framed on the view's grey; the MKP-192's keys take the width
+// class of its view; on a 1366 x 768 screen the view scrolls, a key a click of an arrow, to the
+// keys beyond its edge, and those keys take a drop there; the status line of a refused Save goes
+// with its tab. Pictures of the window go to the build tree's artefacts folder for a person to
+// look at.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -258,8 +259,9 @@ TEST_F(PanelFacesWindowTest, Rlp64KeyShowsItsDevicesOnlyWhileItsUpperHalfHoldsOn
 
 // The MKP-192 takes the width class of its view: 16 keys across in a view 960 wide, 24 in one
 // 1200 or 1280 wide (module 3 of each block alone in the next row pair), 32 in one 1366 wide;
-// its first key row stands clear of the information boxes in each, and the face never reaches
-// beyond the view's right edge.
+// its first key row stands clear of the information boxes in each, and no key reaches beyond the
+// view's right edge. The strip reaches beyond it only in a view narrower than the strip's columns
+// need beside the information boxes and the locator picture (995: the view then scrolls to them).
 TEST_F(PanelFacesWindowTest, Mkp192TakesTheWidthClassOfItsView)
 {
     Maximize(kLargeScreen);
@@ -274,7 +276,8 @@ TEST_F(PanelFacesWindowTest, Mkp192TakesTheWidthClassOfItsView)
         for (int entry = 0; entry < 192; ++entry)
             right = std::max(right, place(entry).right() + 1);
         EXPECT_EQ(right, across * 40);
-        EXPECT_EQ(View().horizontalScrollBar()->maximum(), 0) << "nothing beyond the right edge";
+        constexpr int kStripLeastWidth = 306 + 540 + 5 + 144;
+        EXPECT_EQ(View().horizontalScrollBar()->maximum(), std::max(0, kStripLeastWidth - width));
         // Module 3's first key: beside module 2 only in the widest face, alone at the left in the
         // 24-key face, right of module 2 one row pair down in the 16-key face.
         const QPoint module3 = place(40).topLeft() - place(0).topLeft();

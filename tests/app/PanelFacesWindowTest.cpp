@@ -21,6 +21,7 @@
 #include <QTreeWidget>
 
 #include "ShellTestSupport.h"
+#include "WindowGestures.h"
 #include "WindowInput.h"
 #include "app/Navigation.h"
 #include "app/VelkApp.h"
@@ -182,14 +183,7 @@ protected:
         return false;
     }
     // The main window sized so that the working view's client area is that wide.
-    void ViewWidth(int width)
-    {
-        for (int attempt = 0; attempt < 3 && View().viewport()->width() != width; ++attempt) {
-            Frame().setGeometry(QRect(0, 0, Frame().width() + width - View().viewport()->width(), kLargeScreen.height()));
-            Settle();
-        }
-        ASSERT_EQ(View().viewport()->width(), width);
-    }
+    void ViewWidth(int width) { SizeForViewWidth(Frame(), View(), width, kLargeScreen.height(), [this] { Settle(); }); }
 
     static QPoint Centre(const ButtonRect& key, int dy = 0)
     {

@@ -20,6 +20,7 @@
 #include <QStyleOptionSlider>
 #include <QTreeWidget>
 
+#include "FaceSpot.h"
 #include "ShellTestSupport.h"
 #include "WindowGestures.h"
 #include "WindowInput.h"
@@ -37,6 +38,7 @@
 #include "model/ConfNameFormatter.h"
 #include "panels/Artefacts.h"
 #include "panels/PanelTestData.h"
+#include "panels/mkp_keypad/MkpKeypadEditor.h"
 #include "panels/mkp_template/Mkp64Editor.h"
 #include "panels/rlp_vdp/RlpFamilyEditor.h"
 #include "support/ScriptedPrompt.h"
@@ -370,6 +372,33 @@ TEST_F(PanelFacesWindowTest, RlpSd16LegendsShowWholeAndTheViewScrollsToTheLastCo
     DropAt(CMainFrame::kDeviceTypesPane, "CAM    1", Centre(editor.GetButtons().GetButtonRect(kUnit19)));
     EXPECT_EQ(editor.GetKeypadGroup(kUnit19, 1), "CAM");
     EXPECT_TRUE(SaveArtefact(Shown(), "rlp_sd16_1366_scrolled.png"));
+}
+
+// With the main window half a 1920 screen wide and its panes shown, the MKPDTA's face keeps
+// the width its two page lists need and the destination list lies beyond the view's edge: a
+// click on the scroll bar's arrow moves the face by one key, the view scrolls to the list, and
+// a destination dropped on its first row lands there.
+TEST_F(PanelFacesWindowTest, AKeypadFaceInAHalfScreenWindowScrollsToItsPageListWhichTakesADrop)
+{
+    constexpr int kDestinations = 2;
+    Maximize(QSize(900, kSmallScreen.height()));
+    Open("DTA", "MKPDTA");
+    auto& editor = EditorOf<CMkpKeypadEditor>("MKPDTA");
+    QScrollBar& bar = *View().horizontalScrollBar();
+    const int listRight = editor.GetPagesArea(kDestinations).right() + 1;
+    ASSERT_GT(listRight, View().viewport()->width()) << "the list is beyond the view's edge";
+    const auto place = [&](int key) { return editor.GetButtons().GetButtonRect(key); };
+    const int firstKeyLeft = place(0).left;
+    ClickBar(bar, QStyle::SC_ScrollBarAddLine);
+    EXPECT_EQ(bar.value(), std::min(place(0).right - place(0).left, bar.maximum())) << "one key a click";
+    EXPECT_EQ(place(0).left, firstKeyLeft - bar.value()) << "the face moved with it";
+    ClickBar(bar, QStyle::SC_ScrollBarSubLine);
+    ASSERT_EQ(bar.value(), 0);
+    ASSERT_TRUE(ScrollIntoSight(listRight));
+    const FaceSpot firstRow = GridRowSpot(AuxGrid::KeypadDestinations, 1);
+    DropAt(CMainFrame::kActiveDevicesPane, "MON    1", SpotInView(View(), editor, firstRow));
+    EXPECT_EQ(editor.GetPages(kDestinations).GetValue(1, 1), "MON    1");
+    EXPECT_TRUE(SaveArtefact(Shown(), "mkpdta_900_scrolled.png"));
 }
 
 // Ctrl+S on a panel's tab is refused with a line in the status bar about where Save works; the

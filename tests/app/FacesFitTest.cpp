@@ -2,13 +2,17 @@
 // 1600 x 1000 screen and on a 1366 x 768 one (offscreen): every header and label shows its text
 // whole in the rectangle it was laid out in, measured with the font it is drawn in; the keys'
 // legends show whole in their keys; a face keeps its rows of keys on the smaller screen (the view
-// scrolls over what does not fit), but for the 64-key panels', which are as wide as the view. Each face is kept as a picture in the build tree's artefacts
-// folder for a person to look at.
+// scrolls over what does not fit), but for the 64-key panels', which are as wide as the view. In
+// views narrower than a face needs (a main window half a screen wide, its panes shown), the face
+// keeps the width it needs and the view scrolls over it: the strip's buttons stand on nothing
+// else and every part of the face is in reach. Each face is kept as a picture in the build tree's
+// artefacts folder for a person to look at.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +22,7 @@
 #include <QDockWidget>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -29,6 +34,7 @@
 
 #include "LabelTestPanel.h"
 #include "ShellTestSupport.h"
+#include "WindowGestures.h"
 #include "app/Navigation.h"
 #include "app/VelkApp.h"
 #include "app/VelkStartup.h"
@@ -52,7 +58,10 @@
 #include "model/ConfNameFormatter.h"
 #include "panels/Artefacts.h"
 #include "panels/PanelTestData.h"
+#include "panels/framework/MCPButton.h"
+#include "panels/framework/StandardButtons.h"
 #include "panels/mkp_template/Mkp64Editor.h"
+#include "panels/mkp_template/MkpLevelKeyEditor.h"
 #include "panels/rlp_vdp/RlpFamilyEditor.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestFolder.h"
@@ -228,14 +237,26 @@ void CheckGridsApart(const QWidget& window, Faults& faults)
                 faults.push_back(Name(*grids[j]) + " stands on " + Name(*grids[i]));
 }
 
+// What the working view scrolls over, in its viewport's coordinates as it is scrolled now.
+QRect Reach(const CWorkingView& view)
+{
+    const QSize range(view.horizontalScrollBar()->maximum(), view.verticalScrollBar()->maximum());
+    return QRect(-view.ScrollPosition(), view.viewport()->size() + range);
+}
+
+std::string Place(const QRect& at)
+{
+    return std::to_string(at.x()) + "," + std::to_string(at.y()) + " " + std::to_string(at.width()) + "x" +
+           std::to_string(at.height());
+}
+
 // Everything the working view shows (a page and its buttons and lists, a face's strip and grids)
 // is in sight or where the view's scroll bars take it; the parts of a list or grid are the list's
 // own to scroll.
 void CheckReachable(const CWorkingView& view, Faults& faults)
 {
     const QWidget& viewport = *view.viewport();
-    const QSize range(view.horizontalScrollBar()->maximum(), view.verticalScrollBar()->maximum());
-    const QRect reach(-view.ScrollPosition(), viewport.size() + range);
+    const QRect reach = Reach(view);
     for (const QWidget* widget : viewport.findChildren<QWidget*>()) {
         if (!widget->isVisibleTo(&viewport) || widget->width() <= 1)
             continue;
@@ -244,11 +265,79 @@ void CheckReachable(const CWorkingView& view, Faults& faults)
             inner = inner || qobject_cast<const QAbstractScrollArea*>(up) != nullptr;
         const QRect at(widget->mapTo(&viewport, QPoint()), widget->size());
         if (!inner && !reach.contains(at))
-            faults.push_back(Name(*widget) + " at " + std::to_string(at.x()) + "," + std::to_string(at.y()) + " " +
-                             std::to_string(at.width()) + "x" + std::to_string(at.height()) +
-                             " is beyond what the view scrolls to (" + std::to_string(reach.width()) + "x" +
-                             std::to_string(reach.height()) + ")");
+            faults.push_back(Name(*widget) + " at " + Place(at) + " is beyond what the view scrolls to (" +
+                             std::to_string(reach.width()) + "x" + std::to_string(reach.height()) + ")");
     }
+}
+
+// Every key the face places is in sight or where the view's scroll bars take it.
+void CheckKeysReachable(const CRlpEditor& editor, const CWorkingView& view, Faults& faults)
+{
+    const QRect reach = Reach(view);
+    const CButtonList& keys = editor.GetButtons();
+    for (int key = 0; key < keys.GetButtonCount(); ++key) {
+        const QRect at = ToQRect(keys.GetButtonRect(key));
+        if (keys.IsButtonInUse(key) && !at.isEmpty() && !reach.contains(at))
+            faults.push_back(editor.GetModel() + " key " + std::to_string(key) + " at " + Place(at) +
+                             " is beyond what the view scrolls to");
+    }
+}
+
+// Where the view scrolls sideways over a face with keys, a click of an arrow moves it by a key.
+void CheckArrowStep(const CRlpEditor& editor, const CWorkingView& view, Faults& faults)
+{
+    const QScrollBar& across = *view.horizontalScrollBar();
+    const CButtonList& keys = editor.GetButtons();
+    std::set<int> widths;
+    for (int key = 0; key < keys.GetButtonCount(); ++key) {
+        const ButtonRect rect = keys.GetButtonRect(key);
+        if (keys.IsButtonInUse(key) && rect.right > rect.left)
+            widths.insert(rect.right - rect.left);
+    }
+    if (across.maximum() > 0 && !widths.empty() && widths.count(across.singleStep()) == 0)
+        faults.push_back(editor.GetModel() + ": an arrow moves the view by " + std::to_string(across.singleStep()) +
+                         " pixels, no key's width");
+}
+
+// At every place the view scrolls to across, each shown button of the strip stands on no other
+// window of the view and on nothing the face paints: the view painted without its windows shows
+// its grey under the button. What `allowed` gives (in the view's coordinates as it is scrolled)
+// may stand under the buttons on the right.
+void CheckStripStandsClear(CWorkingView& view, const std::function<QRect()>& allowed, Faults& faults)
+{
+    QWidget& viewport = *view.viewport();
+    QScrollBar& across = *view.horizontalScrollBar();
+    const QColor grey(128, 128, 128);
+    for (int at = 0;; at = std::min(at + across.pageStep(), across.maximum())) {
+        across.setValue(at);
+        QCoreApplication::processEvents();
+        QImage face(viewport.size(), QImage::Format_RGB32);
+        viewport.render(&face, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        const QRect free = allowed();
+        for (const CMCPButtonWindow* button : viewport.findChildren<CMCPButtonWindow*>(Qt::FindDirectChildrenOnly)) {
+            if (!button->isVisibleTo(&viewport))
+                continue;
+            const std::string name = Name(*button) + " scrolled to " + std::to_string(at);
+            for (const QWidget* other : viewport.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (other != button && other->isVisibleTo(&viewport) && other->geometry().intersects(button->geometry()))
+                    faults.push_back(name + " stands on " + Name(*other));
+            const bool onTheRight =
+                button->objectName().toInt() - CStandardButtons::kFirstId <= CStandardButtons::kDestStatus;
+            const QRect under = button->geometry() & viewport.rect();
+            bool drawn = false;
+            for (int y = under.top(); y <= under.bottom() && !drawn; ++y)
+                for (int x = under.left(); x <= under.right() && !drawn; ++x)
+                    if (QColor(face.pixel(x, y)) != grey && !(onTheRight && free.contains(x, y))) {
+                        faults.push_back(name + " stands on the face's drawing at " + std::to_string(x) + "," +
+                                         std::to_string(y));
+                        drawn = true;
+                    }
+        }
+        if (at == across.maximum())
+            break;
+    }
+    across.setValue(0);
+    QCoreApplication::processEvents();
 }
 
 // The legends painted on the keys of an RLP face, each whole in its key: the labels of a freshly
@@ -289,6 +378,27 @@ std::vector<int> KeyRows(const CRlpEditor& editor)
     return tops;
 }
 
+// A panel of each family with a face.
+struct FacePanel {
+    const char* name;
+    const char* model;
+    // What the face itself puts under the strip's buttons on the right at any width a screen
+    // gives (the MKP-72's information box, placed from the face's width alone).
+    QRect (*underTheButtons)(const CRlpEditor&) = nullptr;
+};
+
+QRect LevelKeyInfoBox(const CRlpEditor& editor)
+{
+    return dynamic_cast<const CMkpLevelKeyEditor&>(editor).GetInfoBox();
+}
+
+const FacePanel kPanels[] = {
+    {"R2", "RLP-2"},       {"RXY", "RLP-XY/16"}, {"SD", "RLP-SD16"},  {"MX", "RLP-MX/16"},    {"SX", "RLP-SX/16"},
+    {"R32", "RLP-32"},     {"R64", "RLP-64/8"},  {"M1", "MKP-1"},     {"MMX", "MKP-MX"},      {"XY", "MKP-XY"},
+    {"P48", "MKP-48"},     {"P72", "MKP-72", LevelKeyInfoBox},         {"P192", "MKP-192"},    {"MMA", "MKPMMA"},
+    {"DTA", "MKPDTA"},     {"UMD", "MKPUMD"},    {"V1605", "VDP-1605"}, {"V40", "VDP-40"},
+};
+
 class FacesFitTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -325,6 +435,10 @@ protected:
     CMainFrame& Frame() { return *startup->MainFrame(); }
     CMainWinTab& Strip() { return dynamic_cast<CMainWinTab&>(*app.Navigation.Strip()); }
     CWorkingView& View() { return *app.GetWorkingView(); }
+    CRlpEditor& EditorOf(const std::string& model)
+    {
+        return dynamic_cast<CRlpEditor&>(*app.Navigation.Editors()->ForModel(model));
+    }
     // Every text of the window whole, and all the working view holds within its reach.
     Faults CheckShown()
     {
@@ -368,24 +482,19 @@ protected:
 
 TEST_F(FacesFitTest, EveryPanelFaceShowsItsHeadersAndLabelsWholeAndKeepsItsRows)
 {
-    const std::pair<const char*, const char*> panels[] = {
-        {"R2", "RLP-2"},     {"RXY", "RLP-XY/16"}, {"SD", "RLP-SD16"}, {"MX", "RLP-MX/16"}, {"SX", "RLP-SX/16"},
-        {"R32", "RLP-32"},   {"R64", "RLP-64/8"},  {"XY", "MKP-XY"},   {"P48", "MKP-48"},   {"P192", "MKP-192"},
-        {"MMA", "MKPMMA"},   {"DTA", "MKPDTA"},    {"UMD", "MKPUMD"},  {"V1605", "VDP-1605"},
-    };
-    for (const auto& [name, model] : panels)
-        ASSERT_EQ(Document().Store.CreateDeviceWithModel(name, 4, 1, model), 1) << name;
+    for (const FacePanel& panel : kPanels)
+        ASSERT_EQ(Document().Store.CreateDeviceWithModel(panel.name, 4, 1, panel.model), 1) << panel.name;
     std::map<std::string, std::vector<int>> rowsOnTheLargeScreen;
     for (const QSize screen : {kMaximized, kSmallMaximized}) {
         SCOPED_TRACE(screen.width());
         Maximize(screen);
-        for (const auto& [name, model] : panels) {
+        for (const auto& [name, model, underTheButtons] : kPanels) {
             SCOPED_TRACE(model);
             OpenTab(name);
             ASSERT_EQ(app.Navigation.CurrentViewName, model);
             SaveArtefact(Frame(), std::string("face_") + name + "_" + std::to_string(screen.width()) + ".png");
             Faults faults = CheckShown();
-            auto& editor = dynamic_cast<CRlpEditor&>(*app.Navigation.Editors()->ForModel(model));
+            auto& editor = EditorOf(model);
             if (const auto* rlp = dynamic_cast<const CRlpFamilyEditor*>(&editor))
                 CheckKeyLegends(*rlp, *View().viewport(), faults);
             EXPECT_EQ(faults, Faults{});
@@ -395,6 +504,34 @@ TEST_F(FacesFitTest, EveryPanelFaceShowsItsHeadersAndLabelsWholeAndKeepsItsRows)
             else if (std::string(model) != "MKP-192") {
                 EXPECT_EQ(KeyRows(editor), rowsOnTheLargeScreen[name]) << "the face keeps its rows";
             }
+        }
+    }
+}
+
+// In views narrower than a face needs (a main window half a screen wide with its panes shown is
+// about 600 across), the face keeps the width its parts and the strip need together and the
+// view scrolls sideways over it, a key a click of an arrow: no button of the strip stands on
+// another window of the view or on what the face draws, and every window and key of the face is
+// in reach.
+TEST_F(FacesFitTest, InANarrowViewTheStripStandsClearAndEveryPartIsInReach)
+{
+    for (const FacePanel& panel : kPanels)
+        ASSERT_EQ(Document().Store.CreateDeviceWithModel(panel.name, 4, 1, panel.model), 1) << panel.name;
+    for (const int width : {500, 640, 900}) {
+        SCOPED_TRACE(width);
+        for (const auto& [name, model, underTheButtons] : kPanels) {
+            SCOPED_TRACE(model);
+            OpenTab(name);
+            SizeForViewWidth(Frame(), View(), width, kMaximized.height(), [this] { Settle(); });
+            SaveArtefact(Frame(), std::string("face_") + name + "_view_" + std::to_string(width) + ".png");
+            CRlpEditor& editor = EditorOf(model);
+            Faults faults;
+            CheckReachable(View(), faults);
+            CheckKeysReachable(editor, View(), faults);
+            CheckArrowStep(editor, View(), faults);
+            CheckStripStandsClear(
+                View(), [&, under = underTheButtons] { return under ? under(editor) : QRect(); }, faults);
+            EXPECT_EQ(faults, Faults{});
         }
     }
 }

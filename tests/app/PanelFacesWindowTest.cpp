@@ -1,9 +1,10 @@
 // Panel faces in the running program's window, driven only by mouse input delivered to the main
 // window as a person's is: an "RLP-64/8" key shows its devices only while its upper half holds
-// one, and its information box is framed on the view's grey; the MKP-192 takes the width class
-// of its view; on a 1366 x 768 screen the view scrolls, a key a click of an arrow, to the keys
-// beyond its edge, and those keys take a drop there; the status line of a refused Save goes with
-// its tab. Pictures of the window go to the build tree's artefacts folder for a person to look at.
+// one, and its information box is framed on the view's grey; the MKP-192's keys take the width
+// class of its view; on a 1366 x 768 screen the view scrolls, a key a click of an arrow, to the
+// keys beyond its edge, and those keys take a drop there; the status line of a refused Save goes
+// with its tab. Pictures of the window go to the build tree's artefacts folder for a person to
+// look at.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -19,7 +20,9 @@
 #include <QStyleOptionSlider>
 #include <QTreeWidget>
 
+#include "FaceSpot.h"
 #include "ShellTestSupport.h"
+#include "WindowGestures.h"
 #include "WindowInput.h"
 #include "app/Navigation.h"
 #include "app/VelkApp.h"
@@ -35,6 +38,7 @@
 #include "model/ConfNameFormatter.h"
 #include "panels/Artefacts.h"
 #include "panels/PanelTestData.h"
+#include "panels/mkp_keypad/MkpKeypadEditor.h"
 #include "panels/mkp_template/Mkp64Editor.h"
 #include "panels/rlp_vdp/RlpFamilyEditor.h"
 #include "support/ScriptedPrompt.h"
@@ -181,14 +185,7 @@ protected:
         return false;
     }
     // The main window sized so that the working view's client area is that wide.
-    void ViewWidth(int width)
-    {
-        for (int attempt = 0; attempt < 3 && View().viewport()->width() != width; ++attempt) {
-            Frame().setGeometry(QRect(0, 0, Frame().width() + width - View().viewport()->width(), kLargeScreen.height()));
-            Settle();
-        }
-        ASSERT_EQ(View().viewport()->width(), width);
-    }
+    void ViewWidth(int width) { SizeForViewWidth(Frame(), View(), width, kLargeScreen.height(), [this] { Settle(); }); }
 
     static QPoint Centre(const ButtonRect& key, int dy = 0)
     {
@@ -258,8 +255,9 @@ TEST_F(PanelFacesWindowTest, Rlp64KeyShowsItsDevicesOnlyWhileItsUpperHalfHoldsOn
 
 // The MKP-192 takes the width class of its view: 16 keys across in a view 960 wide, 24 in one
 // 1200 or 1280 wide (module 3 of each block alone in the next row pair), 32 in one 1366 wide;
-// its first key row stands clear of the information boxes in each, and the face never reaches
-// beyond the view's right edge.
+// its first key row stands clear of the information boxes in each, and no key reaches beyond the
+// view's right edge. The strip reaches beyond it only in a view narrower than the strip's columns
+// need beside the information boxes and the locator picture (995: the view then scrolls to them).
 TEST_F(PanelFacesWindowTest, Mkp192TakesTheWidthClassOfItsView)
 {
     Maximize(kLargeScreen);
@@ -274,7 +272,8 @@ TEST_F(PanelFacesWindowTest, Mkp192TakesTheWidthClassOfItsView)
         for (int entry = 0; entry < 192; ++entry)
             right = std::max(right, place(entry).right() + 1);
         EXPECT_EQ(right, across * 40);
-        EXPECT_EQ(View().horizontalScrollBar()->maximum(), 0) << "nothing beyond the right edge";
+        constexpr int kStripLeastWidth = 306 + 540 + 5 + 144;
+        EXPECT_EQ(View().horizontalScrollBar()->maximum(), std::max(0, kStripLeastWidth - width));
         // Module 3's first key: beside module 2 only in the widest face, alone at the left in the
         // 24-key face, right of module 2 one row pair down in the 16-key face.
         const QPoint module3 = place(40).topLeft() - place(0).topLeft();
@@ -373,6 +372,33 @@ TEST_F(PanelFacesWindowTest, RlpSd16LegendsShowWholeAndTheViewScrollsToTheLastCo
     DropAt(CMainFrame::kDeviceTypesPane, "CAM    1", Centre(editor.GetButtons().GetButtonRect(kUnit19)));
     EXPECT_EQ(editor.GetKeypadGroup(kUnit19, 1), "CAM");
     EXPECT_TRUE(SaveArtefact(Shown(), "rlp_sd16_1366_scrolled.png"));
+}
+
+// With the main window half a 1920 screen wide and its panes shown, the MKPDTA's face keeps
+// the width its two page lists need and the destination list lies beyond the view's edge: a
+// click on the scroll bar's arrow moves the face by one key, the view scrolls to the list, and
+// a destination dropped on its first row lands there.
+TEST_F(PanelFacesWindowTest, AKeypadFaceInAHalfScreenWindowScrollsToItsPageListWhichTakesADrop)
+{
+    constexpr int kDestinations = 2;
+    Maximize(QSize(900, kSmallScreen.height()));
+    Open("DTA", "MKPDTA");
+    auto& editor = EditorOf<CMkpKeypadEditor>("MKPDTA");
+    QScrollBar& bar = *View().horizontalScrollBar();
+    const int listRight = editor.GetPagesArea(kDestinations).right() + 1;
+    ASSERT_GT(listRight, View().viewport()->width()) << "the list is beyond the view's edge";
+    const auto place = [&](int key) { return editor.GetButtons().GetButtonRect(key); };
+    const int firstKeyLeft = place(0).left;
+    ClickBar(bar, QStyle::SC_ScrollBarAddLine);
+    EXPECT_EQ(bar.value(), std::min(place(0).right - place(0).left, bar.maximum())) << "one key a click";
+    EXPECT_EQ(place(0).left, firstKeyLeft - bar.value()) << "the face moved with it";
+    ClickBar(bar, QStyle::SC_ScrollBarSubLine);
+    ASSERT_EQ(bar.value(), 0);
+    ASSERT_TRUE(ScrollIntoSight(listRight));
+    const FaceSpot firstRow = GridRowSpot(AuxGrid::KeypadDestinations, 1);
+    DropAt(CMainFrame::kActiveDevicesPane, "MON    1", SpotInView(View(), editor, firstRow));
+    EXPECT_EQ(editor.GetPages(kDestinations).GetValue(1, 1), "MON    1");
+    EXPECT_TRUE(SaveArtefact(Shown(), "mkpdta_900_scrolled.png"));
 }
 
 // Ctrl+S on a panel's tab is refused with a line in the status bar about where Save works; the

@@ -114,6 +114,19 @@ inline void ClickDevicePopupButton(WindowInput& input, CWorkingView& view, CTsxD
     EXPECT_TRUE(popup.ClosedByAct()) << "the click on the popup's button";
 }
 
+// The main window sized, at that height, so that the working view's client area is that wide
+// (a scroll bar that comes or goes as it grows moves the edge again, hence a few tries); settle
+// lets the window lay itself out after each.
+inline void SizeForViewWidth(QWidget& frame, CWorkingView& view, int width, int height,
+                             const std::function<void()>& settle)
+{
+    for (int attempt = 0; attempt < 3 && view.viewport()->width() != width; ++attempt) {
+        frame.setGeometry(QRect(0, 0, frame.width() + width - view.viewport()->width(), height));
+        settle();
+    }
+    ASSERT_EQ(view.viewport()->width(), width);
+}
+
 // The tree's item of that text (trimmed), brought into sight as a person does it: a collapsed
 // group opened by a click on its branch mark, the tree scrolled by clicks on the ends of its
 // scroll bar. Its centre in the window; a failure and no point when the tree has no such item.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -118,6 +121,54 @@ TEST(StripLayout, TableOverMasksAndTemplateName)
     EXPECT_EQ(p.free, QRect(QPoint(326, 35), QPoint(776, 153)));
 }
 
+// The least width a face needs beside its strip: the columns on the right keep the strip's gap
+// of 5 pixels from the information boxes and from the parts a face draws in their rows; the
+// template column counts with its toggle and box only while a template name shows them.
+TEST(StripLayout, LeastWidthKeepsTheColumnsOnTheRightClearOfWhatStandsBesideThem)
+{
+    const QRect hoverBox(316, 35, 100, 50);
+    const QRect locator(316, 5, 192, 96);
+    const QRect infoStrip(516, 73, 330, 60);
+    const QRect belowTheStrip(0, 200, 2000, 50);
+    struct Case {
+        const char* model;
+        bool templateName;
+        std::vector<QRect> parts;
+        int least;
+    } cases[] = {
+        {"RLP-SD16", false, {}, 306 + 5 + 237},
+        {"RLP-SD16", false, {belowTheStrip}, 306 + 5 + 237},
+        {"RLP-64/8", false, {hoverBox}, 416 + 5 + 144},
+        {"MKP-48", false, {}, 306 + 5 + 316},
+        {"MKP-192", false, {locator, infoStrip}, 846 + 5 + 144},
+        {"MKP-192", true, {locator, infoStrip}, 846 + 5 + 223},
+    };
+    const auto sizes = CStandardButtons::BitmapSizes();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + (c.templateName ? " with a template" : ""));
+        const int mask = CModelNames::GetStripMask(c.model);
+        const int least = CStandardButtons::ComputeLeastWidth(mask, c.templateName, sizes, c.parts);
+        EXPECT_EQ(least, c.least);
+        // Whether the columns on the right keep `gap` pixels free between them and the parts
+        // and the information boxes.
+        const auto clear = [&](int width, int gap) {
+            const auto p = CStandardButtons::ComputeLayout(QRect(0, 0, width, 400), mask, c.templateName, sizes);
+            std::vector<QRect> standing = c.parts;
+            for (int k = K::kDeviceName; k <= K::kDescription; ++k)
+                if (p.visible[k])
+                    standing.push_back(p.rects[k]);
+            for (int k = K::kOk; k <= K::kDestStatus; ++k)
+                for (const QRect& part : standing)
+                    if (p.visible[k] && p.rects[k].intersects(part.adjusted(-gap, 0, gap, 0)))
+                        return false;
+            return true;
+        };
+        EXPECT_TRUE(clear(least, 5));
+        EXPECT_FALSE(clear(least - 1, 5));
+        EXPECT_FALSE(clear(least - 6, 0)) << "a narrower face puts a button on what stands beside it";
+    }
+}
+
 // The picture a button paints follows its mode and its pressed and focus state.
 TEST(MCPButton, DrawItemPicksThePictureOfTheModeAndState)
 {
@@ -195,6 +246,25 @@ TEST_F(StripWidgets, ACaptionIsPaintedLaterAndOnce)
     strip_.SetDeviceName("PANEL 1");
     QApplication::processEvents();
     EXPECT_EQ(counter.paints, 1) << "the same caption paints nothing again";
+}
+
+// A face whose parts move with its unit: its least width is the first whole number of units at
+// which the strip on it stands clear, never less than the strip's own least width.
+TEST_F(StripWidgets, LeastUnitWidthIsTheFirstUnitAtWhichTheFaceStandsClear)
+{
+    strip_.Create(CModelNames::GetStripMask("MKPUMD"), &face_);
+    ASSERT_EQ(strip_.LeastWidth(), 306 + 5 + 237);
+    // A row across the face, four units down: clear of the lowest box (its bottom row 92) and the
+    // strip's gap from 4 u - 5 > 92 on, that is from a unit of 25.
+    const auto rowFourUnitsDown = [](const QRect& face, const CStandardButtons::Placement& placed) {
+        const int unit = face.width() / 22;
+        return !placed.Covers(QRect(0, 4 * unit - CStandardButtons::kGap, face.width(), unit));
+    };
+    EXPECT_EQ(strip_.LeastUnitWidth(22, rowFourUnitsDown), 22 * 25);
+    const auto anyFace = [](const QRect&, const CStandardButtons::Placement&) { return true; };
+    EXPECT_EQ(strip_.LeastUnitWidth(22, anyFace), 306 + 5 + 237);
+    const auto noFace = [](const QRect&, const CStandardButtons::Placement&) { return false; };
+    EXPECT_EQ(strip_.LeastUnitWidth(22, noFace), 306 + 5 + 237);
 }
 
 TEST_F(StripWidgets, BoxesAndModes)

@@ -1,4 +1,6 @@
 // The screen face of the panel editor base: strip, template view, keypad boxes, exclude lists.
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -103,6 +105,15 @@ QRect CRlpEditor::LayoutStandardButtons(const QRect& face)
     face_->Strip.SetDeviceName(GetDeviceName());
     face_->Strip.SetDeviceType(StripDeviceType());
     return face_->Strip.Layout(nullptr, face);
+}
+
+QRect CRlpEditor::WidenForStrip(const QRect& face, const std::vector<QRect>& parts) const
+{
+    if (!face_)
+        return face;
+    QRect widened = face;
+    widened.setWidth(std::max(face.width(), face_->Strip.LeastWidth(parts)));
+    return widened;
 }
 
 void CRlpEditor::SetTemplateName(const std::string& name)

@@ -1,5 +1,7 @@
 #include "panels/framework/StandardButtons.h"
 
+#include <algorithm>
+
 #include <QWidget>
 
 #include "platform/Format.h"
@@ -42,11 +44,25 @@ constexpr const char* kDeviceNameText = "Device Name: %s";
 constexpr const char* kDeviceTypeText = "Device Type: %s";
 constexpr const char* kNoDestinationText = "No Destination";
 
-constexpr int kGap = 5;
+// A face this wide leaves every button clear of every other: the columns on the right are
+// measured from its right edge.
+constexpr int kUnboundedWidth = 1 << 20;
 
 QRect FromEdges(int left, int top, int right, int bottom)
 {
     return QRect(left, top, right - left, bottom - top);
+}
+
+// Whether button k stands in the columns placed from the face's right edge (the others are the
+// column of information boxes, placed from its left edge).
+bool OnTheRight(int k)
+{
+    return k <= CStandardButtons::kDestStatus;
+}
+
+bool ShareRows(const QRect& a, const QRect& b)
+{
+    return a.top() <= b.bottom() && b.top() <= a.bottom();
 }
 
 }  // namespace
@@ -118,6 +134,35 @@ CStandardButtons::Placement CStandardButtons::ComputeLayout(const QRect& face, i
     return p;
 }
 
+bool CStandardButtons::Placement::Covers(const QRect& area) const
+{
+    for (int k = 0; k < kButtonCount; ++k)
+        if (visible[k] && rects[k].intersects(area))
+            return true;
+    return false;
+}
+
+int CStandardButtons::ComputeLeastWidth(int mask, bool hasTemplateName, const std::array<QSize, kButtonCount>& sizes,
+                                        const std::vector<QRect>& parts)
+{
+    const Placement p = ComputeLayout(QRect(0, 0, kUnboundedWidth, 0), mask, hasTemplateName, sizes);
+    std::vector<QRect> standing = parts;
+    for (int k = 0; k < kButtonCount; ++k)
+        if (p.visible[k] && !OnTheRight(k))
+            standing.push_back(p.rects[k]);
+    int least = 0;
+    for (int k = 0; k < kButtonCount; ++k) {
+        if (!p.visible[k] || !OnTheRight(k) || p.rects[k].isEmpty())
+            continue;
+        const int fromRight = kUnboundedWidth - p.rects[k].x();
+        least = std::max(least, kGap + fromRight);
+        for (const QRect& part : standing)
+            if (!part.isEmpty() && ShareRows(p.rects[k], part))
+                least = std::max(least, part.x() + part.width() + kGap + fromRight);
+    }
+    return least;
+}
+
 void CStandardButtons::Create(int mask, QWidget* parent)
 {
     if (!parent)
@@ -144,12 +189,38 @@ void CStandardButtons::Create(int mask, QWidget* parent)
     }
 }
 
-QRect CStandardButtons::Layout(QPainter*, const QRect& face)
+std::array<QSize, CStandardButtons::kButtonCount> CStandardButtons::Sizes() const
 {
     std::array<QSize, kButtonCount> sizes;
     for (int k = 0; k < kButtonCount; ++k)
         sizes[k] = buttons_[k].GetBitmapSize();
-    const Placement p = ComputeLayout(face, mask_, !templateName_.empty(), sizes);
+    return sizes;
+}
+
+CStandardButtons::Placement CStandardButtons::Plan(const QRect& face) const
+{
+    return ComputeLayout(face, mask_, !templateName_.empty(), Sizes());
+}
+
+int CStandardButtons::LeastWidth(const std::vector<QRect>& parts) const
+{
+    return ComputeLeastWidth(mask_, !templateName_.empty(), Sizes(), parts);
+}
+
+int CStandardButtons::LeastUnitWidth(int units, const FaceClear& clear) const
+{
+    const int least = LeastWidth();
+    for (int unit = least / units; unit <= kMaxFaceUnit; ++unit) {
+        const QRect face(0, 0, unit * units, 0);
+        if (clear(face, Plan(face)))
+            return std::max(least, face.width());
+    }
+    return least;
+}
+
+QRect CStandardButtons::Layout(QPainter*, const QRect& face)
+{
+    const Placement p = Plan(face);
     for (int k = 0; k < kButtonCount; ++k) {
         QPushButton* window = buttons_[k].Window();
         if (!window)

@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <QPoint>
 #include <QRect>
@@ -42,6 +43,8 @@ public:
         kDescription,
     };
     static constexpr int kTemplateColumn = 0x010;
+    // The room the strip keeps around its windows, and between them.
+    static constexpr int kGap = 5;
     static constexpr int kDefaultDestinationBit = 0x200;
 
     // The mask bit of button k; bit 0x010 covers the whole template column.
@@ -60,9 +63,18 @@ public:
         std::array<bool, kButtonCount> visible{};
         // The area between the information column and the button columns.
         QRect free;
+
+        // Whether a shown button stands on the area.
+        bool Covers(const QRect& area) const;
     };
     static Placement ComputeLayout(const QRect& face, int mask, bool hasTemplateName,
                                    const std::array<QSize, kButtonCount>& sizes);
+    // The least width of a face rectangle at which the shown buttons of the columns on the right
+    // keep the strip's gap from the shown information boxes and from the parts a face draws in
+    // their rows (rectangles that keep their place whatever the face's width, for a face at
+    // (0, 0)): only those columns move with the face's right edge.
+    static int ComputeLeastWidth(int mask, bool hasTemplateName, const std::array<QSize, kButtonCount>& sizes,
+                                 const std::vector<QRect>& parts);
 
     // Nothing without a parent; otherwise keeps the mask and creates every button that has no
     // window yet (empty caption, 1 x 1 at (1, 1), visible) and loads its bitmaps.
@@ -71,6 +83,17 @@ public:
     // The painter is not used.
     QRect Layout(QPainter* dc, const QRect& face);
     void HideAll();
+    // Where Layout would put the buttons for the face rectangle, the windows left alone.
+    Placement Plan(const QRect& face) const;
+    // ComputeLeastWidth for this strip's mask, template name and pictures.
+    int LeastWidth(const std::vector<QRect>& parts = {}) const;
+    // The least width of a face that grows with its unit (a face `units` units across), from
+    // the strip's least width up: the first whole number of units at which `clear` holds for
+    // the face at (0, 0) and the buttons placed on it; the strip's least width where no unit up
+    // to kMaxFaceUnit does.
+    using FaceClear = std::function<bool(const QRect& face, const Placement& placed)>;
+    static constexpr int kMaxFaceUnit = 200;
+    int LeastUnitWidth(int units, const FaceClear& clear) const;
 
     void SetTemplateName(const std::string& name);
     void SetDeviceName(const std::string& name);
@@ -98,6 +121,8 @@ public:
     std::function<void(int id)> OnDoubleClick;
 
 private:
+    std::array<QSize, kButtonCount> Sizes() const;
+
     std::array<CMCPButton, kButtonCount> buttons_;
     int mask_ = 0;
     std::string templateName_;

@@ -24,6 +24,8 @@ constexpr int kPagesDrop = 10;
 constexpr int kSourcePagesWidth = 300;
 constexpr int kDestinationPagesWidth = 330;
 constexpr int kDestinationPagesOffset = 350;
+// The face's least width: the two lists side by side within their margins.
+constexpr int kPagesLeastWidth = 4 * kPagesMargin + kDestinationPagesOffset + kDestinationPagesWidth;
 
 ButtonRect Square(int x, int y, int u)
 {
@@ -98,9 +100,12 @@ void CMkpKeypadEditor::DrawPanel(QPainter& dc, CEditorHost& view)
     if (!panelface::CanDrawFace(GetParentView(), dc))
         return;
     const QWidget* window = view.HostWidget();
-    const QRect client = window ? window->rect() : dc.viewport();
-    // The face is drawn to the view's size: nothing to scroll over.
-    view.SetScrollSizes(client.size());
+    const QRect shown = window ? window->rect() : dc.viewport();
+    // The face from the view's scrolled origin, drawn to the view's size but never narrower than
+    // the strip and the two page lists side by side need: a narrower view scrolls sideways over
+    // it, a key a click of an arrow.
+    QRect client = WidenForStrip(shown.translated(-view.ScrollPosition()));
+    client.setWidth(std::max(client.width(), kPagesLeastWidth));
     // The strip shows the custom-status flags from the editor's state already. A caption that
     // changes repaints its box, and the view under it: only a caption that differs is set, so
     // that a paint never asks for the next one.
@@ -112,7 +117,18 @@ void CMkpKeypadEditor::DrawPanel(QPainter& dc, CEditorHost& view)
             strip->SetDeviceType(model_->title);
         face = strip->Layout(nullptr, client);
     }
-    const MkpKeypadGeometry geometry = ComputeMkpKeypadGeometry(*model_, client.width(), face.y() + face.height());
+    MkpKeypadGeometry geometry = ComputeMkpKeypadGeometry(*model_, client.width(), face.y() + face.height());
+    // The geometry is the face's from its left edge: it moves with the view's scroll.
+    const auto moved = [dx = client.x()](ButtonRect& rect) {
+        rect.left += dx;
+        rect.right += dx;
+    };
+    moved(geometry.body);
+    for (ButtonRect& key : geometry.keys)
+        if (key.right > key.left)
+            moved(key);
+    const int step = std::max(geometry.u, 1);
+    view.SetScrollSizes(QSize(client.width(), shown.height()), QSize(step, step));
 
     dc.setPen(Qt::black);
     dc.setBrush(Qt::black);

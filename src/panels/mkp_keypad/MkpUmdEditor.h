@@ -145,6 +145,22 @@ private:
     void AssignDestination(int slot, const CSrcDestDeviceDef& destination);
     void ApplySectionDialog(CUmdSectionTable& table, int slot, const CMkpUmdCharSegmentDlg& dialog);
 
+    // --- face ---
+    // The face's rows from the top of a client rectangle, in units of a 22nd of its width.
+    struct FaceRows {
+        QRect displayTitle;
+        QRect ledRow;
+        QRect displayRow;
+        QRect displayCaptions;
+        QRect tallyTitle;
+        QRect tallyRow;
+        QRect tallyCaptions;
+        QRect hint;
+    };
+    static FaceRows ComputeFaceRows(const QRect& client);
+    // The least width of the face, a whole number of units: the strip's, and wide enough for the
+    // rows, which stand lower as the face grows, to start below the strip (nothing without one).
+    int LeastFaceWidth() const;
     // The strip's device-name and device-type boxes show the device and "MKP UMD" (a box whose
     // caption changes repaints itself at once: never from inside a paint).
     void ShowStripCaptions();

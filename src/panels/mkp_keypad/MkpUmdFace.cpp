@@ -1,6 +1,7 @@
 // The display panel's screen face: the display row of 20 cells with its LED bars over the
 // captions of its sections, the tally row and its captions, in 16-segment characters; and the
 // mouse.
+#include <algorithm>
 #include <cctype>
 
 #include <QPaintDevice>
@@ -33,6 +34,8 @@ constexpr int kSegmentPen = 5;
 constexpr int kGlyphInset = 10;
 // The captions' boxes keep this far from their sections' edges.
 constexpr int kCaptionInset = 5;
+// The face's unit is a 22nd of its width.
+constexpr int kFaceUnits = 22;
 
 QColor CharacterColour(int colour)
 {
@@ -121,23 +124,60 @@ void DrawCaptions(QPainter& dc, CLabeler& labeler, const CUmdSectionTable& table
 
 }  // namespace
 
-// Every paint lays the face out from the window's width: u = width / 22 gives the rows' heights,
-// the cells are a twentieth of a row. Only what the paint exposes is drawn: a blink repaints the
-// characters of flashing sections alone, and a partial paint leaves the strip as the last whole
-// paint laid it out (a whole paint's area spans the window; the strip's own buttons are cut out
-// of it).
+CMkpUmdEditor::FaceRows CMkpUmdEditor::ComputeFaceRows(const QRect& client)
+{
+    const int l = client.x();
+    const int t = client.y();
+    const int r = client.x() + client.width();
+    const int u = client.width() / kFaceUnits;
+    const int h = u / 2;
+    const int s = u / 3;
+    const int y = t + 3 * h + 5 * u + 4;
+    FaceRows rows;
+    rows.displayTitle = CLabeler::Rect(l, t + h + 2 * u + 4 - s, r, t + h + 2 * u + 4);
+    rows.ledRow = CLabeler::Rect(l + 5, t + h + 2 * u + 4, r - 5, t + 2 * h + 2 * u + 4);
+    rows.displayRow = CLabeler::Rect(l + 5, t + 2 * h + 2 * u + 4, r - 5, t + 2 * h + 4 * u + 4);
+    rows.displayCaptions = CLabeler::Rect(l, t + 2 * h + 4 * u + 4, r, t + 3 * h + 4 * u + 4);
+    rows.tallyTitle = CLabeler::Rect(l, y - s, r, y);
+    rows.tallyRow = CLabeler::Rect(l, y, r, y + 2 * u);
+    rows.tallyCaptions = CLabeler::Rect(l, y + 2 * u, r, y + 2 * u + h);
+    rows.hint = CLabeler::Rect(l, y + 2 * u + h + 4, r, y + 2 * u + h + 4 + s);
+    return rows;
+}
+
+int CMkpUmdEditor::LeastFaceWidth() const
+{
+    // The top row spans the face: it clears the strip only by standing below it, lower as the
+    // face grows.
+    const CStandardButtons* strip = GetStrip();
+    if (strip == nullptr)
+        return 0;
+    const auto clear = [](const QRect& face, const CStandardButtons::Placement& placed) {
+        return !placed.Covers(ComputeFaceRows(face).displayTitle.adjusted(0, -CStandardButtons::kGap, 0, 0));
+    };
+    return strip->LeastUnitWidth(kFaceUnits, clear);
+}
+
+// Every paint lays the face out from the window's width, never narrower than the face's least
+// width (a narrower view scrolls sideways over it, a unit a click of an arrow): u = width / 22
+// gives the rows' heights, the cells are a twentieth of a row. Only what the paint exposes is
+// drawn: a blink repaints the characters of flashing sections alone, and a partial paint leaves
+// the strip as the last whole paint laid it out (a whole paint's area spans the window; the
+// strip's own buttons are cut out of it).
 //
 // A strip button repaints itself (and the view under it) at once when its caption changes,
 // which must not happen inside this paint: the captions are set from a queued call after it.
 void CMkpUmdEditor::DrawPanel(QPainter& dc, CEditorHost& view)
 {
     QWidget* window = view.HostWidget();
-    const QRect client = FaceClientRect(dc, view);
-    // The face is drawn to the view's size: nothing to scroll over.
-    view.SetScrollSizes(client.size());
+    const QRect shown = FaceClientRect(dc, view);
+    QRect client = shown.translated(-view.ScrollPosition());
+    client.setWidth(std::max(client.width(), LeastFaceWidth()));
+    const int unit = std::max(client.width() / kFaceUnits, 1);
+    view.SetScrollSizes(QSize(client.width(), shown.height()), QSize(unit, unit));
     const QRegion exposed = Exposed(dc);
     CStandardButtons* strip = GetStrip();
-    if (strip && (exposed.isEmpty() || exposed.boundingRect().contains(client))) {
+    if (strip && (exposed.isEmpty() || exposed.boundingRect().contains(shown))) {
         strip->Layout(nullptr, client);
         const bool captionsChanged =
             strip->GetDeviceName() != GetDeviceName() || strip->GetDeviceType() != model_->title;
@@ -147,43 +187,32 @@ void CMkpUmdEditor::DrawPanel(QPainter& dc, CEditorHost& view)
             QMetaObject::invokeMethod(window, [this] { ShowStripCaptions(); }, Qt::QueuedConnection);
     }
 
-    const int l = client.x();
-    const int t = client.y();
-    const int r = client.x() + client.width();
-    const int u = client.width() / 22;
-    const int h = u / 2;
-    const int s = u / 3;
-    const int y = t + 3 * h + 5 * u + 4;
-    const QRect displayTitle = CLabeler::Rect(l, t + h + 2 * u + 4 - s, r, t + h + 2 * u + 4);
-    const QRect ledRow = CLabeler::Rect(l + 5, t + h + 2 * u + 4, r - 5, t + 2 * h + 2 * u + 4);
-    const QRect displayRow = CLabeler::Rect(l + 5, t + 2 * h + 2 * u + 4, r - 5, t + 2 * h + 4 * u + 4);
-    displayCaptions_ = CLabeler::Rect(l, t + 2 * h + 4 * u + 4, r, t + 3 * h + 4 * u + 4);
-    const QRect tallyTitle = CLabeler::Rect(l, y - s, r, y);
-    tallyRow_ = CLabeler::Rect(l, y, r, y + 2 * u);
-    tallyCaptions_ = CLabeler::Rect(l, y + 2 * u, r, y + 2 * u + h);
-    const QRect hint = CLabeler::Rect(l, y + 2 * u + h + 4, r, y + 2 * u + h + 4 + s);
+    const FaceRows rows = ComputeFaceRows(client);
+    displayCaptions_ = rows.displayCaptions;
+    tallyRow_ = rows.tallyRow;
+    tallyCaptions_ = rows.tallyCaptions;
 
-    PlaceCells(display_, displayRow, ledRow);
+    PlaceCells(display_, rows.displayRow, rows.ledRow);
     PlaceCells(tally_, tallyRow_, QRect());
     display_.LayoutCells();
     tally_.LayoutCells();
 
-    const auto shown = [&exposed](const QRect& area) { return exposed.isEmpty() || exposed.intersects(area); };
+    const auto exposes = [&exposed](const QRect& area) { return exposed.isEmpty() || exposed.intersects(area); };
     CLabeler labeler;
-    if (shown(displayTitle))
-        labeler.DrawTextColored(dc, displayTitle, kDisplayTitle, kTitleText, kWhite);
-    if (shown(tallyTitle))
-        labeler.DrawTextColored(dc, tallyTitle, kTallyTitle, kTitleText, kWhite);
+    if (exposes(rows.displayTitle))
+        labeler.DrawTextColored(dc, rows.displayTitle, kDisplayTitle, kTitleText, kWhite);
+    if (exposes(rows.tallyTitle))
+        labeler.DrawTextColored(dc, rows.tallyTitle, kTallyTitle, kTitleText, kWhite);
     for (int cell = 0; cell < kCells; ++cell)
-        if (const CUmdCell& drawn = display_.Cell(cell); shown(drawn.characterRect | drawn.ledRect))
+        if (const CUmdCell& drawn = display_.Cell(cell); exposes(drawn.characterRect | drawn.ledRect))
             DrawCell(dc, drawn, blinkState_);
     for (int cell = 0; cell < kCells; ++cell)
-        if (const CUmdCell& drawn = tally_.Cell(cell); shown(drawn.characterRect))
+        if (const CUmdCell& drawn = tally_.Cell(cell); exposes(drawn.characterRect))
             DrawCell(dc, drawn, blinkState_);
     DrawCaptions(dc, labeler, display_, displayCaptions_, exposed);
     DrawCaptions(dc, labeler, tally_, tallyCaptions_, exposed);
-    if (shown(hint))
-        labeler.DrawTextColored(dc, hint, kFaceHint, kNoteText, kWhite);
+    if (exposes(rows.hint))
+        labeler.DrawTextColored(dc, rows.hint, kFaceHint, kNoteText, kWhite);
 }
 
 void CMkpUmdEditor::ShowStripCaptions()

@@ -27,6 +27,7 @@ MkpFaceLayout LayoutMkpMXFace(const QRect& client, int stripBottom)
     const int y0 = stripBottom + v / 2;
 
     MkpFaceLayout face;
+    face.unit = v;
     face.entries.resize(kEntries);
     face.body = Edges(left, y0, left + 20 * v, y0 + 4 * v);
     face.defaultDestinationSpot =

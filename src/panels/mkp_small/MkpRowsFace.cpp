@@ -27,6 +27,7 @@ MkpFaceLayout LayoutRows(const QRect& client, int stripBottom, bool secondRowCap
     const int top = stripBottom + 10;
 
     MkpFaceLayout face;
+    face.unit = u;
     face.entries.resize(secondRowCaption ? 40 : 42);
     face.body = QRect(QPoint(left, top - m), QPoint(left + kColumns * u + m - 1, top + 2 * u + m - 1));
     const int next = LayRow(face, 0, true, left, top, u);

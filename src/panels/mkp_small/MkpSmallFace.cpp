@@ -64,16 +64,22 @@ void CMkpSmallEditor::DrawPanel(QPainter& dc, CEditorHost& view)
 {
     if (!panelface::CanDrawFace(GetParentView(), dc))
         return;
-    const QRect client = view.HostWidget() != nullptr ? view.HostWidget()->rect() : dc.viewport();
-    // The face is drawn to the view's size: nothing to scroll over.
-    view.SetScrollSizes(client.size());
+    const QRect shown = view.HostWidget() != nullptr ? view.HostWidget()->rect() : dc.viewport();
+    // The face from the view's scrolled origin, drawn to the view's size but never narrower than
+    // the strip needs: a narrower view scrolls sideways over it, a key a click of an arrow.
+    const QRect client = WidenForStrip(shown.translated(-view.ScrollPosition()));
     // The strip shows the custom-status flags from the editor's state already.
     const QRect free = LayoutStandardButtons(client);
     ShowDefaultDestination();
 
     int lowest = free.y() + free.height();
+    int step = 1;
+    // The face may reach a little beyond the width it was laid out in: the view scrolls to it.
+    int right = client.x() + client.width();
     if (HasFace()) {
         const MkpFaceLayout face = model_.layoutFace(client, lowest);
+        step = std::max(step, face.unit);
+        right = std::max(right, face.body.x() + face.body.width());
         defaultDestinationSpot_ = face.defaultDestinationSpot;
         dc.save();
         dc.fillRect(face.body, Qt::black);
@@ -89,9 +95,11 @@ void CMkpSmallEditor::DrawPanel(QPainter& dc, CEditorHost& view)
                 continue;
             DrawEntry(dc, labeler, entry, rect);
             lowest = std::max(lowest, rect.y() + rect.height());
+            right = std::max(right, rect.x() + rect.width());
         }
         dc.restore();
     }
+    view.SetScrollSizes(QSize(right - client.x(), shown.height()), QSize(step, step));
     QRect lists = client;
     lists.setTop(lowest);
     lists.adjust(kExcludeMargin, kExcludeMargin, -kExcludeMargin, -kExcludeMargin);

@@ -36,6 +36,8 @@ struct MkpKeyRun {
 
 // Where the cells of a face are for a client area and the bottom of the strip's free area.
 struct MkpFaceLayout {
+    // The side of a key: what one click of the view's scroll arrows moves the face by.
+    int unit = 0;
     QRect body;
     // A right click there clears the default destination.
     QRect defaultDestinationSpot;

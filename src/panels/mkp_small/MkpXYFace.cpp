@@ -35,6 +35,7 @@ MkpFaceLayout LayoutMkpXYFace(const QRect& client, int stripBottom)
     const int xDevices = x0 + 9 * u + u / 8 + 2 * (u / 4);
 
     MkpFaceLayout face;
+    face.unit = u;
     face.entries.resize(kEntries);
     face.body = Edges(left, y0 - u / 4, left + 2 * (11 * u + u / 4), y0 + 4 * u + u / 4);
     face.defaultDestinationSpot =

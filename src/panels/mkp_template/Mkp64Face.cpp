@@ -3,6 +3,7 @@
 // scrolls down to the rows below its edge), the module ticks, and the mouse.
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include <QPaintDevice>
 #include <QPainter>
@@ -42,6 +43,18 @@ const QColor kPictureMarked(230, 40, 40);
 const QColor kPictureKey(225, 225, 225);
 // The room left under the last key row when the view scrolls to it.
 constexpr int kFaceMargin = 10;
+
+// Where the information strip stands in the strip's free area.
+QRect InfoAreaAt(const QRect& area)
+{
+    return QRect(area.x() + kInfoLeft, area.y() + kInfoTop, kInfoEdges[4], kInfoHeight);
+}
+
+// Where the locator picture stands in the strip's free area, at the largest it is drawn.
+QRect LocatorPictureAt(const QRect& area)
+{
+    return QRect(area.x() + kLocatorLeft, area.y(), kPictureWidth, kLocatorHeight);
+}
 
 }  // namespace
 
@@ -127,17 +140,25 @@ void CMkp64Editor::DrawInfoStrip(QPainter& dc, CLabeler& labeler) const
 // A paint reads the function catalogue as the last load left it, and never a file itself.
 void CMkp64Editor::DrawPanel(QPainter& dc, CEditorHost& view)
 {
-    // The face from the view's scrolled origin: the strip across the view, the keys as wide as
-    // the view's width allows, their rows as far down as they go (the view scrolls to them).
+    // The face from the view's scrolled origin: the keys as wide as the view's width allows,
+    // their rows as far down as they go (the view scrolls to them); the strip across the view,
+    // and never narrower than it and the locator picture and the information strip beside it
+    // need (a narrower view scrolls sideways to it).
     const QRect client = FaceClientRect(dc, view).translated(-view.ScrollPosition());
-    const QRect area = LayoutStandardButtons(client);
+    std::vector<QRect> besideStrip;
+    if (const CStandardButtons* strip = GetStrip()) {
+        const QRect measured = strip->Plan(QRect(QPoint(), client.size())).free;
+        besideStrip = {LocatorPictureAt(measured), InfoAreaAt(measured)};
+    }
+    const QRect stripFace = WidenForStrip(client, besideStrip);
+    const QRect area = LayoutStandardButtons(stripFace);
     faceArea_ = area;
     ShowDefaultDestination();
 
     const int width = client.width();
     const int u = std::min(width / 16, mkp64::kMaxKeyUnit);
     defaultBox_ = QRect(client.x() + (2 * u) / 3 + 4 * u + u / 2, area.y() + 10, 3 * u, (3 * u) / 2);
-    infoArea_ = QRect(area.x() + kInfoLeft, area.y() + kInfoTop, kInfoEdges[4], kInfoHeight);
+    infoArea_ = InfoAreaAt(area);
     locatorArea_ = QRect(area.x() + kLocatorLeft, area.y(), kLocatorWidth, kLocatorHeight);
 
     CControllerNameSplitter splitter(Catalogues());
@@ -161,7 +182,7 @@ void CMkp64Editor::DrawPanel(QPainter& dc, CEditorHost& view)
         keyArea_ = keyArea_.united(place);
     }
     const int faceBottom = std::max(keyArea_.y() + keyArea_.height(), areaBottom) + kFaceMargin;
-    view.SetScrollSizes(QSize(client.width(), std::max(client.height(), faceBottom - client.y())), QSize(u, u));
+    view.SetScrollSizes(QSize(stripFace.width(), std::max(client.height(), faceBottom - client.y())), QSize(u, u));
     DrawModuleTicks(dc);
     for (int e = 0; e < static_cast<int>(places.size()); ++e)
         DrawKey(dc, labeler, e);

@@ -157,6 +157,19 @@ private:
     int KeyGroup(int key) const { return GetButtons().GetFunctionGroup(key); }
 
     // --- face ---
+    // Along the top of a face laid out in the client rectangle, the strip having left the free
+    // area: the default-destination area (72-key panels; empty on the others) and the
+    // information box.
+    struct TopAreas {
+        QRect destinationArea;
+        QRect infoBox;
+    };
+    TopAreas PlaceTopAreas(const QRect& client, const QRect& free) const;
+    // The least width of the face, a whole number of key units: the strip's, and wide enough for
+    // the information box to stand clear of the strip's boxes on the left and (36-key panels) of
+    // its buttons on the right. On the 72-key panels the box stands under the buttons on the
+    // right at any width a screen gives: its place there follows the face's width alone.
+    int LeastFaceWidth() const;
     // The key's two texts as they are drawn (device names split, labels...).
     void DrawKey(QPainter& dc, CLabeler& labeler, int key);
     void DrawInfoBox(QPainter& dc, CLabeler& labeler);

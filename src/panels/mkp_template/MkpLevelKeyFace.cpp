@@ -37,20 +37,19 @@ constexpr int kRowOffsets[] = {0, 1, 3, 4};
 // itself: a file that cannot be read would put up a box (and a file dialog) in the paint.
 void CMkpLevelKeyEditor::DrawPanel(QPainter& dc, CEditorHost& view)
 {
-    const QRect client = FaceClientRect(dc, view);
-    // The face is drawn to the view's size: nothing to scroll over.
-    view.SetScrollSizes(client.size());
+    const QRect shown = FaceClientRect(dc, view);
+    // The face from the view's scrolled origin, drawn to the view's size but never narrower than
+    // its least width: a narrower view scrolls sideways over it, a key a click of an arrow.
+    QRect client = shown.translated(-view.ScrollPosition());
+    client.setWidth(std::max(client.width(), LeastFaceWidth()));
     const QRect free = LayoutStandardButtons(client);
     ShowDefaultDestination();
 
     const int u = client.width() / kKeysPerRow;
-    int infoLeft = free.x() + u / 2;
-    destinationArea_ = QRect();
-    if (model_->faceDestinationArea) {
-        destinationArea_ = QRect(client.x() + (2 * u) / 3 + 5 * u, client.y() + u / 2, 3 * u, u + 4);
-        infoLeft = destinationArea_.x() + destinationArea_.width() + u / 2;
-    }
-    infoBox_ = QRect(infoLeft, client.y() + u / 2, 12 * u, u + 4);
+    view.SetScrollSizes(QSize(client.width(), shown.height()), QSize(std::max(u, 1), std::max(u, 1)));
+    const TopAreas top = PlaceTopAreas(client, free);
+    destinationArea_ = top.destinationArea;
+    infoBox_ = top.infoBox;
 
     CControllerNameSplitter splitter(GetController());
     CLabeler labeler({}, &splitter);
@@ -77,6 +76,34 @@ void CMkpLevelKeyEditor::DrawPanel(QPainter& dc, CEditorHost& view)
                                 .adjusted(kExcludeMargin, kExcludeMargin, -kExcludeMargin, -kExcludeMargin);
         LayoutExcludeLists(lists.x(), lists.y(), lists.x() + lists.width(), lists.y() + lists.height());
     }
+}
+
+CMkpLevelKeyEditor::TopAreas CMkpLevelKeyEditor::PlaceTopAreas(const QRect& client, const QRect& free) const
+{
+    const int u = client.width() / kKeysPerRow;
+    TopAreas top;
+    int infoLeft = free.x() + u / 2;
+    if (model_->faceDestinationArea) {
+        top.destinationArea = QRect(client.x() + (2 * u) / 3 + 5 * u, client.y() + u / 2, 3 * u, u + 4);
+        infoLeft = top.destinationArea.x() + top.destinationArea.width() + u / 2;
+    }
+    top.infoBox = QRect(infoLeft, client.y() + u / 2, 12 * u, u + 4);
+    return top;
+}
+
+int CMkpLevelKeyEditor::LeastFaceWidth() const
+{
+    // The box grows with the unit, more slowly than the face: from the least unit at which it
+    // stands clear it stays clear.
+    const CStandardButtons* strip = GetStrip();
+    if (strip == nullptr)
+        return 0;
+    const auto clear = [this, strip](const QRect& face, const CStandardButtons::Placement& placed) {
+        const QRect info = PlaceTopAreas(face, placed.free).infoBox;
+        return model_->faceDestinationArea ? info.x() >= placed.free.x() + CStandardButtons::kGap
+                                           : strip->LeastWidth({info}) <= face.width();
+    };
+    return strip->LeastUnitWidth(kKeysPerRow, clear);
 }
 
 // Four cells: the key's index, its function's label, its function group's name and its

@@ -138,13 +138,15 @@ void CMkpTemplateEditor::ShowSourceRow(CAuxGridTable* grid, int row, int device,
 // A paint reads the function catalogue as the last load left it, and never a file itself.
 void CMkpTemplateEditor::DrawPanel(QPainter& dc, CEditorHost& view)
 {
-    const QRect client = FaceClientRect(dc, view);
-    // The face is drawn to the view's size: nothing to scroll over.
-    view.SetScrollSizes(client.size());
+    const QRect shown = FaceClientRect(dc, view);
+    // The face from the view's scrolled origin, drawn to the view's size but never narrower than
+    // the strip needs: a narrower view scrolls sideways over it, a key a click of an arrow.
+    const QRect client = WidenForStrip(shown.translated(-view.ScrollPosition()));
     const QRect free = LayoutStandardButtons(client);
     ShowDefaultDestination();
 
     const int s = client.width() / kKeySizesAcross;
+    view.SetScrollSizes(QSize(client.width(), shown.height()), QSize(std::max(s, 1), std::max(s, 1)));
     const int top = free.y() + free.height() + kKeysBelowStrip;
     faceRect_ = QRect(client.x(), top, kKeySizesAcross * s, 2 * s);
     CButtonList& keys = GetButtons();

@@ -136,6 +136,9 @@ public:
         QRect calc;
         QRect passCodeBox;
         std::array<QRect, kVdpGridCount> grids;
+
+        // What the face draws beside the strip: the pictures with their labels, the pass-code box.
+        std::vector<QRect> BesideStrip() const;
     };
     // The face rectangle for a client rectangle and the size of the letter "W".
     static QRect FaceRect(const QRect& client, QSize letter);

@@ -1,6 +1,7 @@
 // The screen face of the RLP family: the keys laid out and painted, and the mouse handlers
 // that hit-test them and hand the key to the data face.
 #include <algorithm>
+#include <vector>
 
 #include <QFont>
 #include <QFontMetrics>
@@ -131,6 +132,11 @@ int CRlpFamilyEditor::LayoutKeys(const QRect& client, int stripBottom)
     return bottom;
 }
 
+QRect CRlpFamilyEditor::HoverBoxAt(const QRect& free)
+{
+    return QRect(free.x() + kHoverBoxLeft, free.y() + kHoverBoxTop, kHoverBoxWidth, kHoverBoxHeight);
+}
+
 int CRlpFamilyEditor::KeyAt(QPoint point) const
 {
     const int count = GetButtons().GetButtonCount();
@@ -195,15 +201,20 @@ int CRlpFamilyEditor::LegendCell(const QFontMetrics& metrics) const
 
 void CRlpFamilyEditor::DrawPanel(QPainter& dc, CEditorHost& view)
 {
-    // The face from the view's scrolled origin: the strip across the view, the keys in cells of a
-    // twentieth of its width, or wider where their legends would not show whole (the view then
-    // scrolls sideways to the last ones).
+    // The face from the view's scrolled origin: the strip across the view, and never narrower
+    // than it and the information box need; the keys in cells of a twentieth of the face's
+    // width, or wider where their legends would not show whole (the view then scrolls sideways
+    // to the last ones).
     const QRect shown = FaceClientRect(dc, view);
     const QRect client = shown.translated(-view.ScrollPosition());
     const QFontMetrics metrics(CConfNameFormatter::UseSmallIcons() ? QFont("Arial", 8) : dc.font());
+    std::vector<QRect> besideStrip;
+    if (const CStandardButtons* strip = GetStrip(); strip != nullptr && GetRlpModel().hoverBox)
+        besideStrip.push_back(HoverBoxAt(strip->Plan(QRect(QPoint(), client.size())).free));
+    const QRect stripFace = WidenForStrip(client, besideStrip);
     QRect faceRect = client;
-    faceRect.setWidth(std::max(client.width(), kRlpFaceCells * LegendCell(metrics)));
-    const QRect free = LayoutStandardButtons(client);
+    faceRect.setWidth(std::max(stripFace.width(), kRlpFaceCells * LegendCell(metrics)));
+    const QRect free = LayoutStandardButtons(stripFace);
     // An editor without a screen face (no view) has no strip above its keys.
     int stripBottom = client.y();
     if (CStandardButtons* strip = GetStrip()) {
@@ -220,8 +231,7 @@ void CRlpFamilyEditor::DrawPanel(QPainter& dc, CEditorHost& view)
     view.SetScrollSizes(QSize(faceRect.width(), std::max(client.height(), keysBottom + kExcludeInset - client.y())),
                         QSize(cell, cell));
     if (GetRlpModel().hoverBox)
-        hoverBoxRect_ = CLabeler::Rect(free.x() + kHoverBoxLeft, free.y() + kHoverBoxTop,
-                                       free.x() + kHoverBoxLeft + kHoverBoxWidth, free.y() + kHoverBoxTop + kHoverBoxHeight);
+        hoverBoxRect_ = HoverBoxAt(free);
 
     CatalogueNameSplitter splitter(GetController());
     CLabeler labeler({}, &splitter);

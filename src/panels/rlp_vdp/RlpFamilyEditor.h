@@ -155,7 +155,8 @@ public:
     const QRect& GetHoverBoxRect() const { return hoverBoxRect_; }
     // Places the keys for the face's rectangle under the strip (whose bottom is given): cell size
     // the face's width / 20, rows (or the panel body) 10 pixels below the strip. The face is the
-    // view's client rectangle, widened where the legends need it (LegendCell).
+    // view's client rectangle, widened where the strip (WidenForStrip) or the legends need it
+    // (LegendCell).
     // The bottom of the face (the strip's bottom + 10 without keys).
     int LayoutKeys(const QRect& client, int stripBottom);
     // The narrowest cell in which every legend of the face shows whole in those metrics: the
@@ -186,6 +187,8 @@ private:
     void RefreshFace() const;
     void DrawBody(QPainter& dc, const QRect& client, int top) const;
     void DrawHoverBox(QPainter& dc) const;
+    // Where the information box stands in the strip's free area.
+    static QRect HoverBoxAt(const QRect& free);
     // What the two halves of a key of the Halves face show (the information box shows the same).
     std::pair<std::string, std::string> HalfTexts(int key) const;
     // The hover looked at again for the point (after a click, a drop or a right click).

@@ -92,6 +92,16 @@ QSize CVdpEditor::KeypadPictureSize()
     return {3 * kPictureKey, 4 * kPictureKey};
 }
 
+std::vector<QRect> CVdpEditor::FaceLayout::BesideStrip() const
+{
+    std::vector<QRect> parts;
+    if (!tele.isEmpty())
+        parts.push_back(Edges(tele.x(), tele.y() - kLayoutLabelHeight, Right(calc), Bottom(calc) + kPictureLabelBottom));
+    if (!passCodeBox.isEmpty())
+        parts.push_back(passCodeBox);
+    return parts;
+}
+
 QRect CVdpEditor::FaceRect(const QRect& client, QSize letter)
 {
     // The face is a band five letters high along the top; the strip lays its columns out in it.
@@ -142,9 +152,10 @@ CVdpEditor::FaceLayout CVdpEditor::ComputeFaceLayout(const QRect& client, QSize 
 
 void CVdpEditor::DrawPanel(QPainter& dc, CEditorHost& view)
 {
-    // The face from the view's scrolled origin: the strip across the view, the four grids below
-    // it never narrower than their columns; where they do not fit the view's width they reach
-    // beyond its edge and it scrolls sideways, a grid row a click of an arrow.
+    // The face from the view's scrolled origin: the strip across the view, never narrower than
+    // it and the pictures and the pass-code box beside it need; the four grids below it never
+    // narrower than their columns; where they do not fit the view's width they reach beyond its
+    // edge and it scrolls sideways, a grid row a click of an arrow.
     const QRect shown = FaceClientRect(dc, view);
     const QRect client = shown.translated(-view.ScrollPosition());
     std::array<int, kVdpGridCount> leastWidths{};
@@ -152,10 +163,19 @@ void CVdpEditor::DrawPanel(QPainter& dc, CEditorHost& view)
         leastWidths[k] = view.GridColumnsWidth(AuxGridOf(kVdpGrids[k]));
     const QFontMetrics metrics = dc.fontMetrics();
     const QSize letter(metrics.horizontalAdvance(QLatin1Char('W')), metrics.height());
-    const QRect face = FaceRect(client, letter);
+    QRect face = FaceRect(client, letter);
+    if (const CStandardButtons* strip = GetStrip()) {
+        // The parts keep their place whatever the width: measured on a face at (0, 0).
+        const QRect measured(QPoint(), face.size());
+        face = WidenForStrip(face, ComputeFaceLayout(client, letter, measured, strip->Plan(measured).free,
+                                                     GetVdpModel(), leastWidths)
+                                       .BesideStrip());
+    }
     const QRect free = LayoutStandardButtons(face);
     layout_ = ComputeFaceLayout(client, letter, face, free, GetVdpModel(), leastWidths);
-    const int faceRight = Right(layout_.grids.back()) + kGridInset;
+    // The face keeps its inset from the view's edges on the right too.
+    const int inset = face.y() - client.y();
+    const int faceRight = std::max(Right(layout_.grids.back()) + kGridInset, Right(face) + inset);
     const int step = std::max(GetGrid(kVdpGrids[0]).GetDefaultRowHeight(), metrics.height());
     view.SetScrollSizes(QSize(std::max(client.width(), faceRight - client.x()), client.height()), QSize(step, step));
     SetKeypadBoxes({layout_.tele, layout_.calc, {}, {}});

@@ -463,9 +463,12 @@ struct Counted {
 // has returned); returns the changes made (counting) or how the child ended.
 Counted RunCut(SavedWorkTest& t, const Step& step, const std::string& folder, test::CutKind kind, int64_t at)
 {
+    Counted result;
     int pipe[2];
-    if (::pipe(pipe) != 0)
-        return {-1};
+    if (::pipe(pipe) != 0) {
+        result.changes = -1;
+        return result;
+    }
     const pid_t child = fork();
     if (child == 0) {
         ::close(pipe[0]);
@@ -499,7 +502,6 @@ Counted RunCut(SavedWorkTest& t, const Step& step, const std::string& folder, te
     int64_t counted[2] = {-1, -1};
     if (::read(pipe[0], counted, sizeof counted) != sizeof counted)
         counted[1] = 0;
-    Counted result;
     char buffer[4096];
     for (ssize_t got; (got = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
         result.unsynced.append(buffer, static_cast<size_t>(got));

@@ -1,6 +1,7 @@
 #include "app/VelkStartup.h"
 
 #include <cstdio>
+#include <utility>
 
 #include <QApplication>
 #include <QFileInfo>
@@ -410,6 +411,26 @@ void CVelkStartup::StartWorkerThreads()
         QMetaObject::invokeMethod(
             navigation, [navigation, text] { emit navigation->ShowStatusMessage(text); }, Qt::QueuedConnection);
     });
+    // Two devices of one name are said on the program-status page, as the transfers' messages.
+    rollCall.SetDuplicateNameNotice(
+        [manager = app_.GetDeviceManager()](const std::string& text) { manager->SendGeneralStatus(text); });
+    // A roll call that cannot be sent says so and why in the status bar, until it can again.
+    if (frame_) {
+        rollCall.SetSendNotice([frame = QPointer<CMainFrame>(frame_.get()), said = std::string()](
+                                   const std::string& text) mutable {
+            const std::string ended = std::exchange(said, text);
+            QMetaObject::invokeMethod(
+                frame, [frame, text, ended] {
+                    if (!frame)
+                        return;
+                    if (text.empty())
+                        frame->EndStatusMessage(ended);
+                    else
+                        frame->ShowStatusMessage(text);
+                },
+                Qt::QueuedConnection);
+        });
+    }
     // Until the first roll call is over every device looks off the network: the status bar says
     // that they are being looked for, and stops saying so when it is over.
     if (frame_) {

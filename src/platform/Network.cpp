@@ -4,6 +4,10 @@
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "platform/Socket.h"
 
 namespace velk {
 
@@ -23,6 +27,48 @@ std::vector<std::string> LocalIPv4Addresses()
     }
     freeifaddrs(list);
     return addresses;
+}
+
+std::optional<std::string> SourceAddressFor(const std::string& address)
+{
+    const uint32_t to = ParseIPv4Address(address);
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return std::nullopt;
+    // Connecting a datagram socket only chooses the route and the source; it sends nothing.
+    // The discard port: no port is ever used.
+    sockaddr_in target{};
+    target.sin_family = AF_INET;
+    target.sin_addr.s_addr = to;
+    target.sin_port = htons(9);
+    sockaddr_in source{};
+    socklen_t length = sizeof source;
+    const bool routed = to != INADDR_NONE &&
+                        ::connect(fd, reinterpret_cast<const sockaddr*>(&target), sizeof target) == 0 &&
+                        ::getsockname(fd, reinterpret_cast<sockaddr*>(&source), &length) == 0 &&
+                        source.sin_addr.s_addr != INADDR_ANY;
+    ::close(fd);
+    char text[INET_ADDRSTRLEN];
+    if (!routed || !inet_ntop(AF_INET, &source.sin_addr, text, sizeof text))
+        return std::nullopt;
+    return std::string(text);
+}
+
+bool IsLocalIPv4Address(const std::string& address)
+{
+    in_addr wanted{};
+    if (inet_pton(AF_INET, address.c_str(), &wanted) != 1)
+        return false;
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0)
+        return false;
+    bool found = false;
+    for (ifaddrs* entry = list; entry && !found; entry = entry->ifa_next) {
+        if (entry->ifa_addr && entry->ifa_addr->sa_family == AF_INET)
+            found = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr.s_addr == wanted.s_addr;
+    }
+    freeifaddrs(list);
+    return found;
 }
 
 std::string PrimaryIPv4Address()

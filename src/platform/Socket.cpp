@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -122,7 +123,7 @@ Socket::~Socket()
 }
 
 Socket::Socket(Socket&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), lastError_(other.lastError_)
+    : fd_(std::exchange(other.fd_, -1)), lastError_(other.lastError_), systemError_(other.systemError_)
 {
 }
 
@@ -132,14 +133,21 @@ Socket& Socket::operator=(Socket&& other) noexcept
         Close();
         fd_ = std::exchange(other.fd_, -1);
         lastError_ = other.lastError_;
+        systemError_ = other.systemError_;
     }
     return *this;
 }
 
 int Socket::Fail()
 {
-    lastError_ = WsaErrorFromErrno(errno);
+    systemError_ = errno;
+    lastError_ = WsaErrorFromErrno(systemError_);
     return -1;
+}
+
+std::string Socket::LastErrorText() const
+{
+    return systemError_ != 0 ? std::string(std::strerror(systemError_)) : std::string();
 }
 
 bool Socket::Create(Kind kind)
@@ -230,6 +238,7 @@ bool Socket::Bind(const std::string& address, uint16_t port)
     in_addr parsed{};
     if (inet_pton(AF_INET, address.c_str(), &parsed) != 1) {
         lastError_ = WSAEINVAL;
+        systemError_ = 0;
         return false;
     }
     const sockaddr_in local = MakeAddress(parsed.s_addr, port);
@@ -266,14 +275,15 @@ int Socket::ReceiveFrom(void* data, size_t size, uint32_t* fromAddress, uint16_t
     while (got < 0 && errno == EINTR);
     if (got < 0)
         return Fail();
-    if (static_cast<size_t>(got) > size) {
-        lastError_ = WSAEMSGSIZE;
-        return -1;
-    }
     if (fromAddress)
         *fromAddress = from.sin_addr.s_addr;
     if (fromPort)
         *fromPort = ntohs(from.sin_port);
+    if (static_cast<size_t>(got) > size) {
+        lastError_ = WSAEMSGSIZE;
+        systemError_ = 0;
+        return -1;
+    }
     return static_cast<int>(got);
 }
 
@@ -284,6 +294,7 @@ bool Socket::Connect(const std::string& address, uint16_t port, const std::funct
     // would, trailing blanks included.
     if (inet_aton(address.c_str(), &parsed) == 0) {
         lastError_ = WSAEINVAL;
+        systemError_ = 0;
         return false;
     }
     const sockaddr_in to = MakeAddress(parsed.s_addr, port);
@@ -313,6 +324,7 @@ bool Socket::WaitForConnect(const sockaddr_in& to, const std::function<bool()>& 
     for (;;) {
         if (abandon && abandon()) {
             lastError_ = WSAEINTR;
+            systemError_ = 0;
             return false;
         }
         const int ready = ::poll(&entry, 1, kSliceMs);
@@ -327,6 +339,7 @@ bool Socket::WaitForConnect(const sockaddr_in& to, const std::function<bool()>& 
         return Fail(), false;
     if (error == 0)
         return true;
+    systemError_ = error;
     lastError_ = WsaErrorFromErrno(error);
     return false;
 }

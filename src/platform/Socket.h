@@ -81,6 +81,9 @@ public:
     bool IsOpen() const { return fd_ >= 0; }
     int Handle() const { return fd_; }
     int LastError() const { return lastError_; }
+    // The system's words for the last failure ("Network is unreachable"); empty when the last
+    // failure had no system error behind it.
+    std::string LastErrorText() const;
     // Closes the handle; errors are ignored. Closing a closed socket does nothing.
     void Close();
 
@@ -106,7 +109,8 @@ public:
     int SendTo(const void* data, size_t size, uint32_t address, uint16_t port);
     // One datagram: its length, or -1. On a non-blocking socket with nothing waiting the
     // error is WSAEWOULDBLOCK. A datagram longer than size is consumed and fails with
-    // WSAEMSGSIZE, as Windows Sockets does; it is never cut silently.
+    // WSAEMSGSIZE, as Windows Sockets does; it is never cut silently. Its sender is given then
+    // too.
     int ReceiveFrom(void* data, size_t size, uint32_t* fromAddress = nullptr, uint16_t* fromPort = nullptr);
 
     // Streams. Connect blocks until the connection is made or refused (the system's own
@@ -133,6 +137,7 @@ private:
 
     int fd_ = -1;
     int lastError_ = 0;
+    int systemError_ = 0;  // the errno behind lastError_, 0 when none
 };
 
 }  // namespace velk

@@ -4,7 +4,6 @@
 #include <cstddef>
 
 #include "platform/Format.h"
-#include "platform/Prompt.h"
 
 namespace {
 
@@ -58,21 +57,30 @@ int CConfSocket::init(const std::function<bool()>& abandon)
     if (!socket_.Create(velk::Socket::Kind::Stream)) {
         const int code = socket_.LastError();
         failure_ = ConnectionFailure::NotConnected;
-        velk::ShowMessage(velk::Format("Could not create socket: 0x%x: %s", code,
-                                       velk::SocketCreateErrorText(code).c_str()),
-                          velk::MB_OK);
+        failureText_ =
+            velk::Format("Could not create socket: 0x%x: %s", code, velk::SocketCreateErrorText(code).c_str());
         return -1;
     }
     if (socket_.Connect(address_, static_cast<uint16_t>(port_), abandon))
         return 1;
     const int code = socket_.LastError();
     NoteFailure(code, ConnectionFailure::NotConnected);
+    // Given up for a stop: the cause is the stop, not the device.
     if (abandon && abandon())
         return -2;
-    velk::ShowMessage(velk::Format("Could not get socket to connect: %d: 0x%x: %s", 0, code,
-                                   velk::SocketConnectErrorText(code, address_, port_).c_str()),
-                      velk::MB_OK);
+    failureText_ = velk::Format("Could not get socket to connect: %d: 0x%x: %s", 0, code,
+                                velk::SocketConnectErrorText(code, address_, port_).c_str());
     return -2;
+}
+
+std::vector<std::string> CConfSocket::UnconfirmedCommands() const
+{
+    std::vector<std::string> names;
+    for (const auto& [id, command] : commands_) {
+        if (!command.done && !command.failed)
+            names.push_back(command.name);
+    }
+    return names;
 }
 
 int CConfSocket::sendChars(const void* data, size_t length)

@@ -52,11 +52,16 @@ public:
     void RegisterCommand(int32_t commandId, const std::string& baseName, int32_t operation = 0);
 
     // 1 connected; -1 the socket could not be created, -2 the connection failed. A failure
-    // is shown in a message box ("Could not get socket to connect: 0: 0x274d: ..." for a
-    // refused connection) and its cause kept (GetFailure). abandon (when given) is asked
-    // while the connection is waited for: once it says yes the attempt ends with -2 and no
-    // box, as nobody is waiting for one.
+    // keeps its cause (GetFailure) and its text (GetFailureText: "Could not get socket to
+    // connect: 0: 0x274d: ..." for a refused connection), which the manager reports with the
+    // device's name; no box holds up the manager's thread, and with it every other
+    // connection. abandon (when given) is asked while the connection is waited for: once it
+    // says yes the attempt ends with -2.
     int init(const std::function<bool()>& abandon = {});
+    // The text of a failed init; empty otherwise.
+    const std::string& GetFailureText() const { return failureText_; }
+    // The base names of the commands neither done nor reported failed, in id order.
+    std::vector<std::string> UnconfirmedCommands() const;
     // One blocking send; its result (bytes sent, or -1). A send that fails keeps its cause.
     int sendChars(const void* data, size_t length);
     // Reads what the device sent and reports every whole status record; a part record waits
@@ -103,6 +108,7 @@ private:
     std::map<int32_t, Command> commands_;
     TimePoint sendTime_{};
     std::optional<ConnectionFailure> failure_;
+    std::string failureText_;
     // Bytes read but not yet a whole status record.
     std::vector<uint8_t> received_;
     velk::Socket socket_;

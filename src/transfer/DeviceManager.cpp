@@ -5,12 +5,33 @@
 
 #include "platform/Format.h"
 #include "platform/Paths.h"
+#include "platform/ProgramLog.h"
 #include "platform/TextFile.h"
 
 namespace {
 
 std::mutex g_commandIdLock;
 int32_t g_commandIdCounter = 0;
+
+constexpr const char* kNotSentLog = "%s: the configuration was not sent: %s";
+constexpr const char* kLostLog = "%s: %s; %s";
+constexpr const char* kCutLog = "%s: the program stopped with the connection open; %s";
+
+// "PANEL1 at 10.1.0.3:5001"
+std::string ConnectionDeviceText(const CConfSocket& connection)
+{
+    return velk::Format("%s at %s:%d", connection.GetDeviceName().c_str(), connection.GetAddress().c_str(),
+                        connection.GetPort());
+}
+
+// "2 commands unconfirmed: panel1, panel2"
+std::string UnconfirmedCommandsText(const std::vector<std::string>& names)
+{
+    std::string text = velk::Format("%zu command%s unconfirmed:", names.size(), names.size() == 1 ? "" : "s");
+    for (size_t i = 0; i < names.size(); ++i)
+        text += (i == 0 ? " " : ", ") + names[i];
+    return text;
+}
 
 }  // namespace
 
@@ -29,8 +50,14 @@ DeviceManager::DeviceManager() : clock_([] { return std::chrono::steady_clock::n
 DeviceManager::~DeviceManager()
 {
     Stop(true);
-    for (auto& connection : connections_)
+    for (auto& connection : connections_) {
+        // Whatever the device had not confirmed is left in doubt: the log says which.
+        const std::vector<std::string> unconfirmed = connection->UnconfirmedCommands();
+        if (!unconfirmed.empty())
+            velk::WriteProgramLog(velk::Format(kCutLog, ConnectionDeviceText(*connection).c_str(),
+                                               UnconfirmedCommandsText(unconfirmed).c_str()));
         connection->Close();
+    }
 }
 
 void DeviceManager::SetCallback(DevMgrCallback callback, void* context)
@@ -236,17 +263,29 @@ void DeviceManager::ServiceConnections()
 
 void DeviceManager::ReportNotSent(CConfSocket& connection, ConnectionFailure otherwise)
 {
+    const ConnectionFailure failure = connection.GetFailure().value_or(otherwise);
+    const std::string& text = connection.GetFailureText();
+    velk::WriteProgramLog(velk::Format(kNotSentLog, ConnectionDeviceText(connection).c_str(),
+                                       text.empty() ? ConnectionFailureText(failure) : text.c_str()));
     std::lock_guard guard(callbackLock_);
-    connection.ReportFailure(connection.GetFailure().value_or(otherwise));
+    connection.ReportFailure(failure);
     ReportGeneral(connection.GetDeviceName(), "Could Not Initialize Socket");
+    // Which address would not take the connection, and why.
+    if (!text.empty())
+        ReportGeneral(connection.GetDeviceName(), velk::Format("at %s:%d: %s", connection.GetAddress().c_str(),
+                                                               connection.GetPort(), text.c_str()));
 }
 
 void DeviceManager::ReportLost(CConfSocket& connection, ConnectionFailure failure)
 {
+    const std::vector<std::string> unconfirmed = connection.UnconfirmedCommands();
     std::lock_guard guard(callbackLock_);
     // Commands that all completed or failed by the device's own word need no line.
-    if (connection.ReportFailure(failure) > 0)
-        ReportGeneral(connection.GetDeviceName(), ConnectionFailureText(failure));
+    if (connection.ReportFailure(failure) == 0)
+        return;
+    ReportGeneral(connection.GetDeviceName(), ConnectionFailureText(failure));
+    velk::WriteProgramLog(velk::Format(kLostLog, ConnectionDeviceText(connection).c_str(),
+                                       ConnectionFailureText(failure), UnconfirmedCommandsText(unconfirmed).c_str()));
 }
 
 void DeviceManager::Deliver(std::unique_ptr<DevMgrCBMsg> report)

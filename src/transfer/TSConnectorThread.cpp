@@ -1,6 +1,7 @@
 #include "transfer/TSConnectorThread.h"
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <cstdint>
 #include <linux/sock_diag.h>
 #include <sys/socket.h>
@@ -56,6 +57,28 @@ int DroppedDatagrams(int fd)
         return 0;
     return static_cast<int>(info[SK_MEMINFO_DROPS]);
 }
+// What the log and the status say of a faulty or doubled device, or of a request that cannot
+// go. The senders and pairs said are kept, up to a bound against a flood of made-up ones.
+constexpr size_t kMostNoted = 1024;
+constexpr const char* kWrongLengthLog =
+    "A roll-call datagram of %s from %s:%u was skipped: a reply has 146 bytes. Others from that address that are "
+    "not replies are skipped without a word.";
+constexpr const char* kDuplicateNameText =
+    "Two devices answer the roll call to the name %s, at %s and at %s: the first to answer is listed and sent its "
+    "configuration, the other is not. Give each a name of its own.";
+constexpr const char* kCannotSendText =
+    "The roll call cannot be sent to %s: %s. The list of active devices is not brought up to date until it can.";
+constexpr const char* kCanSendAgainLog = "The roll call can be sent again.";
+
+std::string DottedText(uint32_t address)
+{
+    char text[INET_ADDRSTRLEN] = {};
+    in_addr in{};
+    in.s_addr = address;
+    inet_ntop(AF_INET, &in, text, sizeof text);
+    return text;
+}
+
 // How long the pause waits on the socket at a time before it looks for a stop again.
 constexpr auto kStopCheck = std::chrono::milliseconds(20);
 
@@ -193,7 +216,6 @@ int TSConnectorThread::PollRollCall(CDiscoveredDeviceList& list)
         return 0;
     case 2: {
         const Received next = NextReply();
-        const int got = next.got;
         if (next.WouldBlock()) {
             if (NowTicks() - sendTicks_ <= timing_.replyWindowTicks)
                 return 0;
@@ -207,10 +229,14 @@ int TSConnectorThread::PollRollCall(CDiscoveredDeviceList& list)
             ReadReply(next.bytes, list);
             return 2;
         }
-        // An error (a datagram longer than the request among them), an empty or a short
-        // datagram ends the pass.
+        // One faulty device must not hide the replies that come after its datagram.
+        if (next.IsWrongLength()) {
+            NoteWrongLength(next);
+            return 2;
+        }
+        // A receive error ends the pass.
         CloseRollCallSocket();
-        status_ = got < 0 ? kReceiveError : got == 0 ? kEmptyDatagram : kWrongLength;
+        status_ = kReceiveError;
         state_ = 4;
         return -1;
     }
@@ -247,11 +273,11 @@ bool TSConnectorThread::IsTakingReplies() const
 {
     if (state_ != 2 || !socket_.IsOpen() || held_.size() >= kMostHeldReplies)
         return false;
-    return held_.empty() || held_.back().IsReply();
+    return held_.empty() || !held_.back().EndsPass();
 }
 
-// Takes what waits on the socket, up to the first datagram that is not a reply: that one ends
-// the pass when it is handled, so nothing after it is taken.
+// Takes what waits on the socket, up to a receive error: that one ends the pass when it is
+// handled, so nothing after it is taken.
 void TSConnectorThread::TakeWaitingReplies()
 {
     while (held_.size() < kMostHeldReplies) {
@@ -259,7 +285,7 @@ void TSConnectorThread::TakeWaitingReplies()
         if (next.WouldBlock())
             return;
         held_.push_back(next);
-        if (!next.IsReply())
+        if (next.EndsPass())
             return;
     }
     figures_.queueFull = true;
@@ -279,7 +305,7 @@ TSConnectorThread::Received TSConnectorThread::NextReply()
 TSConnectorThread::Received TSConnectorThread::ReceiveOne()
 {
     Received next;
-    next.got = socket_.ReceiveFrom(next.bytes.data(), next.bytes.size());
+    next.got = socket_.ReceiveFrom(next.bytes.data(), next.bytes.size(), &next.from, &next.fromPort);
     next.error = next.got < 0 ? socket_.LastError() : 0;
     return next;
 }
@@ -289,25 +315,49 @@ bool TSConnectorThread::SendRollCallRequest()
     if (!socket_.IsOpen() && !OpenRollCallSocket())
         return false;
     const auto request = transfer_format::BuildRollCallRequest();
-    if (socket_.SendTo(request.data(), request.size(), DestinationAddress(), port_) != static_cast<int>(request.size())) {
+    const int sent = socket_.SendTo(request.data(), request.size(), DestinationAddress(), port_);
+    if (sent != static_cast<int>(request.size())) {
+        NoteSendFailed(sent < 0 ? socket_.LastErrorText() : "only part of the request was sent");
         CloseRollCallSocket();
         return false;
     }
+    NoteSent();
     return true;
+}
+
+void TSConnectorThread::NoteSendFailed(const std::string& why)
+{
+    if (std::exchange(sendFailing_, true))
+        return;
+    const std::string text = velk::Format(kCannotSendText, DottedText(DestinationAddress()).c_str(),
+                                          why.empty() ? "the system refused it" : why.c_str());
+    velk::WriteProgramLog(text);
+    if (sendNotice_)
+        sendNotice_(text);
+}
+
+void TSConnectorThread::NoteSent()
+{
+    if (!std::exchange(sendFailing_, false))
+        return;
+    velk::WriteProgramLog(kCanSendAgainLog);
+    if (sendNotice_)
+        sendNotice_(std::string());
 }
 
 // Not bound: the system picks the local port with the first send, and the replies come to it.
 bool TSConnectorThread::OpenRollCallSocket()
 {
-    if (!socket_.Create(velk::Socket::Kind::Datagram))
-        return false;
-    SizeReceiveBuffer();
-    if (!socket_.SetBroadcast(true)) {
-        CloseRollCallSocket();
+    if (!socket_.Create(velk::Socket::Kind::Datagram)) {
+        NoteSendFailed(socket_.LastErrorText());
         return false;
     }
-    socket_.SetReuseAddress(true);
-    if (!socket_.SetNonBlocking(true)) {
+    SizeReceiveBuffer();
+    const bool broadcast = socket_.SetBroadcast(true);
+    if (broadcast)
+        socket_.SetReuseAddress(true);
+    if (!broadcast || !socket_.SetNonBlocking(true)) {
+        NoteSendFailed(socket_.LastErrorText());
         CloseRollCallSocket();
         return false;
     }
@@ -342,10 +392,37 @@ void TSConnectorThread::CloseRollCallSocket()
 void TSConnectorThread::ReadReply(const transfer_format::RollCallDatagram& reply, CDiscoveredDeviceList& list)
 {
     const auto record = transfer_format::ParseRollCallReply(reply);
-    // The first reply of a device in a roll call wins.
-    if (!record || list.FindByName(record->name) >= 0)
+    if (!record)
         return;
+    // The first reply of a device in a roll call wins; another device of that name is told.
+    if (const int listed = list.FindByName(record->name); listed >= 0) {
+        if (list.GetAt(listed).address != record->address)
+            NoteDuplicateName(record->name, list.GetAt(listed).address, record->address);
+        return;
+    }
     list.Append(*record);
+}
+
+void TSConnectorThread::NoteWrongLength(const Received& datagram)
+{
+    if (wrongLengthSenders_.size() >= kMostNoted || !wrongLengthSenders_.insert(datagram.from).second)
+        return;
+    const std::string length =
+        datagram.got >= 0 ? velk::Format("%d bytes", datagram.got) : std::string("more than 146 bytes");
+    velk::WriteProgramLog(
+        velk::Format(kWrongLengthLog, length.c_str(), DottedText(datagram.from).c_str(), datagram.fromPort));
+}
+
+void TSConnectorThread::NoteDuplicateName(const std::string& name, const std::string& listed,
+                                          const std::string& other)
+{
+    const auto [low, high] = std::minmax(listed, other);
+    if (duplicatePairs_.size() >= kMostNoted || !duplicatePairs_.insert(name + '\n' + low + '\n' + high).second)
+        return;
+    const std::string text = velk::Format(kDuplicateNameText, name.c_str(), listed.c_str(), other.c_str());
+    velk::WriteProgramLog(text);
+    if (duplicateNotice_)
+        duplicateNotice_(text);
 }
 
 uint32_t TSConnectorThread::DestinationAddress() const

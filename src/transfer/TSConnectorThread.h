@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "model/DeviceDiscovery.h"
@@ -21,6 +22,11 @@
 // handles them after the pause, so none is lost where the system gives the socket's receive
 // buffer less room than they need. Other threads read the shared list only through the
 // locked look-ups below.
+//
+// A datagram of any length but a reply's is skipped, and its sender noted once in the program
+// log: a faulty device hides none of the devices that answer after it. Two devices that answer
+// to one name are listed as the first to answer, and said once per pair, with both addresses.
+// A request that cannot be sent is said once, with why, until one can be sent again.
 //
 // Replies can still be lost: more of them at once than the pass's queue (16,384) and the socket's
 // buffer hold. The system counts the datagrams it drops for the socket; a roll call that lost
@@ -43,8 +49,6 @@ public:
     enum : int {
         kPassComplete = 1,
         kReceiveError = -1,
-        kWrongLength = -2,
-        kEmptyDatagram = -3,
         kBadState = -5,
     };
 
@@ -69,6 +73,15 @@ public:
     // nothing of which devices are on the network. Not called when a stop cut that roll call
     // short. Set before start.
     void SetFirstRollCallNotice(std::function<void()> notice) { firstRollCallNotice_ = std::move(notice); }
+    // Called on the roll-call thread with the text for the status bar when the request first
+    // cannot be sent, and with an empty text once it can be sent again. Set before start.
+    void SetSendNotice(std::function<void(const std::string&)> notice) { sendNotice_ = std::move(notice); }
+    // Called on the roll-call thread, once per pair, with the line for the program-status page
+    // that two devices answer to one name. Set before start.
+    void SetDuplicateNameNotice(std::function<void(const std::string&)> notice)
+    {
+        duplicateNotice_ = std::move(notice);
+    }
 
     // Locked look-ups; out is reset first.
     bool FindDevice(const std::string& name, CDeviceRecord& out) override;
@@ -104,10 +117,16 @@ private:
     struct Received {
         int got = 0;
         int error = 0;
+        uint32_t from = 0;  // the sender, in network byte order
+        uint16_t fromPort = 0;
         transfer_format::RollCallDatagram bytes{};
 
         bool WouldBlock() const { return got < 0 && error == velk::WSAEWOULDBLOCK; }
         bool IsReply() const { return got == static_cast<int>(transfer_format::kRollCallSize); }
+        // A datagram of another length than a reply's, empty or longer ones too: skipped.
+        bool IsWrongLength() const { return (got >= 0 && !IsReply()) || (got < 0 && error == velk::WSAEMSGSIZE); }
+        // A receive error ends the pass.
+        bool EndsPass() const { return !IsReply() && !IsWrongLength(); }
     };
 
     int PollRollCall(CDiscoveredDeviceList& list);
@@ -123,6 +142,11 @@ private:
     void SizeReceiveBuffer();
     void CloseRollCallSocket();
     void ReadReply(const transfer_format::RollCallDatagram& reply, CDiscoveredDeviceList& list);
+    void NoteWrongLength(const Received& datagram);
+    void NoteDuplicateName(const std::string& name, const std::string& listed, const std::string& other);
+    // The request could (not) be sent: said when that changes.
+    void NoteSendFailed(const std::string& why);
+    void NoteSent();
     // The log lines and the notice of the roll call just made.
     void ReportLosses();
     uint32_t DestinationAddress() const;
@@ -147,6 +171,12 @@ private:
     bool lossNoticeGiven_ = false;
     std::function<void(const std::string&)> lossNotice_;
     std::function<void()> firstRollCallNotice_;
+    std::function<void(const std::string&)> sendNotice_;
+    std::function<void(const std::string&)> duplicateNotice_;
+    bool sendFailing_ = false;
+    // Said once each, kept for the thread's life (bounded: kMostNoted).
+    std::set<uint32_t> wrongLengthSenders_;
+    std::set<std::string> duplicatePairs_;
 
     std::atomic<bool>* devicesChanged_ = nullptr;
     std::atomic<bool>* deviceTypesChanged_ = nullptr;

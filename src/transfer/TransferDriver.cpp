@@ -52,6 +52,9 @@ constexpr const char* kFileNotWrittenSkip =
 constexpr const char* kNotAControllerSkip = "%s: model %s is no controller model: the device was not sent";
 constexpr const char* kOtherControllerSkip = "%s: the system controller is %s: this controller was not sent";
 constexpr const char* kNoSystemControllerSkip = "%s: it is not the system's controller: the device was not sent";
+// A device is told to mount the share only from an address of this computer that it can reach.
+constexpr const char* kNoMountPointText = "%s at %s: %s: the device was not sent";
+constexpr const char* kNoMountPointPanelsText = "%s at %s: %s: the configurations of %d panel%s were not sent";
 constexpr const char* kRunStartText = "Sending configurations to all devices...";
 constexpr const char* kPanelsRunStartText = "Sending configurations to the panels...";
 constexpr const char* kRunEndText =
@@ -190,6 +193,11 @@ bool CTransferDriver::SendDevice(const std::string& name, const std::tm& time)
                                    : RefusedText(name, built, ""));
         return false;
     }
+    if (const auto whyNot = GiveMountPoint(*device.request)) {
+        velk::WriteProgramLog(*whyNot);
+        Tell(*whyNot);
+        return false;
+    }
     Post(std::move(device.request));
     return true;
 }
@@ -223,6 +231,10 @@ int CTransferDriver::VerifyDevice(const std::string& name)
             velk::WriteProgramLog(velk::Format(kFileNotWrittenStatus, DeviceConfigFileName(name).c_str()));
         else
             Report(RefusedText(name, built, ""));
+        return 0;
+    }
+    if (const auto whyNot = GiveMountPoint(*device.request)) {
+        Report(*whyNot);
         return 0;
     }
     Post(std::move(device.request));
@@ -277,6 +289,11 @@ void CTransferDriver::LocateDevice(const std::string& name, int nodeNumber, cons
     std::string identifier = name;
     CConfNameFormatter::MakeIdentifier(identifier);
     request->AddFile(identifier, DeviceConfigFileName(identifier));
+    if (const auto whyNot = GiveMountPoint(*request)) {
+        velk::WriteProgramLog(*whyNot);
+        Tell(*whyNot);
+        return;
+    }
     Post(std::move(request));
 }
 
@@ -315,6 +332,7 @@ int CTransferDriver::SendConfigurationsToAllDevices(char panelsOnly)
 
     auto request = std::make_unique<DevMgrMsgXferDevCfg>();
     RunFileNames names;
+    const SendRunCounts beforeWalk = counts;
     if (hooks_.awaitPostedTaken)
         hooks_.awaitPostedTaken();
     {
@@ -343,9 +361,11 @@ int CTransferDriver::SendConfigurationsToAllDevices(char panelsOnly)
     }
     ++parameters_.TransferRunCounter;
     if (panelCount > 0)
-        Post(std::move(request));
+        PostPanels(std::move(request), counts, beforeWalk);
     const std::string end = SendRunEndText(counts);
-    velk::WriteProgramLog(end);
+    // The one who says the end once the transfers have ended logs it then, with what they came to.
+    if (!hooks_.runEnded)
+        velk::WriteProgramLog(end);
     if (hooks_.runCounted)
         hooks_.runCounted(counts);
     RunEnded(end);
@@ -380,6 +400,8 @@ CTransferDriver::Outcome CTransferDriver::SendController(const std::string& cont
     if (!Build(*request, {controller, model, run.runName, controller, &stored, asStored, nullptr, nullptr, &file}))
         return Skip(Outcome::Failed, velk::Format(kFileNotWrittenSkip, controller.c_str(),
                                                   DeviceConfigFileName(controller).c_str()));
+    if (const auto whyNot = GiveMountPoint(*request))
+        return Skip(Outcome::Failed, *whyNot);
     Post(std::move(request));
     return Outcome::Submitted;
 }
@@ -664,6 +686,34 @@ void CTransferDriver::Post(std::unique_ptr<DevMgrMsgXferDevCfg> request)
 {
     if (hooks_.post)
         hooks_.post(std::move(request));
+}
+
+std::optional<std::string> CTransferDriver::GiveMountPoint(DevMgrMsgXferDevCfg& request) const
+{
+    const DeviceMountPoint mount = MountPointForDevice(parameters_, request.GetAddress());
+    if (!mount.whyNot.empty())
+        return velk::Format(kNoMountPointText, request.GetName().c_str(), request.GetAddress().c_str(),
+                            mount.whyNot.c_str());
+    request.SetDevicePath(mount.path);
+    return std::nullopt;
+}
+
+void CTransferDriver::PostPanels(std::unique_ptr<DevMgrMsgXferDevCfg> request, SendRunCounts& counts,
+                                 const SendRunCounts& beforeWalk)
+{
+    const DeviceMountPoint mount = MountPointForDevice(parameters_, request->GetAddress());
+    if (mount.whyNot.empty()) {
+        request->SetDevicePath(mount.path);
+        Post(std::move(request));
+        return;
+    }
+    // The panels' files travel in the one request: none of them reaches its device.
+    const int panels = counts.submitted - beforeWalk.submitted;
+    Report(velk::Format(kNoMountPointPanelsText, request->GetName().c_str(), request->GetAddress().c_str(),
+                        mount.whyNot.c_str(), panels, panels == 1 ? "" : "s"));
+    counts.submitted -= panels;
+    counts.failed += panels;
+    counts.files.resize(beforeWalk.files.size());
 }
 
 void CTransferDriver::ResetTemplateLoadCount()

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -70,7 +71,8 @@ public:
         // bar; called on the run's thread.
         std::function<void(const std::string&)> runStatus;
         // Their end line, once the run has handed the transfer manager all it sends: for the
-        // status bar when the transfers have ended. Not set: runStatus takes it.
+        // status bar, and a send run's for the program log, when the transfers have ended. Not
+        // set: runStatus takes it, and the log has a send run's at once.
         std::function<void(const std::string&)> runEnded;
         // A send run's start, and its figures (just before its end line), for the status bar's
         // figures once its transfers have ended; called on the run's thread.
@@ -205,6 +207,13 @@ private:
     // editor registered.
     static std::string NoEditorText(const std::string& name, const std::string& model);
     void Post(std::unique_ptr<DevMgrMsgXferDevCfg> request);
+    // Gives the request the mount point its device can reach (MountPointForDevice); when there
+    // is none, the text naming the device, its address and why, and the request must not go.
+    std::optional<std::string> GiveMountPoint(DevMgrMsgXferDevCfg& request) const;
+    // The panels' request posted with its mount point, or, when its device has none, named and
+    // its panels counted failed instead of submitted (those the walk submitted since beforeWalk).
+    void PostPanels(std::unique_ptr<DevMgrMsgXferDevCfg> request, SendRunCounts& counts,
+                    const SendRunCounts& beforeWalk);
     void ResetTemplateLoadCount();
 
     // Steps of the send run.

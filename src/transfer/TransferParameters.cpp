@@ -41,11 +41,46 @@ bool TransferParameters::AreMissing() const
            MountPointIPAddress == "0.0.0.0";
 }
 
+bool TransferParameters::IsAddressChosen() const
+{
+    // The all-ones address is what a new document gets on a computer without a network.
+    return !MountPointIPAddress.empty() && MountPointIPAddress != "0.0.0.0" &&
+           MountPointIPAddress != "255.255.255.255" && MountPointIPAddress != AutomaticAddress;
+}
+
+DeviceMountPoint MountPointForDevice(const TransferParameters& parameters, const std::string& deviceAddress)
+{
+    DeviceMountPoint mount;
+    if (parameters.IsAddressChosen()) {
+        mount.address = parameters.MountPointIPAddress;
+        if (velk::IsLocalIPv4Address(mount.address))
+            mount.path = parameters.MountPoint;
+        else
+            mount.whyNot = velk::Format("the mount point address %s is none of this computer's addresses",
+                                        mount.address.c_str());
+        return mount;
+    }
+    const std::optional<std::string> source = velk::SourceAddressFor(deviceAddress);
+    if (!source) {
+        mount.whyNot = "this computer has no route to it, so no address of its own to give it as the mount point";
+        return mount;
+    }
+    mount.address = *source;
+    // The directory as the mount point names it, whatever address it was set up with.
+    const std::string prefix = parameters.MountPointIPAddress + ":";
+    if (!parameters.MountPoint.empty() && parameters.MountPoint.starts_with(prefix))
+        mount.path = mount.address + ":" + parameters.MountPoint.substr(prefix.size());
+    else
+        mount.path = CConfNameFormatter::MakeHostPath(mount.address, parameters.MountDirectory);
+    return mount;
+}
+
 void SetupTransferParameters(TransferParameters& parameters, int forceDialog, const TransferSetupHooks& hooks)
 {
     const auto addresses = LocalAddresses(hooks);
     if (addresses.size() == 1 && forceDialog == 0) {
         parameters.MountPointIPAddress = addresses.front();
+        parameters.AutomaticAddress = addresses.front();
         parameters.MountPoint = CConfNameFormatter::MakeHostPath(addresses.front(), parameters.MountDirectory);
     } else {
         CommParameters dialog;
@@ -66,6 +101,7 @@ void SetupTransferParameters(TransferParameters& parameters, int forceDialog, co
                 hooks.markModified();
             parameters.MountDirectory = dialog.MountDirectory;
             parameters.MountPointIPAddress = dialog.MountPointAddress;
+            parameters.AutomaticAddress.clear();
             parameters.DataSubdirectory = dialog.DataSubdirectory;
             parameters.MountPoint = dialog.MountPoint;
             if (hooks.saveSettings)

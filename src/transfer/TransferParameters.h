@@ -20,11 +20,28 @@ struct TransferParameters {
     std::string MountPoint;           // e.g. "10.1.1.5:/c/tsx"
     std::string DataSubdirectory = "temp";
     int32_t TransferRunCounter = 0;   // never stored; only grows
+    // The address the program put in MountPointIPAddress itself (a new document's, the silent
+    // set-up's). While the address is that one, "0.0.0.0" or "255.255.255.255", the person has
+    // chosen none, and each request carries this computer's address on its device's network.
+    std::string AutomaticAddress;
 
     // True when the mount directory, the address or the mount point is empty, or the address
     // is "0.0.0.0": a transfer operation then runs the set-up first.
     bool AreMissing() const;
+    bool IsAddressChosen() const;
 };
+
+// The device-side path of a request to the device at deviceAddress: the mount point, with this
+// computer's address on the device's network (the source the system sends from to reach it)
+// where the person has chosen no address. A device can mount only from one of this computer's
+// addresses: an address that is none of them, or no route to the device, gives no path and
+// says why.
+struct DeviceMountPoint {
+    std::string path;     // e.g. "10.2.0.1:/c/tsx"; empty when the device has none
+    std::string address;  // the address of the path, or the chosen one that cannot serve
+    std::string whyNot;   // empty when path is good
+};
+DeviceMountPoint MountPointForDevice(const TransferParameters& parameters, const std::string& deviceAddress);
 
 // What the set-up needs of the document and the application.
 struct TransferSetupHooks {
@@ -36,10 +53,10 @@ struct TransferSetupHooks {
     TransferPrompt* prompt = nullptr;
 };
 
-// Sets the parameters: silently when this PC has exactly one address and forceDialog is 0,
-// otherwise through "Device Communications Parameters" (OK takes its values, marks the
-// document modified and saves the settings). Then trailing "\" and blanks leave the mount
-// directory (never its first character).
+// Sets the parameters: silently when this PC has exactly one address and forceDialog is 0 (an
+// automatic address), otherwise through "Device Communications Parameters" (OK takes its values,
+// the person's choice, marks the document modified and saves the settings). Then trailing "\"
+// and blanks leave the mount directory (never its first character).
 void SetupTransferParameters(TransferParameters& parameters, int forceDialog, const TransferSetupHooks& hooks);
 
 // A run name: time "%y%m%d_%H%M%S", "_", counter; with withPrefix preceded by "temp/"

@@ -22,6 +22,7 @@
 #include "ShellTestSupport.h"
 #include "model/FakeDeviceDiscovery.h"
 #include "platform/Paths.h"
+#include "platform/TextFile.h"
 #include "app/VelkApp.h"
 #include "app/VelkStartup.h"
 #include "app/document/DocTransfer.h"
@@ -427,6 +428,18 @@ TEST_F(SendRunTest, AFailedSendIsCountedWhereTheUserLooks)
         EXPECT_EQ(rows.GetText(row, ProgDevStatusModel::kOperation), "Configuration") << row;
         EXPECT_EQ(rows.GetText(row, ProgDevStatusModel::kMessage), "Failed: connection closed by the device");
     }
+    // The log ends the run with what its transfers came to, after each failure, and says no
+    // other end.
+    const std::string log = ReadTextFile(home.ProgramFolder() / "velk.log").value_or("");
+    const size_t failure = log.find("Failed: connection closed by the device; 1 command unconfirmed");
+    const size_t end = log.find("Sending configurations ended");
+    EXPECT_NE(failure, std::string::npos) << log;
+    EXPECT_NE(end, std::string::npos) << log;
+    EXPECT_LT(failure, end) << log;
+    EXPECT_EQ(log.find("Sending configurations ended", end + 1), std::string::npos) << log;
+    EXPECT_NE(log.find("Sending configurations ended: 0 devices submitted for programming, 0 skipped, 3 failed"),
+              std::string::npos)
+        << log;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sys/socket.h>
 #include <thread>
 
@@ -184,7 +185,9 @@ TEST_F(DeviceManagerTest, TransferEndToEndClosesWithinOneCycleOfTheLastCommand)
     EXPECT_EQ(status.Messages(), std::deque<std::string>{"Submitted 1 programming command file "});
 }
 
-TEST_F(DeviceManagerTest, RefusedConnectionIsShownAndReported)
+// A refused connection asks nothing of anyone: the message list and the log name the device, its
+// address and the cause.
+TEST_F(DeviceManagerTest, RefusedConnectionIsNamedWithItsAddressAndAsksNothing)
 {
     velk::Socket closed;  // bound, never listening: a connection to it is refused
     ASSERT_TRUE(closed.Create(velk::Socket::Kind::Stream));
@@ -192,16 +195,19 @@ TEST_F(DeviceManagerTest, RefusedConnectionIsShownAndReported)
     auto request = Request(1, {{"PANEL 1", "panel1.conf"}});
     request->SetPort(closed.LocalPort());
 
-    velk::test::Prompts().AnswerMessage(velk::IDOK);
     auto manager = NewManager();
     manager->Post(std::move(request));
     manager->ServiceOnce();
 
-    ASSERT_EQ(velk::test::Prompts().Texts().size(), 1u);
-    EXPECT_EQ(velk::test::Prompts().Texts()[0],
-              "Could not get socket to connect: 0: 0x274d: : The attempt to connect was rejected. "
-              "WSAECONNREFUSED is 0x274d");
-    EXPECT_EQ(log.General(), std::vector<std::string>{"PANEL 1|Could Not Initialize Socket"});
+    EXPECT_TRUE(velk::test::Prompts().Texts().empty());
+    const std::string cause =
+        "Could not get socket to connect: 0: 0x274d: : The attempt to connect was rejected. WSAECONNREFUSED is 0x274d";
+    const std::string at = velk::Format("127.0.0.1:%d", closed.LocalPort());
+    EXPECT_EQ(log.General(), (std::vector<std::string>{"PANEL 1|Could Not Initialize Socket",
+                                                        "PANEL 1|at " + at + ": " + cause}));
+    EXPECT_NE(ReadBytes(home.ProgramFolder() / "velk.log")
+                  .find("PANEL 1 at " + at + ": the configuration was not sent: " + cause),
+              std::string::npos);
     // The command's row, opened when its file was written, ends as failed with the cause.
     const auto updates = log.Updates();
     ASSERT_EQ(updates.size(), 2u);
@@ -211,6 +217,71 @@ TEST_F(DeviceManagerTest, RefusedConnectionIsShownAndReported)
     EXPECT_EQ(updates[1].second.Message(), "Failed: connection refused");
     EXPECT_EQ(manager->GetOpenConnectionCount(), 0u);
     EXPECT_TRUE(std::filesystem::exists(share / "temp" / "x" / "velk000.cmd"));
+}
+
+// A prompt whose boxes take a person three seconds to read.
+class ReadingPrompt : public velk::Prompt {
+public:
+    int MessageBox(const std::string&, unsigned, const std::string&) override
+    {
+        ++asked;
+        std::this_thread::sleep_for(3s);
+        return velk::IDOK;
+    }
+    int Choice(const std::string&, const std::string&, const std::vector<std::string>&) override { return -1; }
+    std::optional<std::string> FileName(const velk::FileDialogRequest&) override { return std::nullopt; }
+    std::optional<std::string> Folder(const std::string&, const std::string&) override { return std::nullopt; }
+    int Dialog(velk::ModalDialog&) override { return velk::IDCANCEL; }
+
+    std::atomic<int> asked{0};
+};
+
+// A connection refused right after another device's transfer holds that transfer up no more than
+// a service cycle: its connection is closed as soon as it has finished.
+TEST_F(DeviceManagerTest, ARefusedConnectionHoldsUpNoFinishedOne)
+{
+    ReadingPrompt reading;
+    velk::Prompt* scripted = velk::InstallPrompt(&reading);
+    SimulatedDevice refusing;
+    ASSERT_TRUE(refusing.StartRefusing());
+    device.SetProgressSteps({50, 100});
+    std::filesystem::create_directories(share / "temp" / "y");
+    auto refused = Request(1, {{"REFUSING", "refusing.conf"}}, "y");
+    refused->SetName("REFUSING");
+    refused->SetPort(refusing.TransferPort());
+    auto manager = NewManager();
+    manager->Post(Request(1, {{"PANEL 1", "panel1.conf"}}));
+    manager->Post(std::move(refused));
+    ASSERT_TRUE(manager->Start());
+    const bool closed = device.WaitForClosed(1, 6s);
+    manager->Stop(true);
+    velk::InstallPrompt(scripted);
+
+    ASSERT_TRUE(closed);
+    const auto transfer = device.Transfers().at(0);
+    EXPECT_LT(transfer.closedAt - transfer.lastRecordSent, 900ms);
+    EXPECT_EQ(reading.asked, 0);
+}
+
+// A stop with a connection still open says in the log which device it cut off and which of its
+// commands the device had not confirmed.
+TEST_F(DeviceManagerTest, AStopThatCutsAConnectionNamesItsDeviceAndTheUnconfirmedCommands)
+{
+    device.SetRecordScript([](const velk::test::ReceivedTransfer& transfer) {
+        return std::vector<velk::test::Bytes>{velk::test::StatusRecordBytes(transfer.commandIds.at(0), 1, 100, "Done")};
+    });
+    auto manager = NewManager();
+    manager->Post(Request(1, {{"a", "a.conf"}, {"b", "b.conf"}, {"c", "c.conf"}}));
+    ASSERT_TRUE(manager->Start());
+    // The three files' reports, the packet's line, then the first command's 100 %.
+    ASSERT_TRUE(log.WaitFor(5, 5s, [] {}));
+    manager.reset();
+    EXPECT_NE(ReadBytes(home.ProgramFolder() / "velk.log")
+                  .find(velk::Format("PANEL 1 at 127.0.0.1:%d: the program stopped with the connection open; "
+                                     "2 commands unconfirmed: b, c",
+                                     device.TransferPort())),
+              std::string::npos)
+        << ReadBytes(home.ProgramFolder() / "velk.log");
 }
 
 // A device that resets the connection between the connect and the packet: the report that
@@ -348,7 +419,6 @@ TEST_F(DeviceManagerTest, FailedConnectionsEndTheirRowsAndHoldNoSendUp)
     manager->SetClock([&] { return DeviceManager::TimePoint(std::chrono::milliseconds(nowMs.load())); });
     ProgDevStatusModel status;
     auto send = [&](int round) {
-        velk::test::Prompts().AnswerMessage(velk::IDOK);  // the refused connection's box
         for (const auto& [name, target] : devices) {
             const std::string run = name + std::to_string(round);
             std::filesystem::create_directories(share / "temp" / run);
@@ -427,7 +497,16 @@ TEST_F(DeviceManagerTest, FailedConnectionsEndTheirRowsAndHoldNoSendUp)
                                     "silent Failed: no answer"};
     for (const auto& line : failures)
         EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 2) << line;
-    EXPECT_EQ(velk::test::Prompts().Texts().size(), 2u);
+    EXPECT_TRUE(velk::test::Prompts().Texts().empty());
+    // Each failure is in the log, with the device's address.
+    const std::string programLog = ReadBytes(home.ProgramFolder() / "velk.log");
+    const std::pair<const char*, const SimulatedDevice*> failed[] = {
+        {"closing at 127.0.0.1:%d: Failed: connection closed by the device; 1 command unconfirmed: closing", &closing},
+        {"refusing at 127.0.0.1:%d: the configuration was not sent: Could not get socket to connect", &refusing},
+        {"silent at 127.0.0.1:%d: Failed: no answer; 1 command unconfirmed: silent", &silent},
+    };
+    for (const auto& [line, target] : failed)
+        EXPECT_NE(programLog.find(velk::Format(line, target->TransferPort())), std::string::npos) << line;
 }
 
 TEST_F(DeviceManagerTest, CommandFileThatCannotBeWrittenIsReportedAndNotNamed)

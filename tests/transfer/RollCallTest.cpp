@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <mutex>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sched.h>
@@ -100,6 +101,15 @@ TEST(DeviceTexts, FamilyAndType)
     EXPECT_EQ(DeviceTypeToText(3), "Signal Processor");
     EXPECT_EQ(DeviceTypeToText(4), "RLP Panel");
     EXPECT_EQ(DeviceTypeToText(9), "Unknown device type 9");
+}
+
+// Occurrences of a text in another.
+int CountOf(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
 }
 
 TSConnectorThread::Timing FastTiming()
@@ -208,29 +218,57 @@ TEST_F(RollCallTest, AllDevicesAnsweringTogetherAreListed)
     }
 }
 
-TEST_F(RollCallTest, WrongLengthDatagramEndsThePass)
+// A faulty device whose datagram comes first hides none of the replies after it; its sender is
+// logged once over the roll call's three passes.
+TEST_F(RollCallTest, WrongLengthDatagramIsSkippedAndItsSenderLoggedOnce)
 {
-    const Bytes good = Panel("FIRST").ToBytes();
-    const Bytes after = Panel("AFTER").ToBytes();
+    velk::test::TestHome home;
     struct Case {
         size_t length;
-        int status;
+        const char* logged;
     };
-    TSConnectorThread::Timing timing = FastTiming();
-    timing.replyWindowTicks = 1000;  // a pass that ran to its end would take a second
-    connector.SetTiming(timing);
-    for (const Case c : {Case{145, TSConnectorThread::kWrongLength}, Case{147, TSConnectorThread::kReceiveError},
-                         Case{0, TSConnectorThread::kEmptyDatagram}}) {
-        device.SetAnswers({good, Bytes(c.length, 0), after});
+    const Case cases[] = {{147, "more than 146 bytes"}, {145, "145 bytes"}, {0, "0 bytes"}};
+    for (const Case& c : cases) {
+        TSConnectorThread fresh;  // a sender is logged once in a thread's life
+        fresh.SetTiming(FastTiming());
+        fresh.SetRollCallPort(device.RollCallPort());
+        fresh.SetBroadcastAddressSource([] { return std::string("127.0.0.1"); });
+        device.SetAnswers({Bytes(c.length, 0), Panel("FIRST").ToBytes(), Panel("SECOND").ToBytes()});
         CDiscoveredDeviceList list;
-        const auto start = std::chrono::steady_clock::now();
-        connector.RollCall(list);
-        // Each pass ends at the bad datagram, well before its reply window is over.
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 900ms) << c.length;
-        EXPECT_EQ(connector.GetLastPassStatus(), c.status) << c.length;
-        EXPECT_EQ(list.GetCount(), 1) << c.length;
-        EXPECT_EQ(list.GetNameAt(0), "FIRST");
+        fresh.RollCall(list);
+        EXPECT_EQ(fresh.GetLastPassStatus(), TSConnectorThread::kPassComplete) << c.length;
+        EXPECT_EQ(list.GetCount(), 2) << c.length;
+        EXPECT_GE(list.FindByName("SECOND"), 0) << c.length;
     }
+    const std::string log = velk::ReadTextFile(home.ProgramFolder() / "velk.log").value_or("");
+    for (const Case& c : cases)
+        EXPECT_EQ(CountOf(log, velk::Format("A roll-call datagram of %s from 127.0.0.1:", c.logged)), 1) << log;
+}
+
+// Two devices that answer to one name: the first to answer is listed, as before, and the pair is
+// said once (log and notice) with both addresses, however many roll calls meet it.
+TEST_F(RollCallTest, TwoDevicesOfOneNameAreSaidOncePerPair)
+{
+    velk::test::TestHome home;
+    RollCallAnswer first = Panel("PANEL1");
+    first.address = "10.1.0.3";
+    RollCallAnswer second = Panel("PANEL1");
+    second.address = "10.2.0.5";
+    device.SetDevices({first, second, Panel("OTHER")});
+    std::vector<std::string> notices;
+    connector.SetDuplicateNameNotice([&notices](const std::string& text) { notices.push_back(text); });
+    for (int rollCall = 0; rollCall < 2; ++rollCall) {
+        CDiscoveredDeviceList list;
+        connector.RollCall(list);
+        ASSERT_EQ(list.GetCount(), 2);
+        EXPECT_EQ(list.GetAt(list.FindByName("PANEL1")).address, "10.1.0.3");
+    }
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0], "Two devices answer the roll call to the name PANEL1, at 10.1.0.3 and at 10.2.0.5: the "
+                          "first to answer is listed and sent its configuration, the other is not. Give each a name "
+                          "of its own.");
+    const std::string log = velk::ReadTextFile(home.ProgramFolder() / "velk.log").value_or("");
+    EXPECT_EQ(CountOf(log, notices[0]), 1);
 }
 
 TEST_F(RollCallTest, ThreadAdoptsChangesOnlyAndDropsASilentDevice)
@@ -346,15 +384,6 @@ int RollCallInOwnNamespace()
     return list.GetCount() == 1 ? 0 : 4;
 }
 
-// Occurrences of a text in another.
-int CountOf(const std::string& text, const std::string& part)
-{
-    int count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++count;
-    return count;
-}
-
 // In a network namespace of its own: more devices answer at once than the roll call's socket
 // holds (its receive buffer the system's smallest). Every reply of a pass is either read or
 // counted dropped; the log says how many the first of two roll calls that lose some lost and,
@@ -418,6 +447,64 @@ int LossesAreCountedAndTold()
     if (CountOf(log, velk::Format("%d replies were lost over the 2 roll calls before it.", lost)) != 1)
         return 16;
     return notices.size() == 1 ? 0 : 17;
+}
+
+// In a network namespace of its own, without a route to the document's broadcast address: the
+// roll call says once that it cannot be sent, and why, while it keeps trying; once a network on
+// that subnet comes up, it says once that it can be sent again.
+int RollCallWithoutARoute()
+{
+    velk::test::TestFolder home;
+    velk::test::ScopedEnv programFolder("VELK_HOME", home.Path().string());
+    TSConnectorThread connector;
+    connector.SetTiming(FastTiming());
+    connector.SetBroadcastAddressSource([] { return std::string("10.9.0.255"); });
+    std::mutex lock;
+    std::vector<std::string> notices;
+    connector.SetSendNotice([&](const std::string& text) {
+        std::lock_guard guard(lock);
+        notices.push_back(text);
+    });
+    const auto noticesAfter = [&](size_t count, std::chrono::milliseconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            {
+                std::lock_guard guard(lock);
+                if (notices.size() >= count || std::chrono::steady_clock::now() > end)
+                    return notices;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+    };
+    if (!connector.Start())
+        return 2;
+    noticesAfter(1, 3s);
+    std::this_thread::sleep_for(200ms);  // a score of tries more
+    if (noticesAfter(1, 0ms) != std::vector<std::string>{"The roll call cannot be sent to 10.9.0.255: Network is "
+                                                          "unreachable. The list of active devices is not brought up "
+                                                          "to date until it can."})
+        return 3;
+    if (std::system("ip link add v9 type veth peer name v9p && ip addr add 10.9.0.1/24 brd + dev v9 && "
+                    "ip link set v9 up && ip link set v9p up") != 0)
+        return 4;
+    noticesAfter(2, 3s);
+    std::this_thread::sleep_for(100ms);
+    connector.Stop(true);
+    const auto said = noticesAfter(2, 0ms);
+    if (said.size() != 2 || !said[1].empty())
+        return 5;
+    const std::string log = velk::ReadTextFile(home.Path() / "velk.log").value_or("");
+    if (CountOf(log, "The roll call cannot be sent") != 1 || CountOf(log, "The roll call can be sent again.") != 1)
+        return 6;
+    return 0;
+}
+
+TEST(RollCallNamespace, ABroadcastWithoutARouteIsSaidOnceUntilItCanBeSent)
+{
+    const int result = velk::test::RunInOwnNetworkNamespace(RollCallWithoutARoute);
+    if (result == velk::test::kNamespaceRefused)
+        VELK_SKIP_OR_FAIL() << "this machine refuses a network namespace";
+    EXPECT_EQ(result, 0);
 }
 
 TEST(RollCallNamespace, LostRepliesAreCountedLoggedAndToldOnce)

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <future>
 #include <iterator>
@@ -12,6 +14,7 @@
 
 #include "ReportLog.h"
 #include "TransferFakes.h"
+#include "model/ConfNameFormatter.h"
 #include "model/FakeDeviceDiscovery.h"
 #include "platform/Format.h"
 #include "store/StoreFaults.h"
@@ -763,6 +766,115 @@ TEST(TransferDriverNamespace, ProgramAPanelFoundByTheRealRollCall)
 {
     TestHome home;
     const int result = RunInOwnNetworkNamespace([&home] { return ProgramAPanelFoundByTheRollCall(home); });
+    if (result == kNamespaceRefused)
+        VELK_SKIP_OR_FAIL() << "this machine refuses a network namespace";
+    EXPECT_EQ(result, 0);
+}
+
+// The devices on two networks of the test's own namespace (veth interfaces 10.1.0.1/24 and
+// 10.2.0.1/24, no route to 10.9.0.0): each request carries this computer's address on its
+// device's network unless the person chose one; a device no address of this computer can serve
+// is named and not sent. 0 when every row holds; otherwise the failing row, from 10 on.
+int MountAddressesOnTwoNetworks(const TestHome& home)
+{
+    if (std::system("ip link add v1 type veth peer name v1p && ip addr add 10.1.0.1/24 dev v1 && "
+                    "ip link set v1 up && ip link set v1p up && ip link add v2 type veth peer name v2p && "
+                    "ip addr add 10.2.0.1/24 dev v2 && ip link set v2 up && ip link set v2p up") != 0)
+        return 2;
+    CTsxDataStore store;
+    store.OnNewDocument();
+    if (store.OpenStore("c:\\cfg\\", "velkdatastore") < 0)
+        return 3;
+    fs::create_directories(home.DriveRoot() / "c" / "tsx" / "temp");
+    FakeDeviceDiscovery discovery;
+    // In list order; the panels' request of a run goes to the last active one.
+    const std::pair<const char*, const char*> devices[] = {
+        {"PANEL1", "10.1.0.3"}, {"FARAWAY", "10.9.0.3"}, {"PANEL3", "10.2.0.3"}};
+    for (const auto& [name, address] : devices) {
+        store.CreateDeviceWithModel(name, 2, 2, "MKP-1");
+        store.WriteDeviceData(name, "raw\n");
+        discovery.Add(Discovered(name, "MKP-1", 2, 2, address, 5001, 3));
+    }
+    TransferParameters parameters;
+    CRefreshTable table;
+    table.Register(Kind::MkpSmall, std::make_shared<FakeRefresher>(store, false));
+    CSendRunLock runLock;
+    std::vector<std::string> paths;  // "<device> <mount point>" of each posted request
+    std::vector<std::string> said;
+    CTransferDriver::Hooks hooks;
+    hooks.post = [&paths](std::unique_ptr<DevMgrMsgXferDevCfg> request) {
+        paths.push_back(request->GetName() + " " + request->GetDevicePath());
+    };
+    hooks.generalStatus = [&said](const std::string& text) { said.push_back(text); };
+    hooks.runStatus = [&said](const std::string& text) { said.push_back(text); };
+    CTransferDriver driver(store, parameters, table, runLock, hooks);
+
+    const char* kNoRoute = "FARAWAY at 10.9.0.3: this computer has no route to it, so no address of its own to give "
+                           "it as the mount point: the device was not sent";
+    struct Row {
+        const char* address;  // the parameters' address
+        bool automatic;       // put there by the program
+        const char* device;
+        const char* posted;  // "" when not sent
+        const char* line;    // what the messages end with
+    };
+    const Row rows[] = {
+        {"10.1.0.1", true, "PANEL1", "PANEL1 10.1.0.1:/c/tsx", ""},
+        {"10.1.0.1", true, "PANEL3", "PANEL3 10.2.0.1:/c/tsx", ""},
+        {"10.1.0.1", true, "FARAWAY", "", kNoRoute},
+        {"255.255.255.255", true, "PANEL3", "PANEL3 10.2.0.1:/c/tsx", ""},  // no network when the document was new
+        {"0.0.0.0", false, "PANEL1", "PANEL1 10.1.0.1:/c/tsx", ""},         // unset; the set-up was cancelled
+        {"10.1.0.1", false, "PANEL3", "PANEL3 10.1.0.1:/c/tsx", ""},        // the person's choice holds
+        {"10.5.5.5", false, "PANEL1", "",
+         "PANEL1 at 10.1.0.3: the mount point address 10.5.5.5 is none of this computer's addresses: the device was "
+         "not sent"},
+    };
+    int row = 10;
+    for (const Row& r : rows) {
+        parameters.MountPointIPAddress = r.address;
+        parameters.AutomaticAddress = r.automatic ? r.address : "";
+        parameters.MountPoint = CConfNameFormatter::MakeHostPath(r.address, parameters.MountDirectory);
+        paths.clear();
+        said.clear();
+        driver.VerifyDevice(r.device);
+        const std::vector<std::string> expected =
+            *r.posted ? std::vector<std::string>{r.posted} : std::vector<std::string>{};
+        if (paths != expected || (*r.line && (said.empty() || said.back() != r.line))) {
+            std::fprintf(stderr, "row %d: posted %s; said %s\n", row, ::testing::PrintToString(paths).c_str(),
+                         ::testing::PrintToString(said).c_str());
+            return row;
+        }
+        ++row;
+    }
+
+    // A send run: the panels' request goes to PANEL3, and carries its network's address; once
+    // PANEL3 is gone it would go to FARAWAY, and its panels count as failed, named.
+    parameters.MountPointIPAddress = parameters.AutomaticAddress = "10.1.0.1";
+    parameters.MountPoint = "10.1.0.1:/c/tsx";
+    paths.clear();
+    driver.ProgramAllDevices();
+    if (paths != std::vector<std::string>{"PANEL3 10.2.0.1:/c/tsx"})
+        return 30;
+    discovery.Remove("PANEL3");
+    paths.clear();
+    said.clear();
+    driver.ProgramAllDevices();
+    const std::vector<std::string> ended = {
+        "FARAWAY at 10.9.0.3: this computer has no route to it, so no address of its own to give it as the mount "
+        "point: the configurations of 2 panels were not sent",
+        "Sending configurations ended: 0 devices submitted for programming, 1 skipped, 2 failed"};
+    if (!paths.empty() || said.size() < 2 || std::vector<std::string>(said.end() - 2, said.end()) != ended) {
+        std::fprintf(stderr, "run: posted %s; said %s\n", ::testing::PrintToString(paths).c_str(),
+                     ::testing::PrintToString(said).c_str());
+        return 31;
+    }
+    return 0;
+}
+
+TEST(TransferDriverNamespace, EachDeviceGetsTheMountAddressOfItsNetwork)
+{
+    TestHome home;
+    const int result = RunInOwnNetworkNamespace([&home] { return MountAddressesOnTwoNetworks(home); });
     if (result == kNamespaceRefused)
         VELK_SKIP_OR_FAIL() << "this machine refuses a network namespace";
     EXPECT_EQ(result, 0);

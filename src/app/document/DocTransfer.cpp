@@ -12,6 +12,7 @@
 #include "app/document/VelkDoc.h"
 #include "controller/QX7Refresher.h"
 #include "panels/framework/DeferredMessages.h"
+#include "platform/ProgramLog.h"
 #include "transfer/DevMgrMsg.h"
 #include "transfer/DeviceManager.h"
 
@@ -97,9 +98,17 @@ void CDocTransfer::SayEndedLines()
     QMetaObject::invokeMethod(
         userInterface_.get(),
         [this, lines = std::exchange(endLines_, {})] {
-            // A send run's line with its figures now that its transfers have ended.
-            for (const std::string& line : lines)
-                emit document_.SendRunStatus(line == figures_.RunEndText() ? figures_.Text() : line);
+            // A send run's line with its figures now that its transfers have ended; the log's
+            // end of the run is this one, true to what the devices were sent.
+            for (const std::string& line : lines) {
+                if (line != figures_.RunEndText()) {
+                    emit document_.SendRunStatus(line);
+                    continue;
+                }
+                const std::string ended = figures_.Text();
+                velk::WriteProgramLog(ended);
+                emit document_.SendRunStatus(ended);
+            }
         },
         Qt::QueuedConnection);
 }

@@ -21,11 +21,12 @@ class QTimer;
 
 // The document's transfer operations bound to the document and the program's transfer manager:
 // the driver works on the document's data store and transfer parameters, posts to the transfer
-// manager, writes its status lines to the program-status page, tells a send run's
-// start and end to the document's listener (CVelkDoc::SendRunStatus) on the user-interface
-// thread (the end once the transfer manager is idle, so that it comes after the last report
-// of the program-status page's rows, and for a send run with its figures counting the devices
-// whose transfers failed) and resets the template load count. It also holds the refresh table, with every editor registered in it
+// manager, writes its status lines to the program-status page, tells a send run's start and end
+// to the document's listener (CVelkDoc::SendRunStatus) on the user-interface thread (the end
+// once the transfer manager is idle, so that it comes after the last report of the
+// program-status page's rows, and for a send run with its figures counting the devices whose
+// transfers failed, which is also the run's end line in the program log) and resets the
+// template load count. It also holds the refresh table, with every editor registered in it
 // (RegisterEditors), and the send-run lock, which whatever changes the document on the
 // user-interface thread takes (CSendRunLock::HoldForChangeOrTell).
 //

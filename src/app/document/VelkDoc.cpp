@@ -265,6 +265,9 @@ void CVelkDoc::SetMountPointToThisComputer()
 {
     const auto addresses = velk::LocalIPv4Addresses();
     Transfer.MountPointIPAddress = addresses.empty() ? "255.255.255.255" : addresses.front();
+    // Not the person's choice: a send gives each device this computer's address on its own
+    // network. The settings file may hold it back as written from here before; it stays so.
+    Transfer.AutomaticAddress = Transfer.MountPointIPAddress;
 }
 
 int CVelkDoc::OnNewDocument()

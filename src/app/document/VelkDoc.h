@@ -81,7 +81,8 @@ public:
     // --- the four steps; nonzero on success ---
     int OnNewDocument();
     // The address devices mount the share from: this computer's first, or the broadcast
-    // address when it has none.
+    // address when it has none; an automatic one, which each send replaces by this computer's
+    // address on the network of the device it goes to.
     void SetMountPointToThisComputer();
     int OnOpenDocument(const std::string& path);
     int OnSaveDocument(const std::string& path);

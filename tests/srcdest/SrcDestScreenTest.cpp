@@ -331,6 +331,25 @@ TEST_F(SrcDestScreenTest, AClickOnAColumnTitleSortsTheRowsShown)
     EXPECT_EQ(shown(), (std::vector<std::string>{N8("A"), N8("C"), N8("B")}));
 }
 
+// "Index %d is repeated" selects both rows in the editor's list, and the widget shows both:
+// a Delete then removes the two rows the person sees selected.
+TEST_F(SrcDestScreenTest, BothRowsOfARepeatedIndexAreShownSelected)
+{
+    editor->OpenList(7, CVelkEditor::kLoadStored);
+    Paint();
+    List().OnEndLabelEdit(RowOf("B"), CDeviceListModel::kIndexColumn, "12");
+    Prompts().AnswerMessage(velk::IDOK);
+    ASSERT_EQ(editor->ValidateIndexes(), 12);
+    std::vector<int> shown;
+    for (const QModelIndex& index : List().selectionModel()->selectedRows())
+        shown.push_back(index.row());
+    std::sort(shown.begin(), shown.end());
+    std::vector<int> expected{RowOf("A"), RowOf("B")};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(editor->List().SelectedRows(), expected);
+}
+
 // A list of 2000 sources, moved to its end with Ctrl+End at the window: the list goes down to
 // the last row and not sideways, and the Index column stays whole at the left edge.
 TEST_F(SrcDestScreenTest, CtrlEndInAFullListKeepsTheIndexColumnWholeAtTheLeft)
@@ -370,25 +389,5 @@ TEST_F(SrcDestScreenTest, CtrlEndInAFullListKeepsTheIndexColumnWholeAtTheLeft)
     EXPECT_EQ(List().horizontalHeader()->sectionViewportPosition(CDeviceListModel::kIndexColumn), 0);
     EXPECT_TRUE(velk::test::SaveArtefact(host, "srcdest_sources_ctrl_end_2000.png"));
 }
-
-// "Index %d is repeated" selects both rows in the editor's list, and the widget shows both:
-// a Delete then removes the two rows the person sees selected.
-TEST_F(SrcDestScreenTest, BothRowsOfARepeatedIndexAreShownSelected)
-{
-    editor->OpenList(7, CVelkEditor::kLoadStored);
-    Paint();
-    List().OnEndLabelEdit(RowOf("B"), CDeviceListModel::kIndexColumn, "12");
-    Prompts().AnswerMessage(velk::IDOK);
-    ASSERT_EQ(editor->ValidateIndexes(), 12);
-    std::vector<int> shown;
-    for (const QModelIndex& index : List().selectionModel()->selectedRows())
-        shown.push_back(index.row());
-    std::sort(shown.begin(), shown.end());
-    std::vector<int> expected{RowOf("A"), RowOf("B")};
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(shown, expected);
-    EXPECT_EQ(editor->List().SelectedRows(), expected);
-}
-
 
 }  // namespace

@@ -97,6 +97,9 @@ signals:
     void DocumentViewActivated();
     // Status pane 0 shows the text (the list editor's lines); an empty text gives it back its own.
     void ShowStatusText(const std::string& text);
+    // The progress bar in status pane 0 (the list editor's validation): a range above 0 shows
+    // it at the position, a range of 0 takes it away.
+    void ShowStatusProgress(int position, int range);
     // A passing line in the status bar, over pane 0 until the next one: what a command did.
     void ShowStatusMessage(const std::string& text);
 

@@ -294,20 +294,24 @@ std::vector<int32_t> UsedIndexes(const CSrcDestDeviceList& catalogue)
     return indexes;
 }
 
+void BlankCustomStatusRow(CustomStatus& row)
+{
+    row.rowIndex = -1;
+    row.deviceIndex = -1;
+    for (std::string& name : row.names4)
+        name.clear();
+    for (std::string& name : row.names8)
+        name.clear();
+}
+
 void PurgeRows(std::vector<CustomStatus>& rows, const CSrcDestDeviceList& catalogue)
 {
     const std::vector<int32_t> used = UsedIndexes(catalogue);
     for (CustomStatus& row : rows) {
         if (row.rowIndex == -1 || row.deviceIndex == -1)
             continue;
-        if (!std::binary_search(used.begin(), used.end(), row.deviceIndex)) {
-            row.rowIndex = -1;
-            row.deviceIndex = -1;
-            for (std::string& name : row.names4)
-                name.clear();
-            for (std::string& name : row.names8)
-                name.clear();
-        }
+        if (!std::binary_search(used.begin(), used.end(), row.deviceIndex))
+            BlankCustomStatusRow(row);
     }
 }
 
@@ -317,6 +321,16 @@ void CQX7Editor::PurgeCustomStatus()
 {
     PurgeRows(SrcCustomStatus, Sources);
     PurgeRows(DstCustomStatus, Destinations);
+}
+
+void CQX7Editor::DropDeviceReferences(int table, int deviceIndex)
+{
+    if (deviceIndex < 0)
+        return;
+    for (CustomStatus& row : CustomStatusTable(table))
+        if (row.rowIndex != -1 && row.deviceIndex == deviceIndex)
+            BlankCustomStatusRow(row);
+    Salvos.RemoveTakesOfDevice(table == kSourceTable, deviceIndex);
 }
 
 // --- level edits ---

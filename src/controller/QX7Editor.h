@@ -126,6 +126,10 @@ public:
     int SetCustomStatus(const CustomStatus& row, int table);
     // Blanks the rows of devices that left their catalogue (rendering runs it).
     void PurgeCustomStatus();
+    // Forgets what names a device that leaves its catalogue (table 0 a source, 1 a destination):
+    // its custom status row is blanked and the salvo takes that switch it are freed, so a
+    // device that takes the free index later starts with none of it.
+    void DropDeviceReferences(int table, int deviceIndex);
 
     // --- salvos, serial ports, tie lines and pools (edited in place) ---
     CSalvoBuffer Salvos;

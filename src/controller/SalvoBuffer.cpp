@@ -1,5 +1,7 @@
 #include "controller/SalvoBuffer.h"
 
+#include <algorithm>
+
 namespace {
 
 const SalvoTake kFreeTake;
@@ -47,4 +49,26 @@ bool CSalvoBuffer::SetTake(int buffer, int position, const SalvoTake& take)
         return false;
     *target = take;
     return true;
+}
+
+int CSalvoBuffer::RemoveTakesOfDevice(bool source, int deviceIndex)
+{
+    if (deviceIndex < 0 || takes_.empty())
+        return 0;
+    const auto switches = [&](const SalvoTake& take) {
+        return take.InUse() && (source ? take.Source : take.Destination) == deviceIndex;
+    };
+    int removed = 0;
+    for (int buffer = 0; buffer < kBuffers; ++buffer) {
+        const auto first = takes_.begin() + static_cast<std::ptrdiff_t>(TakeIndex(buffer, 0));
+        const auto last = first + kTakes;
+        const auto count = static_cast<int>(std::count_if(first, last, switches));
+        if (count == 0)
+            continue;
+        removed += count;
+        // The other takes close up in their order, as the reader packs a buffer.
+        const auto kept = std::stable_partition(first, last, [&](const SalvoTake& take) { return take.InUse() && !switches(take); });
+        std::fill(kept, last, SalvoTake());
+    }
+    return removed;
 }

@@ -38,6 +38,11 @@ public:
     // false (nothing stored) outside the store.
     bool SetTake(int buffer, int position, const SalvoTake& take);
 
+    // Frees every take that switches the device (a source when source is true, else a
+    // destination) and closes the gaps, so each buffer keeps its other takes in their order;
+    // how many takes were freed. A device index below 0 frees nothing.
+    int RemoveTakesOfDevice(bool source, int deviceIndex);
+
     static bool IsInStore(int buffer, int position)
     {
         return buffer >= 0 && buffer < kBuffers && position >= 0 && position < kTakes;

@@ -448,6 +448,8 @@ int CSalvoEditDlg::WriteRows()
         salvos_.ClearAll();
     }
     for (const Row& row : Rows) {
+        if (row.Blank())
+            continue;
         if (!row.label.empty()) {
             const int number = SalvoNumber(row.label);
             if (filledAll_) {

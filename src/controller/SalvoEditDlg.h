@@ -45,6 +45,8 @@ public:
         int32_t mask = 0;
         std::string levelText;
         bool Complete() const { return !destination.empty() && !source.empty(); }
+        // The blank row the list keeps below its takes for the next one: no take at all.
+        bool Blank() const { return label.empty() && destination.empty() && source.empty(); }
     };
     struct TreeDevice {
         std::string name;

@@ -272,15 +272,12 @@ void CTieLineSheet::LoadPoolTielines(bool append)
             const int32_t bit = 1 << (number - 1);
             const size_t cell = kFixedColumns + column;
             auto numberText = [](int32_t value) { return value == -1 ? std::string() : std::to_string(value); };
-            if (SelectedToMask & bit) {
-                second[cell] = numberText(tie.sources[number - 1]);
-                first[cell] = "_";
-            } else if (SelectedFromMask & bit) {
-                first[cell] = numberText(tie.destinations[number - 1]);
-                second[cell] = "_";
-            } else {
-                first[cell] = second[cell] = "__";
-            }
+            // A level that is both To and From (a pool read from a text can be so) shows both
+            // numbers: a hidden one would be stored as none.
+            const bool to = (SelectedToMask & bit) != 0;
+            const bool from = (SelectedFromMask & bit) != 0;
+            second[cell] = to ? numberText(tie.sources[number - 1]) : from ? "_" : "__";
+            first[cell] = from ? numberText(tie.destinations[number - 1]) : to ? "_" : "__";
         }
         Rows.push_back(std::move(first));
         Rows.push_back(std::move(second));
@@ -479,7 +476,10 @@ void CTieLineSheet::FillLevelCells(int firstRow, const std::vector<std::string>&
         const size_t cell = kFixedColumns + column;
         if (ToColumnMask & (1u << column)) {
             second[cell] = nextTo < toValues.size() ? toValues[nextTo++] : std::string();
-            first[cell] = "_";
+            // The dialog edits a level that is both To and From on its To side; its From
+            // number stays as listed.
+            if (!(FromColumnMask & (1u << column)))
+                first[cell] = "_";
         } else if (FromColumnMask & (1u << column)) {
             first[cell] = nextFrom < fromValues.size() ? fromValues[nextFrom++] : std::string();
             second[cell] = "_";

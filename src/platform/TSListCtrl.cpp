@@ -611,8 +611,13 @@ bool CTSListCtrl::OnTabKey(bool backwards)
 void CTSListCtrl::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
-    if (IsEnter(*event) || key == Qt::Key_Escape)
+    if (IsEnter(*event))
         return;
+    // Escape belongs to the window the list is in: a dialog takes it as its Cancel.
+    if (key == Qt::Key_Escape) {
+        event->ignore();
+        return;
+    }
     if (NavKeyOf(key)) {
         PostCellClicked(curRow_, curCol_);
         QTableWidget::keyPressEvent(event);

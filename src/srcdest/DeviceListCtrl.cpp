@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QItemSelection>
 #include <QKeyEvent>
 #include <QStyle>
 
@@ -24,6 +25,9 @@ CDeviceListCtrl::CDeviceListCtrl(CDeviceListModel& list, QWidget* parent) : CTSL
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setShowGrid(true);
+    // Sideways by whole columns: the first column shown is never cut at its left edge (an
+    // Index of 1673 read as "673").
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
     horizontalHeader()->setSectionsClickable(true);
     connect(this, &CTSListCtrl::CellTextChanged, this, &CDeviceListCtrl::OnCellTextChanged);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &CDeviceListCtrl::SortRequested);
@@ -64,9 +68,14 @@ void CDeviceListCtrl::Rebuild(const std::vector<uint16_t>& attributeLevels)
     setRowCount(list_.RowCount());
     for (int row = 0; row < list_.RowCount(); ++row)
         FillRow(row, static_cast<size_t>(row) < attributeLevels.size() ? attributeLevels[static_cast<size_t>(row)] : 0);
-    clearSelection();
+    // Every selected row of the model at once: selectRow would clear the row before.
+    QItemSelection selection;
     for (int row : list_.SelectedRows())
-        selectRow(row);
+        selection.select(model()->index(row, 0), model()->index(row, columnCount() - 1));
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (!selection.isEmpty())
+        selectionModel()->setCurrentIndex(model()->index(selection.front().top(), CDeviceListModel::kIndexColumn),
+                                          QItemSelectionModel::NoUpdate);
     rebuilding_ = false;
 }
 

@@ -176,11 +176,15 @@ void CSrcDestEditor::ClearChangeFlags()
 void CSrcDestEditor::DeleteRowQueued(int row)
 {
     edit_message message;
-    message.kind = listType_ == CDeviceListModel::kSourceList ? CEditMessageQueues::kSourceDeleted
-                                                              : CEditMessageQueues::kDestinationDeleted;
-    if (listType_ == CDeviceListModel::kDestinationList &&
-        StoredDestinationIndex(list_.Cell(row, CDeviceListModel::kName8Column)) >= 0)
+    const bool source = listType_ == CDeviceListModel::kSourceList;
+    message.kind = source ? CEditMessageQueues::kSourceDeleted : CEditMessageQueues::kDestinationDeleted;
+    const std::string& name8 = list_.Cell(row, CDeviceListModel::kName8Column);
+    const int stored = (source ? model_->Sources : model_->Destinations).GetIndexByName(name8);
+    if (!source && stored >= 0)
         DropDestinationRows(CDeviceListModel::ParseIndex(list_.Cell(row, CDeviceListModel::kIndexColumn)));
+    // The salvo takes and the custom status name the stored index: a device that takes the
+    // freed index in this session must not switch or show as the deleted one.
+    model_->DropDeviceReferences(source ? CQX7Editor::kSourceTable : CQX7Editor::kDestTable, stored);
     message.name = list_.DeleteRow(row);
     if (context_.store)
         context_.store->QueueEditMessage(kEditQueue, message);

@@ -48,6 +48,9 @@ struct SrcDestSettings {
     // Status pane 0 of the main frame; an empty text gives the pane back its own text (the
     // document's path).
     std::function<void(const std::string&)> statusText;
+    // The progress bar in the right half of status pane 0 while a validation runs: a range
+    // above 0 shows it at the position, a range of 0 takes it away.
+    std::function<void(int position, int range)> statusProgress;
     // The OK or the Cancel command of the working view is being carried out.
     std::function<int()> okInProgress;
     std::function<int()> cancelInProgress;
@@ -216,6 +219,7 @@ private:
     void DropDestinationRows(int destIndex);
     void DropDestinationRowsIf(const std::function<bool(const DestTiePool&)>& vanished);
     void ShowStatus(const std::string& text) const;
+    void ShowProgress(int position, int range) const;
     // Exactly the two rows selected.
     void SelectPair(int first, int second);
     // A blank Index cell takes the index of its name's record, else the lowest free one.

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
+#include <QStyle>
 #include <QToolTip>
 
 #include "controller/VButton.h"
@@ -129,7 +130,10 @@ void CSrcDestEditor::DrawPanel(QPainter& dc, CEditorHost& view)
     const QRect client = host->rect();
     const int margin = (client.width() / 20) * 2 + 20;
     const QRect area(10, 10, std::max(0, client.width() - 10 - margin), std::max(0, client.height() - 20));
-    const int columns = listCtrl_->ColumnsWidth() + 7 + listCtrl_->verticalHeader()->width();
+    // The vertical scroll bar is given its room: a list only as wide as its columns scrolls
+    // sideways by the bar's width once its rows fill more than its height.
+    const int columns = listCtrl_->ColumnsWidth() + 7 + listCtrl_->verticalHeader()->width() +
+                        listCtrl_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, listCtrl_);
     const int width = std::min(columns, area.width());
     listCtrl_->setGeometry(area.x(), area.y(), width, area.height() + (columns > area.width() ? 12 : 0));
 

@@ -19,6 +19,12 @@ void CSrcDestEditor::ShowStatus(const std::string& text) const
         settings_.statusText(text);
 }
 
+void CSrcDestEditor::ShowProgress(int position, int range) const
+{
+    if (settings_.statusProgress)
+        settings_.statusProgress(position, range);
+}
+
 void CSrcDestEditor::SelectPair(int first, int second)
 {
     for (int row = 0; row < list_.RowCount(); ++row)
@@ -41,10 +47,12 @@ int CSrcDestEditor::ValidateIndexes()
 {
     if (!HasChanges() || !IndexesChanged())
         return -1;
+    const int rows = list_.RowCount();
     ShowStatus("Validating Indexes...");
+    ShowProgress(0, rows);
     // Every blank first, so that a filled index is compared with every other row too.
-    std::vector<int> indexes(static_cast<size_t>(list_.RowCount()));
-    for (int row = 0; row < list_.RowCount(); ++row) {
+    std::vector<int> indexes(static_cast<size_t>(rows));
+    for (int row = 0; row < rows; ++row) {
         indexes[static_cast<size_t>(row)] = CDeviceListModel::ParseIndex(list_.Cell(row, CDeviceListModel::kIndexColumn));
         if (IsBlank(list_.Cell(row, CDeviceListModel::kIndexColumn))) {
             ShowStatus("Blank Id detected, finding new...");
@@ -53,19 +61,22 @@ int CSrcDestEditor::ValidateIndexes()
     }
     // By number, so that "012" and "12" are one index.
     std::unordered_map<int, int> firstRow;
-    for (int row = 0; row < list_.RowCount(); ++row) {
+    for (int row = 0; row < rows; ++row) {
+        ShowProgress(row + 1, rows);
         const int index = indexes[static_cast<size_t>(row)];
         if (index < 0)
             continue;
         const auto [at, added] = firstRow.emplace(index, row);
         if (added)
             continue;
+        ShowProgress(0, 0);
         SelectPair(at->second, row);
         const std::string message = velk::Format("Index %d is repeated", index);
-        ShowStatus(message);
+        ShowStatus(message);  // and the pane keeps it
         velk::ShowMessage(message);
         return index;
     }
+    ShowProgress(0, 0);
     ShowStatus({});  // the pane's own text again
     return -1;
 }
@@ -75,21 +86,26 @@ std::string CSrcDestEditor::Validate4CharNames()
     const bool option = settings_.check4CharNames && settings_.check4CharNames();
     if (!option || !HasChanges() || !NamesChanged())
         return {};
+    const int rows = list_.RowCount();
     ShowStatus("Validating 4 char Names...");
+    ShowProgress(0, rows);
     std::unordered_map<std::string, int> firstRow;
-    for (int row = 0; row < list_.RowCount(); ++row) {
+    for (int row = 0; row < rows; ++row) {
+        ShowProgress(row + 1, rows);
         const std::string& name = list_.Cell(row, CDeviceListModel::kName4Column);
         if (name.empty())
             continue;
         const auto [at, added] = firstRow.emplace(name, row);
         if (added)
             continue;
+        ShowProgress(0, 0);
         SelectPair(at->second, row);
         const std::string message = velk::Format("4 char name %s is repeated", name.c_str());
         ShowStatus(message);
         velk::ShowMessage(message);
         return name;
     }
+    ShowProgress(0, 0);
     ShowStatus({});
     return {};
 }

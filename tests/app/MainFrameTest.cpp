@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -574,6 +575,43 @@ TEST_F(MainFrameTest, StatusPaneShowsTheDocumentPathShortened)
     EXPECT_EQ(frame.GetStatusPaneText(), CMainFrame::FitPathToStatusPane(std::string(120, 'p'), width));
     ASSERT_NE(frame.GetStatusBar(), nullptr);
     EXPECT_EQ(frame.GetStatusBar()->findChildren<QLabel*>().size(), 4);
+}
+
+// A list's validation as the frame shows it: a progress bar over the right half of pane 0,
+// taken away at the end; "Index 12 is repeated" stays in the pane when the view is activated
+// again and the window resized, until the list gives the pane back.
+TEST_F(MainFrameTest, ValidationProgressAndARepetitionInPaneZero)
+{
+    frame.SetDocumentPathSource([] { return std::string("/srv/studio.vlk"); });
+    QCoreApplication::processEvents();
+    CNavigation& navigation = app.Navigation;
+    emit navigation.ShowStatusText("Validating Indexes...");
+    emit navigation.ShowStatusProgress(0, 2000);
+    emit navigation.ShowStatusProgress(1500, 2000);
+    QProgressBar* bar = frame.StatusProgress();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->maximum(), 2000);
+    EXPECT_EQ(bar->value(), 1500);
+    const QRect pane = frame.GetStatusPaneRect();
+    EXPECT_EQ(bar->geometry().right(), pane.right());
+    EXPECT_EQ(bar->geometry().left(), pane.left() + pane.width() / 2);
+    EXPECT_EQ(bar->geometry().top(), pane.top());
+    EXPECT_EQ(frame.GetStatusPaneText(), "Validating Indexes...");
+
+    emit navigation.ShowStatusProgress(0, 0);
+    emit navigation.ShowStatusText("Index 12 is repeated");
+    EXPECT_EQ(frame.StatusProgress(), nullptr);
+    emit navigation.DocumentViewActivated();
+    frame.resize(1100, 700);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame.GetStatusPaneText(), "Index 12 is repeated");
+
+    emit navigation.ShowStatusText("");
+    EXPECT_EQ(frame.GetStatusPaneText(), "/srv/studio.vlk");
+    emit navigation.DocumentViewActivated();
+    EXPECT_EQ(frame.GetStatusPaneText(), "/srv/studio.vlk");
 }
 
 // A send run's line is shown over pane 0 and outlasts a resize; the next text said in the pane

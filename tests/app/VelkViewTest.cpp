@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
 #include <QPainter>
+#include <QTimer>
 #include <QPrinter>
 #include <QTableWidget>
 
@@ -173,6 +177,52 @@ TEST_F(VelkViewTest, SourceListPrintsEveryPageMappedToThePrinter)
     EXPECT_TRUE(std::filesystem::exists(pdf));
     // A high-resolution printer: one screen pixel is several printer pixels.
     EXPECT_GT(routines.scale, 1.0);
+}
+
+// "Print to File (PDF)" proposes the document's folder and a name after what is printed.
+TEST(VelkViewPdfNameTest, TheProposedFileNamesTheDocumentAndWhatIsPrinted)
+{
+    const std::string home = QDir::homePath().toStdString();
+    const struct {
+        const char* document;
+        const char* printed;
+        std::string proposed;
+    } cases[] = {
+        {"/srv/shows/studio.vlk", "sources", "/srv/shows/studio-sources.pdf"},
+        {"/srv/shows/studio.vlk", "pools-and-tielines", "/srv/shows/studio-pools-and-tielines.pdf"},
+        {"", "destinations", home + "/destinations.pdf"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CVelkView::ProposedPdfFile(c.document, c.printed), c.proposed) << c.document << " " << c.printed;
+}
+
+TEST_F(VelkViewTest, ThePrintDialogProposesTheFileOfWhatIsPrinted)
+{
+    app.Navigation.CurrentViewName = "srcdesteditor";
+    listType = 8;
+    std::string proposed;
+    test::Prompts().AnswerDialog([&proposed](ModalDialog& dialog) {
+        proposed = static_cast<CVelkView::PrintDialogRequest&>(dialog).ProposedFile();
+        return IDCANCEL;
+    });
+    view.OnFilePrint();
+    EXPECT_EQ(proposed, QDir::homePath().toStdString() + "/destinations.pdf");
+
+    // The system dialog itself shows it in its file field.
+    QPrinter printer;
+    CVelkView::PrintDialogRequest request(printer);
+    request.SetProposedFile((folder / "studio-sources.pdf").string());
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        if (auto* field = dialog->findChild<QLineEdit*>("filename"))
+            shown = field->text();
+        dialog->close();
+    });
+    EXPECT_EQ(request.RunModal(), IDCANCEL);
+    EXPECT_EQ(shown.toStdString(), (folder / "studio-sources.pdf").string());
+    EXPECT_EQ(printer.docName(), "studio-sources");
 }
 
 TEST_F(VelkViewTest, EmptyListPrintsNothing)

@@ -283,6 +283,28 @@ TEST_F(SalvoEditorTest, IncompleteRowsAreCountedAndUseUpTheirTake)
     EXPECT_EQ(Prompts().Texts().back(), "2 Salvos are not completed and won't be saved. Do you want to continue?");
 }
 
+// A salvo of more than 16 takes is shown with a blank row below them for the next take; that
+// row is no take, so OK on a salvo whose takes are all complete asks nothing and keeps them all.
+TEST_F(SalvoEditorTest, TheBlankRowBelowAFullSalvoIsNoIncompleteTake)
+{
+    for (int count : {17, CSalvoBuffer::kTakes}) {
+        SCOPED_TRACE(count);
+        pageModel.Salvos.ClearAll();
+        for (int position = 0; position < count; ++position)
+            pageModel.Salvos.SetTake(0, position, {position % 3, position % 2, 3, ""});
+        CSalvoEditDlg dialog(context, levels, pageModel.Salvos);
+        dialog.OnInitDialog();
+        ASSERT_EQ(dialog.Rows.size(), static_cast<size_t>(count + 1));
+        ASSERT_TRUE(dialog.Rows.back().label.empty());
+        Prompts().Reset();
+        EXPECT_TRUE(dialog.OnOK());
+        EXPECT_EQ(Prompts().Texts(), Strings{});
+        EXPECT_EQ(dialog.Save(), 0);
+        for (int position = 0; position < count; ++position)
+            EXPECT_EQ(Take(0, position).Source, position % 3) << position;
+    }
+}
+
 TEST_F(SalvoEditorTest, NoSalvoIsWrittenBeyondItsLastTake)
 {
     CSalvoEditDlg dialog(context, levels, pageModel.Salvos);

@@ -339,6 +339,50 @@ TEST_F(TieLineSheetTest, ReplicaFindLeavesMissingNumbersEmpty)
     EXPECT_EQ(sheet.Rows[3][CTieLineSheet::kFixedColumns + 1], "1");
 }
 
+// A pool read from a text may name a level both as From and as To. Its tie lines keep both
+// numbers of that level through an OK with no edit (pools and tie lines stored), in the
+// pool's view and in the all-pools view, and through an edit that changes only the name.
+TEST_F(TieLineSheetTest, ALevelSharedByFromAndToKeepsBothNumbersWhenStored)
+{
+    Build(true);
+    SetPool(model, 0, 1, "P1", 10, 0x1 | 0x4, 0x4);  // From VID and AUD, To AUD
+    for (int index : {1, 2}) {
+        SetTie(model, index, 1, "T" + std::to_string(index));
+        tieline& tie = *model.TieLines.GetRow(index - 1);
+        tie.destinations[0] = 10 + index;  // VID
+        tie.destinations[2] = 20 + index;  // AUD, From
+        tie.sources[2] = 30 + index;       // AUD, To
+    }
+    const CTieLineDef before = model.TieLines;
+    for (const bool viewAll : {false, true}) {
+        SCOPED_TRACE(viewAll ? "all pools" : "one pool");
+        CTieLineSheet sheet = Sheet();
+        sheet.Open();
+        if (viewAll) {
+            sheet.ViewAll = true;
+            sheet.ShowAllTielines();
+        } else {
+            sheet.ShowPoolTielines(0);
+            std::vector<std::string> to;
+            std::vector<std::string> from;
+            sheet.GetTielineValues(2, to, from);
+            sheet.RewriteTieline(2, "2", "RENAMED", to, from);
+        }
+        ASSERT_EQ(sheet.TielineCount(), 2);
+        sheet.StorePools();
+        sheet.StoreTielines();
+        for (int row = 0; row < 2; ++row) {
+            const tieline& stored = *model.TieLines.GetRow(row);
+            const tieline& was = *before.GetRow(row);
+            EXPECT_EQ(stored.destinations, was.destinations) << row;
+            EXPECT_EQ(stored.sources, was.sources) << row;
+            EXPECT_EQ(stored.pool, 1);
+        }
+        EXPECT_EQ(model.TiePools.GetPool(0)->fromDstLevels, 0x5);
+        EXPECT_EQ(model.TiePools.GetPool(0)->toSrcLevels, 0x4);
+    }
+}
+
 TEST_F(TieLineSheetTest, StoreAndReloadThroughTheText)
 {
     Build(true);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/WindowInput.h"
 #include "controller/PageDialogDriver.h"
 #include "platform/TSListCtrl.h"
 #include "srcdest/CustomStatusDlg.h"
@@ -75,6 +76,29 @@ void Retype(QLineEdit* edit, const QString& text)
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClicks(edit, text);
+}
+
+// Escape at the window ends it as its Cancel does: with the focus where the window puts it,
+// and with the focus in each of its lists (a person clicked a row first).
+void ExpectEscapeCancels(QDialog& window)
+{
+    std::vector<QWidget*> places{nullptr};
+    for (CTSListCtrl* list : window.findChildren<CTSListCtrl*>())
+        places.push_back(list);
+    for (QWidget* place : places) {
+        window.setResult(QDialog::Accepted);
+        window.show();
+        window.activateWindow();
+        Settle();
+        if (place)
+            place->setFocus();
+        Settle();
+        velk::test::WindowInput(window).Key(Qt::Key_Escape);
+        const std::string where = window.windowTitle().toStdString() + ", focus in " +
+                                  (place ? place->objectName().toStdString() : std::string("its first control"));
+        EXPECT_FALSE(window.isVisible()) << where;
+        EXPECT_EQ(window.result(), QDialog::Rejected) << where;
+    }
 }
 
 // The editor with the program's dialogs, over a controller whose level 2 "KEY" is served by
@@ -430,6 +454,45 @@ TEST_F(DialogWindowsTest, CustomStatusWindowRefusesAndSaveThenCancelMarksTheList
     EXPECT_EQ(table[0].names8[3], "MUTED");
     EXPECT_EQ(table[1].names4[3], "MUTE");
     EXPECT_EQ(table[0].levelMask, 0xB);
+}
+
+TEST_F(DialogWindowsTest, EscapeIsCancelInEveryDialogOfTheLists)
+{
+    editor->OpenList(7, CVelkEditor::kLoadStored);
+    std::vector<std::string> seen;
+    const auto escape = [&seen](QDialog& window) {
+        seen.push_back(window.windowTitle().toStdString());
+        ExpectEscapeCancels(window);
+    };
+    AnswerThroughWindow<CSrcDstDeviceDefineModel, CSrcDstDeviceDefineDlg>(escape, false);
+    editor->OnAddDevice(7);
+    editor->List().SelectOnly(RowOf("A"));
+    AnswerThroughWindow<CDeviceReplicateModel, CDeviceReplicateDlg>(escape, false);
+    editor->OnReplicate(7);
+    AnswerThroughWindow<CGrpNamesModel, CGrpNamesDlg>(
+        [&](CGrpNamesDlg& window) {
+            AnswerThroughWindow<CAddGrpNameModel, CAddGrpNameDlg>(escape, false);
+            window.show();
+            window.findChild<QPushButton*>(QString::number(CGrpNamesDlg::kAdd8))->click();
+            escape(window);
+        },
+        false);
+    editor->OnEditGroupNames(7);
+    AnswerThroughWindow<CCustomStatusModel, CCustomStatusDlg>(
+        [&](CCustomStatusDlg& window) {
+            window.show();
+            DropNames(window, {"A"}, QPoint(5, 300));
+            ASSERT_EQ(window.List()->GetItemCount(), 2);
+            window.List()->SelectRows(0, 1);
+            AnswerThroughWindow<CEditCustomStatusModel, CEditCustomStatusDlg>(escape, false);
+            QTest::keyClick(window.List(), Qt::Key_E, Qt::ControlModifier);
+            escape(window);
+        },
+        false);
+    editor->OnCustomStatus(7);
+    EXPECT_EQ(seen.size(), 6u);
+    EXPECT_FALSE(editor->HasChanges());
+    EXPECT_EQ(Prompts().PendingAnswers(), 0u);
 }
 
 }  // namespace

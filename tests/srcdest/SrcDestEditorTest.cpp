@@ -93,12 +93,21 @@ TEST_F(SrcDestEditorTest, ValidationGivesTheStatusPaneBackUnlessItFoundARepetiti
     EXPECT_EQ(editor->Validate4CharNames(), "");
     EXPECT_EQ(statusLines, (std::vector<std::string>{"Validating Indexes...", "Blank Id detected, finding new...", "",
                                                      "Validating 4 char Names...", ""}));
+    // The bar goes over the three rows, once for each validation, and is taken away.
+    using Steps = std::vector<std::pair<int, int>>;
+    const Steps overThree{{0, 3}, {1, 3}, {2, 3}, {3, 3}, {0, 0}};
+    Steps twice = overThree;
+    twice.insert(twice.end(), overThree.begin(), overThree.end());
+    EXPECT_EQ(progress, twice);
 
     statusLines.clear();
+    progress.clear();
     ASSERT_TRUE(Edit(RowOf("B"), 1, "12"));
     Prompts().AnswerMessage(velk::IDOK);
     EXPECT_EQ(editor->ValidateIndexes(), 12);
     EXPECT_EQ(statusLines, (std::vector<std::string>{"Validating Indexes...", "Index 12 is repeated"}));
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back(), std::make_pair(0, 0)) << "no bar is left behind the message";
 }
 
 TEST_F(SrcDestEditorTest, ACleanListStoresIntoTheControllerText)
@@ -431,5 +440,78 @@ TEST_F(SrcDestEditorTest, AddAndEditThroughTheDefinitionDialog)
     editor->OnEditGroupNames(8);
     EXPECT_TRUE(editor->HasChanges());
 }
+
+// A device deleted in the list takes its salvo takes and its custom status with it at once: a
+// new device that takes the freed index in the same session, stored with OK, is switched by no
+// take and shows no status of the deleted one. The other takes of the buffer close up in order.
+TEST_F(SrcDestEditorTest, ADeletedDeviceLeavesNothingToTheNewOneAtItsIndex)
+{
+    using Take = std::pair<int, int>;  // source, destination
+    const struct {
+        int listType;
+        const char* deleted;
+        const char* freedIndex;
+        std::vector<Take> takesLeft;
+        std::vector<int> statusLeft;
+    } cases[] = {
+        {7, "B", "3", {{12, 1}, {5, 0}}, {5}},
+        {8, "D1", "0", {{12, 1}}, {1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.deleted);
+        {
+            auto model = StoredModel();
+            model->Salvos.ClearAll();
+            const Take takes[] = {{3, 0}, {12, 1}, {5, 0}};
+            for (int position = 0; position < 3; ++position)
+                model->Salvos.SetTake(0, position, SalvoTake{takes[position].first, takes[position].second, 1, ""});
+            for (int table : {CQX7Editor::kSourceTable, CQX7Editor::kDestTable}) {
+                model->ClearCustomStatus(table);
+                for (int device : table == CQX7Editor::kSourceTable ? std::vector<int>{3, 5} : std::vector<int>{0, 1}) {
+                    CustomStatus status;
+                    status.deviceIndex = device;
+                    status.levelFlags[0] = 1;
+                    status.levelMask = 1;
+                    status.names8[0] = "ON AIR";
+                    status.names4[0] = "AIR";
+                    model->SetCustomStatus(status, table);
+                }
+            }
+            ASSERT_EQ(model->SaveToDataStore("QX7"), 1);
+        }
+        ScriptedDialogs dialogs;
+        editor->SetDialogs(&dialogs);
+        editor->OpenList(c.listType, CVelkEditor::kLoadStored);
+        editor->List().SelectOnly(RowOf(c.deleted));
+        Prompts().AnswerMessage(velk::IDYES);
+        editor->OnDeleteDevice(c.listType);
+        dialogs.define = [&](DeviceDefinition& definition) {
+            definition.name8 = "NEW";
+            definition.name4 = "NEW";
+            definition.indexText = c.freedIndex;
+            return true;
+        };
+        editor->OnAddDevice(c.listType);
+        ok = 1;
+        ASSERT_EQ(editor->OnTabChange(), 1);
+        ok = 0;
+
+        auto stored = StoredModel();
+        const CSrcDestDeviceList& catalogue = c.listType == 7 ? stored->Sources : stored->Destinations;
+        ASSERT_NE(catalogue.GetDeviceByName(N8("NEW")), nullptr);
+        EXPECT_EQ(catalogue.GetDeviceByName(N8("NEW"))->deviceIndex, std::stoi(c.freedIndex));
+        std::vector<Take> takesLeft;
+        for (int position = 0; position < CSalvoBuffer::kTakes; ++position)
+            if (const SalvoTake* take = stored->Salvos.GetTake(0, position); take->InUse())
+                takesLeft.emplace_back(take->Source, take->Destination);
+        EXPECT_EQ(takesLeft, c.takesLeft);
+        std::vector<int> statusLeft;
+        for (const CustomStatus& row : stored->CustomStatusTable(c.listType == 7 ? 0 : 1))
+            if (row.rowIndex >= 0)
+                statusLeft.push_back(row.deviceIndex);
+        EXPECT_EQ(statusLeft, c.statusLeft);
+    }
+}
+
 
 }  // namespace

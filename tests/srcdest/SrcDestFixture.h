@@ -23,6 +23,7 @@ protected:
     std::vector<std::string> replayedNames;
     std::vector<std::filesystem::path> reports;
     std::vector<std::string> statusLines;  // what status pane 0 was told
+    std::vector<std::pair<int, int>> progress;  // the progress bar's position and range
     int ok = 0;
     std::unique_ptr<CSrcDestEditor> editor;
 
@@ -59,6 +60,7 @@ protected:
         settings.okInProgress = [this] { return ok; };
         settings.showReport = [this](const std::filesystem::path& path) { reports.push_back(path); };
         settings.statusText = [this](const std::string& text) { statusLines.push_back(text); };
+        settings.statusProgress = [this](int position, int range) { progress.emplace_back(position, range); };
         editor = std::make_unique<CSrcDestEditor>(context, settings);
     }
 

@@ -1,8 +1,10 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTest>
@@ -327,6 +329,65 @@ TEST_F(SrcDestScreenTest, AClickOnAColumnTitleSortsTheRowsShown)
     EXPECT_EQ(editor->List().Cell(0, CDeviceListModel::kName8Column), N8("B"));
     QTest::mouseClick(titles->viewport(), Qt::LeftButton, {}, title);
     EXPECT_EQ(shown(), (std::vector<std::string>{N8("A"), N8("C"), N8("B")}));
+}
+
+// "Index %d is repeated" selects both rows in the editor's list, and the widget shows both:
+// a Delete then removes the two rows the person sees selected.
+TEST_F(SrcDestScreenTest, BothRowsOfARepeatedIndexAreShownSelected)
+{
+    editor->OpenList(7, CVelkEditor::kLoadStored);
+    Paint();
+    List().OnEndLabelEdit(RowOf("B"), CDeviceListModel::kIndexColumn, "12");
+    Prompts().AnswerMessage(velk::IDOK);
+    ASSERT_EQ(editor->ValidateIndexes(), 12);
+    std::vector<int> shown;
+    for (const QModelIndex& index : List().selectionModel()->selectedRows())
+        shown.push_back(index.row());
+    std::sort(shown.begin(), shown.end());
+    std::vector<int> expected{RowOf("A"), RowOf("B")};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(editor->List().SelectedRows(), expected);
+}
+
+// A list of 2000 sources, moved to its end with Ctrl+End at the window: the list goes down to
+// the last row and not sideways, and the Index column stays whole at the left edge.
+TEST_F(SrcDestScreenTest, CtrlEndInAFullListKeepsTheIndexColumnWholeAtTheLeft)
+{
+    {
+        auto model = StoredModel();
+        // The rows of one group, as a studio's list is mostly made.
+        const int group8 = model->SetGroupName(GroupName{-1, "SRC", 4});
+        const int group4 = model->SetGroupName4(GroupName{-1, "S", 3});
+        for (int index = 0, added = 0; added < CSrcDestEditor::kMaxDevices - 3; ++index) {
+            if (index == 3 || index == 5 || index == 12)
+                continue;
+            const std::string number = std::to_string(index);
+            CSrcDestDeviceDef device =
+                velk::test::Device(index, "SRC " + number, "S" + number.substr(number.size() > 3 ? 1 : 0), group8, group4);
+            device.inUse = 1;
+            device.levels[0] = index % 100;
+            device.levels[3] = 4102;
+            model->Sources.AddDevice(device);
+            ++added;
+        }
+        ASSERT_EQ(model->SaveToDataStore("QX7"), 1);
+    }
+    editor->OpenList(7, CVelkEditor::kLoadStored);
+    Paint();
+    ASSERT_EQ(List().rowCount(), CSrcDestEditor::kMaxDevices);
+    velk::test::WindowInput input(host);
+    input.Click(input.At(*List().viewport(), List().visualRect(List().model()->index(0, 2)).center()));
+    input.Key(Qt::Key_End, Qt::ControlModifier);
+    Paint();
+
+    const int last = List().rowCount() - 1;
+    EXPECT_EQ(List().currentIndex().row(), last);
+    EXPECT_TRUE(List().viewport()->rect().contains(List().visualRect(List().model()->index(last, 2)).center()));
+    EXPECT_EQ(List().horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(List().columnViewportPosition(CDeviceListModel::kIndexColumn), 0);
+    EXPECT_EQ(List().horizontalHeader()->sectionViewportPosition(CDeviceListModel::kIndexColumn), 0);
+    EXPECT_TRUE(velk::test::SaveArtefact(host, "srcdest_sources_ctrl_end_2000.png"));
 }
 
 }  // namespace

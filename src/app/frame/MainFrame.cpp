@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QSettings>
 #include <QShortcut>
 #include <QStyle>
@@ -136,7 +137,9 @@ int CMainFrame::OnCreate()
             [this](bool show) { show ? OnShowFunctionPane() : OnHideFunctionPane(); });
     connect(&navigation, &CNavigation::DocumentViewActivated, this, [this] { ShowDocumentPath(); });
     connect(&navigation, &CNavigation::ShowStatusText, this,
-            [this](const std::string& text) { SetStatusPaneText(0, text); });
+            [this](const std::string& text) { ShowListStatus(text); });
+    connect(&navigation, &CNavigation::ShowStatusProgress, this,
+            [this](int position, int range) { SetStatusProgress(position, range); });
     connect(&navigation, &CNavigation::ShowStatusMessage, this,
             [this](const std::string& text) { ShowStatusMessage(text); });
     refreshCounter_ = 2;
@@ -151,7 +154,10 @@ void CMainFrame::SetView(CVelkView* view)
 
 void CMainFrame::ListenTo(CVelkDoc& document)
 {
-    connect(&document, &CVelkDoc::PathChanged, this, [this](const std::string& path) { SetStatusPaneText(0, path); });
+    connect(&document, &CVelkDoc::PathChanged, this, [this](const std::string& path) {
+        listStatusHeld_ = false;
+        SetStatusPaneText(0, path);
+    });
     connect(&document, &CVelkDoc::SendRunStatus, this, [this](const std::string& line) { ShowStatusMessage(line); });
     connect(&document, &CVelkDoc::TabsReset, this, [this] {
         app_.Navigation.InitTabList();
@@ -679,6 +685,31 @@ void CMainFrame::SetStatusPaneText(int pane, const std::string& text)
     }
 }
 
+void CMainFrame::ShowListStatus(const std::string& text)
+{
+    listStatusHeld_ = !text.empty();
+    SetStatusPaneText(0, text);
+}
+
+void CMainFrame::SetStatusProgress(int position, int range)
+{
+    if (range <= 0 || !statusPane_) {
+        delete statusProgress_.data();
+        return;
+    }
+    if (!statusProgress_) {
+        // Over the pane, not beside it: the pane keeps its place and its text in the left half.
+        statusProgress_ = new QProgressBar(statusBar());
+        statusProgress_->setObjectName("ValidationProgress");
+        statusProgress_->setTextVisible(false);
+        const QRect pane = statusPane_->geometry();
+        statusProgress_->setGeometry(pane.x() + pane.width() / 2, pane.y(), pane.width() - pane.width() / 2, pane.height());
+        statusProgress_->show();
+    }
+    statusProgress_->setRange(0, range);
+    statusProgress_->setValue(std::clamp(position, 0, range));
+}
+
 void CMainFrame::FillStatusPane(const std::string& text)
 {
     statusText_ = text;
@@ -722,7 +753,9 @@ void CMainFrame::ShowDocumentPath()
 {
     if (!statusPane_)
         return;
-    if (documentPath_) {
+    if (listStatusHeld_) {
+        FillStatusPane(statusText_);  // fitted to the pane's width again
+    } else if (documentPath_) {
         FillStatusPane(documentPath_());
     } else if (const CVelkDoc* document = app_.GetDocument()) {
         const std::string& path = document->GetPathName();

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include <QMainWindow>
+#include <QPointer>
+#include <QProgressBar>
 
 #include "app/frame/DockingPaneContent.h"
 
@@ -152,6 +154,14 @@ public:
     QRect GetStatusPaneRect() const;
     QStatusBar* GetStatusBar() const;
     std::string GetStatusPaneText() const;
+    // A list's line in pane 0 (its validation): the pane keeps a line such as "Index 12 is
+    // repeated" also when the view is activated again or the window resized, until the list
+    // gives the pane back (an empty text) or the document's path changes.
+    void ShowListStatus(const std::string& text);
+    // The progress bar over the right half of pane 0 while a list is validated: a range above
+    // 0 shows it at the position, a range of 0 takes it away.
+    void SetStatusProgress(int position, int range);
+    QProgressBar* StatusProgress() const { return statusProgress_; }
     // What pane 0 shows when nothing else is said: the document's path, or the data store's
     // folder when the document has none. By default read from the open document.
     void SetDocumentPathSource(std::function<std::string()> source) { documentPath_ = std::move(source); }
@@ -229,6 +239,8 @@ private:
     QToolBar* toolbar_ = nullptr;
     QLabel* statusPane_ = nullptr;
     std::string statusText_;
+    bool listStatusHeld_ = false;
+    QPointer<QProgressBar> statusProgress_;
     // The tab shown when a Save was refused: the line about it goes once another is.
     std::string refusedSaveTab_;
     std::vector<QLabel*> indicators_;

@@ -35,6 +35,7 @@ SrcDestSettings ListEditorSettings(CVelkApp& app)
             document->SetModifiedFlag();
     };
     settings.statusText = [&app](const std::string& text) { emit app.Navigation.ShowStatusText(text); };
+    settings.statusProgress = [&app](int position, int range) { emit app.Navigation.ShowStatusProgress(position, range); };
     settings.okInProgress = [&app] { return app.Flags.OkInProgress; };
     settings.cancelInProgress = [&app] { return app.Flags.CancelInProgress; };
     return settings;

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 
 #include <QAbstractItemView>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
@@ -13,6 +17,7 @@
 #include <QScreen>
 
 #include "app/VelkApp.h"
+#include "app/document/VelkDoc.h"
 #include "app/Navigation.h"
 
 namespace {
@@ -138,7 +143,14 @@ void CVelkView::StandardPreview()
 
 int CVelkView::PrintDialogRequest::RunModal()
 {
+    const QString proposed = QString::fromStdString(proposedFile_);
+    if (!proposed.isEmpty())
+        printer_.setDocName(QFileInfo(proposed).completeBaseName());
     QPrintDialog dialog(&printer_);
+    // Qt's dialog proposes a file in the current or the home folder; the document's folder
+    // is where a person looks for the printout.
+    if (auto* field = dialog.findChild<QLineEdit*>("filename"); field && !proposed.isEmpty())
+        field->setText(proposed);
     return dialog.exec() == QDialog::Accepted ? velk::IDOK : velk::IDCANCEL;
 }
 
@@ -200,11 +212,34 @@ bool CVelkView::PrepareList(QAbstractItemView* list, CPrintInfo& info, bool dire
     return DoPreparePrinting(info, direct);
 }
 
+std::string CVelkView::ProposedPdfFile(const std::string& documentPath, const std::string& printed)
+{
+    const std::filesystem::path document(documentPath);
+    const std::filesystem::path folder =
+        documentPath.empty() ? std::filesystem::path(QDir::homePath().toStdString()) : document.parent_path();
+    const std::string stem = documentPath.empty() ? std::string() : document.stem().string();
+    return (folder / ((stem.empty() ? printed : stem + "-" + printed) + ".pdf")).string();
+}
+
+std::string CVelkView::PrintedName() const
+{
+    const std::string& view = app_.Navigation.CurrentViewName;
+    if (view == "srcdesteditor")
+        return listEditorType_ == 8 ? "destinations" : "sources";
+    if (view == "QX7-REV-02") {
+        const int kind = app_.ControllerPrint.ControllerPrintKind();
+        return kind == 0 ? "tielines" : kind == 1 ? "pools" : "pools-and-tielines";
+    }
+    return "labels";
+}
+
 bool CVelkView::DoPreparePrinting(CPrintInfo& info, bool direct)
 {
     if (info.Preview || direct)
         return true;
     PrintDialogRequest dialog(Printer());
+    const CVelkDoc* document = app_.GetDocument();
+    dialog.SetProposedFile(ProposedPdfFile(document ? document->GetPathName() : std::string(), PrintedName()));
     return velk::RunDialog(dialog) == velk::IDOK;
 }
 

@@ -46,9 +46,13 @@ public:
         int DialogId() const override { return kDialogId; }
         int RunModal() override;
         QPrinter& Printer() { return printer_; }
+        // The file that "Print to File (PDF)" proposes; empty leaves the dialog's own.
+        void SetProposedFile(std::string path) { proposedFile_ = std::move(path); }
+        const std::string& ProposedFile() const { return proposedFile_; }
 
     private:
         QPrinter& printer_;
+        std::string proposedFile_;
     };
     class PrintSetupRequest : public velk::ModalDialog {
     public:
@@ -112,6 +116,14 @@ public:
     // One screen pixel in printer pixels: window extents the screen's pixels per inch,
     // viewport extents the printer's.
     static QTransform ScreenToPrinter(double screenDpiX, double screenDpiY, double printerDpiX, double printerDpiY);
+    // The file a print to PDF proposes: in the document's folder (the home folder for a
+    // document not saved yet), named after the document and what is printed
+    // ("studio-sources.pdf").
+    static std::string ProposedPdfFile(const std::string& documentPath, const std::string& printed);
+    // What the current view prints, as a file name says it: "sources", "destinations",
+    // "tielines", "pools", "pools-and-tielines" or "labels".
+    std::string PrintedName() const;
+
     // The panel models whose label page is built from the panel's buttons.
     static bool HasLabelTable(const std::string& model);
 

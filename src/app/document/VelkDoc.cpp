@@ -188,6 +188,7 @@ CVelkDoc::CVelkDoc(CDocumentParts parts)
         size_t storeSection = 0;
         return CheckFile(bytes, storeSection);
     });
+    backups_.SetUnsavedDocument([this] { return modified_ ? pathName_ : std::string(); });
 }
 
 CVelkDoc::~CVelkDoc() = default;
@@ -332,6 +333,10 @@ int CVelkDoc::OnOpenDocument(const std::string& path)
             handOver.emplace(lock_, path);
         return handOver->Taken();
     };
+    // A restore cut short in the folder is finished, or undone, before anything there is read.
+    const std::string documentFolder = velk::WithSlash(velk::FolderOfPath(path));
+    if (backups_.HasCutRestore(documentFolder) && lockFolder())
+        backups_.FinishCutRestore(documentFolder);
     std::error_code error;
     const std::string notFound = velk::Format("%s was not found", path.c_str());
     if (!fs::exists(local, error)) {

@@ -939,6 +939,13 @@ TEST_F(SavedWorkTest, ARestoreRefusesAHalfOrDamagedBackup)
         {"no store", [](const fs::path& b) { fs::remove_all(b / "velkdatastore"); }, "holds no datastore"},
         {"document cut", [](const fs::path& b) { fs::resize_file(b / "plant.vlk", fs::file_size(b / "plant.vlk") / 2); },
          "cannot be read"},
+        // A sound store and a sound document of two saves: the new save's store, the other's list.
+        {"another save's document",
+         [this](const fs::path& b) {
+             MakeLastSave(Folder("other-save"), [](SavedWorkTest&, CVelkDoc& doc) { Become(doc, kOther); });
+             fs::copy_file(Folder("other-save") / "plant.vlk", b / "plant.vlk", fs::copy_options::overwrite_existing);
+         },
+         "does not hold the devices RLP 4 that plant.vlk lists"},
     };
     int run = 0;
     for (const auto& half : halves) {

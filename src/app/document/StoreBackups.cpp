@@ -820,6 +820,19 @@ void StoreBackups::RestoreDataStoreFromBackup()
         ShowMessage(Format("%s cannot be read: nothing was restored.", chosenPath.string().c_str()));
         return;
     }
+    const std::vector<std::string> missing = documentDevices_ ? CTsxDataStore::MissingObjects(
+                                                                    backup / kStoreName, documentDevices_(*chosenBytes))
+                                                              : std::vector<std::string>();
+    if (!missing.empty()) {
+        std::string names;
+        for (const std::string& device : missing)
+            names += (names.empty() ? "" : ", ") + device;
+        ShowMessage(Format("The datastore of the backup %s does not hold the devices %s that %s lists: nothing was "
+                           "restored.",
+                           backupText.c_str(), names.c_str(), fileName.c_str()),
+                    MB_OK | MB_ICONWARNING);
+        return;
+    }
     if (!AskYesNo(Format("Do you want to restore the datastore : %s into this one: %s? Please note that this "
                          "operation will remove the existing data in the actual directory",
                          backupText.c_str(), WithoutSlash(root).c_str())))

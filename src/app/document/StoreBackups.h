@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "app/document/LocalClock.h"
 #include "store/TsxDataStore.h"
@@ -102,6 +103,11 @@ public:
     // The open document's path while it has changes that were not saved, else empty: a backup
     // then holds its last save.
     void SetUnsavedDocument(std::function<std::string()> path) { unsavedDocument_ = std::move(path); }
+    // The devices a document file lists: a restore finds each in the backup's store first.
+    void SetDocumentDevices(std::function<std::vector<std::string>(const std::string& bytes)> devices)
+    {
+        documentDevices_ = std::move(devices);
+    }
 
     // Commit: the store of the root source into its safety copy; revert: the safety copy's
     // files over the store (the copy stays); backup: the contents of the folder source into
@@ -236,6 +242,7 @@ private:
     std::function<bool(const std::string&)> openDocument_;
     std::function<bool(const std::string&)> checkDocument_;
     std::function<std::string()> unsavedDocument_;
+    std::function<std::vector<std::string>(const std::string&)> documentDevices_;
 };
 
 }  // namespace velk

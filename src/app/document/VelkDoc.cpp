@@ -189,6 +189,23 @@ CVelkDoc::CVelkDoc(CDocumentParts parts)
         return CheckFile(bytes, storeSection);
     });
     backups_.SetUnsavedDocument([this] { return modified_ ? pathName_ : std::string(); });
+    backups_.SetDocumentDevices([](const std::string& bytes) {
+        std::vector<std::string> names;
+        velk::ArchiveReader archive(bytes);
+        FileFields fields;
+        std::string text;
+        std::vector<CQrtData> headers;
+        // The store's section: its name, its root (version 4 on), then the device list.
+        if (ReadFields(archive, fields)) {
+            archive.ReadString(text);
+            if (fields.version > 3)
+                archive.ReadString(text);
+            if (!archive.Failed() && CDeviceList::ReadSection(archive, headers))
+                for (const CQrtData& header : headers)
+                    names.push_back(header.GetName());
+        }
+        return names;
+    });
 }
 
 CVelkDoc::~CVelkDoc() = default;

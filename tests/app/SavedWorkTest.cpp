@@ -429,6 +429,20 @@ void SaveAsIntoANewFolder(SavedWorkTest& t, CVelkDoc& doc, const std::string& fo
     doc.OnSaveDocument(t.DocPath(folder + "-as"));
 }
 
+// A menu backup of the document that before opened, then its close: the folder keeps the last
+// save, and the backup holds it whole.
+Step MenuBackupRow(const char* what, Step::Action before)
+{
+    return {.what = what,
+            .before = std::move(before),
+            .step = MenuBackup,
+            .outcomes = {"the last save"},
+            .then = Close,
+            .closesAll = true,
+            .backupOutcomes = {"the last save"},
+            .settledBackups = {"the last save"}};
+}
+
 const Step kSteps[] = {
     {.what = "open",
      .before = [](SavedWorkTest&, CVelkDoc&, const std::string&) {},
@@ -488,23 +502,10 @@ const Step kSteps[] = {
              doc.FileOpen(t.DocPath(folder));
          },
      .outcomes = {"the last save"}},
-    {.what = "Backup DataStore, then close",
-     .before = [](SavedWorkTest& t, CVelkDoc& doc, const std::string& folder) { doc.FileOpen(t.DocPath(folder)); },
-     .step = MenuBackup,
-     .outcomes = {"the last save"},
-     .then = Close,
-     .closesAll = true,
-     .backupOutcomes = {"the last save"},
-     .settledBackups = {"the last save"}},
+    MenuBackupRow("Backup DataStore, then close",
+                  [](SavedWorkTest& t, CVelkDoc& doc, const std::string& folder) { doc.FileOpen(t.DocPath(folder)); }),
     // The document has changes that were not saved: the backup holds its last save.
-    {.what = "Backup DataStore of a modified document, then close",
-     .before = OpenAndEdit,
-     .step = MenuBackup,
-     .outcomes = {"the last save"},
-     .then = Close,
-     .closesAll = true,
-     .backupOutcomes = {"the last save"},
-     .settledBackups = {"the last save"}},
+    MenuBackupRow("Backup DataStore of a modified document, then close", OpenAndEdit),
     // After a save cut before its commit, No to the revert: the store keeps the unsaved state and
     // the last save goes into the recovery backup before the safety copy goes.
     {.what = "recovery backup after No, then close",

@@ -242,6 +242,21 @@ bool DSContainer::CheckFolder(const std::string& folder, const std::string& name
     return sound;
 }
 
+std::vector<std::string> DSContainer::MissingRecords(const std::string& folder, const std::string& name,
+                                                     const std::vector<std::string>& records)
+{
+    DSContainer container(name, name);
+    if (!container.OpenFiles(folder))
+        return records;
+    std::vector<std::string> missing;
+    for (const std::string& record : records) {
+        if (container.dir_.FindEntry(record) < 0)
+            missing.push_back(record);
+    }
+    container.CloseFiles();
+    return missing;
+}
+
 bool DSContainer::IsRecordSound(int32_t index)
 {
     DSDirEntry entry;

@@ -122,6 +122,10 @@ public:
     // both checksums held and every record sound. It reads the files without changing them (a
     // journal waiting there counts as a fault: finish it first). problem says what was found.
     static bool CheckFolder(const std::string& folder, const std::string& name, std::string& problem);
+    // The names among records that the container NAME in folder has no record of (all of them
+    // when its files cannot be opened). Reads only.
+    static std::vector<std::string> MissingRecords(const std::string& folder, const std::string& name,
+                                                   const std::vector<std::string>& records);
 
     // Whether the record's entry is used and its chain sound (see above).
     bool IsRecordSound(int32_t index);

@@ -73,6 +73,18 @@ void DSMgr::SetMessageSink(MessageSink sink)
     messageSink_ = std::move(sink);
 }
 
+std::vector<std::string> DSMgr::MissingObjects(const std::string& folder, const std::string& storeName,
+                                               const std::vector<std::string>& objects)
+{
+    std::vector<std::string> records;
+    for (const std::string& object : objects)
+        records.push_back(RecordName(object, kHeaderSuffix));
+    std::vector<std::string> missing = DSContainer::MissingRecords(folder, storeName, records);
+    for (std::string& record : missing)
+        record.pop_back();
+    return missing;
+}
+
 void DSMgr::SetNextClientHandle(int32_t handle)
 {
     nextClientHandle.store(handle);

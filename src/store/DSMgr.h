@@ -163,6 +163,9 @@ public:
 
     // Tests only: the value the next client handle is taken from.
     static void SetNextClientHandle(int32_t handle);
+    // The names among objects that the store storeName in folder holds no object of. Reads only.
+    static std::vector<std::string> MissingObjects(const std::string& folder, const std::string& storeName,
+                                                   const std::vector<std::string>& objects);
 
 private:
     struct Client {

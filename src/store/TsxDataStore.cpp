@@ -518,6 +518,12 @@ bool CTsxDataStore::CheckStoreFolder(const std::filesystem::path& folder, std::s
     return DSContainer::CheckFolder(folder.string(), kStoreName, problem);
 }
 
+std::vector<std::string> CTsxDataStore::MissingObjects(const std::filesystem::path& folder,
+                                                       const std::vector<std::string>& objects)
+{
+    return DSMgr::MissingObjects(folder.string(), kStoreName, objects);
+}
+
 bool CTsxDataStore::RevertToCopy(const std::string& rootDirectory, const std::filesystem::path& copyFolder)
 {
     Lock lock(*this);

@@ -311,6 +311,9 @@ public:
     // files there, its checksums held and every object's record sound. problem says what was
     // found. Reads only.
     static bool CheckStoreFolder(const std::filesystem::path& folder, std::string& problem);
+    // The names among objects that the store in the folder has no object of. Reads only.
+    static std::vector<std::string> MissingObjects(const std::filesystem::path& folder,
+                                                   const std::vector<std::string>& objects);
     // The store (closed) brought back to the copy the same way.
     bool RevertToCopy(const std::string& rootDirectory, const std::filesystem::path& copyFolder);
     // Lets go of the copy's files, durable; before the copy is moved, replaced or read whole.

@@ -46,6 +46,7 @@
 #include "panels/rlp_vdp/RlpFamilyTable.h"
 #include "platform/TextFile.h"
 #include "support/FileCuts.h"
+#include "support/LocalTime.h"
 #include "support/NetworkNamespace.h"
 #include "support/ScriptedPrompt.h"
 #include "support/SimulatedDevice.h"
@@ -230,7 +231,61 @@ struct Step {
     // The step (and what follows it) closes every document it opened: a cut after its end leaves
     // a next session that is asked nothing.
     bool closesAll = false;
+    // The step makes backups, in the folder's backup folder (BackupsOf): each dated backup there
+    // holds one of these, whole, and the last save is in the folder or in a backup at every
+    // point; once the step has returned, backups hold settledBackups.
+    std::set<std::string> backupOutcomes = {};
+    std::set<std::string> settledBackups = {};
 };
+
+// The backup folder of a run's folder, made the program's.
+fs::path BackupsOf(SavedWorkTest& t, const std::string& folder)
+{
+    t.app.Settings.BackupDirectory = t.Folder(folder + "-backups").string();
+    return t.Folder(folder + "-backups");
+}
+
+// The backups in the folder's backup folder, by their names; a working name is no backup.
+std::vector<fs::path> BackupFolders(SavedWorkTest& t, const std::string& folder)
+{
+    std::vector<fs::path> backups;
+    std::error_code error;
+    for (fs::directory_iterator it(t.Folder(folder + "-backups"), error); !error && it != fs::directory_iterator();
+         it.increment(error)) {
+        if (it->is_directory() && it->path().filename().string().front() != '.')
+            backups.push_back(it->path());
+    }
+    std::sort(backups.begin(), backups.end());
+    return backups;
+}
+
+void MenuBackup(SavedWorkTest&, CVelkDoc& doc, const std::string&)
+{
+    test::Prompts().AnswerMessage(IDOK);
+    doc.BackupDataStore(StoreBackups::kBackupOpenStore, {}, CSettingsValues::kBackupOnMenu);
+}
+
+// Beside the folder's last save, a backup of the new save, made from the menu of its own folder;
+// then the last save opened.
+void OpenBesideABackupOfTheNewSave(SavedWorkTest& t, CVelkDoc& doc, const std::string& folder)
+{
+    t.MakeLastSave(folder + "-new", [](SavedWorkTest&, CVelkDoc& other) { Become(other, kNew); });
+    auto other = t.NewDocument();
+    BackupsOf(t, folder);
+    other->FileOpen(t.DocPath(folder + "-new"));
+    MenuBackup(t, *other, folder);
+    other->OnCloseDocument();
+    doc.FileOpen(t.DocPath(folder));
+}
+
+void RestoreTheBackup(SavedWorkTest& t, CVelkDoc& doc, const std::string& folder)
+{
+    const std::vector<fs::path> backups = BackupFolders(t, folder);
+    test::Prompts().AnswerFileName(backups.empty() ? "" : SavedWorkTest::DocIn(backups.front()));
+    test::Prompts().AnswerMessage(IDYES);
+    test::Prompts().AnswerMessage(IDOK);  // where the save replaced is kept
+    doc.RestoreDataStoreFromBackup();
+}
 
 void OpenAndEdit(SavedWorkTest& t, CVelkDoc& doc, const std::string& folder)
 {
@@ -374,6 +429,20 @@ void SaveAsIntoANewFolder(SavedWorkTest& t, CVelkDoc& doc, const std::string& fo
     doc.OnSaveDocument(t.DocPath(folder + "-as"));
 }
 
+// A menu backup of the document that before opened, then its close: the folder keeps the last
+// save, and the backup holds it whole.
+Step MenuBackupRow(const char* what, Step::Action before)
+{
+    return {.what = what,
+            .before = std::move(before),
+            .step = MenuBackup,
+            .outcomes = {"the last save"},
+            .then = Close,
+            .closesAll = true,
+            .backupOutcomes = {"the last save"},
+            .settledBackups = {"the last save"}};
+}
+
 const Step kSteps[] = {
     {.what = "open",
      .before = [](SavedWorkTest&, CVelkDoc&, const std::string&) {},
@@ -433,6 +502,36 @@ const Step kSteps[] = {
              doc.FileOpen(t.DocPath(folder));
          },
      .outcomes = {"the last save"}},
+    MenuBackupRow("Backup DataStore, then close",
+                  [](SavedWorkTest& t, CVelkDoc& doc, const std::string& folder) { doc.FileOpen(t.DocPath(folder)); }),
+    // The document has changes that were not saved: the backup holds its last save.
+    MenuBackupRow("Backup DataStore of a modified document, then close", OpenAndEdit),
+    // After a save cut before its commit, No to the revert: the store keeps the unsaved state and
+    // the last save goes into the recovery backup before the safety copy goes.
+    {.what = "recovery backup after No, then close",
+     .before = KillASaveBeforeItsCommit,
+     .step =
+         [](SavedWorkTest& t, CVelkDoc& doc, const std::string& folder) {
+             test::Prompts().AnswerMessage(IDNO);
+             test::Prompts().AnswerMessage(IDOK);
+             doc.FileOpen(t.DocPath(folder));
+         },
+     .outcomes = {"the last save", "the new save"},
+     .then = Close,
+     .settledOutcomes = {"the new save"},
+     .closesAll = true,
+     .backupOutcomes = {"the last save"},
+     .settledBackups = {"the last save"}},
+    // The save replaced is kept as a backup of its own.
+    {.what = "Restore DataStore from Backup, then close",
+     .before = OpenBesideABackupOfTheNewSave,
+     .step = RestoreTheBackup,
+     .outcomes = {"the last save", "the new save"},
+     .then = Close,
+     .settledOutcomes = {"the new save"},
+     .closesAll = true,
+     .backupOutcomes = {"the last save", "the new save"},
+     .settledBackups = {"the last save", "the new save"}},
 };
 
 // Which of a step's changes are cut: every one, up to a bound, and beyond it an even spread
@@ -476,6 +575,8 @@ Counted RunCut(SavedWorkTest& t, const Step& step, const std::string& folder, te
             _exit(test::kNamespaceRefused);
         t.MakeLastSave(folder, step.lastSave);
         auto doc = t.NewDocument();
+        if (!step.backupOutcomes.empty())
+            BackupsOf(t, folder);
         step.before(t, *doc, folder);
         test::ArmFileCuts(t.Folder(folder).parent_path(), kind, at == kAtTheEnd ? 0 : at);
         step.step(t, *doc, folder);
@@ -518,6 +619,30 @@ Counted RunCut(SavedWorkTest& t, const Step& step, const std::string& folder, te
     else
         result.changes = WEXITSTATUS(status) == 0 ? counted[1] : -3;
     return result;
+}
+
+// What the backups of a run hold, when the next session found `found` in its folder.
+std::string JudgeBackups(SavedWorkTest& t, const Step& step, const std::string& folder, const std::string& found,
+                         bool settled)
+{
+    std::string failure;
+    std::set<std::string> held;
+    for (const fs::path& backup : BackupFolders(t, folder)) {
+        std::string messages;
+        const std::string holds =
+            fs::exists(SavedWorkTest::DocIn(backup)) ? t.NextSession(backup, messages) : std::string();
+        if (!step.backupOutcomes.count(holds))
+            failure += "the backup " + backup.filename().string() + " holds " + (holds.empty() ? "no document" : holds) +
+                       "\n";
+        held.insert(holds);
+    }
+    if (found != "the last save" && !held.count("the last save"))
+        failure += "the last save is nowhere\n";
+    for (const std::string& save : settled ? step.settledBackups : std::set<std::string>{}) {
+        if (!held.count(save))
+            failure += "no backup holds " + save + "\n";
+    }
+    return failure;
 }
 
 // CutEveryChange's report when this machine refuses the step its network namespace.
@@ -579,6 +704,8 @@ std::string CutEveryChange(SavedWorkTest& t, const Step& step)
             const auto& outcomes = settled && !step.settledOutcomes.empty() ? step.settledOutcomes : step.outcomes;
             if (!outcomes.count(found))
                 failure = "the next session found " + (found.empty() ? "no document" : found) + "\n";
+            if (!step.backupOutcomes.empty())
+                failure += JudgeBackups(t, step, folder, found, settled || atTheEnd);
             if (!step.targetOutcomes.empty()) {
                 const std::string target = folder + "-as";
                 const std::string foundThere = fs::exists(t.DocPath(target)) ? t.NextSession(target, messages) : "";
@@ -774,6 +901,104 @@ TEST_F(SavedWorkTest, ASaveAsIntoAFolderJustMadeOutlastsAPowerCutOnceItSaidSo)
 TEST_F(SavedWorkTest, ACutRevertAfterACutSaveLeavesTheLastSave)
 {
     CutEveryChangeOf(*this, kSteps[8]);
+}
+
+TEST_F(SavedWorkTest, ACutBackupIsWholeUnderItsNameOrNotThereAndOutlastsAPowerCutOnceItSaidSo)
+{
+    for (const size_t row : {9u, 10u}) {
+        SCOPED_TRACE(kSteps[row].what);
+        CutEveryChangeOf(*this, kSteps[row]);
+        fs::remove_all(Folder("runs"));
+    }
+}
+
+TEST_F(SavedWorkTest, ACutRecoveryBackupKeepsTheLastSaveBeforeTheSafetyCopyGoes)
+{
+    CutEveryChangeOf(*this, kSteps[11]);
+}
+
+TEST_F(SavedWorkTest, ACutRestoreLeavesTheLastSaveOrTheRestoredWholeAndKeepsTheReplacedOne)
+{
+    CutEveryChangeOf(*this, kSteps[12]);
+}
+
+// A backup that is not whole is refused with the reason before the question, and the folder
+// keeps its last save.
+TEST_F(SavedWorkTest, ARestoreRefusesAHalfOrDamagedBackup)
+{
+    const auto store = [](const fs::path& backup) { return backup / "velkdatastore" / "velkdatastore"; };
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> damage;
+        const char* said;
+    } halves[] = {
+        {"store's data cut",
+         [&](const fs::path& b) { fs::resize_file(store(b).string() + ".dat", fs::file_size(store(b).string() + ".dat") / 2); },
+         "fails its checks"},
+        {"store's directory missing", [&](const fs::path& b) { fs::remove(store(b).string() + ".dir"); },
+         "fails its checks"},
+        {"no store", [](const fs::path& b) { fs::remove_all(b / "velkdatastore"); }, "holds no datastore"},
+        {"document cut", [](const fs::path& b) { fs::resize_file(b / "plant.vlk", fs::file_size(b / "plant.vlk") / 2); },
+         "cannot be read"},
+        // A sound store and a sound document of two saves: the new save's store, the other's list.
+        {"another save's document",
+         [this](const fs::path& b) {
+             MakeLastSave(Folder("other-save"), [](SavedWorkTest&, CVelkDoc& doc) { Become(doc, kOther); });
+             fs::copy_file(Folder("other-save") / "plant.vlk", b / "plant.vlk", fs::copy_options::overwrite_existing);
+         },
+         "does not hold the devices RLP 4 that plant.vlk lists"},
+    };
+    int run = 0;
+    for (const auto& half : halves) {
+        SCOPED_TRACE(half.what);
+        const std::string folder = "restore-into" + std::to_string(run);
+        const fs::path backup = Folder("half-backup" + std::to_string(run++));
+        MakeLastSave(backup, [](SavedWorkTest&, CVelkDoc& doc) { Become(doc, kNew); });
+        half.damage(backup);
+        MakeLastSave(folder);
+        auto doc = NewDocument();
+        doc->FileOpen(DocPath(folder));
+        test::Prompts().Reset();
+        test::Prompts().AnswerFileName(DocIn(backup));
+        test::Prompts().AnswerMessage(IDOK);
+        doc->RestoreDataStoreFromBackup();
+        // The file dialog, then the refusal alone: no question.
+        const std::vector<std::string> texts = test::Prompts().Texts();
+        ASSERT_EQ(texts.size(), 2u) << texts.back();
+        EXPECT_NE(texts[1].find(half.said), std::string::npos) << texts[1];
+        doc->OnCloseDocument();
+        std::string messages;
+        EXPECT_EQ(NextSession(folder, messages), "the last save") << messages;
+    }
+}
+
+// Two backups in one clock second keep both: the second takes a counter. The first, of a
+// document with unsaved changes, holds its last save and says so; each restores whole.
+TEST_F(SavedWorkTest, TwoBackupsInOneSecondAreBothRestorableAndOneOfAModifiedDocumentHoldsItsLastSave)
+{
+    MakeLastSave(std::string("studio"));
+    auto doc = NewDocument();
+    const fs::path backups = BackupsOf(*this, "studio");
+    doc->Backups().SetClock([] { return test::LocalTime(2011, 11, 7, 14, 5, 9); });
+    doc->FileOpen(DocPath("studio"));
+    Become(*doc, kNew);
+    MenuBackup(*this, *doc, "studio");
+    ASSERT_EQ(test::Prompts().Texts().size(), 1u);
+    EXPECT_NE(test::Prompts().Texts()[0].find("the backup holds its last save"), std::string::npos)
+        << test::Prompts().Texts()[0];
+    doc->OnSaveDocument(DocPath("studio"));
+    MenuBackup(*this, *doc, "studio");
+    const std::string name = "studio_20111107_140509__MENU";
+    const std::pair<std::string, const char*> restores[] = {{name, "the last save"}, {name + "_2", "the new save"}};
+    for (const auto& [backup, holds] : restores) {
+        SCOPED_TRACE(backup);
+        test::Prompts().AnswerFileName(DocIn(backups / backup));
+        test::Prompts().AnswerMessage(IDYES);
+        test::Prompts().AnswerMessage(IDOK);
+        doc->RestoreDataStoreFromBackup();
+        EXPECT_EQ(Describe(Listed(*doc), kLast), holds);
+    }
+    doc->OnCloseDocument();
 }
 
 // The same cuts on a share that lacks what a local disk has: a rename that exchanges two

@@ -8,6 +8,7 @@
 #include "model/ConfNameFormatter.h"
 #include "panels/rlp_vdp/VdpPassCode.h"
 #include "platform/TextFile.h"
+#include "support/ScriptedPrompt.h"
 #include "support/TestFolder.h"
 
 namespace velk {
@@ -318,6 +319,23 @@ TEST_F(SettingsFileTest, MissingFileKeepsDefaultsAndCreatesNothing)
     EXPECT_TRUE(app.Settings.DatatekExcludeList.empty());
     EXPECT_EQ(app.Settings.BackupEvents[0].Active, "1");
     EXPECT_FALSE(std::filesystem::exists(SettingsFile::Path()));
+}
+
+// A settings file that cannot be written (here a folder stands in its place) is said once, with
+// its path and the system's reason; the values in memory stay as changed.
+TEST_F(SettingsFileTest, AFailedWriteIsSaidOnceWithThePathAndTheReason)
+{
+    std::filesystem::create_directories(SettingsFile::Path() / "in the way");
+    app.Settings.RestoreTieLines = 1;
+    test::Prompts().AnswerMessage(IDOK);
+    settings.SaveSettings();
+    const std::vector<std::string> texts = test::Prompts().Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find(SettingsFile::Path().string() + ": " +
+                            std::make_error_code(std::errc::is_a_directory).message()),
+              std::string::npos)
+        << texts[0];
+    EXPECT_EQ(app.Settings.RestoreTieLines, 1);
 }
 
 }  // namespace

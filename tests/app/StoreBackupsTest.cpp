@@ -374,8 +374,14 @@ TEST_F(RestoreTest, RestoreReplacesTheDocumentFolderAndOpensTheRestoredDocument)
 {
     Choose(backupFolder / "old.vlk");
     test::Prompts().AnswerMessage(IDYES);
+    test::Prompts().AnswerMessage(IDOK);  // where the configuration replaced is kept
     backups.RestoreDataStoreFromBackup();
 
+    // The configuration replaced is kept as a backup of its own.
+    const fs::path kept = home.Folder().Path() / "backups" / "Studio1_20111107_140509__AUTOSAVE";
+    EXPECT_EQ(test::Prompts().Texts().at(2),
+              "The configuration that was replaced is kept in the backup " + kept.string() + ".");
+    EXPECT_EQ(Get(kept / "studio.vlk"), "document");
     EXPECT_EQ(test::Prompts().Texts().at(1),
               "Do you want to restore the datastore : " + backupFolder.string() + " into this one: " +
                   documentFolder.string() +

@@ -13,6 +13,7 @@
 #include "panels/rlp_vdp/VdpPassCode.h"
 #include "platform/Format.h"
 #include "platform/Paths.h"
+#include "platform/Prompt.h"
 #include "platform/TextFile.h"
 
 namespace velk {
@@ -373,7 +374,11 @@ void SettingsFile::SaveSettings()
     text += "\n[END_INI]\n\n\n";
     std::error_code ignored;
     std::filesystem::create_directories(ProgramFolder(), ignored);
-    WriteTextFile(Path(), text);
+    // The values in memory stay as changed; unsaved, the next session would not have them (the
+    // backup folder and events among them), so the engineer is told.
+    std::error_code error;
+    if (!WriteTextFile(Path(), text, error))
+        ShowMessage("The settings were not saved.\n" + FailureLine(Path(), error), MB_OK | MB_ICONWARNING);
 }
 
 }  // namespace velk

@@ -35,6 +35,10 @@ constexpr const char* kLockFileName = "velk.lock";
 constexpr const char* kStagedCopyName = "velkdatastore_copy.new";
 constexpr const char* kRestoreStagingName = ".velk_restore";
 constexpr const char* kRestoreAsideName = ".velk_restore_old";
+// The staged backup once every displaced name went aside: from here a restore goes forward.
+constexpr const char* kRestoreInName = ".velk_restore_in";
+// A backup is built under this prefix in the backup folder and takes its dated name only whole.
+constexpr const char* kBackupWorkingPrefix = ".velk_backup_";
 // Files that only the safety copy holds besides its save's document: the seal (kStoreName's).
 constexpr const char* kStoreSealPrefix = "velkdatastore.seal";
 
@@ -255,6 +259,61 @@ bool RestoreDocumentFile(const fs::path& from, const std::string& bytes, const f
     return WriteBinaryFile(target, bytes);
 }
 
+
+// The first of name, name_2, name_3... that names nothing in folder.
+std::string FreeBackupName(const fs::path& folder, const std::string& name)
+{
+    std::string free = name;
+    std::error_code error;
+    for (int counter = 2; fs::exists(folder / free, error) && counter < 10000; ++counter)
+        free = name + "_" + std::to_string(counter);
+    return free;
+}
+
+// The whole backup built at working takes the name in folder, or that name with a counter when
+// it was taken meanwhile: a backup never goes over another. The name is durable when this
+// returns true; name is then the one taken.
+bool PublishBackup(const fs::path& working, const fs::path& folder, std::string& name, std::error_code& error)
+{
+    const std::string proposed = name;
+    for (int counter = 2; counter < 10000; ++counter) {
+        const fs::path target = folder / name;
+        if (::renameat2(AT_FDCWD, working.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+            return SyncFolder(folder, error);
+        const int refused = errno;
+        // A file system without the flag: the name is looked at first.
+        const bool noFlag = refused == EINVAL || refused == ENOSYS;
+        if (noFlag && !fs::exists(target, error) && !error) {
+            fs::rename(working, target, error);
+            return !error && SyncFolder(folder, error);
+        }
+        if (!noFlag && refused != EEXIST && refused != ENOTEMPTY) {
+            error.assign(refused, std::generic_category());
+            return false;
+        }
+        name = FreeBackupName(folder, proposed + "_" + std::to_string(counter));
+    }
+    error = std::make_error_code(std::errc::file_exists);
+    return false;
+}
+
+// Moves each entry of from into to that to does not hold; false when one could not be moved.
+bool MoveEntries(const fs::path& from, const fs::path& to)
+{
+    std::error_code error;
+    std::vector<fs::path> names;
+    for (fs::directory_iterator it(from, error); !error && it != fs::directory_iterator(); it.increment(error))
+        names.push_back(it->path().filename());
+    bool moved = !error;
+    for (const fs::path& name : names) {
+        std::error_code failed;
+        if (!fs::exists(to / name, failed))
+            fs::rename(from / name, to / name, failed);
+        moved = moved && !failed;
+    }
+    return moved;
+}
+
 }  // namespace
 
 StoreBackups::StoreBackups(CSettingsValues& settings, CRefreshFlags& flags, StoreAccess& store)
@@ -349,27 +408,92 @@ bool StoreBackups::Commit(const std::string& rootText, const DocumentFile& docum
 bool StoreBackups::CopyIntoBackup(const std::string& source, const std::string& target, bool report,
                                   bool withSafetyCopy)
 {
-    const fs::path from = LocalPath(source);
-    const fs::path to = LocalPath(target);
-    if (!IsFolder(from))
+    if (!IsFolder(LocalPath(source)))
         return false;
-    // The backup folder may lie inside the document folder: neither it nor the target is
-    // copied into the backup. The lock names whoever holds the document folder now; in a
-    // backup it would keep every other computer out of it.
-    std::vector<fs::path> exclude = {to, LocalPath(settings_.BackupDirectory), from / kLockFileName};
-    if (!withSafetyCopy)
-        exclude.push_back(from / kSafetyCopyName);
     std::error_code error;
     fs::path failed;
-    const bool copied = CopyContents(from, to, exclude, error, failed);
-    if (report) {
-        if (copied)
-            ShowMessage(Format("Backup completed succesfully in: %s", target.c_str()));
-        else
-            ShowMessage(Format("SHCOPY gave error %d", error.value()) + "\n" + FailureLine(failed, error),
-                        MB_OK | MB_ICONWARNING);
-    }
+    const bool copied = BuildBackup(source, LocalPath(target), withSafetyCopy, {}, error, failed);
+    if (report)
+        ReportBackup(copied, target, false, error, failed);
     return copied;
+}
+
+// The backup folder may lie inside the document folder: neither it nor the target is copied
+// into the backup. The lock names whoever holds the document folder now; in a backup it would
+// keep every other computer out of it. Durable, files and folders, when this returns true.
+bool StoreBackups::BuildBackup(const std::string& source, const fs::path& to, bool withSafetyCopy,
+                               const LastSaveSource& lastSave, std::error_code& error, fs::path& failed)
+{
+    const fs::path from = LocalPath(source);
+    std::vector<fs::path> exclude = {to, LocalPath(settings_.BackupDirectory), from / kLockFileName};
+    if (!withSafetyCopy || lastSave.fromSafetyCopy)
+        exclude.push_back(from / kSafetyCopyName);
+    if (lastSave.fromSafetyCopy)
+        exclude.push_back(from / kStoreName);
+    bool built = CopyContents(from, to, exclude, error, failed);
+    if (built && lastSave.fromSafetyCopy) {
+        // The last save: the safety copy's store in the store's place, with the document of
+        // that save when the copy keeps it.
+        const fs::path copy = from / kSafetyCopyName;
+        const std::optional<std::string> document = store_.CopyDocument(copy);
+        built = CopyContents(copy, to / kStoreName, CopyOnlyFiles(copy), error, failed);
+        if (built && document && !lastSave.documentPath.empty()) {
+            failed = to / LocalPath(lastSave.documentPath).filename();
+            built = WriteBinaryFile(failed, *document, error);
+        }
+    }
+    if (built) {
+        failed = to;
+        built = SyncFolderTree(to, error);
+    }
+    if (built)
+        SyncFolderChain(to);
+    return built;
+}
+
+void StoreBackups::ReportBackup(bool made, const std::string& target, bool lastSave, const std::error_code& error,
+                                const fs::path& failed)
+{
+    if (!made) {
+        ShowMessage(Format("SHCOPY gave error %d", error.value()) + "\n" + FailureLine(failed, error),
+                    MB_OK | MB_ICONWARNING);
+        return;
+    }
+    std::string text = Format("Backup completed succesfully in: %s", target.c_str());
+    if (lastSave)
+        text += "\nThe configuration has changes that were not saved: the backup holds its last save.";
+    ShowMessage(text);
+}
+
+std::string StoreBackups::MakeBackup(const std::string& source, std::string name, const LastSaveSource& lastSave,
+                                     std::error_code& error, fs::path& failed)
+{
+    const fs::path folder = LocalPath(settings_.BackupDirectory);
+    const fs::path working = folder / (kBackupWorkingPrefix + name);
+    Remove(working);
+    bool made = BuildBackup(source, working, false, lastSave, error, failed);
+    if (made) {
+        failed = folder / name;
+        made = PublishBackup(working, folder, name, error);
+    }
+    if (!made) {
+        Remove(working);
+        return {};
+    }
+    return JoinPath(settings_.BackupDirectory, name);
+}
+
+StoreBackups::LastSaveSource StoreBackups::LastSaveOf(const std::string& source, int mode,
+                                                      const std::string& documentPath)
+{
+    if (mode == kRecoveryBackup)
+        return {true, documentPath};
+    // A document with unsaved edits has them in its store but not in its document file: the
+    // backup takes its last save whole, from the safety copy, rather than a mix of the two.
+    const std::string unsaved = unsavedDocument_ ? unsavedDocument_() : std::string();
+    if (!unsaved.empty() && IsFolder(LocalPath(source) / kSafetyCopyName) && !store_.IsCopyEqual(source))
+        return {true, unsaved};
+    return {};
 }
 
 bool StoreBackups::RefuseUnreadableStore(const std::string& root, const char* refused)
@@ -612,7 +736,9 @@ bool StoreBackups::BackupDataStore(int mode, const std::string& root, int event,
     const std::string rootText = mode == kRecoveryBackup ? root : store_.GetRootDirectory();
     const bool knownEvent = event >= 0 && event < static_cast<int>(CSettingsValues::kBackupEventCount);
     const std::string suffix = mode == kRecoveryBackup ? kRecoverySuffix : (knownEvent ? kEventSuffixes[event] : "");
-    std::string name = BackupName(rootText, now, suffix);
+    // A name another backup has (two in one second, or two folders of the same last word)
+    // takes a counter.
+    std::string name = FreeBackupName(LocalPath(settings_.BackupDirectory), BackupName(rootText, now, suffix));
 
     if (mode == kBackupOpenStore && event == CSettingsValues::kBackupOnMenu && settings_.AllowBackupRename == 1) {
         CRenameBackupFileDlg dialog(settings_.BackupDirectory, name);
@@ -620,7 +746,6 @@ bool StoreBackups::BackupDataStore(int mode, const std::string& root, int event,
             name = dialog.Name;
     }
 
-    const std::string target = JoinPath(settings_.BackupDirectory, name);
     const std::string source = FolderOfPath(rootText);
     if (!IsFolder(LocalPath(source)))
         return false;
@@ -629,26 +754,19 @@ bool StoreBackups::BackupDataStore(int mode, const std::string& root, int event,
         return false;
 
     store_.CloseStore();
-    const bool copied = CopyIntoBackup(source, target, true, mode == kRecoveryBackup);
-    const fs::path localTarget = LocalPath(target);
-    if (mode == kBackupOpenStore) {
-        store_.OpenStore(source);
-        return copied;
-    }
-    // The recovery backup keeps the last saved state as its store, and the document of that
-    // save when the copy kept it.
-    if (!copied || !IsFolder(localTarget / kSafetyCopyName))
-        return false;
-    const std::optional<std::string> document = store_.CopyDocument(localTarget / kSafetyCopyName);
-    if (document && !documentPath.empty() &&
-        !WriteBinaryFile(localTarget / LocalPath(documentPath).filename(), *document))
-        return false;
-    for (const fs::path& file : CopyOnlyFiles(localTarget / kSafetyCopyName))
-        Remove(file);
-    Remove(localTarget / kStoreName);
+    const LastSaveSource lastSave = LastSaveOf(source, mode, documentPath);
     std::error_code error;
-    fs::rename(localTarget / kSafetyCopyName, localTarget / kStoreName, error);
-    return !error;
+    fs::path failed;
+    // The recovery backup keeps the last saved state as its store; it is made only from a
+    // safety copy.
+    const bool made = (mode != kRecoveryBackup || IsFolder(LocalPath(source) / kSafetyCopyName));
+    const std::string target = made ? MakeBackup(source, name, lastSave, error, failed) : std::string();
+    if (made)
+        ReportBackup(!target.empty(), target, mode == kBackupOpenStore && lastSave.fromSafetyCopy, error, failed);
+    // The recovery backup leaves the store closed for the open that called it.
+    if (mode == kBackupOpenStore)
+        store_.OpenStore(source);
+    return !target.empty();
 }
 
 void StoreBackups::WriteVersionFile()
@@ -679,7 +797,8 @@ void StoreBackups::RestoreDataStoreFromBackup()
     const std::string backupText = DisplayPath(backup);
 
     // The current folder is replaced only by a copy of a backup that lies elsewhere and
-    // holds a store; anything else would destroy the configuration and restore nothing.
+    // holds a whole store and document; anything else would destroy the configuration and
+    // restore nothing, or a half of one.
     if (IsSameOrInside(backup, localRoot)) {
         ShowMessage(Format("%s is the current datastore folder or lies inside it: it cannot be restored from.",
                            backupText.c_str()));
@@ -689,9 +808,29 @@ void StoreBackups::RestoreDataStoreFromBackup()
         ShowMessage(Format("%s holds no datastore: nothing was restored.", backupText.c_str()));
         return;
     }
+    std::string problem;
+    if (!store_.CheckStoreFolder(backup / kStoreName, problem)) {
+        ShowMessage(Format("The datastore of the backup %s fails its checks (%s): nothing was restored.",
+                           backupText.c_str(), problem.c_str()),
+                    MB_OK | MB_ICONWARNING);
+        return;
+    }
     const std::optional<std::string> chosenBytes = ReadBinaryFile(*chosen);
     if (!chosenBytes || (checkDocument_ && !checkDocument_(*chosenBytes))) {
         ShowMessage(Format("%s cannot be read: nothing was restored.", chosenPath.string().c_str()));
+        return;
+    }
+    const std::vector<std::string> missing = documentDevices_ ? CTsxDataStore::MissingObjects(
+                                                                    backup / kStoreName, documentDevices_(*chosenBytes))
+                                                              : std::vector<std::string>();
+    if (!missing.empty()) {
+        std::string names;
+        for (const std::string& device : missing)
+            names += (names.empty() ? "" : ", ") + device;
+        ShowMessage(Format("The datastore of the backup %s does not hold the devices %s that %s lists: nothing was "
+                           "restored.",
+                           backupText.c_str(), names.c_str(), fileName.c_str()),
+                    MB_OK | MB_ICONWARNING);
         return;
     }
     if (!AskYesNo(Format("Do you want to restore the datastore : %s into this one: %s? Please note that this "
@@ -700,37 +839,60 @@ void StoreBackups::RestoreDataStoreFromBackup()
         return;
 
     store_.CloseStore();
-    const fs::path staging = localRoot / kRestoreStagingName;
-    Remove(staging);
+    // A restore cut short before is finished first: its folders are the ones used here.
+    FinishCutRestore(root);
     std::error_code error;
-    bool restored = CopyContents(backup, staging, {staging}, error);
+    fs::path failed;
+    std::string kept;
+    const bool keeps = !SameFolder(root, kDefaultRoot) && IsFolder(localRoot / kStoreName);
+    if (keeps)
+        kept = KeepReplacedSave(root, error, failed);
+    bool restored = !keeps || !kept.empty();
+    const fs::path staging = localRoot / kRestoreStagingName;
     if (restored) {
-        // A backup's lock file names whoever held the folder then; the current lock stays.
-        Remove(staging / kLockFileName);
-        restored = SwapInRestoredFolder(localRoot, staging, error);
+        // A backup's lock file names whoever held the folder then, and a safety copy belongs to
+        // the folder it was made in: the current lock stays, and the open makes a new copy.
+        Remove(staging);
+        failed = staging;
+        restored = CopyContents(backup, staging, {staging, backup / kLockFileName, backup / kSafetyCopyName}, error,
+                                failed) &&
+                   SyncFolderTree(staging, error) && SyncFolder(localRoot, error);
+        if (restored)
+            restored = SwapInRestoredFolder(localRoot, staging, error);
     }
     Remove(staging);
     store_.OpenStore(root);
     if (!restored) {
         ShowMessage(Format("The backup %s could not be restored (error %d); the current datastore was not changed.",
-                           backupText.c_str(), error.value()));
+                           backupText.c_str(), error.value()) +
+                        "\n" + FailureLine(failed, error),
+                    MB_OK | MB_ICONWARNING);
         return;
     }
+    if (!kept.empty())
+        ShowMessage(Format("The configuration that was replaced is kept in the backup %s.", kept.c_str()));
     if (openDocument_)
         openDocument_(JoinPath(root, fileName));
 }
 
+// The save a restore replaces, kept as a backup of its own ("_AUTOSAVE"): the last save whole,
+// as a menu backup takes it. Its name, or empty when it could not be made.
+std::string StoreBackups::KeepReplacedSave(const std::string& root, std::error_code& error, fs::path& failed)
+{
+    const std::string name =
+        FreeBackupName(LocalPath(settings_.BackupDirectory), BackupName(root, clock_(), kRecoverySuffix));
+    return MakeBackup(root, name, LastSaveOf(root, kBackupOpenStore, {}), error, failed);
+}
+
 // Moves the current documents, store and safety copy (and whatever the backup brings a
-// namesake of) aside, then the staged backup into the root. Any failed move puts everything
-// back as it was.
+// namesake of) aside, then the staged backup into the root, each step durable before the next:
+// cut short while names go aside, an open puts them back (FinishCutRestore); once they are all
+// aside, the staged folder takes its name "in" and the restore goes forward. A move that fails
+// puts everything back as it was.
 bool StoreBackups::SwapInRestoredFolder(const fs::path& root, const fs::path& staging, std::error_code& error)
 {
     const fs::path aside = root / kRestoreAsideName;
-    Remove(aside);
-    fs::create_directories(aside, error);
-    if (error)
-        return false;
-
+    const fs::path in = root / kRestoreInName;
     std::vector<fs::path> names;
     for (fs::directory_iterator it(staging, error); !error && it != fs::directory_iterator(); it.increment(error))
         names.push_back(it->path().filename());
@@ -744,9 +906,11 @@ bool StoreBackups::SwapInRestoredFolder(const fs::path& root, const fs::path& st
     }
     if (error)
         return false;
+    fs::create_directory(aside, error);
+    if (error || !SyncFolder(root, error))
+        return false;
 
     std::vector<fs::path> movedAside;
-    std::vector<fs::path> movedIn;
     bool ok = true;
     for (const auto& name : displaced) {
         if (!fs::exists(root / name, error) || std::find(movedAside.begin(), movedAside.end(), name) != movedAside.end())
@@ -758,25 +922,60 @@ bool StoreBackups::SwapInRestoredFolder(const fs::path& root, const fs::path& st
         }
         movedAside.push_back(name);
     }
-    for (size_t i = 0; ok && i < names.size(); ++i) {
-        fs::rename(staging / names[i], root / names[i], error);
-        if (error)
-            ok = false;
-        else
-            movedIn.push_back(names[i]);
+    ok = ok && SyncFolder(aside, error) && SyncFolder(root, error);
+    if (ok) {
+        fs::rename(staging, in, error);
+        ok = !error && SyncFolder(root, error);
     }
     if (!ok) {
         std::error_code ignored;
-        for (const auto& name : movedIn)
-            fs::rename(root / name, staging / name, ignored);
-        for (const auto& name : movedAside)
-            fs::rename(aside / name, root / name, ignored);
+        fs::rename(in, staging, ignored);
+        MoveEntries(aside, root);
+        SyncFolder(root, ignored);
         // Only an empty folder goes: whatever could not be moved back stays for the engineer.
         fs::remove(aside, ignored);
         return false;
     }
-    Remove(aside);
+    // From here the restore goes forward: a cut is finished by the next open.
+    if (!MoveEntries(in, root) || !SyncFolder(root, error) || !SyncFolder(in, error)) {
+        if (!error)
+            error = std::make_error_code(std::errc::io_error);
+        return false;
+    }
+    RemoveWhole(aside);
+    Remove(in);
     return true;
+}
+
+bool StoreBackups::HasCutRestore(const std::string& root)
+{
+    const fs::path local = LocalPath(root);
+    return IsFolder(local / kRestoreAsideName) || IsFolder(local / kRestoreInName) ||
+           IsFolder(local / kRestoreStagingName);
+}
+
+void StoreBackups::FinishCutRestore(const std::string& root)
+{
+    const fs::path local = LocalPath(root);
+    const fs::path aside = local / kRestoreAsideName;
+    const fs::path in = local / kRestoreInName;
+    std::error_code error;
+    if (IsFolder(aside) && IsFolder(in)) {
+        // Everything replaced had gone aside: the backup takes the rest of its names.
+        if (MoveEntries(in, local) && SyncFolder(local, error) && SyncFolder(in, error))
+            RemoveWhole(aside);
+    } else if (IsFolder(aside)) {
+        // Cut while the names went aside: each goes back.
+        if (MoveEntries(aside, local) && SyncFolder(local, error) && SyncFolder(aside, error))
+            RemoveWhole(aside);
+    }
+    if (!IsFolder(aside)) {
+        Remove(in);
+        Remove(local / kRestoreStagingName);
+    }
+    fs::path gone = aside;
+    gone += ".gone";
+    Remove(gone);
 }
 
 }  // namespace velk

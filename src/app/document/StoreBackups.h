@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "app/document/LocalClock.h"
 #include "store/TsxDataStore.h"
@@ -99,6 +100,14 @@ public:
     // Whether a document file's bytes read cleanly; a restore checks the chosen one before it
     // replaces anything, and a revert the safety copy's before it puts it back.
     void SetCheckDocument(std::function<bool(const std::string& bytes)> check) { checkDocument_ = std::move(check); }
+    // The open document's path while it has changes that were not saved, else empty: a backup
+    // then holds its last save.
+    void SetUnsavedDocument(std::function<std::string()> path) { unsavedDocument_ = std::move(path); }
+    // The devices a document file lists: a restore finds each in the backup's store first.
+    void SetDocumentDevices(std::function<std::vector<std::string>(const std::string& bytes)> devices)
+    {
+        documentDevices_ = std::move(devices);
+    }
 
     // Commit: the store of the root source into its safety copy; revert: the safety copy's
     // files over the store (the copy stays); backup: the contents of the folder source into
@@ -184,6 +193,10 @@ public:
     bool BackupDataStore(int mode, const std::string& root, int event, const std::string& documentPath = {});
     // The command "Restore DataStore from Backup".
     void RestoreDataStoreFromBackup();
+    // Whether a restore into root was cut short; FinishCutRestore then finishes it, or puts back
+    // what it had set aside when it had not yet set all of it aside.
+    bool HasCutRestore(const std::string& root);
+    void FinishCutRestore(const std::string& root);
     // Writes the version file of the open store; a failure is shown and changes nothing else.
     void WriteVersionFile();
 
@@ -202,6 +215,22 @@ private:
     // The contents of the folder source into the folder target, without the lock file, the
     // backup folder and (unless asked for) the safety copy; report shows the outcome.
     bool CopyIntoBackup(const std::string& source, const std::string& target, bool report, bool withSafetyCopy);
+    // Where a backup takes the store and document from: the folder as it is, or its last save
+    // (the safety copy's store, and its document at documentPath's name).
+    struct LastSaveSource {
+        bool fromSafetyCopy = false;
+        std::string documentPath;
+    };
+    LastSaveSource LastSaveOf(const std::string& source, int mode, const std::string& documentPath);
+    bool BuildBackup(const std::string& source, const std::filesystem::path& to, bool withSafetyCopy,
+                     const LastSaveSource& lastSave, std::error_code& error, std::filesystem::path& failed);
+    // A backup of source built whole under a working name in the backup folder, then given the
+    // name (with a counter when taken). Its path, or empty when it could not be made.
+    std::string MakeBackup(const std::string& source, std::string name, const LastSaveSource& lastSave,
+                           std::error_code& error, std::filesystem::path& failed);
+    void ReportBackup(bool made, const std::string& target, bool lastSave, const std::error_code& error,
+                      const std::filesystem::path& failed);
+    std::string KeepReplacedSave(const std::string& root, std::error_code& error, std::filesystem::path& failed);
     bool SwapInRestoredFolder(const std::filesystem::path& root, const std::filesystem::path& staging,
                               std::error_code& error);
 
@@ -212,6 +241,8 @@ private:
     std::function<void()> automaticExport_;
     std::function<bool(const std::string&)> openDocument_;
     std::function<bool(const std::string&)> checkDocument_;
+    std::function<std::string()> unsavedDocument_;
+    std::function<std::vector<std::string>(const std::string&)> documentDevices_;
 };
 
 }  // namespace velk

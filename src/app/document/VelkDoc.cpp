@@ -188,6 +188,24 @@ CVelkDoc::CVelkDoc(CDocumentParts parts)
         size_t storeSection = 0;
         return CheckFile(bytes, storeSection);
     });
+    backups_.SetUnsavedDocument([this] { return modified_ ? pathName_ : std::string(); });
+    backups_.SetDocumentDevices([](const std::string& bytes) {
+        std::vector<std::string> names;
+        velk::ArchiveReader archive(bytes);
+        FileFields fields;
+        std::string text;
+        std::vector<CQrtData> headers;
+        // The store's section: its name, its root (version 4 on), then the device list.
+        if (ReadFields(archive, fields)) {
+            archive.ReadString(text);
+            if (fields.version > 3)
+                archive.ReadString(text);
+            if (!archive.Failed() && CDeviceList::ReadSection(archive, headers))
+                for (const CQrtData& header : headers)
+                    names.push_back(header.GetName());
+        }
+        return names;
+    });
 }
 
 CVelkDoc::~CVelkDoc() = default;
@@ -335,6 +353,10 @@ int CVelkDoc::OnOpenDocument(const std::string& path)
             handOver.emplace(lock_, path);
         return handOver->Taken();
     };
+    // A restore cut short in the folder is finished, or undone, before anything there is read.
+    const std::string documentFolder = velk::WithSlash(velk::FolderOfPath(path));
+    if (backups_.HasCutRestore(documentFolder) && lockFolder())
+        backups_.FinishCutRestore(documentFolder);
     std::error_code error;
     const std::string notFound = velk::Format("%s was not found", path.c_str());
     if (!fs::exists(local, error)) {

@@ -14,6 +14,7 @@
 
 #include "app/VelkApp.h"
 #include "app/Navigation.h"
+#include "platform/QtPrompt.h"
 
 namespace {
 
@@ -138,19 +139,19 @@ void CVelkView::StandardPreview()
 
 int CVelkView::PrintDialogRequest::RunModal()
 {
-    QPrintDialog dialog(&printer_);
+    QPrintDialog dialog(&printer_, velk::DialogOwner());
     return dialog.exec() == QDialog::Accepted ? velk::IDOK : velk::IDCANCEL;
 }
 
 int CVelkView::PrintSetupRequest::RunModal()
 {
-    QPageSetupDialog dialog(&printer_);
+    QPageSetupDialog dialog(&printer_, velk::DialogOwner());
     return dialog.exec() == QDialog::Accepted ? velk::IDOK : velk::IDCANCEL;
 }
 
 int CVelkView::PrintPreviewRequest::RunModal()
 {
-    QPrintPreviewDialog dialog(&printer_);
+    QPrintPreviewDialog dialog(&printer_, velk::DialogOwner());
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, [this](QPrinter* printer) { Render(*printer); });
     dialog.exec();
     return velk::IDOK;

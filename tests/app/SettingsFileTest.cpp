@@ -98,7 +98,8 @@ TEST_F(SettingsFileTest, WhatIsSavedReadsBack)
 
 // The pass code new VDP panels start with: three digits put into the file by hand are read and
 // written back with the file; anything else, and a file without the section, give "000" and
-// the file written has no such section.
+// the file written has no such section; nor has it for "000", which earlier versions wrote into
+// every file.
 TEST_F(SettingsFileTest, VdpPassCodePresetIsKeptOnlyWhereTheFileHasOne)
 {
     ASSERT_EQ(Load("[RESTORE_TIELINES]\nYES\n[VDP_PASSCODE_PRESET]\n# PASSCODE\n 735 \n[END_INI]\n"), 1);
@@ -113,7 +114,7 @@ TEST_F(SettingsFileTest, VdpPassCodePresetIsKeptOnlyWhereTheFileHasOne)
     ASSERT_EQ(settings.LoadSettings(), 1);
     EXPECT_EQ(vdp::PassCodePreset(), "735") << "read back from what was written";
 
-    for (const char* value : {"12", "1234", "ABC", ""}) {
+    for (const char* value : {"12", "1234", "ABC", "", "000"}) {
         ASSERT_TRUE(vdp::SetPassCodePreset("735"));
         ASSERT_EQ(Load(std::string("[VDP_PASSCODE_PRESET]\n# PASSCODE\n") + value + "\n[END_INI]\n"), 1);
         EXPECT_EQ(vdp::PassCodePreset(), "000") << value;

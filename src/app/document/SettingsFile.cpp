@@ -321,9 +321,10 @@ void SettingsFile::ReadRestoreTielines(FILE* file)
 
 void SettingsFile::ReadVdpPassCodePreset(FILE* file)
 {
-    // Anything but three digits leaves the preset as it was, and the section is not written back.
+    // Anything but three digits leaves the preset as it was. Only a preset other than the
+    // default is written back: the files that earlier versions wrote all carry "000".
     if (auto value = FirstField(file); value && vdp::SetPassCodePreset(*value))
-        passCodePresetRead_ = true;
+        passCodePresetRead_ = *value != vdp::kDefaultPassCodePreset;
 }
 
 void SettingsFile::WriteSettings(std::string& out) const

@@ -21,7 +21,7 @@ namespace velk {
 // The file is read at every new document and written whole after every change of a setting:
 // always every section in its fixed order, ended by "[END_INI]", so sections it does not
 // know are dropped. "[VDP_PASSCODE_PRESET]" is written (after "[RESTORE_TIELINES]") only when
-// the last read found a preset in it. Yes/no values are written "YES" or "NO"; only exactly "YES" (blanks
+// the last read found a preset other than "000" in it. Yes/no values are written "YES" or "NO"; only exactly "YES" (blanks
 // around it aside) reads as on.
 class SettingsFile {
 public:
@@ -63,7 +63,7 @@ public:
 private:
     CSettingsValues& values_;
     std::string& mountPointAddress_;
-    // The last read took a preset from the file: the writes keep it there.
+    // The last read took a preset other than the default from the file: the writes keep it.
     bool passCodePresetRead_ = false;
 };
 

@@ -20,18 +20,14 @@
 #include <QWindow>
 
 #include "LabelTestPanel.h"
-#include "app/VelkApp.h"
+#include "SrcDestOnScreen.h"
 #include "app/dialogs/CommParamDlg.h"
-#include "app/document/VelkDoc.h"
 #include "app/printing/labels/EditLabelDlg.h"
-#include "controller/QX7Editor.h"
 #include "controller/RouterDefDlg.h"
 #include "panels/Artefacts.h"
 #include "panels/framework/LogtoPhy.h"
 #include "panels/mkp_template/TemplatePanelSelectDlg.h"
 #include "platform/QtPrompt.h"
-#include "srcdest/SrcDestEditor.h"
-#include "srcdest/SrcDestQtDialogs.h"
 #include "support/TestFolder.h"
 
 namespace velk::test {
@@ -118,14 +114,7 @@ protected:
 
 TEST_F(DialogPlacementTest, EachDialogIsTheWindowsAndOpensOverIt)
 {
-    CVelkApp app;
-    CVelkDoc doc{app.DocumentParts()};
-    ASSERT_EQ(doc.OnNewDocument(), 1);
-    ASSERT_EQ(doc.Store.CreateDeviceWithModel("QX7", 1, 1, "QX7-REV-02"), 1);
-    ASSERT_EQ(CQX7Editor(doc.GetEditorContext()).SaveToDataStore("QX7"), 1);
-    CSrcDestEditor editor(doc.GetEditorContext());
-    editor.SetDialogs(std::make_unique<CSrcDestQtDialogs>(editor));
-    editor.OpenList(7, CVelkEditor::kLoadStored);
+    SrcDestOnScreen list;
 
     CRouterDefDlg router;
     CCommParamDlg communications;
@@ -147,7 +136,7 @@ TEST_F(DialogPlacementTest, EachDialogIsTheWindowsAndOpensOverIt)
         const char* name;
         std::function<void()> open;
     } cases[] = {
-        {"Device_Definition", [&] { editor.OnAddDevice(7); }},
+        {"Device_Definition", [&] { list.editor->OnAddDevice(7); }},
         {"Router_Definition", [&] { RunDialog(router); }},
         {"Device_Communications_Parameters", [&] { RunDialog(communications); }},
         {"Logical_to_Physical", [&] { RunDialog(levels); }},

@@ -78,6 +78,8 @@ public:
     // The width a shown grid takes to show each of its columns whole, its frame and scroll bar
     // included; 0 where the view shows no such grid.
     virtual int GridColumnsWidth(AuxGrid grid) const { return 0; }
+    // The height of a shown grid's rows under its title row; 0 where the view shows no such grid.
+    virtual int GridRowHeight(AuxGrid grid) const { return 0; }
     // True for an editor the view holds for the program's life; false for a temporary that
     // only borrows the view (a build's, a paste's), which is gone before a queued call could
     // reach it.

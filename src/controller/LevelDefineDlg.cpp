@@ -12,6 +12,7 @@
 #include "platform/DialogButtons.h"
 #include "platform/DialogFit.h"
 #include "platform/NameBytes.h"
+#include "platform/QtPrompt.h"
 
 const std::vector<std::string>& CLevelDefineDlg::LevelTypes()
 {
@@ -91,7 +92,7 @@ int CLevelDefineDlg::OnOK()
 
 int CLevelDefineDlg::RunModal()
 {
-    CLevelDefineWindow window(*this);
+    CLevelDefineWindow window(*this, velk::DialogOwner());
     return velk::ExecForResult(window) == QDialog::Accepted ? velk::IDOK : velk::IDCANCEL;
 }
 

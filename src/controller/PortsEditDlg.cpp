@@ -13,6 +13,7 @@
 #include "controller/SerialPorts.h"
 #include "platform/DialogButtons.h"
 #include "platform/DialogFit.h"
+#include "platform/QtPrompt.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ void CPortsEditDlg::SavePorts()
 
 int CPortsEditDlg::RunModal()
 {
-    CPortsEditWindow window(*this);
+    CPortsEditWindow window(*this, velk::DialogOwner());
     return velk::ExecForResult(window) == QDialog::Accepted ? velk::IDOK : velk::IDCANCEL;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/DialogButtons.h"
 #include "platform/DialogFit.h"
 #include "platform/NameBytes.h"
+#include "platform/QtPrompt.h"
 
 bool CQX7NameDlg::OnOK(const std::string& text)
 {
@@ -29,7 +30,7 @@ bool CQX7NameDlg::OnOK(const std::string& text)
 
 int CQX7NameDlg::RunModal()
 {
-    CQX7NameWindow window(*this);
+    CQX7NameWindow window(*this, velk::DialogOwner());
     return velk::ExecForResult(window) == QDialog::Accepted ? velk::IDOK : velk::IDCANCEL;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/DialogButtons.h"
 #include "platform/DialogFit.h"
 #include "platform/NameBytes.h"
+#include "platform/QtPrompt.h"
 
 const std::vector<std::string>& CRouterDefDlg::RouterTypes()
 {
@@ -55,7 +56,7 @@ int CRouterDefDlg::LevelValue() const
 
 int CRouterDefDlg::RunModal()
 {
-    CRouterDefWindow window(*this);
+    CRouterDefWindow window(*this, velk::DialogOwner());
     return velk::ExecForResult(window) == QDialog::Accepted ? velk::IDOK : velk::IDCANCEL;
 }
 

@@ -27,6 +27,7 @@
 #include "platform/DialogButtons.h"
 #include "platform/DialogFit.h"
 #include "platform/Format.h"
+#include "platform/QtPrompt.h"
 
 namespace {
 
@@ -497,7 +498,7 @@ bool CSalvoEditDlg::OnOK()
 
 int CSalvoEditDlg::RunModal()
 {
-    CSalvoEditWindow window(*this);
+    CSalvoEditWindow window(*this, velk::DialogOwner());
     return velk::ExecForResult(window) == QDialog::Accepted ? velk::IDOK : velk::IDCANCEL;
 }
 

@@ -85,16 +85,32 @@ auto QtPrompt::OnUiThread(F f, decltype(f()) closedAnswer) -> decltype(f())
     return std::move(pending->result);
 }
 
-QWidget* QtPrompt::Owner() const
+namespace {
+
+// A message or dialog belongs to the window that raised it: the dialog that is running, else
+// the window the person works in. One that belonged to the main window instead would have the
+// window manager raise the main window, with it, over the dialog that raised it.
+QWidget* RaisingWindow(QWidget* fallback)
 {
-    // A message belongs to the window that raised it: the dialog that is running, else the
-    // window the person works in. A box that belonged to the main window instead would have
-    // the window manager raise the main window, with the box, over a dialog of no parent.
     if (QWidget* modal = QApplication::activeModalWidget())
         return modal;
     if (QWidget* active = QApplication::activeWindow())
         return active;
-    return parent_;
+    return fallback;
+}
+
+}  // namespace
+
+QWidget* QtPrompt::Owner() const
+{
+    return RaisingWindow(parent_);
+}
+
+QWidget* DialogOwner()
+{
+    if (const auto* prompt = dynamic_cast<const QtPrompt*>(&CurrentPrompt()))
+        return prompt->Owner();
+    return RaisingWindow(nullptr);
 }
 
 QString QtPrompt::ShownText(const std::string& text)

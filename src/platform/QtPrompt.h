@@ -34,15 +34,22 @@ public:
     std::optional<std::string> Folder(const std::string& caption, const std::string& start) override;
     int Dialog(ModalDialog& dialog) override;
 
-private:
-    // The window a box or file dialog belongs to: the running modal dialog, else the active
-    // window, else the parent.
+    // The window a box, file dialog or dialog belongs to: the running modal dialog, else the
+    // active window, else the parent.
     QWidget* Owner() const;
+
+private:
     template <typename F>
     auto OnUiThread(F f, decltype(f()) closedAnswer) -> decltype(f());
 
     QWidget* parent_;
     std::atomic<bool> closed_{false};
 };
+
+// The window a dialog of the program is opened over and belongs to (its parent): the owner the
+// installed Qt prompt names, or without one the running modal dialog, else the active window.
+// A dialog of no parent would be the window manager's to place (often mid-screen, perhaps on
+// another monitor) and would not stay with the program's window. User-interface thread only.
+QWidget* DialogOwner();
 
 }  // namespace velk

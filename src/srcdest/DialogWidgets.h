@@ -6,6 +6,7 @@
 
 #include "platform/DialogButtons.h"
 #include "platform/Prompt.h"
+#include "platform/QtPrompt.h"
 
 class QLineEdit;
 class QWidget;
@@ -28,7 +29,7 @@ void SetEditable(QLineEdit& edit, bool editable);
 template <class Window, class Model>
 int RunWindow(Model& model)
 {
-    Window window(model);
+    Window window(model, velk::DialogOwner());
     return velk::ExecForResult(window) == QDialog::Accepted ? velk::IDOK : velk::IDCANCEL;
 }
 

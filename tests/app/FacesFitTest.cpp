@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <set>
 #include <string>
@@ -61,7 +62,9 @@
 #include "panels/framework/MCPButton.h"
 #include "panels/framework/StandardButtons.h"
 #include "panels/mkp_template/Mkp64Editor.h"
+#include "panels/mkp_keypad/MkpUmdEditor.h"
 #include "panels/mkp_template/MkpLevelKeyEditor.h"
+#include "panels/rlp_vdp/CVdpEditor.h"
 #include "panels/rlp_vdp/RlpFamilyEditor.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestFolder.h"
@@ -283,27 +286,47 @@ void CheckKeysReachable(const CRlpEditor& editor, const CWorkingView& view, Faul
     }
 }
 
-// Where the view scrolls sideways over a face with keys, a click of an arrow moves it by a key.
-void CheckArrowStep(const CRlpEditor& editor, const CWorkingView& view, Faults& faults)
+// One key of a face, as the face shows it: a face of keys its most numerous key size; the
+// display panel a cell of its display row; the VDP faces, which show grids, a grid row square.
+QSize FaceKey(const CRlpEditor& editor, const CWorkingView& view)
 {
-    const QScrollBar& across = *view.horizontalScrollBar();
+    if (const auto* umd = dynamic_cast<const CMkpUmdEditor*>(&editor)) {
+        const QRect cell = umd->GetDisplayTable().Cell(0).characterRect;
+        return {cell.width(), cell.width()};
+    }
+    if (dynamic_cast<const CVdpEditor*>(&editor)) {
+        for (const CAuxGridView* grid : view.viewport()->findChildren<CAuxGridView*>())
+            if (grid->isVisibleTo(view.viewport()))
+                return {grid->RowHeight(), grid->RowHeight()};
+        return {};
+    }
+    std::map<std::pair<int, int>, int> sizes;
     const CButtonList& keys = editor.GetButtons();
-    std::set<int> widths;
     for (int key = 0; key < keys.GetButtonCount(); ++key) {
         const ButtonRect rect = keys.GetButtonRect(key);
         if (keys.IsButtonInUse(key) && rect.right > rect.left)
-            widths.insert(rect.right - rect.left);
+            ++sizes[{rect.right - rect.left, rect.bottom - rect.top}];
     }
-    if (across.maximum() > 0 && !widths.empty() && widths.count(across.singleStep()) == 0)
-        faults.push_back(editor.GetModel() + ": an arrow moves the view by " + std::to_string(across.singleStep()) +
-                         " pixels, no key's width");
+    const auto most = std::max_element(sizes.begin(), sizes.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    return most == sizes.end() ? QSize() : QSize(most->first.first, most->first.second);
+}
+
+// A click of an arrow moves the view by one key of the face, across and down.
+void CheckArrowStep(const CRlpEditor& editor, const CWorkingView& view, Faults& faults)
+{
+    const QSize key = FaceKey(editor, view);
+    const QSize step(view.horizontalScrollBar()->singleStep(), view.verticalScrollBar()->singleStep());
+    if (key.isEmpty() || step != key)
+        faults.push_back(editor.GetModel() + ": an arrow moves the view by " + std::to_string(step.width()) + " x " +
+                         std::to_string(step.height()) + " pixels, a key is " + std::to_string(key.width()) + " x " +
+                         std::to_string(key.height()));
 }
 
 // At every place the view scrolls to across, each shown button of the strip stands on no other
 // window of the view and on nothing the face paints: the view painted without its windows shows
-// its grey under the button. What `allowed` gives (in the view's coordinates as it is scrolled)
-// may stand under the buttons on the right.
-void CheckStripStandsClear(CWorkingView& view, const std::function<QRect()>& allowed, Faults& faults)
+// its grey under the button.
+void CheckStripStandsClear(CWorkingView& view, Faults& faults)
 {
     QWidget& viewport = *view.viewport();
     QScrollBar& across = *view.horizontalScrollBar();
@@ -313,7 +336,6 @@ void CheckStripStandsClear(CWorkingView& view, const std::function<QRect()>& all
         QCoreApplication::processEvents();
         QImage face(viewport.size(), QImage::Format_RGB32);
         viewport.render(&face, QPoint(), QRegion(), QWidget::DrawWindowBackground);
-        const QRect free = allowed();
         for (const CMCPButtonWindow* button : viewport.findChildren<CMCPButtonWindow*>(Qt::FindDirectChildrenOnly)) {
             if (!button->isVisibleTo(&viewport))
                 continue;
@@ -321,13 +343,11 @@ void CheckStripStandsClear(CWorkingView& view, const std::function<QRect()>& all
             for (const QWidget* other : viewport.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
                 if (other != button && other->isVisibleTo(&viewport) && other->geometry().intersects(button->geometry()))
                     faults.push_back(name + " stands on " + Name(*other));
-            const bool onTheRight =
-                button->objectName().toInt() - CStandardButtons::kFirstId <= CStandardButtons::kDestStatus;
             const QRect under = button->geometry() & viewport.rect();
             bool drawn = false;
             for (int y = under.top(); y <= under.bottom() && !drawn; ++y)
                 for (int x = under.left(); x <= under.right() && !drawn; ++x)
-                    if (QColor(face.pixel(x, y)) != grey && !(onTheRight && free.contains(x, y))) {
+                    if (QColor(face.pixel(x, y)) != grey) {
                         faults.push_back(name + " stands on the face's drawing at " + std::to_string(x) + "," +
                                          std::to_string(y));
                         drawn = true;
@@ -382,20 +402,12 @@ std::vector<int> KeyRows(const CRlpEditor& editor)
 struct FacePanel {
     const char* name;
     const char* model;
-    // What the face itself puts under the strip's buttons on the right at any width a screen
-    // gives (the MKP-72's information box, placed from the face's width alone).
-    QRect (*underTheButtons)(const CRlpEditor&) = nullptr;
 };
-
-QRect LevelKeyInfoBox(const CRlpEditor& editor)
-{
-    return dynamic_cast<const CMkpLevelKeyEditor&>(editor).GetInfoBox();
-}
 
 const FacePanel kPanels[] = {
     {"R2", "RLP-2"},       {"RXY", "RLP-XY/16"}, {"SD", "RLP-SD16"},  {"MX", "RLP-MX/16"},    {"SX", "RLP-SX/16"},
     {"R32", "RLP-32"},     {"R64", "RLP-64/8"},  {"M1", "MKP-1"},     {"MMX", "MKP-MX"},      {"XY", "MKP-XY"},
-    {"P48", "MKP-48"},     {"P72", "MKP-72", LevelKeyInfoBox},         {"P192", "MKP-192"},    {"MMA", "MKPMMA"},
+    {"P48", "MKP-48"},     {"P72", "MKP-72"},     {"P192", "MKP-192"},    {"MMA", "MKPMMA"},
     {"DTA", "MKPDTA"},     {"UMD", "MKPUMD"},    {"V1605", "VDP-1605"}, {"V40", "VDP-40"},
 };
 
@@ -488,7 +500,7 @@ TEST_F(FacesFitTest, EveryPanelFaceShowsItsHeadersAndLabelsWholeAndKeepsItsRows)
     for (const QSize screen : {kMaximized, kSmallMaximized}) {
         SCOPED_TRACE(screen.width());
         Maximize(screen);
-        for (const auto& [name, model, underTheButtons] : kPanels) {
+        for (const auto& [name, model] : kPanels) {
             SCOPED_TRACE(model);
             OpenTab(name);
             ASSERT_EQ(app.Navigation.CurrentViewName, model);
@@ -511,15 +523,16 @@ TEST_F(FacesFitTest, EveryPanelFaceShowsItsHeadersAndLabelsWholeAndKeepsItsRows)
 // In views narrower than a face needs (a main window half a screen wide with its panes shown is
 // about 600 across), the face keeps the width its parts and the strip need together and the
 // view scrolls sideways over it, a key a click of an arrow: no button of the strip stands on
-// another window of the view or on what the face draws, and every window and key of the face is
-// in reach.
+// another window of the view or on what the face draws (the MKP-72's information box included),
+// and every window and key of the face is in reach. The same in a view of a 1366 screen.
 TEST_F(FacesFitTest, InANarrowViewTheStripStandsClearAndEveryPartIsInReach)
 {
     for (const FacePanel& panel : kPanels)
         ASSERT_EQ(Document().Store.CreateDeviceWithModel(panel.name, 4, 1, panel.model), 1) << panel.name;
-    for (const int width : {500, 640, 900}) {
+    std::map<std::string, std::string> steps;
+    for (const int width : {500, 640, 900, 1366}) {
         SCOPED_TRACE(width);
-        for (const auto& [name, model, underTheButtons] : kPanels) {
+        for (const auto& [name, model] : kPanels) {
             SCOPED_TRACE(model);
             OpenTab(name);
             SizeForViewWidth(Frame(), View(), width, kMaximized.height(), [this] { Settle(); });
@@ -529,11 +542,14 @@ TEST_F(FacesFitTest, InANarrowViewTheStripStandsClearAndEveryPartIsInReach)
             CheckReachable(View(), faults);
             CheckKeysReachable(editor, View(), faults);
             CheckArrowStep(editor, View(), faults);
-            CheckStripStandsClear(
-                View(), [&, under = underTheButtons] { return under ? under(editor) : QRect(); }, faults);
+            CheckStripStandsClear(View(), faults);
             EXPECT_EQ(faults, Faults{});
+            steps[model] += " " + std::to_string(View().horizontalScrollBar()->singleStep()) + "x" +
+                            std::to_string(View().verticalScrollBar()->singleStep());
         }
     }
+    for (const auto& [model, step] : steps)
+        std::cout << "arrow step of " << model << " at 500/640/900/1366:" << step << "\n";
 }
 
 // The MKP-192 on both screens: as many keys across (16, 24 or 32) as the view's width takes, so

@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "SrcDestOnScreen.h"
 #include "WindowInput.h"
 #include "app/VelkApp.h"
 #include "app/document/VelkDoc.h"
@@ -121,15 +122,7 @@ protected:
 
 TEST_F(MessageOwnerTest, ABoxRaisedInADialogIsTheDialogs)
 {
-    // The source/destination editor of a controller with no devices yet, with its dialogs.
-    CVelkApp app;
-    CVelkDoc doc{app.DocumentParts()};
-    ASSERT_EQ(doc.OnNewDocument(), 1);
-    ASSERT_EQ(doc.Store.CreateDeviceWithModel("QX7", 1, 1, "QX7-REV-02"), 1);
-    ASSERT_EQ(CQX7Editor(doc.GetEditorContext()).SaveToDataStore("QX7"), 1);
-    CSrcDestEditor editor(doc.GetEditorContext());
-    editor.SetDialogs(std::make_unique<CSrcDestQtDialogs>(editor));
-    editor.OpenList(7, CVelkEditor::kLoadStored);
+    test::SrcDestOnScreen list;
 
     const auto clickOk = [](QWidget& shown, WindowInput& input) {
         input.Click(input.CentreOf(*ResultButton(static_cast<QDialog&>(shown), IDOK)));
@@ -150,7 +143,7 @@ TEST_F(MessageOwnerTest, ABoxRaisedInADialogIsTheDialogs)
              input.Click(input.CentreOf(*shown.findChild<QPushButton*>("1296")));  // Delete, nothing selected
          },
          "Select a 8 char name to delete first"},
-        {"Device Definition", [&] { editor.OnAddDevice(7); },
+        {"Device Definition", [&] { list.editor->OnAddDevice(7); },
          [](QWidget& shown, WindowInput& input) {
              QLineEdit& index = *static_cast<CSrcDstDeviceDefineDlg&>(shown).IndexEdit();
              input.Click(input.CentreOf(index));

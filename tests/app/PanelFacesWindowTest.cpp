@@ -376,7 +376,7 @@ TEST_F(PanelFacesWindowTest, RlpSd16LegendsShowWholeAndTheViewScrollsToTheLastCo
 
 // With the main window half a 1920 screen wide and its panes shown, the MKPDTA's face keeps
 // the width its two page lists need and the destination list lies beyond the view's edge: a
-// click on the scroll bar's arrow moves the face by one key, the view scrolls to the list, and
+// click on the scroll bar's arrow moves the face by one unit key, the view scrolls to the list, and
 // a destination dropped on its first row lands there.
 TEST_F(PanelFacesWindowTest, AKeypadFaceInAHalfScreenWindowScrollsToItsPageListWhichTakesADrop)
 {
@@ -389,8 +389,10 @@ TEST_F(PanelFacesWindowTest, AKeypadFaceInAHalfScreenWindowScrollsToItsPageListW
     ASSERT_GT(listRight, View().viewport()->width()) << "the list is beyond the view's edge";
     const auto place = [&](int key) { return editor.GetButtons().GetButtonRect(key); };
     const int firstKeyLeft = place(0).left;
+    // The unit keys are wider than the square keys on this model: a click moves by one of them.
+    const int unitKey = editor.GetFamilyRow().FirstUnitKey();
     ClickBar(bar, QStyle::SC_ScrollBarAddLine);
-    EXPECT_EQ(bar.value(), std::min(place(0).right - place(0).left, bar.maximum())) << "one key a click";
+    EXPECT_EQ(bar.value(), std::min(place(unitKey).right - place(unitKey).left, bar.maximum())) << "one key a click";
     EXPECT_EQ(place(0).left, firstKeyLeft - bar.value()) << "the face moved with it";
     ClickBar(bar, QStyle::SC_ScrollBarSubLine);
     ASSERT_EQ(bar.value(), 0);

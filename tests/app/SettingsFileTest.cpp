@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
-#include <vector>
 
 #include "app/document/SettingsFile.h"
 #include "app/VelkApp.h"
@@ -13,14 +13,6 @@
 
 namespace velk {
 namespace {
-
-std::string Lines(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (const auto& line : lines)
-        text += line + "\r\n";
-    return text;
-}
 
 class SettingsFileTest : public ::testing::Test {
 protected:
@@ -48,97 +40,13 @@ protected:
     SettingsFile settings{app.Settings, mountPoint};
 };
 
+// The file as written from the defaults, compared with one written by hand from its layout.
 TEST_F(SettingsFileTest, DefaultsAreWrittenByteForByte)
 {
     settings.SaveSettings();
-
-    const std::string hashes66 = "##################################################################";
-    const std::string hashes131 = hashes66 + "#################################################################";
-    ASSERT_EQ(hashes66.size(), 66u);
-    ASSERT_EQ(hashes131.size(), 131u);
-    const std::string expected = Lines({
-        hashes66,
-        "# Backup Settings",
-        "[BACKUP_DIRECTORY]",
-        "#  BACKUP DATASTORE DIRECTORY",
-        "# ----------------------------",
-        " c:\\velkdatastore\\Backup,",
-        "",
-        "[BACKUP_EVENTS]",
-        "#      EVENTS         ACTIVE",
-        "# ----------------   --------",
-        "On Select from Menu,         1",
-        "On Open,         0",
-        "On Program,         0",
-        "On Close,         0",
-        "",
-        "",
-        "[BACKUP_ALLOW_RENAME]",
-        "# ALLOW",
-        "# -----",
-        "NO",
-        "",
-        hashes66,
-        "# Export Settings",
-        "[EXPORT_DIRECTORY]",
-        "#  EXPORT SRC/DEST LIST DIRECTORY",
-        "# ----------------------------",
-        " c:\\velkdatastore\\Export,",
-        "",
-        "[EXPORT_EVENTS]",
-        "#      EVENTS         ACTIVE",
-        "# ----------------   --------",
-        "Manual (On Select from Menu),         1",
-        "Automatic (On Every change in the Src/Dest List),         0",
-        "",
-        "",
-        hashes131,
-        "# Datatek Exclude name Lists",
-        "",
-        "[DATATEK_EXCLUDE_NAME8]",
-        "",
-        "#                      ",
-        "#   NAME       REPLACE ",
-        "# ---------   ---------",
-        "",
-        "",
-        "[VIEW_SMALL_ICONS]",
-        "# SMALL ICONS",
-        "# -----------",
-        "NO",
-        "[CHECK_4_CHAR]",
-        "# VALIDATE",
-        "# -----------",
-        "NO",
-        "[MOUNTPOINT_IP]",
-        "            10.1.2.3",
-        "",
-        "[VIEW_DEVICE_TOOLTIP]",
-        "# DEVICE_TOOLTIP",
-        "# -----------",
-        "NO",
-        "[PRINT_DESTINATION_COLUMN_SIZE]",
-        "# COLUMN_SIZE",
-        "# -----------",
-        "10",
-        "[VIEW_ENABLE_ADDNEWGROUP_MSG]",
-        "# ENABLE_MSG",
-        "# -----------",
-        "NO",
-        "[RESTORE_TIELINES]",
-        "# RESTORE_MSG",
-        "# -----------",
-        "NO",
-        "[VDP_PASSCODE_PRESET]",
-        "# PASSCODE",
-        "# -----------",
-        "000",
-        "",
-        "[END_INI]",
-        "",
-        "",
-    });
-    EXPECT_EQ(ReadBinaryFile(SettingsFile::Path()).value_or("<missing>"), expected);
+    const auto fixture = ReadBinaryFile(std::filesystem::path(VELK_TEST_DATA_DIR) / "app" / "velk_defaults.ini");
+    ASSERT_TRUE(fixture.has_value());
+    EXPECT_EQ(ReadBinaryFile(SettingsFile::Path()).value_or("<missing>"), *fixture);
 }
 
 TEST_F(SettingsFileTest, WhatIsSavedReadsBack)
@@ -189,19 +97,30 @@ TEST_F(SettingsFileTest, WhatIsSavedReadsBack)
     EXPECT_EQ(otherMount, "192.168.100.200:extr");
 }
 
-// The pass code new VDP panels start with: three digits kept, anything else and a file without
-// the key give "000".
-TEST_F(SettingsFileTest, VdpPassCodePreset)
+// The pass code new VDP panels start with: three digits put into the file by hand are read and
+// written back with the file; anything else, and a file without the section, give "000" and
+// the file written has no such section; nor has it for "000", which earlier versions wrote into
+// every file.
+TEST_F(SettingsFileTest, VdpPassCodePresetIsKeptOnlyWhereTheFileHasOne)
 {
-    ASSERT_TRUE(vdp::SetPassCodePreset("735"));
+    ASSERT_EQ(Load("[RESTORE_TIELINES]\nYES\n[VDP_PASSCODE_PRESET]\n# PASSCODE\n 735 \n[END_INI]\n"), 1);
+    EXPECT_EQ(vdp::PassCodePreset(), "735");
     settings.SaveSettings();
+    const std::string kept = ReadTextFile(SettingsFile::Path()).value_or("");
+    EXPECT_NE(kept.find("\n[RESTORE_TIELINES]\n# RESTORE_MSG\n# -----------\nYES\n"
+                        "[VDP_PASSCODE_PRESET]\n# PASSCODE\n# -----------\n735\n\n[END_INI]\n\n\n"),
+              std::string::npos)
+        << kept;
     vdp::ResetPassCodePreset();
     ASSERT_EQ(settings.LoadSettings(), 1);
-    EXPECT_EQ(vdp::PassCodePreset(), "735");
-    for (const char* value : {"12", "1234", "ABC", "", " 042 "}) {
+    EXPECT_EQ(vdp::PassCodePreset(), "735") << "read back from what was written";
+
+    for (const char* value : {"12", "1234", "ABC", "", "000"}) {
         ASSERT_TRUE(vdp::SetPassCodePreset("735"));
         ASSERT_EQ(Load(std::string("[VDP_PASSCODE_PRESET]\n# PASSCODE\n") + value + "\n[END_INI]\n"), 1);
-        EXPECT_EQ(vdp::PassCodePreset(), std::string(value) == " 042 " ? "042" : "000") << value;
+        EXPECT_EQ(vdp::PassCodePreset(), "000") << value;
+        settings.SaveSettings();
+        EXPECT_EQ(ReadTextFile(SettingsFile::Path()).value_or("").find("PASSCODE"), std::string::npos) << value;
     }
     ASSERT_TRUE(vdp::SetPassCodePreset("735"));
     ASSERT_EQ(Load("[RESTORE_TIELINES]\nYES\n[END_INI]\n"), 1);

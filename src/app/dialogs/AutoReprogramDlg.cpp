@@ -8,6 +8,7 @@
 
 #include "platform/Format.h"
 #include "platform/DialogFit.h"
+#include "platform/QtPrompt.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ constexpr const char* kOutOfRangeText = "Please enter an integer between %u and 
 
 int CAutoReprogramDlg::RunModal()
 {
-    CAutoReprogramWindow window(*this);
+    CAutoReprogramWindow window(*this, velk::DialogOwner());
     return window.exec() == QDialog::Accepted ? velk::IDOK : velk::IDCANCEL;
 }
 

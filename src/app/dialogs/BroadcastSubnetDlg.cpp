@@ -8,10 +8,11 @@
 #include <QVBoxLayout>
 
 #include "app/dialogs/IpAddressEdit.h"
+#include "platform/QtPrompt.h"
 
 int CBroadcastSubnetDlg::RunModal()
 {
-    CBroadcastSubnetWindow window(*this);
+    CBroadcastSubnetWindow window(*this, velk::DialogOwner());
     return window.exec() == QDialog::Accepted ? velk::IDOK : velk::IDCANCEL;
 }
 

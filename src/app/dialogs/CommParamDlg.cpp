@@ -9,6 +9,7 @@
 #include "model/ConfNameFormatter.h"
 #include "platform/DialogButtons.h"
 #include "platform/DialogFit.h"
+#include "platform/QtPrompt.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ QLineEdit* ReadOnlyEdit(const char* id, const std::string& text, QWidget* parent
 
 int CCommParamDlg::RunModal()
 {
-    CCommParamWindow window(*this);
+    CCommParamWindow window(*this, velk::DialogOwner());
     return window.exec() == QDialog::Accepted ? velk::IDOK : velk::IDCANCEL;
 }
 

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "platform/DialogButtons.h"
+#include "platform/QtPrompt.h"
 #include "store/TsxDataStore.h"
 
 void CDsConfigDlg::ListObjects(CTsxDataStore& store)
@@ -25,7 +26,7 @@ void CDsConfigDlg::ListObjects(CTsxDataStore& store)
 
 int CDsConfigDlg::RunModal()
 {
-    CDsConfigWindow window(*this);
+    CDsConfigWindow window(*this, velk::DialogOwner());
     window.exec();
     return velk::IDOK;
 }

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "platform/DialogButtons.h"
+#include "platform/QtPrompt.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ constexpr const char* kNameFieldId = "1010";
 
 int CStoreChoiceDlg::RunModal()
 {
-    CStoreChoiceWindow window(choice_);
+    CStoreChoiceWindow window(choice_, velk::DialogOwner());
     return velk::ExecForResult(window);
 }
 

@@ -9,10 +9,11 @@
 
 #include "platform/DialogButtons.h"
 #include "platform/DialogFit.h"
+#include "platform/QtPrompt.h"
 
 int CTargetDescDlg::RunModal()
 {
-    CTargetDescWindow window(*this);
+    CTargetDescWindow window(*this, velk::DialogOwner());
     return window.exec() == QDialog::Accepted ? velk::IDOK : velk::IDCANCEL;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/DialogButtons.h"
 #include "platform/DialogFit.h"
 #include "platform/Paths.h"
+#include "platform/QtPrompt.h"
 
 void CBackupSettingsDlg::LoadFrom(const velk::CSettingsValues& settings)
 {
@@ -64,7 +65,7 @@ void CBackupSettingsDlg::OnOK()
 
 int CBackupSettingsDlg::RunModal()
 {
-    QDialog dialog;
+    QDialog dialog(velk::DialogOwner());
     dialog.setWindowTitle("Backup Datastore Settings");
     auto* layout = new QGridLayout(&dialog);
 

@@ -10,6 +10,7 @@
 #include "app/document/DocPaths.h"
 #include "platform/DialogFit.h"
 #include "platform/Format.h"
+#include "platform/QtPrompt.h"
 
 CRenameBackupFileDlg::CRenameBackupFileDlg(std::string backupFolder, std::string proposedName)
     : Name(proposedName), backupFolder_(std::move(backupFolder)), proposedName_(std::move(proposedName))
@@ -49,7 +50,7 @@ void CRenameBackupFileDlg::OnCancel()
 
 int CRenameBackupFileDlg::RunModal()
 {
-    QDialog dialog;
+    QDialog dialog(velk::DialogOwner());
     dialog.setWindowTitle("Rename Folder");
     auto* layout = new QVBoxLayout(&dialog);
     layout->addWidget(new QLabel("Backup Folder Name:"));

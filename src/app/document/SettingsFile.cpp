@@ -200,6 +200,7 @@ int SettingsFile::LoadSettings()
     values_.SetDefaultExportSettings();
     values_.ClearDatatekExcludeList();
     vdp::ResetPassCodePreset();
+    passCodePresetRead_ = false;
     FILE* file = OpenTextFile(Path(), "r");
     if (!file)
         return 0;
@@ -321,9 +322,10 @@ void SettingsFile::ReadRestoreTielines(FILE* file)
 
 void SettingsFile::ReadVdpPassCodePreset(FILE* file)
 {
-    // Anything but three digits leaves the preset as it was.
-    if (auto value = FirstField(file))
-        vdp::SetPassCodePreset(*value);
+    // Anything but three digits leaves the preset as it was. Only a preset other than the
+    // default is written back: the files that earlier versions wrote all carry "000".
+    if (auto value = FirstField(file); value && vdp::SetPassCodePreset(*value))
+        passCodePresetRead_ = *value != vdp::kDefaultPassCodePreset;
 }
 
 void SettingsFile::WriteSettings(std::string& out) const
@@ -355,7 +357,9 @@ void SettingsFile::WriteSettings(std::string& out) const
     out += Format("[VIEW_ENABLE_ADDNEWGROUP_MSG]\n# ENABLE_MSG\n%s%2s\n", kSwitchDashes,
                   YesNo(values_.EnableAddGroupMessage != 0));
     out += Format("[RESTORE_TIELINES]\n# RESTORE_MSG\n%s%2s\n", kSwitchDashes, YesNo(values_.RestoreTieLines != 0));
-    out += Format("[VDP_PASSCODE_PRESET]\n# PASSCODE\n%s%s\n", kSwitchDashes, vdp::PassCodePreset().c_str());
+    // A preset put into the file by hand goes back into it; the file has no such section else.
+    if (passCodePresetRead_)
+        out += Format("[VDP_PASSCODE_PRESET]\n# PASSCODE\n%s%s\n", kSwitchDashes, vdp::PassCodePreset().c_str());
 }
 
 void SettingsFile::WriteDatatekExcludeNames(std::string& out) const

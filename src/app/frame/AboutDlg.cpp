@@ -8,10 +8,11 @@
 #include "app/frame/ToolbarIcons.h"
 #include "app/VelkApp.h"
 #include "platform/DialogFit.h"
+#include "platform/QtPrompt.h"
 
 int CAboutDlg::RunModal()
 {
-    CAboutWindow window;
+    CAboutWindow window(velk::DialogOwner());
     return window.exec() == QDialog::Accepted ? velk::IDOK : velk::IDCANCEL;
 }
 

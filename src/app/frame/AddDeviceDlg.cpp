@@ -6,10 +6,11 @@
 #include "app/DialogUnits.h"
 #include "platform/DialogButtons.h"
 #include "platform/DialogFit.h"
+#include "platform/QtPrompt.h"
 
 int CAddDeviceDlg::RunModal()
 {
-    CAddDeviceWindow window;
+    CAddDeviceWindow window(velk::DialogOwner());
     window.move(QCursor::pos() - window.rect().center());
     return velk::ExecForResult(window);
 }

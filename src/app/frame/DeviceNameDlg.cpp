@@ -9,6 +9,7 @@
 #include "platform/DialogButtons.h"
 #include "platform/DialogFit.h"
 #include "platform/NameBytes.h"
+#include "platform/QtPrompt.h"
 
 bool CDeviceNameDlg::OnOK()
 {
@@ -27,7 +28,7 @@ bool CDeviceNameDlg::OnOK()
 
 int CDeviceNameDlg::RunModal()
 {
-    CDeviceNameWindow window(*this);
+    CDeviceNameWindow window(*this, velk::DialogOwner());
     return velk::ExecForResult(window);
 }
 

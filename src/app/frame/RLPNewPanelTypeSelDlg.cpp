@@ -9,6 +9,7 @@
 #include "model/ModelNames.h"
 #include "platform/DialogButtons.h"
 #include "platform/DialogFit.h"
+#include "platform/QtPrompt.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ constexpr int kEditHeight = 12;
 
 int CRLPNewPanelTypeSelDlg::RunModal()
 {
-    CRLPNewPanelTypeSelWindow window(*this);
+    CRLPNewPanelTypeSelWindow window(*this, velk::DialogOwner());
     return velk::ExecForResult(window);
 }
 

@@ -16,6 +16,7 @@
 #include "platform/DialogFit.h"
 #include "platform/Format.h"
 #include "platform/NameBytes.h"
+#include "platform/QtPrompt.h"
 #include "platform/TSListCtrl.h"
 
 namespace {
@@ -126,7 +127,7 @@ bool CExcludesDatatekFile::OnCellChanged(int row, int column, const std::string&
 
 int CExcludesDatatekFile::RunModal()
 {
-    QDialog dialog;
+    QDialog dialog(velk::DialogOwner());
     dialog.setWindowTitle("Exclude list of Src/Dest names");
     auto* layout = new QVBoxLayout(&dialog);
     auto* list = new CTSListCtrl;

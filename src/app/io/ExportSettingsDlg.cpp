@@ -11,6 +11,7 @@
 #include "app/document/BackupSettingsDlg.h"
 #include "platform/DialogButtons.h"
 #include "platform/DialogFit.h"
+#include "platform/QtPrompt.h"
 
 void CExportSettings::LoadFrom(const CVelkApp& app)
 {
@@ -50,7 +51,7 @@ void CExportSettings::OnOK()
 
 int CExportSettings::RunModal()
 {
-    QDialog dialog;
+    QDialog dialog(velk::DialogOwner());
     dialog.setWindowTitle("Export Src/Dest List Settings");
     auto* layout = new QGridLayout(&dialog);
 

@@ -211,6 +211,11 @@ int CAuxGridView::ColumnsWidth() const
     return columns;
 }
 
+int CAuxGridView::RowHeight() const
+{
+    return model_->rowCount() > 1 ? rowHeight(1) : verticalHeader()->defaultSectionSize();
+}
+
 void CAuxGridView::ApplyPlacement()
 {
     const CAuxGridTable::Placement& place = table_.GetPlacement();

@@ -66,6 +66,8 @@ public:
     // The width the grid takes to show each of its columns whole: the columns, the frame and
     // the vertical scroll bar. The grid is never placed narrower.
     int ColumnsWidth() const;
+    // The height of the grid's rows under its title row, as it shows them.
+    int RowHeight() const;
 
     CAuxGridTable& Table() const { return table_; }
     // The clipboard commands (Ctrl+C, Ctrl+X, Ctrl+V); they do nothing where the grid does not

@@ -11,6 +11,7 @@
 #include "app/DialogUnits.h"
 #include "platform/DialogButtons.h"
 #include "platform/DialogFit.h"
+#include "platform/QtPrompt.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ constexpr int kGap = 8;
 
 int CDeviceActionDlg::RunModal()
 {
-    CDeviceActionWindow window;
+    CDeviceActionWindow window(velk::DialogOwner());
     if (!Beside.isEmpty())
         window.PlaceBeside(Beside);
     return velk::ExecForResult(window);

@@ -19,6 +19,7 @@
 #include "app/VelkApp.h"
 #include "app/document/VelkDoc.h"
 #include "app/Navigation.h"
+#include "platform/QtPrompt.h"
 
 namespace {
 
@@ -146,7 +147,7 @@ int CVelkView::PrintDialogRequest::RunModal()
     const QString proposed = QString::fromStdString(proposedFile_);
     if (!proposed.isEmpty())
         printer_.setDocName(QFileInfo(proposed).completeBaseName());
-    QPrintDialog dialog(&printer_);
+    QPrintDialog dialog(&printer_, velk::DialogOwner());
     // Qt's dialog proposes a file in the current or the home folder; the document's folder
     // is where a person looks for the printout.
     if (auto* field = dialog.findChild<QLineEdit*>("filename"); field && !proposed.isEmpty())
@@ -156,13 +157,13 @@ int CVelkView::PrintDialogRequest::RunModal()
 
 int CVelkView::PrintSetupRequest::RunModal()
 {
-    QPageSetupDialog dialog(&printer_);
+    QPageSetupDialog dialog(&printer_, velk::DialogOwner());
     return dialog.exec() == QDialog::Accepted ? velk::IDOK : velk::IDCANCEL;
 }
 
 int CVelkView::PrintPreviewRequest::RunModal()
 {
-    QPrintPreviewDialog dialog(&printer_);
+    QPrintPreviewDialog dialog(&printer_, velk::DialogOwner());
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, [this](QPrinter* printer) { Render(*printer); });
     dialog.exec();
     return velk::IDOK;

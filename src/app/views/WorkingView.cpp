@@ -222,6 +222,12 @@ int CWorkingView::GridColumnsWidth(AuxGrid grid) const
     return view ? view->ColumnsWidth() : 0;
 }
 
+int CWorkingView::GridRowHeight(AuxGrid grid) const
+{
+    const CAuxGridView* view = GridView(grid);
+    return view ? view->RowHeight() : 0;
+}
+
 bool CWorkingView::HoldsEditor(const CHostedEditor& editor) const
 {
     bool held = false;

@@ -103,6 +103,7 @@ public:
     DeviceDrag GetDeviceDrag() const override;
     int GridRowAt(AuxGrid grid, QPoint point) const override;
     int GridColumnsWidth(AuxGrid grid) const override;
+    int GridRowHeight(AuxGrid grid) const override;
     bool HoldsEditor(const CHostedEditor& editor) const override;
     void EditorOk(int code, const std::string& name) override;
     void OnEditorCancel(int code, const std::string& name) override;

@@ -14,6 +14,7 @@
 #include "platform/DialogButtons.h"
 #include "platform/Format.h"
 #include "platform/DialogFit.h"
+#include "platform/QtPrompt.h"
 
 namespace {
 
@@ -158,7 +159,7 @@ bool CLogtoPhy::OnOK()
 
 int CLogtoPhy::RunModal()
 {
-    CLogtoPhyWindow window(*this);
+    CLogtoPhyWindow window(*this, velk::DialogOwner());
     return velk::ExecForResult(window) == QDialog::Accepted ? velk::IDOK : velk::IDCANCEL;
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/DialogFit.h"
 #include "platform/NameBytes.h"
+#include "platform/QtPrompt.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ int RunWindow(QDialog& window)
 
 int CNameChangeDlg::RunModal()
 {
-    CNameChangeWindow window(*this);
+    CNameChangeWindow window(*this, velk::DialogOwner());
     return RunWindow(window);
 }
 
@@ -76,7 +77,7 @@ void CNameChangeWindow::accept()
 
 int CPasscodeChangeDlg::RunModal()
 {
-    CPasscodeChangeWindow window(*this);
+    CPasscodeChangeWindow window(*this, velk::DialogOwner());
     return RunWindow(window);
 }
 

@@ -12,6 +12,7 @@
 
 #include "platform/Format.h"
 #include "platform/DialogFit.h"
+#include "platform/QtPrompt.h"
 
 CPrintListDlg::CPrintListDlg(int& columnSize, std::function<void()> saveSettings)
     : columnSize_(columnSize), saveSettings_(std::move(saveSettings))
@@ -62,7 +63,7 @@ bool CPrintListDlg::OnOK()
 
 int CPrintListDlg::RunModal()
 {
-    CPrintListWindow window(*this);
+    CPrintListWindow window(*this, velk::DialogOwner());
     return window.exec() == QDialog::Accepted ? velk::IDOK : velk::IDCANCEL;
 }
 

@@ -142,6 +142,15 @@ bool CStandardButtons::Placement::Covers(const QRect& area) const
     return false;
 }
 
+QRect CStandardButtons::Placement::EndedBeforeRightButtons(const QRect& area) const
+{
+    int right = area.x() + area.width();
+    for (int k = 0; k < kButtonCount; ++k)
+        if (visible[k] && OnTheRight(k) && !rects[k].isEmpty() && ShareRows(rects[k], area))
+            right = std::min(right, rects[k].x() - kGap);
+    return FromEdges(area.x(), area.y(), std::max(area.x(), right), area.y() + area.height());
+}
+
 int CStandardButtons::ComputeLeastWidth(int mask, bool hasTemplateName, const std::array<QSize, kButtonCount>& sizes,
                                         const std::vector<QRect>& parts)
 {

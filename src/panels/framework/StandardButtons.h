@@ -66,6 +66,9 @@ public:
 
         // Whether a shown button stands on the area.
         bool Covers(const QRect& area) const;
+        // The area ended on the right where the shown buttons placed from the face's right edge
+        // begin (less the strip's gap), where any of them shares its rows; else unchanged.
+        QRect EndedBeforeRightButtons(const QRect& area) const;
     };
     static Placement ComputeLayout(const QRect& face, int mask, bool hasTemplateName,
                                    const std::array<QSize, kButtonCount>& sizes);

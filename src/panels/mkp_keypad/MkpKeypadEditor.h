@@ -29,6 +29,8 @@ struct MkpKeypadGeometry {
     int h = 0;
     int g = 0;
     int y0 = 0;
+    // The width of a unit key: the unit, or wider on the models with wide unit keys.
+    int unitWidth = 0;
     ButtonRect body;
     std::vector<ButtonRect> keys;
 };

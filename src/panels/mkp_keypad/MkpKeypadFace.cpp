@@ -80,7 +80,7 @@ MkpKeypadGeometry ComputeMkpKeypadGeometry(const MkpKeypadModel& model, int clie
         k[7] = Square(k[5].right + gap, y0 + h + 10, u);
         k[last] = {k[7].left, y0 + 3 * u, w - q, y0 + 4 * u};
     }
-    const int unitWidth = model.wideUnitKeys ? q + u + 2 : u;
+    const int unitWidth = g.unitWidth = model.wideUnitKeys ? q + u + 2 : u;
     for (int unit = 0; unit < model.unitKeys; ++unit) {
         const int row = unit / model.unitsPerRow;
         const int column = unit % model.unitsPerRow;
@@ -127,8 +127,9 @@ void CMkpKeypadEditor::DrawPanel(QPainter& dc, CEditorHost& view)
     for (ButtonRect& key : geometry.keys)
         if (key.right > key.left)
             moved(key);
-    const int step = std::max(geometry.u, 1);
-    view.SetScrollSizes(QSize(client.width(), shown.height()), QSize(step, step));
+    // One key a click: across, a unit key's width (wider than the unit on some models).
+    view.SetScrollSizes(QSize(client.width(), shown.height()),
+                        QSize(std::max(geometry.unitWidth, 1), std::max(geometry.u, 1)));
 
     dc.setPen(Qt::black);
     dc.setBrush(Qt::black);

@@ -159,7 +159,7 @@ int CMkpUmdEditor::LeastFaceWidth() const
 }
 
 // Every paint lays the face out from the window's width, never narrower than the face's least
-// width (a narrower view scrolls sideways over it, a unit a click of an arrow): u = width / 22
+// width (a narrower view scrolls sideways over it, a display cell a click of an arrow): u = width / 22
 // gives the rows' heights, the cells are a twentieth of a row. Only what the paint exposes is
 // drawn: a blink repaints the characters of flashing sections alone, and a partial paint leaves
 // the strip as the last whole paint laid it out (a whole paint's area spans the window; the
@@ -173,8 +173,9 @@ void CMkpUmdEditor::DrawPanel(QPainter& dc, CEditorHost& view)
     const QRect shown = FaceClientRect(dc, view);
     QRect client = shown.translated(-view.ScrollPosition());
     client.setWidth(std::max(client.width(), LeastFaceWidth()));
-    const int unit = std::max(client.width() / kFaceUnits, 1);
-    view.SetScrollSizes(QSize(client.width(), shown.height()), QSize(unit, unit));
+    // One cell of the display row a click of an arrow.
+    const int cell = std::max(ComputeFaceRows(client).displayRow.width() / kCells, 1);
+    view.SetScrollSizes(QSize(client.width(), shown.height()), QSize(cell, cell));
     const QRegion exposed = Exposed(dc);
     CStandardButtons* strip = GetStrip();
     if (strip && (exposed.isEmpty() || exposed.boundingRect().contains(shown))) {

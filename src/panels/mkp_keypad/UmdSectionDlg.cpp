@@ -15,6 +15,7 @@
 
 #include "platform/DialogButtons.h"
 #include "platform/DialogFit.h"
+#include "platform/QtPrompt.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ void ReadCell(const QComboBox& list, int& cell)
 
 int CMkpUmdCharSegmentDlg::RunModal()
 {
-    CMkpUmdCharSegmentWindow window(*this);
+    CMkpUmdCharSegmentWindow window(*this, velk::DialogOwner());
     return velk::ExecForResult(window);
 }
 

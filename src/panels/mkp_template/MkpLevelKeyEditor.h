@@ -5,12 +5,14 @@
 #include <utility>
 #include <vector>
 
+#include <QFontMetrics>
 #include <QPoint>
 #include <QRect>
 
 #include "panels/framework/ButtonDef.h"
 #include "panels/framework/FunctionFileMgr.h"
 #include "panels/framework/PanelKeys.h"
+#include "panels/framework/StandardButtons.h"
 #include "panels/mkp_common/MkpPanelEditor.h"
 #include "panels/mkp_template/MkpLevelKeyPanel.h"
 #include "panels/mkp_template/MkpLevelKeyTable.h"
@@ -164,12 +166,15 @@ private:
         QRect destinationArea;
         QRect infoBox;
     };
-    TopAreas PlaceTopAreas(const QRect& client, const QRect& free) const;
+    TopAreas PlaceTopAreas(const QRect& client, const CStandardButtons::Placement& placed) const;
+    // The narrowest cell of the information box that shows each of its texts whole in the font:
+    // its captions, the function groups' names and an 8-character device name.
+    int LeastInfoCellWidth(const QFontMetrics& metrics) const;
     // The least width of the face, a whole number of key units: the strip's, and wide enough for
     // the information box to stand clear of the strip's boxes on the left and (36-key panels) of
-    // its buttons on the right. On the 72-key panels the box stands under the buttons on the
-    // right at any width a screen gives: its place there follows the face's width alone.
-    int LeastFaceWidth() const;
+    // its buttons on the right. On the 72-key panels the box ends where the buttons on the right
+    // begin: the face is wide enough for its four cells to show their texts whole.
+    int LeastFaceWidth(const QFontMetrics& metrics) const;
     // The key's two texts as they are drawn (device names split, labels...).
     void DrawKey(QPainter& dc, CLabeler& labeler, int key);
     void DrawInfoBox(QPainter& dc, CLabeler& labeler);

@@ -2,6 +2,7 @@
 // standard strip, the exclude lists under the keys (36-key panels), and the mouse.
 #include <algorithm>
 
+#include <QFontMetrics>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QWidget>
@@ -41,13 +42,17 @@ void CMkpLevelKeyEditor::DrawPanel(QPainter& dc, CEditorHost& view)
     // The face from the view's scrolled origin, drawn to the view's size but never narrower than
     // its least width: a narrower view scrolls sideways over it, a key a click of an arrow.
     QRect client = shown.translated(-view.ScrollPosition());
-    client.setWidth(std::max(client.width(), LeastFaceWidth()));
+    client.setWidth(std::max(client.width(), LeastFaceWidth(dc.fontMetrics())));
     const QRect free = LayoutStandardButtons(client);
     ShowDefaultDestination();
 
     const int u = client.width() / kKeysPerRow;
     view.SetScrollSizes(QSize(client.width(), shown.height()), QSize(std::max(u, 1), std::max(u, 1)));
-    const TopAreas top = PlaceTopAreas(client, free);
+    CStandardButtons::Placement placed;
+    placed.free = free;
+    if (const CStandardButtons* strip = GetStrip())
+        placed = strip->Plan(client);
+    const TopAreas top = PlaceTopAreas(client, placed);
     destinationArea_ = top.destinationArea;
     infoBox_ = top.infoBox;
 
@@ -78,30 +83,50 @@ void CMkpLevelKeyEditor::DrawPanel(QPainter& dc, CEditorHost& view)
     }
 }
 
-CMkpLevelKeyEditor::TopAreas CMkpLevelKeyEditor::PlaceTopAreas(const QRect& client, const QRect& free) const
+CMkpLevelKeyEditor::TopAreas CMkpLevelKeyEditor::PlaceTopAreas(const QRect& client,
+                                                                const CStandardButtons::Placement& placed) const
 {
     const int u = client.width() / kKeysPerRow;
+    const QRect& free = placed.free;
     TopAreas top;
     int infoLeft = free.x() + u / 2;
     if (model_->faceDestinationArea) {
-        top.destinationArea = QRect(client.x() + (2 * u) / 3 + 5 * u, client.y() + u / 2, 3 * u, u + 4);
+        // The area stands right of the strip's boxes on the left, where its place from the
+        // face's width alone would put it under them.
+        const int areaLeft = std::max(client.x() + (2 * u) / 3 + 5 * u, free.x() + CStandardButtons::kGap);
+        top.destinationArea = QRect(areaLeft, client.y() + u / 2, 3 * u, u + 4);
         infoLeft = top.destinationArea.x() + top.destinationArea.width() + u / 2;
     }
-    top.infoBox = QRect(infoLeft, client.y() + u / 2, 12 * u, u + 4);
+    // The box ends where the strip's buttons on the right begin: its place from the face's width
+    // alone reaches under them at any width a screen gives, hiding the cells it exists to show.
+    top.infoBox = placed.EndedBeforeRightButtons(QRect(infoLeft, client.y() + u / 2, 12 * u, u + 4));
     return top;
 }
 
-int CMkpLevelKeyEditor::LeastFaceWidth() const
+int CMkpLevelKeyEditor::LeastInfoCellWidth(const QFontMetrics& metrics) const
+{
+    // The labeler shortens a text that is not narrower than its cell.
+    int widest = metrics.horizontalAdvance(QString(8, QLatin1Char('W')));
+    for (const char* caption : {"Button", "Function", "Func Group", "Device name"})
+        widest = std::max(widest, metrics.horizontalAdvance(QLatin1String(caption)));
+    const CFunctionGroupList& groups = catalogue_.GroupList;
+    for (int index = 0; index < groups.GetCount(); ++index)
+        widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(groups.GetNameAt(index))));
+    return widest + 1;
+}
+
+int CMkpLevelKeyEditor::LeastFaceWidth(const QFontMetrics& metrics) const
 {
     // The box grows with the unit, more slowly than the face: from the least unit at which it
-    // stands clear it stays clear.
+    // stands clear (36-key panels) or its cells show their texts whole (72-key panels, whose box
+    // ends at the strip's buttons) it stays so.
     const CStandardButtons* strip = GetStrip();
     if (strip == nullptr)
         return 0;
-    const auto clear = [this, strip](const QRect& face, const CStandardButtons::Placement& placed) {
-        const QRect info = PlaceTopAreas(face, placed.free).infoBox;
-        return model_->faceDestinationArea ? info.x() >= placed.free.x() + CStandardButtons::kGap
-                                           : strip->LeastWidth({info}) <= face.width();
+    const int leastBox = kInfoCells * LeastInfoCellWidth(metrics);
+    const auto clear = [this, strip, leastBox](const QRect& face, const CStandardButtons::Placement& placed) {
+        const QRect info = PlaceTopAreas(face, placed).infoBox;
+        return model_->faceDestinationArea ? info.width() >= leastBox : strip->LeastWidth({info}) <= face.width();
     };
     return strip->LeastUnitWidth(kKeysPerRow, clear);
 }

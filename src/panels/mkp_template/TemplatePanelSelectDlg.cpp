@@ -9,6 +9,7 @@
 #include "model/ModelNames.h"
 #include "platform/DialogButtons.h"
 #include "platform/DialogFit.h"
+#include "platform/QtPrompt.h"
 #include "store/TsxDataStore.h"
 
 namespace {
@@ -69,7 +70,7 @@ void CTemplatePanelSelectDlg::TakeChoice(const std::string* item)
 
 int CTemplatePanelSelectDlg::RunModal()
 {
-    CTemplatePanelSelectWindow window(*this);
+    CTemplatePanelSelectWindow window(*this, velk::DialogOwner());
     return velk::ExecForResult(window);
 }
 

@@ -176,7 +176,9 @@ void CVdpEditor::DrawPanel(QPainter& dc, CEditorHost& view)
     // The face keeps its inset from the view's edges on the right too.
     const int inset = face.y() - client.y();
     const int faceRight = std::max(Right(layout_.grids.back()) + kGridInset, Right(face) + inset);
-    const int step = std::max(GetGrid(kVdpGrids[0]).GetDefaultRowHeight(), metrics.height());
+    // A grid row a click of an arrow: the row as the view shows it, else as the grid asks for it.
+    const int shownRow = view.GridRowHeight(AuxGridOf(kVdpGrids[0]));
+    const int step = shownRow > 0 ? shownRow : std::max(GetGrid(kVdpGrids[0]).GetDefaultRowHeight(), metrics.height());
     view.SetScrollSizes(QSize(std::max(client.width(), faceRight - client.x()), client.height()), QSize(step, step));
     SetKeypadBoxes({layout_.tele, layout_.calc, {}, {}});
 

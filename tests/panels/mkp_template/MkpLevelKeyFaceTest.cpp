@@ -1,9 +1,11 @@
 // The level-key panels' screen face: where the keys, the information box and the
 // default-destination area go, what the mouse does there, and a picture of each face.
+#include <algorithm>
 #include <string>
 
 #include <QImage>
 #include <QPainter>
+#include <QPushButton>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -19,9 +21,9 @@ namespace {
 class MkpLevelKeyFaceTest : public MkpLevelKeyFixture {
 protected:
     // The editor the working view holds, drawn once into a picture of the window's size.
-    std::unique_ptr<CMkpLevelKeyEditor> OnScreen(const std::string& name, const std::string& model)
+    std::unique_ptr<CMkpLevelKeyEditor> OnScreen(const std::string& name, const std::string& model, int width = 1400)
     {
-        window.resize(1100, 700);
+        window.resize(width, 700);
         view.window = &window;
         auto editor = Editor(model);
         view.held.push_back(editor.get());
@@ -61,30 +63,70 @@ TEST_F(MkpLevelKeyFaceTest, KeysAndBoxesFollowTheWindowsWidth)
         const char* model;
         int destinationAreaLeft;
     };
-    for (const Case& c : {Case{"MKP-36-2", 0}, Case{"MKP-72", 100 / 3 + 250}}) {
+    for (const Case& c : {Case{"MKP-36-2", 0}, Case{"MKP-72", 2 * 63 / 3 + 5 * 63}}) {
         SCOPED_TRACE(c.model);
         auto editor = OnScreen("PANEL", c.model);
         Paint(*editor);
-        const int u = 1100 / 22;
+        const int u = 1400 / 22;
         const ButtonRect first = editor->GetButtons().GetButtonRect(0);
         EXPECT_EQ(first.right - first.left, u);
         EXPECT_EQ(first.bottom - first.top, u);
         const ButtonRect second = editor->GetButtons().GetButtonRect(22);
         EXPECT_EQ(second.top, first.top + u);
         EXPECT_EQ(second.left, first.left);
-        EXPECT_EQ(editor->GetInfoBox().width(), 12 * u);
         EXPECT_EQ(editor->GetInfoBox().top(), u / 2);
         if (c.destinationAreaLeft) {
             EXPECT_EQ(editor->GetDestinationArea(), QRect(c.destinationAreaLeft, u / 2, 3 * u, u + 4));
             EXPECT_EQ(editor->GetInfoBox().left(), c.destinationAreaLeft + 3 * u + u / 2);
             EXPECT_TRUE(editor->GetExcludeAreas().source.isEmpty()) << "no exclude lists";
         } else {
+            EXPECT_EQ(editor->GetInfoBox().width(), 12 * u);
             const ButtonRect third = editor->GetButtons().GetButtonRect(44);
             EXPECT_EQ(third.top, first.top + 3 * u);
             EXPECT_EQ(editor->GetExcludeAreas().source.top(), third.top + 2 * u + 20);
         }
         ASSERT_NE(editor->GetStrip(), nullptr);
         EXPECT_EQ(editor->GetStrip()->GetDeviceType(), editor->GetFamilyRow().title);
+        store.RemoveDevice("PANEL");
+    }
+}
+
+// The 72-key panel's default-destination area and information box keep their places from the
+// face's width where the strip leaves them clear (a face of 4400); on a screen's face the area
+// stands right of the strip's boxes and the box ends where the strip's buttons begin, each of its
+// four cells still wider than the texts it shows for a key (the face widens for that).
+TEST_F(MkpLevelKeyFaceTest, Mkp72InformationBoxStandsClearOfTheStrip)
+{
+    const QFontMetrics metrics(window.font());
+    int widest = 0;
+    for (const char* text : {"Device name", "Func Group", "Destination Pair Keys", "Source Pair Keys", "MON    1"})
+        widest = std::max(widest, metrics.horizontalAdvance(QLatin1String(text)));
+    for (const int width : {640, 960, 1366, 4400}) {
+        SCOPED_TRACE(width);
+        auto editor = OnScreen("PANEL", "MKP-72", width);
+        Paint(*editor);
+        const ButtonRect first = editor->GetButtons().GetButtonRect(0);
+        const int u = first.right - first.left;
+        const QRect area = editor->GetDestinationArea();
+        const QRect box = editor->GetInfoBox();
+        const CStandardButtons& strip = *editor->GetStrip();
+        for (int k = 0; k < CStandardButtons::kButtonCount; ++k) {
+            const QPushButton* button = strip.GetButton(k).Window();
+            if (!button || button->isHidden())
+                continue;
+            const QRect kept = button->geometry().adjusted(-CStandardButtons::kGap, 0, CStandardButtons::kGap, 0);
+            EXPECT_FALSE(kept.intersects(area)) << "button " << k;
+            EXPECT_FALSE(kept.intersects(box)) << "button " << k;
+        }
+        EXPECT_EQ(area.top(), u / 2);
+        EXPECT_EQ(area.size(), QSize(3 * u, u + 4));
+        EXPECT_EQ(box.left(), area.left() + 3 * u + u / 2);
+        EXPECT_EQ(box.top(), u / 2);
+        EXPECT_GT(box.width() / 4, widest) << "every cell shows its texts whole";
+        if (width == 4400) {
+            EXPECT_EQ(area.left(), (2 * u) / 3 + 5 * u);
+            EXPECT_EQ(box.width(), 12 * u);
+        }
         store.RemoveDevice("PANEL");
     }
 }
@@ -129,6 +171,31 @@ TEST_F(MkpLevelKeyFaceTest, Screenshots)
         const QImage picture = Paint(*editor);
         EXPECT_EQ(picture.pixelColor(editor->GetInfoBox().topLeft() + QPoint(3, 3)), QColor(0x80, 0x80, 0x80));
         EXPECT_TRUE(SaveArtefact(picture, "level_key_" + model + ".png"));
+        store.RemoveDevice("PANEL");
+    }
+    // The 72-key face on a screen's width and on a half screen's, with the four cells of the
+    // information box filled: key 6 made a labelled source key holding VTR 3, then dropped on.
+    for (const int width : {1366, 960}) {
+        auto editor = OnScreen("PANEL", "MKP-72", width);
+        Paint(*editor);
+        editor->GetCatalogue().FunctionList.AddFunction("Camera select", 6, 1, "CAM SEL", 0x000000, 0xFFFFFF);
+        editor->GetButtons().SetFunctionGroup(6, 1);
+        editor->GetButtons().SetFunctionNumber(6, 6);
+        editor->DropOnKey(6, true, Drag(kSources, {"VTR    3"}));
+        editor->DropOnKey(6, true, Drag(kSources, {"CAM1    "}));
+        Paint(*editor);
+        // The whole face, where the view scrolls over what its width does not show, with the
+        // strip's buttons (windows of their own) over it.
+        const ButtonRect last = editor->GetButtons().GetButtonRect(21);
+        QImage picture(std::max(width, last.right), window.height(), QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        QPainter dc(&picture);
+        editor->DrawPanel(dc, view);
+        for (int k = 0; k < CStandardButtons::kButtonCount; ++k)
+            if (QPushButton* button = editor->GetStrip()->GetButton(k).Window(); button && !button->isHidden())
+                dc.drawPixmap(button->geometry().topLeft(), button->grab());
+        dc.end();
+        EXPECT_TRUE(SaveArtefact(picture, "level_key_MKP-72_info_" + std::to_string(width) + ".png"));
         store.RemoveDevice("PANEL");
     }
 }

@@ -18,6 +18,7 @@
 #include "app/printing/labels/LabelFontDlg.h"
 #include "platform/DialogButtons.h"
 #include "platform/DialogFit.h"
+#include "platform/QtPrompt.h"
 
 namespace {
 
@@ -241,7 +242,7 @@ void CEditLabel::ApplyStoredFormats()
 
 int CEditLabel::RunModal()
 {
-    CEditLabelWindow window(*this);
+    CEditLabelWindow window(*this, velk::DialogOwner());
     return velk::ExecForResult(window);
 }
 

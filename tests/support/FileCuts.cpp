@@ -31,6 +31,9 @@ namespace cuts {
 std::atomic<bool> gArmed{false};
 std::atomic<bool> gLacksExchange{false};
 std::atomic<bool> gLacksFolderSync{false};
+std::atomic<bool> gFolderSyncFails{false};
+// How many of the oldest unsynced entry changes a power loss keeps; negative: none.
+std::atomic<int64_t> gPowerKeepsOldest{-1};
 thread_local bool tInLedger = false;
 
 namespace {
@@ -418,7 +421,11 @@ void PutBackUnsynced(const Ledger& ledger, const std::set<Key>& madeNew)
 {
     if (Power(ledger)) {
         std::set<Key> madeNew;
-        for (auto change = ledger.entries.rbegin(); change != ledger.entries.rend(); ++change)
+        // The later changes go first: those kept are the oldest.
+        const int64_t keep = gPowerKeepsOldest.load();
+        const size_t kept = keep < 0 ? 0 : std::min(ledger.entries.size(), static_cast<size_t>(keep));
+        for (auto change = ledger.entries.rbegin(); change != ledger.entries.rend() - static_cast<ptrdiff_t>(kept);
+             ++change)
             Undo(*change, madeNew);
         PutBackUnsynced(ledger, madeNew);
     }
@@ -699,6 +706,12 @@ void SetFileSystemLacks(FileSystemLacks lacks)
 {
     cuts::gLacksExchange.store(lacks.exchange);
     cuts::gLacksFolderSync.store(lacks.folderSync);
+    cuts::gFolderSyncFails.store(lacks.folderSyncFails);
+}
+
+void SetPowerLossKeepsOldest(int64_t count)
+{
+    cuts::gPowerKeepsOldest.store(count);
 }
 
 namespace {

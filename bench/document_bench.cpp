@@ -39,6 +39,10 @@
 // devices and finding their store objects 34%, the store's opening 9%, the lock 5%. The reads
 // (3.9 to 4.2 ms) and the syncs of the lock and the safety copy's seal (1.2 to 1.4 ms) are now
 // more than half of it.
+// Then, another day: the open of the folder copied whole (cp -a), whose seal vouches for the
+// store and its copy by the CRC-32 of their bytes instead of remaking the copy, against the open
+// in place, one batch of seven runs, load average 22 to 24: fastest 111.7 / 30.1 ms (3.7),
+// median 270 / 65.7 ms (4.1).
 //
 // The document lives in a temporary folder (VELK_BENCH_DIR to choose one), removed at the end.
 // No worker thread runs, so nothing is sent on the network.

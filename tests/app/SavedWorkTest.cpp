@@ -608,7 +608,8 @@ std::string CutEveryChange(SavedWorkTest& t, const Step& step)
     return first + tally;
 }
 
-// Every file below a folder with its bytes, by its path there.
+// Every file below a folder with its bytes, by its path there; but for a lock file being taken
+// (written aside first), which is how a computer asks for the folder.
 using FolderSnapshot = std::map<std::string, std::string>;
 FolderSnapshot SnapshotOf(const fs::path& folder)
 {
@@ -616,6 +617,8 @@ FolderSnapshot SnapshotOf(const fs::path& folder)
     std::error_code error;
     for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         const std::string name = it->path().lexically_relative(folder).string();
+        if (name.starts_with(".velk.lock."))
+            continue;
         snapshot[name] = it->is_directory() ? "/" : ReadBinaryFile(it->path()).value_or("?");
     }
     return snapshot;
@@ -637,6 +640,8 @@ TEST_F(SavedWorkTest, ASecondComputerIsKeptOutUntilTheFirstHasLeftTheFolder)
         std::set<std::string> bFinds = {"the last save"};
         // What B finds once A is done.
         const char* afterA = "the last save";
+        // A Save As into B's folder, without the close.
+        std::function<void(SavedWorkTest&, CVelkDoc&)> saveAs = {};
     };
     // A's engineer answers OK to what A shows: Copy All, or the refusal when B holds the folder.
     struct AnswersOk : Prompt {
@@ -646,13 +651,14 @@ TEST_F(SavedWorkTest, ASecondComputerIsKeptOutUntilTheFirstHasLeftTheFolder)
         std::optional<std::string> Folder(const std::string&, const std::string&) override { return std::nullopt; }
         int Dialog(ModalDialog&) override { return IDOK; }
     };
-    const auto saveAsThenClose = [](const char* folder) {
-        return [folder](SavedWorkTest& t, CVelkDoc& a) {
+    const auto saveAsThenClose = [](const char* folder, bool close = true) {
+        return [folder, close](SavedWorkTest& t, CVelkDoc& a) {
             fs::create_directories(t.Folder(folder));
             AnswersOk engineer;
             Prompt* const before = InstallPrompt(&engineer);
             a.OnSaveDocument(t.DocPath(folder));
-            a.OnCloseDocument();
+            if (close)
+                a.OnCloseDocument();
             InstallPrompt(before);
         };
     };
@@ -662,9 +668,9 @@ TEST_F(SavedWorkTest, ASecondComputerIsKeptOutUntilTheFirstHasLeftTheFolder)
         {"open of another document",
          [](SavedWorkTest& t, CVelkDoc& a) { a.OnOpenDocument(t.DocPath("computers/another")); }},
         {"Save As into a new folder, then close", saveAsThenClose("computers/new"), "computers/new", {"the new save"},
-         "the new save"},
+         "the new save", saveAsThenClose("computers/new", false)},
         {"Save As over a document, then close", saveAsThenClose("computers/another"), "computers/another",
-         {"the last save", "the new save"}, "the new save"},
+         {"the last save", "the new save"}, "the new save", saveAsThenClose("computers/another", false)},
     };
     // Only the document folders count: A's new document's store lies elsewhere.
     const fs::path root = Folder("computers");
@@ -705,6 +711,20 @@ TEST_F(SavedWorkTest, ASecondComputerIsKeptOutUntilTheFirstHasLeftTheFolder)
         const int64_t left = test::RunPaused(root, 0, [&] { computerA(true); }, {}).changes;
         ASSERT_GT(opened, 0);
         ASSERT_GT(left, opened);
+        // Up to this change A's Save As runs (0: A makes none).
+        int64_t savingAs = 0;
+        if (leave.saveAs) {
+            lastSaves();
+            savingAs = test::RunPaused(root, 0, [&] {
+                           auto a = test::MakeTestDocument(app, "10.0.0.5");
+                           OpenAndEdit(*this, *a, "computers/shared");
+                           leave.saveAs(*this, *a);
+                           // Counted up to here: the document's own end (its store closed) is
+                           // no part of the Save As.
+                           (void)a.release();
+                       }, {}).changes;
+            ASSERT_GT(savingAs, opened);
+        }
         int entered = 0;
         for (int64_t at = opened + 1; at <= left; ++at) {
             lastSaves();
@@ -712,9 +732,9 @@ TEST_F(SavedWorkTest, ASecondComputerIsKeptOutUntilTheFirstHasLeftTheFolder)
             std::string found;
             std::string asked;
             // A Save As into B's folder writes nothing there before it holds the folder: where B
-            // gets in, it finds the folder as it was, and A leaves it as B left it.
+            // gets in while it runs, B finds the folder as it was, and A leaves it as B left it.
             const fs::path folderB = Folder(leave.folderB);
-            const bool bIsTarget = leave.folderB != std::string("computers/shared");
+            const bool bIsTarget = at <= savingAs;
             const FolderSnapshot untouched = SnapshotOf(folderB);
             FolderSnapshot bFound;
             FolderSnapshot bLeft;

@@ -421,12 +421,18 @@ void PutBackUnsynced(const Ledger& ledger, const std::set<Key>& madeNew)
 {
     if (Power(ledger)) {
         std::set<Key> madeNew;
-        // The later changes go first: those kept are the oldest.
+        // In each folder the later changes go: those kept are its oldest.
         const int64_t keep = gPowerKeepsOldest.load();
-        const size_t kept = keep < 0 ? 0 : std::min(ledger.entries.size(), static_cast<size_t>(keep));
-        for (auto change = ledger.entries.rbegin(); change != ledger.entries.rend() - static_cast<ptrdiff_t>(kept);
-             ++change)
-            Undo(*change, madeNew);
+        std::vector<bool> undone(ledger.entries.size(), true);
+        if (keep >= 0) {
+            std::map<const Folder*, int64_t> seen;
+            for (size_t i = 0; i < ledger.entries.size(); ++i)
+                undone[i] = seen[ledger.entries[i].folder]++ >= keep;
+        }
+        for (size_t i = ledger.entries.size(); i-- > 0;) {
+            if (undone[i])
+                Undo(ledger.entries[i], madeNew);
+        }
         PutBackUnsynced(ledger, madeNew);
     }
     ::_exit(kCutExit);

@@ -78,9 +78,10 @@ public:
     LackingFileSystem& operator=(const LackingFileSystem&) = delete;
 };
 
-// From now on (in this process and the children it forks) a power loss keeps the oldest `count`
-// of the entry changes not yet durable and undoes only the later ones, as a file system that
-// reorders its writes may leave them; a negative count (the default) undoes them all.
+// From now on (in this process and the children it forks) a power loss keeps, in each folder,
+// the oldest `count` of its entry changes not yet durable and undoes only the later ones, as a
+// file system that reorders its writes may leave them (each folder on its own); a negative count
+// (the default) undoes them all.
 void SetPowerLossKeepsOldest(int64_t count);
 
 // The exit status of a process ended at a cut.

@@ -106,18 +106,29 @@ std::optional<std::string> ReadWhole(const std::string& path)
     return bytes;
 }
 
+// The seal's numbers: big-endian, in `bytes` bytes.
+void PutBigEndian(uint8_t* p, uint64_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        p[i] = static_cast<uint8_t>(value >> (8 * (bytes - 1 - i)));
+}
+
+uint64_t GetBigEndian(const uint8_t* p, int bytes)
+{
+    uint64_t value = 0;
+    for (int i = 0; i < bytes; ++i)
+        value = (value << 8) | p[i];
+    return value;
+}
+
 void Put64(uint8_t* p, uint64_t value)
 {
-    for (int i = 0; i < 8; ++i)
-        p[i] = static_cast<uint8_t>(value >> (56 - 8 * i));
+    PutBigEndian(p, value, 8);
 }
 
 uint64_t Get64(const uint8_t* p)
 {
-    uint64_t value = 0;
-    for (int i = 0; i < 8; ++i)
-        value = (value << 8) | p[i];
-    return value;
+    return GetBigEndian(p, 8);
 }
 
 void PutId(uint8_t* p, const DSCopyKeeper::FileId& id)
@@ -137,16 +148,12 @@ DSCopyKeeper::FileId GetId(const uint8_t* p)
 
 void PutSealCrc(uint8_t* p, uint32_t crc)
 {
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+    PutBigEndian(p, crc, 4);
 }
 
 uint32_t GetSealCrc(const uint8_t* p)
 {
-    uint32_t crc = 0;
-    for (int i = 0; i < 4; ++i)
-        crc = (crc << 8) | p[i];
-    return crc;
+    return static_cast<uint32_t>(GetBigEndian(p, 4));
 }
 
 bool SameFile(const DSCopyKeeper::FileId& a, const DSCopyKeeper::FileId& b)

@@ -39,6 +39,10 @@
 // devices and finding their store objects 34%, the store's opening 9%, the lock 5%. The reads
 // (3.9 to 4.2 ms) and the syncs of the lock and the safety copy's seal (1.2 to 1.4 ms) are now
 // more than half of it.
+// Then, another day: the open of the folder copied whole (cp -a), whose seal vouches for the
+// store and its copy by the CRC-32 of their bytes instead of remaking the copy, against the open
+// in place, one batch of seven runs, load average 22 to 24: fastest 111.7 / 30.1 ms (3.7),
+// median 270 / 65.7 ms (4.1).
 //
 // The document lives in a temporary folder (VELK_BENCH_DIR to choose one), removed at the end.
 // No worker thread runs, so nothing is sent on the network.
@@ -172,6 +176,29 @@ void Document_open(benchmark::State& state)
     }
 }
 
+// The open of the document folder copied whole after its close (cp -a, a backup tool's
+// restore): every file has another inode and change time, so the seal vouches for the store and
+// its copy by their bytes.
+void Document_openCopied(benchmark::State& state)
+{
+    Installation& at = At();
+    const fs::path copied = at.Root() / "studio-copied";
+    for (auto _ : state) {
+        state.PauseTiming();
+        at.Doc().OnCloseDocument();
+        Check(at.Doc().OnNewDocument() == 1, "new document");
+        fs::remove_all(copied);
+        Check(std::system(("cp -a '" + (at.Root() / "studio").string() + "' '" + copied.string() + "' && sync").c_str()) ==
+                  0,
+              "cp -a");
+        state.ResumeTiming();
+        Check(at.Doc().OnOpenDocument((copied / "studio.vlk").string()) == 1, "open of the copy");
+    }
+    at.Doc().OnCloseDocument();
+    fs::remove_all(copied);
+    Check(at.Doc().OnNewDocument() == 1 && at.Doc().OnOpenDocument(at.path) == 1, "open");
+}
+
 // The open at the program's start with the document: the document object has opened nothing
 // before, so no other store is put back to its last save first.
 void Document_openAtStart(benchmark::State& state)
@@ -297,6 +324,7 @@ void Runs(benchmark::internal::Benchmark* bench)
 
 BENCHMARK(Document_open)->Apply(Runs);
 BENCHMARK(Document_openAtStart)->Apply(Runs);
+BENCHMARK(Document_openCopied)->Apply(Runs);
 BENCHMARK(Floor_readStoreFiles)->Apply(Runs);
 BENCHMARK(Document_firstOpen)->Apply(Runs);
 BENCHMARK(Floor_cpAndSync)->Apply(Runs);
@@ -313,6 +341,8 @@ int main(int argc, char** argv)
         reporter.PrintRuns("open", "Document_open", "Floor_readStoreFiles", "reading the files it reads once");
         reporter.PrintRuns("open at the program's start", "Document_openAtStart", "Floor_readStoreFiles",
                            "reading the files it reads once");
+        reporter.PrintRuns("open of the folder copied whole", "Document_openCopied", "Document_open",
+                           "the open in place");
         reporter.PrintRuns("first open", "Document_firstOpen", "Floor_cpAndSync", "cp -r of the store folder and a sync");
         reporter.PrintRuns("close", "Document_close", "Floor_readStoreFiles", "reading the store's files once");
         reporter.PrintRuns("save of the unchanged document", "Document_saveUnchanged", "Floor_writeOnePanel",

@@ -248,14 +248,19 @@ bool DSCopyDocument::IsBound(const std::string& folder, const std::string& name)
 
 bool DSCopyDocument::DocumentIsBound(const std::string& folder, const std::string& name)
 {
-    const std::optional<std::string> binding = ReadWhole(folder + "/" + BindingName(name));
     const std::optional<std::string> document = ReadWhole(folder + "/" + FileName(name));
-    if (!binding || !document)
-        return true;
+    return !document || !ReadWhole(folder + "/" + BindingName(name)) || BindingNames(folder, name, *document);
+}
+
+bool DSCopyDocument::BindingNames(const std::string& folder, const std::string& name, std::string_view document)
+{
+    const std::optional<std::string> binding = ReadWhole(folder + "/" + BindingName(name));
+    if (!binding)
+        return false;
     std::string_view field = std::string_view(*binding).substr(std::min(binding->size(), sizeof kBindingMagic));
     uint64_t crc = 0;
     return binding->compare(0, sizeof kBindingMagic, kBindingMagic, sizeof kBindingMagic) == 0 && Get(field, crc, 4) &&
-           crc == Crc32(document->data(), document->size());
+           crc == Crc32(document.data(), document.size());
 }
 
 bool DSCopyDocument::Replace(const std::string& folder, const std::string& name, std::string_view bytes)

@@ -69,6 +69,9 @@ public:
     // alone (for a copy whose container something else vouches for, as a seal does); true
     // without a document or a binding.
     static bool DocumentIsBound(const std::string& folder, const std::string& name);
+    // Whether the binding names the document with these bytes (by its checksum); false without
+    // a binding.
+    static bool BindingNames(const std::string& folder, const std::string& name, std::string_view document);
 
 private:
     static std::string Encode(const Tag& tag);

@@ -23,7 +23,10 @@ namespace {
 constexpr const char* kExtensions[3] = {".dir", ".ndx", ".dat"};
 constexpr char kSealMagic[8] = {'V', 'E', 'L', 'K', 'S', 'E', 'A', 'L'};
 constexpr size_t kIdSize = 40;
-constexpr size_t kSealSize = sizeof kSealMagic + 6 * kIdSize + 4;
+// A seal of an earlier make holds the six identities alone; one of now also the CRC-32 of the
+// bytes of each of the three files, which the store and the copy shared when it was written.
+constexpr size_t kIdsOnlySealSize = sizeof kSealMagic + 6 * kIdSize + 4;
+constexpr size_t kSealSize = kIdsOnlySealSize + 3 * 4;
 // How many times (a millisecond apart) a seal waits for the file system's clock to move on.
 constexpr int kSealTries = 200;
 
@@ -72,6 +75,25 @@ private:
     int fd_;
 };
 
+// The CRC-32 of the whole file, read in steps.
+std::optional<uint32_t> FileCrc(const std::string& path)
+{
+    ReadOnlyFile file(path);
+    uint64_t length = 0;
+    if (!file.IsOpen() || !file.Length(length))
+        return std::nullopt;
+    std::vector<uint8_t> buffer(std::min<uint64_t>(length, uint64_t{4} << 20));
+    uint32_t crc = 0;
+    for (uint64_t at = 0; at < length;) {
+        const auto count = static_cast<size_t>(std::min<uint64_t>(buffer.size(), length - at));
+        if (!file.ReadAll(at, buffer.data(), count))
+            return std::nullopt;
+        crc = Crc32(crc, buffer.data(), count);
+        at += count;
+    }
+    return crc;
+}
+
 std::optional<std::string> ReadWhole(const std::string& path)
 {
     ReadOnlyFile file(path);
@@ -84,18 +106,29 @@ std::optional<std::string> ReadWhole(const std::string& path)
     return bytes;
 }
 
+// The seal's numbers: big-endian, in `bytes` bytes.
+void PutBigEndian(uint8_t* p, uint64_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        p[i] = static_cast<uint8_t>(value >> (8 * (bytes - 1 - i)));
+}
+
+uint64_t GetBigEndian(const uint8_t* p, int bytes)
+{
+    uint64_t value = 0;
+    for (int i = 0; i < bytes; ++i)
+        value = (value << 8) | p[i];
+    return value;
+}
+
 void Put64(uint8_t* p, uint64_t value)
 {
-    for (int i = 0; i < 8; ++i)
-        p[i] = static_cast<uint8_t>(value >> (56 - 8 * i));
+    PutBigEndian(p, value, 8);
 }
 
 uint64_t Get64(const uint8_t* p)
 {
-    uint64_t value = 0;
-    for (int i = 0; i < 8; ++i)
-        value = (value << 8) | p[i];
-    return value;
+    return GetBigEndian(p, 8);
 }
 
 void PutId(uint8_t* p, const DSCopyKeeper::FileId& id)
@@ -111,6 +144,16 @@ DSCopyKeeper::FileId GetId(const uint8_t* p)
 {
     return {Get64(p), Get64(p + 8), Get64(p + 16), static_cast<int64_t>(Get64(p + 24)),
             static_cast<int64_t>(Get64(p + 32))};
+}
+
+void PutSealCrc(uint8_t* p, uint32_t crc)
+{
+    PutBigEndian(p, crc, 4);
+}
+
+uint32_t GetSealCrc(const uint8_t* p)
+{
+    return static_cast<uint32_t>(GetBigEndian(p, 4));
 }
 
 bool SameFile(const DSCopyKeeper::FileId& a, const DSCopyKeeper::FileId& b)
@@ -419,10 +462,14 @@ bool DSCopyKeeper::Seal(const std::string& folder, const std::string& copyFolder
     for (size_t i = 0; i < 3; ++i) {
         PutId(seal + sizeof kSealMagic + kIdSize * i, ids[i]);
         PutId(seal + sizeof kSealMagic + kIdSize * (3 + i), copyIds[i]);
+        // The bytes too: a folder copied whole, restored or given other permissions has other
+        // identities, and its files' bytes alone can still show them as sealed.
+        const std::optional<uint32_t> crc = FileCrc(FilePath(folder_, name_, static_cast<int>(i)));
+        if (!crc)
+            return false;
+        PutSealCrc(seal + kIdsOnlySealSize - 4 + 4 * i, *crc);
     }
-    const uint32_t crc = Crc32(seal, kSealSize - 4);
-    for (int i = 0; i < 4; ++i)
-        seal[kSealSize - 4 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+    PutSealCrc(seal + kSealSize - 4, Crc32(seal, kSealSize - 4));
     const std::string path = copyFolder_ + "/" + SealName(name_);
     const std::string staged = path + ".new";
     // A write in the same tick of the file system's clock as the files' last change could
@@ -466,30 +513,41 @@ DSCopyKeeper::SealFound DSCopyKeeper::TakeSeal(const std::string& folder, const 
     // outliving this open would vouch for a copy that the open's changes no longer match.
     if (!DSFile::RemoveFile(path) || !DSFile::SyncFolder(copyFolder))
         return SealFound::Stale;
-    if (bytes->size() != kSealSize)
+    const size_t size = bytes->size();
+    if (size != kSealSize && size != kIdsOnlySealSize)
         return SealFound::None;
     const auto* seal = reinterpret_cast<const uint8_t*>(bytes->data());
-    uint32_t crc = 0;
-    for (int i = 0; i < 4; ++i)
-        crc = (crc << 8) | seal[kSealSize - 4 + i];
-    if (std::memcmp(seal, kSealMagic, sizeof kSealMagic) != 0 || crc != Crc32(seal, kSealSize - 4))
+    if (std::memcmp(seal, kSealMagic, sizeof kSealMagic) != 0 || GetSealCrc(seal + size - 4) != Crc32(seal, size - 4))
         return SealFound::None;
-    Ids ids;
-    Ids copyIds;
-    if (JournalWaits(copyFolder, name) || !Identify(copyFolder, name, copyIds))
+    // A folder's three files are as sealed when they are the very files sealed, or else (the
+    // folder was copied or restored whole, or its files' permissions or times changed) when
+    // they hold the bytes sealed.
+    const auto asSealed = [&](const std::string& place, size_t first) {
+        Ids now;
+        if (JournalWaits(place, name) || !Identify(place, name, now))
+            return false;
+        bool same = true;
+        for (size_t i = 0; i < 3; ++i)
+            same = same && GetId(seal + sizeof kSealMagic + kIdSize * (first + i)) == now[i];
+        if (same || size != kSealSize)
+            return same;
+        for (size_t i = 0; i < 3; ++i) {
+            if (GetId(seal + sizeof kSealMagic + kIdSize * (first + i)).length != now[i].length)
+                return false;
+        }
+        for (size_t i = 0; i < 3; ++i) {
+            const std::optional<uint32_t> crc = FileCrc(FilePath(place, name, static_cast<int>(i)));
+            if (!crc || *crc != GetSealCrc(seal + kIdsOnlySealSize - 4 + 4 * i))
+                return false;
+        }
+        return true;
+    };
+    if (!asSealed(copyFolder, 3))
         return SealFound::Stale;
-    for (size_t i = 0; i < 3; ++i) {
-        if (GetId(seal + sizeof kSealMagic + kIdSize * (3 + i)) != copyIds[i])
-            return SealFound::Stale;
-    }
     // The copy is as sealed: whatever happened to the store since, the copy still holds the
     // last save.
-    if (JournalWaits(folder, name) || !Identify(folder, name, ids))
+    if (!asSealed(folder, 0))
         return SealFound::StoreChanged;
-    for (size_t i = 0; i < 3; ++i) {
-        if (GetId(seal + sizeof kSealMagic + kIdSize * i) != ids[i])
-            return SealFound::StoreChanged;
-    }
     return MarkEqual(folder, copyFolder, name) ? SealFound::Matches : SealFound::Stale;
 }
 

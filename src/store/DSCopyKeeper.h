@@ -25,8 +25,9 @@
 //    closed; TakeSeal finds them still so at the next open and marks them equal again without
 //    a copy. A seal is believed only when no file was written since: each file's device,
 //    inode, length and change and modification times must be as sealed (the change time
-//    moves with every write and cannot be set back), and no journal is waiting in either
-//    folder.
+//    moves with every write and cannot be set back), or, where those changed without a write
+//    (the folder copied or restored whole, a share remounted, permissions changed), the
+//    file's bytes must have the CRC-32 sealed; and no journal is waiting in either folder.
 // Each step either happens whole or leaves the copy and the container as they were (a commit
 // waiting in a journal is finished by the next open of that folder, or by FinishJournal).
 // Every change goes through DSFile, the store's seam for killed processes and failing disks.
@@ -66,8 +67,8 @@ public:
     // The seal left beside the copy, taken away (durably) whatever it says. Matches: the two
     // are marked equal. StoreChanged: the copy is as sealed, but the container was written,
     // replaced or removed since (or its journal waits): the copy still holds what was sealed.
-    // Stale: a file of the copy changed since the seal was written (or the seal could not be
-    // taken away): the copy is to be made anew. None: no seal, or one that cannot be read.
+    // Stale: a file of the copy changed since the seal was written (its bytes too, where the
+    // seal holds them), or the seal could not be taken away: the copy is to be made anew. None: no seal, or one that cannot be read.
     SealFound TakeSeal(const std::string& folder, const std::string& copyFolder, const std::string& name);
 
     // Removes the copy's folder: set aside under another name first, so that a removal cut

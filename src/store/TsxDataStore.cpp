@@ -236,8 +236,15 @@ bool CTsxDataStore::Load(velk::ArchiveReader& archive, int fileVersion)
     // it found each one already typed, none is missing.
     if (storeOpen_ && objectsFoundTyped_ - foundBefore == static_cast<uint64_t>(devices_.GetCount()))
         allObjectsFound_ = ObjectsFoundNow();
-    CreateMissingObjects();
+    missingAtLoad_.clear();
+    CreateMissingObjects(&missingAtLoad_);
     return true;
+}
+
+std::vector<std::string> CTsxDataStore::ObjectsMissingAtLoad() const
+{
+    Lock lock(*this);
+    return missingAtLoad_;
 }
 
 CTsxDataStore::ObjectsFound CTsxDataStore::ObjectsFoundNow() const
@@ -245,7 +252,7 @@ CTsxDataStore::ObjectsFound CTsxDataStore::ObjectsFoundNow() const
     return ObjectsFound{devices_.GetGeneration(), objectRemovals_, storeOpens_};
 }
 
-void CTsxDataStore::CreateMissingObjects()
+void CTsxDataStore::CreateMissingObjects(std::vector<std::string>* created)
 {
     Lock lock(*this);
     // Nothing could have taken an object away since a pass found them all: the list, its
@@ -262,8 +269,11 @@ void CTsxDataStore::CreateMissingObjects()
             continue;
         // An object whose header cannot be read is there all the same: no other can be made.
         CQrtData header;
-        if (!engine_->ObjectExists(name) && devices_.GetDeviceData(name, header))
+        if (!engine_->ObjectExists(name) && devices_.GetDeviceData(name, header)) {
             RegisterDeviceLocked(header);
+            if (created)
+                created->push_back(name);
+        }
         complete = complete && engine_->ObjectExists(name);
     }
     if (step.End() && complete)
@@ -511,6 +521,11 @@ bool CTsxDataStore::IsCopyDocumentFile(const std::string& fileName)
 bool CTsxDataStore::IsCopyDocumentBound(const std::filesystem::path& copyFolder)
 {
     return DSCopyDocument::DocumentIsBound(copyFolder.string(), kStoreName);
+}
+
+bool CTsxDataStore::CopyBindingNames(const std::filesystem::path& copyFolder, std::string_view document)
+{
+    return DSCopyDocument::BindingNames(copyFolder.string(), kStoreName, document);
 }
 
 bool CTsxDataStore::CheckStoreFolder(const std::filesystem::path& folder, std::string& problem)

@@ -104,6 +104,8 @@ public:
     // where its store lives; then the device list's section, then creates missing objects.
     // False on a truncated or damaged section; the device list is then left as it was.
     bool Load(velk::ArchiveReader& archive, int fileVersion);
+    // The listed devices whose objects the last Load did not find, and created empty.
+    std::vector<std::string> ObjectsMissingAtLoad() const;
 
     // --- Device objects (names compared without regard to case, as the store does) ---
 
@@ -307,6 +309,9 @@ public:
     static bool IsCopyDocumentFile(const std::string& fileName);
     // Whether the copy's document is the one saved with it, by its checksum alone.
     static bool IsCopyDocumentBound(const std::filesystem::path& copyFolder);
+    // Whether the copy's binding names the document with these bytes (another save's document
+    // may stand in the copy's place while the binding still names the one saved with it).
+    static bool CopyBindingNames(const std::filesystem::path& copyFolder, std::string_view document);
     // Whether the store in the folder (the store's own folder, or a copy's) is whole: its
     // files there, its checksums held and every object's record sound. problem says what was
     // found. Reads only.
@@ -363,7 +368,8 @@ private:
     void CloseStoreKeepingJournal(bool keepJournal);
     int RegisterDeviceLocked(const CQrtData& header);
     int RemoveDeviceLocked(const std::string& name, bool deleteObject);
-    void CreateMissingObjects();
+    // created (when set) gets the names of the devices whose objects were made.
+    void CreateMissingObjects(std::vector<std::string>* created = nullptr);
     // RetypeDevice under the lock. True when the object was found with its model's type
     // already (or a model without one), so nothing was done.
     bool RetypeObject(const std::string& name, const std::string& model);
@@ -386,6 +392,7 @@ private:
     // Objects the device list's retyping found already typed (a count, compared over a load).
     uint64_t objectsFoundTyped_ = 0;
     uint64_t storeOpens_ = 0;
+    std::vector<std::string> missingAtLoad_;
 
     mutable std::recursive_mutex mutex_;
     mutable int lockDepth_ = 0;

@@ -28,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -645,6 +646,11 @@ std::string JudgeBackups(SavedWorkTest& t, const Step& step, const std::string& 
     return failure;
 }
 
+// Set while the power losses of CutEveryChange are those of a disk that reorders its writes:
+// each keeps some of the oldest unsynced name changes (one to three, by the cut point) and
+// undoes the later ones.
+bool gReorderingDisk = false;
+
 // CutEveryChange's report when this machine refuses the step its network namespace.
 const char* const kNoNetworkReport = "\x02";
 
@@ -695,7 +701,10 @@ std::string CutEveryChange(SavedWorkTest& t, const Step& step)
             const std::string where = std::string(step.what) + ", " + kindText +
                                       (atTheEnd ? std::string(" after its end") : " at change " + std::to_string(at)) +
                                       " of " + std::to_string(changes) + ": ";
-            if (RunCut(t, step, folder, kind, at).changes < 0)
+            test::SetPowerLossKeepsOldest(gReorderingDisk ? 1 + at % 3 : -1);
+            const int64_t ended = RunCut(t, step, folder, kind, at).changes;
+            test::SetPowerLossKeepsOldest(-1);
+            if (ended < 0)
                 return first + where + "the child did not end as cut\n";
             std::string messages;
             std::string failure;
@@ -726,6 +735,22 @@ std::string CutEveryChange(SavedWorkTest& t, const Step& step)
     return first + tally;
 }
 
+// Every file below a folder with its bytes, by its path there; but for a lock file being taken
+// (written aside first), which is how a computer asks for the folder.
+using FolderSnapshot = std::map<std::string, std::string>;
+FolderSnapshot SnapshotOf(const fs::path& folder)
+{
+    FolderSnapshot snapshot;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().lexically_relative(folder).string();
+        if (name.starts_with(".velk.lock."))
+            continue;
+        snapshot[name] = it->is_directory() ? "/" : ReadBinaryFile(it->path()).value_or("?");
+    }
+    return snapshot;
+}
+
 // Two computers share the document folders. Computer A opens the last save, edits it and then
 // leaves it: it closes it, starts a new document, opens another one, or saves it into another
 // folder (a new one, or one that holds a closed document) and closes it. Computer B opens a
@@ -742,6 +767,8 @@ TEST_F(SavedWorkTest, ASecondComputerIsKeptOutUntilTheFirstHasLeftTheFolder)
         std::set<std::string> bFinds = {"the last save"};
         // What B finds once A is done.
         const char* afterA = "the last save";
+        // A Save As into B's folder, without the close.
+        std::function<void(SavedWorkTest&, CVelkDoc&)> saveAs = {};
     };
     // A's engineer answers OK to what A shows: Copy All, or the refusal when B holds the folder.
     struct AnswersOk : Prompt {
@@ -751,13 +778,14 @@ TEST_F(SavedWorkTest, ASecondComputerIsKeptOutUntilTheFirstHasLeftTheFolder)
         std::optional<std::string> Folder(const std::string&, const std::string&) override { return std::nullopt; }
         int Dialog(ModalDialog&) override { return IDOK; }
     };
-    const auto saveAsThenClose = [](const char* folder) {
-        return [folder](SavedWorkTest& t, CVelkDoc& a) {
+    const auto saveAsThenClose = [](const char* folder, bool close = true) {
+        return [folder, close](SavedWorkTest& t, CVelkDoc& a) {
             fs::create_directories(t.Folder(folder));
             AnswersOk engineer;
             Prompt* const before = InstallPrompt(&engineer);
             a.OnSaveDocument(t.DocPath(folder));
-            a.OnCloseDocument();
+            if (close)
+                a.OnCloseDocument();
             InstallPrompt(before);
         };
     };
@@ -767,9 +795,9 @@ TEST_F(SavedWorkTest, ASecondComputerIsKeptOutUntilTheFirstHasLeftTheFolder)
         {"open of another document",
          [](SavedWorkTest& t, CVelkDoc& a) { a.OnOpenDocument(t.DocPath("computers/another")); }},
         {"Save As into a new folder, then close", saveAsThenClose("computers/new"), "computers/new", {"the new save"},
-         "the new save"},
+         "the new save", saveAsThenClose("computers/new", false)},
         {"Save As over a document, then close", saveAsThenClose("computers/another"), "computers/another",
-         {"the last save", "the new save"}, "the new save"},
+         {"the last save", "the new save"}, "the new save", saveAsThenClose("computers/another", false)},
     };
     // Only the document folders count: A's new document's store lies elsewhere.
     const fs::path root = Folder("computers");
@@ -810,16 +838,44 @@ TEST_F(SavedWorkTest, ASecondComputerIsKeptOutUntilTheFirstHasLeftTheFolder)
         const int64_t left = test::RunPaused(root, 0, [&] { computerA(true); }, {}).changes;
         ASSERT_GT(opened, 0);
         ASSERT_GT(left, opened);
+        // Up to this change A's Save As runs (0: A makes none).
+        int64_t savingAs = 0;
+        if (leave.saveAs) {
+            lastSaves();
+            savingAs = test::RunPaused(root, 0, [&] {
+                           auto a = test::MakeTestDocument(app, "10.0.0.5");
+                           OpenAndEdit(*this, *a, "computers/shared");
+                           leave.saveAs(*this, *a);
+                           // Counted up to here: the document's own end (its store closed) is
+                           // no part of the Save As.
+                           (void)a.release();
+                       }, {}).changes;
+            ASSERT_GT(savingAs, opened);
+        }
         int entered = 0;
         for (int64_t at = opened + 1; at <= left; ++at) {
             lastSaves();
             bool bOpened = false;
             std::string found;
             std::string asked;
-            const test::PauseRun run = test::RunPaused(root, at, [&] { computerA(true); },
-                                                       [&] { bOpened = computerB(leave.folderB, found, asked); });
+            // A Save As into B's folder writes nothing there before it holds the folder: where B
+            // gets in while it runs, B finds the folder as it was, and A leaves it as B left it.
+            const fs::path folderB = Folder(leave.folderB);
+            const bool bIsTarget = at <= savingAs;
+            const FolderSnapshot untouched = SnapshotOf(folderB);
+            FolderSnapshot bFound;
+            FolderSnapshot bLeft;
+            const test::PauseRun run = test::RunPaused(root, at, [&] { computerA(true); }, [&] {
+                bFound = SnapshotOf(folderB);
+                bOpened = computerB(leave.folderB, found, asked);
+                bLeft = SnapshotOf(folderB);
+            });
             ASSERT_TRUE(run.paused && run.Finished()) << "at change " << at << " of " << left;
             entered += bOpened;
+            if (bOpened && bIsTarget) {
+                EXPECT_TRUE(bFound == untouched) << "A wrote into B's folder before it held it, at change " << at;
+                EXPECT_TRUE(SnapshotOf(folderB) == bLeft) << "A wrote into the folder B holds, at change " << at;
+            }
             // In only where A is not writing: to a whole save, sealed, with nothing to ask.
             if (bOpened) {
                 EXPECT_TRUE(leave.bFinds.count(found)) << "B found " << found << " at change " << at << " of " << left;
@@ -1021,6 +1077,77 @@ TEST_F(SavedWorkTest, CutSavesOnAShareWithoutExchangeOrFolderSyncLeaveOneWholeSa
     }
 }
 
+// A disk that may write a folder's name changes out of order: a power loss keeps some of the
+// oldest and loses the later ones. What a Save As puts in place or removes waits for the names
+// before it to be durable, so this leaves one whole save too.
+TEST_F(SavedWorkTest, CutSaveAsOnADiskThatReordersNameChangesLeavesBothFoldersWhole)
+{
+    gReorderingDisk = true;
+    for (const bool exchange : {true, false}) {
+        SCOPED_TRACE(exchange ? "with exchange" : "without exchange");
+        const test::LackingFileSystem disk({.exchange = !exchange});
+        for (const size_t row : {3u, 6u}) {
+            SCOPED_TRACE(kSteps[row].what);
+            CutEveryChangeOf(*this, kSteps[row]);
+            fs::remove_all(Folder("runs"));
+        }
+    }
+    gReorderingDisk = false;
+}
+
+// A disk that fails to sync a folder (EIO) did not make its names durable: unlike a share that
+// refuses the sync as unsupported, that is no save, and the folder keeps the last one.
+TEST_F(SavedWorkTest, ASaveWhoseFolderSyncFailsSaysItWasNotSaved)
+{
+    const struct {
+        const char* what;
+        const char* into;  // the folder saved into, beside the document's
+    } saves[] = {{"save", ""}, {"Save As into a new folder", "-as"}};
+    int run = 0;
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.what);
+        const std::string folder = "eio" + std::to_string(run++);
+        MakeLastSave(folder);
+        auto doc = NewDocument();
+        OpenAndEdit(*this, *doc, folder);
+        fs::create_directories(Folder(folder + save.into));
+        for (int i = 0; i < 8; ++i)
+            test::Prompts().AnswerMessage(IDOK);
+        int saved = 0;
+        {
+            const test::LackingFileSystem failing({.folderSyncFails = true});
+            saved = doc->OnSaveDocument(DocPath(folder + save.into));
+        }
+        EXPECT_EQ(saved, 0);
+        doc->OnCloseDocument();
+        test::Prompts().Reset();
+        std::string messages;
+        EXPECT_EQ(NextSession(folder, messages), "the last save") << messages;
+    }
+}
+
+// After a Save As into another folder the old folder stays locked until the document is closed,
+// as the open left it: another computer is kept out of it meanwhile.
+TEST_F(SavedWorkTest, ASaveAsKeepsTheOldFolderLockedUntilTheClose)
+{
+    MakeLastSave(std::string("locked"));
+    auto a = test::MakeTestDocument(app, "10.0.0.5");
+    OpenAndEdit(*this, *a, "locked");
+    fs::create_directories(Folder("locked-as"));
+    ASSERT_EQ(a->OnSaveDocument(DocPath("locked-as")), 1);
+    auto b = test::MakeTestDocument(app, "10.0.0.9");
+    for (int i = 0; i < 4; ++i)
+        test::Prompts().AnswerMessage(IDOK);
+    EXPECT_FALSE(b->FileOpen(DocPath("locked"))) << "the old folder was let go before the close";
+    a->OnCloseDocument();
+    test::Prompts().Reset();
+    for (int i = 0; i < 4; ++i)
+        test::Prompts().AnswerMessage(IDYES);
+    EXPECT_TRUE(b->FileOpen(DocPath("locked")));
+    test::Prompts().Reset();
+    b->OnCloseDocument();
+}
+
 // A disk that fills during a save and stays full through the close: whatever room is left, the
 // next session (with room again) opens one whole save and offers no damaged store.
 TEST_F(SavedWorkTest, AFullDiskDuringSaveAndCloseLosesNoSave)
@@ -1142,7 +1269,7 @@ TEST_F(SavedWorkTest, AStoreCopyOrDocumentDamagedBetweenSessionsKeepsTheLastSave
                  fs::copy(older / name, f / name, fs::copy_options::recursive);
              }
          },
-         "differs from", IDYES, "the other document"},
+         "of two different saves", IDYES, "the other document"},
         // The copy's binding removed and another save's document put in the copy's place: No
         // keeps the files as they are, and the copy is made anew from them.
         {"another save's document put in the copy's place without its binding",
@@ -1151,20 +1278,108 @@ TEST_F(SavedWorkTest, AStoreCopyOrDocumentDamagedBetweenSessionsKeepsTheLastSave
              fs::copy_file(otherSave(t) / "plant.vlk", f / "velkdatastore_copy" / "velkdatastore.vlk",
                            fs::copy_options::overwrite_existing);
          },
-         "differs from", IDNO},
+         "of two different saves", IDNO},
+        {"nothing changed", [](SavedWorkTest&, const fs::path&) {}, ""},
+        {"store removed", [](SavedWorkTest&, const fs::path& f) { fs::remove_all(f / "velkdatastore"); },
+         "velkdatastore.dir: No such file or directory"},
+        {"store's files emptied",
+         [&](SavedWorkTest&, const fs::path& f) {
+             for (const char* extension : {".dir", ".ndx", ".dat"})
+                 fs::resize_file(store(f).string() + extension, 0);
+         },
+         "fails its checks"},
+        // Both document files put back from an older save, the copy's binding left: neither is
+        // the store's. No opens nothing and leaves the folder as it is.
+        {"both document files put back from an older save",
+         [&](SavedWorkTest& t, const fs::path& f) {
+             for (const fs::path& document : {f / "plant.vlk", f / "velkdatastore_copy" / "velkdatastore.vlk"})
+                 fs::copy_file(otherSave(t) / "plant.vlk", document, fs::copy_options::overwrite_existing);
+         },
+         "Neither the document", IDNO, ""},
+        // The copy (with its seal and its binding) put back from an older save: it is not offered
+        // as the last save, and Yes keeps the save it drops in a recovery backup.
+        {"safety copy put back from an older save",
+         [&](SavedWorkTest& t, const fs::path& f) {
+             const fs::path older = t.Folder("older-save");
+             if (!fs::exists(older))
+                 t.MakeLastSave(older, [](SavedWorkTest&, CVelkDoc& doc) { Become(doc, kOther); });
+             fs::remove_all(f / "velkdatastore_copy");
+             fs::copy(older / "velkdatastore_copy", f / "velkdatastore_copy", fs::copy_options::recursive);
+         },
+         "of two different saves", IDYES, "the other document"},
+        // What removals cut short left (a store-sized leftover each) goes at the next open.
+        {"leftovers of removals cut short",
+         [](SavedWorkTest&, const fs::path& f) {
+             for (const char* leftover : {"velkdatastore.gone", "velkdatastore_copy.gone", "velkdatastore.old.gone",
+                                          "velkdatastore_copy.old.gone"})
+                 fs::copy(f / "velkdatastore_copy", f / leftover, fs::copy_options::recursive);
+         },
+         ""},
+        // The copy set aside by a replacement cut short, and the document missing: the copy's
+        // document is offered back all the same.
+        {"document removed beside a copy set aside",
+         [](SavedWorkTest&, const fs::path& f) {
+             fs::remove(f / "plant.vlk");
+             fs::rename(f / "velkdatastore_copy", f / "velkdatastore_copy.old");
+         },
+         "was not found. The safety copy"},
+        // A document sent alone: it opens, and says that its devices are empty.
+        {"document alone",
+         [](SavedWorkTest&, const fs::path& f) {
+             fs::remove_all(f / "velkdatastore");
+             fs::remove_all(f / "velkdatastore_copy");
+         },
+         "was not found: it was made anew, and the 2 devices", IDYES, "a mix: [RLP 1: <empty>] [RLP 2: <empty>]"},
+    };
+    // Where the next session finds the folder: as saved, copied whole (cp -a, rsync, a backup
+    // tool's restore: every file has a new inode and change time) or with its files' permissions
+    // changed (a new change time).
+    const struct {
+        const char* where;
+        std::function<fs::path(const fs::path& saved)> place;
+    } places[] = {
+        {"as saved", [](const fs::path& saved) { return saved; }},
+        {"copied",
+         [](const fs::path& saved) {
+             const fs::path copied = saved.string() + "-copied";
+             fs::copy(saved, copied, fs::copy_options::recursive);
+             fs::remove_all(saved);
+             return copied;
+         }},
+        {"chmod",
+         [](const fs::path& saved) {
+             for (const auto& entry : fs::recursive_directory_iterator(saved))
+                 fs::permissions(entry.path(), fs::perms::group_write, fs::perm_options::add);
+             return saved;
+         }},
     };
     int run = 0;
-    for (const Damage& damage : damages) {
-        SCOPED_TRACE(damage.what);
-        const std::string folder = "damaged" + std::to_string(run++);
-        MakeLastSave(folder);
-        damage.apply(*this, Folder(folder));
-        std::string messages;
-        EXPECT_EQ(NextSession(Folder(folder), messages, damage.answer), damage.finds) << messages;
-        if (*damage.asked)
-            EXPECT_NE(messages.find(damage.asked), std::string::npos) << messages;
-        else
-            EXPECT_EQ(messages.find("?"), std::string::npos) << "a sound store and copy need no question: " << messages;
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.where);
+        for (const Damage& damage : damages) {
+            SCOPED_TRACE(damage.what);
+            const std::string saved = "damaged" + std::to_string(run++);
+            MakeLastSave(saved);
+            const fs::path folder = place.place(Folder(saved));
+            damage.apply(*this, folder);
+            const auto copyFile = folder / "velkdatastore_copy" / "velkdatastore.dat";
+            struct stat before {};
+            const bool hadCopy = ::stat(copyFile.c_str(), &before) == 0;
+            std::string messages;
+            EXPECT_EQ(NextSession(folder, messages, damage.answer), damage.finds) << messages;
+            if (*damage.asked)
+                EXPECT_NE(messages.find(damage.asked), std::string::npos) << messages;
+            else
+                EXPECT_EQ(messages.find("?"), std::string::npos) << "a sound store and copy need no question: " << messages;
+            for (const auto& entry : fs::directory_iterator(folder))
+                EXPECT_NE(entry.path().extension(), ".gone") << entry.path();
+            // A copy its seal vouches for is kept as it is, not made anew.
+            struct stat after {};
+            if (hadCopy && !*damage.asked && damage.what == std::string("nothing changed")) {
+                EXPECT_TRUE(::stat(copyFile.c_str(), &after) == 0 && after.st_ino == before.st_ino)
+                    << "the safety copy was made anew";
+            }
+        }
     }
 }
 

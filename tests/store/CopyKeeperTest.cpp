@@ -282,12 +282,30 @@ TEST_F(CopyKeeperTest, ASealHoldsOnlyWhileNothingWasWritten)
         Found found;
     } cases[] = {
         {"as the close left it", [](CopyKeeperTest&) {}, Found::Matches},
+        // Identities that changed without the bytes (written again alike, replaced by a copy,
+        // both folders copied whole) are vouched for by the bytes sealed.
         {"a store block written again with its own bytes",
          [](CopyKeeperTest& t) {
              const fs::path file = t.StoreFolder() / "velkdatastore.dat";
              test::PatchFile(file, 8, test::ReadFileBytes(file).substr(8, 1024));
          },
+         Found::Matches},
+        {"both folders copied whole",
+         [](CopyKeeperTest& t) {
+             for (const fs::path& folder : {t.StoreFolder(), t.CopyFolder()}) {
+                 const fs::path copied = folder.string() + ".copied";
+                 fs::copy(folder, copied, fs::copy_options::recursive);
+                 fs::remove_all(folder);
+                 fs::rename(copied, folder);
+             }
+         },
+         Found::Matches},
+        {"a store byte changed, its length kept",
+         [](CopyKeeperTest& t) { test::PatchFile(t.StoreFolder() / "velkdatastore.dat", 8 + 100, "\x01\x02"); },
          Found::StoreChanged},
+        {"a copy byte changed, its length kept",
+         [](CopyKeeperTest& t) { test::PatchFile(t.CopyFolder() / "velkdatastore.dat", 8 + 100, "\x01\x02"); },
+         Found::Stale},
         {"the copy grown", [](CopyKeeperTest& t) { fs::resize_file(t.CopyFolder() / "velkdatastore.ndx", 18); },
          Found::Stale},
         {"the store's file replaced by one alike",
@@ -296,7 +314,7 @@ TEST_F(CopyKeeperTest, ASealHoldsOnlyWhileNothingWasWritten)
              fs::copy_file(file, file.string() + ".new");
              fs::rename(file.string() + ".new", file);
          },
-         Found::StoreChanged},
+         Found::Matches},
         {"a journal waiting in the store's folder",
          [](CopyKeeperTest& t) { test::WriteFileBytes(t.StoreFolder() / "velkdatastore.jnl", ""); },
          Found::StoreChanged},

@@ -31,6 +31,9 @@ namespace cuts {
 std::atomic<bool> gArmed{false};
 std::atomic<bool> gLacksExchange{false};
 std::atomic<bool> gLacksFolderSync{false};
+std::atomic<bool> gFolderSyncFails{false};
+// How many of the oldest unsynced entry changes a power loss keeps; negative: none.
+std::atomic<int64_t> gPowerKeepsOldest{-1};
 thread_local bool tInLedger = false;
 
 namespace {
@@ -418,8 +421,18 @@ void PutBackUnsynced(const Ledger& ledger, const std::set<Key>& madeNew)
 {
     if (Power(ledger)) {
         std::set<Key> madeNew;
-        for (auto change = ledger.entries.rbegin(); change != ledger.entries.rend(); ++change)
-            Undo(*change, madeNew);
+        // In each folder the later changes go: those kept are its oldest.
+        const int64_t keep = gPowerKeepsOldest.load();
+        std::vector<bool> undone(ledger.entries.size(), true);
+        if (keep >= 0) {
+            std::map<const Folder*, int64_t> seen;
+            for (size_t i = 0; i < ledger.entries.size(); ++i)
+                undone[i] = seen[ledger.entries[i].folder]++ >= keep;
+        }
+        for (size_t i = ledger.entries.size(); i-- > 0;) {
+            if (undone[i])
+                Undo(ledger.entries[i], madeNew);
+        }
         PutBackUnsynced(ledger, madeNew);
     }
     ::_exit(kCutExit);
@@ -699,6 +712,12 @@ void SetFileSystemLacks(FileSystemLacks lacks)
 {
     cuts::gLacksExchange.store(lacks.exchange);
     cuts::gLacksFolderSync.store(lacks.folderSync);
+    cuts::gFolderSyncFails.store(lacks.folderSyncFails);
+}
+
+void SetPowerLossKeepsOldest(int64_t count)
+{
+    cuts::gPowerKeepsOldest.store(count);
 }
 
 namespace {

@@ -63,6 +63,9 @@ struct FileSystemLacks {
     // support synchronization. Such a share's server makes each entry change durable before it
     // answers, so the power model undoes none of them; a file's bytes still need its own sync.
     bool folderSync = false;
+    // fsync and fdatasync of a folder fail with EIO: a disk that could not make the folder's
+    // entry changes durable. A power loss may still undo them.
+    bool folderSyncFails = false;
 };
 void SetFileSystemLacks(FileSystemLacks lacks);
 
@@ -74,6 +77,12 @@ public:
     LackingFileSystem(const LackingFileSystem&) = delete;
     LackingFileSystem& operator=(const LackingFileSystem&) = delete;
 };
+
+// From now on (in this process and the children it forks) a power loss keeps, in each folder,
+// the oldest `count` of its entry changes not yet durable and undoes only the later ones, as a
+// file system that reorders its writes may leave them (each folder on its own); a negative count
+// (the default) undoes them all.
+void SetPowerLossKeepsOldest(int64_t count);
 
 // The exit status of a process ended at a cut.
 constexpr int kCutExit = 87;

@@ -12,6 +12,7 @@ extern std::atomic<bool> gArmed;
 // What the file system lacks (FileSystemLacks), armed or not.
 extern std::atomic<bool> gLacksExchange;
 extern std::atomic<bool> gLacksFolderSync;
+extern std::atomic<bool> gFolderSyncFails;
 // Set while this thread is inside the ledger: the ledger's own file calls pass straight through.
 extern thread_local bool tInLedger;
 

@@ -233,9 +233,10 @@ template <class Call>
 int Sync(int fd, Call sync)
 {
     struct stat status {};
-    if (fd >= 0 && velk::test::cuts::gLacksFolderSync.load(std::memory_order_relaxed) && ::fstat(fd, &status) == 0 &&
-        S_ISDIR(status.st_mode)) {
-        errno = EINVAL;
+    const bool lacks = velk::test::cuts::gLacksFolderSync.load(std::memory_order_relaxed);
+    const bool fails = velk::test::cuts::gFolderSyncFails.load(std::memory_order_relaxed);
+    if (fd >= 0 && (lacks || fails) && ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+        errno = lacks ? EINVAL : EIO;
         return -1;
     }
     const int result = Watching() ? 0 : sync();

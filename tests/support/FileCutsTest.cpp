@@ -448,6 +448,29 @@ TEST(FileCutsTest, APowerLossWithNoFolderSyncedLeavesTheFolderAsArmed)
     }
 }
 
+// A file system that reorders its writes may keep some unsynced name changes and lose the later
+// ones: the power loss then undoes only those after the oldest it keeps.
+TEST(FileCutsTest, APowerLossThatKeepsTheOldestUnsyncedChangesUndoesOnlyTheLaterOnes)
+{
+    TestFolder folder;
+    const fs::path root = folder / "root";
+    for (int64_t keep : {0, 1, 2, 3}) {
+        SCOPED_TRACE("keeping " + std::to_string(keep));
+        EmptyFolder(root);
+        SetPowerLossKeepsOldest(keep);
+        const CutRun run = RunCut(root, CutKind::Power, 4, [&] {
+            for (const char* name : {"a", "b", "c", "never"})
+                fs::create_directory(root / name);
+        });
+        SetPowerLossKeepsOldest(-1);
+        ASSERT_TRUE(run.Cut());
+        Contents expected;
+        for (int64_t i = 0; i < keep; ++i)
+            expected[std::string(1, static_cast<char>('a' + i))] = "/";
+        EXPECT_EQ(ContentsOf(root), expected);
+    }
+}
+
 TEST(FileCutsTest, APausedChildShowsTheFolderBeforeChangeKThenGoesOn)
 {
     TestFolder folder;

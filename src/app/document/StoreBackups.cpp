@@ -157,6 +157,18 @@ void RemoveWhole(const fs::path& folder)
     SyncFolder(folder.parent_path(), error);
 }
 
+// The names under which a removal of the store, the copy or one of them set aside leaves what it
+// had not removed yet when it was cut short (RemoveWhole, DSCopyKeeper::Discard).
+std::vector<fs::path> RemovalLeftovers(const fs::path& root)
+{
+    std::vector<fs::path> leftovers;
+    for (const char* name : {kStoreName, kSafetyCopyName}) {
+        leftovers.push_back(root / (std::string(name) + ".gone"));
+        leftovers.push_back(root / (std::string(name) + ".old.gone"));
+    }
+    return leftovers;
+}
+
 // Where ReplaceFolder keeps the folder it replaces until the new one has its name.
 fs::path SetAside(const fs::path& target)
 {
@@ -430,6 +442,9 @@ bool StoreBackups::BuildBackup(const std::string& source, const fs::path& to, bo
         exclude.push_back(from / kSafetyCopyName);
     if (lastSave.fromSafetyCopy)
         exclude.push_back(from / kStoreName);
+    // What a removal cut short left behind is nobody's save.
+    for (const fs::path& leftover : RemovalLeftovers(from))
+        exclude.push_back(leftover);
     bool built = CopyContents(from, to, exclude, error, failed);
     if (built && lastSave.fromSafetyCopy) {
         // The last save: the safety copy's store in the store's place, with the document of
@@ -623,6 +638,33 @@ bool StoreBackups::CopyDocumentDiffers(const std::string& root, const std::strin
     return kept && ReadBinaryFile(LocalPath(documentPath)) != kept;
 }
 
+bool StoreBackups::NeitherDocumentIsBound(const std::string& root, const std::string& documentPath)
+{
+    const fs::path copy = LocalPath(root) / kSafetyCopyName;
+    const std::optional<std::string> document = ReadBinaryFile(LocalPath(documentPath));
+    std::error_code ignored;
+    return !CopyDocumentBelongs(root) && fs::exists(copy / kSafetyCopyDocumentName, ignored) &&
+           !(document && CTsxDataStore::CopyBindingNames(copy, *document));
+}
+
+bool StoreBackups::StoreDiffersFromSoundCopy(const std::string& root)
+{
+    const fs::path store = LocalPath(root) / kStoreName;
+    const fs::path copy = LocalPath(root) / kSafetyCopyName;
+    std::string problem;
+    if (!store_.CheckStoreFolder(copy, problem))
+        return false;
+    if (!store_.CheckStoreFolder(store, problem))
+        return true;
+    for (const char* extension : {".dir", ".ndx", ".dat"}) {
+        const std::string file = std::string(kStoreName) + extension;
+        const std::optional<std::string> bytes = ReadBinaryFile(store / file);
+        if (!bytes || bytes != ReadBinaryFile(copy / file))
+            return true;
+    }
+    return false;
+}
+
 bool StoreBackups::CopyPassesChecks(const std::string& root)
 {
     std::string problem;
@@ -700,11 +742,19 @@ void StoreBackups::RemoveSafetyCopy(const std::string& root)
         RemoveWhole(copy);
 }
 
-SafetyCopyFound StoreBackups::FindSafetyCopy(const std::string& root)
+void StoreBackups::TidyFolder(const std::string& root)
 {
     // A store or a copy whose replacement was cut short is found where it was set aside.
     for (const char* name : {kStoreName, kSafetyCopyName})
         PutBackSetAside(LocalPath(root) / name);
+    // What a removal cut short left under its working name is nobody's any more.
+    for (const fs::path& leftover : RemovalLeftovers(LocalPath(root)))
+        Remove(leftover);
+}
+
+SafetyCopyFound StoreBackups::FindSafetyCopy(const std::string& root)
+{
+    TidyFolder(root);
     if (!IsFolder(LocalPath(root) / kSafetyCopyName))
         return SafetyCopyFound::None;
     if (store_.IsCopyEqual(root))
@@ -766,6 +816,18 @@ bool StoreBackups::BackupDataStore(int mode, const std::string& root, int event,
     // The recovery backup leaves the store closed for the open that called it.
     if (mode == kBackupOpenStore)
         store_.OpenStore(source);
+    return !target.empty();
+}
+
+bool StoreBackups::KeepFolderInRecoveryBackup(const std::string& root)
+{
+    const std::string name =
+        FreeBackupName(LocalPath(settings_.BackupDirectory), BackupName(root, clock_(), kRecoverySuffix));
+    store_.CloseStore();
+    std::error_code error;
+    fs::path failed;
+    const std::string target = MakeBackup(FolderOfPath(root), name, {}, error, failed);
+    ReportBackup(!target.empty(), target, false, error, failed);
     return !target.empty();
 }
 

@@ -165,6 +165,13 @@ public:
     // was changed or put back by hand. Sealed: a seal vouched for the copy's store, so the
     // document is checked by its checksum alone.
     bool CopyDocumentDiffers(const std::string& root, const std::string& documentPath, bool sealed);
+    // Whether the safety copy under root keeps another save's document while its binding
+    // names one that the document file at documentPath is not either: neither document is the
+    // one saved with the copy's store.
+    bool NeitherDocumentIsBound(const std::string& root, const std::string& documentPath);
+    // For a copy its seal cannot vouch for: whether the copy passes its checks while the
+    // store under root fails them or holds other bytes (said of neither).
+    bool StoreDiffersFromSoundCopy(const std::string& root);
     // Whether the safety copy under root passes its checks; when not, that is said.
     bool CopyPassesChecks(const std::string& root);
     // Whether the store under root passes its checks; problem says what was found.
@@ -177,6 +184,9 @@ public:
     void LeaveSafetyCopy(const std::string& root, bool reopening = false);
     // Removes the safety copy under root; a removal cut short leaves none of it in its place.
     void RemoveSafetyCopy(const std::string& root);
+    // Puts back a store or a copy that a replacement cut short had set aside, and finishes
+    // removing what a removal cut short left in the folder. Only under the folder's lock.
+    void TidyFolder(const std::string& root);
     // What the folder's safety copy is: this run's or one a close sealed (the seal taken
     // then) holds the store's bytes; a copy without a seal is a leftover of a run that died.
     // A store or copy that a replacement cut short had set aside is put back first.
@@ -191,6 +201,10 @@ public:
     // whole.
     // The recovery backup takes the copy's document as the document at documentPath's name.
     bool BackupDataStore(int mode, const std::string& root, int event, const std::string& documentPath = {});
+    // A recovery backup ("_AUTOSAVE") of the folder root as it is, store and document files,
+    // without its safety copy: what an open drops when it puts the safety copy's save back.
+    // true when the backup was made whole.
+    bool KeepFolderInRecoveryBackup(const std::string& root);
     // The command "Restore DataStore from Backup".
     void RestoreDataStoreFromBackup();
     // Whether a restore into root was cut short; FinishCutRestore then finishes it, or puts back

@@ -1,11 +1,13 @@
 #include "app/document/VelkDoc.h"
 
 #include <cerrno>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <system_error>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/document/DocPaths.h"
@@ -77,6 +79,17 @@ void ShowStoreNotOpened(const fs::path& store, const std::error_code& error)
     std::string text = "Failed to open document: its datastore cannot be opened.";
     text += error ? "\n" + velk::FailureLine(store, error) : "\n" + store.string();
     velk::ShowMessage(text, velk::MB_OK | velk::MB_ICONWARNING);
+}
+
+// " (written <date> <time>)" of a file's last change, local time; empty when unknown.
+std::string WrittenOn(const fs::path& file)
+{
+    struct stat status {};
+    std::tm local {};
+    if (::stat(file.c_str(), &status) != 0 || !::localtime_r(&status.st_mtime, &local))
+        return {};
+    char text[32];
+    return std::strftime(text, sizeof text, " (written %Y-%m-%d %H:%M:%S)", &local) ? text : std::string();
 }
 
 // Transfers write below the mount directory and the data subdirectory: a subdirectory read
@@ -400,6 +413,12 @@ int CVelkDoc::OnOpenDocument(const std::string& path)
         return 0;
 
     OpenStoreWithRecovery(path, 1);
+    if (openDeclined_) {
+        // The engineer opens nothing: the document that was open comes back with its store.
+        if (!previousRoot.empty())
+            Store.OpenStore(previousRoot, CTsxDataStore::kStoreName, kStoreOpenMode);
+        return 0;
+    }
     // A revert to the last save put the document of that save back beside its store.
     std::optional<std::string> opened = velk::ReadBinaryFile(local, readError);
     if (opened && *opened != *bytes && CheckFile(*opened, storeSection))
@@ -426,6 +445,7 @@ int CVelkDoc::OnOpenDocument(const std::string& path)
         velk::ShowMessage("Unexpected file format.");
         return 0;
     }
+    SayMissingConfigurations(path);
     ResetLogicalRouterDefinitions();
     RaiseRefreshFlags();
     BackupOnEvent(velk::CSettingsValues::kBackupOnOpen);
@@ -440,6 +460,8 @@ int CVelkDoc::OpenStoreWithRecovery(const std::string& path, int openMode)
     const std::string folder = velk::WithSlash(velk::FolderOfPath(path));
     const std::string root = Store.GetRootDirectory();
     keptUnsavedBesideSafetyCopy_ = false;
+    openDeclined_ = false;
+    storeMadeAnew_ = false;
 
     // The copy of the new folder is looked at, made or put back with no store open.
     LeaveStoreFolder(!root.empty() && velk::SameFolder(folder, root) ? Leaving::ToReopen : Leaving::ToOpenAnother);
@@ -468,15 +490,31 @@ int CVelkDoc::OpenStoreWithRecovery(const std::string& path, int openMode)
             keptUnsavedBesideSafetyCopy_ = true;
         }
     } else if (found == velk::SafetyCopyFound::StoreChanged) {
-        fresh = !OfferLastSave(path, folder, NotTheLastSave::StoreChanged);
+        // A copy whose document is not the document file is not known to be the last save.
+        fresh = backups_.CopyDocumentDiffers(folder, path, true) ? !OfferOtherSave(path, folder)
+                                                                 : !OfferLastSave(path, folder);
     } else if (found == velk::SafetyCopyFound::Whole && !backups_.CopyDocumentBelongs(folder)) {
         // Another save's document put in the copy's place: the copy is made anew with the
-        // document opened, as a copy written since its seal is.
+        // document opened, as a copy written since its seal is. Unless the document file is not
+        // the one saved with the store either: then the engineer decides whether to open it.
+        if (backups_.NeitherDocumentIsBound(folder, path) && !AskToOpenUnboundDocument(path, folder)) {
+            // Left as it was found: sealed again, for the next open to ask the same.
+            storeAccess_.SealCopy(folder);
+            openDeclined_ = true;
+            return 0;
+        }
         fresh = true;
     } else if ((found == velk::SafetyCopyFound::Whole || found == velk::SafetyCopyFound::Stale) &&
                backups_.CopyDocumentDiffers(folder, path, found == velk::SafetyCopyFound::Whole)) {
-        fresh = !OfferLastSave(path, folder, NotTheLastSave::DocumentDiffers);
+        fresh = !OfferOtherSave(path, folder);
+    } else if (found == velk::SafetyCopyFound::Stale && backups_.StoreDiffersFromSoundCopy(folder)) {
+        // The seal does not vouch for the copy, but the copy is sound: a store that fails its
+        // checks or differs from it is not taken over it unasked.
+        fresh = !OfferLastSave(path, folder);
     }
+    // An open that finds no store makes an empty one: the devices are then said to be empty.
+    std::error_code ignored;
+    storeMadeAnew_ = !fs::exists(velk::LocalPath(folder) / velk::kStoreName, ignored);
     if (fresh) {
         const std::optional<std::string> document = velk::ReadBinaryFile(velk::LocalPath(path));
         CopyDataStore(folder, {}, velk::StoreBackups::kCommit, {path, document.value_or(std::string())});
@@ -493,11 +531,17 @@ CVelkDoc::CopyDocumentOffer CVelkDoc::OfferCopyDocument(const std::string& path,
 {
     const std::string folder = velk::WithSlash(velk::FolderOfPath(path));
     const fs::path copy = velk::LocalPath(folder) / velk::kSafetyCopyName;
+    fs::path setAside = copy;
+    setAside += ".old";
     std::error_code ignored;
-    if (!fs::exists(copy / velk::kSafetyCopyDocumentName, ignored))
+    // A copy that a replacement cut short had set aside is offered as well: the open puts it
+    // back first.
+    if (!fs::exists(copy / velk::kSafetyCopyDocumentName, ignored) &&
+        !fs::exists(setAside / velk::kSafetyCopyDocumentName, ignored))
         return CopyDocumentOffer::None;
     if (!lockFolder())
         return CopyDocumentOffer::Declined;
+    backups_.TidyFolder(folder);
     const std::optional<std::string> document = backups_.LastSavedDocument(folder);
     if (!document)
         return CopyDocumentOffer::None;
@@ -510,27 +554,21 @@ CVelkDoc::CopyDocumentOffer CVelkDoc::OfferCopyDocument(const std::string& path,
     return CopyDocumentOffer::Declined;
 }
 
-// The safety copy still holds the last save, but the store beside it was changed since the
-// close that sealed the copy, or the document file is not the one the copy keeps of that save
-// (restored, written or put back by hand, or damaged): the copy is never replaced by them
-// unasked. Yes puts the last save back (true: the copy stays). No keeps the files as they are: a
-// store that passes its checks becomes the configuration with the document file beside it, the
-// last save kept in a recovery backup first (false: the copy is made anew from them); one that
-// fails them, or whose backup could not be made, stays beside the copy, which stays the last
-// save until a save replaces it (true).
-bool CVelkDoc::OfferLastSave(const std::string& path, const std::string& folder, NotTheLastSave found)
+// The safety copy still holds the last save (its document is the document file), but the store
+// beside it was changed since the close that sealed the copy, or fails its checks or differs
+// from a sound copy that nothing vouches for: the copy is never replaced by it unasked. Yes puts
+// the last save back (true: the copy stays). No keeps the files as they are: a store that passes
+// its checks becomes the configuration with the document file beside it, the last save kept in
+// a recovery backup first (false: the copy is made anew from them); one that fails them, or
+// whose backup could not be made, stays beside the copy, which stays the last save until a save
+// replaces it (true).
+bool CVelkDoc::OfferLastSave(const std::string& path, const std::string& folder)
 {
     std::string problem;
     const bool passes = backups_.StorePassesChecks(folder, problem);
     const std::string store = velk::WithSlash(folder);
     std::string text;
-    if (found == NotTheLastSave::DocumentDiffers)
-        text = velk::Format("The document %s differs from %s, the document of the last save that the safety copy "
-                            "keeps. Do you want to revert to your last saved datastore and its document?",
-                            path.c_str(),
-                            velk::JoinPath(velk::JoinPath(store, velk::kSafetyCopyName), velk::kSafetyCopyDocumentName)
-                                .c_str());
-    else if (passes)
+    if (passes)
         text = velk::Format("The datastore in %s was changed since it was last closed. Its safety copy still holds "
                             "the configuration as last saved. Do you want to revert to your last saved datastore?",
                             store.c_str());
@@ -549,6 +587,74 @@ bool CVelkDoc::OfferLastSave(const std::string& path, const std::string& folder,
         return false;
     keptUnsavedBesideSafetyCopy_ = true;
     return true;
+}
+
+// The document file and the document the safety copy keeps are of two saves, and nothing shows
+// which one is the last: each is named with the date it was written, and neither is called the
+// last save. Yes puts the copy's save back (true: the copy stays), No keeps the files as they are
+// (false: the copy is made anew from them); whichever save the answer drops is kept in a recovery
+// backup first. Where that backup cannot be made, nothing is dropped: the files stay beside the
+// copy, which a save replaces (true).
+bool CVelkDoc::OfferOtherSave(const std::string& path, const std::string& folder)
+{
+    const std::string copyDocument =
+        velk::JoinPath(velk::JoinPath(velk::WithSlash(folder), velk::kSafetyCopyName), velk::kSafetyCopyDocumentName);
+    const std::string text = velk::Format(
+        "The document %s%s and the document %s%s that the safety copy keeps are of two different saves. Yes opens "
+        "the safety copy's save; the document and the datastore there now are kept in a recovery backup first. No "
+        "opens the document and the datastore as they are; the safety copy's save is kept in a recovery backup "
+        "first. Do you want to open the safety copy's save?",
+        path.c_str(), WrittenOn(velk::LocalPath(path)).c_str(), copyDocument.c_str(),
+        WrittenOn(velk::LocalPath(copyDocument)).c_str());
+    if (velk::AskYesNo(text)) {
+        if (!backups_.KeepFolderInRecoveryBackup(folder) ||
+            backups_.RevertToLeftCopy(folder, path) != velk::StoreBackups::LeftCopyRevert::Reverted)
+            keptUnsavedBesideSafetyCopy_ = true;
+        return true;
+    }
+    std::string problem;
+    if (backups_.StorePassesChecks(folder, problem) &&
+        BackupDataStore(velk::StoreBackups::kRecoveryBackup, folder, velk::CSettingsValues::kBackupOnOpen, path))
+        return false;
+    keptUnsavedBesideSafetyCopy_ = true;
+    return true;
+}
+
+// Neither the document file nor the document the safety copy keeps is the one its binding says
+// was saved with the store (both put back from an older save, say): opening would show an older
+// device list over the store. true to open all the same.
+bool CVelkDoc::AskToOpenUnboundDocument(const std::string& path, const std::string& folder)
+{
+    const std::string copy = velk::JoinPath(velk::WithSlash(folder), velk::kSafetyCopyName);
+    return velk::AskYesNo(velk::Format(
+        "Neither the document %s%s nor the document that the safety copy %s keeps is the document that was saved "
+        "with the datastore in %s. Yes opens the document with the datastore as they are, and makes the safety copy "
+        "anew from them; No opens nothing and leaves the folder as it is. Do you want to open it all the same?",
+        path.c_str(), WrittenOn(velk::LocalPath(path)).c_str(), copy.c_str(), velk::WithSlash(folder).c_str()));
+}
+
+// Says once which of the document's devices had no configuration in the store and were made
+// empty: the whole list when the store folder was not found.
+void CVelkDoc::SayMissingConfigurations(const std::string& path)
+{
+    const std::vector<std::string> missing = Store.ObjectsMissingAtLoad();
+    if (missing.empty())
+        return;
+    const std::string store = velk::JoinPath(velk::WithSlash(velk::FolderOfPath(path)), velk::kStoreName);
+    if (storeMadeAnew_) {
+        velk::ShowMessage(velk::Format("The datastore folder %s was not found: it was made anew, and the %d devices "
+                                       "of the document have no configuration.",
+                                       store.c_str(), static_cast<int>(missing.size())),
+                          velk::MB_OK | velk::MB_ICONWARNING);
+        return;
+    }
+    std::string names;
+    for (const std::string& name : missing)
+        names += (names.empty() ? "" : ", ") + name;
+    velk::ShowMessage(velk::Format("The datastore %s holds no configuration for %d of the document's devices: %s. "
+                                   "They were made empty.",
+                                   store.c_str(), static_cast<int>(missing.size()), names.c_str()),
+                      velk::MB_OK | velk::MB_ICONWARNING);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -223,9 +223,12 @@ private:
     // Checks a whole ".vlk" file without touching anything; the offset of its store section.
     static bool CheckFile(std::string_view bytes, size_t& storeSection);
     void ApplyFields(const FileFields& fields);
-    // What an open found beside a safety copy that holds the last save.
-    enum class NotTheLastSave { StoreChanged, DocumentDiffers };
-    bool OfferLastSave(const std::string& path, const std::string& folder, NotTheLastSave found);
+    // What an open found beside a safety copy that holds the last save: a store changed since.
+    bool OfferLastSave(const std::string& path, const std::string& folder);
+    // A document file and a copy's document of two saves, neither known to be the last.
+    bool OfferOtherSave(const std::string& path, const std::string& folder);
+    bool AskToOpenUnboundDocument(const std::string& path, const std::string& folder);
+    void SayMissingConfigurations(const std::string& path);
     // Takes the lock of the folder an open goes to, once: false when another computer holds it.
     using LockFolder = std::function<bool()>;
     // What became of a missing or damaged document file (problem says which) whose folder's
@@ -263,5 +266,9 @@ private:
     // The open kept unsaved store changes beside a safety copy that still holds the last save
     // (its recovery backup failed): the document counts as modified, so a close asks first.
     bool keptUnsavedBesideSafetyCopy_ = false;
+    // The engineer declined the open of a document that is not the one saved with its store.
+    bool openDeclined_ = false;
+    // The open found no store folder and made an empty one.
+    bool storeMadeAnew_ = false;
     std::unique_ptr<CDocTransfer> transfers_;
 };

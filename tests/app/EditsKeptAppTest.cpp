@@ -141,6 +141,12 @@ public:
 
     // --- the user's steps ---
     void Configure(const std::string& name) { Actions().Configure(name); }
+    // The device's tab opened, then left for the system diagram (its edit copy written).
+    void OpenAndLeave(const std::string& name)
+    {
+        Configure(name);
+        SelectTab("System");
+    }
     // A click on the tab of that name.
     void SelectTab(const std::string& name)
     {
@@ -285,8 +291,7 @@ const EditsRow kEditsRows[] = {
      }},
     {"a page never edited asks nothing at the save and keeps the import",
      [](EditsKeptAppTest& t) {
-         t.Configure(kKeptController);
-         t.SelectTab("System");
+         t.OpenAndLeave(kKeptController);
          t.ImportKdx();
          ASSERT_TRUE(t.Document().FileSave());
      },
@@ -309,8 +314,7 @@ const EditsRow kEditsRows[] = {
      }},
     {"Paste onto a panel whose tab is open asks, closes the tab, and the save keeps the paste",
      [](EditsKeptAppTest& t) {
-         t.Configure(kKeptPanel);
-         t.SelectTab("System");
+         t.OpenAndLeave(kKeptPanel);
          Prompts().AnswerMessage(IDYES);  // "PANELA is open in its tab. ... Paste?"
          t.PasteCopiedPanel();
          ASSERT_TRUE(t.Document().FileSave());
@@ -323,8 +327,7 @@ const EditsRow kEditsRows[] = {
      }},
     {"No to Paste onto a panel whose tab is open keeps the panel and its tab",
      [](EditsKeptAppTest& t) {
-         t.Configure(kKeptPanel);
-         t.SelectTab("System");
+         t.OpenAndLeave(kKeptPanel);
          Prompts().AnswerMessage(IDNO);
          t.PasteCopiedPanel();
      },
@@ -349,8 +352,7 @@ const EditsRow kEditsRows[] = {
      }},
     {"Delete Device takes the device's tab, session and edit copy",
      [](EditsKeptAppTest& t) {
-         t.Configure(kKeptPanel);
-         t.SelectTab("System");
+         t.OpenAndLeave(kKeptPanel);
          t.DeletePanel();
          ASSERT_TRUE(t.Document().FileSave());
      },

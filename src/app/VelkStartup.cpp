@@ -30,7 +30,10 @@
 #include "app/views/VelkView.h"
 #include "app/views/WorkingView.h"
 #include "controller/QX7EditDlg.h"
+#include "controller/QX7Editor.h"
 #include "model/DeviceDiscovery.h"
+#include "model/EditMessage.h"
+#include "model/ModelNames.h"
 #include "app/dialogs/AutoReprogramDlg.h"
 #include "panels/framework/ButtonList.h"
 #include "panels/framework/PrintListDlg.h"
@@ -194,6 +197,25 @@ void CVelkStartup::InstallEditSessions()
     CVelkDoc& document = *document_;
     document.SaveOpenEditSessions = MakeSaveOpenEditSessionsHook(
         document.EditSessions, document.Store, [this] { return LeaveShownEditorForSave(); });
+    document.LeaveShownEditor = [this] { return LeaveShownEditor(); };
+    // The controller's edits are stored as its page stores them: into the configuration as it
+    // stands now, with the level edits replayed.
+    auto* page = dynamic_cast<CQX7EditDlg*>(app_.Navigation.Editors()->Find("CQX7EditDlg"));
+    document.EditSessions.SetEditsWriter([&document, page](const std::string& name, const std::string& edits) {
+        const CModelNames::Row* row = CModelNames::Find(document.Store.GetDeviceModel(name));
+        if (page && row && row->family == CModelNames::Family::Controller)
+            return page->StoreSessionEdits(name, edits);
+        return document.Store.WriteDeviceData(name, edits);
+    });
+    // A new or opened document starts without device tabs: the sessions end with them, and so do
+    // the edits they queued.
+    QObject::connect(&document, &CVelkDoc::TabsReset, &document, [&document, page] {
+        document.EditSessions.Clear();
+        document.Store.ClearEditMessages(CEditMessageQueues::kDeletionQueue);
+        document.Store.ClearEditMessages(CEditMessageQueues::kLevelEditQueue);
+        if (page)
+            page->Page().EndSession();
+    });
     app_.GetWorkingView()->SetEditSessionRemover(
         [&document](const std::string& name) { document.EditSessions.RemoveEditSession(name); });
 }
@@ -203,8 +225,31 @@ bool CVelkStartup::LeaveShownEditorForSave()
     CMainTabStrip* strip = app_.Navigation.Strip();
     if (!strip || app_.Navigation.TabList.FindTab(strip->GetItemText(strip->GetCurSel())) < 0)
         return false;
+    LeaveShownEditor();
+    return true;
+}
+
+bool CVelkStartup::LeaveShownEditor()
+{
+    CMainTabStrip* strip = app_.Navigation.Strip();
+    if (!strip)
+        return true;
+    CTsxDataStore& store = document_->Store;
+    const bool listShown = app_.Navigation.CurrentViewName == "srcdesteditor";
+    const std::string controller = listShown ? CQX7Editor(document_->GetEditorContext()).FindControllerName() : "";
+    std::string before;
+    if (!controller.empty())
+        store.ReadDeviceData(controller, before);
+    const int shown = strip->GetCurSel();
     strip->SetCurSel(0);
-    strip->LeaveCurrentEditor();
+    if (strip->LeaveCurrentEditor() != 1) {
+        strip->SetCurSel(shown);
+        return false;
+    }
+    strip->ActivateSelectedTab(CMainWinTab::kLoadEditCopy);
+    std::string after;
+    if (!controller.empty() && store.ReadDeviceData(controller, after) == 1 && after != before)
+        document_->SetModifiedFlag();
     return true;
 }
 

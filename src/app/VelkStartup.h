@@ -109,12 +109,18 @@ private:
     void WirePrinting();
     // The button-function pane over the application state.
     void InstallFunctionPane();
-    // The document's open edit sessions: saved with the document, closed by OK and Cancel.
+    // The document's open edit sessions: saved with the document, closed by OK and Cancel,
+    // ended with their tabs when a document is made or opened.
     void InstallEditSessions();
-    // Before the open edit sessions are saved: when the tab shown is one of the tab list's, tab 0
-    // is selected and the editor shown is left (it writes its device's edit copy); true then.
-    // false without a strip or while it shows a tab the list does not hold.
+    // Before the open edit sessions are saved: when the tab shown is one of the tab list's, the
+    // editor shown is left as a tab change does (LeaveShownEditor); true then. false without a
+    // strip or while it shows a tab the list does not hold.
     bool LeaveShownEditorForSave();
+    // The editor shown left as a tab change to "System" leaves it (a device's editor writes its
+    // edit copy, the list may ask to store its changes), then "System" shown. false, with the
+    // list still shown, when the list refuses to be left. A list stored on the way marks the
+    // document modified: its change is in the store, which only a save keeps.
+    bool LeaveShownEditor();
     // The contents of the two device panes.
     void InstallPanes();
     // The recent-file list, the caption and the roll call's broadcast address follow the

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <string_view>
 
+#include "model/EditMessage.h"
 #include "model/ModelNames.h"
 #include "platform/Format.h"
 #include "platform/Prompt.h"
@@ -60,13 +62,32 @@ void DeleteEditCopiesExcept(CTsxDataStore& store, const std::vector<std::string>
 
 }  // namespace
 
+namespace {
+
+// The edit copy's bytes when it holds edits the stored configuration lacks; nullopt when the
+// device has no edit copy or it equals the stored configuration. unreadable tells a copy that
+// is there but could not be read.
+std::optional<std::string> PendingEdits(CTsxDataStore& store, const std::string& name, bool& unreadable)
+{
+    std::string edits;
+    unreadable = false;
+    if (store.ReadDeviceData(CModelNames::MakeEditCopyName(name), edits, &unreadable) != 1)
+        return std::nullopt;
+    std::string stored;
+    if (!unreadable && store.ReadDeviceData(name, stored) == 1 && stored == edits)
+        return std::nullopt;
+    return edits;
+}
+
+}  // namespace
+
 bool CEditSessionList::SaveSession(CTsxDataStore& store, const std::string& name)
 {
     const std::string editCopyName = CModelNames::MakeEditCopyName(name);
-    std::string data;
     bool unreadable = false;
-    if (store.ReadDeviceData(editCopyName, data, &unreadable) != 1)
-        return true;  // the editor never stored an edit copy: nothing was edited
+    const std::optional<std::string> edits = PendingEdits(store, name, unreadable);
+    if (!edits)
+        return true;  // nothing was edited, or the edits are stored already
     if (velk::ShowMessage(velk::Format("Edit session for %s still active. Save?", name.c_str()), velk::MB_YESNO) !=
         velk::IDYES)
         return true;
@@ -77,7 +98,8 @@ bool CEditSessionList::SaveSession(CTsxDataStore& store, const std::string& name
                           velk::MB_OK | velk::MB_ICONERROR);
         return false;
     }
-    if (store.WriteDeviceData(name, data) != 1) {
+    const int written = writer_ ? writer_(name, *edits) : store.WriteDeviceData(name, *edits);
+    if (written != 1) {
         velk::ShowMessage(velk::Format("The edits of %s could not be saved: the data store refused them. "
                                        "They are kept and offered again at the next save.",
                                        name.c_str()),
@@ -91,17 +113,23 @@ bool CEditSessionList::SaveSession(CTsxDataStore& store, const std::string& name
 
 void CEditSessionList::SaveOpenEditSessions(CTsxDataStore& store, const std::function<bool()>& leaveShownEditor)
 {
-    std::vector<std::string> unsaved;  // newest first, as they were listed
+    std::vector<std::string> unsaved;  // newest first, as they are listed
     if (leaveShownEditor && leaveShownEditor()) {
-        while (!names_.empty()) {
-            const std::string name = names_.front();
-            names_.erase(names_.begin());
+        for (const std::string& name : names_)
             if (!SaveSession(store, name))
                 unsaved.push_back(name);
-        }
-        names_ = unsaved;
     }
     DeleteEditCopiesExcept(store, unsaved);
+    if (unsaved.empty())
+        store.ClearEditMessages(CEditMessageQueues::kLevelEditQueue);
+}
+
+bool CEditSessionList::HasUnsavedEdits(CTsxDataStore& store) const
+{
+    bool unreadable = false;
+    return std::ranges::any_of(names_, [&](const std::string& name) {
+        return PendingEdits(store, name, unreadable).has_value();
+    });
 }
 
 std::function<void()> MakeSaveOpenEditSessionsHook(CEditSessionList& sessions, CTsxDataStore& store,

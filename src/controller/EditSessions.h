@@ -19,23 +19,38 @@ public:
     const std::vector<std::string>& GetSessions() const { return names_; }
 
     // Run when the document is saved. leaveShownEditor belongs to the application: when the
-    // tab shown is one of the tab list's it selects tab 0, leaves the editor shown (which writes
-    // that device's edit copy) and gives true. Then each session, newest first, is taken off
-    // the list; one whose device has an edit copy in the store is asked "Edit session for %s
-    // still active. Save?" (a session with no edit copy has nothing to save and is not asked).
-    // Yes makes the edit copy the device's stored configuration and deletes it; when the edit
-    // copy cannot be read or the device's data cannot be written, that is reported by device
-    // name and the session stays on the list with its edit copy kept, to be asked again at the
-    // next save. Afterwards every other edit copy in the store is deleted, so No discards that
-    // device's unsaved edits. When leaveShownEditor gives false nothing is asked and every edit
-    // copy is deleted.
+    // tab shown is one of the tab list's it returns to the "System" tab, leaving the editor
+    // shown (which writes that device's edit copy), and gives true. Then each session, newest
+    // first, whose device has an edit copy that differs from its stored configuration is asked
+    // "Edit session for %s still active. Save?" (a session with no edit copy, or one equal to the
+    // stored configuration, has nothing to save and is not asked). Yes stores the edit copy as
+    // the device's configuration (through the edits writer when one is set) and deletes it;
+    // when the edit copy cannot be read or the device's data cannot be written, that is
+    // reported by device name and the edit copy kept, to be asked again at the next save.
+    // Afterwards every other edit copy in the store is deleted, so No discards that device's
+    // unsaved edits. The sessions stay listed: their tabs stay open, and the next edit in one
+    // of them is asked about at the next save. When every edit copy is settled the level-edit
+    // queue, which belongs to the controller's session, is emptied. When leaveShownEditor gives
+    // false nothing is asked and every edit copy is deleted.
     void SaveOpenEditSessions(CTsxDataStore& store, const std::function<bool()>& leaveShownEditor);
+
+    // Stores a session's edits (device name, edit-copy text) as the device's configuration;
+    // 1 when stored. Without one the edit copy's bytes are written as they are.
+    using EditsWriter = std::function<int(const std::string& name, const std::string& editCopy)>;
+    void SetEditsWriter(EditsWriter writer) { writer_ = std::move(writer); }
+
+    // True when a session has an edit copy that differs from the device's stored configuration:
+    // edits that only a save keeps.
+    bool HasUnsavedEdits(CTsxDataStore& store) const;
+    // Every session ends (a new or opened document has no tabs of devices).
+    void Clear() { names_.clear(); }
 
 private:
     // True when nothing of the session is left to save: no edit copy, No, or saved.
     bool SaveSession(CTsxDataStore& store, const std::string& name);
 
     std::vector<std::string> names_;
+    EditsWriter writer_;
 };
 
 // The document's save hook (CVelkDoc::SaveOpenEditSessions) over a session list and a store,

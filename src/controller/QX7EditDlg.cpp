@@ -106,6 +106,12 @@ void CQX7EditDlg::StoreEditCopy()
     page_.SaveEditCopy(page_.DeviceName());
 }
 
+int CQX7EditDlg::StoreSessionEdits(const std::string& name, const std::string& editCopy)
+{
+    TakeContext();
+    return page_.StoreSessionEdits(name, editCopy);
+}
+
 void CQX7EditDlg::AfterLoad()
 {
     page_.OfferDiscInputUpgrade();

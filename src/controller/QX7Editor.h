@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "controller/ControllerCatalogue.h"
@@ -160,6 +161,9 @@ public:
     // given).
     int ParseConfigText(CBufferMgr& buffer);
     int ParseConfigText(CBufferMgr& buffer, const std::string& deviceName);
+    // The whole text as a string, and the model reset and filled from one.
+    std::string RenderConfigText();
+    void ParseConfigText(std::string_view text, const std::string& deviceName);
     // One "[LEVEL_TABLE]" row and a line feed to an open file (the list export uses it).
     static void WriteLevelRowToFile(FILE* file, int levelNumber, const std::string& name, const std::string& levelType,
                                     int signalType, int routerIndex, const std::string& followLevels, int discInput);

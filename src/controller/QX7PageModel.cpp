@@ -2,7 +2,9 @@
 
 #include "controller/HostedEditor.h"
 #include "controller/PortsEditDlg.h"
+#include "controller/QX7TextMerge.h"
 #include "controller/SalvoEditDlg.h"
+#include "model/EditMessage.h"
 #include "platform/Format.h"
 #include "platform/ProgramLog.h"
 #include "platform/Prompt.h"
@@ -10,7 +12,7 @@
 
 namespace {
 
-constexpr int kLevelEditQueue = 2;
+constexpr int kLevelEditQueue = CEditMessageQueues::kLevelEditQueue;
 
 std::string FieldText(int value)
 {
@@ -19,9 +21,9 @@ std::string FieldText(int value)
 
 }  // namespace
 
-CQX7PageModel::CQX7PageModel(EditorContext context) : model_(std::move(context))
+CQX7PageModel::CQX7PageModel(EditorContext context, bool clearLevelEdits) : model_(std::move(context))
 {
-    if (CTsxDataStore* store = Store())
+    if (CTsxDataStore* store = Store(); store && clearLevelEdits)
         store->ClearEditMessages(kLevelEditQueue);
 }
 
@@ -52,23 +54,114 @@ int CQX7PageModel::LoadDevice(const std::string& name, int loadMode)
 int CQX7PageModel::LoadIntoPage(int loadMode, const std::string& name)
 {
     int result = 0;
-    if (loadMode == CVelkEditor::kLoadStored) {
-        result = model_.LoadByName(name);
-    } else {
+    bool fromEditCopy = false;
+    if (loadMode != CVelkEditor::kLoadStored) {
         // The edit copy first (it is used up), else the stored copy: a failure is reported only
         // when neither could be read, so the page never passes stale data off as loaded.
         std::string editCopy = name;
         CVelkEditor::MakeEditCopyName(editCopy);
-        result = model_.LoadByName(editCopy);
-        if (result == 1) {
+        fromEditCopy = model_.LoadByName(editCopy) == 1;
+        if (fromEditCopy) {
+            result = 1;
             if (CTsxDataStore* store = Store())
                 store->DeleteDevice(editCopy);
-        } else {
-            result = model_.LoadByName(name);
         }
     }
+    if (!fromEditCopy)
+        result = model_.LoadByName(name);
     FillFromModel();
+    if (!fromEditCopy && result == 1)
+        StartSession(name);
+    else if (fromEditCopy && baseName_ != name)
+        TakeStoredAsBase(name);
     return result;
+}
+
+std::string CQX7PageModel::RenderAsPageStoresIt()
+{
+    // The page writes its fields and rows back in its own form (signal types from level types,
+    // for one): an unchanged page renders as its base only when the base went the same way.
+    const int changed = Changed;
+    CopyPageToModel();
+    Changed = changed;
+    return model_.RenderConfigText();
+}
+
+void CQX7PageModel::StartSession(const std::string& name)
+{
+    // A page read from the stored copy has no edits yet: level edits queued by a page that was
+    // left without being stored must not be replayed by this one.
+    if (CTsxDataStore* store = Store())
+        store->ClearEditMessages(kLevelEditQueue);
+    TakeStoredAsBase(name);
+}
+
+std::string CQX7PageModel::StoredAsPageStoresIt(const std::string& name) const
+{
+    CQX7PageModel stored(model_.GetContext(), false);
+    if (stored.model_.LoadByName(name) != 1)
+        return {};
+    stored.FillFromModel();
+    return stored.RenderAsPageStoresIt();
+}
+
+void CQX7PageModel::TakeStoredAsBase(const std::string& name)
+{
+    baseName_ = name;
+    baseText_ = StoredAsPageStoresIt(name);
+}
+
+void CQX7PageModel::MergeStoredChanges(CQX7Editor& edited, const std::string& name)
+{
+    if (name != baseName_)
+        return;
+    // Both sides in the page's own form, so that only real changes count as changes.
+    const std::string theirs = StoredAsPageStoresIt(name);
+    if (theirs.empty() || theirs == baseText_)
+        return;
+    const std::string mine = edited.RenderConfigText();
+    const CQX7TextMerge merge(baseText_, mine, theirs);
+    bool mineWins = false;
+    if (!merge.Conflicts().empty()) {
+        std::string parts;
+        for (const std::string& part : merge.Conflicts())
+            parts += (parts.empty() ? "" : ", ") + part;
+        mineWins = velk::ShowMessage(velk::Format(kConflictQuestion, name.c_str(), parts.c_str()), velk::MB_YESNO) ==
+                   velk::IDYES;
+    }
+    edited.ParseConfigText(merge.Merged(mineWins), name);
+}
+
+int CQX7PageModel::StorePage()
+{
+    CopyPageToModel();
+    StoreChangedFlag();
+    // Changes stored meanwhile by the lists, the imports or a save are kept: the page stores
+    // only what it changed, and the level edits are replayed on the catalogues as they are now.
+    MergeStoredChanges(model_, deviceName_);
+    FillFromModel();
+    ApplyAndClearLevelEdits();
+    const int stored = model_.SaveToDataStore(deviceName_);
+    if (stored == 1) {
+        baseName_ = deviceName_;
+        baseText_ = model_.RenderConfigText();
+    }
+    return stored;
+}
+
+int CQX7PageModel::StoreSessionEdits(const std::string& name, const std::string& editCopy)
+{
+    CQX7Editor edited(model_.GetContext());
+    edited.ParseConfigText(editCopy, name);
+    MergeStoredChanges(edited, name);
+    edited.ApplyLevelEditsToSources();
+    edited.ApplyLevelEditsToDestinations();
+    if (CTsxDataStore* store = Store())
+        store->ClearEditMessages(kLevelEditQueue);
+    const int stored = edited.SaveToDataStore(name);
+    if (stored == 1 && name == baseName_)
+        baseText_ = edited.RenderConfigText();
+    return stored;
 }
 
 void CQX7PageModel::FillFromModel()
@@ -141,10 +234,7 @@ void CQX7PageModel::ApplyAndClearLevelEdits()
 
 int CQX7PageModel::OnSave()
 {
-    CopyPageToModel();
-    StoreChangedFlag();
-    ApplyAndClearLevelEdits();
-    return model_.SaveToDataStore(deviceName_);
+    return StorePage();
 }
 
 int CQX7PageModel::OnOK()
@@ -161,11 +251,8 @@ int CQX7PageModel::OnOK()
             return velk::IDCANCEL;
         }
     }
-    CopyPageToModel();
-    StoreChangedFlag();
-    ApplyAndClearLevelEdits();
     // Stored first: a refused store keeps the tab and the page's edits, to be stored again.
-    if (model_.SaveToDataStore(deviceName_) != 1) {
+    if (StorePage() != 1) {
         velk::ShowMessage(velk::Format("Data could not be stored for device %s", deviceName_.c_str()));
         return 0;
     }
@@ -187,6 +274,14 @@ int CQX7PageModel::SaveEditCopy(const std::string& name)
     CopyPageToModel();
     StoreChangedFlag();
     CTsxDataStore* store = Store();
+    if (name == baseName_ && model_.RenderConfigText() == baseText_) {
+        // Nothing edited: no copy that a save would later write back over others' changes.
+        std::string editCopy = name;
+        CVelkEditor::MakeEditCopyName(editCopy);
+        if (store)
+            store->DeleteDevice(editCopy);
+        return 1;
+    }
     const std::string model = store ? store->GetDeviceModel(name) : std::string();
     return CVelkEditor::KeepEditCopy(store, name, model,
                                      [this](const std::string& copyName) { return model_.SaveToDataStore(copyName); });

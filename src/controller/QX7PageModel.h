@@ -44,8 +44,8 @@ public:
     static constexpr int kControllerCode = 13;
     static constexpr const char* kControllerModel = "QX7-REV-02";
 
-    // Empties the data store's level-edit queue.
-    explicit CQX7PageModel(EditorContext context = {});
+    // Empties the data store's level-edit queue, unless told not to (a page used only to read).
+    explicit CQX7PageModel(EditorContext context = {}, bool clearLevelEdits = true);
 
     // The document's store and the automatic-export request, for the page and its model.
     void SetContext(const EditorContext& context);
@@ -81,8 +81,25 @@ public:
     int OnOK();
     void OnCancel();
     // Leaving the tab: the page into the model and the model into the device's edit copy. 1 when
-    // stored; a failure is logged and shown.
+    // stored, or when the page holds no edits (then no edit copy is left); a failure is logged
+    // and shown.
     int SaveEditCopy(const std::string& name);
+    // Yes to the save's question for the controller's session: the edit copy's text stored as
+    // the device's configuration, merged as the page's own store does, its level edits
+    // replayed. 1 when stored.
+    int StoreSessionEdits(const std::string& name, const std::string& editCopy);
+
+    // The document's tabs were reset: the next load starts a session afresh.
+    void EndSession()
+    {
+        baseName_.clear();
+        baseText_.clear();
+    }
+
+    // Asked when the page and another writer changed the same parts of the configuration.
+    static constexpr const char* kConflictQuestion =
+        "%s was changed outside its page while the page was open: %s. Yes stores the page's version of "
+        "these over that change; No keeps that change and drops the page's edits to them.";
 
     // --- list commands ---
     void OnAddRouter();
@@ -108,6 +125,18 @@ public:
     static int CreateControllerDevice(CTsxDataStore& store, const std::string& name);
 
 private:
+    // The page's session starts from the stored text: its base, and an empty level-edit queue.
+    void StartSession(const std::string& name);
+    void TakeStoredAsBase(const std::string& name);
+    // The page's fields and rows written into the model as its store does, the model rendered.
+    std::string RenderAsPageStoresIt();
+    // The device's stored configuration so rendered; empty when it cannot be read.
+    std::string StoredAsPageStoresIt(const std::string& name) const;
+    // The edited model made the stored configuration as it is now with the parts the page
+    // changed since its base; parts changed on both sides are asked about.
+    void MergeStoredChanges(CQX7Editor& edited, const std::string& name);
+    // Save and OK: the page merged into the stored configuration and stored; 1 when stored.
+    int StorePage();
     void StoreChangedFlag();
     void ApplyAndClearLevelEdits();
     void ShowLevelCount();
@@ -120,6 +149,9 @@ private:
 
     CQX7Editor model_;
     std::string deviceName_;
+    // The stored text (rendered) the page's session started from, and its device.
+    std::string baseName_;
+    std::string baseText_;
     CEditorHost* view_ = nullptr;
     TieLinesEditor tieLinesEditor_;
 };

@@ -23,6 +23,27 @@ int CQX7Editor::RenderConfigText(CBufferMgr& buffer)
     return 1;
 }
 
+std::string CQX7Editor::RenderConfigText()
+{
+    CBufferMgr buffer;
+    if (buffer.Open(CBufferMgr::kModeWrite) != 1)
+        return {};
+    RenderConfigText(buffer);
+    buffer.Close(false);
+    std::string text;
+    if (buffer.Open(CBufferMgr::kModeRead) != 1)
+        return {};
+    if (const char* data = buffer.GetContiguousData())
+        text.assign(data, buffer.GetLength());
+    buffer.Close(true);
+    return text;
+}
+
+void CQX7Editor::ParseConfigText(std::string_view text, const std::string& deviceName)
+{
+    CQX7TextReader(*this).Read(text, deviceName);
+}
+
 void CQX7Editor::WriteLevelRowToFile(FILE* file, int levelNumber, const std::string& name,
                                      const std::string& levelType, int signalType, int routerIndex,
                                      const std::string& followLevels, int discInput)

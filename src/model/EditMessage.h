@@ -29,6 +29,9 @@ struct edit_message {
 class CEditMessageQueues {
 public:
     enum : int32_t { kSourceDeleted = 1, kDestinationDeleted = 4, kLevelDeleted = 7, kLevelRenumbered = 8 };
+    // The catalogue's deletions, and the controller page's level edits.
+    static constexpr int kDeletionQueue = 1;
+    static constexpr int kLevelEditQueue = 2;
 
     // A panel editor's replay step: loads the named device's stored configuration, blanks
     // every source and destination that queue 1 names and stores it again when it changed.

@@ -126,7 +126,10 @@ int CSrcDestEditor::OnTabChange()
     if (settings_.cancelInProgress && settings_.cancelInProgress())
         return 0;
     const bool ok = settings_.okInProgress && settings_.okInProgress();
-    if (!ok && HasChanges() && !velk::AskYesNo("Do you want to save the changes?"))
+    // An unchanged list stores nothing: its copy would undo what an import stored meanwhile.
+    if (!ok && !HasChanges())
+        return 1;
+    if (!ok && !velk::AskYesNo("Do you want to save the changes?"))
         return 1;
     if (!ValidateForLeave())
         return 0;

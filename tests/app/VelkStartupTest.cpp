@@ -296,7 +296,7 @@ TEST_F(VelkStartupStepsTest, OpenEditSessionIsSavedIntoTheStoreBeforeTheDocument
     EXPECT_EQ(Prompts().Texts(), (std::vector<std::string>{"Edit session for RLP1 still active. Save?"}));
     ASSERT_TRUE(editor.documentFileExisted.has_value());
     EXPECT_FALSE(*editor.documentFileExisted);
-    EXPECT_TRUE(document.EditSessions.GetSessions().empty());
+    EXPECT_EQ(document.EditSessions.GetSessions(), (std::vector<std::string>{"RLP1"}));  // its tab stays open
     EXPECT_EQ(store.FindDeviceIndex(CModelNames::MakeEditCopyName("RLP1")), -1);
 
     // What was saved is what the document opens with.

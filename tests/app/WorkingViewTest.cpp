@@ -527,12 +527,13 @@ TEST_F(WorkingViewTest, OkOnTheListValidatesBeforeItStores)
 
     list.validateNamesResult.clear();
     view.EditorOk(8, "SC");
+    // The list's buttons carry the controller's name: its tab and session are not the list's.
     EXPECT_EQ(Take(), (Strings{"CSrcDestEditor ValidateIndexes", "CSrcDestEditor Validate4CharNames",
-                               "CSrcDestEditor StoreList 8", "session removed SC", "session removed SC"}));
+                               "CSrcDestEditor StoreList 8"}));
     EXPECT_EQ(app.Navigation.CurrentViewName, "mainview");
 }
 
-TEST_F(WorkingViewTest, CancelClosesTheTabForPanelsListsAndTheController)
+TEST_F(WorkingViewTest, CancelClosesTheTabForPanelsAndTheControllerAndOnlyTheList)
 {
     for (int code : {2, 7, 13, 9}) {
         app.Navigation.InitTabList();
@@ -542,12 +543,14 @@ TEST_F(WorkingViewTest, CancelClosesTheTabForPanelsListsAndTheController)
         Strings expected;
         if (code == 2)
             expected.push_back("CRlp2Editor OnCancel");
-        if (code != 9)
+        // A list closes only itself: the tab and session of the name it carries stay.
+        const bool closesTab = code == 2 || code == 13;
+        if (closesTab)
             expected.push_back("session removed DEV");
         expected.push_back("panes AUX");
         EXPECT_EQ(Take(), expected) << code;
         EXPECT_EQ(app.Navigation.CurrentViewName, code == 9 ? "X" : "mainview");
-        EXPECT_EQ(app.Navigation.TabList.GetCount(), code == 9 ? 5 : 4);
+        EXPECT_EQ(app.Navigation.TabList.GetCount(), closesTab ? 4 : 5);
         EXPECT_EQ(app.Flags.CancelInProgress, 0);
         EXPECT_TRUE(app.Flags.RedrawViewFlag);
     }

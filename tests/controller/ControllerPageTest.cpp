@@ -322,6 +322,9 @@ TEST_F(ControllerPageTest, DeletingALevelReachesFollowLevelsPoolsCustomStatusAnd
     page.Model().Sources.AddDevice(device);
     AddController("QX7");
     page.LoadDevice("QX7", CVelkEditor::kLoadStored);
+    // A page read afresh replays nothing of an earlier page's queue; this one deletes L2 again.
+    EXPECT_EQ(store.GetEditMessageCount(2), 0);
+    store.QueueEditMessage(2, message);
     page.Model().Sources.AddDevice(device);
     page.Levels.DeleteAllRows();
     page.OnSave();

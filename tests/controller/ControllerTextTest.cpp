@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "controller/ControllerTestSupport.h"
+#include "controller/QX7TextMerge.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestFolder.h"
 
@@ -659,6 +660,45 @@ TEST(ControllerText, ByteFFNeitherEndsAWrittenTextNorGoesUnsaid)
     EXPECT_EQ(reread.Sources.GetDevice(1)->name4, "y  1");
     EXPECT_EQ(reread.Sources.GetDevice(1)->description, "Cam\xE9ra y");
     EXPECT_EQ(log->size(), ReadBinaryFile(home.ProgramFolder() / "velk.log")->size()) << "nothing more was cut";
+}
+
+// The merge of an editor's text into the stored one, section by section: each side's own
+// changes are kept, a section both changed differently is a conflict that the answer settles,
+// and texts whose sections differ are one section.
+TEST(ControllerTextMerge, KeepsEachSidesChangesAndNamesTheConflicts)
+{
+    const std::string base = "\x14#\n[MX_ROUTER]\n32\n[LEVEL_TABLE]\nSDI\n[PHYS_SRC_TABLE]\nVTR\n";
+    const struct {
+        const char* what;
+        std::string mine, theirs;
+        std::vector<std::string> conflicts;
+        std::string mineWins, theirsWin;
+    } cases[] = {
+        {"only mine changed", "\x14#\n[MX_ROUTER]\n31\n[LEVEL_TABLE]\nSDI\n[PHYS_SRC_TABLE]\nVTR\n", base, {},
+         "\x14#\n[MX_ROUTER]\n31\n[LEVEL_TABLE]\nSDI\n[PHYS_SRC_TABLE]\nVTR\n",
+         "\x14#\n[MX_ROUTER]\n31\n[LEVEL_TABLE]\nSDI\n[PHYS_SRC_TABLE]\nVTR\n"},
+        {"each its own section", "\x14#\n[MX_ROUTER]\n31\n[LEVEL_TABLE]\nSDI\n[PHYS_SRC_TABLE]\nVTR\n",
+         "\x14#\n[MX_ROUTER]\n32\n[LEVEL_TABLE]\nSDI\n[PHYS_SRC_TABLE]\nVTR\nCAM\n", {},
+         "\x14#\n[MX_ROUTER]\n31\n[LEVEL_TABLE]\nSDI\n[PHYS_SRC_TABLE]\nVTR\nCAM\n",
+         "\x14#\n[MX_ROUTER]\n31\n[LEVEL_TABLE]\nSDI\n[PHYS_SRC_TABLE]\nVTR\nCAM\n"},
+        {"the same change on both sides", "\x14#\n[MX_ROUTER]\n32\n[LEVEL_TABLE]\nAES\n[PHYS_SRC_TABLE]\nVTR\n",
+         "\x14#\n[MX_ROUTER]\n32\n[LEVEL_TABLE]\nAES\n[PHYS_SRC_TABLE]\nVTR\n", {},
+         "\x14#\n[MX_ROUTER]\n32\n[LEVEL_TABLE]\nAES\n[PHYS_SRC_TABLE]\nVTR\n",
+         "\x14#\n[MX_ROUTER]\n32\n[LEVEL_TABLE]\nAES\n[PHYS_SRC_TABLE]\nVTR\n"},
+        {"both changed the sources", "\x14#\n[MX_ROUTER]\n31\n[LEVEL_TABLE]\nSDI\n[PHYS_SRC_TABLE]\nVT1\n",
+         "\x14#\n[MX_ROUTER]\n32\n[LEVEL_TABLE]\nSDI\n[PHYS_SRC_TABLE]\nVT2\n", {"sources"},
+         "\x14#\n[MX_ROUTER]\n31\n[LEVEL_TABLE]\nSDI\n[PHYS_SRC_TABLE]\nVT1\n",
+         "\x14#\n[MX_ROUTER]\n31\n[LEVEL_TABLE]\nSDI\n[PHYS_SRC_TABLE]\nVT2\n"},
+        {"sections that do not match", "\x14#\n[MX_ROUTER]\n31\n", "\x14#\n[SALVO_BUFFERS]\n", {"the configuration"},
+         "\x14#\n[MX_ROUTER]\n31\n", "\x14#\n[SALVO_BUFFERS]\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CQX7TextMerge merge(base, c.mine, c.theirs);
+        EXPECT_EQ(merge.Conflicts(), c.conflicts);
+        EXPECT_EQ(merge.Merged(true), c.mineWins);
+        EXPECT_EQ(merge.Merged(false), c.theirsWin);
+    }
 }
 
 }  // namespace

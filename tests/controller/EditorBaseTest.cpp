@@ -143,7 +143,8 @@ TEST_F(EditorBaseStore, SavingTheDocumentAsksForEachSessionWithAnEditCopyNewestF
     EXPECT_EQ(Prompts().Texts(), (std::vector<std::string>{"Edit session for RLP2 still active. Save?",
                                                            "Edit session for RLP1 still active. Save?"}));
     EXPECT_EQ(leaves, 1);
-    EXPECT_TRUE(sessions.GetSessions().empty());
+    // The sessions follow their tabs, which a save leaves open.
+    EXPECT_EQ(sessions.GetSessions(), (std::vector<std::string>{"RLP3", "RLP2", "RLP1"}));
     EXPECT_EQ(Stored("RLP1"), "edited 1\n");
     EXPECT_EQ(Stored("RLP2"), "") << "No discards the edits";
     EXPECT_EQ(Stored("RLP3"), "");
@@ -178,7 +179,7 @@ TEST_F(EditorBaseStore, EditsThatCannotBeSavedAreKeptForTheNextSave)
     ASSERT_EQ(texts.size(), 4u);
     EXPECT_EQ(texts[1], "Edit session for GONE still active. Save?");
     EXPECT_NE(texts[2].find("GONE"), std::string::npos) << texts[2];
-    EXPECT_EQ(sessions.GetSessions(), (std::vector<std::string>{"GONE"}));
+    EXPECT_EQ(sessions.GetSessions(), (std::vector<std::string>{"RLP2", "GONE", "RLP1"}));
     EXPECT_EQ(Stored(goneCopy), "edited gone\n");
     EXPECT_EQ(Stored("RLP1"), "edited 1\n");
     EXPECT_FALSE(Exists(editCopy));
@@ -190,7 +191,7 @@ TEST_F(EditorBaseStore, EditsThatCannotBeSavedAreKeptForTheNextSave)
     texts = Prompts().Texts();
     ASSERT_EQ(texts.size(), 5u);
     EXPECT_EQ(texts[4], "Edit session for GONE still active. Save?");
-    EXPECT_TRUE(sessions.GetSessions().empty());
+    EXPECT_EQ(sessions.GetSessions().size(), 3u);
     EXPECT_EQ(Stored("GONE"), "edited gone\n");
     EXPECT_FALSE(Exists(goneCopy));
 }

@@ -243,7 +243,9 @@ void CVelkDoc::ShowPath(const std::string& path)
 
 bool CVelkDoc::SaveModified()
 {
-    if (!modified_)
+    if (LeaveShownEditor && !LeaveShownEditor())
+        return false;
+    if (!modified_ && !EditSessions.HasUnsavedEdits(Store))
         return true;
     const std::string name = pathName_.empty() ? GetTitle() : pathName_;
     switch (velk::ShowMessage(velk::Format("Save changes to %s?", name.c_str()), velk::MB_YESNOCANCEL | velk::MB_ICONWARNING)) {

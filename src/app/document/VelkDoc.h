@@ -65,8 +65,10 @@ public:
     std::string GetTitle() const;
 
     // --- the framework's commands around the steps ---
-    // While the document is modified: "Save changes to ...?" Yes saves, No goes on (the step
-    // that follows drops the unsaved store changes), Cancel stops. true to go on.
+    // The editor shown is left first (its edits go into its edit copy, a list may ask to store
+    // its changes or refuse). While the document is modified or an edit session holds edits not
+    // stored: "Save changes to ...?" Yes saves, No goes on (the step that follows drops the
+    // unsaved store changes), Cancel stops. true to go on.
     bool SaveModified();
     bool FileNew();
     bool FileOpen(const std::string& path);
@@ -160,6 +162,9 @@ public:
     // Saves or drops the editors' open edit sessions before the document is written; the
     // start-up installs it once the main tab strip exists.
     std::function<void()> SaveOpenEditSessions;
+    // Leaves the editor shown as a tab change does before the document is closed, renewed or
+    // replaced; false when the editor refuses (the user stays on it). Installed with the above.
+    std::function<bool()> LeaveShownEditor;
     // Sends one device its configuration, compares it or locates the device: the document's
     // own transfers (Transfers()); a test may put another in its place (not owned).
     CDeviceSendRuns* SendRuns = nullptr;

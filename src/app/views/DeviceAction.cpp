@@ -37,6 +37,12 @@ constexpr const char* kNoRuleText = ": the %s of %s (%s) cannot be pasted";
 constexpr const char* kNotLoadedText = ": a configuration could not be loaded";
 constexpr const char* kNotStoredText = ": its new configuration could not be stored";
 constexpr const char* kSendRunText = ": configurations are being sent to the devices";
+constexpr const char* kTabKeptText = ": its tab is open and was kept";
+// A paste replaces what the tab of the target holds; its edits would be written back over the
+// paste at the next save.
+constexpr const char* kOpenTabQuestion =
+    "%s is open in its tab. Pasting replaces its %s: the tab is closed and the edits made "
+    "in it that are not stored are dropped. Paste?";
 
 std::string JoinNames(const std::vector<std::string>& names)
 {
@@ -171,7 +177,12 @@ void CDeviceAction::DeleteDevice(const std::string& name)
     if (!hold.owns_lock())
         return;
     Document().SetModifiedFlag();
-    Document().Store.DeleteDevice(name);
+    // A deleted device takes its tab, edit session and edit copy with it: nothing is left to be
+    // asked about, or to fail, at every later save.
+    CTsxDataStore& store = Document().Store;
+    // 0 is also a refused deletion of a device that is already off the list.
+    if (store.DeleteDevice(name) != 0 || store.GetDeviceType(name) == 0)
+        view_.CloseDeviceTab(name);
     view_.viewport()->update();
 }
 
@@ -264,6 +275,13 @@ CDeviceAction::PasteReport CDeviceAction::PasteOnto(const std::string& copied, c
             report.notStored.push_back(Refusal(store, check, copied, target, whole));
             continue;
         }
+        const bool tabOpen = app_.Navigation.TabList.FindTab(target) >= 0;
+        const std::string question =
+            velk::Format(kOpenTabQuestion, target.c_str(), whole ? "configuration" : "source keys");
+        if (tabOpen && velk::ShowMessage(question, velk::MB_YESNO) != velk::IDYES) {
+            report.notStored.push_back(target + kTabKeptText);
+            continue;
+        }
         // A send run reads the stored configurations on its own thread: none is written under it.
         if (!hold.owns_lock()) {
             hold = document.Transfers().RunLock().HoldForChangeOrTell();
@@ -287,6 +305,8 @@ CDeviceAction::PasteReport CDeviceAction::PasteOnto(const std::string& copied, c
             report.stored.push_back(target);
             // The store has the target's new configuration: the document must be saved to keep it.
             document.SetModifiedFlag();
+            if (tabOpen)
+                view_.CloseDeviceTab(target);
         } else {
             report.notStored.push_back(Refusal(store, result, copied, target, whole));
         }

@@ -14,6 +14,7 @@
 #include "app/Navigation.h"
 #include "app/views/AuxGridView.h"
 #include "app/views/DlgProgDevStatus.h"
+#include "model/EditMessage.h"
 
 namespace {
 
@@ -671,6 +672,25 @@ void CWorkingView::CloseEditorTab(const std::string& name, bool resetToSystemTab
         emit app_.Navigation.ResetToSystemTabRequested();
 }
 
+void CWorkingView::CloseList()
+{
+    // The list's buttons carry the controller's name; the controller's own tab and its edit
+    // session are not the list's to close.
+    app_.FillMainTabs();
+    app_.Navigation.ShowMainView();
+}
+
+void CWorkingView::CloseDeviceTab(const std::string& name)
+{
+    if (app_.Navigation.TabList.RemoveTab(name) == -1)
+        return;
+    if (removeEditSession_)
+        removeEditSession_(name);
+    if (CVelkDoc* document = app_.GetDocument())
+        document->Store.DeleteDevice(CModelNames::MakeEditCopyName(name));
+    app_.FillMainTabs();
+}
+
 void CWorkingView::EditorOk(int code, const std::string& name)
 {
     app_.Flags.OkInProgress = 1;
@@ -685,12 +705,12 @@ void CWorkingView::EditorOk(int code, const std::string& name)
         // A repeated index or 4-character name was reported by the list: the tab stays open.
         if (list->ValidateIndexes() == -1 && list->Validate4CharNames().empty()) {
             list->StoreList(code);
-            CloseEditorTab(name, false);
             if (CVelkDoc* document = app_.GetDocument()) {
                 document->Store.ApplyEditMessagesToPanels();
-                document->Store.ClearEditMessages(1);
+                document->Store.ClearEditMessages(CEditMessageQueues::kDeletionQueue);
             }
-            CloseEditorTab(name, true);
+            CloseList();
+            emit app_.Navigation.ResetToSystemTabRequested();
         }
     }
     app_.Flags.OkInProgress = 0;
@@ -707,7 +727,9 @@ void CWorkingView::OnEditorCancel(int code, const std::string& name)
         if (CHostedEditor* editor = editors_.Find(panel->editorClass))
             editor->OnCancel();
     }
-    if (panel || code == kControllerTypeCode || EditorForTypeCode(code) == kSourceDestEditor)
+    if (EditorForTypeCode(code) == kSourceDestEditor)
+        CloseList();
+    else if (panel || code == kControllerTypeCode)
         CloseEditorTab(name, false);
     emit app_.Navigation.ResetToSystemTabRequested();
     app_.Flags.CancelInProgress = 0;

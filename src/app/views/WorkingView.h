@@ -89,6 +89,9 @@ public:
     // Back to the top-left corner with nothing to scroll over until the next drawing (every tab
     // change starts there).
     void ScrollToOrigin();
+    // A device's tab closed with its edit session and its edit copy, when it has one (the device
+    // was deleted, or its configuration replaced by Paste). Run from the system diagram.
+    void CloseDeviceTab(const std::string& name);
     // OK and Cancel remove the closed device from the document's open edit sessions here.
     void SetEditSessionRemover(std::function<void(const std::string&)> remover) { removeEditSession_ = std::move(remover); }
     int DeviceTypeCode() const { return deviceTypeCode_; }
@@ -167,6 +170,8 @@ private:
     const CModelNames::Row* PanelRow(int code) const;
     // Both OK and Cancel close the device's tab and return to the system diagram.
     void CloseEditorTab(const std::string& name, bool resetToSystemTab);
+    // A list's OK and Cancel close only the list and return to the system diagram.
+    void CloseList();
     // The source/destination list commands: the editor for codes 7 and 8, else nullptr.
     CHostedEditor* ListEditor(int code) const;
     void ListCommand(int code, void (CHostedEditor::*op)(int));

@@ -1,0 +1,428 @@
+// The controller's configuration and a panel's are each edited in two places at once: the
+// controller page in its tab beside the lists and the KDX import, a panel's tab beside Paste and
+// Delete Device, an edit session across saves and documents, Exit with edits not stored. Each
+// row runs the program's own commands on a saved document and reads the stored object after its
+// last step: no change is dropped or undone without a question.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableWidget>
+
+#include "ShellTestSupport.h"
+#include "app/PanelFamilies.h"
+#include "app/VelkApp.h"
+#include "app/VelkStartup.h"
+#include "app/Navigation.h"
+#include "app/document/VelkDoc.h"
+#include "app/frame/MainFrame.h"
+#include "app/frame/MainMenu.h"
+#include "app/frame/MainWinTab.h"
+#include "app/views/SystemDiagramView.h"
+#include "app/views/WorkingView.h"
+#include "controller/QX7EditDlg.h"
+#include "controller/QX7Editor.h"
+#include "model/ModelNames.h"
+#include "panels/PanelTestData.h"
+#include "panels/framework/RlpEditor.h"
+#include "srcdest/SrcDestEditor.h"
+#include "support/ScriptedPrompt.h"
+#include "support/TestFolder.h"
+
+namespace velk::test {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr const char* kKeptController = "QX7";
+constexpr const char* kKeptPanel = "PANELA";
+constexpr const char* kKeptCopiedPanel = "PANELB";
+// The level map only the copied panel carries: physical 31 on logical level 3.
+constexpr const char* kKeptPanelMap = "0000,0001,0002,";
+constexpr const char* kKeptCopiedMap = "0000,0001,0031,";
+// The controller page's buttons.
+constexpr int kKeptPageOk = 1;
+constexpr int kKeptPageDeleteLevel = 1122;
+constexpr int kKeptSourceList = 7;
+
+class EditsKeptAppTest;
+
+struct EditsRow {
+    const char* what;
+    std::function<void(EditsKeptAppTest&)> steps;
+    std::function<void(EditsKeptAppTest&)> check;
+};
+
+class EditsKeptAppTest : public ::testing::TestWithParam<EditsRow> {
+protected:
+    void SetUp() override
+    {
+        // The editors reach the open document through the application.
+        previous_ = CVelkApp::InstallInstance(&app);
+        startup->CreateMainWindow();
+        ASSERT_TRUE(startup->ProcessCommandLine({}));
+        fs::create_directories(file.parent_path());
+        ASSERT_NO_FATAL_FAILURE(MakeController());
+        ASSERT_NO_FATAL_FAILURE(MakePanel(kKeptPanel, kKeptPanelMap));
+        ASSERT_NO_FATAL_FAILURE(MakePanel(kKeptCopiedPanel, kKeptCopiedMap));
+        ASSERT_EQ(Document().OnSaveDocument(file.string()), 1);
+        Prompts().Reset();
+    }
+
+    void TearDown() override
+    {
+        if (Document().Store.IsStoreOpen())
+            Document().OnCloseDocument();
+        CVelkApp::InstallInstance(previous_);
+    }
+
+private:
+    CVelkApp* previous_ = nullptr;
+
+public:
+    CVelkDoc& Document() { return *startup->Document(); }
+    CWorkingView& View() { return *app.GetWorkingView(); }
+    CDeviceAction& Actions()
+    {
+        return dynamic_cast<CSystemDiagramView&>(*View().Editors().Find(kSystemDiagramEntry)).Actions();
+    }
+    CQX7PageWidget& Page()
+    {
+        return *dynamic_cast<CQX7EditDlg&>(*View().Editors().Find("CQX7EditDlg")).Widget();
+    }
+
+    // A controller with one router, the levels SDI (1) and AES (2), and the source VTR on both.
+    void MakeController()
+    {
+        ASSERT_NE(Document().Store.CreateDeviceWithModel(kKeptController, 1, 1, "QX7-REV-02"), 0);
+        CQX7Editor controller(Document().GetEditorContext());
+        controller.SetMaxInputs(32);
+        RouterConfigData router;
+        router.routerIndex = 1;
+        router.name = "RTR";
+        router.signalType = "Digital Video";
+        router.model = "Quorra 1";
+        controller.AddRouter(router);
+        for (const auto& [number, name] : {std::pair{1, "SDI"}, std::pair{2, "AES"}}) {
+            LevelConfigData level;
+            level.levelNumber = number;
+            level.name = name;
+            level.levelType = "Digital Video";
+            level.routerIndex = "1";
+            controller.AddLevel(level);
+        }
+        ASSERT_GE(controller.Sources.AddDevice(MakeDevice(5, "VTR", "VTR", {1, 2})), 0);
+        ASSERT_EQ(controller.SaveToDataStore(kKeptController), 1);
+    }
+
+    // An RLP-32 panel as its editor stores it, with its level map starting as given.
+    void MakePanel(const std::string& name, const std::string& map)
+    {
+        const CModelNames::Row& row = *CModelNames::Find("RLP-32");
+        std::unique_ptr<CRlpEditor> editor;
+        for (const PanelFamily& family : PanelFamilies())
+            if (family.kind == row.editor)
+                editor = family.make(row, MakePanelEditorContext(app, Document()));
+        ASSERT_NE(editor, nullptr);
+        ASSERT_EQ(editor->CreatePanelDevice(name, "RLP-32"), 1);
+        ASSERT_EQ(editor->LoadDevice(name, CRlpEditor::kLoadStored), 1);
+        ASSERT_EQ(editor->StoreToDataStore(name), 1);
+        std::string bytes = StoredBytes(name);
+        const size_t at = bytes.find(kKeptPanelMap);
+        ASSERT_NE(at, std::string::npos);
+        ASSERT_EQ(Document().Store.WriteDeviceData(name, bytes.replace(at, map.size(), map)), 1);
+    }
+
+    // --- the user's steps ---
+    void Configure(const std::string& name) { Actions().Configure(name); }
+    // The device's tab opened, then left for the system diagram (its edit copy written).
+    void OpenAndLeave(const std::string& name)
+    {
+        Configure(name);
+        SelectTab("System");
+    }
+    // A click on the tab of that name.
+    void SelectTab(const std::string& name)
+    {
+        auto& strip = dynamic_cast<CMainWinTab&>(*app.Navigation.Strip());
+        for (int i = 0; i < strip.GetItemCount(); ++i) {
+            if (strip.GetItemText(i) == name) {
+                strip.TabBar()->setCurrentIndex(i);
+                QCoreApplication::processEvents();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no tab " << name;
+    }
+    void SetMaxInputs(const char* text) { Page().FieldEdit(CQX7PageModel::kMaxInputs)->setText(text); }
+    void PressOnPage(int id) { Page().findChild<QPushButton*>(QString::number(id))->click(); }
+    void DeleteLevel(int row)
+    {
+        Page().LevelList()->selectRow(row);
+        Prompts().AnswerMessage(IDYES);  // "Do you want to delete level: ... ?"
+        PressOnPage(kKeptPageDeleteLevel);
+    }
+    // The source list's own OK and Cancel carry the controller's name.
+    void ListOk() { View().EditorOk(kKeptSourceList, kKeptController); }
+    void ListCancel() { View().OnEditorCancel(kKeptSourceList, kKeptController); }
+    void RenameFirstSource(const std::string& name4)
+    {
+        auto& list = dynamic_cast<CSrcDestEditor&>(*View().Editors().Find(kSourceDestEditor));
+        const std::string previous = list.List().Cell(0, CDeviceListModel::kName4Column);
+        list.List().SetCell(0, CDeviceListModel::kName4Column, name4);
+        ASSERT_TRUE(list.OnInPlaceEditDone(0, CDeviceListModel::kName4Column, previous));
+    }
+    void ImportKdx()
+    {
+        Prompts().AnswerFileName(std::string(VELK_TEST_DATA_DIR) + "/io/cameras.ksm");
+        ASSERT_TRUE(startup->MainFrame()->OnCommand(ID_LOAD_KDX_DEVICE_LIST));
+    }
+    void Save(int answer)
+    {
+        Prompts().AnswerMessage(answer);  // "Edit session for ... still active. Save?"
+        ASSERT_TRUE(Document().FileSave());
+    }
+    void PasteCopiedPanel()
+    {
+        app.Drag.CopiedDeviceName = kKeptCopiedPanel;
+        Actions().PasteDevice(kKeptPanel);
+    }
+    void DeletePanel()
+    {
+        Prompts().AnswerDialog([](ModalDialog&) { return IDOK; });  // "From Data Store Also"
+        Actions().DeleteDevice(kKeptPanel);
+    }
+    void Exit()
+    {
+        startup->MainFrame()->close();
+        // What the exit saved is what the document opens with.
+        ASSERT_EQ(Document().OnOpenDocument(file.string()), 1);
+    }
+
+    // --- the stored objects ---
+    std::unique_ptr<CQX7Editor> Stored()
+    {
+        auto stored = std::make_unique<CQX7Editor>(Document().GetEditorContext());
+        EXPECT_EQ(stored->LoadByName(kKeptController), 1);
+        return stored;
+    }
+    std::string StoredBytes(const std::string& name)
+    {
+        std::string bytes;
+        Document().Store.ReadDeviceData(name, bytes);
+        return bytes;
+    }
+    // The questions and messages so far that begin with the text.
+    static int Asked(const std::string& start)
+    {
+        int count = 0;
+        for (const std::string& text : Prompts().Texts())
+            count += text.rfind(start, 0) == 0 ? 1 : 0;
+        return count;
+    }
+    bool HasTab(const std::string& name) { return app.Navigation.TabList.FindTab(name) >= 0; }
+    // Every level still defined keeps VTR's number on it; the level's name or nothing.
+    void ExpectLevelsAndVtrAgree(const std::vector<std::string>& names)
+    {
+        const auto stored = Stored();
+        ASSERT_EQ(stored->GetLevelCount(), static_cast<int>(names.size()));
+        const CSrcDestDeviceDef* vtr = stored->Sources.GetDeviceByName("VTR     ");
+        ASSERT_NE(vtr, nullptr);
+        for (size_t row = 0; row < names.size(); ++row) {
+            LevelConfigData level;
+            ASSERT_EQ(stored->GetLevelAt(static_cast<int>(row), level), 1);
+            EXPECT_EQ(level.name, names[row]);
+            EXPECT_EQ(vtr->levels[static_cast<size_t>(level.levelNumber - 1)], 100 + level.levelNumber) << level.name;
+        }
+    }
+
+    TestHome home;
+    SettingsSandbox sandbox;
+    CVelkApp app;
+    std::unique_ptr<CVelkStartup> startup = std::make_unique<CVelkStartup>(app);
+    const fs::path file = home.Folder() / "studio" / "kept.vlk";
+};
+
+TEST_P(EditsKeptAppTest, NoChangeIsDroppedOrUndoneWithoutAQuestion)
+{
+    const EditsRow& row = GetParam();
+    ASSERT_NO_FATAL_FAILURE(row.steps(*this));
+    row.check(*this);
+}
+
+// The page edited, the source list shown and ended one way, the page's OK: the edit is stored.
+EditsRow PageEditAcrossTheList(const char* what, void (EditsKeptAppTest::*endList)())
+{
+    return {what,
+            [endList](EditsKeptAppTest& t) {
+                t.Configure(kKeptController);
+                t.SetMaxInputs("31");
+                t.SelectTab("Sources");
+                (t.*endList)();
+                t.SelectTab(kKeptController);
+                t.PressOnPage(kKeptPageOk);
+            },
+            [](EditsKeptAppTest& t) { EXPECT_EQ(t.Stored()->GetMaxInputs(), 31); }};
+}
+
+const EditsRow kEditsRows[] = {
+    PageEditAcrossTheList("a list's OK closes only the list", &EditsKeptAppTest::ListOk),
+    PageEditAcrossTheList("a list's Cancel closes only the list", &EditsKeptAppTest::ListCancel),
+    {"the page's OK keeps an import made while its tab was open",
+     [](EditsKeptAppTest& t) {
+         t.Configure(kKeptController);
+         t.SetMaxInputs("31");
+         t.SelectTab("System");
+         t.ImportKdx();
+         t.SelectTab(kKeptController);
+         t.PressOnPage(kKeptPageOk);
+     },
+     [](EditsKeptAppTest& t) {
+         const auto stored = t.Stored();
+         EXPECT_EQ(stored->GetMaxInputs(), 31);
+         EXPECT_NE(stored->Sources.GetDeviceByName("CAM    1"), nullptr);
+         EXPECT_NE(stored->Sources.GetDeviceByName("VTR     "), nullptr);
+     }},
+    {"a page never edited asks nothing at the save and keeps the import",
+     [](EditsKeptAppTest& t) {
+         t.OpenAndLeave(kKeptController);
+         t.ImportKdx();
+         ASSERT_TRUE(t.Document().FileSave());
+     },
+     [](EditsKeptAppTest& t) {
+         EXPECT_EQ(t.Asked("Edit session"), 0);
+         EXPECT_NE(t.Stored()->Sources.GetDeviceByName("CAM    1"), nullptr);
+     }},
+    {"Yes at the save stores the page's edits into the imported configuration",
+     [](EditsKeptAppTest& t) {
+         t.Configure(kKeptController);
+         t.SetMaxInputs("31");
+         t.SelectTab("System");
+         t.ImportKdx();
+         t.Save(IDYES);
+     },
+     [](EditsKeptAppTest& t) {
+         const auto stored = t.Stored();
+         EXPECT_EQ(stored->GetMaxInputs(), 31);
+         EXPECT_NE(stored->Sources.GetDeviceByName("CAM    1"), nullptr);
+     }},
+    {"Paste onto a panel whose tab is open asks, closes the tab, and the save keeps the paste",
+     [](EditsKeptAppTest& t) {
+         t.OpenAndLeave(kKeptPanel);
+         Prompts().AnswerMessage(IDYES);  // "PANELA is open in its tab. ... Paste?"
+         t.PasteCopiedPanel();
+         ASSERT_TRUE(t.Document().FileSave());
+     },
+     [](EditsKeptAppTest& t) {
+         EXPECT_NE(t.StoredBytes(kKeptPanel).find(kKeptCopiedMap), std::string::npos);
+         EXPECT_FALSE(t.HasTab(kKeptPanel));
+         EXPECT_EQ(t.Asked("PANELA is open in its tab."), 1);
+         EXPECT_EQ(t.Asked("Edit session"), 0);
+     }},
+    {"No to Paste onto a panel whose tab is open keeps the panel and its tab",
+     [](EditsKeptAppTest& t) {
+         t.OpenAndLeave(kKeptPanel);
+         Prompts().AnswerMessage(IDNO);
+         t.PasteCopiedPanel();
+     },
+     [](EditsKeptAppTest& t) {
+         EXPECT_EQ(t.StoredBytes(kKeptPanel).find(kKeptCopiedMap), std::string::npos);
+         EXPECT_TRUE(t.HasTab(kKeptPanel));
+     }},
+    {"an edit after a save in the tab that stays open is asked about at the next save",
+     [](EditsKeptAppTest& t) {
+         t.Configure(kKeptController);
+         t.SetMaxInputs("31");
+         t.SelectTab("System");
+         t.Save(IDYES);
+         t.SelectTab(kKeptController);
+         t.SetMaxInputs("30");
+         t.SelectTab("System");
+         t.Save(IDYES);
+     },
+     [](EditsKeptAppTest& t) {
+         EXPECT_EQ(t.Stored()->GetMaxInputs(), 30);
+         EXPECT_EQ(t.Asked("Edit session for QX7 still active. Save?"), 2);
+     }},
+    {"Delete Device takes the device's tab, session and edit copy",
+     [](EditsKeptAppTest& t) {
+         t.OpenAndLeave(kKeptPanel);
+         t.DeletePanel();
+         ASSERT_TRUE(t.Document().FileSave());
+     },
+     [](EditsKeptAppTest& t) {
+         std::string data;
+         EXPECT_EQ(t.Document().Store.ReadDeviceData(kKeptPanel, data), 0);
+         EXPECT_EQ(t.Document().Store.ReadDeviceData(CModelNames::MakeEditCopyName(kKeptPanel), data), 0);
+         EXPECT_FALSE(t.HasTab(kKeptPanel));
+         EXPECT_TRUE(t.Document().EditSessions.GetSessions().empty());
+         EXPECT_EQ(t.Asked("Edit session"), 0);
+         EXPECT_EQ(t.Asked("The edits of"), 0);
+     }},
+    {"a level deleted, then a list's Cancel: the page's session goes on",
+     [](EditsKeptAppTest& t) {
+         t.Configure(kKeptController);
+         t.DeleteLevel(1);
+         t.SelectTab("Sources");
+         t.ListCancel();
+         t.Configure(kKeptController);
+         t.PressOnPage(kKeptPageOk);
+     },
+     [](EditsKeptAppTest& t) { t.ExpectLevelsAndVtrAgree({"SDI"}); }},
+    {"a level deleted, then No at the save: nothing of it is replayed",
+     [](EditsKeptAppTest& t) {
+         t.Configure(kKeptController);
+         t.DeleteLevel(1);
+         t.SelectTab("System");
+         t.Save(IDNO);
+         t.Configure(kKeptController);
+         t.PressOnPage(kKeptPageOk);
+     },
+     [](EditsKeptAppTest& t) { t.ExpectLevelsAndVtrAgree({"SDI", "AES"}); }},
+    {"a level deleted, then a new document: nothing of it is replayed there",
+     [](EditsKeptAppTest& t) {
+         t.Configure(kKeptController);
+         t.DeleteLevel(1);
+         t.SelectTab("System");
+         Prompts().AnswerMessage(IDNO);  // "Save changes to ...?"
+         ASSERT_TRUE(t.startup->MainFrame()->OnCommand(ID_FILE_NEW));
+         ASSERT_NO_FATAL_FAILURE(t.MakeController());
+         t.Configure(kKeptController);
+         t.PressOnPage(kKeptPageOk);
+     },
+     [](EditsKeptAppTest& t) { t.ExpectLevelsAndVtrAgree({"SDI", "AES"}); }},
+    {"Exit with an edit in a tab after a save asks and keeps it",
+     [](EditsKeptAppTest& t) {
+         t.Configure(kKeptController);
+         t.SetMaxInputs("31");
+         t.SelectTab("System");
+         t.Save(IDYES);
+         t.SelectTab(kKeptController);
+         t.SetMaxInputs("30");
+         Prompts().AnswerMessage(IDYES);  // "Save changes to ...?"
+         Prompts().AnswerMessage(IDYES);  // "Edit session for QX7 still active. Save?"
+         t.Exit();
+     },
+     [](EditsKeptAppTest& t) { EXPECT_EQ(t.Stored()->GetMaxInputs(), 30); }},
+    {"Exit with an unstored list edit asks and keeps it",
+     [](EditsKeptAppTest& t) {
+         t.SelectTab("Sources");
+         t.RenameFirstSource("VT1");
+         Prompts().AnswerMessage(IDYES);  // "Do you want to save the changes?"
+         Prompts().AnswerMessage(IDYES);  // "Save changes to ...?"
+         t.Exit();
+     },
+     [](EditsKeptAppTest& t) { EXPECT_EQ(t.Stored()->Sources.GetDeviceByName("VTR     ")->name4, "VT 1"); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, EditsKeptAppTest, ::testing::ValuesIn(kEditsRows),
+                         [](const ::testing::TestParamInfo<EditsRow>& info) { return "Row" + std::to_string(info.index); });
+
+}  // namespace
+}  // namespace velk::test

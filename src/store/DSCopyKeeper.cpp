@@ -15,12 +15,15 @@
 
 #include "store/DSChecksum.h"
 #include "store/DSCopyDocument.h"
+#include "store/DSFormat.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kExtensions[3] = {".dir", ".ndx", ".dat"};
+using velk::dsformat::GetBE64;
+using velk::dsformat::kExtensions;
+using velk::dsformat::PutBE64;
 constexpr char kSealMagic[8] = {'V', 'E', 'L', 'K', 'S', 'E', 'A', 'L'};
 constexpr size_t kIdSize = 40;
 constexpr size_t kSealSize = sizeof kSealMagic + 6 * kIdSize + 4;
@@ -72,7 +75,7 @@ private:
     int fd_;
 };
 
-std::optional<std::string> ReadWhole(const std::string& path)
+std::optional<std::string> ReadUnheld(const std::string& path)
 {
     ReadOnlyFile file(path);
     uint64_t length = 0;
@@ -84,33 +87,19 @@ std::optional<std::string> ReadWhole(const std::string& path)
     return bytes;
 }
 
-void Put64(uint8_t* p, uint64_t value)
-{
-    for (int i = 0; i < 8; ++i)
-        p[i] = static_cast<uint8_t>(value >> (56 - 8 * i));
-}
-
-uint64_t Get64(const uint8_t* p)
-{
-    uint64_t value = 0;
-    for (int i = 0; i < 8; ++i)
-        value = (value << 8) | p[i];
-    return value;
-}
-
 void PutId(uint8_t* p, const DSCopyKeeper::FileId& id)
 {
-    Put64(p, id.device);
-    Put64(p + 8, id.inode);
-    Put64(p + 16, id.length);
-    Put64(p + 24, static_cast<uint64_t>(id.modified));
-    Put64(p + 32, static_cast<uint64_t>(id.changed));
+    PutBE64(p, id.device);
+    PutBE64(p + 8, id.inode);
+    PutBE64(p + 16, id.length);
+    PutBE64(p + 24, static_cast<uint64_t>(id.modified));
+    PutBE64(p + 32, static_cast<uint64_t>(id.changed));
 }
 
 DSCopyKeeper::FileId GetId(const uint8_t* p)
 {
-    return {Get64(p), Get64(p + 8), Get64(p + 16), static_cast<int64_t>(Get64(p + 24)),
-            static_cast<int64_t>(Get64(p + 32))};
+    return {GetBE64(p), GetBE64(p + 8), GetBE64(p + 16), static_cast<int64_t>(GetBE64(p + 24)),
+            static_cast<int64_t>(GetBE64(p + 32))};
 }
 
 bool SameFile(const DSCopyKeeper::FileId& a, const DSCopyKeeper::FileId& b)
@@ -300,10 +289,10 @@ bool DSCopyKeeper::TakeOtherFiles(const std::string& source, const std::string& 
         if (!it->is_regular_file(error) || error)
             return false;
         names.push_back(file);
-        const std::optional<std::string> bytes = ReadWhole(source + "/" + file);
+        const std::optional<std::string> bytes = ReadUnheld(source + "/" + file);
         if (!bytes)
             return false;
-        if (ReadWhole(target + "/" + file) == bytes)
+        if (ReadUnheld(target + "/" + file) == bytes)
             continue;
         // Whole or not at all, as a whole copy would leave it: written aside, then renamed.
         const std::string staged = target + "/" + file + ".new";
@@ -459,7 +448,7 @@ DSCopyKeeper::SealFound DSCopyKeeper::TakeSeal(const std::string& folder, const 
                                                const std::string& name)
 {
     const std::string path = copyFolder + "/" + SealName(name);
-    const std::optional<std::string> bytes = ReadWhole(path);
+    const std::optional<std::string> bytes = ReadUnheld(path);
     if (!bytes)
         return SealFound::None;
     // Whatever is found of it goes, durably, before anything may write the two: a seal

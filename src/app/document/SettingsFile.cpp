@@ -7,6 +7,7 @@
 #include <utility>
 #include <system_error>
 
+#include "app/TextFields.h"
 #include "app/document/DocPaths.h"
 #include "model/ConfNameFormatter.h"
 #include "model/ConfParse.h"
@@ -29,8 +30,8 @@ constexpr const char* kEventsHeader = "#      EVENTS         ACTIVE\n# ---------
 constexpr const char* kSwitchDashes = "# -----------\n";
 
 // Field results of the configuration reader.
-constexpr int kFieldRead = 1;
-constexpr int kEndOfInput = 2;
+constexpr int kSettingFieldRead = 1;
+constexpr int kSettingsEndOfInput = 2;
 constexpr int kEmptyAtLineEnd = 3;
 
 const char* YesNo(bool on)
@@ -85,7 +86,7 @@ std::optional<std::string> FirstField(FILE* file)
     if (!NextRow(parse, file))
         return std::nullopt;
     std::string field;
-    if (parse.ReadField(file, field) == kEndOfInput)
+    if (parse.ReadField(file, field) == kSettingsEndOfInput)
         return std::nullopt;
     return Trimmed(field);
 }
@@ -98,7 +99,7 @@ void ReadFolder(FILE* file, std::string& folder)
         for (;;) {
             std::string field;
             const int result = parse.ReadField(file, field);
-            if (result == kFieldRead) {
+            if (result == kSettingFieldRead) {
                 folder = Trimmed(field);
                 continue;
             }
@@ -119,10 +120,10 @@ void ReadPairs(FILE* file, Store store)
         std::string first;
         std::string second;
         const int firstResult = parse.ReadField(file, first);
-        if (firstResult == kEndOfInput)
+        if (firstResult == kSettingsEndOfInput)
             return;
         if (firstResult != kEmptyAtLineEnd) {
-            if (parse.ReadField(file, second) == kEndOfInput)
+            if (parse.ReadField(file, second) == kSettingsEndOfInput)
                 return;
             store(first, second);
         }
@@ -148,12 +149,6 @@ std::string Unquoted(std::string text)
     text = CutAtNul(std::move(text));
     CConfNameFormatter::StripQuotes(text);
     CConfNameFormatter::Trim(text, 1);
-    return text;
-}
-
-std::string Quoted(std::string text)
-{
-    CConfNameFormatter::Quote(text);
     return text;
 }
 

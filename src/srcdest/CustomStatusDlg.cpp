@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kRowHeight = 18;
+constexpr int kStatusRowHeight = 18;
 constexpr const char* kStatusChars = "1234567890 abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ_-";
 constexpr const char* kEditChars = "1234567890 abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
@@ -108,7 +108,7 @@ CCustomStatusDlg::CCustomStatusDlg(CCustomStatusModel& model, QWidget* parent) :
         list_->InsertColumn(static_cast<int>(column), QString::fromStdString(titles[column]), columnWidth);
         const bool names = column >= static_cast<size_t>(CCustomStatusModel::kFirstNameColumn);
         list_->SetColumnEditor(static_cast<int>(column), names ? 2 : 0, 0, names ? 8 : -1, names ? kStatusChars : "",
-                               kRowHeight);
+                               kStatusRowHeight);
         width += columnWidth;
     }
     list_->setMinimumSize(std::min(width + 24, 900), 360);
@@ -299,9 +299,9 @@ CEditCustomStatusDlg::CEditCustomStatusDlg(CEditCustomStatusModel& model, QWidge
     list_->InsertColumn(0, "Levels", 97);
     list_->InsertColumn(1, "8 Char Name", 82);
     list_->InsertColumn(2, "4 Char Name", 82);
-    list_->SetColumnEditor(0, 0, 0, -1, "", kRowHeight);
-    list_->SetColumnEditor(1, 2, 0, 8, kEditChars, kRowHeight);
-    list_->SetColumnEditor(2, 2, 0, 4, kEditChars, kRowHeight);
+    list_->SetColumnEditor(0, 0, 0, -1, "", kStatusRowHeight);
+    list_->SetColumnEditor(1, 2, 0, 8, kEditChars, kStatusRowHeight);
+    list_->SetColumnEditor(2, 2, 0, 4, kEditChars, kStatusRowHeight);
     list_->setMinimumSize(97 + 82 + 82 + 24, 220);
     for (size_t i = 0; i < model.names.size(); ++i) {
         const int row = list_->InsertItem(static_cast<int>(i), QString::fromStdString(model.names[i].level));

@@ -10,10 +10,11 @@
 #include "platform/Format.h"
 #include "platform/Prompt.h"
 #include "srcdest/DeviceListModel.h"
+#include "srcdest/FieldTrim.h"
 
 namespace {
 
-std::string Trim(const std::string& text) { return std::string(conftext::TrimBoth(text)); }
+using fieldtrim::Trim;
 
 constexpr const char* kLabel8 = "8 Char Name";
 constexpr const char* kLabel4 = "4 Char Name";

@@ -12,6 +12,7 @@
 #include "platform/NameBytes.h"
 #include "platform/Prompt.h"
 #include "srcdest/DeviceListModel.h"
+#include "srcdest/FieldTrim.h"
 #include "srcdest/SrcDestEditor.h"
 
 namespace {
@@ -38,14 +39,8 @@ bool IsAudio(const std::string& type)
 
 bool IsData(const std::string& type) { return type == "Data (Auto-disconnect)" || type == "Data (Manual-disconnect)"; }
 
-std::string TrimLeft(const std::string& text) { return std::string(conftext::TrimLeading(text)); }
-
-std::string TrimRight(std::string text)
-{
-    while (!text.empty() && text.back() == ' ')
-        text.pop_back();
-    return text;
-}
+using fieldtrim::TrimLeft;
+using fieldtrim::TrimRight;
 
 std::string Upper(std::string text)
 {

@@ -7,24 +7,15 @@
 #include <utility>
 
 #include "platform/Format.h"
+#include "srcdest/FieldTrim.h"
 
 namespace {
 
 const char* const kFixedTitles[] = {"Row  ", "Index     ", "8 Char Name", "4 Char Name"};
 const std::string kEmpty;
 
-std::string TrimLeft(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(' ');
-    return first == std::string::npos ? std::string() : text.substr(first);
-}
-
-std::string Trim(const std::string& text)
-{
-    std::string trimmed = TrimLeft(text);
-    trimmed.erase(trimmed.find_last_not_of(' ') + 1);
-    return trimmed;
-}
+using fieldtrim::Trim;
+using fieldtrim::TrimLeft;
 
 // The number after a salvo name's word ("SALVO7" gives 7); 0 when none follows.
 int NumberAfter(const std::string& text, const char* word)

@@ -8,12 +8,13 @@
 #include "model/ConfNameFormatter.h"
 #include "platform/Format.h"
 #include "platform/Prompt.h"
+#include "srcdest/FieldTrim.h"
 #include "srcdest/Replication.h"
 #include "srcdest/SrcDestEditor.h"
 
 namespace {
 
-std::string TrimLeft(const std::string& text) { return std::string(conftext::TrimLeading(text)); }
+using fieldtrim::TrimLeft;
 
 // The largest number of k decimal digits.
 long Nines(int digits)

@@ -22,8 +22,8 @@ using namespace srcdestwidgets;
 
 namespace {
 
-constexpr int kRowHeight = 18;
-enum Column { kIndex = 0, kName = 1, kExtSize = 2 };
+constexpr int kNameRowHeight = 18;
+enum NameColumn { kIndex = 0, kName = 1, kExtSize = 2 };
 
 // An edit that shows what is typed in upper case.
 void MakeUpperCase(QLineEdit& edit)
@@ -57,9 +57,9 @@ CGrpNamesDlg::CGrpNamesDlg(CGrpNamesModel& model, QWidget* parent) : QDialog(par
         list->InsertColumn(kIndex, "Index", 40);
         list->InsertColumn(kName, "Group Names ", 116);
         list->InsertColumn(kExtSize, "Ext. Size", 54);
-        list->SetColumnEditor(kIndex, 0, 0, -1, "", kRowHeight);
-        list->SetColumnEditor(kName, 0, 0, -1, "", kRowHeight);
-        list->SetColumnEditor(kExtSize, 2, 0, 1, "01234567", kRowHeight);
+        list->SetColumnEditor(kIndex, 0, 0, -1, "", kNameRowHeight);
+        list->SetColumnEditor(kName, 0, 0, -1, "", kNameRowHeight);
+        list->SetColumnEditor(kExtSize, 2, 0, 1, "01234567", kNameRowHeight);
         list->setMinimumSize(40 + 116 + 54 + 24, 260);
         lists_[static_cast<size_t>(table)] = list;
         connect(list, &CTSListCtrl::CellClicked, this, [this, table](int row, int) {

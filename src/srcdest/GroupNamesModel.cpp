@@ -11,10 +11,11 @@
 #include "platform/NameBytes.h"
 #include "platform/Prompt.h"
 #include "srcdest/DeviceListModel.h"
+#include "srcdest/FieldTrim.h"
 
 namespace {
 
-std::string TrimLeft(const std::string& text) { return std::string(conftext::TrimLeading(text)); }
+using fieldtrim::TrimLeft;
 
 int Number(const std::string& text) { return std::atoi(text.c_str()); }
 

@@ -8,7 +8,7 @@
 namespace {
 
 constexpr int kRowHeight = 22;
-enum Column { kLevel = 0, kNumber = 1, kOptions = 2, kAttributes = 3 };
+enum LevelColumn { kLevel = 0, kNumber = 1, kOptions = 2, kAttributes = 3 };
 
 std::string* CellOf(LevelRow& row, int column)
 {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/Format.h"
+#include "srcdest/FieldTrim.h"
 
 namespace {
 
@@ -19,11 +20,7 @@ int LargestFor(int digits)
     return largest;
 }
 
-std::string TrimRight(std::string text)
-{
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-}
+using fieldtrim::TrimRight;
 
 // Character by character: the base's, or the number's where the base has a blank.
 std::string Merge(const std::string& base, const std::string& number)

@@ -6,6 +6,7 @@
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
 #include "platform/TextFile.h"
+#include "srcdest/FieldTrim.h"
 #include "srcdest/SrcDestEditor.h"
 #include "srcdest/VerifyReport.h"
 
@@ -13,17 +14,8 @@
 
 namespace {
 
-std::string TrimRight(std::string text)
-{
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-}
-
-std::string TrimLeft(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(' ');
-    return first == std::string::npos ? std::string() : text.substr(first);
-}
+using fieldtrim::TrimLeft;
+using fieldtrim::TrimRight;
 
 bool IsLevelCode(int value) { return value == 4095 || value == 8224 || (value >= 4096 && value <= 4351); }
 

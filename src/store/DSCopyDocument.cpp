@@ -9,10 +9,11 @@
 #include <unistd.h>
 
 #include "store/DSChecksum.h"
+#include "store/DSFormat.h"
 
 namespace {
 
-constexpr const char* kExtensions[3] = {".dir", ".ndx", ".dat"};
+using velk::dsformat::kExtensions;
 constexpr char kTagMagic[8] = {'V', 'E', 'L', 'K', 'T', 'A', 'G', '1'};
 // A tag's runs come from one commit of the copy; more than this is no tag of ours.
 constexpr uint32_t kMostRuns = 1u << 24;

@@ -15,12 +15,17 @@
 
 #include "store/DSChecksum.h"
 #include "store/DSCopyDocument.h"
+#include "store/DSFormat.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kExtensions[3] = {".dir", ".ndx", ".dat"};
+using velk::dsformat::GetBE32;
+using velk::dsformat::GetBE64;
+using velk::dsformat::kExtensions;
+using velk::dsformat::PutBE32;
+using velk::dsformat::PutBE64;
 constexpr char kSealMagic[8] = {'V', 'E', 'L', 'K', 'S', 'E', 'A', 'L'};
 constexpr size_t kIdSize = 40;
 // A seal of an earlier make holds the six identities alone; one of now also the CRC-32 of the
@@ -94,7 +99,7 @@ std::optional<uint32_t> FileCrc(const std::string& path)
     return crc;
 }
 
-std::optional<std::string> ReadWhole(const std::string& path)
+std::optional<std::string> ReadUnheld(const std::string& path)
 {
     ReadOnlyFile file(path);
     uint64_t length = 0;
@@ -106,54 +111,19 @@ std::optional<std::string> ReadWhole(const std::string& path)
     return bytes;
 }
 
-// The seal's numbers: big-endian, in `bytes` bytes.
-void PutBigEndian(uint8_t* p, uint64_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        p[i] = static_cast<uint8_t>(value >> (8 * (bytes - 1 - i)));
-}
-
-uint64_t GetBigEndian(const uint8_t* p, int bytes)
-{
-    uint64_t value = 0;
-    for (int i = 0; i < bytes; ++i)
-        value = (value << 8) | p[i];
-    return value;
-}
-
-void Put64(uint8_t* p, uint64_t value)
-{
-    PutBigEndian(p, value, 8);
-}
-
-uint64_t Get64(const uint8_t* p)
-{
-    return GetBigEndian(p, 8);
-}
-
 void PutId(uint8_t* p, const DSCopyKeeper::FileId& id)
 {
-    Put64(p, id.device);
-    Put64(p + 8, id.inode);
-    Put64(p + 16, id.length);
-    Put64(p + 24, static_cast<uint64_t>(id.modified));
-    Put64(p + 32, static_cast<uint64_t>(id.changed));
+    PutBE64(p, id.device);
+    PutBE64(p + 8, id.inode);
+    PutBE64(p + 16, id.length);
+    PutBE64(p + 24, static_cast<uint64_t>(id.modified));
+    PutBE64(p + 32, static_cast<uint64_t>(id.changed));
 }
 
 DSCopyKeeper::FileId GetId(const uint8_t* p)
 {
-    return {Get64(p), Get64(p + 8), Get64(p + 16), static_cast<int64_t>(Get64(p + 24)),
-            static_cast<int64_t>(Get64(p + 32))};
-}
-
-void PutSealCrc(uint8_t* p, uint32_t crc)
-{
-    PutBigEndian(p, crc, 4);
-}
-
-uint32_t GetSealCrc(const uint8_t* p)
-{
-    return static_cast<uint32_t>(GetBigEndian(p, 4));
+    return {GetBE64(p), GetBE64(p + 8), GetBE64(p + 16), static_cast<int64_t>(GetBE64(p + 24)),
+            static_cast<int64_t>(GetBE64(p + 32))};
 }
 
 bool SameFile(const DSCopyKeeper::FileId& a, const DSCopyKeeper::FileId& b)
@@ -343,10 +313,10 @@ bool DSCopyKeeper::TakeOtherFiles(const std::string& source, const std::string& 
         if (!it->is_regular_file(error) || error)
             return false;
         names.push_back(file);
-        const std::optional<std::string> bytes = ReadWhole(source + "/" + file);
+        const std::optional<std::string> bytes = ReadUnheld(source + "/" + file);
         if (!bytes)
             return false;
-        if (ReadWhole(target + "/" + file) == bytes)
+        if (ReadUnheld(target + "/" + file) == bytes)
             continue;
         // Whole or not at all, as a whole copy would leave it: written aside, then renamed.
         const std::string staged = target + "/" + file + ".new";
@@ -467,9 +437,9 @@ bool DSCopyKeeper::Seal(const std::string& folder, const std::string& copyFolder
         const std::optional<uint32_t> crc = FileCrc(FilePath(folder_, name_, static_cast<int>(i)));
         if (!crc)
             return false;
-        PutSealCrc(seal + kIdsOnlySealSize - 4 + 4 * i, *crc);
+        PutBE32(seal + kIdsOnlySealSize - 4 + 4 * i, *crc);
     }
-    PutSealCrc(seal + kSealSize - 4, Crc32(seal, kSealSize - 4));
+    PutBE32(seal + kSealSize - 4, Crc32(seal, kSealSize - 4));
     const std::string path = copyFolder_ + "/" + SealName(name_);
     const std::string staged = path + ".new";
     // A write in the same tick of the file system's clock as the files' last change could
@@ -506,7 +476,7 @@ DSCopyKeeper::SealFound DSCopyKeeper::TakeSeal(const std::string& folder, const 
                                                const std::string& name)
 {
     const std::string path = copyFolder + "/" + SealName(name);
-    const std::optional<std::string> bytes = ReadWhole(path);
+    const std::optional<std::string> bytes = ReadUnheld(path);
     if (!bytes)
         return SealFound::None;
     // Whatever is found of it goes, durably, before anything may write the two: a seal
@@ -517,7 +487,7 @@ DSCopyKeeper::SealFound DSCopyKeeper::TakeSeal(const std::string& folder, const 
     if (size != kSealSize && size != kIdsOnlySealSize)
         return SealFound::None;
     const auto* seal = reinterpret_cast<const uint8_t*>(bytes->data());
-    if (std::memcmp(seal, kSealMagic, sizeof kSealMagic) != 0 || GetSealCrc(seal + size - 4) != Crc32(seal, size - 4))
+    if (std::memcmp(seal, kSealMagic, sizeof kSealMagic) != 0 || GetBE32(seal + size - 4) != Crc32(seal, size - 4))
         return SealFound::None;
     // A folder's three files are as sealed when they are the very files sealed, or else (the
     // folder was copied or restored whole, or its files' permissions or times changed) when
@@ -537,7 +507,7 @@ DSCopyKeeper::SealFound DSCopyKeeper::TakeSeal(const std::string& folder, const 
         }
         for (size_t i = 0; i < 3; ++i) {
             const std::optional<uint32_t> crc = FileCrc(FilePath(place, name, static_cast<int>(i)));
-            if (!crc || *crc != GetSealCrc(seal + kIdsOnlySealSize - 4 + 4 * i))
+            if (!crc || *crc != GetBE32(seal + kIdsOnlySealSize - 4 + 4 * i))
                 return false;
         }
         return true;

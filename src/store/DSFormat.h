@@ -31,6 +31,9 @@ constexpr int32_t kEndOfChain = -2;
 
 constexpr size_t kNameSize = 32;
 
+// The three files' extensions, in the order .dir, .ndx, .dat.
+constexpr const char* kExtensions[3] = {".dir", ".ndx", ".dat"};
+
 constexpr size_t kDataHeaderSize = 8;
 constexpr size_t kBlockSize = 1024;
 constexpr size_t kBlockCrcOffset = 0;
@@ -62,6 +65,20 @@ inline uint32_t GetBE32(const uint8_t* p)
 inline uint16_t GetBE16(const uint8_t* p)
 {
     return static_cast<uint16_t>((p[0] << 8) | p[1]);
+}
+
+inline uint64_t GetBE64(const uint8_t* p)
+{
+    uint64_t value = 0;
+    for (int i = 0; i < 8; ++i)
+        value = (value << 8) | p[i];
+    return value;
+}
+
+inline void PutBE64(uint8_t* p, uint64_t value)
+{
+    for (int i = 0; i < 8; ++i)
+        p[i] = static_cast<uint8_t>(value >> (56 - 8 * i));
 }
 
 inline void PutBE32(uint8_t* p, uint32_t value)

@@ -11,32 +11,21 @@
 #include "platform/ProgramLog.h"
 #include "store/DSChangeLog.h"
 #include "store/DSChecksum.h"
+#include "store/DSFormat.h"
 
 namespace {
 
 constexpr char kMagic[8] = {'V', 'E', 'L', 'K', 'J', 'N', 'L', '1'};
 constexpr size_t kRecordHeadSize = 24;
 constexpr size_t kRunHeadSize = 13;
-constexpr const char* kExtensions[3] = {".dir", ".ndx", ".dat"};
-
-void Set64(uint8_t* p, uint64_t value)
-{
-    for (int i = 0; i < 8; ++i)
-        p[i] = static_cast<uint8_t>(value >> (56 - 8 * i));
-}
+using velk::dsformat::GetBE64;
+using velk::dsformat::kExtensions;
+using velk::dsformat::PutBE64;
 
 void Set32(uint8_t* p, uint32_t value)
 {
     for (int i = 0; i < 4; ++i)
         p[i] = static_cast<uint8_t>(value >> (24 - 8 * i));
-}
-
-uint64_t Get64(const uint8_t* p)
-{
-    uint64_t value = 0;
-    for (int i = 0; i < 8; ++i)
-        value = (value << 8) | p[i];
-    return value;
 }
 
 uint32_t Get32(const uint8_t* p)
@@ -82,7 +71,7 @@ void SplitRun(const DSFileChanges::Run& run, uint64_t at, DSFileChanges::Run& be
 void PutRunHead(uint8_t* head, int file, const DSFileChanges::Run& run)
 {
     head[0] = static_cast<uint8_t>(file);
-    Set64(head + 1, run.offset);
+    PutBE64(head + 1, run.offset);
     Set32(head + 9, static_cast<uint32_t>(RunLength(run)));
 }
 
@@ -144,8 +133,8 @@ bool DSJournal::Recover()
         journal.Close();
         return RemoveDurably();
     }
-    const uint64_t salt = Get64(header + 8);
-    std::array<uint64_t, 3> lengths = {Get64(header + 16), Get64(header + 24), Get64(header + 32)};
+    const uint64_t salt = GetBE64(header + 8);
+    std::array<uint64_t, 3> lengths = {GetBE64(header + 16), GetBE64(header + 24), GetBE64(header + 32)};
 
     std::array<DSFile, 3> files;
     for (int i = 0; i < 3; ++i) {
@@ -155,20 +144,20 @@ bool DSJournal::Recover()
     uint64_t at = kHeaderSize;
     for (uint32_t number = 0; at + kRecordHeadSize <= size; ++number) {
         const uint8_t* head = bytes.data() + at;
-        const uint64_t bodyLength = Get64(head + 12);
-        if (Get64(head) != salt || Get32(head + 8) != number || bodyLength < 24 || bodyLength > size - at - kRecordHeadSize)
+        const uint64_t bodyLength = GetBE64(head + 12);
+        if (GetBE64(head) != salt || Get32(head + 8) != number || bodyLength < 24 || bodyLength > size - at - kRecordHeadSize)
             break;
         const uint8_t* body = head + kRecordHeadSize;
         if (Get32(head + 20) != Crc32(Crc32(head, 20), body, static_cast<size_t>(bodyLength)))
             break;
         // A sound record: its runs go in, its lengths become the ones to cut to.
         for (int i = 0; i < 3; ++i)
-            lengths[i] = Get64(body + 8 * i);
+            lengths[i] = GetBE64(body + 8 * i);
         for (uint64_t run = 24; run < bodyLength;) {
             if (bodyLength - run < kRunHeadSize)
                 return false;
             const uint8_t file = body[run];
-            const uint64_t offset = Get64(body + run + 1);
+            const uint64_t offset = GetBE64(body + run + 1);
             const uint32_t length = Get32(body + run + 9);
             run += kRunHeadSize;
             if (file > 2 || length > bodyLength - run || !files[file].WriteAll(offset, body + run, length))
@@ -202,9 +191,9 @@ bool DSJournal::WriteHeader(uint64_t salt)
 {
     uint8_t header[kHeaderSize] = {};
     std::memcpy(header, kMagic, sizeof kMagic);
-    Set64(header + 8, salt);
+    PutBE64(header + 8, salt);
     for (size_t i = 0; i < lengths_.size(); ++i)
-        Set64(header + 16 + 8 * i, lengths_[i]);
+        PutBE64(header + 16 + 8 * i, lengths_[i]);
     Set32(header + 40, Crc32(header, 40));
     return journal_.WriteAll(0, header, sizeof header) && journal_.Sync();
 }
@@ -371,7 +360,7 @@ DSJournal::Result DSJournal::Commit(std::array<DSFileChanges, 3>& changes)
     heads_.assign(kRecordHeadSize + 24 + kRunHeadSize * runCount, 0);
     uint8_t* head = heads_.data();
     for (size_t i = 0; i < 3; ++i)
-        Set64(head + kRecordHeadSize + 8 * i, newLengths[i]);
+        PutBE64(head + kRecordHeadSize + 8 * i, newLengths[i]);
     parts_.assign(1, {head, kRecordHeadSize + 24});
     uint64_t bodyLength = 24;
     uint8_t* runHead = head + kRecordHeadSize + 24;
@@ -390,9 +379,9 @@ DSJournal::Result DSJournal::Commit(std::array<DSFileChanges, 3>& changes)
                 log(i, run);
         }
     }
-    Set64(head, salt_);
+    PutBE64(head, salt_);
     Set32(head + 8, number_);
-    Set64(head + 12, bodyLength);
+    PutBE64(head + 12, bodyLength);
     uint32_t crc = Crc32(Crc32(head, 20), head + kRecordHeadSize, 24);
     for (size_t part = 1; part < parts_.size(); ++part)
         crc = Crc32(crc, parts_[part].iov_base, parts_[part].iov_len);

@@ -35,6 +35,7 @@
 #include "store/StoreChoice.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestFolder.h"
+#include "support/TestOutput.h"
 #include "app/dialogs/TargetDescDlg.h"
 
 namespace velk::test {
@@ -409,7 +410,7 @@ TEST_F(DeviceActionTest, PasteOntoManyPanelsAnswersBetweenTargets)
 TEST_F(DeviceActionTest, PastePictureIsGreyWithThePictureCentred)
 {
     CPasteProgress progress(view().viewport());
-    const QString output = QCoreApplication::applicationDirPath() + "/../test-output";
+    const QString output = velk::test::TestOutputFolder();
     QDir().mkpath(output);
     for (const auto picture : {CPasteProgress::Picture::Copying, CPasteProgress::Picture::CopyingSources}) {
         progress.PutOver(QRect(40, 30, 101, 70), picture);

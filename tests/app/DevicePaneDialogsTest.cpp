@@ -32,6 +32,7 @@
 #include "platform/NameBytes.h"
 #include "support/DialogChecks.h"
 #include "support/ScriptedPrompt.h"
+#include "support/TestOutput.h"
 
 namespace velk::test {
 namespace {
@@ -305,7 +306,7 @@ TEST(RLPNewPanelTypeSelDlgTest, ResultContract)
 // The four dialogs as pictures in the build tree's test-output folder, to look at.
 TEST(DevicePaneDialogsScreenshot, DialogsAtTheirSizes)
 {
-    const QString output = QCoreApplication::applicationDirPath() + "/../test-output";
+    const QString output = velk::test::TestOutputFolder();
     QDir().mkpath(output);
     CDeviceNameDlg names;
     names.Prompt = "Enter name for Halvex Master Control Panel device";

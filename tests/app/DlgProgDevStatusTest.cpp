@@ -25,6 +25,7 @@
 #include "app/views/DlgProgDevStatus.h"
 #include "platform/Format.h"
 #include "transfer/StatusReports.h"
+#include "support/TestOutput.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ TEST(DlgProgDevStatusWidget, ProgressCellsAreThePlatformsBarWithTheTextCentred)
     // The columns reach across the frame: the message column takes what the others leave.
     EXPECT_EQ(list->horizontalHeader()->length(), list->viewport()->width());
     const QImage shot = list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QString output = QCoreApplication::applicationDirPath() + "/../test-output";
+    const QString output = velk::test::TestOutputFolder();
     QDir().mkpath(output);
     shot.save(output + "/ProgressCells.png", "PNG");
 
@@ -145,7 +146,7 @@ TEST(DlgProgDevStatusWidget, TheTextBeyondTheFillStaysReadableInEveryStyle)
         QTableView* list = dialog.List();
         const QImage shot = list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QRect bar = list->visualRect(list->model()->index(0, ProgDevStatusModel::kProgress)).adjusted(4, 4, -4, -4);
-        shot.copy(bar).save(QCoreApplication::applicationDirPath() + "/../test-output/ProgressCell50_" + name + ".png");
+        shot.copy(bar).save(velk::test::TestOutputFolder() + "/ProgressCell50_" + name + ".png");
 
         // Over the groove (the right half, clear of the fill's edge) and over the fill (the left
         // half): dark and light text pixels, on a light and a dark ground.

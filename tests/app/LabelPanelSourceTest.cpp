@@ -31,6 +31,7 @@
 #include "support/LocalTime.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestFolder.h"
+#include "support/TestOutput.h"
 
 namespace velk::test {
 namespace {
@@ -121,7 +122,7 @@ TEST_F(LabelPanelSourceTest, EveryFamilysEditorGivesItsPanelAndPrintsItsLabels)
         view.SetPageRoutines(&printer);
         std::string name = std::string("labels-panel-") + model;
         std::replace(name.begin(), name.end(), '/', '_');
-        const QString output = QCoreApplication::applicationDirPath() + "/../test-output";
+        const QString output = velk::test::TestOutputFolder();
         QDir().mkpath(output);
         const QString pdf = output + "/" + QString::fromStdString(name) + ".pdf";
         QPrinter paper(QPrinter::HighResolution);

@@ -25,6 +25,7 @@
 #include "SendRunHold.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestFolder.h"
+#include "support/TestOutput.h"
 #include "app/views/DlgProgDevStatus.h"
 
 namespace {
@@ -315,7 +316,7 @@ TEST_F(MainWinTabTest, ProgramPageFillsTheWorkingAreaWithEveryColumnInSight)
     EXPECT_LT(metrics.horizontalAdvance("In progress"), list->horizontalHeader()->sectionSize(2));
 
     const QImage shot = strip.grab().toImage();
-    const QString output = QCoreApplication::applicationDirPath() + "/../test-output";
+    const QString output = velk::test::TestOutputFolder();
     QDir().mkpath(output);
     EXPECT_TRUE(shot.save(output + "/ProgramTab.png", "PNG"));
 

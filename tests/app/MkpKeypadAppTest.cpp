@@ -35,6 +35,7 @@
 #include "support/ScriptedPrompt.h"
 #include "support/SimulatedDevice.h"
 #include "support/TestFolder.h"
+#include "support/TestOutput.h"
 #include "transfer/DeviceManager.h"
 
 namespace velk::test {
@@ -130,7 +131,7 @@ TEST_F(MkpKeypadAppTest, EveryModelIsAddedAssignedStoredReopenedAndSent)
                 QCoreApplication::processEvents();
             EXPECT_EQ(paints.count, 0);
             view.viewport()->removeEventFilter(&paints);
-            const QString output = QCoreApplication::applicationDirPath() + "/../test-output";
+            const QString output = velk::test::TestOutputFolder();
             QDir().mkpath(output);
             EXPECT_TRUE(startup->MainFrame()->grab().toImage().save(output + "/KeypadPanel_MKPMMA.png", "PNG"));
             EXPECT_TRUE(shown->IsVisible());

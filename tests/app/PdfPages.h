@@ -1,5 +1,5 @@
 // The PDFs the print tests write, read back with the poppler tools (poppler-utils is in
-// scripts/packages): the build tree's test-output folder they are kept in, one tool's run, the
+// scripts/packages): the test program's own output folder they are kept in, one tool's run, the
 // pages rendered to pictures and the words of the text layer with their boxes.
 #pragma once
 
@@ -17,15 +17,9 @@
 
 #include <gtest/gtest.h>
 
-namespace velk::test {
+#include "support/TestOutput.h"
 
-// <build>/test-output, made when missing.
-inline QString TestOutputFolder()
-{
-    const QString output = QCoreApplication::applicationDirPath() + "/../test-output";
-    QDir().mkpath(output);
-    return output;
-}
+namespace velk::test {
 
 // Runs one of the poppler tools; its standard output (empty, and the test failed, when the
 // tool did not finish cleanly).

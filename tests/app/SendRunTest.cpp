@@ -37,6 +37,7 @@
 #include "support/ScriptedPrompt.h"
 #include "support/SimulatedDevice.h"
 #include "support/TestFolder.h"
+#include "support/TestOutput.h"
 #include "app/dialogs/AutoReprogramDlg.h"
 #include "app/dialogs/CommParamDlg.h"
 #include "transfer/DeviceManager.h"
@@ -374,7 +375,7 @@ TEST_F(SendRunTest, ASendSaysWhenItStartsAndEndsAndNamesWhatItDidNotSend)
         Frame().OnTimer(CMainFrame::kRefreshTimerId);
     }
     const QImage shot = Frame().grab().toImage();
-    const QString output = QCoreApplication::applicationDirPath() + "/../test-output";
+    const QString output = velk::test::TestOutputFolder();
     QDir().mkpath(output);
     EXPECT_TRUE(shot.save(output + "/ProgramStatusPage_SendRun.png", "PNG"));
     // The line stands in the status pane's place, not over its text.

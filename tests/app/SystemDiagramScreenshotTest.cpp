@@ -28,6 +28,7 @@
 #include "support/SimulatedDevice.h"
 #include "support/SkipOrFail.h"
 #include "support/TestFolder.h"
+#include "support/TestOutput.h"
 #include "transfer/TSConnectorThread.h"
 
 namespace velk::test {
@@ -101,7 +102,7 @@ protected:
         }
         QCoreApplication::processEvents();
         const QImage shot = frame.grab().toImage();
-        const QString output = QCoreApplication::applicationDirPath() + "/../test-output";
+        const QString output = velk::test::TestOutputFolder();
         QDir().mkpath(output);
         EXPECT_TRUE(shot.save(QString("%1/SystemDiagram_%2x%3%4.png").arg(output).arg(width).arg(height).arg(suffix), "PNG"));
         return shot;

@@ -36,6 +36,7 @@
 #include "support/ScriptedPrompt.h"
 #include "support/SimulatedDevice.h"
 #include "support/TestFolder.h"
+#include "support/TestOutput.h"
 #include "transfer/DeviceManager.h"
 
 namespace velk::test {
@@ -176,7 +177,7 @@ TEST_F(VdpPanelsAppTest, WorkingViewShowsTheFaceOverTheFourGrids)
     }
     QCoreApplication::processEvents();
     const QImage shot = View().grab().toImage();
-    const QString output = QCoreApplication::applicationDirPath() + "/../test-output";
+    const QString output = velk::test::TestOutputFolder();
     QDir().mkpath(output);
     EXPECT_TRUE(shot.save(output + "/VdpWorkingView.png", "PNG"));
 

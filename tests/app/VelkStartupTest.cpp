@@ -44,6 +44,7 @@
 #include "support/ScriptedPrompt.h"
 #include "support/SkipOrFail.h"
 #include "support/TestFolder.h"
+#include "support/TestOutput.h"
 
 namespace velk::test {
 namespace {
@@ -237,7 +238,7 @@ TEST_F(VelkStartupStepsTest, MainWindowScreenshot)
     // The working view's grey shows in the middle of the window.
     const QPoint middle = strip->mapTo(&frame, strip->rect().center());
     EXPECT_EQ(shot.pixelColor(middle), QColor(128, 128, 128));
-    const QString output = QCoreApplication::applicationDirPath() + "/../test-output";
+    const QString output = velk::test::TestOutputFolder();
     QDir().mkpath(output);
     EXPECT_TRUE(shot.save(output + "/MainWindow.png", "PNG"));
     startup->Document()->OnCloseDocument();

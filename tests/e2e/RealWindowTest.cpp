@@ -2,7 +2,7 @@
 // the mouse and the keys through xdotool, the program started and ended as a process. After each
 // step the program's own window is read (its title, whether it has the keys, the pixels of what
 // the step changed) and held against the map; a step that diverges is named. Each test leaves a
-// screenshot of its steps in a folder of its own under the build's test-output/real-window/.
+// screenshot of its steps in real-window/<test> in the run's own test output folder.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -49,6 +49,7 @@
 #include "support/NamespacedProgram.h"
 #include "support/SimulatedDevice.h"
 #include "support/TestFolder.h"
+#include "support/TestOutput.h"
 
 namespace velk::test {
 namespace {
@@ -174,7 +175,7 @@ protected:
         share = folder_ / "drives" / "c" / "tsx";
         fs::create_directories(share / "temp");
         // Each test's screenshots in a folder of its own: a run keeps every test's.
-        output = QCoreApplication::applicationDirPath().toStdString() + "/../test-output/real-window/" +
+        output = velk::test::TestOutputFolder().toStdString() + "/real-window/" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(output);
         fs::create_directories(output);

@@ -22,7 +22,7 @@ namespace velk::test {
 
 namespace {
 
-enum : char { kNamespaceRefused = 'N', kNetworkFailed = 'L', kExecFailed = 'E' };
+enum : char { kNamespaceRefusedByte = 'N', kNetworkFailed = 'L', kExecFailed = 'E' };
 
 // In the child, between fork and exec: system calls only.
 bool BringUpLoopback()
@@ -117,7 +117,7 @@ NamespacedProgram::Start NamespacedProgram::Launch()
         close(status[0]);
         if (network_ == Network::Own) {
             if (unshare(CLONE_NEWNET) != 0)
-                Fail(status[1], kNamespaceRefused);
+                Fail(status[1], kNamespaceRefusedByte);
             if (!BringUpLoopback())
                 Fail(status[1], kNetworkFailed);
         }
@@ -135,7 +135,7 @@ NamespacedProgram::Start NamespacedProgram::Launch()
         return Start::Running;
     waitpid(pid_, &status_, 0);
     exited_ = true;
-    return code == kNamespaceRefused ? Start::NamespaceRefused : Start::Failed;
+    return code == kNamespaceRefusedByte ? Start::NamespaceRefused : Start::Failed;
 }
 
 std::optional<int> NamespacedProgram::WaitForExit(std::chrono::milliseconds limit)

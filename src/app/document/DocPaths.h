@@ -16,6 +16,8 @@ inline constexpr const char* kStoreName = "velkdatastore";
 inline constexpr const char* kSafetyCopyName = "velkdatastore_copy";
 // The document of the save the safety copy holds, in the copy's folder.
 inline constexpr const char* kSafetyCopyDocumentName = "velkdatastore.vlk";
+// The lock file of the computer that has the root's document open, in the root.
+inline constexpr const char* kLockFileName = "velk.lock";
 
 bool IsPosixPath(std::string_view path);
 // The separator of the path's form: "/" or "\".

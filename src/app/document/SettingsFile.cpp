@@ -7,6 +7,7 @@
 #include <utility>
 #include <system_error>
 
+#include "app/TextFields.h"
 #include "app/document/DocPaths.h"
 #include "model/ConfNameFormatter.h"
 #include "model/ConfParse.h"
@@ -30,8 +31,8 @@ constexpr const char* kEventsHeader = "#      EVENTS         ACTIVE\n# ---------
 constexpr const char* kSwitchDashes = "# -----------\n";
 
 // Field results of the configuration reader.
-constexpr int kFieldRead = 1;
-constexpr int kEndOfInput = 2;
+constexpr int kSettingFieldRead = 1;
+constexpr int kSettingsEndOfInput = 2;
 constexpr int kEmptyAtLineEnd = 3;
 
 const char* YesNo(bool on)
@@ -86,7 +87,7 @@ std::optional<std::string> FirstField(FILE* file)
     if (!NextRow(parse, file))
         return std::nullopt;
     std::string field;
-    if (parse.ReadField(file, field) == kEndOfInput)
+    if (parse.ReadField(file, field) == kSettingsEndOfInput)
         return std::nullopt;
     return Trimmed(field);
 }
@@ -99,7 +100,7 @@ void ReadFolder(FILE* file, std::string& folder)
         for (;;) {
             std::string field;
             const int result = parse.ReadField(file, field);
-            if (result == kFieldRead) {
+            if (result == kSettingFieldRead) {
                 folder = Trimmed(field);
                 continue;
             }
@@ -120,10 +121,10 @@ void ReadPairs(FILE* file, Store store)
         std::string first;
         std::string second;
         const int firstResult = parse.ReadField(file, first);
-        if (firstResult == kEndOfInput)
+        if (firstResult == kSettingsEndOfInput)
             return;
         if (firstResult != kEmptyAtLineEnd) {
-            if (parse.ReadField(file, second) == kEndOfInput)
+            if (parse.ReadField(file, second) == kSettingsEndOfInput)
                 return;
             store(first, second);
         }
@@ -149,12 +150,6 @@ std::string Unquoted(std::string text)
     text = CutAtNul(std::move(text));
     CConfNameFormatter::StripQuotes(text);
     CConfNameFormatter::Trim(text, 1);
-    return text;
-}
-
-std::string Quoted(std::string text)
-{
-    CConfNameFormatter::Quote(text);
     return text;
 }
 

@@ -30,7 +30,6 @@ namespace {
 constexpr const char* kEventSuffixes[] = {"_MENU", "_OPEN", "_PGM", "_CLOSE"};
 constexpr const char* kRecoverySuffix = "_AUTOSAVE";
 constexpr const char* kVersionFileName = "VelkVersion.txt";
-constexpr const char* kLockFileName = "velk.lock";
 // Working names inside a root while folders are swapped.
 constexpr const char* kStagedCopyName = "velkdatastore_copy.new";
 constexpr const char* kRestoreStagingName = ".velk_restore";

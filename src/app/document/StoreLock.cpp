@@ -22,7 +22,6 @@ namespace velk {
 
 namespace {
 
-constexpr const char* kLockFileName = "velk.lock";
 constexpr const char* kAddressMarker = "[IP ADDRESS]";
 constexpr const char* kHostMarker = "[DNS NAME]";
 constexpr const char* kTimeMarker = "[DATE TIME]";

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <unordered_map>
 
+#include "app/TextFields.h"
 #include "app/document/DocPaths.h"
 #include "app/document/StoreBackups.h"
 #include "app/io/CatalogueWalk.h"
@@ -34,12 +35,6 @@ constexpr int kFieldRead = 1;
 constexpr int kEndOfInput = 2;
 // A device line's fields are read at most this long.
 constexpr size_t kFieldSize = 101;
-
-std::string Quoted(std::string text)
-{
-    CConfNameFormatter::Quote(text);
-    return text;
-}
 
 std::string Upper(std::string text)
 {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "app/TextFields.h"
 #include "app/io/ListTokens.h"
 #include "model/ConfNameFormatter.h"
 #include "model/ConfParse.h"
@@ -17,11 +18,7 @@ namespace {
 // Field results of the configuration reader.
 constexpr int kFieldRead = 1;
 
-std::string Trimmed(std::string text)
-{
-    CConfNameFormatter::Trim(text, 2);
-    return text;
-}
+using velk::Trimmed;
 
 // 0 to 15 for "0" to "9" and "A" to "F"; 0 for anything else.
 int HexValue(char c)

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "app/TextFields.h"
 #include "app/VelkApp.h"
 #include "app/document/DocPaths.h"
 #include "app/document/StoreBackups.h"
@@ -33,12 +34,6 @@ constexpr const char* kTableHeaders =
 constexpr const char* kExtensionHeaders =
     "# INDEX                             ALIAS                                                      DESCRIPTION\n"
     "# ------  --------------------------------------------------------      -----------------------------------------------------\n";
-
-std::string Quoted(std::string text)
-{
-    CConfNameFormatter::Quote(text);
-    return text;
-}
 
 std::string FourDigits(int index)
 {

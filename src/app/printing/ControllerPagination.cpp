@@ -2,17 +2,12 @@
 
 #include <algorithm>
 
+#include "app/TextFields.h"
 #include "srcdest/ListPagination.h"
 
 namespace {
 
-std::string Trimmed(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
+using velk::Trimmed;
 
 }  // namespace
 

@@ -22,7 +22,7 @@
 namespace {
 
 constexpr int kLoadEditCopy = 0xFEED;
-constexpr int kLoadStored = 0xBEEF;
+constexpr int kLoadFromStore = 0xBEEF;
 // Copy and a paste change nothing on screen, so the status bar says what they did; a paste that
 // stored nothing says so and why, so that the line of an earlier paste never stands over it.
 constexpr const char* kCopiedText = "Copied the configuration of %s";
@@ -138,7 +138,7 @@ void CDeviceAction::Configure(const std::string& name)
     }
     int loadMode = kLoadEditCopy;
     if (app_.Navigation.TabList.AddTab(name) != -1) {
-        loadMode = kLoadStored;
+        loadMode = kLoadFromStore;
         Document().EditSessions.AddEditSession(name);
     }
     app_.FillMainTabs();

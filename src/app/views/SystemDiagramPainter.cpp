@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPixmapCache>
 
+#include "panels/framework/ButtonDef.h"
+
 namespace {
 
 const QColor kYellow(255, 255, 0);
@@ -14,11 +16,6 @@ const QColor kRed(255, 0, 0);
 constexpr int kInkSpill = 2;
 // The widest frame around a picture.
 constexpr int kOuterFrame = 6;
-
-QRect ToQRect(const DeviceRect& rect)
-{
-    return QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1));
-}
 
 // Everything one device paints: its picture with the frames, and its label, which is centred
 // on the label rectangle and never wider than it.

@@ -77,4 +77,10 @@ inline constexpr std::string_view kNothing = "NOTHING";
 
 inline constexpr int kLevels = 16;
 
+// A field without the blanks that pad it on the right.
+inline std::string_view WithoutTrailingBlanks(std::string_view text)
+{
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
 }  // namespace panelfile

@@ -5,7 +5,7 @@
 
 namespace {
 
-bool IsLineEnd(int c)
+bool IsCrOrLf(int c)
 {
     return c == '\n' || c == '\r';
 }
@@ -148,7 +148,7 @@ int CPanelFileReader::ReadField(std::string& field)
 int CPanelFileReader::ReadField(std::string_view& field)
 {
     const size_t start = pos_;
-    while (pos_ < end_ && text_[pos_] != ',' && !IsLineEnd(text_[pos_]))
+    while (pos_ < end_ && text_[pos_] != ',' && !IsCrOrLf(text_[pos_]))
         ++pos_;
     field = text_.substr(start, pos_ - start);
     if (pos_ < end_ && text_[pos_] == ',') {
@@ -166,7 +166,7 @@ CPanelFileReader::Next CPanelFileReader::NextRow()
         const int c = Peek();
         if (c == kEnd)
             return Next::kEnd;
-        if (IsLineEnd(c)) {
+        if (IsCrOrLf(c)) {
             ++pos_;
         } else if (c == '#') {
             SkipLine();
@@ -192,7 +192,7 @@ void CPanelFileReader::SkipCommentLines()
 {
     for (;;) {
         const int c = Peek();
-        if (c == ' ' || c == '\t' || IsLineEnd(c)) {
+        if (c == ' ' || c == '\t' || IsCrOrLf(c)) {
             ++pos_;
         } else if (c == '#') {
             SkipLine();
@@ -216,7 +216,7 @@ bool CPanelFileReader::ReadKeyedLine(std::string& label, std::string& value)
     if (p >= end_ || text_[p] != '@')
         return false;
     const size_t valueStart = ++p;
-    while (p < end_ && !IsLineEnd(text_[p]))
+    while (p < end_ && !IsCrOrLf(text_[p]))
         ++p;
     label.assign(text_.substr(start, labelEnd - start));
     value = TrimBlanks(text_.substr(valueStart, p - valueStart));

@@ -16,11 +16,7 @@ namespace {
 
 constexpr std::string_view kStatRow = "STAT";
 
-std::string_view WithoutTrailingBlanks(std::string_view text)
-{
-    const size_t last = text.find_last_not_of(' ');
-    return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
-}
+using panelfile::WithoutTrailingBlanks;
 
 constexpr int kLevels = 16;
 constexpr size_t kCell = 5;  // "," and four characters

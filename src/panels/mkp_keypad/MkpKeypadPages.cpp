@@ -2,16 +2,17 @@
 
 #include <vector>
 
+#include "panels/framework/PanelColours.h"
 #include "platform/Format.h"
 
 namespace {
 
-constexpr AuxColour kGrey = AuxRgb(192, 192, 192);
-constexpr AuxColour kDarkGrey = AuxRgb(128, 128, 128);
+using panelcolour::kLightGrey;
+using panelcolour::kGrey;
 constexpr AuxColour kDarkRed = AuxRgb(0xB6, 0, 0);
 constexpr AuxColour kDarkBlue = AuxRgb(0, 0, 0x64);
-constexpr AuxColour kWhite = AuxRgb(255, 255, 255);
-constexpr AuxColour kBlack = 0;
+using panelcolour::kWhite;
+using panelcolour::kBlack;
 // The header row holds two lines of text.
 constexpr int kTextHeight = CAuxGridTable::kTemplateRowHeight;
 constexpr const char* kColumnWidthText = "Device Name";
@@ -42,7 +43,7 @@ const std::vector<CAuxGridTable::Cell>& RowHeaders(const MkpPageList& list)
         std::vector<CAuxGridTable::Cell> headers;
         for (int row = 1; row <= kMkpPageRows; ++row) {
             const bool oddPage = ((row - 1) / pages.pageSize) % 2 == 0;
-            headers.push_back({MkpPageRowHeader(pages, row), oddPage ? kGrey : kDarkGrey, oddPage ? kDarkBlue : kWhite,
+            headers.push_back({MkpPageRowHeader(pages, row), oddPage ? kLightGrey : kGrey, oddPage ? kDarkBlue : kWhite,
                                false});
         }
         return headers;
@@ -60,14 +61,14 @@ void InitMkpPageList(CAuxGridTable& table, const MkpPageList& list, bool shown)
     // The columns first: the rows are then added to the table of its final width once.
     table.SetColCount(2);
     table.SetRowCount(kMkpPageRows);
-    table.SetCell(0, 0, {list.corner, kGrey, kDarkRed, false});
+    table.SetCell(0, 0, {list.corner, kLightGrey, kDarkRed, false});
     table.SetColWidthToText(0, list.corner);
     for (int row = 1; row <= kMkpPageRows; ++row) {
         table.SetCell(row, 1, blank);
         table.SetCell(row, 2, blank);
     }
-    table.SetCell(0, 1, {"8 Char\nDevice Name", kGrey, kDarkBlue, false});
-    table.SetCell(0, 2, {"4 Char\nDevice Name", kGrey, kDarkBlue, false});
+    table.SetCell(0, 1, {"8 Char\nDevice Name", kLightGrey, kDarkBlue, false});
+    table.SetCell(0, 2, {"4 Char\nDevice Name", kLightGrey, kDarkBlue, false});
     table.SetColWidthToText(1, kColumnWidthText);
     table.SetColWidthToText(2, kColumnWidthText);
     table.SetRowHeight(0, 2 * kTextHeight);

@@ -6,6 +6,7 @@
 
 #include "controller/ControllerCatalogue.h"
 #include "panels/framework/ButtonList.h"
+#include "panels/framework/PanelColours.h"
 #include "panels/framework/PanelKeys.h"
 
 int MkpKeypadFileData::SideOf(int kind)
@@ -33,9 +34,9 @@ void CMkpKeypadIndexes::Forget()
 namespace {
 
 constexpr ColorValue kFunctionKeyFill = 0xC8C8FF;
-constexpr ColorValue kGrey = 0x808080;
-constexpr ColorValue kWhite = 0xFFFFFF;
-constexpr ColorValue kBlack = 0x000000;
+using panelcolour::kGrey;
+using panelcolour::kWhite;
+using panelcolour::kBlack;
 
 }  // namespace
 

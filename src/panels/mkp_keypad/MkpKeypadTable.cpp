@@ -16,7 +16,7 @@ constexpr MkpFileRules Rows(int kept)
 }
 
 using Face = MkpKeypadModel::Face;
-constexpr MkpKeypadModel kModels[] = {
+constexpr MkpKeypadModel kKeypadModels[] = {
     {.model = "MKPMMA", .title = "MKP - MMA", .file = Rows(1520),
      .headKeys = kMultiModeKeys, .unitKeys = 16, .firstUnitNumber = 7, .lastKeyNumber = 6, .face = Face::MultiMode,
      .unitsPerRow = 16, .wideUnitKeys = true, .firstFixedRow = 23, .destinationBlockFunction = 40,
@@ -32,11 +32,11 @@ constexpr MkpKeypadModel kModels[] = {
      .headKeys = kDeskTopKeys, .unitKeys = 20, .firstUnitNumber = 8, .lastKeyNumber = 5, .face = Face::DeskTop,
      .unitsPerRow = 10, .firstFixedRow = 28},
 };
-constexpr CPanelFamilyTable<MkpKeypadModel> kTable{kModels};
+constexpr CPanelFamilyTable<MkpKeypadModel> kKeypadTable{kKeypadModels};
 
 }  // namespace
 
 const CPanelFamilyTable<MkpKeypadModel>& MkpKeypadTable()
 {
-    return kTable;
+    return kKeypadTable;
 }

@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kNone = CUmdSectionTable::kNone;
 
-const MkpUmdModel& ModelRow(std::string_view model)
+const MkpUmdModel& UmdModelRow(std::string_view model)
 {
     const MkpUmdModel* row = MkpUmdTable().Find(model);
     if (row == nullptr)
@@ -71,7 +71,7 @@ void SetDefaultSections(CUmdSectionTable& table, int firstColour, int secondColo
 }  // namespace
 
 CMkpUmdEditor::CMkpUmdEditor(PanelEditorContext context, std::string_view model)
-    : CMkpPanelEditor(model, std::move(context)), model_(&ModelRow(model))
+    : CMkpPanelEditor(model, std::move(context)), model_(&UmdModelRow(model))
 {
     ResetDisplay();
 }

@@ -13,6 +13,7 @@
 #include "controller/HostedEditor.h"
 #include "panels/framework/FaceClientRect.h"
 #include "panels/framework/Labeler.h"
+#include "panels/framework/PanelColours.h"
 #include "panels/framework/StandardButtons.h"
 #include "panels/mkp_keypad/MkpUmdEditor.h"
 #include "panels/mkp_keypad/UmdSectionDlg.h"
@@ -20,11 +21,10 @@
 
 namespace {
 
-constexpr int kNone = CUmdSectionTable::kNone;
 constexpr int kCells = CUmdSectionTable::kCells;
 constexpr ColorRef kTitleText = 0x640000;  // RGB(0, 0, 100)
-constexpr ColorRef kWhite = 0xFFFFFF;
-constexpr ColorRef kBlack = 0x000000;
+using panelcolour::kWhite;
+using panelcolour::kBlack;
 constexpr ColorRef kCaptionBack = 0xEBEBEB;  // RGB(235, 235, 235)
 constexpr ColorRef kNoteText = 0x000000;
 const QColor kLedOn(255, 0, 0);
@@ -104,7 +104,7 @@ void DrawCaptions(QPainter& dc, CLabeler& labeler, const CUmdSectionTable& table
                   const QRegion& exposed)
 {
     const int width = strip.width() / kCells;
-    for (int slot = table.NextSection(kNone); slot != kNone; slot = table.NextSection(slot)) {
+    for (int slot = table.NextSection(CUmdSectionTable::kNone); slot != CUmdSectionTable::kNone; slot = table.NextSection(slot)) {
         const CUmdSection& section = *table.Section(slot);
         const QRect box = CLabeler::Rect(strip.x() + width * section.Begin() + kCaptionInset, strip.y(),
                                          strip.x() + width * (section.End() + 1) - kCaptionInset,
@@ -243,9 +243,9 @@ void CMkpUmdEditor::OnLButtonUp(unsigned, QPoint point)
 
 void CMkpUmdEditor::OnSectionClick(QPoint point)
 {
-    if (const int slot = display_.HitTest(point); slot != kNone)
+    if (const int slot = display_.HitTest(point); slot != CUmdSectionTable::kNone)
         EditSection(CMkpUmdCharSegmentDlg::kSectionMode, slot);
-    else if (const int tallySlot = tally_.HitTest(point); tallySlot != kNone)
+    else if (const int tallySlot = tally_.HitTest(point); tallySlot != CUmdSectionTable::kNone)
         EditSection(CMkpUmdCharSegmentDlg::kTallyMode, tallySlot);
 }
 

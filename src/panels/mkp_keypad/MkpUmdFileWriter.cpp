@@ -18,7 +18,6 @@ using namespace mkpumd;
 
 namespace {
 
-constexpr int kNone = CUmdSectionTable::kNone;
 constexpr int kTallyPlaceholders = 3;
 // Rows "XXXXXXXX" fill the file up to this many display sections.
 constexpr int kShownSections = 3;
@@ -133,7 +132,7 @@ void CMkpUmdFileWriter::WritePrimaryOutputSection(CPanelFileWriter& out) const
     });
     const CSrcDestDeviceList& destinations = data_.controller.Destinations;
     int shown = 1;
-    for (int slot = family_.display.NextSection(kNone); slot != kNone; slot = family_.display.NextSection(slot), ++shown) {
+    for (int slot = family_.display.NextSection(CUmdSectionTable::kNone); slot != CUmdSectionTable::kNone; slot = family_.display.NextSection(slot), ++shown) {
         const CUmdSection& section = *family_.display.Section(slot);
         const std::string* text = section.Text();
         if (section.kind == CUmdSection::kLabel || (text && text->empty())) {

@@ -2,21 +2,13 @@
 
 namespace {
 
-constexpr int kEntries = 38;
+constexpr int kMXEntries = 38;
 constexpr int kFirstLevelKey = 15;
 constexpr int kLevelKeys = 8;
 constexpr int kLastLevelKey = kFirstLevelKey + kLevelKeys - 1;
 
-QRect Edges(int left, int top, int right, int bottom)
-{
-    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
-}
-
-// The right edge, outside the rectangle.
-int Right(const QRect& rect)
-{
-    return rect.x() + rect.width();
-}
+using mkpface::Edges;
+using mkpface::Right;
 
 }  // namespace
 
@@ -28,7 +20,7 @@ MkpFaceLayout LayoutMkpMXFace(const QRect& client, int stripBottom)
 
     MkpFaceLayout face;
     face.unit = v;
-    face.entries.resize(kEntries);
+    face.entries.resize(kMXEntries);
     face.body = Edges(left, y0, left + 20 * v, y0 + 4 * v);
     face.defaultDestinationSpot =
         Edges(client.x() + 5 * v + v / 5, client.y() + v / 2, client.x() + 9 * v + v / 5, client.y() + 3 * v / 2 + 4);

@@ -13,6 +13,7 @@
 #include "model/SrcDestDeviceList.h"
 #include "panels/framework/ButtonDef.h"
 #include "panels/framework/ButtonList.h"
+#include "panels/framework/PanelFileFormat.h"
 #include "panels/framework/PanelFileReader.h"
 #include "panels/framework/PanelKeys.h"
 #include "panels/mkp_small/MkpSmallFormat.h"
@@ -24,10 +25,7 @@ namespace {
 // No field of these sections is longer; a longer one (a damaged file) is cut.
 constexpr size_t kMaxFieldChars = 64;
 
-std::string_view WithoutTrailingBlanks(std::string_view text)
-{
-    return text.substr(0, text.find_last_not_of(' ') + 1);
-}
+using panelfile::WithoutTrailingBlanks;
 
 // The next count fields of the row, each cut to kMaxFieldChars; false when the row ends
 // before its last one. The rest of the row is left.

@@ -8,6 +8,7 @@
 #include "model/ConfNameFormatter.h"
 #include "model/SrcDestDeviceList.h"
 #include "panels/framework/ButtonList.h"
+#include "panels/framework/PanelFileFormat.h"
 #include "panels/framework/PanelFileWriter.h"
 #include "panels/framework/PanelKeys.h"
 #include "panels/mkp_common/MkpDeviceRows.h"
@@ -45,10 +46,7 @@ std::string Padded(std::string text, size_t width)
     return text;
 }
 
-std::string_view WithoutTrailingBlanks(std::string_view text)
-{
-    return text.substr(0, text.find_last_not_of(' ') + 1);
-}
+using panelfile::WithoutTrailingBlanks;
 
 }  // namespace
 

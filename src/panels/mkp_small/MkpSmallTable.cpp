@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "panels/framework/PanelColours.h"
 #include "panels/mkp_small/MkpMXFace.h"
 #include "panels/mkp_small/MkpRowsFace.h"
 #include "panels/mkp_small/MkpXYFace.h"
@@ -12,10 +13,10 @@
 namespace {
 
 // Key colours: red + green * 256 + blue * 65536.
-constexpr ColorValue kGrey = 0x808080;
+using panelcolour::kGrey;
 constexpr ColorValue kSilver = 0xC0C0C0;
-constexpr ColorValue kWhite = 0xFFFFFF;
-constexpr ColorValue kBlack = 0x000000;
+using panelcolour::kWhite;
+using panelcolour::kBlack;
 constexpr ColorValue kPink = 0xC8C8FF;  // 255, 200, 200
 constexpr ColorValue kRed = 0x0000FF;
 
@@ -174,7 +175,7 @@ constexpr MkpSmallModel kModels[] = {
      .blackCaptions = true, .markerLine = false, .oldLayoutGap = 19, .oldLayoutShift = 3, .convertsKeyKinds = true,
      .remembersDestination = true},
 };
-constexpr CPanelFamilyTable<MkpSmallModel> kTable{kModels};
+constexpr CPanelFamilyTable<MkpSmallModel> kSmallTable{kModels};
 
 }  // namespace
 
@@ -182,12 +183,12 @@ namespace mkpsmall {
 
 const CPanelFamilyTable<MkpSmallModel>& Table()
 {
-    return kTable;
+    return kSmallTable;
 }
 
 const MkpSmallModel& Row(std::string_view model)
 {
-    const MkpSmallModel* row = kTable.Find(model);
+    const MkpSmallModel* row = kSmallTable.Find(model);
     if (row == nullptr)
         throw std::invalid_argument("not a small MKP panel: " + std::string(model));
     return *row;

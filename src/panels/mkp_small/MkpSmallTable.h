@@ -52,6 +52,23 @@ struct MkpFaceLayout {
 };
 using MkpFaceLayoutFn = MkpFaceLayout (*)(const QRect& client, int stripBottom);
 
+// What the faces' layouts measure their cells with.
+namespace mkpface {
+
+// The cell from its edges, the right and bottom ones outside it.
+inline QRect Edges(int left, int top, int right, int bottom)
+{
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
+// The right edge, outside the rectangle.
+inline int Right(const QRect& rect)
+{
+    return rect.x() + rect.width();
+}
+
+}  // namespace mkpface
+
 struct MkpSmallModel {
     const char* model;
     // The strip's device-type box ("MKP - XY").

@@ -2,18 +2,10 @@
 
 namespace {
 
-constexpr int kEntries = 63;
+constexpr int kXYEntries = 63;
 
-QRect Edges(int left, int top, int right, int bottom)
-{
-    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
-}
-
-// The right edge, outside the rectangle.
-int Right(const QRect& rect)
-{
-    return rect.x() + rect.width();
-}
+using mkpface::Edges;
+using mkpface::Right;
 
 // count keys of width u touching each other from x, entries first on.
 void SideBySide(MkpFaceLayout& face, int first, int count, int x, int top, int u)
@@ -36,7 +28,7 @@ MkpFaceLayout LayoutMkpXYFace(const QRect& client, int stripBottom)
 
     MkpFaceLayout face;
     face.unit = u;
-    face.entries.resize(kEntries);
+    face.entries.resize(kXYEntries);
     face.body = Edges(left, y0 - u / 4, left + 2 * (11 * u + u / 4), y0 + 4 * u + u / 4);
     face.defaultDestinationSpot =
         Edges(client.x() + 5 * u + u / 5, client.y() + u / 2, client.x() + 9 * u + u / 5, client.y() + 3 * u / 2 + 4);

@@ -6,6 +6,7 @@
 
 #include "controller/HostedEditor.h"
 #include "model/SrcDestDeviceList.h"
+#include "panels/framework/PanelColours.h"
 #include "panels/framework/PanelFileFormat.h"
 #include "panels/framework/PanelFileReader.h"
 #include "panels/framework/PanelFileWriter.h"
@@ -18,8 +19,8 @@
 
 namespace {
 
-constexpr ColorValue kWhite = 0xFFFFFF;
-constexpr ColorValue kBlack = 0x000000;
+using panelcolour::kWhite;
+using panelcolour::kBlack;
 // The template editor holds the template panel under this model, whichever of the three it is:
 // every one of them keeps all 192 entries.
 constexpr std::string_view kTemplateModel = "MKP-64";
@@ -34,7 +35,7 @@ const MkpTemplateModel* ModulesRow(std::string_view model)
     return row != nullptr && row->HasKeyModules() ? row : nullptr;
 }
 
-const MkpTemplateModel& ModelRow(std::string_view model)
+const MkpTemplateModel& ModulesModelRow(std::string_view model)
 {
     const MkpTemplateModel* row = ModulesRow(model);
     if (row == nullptr)
@@ -50,7 +51,7 @@ CMkp64Editor::CMkp64Editor(PanelEditorContext context, std::string_view model)
 }
 
 CMkp64Editor::CMkp64Editor(PanelEditorContext context, std::string_view model, const CMkp64Editor* owner)
-    : CMkpInheritingEditor(model, std::move(context), owner), model_(&ModelRow(model))
+    : CMkpInheritingEditor(model, std::move(context), owner), model_(&ModulesModelRow(model))
 {
     hover_.SetInUse(0);
 }
@@ -59,7 +60,7 @@ CMkp64Editor::~CMkp64Editor() = default;
 
 void CMkp64Editor::OnModelSelected()
 {
-    model_ = &ModelRow(GetModel());
+    model_ = &ModulesModelRow(GetModel());
 }
 
 std::string CMkp64Editor::StripDeviceType() const

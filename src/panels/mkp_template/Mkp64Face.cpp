@@ -23,9 +23,9 @@
 
 namespace {
 
-constexpr ColorRef kCaptionText = 0x000000;
-constexpr ColorRef kValueText = 0xFFFFFF;
-constexpr ColorRef kInfoBack = 0x808080;
+constexpr ColorRef kModulesCaptionText = 0x000000;
+constexpr ColorRef kModulesValueText = 0xFFFFFF;
+constexpr ColorRef kModulesInfoBack = 0x808080;
 // The information strip: its place in the free area and its four boxes' edges.
 constexpr int kInfoLeft = 210;
 constexpr int kInfoTop = 68;
@@ -127,11 +127,11 @@ void CMkp64Editor::DrawInfoStrip(QPainter& dc, CLabeler& labeler) const
     const InfoStrip strip = GetInfoStrip();
     for (size_t box = 0; box + 1 < std::size(kInfoEdges); ++box) {
         const QRect rect(infoArea_.x() + kInfoEdges[box], infoArea_.y(), kInfoEdges[box + 1] - kInfoEdges[box], kInfoHeight);
-        dc.fillRect(rect, ToQColor(kInfoBack));
+        dc.fillRect(rect, ToQColor(kModulesInfoBack));
         dc.setPen(Qt::black);
         dc.drawRect(rect.adjusted(0, 0, -1, -1));
-        labeler.DrawSplitLabels(dc, rect, strip.captions[box], strip.values[box], kCaptionText, kValueText, kInfoBack,
-                                kInfoBack);
+        labeler.DrawSplitLabels(dc, rect, strip.captions[box], strip.values[box], kModulesCaptionText, kModulesValueText, kModulesInfoBack,
+                                kModulesInfoBack);
     }
 }
 

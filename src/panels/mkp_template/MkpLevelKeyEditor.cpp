@@ -6,7 +6,7 @@
 
 namespace {
 
-const MkpLevelKeyModel& ModelRow(std::string_view model)
+const MkpLevelKeyModel& LevelKeyModelRow(std::string_view model)
 {
     const MkpLevelKeyModel* row = MkpLevelKeyTable().Find(model);
     if (row == nullptr)
@@ -17,13 +17,13 @@ const MkpLevelKeyModel& ModelRow(std::string_view model)
 }  // namespace
 
 CMkpLevelKeyEditor::CMkpLevelKeyEditor(std::string_view model, PanelEditorContext context)
-    : CMkpPanelEditor(model, std::move(context)), model_(&ModelRow(model))
+    : CMkpPanelEditor(model, std::move(context)), model_(&LevelKeyModelRow(model))
 {
 }
 
 void CMkpLevelKeyEditor::OnModelSelected()
 {
-    model_ = &ModelRow(GetModel());
+    model_ = &LevelKeyModelRow(GetModel());
 }
 
 // --- the default panel ---------------------------------------------------------------------

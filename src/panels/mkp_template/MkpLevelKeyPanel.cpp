@@ -5,6 +5,7 @@
 
 #include "model/SrcDestDeviceList.h"
 #include "panels/framework/ButtonList.h"
+#include "panels/framework/PanelColours.h"
 #include "panels/framework/PanelKeys.h"
 
 // --- the rows of a device section ------------------------------------------------------------
@@ -72,9 +73,9 @@ int CMkpLevelKeyRows::DeviceOfRow(int row, const CSrcDestDeviceList& catalogue)
 
 namespace {
 
-constexpr ColorValue kGrey = 0x808080;
-constexpr ColorValue kWhite = 0xFFFFFF;
-constexpr ColorValue kBlack = 0x000000;
+using panelcolour::kGrey;
+using panelcolour::kWhite;
+using panelcolour::kBlack;
 
 // The keys of the face in index order. Keys 44 and up (the "-2" rows) are numbered from 100.
 constexpr int kFirstLongRowKey = 44;

@@ -20,7 +20,7 @@ namespace {
 constexpr int kSourceDrag = 1;
 constexpr int kDestinationDrag = 2;
 // A pane double click examines at most this many entries after the selected key.
-constexpr int kWalkVisits = 17;
+constexpr int kTemplateWalkVisits = 17;
 
 bool OneOf(int group, int a, int b, int c)
 {
@@ -368,7 +368,7 @@ void CMkpTemplateEditor::WalkFromSelectedKey(int kind, int device, const std::st
     const int selectedGroup = KeyGroup(selected);
     CButtonList& keys = GetButtons();
     int k = selected + 1;
-    for (int visit = 0; visit < kWalkVisits; ++visit, ++k) {
+    for (int visit = 0; visit < kTemplateWalkVisits; ++visit, ++k) {
         if (k == kKeys && upper && selectedGroup == pairGroup) {
             k = wrapTo;
             upper = false;

@@ -7,23 +7,23 @@
 
 namespace {
 
-constexpr PanelClassRow kClasses[] = {
+constexpr PanelClassRow kTemplateClasses[] = {
     {"MKP-64", MakePanelEditor<CMkp64Editor>},
     {"MKP-128", MakePanelEditor<CMkp64Editor>},
     {"MKP-192", MakePanelEditor<CMkp64Editor>},
     {"MKP-48", MakePanelEditor<CMkp48Editor>},
     {"MKP-32", MakePanelEditor<CMkp32Editor>},
 };
-constexpr PanelClassTable kTable{kClasses};
+constexpr PanelClassTable kTemplateClassTable{kTemplateClasses};
 
 }  // namespace
 
 const PanelClassTable& MkpTemplateClasses()
 {
-    return kTable;
+    return kTemplateClassTable;
 }
 
 PanelFamily MkpTemplateFamily()
 {
-    return PanelFamilyOf(CModelNames::EditorKind::MkpTemplate, MkpTemplateTable(), kTable);
+    return PanelFamilyOf(CModelNames::EditorKind::MkpTemplate, MkpTemplateTable(), kTemplateClassTable);
 }

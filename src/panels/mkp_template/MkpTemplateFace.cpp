@@ -14,6 +14,7 @@
 #include "model/SrcDestDeviceList.h"
 #include "panels/framework/FaceClientRect.h"
 #include "panels/framework/Labeler.h"
+#include "panels/framework/PanelColours.h"
 #include "panels/framework/StandardButtons.h"
 #include "panels/mkp_common/MkpKeyPaint.h"
 #include "panels/mkp_template/MkpKeyFace.h"
@@ -27,7 +28,7 @@ namespace {
 // pixels below the strip.
 constexpr int kKeySizesAcross = 20;
 constexpr int kKeysLeft = 10;
-constexpr int kKeysBelowStrip = 10;
+constexpr int kTemplateKeysBelowStrip = 10;
 // The grid: the room around it, its distance below the keys and the text its width is measured by.
 constexpr int kGridMargin = 20;
 constexpr int kGridBelowKeys = 10;
@@ -38,7 +39,7 @@ constexpr AuxColour kHeaderGrey = AuxRgb(192, 192, 192);
 constexpr AuxColour kDarkGrey = AuxRgb(128, 128, 128);
 constexpr AuxColour kDarkBlue = AuxRgb(0, 0, 100);
 constexpr AuxColour kCornerText = AuxRgb(182, 0, 0);
-constexpr AuxColour kWhite = CAuxGridTable::kWhite;
+using panelcolour::kWhite;
 constexpr int kRowsAPage = 32;
 
 }  // namespace
@@ -147,7 +148,7 @@ void CMkpTemplateEditor::DrawPanel(QPainter& dc, CEditorHost& view)
 
     const int s = client.width() / kKeySizesAcross;
     view.SetScrollSizes(QSize(client.width(), shown.height()), QSize(std::max(s, 1), std::max(s, 1)));
-    const int top = free.y() + free.height() + kKeysBelowStrip;
+    const int top = free.y() + free.height() + kTemplateKeysBelowStrip;
     faceRect_ = QRect(client.x(), top, kKeySizesAcross * s, 2 * s);
     CButtonList& keys = GetButtons();
     for (int key = 0; key < kKeys; ++key) {

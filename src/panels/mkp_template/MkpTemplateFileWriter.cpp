@@ -48,7 +48,7 @@ void RememberRow(std::vector<int>& rows, int device, int row)
         rows[static_cast<size_t>(device)] = row;
 }
 
-std::string Padded(const std::string& name, size_t width)
+std::string PaddedName(const std::string& name, size_t width)
 {
     std::string padded = name;
     if (padded.size() < width)
@@ -136,7 +136,7 @@ void CMkpTemplateFileWriter::WriteSourceSection(CPanelFileWriter& out, Form form
     // A device's first row is the row of its name: the catalogue gives no two devices one name.
     const auto writeDevice = [&](const CSrcDestDeviceDef& device) {
         WriteMkpDeviceRow(out, device, true);
-        rows_.sourceNames.push_back(Padded(device.name8, 8));
+        rows_.sourceNames.push_back(PaddedName(device.name8, 8));
         ++rows;
         RememberRow(rows_.sourceRowOfDevice, device.deviceIndex, rows);
     };

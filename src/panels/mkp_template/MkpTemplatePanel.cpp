@@ -1,14 +1,15 @@
 #include "panels/mkp_template/MkpTemplatePanel.h"
 
 #include "panels/framework/ButtonList.h"
+#include "panels/framework/PanelColours.h"
 #include "panels/framework/PanelKeys.h"
 
 namespace mkptemplate {
 
 namespace {
 
-constexpr ColorValue kWhite = 0xFFFFFF;
-constexpr ColorValue kBlack = 0x000000;
+using panelcolour::kWhite;
+using panelcolour::kBlack;
 
 }  // namespace
 

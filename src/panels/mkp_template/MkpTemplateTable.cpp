@@ -6,7 +6,7 @@ using O = MkpTemplateModel::Outputs;
 constexpr unsigned kAllDrags = 1u << 1 | 1u << 2 | 1u << 3;
 constexpr unsigned kDestinationDrags = 1u << 2;
 
-constexpr MkpTemplateModel kModels[] = {
+constexpr MkpTemplateModel kTemplateModels[] = {
     {.model = "MKP-64", .title = "MKP - 64",
      .modules = {.rows = 4, .overview = 433, .firstMarked = 434}},
     {.model = "MKP-128", .title = "MKP - 128",
@@ -25,11 +25,11 @@ constexpr MkpTemplateModel kModels[] = {
      .keyDrags = kDestinationDrags, .grid = AuxGrid::Mkp32Sources, .gridCorner = "Sources    ",
      .gridBottomMargin = 65, .gridWidthTenths = 34},
 };
-constexpr CPanelFamilyTable<MkpTemplateModel> kTable{kModels};
+constexpr CPanelFamilyTable<MkpTemplateModel> kTemplateTable{kTemplateModels};
 
 }  // namespace
 
 const CPanelFamilyTable<MkpTemplateModel>& MkpTemplateTable()
 {
-    return kTable;
+    return kTemplateTable;
 }

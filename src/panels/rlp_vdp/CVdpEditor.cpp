@@ -5,19 +5,21 @@
 #include <utility>
 
 #include "model/SrcDestDeviceList.h"
+#include "panels/framework/PanelColours.h"
+#include "panels/rlp_vdp/RlpPanel.h"
 #include "panels/rlp_vdp/VdpFileWriter.h"
 #include "platform/Format.h"
 #include "store/TsxDataStore.h"
 
 namespace {
 
-constexpr int kSources = 1;
-constexpr int kDestinations = 2;
+using rlpkeys::kDestinations;
+using rlpkeys::kSources;
 
 constexpr AuxColour kTitleText = AuxRgb(182, 0, 0);
 constexpr AuxColour kTitleInterior = AuxRgb(192, 192, 192);
 constexpr AuxColour kCaptionInterior = AuxRgb(220, 220, 220);
-constexpr AuxColour kBlack = 0;
+using panelcolour::kBlack;
 
 struct GridTexts {
     const char* title;

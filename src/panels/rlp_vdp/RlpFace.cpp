@@ -15,6 +15,7 @@
 #include "model/SrcDestDeviceList.h"
 #include "panels/framework/FaceClientRect.h"
 #include "panels/framework/Labeler.h"
+#include "panels/framework/PanelColours.h"
 #include "panels/framework/StandardButtons.h"
 #include "panels/rlp_vdp/RlpFamilyEditor.h"
 #include "platform/Prompt.h"
@@ -25,7 +26,7 @@ namespace {
 constexpr int kKeysBelowStrip = 10;
 constexpr int kExcludeInset = 20;
 constexpr ColorValue kLegendGrey = 128 | 128 << 8 | 128 << 16;
-constexpr ColorValue kBlack = 0;
+using panelcolour::kBlack;
 // The numbered flag and device kind of names drawn without a look-up in a catalogue.
 constexpr int kNumbered = 1;
 constexpr int kNoCatalogue = 3;

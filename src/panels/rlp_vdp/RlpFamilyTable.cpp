@@ -1,5 +1,7 @@
 #include "panels/rlp_vdp/RlpFamilyTable.h"
 
+#include "panels/framework/PanelColours.h"
+
 #include <array>
 #include <stdexcept>
 #include <string>
@@ -17,13 +19,13 @@ constexpr ColorValue Rgb(int red, int green, int blue)
 }
 
 constexpr ColorValue kDarkGrey = Rgb(64, 64, 64);
-constexpr ColorValue kGrey = Rgb(128, 128, 128);
-constexpr ColorValue kLightGrey = Rgb(192, 192, 192);
+using panelcolour::kGrey;
+using panelcolour::kLightGrey;
 constexpr ColorValue kLightRed = Rgb(255, 200, 200);
 constexpr ColorValue kVioletGrey = Rgb(190, 190, 230);
 constexpr ColorValue kLightGreen = Rgb(200, 255, 200);
-constexpr ColorValue kWhite = Rgb(255, 255, 255);
-constexpr ColorValue kBlack = 0;
+using panelcolour::kWhite;
+using panelcolour::kBlack;
 
 // The keys every row of the face has in the same place, by their kind.
 constexpr RlpKey Source() { return {2, "Source", " ", kDarkGrey, kWhite}; }

@@ -13,7 +13,7 @@ using namespace rlpkeys;
 namespace {
 
 // Fields of a row longer than this are damage; the row is passed over.
-constexpr size_t kMaxFieldChars = 256;
+constexpr size_t kMaxRlpFieldChars = 256;
 // A flash-version value is read whole, but no more of it is kept: the panels take 20
 // characters, and a longer line is damage that must not grow the file written from it.
 constexpr size_t kMaxFlashValueChars = 256;
@@ -77,7 +77,7 @@ bool ReadRowFields(CPanelFileReader& in, std::array<std::string, 3>& fields)
             const int read = in.ReadField(field);
             if (read == 2)
                 return false;
-            if (read == 3 || field.size() > kMaxFieldChars) {
+            if (read == 3 || field.size() > kMaxRlpFieldChars) {
                 whole = false;
                 break;
             }
@@ -106,8 +106,8 @@ void CRlpNamedInFile::Note(int side, std::string_view name)
     // Appended whole, then cut to its bound: a copy of a bounded size is made inline with a
     // slow string instruction, and this runs for every row of a file.
     named.append(name);
-    if (name.size() > kMaxFieldChars)
-        named.resize(named.size() - (name.size() - kMaxFieldChars));
+    if (name.size() > kMaxRlpFieldChars)
+        named.resize(named.size() - (name.size() - kMaxRlpFieldChars));
     named.push_back('\n');
 }
 

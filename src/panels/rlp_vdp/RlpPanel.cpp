@@ -6,6 +6,7 @@
 #include "model/ConfNameFormatter.h"
 #include "model/SrcDestDeviceList.h"
 #include "panels/framework/ButtonList.h"
+#include "panels/framework/PanelColours.h"
 #include "panels/framework/PanelFileReader.h"
 
 using namespace rlpkeys;
@@ -13,7 +14,7 @@ using namespace rlpkeys;
 namespace {
 
 constexpr size_t kNoGroup = static_cast<size_t>(-1);
-constexpr ColorValue kWhite = 0xFFFFFF;
+using panelcolour::kWhite;
 
 // The names of a controller's group table by group id, the first entry of an id winning: ids
 // are small numbers, kept in a table; any other (a hand-edited text's) in a map.

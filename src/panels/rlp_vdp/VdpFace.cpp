@@ -11,6 +11,7 @@
 #include "controller/HostedEditor.h"
 #include "panels/framework/FaceClientRect.h"
 #include "panels/framework/Labeler.h"
+#include "panels/framework/PanelColours.h"
 #include "panels/framework/PanelTextDlgs.h"
 #include "panels/framework/StandardButtons.h"
 #include "panels/rlp_vdp/CVdpEditor.h"
@@ -38,9 +39,9 @@ constexpr ColorRef Rgb(int red, int green, int blue)
     return static_cast<ColorRef>(red) | static_cast<ColorRef>(green) << 8 | static_cast<ColorRef>(blue) << 16;
 }
 constexpr ColorRef kLabelGrey = Rgb(128, 128, 128);
-constexpr ColorRef kWhite = Rgb(255, 255, 255);
+using panelcolour::kWhite;
 constexpr ColorRef kBoxGrey = Rgb(230, 230, 230);
-constexpr ColorRef kBlack = 0;
+using panelcolour::kBlack;
 constexpr ColorRef kEnabledGreen = Rgb(0, 150, 0);
 constexpr ColorRef kDisabledRed = Rgb(255, 0, 0);
 // The second of the box's three lines is drawn in the highlight colour.

@@ -9,7 +9,7 @@ namespace {
 constexpr int kEntries = 320;
 constexpr int kKeypadButtons = 16;
 
-constexpr VdpModelRow kRows[] = {
+constexpr VdpModelRow kVdpRows[] = {
     {.model = "VDP-16160", .sourceRows = kEntries, .destinationRows = 320, .sourceGroupRows = kKeypadButtons,
      .destinationGroupRows = kKeypadButtons, .layoutChoice = true, .keypad = true},
     {.model = "VDP-1605", .sourceRows = kEntries, .destinationRows = 10, .sourceGroupRows = kKeypadButtons,
@@ -31,7 +31,7 @@ constexpr VdpModelRow kRows[] = {
      .sourceGroupRows = kKeypadButtons, .keypad = true},
 };
 
-constexpr CPanelFamilyTable<VdpModelRow> kTable{kRows};
+constexpr CPanelFamilyTable<VdpModelRow> kVdpTable{kVdpRows};
 
 }  // namespace
 
@@ -85,12 +85,12 @@ std::string VdpRowCaption(const VdpModelRow& model, VdpGrid grid, int row)
 
 const CPanelFamilyTable<VdpModelRow>& VdpFamilyTable()
 {
-    return kTable;
+    return kVdpTable;
 }
 
 const VdpModelRow& VdpModel(std::string_view model)
 {
-    const VdpModelRow* row = kTable.Find(model);
+    const VdpModelRow* row = kVdpTable.Find(model);
     if (row == nullptr)
         throw std::invalid_argument("not a VDP model: " + std::string(model));
     return *row;

@@ -16,6 +16,7 @@
 #include "app/DialogUnits.h"
 #include "app/printing/labels/LabelFont.h"
 #include "app/printing/labels/LabelFontDlg.h"
+#include "panels/framework/Labeler.h"
 #include "platform/DialogButtons.h"
 #include "platform/DialogFit.h"
 #include "platform/QtPrompt.h"
@@ -26,12 +27,6 @@ namespace {
 int Pixels(int twips)
 {
     return std::max(1, (twips + 7) / 15);
-}
-
-QColor Colour(uint32_t value)
-{
-    return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
-                  static_cast<int>((value >> 16) & 0xFF));
 }
 
 // A cell on no background or on white takes the font dialog's colour; on black it keeps its
@@ -372,8 +367,8 @@ void CEditLabelWindow::ShowGrid()
             font.setUnderline(cell.Underline != 0);
             font.setStrikeOut(cell.StrikeOut != 0);
             item->setFont(font);
-            item->setForeground(Colour(cell.TextColour));
-            item->setBackground(cell.BackgroundColour == 0 ? QBrush() : QBrush(Colour(cell.BackgroundColour)));
+            item->setForeground(ToQColor(cell.TextColour));
+            item->setBackground(cell.BackgroundColour == 0 ? QBrush() : QBrush(ToQColor(cell.BackgroundColour)));
         }
     }
 }

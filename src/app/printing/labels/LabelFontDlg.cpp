@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include "panels/framework/Labeler.h"
 #include "platform/DialogButtons.h"
 #include "platform/Prompt.h"
 
@@ -20,17 +21,11 @@ constexpr uint32_t Rgb(uint32_t red, uint32_t green, uint32_t blue)
     return red | green << 8 | blue << 16;
 }
 
-QColor ToColor(uint32_t value)
-{
-    return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
-                  static_cast<int>((value >> 16) & 0xFF));
-}
-
 // A small square of the colour beside its name.
 QIcon Swatch(uint32_t value)
 {
     QPixmap swatch(16, 12);
-    swatch.fill(ToColor(value));
+    swatch.fill(ToQColor(value));
     return QIcon(swatch);
 }
 
@@ -129,7 +124,7 @@ void CLabelFontDlg::ShowColourInSample()
     if (sample_ == nullptr)
         return;
     QPalette palette = sample_->palette();
-    palette.setColor(QPalette::Text, ToColor(SelectedColour()));
+    palette.setColor(QPalette::Text, ToQColor(SelectedColour()));
     sample_->setPalette(palette);
 }
 

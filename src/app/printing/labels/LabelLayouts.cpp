@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "app/TextFields.h"
 #include "model/ConfNameFormatter.h"
 #include "model/SrcDestDeviceList.h"
 #include "panels/framework/ButtonList.h"
@@ -14,8 +15,8 @@ namespace {
 using R = LabelTextRule;
 
 // Function groups the rules tell apart.
-constexpr int kSourceKey = 1;
-constexpr int kDestinationKey = 2;
+constexpr int kSourceKeyGroup = 1;
+constexpr int kDestinationKeyGroup = 2;
 constexpr int kDeviceKey = 6;
 constexpr int kDestinationPair = 13;
 constexpr int kSourcePair = 17;
@@ -115,11 +116,7 @@ std::vector<LabelLayoutRow> MakeRows()
     return rows;
 }
 
-std::string Trimmed(std::string text)
-{
-    CConfNameFormatter::Trim(text, 2);
-    return text;
-}
+using velk::Trimmed;
 
 // "a-b" or "a" as a range; the second number may carry the template sources' "s" ("0-s15").
 std::pair<int, int> Range(std::string_view token)
@@ -208,8 +205,8 @@ Texts KeyFunctionTexts(const LabelLayoutRow& row, const CLabelPanel& panel, int 
     const int group = keys.GetFunctionGroup(key);
     Texts texts;
     switch (group) {
-    case kSourceKey: texts.u = Name8(panel.sources, keys.GetUpperDevice(key)); break;
-    case kDestinationKey: texts.u = Name8(panel.destinations, keys.GetUpperDevice(key)); break;
+    case kSourceKeyGroup: texts.u = Name8(panel.sources, keys.GetUpperDevice(key)); break;
+    case kDestinationKeyGroup: texts.u = Name8(panel.destinations, keys.GetUpperDevice(key)); break;
     case kDeviceKey:
         texts.u = keys.GetUpperLabel(key);
         texts.l = keys.GetLowerLabel(key);
@@ -277,7 +274,7 @@ Texts RlpTexts(const LabelLayoutRow& row, const CLabelPanel& panel, int key)
     case R::RlpXY:
         if (!numbered)
             return labels;
-        if (keys.GetDeviceKind(key) == kDestinationKey && InList(row.checkedDestinationKeys, key)) {
+        if (keys.GetDeviceKind(key) == kDestinationKeyGroup && InList(row.checkedDestinationKeys, key)) {
             const bool held = Holds(panel.destinations, name);
             texts.u = held ? name : labels.u;
             texts.l = held ? "" : " ";
@@ -447,9 +444,9 @@ LabelLines KeyLabelLines(const LabelLayoutRow& row, const CLabelPanel& panel, co
     const int group = keys.GetFunctionGroup(key);
 
     if (row.texts == R::Mkp32) {
-        if (group == kSourceKey && panel.sources)
+        if (group == kSourceKeyGroup && panel.sources)
             result.lines[0] = Trimmed(panel.sources->GetDeviceName(keys.GetUpperDevice(key), 1));
-        else if (group == kDestinationKey && panel.destinations)
+        else if (group == kDestinationKeyGroup && panel.destinations)
             result.lines[0] = Trimmed(panel.destinations->GetDeviceName(keys.GetUpperDevice(key), 1));
         return result;
     }
@@ -466,7 +463,7 @@ LabelLines KeyLabelLines(const LabelLayoutRow& row, const CLabelPanel& panel, co
     texts = {Trimmed(texts.u), Trimmed(texts.l), Trimmed(texts.t)};
     result.separator = texts.t;
     if (row.lines == 2) {
-        if (group == kSourceKey || group == kDestinationKey)
+        if (group == kSourceKeyGroup || group == kDestinationKeyGroup)
             texts.l = SplitLabelText(texts.u);
         result.lines = {texts.u, texts.l};
         return result;

@@ -13,16 +13,11 @@
 #include "app/printing/PageFrame.h"
 #include "app/printing/labels/LabelFont.h"
 #include "app/printing/labels/LabelLayouts.h"
+#include "panels/framework/Labeler.h"
 
 namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFF;
-
-QColor Colour(uint32_t value)
-{
-    return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
-                  static_cast<int>((value >> 16) & 0xFF));
-}
 
 }  // namespace
 
@@ -168,7 +163,7 @@ void CLabelPrinter::DrawCells(QPainter& painter, int top)
             const ButtonLabelRecord* cell = table_.Cell(r, c);
             const QRect box(c * cw, top + r * h, cw, h);
             if (cell->BackgroundColour != 0 && cell->BackgroundColour != kWhite)
-                painter.fillRect(box, Colour(cell->BackgroundColour));
+                painter.fillRect(box, ToQColor(cell->BackgroundColour));
             if (cell->Text.empty())
                 continue;
             QFont font(QString::fromStdString(cell->FaceName));
@@ -179,7 +174,7 @@ void CLabelPrinter::DrawCells(QPainter& painter, int top)
             font.setUnderline(cell->Underline != 0);
             font.setStrikeOut(cell->StrikeOut != 0);
             painter.setFont(font);
-            painter.setPen(Colour(cell->TextColour));
+            painter.setPen(ToQColor(cell->TextColour));
             painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, QString::fromStdString(cell->Text));
         }
     }

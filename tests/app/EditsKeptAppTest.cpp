@@ -322,6 +322,28 @@ EditsRow PageEditAcrossTheList(const char* what, void (EditsKeptAppTest::*endLis
             [](EditsKeptAppTest& t) { EXPECT_EQ(t.Stored()->GetMaxInputs(), 31); }};
 }
 
+// The panel edited in its tab, VTR deleted in the Sources list meanwhile (the list's OK clears it
+// from the stored panel), the save: asked, after "Edit session ...", whether the tab's version is
+// stored over that change. Yes stores the tab's edits, No keeps the stored panel. VTR is gone
+// either way: the replay reaches the tab's edit copy too.
+EditsRow PanelEditAcrossADeletion(const char* what, int outsideChange)
+{
+    return {what,
+            [outsideChange](EditsKeptAppTest& t) {
+                t.Configure(kKeptPanel);
+                t.EditPanelMapInItsTab();
+                t.DeleteVtrInTheList();
+                t.SaveAsking(IDYES, outsideChange);
+            },
+            [outsideChange](EditsKeptAppTest& t) {
+                EXPECT_EQ(t.Asked("PANELA was changed outside its tab while the tab was open."), 1);
+                EXPECT_EQ(t.StoredPanelHas(kKeptTabMap), outsideChange == IDYES);
+                EXPECT_FALSE(t.StoredPanelHas(kKeptKeySource));
+                std::string data;
+                EXPECT_EQ(t.Document().Store.ReadDeviceData(CModelNames::MakeEditCopyName(kKeptPanel), data), 0);
+            }};
+}
+
 const EditsRow kEditsRows[] = {
     PageEditAcrossTheList("a list's OK closes only the list", &EditsKeptAppTest::ListOk),
     PageEditAcrossTheList("a list's Cancel closes only the list", &EditsKeptAppTest::ListCancel),
@@ -401,33 +423,9 @@ const EditsRow kEditsRows[] = {
          EXPECT_EQ(t.Stored()->GetMaxInputs(), 30);
          EXPECT_EQ(t.Asked("Edit session for QX7 still active. Save?"), 2);
      }},
-    {"Yes at the save stores a panel tab's edits over a deletion replayed while it was open, asked first",
-     [](EditsKeptAppTest& t) {
-         t.Configure(kKeptPanel);
-         t.EditPanelMapInItsTab();
-         t.DeleteVtrInTheList();
-         t.SaveAsking(IDYES, IDYES);
-     },
-     [](EditsKeptAppTest& t) {
-         EXPECT_EQ(t.Asked("PANELA was changed outside its tab while the tab was open."), 1);
-         EXPECT_TRUE(t.StoredPanelHas(kKeptTabMap));
-         // The replay reached the tab's edit copy too: the tab's version has no VTR either.
-         EXPECT_FALSE(t.StoredPanelHas(kKeptKeySource));
-     }},
-    {"No at the save keeps the deletion replayed while a panel tab was open and drops the tab's edits",
-     [](EditsKeptAppTest& t) {
-         t.Configure(kKeptPanel);
-         t.EditPanelMapInItsTab();
-         t.DeleteVtrInTheList();
-         t.SaveAsking(IDYES, IDNO);
-     },
-     [](EditsKeptAppTest& t) {
-         EXPECT_EQ(t.Asked("PANELA was changed outside its tab while the tab was open."), 1);
-         EXPECT_FALSE(t.StoredPanelHas(kKeptTabMap));
-         EXPECT_FALSE(t.StoredPanelHas(kKeptKeySource));
-         std::string data;
-         EXPECT_EQ(t.Document().Store.ReadDeviceData(CModelNames::MakeEditCopyName(kKeptPanel), data), 0);
-     }},
+    PanelEditAcrossADeletion("Yes at the save stores a panel tab's edits over a deletion replayed while it was open",
+                             IDYES),
+    PanelEditAcrossADeletion("No at the save keeps the deletion replayed while a panel tab was open", IDNO),
     {"No at a panel tab's OK keeps the deletion replayed while it was open and closes the tab",
      [](EditsKeptAppTest& t) {
          t.Configure(kKeptPanel);

@@ -37,6 +37,7 @@
 #include "app/dialogs/AutoReprogramDlg.h"
 #include "panels/framework/ButtonList.h"
 #include "panels/framework/PrintListDlg.h"
+#include "panels/framework/RlpEditor.h"
 #include "srcdest/DeviceListCtrl.h"
 #include "srcdest/SrcDestEditor.h"
 #include "platform/Prompt.h"
@@ -199,12 +200,16 @@ void CVelkStartup::InstallEditSessions()
         document.EditSessions, document.Store, [this] { return LeaveShownEditorForSave(); });
     document.LeaveShownEditor = [this] { return LeaveShownEditor(); };
     // The controller's edits are stored as its page stores them: into the configuration as it
-    // stands now, with the level edits replayed.
-    auto* page = dynamic_cast<CQX7EditDlg*>(app_.Navigation.Editors()->Find("CQX7EditDlg"));
-    document.EditSessions.SetEditsWriter([&document, page](const std::string& name, const std::string& edits) {
+    // stands now, with the level edits replayed. A panel's as its tab's OK stores them: asked
+    // first when the stored panel was changed outside the tab.
+    CEditorRegistry* editors = app_.Navigation.Editors();
+    auto* page = dynamic_cast<CQX7EditDlg*>(editors->Find("CQX7EditDlg"));
+    document.EditSessions.SetEditsWriter([&document, page, editors](const std::string& name, const std::string& edits) {
         const CModelNames::Row* row = CModelNames::Find(document.Store.GetDeviceModel(name));
         if (page && row && row->family == CModelNames::Family::Controller)
             return page->StoreSessionEdits(name, edits);
+        if (auto* panel = row ? dynamic_cast<CRlpEditor*>(editors->Find(row->editorClass)) : nullptr)
+            return panel->StoreSessionEdits(name, edits);
         return document.Store.WriteDeviceData(name, edits);
     });
     // A new or opened document starts without device tabs: the sessions end with them, and so do

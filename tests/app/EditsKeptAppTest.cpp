@@ -20,6 +20,7 @@
 #include "app/PanelFamilies.h"
 #include "app/VelkApp.h"
 #include "app/VelkStartup.h"
+#include "app/document/LocalClock.h"
 #include "app/Navigation.h"
 #include "app/document/VelkDoc.h"
 #include "app/frame/MainFrame.h"
@@ -31,7 +32,9 @@
 #include "controller/QX7Editor.h"
 #include "model/ModelNames.h"
 #include "panels/PanelTestData.h"
+#include "panels/framework/PanelSections.h"
 #include "panels/framework/RlpEditor.h"
+#include "panels/rlp_vdp/RlpFamilyEditor.h"
 #include "srcdest/SrcDestEditor.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestFolder.h"
@@ -46,6 +49,10 @@ constexpr const char* kKeptCopiedPanel = "PANELB";
 // The level map only the copied panel carries: physical 31 on logical level 3.
 constexpr const char* kKeptPanelMap = "0000,0001,0002,";
 constexpr const char* kKeptCopiedMap = "0000,0001,0031,";
+// The level map an edit in the panel's tab gives it: physical 9 on logical level 3.
+constexpr const char* kKeptTabMap = "0000,0001,0009,";
+// The source the panels' first key holds, as the panel file names it.
+constexpr const char* kKeptKeySource = "VTR     ";
 // The controller page's buttons.
 constexpr int kKeptPageOk = 1;
 constexpr int kKeptPageDeleteLevel = 1122;
@@ -121,7 +128,8 @@ public:
         ASSERT_EQ(controller.SaveToDataStore(kKeptController), 1);
     }
 
-    // An RLP-32 panel as its editor stores it, with its level map starting as given.
+    // An RLP-32 panel as its editor stores it, VTR on its first key, with its level map starting
+    // as given.
     void MakePanel(const std::string& name, const std::string& map)
     {
         const CModelNames::Row& row = *CModelNames::Find("RLP-32");
@@ -132,8 +140,14 @@ public:
         ASSERT_NE(editor, nullptr);
         ASSERT_EQ(editor->CreatePanelDevice(name, "RLP-32"), 1);
         ASSERT_EQ(editor->LoadDevice(name, CRlpEditor::kLoadStored), 1);
+        auto& keys = dynamic_cast<CRlpFamilyEditor&>(*editor);
+        int key = 0;
+        while (key < keys.GetButtons().GetButtonCount() && keys.GetKeyRole(key) != RlpKeyRole::SourceDirect)
+            ++key;
+        ASSERT_EQ(keys.DropOnKey({DeviceDrag::Kind::Sources, {kKeptKeySource}}, key).assigned, 1);
         ASSERT_EQ(editor->StoreToDataStore(name), 1);
         std::string bytes = StoredBytes(name);
+        ASSERT_NE(bytes.find(kKeptKeySource), std::string::npos);
         const size_t at = bytes.find(kKeptPanelMap);
         ASSERT_NE(at, std::string::npos);
         ASSERT_EQ(Document().Store.WriteDeviceData(name, bytes.replace(at, map.size(), map)), 1);
@@ -178,6 +192,34 @@ public:
         list.List().SetCell(0, CDeviceListModel::kName4Column, name4);
         ASSERT_TRUE(list.OnInPlaceEditDone(0, CDeviceListModel::kName4Column, previous));
     }
+    // The source VTR deleted in the Sources list, and the list's OK (which clears it from the
+    // stored panels).
+    void DeleteVtrInTheList()
+    {
+        SelectTab("Sources");
+        auto& list = dynamic_cast<CSrcDestEditor&>(*View().Editors().Find(kSourceDestEditor));
+        list.List().SelectOnly(0);
+        Prompts().AnswerMessage(IDYES);  // "Are you sure you want to delete this device?"
+        list.OnDeleteDevice(kKeptSourceList);
+        ListOk();
+    }
+    // The panel shown in its tab: its level map changed there.
+    void EditPanelMapInItsTab()
+    {
+        auto& editor = dynamic_cast<CRlpEditor&>(*View().Editors().Find(CModelNames::Find("RLP-32")->editorClass));
+        ASSERT_EQ(editor.GetOpenDeviceName(), kKeptPanel);
+        editor.GetLevelMap()[2] = 9;
+    }
+    void PanelOk() { View().EditorOk(CModelNames::Find("RLP-32")->typeCode, kKeptPanel); }
+    // The stored panel as another day's store left it: its file date is not today's.
+    void DatePanelLongAgo()
+    {
+        std::string bytes = StoredBytes(kKeptPanel);
+        const std::string today = panelfile::FormatFileDate(velk::LocalNow());
+        const size_t at = bytes.find(today);
+        ASSERT_NE(at, std::string::npos);
+        ASSERT_EQ(Document().Store.WriteDeviceData(kKeptPanel, bytes.replace(at, today.size(), "01/02/2020")), 1);
+    }
     void ImportKdx()
     {
         Prompts().AnswerFileName(std::string(VELK_TEST_DATA_DIR) + "/io/cameras.ksm");
@@ -186,6 +228,14 @@ public:
     void Save(int answer)
     {
         Prompts().AnswerMessage(answer);  // "Edit session for ... still active. Save?"
+        ASSERT_TRUE(Document().FileSave());
+    }
+    // Yes or No to "Edit session for ... still active. Save?", then to "... was changed outside its
+    // tab while the tab was open. ...".
+    void SaveAsking(int session, int outsideChange)
+    {
+        Prompts().AnswerMessage(session);
+        Prompts().AnswerMessage(outsideChange);
         ASSERT_TRUE(Document().FileSave());
     }
     void PasteCopiedPanel()
@@ -226,6 +276,7 @@ public:
             count += text.rfind(start, 0) == 0 ? 1 : 0;
         return count;
     }
+    bool StoredPanelHas(const char* text) { return StoredBytes(kKeptPanel).find(text) != std::string::npos; }
     bool HasTab(const std::string& name) { return app.Navigation.TabList.FindTab(name) >= 0; }
     // Every level still defined keeps VTR's number on it; the level's name or nothing.
     void ExpectLevelsAndVtrAgree(const std::vector<std::string>& names)
@@ -269,6 +320,28 @@ EditsRow PageEditAcrossTheList(const char* what, void (EditsKeptAppTest::*endLis
                 t.PressOnPage(kKeptPageOk);
             },
             [](EditsKeptAppTest& t) { EXPECT_EQ(t.Stored()->GetMaxInputs(), 31); }};
+}
+
+// The panel edited in its tab, VTR deleted in the Sources list meanwhile (the list's OK clears it
+// from the stored panel), the save: asked, after "Edit session ...", whether the tab's version is
+// stored over that change. Yes stores the tab's edits, No keeps the stored panel. VTR is gone
+// either way: the replay reaches the tab's edit copy too.
+EditsRow PanelEditAcrossADeletion(const char* what, int outsideChange)
+{
+    return {what,
+            [outsideChange](EditsKeptAppTest& t) {
+                t.Configure(kKeptPanel);
+                t.EditPanelMapInItsTab();
+                t.DeleteVtrInTheList();
+                t.SaveAsking(IDYES, outsideChange);
+            },
+            [outsideChange](EditsKeptAppTest& t) {
+                EXPECT_EQ(t.Asked("PANELA was changed outside its tab while the tab was open."), 1);
+                EXPECT_EQ(t.StoredPanelHas(kKeptTabMap), outsideChange == IDYES);
+                EXPECT_FALSE(t.StoredPanelHas(kKeptKeySource));
+                std::string data;
+                EXPECT_EQ(t.Document().Store.ReadDeviceData(CModelNames::MakeEditCopyName(kKeptPanel), data), 0);
+            }};
 }
 
 const EditsRow kEditsRows[] = {
@@ -349,6 +422,34 @@ const EditsRow kEditsRows[] = {
      [](EditsKeptAppTest& t) {
          EXPECT_EQ(t.Stored()->GetMaxInputs(), 30);
          EXPECT_EQ(t.Asked("Edit session for QX7 still active. Save?"), 2);
+     }},
+    PanelEditAcrossADeletion("Yes at the save stores a panel tab's edits over a deletion replayed while it was open",
+                             IDYES),
+    PanelEditAcrossADeletion("No at the save keeps the deletion replayed while a panel tab was open", IDNO),
+    {"No at a panel tab's OK keeps the deletion replayed while it was open and closes the tab",
+     [](EditsKeptAppTest& t) {
+         t.Configure(kKeptPanel);
+         t.EditPanelMapInItsTab();
+         t.DeleteVtrInTheList();
+         t.SelectTab(kKeptPanel);
+         Prompts().AnswerMessage(IDNO);  // "PANELA was changed outside its tab ..."
+         t.PanelOk();
+     },
+     [](EditsKeptAppTest& t) {
+         EXPECT_EQ(t.Asked("PANELA was changed outside its tab while the tab was open."), 1);
+         EXPECT_FALSE(t.StoredPanelHas(kKeptTabMap));
+         EXPECT_FALSE(t.StoredPanelHas(kKeptKeySource));
+         EXPECT_FALSE(t.HasTab(kKeptPanel));
+     }},
+    {"a panel tab never edited asks nothing at the save, though its stored file is dated another day",
+     [](EditsKeptAppTest& t) {
+         t.DatePanelLongAgo();
+         t.OpenAndLeave(kKeptPanel);
+         ASSERT_TRUE(t.Document().FileSave());
+     },
+     [](EditsKeptAppTest& t) {
+         EXPECT_EQ(t.Asked("Edit session"), 0);
+         EXPECT_TRUE(t.StoredPanelHas("01/02/2020"));
      }},
     {"Delete Device takes the device's tab, session and edit copy",
      [](EditsKeptAppTest& t) {

@@ -174,6 +174,9 @@ int CRlpEditor::LoadFromDataStore(int loadMode)
     if (!ReadStoredCopy(text))
         return 0;
     storedCopyUnread_ = false;
+    // The tab on screen starts from what is stored now; a send or a replay keeps no session.
+    if (editCopyName.empty() && !given && view_ != nullptr && loadMode_ != kLoadForSend)
+        TakeSessionBase(std::string(text));
     // Only now that its content is in the editor may the edit copy go.
     if (!editCopyName.empty())
         context_.store->DeleteDevice(editCopyName);
@@ -252,6 +255,13 @@ void CRlpEditor::StoreEditCopy()
         return;
     }
     const std::string bytes = RenderConfigFile(openDeviceName_);
+    const auto base = sessionBases_.find(openDeviceName_);
+    if (base != sessionBases_.end() && base->second.rendered == bytes) {
+        // Nothing edited (the file's date alone may differ from the stored bytes): no copy that a
+        // save would ask about, or write back over a change made outside the tab.
+        store->DeleteDevice(CModelNames::MakeEditCopyName(openDeviceName_));
+        return;
+    }
     KeepEditCopy(store, openDeviceName_, GetModel(),
                  [&](const std::string& copyName) { return store->WriteDeviceData(copyName, bytes); });
 }
@@ -260,7 +270,7 @@ int CRlpEditor::OnOK(int)
 {
     if (!ConfirmStoreOverUnreadCopy())
         return 0;
-    if (!StoreToDataStore(GetDeviceName())) {
+    if (ConfirmStoreOverOutsideChange(GetDeviceName()) && !StoreToDataStore(GetDeviceName())) {
         ShowStoreFailure(GetDeviceName());
         return 0;
     }
@@ -269,8 +279,36 @@ int CRlpEditor::OnOK(int)
     return 1;
 }
 
+int CRlpEditor::StoreSessionEdits(const std::string& deviceName, const std::string& editCopy)
+{
+    if (context_.store == nullptr)
+        return 0;
+    if (!ConfirmStoreOverOutsideChange(deviceName))
+        return 1;
+    return context_.store->WriteDeviceData(deviceName, editCopy);
+}
+
+void CRlpEditor::TakeSessionBase(const std::string& stored)
+{
+    sessionBases_[GetDeviceName()] = {stored, RenderConfigFile(GetDeviceName())};
+}
+
+bool CRlpEditor::ConfirmStoreOverOutsideChange(const std::string& deviceName) const
+{
+    const auto base = sessionBases_.find(deviceName);
+    if (base == sessionBases_.end() || context_.store == nullptr)
+        return true;
+    std::string stored;
+    context_.store->ReadDeviceData(deviceName, stored);
+    if (stored == base->second.stored)
+        return true;
+    return velk::AskYesNo(velk::Format(kOutsideChangeQuestion, deviceName.c_str()));
+}
+
 void CRlpEditor::OnCancel()
 {
+    // The tab's session ends: the next one starts from what is stored then.
+    sessionBases_.erase(GetDeviceName());
     using CancelFace = CModelNames::PanelFile::CancelFace;
     switch (row_->panelFile.cancelFace) {
     case CancelFace::None:

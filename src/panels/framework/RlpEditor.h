@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <ctime>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -87,6 +88,11 @@ public:
     // is sent without what it would inherit, and this says why.
     static constexpr const char* kTemplateMissingLog =
         "%s: its template %s is not a device of the configuration; no template is used";
+    // Asked before a tab's panel is stored over a stored configuration that another writer (the
+    // deletion replay, an import, Paste) changed after the tab read it.
+    static constexpr const char* kOutsideChangeQuestion =
+        "%s was changed outside its tab while the tab was open. Yes stores the tab's version over that "
+        "change; No keeps that change and drops the tab's edits.";
 
     // model: a panel model of the model table, whose row gives the editor its type code,
     // strip mask and panel-file columns.
@@ -154,8 +160,15 @@ public:
     // Stores; on success Cancel's own work follows and 1 is returned, and the host closes the
     // tab. On failure the user is told, nothing else happens and 0 is returned: the host keeps
     // the tab and its edit session. Over a copy the load could not read only once the user
-    // agrees (No: 0, the tab stays).
+    // agrees (No: 0, the tab stays). Over a stored configuration changed outside the tab since
+    // the tab read it only once the user agrees (kOutsideChangeQuestion; No: nothing stored,
+    // Cancel's work, 1, and the host closes the tab).
     int OnOK(int argument = 0) override;
+    // Yes to the save's question for a panel's session: the edit copy's text stored as the
+    // device's configuration, asked first as OK asks when the stored configuration changed
+    // outside the tab since the tab read it (No keeps that change: nothing stored). 1 when
+    // stored or kept.
+    int StoreSessionEdits(const std::string& deviceName, const std::string& editCopy);
     void OnCancel() override;
     // Stores, makes the "On Program" backup and has the document program the device. A store
     // that fails is reported and stops it: the device never gets an older copy. Over a copy
@@ -425,6 +438,17 @@ protected:
 private:
     // The exclude list a load of the current mode reads into and a store writes from.
     CAuxGridTable& ExcludeList(AuxGrid grid) const;
+    // What a tab's session read from the device's stored copy: the bytes, to tell a change made
+    // outside the tab, and the panel rendered from them, to tell a tab with no edits.
+    struct SessionBase {
+        std::string stored;
+        std::string rendered;
+    };
+    // The tab's editor keeps the base of every device it read from its stored copy.
+    void TakeSessionBase(const std::string& stored);
+    // True when the tab's panel may be stored over the device's stored configuration: it is as
+    // the tab read it, or the user agrees to store over the change.
+    bool ConfirmStoreOverOutsideChange(const std::string& deviceName) const;
     void LoadController();
     void ResetDeviceSettings();
     bool EditCopyNameClashes(const std::string& deviceName) const;
@@ -449,6 +473,8 @@ private:
     std::vector<std::string> sendNotes_;
     bool storedCopyUnread_ = false;
     std::optional<std::string_view> givenCopy_;
+    // By device name: the editor on screen serves every open tab of its class.
+    std::map<std::string, SessionBase> sessionBases_;
     CButtonList buttons_;
     CButtonList destButtons_;
     PanelFields fields_;

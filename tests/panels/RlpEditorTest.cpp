@@ -383,6 +383,41 @@ TEST_F(RlpEditorTest, ProgramStoresFirstAndStopsWhenTheStoreFails)
                                      "Data could not be stored for device GONE"}));
 }
 
+TEST_F(RlpEditorTest, ProgramAsksOverAnOutsideChangeAndGoesOnFromWhatItStored)
+{
+    MakePanel("PANEL A", {"CAM    1"});
+    TestEditorHost view;
+    auto editor = EditorOnScreen(view);
+    ASSERT_EQ(editor->LoadDevice("PANEL A", CRlpEditor::kLoadStored), 1);
+    editor->AssignSource(2, "CAM    2");
+    editor->OnProgram();
+    EXPECT_EQ(calls, (std::vector<std::string>{"backup 2", "program PANEL A"}));
+    editor->AssignSource(3, "VTR");
+    EXPECT_EQ(editor->OnOK(), 1);
+    EXPECT_EQ(Prompts().Texts(), std::vector<std::string>{}) << "what Program stored is no outside change";
+    EXPECT_EQ(StoredKeys("PANEL A")[3], "VTR     ");
+
+    // Another writer stores the panel while the tab is open: No keeps its change.
+    calls.clear();
+    ASSERT_EQ(editor->LoadDevice("PANEL A", CRlpEditor::kLoadStored), 1);
+    editor->AssignSource(2, "CAM    1");
+    {
+        auto other = Editor();
+        ASSERT_EQ(other->LoadDevice("PANEL A", CRlpEditor::kLoadStored), 1);
+        ASSERT_EQ(other->AssignSource(0, "VTR"), 1);
+        ASSERT_EQ(other->StoreToDataStore("PANEL A"), 1);
+    }
+    Prompts().AnswerMessage(IDNO);
+    editor->OnProgram();
+    EXPECT_EQ(calls, std::vector<std::string>{});
+    EXPECT_EQ(Prompts().Texts(), std::vector<std::string>{
+                                     "PANEL A was changed outside its tab while the tab was open. Yes stores the "
+                                     "tab's version over that change and programs the device with it; No stores "
+                                     "and programs nothing."});
+    EXPECT_EQ(StoredKeys("PANEL A")[0], "VTR     ");
+    EXPECT_EQ(StoredKeys("PANEL A")[2], "CAM    2") << "the tab's edit was not stored";
+}
+
 TEST_F(RlpEditorTest, SecondSessionUnderTheSameEditCopyNameIsRefused)
 {
     const std::string first = "STUDIO PANEL 01A";

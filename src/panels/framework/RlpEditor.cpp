@@ -293,7 +293,7 @@ void CRlpEditor::TakeSessionBase(const std::string& stored)
     sessionBases_[GetDeviceName()] = {stored, RenderConfigFile(GetDeviceName())};
 }
 
-bool CRlpEditor::ConfirmStoreOverOutsideChange(const std::string& deviceName) const
+bool CRlpEditor::ConfirmStoreOverOutsideChange(const std::string& deviceName, const char* question) const
 {
     const auto base = sessionBases_.find(deviceName);
     if (base == sessionBases_.end() || context_.store == nullptr)
@@ -302,7 +302,7 @@ bool CRlpEditor::ConfirmStoreOverOutsideChange(const std::string& deviceName) co
     context_.store->ReadDeviceData(deviceName, stored);
     if (stored == base->second.stored)
         return true;
-    return velk::AskYesNo(velk::Format(kOutsideChangeQuestion, deviceName.c_str()));
+    return velk::AskYesNo(velk::Format(question, deviceName.c_str()));
 }
 
 void CRlpEditor::OnCancel()
@@ -329,13 +329,21 @@ void CRlpEditor::OnCancel()
 
 void CRlpEditor::OnProgram()
 {
-    if (!ConfirmStoreOverUnreadCopy())
+    if (!ConfirmStoreOverUnreadCopy() ||
+        !ConfirmStoreOverOutsideChange(GetDeviceName(), kOutsideChangeProgramQuestion))
         return;
     if (!StoreToDataStore(GetDeviceName())) {
         ShowStoreFailure(GetDeviceName());
         return;
     }
     storedCopyUnread_ = false;
+    // The tab goes on from what it stored: a later OK or save compares with that, not with the
+    // configuration the tab first read.
+    if (sessionBases_.count(GetDeviceName()) != 0 && context_.store != nullptr) {
+        std::string stored;
+        context_.store->ReadDeviceData(GetDeviceName(), stored);
+        TakeSessionBase(stored);
+    }
     if (context_.backupOnEvent)
         context_.backupOnEvent(kProgramBackupEvent);
     if (context_.programDevice)

@@ -89,10 +89,14 @@ public:
     static constexpr const char* kTemplateMissingLog =
         "%s: its template %s is not a device of the configuration; no template is used";
     // Asked before a tab's panel is stored over a stored configuration that another writer (the
-    // deletion replay, an import, Paste) changed after the tab read it.
+    // deletion replay, an import) changed after the tab read it.
     static constexpr const char* kOutsideChangeQuestion =
         "%s was changed outside its tab while the tab was open. Yes stores the tab's version over that "
         "change; No keeps that change and drops the tab's edits.";
+    // The same question before Program, which stores the tab's panel and sends it.
+    static constexpr const char* kOutsideChangeProgramQuestion =
+        "%s was changed outside its tab while the tab was open. Yes stores the tab's version over that "
+        "change and programs the device with it; No stores and programs nothing.";
 
     // model: a panel model of the model table, whose row gives the editor its type code,
     // strip mask and panel-file columns.
@@ -172,7 +176,8 @@ public:
     void OnCancel() override;
     // Stores, makes the "On Program" backup and has the document program the device. A store
     // that fails is reported and stops it: the device never gets an older copy. Over a copy
-    // the load could not read only once the user agrees (No: nothing stored or programmed).
+    // the load could not read, or one changed outside the tab since the tab read it, only once
+    // the user agrees (No: nothing stored or programmed). What it stored is the tab's new base.
     void OnProgram() override;
     // Clears the devices that queue 1 of the store names from the device's stored copy and
     // stores it again when something was cleared. Runs on a fresh editor of the device's model
@@ -448,7 +453,8 @@ private:
     void TakeSessionBase(const std::string& stored);
     // True when the tab's panel may be stored over the device's stored configuration: it is as
     // the tab read it, or the user agrees to store over the change.
-    bool ConfirmStoreOverOutsideChange(const std::string& deviceName) const;
+    bool ConfirmStoreOverOutsideChange(const std::string& deviceName,
+                                       const char* question = kOutsideChangeQuestion) const;
     void LoadController();
     void ResetDeviceSettings();
     bool EditCopyNameClashes(const std::string& deviceName) const;

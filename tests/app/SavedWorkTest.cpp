@@ -689,10 +689,14 @@ std::string CutEveryChange(SavedWorkTest& t, const Step& step)
     std::vector<int64_t> points = PointsOf(changes, kMostPoints);
     if (step.closesAll)
         points.push_back(kAtTheEnd);
-    std::printf("%s: %lld file changes, cut at %zu points, killed and as a power loss\n", step.what,
-                static_cast<long long>(changes), points.size());
+    // A kill leaves the same on a disk that reorders: only its power losses are new.
+    std::vector<test::CutKind> kinds = {test::CutKind::Power};
+    if (!gReorderingDisk)
+        kinds.insert(kinds.begin(), test::CutKind::Kill);
+    std::printf("%s: %lld file changes, cut at %zu points, %s\n", step.what, static_cast<long long>(changes),
+                points.size(), gReorderingDisk ? "as a power loss" : "killed and as a power loss");
     std::fflush(stdout);
-    for (const test::CutKind kind : {test::CutKind::Kill, test::CutKind::Power}) {
+    for (const test::CutKind kind : kinds) {
         const char* kindText = kind == test::CutKind::Kill ? "killed" : "power lost";
         int lost = 0;
         for (const int64_t at : points) {
@@ -1078,15 +1082,16 @@ TEST_F(SavedWorkTest, CutSavesOnAShareWithoutExchangeOrFolderSyncLeaveOneWholeSa
 }
 
 // A disk that may write a folder's name changes out of order: a power loss keeps some of the
-// oldest and loses the later ones. What a Save As puts in place or removes waits for the names
-// before it to be durable, so this leaves one whole save too.
-TEST_F(SavedWorkTest, CutSaveAsOnADiskThatReordersNameChangesLeavesBothFoldersWhole)
+// oldest and loses the later ones. What a save or a Save As puts in place or removes (the safety
+// copy it replaces, the folder it set aside) waits for the names before it to be durable, so this
+// leaves one whole save too.
+TEST_F(SavedWorkTest, CutSavesOnADiskThatReordersNameChangesLeaveOneWholeSave)
 {
     gReorderingDisk = true;
     for (const bool exchange : {true, false}) {
         SCOPED_TRACE(exchange ? "with exchange" : "without exchange");
         const test::LackingFileSystem disk({.exchange = !exchange});
-        for (const size_t row : {3u, 6u}) {
+        for (const size_t row : {2u, 3u, 6u}) {
             SCOPED_TRACE(kSteps[row].what);
             CutEveryChangeOf(*this, kSteps[row]);
             fs::remove_all(Folder("runs"));

@@ -647,8 +647,9 @@ std::string JudgeBackups(SavedWorkTest& t, const Step& step, const std::string& 
 }
 
 // Set while the power losses of CutEveryChange are those of a disk that reorders its writes:
-// each keeps some of the oldest unsynced name changes (one to three, by the cut point) and
-// undoes the later ones.
+// each folder keeps some of its oldest unsynced name changes (none to three, by the cut point and
+// the folder) and undoes the later ones, so that a folder's names may be lost while those in a
+// folder below it are kept.
 bool gReorderingDisk = false;
 
 // CutEveryChange's report when this machine refuses the step its network namespace.
@@ -705,7 +706,7 @@ std::string CutEveryChange(SavedWorkTest& t, const Step& step)
             const std::string where = std::string(step.what) + ", " + kindText +
                                       (atTheEnd ? std::string(" after its end") : " at change " + std::to_string(at)) +
                                       " of " + std::to_string(changes) + ": ";
-            test::SetPowerLossKeepsOldest(gReorderingDisk ? 1 + at % 3 : -1);
+            test::SetPowerLossKeepsOldest(gReorderingDisk ? at % 4 : -1, gReorderingDisk ? 4 : 0);
             const int64_t ended = RunCut(t, step, folder, kind, at).changes;
             test::SetPowerLossKeepsOldest(-1);
             if (ended < 0)

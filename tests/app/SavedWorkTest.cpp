@@ -647,8 +647,9 @@ std::string JudgeBackups(SavedWorkTest& t, const Step& step, const std::string& 
 }
 
 // Set while the power losses of CutEveryChange are those of a disk that reorders its writes:
-// each keeps some of the oldest unsynced name changes (one to three, by the cut point) and
-// undoes the later ones.
+// each folder keeps some of its oldest unsynced name changes (none to three, by the cut point and
+// the folder) and undoes the later ones, so that a folder's names may be lost while those in a
+// folder below it are kept.
 bool gReorderingDisk = false;
 
 // CutEveryChange's report when this machine refuses the step its network namespace.
@@ -689,10 +690,14 @@ std::string CutEveryChange(SavedWorkTest& t, const Step& step)
     std::vector<int64_t> points = PointsOf(changes, kMostPoints);
     if (step.closesAll)
         points.push_back(kAtTheEnd);
-    std::printf("%s: %lld file changes, cut at %zu points, killed and as a power loss\n", step.what,
-                static_cast<long long>(changes), points.size());
+    // A kill leaves the same on a disk that reorders: only its power losses are new.
+    std::vector<test::CutKind> kinds = {test::CutKind::Power};
+    if (!gReorderingDisk)
+        kinds.insert(kinds.begin(), test::CutKind::Kill);
+    std::printf("%s: %lld file changes, cut at %zu points, %s\n", step.what, static_cast<long long>(changes),
+                points.size(), gReorderingDisk ? "as a power loss" : "killed and as a power loss");
     std::fflush(stdout);
-    for (const test::CutKind kind : {test::CutKind::Kill, test::CutKind::Power}) {
+    for (const test::CutKind kind : kinds) {
         const char* kindText = kind == test::CutKind::Kill ? "killed" : "power lost";
         int lost = 0;
         for (const int64_t at : points) {
@@ -701,7 +706,7 @@ std::string CutEveryChange(SavedWorkTest& t, const Step& step)
             const std::string where = std::string(step.what) + ", " + kindText +
                                       (atTheEnd ? std::string(" after its end") : " at change " + std::to_string(at)) +
                                       " of " + std::to_string(changes) + ": ";
-            test::SetPowerLossKeepsOldest(gReorderingDisk ? 1 + at % 3 : -1);
+            test::SetPowerLossKeepsOldest(gReorderingDisk ? at % 4 : -1, gReorderingDisk ? 4 : 0);
             const int64_t ended = RunCut(t, step, folder, kind, at).changes;
             test::SetPowerLossKeepsOldest(-1);
             if (ended < 0)
@@ -1078,15 +1083,16 @@ TEST_F(SavedWorkTest, CutSavesOnAShareWithoutExchangeOrFolderSyncLeaveOneWholeSa
 }
 
 // A disk that may write a folder's name changes out of order: a power loss keeps some of the
-// oldest and loses the later ones. What a Save As puts in place or removes waits for the names
-// before it to be durable, so this leaves one whole save too.
-TEST_F(SavedWorkTest, CutSaveAsOnADiskThatReordersNameChangesLeavesBothFoldersWhole)
+// oldest and loses the later ones. What a save or a Save As puts in place or removes (the safety
+// copy it replaces, the folder it set aside) waits for the names before it to be durable, so this
+// leaves one whole save too.
+TEST_F(SavedWorkTest, CutSavesOnADiskThatReordersNameChangesLeaveOneWholeSave)
 {
     gReorderingDisk = true;
     for (const bool exchange : {true, false}) {
         SCOPED_TRACE(exchange ? "with exchange" : "without exchange");
         const test::LackingFileSystem disk({.exchange = !exchange});
-        for (const size_t row : {3u, 6u}) {
+        for (const size_t row : {2u, 3u, 6u}) {
             SCOPED_TRACE(kSteps[row].what);
             CutEveryChangeOf(*this, kSteps[row]);
             fs::remove_all(Folder("runs"));

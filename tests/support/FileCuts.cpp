@@ -34,6 +34,8 @@ std::atomic<bool> gLacksFolderSync{false};
 std::atomic<bool> gFolderSyncFails{false};
 // How many of the oldest unsynced entry changes a power loss keeps; negative: none.
 std::atomic<int64_t> gPowerKeepsOldest{-1};
+// When positive, the next folders keep one more each than the folder before, modulo this.
+std::atomic<int64_t> gPowerKeepsCycle{0};
 thread_local bool tInLedger = false;
 
 namespace {
@@ -423,11 +425,19 @@ void PutBackUnsynced(const Ledger& ledger, const std::set<Key>& madeNew)
         std::set<Key> madeNew;
         // In each folder the later changes go: those kept are its oldest.
         const int64_t keep = gPowerKeepsOldest.load();
+        const int64_t cycle = gPowerKeepsCycle.load();
         std::vector<bool> undone(ledger.entries.size(), true);
         if (keep >= 0) {
-            std::map<const Folder*, int64_t> seen;
-            for (size_t i = 0; i < ledger.entries.size(); ++i)
-                undone[i] = seen[ledger.entries[i].folder]++ >= keep;
+            // Each folder's share, by the order of its oldest change: how many it keeps, and
+            // how many it has met so far.
+            std::map<const Folder*, std::pair<int64_t, int64_t>> folders;
+            for (size_t i = 0; i < ledger.entries.size(); ++i) {
+                const auto next = static_cast<int64_t>(folders.size());
+                auto& [kept, seen] =
+                    folders.try_emplace(ledger.entries[i].folder, cycle > 0 ? (keep + next) % cycle : keep, 0)
+                        .first->second;
+                undone[i] = seen++ >= kept;
+            }
         }
         for (size_t i = ledger.entries.size(); i-- > 0;) {
             if (undone[i])
@@ -715,9 +725,10 @@ void SetFileSystemLacks(FileSystemLacks lacks)
     cuts::gFolderSyncFails.store(lacks.folderSyncFails);
 }
 
-void SetPowerLossKeepsOldest(int64_t count)
+void SetPowerLossKeepsOldest(int64_t count, int64_t cycle)
 {
     cuts::gPowerKeepsOldest.store(count);
+    cuts::gPowerKeepsCycle.store(cycle);
 }
 
 namespace {

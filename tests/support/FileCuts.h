@@ -81,8 +81,11 @@ public:
 // From now on (in this process and the children it forks) a power loss keeps, in each folder,
 // the oldest `count` of its entry changes not yet durable and undoes only the later ones, as a
 // file system that reorders its writes may leave them (each folder on its own); a negative count
-// (the default) undoes them all.
-void SetPowerLossKeepsOldest(int64_t count);
+// (the default) undoes them all. With a positive cycle the folders keep different shares, as a
+// disk that writes one folder's changes before another's may leave them: the n-th folder (from
+// 0, in the order of its oldest change not yet durable) keeps (count + n) % cycle, so that one
+// folder may lose every change while the next keeps some of its own.
+void SetPowerLossKeepsOldest(int64_t count, int64_t cycle = 0);
 
 // The exit status of a process ended at a cut.
 constexpr int kCutExit = 87;

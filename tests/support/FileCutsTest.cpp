@@ -449,7 +449,8 @@ TEST(FileCutsTest, APowerLossWithNoFolderSyncedLeavesTheFolderAsArmed)
 }
 
 // A file system that reorders its writes may keep some unsynced name changes and lose the later
-// ones: the power loss then undoes only those after the oldest it keeps.
+// ones: the power loss then undoes only those after the oldest it keeps, in each folder its own
+// share.
 TEST(FileCutsTest, APowerLossThatKeepsTheOldestUnsyncedChangesUndoesOnlyTheLaterOnes)
 {
     TestFolder folder;
@@ -469,6 +470,18 @@ TEST(FileCutsTest, APowerLossThatKeepsTheOldestUnsyncedChangesUndoesOnlyTheLater
             expected[std::string(1, static_cast<char>('a' + i))] = "/";
         EXPECT_EQ(ContentsOf(root), expected);
     }
+    // Folders keeping different shares: the root, first changed, keeps none of its names, the
+    // folder below it keeps its oldest.
+    EmptyFolder(root);
+    fs::create_directory(root / "sub");
+    SetPowerLossKeepsOldest(0, 2);
+    const CutRun run = RunCut(root, CutKind::Power, 4, [&] {
+        for (const char* name : {"a", "sub/x", "sub/y", "never"})
+            fs::create_directory(root / name);
+    });
+    SetPowerLossKeepsOldest(-1);
+    ASSERT_TRUE(run.Cut());
+    EXPECT_EQ(ContentsOf(root), (Contents{{"sub", "/"}, {"sub/x", "/"}}));
 }
 
 TEST(FileCutsTest, APausedChildShowsTheFolderBeforeChangeKThenGoesOn)

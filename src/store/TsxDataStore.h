@@ -332,8 +332,10 @@ public:
         Stale,         // a file of the copy was written since the seal: the copy is to be made afresh
         StoreChanged,  // the copy is as sealed, the store was written or removed since
     };
-    // The seal left beside the copy, taken away (durably) whatever it says.
-    CopySeal TakeCopySeal(const std::string& rootDirectory, const std::filesystem::path& copyFolder);
+    // The seal left beside the copy, taken away (durably) whatever it says; with leaveOnDisk
+    // it stays, for the caller to remove (Matches still marks the two equal).
+    CopySeal TakeCopySeal(const std::string& rootDirectory, const std::filesystem::path& copyFolder,
+                          bool leaveOnDisk = false);
     // Removes the copy (set aside under another name first, so that a removal cut short
     // leaves no part of a copy in its place).
     bool DiscardCopy(const std::filesystem::path& copyFolder);

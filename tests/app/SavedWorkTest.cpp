@@ -473,6 +473,8 @@ void PutBackAnOlderCopy(SavedWorkTest& t, CVelkDoc&, const std::string& folder)
 {
     const fs::path older = t.Folder(folder + "-older");
     t.MakeLastSave(older, [](SavedWorkTest&, CVelkDoc& doc) { Become(doc, kOther); });
+    // The new document made there read the settings anew.
+    BackupsOf(t, folder);
     fs::remove_all(t.Folder(folder) / "velkdatastore_copy");
     fs::copy(older / "velkdatastore_copy", t.Folder(folder) / "velkdatastore_copy", fs::copy_options::recursive);
 }

@@ -468,6 +468,12 @@ void CTsxDataStore::ApplyEditMessagesToPanels()
     queues_.ApplyEditMessagesToPanels(devices_);
 }
 
+std::string CTsxDataStore::DescribeDeletions() const
+{
+    Lock lock(*this);
+    return queues_.DescribeDeletions();
+}
+
 bool CTsxDataStore::SetPanelReplay(const std::string& model, CEditMessageQueues::ReplayFunction replay)
 {
     Lock lock(*this);

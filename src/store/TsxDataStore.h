@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/ChangeNotes.h"
 #include "model/DeviceList.h"
 #include "model/EditMessage.h"
 #include "platform/Archive.h"
@@ -249,6 +250,11 @@ public:
     // Compacts queue 1 and, when anything is left, runs the replay step of every listed
     // panel's model in slot order. Queue 1 is left for the caller to clear.
     void ApplyEditMessagesToPanels();
+    // Queue 1 in a person's words (CEditMessageQueues::DescribeDeletions).
+    std::string DescribeDeletions() const;
+    // What writers did to stored configurations, for the editors whose tabs were open over
+    // them; the user-interface thread's alone, like the queues' replay.
+    CChangeNotes& ChangeNotes() { return changeNotes_; }
     // The replay step of a panel model's editor (CEditMessageQueues::SetPanelReplay).
     bool SetPanelReplay(const std::string& model, CEditMessageQueues::ReplayFunction replay);
 
@@ -404,6 +410,7 @@ private:
     std::map<std::thread::id, std::vector<bool>> steps_;
     std::string rootDirectory_;
     CEditMessageQueues queues_;
+    CChangeNotes changeNotes_;
     CDeviceList devices_;
     std::string storeName_;
     std::string clientName_ = kClientName;

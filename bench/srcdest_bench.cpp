@@ -135,7 +135,7 @@ void BM_ClickSourcesWithoutGroupIds(benchmark::State& state)
 {
     Installation& at = Shared();
     const std::string text = bench::ControllerTextWithoutGroupIds(kDevices);
-    int version = 0;
+    static int version = 0;  // across repetitions too: every click finds a text not read yet
     for (auto _ : state) {
         state.PauseTiming();
         if (at.store.WriteDeviceData("QX7", text + velk::Format("# %d\n", ++version)) != 1)

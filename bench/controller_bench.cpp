@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "IdlessControllerText.h"
 #include "controller/QX7Editor.h"
 #include "model/BufferMgr.h"
 
@@ -143,6 +144,31 @@ void BM_SplitLines(benchmark::State& state)
     }
     state.counters["bytes"] = static_cast<double>(text.size());
 }
+
+// Catalogue rows without group ids (2000 sources and 2000 destinations, each its own group)
+// against the same catalogue with them: the text the first read gives when rendered again.
+void BM_ParseWithoutGroupIds(benchmark::State& state)
+{
+    const std::string text = bench::ControllerTextWithoutGroupIds(static_cast<int>(state.range(0)));
+    CQX7Editor model;
+    for (auto _ : state)
+        model.ParseConfigText(text, "QX7");
+    state.counters["groups"] = static_cast<double>(model.GetGroups(0).size());
+}
+
+void BM_ParseWithGroupIds(benchmark::State& state)
+{
+    CQX7Editor source;
+    source.ParseConfigText(bench::ControllerTextWithoutGroupIds(static_cast<int>(state.range(0))), "QX7");
+    const std::string text = source.RenderConfigText();
+    CQX7Editor model;
+    for (auto _ : state)
+        model.ParseConfigText(text, "QX7");
+    state.counters["groups"] = static_cast<double>(model.GetGroups(0).size());
+}
+
+BENCHMARK(BM_ParseWithoutGroupIds)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseWithGroupIds)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 void Sizes(benchmark::internal::Benchmark* benchmark)
 {

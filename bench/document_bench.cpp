@@ -99,17 +99,7 @@ class Installation {
 public:
     Installation()
     {
-        Check(Doc().OnNewDocument() == 1, "new document");
-        {
-            CTsxDataStore::DurableStep step(Doc().Store);
-            for (int i = 0; i < kDevices; ++i) {
-                const bool panel = i < kPanels;
-                Check(Doc().Store.CreateDevice(DeviceName(i), panel ? "RLP-32" : "MKP-XY") == 1, "device");
-                Check(Doc().Store.WriteDeviceData(DeviceName(i), Configuration(i, panel ? kPanelBytes : kOtherBytes, 0)) == 1,
-                      "configuration");
-            }
-            Check(step.End(), "devices stored");
-        }
+        NewInstallation();
         fs::create_directories(folder_.Path() / "studio");
         path = (folder_.Path() / "studio" / "studio.vlk").string();
         Check(Doc().OnSaveDocument(path) == 1, "first save");
@@ -119,6 +109,26 @@ public:
         Check(Doc().OnSaveDocument(path) == 1, "save in place");
     }
     ~Installation() { Doc().OnCloseDocument(); }
+
+    // A new document holding the whole installation, not saved yet.
+    void NewInstallation()
+    {
+        Check(Doc().OnNewDocument() == 1, "new document");
+        CTsxDataStore::DurableStep step(Doc().Store);
+        for (int i = 0; i < kDevices; ++i) {
+            const bool panel = i < kPanels;
+            Check(Doc().Store.CreateDevice(DeviceName(i), panel ? "RLP-32" : "MKP-XY") == 1, "device");
+            Check(Doc().Store.WriteDeviceData(DeviceName(i), Configuration(i, panel ? kPanelBytes : kOtherBytes, 0)) == 1,
+                  "configuration");
+        }
+        Check(step.End(), "devices stored");
+    }
+    // The document open in its folder again, as the installation left it.
+    void Reopen()
+    {
+        Doc().OnCloseDocument();
+        Check(Doc().OnNewDocument() == 1 && Doc().OnOpenDocument(path) == 1, "open");
+    }
 
     CVelkDoc& Doc() { return *doc_; }
     // The program started afresh: the document closed and a new document object made, which
@@ -308,6 +318,68 @@ void Floor_cpAndSync(benchmark::State& state)
     fs::remove_all(target);
 }
 
+// A folder the file dialog has just made, empty, for a save into it; what an earlier run saved
+// there is gone and on the disk.
+std::string NewSaveFolder(Installation& at, const char* tag)
+{
+    const fs::path folder = at.Root() / tag;
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    Check(std::system("sync") == 0, "sync");
+    return (folder / "studio.vlk").string();
+}
+
+// File Save of a new document: its store copied into the new folder, the safety copy made
+// there and the document written.
+void Document_firstSave(benchmark::State& state)
+{
+    Installation& at = At();
+    for (auto _ : state) {
+        state.PauseTiming();
+        at.Doc().OnCloseDocument();
+        at.NewInstallation();
+        const std::string path = NewSaveFolder(at, "first-save");
+        state.ResumeTiming();
+        Check(at.Doc().OnSaveDocument(path) == 1, "first save");
+    }
+    at.Reopen();
+    fs::remove_all(at.Root() / "first-save");
+}
+
+// File Save As of the open document into a new folder.
+void Document_saveAs(benchmark::State& state)
+{
+    Installation& at = At();
+    for (auto _ : state) {
+        state.PauseTiming();
+        at.Reopen();
+        const std::string path = NewSaveFolder(at, "save-as");
+        state.ResumeTiming();
+        Check(at.Doc().OnSaveDocument(path) == 1, "save as");
+    }
+    at.Reopen();
+    fs::remove_all(at.Root() / "save-as");
+}
+
+// The reference of a save into a new folder: the folder such a save writes (the store, its
+// safety copy, the document and the files beside it) copied with cp -a, and every file and
+// folder of the copy made durable.
+void Floor_cpAndFsyncFolder(benchmark::State& state)
+{
+    Installation& at = At();
+    const fs::path target = at.Root() / "cp-a";
+    const std::string copy = "cp -a '" + (at.Root() / "studio").string() + "' '" + target.string() + "' && find '" +
+                             target.string() + "' -exec sync {} + && sync '" + at.Root().string() + "'";
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(target);
+        Check(std::system("sync") == 0, "sync");
+        state.ResumeTiming();
+        Check(std::system(copy.c_str()) == 0, "cp -a");
+    }
+    fs::remove_all(target);
+}
+
 double Fastest(const std::vector<double>& times)
 {
     return times.empty() ? 0 : *std::min_element(times.begin(), times.end());
@@ -332,6 +404,9 @@ BENCHMARK(Document_close)->Apply(Runs);
 BENCHMARK(Document_saveUnchanged)->Apply(Runs);
 BENCHMARK(Document_saveAfterOnePanel)->Apply(Runs);
 BENCHMARK(Floor_writeOnePanel)->Apply(Runs);
+BENCHMARK(Document_firstSave)->Apply(Runs);
+BENCHMARK(Document_saveAs)->Apply(Runs);
+BENCHMARK(Floor_cpAndFsyncFolder)->Apply(Runs);
 
 int main(int argc, char** argv)
 {
@@ -349,5 +424,9 @@ int main(int argc, char** argv)
                             "writing one panel's configuration");
         reporter.PrintRuns("save after one panel changed", "Document_saveAfterOnePanel", "Floor_writeOnePanel",
                             "writing that panel's configuration");
+        reporter.PrintRuns("first save of a new document", "Document_firstSave", "Floor_cpAndFsyncFolder",
+                           "cp -a of the folder it writes and an fsync of each file");
+        reporter.PrintRuns("save as into a new folder", "Document_saveAs", "Floor_cpAndFsyncFolder",
+                           "cp -a of the folder it writes and an fsync of each file");
     });
 }

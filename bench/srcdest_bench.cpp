@@ -11,6 +11,7 @@
 
 #include <QApplication>
 
+#include "IdlessControllerText.h"
 #include "controller/QX7Editor.h"
 #include "platform/Format.h"
 #include "srcdest/DeviceListCtrl.h"
@@ -25,6 +26,7 @@ constexpr int kLevels = 16;
 struct Installation {
     std::filesystem::path folder;
     CTsxDataStore store;
+    EditorContext context{&store, {}};
     std::unique_ptr<CSrcDestEditor> editor;
 
     Installation()
@@ -38,7 +40,6 @@ struct Installation {
         if (store.OnNewDocument() != 1 || store.OpenStore("c:\\cfg\\", "velkdatastore") < 0 ||
             store.CreateDeviceWithModel("QX7", 1, 1, "QX7-REV-02") != 1)
             std::abort();
-        const EditorContext context{&store, {}};
         CQX7Editor model(context);
         for (int level = 1; level <= kLevels; ++level)
             model.AddLevel({level, velk::Format("LEVEL%d", level), "Analog Video", 1, std::to_string(level % 4), "", 4095});
@@ -125,6 +126,48 @@ void BM_ValidateIndexes(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ValidateIndexes)->Unit(benchmark::kMillisecond);
+
+// One click on the Sources tab after the controller's text was stored as an import stores it,
+// without group ids (2000 sources and 2000 destinations, each its own group): the list opened,
+// then what the device pane reads of the controller on its next tick. The stored text changes
+// before every click (a comment after its end), as a new import would change it.
+void BM_ClickSourcesWithoutGroupIds(benchmark::State& state)
+{
+    Installation& at = Shared();
+    const std::string text = bench::ControllerTextWithoutGroupIds(kDevices);
+    static int version = 0;  // across repetitions too: every click finds a text not read yet
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (at.store.WriteDeviceData("QX7", text + velk::Format("# %d\n", ++version)) != 1)
+            std::abort();
+        state.ResumeTiming();
+        at.editor->OpenList(CDeviceListModel::kSourceList, CVelkEditor::kLoadStored);
+        // The device pane's read (CQX7ControllerServices::LoadCatalogue): the stored bytes,
+        // and the sources listed from the model read from them.
+        std::string stored;
+        if (at.store.ReadDeviceData("QX7", stored) != 1)
+            std::abort();
+        size_t listed = 0;
+        at.context.controllerTexts->Look(stored, "QX7", [&](const CQX7Editor& model) {
+            listed = static_cast<size_t>(model.Sources.GetDeviceCount());
+        });
+        benchmark::DoNotOptimize(listed);
+    }
+    state.counters["rows"] = at.editor->List().RowCount();
+}
+BENCHMARK(BM_ClickSourcesWithoutGroupIds)->Unit(benchmark::kMillisecond);
+
+// The reference of the click: one read of the same catalogue's text with its group ids.
+void BM_ReadTextWithGroupIds(benchmark::State& state)
+{
+    CQX7Editor source;
+    source.ParseConfigText(bench::ControllerTextWithoutGroupIds(kDevices), "QX7");
+    const std::string text = source.RenderConfigText();
+    CQX7Editor model;
+    for (auto _ : state)
+        model.ParseConfigText(text, "QX7");
+}
+BENCHMARK(BM_ReadTextWithGroupIds)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

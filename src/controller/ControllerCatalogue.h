@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "controller/ControllerRecords.h"
+#include "controller/GroupTableIndex.h"
 #include "model/ConfNameFormatter.h"
 #include "model/SrcDestDeviceList.h"
 #include "platform/NameBytes.h"
@@ -47,25 +48,45 @@ public:
 
 protected:
     static int TableOf(int table) { return table == 1 ? 1 : 0; }
-    const GroupName* FindGroup(int table, int index) const;
-    int SetGroup(int table, const GroupName& group);
+    // The first group of the index; with a table's index (see SetGroup) found through it.
+    const GroupName* FindGroup(int table, int index, const CGroupTableIndex* lookup = nullptr) const;
+    // With a table's index, kept up to date here, nothing is scanned: for a reader that adds
+    // many groups. The index must have been made from the table and followed every change since.
+    int SetGroup(int table, const GroupName& group, CGroupTableIndex* lookup = nullptr);
 
     std::array<std::vector<GroupName>, 2> groups_;
 
 private:
     // The last size characters of the text (all of it when shorter), leading blanks removed.
     static std::string LastChars(const std::string& text, int size);
+    // The lowest index of 0 or more that no group of the table has.
+    int LowestFreeIndex(int table) const;
 };
 
-inline const GroupName* CControllerCatalogue::FindGroup(int table, int index) const
+inline const GroupName* CControllerCatalogue::FindGroup(int table, int index, const CGroupTableIndex* lookup) const
 {
-    for (const GroupName& group : groups_[TableOf(table)])
+    const std::vector<GroupName>& groups = groups_[TableOf(table)];
+    if (lookup) {
+        const size_t position = lookup->OfIndex(index);
+        return position == CGroupTableIndex::kNone ? nullptr : &groups[position];
+    }
+    for (const GroupName& group : groups)
         if (group.index == index)
             return &group;
     return nullptr;
 }
 
-inline int CControllerCatalogue::SetGroup(int table, const GroupName& given)
+inline int CControllerCatalogue::LowestFreeIndex(int table) const
+{
+    const std::vector<GroupName>& groups = groups_[table];
+    std::vector<bool> taken(groups.size() + 1);
+    for (const GroupName& group : groups)
+        if (group.index >= 0 && static_cast<size_t>(group.index) < taken.size())
+            taken[static_cast<size_t>(group.index)] = true;
+    return static_cast<int>(std::find(taken.begin(), taken.end(), false) - taken.begin());
+}
+
+inline int CControllerCatalogue::SetGroup(int table, const GroupName& given, CGroupTableIndex* lookup)
 {
     constexpr int kNameWidth[2] = {8, 4};
     std::vector<GroupName>& groups = groups_[table];
@@ -82,25 +103,30 @@ inline int CControllerCatalogue::SetGroup(int table, const GroupName& given)
     };
 
     if (group.index < 0) {
-        for (const GroupName& existing : groups)
-            if (existing.name == group.name)
-                return existing.index;
-        int index = 0;
-        while (FindGroup(table, index))
-            ++index;
-        group.index = index;
-    } else {
-        for (GroupName& existing : groups) {
-            if (existing.index == group.index) {
-                defaultSize(false);
-                existing.name = group.name;
-                existing.extensionSize = group.extensionSize;
-                return group.index;
-            }
+        if (lookup) {
+            const size_t named = lookup->Named(group.name);
+            if (named != CGroupTableIndex::kNone)
+                return groups[named].index;
+        } else {
+            for (const GroupName& existing : groups)
+                if (existing.name == group.name)
+                    return existing.index;
         }
+        group.index = lookup ? lookup->LowestFreeIndex() : LowestFreeIndex(table);
+    } else if (auto* existing = const_cast<GroupName*>(FindGroup(table, group.index, lookup))) {
+        defaultSize(false);
+        const bool renamed = existing->name != group.name;
+        existing->name = group.name;
+        existing->extensionSize = group.extensionSize;
+        // Which group is the first of a name may have changed (a table that repeats an index).
+        if (lookup && renamed)
+            lookup->Build(groups);
+        return group.index;
     }
     defaultSize(true);
     groups.push_back(group);
+    if (lookup)
+        lookup->Added(groups.back(), groups.size() - 1);
     return group.index;
 }
 

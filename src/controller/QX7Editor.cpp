@@ -40,6 +40,30 @@ void CQX7Editor::ResetToDefaults()
     DstCustomStatus.clear();
 }
 
+void CQX7Editor::TakeReadModel(const CQX7Editor& read)
+{
+    static_cast<CControllerCatalogue&>(*this) = read;
+    routers_ = read.routers_;
+    levels_ = read.levels_;
+    destTiePools_ = read.destTiePools_;
+    destAttributes_ = read.destAttributes_;
+    discInput_ = read.discInput_;
+    mmDiscOutput_ = read.mmDiscOutput_;
+    maxLevels_ = read.maxLevels_;
+    maxInputs_ = read.maxInputs_;
+    maxOutputs_ = read.maxOutputs_;
+    partylineOutputs_ = read.partylineOutputs_;
+    partylinePanels_ = read.partylinePanels_;
+    Salvos = read.Salvos;
+    SerialPorts = read.SerialPorts;
+    maxTieLines_ = read.maxTieLines_;
+    maxSearch_ = read.maxSearch_;
+    TiePools = read.TiePools;
+    TieLines = read.TieLines;
+    if (read.legacyDiscInputFlag_ >= 0)
+        legacyDiscInputFlag_ = read.legacyDiscInputFlag_;
+}
+
 // --- routers and levels ---
 
 namespace {

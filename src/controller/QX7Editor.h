@@ -154,7 +154,9 @@ public:
     void ResetGroupNames(int table);
     int FindGroupForName(const std::string& deviceName) const { return FindGroupIn(0, deviceName); }
     int FindGroup4ForName(const std::string& deviceName) const { return FindGroupIn(1, deviceName); }
-    int FindOrCreateGroup(int table, const std::string& deviceName, int groupIndex);
+    // With the table's index (CControllerCatalogue::SetGroup), found and created through it.
+    int FindOrCreateGroup(int table, const std::string& deviceName, int groupIndex,
+                          CGroupTableIndex* lookup = nullptr);
 
     // --- configuration text ---
     // Appends the whole text to a buffer opened for writing; 1. Blanks custom status rows of
@@ -197,8 +199,18 @@ public:
 private:
     friend class CQX7TextWriter;
     friend class CQX7TextReader;
+    friend class CControllerTextCache;
 
-    int FindGroupIn(int table, const std::string& deviceName) const;
+    int FindGroupIn(int table, const std::string& deviceName, const CGroupTableIndex* lookup = nullptr) const;
+    // The buffer's text read into the model; a device's stored text (stored) through the
+    // context's model kept for the same bytes.
+    int ReadBuffer(CBufferMgr& buffer, const std::string& deviceName, bool stored);
+    // This model made what reading a text leaves, from a model that read it afresh: every
+    // member ResetToDefaults resets, and the legacy flag when that read set it (0 or more).
+    void TakeReadModel(const CQX7Editor& read);
+    // What this model holds before a read changes where a text's tie lines go: a read keeps
+    // the tie-line table's rows, blanked.
+    bool ReadDependsOnState() const { return TieLines.GetSize() > 0; }
     void ApplyLevelEdits(CSrcDestDeviceList& catalogue);
     static int SetRowByDestination(std::vector<DestTiePool>& table, const DestTiePool& row);
     static int CopyRowByDestination(const std::vector<DestTiePool>& table, int destIndex, DestTiePool& row);

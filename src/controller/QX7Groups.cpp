@@ -28,8 +28,18 @@ void CQX7Editor::ResetGroupNames(int table)
         group = GroupName();
 }
 
-int CQX7Editor::FindGroupIn(int table, const std::string& deviceName) const
+int CQX7Editor::FindGroupIn(int table, const std::string& deviceName, const CGroupTableIndex* lookup) const
 {
+    if (lookup) {
+        // The first group of the longest name that begins the device name: the group the walk
+        // below finds, an exact match being the longest.
+        for (size_t length = deviceName.size(); length > 0; --length) {
+            const size_t named = lookup->Named(std::string_view(deviceName).substr(0, length));
+            if (named != CGroupTableIndex::kNone)
+                return groups_[table][named].index;
+        }
+        return -1;
+    }
     const GroupName* best = nullptr;
     for (const GroupName& group : groups_[table]) {
         if (group.name.empty())
@@ -42,18 +52,18 @@ int CQX7Editor::FindGroupIn(int table, const std::string& deviceName) const
     return best ? best->index : -1;
 }
 
-int CQX7Editor::FindOrCreateGroup(int table, const std::string& deviceName, int groupIndex)
+int CQX7Editor::FindOrCreateGroup(int table, const std::string& deviceName, int groupIndex, CGroupTableIndex* lookup)
 {
     table = TableOf(table);
-    const GroupName* given = FindGroup(table, groupIndex);
+    const GroupName* given = FindGroup(table, groupIndex, lookup);
     if (deviceName.starts_with(given ? given->name : std::string()))
         return groupIndex;
-    const int found = FindGroupIn(table, deviceName);
+    const int found = FindGroupIn(table, deviceName, lookup);
     if (found != -1)
         return found;
     GroupName group;
     group.name = deviceName;
     CConfNameFormatter::GetNameBase(group.name);
-    const int created = SetGroup(table, group);
+    const int created = SetGroup(table, group, lookup);
     return created < 0 ? -1 : created;
 }

@@ -61,6 +61,11 @@ int CQX7Editor::ParseConfigText(CBufferMgr& buffer)
 
 int CQX7Editor::ParseConfigText(CBufferMgr& buffer, const std::string& deviceName)
 {
+    return ReadBuffer(buffer, deviceName, false);
+}
+
+int CQX7Editor::ReadBuffer(CBufferMgr& buffer, const std::string& deviceName, bool stored)
+{
     if (buffer.Open(CBufferMgr::kModeRead) != 1)
         return 0;
     const size_t length = buffer.GetLength();
@@ -69,7 +74,11 @@ int CQX7Editor::ParseConfigText(CBufferMgr& buffer, const std::string& deviceNam
         buffer.Close(false);
         return 0;
     }
-    CQX7TextReader(*this).Read(std::string_view(text, length), deviceName);
+    CControllerTextCache* kept = stored ? GetContext().controllerTexts.get() : nullptr;
+    if (kept)
+        kept->Read(*this, std::string_view(text, length), deviceName);
+    else
+        CQX7TextReader(*this).Read(std::string_view(text, length), deviceName);
     buffer.FreeContiguousData();
     buffer.Close(false);
     return 1;
@@ -100,14 +109,14 @@ int CQX7Editor::LoadFromDataStore(int loadMode, const std::string& deviceName)
     SetDeviceName(deviceName);
     if (LoadTextToBuffer(loadMode) != 1)
         return 0;
-    return ParseConfigText(GetTextBuffer());
+    return ReadBuffer(GetTextBuffer(), deviceName, true);
 }
 
 int CQX7Editor::LoadByName(const std::string& deviceName)
 {
     if (deviceName.empty() || LoadNamedTextToBuffer(deviceName) != 1)
         return 0;
-    return ParseConfigText(GetTextBuffer(), deviceName);
+    return ReadBuffer(GetTextBuffer(), deviceName, true);
 }
 
 int CQX7Editor::SaveToDataStore(const std::string& deviceName)

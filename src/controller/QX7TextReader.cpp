@@ -65,6 +65,8 @@ void SetKeyed(std::vector<Row>& table, std::unordered_map<int, size_t>& position
 void CQX7TextReader::Read(std::string_view text, const std::string& deviceName)
 {
     model_.ResetToDefaults();
+    for (size_t table = 0; table < groupIndexes_.size(); ++table)
+        groupIndexes_[table].Build(model_.groups_[table]);
     const std::string owner = "Controller configuration" + (deviceName.empty() ? "" : " of " + deviceName);
     scanner_ = ConfigTextScanner(text.substr(0, CConfParse::EndOfInput(text, owner)));
     using Reader = void (*)(CQX7TextReader&);
@@ -180,19 +182,20 @@ void CQX7TextReader::ReadGroupTable(int table)
         group.index = DecimalOr(scanner_.Field(0), -1);
         group.name = WithoutControls(scanner_.Field(1));  // the setter takes off quotes and blanks
         group.extensionSize = DecimalOr(scanner_.Field(2), -1);
-        model_.SetGroup(table, group);
+        model_.SetGroup(table, group, &groupIndexes_[static_cast<size_t>(table)]);
     }
 }
 
 int CQX7TextReader::SettleGroup(int table, int groupId, const std::string& paddedName, const std::string& name)
 {
+    CGroupTableIndex& lookup = groupIndexes_[static_cast<size_t>(table)];
     if (groupId == -1) {
         GroupName group;
         group.name = paddedName;
         CConfNameFormatter::GetNameBase(group.name);
-        return model_.SetGroup(table, group);
+        return model_.SetGroup(table, group, &lookup);
     }
-    return model_.FindOrCreateGroup(table, name, groupId);
+    return model_.FindOrCreateGroup(table, name, groupId, &lookup);
 }
 
 void CQX7TextReader::ReadPhysTable(bool sources)
@@ -223,9 +226,10 @@ void CQX7TextReader::ReadPhysTable(bool sources)
         int group4 = -1;
         size_t firstLevel = firstId + 1;  // older rows: the alarm column where the ids would be
         if (ParseDecimal(CatalogueField(scanner_, firstId), group8)) {
-            if (!ParseDecimal(CatalogueField(scanner_, firstId + 1), group4) || !model_.FindGroup(1, group4))
+            if (!ParseDecimal(CatalogueField(scanner_, firstId + 1), group4) ||
+                !model_.FindGroup(1, group4, &groupIndexes_[1]))
                 group4 = -1;
-            if (!model_.FindGroup(0, group8))
+            if (!model_.FindGroup(0, group8, &groupIndexes_[0]))
                 group8 = -1;
             firstLevel = firstId + 3;
         }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
 #include "controller/ConfigTextScanner.h"
+#include "controller/GroupTableIndex.h"
 
 class CQX7Editor;
 class CSrcDestDeviceList;
@@ -57,4 +59,8 @@ private:
 
     CQX7Editor& model_;
     ConfigTextScanner scanner_{std::string_view()};
+    // The model's two group tables by name and index while they are read: a catalogue row
+    // without group ids makes or finds a group by its name, and thousands of rows must not
+    // each scan the table.
+    std::array<CGroupTableIndex, 2> groupIndexes_;
 };

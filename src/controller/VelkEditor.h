@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "controller/ControllerTextCache.h"
 #include "controller/HostedEditor.h"
 #include "model/BufferMgr.h"
 
@@ -22,6 +24,8 @@ struct EditorContext {
     // Sets the application's automatic-export flag (the next commit of the document runs the
     // automatic export). May be called on the scheduler's thread.
     std::function<void()> requestAutomaticExport;
+    // The controller model last read from the store, shared by every copy of the context.
+    std::shared_ptr<CControllerTextCache> controllerTexts = std::make_shared<CControllerTextCache>();
 };
 
 // The data face of every device editor's base: the device the editor works on, its

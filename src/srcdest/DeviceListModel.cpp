@@ -129,12 +129,17 @@ const devEntry* CDeviceListModel::RecordOfRow(int row) const
 devEntry& CDeviceListModel::TakeFreeRecord()
 {
     auto free = std::find_if(records_.begin(), records_.end(), [](const devEntry& e) { return e.recordNumber < 0; });
-    if (free == records_.end()) {
-        records_.emplace_back();
-        free = records_.end() - 1;
-    }
+    if (free == records_.end())
+        return AppendRecord();
     free->recordNumber = static_cast<int>(free - records_.begin());
     return *free;
+}
+
+devEntry& CDeviceListModel::AppendRecord()
+{
+    devEntry& record = records_.emplace_back();
+    record.recordNumber = static_cast<int>(records_.size()) - 1;
+    return record;
 }
 
 int CDeviceListModel::AppendRow(const devEntry& record)

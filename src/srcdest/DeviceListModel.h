@@ -91,6 +91,9 @@ public:
     std::vector<devEntry>& Records() { return records_; }
     // The first free record, or a new one at the end; its number set.
     devEntry& TakeFreeRecord();
+    // A new record at the end, its number set: what TakeFreeRecord gives while no record is
+    // free (a list filled after Clear), without looking for one.
+    devEntry& AppendRecord();
     // Appends a row for the record: "Row" cell and item data from its number, the other cells
     // empty. The new row's position.
     int AppendRow(const devEntry& record);

@@ -78,6 +78,7 @@ void CSrcDestEditor::BuildList()
             columns.push_back({level, names[static_cast<size_t>(level - 1)]});
     list_.Clear();
     list_.SetLevelColumns(std::move(columns));
+    // Every record is new here: none is free after Clear.
 
     const bool source = listType_ == CDeviceListModel::kSourceList;
     const CSrcDestDeviceList& catalogue = source ? model_->Sources : model_->Destinations;
@@ -86,7 +87,7 @@ void CSrcDestEditor::BuildList()
         if (!device || !device->inUse)
             continue;
         list_.AddIndexUse(device->deviceIndex, 1);
-        devEntry& record = list_.TakeFreeRecord();
+        devEntry& record = list_.AppendRecord();
         record.deviceIndex = device->deviceIndex;
         record.storedIndex = device->deviceIndex;
         record.group8 = device->group;

@@ -88,6 +88,8 @@ bool DSContainer::EndBatch(bool ok, uint64_t changesAtBegin)
         DropBatch();
         return false;
     }
+    if (!journalled_)
+        return WriteDirectly();
     switch (journal_.Commit(changes_)) {
     case DSJournal::Result::CheckpointFailed:  // the change itself is durable; the log has the rest
     case DSJournal::Result::Committed:
@@ -109,6 +111,30 @@ bool DSContainer::EndBatch(bool ok, uint64_t changesAtBegin)
     kept_.clear();
     OpenFiles(folder_);
     return false;
+}
+
+// The outermost batch's changes written in place. A failure leaves the files half written:
+// the mirrors are read from them again, and SyncFiles fails from then on, so that they never
+// become a store.
+bool DSContainer::WriteDirectly()
+{
+    bool written = true;
+    for (DSFileChanges& changes : changes_)
+        written = written && WriteChangesDirectly(changes);
+    if (!written) {
+        writeFailed_ = true;
+        DropBatch();
+        return false;
+    }
+    dir_.ChangesWritten();
+    index_.ChangesWritten();
+    data_.ChangesWritten();
+    return true;
+}
+
+bool DSContainer::SyncFiles()
+{
+    return !writeFailed_ && dir_.File().Sync() && index_.File().Sync() && data_.File().Sync() && DSFile::SyncFolder(folder_);
 }
 
 bool DSContainer::IsBlock(int32_t number) const

@@ -32,8 +32,9 @@ class DSContainerSet;
 // follows its chain (which may run into another record's blocks): the record gets a new empty
 // chain first and its old blocks are left alone, unreachable; deleting it frees only its entry.
 //
-// Every change goes through the container's journal (DSJournal): the changes of the outermost
-// batch are one commit, atomic and durable against a kill and a power cut. An operation that
+// Every change goes through the container's journal (DSJournal), but in a container written
+// without it (WriteWithoutJournal): the changes of the outermost batch are one commit, atomic
+// and durable against a kill and a power cut. An operation that
 // fails after changing something ends its outermost batch with nothing written (the files'
 // mirrors are read again), and makes every batch around it end so too.
 // Since the files are held exclusively, records of one block (object headers, small data)
@@ -51,6 +52,13 @@ public:
     enum class Closing { Durable, KeepingJournal };
 
     const std::string& Name() const { return name_; }
+    // For a new container in a folder that becomes a store only when it is renamed into place
+    // after it closed (a copy's staging folder): its changes from now on go straight to its
+    // files, without the journal, so a kill or a power cut before the rename leaves a folder no
+    // one opens as a store. SyncFiles then makes the files and their folder durable (and fails
+    // once a write failed, leaving the files half written); its closing alone does not.
+    void WriteWithoutJournal() { journalled_ = false; }
+    bool SyncFiles();
     // Where the container's changes are told (DSJournal::SetChangeLog); set before it opens.
     void SetChangeLog(DSChangeLog* log) { journal_.SetChangeLog(log); }
     const std::string& Key() const { return key_; }
@@ -148,6 +156,7 @@ private:
 
     void BeginBatch();
     bool EndBatch(bool ok, uint64_t changesAtBegin);
+    bool WriteDirectly();
     void DropBatch();
     bool CheckChain(const DSDirEntry& entry, const std::vector<int32_t>& chain, const std::vector<DSIndexEntry>& links);
     static bool CheckImages(const DSDirEntry& entry, const DSIndexEntry* links, const uint8_t* const* images,
@@ -180,6 +189,8 @@ private:
     std::string folder_;
     int batchDepth_ = 0;
     bool batchFailed_ = false;
+    bool journalled_ = true;
+    bool writeFailed_ = false;  // a write without the journal failed
     DSJournal journal_;
     std::array<DSFileChanges, 3> changes_;
     // Room reused by reads and copies, so that they do not allocate each time.

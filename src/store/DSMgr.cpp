@@ -199,6 +199,22 @@ void DSMgr::DSCloseStore(int32_t handle, DSContainer::Closing closing)
     client->store = nullptr;
 }
 
+bool DSMgr::DSWriteWithoutJournal(int32_t handle)
+{
+    std::lock_guard lock(mutex_);
+    DSContainer* store = FindStore(handle);
+    if (store)
+        store->WriteWithoutJournal();
+    return store != nullptr;
+}
+
+bool DSMgr::DSSyncStore(int32_t handle)
+{
+    std::lock_guard lock(mutex_);
+    DSContainer* store = FindStore(handle);
+    return store && store->SyncFiles();
+}
+
 bool DSMgr::DSIsStoreDamaged(int32_t handle)
 {
     std::lock_guard lock(mutex_);

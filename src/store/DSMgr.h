@@ -71,6 +71,12 @@ public:
     // makes it the client's current store (a store current before stays open).
     bool DSOpenStore(int32_t handle, std::string_view storeName);
     void DSCloseStore(int32_t handle, DSContainer::Closing closing = DSContainer::Closing::Durable);
+    // The client's current store, new in a folder that becomes a store only when renamed into
+    // place after it closes, writes its changes straight to its files from now on, without the
+    // journal (DSContainer::WriteWithoutJournal); DSSyncStore then makes them durable. False
+    // when the client has no store.
+    bool DSWriteWithoutJournal(int32_t handle);
+    bool DSSyncStore(int32_t handle);
     // True when the directory of the client's current store did not match its checksum when
     // the store was opened: some record's entry is not as the store wrote it. The store is
     // used as ever; an object whose records the damage reaches fails its checks when read.

@@ -42,7 +42,9 @@ namespace fs = std::filesystem;
 
 // A destination without a store gets its new store built whole in this folder beside it and
 // renamed into place, so that a copy cut short leaves no store there, only this folder, which
-// is never opened as a store and is cleared by the next copy.
+// is never opened as a store and is cleared by the next copy. Being no store until then, it is
+// written without a journal and made durable once, before the rename, which is the copy's one
+// durable step.
 constexpr const char* kStagingFolder = ".velkdatastore.copy";
 
 // Removes what an earlier copy cut short left in the staging folder.
@@ -74,7 +76,7 @@ std::vector<fs::path> ParentsOfMissingFolders(const fs::path& folder)
     return parents;
 }
 
-// Puts the staged store, made durable when its container closed, in its place and makes the
+// Puts the staged store, made durable before its container closed, in its place and makes the
 // rename durable, and with it the folders the copy made on the way there.
 bool MoveIntoPlace(const std::string& staging, const fs::path& destination, const std::vector<fs::path>& madeIn)
 {
@@ -94,20 +96,29 @@ constexpr const char* kDestinationOwner = "DEST";
 
 // Writes the source object's committed data into the destination object, creating it with
 // the source's kind and type name when missing. A failed step leaves nothing checked out by
-// "DEST" and no object half made.
+// "DEST" and no object half made. In a new store (staged) no one else holds the new object:
+// its data goes in once, as the check-out, update and release with commit would leave it,
+// without a working copy written and copied on the way.
 bool CopyObject(CopySide& source, const DSObjectInfo& sourceInfo, CopySide& destination, bool exists,
-                DSObjectInfo destinationInfo)
+                DSObjectInfo destinationInfo, bool staged)
 {
     DSMgr& dest = destination.manager;
+    const bool direct = staged && !exists;
     if (!exists) {
         destinationInfo = sourceInfo;
-        if (!dest.DSCreateObj(destination.handle, false, kDestinationOwner, destinationInfo))
+        if (!dest.DSCreateObj(destination.handle, direct, kDestinationOwner, destinationInfo))
             return false;
     }
     std::string data;
     if (!source.manager.DSReadObj(source.handle, sourceInfo.id, data)) {
         if (!exists)
             dest.DSDeleteObj(destination.handle, false, kDestinationOwner, destinationInfo.id);
+        return false;
+    }
+    if (direct) {
+        if (dest.DSReplaceObj(destination.handle, kDestinationOwner, destinationInfo.id, data) == DSMgr::kReplaced)
+            return true;
+        dest.DSDeleteObj(destination.handle, false, kDestinationOwner, destinationInfo.id);
         return false;
     }
     const DSObjectId id = destinationInfo.id;
@@ -144,6 +155,8 @@ int CTsxDataStore::CopyStore(const std::string& sourceRoot, const std::string& d
     CopySide source(LocalStoreRoot(sourceRoot).string(), "SOURCE");
     const bool cleared = ClearStaging(staging);  // also what a copy cut short after its rename left
     CopySide destination(staged ? staging : destinationFolder.string(), kDestinationOwner);
+    if (staged && destination.open)
+        destination.manager.DSWriteWithoutJournal(destination.handle);
     if (!source.open || !destination.open || !cleared) {
         velk::WriteProgramLog(velk::Format("The data store could not be copied from %s to %s.", sourceRoot.c_str(),
                                            destinationRoot.c_str()));
@@ -154,8 +167,9 @@ int CTsxDataStore::CopyStore(const std::string& sourceRoot, const std::string& d
         }
     } else {
         // The whole copy is one durable step of the destination store: its bytes are written
-        // once and flushed once, and a kill leaves the destination as it was.
-        const bool grouped = destination.manager.DSBeginGroup(destination.handle);
+        // once and flushed once, and a kill leaves the destination as it was. A staged store is
+        // no store until its rename: its objects are written as they come.
+        const bool grouped = !staged && destination.manager.DSBeginGroup(destination.handle);
         std::vector<std::string> copied;
         bool yesToAll = prompt == 0;
         for (const std::string& name : names) {
@@ -175,7 +189,7 @@ int CTsxDataStore::CopyStore(const std::string& sourceRoot, const std::string& d
                 else if (answer != velk::IDOK)
                     continue;
             }
-            if (CopyObject(source, sourceInfo, destination, exists, destinationInfo)) {
+            if (CopyObject(source, sourceInfo, destination, exists, destinationInfo, staged)) {
                 copied.push_back(name);
             } else {
                 velk::WriteProgramLog(velk::Format("The object of device %s could not be copied to the data store "
@@ -186,7 +200,8 @@ int CTsxDataStore::CopyStore(const std::string& sourceRoot, const std::string& d
         }
         bool written = !grouped || destination.manager.DSEndGroup(destination.handle);
         if (staged) {
-            destination.Close();  // makes the staged store durable
+            written = written && destination.manager.DSSyncStore(destination.handle);
+            destination.Close();
             written = written && MoveIntoPlace(staging, destinationFolder, madeIn);
         }
         if (!written) {

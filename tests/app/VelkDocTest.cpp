@@ -489,8 +489,9 @@ TEST_F(VelkDocTest, SaveOnAFullDiskOrAReadOnlyMountNamesItsCause)
     ASSERT_EQ(doc->OnNewDocument(), 1);
 }
 
-// Save As onto a disk that is full: room for the folder's lock and the document file only, or
-// for a little more than the store. The save is no save and leaves nothing in that folder (no document naming
+// Save As onto a disk that is full: room for the folder's lock and the document file only, for
+// half the store, or for a little more than the store, which the copy fills and the safety copy
+// then runs out of. The save is no save and leaves nothing in that folder (no document naming
 // the old folder's store, no empty store, no staging folder); the document stays where it was
 // with its unsaved change and its safety copy; the message names the cause.
 TEST_F(VelkDocTest, SaveAsOntoAFullDiskLeavesNothingBehind)
@@ -505,7 +506,7 @@ TEST_F(VelkDocTest, SaveAsOntoAFullDiskLeavesNothingBehind)
         for (const auto& entry : fs::directory_iterator(Folder("Studio1") / "velkdatastore"))
             storeBytes += fs::file_size(entry.path());
         std::string report;
-        for (const size_t room : {size_t{2 * 4096}, storeBytes + storeBytes / 2}) {
+        for (const size_t room : {size_t{2 * 4096}, storeBytes / 2, storeBytes + storeBytes / 2}) {
             const fs::path target = disk / std::to_string(room);
             fs::create_directories(target);
             test::FillFileSystem(disk);
@@ -541,16 +542,21 @@ TEST_F(VelkDocTest, SaveAsOntoAFullDiskLeavesNothingBehind)
     std::vector<std::string> lines;
     for (size_t start = 0, end; (end = run.output->find('\x1e', start)) != std::string::npos; start = end + 1)
         lines.push_back(run.output->substr(start, end - start));
-    ASSERT_EQ(lines.size(), 2u) << *run.output;
-    for (const std::string& line : lines) {
+    ASSERT_EQ(lines.size(), 3u) << *run.output;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
         SCOPED_TRACE(line);
         // Not saved; still the document of Studio1, modified; the change kept; nothing left in
-        // the target folder; Studio1's safety copy there; one message.
-        EXPECT_EQ(line.rfind("0|111|edited||1|1|These devices could not be copied into the datastore in " +
-                                 disk.string() + "/",
+        // the target folder; Studio1's safety copy there; one message, naming what filled up.
+        const bool copied = i == 2;
+        EXPECT_EQ(line.rfind(copied ? std::string("0|111|edited||1|1|Failed to save document.\n")
+                                    : "0|111|edited||1|1|These devices could not be copied into the datastore in " +
+                                          disk.string() + "/",
                              0),
                   0u);
-        EXPECT_NE(line.find("/velkdatastore: No space left on device"), std::string::npos);
+        EXPECT_NE(line.find(copied ? "/velkdatastore_copy.new/velkdatastore.dat: No space left on device"
+                                   : "/velkdatastore: No space left on device"),
+                  std::string::npos);
     }
     doc = MakeDocument();
     ASSERT_EQ(doc->OnNewDocument(), 1);

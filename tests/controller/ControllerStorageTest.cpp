@@ -1,4 +1,7 @@
 #include <algorithm>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +113,76 @@ TEST_F(ControllerStorage, OldRouterDisconnectInputsMoveIntoTheLevelsOnYes)
     ASSERT_EQ(again.LoadByName("QX7"), 1);
     EXPECT_EQ(again.GetLegacyDiscInputFlag(), 0);
     again.MoveRouterDiscInputToLevels();
+}
+
+// Catalogue rows without group ids (the older layout of imported files) get their groups by
+// their names: a full name loses its number, a padded one keeps it; a new group takes the
+// lowest free index, gaps of the group table first; a given id whose group does not begin the
+// name gives way to the longest group name that does. The groups and indexes an engineer sees
+// are the same whether the text is read afresh, loaded from the store, or loaded again from
+// the same stored bytes; a changed text is read again.
+TEST_F(ControllerStorage, CatalogueRowsWithoutGroupIdsGetTheirGroupsByName)
+{
+    const std::string text =
+        "[GROUP_NAMES_TABLE]\n0,\"CAM\",-1\n2,\"VTR\",-1\n"
+        "[GROUP_NAMES4_TABLE]\n1,\"C\",-1\n"
+        "[PHYS_SRC_TABLE]\n"
+        "   0 ,\"CAM   12\",\"C  1\",OFF,1\n"
+        "   1 ,\"SRC 1\",\"S1\",OFF,2\n"
+        "   2 ,\"SRC 2\",\"S2\",OFF,3\n"
+        "   3 ,\"VTR    1\",\"V  1\",OFF,4\n"
+        "   4 ,\"CAMERA 7\",\"C  7\",2,1,OFF,5\n"  // VTR does not begin the name; C does
+        "   5 ,\"DESK  1\",\"D1\",0,9,OFF,6\n"     // no group begins it; no group 9
+        "[PHYS_DST_TABLE]\n"
+        "   0 ,\"SRC 1\",\"S1\",1,OFF,7\n"
+        "   1 ,\"MON 3\",\"M3\",1,OFF,8\n";
+    struct Device {
+        bool source;
+        int index;
+        int group;
+        int group4;
+    };
+    const Device devices[] = {{true, 0, 0, 1}, {true, 1, 1, 0},  {true, 2, 3, 2},  {true, 3, 2, 3},
+                              {true, 4, 0, 1}, {true, 5, 4, 4},  {false, 0, 1, 0}, {false, 1, 5, 5}};
+    const std::vector<std::tuple<int, std::string, int>> groups8 = {
+        {0, "CAM", 5}, {2, "VTR", 5}, {1, "SRC 1", 3}, {3, "SRC 2", 3}, {4, "DESK", 4}, {5, "MON 3", 3}};
+    const std::vector<std::tuple<int, std::string, int>> groups4 = {
+        {1, "C", 3}, {0, "S1", 2}, {2, "S2", 2}, {3, "V", 3}, {4, "D1", 2}, {5, "M3", 2}};
+    const auto expectCatalogue = [&](const CQX7Editor& model) {
+        for (const Device& expected : devices) {
+            SCOPED_TRACE((expected.source ? "source " : "destination ") + std::to_string(expected.index));
+            const CSrcDestDeviceDef* device =
+                (expected.source ? model.Sources : model.Destinations).GetDevice(expected.index);
+            ASSERT_NE(device, nullptr);
+            EXPECT_EQ(device->group, expected.group);
+            EXPECT_EQ(device->group4, expected.group4);
+        }
+        for (const auto& [table, expected] : {std::pair{0, &groups8}, std::pair{1, &groups4}}) {
+            std::vector<std::tuple<int, std::string, int>> read;
+            for (const GroupName& group : model.GetGroups(table))
+                read.emplace_back(group.index, group.name, group.extensionSize);
+            EXPECT_EQ(read, *expected) << "table " << table;
+        }
+    };
+
+    CQX7Editor afresh;
+    ASSERT_EQ(Parse(afresh, text), 1);
+    expectCatalogue(afresh);
+
+    AddController("QX7");
+    ASSERT_EQ(store.WriteDeviceData("QX7", text), 1);
+    CQX7Editor loaded(context);
+    ASSERT_EQ(loaded.LoadFromDataStore(CVelkEditor::kLoadStored, "QX7"), 1);
+    expectCatalogue(loaded);
+    CQX7Editor again(context);
+    ASSERT_EQ(again.LoadByName("QX7"), 1);
+    expectCatalogue(again);
+    EXPECT_EQ(Render(again), Render(afresh));
+
+    ASSERT_EQ(store.WriteDeviceData("QX7", text + "   6 ,\"SRC 9\",\"S9\",1,OFF,9\n"), 1);
+    ASSERT_EQ(again.LoadByName("QX7"), 1);
+    ASSERT_NE(again.Destinations.GetDevice(6), nullptr) << "the changed text is read again";
+    EXPECT_EQ(again.Destinations.GetDevice(6)->group, 6);
 }
 
 // A text with a repeated device index (an imported file, a hand edit) goes through the whole

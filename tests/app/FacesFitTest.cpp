@@ -69,7 +69,6 @@
 #include "platform/Format.h"
 #include "srcdest/DeviceListCtrl.h"
 #include "srcdest/DeviceListModel.h"
-#include "srcdest/SrcDestEditor.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestFolder.h"
 
@@ -672,12 +671,14 @@ TEST_F(FacesFitTest, TheSystemTabsShowTheirHeadersAndLabelsWhole)
     }
 }
 
-// A controller of 16 levels and 2,000 sources, some recalling salvo saves, at 1920 x 1080: the
-// Sources list is wider than the view. A click on a cell of its seventh level, then Ctrl+End, as a person makes them: the last
+// A controller of 16 levels and a few hundred sources, some recalling salvo saves, at
+// 1920 x 1080: the Sources list is wider than the view (the rows' count changes nothing sideways;
+// a list of 2,000 takes minutes to fill here). A click on a cell of its seventh level, then Ctrl+End, as a person makes them: the last
 // row's last cell becomes current and in sight, and the Index column at the left edge is whole
 // (its title and every number shown) or wholly out of sight, never cut.
 TEST_F(FacesFitTest, CtrlEndInAListWiderThanItsViewKeepsTheIndexColumnWhole)
 {
+    constexpr int kSources = 300;
     {
         CQX7Editor controller(Document().GetEditorContext());
         ASSERT_EQ(controller.LoadByName("QX7"), 1);
@@ -686,7 +687,7 @@ TEST_F(FacesFitTest, CtrlEndInAListWiderThanItsViewKeepsTheIndexColumnWhole)
         std::vector<int> levels(16);
         for (int level = 1; level <= 16; ++level)
             levels[static_cast<size_t>(level - 1)] = level;
-        for (int index = 0; controller.Sources.GetDeviceCount() < CSrcDestEditor::kMaxDevices; ++index) {
+        for (int index = 0; controller.Sources.GetDeviceCount() < kSources; ++index) {
             if (index == 5 || index == 6)
                 continue;
             CSrcDestDeviceDef device =
@@ -704,7 +705,7 @@ TEST_F(FacesFitTest, CtrlEndInAListWiderThanItsViewKeepsTheIndexColumnWhole)
     SelectTab("Sources");
     auto* list = View().viewport()->findChild<CDeviceListCtrl*>();
     ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->rowCount(), CSrcDestEditor::kMaxDevices);
+    ASSERT_EQ(list->rowCount(), kSources);
     ASSERT_GT(list->horizontalScrollBar()->maximum(), 0) << "the list is wider than its view";
     constexpr int kLevel07 = CDeviceListModel::kFirstLevelColumn + 6;
     WindowInput input(Frame());

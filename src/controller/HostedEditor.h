@@ -52,6 +52,13 @@ public:
 
     // The window into which editors draw and to which they parent their buttons and pages.
     virtual QWidget* HostWidget() = 0;
+    // A room beside the window, on its right, that does not scroll: a face's standing buttons
+    // are its children and stay in sight whatever is scrolled. nullptr where the view has none
+    // (the buttons then stand in the window with the face).
+    virtual QWidget* SideWidget() { return nullptr; }
+    // The width the side takes for the face drawn (0: none); the view's window keeps what is
+    // left, from the next drawing on. The view gives the room back when it draws anything else.
+    virtual void KeepSideWidth(int width) {}
     // The editor has taken a device: the strip-button commands act on this code and name.
     virtual void SetCurrentDevice(int typeCode, const std::string& deviceName) = 0;
     // One of the auxiliary grids: the build set for load mode 2, else the set on screen.

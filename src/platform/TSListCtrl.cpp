@@ -727,6 +727,24 @@ void CTSListCtrl::scrollContentsBy(int dx, int dy)
         edit_->hide();
     }
     QTableWidget::scrollContentsBy(dx, dy);
+    KeepWholeColumnAtLeft();
+}
+
+void CTSListCtrl::KeepWholeColumnAtLeft()
+{
+    // Scrolled sideways by whole columns, the list still puts the end of its last column at its
+    // right edge when it reaches the end of its range, which cuts the first column shown (an
+    // Index of 1999 read as "999"). There it starts at that column's left edge instead; the last
+    // column still shows whole, with room to spare after it.
+    QScrollBar& across = *horizontalScrollBar();
+    if (horizontalScrollMode() != QAbstractItemView::ScrollPerItem || across.maximum() <= 0 ||
+        across.value() != across.maximum())
+        return;
+    QHeaderView& header = *horizontalHeader();
+    const int before = header.offset();
+    header.setOffsetToSectionPosition(across.value());
+    if (header.offset() != before)
+        viewport()->update();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -219,6 +219,7 @@ private:
     bool OnTabKey(bool backwards);
     int PageRows() const;
     void HideEditors();
+    void KeepWholeColumnAtLeft();
 
     int modified_ = 0;
     std::array<ColumnEditorDef, kMaxColumns> defs_{};

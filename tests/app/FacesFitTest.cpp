@@ -66,6 +66,9 @@
 #include "panels/mkp_template/MkpLevelKeyEditor.h"
 #include "panels/rlp_vdp/CVdpEditor.h"
 #include "panels/rlp_vdp/RlpFamilyEditor.h"
+#include "platform/Format.h"
+#include "srcdest/DeviceListCtrl.h"
+#include "srcdest/DeviceListModel.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestFolder.h"
 
@@ -360,6 +363,41 @@ void CheckStripStandsClear(CWorkingView& view, Faults& faults)
     QCoreApplication::processEvents();
 }
 
+// The buttons of the strip's right-hand columns (OK, Cancel, Logical/Physical, Program and what
+// the model adds) stand wholly inside the view and beside its scrolled area, never in it: in sight
+// at the view's origin and scrolled to the far corner alike. OK, Cancel and Program are shown.
+void CheckButtonsBeside(CRlpEditor& editor, CWorkingView& view, Faults& faults)
+{
+    CStandardButtons& strip = *editor.GetStrip();
+    const auto check = [&](const std::string& where) {
+        QCoreApplication::processEvents();
+        const QRect scrolled = view.viewport()->geometry();
+        for (int k = 0; k < CStandardButtons::kButtonCount; ++k) {
+            const QWidget* button = strip.GetButton(k).Window();
+            if (!CStandardButtons::OnTheRight(k) || button == nullptr)
+                continue;
+            const std::string name = editor.GetModel() + " button " + std::to_string(k) + " " + where;
+            if (!button->isVisibleTo(&view)) {
+                if (k == CStandardButtons::kOk || k == CStandardButtons::kCancel || k == CStandardButtons::kProgram)
+                    faults.push_back(name + " is not shown");
+                continue;
+            }
+            const QRect at(button->mapTo(&view, QPoint()), button->size());
+            if (!view.contentsRect().contains(at))
+                faults.push_back(name + " at " + Place(at) + " is cut by the view's edge");
+            if (at.intersects(scrolled))
+                faults.push_back(name + " at " + Place(at) + " stands in the scrolled area " + Place(scrolled));
+        }
+    };
+    check("at the origin");
+    view.horizontalScrollBar()->setValue(view.horizontalScrollBar()->maximum());
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+    check("scrolled to the far corner");
+    view.horizontalScrollBar()->setValue(0);
+    view.verticalScrollBar()->setValue(0);
+    QCoreApplication::processEvents();
+}
+
 // The legends painted on the keys of an RLP face, each whole in its key: the labels of a freshly
 // made panel are its legends (its keypad keys' group lines are blank), and the face draws each
 // across its key's width in the view's font, shortening it from its end where it is not narrower.
@@ -521,16 +559,18 @@ TEST_F(FacesFitTest, EveryPanelFaceShowsItsHeadersAndLabelsWholeAndKeepsItsRows)
 }
 
 // In views narrower than a face needs (a main window half a screen wide with its panes shown is
-// about 600 across), the face keeps the width its parts and the strip need together and the
-// view scrolls sideways over it, a key a click of an arrow: no button of the strip stands on
-// another window of the view or on what the face draws (the MKP-72's information box included),
-// and every window and key of the face is in reach. The same in a view of a 1366 screen.
+// about 600 across, a maximized one on a 1366 screen 1075), the face keeps the width its parts
+// need and scrolls sideways in what the strip's buttons beside it leave, a key a click of an
+// arrow: OK, Cancel, Logical/Physical and Program stay whole and in sight beside the scrolled
+// area, wherever it is scrolled; no box of the strip stands on another window of the view or on
+// what the face draws, and every window and key of the face is in reach. The same in a view of a
+// 1366 screen.
 TEST_F(FacesFitTest, InANarrowViewTheStripStandsClearAndEveryPartIsInReach)
 {
     for (const FacePanel& panel : kPanels)
         ASSERT_EQ(Document().Store.CreateDeviceWithModel(panel.name, 4, 1, panel.model), 1) << panel.name;
     std::map<std::string, std::string> steps;
-    for (const int width : {500, 640, 900, 1366}) {
+    for (const int width : {500, 640, 900, 1075, 1366}) {
         SCOPED_TRACE(width);
         for (const auto& [name, model] : kPanels) {
             SCOPED_TRACE(model);
@@ -543,18 +583,46 @@ TEST_F(FacesFitTest, InANarrowViewTheStripStandsClearAndEveryPartIsInReach)
             CheckKeysReachable(editor, View(), faults);
             CheckArrowStep(editor, View(), faults);
             CheckStripStandsClear(View(), faults);
+            CheckButtonsBeside(editor, View(), faults);
             EXPECT_EQ(faults, Faults{});
             steps[model] += " " + std::to_string(View().horizontalScrollBar()->singleStep()) + "x" +
                             std::to_string(View().verticalScrollBar()->singleStep());
         }
     }
     for (const auto& [model, step] : steps)
-        std::cout << "arrow step of " << model << " at 500/640/900/1366:" << step << "\n";
+        std::cout << "arrow step of " << model << " at 500/640/900/1075/1366:" << step << "\n";
+}
+
+// The panels a person opens on a maximized window of a 1366 x 768 screen and on a window half a
+// 1920 screen wide: OK and Cancel in sight beside the face as it opens. Kept as pictures.
+TEST_F(FacesFitTest, OkAndCancelAreInSightAsTheFaceOpens)
+{
+    const struct {
+        FacePanel panel;
+        QSize screen;
+        const char* picture;
+    } cases[] = {
+        {{"P72", "MKP-72"}, kSmallMaximized, "strip_beside_MKP-72_1366.png"},
+        {{"DTA", "MKPDTA"}, QSize(960, 1050), "strip_beside_MKPDTA_960.png"},
+        {{"UMD", "MKPUMD"}, QSize(960, 1050), "strip_beside_MKPUMD_960.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.panel.model);
+        ASSERT_EQ(Document().Store.CreateDeviceWithModel(c.panel.name, 4, 1, c.panel.model), 1);
+        Maximize(c.screen);
+        OpenTab(c.panel.name);
+        SaveArtefact(Frame(), c.picture);
+        Faults faults;
+        CheckButtonsBeside(EditorOf(c.panel.model), View(), faults);
+        EXPECT_EQ(faults, Faults{});
+    }
 }
 
 // The MKP-192 on both screens: as many keys across (16, 24 or 32) as the view's width takes, so
-// that nothing stands beyond its right edge; the first key row under the information boxes with
-// room for the module ticks; the view scrolls down to the last row.
+// that no key stands beyond its right edge, and the view scrolls sideways only as far as the
+// information strip reaches (in the 1366 screen's view, which the strip's buttons beside it
+// narrow); the first key row under the information boxes with room for the module ticks; the
+// view scrolls down to the last row.
 TEST_F(FacesFitTest, TheMkp192FitsItsViewsWidthUnderItsInformationBoxes)
 {
     ASSERT_EQ(Document().Store.CreateDeviceWithModel("P192", 4, 1, "MKP-192"), 1);
@@ -575,8 +643,9 @@ TEST_F(FacesFitTest, TheMkp192FitsItsViewsWidthUnderItsInformationBoxes)
         }
         EXPECT_EQ(right, across * u);
         EXPECT_LE(right, width);
-        EXPECT_EQ(View().horizontalScrollBar()->maximum(), 0);
         const QRect info = editor.GetInfoArea();
+        EXPECT_EQ(View().horizontalScrollBar()->maximum(),
+                  std::max(0, info.x() + info.width() + CStandardButtons::kGap - width));
         EXPECT_LT(info.y() + info.height(), keys.GetButtonRect(0).top - 6)
             << "the boxes stand clear of the keys and their ticks";
         EXPECT_LE(bottom, View().viewport()->height() + View().verticalScrollBar()->maximum())
@@ -600,6 +669,65 @@ TEST_F(FacesFitTest, TheSystemTabsShowTheirHeadersAndLabelsWhole)
             EXPECT_EQ(CheckShown(), Faults{});
         }
     }
+}
+
+// A controller of 16 levels and a few hundred sources, some recalling salvo saves, at
+// 1920 x 1080: the Sources list is wider than the view (the rows' count changes nothing sideways;
+// a list of 2,000 takes minutes to fill here). A click on a cell of its seventh level, then Ctrl+End, as a person makes them: the last
+// row's last cell becomes current and in sight, and the Index column at the left edge is whole
+// (its title and every number shown) or wholly out of sight, never cut.
+TEST_F(FacesFitTest, CtrlEndInAListWiderThanItsViewKeepsTheIndexColumnWhole)
+{
+    constexpr int kSources = 300;
+    {
+        CQX7Editor controller(Document().GetEditorContext());
+        ASSERT_EQ(controller.LoadByName("QX7"), 1);
+        for (int level = 2; level <= 16; ++level)
+            ASSERT_GE(controller.AddLevel({level, velk::Format("LEVEL%02d", level), "Video", 1, "0", "", 4095}), 0);
+        std::vector<int> levels(16);
+        for (int level = 1; level <= 16; ++level)
+            levels[static_cast<size_t>(level - 1)] = level;
+        for (int index = 0; controller.Sources.GetDeviceCount() < kSources; ++index) {
+            if (index == 5 || index == 6)
+                continue;
+            CSrcDestDeviceDef device =
+                MakeDevice(index, velk::Format("SRC%04d", index), velk::Format("S%03d", index % 1000), levels);
+            // Every tenth source recalls the last salvo save on each level: the columns as wide
+            // as "SALVOSV128".
+            if (index % 10 == 0)
+                device.levels.fill(CDeviceListModel::kLastSalvoSave);
+            ASSERT_GE(controller.Sources.AddDevice(device), 0);
+        }
+        ASSERT_EQ(controller.SaveToDataStore("QX7"), 1);
+    }
+    Maximize(QSize(1920, 1050));
+    OpenTab("QX7");
+    SelectTab("Sources");
+    auto* list = View().viewport()->findChild<CDeviceListCtrl*>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->rowCount(), kSources);
+    ASSERT_GT(list->horizontalScrollBar()->maximum(), 0) << "the list is wider than its view";
+    constexpr int kLevel07 = CDeviceListModel::kFirstLevelColumn + 6;
+    WindowInput input(Frame());
+    const QRect cell = list->visualRect(list->model()->index(3, kLevel07));
+    ASSERT_TRUE(list->viewport()->rect().contains(cell.center()));
+    input.Click(input.At(*list->viewport(), cell.center()));
+    input.Key(Qt::Key_End, Qt::ControlModifier);
+    Settle();
+    SaveArtefact(Frame(), "srcdest_sources_16_levels_ctrl_end.png");
+
+    const QModelIndex last = list->model()->index(list->rowCount() - 1, list->columnCount() - 1);
+    EXPECT_EQ(list->currentIndex(), last);
+    EXPECT_TRUE(list->viewport()->rect().contains(list->visualRect(last))) << "the last cell in sight, whole";
+    const int left = list->columnViewportPosition(CDeviceListModel::kIndexColumn);
+    const int width = list->columnWidth(CDeviceListModel::kIndexColumn);
+    EXPECT_TRUE(left >= 0 || left + width <= 0) << "the Index column cut at " << left << " of " << width;
+    const QHeaderView& header = *list->horizontalHeader();
+    EXPECT_EQ(header.sectionViewportPosition(CDeviceListModel::kIndexColumn), left) << "its title with it";
+    // Whatever column shows first, it shows whole from the list's left edge.
+    const int first = header.logicalIndexAt(0);
+    EXPECT_EQ(header.sectionViewportPosition(first), 0) << "column " << first << " cut at the left edge";
+    EXPECT_EQ(View().ScrollPosition(), QPoint(0, 0)) << "the view that holds the list stays in place";
 }
 
 // In a view lower than the controller page needs, the page keeps its lists and buttons at the

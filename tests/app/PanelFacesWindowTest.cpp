@@ -49,6 +49,9 @@ namespace {
 
 constexpr QSize kLargeScreen(1600, 970);
 constexpr QSize kSmallScreen(1366, 738);
+// The least width of the MKP-192's face: its information strip beside the strip's boxes ends at
+// 846, and the strip's gap.
+constexpr int kMkp192LeastWidth = 846 + 5;
 // The catalogue index of the source "VTR".
 constexpr int kVtrIndex = 5;
 
@@ -253,18 +256,19 @@ TEST_F(PanelFacesWindowTest, Rlp64KeyShowsItsDevicesOnlyWhileItsUpperHalfHoldsOn
     EXPECT_EQ(QColor(both.pixel(box.topLeft() + QPoint(2, 2))), QColor(128, 128, 128));
 }
 
-// The MKP-192 takes the width class of its view: 16 keys across in a view 960 wide, 24 in one
-// 1200 or 1280 wide (module 3 of each block alone in the next row pair), 32 in one 1366 wide;
-// its first key row stands clear of the information boxes in each, and no key reaches beyond the
-// view's right edge. The strip reaches beyond it only in a view narrower than the strip's columns
-// need beside the information boxes and the locator picture (995: the view then scrolls to them).
+// The MKP-192 takes the width class of what its view leaves beside the strip's buttons (228 wide
+// with the template column): 16 keys across in a view 960 wide, 24 in one 1200 or 1366 wide
+// (module 3 of each block alone in the next row pair), 32 in one 1536 wide; its first key row
+// stands clear of the information boxes in each, and no key reaches beyond the view's right edge.
+// The face reaches beyond it only where the information strip beside the boxes and the locator
+// picture does (846, and the strip's gap: the view then scrolls to it).
 TEST_F(PanelFacesWindowTest, Mkp192TakesTheWidthClassOfItsView)
 {
     Maximize(kLargeScreen);
     Open("P192", "MKP-192");
     auto& editor = EditorOf<CMkp64Editor>("MKP-192");
     const auto place = [&](int entry) { return ToQRect(editor.GetButtons().GetButtonRect(entry)); };
-    for (const auto& [width, across] : {std::pair{960, 16}, {1200, 24}, {1280, 24}, {1366, 32}}) {
+    for (const auto& [width, across] : {std::pair{960, 16}, {1200, 24}, {1366, 24}, {1536, 32}}) {
         SCOPED_TRACE(width);
         ViewWidth(width);
         EXPECT_TRUE(SaveArtefact(Shown(), "mkp192_view_" + std::to_string(width) + ".png"));
@@ -272,8 +276,7 @@ TEST_F(PanelFacesWindowTest, Mkp192TakesTheWidthClassOfItsView)
         for (int entry = 0; entry < 192; ++entry)
             right = std::max(right, place(entry).right() + 1);
         EXPECT_EQ(right, across * 40);
-        constexpr int kStripLeastWidth = 306 + 540 + 5 + 144;
-        EXPECT_EQ(View().horizontalScrollBar()->maximum(), std::max(0, kStripLeastWidth - width));
+        EXPECT_EQ(View().horizontalScrollBar()->maximum(), std::max(0, kMkp192LeastWidth - View().viewport()->width()));
         // Module 3's first key: beside module 2 only in the widest face, alone at the left in the
         // 24-key face, right of module 2 one row pair down in the 16-key face.
         const QPoint module3 = place(40).topLeft() - place(0).topLeft();
@@ -296,7 +299,7 @@ TEST_F(PanelFacesWindowTest, Mkp192ScrollsDownByKeysToItsLastRow)
     const auto place = [&](int entry) { return editor.GetButtons().GetButtonRect(entry); };
     const int unit = place(0).right - place(0).left;
     EXPECT_TRUE(SaveArtefact(Shown(), "mkp192_1366_at_top.png"));
-    EXPECT_EQ(View().horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(View().horizontalScrollBar()->maximum(), std::max(0, kMkp192LeastWidth - View().viewport()->width()));
     QScrollBar& bar = *View().verticalScrollBar();
     ASSERT_GT(place(kLastKey).bottom, View().viewport()->height()) << "the last row is below the view's edge";
     ASSERT_TRUE(bar.isVisible());
@@ -332,7 +335,11 @@ TEST_F(PanelFacesWindowTest, AFaceDrawnToTheViewClearsTheScrollOfALargerOne)
             ClickBar(bar, QStyle::SC_ScrollBarAddPage);
         Open(name, model);
         EXPECT_EQ(bar.maximum(), 0) << model;
-        EXPECT_EQ(View().horizontalScrollBar()->maximum(), 0) << model;
+        // The display panel's rows start below the strip's boxes only in a face wider than what
+        // the strip's buttons leave of this view: it scrolls sideways over its own width.
+        if (model != "MKPUMD") {
+            EXPECT_EQ(View().horizontalScrollBar()->maximum(), 0) << model;
+        }
         EXPECT_EQ(View().ScrollPosition(), QPoint(0, 0)) << model;
     }
 }

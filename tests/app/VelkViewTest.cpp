@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -223,6 +224,54 @@ TEST_F(VelkViewTest, ThePrintDialogProposesTheFileOfWhatIsPrinted)
     EXPECT_EQ(request.RunModal(), IDCANCEL);
     EXPECT_EQ(shown.toStdString(), (folder / "studio-sources.pdf").string());
     EXPECT_EQ(printer.docName(), "studio-sources");
+}
+
+// The preview window's printer button asks through the same print dialog as File > Print, which
+// proposes the same file: a person who looks at the labels first is not offered a file named for
+// nothing in another folder.
+TEST_F(VelkViewTest, PrintPreviewsPrinterButtonProposesTheFileThatPrintProposes)
+{
+    app.Navigation.CurrentViewName = "MKP-48";
+    const auto proposedBy = [](std::string& proposed) {
+        test::Prompts().AnswerDialog([&proposed](ModalDialog& dialog) {
+            EXPECT_EQ(dialog.DialogId(), CVelkView::PrintDialogRequest::kDialogId);
+            proposed = static_cast<CVelkView::PrintDialogRequest&>(dialog).ProposedFile();
+            return IDCANCEL;
+        });
+    };
+    std::string fromPrint;
+    proposedBy(fromPrint);
+    view.OnFilePrint();
+    EXPECT_EQ(fromPrint, CVelkView::ProposedPdfFile("", "labels"));
+
+    // The preview shown for real, its printer button pressed as a person presses it; a dialog of
+    // Qt's own that shows instead is closed, so that the test ends.
+    bool buttonFound = false;
+    test::Prompts().AnswerDialog([&buttonFound](ModalDialog& dialog) {
+        EXPECT_EQ(dialog.DialogId(), CVelkView::PrintPreviewRequest::kDialogId);
+        QTimer::singleShot(0, [&buttonFound] {
+            QWidget* preview = QApplication::activeModalWidget();
+            ASSERT_NE(preview, nullptr);
+            QTimer stray;
+            QObject::connect(&stray, &QTimer::timeout, [preview] {
+                if (QWidget* shown = QApplication::activeModalWidget(); shown && shown != preview)
+                    shown->close();
+            });
+            stray.start(200);
+            for (QAction* action : preview->findChildren<QAction*>())
+                if (action->text() == "Print" && !buttonFound) {
+                    buttonFound = true;
+                    action->trigger();
+                }
+            preview->close();
+        });
+        return dialog.RunModal();
+    });
+    std::string fromPreview;
+    proposedBy(fromPreview);
+    view.OnFilePrintPreview();
+    EXPECT_TRUE(buttonFound);
+    EXPECT_EQ(fromPreview, fromPrint);
 }
 
 TEST_F(VelkViewTest, EmptyListPrintsNothing)

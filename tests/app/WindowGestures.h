@@ -114,17 +114,19 @@ inline void ClickDevicePopupButton(WindowInput& input, CWorkingView& view, CTsxD
     EXPECT_TRUE(popup.ClosedByAct()) << "the click on the popup's button";
 }
 
-// The main window sized, at that height, so that the working view's client area is that wide
-// (a scroll bar that comes or goes as it grows moves the edge again, hence a few tries); settle
-// lets the window lay itself out after each.
+// The main window sized, at that height, so that the working view's client area (the scrolled
+// area and the side that a face's buttons stand in beside it) is that wide (a scroll bar that
+// comes or goes as it grows moves the edge again, hence a few tries); settle lets the window lay
+// itself out after each.
 inline void SizeForViewWidth(QWidget& frame, CWorkingView& view, int width, int height,
                              const std::function<void()>& settle)
 {
-    for (int attempt = 0; attempt < 3 && view.viewport()->width() != width; ++attempt) {
-        frame.setGeometry(QRect(0, 0, frame.width() + width - view.viewport()->width(), height));
+    const auto shared = [&view] { return view.viewport()->width() + view.SideWidth(); };
+    for (int attempt = 0; attempt < 3 && shared() != width; ++attempt) {
+        frame.setGeometry(QRect(0, 0, frame.width() + width - shared(), height));
         settle();
     }
-    ASSERT_EQ(view.viewport()->width(), width);
+    ASSERT_EQ(shared(), width);
 }
 
 // The tree's item of that text (trimmed), brought into sight as a person does it: a collapsed

@@ -267,6 +267,50 @@ TEST_F(StripWidgets, LeastUnitWidthIsTheFirstUnitAtWhichTheFaceStandsClear)
     EXPECT_EQ(strip_.LeastUnitWidth(22, noFace), 306 + 5 + 237);
 }
 
+// Given a side, the strip puts its columns on the right there, from the side's top right corner
+// wherever the face is scrolled, and leaves the face its boxes: the free area runs to the face's
+// right edge less the gap, nothing of the strip stands over it, and the face needs no more width
+// than its boxes and its parts.
+TEST(StripBeside, TheColumnsOnTheRightStandInTheSideWhereverTheFaceIs)
+{
+    const struct {
+        const char* model;
+        int sideWidth;
+        int freeBottom;  // below the face's top
+    } cases[] = {{"MKP-72", 149, 124}, {"MKPDTA", 242, 118}, {"MKP-48", 321, 124}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        QWidget face;
+        QWidget side;
+        CStandardButtons strip;
+        const int mask = CModelNames::GetStripMask(c.model);
+        EXPECT_EQ(CStandardButtons::ComputeSideWidth(mask, CStandardButtons::BitmapSizes()), c.sideWidth);
+        strip.Create(mask, &face, &side);
+        ASSERT_TRUE(strip.StandsBeside());
+        EXPECT_EQ(strip.SideWidth(), c.sideWidth);
+        for (const QRect at : {QRect(0, 0, 900, 600), QRect(-300, -40, 900, 600)}) {
+            const QRect free = strip.Layout(nullptr, at);
+            const QPushButton& ok = *strip.GetButton(K::kOk).Window();
+            EXPECT_EQ(ok.parentWidget(), &side);
+            EXPECT_EQ(ok.geometry(), QRect(c.sideWidth - 5 - 60, 5, 60, 38));
+            EXPECT_EQ(strip.GetButton(K::kProgram).Window()->geometry(), QRect(c.sideWidth - 5 - 60 - 5 - 74, 48, 74, 38));
+            EXPECT_FALSE(ok.isHidden());
+            EXPECT_EQ(strip.GetButton(K::kDeviceName).Window()->parentWidget(), &face);
+            EXPECT_EQ(strip.GetButton(K::kDeviceName).Window()->geometry(), QRect(at.topLeft() + QPoint(5, 5), QSize(301, 26)));
+            EXPECT_EQ(free, Edges(at.x() + 306, at.y() + 5, at.x() + 900 - 5, at.y() + c.freeBottom));
+            EXPECT_FALSE(strip.Plan(at).Covers(QRect(at.x() + 320, at.y(), 580, 130))) << "nothing of the strip over the face";
+        }
+        EXPECT_EQ(strip.LeastWidth(), 306 + 5);
+        EXPECT_EQ(strip.LeastWidth({QRect(316, 5, 500, 20)}), 816 + 5);
+        // Without a side, as before: the columns stand in the face from its right edge.
+        CStandardButtons inFace;
+        inFace.Create(mask, &face);
+        EXPECT_EQ(inFace.SideWidth(), 0);
+        inFace.Layout(nullptr, QRect(0, 0, 900, 600));
+        EXPECT_EQ(inFace.GetButton(K::kOk).Window()->geometry(), QRect(900 - 5 - 60, 5, 60, 38));
+    }
+}
+
 TEST_F(StripWidgets, BoxesAndModes)
 {
     strip_.SetDeviceName("early");  // no window yet: kept, not shown

@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include <QAbstractItemView>
+#include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -13,6 +15,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QScreen>
 
@@ -139,6 +142,7 @@ void CVelkView::StandardPreview()
     if (!OnPreparePrinting(info))
         return;
     PrintPreviewRequest preview(*this, Printer(), info);
+    preview.SetProposedFile(ProposedFile());
     velk::RunDialog(preview);
 }
 
@@ -165,6 +169,23 @@ int CVelkView::PrintPreviewRequest::RunModal()
 {
     QPrintPreviewDialog dialog(&printer_, velk::DialogOwner());
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, [this](QPrinter* printer) { Render(*printer); });
+    // The window's printer button asks through the program's print dialog, which proposes the
+    // file File > Print proposes; Qt's own would propose one in the home folder.
+    const QString printText = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+    auto* pages = dialog.findChild<QPrintPreviewWidget*>();
+    for (QAction* action : dialog.findChildren<QAction*>()) {
+        if (action->text() != printText || pages == nullptr)
+            continue;
+        QObject::disconnect(action, &QAction::triggered, &dialog, nullptr);
+        QObject::connect(action, &QAction::triggered, &dialog, [this, &dialog, pages] {
+            PrintDialogRequest request(printer_);
+            request.SetProposedFile(proposedFile_);
+            if (velk::RunDialog(request) != velk::IDOK)
+                return;
+            pages->print();
+            dialog.accept();
+        });
+    }
     dialog.exec();
     return velk::IDOK;
 }
@@ -239,9 +260,14 @@ bool CVelkView::DoPreparePrinting(CPrintInfo& info, bool direct)
     if (info.Preview || direct)
         return true;
     PrintDialogRequest dialog(Printer());
-    const CVelkDoc* document = app_.GetDocument();
-    dialog.SetProposedFile(ProposedPdfFile(document ? document->GetPathName() : std::string(), PrintedName()));
+    dialog.SetProposedFile(ProposedFile());
     return velk::RunDialog(dialog) == velk::IDOK;
+}
+
+std::string CVelkView::ProposedFile() const
+{
+    const CVelkDoc* document = app_.GetDocument();
+    return ProposedPdfFile(document ? document->GetPathName() : std::string(), PrintedName());
 }
 
 void CVelkView::OnBeginPrinting(QPainter& painter, CPrintInfo& info)

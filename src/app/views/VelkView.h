@@ -73,11 +73,14 @@ public:
         int DialogId() const override { return kDialogId; }
         int RunModal() override;
         void Render(QPrinter& printer);
+        // The file the print dialog of the window's printer button proposes.
+        void SetProposedFile(std::string path) { proposedFile_ = std::move(path); }
 
     private:
         CVelkView& view_;
         QPrinter& printer_;
         CPrintInfo info_;
+        std::string proposedFile_;
     };
 
     static constexpr int kTabStripId = 1050265;
@@ -140,6 +143,8 @@ protected:
 private:
     bool DoPreparePrinting(CPrintInfo& info, bool direct);
     bool PrepareList(QAbstractItemView* list, CPrintInfo& info, bool direct);
+    // ProposedPdfFile for the open document and what the current view prints.
+    std::string ProposedFile() const;
     void StandardPreview();
     int PanelButtonsInUse() const;
 

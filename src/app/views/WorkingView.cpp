@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -115,6 +116,13 @@ CWorkingView::CWorkingView(CVelkApp& app, QWidget* parent) : QAbstractScrollArea
     programStatus_ = new DlgProgDevStatus(viewport());
     programStatus_->resize(programStatus_->sizeHint());
     programStatus_->hide();
+    side_ = new QWidget(this);
+    side_->setObjectName("StripSide");
+    side_->setAutoFillBackground(true);
+    QPalette grey = side_->palette();
+    grey.setColor(QPalette::Window, kBackground);
+    side_->setPalette(grey);
+    side_->hide();
     RegisterEditors(editors_, app_, *this);
 }
 
@@ -277,10 +285,17 @@ void CWorkingView::OnDraw(QPainter& painter)
     else
         programStatus_->hide();
     HideOtherEditors(editor);
+    // A face asks for the side at each whole drawing; what it asked stands until another
+    // editor, or none, is drawn.
+    if (editor != sideOwner_) {
+        sideOwner_ = editor;
+        sideAsked_ = 0;
+    }
     if (editor)
         editor->DrawPanel(painter, *this);
     else if (!row)
         DrawFrame(painter);
+    ApplySideWidth();
     ApplyFunctionPaneRule(row ? row->functionPane : CModelNames::FunctionPane::Hide);
     ActivateDocumentView();
 }
@@ -309,6 +324,28 @@ void CWorkingView::ApplyFunctionPaneRule(CModelNames::FunctionPane rule)
     case CModelNames::FunctionPane::Unchanged:
         break;
     }
+}
+
+void CWorkingView::ApplySideWidth()
+{
+    if (sideAsked_ == sideWidth_)
+        return;
+    sideWidth_ = sideAsked_;
+    setViewportMargins(0, 0, sideWidth_, 0);
+    PlaceSide();
+    side_->setVisible(sideWidth_ > 0);
+}
+
+void CWorkingView::PlaceSide()
+{
+    const QRect window = viewport()->geometry();
+    side_->setGeometry(window.x() + window.width(), window.y(), sideWidth_, window.height());
+}
+
+void CWorkingView::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    PlaceSide();
 }
 
 void CWorkingView::DrawFrame(QPainter& painter)

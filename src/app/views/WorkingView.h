@@ -100,6 +100,10 @@ public:
 
     // --- CEditorHost ---
     QWidget* HostWidget() override { return viewport(); }
+    QWidget* SideWidget() override { return side_; }
+    void KeepSideWidth(int width) override { sideAsked_ = width; }
+    // The width the side takes from the view now (0 while no face asks for it).
+    int SideWidth() const { return sideWidth_; }
     void InvalidateRect(const QRect& area) override;
     void SetCurrentDevice(int typeCode, const std::string& deviceName) override;
     CAuxGridTable* GetAuxGrid(AuxGrid grid, int loadMode) override;
@@ -145,6 +149,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -159,6 +164,9 @@ private:
     void HideOtherEditors(const CHostedEditor* drawn);
     void ApplyFunctionPaneRule(CModelNames::FunctionPane rule);
     void DrawFrame(QPainter& painter);
+    // The side takes the width the drawn face asked for, beside the window on its right.
+    void ApplySideWidth();
+    void PlaceSide();
     void PlaceProgramStatus();
     void SelectDeviceAt(QPoint point);
     // The editor of a view name when the row's mouse mask has the message.
@@ -186,4 +194,8 @@ private:
     DlgProgDevStatus* programStatus_ = nullptr;
     std::function<void(const std::string&)> removeEditSession_;
     bool initialised_ = false;
+    QWidget* side_ = nullptr;
+    const CHostedEditor* sideOwner_ = nullptr;
+    int sideAsked_ = 0;
+    int sideWidth_ = 0;
 };

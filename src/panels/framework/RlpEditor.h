@@ -382,6 +382,8 @@ public:
     // bottom, as wide as its caption and the row numbers ask, the destination list 30 pixels
     // to its right; both grids of the screen placed there and shown (with a view).
     void LayoutExcludeLists(int left, int top, int right, int bottom);
+    // The width the two exclude lists take side by side, whatever room they are given.
+    int ExcludeListsWidth() const;
     const panelface::ExcludeAreas& GetExcludeAreas() const;
     // The grids' text widths (the application font's by default).
     void SetTextWidth(panelface::TextWidth width);

@@ -83,7 +83,7 @@ int CRlpEditor::GetLevelMapButtonMode() const
 void CRlpEditor::CreateEditorControls(int mask)
 {
     if (face_)
-        face_->Strip.Create(mask, view_->HostWidget());
+        face_->Strip.Create(mask, view_->HostWidget(), view_->SideWidget());
     SetTemplateName({});
     SetButtonMode(0);
     buttons_.ResetAll();
@@ -104,6 +104,7 @@ QRect CRlpEditor::LayoutStandardButtons(const QRect& face)
         return face;
     face_->Strip.SetDeviceName(GetDeviceName());
     face_->Strip.SetDeviceType(StripDeviceType());
+    view_->KeepSideWidth(face_->Strip.SideWidth());
     return face_->Strip.Layout(nullptr, face);
 }
 
@@ -203,6 +204,13 @@ void CRlpEditor::LayoutExcludeLists(int left, int top, int right, int bottom)
     for (const auto& [grid, area] : places)
         if (CAuxGridTable* table = view_->GetAuxGrid(grid, kScreenGrids))
             table->SetPlacement({area.x(), area.y(), area.width(), area.height()});
+}
+
+int CRlpEditor::ExcludeListsWidth() const
+{
+    const panelface::TextWidth& measured = face_ && face_->TextWidth ? face_->TextWidth : ApplicationTextWidth;
+    const panelface::ExcludeAreas areas = panelface::LayoutExcludeAreas(0, 0, 0, 0, measured);
+    return areas.destination.x() + areas.destination.width();
 }
 
 int CRlpEditor::DropOnExcludeList(QPoint point)

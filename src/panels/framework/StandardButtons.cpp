@@ -53,13 +53,6 @@ QRect FromEdges(int left, int top, int right, int bottom)
     return QRect(left, top, right - left, bottom - top);
 }
 
-// Whether button k stands in the columns placed from the face's right edge (the others are the
-// column of information boxes, placed from its left edge).
-bool OnTheRight(int k)
-{
-    return k <= CStandardButtons::kDestStatus;
-}
-
 bool ShareRows(const QRect& a, const QRect& b)
 {
     return a.top() <= b.bottom() && b.top() <= a.bottom();
@@ -152,9 +145,19 @@ QRect CStandardButtons::Placement::EndedBeforeRightButtons(const QRect& area) co
 }
 
 int CStandardButtons::ComputeLeastWidth(int mask, bool hasTemplateName, const std::array<QSize, kButtonCount>& sizes,
-                                        const std::vector<QRect>& parts)
+                                        const std::vector<QRect>& parts, bool beside)
 {
     const Placement p = ComputeLayout(QRect(0, 0, kUnboundedWidth, 0), mask, hasTemplateName, sizes);
+    if (beside) {
+        int least = 0;
+        for (int k = 0; k < kButtonCount; ++k)
+            if (p.visible[k] && !OnTheRight(k))
+                least = std::max(least, p.rects[k].x() + p.rects[k].width() + kGap);
+        for (const QRect& part : parts)
+            if (!part.isEmpty())
+                least = std::max(least, part.x() + part.width() + kGap);
+        return least;
+    }
     std::vector<QRect> standing = parts;
     for (int k = 0; k < kButtonCount; ++k)
         if (p.visible[k] && !OnTheRight(k))
@@ -172,16 +175,28 @@ int CStandardButtons::ComputeLeastWidth(int mask, bool hasTemplateName, const st
     return least;
 }
 
-void CStandardButtons::Create(int mask, QWidget* parent)
+int CStandardButtons::ComputeSideWidth(int mask, const std::array<QSize, kButtonCount>& sizes)
+{
+    const Placement p = ComputeLayout(QRect(0, 0, kUnboundedWidth, 0), mask, false, sizes);
+    int left = kUnboundedWidth;
+    for (int k = 0; k < kButtonCount; ++k)
+        if (OnTheRight(k) && (mask & kMaskBits[k]) != 0)
+            left = std::min(left, p.rects[k].x());
+    return left == kUnboundedWidth ? 0 : kUnboundedWidth - left + kGap;
+}
+
+void CStandardButtons::Create(int mask, QWidget* parent, QWidget* side)
 {
     if (!parent)
         return;
     mask_ = mask;
+    if (!buttons_[kOk].HasWindow())
+        beside_ = side != nullptr;
     for (int k = 0; k < kButtonCount; ++k) {
         CMCPButton& button = buttons_[k];
         if (button.HasWindow())
             continue;
-        button.Create(parent, kFirstId + k);
+        button.Create(beside_ && OnTheRight(k) ? side : parent, kFirstId + k);
         button.LoadBitmaps(kBitmaps[k]);
         button.OnClicked = [this](int id) {
             if (OnCommand)
@@ -208,12 +223,24 @@ std::array<QSize, CStandardButtons::kButtonCount> CStandardButtons::Sizes() cons
 
 CStandardButtons::Placement CStandardButtons::Plan(const QRect& face) const
 {
-    return ComputeLayout(face, mask_, !templateName_.empty(), Sizes());
+    Placement p = ComputeLayout(face, mask_, !templateName_.empty(), Sizes());
+    if (beside_) {
+        for (int k = 0; k < kButtonCount; ++k)
+            if (OnTheRight(k))
+                p.visible[k] = false;
+        p.free.setRight(face.x() + face.width() - kGap - 1);
+    }
+    return p;
+}
+
+int CStandardButtons::SideWidth() const
+{
+    return beside_ ? ComputeSideWidth(mask_, Sizes()) : 0;
 }
 
 int CStandardButtons::LeastWidth(const std::vector<QRect>& parts) const
 {
-    return ComputeLeastWidth(mask_, !templateName_.empty(), Sizes(), parts);
+    return ComputeLeastWidth(mask_, !templateName_.empty(), Sizes(), parts, beside_);
 }
 
 int CStandardButtons::LeastUnitWidth(int units, const FaceClear& clear) const
@@ -230,12 +257,15 @@ int CStandardButtons::LeastUnitWidth(int units, const FaceClear& clear) const
 QRect CStandardButtons::Layout(QPainter*, const QRect& face)
 {
     const Placement p = Plan(face);
+    // The columns on the right from the side's top right corner, whatever the face's scroll.
+    const Placement side = ComputeLayout(QRect(0, 0, SideWidth(), 0), mask_, !templateName_.empty(), Sizes());
     for (int k = 0; k < kButtonCount; ++k) {
         QPushButton* window = buttons_[k].Window();
         if (!window)
             continue;
-        window->setGeometry(p.rects[k]);
-        window->setVisible(p.visible[k]);
+        const bool beside = beside_ && OnTheRight(k);
+        window->setGeometry(beside ? side.rects[k] : p.rects[k]);
+        window->setVisible(beside ? side.visible[k] : p.visible[k]);
     }
     destinationRect_ = p.rects[kDefaultDestination];
     return p.free;

@@ -20,6 +20,10 @@ class QWidget;
 //
 // The editor base owns one strip and creates its windows once (Create, with the model's mask
 // from CModelNames::GetStripMask); every repaint lays it out around the panel face (Layout).
+// Where the view keeps a room beside its scrolled area (a side), the buttons of the columns on
+// the right (OK, Cancel, Logical/Physical, Program, the template column and the custom-status
+// toggles) stand there, in sight whatever is scrolled, as a dialog keeps its buttons; the face
+// then holds only the information boxes and scrolls in what is left.
 // Button k has the id 98800 + k; a click reaches OnCommand with 33264 + k (the id modulo
 // 65536), a right click OnRightClick and a double click OnDoubleClick with the id.
 // User-interface thread only once the windows exist.
@@ -75,19 +79,31 @@ public:
     // The least width of a face rectangle at which the shown buttons of the columns on the right
     // keep the strip's gap from the shown information boxes and from the parts a face draws in
     // their rows (rectangles that keep their place whatever the face's width, for a face at
-    // (0, 0)): only those columns move with the face's right edge.
+    // (0, 0)): only those columns move with the face's right edge. With those columns beside the
+    // face, the width at which the information boxes and the parts end the strip's gap inside it.
     static int ComputeLeastWidth(int mask, bool hasTemplateName, const std::array<QSize, kButtonCount>& sizes,
-                                 const std::vector<QRect>& parts);
+                                 const std::vector<QRect>& parts, bool beside = false);
+    // The width the columns on the right take beside a face, with the strip's gap on each side;
+    // 0 when the mask shows none of them.
+    static int ComputeSideWidth(int mask, const std::array<QSize, kButtonCount>& sizes);
+    // Whether button k stands in the columns on the right.
+    static bool OnTheRight(int k) { return k <= kDestStatus; }
 
     // Nothing without a parent; otherwise keeps the mask and creates every button that has no
-    // window yet (empty caption, 1 x 1 at (1, 1), visible) and loads its bitmaps.
-    void Create(int mask, QWidget* parent);
-    // Places and shows or hides the buttons for the face rectangle; returns the free area.
-    // The painter is not used.
+    // window yet (empty caption, 1 x 1 at (1, 1), visible) and loads its bitmaps. The buttons of
+    // the columns on the right are the side's children when a side is given at their creation.
+    void Create(int mask, QWidget* parent, QWidget* side = nullptr);
+    // Places and shows or hides the buttons for the face rectangle (the columns on the right in
+    // the side, from its top right corner, when they stand there); returns the free area. The
+    // painter is not used.
     QRect Layout(QPainter* dc, const QRect& face);
     void HideAll();
-    // Where Layout would put the buttons for the face rectangle, the windows left alone.
+    // Where Layout would put the buttons of the face for the face rectangle, the windows left
+    // alone; the columns on the right count as hidden when they stand beside the face.
     Placement Plan(const QRect& face) const;
+    // The width the side takes for this strip's mask; 0 when the buttons stand in the face.
+    int SideWidth() const;
+    bool StandsBeside() const { return beside_; }
     // ComputeLeastWidth for this strip's mask, template name and pictures.
     int LeastWidth(const std::vector<QRect>& parts = {}) const;
     // The least width of a face that grows with its unit (a face `units` units across), from
@@ -134,4 +150,5 @@ private:
     std::string defaultDestination_;
     std::string description_;
     QRect destinationRect_;
+    bool beside_ = false;
 };

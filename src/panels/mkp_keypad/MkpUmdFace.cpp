@@ -179,6 +179,7 @@ void CMkpUmdEditor::DrawPanel(QPainter& dc, CEditorHost& view)
     const QRegion exposed = Exposed(dc);
     CStandardButtons* strip = GetStrip();
     if (strip && (exposed.isEmpty() || exposed.boundingRect().contains(shown))) {
+        view.KeepSideWidth(strip->SideWidth());
         strip->Layout(nullptr, client);
         const bool captionsChanged =
             strip->GetDeviceName() != GetDeviceName() || strip->GetDeviceType() != model_->title;

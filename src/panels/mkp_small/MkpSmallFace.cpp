@@ -66,8 +66,10 @@ void CMkpSmallEditor::DrawPanel(QPainter& dc, CEditorHost& view)
         return;
     const QRect shown = view.HostWidget() != nullptr ? view.HostWidget()->rect() : dc.viewport();
     // The face from the view's scrolled origin, drawn to the view's size but never narrower than
-    // the strip needs: a narrower view scrolls sideways over it, a key a click of an arrow.
-    const QRect client = WidenForStrip(shown.translated(-view.ScrollPosition()));
+    // the strip and the exclude lists need: a narrower view scrolls sideways over it, a key a
+    // click of an arrow.
+    QRect client = WidenForStrip(shown.translated(-view.ScrollPosition()));
+    client.setWidth(std::max(client.width(), kExcludeMargin + ExcludeListsWidth() + kExcludeMargin));
     // The strip shows the custom-status flags from the editor's state already.
     const QRect free = LayoutStandardButtons(client);
     ShowDefaultDestination();

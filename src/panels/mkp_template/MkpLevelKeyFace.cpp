@@ -126,7 +126,11 @@ int CMkpLevelKeyEditor::LeastFaceWidth(const QFontMetrics& metrics) const
     const int leastBox = kInfoCells * LeastInfoCellWidth(metrics);
     const auto clear = [this, strip, leastBox](const QRect& face, const CStandardButtons::Placement& placed) {
         const QRect info = PlaceTopAreas(face, placed).infoBox;
-        return model_->faceDestinationArea ? info.width() >= leastBox : strip->LeastWidth({info}) <= face.width();
+        const bool inFace = strip->LeastWidth({info}) <= face.width();
+        // With the buttons beside the face nothing ends the box: it must fit the face, whole.
+        if (strip->StandsBeside())
+            return info.width() >= leastBox && inFace;
+        return model_->faceDestinationArea ? info.width() >= leastBox : inFace;
     };
     return strip->LeastUnitWidth(kKeysPerRow, clear);
 }

@@ -147,7 +147,8 @@ void CMkpTemplateEditor::DrawPanel(QPainter& dc, CEditorHost& view)
     ShowDefaultDestination();
 
     const int s = client.width() / kKeySizesAcross;
-    view.SetScrollSizes(QSize(client.width(), shown.height()), QSize(std::max(s, 1), std::max(s, 1)));
+    const QSize step(std::max(s, 1), std::max(s, 1));
+    view.SetScrollSizes(QSize(client.width(), shown.height()), step);
     const int top = free.y() + free.height() + kTemplateKeysBelowStrip;
     faceRect_ = QRect(client.x(), top, kKeySizesAcross * s, 2 * s);
     CButtonList& keys = GetButtons();
@@ -169,6 +170,12 @@ void CMkpTemplateEditor::DrawPanel(QPainter& dc, CEditorHost& view)
     gridRect_ = QRect(room.x(), room.y() + kGridBelowKeys, width, std::max(0, room.bottom() + 1 - room.y() - kGridBelowKeys));
     if (sourceGrid_ != nullptr)
         sourceGrid_->SetPlacement({gridRect_.x(), gridRect_.y(), gridRect_.width(), gridRect_.height()});
+    // A face narrower than its grid (which the view shows no narrower than its columns): the
+    // view scrolls sideways to the grid's edge too.
+    const int gridWidth = std::max(gridRect_.width(), view.GridColumnsWidth(model_->grid));
+    const int reach = gridRect_.x() + gridWidth + kGridMargin - client.x();
+    if (reach > client.width())
+        view.SetScrollSizes(QSize(reach, shown.height()), step);
 }
 
 void CMkpTemplateEditor::SplitNameForKey(int kind, int device, std::string& upper, std::string& lower) const

@@ -155,6 +155,8 @@ int CTransferDriver::ProgramDevice(const std::string& name)
         return 1;
     }
     RunStatus(velk::Format(kDeviceStartText, name.c_str()));
+    if (hooks_.runStarted)
+        hooks_.runStarted();
     const bool sent = SendDevice(name, time);
     RunEnded(velk::Format(sent ? kDeviceSentText : kDeviceNotSentText, name.c_str()));
     return 1;

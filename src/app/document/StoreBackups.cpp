@@ -16,6 +16,7 @@
 #include "app/RefreshFlags.h"
 #include "app/VelkVersion.h"
 #include "platform/Format.h"
+#include "platform/PathForm.h"
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
 #include "platform/TextFile.h"
@@ -469,7 +470,8 @@ void StoreBackups::ReportBackup(bool made, const std::string& target, bool lastS
                                 const fs::path& failed)
 {
     if (!made) {
-        ShowMessage(Format("SHCOPY gave error %d", error.value()) + "\n" + FailureLine(failed, error),
+        ShowMessage(Format("SHCOPY gave error %d", error.value()) + "\n" +
+                        FailureLineIn(failed, error, settings_.BackupDirectory),
                     MB_OK | MB_ICONWARNING);
         return;
     }
@@ -521,7 +523,7 @@ bool StoreBackups::RefuseUnreadableStore(const std::string& root, const char* re
     const std::string copy = JoinPath(folder, kSafetyCopyName);
     if (IsFolder(LocalPath(copy)))
         text += Format(" The last saved configuration stays in %s.", copy.c_str());
-    ShowMessage(text + "\n" + FailureLine(failed, error), MB_OK | MB_ICONWARNING);
+    ShowMessage(text + "\n" + FailureLineIn(failed, error, folder), MB_OK | MB_ICONWARNING);
     return true;
 }
 
@@ -555,7 +557,7 @@ bool StoreBackups::CommitOrRevertDataStore(const std::string& root, int revert, 
     // A safety copy that was not refreshed still holds the previous save, which a close would
     // put back: the save did not happen whole.
     if (!revert && !done)
-        ShowMessage("Failed to save document.\n" + FailureLine(failed, error), MB_OK | MB_ICONWARNING);
+        ShowMessage("Failed to save document.\n" + FailureLineIn(failed, error, root), MB_OK | MB_ICONWARNING);
     return done;
 }
 
@@ -710,7 +712,7 @@ bool StoreBackups::HoldLastSave(const std::string& root, const std::string& docu
     fs::path failed;
     if (Commit(root, {documentPath, document}, error, failed))
         return true;
-    ShowMessage("Failed to save document.\n" + FailureLine(failed, error), MB_OK | MB_ICONWARNING);
+    ShowMessage("Failed to save document.\n" + FailureLineIn(failed, error, root), MB_OK | MB_ICONWARNING);
     return false;
 }
 
@@ -835,7 +837,8 @@ void StoreBackups::WriteVersionFile()
     const std::string path = JoinPath(JoinPath(store_.GetRootDirectory(), kStoreName), kVersionFileName);
     std::error_code error;
     if (!WriteBinaryFileIfChanged(LocalPath(path), ToDiskText(VersionFileText(clock_())), error))
-        ShowMessage(Format("VELK version File failed in: %s", path.c_str()) + "\n" + FailureLine(LocalPath(path), error),
+        ShowMessage(Format("VELK version File failed in: %s", path.c_str()) + "\n" +
+                        FailureLineIn(LocalPath(path), error, path),
                     MB_OK | MB_ICONWARNING);
 }
 
@@ -855,7 +858,8 @@ void StoreBackups::RestoreDataStoreFromBackup()
     const std::string fileName = chosenPath.filename().string();
     const std::string root = WithSlash(store_.GetRootDirectory());
     const fs::path localRoot = LocalPath(root);
-    const std::string backupText = DisplayPath(backup);
+    // The backup as the backup folder is written in the settings, the person's own choice.
+    const std::string backupText = PathInFormOf(backup, settings_.BackupDirectory);
 
     // The current folder is replaced only by a copy of a backup that lies elsewhere and
     // holds a whole store and document; anything else would destroy the configuration and
@@ -878,7 +882,8 @@ void StoreBackups::RestoreDataStoreFromBackup()
     }
     const std::optional<std::string> chosenBytes = ReadBinaryFile(*chosen);
     if (!chosenBytes || (checkDocument_ && !checkDocument_(*chosenBytes))) {
-        ShowMessage(Format("%s cannot be read: nothing was restored.", chosenPath.string().c_str()));
+        ShowMessage(Format("%s cannot be read: nothing was restored.",
+                           PathInFormOf(chosenPath, settings_.BackupDirectory).c_str()));
         return;
     }
     const std::vector<std::string> missing = documentDevices_ ? CTsxDataStore::MissingObjects(
@@ -926,7 +931,7 @@ void StoreBackups::RestoreDataStoreFromBackup()
     if (!restored) {
         ShowMessage(Format("The backup %s could not be restored (error %d); the current datastore was not changed.",
                            backupText.c_str(), error.value()) +
-                        "\n" + FailureLine(failed, error),
+                        "\n" + FailureLineIn(failed, error, IsSameOrInside(failed, backup) ? backupText : root),
                     MB_OK | MB_ICONWARNING);
         return;
     }

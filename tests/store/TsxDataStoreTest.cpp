@@ -292,7 +292,8 @@ TEST_F(TsxDataStoreTest, NoDeviceIsAddedToAStoreWhoseFolderIsGone)
     EXPECT_EQ(store.FindDeviceIndex("P1"), -1);
     const std::vector<std::string> shown = Prompts().Texts();
     ASSERT_EQ(shown.size(), 5u);
-    const std::string missing = folder.string() + ": No such file or directory";
+    // The folder in the one form the document gives it.
+    const std::string missing = "c:\\cfg\\velkdatastore: No such file or directory";
     const std::string refusal = "The datastore in c:\\cfg\\ is missing or cannot be read: no device was added.";
     for (const std::string& text : shown)
         EXPECT_EQ(text, refusal + "\n" + missing);

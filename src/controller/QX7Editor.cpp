@@ -333,6 +333,22 @@ void CQX7Editor::DropDeviceReferences(int table, int deviceIndex)
     Salvos.RemoveTakesOfDevice(table == kSourceTable, deviceIndex);
 }
 
+void CQX7Editor::DropRowsOfMissingDevices()
+{
+    PurgeCustomStatus();
+    const std::vector<int32_t> sources = UsedIndexes(Sources);
+    const std::vector<int32_t> destinations = UsedIndexes(Destinations);
+    const auto missing = [](const std::vector<int32_t>& used, int32_t index) {
+        return index >= 0 && !std::binary_search(used.begin(), used.end(), index);
+    };
+    Salvos.RemoveTakesIf([&](const SalvoTake& take) {
+        return missing(sources, take.Source) || missing(destinations, take.Destination);
+    });
+    const auto vanished = [&](const DestTiePool& row) { return missing(destinations, row.destIndex); };
+    std::erase_if(destTiePools_, vanished);
+    std::erase_if(destAttributes_, vanished);
+}
+
 // --- level edits ---
 
 void CQX7Editor::ApplyLevelEdits(CSrcDestDeviceList& catalogue)

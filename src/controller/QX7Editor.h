@@ -131,6 +131,11 @@ public:
     // its custom status row is blanked and the salvo takes that switch it are freed, so a
     // device that takes the free index later starts with none of it.
     void DropDeviceReferences(int table, int deviceIndex);
+    // What names a source or destination index that neither catalogue holds goes: salvo takes,
+    // custom status rows, destination tie-pool and attribute rows. Every store of the
+    // configuration runs it, so no writer (a merge, a list, the page, an import) leaves a row
+    // that a device added later at the freed index would inherit.
+    void DropRowsOfMissingDevices();
 
     // --- salvos, serial ports, tie lines and pools (edited in place) ---
     CSalvoBuffer Salvos;
@@ -180,6 +185,10 @@ public:
     int LoadByName(const std::string& deviceName);
     // 1 when the rendered text was stored as the device's data.
     int SaveToDataStore(const std::string& deviceName);
+    // The same by another writer than the controller's page (writer: "the Sources list", "an
+    // import"): what it changed is noted in the store's change notes, for the page's question
+    // when its tab was open meanwhile.
+    int SaveToDataStore(const std::string& deviceName, const std::string& writer);
     // This model made equal to the other as far as the text carries it (the other is rendered).
     void CopyConfigFrom(CQX7Editor& other);
     // Offers to move the routers' old disconnect inputs into their levels.

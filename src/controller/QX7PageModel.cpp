@@ -107,8 +107,22 @@ std::string CQX7PageModel::StoredAsPageStoresIt(const std::string& name) const
 
 void CQX7PageModel::TakeStoredAsBase(const std::string& name)
 {
+    TakeAsBase(name, StoredAsPageStoresIt(name));
+}
+
+void CQX7PageModel::TakeAsBase(const std::string& name, const std::string& text)
+{
     baseName_ = name;
-    baseText_ = StoredAsPageStoresIt(name);
+    baseText_ = text;
+    baseMark_ = Store() ? Store()->ChangeNotes().Mark() : 0;
+}
+
+std::string CQX7PageModel::OutsideChange(const std::string& name, const std::string& theirs) const
+{
+    std::string change = Store() ? Store()->ChangeNotes().Since(name, baseMark_) : std::string();
+    if (change.empty())
+        change = "another editor " + CQX7TextMerge::DescribeChanges(baseText_, theirs);
+    return change;
 }
 
 void CQX7PageModel::MergeStoredChanges(CQX7Editor& edited, const std::string& name)
@@ -126,8 +140,9 @@ void CQX7PageModel::MergeStoredChanges(CQX7Editor& edited, const std::string& na
         std::string parts;
         for (const std::string& part : merge.Conflicts())
             parts += (parts.empty() ? "" : ", ") + part;
-        mineWins = velk::ShowMessage(velk::Format(kConflictQuestion, name.c_str(), parts.c_str()), velk::MB_YESNO) ==
-                   velk::IDYES;
+        const std::string change = OutsideChange(name, theirs);
+        mineWins = velk::ShowMessage(velk::Format(kConflictQuestion, name.c_str(), change.c_str(), parts.c_str()),
+                                     velk::MB_YESNO) == velk::IDYES;
     }
     edited.ParseConfigText(merge.Merged(mineWins), name);
 }
@@ -142,10 +157,8 @@ int CQX7PageModel::StorePage()
     FillFromModel();
     ApplyAndClearLevelEdits();
     const int stored = model_.SaveToDataStore(deviceName_);
-    if (stored == 1) {
-        baseName_ = deviceName_;
-        baseText_ = model_.RenderConfigText();
-    }
+    if (stored == 1)
+        TakeAsBase(deviceName_, model_.RenderConfigText());
     return stored;
 }
 
@@ -160,7 +173,7 @@ int CQX7PageModel::StoreSessionEdits(const std::string& name, const std::string&
         store->ClearEditMessages(kLevelEditQueue);
     const int stored = edited.SaveToDataStore(name);
     if (stored == 1 && name == baseName_)
-        baseText_ = edited.RenderConfigText();
+        TakeAsBase(name, edited.RenderConfigText());
     return stored;
 }
 

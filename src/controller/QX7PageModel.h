@@ -94,12 +94,15 @@ public:
     {
         baseName_.clear();
         baseText_.clear();
+        baseMark_ = 0;
     }
 
-    // Asked when the page and another writer changed the same parts of the configuration.
+    // Asked when the page and another writer changed the same rows of the configuration: the
+    // device, what the other writer did, the rows both changed.
     static constexpr const char* kConflictQuestion =
-        "%s was changed outside its page while the page was open: %s. Yes stores the page's version of "
-        "these over that change; No keeps that change and drops the page's edits to them.";
+        "%s was changed outside its page while the page was open: %s. The page changed these too: %s. Yes "
+        "stores the page's version of these over that change; No keeps that change and drops the page's "
+        "edits to them.";
 
     // --- list commands ---
     void OnAddRouter();
@@ -128,6 +131,10 @@ private:
     // The page's session starts from the stored text: its base, and an empty level-edit queue.
     void StartSession(const std::string& name);
     void TakeStoredAsBase(const std::string& name);
+    // The page's base becomes what it just stored.
+    void TakeAsBase(const std::string& name, const std::string& text);
+    // What other writers did to the device since the base, in a person's words.
+    std::string OutsideChange(const std::string& name, const std::string& theirs) const;
     // The page's fields and rows written into the model as its store does, the model rendered.
     std::string RenderAsPageStoresIt();
     // The device's stored configuration so rendered; empty when it cannot be read.
@@ -152,6 +159,8 @@ private:
     // The stored text (rendered) the page's session started from, and its device.
     std::string baseName_;
     std::string baseText_;
+    // The store's change notes from here on are what other writers did since the base.
+    size_t baseMark_ = 0;
     CEditorHost* view_ = nullptr;
     TieLinesEditor tieLinesEditor_;
 };

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "controller/QX7Editor.h"
+#include "controller/QX7TextMerge.h"
 #include "controller/QX7TextReader.h"
 #include "controller/QX7TextWriter.h"
 #include "model/BufferMgr.h"
@@ -115,6 +116,7 @@ int CQX7Editor::SaveToDataStore(const std::string& deviceName)
     CBufferMgr buffer;
     if (!store || buffer.Open(CBufferMgr::kModeWrite) != 1)
         return 0;
+    DropRowsOfMissingDevices();
     RenderConfigText(buffer);
     buffer.Close(false);
     if (buffer.Open(CBufferMgr::kModeRead) != 1)
@@ -123,6 +125,20 @@ int CQX7Editor::SaveToDataStore(const std::string& deviceName)
     const char* text = buffer.GetContiguousData();
     const int stored = text ? store->WriteDeviceData(deviceName, std::string_view(text, length)) : 0;
     buffer.Close(true);
+    return stored;
+}
+
+int CQX7Editor::SaveToDataStore(const std::string& deviceName, const std::string& writer)
+{
+    CTsxDataStore* store = GetDataStore();
+    std::string before;
+    if (store)
+        store->ReadDeviceData(deviceName, before);
+    const int stored = SaveToDataStore(deviceName);
+    std::string after;
+    if (stored == 1 && store->ReadDeviceData(deviceName, after) == 1 && after != before)
+        if (const std::string change = CQX7TextMerge::DescribeChanges(before, after); !change.empty())
+            store->ChangeNotes().Note(deviceName, writer + " " + change);
     return stored;
 }
 

@@ -1,33 +1,44 @@
 #include "controller/QX7TextMerge.h"
 
 #include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
 #include <utility>
 
 namespace {
 
+using Row = CQX7TextMerge::Row;
+
 struct TextSection {
-    std::string_view header;
-    std::string_view text;
+    std::string header;               // "[NAME]"; empty for the text before the first section
+    std::vector<std::string> lines;   // its data lines
 };
 
-// A section runs from its "[NAME]" line to the next one; the text before the first is one too.
+// Empty lines and "#" lines (the banner after the text's leading control byte included) carry
+// no data: the reader skips them, and the writer fills them in from the model.
+bool IsDataLine(std::string_view line)
+{
+    if (!line.empty() && line.front() == '\x14')
+        line.remove_prefix(1);
+    const size_t first = line.find_first_not_of(" \t");
+    return first != std::string_view::npos && line[first] != '#';
+}
+
 std::vector<TextSection> SplitSections(std::string_view text)
 {
-    std::vector<TextSection> sections{{{}, {}}};
-    size_t start = 0;
-    for (size_t line = 0; line < text.size();) {
-        const size_t end = std::min(text.find('\n', line), text.size());
-        if (text[line] == '[') {
-            sections.back().text = text.substr(start, line - start);
-            std::string_view header = text.substr(line, end - line);
-            if (!header.empty() && header.back() == '\r')
-                header.remove_suffix(1);
-            sections.push_back({header, {}});
-            start = line;
-        }
-        line = end + 1;
+    std::vector<TextSection> sections{{}};
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        std::string_view line = text.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (!line.empty() && line.front() == '[')
+            sections.push_back({std::string(line), {}});
+        else if (IsDataLine(line))
+            sections.back().lines.emplace_back(line);
+        at = end + 1;
     }
-    sections.back().text = text.substr(start);
     return sections;
 }
 
@@ -36,62 +47,300 @@ bool SameHeaders(const std::vector<TextSection>& a, const std::vector<TextSectio
     return std::ranges::equal(a, b, [](const TextSection& x, const TextSection& y) { return x.header == y.header; });
 }
 
-std::string SectionTitle(std::string_view header)
+std::string Trimmed(std::string_view text)
 {
-    static constexpr std::pair<std::string_view, const char*> kTitles[] = {
-        {"[MX_ROUTER]", "router limits"},
-        {"[PL_PARAMS]", "partyline settings"},
-        {"[ROUTER_TABLE]", "routers"},
-        {"[LEVEL_TABLE]", "levels"},
-        {"[GROUP_NAMES_TABLE]", "group names"},
-        {"[GROUP_NAMES4_TABLE]", "4 char group names"},
-        {"[PHYS_SRC_TABLE]", "sources"},
-        {"[PHYS_DST_TABLE]", "destinations"},
-        {"[SRC_NAME_EXTENSION]", "source name extensions"},
-        {"[DST_NAME_EXTENSION]", "destination name extensions"},
-        {"[PHYS_DST_ATTR_TABLE]", "destination attributes"},
-        {"[SALVO_BUFFERS]", "salvos"},
-        {"[SERIAL_PORTS]", "serial ports"},
-        {"[TIE_PARAMS]", "tie-line settings"},
-        {"[TIE_POOL_TABLE]", "tie-line pools"},
-        {"[TIE_TABLE]", "tie lines"},
-        {"[DST_TIE_POOL_TABLE]", "destination tie pools"},
-        {"[SRC_CUSTOM_STATUS]", "source custom status"},
-        {"[DST_CUSTOM_STATUS]", "destination custom status"},
-    };
-    for (const auto& [known, title] : kTitles)
-        if (header == known)
-            return title;
-    return header.empty() ? std::string("the configuration") : std::string(header);
+    const size_t first = text.find_first_not_of(" \t\"");
+    if (first == std::string_view::npos)
+        return {};
+    const size_t last = text.find_last_not_of(" \t\"");
+    return std::string(text.substr(first, last - first + 1));
+}
+
+// The row's n-th comma-separated field (from 0), trimmed of blanks and quotes.
+std::string Field(std::string_view line, size_t n)
+{
+    size_t start = 0;
+    for (size_t i = 0; i < n; ++i) {
+        start = line.find(',', start);
+        if (start == std::string_view::npos)
+            return {};
+        ++start;
+    }
+    const size_t end = line.find(',', start);
+    return Trimmed(line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+}
+
+// How a section's rows are keyed and named.
+struct SectionKind {
+    std::string_view header;
+    const char* title;  // the section, or its row with "%s" for the key
+    bool keyed;         // rows keyed by their first field; else the section is one row
+    const char* plural = "";  // many of its rows
+};
+
+constexpr SectionKind kKinds[] = {
+    {"[MX_ROUTER]", "router limits", false},
+    {"[PL_PARAMS]", "partyline settings", false},
+    {"[ROUTER_TABLE]", "router %s", true, "routers"},
+    {"[LEVEL_TABLE]", "level %s", true, "levels"},
+    {"[GROUP_NAMES_TABLE]", "group %s", true, "groups"},
+    {"[GROUP_NAMES4_TABLE]", "4 char group %s", true, "4 char groups"},
+    {"[PHYS_SRC_TABLE]", "source %s", true, "sources"},
+    {"[PHYS_DST_TABLE]", "destination %s", true, "destinations"},
+    {"[SRC_NAME_EXTENSION]", "alias and description of source %s", true, "aliases and descriptions of sources"},
+    {"[DST_NAME_EXTENSION]", "alias and description of destination %s", true,
+     "aliases and descriptions of destinations"},
+    {"[PHYS_DST_ATTR_TABLE]", "attributes of destination %s", true, "attributes of destinations"},
+    {"[SALVO_BUFFERS]", "salvo %s", true, "salvo takes"},
+    {"[SERIAL_PORTS]", "serial port %s", true, "serial ports"},
+    {"[TIE_PARAMS]", "tie-line settings", false},
+    {"[TIE_POOL_TABLE]", "tie-line pool %s", true, "tie-line pools"},
+    {"[TIE_TABLE]", "tie line %s", true, "tie lines"},
+    {"[DST_TIE_POOL_TABLE]", "tie pools of destination %s", true, "tie pools of destinations"},
+    {"[SRC_CUSTOM_STATUS]", "custom status of source %s", true, "custom status of sources"},
+    {"[DST_CUSTOM_STATUS]", "custom status of destination %s", true, "custom status of destinations"},
+};
+
+const SectionKind* KindOf(std::string_view header)
+{
+    for (const SectionKind& kind : kKinds)
+        if (kind.header == header)
+            return &kind;
+    return nullptr;
+}
+
+std::string TitleOf(const SectionKind* kind, const std::string& header, const std::string& key)
+{
+    if (!kind)
+        return header.empty() ? std::string("the configuration") : header;
+    std::string title = kind->title;
+    if (const size_t at = title.find("%s"); at != std::string::npos)
+        title.replace(at, 2, key);
+    return title;
+}
+
+// A row's name: the catalogues add the device's name; a custom status row names its device.
+std::string RowTitle(const SectionKind* kind, const std::string& header, const std::string& line)
+{
+    if (header == "[SRC_CUSTOM_STATUS]" || header == "[DST_CUSTOM_STATUS]")
+        return TitleOf(kind, header, Field(line, 1));
+    std::string title = TitleOf(kind, header, Field(line, 0));
+    if (header == "[PHYS_SRC_TABLE]" || header == "[PHYS_DST_TABLE]")
+        if (const std::string name = Field(line, 1); !name.empty())
+            title += " (" + name + ")";
+    return title;
+}
+
+// Takes by salvo number, in the order written.
+std::map<std::string, int> TakeCounts(const std::vector<std::string>& lines)
+{
+    std::map<std::string, int> counts;
+    for (const std::string& line : lines)
+        ++counts[Field(line, 0)];
+    return counts;
+}
+
+// The salvos whose number of takes is not the same in all three texts: each is one row.
+std::set<std::string> ResizedSalvos(const std::vector<std::string>* texts[3])
+{
+    const std::map<std::string, int> counts[3] = {TakeCounts(*texts[0]), TakeCounts(*texts[1]), TakeCounts(*texts[2])};
+    std::set<std::string> resized;
+    for (const auto& side : counts)
+        for (const auto& [salvo, count] : side)
+            for (const auto& other : counts)
+                if (const auto found = other.find(salvo); found == other.end() || found->second != count)
+                    resized.insert(salvo);
+    return resized;
+}
+
+std::vector<Row> KeyRows(const std::string& header, const std::vector<std::string>& lines,
+                         const std::set<std::string>& resizedSalvos)
+{
+    const SectionKind* kind = KindOf(header);
+    std::vector<Row> rows;
+    if (!kind || !kind->keyed) {
+        Row row{{}, TitleOf(kind, header, {}), {}};
+        for (const std::string& line : lines)
+            row.text += line + '\n';
+        if (!lines.empty())
+            rows.push_back(std::move(row));
+        return rows;
+    }
+    const bool salvos = header == "[SALVO_BUFFERS]";
+    std::map<std::string, int> seen;
+    for (const std::string& line : lines) {
+        const std::string first = Field(line, 0);
+        const int occurrence = seen[first]++;
+        if (salvos && resizedSalvos.count(first) != 0) {
+            if (occurrence == 0)
+                rows.push_back({first, TitleOf(kind, header, first), {}});
+            std::ranges::find(rows, first, &Row::key)->text += line + '\n';
+            continue;
+        }
+        // A key met again (rows the reader would also take twice) is a row of its own.
+        std::string key = first;
+        if (occurrence > 0 || salvos)
+            key += "#" + std::to_string(occurrence);
+        std::string title = RowTitle(kind, header, line);
+        if (salvos)
+            title += " take " + std::to_string(occurrence + 1);
+        rows.push_back({std::move(key), std::move(title), line + '\n'});
+    }
+    return rows;
+}
+
+// "deleted source 3 (CAM 2)", "added 12 sources": a few rows by name, more by their number.
+std::string Phrase(const char* verb, const std::vector<std::string>& titles, const SectionKind* kind)
+{
+    if (titles.empty())
+        return {};
+    std::string phrase = std::string(verb) + " ";
+    if (titles.size() > 3 && kind && kind->keyed)
+        return phrase + std::to_string(titles.size()) + " " + kind->plural;
+    for (size_t i = 0; i < titles.size(); ++i)
+        phrase += (i == 0 ? "" : i + 1 == titles.size() ? " and " : ", ") + titles[i];
+    return phrase;
 }
 
 }  // namespace
+
+std::string CQX7TextMerge::DescribeChanges(std::string_view before, std::string_view after)
+{
+    const std::vector<TextSection> was = SplitSections(before);
+    const std::vector<TextSection> now = SplitSections(after);
+    if (!SameHeaders(was, now))
+        return before == after ? std::string() : std::string("changed the configuration");
+    std::vector<std::string> phrases;
+    for (size_t i = 0; i < was.size(); ++i) {
+        const std::string& header = was[i].header;
+        const std::vector<std::string>* texts[3] = {&was[i].lines, &now[i].lines, &now[i].lines};
+        const std::set<std::string> resized = header == "[SALVO_BUFFERS]" ? ResizedSalvos(texts) : std::set<std::string>();
+        const std::vector<Row> old = KeyRows(header, was[i].lines, resized);
+        const std::vector<Row> current = KeyRows(header, now[i].lines, resized);
+        std::vector<std::string> deleted, added, changed;
+        for (const Row& row : old) {
+            const auto found = std::ranges::find(current, row.key, &Row::key);
+            if (found == current.end())
+                deleted.push_back(row.title);
+            else if (found->text != row.text)
+                changed.push_back(found->title);
+        }
+        for (const Row& row : current)
+            if (std::ranges::find(old, row.key, &Row::key) == old.end())
+                added.push_back(row.title);
+        const SectionKind* kind = KindOf(header);
+        for (std::string phrase : {Phrase("deleted", deleted, kind), Phrase("added", added, kind),
+                                   Phrase("changed", changed, kind)})
+            if (!phrase.empty())
+                phrases.push_back(std::move(phrase));
+    }
+    std::string text;
+    for (size_t i = 0; i < phrases.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == phrases.size() ? " and " : ", ") + phrases[i];
+    return text;
+}
 
 CQX7TextMerge::CQX7TextMerge(std::string_view base, std::string_view mine, std::string_view theirs)
 {
     const std::vector<TextSection> baseSections = SplitSections(base);
     const std::vector<TextSection> mineSections = SplitSections(mine);
     const std::vector<TextSection> theirSections = SplitSections(theirs);
-    if (SameHeaders(baseSections, mineSections) && SameHeaders(baseSections, theirSections)) {
-        for (size_t i = 0; i < baseSections.size(); ++i)
-            sections_.push_back({std::string(baseSections[i].header), baseSections[i].text, mineSections[i].text,
-                                 theirSections[i].text});
-    } else {
-        sections_.push_back({std::string(), base, mine, theirs});
+    if (!SameHeaders(baseSections, mineSections) || !SameHeaders(baseSections, theirSections)) {
+        // Nothing to compare row by row: the whole text is one row, taken as it is.
+        sections_.push_back({});
+        MergedRow row{std::string(base), std::string(mine), std::string(theirs), true, true, true};
+        sections_.back().order.push_back({});
+        sections_.back().rows.push_back(std::move(row));
+        sections_.back().titles.push_back("the configuration");
+        const MergedRow& only = sections_.back().rows.back();
+        if (only.mine != only.base && only.theirs != only.base && only.mine != only.theirs)
+            conflicts_.push_back("the configuration");
+        return;
     }
-    for (const Section& section : sections_)
-        if (section.mine != section.base && section.theirs != section.base && section.mine != section.theirs)
-            conflicts_.push_back(SectionTitle(section.header));
+    for (size_t i = 0; i < baseSections.size(); ++i) {
+        const std::string& header = baseSections[i].header;
+        const std::vector<std::string>* texts[3] = {&baseSections[i].lines, &mineSections[i].lines,
+                                                    &theirSections[i].lines};
+        const std::set<std::string> resized =
+            header == "[SALVO_BUFFERS]" ? ResizedSalvos(texts) : std::set<std::string>();
+        MergeSection(header, KeyRows(header, *texts[0], resized), KeyRows(header, *texts[1], resized),
+                     KeyRows(header, *texts[2], resized));
+    }
+}
+
+void CQX7TextMerge::MergeSection(const std::string& header, const std::vector<Row>& base,
+                                 const std::vector<Row>& mine, const std::vector<Row>& theirs)
+{
+    Section section{header, {}, {}, {}};
+    std::map<std::string, size_t> at;  // key -> index in rows
+    auto rowOf = [&](const Row& row) -> MergedRow& {
+        const auto [found, added] = at.emplace(row.key, section.rows.size());
+        if (added) {
+            section.rows.emplace_back();
+            section.titles.push_back(row.title);
+        }
+        return section.rows[found->second];
+    };
+    for (const Row& row : base) {
+        MergedRow& merged = rowOf(row);
+        merged.base = row.text;
+        merged.inBase = true;
+    }
+    for (const Row& row : theirs) {
+        MergedRow& merged = rowOf(row);
+        merged.theirs = row.text;
+        merged.inTheirs = true;
+        section.order.push_back(row.key);
+    }
+    // Rows only mine has go after the row mine has before them.
+    std::string previous;
+    bool hasPrevious = false;
+    for (const Row& row : mine) {
+        MergedRow& merged = rowOf(row);
+        merged.mine = row.text;
+        merged.inMine = true;
+        if (std::ranges::find(section.order, row.key) == section.order.end()) {
+            auto where = section.order.begin();
+            if (hasPrevious) {
+                const auto found = std::ranges::find(section.order, previous);
+                where = found == section.order.end() ? found : found + 1;
+            }
+            section.order.insert(where, row.key);
+        }
+        previous = row.key;
+        hasPrevious = true;
+    }
+    for (size_t i = 0; i < section.rows.size(); ++i) {
+        const MergedRow& row = section.rows[i];
+        const bool mineChanged = row.inMine != row.inBase || row.mine != row.base;
+        const bool theirsChanged = row.inTheirs != row.inBase || row.theirs != row.base;
+        const bool same = row.inMine == row.inTheirs && row.mine == row.theirs;
+        if (mineChanged && theirsChanged && !same)
+            conflicts_.push_back(section.titles[i]);
+    }
+    // The merge looks rows up by key again when writing.
+    std::vector<MergedRow> ordered;
+    for (const std::string& key : section.order)
+        ordered.push_back(section.rows[at.at(key)]);
+    section.rows = std::move(ordered);
+    sections_.push_back(std::move(section));
 }
 
 std::string CQX7TextMerge::Merged(bool mineWins) const
 {
     std::string text;
     for (const Section& section : sections_) {
-        const bool mineChanged = section.mine != section.base;
-        const bool theirsChanged = section.theirs != section.base;
-        const bool takeMine = mineChanged && (!theirsChanged || mineWins);
-        text += takeMine ? section.mine : section.theirs;
+        if (!section.header.empty())
+            text += section.header + '\n';
+        for (const MergedRow& row : section.rows) {
+            const bool mineChanged = row.inMine != row.inBase || row.mine != row.base;
+            const bool theirsChanged = row.inTheirs != row.inBase || row.theirs != row.base;
+            const bool takeMine = mineChanged && (!theirsChanged || mineWins);
+            if (takeMine ? row.inMine : row.inTheirs)
+                text += takeMine ? row.mine : row.theirs;
+        }
+        if (!section.header.empty())
+            text += '\n';
     }
     return text;
 }

@@ -53,11 +53,16 @@ bool CSalvoBuffer::SetTake(int buffer, int position, const SalvoTake& take)
 
 int CSalvoBuffer::RemoveTakesOfDevice(bool source, int deviceIndex)
 {
-    if (deviceIndex < 0 || takes_.empty())
+    if (deviceIndex < 0)
         return 0;
-    const auto switches = [&](const SalvoTake& take) {
-        return take.InUse() && (source ? take.Source : take.Destination) == deviceIndex;
-    };
+    return RemoveTakesIf([&](const SalvoTake& take) { return (source ? take.Source : take.Destination) == deviceIndex; });
+}
+
+int CSalvoBuffer::RemoveTakesIf(const std::function<bool(const SalvoTake&)>& doomed)
+{
+    if (takes_.empty())
+        return 0;
+    const auto switches = [&](const SalvoTake& take) { return take.InUse() && doomed(take); };
     int removed = 0;
     for (int buffer = 0; buffer < kBuffers; ++buffer) {
         const auto first = takes_.begin() + static_cast<std::ptrdiff_t>(TakeIndex(buffer, 0));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,8 @@ public:
     // destination) and closes the gaps, so each buffer keeps its other takes in their order;
     // how many takes were freed. A device index below 0 frees nothing.
     int RemoveTakesOfDevice(bool source, int deviceIndex);
+    // Frees every take in use for which doomed holds, closing the gaps the same way; how many.
+    int RemoveTakesIf(const std::function<bool(const SalvoTake&)>& doomed);
 
     static bool IsInStore(int buffer, int position)
     {

@@ -105,6 +105,45 @@ void CEditMessageQueues::CompactDeletions()
     queue1_ = std::move(result);
 }
 
+namespace {
+
+// "A", "A and B", "A, B and C".
+std::string NameList(const std::vector<std::string>& names)
+{
+    std::string list;
+    for (size_t i = 0; i < names.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    return list;
+}
+
+std::string TrimmedName(std::string name)
+{
+    name.erase(name.find_last_not_of(' ') + 1);
+    name.erase(0, std::min(name.find_first_not_of(' '), name.size()));
+    return name;
+}
+
+}  // namespace
+
+std::string CEditMessageQueues::DescribeDeletions() const
+{
+    std::vector<std::string> sources;
+    std::vector<std::string> destinations;
+    for (const edit_message& message : queue1_) {
+        std::vector<std::string>* names = message.kind == kSourceDeleted        ? &sources
+                                          : message.kind == kDestinationDeleted ? &destinations
+                                                                                : nullptr;
+        if (names && std::find(names->begin(), names->end(), TrimmedName(message.name)) == names->end())
+            names->push_back(TrimmedName(message.name));
+    }
+    std::string text;
+    if (!sources.empty())
+        text = "the Sources list deleted " + NameList(sources);
+    if (!destinations.empty())
+        text += (text.empty() ? "" : "; ") + std::string("the Destinations list deleted ") + NameList(destinations);
+    return text;
+}
+
 bool CEditMessageQueues::IsPanelModel(const std::string& model)
 {
     // Every panel's stored configuration names sources and destinations.

@@ -61,6 +61,10 @@ public:
     bool SetPanelReplay(const std::string& model, ReplayFunction replay);
     static bool IsPanelModel(const std::string& model);
 
+    // Queue 1 in a person's words: "the Sources list deleted CAM 1 and VTR; the Destinations
+    // list deleted MON 1"; empty for an empty queue.
+    std::string DescribeDeletions() const;
+
     // Compacts queue 1; when anything is left, runs the replay step of each listed device's
     // display model, in slot order. Queue 1 is left for the caller to clear.
     void ApplyEditMessagesToPanels(const CDeviceList& devices);

@@ -9,6 +9,10 @@
 struct devEntry {
     int recordNumber = -1;
     int deviceIndex = -1;
+    // The index the device is stored under when the list was opened; -1 for a row added since.
+    // The model's rows (salvo takes, custom status, tie pools) name the device by it, whatever
+    // the row's name or index cell became meanwhile.
+    int storedIndex = -1;
     int group8 = -1;  // id in the model's 8-character group table
     int group4 = -1;  // id in the 4-character group table
     std::string name8;

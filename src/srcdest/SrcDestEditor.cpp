@@ -88,6 +88,7 @@ void CSrcDestEditor::BuildList()
         list_.AddIndexUse(device->deviceIndex, 1);
         devEntry& record = list_.TakeFreeRecord();
         record.deviceIndex = device->deviceIndex;
+        record.storedIndex = device->deviceIndex;
         record.group8 = device->group;
         record.group4 = device->group4;
         record.name8 = device->name8;
@@ -181,8 +182,7 @@ void CSrcDestEditor::DeleteRowQueued(int row)
     edit_message message;
     const bool source = listType_ == CDeviceListModel::kSourceList;
     message.kind = source ? CEditMessageQueues::kSourceDeleted : CEditMessageQueues::kDestinationDeleted;
-    const std::string& name8 = list_.Cell(row, CDeviceListModel::kName8Column);
-    const int stored = (source ? model_->Sources : model_->Destinations).GetIndexByName(name8);
+    const int stored = StoredIndexOfRow(row);
     if (!source && stored >= 0)
         DropDestinationRows(CDeviceListModel::ParseIndex(list_.Cell(row, CDeviceListModel::kIndexColumn)));
     // The salvo takes and the custom status name the stored index: a device that takes the
@@ -191,6 +191,12 @@ void CSrcDestEditor::DeleteRowQueued(int row)
     message.name = list_.DeleteRow(row);
     if (context_.store)
         context_.store->QueueEditMessage(kEditQueue, message);
+}
+
+int CSrcDestEditor::StoredIndexOfRow(int row) const
+{
+    const devEntry* record = list_.RecordOfRow(row);
+    return record ? record->storedIndex : -1;
 }
 
 void CSrcDestEditor::OnDeleteDevice(int code)
@@ -441,7 +447,7 @@ bool CSrcDestEditor::OnInPlaceEditDone(int row, int column, const std::string& p
         list_.SetCell(row, column, previous);
         return false;
     }
-    if (listType_ == CDeviceListModel::kDestinationList && StoredDestinationIndex(list_.Cell(row, CDeviceListModel::kName8Column)) >= 0)
+    if (listType_ == CDeviceListModel::kDestinationList && StoredIndexOfRow(row) >= 0)
         MoveDestinationRows(CDeviceListModel::ParseIndex(previous), CDeviceListModel::ParseIndex(typed));
     if (typed != previous)
         listIndexChanged_ = 1;

@@ -162,6 +162,8 @@ public:
     std::vector<uint16_t> AttributeLevelsOfRows() const;
     // The stored destination's index of a name, or -1.
     int StoredDestinationIndex(const std::string& name8) const;
+    // The index the row's device was stored under when the list was opened, or -1.
+    int StoredIndexOfRow(int row) const;
 
     // --- replication ---
     // Makes the names and adds the rows after the selected row (replication mode on).

@@ -143,7 +143,7 @@ void CSrcDestEditor::StoreList(int code)
             velk::Format("the configuration of %s was not stored", controllerName_.c_str()));
         if (!refused.empty())
             velk::ShowMessage(refused, velk::MB_OK | velk::MB_ICONWARNING);
-        else if (model_->SaveToDataStore(controllerName_) != 1)
+        else if (model_->SaveToDataStore(controllerName_, source ? "the Sources list" : "the Destinations list") != 1)
             velk::ShowMessage(velk::Format("The configuration of %s could not be stored.", controllerName_.c_str()));
     }
     ClearChangeFlags();

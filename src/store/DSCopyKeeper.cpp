@@ -473,7 +473,7 @@ bool DSCopyKeeper::Seal(const std::string& folder, const std::string& copyFolder
 }
 
 DSCopyKeeper::SealFound DSCopyKeeper::TakeSeal(const std::string& folder, const std::string& copyFolder,
-                                               const std::string& name)
+                                               const std::string& name, bool leaveOnDisk)
 {
     const std::string path = copyFolder + "/" + SealName(name);
     const std::optional<std::string> bytes = ReadUnheld(path);
@@ -481,7 +481,7 @@ DSCopyKeeper::SealFound DSCopyKeeper::TakeSeal(const std::string& folder, const 
         return SealFound::None;
     // Whatever is found of it goes, durably, before anything may write the two: a seal
     // outliving this open would vouch for a copy that the open's changes no longer match.
-    if (!DSFile::RemoveFile(path) || !DSFile::SyncFolder(copyFolder))
+    if (!leaveOnDisk && (!DSFile::RemoveFile(path) || !DSFile::SyncFolder(copyFolder)))
         return SealFound::Stale;
     const size_t size = bytes->size();
     if (size != kSealSize && size != kIdsOnlySealSize)

@@ -69,7 +69,10 @@ public:
     // replaced or removed since (or its journal waits): the copy still holds what was sealed.
     // Stale: a file of the copy changed since the seal was written (its bytes too, where the
     // seal holds them), or the seal could not be taken away: the copy is to be made anew. None: no seal, or one that cannot be read.
-    SealFound TakeSeal(const std::string& folder, const std::string& copyFolder, const std::string& name);
+    // With leaveOnDisk the seal stays where it is, for its owner to remove once what it knows
+    // is no longer true (a question about the copy answered and carried out).
+    SealFound TakeSeal(const std::string& folder, const std::string& copyFolder, const std::string& name,
+                       bool leaveOnDisk = false);
 
     // Removes the copy's folder: set aside under another name first, so that a removal cut
     // short never leaves part of a copy where the copy was. Follows the copy no more.

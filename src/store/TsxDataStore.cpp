@@ -469,6 +469,12 @@ void CTsxDataStore::ApplyEditMessagesToPanels()
     queues_.ApplyEditMessagesToPanels(devices_);
 }
 
+std::string CTsxDataStore::DescribeDeletions() const
+{
+    Lock lock(*this);
+    return queues_.DescribeDeletions();
+}
+
 bool CTsxDataStore::SetPanelReplay(const std::string& model, CEditMessageQueues::ReplayFunction replay)
 {
     Lock lock(*this);
@@ -561,11 +567,11 @@ bool CTsxDataStore::SealCopy(const std::string& rootDirectory, const std::filesy
 }
 
 CTsxDataStore::CopySeal CTsxDataStore::TakeCopySeal(const std::string& rootDirectory,
-                                                    const std::filesystem::path& copyFolder)
+                                                    const std::filesystem::path& copyFolder, bool leaveOnDisk)
 {
     Lock lock(*this);
     switch (engine_->copyKeeper.TakeSeal(engine_->StoreFolder(rootDirectory), copyFolder.string(),
-                                         engine_->StoreName())) {
+                                         engine_->StoreName(), leaveOnDisk)) {
     case DSCopyKeeper::SealFound::Matches: return CopySeal::Matches;
     case DSCopyKeeper::SealFound::Stale: return CopySeal::Stale;
     case DSCopyKeeper::SealFound::StoreChanged: return CopySeal::StoreChanged;

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/ChangeNotes.h"
 #include "model/DeviceList.h"
 #include "model/EditMessage.h"
 #include "platform/Archive.h"
@@ -249,6 +250,11 @@ public:
     // Compacts queue 1 and, when anything is left, runs the replay step of every listed
     // panel's model in slot order. Queue 1 is left for the caller to clear.
     void ApplyEditMessagesToPanels();
+    // Queue 1 in a person's words (CEditMessageQueues::DescribeDeletions).
+    std::string DescribeDeletions() const;
+    // What writers did to stored configurations, for the editors whose tabs were open over
+    // them; the user-interface thread's alone, like the queues' replay.
+    CChangeNotes& ChangeNotes() { return changeNotes_; }
     // The replay step of a panel model's editor (CEditMessageQueues::SetPanelReplay).
     bool SetPanelReplay(const std::string& model, CEditMessageQueues::ReplayFunction replay);
 
@@ -332,8 +338,10 @@ public:
         Stale,         // a file of the copy was written since the seal: the copy is to be made afresh
         StoreChanged,  // the copy is as sealed, the store was written or removed since
     };
-    // The seal left beside the copy, taken away (durably) whatever it says.
-    CopySeal TakeCopySeal(const std::string& rootDirectory, const std::filesystem::path& copyFolder);
+    // The seal left beside the copy, taken away (durably) whatever it says; with leaveOnDisk
+    // it stays, for the caller to remove (Matches still marks the two equal).
+    CopySeal TakeCopySeal(const std::string& rootDirectory, const std::filesystem::path& copyFolder,
+                          bool leaveOnDisk = false);
     // Removes the copy (set aside under another name first, so that a removal cut short
     // leaves no part of a copy in its place).
     bool DiscardCopy(const std::filesystem::path& copyFolder);
@@ -402,6 +410,7 @@ private:
     std::map<std::thread::id, std::vector<bool>> steps_;
     std::string rootDirectory_;
     CEditMessageQueues queues_;
+    CChangeNotes changeNotes_;
     CDeviceList devices_;
     std::string storeName_;
     std::string clientName_ = kClientName;

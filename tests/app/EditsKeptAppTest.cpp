@@ -18,6 +18,7 @@
 
 #include "ShellTestSupport.h"
 #include "app/PanelFamilies.h"
+#include "controller/PageDialogDriver.h"
 #include "app/VelkApp.h"
 #include "app/VelkStartup.h"
 #include "app/document/LocalClock.h"
@@ -36,6 +37,7 @@
 #include "panels/framework/RlpEditor.h"
 #include "panels/rlp_vdp/RlpFamilyEditor.h"
 #include "srcdest/SrcDestEditor.h"
+#include "support/LocalTime.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestFolder.h"
 
@@ -56,6 +58,11 @@ constexpr const char* kKeptKeySource = "VTR     ";
 // The controller page's buttons.
 constexpr int kKeptPageOk = 1;
 constexpr int kKeptPageDeleteLevel = 1122;
+constexpr int kKeptPageEditLevel = 1123;
+// The second source, on the list's second row, and the destination the salvos switch to.
+constexpr int kKeptDesk = 3;
+constexpr int kKeptDeskRow = 1;
+constexpr int kKeptVtr = 5;
 constexpr int kKeptSourceList = 7;
 
 class EditsKeptAppTest;
@@ -104,7 +111,9 @@ public:
         return *dynamic_cast<CQX7EditDlg&>(*View().Editors().Find("CQX7EditDlg")).Widget();
     }
 
-    // A controller with one router, the levels SDI (1) and AES (2), and the source VTR on both.
+    // A controller with one router, the levels SDI (1) and AES (2), the sources VTR (5) on both
+    // and DESK (3), the destination MON (1), a custom status "ON AIR" of each source, and salvo 0
+    // switching VTR, then DESK, to MON.
     void MakeController()
     {
         ASSERT_NE(Document().Store.CreateDeviceWithModel(kKeptController, 1, 1, "QX7-REV-02"), 0);
@@ -124,8 +133,24 @@ public:
             level.routerIndex = "1";
             controller.AddLevel(level);
         }
-        ASSERT_GE(controller.Sources.AddDevice(MakeDevice(5, "VTR", "VTR", {1, 2})), 0);
+        ASSERT_GE(controller.Sources.AddDevice(MakeDevice(kKeptVtr, "VTR", "VTR", {1, 2})), 0);
+        ASSERT_GE(controller.Sources.AddDevice(MakeDevice(kKeptDesk, "DESK", "DESK", {1})), 0);
+        ASSERT_GE(controller.Destinations.AddDevice(MakeDevice(1, "MON", "MON", {1})), 0);
+        for (const int source : {kKeptVtr, kKeptDesk}) {
+            CustomStatus status;
+            status.deviceIndex = source;
+            status.names8[0] = "ON AIR";
+            status.levelFlags[0] = 1;
+            controller.SetCustomStatus(status, CQX7Editor::kSourceTable);
+        }
+        controller.Salvos.SetTake(0, 0, {kKeptVtr, 1, 1, "XPT"});
+        controller.Salvos.SetTake(0, 1, {kKeptDesk, 1, 1, "XPT"});
         ASSERT_EQ(controller.SaveToDataStore(kKeptController), 1);
+        // Stored again as read back (the reader gives the devices their groups), as every
+        // editor stores it: what a list stores then differs only by what the list changed.
+        CQX7Editor reread(Document().GetEditorContext());
+        ASSERT_EQ(reread.LoadByName(kKeptController), 1);
+        ASSERT_EQ(reread.SaveToDataStore(kKeptController), 1);
     }
 
     // An RLP-32 panel as its editor stores it, VTR on its first key, with its level map starting
@@ -182,6 +207,30 @@ public:
         Prompts().AnswerMessage(IDYES);  // "Do you want to delete level: ... ?"
         PressOnPage(kKeptPageDeleteLevel);
     }
+    CQX7PageModel& PageModel() { return dynamic_cast<CQX7EditDlg&>(*View().Editors().Find("CQX7EditDlg")).Page(); }
+    CSrcDestEditor& List() { return dynamic_cast<CSrcDestEditor&>(*View().Editors().Find(kSourceDestEditor)); }
+    void RenameLevel(int row, const char* name)
+    {
+        Page().LevelList()->selectRow(row);
+        AnswerLevelDialog([name](CLevelDefineWindow& window) { window.NameEdit()->setText(name); });
+        PressOnPage(kKeptPageEditLevel);
+    }
+    // The page's salvo 0 without its take of VTR, or salvo 1 given a take of VTR.
+    void DropVtrTakeOnPage() { PageModel().Model().Salvos.RemoveTakesOfDevice(true, kKeptVtr); }
+    void AddSalvo1OnPage() { PageModel().Model().Salvos.SetTake(1, 0, {kKeptVtr, 1, 1, "XPT"}); }
+    // The Sources list's Custom Status: the source's first status name.
+    void SetStatusInTheList(int source, const char* name)
+    {
+        for (CustomStatus& row : List().Model().SrcCustomStatus)
+            if (row.rowIndex != -1 && row.deviceIndex == source)
+                row.names8[0] = name;
+    }
+    void DeleteInTheList(int row)
+    {
+        List().List().SelectOnly(row);
+        Prompts().AnswerMessage(IDYES);  // "Are you sure you want to delete this device?"
+        List().OnDeleteDevice(kKeptSourceList);
+    }
     // The source list's own OK and Cancel carry the controller's name.
     void ListOk() { View().EditorOk(kKeptSourceList, kKeptController); }
     void ListCancel() { View().OnEditorCancel(kKeptSourceList, kKeptController); }
@@ -197,18 +246,18 @@ public:
     void DeleteVtrInTheList()
     {
         SelectTab("Sources");
-        auto& list = dynamic_cast<CSrcDestEditor&>(*View().Editors().Find(kSourceDestEditor));
-        list.List().SelectOnly(0);
-        Prompts().AnswerMessage(IDYES);  // "Are you sure you want to delete this device?"
-        list.OnDeleteDevice(kKeptSourceList);
+        DeleteInTheList(0);
         ListOk();
     }
     // The panel shown in its tab: its level map changed there.
+    CRlpEditor& PanelTab()
+    {
+        return dynamic_cast<CRlpEditor&>(*View().Editors().Find(CModelNames::Find("RLP-32")->editorClass));
+    }
     void EditPanelMapInItsTab()
     {
-        auto& editor = dynamic_cast<CRlpEditor&>(*View().Editors().Find(CModelNames::Find("RLP-32")->editorClass));
-        ASSERT_EQ(editor.GetOpenDeviceName(), kKeptPanel);
-        editor.GetLevelMap()[2] = 9;
+        ASSERT_EQ(PanelTab().GetOpenDeviceName(), kKeptPanel);
+        PanelTab().GetLevelMap()[2] = 9;
     }
     void PanelOk() { View().EditorOk(CModelNames::Find("RLP-32")->typeCode, kKeptPanel); }
     // The stored panel as another day's store left it: its file date is not today's.
@@ -261,6 +310,25 @@ public:
         auto stored = std::make_unique<CQX7Editor>(Document().GetEditorContext());
         EXPECT_EQ(stored->LoadByName(kKeptController), 1);
         return stored;
+    }
+    // The stored salvo's takes as "source>destination".
+    std::vector<std::string> StoredTakes(int salvo)
+    {
+        const auto stored = Stored();
+        std::vector<std::string> takes;
+        for (int position = 0; position < CSalvoBuffer::kTakes; ++position)
+            if (const SalvoTake* take = stored->Salvos.GetTake(salvo, position); take && take->InUse())
+                takes.push_back(std::to_string(take->Source) + ">" + std::to_string(take->Destination));
+        return takes;
+    }
+    // The stored first status name of the source; "none" without a row.
+    std::string StoredStatus(int source)
+    {
+        const auto stored = Stored();
+        for (const CustomStatus& row : stored->SrcCustomStatus)
+            if (row.rowIndex != -1 && row.deviceIndex == source)
+                return row.names8[0];
+        return "none";
     }
     std::string StoredBytes(const std::string& name)
     {
@@ -322,25 +390,30 @@ EditsRow PageEditAcrossTheList(const char* what, void (EditsKeptAppTest::*endLis
             [](EditsKeptAppTest& t) { EXPECT_EQ(t.Stored()->GetMaxInputs(), 31); }};
 }
 
-// The panel edited in its tab, VTR deleted in the Sources list meanwhile (the list's OK clears it
-// from the stored panel), the save: asked, after "Edit session ...", whether the tab's version is
-// stored over that change. Yes stores the tab's edits, No keeps the stored panel. VTR is gone
-// either way: the replay reaches the tab's edit copy too.
-EditsRow PanelEditAcrossADeletion(const char* what, int outsideChange)
+// The page's salvo 0 without VTR's take, DESK deleted in the Sources list meanwhile (which drops
+// DESK's take), the page's OK: asked, naming the list's deletion and the salvo both changed.
+// Either answer stores no take of the deleted DESK.
+EditsRow PageSalvoAcrossADeletion(const char* what, int answer)
 {
     return {what,
-            [outsideChange](EditsKeptAppTest& t) {
-                t.Configure(kKeptPanel);
-                t.EditPanelMapInItsTab();
-                t.DeleteVtrInTheList();
-                t.SaveAsking(IDYES, outsideChange);
+            [answer](EditsKeptAppTest& t) {
+                t.Configure(kKeptController);
+                t.DropVtrTakeOnPage();
+                t.SelectTab("Sources");
+                t.DeleteInTheList(kKeptDeskRow);
+                t.ListOk();
+                t.SelectTab(kKeptController);
+                Prompts().AnswerMessage(answer);
+                t.PressOnPage(kKeptPageOk);
             },
-            [outsideChange](EditsKeptAppTest& t) {
-                EXPECT_EQ(t.Asked("PANELA was changed outside its tab while the tab was open."), 1);
-                EXPECT_EQ(t.StoredPanelHas(kKeptTabMap), outsideChange == IDYES);
-                EXPECT_FALSE(t.StoredPanelHas(kKeptKeySource));
-                std::string data;
-                EXPECT_EQ(t.Document().Store.ReadDeviceData(CModelNames::MakeEditCopyName(kKeptPanel), data), 0);
+            [answer](EditsKeptAppTest& t) {
+                EXPECT_EQ(t.Asked("QX7 was changed outside its page while the page was open: the Sources list deleted "
+                                  "source 3 (DESK), changed salvo 0 and deleted custom status of source 3. The page "
+                                  "changed these too: salvo 0. Yes stores"),
+                          1);
+                EXPECT_EQ(t.Stored()->Sources.GetDevice(kKeptDesk), nullptr);
+                EXPECT_EQ(t.StoredTakes(0), answer == IDYES ? std::vector<std::string>{}
+                                                            : std::vector<std::string>{"5>1"});
             }};
 }
 
@@ -423,23 +496,100 @@ const EditsRow kEditsRows[] = {
          EXPECT_EQ(t.Stored()->GetMaxInputs(), 30);
          EXPECT_EQ(t.Asked("Edit session for QX7 still active. Save?"), 2);
      }},
-    PanelEditAcrossADeletion("Yes at the save stores a panel tab's edits over a deletion replayed while it was open",
-                             IDYES),
-    PanelEditAcrossADeletion("No at the save keeps the deletion replayed while a panel tab was open", IDNO),
-    {"No at a panel tab's OK keeps the deletion replayed while it was open and closes the tab",
+    {"the save stores a panel tab's edits and the deletion replayed while it was open, asking only about the session",
+     [](EditsKeptAppTest& t) {
+         t.Configure(kKeptPanel);
+         t.EditPanelMapInItsTab();
+         t.DeleteVtrInTheList();
+         t.Save(IDYES);
+     },
+     [](EditsKeptAppTest& t) {
+         EXPECT_EQ(t.Asked("PANELA was changed outside its tab"), 0);
+         EXPECT_EQ(t.Asked("Edit session for PANELA still active. Save?"), 1);
+         EXPECT_TRUE(t.StoredPanelHas(kKeptTabMap));
+         EXPECT_FALSE(t.StoredPanelHas(kKeptKeySource));
+         std::string data;
+         EXPECT_EQ(t.Document().Store.ReadDeviceData(CModelNames::MakeEditCopyName(kKeptPanel), data), 0);
+     }},
+    {"a panel tab's OK stores its edits beside the deletion replayed while it was open, asking nothing",
      [](EditsKeptAppTest& t) {
          t.Configure(kKeptPanel);
          t.EditPanelMapInItsTab();
          t.DeleteVtrInTheList();
          t.SelectTab(kKeptPanel);
-         Prompts().AnswerMessage(IDNO);  // "PANELA was changed outside its tab ..."
          t.PanelOk();
      },
      [](EditsKeptAppTest& t) {
-         EXPECT_EQ(t.Asked("PANELA was changed outside its tab while the tab was open."), 1);
-         EXPECT_FALSE(t.StoredPanelHas(kKeptTabMap));
+         EXPECT_EQ(t.Asked("PANELA was changed outside its tab"), 0);
+         EXPECT_TRUE(t.StoredPanelHas(kKeptTabMap));
          EXPECT_FALSE(t.StoredPanelHas(kKeptKeySource));
          EXPECT_FALSE(t.HasTab(kKeptPanel));
+     }},
+    {"a panel tab left open over midnight asks nothing at the next day's save",
+     [](EditsKeptAppTest& t) {
+         std::tm now = LocalTime(2026, 12, 16, 23, 59, 0);
+         t.PanelTab().SetLocalClock([&now] { return now; });
+         const std::string stored = t.StoredBytes(kKeptPanel);
+         t.Configure(kKeptPanel);
+         now = LocalTime(2026, 12, 17, 0, 1, 0);
+         ASSERT_TRUE(t.Document().FileSave());
+         t.PanelTab().SetLocalClock({});
+         EXPECT_EQ(t.StoredBytes(kKeptPanel), stored);
+     },
+     [](EditsKeptAppTest& t) { EXPECT_EQ(t.Asked("Edit session"), 0); }},
+    {"a level renamed on the page beside a custom status edit in the list: both kept, nothing asked",
+     [](EditsKeptAppTest& t) {
+         t.Configure(kKeptController);
+         t.RenameLevel(1, "AUD");
+         t.SelectTab("Sources");
+         t.SetStatusInTheList(kKeptVtr, "REC");
+         t.ListOk();
+         t.SelectTab(kKeptController);
+         t.PressOnPage(kKeptPageOk);
+     },
+     [](EditsKeptAppTest& t) {
+         EXPECT_EQ(t.Asked("QX7 was changed outside its page"), 0);
+         LevelConfigData level;
+         ASSERT_EQ(t.Stored()->GetLevelAt(1, level), 1);
+         EXPECT_EQ(level.name, "AUD");
+         EXPECT_EQ(t.StoredStatus(kKeptVtr), "REC");
+     }},
+    PageSalvoAcrossADeletion("Yes to the page's salvo beside a list deletion stores no take of the deleted source", IDYES),
+    PageSalvoAcrossADeletion("No to the page's salvo beside a list deletion keeps the list's salvo", IDNO),
+    {"the page's salvo and a list deletion's salvo: both kept, nothing asked",
+     [](EditsKeptAppTest& t) {
+         t.Configure(kKeptController);
+         t.AddSalvo1OnPage();
+         t.SelectTab("Sources");
+         t.DeleteInTheList(kKeptDeskRow);
+         t.ListOk();
+         t.SelectTab(kKeptController);
+         t.PressOnPage(kKeptPageOk);
+     },
+     [](EditsKeptAppTest& t) {
+         EXPECT_EQ(t.Asked("QX7 was changed outside its page"), 0);
+         EXPECT_EQ(t.StoredTakes(0), std::vector<std::string>{"5>1"});
+         EXPECT_EQ(t.StoredTakes(1), std::vector<std::string>{"5>1"});
+     }},
+    {"a source renamed, deleted, and a new one at its index in the list: the new one inherits nothing",
+     [](EditsKeptAppTest& t) {
+         t.SelectTab("Sources");
+         t.List().List().SetCell(kKeptDeskRow, CDeviceListModel::kName8Column, "DESKB");
+         t.DeleteInTheList(kKeptDeskRow);
+         CDeviceListModel::RowValues added;
+         added.name8 = "NEW";
+         added.name4 = "NEW";
+         added.indexText = std::to_string(kKeptDesk);
+         added.levels.fill(-1);
+         t.List().List().AddRow(added, false);
+         t.ListOk();
+     },
+     [](EditsKeptAppTest& t) {
+         const auto stored = t.Stored();
+         ASSERT_NE(stored->Sources.GetDevice(kKeptDesk), nullptr);
+         EXPECT_EQ(stored->Sources.GetDevice(kKeptDesk)->name8, "NEW     ");
+         EXPECT_EQ(t.StoredTakes(0), std::vector<std::string>{"5>1"});
+         EXPECT_EQ(t.StoredStatus(kKeptDesk), "none");
      }},
     {"a panel tab never edited asks nothing at the save, though its stored file is dated another day",
      [](EditsKeptAppTest& t) {

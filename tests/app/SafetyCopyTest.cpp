@@ -156,8 +156,8 @@ TEST_F(SafetyCopyTest, ASaveBringsTheCopyUpToDateInPlace)
 }
 
 // A store written between two runs (restored by hand, another program) is not taken over the
-// last save unasked: Yes puts the last save back; No takes the store, with the copy made afresh
-// from it and the last save kept in a recovery backup.
+// last save unasked: Yes puts the last save back, the store kept in a recovery backup first; No
+// takes the store, with the copy made afresh from it and the last save kept in a recovery backup.
 TEST_F(SafetyCopyTest, AStoreChangedSinceTheCloseIsAskedAboutBeforeItReplacesTheLastSave)
 {
     struct Answer {
@@ -165,7 +165,7 @@ TEST_F(SafetyCopyTest, AStoreChangedSinceTheCloseIsAskedAboutBeforeItReplacesThe
         const char* store;  // RLP 1 once opened, and in the copy
         bool backedUp;
     };
-    for (const Answer& a : {Answer{IDYES, "saved", false}, Answer{IDNO, "written elsewhere", true}}) {
+    for (const Answer& a : {Answer{IDYES, "saved", true}, Answer{IDNO, "written elsewhere", true}}) {
         SCOPED_TRACE(a.answer == IDYES ? "Yes" : "No");
         const std::string folder = a.answer == IDYES ? "Studio1" : "Studio2";
         MakeSavedDocument(folder);

@@ -183,6 +183,8 @@ public:
             for (int i = 0; i < 4; ++i)
                 test::Prompts().AnswerMessage(answer);
             auto doc = NewDocument();
+            if (!sessionBackups.empty())
+                app.Settings.BackupDirectory = sessionBackups;
             const bool opened = doc->FileOpen(DocIn(folder));
             for (const std::string& text : test::Prompts().Texts())
                 messages += text + "\n";
@@ -200,6 +202,8 @@ public:
     CVelkApp app;
     // The last save the next session is to find, as the program lists it.
     Save last = kLast;
+    // Where the next session's backups go; the settings' own folder when empty.
+    std::string sessionBackups;
 
 protected:
     void SetUp() override { CConfNameFormatter::SetHexNames(1); }
@@ -237,6 +241,9 @@ struct Step {
     // point; once the step has returned, backups hold settledBackups.
     std::set<std::string> backupOutcomes = {};
     std::set<std::string> settledBackups = {};
+    // What the newest recovery backup ("_AUTOSAVE") may hold once the next session has found
+    // anything but the last save: the save the step's or the next session's answer dropped.
+    std::set<std::string> newestRecovery = {};
 };
 
 // The backup folder of a run's folder, made the program's.
@@ -246,18 +253,48 @@ fs::path BackupsOf(SavedWorkTest& t, const std::string& folder)
     return t.Folder(folder + "-backups");
 }
 
-// The backups in the folder's backup folder, by their names; a working name is no backup.
-std::vector<fs::path> BackupFolders(SavedWorkTest& t, const std::string& folder)
+// The backups in a backup folder, by their names; a working name is no backup.
+std::vector<fs::path> BackupFoldersIn(const fs::path& folder)
 {
     std::vector<fs::path> backups;
     std::error_code error;
-    for (fs::directory_iterator it(t.Folder(folder + "-backups"), error); !error && it != fs::directory_iterator();
-         it.increment(error)) {
+    for (fs::directory_iterator it(folder, error); !error && it != fs::directory_iterator(); it.increment(error)) {
         if (it->is_directory() && it->path().filename().string().front() != '.')
             backups.push_back(it->path());
     }
     std::sort(backups.begin(), backups.end());
     return backups;
+}
+
+std::vector<fs::path> BackupFolders(SavedWorkTest& t, const std::string& folder)
+{
+    return BackupFoldersIn(t.Folder(folder + "-backups"));
+}
+
+// The recovery backups in a backup folder, the newest first (by their date and counter).
+std::vector<fs::path> RecoveryBackups(const fs::path& backups)
+{
+    std::vector<std::pair<std::pair<std::string, int>, fs::path>> found;
+    std::error_code error;
+    for (fs::directory_iterator it(backups, error); !error && it != fs::directory_iterator(); it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        const size_t word = name.find("__AUTOSAVE");
+        if (word == std::string::npos || name.front() == '.')
+            continue;
+        const std::string counter = name.substr(word + 10);
+        found.push_back({{name.substr(0, word), counter.empty() ? 1 : std::stoi(counter.substr(1))}, it->path()});
+    }
+    std::sort(found.rbegin(), found.rend());
+    std::vector<fs::path> newestFirst;
+    for (const auto& [key, path] : found)
+        newestFirst.push_back(path);
+    return newestFirst;
+}
+
+fs::path NewestRecovery(const fs::path& backups)
+{
+    const std::vector<fs::path> all = RecoveryBackups(backups);
+    return all.empty() ? fs::path() : all.front();
 }
 
 void MenuBackup(SavedWorkTest&, CVelkDoc& doc, const std::string&)
@@ -430,6 +467,29 @@ void SaveAsIntoANewFolder(SavedWorkTest& t, CVelkDoc& doc, const std::string& fo
     doc.OnSaveDocument(t.DocPath(folder + "-as"));
 }
 
+// The safety copy of an older save (its seal and document with it) put in the place of the
+// folder's.
+void PutBackAnOlderCopy(SavedWorkTest& t, CVelkDoc&, const std::string& folder)
+{
+    const fs::path older = t.Folder(folder + "-older");
+    t.MakeLastSave(older, [](SavedWorkTest&, CVelkDoc& doc) { Become(doc, kOther); });
+    // The new document made there read the settings anew.
+    BackupsOf(t, folder);
+    fs::remove_all(t.Folder(folder) / "velkdatastore_copy");
+    fs::copy(older / "velkdatastore_copy", t.Folder(folder) / "velkdatastore_copy", fs::copy_options::recursive);
+}
+
+// The open, its question answered so, and OK to what it says after.
+Step::Action OpenAnswering(int answer)
+{
+    return [answer](SavedWorkTest& t, CVelkDoc& doc, const std::string& folder) {
+        test::Prompts().AnswerMessage(answer);
+        for (int i = 0; i < 3; ++i)
+            test::Prompts().AnswerMessage(IDOK);
+        doc.FileOpen(t.DocPath(folder));
+    };
+}
+
 // A menu backup of the document that before opened, then its close: the folder keeps the last
 // save, and the backup holds it whole.
 Step MenuBackupRow(const char* what, Step::Action before)
@@ -523,6 +583,20 @@ const Step kSteps[] = {
      .closesAll = true,
      .backupOutcomes = {"the last save"},
      .settledBackups = {"the last save"}},
+    // The safety copy put back from an older save (with its seal) beside the store and document
+    // of the last save: the open asks about two saves. Cut while it asks and while its answer is
+    // carried out, the next open asks the same (it never takes the copy as a run's that died),
+    // and the save an answer dropped is in the newest recovery backup.
+    {.what = "the two-saves question answered Yes",
+     .before = PutBackAnOlderCopy,
+     .step = OpenAnswering(IDYES),
+     .outcomes = {"the other document"},
+     .newestRecovery = {"the last save"}},
+    {.what = "the two-saves question answered No",
+     .before = PutBackAnOlderCopy,
+     .step = OpenAnswering(IDNO),
+     .outcomes = {"the last save", "the other document"},
+     .newestRecovery = {"the last save"}},
     // The save replaced is kept as a backup of its own.
     {.what = "Restore DataStore from Backup, then close",
      .before = OpenBesideABackupOfTheNewSave,
@@ -576,7 +650,7 @@ Counted RunCut(SavedWorkTest& t, const Step& step, const std::string& folder, te
             _exit(test::kNamespaceRefused);
         t.MakeLastSave(folder, step.lastSave);
         auto doc = t.NewDocument();
-        if (!step.backupOutcomes.empty())
+        if (!step.backupOutcomes.empty() || !step.newestRecovery.empty())
             BackupsOf(t, folder);
         step.before(t, *doc, folder);
         test::ArmFileCuts(t.Folder(folder).parent_path(), kind, at == kAtTheEnd ? 0 : at);
@@ -713,11 +787,27 @@ std::string CutEveryChange(SavedWorkTest& t, const Step& step)
                 return first + where + "the child did not end as cut\n";
             std::string messages;
             std::string failure;
+            t.sessionBackups = step.newestRecovery.empty() ? std::string() : BackupsOf(t, folder).string();
             const std::string found = t.NextSession(folder, messages);
+            if (!step.newestRecovery.empty() && found != "the last save") {
+                // A mix is what an answer found of a cut one and kept as it was: the backup
+                // before it is the one that answer made.
+                std::string holds;
+                for (const fs::path& backup : RecoveryBackups(t.Folder(folder + "-backups"))) {
+                    std::string ignored;
+                    holds = t.NextSession(backup, ignored);
+                    if (!holds.starts_with("a mix"))
+                        break;
+                }
+                if (!step.newestRecovery.count(holds))
+                    failure += "the newest recovery backup of a whole save holds " +
+                               (holds.empty() ? "nothing" : holds) + "\n";
+            }
+            t.sessionBackups.clear();
             const bool settled = step.then && at > counted.stepChanges;
             const auto& outcomes = settled && !step.settledOutcomes.empty() ? step.settledOutcomes : step.outcomes;
             if (!outcomes.count(found))
-                failure = "the next session found " + (found.empty() ? "no document" : found) + "\n";
+                failure += "the next session found " + (found.empty() ? "no document" : found) + "\n";
             if (!step.backupOutcomes.empty())
                 failure += JudgeBackups(t, step, folder, found, settled || atTheEnd);
             if (!step.targetOutcomes.empty()) {
@@ -980,7 +1070,16 @@ TEST_F(SavedWorkTest, ACutRecoveryBackupKeepsTheLastSaveBeforeTheSafetyCopyGoes)
 
 TEST_F(SavedWorkTest, ACutRestoreLeavesTheLastSaveOrTheRestoredWholeAndKeepsTheReplacedOne)
 {
-    CutEveryChangeOf(*this, kSteps[12]);
+    CutEveryChangeOf(*this, kSteps[14]);
+}
+
+TEST_F(SavedWorkTest, ACutTwoSavesQuestionIsAskedAgainAndItsAnswerKeepsTheDroppedSave)
+{
+    for (const size_t row : {12u, 13u}) {
+        SCOPED_TRACE(kSteps[row].what);
+        CutEveryChangeOf(*this, kSteps[row]);
+        fs::remove_all(Folder("runs"));
+    }
 }
 
 // A backup that is not whole is refused with the reason before the question, and the folder
@@ -1214,7 +1313,9 @@ TEST_F(SavedWorkTest, AStoreCopyOrDocumentDamagedBetweenSessionsKeepsTheLastSave
         std::function<void(SavedWorkTest&, const fs::path& folder)> apply;
         const char* asked;  // what the next session's first message says; "" none
         int answer = IDYES;
-        const char* finds = "the last save";
+        const char* finds = "the last save";  // nullptr: whatever it finds
+        // The newest recovery backup holds the store of the last save: the answer dropped it.
+        bool keepsLastStore = false;
     };
     const auto store = [](const fs::path& folder) { return folder / "velkdatastore" / "velkdatastore"; };
     const auto copy = [](const fs::path& folder) { return folder / "velkdatastore_copy" / "velkdatastore"; };
@@ -1237,7 +1338,45 @@ TEST_F(SavedWorkTest, AStoreCopyOrDocumentDamagedBetweenSessionsKeepsTheLastSave
             t.MakeLastSave(other, [](SavedWorkTest&, CVelkDoc& doc) { Become(doc, kNew); });
         return other;
     };
+    const auto olderCopy = [](SavedWorkTest& t, const fs::path& f) {
+        const fs::path older = t.Folder("older-save");
+        if (!fs::exists(older))
+            t.MakeLastSave(older, [](SavedWorkTest&, CVelkDoc& doc) { Become(doc, kOther); });
+        fs::remove_all(f / "velkdatastore_copy");
+        fs::copy(older / "velkdatastore_copy", f / "velkdatastore_copy", fs::copy_options::recursive);
+        return older;
+    };
+    const auto removeSeal = [](const fs::path& f) { fs::remove(f / "velkdatastore_copy" / "velkdatastore.seal"); };
     const Damage damages[] = {
+        // The copy of an older save put back, and the document file missing or of that older
+        // save: the copy's document is offered with its date, never as the last save's, and the
+        // store its Yes drops is kept.
+        {"document removed and the safety copy put back from an older save",
+         [&](SavedWorkTest& t, const fs::path& f) {
+             olderCopy(t, f);
+             fs::remove(f / "plant.vlk");
+         },
+         "was not found. The safety copy", IDYES, "the other document", true},
+        {"document and safety copy put back from an older save",
+         [&](SavedWorkTest& t, const fs::path& f) {
+             fs::copy_file(olderCopy(t, f) / "plant.vlk", f / "plant.vlk", fs::copy_options::overwrite_existing);
+         },
+         "was changed since it was last closed", IDYES, "the other document", true},
+        // No seal: a copy left by a run that died, beside a store damaged or replaced since.
+        {"no seal, store's data cut",
+         [&](SavedWorkTest&, const fs::path& f) {
+             removeSeal(f);
+             cutDat(store(f));
+         },
+         "Program terminated abruptly"},
+        {"no seal, another save's store put in the store's place",
+         [&](SavedWorkTest& t, const fs::path& f) {
+             removeSeal(f);
+             for (const char* extension : {".dir", ".ndx", ".dat"})
+                 fs::copy_file(store(otherSave(t)).string() + extension, store(f).string() + extension,
+                               fs::copy_options::overwrite_existing);
+         },
+         "Program terminated abruptly"},
         {"store's directory removed", [&](SavedWorkTest&, const fs::path& f) { removeDir(store(f)); }, "fails its checks"},
         {"store's data cut", [&](SavedWorkTest&, const fs::path& f) { cutDat(store(f)); }, "fails its checks"},
         {"a byte of the store's data changed", [&](SavedWorkTest&, const fs::path& f) { changeByte(store(f)); },
@@ -1367,12 +1506,23 @@ TEST_F(SavedWorkTest, AStoreCopyOrDocumentDamagedBetweenSessionsKeepsTheLastSave
             const std::string saved = "damaged" + std::to_string(run++);
             MakeLastSave(saved);
             const fs::path folder = place.place(Folder(saved));
+            const std::optional<std::string> lastStore = ReadBinaryFile(store(folder).string() + ".dat");
+            sessionBackups = folder.string() + "-backups";
             damage.apply(*this, folder);
             const auto copyFile = folder / "velkdatastore_copy" / "velkdatastore.dat";
             struct stat before {};
             const bool hadCopy = ::stat(copyFile.c_str(), &before) == 0;
             std::string messages;
-            EXPECT_EQ(NextSession(folder, messages, damage.answer), damage.finds) << messages;
+            const std::string found = NextSession(folder, messages, damage.answer);
+            if (damage.finds) {
+                EXPECT_EQ(found, damage.finds) << messages;
+            }
+            if (damage.keepsLastStore) {
+                const fs::path newest = NewestRecovery(sessionBackups);
+                EXPECT_TRUE(!newest.empty() && ReadBinaryFile(store(newest).string() + ".dat") == lastStore)
+                    << "the newest recovery backup does not hold the last save's store: " << newest;
+            }
+            sessionBackups.clear();
             if (*damage.asked)
                 EXPECT_NE(messages.find(damage.asked), std::string::npos) << messages;
             else
@@ -1387,6 +1537,148 @@ TEST_F(SavedWorkTest, AStoreCopyOrDocumentDamagedBetweenSessionsKeepsTheLastSave
             }
         }
     }
+}
+
+
+// Wherever the backup folder lies (the document folder, the folder above it, a folder inside it),
+// a menu backup holds the last save whole and restores it, and the save the restore replaces is
+// whole in the backup it names; so too for a document folder whose name is 230 characters long.
+TEST_F(SavedWorkTest, ABackupFolderAtAboveOrInsideTheDocumentFolderGivesWholeBackupsThatRestore)
+{
+    const struct {
+        const char* where;
+        std::function<fs::path(const fs::path& folder)> backups;
+        std::string name = "studio";
+    } places[] = {
+        {"at the document folder", [](const fs::path& f) { return f; }},
+        {"above it", [](const fs::path& f) { return f.parent_path(); }},
+        {"inside it", [](const fs::path& f) { return f / "Backup"; }},
+        {"a folder of 230 characters", [](const fs::path& f) { return f.parent_path() / "backups"; },
+         std::string(230, 'S')},
+    };
+    int run = 0;
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.where);
+        const fs::path folder = Folder("placed" + std::to_string(run++)) / place.name;
+        MakeLastSave(folder);
+        auto doc = NewDocument();
+        app.Settings.BackupDirectory = place.backups(folder).string();
+        doc->FileOpen(DocIn(folder));
+        test::Prompts().Reset();
+        MenuBackup(*this, *doc, {});
+        const std::string said = test::Prompts().Texts().at(0);
+        const std::string prefix = "Backup completed succesfully in: ";
+        ASSERT_EQ(said.rfind(prefix, 0), 0u) << said;
+        const fs::path backup = said.substr(prefix.size());
+        // The new save replaces the last one, then the backup brings the last one back.
+        Become(*doc, kNew);
+        ASSERT_EQ(doc->OnSaveDocument(DocIn(folder)), 1);
+        test::Prompts().Reset();
+        test::Prompts().AnswerFileName(DocIn(backup));
+        test::Prompts().AnswerMessage(IDYES);
+        test::Prompts().AnswerMessage(IDOK);
+        doc->RestoreDataStoreFromBackup();
+        EXPECT_EQ(Describe(Listed(*doc), kLast), "the last save") << test::Prompts().Texts().back();
+        const std::string keptPrefix = "The configuration that was replaced is kept in the backup ";
+        std::string kept;
+        for (const std::string& text : test::Prompts().Texts())
+            if (text.rfind(keptPrefix, 0) == 0)
+                kept = text.substr(keptPrefix.size(), text.size() - keptPrefix.size() - 1);
+        doc->OnCloseDocument();
+        test::Prompts().Reset();
+        std::string messages;
+        ASSERT_FALSE(kept.empty());
+        EXPECT_EQ(NextSession(fs::path(kept), messages), "the new save") << messages;
+        EXPECT_EQ(NextSession(backup, messages), "the last save") << messages;
+    }
+}
+
+// The "On Program" backup of a document with unsaved changes holds what is programmed: the
+// document as it stands with its store, whole.
+TEST_F(SavedWorkTest, TheOnProgramBackupHoldsTheStateProgrammed)
+{
+    MakeLastSave(std::string("studio"));
+    auto doc = NewDocument();
+    const fs::path backups = BackupsOf(*this, "studio");
+    app.Settings.BackupEvents[CSettingsValues::kBackupOnProgram].Active = "1";
+    OpenAndEdit(*this, *doc, "studio");
+    test::Prompts().AnswerMessage(IDOK);
+    doc->BackupOnEvent(CSettingsValues::kBackupOnProgram);
+    doc->OnCloseDocument();
+    test::Prompts().Reset();
+    const std::vector<fs::path> made = BackupFoldersIn(backups);
+    ASSERT_EQ(made.size(), 1u);
+    std::string messages;
+    EXPECT_EQ(NextSession(made[0], messages), "the new save") << messages;
+}
+
+// A new document's store cannot hold a saved configuration: its restore first asks for the
+// folder to restore into, and the document opens there.
+TEST_F(SavedWorkTest, ARestoreIntoANewDocumentAsksForItsFolderFirst)
+{
+    MakeLastSave(std::string("studio"));
+    const fs::path backups = home.DriveRoot() / "c" / "velkdatastore" / "Backup";
+    auto doc = NewDocument();
+    app.Settings.BackupDirectory = "c:\\velkdatastore\\Backup";
+    doc->FileOpen(DocPath("studio"));
+    MenuBackup(*this, *doc, {});
+    const fs::path backup = BackupFoldersIn(backups).at(0);
+    ASSERT_EQ(doc->OnNewDocument(), 1);
+    test::Prompts().Reset();
+    test::Prompts().AnswerFileName(DocIn(backup));
+    test::Prompts().AnswerFolder(Folder("restored").string());
+    test::Prompts().AnswerMessage(IDYES);
+    fs::create_directories(Folder("restored"));
+    doc->RestoreDataStoreFromBackup();
+    EXPECT_EQ(Describe(Listed(*doc), kLast), "the last save");
+    EXPECT_EQ(doc->Store.GetRootDirectory(), Folder("restored").string() + "/");
+    doc->OnCloseDocument();
+    std::string messages;
+    EXPECT_EQ(NextSession(Folder("restored"), messages), "the last save") << messages;
+}
+
+// A safety copy whose store files alone are of an older save (its document and binding of the
+// last): the first open asks once, and the copy is made anew and sealed, so that the opens after
+// ask nothing.
+TEST_F(SavedWorkTest, ACopyWhoseStoreFilesAreOlderIsAskedAboutOnceThenNot)
+{
+    MakeLastSave(std::string("studio"));
+    MakeLastSave(Folder("older"), [](SavedWorkTest&, CVelkDoc& doc) { Become(doc, kOther); });
+    for (const char* extension : {".dir", ".ndx", ".dat"})
+        fs::copy_file(Folder("older") / "velkdatastore_copy" / (std::string("velkdatastore") + extension),
+                      Folder("studio") / "velkdatastore_copy" / (std::string("velkdatastore") + extension),
+                      fs::copy_options::overwrite_existing);
+    sessionBackups = Folder("studio-backups").string();
+    std::vector<int> questions;
+    std::string all;
+    for (int open = 0; open < 3; ++open) {
+        std::string messages;
+        NextSession(Folder("studio"), messages);
+        questions.push_back(static_cast<int>(std::count(messages.begin(), messages.end(), '?')));
+        all += messages;
+    }
+    EXPECT_EQ(questions, (std::vector<int>{1, 0, 0})) << all;
+}
+
+// No to the question about a store that is missing: the last save goes into a recovery backup
+// first, so the save that follows (of the store made anew) loses nothing.
+TEST_F(SavedWorkTest, NoAtAMissingStoreThenSaveKeepsTheLastSaveInARecoveryBackup)
+{
+    MakeLastSave(std::string("studio"));
+    fs::remove_all(Folder("studio") / "velkdatastore");
+    auto doc = NewDocument();
+    const fs::path backups = BackupsOf(*this, "studio");
+    test::Prompts().AnswerMessage(IDNO);
+    for (int i = 0; i < 4; ++i)
+        test::Prompts().AnswerMessage(IDOK);
+    ASSERT_TRUE(doc->FileOpen(DocPath("studio")));
+    doc->OnSaveDocument(DocPath("studio"));
+    doc->OnCloseDocument();
+    test::Prompts().Reset();
+    const fs::path newest = NewestRecovery(backups);
+    ASSERT_FALSE(newest.empty()) << "no recovery backup";
+    std::string messages;
+    EXPECT_EQ(NextSession(newest, messages), "the last save") << messages;
 }
 
 }  // namespace

@@ -116,6 +116,61 @@ TEST_F(StoreBackupsTest, ActiveEventBacksUpTheFolderWithoutItsSafetyCopy)
     EXPECT_EQ(store.root, documentFolder.string() + "/");
 }
 
+// Wherever the backup folder lies (at the document folder, above it, inside it), a backup holds
+// the document and its store; one that would hold neither is refused with the reason, and
+// nothing takes a backup's name. A folder name of 230 characters still takes its dated name.
+TEST_F(StoreBackupsTest, ABackupHoldsTheDocumentAndItsStoreOrIsRefusedWithTheReason)
+{
+    const fs::path top = home.Folder().Path();
+    const std::string longName(230, 'L');
+    const struct {
+        const char* what;
+        std::function<void()> place;
+        std::string refusal;  // "" when the backup is made
+    } cases[] = {
+        {"at the document folder", [this] { settings.BackupDirectory = documentFolder.string(); }, ""},
+        {"above it", [&] { settings.BackupDirectory = top.string(); }, ""},
+        {"inside it", [this] { settings.BackupDirectory = (documentFolder / "Backup").string(); },
+         ""},
+        {"a folder of 230 characters",
+         [&] {
+             fs::rename(documentFolder, top / longName);
+             documentFolder = top / longName;
+             store.root = documentFolder.string() + "/";
+         },
+         ""},
+        {"no store", [this] { fs::remove_all(documentFolder / "velkdatastore"); },
+         "is missing or cannot be read: no backup was made"},
+        {"no document", [this] { fs::remove(documentFolder / "studio.vlk"); },
+         "No backup was made: what was copied of " + documentFolder.string() + "/ holds no document file (.vlk)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        c.place();
+        test::Prompts().Reset();
+        test::Prompts().AnswerMessage(IDOK);
+        const bool made = backups.BackupDataStore(StoreBackups::kBackupOpenStore, {}, CSettingsValues::kBackupOnMenu);
+        const std::string said = test::Prompts().Texts().at(0);
+        const fs::path target = fs::path(settings.BackupDirectory) /
+                                (StoreBackups::FolderName(store.root) + "_20111107_140509__MENU");
+        if (c.refusal.empty()) {
+            EXPECT_TRUE(made);
+            EXPECT_EQ(said, "Backup completed succesfully in: " + target.string());
+            EXPECT_EQ(Get(target / "studio.vlk"), "document");
+            EXPECT_EQ(Get(target / "velkdatastore" / "velkdatastore.dat"), "edited");
+            EXPECT_FALSE(fs::exists(target / "Backup"));
+        } else {
+            EXPECT_FALSE(made);
+            EXPECT_NE(said.find(c.refusal), std::string::npos) << said;
+            EXPECT_FALSE(fs::exists(target));
+        }
+        EXPECT_TRUE(store.open);
+        for (const fs::path& made : {target, documentFolder, top / "backups"})
+            fs::remove_all(made);
+    }
+}
+
 TEST_F(StoreBackupsTest, InactiveEventAndDefaultRootMakeNoBackup)
 {
     backups.BackupOnEvent(CSettingsValues::kBackupOnOpen);  // inactive by default
@@ -421,7 +476,12 @@ TEST_F(RestoreTest, CurrentFolderOrAFolderWithoutStoreIsRefused)
         backups.RestoreDataStoreFromBackup();
     }
     const auto texts = test::Prompts().Texts();
-    EXPECT_EQ(texts.at(1), documentFolder.string() + " is the current datastore folder or lies inside it: it cannot be restored from.");
+    EXPECT_EQ(texts.at(1), documentFolder.string() + " is the current datastore folder, a folder above it, or lies in "
+                                                     "its datastore or its safety copy: it cannot be restored from.");
+    // A backup inside the document folder, outside its store and copy, is asked about.
+    EXPECT_NE(texts.at(3).find("Do you want to restore the datastore : " + (documentFolder / "inner").string()),
+              std::string::npos)
+        << texts.at(3);
     EXPECT_EQ(texts.at(5), (home.Folder().Path() / "empty").string() + " holds no datastore: nothing was restored.");
     EXPECT_EQ(Get(documentFolder / "studio.vlk"), "document");
     EXPECT_EQ(Get(documentFolder / "velkdatastore" / "velkdatastore.dat"), "edited");

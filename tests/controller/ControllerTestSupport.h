@@ -94,7 +94,7 @@ inline void BuildRichModel(CQX7Editor& model)
     attributes.values[2] = 2;
     model.SetDestAttributes(attributes);
 
-    model.Salvos.SetTake(0, 0, {3, 7, 0x3, "XPT"});
+    model.Salvos.SetTake(0, 0, {0, 5, 0x3, "XPT"});
     model.Salvos.SetTake(0, 2, {1, 5, 0x4, "XPT"});  // take 1 stays free
     model.Salvos.SetTake(5, 0, {0, 5, 0x5, "XPT"});
 

@@ -1,5 +1,6 @@
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -89,7 +90,7 @@ TEST(ControllerText, ExampleRowsAreByteExact)
     ASSERT_EQ(routers.size(), 2u);
     EXPECT_EQ(routers[0], R"(    1,             "Alpha",    AV,      QRA1,    1,   ON,  OFF)");
     EXPECT_EQ(routers[0].size(), 62u);
-    EXPECT_EQ(SectionRows(text, "[SALVO_BUFFERS]")[0], "     0,      XPT,       3,      7,    0003");
+    EXPECT_EQ(SectionRows(text, "[SALVO_BUFFERS]")[0], "     0,      XPT,       0,      5,    0003");
     EXPECT_EQ(SectionRows(text, "[TIE_POOL_TABLE]")[0],
               R"(     1,    "POOLA",        25,         2,     0003,    000c,    10)");
     EXPECT_EQ(SectionRows(text, "[MX_ROUTER]")[0], "   64,     32,       2,     4095,     4095")
@@ -662,43 +663,181 @@ TEST(ControllerText, ByteFFNeitherEndsAWrittenTextNorGoesUnsaid)
     EXPECT_EQ(log->size(), ReadBinaryFile(home.ProgramFolder() / "velk.log")->size()) << "nothing more was cut";
 }
 
-// The merge of an editor's text into the stored one, section by section: each side's own
-// changes are kept, a section both changed differently is a conflict that the answer settles,
-// and texts whose sections differ are one section.
-TEST(ControllerTextMerge, KeepsEachSidesChangesAndNamesTheConflicts)
+void SetLevels(CQX7Editor& model, const std::vector<std::string>& names)
 {
-    const std::string base = "\x14#\n[MX_ROUTER]\n32\n[LEVEL_TABLE]\nSDI\n[PHYS_SRC_TABLE]\nVTR\n";
+    model.ClearLevels();
+    for (size_t i = 0; i < names.size(); ++i) {
+        LevelConfigData level;
+        level.levelNumber = static_cast<int>(i) + 1;
+        level.name = names[i];
+        level.levelType = "Digital Video";
+        model.AddLevel(level);
+    }
+}
+
+void SetStatus(CQX7Editor& model, int source, const std::string& name8)
+{
+    CustomStatus row;
+    row.rowIndex = 0;
+    row.deviceIndex = source;
+    row.names8[0] = name8;
+    row.levelFlags[0] = 1;
+    model.SetCustomStatus(row, CQX7Editor::kSourceTable);
+}
+
+// Levels SDI (1) and AES (2); the sources CAM 1 (1), CAM 2 (3) and VTR (5) and the destination
+// MON 1 (1); CAM 2's custom status "ON AIR" on SDI; salvo 1 switching CAM 1, salvo 5 CAM 2 then VTR.
+void BuildMergeModel(CQX7Editor& model)
+{
+    SetLevels(model, {"SDI", "AES"});
+    for (const auto& [index, name] : {std::pair{1, "CAM 1"}, std::pair{3, "CAM 2"}, std::pair{5, "VTR"}})
+        model.Sources.AddDevice(Device(index, name, "", -1, -1));
+    model.Destinations.AddDevice(Device(1, "MON 1", "", -1, -1));
+    SetStatus(model, 3, "ON AIR");
+    model.Salvos.SetTake(1, 0, {1, 1, 3, "XPT"});
+    model.Salvos.SetTake(5, 0, {3, 1, 3, "XPT"});
+    model.Salvos.SetTake(5, 1, {5, 1, 3, "XPT"});
+}
+
+// The model's text as it reads back (the reader gives the sources their groups).
+std::string MergeBaseText()
+{
+    CQX7Editor built;
+    BuildMergeModel(built);
+    CQX7Editor read;
+    Parse(read, Render(built));
+    return Render(read);
+}
+
+std::string StatusOf(CQX7Editor& model, int source)
+{
+    for (const CustomStatus& row : model.SrcCustomStatus)
+        if (row.rowIndex != -1 && row.deviceIndex == source)
+            return row.names8[0];
+    return "none";
+}
+
+// The takes of a salvo as "source>destination".
+std::vector<std::string> TakesOf(const CQX7Editor& model, int salvo)
+{
+    std::vector<std::string> takes;
+    for (int position = 0; position < CSalvoBuffer::kTakes; ++position)
+        if (const SalvoTake* take = model.Salvos.GetTake(salvo, position); take && take->InUse())
+            takes.push_back(std::to_string(take->Source) + ">" + std::to_string(take->Destination));
+    return takes;
+}
+
+void DeleteCam2(CQX7Editor& model)
+{
+    CSrcDestDeviceList kept;
+    for (int slot = 0; slot < model.Sources.GetSize(); ++slot)
+        if (const CSrcDestDeviceDef* device = model.Sources.GetDeviceAtSlot(slot); device && device->deviceIndex != 3)
+            kept.AddDevice(*device);
+    model.Sources = kept;
+    model.DropDeviceReferences(CQX7Editor::kSourceTable, 3);
+}
+
+// The merge of an editor's text into the stored one, row by row: each side's rows are kept,
+// comments take no part, a row both changed differently is a conflict named for a person that
+// the answer settles, and what the merge keeps names no device the catalogues lack once stored.
+TEST(ControllerTextMerge, KeepsEachSidesRowsAndAsksOnlyAboutARowBothChanged)
+{
+    using Edit = std::function<void(CQX7Editor&)>;
     const struct {
         const char* what;
-        std::string mine, theirs;
+        Edit mine, theirs;
         std::vector<std::string> conflicts;
-        std::string mineWins, theirsWin;
+        std::function<void(CQX7Editor&, bool mineWins)> check;
     } cases[] = {
-        {"only mine changed", "\x14#\n[MX_ROUTER]\n31\n[LEVEL_TABLE]\nSDI\n[PHYS_SRC_TABLE]\nVTR\n", base, {},
-         "\x14#\n[MX_ROUTER]\n31\n[LEVEL_TABLE]\nSDI\n[PHYS_SRC_TABLE]\nVTR\n",
-         "\x14#\n[MX_ROUTER]\n31\n[LEVEL_TABLE]\nSDI\n[PHYS_SRC_TABLE]\nVTR\n"},
-        {"each its own section", "\x14#\n[MX_ROUTER]\n31\n[LEVEL_TABLE]\nSDI\n[PHYS_SRC_TABLE]\nVTR\n",
-         "\x14#\n[MX_ROUTER]\n32\n[LEVEL_TABLE]\nSDI\n[PHYS_SRC_TABLE]\nVTR\nCAM\n", {},
-         "\x14#\n[MX_ROUTER]\n31\n[LEVEL_TABLE]\nSDI\n[PHYS_SRC_TABLE]\nVTR\nCAM\n",
-         "\x14#\n[MX_ROUTER]\n31\n[LEVEL_TABLE]\nSDI\n[PHYS_SRC_TABLE]\nVTR\nCAM\n"},
-        {"the same change on both sides", "\x14#\n[MX_ROUTER]\n32\n[LEVEL_TABLE]\nAES\n[PHYS_SRC_TABLE]\nVTR\n",
-         "\x14#\n[MX_ROUTER]\n32\n[LEVEL_TABLE]\nAES\n[PHYS_SRC_TABLE]\nVTR\n", {},
-         "\x14#\n[MX_ROUTER]\n32\n[LEVEL_TABLE]\nAES\n[PHYS_SRC_TABLE]\nVTR\n",
-         "\x14#\n[MX_ROUTER]\n32\n[LEVEL_TABLE]\nAES\n[PHYS_SRC_TABLE]\nVTR\n"},
-        {"both changed the sources", "\x14#\n[MX_ROUTER]\n31\n[LEVEL_TABLE]\nSDI\n[PHYS_SRC_TABLE]\nVT1\n",
-         "\x14#\n[MX_ROUTER]\n32\n[LEVEL_TABLE]\nSDI\n[PHYS_SRC_TABLE]\nVT2\n", {"sources"},
-         "\x14#\n[MX_ROUTER]\n31\n[LEVEL_TABLE]\nSDI\n[PHYS_SRC_TABLE]\nVT1\n",
-         "\x14#\n[MX_ROUTER]\n31\n[LEVEL_TABLE]\nSDI\n[PHYS_SRC_TABLE]\nVT2\n"},
-        {"sections that do not match", "\x14#\n[MX_ROUTER]\n31\n", "\x14#\n[SALVO_BUFFERS]\n", {"the configuration"},
-         "\x14#\n[MX_ROUTER]\n31\n", "\x14#\n[SALVO_BUFFERS]\n"},
+        {"a level renamed beside a custom status edit (the status titles name the levels)",
+         [](CQX7Editor& m) { SetLevels(m, {"SDI", "AUD"}); },
+         [](CQX7Editor& m) { SetStatus(m, 3, "REC"); },
+         {},
+         [](CQX7Editor& m, bool) {
+             LevelConfigData level;
+             ASSERT_EQ(m.GetLevelAt(1, level), 1);
+             EXPECT_EQ(level.name, "AUD");
+             EXPECT_EQ(StatusOf(m, 3), "REC");
+         }},
+        {"two salvos changed, one on each side",
+         [](CQX7Editor& m) { m.Salvos.SetTake(1, 0, {5, 1, 3, "XPT"}); },
+         [](CQX7Editor& m) { m.Salvos.SetTake(5, 1, {1, 1, 1, "XPT"}); },
+         {},
+         [](CQX7Editor& m, bool) {
+             EXPECT_EQ(TakesOf(m, 1), std::vector<std::string>{"5>1"});
+             EXPECT_EQ(TakesOf(m, 5), (std::vector<std::string>{"3>1", "1>1"}));
+         }},
+        {"a source added on each side",
+         [](CQX7Editor& m) { m.Sources.AddDevice(Device(7, "CAM 3", "", -1, -1)); },
+         [](CQX7Editor& m) { m.Sources.AddDevice(Device(9, "CAM 4", "", -1, -1)); },
+         {},
+         [](CQX7Editor& m, bool) {
+             EXPECT_NE(m.Sources.GetDevice(7), nullptr);
+             EXPECT_NE(m.Sources.GetDevice(9), nullptr);
+         }},
+        {"one custom status row changed both ways",
+         [](CQX7Editor& m) { SetStatus(m, 3, "REC"); },
+         [](CQX7Editor& m) { SetStatus(m, 3, "LIVE"); },
+         {"custom status of source 3"},
+         [](CQX7Editor& m, bool mineWins) { EXPECT_EQ(StatusOf(m, 3), mineWins ? "REC" : "LIVE"); }},
+        {"a salvo's take deleted beside the deletion of the source another take switches",
+         [](CQX7Editor& m) {
+             m.Salvos.SetTake(5, 1, {});
+             m.Salvos.SetTake(1, 0, {3, 1, 3, "XPT"});
+         },
+         DeleteCam2,
+         {"salvo 5"},
+         [](CQX7Editor& m, bool mineWins) {
+             EXPECT_EQ(m.Sources.GetDevice(3), nullptr);
+             EXPECT_EQ(TakesOf(m, 5), mineWins ? std::vector<std::string>{} : std::vector<std::string>{"5>1"});
+             EXPECT_EQ(TakesOf(m, 1), std::vector<std::string>{});
+             for (int salvo = 0; salvo < CSalvoBuffer::kBuffers; ++salvo)
+                 for (const std::string& take : TakesOf(m, salvo))
+                     EXPECT_FALSE(take.starts_with("3>")) << "salvo " << salvo << " switches the deleted source";
+             EXPECT_EQ(StatusOf(m, 3), "none");
+         }},
     };
+    const std::string baseText = MergeBaseText();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const CQX7TextMerge merge(base, c.mine, c.theirs);
+        CQX7Editor mine;
+        CQX7Editor theirs;
+        ASSERT_EQ(Parse(mine, baseText), 1);
+        ASSERT_EQ(Parse(theirs, baseText), 1);
+        c.mine(mine);
+        c.theirs(theirs);
+        const std::string mineText = Render(mine);
+        const std::string theirText = Render(theirs);
+        const CQX7TextMerge merge(baseText, mineText, theirText);
         EXPECT_EQ(merge.Conflicts(), c.conflicts);
-        EXPECT_EQ(merge.Merged(true), c.mineWins);
-        EXPECT_EQ(merge.Merged(false), c.theirsWin);
+        for (const bool mineWins : {true, false}) {
+            SCOPED_TRACE(mineWins ? "mine wins" : "theirs win");
+            CQX7Editor merged;
+            ASSERT_EQ(Parse(merged, merge.Merged(mineWins)), 1);
+            merged.DropRowsOfMissingDevices();
+            c.check(merged, mineWins);
+        }
     }
+    // Texts whose sections do not match are one row, taken whole.
+    const CQX7TextMerge odd(baseText, "\x14#\n[MX_ROUTER]\n31\n", "\x14#\n[SALVO_BUFFERS]\n");
+    EXPECT_EQ(odd.Conflicts(), std::vector<std::string>{"the configuration"});
+    EXPECT_EQ(odd.Merged(true), "\x14#\n[MX_ROUTER]\n31\n");
+}
+
+// What another writer did is told row by row, many rows by their number.
+TEST(ControllerTextMerge, DescribesAChangeInAPersonsWords)
+{
+    const std::string was = MergeBaseText();
+    CQX7Editor after;
+    ASSERT_EQ(Parse(after, was), 1);
+    DeleteCam2(after);
+    EXPECT_EQ(CQX7TextMerge::DescribeChanges(was, Render(after)),
+              "deleted source 3 (CAM 2), changed salvo 5 and deleted custom status of source 3");
+    for (int index = 10; index < 22; ++index)
+        ASSERT_GE(after.Sources.AddDevice(Device(index, "CAM " + std::to_string(index), "", -1, -1)), 0);
+    EXPECT_EQ(CQX7TextMerge::DescribeChanges(was, Render(after)),
+              "deleted source 3 (CAM 2), added 12 sources, changed salvo 5 and deleted custom status of source 3");
+    EXPECT_EQ(CQX7TextMerge::DescribeChanges(was, was), "");
 }
 
 }  // namespace

@@ -411,7 +411,8 @@ TEST_F(RlpEditorTest, ProgramAsksOverAnOutsideChangeAndGoesOnFromWhatItStored)
     editor->OnProgram();
     EXPECT_EQ(calls, std::vector<std::string>{});
     EXPECT_EQ(Prompts().Texts(), std::vector<std::string>{
-                                     "PANEL A was changed outside its tab while the tab was open. Yes stores the "
+                                     "PANEL A was changed outside its tab while the tab was open: another editor "
+                                     "stored it. Yes stores the "
                                      "tab's version over that change and programs the device with it; No stores "
                                      "and programs nothing."});
     EXPECT_EQ(StoredKeys("PANEL A")[0], "VTR     ");

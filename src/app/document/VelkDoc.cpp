@@ -84,17 +84,6 @@ void ShowStoreNotOpened(const fs::path& store, const std::error_code& error, con
     velk::ShowMessage(text, velk::MB_OK | velk::MB_ICONWARNING);
 }
 
-// " (written <date> <time>)" of a file's last change, local time; empty when unknown.
-std::string WrittenOn(const fs::path& file)
-{
-    struct stat status {};
-    std::tm local {};
-    if (::stat(file.c_str(), &status) != 0 || !::localtime_r(&status.st_mtime, &local))
-        return {};
-    char text[32];
-    return std::strftime(text, sizeof text, " (written %Y-%m-%d %H:%M:%S)", &local) ? text : std::string();
-}
-
 // Transfers write below the mount directory and the data subdirectory: a subdirectory read
 // from a document may name folders there, never a way out of it.
 bool StaysInsideItsFolder(const std::string& subdirectory)
@@ -173,9 +162,9 @@ bool CVelkDoc::StoreAdapter::SealCopy(const std::string& root)
     return store_.SealCopy(root, SafetyCopyOf(root));
 }
 
-CTsxDataStore::CopySeal CVelkDoc::StoreAdapter::TakeCopySeal(const std::string& root)
+CTsxDataStore::CopySeal CVelkDoc::StoreAdapter::TakeCopySeal(const std::string& root, bool leaveOnDisk)
 {
-    return store_.TakeCopySeal(root, SafetyCopyOf(root));
+    return store_.TakeCopySeal(root, SafetyCopyOf(root), leaveOnDisk);
 }
 
 bool CVelkDoc::StoreAdapter::DiscardCopy(const std::string& root)
@@ -205,6 +194,11 @@ CVelkDoc::CVelkDoc(CDocumentParts parts)
         return CheckFile(bytes, storeSection);
     });
     backups_.SetUnsavedDocument([this] { return modified_ ? pathName_ : std::string(); });
+    backups_.Dated().SetDocumentAsItStands([this] {
+        velk::ArchiveWriter archive;
+        WriteFile(archive);
+        return std::string(archive.Bytes());
+    });
     backups_.SetDocumentDevices([](const std::string& bytes) {
         std::vector<std::string> names;
         velk::ArchiveReader archive(bytes);
@@ -378,7 +372,7 @@ int CVelkDoc::OnOpenDocument(const std::string& path)
     std::error_code error;
     const std::string notFound = velk::Format("%s was not found", path.c_str());
     if (!fs::exists(local, error)) {
-        const CopyDocumentOffer offer = OfferCopyDocument(path, notFound + ".", lockFolder);
+        const CopyDocumentOffer offer = questions_.OfferCopyDocument(path, notFound + ".", lockFolder);
         if (offer == CopyDocumentOffer::None)
             velk::ShowMessage(notFound);
         if (offer != CopyDocumentOffer::PutBack)
@@ -395,7 +389,7 @@ int CVelkDoc::OnOpenDocument(const std::string& path)
     }
     size_t storeSection = 0;
     if (!CheckFile(*bytes, storeSection)) {
-        const CopyDocumentOffer offer = OfferCopyDocument(
+        const CopyDocumentOffer offer = questions_.OfferCopyDocument(
             path, velk::Format("%s cannot be read: Unexpected file format.", path.c_str()), lockFolder);
         if (offer == CopyDocumentOffer::None)
             velk::ShowMessage("Unexpected file format.");
@@ -471,171 +465,28 @@ int CVelkDoc::OpenStoreWithRecovery(const std::string& path, int openMode)
     // The copy of the new folder is looked at, made or put back with no store open.
     LeaveStoreFolder(!root.empty() && velk::SameFolder(folder, root) ? Leaving::ToReopen : Leaving::ToOpenAnother);
 
-    // A safety copy is a leftover of a run that died unless this run keeps it (the same
-    // document again) or a close sealed it.
-    const velk::SafetyCopyFound found = backups_.FindSafetyCopy(folder);
-    bool fresh = found == velk::SafetyCopyFound::None || found == velk::SafetyCopyFound::Stale;
-    if (found == velk::SafetyCopyFound::Leftover) {
-        // Each folder whole on its own first: the one may be copied over the other file by file.
-        storeAccess_.FinishLeftJournals(folder);
-        if (velk::AskYesNo("Program terminated abruptly. Do you want to revert to your last saved datastore?")) {
-            // A copy that fails its own checks is not put back (that was said): the store
-            // stays, and gets a sound safety copy of its own. One that could not be put back
-            // stays the last save until a save replaces it.
-            switch (backups_.RevertToLeftCopy(folder, path)) {
-            case velk::StoreBackups::LeftCopyRevert::Reverted: break;
-            case velk::StoreBackups::LeftCopyRevert::CopyFailsChecks: fresh = true; break;
-            case velk::StoreBackups::LeftCopyRevert::Failed: keptUnsavedBesideSafetyCopy_ = true; break;
-            }
-        } else if (BackupDataStore(velk::StoreBackups::kRecoveryBackup, folder, velk::CSettingsValues::kBackupOnOpen,
-                                   path)) {
-            backups_.RemoveSafetyCopy(folder);
-        } else {
-            // The safety copy is the only last save left: it stays until a save replaces it.
-            keptUnsavedBesideSafetyCopy_ = true;
-        }
-    } else if (found == velk::SafetyCopyFound::StoreChanged) {
-        // A copy whose document is not the document file is not known to be the last save.
-        fresh = backups_.CopyDocumentDiffers(folder, path, true) ? !OfferOtherSave(path, folder)
-                                                                 : !OfferLastSave(path, folder);
-    } else if (found == velk::SafetyCopyFound::Whole && !backups_.CopyDocumentBelongs(folder)) {
-        // Another save's document put in the copy's place: the copy is made anew with the
-        // document opened, as a copy written since its seal is. Unless the document file is not
-        // the one saved with the store either: then the engineer decides whether to open it.
-        if (backups_.NeitherDocumentIsBound(folder, path) && !AskToOpenUnboundDocument(path, folder)) {
-            // Left as it was found: sealed again, for the next open to ask the same.
-            storeAccess_.SealCopy(folder);
-            openDeclined_ = true;
-            return 0;
-        }
-        fresh = true;
-    } else if ((found == velk::SafetyCopyFound::Whole || found == velk::SafetyCopyFound::Stale) &&
-               backups_.CopyDocumentDiffers(folder, path, found == velk::SafetyCopyFound::Whole)) {
-        fresh = !OfferOtherSave(path, folder);
-    } else if (found == velk::SafetyCopyFound::Stale && backups_.StoreDiffersFromSoundCopy(folder)) {
-        // The seal does not vouch for the copy, but the copy is sound: a store that fails its
-        // checks or differs from it is not taken over it unasked.
-        fresh = !OfferLastSave(path, folder);
+    const velk::OpenQuestions::Outcome outcome = questions_.AskAboutSafetyCopy(folder, path);
+    keptUnsavedBesideSafetyCopy_ = outcome.keptUnsaved;
+    if (outcome.declined) {
+        openDeclined_ = true;
+        return 0;
     }
+    const bool fresh = outcome.freshCopy;
     // An open that finds no store makes an empty one: the devices are then said to be empty.
     std::error_code ignored;
     storeMadeAnew_ = !fs::exists(velk::LocalPath(folder) / velk::kStoreName, ignored);
+    // What the copy's seal said stays on disk until the answers are carried out: a copy made
+    // anew replaces it with the copy, and a copy kept loses it now, before the store changes.
+    bool madeAnew = false;
     if (fresh) {
         const std::optional<std::string> document = velk::ReadBinaryFile(velk::LocalPath(path));
-        CopyDataStore(folder, {}, velk::StoreBackups::kCommit, {path, document.value_or(std::string())});
+        madeAnew = CopyDataStore(folder, {}, velk::StoreBackups::kCommit, {path, document.value_or(std::string())});
     }
+    if (!madeAnew)
+        backups_.SafetyCopy().DropSeal(folder);
 
     Store.OpenStore(folder, CTsxDataStore::kStoreName, openMode);
-    return found == velk::SafetyCopyFound::Leftover ? 1 : 0;
-}
-
-// The document file is missing or damaged, but the safety copy beside the store may hold the
-// document of the last save: the engineer is told where, and asked whether to put it back.
-CVelkDoc::CopyDocumentOffer CVelkDoc::OfferCopyDocument(const std::string& path, const std::string& problem,
-                                                         const LockFolder& lockFolder)
-{
-    const std::string folder = velk::WithSlash(velk::FolderOfPath(path));
-    const fs::path copy = velk::LocalPath(folder) / velk::kSafetyCopyName;
-    fs::path setAside = copy;
-    setAside += ".old";
-    std::error_code ignored;
-    // A copy that a replacement cut short had set aside is offered as well: the open puts it
-    // back first.
-    if (!fs::exists(copy / velk::kSafetyCopyDocumentName, ignored) &&
-        !fs::exists(setAside / velk::kSafetyCopyDocumentName, ignored))
-        return CopyDocumentOffer::None;
-    if (!lockFolder())
-        return CopyDocumentOffer::Declined;
-    backups_.TidyFolder(folder);
-    const std::optional<std::string> document = backups_.LastSavedDocument(folder);
-    if (!document)
-        return CopyDocumentOffer::None;
-    const std::string copyText = velk::JoinPath(folder, velk::kSafetyCopyName);
-    if (velk::AskYesNo(problem + velk::Format(" The safety copy %s holds the document of the last save. Do you want "
-                                              "to put it back and open it?",
-                                              copyText.c_str())) &&
-        backups_.PutBackDocument(folder, path))
-        return CopyDocumentOffer::PutBack;
-    return CopyDocumentOffer::Declined;
-}
-
-// The safety copy still holds the last save (its document is the document file), but the store
-// beside it was changed since the close that sealed the copy, or fails its checks or differs
-// from a sound copy that nothing vouches for: the copy is never replaced by it unasked. Yes puts
-// the last save back (true: the copy stays). No keeps the files as they are: a store that passes
-// its checks becomes the configuration with the document file beside it, the last save kept in
-// a recovery backup first (false: the copy is made anew from them); one that fails them, or
-// whose backup could not be made, stays beside the copy, which stays the last save until a save
-// replaces it (true).
-bool CVelkDoc::OfferLastSave(const std::string& path, const std::string& folder)
-{
-    std::string problem;
-    const bool passes = backups_.StorePassesChecks(folder, problem);
-    const std::string store = velk::WithSlash(folder);
-    std::string text;
-    if (passes)
-        text = velk::Format("The datastore in %s was changed since it was last closed. Its safety copy still holds "
-                            "the configuration as last saved. Do you want to revert to your last saved datastore?",
-                            store.c_str());
-    else
-        text = velk::Format("The datastore in %s was changed since it was last closed and fails its checks (%s). Its "
-                            "safety copy still holds the configuration as last saved. Do you want to revert to your "
-                            "last saved datastore?",
-                            store.c_str(), problem.c_str());
-    if (velk::AskYesNo(text)) {
-        if (backups_.RevertToLeftCopy(folder, path) != velk::StoreBackups::LeftCopyRevert::Reverted)
-            keptUnsavedBesideSafetyCopy_ = true;
-        return true;
-    }
-    if (passes &&
-        BackupDataStore(velk::StoreBackups::kRecoveryBackup, folder, velk::CSettingsValues::kBackupOnOpen, path))
-        return false;
-    keptUnsavedBesideSafetyCopy_ = true;
-    return true;
-}
-
-// The document file and the document the safety copy keeps are of two saves, and nothing shows
-// which one is the last: each is named with the date it was written, and neither is called the
-// last save. Yes puts the copy's save back (true: the copy stays), No keeps the files as they are
-// (false: the copy is made anew from them); whichever save the answer drops is kept in a recovery
-// backup first. Where that backup cannot be made, nothing is dropped: the files stay beside the
-// copy, which a save replaces (true).
-bool CVelkDoc::OfferOtherSave(const std::string& path, const std::string& folder)
-{
-    const std::string copyDocument =
-        velk::JoinPath(velk::JoinPath(velk::WithSlash(folder), velk::kSafetyCopyName), velk::kSafetyCopyDocumentName);
-    const std::string text = velk::Format(
-        "The document %s%s and the document %s%s that the safety copy keeps are of two different saves. Yes opens "
-        "the safety copy's save; the document and the datastore there now are kept in a recovery backup first. No "
-        "opens the document and the datastore as they are; the safety copy's save is kept in a recovery backup "
-        "first. Do you want to open the safety copy's save?",
-        path.c_str(), WrittenOn(velk::LocalPath(path)).c_str(), copyDocument.c_str(),
-        WrittenOn(velk::LocalPath(copyDocument)).c_str());
-    if (velk::AskYesNo(text)) {
-        if (!backups_.KeepFolderInRecoveryBackup(folder) ||
-            backups_.RevertToLeftCopy(folder, path) != velk::StoreBackups::LeftCopyRevert::Reverted)
-            keptUnsavedBesideSafetyCopy_ = true;
-        return true;
-    }
-    std::string problem;
-    if (backups_.StorePassesChecks(folder, problem) &&
-        BackupDataStore(velk::StoreBackups::kRecoveryBackup, folder, velk::CSettingsValues::kBackupOnOpen, path))
-        return false;
-    keptUnsavedBesideSafetyCopy_ = true;
-    return true;
-}
-
-// Neither the document file nor the document the safety copy keeps is the one its binding says
-// was saved with the store (both put back from an older save, say): opening would show an older
-// device list over the store. true to open all the same.
-bool CVelkDoc::AskToOpenUnboundDocument(const std::string& path, const std::string& folder)
-{
-    const std::string copy = velk::JoinPath(velk::WithSlash(folder), velk::kSafetyCopyName);
-    return velk::AskYesNo(velk::Format(
-        "Neither the document %s%s nor the document that the safety copy %s keeps is the document that was saved "
-        "with the datastore in %s. Yes opens the document with the datastore as they are, and makes the safety copy "
-        "anew from them; No opens nothing and leaves the folder as it is. Do you want to open it all the same?",
-        path.c_str(), WrittenOn(velk::LocalPath(path)).c_str(), copy.c_str(), velk::WithSlash(folder).c_str()));
+    return outcome.leftover ? 1 : 0;
 }
 
 // Says once which of the document's devices had no configuration in the store and were made
@@ -895,6 +746,11 @@ void CVelkDoc::Serialize(velk::ArchiveWriter& archive)
 {
     if (SaveOpenEditSessions)
         SaveOpenEditSessions();
+    WriteFile(archive);
+}
+
+void CVelkDoc::WriteFile(velk::ArchiveWriter& archive)
+{
     FileVersion = kFileVersion;
     archive.WriteLong(FileVersion);
     archive.WriteString(Transfer.MountDirectory);

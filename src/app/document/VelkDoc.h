@@ -10,6 +10,7 @@
 
 #include "app/document/DocumentParts.h"
 #include "app/document/SettingsFile.h"
+#include "app/document/OpenQuestions.h"
 #include "app/document/StoreBackups.h"
 #include "app/document/StoreLock.h"
 #include "controller/EditSessions.h"
@@ -205,7 +206,7 @@ private:
         bool UpdateCopy(const std::string& root, const std::string* document) override;
         bool RevertToCopy(const std::string& root) override;
         bool SealCopy(const std::string& root) override;
-        CTsxDataStore::CopySeal TakeCopySeal(const std::string& root) override;
+        CTsxDataStore::CopySeal TakeCopySeal(const std::string& root, bool leaveOnDisk) override;
         bool FinishLeftJournals(const std::string& root) override;
         bool DiscardCopy(const std::string& root) override;
         bool CheckStoreFolder(const std::filesystem::path& folder, std::string& problem) override
@@ -225,25 +226,14 @@ private:
     // The ".vlk" fields as read, before they are applied.
     struct FileFields;
     static bool ReadFields(velk::ArchiveReader& archive, FileFields& fields);
+    // The ".vlk" bytes of the document as it stands, its open edit sessions left as they are.
+    void WriteFile(velk::ArchiveWriter& archive);
     // Checks a whole ".vlk" file without touching anything; the offset of its store section.
     static bool CheckFile(std::string_view bytes, size_t& storeSection);
     void ApplyFields(const FileFields& fields);
-    // What an open found beside a safety copy that holds the last save: a store changed since.
-    bool OfferLastSave(const std::string& path, const std::string& folder);
-    // A document file and a copy's document of two saves, neither known to be the last.
-    bool OfferOtherSave(const std::string& path, const std::string& folder);
-    bool AskToOpenUnboundDocument(const std::string& path, const std::string& folder);
     void SayMissingConfigurations(const std::string& path);
-    // Takes the lock of the folder an open goes to, once: false when another computer holds it.
-    using LockFolder = std::function<bool()>;
-    // What became of a missing or damaged document file (problem says which) whose folder's
-    // safety copy may hold the last save's document: None, no such document (nothing said);
-    // Declined, the engineer said No or another computer holds the folder (that was said);
-    // PutBack, the copy's document is at path again. The copy is read only under the folder's
-    // lock (reading it finishes what a process that died left staged there).
-    enum class CopyDocumentOffer { None, Declined, PutBack };
-    CopyDocumentOffer OfferCopyDocument(const std::string& path, const std::string& problem,
-                                        const LockFolder& lockFolder);
+    using LockFolder = velk::OpenQuestions::LockFolder;
+    using CopyDocumentOffer = velk::OpenQuestions::CopyDocumentOffer;
     // What follows the leaving of the open store's folder (LeaveStoreFolder).
     enum class Leaving { ToClose, ForNewDocument, ToOpenAnother, ToReopen };
     void LeaveStoreFolder(Leaving leaving);
@@ -266,6 +256,7 @@ private:
     StoreAdapter storeAccess_{Store};
     velk::SettingsFile settings_;
     velk::StoreBackups backups_;
+    velk::OpenQuestions questions_{storeAccess_, backups_.SafetyCopy(), backups_.Dated()};
     std::string pathName_;
     bool modified_ = false;
     // The open kept unsaved store changes beside a safety copy that still holds the last save

@@ -18,7 +18,8 @@ public:
     std::string FindControllerName() const override { return editor_.FindControllerName(); }
     int LoadFromDataStore(int loadMode, const std::string& name) override { return editor_.LoadFromDataStore(loadMode, name); }
     int LoadByName(const std::string& name) override { return editor_.LoadByName(name); }
-    int SaveToDataStore(const std::string& name) override { return editor_.SaveToDataStore(name); }
+    // Only the imports store through it: what they change is noted as an import's.
+    int SaveToDataStore(const std::string& name) override { return editor_.SaveToDataStore(name, "an import"); }
     CSrcDestDeviceList& Sources() override { return editor_.Sources; }
     CSrcDestDeviceList& Destinations() override { return editor_.Destinations; }
     int GetFreeDeviceIndex(int which) const override { return editor_.GetFreeDeviceIndex(which); }

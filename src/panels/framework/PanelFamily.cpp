@@ -1,6 +1,7 @@
 #include "panels/framework/PanelFamily.h"
 
 #include <algorithm>
+#include <map>
 
 #include "panels/framework/PanelEditorContext.h"
 #include "panels/framework/PanelRefresher.h"
@@ -41,20 +42,38 @@ int CPanelFamilyRegistrar::RegisterPanelFamily(const PanelFamily& family)
         if (firstOfClass)
             hosted.emplace_back(editorClass, std::move(editor));
     }
+    // The editor on screen of each class, which keeps the bases of the tabs it serves.
+    std::map<std::string, CRlpEditor*> onScreen;
     for (auto& [editorClass, editor] : hosted) {
         hostedClasses_.insert(editorClass);
-        if (hostEditor_)
+        if (hostEditor_) {
+            onScreen[editorClass] = editor.get();
             hostEditor_(editorClass, std::move(editor));
+        }
     }
 
     // Each replay works on a new editor of the device's own model: one panel's state never
-    // reaches another's file, and the editor on screen is left alone.
+    // reaches another's file, and the editor on screen is left alone but for its tab's base,
+    // which takes the deletion as the stored panel and the tab's edit copy do.
     for (const CModelNames::Row* row : rows) {
-        store_.SetPanelReplay(std::string(row->model), [make = family.make, row, context = *context_](
-                                                           const std::string& deviceName) {
-            if (std::unique_ptr<CRlpEditor> editor = make(*row, context))
-                editor->ApplyDeviceDeletions(deviceName);
-        });
+        const auto tab = onScreen.find(std::string(row->editorClass));
+        store_.SetPanelReplay(std::string(row->model),
+                              [make = family.make, row, context = *context_,
+                               tabEditor = tab == onScreen.end() ? nullptr : tab->second](const std::string& deviceName) {
+                                  std::unique_ptr<CRlpEditor> editor = make(*row, context);
+                                  if (!editor || context.store == nullptr)
+                                      return;
+                                  std::string before;
+                                  context.store->ReadDeviceData(deviceName, before);
+                                  editor->ApplyDeviceDeletions(deviceName);
+                                  std::string after;
+                                  context.store->ReadDeviceData(deviceName, after);
+                                  if (after == before || CModelNames::IsEditCopyName(deviceName))
+                                      return;
+                                  context.store->ChangeNotes().Note(deviceName, context.store->DescribeDeletions());
+                                  if (tabEditor)
+                                      tabEditor->TakeReplayedBase(deviceName, before, after);
+                              });
     }
     refreshes_.Register(family.kind, std::make_shared<CPanelRefresher>(family.make, *context_));
     return static_cast<int>(rows.size());

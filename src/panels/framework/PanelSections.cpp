@@ -1,5 +1,6 @@
 #include "panels/framework/PanelSections.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -191,6 +192,32 @@ void WriteEndMarker(CPanelFileWriter& out, std::string_view marker, bool leading
 std::string FormatFileDate(const std::tm& localTime)
 {
     return velk::Format("%02d/%02d/%4d", localTime.tm_mon + 1, localTime.tm_mday, localTime.tm_year + 1900);
+}
+
+namespace {
+
+// The text with the value of every "FILE_DATE:" line left out.
+std::string WithoutFileDate(std::string_view text)
+{
+    static constexpr std::string_view kLabel = "FILE_DATE:";
+    std::string kept;
+    kept.reserve(text.size());
+    size_t at = 0;
+    for (size_t found = text.find(kLabel); found != std::string_view::npos; found = text.find(kLabel, at)) {
+        const bool startsLine = found == 0 || text[found - 1] == '\n';
+        const size_t end = std::min(text.find('\n', found), text.size());
+        kept.append(text.substr(at, (startsLine ? found + kLabel.size() : end) - at));
+        at = end;
+    }
+    kept.append(text.substr(at));
+    return kept;
+}
+
+}  // namespace
+
+bool SameButFileDate(std::string_view a, std::string_view b)
+{
+    return a == b || WithoutFileDate(a) == WithoutFileDate(b);
 }
 
 void WriteFlashVersionSection(CPanelFileWriter& out, const FlashVersionFields& fields)

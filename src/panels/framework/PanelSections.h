@@ -6,6 +6,7 @@
 #include <ctime>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "panels/framework/PanelFileFormat.h"
@@ -47,6 +48,9 @@ struct FlashVersionFields {
 };
 // "MM/DD/YYYY" of a local time.
 std::string FormatFileDate(const std::tm& localTime);
+// True when the two panel files differ in nothing but their FILE_DATE lines: the day a panel
+// was written is no edit of it.
+bool SameButFileDate(std::string_view a, std::string_view b);
 // The system name is filled with blanks to 20 characters (a longer one is written whole);
 // fileDate is the day of writing.
 void WriteFlashVersionSection(CPanelFileWriter& out, const FlashVersionFields& fields);

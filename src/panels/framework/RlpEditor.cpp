@@ -256,7 +256,7 @@ void CRlpEditor::StoreEditCopy()
     }
     const std::string bytes = RenderConfigFile(openDeviceName_);
     const auto base = sessionBases_.find(openDeviceName_);
-    if (base != sessionBases_.end() && base->second.rendered == bytes) {
+    if (base != sessionBases_.end() && panelfile::SameButFileDate(base->second.rendered, bytes)) {
         // Nothing edited (the file's date alone may differ from the stored bytes): no copy that a
         // save would ask about, or write back over a change made outside the tab.
         store->DeleteDevice(CModelNames::MakeEditCopyName(openDeviceName_));
@@ -290,7 +290,17 @@ int CRlpEditor::StoreSessionEdits(const std::string& deviceName, const std::stri
 
 void CRlpEditor::TakeSessionBase(const std::string& stored)
 {
-    sessionBases_[GetDeviceName()] = {stored, RenderConfigFile(GetDeviceName())};
+    const size_t mark = context_.store ? context_.store->ChangeNotes().Mark() : 0;
+    sessionBases_[GetDeviceName()] = {stored, RenderConfigFile(GetDeviceName()), mark};
+}
+
+void CRlpEditor::TakeReplayedBase(const std::string& deviceName, const std::string& before, const std::string& after)
+{
+    const auto base = sessionBases_.find(deviceName);
+    if (base == sessionBases_.end() || base->second.stored != before || context_.store == nullptr)
+        return;  // no tab open over it, or a change the tab does not carry is still to be asked about
+    // The replay's editor rendered after as this one renders a panel.
+    base->second = {after, after, context_.store->ChangeNotes().Mark()};
 }
 
 bool CRlpEditor::ConfirmStoreOverOutsideChange(const std::string& deviceName, const char* question) const
@@ -302,7 +312,10 @@ bool CRlpEditor::ConfirmStoreOverOutsideChange(const std::string& deviceName, co
     context_.store->ReadDeviceData(deviceName, stored);
     if (stored == base->second.stored)
         return true;
-    return velk::AskYesNo(velk::Format(question, deviceName.c_str()));
+    std::string change = context_.store->ChangeNotes().Since(deviceName, base->second.noteMark);
+    if (change.empty())
+        change = kUnknownOutsideChange;
+    return velk::AskYesNo(velk::Format(question, deviceName.c_str(), change.c_str()));
 }
 
 void CRlpEditor::OnCancel()

@@ -90,13 +90,15 @@ public:
         "%s: its template %s is not a device of the configuration; no template is used";
     // Asked before a tab's panel is stored over a stored configuration that another writer (the
     // deletion replay, an import) changed after the tab read it.
+    // The second %s names the change (kUnknownOutsideChange when no writer said what it did).
     static constexpr const char* kOutsideChangeQuestion =
-        "%s was changed outside its tab while the tab was open. Yes stores the tab's version over that "
+        "%s was changed outside its tab while the tab was open: %s. Yes stores the tab's version over that "
         "change; No keeps that change and drops the tab's edits.";
     // The same question before Program, which stores the tab's panel and sends it.
     static constexpr const char* kOutsideChangeProgramQuestion =
-        "%s was changed outside its tab while the tab was open. Yes stores the tab's version over that "
+        "%s was changed outside its tab while the tab was open: %s. Yes stores the tab's version over that "
         "change and programs the device with it; No stores and programs nothing.";
+    static constexpr const char* kUnknownOutsideChange = "another editor stored it";
 
     // model: a panel model of the model table, whose row gives the editor its type code,
     // strip mask and panel-file columns.
@@ -183,6 +185,10 @@ public:
     // stores it again when something was cleared. Runs on a fresh editor of the device's model
     // (CPanelFamilyRegistrar).
     int ApplyDeviceDeletions(const std::string& deviceName);
+    // The replay turned the device's stored configuration from before into after: a tab open
+    // over it whose base was before takes after as its base (its edit copy took the deletion
+    // too), so its OK and the save ask nothing about a change the tab already carries.
+    void TakeReplayedBase(const std::string& deviceName, const std::string& before, const std::string& after);
     // Lists a new panel device of the editor's model and creates its store object.
     int CreateDeviceRecord(const std::string& deviceName) { return CreatePanelDevice(deviceName, GetModel()); }
     // Type 4, family 1, linked to the document's two logical device objects; the store's result.
@@ -239,6 +245,8 @@ public:
     int GetTypeCode() const { return row_->typeCode; }
     int GetStripMask() const { return row_->stripMask; }
     const std::string& GetOpenDeviceName() const { return openDeviceName_; }
+    // The local time FILE_DATE is written from (tests put a fixed clock in its place).
+    void SetLocalClock(std::function<std::tm()> clock) { context_.localTime = std::move(clock); }
     int GetLoadMode() const { return loadMode_; }
 
     CButtonList& GetButtons() { return buttons_; }
@@ -448,6 +456,7 @@ private:
     struct SessionBase {
         std::string stored;
         std::string rendered;
+        size_t noteMark = 0;  // the store's change notes from here on are the outside changes
     };
     // The tab's editor keeps the base of every device it read from its stored copy.
     void TakeSessionBase(const std::string& stored);

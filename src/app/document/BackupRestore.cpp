@@ -1,0 +1,289 @@
+#include "app/document/BackupRestore.h"
+
+#include <algorithm>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+#include "app/document/DatedBackups.h"
+#include "app/document/DocFiles.h"
+#include "app/document/DocPaths.h"
+#include "app/document/SafetyCopyFolder.h"
+#include "app/document/SettingsValues.h"
+#include "platform/Format.h"
+#include "platform/PathForm.h"
+#include "platform/Paths.h"
+#include "platform/Prompt.h"
+#include "platform/TextFile.h"
+#include "store/TsxDataStore.h"
+
+namespace fs = std::filesystem;
+
+namespace velk {
+
+using namespace docfiles;
+
+namespace {
+
+// Working names inside a root while folders are swapped.
+constexpr const char* kRestoreStagingName = ".velk_restore";
+constexpr const char* kRestoreAsideName = ".velk_restore_old";
+// The staged backup once every displaced name went aside: from here a restore goes forward.
+constexpr const char* kRestoreInName = ".velk_restore_in";
+
+}  // namespace
+
+BackupRestore::BackupRestore(CSettingsValues& settings, StoreAccess& store, SafetyCopyFolder& safetyCopy,
+                             DatedBackups& backups)
+    : settings_(settings), store_(store), safetyCopy_(safetyCopy), backups_(backups)
+{
+}
+
+void BackupRestore::RestoreDataStoreFromBackup()
+{
+    FileDialogRequest request;
+    request.caption = "Restore vlk file from Datastore";
+    request.directory = LocalPath(settings_.BackupDirectory).string();
+    request.filter = "Vlk file(*.vlk);;All files(*.*)";
+    request.defaultSuffix = "vlk";
+    const auto chosen = AskFileName(request);
+    if (!chosen)
+        return;
+
+    const fs::path chosenPath(*chosen);
+    const fs::path backup = chosenPath.parent_path();
+    const std::string fileName = chosenPath.filename().string();
+    const std::string openRoot = WithSlash(store_.GetRootDirectory());
+    // The backup as the backup folder is written in the settings, the person's own choice.
+    const std::string backupText = PathInFormOf(backup, settings_.BackupDirectory);
+    // A new document has no folder of its own yet: the store of new documents cannot hold a
+    // saved one, so the engineer names the folder to restore into first.
+    const bool newDocument = SameFolder(openRoot, kDefaultRoot);
+    std::string root = openRoot;
+    if (newDocument) {
+        const std::optional<std::string> folder =
+            AskFolder("Restore the backup into this folder:", LocalPath(settings_.BackupDirectory).string());
+        if (!folder)
+            return;
+        root = WithSlash(*folder);
+        if (!MayRestoreNewDocumentInto(root))
+            return;
+    }
+    const fs::path localRoot = LocalPath(root);
+
+    // The current folder is replaced only by a copy of a backup that holds a whole store and
+    // document and lies neither at the folder nor above it, nor in the store or the safety copy
+    // that the restore replaces: anything else would destroy the configuration and restore
+    // nothing, or a half of one. A backup folder inside the document folder is kept as it is.
+    if (IsSameOrInside(localRoot, backup) || IsSameOrInside(backup, localRoot / kStoreName) ||
+        IsSameOrInside(backup, localRoot / kSafetyCopyName) || IsWorkingFolder(backup, localRoot)) {
+        ShowMessage(Format("%s is the current datastore folder, a folder above it, or lies in its datastore or its "
+                           "safety copy: it cannot be restored from.",
+                           backupText.c_str()));
+        return;
+    }
+    if (!IsFolder(backup / kStoreName)) {
+        ShowMessage(Format("%s holds no datastore: nothing was restored.", backupText.c_str()));
+        return;
+    }
+    std::string problem;
+    if (!store_.CheckStoreFolder(backup / kStoreName, problem)) {
+        ShowMessage(Format("The datastore of the backup %s fails its checks (%s): nothing was restored.",
+                           backupText.c_str(), problem.c_str()),
+                    MB_OK | MB_ICONWARNING);
+        return;
+    }
+    const std::optional<std::string> chosenBytes = ReadBinaryFile(*chosen);
+    if (!chosenBytes || !safetyCopy_.CheckDocument(*chosenBytes)) {
+        ShowMessage(Format("%s cannot be read: nothing was restored.",
+                           PathInFormOf(chosenPath, settings_.BackupDirectory).c_str()));
+        return;
+    }
+    const std::vector<std::string> missing = documentDevices_ ? CTsxDataStore::MissingObjects(
+                                                                    backup / kStoreName, documentDevices_(*chosenBytes))
+                                                              : std::vector<std::string>();
+    if (!missing.empty()) {
+        std::string names;
+        for (const std::string& device : missing)
+            names += (names.empty() ? "" : ", ") + device;
+        ShowMessage(Format("The datastore of the backup %s does not hold the devices %s that %s lists: nothing was "
+                           "restored.",
+                           backupText.c_str(), names.c_str(), fileName.c_str()),
+                    MB_OK | MB_ICONWARNING);
+        return;
+    }
+    if (!AskYesNo(Format("Do you want to restore the datastore : %s into this one: %s? Please note that this "
+                         "operation will remove the existing data in the actual directory",
+                         backupText.c_str(), WithoutSlash(root).c_str())))
+        return;
+
+    store_.CloseStore();
+    // A restore cut short before is finished first: its folders are the ones used here.
+    FinishCutRestore(root);
+    DatedBackups::Failure failure;
+    std::error_code& error = failure.error;
+    fs::path& failed = failure.failed;
+    std::string kept;
+    // The save replaced goes on only once it is whole in its own backup.
+    const bool keeps = !SameFolder(root, kDefaultRoot) && IsFolder(localRoot / kStoreName);
+    if (keeps)
+        kept = backups_.KeepReplacedSave(root, failure);
+    bool restored = !keeps || !kept.empty();
+    const fs::path staging = localRoot / kRestoreStagingName;
+    if (restored) {
+        // A backup's lock file names whoever held the folder then, and a safety copy belongs to
+        // the folder it was made in: the current lock stays, and the open makes a new copy. A
+        // backup folder inside the document folder stays as it is.
+        std::vector<fs::path> exclude = {staging, backup / kLockFileName, backup / kSafetyCopyName};
+        if (IsSameOrInside(backup, localRoot))
+            exclude.push_back(backup / *backup.lexically_relative(localRoot).begin());
+        Remove(staging);
+        failed = staging;
+        restored = CopyContents(backup, staging, exclude, error, failed) && SyncFolderTree(staging, error) &&
+                   SyncFolder(localRoot, error);
+        if (restored)
+            restored = SwapInRestoredFolder(localRoot, staging, error);
+    }
+    Remove(staging);
+    store_.OpenStore(restored ? root : openRoot);
+    if (!restored) {
+        const std::string why = failure.reason.empty()
+                                    ? FailureLineIn(failed, error, IsSameOrInside(failed, backup) ? backupText : root)
+                                    : failure.Text();
+        ShowMessage(Format("The backup %s could not be restored (error %d); the current datastore was not changed.",
+                           backupText.c_str(), error.value()) +
+                        "\n" + why,
+                    MB_OK | MB_ICONWARNING);
+        return;
+    }
+    if (!kept.empty())
+        ShowMessage(Format("The configuration that was replaced is kept in the backup %s.", kept.c_str()));
+    if (openDocument_)
+        openDocument_(JoinPath(root, fileName));
+}
+
+
+// Moves the current documents, store and safety copy (and whatever the backup brings a
+// namesake of) aside, then the staged backup into the root, each step durable before the next:
+// cut short while names go aside, an open puts them back (FinishCutRestore); once they are all
+// aside, the staged folder takes its name "in" and the restore goes forward. A move that fails
+// puts everything back as it was.
+bool BackupRestore::SwapInRestoredFolder(const fs::path& root, const fs::path& staging, std::error_code& error)
+{
+    const fs::path aside = root / kRestoreAsideName;
+    const fs::path in = root / kRestoreInName;
+    std::vector<fs::path> names;
+    for (fs::directory_iterator it(staging, error); !error && it != fs::directory_iterator(); it.increment(error))
+        names.push_back(it->path().filename());
+    if (error)
+        return false;
+    std::vector<fs::path> displaced = {kStoreName, kSafetyCopyName};
+    for (fs::directory_iterator it(root, error); !error && it != fs::directory_iterator(); it.increment(error)) {
+        const fs::path name = it->path().filename();
+        if (name.extension() == ".vlk" || std::find(names.begin(), names.end(), name) != names.end())
+            displaced.push_back(name);
+    }
+    if (error)
+        return false;
+    fs::create_directory(aside, error);
+    if (error || !SyncFolder(root, error))
+        return false;
+
+    std::vector<fs::path> movedAside;
+    bool ok = true;
+    for (const auto& name : displaced) {
+        if (!fs::exists(root / name, error) || std::find(movedAside.begin(), movedAside.end(), name) != movedAside.end())
+            continue;
+        fs::rename(root / name, aside / name, error);
+        if (error) {
+            ok = false;
+            break;
+        }
+        movedAside.push_back(name);
+    }
+    ok = ok && SyncFolder(aside, error) && SyncFolder(root, error);
+    if (ok) {
+        fs::rename(staging, in, error);
+        ok = !error && SyncFolder(root, error);
+    }
+    if (!ok) {
+        std::error_code ignored;
+        fs::rename(in, staging, ignored);
+        MoveEntries(aside, root);
+        SyncFolder(root, ignored);
+        // Only an empty folder goes: whatever could not be moved back stays for the engineer.
+        fs::remove(aside, ignored);
+        return false;
+    }
+    // From here the restore goes forward: a cut is finished by the next open.
+    if (!MoveEntries(in, root) || !SyncFolder(root, error) || !SyncFolder(in, error)) {
+        if (!error)
+            error = std::make_error_code(std::errc::io_error);
+        return false;
+    }
+    RemoveWhole(aside);
+    Remove(in);
+    return true;
+}
+
+bool BackupRestore::MayRestoreNewDocumentInto(const std::string& root)
+{
+    const fs::path local = LocalPath(root);
+    std::error_code ignored;
+    if (SameFolder(root, kDefaultRoot) || IsSameOrInside(local, LocalPath(kDefaultRoot))) {
+        ShowMessage(Format("A configuration cannot be restored into %s: that folder holds the store of new, unsaved "
+                           "configurations. Please choose a folder of its own.",
+                           root.c_str()));
+        return false;
+    }
+    // Another computer may have the document there open: it is not written over unseen.
+    if (fs::exists(local / kLockFileName, ignored)) {
+        ShowMessage(Format("%s holds a lock file (%s): its document is open, or was left open. Open it first to "
+                           "restore into it.",
+                           root.c_str(), kLockFileName));
+        return false;
+    }
+    return true;
+}
+
+bool BackupRestore::IsWorkingFolder(const fs::path& backup, const fs::path& root)
+{
+    for (const char* name : {kRestoreStagingName, kRestoreAsideName, kRestoreInName}) {
+        if (IsSameOrInside(backup, root / name))
+            return true;
+    }
+    return false;
+}
+
+bool BackupRestore::HasCutRestore(const std::string& root)
+{
+    const fs::path local = LocalPath(root);
+    return IsFolder(local / kRestoreAsideName) || IsFolder(local / kRestoreInName) ||
+           IsFolder(local / kRestoreStagingName);
+}
+
+void BackupRestore::FinishCutRestore(const std::string& root)
+{
+    const fs::path local = LocalPath(root);
+    const fs::path aside = local / kRestoreAsideName;
+    const fs::path in = local / kRestoreInName;
+    std::error_code error;
+    if (IsFolder(aside) && IsFolder(in)) {
+        // Everything replaced had gone aside: the backup takes the rest of its names.
+        if (MoveEntries(in, local) && SyncFolder(local, error) && SyncFolder(in, error))
+            RemoveWhole(aside);
+    } else if (IsFolder(aside)) {
+        // Cut while the names went aside: each goes back.
+        if (MoveEntries(aside, local) && SyncFolder(local, error) && SyncFolder(aside, error))
+            RemoveWhole(aside);
+    }
+    if (!IsFolder(aside)) {
+        Remove(in);
+        Remove(local / kRestoreStagingName);
+    }
+    fs::path gone = aside;
+    gone += ".gone";
+    Remove(gone);
+}
+
+}  // namespace velk

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/document/StoreAccess.h"
+
+namespace velk {
+
+struct CSettingsValues;
+class SafetyCopyFolder;
+class DatedBackups;
+
+// The command "Restore DataStore from Backup": a backup that holds a whole store and document
+// is brought back into the current document folder, the save it replaces kept in a recovery
+// backup first. The folder's names go aside and the backup's come in, each step durable, so that
+// a restore cut short is finished or undone by the next open.
+class BackupRestore {
+public:
+    // All must outlive this object.
+    BackupRestore(CSettingsValues& settings, StoreAccess& store, SafetyCopyFolder& safetyCopy, DatedBackups& backups);
+
+    // The application's open-document operation, with which a restore ends.
+    void SetOpenDocument(std::function<bool(const std::string& path)> open) { openDocument_ = std::move(open); }
+    // The devices a document file lists: a restore finds each in the backup's store first.
+    void SetDocumentDevices(std::function<std::vector<std::string>(const std::string& bytes)> devices)
+    {
+        documentDevices_ = std::move(devices);
+    }
+
+    void RestoreDataStoreFromBackup();
+    // Whether a restore into root was cut short; FinishCutRestore then finishes it, or puts back
+    // what it had set aside when it had not yet set all of it aside.
+    bool HasCutRestore(const std::string& root);
+    void FinishCutRestore(const std::string& root);
+
+private:
+    // A folder a new document's restore may go to; when not, that is said (false).
+    bool MayRestoreNewDocumentInto(const std::string& root);
+    // Whether backup lies in one of the folders a restore into root works in.
+    static bool IsWorkingFolder(const std::filesystem::path& backup, const std::filesystem::path& root);
+    bool SwapInRestoredFolder(const std::filesystem::path& root, const std::filesystem::path& staging,
+                              std::error_code& error);
+
+    CSettingsValues& settings_;
+    StoreAccess& store_;
+    SafetyCopyFolder& safetyCopy_;
+    DatedBackups& backups_;
+    std::function<bool(const std::string&)> openDocument_;
+    std::function<std::vector<std::string>(const std::string&)> documentDevices_;
+};
+
+}  // namespace velk

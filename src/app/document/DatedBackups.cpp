@@ -1,0 +1,322 @@
+#include "app/document/DatedBackups.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+#include "app/document/DocFiles.h"
+#include "app/document/DocPaths.h"
+#include "app/document/RenameBackupFileDlg.h"
+#include "app/document/SafetyCopyFolder.h"
+#include "app/document/SettingsValues.h"
+#include "platform/Format.h"
+#include "platform/PathForm.h"
+#include "platform/Paths.h"
+#include "platform/Prompt.h"
+#include "platform/TextFile.h"
+
+namespace fs = std::filesystem;
+
+namespace velk {
+
+using namespace docfiles;
+
+namespace {
+
+constexpr const char* kEventSuffixes[] = {"_MENU", "_OPEN", "_PGM", "_CLOSE"};
+constexpr const char* kRecoverySuffix = "_AUTOSAVE";
+// A backup is built under this prefix in the backup folder and takes its dated name only whole.
+constexpr const char* kBackupWorkingPrefix = ".velk_backup_";
+
+}  // namespace
+
+DatedBackups::DatedBackups(CSettingsValues& settings, StoreAccess& store, SafetyCopyFolder& safetyCopy,
+                           const LocalClock& clock)
+    : settings_(settings), store_(store), safetyCopy_(safetyCopy), clock_(clock)
+{
+}
+
+// Read back from the end to the nearest "\", "/" or blank; a component cut at a blank keeps
+// one blank in front.
+std::string DatedBackups::FolderName(const std::string& root)
+{
+    std::string text = root;
+    while (!text.empty() && (text.back() == '\\' || text.back() == '/'))
+        text.pop_back();
+    const size_t cut = text.find_last_of("\\/ ");
+    if (cut == std::string::npos)
+        return text;
+    return (text[cut] == ' ' ? " " : "") + text.substr(cut + 1);
+}
+
+std::string DatedBackups::FormatTwoDigits(int number)
+{
+    return number < 10 ? Format("0%d", number) : Format("%d", number);
+}
+
+std::string DatedBackups::BackupName(const std::string& root, const std::tm& time, const std::string& suffix)
+{
+    const std::string date = Format("%4u%2s%2s", static_cast<unsigned>(time.tm_year + 1900),
+                                    FormatTwoDigits(time.tm_mon + 1).c_str(), FormatTwoDigits(time.tm_mday).c_str());
+    const std::string clock = Format("%2s%2s%2s", FormatTwoDigits(time.tm_hour).c_str(),
+                                     FormatTwoDigits(time.tm_min).c_str(), FormatTwoDigits(time.tm_sec).c_str());
+    return FolderName(root) + "_" + date + "_" + clock + "_" + suffix;
+}
+
+// A file system names nothing longer than this.
+constexpr size_t kLongestName = 255;
+
+std::string DatedBackups::FittingName(const std::string& root, const std::tm& time, const std::string& suffix)
+{
+    std::string name = BackupName(root, time, suffix);
+    // The folder's part gives way, from its end, so that the date, time and event stay.
+    if (name.size() > kLongestName) {
+        const size_t folder = FolderName(root).size();
+        const size_t excess = name.size() - kLongestName;
+        name.erase(folder - std::min(excess, folder), std::min(excess, folder));
+    }
+    return name;
+}
+
+bool DatedBackups::CopyIntoBackup(const std::string& source, const std::string& target, bool report,
+                                  bool withSafetyCopy)
+{
+    if (!IsFolder(LocalPath(source)))
+        return false;
+    Failure failure;
+    const bool copied = BuildBackup(source, LocalPath(target), withSafetyCopy, {}, failure);
+    if (report)
+        ReportBackup(copied, target, false, failure);
+    return copied;
+}
+
+std::string DatedBackups::Failure::Text(std::string_view folder) const
+{
+    if (!reason.empty())
+        return "No backup was made: " + reason + ".";
+    return Format("SHCOPY gave error %d", error.value()) + "\n" + FailureLineIn(failed, error, folder);
+}
+
+// The target (and any other backup being built there) may lie inside the document folder, and
+// so may the backup folder: none of them is copied into the backup. The backup folder is left
+// out only there: at the document folder or above it, it holds the document. The lock names
+// whoever holds the document folder now; in a backup it would keep every other computer out of
+// it. A backup is made only when it holds a document and its store. Durable, files and folders,
+// when this returns true.
+bool DatedBackups::BuildBackup(const std::string& source, const fs::path& to, bool withSafetyCopy,
+                               const LastSaveSource& lastSave, Failure& failure)
+{
+    std::error_code& error = failure.error;
+    fs::path& failed = failure.failed;
+    const fs::path from = LocalPath(source);
+    const fs::path backupFolder = LocalPath(settings_.BackupDirectory);
+    std::vector<fs::path> exclude = {to, from / kLockFileName};
+    if (IsSameOrInside(backupFolder, from) && !IsSameOrInside(from, backupFolder))
+        exclude.push_back(backupFolder);
+    for (fs::directory_iterator it(from, error); !error && it != fs::directory_iterator(); it.increment(error)) {
+        if (it->path().filename().string().starts_with(kBackupWorkingPrefix))
+            exclude.push_back(it->path());
+    }
+    error.clear();
+    if (!withSafetyCopy || lastSave.fromSafetyCopy)
+        exclude.push_back(from / kSafetyCopyName);
+    if (lastSave.fromSafetyCopy)
+        exclude.push_back(from / kStoreName);
+    // What a removal cut short left behind is nobody's save.
+    for (const fs::path& leftover : RemovalLeftovers(from))
+        exclude.push_back(leftover);
+    bool built = CopyContents(from, to, exclude, error, failed);
+    if (built && lastSave.fromSafetyCopy) {
+        // The last save: the safety copy's store in the store's place, with the document of
+        // that save when the copy keeps it.
+        const fs::path copy = from / kSafetyCopyName;
+        const std::optional<std::string> document = store_.CopyDocument(copy);
+        built = CopyContents(copy, to / kStoreName, CopyOnlyFiles(copy), error, failed);
+        if (built && document && !lastSave.documentPath.empty()) {
+            failed = to / LocalPath(lastSave.documentPath).filename();
+            built = WriteBinaryFile(failed, *document, error);
+        }
+    }
+    if (built && lastSave.documentBytes) {
+        failed = to / LocalPath(lastSave.documentPath).filename();
+        built = WriteBinaryFile(failed, *lastSave.documentBytes, error);
+    }
+    if (built)
+        built = HoldsASave(to, source, lastSave, failure);
+    if (built) {
+        failed = to;
+        built = SyncFolderTree(to, error);
+    }
+    if (built)
+        SyncFolderChain(to);
+    return built;
+}
+
+bool DatedBackups::HoldsASave(const fs::path& folder, const std::string& source, const LastSaveSource& lastSave,
+                              Failure& failure)
+{
+    const std::string& documentPath = lastSave.documentPath;
+    const char* from = source.c_str();
+    std::string problem;
+    failure.failed = folder / kStoreName;
+    if (!IsFolder(folder / kStoreName)) {
+        failure.reason = Format("what was copied of %s holds no datastore", from);
+        return false;
+    }
+    if (!store_.CheckStoreFolder(folder / kStoreName, problem)) {
+        failure.reason = Format("the datastore copied of %s fails its checks (%s)", from, problem.c_str());
+        return false;
+    }
+    std::error_code error;
+    bool document = false;
+    if (!documentPath.empty()) {
+        document = fs::is_regular_file(folder / LocalPath(documentPath).filename(), error);
+    } else {
+        for (fs::directory_iterator it(folder, error); !error && it != fs::directory_iterator(); it.increment(error))
+            document = document || (it->path().extension() == ".vlk" && it->is_regular_file(error));
+    }
+    if (!document && lastSave.storeAlone)
+        return true;
+    if (!document) {
+        failure.failed = folder;
+        failure.reason = Format("what was copied of %s holds no document file (.vlk)", from);
+    }
+    return document;
+}
+
+void DatedBackups::ReportBackup(bool made, const std::string& target, bool lastSave, const Failure& failure)
+{
+    if (!made) {
+        ShowMessage(failure.Text(settings_.BackupDirectory), MB_OK | MB_ICONWARNING);
+        return;
+    }
+    std::string text = Format("Backup completed succesfully in: %s", target.c_str());
+    if (lastSave)
+        text += "\nThe configuration has changes that were not saved: the backup holds its last save.";
+    ShowMessage(text);
+}
+
+std::string DatedBackups::MakeBackup(const std::string& source, std::string name, const LastSaveSource& lastSave,
+                                     Failure& failure)
+{
+    const fs::path folder = LocalPath(settings_.BackupDirectory);
+    // A working name of its own, no longer than the shortest name a backup folder can take, so
+    // that it fits wherever the dated name does; unique beside another computer's.
+    std::string working = (folder / kBackupWorkingPrefix).string() + "XXXXXX";
+    failure.failed = folder;
+    fs::create_directories(folder, failure.error);
+    if (failure.error)
+        return {};
+    if (!::mkdtemp(working.data())) {
+        failure.error.assign(errno, std::generic_category());
+        return {};
+    }
+    bool made = BuildBackup(source, working, false, lastSave, failure);
+    if (made) {
+        failure.failed = folder / name;
+        made = PublishBackup(working, folder, name, failure.error);
+    }
+    if (!made) {
+        Remove(working);
+        return {};
+    }
+    return JoinPath(settings_.BackupDirectory, name);
+}
+
+DatedBackups::LastSaveSource DatedBackups::LastSaveOf(const std::string& source, int mode, int event,
+                                                      const std::string& documentPath)
+{
+    if (mode == kRecoveryBackup)
+        return {true, documentPath, std::nullopt};
+    const std::string unsaved = unsavedDocument_ ? unsavedDocument_() : std::string();
+    if (unsaved.empty())
+        return {};
+    // What is programmed is the document as it stands with its store: that is what its backup
+    // holds, whole.
+    if (event == CSettingsValues::kBackupOnProgram && documentAsItStands_)
+        return {false, unsaved, documentAsItStands_()};
+    // A document with unsaved edits has them in its store but not in its document file: the
+    // backup takes its last save whole, from the safety copy, rather than a mix of the two.
+    if (IsFolder(LocalPath(source) / kSafetyCopyName) && !store_.IsCopyEqual(source))
+        return {true, unsaved, std::nullopt};
+    return {};
+}
+
+void DatedBackups::BackupOnEvent(int event)
+{
+    if (event < 0 || event >= static_cast<int>(CSettingsValues::kBackupEventCount))
+        return;
+    if (!settings_.BackupEvents[event].IsActive())
+        return;
+    // A new document that was never saved is not backed up.
+    if (SameFolder(store_.GetRootDirectory(), kDefaultRoot))
+        return;
+    BackupDataStore(kBackupOpenStore, {}, event);
+}
+
+bool DatedBackups::BackupDataStore(int mode, const std::string& root, int event, const std::string& documentPath)
+{
+    const std::tm now = clock_();
+    const std::string rootText = mode == kRecoveryBackup ? root : store_.GetRootDirectory();
+    const bool knownEvent = event >= 0 && event < static_cast<int>(CSettingsValues::kBackupEventCount);
+    const std::string suffix = mode == kRecoveryBackup ? kRecoverySuffix : (knownEvent ? kEventSuffixes[event] : "");
+    // A name another backup has (two in one second, or two folders of the same last word)
+    // takes a counter.
+    std::string name = FreeBackupName(LocalPath(settings_.BackupDirectory), FittingName(rootText, now, suffix));
+
+    if (mode == kBackupOpenStore && event == CSettingsValues::kBackupOnMenu && settings_.AllowBackupRename == 1) {
+        CRenameBackupFileDlg dialog(settings_.BackupDirectory, name);
+        if (RunDialog(dialog) == IDOK && CRenameBackupFileDlg::IsSingleFolderName(dialog.Name))
+            name = dialog.Name;
+    }
+
+    const std::string source = FolderOfPath(rootText);
+    if (!IsFolder(LocalPath(source)))
+        return false;
+
+    if (mode == kBackupOpenStore && safetyCopy_.RefuseUnreadableStore(source, "no backup was made"))
+        return false;
+
+    store_.CloseStore();
+    const LastSaveSource lastSave = LastSaveOf(source, mode, event, documentPath);
+    Failure failure;
+    // The recovery backup keeps the last saved state as its store; it is made only from a
+    // safety copy.
+    const bool made = (mode != kRecoveryBackup || IsFolder(LocalPath(source) / kSafetyCopyName));
+    const std::string target = made ? MakeBackup(source, name, lastSave, failure) : std::string();
+    if (made)
+        ReportBackup(!target.empty(), target, mode == kBackupOpenStore && lastSave.fromSafetyCopy, failure);
+    // The recovery backup leaves the store closed for the open that called it.
+    if (mode == kBackupOpenStore)
+        store_.OpenStore(source);
+    return !target.empty();
+}
+
+bool DatedBackups::KeepFolderInRecoveryBackup(const std::string& root, bool withDocument)
+{
+    const std::string name =
+        FreeBackupName(LocalPath(settings_.BackupDirectory), FittingName(root, clock_(), kRecoverySuffix));
+    // Copied closed; an open that asks about another folder leaves the open store as it is.
+    if (SameFolder(store_.GetRootDirectory(), root))
+        store_.CloseStore();
+    Failure failure;
+    LastSaveSource asItIs;
+    asItIs.storeAlone = !withDocument;
+    const std::string target = MakeBackup(FolderOfPath(root), name, asItIs, failure);
+    ReportBackup(!target.empty(), target, false, failure);
+    return !target.empty();
+}
+
+// The save a restore replaces, kept as a backup of its own ("_AUTOSAVE"): the last save whole,
+// as a menu backup takes it. Its name, or empty when it could not be made.
+std::string DatedBackups::KeepReplacedSave(const std::string& root, Failure& failure)
+{
+    const std::string name =
+        FreeBackupName(LocalPath(settings_.BackupDirectory), FittingName(root, clock_(), kRecoverySuffix));
+    return MakeBackup(root, name, LastSaveOf(root, kBackupOpenStore, -1, {}), failure);
+}
+
+}  // namespace velk

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "app/document/LocalClock.h"
+#include "app/document/StoreAccess.h"
+
+namespace velk {
+
+struct CSettingsValues;
+class SafetyCopyFolder;
+
+// Dated backups: a copy of the whole document folder into a folder of its own in the backup
+// folder, named <folder>_<yyyymmdd>_<hhmmss>__<EVENT>, made on demand and on the active events,
+// and the recovery backups ("_AUTOSAVE") of a save an open or a restore drops. A backup is built
+// whole under a working name and takes its dated name only then.
+class DatedBackups {
+public:
+    enum BackupMode { kBackupOpenStore = 0, kRecoveryBackup = 1 };
+
+    // The settings give the backup folder and events; all must outlive this object.
+    DatedBackups(CSettingsValues& settings, StoreAccess& store, SafetyCopyFolder& safetyCopy, const LocalClock& clock);
+
+    // The open document's path while it has changes that were not saved, else empty: a backup
+    // then holds its last save.
+    void SetUnsavedDocument(std::function<std::string()> path) { unsavedDocument_ = std::move(path); }
+    // The open document's bytes as it stands: the "On Program" backup of a document with unsaved
+    // changes holds them with the store, the state the devices are sent.
+    void SetDocumentAsItStands(std::function<std::string()> bytes) { documentAsItStands_ = std::move(bytes); }
+
+    // Why a backup was not made: the system's error and the path it concerns, or what the
+    // backup built would have lacked.
+    struct Failure {
+        std::error_code error;
+        std::filesystem::path failed;
+        std::string reason;
+        // The text that says so, the path that failed in the form of folder when it lies there.
+        std::string Text(std::string_view folder = {}) const;
+    };
+
+    // A backup of the open store when the event's row is active and the store is not the
+    // default one of a new document.
+    void BackupOnEvent(int event);
+    // Mode kBackupOpenStore: a backup of the open store's folder, without its safety copy
+    // (refused when the store cannot be read). Mode kRecoveryBackup: a backup of the folder
+    // root in which the safety copy takes the store's place ("_AUTOSAVE"); the store is left
+    // closed for the caller to open. Backups hold no lock file. true when the backup was made
+    // whole. The recovery backup takes the copy's document as the document at documentPath's
+    // name.
+    bool BackupDataStore(int mode, const std::string& root, int event, const std::string& documentPath = {});
+    // A recovery backup ("_AUTOSAVE") of the folder root as it is, store and document files,
+    // without its safety copy: what an open drops when it puts the safety copy's save back.
+    // true when the backup was made whole (holding a document file too, unless withDocument is
+    // false: the document is missing or damaged, and the store is what is kept).
+    bool KeepFolderInRecoveryBackup(const std::string& root, bool withDocument = true);
+    // The contents of the folder source into the folder target, without the lock file, the
+    // backup folder and (unless asked for) the safety copy; report shows the outcome.
+    bool CopyIntoBackup(const std::string& source, const std::string& target, bool report, bool withSafetyCopy);
+    // The save a restore replaces, kept as a backup of its own ("_AUTOSAVE"): the last save
+    // whole, as a menu backup takes it. Its name, or empty when it could not be made.
+    std::string KeepReplacedSave(const std::string& root, Failure& failure);
+
+    static std::string FormatTwoDigits(int number);
+    // The last component of a root, as backup and export names begin.
+    static std::string FolderName(const std::string& root);
+    // <folder>_<yyyymmdd>_<hhmmss>_<suffix>; the suffix brings its own "_" ("_MENU").
+    static std::string BackupName(const std::string& root, const std::tm& time, const std::string& suffix);
+
+private:
+    // BackupName, its folder's part shortened where the whole would be longer than a file
+    // system's name (a folder name near that length, with the longest event word).
+    static std::string FittingName(const std::string& root, const std::tm& time, const std::string& suffix);
+    // Where a backup takes the store and document from: the folder as it is, or its last save
+    // (the safety copy's store, and its document at documentPath's name), or the folder with
+    // the document as it stands (its bytes at documentPath's name).
+    struct LastSaveSource {
+        bool fromSafetyCopy = false;
+        std::string documentPath;
+        std::optional<std::string> documentBytes;
+        // The backup is whole with the store alone.
+        bool storeAlone = false;
+    };
+    LastSaveSource LastSaveOf(const std::string& source, int mode, int event, const std::string& documentPath);
+    bool BuildBackup(const std::string& source, const std::filesystem::path& to, bool withSafetyCopy,
+                     const LastSaveSource& lastSave, Failure& failure);
+    // Whether the backup built at folder holds a document file (the one lastSave names, when it
+    // names one; none needed for a store alone) and a store that passes its checks; failure
+    // says what it lacks.
+    bool HoldsASave(const std::filesystem::path& folder, const std::string& source, const LastSaveSource& lastSave,
+                    Failure& failure);
+    // A backup of source built whole under a working name in the backup folder, then given the
+    // name (with a counter when taken). Its path, or empty when it could not be made.
+    std::string MakeBackup(const std::string& source, std::string name, const LastSaveSource& lastSave,
+                           Failure& failure);
+    void ReportBackup(bool made, const std::string& target, bool lastSave, const Failure& failure);
+
+    CSettingsValues& settings_;
+    StoreAccess& store_;
+    SafetyCopyFolder& safetyCopy_;
+    const LocalClock& clock_;
+    std::function<std::string()> unsavedDocument_;
+    std::function<std::string()> documentAsItStands_;
+};
+
+}  // namespace velk

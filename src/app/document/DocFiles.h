@@ -1,0 +1,63 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "platform/TextFile.h"
+
+// The file-system steps the document's folder jobs (the safety copy, the dated backups, the
+// restore) share: copies that say what failed, folders replaced or removed so that a cut never
+// leaves part of one under its name, and names taken without going over another. Each step is
+// durable where it says so.
+namespace velk::docfiles {
+
+// The seal the store leaves beside its safety copy (the store name's).
+inline constexpr const char* kStoreSealPrefix = "velkdatastore.seal";
+
+// Removes a file or a folder with all in it; what cannot be removed stays.
+void Remove(const std::filesystem::path& path);
+bool IsFolder(const std::filesystem::path& path);
+
+using FileCopy = bool (*)(const std::filesystem::path& from, const std::filesystem::path& to,
+                          std::error_code& error);
+// A store file copied into a new safety copy, the system moving the bytes where it can.
+bool CopyStoreFile(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& error);
+// Everything in from copied into to (created as needed), overwriting files, each with copyFile;
+// the excluded paths (which may lie inside from, such as the target itself) are left out. On
+// failure, failed names what could not be read or written.
+bool CopyContents(const std::filesystem::path& from, const std::filesystem::path& to,
+                  const std::vector<std::filesystem::path>& exclude, std::error_code& error,
+                  std::filesystem::path& failed, FileCopy copyFile = &CopyFileContents);
+bool CopyContents(const std::filesystem::path& from, const std::filesystem::path& to,
+                  const std::vector<std::filesystem::path>& exclude, std::error_code& error);
+
+// Removes a folder so that no part of it is ever left under its name: renamed away first, durably.
+void RemoveWhole(const std::filesystem::path& folder);
+// The names under which a removal of the store, the copy or one of them set aside leaves what it
+// had not removed yet when it was cut short.
+std::vector<std::filesystem::path> RemovalLeftovers(const std::filesystem::path& root);
+// Where ReplaceFolder keeps the folder it replaces until the new one has its name.
+std::filesystem::path SetAside(const std::filesystem::path& target);
+// The folder staged put in the place of target, the old target going only once staged is in
+// place (exchanged in one step where the file system can and exchange is asked for).
+bool ReplaceFolder(const std::filesystem::path& staged, const std::filesystem::path& target, bool exchange = false);
+// A folder ReplaceFolder had set aside when it was cut short gets its name back.
+void PutBackSetAside(const std::filesystem::path& target);
+// The files of a safety copy's folder that are no store files: its document and the seal.
+std::vector<std::filesystem::path> CopyOnlyFiles(const std::filesystem::path& copy);
+// The document file at target made to hold bytes, the safety copy's document at from.
+bool RestoreDocumentFile(const std::filesystem::path& from, const std::string& bytes,
+                         const std::filesystem::path& target);
+
+// The first of name, name_2, name_3... that names nothing in folder.
+std::string FreeBackupName(const std::filesystem::path& folder, const std::string& name);
+// The whole backup built at working takes the name in folder (with a counter when taken):
+// never over another, durable when true; name is then the one taken.
+bool PublishBackup(const std::filesystem::path& working, const std::filesystem::path& folder, std::string& name,
+                   std::error_code& error);
+// Moves each entry of from into to that to does not hold; false when one could not be moved.
+bool MoveEntries(const std::filesystem::path& from, const std::filesystem::path& to);
+
+}  // namespace velk::docfiles

@@ -1,0 +1,226 @@
+#include "app/document/OpenQuestions.h"
+
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include <sys/stat.h>
+
+#include "app/document/DatedBackups.h"
+#include "app/document/DocPaths.h"
+#include "app/document/SafetyCopyFolder.h"
+#include "app/document/SettingsValues.h"
+#include "platform/Format.h"
+#include "platform/Prompt.h"
+
+namespace fs = std::filesystem;
+
+namespace velk {
+
+namespace {
+
+// " (written <date> <time>)" of a file's last change, local time; empty when unknown.
+std::string WrittenOn(const fs::path& file)
+{
+    struct stat status {};
+    std::tm local {};
+    if (::stat(file.c_str(), &status) != 0 || !::localtime_r(&status.st_mtime, &local))
+        return {};
+    char text[32];
+    return std::strftime(text, sizeof text, " (written %Y-%m-%d %H:%M:%S)", &local) ? text : std::string();
+}
+
+}  // namespace
+
+OpenQuestions::OpenQuestions(StoreAccess& store, SafetyCopyFolder& safetyCopy, DatedBackups& backups)
+    : store_(store), safetyCopy_(safetyCopy), backups_(backups)
+{
+}
+
+OpenQuestions::Outcome OpenQuestions::AskAboutSafetyCopy(const std::string& folder, const std::string& path)
+{
+    Outcome outcome;
+    // A safety copy is a leftover of a run that died unless this run keeps it (the same
+    // document again) or a close sealed it.
+    const SafetyCopyFound found = safetyCopy_.FindSafetyCopy(folder);
+    outcome.freshCopy = found == SafetyCopyFound::None || found == SafetyCopyFound::Stale;
+    if (found == SafetyCopyFound::Leftover) {
+        // Each folder whole on its own first: the one may be copied over the other file by file.
+        store_.FinishLeftJournals(folder);
+        if (AskYesNo("Program terminated abruptly. Do you want to revert to your last saved datastore?")) {
+            // A copy that fails its own checks is not put back (that was said): the store
+            // stays, and gets a sound safety copy of its own. One that could not be put back
+            // stays the last save until a save replaces it.
+            switch (safetyCopy_.RevertToLeftCopy(folder, path)) {
+            case SafetyCopyFolder::LeftCopyRevert::Reverted: break;
+            case SafetyCopyFolder::LeftCopyRevert::CopyFailsChecks: outcome.freshCopy = true; break;
+            case SafetyCopyFolder::LeftCopyRevert::Failed: outcome.keptUnsaved = true; break;
+            }
+        } else if (backups_.BackupDataStore(DatedBackups::kRecoveryBackup, folder, CSettingsValues::kBackupOnOpen,
+                                   path)) {
+            safetyCopy_.RemoveSafetyCopy(folder);
+        } else {
+            // The safety copy is the only last save left: it stays until a save replaces it.
+            outcome.keptUnsaved = true;
+        }
+    } else if (found == SafetyCopyFound::StoreChanged) {
+        // A copy whose document is not the document file is not known to be the last save.
+        outcome.freshCopy = safetyCopy_.CopyDocumentDiffers(folder, path, true) ? !OfferOtherSave(path, folder, outcome)
+                                                                 : !OfferLastSave(path, folder, outcome);
+    } else if (found == SafetyCopyFound::Whole && !safetyCopy_.CopyDocumentBelongs(folder)) {
+        // Another save's document put in the copy's place: the copy is made anew with the
+        // document opened, as a copy written since its seal is. Unless the document file is not
+        // the one saved with the store either: then the engineer decides whether to open it.
+        if (safetyCopy_.NeitherDocumentIsBound(folder, path) && !AskToOpenUnboundDocument(path, folder)) {
+            // Left as it was found: sealed again, for the next open to ask the same.
+            store_.SealCopy(folder);
+            outcome.declined = true;
+            return outcome;
+        }
+        outcome.freshCopy = true;
+    } else if ((found == SafetyCopyFound::Whole || found == SafetyCopyFound::Stale) &&
+               safetyCopy_.CopyDocumentDiffers(folder, path, found == SafetyCopyFound::Whole)) {
+        outcome.freshCopy = !OfferOtherSave(path, folder, outcome);
+    } else if (found == SafetyCopyFound::Stale && safetyCopy_.StoreDiffersFromSoundCopy(folder)) {
+        // The seal does not vouch for the copy, but the copy is sound: a store that fails its
+        // checks or differs from it is not taken over it unasked.
+        outcome.freshCopy = !OfferLastSave(path, folder, outcome);
+    }
+    outcome.leftover = found == SafetyCopyFound::Leftover;
+    return outcome;
+}
+
+// The document file is missing or damaged, but the safety copy beside the store may hold the
+// document of a save: the engineer is told where and of when, and asked whether to put it back.
+OpenQuestions::CopyDocumentOffer OpenQuestions::OfferCopyDocument(const std::string& path, const std::string& problem,
+                                                         const LockFolder& lockFolder)
+{
+    const std::string folder = WithSlash(FolderOfPath(path));
+    const fs::path copy = LocalPath(folder) / kSafetyCopyName;
+    fs::path setAside = copy;
+    setAside += ".old";
+    std::error_code ignored;
+    // A copy that a replacement cut short had set aside is offered as well: the open puts it
+    // back first.
+    if (!fs::exists(copy / kSafetyCopyDocumentName, ignored) &&
+        !fs::exists(setAside / kSafetyCopyDocumentName, ignored))
+        return CopyDocumentOffer::None;
+    if (!lockFolder())
+        return CopyDocumentOffer::Declined;
+    safetyCopy_.TidyFolder(folder);
+    const std::optional<std::string> document = safetyCopy_.LastSavedDocument(folder);
+    if (!document)
+        return CopyDocumentOffer::None;
+    const std::string copyText = JoinPath(folder, kSafetyCopyName);
+    const std::string copyDocument = JoinPath(copyText, kSafetyCopyDocumentName);
+    // No seal has vouched for the copy yet: it is named with its date, never called the last save.
+    if (!AskYesNo(problem + Format(" The safety copy %s keeps the document %s%s of a save. Yes puts that document "
+                                   "back and opens it; the datastore there now is kept in a recovery backup first. "
+                                   "Do you want to put it back and open it?",
+                                   copyText.c_str(), copyDocument.c_str(), WrittenOn(LocalPath(copyDocument)).c_str())))
+        return CopyDocumentOffer::Declined;
+    // What the put-back may drop is kept first: the store (whatever is left of the document file
+    // goes with it).
+    std::string problemOfStore;
+    if (fs::exists(LocalPath(folder) / kStoreName, ignored) && safetyCopy_.StorePassesChecks(folder, problemOfStore) &&
+        !backups_.KeepFolderInRecoveryBackup(folder, false))
+        return CopyDocumentOffer::Declined;
+    return safetyCopy_.PutBackDocument(folder, path) ? CopyDocumentOffer::PutBack : CopyDocumentOffer::Declined;
+}
+
+// The store beside the safety copy was changed since the close that sealed the copy, or fails
+// its checks, or differs from a sound copy that nothing vouches for: the copy is never put over
+// it unasked, and neither is called the last save (each is named with the date it was written).
+// Yes puts the copy's save back, the store there now kept in a recovery backup first where it
+// passes its checks (a damaged store holds no save to keep); No keeps the store with the
+// document file, the copy's save kept in a recovery backup first. The copy is then made anew
+// from what the answer kept (false), but beside a store that fails its checks, which it stays
+// beside until a save replaces it (true). Where a recovery backup cannot be made nothing is
+// dropped: the files stay beside the copy (true).
+bool OpenQuestions::OfferLastSave(const std::string& path, const std::string& folder, Outcome& outcome)
+{
+    std::string problem;
+    const bool passes = safetyCopy_.StorePassesChecks(folder, problem);
+    const std::string store = WithSlash(folder);
+    const std::string copy = JoinPath(store, kSafetyCopyName);
+    const std::string data = std::string(kStoreName) + ".dat";
+    const std::string storeWritten = WrittenOn(LocalPath(store) / kStoreName / data);
+    const std::string copyWritten = WrittenOn(LocalPath(copy) / data);
+    const std::string found = passes ? std::string() : Format(" and fails its checks (%s)", problem.c_str());
+    const std::string text = Format(
+        "The datastore in %s%s was changed since it was last closed%s. Its safety copy %s%s holds the configuration "
+        "of another save. Yes puts the safety copy's save back; the datastore there now is kept in a recovery backup "
+        "first. No keeps the datastore as it is; the safety copy's save is kept in a recovery backup first. Do you "
+        "want to put the safety copy's save back?",
+        store.c_str(), storeWritten.c_str(), found.c_str(), copy.c_str(), copyWritten.c_str());
+    if (AskYesNo(text))
+        return !PutCopyBack(path, folder, passes, outcome);
+    return !KeepCopyInBackup(path, folder, passes, outcome);
+}
+
+// The document file and the document the safety copy keeps are of two saves, and nothing shows
+// which one is the last: each is named with the date it was written, and neither is called the
+// last save. Yes puts the copy's save back, No keeps the files as they are; whichever save the
+// answer drops is kept in a recovery backup first, and the copy is made anew from what it kept
+// (false). Where that backup cannot be made, nothing is dropped: the files stay beside the copy,
+// which a save replaces (true).
+bool OpenQuestions::OfferOtherSave(const std::string& path, const std::string& folder, Outcome& outcome)
+{
+    const std::string copyDocument =
+        JoinPath(JoinPath(WithSlash(folder), kSafetyCopyName), kSafetyCopyDocumentName);
+    const std::string text = Format(
+        "The document %s%s and the document %s%s that the safety copy keeps are of two different saves. Yes opens "
+        "the safety copy's save; the document and the datastore there now are kept in a recovery backup first. No "
+        "opens the document and the datastore as they are; the safety copy's save is kept in a recovery backup "
+        "first. Do you want to open the safety copy's save?",
+        path.c_str(), WrittenOn(LocalPath(path)).c_str(), copyDocument.c_str(),
+        WrittenOn(LocalPath(copyDocument)).c_str());
+    std::string problem;
+    const bool passes = safetyCopy_.StorePassesChecks(folder, problem);
+    if (AskYesNo(text))
+        return !PutCopyBack(path, folder, passes, outcome);
+    return !KeepCopyInBackup(path, folder, passes, outcome);
+}
+
+bool OpenQuestions::PutCopyBack(const std::string& path, const std::string& folder, bool storePasses,
+                                Outcome& outcome)
+{
+    if (storePasses && !backups_.KeepFolderInRecoveryBackup(folder)) {
+        outcome.keptUnsaved = true;
+        return false;
+    }
+    // A copy that cannot be put back whole (that was said) leaves the store, kept above, with a
+    // copy of its own.
+    if (safetyCopy_.RevertToLeftCopy(folder, path) == SafetyCopyFolder::LeftCopyRevert::Failed) {
+        outcome.keptUnsaved = true;
+        return false;
+    }
+    return true;
+}
+
+bool OpenQuestions::KeepCopyInBackup(const std::string& path, const std::string& folder, bool storePasses,
+                                     Outcome& outcome)
+{
+    if (backups_.BackupDataStore(DatedBackups::kRecoveryBackup, folder, CSettingsValues::kBackupOnOpen, path) &&
+        storePasses)
+        return true;
+    outcome.keptUnsaved = true;
+    return false;
+}
+
+// Neither the document file nor the document the safety copy keeps is the one its binding says
+// was saved with the store (both put back from an older save, say): opening would show an older
+// device list over the store. true to open all the same.
+bool OpenQuestions::AskToOpenUnboundDocument(const std::string& path, const std::string& folder)
+{
+    const std::string copy = JoinPath(WithSlash(folder), kSafetyCopyName);
+    return AskYesNo(Format(
+        "Neither the document %s%s nor the document that the safety copy %s keeps is the document that was saved "
+        "with the datastore in %s. Yes opens the document with the datastore as they are, and makes the safety copy "
+        "anew from them; No opens nothing and leaves the folder as it is. Do you want to open it all the same?",
+        path.c_str(), WrittenOn(LocalPath(path)).c_str(), copy.c_str(), WithSlash(folder).c_str()));
+}
+
+
+}  // namespace velk

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "app/document/StoreAccess.h"
+
+namespace velk {
+
+class SafetyCopyFolder;
+class DatedBackups;
+
+// The questions an open asks about the safety copy it finds beside the store: a copy left by a
+// run that died, a store changed since its copy was sealed, a document file and a copy's
+// document of two saves, a document that is not the one saved with the store, and a missing or
+// damaged document file that the copy may give back. Whichever save an answer drops goes into a
+// recovery backup first.
+class OpenQuestions {
+public:
+    // All must outlive this object.
+    OpenQuestions(StoreAccess& store, SafetyCopyFolder& safetyCopy, DatedBackups& backups);
+
+    // What the open is to do after the questions.
+    struct Outcome {
+        // The safety copy is to be made anew from the store and the document file.
+        bool freshCopy = false;
+        // Unsaved store changes stay beside a copy that still holds the last save: the
+        // document counts as modified, so a close asks first.
+        bool keptUnsaved = false;
+        // The engineer declined the open of a document that is not the one saved with its store.
+        bool declined = false;
+        // The copy was left by a run that did not end normally.
+        bool leftover = false;
+    };
+    // Looks at the safety copy in folder (with its trailing separator) for the document at path,
+    // with no store open, and asks what it finds.
+    Outcome AskAboutSafetyCopy(const std::string& folder, const std::string& path);
+
+    // Takes the lock of the folder an open goes to, once: false when another computer holds it.
+    using LockFolder = std::function<bool()>;
+    // What became of a missing or damaged document file (problem says which) whose folder's
+    // safety copy may hold the last save's document: None, no such document (nothing said);
+    // Declined, the engineer said No or another computer holds the folder (that was said);
+    // PutBack, the copy's document is at path again. The copy is read only under the folder's
+    // lock (reading it finishes what a process that died left staged there).
+    enum class CopyDocumentOffer { None, Declined, PutBack };
+    CopyDocumentOffer OfferCopyDocument(const std::string& path, const std::string& problem,
+                                        const LockFolder& lockFolder);
+
+private:
+    // What an open found beside a safety copy: a store changed since its seal, failing its
+    // checks, or differing from a copy no seal vouches for. true: the copy stays as it is.
+    bool OfferLastSave(const std::string& path, const std::string& folder, Outcome& outcome);
+    // A document file and a copy's document of two saves, neither known to be the last.
+    bool OfferOtherSave(const std::string& path, const std::string& folder, Outcome& outcome);
+    bool AskToOpenUnboundDocument(const std::string& path, const std::string& folder);
+    // The answers of the two: true when the copy's save was put back, or the files were kept
+    // with the copy's save in a recovery backup, so that the copy is to be made anew.
+    bool PutCopyBack(const std::string& path, const std::string& folder, bool storePasses, Outcome& outcome);
+    bool KeepCopyInBackup(const std::string& path, const std::string& folder, bool storePasses, Outcome& outcome);
+
+    StoreAccess& store_;
+    SafetyCopyFolder& safetyCopy_;
+    DatedBackups& backups_;
+};
+
+}  // namespace velk

@@ -1,0 +1,349 @@
+#include "app/document/SafetyCopyFolder.h"
+
+#include <system_error>
+
+#include "app/document/DocFiles.h"
+#include "app/document/DocPaths.h"
+#include "app/RefreshFlags.h"
+#include "platform/Format.h"
+#include "platform/PathForm.h"
+#include "platform/Paths.h"
+#include "platform/Prompt.h"
+#include "platform/TextFile.h"
+#include "store/TsxDataStore.h"
+
+namespace fs = std::filesystem;
+
+namespace velk {
+
+using namespace docfiles;
+
+namespace {
+
+// Working names inside a root while folders are swapped.
+constexpr const char* kStagedCopyName = "velkdatastore_copy.new";
+
+}  // namespace
+
+SafetyCopyFolder::SafetyCopyFolder(CRefreshFlags& flags, StoreAccess& store) : flags_(flags), store_(store) {}
+
+bool SafetyCopyFolder::Commit(const std::string& rootText, const DocumentFile& document, std::error_code& error,
+                          fs::path& failed)
+{
+    const fs::path root = LocalPath(rootText);
+    const fs::path store = root / kStoreName;
+    if (!IsFolder(store))
+        return false;
+    // The safety copy is what a close puts back: it is replaced only by a complete copy, with
+    // its document, durable before its name says it is there.
+    const fs::path staged = root / kStagedCopyName;
+    Remove(staged);
+    bool made = CopyContents(store, staged, CopyOnlyFiles(store), error, failed, &CopyStoreFile);
+    if (made) {
+        failed = staged;
+        made = document.bytes.empty() || CTsxDataStore::SetCopyDocument(staged, document.bytes, error);
+    }
+    if (!made || !SyncFolderTree(staged, error)) {
+        Remove(staged);
+        return false;
+    }
+    if (!ReplaceFolder(staged, root / kSafetyCopyName, true)) {
+        error = std::make_error_code(std::errc::io_error);
+        failed = root / kSafetyCopyName;
+        Remove(staged);
+        return false;
+    }
+    // From here the store's changes are followed, so the next commit copies only those.
+    store_.MarkCopyEqual(rootText);
+    return true;
+}
+
+bool SafetyCopyFolder::RefuseUnreadableStore(const std::string& root, const char* refused)
+{
+    fs::path failed;
+    std::error_code error;
+    if (CTsxDataStore::CheckStoreReadable(root, failed, error))
+        return false;
+    const std::string folder = WithSlash(root);
+    std::string text = CTsxDataStore::UnreadableStoreText(folder, refused);
+    const std::string copy = JoinPath(folder, kSafetyCopyName);
+    if (IsFolder(LocalPath(copy)))
+        text += Format(" The last saved configuration stays in %s.", copy.c_str());
+    ShowMessage(text + "\n" + FailureLineIn(failed, error, folder), MB_OK | MB_ICONWARNING);
+    return true;
+}
+
+bool SafetyCopyFolder::CommitOrRevertDataStore(const std::string& root, int revert, const DocumentFile& document)
+{
+    // A store that vanished (deleted, unmounted) or cannot be read is neither copied over its
+    // safety copy nor replaced by it, and is not reopened: that would make an empty one.
+    if (RefuseUnreadableStore(root, revert ? "it was not put back to its last save" : "nothing was saved"))
+        return false;
+    if (flags_.ExportPending && automaticExport_) {
+        automaticExport_();
+        flags_.ExportPending = false;
+    }
+    // A copy brought up to date by what changed needs no closed store: the store's committed
+    // bytes are what it takes. Its edit copies go, as the store's reopening would drop them.
+    const std::string bytes(document.bytes);
+    if (!revert && store_.UpdateCopy(root, bytes.empty() ? nullptr : &bytes)) {
+        store_.DropEditCopies();
+        return true;
+    }
+    // A new document's store is put back by its copy's folder taking its place: its own files
+    // go, so they are not made durable first.
+    if (revert && SameFolder(root, kDefaultRoot) && IsFolder(LocalPath(root) / kSafetyCopyName))
+        store_.CloseStoreToReplace();
+    else
+        store_.CloseStore();
+    std::error_code error;
+    fs::path failed;
+    const bool done = revert ? RevertStoreFolder(root, document.path) : Commit(root, document, error, failed);
+    store_.OpenStore(root);
+    // A safety copy that was not refreshed still holds the previous save, which a close would
+    // put back: the save did not happen whole.
+    if (!revert && !done)
+        ShowMessage("Failed to save document.\n" + FailureLineIn(failed, error, root), MB_OK | MB_ICONWARNING);
+    return done;
+}
+
+bool SafetyCopyFolder::RevertStoreFolder(const std::string& root, const std::string& documentPath)
+{
+    const fs::path local = LocalPath(root);
+    if (!IsFolder(local / kSafetyCopyName))
+        return true;
+    // The document first: cut short after it, the store still holds the unsaved changes beside
+    // the copy of the last save, which the next open offers to put back whole.
+    const std::optional<std::string> document =
+        documentPath.empty() ? std::nullopt : ReadBinaryFile(LocalPath(documentPath));
+    if (!PutBackDocument(root, documentPath))
+        return false;
+    // A new document's store is emptied at every new document: its copy is not kept.
+    if (!SameFolder(root, kDefaultRoot) && store_.RevertToCopy(root))
+        return true;
+    // A copy the store cannot vouch for takes the store's place only when it passes its checks;
+    // otherwise the document stays with the store it was saved with.
+    if (!SameFolder(root, kDefaultRoot) && !CopyPassesChecks(root)) {
+        std::error_code ignored;
+        if (document)
+            WriteBinaryFileIfChanged(LocalPath(documentPath), *document, ignored);
+        return false;
+    }
+    if (!ReplaceFolder(local / kSafetyCopyName, local / kStoreName))
+        return false;
+    for (const fs::path& file : CopyOnlyFiles(local / kStoreName))
+        Remove(file);
+    std::error_code error;
+    return SyncFolder(local / kStoreName, error);
+}
+
+bool SafetyCopyFolder::PutBackDocument(const std::string& root, const std::string& documentPath)
+{
+    const fs::path copy = LocalPath(root) / kSafetyCopyName;
+    if (documentPath.empty() || !IsFolder(copy))
+        return true;
+    const fs::path document = copy / kSafetyCopyDocumentName;
+    const std::optional<std::string> bytes = LastSavedDocument(root);
+    std::error_code ignored;
+    if (!bytes && !fs::exists(document, ignored))
+        return true;
+    // A document the copy does not vouch for would be put beside a store of another save.
+    if (!bytes) {
+        ShowMessage(Format("The safety copy %s keeps a document that does not belong to its datastore: neither was "
+                           "put back.",
+                           JoinPath(WithSlash(root), kSafetyCopyName).c_str()),
+                    MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    return RestoreDocumentFile(document, *bytes, LocalPath(documentPath));
+}
+
+std::optional<std::string> SafetyCopyFolder::LastSavedDocument(const std::string& root)
+{
+    const fs::path copy = LocalPath(root) / kSafetyCopyName;
+    if (!IsFolder(copy))
+        return std::nullopt;
+    std::optional<std::string> bytes = store_.CopyDocument(copy);
+    if (bytes && checkDocument_ && !checkDocument_(*bytes))
+        return std::nullopt;
+    return bytes;
+}
+
+bool SafetyCopyFolder::CopyDocumentBelongs(const std::string& root)
+{
+    return CTsxDataStore::IsCopyDocumentBound(LocalPath(root) / kSafetyCopyName);
+}
+
+bool SafetyCopyFolder::CopyDocumentDiffers(const std::string& root, const std::string& documentPath, bool sealed)
+{
+    const fs::path copy = LocalPath(root) / kSafetyCopyName;
+    std::optional<std::string> kept;
+    if (!sealed)
+        kept = LastSavedDocument(root);
+    else if (CopyDocumentBelongs(root))
+        kept = ReadBinaryFile(copy / kSafetyCopyDocumentName);
+    return kept && ReadBinaryFile(LocalPath(documentPath)) != kept;
+}
+
+bool SafetyCopyFolder::NeitherDocumentIsBound(const std::string& root, const std::string& documentPath)
+{
+    const fs::path copy = LocalPath(root) / kSafetyCopyName;
+    const std::optional<std::string> document = ReadBinaryFile(LocalPath(documentPath));
+    std::error_code ignored;
+    return !CopyDocumentBelongs(root) && fs::exists(copy / kSafetyCopyDocumentName, ignored) &&
+           !(document && CTsxDataStore::CopyBindingNames(copy, *document));
+}
+
+bool SafetyCopyFolder::StoreDiffersFromSoundCopy(const std::string& root)
+{
+    const fs::path store = LocalPath(root) / kStoreName;
+    const fs::path copy = LocalPath(root) / kSafetyCopyName;
+    std::string problem;
+    if (!store_.CheckStoreFolder(copy, problem))
+        return false;
+    if (!store_.CheckStoreFolder(store, problem))
+        return true;
+    for (const char* extension : {".dir", ".ndx", ".dat"}) {
+        const std::string file = std::string(kStoreName) + extension;
+        const std::optional<std::string> bytes = ReadBinaryFile(store / file);
+        if (!bytes || bytes != ReadBinaryFile(copy / file))
+            return true;
+    }
+    return false;
+}
+
+bool SafetyCopyFolder::CopyPassesChecks(const std::string& root)
+{
+    std::string problem;
+    if (store_.CheckStoreFolder(LocalPath(root) / kSafetyCopyName, problem))
+        return true;
+    ShowMessage(Format("The safety copy %s fails its checks (%s): it was not put back, and the datastore was kept "
+                       "as it is.",
+                       JoinPath(WithSlash(root), kSafetyCopyName).c_str(), problem.c_str()),
+                MB_OK | MB_ICONWARNING);
+    return false;
+}
+
+bool SafetyCopyFolder::StorePassesChecks(const std::string& root, std::string& problem)
+{
+    return store_.CheckStoreFolder(LocalPath(root) / kStoreName, problem);
+}
+
+SafetyCopyFolder::LeftCopyRevert SafetyCopyFolder::RevertToLeftCopy(const std::string& root, const std::string& documentPath)
+{
+    const fs::path local = LocalPath(root);
+    const fs::path copy = local / kSafetyCopyName;
+    if (!IsFolder(copy))
+        return LeftCopyRevert::Failed;
+    if (!CopyPassesChecks(root))
+        return LeftCopyRevert::CopyFailsChecks;
+    // A document the copy does not vouch for would be put beside a store of another save: the
+    // copy cannot be put back whole (PutBackDocument says so).
+    std::error_code ignored;
+    if (!documentPath.empty() && fs::exists(LocalPath(root) / kSafetyCopyName / kSafetyCopyDocumentName, ignored) &&
+        !LastSavedDocument(root)) {
+        PutBackDocument(root, documentPath);
+        return LeftCopyRevert::CopyFailsChecks;
+    }
+    std::error_code error;
+    const fs::path store = local / kStoreName;
+    const bool reverted = PutBackDocument(root, documentPath) && CopyContents(copy, store, CopyOnlyFiles(copy), error) &&
+                          SyncFolderTree(store, error);
+    return reverted ? LeftCopyRevert::Reverted : LeftCopyRevert::Failed;
+}
+
+bool SafetyCopyFolder::HoldLastSave(const std::string& root, const std::string& documentPath)
+{
+    switch (FindSafetyCopy(root)) {
+    case SafetyCopyFound::Whole:
+    case SafetyCopyFound::StoreChanged:
+        // Unsealed: a save cut short is offered back as after a run that died.
+        DropSeal(root);
+        return true;
+    case SafetyCopyFound::Leftover: return true;
+    case SafetyCopyFound::None:
+    case SafetyCopyFound::Stale: break;
+    }
+    const std::string document = ReadBinaryFile(LocalPath(documentPath)).value_or(std::string());
+    std::error_code error;
+    fs::path failed;
+    if (Commit(root, {documentPath, document}, error, failed))
+        return true;
+    ShowMessage("Failed to save document.\n" + FailureLineIn(failed, error, root), MB_OK | MB_ICONWARNING);
+    return false;
+}
+
+void SafetyCopyFolder::PutBackLastSave(const std::string& root, const std::string& documentPath, bool keepCopy)
+{
+    if (RevertToLeftCopy(root, documentPath) != LeftCopyRevert::Reverted)
+        return;
+    if (!keepCopy) {
+        RemoveSafetyCopy(root);
+        return;
+    }
+    store_.MarkCopyEqual(root);
+    LeaveSafetyCopy(root);
+}
+
+void SafetyCopyFolder::LeaveSafetyCopy(const std::string& root, bool reopening)
+{
+    const fs::path copy = LocalPath(root) / kSafetyCopyName;
+    if (!IsFolder(copy) || (reopening ? store_.IsCopyEqual(root) : store_.SealCopy(root)))
+        return;
+    RemoveSafetyCopy(root);
+}
+
+bool SafetyCopyFolder::DropSeal(const std::string& root)
+{
+    const fs::path copy = LocalPath(root) / kSafetyCopyName;
+    if (!IsFolder(copy))
+        return true;
+    // Taken by the store, whose seam every change of its files goes through; a store that
+    // keeps no seals leaves it to be removed here.
+    store_.TakeCopySeal(root);
+    std::error_code error;
+    bool dropped = true;
+    for (const fs::path& file : CopyOnlyFiles(copy)) {
+        if (file.filename().string().starts_with(kStoreSealPrefix))
+            dropped = fs::remove(file, error) && SyncFolder(copy, error) && dropped;
+    }
+    return dropped;
+}
+
+void SafetyCopyFolder::RemoveSafetyCopy(const std::string& root)
+{
+    const fs::path copy = LocalPath(root) / kSafetyCopyName;
+    if (IsFolder(copy) && !store_.DiscardCopy(root))
+        RemoveWhole(copy);
+}
+
+void SafetyCopyFolder::TidyFolder(const std::string& root)
+{
+    // A store or a copy whose replacement was cut short is found where it was set aside.
+    for (const char* name : {kStoreName, kSafetyCopyName})
+        PutBackSetAside(LocalPath(root) / name);
+    // What a removal cut short left under its working name is nobody's any more.
+    for (const fs::path& leftover : RemovalLeftovers(LocalPath(root)))
+        Remove(leftover);
+}
+
+SafetyCopyFound SafetyCopyFolder::FindSafetyCopy(const std::string& root)
+{
+    TidyFolder(root);
+    if (!IsFolder(LocalPath(root) / kSafetyCopyName))
+        return SafetyCopyFound::None;
+    if (store_.IsCopyEqual(root))
+        return SafetyCopyFound::Whole;
+    // The seal stays on disk until the open has done what it found calls for (DropSeal, or the
+    // copy made anew): a cut meanwhile finds the same again, never a copy that no seal
+    // vouches for taken as a run that died.
+    switch (store_.TakeCopySeal(root, true)) {
+    case CTsxDataStore::CopySeal::Matches: return SafetyCopyFound::Whole;
+    case CTsxDataStore::CopySeal::Stale: return SafetyCopyFound::Stale;
+    case CTsxDataStore::CopySeal::StoreChanged: return SafetyCopyFound::StoreChanged;
+    case CTsxDataStore::CopySeal::None: break;
+    }
+    return SafetyCopyFound::Leftover;
+}
+
+}  // namespace velk

@@ -1,0 +1,132 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "app/document/StoreAccess.h"
+
+struct CRefreshFlags;
+
+namespace velk {
+
+// What an open finds of the safety copy in a document folder.
+enum class SafetyCopyFound {
+    None,          // no copy: one is to be made
+    Whole,         // this run's, or sealed by a close and matching: nothing to do
+    Stale,         // the copy was written since its seal: one is to be made anew
+    StoreChanged,  // the copy is as sealed, the store changed since the close
+    Leftover,      // left by a run that did not end normally
+};
+
+// The safety copy "velkdatastore_copy" beside the store holds the state of the last save: a
+// commit refreshes it from the store, a revert puts it back in the store's place, so store
+// changes that were not saved are dropped; where the store follows its changes both take only
+// what changed and the copy stays (whole copies and renaming otherwise). The copy keeps the
+// document file of the same save, and a revert puts both back, document first, so that a
+// document file and a store of two saves are never left together. Roots are folder texts with
+// their trailing separator, in the drive form or as POSIX paths.
+class SafetyCopyFolder {
+public:
+    // The flags' ExportPending asks for the automatic export; both must outlive this object.
+    SafetyCopyFolder(CRefreshFlags& flags, StoreAccess& store);
+
+    // The automatic source/destination export, run by the next commit or revert while
+    // CRefreshFlags::ExportPending is set.
+    void SetAutomaticExport(std::function<void()> run) { automaticExport_ = std::move(run); }
+    // Whether a document file's bytes read cleanly; a revert checks the safety copy's before it
+    // puts it back.
+    void SetCheckDocument(std::function<bool(const std::string& bytes)> check) { checkDocument_ = std::move(check); }
+    bool CheckDocument(const std::string& bytes) const { return !checkDocument_ || checkDocument_(bytes); }
+
+    // The store under the root into a complete new safety copy, with the document's bytes; the
+    // old one stays when that fails, and failed and error say where and why.
+    bool Commit(const std::string& root, const DocumentFile& document, std::error_code& error,
+                std::filesystem::path& failed);
+    // Runs a pending automatic export, closes the store, then commits (refreshes the safety
+    // copy) or reverts (the safety copy takes the store's place), and reopens the store.
+    // A store under root that is missing or cannot be read is refused with a message that
+    // names the folder and why: nothing is copied, the safety copy stays as it is. A commit
+    // that could not be made whole says "Failed to save document." with its cause. true when
+    // the commit or revert was made.
+    bool CommitOrRevertDataStore(const std::string& root, int revert, const DocumentFile& document = {});
+    // When the store under root is missing or cannot be read, says so ("The datastore in ...
+    // is missing or cannot be read: <refused>.", where the last save stays, the path and the
+    // system's reason) and returns true.
+    bool RefuseUnreadableStore(const std::string& root, const char* refused);
+    // The revert alone, for a root whose store is closed: the store takes the safety copy's
+    // bytes where it changed since the copy was made, and the copy stays; when that cannot be
+    // done, the safety copy takes the store's place by renaming, so it needs no room on the
+    // disk and either happens whole or not at all (the safety copy then stays). true when done
+    // or when there is no safety copy. The copy's document goes back to documentPath first;
+    // when that cannot be done nothing is reverted (false).
+    bool RevertStoreFolder(const std::string& root, const std::string& documentPath = {});
+    // The document file at documentPath made the safety copy's again, as after a save that did
+    // not happen whole. true when done or when the copy keeps no document.
+    bool PutBackDocument(const std::string& root, const std::string& documentPath);
+    // The open's revert to a safety copy left behind: the copy (its journal finished) must pass
+    // its own checks and vouch for its document, else that is said and the store is kept
+    // (CopyFailsChecks); then the copy's document goes to documentPath and its files over the
+    // store's, durable.
+    enum class LeftCopyRevert { Reverted, CopyFailsChecks, Failed };
+    LeftCopyRevert RevertToLeftCopy(const std::string& root, const std::string& documentPath);
+    // Before a save writes over the store of a document closed in root: that document's last
+    // save is made the folder's safety copy, unsealed, so that whatever cuts the save short,
+    // the next open offers it back whole, as after a run that died. A copy that does not hold
+    // the last save (none, or one written since its seal) is made from the store and the
+    // document at documentPath. false, with the cause shown, when it cannot be made.
+    bool HoldLastSave(const std::string& root, const std::string& documentPath);
+    // A save that HoldLastSave prepared did not go through: the store and the document go back
+    // to the copy; the copy stays, sealed as a close leaves it, or (keepCopy false) is removed.
+    void PutBackLastSave(const std::string& root, const std::string& documentPath, bool keepCopy);
+    // The document the safety copy under root keeps of its save, when it has one that reads
+    // as a document.
+    std::optional<std::string> LastSavedDocument(const std::string& root);
+    // Whether the safety copy under root keeps no document, or the one saved with it (by its
+    // checksum: for a copy a seal has just vouched for).
+    bool CopyDocumentBelongs(const std::string& root);
+    // Whether the safety copy under root keeps a document of its own (bound to its store, or
+    // kept before bindings were) other than the document file at documentPath: one of the two
+    // was changed or put back by hand. Sealed: a seal vouched for the copy's store, so the
+    // document is checked by its checksum alone.
+    bool CopyDocumentDiffers(const std::string& root, const std::string& documentPath, bool sealed);
+    // Whether the safety copy under root keeps another save's document while its binding
+    // names one that the document file at documentPath is not either: neither document is the
+    // one saved with the copy's store.
+    bool NeitherDocumentIsBound(const std::string& root, const std::string& documentPath);
+    // For a copy its seal cannot vouch for: whether the copy passes its checks while the
+    // store under root fails them or holds other bytes (said of neither).
+    bool StoreDiffersFromSoundCopy(const std::string& root);
+    // Whether the safety copy under root passes its checks; when not, that is said.
+    bool CopyPassesChecks(const std::string& root);
+    // Whether the store under root passes its checks; problem says what was found.
+    bool StorePassesChecks(const std::string& root, std::string& problem);
+    // The end of a document's store after its revert went through (close, new document, open
+    // of another): the store (closed) and its safety copy are sealed as equal, so that the
+    // next open finds the copy whole and need not make it again; reopening the same document
+    // at once, they are kept as they are. A copy not equal to the store (the store changed
+    // after the revert) is removed, as the revert by renaming leaves none.
+    void LeaveSafetyCopy(const std::string& root, bool reopening = false);
+    // Removes the safety copy under root; a removal cut short leaves none of it in its place.
+    void RemoveSafetyCopy(const std::string& root);
+    // Puts back a store or a copy that a replacement cut short had set aside, and finishes
+    // removing what a removal cut short left in the folder. Only under the folder's lock.
+    void TidyFolder(const std::string& root);
+    // What the folder's safety copy is: this run's or one a close sealed (the seal taken
+    // then) holds the store's bytes; a copy without a seal is a leftover of a run that died.
+    // A store or copy that a replacement cut short had set aside is put back first.
+    // The seal found stays on disk until DropSeal, or until the copy is made anew.
+    SafetyCopyFound FindSafetyCopy(const std::string& root);
+    // The seal of the copy under root removed, durably, once what it says is no longer true.
+    bool DropSeal(const std::string& root);
+
+private:
+    CRefreshFlags& flags_;
+    StoreAccess& store_;
+    std::function<void()> automaticExport_;
+    std::function<bool(const std::string&)> checkDocument_;
+};
+
+}  // namespace velk

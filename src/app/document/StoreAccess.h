@@ -1,0 +1,59 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "store/TsxDataStore.h"
+
+namespace velk {
+
+// What the safety copy and the backups need of the document's data store.
+class StoreAccess {
+public:
+    virtual ~StoreAccess() = default;
+    // The folder that holds the store, with its trailing separator.
+    virtual std::string GetRootDirectory() = 0;
+    // Closes the store and the store client.
+    virtual void CloseStore() = 0;
+    // The same, for a store whose folder is replaced whole next by its safety copy.
+    virtual void CloseStoreToReplace() { CloseStore(); }
+    // Opens the store "velkdatastore" under the root (created when missing).
+    virtual void OpenStore(const std::string& root) = 0;
+
+    // The safety copy kept by what changed (CTsxDataStore's safety copy, for the copy folder
+    // beside the store under root). A store that does not follow its changes answers false
+    // and finds no seal: the safety copy is then made whole every time.
+    virtual bool MarkCopyEqual(const std::string& root) { return false; }
+    virtual bool IsCopyEqual(const std::string& root) { return false; }
+    // With a document, it becomes the copy's in the same step.
+    virtual bool UpdateCopy(const std::string& root, const std::string* document) { return false; }
+    virtual bool RevertToCopy(const std::string& root) { return false; }
+    virtual bool SealCopy(const std::string& root) { return false; }
+    // With leaveOnDisk the seal stays for SafetyCopyFolder::DropSeal.
+    virtual CTsxDataStore::CopySeal TakeCopySeal(const std::string& root, bool leaveOnDisk = false)
+    {
+        return CTsxDataStore::CopySeal::None;
+    }
+    virtual bool FinishLeftJournals(const std::string& root) { return true; }
+    // The document kept with the copy in copyFolder (CTsxDataStore::CopyDocument); none where
+    // the store keeps none.
+    virtual std::optional<std::string> CopyDocument(const std::filesystem::path& copyFolder) { return std::nullopt; }
+    // Whether the store in folder (the store's own folder or a copy's) is whole; problem says
+    // what was found. A store that cannot check itself passes.
+    virtual bool CheckStoreFolder(const std::filesystem::path& folder, std::string& problem) { return true; }
+    // Removes the safety copy; false when the store does not do it itself.
+    virtual bool DiscardCopy(const std::string& root) { return false; }
+    // What opening the store again does after a save that kept it open: its edit copies go.
+    virtual void DropEditCopies() {}
+};
+
+// The document file that goes with a store's state: a commit keeps its bytes with the safety
+// copy, so that a revert puts back the document of the same save at path.
+struct DocumentFile {
+    std::string path;        // the ".vlk" path (drive form or POSIX); empty: none
+    std::string_view bytes;  // a commit's document
+};
+
+}  // namespace velk

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// What other writers did to a stored configuration, in a person's words ("the Sources list
+// deleted CAM 1", "an import added 12 sources"), so that an editor whose tab was open meanwhile
+// can name the change it asks about. Each note has a mark that only grows: an editor keeps the
+// mark of its base and asks for the notes after it. Names compare as the store compares them,
+// without regard to case. Used on the user-interface thread.
+class CChangeNotes {
+public:
+    // The mark the next note gets: an editor that read the device now takes it.
+    size_t Mark() const { return notes_.size(); }
+    void Note(const std::string& device, const std::string& text);
+    // The device's notes from the mark on, oldest first, each once, joined by "; "; empty when
+    // none.
+    std::string Since(const std::string& device, size_t mark) const;
+
+private:
+    struct Entry {
+        std::string device;
+        std::string text;
+    };
+    std::vector<Entry> notes_;
+};

@@ -219,7 +219,8 @@ bool DSContainer::SoundChain(const DSDirEntry& entry)
            CheckChain(entry, checkChain_, checkLinks_);
 }
 
-bool DSContainer::CheckFolder(const std::string& folder, const std::string& name, std::string& problem)
+bool DSContainer::CheckFolder(const std::string& folder, const std::string& name, std::string& problem,
+                              const std::function<std::string(const std::string&)>& recordText)
 {
     const std::string base = folder + "/" + name;
     struct Expected {
@@ -260,7 +261,7 @@ bool DSContainer::CheckFolder(const std::string& folder, const std::string& name
         if (!container.IsRecordSound(records[i])) {
             std::string record;
             container.GetRecordName(records[i], record);
-            problem = "the record \"" + record + "\" is damaged";
+            problem = (recordText ? recordText(record) : "the record \"" + record + "\"") + " is damaged";
             sound = false;
         }
     }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -128,8 +129,11 @@ public:
 
     // Whether the container NAME in folder is whole: its three files there with their headers,
     // both checksums held and every record sound. It reads the files without changing them (a
-    // journal waiting there counts as a fault: finish it first). problem says what was found.
-    static bool CheckFolder(const std::string& folder, const std::string& name, std::string& problem);
+    // journal waiting there counts as a fault: finish it first). problem says what was found;
+    // a damaged record is named by recordText when given (what the record is to a person),
+    // else by its name in quotes.
+    static bool CheckFolder(const std::string& folder, const std::string& name, std::string& problem,
+                            const std::function<std::string(const std::string&)>& recordText = {});
     // The names among records that the container NAME in folder has no record of (all of them
     // when its files cannot be opened). Reads only.
     static std::vector<std::string> MissingRecords(const std::string& folder, const std::string& name,

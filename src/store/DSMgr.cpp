@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "model/ModelNames.h"
 #include "platform/Format.h"
 #include "platform/Prompt.h"
 #include "store/DSFormat.h"
@@ -83,6 +84,20 @@ std::vector<std::string> DSMgr::MissingObjects(const std::string& folder, const 
     for (std::string& record : missing)
         record.pop_back();
     return missing;
+}
+
+std::string DSMgr::RecordText(const std::string& record)
+{
+    const char suffix = record.empty() ? '\0' : record.back();
+    if (record.size() < 2 || (!IsHeaderRecordName(record) && suffix != kDataSuffix && suffix != kWorkingSuffix))
+        return "the record \"" + record + "\"";
+    const std::string object = record.substr(0, record.size() - 1);
+    if (!CModelNames::IsEditCopyName(object))
+        return velk::Format("the stored configuration of %s", object.c_str());
+    // The edit copy's name is the device's, cut or padded with "_", and "$".
+    std::string device = object.substr(0, object.size() - 1);
+    device.erase(device.find_last_not_of('_') + 1);
+    return velk::Format("the unsaved edits of %s", device.c_str());
 }
 
 void DSMgr::SetNextClientHandle(int32_t handle)

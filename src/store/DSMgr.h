@@ -169,6 +169,11 @@ public:
 
     // Tests only: the value the next client handle is taken from.
     static void SetNextClientHandle(int32_t handle);
+    // What a record of the store is to a person, who knows devices, not records: "the stored
+    // configuration of MAIN" for any record (header, committed data, working copy) of the
+    // object MAIN, "the unsaved edits of MAIN" for its edit copy's, the record's name in quotes
+    // for a record that is no object's.
+    static std::string RecordText(const std::string& record);
     // The names among objects that the store storeName in folder holds no object of. Reads only.
     static std::vector<std::string> MissingObjects(const std::string& folder, const std::string& storeName,
                                                    const std::vector<std::string>& objects);

@@ -9,6 +9,7 @@
 
 #include "model/ModelNames.h"
 #include "platform/Format.h"
+#include "platform/PathForm.h"
 #include "platform/Paths.h"
 #include "platform/ProgramLog.h"
 #include "platform/Prompt.h"
@@ -121,7 +122,7 @@ std::string CTsxDataStore::RefusalOfUnreadableStore(const std::string& refused) 
     std::error_code error;
     if (!storeOpen_ || CheckStoreReadable(rootDirectory_, failed, error, storeName_))
         return {};
-    return UnreadableStoreText(rootDirectory_, refused) + "\n" + velk::FailureLine(failed, error);
+    return UnreadableStoreText(rootDirectory_, refused) + "\n" + velk::FailureLineIn(failed, error, rootDirectory_);
 }
 
 bool CTsxDataStore::RefuseAddToUnreadableStore() const
@@ -536,7 +537,7 @@ bool CTsxDataStore::CopyBindingNames(const std::filesystem::path& copyFolder, st
 
 bool CTsxDataStore::CheckStoreFolder(const std::filesystem::path& folder, std::string& problem)
 {
-    return DSContainer::CheckFolder(folder.string(), kStoreName, problem);
+    return DSContainer::CheckFolder(folder.string(), kStoreName, problem, &DSMgr::RecordText);
 }
 
 std::vector<std::string> CTsxDataStore::MissingObjects(const std::filesystem::path& folder,

@@ -37,6 +37,14 @@ const char* ConnectionFailureText(ConnectionFailure failure)
     return "Failed: could not connect";
 }
 
+std::string ConnectFailureText(int wsaError, const std::string& systemWords, const std::string& address, int port)
+{
+    std::string explanation = velk::SocketConnectErrorText(wsaError, address, port);
+    if (explanation.empty())
+        explanation = systemWords;
+    return velk::Format("Could not get socket to connect: %d: 0x%x: %s", 0, wsaError, explanation.c_str());
+}
+
 void CConfSocket::SetCallback(std::recursive_mutex* callbackLock, DevMgrCallback callback, void* context)
 {
     callbackLock_ = callbackLock;
@@ -68,8 +76,7 @@ int CConfSocket::init(const std::function<bool()>& abandon)
     // Given up for a stop: the cause is the stop, not the device.
     if (abandon && abandon())
         return -2;
-    failureText_ = velk::Format("Could not get socket to connect: %d: 0x%x: %s", 0, code,
-                                velk::SocketConnectErrorText(code, address_, port_).c_str());
+    failureText_ = ConnectFailureText(code, socket_.LastErrorText(), address_, port_);
     return -2;
 }
 
@@ -182,6 +189,7 @@ void CConfSocket::ReportStatus(const std::string& name, const StatusRecord& reco
     auto report = std::make_unique<DevMgrCBMsgDownloadUpdate>();
     report->SetName(name);
     report->SetRecord(record);
+    report->SetTag(tag_);
     Deliver(std::move(report));
 }
 

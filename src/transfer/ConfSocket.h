@@ -23,6 +23,11 @@
 enum class ConnectionFailure { Closed, Reset, Refused, NoAnswer, NotConnected };
 const char* ConnectionFailureText(ConnectionFailure failure);
 
+// The text of a connection that could not be made: the explanation of the socket error from
+// the program's table, or, for a number the table does not name, the system's own words
+// (systemWords, "No route to host") so that no cause is left unsaid.
+std::string ConnectFailureText(int wsaError, const std::string& systemWords, const std::string& address, int port);
+
 // The TCP connection of one transfer request: connects to the device, carries the command
 // packet and then reads the device's 112-byte status records, turning each into a report.
 // It is finished once every registered command has reported 100 %. A connection that fails
@@ -46,6 +51,9 @@ public:
     // The name of the device the request went to, for the messages about the connection.
     void SetDeviceName(const std::string& name) { deviceName_ = name; }
     const std::string& GetDeviceName() const { return deviceName_; }
+    // The tag of the request (DevMgrMsgXferDevCfg::SetTag), which every command report carries.
+    void SetTag(uint64_t tag) { tag_ = tag; }
+    uint64_t GetTag() const { return tag_; }
 
     // An id registered already keeps its first entry. operation: what the command is for (the
     // status records' numbers), which its row shows when it fails before the device began it.
@@ -53,8 +61,8 @@ public:
 
     // 1 connected; -1 the socket could not be created, -2 the connection failed. A failure
     // keeps its cause (GetFailure) and its text (GetFailureText: "Could not get socket to
-    // connect: 0: 0x274d: ..." for a refused connection), which the manager reports with the
-    // device's name; no box holds up the manager's thread, and with it every other
+    // connect: 0: 0x274d: ..." for a refused connection, ConnectFailureText), which the manager
+    // reports with the device's name; no box holds up the manager's thread, and with it every other
     // connection. abandon (when given) is asked while the connection is waited for: once it
     // says yes the attempt ends with -2.
     int init(const std::function<bool()>& abandon = {});
@@ -105,6 +113,7 @@ private:
     int32_t port_ = -1;
     std::string address_;
     std::string deviceName_;
+    uint64_t tag_ = 0;
     std::map<int32_t, Command> commands_;
     TimePoint sendTime_{};
     std::optional<ConnectionFailure> failure_;

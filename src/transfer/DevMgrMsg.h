@@ -39,6 +39,11 @@ public:
     void SetDevicePath(const std::string& path) { devicePath_ = path; }
     void SetDeviceDir(const std::string& dir) { deviceDir_ = dir; }
     void SetLocalDir(const std::string& dir) { localDir_ = dir; }
+    // A number the poster gives the request to follow its transfer by: the reports of its
+    // commands carry it, and the manager tells when its requests have ended
+    // (DeviceManager::HasEnded). 0, the default, follows nothing.
+    void SetTag(uint64_t tag) { tag_ = tag; }
+    uint64_t GetTag() const { return tag_; }
 
     const std::string& GetName() const { return name_; }
     const std::string& GetAddress() const { return address_; }
@@ -65,6 +70,7 @@ private:
     std::string devicePath_;
     std::string deviceDir_;
     std::string localDir_;
+    uint64_t tag_ = 0;
     std::map<std::string, std::string> fileMap_;
 };
 
@@ -114,10 +120,14 @@ public:
     const std::optional<std::string>& GetName() const { return name_; }
     void SetRecord(const StatusRecord& record) { record_ = record; }
     const StatusRecord& GetRecord() const { return record_; }
+    // The tag of the request the command was sent with (0: none).
+    void SetTag(uint64_t tag) { tag_ = tag; }
+    uint64_t GetTag() const { return tag_; }
 
 private:
     std::optional<std::string> name_;
     StatusRecord record_;
+    uint64_t tag_ = 0;
 };
 
 class DevMgrCBMsgRemove : public DevMgrCBMsg {

@@ -24,10 +24,10 @@ std::string ConnectionDeviceText(const CConfSocket& connection)
                         connection.GetPort());
 }
 
-// "2 commands unconfirmed: panel1, panel2"
-std::string UnconfirmedCommandsText(const std::vector<std::string>& names)
+// "2 commands unconfirmed: panel1, panel2", "3 commands not sent: p1, p2, p3"
+std::string CommandsText(const std::vector<std::string>& names, const char* what)
 {
-    std::string text = velk::Format("%zu command%s unconfirmed:", names.size(), names.size() == 1 ? "" : "s");
+    std::string text = velk::Format("%zu command%s %s:", names.size(), names.size() == 1 ? "" : "s", what);
     for (size_t i = 0; i < names.size(); ++i)
         text += (i == 0 ? " " : ", ") + names[i];
     return text;
@@ -55,7 +55,7 @@ DeviceManager::~DeviceManager()
         const std::vector<std::string> unconfirmed = connection->UnconfirmedCommands();
         if (!unconfirmed.empty())
             velk::WriteProgramLog(velk::Format(kCutLog, ConnectionDeviceText(*connection).c_str(),
-                                               UnconfirmedCommandsText(unconfirmed).c_str()));
+                                               CommandsText(unconfirmed, "unconfirmed").c_str()));
         connection->Close();
     }
 }
@@ -83,9 +83,11 @@ bool DeviceManager::Post(std::unique_ptr<DevMgrMsg> request)
         return true;
     {
         std::lock_guard guard(queueLock_);
+        if (const auto* transfer = dynamic_cast<const DevMgrMsgXferDevCfg*>(request.get());
+            transfer && transfer->GetTag() != 0)
+            ++unfinished_[transfer->GetTag()];
         queue_.push_back(std::move(request));
         ++postedCount_;
-        idle_ = false;
     }
     Wake();
     return true;
@@ -133,13 +135,29 @@ void DeviceManager::ServiceOnce()
             break;
         const int32_t kind = request->GetKind();
         const auto* transfer = dynamic_cast<const DevMgrMsgXferDevCfg*>(request.get());
-        if (transfer && kind >= transfer_format::kProgramPanel && kind <= transfer_format::kLocateOff)
-            Transfer(*transfer);
+        if (!transfer)
+            continue;
+        const bool open = kind >= transfer_format::kProgramPanel && kind <= transfer_format::kLocateOff &&
+                          Transfer(*transfer);
+        if (!open)
+            EndTagged(transfer->GetTag());
     }
     ServiceConnections();
-    // The reports of what ended in this cycle were delivered above.
+}
+
+bool DeviceManager::HasEnded(uint64_t tag) const
+{
     std::lock_guard guard(queueLock_);
-    idle_ = queue_.empty() && connections_.empty();
+    return unfinished_.count(tag) == 0;
+}
+
+void DeviceManager::EndTagged(uint64_t tag)
+{
+    // After the reports of what ended: whoever sees the tag ended has had them all.
+    std::lock_guard guard(queueLock_);
+    const auto found = unfinished_.find(tag);
+    if (found != unfinished_.end() && --found->second <= 0)
+        unfinished_.erase(found);
 }
 
 std::unique_ptr<DevMgrMsg> DeviceManager::TakeRequest()
@@ -157,9 +175,10 @@ std::unique_ptr<DevMgrMsg> DeviceManager::TakeRequest()
     return request;
 }
 
-void DeviceManager::Transfer(const DevMgrMsgXferDevCfg& request)
+bool DeviceManager::Transfer(const DevMgrMsgXferDevCfg& request)
 {
     auto connection = std::make_unique<CConfSocket>();
+    connection->SetTag(request.GetTag());
     {
         std::lock_guard guard(callbackLock_);
         connection->SetCallback(&callbackLock_, callback_, callbackContext_);
@@ -172,7 +191,7 @@ void DeviceManager::Transfer(const DevMgrMsgXferDevCfg& request)
     WriteCommandFiles(request, names, *connection);
     // Every command file failed (each was reported): there is nothing to tell the device.
     if (names.empty() && !request.GetFileMap().empty())
-        return;
+        return false;
 
     std::vector<std::string> deviceNames;
     for (const auto& name : names)
@@ -181,7 +200,7 @@ void DeviceManager::Transfer(const DevMgrMsgXferDevCfg& request)
     std::string whyNot;
     if (!transfer_format::BuildCommandPacket(request.GetDevicePath(), deviceNames, packet, whyNot)) {
         ReportGeneral(request.GetName(), whyNot);
-        return;
+        return false;
     }
 
     // A device that does not answer keeps the connect waiting for the system's time-out,
@@ -189,7 +208,7 @@ void DeviceManager::Transfer(const DevMgrMsgXferDevCfg& request)
     if (connection->init([this] { return IsStopRequested(); }) != 1) {
         connection->Close();
         ReportNotSent(*connection, ConnectionFailure::NotConnected);
-        return;
+        return false;
     }
     const size_t count = names.size();
     ReportGeneral({}, velk::Format("Submitted %zu programming command file%s", count, count == 1 ? " " : "s"));
@@ -198,11 +217,12 @@ void DeviceManager::Transfer(const DevMgrMsgXferDevCfg& request)
     if (connection->sendChars(packet.data(), packet.size()) != static_cast<int>(packet.size())) {
         connection->Close();
         ReportNotSent(*connection, ConnectionFailure::Reset);
-        return;
+        return false;
     }
     connection->SetSendTime(clock_());
     connections_.push_back(std::move(connection));
     openConnections_ = connections_.size();
+    return true;
 }
 
 void DeviceManager::WriteCommandFiles(const DevMgrMsgXferDevCfg& request, std::vector<std::string>& names,
@@ -235,6 +255,7 @@ void DeviceManager::WriteCommandFiles(const DevMgrMsgXferDevCfg& request, std::v
         auto report = std::make_unique<DevMgrCBMsgDownloadUpdate>();
         report->SetName(base);
         report->SetRecord(opened);
+        report->SetTag(request.GetTag());
         Deliver(std::move(report));
         names.push_back(name);
     }
@@ -253,7 +274,9 @@ void DeviceManager::ServiceConnections()
             ReportLost(connection, failure.value_or(ConnectionFailure::NoAnswer));
         if (connection.IsFinished() || failure || timedOut) {
             connection.Close();
+            const uint64_t tag = connection.GetTag();
             it = connections_.erase(it);
+            EndTagged(tag);
         } else {
             ++it;
         }
@@ -265,8 +288,12 @@ void DeviceManager::ReportNotSent(CConfSocket& connection, ConnectionFailure oth
 {
     const ConnectionFailure failure = connection.GetFailure().value_or(otherwise);
     const std::string& text = connection.GetFailureText();
-    velk::WriteProgramLog(velk::Format(kNotSentLog, ConnectionDeviceText(connection).c_str(),
-                                       text.empty() ? ConnectionFailureText(failure) : text.c_str()));
+    // The request may carry many panels' files: the log names each, as the page's rows do.
+    std::string line = velk::Format(kNotSentLog, ConnectionDeviceText(connection).c_str(),
+                                    text.empty() ? ConnectionFailureText(failure) : text.c_str());
+    if (const std::vector<std::string> commands = connection.UnconfirmedCommands(); !commands.empty())
+        line += "; " + CommandsText(commands, "not sent");
+    velk::WriteProgramLog(line);
     std::lock_guard guard(callbackLock_);
     connection.ReportFailure(failure);
     ReportGeneral(connection.GetDeviceName(), "Could Not Initialize Socket");
@@ -285,7 +312,7 @@ void DeviceManager::ReportLost(CConfSocket& connection, ConnectionFailure failur
         return;
     ReportGeneral(connection.GetDeviceName(), ConnectionFailureText(failure));
     velk::WriteProgramLog(velk::Format(kLostLog, ConnectionDeviceText(connection).c_str(),
-                                       ConnectionFailureText(failure), UnconfirmedCommandsText(unconfirmed).c_str()));
+                                       ConnectionFailureText(failure), CommandsText(unconfirmed, "unconfirmed").c_str()));
 }
 
 void DeviceManager::Deliver(std::unique_ptr<DevMgrCBMsg> report)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -24,7 +25,8 @@ int32_t NextCommandId();
 // packet and then reads the device's status records until every command reported 100 % or
 // 30 minutes passed. Everything it has to say goes to the registered callback. A connection
 // that fails (refused, closed or reset by the device, no answer in the 30 minutes) ends the
-// rows of its unfinished commands as failed, with the cause, and a message naming the device.
+// rows of its unfinished commands as failed, with the cause, and a message naming the device;
+// the program log names the device and every command it cut short.
 class DeviceManager : public TSThread {
 public:
     using TimePoint = std::chrono::steady_clock::time_point;
@@ -59,15 +61,20 @@ public:
     // then service the open connections.
     void ServiceOnce();
     size_t GetOpenConnectionCount() const { return openConnections_.load(); }
-    // Every request posted so far has been taken and every connection it opened has ended: the
-    // rows of their commands have had their last report. Any thread.
-    bool IsIdle() const { return idle_.load(); }
+    // Every request posted with that tag (DevMgrMsgXferDevCfg::SetTag) has been handled and
+    // every connection it opened has ended: the rows of their commands have had their last
+    // report. A tag no request carries has ended. Any thread.
+    bool HasEnded(uint64_t tag) const;
 
 protected:
     int32_t Run() override;
 
 private:
-    void Transfer(const DevMgrMsgXferDevCfg& request);
+    // true when the request's connection stays open for its status records.
+    bool Transfer(const DevMgrMsgXferDevCfg& request);
+    // A request of that tag is done with (handled without a connection, or its connection
+    // closed).
+    void EndTagged(uint64_t tag);
     // Writes the command files and registers their command ids; names gets the command files
     // that were written, in file-map order.
     void WriteCommandFiles(const DevMgrMsgXferDevCfg& request, std::vector<std::string>& names,
@@ -87,7 +94,7 @@ private:
     std::recursive_mutex callbackLock_;
     DevMgrCallback callback_ = nullptr;
     void* callbackContext_ = nullptr;
-    std::mutex queueLock_;
+    mutable std::mutex queueLock_;
     std::deque<std::unique_ptr<DevMgrMsg>> queue_;
     // Requests posted and taken since the start, under queueLock_; taken_ tells WaitUntilTaken.
     uint64_t postedCount_ = 0;
@@ -95,8 +102,8 @@ private:
     std::condition_variable taken_;
     std::vector<std::unique_ptr<CConfSocket>> connections_;
     std::atomic<size_t> openConnections_{0};
-    // False from a Post until a cycle ends with the queue empty and no connection open.
-    std::atomic<bool> idle_{true};
+    // By tag, the requests posted and not yet done with, under queueLock_.
+    std::map<uint64_t, int> unfinished_;
     std::function<bool()> restoreTieLines_;
     Clock clock_;
 };

@@ -4,37 +4,22 @@
 
 #include "transfer/DevMgrMsg.h"
 
-void CSendRunFigures::Start()
-{
-    // Command ids grow, and a command is reported first when it is made: a later id is a
-    // later command.
-    firstRunId_ = lastReportedId_ + 1;
-    running_ = true;
-    ended_ = false;
-    commands_.clear();
-    counts_ = {};
-    files_.clear();
-}
-
 void CSendRunFigures::End(const CTransferDriver::SendRunCounts& counts)
 {
     counts_ = counts;
     files_ = std::set<std::string>(counts.files.begin(), counts.files.end());
-    ended_ = running_;
-    running_ = false;
+    ended_ = true;
 }
 
 void CSendRunFigures::Apply(const DevMgrCBMsg& report)
 {
     const auto* update = dynamic_cast<const DevMgrCBMsgDownloadUpdate*>(&report);
-    if (update == nullptr)
+    if (update == nullptr || update->GetTag() != tag_)
         return;
     const StatusRecord& record = update->GetRecord();
     if (record.commandId < 0)
         return;
-    lastReportedId_ = std::max(lastReportedId_, record.commandId);
-    if ((running_ || ended_) && record.commandId >= firstRunId_)
-        commands_[record.commandId] = {update->GetName().value_or(std::string()), record.progress < 0};
+    commands_[record.commandId] = {update->GetName().value_or(std::string()), record.progress < 0};
 }
 
 int CSendRunFigures::FailedInTransfer() const

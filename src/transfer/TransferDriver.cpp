@@ -54,7 +54,7 @@ constexpr const char* kOtherControllerSkip = "%s: the system controller is %s: t
 constexpr const char* kNoSystemControllerSkip = "%s: it is not the system's controller: the device was not sent";
 // A device is told to mount the share only from an address of this computer that it can reach.
 constexpr const char* kNoMountPointText = "%s at %s: %s: the device was not sent";
-constexpr const char* kNoMountPointPanelsText = "%s at %s: %s: the configurations of %d panel%s were not sent";
+constexpr const char* kNoMountPointPanelsText = "%s at %s: %s: the configurations of %d panel%s were not sent: %s";
 constexpr const char* kRunStartText = "Sending configurations to all devices...";
 constexpr const char* kPanelsRunStartText = "Sending configurations to the panels...";
 constexpr const char* kRunEndText =
@@ -155,6 +155,8 @@ int CTransferDriver::ProgramDevice(const std::string& name)
         return 1;
     }
     RunStatus(velk::Format(kDeviceStartText, name.c_str()));
+    if (hooks_.runStarted)
+        hooks_.runStarted();
     const bool sent = SendDevice(name, time);
     RunEnded(velk::Format(sent ? kDeviceSentText : kDeviceNotSentText, name.c_str()));
     return 1;
@@ -709,8 +711,12 @@ void CTransferDriver::PostPanels(std::unique_ptr<DevMgrMsgXferDevCfg> request, S
     }
     // The panels' files travel in the one request: none of them reaches its device.
     const int panels = counts.submitted - beforeWalk.submitted;
+    // Each by its file, as the program-status page names a panel's row.
+    std::string files;
+    for (size_t i = beforeWalk.files.size(); i < counts.files.size(); ++i)
+        files += (files.empty() ? "" : ", ") + counts.files[i];
     Report(velk::Format(kNoMountPointPanelsText, request->GetName().c_str(), request->GetAddress().c_str(),
-                        mount.whyNot.c_str(), panels, panels == 1 ? "" : "s"));
+                        mount.whyNot.c_str(), panels, panels == 1 ? "" : "s", files.c_str()));
     counts.submitted -= panels;
     counts.failed += panels;
     counts.files.resize(beforeWalk.files.size());

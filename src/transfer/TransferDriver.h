@@ -74,8 +74,10 @@ public:
         // status bar, and a send run's for the program log, when the transfers have ended. Not
         // set: runStatus takes it, and the log has a send run's at once.
         std::function<void(const std::string&)> runEnded;
-        // A send run's start, and its figures (just before its end line), for the status bar's
-        // figures once its transfers have ended; called on the run's thread.
+        // The start of a send run, or of programming one device (after its start line), and a
+        // send run's figures (just before its end line), for the status bar's figures once its
+        // transfers have ended; called on the run's thread. The requests posted between a
+        // start and its end line are that run's.
         std::function<void()> runStarted;
         std::function<void(const SendRunCounts&)> runCounted;
         // Sets the template panels' load count to 0 before a device's refresh.

@@ -1,9 +1,11 @@
 // The send commands of the main frame, and a send run kept apart from the user's changes.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -441,6 +443,83 @@ TEST_F(SendRunTest, AFailedSendIsCountedWhereTheUserLooks)
     EXPECT_NE(log.find("Sending configurations ended: 0 devices submitted for programming, 0 skipped, 3 failed"),
               std::string::npos)
         << log;
+}
+
+// The lines of the program log that end a send run, in the order they were written.
+std::vector<std::string> RunEndLines(const std::string& log)
+{
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while ((at = log.find("Sending configurations ended", at)) != std::string::npos) {
+        const size_t end = log.find('\n', at);
+        lines.push_back(log.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        at = end;
+    }
+    return lines;
+}
+
+// A link goes down while the first run's controller is being programmed: its connection hangs.
+// A second run sends the controller again and its transfer ends at once: its line, with its own
+// figures, is in the log and on the status bar while the first run's connection still waits.
+// When the first run's connection is dropped, that run gets its line, counting its failure.
+TEST_F(SendRunTest, EachOverlappingRunIsSummedUpWhenItsOwnTransfersEnd)
+{
+    CVelkDoc& document = Document();
+    SimulatedDevice held;  // the controller as the first run reaches it: it never answers
+    SimulatedDevice device;  // where it answers by the second run, completing what it is sent
+    FakeDeviceDiscovery discovery;
+    ShareWithController(held, discovery);
+    ASSERT_TRUE(device.StartTransfer(home.DriveRoot() / "c" / "tsx"));
+    device.SetProgressSteps({100});
+    std::atomic<int64_t> laterMs{0};
+    DeviceManager& manager = *app.GetDeviceManager();
+    manager.SetClock([&laterMs] { return std::chrono::steady_clock::now() + std::chrono::milliseconds(laterMs.load()); });
+    StartTransferManager();
+    std::vector<std::string> statusLines;
+    QObject::connect(Frame().statusBar(), &QStatusBar::messageChanged, [&](const QString& line) {
+        if (line.startsWith("Sending configurations ended"))
+            statusLines.push_back(line.toStdString());
+    });
+    const std::filesystem::path logPath = home.ProgramFolder() / "velk.log";
+    const auto endLines = [&logPath] { return RunEndLines(ReadTextFile(logPath).value_or("")); };
+    const auto waitFor = [](const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return done();
+    };
+
+    std::thread first([&document] { document.ProgramAllDevices(); });
+    first.join();
+    ASSERT_TRUE(held.WaitForTransfers(1, 5s));
+    discovery.Remove("QX MAIN");
+    discovery.Add(Discovered("QX MAIN", "QX7-REV-02", 1, 1, "127.0.0.1", device.TransferPort(), 0));
+    // The second run also finds a panel that does not answer.
+    ASSERT_EQ(document.Store.CreateDeviceWithModel("STUDIO B", 4, 1, "RLP-32"), 1);
+    ASSERT_EQ(document.Store.WriteDeviceData("STUDIO B", "[PANEL]\n"), 1);
+    std::thread second([&document] { document.ProgramAllDevices(); });
+    second.join();
+
+    const std::string secondLine = "Sending configurations ended: 1 device submitted for programming, 1 skipped, 0 failed";
+    EXPECT_TRUE(waitFor([&] { return !endLines().empty(); })) << "no run was summed up";
+    EXPECT_EQ(endLines(), std::vector<std::string>{secondLine});
+    EXPECT_EQ(statusLines, std::vector<std::string>{secondLine});
+    EXPECT_EQ(manager.GetOpenConnectionCount(), 1u);
+
+    // The first run's connection reaches its time limit.
+    laterMs = DeviceManager::kConnectionLimit.count() + 1000;
+    const std::string firstLine = "Sending configurations ended: 0 devices submitted for programming, 0 skipped, 1 failed";
+    EXPECT_TRUE(waitFor([&] { return endLines().size() >= 2; }));
+    manager.Stop(true);
+    EXPECT_EQ(endLines(), (std::vector<std::string>{secondLine, firstLine}));
+    EXPECT_EQ(statusLines, (std::vector<std::string>{secondLine, firstLine}));
+
+    // The log as it was, to be read beside the test.
+    const QString output = velk::test::TestOutputFolder();
+    QDir().mkpath(output);
+    std::error_code ignored;
+    std::filesystem::copy_file(logPath, std::filesystem::path(output.toStdString()) / "SendRunOverlap_velk.log",
+                               std::filesystem::copy_options::overwrite_existing, ignored);
 }
 
 }  // namespace

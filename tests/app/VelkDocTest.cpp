@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,8 +23,10 @@
 #include "PrivateMount.h"
 #include "TestDocument.h"
 #include "app/VelkApp.h"
+#include "app/document/DocPaths.h"
 #include "app/document/VelkDoc.h"
 #include "model/ConfNameFormatter.h"
+#include "platform/Paths.h"
 #include "platform/QtPrompt.h"
 #include "platform/TextFile.h"
 #include "app/dialogs/StoreChoiceDlg.h"
@@ -869,6 +875,66 @@ TEST_F(VelkDocTest, OpenThatFailsLeavesTheOpenDocumentAlone)
     // The holder itself opens its document again.
     EXPECT_TRUE(doc->FileOpen(DocPath("Studio1")));
     EXPECT_EQ(DeviceText(*doc, "RLP 1"), "saved");
+}
+
+// What a message says of a document kept in a drive folder: the folder in the one form the
+// person gave it, and a count in its number.
+TEST_F(VelkDocTest, MessagesNameTheFolderAsItWasGivenAndCountInTheRightNumber)
+{
+    const auto saved = [this](const std::string& path) {
+        ASSERT_EQ(doc->OnNewDocument(), 1);
+        AddDevice(*doc, "MAIN", "saved");
+        fs::create_directories(MapDrivePath(FolderOfPath(path)));
+        ASSERT_EQ(doc->OnSaveDocument(path), 1);
+        ASSERT_EQ(doc->OnNewDocument(), 1);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        std::string said;
+    } cases[] = {
+        {"save with the store gone",
+         [&] {
+             saved("C:\\studio\\plant.vlk");
+             ASSERT_TRUE(doc->FileOpen("C:\\studio\\plant.vlk"));
+             doc->SetModifiedFlag();
+             fs::remove_all(MapDrivePath("C:\\studio\\velkdatastore"));
+             test::Prompts().AnswerMessage(IDOK);
+             EXPECT_FALSE(doc->FileSave());
+             test::Prompts().AnswerMessage(IDNO);  // save changes?
+             test::Prompts().AnswerMessage(IDOK);  // not put back
+             doc->CloseDocument();
+         },
+         "The datastore in C:\\studio\\ is missing or cannot be read: nothing was saved. The last saved "
+         "configuration stays in C:\\studio\\velkdatastore_copy.\nC:\\studio\\velkdatastore: No such file or "
+         "directory"},
+        {"save into a folder that is not there",
+         [&] {
+             test::Prompts().AnswerMessage(IDOK);
+             EXPECT_EQ(doc->OnSaveDocument("c:\\nowhere\\plant.vlk"), 0);
+         },
+         "Failed to save document.\nc:\\nowhere\\plant.vlk: No such file or directory"},
+        {"a document sent alone",
+         [&] {
+             saved("C:\\alone\\plant.vlk");
+             fs::remove_all(MapDrivePath("C:\\alone\\velkdatastore"));
+             fs::remove_all(MapDrivePath("C:\\alone\\velkdatastore_copy"));
+             test::Prompts().AnswerMessage(IDOK);
+             EXPECT_TRUE(doc->FileOpen("C:\\alone\\plant.vlk"));
+             doc->OnCloseDocument();
+         },
+         "The datastore folder C:\\alone\\velkdatastore was not found: it was made anew, and the 1 device of the "
+         "document has no configuration."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::Prompts().Reset();
+        c.make();
+        const std::vector<std::string> texts = test::Prompts().Texts();
+        EXPECT_NE(std::find(texts.begin(), texts.end(), c.said), texts.end()) << ::testing::PrintToString(texts);
+        doc = MakeDocument();
+        ASSERT_EQ(doc->OnNewDocument(), 1);
+    }
 }
 
 TEST_F(VelkDocTest, DocumentWhoseStoreCannotBeOpenedIsRefusedWithItsCause)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Network.h"
+#include "platform/PathForm.h"
 #include "platform/Paths.h"
 #include "support/TestFolder.h"
 
@@ -49,6 +50,35 @@ TEST(Paths, DrivePathsMapIntoTheDriveRootAndBack)
     }
     EXPECT_EQ(MapDrivePath("temp\\run").string(), "temp/run");
     EXPECT_EQ(DisplayPath("/d/notadrive/x"), "/d/notadrive/x");
+}
+
+// A message gives a path in the form of the folder the person chose, whatever form the program
+// reached it in.
+TEST(Paths, APathTakesTheFormOfTheFolderThePersonGave)
+{
+    test::ScopedEnv drives("VELK_DRIVE_ROOT", "/d");
+    const struct {
+        const char* local;
+        const char* folder;
+        const char* shown;
+    } cases[] = {
+        {"/d/c/studio/velkdatastore/velkdatastore.dat", "C:\\studio\\", "C:\\studio\\velkdatastore\\velkdatastore.dat"},
+        {"/d/c/studio/velkdatastore", "c:\\Studio", "C:\\studio\\velkdatastore"},  // another folder: case counts
+        {"/d/c/velkbackup/plant_20111107_140509__MENU", "c:\\velkbackup", "c:\\velkbackup\\plant_20111107_140509__MENU"},
+        {"/d/c/studio", "c:\\studio\\", "c:\\studio\\"},
+        {"/d/c/x.vlk", "c:\\", "c:\\x.vlk"},
+        {"/d/c/x.vlk", "c:", "c:\\x.vlk"},
+        {"/srv/studio/velkdatastore", "/srv/studio/", "/srv/studio/velkdatastore"},
+        {"/srv/studio/velkdatastore", "/srv/studio", "/srv/studio/velkdatastore"},
+        {"/d/c/elsewhere/x", "c:\\studio", "C:\\elsewhere\\x"},  // outside it: the drive form
+        {"/d/c/studio2/x", "c:\\studio", "C:\\studio2\\x"},
+        {"/d/c/studio/x", "", "C:\\studio\\x"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PathInFormOf(c.local, c.folder), c.shown) << c.local << " in " << c.folder;
+    EXPECT_EQ(FailureLineIn("/d/c/studio/velkdatastore", std::make_error_code(std::errc::no_such_file_or_directory),
+                            "C:\\studio\\"),
+              "C:\\studio\\velkdatastore: No such file or directory");
 }
 
 TEST(Paths, ShareFolderHoldsThePlugins)

@@ -146,8 +146,8 @@ TEST_F(SrcDestEditorTest, LeavingForAStoreThatIsGoneSaysWhyNothingWasStored)
     Prompts().AnswerMessage(velk::IDOK);
     EXPECT_EQ(editor->OnTabChange(), 1);
     EXPECT_EQ(Prompts().Texts(), std::vector<std::string>{"The datastore in c:\\cfg\\ is missing or cannot be read: the "
-                                                          "configuration of QX7 was not stored.\n" +
-                                                          folder.string() + ": No such file or directory"});
+                                                          "configuration of QX7 was not stored.\nc:\\cfg\\velkdatastore: "
+                                                          "No such file or directory"});
 }
 
 TEST_F(SrcDestEditorTest, ADeletedSourceReachesTheListedPanelsOnOk)

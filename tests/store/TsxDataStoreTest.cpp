@@ -292,7 +292,8 @@ TEST_F(TsxDataStoreTest, NoDeviceIsAddedToAStoreWhoseFolderIsGone)
     EXPECT_EQ(store.FindDeviceIndex("P1"), -1);
     const std::vector<std::string> shown = Prompts().Texts();
     ASSERT_EQ(shown.size(), 5u);
-    const std::string missing = folder.string() + ": No such file or directory";
+    // The folder in the one form the document gives it.
+    const std::string missing = "c:\\cfg\\velkdatastore: No such file or directory";
     const std::string refusal = "The datastore in c:\\cfg\\ is missing or cannot be read: no device was added.";
     for (const std::string& text : shown)
         EXPECT_EQ(text, refusal + "\n" + missing);
@@ -317,9 +318,11 @@ TEST_F(TsxDataStoreTest, ADirectorySizeOfZeroReadsAsDamagedNotEmpty)
         const char* how;
         void (*patch)(const std::filesystem::path&, size_t, const std::string&);
         std::vector<std::string> shown;
+        const char* problem;  // what the store's check finds, naming the device
     } cases[] = {
-        {"plainly", test::PatchFile, {damagedStore, damagedDevice}},
-        {"with the checksum kept right", test::PatchKeepingChecksum, {damagedDevice}},
+        {"plainly", test::PatchFile, {damagedStore, damagedDevice}, "its directory does not match its checksum"},
+        {"with the checksum kept right", test::PatchKeepingChecksum, {damagedDevice},
+         "the stored configuration of P1 is damaged"},
     };
     ASSERT_EQ(store.CreateDevice("P1", "RLP-32"), 1);
     ASSERT_EQ(store.CreateDevice("P2", "RLP-32"), 1);
@@ -335,6 +338,9 @@ TEST_F(TsxDataStoreTest, ADirectorySizeOfZeroReadsAsDamagedNotEmpty)
         std::filesystem::remove(home.ProgramFolder() / "velk.log");
         test::WriteFileBytes(dir, sound);
         c.patch(dir, sizeField, test::BE32(0));
+        std::string problem;
+        EXPECT_FALSE(CTsxDataStore::CheckStoreFolder(StoreFolder(), problem));
+        EXPECT_EQ(problem, c.problem);
         for (size_t i = 0; i < c.shown.size(); ++i)
             Prompts().AnswerMessage(IDOK);
         ASSERT_GE(store.OpenStore(kRoot, "velkdatastore"), 0);
@@ -351,6 +357,23 @@ TEST_F(TsxDataStoreTest, ADirectorySizeOfZeroReadsAsDamagedNotEmpty)
             EXPECT_NE(ProgramLog().find(text), std::string::npos) << text;
         store.CloseClient();
     }
+}
+
+// A damaged record is named by the device it belongs to: a person knows MAIN, not "MAINr".
+TEST(StoreRecordText, NamesTheDevice)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"MAINr", "the stored configuration of MAIN"},
+        {"MAINm", "the stored configuration of MAIN"},
+        {"MAINo", "the stored configuration of MAIN"},
+        {"STUDIO Br", "the stored configuration of STUDIO B"},
+        {"MAIN___________$r", "the unsaved edits of MAIN"},
+        {"STUDIO_CONSOLE_$o", "the unsaved edits of STUDIO_CONSOLE"},
+        {"MAINx", "the record \"MAINx\""},
+        {"r", "the record \"r\""},
+    };
+    for (const auto& [record, text] : cases)
+        EXPECT_EQ(DSMgr::RecordText(record), text) << record;
 }
 
 // A panel linked to two document objects and linked to by one of them.

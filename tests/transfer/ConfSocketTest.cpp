@@ -169,6 +169,28 @@ TEST_F(ConfSocketTest, ClosedOrResetConnectionEndsTheCommandsStillUnderWay)
 
 namespace {
 
+// A failed connect is explained by the program's table, and where the table names no cause,
+// in the system's own words: never a bare number.
+TEST(SocketConnect, EveryFailureHasItsExplanation)
+{
+    const struct {
+        int code;
+        const char* system;
+        const char* text;
+    } cases[] = {
+        {velk::WSAECONNREFUSED, "Connection refused",
+         "Could not get socket to connect: 0: 0x274d: : The attempt to connect was rejected. WSAECONNREFUSED is 0x274d"},
+        {velk::WSAEADDRNOTAVAIL, "Cannot assign requested address",
+         "Could not get socket to connect: 0: 0x2741: : The specified address 10.1.0.3:5001 is not available from the "
+         "local machine"},
+        {velk::WSAEHOSTUNREACH, "No route to host", "Could not get socket to connect: 0: 0x2751: No route to host"},
+        {velk::WSAEHOSTDOWN, "Host is down", "Could not get socket to connect: 0: 0x2750: Host is down"},
+        {velk::WSAEHOSTUNREACH, "", "Could not get socket to connect: 0: 0x2751: "},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ConnectFailureText(c.code, c.system, "10.1.0.3", 5001), c.text) << c.code;
+}
+
 // A device's address is kept as its roll-call reply gave it, blanks after it included.
 TEST(SocketConnect, TakesAnAddressWithTrailingBlanks)
 {

@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
+#include <set>
 #include <sys/socket.h>
 #include <thread>
 
@@ -217,6 +219,50 @@ TEST_F(DeviceManagerTest, RefusedConnectionIsNamedWithItsAddressAndAsksNothing)
     EXPECT_EQ(updates[1].second.Message(), "Failed: connection refused");
     EXPECT_EQ(manager->GetOpenConnectionCount(), 0u);
     EXPECT_TRUE(std::filesystem::exists(share / "temp" / "x" / "velk000.cmd"));
+}
+
+// Each request is followed by its tag: a refused panels' request has ended at once, and the log
+// names each of its panels' commands, as the page's rows do; a request whose device stays silent
+// has not ended until its connection is dropped. The reports of a request carry its tag.
+TEST_F(DeviceManagerTest, EachTaggedRequestEndsWithItsOwnConnectionAndARefusalNamesEveryPanel)
+{
+    velk::Socket closed;  // bound, never listening: a connection to it is refused
+    ASSERT_TRUE(closed.Create(velk::Socket::Kind::Stream));
+    ASSERT_TRUE(closed.Bind("127.0.0.1", 0));
+    auto refused = Request(1, {{"p1", "p1.conf"}, {"p2", "p2.conf"}, {"p3", "p3.conf"}});
+    refused->SetPort(closed.LocalPort());
+    refused->SetTag(7);
+    auto silent = Request(1, {{"PANEL 1", "panel1.conf"}}, "y");
+    std::filesystem::create_directories(share / "temp" / "y");
+    silent->SetTag(8);
+    std::chrono::steady_clock::duration later{};
+    auto manager = NewManager();
+    manager->SetClock([&later] { return std::chrono::steady_clock::now() + later; });
+    manager->Post(std::move(refused));
+    manager->Post(std::move(silent));
+    EXPECT_FALSE(manager->HasEnded(7));
+    manager->ServiceOnce();
+    EXPECT_TRUE(manager->HasEnded(7));
+    EXPECT_FALSE(manager->HasEnded(8));
+    EXPECT_TRUE(manager->HasEnded(9)) << "no request carries it";
+    EXPECT_NE(ReadBytes(home.ProgramFolder() / "velk.log")
+                  .find(velk::Format("PANEL 1 at 127.0.0.1:%d: the configuration was not sent: Could not get socket "
+                                     "to connect: 0: 0x274d: : The attempt to connect was rejected. WSAECONNREFUSED is "
+                                     "0x274d; 3 commands not sent: p1, p2, p3",
+                                     closed.LocalPort())),
+              std::string::npos)
+        << ReadBytes(home.ProgramFolder() / "velk.log");
+
+    later = DeviceManager::kConnectionLimit + std::chrono::seconds(1);
+    manager->ServiceOnce();
+    EXPECT_TRUE(manager->HasEnded(8));
+    std::map<std::string, std::set<uint64_t>> tags;
+    for (const auto& report : log.Take()) {
+        if (const auto* update = dynamic_cast<const DevMgrCBMsgDownloadUpdate*>(report.get()))
+            tags[update->GetName().value_or("")].insert(update->GetTag());
+    }
+    EXPECT_EQ(tags, (std::map<std::string, std::set<uint64_t>>{
+                        {"p1", {7}}, {"p2", {7}}, {"p3", {7}}, {"panel1", {8}}}));
 }
 
 // A prompt whose boxes take a person three seconds to read.

@@ -861,7 +861,7 @@ int MountAddressesOnTwoNetworks(const TestHome& home)
     driver.ProgramAllDevices();
     const std::vector<std::string> ended = {
         "FARAWAY at 10.9.0.3: this computer has no route to it, so no address of its own to give it as the mount "
-        "point: the configurations of 2 panels were not sent",
+        "point: the configurations of 2 panels were not sent: panel1, faraway",
         "Sending configurations ended: 0 devices submitted for programming, 1 skipped, 2 failed"};
     if (!paths.empty() || said.size() < 2 || std::vector<std::string>(said.end() - 2, said.end()) != ended) {
         std::fprintf(stderr, "run: posted %s; said %s\n", ::testing::PrintToString(paths).c_str(),

@@ -11,6 +11,7 @@
 #include "app/document/SafetyCopyFolder.h"
 #include "app/document/SettingsValues.h"
 #include "platform/Format.h"
+#include "platform/PathForm.h"
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
 #include "platform/TextFile.h"
@@ -53,7 +54,8 @@ void BackupRestore::RestoreDataStoreFromBackup()
     const fs::path backup = chosenPath.parent_path();
     const std::string fileName = chosenPath.filename().string();
     const std::string openRoot = WithSlash(store_.GetRootDirectory());
-    const std::string backupText = DisplayPath(backup);
+    // The backup as the backup folder is written in the settings, the person's own choice.
+    const std::string backupText = PathInFormOf(backup, settings_.BackupDirectory);
     // A new document has no folder of its own yet: the store of new documents cannot hold a
     // saved one, so the engineer names the folder to restore into first.
     const bool newDocument = SameFolder(openRoot, kDefaultRoot);
@@ -93,7 +95,8 @@ void BackupRestore::RestoreDataStoreFromBackup()
     }
     const std::optional<std::string> chosenBytes = ReadBinaryFile(*chosen);
     if (!chosenBytes || !safetyCopy_.CheckDocument(*chosenBytes)) {
-        ShowMessage(Format("%s cannot be read: nothing was restored.", chosenPath.string().c_str()));
+        ShowMessage(Format("%s cannot be read: nothing was restored.",
+                           PathInFormOf(chosenPath, settings_.BackupDirectory).c_str()));
         return;
     }
     const std::vector<std::string> missing = documentDevices_ ? CTsxDataStore::MissingObjects(
@@ -144,7 +147,9 @@ void BackupRestore::RestoreDataStoreFromBackup()
     Remove(staging);
     store_.OpenStore(restored ? root : openRoot);
     if (!restored) {
-        const std::string why = failure.reason.empty() ? FailureLine(failed, error) : failure.Text();
+        const std::string why = failure.reason.empty()
+                                    ? FailureLineIn(failed, error, IsSameOrInside(failed, backup) ? backupText : root)
+                                    : failure.Text();
         ShowMessage(Format("The backup %s could not be restored (error %d); the current datastore was not changed.",
                            backupText.c_str(), error.value()) +
                         "\n" + why,

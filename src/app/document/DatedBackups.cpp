@@ -13,6 +13,7 @@
 #include "app/document/SafetyCopyFolder.h"
 #include "app/document/SettingsValues.h"
 #include "platform/Format.h"
+#include "platform/PathForm.h"
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
 #include "platform/TextFile.h"
@@ -92,11 +93,11 @@ bool DatedBackups::CopyIntoBackup(const std::string& source, const std::string& 
     return copied;
 }
 
-std::string DatedBackups::Failure::Text() const
+std::string DatedBackups::Failure::Text(std::string_view folder) const
 {
     if (!reason.empty())
         return "No backup was made: " + reason + ".";
-    return Format("SHCOPY gave error %d", error.value()) + "\n" + FailureLine(failed, error);
+    return Format("SHCOPY gave error %d", error.value()) + "\n" + FailureLineIn(failed, error, folder);
 }
 
 // The target (and any other backup being built there) may lie inside the document folder, and
@@ -189,7 +190,7 @@ bool DatedBackups::HoldsASave(const fs::path& folder, const std::string& source,
 void DatedBackups::ReportBackup(bool made, const std::string& target, bool lastSave, const Failure& failure)
 {
     if (!made) {
-        ShowMessage(failure.Text(), MB_OK | MB_ICONWARNING);
+        ShowMessage(failure.Text(settings_.BackupDirectory), MB_OK | MB_ICONWARNING);
         return;
     }
     std::string text = Format("Backup completed succesfully in: %s", target.c_str());

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "app/document/LocalClock.h"
@@ -39,8 +40,8 @@ public:
         std::error_code error;
         std::filesystem::path failed;
         std::string reason;
-        // The text that says so.
-        std::string Text() const;
+        // The text that says so, the path that failed in the form of folder when it lies there.
+        std::string Text(std::string_view folder = {}) const;
     };
 
     // A backup of the open store when the event's row is active and the store is not the

@@ -1,5 +1,6 @@
 #include "app/document/DocTransfer.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QCoreApplication>
@@ -54,6 +55,7 @@ CTransferDriver::Hooks CDocTransfer::MakeHooks()
 {
     CTransferDriver::Hooks hooks;
     hooks.post = [this](std::unique_ptr<DevMgrMsgXferDevCfg> request) {
+        request->SetTag(openTag_.load());
         transferManager_.Post(std::move(request));
     };
     hooks.awaitPostedTaken = [this] { transferManager_.WaitUntilTaken(CTransferDriver::kPostedTakenLimit); };
@@ -63,10 +65,21 @@ CTransferDriver::Hooks CDocTransfer::MakeHooks()
             emit document_.SendRunStatus(text);
         });
     };
-    hooks.runEnded = [this](const std::string& text) { OnUserInterfaceThread([this, text] { SayWhenEnded(text); }); };
-    hooks.runStarted = [this] { OnUserInterfaceThread([this] { figures_.Start(); }); };
+    // A send run, or the programming of one device, tags the requests it posts between its
+    // start and its end: its end line waits for those transfers only.
+    hooks.runStarted = [this] {
+        const uint64_t tag = ++lastTag_;
+        openTag_ = tag;
+        OnUserInterfaceThread([this, tag] { pending_.emplace_back(tag); });
+    };
     hooks.runCounted = [this](const CTransferDriver::SendRunCounts& counts) {
-        OnUserInterfaceThread([this, counts] { figures_.End(counts); });
+        OnUserInterfaceThread([this, tag = openTag_.load(), counts] {
+            if (const auto run = FindPending(tag); run != pending_.end())
+                run->figures.End(counts);
+        });
+    };
+    hooks.runEnded = [this](const std::string& text) {
+        OnUserInterfaceThread([this, tag = openTag_.exchange(0), text] { SayWhenEnded(tag, text); });
     };
     hooks.resetTemplateLoadCount = [this] { flags_.TemplateLoadDepth = 0; };
     hooks.setup.markModified = [this] { OnUserInterfaceThread([this] { document_.SetModifiedFlag(true); }); };
@@ -75,9 +88,20 @@ CTransferDriver::Hooks CDocTransfer::MakeHooks()
     return hooks;
 }
 
-void CDocTransfer::SayWhenEnded(const std::string& line)
+std::list<CDocTransfer::PendingEnd>::iterator CDocTransfer::FindPending(uint64_t tag)
 {
-    endLines_.push_back(line);
+    return std::find_if(pending_.begin(), pending_.end(),
+                        [tag](const PendingEnd& run) { return run.figures.Tag() == tag; });
+}
+
+void CDocTransfer::SayWhenEnded(uint64_t tag, const std::string& line)
+{
+    const auto run = FindPending(tag);
+    if (run == pending_.end()) {
+        emit document_.SendRunStatus(line);
+        return;
+    }
+    run->line = line;
     if (!endWatch_) {
         endWatch_ = new QTimer(userInterface_.get());
         endWatch_->setInterval(kEndWatchInterval);
@@ -88,29 +112,43 @@ void CDocTransfer::SayWhenEnded(const std::string& line)
 
 void CDocTransfer::SayEndedLines()
 {
-    if (transferManager_.IsRunning() && !transferManager_.IsIdle()) {
-        if (!endWatch_->isActive())
-            endWatch_->start();
-        return;
+    bool waiting = false;
+    for (PendingEnd& run : pending_) {
+        if (!run.line || run.saying)
+            continue;
+        // Each run waits for its own transfers only: a connection an earlier run left open
+        // holds back no later run's line.
+        if (transferManager_.IsRunning() && !transferManager_.HasEnded(run.figures.Tag())) {
+            waiting = true;
+            continue;
+        }
+        run.saying = true;
+        // Queued: the reports the manager delivered before the run's transfers ended reach the
+        // page, and the run's figures, first.
+        QMetaObject::invokeMethod(
+            userInterface_.get(), [this, tag = run.figures.Tag()] { SayEnded(tag); }, Qt::QueuedConnection);
     }
-    endWatch_->stop();
-    // Queued: the reports the manager delivered before it fell idle reach the page first.
-    QMetaObject::invokeMethod(
-        userInterface_.get(),
-        [this, lines = std::exchange(endLines_, {})] {
-            // A send run's line with its figures now that its transfers have ended; the log's
-            // end of the run is this one, true to what the devices were sent.
-            for (const std::string& line : lines) {
-                if (line != figures_.RunEndText()) {
-                    emit document_.SendRunStatus(line);
-                    continue;
-                }
-                const std::string ended = figures_.Text();
-                velk::WriteProgramLog(ended);
-                emit document_.SendRunStatus(ended);
-            }
-        },
-        Qt::QueuedConnection);
+    if (!waiting)
+        endWatch_->stop();
+    else if (!endWatch_->isActive())
+        endWatch_->start();
+}
+
+void CDocTransfer::SayEnded(uint64_t tag)
+{
+    const auto found = FindPending(tag);
+    if (found == pending_.end())
+        return;
+    if (!found->figures.HasEnded()) {
+        emit document_.SendRunStatus(*found->line);
+    } else {
+        // A send run's line with its own figures now that its transfers have ended; the log's
+        // end of the run is this one, true to what the devices were sent.
+        const std::string ended = found->figures.Text();
+        velk::WriteProgramLog(ended);
+        emit document_.SendRunStatus(ended);
+    }
+    pending_.erase(found);
 }
 
 int CDocTransfer::ProgramWithBackup(const std::string& name)
@@ -125,7 +163,8 @@ int CDocTransfer::ProgramWithBackup(const std::string& name)
 
 void CDocTransfer::OnTransferReport(const DevMgrCBMsg& report)
 {
-    figures_.Apply(report);
+    for (PendingEnd& run : pending_)
+        run.figures.Apply(report);
 }
 
 void CDocTransfer::ProgramDevice(const std::string& name)

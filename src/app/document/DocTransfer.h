@@ -1,10 +1,13 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
+#include <list>
 #include <memory>
+#include <optional>
 #include <string>
-#include <vector>
 
 #include "app/document/DeviceSendRuns.h"
 #include "transfer/RefreshTable.h"
@@ -23,12 +26,13 @@ class QTimer;
 // the driver works on the document's data store and transfer parameters, posts to the transfer
 // manager, writes its status lines to the program-status page, tells a send run's start and end
 // to the document's listener (CVelkDoc::SendRunStatus) on the user-interface thread (the end
-// once the transfer manager is idle, so that it comes after the last report of the
-// program-status page's rows, and for a send run with its figures counting the devices whose
-// transfers failed, which is also the run's end line in the program log) and resets the
-// template load count. It also holds the refresh table, with every editor registered in it
-// (RegisterEditors), and the send-run lock, which whatever changes the document on the
-// user-interface thread takes (CSendRunLock::HoldForChangeOrTell).
+// once the transfers of its own requests have ended, so that it comes after the last report of
+// their rows on the program-status page, and for a send run with its own figures counting the
+// devices whose transfers failed, which is also the run's end line in the program log; runs
+// that overlap in their transfers each get their own line, when their own transfers end) and
+// resets the template load count. It also holds the refresh table, with every editor
+// registered in it (RegisterEditors), and the send-run lock, which whatever changes the
+// document on the user-interface thread takes (CSendRunLock::HoldForChangeOrTell).
 //
 // The driver's calls from the scheduler's thread may ask for the parameters dialog; what that
 // changes in the document (its modified mark, the settings file) is done on the
@@ -55,18 +59,28 @@ public:
     void LocateDevice(const std::string& name, int nodeId, const std::string& address, int port, int on) override;
     CSendRunLock& RunLock() { return runLock_; }
 
-    // A transfer report the program-status page has taken (user-interface thread): the last
-    // send run's figures follow its commands' rows.
+    // A transfer report the program-status page has taken (user-interface thread): each send
+    // run's figures follow its commands' rows.
     void OnTransferReport(const DevMgrCBMsg& report);
 
 private:
     CTransferDriver::Hooks MakeHooks();
     // Runs the work on the user-interface thread: at once when called there, else queued.
     void OnUserInterfaceThread(std::function<void()> work);
-    // A run's end line: said once the transfer manager has nothing queued or open (watched
-    // every kEndWatchInterval), at once when no manager runs. User-interface thread.
-    void SayWhenEnded(const std::string& line);
+    // A send run, or the programming of one device, from its start until its end line is said.
+    struct PendingEnd {
+        explicit PendingEnd(uint64_t tag) : figures(tag) {}
+        CSendRunFigures figures;  // a send run's, once counted; its tag is the run's
+        std::optional<std::string> line;  // its end line, once the run has ended
+        bool saying = false;  // the line is queued to be said
+    };
+    std::list<PendingEnd>::iterator FindPending(uint64_t tag);
+    // A run's end line: said once the transfer manager has handled the run's requests and their
+    // connections have ended (watched every kEndWatchInterval), at once when no manager runs.
+    // User-interface thread.
+    void SayWhenEnded(uint64_t tag, const std::string& line);
     void SayEndedLines();
+    void SayEnded(uint64_t tag);
     // Every editor's entry in the refresh table, by the model table's editor kind. The panel
     // editors add theirs here as they come.
     void RegisterEditors();
@@ -77,12 +91,15 @@ private:
     // The receiver of the calls queued to the user-interface thread (it lives there).
     std::unique_ptr<QObject> userInterface_;
     static constexpr std::chrono::milliseconds kEndWatchInterval{100};
-    // End lines waiting for the transfers, and the timer that watches the manager (made when
-    // first needed, a child of userInterface_).
-    std::vector<std::string> endLines_;
+    // The runs started and not yet said ended, in the order they started (user-interface
+    // thread), and the timer that watches the manager for their transfers (made when first
+    // needed, a child of userInterface_).
+    std::list<PendingEnd> pending_;
     QTimer* endWatch_ = nullptr;
+    // The last tag given, and the tag of the run under way on the thread that runs it (0: none).
+    std::atomic<uint64_t> lastTag_{0};
+    std::atomic<uint64_t> openTag_{0};
     CRefreshTable refreshTable_;
     CSendRunLock runLock_;
-    CSendRunFigures figures_;  // the user-interface thread's
     CTransferDriver driver_;
 };

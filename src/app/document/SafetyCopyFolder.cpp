@@ -6,6 +6,7 @@
 #include "app/document/DocPaths.h"
 #include "app/RefreshFlags.h"
 #include "platform/Format.h"
+#include "platform/PathForm.h"
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
 #include "platform/TextFile.h"
@@ -68,7 +69,7 @@ bool SafetyCopyFolder::RefuseUnreadableStore(const std::string& root, const char
     const std::string copy = JoinPath(folder, kSafetyCopyName);
     if (IsFolder(LocalPath(copy)))
         text += Format(" The last saved configuration stays in %s.", copy.c_str());
-    ShowMessage(text + "\n" + FailureLine(failed, error), MB_OK | MB_ICONWARNING);
+    ShowMessage(text + "\n" + FailureLineIn(failed, error, folder), MB_OK | MB_ICONWARNING);
     return true;
 }
 
@@ -102,7 +103,7 @@ bool SafetyCopyFolder::CommitOrRevertDataStore(const std::string& root, int reve
     // A safety copy that was not refreshed still holds the previous save, which a close would
     // put back: the save did not happen whole.
     if (!revert && !done)
-        ShowMessage("Failed to save document.\n" + FailureLine(failed, error), MB_OK | MB_ICONWARNING);
+        ShowMessage("Failed to save document.\n" + FailureLineIn(failed, error, root), MB_OK | MB_ICONWARNING);
     return done;
 }
 
@@ -268,7 +269,7 @@ bool SafetyCopyFolder::HoldLastSave(const std::string& root, const std::string& 
     fs::path failed;
     if (Commit(root, {documentPath, document}, error, failed))
         return true;
-    ShowMessage("Failed to save document.\n" + FailureLine(failed, error), MB_OK | MB_ICONWARNING);
+    ShowMessage("Failed to save document.\n" + FailureLineIn(failed, error, root), MB_OK | MB_ICONWARNING);
     return false;
 }
 

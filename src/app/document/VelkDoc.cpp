@@ -16,6 +16,7 @@
 #include "model/ConfNameFormatter.h"
 #include "platform/Format.h"
 #include "platform/Network.h"
+#include "platform/PathForm.h"
 #include "platform/ProgramLog.h"
 #include "platform/Prompt.h"
 #include "platform/TextFile.h"
@@ -74,10 +75,12 @@ void EmptyDefaultStore()
     }
 }
 
-void ShowStoreNotOpened(const fs::path& store, const std::error_code& error)
+// The store named in the form of the document's path.
+void ShowStoreNotOpened(const fs::path& store, const std::error_code& error, const std::string& documentPath)
 {
+    const std::string folder = velk::FolderOfPath(documentPath);
     std::string text = "Failed to open document: its datastore cannot be opened.";
-    text += error ? "\n" + velk::FailureLine(store, error) : "\n" + store.string();
+    text += "\n" + (error ? velk::FailureLineIn(store, error, folder) : velk::PathInFormOf(store, folder));
     velk::ShowMessage(text, velk::MB_OK | velk::MB_ICONWARNING);
 }
 
@@ -380,7 +383,7 @@ int CVelkDoc::OnOpenDocument(const std::string& path)
     std::error_code readError;
     auto bytes = velk::ReadBinaryFile(local, readError);
     if (!bytes) {
-        velk::ShowMessage("Failed to open document.\n" + velk::FailureLine(local, readError),
+        velk::ShowMessage("Failed to open document.\n" + velk::FailureLineIn(local, readError, path),
                           velk::MB_OK | velk::MB_ICONWARNING);
         return 0;
     }
@@ -399,7 +402,7 @@ int CVelkDoc::OnOpenDocument(const std::string& path)
     const fs::path storeFolder = velk::LocalPath(velk::FolderOfPath(path)) / velk::kStoreName;
     std::error_code storeError;
     if (StoreFolderRefused(storeFolder, storeError)) {
-        ShowStoreNotOpened(storeFolder, storeError);
+        ShowStoreNotOpened(storeFolder, storeError, path);
         return 0;
     }
     const std::string previousRoot = Store.GetRootDirectory();
@@ -424,7 +427,7 @@ int CVelkDoc::OnOpenDocument(const std::string& path)
         // document that was open comes back with its lock and its store.
         storeError.clear();
         StoreFolderRefused(storeFolder, storeError);
-        ShowStoreNotOpened(storeFolder, storeError);
+        ShowStoreNotOpened(storeFolder, storeError, path);
         if (!previousRoot.empty())
             Store.OpenStore(previousRoot, CTsxDataStore::kStoreName, kStoreOpenMode);
         return 0;
@@ -494,10 +497,11 @@ void CVelkDoc::SayMissingConfigurations(const std::string& path)
     if (missing.empty())
         return;
     const std::string store = velk::JoinPath(velk::WithSlash(velk::FolderOfPath(path)), velk::kStoreName);
+    const int count = static_cast<int>(missing.size());
     if (storeMadeAnew_) {
-        velk::ShowMessage(velk::Format("The datastore folder %s was not found: it was made anew, and the %d devices "
-                                       "of the document have no configuration.",
-                                       store.c_str(), static_cast<int>(missing.size())),
+        velk::ShowMessage(velk::Format("The datastore folder %s was not found: it was made anew, and the %d device%s "
+                                       "of the document %s no configuration.",
+                                       store.c_str(), count, count == 1 ? "" : "s", count == 1 ? "has" : "have"),
                           velk::MB_OK | velk::MB_ICONWARNING);
         return;
     }
@@ -505,8 +509,8 @@ void CVelkDoc::SayMissingConfigurations(const std::string& path)
     for (const std::string& name : missing)
         names += (names.empty() ? "" : ", ") + name;
     velk::ShowMessage(velk::Format("The datastore %s holds no configuration for %d of the document's devices: %s. "
-                                   "They were made empty.",
-                                   store.c_str(), static_cast<int>(missing.size()), names.c_str()),
+                                   "%s made empty.",
+                                   store.c_str(), count, names.c_str(), count == 1 ? "It was" : "They were"),
                       velk::MB_OK | velk::MB_ICONWARNING);
 }
 
@@ -635,7 +639,7 @@ bool CVelkDoc::SaveIntoFolder(const std::string& path, const std::string& oldRoo
                                "was not saved there.",
                                newRoot.c_str(), names.c_str());
         if (cause)
-            text += "\n" + velk::FailureLine(folder / velk::kStoreName, cause);
+            text += "\n" + velk::FailureLineIn(folder / velk::kStoreName, cause, newRoot);
         velk::ShowMessage(text, velk::MB_OK | velk::MB_ICONWARNING);
         return false;
     }
@@ -678,7 +682,7 @@ bool CVelkDoc::TryDocumentFolder(const std::string& path)
         fs::remove(trial, ignored);
     }
     if (!written)
-        velk::ShowMessage("Failed to save document.\n" + velk::FailureLine(local, error),
+        velk::ShowMessage("Failed to save document.\n" + velk::FailureLineIn(local, error, path),
                           velk::MB_OK | velk::MB_ICONWARNING);
     return written;
 }
@@ -705,7 +709,7 @@ bool CVelkDoc::WriteDocumentBytes(const std::string& path, std::string_view byte
     std::error_code error;
     if (velk::WriteBinaryFileIfChanged(local, bytes, error))
         return true;
-    velk::ShowMessage("Failed to save document.\n" + velk::FailureLine(local, error),
+    velk::ShowMessage("Failed to save document.\n" + velk::FailureLineIn(local, error, path),
                       velk::MB_OK | velk::MB_ICONWARNING);
     return false;
 }

@@ -6,6 +6,7 @@
 #include "app/document/DocPaths.h"
 #include "app/document/DatedBackups.h"
 #include "platform/Format.h"
+#include "platform/PathForm.h"
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
 #include "platform/TextFile.h"
@@ -30,7 +31,8 @@ void VersionFile::Write()
     const std::string path = JoinPath(JoinPath(store_.GetRootDirectory(), kStoreName), kVersionFileName);
     std::error_code error;
     if (!WriteBinaryFileIfChanged(LocalPath(path), ToDiskText(Text(clock_())), error))
-        ShowMessage(Format("VELK version File failed in: %s", path.c_str()) + "\n" + FailureLine(LocalPath(path), error),
+        ShowMessage(Format("VELK version File failed in: %s", path.c_str()) + "\n" +
+                        FailureLineIn(LocalPath(path), error, path),
                     MB_OK | MB_ICONWARNING);
 }
 

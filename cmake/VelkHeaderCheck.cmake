@@ -8,13 +8,12 @@
 # part of the default build: .ci/run builds it (cmake --build build --target velk_header_check).
 # A header added later joins at the next build (CONFIGURE_DEPENDS).
 #
-# The build compiles its sources in unity units with a precompiled header, so the check compiles
-# every header. A target built without either (-DCMAKE_UNITY_BUILD=OFF -DVELK_PCH=OFF) compiles
-# each source on its own, and with it each header that its own source (X.cpp beside X.h)
-# includes before anything else: the check leaves those headers out and builds those targets
-# first, which after the build costs nothing. Which headers those are is read at configure time:
-# a source whose first include changes counts from the next configure (a fresh build folder, as
-# CI's, always has it right).
+# Most headers are compiled alone by the build already: their own source (X.cpp beside X.h)
+# includes them before anything else, and a target that builds without unity units and without
+# a precompiled header compiles that source on its own. The check compiles the others only, and
+# builds those targets first, which after the build costs nothing. Which headers those are is
+# read at configure time: a source whose first include changes counts from the next configure
+# (a fresh build folder, as CI's, always has it right).
 
 file(GLOB_RECURSE velk_checked_headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}
   ${PROJECT_SOURCE_DIR}/src/*.h ${PROJECT_SOURCE_DIR}/tests/*.h)

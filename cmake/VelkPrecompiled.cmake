@@ -1,22 +1,22 @@
-# Precompiled headers (VELK_PCH, on by default): the Qt, standard library and GoogleTest headers
-# that most sources include are parsed once a build instead of once a unit.
+# Precompiled headers (VELK_PCH, off by default): the Qt, standard library and GoogleTest headers
+# that most sources include are parsed once a build instead of once a source file.
 #
-# With the sources in unity units of eight they pay: eight widget sources of the controller took
-# 72 processor-seconds alone, 62 alone with the precompiled header (over 200 MB to load for each
-# source, which costs a light source more than it saves), 19 as one unit and 15 as one unit with
-# the precompiled header.
+# Off by default: each precompiled header is over 200 MB, and loading it costs a source more
+# system time than it saves parsing. On 20 library sources chosen at random it took 11% more
+# processor time and wall time than parsing the headers; on the test programs' units of eight
+# it saved nothing; and every source waited for it at the start of a build. The sanitizer build
+# of .ci/run (its libraries in unity units too) took 12% less wall time with them, and uses them.
 #
 # Only outside headers go in, never one of Velk's own: a change to a Velk header must still
-# rebuild only the sources that include it. A source that forgets an include of these compiles
-# here and not with -DVELK_PCH=OFF; the header check (cmake/VelkHeaderCheck.cmake) compiles every
-# header without them.
+# rebuild only the sources that include it. A source that forgets an include of these may
+# compile here and not with -DVELK_PCH=OFF, which is the build that shows it.
 #
 # One precompiled header serves many targets (REUSE_FROM): the libraries and benchmarks use the
 # one of velk_platform, the test programs the one of velk_test_support. GCC uses a precompiled
 # header only for sources compiled with the same options; -Winvalid-pch (added by CMake) warns
 # when one is not used, and VELK_WERROR makes that warning an error.
 
-option(VELK_PCH "Precompile the Qt, standard library and GoogleTest headers" ON)
+option(VELK_PCH "Precompile the Qt, standard library and GoogleTest headers" OFF)
 
 set(VELK_PCH_HEADERS
   <algorithm>

@@ -51,11 +51,8 @@ bool ClearStaging(const std::string& staging)
     std::error_code error;
     if (!fs::exists(staging, error))
         return true;
-    // The new store's folder name is put together as a path: GCC 12 takes the same string's
-    // concatenation, inlined beside other sources, for a write past its end (-Warray-bounds).
-    fs::path renamed = fs::path(".") += CTsxDataStore::kStoreName;
-    renamed += ".new";
-    for (const fs::path& folder : {fs::path(staging) / CTsxDataStore::kStoreName, fs::path(staging) / renamed}) {
+    for (const fs::path& folder : {fs::path(staging) / CTsxDataStore::kStoreName,
+                                   fs::path(staging) / (std::string(".") + CTsxDataStore::kStoreName + ".new")}) {
         if (!fs::exists(folder, error))
             continue;
         for (const auto& entry : fs::directory_iterator(folder, error))

@@ -28,6 +28,7 @@
 #include "panels/framework/LogtoPhy.h"
 #include "panels/mkp_template/TemplatePanelSelectDlg.h"
 #include "platform/QtPrompt.h"
+#include "support/SkipOrFail.h"
 #include "support/TestFolder.h"
 
 namespace velk::test {
@@ -48,7 +49,7 @@ protected:
     {
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         if (screen.width() < 1800)
-            GTEST_SKIP() << "needs the wide offscreen screen that the test program is run with";
+            VELK_SKIP_OR_FAIL() << "needs the wide offscreen screen that the test program is run with";
         // A main window 900 wide in the left half of the screen, as a person puts it beside
         // another program.
         program.setWindowTitle("Velk");

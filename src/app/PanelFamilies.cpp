@@ -21,6 +21,7 @@ PanelEditorContext MakePanelEditorContext(CVelkApp& app, CVelkDoc& document)
     static_cast<EditorContext&>(context) = document.GetEditorContext();
     context.localTime = [] { return velk::LocalNow(); };
     context.openEditSessions = [&document] { return document.EditSessions.GetSessions(); };
+    context.editSessions = &document.EditSessions;
     context.backupOnEvent = [&document](int event) { document.BackupOnEvent(event); };
     // The editor has made the "On Program" backup already; the driver refuses while a send
     // run holds the document.

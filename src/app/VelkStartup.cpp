@@ -204,6 +204,8 @@ void CVelkStartup::InstallEditSessions()
     // first when the stored panel was changed outside the tab.
     CEditorRegistry* editors = app_.Navigation.Editors();
     auto* page = dynamic_cast<CQX7EditDlg*>(editors->Find("CQX7EditDlg"));
+    if (page)
+        page->Page().SetEditSessions(&document.EditSessions);
     document.EditSessions.SetEditsWriter([&document, page, editors](const std::string& name, const std::string& edits) {
         const CModelNames::Row* row = CModelNames::Find(document.Store.GetDeviceModel(name));
         if (page && row && row->family == CModelNames::Family::Controller)

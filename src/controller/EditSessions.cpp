@@ -11,9 +11,18 @@
 #include "platform/Prompt.h"
 #include "store/TsxDataStore.h"
 
+bool CEditSession::TakeReplayedBase(const std::string& before, const std::string& after, size_t noteMark)
+{
+    if (!base_ || base_->stored != before)
+        return false;
+    // The replay's editor rendered after as the tab's editor renders the device.
+    base_ = Base{after, after, noteMark};
+    return true;
+}
+
 int CEditSessionList::AddEditSession(const std::string& name)
 {
-    names_.insert(names_.begin(), name);
+    sessions_.emplace_front(name);
     return 1;
 }
 
@@ -21,11 +30,27 @@ int CEditSessionList::RemoveEditSession(const std::string& name)
 {
     if (name.empty())
         return 0;
-    const auto found = std::find(names_.begin(), names_.end(), name);
-    if (found == names_.end())
+    const auto found =
+        std::ranges::find_if(sessions_, [&name](const CEditSession& session) { return session.Name() == name; });
+    if (found == sessions_.end())
         return -1;
-    names_.erase(found);
-    return static_cast<int>(names_.size());
+    sessions_.erase(found);
+    return static_cast<int>(sessions_.size());
+}
+
+std::vector<std::string> CEditSessionList::GetSessions() const
+{
+    std::vector<std::string> names;
+    for (const CEditSession& session : sessions_)
+        names.push_back(session.Name());
+    return names;
+}
+
+CEditSession* CEditSessionList::Find(const std::string& name)
+{
+    const auto found =
+        std::ranges::find_if(sessions_, [&name](const CEditSession& session) { return session.Name() == name; });
+    return found == sessions_.end() ? nullptr : &*found;
 }
 
 namespace {
@@ -115,9 +140,9 @@ void CEditSessionList::SaveOpenEditSessions(CTsxDataStore& store, const std::fun
 {
     std::vector<std::string> unsaved;  // newest first, as they are listed
     if (leaveShownEditor && leaveShownEditor()) {
-        for (const std::string& name : names_)
-            if (!SaveSession(store, name))
-                unsaved.push_back(name);
+        for (const CEditSession& session : sessions_)
+            if (!SaveSession(store, session.Name()))
+                unsaved.push_back(session.Name());
     }
     DeleteEditCopiesExcept(store, unsaved);
     if (unsaved.empty())
@@ -127,8 +152,8 @@ void CEditSessionList::SaveOpenEditSessions(CTsxDataStore& store, const std::fun
 bool CEditSessionList::HasUnsavedEdits(CTsxDataStore& store) const
 {
     bool unreadable = false;
-    return std::ranges::any_of(names_, [&](const std::string& name) {
-        return PendingEdits(store, name, unreadable).has_value();
+    return std::ranges::any_of(sessions_, [&](const CEditSession& session) {
+        return PendingEdits(store, session.Name(), unreadable).has_value();
     });
 }
 

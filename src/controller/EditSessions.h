@@ -1,10 +1,42 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <list>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CTsxDataStore;
+
+// One device open in a tab of its own: what its unsaved edits are measured against. The base is
+// what the tab read from the device's stored copy (the bytes, to tell a change made outside the
+// tab; the device rendered from them, to tell a tab with no edits; and the mark in the store's
+// change notes from which on changes are the outside ones). It goes with the session: whatever
+// closes the tab drops it.
+class CEditSession {
+public:
+    struct Base {
+        std::string stored;
+        std::string rendered;
+        size_t noteMark = 0;
+    };
+
+    explicit CEditSession(std::string name) : name_(std::move(name)) {}
+    const std::string& Name() const { return name_; }
+    const std::optional<Base>& GetBase() const { return base_; }
+    void TakeBase(Base base) { base_ = std::move(base); }
+    void DropBase() { base_.reset(); }
+    // A deletion replayed into the stored device (before, after: its bytes) and into its edit
+    // copy is one the tab carries too: the base moves with it, unless the base was no longer
+    // what was stored, so that an earlier outside change is still asked about. True when moved.
+    bool TakeReplayedBase(const std::string& before, const std::string& after, size_t noteMark);
+
+private:
+    std::string name_;
+    std::optional<Base> base_;
+};
 
 // The devices opened into tabs of their own and not yet closed by OK or Cancel (the edit
 // sessions), newest first, and what becomes of their unsaved edits when the document is
@@ -16,7 +48,10 @@ public:
     // Removes the first match from the head. The number of names left; -1 when the name is
     // not listed (or the list is empty); 0 for an empty name.
     int RemoveEditSession(const std::string& name);
-    const std::vector<std::string>& GetSessions() const { return names_; }
+    // The names, newest first.
+    std::vector<std::string> GetSessions() const;
+    // The newest session of that name; nullptr when none is listed.
+    CEditSession* Find(const std::string& name);
 
     // Run when the document is saved. leaveShownEditor belongs to the application: when the
     // tab shown is one of the tab list's it returns to the "System" tab, leaving the editor
@@ -43,13 +78,14 @@ public:
     // edits that only a save keeps.
     bool HasUnsavedEdits(CTsxDataStore& store) const;
     // Every session ends (a new or opened document has no tabs of devices).
-    void Clear() { names_.clear(); }
+    void Clear() { sessions_.clear(); }
 
 private:
     // True when nothing of the session is left to save: no edit copy, No, or saved.
     bool SaveSession(CTsxDataStore& store, const std::string& name);
 
-    std::vector<std::string> names_;
+    // A list: a session stays where it is while others come and go.
+    std::list<CEditSession> sessions_;
     EditsWriter writer_;
 };
 

@@ -72,7 +72,7 @@ int CQX7PageModel::LoadIntoPage(int loadMode, const std::string& name)
     FillFromModel();
     if (!fromEditCopy && result == 1)
         StartSession(name);
-    else if (fromEditCopy && baseName_ != name)
+    else if (fromEditCopy && BaseOf(name) == nullptr)
         TakeStoredAsBase(name);
     return result;
 }
@@ -110,37 +110,53 @@ void CQX7PageModel::TakeStoredAsBase(const std::string& name)
     TakeAsBase(name, StoredAsPageStoresIt(name));
 }
 
-void CQX7PageModel::TakeAsBase(const std::string& name, const std::string& text)
+const CEditSession::Base* CQX7PageModel::BaseOf(const std::string& name) const
 {
-    baseName_ = name;
-    baseText_ = text;
-    baseMark_ = Store() ? Store()->ChangeNotes().Mark() : 0;
+    CEditSessionList& sessions = sessions_ ? *sessions_ : ownSessions_;
+    const CEditSession* session = sessions.Find(name);
+    return session && session->GetBase() ? &*session->GetBase() : nullptr;
 }
 
-std::string CQX7PageModel::OutsideChange(const std::string& name, const std::string& theirs) const
+void CQX7PageModel::TakeAsBase(const std::string& name, const std::string& text)
 {
-    std::string change = Store() ? Store()->ChangeNotes().Since(name, baseMark_) : std::string();
+    CEditSession* session = sessions_ ? sessions_->Find(name) : ownSessions_.Find(name);
+    if (session == nullptr && sessions_ == nullptr) {
+        // The page's own list follows the one device the page shows.
+        ownSessions_.Clear();
+        ownSessions_.AddEditSession(name);
+        session = ownSessions_.Find(name);
+    }
+    if (session == nullptr)
+        return;  // no tab of the document's shows the device: the tab's configure opens its session
+    session->TakeBase({text, text, Store() ? Store()->ChangeNotes().Mark() : 0});
+}
+
+std::string CQX7PageModel::OutsideChange(const std::string& theirs, const CEditSession::Base& base,
+                                         const std::string& name) const
+{
+    std::string change = Store() ? Store()->ChangeNotes().Since(name, base.noteMark) : std::string();
     if (change.empty())
-        change = "another editor " + CQX7TextMerge::DescribeChanges(baseText_, theirs);
+        change = "another editor " + CQX7TextMerge::DescribeChanges(base.stored, theirs);
     return change;
 }
 
 void CQX7PageModel::MergeStoredChanges(CQX7Editor& edited, const std::string& name)
 {
-    if (name != baseName_)
+    const CEditSession::Base* base = BaseOf(name);
+    if (base == nullptr)
         return;
     // Both sides in the page's own form, so that only real changes count as changes.
     const std::string theirs = StoredAsPageStoresIt(name);
-    if (theirs.empty() || theirs == baseText_)
+    if (theirs.empty() || theirs == base->stored)
         return;
     const std::string mine = edited.RenderConfigText();
-    const CQX7TextMerge merge(baseText_, mine, theirs);
+    const CQX7TextMerge merge(base->stored, mine, theirs);
     bool mineWins = false;
     if (!merge.Conflicts().empty()) {
         std::string parts;
         for (const std::string& part : merge.Conflicts())
             parts += (parts.empty() ? "" : ", ") + part;
-        const std::string change = OutsideChange(name, theirs);
+        const std::string change = OutsideChange(theirs, *base, name);
         mineWins = velk::ShowMessage(velk::Format(kConflictQuestion, name.c_str(), change.c_str(), parts.c_str()),
                                      velk::MB_YESNO) == velk::IDYES;
     }
@@ -172,7 +188,7 @@ int CQX7PageModel::StoreSessionEdits(const std::string& name, const std::string&
     if (CTsxDataStore* store = Store())
         store->ClearEditMessages(kLevelEditQueue);
     const int stored = edited.SaveToDataStore(name);
-    if (stored == 1 && name == baseName_)
+    if (stored == 1 && BaseOf(name) != nullptr)
         TakeAsBase(name, edited.RenderConfigText());
     return stored;
 }
@@ -287,7 +303,7 @@ int CQX7PageModel::SaveEditCopy(const std::string& name)
     CopyPageToModel();
     StoreChangedFlag();
     CTsxDataStore* store = Store();
-    if (name == baseName_ && model_.RenderConfigText() == baseText_) {
+    if (const CEditSession::Base* base = BaseOf(name); base && model_.RenderConfigText() == base->stored) {
         // Nothing edited: no copy that a save would later write back over others' changes.
         std::string editCopy = name;
         CVelkEditor::MakeEditCopyName(editCopy);

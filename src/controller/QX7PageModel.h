@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "controller/EditSessions.h"
 #include "controller/LevelRows.h"
 #include "controller/QX7Editor.h"
 #include "controller/RouterRows.h"
@@ -89,13 +90,11 @@ public:
     // replayed. 1 when stored.
     int StoreSessionEdits(const std::string& name, const std::string& editCopy);
 
+    // The document's edit sessions, whose controller session holds the page's base. Without
+    // them the page keeps a session of its own.
+    void SetEditSessions(CEditSessionList* sessions) { sessions_ = sessions; }
     // The document's tabs were reset: the next load starts a session afresh.
-    void EndSession()
-    {
-        baseName_.clear();
-        baseText_.clear();
-        baseMark_ = 0;
-    }
+    void EndSession() { ownSessions_.Clear(); }
 
     // Asked when the page and another writer changed the same rows of the configuration: the
     // device, what the other writer did, the rows both changed.
@@ -128,13 +127,15 @@ public:
     static int CreateControllerDevice(CTsxDataStore& store, const std::string& name);
 
 private:
+    // The base of the device's session; nullptr when it has none.
+    const CEditSession::Base* BaseOf(const std::string& name) const;
     // The page's session starts from the stored text: its base, and an empty level-edit queue.
     void StartSession(const std::string& name);
     void TakeStoredAsBase(const std::string& name);
     // The page's base becomes what it just stored.
     void TakeAsBase(const std::string& name, const std::string& text);
     // What other writers did to the device since the base, in a person's words.
-    std::string OutsideChange(const std::string& name, const std::string& theirs) const;
+    std::string OutsideChange(const std::string& theirs, const CEditSession::Base& base, const std::string& name) const;
     // The page's fields and rows written into the model as its store does, the model rendered.
     std::string RenderAsPageStoresIt();
     // The device's stored configuration so rendered; empty when it cannot be read.
@@ -156,11 +157,11 @@ private:
 
     CQX7Editor model_;
     std::string deviceName_;
-    // The stored text (rendered) the page's session started from, and its device.
-    std::string baseName_;
-    std::string baseText_;
-    // The store's change notes from here on are what other writers did since the base.
-    size_t baseMark_ = 0;
+    // The sessions that hold the page's base (the stored text, rendered as the page stores it,
+    // and the change-note mark from which on other writers' changes count): the document's,
+    // else the page's own, which holds one session at most.
+    CEditSessionList* sessions_ = nullptr;
+    mutable CEditSessionList ownSessions_;
     CEditorHost* view_ = nullptr;
     TieLinesEditor tieLinesEditor_;
 };

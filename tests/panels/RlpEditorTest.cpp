@@ -8,6 +8,7 @@
 
 #include "model/FakeDeviceDiscovery.h"
 #include "model/ModelNames.h"
+#include "controller/EditSessions.h"
 #include "controller/QX7Editor.h"
 #include "panels/FakePanel.h"
 #include "panels/PanelTestData.h"
@@ -417,6 +418,44 @@ TEST_F(RlpEditorTest, ProgramAsksOverAnOutsideChangeAndGoesOnFromWhatItStored)
                                      "and programs nothing."});
     EXPECT_EQ(StoredKeys("PANEL A")[0], "VTR     ");
     EXPECT_EQ(StoredKeys("PANEL A")[2], "CAM    2") << "the tab's edit was not stored";
+}
+
+TEST_F(RlpEditorTest, TheTabsBaseGoesWithItsSessionHoweverTheTabCloses)
+{
+    MakePanel("PANEL A", {"CAM    1"});
+    CEditSessionList sessions;
+    PanelEditorContext context = Context();
+    context.editSessions = &sessions;
+    TestEditorHost view;
+    CFakePanel4 editor(context);
+    editor.SetParentView(&view);
+    auto storeFromOutside = [this](const std::string& source) {
+        auto other = Editor();
+        ASSERT_EQ(other->LoadDevice("PANEL A", CRlpEditor::kLoadStored), 1);
+        ASSERT_EQ(other->AssignSource(0, source), 1);
+        ASSERT_EQ(other->StoreToDataStore("PANEL A"), 1);
+    };
+
+    // The document's sessions are opened by the tab's configure, never by a load.
+    ASSERT_EQ(editor.LoadDevice("PANEL A", CRlpEditor::kLoadStored), 1);
+    EXPECT_EQ(sessions.GetSessions(), std::vector<std::string>{});
+
+    sessions.AddEditSession("PANEL A");
+    ASSERT_EQ(editor.LoadDevice("PANEL A", CRlpEditor::kLoadStored), 1);
+    storeFromOutside("VTR");
+    Prompts().AnswerMessage(IDNO);
+    EXPECT_EQ(editor.OnOK(), 1);
+    EXPECT_EQ(Prompts().Texts().size(), 1u) << "the session's base tells the outside change";
+    Prompts().Reset();
+
+    // Closed otherwise than by its OK or Cancel (a deleted device, a paste, a new document): a
+    // tab opened again under that name carries nothing of the closed one.
+    ASSERT_EQ(editor.LoadDevice("PANEL A", CRlpEditor::kLoadStored), 1);
+    sessions.RemoveEditSession("PANEL A");
+    sessions.AddEditSession("PANEL A");
+    storeFromOutside("SERVER 4");
+    EXPECT_EQ(editor.OnOK(), 1);
+    EXPECT_EQ(Prompts().Texts(), std::vector<std::string>{});
 }
 
 TEST_F(RlpEditorTest, SecondSessionUnderTheSameEditCopyNameIsRefused)

@@ -7,6 +7,7 @@
 
 #include "controller/VelkEditor.h"
 
+class CEditSessionList;
 class CFunctionFileMgr;
 
 // What a panel editor reaches beyond its own members: the editor context of every device
@@ -18,6 +19,9 @@ struct PanelEditorContext : EditorContext {
     std::function<std::tm()> localTime;
     // The devices open for editing in tabs (the document's edit sessions).
     std::function<std::vector<std::string>()> openEditSessions;
+    // The document's edit sessions, which hold each open tab's base. Without it an editor keeps
+    // the sessions of the tabs it loads itself.
+    CEditSessionList* editSessions = nullptr;
     // The document's backup of an event (2: "On Program") and its programming of one device.
     std::function<void(int event)> backupOnEvent;
     std::function<void(const std::string& deviceName)> programDevice;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "controller/EditSessions.h"
 #include "panels/framework/PanelEditorContext.h"
 #include "panels/framework/PanelRefresher.h"
 #include "panels/framework/RlpEditor.h"
@@ -42,7 +43,8 @@ int CPanelFamilyRegistrar::RegisterPanelFamily(const PanelFamily& family)
         if (firstOfClass)
             hosted.emplace_back(editorClass, std::move(editor));
     }
-    // The editor on screen of each class, which keeps the bases of the tabs it serves.
+    // The editor on screen of each class, which keeps the bases of the tabs it serves when the
+    // document's sessions are not given.
     std::map<std::string, CRlpEditor*> onScreen;
     for (auto& [editorClass, editor] : hosted) {
         hostedClasses_.insert(editorClass);
@@ -71,8 +73,13 @@ int CPanelFamilyRegistrar::RegisterPanelFamily(const PanelFamily& family)
                                   if (after == before || CModelNames::IsEditCopyName(deviceName))
                                       return;
                                   context.store->ChangeNotes().Note(deviceName, context.store->DescribeDeletions());
-                                  if (tabEditor)
+                                  // The tab's session, the document's or else the tab editor's own.
+                                  if (context.editSessions) {
+                                      if (CEditSession* session = context.editSessions->Find(deviceName))
+                                          session->TakeReplayedBase(before, after, context.store->ChangeNotes().Mark());
+                                  } else if (tabEditor) {
                                       tabEditor->TakeReplayedBase(deviceName, before, after);
+                                  }
                               });
     }
     refreshes_.Register(family.kind, std::make_shared<CPanelRefresher>(family.make, *context_));

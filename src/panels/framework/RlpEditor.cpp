@@ -255,8 +255,8 @@ void CRlpEditor::StoreEditCopy()
         return;
     }
     const std::string bytes = RenderConfigFile(openDeviceName_);
-    const auto base = sessionBases_.find(openDeviceName_);
-    if (base != sessionBases_.end() && panelfile::SameButFileDate(base->second.rendered, bytes)) {
+    const CEditSession* session = SessionOf(openDeviceName_);
+    if (session && session->GetBase() && panelfile::SameButFileDate(session->GetBase()->rendered, bytes)) {
         // Nothing edited (the file's date alone may differ from the stored bytes): no copy that a
         // save would ask about, or write back over a change made outside the tab.
         store->DeleteDevice(CModelNames::MakeEditCopyName(openDeviceName_));
@@ -288,31 +288,49 @@ int CRlpEditor::StoreSessionEdits(const std::string& deviceName, const std::stri
     return context_.store->WriteDeviceData(deviceName, editCopy);
 }
 
+CEditSessionList& CRlpEditor::Sessions() const
+{
+    return context_.editSessions ? *context_.editSessions : ownSessions_;
+}
+
+CEditSession* CRlpEditor::SessionOf(const std::string& deviceName, bool open) const
+{
+    CEditSessionList& sessions = Sessions();
+    CEditSession* session = sessions.Find(deviceName);
+    if (session == nullptr && open && &sessions == &ownSessions_) {
+        sessions.AddEditSession(deviceName);
+        session = sessions.Find(deviceName);
+    }
+    return session;
+}
+
 void CRlpEditor::TakeSessionBase(const std::string& stored)
 {
+    CEditSession* session = SessionOf(GetDeviceName(), true);
+    if (session == nullptr)
+        return;  // no tab of the document's shows the device
     const size_t mark = context_.store ? context_.store->ChangeNotes().Mark() : 0;
-    sessionBases_[GetDeviceName()] = {stored, RenderConfigFile(GetDeviceName()), mark};
+    session->TakeBase({stored, RenderConfigFile(GetDeviceName()), mark});
 }
 
 void CRlpEditor::TakeReplayedBase(const std::string& deviceName, const std::string& before, const std::string& after)
 {
-    const auto base = sessionBases_.find(deviceName);
-    if (base == sessionBases_.end() || base->second.stored != before || context_.store == nullptr)
-        return;  // no tab open over it, or a change the tab does not carry is still to be asked about
-    // The replay's editor rendered after as this one renders a panel.
-    base->second = {after, after, context_.store->ChangeNotes().Mark()};
+    CEditSession* session = SessionOf(deviceName);
+    if (session && context_.store != nullptr)
+        session->TakeReplayedBase(before, after, context_.store->ChangeNotes().Mark());
 }
 
 bool CRlpEditor::ConfirmStoreOverOutsideChange(const std::string& deviceName, const char* question) const
 {
-    const auto base = sessionBases_.find(deviceName);
-    if (base == sessionBases_.end() || context_.store == nullptr)
+    const CEditSession* session = SessionOf(deviceName);
+    if (session == nullptr || !session->GetBase() || context_.store == nullptr)
         return true;
+    const CEditSession::Base& base = *session->GetBase();
     std::string stored;
     context_.store->ReadDeviceData(deviceName, stored);
-    if (stored == base->second.stored)
+    if (stored == base.stored)
         return true;
-    std::string change = context_.store->ChangeNotes().Since(deviceName, base->second.noteMark);
+    std::string change = context_.store->ChangeNotes().Since(deviceName, base.noteMark);
     if (change.empty())
         change = kUnknownOutsideChange;
     return velk::AskYesNo(velk::Format(question, deviceName.c_str(), change.c_str()));
@@ -321,7 +339,8 @@ bool CRlpEditor::ConfirmStoreOverOutsideChange(const std::string& deviceName, co
 void CRlpEditor::OnCancel()
 {
     // The tab's session ends: the next one starts from what is stored then.
-    sessionBases_.erase(GetDeviceName());
+    if (CEditSession* session = SessionOf(GetDeviceName()))
+        session->DropBase();
     using CancelFace = CModelNames::PanelFile::CancelFace;
     switch (row_->panelFile.cancelFace) {
     case CancelFace::None:
@@ -352,7 +371,8 @@ void CRlpEditor::OnProgram()
     storedCopyUnread_ = false;
     // The tab goes on from what it stored: a later OK or save compares with that, not with the
     // configuration the tab first read.
-    if (sessionBases_.count(GetDeviceName()) != 0 && context_.store != nullptr) {
+    if (const CEditSession* session = SessionOf(GetDeviceName());
+        session && session->GetBase() && context_.store != nullptr) {
         std::string stored;
         context_.store->ReadDeviceData(GetDeviceName(), stored);
         TakeSessionBase(stored);

@@ -13,6 +13,7 @@
 #include <QPoint>
 #include <QRect>
 
+#include "controller/EditSessions.h"
 #include "controller/QX7Editor.h"
 #include "controller/VelkEditor.h"
 #include "model/AuxGridTable.h"
@@ -453,14 +454,12 @@ protected:
 private:
     // The exclude list a load of the current mode reads into and a store writes from.
     CAuxGridTable& ExcludeList(AuxGrid grid) const;
-    // What a tab's session read from the device's stored copy: the bytes, to tell a change made
-    // outside the tab, and the panel rendered from them, to tell a tab with no edits.
-    struct SessionBase {
-        std::string stored;
-        std::string rendered;
-        size_t noteMark = 0;  // the store's change notes from here on are the outside changes
-    };
-    // The tab's editor keeps the base of every device it read from its stored copy.
+    // The sessions that hold the tabs' bases: the document's, else the editor's own.
+    CEditSessionList& Sessions() const;
+    // The session of a device's tab; nullptr when none is open. open starts one in the editor's
+    // own list (the document's sessions are opened by the tab's configure, not by a load).
+    CEditSession* SessionOf(const std::string& deviceName, bool open = false) const;
+    // The tab's session takes what the editor read from the device's stored copy as its base.
     void TakeSessionBase(const std::string& stored);
     // True when the tab's panel may be stored over the device's stored configuration: it is as
     // the tab read it, or the user agrees to store over the change.
@@ -490,8 +489,8 @@ private:
     std::vector<std::string> sendNotes_;
     bool storedCopyUnread_ = false;
     std::optional<std::string_view> givenCopy_;
-    // By device name: the editor on screen serves every open tab of its class.
-    std::map<std::string, SessionBase> sessionBases_;
+    // The sessions of the tabs an editor without the document's loads.
+    mutable CEditSessionList ownSessions_;
     CButtonList buttons_;
     CButtonList destButtons_;
     PanelFields fields_;

@@ -1,0 +1,229 @@
+// What the saved-work tests share. What an engineer saved survives whatever cuts a step short: a
+// kill or a power loss at any file change of open, save, Save As, close and a send run, a disk
+// that fills during a save or a close, and a store or safety copy damaged between two sessions.
+// Each ends on one whole save, the last or the new one, which the program opens or offers to
+// revert to: never a document file of one save beside a store of another, a device without its
+// configuration, or a lost last save.
+//
+// The cuts are made from outside the program's code: every file change the process makes
+// below the test's folder is counted, whichever layer makes it, and the process ends at the
+// chosen one (support/FileCuts.h). Each run is a child process; the parent then opens what it
+// left as the next session would, answering Yes to a revert it is offered.
+//
+// The tests are split by job: the cut tables (SavedWorkCutsTest.cpp), backups and restore
+// (SavedWorkBackupsTest.cpp), and damage between sessions and a second computer
+// (SavedWorkDamageTest.cpp).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "TestDocument.h"
+#include "app/VelkApp.h"
+#include "app/document/VelkDoc.h"
+#include "model/ConfNameFormatter.h"
+#include "platform/Prompt.h"
+#include "support/FileCuts.h"
+#include "support/ScriptedPrompt.h"
+#include "support/TestFolder.h"
+
+namespace velk {
+
+namespace fs = std::filesystem;
+
+// A save: each listed device's configuration.
+using Save = std::map<std::string, std::string>;
+
+// Two saves that differ in their device lists and in a shared device's configuration, so that a
+// document file of one beside a store of the other shows in every way it can.
+inline const Save kLast = {{"RLP 1", "the last save " + std::string(3000, 'l')}, {"RLP 2", "only in the last save"}};
+inline const Save kNew = {{"RLP 1", "the new save " + std::string(2000, 'n')}, {"RLP 3", "only in the new save"}};
+// The save of another document, in the folder a Save As goes to.
+inline const Save kOther = {{"RLP 1", "the other document " + std::string(1500, 'o')}, {"RLP 4", "only in the other"}};
+
+// The save as the next session names it: one of the saves above, or the mix it is, device by
+// device, against the last save.
+std::string Describe(const Save& save, const Save& last);
+
+// The document's devices as the program lists them, with what each one's object holds.
+Save Listed(CVelkDoc& doc);
+
+// The open document's devices made those of the save.
+void Become(CVelkDoc& doc, const Save& save);
+
+class SavedWorkTest;
+// Gives a new document the devices of a last save.
+using MakeDevices = std::function<void(SavedWorkTest&, CVelkDoc&)>;
+
+class SavedWorkTest : public ::testing::Test {
+public:
+    fs::path Folder(const std::string& name) { return home.Folder().Path() / name; }
+    std::string DocPath(const std::string& folder) { return DocIn(Folder(folder)); }
+    static std::string DocIn(const fs::path& folder) { return (folder / "plant.vlk").string(); }
+
+    std::unique_ptr<CVelkDoc> NewDocument()
+    {
+        auto doc = test::MakeTestDocument(app);
+        doc->OnNewDocument();
+        return doc;
+    }
+
+    // The folder holds the last save, closed: its store and its sealed safety copy. Its devices
+    // are kLast's, or those makeDevices gives a new document.
+    void MakeLastSave(const fs::path& folder, const MakeDevices& makeDevices = {})
+    {
+        auto doc = NewDocument();
+        if (makeDevices)
+            makeDevices(*this, *doc);
+        else
+            Become(*doc, kLast);
+        fs::create_directories(folder);
+        doc->OnSaveDocument(DocIn(folder));
+        // As a document is once it was worked on: opened and saved in its folder.
+        doc->FileOpen(DocIn(folder));
+        doc->OnSaveDocument(DocIn(folder));
+        doc->OnCloseDocument();
+    }
+    void MakeLastSave(const std::string& folder, const MakeDevices& makeDevices = {})
+    {
+        MakeLastSave(Folder(folder), makeDevices);
+    }
+
+    // What the next session finds in the folder: the save it opens, after Yes (or answer) to
+    // any revert it is offered; then, closed without saving and opened again, the same save.
+    // Empty when the document does not open. messages gets what was shown.
+    std::string NextSession(const std::string& folder, std::string& messages)
+    {
+        return NextSession(Folder(folder), messages);
+    }
+    std::string NextSession(const fs::path& folder, std::string& messages, int answer = IDYES)
+    {
+        std::string seen;
+        for (int session = 0; session < 2; ++session) {
+            test::Prompts().Reset();
+            for (int i = 0; i < 4; ++i)
+                test::Prompts().AnswerMessage(answer);
+            auto doc = NewDocument();
+            if (!sessionBackups.empty())
+                app.Settings.BackupDirectory = sessionBackups;
+            const bool opened = doc->FileOpen(DocIn(folder));
+            for (const std::string& text : test::Prompts().Texts())
+                messages += text + "\n";
+            test::Prompts().Reset();
+            const std::string found = opened ? Describe(Listed(*doc), last) : "";
+            doc->OnCloseDocument();
+            if (session == 1 && found != seen)
+                return seen + ", then " + found;
+            seen = found;
+        }
+        return seen;
+    }
+
+    test::TestHome home;
+    CVelkApp app;
+    // The last save the next session is to find, as the program lists it.
+    Save last = kLast;
+    // Where the next session's backups go; the settings' own folder when empty.
+    std::string sessionBackups;
+
+protected:
+    void SetUp() override { CConfNameFormatter::SetHexNames(1); }
+    void TearDown() override
+    {
+        test::Prompts().Reset();
+        CConfNameFormatter::SetHexNames(0);
+    }
+};
+
+// One step of a session, cut at each of its file changes.
+struct Step {
+    using Action = std::function<void(SavedWorkTest&, CVelkDoc&, const std::string& folder)>;
+    const char* what;
+    // Brings a run from the folder's last save to the step (not cut).
+    Action before;
+    Action step;
+    // What the next session may find in the folder (and in the Save As target, when there is one).
+    std::set<std::string> outcomes;
+    std::set<std::string> targetOutcomes = {};
+    // The last save's devices; kLast's when not set.
+    MakeDevices lastSave = {};
+    // The step talks to devices: its run has a network namespace of its own.
+    bool ownNetwork = false;
+    // What follows the step, cut too. Once the step has returned, the folder and the Save As
+    // folder hold what it said it saved.
+    Action then = {};
+    std::set<std::string> settledOutcomes = {};
+    std::set<std::string> settledTargetOutcomes = {};
+    // The step (and what follows it) closes every document it opened: a cut after its end leaves
+    // a next session that is asked nothing.
+    bool closesAll = false;
+    // The step makes backups, in the folder's backup folder (BackupsOf): each dated backup there
+    // holds one of these, whole, and the last save is in the folder or in a backup at every
+    // point; once the step has returned, backups hold settledBackups.
+    std::set<std::string> backupOutcomes = {};
+    std::set<std::string> settledBackups = {};
+    // What the newest recovery backup ("_AUTOSAVE") may hold once the next session has found
+    // anything but the last save: the save the step's or the next session's answer dropped.
+    std::set<std::string> newestRecovery = {};
+};
+
+// The backup folder of a run's folder, made the program's.
+fs::path BackupsOf(SavedWorkTest& t, const std::string& folder);
+
+// The backups in a backup folder, by their names; a working name is no backup.
+std::vector<fs::path> BackupFoldersIn(const fs::path& folder);
+
+// The newest recovery backup in a backup folder (by its date and counter); empty when none.
+fs::path NewestRecovery(const fs::path& backups);
+
+// A backup of the open document made from the menu, OK to what it says.
+void MenuBackup(SavedWorkTest&, CVelkDoc& doc, const std::string&);
+
+// The folder's last save opened and made the new save (not saved).
+void OpenAndEdit(SavedWorkTest& t, CVelkDoc& doc, const std::string& folder);
+
+// The steps cut, one row each: open, save, Save As, close, a send run, a revert, backups, the
+// two-saves question and a restore.
+extern const Step kSteps[15];
+
+// How RunCut's child ended when it was not cut and did not finish.
+inline constexpr int64_t kNoNetwork = -4;
+// The cut point after the step and what follows it have returned.
+inline constexpr int64_t kAtTheEnd = std::numeric_limits<int64_t>::max();
+
+// What a counting run of a step found.
+struct Counted {
+    int64_t changes = 0;      // all of them, or how the child ended (< 0)
+    int64_t stepChanges = 0;  // those of the step itself
+    // The names a power loss would have undone once the step had returned, and at the end.
+    std::string unsynced;
+};
+
+// Runs the step in a child cut at change `at` (0: not cut, counting; kAtTheEnd: cut once all
+// has returned); returns the changes made (counting) or how the child ended.
+Counted RunCut(SavedWorkTest& t, const Step& step, const std::string& folder, test::CutKind kind, int64_t at);
+
+// Set while the power losses of CutEveryChange are those of a disk that reorders its writes:
+// each folder keeps some of its oldest unsynced name changes (none to three, by the cut point and
+// the folder) and undoes the later ones, so that a folder's names may be lost while those in a
+// folder below it are kept.
+extern bool gReorderingDisk;
+
+// CutEveryChange's report when this machine refuses the step its network namespace.
+inline const char* const kNoNetworkReport = "\x02";
+
+// Cuts the step at its changes, killed and then as a power loss, and judges each next session.
+// What went wrong, or nothing. It runs where it may mount a file system of its own, so it makes
+// no test assertions itself.
+std::string CutEveryChange(SavedWorkTest& t, const Step& step);
+
+}  // namespace velk

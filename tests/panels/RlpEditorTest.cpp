@@ -128,8 +128,9 @@ protected:
     int RegisterFakeFamily()
     {
         CPanelFamilyRegistrar registrar(Context(), store, refreshes,
-                                        [this](const std::string& editorClass, std::unique_ptr<CHostedEditor>) {
+                                        [this](const std::string& editorClass, std::unique_ptr<CHostedEditor> editor) {
                                             hosted.push_back(editorClass);
+                                            hostedEditors.push_back(std::move(editor));
                                         });
         return registrar.RegisterPanelFamily(FakePanelFamily());
     }
@@ -157,6 +158,8 @@ protected:
     std::vector<std::string> calls;
     CRefreshTable refreshes;
     std::vector<std::string> hosted;
+    // Kept as the working view keeps them: the deletion replay reaches a tab's editor on screen.
+    std::vector<std::unique_ptr<CHostedEditor>> hostedEditors;
 };
 
 TEST_F(RlpEditorTest, CreatedPanelIsARouterFamilyPanelLinkedToTheLogicalObjects)

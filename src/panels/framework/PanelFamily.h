@@ -96,7 +96,8 @@ PanelFamily PanelFamilyOf(CModelNames::EditorKind kind, const CPanelFamilyTable<
 // The store and the refresh table must outlive the registrar's registrations.
 class CPanelFamilyRegistrar {
 public:
-    // Takes the working view's editor object of an editor class (the model table's class name).
+    // Takes the working view's editor object of an editor class (the model table's class name),
+    // and keeps it while the store can replay deletions: the replay reaches the tab it shows.
     using HostEditor = std::function<void(const std::string& editorClass, std::unique_ptr<CHostedEditor> editor)>;
 
     CPanelFamilyRegistrar(PanelEditorContext context, CTsxDataStore& store, CRefreshTable& refreshes,

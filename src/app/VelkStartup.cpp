@@ -214,17 +214,17 @@ void CVelkStartup::InstallEditSessions()
             return panel->StoreSessionEdits(name, edits);
         return document.Store.WriteDeviceData(name, edits);
     });
-    // A new or opened document starts without device tabs: the sessions end with them, and so do
-    // the edits they queued.
-    QObject::connect(&document, &CVelkDoc::TabsReset, &document, [&document, page] {
-        document.EditSessions.Clear();
+    // A device's tab holds its session: the tab that goes ends it.
+    app_.Navigation.TabList.SetSessionEnd([&document](CEditSession& session) { document.EditSessions.End(session); });
+    // A new or opened document starts without device tabs: the sessions end with them (whether
+    // the frame's refill of the tab list comes first or not), and so do the edits they queued.
+    QObject::connect(&document, &CVelkDoc::TabsReset, &document, [this, &document, page] {
+        app_.Navigation.TabList.RemoveDeviceTabs();
+        document.EditSessions.EndAll(document.Store);
         document.Store.ClearEditMessages(CEditMessageQueues::kDeletionQueue);
-        document.Store.ClearEditMessages(CEditMessageQueues::kLevelEditQueue);
         if (page)
             page->Page().EndSession();
     });
-    app_.GetWorkingView()->SetEditSessionRemover(
-        [&document](const std::string& name) { document.EditSessions.RemoveEditSession(name); });
 }
 
 bool CVelkStartup::LeaveShownEditorForSave()

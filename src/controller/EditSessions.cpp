@@ -20,10 +20,31 @@ bool CEditSession::TakeReplayedBase(const std::string& before, const std::string
     return true;
 }
 
+void CEditSession::EndQueuedEdits(CTsxDataStore& store)
+{
+    store.ClearEditMessages(CEditMessageQueues::kLevelEditQueue);
+}
+
 int CEditSessionList::AddEditSession(const std::string& name)
 {
-    sessions_.emplace_front(name);
+    Open(name);
     return 1;
+}
+
+CEditSession& CEditSessionList::Open(const std::string& name)
+{
+    return sessions_.emplace_front(name);
+}
+
+void CEditSessionList::End(const CEditSession& session)
+{
+    sessions_.remove_if([&session](const CEditSession& listed) { return &listed == &session; });
+}
+
+void CEditSessionList::EndAll(CTsxDataStore& store)
+{
+    sessions_.clear();
+    CEditSession::EndQueuedEdits(store);
 }
 
 int CEditSessionList::RemoveEditSession(const std::string& name)
@@ -146,7 +167,7 @@ void CEditSessionList::SaveOpenEditSessions(CTsxDataStore& store, const std::fun
     }
     DeleteEditCopiesExcept(store, unsaved);
     if (unsaved.empty())
-        store.ClearEditMessages(CEditMessageQueues::kLevelEditQueue);
+        CEditSession::EndQueuedEdits(store);
 }
 
 bool CEditSessionList::HasUnsavedEdits(CTsxDataStore& store) const

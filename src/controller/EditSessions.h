@@ -10,11 +10,13 @@
 
 class CTsxDataStore;
 
-// One device open in a tab of its own: what its unsaved edits are measured against. The base is
-// what the tab read from the device's stored copy (the bytes, to tell a change made outside the
-// tab; the device rendered from them, to tell a tab with no edits; and the mark in the store's
-// change notes from which on changes are the outside ones). It goes with the session: whatever
-// closes the tab drops it.
+// One device open in a tab of its own, and the one owner of the tab's unsaved state: what its
+// unsaved edits are measured against (its base) and the edits it queued in the store. The tab
+// list holds the session of each device tab; the page or panel editor the tab shows, the
+// deletion replay and the save reach the tab's state through it, and whatever closes the tab
+// ends it. The base is what the tab read from the device's stored copy (the bytes, to tell a
+// change made outside the tab; the device rendered from them, to tell a tab with no edits; and
+// the mark in the store's change notes from which on changes are the outside ones).
 class CEditSession {
 public:
     struct Base {
@@ -33,6 +35,13 @@ public:
     // what was stored, so that an earlier outside change is still asked about. True when moved.
     bool TakeReplayedBase(const std::string& before, const std::string& after, size_t noteMark);
 
+    // The edits queued in the store to be replayed when the device is next stored: the
+    // controller page's level edits (the store's level-edit queue), which belong to the
+    // controller's session. They are used up by the page's store and its save, and dropped when
+    // the session starts afresh or ends (Cancel, the document's tabs reset, a save that settles
+    // every session). The one place that empties them.
+    static void EndQueuedEdits(CTsxDataStore& store);
+
 private:
     std::string name_;
     std::optional<Base> base_;
@@ -45,6 +54,10 @@ class CEditSessionList {
 public:
     // Puts the name first (no duplicate check); 1.
     int AddEditSession(const std::string& name);
+    // A session of that name put first (no duplicate check): the one a device's tab holds.
+    CEditSession& Open(const std::string& name);
+    // The session ends: it leaves the list (nothing when it is not listed).
+    void End(const CEditSession& session);
     // Removes the first match from the head. The number of names left; -1 when the name is
     // not listed (or the list is empty); 0 for an empty name.
     int RemoveEditSession(const std::string& name);
@@ -77,7 +90,10 @@ public:
     // True when a session has an edit copy that differs from the device's stored configuration:
     // edits that only a save keeps.
     bool HasUnsavedEdits(CTsxDataStore& store) const;
-    // Every session ends (a new or opened document has no tabs of devices).
+    // Every session ends, and so do the edits they queued (a new or opened document has no
+    // tabs of devices).
+    void EndAll(CTsxDataStore& store);
+    // Every session leaves the list; what they queued is left alone.
     void Clear() { sessions_.clear(); }
 
 private:

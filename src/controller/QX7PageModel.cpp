@@ -4,15 +4,12 @@
 #include "controller/PortsEditDlg.h"
 #include "controller/QX7TextMerge.h"
 #include "controller/SalvoEditDlg.h"
-#include "model/EditMessage.h"
 #include "platform/Format.h"
 #include "platform/ProgramLog.h"
 #include "platform/Prompt.h"
 #include "store/TsxDataStore.h"
 
 namespace {
-
-constexpr int kLevelEditQueue = CEditMessageQueues::kLevelEditQueue;
 
 std::string FieldText(int value)
 {
@@ -24,7 +21,7 @@ std::string FieldText(int value)
 CQX7PageModel::CQX7PageModel(EditorContext context, bool clearLevelEdits) : model_(std::move(context))
 {
     if (CTsxDataStore* store = Store(); store && clearLevelEdits)
-        store->ClearEditMessages(kLevelEditQueue);
+        CEditSession::EndQueuedEdits(*store);
 }
 
 void CQX7PageModel::SetContext(const EditorContext& context)
@@ -92,7 +89,7 @@ void CQX7PageModel::StartSession(const std::string& name)
     // A page read from the stored copy has no edits yet: level edits queued by a page that was
     // left without being stored must not be replayed by this one.
     if (CTsxDataStore* store = Store())
-        store->ClearEditMessages(kLevelEditQueue);
+        CEditSession::EndQueuedEdits(*store);
     TakeStoredAsBase(name);
 }
 
@@ -186,7 +183,7 @@ int CQX7PageModel::StoreSessionEdits(const std::string& name, const std::string&
     edited.ApplyLevelEditsToSources();
     edited.ApplyLevelEditsToDestinations();
     if (CTsxDataStore* store = Store())
-        store->ClearEditMessages(kLevelEditQueue);
+        CEditSession::EndQueuedEdits(*store);
     const int stored = edited.SaveToDataStore(name);
     if (stored == 1 && BaseOf(name) != nullptr)
         TakeAsBase(name, edited.RenderConfigText());
@@ -258,7 +255,7 @@ void CQX7PageModel::ApplyAndClearLevelEdits()
     model_.ApplyLevelEditsToSources();
     model_.ApplyLevelEditsToDestinations();
     if (CTsxDataStore* store = Store())
-        store->ClearEditMessages(kLevelEditQueue);
+        CEditSession::EndQueuedEdits(*store);
 }
 
 int CQX7PageModel::OnSave()
@@ -295,7 +292,7 @@ void CQX7PageModel::OnCancel()
     if (view_)
         view_->OnEditorCancel(kControllerCode, deviceName_);
     if (CTsxDataStore* store = Store())
-        store->ClearEditMessages(kLevelEditQueue);
+        CEditSession::EndQueuedEdits(*store);
 }
 
 int CQX7PageModel::SaveEditCopy(const std::string& name)

@@ -5,10 +5,12 @@
 // last step: no change is dropped or undone without a question.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -31,6 +33,7 @@
 #include "app/views/WorkingView.h"
 #include "controller/QX7EditDlg.h"
 #include "controller/QX7Editor.h"
+#include "model/EditMessage.h"
 #include "model/ModelNames.h"
 #include "panels/PanelTestData.h"
 #include "panels/framework/PanelSections.h"
@@ -57,6 +60,7 @@ constexpr const char* kKeptTabMap = "0000,0001,0009,";
 constexpr const char* kKeptKeySource = "VTR     ";
 // The controller page's buttons.
 constexpr int kKeptPageOk = 1;
+constexpr int kKeptPageCancel = 2;
 constexpr int kKeptPageDeleteLevel = 1122;
 constexpr int kKeptPageEditLevel = 1123;
 // The second source, on the list's second row, and the destination the salvos switch to.
@@ -674,6 +678,79 @@ const EditsRow kEditsRows[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rows, EditsKeptAppTest, ::testing::ValuesIn(kEditsRows),
                          [](const ::testing::TestParamInfo<EditsRow>& info) { return "Row" + std::to_string(info.index); });
+
+// The page's tab with a level deleted (a level edit queued) and the panel's tab, both open, then
+// one way of closing a tab: the tabs left are the sessions left, each tab holding its device's
+// session, and the queued level edit goes with the page's session and only with it.
+EditsRow CloseRow(const char* what, std::function<void(EditsKeptAppTest&)> close, std::vector<std::string> open)
+{
+    return {what,
+            [close](EditsKeptAppTest& t) {
+                t.Configure(kKeptController);
+                t.DeleteLevel(1);
+                t.OpenAndLeave(kKeptPanel);
+                close(t);
+            },
+            [open](EditsKeptAppTest& t) {
+                CEditSessionList& sessions = t.Document().EditSessions;
+                EXPECT_EQ(sessions.GetSessions(), open);
+                for (const char* name : {kKeptController, kKeptPanel}) {
+                    EXPECT_EQ(t.HasTab(name), sessions.Find(name) != nullptr) << name;
+                    EXPECT_EQ(t.app.Navigation.TabList.GetOwner(name), sessions.Find(name)) << name;
+                }
+                const bool pageOpen = std::ranges::count(open, kKeptController) == 1;
+                EXPECT_EQ(t.Document().Store.GetEditMessageCount(CEditMessageQueues::kLevelEditQueue), pageOpen ? 1 : 0);
+            }};
+}
+
+const EditsRow kCloseRows[] = {
+    CloseRow("the page's OK",
+             [](EditsKeptAppTest& t) {
+                 t.SelectTab(kKeptController);
+                 t.PressOnPage(kKeptPageOk);
+             },
+             {kKeptPanel}),
+    CloseRow("the page's Cancel",
+             [](EditsKeptAppTest& t) {
+                 t.SelectTab(kKeptController);
+                 t.PressOnPage(kKeptPageCancel);
+             },
+             {kKeptPanel}),
+    CloseRow("the panel's OK",
+             [](EditsKeptAppTest& t) {
+                 t.SelectTab(kKeptPanel);
+                 t.PanelOk();
+             },
+             {kKeptController}),
+    CloseRow("the panel's Cancel",
+             [](EditsKeptAppTest& t) { t.View().OnEditorCancel(CModelNames::Find("RLP-32")->typeCode, kKeptPanel); },
+             {kKeptController}),
+    CloseRow("Delete Device", [](EditsKeptAppTest& t) { t.DeletePanel(); }, {kKeptController}),
+    CloseRow("Paste",
+             [](EditsKeptAppTest& t) {
+                 Prompts().AnswerMessage(IDYES);  // "PANELA is open in its tab. ... Paste?"
+                 t.PasteCopiedPanel();
+             },
+             {kKeptController}),
+    CloseRow("a new document",
+             [](EditsKeptAppTest& t) {
+                 Prompts().AnswerMessage(IDNO);  // "Save changes to ...?"
+                 ASSERT_TRUE(t.startup->MainFrame()->OnCommand(ID_FILE_NEW));
+             },
+             {}),
+};
+
+// A tab ends the session it holds whichever way it closes.
+using TabCloseTest = EditsKeptAppTest;
+TEST_P(TabCloseTest, EndsTheSessionItHoldsAndNoOther)
+{
+    const EditsRow& row = GetParam();
+    ASSERT_NO_FATAL_FAILURE(row.steps(*this));
+    row.check(*this);
+}
+
+INSTANTIATE_TEST_SUITE_P(Closes, TabCloseTest, ::testing::ValuesIn(kCloseRows),
+                         [](const ::testing::TestParamInfo<EditsRow>& info) { return "Close" + std::to_string(info.index); });
 
 }  // namespace
 }  // namespace velk::test

@@ -508,8 +508,7 @@ protected:
     // The device's tab opened as "Configure" opens it.
     void OpenTab(const std::string& name)
     {
-        app.Navigation.TabList.AddTab(name);
-        Document().EditSessions.AddEditSession(name);
+        app.Navigation.TabList.AddTab(name, &Document().EditSessions.Open(name));
         app.FillMainTabs();
         ASSERT_TRUE(Strip().SelectTab(name));
         Strip().ActivateSelectedTab(CVelkEditor::kLoadStored);

@@ -45,8 +45,7 @@ protected:
     // The device's tab opened as "Configure" opens it.
     void OpenTab(const std::string& name)
     {
-        app.Navigation.TabList.AddTab(name);
-        Document().EditSessions.AddEditSession(name);
+        app.Navigation.TabList.AddTab(name, &Document().EditSessions.Open(name));
         app.FillMainTabs();
         ASSERT_TRUE(app.Navigation.HasStrip() && app.Navigation.Strip()->SelectTab(name));
         app.Navigation.Strip()->ActivateSelectedTab(CVelkEditor::kLoadStored);

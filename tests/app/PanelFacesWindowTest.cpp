@@ -118,8 +118,7 @@ protected:
     void Open(const std::string& name, const std::string& model)
     {
         ASSERT_EQ(Document().Store.CreateDeviceWithModel(name, 4, 1, model), 1) << name;
-        app.Navigation.TabList.AddTab(name);
-        Document().EditSessions.AddEditSession(name);
+        app.Navigation.TabList.AddTab(name, &Document().EditSessions.Open(name));
         app.FillMainTabs();
         ASSERT_TRUE(Strip().SelectTab(name));
         Strip().ActivateSelectedTab(CVelkEditor::kLoadStored);

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "app/TabList.h"
+#include "controller/EditSessions.h"
 
 namespace {
 
@@ -34,6 +39,49 @@ TEST(TabListTest, RemoveAndFind)
     EXPECT_EQ(list.GetTabName(1), "System");
     list.RemoveAll();
     EXPECT_EQ(list.GetCount(), 0);
+}
+
+TEST(TabListTest, ATabThatGoesEndsTheSessionItHoldsOnce)
+{
+    using Names = std::vector<std::string>;
+    struct Case {
+        const char* what;
+        std::function<void(CTabList&)> close;
+        Names ended;
+        int tabsLeft;
+    };
+    const Case cases[] = {
+        {"one device tab", [](CTabList& list) { list.RemoveTab("A"); }, {"A"}, 2},
+        {"a fixed tab", [](CTabList& list) { list.RemoveTab("System"); }, {}, 2},
+        {"a name not listed", [](CTabList& list) { list.RemoveTab("C"); }, {}, 3},
+        {"every tab", [](CTabList& list) { list.RemoveAll(); }, {"B", "A"}, 0},
+        {"the device tabs", [](CTabList& list) { list.RemoveDeviceTabs(); }, {"B", "A"}, 1},
+        {"the device tabs, then every tab",
+         [](CTabList& list) {
+             list.RemoveDeviceTabs();
+             list.RemoveAll();
+         },
+         {"B", "A"}, 0},
+    };
+    for (const Case& c : cases) {
+        CEditSessionList sessions;
+        CTabList list;
+        Names ended;
+        list.SetSessionEnd([&](CEditSession& session) {
+            ended.push_back(session.Name());
+            sessions.End(session);
+        });
+        list.AddTab("System");
+        list.AddTab("A", &sessions.Open("A"));
+        list.AddTab("B", &sessions.Open("B"));
+        EXPECT_EQ(list.GetOwner("A"), sessions.Find("A")) << c.what;
+        EXPECT_EQ(list.GetOwner("System"), nullptr) << c.what;
+        c.close(list);
+        EXPECT_EQ(ended, c.ended) << c.what;
+        EXPECT_EQ(list.GetCount(), c.tabsLeft) << c.what;
+        for (const char* name : {"A", "B"})
+            EXPECT_EQ(list.GetOwner(name), sessions.Find(name)) << c.what << " " << name;
+    }
 }
 
 }  // namespace

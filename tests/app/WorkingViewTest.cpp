@@ -27,6 +27,7 @@
 #include "app/Navigation.h"
 #include "app/views/AuxGridView.h"
 #include "app/views/WorkingView.h"
+#include "controller/EditSessions.h"
 #include "controller/VButton.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestFolder.h"
@@ -122,7 +123,17 @@ protected:
                          [this](bool show) { paneMessages.push_back(show ? 102 : 101); });
         QObject::connect(&app.Navigation, &CNavigation::ShowPanesForModel,
                          [this](const std::string& model) { log.push_back("panes " + model); });
-        view.SetEditSessionRemover([this](const std::string& name) { log.push_back("session removed " + name); });
+        app.Navigation.TabList.SetSessionEnd(
+            [this](CEditSession& session) { log.push_back("session removed " + session.Name()); });
+        log.clear();
+    }
+
+    // The fixed tabs and a device's tab holding its session, as "Configure" leaves them; a tab
+    // left open before is gone.
+    void OpenDeviceTab(const std::string& name)
+    {
+        app.Navigation.InitTabList();
+        app.Navigation.TabList.AddTab(name, &sessions.Open(name));
         log.clear();
     }
 
@@ -152,6 +163,7 @@ protected:
         return taken;
     }
 
+    CEditSessionList sessions;
     CVelkApp app;
     CWorkingView view{app};
     Strings log;
@@ -438,8 +450,7 @@ TEST_F(WorkingViewTest, CustomStatusAndDefaultDestinationGoByViewName)
 TEST_F(WorkingViewTest, OkOnAPanelStoresClosesTheTabAndReturnsToTheDiagram)
 {
     for (const auto& [code, editor] : std::map<int, std::string>{{1, "CRlp32Editor"}, {41, "CMkpMMAEditor"}}) {
-        app.Navigation.InitTabList();
-        app.Navigation.TabList.AddTab("PANEL");
+        OpenDeviceTab("PANEL");
         app.Navigation.CurrentViewName = "MKPMMA";
         view.EditorOk(code, "PANEL");
         EXPECT_EQ(Take(), (Strings{editor + " OnOK " + (code == 1 ? "1" : "0"), "session removed PANEL"}));
@@ -464,8 +475,7 @@ TEST_F(WorkingViewTest, OkOnAPanelStoresClosesTheTabAndReturnsToTheDiagram)
 TEST_F(WorkingViewTest, RefusedOkOnAPanelKeepsItsTabAndSession)
 {
     editors["CRlpSD16"]->okResult = 0;
-    app.Navigation.InitTabList();
-    app.Navigation.TabList.AddTab("PANEL");
+    OpenDeviceTab("PANEL");
     app.Navigation.CurrentViewName = "RLP-SD16";
     view.EditorOk(16, "PANEL");
     EXPECT_EQ(Take(), Strings{"CRlpSD16 OnOK 0"});
@@ -536,8 +546,7 @@ TEST_F(WorkingViewTest, OkOnTheListValidatesBeforeItStores)
 TEST_F(WorkingViewTest, CancelClosesTheTabForPanelsAndTheControllerAndOnlyTheList)
 {
     for (int code : {2, 7, 13, 9}) {
-        app.Navigation.InitTabList();
-        app.Navigation.TabList.AddTab("DEV");
+        OpenDeviceTab("DEV");
         app.Navigation.CurrentViewName = "X";
         view.OnEditorCancel(code, "DEV");
         Strings expected;
@@ -559,8 +568,7 @@ TEST_F(WorkingViewTest, CancelClosesTheTabForPanelsAndTheControllerAndOnlyTheLis
 TEST_F(WorkingViewTest, CommandButtonsInTheViewReachItsOperations)
 {
     const auto buttons = CVButton::CreateCommandButtons(view.HostWidget());
-    app.Navigation.InitTabList();
-    app.Navigation.TabList.AddTab("PANEL");
+    OpenDeviceTab("PANEL");
     app.Flags.RedrawViewFlag = false;
     buttons[0]->SetTarget(1, "PANEL", "OK");
     buttons[0]->click();

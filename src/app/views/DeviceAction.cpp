@@ -137,9 +137,10 @@ void CDeviceAction::Configure(const std::string& name)
         return;
     }
     int loadMode = kLoadEditCopy;
-    if (app_.Navigation.TabList.AddTab(name) != -1) {
+    if (app_.Navigation.TabList.FindTab(name) < 0) {
+        // The tab holds the device's session: whatever closes the tab ends it.
         loadMode = kLoadFromStore;
-        Document().EditSessions.AddEditSession(name);
+        app_.Navigation.TabList.AddTab(name, &Document().EditSessions.Open(name));
     }
     app_.FillMainTabs();
     emit app_.Navigation.SelectMainTabRequested(name);

@@ -701,8 +701,6 @@ void CWorkingView::EditorValidate4CharNames(int code)
 void CWorkingView::CloseEditorTab(const std::string& name, bool resetToSystemTab)
 {
     app_.Navigation.TabList.RemoveTab(name);
-    if (removeEditSession_)
-        removeEditSession_(name);
     app_.FillMainTabs();
     app_.Navigation.ShowMainView();
     if (resetToSystemTab)
@@ -721,8 +719,6 @@ void CWorkingView::CloseDeviceTab(const std::string& name)
 {
     if (app_.Navigation.TabList.RemoveTab(name) == -1)
         return;
-    if (removeEditSession_)
-        removeEditSession_(name);
     if (CVelkDoc* document = app_.GetDocument())
         document->Store.DeleteDevice(CModelNames::MakeEditCopyName(name));
     app_.FillMainTabs();

@@ -89,11 +89,10 @@ public:
     // Back to the top-left corner with nothing to scroll over until the next drawing (every tab
     // change starts there).
     void ScrollToOrigin();
-    // A device's tab closed with its edit session and its edit copy, when it has one (the device
-    // was deleted, or its configuration replaced by Paste). Run from the system diagram.
+    // A device's tab closed, which ends its edit session, and its edit copy deleted, when it has
+    // one (the device was deleted, or its configuration replaced by Paste). Run from the system
+    // diagram.
     void CloseDeviceTab(const std::string& name);
-    // OK and Cancel remove the closed device from the document's open edit sessions here.
-    void SetEditSessionRemover(std::function<void(const std::string&)> remover) { removeEditSession_ = std::move(remover); }
     int DeviceTypeCode() const { return deviceTypeCode_; }
     const std::string& DeviceName() const { return deviceName_; }
     DlgProgDevStatus* ProgramStatus() const { return programStatus_; }
@@ -192,7 +191,6 @@ private:
     CAuxGridSet buildGrids_;
     std::array<CAuxGridView*, kAuxGridCount> gridViews_{};
     DlgProgDevStatus* programStatus_ = nullptr;
-    std::function<void(const std::string&)> removeEditSession_;
     bool initialised_ = false;
     QWidget* side_ = nullptr;
     const CHostedEditor* sideOwner_ = nullptr;

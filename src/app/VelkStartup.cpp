@@ -206,24 +206,22 @@ void CVelkStartup::InstallEditSessions()
     auto* page = dynamic_cast<CQX7EditDlg*>(editors->Find("CQX7EditDlg"));
     if (page)
         page->Page().SetEditSessions(&document.EditSessions);
-    document.EditSessions.SetEditsWriter([&document, page, editors](const std::string& name, const std::string& edits) {
-        const CModelNames::Row* row = CModelNames::Find(document.Store.GetDeviceModel(name));
+    document.EditSessions.SetEditsWriter([&document, page, editors](CEditSession& session, const std::string& edits) {
+        const CModelNames::Row* row = CModelNames::Find(document.Store.GetDeviceModel(session.Name()));
         if (page && row && row->family == CModelNames::Family::Controller)
-            return page->StoreSessionEdits(name, edits);
+            return page->StoreSessionEdits(session, edits);
         if (auto* panel = row ? dynamic_cast<CRlpEditor*>(editors->Find(row->editorClass)) : nullptr)
-            return panel->StoreSessionEdits(name, edits);
-        return document.Store.WriteDeviceData(name, edits);
+            return panel->StoreSessionEdits(session, edits);
+        return document.Store.WriteDeviceData(session.Name(), edits);
     });
     // A device's tab holds its session: the tab that goes ends it.
     app_.Navigation.TabList.SetSessionEnd([&document](CEditSession& session) { document.EditSessions.End(session); });
     // A new or opened document starts without device tabs: the sessions end with them (whether
     // the frame's refill of the tab list comes first or not), and so do the edits they queued.
-    QObject::connect(&document, &CVelkDoc::TabsReset, &document, [this, &document, page] {
+    QObject::connect(&document, &CVelkDoc::TabsReset, &document, [this, &document] {
         app_.Navigation.TabList.RemoveDeviceTabs();
         document.EditSessions.EndAll(document.Store);
         document.Store.ClearEditMessages(CEditMessageQueues::kDeletionQueue);
-        if (page)
-            page->Page().EndSession();
     });
 }
 

@@ -127,8 +127,9 @@ std::optional<std::string> PendingEdits(CTsxDataStore& store, const std::string&
 
 }  // namespace
 
-bool CEditSessionList::SaveSession(CTsxDataStore& store, const std::string& name)
+bool CEditSessionList::SaveSession(CTsxDataStore& store, CEditSession& session)
 {
+    const std::string& name = session.Name();
     const std::string editCopyName = CModelNames::MakeEditCopyName(name);
     bool unreadable = false;
     const std::optional<std::string> edits = PendingEdits(store, name, unreadable);
@@ -144,7 +145,7 @@ bool CEditSessionList::SaveSession(CTsxDataStore& store, const std::string& name
                           velk::MB_OK | velk::MB_ICONERROR);
         return false;
     }
-    const int written = writer_ ? writer_(name, *edits) : store.WriteDeviceData(name, *edits);
+    const int written = writer_ ? writer_(session, *edits) : store.WriteDeviceData(name, *edits);
     if (written != 1) {
         velk::ShowMessage(velk::Format("The edits of %s could not be saved: the data store refused them. "
                                        "They are kept and offered again at the next save.",
@@ -161,8 +162,8 @@ void CEditSessionList::SaveOpenEditSessions(CTsxDataStore& store, const std::fun
 {
     std::vector<std::string> unsaved;  // newest first, as they are listed
     if (leaveShownEditor && leaveShownEditor()) {
-        for (const CEditSession& session : sessions_)
-            if (!SaveSession(store, session.Name()))
+        for (CEditSession& session : sessions_)
+            if (!SaveSession(store, session))
                 unsaved.push_back(session.Name());
     }
     DeleteEditCopiesExcept(store, unsaved);

@@ -82,9 +82,9 @@ public:
     // false nothing is asked and every edit copy is deleted.
     void SaveOpenEditSessions(CTsxDataStore& store, const std::function<bool()>& leaveShownEditor);
 
-    // Stores a session's edits (device name, edit-copy text) as the device's configuration;
-    // 1 when stored. Without one the edit copy's bytes are written as they are.
-    using EditsWriter = std::function<int(const std::string& name, const std::string& editCopy)>;
+    // Stores a session's edits (the session, its device's edit-copy text) as the device's
+    // configuration; 1 when stored. Without one the edit copy's bytes are written as they are.
+    using EditsWriter = std::function<int(CEditSession& session, const std::string& editCopy)>;
     void SetEditsWriter(EditsWriter writer) { writer_ = std::move(writer); }
 
     // True when a session has an edit copy that differs from the device's stored configuration:
@@ -98,7 +98,7 @@ public:
 
 private:
     // True when nothing of the session is left to save: no edit copy, No, or saved.
-    bool SaveSession(CTsxDataStore& store, const std::string& name);
+    bool SaveSession(CTsxDataStore& store, CEditSession& session);
 
     // A list: a session stays where it is while others come and go.
     std::list<CEditSession> sessions_;

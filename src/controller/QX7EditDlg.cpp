@@ -106,10 +106,10 @@ void CQX7EditDlg::StoreEditCopy()
     page_.SaveEditCopy(page_.DeviceName());
 }
 
-int CQX7EditDlg::StoreSessionEdits(const std::string& name, const std::string& editCopy)
+int CQX7EditDlg::StoreSessionEdits(CEditSession& session, const std::string& editCopy)
 {
     TakeContext();
-    return page_.StoreSessionEdits(name, editCopy);
+    return page_.StoreSessionEdits(session, editCopy);
 }
 
 void CQX7EditDlg::AfterLoad()

@@ -42,7 +42,7 @@ public:
 
     // Yes to the save's question for a controller's session: its edits stored as the page's
     // own store does (CQX7PageModel::StoreSessionEdits). 1 when stored.
-    int StoreSessionEdits(const std::string& name, const std::string& editCopy);
+    int StoreSessionEdits(CEditSession& session, const std::string& editCopy);
 
     // A new controller device (the device-type pane calls it after asking the name).
     static int CreateControllerDevice(CTsxDataStore& store, const std::string& name);

@@ -107,25 +107,33 @@ void CQX7PageModel::TakeStoredAsBase(const std::string& name)
     TakeAsBase(name, StoredAsPageStoresIt(name));
 }
 
+CEditSession* CQX7PageModel::SessionOf(const std::string& name) const
+{
+    return (sessions_ ? *sessions_ : ownSessions_).Find(name);
+}
+
 const CEditSession::Base* CQX7PageModel::BaseOf(const std::string& name) const
 {
-    CEditSessionList& sessions = sessions_ ? *sessions_ : ownSessions_;
-    const CEditSession* session = sessions.Find(name);
+    const CEditSession* session = SessionOf(name);
     return session && session->GetBase() ? &*session->GetBase() : nullptr;
+}
+
+CEditSession::Base CQX7PageModel::BaseFrom(const std::string& text) const
+{
+    return {text, text, Store() ? Store()->ChangeNotes().Mark() : 0};
 }
 
 void CQX7PageModel::TakeAsBase(const std::string& name, const std::string& text)
 {
-    CEditSession* session = sessions_ ? sessions_->Find(name) : ownSessions_.Find(name);
+    CEditSession* session = SessionOf(name);
     if (session == nullptr && sessions_ == nullptr) {
         // The page's own list follows the one device the page shows.
         ownSessions_.Clear();
-        ownSessions_.AddEditSession(name);
-        session = ownSessions_.Find(name);
+        session = &ownSessions_.Open(name);
     }
     if (session == nullptr)
         return;  // no tab of the document's shows the device: the tab's configure opens its session
-    session->TakeBase({text, text, Store() ? Store()->ChangeNotes().Mark() : 0});
+    session->TakeBase(BaseFrom(text));
 }
 
 std::string CQX7PageModel::OutsideChange(const std::string& theirs, const CEditSession::Base& base,
@@ -137,9 +145,8 @@ std::string CQX7PageModel::OutsideChange(const std::string& theirs, const CEditS
     return change;
 }
 
-void CQX7PageModel::MergeStoredChanges(CQX7Editor& edited, const std::string& name)
+void CQX7PageModel::MergeStoredChanges(CQX7Editor& edited, const std::string& name, const CEditSession::Base* base)
 {
-    const CEditSession::Base* base = BaseOf(name);
     if (base == nullptr)
         return;
     // Both sides in the page's own form, so that only real changes count as changes.
@@ -166,7 +173,7 @@ int CQX7PageModel::StorePage()
     StoreChangedFlag();
     // Changes stored meanwhile by the lists, the imports or a save are kept: the page stores
     // only what it changed, and the level edits are replayed on the catalogues as they are now.
-    MergeStoredChanges(model_, deviceName_);
+    MergeStoredChanges(model_, deviceName_, BaseOf(deviceName_));
     FillFromModel();
     ApplyAndClearLevelEdits();
     const int stored = model_.SaveToDataStore(deviceName_);
@@ -175,18 +182,20 @@ int CQX7PageModel::StorePage()
     return stored;
 }
 
-int CQX7PageModel::StoreSessionEdits(const std::string& name, const std::string& editCopy)
+int CQX7PageModel::StoreSessionEdits(CEditSession& session, const std::string& editCopy)
 {
+    const std::string& name = session.Name();
+    const CEditSession::Base* base = session.GetBase() ? &*session.GetBase() : nullptr;
     CQX7Editor edited(model_.GetContext());
     edited.ParseConfigText(editCopy, name);
-    MergeStoredChanges(edited, name);
+    MergeStoredChanges(edited, name, base);
     edited.ApplyLevelEditsToSources();
     edited.ApplyLevelEditsToDestinations();
     if (CTsxDataStore* store = Store())
         CEditSession::EndQueuedEdits(*store);
     const int stored = edited.SaveToDataStore(name);
-    if (stored == 1 && BaseOf(name) != nullptr)
-        TakeAsBase(name, edited.RenderConfigText());
+    if (stored == 1 && base != nullptr)
+        session.TakeBase(BaseFrom(edited.RenderConfigText()));
     return stored;
 }
 

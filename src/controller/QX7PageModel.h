@@ -86,15 +86,13 @@ public:
     // and shown.
     int SaveEditCopy(const std::string& name);
     // Yes to the save's question for the controller's session: the edit copy's text stored as
-    // the device's configuration, merged as the page's own store does, its level edits
-    // replayed. 1 when stored.
-    int StoreSessionEdits(const std::string& name, const std::string& editCopy);
+    // the device's configuration, merged over the session's base as the page's own store does,
+    // its level edits replayed; the session's base becomes what was stored. 1 when stored.
+    int StoreSessionEdits(CEditSession& session, const std::string& editCopy);
 
     // The document's edit sessions, whose controller session holds the page's base. Without
     // them the page keeps a session of its own.
     void SetEditSessions(CEditSessionList* sessions) { sessions_ = sessions; }
-    // The document's tabs were reset: the next load starts a session afresh.
-    void EndSession() { ownSessions_.Clear(); }
 
     // Asked when the page and another writer changed the same rows of the configuration: the
     // device, what the other writer did, the rows both changed.
@@ -127,8 +125,12 @@ public:
     static int CreateControllerDevice(CTsxDataStore& store, const std::string& name);
 
 private:
+    // The device's session (the document's, else the page's own); nullptr when none is open.
+    CEditSession* SessionOf(const std::string& name) const;
     // The base of the device's session; nullptr when it has none.
     const CEditSession::Base* BaseOf(const std::string& name) const;
+    // The base a session takes from what the page stored or read, marked now.
+    CEditSession::Base BaseFrom(const std::string& text) const;
     // The page's session starts from the stored text: its base, and an empty level-edit queue.
     void StartSession(const std::string& name);
     void TakeStoredAsBase(const std::string& name);
@@ -141,8 +143,9 @@ private:
     // The device's stored configuration so rendered; empty when it cannot be read.
     std::string StoredAsPageStoresIt(const std::string& name) const;
     // The edited model made the stored configuration as it is now with the parts the page
-    // changed since its base; parts changed on both sides are asked about.
-    void MergeStoredChanges(CQX7Editor& edited, const std::string& name);
+    // changed since the base; parts changed on both sides are asked about. Nothing without a
+    // base.
+    void MergeStoredChanges(CQX7Editor& edited, const std::string& name, const CEditSession::Base* base);
     // Save and OK: the page merged into the stored configuration and stored; 1 when stored.
     int StorePage();
     void StoreChangedFlag();

@@ -270,7 +270,7 @@ int CRlpEditor::OnOK(int)
 {
     if (!ConfirmStoreOverUnreadCopy())
         return 0;
-    if (ConfirmStoreOverOutsideChange(GetDeviceName()) && !StoreToDataStore(GetDeviceName())) {
+    if (ConfirmStoreOverOutsideChange(SessionOf(GetDeviceName())) && !StoreToDataStore(GetDeviceName())) {
         ShowStoreFailure(GetDeviceName());
         return 0;
     }
@@ -279,13 +279,13 @@ int CRlpEditor::OnOK(int)
     return 1;
 }
 
-int CRlpEditor::StoreSessionEdits(const std::string& deviceName, const std::string& editCopy)
+int CRlpEditor::StoreSessionEdits(const CEditSession& session, const std::string& editCopy)
 {
     if (context_.store == nullptr)
         return 0;
-    if (!ConfirmStoreOverOutsideChange(deviceName))
+    if (!ConfirmStoreOverOutsideChange(&session))
         return 1;
-    return context_.store->WriteDeviceData(deviceName, editCopy);
+    return context_.store->WriteDeviceData(session.Name(), editCopy);
 }
 
 CEditSessionList& CRlpEditor::Sessions() const
@@ -297,10 +297,8 @@ CEditSession* CRlpEditor::SessionOf(const std::string& deviceName, bool open) co
 {
     CEditSessionList& sessions = Sessions();
     CEditSession* session = sessions.Find(deviceName);
-    if (session == nullptr && open && &sessions == &ownSessions_) {
-        sessions.AddEditSession(deviceName);
-        session = sessions.Find(deviceName);
-    }
+    if (session == nullptr && open && &sessions == &ownSessions_)
+        session = &sessions.Open(deviceName);
     return session;
 }
 
@@ -320,11 +318,11 @@ void CRlpEditor::TakeReplayedBase(const std::string& deviceName, const std::stri
         session->TakeReplayedBase(before, after, context_.store->ChangeNotes().Mark());
 }
 
-bool CRlpEditor::ConfirmStoreOverOutsideChange(const std::string& deviceName, const char* question) const
+bool CRlpEditor::ConfirmStoreOverOutsideChange(const CEditSession* session, const char* question) const
 {
-    const CEditSession* session = SessionOf(deviceName);
     if (session == nullptr || !session->GetBase() || context_.store == nullptr)
         return true;
+    const std::string& deviceName = session->Name();
     const CEditSession::Base& base = *session->GetBase();
     std::string stored;
     context_.store->ReadDeviceData(deviceName, stored);
@@ -362,7 +360,7 @@ void CRlpEditor::OnCancel()
 void CRlpEditor::OnProgram()
 {
     if (!ConfirmStoreOverUnreadCopy() ||
-        !ConfirmStoreOverOutsideChange(GetDeviceName(), kOutsideChangeProgramQuestion))
+        !ConfirmStoreOverOutsideChange(SessionOf(GetDeviceName()), kOutsideChangeProgramQuestion))
         return;
     if (!StoreToDataStore(GetDeviceName())) {
         ShowStoreFailure(GetDeviceName());

@@ -173,9 +173,9 @@ public:
     int OnOK(int argument = 0) override;
     // Yes to the save's question for a panel's session: the edit copy's text stored as the
     // device's configuration, asked first as OK asks when the stored configuration changed
-    // outside the tab since the tab read it (No keeps that change: nothing stored). 1 when
+    // outside the tab since the session's base (No keeps that change: nothing stored). 1 when
     // stored or kept.
-    int StoreSessionEdits(const std::string& deviceName, const std::string& editCopy);
+    int StoreSessionEdits(const CEditSession& session, const std::string& editCopy);
     void OnCancel() override;
     // Stores, makes the "On Program" backup and has the document program the device. A store
     // that fails is reported and stops it: the device never gets an older copy. Over a copy
@@ -462,8 +462,9 @@ private:
     // The tab's session takes what the editor read from the device's stored copy as its base.
     void TakeSessionBase(const std::string& stored);
     // True when the tab's panel may be stored over the device's stored configuration: it is as
-    // the tab read it, or the user agrees to store over the change.
-    bool ConfirmStoreOverOutsideChange(const std::string& deviceName,
+    // the tab's session read it, or the user agrees to store over the change. True without a
+    // session.
+    bool ConfirmStoreOverOutsideChange(const CEditSession* session,
                                        const char* question = kOutsideChangeQuestion) const;
     void LoadController();
     void ResetDeviceSettings();

@@ -688,6 +688,7 @@ EditsRow CloseRow(const char* what, std::function<void(EditsKeptAppTest&)> close
             [close](EditsKeptAppTest& t) {
                 t.Configure(kKeptController);
                 t.DeleteLevel(1);
+                t.SelectTab("System");
                 t.OpenAndLeave(kKeptPanel);
                 close(t);
             },

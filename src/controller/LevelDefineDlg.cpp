@@ -12,6 +12,7 @@
 #include "platform/DialogButtons.h"
 #include "platform/DialogFit.h"
 #include "platform/NameBytes.h"
+#include "platform/NameBytesValidator.h"
 #include "platform/QtPrompt.h"
 
 const std::vector<std::string>& CLevelDefineDlg::LevelTypes()

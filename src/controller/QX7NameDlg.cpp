@@ -10,6 +10,7 @@
 #include "platform/DialogButtons.h"
 #include "platform/DialogFit.h"
 #include "platform/NameBytes.h"
+#include "platform/NameBytesValidator.h"
 #include "platform/QtPrompt.h"
 
 bool CQX7NameDlg::OnOK(const std::string& text)

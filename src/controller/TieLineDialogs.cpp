@@ -23,6 +23,7 @@
 #include "platform/DialogButtons.h"
 #include "platform/DialogFit.h"
 #include "platform/NameBytes.h"
+#include "platform/NameBytesValidator.h"
 #include "platform/Prompt.h"
 #include "platform/TSListCtrl.h"
 

@@ -16,6 +16,7 @@
 #include "platform/DialogButtons.h"
 #include "platform/DialogFit.h"
 #include "platform/NameBytes.h"
+#include "platform/NameBytesValidator.h"
 #include "platform/TSListCtrl.h"
 #include "srcdest/DialogWidgets.h"
 #include "srcdest/LevelListView.h"

@@ -15,6 +15,7 @@
 #include "platform/DialogButtons.h"
 #include "platform/DialogFit.h"
 #include "platform/NameBytes.h"
+#include "platform/NameBytesValidator.h"
 #include "platform/TSListCtrl.h"
 #include "srcdest/DialogWidgets.h"
 

@@ -179,7 +179,7 @@ TEST_F(ConfigFileImportTest, ADeviceWhoseDataCouldNotBeStoredIsTakenBack)
     EXPECT_EQ(Stored("QX7").size(), 1u << 20);
 }
 
-TEST(QX7NameDlg, OkRefusesABlankName)
+TEST(QX7NameDlgImport, OkRefusesABlankName)
 {
     CQX7NameDlg dialog;
     test::Prompts().AnswerMessage(IDOK);

@@ -136,6 +136,11 @@ int RunAllTestsWithScriptedPrompt()
     ::testing::UnitTest::GetInstance()->listeners().Append(new PromptResetListener(prompt));
     const int result = RUN_ALL_TESTS();
     InstallPrompt(nullptr);
+    // ctest runs a suite at a time: one whose every test skipped itself reports a skip (77,
+    // its entries' SKIP_RETURN_CODE), not a pass.
+    const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
+    if (result == 0 && unit.successful_test_count() == 0 && unit.skipped_test_count() > 0)
+        return kAllSkipped;
     return result;
 }
 

@@ -77,8 +77,12 @@ private:
     ScriptedPrompt& prompt_;
 };
 
+// What a run whose every test skipped itself returns (ctest's skip code for the test programs).
+constexpr int kAllSkipped = 77;
+
 // Runs every test with a scripted prompt installed for the whole program and reset before each
-// test; the result of RUN_ALL_TESTS. The test mains call it once gtest has its arguments.
+// test; the result of RUN_ALL_TESTS, or kAllSkipped when tests ran and each skipped itself. The
+// test mains call it once gtest has its arguments.
 int RunAllTestsWithScriptedPrompt();
 
 }  // namespace velk::test

@@ -9,6 +9,7 @@
 #include "platform/DialogButtons.h"
 #include "platform/DialogFit.h"
 #include "platform/NameBytes.h"
+#include "platform/NameBytesValidator.h"
 #include "platform/QtPrompt.h"
 
 bool CDeviceNameDlg::OnOK()

@@ -10,6 +10,7 @@
 
 #include "platform/DialogFit.h"
 #include "platform/NameBytes.h"
+#include "platform/NameBytesValidator.h"
 #include "platform/QtPrompt.h"
 
 namespace {

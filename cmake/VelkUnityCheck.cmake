@@ -1,5 +1,5 @@
 # velk_unity_check: each library's sources parsed as one unity unit. The sanitizer build of
-# .ci/run compiles the libraries in unity units of eight (-DCMAKE_UNITY_BUILD=ON), so two
+# .ci/run compiles the libraries in unity units of sixteen (-DCMAKE_UNITY_BUILD=ON), so two
 # sources of one library that define a file-local name alike (a constant or helper of an
 # anonymous namespace, a static function), or one that a neighbour's header or using-directive
 # makes ambiguous, break it wherever the batches happen to fall. Here every source of a library

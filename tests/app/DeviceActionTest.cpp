@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include "RecordingSendRuns.h"
 #include "app/ControllerServices.h"
 #include "app/VelkApp.h"
 #include "app/document/DeviceSendRuns.h"
@@ -44,17 +45,6 @@ namespace {
 namespace fs = std::filesystem;
 
 // Records what the popup asks of the transfer driver.
-class RecordingSendRuns : public CDeviceSendRuns {
-public:
-    void ProgramDevice(const std::string& name) override { calls.push_back("program " + name); }
-    void VerifyDevice(const std::string& name) override { calls.push_back("verify " + name); }
-    void LocateDevice(const std::string& name, int nodeId, const std::string& address, int port, int on) override
-    {
-        calls.push_back("locate " + name + " " + std::to_string(nodeId) + " " + address + " " + std::to_string(port) +
-                        " " + std::to_string(on));
-    }
-    std::vector<std::string> calls;
-};
 
 class DeviceActionTest : public ::testing::Test {
 protected:

@@ -28,6 +28,7 @@
 #include "app/views/WorkingView.h"
 #include "controller/QX7Editor.h"
 #include "RecordingEditor.h"
+#include "RecordingSendRuns.h"
 #include "SendRunHold.h"
 #include "WindowInput.h"
 #include "model/DeviceDiscovery.h"
@@ -60,18 +61,6 @@ CSrcDestDeviceDef CatalogueEntry(int index, const std::string& name8, const std:
     device.levelCount = 16;
     return device;
 }
-
-class RecordingSendRuns : public CDeviceSendRuns {
-public:
-    void ProgramDevice(const std::string&) override {}
-    void VerifyDevice(const std::string&) override {}
-    void LocateDevice(const std::string& name, int nodeId, const std::string& address, int port, int on) override
-    {
-        calls.push_back("locate " + name + " " + std::to_string(nodeId) + " " + address + " " + std::to_string(port) +
-                        " " + std::to_string(on));
-    }
-    std::vector<std::string> calls;
-};
 
 std::vector<std::string> Messages()
 {

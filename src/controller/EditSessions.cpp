@@ -20,6 +20,23 @@ bool CEditSession::TakeReplayedBase(const std::string& before, const std::string
     return true;
 }
 
+std::string CEditSession::EditCopyName() const
+{
+    return CModelNames::MakeEditCopyName(name_);
+}
+
+std::optional<std::string> CEditSession::PendingEdits(CTsxDataStore& store, bool& unreadable) const
+{
+    std::string edits;
+    unreadable = false;
+    if (store.ReadDeviceData(EditCopyName(), edits, &unreadable) != 1)
+        return std::nullopt;
+    std::string stored;
+    if (!unreadable && store.ReadDeviceData(name_, stored) == 1 && stored == edits)
+        return std::nullopt;
+    return edits;
+}
+
 void CEditSession::EndQueuedEdits(CTsxDataStore& store)
 {
     store.ClearEditMessages(CEditMessageQueues::kLevelEditQueue);
@@ -108,31 +125,12 @@ void DeleteEditCopiesExcept(CTsxDataStore& store, const std::vector<std::string>
 
 }  // namespace
 
-namespace {
-
-// The edit copy's bytes when it holds edits the stored configuration lacks; nullopt when the
-// device has no edit copy or it equals the stored configuration. unreadable tells a copy that
-// is there but could not be read.
-std::optional<std::string> PendingEdits(CTsxDataStore& store, const std::string& name, bool& unreadable)
-{
-    std::string edits;
-    unreadable = false;
-    if (store.ReadDeviceData(CModelNames::MakeEditCopyName(name), edits, &unreadable) != 1)
-        return std::nullopt;
-    std::string stored;
-    if (!unreadable && store.ReadDeviceData(name, stored) == 1 && stored == edits)
-        return std::nullopt;
-    return edits;
-}
-
-}  // namespace
-
 bool CEditSessionList::SaveSession(CTsxDataStore& store, CEditSession& session)
 {
     const std::string& name = session.Name();
-    const std::string editCopyName = CModelNames::MakeEditCopyName(name);
+    const std::string editCopyName = session.EditCopyName();
     bool unreadable = false;
-    const std::optional<std::string> edits = PendingEdits(store, name, unreadable);
+    const std::optional<std::string> edits = session.PendingEdits(store, unreadable);
     if (!edits)
         return true;  // nothing was edited, or the edits are stored already
     if (velk::ShowMessage(velk::Format("Edit session for %s still active. Save?", name.c_str()), velk::MB_YESNO) !=
@@ -175,7 +173,7 @@ bool CEditSessionList::HasUnsavedEdits(CTsxDataStore& store) const
 {
     bool unreadable = false;
     return std::ranges::any_of(sessions_, [&](const CEditSession& session) {
-        return PendingEdits(store, session.Name(), unreadable).has_value();
+        return session.PendingEdits(store, unreadable).has_value();
     });
 }
 

@@ -10,13 +10,13 @@
 
 class CTsxDataStore;
 
-// One device open in a tab of its own, and the one owner of the tab's unsaved state: what its
-// unsaved edits are measured against (its base) and the edits it queued in the store. The tab
-// list holds the session of each device tab; the page or panel editor the tab shows, the
-// deletion replay and the save reach the tab's state through it, and whatever closes the tab
-// ends it. The base is what the tab read from the device's stored copy (the bytes, to tell a
-// change made outside the tab; the device rendered from them, to tell a tab with no edits; and
-// the mark in the store's change notes from which on changes are the outside ones).
+// One device open in a tab of its own, and the one owner of the tab's unsaved state: its edit
+// copy, what its unsaved edits are measured against (its base) and the edits it queued in the
+// store. The tab list holds the session of each device tab; the page or panel editor the tab
+// shows, the deletion replay and the save reach the tab's state through it, and whatever closes
+// the tab ends it. The base is what the tab read from the device's stored copy (the bytes, to
+// tell a change made outside the tab; the device rendered from them, to tell a tab with no
+// edits; and the mark in the store's change notes from which on changes are the outside ones).
 class CEditSession {
 public:
     struct Base {
@@ -27,6 +27,13 @@ public:
 
     explicit CEditSession(std::string name) : name_(std::move(name)) {}
     const std::string& Name() const { return name_; }
+    // The device's edit copy in the store: the tab's unsaved edits, which a save stores or
+    // drops and the tab's close deletes.
+    std::string EditCopyName() const;
+    // The edit copy's bytes when they hold edits the stored configuration lacks; nullopt when
+    // there is no edit copy or it equals the stored configuration. unreadable tells a copy that
+    // is there but could not be read.
+    std::optional<std::string> PendingEdits(CTsxDataStore& store, bool& unreadable) const;
     const std::optional<Base>& GetBase() const { return base_; }
     void TakeBase(Base base) { base_ = std::move(base); }
     void DropBase() { base_.reset(); }

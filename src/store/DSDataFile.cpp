@@ -97,6 +97,7 @@ void DSDataFile::Close()
     window_ = {};
     windowCount_ = 0;
     readEnd_ = -1;
+    streak_ = 0;
     blockCount_ = 0;
     diskCount_ = 0;
     batchDepth_ = 0;
@@ -337,7 +338,7 @@ bool DSDataFile::ReadImages(const int32_t* numbers, size_t count, std::vector<co
                     return false;
                 from = out;
                 out += (end - i) * ds::kBlockSize;
-                readEnd_ = numbers[end - 1] + 1;
+                NoteRead(numbers[i], static_cast<int32_t>(end - i));
             }
             for (; i < end; ++i, from += ds::kBlockSize) {
                 if (!Checked(numbers[i], from))
@@ -375,9 +376,9 @@ const uint8_t* DSDataFile::ReadAhead(int32_t first, int32_t count, bool& used)
         used = true;
         return window_.data() + ds::kBlockSize * static_cast<size_t>(first - windowFirst_);
     }
-    if (used || readEnd_ < 0 || first < readEnd_ || first - readEnd_ > kNearBlocks)
+    if (used || !FollowsLastRead(first))
         return nullptr;
-    const int32_t length = std::min(std::max(count, kReadAheadBlocks), blockCount_ - first);
+    const int32_t length = std::min(std::max(count, streak_), blockCount_ - first);
     window_.resize(ds::kBlockSize * static_cast<size_t>(std::max(length, kReadAheadBlocks)));
     windowCount_ = 0;
     if (length < count || !file_.ReadAll(BlockOffset(first), window_.data(), ds::kBlockSize * static_cast<size_t>(length)))
@@ -386,8 +387,21 @@ const uint8_t* DSDataFile::ReadAhead(int32_t first, int32_t count, bool& used)
     windowFirst_ = first;
     windowCount_ = length;
     windowChanges_ = changeCount_;
-    readEnd_ = first + length;
+    NoteRead(first, length);
     return window_.data();
+}
+
+bool DSDataFile::FollowsLastRead(int32_t first) const
+{
+    return readEnd_ >= 0 && first >= readEnd_ && first - readEnd_ <= kNearBlocks;
+}
+
+// A read from the file outside a batch: the blocks read one after the other so far, which is
+// how far the next read that follows them reads ahead.
+void DSDataFile::NoteRead(int32_t first, int32_t count)
+{
+    streak_ = std::min(FollowsLastRead(first) ? streak_ + count : count, kReadAheadBlocks);
+    readEnd_ = first + count;
 }
 
 void DSDataFile::ReadSpread(const int32_t* numbers, size_t count, const TakeImage& take)

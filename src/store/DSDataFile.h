@@ -84,9 +84,10 @@ public:
     static constexpr int32_t kNearBlocks = 24;
     static constexpr size_t kSpreadReadBytes = 512 * 1024;
     // Outside a batch, ReadImages reads ahead: a run that starts up to kNearBlocks behind the
-    // last one read from the file is read with the blocks after it, kReadAheadBlocks in all,
-    // and the next runs inside them come from memory until the file changes. A whole read of
-    // records in file order (a check of every record, a copy) then makes few calls.
+    // last one read from the file is read with the blocks after it, as many in all as were
+    // read one after the other before it, up to kReadAheadBlocks; the next runs inside them
+    // come from memory until the file changes. A whole read of records in file order (a check
+    // of every record, a copy) then makes few calls, and reads here and there read no more.
     static constexpr int32_t kReadAheadBlocks = 256;
     using TakeImage = std::function<void(size_t position, const uint8_t* image)>;
     void ReadSpread(const int32_t* numbers, size_t count, const TakeImage& take);
@@ -146,6 +147,8 @@ private:
     void MarkDirty(int32_t number, Kept& kept);
     void PutCrc(Kept& kept);
     const uint8_t* ReadAhead(int32_t first, int32_t count, bool& used);
+    bool FollowsLastRead(int32_t first) const;
+    void NoteRead(int32_t first, int32_t count);
     bool Finish();
     bool Flush();
     void Collect(DSFileChanges& changes);
@@ -175,10 +178,11 @@ private:
     uint64_t startedUpTo_ = 0;  // the file's bytes before it are on their way to the disk
     // The read-ahead window: blocks from windowFirst_ on as the file held them when
     // changeCount_ was windowChanges_; readEnd_ is the block after the last read from the file
-    // outside a batch (-1: none yet).
+    // outside a batch (-1: none yet), streak_ how many were read one after the other up to it.
     std::vector<uint8_t> window_;
     int32_t windowFirst_ = 0;
     int32_t windowCount_ = 0;
     uint64_t windowChanges_ = 0;
     int32_t readEnd_ = -1;
+    int32_t streak_ = 0;  // blocks read one after the other up to readEnd_, at most kReadAheadBlocks
 };

@@ -393,14 +393,14 @@ TEST_F(ContainerFiles, ReadsAheadSeeEveryChangeAndEveryDamage)
         ASSERT_EQ(area(n), n % 256) << n;
     EXPECT_EQ(area(damaged), -1) << "the damaged block fails its CRC";
     EXPECT_EQ(area(damaged + 1), (damaged + 1) % 256);
-    EXPECT_EQ(area(count - 1), (count - 1) % 256) << "the window ends at the last block";
-    ASSERT_EQ(area(1), 1);
+    for (int32_t n = damaged + 2; n < count; ++n)
+        ASSERT_EQ(area(n), n % 256) << n;
     // More blocks written than are kept: they are on the disk only, and read so.
     data.BeginBatch();
     for (int32_t n = 0; n <= int32_t(DSDataFile::kKeptBlocks); ++n)
         ASSERT_TRUE(data.WriteBlock(n, blockOf(n, 0xAB)));
     ASSERT_TRUE(data.EndBatch());
-    EXPECT_EQ(area(2), 0xAB) << "written since it was read ahead";
+    EXPECT_EQ(area(count - 2), 0xAB) << "written since it was read ahead";
     EXPECT_EQ(area(damaged), 0xAB);
 }
 

@@ -254,6 +254,7 @@ bool DSContainer::CheckFolder(const std::string& folder, const std::string& name
         problem = "its files cannot be opened";
         return false;
     }
+    container.ReadInFileOrder();
     std::vector<int32_t> records;
     bool sound = container.dir_.ChecksumHeld() && container.index_.ChecksumHeld();
     problem = sound ? "" : "its directory does not match its checksum";

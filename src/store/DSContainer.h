@@ -59,6 +59,9 @@ public:
     // one opens as a store. SyncFiles then makes the files and their folder durable (and fails
     // once a write failed, leaving the files half written); its closing alone does not.
     void WriteWithoutJournal() { journalled_ = false; }
+    // For a reader of every record (a whole copy): reads go ahead in large steps
+    // (DSDataFile::ReadInFileOrder).
+    void ReadInFileOrder() { data_.ReadInFileOrder(true); }
     bool SyncFiles();
     // Where the container's changes are told (DSJournal::SetChangeLog); set before it opens.
     void SetChangeLog(DSChangeLog* log) { journal_.SetChangeLog(log); }

@@ -378,7 +378,7 @@ const uint8_t* DSDataFile::ReadAhead(int32_t first, int32_t count, bool& used)
     }
     if (used || !FollowsLastRead(first))
         return nullptr;
-    const int32_t length = std::min(std::max(count, streak_), blockCount_ - first);
+    const int32_t length = std::min(std::max(count, inFileOrder_ ? kReadAheadBlocks : streak_), blockCount_ - first);
     window_.resize(ds::kBlockSize * static_cast<size_t>(std::max(length, kReadAheadBlocks)));
     windowCount_ = 0;
     if (length < count || !file_.ReadAll(BlockOffset(first), window_.data(), ds::kBlockSize * static_cast<size_t>(length)))

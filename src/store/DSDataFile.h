@@ -86,9 +86,12 @@ public:
     // Outside a batch, ReadImages reads ahead: a run that starts up to kNearBlocks behind the
     // last one read from the file is read with the blocks after it, as many in all as were
     // read one after the other before it, up to kReadAheadBlocks; the next runs inside them
-    // come from memory until the file changes. A whole read of records in file order (a check
-    // of every record, a copy) then makes few calls, and reads here and there read no more.
+    // come from memory until the file changes. Reads here and there read no more.
     static constexpr int32_t kReadAheadBlocks = 256;
+    // For a reader of every record in file order (a check of every record, a whole copy): a
+    // run that follows the last read reads kReadAheadBlocks at once, so that the whole file
+    // goes in few calls.
+    void ReadInFileOrder(bool on) { inFileOrder_ = on; }
     using TakeImage = std::function<void(size_t position, const uint8_t* image)>;
     void ReadSpread(const int32_t* numbers, size_t count, const TakeImage& take);
     // Number equal to the block count appends. Refuses a block whose next is the free mark.
@@ -185,4 +188,5 @@ private:
     uint64_t windowChanges_ = 0;
     int32_t readEnd_ = -1;
     int32_t streak_ = 0;  // blocks read one after the other up to readEnd_, at most kReadAheadBlocks
+    bool inFileOrder_ = false;
 };

@@ -223,6 +223,15 @@ bool DSMgr::DSWriteWithoutJournal(int32_t handle)
     return store != nullptr;
 }
 
+bool DSMgr::DSReadInFileOrder(int32_t handle)
+{
+    std::lock_guard lock(mutex_);
+    DSContainer* store = FindStore(handle);
+    if (store)
+        store->ReadInFileOrder();
+    return store != nullptr;
+}
+
 bool DSMgr::DSSyncStore(int32_t handle)
 {
     std::lock_guard lock(mutex_);

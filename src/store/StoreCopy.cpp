@@ -156,6 +156,8 @@ int CTsxDataStore::CopyStore(const std::string& sourceRoot, const std::string& d
     // The cause a failed copy reports: the first change of its files the system refused.
     DSFile::ResetFirstFailure();
     CopySide source(LocalStoreRoot(sourceRoot).string(), "SOURCE");
+    if (source.open)
+        source.manager.DSReadInFileOrder(source.handle);
     const bool cleared = ClearStaging(staging);  // also what a copy cut short after its rename left
     CopySide destination(staged ? staging : destinationFolder.string(), kDestinationOwner);
     if (staged && destination.open)

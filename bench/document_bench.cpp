@@ -43,6 +43,24 @@
 // store and its copy by the CRC-32 of their bytes instead of remaking the copy, against the open
 // in place, one batch of seven runs, load average 22 to 24: fastest 111.7 / 30.1 ms (3.7),
 // median 270 / 65.7 ms (4.1).
+// Then, another day: the first save of a new document and a Save As into a new folder against
+// cp -a of the folder they write with an fsync of each file, the program before and after run
+// one after the other (taskset -c 2-7, seven runs each, four rounds, load average 3.4, 2.4, 6.0
+// and 6.7; the reference 211 to 306 ms), fastest / median ratio, round by round:
+//   first save  before 3.28/3.50 3.02/3.10 2.04/2.12 2.66/2.76  after 1.47/1.89 1.65/1.84 1.71/1.69 1.61/1.64
+//   Save As     before 3.26/3.40 2.92/3.42 2.20/2.25 2.87/2.89  after 1.83/1.88 2.02/1.92 1.90/1.97 1.65/1.74
+// Where a Save As went before (timed by step and perf, a busy machine): the copy's walk of the
+// 8000 objects 325-342 ms, half of it in writes of a few blocks and entries (about eleven an
+// object, each object's changes one batch of its own, every block kept in memory on the way);
+// the sync of the new store 120-135 ms; the safety copy 88-98 ms; the old folder's store put
+// back to its safety copy 83-87 ms, most of it the check of every record of that copy (one read
+// a record). Now the walk takes about 190 ms, half of it the system copying the new store's
+// 95 MB into its cache (each record's blocks written behind the file's end in one write, 512
+// objects a batch); its bytes go to the disk as they are written, so the sync waits 10-25 ms;
+// the whole reads (the copy's source, the check) read 256 blocks at once (reading the source
+// 40 -> 12 ms, the check 69 -> 19 ms). The safety copy (90-150 ms, the disk busy with the
+// store's bytes as well) and the removal of the old store's files when its copy takes its place
+// (40-70 ms) are most of the rest.
 //
 // The document lives in a temporary folder (VELK_BENCH_DIR to choose one), removed at the end.
 // No worker thread runs, so nothing is sent on the network.

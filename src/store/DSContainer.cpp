@@ -63,6 +63,8 @@ void DSContainer::BeginBatch()
 
 void DSContainer::DropBatch()
 {
+    if (std::exchange(wroteAhead_, false))
+        writeFailed_ = true;
     kept_.clear();
     dir_.DropBatch();
     index_.DropBatch();
@@ -129,6 +131,8 @@ bool DSContainer::WriteDirectly()
     dir_.ChangesWritten();
     index_.ChangesWritten();
     data_.ChangesWritten();
+    wroteAhead_ = false;
+    data_.StartWriting();  // the sync before the folder becomes a store then waits less
     return true;
 }
 
@@ -250,6 +254,7 @@ bool DSContainer::CheckFolder(const std::string& folder, const std::string& name
         problem = "its files cannot be opened";
         return false;
     }
+    container.ReadInFileOrder();
     std::vector<int32_t> records;
     bool sound = container.dir_.ChecksumHeld() && container.index_.ChecksumHeld();
     problem = sound ? "" : "its directory does not match its checksum";
@@ -623,6 +628,53 @@ bool DSContainer::TruncateRecord(int32_t index, int32_t newSize)
         return batch.Finish(false);
 
     entry.size = newSize;
+    return batch.Finish(dir_.WriteEntry(index, entry));
+}
+
+bool DSContainer::WriteWholeRecord(int32_t index, const void* bytes, int32_t count)
+{
+    DSDirEntry entry;
+    DSIndexEntry link;
+    // The blocks AppendBlock would add go to the end of the file, one after the other, when no
+    // entry of the ".ndx" file is free.
+    const bool appending = !journalled_ && count > ds::kFirstBlockCapacity && index_.FirstFree() == index_.Count() &&
+                           index_.Count() == data_.BlockCount() && dir_.ReadEntry(index, entry) && !entry.IsFree() &&
+                           entry.size == 0 && ReadLink(entry.firstBlock, Capacity(true), link) &&
+                           link.next == ds::kEndOfChain;
+    if (appending)
+        return WriteNewChain(index, static_cast<const uint8_t*>(bytes), count);
+    int32_t written = 0;
+    return (count == 0 || (WriteRecord(index, bytes, count, 0, written) && written == count)) &&
+           TruncateRecord(index, count);
+}
+
+// The bytes of an empty record, more than its first block holds: the first block filled and
+// linked to the blocks appended behind the file's last one, which hold the rest.
+bool DSContainer::WriteNewChain(int32_t index, const uint8_t* bytes, int32_t count)
+{
+    Batch batch(*this);
+    DSDirEntry entry;
+    if (!PrepareWrite(index, entry) || entry.size != 0)
+        return batch.Finish(false);
+    Forget(index);
+    const int32_t first = entry.firstBlock;
+    const int32_t appended = data_.BlockCount();
+    const int32_t rest = count - ds::kFirstBlockCapacity;
+    const int32_t blocks = (rest + ds::kBlockCapacity - 1) / ds::kBlockCapacity;
+    if (!data_.WriteFilled(first, ds::kFirstBlockFlag, static_cast<uint16_t>(ds::kFirstBlockCapacity), appended,
+                           entry.name, bytes) ||
+        !index_.WriteEntry(first, {appended, static_cast<uint16_t>(ds::kFirstBlockCapacity)}))
+        return batch.Finish(false);
+    for (int32_t k = 0; k < blocks; ++k) {
+        const bool last = k + 1 == blocks;
+        const int32_t used = last ? rest - ds::kBlockCapacity * k : ds::kBlockCapacity;
+        if (!index_.WriteEntry(appended + k, {last ? ds::kEndOfChain : appended + k + 1, static_cast<uint16_t>(used)}))
+            return batch.Finish(false);
+    }
+    wroteAhead_ = true;
+    if (!data_.AppendDirectly(bytes + ds::kFirstBlockCapacity, rest))
+        return batch.Finish(false);
+    entry.size = count;
     return batch.Finish(dir_.WriteEntry(index, entry));
 }
 

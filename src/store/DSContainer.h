@@ -59,6 +59,9 @@ public:
     // one opens as a store. SyncFiles then makes the files and their folder durable (and fails
     // once a write failed, leaving the files half written); its closing alone does not.
     void WriteWithoutJournal() { journalled_ = false; }
+    // For a reader of every record (a whole copy): reads go ahead in large steps
+    // (DSDataFile::ReadInFileOrder).
+    void ReadInFileOrder() { data_.ReadInFileOrder(true); }
     bool SyncFiles();
     // Where the container's changes are told (DSJournal::SetChangeLog); set before it opens.
     void SetChangeLog(DSChangeLog* log) { journal_.SetChangeLog(log); }
@@ -88,6 +91,10 @@ public:
     bool WriteRecord(int32_t index, const void* bytes, int32_t count, int32_t offset, int32_t& written);
     // Cuts (or extends) the record to the size and frees the blocks behind its new end.
     bool TruncateRecord(int32_t index, int32_t newSize);
+    // The record's bytes replaced whole: as WriteRecord at offset 0, then TruncateRecord to
+    // count. In a container written without its journal, an empty record whose new blocks go
+    // behind the file's last block gets them written straight to the file (AppendDirectly).
+    bool WriteWholeRecord(int32_t index, const void* bytes, int32_t count);
     // Writes the whole of record from into record to at offset 0 and, when cut, cuts to to
     // that size: the files end as ReadRecord, WriteRecord and TruncateRecord would leave them
     // (an empty from writes nothing, and must be sound). Copied blocks take over the CRC of
@@ -183,6 +190,7 @@ private:
     // that block k of this chain holds (a copy's source).
     bool WriteRecord(int32_t index, const void* bytes, int32_t count, int32_t offset, int32_t& written,
                      const std::vector<int32_t>* sameBodies);
+    bool WriteNewChain(int32_t index, const uint8_t* bytes, int32_t count);
     bool ReadKept(int32_t index, void* buffer, int32_t count, int32_t offset, int32_t& read) const;
     void Forget(int32_t index) { kept_.erase(index); }
 
@@ -195,6 +203,9 @@ private:
     bool batchFailed_ = false;
     bool journalled_ = true;
     bool writeFailed_ = false;  // a write without the journal failed
+    // Blocks went straight to the ".dat" file in the open batch (AppendDirectly): dropping the
+    // batch leaves the files half written.
+    bool wroteAhead_ = false;
     DSJournal journal_;
     std::array<DSFileChanges, 3> changes_;
     // Room reused by reads and copies, so that they do not allocate each time.

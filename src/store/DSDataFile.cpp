@@ -93,6 +93,11 @@ bool DSDataFile::Open(const std::string& path)
 void DSDataFile::Close()
 {
     file_.Close();
+    startedUpTo_ = 0;
+    window_ = {};
+    windowCount_ = 0;
+    readEnd_ = -1;
+    streak_ = 0;
     blockCount_ = 0;
     diskCount_ = 0;
     batchDepth_ = 0;
@@ -314,6 +319,7 @@ bool DSDataFile::ReadImages(const int32_t* numbers, size_t count, std::vector<co
         readBuffer_.resize(missing * ds::kBlockSize);
     uint8_t* out = readBuffer_.data();
     std::vector<iovec>& parts = parts_;
+    bool windowUsed = false;
     size_t i = 0;
     while (i < count) {
         if (images[i]) {
@@ -326,12 +332,18 @@ bool DSDataFile::ReadImages(const int32_t* numbers, size_t count, std::vector<co
         while (end < count && !images[end] && numbers[end] == numbers[end - 1] + 1)
             ++end;
         if (batchDepth_ == 0) {
-            if (!file_.ReadAll(BlockOffset(numbers[i]), out, (end - i) * ds::kBlockSize))
-                return false;
-            for (; i < end; ++i, out += ds::kBlockSize) {
-                if (!Checked(numbers[i], out))
+            const uint8_t* from = ReadAhead(numbers[i], static_cast<int32_t>(end - i), windowUsed);
+            if (!from) {
+                if (!file_.ReadAll(BlockOffset(numbers[i]), out, (end - i) * ds::kBlockSize))
                     return false;
-                images[i] = out;
+                from = out;
+                out += (end - i) * ds::kBlockSize;
+                NoteRead(numbers[i], static_cast<int32_t>(end - i));
+            }
+            for (; i < end; ++i, from += ds::kBlockSize) {
+                if (!Checked(numbers[i], from))
+                    return false;
+                images[i] = from;
             }
             continue;
         }
@@ -351,6 +363,45 @@ bool DSDataFile::ReadImages(const int32_t* numbers, size_t count, std::vector<co
         i = end;
     }
     return true;
+}
+
+// The images of a run of blocks from the read-ahead window, read anew when the run goes on
+// close behind the last read from the file (not once the call took images from it, which
+// stay valid); nullptr when the run is to be read as it is.
+const uint8_t* DSDataFile::ReadAhead(int32_t first, int32_t count, bool& used)
+{
+    if (windowChanges_ != changeCount_)
+        windowCount_ = 0;  // the file changed since it was read
+    if (first >= windowFirst_ && int64_t(first) + count <= int64_t(windowFirst_) + windowCount_) {
+        used = true;
+        return window_.data() + ds::kBlockSize * static_cast<size_t>(first - windowFirst_);
+    }
+    if (used || !FollowsLastRead(first))
+        return nullptr;
+    const int32_t length = std::min(std::max(count, inFileOrder_ ? kReadAheadBlocks : streak_), blockCount_ - first);
+    window_.resize(ds::kBlockSize * static_cast<size_t>(std::max(length, kReadAheadBlocks)));
+    windowCount_ = 0;
+    if (length < count || !file_.ReadAll(BlockOffset(first), window_.data(), ds::kBlockSize * static_cast<size_t>(length)))
+        return nullptr;
+    used = true;
+    windowFirst_ = first;
+    windowCount_ = length;
+    windowChanges_ = changeCount_;
+    NoteRead(first, length);
+    return window_.data();
+}
+
+bool DSDataFile::FollowsLastRead(int32_t first) const
+{
+    return readEnd_ >= 0 && first >= readEnd_ && first - readEnd_ <= kNearBlocks;
+}
+
+// A read from the file outside a batch: the blocks read one after the other so far, which is
+// how far the next read that follows them reads ahead.
+void DSDataFile::NoteRead(int32_t first, int32_t count)
+{
+    streak_ = std::min(FollowsLastRead(first) ? streak_ + count : count, kReadAheadBlocks);
+    readEnd_ = first + count;
 }
 
 void DSDataFile::ReadSpread(const int32_t* numbers, size_t count, const TakeImage& take)
@@ -493,6 +544,50 @@ bool DSDataFile::Relink(int32_t number, uint8_t dropFlags, uint16_t used, int32_
     target->crcDue = true;
     MarkDirty(number, *target);
     return Finish();
+}
+
+bool DSDataFile::AppendDirectly(const uint8_t* bytes, int32_t size)
+{
+    constexpr int32_t kRunBlocks = 256;  // 256 kB a write: few calls, a small buffer
+    const int64_t blocks = size <= 0 ? 0 : (int64_t(size) + ds::kBlockCapacity - 1) / ds::kBlockCapacity;
+    if (!IsOpen() || blocks == 0 || blocks > std::numeric_limits<int32_t>::max() - int64_t(blockCount_))
+        return false;
+    const int32_t end = blockCount_ + static_cast<int32_t>(blocks);
+    appendBuffer_.resize(ds::kBlockSize * static_cast<size_t>(std::min<int64_t>(blocks, kRunBlocks)));
+    int32_t at = 0;  // bytes placed so far
+    for (int32_t first = blockCount_; first < end;) {
+        const int32_t run = std::min(end - first, kRunBlocks);
+        for (int32_t k = 0; k < run; ++k) {
+            uint8_t* raw = appendBuffer_.data() + ds::kBlockSize * static_cast<size_t>(k);
+            const int32_t number = first + k;
+            const int32_t used = std::min(ds::kBlockCapacity, size - at);
+            const bool last = number + 1 == end;
+            PutHead(raw, last ? ds::kLastBlockFlag : 0, static_cast<uint16_t>(used), last ? ds::kEndOfChain : number + 1);
+            std::memcpy(raw + ds::kBlockAreaOffset, bytes + at, static_cast<size_t>(used));
+            std::memset(raw + ds::kBlockAreaOffset + used, 0, ds::kBlockAreaSize - static_cast<size_t>(used));
+            PutWholeCrc(raw);
+            at += used;
+        }
+        if (!file_.WriteAll(BlockOffset(first), appendBuffer_.data(), ds::kBlockSize * static_cast<size_t>(run)))
+            return false;
+        first += run;
+    }
+    // Written here: no read needs to check them again.
+    checked_.resize(std::max(checked_.size(), static_cast<size_t>(end)), 0);
+    std::fill(checked_.begin() + blockCount_, checked_.begin() + end, 1);
+    changeCount_ += static_cast<uint64_t>(blocks);
+    blockCount_ = end;
+    return true;
+}
+
+void DSDataFile::StartWriting()
+{
+    constexpr uint64_t kStartBytes = uint64_t{4} << 20;
+    uint64_t size = 0;
+    if (!file_.GetSize(size) || size < startedUpTo_ + kStartBytes)
+        return;
+    file_.StartWriting(startedUpTo_, size - startedUpTo_);
+    startedUpTo_ = size;
 }
 
 bool DSDataFile::FreeBlock(int32_t number)

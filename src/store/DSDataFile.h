@@ -83,6 +83,15 @@ public:
     // is kept. The images hold only during the call of take.
     static constexpr int32_t kNearBlocks = 24;
     static constexpr size_t kSpreadReadBytes = 512 * 1024;
+    // Outside a batch, ReadImages reads ahead: a run that starts up to kNearBlocks behind the
+    // last one read from the file is read with the blocks after it, as many in all as were
+    // read one after the other before it, up to kReadAheadBlocks; the next runs inside them
+    // come from memory until the file changes. Reads here and there read no more.
+    static constexpr int32_t kReadAheadBlocks = 256;
+    // For a reader of every record in file order (a check of every record, a whole copy): a
+    // run that follows the last read reads kReadAheadBlocks at once, so that the whole file
+    // goes in few calls.
+    void ReadInFileOrder(bool on) { inFileOrder_ = on; }
     using TakeImage = std::function<void(size_t position, const uint8_t* image)>;
     void ReadSpread(const int32_t* numbers, size_t count, const TakeImage& take);
     // Number equal to the block count appends. Refuses a block whose next is the free mark.
@@ -97,6 +106,17 @@ public:
     // Changes a block's used length and next and drops flags from it, keeping its area: as
     // ReadBlock, then WriteBlock of the changed block, without copying the area about.
     bool Relink(int32_t number, uint8_t dropFlags, uint16_t used, int32_t next);
+    // For a container written without its journal: the blocks that follow a record's first
+    // block, appended behind the last block and written straight to the file, in a few large
+    // writes, inside a batch as well. The bytes fill blocks of kBlockCapacity in order, each
+    // linked to the next, the last marked last and padded with zero bytes: the blocks
+    // WriteBlock and Relink would leave for them, with their CRCs. Nothing of them is kept in
+    // memory, and nothing undoes them: a batch dropped after them leaves the file half written.
+    bool AppendDirectly(const uint8_t* bytes, int32_t size);
+    // Starts writing the file's bytes written since the last call to the disk, once a few
+    // megabytes wait (DSFile::StartWriting): the sync at the end of a bulk write then has
+    // little left to wait for. Call it when no change waits in a batch.
+    void StartWriting();
     // Frees a block: the last one is cut off the file, any other gets the free-block pattern
     // (zero bytes, next = free mark, behind its CRC). A number at or past the count is nothing
     // to do.
@@ -129,6 +149,9 @@ private:
     Kept* KeepFromFile(int32_t number);
     void MarkDirty(int32_t number, Kept& kept);
     void PutCrc(Kept& kept);
+    const uint8_t* ReadAhead(int32_t first, int32_t count, bool& used);
+    bool FollowsLastRead(int32_t first) const;
+    void NoteRead(int32_t first, int32_t count);
     bool Finish();
     bool Flush();
     void Collect(DSFileChanges& changes);
@@ -154,4 +177,16 @@ private:
     std::vector<uint8_t> checked_;
     std::vector<int32_t> written_;  // blocks of the changes handed over, checked once written
     std::vector<iovec> parts_;  // reused by every gathered read and write
+    std::vector<uint8_t> appendBuffer_;  // the images AppendDirectly writes, a run at a time
+    uint64_t startedUpTo_ = 0;  // the file's bytes before it are on their way to the disk
+    // The read-ahead window: blocks from windowFirst_ on as the file held them when
+    // changeCount_ was windowChanges_; readEnd_ is the block after the last read from the file
+    // outside a batch (-1: none yet), streak_ how many were read one after the other up to it.
+    std::vector<uint8_t> window_;
+    int32_t windowFirst_ = 0;
+    int32_t windowCount_ = 0;
+    uint64_t windowChanges_ = 0;
+    int32_t readEnd_ = -1;
+    int32_t streak_ = 0;  // blocks read one after the other up to readEnd_, at most kReadAheadBlocks
+    bool inFileOrder_ = false;
 };

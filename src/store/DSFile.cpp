@@ -251,6 +251,12 @@ bool DSFile::Sync()
     return NoSync() || ::fdatasync(fd_) == 0 || Failed();
 }
 
+void DSFile::StartWriting(uint64_t offset, uint64_t count)
+{
+    if (fd_ >= 0 && !NoSync())
+        ::sync_file_range(fd_, static_cast<off_t>(offset), static_cast<off_t>(count), SYNC_FILE_RANGE_WRITE);
+}
+
 bool DSFile::RemoveFile(const std::string& path)
 {
     const Pass pass = PassWrite();

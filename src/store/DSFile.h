@@ -47,6 +47,9 @@ public:
     bool GetSize(uint64_t& size) const;
     // Makes the file's bytes (and its length) durable: fdatasync.
     bool Sync();
+    // Starts writing the range to the disk without waiting for it, so that a Sync after
+    // more work has less to wait for. Makes nothing durable; nothing to report.
+    void StartWriting(uint64_t offset, uint64_t count);
 
     // Whole transfers: true only when every byte moved.
     bool ReadAll(uint64_t offset, void* buffer, size_t count);

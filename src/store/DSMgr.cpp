@@ -223,6 +223,15 @@ bool DSMgr::DSWriteWithoutJournal(int32_t handle)
     return store != nullptr;
 }
 
+bool DSMgr::DSReadInFileOrder(int32_t handle)
+{
+    std::lock_guard lock(mutex_);
+    DSContainer* store = FindStore(handle);
+    if (store)
+        store->ReadInFileOrder();
+    return store != nullptr;
+}
+
 bool DSMgr::DSSyncStore(int32_t handle)
 {
     std::lock_guard lock(mutex_);
@@ -257,11 +266,7 @@ bool DSMgr::ReadWhole(DSContainer& store, int32_t index, std::string& bytes)
 
 bool DSMgr::WriteWhole(DSContainer& store, int32_t index, std::string_view bytes)
 {
-    const auto size = static_cast<int32_t>(bytes.size());
-    int32_t written = 0;
-    if (size > 0 && (!store.WriteRecord(index, bytes.data(), size, 0, written) || written != size))
-        return false;
-    return store.TruncateRecord(index, size);
+    return store.WriteWholeRecord(index, bytes.data(), static_cast<int32_t>(bytes.size()));
 }
 
 namespace {

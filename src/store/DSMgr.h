@@ -76,6 +76,9 @@ public:
     // journal (DSContainer::WriteWithoutJournal); DSSyncStore then makes them durable. False
     // when the client has no store.
     bool DSWriteWithoutJournal(int32_t handle);
+    // The client's current store is read whole next, record by record: its reads go ahead in
+    // large steps (DSContainer::ReadInFileOrder). False when the client has no store.
+    bool DSReadInFileOrder(int32_t handle);
     bool DSSyncStore(int32_t handle);
     // True when the directory of the client's current store did not match its checksum when
     // the store was opened: some record's entry is not as the store wrote it. The store is

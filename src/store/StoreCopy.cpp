@@ -46,6 +46,9 @@ namespace fs = std::filesystem;
 // written without a journal and made durable once, before the rename, which is the copy's one
 // durable step.
 constexpr const char* kStagingFolder = ".velkdatastore.copy";
+// Objects written to a staged store in one group: a few hundred, whose headers, first blocks
+// and entries stay in memory until the group ends.
+constexpr size_t kStagedGroup = 512;
 
 // Removes what an earlier copy cut short left in the staging folder.
 bool ClearStaging(const std::string& staging)
@@ -153,6 +156,8 @@ int CTsxDataStore::CopyStore(const std::string& sourceRoot, const std::string& d
     // The cause a failed copy reports: the first change of its files the system refused.
     DSFile::ResetFirstFailure();
     CopySide source(LocalStoreRoot(sourceRoot).string(), "SOURCE");
+    if (source.open)
+        source.manager.DSReadInFileOrder(source.handle);
     const bool cleared = ClearStaging(staging);  // also what a copy cut short after its rename left
     CopySide destination(staged ? staging : destinationFolder.string(), kDestinationOwner);
     if (staged && destination.open)
@@ -168,8 +173,11 @@ int CTsxDataStore::CopyStore(const std::string& sourceRoot, const std::string& d
     } else {
         // The whole copy is one durable step of the destination store: its bytes are written
         // once and flushed once, and a kill leaves the destination as it was. A staged store is
-        // no store until its rename: its objects are written as they come.
-        const bool grouped = !staged && destination.manager.DSBeginGroup(destination.handle);
+        // no store until its rename: its objects are written a group at a time, whose small
+        // records go out together.
+        bool grouped = destination.manager.DSBeginGroup(destination.handle);
+        bool written = true;
+        size_t inGroup = 0;
         std::vector<std::string> copied;
         bool yesToAll = prompt == 0;
         for (const std::string& name : names) {
@@ -197,8 +205,13 @@ int CTsxDataStore::CopyStore(const std::string& sourceRoot, const std::string& d
                                                    name.c_str(), destinationRoot.c_str()));
                 notCopied.push_back(name);
             }
+            if (staged && grouped && ++inGroup == kStagedGroup) {
+                written = destination.manager.DSEndGroup(destination.handle) && written;
+                grouped = destination.manager.DSBeginGroup(destination.handle);
+                inGroup = 0;
+            }
         }
-        bool written = !grouped || destination.manager.DSEndGroup(destination.handle);
+        written = (!grouped || destination.manager.DSEndGroup(destination.handle)) && written;
         if (staged) {
             written = written && destination.manager.DSSyncStore(destination.handle);
             destination.Close();

@@ -354,6 +354,56 @@ TEST_F(ContainerFiles, BlocksStayRightWhenMoreAreWrittenThanAreKept)
     EXPECT_TRUE(ReadFileBytes(Path("s.dat")) == file);
 }
 
+// Blocks read in file order come from reads ahead of them; a block changed since, or damaged
+// on the disk, still reads as the file holds it, and fails its CRC when damaged.
+TEST_F(ContainerFiles, ReadsAheadSeeEveryChangeAndEveryDamage)
+{
+    const int32_t count = 2 * DSDataFile::kReadAheadBlocks;
+    auto blockOf = [](int32_t number, uint8_t fill) {
+        DSBlock block;
+        block.used = 9;
+        block.next = number + 1;
+        block.area.fill(fill);
+        return block;
+    };
+    const int32_t damaged = DSDataFile::kReadAheadBlocks - 10;
+    {
+        DSDataFile data;
+        ASSERT_TRUE(data.Open(Path("s.dat")));
+        data.BeginBatch();
+        for (int32_t n = 0; n < count; ++n)
+            ASSERT_TRUE(data.WriteBlock(n, blockOf(n, static_cast<uint8_t>(n))));
+        ASSERT_TRUE(data.EndBatch());
+    }
+    std::string file = ReadFileBytes(Path("s.dat"));
+    file[8 + 1024 * size_t(damaged) + 500] ^= 0x40;
+    test::WriteFileBytes(Path("s.dat"), file);
+
+    DSDataFile data;
+    ASSERT_TRUE(data.Open(Path("s.dat")));
+    std::vector<const uint8_t*> images;
+    auto area = [&](int32_t number) -> int {
+        return data.ReadImages(&number, 1, images) ? images[0][11 + 300] : -1;
+    };
+    const int32_t run[] = {1, 2, 3};
+    ASSERT_TRUE(data.ReadImages(run, 1, images));
+    ASSERT_TRUE(data.ReadImages(run + 1, 2, images)) << "goes on behind the last read: read ahead";
+    EXPECT_EQ(images[1][11 + 300], 3);
+    for (int32_t n = 4; n < damaged; ++n)
+        ASSERT_EQ(area(n), n % 256) << n;
+    EXPECT_EQ(area(damaged), -1) << "the damaged block fails its CRC";
+    EXPECT_EQ(area(damaged + 1), (damaged + 1) % 256);
+    for (int32_t n = damaged + 2; n < count; ++n)
+        ASSERT_EQ(area(n), n % 256) << n;
+    // More blocks written than are kept: they are on the disk only, and read so.
+    data.BeginBatch();
+    for (int32_t n = 0; n <= int32_t(DSDataFile::kKeptBlocks); ++n)
+        ASSERT_TRUE(data.WriteBlock(n, blockOf(n, 0xAB)));
+    ASSERT_TRUE(data.EndBatch());
+    EXPECT_EQ(area(count - 2), 0xAB) << "written since it was read ahead";
+    EXPECT_EQ(area(damaged), 0xAB);
+}
+
 TEST_F(ContainerFiles, AnOpenFileIsHeldAgainstEveryOtherOpener)
 {
     DSDirFile first;

@@ -1,5 +1,8 @@
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <random>
 
@@ -7,6 +10,7 @@
 
 #include "store/DSChecksum.h"
 #include "store/DSContainerSet.h"
+#include "store/DSFile.h"
 #include "store/StoreCheck.h"
 #include "support/TestFolder.h"
 
@@ -343,15 +347,23 @@ TEST_F(Records, RecordsKeptInsideABatchAreTheBatchs)
     EXPECT_EQ(Read(a), "old text");
 }
 
-TEST(RecordBatches, LeaveTheSameBytesAsSingleCalls)
-{
+// Containers side by side in one folder, each made and opened by its name.
+struct RecordBatches : ::testing::Test {
     test::TestFolder folder;
     DSContainerSet set;
-    set.SetBaseDirectory(folder.Path().string());
-    ASSERT_TRUE(set.CreateContainer("single"));
-    ASSERT_TRUE(set.CreateContainer("grouped"));
-    DSContainer* single = set.OpenContainer("single");
-    DSContainer* grouped = set.OpenContainer("grouped");
+
+    void SetUp() override { set.SetBaseDirectory(folder.Path().string()); }
+    DSContainer* Open(const char* name)
+    {
+        EXPECT_TRUE(set.CreateContainer(name));
+        return set.OpenContainer(name);
+    }
+};
+
+TEST_F(RecordBatches, LeaveTheSameBytesAsSingleCalls)
+{
+    DSContainer* single = Open("single");
+    DSContainer* grouped = Open("grouped");
     ASSERT_TRUE(single && grouped);
 
     std::mt19937 random(11);
@@ -403,6 +415,92 @@ TEST(RecordBatches, LeaveTheSameBytesAsSingleCalls)
             << extension;
     }
     EXPECT_TRUE(test::CheckContainer(folder / "grouped", "grouped").empty());
+}
+
+// Whole records written without the journal (a copy's new store) leave the bytes the
+// journalled calls leave, whether their blocks go behind the file's end straight to the file
+// or, once records were deleted and entries are free, the ordinary way; and they read back.
+TEST_F(RecordBatches, WholeWritesWithoutTheJournalLeaveTheSameBytes)
+{
+    DSContainer* journalled = Open("journalled");
+    DSContainer* direct = Open("direct");
+    ASSERT_TRUE(journalled && direct);
+    direct->WriteWithoutJournal();
+
+    // Around the block edges: empty, inside the first block, filling it, one block more,
+    // filling that, and more blocks than one write takes.
+    const int32_t first = 981;
+    const int32_t block = 1013;
+    const int32_t sizes[] = {0, 1, first, first + 1, first + block, first + block + 500, first + 300 * block + 700};
+    std::mt19937 random(5);
+    std::map<int32_t, std::string> records;
+    std::vector<std::unique_ptr<DSContainer::Batch>> batches;
+    auto writeWhole = [&](int32_t r, std::string bytes) {
+        ASSERT_TRUE(journalled->WriteWholeRecord(r, bytes.data(), int32_t(bytes.size())));
+        ASSERT_TRUE(direct->WriteWholeRecord(r, bytes.data(), int32_t(bytes.size())));
+        records[r] = std::move(bytes);
+    };
+    for (int step = 0; step < 60; ++step) {
+        if (step % 4 == 0) {
+            batches.clear();  // both batches end
+            batches.push_back(std::make_unique<DSContainer::Batch>(*journalled));
+            batches.push_back(std::make_unique<DSContainer::Batch>(*direct));
+        }
+        const std::string name = "r" + std::to_string(step);
+        const int32_t r = journalled->CreateRecord(name);
+        ASSERT_EQ(direct->CreateRecord(name), r);
+        std::string bytes(size_t(sizes[size_t(step) % std::size(sizes)]), '\0');
+        for (char& c : bytes)
+            c = char('a' + random() % 26);
+        writeWhole(r, std::move(bytes));
+        const auto earlier = std::next(records.begin(), std::ptrdiff_t(random() % records.size()));
+        if (step >= 40 && step % 5 == 4) {
+            ASSERT_TRUE(journalled->DeleteRecord(earlier->first));
+            ASSERT_TRUE(direct->DeleteRecord(earlier->first));
+            records.erase(earlier);
+        } else if (step % 7 == 6) {
+            writeWhole(earlier->first, std::string(size_t(sizes[size_t(step) % std::size(sizes)]), 'z'));
+        }
+    }
+    batches.clear();
+    EXPECT_TRUE(direct->SyncFiles());
+    for (const char* extension : {".dir", ".ndx", ".dat"}) {
+        EXPECT_EQ(test::ReadFileBytes(folder / "journalled" / (std::string("journalled") + extension)),
+                  test::ReadFileBytes(folder / "direct" / (std::string("direct") + extension)))
+            << extension;
+    }
+    for (const auto& [r, bytes] : records) {
+        std::string back(bytes.size(), '?');
+        int32_t read = 0;
+        if (!bytes.empty()) {
+            EXPECT_TRUE(direct->ReadRecord(r, back.data(), int32_t(back.size()), 0, read));
+        }
+        EXPECT_EQ(back, bytes) << r;
+    }
+    EXPECT_TRUE(test::CheckContainer(folder / "direct", "direct").empty());
+}
+
+// A disk that refuses a write of a record written straight to the files (its first run of
+// blocks, a later one, or the batch's own writes after them) fails the write and leaves the
+// files half written: they are never made durable as a store.
+TEST_F(RecordBatches, ARefusedWriteWithoutTheJournalIsNeverSynced)
+{
+    struct Guard {
+        ~Guard() { DSFile::FailAfterWrites(-1, 0); }
+    } guard;
+    const std::string bytes(981 + 300 * 1013, 'q');
+    for (const int64_t passing : {0, 1, 2}) {
+        SCOPED_TRACE("refused after " + std::to_string(passing) + " writes");
+        DSContainer* direct = Open(("direct" + std::to_string(passing)).c_str());
+        ASSERT_TRUE(direct);
+        direct->WriteWithoutJournal();
+        const int32_t r = direct->CreateRecord("r");
+        ASSERT_GE(r, 0);
+        DSFile::FailAfterWrites(passing, EIO);
+        EXPECT_FALSE(direct->WriteWholeRecord(r, bytes.data(), int32_t(bytes.size())));
+        DSFile::FailAfterWrites(-1, 0);
+        EXPECT_FALSE(direct->SyncFiles());
+    }
 }
 
 TEST(ContainerSet, OpensAreCountedAndHeldAgainstOtherSets)

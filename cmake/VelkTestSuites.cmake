@@ -1,4 +1,4 @@
-# velk_discover_test_suites(target [ENVIRONMENT vars...] [COST n]): one ctest entry for each
+# velk_discover_test_suites(target [ENVIRONMENT vars...]): one ctest entry for each
 # GoogleTest suite of a test program, which runs that suite's tests in one process
 # (--gtest_filter=Suite.*). Starting a test program costs as much as most of its tests, twice as
 # much under the sanitizers: one process a test would spend most of a run starting them. A
@@ -13,10 +13,7 @@
 set(VELK_LIST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/VelkListTestSuites.cmake)
 
 function(velk_discover_test_suites target)
-  cmake_parse_arguments(ARG "" "COST" "ENVIRONMENT" ${ARGN})
-  if(NOT ARG_COST)
-    set(ARG_COST 0)
-  endif()
+  cmake_parse_arguments(ARG "" "" "ENVIRONMENT" ${ARGN})
   set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.txt)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
   add_custom_command(TARGET ${target} POST_BUILD
@@ -34,8 +31,7 @@ function(velk_discover_test_suites target)
     set_tests_properties(\"\${suite}\" PROPERTIES
       WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==]
       ENVIRONMENT \"${environment}\"
-      SKIP_RETURN_CODE 77
-      COST ${ARG_COST})
+      SKIP_RETURN_CODE 77)
   endforeach()
 else()
   add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)

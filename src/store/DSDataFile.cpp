@@ -379,7 +379,9 @@ const uint8_t* DSDataFile::ReadAhead(int32_t first, int32_t count, bool& used)
     if (used || !FollowsLastRead(first))
         return nullptr;
     const int32_t length = std::min(std::max(count, inFileOrder_ ? kReadAheadBlocks : streak_), blockCount_ - first);
-    window_.resize(ds::kBlockSize * static_cast<size_t>(std::max(length, kReadAheadBlocks)));
+    // Grown only as far as a read needs: a small store's reads zero-fill no window they never use.
+    if (const size_t bytes = ds::kBlockSize * static_cast<size_t>(std::max(length, 0)); window_.size() < bytes)
+        window_.resize(bytes);
     windowCount_ = 0;
     if (length < count || !file_.ReadAll(BlockOffset(first), window_.data(), ds::kBlockSize * static_cast<size_t>(length)))
         return nullptr;
@@ -426,7 +428,7 @@ void DSDataFile::ReadSpread(const int32_t* numbers, size_t count, const TakeImag
             ++end;
         const size_t length = ds::kBlockSize * static_cast<size_t>(numbers[end - 1] - first + 1);
         if (spreadBuffer_.size() < length)
-            spreadBuffer_.resize(std::max(length, kSpreadReadBytes));
+            spreadBuffer_.resize(length);
         const bool read = file_.ReadAll(BlockOffset(first), spreadBuffer_.data(), length);
         for (; i < end; ++i) {
             const uint8_t* image = spreadBuffer_.data() + ds::kBlockSize * static_cast<size_t>(numbers[i] - first);

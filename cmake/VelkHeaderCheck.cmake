@@ -8,9 +8,10 @@
 # part of the default build: .ci/run builds it (cmake --build build --target velk_header_check).
 # A header added later joins at the next build (CONFIGURE_DEPENDS).
 #
-# Most headers are compiled alone by the build already: their own source (X.cpp beside X.h)
-# includes them before anything else, and a target that builds without unity units and without
-# a precompiled header compiles that source on its own. The check compiles the others only, and
+# A header may be compiled alone by the build already: its own source (X.cpp beside X.h)
+# includes it before anything else, and a target that builds without unity units and without a
+# precompiled header compiles that source on its own (with -DVELK_UNITY_LIBRARIES=OFF, most of
+# the libraries' headers; by default no library's). The check compiles the others only, and
 # builds those targets first, which after the build costs nothing. Which headers those are is
 # read at configure time: a source whose first include changes counts from the next configure
 # (a fresh build folder, as CI's, always has it right).

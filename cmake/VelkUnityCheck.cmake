@@ -1,5 +1,5 @@
-# velk_unity_check: each library's sources parsed as one unity unit. The sanitizer build of
-# .ci/run compiles the libraries in unity units of sixteen (-DCMAKE_UNITY_BUILD=ON), so two
+# velk_unity_check: each library's sources parsed as one unity unit. The build compiles the
+# libraries in unity units of sixteen (VELK_UNITY_LIBRARIES), as does the sanitizer build, so two
 # sources of one library that define a file-local name alike (a constant or helper of an
 # anonymous namespace, a static function), or one that a neighbour's header or using-directive
 # makes ambiguous, break it wherever the batches happen to fall. Here every source of a library
@@ -9,7 +9,7 @@
 #
 # Parsed only (-fsyntax-only) with the library's include folders, definitions and options: no
 # warning counts, nothing is generated, moc'ed or linked, and no target has to be built first.
-# The normal build compiles every source on its own, so a unit here hides no missing include.
+# The header check compiles every header on its own, so a unit here hides no missing include.
 # Not part of the default build: .ci/run builds it first.
 
 include(${CMAKE_CURRENT_LIST_DIR}/VelkTargets.cmake)

@@ -17,7 +17,7 @@ int CTabList::AddTab(const std::string& name, CEditSession* owner)
 
 int CTabList::RemoveTab(const std::string& name)
 {
-    auto found = std::find_if(tabs_.begin(), tabs_.end(), [&](const CTabDescriptor& d) { return d.Name == name; });
+    const auto found = Find(name);
     if (found == tabs_.end())
         return -1;
     const CTabDescriptor removed = *found;
@@ -28,7 +28,7 @@ int CTabList::RemoveTab(const std::string& name)
 
 int CTabList::FindTab(const std::string& name) const
 {
-    auto found = std::find_if(tabs_.begin(), tabs_.end(), [&](const CTabDescriptor& d) { return d.Name == name; });
+    const auto found = Find(name);
     return found == tabs_.end() ? -1 : static_cast<int>(std::distance(tabs_.begin(), found));
 }
 
@@ -62,8 +62,13 @@ std::string CTabList::GetTabName(int index) const
 
 CEditSession* CTabList::GetOwner(const std::string& name) const
 {
-    auto found = std::find_if(tabs_.begin(), tabs_.end(), [&](const CTabDescriptor& d) { return d.Name == name; });
+    const auto found = Find(name);
     return found == tabs_.end() ? nullptr : found->Owner;
+}
+
+std::list<CTabDescriptor>::const_iterator CTabList::Find(const std::string& name) const
+{
+    return std::find_if(tabs_.begin(), tabs_.end(), [&](const CTabDescriptor& d) { return d.Name == name; });
 }
 
 void CTabList::EndSessionOf(const CTabDescriptor& descriptor) const

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <functional>
-#include <utility>
 #include <list>
 #include <string>
+#include <utility>
 
 class CEditSession;
 
@@ -44,6 +44,8 @@ public:
     CEditSession* GetOwner(const std::string& name) const;
 
 private:
+    // The first descriptor with that name, or the end.
+    std::list<CTabDescriptor>::const_iterator Find(const std::string& name) const;
     void EndSessionOf(const CTabDescriptor& descriptor) const;
 
     std::list<CTabDescriptor> tabs_;

@@ -1,5 +1,5 @@
 # velk_unity_check: each library's sources parsed as one unity unit. The build compiles the
-# libraries in unity units of sixteen (VELK_UNITY_LIBRARIES), as does the sanitizer build, so two
+# libraries in unity units of sixteen (VELK_UNITY_LIBRARIES, VELK_UNITY_BATCH), so two
 # sources of one library that define a file-local name alike (a constant or helper of an
 # anonymous namespace, a static function), or one that a neighbour's header or using-directive
 # makes ambiguous, break it wherever the batches happen to fall. Here every source of a library

@@ -9,6 +9,7 @@
 #include <thread>
 #include <utility>
 
+#include <dlfcn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include "panels/framework/RlpEditor.h"
 #include "panels/rlp_vdp/RlpClasses.h"
 #include "panels/rlp_vdp/RlpFamilyTable.h"
+#include "platform/Paths.h"
 #include "platform/TextFile.h"
 #include "support/NetworkNamespace.h"
 #include "support/SimulatedDevice.h"
@@ -72,6 +74,19 @@ Save Listed(CVelkDoc& doc)
         save[name] = doc.Store.ReadDeviceData(name, data) ? (data.empty() ? "<empty>" : data) : "<no object>";
     }
     return save;
+}
+
+void KeepTypeLibrariesLoaded()
+{
+    static const bool loaded = [] {
+        std::error_code error;
+        for (const fs::directory_entry& entry : fs::directory_iterator(PluginFolder(), error)) {
+            if (entry.path().extension() == ".so")
+                dlopen(entry.path().c_str(), RTLD_NOW | RTLD_LOCAL);  // never closed
+        }
+        return true;
+    }();
+    (void)loaded;
 }
 
 void Become(CVelkDoc& doc, const Save& save)

@@ -60,6 +60,11 @@ Save Listed(CVelkDoc& doc);
 // The open document's devices made those of the save.
 void Become(CVelkDoc& doc, const Save& save);
 
+// Loads every type library once, for the test program's life: each run of a cut table is a
+// child forked from it that opens its stores anew, and then finds them loaded instead of mapping
+// and relocating each again (a tenth of a table's processor time).
+void KeepTypeLibrariesLoaded();
+
 class SavedWorkTest;
 // Gives a new document the devices of a last save.
 using MakeDevices = std::function<void(SavedWorkTest&, CVelkDoc&)>;
@@ -136,7 +141,11 @@ public:
     std::string sessionBackups;
 
 protected:
-    void SetUp() override { CConfNameFormatter::SetHexNames(1); }
+    void SetUp() override
+    {
+        CConfNameFormatter::SetHexNames(1);
+        KeepTypeLibrariesLoaded();
+    }
     void TearDown() override
     {
         test::Prompts().Reset();

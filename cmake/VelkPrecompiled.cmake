@@ -4,9 +4,11 @@
 # Off by default: each precompiled header is over 200 MB, and loading it costs a source more
 # system time than it saves parsing. On 20 library sources chosen at random it took 11% more
 # processor time and wall time than parsing the headers; on the test programs' units of eight
-# it saved nothing; and every source waited for it at the start of a build. Through the compiler
-# cache, which hashes the whole precompiled header for every source, the sanitizer build of
-# .ci/run took 17% more processor time with them than without, and so goes without.
+# it saved nothing; and every source waited for it at the start of a build. The sanitizer build
+# of .ci/run used them too, in units of sixteen, until each target as one unit without them
+# took a twelfth less processor time and half the system time: through the compiler cache,
+# which hashes the whole precompiled header again for every source, they cost more than they
+# saved there too.
 #
 # Only outside headers go in, never one of Velk's own: a change to a Velk header must still
 # rebuild only the sources that include it. A source that forgets an include of these may

@@ -9,7 +9,6 @@
 #include <thread>
 #include <utility>
 
-#include <dlfcn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +22,7 @@
 #include "panels/rlp_vdp/RlpFamilyTable.h"
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
+#include "store/DSTypeLibraries.h"
 #include "support/NetworkNamespace.h"
 #include "support/SimulatedDevice.h"
 #include "transfer/DeviceManager.h"
@@ -78,11 +78,13 @@ Save Listed(CVelkDoc& doc)
 
 void KeepTypeLibrariesLoaded()
 {
+    // Loaded as a store loads them, and kept until the test program ends.
+    static DSTypeLibraries kept;
     static const bool loaded = [] {
         std::error_code error;
         for (const fs::directory_entry& entry : fs::directory_iterator(PluginFolder(), error)) {
             if (entry.path().extension() == ".so")
-                dlopen(entry.path().c_str(), RTLD_NOW | RTLD_LOCAL);  // never closed
+                kept.Get(entry.path().stem().string());
         }
         return true;
     }();

@@ -22,14 +22,6 @@ namespace {
 
 using DragKind = DeviceDrag::Kind;
 
-constexpr int kU = CMkpSmallEditor::kUpperHalf;
-
-QRect RectOf(const CMkpSmallEditor& editor, int entry)
-{
-    const ButtonRect rect = editor.GetButtons().GetButtonRect(entry);
-    return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-}
-
 // At 2200 pixels the unit is 2200 / 20 - 2200 / 1000 = 108.
 TEST(MkpMXFaceLayout, CellsOfA2200PixelView)
 {

@@ -22,14 +22,6 @@ namespace {
 
 using DragKind = DeviceDrag::Kind;
 
-constexpr int kU = CMkpSmallEditor::kUpperHalf;
-
-QRect RectOf(const CMkpSmallEditor& editor, int entry)
-{
-    const ButtonRect rect = editor.GetButtons().GetButtonRect(entry);
-    return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-}
-
 void MakePair(CMkpSmallEditor& panel, int entry)
 {
     panel.GetButtons().SetFunctionGroup(entry, 13);

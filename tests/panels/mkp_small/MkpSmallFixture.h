@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <QRect>
+
 #include <gtest/gtest.h>
 
 #include "controller/QX7Editor.h"
@@ -19,6 +21,16 @@
 namespace velk::test {
 
 using DragKind = DeviceDrag::Kind;
+
+// The upper half of a key's assignments, as the face tests name it.
+inline constexpr int kU = CMkpSmallEditor::kUpperHalf;
+
+// Where the face draws an entry, as the painter and the mouse take it.
+inline QRect RectOf(const CMkpSmallEditor& editor, int entry)
+{
+    const ButtonRect rect = editor.GetButtons().GetButtonRect(entry);
+    return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+}
 
 // A configuration in a real store for the small MKP panels: the document's two logical device
 // objects and a controller whose catalogue holds grouped and ungrouped devices:
@@ -36,7 +48,6 @@ protected:
     static constexpr int kFirstDeviceKey = 29;    // button 20, unit 1
     static constexpr int kRow3DestKey = 41;       // button 32
     static constexpr int kRow3SourceKey = 44;     // button 35
-    static constexpr int kU = CMkpSmallEditor::kUpperHalf;
 
     void SetUp() override
     {

@@ -20,12 +20,6 @@ namespace {
 
 using DragKind = DeviceDrag::Kind;
 
-QRect RectOf(const CMkpSmallEditor& editor, int entry)
-{
-    const ButtonRect rect = editor.GetButtons().GetButtonRect(entry);
-    return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-}
-
 // At 1920 pixels the unit is 1920 / 22 - 1920 / 1000 = 86.
 TEST(MkpXYFaceLayout, CellsOfA1920PixelView)
 {

@@ -11,6 +11,7 @@
 #include "panels/Artefacts.h"
 #include "panels/framework/StandardButtons.h"
 #include "panels/TestEditorHost.h"
+#include "panels/rlp_vdp/PanelWindow.h"
 #include "panels/rlp_vdp/Rlp2Editor.h"
 #include "panels/rlp_vdp/Rlp32Editor.h"
 #include "panels/rlp_vdp/Rlp64Editor.h"
@@ -26,21 +27,6 @@ namespace {
 using DragKind = DeviceDrag::Kind;
 
 using namespace rlpkey;
-
-// A window that paints what the test asks, as the working view paints its current editor.
-class PanelWindow : public QWidget {
-public:
-    std::function<void(QPainter&)> paint;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), QColor(128, 128, 128));
-        if (paint)
-            paint(painter);
-    }
-};
 
 class RlpFaceTest : public RlpFamilyTest {
 protected:

@@ -17,6 +17,7 @@
 #include "panels/TestEditorHost.h"
 #include "panels/framework/PanelTextDlgs.h"
 #include "panels/framework/StandardButtons.h"
+#include "panels/rlp_vdp/PanelWindow.h"
 #include "panels/rlp_vdp/VdpNameDlg.h"
 #include "panels/rlp_vdp/VdpTestSupport.h"
 
@@ -24,21 +25,6 @@ namespace velk::test {
 namespace {
 
 using DragKind = DeviceDrag::Kind;
-
-// A window that paints what the test asks, as the working view paints its current editor.
-class PanelWindow : public QWidget {
-public:
-    std::function<void(QPainter&)> paint;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), QColor(128, 128, 128));
-        if (paint)
-            paint(painter);
-    }
-};
 
 class VdpFaceTest : public VdpFamilyTest {
 protected:

@@ -5,7 +5,9 @@
 # makes ambiguous, break it wherever the batches happen to fall. Here every source of a library
 # meets every other at once, so such a clash fails the first step of .ci/run, whichever source
 # was added where. A helper that several sources share belongs once in a header of the library
-# (or the platform layer's); any other file-local name is unique within its library.
+# (or the platform layer's); any other file-local name is unique within its library. A library
+# whose sources all fit in one of the build's units is left to the build, which meets the same
+# clash there.
 #
 # Parsed only (-fsyntax-only) with the library's include folders, definitions and options: no
 # warning counts, nothing is generated, moc'ed or linked, and no target has to be built first.
@@ -13,6 +15,37 @@
 # Not part of the default build: .ci/run builds it first.
 
 include(${CMAKE_CURRENT_LIST_DIR}/VelkTargets.cmake)
+
+# TRUE when the build itself compiles every source of TARGET in one unit: a unity build in
+# batches that all its sources fit in (the generated ones counted too, as the build counts
+# them), none of them left out. Its clashes then fail the build, and parsing it here again
+# would add nothing.
+function(velk_built_as_one_unit target out)
+  set(${out} FALSE PARENT_SCOPE)
+  get_target_property(unity ${target} UNITY_BUILD)
+  get_target_property(mode ${target} UNITY_BUILD_MODE)
+  get_target_property(batch ${target} UNITY_BUILD_BATCH_SIZE)
+  if(NOT unity OR (mode AND NOT mode STREQUAL "BATCH") OR NOT batch MATCHES "^[0-9]+$")
+    return()
+  endif()
+  get_target_property(folder ${target} SOURCE_DIR)
+  get_target_property(listed ${target} SOURCES)
+  set(count 0)
+  foreach(source IN LISTS listed)
+    if(NOT source MATCHES "\\.(cpp|cxx|cc|c)$")
+      continue()
+    endif()
+    get_filename_component(source ${source} ABSOLUTE BASE_DIR ${folder})
+    get_property(skipped SOURCE ${source} TARGET_DIRECTORY ${target} PROPERTY SKIP_UNITY_BUILD_INCLUSION)
+    if(skipped)
+      return()
+    endif()
+    math(EXPR count "${count} + 1")
+  endforeach()
+  if(batch EQUAL 0 OR NOT count GREATER batch)
+    set(${out} TRUE PARENT_SCOPE)
+  endif()
+endfunction()
 
 set(velk_unity_checked)
 velk_targets_below(${PROJECT_SOURCE_DIR} velk_unity_targets)
@@ -26,6 +59,7 @@ foreach(target IN LISTS velk_unity_targets)
   get_target_property(listed ${target} SOURCES)
   set(sources)
   set(includes)
+  velk_built_as_one_unit(${target} built_whole)
   foreach(source IN LISTS listed)
     get_filename_component(source ${source} ABSOLUTE BASE_DIR ${folder})
     cmake_path(IS_PREFIX PROJECT_BINARY_DIR ${source} generated)
@@ -35,7 +69,7 @@ foreach(target IN LISTS velk_unity_targets)
     endif()
   endforeach()
   list(LENGTH sources count)
-  if(count LESS 2)
+  if(count LESS 2 OR built_whole)
     continue()
   endif()
   set(unit ${PROJECT_BINARY_DIR}/unity-check/${target}.cpp)

@@ -3,13 +3,14 @@
 #include <string>
 #include <vector>
 
-#include <QPoint>
-#include <QSize>
-
 #include "model/AuxGridTable.h"
 
+// Qt's classes are only named here, so that the many includers of this header need no Qt
+// header; the defaults that take or return them by value are in HostedEditor.cpp.
 class QPainter;
+class QPoint;
 class QRect;
+class QSize;
 class QWidget;
 class CHostedEditor;
 
@@ -74,14 +75,14 @@ public:
     // editor lays its face out from -ScrollPosition() and hit-tests the view's points as they
     // come. A view that does not scroll takes no size and stands at (0, 0). A click on a scroll
     // bar's arrow moves the view by step (one key of a face); by a pixel where no step is given.
-    virtual void SetScrollSizes(QSize total, QSize step) {}
-    void SetScrollSizes(QSize total) { SetScrollSizes(total, QSize(1, 1)); }
-    virtual QPoint ScrollPosition() const { return {}; }
+    virtual void SetScrollSizes(QSize total, QSize step);
+    void SetScrollSizes(QSize total);
+    virtual QPoint ScrollPosition() const;
     // The device drag in progress; kind None when none.
     virtual DeviceDrag GetDeviceDrag() const { return {}; }
     // The row of a shown grid under a point taken relative to the grid's top-left corner, as
     // the grid shows its rows (scrolled); -1 when no row is there. Row 0 is the title row.
-    virtual int GridRowAt(AuxGrid grid, QPoint point) const { return -1; }
+    virtual int GridRowAt(AuxGrid grid, QPoint point) const;
     // The width a shown grid takes to show each of its columns whole, its frame and scroll bar
     // included; 0 where the view shows no such grid.
     virtual int GridColumnsWidth(AuxGrid grid) const { return 0; }
@@ -171,10 +172,10 @@ public:
     virtual void OnBlinkTimer() {}
 
     // --- mouse, in the view's coordinates, with the MK_ flags ---
-    virtual void OnLButtonUp(unsigned flags, QPoint point) {}
-    virtual void OnRButtonDown(unsigned flags, QPoint point) {}
-    virtual void OnMouseMove(unsigned flags, QPoint point) {}
-    virtual void OnLButtonDblClk(unsigned flags, QPoint point) {}
+    virtual void OnLButtonUp(unsigned flags, QPoint point);
+    virtual void OnRButtonDown(unsigned flags, QPoint point);
+    virtual void OnMouseMove(unsigned flags, QPoint point);
+    virtual void OnLButtonDblClk(unsigned flags, QPoint point);
 
     // --- strip buttons and code-driven operations ---
     // 1 when the editor's OK succeeded and its tab may close; 0 keeps the tab and its edit

@@ -1,5 +1,13 @@
 #include "panels/framework/ButtonDef.h"
 
+#include <QPoint>
+#include <QRect>
+
+QRect ToQRect(const ButtonRect& rect)
+{
+    return QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1));
+}
+
 void CButtonDef::SetInherited(int flag, const InvalidateRect& invalidate, const ButtonRect& rect)
 {
     inherited_ = flag != 0 ? 1 : 0;

@@ -4,17 +4,15 @@
 #include <functional>
 #include <string>
 
-#include <QRect>
-
 #include "model/Device.h"
+
+// Named only, so that the key's includers need no Qt header.
+class QRect;
 
 // Where a key is drawn in the working view (left, top, right, bottom).
 using ButtonRect = DeviceRect;
 // A key's rectangle (or any of the key list's) as a painter takes it.
-inline QRect ToQRect(const ButtonRect& rect)
-{
-    return QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1));
-}
+QRect ToQRect(const ButtonRect& rect);
 // A colour as the panel files and faces keep it: red + green*256 + blue*65536.
 using ColorValue = uint32_t;
 // Invalidates a rectangle of the view the key is drawn in, background erased. Editors

@@ -28,8 +28,7 @@ inline constexpr int kU = CMkpSmallEditor::kUpperHalf;
 // Where the face draws an entry, as the painter and the mouse take it.
 inline QRect RectOf(const CMkpSmallEditor& editor, int entry)
 {
-    const ButtonRect rect = editor.GetButtons().GetButtonRect(entry);
-    return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    return ToQRect(editor.GetButtons().GetButtonRect(entry));
 }
 
 // A configuration in a real store for the small MKP panels: the document's two logical device

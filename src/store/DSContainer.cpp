@@ -1,10 +1,14 @@
 #include "store/DSContainer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <limits>
 #include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace ds = velk::dsformat;
 
@@ -36,6 +40,26 @@ bool DSContainer::OpenFiles(const std::string& folder)
         return true;
     }
     CloseFiles();
+    return false;
+}
+
+bool DSContainer::OpenFilesToRead(const std::string& folder, std::string& problem)
+{
+    folder_ = folder;
+    const std::string base = folder + "/" + name_;
+    if (dir_.Open(base + ".dir", true) && index_.Open(base + ".ndx", true) && data_.Open(base + ".dat", true))
+        return true;
+    CloseFiles();
+    // Which file, and why: one held open elsewhere can be read but not taken.
+    problem = "its files are in use";
+    for (const char* extension : {".dir", ".ndx", ".dat"}) {
+        const int fd = ::open((base + extension).c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            problem = name_ + extension + " cannot be read: " + std::strerror(errno);
+            break;
+        }
+        ::close(fd);
+    }
     return false;
 }
 
@@ -250,10 +274,8 @@ bool DSContainer::CheckFolder(const std::string& folder, const std::string& name
         return false;
     }
     DSContainer container(name, name);
-    if (!container.OpenFiles(folder)) {
-        problem = "its files cannot be opened";
+    if (!container.OpenFilesToRead(folder, problem))
         return false;
-    }
     container.ReadInFileOrder();
     std::vector<int32_t> records;
     bool sound = container.dir_.ChecksumHeld() && container.index_.ChecksumHeld();
@@ -278,7 +300,8 @@ std::vector<std::string> DSContainer::MissingRecords(const std::string& folder, 
                                                      const std::vector<std::string>& records)
 {
     DSContainer container(name, name);
-    if (!container.OpenFiles(folder))
+    std::string problem;
+    if (!container.OpenFilesToRead(folder, problem))
         return records;
     std::vector<std::string> missing;
     for (const std::string& record : records) {

@@ -163,6 +163,9 @@ private:
 
     // Opens folder/NAME.dir, .ndx and .dat in this order; closes all on a failure.
     bool OpenFiles(const std::string& folder);
+    // The same without write access, for a check that leaves the files as they are (a backup on
+    // read-only media): no journal is replayed. When false, problem says why.
+    bool OpenFilesToRead(const std::string& folder, std::string& problem);
     void CloseFiles(Closing closing = Closing::Durable);
 
     void BeginBatch();

@@ -74,12 +74,14 @@ uint64_t BlockOffset(int32_t number)
 
 }  // namespace
 
-bool DSDataFile::Open(const std::string& path)
+bool DSDataFile::Open(const std::string& path, bool readOnly)
 {
     Close();
     uint64_t size = 0;
-    bool ok = file_.Open(path, DSFile::Disposition::OpenAlways, false) && file_.GetSize(size);
-    if (ok && size == 0) {
+    bool ok = file_.Open(path, readOnly ? DSFile::Disposition::OpenExisting : DSFile::Disposition::OpenAlways,
+                         readOnly) &&
+              file_.GetSize(size);
+    if (ok && size == 0 && !readOnly) {
         const uint8_t header[ds::kDataHeaderSize] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
         ok = file_.WriteAll(0, header, sizeof header);
     }

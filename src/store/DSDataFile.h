@@ -48,7 +48,8 @@ public:
     static constexpr size_t kKeptBlocks = 4096;
 
     // Opens or creates the file; a new file gets its header. Closes again on any failure.
-    bool Open(const std::string& path);
+    // Read-only: an existing file, opened without write access and left as it is.
+    bool Open(const std::string& path, bool readOnly = false);
     void Close();
     bool IsOpen() const { return file_.IsOpen(); }
     int32_t BlockCount() const { return blockCount_; }

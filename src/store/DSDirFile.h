@@ -24,7 +24,7 @@ class DSDirFile : public DSEntryFile {
 public:
     DSDirFile() : DSEntryFile(velk::dsformat::kDirEntrySize, velk::dsformat::kDirFirstBlockOffset) {}
 
-    bool Open(const std::string& path) { return OpenFile(path); }
+    bool Open(const std::string& path, bool readOnly = false) { return OpenFile(path, readOnly); }
     void Close() { CloseFile(); }
 
     // False when the index is not below the count.

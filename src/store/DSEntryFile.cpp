@@ -8,12 +8,14 @@
 
 namespace ds = velk::dsformat;
 
-bool DSEntryFile::OpenFile(const std::string& path)
+bool DSEntryFile::OpenFile(const std::string& path, bool readOnly)
 {
     CloseFile();
     uint64_t size = 0;
-    bool ok = file_.Open(path, DSFile::Disposition::OpenAlways, false) && file_.GetSize(size);
-    if (ok && size == 0) {
+    bool ok = file_.Open(path, readOnly ? DSFile::Disposition::OpenExisting : DSFile::Disposition::OpenAlways,
+                         readOnly) &&
+              file_.GetSize(size);
+    if (ok && size == 0 && !readOnly) {
         const uint8_t header[ds::kEntryHeaderSize] = {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
         ok = file_.WriteAll(0, header, sizeof header);
     }

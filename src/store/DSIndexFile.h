@@ -19,7 +19,7 @@ class DSIndexFile : public DSEntryFile {
 public:
     DSIndexFile() : DSEntryFile(velk::dsformat::kIndexEntrySize, velk::dsformat::kIndexNextOffset) {}
 
-    bool Open(const std::string& path) { return OpenFile(path); }
+    bool Open(const std::string& path, bool readOnly = false) { return OpenFile(path, readOnly); }
     void Close() { CloseFile(); }
 
     // False when the index is not below the count.

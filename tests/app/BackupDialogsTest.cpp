@@ -103,6 +103,27 @@ TEST(BackupSettingsDlg, ChecksFolderAndRenameFlagGoBackToTheSettings)
     EXPECT_EQ(settings.AllowBackupRename, 1);
 }
 
+// A folder inside the open document's store or safety copy is refused with the reason: saves,
+// opens and closes replace those with everything in them. The folder set before stays.
+TEST(BackupSettingsDlg, BrowseRefusesAFolderInsideTheStoreOrTheSafetyCopy)
+{
+    test::TestFolder folder;
+    CBackupSettingsDlg dialog;
+    dialog.Folder = (folder.Path() / "backups").string();
+    dialog.DocumentRoot = (folder.Path() / "studio").string() + "/";
+    for (const char* inside : {"velkdatastore", "velkdatastore_copy"}) {
+        SCOPED_TRACE(inside);
+        test::Prompts().Reset();
+        const fs::path chosen = folder.Path() / "studio" / inside / "Backup";
+        test::Prompts().AnswerFolder(chosen.string());
+        test::Prompts().AnswerMessage(IDOK);
+        EXPECT_FALSE(dialog.Browse());
+        EXPECT_EQ(dialog.Folder, (folder.Path() / "backups").string());
+        EXPECT_EQ(test::Prompts().Texts().back().rfind("The folder " + chosen.string() + " lies inside the ", 0), 0u)
+            << test::Prompts().Texts().back();
+    }
+}
+
 }  // namespace
 }  // namespace velk
 

@@ -3,15 +3,19 @@
 // (SavedWork.h).
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "PrivateMount.h"
 #include "SavedWork.h"
 #include "support/LocalTime.h"
 #include "support/ScriptedPrompt.h"
+#include "support/SkipOrFail.h"
 
 namespace velk {
 namespace {
@@ -95,29 +99,47 @@ TEST_F(SavedWorkTest, TwoBackupsInOneSecondAreBothRestorableAndOneOfAModifiedDoc
     doc->OnCloseDocument();
 }
 
-// Wherever the backup folder lies (the document folder, the folder above it, a folder inside it),
-// a menu backup holds the last save whole and restores it, and the save the restore replaces is
-// whole in the backup it names; so too for a document folder whose name is 230 characters long.
+// A link to the folder, beside it.
+fs::path LinkTo(const fs::path& folder)
+{
+    fs::path link = folder;
+    link += "-link";
+    fs::create_directory_symlink(folder, link);
+    return link;
+}
+
+// Wherever the backup folder lies (the document folder, the folder above it, a folder inside it,
+// the document folder reached through a link, or the document opened through a link), a menu
+// backup holds the last save whole and restores it, and the save the restore replaces is whole
+// in the backup it names; so too for a document folder whose name is 230 characters long. A backup
+// holds none of the backups beside it.
 TEST_F(SavedWorkTest, ABackupFolderAtAboveOrInsideTheDocumentFolderGivesWholeBackupsThatRestore)
 {
+    const auto itself = [](const fs::path& f) { return f; };
     const struct {
         const char* where;
         std::function<fs::path(const fs::path& folder)> backups;
         std::string name = "studio";
+        // The folder the document is opened from.
+        std::function<fs::path(const fs::path& folder)> opened = [](const fs::path& f) { return f; };
     } places[] = {
-        {"at the document folder", [](const fs::path& f) { return f; }},
+        {"at the document folder", itself},
         {"above it", [](const fs::path& f) { return f.parent_path(); }},
         {"inside it", [](const fs::path& f) { return f / "Backup"; }},
         {"a folder of 230 characters", [](const fs::path& f) { return f.parent_path() / "backups"; },
          std::string(230, 'S')},
+        {"at the document folder through a link", [](const fs::path& f) { return LinkTo(f); }},
+        {"inside it, the document opened through a link", [](const fs::path& f) { return f / "Backup"; }, "studio",
+         [](const fs::path& f) { return LinkTo(f); }},
     };
     int run = 0;
     for (const auto& place : places) {
         SCOPED_TRACE(place.where);
-        const fs::path folder = Folder("placed" + std::to_string(run++)) / place.name;
-        MakeLastSave(folder);
+        const fs::path saved = Folder("placed" + std::to_string(run++)) / place.name;
+        MakeLastSave(saved);
         auto doc = NewDocument();
-        app.Settings.BackupDirectory = place.backups(folder).string();
+        app.Settings.BackupDirectory = place.backups(saved).string();
+        const fs::path folder = place.opened(saved);
         doc->FileOpen(DocIn(folder));
         test::Prompts().Reset();
         MenuBackup(*this, *doc, {});
@@ -139,12 +161,140 @@ TEST_F(SavedWorkTest, ABackupFolderAtAboveOrInsideTheDocumentFolderGivesWholeBac
         for (const std::string& text : test::Prompts().Texts())
             if (text.rfind(keptPrefix, 0) == 0)
                 kept = text.substr(keptPrefix.size(), text.size() - keptPrefix.size() - 1);
+        // A backup made now holds the save and none of the backups beside it.
+        test::Prompts().Reset();
+        MenuBackup(*this, *doc, {});
+        const std::string again = test::Prompts().Texts().at(0);
+        ASSERT_EQ(again.rfind(prefix, 0), 0u) << again;
+        for (const auto& entry : fs::directory_iterator(again.substr(prefix.size())))
+            EXPECT_TRUE(!entry.is_directory() || entry.path().filename() == "velkdatastore") << entry.path();
         doc->OnCloseDocument();
         test::Prompts().Reset();
         std::string messages;
         ASSERT_FALSE(kept.empty());
+        EXPECT_EQ(NextSession(folder, messages), "the last save") << messages;
         EXPECT_EQ(NextSession(fs::path(kept), messages), "the new save") << messages;
         EXPECT_EQ(NextSession(backup, messages), "the last save") << messages;
+    }
+}
+
+// A backup folder inside the store or the safety copy, which saves, opens and closes replace with
+// everything in them, is refused with the reason; the folder keeps its last save.
+TEST_F(SavedWorkTest, ABackupFolderInsideTheStoreOrTheSafetyCopyIsRefused)
+{
+    for (const char* inside : {"velkdatastore", "velkdatastore_copy"}) {
+        SCOPED_TRACE(inside);
+        const std::string folder = std::string("in-") + inside;
+        MakeLastSave(folder);
+        auto doc = NewDocument();
+        app.Settings.BackupDirectory = (Folder(folder) / inside / "Backup").string();
+        doc->FileOpen(DocPath(folder));
+        test::Prompts().Reset();
+        MenuBackup(*this, *doc, {});
+        const std::string said = test::Prompts().Texts().at(0);
+        EXPECT_EQ(said.rfind("No backup was made: the backup folder " + app.Settings.BackupDirectory + " lies inside the ",
+                             0),
+                  0u)
+            << said;
+        EXPECT_FALSE(fs::exists(app.Settings.BackupDirectory));
+        doc->OnCloseDocument();
+        std::string messages;
+        EXPECT_EQ(NextSession(folder, messages), "the last save") << messages;
+    }
+}
+
+// A backup that lies on read-only media restores: its store is checked without being written.
+// A restore whose recovery backup of the save it replaces cannot be made (the backup folder
+// read-only or full) is refused before anything moves, and the folder keeps that save.
+TEST_F(SavedWorkTest, ARestoreReadsABackupOnReadOnlyMediaAndGoesOnOnlyOnceTheSaveItReplacesIsKept)
+{
+    const fs::path media = Folder("media");
+    const fs::path full = Folder("full");
+    const fs::path backups = Folder("backups");
+    MakeLastSave(std::string("studio"));
+    auto doc = NewDocument();
+    app.Settings.BackupDirectory = backups.string();
+    doc->FileOpen(DocPath("studio"));
+    MenuBackup(*this, *doc, {});
+    doc->OnCloseDocument();
+    const fs::path backup = BackupFoldersIn(backups).at(0);
+    fs::create_directories(media / backup.filename());
+    fs::copy(backup, media / backup.filename(), fs::copy_options::recursive);
+    const auto run = test::RunWithPrivateMounts([&]() -> std::string {
+        if (!test::MountReadOnly(media) || !test::MountSmallTmpfs(full, 64 * 1024))
+            return std::string("mount refused: ") + std::strerror(errno);
+        test::FillFileSystem(full);
+        const struct {
+            const char* what;
+            fs::path from;
+            fs::path backups;
+        } restores[] = {
+            {"from read-only media", media / backup.filename(), backups},
+            {"recovery backup into a read-only folder", backup, media},
+            {"recovery backup into a full folder", backup, full},
+        };
+        std::string report;
+        int run = 0;
+        for (const auto& restore : restores) {
+            const std::string folder = "into" + std::to_string(run++);
+            MakeLastSave(folder, [](SavedWorkTest&, CVelkDoc& other) { Become(other, kNew); });
+            auto into = NewDocument();
+            app.Settings.BackupDirectory = restore.backups.string();
+            into->FileOpen(DocPath(folder));
+            test::Prompts().Reset();
+            test::Prompts().AnswerFileName(DocIn(restore.from));
+            test::Prompts().AnswerMessage(IDYES);
+            test::Prompts().AnswerMessage(IDOK);
+            into->RestoreDataStoreFromBackup();
+            const std::string said = test::Prompts().Texts().back();
+            into->OnCloseDocument();
+            std::string messages;
+            // A recovery backup's name carries the time: only its folder is reported.
+            const std::string kept = "The configuration that was replaced is kept in the backup ";
+            const std::string line = said.rfind(kept, 0) == 0
+                                         ? kept + fs::path(said.substr(kept.size())).parent_path().string()
+                                         : said.substr(0, said.find('\n'));
+            report += std::string(restore.what) + ": " + NextSession(folder, messages) + ": " + line + "\n";
+        }
+        return report;
+    });
+    if (!run.output)
+        VELK_SKIP_OR_FAIL() << "no private mounts here: " << run.refused;
+    const std::string refused = ", so the backup " + backup.string() +
+                                " was not restored; the current datastore was not changed.\n";
+    EXPECT_EQ(*run.output, "from read-only media: the last save: The configuration that was replaced is kept in the "
+                           "backup " +
+                               backups.string() +
+                               "\n"
+                               "recovery backup into a read-only folder: the new save: No recovery backup of the "
+                               "current datastore could be made in " +
+                               media.string() + refused +
+                               "recovery backup into a full folder: the new save: No recovery backup of the current "
+                               "datastore could be made in " +
+                               full.string() + refused);
+}
+
+// Two backups in one second of a folder whose name is near the longest a name can be: the second
+// takes its counter inside that length, and both are made.
+TEST_F(SavedWorkTest, TwoBackupsInOneSecondOfALongFolderNameAreBothMade)
+{
+    const fs::path folder = Folder("long") / std::string(240, 'L');
+    MakeLastSave(folder);
+    auto doc = NewDocument();
+    app.Settings.BackupDirectory = Folder("long-backups").string();
+    doc->Backups().SetClock([] { return test::LocalTime(2011, 11, 7, 14, 5, 9); });
+    doc->FileOpen(DocIn(folder));
+    test::Prompts().Reset();
+    MenuBackup(*this, *doc, {});
+    MenuBackup(*this, *doc, {});
+    doc->OnCloseDocument();
+    const std::vector<std::string> texts = test::Prompts().Texts();
+    ASSERT_EQ(texts.size(), 2u);
+    const std::string prefix = "Backup completed succesfully in: ";
+    for (const std::string& said : texts) {
+        ASSERT_EQ(said.rfind(prefix, 0), 0u) << said;
+        std::string messages;
+        EXPECT_EQ(NextSession(fs::path(said.substr(prefix.size())), messages), "the last save") << messages;
     }
 }
 

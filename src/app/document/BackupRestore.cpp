@@ -130,30 +130,46 @@ void BackupRestore::RestoreDataStoreFromBackup()
         kept = backups_.KeepReplacedSave(root, failure);
     bool restored = !keeps || !kept.empty();
     const fs::path staging = localRoot / kRestoreStagingName;
+    std::string lacks;
     if (restored) {
         // A backup's lock file names whoever held the folder then, and a safety copy belongs to
         // the folder it was made in: the current lock stays, and the open makes a new copy. A
         // backup folder inside the document folder stays as it is.
-        std::vector<fs::path> exclude = {staging, backup / kLockFileName, backup / kSafetyCopyName};
-        if (IsSameOrInside(backup, localRoot))
-            exclude.push_back(backup / *backup.lexically_relative(localRoot).begin());
+        std::vector<fs::path> exclude = NoPartOfTheSave(backup);
+        exclude.insert(exclude.end(), {staging, backup / kLockFileName, backup / kSafetyCopyName});
+        // Related as the file system resolves them: reached through a link, the backup's path
+        // and the root's may share nothing but what they lead to.
+        const fs::path backupInRoot = ResolvedPath(backup).lexically_relative(ResolvedPath(localRoot));
+        if (IsSameOrInside(backup, localRoot) && !backupInRoot.empty() && *backupInRoot.begin() != "..")
+            exclude.push_back(backup / *backupInRoot.begin());
         Remove(staging);
         failed = staging;
         restored = CopyContents(backup, staging, exclude, error, failed) && SyncFolderTree(staging, error) &&
                    SyncFolder(localRoot, error);
+        if (restored && !HoldsWholeSave(staging, fileName, lacks))
+            restored = false;
         if (restored)
-            restored = SwapInRestoredFolder(localRoot, staging, error);
+            restored = SwapInRestoredFolder(localRoot, staging, backup, error);
     }
     Remove(staging);
     store_.OpenStore(restored ? root : openRoot);
     if (!restored) {
-        const std::string why = failure.reason.empty()
-                                    ? FailureLineIn(failed, error, IsSameOrInside(failed, backup) ? backupText : root)
-                                    : failure.Text();
-        ShowMessage(Format("The backup %s could not be restored (error %d); the current datastore was not changed.",
-                           backupText.c_str(), error.value()) +
-                        "\n" + why,
-                    MB_OK | MB_ICONWARNING);
+        std::string text;
+        if (keeps && kept.empty()) {
+            // The save the restore would replace exists nowhere else: it is not replaced.
+            text = Format("No recovery backup of the current datastore could be made in %s, so the backup %s was not "
+                          "restored; the current datastore was not changed.",
+                          settings_.BackupDirectory.c_str(), backupText.c_str()) +
+                   "\n" + failure.Text(settings_.BackupDirectory);
+        } else if (!lacks.empty()) {
+            text = Format("The backup %s could not be restored: %s; the current datastore was not changed.",
+                          backupText.c_str(), lacks.c_str());
+        } else {
+            text = Format("The backup %s could not be restored (error %d); the current datastore was not changed.",
+                          backupText.c_str(), error.value()) +
+                   "\n" + FailureLineIn(failed, error, IsSameOrInside(failed, backup) ? backupText : root);
+        }
+        ShowMessage(text, MB_OK | MB_ICONWARNING);
         return;
     }
     if (!kept.empty())
@@ -168,7 +184,8 @@ void BackupRestore::RestoreDataStoreFromBackup()
 // cut short while names go aside, an open puts them back (FinishCutRestore); once they are all
 // aside, the staged folder takes its name "in" and the restore goes forward. A move that fails
 // puts everything back as it was.
-bool BackupRestore::SwapInRestoredFolder(const fs::path& root, const fs::path& staging, std::error_code& error)
+bool BackupRestore::SwapInRestoredFolder(const fs::path& root, const fs::path& staging, const fs::path& backup,
+                                         std::error_code& error)
 {
     const fs::path aside = root / kRestoreAsideName;
     const fs::path in = root / kRestoreInName;
@@ -180,7 +197,9 @@ bool BackupRestore::SwapInRestoredFolder(const fs::path& root, const fs::path& s
     std::vector<fs::path> displaced = {kStoreName, kSafetyCopyName};
     for (fs::directory_iterator it(root, error); !error && it != fs::directory_iterator(); it.increment(error)) {
         const fs::path name = it->path().filename();
-        if (name.extension() == ".vlk" || std::find(names.begin(), names.end(), name) != names.end())
+        // The folder that holds the backup stays, with it.
+        if ((name.extension() == ".vlk" || std::find(names.begin(), names.end(), name) != names.end()) &&
+            !IsSameOrInside(backup, root / name))
             displaced.push_back(name);
     }
     if (error)
@@ -224,6 +243,21 @@ bool BackupRestore::SwapInRestoredFolder(const fs::path& root, const fs::path& s
     RemoveWhole(aside);
     Remove(in);
     return true;
+}
+
+// What came of the backup is checked where it lies, before anything in the root moves: a copy
+// that lost the document or part of the store on the way replaces nothing.
+bool BackupRestore::HoldsWholeSave(const fs::path& staging, const std::string& fileName, std::string& reason)
+{
+    std::error_code ignored;
+    std::string problem;
+    if (!fs::is_regular_file(staging / fileName, ignored))
+        reason = Format("what was copied of the backup holds no document %s", fileName.c_str());
+    else if (!IsFolder(staging / kStoreName))
+        reason = "what was copied of the backup holds no datastore";
+    else if (!store_.CheckStoreFolder(staging / kStoreName, problem))
+        reason = Format("the datastore copied of the backup fails its checks (%s)", problem.c_str());
+    return reason.empty();
 }
 
 bool BackupRestore::MayRestoreNewDocumentInto(const std::string& root)

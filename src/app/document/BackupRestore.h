@@ -43,7 +43,10 @@ private:
     // Whether backup lies in one of the folders a restore into root works in.
     static bool IsWorkingFolder(const std::filesystem::path& backup, const std::filesystem::path& root);
     bool SwapInRestoredFolder(const std::filesystem::path& root, const std::filesystem::path& staging,
-                              std::error_code& error);
+                              const std::filesystem::path& backup, std::error_code& error);
+    // Whether the staged copy of a backup holds the document fileName and a store that passes
+    // its checks; reason says what it lacks.
+    bool HoldsWholeSave(const std::filesystem::path& staging, const std::string& fileName, std::string& reason);
 
     CSettingsValues& settings_;
     StoreAccess& store_;

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "app/document/DatedBackups.h"
 #include "app/document/DocPaths.h"
 #include "platform/DialogButtons.h"
 #include "platform/DialogFit.h"
@@ -36,7 +37,17 @@ void CBackupSettingsDlg::StoreTo(velk::CSettingsValues& settings) const
 
 bool CBackupSettingsDlg::Browse()
 {
-    return BrowseFolder("Current backup folder is:", Folder);
+    std::string chosen = Folder;
+    if (!BrowseFolder("Current backup folder is:", chosen))
+        return false;
+    const std::string refused = velk::DatedBackups::RefusedBackupFolder(chosen, DocumentRoot);
+    if (!refused.empty()) {
+        velk::ShowMessage("The folder " + refused + ". Please choose another backup folder.",
+                          velk::MB_OK | velk::MB_ICONWARNING);
+        return false;
+    }
+    Folder = chosen;
+    return true;
 }
 
 bool CBackupSettingsDlg::BrowseFolder(const std::string& caption, std::string& folder)

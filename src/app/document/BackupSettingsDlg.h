@@ -23,7 +23,8 @@ public:
     void StoreTo(velk::CSettingsValues& settings) const;
 
     // The "Browse" button: picks a folder in the folder browser. A folder that does not exist
-    // yet is created first. true when a folder was chosen (it replaces Folder).
+    // yet is created first. true when a folder was chosen (it replaces Folder); a folder inside
+    // the open document's store or safety copy is refused with the reason, and Folder stays.
     bool Browse();
     // The same for any settings folder: the browser titled caption, the folder text replaced.
     static bool BrowseFolder(const std::string& caption, std::string& folder);
@@ -35,4 +36,5 @@ public:
     std::array<bool, velk::CSettingsValues::kBackupEventCount> Checked{};  // the check-list box (1011)
     std::string Folder;                                         // the read-only edit (1256)
     bool AllowRename = false;                                   // "Allow Rename Folder" (1216)
+    std::string DocumentRoot;                                   // the open document's folder
 };

@@ -52,6 +52,24 @@ std::string DatedBackups::FolderName(const std::string& root)
     return (text[cut] == ' ' ? " " : "") + text.substr(cut + 1);
 }
 
+std::string DatedBackups::RefusedBackupFolder(const std::string& folder, const std::string& root)
+{
+    const fs::path local = LocalPath(folder);
+    for (const std::string& from : {root, std::string(kDefaultRoot)}) {
+        const std::string store = JoinPath(from, kStoreName);
+        const std::string copy = JoinPath(from, kSafetyCopyName);
+        if (IsSameOrInside(local, LocalPath(store)))
+            return Format("%s lies inside the datastore %s, which every save and close replaces, and the backups in it "
+                          "with it",
+                          folder.c_str(), store.c_str());
+        if (IsSameOrInside(local, LocalPath(copy)))
+            return Format("%s lies inside the safety copy %s, which every save and open makes anew, and the backups in "
+                          "it with it",
+                          folder.c_str(), copy.c_str());
+    }
+    return {};
+}
+
 std::string DatedBackups::FormatTwoDigits(int number)
 {
     return number < 10 ? Format("0%d", number) : Format("%d", number);
@@ -81,6 +99,18 @@ std::string DatedBackups::FittingName(const std::string& root, const std::tm& ti
     return name;
 }
 
+// A name another backup has (two in one second, or two folders of the same last word) takes a
+// counter after the event word, the folder's part giving way to it as to the rest.
+std::string DatedBackups::FreeName(const std::string& root, const std::tm& time, const std::string& suffix) const
+{
+    const fs::path folder = LocalPath(settings_.BackupDirectory);
+    std::string name = FittingName(root, time, suffix);
+    std::error_code error;
+    for (int counter = 2; fs::exists(folder / name, error) && counter < 10000; ++counter)
+        name = FittingName(root, time, suffix + "_" + std::to_string(counter));
+    return name;
+}
+
 bool DatedBackups::CopyIntoBackup(const std::string& source, const std::string& target, bool report,
                                   bool withSafetyCopy)
 {
@@ -102,7 +132,8 @@ std::string DatedBackups::Failure::Text(std::string_view folder) const
 
 // The target (and any other backup being built there) may lie inside the document folder, and
 // so may the backup folder: none of them is copied into the backup. The backup folder is left
-// out only there: at the document folder or above it, it holds the document. The lock names
+// out only there: at the document folder or above it, it holds the document, and the backups in
+// it are left out by themselves, as is everything else that is no part of the save. The lock names
 // whoever holds the document folder now; in a backup it would keep every other computer out of
 // it. A backup is made only when it holds a document and its store. Durable, files and folders,
 // when this returns true.
@@ -113,21 +144,14 @@ bool DatedBackups::BuildBackup(const std::string& source, const fs::path& to, bo
     fs::path& failed = failure.failed;
     const fs::path from = LocalPath(source);
     const fs::path backupFolder = LocalPath(settings_.BackupDirectory);
-    std::vector<fs::path> exclude = {to, from / kLockFileName};
+    std::vector<fs::path> exclude = NoPartOfTheSave(from);
+    exclude.insert(exclude.end(), {to, from / kLockFileName});
     if (IsSameOrInside(backupFolder, from) && !IsSameOrInside(from, backupFolder))
         exclude.push_back(backupFolder);
-    for (fs::directory_iterator it(from, error); !error && it != fs::directory_iterator(); it.increment(error)) {
-        if (it->path().filename().string().starts_with(kBackupWorkingPrefix))
-            exclude.push_back(it->path());
-    }
-    error.clear();
     if (!withSafetyCopy || lastSave.fromSafetyCopy)
         exclude.push_back(from / kSafetyCopyName);
     if (lastSave.fromSafetyCopy)
         exclude.push_back(from / kStoreName);
-    // What a removal cut short left behind is nobody's save.
-    for (const fs::path& leftover : RemovalLeftovers(from))
-        exclude.push_back(leftover);
     bool built = CopyContents(from, to, exclude, error, failed);
     if (built && lastSave.fromSafetyCopy) {
         // The last save: the safety copy's store in the store's place, with the document of
@@ -207,6 +231,11 @@ std::string DatedBackups::MakeBackup(const std::string& source, std::string name
     // that it fits wherever the dated name does; unique beside another computer's.
     std::string working = (folder / kBackupWorkingPrefix).string() + "XXXXXX";
     failure.failed = folder;
+    const std::string refused = RefusedBackupFolder(settings_.BackupDirectory, source);
+    if (!refused.empty()) {
+        failure.reason = "the backup folder " + refused + "; choose another backup folder in Backup DataStore Settings";
+        return {};
+    }
     fs::create_directories(folder, failure.error);
     if (failure.error)
         return {};
@@ -263,9 +292,7 @@ bool DatedBackups::BackupDataStore(int mode, const std::string& root, int event,
     const std::string rootText = mode == kRecoveryBackup ? root : store_.GetRootDirectory();
     const bool knownEvent = event >= 0 && event < static_cast<int>(CSettingsValues::kBackupEventCount);
     const std::string suffix = mode == kRecoveryBackup ? kRecoverySuffix : (knownEvent ? kEventSuffixes[event] : "");
-    // A name another backup has (two in one second, or two folders of the same last word)
-    // takes a counter.
-    std::string name = FreeBackupName(LocalPath(settings_.BackupDirectory), FittingName(rootText, now, suffix));
+    std::string name = FreeName(rootText, now, suffix);
 
     if (mode == kBackupOpenStore && event == CSettingsValues::kBackupOnMenu && settings_.AllowBackupRename == 1) {
         CRenameBackupFileDlg dialog(settings_.BackupDirectory, name);
@@ -297,8 +324,7 @@ bool DatedBackups::BackupDataStore(int mode, const std::string& root, int event,
 
 bool DatedBackups::KeepFolderInRecoveryBackup(const std::string& root, bool withDocument)
 {
-    const std::string name =
-        FreeBackupName(LocalPath(settings_.BackupDirectory), FittingName(root, clock_(), kRecoverySuffix));
+    const std::string name = FreeName(root, clock_(), kRecoverySuffix);
     // Copied closed; an open that asks about another folder leaves the open store as it is.
     if (SameFolder(store_.GetRootDirectory(), root))
         store_.CloseStore();
@@ -314,8 +340,7 @@ bool DatedBackups::KeepFolderInRecoveryBackup(const std::string& root, bool with
 // as a menu backup takes it. Its name, or empty when it could not be made.
 std::string DatedBackups::KeepReplacedSave(const std::string& root, Failure& failure)
 {
-    const std::string name =
-        FreeBackupName(LocalPath(settings_.BackupDirectory), FittingName(root, clock_(), kRecoverySuffix));
+    const std::string name = FreeName(root, clock_(), kRecoverySuffix);
     return MakeBackup(root, name, LastSaveOf(root, kBackupOpenStore, -1, {}), failure);
 }
 

@@ -66,6 +66,11 @@ public:
     // whole, as a menu backup takes it. Its name, or empty when it could not be made.
     std::string KeepReplacedSave(const std::string& root, Failure& failure);
 
+    // Why backups cannot go into folder beside a document at root: it lies inside the root's
+    // store or safety copy (or those of new documents), which saves and closes replace, taking
+    // the backups in them along. Empty when they can.
+    static std::string RefusedBackupFolder(const std::string& folder, const std::string& root);
+
     static std::string FormatTwoDigits(int number);
     // The last component of a root, as backup and export names begin.
     static std::string FolderName(const std::string& root);
@@ -76,6 +81,8 @@ private:
     // BackupName, its folder's part shortened where the whole would be longer than a file
     // system's name (a folder name near that length, with the longest event word).
     static std::string FittingName(const std::string& root, const std::tm& time, const std::string& suffix);
+    // The first FittingName, with a counter when taken, that names nothing in the backup folder.
+    std::string FreeName(const std::string& root, const std::tm& time, const std::string& suffix) const;
     // Where a backup takes the store and document from: the folder as it is, or its last save
     // (the safety copy's store, and its document at documentPath's name), or the folder with
     // the document as it stands (its bytes at documentPath's name).

@@ -144,6 +144,27 @@ std::vector<fs::path> RemovalLeftovers(const fs::path& root)
     return leftovers;
 }
 
+std::vector<fs::path> NoPartOfTheSave(const fs::path& folder)
+{
+    std::vector<fs::path> left;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error); !error && it != fs::directory_iterator(); it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        bool working = name.starts_with(".velk");
+        for (const char* kept : {kStoreName, kSafetyCopyName}) {
+            for (const char* step : {".new", ".old", ".gone", ".old.gone"})
+                working = working || name == std::string(kept) + step;
+        }
+        std::error_code ignored;
+        // A backup in the document folder copied into each backup would double it with each one.
+        const bool holdsAStore = name != kStoreName && name != kSafetyCopyName && it->is_directory(ignored) &&
+                                 IsFolder(it->path() / kStoreName);
+        if (working || holdsAStore)
+            left.push_back(it->path());
+    }
+    return left;
+}
+
 // Where ReplaceFolder keeps the folder it replaces until the new one has its name.
 fs::path SetAside(const fs::path& target)
 {
@@ -247,13 +268,25 @@ bool RestoreDocumentFile(const fs::path& from, const std::string& bytes, const f
 }
 
 
+namespace {
+
+// name_<counter>, its end giving way where the whole would be longer than a file system's name.
+std::string WithCounter(const std::string& name, int counter)
+{
+    constexpr size_t kLongestName = 255;
+    const std::string tail = "_" + std::to_string(counter);
+    return name.substr(0, kLongestName - std::min(kLongestName, tail.size())) + tail;
+}
+
+}  // namespace
+
 // The first of name, name_2, name_3... that names nothing in folder.
 std::string FreeBackupName(const fs::path& folder, const std::string& name)
 {
     std::string free = name;
     std::error_code error;
     for (int counter = 2; fs::exists(folder / free, error) && counter < 10000; ++counter)
-        free = name + "_" + std::to_string(counter);
+        free = WithCounter(name, counter);
     return free;
 }
 
@@ -278,7 +311,7 @@ bool PublishBackup(const fs::path& working, const fs::path& folder, std::string&
             error.assign(refused, std::generic_category());
             return false;
         }
-        name = FreeBackupName(folder, proposed + "_" + std::to_string(counter));
+        name = FreeBackupName(folder, WithCounter(proposed, counter));
     }
     error = std::make_error_code(std::errc::file_exists);
     return false;

@@ -38,6 +38,10 @@ void RemoveWhole(const std::filesystem::path& folder);
 // The names under which a removal of the store, the copy or one of them set aside leaves what it
 // had not removed yet when it was cut short.
 std::vector<std::filesystem::path> RemovalLeftovers(const std::filesystem::path& root);
+// What in the folder is no part of a document's save, and is left out of every backup and
+// restore: the program's working folders and files (staged, set aside, being removed, being
+// built) and folders that hold a datastore of their own (backups kept in the document folder).
+std::vector<std::filesystem::path> NoPartOfTheSave(const std::filesystem::path& folder);
 // Where ReplaceFolder keeps the folder it replaces until the new one has its name.
 std::filesystem::path SetAside(const std::filesystem::path& target);
 // The folder staged put in the place of target, the old target going only once staged is in

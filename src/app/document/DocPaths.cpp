@@ -13,7 +13,9 @@ bool IsSeparator(std::string_view path, char c)
     return IsPosixPath(path) ? c == '/' : (c == '\\' || c == ':' || c == '/');
 }
 
-std::filesystem::path Normal(const std::filesystem::path& path)
+}  // namespace
+
+std::filesystem::path ResolvedPath(const std::filesystem::path& path)
 {
     std::error_code error;
     auto absolute = std::filesystem::weakly_canonical(path, error);
@@ -25,8 +27,6 @@ std::filesystem::path Normal(const std::filesystem::path& path)
         normal = normal.parent_path();
     return normal;
 }
-
-}  // namespace
 
 bool IsPosixPath(std::string_view path)
 {
@@ -82,15 +82,15 @@ std::filesystem::path LocalPath(std::string_view path)
 
 bool SameFolder(std::string_view a, std::string_view b)
 {
-    return Normal(LocalPath(a)) == Normal(LocalPath(b));
+    return ResolvedPath(LocalPath(a)) == ResolvedPath(LocalPath(b));
 }
 
 bool IsSameOrInside(const std::filesystem::path& inner, const std::filesystem::path& folder)
 {
     if (folder.empty() || inner.empty())
         return false;
-    const auto in = Normal(inner);
-    const auto out = Normal(folder);
+    const auto in = ResolvedPath(inner);
+    const auto out = ResolvedPath(folder);
     const auto [o, i] = std::mismatch(out.begin(), out.end(), in.begin(), in.end());
     return o == out.end();
 }

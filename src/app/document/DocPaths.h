@@ -40,5 +40,8 @@ std::filesystem::path LocalPath(std::string_view path);
 bool SameFolder(std::string_view a, std::string_view b);
 // Whether the local folder inner is folder itself or lies inside it.
 bool IsSameOrInside(const std::filesystem::path& inner, const std::filesystem::path& folder);
+// The local path as the file system resolves it: absolute, links followed, without "." or ".."
+// and without a trailing separator. Folders are compared and related only in this form.
+std::filesystem::path ResolvedPath(const std::filesystem::path& path);
 
 }  // namespace velk

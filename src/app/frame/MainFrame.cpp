@@ -607,6 +607,7 @@ void CMainFrame::OnBackupSettings()
 {
     CBackupSettingsDlg dialog;
     dialog.LoadFrom(app_.Settings);
+    dialog.DocumentRoot = app_.GetDocument()->Store.GetRootDirectory();
     if (velk::RunDialog(dialog) != velk::IDOK)
         return;
     dialog.StoreTo(app_.Settings);

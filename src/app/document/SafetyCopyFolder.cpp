@@ -25,7 +25,10 @@ constexpr const char* kStagedCopyName = "velkdatastore_copy.new";
 
 }  // namespace
 
-SafetyCopyFolder::SafetyCopyFolder(CRefreshFlags& flags, StoreAccess& store) : flags_(flags), store_(store) {}
+SafetyCopyFolder::SafetyCopyFolder(CRefreshFlags& flags, StoreAccess& store, const SaveGuard& guard)
+    : flags_(flags), store_(store), guard_(guard)
+{
+}
 
 bool SafetyCopyFolder::Commit(const std::string& rootText, const DocumentFile& document, std::error_code& error,
                           fs::path& failed)

@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "app/document/SaveGuard.h"
 #include "app/document/StoreAccess.h"
 
 struct CRefreshFlags;
@@ -30,8 +31,10 @@ enum class SafetyCopyFound {
 // their trailing separator, in the drive form or as POSIX paths.
 class SafetyCopyFolder {
 public:
-    // The flags' ExportPending asks for the automatic export; both must outlive this object.
-    SafetyCopyFolder(CRefreshFlags& flags, StoreAccess& store);
+    // The flags' ExportPending asks for the automatic export; every step that destroys a save
+    // goes through guard. All must outlive this object.
+    SafetyCopyFolder(CRefreshFlags& flags, StoreAccess& store, const SaveGuard& guard);
+    const SaveGuard& Guard() const { return guard_; }
 
     // The automatic source/destination export, run by the next commit or revert while
     // CRefreshFlags::ExportPending is set.
@@ -125,6 +128,7 @@ public:
 private:
     CRefreshFlags& flags_;
     StoreAccess& store_;
+    const SaveGuard& guard_;
     std::function<void()> automaticExport_;
     std::function<bool(const std::string&)> checkDocument_;
 };

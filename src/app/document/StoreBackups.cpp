@@ -2,11 +2,14 @@
 
 #include <system_error>
 
+#include "app/document/SettingsValues.h"
+
 namespace velk {
 
 StoreBackups::StoreBackups(CSettingsValues& settings, CRefreshFlags& flags, StoreAccess& store)
     : clock_(&LocalNow),
-      safetyCopy_(flags, store),
+      guard_(store, [&settings] { return settings.BackupDirectory; }),
+      safetyCopy_(flags, store, guard_),
       backups_(settings, store, safetyCopy_, clock_),
       restore_(settings, store, safetyCopy_, backups_),
       versionFile_(store, clock_)

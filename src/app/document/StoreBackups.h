@@ -10,6 +10,7 @@
 #include "app/document/DatedBackups.h"
 #include "app/document/LocalClock.h"
 #include "app/document/SafetyCopyFolder.h"
+#include "app/document/SaveGuard.h"
 #include "app/document/StoreAccess.h"
 #include "app/document/VersionFile.h"
 
@@ -34,6 +35,7 @@ public:
     StoreBackups(CSettingsValues& settings, CRefreshFlags& flags, StoreAccess& store);
 
     SafetyCopyFolder& SafetyCopy() { return safetyCopy_; }
+    const SaveGuard& Guard() const { return guard_; }
     DatedBackups& Dated() { return backups_; }
     BackupRestore& Restore() { return restore_; }
 
@@ -114,6 +116,7 @@ public:
 
 private:
     LocalClock clock_;
+    SaveGuard guard_;
     SafetyCopyFolder safetyCopy_;
     DatedBackups backups_;
     BackupRestore restore_;

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace velk {
+
+class StoreAccess;
+
+// The one gate of every step that destroys a save in a document folder: the remake of the
+// safety copy, a revert, a put-back, a restore's swap, the removal of a folder set aside or of a
+// staging folder. A store folder that passes its checks is a save; it may go only where the same
+// bytes are whole elsewhere: in what replaces it, in the folder's store or safety copy, or in a
+// named (so synced) backup in the backup folder. Otherwise the step is not taken, and the
+// engineer is told what was found and that nothing was changed. As a database deletes its
+// journal only once the file it protects is synced, nothing here removes the only whole save.
+class SaveGuard {
+public:
+    // backupFolder gives the backup folder as the settings name it at the time of each step.
+    SaveGuard(StoreAccess& store, std::function<std::string()> backupFolder);
+
+    struct Step {
+        // What the step does, as the message names it: "Making the safety copy anew".
+        std::string what;
+        // The folder whose store files the step destroys (a store, a copy, a folder set aside).
+        std::filesystem::path doomed;
+        // The store folder that takes its place; empty for a removal.
+        std::filesystem::path replacement;
+        // The document folder, whose store and safety copy may hold the same save.
+        std::filesystem::path root;
+    };
+
+    // Whether the step destroys no save: doomed holds no store files, or store files that fail
+    // their checks (no whole save), or bytes whole elsewhere; keptIn names where.
+    bool DestroysNoSave(const Step& step, std::filesystem::path& keptIn) const;
+    // The same; where it would destroy the only whole save, that is said and false returned.
+    bool MayGoOn(const Step& step) const;
+    // The backup folder whose named backups keep saves; empty when none is set.
+    std::filesystem::path BackupFolder() const;
+
+private:
+    StoreAccess& store_;
+    std::function<std::string()> backupFolder_;
+};
+
+}  // namespace velk

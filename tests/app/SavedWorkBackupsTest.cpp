@@ -298,6 +298,22 @@ TEST_F(SavedWorkTest, TwoBackupsInOneSecondOfALongFolderNameAreBothMade)
     }
 }
 
+// A restore cut after the folder it set aside was removed, while what it brought in still lay
+// in its working folder (a disk that lost the later names): the next open finishes it and
+// removes nothing that holds the only copy of the restored store.
+TEST_F(SavedWorkTest, ARestoreCutAfterItsSetAsideFolderWentIsFinishedByTheNextOpen)
+{
+    MakeLastSave(std::string("cut"));
+    const fs::path in = Folder("cut") / ".velk_restore_in";
+    fs::create_directories(in);
+    for (const char* name : {"plant.vlk", "velkdatastore"})
+        fs::rename(Folder("cut") / name, in / name);
+    fs::remove_all(Folder("cut") / "velkdatastore_copy");
+    std::string messages;
+    EXPECT_EQ(NextSession(std::string("cut"), messages), "the last save") << messages;
+    EXPECT_FALSE(fs::exists(in));
+}
+
 // The "On Program" backup of a document with unsaved changes holds what is programmed: the
 // document as it stands with its store, whole.
 TEST_F(SavedWorkTest, TheOnProgramBackupHoldsTheStateProgrammed)

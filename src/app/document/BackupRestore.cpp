@@ -131,6 +131,7 @@ void BackupRestore::RestoreDataStoreFromBackup()
     bool restored = !keeps || !kept.empty();
     const fs::path staging = localRoot / kRestoreStagingName;
     std::string lacks;
+    bool guarded = false;
     if (restored) {
         // A backup's lock file names whoever held the folder then, and a safety copy belongs to
         // the folder it was made in: the current lock stays, and the open makes a new copy. A
@@ -148,11 +149,16 @@ void BackupRestore::RestoreDataStoreFromBackup()
                    SyncFolder(localRoot, error);
         if (restored && !HoldsWholeSave(staging, fileName, lacks))
             restored = false;
-        if (restored)
+        // The save replaced must be whole in its backup (or in what comes in) before it moves.
+        guarded = restored && !MayDestroySaveIn(localRoot, "Restoring the backup", {}, staging / kStoreName);
+        if (restored && !guarded)
             restored = SwapInRestoredFolder(localRoot, staging, backup, error);
     }
     Remove(staging);
     store_.OpenStore(restored ? root : openRoot);
+    // The guard said why nothing was changed.
+    if (guarded)
+        return;
     if (!restored) {
         std::string text;
         if (keeps && kept.empty()) {
@@ -240,8 +246,13 @@ bool BackupRestore::SwapInRestoredFolder(const fs::path& root, const fs::path& s
             error = std::make_error_code(std::errc::io_error);
         return false;
     }
-    RemoveWhole(aside);
-    Remove(in);
+    // Where the save set aside is kept nowhere else, both folders stay: the next open goes on
+    // forward from them and asks again, and never puts the names set aside back.
+    if (MayDestroySaveIn(aside, "Removing the configuration set aside by the restore")) {
+        RemoveWhole(aside);
+        if (MayDestroySaveIn(in, "Removing the restore's working folder", root))
+            Remove(in);
+    }
     return true;
 }
 
@@ -258,6 +269,16 @@ bool BackupRestore::HoldsWholeSave(const fs::path& staging, const std::string& f
     else if (!store_.CheckStoreFolder(staging / kStoreName, problem))
         reason = Format("the datastore copied of the backup fails its checks (%s)", problem.c_str());
     return reason.empty();
+}
+
+// The save in folder is its safety copy, the last save of a document that was open, or its
+// store where it has no copy; what a store holds beyond its copy was never saved.
+bool BackupRestore::MayDestroySaveIn(const fs::path& folder, const std::string& what, const fs::path& root,
+                                     const fs::path& replacement) const
+{
+    const fs::path copy = folder / kSafetyCopyName;
+    const fs::path save = IsFolder(copy) ? copy : folder / kStoreName;
+    return safetyCopy_.Guard().MayGoOn({what, save, replacement, root});
 }
 
 bool BackupRestore::MayRestoreNewDocumentInto(const std::string& root)
@@ -304,15 +325,23 @@ void BackupRestore::FinishCutRestore(const std::string& root)
     std::error_code error;
     if (IsFolder(aside) && IsFolder(in)) {
         // Everything replaced had gone aside: the backup takes the rest of its names.
-        if (MoveEntries(in, local) && SyncFolder(local, error) && SyncFolder(in, error))
+        if (MoveEntries(in, local) && SyncFolder(local, error) && SyncFolder(in, error) &&
+            MayDestroySaveIn(aside, "Removing the configuration set aside by a restore cut short"))
             RemoveWhole(aside);
     } else if (IsFolder(aside)) {
         // Cut while the names went aside: each goes back.
-        if (MoveEntries(aside, local) && SyncFolder(local, error) && SyncFolder(aside, error))
+        if (MoveEntries(aside, local) && SyncFolder(local, error) && SyncFolder(aside, error) &&
+            MayDestroySaveIn(aside, "Removing the configuration set aside by a restore cut short", local))
             RemoveWhole(aside);
     }
-    if (!IsFolder(aside)) {
+    // Without the folder set aside, what came in had all its names: a cut (or a disk that lost the
+    // later names) may have left some of them behind, which take theirs now. What is left may
+    // still hold the only copy of the restored store: it goes only once the folder holds it.
+    if (!IsFolder(aside) && IsFolder(in) && MoveEntries(in, local))
+        SyncFolder(local, error);
+    if (!IsFolder(aside) && MayDestroySaveIn(in, "Removing the working folder of a restore cut short", local)) {
         Remove(in);
+        // A copy of a backup that is still where it was copied from.
         Remove(local / kRestoreStagingName);
     }
     fs::path gone = aside;

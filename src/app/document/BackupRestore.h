@@ -44,6 +44,11 @@ private:
     static bool IsWorkingFolder(const std::filesystem::path& backup, const std::filesystem::path& root);
     bool SwapInRestoredFolder(const std::filesystem::path& root, const std::filesystem::path& staging,
                               const std::filesystem::path& backup, std::error_code& error);
+    // Whether the step what may destroy the save in folder (SaveGuard): it is whole in
+    // replacement, in root's store or safety copy, or in a named backup; when not, that is said.
+    bool MayDestroySaveIn(const std::filesystem::path& folder, const std::string& what,
+                          const std::filesystem::path& root = {},
+                          const std::filesystem::path& replacement = {}) const;
     // Whether the staged copy of a backup holds the document fileName and a store that passes
     // its checks; reason says what it lacks.
     bool HoldsWholeSave(const std::filesystem::path& staging, const std::string& fileName, std::string& reason);

@@ -341,7 +341,14 @@ bool DatedBackups::KeepFolderInRecoveryBackup(const std::string& root, bool with
 std::string DatedBackups::KeepReplacedSave(const std::string& root, Failure& failure)
 {
     const std::string name = FreeName(root, clock_(), kRecoverySuffix);
-    return MakeBackup(root, name, LastSaveOf(root, kBackupOpenStore, -1, {}), failure);
+    LastSaveSource lastSave = LastSaveOf(root, kBackupOpenStore, -1, {});
+    // The save replaced is the safety copy's wherever the store has moved on since (a send run
+    // refreshes it without a save): that is the save the restore may destroy only once it is kept.
+    std::string problem;
+    if (!lastSave.fromSafetyCopy && !lastSave.documentBytes && IsFolder(LocalPath(root) / kSafetyCopyName) &&
+        !store_.IsCopyEqual(root) && store_.CheckStoreFolder(LocalPath(root) / kSafetyCopyName, problem))
+        lastSave.fromSafetyCopy = true;
+    return MakeBackup(root, name, lastSave, failure);
 }
 
 }  // namespace velk

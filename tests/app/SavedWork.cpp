@@ -3,6 +3,7 @@
 #include "SavedWork.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <iterator>
@@ -142,6 +143,9 @@ std::vector<fs::path> RecoveryBackups(const fs::path& backups)
         if (word == std::string::npos || name.front() == '.')
             continue;
         const std::string counter = name.substr(word + 10);
+        // A damaged store kept as it was found is no save to look for.
+        if (!counter.empty() && !std::isdigit(static_cast<unsigned char>(counter.back())))
+            continue;
         found.push_back({{name.substr(0, word), counter.empty() ? 1 : std::stoi(counter.substr(1))}, it->path()});
     }
     std::sort(found.rbegin(), found.rend());

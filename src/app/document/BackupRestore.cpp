@@ -262,6 +262,19 @@ bool BackupRestore::HasCutRestore(const std::string& root)
            IsFolder(local / kRestoreStagingName);
 }
 
+bool BackupRestore::RestoredFilesAreIn(const fs::path& in, const fs::path& root)
+{
+    if (!IsFolder(in))
+        return true;
+    std::error_code error;
+    for (fs::directory_iterator it(in, error); !error && it != fs::directory_iterator(); it.increment(error)) {
+        if (it->path().extension() == ".vlk" && ReadBinaryFile(it->path()) != ReadBinaryFile(root / it->path().filename()))
+            return false;
+    }
+    return !error && safetyCopy_.Guard().MayGoOn({"Removing the folder a restore was put together in", in / kStoreName,
+                                                  root / kStoreName, root});
+}
+
 void BackupRestore::FinishCutRestore(const std::string& root)
 {
     const fs::path local = LocalPath(root);
@@ -278,7 +291,13 @@ void BackupRestore::FinishCutRestore(const std::string& root)
             RemoveWhole(aside);
     }
     if (!IsFolder(aside)) {
-        Remove(in);
+        // Whatever order of steps a cut and a power loss left, the restored files under the
+        // working name take their names first; the working folder goes only once its store is
+        // whole in the folder (or elsewhere) and its documents are there, byte for byte.
+        if (IsFolder(in) && MoveEntries(in, local))
+            SyncFolder(local, error);
+        if (RestoredFilesAreIn(in, local))
+            Remove(in);
         Remove(local / kRestoreStagingName);
     }
     fs::path gone = aside;

@@ -44,6 +44,9 @@ private:
     static bool IsWorkingFolder(const std::filesystem::path& backup, const std::filesystem::path& root);
     bool SwapInRestoredFolder(const std::filesystem::path& root, const std::filesystem::path& staging,
                               std::error_code& error);
+    // Whether what the working folder in still holds is in root as well (its documents byte
+    // for byte, its store as the guard finds it kept): only then may in go.
+    bool RestoredFilesAreIn(const std::filesystem::path& in, const std::filesystem::path& root);
 
     CSettingsValues& settings_;
     StoreAccess& store_;

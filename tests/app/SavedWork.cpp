@@ -6,6 +6,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <thread>
 #include <utility>
@@ -482,6 +483,17 @@ const Step kSteps[] = {
      .backupOutcomes = {"the last save", "the new save"},
      .settledBackups = {"the last save", "the new save"}},
 };
+
+const Step& StepNamed(std::string_view what)
+{
+    const auto found =
+        std::find_if(std::begin(kSteps), std::end(kSteps), [what](const Step& step) { return step.what == what; });
+    if (found == std::end(kSteps)) {
+        ADD_FAILURE() << "no saved-work step is named " << what;
+        std::abort();
+    }
+    return *found;
+}
 
 namespace {
 

@@ -154,7 +154,8 @@ TEST_F(SavedWorkTest, ACopyWhoseStorePassesItsChecksIsPutBackThoughItKeepsAnothe
         {"store removed", [](const fs::path& f) { fs::remove_all(f / "velkdatastore"); }},
         {"store cut", [](const fs::path& f) { CutInHalf(f / "velkdatastore"); }},
         {"a byte of the store changed", [](const fs::path& f) { FlipAByte(f / "velkdatastore"); }},
-        {"an older store put back", [this](const fs::path& f) { PutStoreFiles(Folder("other") / "velkdatastore", f / "velkdatastore"); }},
+        {"an older store put back",
+         [this](const fs::path& f) { PutStoreFiles(Folder("other") / "velkdatastore", f / "velkdatastore"); }},
     };
     int run = 0;
     for (const auto& row : rows) {

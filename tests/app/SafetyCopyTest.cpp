@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -204,8 +205,11 @@ TEST_F(SafetyCopyTest, AKilledRunIsAskedAboutAndRevertsToTheLastSave)
     test::CrashStoreAfterWrites(-1);
     ASSERT_TRUE(fs::exists(Folder("Studio1") / "velkdatastore" / "velkdatastore.jnl"));
     test::Prompts().AnswerMessage(IDYES);
+    // The killed run's store, which the revert drops, is kept in a recovery backup first.
+    test::Prompts().AnswerMessage(IDOK);
     ASSERT_TRUE(doc->FileOpen(DocPath("Studio1")));
     EXPECT_EQ(test::Prompts().Texts().at(0), kQuestion);
+    EXPECT_NE(test::Prompts().Texts().at(1).find("__AUTOSAVE"), std::string::npos);
     EXPECT_EQ(DeviceText(*doc, "RLP 1"), "saved");
     EXPECT_EQ(DeviceText(*doc, "RLP 2"), "other");
 }
@@ -329,8 +333,11 @@ TEST_F(SafetyCopyTest, AKillAtAnyWriteOfOpenSaveOrCloseLeavesTheLastSaveOrTheNew
                 doc = MakeDocument();
                 ASSERT_EQ(doc->OnNewDocument(), 1);
                 test::Prompts().AnswerMessage(IDYES);
+                // A store the revert drops is kept in a recovery backup first, which says so.
+                test::Prompts().AnswerMessage(IDOK);
                 ASSERT_TRUE(doc->FileOpen(DocPath(folder)));
-                const bool asked = test::Prompts().PendingAnswers() == 0;
+                const std::vector<std::string> said = test::Prompts().Texts();
+                const bool asked = !said.empty() && said.front().starts_with(kQuestion);
                 test::Prompts().Reset();
                 EXPECT_EQ(DeviceText(*doc, "RLP 1"), asked ? copy : store);
                 if (!asked) {

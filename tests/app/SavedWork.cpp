@@ -3,8 +3,10 @@
 #include "SavedWork.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <thread>
 #include <utility>
@@ -142,6 +144,9 @@ std::vector<fs::path> RecoveryBackups(const fs::path& backups)
         if (word == std::string::npos || name.front() == '.')
             continue;
         const std::string counter = name.substr(word + 10);
+        // A damaged store kept as it was found is no save to look for.
+        if (!counter.empty() && !std::isdigit(static_cast<unsigned char>(counter.back())))
+            continue;
         found.push_back({{name.substr(0, word), counter.empty() ? 1 : std::stoi(counter.substr(1))}, it->path()});
     }
     std::sort(found.rbegin(), found.rend());
@@ -478,6 +483,17 @@ const Step kSteps[] = {
      .backupOutcomes = {"the last save", "the new save"},
      .settledBackups = {"the last save", "the new save"}},
 };
+
+const Step& StepNamed(std::string_view what)
+{
+    const auto found =
+        std::find_if(std::begin(kSteps), std::end(kSteps), [what](const Step& step) { return step.what == what; });
+    if (found == std::end(kSteps)) {
+        ADD_FAILURE() << "no saved-work step is named " << what;
+        std::abort();
+    }
+    return *found;
+}
 
 namespace {
 

@@ -25,6 +25,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "TestDocument.h"
@@ -203,6 +204,8 @@ void OpenAndEdit(SavedWorkTest& t, CVelkDoc& doc, const std::string& folder);
 // The steps cut, one row each: open, save, Save As, close, a send run, a revert, backups, the
 // two-saves question and a restore.
 extern const Step kSteps[15];
+// The row of kSteps whose what is this; a test fails at once on a name that no row has.
+const Step& StepNamed(std::string_view what);
 
 // How RunCut's child ended when it was not cut and did not finish.
 inline constexpr int64_t kNoNetwork = -4;

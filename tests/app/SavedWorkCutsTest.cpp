@@ -41,73 +41,73 @@ void CutEveryChangeOf(SavedWorkTest& t, const Step& step)
 
 TEST_F(SavedWorkTest, ACutOpenLeavesTheLastSave)
 {
-    CutEveryChangeOf(*this, kSteps[0]);
+    CutEveryChangeOf(*this, StepNamed("open"));
 }
 
 TEST_F(SavedWorkTest, ACutOpenOfADocumentWithoutSafetyCopyLeavesTheLastSave)
 {
-    CutEveryChangeOf(*this, kSteps[1]);
+    CutEveryChangeOf(*this, StepNamed("open without a safety copy"));
 }
 
 TEST_F(SavedWorkTest, ACutSaveLeavesTheLastSaveOrTheNewWholeAndTheNewOnceItSaidSo)
 {
-    CutEveryChangeOf(*this, kSteps[2]);
+    CutEveryChangeOf(*this, StepNamed("save, then close"));
 }
 
 TEST_F(SavedWorkTest, ACutSaveAsLeavesBothFoldersWhole)
 {
-    CutEveryChangeOf(*this, kSteps[3]);
+    CutEveryChangeOf(*this, StepNamed("Save As"));
 }
 
 TEST_F(SavedWorkTest, ACutCloseLeavesTheLastSave)
 {
-    CutEveryChangeOf(*this, kSteps[4]);
+    CutEveryChangeOf(*this, StepNamed("close"));
 }
 
 TEST_F(SavedWorkTest, ACutSendRunLeavesTheLastSave)
 {
-    CutEveryChangeOf(*this, kSteps[5]);
+    CutEveryChangeOf(*this, StepNamed("send run"));
 }
 
 TEST_F(SavedWorkTest, ACutSaveAsOverAnotherDocumentLeavesItsOldSaveOrTheNewWhole)
 {
-    CutEveryChangeOf(*this, kSteps[6]);
+    CutEveryChangeOf(*this, StepNamed("Save As over another document"));
 }
 
 TEST_F(SavedWorkTest, ASaveAsIntoAFolderJustMadeOutlastsAPowerCutOnceItSaidSo)
 {
-    CutEveryChangeOf(*this, kSteps[7]);
+    CutEveryChangeOf(*this, StepNamed("Save As into a folder just made, then close"));
 }
 
 TEST_F(SavedWorkTest, ACutRevertAfterACutSaveLeavesTheLastSave)
 {
-    CutEveryChangeOf(*this, kSteps[8]);
+    CutEveryChangeOf(*this, StepNamed("revert after a cut save"));
 }
 
 TEST_F(SavedWorkTest, ACutBackupIsWholeUnderItsNameOrNotThereAndOutlastsAPowerCutOnceItSaidSo)
 {
-    for (const size_t row : {9u, 10u}) {
-        SCOPED_TRACE(kSteps[row].what);
-        CutEveryChangeOf(*this, kSteps[row]);
+    for (const char* row : {"Backup DataStore, then close", "Backup DataStore of a modified document, then close"}) {
+        SCOPED_TRACE(row);
+        CutEveryChangeOf(*this, StepNamed(row));
         fs::remove_all(Folder("runs"));
     }
 }
 
 TEST_F(SavedWorkTest, ACutRecoveryBackupKeepsTheLastSaveBeforeTheSafetyCopyGoes)
 {
-    CutEveryChangeOf(*this, kSteps[11]);
+    CutEveryChangeOf(*this, StepNamed("recovery backup after No, then close"));
 }
 
 TEST_F(SavedWorkTest, ACutRestoreLeavesTheLastSaveOrTheRestoredWholeAndKeepsTheReplacedOne)
 {
-    CutEveryChangeOf(*this, kSteps[14]);
+    CutEveryChangeOf(*this, StepNamed("Restore DataStore from Backup, then close"));
 }
 
 TEST_F(SavedWorkTest, ACutTwoSavesQuestionIsAskedAgainAndItsAnswerKeepsTheDroppedSave)
 {
-    for (const size_t row : {12u, 13u}) {
-        SCOPED_TRACE(kSteps[row].what);
-        CutEveryChangeOf(*this, kSteps[row]);
+    for (const char* row : {"the two-saves question answered Yes", "the two-saves question answered No"}) {
+        SCOPED_TRACE(row);
+        CutEveryChangeOf(*this, StepNamed(row));
         fs::remove_all(Folder("runs"));
     }
 }
@@ -124,9 +124,10 @@ TEST_F(SavedWorkTest, CutSavesOnAShareWithoutExchangeOrFolderSyncLeaveOneWholeSa
     for (const auto& share : shares) {
         SCOPED_TRACE(share.share);
         const test::LackingFileSystem lacking(share.lacks);
-        for (const size_t row : {2u, 3u, 6u, 7u}) {
-            SCOPED_TRACE(kSteps[row].what);
-            CutEveryChangeOf(*this, kSteps[row]);
+        for (const char* row : {"save, then close", "Save As", "Save As over another document",
+                                "Save As into a folder just made, then close"}) {
+            SCOPED_TRACE(row);
+            CutEveryChangeOf(*this, StepNamed(row));
             fs::remove_all(Folder("runs"));
         }
     }
@@ -142,9 +143,9 @@ TEST_F(SavedWorkTest, CutSavesOnADiskThatReordersNameChangesLeaveOneWholeSave)
     for (const bool exchange : {true, false}) {
         SCOPED_TRACE(exchange ? "with exchange" : "without exchange");
         const test::LackingFileSystem disk({.exchange = !exchange});
-        for (const size_t row : {2u, 3u, 6u}) {
-            SCOPED_TRACE(kSteps[row].what);
-            CutEveryChangeOf(*this, kSteps[row]);
+        for (const char* row : {"save, then close", "Save As", "Save As over another document"}) {
+            SCOPED_TRACE(row);
+            CutEveryChangeOf(*this, StepNamed(row));
             fs::remove_all(Folder("runs"));
         }
     }

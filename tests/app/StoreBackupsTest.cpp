@@ -3,6 +3,8 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <string>
 #include <sys/stat.h>
 
 #include "PrivateMount.h"
@@ -30,12 +32,26 @@ public:
         open = false;
         ++closes;
     }
+    void CloseStoreToReplace() override { CloseStore(); }
     void OpenStore(const std::string& at) override
     {
         root = at;
         open = true;
         ++opens;
     }
+    // A store that follows no changes and keeps no seals or copy documents: the safety copy is
+    // made whole every time, and every store passes its checks.
+    bool MarkCopyEqual(const std::string&) override { return false; }
+    bool IsCopyEqual(const std::string&) override { return false; }
+    bool UpdateCopy(const std::string&, const std::string*) override { return false; }
+    bool RevertToCopy(const std::string&) override { return false; }
+    bool SealCopy(const std::string&) override { return false; }
+    CTsxDataStore::CopySeal TakeCopySeal(const std::string&, bool) override { return CTsxDataStore::CopySeal::None; }
+    bool FinishLeftJournals(const std::string&) override { return true; }
+    std::optional<std::string> CopyDocument(const fs::path&) override { return std::nullopt; }
+    bool CheckStoreFolder(const fs::path&, std::string&) override { return true; }
+    bool DiscardCopy(const std::string&) override { return false; }
+    void DropEditCopies() override {}
     std::string root;
     bool open = true;
     int closes = 0;

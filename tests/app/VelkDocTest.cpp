@@ -7,6 +7,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -673,11 +674,16 @@ protected:
 TEST_F(CrashRecoveryTest, YesRevertsToTheLastSave)
 {
     test::Prompts().AnswerMessage(IDYES);
+    test::Prompts().AnswerMessage(IDOK);  // backup completed
     ASSERT_TRUE(doc->FileOpen(DocPath("Studio1")));
     EXPECT_EQ(test::Prompts().Texts().at(0),
               "Program terminated abruptly. Do you want to revert to your last saved datastore?");
     EXPECT_EQ(DeviceText(*doc, "RLP 1"), "saved");
     EXPECT_TRUE(fs::is_directory(Folder("Studio1") / "velkdatastore_copy"));
+    // The store the revert dropped holds what no save holds: it is kept in a recovery backup.
+    auto fromBackup = MakeDocument("10.0.0.5");
+    ASSERT_TRUE(fromBackup->FileOpen((Folder("backups") / "Studio1_20120305_120000__AUTOSAVE" / "studio.vlk").string()));
+    EXPECT_EQ(DeviceText(*fromBackup, "RLP 1"), "unsaved");
 }
 
 TEST_F(CrashRecoveryTest, NoKeepsTheChangesAndBacksUpTheLastSave)
@@ -686,7 +692,8 @@ TEST_F(CrashRecoveryTest, NoKeepsTheChangesAndBacksUpTheLastSave)
     test::Prompts().AnswerMessage(IDOK);  // backup completed
     ASSERT_TRUE(doc->FileOpen(DocPath("Studio1")));
     EXPECT_EQ(DeviceText(*doc, "RLP 1"), "unsaved");
-    EXPECT_FALSE(fs::exists(Folder("Studio1") / "velkdatastore_copy"));
+    EXPECT_NE(test::Prompts().Texts().at(1).find("It holds the last save, whole; Restore brings it back."),
+              std::string::npos);
 
     // The recovery backup holds the last saved store.
     const fs::path backup = Folder("backups") / "Studio1_20120305_120000__AUTOSAVE";
@@ -696,33 +703,37 @@ TEST_F(CrashRecoveryTest, NoKeepsTheChangesAndBacksUpTheLastSave)
     ASSERT_TRUE(fromBackup->FileOpen((backup / "studio.vlk").string()));
     EXPECT_EQ(DeviceText(*fromBackup, "RLP 1"), "saved");
 
-    // Without a safety copy, a close keeps the changes.
+    // The copy is made anew from the store kept: a close keeps the changes.
     doc->OnCloseDocument();
     auto reopened = MakeDocument();
     ASSERT_TRUE(reopened->FileOpen(DocPath("Studio1")));
     EXPECT_EQ(DeviceText(*reopened, "RLP 1"), "unsaved");
 }
 
-TEST_F(CrashRecoveryTest, NoWithAFailedBackupKeepsTheLastSave)
+TEST_F(CrashRecoveryTest, NoWithAFailedBackupChangesNothingAndIsAskedAgain)
 {
     // A backup folder that cannot take the recovery backup.
     ASSERT_TRUE(WriteBinaryFile(Folder("backups"), "a file, not a folder"));
+    const std::optional<std::string> store = ReadBinaryFile(Folder("Studio1") / "velkdatastore" / "velkdatastore.dat");
     test::Prompts().AnswerMessage(IDNO);
-    test::Prompts().AnswerMessage(IDOK);  // the copy failed
-    ASSERT_TRUE(doc->FileOpen(DocPath("Studio1")));
-    EXPECT_EQ(test::Prompts().Texts().at(1).rfind("SHCOPY gave error ", 0), 0u);
-    EXPECT_EQ(DeviceText(*doc, "RLP 1"), "unsaved");
-
-    // The last save is nowhere else: its safety copy stays, and the close asks before the
-    // unsaved state gives way to it.
+    test::Prompts().AnswerMessage(IDOK);  // no recovery backup
+    EXPECT_FALSE(doc->FileOpen(DocPath("Studio1")));
+    EXPECT_EQ(test::Prompts().Texts().at(1),
+              "No recovery backup could be made in " + Folder("backups").string() +
+                  ": it is not a folder. Nothing was changed; choose another backup folder in Backup DataStore "
+                  "Settings, or free space, and open the document again.");
     EXPECT_TRUE(fs::is_directory(Folder("Studio1") / "velkdatastore_copy"));
-    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(ReadBinaryFile(Folder("Studio1") / "velkdatastore" / "velkdatastore.dat"), store);
+
+    // With a backup folder that takes it, the next open asks the same, and No keeps the changes.
+    fs::remove(Folder("backups"));
+    test::Prompts().Reset();
     test::Prompts().AnswerMessage(IDNO);
-    ASSERT_TRUE(doc->CloseDocument());
-    EXPECT_EQ(test::Prompts().Texts().at(2), "Save changes to " + DocPath("Studio1") + "?");
-    auto reopened = MakeDocument();
-    ASSERT_TRUE(reopened->FileOpen(DocPath("Studio1")));
-    EXPECT_EQ(DeviceText(*reopened, "RLP 1"), "saved");
+    test::Prompts().AnswerMessage(IDOK);  // backup completed
+    ASSERT_TRUE(doc->FileOpen(DocPath("Studio1")));
+    EXPECT_EQ(test::Prompts().Texts().at(0),
+              "Program terminated abruptly. Do you want to revert to your last saved datastore?");
+    EXPECT_EQ(DeviceText(*doc, "RLP 1"), "unsaved");
 }
 
 class OverwriteTest : public VelkDocTest {

@@ -317,6 +317,19 @@ bool BackupRestore::HasCutRestore(const std::string& root)
            IsFolder(local / kRestoreStagingName);
 }
 
+bool BackupRestore::RestoredFilesAreIn(const fs::path& in, const fs::path& root)
+{
+    if (!IsFolder(in))
+        return true;
+    std::error_code error;
+    for (fs::directory_iterator it(in, error); !error && it != fs::directory_iterator(); it.increment(error)) {
+        if (it->path().extension() == ".vlk" && ReadBinaryFile(it->path()) != ReadBinaryFile(root / it->path().filename()))
+            return false;
+    }
+    return !error && safetyCopy_.Guard().MayGoOn({"Removing the folder a restore was put together in", in / kStoreName,
+                                                  root / kStoreName, root});
+}
+
 void BackupRestore::FinishCutRestore(const std::string& root)
 {
     const fs::path local = LocalPath(root);
@@ -334,15 +347,17 @@ void BackupRestore::FinishCutRestore(const std::string& root)
             MayDestroySaveIn(aside, "Removing the configuration set aside by a restore cut short", local))
             RemoveWhole(aside);
     }
-    // Without the folder set aside, what came in had all its names: a cut (or a disk that lost the
-    // later names) may have left some of them behind, which take theirs now. What is left may
-    // still hold the only copy of the restored store: it goes only once the folder holds it.
-    if (!IsFolder(aside) && IsFolder(in) && MoveEntries(in, local))
-        SyncFolder(local, error);
-    if (!IsFolder(aside) && MayDestroySaveIn(in, "Removing the working folder of a restore cut short", local)) {
-        Remove(in);
-        // A copy of a backup that is still where it was copied from.
-        Remove(local / kRestoreStagingName);
+    if (!IsFolder(aside)) {
+        // Whatever order of steps a cut and a power loss left, the restored files under the
+        // working name take their names first; the working folder goes only once its store is
+        // whole in the folder (or elsewhere) and its documents are there, byte for byte.
+        if (IsFolder(in) && MoveEntries(in, local))
+            SyncFolder(local, error);
+        if (RestoredFilesAreIn(in, local)) {
+            Remove(in);
+            // A copy of a backup that is still where it was copied from.
+            Remove(local / kRestoreStagingName);
+        }
     }
     fs::path gone = aside;
     gone += ".gone";

@@ -52,6 +52,9 @@ private:
     // Whether the staged copy of a backup holds the document fileName and a store that passes
     // its checks; reason says what it lacks.
     bool HoldsWholeSave(const std::filesystem::path& staging, const std::string& fileName, std::string& reason);
+    // Whether what the working folder in still holds is in root as well (its documents byte
+    // for byte, its store as the guard finds it kept): only then may in go.
+    bool RestoredFilesAreIn(const std::filesystem::path& in, const std::filesystem::path& root);
 
     CSettingsValues& settings_;
     StoreAccess& store_;

@@ -28,6 +28,8 @@ namespace {
 
 constexpr const char* kEventSuffixes[] = {"_MENU", "_OPEN", "_PGM", "_CLOSE"};
 constexpr const char* kRecoverySuffix = "_AUTOSAVE";
+// A recovery backup of a store that failed its checks, kept as it was found.
+constexpr const char* kDamagedRecoverySuffix = "_AUTOSAVE_DAMAGED";
 // A backup is built under this prefix in the backup folder and takes its dated name only whole.
 constexpr const char* kBackupWorkingPrefix = ".velk_backup_";
 
@@ -190,7 +192,7 @@ bool DatedBackups::HoldsASave(const fs::path& folder, const std::string& source,
         failure.reason = Format("what was copied of %s holds no datastore", from);
         return false;
     }
-    if (!store_.CheckStoreFolder(folder / kStoreName, problem)) {
+    if (!lastSave.damagedStore && !store_.CheckStoreFolder(folder / kStoreName, problem)) {
         failure.reason = Format("the datastore copied of %s fails its checks (%s)", from, problem.c_str());
         return false;
     }
@@ -211,16 +213,47 @@ bool DatedBackups::HoldsASave(const fs::path& folder, const std::string& source,
     return document;
 }
 
-void DatedBackups::ReportBackup(bool made, const std::string& target, bool lastSave, const Failure& failure)
+void DatedBackups::ReportBackup(bool made, const std::string& target, bool lastSave, const Failure& failure,
+                                bool recovery, const std::string& holds)
 {
     if (!made) {
-        ShowMessage(failure.Text(settings_.BackupDirectory), MB_OK | MB_ICONWARNING);
+        ShowMessage(recovery ? RecoveryFailureText(failure) : failure.Text(settings_.BackupDirectory),
+                    MB_OK | MB_ICONWARNING);
         return;
     }
     std::string text = Format("Backup completed succesfully in: %s", target.c_str());
     if (lastSave)
         text += "\nThe configuration has changes that were not saved: the backup holds its last save.";
+    if (!holds.empty())
+        text += "\n" + holds;
     ShowMessage(text);
+}
+
+std::string DatedBackups::RecoveryFailureText(const Failure& failure) const
+{
+    std::string why = failure.reason;
+    if (why.empty()) {
+        switch (failure.error.value()) {
+        case EROFS: why = "the folder is read-only"; break;
+        case EACCES:
+        case EPERM: why = "the folder may not be written to"; break;
+        case ENOSPC:
+        case EDQUOT: why = "the disk is full"; break;
+        case EEXIST:
+        case ENOTDIR: why = "it is not a folder"; break;
+        case ENOENT:
+        case ENODEV:
+        case ENXIO:
+        case EIO:
+        case ESTALE:
+        case EHOSTDOWN:
+        case EHOSTUNREACH: why = "the folder cannot be reached"; break;
+        default: why = failure.error.message(); break;
+        }
+    }
+    return Format("No recovery backup could be made in %s: %s. Nothing was changed; choose another backup folder in "
+                  "Backup DataStore Settings, or free space, and open the document again.",
+                  settings_.BackupDirectory.c_str(), why.c_str());
 }
 
 std::string DatedBackups::MakeBackup(const std::string& source, std::string name, const LastSaveSource& lastSave,
@@ -286,7 +319,8 @@ void DatedBackups::BackupOnEvent(int event)
     BackupDataStore(kBackupOpenStore, {}, event);
 }
 
-bool DatedBackups::BackupDataStore(int mode, const std::string& root, int event, const std::string& documentPath)
+bool DatedBackups::BackupDataStore(int mode, const std::string& root, int event, const std::string& documentPath,
+                                   const std::string& holds)
 {
     const std::tm now = clock_();
     const std::string rootText = mode == kRecoveryBackup ? root : store_.GetRootDirectory();
@@ -315,7 +349,8 @@ bool DatedBackups::BackupDataStore(int mode, const std::string& root, int event,
     const bool made = (mode != kRecoveryBackup || IsFolder(LocalPath(source) / kSafetyCopyName));
     const std::string target = made ? MakeBackup(source, name, lastSave, failure) : std::string();
     if (made)
-        ReportBackup(!target.empty(), target, mode == kBackupOpenStore && lastSave.fromSafetyCopy, failure);
+        ReportBackup(!target.empty(), target, mode == kBackupOpenStore && lastSave.fromSafetyCopy, failure,
+                     mode == kRecoveryBackup, holds);
     // The recovery backup leaves the store closed for the open that called it.
     if (mode == kBackupOpenStore)
         store_.OpenStore(source);
@@ -324,15 +359,30 @@ bool DatedBackups::BackupDataStore(int mode, const std::string& root, int event,
 
 bool DatedBackups::KeepFolderInRecoveryBackup(const std::string& root, bool withDocument)
 {
-    const std::string name = FreeName(root, clock_(), kRecoverySuffix);
+    LastSaveSource asItIs;
+    asItIs.storeAlone = !withDocument;
+    return KeepAsItIs(root, kRecoverySuffix, asItIs, {});
+}
+
+bool DatedBackups::KeepDamagedStoreInRecoveryBackup(const std::string& root)
+{
+    LastSaveSource asItIs;
+    asItIs.storeAlone = true;
+    asItIs.damagedStore = true;
+    return KeepAsItIs(root, kDamagedRecoverySuffix, asItIs,
+                      "Its datastore fails its checks and is kept as it was found; it cannot be restored as it is.");
+}
+
+bool DatedBackups::KeepAsItIs(const std::string& root, const char* suffix, const LastSaveSource& asItIs,
+                              const std::string& holds)
+{
+    const std::string name = FreeName(root, clock_(), suffix);
     // Copied closed; an open that asks about another folder leaves the open store as it is.
     if (SameFolder(store_.GetRootDirectory(), root))
         store_.CloseStore();
     Failure failure;
-    LastSaveSource asItIs;
-    asItIs.storeAlone = !withDocument;
     const std::string target = MakeBackup(FolderOfPath(root), name, asItIs, failure);
-    ReportBackup(!target.empty(), target, false, failure);
+    ReportBackup(!target.empty(), target, false, failure, true, holds);
     return !target.empty();
 }
 

@@ -53,12 +53,21 @@ public:
     // closed for the caller to open. Backups hold no lock file. true when the backup was made
     // whole. The recovery backup takes the copy's document as the document at documentPath's
     // name.
-    bool BackupDataStore(int mode, const std::string& root, int event, const std::string& documentPath = {});
+    // A recovery backup that could not be made says so in the engineer's words, and that
+    // nothing was changed; holds, when given, is said after the backup's name on success.
+    bool BackupDataStore(int mode, const std::string& root, int event, const std::string& documentPath = {},
+                         const std::string& holds = {});
     // A recovery backup ("_AUTOSAVE") of the folder root as it is, store and document files,
     // without its safety copy: what an open drops when it puts the safety copy's save back.
     // true when the backup was made whole (holding a document file too, unless withDocument is
     // false: the document is missing or damaged, and the store is what is kept).
     bool KeepFolderInRecoveryBackup(const std::string& root, bool withDocument = true);
+    // A store that fails its checks kept as it is, with the folder's document files, in a
+    // recovery backup whose name says so ("_AUTOSAVE_DAMAGED"): every other record in it may
+    // still hold a device's configuration. A restore refuses it, saying why.
+    bool KeepDamagedStoreInRecoveryBackup(const std::string& root);
+    // "No recovery backup could be made in <folder>: <why>. Nothing was changed; ..."
+    std::string RecoveryFailureText(const Failure& failure) const;
     // The contents of the folder source into the folder target, without the lock file, the
     // backup folder and (unless asked for) the safety copy; report shows the outcome.
     bool CopyIntoBackup(const std::string& source, const std::string& target, bool report, bool withSafetyCopy);
@@ -92,7 +101,12 @@ private:
         std::optional<std::string> documentBytes;
         // The backup is whole with the store alone.
         bool storeAlone = false;
+        // The store is kept as it is, though it fails its checks.
+        bool damagedStore = false;
     };
+    // A recovery backup of the folder root as it is, named with suffix; holds is said after its
+    // name.
+    bool KeepAsItIs(const std::string& root, const char* suffix, const LastSaveSource& asItIs, const std::string& holds);
     LastSaveSource LastSaveOf(const std::string& source, int mode, int event, const std::string& documentPath);
     bool BuildBackup(const std::string& source, const std::filesystem::path& to, bool withSafetyCopy,
                      const LastSaveSource& lastSave, Failure& failure);
@@ -105,7 +119,10 @@ private:
     // name (with a counter when taken). Its path, or empty when it could not be made.
     std::string MakeBackup(const std::string& source, std::string name, const LastSaveSource& lastSave,
                            Failure& failure);
-    void ReportBackup(bool made, const std::string& target, bool lastSave, const Failure& failure);
+    // A recovery backup's failure in the engineer's words (RecoveryFailureText); holds is said
+    // after the backup's name.
+    void ReportBackup(bool made, const std::string& target, bool lastSave, const Failure& failure,
+                      bool recovery = false, const std::string& holds = {});
 
     CSettingsValues& settings_;
     StoreAccess& store_;

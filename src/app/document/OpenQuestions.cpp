@@ -10,6 +10,7 @@
 #include "app/document/DatedBackups.h"
 #include "app/document/DocPaths.h"
 #include "app/document/SafetyCopyFolder.h"
+#include "app/document/SaveGuard.h"
 #include "app/document/SettingsValues.h"
 #include "platform/Format.h"
 #include "platform/Prompt.h"
@@ -45,29 +46,19 @@ OpenQuestions::Outcome OpenQuestions::AskAboutSafetyCopy(const std::string& fold
     // document again) or a close sealed it.
     const SafetyCopyFound found = safetyCopy_.FindSafetyCopy(folder);
     outcome.freshCopy = found == SafetyCopyFound::None || found == SafetyCopyFound::Stale;
+    if (found == SafetyCopyFound::None)
+        SayDamagedStoreWithoutCopy(folder);
     if (found == SafetyCopyFound::Leftover) {
         // Each folder whole on its own first: the one may be copied over the other file by file.
         store_.FinishLeftJournals(folder);
-        if (AskYesNo("Program terminated abruptly. Do you want to revert to your last saved datastore?")) {
-            // A copy that fails its own checks is not put back (that was said): the store
-            // stays, and gets a sound safety copy of its own. One that could not be put back
-            // stays the last save until a save replaces it.
-            switch (safetyCopy_.RevertToLeftCopy(folder, path)) {
-            case SafetyCopyFolder::LeftCopyRevert::Reverted: break;
-            case SafetyCopyFolder::LeftCopyRevert::CopyFailsChecks: outcome.freshCopy = true; break;
-            case SafetyCopyFolder::LeftCopyRevert::Failed: outcome.keptUnsaved = true; break;
-            }
-        } else if (backups_.BackupDataStore(DatedBackups::kRecoveryBackup, folder, CSettingsValues::kBackupOnOpen,
-                                   path)) {
-            safetyCopy_.RemoveSafetyCopy(folder);
-        } else {
-            // The safety copy is the only last save left: it stays until a save replaces it.
-            outcome.keptUnsaved = true;
-        }
+        if (!AnswerLeftCopy(path, folder, outcome))
+            return outcome;
     } else if (found == SafetyCopyFound::StoreChanged) {
         // A copy whose document is not the document file is not known to be the last save.
         outcome.freshCopy = safetyCopy_.CopyDocumentDiffers(folder, path, true) ? !OfferOtherSave(path, folder, outcome)
                                                                  : !OfferLastSave(path, folder, outcome);
+        if (outcome.declined)
+            return outcome;
     } else if (found == SafetyCopyFound::Whole && !safetyCopy_.CopyDocumentBelongs(folder)) {
         // Another save's document put in the copy's place: the copy is made anew with the
         // document opened, as a copy written since its seal is. Unless the document file is not
@@ -87,6 +78,8 @@ OpenQuestions::Outcome OpenQuestions::AskAboutSafetyCopy(const std::string& fold
         // checks or differs from it is not taken over it unasked.
         outcome.freshCopy = !OfferLastSave(path, folder, outcome);
     }
+    if (outcome.declined)
+        return outcome;
     outcome.leftover = found == SafetyCopyFound::Leftover;
     return outcome;
 }
@@ -123,8 +116,9 @@ OpenQuestions::CopyDocumentOffer OpenQuestions::OfferCopyDocument(const std::str
     // What the put-back may drop is kept first: the store (whatever is left of the document file
     // goes with it).
     std::string problemOfStore;
-    if (fs::exists(LocalPath(folder) / kStoreName, ignored) && safetyCopy_.StorePassesChecks(folder, problemOfStore) &&
-        !backups_.KeepFolderInRecoveryBackup(folder, false))
+    const bool passes = safetyCopy_.StorePassesChecks(folder, problemOfStore);
+    if (HoldsStoreFiles(folder) && !(passes ? backups_.KeepFolderInRecoveryBackup(folder, false)
+                                            : backups_.KeepDamagedStoreInRecoveryBackup(folder)))
         return CopyDocumentOffer::Declined;
     return safetyCopy_.PutBackDocument(folder, path) ? CopyDocumentOffer::PutBack : CopyDocumentOffer::Declined;
 }
@@ -132,12 +126,12 @@ OpenQuestions::CopyDocumentOffer OpenQuestions::OfferCopyDocument(const std::str
 // The store beside the safety copy was changed since the close that sealed the copy, or fails
 // its checks, or differs from a sound copy that nothing vouches for: the copy is never put over
 // it unasked, and neither is called the last save (each is named with the date it was written).
-// Yes puts the copy's save back, the store there now kept in a recovery backup first where it
-// passes its checks (a damaged store holds no save to keep); No keeps the store with the
-// document file, the copy's save kept in a recovery backup first. The copy is then made anew
-// from what the answer kept (false), but beside a store that fails its checks, which it stays
-// beside until a save replaces it (true). Where a recovery backup cannot be made nothing is
-// dropped: the files stay beside the copy (true).
+// Yes puts the copy's save back, the store there now kept in a recovery backup first (one that
+// fails its checks as it is, in a backup named so: its other records may hold configurations);
+// No keeps the store with the document file, the copy's save kept in a recovery backup first.
+// The copy is then made anew from what the answer kept (false), but beside a store that fails
+// its checks, which it stays beside until a save replaces it (true). Where a recovery backup
+// cannot be made nothing changes, and the open goes no further (declined).
 bool OpenQuestions::OfferLastSave(const std::string& path, const std::string& folder, Outcome& outcome)
 {
     std::string problem;
@@ -148,12 +142,13 @@ bool OpenQuestions::OfferLastSave(const std::string& path, const std::string& fo
     const std::string storeWritten = WrittenOn(LocalPath(store) / kStoreName / data);
     const std::string copyWritten = WrittenOn(LocalPath(copy) / data);
     const std::string found = passes ? std::string() : Format(" and fails its checks (%s)", problem.c_str());
+    // A store folder that holds no files has nothing to keep, and is not promised to be kept.
+    const char* kept = HoldsStoreFiles(folder) ? "; the datastore there now is kept in a recovery backup first" : "";
     const std::string text = Format(
         "The datastore in %s%s was changed since it was last closed%s. Its safety copy %s%s holds the configuration "
-        "of another save. Yes puts the safety copy's save back; the datastore there now is kept in a recovery backup "
-        "first. No keeps the datastore as it is; the safety copy's save is kept in a recovery backup first. Do you "
-        "want to put the safety copy's save back?",
-        store.c_str(), storeWritten.c_str(), found.c_str(), copy.c_str(), copyWritten.c_str());
+        "of another save. Yes puts the safety copy's save back%s. No keeps the datastore as it is; the safety copy's "
+        "save is kept in a recovery backup first. Do you want to put the safety copy's save back?",
+        store.c_str(), storeWritten.c_str(), found.c_str(), copy.c_str(), copyWritten.c_str(), kept);
     if (AskYesNo(text))
         return !PutCopyBack(path, folder, passes, outcome);
     return !KeepCopyInBackup(path, folder, passes, outcome);
@@ -186,27 +181,109 @@ bool OpenQuestions::OfferOtherSave(const std::string& path, const std::string& f
 bool OpenQuestions::PutCopyBack(const std::string& path, const std::string& folder, bool storePasses,
                                 Outcome& outcome)
 {
-    if (storePasses && !backups_.KeepFolderInRecoveryBackup(folder)) {
-        outcome.keptUnsaved = true;
+    if (!KeepStoreInBackup(folder, storePasses)) {
+        outcome.declined = true;
         return false;
     }
-    // A copy that cannot be put back whole (that was said) leaves the store, kept above, with a
-    // copy of its own.
-    if (safetyCopy_.RevertToLeftCopy(folder, path) == SafetyCopyFolder::LeftCopyRevert::Failed) {
-        outcome.keptUnsaved = true;
-        return false;
+    // Only a copy put back whole is done: one that fails its checks or could not be put back
+    // (that was said) leaves the store, kept above, beside the copy, which stays the save it
+    // was until a save replaces it.
+    switch (safetyCopy_.RevertToLeftCopy(folder, path)) {
+    case SafetyCopyFolder::LeftCopyRevert::Reverted: return true;
+    case SafetyCopyFolder::LeftCopyRevert::Declined: outcome.declined = true; return false;
+    case SafetyCopyFolder::LeftCopyRevert::CopyFailsChecks:
+    case SafetyCopyFolder::LeftCopyRevert::Failed: break;
     }
-    return true;
+    outcome.keptUnsaved = true;
+    return false;
 }
 
 bool OpenQuestions::KeepCopyInBackup(const std::string& path, const std::string& folder, bool storePasses,
                                      Outcome& outcome)
 {
-    if (backups_.BackupDataStore(DatedBackups::kRecoveryBackup, folder, CSettingsValues::kBackupOnOpen, path) &&
-        storePasses)
+    if (!backups_.BackupDataStore(DatedBackups::kRecoveryBackup, folder, CSettingsValues::kBackupOnOpen, path)) {
+        outcome.declined = true;
+        return false;
+    }
+    if (storePasses)
         return true;
     outcome.keptUnsaved = true;
     return false;
+}
+
+void OpenQuestions::SayDamagedStoreWithoutCopy(const std::string& folder)
+{
+    std::string problem;
+    if (!HoldsStoreFiles(folder) || safetyCopy_.StorePassesChecks(folder, problem))
+        return;
+    ShowMessage(Format("The datastore in %s fails its checks (%s), and there is no safety copy beside it: what can "
+                       "still be read of it opens, and devices whose configuration cannot be read open empty.",
+                       WithSlash(folder).c_str(), problem.c_str()),
+                MB_OK | MB_ICONWARNING);
+}
+
+bool OpenQuestions::KeepStoreInBackup(const std::string& folder, bool storePasses)
+{
+    if (storePasses)
+        return backups_.KeepFolderInRecoveryBackup(folder);
+    return !HoldsStoreFiles(folder) || backups_.KeepDamagedStoreInRecoveryBackup(folder);
+}
+
+bool OpenQuestions::HoldsStoreFiles(const std::string& folder)
+{
+    std::error_code error;
+    const fs::path store = LocalPath(folder) / kStoreName;
+    for (fs::directory_iterator it(store, error); !error && it != fs::directory_iterator(); it.increment(error)) {
+        if (it->is_regular_file(error))
+            return true;
+    }
+    return false;
+}
+
+// A copy left by a run that did not end normally: the store is looked at first, and what
+// fails its checks is said after the question. Yes puts the copy's save back, the store kept
+// in a recovery backup first where it holds a save found nowhere else; No keeps the store, the
+// copy's save (the last one) kept in a recovery backup first, and the copy is made anew from
+// the store. Where that backup cannot be made nothing changes and the open goes no further
+// (false), so the next open asks the same.
+bool OpenQuestions::AnswerLeftCopy(const std::string& path, const std::string& folder, Outcome& outcome)
+{
+    std::string problem;
+    const bool passes = safetyCopy_.StorePassesChecks(folder, problem);
+    std::string text = "Program terminated abruptly. Do you want to revert to your last saved datastore?";
+    if (!passes)
+        text += Format("\nThe datastore in %s fails its checks (%s).", WithSlash(folder).c_str(), problem.c_str());
+    if (AskYesNo(text)) {
+        const fs::path local = LocalPath(folder);
+        fs::path keptIn;
+        const bool storeKept =
+            !passes || safetyCopy_.Guard().DestroysNoSave({{}, local / kStoreName, local / kSafetyCopyName, local}, keptIn);
+        if (!storeKept && !backups_.KeepFolderInRecoveryBackup(folder)) {
+            outcome.declined = true;
+            return false;
+        }
+        // A copy that fails its own checks is not put back (that was said): the store stays,
+        // and gets a sound safety copy of its own. One that could not be put back stays the
+        // last save until a save replaces it. One put back is made anew, bound to the document
+        // it went back with, for the close to seal.
+        switch (safetyCopy_.RevertToLeftCopy(folder, path)) {
+        case SafetyCopyFolder::LeftCopyRevert::Reverted:
+        case SafetyCopyFolder::LeftCopyRevert::CopyFailsChecks: outcome.freshCopy = true; break;
+        case SafetyCopyFolder::LeftCopyRevert::Failed: outcome.keptUnsaved = true; break;
+        case SafetyCopyFolder::LeftCopyRevert::Declined: outcome.declined = true; return false;
+        }
+        return true;
+    }
+    const char* holds = passes ? "It holds the last save, whole; Restore brings it back."
+                               : "It holds the last save, whole; Restore brings it back. The datastore opened fails "
+                                 "its checks.";
+    if (!backups_.BackupDataStore(DatedBackups::kRecoveryBackup, folder, CSettingsValues::kBackupOnOpen, path, holds)) {
+        outcome.declined = true;
+        return false;
+    }
+    // The last save is whole in the backup: the copy is made anew from the store kept.
+    outcome.freshCopy = true;
+    return true;
 }
 
 // Neither the document file nor the document the safety copy keeps is the one its binding says

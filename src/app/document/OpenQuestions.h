@@ -27,7 +27,9 @@ public:
         // Unsaved store changes stay beside a copy that still holds the last save: the
         // document counts as modified, so a close asks first.
         bool keptUnsaved = false;
-        // The engineer declined the open of a document that is not the one saved with its store.
+        // The open goes no further: the engineer declined the open of a document that is not
+        // the one saved with its store, or the recovery backup an answer needs could not be
+        // made (that was said, and nothing was changed).
         bool declined = false;
         // The copy was left by a run that did not end normally.
         bool leftover = false;
@@ -58,6 +60,14 @@ private:
     // with the copy's save in a recovery backup, so that the copy is to be made anew.
     bool PutCopyBack(const std::string& path, const std::string& folder, bool storePasses, Outcome& outcome);
     bool KeepCopyInBackup(const std::string& path, const std::string& folder, bool storePasses, Outcome& outcome);
+    // The store a put-back drops kept first: as a save where it passes its checks, else as it
+    // is in a backup named damaged. true when kept, or when the store folder holds no files.
+    bool KeepStoreInBackup(const std::string& folder, bool storePasses);
+    static bool HoldsStoreFiles(const std::string& folder);
+    // A store that fails its checks with no copy to offer opens as it is, said first.
+    void SayDamagedStoreWithoutCopy(const std::string& folder);
+    // The answers to "Program terminated abruptly": false when the open goes no further.
+    bool AnswerLeftCopy(const std::string& path, const std::string& folder, Outcome& outcome);
 
     StoreAccess& store_;
     SafetyCopyFolder& safetyCopy_;

@@ -58,7 +58,19 @@ bool SafetyCopyFolder::Commit(const std::string& rootText, const DocumentFile& d
     }
     // From here the store's changes are followed, so the next commit copies only those.
     store_.MarkCopyEqual(rootText);
+    if (SameFolder(rootText, unvouchedRoot_))
+        unvouchedRoot_.clear();
     return true;
+}
+
+SafetyCopyFolder::CopyRemake SafetyCopyFolder::MakeCopyAnew(const std::string& root, const DocumentFile& document)
+{
+    const fs::path local = LocalPath(root);
+    if (!guard_.MayGoOn({"Making the safety copy anew", local / kSafetyCopyName, local / kStoreName, local}))
+        return CopyRemake::Refused;
+    std::error_code error;
+    fs::path failed;
+    return Commit(root, document, error, failed) ? CopyRemake::Made : CopyRemake::Failed;
 }
 
 bool SafetyCopyFolder::RefuseUnreadableStore(const std::string& root, const char* refused)
@@ -102,6 +114,13 @@ bool SafetyCopyFolder::CommitOrRevertDataStore(const std::string& root, int reve
     std::error_code error;
     fs::path failed;
     const bool done = revert ? RevertStoreFolder(root, document.path) : Commit(root, document, error, failed);
+    // A revert that put the copy in the store's place leaves none: made anew where there is
+    // room, so that the close seals one for the next open to compare with.
+    if (revert && done && !document.path.empty() && !SameFolder(root, kDefaultRoot) &&
+        !IsFolder(LocalPath(root) / kSafetyCopyName)) {
+        const std::optional<std::string> saved = ReadBinaryFile(LocalPath(document.path));
+        Commit(root, {document.path, saved.value_or(std::string())}, error, failed);
+    }
     store_.OpenStore(root);
     // A safety copy that was not refreshed still holds the previous save, which a close would
     // put back: the save did not happen whole.
@@ -115,6 +134,12 @@ bool SafetyCopyFolder::RevertStoreFolder(const std::string& root, const std::str
     const fs::path local = LocalPath(root);
     if (!IsFolder(local / kSafetyCopyName))
         return true;
+    // A copy of another save that no seal vouches for does not go over a store whose save it
+    // would take with it.
+    if (SameFolder(root, unvouchedRoot_) &&
+        !guard_.MayGoOn({"Putting the datastore back to its safety copy", local / kStoreName, local / kSafetyCopyName,
+                         local}))
+        return false;
     // The document first: cut short after it, the store still holds the unsaved changes beside
     // the copy of the last save, which the next open offers to put back whole.
     const std::optional<std::string> document =
@@ -232,7 +257,8 @@ bool SafetyCopyFolder::StorePassesChecks(const std::string& root, std::string& p
     return store_.CheckStoreFolder(LocalPath(root) / kStoreName, problem);
 }
 
-SafetyCopyFolder::LeftCopyRevert SafetyCopyFolder::RevertToLeftCopy(const std::string& root, const std::string& documentPath)
+SafetyCopyFolder::LeftCopyRevert SafetyCopyFolder::RevertToLeftCopy(const std::string& root, const std::string& documentPath,
+                                                                    bool guarded)
 {
     const fs::path local = LocalPath(root);
     const fs::path copy = local / kSafetyCopyName;
@@ -240,19 +266,34 @@ SafetyCopyFolder::LeftCopyRevert SafetyCopyFolder::RevertToLeftCopy(const std::s
         return LeftCopyRevert::Failed;
     if (!CopyPassesChecks(root))
         return LeftCopyRevert::CopyFailsChecks;
-    // A document the copy does not vouch for would be put beside a store of another save: the
-    // copy cannot be put back whole (PutBackDocument says so).
-    std::error_code ignored;
-    if (!documentPath.empty() && fs::exists(LocalPath(root) / kSafetyCopyName / kSafetyCopyDocumentName, ignored) &&
-        !LastSavedDocument(root)) {
-        PutBackDocument(root, documentPath);
-        return LeftCopyRevert::CopyFailsChecks;
-    }
-    std::error_code error;
     const fs::path store = local / kStoreName;
-    const bool reverted = PutBackDocument(root, documentPath) && CopyContents(copy, store, CopyOnlyFiles(copy), error) &&
-                          SyncFolderTree(store, error);
+    if (guarded && !guard_.MayGoOn({"Putting the safety copy's save back", store, copy, local}))
+        return LeftCopyRevert::Failed;
+    // A copy whose store passes its checks is a save though the document it keeps is not the
+    // one saved with it: the store goes back, with the document its binding names.
+    std::error_code ignored;
+    const bool documentUnvouched = !documentPath.empty() &&
+                                   fs::exists(copy / kSafetyCopyDocumentName, ignored) && !LastSavedDocument(root);
+    if (documentUnvouched && !PutStoreBackWithDocument(root, documentPath))
+        return LeftCopyRevert::Declined;
+    std::error_code error;
+    const bool reverted = (documentUnvouched || PutBackDocument(root, documentPath)) &&
+                          CopyContents(copy, store, CopyOnlyFiles(copy), error) && SyncFolderTree(store, error);
     return reverted ? LeftCopyRevert::Reverted : LeftCopyRevert::Failed;
+}
+
+bool SafetyCopyFolder::PutStoreBackWithDocument(const std::string& root, const std::string& documentPath)
+{
+    const fs::path copy = LocalPath(root) / kSafetyCopyName;
+    const std::optional<std::string> document = ReadBinaryFile(LocalPath(documentPath));
+    if (document && CheckDocument(*document) && CTsxDataStore::CopyBindingNames(copy, *document))
+        return true;
+    const std::string copyText = JoinPath(WithSlash(root), kSafetyCopyName);
+    return AskYesNo(Format("The safety copy %s holds a datastore that passes its checks, but neither the document it "
+                           "keeps nor the document %s is the one saved with that datastore. Yes puts the safety "
+                           "copy's datastore back and opens it with the document %s; No opens nothing and leaves the "
+                           "folder as it is. Do you want to put the safety copy's datastore back?",
+                           copyText.c_str(), documentPath.c_str(), documentPath.c_str()));
 }
 
 bool SafetyCopyFolder::HoldLastSave(const std::string& root, const std::string& documentPath)
@@ -278,7 +319,7 @@ bool SafetyCopyFolder::HoldLastSave(const std::string& root, const std::string& 
 
 void SafetyCopyFolder::PutBackLastSave(const std::string& root, const std::string& documentPath, bool keepCopy)
 {
-    if (RevertToLeftCopy(root, documentPath) != LeftCopyRevert::Reverted)
+    if (RevertToLeftCopy(root, documentPath, false) != LeftCopyRevert::Reverted)
         return;
     if (!keepCopy) {
         RemoveSafetyCopy(root);

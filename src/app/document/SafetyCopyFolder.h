@@ -49,7 +49,8 @@ public:
     bool Commit(const std::string& root, const DocumentFile& document, std::error_code& error,
                 std::filesystem::path& failed);
     // Runs a pending automatic export, closes the store, then commits (refreshes the safety
-    // copy) or reverts (the safety copy takes the store's place), and reopens the store.
+    // copy) or reverts (the safety copy takes the store's place, and is made anew where that
+    // left none), and reopens the store.
     // A store under root that is missing or cannot be read is refused with a message that
     // names the folder and why: nothing is copied, the safety copy stays as it is. A commit
     // that could not be made whole says "Failed to save document." with its cause. true when
@@ -70,11 +71,24 @@ public:
     // not happen whole. true when done or when the copy keeps no document.
     bool PutBackDocument(const std::string& root, const std::string& documentPath);
     // The open's revert to a safety copy left behind: the copy (its journal finished) must pass
-    // its own checks and vouch for its document, else that is said and the store is kept
-    // (CopyFailsChecks); then the copy's document goes to documentPath and its files over the
-    // store's, durable.
-    enum class LeftCopyRevert { Reverted, CopyFailsChecks, Failed };
-    LeftCopyRevert RevertToLeftCopy(const std::string& root, const std::string& documentPath);
+    // its own checks, else that is said and the store is kept (CopyFailsChecks); then the copy's
+    // document goes to documentPath and its files over the store's, durable. A copy whose store
+    // passes its checks is a save even where it does not vouch for the document it keeps: its
+    // store goes back with the document its binding names (the one at documentPath), or, where
+    // that is not it either, the engineer is asked first (No: Declined, nothing changed). The
+    // store goes only where the guard finds its save whole elsewhere (else Failed); unguarded
+    // only for the store of a save this program just failed to make (PutBackLastSave).
+    enum class LeftCopyRevert { Reverted, CopyFailsChecks, Failed, Declined };
+    LeftCopyRevert RevertToLeftCopy(const std::string& root, const std::string& documentPath, bool guarded = true);
+    // The open's remake of the safety copy from the store under root and the document: only
+    // where the guard finds the copy's save whole elsewhere (or the copy holds none). false,
+    // with the cause shown, when it was not made.
+    enum class CopyRemake { Made, Refused, Failed };
+    CopyRemake MakeCopyAnew(const std::string& root, const DocumentFile& document);
+    // The store under root is kept beside a safety copy of another save that no seal vouches
+    // for: a revert of it to that copy (a close without saving) goes only where the guard finds
+    // the store's save whole elsewhere. A commit of the root ends it.
+    void KeepBesideUnvouchedCopy(const std::string& root) { unvouchedRoot_ = root; }
     // Before a save writes over the store of a document closed in root: that document's last
     // save is made the folder's safety copy, unsealed, so that whatever cuts the save short,
     // the next open offers it back whole, as after a run that died. A copy that does not hold
@@ -126,11 +140,17 @@ public:
     bool DropSeal(const std::string& root);
 
 private:
+    // Whether the copy's store goes back with the document at documentPath though the copy
+    // does not vouch for the document it keeps: at once where the copy's binding names that
+    // document, else as the engineer answers.
+    bool PutStoreBackWithDocument(const std::string& root, const std::string& documentPath);
+
     CRefreshFlags& flags_;
     StoreAccess& store_;
     const SaveGuard& guard_;
     std::function<void()> automaticExport_;
     std::function<bool(const std::string&)> checkDocument_;
+    std::string unvouchedRoot_;
 };
 
 }  // namespace velk

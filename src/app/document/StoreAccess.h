@@ -18,35 +18,33 @@ public:
     // Closes the store and the store client.
     virtual void CloseStore() = 0;
     // The same, for a store whose folder is replaced whole next by its safety copy.
-    virtual void CloseStoreToReplace() { CloseStore(); }
+    virtual void CloseStoreToReplace() = 0;
     // Opens the store "velkdatastore" under the root (created when missing).
     virtual void OpenStore(const std::string& root) = 0;
 
     // The safety copy kept by what changed (CTsxDataStore's safety copy, for the copy folder
     // beside the store under root). A store that does not follow its changes answers false
-    // and finds no seal: the safety copy is then made whole every time.
-    virtual bool MarkCopyEqual(const std::string& root) { return false; }
-    virtual bool IsCopyEqual(const std::string& root) { return false; }
+    // and finds no seal: the safety copy is then made whole every time. Every method is
+    // required, so that a store (or a test's) says what it does for each.
+    virtual bool MarkCopyEqual(const std::string& root) = 0;
+    virtual bool IsCopyEqual(const std::string& root) = 0;
     // With a document, it becomes the copy's in the same step.
-    virtual bool UpdateCopy(const std::string& root, const std::string* document) { return false; }
-    virtual bool RevertToCopy(const std::string& root) { return false; }
-    virtual bool SealCopy(const std::string& root) { return false; }
+    virtual bool UpdateCopy(const std::string& root, const std::string* document) = 0;
+    virtual bool RevertToCopy(const std::string& root) = 0;
+    virtual bool SealCopy(const std::string& root) = 0;
     // With leaveOnDisk the seal stays for SafetyCopyFolder::DropSeal.
-    virtual CTsxDataStore::CopySeal TakeCopySeal(const std::string& root, bool leaveOnDisk = false)
-    {
-        return CTsxDataStore::CopySeal::None;
-    }
-    virtual bool FinishLeftJournals(const std::string& root) { return true; }
+    virtual CTsxDataStore::CopySeal TakeCopySeal(const std::string& root, bool leaveOnDisk = false) = 0;
+    virtual bool FinishLeftJournals(const std::string& root) = 0;
     // The document kept with the copy in copyFolder (CTsxDataStore::CopyDocument); none where
     // the store keeps none.
-    virtual std::optional<std::string> CopyDocument(const std::filesystem::path& copyFolder) { return std::nullopt; }
+    virtual std::optional<std::string> CopyDocument(const std::filesystem::path& copyFolder) = 0;
     // Whether the store in folder (the store's own folder or a copy's) is whole; problem says
-    // what was found. A store that cannot check itself passes.
-    virtual bool CheckStoreFolder(const std::filesystem::path& folder, std::string& problem) { return true; }
+    // what was found.
+    virtual bool CheckStoreFolder(const std::filesystem::path& folder, std::string& problem) = 0;
     // Removes the safety copy; false when the store does not do it itself.
-    virtual bool DiscardCopy(const std::string& root) { return false; }
+    virtual bool DiscardCopy(const std::string& root) = 0;
     // What opening the store again does after a save that kept it open: its edit copies go.
-    virtual void DropEditCopies() {}
+    virtual void DropEditCopies() = 0;
 };
 
 // The document file that goes with a store's state: a commit keeps its bytes with the safety

@@ -23,7 +23,7 @@ bool StoreBackups::CopyDataStore(const std::string& source, const std::string& t
     std::filesystem::path failed;
     switch (mode) {
     case kCommit: return safetyCopy_.Commit(source, document, error, failed);
-    case kRevert: return safetyCopy_.RevertToLeftCopy(source, document.path) == LeftCopyRevert::Reverted;
+    case kRevert: return safetyCopy_.RevertToLeftCopy(source, document.path, false) == LeftCopyRevert::Reverted;
     case kBackup:
     case kBackupQuiet: return backups_.CopyIntoBackup(source, target, mode == kBackup, true);
     default: return false;

@@ -477,13 +477,19 @@ int CVelkDoc::OpenStoreWithRecovery(const std::string& path, int openMode)
     storeMadeAnew_ = !fs::exists(velk::LocalPath(folder) / velk::kStoreName, ignored);
     // What the copy's seal said stays on disk until the answers are carried out: a copy made
     // anew replaces it with the copy, and a copy kept loses it now, before the store changes.
-    bool madeAnew = false;
+    // A remake the guard refuses (the copy's save is whole nowhere else) leaves the copy and its
+    // seal as they are, and the store kept beside it is not reverted to it unasked.
+    using CopyRemake = velk::SafetyCopyFolder::CopyRemake;
+    CopyRemake remake = CopyRemake::Failed;
     if (fresh) {
         const std::optional<std::string> document = velk::ReadBinaryFile(velk::LocalPath(path));
-        madeAnew = CopyDataStore(folder, {}, velk::StoreBackups::kCommit, {path, document.value_or(std::string())});
+        remake = backups_.SafetyCopy().MakeCopyAnew(folder, {path, document.value_or(std::string())});
     }
-    if (!madeAnew)
+    if (remake == CopyRemake::Refused)
+        keptUnsavedBesideSafetyCopy_ = true;
+    else if (remake != CopyRemake::Made)
         backups_.SafetyCopy().DropSeal(folder);
+    backups_.SafetyCopy().KeepBesideUnvouchedCopy(keptUnsavedBesideSafetyCopy_ && !storeMadeAnew_ ? folder : "");
 
     Store.OpenStore(folder, CTsxDataStore::kStoreName, openMode);
     return outcome.leftover ? 1 : 0;

@@ -1,0 +1,456 @@
+// The answers to the open's questions and what they may destroy: a copy whose store is a save
+// though its document is another's, a recovery backup that cannot be made, a damaged store kept
+// as it is, the question after an abrupt end, a restore finished after a cut; and a seeded sweep
+// of random folder states, each opened with Yes and with No (SavedWork.h).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "PrivateMount.h"
+#include "SavedWork.h"
+#include "platform/Format.h"
+#include "platform/TextFile.h"
+#include "support/ScriptedPrompt.h"
+#include "support/SkipOrFail.h"
+
+namespace velk {
+namespace {
+
+constexpr const char* kStoreExtensions[] = {".dir", ".ndx", ".dat"};
+
+fs::path StoreFilesOf(const fs::path& folder)
+{
+    return folder / "velkdatastore";
+}
+
+// The bytes of the store in a store folder (a document folder's store, a safety copy, a
+// backup's store), its three files one after another; none when one is missing.
+std::optional<std::string> StoreBytes(const fs::path& storeFolder)
+{
+    std::string all;
+    for (const char* extension : kStoreExtensions) {
+        const std::optional<std::string> bytes = ReadBinaryFile(StoreFilesOf(storeFolder).string() + extension);
+        if (!bytes)
+            return std::nullopt;
+        all += *bytes + '\x1f';
+    }
+    return all;
+}
+
+// Every file below a folder with its bytes, but for the lock file a computer takes it with.
+std::map<std::string, std::string> FilesBelow(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().lexically_relative(folder).string();
+        if (name.find("velk.lock") == std::string::npos)
+            files[name] = it->is_directory() ? "/" : ReadBinaryFile(it->path()).value_or("?");
+    }
+    return files;
+}
+
+void FlipAByte(const fs::path& storeFolder)
+{
+    // In place, inside the second block's bytes.
+    std::fstream dat(StoreFilesOf(storeFolder).string() + ".dat", std::ios::in | std::ios::out | std::ios::binary);
+    dat.seekg(8 + 1024 + 200);
+    const char byte = static_cast<char>(dat.get() ^ 0x20);
+    dat.seekp(8 + 1024 + 200);
+    dat.put(byte);
+}
+
+void CutInHalf(const fs::path& storeFolder)
+{
+    const fs::path dat = StoreFilesOf(storeFolder).string() + ".dat";
+    fs::resize_file(dat, fs::file_size(dat) / 2);
+}
+
+void PutStoreFiles(const fs::path& from, const fs::path& to)
+{
+    for (const char* extension : kStoreExtensions)
+        fs::copy_file(StoreFilesOf(from).string() + extension, StoreFilesOf(to).string() + extension,
+                      fs::copy_options::overwrite_existing);
+}
+
+// One session: the document in folder opened with every question answered so, then closed.
+struct Session {
+    bool opened = false;
+    std::string found;
+    std::string said;
+};
+
+Session OpenAndClose(SavedWorkTest& t, const fs::path& folder, int answer)
+{
+    Session session;
+    test::Prompts().Reset();
+    for (int i = 0; i < 8; ++i)
+        test::Prompts().AnswerMessage(answer);
+    auto doc = t.NewDocument();
+    if (!t.sessionBackups.empty())
+        t.app.Settings.BackupDirectory = t.sessionBackups;
+    session.opened = doc->FileOpen(SavedWorkTest::DocIn(folder));
+    session.found = session.opened ? Describe(Listed(*doc), t.last) : "";
+    doc->OnCloseDocument();
+    for (const std::string& text : test::Prompts().Texts())
+        session.said += text + "\n";
+    test::Prompts().Reset();
+    return session;
+}
+
+bool SealedCopyIn(const fs::path& folder)
+{
+    std::error_code error;
+    for (fs::directory_iterator it(folder / "velkdatastore_copy", error); !error && it != fs::directory_iterator();
+         it.increment(error)) {
+        if (it->path().filename().string().starts_with("velkdatastore.seal"))
+            return true;
+    }
+    return false;
+}
+
+// The store of the last save whole in the folder's store, its safety copy or a backup, with the
+// last save's document beside it (or, for the copy, in the folder).
+bool LastSaveKept(const fs::path& folder, const fs::path& backups, const std::string& store, const std::string& document)
+{
+    const auto hasDocument = [&document](const fs::path& file) { return ReadBinaryFile(file) == document; };
+    if (StoreBytes(folder / "velkdatastore") == store && hasDocument(folder / "plant.vlk"))
+        return true;
+    // The copy's store files lie in the copy's folder itself.
+    const std::optional<std::string> copy = StoreBytes(folder / "velkdatastore_copy");
+    if (copy == store && (hasDocument(folder / "velkdatastore_copy" / "velkdatastore.vlk") ||
+                          hasDocument(folder / "plant.vlk")))
+        return true;
+    for (const fs::path& backup : BackupFoldersIn(backups)) {
+        if (StoreBytes(backup / "velkdatastore") == store && hasDocument(backup / "plant.vlk"))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// The store of the last save in the safety copy, whole, the copy's document replaced by another
+// save's, and the store missing, cut, damaged or of an older save: Yes puts the copy's store
+// back with the document its binding names, and the last save opens; the copy is never made anew
+// from a store that does not hold it.
+TEST_F(SavedWorkTest, ACopyWhoseStorePassesItsChecksIsPutBackThoughItKeepsAnotherSavesDocument)
+{
+    MakeLastSave(Folder("other"), [](SavedWorkTest&, CVelkDoc& doc) { Become(doc, kOther); });
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> store;
+    } rows[] = {
+        {"store removed", [](const fs::path& f) { fs::remove_all(f / "velkdatastore"); }},
+        {"store cut", [](const fs::path& f) { CutInHalf(f / "velkdatastore"); }},
+        {"a byte of the store changed", [](const fs::path& f) { FlipAByte(f / "velkdatastore"); }},
+        {"an older store put back",
+         [this](const fs::path& f) { PutStoreFiles(Folder("other") / "velkdatastore", f / "velkdatastore"); }},
+    };
+    int run = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const fs::path folder = Folder("unvouched" + std::to_string(run++));
+        MakeLastSave(folder);
+        const std::string store = *StoreBytes(folder / "velkdatastore");
+        const std::string document = *ReadBinaryFile(folder / "plant.vlk");
+        row.store(folder);
+        fs::copy_file(Folder("other") / "plant.vlk", folder / "velkdatastore_copy" / "velkdatastore.vlk",
+                      fs::copy_options::overwrite_existing);
+        sessionBackups = folder.string() + "-backups";
+        std::string messages;
+        EXPECT_EQ(NextSession(folder, messages), "the last save") << messages;
+        EXPECT_TRUE(LastSaveKept(folder, sessionBackups, store, document)) << messages;
+        EXPECT_EQ(messages.find("neither was put back"), std::string::npos) << messages;
+    }
+    sessionBackups.clear();
+}
+
+// With the backup folder read-only or full, an answer that needs a recovery backup changes
+// nothing in the document folder, says why in the engineer's words, opens nothing, and the next
+// open asks the same: Yes and No to the two-saves question, and No after an abrupt end.
+TEST_F(SavedWorkTest, AnAnswerWhoseRecoveryBackupCannotBeMadeChangesNothing)
+{
+    MakeLastSave(Folder("older"), [](SavedWorkTest&, CVelkDoc& doc) { Become(doc, kOther); });
+    const fs::path disk = Folder("backup-disk");
+    const auto run = test::RunWithPrivateMounts([&]() -> std::string {
+        std::string report;
+        int row = 0;
+        for (const bool full : {false, true}) {
+            const fs::path backups = disk / (full ? "full" : "read-only");
+            fs::create_directories(backups);
+            if (full ? !test::MountSmallTmpfs(backups, 1 << 20) : !test::MountReadOnly(backups))
+                return std::string("\x01") + std::strerror(errno);
+            if (full)
+                test::FillFileSystem(backups);
+            for (const int answer : {IDYES, IDNO}) {
+                for (const bool abrupt : {false, true}) {
+                    if (abrupt && answer == IDYES)
+                        continue;
+                    const fs::path folder = Folder("unbacked" + std::to_string(row++));
+                    MakeLastSave(folder);
+                    if (abrupt) {
+                        fs::remove(folder / "velkdatastore_copy" / "velkdatastore.seal");
+                        PutStoreFiles(Folder("older") / "velkdatastore_copy", folder / "velkdatastore");
+                    } else {
+                        fs::remove_all(folder / "velkdatastore_copy");
+                        fs::copy(Folder("older") / "velkdatastore_copy", folder / "velkdatastore_copy",
+                                 fs::copy_options::recursive);
+                    }
+                    sessionBackups = backups.string();
+                    const auto before = FilesBelow(folder);
+                    const Session first = OpenAndClose(*this, folder, answer);
+                    const Session again = OpenAndClose(*this, folder, answer);
+                    const std::string said = Format("No recovery backup could be made in %s: %s. Nothing was changed; "
+                                                    "choose another backup folder in Backup DataStore Settings, or "
+                                                    "free space, and open the document again.",
+                                                    backups.c_str(), full ? "the disk is full" : "the folder is read-only");
+                    const std::string where = std::string(full ? "full" : "read-only") + (answer == IDYES ? " Yes" : " No") +
+                                              (abrupt ? " after an abrupt end" : "") + ": ";
+                    if (first.opened)
+                        report += where + "opened\n";
+                    if (first.said.find(said) == std::string::npos)
+                        report += where + "said " + first.said + "\n";
+                    if (FilesBelow(folder) != before)
+                        report += where + "the folder changed\n";
+                    if (first.said.substr(0, first.said.find('\n')) != again.said.substr(0, again.said.find('\n')))
+                        report += where + "the next open asked " + again.said + "\n";
+                }
+            }
+        }
+        return report;
+    });
+    sessionBackups.clear();
+    if (!run.output || run.output->starts_with("\x01"))
+        VELK_SKIP_OR_FAIL() << "no private mounts here: " << run.refused << run.output.value_or("");
+    EXPECT_EQ(*run.output, "");
+}
+
+// A store that fails its checks beside a sealed copy: Yes puts the copy's save back and keeps
+// the store as it was, in a recovery backup whose name says it is damaged; a restore of that
+// backup is refused with the reason.
+TEST_F(SavedWorkTest, AStoreThatFailsItsChecksIsKeptAsItIsInABackupNamedSo)
+{
+    const fs::path folder = Folder("damaged");
+    MakeLastSave(folder);
+    FlipAByte(folder / "velkdatastore");
+    const std::optional<std::string> damaged = StoreBytes(folder / "velkdatastore");
+    sessionBackups = folder.string() + "-backups";
+    std::string messages;
+    EXPECT_EQ(NextSession(folder, messages), "the last save") << messages;
+    std::vector<fs::path> kept;
+    for (const fs::path& backup : BackupFoldersIn(sessionBackups)) {
+        if (backup.filename().string().ends_with("__AUTOSAVE_DAMAGED"))
+            kept.push_back(backup);
+    }
+    ASSERT_EQ(kept.size(), 1u) << messages;
+    EXPECT_TRUE(StoreBytes(kept.front() / "velkdatastore") == damaged);
+
+    auto doc = NewDocument();
+    app.Settings.BackupDirectory = sessionBackups;
+    test::Prompts().Reset();
+    ASSERT_TRUE(doc->FileOpen(DocIn(folder)));
+    test::Prompts().AnswerFileName(DocIn(kept.front()));
+    for (int i = 0; i < 3; ++i)
+        test::Prompts().AnswerMessage(IDYES);
+    doc->RestoreDataStoreFromBackup();
+    const std::vector<std::string> said = test::Prompts().Texts();
+    EXPECT_TRUE(!said.empty() && said.back().find("fails its checks") != std::string::npos &&
+                said.back().find("nothing was restored") != std::string::npos)
+        << (said.empty() ? "" : said.back());
+    EXPECT_EQ(Describe(Listed(*doc), last), "the last save");
+    doc->OnCloseDocument();
+    test::Prompts().Reset();
+    sessionBackups.clear();
+}
+
+// After an abrupt end (the copy unsealed) the question looks at the store first: one that fails
+// its checks is said after the question, and No names what the backup made holds. Yes, then a
+// clean close, leaves a sealed copy: the next open asks nothing.
+TEST_F(SavedWorkTest, TheQuestionAfterAnAbruptEndLooksAtTheStoreAndEveryCloseSealsTheCopy)
+{
+    const fs::path folder = Folder("abrupt");
+    MakeLastSave(folder);
+    const std::string store = *StoreBytes(folder / "velkdatastore");
+    fs::remove(folder / "velkdatastore_copy" / "velkdatastore.seal");
+    FlipAByte(folder / "velkdatastore");
+    sessionBackups = folder.string() + "-backups";
+    const Session no = OpenAndClose(*this, folder, IDNO);
+    EXPECT_NE(no.said.find("Program terminated abruptly. Do you want to revert to your last saved datastore?\n"
+                           "The datastore in " +
+                           folder.string() + "/ fails its checks ("),
+              std::string::npos)
+        << no.said;
+    EXPECT_NE(no.said.find("It holds the last save, whole; Restore brings it back."), std::string::npos) << no.said;
+    const fs::path newest = NewestRecovery(sessionBackups);
+    EXPECT_TRUE(!newest.empty() && StoreBytes(newest / "velkdatastore") == store) << newest;
+
+    const fs::path sound = Folder("abrupt-sound");
+    MakeLastSave(sound);
+    fs::remove(sound / "velkdatastore_copy" / "velkdatastore.seal");
+    const Session yes = OpenAndClose(*this, sound, IDYES);
+    EXPECT_NE(yes.said.find("Program terminated abruptly"), std::string::npos) << yes.said;
+    EXPECT_TRUE(SealedCopyIn(sound)) << "the close left no sealed safety copy";
+    const Session next = OpenAndClose(*this, sound, IDYES);
+    EXPECT_EQ(next.said, "");
+    EXPECT_EQ(next.found, "the last save");
+    sessionBackups.clear();
+}
+
+// A restore cut after the folder it set aside was removed, while what it restored was still
+// under its working name (a power loss that undid the moves out of it): the next open takes the
+// restored files out before the working folder goes, and opens them.
+TEST_F(SavedWorkTest, ARestoreFinishedWithoutItsSetAsideFolderKeepsTheRestoredFiles)
+{
+    const fs::path folder = Folder("restored");
+    MakeLastSave(folder);
+    const fs::path in = folder / ".velk_restore_in";
+    fs::create_directories(in);
+    for (const char* name : {"plant.vlk", "velkdatastore"})
+        fs::rename(folder / name, in / name);
+    fs::remove_all(folder / "velkdatastore_copy");
+    std::string messages;
+    EXPECT_EQ(NextSession(folder, messages), "the last save") << messages;
+    EXPECT_FALSE(fs::exists(in));
+}
+
+namespace {
+
+// Random folder states, each opened with Yes and with No to every question, closed and opened
+// again: afterwards the last save's store is whole in the store, the copy or a backup, beside
+// the last save's document, and no mix of two saves opens without a word. What went wrong, or
+// nothing; it makes no test assertions, as it may run where it mounts file systems of its own.
+std::string SweepRandomFolderStates(SavedWorkTest& t, const fs::path& root, unsigned seed, int states)
+{
+    const fs::path lastSave = root / "template-last";
+    const fs::path older = root / "template-older";
+    t.MakeLastSave(lastSave);
+    t.MakeLastSave(older, [](SavedWorkTest&, CVelkDoc& doc) { Become(doc, kOther); });
+    const std::string lastStore = StoreBytes(lastSave / "velkdatastore").value_or("");
+    const std::string lastDocument = ReadBinaryFile(lastSave / "plant.vlk").value_or("");
+    if (lastStore.empty() || lastDocument.empty())
+        return "the last save was not made";
+
+    const char* const stores[] = {"last", "older", "missing", "cut", "flipped"};
+    const char* const documents[] = {"last", "older", "missing"};
+    const char* const copies[] = {"sealed", "unsealed", "older", "missing", "older document", "older store files"};
+    const char* const places[] = {"in place", "cp -a", "cp -r", "touch"};
+    std::mt19937 random(seed);
+    const auto pick = [&random](int count) { return static_cast<int>(random() % static_cast<unsigned>(count)); };
+
+    int tried = 0;
+    int lost = 0;
+    int unsaid = 0;
+    std::string report;
+    for (int state = 0; state < states; ++state) {
+        const int s = pick(5), d = pick(3), c = pick(6), p = pick(4);
+        const std::string what = Format("store %s, document %s, copy %s, %s", stores[s], documents[d], copies[c], places[p]);
+        for (const int answer : {IDYES, IDNO}) {
+            ++tried;
+            const fs::path built = root / Format("state%d-%d", state, answer);
+            fs::copy(lastSave, built, fs::copy_options::recursive);
+            const fs::path store = built / "velkdatastore";
+            const fs::path copy = built / "velkdatastore_copy";
+            switch (s) {
+            case 1: PutStoreFiles(older / "velkdatastore", store); break;
+            case 2: fs::remove_all(store); break;
+            case 3: CutInHalf(store); break;
+            case 4: FlipAByte(store); break;
+            default: break;
+            }
+            if (d == 1)
+                fs::copy_file(older / "plant.vlk", built / "plant.vlk", fs::copy_options::overwrite_existing);
+            if (d == 2)
+                fs::remove(built / "plant.vlk");
+            switch (c) {
+            case 1: fs::remove(copy / "velkdatastore.seal"); break;
+            case 2:
+                fs::remove_all(copy);
+                fs::copy(older / "velkdatastore_copy", copy, fs::copy_options::recursive);
+                break;
+            case 3: fs::remove_all(copy); break;
+            case 4:
+                for (const char* name : {"velkdatastore.vlk", "velkdatastore.vlk.of"})
+                    fs::copy_file(older / "velkdatastore_copy" / name, copy / name, fs::copy_options::overwrite_existing);
+                break;
+            case 5:
+                for (const char* extension : kStoreExtensions) {
+                    const std::string name = std::string("velkdatastore") + extension;
+                    fs::copy_file(older / "velkdatastore_copy" / name, copy / name, fs::copy_options::overwrite_existing);
+                }
+                break;
+            default: break;
+            }
+            fs::path folder = built;
+            if (p == 1 || p == 2) {
+                folder = built.string() + "-copied";
+                fs::copy(built, folder, fs::copy_options::recursive);
+                if (p == 1) {
+                    for (const auto& entry : fs::recursive_directory_iterator(built))
+                        fs::last_write_time(folder / entry.path().lexically_relative(built), entry.last_write_time());
+                }
+                fs::remove_all(built);
+            } else if (p == 3) {
+                for (const auto& entry : fs::recursive_directory_iterator(built))
+                    fs::last_write_time(entry.path(), fs::file_time_type::clock::now());
+            }
+            // Where the last save was whole before the open, it must be whole somewhere after.
+            const bool hadLastSave = LastSaveKept(folder, {}, lastStore, lastDocument);
+            t.sessionBackups = folder.string() + "-backups";
+            std::string said;
+            for (int session = 0; session < 2; ++session) {
+                const Session opened = OpenAndClose(t, folder, answer);
+                said += opened.said;
+                // Said once is enough: the next session opens what the first one said it made.
+                if (opened.found.starts_with("a mix") && said.empty()) {
+                    ++unsaid;
+                    report += what + (answer == IDYES ? ", Yes" : ", No") + ": opened " + opened.found + " unsaid\n";
+                }
+            }
+            if (hadLastSave && !LastSaveKept(folder, t.sessionBackups, lastStore, lastDocument)) {
+                ++lost;
+                report += what + (answer == IDYES ? ", Yes" : ", No") + ": the last save was lost\n" + said;
+            }
+            fs::remove_all(folder);
+            fs::remove_all(t.sessionBackups);
+        }
+    }
+    t.sessionBackups.clear();
+    std::printf("seed %u: %d states, %d answers tried, %d saves lost, %d mixes opened unsaid\n", seed, states, tried,
+                lost, unsaid);
+    std::fflush(stdout);
+    return report;
+}
+
+}  // namespace
+
+// The sweep runs on file systems in memory of their own where the machine allows it (a disk's
+// syncs would make its hundreds of opens slow): its folder, and the drive root of each new
+// document's store. Else in the test's folder.
+TEST_F(SavedWorkTest, RandomFolderStatesNeverLoseTheLastSave)
+{
+    constexpr unsigned kSeed = 20261217;
+    constexpr int kStates = 300;
+    const fs::path root = Folder("random");
+    fs::create_directories(root);
+    const auto run = test::RunWithPrivateMounts([&]() -> std::string {
+        if (!test::MountSmallTmpfs(root, 256u << 20) || !test::MountSmallTmpfs(home.DriveRoot(), 64u << 20))
+            return "\x01";
+        return SweepRandomFolderStates(*this, root, kSeed, kStates);
+    });
+    const std::string report = run.output && *run.output != "\x01" ? *run.output
+                                                                  : SweepRandomFolderStates(*this, root, kSeed, kStates);
+    EXPECT_EQ(report, "");
+}
+
+}  // namespace velk

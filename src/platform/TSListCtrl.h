@@ -117,12 +117,14 @@ private:
 // and a modified flag.
 //
 // The rows live in a model: by default the list's own item model, filled cell by cell (item,
-// setItem, setRowCount and the like work on it as on a table widget); a list of many rows
-// shows a model of its own instead (SetListModel), of which the view asks only the rows it
-// shows. The list reads and writes cell texts through whichever model it shows.
+// setItem, setRowCount and the like work on it as on a table widget, but its cells are
+// QStandardItems, whose setData takes the value before the role); a list of many rows shows a
+// model of its own instead (SetListModel), of which the view asks only the rows it shows. The
+// list reads and writes cell texts through whichever model it shows.
 //
-// What happens is told to the owner through four signals. Row, list id and column travel
-// packed as row × 65536 + list id × 256 + column (list id and column 8 bits each):
+// What happens is told to the owner through four signals, besides SelectionChanged. Row, list
+// id and column travel packed as row × 65536 + list id × 256 + column (list id and column 8
+// bits each):
 //   CellTextChanged (sent)      an in-place editor ended with a text other than the cell's; the
 //                               new text is in the cell already, the previous one comes along
 //   ComboOpening (sent)         a combo cell is about to open; the owner fills the choices

@@ -1,9 +1,11 @@
-// The Destinations tab of the main window at full size: a controller with 2000 sources and
-// 2000 destinations on 16 levels. Timed is what one click on the tab costs: the tab bar's
-// change, the list editor opening the destination list (the controller loaded from the store,
-// the rows built, the list widget filled), the refresh timer's next tick with the flags the
-// change raised (device panes, toolbar), the events the change posted and the tab area drawn.
-// The way back to the System tab (which stores the list) is not timed.
+// The Sources and Destinations tabs of the main window at full size: a controller with 2000
+// sources and 2000 destinations on 16 levels. Timed is what one click on a tab costs, until the
+// window's thread is idle: the tab bar's change, the list editor opening the list (the
+// controller loaded from the store, the rows built, the list widget filled), the refresh
+// timer's next tick with the flags the change raised (device panes, toolbar), the events the
+// change posted and the tab area drawn. The way back to the System tab (which stores the list)
+// is not timed. The floor, in the same run: one read of the same stored controller text (the
+// store's bytes read and the text read into a model).
 //
 // The program is the real one as the start-up makes it (main frame, panes, tab strip) on the
 // offscreen platform, 1920 x 1080, without its worker threads: nothing is sent on the network.
@@ -11,11 +13,13 @@
 // choose where), removed at the end.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QSettings>
@@ -28,6 +32,7 @@
 #include "app/frame/MainFrame.h"
 #include "app/frame/MainWinTab.h"
 #include "controller/QX7Editor.h"
+#include "controller/QX7TextReader.h"
 #include "platform/Format.h"
 #include "srcdest/DeviceListCtrl.h"
 #include "srcdest/SrcDestEditor.h"
@@ -123,6 +128,7 @@ public:
         startup_->MainFrame()->show();
         Settle();
         system_ = TabOf("System");
+        sources_ = TabOf("Sources");
         destinations_ = TabOf("Destinations");
         // Once there and back, so that every widget of the editor exists.
         Select(destinations_);
@@ -150,10 +156,19 @@ public:
         Settle();
     }
 
-    static void Settle() { QCoreApplication::processEvents(); }
+    // Until nothing posted is left: what the click's events posted in turn runs too.
+    static void Settle()
+    {
+        for (int round = 0; round < 3; ++round) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    }
 
     int System() const { return system_; }
+    int Sources() const { return sources_; }
     int Destinations() const { return destinations_; }
+    CTsxDataStore& Store() { return startup_->Document()->Store; }
     CMainWinTab& Strip() { return *static_cast<CMainWinTab*>(startup_->View()->TabStrip()); }
     CSrcDestEditor& Editor()
     {
@@ -173,10 +188,23 @@ private:
     std::unique_ptr<CVelkStartup> startup_;
     fs::path folder_;
     int system_ = 0;
+    int sources_ = 0;
     int destinations_ = 0;
 };
 
 std::unique_ptr<Installation> installation;
+
+double Fastest(const std::vector<double>& times)
+{
+    return times.empty() ? 0 : *std::min_element(times.begin(), times.end());
+}
+
+// One timed click a repetition, so that the fastest and the median click can be told.
+void Clicks(benchmark::internal::Benchmark* bench)
+{
+    bench->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(15)->ReportAggregatesOnly(true);
+    bench->ComputeStatistics("min", Fastest);
+}
 
 // From the System tab to the Destinations tab, filled and drawn.
 void DestinationsTab_select(benchmark::State& state)
@@ -192,7 +220,38 @@ void DestinationsTab_select(benchmark::State& state)
     Check(at.Editor().ListControl() && at.Editor().ListControl()->rowCount() == kDevices, "list widget filled");
     Check(at.Editor().ListControl()->isVisible(), "list widget shown");
 }
-BENCHMARK(DestinationsTab_select)->Unit(benchmark::kMillisecond)->Repetitions(7)->DisplayAggregatesOnly(true);
+BENCHMARK(DestinationsTab_select)->Apply(Clicks);
+
+// From the System tab to the Sources tab, filled and drawn.
+void SourcesTab_select(benchmark::State& state)
+{
+    Installation& at = *installation;
+    for (auto _ : state) {
+        state.PauseTiming();
+        at.Select(at.System());
+        state.ResumeTiming();
+        at.Select(at.Sources());
+    }
+    Check(at.Editor().ListType() == CDeviceListModel::kSourceList, "source list shown");
+    Check(at.Editor().ListControl() && at.Editor().ListControl()->rowCount() == kDevices, "list widget filled");
+    Check(at.Editor().ListControl()->isVisible(), "list widget shown");
+}
+BENCHMARK(SourcesTab_select)->Apply(Clicks);
+
+// The floor: the controller's stored text read once, from the store's bytes into a model.
+void Floor_readStoredText(benchmark::State& state)
+{
+    Installation& at = *installation;
+    at.Select(at.System());
+    for (auto _ : state) {
+        std::string text;
+        Check(at.Store().ReadDeviceData(kController, text) == 1, "stored text");
+        CQX7Editor model;
+        CQX7TextReader(model).Read(text, kController);
+        benchmark::DoNotOptimize(model);
+    }
+}
+BENCHMARK(Floor_readStoredText)->Apply(Clicks);
 
 // The editor's part of it without a widget: the controller loaded and the rows built.
 void DestinationsTab_loadList(benchmark::State& state)

@@ -11,6 +11,8 @@ struct CatalogueDevice {
     int deviceIndex = -1;
     std::string name;  // the 8-character name
     std::string description;
+
+    bool operator==(const CatalogueDevice&) const = default;
 };
 
 // What the device panes need of the controller model: which listed device is the system

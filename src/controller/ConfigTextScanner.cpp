@@ -41,6 +41,21 @@ bool ConfigTextScanner::NextSection(std::string& header)
     return false;
 }
 
+size_t ConfigTextScanner::LinesLeftInSection() const
+{
+    // Counted by their "\n", which one search finds: lines ended by "\r" alone count less,
+    // and a reader that makes room by the count grows as it goes for the rest.
+    size_t lines = 0;
+    for (size_t at = pos_; at < text_.size() && text_[at] != '[';) {
+        ++lines;
+        const size_t end = text_.find('\n', at);
+        if (end == std::string_view::npos)
+            break;
+        at = end + 1;
+    }
+    return lines;
+}
+
 bool ConfigTextScanner::NextRow()
 {
     while (pos_ < text_.size()) {

@@ -24,6 +24,10 @@ public:
     // false when the section ends (a "[" begins a line, or the text ends).
     bool NextRow();
 
+    // How many lines are left before the section ends (a "[" begins a line, or the text
+    // ends), so that a reader can make room for the rows still to come at once.
+    size_t LinesLeftInSection() const;
+
     std::string_view Line() const { return line_; }
     const std::vector<std::string_view>& Fields() const { return fields_; }
     size_t FieldCount() const { return fields_.size(); }

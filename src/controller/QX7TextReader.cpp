@@ -208,6 +208,8 @@ void CQX7TextReader::ReadPhysTable(bool sources)
     int nextSlot = 0;
     // Sources: index, names, group ids, alarm; destinations have a sync column before the ids.
     const size_t firstId = sources ? 3 : 4;
+    // Room for every row at once: the slots then grow without moving the devices read.
+    catalogue.ReserveRoom(static_cast<int>(scanner_.LinesLeftInSection()));
     while (scanner_.NextRow()) {
         if (scanner_.FieldCount() < 4)
             continue;

@@ -233,7 +233,7 @@ void CTieLevelLists::Fill(const CTieLineSheet& sheet, const std::vector<std::str
         auto add = [&](CTSListCtrl* list, const std::vector<std::string>& values, size_t& next) {
             const int row = list->InsertItem(list->GetItemCount(), level);
             list->SetItemText(row, 1, QString::fromStdString(next < values.size() ? values[next++] : missing));
-            list->item(row, 0)->setData(Qt::UserRole, static_cast<int>(column));
+            list->item(row, 0)->setData(static_cast<int>(column), Qt::UserRole);
         };
         if (sheet.ToColumnMask & (1u << column))
             add(To, toValues, nextTo);

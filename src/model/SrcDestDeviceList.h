@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -66,6 +67,9 @@ public:
     // Grows the array (by whole blocks of kSlotBlock) to at least count slots, so that a
     // reader that has made its own checks can fill slots in order with SetDeviceAt.
     void ReserveSlots(int count);
+    // Memory for count slots, so that the array grows to them without moving its devices; the
+    // slots themselves stay as they are.
+    void ReserveRoom(int count) { slots_.reserve(static_cast<size_t>(std::max(count, 0))); }
     // Every slot free with its levels -1, every index free; the slots keep their other fields.
     void ClearAll();
     // No slots at all, every index free.

@@ -295,8 +295,9 @@ bool CInPlaceCombo::eventFilter(QObject* watched, QEvent* event)
 // ---------------------------------------------------------------------------------------------
 // CTSListCtrl
 
-CTSListCtrl::CTSListCtrl(QWidget* parent) : QTableWidget(parent)
+CTSListCtrl::CTSListCtrl(QWidget* parent) : QTableView(parent), items_(new QStandardItemModel(this))
 {
+    setModel(items_);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -320,10 +321,66 @@ void CTSListCtrl::SetDeviceListReceiver(std::function<void(int, const QString&)>
     DeviceListReceiver() = std::move(receiver);
 }
 
+void CTSListCtrl::SetListModel(QAbstractItemModel* model)
+{
+    HideEditors();
+    setModel(model);
+}
+
+void CTSListCtrl::setRowCount(int rows)
+{
+    if (Items())
+        items_->setRowCount(rows);
+}
+
+void CTSListCtrl::setColumnCount(int columns)
+{
+    if (Items())
+        items_->setColumnCount(columns);
+}
+
+void CTSListCtrl::insertRow(int row)
+{
+    if (Items())
+        items_->insertRow(row);
+}
+
+void CTSListCtrl::removeRow(int row)
+{
+    if (Items())
+        items_->removeRow(row);
+}
+
+QStandardItem* CTSListCtrl::item(int row, int column) const
+{
+    return Items() ? items_->item(row, column) : nullptr;
+}
+
+void CTSListCtrl::setItem(int row, int column, QStandardItem* cell)
+{
+    if (Items())
+        items_->setItem(row, column, cell);
+    else
+        delete cell;
+}
+
+QStandardItem* CTSListCtrl::horizontalHeaderItem(int column) const
+{
+    return Items() ? items_->horizontalHeaderItem(column) : nullptr;
+}
+
+void CTSListCtrl::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    QTableView::selectionChanged(selected, deselected);
+    emit SelectionChanged();
+}
+
 void CTSListCtrl::InsertColumn(int column, const QString& heading, int width)
 {
-    insertColumn(column);
-    setHorizontalHeaderItem(column, new QTableWidgetItem(heading));
+    if (!Items())
+        return;
+    items_->insertColumn(column);
+    items_->setHorizontalHeaderItem(column, new QStandardItem(heading));
     setColumnWidth(column, width);
 }
 
@@ -337,16 +394,15 @@ int CTSListCtrl::InsertItem(int row, const QString& text)
 
 void CTSListCtrl::SetItemText(int row, int column, const QString& text)
 {
-    if (QTableWidgetItem* cell = item(row, column))
+    if (QStandardItem* cell = item(row, column))
         cell->setText(text);
     else if (row >= 0 && row < rowCount() && column >= 0 && column < columnCount())
-        setItem(row, column, new QTableWidgetItem(text));
+        model()->setData(model()->index(row, column), text, Qt::EditRole);
 }
 
 QString CTSListCtrl::GetItemText(int row, int column) const
 {
-    const QTableWidgetItem* cell = item(row, column);
-    return cell ? cell->text() : QString();
+    return model()->index(row, column).data(Qt::DisplayRole).toString();
 }
 
 void CTSListCtrl::SetColumnEditor(int column, int kind, unsigned style, int maxLength, const std::string& allowedChars,
@@ -485,7 +541,7 @@ void CTSListCtrl::ClickCell(int row, int column, QMouseEvent* event)
     case 0:
         setSelectionBehavior(QAbstractItemView::SelectRows);
         if (event)
-            QTableWidget::mousePressEvent(event);
+            QTableView::mousePressEvent(event);
         break;
     case 1:
         setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -562,8 +618,7 @@ QColor CTSListCtrl::GetCellColor(int row, int column) const
 void CTSListCtrl::SetHeaderBitmap(int column, const QIcon& icon)
 {
     for (int i = 0; i < columnCount(); ++i)
-        if (QTableWidgetItem* header = horizontalHeaderItem(i))
-            header->setIcon(i == column ? icon : QIcon());
+        model()->setHeaderData(i, Qt::Horizontal, i == column ? icon : QIcon(), Qt::DecorationRole);
 }
 
 // --- keyboard and navigation ---
@@ -578,7 +633,7 @@ bool CTSListCtrl::event(QEvent* event)
             return true;
         }
     }
-    return QTableWidget::event(event);
+    return QTableView::event(event);
 }
 
 bool CTSListCtrl::OnTabKey(bool backwards)
@@ -620,7 +675,7 @@ void CTSListCtrl::keyPressEvent(QKeyEvent* event)
     }
     if (NavKeyOf(key)) {
         PostCellClicked(curRow_, curCol_);
-        QTableWidget::keyPressEvent(event);
+        QTableView::keyPressEvent(event);
         return;
     }
     if (key == Qt::Key_Home) {
@@ -631,7 +686,7 @@ void CTSListCtrl::keyPressEvent(QKeyEvent* event)
     // are the in-place editors' business, not the keyboard's.
     if (!event->text().isEmpty() && event->text().at(0).isPrint())
         return;
-    QTableWidget::keyPressEvent(event);
+    QTableView::keyPressEvent(event);
 }
 
 void CTSListCtrl::PostNavigate(int key)
@@ -726,7 +781,7 @@ void CTSListCtrl::scrollContentsBy(int dx, int dy)
         edit_->EndEdit();
         edit_->hide();
     }
-    QTableWidget::scrollContentsBy(dx, dy);
+    QTableView::scrollContentsBy(dx, dy);
     KeepWholeColumnAtLeft();
 }
 

@@ -7,7 +7,8 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QTableWidget>
+#include <QStandardItemModel>
+#include <QTableView>
 
 class CTSListCtrl;
 
@@ -111,12 +112,19 @@ private:
 };
 
 // The report-style list that the program uses wherever a table is edited cell by cell: a
-// Qt table whose columns each have an editor definition, one reusable in-place edit and combo,
-// keyboard navigation from editable cell to editable cell, per-cell background colours and a
-// modified flag.
+// Qt table view whose columns each have an editor definition, one reusable in-place edit and
+// combo, keyboard navigation from editable cell to editable cell, per-cell background colours
+// and a modified flag.
 //
-// What happens is told to the owner through four signals. Row, list id and column travel
-// packed as row × 65536 + list id × 256 + column (list id and column 8 bits each):
+// The rows live in a model: by default the list's own item model, filled cell by cell (item,
+// setItem, setRowCount and the like work on it as on a table widget, but its cells are
+// QStandardItems, whose setData takes the value before the role); a list of many rows shows a
+// model of its own instead (SetListModel), of which the view asks only the rows it shows. The
+// list reads and writes cell texts through whichever model it shows.
+//
+// What happens is told to the owner through four signals, besides SelectionChanged. Row, list
+// id and column travel packed as row × 65536 + list id × 256 + column (list id and column 8
+// bits each):
 //   CellTextChanged (sent)      an in-place editor ended with a text other than the cell's; the
 //                               new text is in the cell already, the previous one comes along
 //   ComboOpening (sent)         a combo cell is about to open; the owner fills the choices
@@ -126,7 +134,7 @@ private:
 //                               change the definition
 // The typed characters that are no navigation keys do nothing while the list itself has the
 // focus. User-interface thread only.
-class CTSListCtrl : public QTableWidget {
+class CTSListCtrl : public QTableView {
     Q_OBJECT
 
 public:
@@ -147,6 +155,20 @@ public:
     int GetItemCount() const { return rowCount(); }
     void DeleteItem(int row) { removeRow(row); }
     void DeleteAllItems() { setRowCount(0); }
+
+    // --- the rows and columns of the model shown ---
+    int rowCount() const { return model()->rowCount(); }
+    int columnCount() const { return model()->columnCount(); }
+    // The list's own item model (the next four and the item functions act on it): nullptr
+    // while the list shows a model of its own.
+    QStandardItemModel* Items() const { return model() == items_ ? items_ : nullptr; }
+    void setRowCount(int rows);
+    void setColumnCount(int columns);
+    void insertRow(int row);
+    void removeRow(int row);
+    QStandardItem* item(int row, int column) const;
+    void setItem(int row, int column, QStandardItem* cell);
+    QStandardItem* horizontalHeaderItem(int column) const;
 
     // Sets the row height of the whole list and, for columns below 100, the column's editor
     // definition; a style of 0 takes the kind's default (combo: a drop-down with an edit
@@ -199,15 +221,20 @@ public:
 
 signals:
     void CellTextChanged(int packed, const QString& previousText);
+    // The selected rows or cells changed.
+    void SelectionChanged();
     void ComboOpening(int packed, QStringList& choices);
     void CellClicked(int row, int listIdAndColumn);
     void CellEditorRequested(int packed, ColumnEditorDef& def);
 
 protected:
+    // Shows the model, which must outlive the list, instead of the list's own items.
+    void SetListModel(QAbstractItemModel* model);
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
 
 private:
     void ClickCell(int row, int column, QMouseEvent* event);
@@ -229,6 +256,7 @@ private:
     CInPlaceEdit* edit_ = nullptr;
     CInPlaceCombo* combo_ = nullptr;
     int listId_ = 0;
+    QStandardItemModel* items_ = nullptr;
 };
 
 // A drop-down combo that completes the typed text from its entries (case-insensitive) and

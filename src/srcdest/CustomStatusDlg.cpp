@@ -119,7 +119,7 @@ CCustomStatusDlg::CCustomStatusDlg(CCustomStatusModel& model, QWidget* parent) :
     body->addWidget(list_, 1);
     layout->addLayout(body, 1);
     connect(list_, &CTSListCtrl::CellTextChanged, this, [this](int packed, const QString&) { OnCellEdited(packed); });
-    connect(list_, &QTableWidget::itemSelectionChanged, this, [this] { SelectPairs(); });
+    connect(list_, &CTSListCtrl::SelectionChanged, this, [this] { SelectPairs(); });
 
     auto* buttons = new QHBoxLayout;
     auto* remove = new QPushButton("&Delete", this);

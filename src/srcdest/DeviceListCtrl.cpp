@@ -1,6 +1,7 @@
 #include "srcdest/DeviceListCtrl.h"
 
 #include <algorithm>
+#include <array>
 
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -9,6 +10,7 @@
 #include <QStyle>
 
 #include "srcdest/DeviceListModel.h"
+#include "srcdest/DeviceListTable.h"
 
 namespace {
 
@@ -17,10 +19,42 @@ constexpr const char* kName4Chars = "1234567890 abcdefghijklmnopqrstuvwxyzABCDEF
 // Room for the header's and the cells' own margins, so titles and cells show whole.
 constexpr int kCellRoom = 12;
 
+// The width of a cell text as the sum of its characters' advances, from a table of the
+// printable ASCII characters: thousands of cells are measured without laying out a text each,
+// and never narrower than the text drawn (kerning only takes room away). Other texts are
+// measured whole.
+class CharWidths {
+public:
+    explicit CharWidths(const QFontMetrics& metrics) : metrics_(metrics)
+    {
+        for (int c = 0; c < kChars; ++c)
+            advance_[static_cast<size_t>(c)] = c < ' ' ? -1 : metrics.horizontalAdvance(QChar(c));
+    }
+
+    int Of(const std::string& text) const
+    {
+        int width = 0;
+        for (const char c : text) {
+            const auto code = static_cast<unsigned char>(c);
+            if (code >= kChars || advance_[code] < 0)
+                return metrics_.horizontalAdvance(QString::fromStdString(text));
+            width += advance_[code];
+        }
+        return width;
+    }
+
+private:
+    static constexpr int kChars = 127;
+    const QFontMetrics& metrics_;
+    std::array<int, kChars> advance_{};
+};
+
 }  // namespace
 
-CDeviceListCtrl::CDeviceListCtrl(CDeviceListModel& list, QWidget* parent) : CTSListCtrl(parent), list_(list)
+CDeviceListCtrl::CDeviceListCtrl(CDeviceListModel& list, QWidget* parent)
+    : CTSListCtrl(parent), list_(list), table_(new CDeviceListTable(list, this))
 {
+    SetListModel(table_);
     setObjectName("DeviceList");
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -31,17 +65,17 @@ CDeviceListCtrl::CDeviceListCtrl(CDeviceListModel& list, QWidget* parent) : CTSL
     horizontalHeader()->setSectionsClickable(true);
     connect(this, &CTSListCtrl::CellTextChanged, this, &CDeviceListCtrl::OnCellTextChanged);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &CDeviceListCtrl::SortRequested);
-    connect(this, &QTableWidget::itemSelectionChanged, this, &CDeviceListCtrl::TakeSelection);
-    connect(this, &QTableWidget::cellDoubleClicked, this, &CDeviceListCtrl::EditRequested);
+    connect(this, &CTSListCtrl::SelectionChanged, this, &CDeviceListCtrl::TakeSelection);
+    connect(this, &QAbstractItemView::doubleClicked, this, &CDeviceListCtrl::EditRequested);
 }
 
 void CDeviceListCtrl::Rebuild(const std::vector<uint16_t>& attributeLevels)
 {
     rebuilding_ = true;
     const QFontMetrics metrics(font());
-    setRowCount(0);
-    setColumnCount(0);
     const int rowHeight = metrics.height() + 4;
+    table_->Reset(attributeLevels);
+    const CharWidths widths(metrics);
     for (int column = 0; column < list_.ColumnCount(); ++column) {
         const QString title = QString::fromStdString(list_.ColumnTitle(column));
         int width = metrics.horizontalAdvance(title);
@@ -53,8 +87,8 @@ void CDeviceListCtrl::Rebuild(const std::vector<uint16_t>& attributeLevels)
             width = std::max(width, 36) + 10;
         // A column is never narrower than what it holds ("SALVOSV128" in a level column).
         for (int row = 0; column != CDeviceListModel::kRowColumn && row < list_.RowCount(); ++row)
-            width = std::max(width, metrics.horizontalAdvance(QString::fromStdString(list_.Cell(row, column))));
-        InsertColumn(column, title, column == CDeviceListModel::kRowColumn ? 0 : width + kCellRoom);
+            width = std::max(width, widths.Of(list_.Cell(row, column)));
+        setColumnWidth(column, column == CDeviceListModel::kRowColumn ? 0 : width + kCellRoom);
         if (column == CDeviceListModel::kIndexColumn)
             SetColumnEditor(column, 2, 0, 4, kIndexChars, rowHeight);
         else if (column == CDeviceListModel::kName4Column)
@@ -65,9 +99,6 @@ void CDeviceListCtrl::Rebuild(const std::vector<uint16_t>& attributeLevels)
             SetColumnEditor(column, 0, 0, -1, "", rowHeight);
     }
     setColumnHidden(CDeviceListModel::kRowColumn, true);
-    setRowCount(list_.RowCount());
-    for (int row = 0; row < list_.RowCount(); ++row)
-        FillRow(row, static_cast<size_t>(row) < attributeLevels.size() ? attributeLevels[static_cast<size_t>(row)] : 0);
     // Every selected row of the model at once: selectRow would clear the row before.
     QItemSelection selection;
     for (int row : list_.SelectedRows())
@@ -77,18 +108,6 @@ void CDeviceListCtrl::Rebuild(const std::vector<uint16_t>& attributeLevels)
         selectionModel()->setCurrentIndex(model()->index(selection.front().top(), CDeviceListModel::kIndexColumn),
                                           QItemSelectionModel::NoUpdate);
     rebuilding_ = false;
-}
-
-void CDeviceListCtrl::FillRow(int row, uint16_t attributeLevels)
-{
-    for (int column = 0; column < list_.ColumnCount(); ++column) {
-        auto* item = new QTableWidgetItem(QString::fromStdString(list_.Cell(row, column)));
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        const int level = list_.LevelOfColumn(column);
-        if (list_.IsMarked(row, column) || (level > 0 && (attributeLevels >> (level - 1) & 1) != 0))
-            item->setBackground(MarkColour());
-        setItem(row, column, item);
-    }
 }
 
 int CDeviceListCtrl::ColumnsWidth() const
@@ -105,11 +124,10 @@ void CDeviceListCtrl::OnCellTextChanged(int packed, const QString& previous)
     const int column = packed & 0xFF;
     if (row < 0 || row >= list_.RowCount())
         return;
-    list_.SetCell(row, column, GetItemText(row, column).toStdString());
     emit CellEdited(row, column, previous.toStdString());
     // The cell shows what the listeners made of the text (upper case, aligned, or put back).
+    table_->CellChanged(row, column);
     const QString shown = QString::fromStdString(list_.Cell(row, column));
-    SetItemText(row, column, shown);
     const int wanted = fontMetrics().horizontalAdvance(shown) + kCellRoom;
     if (!isColumnHidden(column) && columnWidth(column) < wanted)
         setColumnWidth(column, wanted);

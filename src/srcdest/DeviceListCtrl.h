@@ -9,10 +9,12 @@
 #include "platform/TSListCtrl.h"
 
 class CDeviceListModel;
+class CDeviceListTable;
 
-// The source/destination editor's list on screen: a thin view over the editor's
-// CDeviceListModel. Rebuild shows the model; the selection and the text of an in-place edit go
-// into the model. What the user asks of the list is told through the signals, and the list
+// The source/destination editor's list on screen: a view of the editor's CDeviceListModel
+// through a table model (CDeviceListTable), which hands the view only the rows it shows.
+// Rebuild shows the model anew; the selection and the text of an in-place edit go into the
+// model. What the user asks of the list is told through the signals, and the list
 // knows nothing of who listens (the editor connects them when it makes the list).
 // User-interface thread only.
 class CDeviceListCtrl : public CTSListCtrl {
@@ -54,11 +56,10 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
-    // The row's cells; attributeLevels is the row's entry of Rebuild's.
-    void FillRow(int row, uint16_t attributeLevels);
     void OnCellTextChanged(int packed, const QString& previous);
     void TakeSelection();
 
     CDeviceListModel& list_;
+    CDeviceListTable* table_;
     bool rebuilding_ = false;
 };

@@ -450,6 +450,45 @@ TEST_F(CataloguePaneTest, CatalogueGoesToTheEditorShown)
     EXPECT_EQ(active.ToolTipText(active.Tree()->visualItemRect(Find(*active.Tree(), "CAM 1   ")).center()), "");
 }
 
+// Back from another view, a pane lists the catalogue again: the same items while the stored
+// catalogue is unchanged, the catalogue as it is now once it changed.
+TEST_F(CataloguePaneTest, TheCatalogueComesBackAsStoredNow)
+{
+    AddController();
+    const auto visit = [&](const char* view) {
+        app.Navigation.CurrentViewName = view;
+        active.RefreshForView();
+        types.RefreshForView();
+    };
+    visit("MKP-192");
+    QTreeWidgetItem* sat = Find(*types.Tree(), "SAT 1   ");
+    QTreeWidgetItem* vtr = Find(*active.Tree(), "VTR 2   ");
+    visit("mainview");
+    EXPECT_EQ(types.Heading(), "Add New Device");
+    EXPECT_FALSE(Dump(*types.Tree()).empty());
+    visit("viewprogdev");
+    EXPECT_EQ(active.Tree()->topLevelItemCount(), 0);
+    visit("srcdesteditor");
+    EXPECT_EQ(Dump(*types.Tree()), (std::vector<std::string>{"Sources", "  CAM 1   ", "  SAT 1   "}));
+    EXPECT_EQ(Dump(*active.Tree()), (std::vector<std::string>{"Destinations", "  CAM 1   ", "  VTR 2   "}));
+    EXPECT_TRUE(types.Tree()->topLevelItem(0)->isExpanded());
+    EXPECT_TRUE(active.Tree()->topLevelItem(0)->isExpanded());
+    EXPECT_EQ(Find(*types.Tree(), "SAT 1   "), sat) << "an unchanged catalogue's items are not made again";
+    EXPECT_EQ(Find(*active.Tree(), "VTR 2   "), vtr);
+
+    // A source and a destination added and stored while another view is shown.
+    visit("mainview");
+    CQX7Editor model(EditorContext{&doc.Store, {}});
+    ASSERT_EQ(model.LoadFromDataStore(CVelkEditor::kLoadStored, "QX"), 1);
+    ASSERT_GE(model.Sources.AddDevice(CatalogueEntry(7, "BARS    ")), 0);
+    ASSERT_GE(model.Destinations.AddDevice(CatalogueEntry(8, "MON 4   ")), 0);
+    ASSERT_EQ(model.SaveToDataStore("QX"), 1);
+    visit("MKP-192");
+    EXPECT_EQ(Dump(*types.Tree()), (std::vector<std::string>{"Sources", "  BARS    ", "  CAM 1   ", "  SAT 1   "}));
+    EXPECT_EQ(Dump(*active.Tree()), (std::vector<std::string>{"Destinations", "  CAM 1   ", "  MON 4   ", "  VTR 2   "}));
+    EXPECT_EQ(Find(*types.Tree(), "BARS    ")->data(0, Qt::UserRole).toInt(), 7);
+}
+
 TEST_F(CataloguePaneTest, SourceDraggedInAPanelViewEndsInTheWorkingView)
 {
     AddController();

@@ -328,7 +328,7 @@ TEST_F(PrintedPagesTest, SourceListLevelColumnsHoldTheirLongestCell)
     ASSERT_NE(editor.ListControl(), nullptr);
     app.Navigation.CurrentViewName = "srcdesteditor";
 
-    const QTableWidget& list = *editor.ListControl();
+    const QTableView& list = *editor.ListControl();
     const int aud = CDeviceListModel::kFirstLevelColumn;
     EXPECT_GT(list.columnWidth(aud), list.fontMetrics().horizontalAdvance("SALVOSV128"));
 

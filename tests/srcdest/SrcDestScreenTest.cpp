@@ -118,7 +118,7 @@ TEST(DeviceListCtrl, TellsWhatIsAskedAndShowsTheCellAsTheListenerLeftIt)
         EXPECT_EQ(told, std::vector<std::string>{k.told}) << k.told;
     }
     told.clear();
-    emit list.cellDoubleClicked(1, CDeviceListModel::kName8Column);
+    emit list.doubleClicked(list.model()->index(1, CDeviceListModel::kName8Column));
     EXPECT_EQ(told, std::vector<std::string>{"edit"});
 
     told.clear();
@@ -152,6 +152,11 @@ protected:
     }
 
     CDeviceListCtrl& List() { return *editor->ListControl(); }
+    // The background the list shows a cell with.
+    QColor Background(int row, int column)
+    {
+        return List().model()->index(row, column).data(Qt::BackgroundRole).value<QBrush>().color();
+    }
 
     void Paint()
     {
@@ -168,7 +173,7 @@ TEST_F(SrcDestScreenTest, AnEditIsStoredAndShownAfterSwitchingTabs)
     ASSERT_NE(editor->ListControl(), nullptr);
     EXPECT_TRUE(List().isVisible());
     EXPECT_EQ(List().columnCount(), 7);
-    EXPECT_EQ(List().horizontalHeaderItem(6)->text(), "AUD");
+    EXPECT_EQ(List().model()->headerData(6, Qt::Horizontal).toString(), "AUD");
     EXPECT_EQ(List().GetItemText(1, 4), "DISC");
 
     // Typing 42 into the first row's TIMECODE cell, as the in-place edit hands it over.
@@ -246,8 +251,8 @@ TEST_F(SrcDestScreenTest, DestinationCellsShowPoolsAndTheLegend)
 {
     editor->OpenList(8, CVelkEditor::kLoadStored);
     Paint();
-    EXPECT_EQ(List().item(1, 4)->background().color(), CDeviceListCtrl::MarkColour());
-    EXPECT_NE(List().item(0, 4)->background().color(), CDeviceListCtrl::MarkColour());
+    EXPECT_EQ(Background(1, 4), CDeviceListCtrl::MarkColour());
+    EXPECT_NE(Background(0, 4), CDeviceListCtrl::MarkColour());
     EXPECT_TRUE(velk::test::SaveArtefact(host, "srcdest_destinations.png"));
     // The Delete key asks as the Delete button does.
     List().setFocus();
@@ -302,7 +307,7 @@ TEST_F(SrcDestScreenTest, AttributeCellsAreColouredAsTheEditorAnswersForEachCell
             const int at = editor->List().ColumnOfLevel(column.level);
             const bool attribute = editor->HasAttributeAt(row, column.level);
             EXPECT_EQ((levels[static_cast<size_t>(row)] >> (column.level - 1) & 1) != 0, attribute) << row << " " << column.name;
-            EXPECT_EQ(List().item(row, at)->background().color() == CDeviceListCtrl::MarkColour(),
+            EXPECT_EQ(Background(row, at) == CDeviceListCtrl::MarkColour(),
                       attribute || editor->List().IsMarked(row, at))
                 << row << " " << column.name;
         }

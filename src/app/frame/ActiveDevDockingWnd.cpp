@@ -76,7 +76,7 @@ void CActiveDevDockingWnd::RefreshForView()
         if (contentCode_ == 17)
             return;
         SetHeading("Velk Configuration Utility");
-        Tree()->clear();
+        ClearTree();
         contentCode_ = 17;
         destinationMode_ = false;
     } else if (IsCatalogueView(view)) {
@@ -110,7 +110,7 @@ bool CActiveDevDockingWnd::FillPass(bool rebuild)
 {
     CDeviceTree* tree = Tree();
     if (rebuild)
-        tree->clear();
+        ClearTree();
     CDiscoveredDeviceList list;
     rollCall_.CopyDiscoveredList(list);
     const int discovered = list.GetCount();

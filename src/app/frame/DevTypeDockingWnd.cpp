@@ -43,7 +43,7 @@ void CDevTypeDockingWnd::RefreshForView()
     } else if (view == "viewprogdev") {
         if (contentCode_ != 17) {
             SetHeading("Torsane");
-            Tree()->clear();
+            ClearTree();
             contentCode_ = 17;
         }
     } else if (IsCatalogueView(view)) {
@@ -64,7 +64,7 @@ void CDevTypeDockingWnd::RefreshForView()
 void CDevTypeDockingWnd::FillDeviceTypes()
 {
     CDeviceTree* tree = Tree();
-    tree->clear();
+    ClearTree();
     CVelkDoc* document = Document();
     if (!document)
         return;

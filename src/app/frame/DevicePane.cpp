@@ -216,19 +216,50 @@ QTreeWidgetItem* CDevicePane::ClickedLeaf(QPoint point) const
 
 bool CDevicePane::FillCatalogue(const char* rootText, bool destinations, int image)
 {
-    tree_->clear();
-    auto* root = new QTreeWidgetItem(tree_, QStringList(rootText));
-    root->setIcon(0, PaneImage(0));
+    ClearTree();
     const std::string controller = controller_.FindControllerName();
-    if (controller.empty())
+    if (controller.empty()) {
+        auto* root = new QTreeWidgetItem(tree_, QStringList(rootText));
+        root->setIcon(0, PaneImage(0));
         return false;
-    for (const CatalogueDevice& device : controller_.LoadCatalogue(controller, destinations)) {
-        auto* item = new QTreeWidgetItem(root, QStringList(QString::fromStdString(device.name)));
-        item->setIcon(0, PaneImage(image));
-        item->setData(0, Qt::UserRole, device.deviceIndex);
     }
-    root->sortChildren(0, Qt::AscendingOrder);
+    std::vector<CatalogueDevice> devices = controller_.LoadCatalogue(controller, destinations);
+    if (kept_.root && kept_.rootText == rootText && kept_.image == image && kept_.devices == devices) {
+        // The same devices as last time: their items go back as they were.
+        shownRoot_ = kept_.root.release();
+        tree_->addTopLevelItem(shownRoot_);
+        return true;
+    }
+    auto root = std::make_unique<QTreeWidgetItem>(QStringList(rootText));
+    root->setIcon(0, PaneImage(0));
+    // One image shared by every item: thousands of devices are listed at a click.
+    const QIcon icon = PaneImage(image);
+    QList<QTreeWidgetItem*> items;
+    items.reserve(static_cast<qsizetype>(devices.size()));
+    for (const CatalogueDevice& device : devices) {
+        auto* item = new QTreeWidgetItem(QStringList(QString::fromStdString(device.name)));
+        item->setIcon(0, icon);
+        item->setData(0, Qt::UserRole, device.deviceIndex);
+        items.append(item);
+    }
+    // The root sorts its items only once it is in the tree.
+    shownRoot_ = root.release();
+    tree_->addTopLevelItem(shownRoot_);
+    shownRoot_->addChildren(items);
+    shownRoot_->sortChildren(0, Qt::AscendingOrder);
+    kept_ = {nullptr, rootText, image, std::move(devices)};
     return true;
+}
+
+void CDevicePane::ClearTree()
+{
+    if (shownRoot_) {
+        const int at = tree_->indexOfTopLevelItem(shownRoot_);
+        if (at >= 0)
+            kept_.root.reset(tree_->takeTopLevelItem(at));
+        shownRoot_ = nullptr;
+    }
+    tree_->clear();
 }
 
 void CDevicePane::SortAndExpand(QTreeWidgetItem* item)

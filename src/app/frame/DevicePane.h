@@ -1,15 +1,16 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <QTreeWidget>
 #include <QWidget>
 
+#include "app/ControllerServices.h"
 #include "app/frame/DockingPaneContent.h"
 
-class CControllerServices;
 class CTsxDataStore;
 class CVelkApp;
 class CVelkDoc;
@@ -98,8 +99,11 @@ protected:
     QTreeWidgetItem* ClickedLeaf(QPoint point) const;
     // Empties the tree and lists under a root the used devices of the controller's source or
     // destination catalogue (8-character names with their device index), sorted by name.
-    // false, with the root alone, when the configuration has no controller.
+    // false, with the root alone, when the configuration has no controller. The items of the
+    // last catalogue listed are shown again while it lists the same devices.
     bool FillCatalogue(const char* rootText, bool destinations, int image);
+    // Empties the tree; a catalogue it lists is kept aside for FillCatalogue.
+    void ClearTree();
     // Sorts the item's children by text, all levels down, and expands it with them.
     static void SortAndExpand(QTreeWidgetItem* item);
     // The working view repaints (the next timer tick), when the main tab strip exists.
@@ -114,5 +118,17 @@ protected:
     int contentCode_ = -1;
 
 private:
+    // The catalogue last listed: its root item (outside the tree while the tree shows something
+    // else) and what it was filled from.
+    struct KeptCatalogue {
+        std::unique_ptr<QTreeWidgetItem> root;
+        std::string rootText;
+        int image = -1;
+        std::vector<CatalogueDevice> devices;
+    };
+
     CDeviceTree* tree_ = nullptr;
+    KeptCatalogue kept_;
+    // The catalogue's root while the tree lists it.
+    QTreeWidgetItem* shownRoot_ = nullptr;
 };

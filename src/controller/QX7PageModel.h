@@ -153,10 +153,11 @@ private:
     void ShowLevelCount();
     // The stored controller's catalogues both hold a device; else the message is shown.
     bool CataloguesConfigured(const char* message) const;
-    void RebuildSourceStatusLevels(bool clearUnusedNames);
-    void ResetDestinationStatusLevels();
-    void KeepPoolLevels();
-    unsigned LevelMask() const;
+    // The levels defined before the page's edits: the base's, else the model's as loaded.
+    unsigned LevelMaskBefore(const CEditSession::Base* base) const;
+    // The page's levels added or deleted, made on the merged model: the custom status rows'
+    // level flags and the pools' level masks follow its level table.
+    static void FollowLevelTable(CQX7Editor& merged, unsigned before);
 
     CQX7Editor model_;
     std::string deviceName_;
@@ -167,4 +168,5 @@ private:
     mutable CEditSessionList ownSessions_;
     CEditorHost* view_ = nullptr;
     TieLinesEditor tieLinesEditor_;
+    unsigned loadedLevelMask_ = 0;
 };

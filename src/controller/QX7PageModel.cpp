@@ -1,5 +1,7 @@
 #include "controller/QX7PageModel.h"
 
+#include <bit>
+
 #include "controller/HostedEditor.h"
 #include "controller/PortsEditDlg.h"
 #include "controller/QX7TextMerge.h"
@@ -45,9 +47,9 @@ void RebuildSourceStatusLevels(CQX7Editor& model, unsigned mask, bool clearUnuse
     }
 }
 
-void ResetDestinationStatusLevels(CQX7Editor& model)
+void ResetDestinationStatusLevels(CQX7Editor& model, int levelCount)
 {
-    const size_t levels = static_cast<size_t>(model.GetLevelCount());
+    const size_t levels = static_cast<size_t>(levelCount);
     for (CustomStatus& row : model.DstCustomStatus) {
         row.levelFlags = CustomStatus::Unset();
         for (size_t i = 0; i < levels && i < row.levelFlags.size(); ++i)
@@ -197,8 +199,22 @@ std::string CQX7PageModel::OutsideChange(const std::string& theirs, const CEditS
     return change;
 }
 
+std::string CQX7PageModel::WithLevelTable(const std::string& text, unsigned before, unsigned after) const
+{
+    CQX7Editor model(model_.GetContext());
+    model.ParseConfigText(text, deviceName_);
+    FollowLevelTable(model, before, after);
+    return model.RenderConfigText();
+}
+
 void CQX7PageModel::MergeStoredChanges(CQX7Editor& edited, const std::string& name, const CEditSession::Base* base)
 {
+    // A level added or deleted on the page is an operation on the rows that name levels (custom
+    // status, pools): made on every side before the sides are compared, so that it counts as no
+    // edit of those rows and keeps what another writer changed in them.
+    const unsigned before = LevelMaskBefore(base);
+    const unsigned after = LevelMaskOf(edited);
+    FollowLevelTable(edited, before, after);
     if (base == nullptr)
         return;
     // Both sides in the page's own form, so that only real changes count as changes.
@@ -210,7 +226,9 @@ void CQX7PageModel::MergeStoredChanges(CQX7Editor& edited, const std::string& na
     if (CTsxDataStore* store = Store())
         edited.ApplyIndexMap(store->ChangeNotes().MovedSince(name, base->noteMark));
     const std::string mine = edited.RenderConfigText();
-    const CQX7TextMerge merge(base->stored, mine, theirs);
+    const bool levelsChanged = before != after;
+    const CQX7TextMerge merge(levelsChanged ? WithLevelTable(base->stored, before, after) : base->stored, mine,
+                              levelsChanged ? WithLevelTable(theirs, before, after) : theirs);
     bool mineWins = false;
     if (!merge.Conflicts().empty()) {
         std::string parts;
@@ -229,12 +247,7 @@ int CQX7PageModel::StorePage()
     StoreChangedFlag();
     // Changes stored meanwhile by the lists, the imports or a save are kept: the page stores
     // only what it changed, and the level edits are replayed on the catalogues as they are now.
-    const CEditSession::Base* base = BaseOf(deviceName_);
-    const unsigned levelsBefore = LevelMaskBefore(base);
-    MergeStoredChanges(model_, deviceName_, base);
-    // A level added or deleted on the page is made on the merged rows, so it rewrites no row
-    // that another writer changed meanwhile.
-    FollowLevelTable(model_, levelsBefore);
+    MergeStoredChanges(model_, deviceName_, BaseOf(deviceName_));
     FillFromModel();
     ApplyAndClearLevelEdits();
     const int stored = model_.SaveToDataStore(deviceName_);
@@ -249,9 +262,7 @@ int CQX7PageModel::StoreSessionEdits(CEditSession& session, const std::string& e
     const CEditSession::Base* base = session.GetBase() ? &*session.GetBase() : nullptr;
     CQX7Editor edited(model_.GetContext());
     edited.ParseConfigText(editCopy, name);
-    const unsigned levelsBefore = LevelMaskBefore(base);
     MergeStoredChanges(edited, name, base);
-    FollowLevelTable(edited, levelsBefore);
     edited.ApplyLevelEditsToSources();
     edited.ApplyLevelEditsToDestinations();
     if (CTsxDataStore* store = Store())
@@ -458,7 +469,6 @@ int CQX7PageModel::CountLevelsWithoutRouter(std::string* firstName) const
     return count;
 }
 
-
 unsigned CQX7PageModel::LevelMaskBefore(const CEditSession::Base* base) const
 {
     if (base == nullptr)
@@ -468,15 +478,14 @@ unsigned CQX7PageModel::LevelMaskBefore(const CEditSession::Base* base) const
     return LevelMaskOf(before);
 }
 
-void CQX7PageModel::FollowLevelTable(CQX7Editor& merged, unsigned before)
+void CQX7PageModel::FollowLevelTable(CQX7Editor& model, unsigned before, unsigned after)
 {
-    const unsigned mask = LevelMaskOf(merged);
-    if (mask == before)
+    if (after == before)
         return;
-    RebuildSourceStatusLevels(merged, mask, (mask & ~before) != 0);
-    if ((before & ~mask) != 0) {
-        ResetDestinationStatusLevels(merged);
-        KeepPoolLevels(merged, mask);
+    RebuildSourceStatusLevels(model, after, (after & ~before) != 0);
+    if ((before & ~after) != 0) {
+        ResetDestinationStatusLevels(model, std::popcount(after));
+        KeepPoolLevels(model, after);
     }
 }
 

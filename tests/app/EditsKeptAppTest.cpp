@@ -121,7 +121,7 @@ public:
 
     // A controller with one router, the levels SDI (1) and AES (2), the sources VTR (5) on both
     // and DESK (3), the destination MON (1) with the tie pool POOL and an attribute on SDI, a
-    // custom status "ON AIR" of each source and "LIVE" of MON, and salvo 0 switching VTR, then
+    // custom status "ON AIR" of each source on both levels and "LIVE" of MON, and salvo 0 switching VTR, then
     // DESK, to MON.
     void MakeController()
     {
@@ -148,8 +148,8 @@ public:
         for (const int source : {kKeptVtr, kKeptDesk}) {
             CustomStatus status;
             status.deviceIndex = source;
-            status.names8[0] = "ON AIR";
-            status.levelFlags[0] = 1;
+            status.names8 = {"ON AIR", "ON AIR"};
+            status.levelFlags[0] = status.levelFlags[1] = 1;
             controller.SetCustomStatus(status, CQX7Editor::kSourceTable);
         }
         CustomStatus live;

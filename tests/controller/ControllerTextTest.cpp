@@ -780,6 +780,11 @@ TEST(ControllerTextMerge, KeepsEachSidesRowsAndAsksOnlyAboutARowBothChanged)
          [](CQX7Editor& m) { SetStatus(m, 3, "LIVE"); },
          {"custom status of source 3"},
          [](CQX7Editor& m, bool mineWins) { EXPECT_EQ(StatusOf(m, 3), mineWins ? "REC" : "LIVE"); }},
+        {"one take changed both ways: named as the Salvos dialog numbers takes, from 0",
+         [](CQX7Editor& m) { m.Salvos.SetTake(5, 1, {1, 1, 3, "XPT"}); },
+         [](CQX7Editor& m) { m.Salvos.SetTake(5, 1, {1, 1, 1, "XPT"}); },
+         {"salvo 5 take 1"},
+         [](CQX7Editor& m, bool) { EXPECT_EQ(TakesOf(m, 5), (std::vector<std::string>{"3>1", "1>1"})); }},
         {"a salvo's take deleted beside the deletion of the source another take switches",
          [](CQX7Editor& m) {
              m.Salvos.SetTake(5, 1, {});
@@ -818,10 +823,62 @@ TEST(ControllerTextMerge, KeepsEachSidesRowsAndAsksOnlyAboutARowBothChanged)
             c.check(merged, mineWins);
         }
     }
+    // Comment lines take no part: each side's own notes in a section ask nothing.
+    const auto noted = [&baseText](const std::string& note) {
+        std::string text = baseText;
+        return text.insert(text.find("[SALVO_BUFFERS]\n") + 16, "# rack 2, " + note + "\n");
+    };
+    EXPECT_EQ(CQX7TextMerge(noted("row 1"), noted("row 2"), noted("row 3")).Conflicts(), std::vector<std::string>{});
+    // Two rows of one key (a repeated index the reader also takes twice) are two rows: the
+    // merge keeps both.
+    std::string repeated = baseText;
+    const size_t at = repeated.find("\n", repeated.find("[PHYS_SRC_TABLE]")) + 1;
+    const std::string firstRow = "   7 ,  \"CAM 7   \" ,  \"C7  \" ,  -1 ,  -1 ,  OFF\n";
+    const std::string secondRow = "   7 ,  \"CAM 8   \" ,  \"C8  \" ,  -1 ,  -1 ,  OFF\n";
+    repeated.insert(at, firstRow + secondRow);
+    std::string edited = repeated;
+    edited.replace(edited.find("[MX_ROUTER]"), 11, "[MX_ROUTER]\n   31,     0,       0,     4095,     4095\n#");
+    const std::string kept = CQX7TextMerge(repeated, edited, repeated).Merged(true);
+    EXPECT_NE(kept.find(firstRow), std::string::npos);
+    EXPECT_NE(kept.find(secondRow), std::string::npos);
     // Texts whose sections do not match are one row, taken whole.
     const CQX7TextMerge odd(baseText, "\x14#\n[MX_ROUTER]\n31\n", "\x14#\n[SALVO_BUFFERS]\n");
     EXPECT_EQ(odd.Conflicts(), std::vector<std::string>{"the configuration"});
     EXPECT_EQ(odd.Merged(true), "\x14#\n[MX_ROUTER]\n31\n");
+}
+
+// The rows that name a device follow it through a change of the catalogues, each by where its
+// own device went (a swap included), or go with it; an import's map keeps a device only where
+// the same name stands at its index.
+TEST(ControllerIndexMap, RowsFollowTheirDeviceOrGoWithIt)
+{
+    CQX7Editor model;
+    ASSERT_EQ(Parse(model, MergeBaseText()), 1);
+    DestTiePool row;
+    row.destIndex = 1;
+    row.values[0] = 4;
+    model.SetDestTiePool(row);
+    model.SetDestAttributes(row);
+    DeviceIndexMap moved;
+    moved.sources = {{1, 5}, {5, 1}, {3, DeviceIndexMap::kGone}};  // CAM 1 and VTR swap, CAM 2 goes
+    moved.destinations = {{1, 30}};
+    model.ApplyIndexMap(moved);
+    EXPECT_EQ(TakesOf(model, 1), std::vector<std::string>{"5>30"});
+    EXPECT_EQ(TakesOf(model, 5), std::vector<std::string>{"1>30"});
+    EXPECT_EQ(StatusOf(model, 3), "none");
+    EXPECT_EQ(model.GetDestTiePool(30, row), 1);
+    EXPECT_EQ(model.GetDestAttributes(30, row), 1);
+    EXPECT_EQ(model.HasDestTiePool(1), 0);
+
+    CQX7Editor before;
+    ASSERT_EQ(Parse(before, MergeBaseText()), 1);
+    CQX7Editor after;
+    after.Sources.AddDevice(Device(1, "cam  1", "", -1, -1));  // the same device, blanks and case aside
+    after.Sources.AddDevice(Device(3, "VTR 1", "", -1, -1));   // another at CAM 2's index
+    after.Destinations = before.Destinations;
+    const DeviceIndexMap imported = CQX7Editor::MapOfReplacedDevices(before, after);
+    EXPECT_EQ(imported.sources, (std::map<int32_t, int32_t>{{3, DeviceIndexMap::kGone}, {5, DeviceIndexMap::kGone}}));
+    EXPECT_TRUE(imported.destinations.empty());
 }
 
 // What another writer did is told row by row, many rows by their number.
@@ -838,6 +895,20 @@ TEST(ControllerTextMerge, DescribesAChangeInAPersonsWords)
     EXPECT_EQ(CQX7TextMerge::DescribeChanges(was, Render(after)),
               "deleted source 3 (CAM 2), added 12 sources, changed salvo 5 and deleted custom status of source 3");
     EXPECT_EQ(CQX7TextMerge::DescribeChanges(was, was), "");
+    // A text stored with notes of its own (as an older import left it) tells only the change.
+    std::string notes = was;
+    notes.insert(notes.find("[SALVO_BUFFERS]\n") + 16, "# studio A, rack 2\n");
+    EXPECT_EQ(CQX7TextMerge::DescribeChanges(notes, was), "");
+    // A source deleted and another added at its index, as the change's map says: a deletion and
+    // an addition, not a changed source.
+    CQX7Editor replaced;
+    ASSERT_EQ(Parse(replaced, was), 1);
+    DeleteCam2(replaced);
+    ASSERT_GE(replaced.Sources.AddDevice(Device(3, "VTR 1", "", -1, -1)), 0);
+    DeviceIndexMap moved;
+    moved.sources[3] = DeviceIndexMap::kGone;
+    EXPECT_EQ(CQX7TextMerge::DescribeChanges(was, Render(replaced), moved),
+              "deleted source 3 (CAM 2), added source 3 (VTR 1), changed salvo 5 and deleted custom status of source 3");
 }
 
 }  // namespace

@@ -95,12 +95,15 @@ std::string CSrcDestEditor::Validate4CharNames()
         const std::string& name = list_.Cell(row, CDeviceListModel::kName4Column);
         if (name.empty())
             continue;
+        // A name stored longer than its width (by an older program) would be cut by every panel.
+        const bool tooLong = name.size() > 4;
         const auto [at, added] = firstRow.emplace(name, row);
-        if (added)
+        if (added && !tooLong)
             continue;
         ShowProgress(0, 0);
-        SelectPair(at->second, row);
-        const std::string message = velk::Format("4 char name %s is repeated", name.c_str());
+        SelectPair(tooLong ? row : at->second, row);
+        const char* text = tooLong ? "4 char name %s is more than 4 characters" : "4 char name %s is repeated";
+        const std::string message = velk::Format(text, name.c_str());
         ShowStatus(message);
         velk::ShowMessage(message);
         return name;

@@ -371,6 +371,26 @@ TEST_F(SrcDestEditorTest, TheFourCharacterOption)
     EXPECT_EQ(editor->Validate4CharNames(), "");
 }
 
+// A 4-character name stored longer than 4 characters (an older program let one through) is
+// named by the validation and keeps the list from being stored.
+TEST_F(SrcDestEditorTest, TheFourCharacterValidationNamesAStoredNameOverFour)
+{
+    {
+        std::unique_ptr<CQX7Editor> model = StoredModel();
+        model->Sources.GetDeviceByName(N8("B"))->name4 = "VTRR1";
+        ASSERT_EQ(model->SaveToDataStore("QX7"), 1);
+    }
+    editor->OpenList(7, CVelkEditor::kLoadStored);
+    ASSERT_EQ(editor->List().Cell(RowOf("B"), 3), "VTRR1");
+    editor->SetValidateBoxState(true);
+    Prompts().AnswerMessage(velk::IDYES);
+    editor->OnValidate4CharNamesOption(7);
+    Prompts().AnswerMessage(velk::IDOK);
+    EXPECT_EQ(editor->Validate4CharNames(), "VTRR1");
+    EXPECT_EQ(Prompts().Texts().back(), "4 char name VTRR1 is more than 4 characters");
+    EXPECT_EQ(editor->List().SelectedRows(), std::vector<int>{RowOf("B")});
+}
+
 // The dialogs as a script: each answers with what the test sets.
 class ScriptedDialogs : public CSrcDestDialogs {
 public:

@@ -53,7 +53,7 @@ void CDeviceListCtrl::Rebuild(const std::vector<uint16_t>& attributeLevels)
             width = std::max(width, 36) + 10;
         // A column is never narrower than what it holds ("SALVOSV128" in a level column).
         for (int row = 0; column != CDeviceListModel::kRowColumn && row < list_.RowCount(); ++row)
-            width = std::max(width, metrics.horizontalAdvance(QString::fromStdString(list_.Cell(row, column))));
+            width = std::max(width, metrics.horizontalAdvance(QString::fromStdString(list_.ShownCell(row, column))));
         InsertColumn(column, title, column == CDeviceListModel::kRowColumn ? 0 : width + kCellRoom);
         if (column == CDeviceListModel::kIndexColumn)
             SetColumnEditor(column, 2, 0, 4, kIndexChars, rowHeight);
@@ -82,7 +82,7 @@ void CDeviceListCtrl::Rebuild(const std::vector<uint16_t>& attributeLevels)
 void CDeviceListCtrl::FillRow(int row, uint16_t attributeLevels)
 {
     for (int column = 0; column < list_.ColumnCount(); ++column) {
-        auto* item = new QTableWidgetItem(QString::fromStdString(list_.Cell(row, column)));
+        auto* item = new QTableWidgetItem(QString::fromStdString(list_.ShownCell(row, column)));
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         const int level = list_.LevelOfColumn(column);
         if (list_.IsMarked(row, column) || (level > 0 && (attributeLevels >> (level - 1) & 1) != 0))
@@ -99,16 +99,18 @@ int CDeviceListCtrl::ColumnsWidth() const
     return width;
 }
 
-void CDeviceListCtrl::OnCellTextChanged(int packed, const QString& previous)
+void CDeviceListCtrl::OnCellTextChanged(int packed, const QString& /*shownBefore*/)
 {
     const int row = packed / 65536;
     const int column = packed & 0xFF;
     if (row < 0 || row >= list_.RowCount())
         return;
+    // The cell showed a name without its padding: the listeners get the name as it was.
+    const std::string before = list_.Cell(row, column);
     list_.SetCell(row, column, GetItemText(row, column).toStdString());
-    emit CellEdited(row, column, previous.toStdString());
+    emit CellEdited(row, column, before);
     // The cell shows what the listeners made of the text (upper case, aligned, or put back).
-    const QString shown = QString::fromStdString(list_.Cell(row, column));
+    const QString shown = QString::fromStdString(list_.ShownCell(row, column));
     SetItemText(row, column, shown);
     const int wanted = fontMetrics().horizontalAdvance(shown) + kCellRoom;
     if (!isColumnHidden(column) && columnWidth(column) < wanted)

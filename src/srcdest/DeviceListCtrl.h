@@ -56,7 +56,7 @@ protected:
 private:
     // The row's cells; attributeLevels is the row's entry of Rebuild's.
     void FillRow(int row, uint16_t attributeLevels);
-    void OnCellTextChanged(int packed, const QString& previous);
+    void OnCellTextChanged(int packed, const QString& shownBefore);
     void TakeSelection();
 
     CDeviceListModel& list_;

@@ -11,6 +11,25 @@ namespace {
 
 bool IsBlank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
 
+// Whether the rows stored every device as it was: the same names, each with what a row sets.
+bool SameDevices(const CSrcDestDeviceList& stored, const CSrcDestDeviceList& before)
+{
+    if (stored.GetDeviceCount() != before.GetDeviceCount())
+        return false;
+    for (int slot = 0; slot < stored.GetSize(); ++slot) {
+        const CSrcDestDeviceDef* device = stored.GetDeviceAtSlot(slot);
+        if (!device || !device->inUse)
+            continue;
+        const CSrcDestDeviceDef* was = before.GetDeviceByName(device->name8);
+        if (!was || was->inUse != device->inUse || was->deviceIndex != device->deviceIndex ||
+            was->name4 != device->name4 || was->group != device->group || was->group4 != device->group4 ||
+            was->alias != device->alias || was->description != device->description ||
+            was->levelCount != device->levelCount || was->levels != device->levels)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void CSrcDestEditor::ShowStatus(const std::string& text) const
@@ -130,6 +149,10 @@ void CSrcDestEditor::StoreList(int code)
     std::vector<std::string> repeated;
     for (int row = 0; row < list_.RowCount(); ++row)
         StoreRow(row, catalogue, previous, repeated);
+    // Rows that changed no device keep the catalogue's stored order: rebuilt in name order it
+    // would rewrite the stored text with nothing changed.
+    if (SameDevices(catalogue, previous))
+        catalogue = previous;
     if (!source)
         DropRowsOfVanishedDestinations();
     if (!repeated.empty()) {

@@ -391,6 +391,28 @@ TEST_F(SrcDestEditorTest, TheFourCharacterValidationNamesAStoredNameOverFour)
     EXPECT_EQ(editor->List().SelectedRows(), std::vector<int>{RowOf("B")});
 }
 
+// OK on a list nobody edited leaves the stored controller text as it was, byte for byte, also
+// when its catalogue is not in name order.
+TEST_F(SrcDestEditorTest, OkWithNoEditLeavesTheStoredTextAlone)
+{
+    {
+        std::unique_ptr<CQX7Editor> model = StoredModel();
+        const CSrcDestDeviceList sources = model->Sources;
+        model->Sources.RemoveAll();
+        for (const char* name : {"C", "A", "B"})
+            model->Sources.AddDevice(*sources.GetDeviceByName(N8(name)));
+        ASSERT_EQ(model->SaveToDataStore("QX7"), 1);
+    }
+    for (int list : {7, 8}) {
+        const std::string before = ControllerStoreFixture::Stored("QX7");
+        editor->OpenList(list, CVelkEditor::kLoadStored);
+        ok = 1;
+        EXPECT_EQ(editor->OnTabChange(), 1);
+        ok = 0;
+        EXPECT_EQ(ControllerStoreFixture::Stored("QX7"), before) << list;
+    }
+}
+
 // The dialogs as a script: each answers with what the test sets.
 class ScriptedDialogs : public CSrcDestDialogs {
 public:

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <bitset>
+#include <cctype>
+#include <map>
+#include <utility>
 
 #include "model/EditMessage.h"
+#include "platform/Format.h"
 #include "store/TsxDataStore.h"
 
 CQX7Editor::CQX7Editor(EditorContext context) : CVelkEditor(std::move(context))
@@ -357,20 +361,112 @@ void CQX7Editor::DropDeviceReferences(int table, int deviceIndex)
     Salvos.RemoveTakesOfDevice(table == kSourceTable, deviceIndex);
 }
 
-void CQX7Editor::DropRowsOfMissingDevices()
+namespace {
+
+std::string FoldedName(const std::string& name)
 {
-    PurgeCustomStatus();
+    std::string folded;
+    for (const char c : name)
+        if (c != ' ')
+            folded += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return folded;
+}
+
+std::map<int32_t, int32_t> ReplacedIndexes(const CSrcDestDeviceList& before, const CSrcDestDeviceList& after)
+{
+    std::map<int32_t, int32_t> moved;
+    for (int slot = 0; slot < before.GetSize(); ++slot) {
+        const CSrcDestDeviceDef* device = before.GetDeviceAtSlot(slot);
+        if (!device || device->deviceIndex < 0)
+            continue;
+        const CSrcDestDeviceDef* now = after.GetDevice(device->deviceIndex);
+        if (!now || FoldedName(now->name8) != FoldedName(device->name8))
+            moved[device->deviceIndex] = DeviceIndexMap::kGone;
+    }
+    return moved;
+}
+
+}  // namespace
+
+DeviceIndexMap CQX7Editor::MapOfReplacedDevices(const CControllerCatalogue& before, const CControllerCatalogue& after)
+{
+    return {ReplacedIndexes(before.Sources, after.Sources), ReplacedIndexes(before.Destinations, after.Destinations)};
+}
+
+void CQX7Editor::ApplyIndexMap(const DeviceIndexMap& moved)
+{
+    if (moved.Empty())
+        return;
+    Salvos.RemoveTakesIf([&moved](const SalvoTake& take) {
+        return (take.Source >= 0 && moved.Source(take.Source) == DeviceIndexMap::kGone)
+               || moved.Destination(take.Destination) == DeviceIndexMap::kGone;
+    });
+    for (int buffer = 0; buffer < CSalvoBuffer::kBuffers; ++buffer)
+        for (int position = 0; position < CSalvoBuffer::kTakes; ++position) {
+            const SalvoTake* take = std::as_const(Salvos).GetTake(buffer, position);
+            if (!take || !take->InUse())
+                continue;
+            SalvoTake followed = *take;
+            if (followed.Source >= 0)
+                followed.Source = moved.Source(followed.Source);
+            followed.Destination = moved.Destination(followed.Destination);
+            if (followed.Source != take->Source || followed.Destination != take->Destination)
+                Salvos.SetTake(buffer, position, followed);
+        }
+    for (const int table : {kSourceTable, kDestTable}) {
+        const std::map<int32_t, int32_t>& map = table == kSourceTable ? moved.sources : moved.destinations;
+        for (CustomStatus& row : CustomStatusTable(table)) {
+            if (row.rowIndex == -1 || row.deviceIndex == -1)
+                continue;
+            row.deviceIndex = DeviceIndexMap::Follow(map, row.deviceIndex);
+            if (row.deviceIndex == DeviceIndexMap::kGone)
+                BlankCustomStatusRow(row);
+        }
+    }
+    for (std::vector<DestTiePool>* rows : {&destTiePools_, &destAttributes_}) {
+        for (DestTiePool& row : *rows)
+            row.destIndex = moved.Destination(row.destIndex);
+        std::erase_if(*rows, [](const DestTiePool& row) { return row.destIndex == DeviceIndexMap::kGone; });
+    }
+}
+
+std::vector<std::string> CQX7Editor::DropRowsOfMissingDevices()
+{
     const std::vector<int32_t> sources = UsedIndexes(Sources);
     const std::vector<int32_t> destinations = UsedIndexes(Destinations);
     const auto missing = [](const std::vector<int32_t>& used, int32_t index) {
         return index >= 0 && !std::binary_search(used.begin(), used.end(), index);
     };
+    std::vector<std::string> dropped;
+    for (int buffer = 0; buffer < CSalvoBuffer::kBuffers; ++buffer)
+        for (int position = 0; position < CSalvoBuffer::kTakes; ++position) {
+            const SalvoTake* take = std::as_const(Salvos).GetTake(buffer, position);
+            if (!take || !take->InUse())
+                continue;
+            if (missing(sources, take->Source))
+                dropped.push_back(velk::Format("salvo %d take %d (source %d)", buffer, position, take->Source));
+            else if (missing(destinations, take->Destination))
+                dropped.push_back(velk::Format("salvo %d take %d (destination %d)", buffer, position, take->Destination));
+        }
     Salvos.RemoveTakesIf([&](const SalvoTake& take) {
         return missing(sources, take.Source) || missing(destinations, take.Destination);
     });
-    const auto vanished = [&](const DestTiePool& row) { return missing(destinations, row.destIndex); };
-    std::erase_if(destTiePools_, vanished);
-    std::erase_if(destAttributes_, vanished);
+    for (const int table : {kSourceTable, kDestTable})
+        for (CustomStatus& row : CustomStatusTable(table))
+            if (row.rowIndex != -1 && missing(table == kSourceTable ? sources : destinations, row.deviceIndex)) {
+                dropped.push_back(velk::Format(table == kSourceTable ? "custom status of source %d" : "custom status of destination %d",
+                                               row.deviceIndex));
+                BlankCustomStatusRow(row);
+            }
+    for (std::vector<DestTiePool>* rows : {&destTiePools_, &destAttributes_})
+        std::erase_if(*rows, [&](const DestTiePool& row) {
+            if (!missing(destinations, row.destIndex))
+                return false;
+            dropped.push_back(velk::Format(rows == &destTiePools_ ? "tie pools of destination %d" : "attributes of destination %d",
+                                           row.destIndex));
+            return true;
+        });
+    return dropped;
 }
 
 // --- level edits ---

@@ -15,6 +15,7 @@
 #include "controller/TieLineDef.h"
 #include "controller/TieLinePoolDef.h"
 #include "controller/VelkEditor.h"
+#include "model/DeviceIndexMap.h"
 #include "model/SrcDestDeviceList.h"
 
 class CBufferMgr;
@@ -131,11 +132,21 @@ public:
     // its custom status row is blanked and the salvo takes that switch it are freed, so a
     // device that takes the free index later starts with none of it.
     void DropDeviceReferences(int table, int deviceIndex);
+    // The rows that name a source or destination (salvo takes, custom status, destination tie
+    // pools and attributes) follow their device through a change of the catalogues: each takes
+    // the device's new index, or goes when the map says the device went. The catalogues
+    // themselves are the writer's.
+    void ApplyIndexMap(const DeviceIndexMap& moved);
+    // The map of a writer that replaced the catalogues without keeping its rows' records (an
+    // import): a device kept where the same name (blanks and case aside) stands at its index,
+    // gone where none or another does.
+    static DeviceIndexMap MapOfReplacedDevices(const CControllerCatalogue& before, const CControllerCatalogue& after);
     // What names a source or destination index that neither catalogue holds goes: salvo takes,
     // custom status rows, destination tie-pool and attribute rows. Every store of the
     // configuration runs it, so no writer (a merge, a list, the page, an import) leaves a row
-    // that a device added later at the freed index would inherit.
-    void DropRowsOfMissingDevices();
+    // that a device added later at the freed index would inherit. The rows dropped, in a
+    // person's words ("salvo 5 take 0 (source 40)"), naming the missing index.
+    std::vector<std::string> DropRowsOfMissingDevices();
 
     // --- salvos, serial ports, tie lines and pools (edited in place) ---
     CSalvoBuffer Salvos;
@@ -190,7 +201,12 @@ public:
     // The same by another writer than the controller's page (writer: "the Sources list", "an
     // import"): what it changed is noted in the store's change notes, for the page's question
     // when its tab was open meanwhile.
+    // The catalogues' change is taken as an import's (MapOfReplacedDevices against the stored
+    // configuration) and the rows follow it first.
     int SaveToDataStore(const std::string& deviceName, const std::string& writer);
+    // The same by a writer that already applied the map of its change (ApplyIndexMap); the note
+    // carries it, so an editor open meanwhile moves its own rows the same way.
+    int SaveToDataStore(const std::string& deviceName, const std::string& writer, const DeviceIndexMap& moved);
     // This model made equal to the other as far as the text carries it (the other is rendered).
     void CopyConfigFrom(CQX7Editor& other);
     // Offers to move the routers' old disconnect inputs into their levels.

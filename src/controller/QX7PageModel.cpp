@@ -1,5 +1,7 @@
 #include "controller/QX7PageModel.h"
 
+#include <bit>
+
 #include "controller/HostedEditor.h"
 #include "controller/PortsEditDlg.h"
 #include "controller/QX7TextMerge.h"
@@ -14,6 +16,57 @@ namespace {
 std::string FieldText(int value)
 {
     return value == -1 ? std::string() : std::to_string(value);
+}
+
+unsigned LevelMaskOf(const CQX7Editor& model)
+{
+    unsigned mask = 0;
+    LevelConfigData level;
+    for (int row = 0; model.GetLevelAt(row, level) == 1; ++row)
+        if (level.levelNumber >= 1 && level.levelNumber <= kControllerLevels)
+            mask |= 1u << (level.levelNumber - 1);
+    return mask;
+}
+
+// A source's status applies on every defined level; names of levels it did not apply on are
+// cleared when a level is added.
+void RebuildSourceStatusLevels(CQX7Editor& model, unsigned mask, bool clearUnusedNames)
+{
+    for (CustomStatus& row : model.SrcCustomStatus) {
+        for (size_t i = 0; clearUnusedNames && i < row.levelFlags.size(); ++i) {
+            if (row.levelFlags[i] <= -1) {
+                row.names8[i].clear();
+                row.names4[i].clear();
+            }
+        }
+        row.levelFlags = CustomStatus::Unset();
+        for (size_t i = 0; i < row.levelFlags.size(); ++i)
+            if (mask & (1u << i))
+                row.levelFlags[i] = 1;
+        row.levelMask = static_cast<int32_t>(mask);
+    }
+}
+
+void ResetDestinationStatusLevels(CQX7Editor& model, int levelCount)
+{
+    const size_t levels = static_cast<size_t>(levelCount);
+    for (CustomStatus& row : model.DstCustomStatus) {
+        row.levelFlags = CustomStatus::Unset();
+        for (size_t i = 0; i < levels && i < row.levelFlags.size(); ++i)
+            row.levelFlags[i] = 1;
+    }
+}
+
+// A pool serves no level that is gone.
+void KeepPoolLevels(CQX7Editor& model, unsigned mask)
+{
+    for (int row = 0; row < model.TiePools.GetCount(); ++row) {
+        poolentry* pool = model.TiePools.GetPool(row);
+        if (!pool || pool->name.empty())
+            continue;
+        pool->fromDstLevels &= static_cast<int32_t>(mask);
+        pool->toSrcLevels &= static_cast<int32_t>(mask);
+    }
 }
 
 }  // namespace
@@ -65,6 +118,7 @@ int CQX7PageModel::LoadIntoPage(int loadMode, const std::string& name)
     if (!fromEditCopy)
         result = model_.LoadByName(name);
     FillFromModel();
+    loadedLevelMask_ = LevelMaskOf(model_);
     if (!fromEditCopy && result == 1)
         StartSession(name);
     else if (fromEditCopy && BaseOf() == nullptr)
@@ -142,16 +196,36 @@ std::string CQX7PageModel::OutsideChange(const std::string& theirs, const CEditS
     return change;
 }
 
+std::string CQX7PageModel::WithLevelTable(const std::string& text, unsigned before, unsigned after) const
+{
+    CQX7Editor model(model_.GetContext());
+    model.ParseConfigText(text, deviceName_);
+    FollowLevelTable(model, before, after);
+    return model.RenderConfigText();
+}
+
 void CQX7PageModel::MergeStoredChanges(CQX7Editor& edited, const std::string& name, const CEditSession::Base* base)
 {
+    // A level added or deleted on the page is an operation on the rows that name levels (custom
+    // status, pools): made on every side before the sides are compared, so that it counts as no
+    // edit of those rows and keeps what another writer changed in them.
+    const unsigned before = LevelMaskBefore(base);
+    const unsigned after = LevelMaskOf(edited);
+    FollowLevelTable(edited, before, after);
     if (base == nullptr)
         return;
     // Both sides in the page's own form, so that only real changes count as changes.
     const std::string theirs = StoredAsPageStoresIt(name);
     if (theirs.empty() || theirs == base->stored)
         return;
+    // The page's rows follow the devices the other writers moved or took away, before they are
+    // compared: a take made for a deleted device goes with it, never to the one at its index.
+    if (CTsxDataStore* store = Store())
+        edited.ApplyIndexMap(store->ChangeNotes().MovedSince(name, base->noteMark));
     const std::string mine = edited.RenderConfigText();
-    const CQX7TextMerge merge(base->stored, mine, theirs);
+    const bool levelsChanged = before != after;
+    const CQX7TextMerge merge(levelsChanged ? WithLevelTable(base->stored, before, after) : base->stored, mine,
+                              levelsChanged ? WithLevelTable(theirs, before, after) : theirs);
     bool mineWins = false;
     if (!merge.Conflicts().empty()) {
         std::string parts;
@@ -359,8 +433,7 @@ void CQX7PageModel::OnAddLevel()
         velk::ShowMessage(velk::Format("Already reach the maximum number of levels ( %d )", kMaxLevelRows));
         return;
     }
-    if (Levels.AddLevel(Routers.GetRouterNames()) == velk::IDOK)
-        RebuildSourceStatusLevels(true);
+    Levels.AddLevel(Routers.GetRouterNames());
     Changed = 1;
     ShowLevelCount();
 }
@@ -371,10 +444,7 @@ void CQX7PageModel::OnDeleteLevel()
     if (level == -1)
         return;
     Changed = 1;
-    KeepPoolLevels();
     Levels.DropFollowLevel(level);
-    RebuildSourceStatusLevels(false);
-    ResetDestinationStatusLevels();
     ShowLevelCount();
 }
 
@@ -397,52 +467,23 @@ int CQX7PageModel::CountLevelsWithoutRouter(std::string* firstName) const
     return count;
 }
 
-unsigned CQX7PageModel::LevelMask() const
+unsigned CQX7PageModel::LevelMaskBefore(const CEditSession::Base* base) const
 {
-    unsigned mask = 0;
-    for (int number : Levels.LevelNumbers())
-        if (number >= 1 && number <= kControllerLevels)
-            mask |= 1u << (number - 1);
-    return mask;
+    if (base == nullptr)
+        return loadedLevelMask_;
+    CQX7Editor before(model_.GetContext());
+    before.ParseConfigText(base->stored, deviceName_);
+    return LevelMaskOf(before);
 }
 
-void CQX7PageModel::RebuildSourceStatusLevels(bool clearUnusedNames)
+void CQX7PageModel::FollowLevelTable(CQX7Editor& model, unsigned before, unsigned after)
 {
-    const unsigned mask = LevelMask();
-    for (CustomStatus& row : model_.SrcCustomStatus) {
-        for (size_t i = 0; clearUnusedNames && i < row.levelFlags.size(); ++i) {
-            if (row.levelFlags[i] <= -1) {
-                row.names8[i].clear();
-                row.names4[i].clear();
-            }
-        }
-        row.levelFlags = CustomStatus::Unset();
-        for (size_t i = 0; i < row.levelFlags.size(); ++i)
-            if (mask & (1u << i))
-                row.levelFlags[i] = 1;
-        row.levelMask = static_cast<int32_t>(mask);
-    }
-}
-
-void CQX7PageModel::ResetDestinationStatusLevels()
-{
-    const size_t levels = static_cast<size_t>(Levels.GetCount());
-    for (CustomStatus& row : model_.DstCustomStatus) {
-        row.levelFlags = CustomStatus::Unset();
-        for (size_t i = 0; i < levels && i < row.levelFlags.size(); ++i)
-            row.levelFlags[i] = 1;
-    }
-}
-
-void CQX7PageModel::KeepPoolLevels()
-{
-    const int32_t mask = static_cast<int32_t>(LevelMask());
-    for (int row = 0; row < model_.TiePools.GetCount(); ++row) {
-        poolentry* pool = model_.TiePools.GetPool(row);
-        if (!pool || pool->name.empty())
-            continue;
-        pool->fromDstLevels &= mask;
-        pool->toSrcLevels &= mask;
+    if (after == before)
+        return;
+    RebuildSourceStatusLevels(model, after, (after & ~before) != 0);
+    if ((before & ~after) != 0) {
+        ResetDestinationStatusLevels(model, std::popcount(after));
+        KeepPoolLevels(model, after);
     }
 }
 

@@ -142,8 +142,8 @@ private:
     // The device's stored configuration so rendered; empty when it cannot be read.
     std::string StoredAsPageStoresIt(const std::string& name) const;
     // The edited model made the stored configuration as it is now with the parts the page
-    // changed since the base; parts changed on both sides are asked about. Nothing without a
-    // base.
+    // changed since the base; parts changed on both sides are asked about. Without a base only
+    // the page's level change is made on the model's rows.
     void MergeStoredChanges(CQX7Editor& edited, const std::string& name, const CEditSession::Base* base);
     // Save and OK: the page merged into the stored configuration and stored; 1 when stored.
     int StorePage();
@@ -153,10 +153,13 @@ private:
     void ShowLevelCount();
     // The stored controller's catalogues both hold a device; else the message is shown.
     bool CataloguesConfigured(const char* message) const;
-    void RebuildSourceStatusLevels(bool clearUnusedNames);
-    void ResetDestinationStatusLevels();
-    void KeepPoolLevels();
-    unsigned LevelMask() const;
+    // The levels defined before the page's edits: the base's, else the model's as loaded.
+    unsigned LevelMaskBefore(const CEditSession::Base* base) const;
+    // The levels defined before (a mask) become those after: the custom status rows' level
+    // flags and the pools' level masks follow.
+    static void FollowLevelTable(CQX7Editor& model, unsigned before, unsigned after);
+    // A text with its rows made to follow the level change.
+    std::string WithLevelTable(const std::string& text, unsigned before, unsigned after) const;
 
     CQX7Editor model_;
     std::string deviceName_;
@@ -165,4 +168,5 @@ private:
     CEditSession* session_ = nullptr;
     CEditorHost* view_ = nullptr;
     TieLinesEditor tieLinesEditor_;
+    unsigned loadedLevelMask_ = 0;
 };

@@ -139,15 +139,25 @@ int CQX7Editor::SaveToDataStore(const std::string& deviceName)
 
 int CQX7Editor::SaveToDataStore(const std::string& deviceName, const std::string& writer)
 {
+    DeviceIndexMap moved;
+    if (CQX7Editor stored(GetContext()); stored.LoadByName(deviceName) == 1)
+        moved = MapOfReplacedDevices(stored, *this);
+    ApplyIndexMap(moved);
+    return SaveToDataStore(deviceName, writer, moved);
+}
+
+int CQX7Editor::SaveToDataStore(const std::string& deviceName, const std::string& writer, const DeviceIndexMap& moved)
+{
     CTsxDataStore* store = GetDataStore();
     std::string before;
     if (store)
         store->ReadDeviceData(deviceName, before);
     const int stored = SaveToDataStore(deviceName);
     std::string after;
-    if (stored == 1 && store->ReadDeviceData(deviceName, after) == 1 && after != before)
-        if (const std::string change = CQX7TextMerge::DescribeChanges(before, after); !change.empty())
-            store->ChangeNotes().Note(deviceName, writer + " " + change);
+    if (stored == 1 && store->ReadDeviceData(deviceName, after) == 1 && (after != before || !moved.Empty())) {
+        const std::string change = CQX7TextMerge::DescribeChanges(before, after, moved);
+        store->ChangeNotes().Note(deviceName, change.empty() ? std::string() : writer + " " + change, moved);
+    }
     return stored;
 }
 

@@ -1,5 +1,7 @@
 #include "controller/QX7TextMerge.h"
 
+#include "controller/ConfigTextScanner.h"
+
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -182,11 +184,41 @@ std::vector<Row> KeyRows(const std::string& header, const std::vector<std::strin
         if (occurrence > 0 || salvos)
             key += "#" + std::to_string(occurrence);
         std::string title = RowTitle(kind, header, line);
+        // Takes numbered as the Salvos dialog numbers them, from 0.
         if (salvos)
-            title += " take " + std::to_string(occurrence + 1);
+            title += " take " + std::to_string(occurrence);
         rows.push_back({std::move(key), std::move(title), line + '\n'});
     }
     return rows;
+}
+
+// The sections whose rows are keyed by a source's index (1) or a destination's (2); else 0.
+int DeviceKeyed(const std::string& header)
+{
+    if (header == "[PHYS_SRC_TABLE]" || header == "[SRC_NAME_EXTENSION]")
+        return 1;
+    if (header == "[PHYS_DST_TABLE]" || header == "[DST_NAME_EXTENSION]" || header == "[PHYS_DST_ATTR_TABLE]"
+        || header == "[DST_TIE_POOL_TABLE]")
+        return 2;
+    return 0;
+}
+
+// Rows of before keyed where their device went: a row of a device that went matches no row.
+void FollowDevices(const std::string& header, std::vector<Row>& rows, const DeviceIndexMap& moved)
+{
+    const int kind = DeviceKeyed(header);
+    if (kind == 0)
+        return;
+    for (Row& row : rows) {
+        const size_t end = row.key.find('#');
+        int index = 0;
+        const std::string number = row.key.substr(0, end);
+        if (!conftext::ParseDecimal(number, index))
+            continue;
+        const int32_t to = kind == 1 ? moved.Source(index) : moved.Destination(index);
+        row.key = (to == DeviceIndexMap::kGone ? "gone " + number : std::to_string(to))
+                  + (end == std::string::npos ? std::string() : row.key.substr(end));
+    }
 }
 
 // "deleted source 3 (CAM 2)", "added 12 sources": a few rows by name, more by their number.
@@ -204,7 +236,7 @@ std::string Phrase(const char* verb, const std::vector<std::string>& titles, con
 
 }  // namespace
 
-std::string CQX7TextMerge::DescribeChanges(std::string_view before, std::string_view after)
+std::string CQX7TextMerge::DescribeChanges(std::string_view before, std::string_view after, const DeviceIndexMap& moved)
 {
     const std::vector<TextSection> was = SplitSections(before);
     const std::vector<TextSection> now = SplitSections(after);
@@ -215,7 +247,8 @@ std::string CQX7TextMerge::DescribeChanges(std::string_view before, std::string_
         const std::string& header = was[i].header;
         const std::vector<std::string>* texts[3] = {&was[i].lines, &now[i].lines, &now[i].lines};
         const std::set<std::string> resized = header == "[SALVO_BUFFERS]" ? ResizedSalvos(texts) : std::set<std::string>();
-        const std::vector<Row> old = KeyRows(header, was[i].lines, resized);
+        std::vector<Row> old = KeyRows(header, was[i].lines, resized);
+        FollowDevices(header, old, moved);
         const std::vector<Row> current = KeyRows(header, now[i].lines, resized);
         std::vector<std::string> deleted, added, changed;
         for (const Row& row : old) {

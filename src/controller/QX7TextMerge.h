@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/DeviceIndexMap.h"
+
 // The controller's configuration is one stored object that several editors change: the
 // controller page, the source and destination lists, the imports. An editor that opened the
 // text earlier stores only the rows it changed into the text as it stands now; a row that both
@@ -31,8 +33,10 @@ public:
     std::string Merged(bool mineWins) const;
 
     // What turned before into after, row by row in a person's words ("deleted source 3 (CAM 2)
-    // and changed custom status of source 5", "added 12 sources"); empty when nothing did.
-    static std::string DescribeChanges(std::string_view before, std::string_view after);
+    // and changed custom status of source 5", "added 12 sources"); empty when nothing did. A
+    // device's rows are matched by where the map says it went, so a device deleted and another
+    // added at its index read as a deletion and an addition.
+    static std::string DescribeChanges(std::string_view before, std::string_view after, const DeviceIndexMap& moved = {});
 
     // One row of a section as the merge compares it: its key, its name for people and its
     // lines (data lines only).

@@ -184,8 +184,8 @@ void CSrcDestEditor::DeleteRowQueued(int row)
     const bool source = listType_ == CDeviceListModel::kSourceList;
     message.kind = source ? CEditMessageQueues::kSourceDeleted : CEditMessageQueues::kDestinationDeleted;
     const int stored = StoredIndexOfRow(row);
-    if (!source && stored >= 0)
-        DropDestinationRows(CDeviceListModel::ParseIndex(list_.Cell(row, CDeviceListModel::kIndexColumn)));
+    if (!source)
+        DropDestinationRows(stored);
     // The salvo takes and the custom status name the stored index: a device that takes the
     // freed index in this session must not switch or show as the deleted one.
     model_->DropDeviceReferences(source ? CQX7Editor::kSourceTable : CQX7Editor::kDestTable, stored);
@@ -448,8 +448,6 @@ bool CSrcDestEditor::OnInPlaceEditDone(int row, int column, const std::string& p
         list_.SetCell(row, column, previous);
         return false;
     }
-    if (listType_ == CDeviceListModel::kDestinationList && StoredIndexOfRow(row) >= 0)
-        MoveDestinationRows(CDeviceListModel::ParseIndex(previous), CDeviceListModel::ParseIndex(typed));
     if (typed != previous)
         listIndexChanged_ = 1;
     return true;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -206,7 +207,6 @@ private:
     void SyncValidateBox();
     // The key a row's group is deleted by.
     std::string GroupKey(int row) const;
-    void MoveDestinationRows(int oldIndex, int newIndex);
     // The pools of a row: each chosen pool once, at the place of its first level.
     static std::array<int32_t, 16> PoolRow(const std::array<int32_t, 16>& chosen);
     bool PoolServes(int pool, int level) const;
@@ -216,8 +216,9 @@ private:
                                 const std::array<int32_t, 16>& attributes, bool pending);
     void StoreRow(int row, CSrcDestDeviceList& catalogue, const CSrcDestDeviceList& previous,
                   std::vector<std::string>& repeated);
-    // Tie-pool and attribute rows of destinations that are not in the catalogue any more.
-    void DropRowsOfVanishedDestinations();
+    // Where the list's OK takes each stored device, by its row's record: to the row's Index, or
+    // to none when its row was deleted. Blank Index cells are filled first.
+    std::map<int32_t, int32_t> IndexMapOfRows(const CSrcDestDeviceList& previous);
     void DropDestinationRows(int destIndex);
     void DropDestinationRowsIf(const std::function<bool(const DestTiePool&)>& vanished);
     void ShowStatus(const std::string& text) const;

@@ -53,16 +53,6 @@ uint16_t LevelsWithValue(const std::array<int32_t, 16>& values)
     return levels;
 }
 
-// Rewrites the destination index of one model row (tie pools or attributes).
-void MoveRow(std::vector<DestTiePool>& rows, int oldIndex, int newIndex)
-{
-    for (DestTiePool& row : rows)
-        if (row.destIndex == oldIndex) {
-            row.destIndex = newIndex;
-            return;
-        }
-}
-
 }  // namespace
 
 int CSrcDestEditor::GetNamedTiePools(const std::string& name, desttiepool& row) const
@@ -210,19 +200,6 @@ void CSrcDestEditor::RecordDestinationPools(const std::string& name8, int index,
         model_->SetDestAttributes(DestTiePool{index, attributes});
 }
 
-void CSrcDestEditor::MoveDestinationRows(int oldIndex, int newIndex)
-{
-    // A blanked index leaves the rows where they are.
-    if (oldIndex < 0 || newIndex < 0 || oldIndex == newIndex)
-        return;
-    MoveRow(model_->GetDestTiePools(), oldIndex, newIndex);
-    std::vector<DestTiePool> attributes = model_->GetDestAttributeRows();
-    MoveRow(attributes, oldIndex, newIndex);
-    model_->ClearDestAttributes();
-    for (const DestTiePool& row : attributes)
-        model_->SetDestAttributes(row);
-}
-
 int CSrcDestEditor::AddDestinationRow(const CDeviceListModel::RowValues& values, const std::array<int32_t, 16>& tiePools,
                                       const std::array<int32_t, 16>& attributes)
 {
@@ -230,10 +207,9 @@ int CSrcDestEditor::AddDestinationRow(const CDeviceListModel::RowValues& values,
     for (const CDeviceListModel::LevelColumn& column : list_.LevelColumns())
         if (column.level <= values.levelCount && tiePools[static_cast<size_t>(column.level - 1)] >= 0)
             list_.SetMark(row, list_.ColumnOfLevel(column.level), true);
+    // A stored destination's rows stay under its stored index until the list's OK moves them.
     const int stored = StoredDestinationIndex(values.name8);
-    const int given = CDeviceListModel::ParseIndex(values.indexText);
-    RecordDestinationPools(values.name8, given >= 0 ? given : stored, PoolRow(tiePools), attributes,
-                           replicationMode_ != 0 || stored < 0);
+    RecordDestinationPools(values.name8, stored, PoolRow(tiePools), attributes, replicationMode_ != 0 || stored < 0);
     return row;
 }
 
@@ -274,9 +250,9 @@ void CSrcDestEditor::ApplyToDestinationRow(int row, const DeviceDefinition& defi
         record->deviceIndex = CDeviceListModel::ParseIndex(definition.indexText);
     }
 
+    // A stored destination's rows stay under its stored index until the list's OK moves them.
     const int stored = StoredDestinationIndex(definition.name8);
-    const int given = CDeviceListModel::ParseIndex(definition.indexText);
-    const int index = stored >= 0 && given >= 0 ? given : stored;
+    const int index = stored;
     std::array<int32_t, 16> pools = PoolRow(definition.tiePools);
     std::array<int32_t, 16> attributes = definition.attributes;
     if (severalRows) {

@@ -144,6 +144,11 @@ void CSrcDestEditor::StoreList(int code)
     const bool source = listType_ == CDeviceListModel::kSourceList;
     CSrcDestDeviceList& catalogue = source ? model_->Sources : model_->Destinations;
     const CSrcDestDeviceList previous = catalogue;
+    // The rows that name a device follow it before the catalogue is rebuilt, so that the rows a
+    // new device brings (its pending tie pools) are not taken for the moved ones.
+    DeviceIndexMap moved;
+    (source ? moved.sources : moved.destinations) = IndexMapOfRows(previous);
+    model_->ApplyIndexMap(moved);
     catalogue.RemoveAll();
 
     std::vector<std::string> repeated;
@@ -153,8 +158,6 @@ void CSrcDestEditor::StoreList(int code)
     // would rewrite the stored text with nothing changed.
     if (SameDevices(catalogue, previous))
         catalogue = previous;
-    if (!source)
-        DropRowsOfVanishedDestinations();
     if (!repeated.empty()) {
         std::string names;
         for (const std::string& name : repeated)
@@ -169,7 +172,7 @@ void CSrcDestEditor::StoreList(int code)
             velk::Format("the configuration of %s was not stored", controllerName_.c_str()));
         if (!refused.empty())
             velk::ShowMessage(refused, velk::MB_OK | velk::MB_ICONWARNING);
-        else if (model_->SaveToDataStore(controllerName_, source ? "the Sources list" : "the Destinations list") != 1)
+        else if (model_->SaveToDataStore(controllerName_, source ? "the Sources list" : "the Destinations list", moved) != 1)
             velk::ShowMessage(velk::Format("The configuration of %s could not be stored.", controllerName_.c_str()));
     }
     ClearChangeFlags();
@@ -187,7 +190,8 @@ void CSrcDestEditor::StoreRow(int row, CSrcDestDeviceList& catalogue, const CSrc
     // A device that was stored keeps what the list does not show: the numbers of levels
     // without a column among them.
     CSrcDestDeviceDef definition;
-    if (const CSrcDestDeviceDef* stored = previous.GetDeviceByName(name8))
+    const int storedIndex = StoredIndexOfRow(row);
+    if (const CSrcDestDeviceDef* stored = storedIndex >= 0 ? previous.GetDevice(storedIndex) : previous.GetDeviceByName(name8))
         definition = *stored;
     definition.deviceIndex = index;
     definition.name8 = name8;
@@ -213,11 +217,27 @@ void CSrcDestEditor::StoreRow(int row, CSrcDestDeviceList& catalogue, const CSrc
     definition.levelCount = CSrcDestDeviceDef::kLevels;
     if (catalogue.AddDevice(definition) < 0)
         repeated.push_back(name8);
+    else if (devEntry* record = list_.RecordOfRow(row))
+        record->storedIndex = index;  // the rows stored now name the device by it
 }
 
-void CSrcDestEditor::DropRowsOfVanishedDestinations()
+std::map<int32_t, int32_t> CSrcDestEditor::IndexMapOfRows(const CSrcDestDeviceList& previous)
 {
-    DropDestinationRowsIf([this](const DestTiePool& row) { return model_->Destinations.GetDevice(row.destIndex) == nullptr; });
+    std::map<int32_t, int32_t> moved;
+    for (int slot = 0; slot < previous.GetSize(); ++slot)
+        if (const CSrcDestDeviceDef* device = previous.GetDeviceAtSlot(slot); device && device->deviceIndex >= 0)
+            moved[device->deviceIndex] = DeviceIndexMap::kGone;
+    for (int row = 0; row < list_.RowCount(); ++row) {
+        const int stored = StoredIndexOfRow(row);
+        if (stored < 0 || !moved.contains(stored))
+            continue;
+        const int index = IsBlank(list_.Cell(row, CDeviceListModel::kIndexColumn))
+                              ? FillBlankIndex(row)
+                              : CDeviceListModel::ParseIndex(list_.Cell(row, CDeviceListModel::kIndexColumn));
+        moved[stored] = index < 0 ? DeviceIndexMap::kGone : index;
+    }
+    std::erase_if(moved, [](const auto& entry) { return entry.first == entry.second; });
+    return moved;
 }
 
 void CSrcDestEditor::DropDestinationRows(int destIndex)

@@ -1,5 +1,5 @@
-// The configuration-file import: the text-mode byte image stored as the new controller's
-// data, the refusals, and files of any length and bytes.
+// The configuration-file import: the file's text stored as the controller model renders it, so
+// that every send sends what was stored; the refusals, and files of any length and bytes.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -11,6 +11,8 @@
 #include "app/document/VelkDoc.h"
 #include "app/io/ConfigFileImport.h"
 #include "controller/QX7NameDlg.h"
+#include "controller/QX7Refresher.h"
+#include "platform/Format.h"
 #include "platform/TextFile.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestFolder.h"
@@ -58,12 +60,58 @@ protected:
     ConfigFileImport import{doc.Store};
 };
 
-TEST_F(ConfigFileImportTest, TheTextModeImageKeepsTheFileSize)
+CSrcDestDeviceDef Device(int index, const std::string& name8, const std::string& name4)
 {
-    EXPECT_NE(Import(File("studio.conf", "[A]\r\nB\r\n"), "  QX7 "), 0);
+    CSrcDestDeviceDef device;
+    device.deviceIndex = index;
+    device.name8 = name8;
+    device.name4 = name4;
+    device.levelCount = CSrcDestDeviceDef::kLevels;
+    return device;
+}
+
+// A controller text with CR LF line ends, whose salvo 5 names a source and a destination it
+// does not list: CAM 1 (1) and MON 1 (1), salvo 0 switching CAM 1 to MON 1.
+std::string TextNamingMissingDevices()
+{
+    CQX7Editor model;
+    model.Sources.AddDevice(Device(1, "CAM 1", "C1"));
+    model.Destinations.AddDevice(Device(1, "MON 1", "M1"));
+    model.Salvos.SetTake(0, 0, {1, 1, 1, "XPT"});
+    model.Salvos.SetTake(5, 0, {40, 1, 1, "XPT"});
+    model.Salvos.SetTake(5, 1, {1, 30, 1, "XPT"});
+    std::string text;
+    for (const char c : model.RenderConfigText())
+        text += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return text;
+}
+
+// What is stored is what every path sends: Send to All sends the stored bytes, Program of the
+// controller refreshes them through the model first. The rows naming missing devices go at the
+// import, which names them, and the text-mode image's padding with them.
+TEST_F(ConfigFileImportTest, TheStoredTextIsWhatSendToAllAndProgramBothSend)
+{
+    const std::string path = File("studio.conf", TextNamingMissingDevices());
+    EXPECT_NE(Import(path, "  QX7 ", true), 0);
     EXPECT_EQ(test::Prompts().Records()[0].caption, "Import QX-7 Configuration File");
+    EXPECT_EQ(test::Prompts().Texts().back(),
+              Format(ConfigFileImport::kDroppedRows, path.c_str(), "salvo 5 take 0 (source 40), salvo 5 take 1 (destination 30)"));
     // Leading blanks go, trailing ones stay.
-    EXPECT_EQ(Stored("QX7 "), std::string("[A]\nB\n\xFF\xFF", 8));
+    const std::string stored = Stored("QX7 ");
+    EXPECT_EQ(stored.find('\xFF'), std::string::npos);
+    EXPECT_EQ(stored.find('\r'), std::string::npos);
+    CQX7Refresher program(doc.GetEditorContext());
+    CDeviceRefresher::Call call;
+    call.model = "QX7-REV-02";
+    call.deviceName = "QX7 ";
+    call.loadMode = CVelkEditor::kLoadStored;
+    call.programming = true;
+    EXPECT_EQ(program.Refresh(call), stored);
+    CQX7Editor read;
+    read.ParseConfigText(stored, "QX7 ");
+    ASSERT_NE(read.Salvos.GetTake(0, 0), nullptr);
+    EXPECT_EQ(read.Salvos.GetTake(0, 0)->Source, 1);
+    EXPECT_FALSE(read.Salvos.GetTake(5, 0)->InUse());
     EXPECT_EQ(doc.Store.GetDeviceType("QX7 "), 1);
     EXPECT_EQ(doc.Store.GetDeviceFamily("QX7 "), 1);
     EXPECT_EQ(doc.Store.GetDeviceModel("QX7 "), "QX7-REV-02");
@@ -91,12 +139,12 @@ TEST_F(ConfigFileImportTest, TheFileDialogOffersConfigurationFiles)
     EXPECT_FALSE(prompt.asked.save);
 }
 
-TEST_F(ConfigFileImportTest, AnEmptyFileStoresAnEmptyConfiguration)
+TEST_F(ConfigFileImportTest, AnEmptyFileStoresANewConfiguration)
 {
     test::Prompts().AnswerFileName(File("empty.dat", ""));
     AnswerName("QX7");
     EXPECT_NE(import.ImportPanelConfigFile(), 0);
-    EXPECT_EQ(Stored("QX7"), "");
+    EXPECT_EQ(Stored("QX7"), CQX7Editor().RenderConfigText());
 }
 
 TEST_F(ConfigFileImportTest, RefusalsLeaveTheStoreAsItWas)
@@ -155,7 +203,21 @@ TEST_F(ConfigFileImportTest, FilesOfAnyBytesAreStoredAtTheirSize)
 
 TEST_F(ConfigFileImportTest, ADeviceWhoseDataCouldNotBeStoredIsTakenBack)
 {
-    const std::string file = File("big.conf", std::string(1 << 20, 'x'));
+    // A text of 2000 sources and 2000 destinations, each with its description.
+    CQX7Editor big;
+    for (int index = 0; index < 2000; ++index) {
+        CSrcDestDeviceDef device = Device(index, "DEV " + std::to_string(index), "D");
+        device.alias = "ALIAS " + std::to_string(index);
+        device.description = "The description of device " + std::to_string(index);
+        big.Sources.AddDevice(device);
+        big.Destinations.AddDevice(device);
+    }
+    // As the model reads it back (the reader gives the devices their groups).
+    CQX7Editor read;
+    read.ParseConfigText(big.RenderConfigText(), "QX7");
+    const std::string text = read.RenderConfigText();
+    ASSERT_GT(text.size(), 256u * 1024);
+    const std::string file = File("big.conf", text);
     // The store's files may grow enough to hold the new device, not its megabyte of data.
     uintmax_t largest = 0;
     for (const auto& entry : fs::recursive_directory_iterator(LocalPath(doc.Store.GetRootDirectory())))
@@ -176,7 +238,7 @@ TEST_F(ConfigFileImportTest, ADeviceWhoseDataCouldNotBeStoredIsTakenBack)
     EXPECT_EQ(Stored("QX7"), "<no device>");
     // Nothing blocks the next import.
     EXPECT_NE(Import(file, "QX7"), 0);
-    EXPECT_EQ(Stored("QX7").size(), 1u << 20);
+    EXPECT_EQ(Stored("QX7"), text);
 }
 
 TEST(QX7NameDlgImport, OkRefusesABlankName)

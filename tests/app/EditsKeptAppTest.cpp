@@ -68,6 +68,10 @@ constexpr int kKeptDesk = 3;
 constexpr int kKeptDeskRow = 1;
 constexpr int kKeptVtr = 5;
 constexpr int kKeptSourceList = 7;
+constexpr int kKeptDestinationList = 8;
+// The destination's tie pool and attribute on level 1.
+constexpr int kKeptPool = 5;
+constexpr int kKeptAttribute = 2;
 
 class EditsKeptAppTest;
 
@@ -116,8 +120,9 @@ public:
     }
 
     // A controller with one router, the levels SDI (1) and AES (2), the sources VTR (5) on both
-    // and DESK (3), the destination MON (1), a custom status "ON AIR" of each source, and salvo 0
-    // switching VTR, then DESK, to MON.
+    // and DESK (3), the destination MON (1) with the tie pool POOL and an attribute on SDI, a
+    // custom status "ON AIR" of each source on both levels and "LIVE" of MON, and salvo 0 switching VTR, then
+    // DESK, to MON.
     void MakeController()
     {
         ASSERT_NE(Document().Store.CreateDeviceWithModel(kKeptController, 1, 1, "QX7-REV-02"), 0);
@@ -143,10 +148,22 @@ public:
         for (const int source : {kKeptVtr, kKeptDesk}) {
             CustomStatus status;
             status.deviceIndex = source;
-            status.names8[0] = "ON AIR";
-            status.levelFlags[0] = 1;
+            status.names8 = {"ON AIR", "ON AIR"};
+            status.levelFlags[0] = status.levelFlags[1] = 1;
             controller.SetCustomStatus(status, CQX7Editor::kSourceTable);
         }
+        CustomStatus live;
+        live.deviceIndex = 1;
+        live.names8[0] = "LIVE";
+        live.levelFlags[0] = 1;
+        controller.SetCustomStatus(live, CQX7Editor::kDestTable);
+        *controller.TiePools.GetPool(0) = {kKeptPool, 0x1, 0x1, 0, 4, "POOL", -1};
+        DestTiePool pools;
+        pools.destIndex = 1;
+        pools.values[0] = kKeptPool;
+        controller.SetDestTiePool(pools);
+        pools.values[0] = kKeptAttribute;
+        controller.SetDestAttributes(pools);
         controller.Salvos.SetTake(0, 0, {kKeptVtr, 1, 1, "XPT"});
         controller.Salvos.SetTake(0, 1, {kKeptDesk, 1, 1, "XPT"});
         ASSERT_EQ(controller.SaveToDataStore(kKeptController), 1);
@@ -235,8 +252,29 @@ public:
         Prompts().AnswerMessage(IDYES);  // "Are you sure you want to delete this device?"
         List().OnDeleteDevice(kKeptSourceList);
     }
+    // The Index cell of the shown list's row retyped.
+    void RetypeIndex(int row, const std::string& index)
+    {
+        const std::string previous = List().List().Cell(row, CDeviceListModel::kIndexColumn);
+        List().List().SetCell(row, CDeviceListModel::kIndexColumn, index);
+        ASSERT_TRUE(List().OnInPlaceEditDone(row, CDeviceListModel::kIndexColumn, previous));
+    }
+    // DESK deleted in the Sources list and NEW added at its index, and the list's OK.
+    void ReplaceDeskInTheList()
+    {
+        SelectTab("Sources");
+        DeleteInTheList(kKeptDeskRow);
+        CDeviceListModel::RowValues added;
+        added.name8 = "NEW";
+        added.name4 = "NEW";
+        added.indexText = std::to_string(kKeptDesk);
+        added.levels.fill(-1);
+        List().List().AddRow(added, false);
+        ListOk();
+    }
     // The source list's own OK and Cancel carry the controller's name.
     void ListOk() { View().EditorOk(kKeptSourceList, kKeptController); }
+    void DestinationListOk() { View().EditorOk(kKeptDestinationList, kKeptController); }
     void ListCancel() { View().OnEditorCancel(kKeptSourceList, kKeptController); }
     void RenameFirstSource(const std::string& name4)
     {
@@ -265,13 +303,14 @@ public:
     }
     void PanelOk() { View().EditorOk(CModelNames::Find("RLP-32")->typeCode, kKeptPanel); }
     // The stored panel as another day's store left it: its file date is not today's.
-    void DatePanelLongAgo()
+    void DatePanelLongAgo() { DatePanel("01/02/2020"); }
+    void DatePanel(const std::string& date)
     {
         std::string bytes = StoredBytes(kKeptPanel);
         const std::string today = panelfile::FormatFileDate(velk::LocalNow());
         const size_t at = bytes.find(today);
         ASSERT_NE(at, std::string::npos);
-        ASSERT_EQ(Document().Store.WriteDeviceData(kKeptPanel, bytes.replace(at, today.size(), "01/02/2020")), 1);
+        ASSERT_EQ(Document().Store.WriteDeviceData(kKeptPanel, bytes.replace(at, today.size(), date)), 1);
     }
     void ImportKdx()
     {
@@ -325,12 +364,13 @@ public:
                 takes.push_back(std::to_string(take->Source) + ">" + std::to_string(take->Destination));
         return takes;
     }
-    // The stored first status name of the source; "none" without a row.
-    std::string StoredStatus(int source)
+    // The stored first status name of the source (of the destination, table 1); "none" without
+    // a row.
+    std::string StoredStatus(int device, int table = CQX7Editor::kSourceTable)
     {
         const auto stored = Stored();
-        for (const CustomStatus& row : stored->SrcCustomStatus)
-            if (row.rowIndex != -1 && row.deviceIndex == source)
+        for (const CustomStatus& row : stored->CustomStatusTable(table))
+            if (row.rowIndex != -1 && row.deviceIndex == device)
                 return row.names8[0];
         return "none";
     }
@@ -533,6 +573,9 @@ const EditsRow kEditsRows[] = {
      [](EditsKeptAppTest& t) {
          std::tm now = LocalTime(2026, 12, 16, 23, 59, 0);
          t.PanelTab().SetLocalClock([&now] { return now; });
+         // Stored on the day the tab opens: the tab's file of the next day differs from it by its
+         // date alone.
+         ASSERT_NO_FATAL_FAILURE(t.DatePanel(panelfile::FormatFileDate(now)));
          const std::string stored = t.StoredBytes(kKeptPanel);
          t.Configure(kKeptPanel);
          now = LocalTime(2026, 12, 17, 0, 1, 0);
@@ -595,10 +638,90 @@ const EditsRow kEditsRows[] = {
          EXPECT_EQ(t.StoredTakes(0), std::vector<std::string>{"5>1"});
          EXPECT_EQ(t.StoredStatus(kKeptDesk), "none");
      }},
+    {"a source given another Index in the list: its takes and custom status follow it",
+     [](EditsKeptAppTest& t) {
+         t.SelectTab("Sources");
+         t.RetypeIndex(kKeptDeskRow, "40");
+         t.ListOk();
+     },
+     [](EditsKeptAppTest& t) {
+         EXPECT_EQ(t.StoredTakes(0), (std::vector<std::string>{"5>1", "40>1"}));
+         EXPECT_EQ(t.StoredStatus(40), "ON AIR");
+         EXPECT_EQ(t.StoredStatus(kKeptDesk), "none");
+     }},
+    {"a destination given another Index in the list: its takes, custom status, tie pool and attribute follow it",
+     [](EditsKeptAppTest& t) {
+         t.SelectTab("Destinations");
+         t.RetypeIndex(0, "30");
+         t.DestinationListOk();
+     },
+     [](EditsKeptAppTest& t) {
+         EXPECT_EQ(t.StoredTakes(0), (std::vector<std::string>{"5>30", "3>30"}));
+         EXPECT_EQ(t.StoredStatus(30, CQX7Editor::kDestTable), "LIVE");
+         const auto stored = t.Stored();
+         DestTiePool row;
+         ASSERT_EQ(stored->GetDestTiePool(30, row), 1);
+         EXPECT_EQ(row.values[0], kKeptPool);
+         ASSERT_EQ(stored->GetDestAttributes(30, row), 1);
+         EXPECT_EQ(row.values[0], kKeptAttribute);
+         EXPECT_EQ(stored->HasDestTiePool(1), 0);
+     }},
+    {"the page's salvo beside a source deleted and another added at its index: asked, naming the deletion; "
+     "Yes stores no take of the new source",
+     [](EditsKeptAppTest& t) {
+         t.Configure(kKeptController);
+         t.DropVtrTakeOnPage();
+         t.ReplaceDeskInTheList();
+         t.SelectTab(kKeptController);
+         Prompts().AnswerMessage(IDYES);
+         t.PressOnPage(kKeptPageOk);
+     },
+     [](EditsKeptAppTest& t) {
+         EXPECT_EQ(t.Asked("QX7 was changed outside its page while the page was open: the Sources list deleted "
+                           "source 3 (DESK), added source 3 (NEW), changed salvo 0"),
+                   1);
+         EXPECT_EQ(t.Stored()->Sources.GetDevice(kKeptDesk)->name8, "NEW     ");
+         EXPECT_EQ(t.StoredTakes(0), std::vector<std::string>{});
+     }},
+    {"a take the page added for a source deleted meanwhile, another added at its index: stored nowhere, nothing asked",
+     [](EditsKeptAppTest& t) {
+         t.Configure(kKeptController);
+         t.PageModel().Model().Salvos.SetTake(1, 0, {kKeptDesk, 1, 1, "XPT"});
+         t.ReplaceDeskInTheList();
+         t.SelectTab(kKeptController);
+         t.PressOnPage(kKeptPageOk);
+     },
+     [](EditsKeptAppTest& t) {
+         EXPECT_EQ(t.Asked("QX7 was changed outside its page"), 0);
+         EXPECT_EQ(t.StoredTakes(1), std::vector<std::string>{});
+         EXPECT_EQ(t.StoredTakes(0), std::vector<std::string>{"5>1"});
+     }},
+    {"a level deleted on the page beside a custom status edit in the list: both kept, nothing asked",
+     [](EditsKeptAppTest& t) {
+         t.Configure(kKeptController);
+         t.DeleteLevel(1);
+         t.SelectTab("Sources");
+         t.SetStatusInTheList(kKeptVtr, "TAPE");
+         t.ListOk();
+         t.SelectTab(kKeptController);
+         t.PressOnPage(kKeptPageOk);
+     },
+     [](EditsKeptAppTest& t) {
+         EXPECT_EQ(t.Asked("QX7 was changed outside its page"), 0);
+         EXPECT_EQ(t.StoredStatus(kKeptVtr), "TAPE");
+         EXPECT_EQ(t.Stored()->GetLevelCount(), 1);
+     }},
     {"a panel tab never edited asks nothing at the save, though its stored file is dated another day",
      [](EditsKeptAppTest& t) {
          t.DatePanelLongAgo();
-         t.OpenAndLeave(kKeptPanel);
+         // The tab's base is rendered on one day and its file on the next when the tab is left:
+         // they differ by their date alone.
+         std::tm now = LocalTime(2026, 3, 4, 23, 59, 0);
+         t.PanelTab().SetLocalClock([&now] { return now; });
+         t.Configure(kKeptPanel);
+         now = LocalTime(2026, 3, 5, 0, 1, 0);
+         t.SelectTab("System");
+         t.PanelTab().SetLocalClock({});
          ASSERT_TRUE(t.Document().FileSave());
      },
      [](EditsKeptAppTest& t) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "app/VelkApp.h"
 #include "app/document/VelkDoc.h"
@@ -64,6 +65,49 @@ TEST(QX7ControllerModel, KdxDevicesReachTheStoredConfigurationAndTheExport)
     EXPECT_NE(text.find(Format("0000 ,   \"CAM    1\" ,  \"CAM1\"   , %2d,    %2d,   T,   T,   F", camera->group,
                                camera->group4)),
               std::string::npos);
+}
+
+// Each import stores through the step every store of the configuration runs: a stored take
+// that names a source and a destination no catalogue holds (as a controller text stored before
+// that step left it) is gone once the import stored the configuration.
+TEST(QX7ControllerModel, ImportsStoreNoRowOfAMissingDevice)
+{
+    const struct {
+        const char* what;
+        std::function<void(test::TestHome&, CDocumentIo&)> import;
+    } imports[] = {
+        {"KDX",
+         [](test::TestHome& home, CDocumentIo& io) {
+             const fs::path list = home.Folder() / "cameras.ksm";
+             ASSERT_TRUE(WriteBinaryFile(list, "CAM 1, 001, 002\r\n"));
+             test::Prompts().AnswerFileName(list.string());
+             io.OnLoadKdxDeviceList();
+         }},
+        {"Datatek",
+         [](test::TestHome&, CDocumentIo& io) {
+             test::Prompts().AnswerFileName(std::string(VELK_TEST_DATA_DIR) + "/io/router.cfg");
+             test::Prompts().AnswerMessage(IDOK);  // "Datatek File Imported"
+             EXPECT_EQ(io.ImportDatatekConfigFile(), 1);
+         }},
+    };
+    for (const auto& c : imports) {
+        SCOPED_TRACE(c.what);
+        test::TestHome home;
+        CVelkApp app;
+        CVelkDoc doc{app.DocumentParts()};
+        ASSERT_EQ(doc.OnNewDocument(), 1);
+        CDocumentIo io{app, doc};
+        ASSERT_EQ(doc.Store.CreateDeviceWithModel("QX7", 1, 1, "QX7-REV-02"), 1);
+        CQX7Editor controller(EditorContext{&doc.Store, {}});
+        controller.Salvos.SetTake(0, 0, {77, 1777, 1, "XPT"});
+        ASSERT_EQ(doc.Store.WriteDeviceData("QX7", controller.RenderConfigText()), 1);
+
+        c.import(home, io);
+        CQX7Editor stored(EditorContext{&doc.Store, {}});
+        ASSERT_EQ(stored.LoadByName("QX7"), 1);
+        EXPECT_GT(stored.Sources.GetDeviceCount(), 0) << "imported";
+        EXPECT_FALSE(stored.Salvos.GetTake(0, 0)->InUse());
+    }
 }
 
 }  // namespace

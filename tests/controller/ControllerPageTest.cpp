@@ -284,35 +284,37 @@ TEST_F(ControllerPageTest, LevelDialogRefusesEachFaultInTurn)
     EXPECT_EQ(Column(page.Levels, CLevelRows::kName), (Strings{"L1", "L2"}));
 }
 
+// A level deleted on the page reaches the follow levels at once, and the pools and custom
+// status when the page stores: there they are made on the rows as stored, so the page rewrites
+// no row that another writer changed meanwhile.
 TEST_F(ControllerPageTest, DeletingALevelReachesFollowLevelsPoolsCustomStatusAndTheQueue)
 {
+    AddController("QX7");
+    ShowTab("QX7");
+    ASSERT_EQ(page.LoadDevice("QX7", CVelkEditor::kLoadStored), 1);
     AddRouters({1});
     AddLevels({1});
     ASSERT_EQ(page.Levels.InsertLevelRow(2, "L2", "AES Audio", "R1", "", -1), 1);
     ASSERT_EQ(page.Levels.InsertLevelRow(3, "L3", "AES Audio", "R1", "2,3", -1), 1);
+    ASSERT_EQ(page.OnSave(), 1);
     poolentry* pool = page.Model().TiePools.GetPool(0);
     pool->name = "P1";
     pool->index = 1;
     pool->fromDstLevels = 0x0007;
     pool->toSrcLevels = 0x0006;
-    CustomStatus source;
-    source.deviceIndex = 4;
-    page.Model().SrcCustomStatus.push_back(source);
-    page.Model().DstCustomStatus.push_back(source);
+    page.Model().Sources.AddDevice(Device(4, "CAM 4", "C4", -1, -1));
+    page.Model().Destinations.AddDevice(Device(4, "MON 4", "M4", -1, -1));
+    CustomStatus status;
+    status.deviceIndex = 4;
+    page.Model().SetCustomStatus(status, CQX7Editor::kSourceTable);
+    page.Model().SetCustomStatus(status, CQX7Editor::kDestTable);
 
     page.Levels.Select(1);
     Prompts().AnswerMessage(IDYES);
     page.OnDeleteLevel();
     EXPECT_EQ(Prompts().Texts(), (Strings{"Do you want to delete level: L2 ?"}));
     EXPECT_EQ(Column(page.Levels, CLevelRows::kFollow), (Strings{"", "3"}));
-    EXPECT_EQ(pool->fromDstLevels, 0x0005);
-    EXPECT_EQ(pool->toSrcLevels, 0x0004);
-    const CustomStatus& src = page.Model().SrcCustomStatus[0];
-    EXPECT_EQ((std::vector<int32_t>(src.levelFlags.begin(), src.levelFlags.begin() + 4)),
-              (std::vector<int32_t>{1, -1, 1, -1}));
-    EXPECT_EQ(src.levelMask, 0x0005);
-    const CustomStatus& dst = page.Model().DstCustomStatus[0];
-    EXPECT_EQ((std::vector<int32_t>(dst.levelFlags.begin(), dst.levelFlags.begin() + 3)), (std::vector<int32_t>{1, 1, -1}));
+    EXPECT_EQ(page.Model().TiePools.GetPool(0)->fromDstLevels, 0x0007) << "stored first";
     EXPECT_EQ(page.Fields[CQX7PageModel::kMaxLevels], "2");
     ASSERT_EQ(store.GetEditMessageCount(2), 1);
     edit_message message;
@@ -321,12 +323,20 @@ TEST_F(ControllerPageTest, DeletingALevelReachesFollowLevelsPoolsCustomStatusAnd
     EXPECT_EQ(message.number1, 2);
     EXPECT_EQ(message.text, "L2");
 
+    ASSERT_EQ(page.OnSave(), 1);
+    pool = page.Model().TiePools.GetPool(0);
+    EXPECT_EQ(pool->fromDstLevels, 0x0005);
+    EXPECT_EQ(pool->toSrcLevels, 0x0004);
+    const CustomStatus& src = page.Model().SrcCustomStatus[0];
+    EXPECT_EQ((std::vector<int32_t>(src.levelFlags.begin(), src.levelFlags.begin() + 4)),
+              (std::vector<int32_t>{1, -1, 1, -1}));
+    EXPECT_EQ(src.levelMask, 0x0005);
+    const CustomStatus& dst = page.Model().DstCustomStatus[0];
+    EXPECT_EQ((std::vector<int32_t>(dst.levelFlags.begin(), dst.levelFlags.begin() + 3)), (std::vector<int32_t>{1, 1, -1}));
+
     // The deletion reaches the catalogues when the page is saved, and the queue empties.
     CSrcDestDeviceDef device = Device(0, "CAM 1", "C1", -1, -1);
     device.levels[1] = 40;
-    page.Model().Sources.AddDevice(device);
-    AddController("QX7");
-    ShowTab("QX7");
     page.LoadDevice("QX7", CVelkEditor::kLoadStored);
     // A page read afresh replays nothing of an earlier page's queue; this one deletes L2 again.
     EXPECT_EQ(store.GetEditMessageCount(2), 0);
@@ -340,17 +350,24 @@ TEST_F(ControllerPageTest, DeletingALevelReachesFollowLevelsPoolsCustomStatusAnd
 
 TEST_F(ControllerPageTest, AddingALevelRebuildsSourceCustomStatus)
 {
+    AddController("QX7");
+    ShowTab("QX7");
+    ASSERT_EQ(page.LoadDevice("QX7", CVelkEditor::kLoadStored), 1);
     AddRouters({1});
     AddLevels({1});
+    ASSERT_EQ(page.OnSave(), 1);
+    page.Model().Sources.AddDevice(Device(2, "CAM 2", "C2", -1, -1));
     CustomStatus row;
     row.deviceIndex = 2;
     row.levelFlags[0] = 1;
     row.names8[0] = "KEEP";
     row.names8[1] = "DROP";
     row.names4[1] = "DR";
-    page.Model().SrcCustomStatus.push_back(row);
+    page.Model().SetCustomStatus(row, CQX7Editor::kSourceTable);
     AnswerLevelDialog([](CLevelDefineWindow& window) { FillLevel(window, "L2", "R1"); });
     page.OnAddLevel();
+    EXPECT_EQ(page.Model().SrcCustomStatus[0].names8[1], "DROP") << "stored first";
+    ASSERT_EQ(page.OnSave(), 1);
     const CustomStatus& rebuilt = page.Model().SrcCustomStatus[0];
     EXPECT_EQ(rebuilt.names8[0], "KEEP");
     EXPECT_EQ(rebuilt.names8[1], "");

@@ -818,6 +818,24 @@ TEST(ControllerTextMerge, KeepsEachSidesRowsAndAsksOnlyAboutARowBothChanged)
             c.check(merged, mineWins);
         }
     }
+    // Comment lines take no part: each side's own notes in a section ask nothing.
+    const auto noted = [&baseText](const std::string& note) {
+        std::string text = baseText;
+        return text.insert(text.find("[SALVO_BUFFERS]\n") + 16, "# rack 2, " + note + "\n");
+    };
+    EXPECT_EQ(CQX7TextMerge(noted("row 1"), noted("row 2"), noted("row 3")).Conflicts(), std::vector<std::string>{});
+    // Two rows of one key (a repeated index the reader also takes twice) are two rows: the
+    // merge keeps both.
+    std::string repeated = baseText;
+    const size_t at = repeated.find("\n", repeated.find("[PHYS_SRC_TABLE]")) + 1;
+    const std::string firstRow = "   7 ,  \"CAM 7   \" ,  \"C7  \" ,  -1 ,  -1 ,  OFF\n";
+    const std::string secondRow = "   7 ,  \"CAM 8   \" ,  \"C8  \" ,  -1 ,  -1 ,  OFF\n";
+    repeated.insert(at, firstRow + secondRow);
+    std::string edited = repeated;
+    edited.replace(edited.find("[MX_ROUTER]"), 11, "[MX_ROUTER]\n   31,     0,       0,     4095,     4095\n#");
+    const std::string kept = CQX7TextMerge(repeated, edited, repeated).Merged(true);
+    EXPECT_NE(kept.find(firstRow), std::string::npos);
+    EXPECT_NE(kept.find(secondRow), std::string::npos);
     // Texts whose sections do not match are one row, taken whole.
     const CQX7TextMerge odd(baseText, "\x14#\n[MX_ROUTER]\n31\n", "\x14#\n[SALVO_BUFFERS]\n");
     EXPECT_EQ(odd.Conflicts(), std::vector<std::string>{"the configuration"});
@@ -838,6 +856,20 @@ TEST(ControllerTextMerge, DescribesAChangeInAPersonsWords)
     EXPECT_EQ(CQX7TextMerge::DescribeChanges(was, Render(after)),
               "deleted source 3 (CAM 2), added 12 sources, changed salvo 5 and deleted custom status of source 3");
     EXPECT_EQ(CQX7TextMerge::DescribeChanges(was, was), "");
+    // A text stored with notes of its own (as an older import left it) tells only the change.
+    std::string notes = was;
+    notes.insert(notes.find("[SALVO_BUFFERS]\n") + 16, "# studio A, rack 2\n");
+    EXPECT_EQ(CQX7TextMerge::DescribeChanges(notes, was), "");
+    // A source deleted and another added at its index, as the change's map says: a deletion and
+    // an addition, not a changed source.
+    CQX7Editor replaced;
+    ASSERT_EQ(Parse(replaced, was), 1);
+    DeleteCam2(replaced);
+    ASSERT_GE(replaced.Sources.AddDevice(Device(3, "VTR 1", "", -1, -1)), 0);
+    DeviceIndexMap moved;
+    moved.sources[3] = DeviceIndexMap::kGone;
+    EXPECT_EQ(CQX7TextMerge::DescribeChanges(was, Render(replaced), moved),
+              "deleted source 3 (CAM 2), added source 3 (VTR 1), changed salvo 5 and deleted custom status of source 3");
 }
 
 }  // namespace

@@ -77,14 +77,38 @@ int ConfigFileImport::ImportQX7ConfigFile()
         ShowMessage(Format("Configuration file %s could not be opened", path->c_str()));
         return 0;
     }
-    const int stored = StoreControllerDevice(name, *image);
+    std::vector<std::string> dropped;
+    const std::string text = ConsistentText(*image, name, dropped);
+    const int stored = StoreControllerDevice(name, text);
     if (stored < 0) {
         ShowMessage(Format("Failed to create device object %s in datastore", name.c_str()));
         return 0;
     }
     if (stored == 0)
         ShowMessage(Format("The configuration of %s could not be stored: nothing was imported.", name.c_str()));
+    else if (!dropped.empty())
+        ShowMessage(Format(kDroppedRows, path->c_str(), Joined(dropped).c_str()));
     return stored;
+}
+
+std::string ConfigFileImport::ConsistentText(const std::string& image, const std::string& name,
+                                             std::vector<std::string>& dropped)
+{
+    // Stored as every later store renders it, so that Send to All sends what Program sends: the
+    // rows that name a device the file does not list go now, as any store drops them, and the
+    // image's padding after the text with them.
+    CQX7Editor model(EditorContext{&store_, {}});
+    model.ParseConfigText(image, name);
+    dropped = model.DropRowsOfMissingDevices();
+    return model.RenderConfigText();
+}
+
+std::string ConfigFileImport::Joined(const std::vector<std::string>& texts)
+{
+    std::string joined;
+    for (const std::string& text : texts)
+        joined += (joined.empty() ? "" : ", ") + text;
+    return joined;
 }
 
 // A device listed under the name, or a stored object of that name (any letter case).

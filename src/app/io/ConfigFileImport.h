@@ -3,14 +3,17 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 class CTsxDataStore;
 
 namespace velk {
 
 // Brings a system controller's configuration file (".conf", ".dat") into the document as its
-// controller: a new controller device whose data are the file's bytes as text mode reads
-// them, unparsed. "Import QX7 Config File" and "Import Panel Config File" run the same
+// controller: a new controller device whose data are the file's text as the controller model
+// reads and renders it, through the consistency step every store of the configuration runs (the
+// rows that name a source or destination the file does not list are dropped, and named). So
+// what is stored is what every send sends. "Import QX7 Config File" and "Import Panel Config File" run the same
 // operation. A document holds at most one controller. A file that is no text (a picture, say)
 // is refused before anything is asked or created.
 //
@@ -39,12 +42,21 @@ public:
     // the file cannot be read.
     static std::optional<std::string> ReadConfigImage(const std::filesystem::path& path);
 
+    // Told after an import that dropped rows: the file, the rows ("salvo 5 take 0 (source
+    // 40)").
+    static constexpr const char* kDroppedRows =
+        "These rows of %s name a source or destination that the file does not list and were not imported: %s";
+
 private:
     // Creates the controller device and stores its data in one durable step; the store's
     // result of the write, 0 with the device taken back, -1 when it could not be created
     // (the name of a device or object already there included).
     int StoreControllerDevice(const std::string& name, const std::string& image);
     bool NameInUse(const std::string& name);
+    // The image read into a controller model, the rows of missing devices dropped (dropped
+    // says which), rendered.
+    std::string ConsistentText(const std::string& image, const std::string& name, std::vector<std::string>& dropped);
+    static std::string Joined(const std::vector<std::string>& texts);
 
     CTsxDataStore& store_;
 };

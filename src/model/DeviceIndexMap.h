@@ -36,11 +36,14 @@ private:
     static void Compose(std::map<int32_t, int32_t>& first, const std::map<int32_t, int32_t>& later)
     {
         std::map<int32_t, int32_t> composed;
-        for (const auto& [from, to] : first)
+        std::map<int32_t, bool> moved;  // the indexes the first change moved a device to
+        for (const auto& [from, to] : first) {
             composed[from] = to == kGone ? kGone : Follow(later, to);
+            moved[to] = true;
+        }
         // An index the first change left alone is where the later one found its device.
         for (const auto& [from, to] : later)
-            if (!first.contains(from))
+            if (!first.contains(from) && !moved.contains(from))
                 composed.emplace(from, to);
         std::erase_if(composed, [](const auto& entry) { return entry.first == entry.second; });
         first = std::move(composed);

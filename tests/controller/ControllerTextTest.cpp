@@ -780,6 +780,11 @@ TEST(ControllerTextMerge, KeepsEachSidesRowsAndAsksOnlyAboutARowBothChanged)
          [](CQX7Editor& m) { SetStatus(m, 3, "LIVE"); },
          {"custom status of source 3"},
          [](CQX7Editor& m, bool mineWins) { EXPECT_EQ(StatusOf(m, 3), mineWins ? "REC" : "LIVE"); }},
+        {"one take changed both ways: named as the Salvos dialog numbers takes, from 0",
+         [](CQX7Editor& m) { m.Salvos.SetTake(5, 1, {1, 1, 3, "XPT"}); },
+         [](CQX7Editor& m) { m.Salvos.SetTake(5, 1, {1, 1, 1, "XPT"}); },
+         {"salvo 5 take 1"},
+         [](CQX7Editor& m, bool) { EXPECT_EQ(TakesOf(m, 5), (std::vector<std::string>{"3>1", "1>1"})); }},
         {"a salvo's take deleted beside the deletion of the source another take switches",
          [](CQX7Editor& m) {
              m.Salvos.SetTake(5, 1, {});
@@ -840,6 +845,40 @@ TEST(ControllerTextMerge, KeepsEachSidesRowsAndAsksOnlyAboutARowBothChanged)
     const CQX7TextMerge odd(baseText, "\x14#\n[MX_ROUTER]\n31\n", "\x14#\n[SALVO_BUFFERS]\n");
     EXPECT_EQ(odd.Conflicts(), std::vector<std::string>{"the configuration"});
     EXPECT_EQ(odd.Merged(true), "\x14#\n[MX_ROUTER]\n31\n");
+}
+
+// The rows that name a device follow it through a change of the catalogues, each by where its
+// own device went (a swap included), or go with it; an import's map keeps a device only where
+// the same name stands at its index.
+TEST(ControllerIndexMap, RowsFollowTheirDeviceOrGoWithIt)
+{
+    CQX7Editor model;
+    ASSERT_EQ(Parse(model, MergeBaseText()), 1);
+    DestTiePool row;
+    row.destIndex = 1;
+    row.values[0] = 4;
+    model.SetDestTiePool(row);
+    model.SetDestAttributes(row);
+    DeviceIndexMap moved;
+    moved.sources = {{1, 5}, {5, 1}, {3, DeviceIndexMap::kGone}};  // CAM 1 and VTR swap, CAM 2 goes
+    moved.destinations = {{1, 30}};
+    model.ApplyIndexMap(moved);
+    EXPECT_EQ(TakesOf(model, 1), std::vector<std::string>{"5>30"});
+    EXPECT_EQ(TakesOf(model, 5), std::vector<std::string>{"1>30"});
+    EXPECT_EQ(StatusOf(model, 3), "none");
+    EXPECT_EQ(model.GetDestTiePool(30, row), 1);
+    EXPECT_EQ(model.GetDestAttributes(30, row), 1);
+    EXPECT_EQ(model.HasDestTiePool(1), 0);
+
+    CQX7Editor before;
+    ASSERT_EQ(Parse(before, MergeBaseText()), 1);
+    CQX7Editor after;
+    after.Sources.AddDevice(Device(1, "cam  1", "", -1, -1));  // the same device, blanks and case aside
+    after.Sources.AddDevice(Device(3, "VTR 1", "", -1, -1));   // another at CAM 2's index
+    after.Destinations = before.Destinations;
+    const DeviceIndexMap imported = CQX7Editor::MapOfReplacedDevices(before, after);
+    EXPECT_EQ(imported.sources, (std::map<int32_t, int32_t>{{3, DeviceIndexMap::kGone}, {5, DeviceIndexMap::kGone}}));
+    EXPECT_TRUE(imported.destinations.empty());
 }
 
 // What another writer did is told row by row, many rows by their number.

@@ -204,8 +204,6 @@ void CVelkStartup::InstallEditSessions()
     // first when the stored panel was changed outside the tab.
     CEditorRegistry* editors = app_.Navigation.Editors();
     auto* page = dynamic_cast<CQX7EditDlg*>(editors->Find("CQX7EditDlg"));
-    if (page)
-        page->Page().SetEditSessions(&document.EditSessions);
     document.EditSessions.SetEditsWriter([&document, page, editors](CEditSession& session, const std::string& edits) {
         const CModelNames::Row* row = CModelNames::Find(document.Store.GetDeviceModel(session.Name()));
         if (page && row && row->family == CModelNames::Family::Controller)
@@ -214,8 +212,11 @@ void CVelkStartup::InstallEditSessions()
             return panel->StoreSessionEdits(session, edits);
         return document.Store.WriteDeviceData(session.Name(), edits);
     });
-    // A device's tab holds its session: the tab that goes ends it.
-    app_.Navigation.TabList.SetSessionEnd([&document](CEditSession& session) { document.EditSessions.End(session); });
+    // A device's tab holds its session: the tab that goes ends it, and no editor keeps it.
+    app_.Navigation.TabList.SetSessionEnd([&document, editors](CEditSession& session) {
+        editors->ForEach([&session](const std::string&, CHostedEditor& editor) { editor.ForgetSession(session); });
+        document.EditSessions.End(session);
+    });
     // A new or opened document starts without device tabs: the sessions end with them (whether
     // the frame's refill of the tab list comes first or not), and so do the edits they queued.
     QObject::connect(&document, &CVelkDoc::TabsReset, &document, [this, &document] {

@@ -8,6 +8,7 @@
 #include "model/EditMessage.h"
 #include "model/ModelNames.h"
 #include "platform/Format.h"
+#include "platform/ProgramLog.h"
 #include "platform/Prompt.h"
 #include "store/TsxDataStore.h"
 
@@ -25,16 +26,78 @@ std::string CEditSession::EditCopyName() const
     return CModelNames::MakeEditCopyName(name_);
 }
 
+int CEditSession::KeepEdits(CTsxDataStore& store, const std::string& model,
+                            const std::function<int(const std::string& copyName)>& write) const
+{
+    const std::string copyName = EditCopyName();
+    // An existing copy keeps its header: only its data is replaced.
+    if (store.CreateDevice(copyName, model) != 2) {
+        store.SetDeviceType(copyName, store.GetDeviceType(name_));
+        store.SetDeviceFamily(copyName, store.GetDeviceFamily(name_));
+        store.SetDeviceModel(copyName, store.GetDeviceModel(name_));
+    }
+    if (write(copyName) == 1)
+        return 1;
+    const std::string text = velk::Format("The edits of device %s could not be kept in its edit copy", name_.c_str());
+    velk::WriteProgramLog(text);
+    velk::ShowMessage(text, velk::MB_OK | velk::MB_ICONWARNING);
+    return 0;
+}
+
+int CEditSession::KeepEdits(CTsxDataStore& store, const std::string& model, std::string_view bytes) const
+{
+    return KeepEdits(store, model,
+                     [&store, bytes](const std::string& copyName) { return store.WriteDeviceData(copyName, bytes); });
+}
+
+int CEditSession::ReadEdits(CTsxDataStore& store, std::string& bytes, bool& unreadable) const
+{
+    unreadable = false;
+    return store.ReadDeviceData(EditCopyName(), bytes, &unreadable) == 1 ? 1 : 0;
+}
+
+CEditSession::Taken CEditSession::TakeEdits(CTsxDataStore& store,
+                                            const std::function<bool(std::string_view edits)>& use) const
+{
+    std::string bytes;
+    bool unreadable = false;
+    if (ReadEdits(store, bytes, unreadable) != 1)
+        return Taken::kNone;
+    if (unreadable)
+        return Taken::kUnreadable;
+    if (!use(bytes))
+        return Taken::kRefused;
+    DiscardEdits(store);
+    return Taken::kTaken;
+}
+
+void CEditSession::DiscardEdits(CTsxDataStore& store) const
+{
+    const std::string copyName = EditCopyName();
+    store.AcquireDevice(copyName);
+    store.DeleteDevice(copyName);
+}
+
 std::optional<std::string> CEditSession::PendingEdits(CTsxDataStore& store, bool& unreadable) const
 {
     std::string edits;
-    unreadable = false;
-    if (store.ReadDeviceData(EditCopyName(), edits, &unreadable) != 1)
+    if (ReadEdits(store, edits, unreadable) != 1)
         return std::nullopt;
     std::string stored;
     if (!unreadable && store.ReadDeviceData(name_, stored) == 1 && stored == edits)
         return std::nullopt;
     return edits;
+}
+
+void CEditSession::UseQueuedEdits(CTsxDataStore& store, const std::function<void()>& apply) const
+{
+    apply();
+    DropQueuedEdits(store);
+}
+
+void CEditSession::DropQueuedEdits(CTsxDataStore& store) const
+{
+    EndQueuedEdits(store);
 }
 
 void CEditSession::EndQueuedEdits(CTsxDataStore& store)
@@ -99,16 +162,13 @@ bool SameObjectName(std::string_view a, std::string_view b)
     return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
-// Every edit copy in the store goes except those of the sessions named, in one durable step.
-void DeleteEditCopiesExcept(CTsxDataStore& store, const std::vector<std::string>& kept)
+// Every edit copy in the store goes except the ones named, in one durable step.
+void DeleteEditCopiesExcept(CTsxDataStore& store, const std::vector<std::string>& keptCopies)
 {
-    if (kept.empty()) {
+    if (keptCopies.empty()) {
         store.DeleteEditCopies();
         return;
     }
-    std::vector<std::string> keptCopies;
-    for (const std::string& name : kept)
-        keptCopies.push_back(CModelNames::MakeEditCopyName(name));
     std::vector<std::string> doomed;
     std::string name;
     std::string typeName;
@@ -128,7 +188,6 @@ void DeleteEditCopiesExcept(CTsxDataStore& store, const std::vector<std::string>
 bool CEditSessionList::SaveSession(CTsxDataStore& store, CEditSession& session)
 {
     const std::string& name = session.Name();
-    const std::string editCopyName = session.EditCopyName();
     bool unreadable = false;
     const std::optional<std::string> edits = session.PendingEdits(store, unreadable);
     if (!edits)
@@ -151,18 +210,17 @@ bool CEditSessionList::SaveSession(CTsxDataStore& store, CEditSession& session)
                           velk::MB_OK | velk::MB_ICONERROR);
         return false;
     }
-    store.AcquireDevice(editCopyName);
-    store.DeleteDevice(editCopyName);
+    session.DiscardEdits(store);
     return true;
 }
 
 void CEditSessionList::SaveOpenEditSessions(CTsxDataStore& store, const std::function<bool()>& leaveShownEditor)
 {
-    std::vector<std::string> unsaved;  // newest first, as they are listed
+    std::vector<std::string> unsaved;  // the edit copies kept, newest first
     if (leaveShownEditor && leaveShownEditor()) {
         for (CEditSession& session : sessions_)
             if (!SaveSession(store, session))
-                unsaved.push_back(session.Name());
+                unsaved.push_back(session.EditCopyName());
     }
     DeleteEditCopiesExcept(store, unsaved);
     if (unsaved.empty())

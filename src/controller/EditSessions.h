@@ -5,6 +5,7 @@
 #include <list>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -27,9 +28,26 @@ public:
 
     explicit CEditSession(std::string name) : name_(std::move(name)) {}
     const std::string& Name() const { return name_; }
-    // The device's edit copy in the store: the tab's unsaved edits, which a save stores or
-    // drops and the tab's close deletes.
+
+    // --- its edit copy: the tab's unsaved edits, kept in the store under EditCopyName() when
+    // the tab is left, read back when the tab is shown again, stored or dropped by a save and
+    // deleted when the tab closes. Nothing else names it.
     std::string EditCopyName() const;
+    // Keeps the edits: write puts them into the object of the name it is given, which is made
+    // for the model with the device's header when it is not there yet. 1 when kept; otherwise
+    // the program log and the user are told and 0 is returned.
+    int KeepEdits(CTsxDataStore& store, const std::string& model,
+                  const std::function<int(const std::string& copyName)>& write) const;
+    int KeepEdits(CTsxDataStore& store, const std::string& model, std::string_view bytes) const;
+    // 1 and the edit copy's bytes; 0 when there is none. unreadable tells a copy that is there
+    // but could not be read (its bytes are then not to be used).
+    int ReadEdits(CTsxDataStore& store, std::string& bytes, bool& unreadable) const;
+    // The edit copy's bytes handed to use; the copy goes once use took them (returned true),
+    // so that edits are never lost between the store and the editor.
+    enum class Taken { kNone, kTaken, kRefused, kUnreadable };
+    Taken TakeEdits(CTsxDataStore& store, const std::function<bool(std::string_view edits)>& use) const;
+    // The edit copy goes; nothing when there is none.
+    void DiscardEdits(CTsxDataStore& store) const;
     // The edit copy's bytes when they hold edits the stored configuration lacks; nullopt when
     // there is no edit copy or it equals the stored configuration. unreadable tells a copy that
     // is there but could not be read.
@@ -42,11 +60,14 @@ public:
     // what was stored, so that an earlier outside change is still asked about. True when moved.
     bool TakeReplayedBase(const std::string& before, const std::string& after, size_t noteMark);
 
-    // The edits queued in the store to be replayed when the device is next stored: the
+    // --- the edits it queued in the store, to be replayed when the device is next stored: the
     // controller page's level edits (the store's level-edit queue), which belong to the
-    // controller's session. They are used up by the page's store and its save, and dropped when
-    // the session starts afresh or ends (Cancel, the document's tabs reset, a save that settles
-    // every session). The one place that empties them.
+    // controller's session. apply replays them into what is stored next, and they are used up.
+    void UseQueuedEdits(CTsxDataStore& store, const std::function<void()>& apply) const;
+    // They are dropped: the session starts afresh or is cancelled.
+    void DropQueuedEdits(CTsxDataStore& store) const;
+    // Every session's queued edits end: the document's tabs reset, or a save settled every
+    // session.
     static void EndQueuedEdits(CTsxDataStore& store);
 
 private:

@@ -12,6 +12,7 @@ class QPoint;
 class QRect;
 class QSize;
 class QWidget;
+class CEditSession;
 class CHostedEditor;
 
 // The mouse message flags that the working view hands an editor with every mouse message:
@@ -151,6 +152,12 @@ public:
     virtual void SetDestinationGroupGrid(CAuxGridTable* grid) {}
 
     // --- the main tab strip ---
+    // The session of the device tab about to be shown (CTabList::GetOwner): the editor keeps
+    // the tab's edit copy, base and queued edits through it until another tab is shown or the
+    // session ends. nullptr: the tab holds none.
+    virtual void ShowSession(CEditSession* session) {}
+    // A session ended with its tab: an editor that holds it lets it go.
+    virtual void ForgetSession(const CEditSession& session) {}
     // Loads the named device (display model, load mode 0xFEED edit copy first, 0xBEEF the
     // stored copy) and makes it the editor's current device.
     virtual void LoadDevice(const std::string& name, const std::string& model, int loadMode) {}

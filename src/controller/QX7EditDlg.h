@@ -49,6 +49,8 @@ public:
 
     // --- CHostedEditor ---
     void SetParentView(CEditorHost* view) override;
+    void ShowSession(CEditSession* session) override { page_.ShowSession(session); }
+    void ForgetSession(const CEditSession& session) override { page_.ForgetSession(session); }
     void LoadDevice(const std::string& name, const std::string& model, int loadMode) override;
     void StoreEditCopy() override;
     void AfterLoad() override;

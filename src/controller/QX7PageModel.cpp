@@ -71,10 +71,8 @@ void KeepPoolLevels(CQX7Editor& model, unsigned mask)
 
 }  // namespace
 
-CQX7PageModel::CQX7PageModel(EditorContext context, bool clearLevelEdits) : model_(std::move(context))
+CQX7PageModel::CQX7PageModel(EditorContext context) : model_(std::move(context))
 {
-    if (CTsxDataStore* store = Store(); store && clearLevelEdits)
-        CEditSession::EndQueuedEdits(*store);
 }
 
 void CQX7PageModel::SetContext(const EditorContext& context)
@@ -103,19 +101,19 @@ int CQX7PageModel::LoadDevice(const std::string& name, int loadMode)
 
 int CQX7PageModel::LoadIntoPage(int loadMode, const std::string& name)
 {
+    // A device loaded under another name is not the tab's: the session is not its.
+    if (session_ != nullptr && session_->Name() != name)
+        session_ = nullptr;
     int result = 0;
     bool fromEditCopy = false;
-    if (loadMode != CVelkEditor::kLoadStored) {
+    if (loadMode != CVelkEditor::kLoadStored && session_ != nullptr && Store() != nullptr) {
         // The edit copy first (it is used up), else the stored copy: a failure is reported only
         // when neither could be read, so the page never passes stale data off as loaded.
-        std::string editCopy = name;
-        CVelkEditor::MakeEditCopyName(editCopy);
-        fromEditCopy = model_.LoadByName(editCopy) == 1;
-        if (fromEditCopy) {
-            result = 1;
-            if (CTsxDataStore* store = Store())
-                store->DeleteDevice(editCopy);
-        }
+        fromEditCopy = session_->TakeEdits(*Store(), [this, &name](std::string_view edits) {
+            model_.ParseConfigText(edits, name);
+            return true;
+        }) == CEditSession::Taken::kTaken;
+        result = fromEditCopy ? 1 : 0;
     }
     if (!fromEditCopy)
         result = model_.LoadByName(name);
@@ -123,7 +121,7 @@ int CQX7PageModel::LoadIntoPage(int loadMode, const std::string& name)
     loadedLevelMask_ = LevelMaskOf(model_);
     if (!fromEditCopy && result == 1)
         StartSession(name);
-    else if (fromEditCopy && BaseOf(name) == nullptr)
+    else if (fromEditCopy && BaseOf() == nullptr)
         TakeStoredAsBase(name);
     return result;
 }
@@ -142,14 +140,14 @@ void CQX7PageModel::StartSession(const std::string& name)
 {
     // A page read from the stored copy has no edits yet: level edits queued by a page that was
     // left without being stored must not be replayed by this one.
-    if (CTsxDataStore* store = Store())
-        CEditSession::EndQueuedEdits(*store);
+    if (CTsxDataStore* store = Store(); store && session_)
+        session_->DropQueuedEdits(*store);
     TakeStoredAsBase(name);
 }
 
 std::string CQX7PageModel::StoredAsPageStoresIt(const std::string& name) const
 {
-    CQX7PageModel stored(model_.GetContext(), false);
+    CQX7PageModel stored(model_.GetContext());
     if (stored.model_.LoadByName(name) != 1)
         return {};
     stored.FillFromModel();
@@ -158,18 +156,23 @@ std::string CQX7PageModel::StoredAsPageStoresIt(const std::string& name) const
 
 void CQX7PageModel::TakeStoredAsBase(const std::string& name)
 {
-    TakeAsBase(name, StoredAsPageStoresIt(name));
+    TakeAsBase(StoredAsPageStoresIt(name));
 }
 
-CEditSession* CQX7PageModel::SessionOf(const std::string& name) const
+void CQX7PageModel::ShowSession(CEditSession* session)
 {
-    return (sessions_ ? *sessions_ : ownSessions_).Find(name);
+    session_ = session;
 }
 
-const CEditSession::Base* CQX7PageModel::BaseOf(const std::string& name) const
+void CQX7PageModel::ForgetSession(const CEditSession& session)
 {
-    const CEditSession* session = SessionOf(name);
-    return session && session->GetBase() ? &*session->GetBase() : nullptr;
+    if (session_ == &session)
+        session_ = nullptr;
+}
+
+const CEditSession::Base* CQX7PageModel::BaseOf() const
+{
+    return session_ && session_->GetBase() ? &*session_->GetBase() : nullptr;
 }
 
 CEditSession::Base CQX7PageModel::BaseFrom(const std::string& text) const
@@ -177,17 +180,11 @@ CEditSession::Base CQX7PageModel::BaseFrom(const std::string& text) const
     return {text, text, Store() ? Store()->ChangeNotes().Mark() : 0};
 }
 
-void CQX7PageModel::TakeAsBase(const std::string& name, const std::string& text)
+void CQX7PageModel::TakeAsBase(const std::string& text)
 {
-    CEditSession* session = SessionOf(name);
-    if (session == nullptr && sessions_ == nullptr) {
-        // The page's own list follows the one device the page shows.
-        ownSessions_.Clear();
-        session = &ownSessions_.Open(name);
-    }
-    if (session == nullptr)
-        return;  // no tab of the document's shows the device: the tab's configure opens its session
-    session->TakeBase(BaseFrom(text));
+    if (session_ == nullptr)
+        return;  // no tab shows the device
+    session_->TakeBase(BaseFrom(text));
 }
 
 std::string CQX7PageModel::OutsideChange(const std::string& theirs, const CEditSession::Base& base,
@@ -247,12 +244,12 @@ int CQX7PageModel::StorePage()
     StoreChangedFlag();
     // Changes stored meanwhile by the lists, the imports or a save are kept: the page stores
     // only what it changed, and the level edits are replayed on the catalogues as they are now.
-    MergeStoredChanges(model_, deviceName_, BaseOf(deviceName_));
+    MergeStoredChanges(model_, deviceName_, BaseOf());
     FillFromModel();
-    ApplyAndClearLevelEdits();
+    ApplyLevelEdits(model_, session_);
     const int stored = model_.SaveToDataStore(deviceName_);
     if (stored == 1)
-        TakeAsBase(deviceName_, model_.RenderConfigText());
+        TakeAsBase(model_.RenderConfigText());
     return stored;
 }
 
@@ -263,10 +260,7 @@ int CQX7PageModel::StoreSessionEdits(CEditSession& session, const std::string& e
     CQX7Editor edited(model_.GetContext());
     edited.ParseConfigText(editCopy, name);
     MergeStoredChanges(edited, name, base);
-    edited.ApplyLevelEditsToSources();
-    edited.ApplyLevelEditsToDestinations();
-    if (CTsxDataStore* store = Store())
-        CEditSession::EndQueuedEdits(*store);
+    ApplyLevelEdits(edited, &session);
     const int stored = edited.SaveToDataStore(name);
     if (stored == 1 && base != nullptr)
         session.TakeBase(BaseFrom(edited.RenderConfigText()));
@@ -333,12 +327,17 @@ void CQX7PageModel::StoreChangedFlag()
     Changed = 0;
 }
 
-void CQX7PageModel::ApplyAndClearLevelEdits()
+void CQX7PageModel::ApplyLevelEdits(CQX7Editor& model, const CEditSession* session) const
 {
-    model_.ApplyLevelEditsToSources();
-    model_.ApplyLevelEditsToDestinations();
-    if (CTsxDataStore* store = Store())
-        CEditSession::EndQueuedEdits(*store);
+    const auto apply = [&model] {
+        model.ApplyLevelEditsToSources();
+        model.ApplyLevelEditsToDestinations();
+    };
+    // The session's queued edits are used up by the store they went into.
+    if (CTsxDataStore* store = Store(); store && session)
+        session->UseQueuedEdits(*store, apply);
+    else
+        apply();
 }
 
 int CQX7PageModel::OnSave()
@@ -372,10 +371,11 @@ int CQX7PageModel::OnOK()
 
 void CQX7PageModel::OnCancel()
 {
+    // The session's queued edits go before its tab closes and the session with it.
+    if (CTsxDataStore* store = Store(); store && session_)
+        session_->DropQueuedEdits(*store);
     if (view_)
         view_->OnEditorCancel(kControllerCode, deviceName_);
-    if (CTsxDataStore* store = Store())
-        CEditSession::EndQueuedEdits(*store);
 }
 
 int CQX7PageModel::SaveEditCopy(const std::string& name)
@@ -383,17 +383,15 @@ int CQX7PageModel::SaveEditCopy(const std::string& name)
     CopyPageToModel();
     StoreChangedFlag();
     CTsxDataStore* store = Store();
-    if (const CEditSession::Base* base = BaseOf(name); base && model_.RenderConfigText() == base->stored) {
+    if (store == nullptr || session_ == nullptr || session_->Name() != name)
+        return 0;  // no tab holds the page's edits
+    if (const CEditSession::Base* base = BaseOf(); base && model_.RenderConfigText() == base->stored) {
         // Nothing edited: no copy that a save would later write back over others' changes.
-        std::string editCopy = name;
-        CVelkEditor::MakeEditCopyName(editCopy);
-        if (store)
-            store->DeleteDevice(editCopy);
+        session_->DiscardEdits(*store);
         return 1;
     }
-    const std::string model = store ? store->GetDeviceModel(name) : std::string();
-    return CVelkEditor::KeepEditCopy(store, name, model,
-                                     [this](const std::string& copyName) { return model_.SaveToDataStore(copyName); });
+    return session_->KeepEdits(*store, store->GetDeviceModel(name),
+                               [this](const std::string& copyName) { return model_.SaveToDataStore(copyName); });
 }
 
 // ---------------------------------------------------------------------------------------------

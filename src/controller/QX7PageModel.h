@@ -45,8 +45,7 @@ public:
     static constexpr int kControllerCode = 13;
     static constexpr const char* kControllerModel = "QX7-REV-02";
 
-    // Empties the data store's level-edit queue, unless told not to (a page used only to read).
-    explicit CQX7PageModel(EditorContext context = {}, bool clearLevelEdits = true);
+    explicit CQX7PageModel(EditorContext context = {});
 
     // The document's store and the automatic-export request, for the page and its model.
     void SetContext(const EditorContext& context);
@@ -90,9 +89,11 @@ public:
     // its level edits replayed; the session's base becomes what was stored. 1 when stored.
     int StoreSessionEdits(CEditSession& session, const std::string& editCopy);
 
-    // The document's edit sessions, whose controller session holds the page's base. Without
-    // them the page keeps a session of its own.
-    void SetEditSessions(CEditSessionList* sessions) { sessions_ = sessions; }
+    // The session of the controller's tab (CHostedEditor::ShowSession): its edit copy, the
+    // page's base and the level edits the page queued. A device loaded under another name leaves
+    // it; a page with none keeps no edit copy and asks nothing about outside changes.
+    void ShowSession(CEditSession* session);
+    void ForgetSession(const CEditSession& session);
 
     // Asked when the page and another writer changed the same rows of the configuration: the
     // device, what the other writer did, the rows both changed.
@@ -125,17 +126,15 @@ public:
     static int CreateControllerDevice(CTsxDataStore& store, const std::string& name);
 
 private:
-    // The device's session (the document's, else the page's own); nullptr when none is open.
-    CEditSession* SessionOf(const std::string& name) const;
-    // The base of the device's session; nullptr when it has none.
-    const CEditSession::Base* BaseOf(const std::string& name) const;
+    // The base of the tab's session; nullptr when it has none.
+    const CEditSession::Base* BaseOf() const;
     // The base a session takes from what the page stored or read, marked now.
     CEditSession::Base BaseFrom(const std::string& text) const;
     // The page's session starts from the stored text: its base, and an empty level-edit queue.
     void StartSession(const std::string& name);
     void TakeStoredAsBase(const std::string& name);
     // The page's base becomes what it just stored.
-    void TakeAsBase(const std::string& name, const std::string& text);
+    void TakeAsBase(const std::string& text);
     // What other writers did to the device since the base, in a person's words.
     std::string OutsideChange(const std::string& theirs, const CEditSession::Base& base, const std::string& name) const;
     // The page's fields and rows written into the model as its store does, the model rendered.
@@ -149,7 +148,8 @@ private:
     // Save and OK: the page merged into the stored configuration and stored; 1 when stored.
     int StorePage();
     void StoreChangedFlag();
-    void ApplyAndClearLevelEdits();
+    // The level edits replayed on the model's catalogues; the session's queue is used up.
+    void ApplyLevelEdits(CQX7Editor& model, const CEditSession* session) const;
     void ShowLevelCount();
     // The stored controller's catalogues both hold a device; else the message is shown.
     bool CataloguesConfigured(const char* message) const;
@@ -163,11 +163,9 @@ private:
 
     CQX7Editor model_;
     std::string deviceName_;
-    // The sessions that hold the page's base (the stored text, rendered as the page stores it,
-    // and the change-note mark from which on other writers' changes count): the document's,
-    // else the page's own, which holds one session at most.
-    CEditSessionList* sessions_ = nullptr;
-    mutable CEditSessionList ownSessions_;
+    // The tab's session, which holds the page's base (the stored text, rendered as the page
+    // stores it, and the change-note mark from which on other writers' changes count).
+    CEditSession* session_ = nullptr;
     CEditorHost* view_ = nullptr;
     TieLinesEditor tieLinesEditor_;
     unsigned loadedLevelMask_ = 0;

@@ -1,5 +1,7 @@
 #include "controller/VelkEditor.h"
 
+#include "controller/EditSessions.h"
+
 #include "model/ModelNames.h"
 #include "platform/Format.h"
 #include "platform/ProgramLog.h"
@@ -28,29 +30,6 @@ void CVelkEditor::MakeEditCopyName(std::string& name)
 int CVelkEditor::IsEditCopyName(const std::string& name)
 {
     return CModelNames::IsEditCopyName(name) ? 1 : 0;
-}
-
-int CVelkEditor::KeepEditCopy(CTsxDataStore* store, const std::string& deviceName, const std::string& model,
-                              const std::function<int(const std::string& copyName)>& write)
-{
-    const std::string copyName = CModelNames::MakeEditCopyName(deviceName);
-    int kept = 0;
-    if (store) {
-        // An existing copy keeps its header: only its data is replaced.
-        if (store->CreateDevice(copyName, model) != 2) {
-            store->SetDeviceType(copyName, store->GetDeviceType(deviceName));
-            store->SetDeviceFamily(copyName, store->GetDeviceFamily(deviceName));
-            store->SetDeviceModel(copyName, store->GetDeviceModel(deviceName));
-        }
-        kept = write(copyName) == 1 ? 1 : 0;
-    }
-    if (!kept) {
-        const std::string text =
-            velk::Format("The edits of device %s could not be kept in its edit copy", deviceName.c_str());
-        velk::WriteProgramLog(text);
-        velk::ShowMessage(text, velk::MB_OK | velk::MB_ICONWARNING);
-    }
-    return kept;
 }
 
 std::string CVelkEditor::GetTypeName(const std::string& model)
@@ -82,20 +61,19 @@ std::optional<CVelkEditor::StoredText> CVelkEditor::ReadByMode(int mode) const
     if (!context_.store || deviceName_.empty() || (mode != kLoadEditCopy && mode != kLoadStored))
         return std::nullopt;
     if (mode == kLoadEditCopy) {
-        const std::string editCopyName = CModelNames::MakeEditCopyName(deviceName_);
         std::string data;
         bool unreadable = false;
-        if (context_.store->ReadDeviceData(editCopyName, data, &unreadable) == 1) {
+        if (CEditSession(deviceName_).ReadEdits(*context_.store, data, unreadable) == 1) {
             // An edit copy that cannot be read is kept, not replaced by the stored copy.
             if (unreadable)
                 return std::nullopt;
-            return StoredText{std::move(data), editCopyName};
+            return StoredText{std::move(data), true};
         }
     }
     std::optional<std::string> data = ReadObject(*context_.store, deviceName_);
     if (!data)
         return std::nullopt;
-    return StoredText{std::move(*data), {}};
+    return StoredText{std::move(*data), false};
 }
 
 int CVelkEditor::FillBuffer(const std::string& bytes)
@@ -107,10 +85,9 @@ int CVelkEditor::FillBuffer(const std::string& bytes)
     return 1;
 }
 
-void CVelkEditor::DeleteEditCopy(const std::string& editCopyName) const
+void CVelkEditor::DeleteEditCopy() const
 {
-    context_.store->AcquireDevice(editCopyName);
-    context_.store->DeleteDevice(editCopyName);
+    CEditSession(deviceName_).DiscardEdits(*context_.store);
 }
 
 int CVelkEditor::LoadNamedTextToBuffer(const std::string& deviceName)
@@ -128,8 +105,8 @@ int CVelkEditor::LoadTextToBuffer(int mode)
     std::optional<StoredText> text = ReadByMode(mode);
     if (!text || !FillBuffer(text->bytes))
         return 0;
-    if (!text->editCopyName.empty())
-        DeleteEditCopy(text->editCopyName);
+    if (text->editCopy)
+        DeleteEditCopy();
     return 1;
 }
 
@@ -138,8 +115,8 @@ int CVelkEditor::ExportConfigToFile(int mode, const std::filesystem::path& path)
     std::optional<StoredText> text = ReadByMode(mode);
     if (!text || !velk::WriteTextFile(path, text->bytes))
         return 0;
-    if (!text->editCopyName.empty())
-        DeleteEditCopy(text->editCopyName);
+    if (text->editCopy)
+        DeleteEditCopy();
     return 1;
 }
 

@@ -35,7 +35,8 @@ struct EditorContext {
 // thread may use it; one editor object is used by one thread at a time.
 //
 // Edit copies: while a device is edited, its unsaved configuration lives in a second store
-// object named by MakeEditCopyName ("CAM1" gives "CAM1___________$").
+// object named by MakeEditCopyName ("CAM1" gives "CAM1___________$"), which the device's edit
+// session (CEditSession) writes, reads and deletes.
 //
 // Every editor is also what the working view hosts (CHostedEditor): an editor overrides the
 // host operations it offers.
@@ -66,14 +67,6 @@ public:
     // --- names in the data store (the model table of the model layer) ---
     static void MakeEditCopyName(std::string& name);
     static int IsEditCopyName(const std::string& name);
-    // Keeps an editor's unsaved state in the device's edit copy: a missing copy is listed
-    // (created with model) and given the device's type, family and model, an existing one keeps
-    // its header; then write (handed the copy's name) stores the state into it, 1 when stored.
-    // 1 when kept; else the failure is logged and shown ("The edits of device %s could not be
-    // kept in its edit copy"), never dropped, and 0. Without a store nothing can be kept: 0,
-    // and so reported.
-    static int KeepEditCopy(CTsxDataStore* store, const std::string& deviceName, const std::string& model,
-                            const std::function<int(const std::string& copyName)>& write);
     // "RLP-64/8" gives "rlp64"; empty for a model outside the table (exact, case-sensitive).
     static std::string GetTypeName(const std::string& model);
     // The code an editor announces its model by; 0 outside the table.
@@ -110,12 +103,13 @@ protected:
 private:
     struct StoredText {
         std::string bytes;
-        std::string editCopyName;  // set when the bytes are those of the edit copy
+        bool editCopy = false;  // the bytes are those of the edit copy
     };
     // The device's text by the mode, or nothing (missing object, unreadable data, other mode).
     std::optional<StoredText> ReadByMode(int mode) const;
     int FillBuffer(const std::string& bytes);
-    void DeleteEditCopy(const std::string& editCopyName) const;
+    // The edit copy that was read goes.
+    void DeleteEditCopy() const;
 
     EditorContext context_;
     std::string deviceName_;

@@ -384,7 +384,10 @@ void CSrcDstDeviceDefineModel::ShowGroupOf(int side, int groupId, const std::str
         return;
     Side& shown = sides_[static_cast<size_t>(side)];
     shown.group = group.name;
-    shown.extension = Last(name, group.extensionSize);
+    // A group stored wider than its name leaves room for (an older program let the size
+    // exceed it) shows only the extension that fits: OK with nothing changed gives the name back.
+    const int room = std::max(0, Width(side) - static_cast<int>(group.name.size()));
+    shown.extension = Last(Last(name, group.extensionSize), room);
     shown.extSize = velk::Format("%d", group.extensionSize);
     RefreshMaximum(side);
 }
@@ -466,7 +469,8 @@ void CSrcDstDeviceDefineModel::ExtensionTyped(int side, const std::string& text)
 void CSrcDstDeviceDefineModel::ExtSizeStepped(int side, int size)
 {
     Side& shown = sides_[static_cast<size_t>(side)];
-    const int top = side == 0 ? std::min(7, 8 - static_cast<int>(shown.group.size())) : 3;
+    // Group and extension share the width, on the 4-character side as on the 8-character one.
+    const int top = std::min(Width(side) - 1, Width(side) - static_cast<int>(shown.group.size()));
     shown.extSize = velk::Format("%d", std::clamp(size, 0, std::max(0, top)));
     RefreshMaximum(side);
 }
@@ -513,6 +517,21 @@ std::string CSrcDstDeviceDefineModel::MaximumValue(const std::string& group, int
     return group + std::string(static_cast<size_t>(std::max(0, blanks)), ' ') + std::string(static_cast<size_t>(nines), '9');
 }
 
+bool CSrcDstDeviceDefineModel::NewGroupFits(int side, const std::string& text)
+{
+    int size = 0;
+    if (KnownGroup(side, text, size))
+        return true;
+    // A group whose name and extension size exceed the width makes every later name of it too
+    // long; the group-names dialog refuses it with the same words.
+    const std::string& typed = sides_[static_cast<size_t>(side)].extSize;
+    const int most = Width(side) - static_cast<int>(text.size());
+    if (typed.empty() || std::atoi(typed.c_str()) <= most)
+        return true;
+    velk::ShowMessage(velk::Format("The extension size can not be more than %d", std::max(0, most)));
+    return false;
+}
+
 int CSrcDstDeviceDefineModel::GroupIdFor(int side, const std::string& text)
 {
     GroupName group;
@@ -552,6 +571,8 @@ bool CSrcDstDeviceDefineModel::CollectDefinition()
     if (mode_ == kSeveralRows) {
         definition_.group8 = definition_.group4 = -1;
     } else {
+        if (!NewGroupFits(0, group8) || !NewGroupFits(1, group4))
+            return false;
         definition_.group8 = GroupIdFor(0, group8);
         definition_.group4 = GroupIdFor(1, group4);
     }

@@ -142,6 +142,9 @@ private:
     void ShowGroupOf(int side, int groupId, const std::string& name);
     void LoadRow(int row);
     void ApplyToRow();
+    // false (and the message) when the text names no group yet and the size typed for it
+    // would not fit beside it.
+    bool NewGroupFits(int side, const std::string& text);
     int GroupIdFor(int side, const std::string& text);
     void CollectLevels();
 

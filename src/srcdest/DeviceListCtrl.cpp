@@ -87,7 +87,7 @@ void CDeviceListCtrl::Rebuild(const std::vector<uint16_t>& attributeLevels)
             width = std::max(width, 36) + 10;
         // A column is never narrower than what it holds ("SALVOSV128" in a level column).
         for (int row = 0; column != CDeviceListModel::kRowColumn && row < list_.RowCount(); ++row)
-            width = std::max(width, widths.Of(list_.Cell(row, column)));
+            width = std::max(width, widths.Of(list_.ShownCell(row, column)));
         setColumnWidth(column, column == CDeviceListModel::kRowColumn ? 0 : width + kCellRoom);
         if (column == CDeviceListModel::kIndexColumn)
             SetColumnEditor(column, 2, 0, 4, kIndexChars, rowHeight);
@@ -118,16 +118,17 @@ int CDeviceListCtrl::ColumnsWidth() const
     return width;
 }
 
-void CDeviceListCtrl::OnCellTextChanged(int packed, const QString& previous)
+void CDeviceListCtrl::OnCellTextChanged(int packed, const QString& /*shownBefore*/)
 {
     const int row = packed / 65536;
     const int column = packed & 0xFF;
     if (row < 0 || row >= list_.RowCount())
         return;
-    emit CellEdited(row, column, previous.toStdString());
+    // The cell showed a name without its padding: the listeners get the name as it was.
+    emit CellEdited(row, column, table_->PreviousText());
     // The cell shows what the listeners made of the text (upper case, aligned, or put back).
     table_->CellChanged(row, column);
-    const QString shown = QString::fromStdString(list_.Cell(row, column));
+    const QString shown = QString::fromStdString(list_.ShownCell(row, column));
     const int wanted = fontMetrics().horizontalAdvance(shown) + kCellRoom;
     if (!isColumnHidden(column) && columnWidth(column) < wanted)
         setColumnWidth(column, wanted);

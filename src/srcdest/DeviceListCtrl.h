@@ -56,7 +56,7 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
-    void OnCellTextChanged(int packed, const QString& previous);
+    void OnCellTextChanged(int packed, const QString& shownBefore);
     void TakeSelection();
 
     CDeviceListModel& list_;

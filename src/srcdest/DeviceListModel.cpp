@@ -87,6 +87,20 @@ const std::string& CDeviceListModel::Cell(int row, int column) const
     return column >= 0 && column < static_cast<int>(r.cells.size()) ? r.cells[static_cast<size_t>(column)] : kEmpty;
 }
 
+std::string CDeviceListModel::ShownCell(int row, int column) const
+{
+    const std::string& cell = Cell(row, column);
+    if (column != kName8Column && column != kName4Column)
+        return cell;
+    std::string shown;
+    for (char c : cell)
+        if (c != ' ' || (!shown.empty() && shown.back() != ' '))
+            shown += c;
+    if (!shown.empty() && shown.back() == ' ')
+        shown.pop_back();
+    return shown;
+}
+
 void CDeviceListModel::SetCell(int row, int column, const std::string& text)
 {
     Row& r = rows_[static_cast<size_t>(row)];

@@ -77,6 +77,9 @@ public:
     int RowCount() const { return static_cast<int>(rows_.size()); }
     const Row& GetRow(int row) const { return rows_[static_cast<size_t>(row)]; }
     const std::string& Cell(int row, int column) const;
+    // The cell as the list shows it: a name without the blanks that pad it to its width
+    // ("CAM 2" for "CAM    2"); every other cell as it is.
+    std::string ShownCell(int row, int column) const;
     void SetCell(int row, int column, const std::string& text);
     uint32_t ItemData(int row) const { return GetRow(row).itemData; }
     bool IsMarked(int row, int column) const;

@@ -52,7 +52,7 @@ QVariant CDeviceListTable::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-        return QString::fromStdString(list_.Cell(index.row(), index.column()));
+        return QString::fromStdString(list_.ShownCell(index.row(), index.column()));
     case Qt::BackgroundRole:
         return IsShaded(index.row(), index.column()) ? QVariant(QBrush(CDeviceListCtrl::MarkColour())) : QVariant();
     default:
@@ -64,6 +64,7 @@ bool CDeviceListTable::setData(const QModelIndex& index, const QVariant& value, 
 {
     if (role != Qt::EditRole || !index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
         return false;
+    previous_ = list_.Cell(index.row(), index.column());
     list_.SetCell(index.row(), index.column(), value.toString().toStdString());
     emit dataChanged(index, index, {Qt::DisplayRole});
     return true;

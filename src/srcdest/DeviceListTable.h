@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <QAbstractTableModel>
@@ -23,6 +24,9 @@ public:
     void Reset(std::vector<uint16_t> attributeLevels);
     // The view shows the cell's text as the list model now holds it.
     void CellChanged(int row, int column);
+    // The cell's text as stored before the last edit: a name with the blanks that pad it,
+    // which the view does not show.
+    const std::string& PreviousText() const { return previous_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -43,4 +47,5 @@ private:
     // never shows the view more rows than it was told of.
     int rows_ = 0;
     int columns_ = 0;
+    std::string previous_;
 };

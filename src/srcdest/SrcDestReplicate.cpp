@@ -19,21 +19,25 @@ using fieldtrim::TrimRight;
 
 bool IsLevelCode(int value) { return value == 4095 || value == 8224 || (value >= 4096 && value <= 4351); }
 
-// Base and number of one name by its group's extension size e: the last e characters are the
-// number (trimmed at the left), the ones before it the base.
-void SplitName(std::string name, int width, int extension, std::string& base, std::string& number, int& digits)
+// Base and number of one name by its group: the last e characters are the number (trimmed at
+// the left), the first width - e the base, e being the group's extension size.
+void SplitName(std::string name, int width, const GroupName& group, std::string& base, std::string& number, int& digits)
 {
     base.clear();
     number.clear();
     digits = 0;
+    // A group stored with a size its name leaves no room for (an older program allowed it)
+    // splits by the room: the base stays the group's name, the copies numbered with the device.
+    const int extension = std::min(group.extensionSize, width - static_cast<int>(group.name.size()));
     if (extension < 0 || extension > width)
         return;
     if (static_cast<int>(name.size()) < width)
         name.append(static_cast<size_t>(width) - name.size(), ' ');
     // A letter across the group's edge (a name not made from its group) goes whole to the number.
     const size_t edge = velk::LetterBoundary(name, static_cast<size_t>(width - extension));
+    const size_t numberAt = velk::LetterBoundary(name, name.size() - static_cast<size_t>(extension));
     base = TrimRight(name.substr(0, edge));
-    number = TrimLeft(name.substr(edge, static_cast<size_t>(width) - edge));
+    number = TrimLeft(name.substr(std::max(edge, numberAt)));
     digits = extension;
 }
 
@@ -54,9 +58,9 @@ ReplicaSplit CSrcDestEditor::SplitRowNames(const std::string& name8, const std::
     const devEntry* record = list_.RecordOfRow(row);
     GroupName group;
     if (record && model_->GetGroupByIndex(record->group8, group, 0))
-        SplitName(name8, 8, group.extensionSize, split.base8, split.number8, split.digits8);
+        SplitName(name8, 8, group, split.base8, split.number8, split.digits8);
     if (record && model_->GetGroupByIndex(record->group4, group, 1))
-        SplitName(name4, 4, group.extensionSize, split.base4, split.number4, split.digits4);
+        SplitName(name4, 4, group, split.base4, split.number4, split.digits4);
     return split;
 }
 

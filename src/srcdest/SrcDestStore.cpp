@@ -11,6 +11,25 @@ namespace {
 
 bool IsBlank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
 
+// Whether the rows stored every device as it was: the same names, each with what a row sets.
+bool SameDevices(const CSrcDestDeviceList& stored, const CSrcDestDeviceList& before)
+{
+    if (stored.GetDeviceCount() != before.GetDeviceCount())
+        return false;
+    for (int slot = 0; slot < stored.GetSize(); ++slot) {
+        const CSrcDestDeviceDef* device = stored.GetDeviceAtSlot(slot);
+        if (!device || !device->inUse)
+            continue;
+        const CSrcDestDeviceDef* was = before.GetDeviceByName(device->name8);
+        if (!was || was->inUse != device->inUse || was->deviceIndex != device->deviceIndex ||
+            was->name4 != device->name4 || was->group != device->group || was->group4 != device->group4 ||
+            was->alias != device->alias || was->description != device->description ||
+            was->levelCount != device->levelCount || was->levels != device->levels)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void CSrcDestEditor::ShowStatus(const std::string& text) const
@@ -95,12 +114,15 @@ std::string CSrcDestEditor::Validate4CharNames()
         const std::string& name = list_.Cell(row, CDeviceListModel::kName4Column);
         if (name.empty())
             continue;
+        // A name stored longer than its width (by an older program) would be cut by every panel.
+        const bool tooLong = name.size() > 4;
         const auto [at, added] = firstRow.emplace(name, row);
-        if (added)
+        if (added && !tooLong)
             continue;
         ShowProgress(0, 0);
-        SelectPair(at->second, row);
-        const std::string message = velk::Format("4 char name %s is repeated", name.c_str());
+        SelectPair(tooLong ? row : at->second, row);
+        const char* text = tooLong ? "4 char name %s is more than 4 characters" : "4 char name %s is repeated";
+        const std::string message = velk::Format(text, name.c_str());
         ShowStatus(message);
         velk::ShowMessage(message);
         return name;
@@ -132,6 +154,10 @@ void CSrcDestEditor::StoreList(int code)
     std::vector<std::string> repeated;
     for (int row = 0; row < list_.RowCount(); ++row)
         StoreRow(row, catalogue, previous, repeated);
+    // Rows that changed no device keep the catalogue's stored order: rebuilt in name order it
+    // would rewrite the stored text with nothing changed.
+    if (SameDevices(catalogue, previous))
+        catalogue = previous;
     if (!repeated.empty()) {
         std::string names;
         for (const std::string& name : repeated)

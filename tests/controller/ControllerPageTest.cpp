@@ -23,6 +23,7 @@
 #include "controller/PortsEditDlg.h"
 #include "controller/QX7EditDlg.h"
 #include "controller/QX7NameDlg.h"
+#include "controller/EditSessions.h"
 #include "controller/QX7PageModel.h"
 #include "store/TsxDataStore.h"
 
@@ -64,6 +65,10 @@ Strings Column(const CLevelRows& rows, int column)
 class ControllerPageTest : public ControllerStoreFixture {
 protected:
     CQX7PageModel page{context};
+    CEditSessionList sessions;
+
+    // The device's tab is shown: the page works on its session.
+    void ShowTab(const std::string& name) { page.ShowSession(&sessions.Open(name)); }
 
     void AddRouters(std::initializer_list<int> indexes)
     {
@@ -285,6 +290,7 @@ TEST_F(ControllerPageTest, LevelDialogRefusesEachFaultInTurn)
 TEST_F(ControllerPageTest, DeletingALevelReachesFollowLevelsPoolsCustomStatusAndTheQueue)
 {
     AddController("QX7");
+    ShowTab("QX7");
     ASSERT_EQ(page.LoadDevice("QX7", CVelkEditor::kLoadStored), 1);
     AddRouters({1});
     AddLevels({1});
@@ -345,6 +351,7 @@ TEST_F(ControllerPageTest, DeletingALevelReachesFollowLevelsPoolsCustomStatusAnd
 TEST_F(ControllerPageTest, AddingALevelRebuildsSourceCustomStatus)
 {
     AddController("QX7");
+    ShowTab("QX7");
     ASSERT_EQ(page.LoadDevice("QX7", CVelkEditor::kLoadStored), 1);
     AddRouters({1});
     AddLevels({1});
@@ -421,6 +428,7 @@ TEST_F(ControllerPageTest, LoadTakesTheEditCopyFirstAndReportsOnlyWhenNothingCou
     CQX7Editor stored(context);
     stored.SetMaxInputs(10);
     ASSERT_EQ(stored.SaveToDataStore("QX7"), 1);
+    ShowTab("QX7");
 
     // No edit copy: the stored copy, whatever the mode.
     for (int mode : {CVelkEditor::kLoadEditCopy, CVelkEditor::kLoadStored, CVelkEditor::kLoadForSend}) {
@@ -450,9 +458,10 @@ TEST_F(ControllerPageTest, LoadTakesTheEditCopyFirstAndReportsOnlyWhenNothingCou
 
 TEST_F(ControllerPageTest, AFailedEditCopyIsShown)
 {
-    CQX7PageModel detached;
+    AddController("QX7");
+    const CEditSession session("QX7");
     Prompts().AnswerMessage(IDOK);
-    EXPECT_EQ(detached.SaveEditCopy("QX7"), 0);
+    EXPECT_EQ(session.KeepEdits(store, CQX7PageModel::kControllerModel, [](const std::string&) { return 0; }), 0);
     EXPECT_EQ(Prompts().Texts(), (Strings{"The edits of device QX7 could not be kept in its edit copy"}));
 }
 

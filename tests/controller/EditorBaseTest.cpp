@@ -108,6 +108,33 @@ TEST_F(EditorBaseStore, ExportWritesCrLfAndDeletesTheEditCopyOnlyOnceWritten)
     EXPECT_FALSE(Exists(editCopy));
 }
 
+// The session alone writes, takes and discards its edit copy: kept with the device's header,
+// handed to the editor and deleted only once the editor took it, so a copy the editor could
+// not read stays.
+TEST_F(EditorBaseStore, ASessionKeepsTakesAndDiscardsItsEditCopy)
+{
+    const CEditSession session("RLP1");
+    EXPECT_EQ(session.EditCopyName(), editCopy);
+    const auto take = [&](bool accept, std::string& got) {
+        return session.TakeEdits(store, [&](std::string_view edits) {
+            got = edits;
+            return accept;
+        });
+    };
+    std::string got;
+    EXPECT_EQ(take(true, got), CEditSession::Taken::kNone);
+    ASSERT_EQ(session.KeepEdits(store, "RLP-32", "edited\n"), 1);
+    EXPECT_EQ(store.GetDeviceModel(editCopy), "RLP-32");
+    EXPECT_EQ(take(false, got), CEditSession::Taken::kRefused);
+    EXPECT_EQ(got, "edited\n");
+    EXPECT_TRUE(Exists(editCopy)) << "not taken: kept";
+    EXPECT_EQ(take(true, got), CEditSession::Taken::kTaken);
+    EXPECT_FALSE(Exists(editCopy));
+    ASSERT_EQ(session.KeepEdits(store, "RLP-32", "edited again\n"), 1);
+    session.DiscardEdits(store);
+    EXPECT_FALSE(Exists(editCopy));
+}
+
 TEST(EditSessions, ListIsNewestFirst)
 {
     CEditSessionList sessions;

@@ -76,6 +76,13 @@ protected:
 
     std::unique_ptr<CFakePanel4> Editor() { return std::make_unique<CFakePanel4>(Context()); }
 
+    // The session of a device's tab, opened the first time; the tab's editor is handed it.
+    CEditSession& Tab(const std::string& name)
+    {
+        CEditSession* session = sessions.Find(name);
+        return session ? *session : sessions.Open(name);
+    }
+
     // The editor the working view holds.
     std::unique_ptr<CFakePanel4> EditorOnScreen(TestEditorHost& view)
     {
@@ -154,6 +161,8 @@ protected:
         return stored && *stored == Read(name);
     }
 
+    // The document's edit sessions: each device tab's (Tab).
+    CEditSessionList sessions;
     std::vector<std::string> openSessions;
     std::vector<std::string> calls;
     CRefreshTable refreshes;
@@ -218,6 +227,7 @@ TEST_F(RlpEditorTest, EditCopyWinsOnOpenAndIsRemovedOnceRead)
 {
     MakePanel("PANEL A", {"CAM    1"});
     auto editor = Editor();
+    editor->ShowSession(&Tab("PANEL A"));
     ASSERT_EQ(editor->LoadDevice("PANEL A", CRlpEditor::kLoadEditCopy), 1);
     editor->AssignSource(3, "VTR");
     editor->StoreEditCopy();  // the tab is left
@@ -230,6 +240,7 @@ TEST_F(RlpEditorTest, EditCopyWinsOnOpenAndIsRemovedOnceRead)
     EXPECT_EQ(StoredKeys("PANEL A"), (std::vector<std::string>{"CAM    1", "", "", ""})) << "stored copy untouched";
 
     auto reopened = Editor();
+    reopened->ShowSession(&Tab("PANEL A"));
     ASSERT_EQ(reopened->LoadDevice("PANEL A", CRlpEditor::kLoadEditCopy), 1);
     EXPECT_EQ(Keys(*reopened), (std::vector<std::string>{"CAM    1", "", "", "VTR     "}));
     EXPECT_FALSE(Stored(copyName));
@@ -243,6 +254,7 @@ TEST_F(RlpEditorTest, AnEditCopyTheStoreRefusesIsReported)
 {
     MakePanel("PANEL A", {"CAM    1"});
     auto editor = Editor();
+    editor->ShowSession(&Tab("PANEL A"));
     ASSERT_EQ(editor->LoadDevice("PANEL A", CRlpEditor::kLoadEditCopy), 1);
     editor->AssignSource(3, "VTR");
     store.CloseClient();
@@ -392,6 +404,7 @@ TEST_F(RlpEditorTest, ProgramAsksOverAnOutsideChangeAndGoesOnFromWhatItStored)
     MakePanel("PANEL A", {"CAM    1"});
     TestEditorHost view;
     auto editor = EditorOnScreen(view);
+    editor->ShowSession(&Tab("PANEL A"));
     ASSERT_EQ(editor->LoadDevice("PANEL A", CRlpEditor::kLoadStored), 1);
     editor->AssignSource(2, "CAM    2");
     editor->OnProgram();
@@ -426,11 +439,8 @@ TEST_F(RlpEditorTest, ProgramAsksOverAnOutsideChangeAndGoesOnFromWhatItStored)
 TEST_F(RlpEditorTest, TheTabsBaseGoesWithItsSessionHoweverTheTabCloses)
 {
     MakePanel("PANEL A", {"CAM    1"});
-    CEditSessionList sessions;
-    PanelEditorContext context = Context();
-    context.editSessions = &sessions;
     TestEditorHost view;
-    CFakePanel4 editor(context);
+    CFakePanel4 editor(Context());
     editor.SetParentView(&view);
     auto storeFromOutside = [this](const std::string& source) {
         auto other = Editor();
@@ -439,11 +449,15 @@ TEST_F(RlpEditorTest, TheTabsBaseGoesWithItsSessionHoweverTheTabCloses)
         ASSERT_EQ(other->StoreToDataStore("PANEL A"), 1);
     };
 
-    // The document's sessions are opened by the tab's configure, never by a load.
+    // The sessions are opened by the tab's configure, never by a load: an editor handed none
+    // has no base and asks nothing.
     ASSERT_EQ(editor.LoadDevice("PANEL A", CRlpEditor::kLoadStored), 1);
     EXPECT_EQ(sessions.GetSessions(), std::vector<std::string>{});
+    storeFromOutside("SERVER 4");
+    EXPECT_EQ(editor.OnOK(), 1);
+    EXPECT_EQ(Prompts().Texts(), std::vector<std::string>{});
 
-    sessions.AddEditSession("PANEL A");
+    editor.ShowSession(&sessions.Open("PANEL A"));
     ASSERT_EQ(editor.LoadDevice("PANEL A", CRlpEditor::kLoadStored), 1);
     storeFromOutside("VTR");
     Prompts().AnswerMessage(IDNO);
@@ -454,8 +468,10 @@ TEST_F(RlpEditorTest, TheTabsBaseGoesWithItsSessionHoweverTheTabCloses)
     // Closed otherwise than by its OK or Cancel (a deleted device, a paste, a new document): a
     // tab opened again under that name carries nothing of the closed one.
     ASSERT_EQ(editor.LoadDevice("PANEL A", CRlpEditor::kLoadStored), 1);
-    sessions.RemoveEditSession("PANEL A");
-    sessions.AddEditSession("PANEL A");
+    CEditSession& closed = *sessions.Find("PANEL A");
+    editor.ForgetSession(closed);
+    sessions.End(closed);
+    editor.ShowSession(&sessions.Open("PANEL A"));
     storeFromOutside("SERVER 4");
     EXPECT_EQ(editor.OnOK(), 1);
     EXPECT_EQ(Prompts().Texts(), std::vector<std::string>{});
@@ -479,6 +495,7 @@ TEST_F(RlpEditorTest, SecondSessionUnderTheSameEditCopyNameIsRefused)
 
     Prompts().Reset();
     openSessions = {second};
+    editor->ShowSession(&Tab(second));
     ASSERT_EQ(editor->LoadDevice(second, CRlpEditor::kLoadEditCopy), 1);
     openSessions = {first, second};
     Prompts().AnswerMessage(IDOK);

@@ -248,6 +248,44 @@ TEST_F(DialogModelsTest, GroupFieldRulesAndRefusals)
                                         "Names and descriptions cannot hold a comma or a double quote"}));
 }
 
+// Group and extension share the 4 characters as the group-names dialog keeps them: a new group
+// VTR leaves room for one digit whatever the spin asks, a larger size is refused before any
+// group is added, and a row of a group stored wider (by an older program) comes back unchanged.
+TEST_F(DialogModelsTest, AFourCharacterNameNeverExceedsFour)
+{
+    editor->OpenList(7, CVelkEditor::kLoadStored);
+    DeviceDefinition definition = NewDevice(true);
+    Define dialog(*editor, definition);
+    dialog.Init();
+    dialog.GroupTyped(0, "VTR");
+    dialog.ExtensionTyped(0, "2");
+    dialog.GroupTyped(1, "VTR");
+    dialog.ExtensionTyped(1, "2");
+    dialog.ExtSizeStepped(1, 2);
+    EXPECT_EQ(dialog.Side4().extSize, "1");
+    EXPECT_EQ(dialog.Side4().maximum, "VTR9");
+    dialog.Side4().extSize = "2";  // as no spin step leaves it
+    Prompts().AnswerMessage(velk::IDOK);
+    EXPECT_FALSE(dialog.CollectDefinition());
+    EXPECT_EQ(Prompts().Texts().back(), "The extension size can not be more than 1");
+    GroupName group;
+    EXPECT_FALSE(editor->Model().GetGroupByName("VTR", group, 0)) << "no group added by a refusal";
+    EXPECT_FALSE(editor->Model().GetGroupByName("VTR", group, 1));
+    dialog.ExtSizeStepped(1, 1);
+    ASSERT_TRUE(dialog.CollectDefinition());
+    EXPECT_EQ(definition.name4, "VTR2");
+
+    const int wide8 = editor->Model().SetGroupName({-1, "VTS", 5});
+    const int wide4 = editor->Model().SetGroupName4({-1, "VTS", 2});
+    const int row = AddGroupedRow("VTS    1", "VTS1", wide8, wide4);
+    DeviceDefinition edited = OneRow(true, row);
+    Define again(*editor, edited);
+    again.Init();
+    EXPECT_EQ(again.Side4().extension, "1");
+    ASSERT_TRUE(again.CollectDefinition());
+    EXPECT_EQ(edited.name4, "VTS1");
+}
+
 // A byte 0xFF in a name entered here (it would end the controller text) becomes "y": in the
 // group, so also in the group table and the composed names, in the long name and description.
 TEST_F(DialogModelsTest, ByteFFInEnteredNamesBecomesY)

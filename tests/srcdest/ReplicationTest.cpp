@@ -173,4 +173,36 @@ TEST_F(ReplicateInEditor, TooManyCopiesForTheDigitsAreRefused)
               "specify starting device names with more digits or reduce the number of replications for the device.");
 }
 
+// A 4-character group stored with a size its name leaves no room for (VTR with 2) splits by the
+// room: the copies keep the group's name and count with their 8-character names.
+TEST_F(ReplicateInEditor, AGroupStoredWiderThanItsRoomSplitsByTheRoom)
+{
+    CQX7Editor& model = editor.Model();
+    const int group8 = model.SetGroupName({-1, "VTR", 5});
+    const int group4 = model.SetGroupName4({-1, "VTR", 2});
+    CSrcDestDeviceDef device;
+    device.deviceIndex = 9;
+    device.name8 = "VTR    1";
+    device.name4 = "VTR1";
+    device.group = group8;
+    device.group4 = group4;
+    device.inUse = 1;
+    device.levelCount = 16;
+    model.Sources.AddDevice(device);
+    editor.BuildList();
+    int row = 0;
+    while (row < editor.List().RowCount() && editor.List().Cell(row, 2) != "VTR    1")
+        ++row;
+    ASSERT_LT(row, editor.List().RowCount());
+    ReplicationValues values = ValuesFor(row, 2);
+    EXPECT_EQ(values.split.base4, "VTR");
+    EXPECT_EQ(values.split.number4, "1");
+    values.group8 = group8;
+    values.group4 = group4;
+    editor.ReplicateDevice(values, row);
+    editor.List().ResetSort();
+    EXPECT_EQ(Column(2), (std::vector<std::string>{"CAM   01", "CAM   03", "VTR    1", "VTR    2", "VTR    3"}));
+    EXPECT_EQ(Column(3), (std::vector<std::string>{"CAM1", "CAM3", "VTR1", "VTR2", "VTR3"}));
+}
+
 }  // namespace

@@ -371,6 +371,48 @@ TEST_F(SrcDestEditorTest, TheFourCharacterOption)
     EXPECT_EQ(editor->Validate4CharNames(), "");
 }
 
+// A 4-character name stored longer than 4 characters (an older program let one through) is
+// named by the validation and keeps the list from being stored.
+TEST_F(SrcDestEditorTest, TheFourCharacterValidationNamesAStoredNameOverFour)
+{
+    {
+        std::unique_ptr<CQX7Editor> model = StoredModel();
+        model->Sources.GetDeviceByName(N8("B"))->name4 = "VTRR1";
+        ASSERT_EQ(model->SaveToDataStore("QX7"), 1);
+    }
+    editor->OpenList(7, CVelkEditor::kLoadStored);
+    ASSERT_EQ(editor->List().Cell(RowOf("B"), 3), "VTRR1");
+    editor->SetValidateBoxState(true);
+    Prompts().AnswerMessage(velk::IDYES);
+    editor->OnValidate4CharNamesOption(7);
+    Prompts().AnswerMessage(velk::IDOK);
+    EXPECT_EQ(editor->Validate4CharNames(), "VTRR1");
+    EXPECT_EQ(Prompts().Texts().back(), "4 char name VTRR1 is more than 4 characters");
+    EXPECT_EQ(editor->List().SelectedRows(), std::vector<int>{RowOf("B")});
+}
+
+// OK on a list nobody edited leaves the stored controller text as it was, byte for byte, also
+// when its catalogue is not in name order.
+TEST_F(SrcDestEditorTest, OkWithNoEditLeavesTheStoredTextAlone)
+{
+    {
+        std::unique_ptr<CQX7Editor> model = StoredModel();
+        const CSrcDestDeviceList sources = model->Sources;
+        model->Sources.RemoveAll();
+        for (const char* name : {"C", "A", "B"})
+            model->Sources.AddDevice(*sources.GetDeviceByName(N8(name)));
+        ASSERT_EQ(model->SaveToDataStore("QX7"), 1);
+    }
+    for (int list : {7, 8}) {
+        const std::string before = ControllerStoreFixture::Stored("QX7");
+        editor->OpenList(list, CVelkEditor::kLoadStored);
+        ok = 1;
+        EXPECT_EQ(editor->OnTabChange(), 1);
+        ok = 0;
+        EXPECT_EQ(ControllerStoreFixture::Stored("QX7"), before) << list;
+    }
+}
+
 // The dialogs as a script: each answers with what the test sets.
 class ScriptedDialogs : public CSrcDestDialogs {
 public:

@@ -135,6 +135,36 @@ TEST(DeviceListCtrl, TellsWhatIsAskedAndShowsTheCellAsTheListenerLeftIt)
     EXPECT_EQ(list.GetItemText(1, name8), "CAM 9");
 }
 
+// Names are shown without the blanks that pad them to their width; the model keeps the name,
+// and an in-place edit hands the listener the name as it was, not as it was shown.
+TEST(DeviceListCtrl, ShowsNamesTrimmed)
+{
+    CDeviceListModel model;
+    model.SetListType(CDeviceListModel::kSourceList);
+    model.SetLevelColumns({{1, "VID"}});
+    CDeviceListModel::RowValues values;
+    values.levels.fill(-1);
+    values.name8 = "CAM    2";
+    values.name4 = "C  2";
+    model.AddRow(values, false);
+    CDeviceListCtrl list(model, nullptr);
+    list.Rebuild({});
+    const int name8 = CDeviceListModel::kName8Column;
+    const int name4 = CDeviceListModel::kName4Column;
+    EXPECT_EQ(list.GetItemText(0, name8), "CAM 2");
+    EXPECT_EQ(list.GetItemText(0, name4), "C 2");
+    EXPECT_EQ(model.Cell(0, name8), "CAM    2");
+
+    std::string told;
+    QObject::connect(&list, &CDeviceListCtrl::CellEdited, [&](int row, int column, const std::string& previous) {
+        told = previous;
+        model.SetCell(row, column, "C  3");
+    });
+    list.OnEndLabelEdit(0, name4, "c3");
+    EXPECT_EQ(told, "C  2");
+    EXPECT_EQ(list.GetItemText(0, name4), "C 3");
+}
+
 class SrcDestScreenTest : public velk::test::SrcDestEditorTest {
 protected:
     FakeHost host;
@@ -330,10 +360,10 @@ TEST_F(SrcDestScreenTest, AClickOnAColumnTitleSortsTheRowsShown)
         return names;
     };
     QTest::mouseClick(titles->viewport(), Qt::LeftButton, {}, title);
-    EXPECT_EQ(shown(), (std::vector<std::string>{N8("B"), N8("C"), N8("A")}));
+    EXPECT_EQ(shown(), (std::vector<std::string>{"B", "C", "A"}));
     EXPECT_EQ(editor->List().Cell(0, CDeviceListModel::kName8Column), N8("B"));
     QTest::mouseClick(titles->viewport(), Qt::LeftButton, {}, title);
-    EXPECT_EQ(shown(), (std::vector<std::string>{N8("A"), N8("C"), N8("B")}));
+    EXPECT_EQ(shown(), (std::vector<std::string>{"A", "C", "B"}));
 }
 
 // "Index %d is repeated" selects both rows in the editor's list, and the widget shows both:

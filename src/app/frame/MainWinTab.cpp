@@ -190,6 +190,8 @@ void CMainWinTab::ActivateDevice(const std::string& name, int loadMode, std::str
     const std::string viewName(row->viewName.empty() ? row->model : row->viewName);
     if (row->viewNameBeforeLoad)
         app_.Navigation.CurrentViewName = viewName;
+    // The editor works on the tab's edit session: its edit copy, its base, its queued edits.
+    editor->ShowSession(app_.Navigation.TabList.GetOwner(name));
     editor->LoadDevice(name, model, loadMode);
     if (!row->viewNameBeforeLoad)
         app_.Navigation.CurrentViewName = viewName;

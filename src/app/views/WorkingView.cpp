@@ -15,6 +15,7 @@
 #include "app/Navigation.h"
 #include "app/views/AuxGridView.h"
 #include "app/views/DlgProgDevStatus.h"
+#include "controller/EditSessions.h"
 #include "model/EditMessage.h"
 
 namespace {
@@ -717,10 +718,13 @@ void CWorkingView::CloseList()
 
 void CWorkingView::CloseDeviceTab(const std::string& name)
 {
+    // The tab's unsaved edits go with its session.
+    CEditSession* session = app_.Navigation.TabList.GetOwner(name);
+    CVelkDoc* document = app_.GetDocument();
+    if (session && document)
+        session->DiscardEdits(document->Store);
     if (app_.Navigation.TabList.RemoveTab(name) == -1)
         return;
-    if (CVelkDoc* document = app_.GetDocument())
-        document->Store.DeleteDevice(CModelNames::MakeEditCopyName(name));
     app_.FillMainTabs();
 }
 

@@ -19,8 +19,8 @@ struct PanelEditorContext : EditorContext {
     std::function<std::tm()> localTime;
     // The devices open for editing in tabs (the document's edit sessions).
     std::function<std::vector<std::string>()> openEditSessions;
-    // The document's edit sessions, which hold each open tab's base. Without it an editor keeps
-    // the sessions of the tabs it loads itself.
+    // The document's edit sessions: the deletion replay moves the base of a tab open over the
+    // device it changed. An editor itself works with the session its tab hands it.
     CEditSessionList* editSessions = nullptr;
     // The document's backup of an event (2: "On Program") and its programming of one device.
     std::function<void(int event)> backupOnEvent;

@@ -1,7 +1,6 @@
 #include "panels/framework/PanelFamily.h"
 
 #include <algorithm>
-#include <map>
 
 #include "controller/EditSessions.h"
 #include "panels/framework/PanelEditorContext.h"
@@ -43,25 +42,18 @@ int CPanelFamilyRegistrar::RegisterPanelFamily(const PanelFamily& family)
         if (firstOfClass)
             hosted.emplace_back(editorClass, std::move(editor));
     }
-    // The editor on screen of each class, which keeps the bases of the tabs it serves when the
-    // document's sessions are not given.
-    std::map<std::string, CRlpEditor*> onScreen;
     for (auto& [editorClass, editor] : hosted) {
         hostedClasses_.insert(editorClass);
-        if (hostEditor_) {
-            onScreen[editorClass] = editor.get();
+        if (hostEditor_)
             hostEditor_(editorClass, std::move(editor));
-        }
     }
 
     // Each replay works on a new editor of the device's own model: one panel's state never
     // reaches another's file, and the editor on screen is left alone but for its tab's base,
     // which takes the deletion as the stored panel and the tab's edit copy do.
     for (const CModelNames::Row* row : rows) {
-        const auto tab = onScreen.find(std::string(row->editorClass));
         store_.SetPanelReplay(std::string(row->model),
-                              [make = family.make, row, context = *context_,
-                               tabEditor = tab == onScreen.end() ? nullptr : tab->second](const std::string& deviceName) {
+                              [make = family.make, row, context = *context_](const std::string& deviceName) {
                                   std::unique_ptr<CRlpEditor> editor = make(*row, context);
                                   if (!editor || context.store == nullptr)
                                       return;
@@ -73,13 +65,10 @@ int CPanelFamilyRegistrar::RegisterPanelFamily(const PanelFamily& family)
                                   if (after == before || CModelNames::IsEditCopyName(deviceName))
                                       return;
                                   context.store->ChangeNotes().Note(deviceName, context.store->DescribeDeletions());
-                                  // The tab's session, the document's or else the tab editor's own.
-                                  if (context.editSessions) {
-                                      if (CEditSession* session = context.editSessions->Find(deviceName))
-                                          session->TakeReplayedBase(before, after, context.store->ChangeNotes().Mark());
-                                  } else if (tabEditor) {
-                                      tabEditor->TakeReplayedBase(deviceName, before, after);
-                                  }
+                                  // The device's tab, when one is open, carries the deletion too.
+                                  if (CEditSession* session =
+                                          context.editSessions ? context.editSessions->Find(deviceName) : nullptr)
+                                      session->TakeReplayedBase(before, after, context.store->ChangeNotes().Mark());
                               });
     }
     refreshes_.Register(family.kind, std::make_shared<CPanelRefresher>(family.make, *context_));

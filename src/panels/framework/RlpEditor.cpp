@@ -100,6 +100,10 @@ int CRlpEditor::LoadDevice(const std::string& deviceName, int loadMode, bool loa
         LoadController();
     if (view_ != nullptr)
         view_->SetCurrentDevice(row_->typeCode, deviceName);
+    // A device loaded without its tab (the view's editor used for another device) is not the
+    // tab's: its edits and base are not the session's.
+    if (session_ != nullptr && session_->Name() != deviceName)
+        session_ = nullptr;
     const int loaded = LoadFromDataStore(loadMode);
     if (!loaded)
         ShowLoadFailure(deviceName);
@@ -146,40 +150,37 @@ int CRlpEditor::LoadFromDataStore(int loadMode)
     }
     // Taken by this load whatever it reads.
     const std::optional<std::string_view> given = std::exchange(givenCopy_, std::nullopt);
-    std::string bytes;
-    std::string_view text;
-    bool unreadable = false;
-    std::string editCopyName;
-    if (loadMode == kLoadEditCopy) {
-        const std::string copyName = CModelNames::MakeEditCopyName(GetDeviceName());
-        if (context_.store->ReadDeviceData(copyName, bytes, &unreadable) == 1 && !unreadable) {
-            editCopyName = copyName;
+    bool fromEditCopy = false;
+    if (loadMode == kLoadEditCopy && session_ != nullptr) {
+        // The tab's edit copy goes only once its content is in the editor.
+        const CEditSession::Taken taken =
+            session_->TakeEdits(*context_.store, [this](std::string_view edits) { return ReadStoredCopy(edits); });
+        if (taken == CEditSession::Taken::kRefused)
+            return 0;
+        fromEditCopy = taken == CEditSession::Taken::kTaken;
+    }
+    if (!fromEditCopy) {
+        std::string bytes;
+        std::string_view text = given.value_or(std::string_view());
+        if (!given) {
+            bool unreadable = false;
+            if (context_.store->ReadDeviceData(GetDeviceName(), bytes, &unreadable) != 1) {
+                refusal_ = kMissingRefusal;
+                return 0;
+            }
+            if (unreadable) {
+                refusal_ = kDamagedRefusal;
+                return 0;
+            }
             text = bytes;
         }
-    }
-    if (editCopyName.empty() && given) {
-        text = *given;
-    } else if (editCopyName.empty()) {
-        unreadable = false;
-        if (context_.store->ReadDeviceData(GetDeviceName(), bytes, &unreadable) != 1) {
-            refusal_ = kMissingRefusal;
+        if (!ReadStoredCopy(text))
             return 0;
-        }
-        if (unreadable) {
-            refusal_ = kDamagedRefusal;
-            return 0;
-        }
-        text = bytes;
+        // The tab on screen starts from what is stored now; a send keeps no session.
+        if (!given && session_ != nullptr && loadMode_ != kLoadForSend)
+            TakeSessionBase(std::string(text));
     }
-    if (!ReadStoredCopy(text))
-        return 0;
     storedCopyUnread_ = false;
-    // The tab on screen starts from what is stored now; a send or a replay keeps no session.
-    if (editCopyName.empty() && !given && view_ != nullptr && loadMode_ != kLoadForSend)
-        TakeSessionBase(std::string(text));
-    // Only now that its content is in the editor may the edit copy go.
-    if (!editCopyName.empty())
-        context_.store->DeleteDevice(editCopyName);
     if (row_->panelFile.repaintAfterRead && view_ != nullptr)
         view_->RefreshView();
     return 1;
@@ -248,29 +249,28 @@ bool CRlpEditor::ConfirmStoreOverUnreadCopy()
 void CRlpEditor::StoreEditCopy()
 {
     CTsxDataStore* store = context_.store;
-    if (store == nullptr || openDeviceName_.empty() || EditCopyNameClashes(openDeviceName_))
+    if (store == nullptr || session_ == nullptr || session_->Name() != openDeviceName_ ||
+        EditCopyNameClashes(openDeviceName_))
         return;
     if (storedCopyUnread_) {
         velk::ShowMessage(velk::Format(kNoEditCopyMessage, openDeviceName_.c_str()));
         return;
     }
     const std::string bytes = RenderConfigFile(openDeviceName_);
-    const CEditSession* session = SessionOf(openDeviceName_);
-    if (session && session->GetBase() && panelfile::SameButFileDate(session->GetBase()->rendered, bytes)) {
+    if (session_->GetBase() && panelfile::SameButFileDate(session_->GetBase()->rendered, bytes)) {
         // Nothing edited (the file's date alone may differ from the stored bytes): no copy that a
         // save would ask about, or write back over a change made outside the tab.
-        store->DeleteDevice(CModelNames::MakeEditCopyName(openDeviceName_));
+        session_->DiscardEdits(*store);
         return;
     }
-    KeepEditCopy(store, openDeviceName_, GetModel(),
-                 [&](const std::string& copyName) { return store->WriteDeviceData(copyName, bytes); });
+    session_->KeepEdits(*store, GetModel(), bytes);
 }
 
 int CRlpEditor::OnOK(int)
 {
     if (!ConfirmStoreOverUnreadCopy())
         return 0;
-    if (ConfirmStoreOverOutsideChange(SessionOf(GetDeviceName())) && !StoreToDataStore(GetDeviceName())) {
+    if (ConfirmStoreOverOutsideChange(session_) && !StoreToDataStore(GetDeviceName())) {
         ShowStoreFailure(GetDeviceName());
         return 0;
     }
@@ -288,34 +288,23 @@ int CRlpEditor::StoreSessionEdits(const CEditSession& session, const std::string
     return context_.store->WriteDeviceData(session.Name(), editCopy);
 }
 
-CEditSessionList& CRlpEditor::Sessions() const
+void CRlpEditor::ShowSession(CEditSession* session)
 {
-    return context_.editSessions ? *context_.editSessions : ownSessions_;
+    session_ = session;
 }
 
-CEditSession* CRlpEditor::SessionOf(const std::string& deviceName, bool open) const
+void CRlpEditor::ForgetSession(const CEditSession& session)
 {
-    CEditSessionList& sessions = Sessions();
-    CEditSession* session = sessions.Find(deviceName);
-    if (session == nullptr && open && &sessions == &ownSessions_)
-        session = &sessions.Open(deviceName);
-    return session;
+    if (session_ == &session)
+        session_ = nullptr;
 }
 
 void CRlpEditor::TakeSessionBase(const std::string& stored)
 {
-    CEditSession* session = SessionOf(GetDeviceName(), true);
-    if (session == nullptr)
-        return;  // no tab of the document's shows the device
+    if (session_ == nullptr)
+        return;  // no tab shows the device
     const size_t mark = context_.store ? context_.store->ChangeNotes().Mark() : 0;
-    session->TakeBase({stored, RenderConfigFile(GetDeviceName()), mark});
-}
-
-void CRlpEditor::TakeReplayedBase(const std::string& deviceName, const std::string& before, const std::string& after)
-{
-    CEditSession* session = SessionOf(deviceName);
-    if (session && context_.store != nullptr)
-        session->TakeReplayedBase(before, after, context_.store->ChangeNotes().Mark());
+    session_->TakeBase({stored, RenderConfigFile(GetDeviceName()), mark});
 }
 
 bool CRlpEditor::ConfirmStoreOverOutsideChange(const CEditSession* session, const char* question) const
@@ -337,8 +326,8 @@ bool CRlpEditor::ConfirmStoreOverOutsideChange(const CEditSession* session, cons
 void CRlpEditor::OnCancel()
 {
     // The tab's session ends: the next one starts from what is stored then.
-    if (CEditSession* session = SessionOf(GetDeviceName()))
-        session->DropBase();
+    if (session_ != nullptr)
+        session_->DropBase();
     using CancelFace = CModelNames::PanelFile::CancelFace;
     switch (row_->panelFile.cancelFace) {
     case CancelFace::None:
@@ -360,7 +349,7 @@ void CRlpEditor::OnCancel()
 void CRlpEditor::OnProgram()
 {
     if (!ConfirmStoreOverUnreadCopy() ||
-        !ConfirmStoreOverOutsideChange(SessionOf(GetDeviceName()), kOutsideChangeProgramQuestion))
+        !ConfirmStoreOverOutsideChange(session_, kOutsideChangeProgramQuestion))
         return;
     if (!StoreToDataStore(GetDeviceName())) {
         ShowStoreFailure(GetDeviceName());
@@ -369,8 +358,7 @@ void CRlpEditor::OnProgram()
     storedCopyUnread_ = false;
     // The tab goes on from what it stored: a later OK or save compares with that, not with the
     // configuration the tab first read.
-    if (const CEditSession* session = SessionOf(GetDeviceName());
-        session && session->GetBase() && context_.store != nullptr) {
+    if (session_ != nullptr && session_->GetBase() && context_.store != nullptr) {
         std::string stored;
         context_.store->ReadDeviceData(GetDeviceName(), stored);
         TakeSessionBase(stored);

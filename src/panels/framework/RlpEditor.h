@@ -51,8 +51,8 @@ class QPainter;
 // The editor the working view holds is bound to it with SetParentView; a run's temporary
 // editor has no view, so it makes no widget and keeps grids of its own.
 //
-// Edit copies: while a device is edited its unsaved configuration lives in the store under
-// CModelNames::MakeEditCopyName of its name; opening the device reads the edit copy first and
+// Edit copies: while a device is edited its unsaved configuration lives in the store as its
+// tab's session's edit copy; opening the device in its tab reads the edit copy first and
 // removes it once its content is in the editor.
 //
 // The screen face every panel shares is here too: the standard strip (created with the
@@ -130,10 +130,10 @@ public:
     // The same with a controller model loaded once by the caller for a whole run; it must
     // outlive the editor's use of it.
     int LoadDeviceWithController(const std::string& deviceName, int loadMode, CQX7Editor& controller);
-    // 0xFEED the edit copy when stored (removed once read), else the stored copy; 0xBEEF the
-    // stored copy; 2 as 0xBEEF for the models that read it so. 1 when read and parsed. A copy
-    // that holds bytes is read only when it is a panel file of the model
-    // (FindStoredCopyFault); an empty one (a panel never written) loads the default panel.
+    // 0xFEED the tab's session's edit copy when there is one (removed once read), else the
+    // stored copy; 0xBEEF the stored copy; 2 as 0xBEEF for the models that read it so. 1 when
+    // read and parsed. A copy that holds bytes is read only when it is a panel file of the
+    // model (FindStoredCopyFault); an empty one (a panel never written) loads the default panel.
     int LoadFromDataStore(int loadMode);
     // The next load that reads the device's stored copy takes these bytes instead of reading
     // the store (a send run has just read them, whole and undamaged). They must remain live
@@ -160,9 +160,9 @@ public:
     std::string FindStoredCopyFault(std::string_view text) const;
     // 1 when the store took the rendered file as the device's data.
     int StoreToDataStore(const std::string& deviceName);
-    // The unsaved edit stored under the edit-copy name of the open device (when the tab is
-    // left). Refused, with a message, while another open device uses the same edit-copy name,
-    // and while the device's copy could not be read (the user is told).
+    // The unsaved edit kept as the tab's session's edit copy (when the tab is left); none without
+    // a session of the open device. Refused, with a message, while another open device uses the
+    // same edit-copy name, and while the device's copy could not be read (the user is told).
     void StoreEditCopy() override;
     // Stores; on success Cancel's own work follows and 1 is returned, and the host closes the
     // tab. On failure the user is told, nothing else happens and 0 is returned: the host keeps
@@ -186,10 +186,12 @@ public:
     // stores it again when something was cleared. Runs on a fresh editor of the device's model
     // (CPanelFamilyRegistrar).
     int ApplyDeviceDeletions(const std::string& deviceName);
-    // The replay turned the device's stored configuration from before into after: a tab open
-    // over it whose base was before takes after as its base (its edit copy took the deletion
-    // too), so its OK and the save ask nothing about a change the tab already carries.
-    void TakeReplayedBase(const std::string& deviceName, const std::string& before, const std::string& after);
+    // The tab's session (CHostedEditor::ShowSession): its edit copy, its base. A device loaded
+    // under another name leaves it; an editor with none keeps no edit copy and asks nothing
+    // about outside changes.
+    void ShowSession(CEditSession* session) override;
+    void ForgetSession(const CEditSession& session) override;
+    CEditSession* GetSession() const { return session_; }
     // Lists a new panel device of the editor's model and creates its store object.
     int CreateDeviceRecord(const std::string& deviceName) { return CreatePanelDevice(deviceName, GetModel()); }
     // Type 4, family 1, linked to the document's two logical device objects; the store's result.
@@ -454,11 +456,6 @@ protected:
 private:
     // The exclude list a load of the current mode reads into and a store writes from.
     CAuxGridTable& ExcludeList(AuxGrid grid) const;
-    // The sessions that hold the tabs' bases: the document's, else the editor's own.
-    CEditSessionList& Sessions() const;
-    // The session of a device's tab; nullptr when none is open. open starts one in the editor's
-    // own list (the document's sessions are opened by the tab's configure, not by a load).
-    CEditSession* SessionOf(const std::string& deviceName, bool open = false) const;
     // The tab's session takes what the editor read from the device's stored copy as its base.
     void TakeSessionBase(const std::string& stored);
     // True when the tab's panel may be stored over the device's stored configuration: it is as
@@ -490,8 +487,7 @@ private:
     std::vector<std::string> sendNotes_;
     bool storedCopyUnread_ = false;
     std::optional<std::string_view> givenCopy_;
-    // The sessions of the tabs an editor without the document's loads.
-    mutable CEditSessionList ownSessions_;
+    CEditSession* session_ = nullptr;
     CButtonList buttons_;
     CButtonList destButtons_;
     PanelFields fields_;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "controller/EditSessions.h"
 #include "model/FakeDeviceDiscovery.h"
 #include "model/ModelNames.h"
 #include "panels/framework/PanelFileReader.h"
@@ -362,6 +363,9 @@ TEST_F(MkpCoreTest, EditCopyIsReadOnceAndItsRecordKeepsTheDevicesHeader)
 {
     StorePanel("PANEL1", "MKPDTA", WithStart("[FLASH_VERSION_DATA_START]\nCUSTOMER_NAME: @STORED\n"));
     auto panel = Panel("MKPDTA");
+    CEditSessionList sessions;  // the device's tab
+    CEditSession& tab = sessions.Open("PANEL1");
+    panel->ShowSession(&tab);
     ASSERT_EQ(panel->LoadDevice("PANEL1", CRlpEditor::kLoadEditCopy), 1);
     panel->GetHeader().customerName = "EDITED";
     panel->StoreEditCopy();
@@ -377,6 +381,7 @@ TEST_F(MkpCoreTest, EditCopyIsReadOnceAndItsRecordKeepsTheDevicesHeader)
     EXPECT_EQ(store.GetDeviceFamily(copy), 3) << "an existing record keeps its header";
 
     auto reopened = Panel("MKPDTA");
+    reopened->ShowSession(&tab);
     ASSERT_EQ(reopened->LoadDevice("PANEL1", CRlpEditor::kLoadEditCopy), 1);
     EXPECT_EQ(reopened->GetHeader().customerName, "EDITED AGAIN");
     EXPECT_FALSE(Stored(copy));
@@ -395,6 +400,8 @@ TEST_F(MkpCoreTest, ACopyThatCannotBeReadIsNeverStoredOverUnasked)
     StorePanel("PANEL1", "MKPDTA", damaged);
 
     auto panel = Panel("MKPDTA");
+    CEditSessionList sessions;  // the device's tab
+    panel->ShowSession(&sessions.Open("PANEL1"));
     Prompts().AnswerMessage(IDOK);
     EXPECT_EQ(panel->LoadDevice("PANEL1", CRlpEditor::kLoadEditCopy), 0);
     EXPECT_TRUE(panel->IsStoredCopyUnread());

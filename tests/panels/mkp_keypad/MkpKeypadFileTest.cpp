@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "controller/EditSessions.h"
 #include "model/ModelNames.h"
 #include "panels/PanelTestData.h"
 #include "panels/TestEditorHost.h"
@@ -483,6 +484,8 @@ TEST_F(MkpKeypadFileTest, ReplayClearsByIndexAndStoresOnlyAfterAChange)
 TEST_F(MkpKeypadFileTest, SaveOkProgramAndCancel)
 {
     auto editor = Open("PNL1", "MKPDTA");
+    CEditSessionList sessions;  // the device's tab
+    editor->ShowSession(&sessions.Open("PNL1"));
     editor->DropOnPages(kSources, 1, {"CAM1    "});
     editor->StoreEditCopy();
     const std::string copy = Read("PNL1___________$");

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "controller/EditSessions.h"
 #include "model/ModelNames.h"
 #include "panels/PanelTestData.h"
 #include "panels/framework/PanelRefresher.h"
@@ -251,6 +252,8 @@ TEST_F(MkpLevelKeyFileTest, FamilyTableAndModelTableAgree)
 TEST_F(MkpLevelKeyFileTest, SaveThenOkStoresTheDeviceItself)
 {
     auto editor = Open("PNL1", "MKP-36");
+    CEditSessionList sessions;  // the device's tab
+    editor->ShowSession(&sessions.Open("PNL1"));
     editor->DropOnKey(4, true, Drag(kSources, {"CAM1    "}));
     editor->StoreEditCopy();
     const std::string copy = Read("PNL1___________$");

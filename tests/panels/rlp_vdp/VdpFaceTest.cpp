@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "controller/EditSessions.h"
 #include "panels/Artefacts.h"
 #include "panels/TestEditorHost.h"
 #include "panels/framework/PanelTextDlgs.h"
@@ -229,6 +230,8 @@ TEST_F(VdpFaceTest, EachLoadFillsTheGridsOfWhoAsked)
     EXPECT_EQ(screen.GetValue(5, 1), "ON SCREEN") << "the screen's grids are left alone";
 
     // The tab left keeps the unsaved edit; coming back reads it and drops the edit copy.
+    CEditSessionList sessions;  // the device's tab
+    editor->ShowSession(&sessions.Open("GRIDS"));
     editor->DropOnGrid(VdpGrid::Sources, 7, {DragKind::Sources, {kCam}});
     editor->StoreEditCopy();
     EXPECT_TRUE(Stored(CModelNames::MakeEditCopyName("GRIDS")));

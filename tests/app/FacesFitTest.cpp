@@ -727,8 +727,6 @@ TEST_F(FacesFitTest, InANarrowViewTheStripStandsClearAndEveryPartIsInReach)
             CheckStripStandsClear(View(), &editor.GetButtons(), faults);
             CheckButtonsBeside(editor, View(), faults);
             EXPECT_EQ(faults, Faults{});
-            if (width == 500 && View().horizontalScrollBar()->maximum() > 0)
-                ScrollToTheEndAsAPerson(editor);
             steps[model] += " " + std::to_string(View().horizontalScrollBar()->singleStep()) + "x" +
                             std::to_string(View().verticalScrollBar()->singleStep());
         }
@@ -766,13 +764,15 @@ TEST_F(FacesFitTest, OkAndCancelAreInSightAsTheFaceOpens)
 // wide, its panes shown: the face takes the whole view but the room of its buttons, which is no
 // taller than they are (beside them only the rows level with them give way); no key is cut
 // beside room left; OK and Cancel are in sight; nothing of the face is under the buttons, however
-// it is scrolled. A face wider than the view scrolls to its end, by the scroll bar, the wheel and
+// it is scrolled. Each face, in the first of these views it is wider than (else in one 400 wide,
+// where the template faces' grids are too), scrolls to its end by the scroll bar, the wheel and
 // the keys as a person uses them, and stays there when painted again. The figures of each face
 // (its width in sight against the view's, and the grey beside it) are printed for a person.
 TEST_F(FacesFitTest, TheFaceTakesTheWholeViewBesideItsButtons)
 {
     for (const FacePanel& panel : kPanels)
         ASSERT_EQ(Document().Store.CreateDeviceWithModel(panel.name, 4, 1, panel.model), 1) << panel.name;
+    std::set<std::string> scrolled;
     for (const QSize screen : {QSize(1920, 1050), kSmallMaximized, QSize(960, 1050)}) {
         SCOPED_TRACE(screen.width());
         Maximize(screen);
@@ -797,9 +797,18 @@ TEST_F(FacesFitTest, TheFaceTakesTheWholeViewBesideItsButtons)
             CheckButtonsBeside(editor, View(), faults);
             CheckStripStandsClear(View(), &editor.GetButtons(), faults);
             EXPECT_EQ(faults, Faults{});
-            if (View().horizontalScrollBar()->maximum() > 0)
+            if (View().horizontalScrollBar()->maximum() > 0 && scrolled.insert(model).second)
                 ScrollToTheEndAsAPerson(editor);
         }
+    }
+    for (const auto& [name, model] : kPanels) {
+        if (scrolled.count(model) != 0)
+            continue;
+        SCOPED_TRACE(model);
+        OpenTab(name);
+        SizeForViewWidth(Frame(), View(), 400, kMaximized.height(), [this] { Settle(); });
+        if (View().horizontalScrollBar()->maximum() > 0)
+            ScrollToTheEndAsAPerson(EditorOf(model));
     }
 }
 

@@ -54,13 +54,18 @@ public:
 
     // The window into which editors draw and to which they parent their buttons and pages.
     virtual QWidget* HostWidget() = 0;
-    // A room beside the window, on its right, that does not scroll: a face's standing buttons
+    // A room in the window's top right corner that does not scroll: a face's standing buttons
     // are its children and stay in sight whatever is scrolled. nullptr where the view has none
     // (the buttons then stand in the window with the face).
     virtual QWidget* SideWidget() { return nullptr; }
-    // The width the side takes for the face drawn (0: none); the view's window keeps what is
-    // left, from the next drawing on. The view gives the room back when it draws anything else.
-    virtual void KeepSideWidth(int width) {}
+    // The size the side takes for the face drawn (0 wide: none), over the window's top right
+    // corner from the next drawing on; the face keeps clear of it. The view hides the side when
+    // it draws anything else.
+    virtual void KeepSide(int width, int height) {}
+    // Whether the side stands as a column beside the window, as high as the view, instead of in
+    // its corner: for a face that scrolls down, whose rows would pass under it there. The face
+    // then takes what the column leaves, from the window's top.
+    virtual bool SideIsColumn() const { return false; }
     // The editor has taken a device: the strip-button commands act on this code and name.
     virtual void SetCurrentDevice(int typeCode, const std::string& deviceName) = 0;
     // One of the auxiliary grids: the build set for load mode 2, else the set on screen.

@@ -120,11 +120,17 @@ TEST_F(DialogPlacementTest, EachDialogIsTheWindowsAndOpensOverIt)
     CRouterDefDlg router;
     CCommParamDlg communications;
     CLogtoPhy levels;
-    levels.LevelCount = 8;
-    for (int level = 0; level < CLogtoPhy::kLevels; ++level) {
-        levels.LogicalNames[level] = "LEVEL " + std::to_string(level + 1);
-        levels.LevelMap[level] = level;
+    // A logical level named at length: its list is wider than the screen, and scrolls across
+    // inside the dialog rather than widening it past the screen's edge.
+    CLogtoPhy longNames;
+    for (CLogtoPhy* map : {&levels, &longNames}) {
+        map->LevelCount = 8;
+        for (int level = 0; level < CLogtoPhy::kLevels; ++level) {
+            map->LogicalNames[level] = "LEVEL " + std::to_string(level + 1);
+            map->LevelMap[level] = level;
+        }
     }
+    longNames.LogicalNames[0] = "LEVEL " + std::string(400, 'W');
     LabelTestPanel panel("MKP-XY", "DESK 2");
     panel.AddKeys(20);
     CButtonLabelTable labelTable;
@@ -141,10 +147,12 @@ TEST_F(DialogPlacementTest, EachDialogIsTheWindowsAndOpensOverIt)
         {"Router_Definition", [&] { RunDialog(router); }},
         {"Device_Communications_Parameters", [&] { RunDialog(communications); }},
         {"Logical_to_Physical", [&] { RunDialog(levels); }},
+        {"Logical_to_Physical_long_name", [&] { RunDialog(longNames); }},
         {"Edit_Labels", [&] { RunDialog(labels); }},
         {"Select_Panel_For_Template", [&] { RunDialog(templates); }},
     };
     const QRect over = program.frameGeometry();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const SeenDialog seen = Open(c.open);
@@ -154,6 +162,7 @@ TEST_F(DialogPlacementTest, EachDialogIsTheWindowsAndOpensOverIt)
         EXPECT_TRUE(over.contains(seen.frame.center()))
             << "centre " << seen.frame.center().x() << "," << seen.frame.center().y() << " of a dialog at "
             << seen.frame.x() << "," << seen.frame.y() << " " << seen.frame.width() << "x" << seen.frame.height();
+        EXPECT_TRUE(screen.contains(seen.frame)) << "the whole dialog on the screen";
         SaveArtefact(Screen(seen), std::string("dialog_over_window_") + c.name + ".png");
     }
 }

@@ -36,6 +36,7 @@
 #include "LabelTestPanel.h"
 #include "ShellTestSupport.h"
 #include "WindowGestures.h"
+#include "WindowInput.h"
 #include "app/Navigation.h"
 #include "app/VelkApp.h"
 #include "app/VelkStartup.h"
@@ -326,27 +327,35 @@ void CheckArrowStep(const CRlpEditor& editor, const CWorkingView& view, Faults& 
                          std::to_string(key.height()));
 }
 
-// At every place the view scrolls to across, each shown button of the strip stands on no other
+// The side's rectangle in the view's window (the viewport); empty while no face asks for it.
+QRect SideInWindow(CWorkingView& view);
+
+// At every place the view scrolls to, across and down, each shown button of the strip (those of
+// the face and those standing in the side over the view's top right corner) stands on no other
 // window of the view and on nothing the face paints: the view painted without its windows shows
-// its grey under the button.
-void CheckStripStandsClear(CWorkingView& view, Faults& faults)
+// its grey under the button. No key of the face is placed under the side.
+void CheckStripStandsClear(CWorkingView& view, const CButtonList* keys, Faults& faults)
 {
     QWidget& viewport = *view.viewport();
     QScrollBar& across = *view.horizontalScrollBar();
+    QScrollBar& down = *view.verticalScrollBar();
     const QColor grey(128, 128, 128);
-    for (int at = 0;; at = std::min(at + across.pageStep(), across.maximum())) {
-        across.setValue(at);
-        QCoreApplication::processEvents();
+    const QRect side = SideInWindow(view);
+    const auto check = [&](const std::string& where) {
         QImage face(viewport.size(), QImage::Format_RGB32);
         viewport.render(&face, QPoint(), QRegion(), QWidget::DrawWindowBackground);
-        for (const CMCPButtonWindow* button : viewport.findChildren<CMCPButtonWindow*>(Qt::FindDirectChildrenOnly)) {
-            if (!button->isVisibleTo(&viewport))
-                continue;
-            const std::string name = Name(*button) + " scrolled to " + std::to_string(at);
+        std::vector<std::pair<std::string, QRect>> buttons;
+        for (const CMCPButtonWindow* button : viewport.findChildren<CMCPButtonWindow*>(Qt::FindDirectChildrenOnly))
+            if (button->isVisibleTo(&viewport))
+                buttons.emplace_back(Name(*button), button->geometry());
+        if (!side.isEmpty())
+            buttons.emplace_back("the side", side);
+        for (const auto& [buttonName, area] : buttons) {
+            const std::string name = buttonName + " " + where;
             for (const QWidget* other : viewport.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-                if (other != button && other->isVisibleTo(&viewport) && other->geometry().intersects(button->geometry()))
+                if (other->geometry() != area && other->isVisibleTo(&viewport) && other->geometry().intersects(area))
                     faults.push_back(name + " stands on " + Name(*other));
-            const QRect under = button->geometry() & viewport.rect();
+            const QRect under = area & viewport.rect();
             bool drawn = false;
             for (int y = under.top(); y <= under.bottom() && !drawn; ++y)
                 for (int x = under.left(); x <= under.right() && !drawn; ++x)
@@ -356,22 +365,39 @@ void CheckStripStandsClear(CWorkingView& view, Faults& faults)
                         drawn = true;
                     }
         }
-        if (at == across.maximum())
+        for (int key = 0; keys != nullptr && key < keys->GetButtonCount(); ++key)
+            if (keys->IsButtonInUse(key) && ToQRect(keys->GetButtonRect(key)).intersects(side & viewport.rect()))
+                faults.push_back("key " + std::to_string(key) + " under the side " + where);
+    };
+    for (int y = 0;; y = std::min(y + down.pageStep(), down.maximum())) {
+        down.setValue(y);
+        for (int x = 0;; x = std::min(x + across.pageStep(), across.maximum())) {
+            across.setValue(x);
+            QCoreApplication::processEvents();
+            check("scrolled to " + std::to_string(x) + "," + std::to_string(y));
+            if (x == across.maximum())
+                break;
+        }
+        if (y == down.maximum())
             break;
     }
     across.setValue(0);
+    down.setValue(0);
     QCoreApplication::processEvents();
 }
 
+QWidget* StripSide(CWorkingView& view);
+
 // The buttons of the strip's right-hand columns (OK, Cancel, Logical/Physical, Program and what
-// the model adds) stand wholly inside the view and beside its scrolled area, never in it: in sight
+// the model adds) stand wholly inside the view's window and their side, clear of its scroll bars,
 // at the view's origin and scrolled to the far corner alike. OK, Cancel and Program are shown.
 void CheckButtonsBeside(CRlpEditor& editor, CWorkingView& view, Faults& faults)
 {
     CStandardButtons& strip = *editor.GetStrip();
     const auto check = [&](const std::string& where) {
         QCoreApplication::processEvents();
-        const QRect scrolled = view.viewport()->geometry();
+        const QWidget* side = StripSide(view);
+        const QRect window = view.viewport()->geometry().united(side->isVisible() ? side->geometry() : QRect());
         for (int k = 0; k < CStandardButtons::kButtonCount; ++k) {
             const QWidget* button = strip.GetButton(k).Window();
             if (!CStandardButtons::OnTheRight(k) || button == nullptr)
@@ -383,10 +409,8 @@ void CheckButtonsBeside(CRlpEditor& editor, CWorkingView& view, Faults& faults)
                 continue;
             }
             const QRect at(button->mapTo(&view, QPoint()), button->size());
-            if (!view.contentsRect().contains(at))
-                faults.push_back(name + " at " + Place(at) + " is cut by the view's edge");
-            if (at.intersects(scrolled))
-                faults.push_back(name + " at " + Place(at) + " stands in the scrolled area " + Place(scrolled));
+            if (!window.contains(at))
+                faults.push_back(name + " at " + Place(at) + " is not wholly in the view's window " + Place(window));
         }
     };
     check("at the origin");
@@ -396,6 +420,93 @@ void CheckButtonsBeside(CRlpEditor& editor, CWorkingView& view, Faults& faults)
     view.horizontalScrollBar()->setValue(0);
     view.verticalScrollBar()->setValue(0);
     QCoreApplication::processEvents();
+}
+
+// Keys of the face in sight but cut: a key may be cut only by an edge of the view beyond which
+// the view scrolls on, never beside room left in the view.
+void CheckNoKeyCutBesideRoom(const CRlpEditor& editor, const CWorkingView& view, Faults& faults)
+{
+    const QRect window = view.viewport()->rect();
+    const CButtonList& keys = editor.GetButtons();
+    for (int key = 0; key < keys.GetButtonCount(); ++key) {
+        const QRect at = ToQRect(keys.GetButtonRect(key));
+        if (!keys.IsButtonInUse(key) || at.isEmpty() || !at.intersects(window) || window.contains(at))
+            continue;
+        const QScrollBar& across = *view.horizontalScrollBar();
+        const QScrollBar& down = *view.verticalScrollBar();
+        const bool scrollsOn = (at.left() < window.left() && across.value() > 0) ||
+                               (at.right() > window.right() && across.value() < across.maximum()) ||
+                               (at.top() < window.top() && down.value() > 0) ||
+                               (at.bottom() > window.bottom() && down.value() < down.maximum());
+        if (!scrollsOn)
+            faults.push_back(editor.GetModel() + " key " + std::to_string(key) + " at " + Place(at) + " cut in a view " +
+                             Place(window));
+    }
+}
+
+// What a face makes of the view as a person sees it: the view's width (the scrolled area and,
+// where the buttons stand beside it, their column), the width up to the face's last drawn
+// column in sight beneath the buttons, and the grey left beside it; the buttons' room.
+struct FaceFigures {
+    int view = 0;
+    int face = 0;
+    int grey = 0;
+    QRect side;  // in the view's coordinates
+
+    std::string Text() const
+    {
+        return "face " + std::to_string(face) + " of a view " + std::to_string(view) + ", grey beside " +
+               std::to_string(grey) + ", buttons " + std::to_string(side.width()) + "x" + std::to_string(side.height());
+    }
+};
+
+QWidget* StripSide(CWorkingView& view)
+{
+    return view.findChild<QWidget*>("StripSide");
+}
+
+QRect SideInWindow(CWorkingView& view)
+{
+    const QWidget* side = StripSide(view);
+    if (side == nullptr || !side->isVisible())
+        return {};
+    return QRect(view.viewport()->mapFrom(&view, side->pos()), side->size());
+}
+
+// The lowest bottom of the buttons shown in the side, in the side's coordinates.
+int ButtonsBottom(const QWidget& side)
+{
+    int bottom = 0;
+    for (const QWidget* button : side.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (button->isVisibleTo(&side))
+            bottom = std::max(bottom, button->geometry().bottom() + 1);
+    return bottom;
+}
+
+FaceFigures MeasureFace(CWorkingView& view)
+{
+    FaceFigures figures;
+    const QRect window = view.viewport()->geometry();
+    const QWidget* side = StripSide(view);
+    figures.side = side && side->isVisible() ? side->geometry() : QRect();
+    const QRect whole = window.united(figures.side);
+    figures.view = whole.width();
+    const QImage shown = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb grey = QColor(128, 128, 128).rgb();
+    // Beneath the buttons, the face's last column that is not the view's grey.
+    const int top = figures.side.isEmpty() ? window.y() : figures.side.y() + ButtonsBottom(*side) + CStandardButtons::kGap;
+    int right = whole.x();
+    for (int y = top; y <= window.bottom(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
+        for (int x = whole.right(); x >= right; --x)
+            if (line[x] != grey) {
+                right = x + 1;
+                break;
+            }
+    }
+    figures.face = right - whole.x();
+    figures.grey = figures.view - figures.face;
+    return figures;
 }
 
 // The legends painted on the keys of an RLP face, each whole in its key: the labels of a freshly
@@ -514,6 +625,39 @@ protected:
         Strip().ActivateSelectedTab(CVelkEditor::kLoadStored);
         Settle();
     }
+    // The view scrolled across to its end by clicks on the scroll bar's arrow, by the wheel and
+    // by the arrow key, each from the start: it reaches the end and stays there, painted again,
+    // and no key in sight is cut but by the view's left edge.
+    void ScrollToTheEndAsAPerson(CRlpEditor& editor)
+    {
+        QScrollBar& bar = *View().horizontalScrollBar();
+        WindowInput input(Frame());
+        const QPoint onFace = input.At(*View().viewport(), View().viewport()->rect().bottomLeft() + QPoint(2, -2));
+        const std::pair<const char*, std::function<void()>> gestures[] = {
+            {"the scroll bar's arrow",
+             [&] { input.Click(input.At(bar, ScrollBarPart(bar, QStyle::SC_ScrollBarAddLine).center())); }},
+            {"the wheel", [&] { input.WheelAcross(onFace, -1); }},
+            {"the arrow key", [&] { input.Key(Qt::Key_Right); }},
+        };
+        for (const auto& [how, gesture] : gestures) {
+            SCOPED_TRACE(how);
+            bar.setValue(0);
+            Frame().activateWindow();
+            View().setFocus();
+            Settle();
+            for (int step = 0; step < 80 && bar.value() < bar.maximum(); ++step)
+                gesture();
+            Settle();
+            View().viewport()->repaint();
+            Settle();
+            EXPECT_EQ(bar.value(), bar.maximum()) << "at the end, painted again";
+        }
+        Faults faults;
+        CheckNoKeyCutBesideRoom(editor, View(), faults);
+        EXPECT_EQ(faults, Faults{});
+        bar.setValue(0);
+        Settle();
+    }
     void SelectTab(const std::string& text)
     {
         for (int i = 0; i < Strip().GetItemCount(); ++i)
@@ -559,11 +703,10 @@ TEST_F(FacesFitTest, EveryPanelFaceShowsItsHeadersAndLabelsWholeAndKeepsItsRows)
 
 // In views narrower than a face needs (a main window half a screen wide with its panes shown is
 // about 600 across, a maximized one on a 1366 screen 1075), the face keeps the width its parts
-// need and scrolls sideways in what the strip's buttons beside it leave, a key a click of an
-// arrow: OK, Cancel, Logical/Physical and Program stay whole and in sight beside the scrolled
-// area, wherever it is scrolled; no box of the strip stands on another window of the view or on
-// what the face draws, and every window and key of the face is in reach. The same in a view of a
-// 1366 screen.
+// need and scrolls sideways, a key a click of an arrow: OK, Cancel, Logical/Physical and Program
+// stay whole and in sight in the view's top right corner, wherever it is scrolled; no box of the
+// strip stands on another window of the view or on what the face draws, and every window and key
+// of the face is in reach. The same in a view of a 1366 screen.
 TEST_F(FacesFitTest, InANarrowViewTheStripStandsClearAndEveryPartIsInReach)
 {
     for (const FacePanel& panel : kPanels)
@@ -581,7 +724,7 @@ TEST_F(FacesFitTest, InANarrowViewTheStripStandsClearAndEveryPartIsInReach)
             CheckReachable(View(), faults);
             CheckKeysReachable(editor, View(), faults);
             CheckArrowStep(editor, View(), faults);
-            CheckStripStandsClear(View(), faults);
+            CheckStripStandsClear(View(), &editor.GetButtons(), faults);
             CheckButtonsBeside(editor, View(), faults);
             EXPECT_EQ(faults, Faults{});
             steps[model] += " " + std::to_string(View().horizontalScrollBar()->singleStep()) + "x" +
@@ -593,7 +736,7 @@ TEST_F(FacesFitTest, InANarrowViewTheStripStandsClearAndEveryPartIsInReach)
 }
 
 // The panels a person opens on a maximized window of a 1366 x 768 screen and on a window half a
-// 1920 screen wide: OK and Cancel in sight beside the face as it opens. Kept as pictures.
+// 1920 screen wide: OK and Cancel in sight over the face's corner as it opens. Kept as pictures.
 TEST_F(FacesFitTest, OkAndCancelAreInSightAsTheFaceOpens)
 {
     const struct {
@@ -617,11 +760,63 @@ TEST_F(FacesFitTest, OkAndCancelAreInSightAsTheFaceOpens)
     }
 }
 
-// The MKP-192 on both screens: as many keys across (16, 24 or 32) as the view's width takes, so
-// that no key stands beyond its right edge, and the view scrolls sideways only as far as the
-// information strip reaches (in the 1366 screen's view, which the strip's buttons beside it
-// narrow); the first key row under the information boxes with room for the module ticks; the
-// view scrolls down to the last row.
+// A main window maximized on a 1920 x 1080 and on a 1366 x 768 screen and half a 1920 screen
+// wide, its panes shown: the face takes the whole view but the room of its buttons, which is no
+// taller than they are (beside them only the rows level with them give way); no key is cut
+// beside room left; OK and Cancel are in sight; nothing of the face is under the buttons, however
+// it is scrolled. Each face, in the first of these views it is wider than (else in one 400 wide,
+// where the template faces' grids are too), scrolls to its end by the scroll bar, the wheel and
+// the keys as a person uses them, and stays there when painted again. The figures of each face
+// (its width in sight against the view's, and the grey beside it) are printed for a person.
+TEST_F(FacesFitTest, TheFaceTakesTheWholeViewBesideItsButtons)
+{
+    for (const FacePanel& panel : kPanels)
+        ASSERT_EQ(Document().Store.CreateDeviceWithModel(panel.name, 4, 1, panel.model), 1) << panel.name;
+    std::set<std::string> scrolled;
+    for (const QSize screen : {QSize(1920, 1050), kSmallMaximized, QSize(960, 1050)}) {
+        SCOPED_TRACE(screen.width());
+        Maximize(screen);
+        for (const auto& [name, model] : kPanels) {
+            SCOPED_TRACE(model);
+            OpenTab(name);
+            const FaceFigures figures = MeasureFace(View());
+            std::cout << "figures at " << screen.width() << " of " << model << ": " << figures.Text() << ", scrolls "
+                      << View().horizontalScrollBar()->maximum() << "x" << View().verticalScrollBar()->maximum() << "\n";
+            SaveArtefact(Frame(), std::string("whole_view_") + name + "_" + std::to_string(screen.width()) + ".png");
+            CRlpEditor& editor = EditorOf(model);
+            const QWidget& side = *StripSide(View());
+            ASSERT_TRUE(side.isVisible());
+            if (View().SideIsColumn()) {
+                EXPECT_GT(View().verticalScrollBar()->maximum(), 0) << "a column only beside a face that scrolls down";
+            } else {
+                EXPECT_EQ(figures.view, View().viewport()->width()) << "the face's window spans the view";
+                EXPECT_EQ(side.height(), ButtonsBottom(side) + CStandardButtons::kGap) << "no taller than the buttons";
+            }
+            Faults faults;
+            CheckNoKeyCutBesideRoom(editor, View(), faults);
+            CheckButtonsBeside(editor, View(), faults);
+            CheckStripStandsClear(View(), &editor.GetButtons(), faults);
+            EXPECT_EQ(faults, Faults{});
+            if (View().horizontalScrollBar()->maximum() > 0 && scrolled.insert(model).second)
+                ScrollToTheEndAsAPerson(editor);
+        }
+    }
+    for (const auto& [name, model] : kPanels) {
+        if (scrolled.count(model) != 0)
+            continue;
+        SCOPED_TRACE(model);
+        OpenTab(name);
+        SizeForViewWidth(Frame(), View(), 400, kMaximized.height(), [this] { Settle(); });
+        if (View().horizontalScrollBar()->maximum() > 0)
+            ScrollToTheEndAsAPerson(EditorOf(model));
+    }
+}
+
+// The MKP-192 on both screens: as many keys across (16, 24 or 32) as the view's window takes (less
+// the buttons' column where the face scrolls down, so that no key passes under them),
+// so that no key stands beyond its right edge, and the view scrolls sideways only as far as the
+// information strip reaches; the first key row under the information boxes with room for the
+// module ticks; the view scrolls down to the last row.
 TEST_F(FacesFitTest, TheMkp192FitsItsViewsWidthUnderItsInformationBoxes)
 {
     ASSERT_EQ(Document().Store.CreateDeviceWithModel("P192", 4, 1, "MKP-192"), 1);
@@ -631,7 +826,10 @@ TEST_F(FacesFitTest, TheMkp192FitsItsViewsWidthUnderItsInformationBoxes)
         OpenTab("P192");
         auto& editor = dynamic_cast<CMkp64Editor&>(*app.Navigation.Editors()->ForModel("MKP-192"));
         const CButtonList& keys = editor.GetButtons();
-        const int width = View().viewport()->width();
+        // The keys take the view's window: the whole view, or what the buttons' column leaves
+        // where the face scrolls down.
+        const int window = View().viewport()->width();
+        const int width = window;
         const int u = std::min(width / 16, 40);
         const int across = 32 * u < width ? 32 : 24 * u < width ? 24 : 16;
         int right = 0;
@@ -644,7 +842,7 @@ TEST_F(FacesFitTest, TheMkp192FitsItsViewsWidthUnderItsInformationBoxes)
         EXPECT_LE(right, width);
         const QRect info = editor.GetInfoArea();
         EXPECT_EQ(View().horizontalScrollBar()->maximum(),
-                  std::max(0, info.x() + info.width() + CStandardButtons::kGap - width));
+                  std::max(0, info.x() + info.width() + CStandardButtons::kGap - window));
         EXPECT_LT(info.y() + info.height(), keys.GetButtonRect(0).top - 6)
             << "the boxes stand clear of the keys and their ticks";
         EXPECT_LE(bottom, View().viewport()->height() + View().verticalScrollBar()->maximum())

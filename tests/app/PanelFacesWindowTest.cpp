@@ -17,7 +17,6 @@
 #include <QImage>
 #include <QScrollBar>
 #include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTreeWidget>
 
 #include "FaceSpot.h"
@@ -159,17 +158,7 @@ protected:
     // trough beside the handle (SC_ScrollBarAddPage or SubPage).
     void ClickBar(QScrollBar& bar, QStyle::SubControl part)
     {
-        QStyleOptionSlider option;
-        option.initFrom(&bar);
-        option.orientation = bar.orientation();
-        option.minimum = bar.minimum();
-        option.maximum = bar.maximum();
-        option.sliderPosition = bar.sliderPosition();
-        option.sliderValue = bar.value();
-        option.pageStep = bar.pageStep();
-        option.singleStep = bar.singleStep();
-        const QRect rect = bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, part, &bar);
-        Input().Click(Input().At(bar, rect.center()));
+        Input().Click(Input().At(bar, ScrollBarPart(bar, part).center()));
         Settle();
     }
     // Clicks on the view's horizontal scroll bar, right of its handle, until it shows the face up
@@ -255,9 +244,10 @@ TEST_F(PanelFacesWindowTest, Rlp64KeyShowsItsDevicesOnlyWhileItsUpperHalfHoldsOn
     EXPECT_EQ(QColor(both.pixel(box.topLeft() + QPoint(2, 2))), QColor(128, 128, 128));
 }
 
-// The MKP-192 takes the width class of what its view leaves beside the strip's buttons (228 wide
-// with the template column): 16 keys across in a view 960 wide, 24 in one 1200 or 1366 wide
-// (module 3 of each block alone in the next row pair), 32 in one 1536 wide; its first key row
+// The MKP-192 takes the width class of its view, whose top right corner the strip's buttons
+// take (228 wide with the template column) above the keys: 16 keys across in a view 960 wide, 24
+// in one 1200 wide (module 3 of each block alone in the next row pair), 32 in one 1366 or 1536
+// wide; its first key row
 // stands clear of the information boxes in each, and no key reaches beyond the view's right edge.
 // The face reaches beyond it only where the information strip beside the boxes and the locator
 // picture does (846, and the strip's gap: the view then scrolls to it).
@@ -267,10 +257,11 @@ TEST_F(PanelFacesWindowTest, Mkp192TakesTheWidthClassOfItsView)
     Open("P192", "MKP-192");
     auto& editor = EditorOf<CMkp64Editor>("MKP-192");
     const auto place = [&](int entry) { return ToQRect(editor.GetButtons().GetButtonRect(entry)); };
-    for (const auto& [width, across] : {std::pair{960, 16}, {1200, 24}, {1366, 24}, {1536, 32}}) {
+    for (const auto& [width, across] : {std::pair{960, 16}, {1200, 24}, {1366, 32}, {1536, 32}}) {
         SCOPED_TRACE(width);
         ViewWidth(width);
         EXPECT_TRUE(SaveArtefact(Shown(), "mkp192_view_" + std::to_string(width) + ".png"));
+        ASSERT_EQ(View().verticalScrollBar()->maximum(), 0) << "the rows fit the view's height";
         int right = 0;
         for (int entry = 0; entry < 192; ++entry)
             right = std::max(right, place(entry).right() + 1);

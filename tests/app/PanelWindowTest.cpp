@@ -410,7 +410,8 @@ protected:
         return Frame().screen()->grabWindow(Frame().winId()).toImage().convertToFormat(QImage::Format_RGB32);
     }
     QRect ViewportInWindow() { return {View().viewport()->mapTo(&Frame(), QPoint()), View().viewport()->size()}; }
-    // The working view on the screen is what a paint of it draws now: nothing stale is shown.
+    // The working view on the screen is what a paint of it draws now: nothing stale is shown
+    // (but where the face's buttons stand over its corner, which the view does not paint).
     // A scroll bar that the view's edge cuts (a grid reaching beyond it, the view scrolling to
     // the rest) is drawn by the style a shade apart in a pixel of its antialiasing on the two
     // roads; a pixel or two there is no stale picture, anything else is.
@@ -427,10 +428,13 @@ protected:
             if (bar->isVisibleTo(&viewport) && !viewport.rect().contains(at))
                 cutBars.push_back(at);
         }
+        const QWidget* side = View().findChild<QWidget*>("StripSide");
+        const QRect buttons =
+            side && side->isVisible() ? QRect(viewport.mapFrom(&View(), side->pos()), side->size()) : QRect();
         int shades = 0;
         for (int y = 0; y < screen.height(); ++y) {
             for (int x = 0; x < screen.width(); ++x) {
-                if (screen.pixel(x, y) == painted.pixel(x, y))
+                if (screen.pixel(x, y) == painted.pixel(x, y) || buttons.contains(x, y))
                     continue;
                 const bool onCutBar = std::any_of(cutBars.begin(), cutBars.end(),
                                                   [x, y](const QRect& bar) { return bar.contains(x, y); });

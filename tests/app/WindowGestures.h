@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -114,14 +116,30 @@ inline void ClickDevicePopupButton(WindowInput& input, CWorkingView& view, CTsxD
     EXPECT_TRUE(popup.ClosedByAct()) << "the click on the popup's button";
 }
 
+// Where a part of a scroll bar is drawn, in its coordinates: an arrow (QStyle::SC_ScrollBarAddLine
+// or SubLine) or the trough beside the handle (SC_ScrollBarAddPage or SubPage).
+inline QRect ScrollBarPart(const QScrollBar& bar, QStyle::SubControl part)
+{
+    QStyleOptionSlider option;
+    option.initFrom(&bar);
+    option.orientation = bar.orientation();
+    option.minimum = bar.minimum();
+    option.maximum = bar.maximum();
+    option.sliderPosition = bar.sliderPosition();
+    option.sliderValue = bar.value();
+    option.pageStep = bar.pageStep();
+    option.singleStep = bar.singleStep();
+    return bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, part, &bar);
+}
+
 // The main window sized, at that height, so that the working view's client area (the scrolled
-// area and the side that a face's buttons stand in beside it) is that wide (a scroll bar that
+// area, over whose top right corner a face's buttons stand, or beside it their column) is that wide (a scroll bar that
 // comes or goes as it grows moves the edge again, hence a few tries); settle lets the window lay
 // itself out after each.
 inline void SizeForViewWidth(QWidget& frame, CWorkingView& view, int width, int height,
                              const std::function<void()>& settle)
 {
-    const auto shared = [&view] { return view.viewport()->width() + view.SideWidth(); };
+    const auto shared = [&view] { return view.viewport()->width() + (view.SideIsColumn() ? view.SideSize().width() : 0); };
     for (int attempt = 0; attempt < 3 && shared() != width; ++attempt) {
         frame.setGeometry(QRect(0, 0, frame.width() + width - shared(), height));
         settle();

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QPoint>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
 
@@ -65,6 +66,14 @@ public:
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QTest::keyClick(Window(), key, modifiers);
+        Settle();
+    }
+    // One notch of a wheel turned sideways (towards the right for a negative notch) at a point.
+    void WheelAcross(QPoint at, int notches)
+    {
+        QWheelEvent wheel(QPointF(at), QPointF(topLevel_.mapToGlobal(at)), QPoint(), QPoint(120 * notches, 0),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(Window(), &wheel);
         Settle();
     }
 

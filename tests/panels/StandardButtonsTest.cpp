@@ -268,47 +268,81 @@ TEST_F(StripWidgets, LeastUnitWidthIsTheFirstUnitAtWhichTheFaceStandsClear)
 }
 
 // Given a side, the strip puts its columns on the right there, from the side's top right corner
-// wherever the face is scrolled, and leaves the face its boxes: the free area runs to the face's
-// right edge less the gap, nothing of the strip stands over it, and the face needs no more width
-// than its boxes and its parts.
-TEST(StripBeside, TheColumnsOnTheRightStandInTheSideWhereverTheFaceIs)
+// wherever the face is scrolled; the side is as tall as they are. Where the face's band fits
+// beside the side (the least width with those columns in the face fits the view), the face is
+// the view's width and keeps clear of them as if they stood at its right edge, however wide the
+// face grows beyond; else it starts below the side, its free area runs to its right edge less
+// the gap, nothing of the strip stands over it, and it needs no more width than its boxes and its
+// parts.
+TEST(StripBeside, TheColumnsOnTheRightStandInTheSideAndTheFaceBesideOrBelowThem)
 {
     const struct {
         const char* model;
-        int sideWidth;
+        QSize side;
         int freeBottom;  // below the face's top
-    } cases[] = {{"MKP-72", 149, 124}, {"MKPDTA", 242, 118}, {"MKP-48", 321, 124}};
+        int leastInFace;
+        int freeRight;  // from the band's right edge: the template column ends it
+    } cases[] = {{"MKP-72", {149, 91}, 124, 311 + 144, 5},
+                 {"MKPDTA", {242, 91}, 118, 311 + 237, 5},
+                 {"MKP-48", {321, 91}, 124, 311 + 316, 223}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.model);
         QWidget face;
         QWidget side;
         CStandardButtons strip;
         const int mask = CModelNames::GetStripMask(c.model);
-        EXPECT_EQ(CStandardButtons::ComputeSideWidth(mask, CStandardButtons::BitmapSizes()), c.sideWidth);
+        EXPECT_EQ(CStandardButtons::ComputeSideWidth(mask, CStandardButtons::BitmapSizes()), c.side.width());
         strip.Create(mask, &face, &side);
         ASSERT_TRUE(strip.StandsBeside());
-        EXPECT_EQ(strip.SideWidth(), c.sideWidth);
-        for (const QRect at : {QRect(0, 0, 900, 600), QRect(-300, -40, 900, 600)}) {
-            const QRect free = strip.Layout(nullptr, at);
+        EXPECT_EQ(strip.SideWidth(), c.side.width());
+        EXPECT_EQ(strip.SideSize(), c.side);
+        const auto least = [&strip] { return strip.LeastWidth(); };
+        for (const QRect shown : {QRect(0, 0, 900, 600), QRect(-300, -40, 900, 600)}) {
+            // Room beside the side: the face is the view; its band keeps clear of the side's
+            // columns at the view's right edge, even where the face grows wider.
+            const QRect beside = strip.FitFace(shown, least);
+            EXPECT_FALSE(strip.FaceBelow());
+            EXPECT_EQ(beside, shown);
+            const QRect free = strip.Layout(nullptr, QRect(beside.topLeft(), QSize(1400, 600)));
             const QPushButton& ok = *strip.GetButton(K::kOk).Window();
             EXPECT_EQ(ok.parentWidget(), &side);
-            EXPECT_EQ(ok.geometry(), QRect(c.sideWidth - 5 - 60, 5, 60, 38));
-            EXPECT_EQ(strip.GetButton(K::kProgram).Window()->geometry(), QRect(c.sideWidth - 5 - 60 - 5 - 74, 48, 74, 38));
+            EXPECT_EQ(ok.geometry(), QRect(c.side.width() - 5 - 60, 5, 60, 38));
+            EXPECT_EQ(strip.GetButton(K::kProgram).Window()->geometry(),
+                      QRect(c.side.width() - 5 - 60 - 5 - 74, 48, 74, 38));
             EXPECT_FALSE(ok.isHidden());
             EXPECT_EQ(strip.GetButton(K::kDeviceName).Window()->parentWidget(), &face);
-            EXPECT_EQ(strip.GetButton(K::kDeviceName).Window()->geometry(), QRect(at.topLeft() + QPoint(5, 5), QSize(301, 26)));
-            EXPECT_EQ(free, Edges(at.x() + 306, at.y() + 5, at.x() + 900 - 5, at.y() + c.freeBottom));
-            EXPECT_FALSE(strip.Plan(at).Covers(QRect(at.x() + 320, at.y(), 580, 130))) << "nothing of the strip over the face";
+            EXPECT_EQ(strip.GetButton(K::kDeviceName).Window()->geometry(), QRect(shown.topLeft() + QPoint(5, 5), QSize(301, 26)));
+            EXPECT_EQ(free.x() + free.width(), shown.x() + 900 - c.freeRight) << "the band's, not the face's, edge";
+            EXPECT_TRUE(strip.Plan(beside).Covers(QRect(shown.x() + 900 - c.side.width(), shown.y(), 10, 10)));
+            // No room: the face starts below the side and is as wide as its boxes ask.
+            const QRect narrow(shown.topLeft(), QSize(c.leastInFace - 1, 600));
+            const QRect below = strip.FitFace(narrow, least);
+            EXPECT_TRUE(strip.FaceBelow());
+            EXPECT_EQ(below, QRect(shown.x(), shown.y() + c.side.height(), std::max(narrow.width(), 311), 600 - c.side.height()));
+            EXPECT_EQ(strip.Layout(nullptr, below),
+                      Edges(below.x() + 306, below.y() + 5, below.x() + below.width() - 5, below.y() + c.freeBottom));
+            EXPECT_EQ(ok.geometry(), QRect(c.side.width() - 5 - 60, 5, 60, 38)) << "the side stays in its corner";
+            EXPECT_FALSE(strip.Plan(below).Covers(QRect(below.x() + 320, below.y(), below.width() - 320, 130)));
+            EXPECT_EQ(strip.LeastWidth({QRect(316, 5, 500, 20)}), 816 + 5);
+            EXPECT_EQ(strip.FitFace(QRect(shown.topLeft(), QSize(c.leastInFace, 600)), least).width(), c.leastInFace)
+                << "the least width that leaves the band beside the side";
+            EXPECT_FALSE(strip.FaceBelow());
         }
-        EXPECT_EQ(strip.LeastWidth(), 306 + 5);
-        EXPECT_EQ(strip.LeastWidth({QRect(316, 5, 500, 20)}), 816 + 5);
         // Without a side, as before: the columns stand in the face from its right edge.
         CStandardButtons inFace;
         inFace.Create(mask, &face);
         EXPECT_EQ(inFace.SideWidth(), 0);
+        EXPECT_EQ(inFace.SideSize(), QSize());
         inFace.Layout(nullptr, QRect(0, 0, 900, 600));
         EXPECT_EQ(inFace.GetButton(K::kOk).Window()->geometry(), QRect(900 - 5 - 60, 5, 60, 38));
     }
+    // The template box under the template column makes the side taller, while a name is set.
+    CStandardButtons strip;
+    QWidget face;
+    QWidget side;
+    strip.Create(CModelNames::GetStripMask("MKP-48"), &face, &side);
+    strip.SetTemplateName("P48 B");
+    EXPECT_EQ(strip.SideSize(), QSize(321, 91 + 27 + 5));
 }
 
 TEST_F(StripWidgets, BoxesAndModes)

@@ -290,13 +290,14 @@ void CWorkingView::OnDraw(QPainter& painter)
     // editor, or none, is drawn.
     if (editor != sideOwner_) {
         sideOwner_ = editor;
-        sideAsked_ = 0;
+        sideAsked_ = QSize();
+        column_ = false;
     }
     if (editor)
         editor->DrawPanel(painter, *this);
     else if (!row)
         DrawFrame(painter);
-    ApplySideWidth();
+    ApplySide();
     ApplyFunctionPaneRule(row ? row->functionPane : CModelNames::FunctionPane::Hide);
     ActivateDocumentView();
 }
@@ -327,25 +328,51 @@ void CWorkingView::ApplyFunctionPaneRule(CModelNames::FunctionPane rule)
     }
 }
 
-void CWorkingView::ApplySideWidth()
+void CWorkingView::ApplySide()
 {
-    if (sideAsked_ == sideWidth_)
-        return;
-    sideWidth_ = sideAsked_;
-    setViewportMargins(0, 0, sideWidth_, 0);
-    PlaceSide();
-    side_->setVisible(sideWidth_ > 0);
+    const bool shown = sideAsked_.width() > 0 && sideAsked_.height() > 0;
+    // A face that scrolls down under the corner takes the column until the view's size changes
+    // (it is asked again then): so the two never take turns.
+    if (!shown)
+        column_ = false;
+    else if (!column_ && verticalScrollBar()->maximum() > 0) {
+        column_ = true;
+        columnChosenAt_ = size();
+    }
+    ApplyColumn();
+    if (shown)
+        PlaceSide();
+    side_->setVisible(shown);
+}
+
+void CWorkingView::ApplyColumn()
+{
+    const int right = column_ ? sideAsked_.width() : 0;
+    if (viewportMargins().right() != right)
+        setViewportMargins(0, 0, right, 0);
 }
 
 void CWorkingView::PlaceSide()
 {
+    // In the window's corner, over it: the face takes the whole width beneath the buttons; or
+    // beside it as a column.
     const QRect window = viewport()->geometry();
-    side_->setGeometry(window.x() + window.width(), window.y(), sideWidth_, window.height());
+    const QRect place = column_ ? QRect(window.x() + window.width(), window.y(), sideAsked_.width(), window.height())
+                                : QRect(window.x() + window.width() - sideAsked_.width(), window.y(),
+                                        sideAsked_.width(), sideAsked_.height());
+    if (side_->geometry() != place)
+        side_->setGeometry(place);
+    side_->raise();
 }
 
 void CWorkingView::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
+    if (column_ && size() != columnChosenAt_) {
+        column_ = false;
+        ApplyColumn();
+        viewport()->update();
+    }
     PlaceSide();
 }
 

@@ -100,9 +100,11 @@ public:
     // --- CEditorHost ---
     QWidget* HostWidget() override { return viewport(); }
     QWidget* SideWidget() override { return side_; }
-    void KeepSideWidth(int width) override { sideAsked_ = width; }
-    // The width the side takes from the view now (0 while no face asks for it).
-    int SideWidth() const { return sideWidth_; }
+    void KeepSide(int width, int height) override { sideAsked_ = QSize(width, height); }
+    bool SideIsColumn() const override { return column_; }
+    // The room the side takes in the window's top right corner now (empty while no face asks
+    // for it).
+    QSize SideSize() const { return side_->isVisible() ? side_->size() : QSize(); }
     void InvalidateRect(const QRect& area) override;
     void SetCurrentDevice(int typeCode, const std::string& deviceName) override;
     CAuxGridTable* GetAuxGrid(AuxGrid grid, int loadMode) override;
@@ -163,8 +165,9 @@ private:
     void HideOtherEditors(const CHostedEditor* drawn);
     void ApplyFunctionPaneRule(CModelNames::FunctionPane rule);
     void DrawFrame(QPainter& painter);
-    // The side takes the width the drawn face asked for, beside the window on its right.
-    void ApplySideWidth();
+    // The side takes the size the drawn face asked for, over the window's top right corner.
+    void ApplySide();
+    void ApplyColumn();
     void PlaceSide();
     void PlaceProgramStatus();
     void SelectDeviceAt(QPoint point);
@@ -194,6 +197,8 @@ private:
     bool initialised_ = false;
     QWidget* side_ = nullptr;
     const CHostedEditor* sideOwner_ = nullptr;
-    int sideAsked_ = 0;
-    int sideWidth_ = 0;
+    QSize sideAsked_;
+    // The side stands as a column for the face drawn, chosen at this size of the view.
+    bool column_ = false;
+    QSize columnChosenAt_;
 };

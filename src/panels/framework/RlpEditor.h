@@ -356,11 +356,15 @@ public:
     // For a family's DrawPanel: the strip shows the device's name and model and is laid out
     // around the face; returns the free area between its columns.
     QRect LayoutStandardButtons(const QRect& face);
-    // The face rectangle, widened where it is narrower than the least width at which the strip's
-    // columns on the right stand clear of its information boxes and of the parts given (what
-    // the family draws beside the strip, at a place that does not follow the width, for a face
-    // at (0, 0)); the rectangle as it is for an editor without a strip.
-    QRect WidenForStrip(const QRect& face, const std::vector<QRect>& parts = {}) const;
+    // The view keeps the strip's side, in its top right corner, for the face drawn.
+    void KeepStripSide();
+    // The face rectangle for the view's rectangle as scrolled (CStandardButtons::FitFace): widened
+    // where it is narrower than the least width at which the strip's columns on the right stand
+    // clear of its information boxes and of the parts given (what the family draws beside the
+    // strip, at a place that does not follow the width, for a face at (0, 0)), and below the
+    // strip's side where its band finds no room beside it; the rectangle as it is for an editor
+    // without a strip.
+    QRect WidenForStrip(const QRect& face, const std::vector<QRect>& parts = {});
     // The strip of the screen face; null for an editor without a view.
     CStandardButtons* GetStrip();
     const CStandardButtons* GetStrip() const;

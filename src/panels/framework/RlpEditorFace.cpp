@@ -49,6 +49,7 @@ void CRlpEditor::SetParentView(CEditorHost* view)
         if (view_ != nullptr)
             view_->OnStripButtonDblClk(id);
     };
+    strip.SideIsColumn = [this] { return view_ != nullptr && view_->SideIsColumn(); };
 }
 
 CStandardButtons* CRlpEditor::GetStrip()
@@ -104,17 +105,24 @@ QRect CRlpEditor::LayoutStandardButtons(const QRect& face)
         return face;
     face_->Strip.SetDeviceName(GetDeviceName());
     face_->Strip.SetDeviceType(StripDeviceType());
-    view_->KeepSideWidth(face_->Strip.SideWidth());
+    KeepStripSide();
     return face_->Strip.Layout(nullptr, face);
 }
 
-QRect CRlpEditor::WidenForStrip(const QRect& face, const std::vector<QRect>& parts) const
+void CRlpEditor::KeepStripSide()
+{
+    if (!face_ || view_ == nullptr)
+        return;
+    const QSize side = face_->Strip.SideSize();
+    view_->KeepSide(side.width(), side.height());
+}
+
+QRect CRlpEditor::WidenForStrip(const QRect& face, const std::vector<QRect>& parts)
 {
     if (!face_)
         return face;
-    QRect widened = face;
-    widened.setWidth(std::max(face.width(), face_->Strip.LeastWidth(parts)));
-    return widened;
+    CStandardButtons& strip = face_->Strip;
+    return strip.FitFace(face, [&strip, &parts] { return strip.LeastWidth(parts); });
 }
 
 void CRlpEditor::SetTemplateName(const std::string& name)

@@ -132,7 +132,7 @@ bool CStandardButtons::Placement::Covers(const QRect& area) const
     for (int k = 0; k < kButtonCount; ++k)
         if (visible[k] && rects[k].intersects(area))
             return true;
-    return false;
+    return side.intersects(area);
 }
 
 QRect CStandardButtons::Placement::EndedBeforeRightButtons(const QRect& area) const
@@ -141,11 +141,13 @@ QRect CStandardButtons::Placement::EndedBeforeRightButtons(const QRect& area) co
     for (int k = 0; k < kButtonCount; ++k)
         if (visible[k] && OnTheRight(k) && !rects[k].isEmpty() && ShareRows(rects[k], area))
             right = std::min(right, rects[k].x() - kGap);
+    if (!side.isEmpty() && ShareRows(side, area))
+        right = std::min(right, side.x());
     return FromEdges(area.x(), area.y(), std::max(area.x(), right), area.y() + area.height());
 }
 
 int CStandardButtons::ComputeLeastWidth(int mask, bool hasTemplateName, const std::array<QSize, kButtonCount>& sizes,
-                                        const std::vector<QRect>& parts, bool beside)
+                                        const std::vector<QRect>& parts, bool beside, QSize side)
 {
     const Placement p = ComputeLayout(QRect(0, 0, kUnboundedWidth, 0), mask, hasTemplateName, sizes);
     if (beside) {
@@ -162,7 +164,11 @@ int CStandardButtons::ComputeLeastWidth(int mask, bool hasTemplateName, const st
     for (int k = 0; k < kButtonCount; ++k)
         if (p.visible[k] && !OnTheRight(k))
             standing.push_back(p.rects[k]);
-    int least = 0;
+    int least = side.width();
+    const QRect band(0, 0, kUnboundedWidth, side.height());
+    for (const QRect& part : standing)
+        if (!side.isEmpty() && !part.isEmpty() && ShareRows(band, part))
+            least = std::max(least, part.x() + part.width() + side.width());
     for (int k = 0; k < kButtonCount; ++k) {
         if (!p.visible[k] || !OnTheRight(k) || p.rects[k].isEmpty())
             continue;
@@ -183,6 +189,17 @@ int CStandardButtons::ComputeSideWidth(int mask, const std::array<QSize, kButton
         if (OnTheRight(k) && (mask & kMaskBits[k]) != 0)
             left = std::min(left, p.rects[k].x());
     return left == kUnboundedWidth ? 0 : kUnboundedWidth - left + kGap;
+}
+
+QSize CStandardButtons::ComputeSideSize(int mask, bool hasTemplateName, const std::array<QSize, kButtonCount>& sizes)
+{
+    const int width = ComputeSideWidth(mask, sizes);
+    const Placement p = ComputeLayout(QRect(0, 0, width, 0), mask, hasTemplateName, sizes);
+    int bottom = 0;
+    for (int k = 0; k < kButtonCount; ++k)
+        if (OnTheRight(k) && p.visible[k])
+            bottom = std::max(bottom, p.rects[k].y() + p.rects[k].height() + kGap);
+    return width > 0 ? QSize(width, bottom) : QSize();
 }
 
 void CStandardButtons::Create(int mask, QWidget* parent, QWidget* side)
@@ -223,8 +240,14 @@ std::array<QSize, CStandardButtons::kButtonCount> CStandardButtons::Sizes() cons
 
 CStandardButtons::Placement CStandardButtons::Plan(const QRect& face) const
 {
+    if (beside_ && !below_ && bandWidth_ > 0) {
+        // Whatever width the face takes beyond its band, the side stands at the band's edge.
+        return PlanBeside(QRect(face.x(), face.y(), bandWidth_, face.height()));
+    }
+    if (beside_ && !below_)
+        return PlanBeside(face);
     Placement p = ComputeLayout(face, mask_, !templateName_.empty(), Sizes());
-    if (beside_) {
+    if (FaceBelow()) {
         for (int k = 0; k < kButtonCount; ++k)
             if (OnTheRight(k))
                 p.visible[k] = false;
@@ -233,14 +256,47 @@ CStandardButtons::Placement CStandardButtons::Plan(const QRect& face) const
     return p;
 }
 
+CStandardButtons::Placement CStandardButtons::PlanBeside(const QRect& band) const
+{
+    Placement p = ComputeLayout(band, mask_, !templateName_.empty(), Sizes());
+    const QSize side = SideSize();
+    p.side = QRect(band.x() + band.width() - side.width(), band.y(), side.width(), side.height());
+    return p;
+}
+
 int CStandardButtons::SideWidth() const
 {
     return beside_ ? ComputeSideWidth(mask_, Sizes()) : 0;
 }
 
+QSize CStandardButtons::SideSize() const
+{
+    return beside_ ? ComputeSideSize(mask_, !templateName_.empty(), Sizes()) : QSize();
+}
+
 int CStandardButtons::LeastWidth(const std::vector<QRect>& parts) const
 {
-    return ComputeLeastWidth(mask_, !templateName_.empty(), Sizes(), parts, beside_);
+    return ComputeLeastWidth(mask_, !templateName_.empty(), Sizes(), parts, FaceBelow(),
+                             beside_ && !below_ ? SideSize() : QSize());
+}
+
+QRect CStandardButtons::FitFace(const QRect& shown, const std::function<int()>& leastWidth)
+{
+    // Beside a column the face has the window to itself, from its top.
+    const bool column = beside_ && SideIsColumn && SideIsColumn();
+    below_ = column;
+    bandWidth_ = 0;
+    QRect face = shown;
+    int least = leastWidth();
+    if (beside_ && !column && least > shown.width()) {
+        below_ = true;
+        least = leastWidth();
+        face.setTop(shown.top() + SideSize().height());
+    }
+    face.setWidth(std::max(shown.width(), least));
+    if (beside_ && !below_)
+        bandWidth_ = face.width();
+    return face;
 }
 
 int CStandardButtons::LeastUnitWidth(int units, const FaceClear& clear) const

@@ -20,10 +20,15 @@ class QWidget;
 //
 // The editor base owns one strip and creates its windows once (Create, with the model's mask
 // from CModelNames::GetStripMask); every repaint lays it out around the panel face (Layout).
-// Where the view keeps a room beside its scrolled area (a side), the buttons of the columns on
-// the right (OK, Cancel, Logical/Physical, Program, the template column and the custom-status
-// toggles) stand there, in sight whatever is scrolled, as a dialog keeps its buttons; the face
-// then holds only the information boxes and scrolls in what is left.
+// Where the view keeps a room in its top right corner that does not scroll (a side), the buttons
+// of the columns on the right (OK, Cancel, Logical/Physical, Program, the template column and the
+// custom-status toggles) stand there, in sight whatever is scrolled, as a dialog keeps its
+// buttons. The side is no taller than those buttons, and the face takes the rest of the view:
+// where the face's band level with them fits beside them, the face keeps that band clear of them
+// as if they stood at its right edge (FitFace); where it does not, the whole face stands below
+// them. Beneath the side the face runs the view's whole width either way. Beside a face that
+// scrolls down, whose rows would pass under the side, the view makes the side a column instead
+// (SideIsColumn), and the face takes what it leaves.
 // Button k has the id 98800 + k; a click reaches OnCommand with 33264 + k (the id modulo
 // 65536), a right click OnRightClick and a double click OnDoubleClick with the id.
 // User-interface thread only once the windows exist.
@@ -67,6 +72,9 @@ public:
         std::array<bool, kButtonCount> visible{};
         // The area between the information column and the button columns.
         QRect free;
+        // Where the columns on the right stand in a side of their own over the face's band: the
+        // side's whole rectangle, which hides what is under it between the buttons too.
+        QRect side;
 
         // Whether a shown button stands on the area.
         bool Covers(const QRect& area) const;
@@ -81,11 +89,16 @@ public:
     // their rows (rectangles that keep their place whatever the face's width, for a face at
     // (0, 0)): only those columns move with the face's right edge. With those columns beside the
     // face, the width at which the information boxes and the parts end the strip's gap inside it.
+    // With a side of that size over the face's top right corner, the parts and boxes in its rows
+    // also end where it begins.
     static int ComputeLeastWidth(int mask, bool hasTemplateName, const std::array<QSize, kButtonCount>& sizes,
-                                 const std::vector<QRect>& parts, bool beside = false);
+                                 const std::vector<QRect>& parts, bool beside = false, QSize side = {});
     // The width the columns on the right take beside a face, with the strip's gap on each side;
     // 0 when the mask shows none of them.
     static int ComputeSideWidth(int mask, const std::array<QSize, kButtonCount>& sizes);
+    // The room the shown columns on the right take in the face's top right corner, the strip's
+    // gap around them: as wide as ComputeSideWidth, as tall as their lowest shown button.
+    static QSize ComputeSideSize(int mask, bool hasTemplateName, const std::array<QSize, kButtonCount>& sizes);
     // Whether button k stands in the columns on the right.
     static bool OnTheRight(int k) { return k <= kDestStatus; }
 
@@ -99,11 +112,26 @@ public:
     QRect Layout(QPainter* dc, const QRect& face);
     void HideAll();
     // Where Layout would put the buttons of the face for the face rectangle, the windows left
-    // alone; the columns on the right count as hidden when they stand beside the face.
+    // alone. With a side, the columns on the right are planned at the right edge of the band
+    // FitFace gave the face (where they stand in the side while the face is unscrolled), so that
+    // the face keeps clear of them; they count as hidden while the face stands below them.
     Placement Plan(const QRect& face) const;
     // The width the side takes for this strip's mask; 0 when the buttons stand in the face.
     int SideWidth() const;
+    // The side's size for this strip's mask and template name; empty when the buttons stand in
+    // the face.
+    QSize SideSize() const;
     bool StandsBeside() const { return beside_; }
+    // Whether the face leaves the side's rows to it: it stands below the side (FitFace found no
+    // room for its band beside it), or beside the side's column.
+    bool FaceBelow() const { return beside_ && below_; }
+    // The face's rectangle for the view's rectangle as it is scrolled (`shown`): as wide as the
+    // view, or as `leastWidth` asks where that is wider (the view then scrolls across). With a
+    // side, the face's band level with the side stays beside it, and clear of it, where the least
+    // width with the columns on the right in the face fits the view; else the face starts below
+    // the side and takes the least width it needs there. `leastWidth` is asked in the mode it is
+    // answered for (LeastWidth and LeastUnitWidth follow it).
+    QRect FitFace(const QRect& shown, const std::function<int()>& leastWidth);
     // ComputeLeastWidth for this strip's mask, template name and pictures.
     int LeastWidth(const std::vector<QRect>& parts = {}) const;
     // The least width of a face that grows with its unit (a face `units` units across), from
@@ -135,12 +163,18 @@ public:
     const std::string& GetDeviceType() const { return deviceType_; }
     const std::string& GetDefaultDestination() const { return defaultDestination_; }
 
+    // Whether the side stands as a column beside the face (FitFace then leaves the face at the
+    // top, as wide as the view's window); unset: in the corner.
+    std::function<bool()> SideIsColumn;
+
     std::function<void(int command)> OnCommand;
     std::function<void(int id)> OnRightClick;
     std::function<void(int id)> OnDoubleClick;
 
 private:
     std::array<QSize, kButtonCount> Sizes() const;
+    // The placement on a band whose right edge the side stands at.
+    Placement PlanBeside(const QRect& band) const;
 
     std::array<CMCPButton, kButtonCount> buttons_;
     int mask_ = 0;
@@ -151,4 +185,7 @@ private:
     std::string description_;
     QRect destinationRect_;
     bool beside_ = false;
+    bool below_ = false;
+    // The width of the face's band beside the side, as FitFace chose it; 0 while it chooses.
+    int bandWidth_ = 0;
 };

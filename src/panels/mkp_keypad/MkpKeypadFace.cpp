@@ -115,7 +115,7 @@ void CMkpKeypadEditor::DrawPanel(QPainter& dc, CEditorHost& view)
             strip->SetDeviceName(GetDeviceName());
         if (strip->GetDeviceType() != model_->title)
             strip->SetDeviceType(model_->title);
-        view.KeepSideWidth(strip->SideWidth());
+        KeepStripSide();
         face = strip->Layout(nullptr, client);
     }
     MkpKeypadGeometry geometry = ComputeMkpKeypadGeometry(*model_, client.width(), face.y() + face.height());

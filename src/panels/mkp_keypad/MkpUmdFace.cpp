@@ -172,14 +172,15 @@ void CMkpUmdEditor::DrawPanel(QPainter& dc, CEditorHost& view)
     QWidget* window = view.HostWidget();
     const QRect shown = FaceClientRect(dc, view);
     QRect client = shown.translated(-view.ScrollPosition());
-    client.setWidth(std::max(client.width(), LeastFaceWidth()));
+    if (CStandardButtons* strip = GetStrip())
+        client = strip->FitFace(client, [this] { return LeastFaceWidth(); });
     // One cell of the display row a click of an arrow.
     const int cell = std::max(ComputeFaceRows(client).displayRow.width() / kCells, 1);
     view.SetScrollSizes(QSize(client.width(), shown.height()), QSize(cell, cell));
     const QRegion exposed = Exposed(dc);
     CStandardButtons* strip = GetStrip();
     if (strip && (exposed.isEmpty() || exposed.boundingRect().contains(shown))) {
-        view.KeepSideWidth(strip->SideWidth());
+        KeepStripSide();
         strip->Layout(nullptr, client);
         const bool captionsChanged =
             strip->GetDeviceName() != GetDeviceName() || strip->GetDeviceType() != model_->title;

@@ -42,7 +42,10 @@ void CMkpLevelKeyEditor::DrawPanel(QPainter& dc, CEditorHost& view)
     // The face from the view's scrolled origin, drawn to the view's size but never narrower than
     // its least width: a narrower view scrolls sideways over it, a key a click of an arrow.
     QRect client = shown.translated(-view.ScrollPosition());
-    client.setWidth(std::max(client.width(), LeastFaceWidth(dc.fontMetrics())));
+    if (CStandardButtons* strip = GetStrip()) {
+        const QFontMetrics metrics = dc.fontMetrics();
+        client = strip->FitFace(client, [this, &metrics] { return LeastFaceWidth(metrics); });
+    }
     const QRect free = LayoutStandardButtons(client);
     ShowDefaultDestination();
 
@@ -127,8 +130,8 @@ int CMkpLevelKeyEditor::LeastFaceWidth(const QFontMetrics& metrics) const
     const auto clear = [this, strip, leastBox](const QRect& face, const CStandardButtons::Placement& placed) {
         const QRect info = PlaceTopAreas(face, placed).infoBox;
         const bool inFace = strip->LeastWidth({info}) <= face.width();
-        // With the buttons beside the face nothing ends the box: it must fit the face, whole.
-        if (strip->StandsBeside())
+        // With the face below the buttons nothing ends the box: it must fit the face, whole.
+        if (strip->FaceBelow())
             return info.width() >= leastBox && inFace;
         return model_->faceDestinationArea ? info.width() >= leastBox : inFace;
     };

@@ -147,8 +147,6 @@ void CMkpTemplateEditor::DrawPanel(QPainter& dc, CEditorHost& view)
     ShowDefaultDestination();
 
     const int s = client.width() / kKeySizesAcross;
-    const QSize step(std::max(s, 1), std::max(s, 1));
-    view.SetScrollSizes(QSize(client.width(), shown.height()), step);
     const int top = free.y() + free.height() + kTemplateKeysBelowStrip;
     faceRect_ = QRect(client.x(), top, kKeySizesAcross * s, 2 * s);
     CButtonList& keys = GetButtons();
@@ -171,11 +169,12 @@ void CMkpTemplateEditor::DrawPanel(QPainter& dc, CEditorHost& view)
     if (sourceGrid_ != nullptr)
         sourceGrid_->SetPlacement({gridRect_.x(), gridRect_.y(), gridRect_.width(), gridRect_.height()});
     // A face narrower than its grid (which the view shows no narrower than its columns): the
-    // view scrolls sideways to the grid's edge too.
+    // view scrolls sideways to the grid's edge too. The range is set once: a narrower one set
+    // first would pull the view's scroll back to it at every paint.
     const int gridWidth = std::max(gridRect_.width(), view.GridColumnsWidth(model_->grid));
     const int reach = gridRect_.x() + gridWidth + kGridMargin - client.x();
-    if (reach > client.width())
-        view.SetScrollSizes(QSize(reach, shown.height()), step);
+    const QSize step(std::max(s, 1), std::max(s, 1));
+    view.SetScrollSizes(QSize(std::max(client.width(), reach), shown.height()), step);
 }
 
 void CMkpTemplateEditor::SplitNameForKey(int kind, int device, std::string& upper, std::string& lower) const

@@ -168,9 +168,12 @@ void CVdpEditor::DrawPanel(QPainter& dc, CEditorHost& view)
     if (const CStandardButtons* strip = GetStrip()) {
         // The parts keep their place whatever the width: measured on a face at (0, 0).
         const QRect measured(QPoint(), face.size());
+        const int bandHeight = face.height();
         face = WidenForStrip(face, ComputeFaceLayout(client, letter, measured, strip->Plan(measured).free,
                                                      GetVdpModel(), leastWidths)
                                        .BesideStrip());
+        // Below the strip's side the band keeps its height.
+        face.setHeight(bandHeight);
     }
     const QRect free = LayoutStandardButtons(face);
     layout_ = ComputeFaceLayout(client, letter, face, free, GetVdpModel(), leastWidths);

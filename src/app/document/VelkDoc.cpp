@@ -195,6 +195,8 @@ CVelkDoc::CVelkDoc(CDocumentParts parts)
     // The restored document replaces the open one in its own folder: there is nothing left to
     // save first.
     restore_.SetOpenDocument([this](const std::string& path) { return OnOpenDocument(path) != 0; });
+    safetyCopy_.SetKeepDamagedStore(
+        [this](const std::string& root) { return datedBackups_.KeepDamagedStoreInRecoveryBackup(root); });
     safetyCopy_.SetCheckDocument([](const std::string& bytes) {
         size_t storeSection = 0;
         return CheckFile(bytes, storeSection);

@@ -117,8 +117,8 @@ OpenQuestions::CopyDocumentOffer OpenQuestions::OfferCopyDocument(const std::str
     // goes with it).
     std::string problemOfStore;
     const bool passes = safetyCopy_.StorePassesChecks(folder, problemOfStore);
-    if (SafetyCopyFolder::StoreHoldsFiles(folder) && !(passes ? backups_.KeepFolderInRecoveryBackup(folder, false)
-                                            : backups_.KeepDamagedStoreInRecoveryBackup(folder)))
+    if (SafetyCopyFolder::StoreHoldsFiles(folder) &&
+        !(passes ? backups_.KeepFolderInRecoveryBackup(folder, false) : backups_.KeepDamagedStoreInRecoveryBackup(folder)))
         return CopyDocumentOffer::Declined;
     return safetyCopy_.PutBackDocument(folder, path) ? CopyDocumentOffer::PutBack : CopyDocumentOffer::Declined;
 }
@@ -143,7 +143,8 @@ bool OpenQuestions::OfferLastSave(const std::string& path, const std::string& fo
     const std::string copyWritten = WrittenOn(LocalPath(copy) / data);
     const std::string found = passes ? std::string() : Format(" and fails its checks (%s)", problem.c_str());
     // A store folder that holds no files has nothing to keep, and is not promised to be kept.
-    const char* kept = SafetyCopyFolder::StoreHoldsFiles(folder) ? "; the datastore there now is kept in a recovery backup first" : "";
+    const char* kept =
+        SafetyCopyFolder::StoreHoldsFiles(folder) ? "; the datastore there now is kept in a recovery backup first" : "";
     const std::string text = Format(
         "The datastore in %s%s was changed since it was last closed%s. Its safety copy %s%s holds the configuration "
         "of another save. Yes puts the safety copy's save back%s. No keeps the datastore as it is; the safety copy's "

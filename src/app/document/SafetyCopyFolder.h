@@ -90,7 +90,8 @@ public:
     CopyRemake MakeCopyAnew(const std::string& root, const DocumentFile& document);
     // The store under root is kept beside a safety copy of another save that no seal vouches
     // for: a revert of it to that copy (a close without saving) goes only where the guard finds
-    // the store's save whole elsewhere. A commit of the root ends it.
+    // the store's save whole elsewhere, and, where the store fails its checks, once it is kept as
+    // it is (SetKeepDamagedStore). A commit of the root ends it.
     void KeepBesideUnvouchedCopy(const std::string& root) { unvouchedRoot_ = root; }
     // Whether the store folder in root holds any file.
     static bool StoreHoldsFiles(const std::string& root);

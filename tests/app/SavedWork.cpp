@@ -164,10 +164,12 @@ fs::path NewestRecovery(const fs::path& backups)
     return all.empty() ? fs::path() : all.front();
 }
 
-void MenuBackup(SavedWorkTest&, CVelkDoc& doc, const std::string&)
+void MenuBackup(SavedWorkTest& t, CVelkDoc& doc, const std::string&)
 {
+    // The command is there only while its row is active.
+    t.app.Settings.BackupEvents[CSettingsValues::kBackupOnMenu].Active = "1";
     test::Prompts().AnswerMessage(IDOK);
-    doc.BackupDataStore(StoreBackups::kBackupOpenStore, {}, CSettingsValues::kBackupOnMenu);
+    doc.BackupOnEvent(CSettingsValues::kBackupOnMenu);
 }
 
 namespace {

@@ -307,6 +307,84 @@ TEST_F(SavedWorkTest, TheQuestionAfterAnAbruptEndLooksAtTheStoreAndEveryCloseSea
     sessionBackups.clear();
 }
 
+// The document file missing, and the store beside the sealed copy one of an older save: the
+// put-back of the copy's document keeps the store in a recovery backup, and Yes to the question
+// that follows puts the copy's save back without keeping the same store a second time. The one
+// backup holds the store as it was found.
+TEST_F(SavedWorkTest, APutBackDocumentBesideAChangedStoreKeepsTheStoreInOneBackup)
+{
+    MakeLastSave(Folder("older"), [](SavedWorkTest&, CVelkDoc& doc) { Become(doc, kOther); });
+    const fs::path folder = Folder("put-back");
+    MakeLastSave(folder);
+    fs::remove(folder / "plant.vlk");
+    PutStoreFiles(Folder("older") / "velkdatastore_copy", folder / "velkdatastore");
+    const std::optional<std::string> found = StoreBytes(folder / "velkdatastore");
+    sessionBackups = folder.string() + "-backups";
+    std::string messages;
+    EXPECT_EQ(NextSession(folder, messages), "the last save") << messages;
+    const std::vector<fs::path> backups = BackupFoldersIn(sessionBackups);
+    ASSERT_EQ(backups.size(), 1u) << messages;
+    EXPECT_TRUE(StoreBytes(backups.front() / "velkdatastore") == found);
+    sessionBackups.clear();
+}
+
+// A store that fails its checks kept at the open (No) beside the safety copy of the last save,
+// which no seal vouches for then: the document counts as modified, and a close without saving puts
+// the copy back only where that destroys nothing kept nowhere else. Closed as it was opened, the
+// store is first kept as it is in a backup named damaged; edited (so that it passes its checks
+// and holds edits found nowhere else), the revert is not done, that is said, and the next open
+// asks again, its Yes keeping the edited store before the last save comes back.
+TEST_F(SavedWorkTest, ACloseRevertsToACopyNoSealVouchesForOnlyOnceTheStoreItReplacesIsKept)
+{
+    for (const bool edited : {false, true}) {
+        SCOPED_TRACE(edited ? "edited" : "as opened");
+        const fs::path folder = Folder(edited ? "unvouched-edited" : "unvouched");
+        MakeLastSave(folder);
+        FlipAByte(folder / "velkdatastore");
+        const std::optional<std::string> damaged = StoreBytes(folder / "velkdatastore");
+        sessionBackups = folder.string() + "-backups";
+        test::Prompts().Reset();
+        test::Prompts().AnswerMessage(IDNO);  // the store kept as it is
+        for (int i = 0; i < 4; ++i)
+            test::Prompts().AnswerMessage(IDOK);  // the backup made, the damaged configuration read
+        auto doc = NewDocument();
+        app.Settings.BackupDirectory = sessionBackups;
+        ASSERT_TRUE(doc->FileOpen(DocIn(folder)));
+        EXPECT_TRUE(doc->IsModified());
+        if (edited)
+            Become(*doc, kNew);
+        test::Prompts().Reset();
+        test::Prompts().AnswerMessage(IDNO);  // "Save changes?"
+        test::Prompts().AnswerMessage(IDOK);
+        EXPECT_TRUE(doc->CloseDocument());
+        std::string said;
+        for (const std::string& text : test::Prompts().Texts())
+            said += text + "\n";
+        test::Prompts().Reset();
+        const std::optional<std::string> left = StoreBytes(folder / "velkdatastore");
+        std::string messages;
+        EXPECT_EQ(NextSession(folder, messages), "the last save") << messages;
+        const std::vector<fs::path> backups = BackupFoldersIn(sessionBackups);
+        const auto kept = [&backups](const std::optional<std::string>& store) {
+            return std::any_of(backups.begin(), backups.end(),
+                               [&store](const fs::path& b) { return StoreBytes(b / "velkdatastore") == store; });
+        };
+        if (edited) {
+            EXPECT_NE(said.find("Putting the datastore back to its safety copy was not done"), std::string::npos)
+                << said;
+            EXPECT_TRUE(left != damaged && left != StoreBytes(folder / "velkdatastore_copy")) << "edits dropped";
+            EXPECT_NE(messages.find("Program terminated abruptly"), std::string::npos) << messages;
+            EXPECT_TRUE(kept(left)) << "the edited store is kept nowhere";
+        } else {
+            EXPECT_TRUE(backups.size() == 2 && backups.back().filename().string().ends_with("__AUTOSAVE_DAMAGED"))
+                << said;
+            EXPECT_TRUE(kept(damaged)) << said;
+            EXPECT_EQ(messages, "");
+        }
+    }
+    sessionBackups.clear();
+}
+
 // A restore cut after the folder it set aside was removed, while what it restored was still
 // under its working name (a power loss that undid the moves out of it): the next open takes the
 // restored files out before the working folder goes, and opens them.

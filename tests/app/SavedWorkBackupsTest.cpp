@@ -77,7 +77,7 @@ TEST_F(SavedWorkTest, TwoBackupsInOneSecondAreBothRestorableAndOneOfAModifiedDoc
     MakeLastSave(std::string("studio"));
     auto doc = NewDocument();
     const fs::path backups = BackupsOf(*this, "studio");
-    doc->Backups().SetClock([] { return test::LocalTime(2011, 11, 7, 14, 5, 9); });
+    doc->SetBackupClock([] { return test::LocalTime(2011, 11, 7, 14, 5, 9); });
     doc->FileOpen(DocPath("studio"));
     Become(*doc, kNew);
     MenuBackup(*this, *doc, "studio");
@@ -282,7 +282,7 @@ TEST_F(SavedWorkTest, TwoBackupsInOneSecondOfALongFolderNameAreBothMade)
     MakeLastSave(folder);
     auto doc = NewDocument();
     app.Settings.BackupDirectory = Folder("long-backups").string();
-    doc->Backups().SetClock([] { return test::LocalTime(2011, 11, 7, 14, 5, 9); });
+    doc->SetBackupClock([] { return test::LocalTime(2011, 11, 7, 14, 5, 9); });
     doc->FileOpen(DocIn(folder));
     test::Prompts().Reset();
     MenuBackup(*this, *doc, {});

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "PrivateMount.h"
 #include "SavedWork.h"
@@ -39,78 +41,42 @@ void CutEveryChangeOf(SavedWorkTest& t, const Step& step)
     EXPECT_EQ(report, "");
 }
 
-TEST_F(SavedWorkTest, ACutOpenLeavesTheLastSave)
+// Each row of the step table cut at every one of its file changes, killed and as a power loss:
+// the next session finds what the row says it may (the last save, or the new one once the step
+// said it saved), and the backups and recovery backups hold what the row names. A test each, named
+// by its row, so that every row is cut and each runs beside the others.
+class SavedWorkCutTest : public SavedWorkTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SavedWorkCutTest, LeavesOneWholeSave)
 {
-    CutEveryChangeOf(*this, StepNamed("open"));
+    CutEveryChangeOf(*this, StepNamed(GetParam()));
 }
 
-TEST_F(SavedWorkTest, ACutOpenOfADocumentWithoutSafetyCopyLeavesTheLastSave)
+std::vector<const char*> StepNames()
 {
-    CutEveryChangeOf(*this, StepNamed("open without a safety copy"));
+    std::vector<const char*> names;
+    for (const Step& step : kSteps)
+        names.push_back(step.what);
+    return names;
 }
 
-TEST_F(SavedWorkTest, ACutSaveLeavesTheLastSaveOrTheNewWholeAndTheNewOnceItSaidSo)
+// "save, then close" as SaveThenClose: a test's name takes letters and digits only.
+std::string RowName(const ::testing::TestParamInfo<const char*>& row)
 {
-    CutEveryChangeOf(*this, StepNamed("save, then close"));
-}
-
-TEST_F(SavedWorkTest, ACutSaveAsLeavesBothFoldersWhole)
-{
-    CutEveryChangeOf(*this, StepNamed("Save As"));
-}
-
-TEST_F(SavedWorkTest, ACutCloseLeavesTheLastSave)
-{
-    CutEveryChangeOf(*this, StepNamed("close"));
-}
-
-TEST_F(SavedWorkTest, ACutSendRunLeavesTheLastSave)
-{
-    CutEveryChangeOf(*this, StepNamed("send run"));
-}
-
-TEST_F(SavedWorkTest, ACutSaveAsOverAnotherDocumentLeavesItsOldSaveOrTheNewWhole)
-{
-    CutEveryChangeOf(*this, StepNamed("Save As over another document"));
-}
-
-TEST_F(SavedWorkTest, ASaveAsIntoAFolderJustMadeOutlastsAPowerCutOnceItSaidSo)
-{
-    CutEveryChangeOf(*this, StepNamed("Save As into a folder just made, then close"));
-}
-
-TEST_F(SavedWorkTest, ACutRevertAfterACutSaveLeavesTheLastSave)
-{
-    CutEveryChangeOf(*this, StepNamed("revert after a cut save"));
-}
-
-TEST_F(SavedWorkTest, ACutBackupIsWholeUnderItsNameOrNotThereAndOutlastsAPowerCutOnceItSaidSo)
-{
-    for (const char* row : {"Backup DataStore, then close", "Backup DataStore of a modified document, then close"}) {
-        SCOPED_TRACE(row);
-        CutEveryChangeOf(*this, StepNamed(row));
-        fs::remove_all(Folder("runs"));
+    std::string name;
+    bool wordStart = true;
+    for (const char* c = row.param; *c; ++c) {
+        if (!std::isalnum(static_cast<unsigned char>(*c))) {
+            wordStart = true;
+            continue;
+        }
+        name += wordStart ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
+        wordStart = false;
     }
+    return name;
 }
 
-TEST_F(SavedWorkTest, ACutRecoveryBackupKeepsTheLastSaveBeforeTheSafetyCopyGoes)
-{
-    CutEveryChangeOf(*this, StepNamed("recovery backup after No, then close"));
-}
-
-TEST_F(SavedWorkTest, ACutRestoreLeavesTheLastSaveOrTheRestoredWholeAndKeepsTheReplacedOne)
-{
-    CutEveryChangeOf(*this, StepNamed("Restore DataStore from Backup, then close"));
-}
-
-TEST_F(SavedWorkTest, ACutTwoSavesQuestionIsAskedAgainAndItsAnswerKeepsTheDroppedSave)
-{
-    for (const char* row : {"the two-saves question answered Yes", "the two-saves question answered No"}) {
-        SCOPED_TRACE(row);
-        CutEveryChangeOf(*this, StepNamed(row));
-        fs::remove_all(Folder("runs"));
-    }
-}
+INSTANTIATE_TEST_SUITE_P(Steps, SavedWorkCutTest, ::testing::ValuesIn(StepNames()), RowName);
 
 // The same cuts on a share that lacks what a local disk has: a rename that exchanges two
 // folders, and a folder's sync (refused as unsupported; its server keeps each name as it is

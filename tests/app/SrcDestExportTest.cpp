@@ -169,14 +169,14 @@ TEST_F(SrcDestExportTest, TheCommitRunsAPendingAutomaticExportThroughTheBackupsH
 {
     app.Settings.ExportEvents[0].Active = "0";
     app.Settings.ExportEvents[1].Active = "1";
-    doc.Backups().SetAutomaticExport([this] { exports.ExportSrcDestList(SrcDestExport::kAutomatic); });
+    doc.SafetyCopy().SetAutomaticExport([this] { exports.ExportSrcDestList(SrcDestExport::kAutomatic); });
     app.Flags.ExportPending = true;
     test::Prompts().AnswerMessage(IDOK);
-    doc.CommitOrRevertDataStore(doc.Store.GetRootDirectory(), 0);
+    doc.SafetyCopy().CommitOrRevertDataStore(doc.Store.GetRootDirectory(), 0);
     EXPECT_FALSE(app.Flags.ExportPending);
     EXPECT_EQ(Read(ListFile()), Golden("list_export.txt"));
     // Nothing pending: the next commit exports nothing.
-    doc.CommitOrRevertDataStore(doc.Store.GetRootDirectory(), 0);
+    doc.SafetyCopy().CommitOrRevertDataStore(doc.Store.GetRootDirectory(), 0);
     EXPECT_EQ(test::Prompts().Records().size(), 1u);
 }
 

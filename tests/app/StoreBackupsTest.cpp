@@ -9,7 +9,11 @@
 
 #include "PrivateMount.h"
 #include "app/document/RenameBackupFileDlg.h"
-#include "app/document/StoreBackups.h"
+#include "app/document/BackupRestore.h"
+#include "app/document/DatedBackups.h"
+#include "app/document/SafetyCopyFolder.h"
+#include "app/document/SaveGuard.h"
+#include "app/document/VersionFile.h"
 #include "app/RefreshFlags.h"
 #include "app/document/SettingsValues.h"
 #include "platform/TextFile.h"
@@ -83,7 +87,6 @@ protected:
         Put(documentFolder / "velkdatastore_copy" / "velkdatastore.dat", "saved");
         store.root = documentFolder.string() + "/";
         settings.BackupDirectory = (home.Folder().Path() / "backups").string();
-        backups.SetClock([this] { return now; });
     }
     fs::path Backup(const std::string& name) { return home.Folder().Path() / "backups" / name; }
 
@@ -92,8 +95,14 @@ protected:
     CSettingsValues settings;
     CRefreshFlags flags;
     FakeStore store;
-    StoreBackups backups{settings, flags, store};
     std::tm now = test::LocalTime(2011, 11, 7, 14, 5, 9);
+    // The document folder's jobs, wired as the document wires them.
+    LocalClock clock = [this] { return now; };
+    SaveGuard guard{store, [this] { return settings.BackupDirectory; }};
+    SafetyCopyFolder safetyCopy{flags, store, guard};
+    DatedBackups backups{settings, store, safetyCopy, clock};
+    BackupRestore restore{settings, store, safetyCopy, backups};
+    VersionFile versionFile{store, clock};
 };
 
 TEST_F(StoreBackupsTest, BackupNamesCarryTheEventAndTwoDigitParts)
@@ -112,9 +121,9 @@ TEST_F(StoreBackupsTest, BackupNamesCarryTheEventAndTwoDigitParts)
         {"c:\\My Studio\\", test::LocalTime(2012, 12, 31, 0, 0, 0), "_MENU", " Studio_20121231_000000__MENU"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(StoreBackups::BackupName(c.root, c.time, c.suffix), c.expected);
-    EXPECT_EQ(StoreBackups::FormatTwoDigits(7), "07");
-    EXPECT_EQ(StoreBackups::FormatTwoDigits(12), "12");
+        EXPECT_EQ(DatedBackups::BackupName(c.root, c.time, c.suffix), c.expected);
+    EXPECT_EQ(DatedBackups::FormatTwoDigits(7), "07");
+    EXPECT_EQ(DatedBackups::FormatTwoDigits(12), "12");
 }
 
 TEST_F(StoreBackupsTest, ActiveEventBacksUpTheFolderWithoutItsSafetyCopy)
@@ -166,10 +175,10 @@ TEST_F(StoreBackupsTest, ABackupHoldsTheDocumentAndItsStoreOrIsRefusedWithTheRea
         c.place();
         test::Prompts().Reset();
         test::Prompts().AnswerMessage(IDOK);
-        const bool made = backups.BackupDataStore(StoreBackups::kBackupOpenStore, {}, CSettingsValues::kBackupOnMenu);
+        const bool made = backups.BackupDataStore(DatedBackups::kBackupOpenStore, {}, CSettingsValues::kBackupOnMenu);
         const std::string said = test::Prompts().Texts().at(0);
         const fs::path target = fs::path(settings.BackupDirectory) /
-                                (StoreBackups::FolderName(store.root) + "_20111107_140509__MENU");
+                                (DatedBackups::FolderName(store.root) + "_20111107_140509__MENU");
         if (c.refusal.empty()) {
             EXPECT_TRUE(made);
             EXPECT_EQ(said, "Backup completed succesfully in: " + target.string());
@@ -202,7 +211,7 @@ TEST_F(StoreBackupsTest, RecoveryBackupHoldsTheLastSavedStore)
 {
     store.CloseStore();
     test::Prompts().AnswerMessage(IDOK);
-    backups.BackupDataStore(StoreBackups::kRecoveryBackup, documentFolder.string() + "/",
+    backups.BackupDataStore(DatedBackups::kRecoveryBackup, documentFolder.string() + "/",
                             CSettingsValues::kBackupOnOpen);
     const fs::path target = Backup("Studio1_20111107_140509__AUTOSAVE");
     EXPECT_EQ(Get(target / "velkdatastore" / "velkdatastore.dat"), "saved");
@@ -216,9 +225,9 @@ TEST_F(StoreBackupsTest, BackupsCarryNoLockFile)
     // other computer out of that backup for good.
     Put(documentFolder / "velk.lock", "[IP ADDRESS]\r\n10.0.0.5\r\n");
     test::Prompts().AnswerMessage(IDOK);
-    backups.BackupDataStore(StoreBackups::kBackupOpenStore, {}, CSettingsValues::kBackupOnMenu);
+    backups.BackupDataStore(DatedBackups::kBackupOpenStore, {}, CSettingsValues::kBackupOnMenu);
     test::Prompts().AnswerMessage(IDOK);
-    backups.BackupDataStore(StoreBackups::kRecoveryBackup, store.root, CSettingsValues::kBackupOnOpen);
+    backups.BackupDataStore(DatedBackups::kRecoveryBackup, store.root, CSettingsValues::kBackupOnOpen);
 
     for (const char* name : {"Studio1_20111107_140509__MENU", "Studio1_20111107_140509__AUTOSAVE"}) {
         EXPECT_EQ(Get(Backup(name) / "studio.vlk"), "document") << name;
@@ -233,7 +242,7 @@ TEST_F(StoreBackupsTest, MenuBackupLeavesTheSafetyCopyOutOfTheCopy)
     // not copy the safety copy at all (rather than copying it and deleting it afterwards).
     ASSERT_EQ(mkfifo((documentFolder / "velkdatastore_copy" / "pipe").c_str(), 0600), 0);
     test::Prompts().AnswerMessage(IDOK);
-    EXPECT_TRUE(backups.BackupDataStore(StoreBackups::kBackupOpenStore, {}, CSettingsValues::kBackupOnMenu));
+    EXPECT_TRUE(backups.BackupDataStore(DatedBackups::kBackupOpenStore, {}, CSettingsValues::kBackupOnMenu));
     const fs::path target = Backup("Studio1_20111107_140509__MENU");
     EXPECT_EQ(test::Prompts().Texts().at(0), "Backup completed succesfully in: " + target.string());
     EXPECT_EQ(Get(target / "velkdatastore" / "velkdatastore.dat"), "edited");
@@ -250,11 +259,11 @@ TEST_F(StoreBackupsTest, StoreThatCannotBeReadIsNeitherCommittedRevertedNorBacke
         std::function<bool()> run;
         const char* refused;
     } cases[] = {
-        {"commit", [&] { return backups.CommitOrRevertDataStore(store.root, 0); }, "nothing was saved"},
-        {"revert", [&] { return backups.CommitOrRevertDataStore(store.root, 1); },
+        {"commit", [&] { return safetyCopy.CommitOrRevertDataStore(store.root, 0); }, "nothing was saved"},
+        {"revert", [&] { return safetyCopy.CommitOrRevertDataStore(store.root, 1); },
          "it was not put back to its last save"},
         {"backup",
-         [&] { return backups.BackupDataStore(StoreBackups::kBackupOpenStore, {}, CSettingsValues::kBackupOnMenu); },
+         [&] { return backups.BackupDataStore(DatedBackups::kBackupOpenStore, {}, CSettingsValues::kBackupOnMenu); },
          "no backup was made"},
     };
     for (const auto& c : cases) {
@@ -277,7 +286,7 @@ TEST_F(StoreBackupsTest, BackupFolderInsideTheDocumentFolderIsNotCopiedIntoItsel
 {
     settings.BackupDirectory = (documentFolder / "backups").string();
     test::Prompts().AnswerMessage(IDOK);
-    backups.BackupDataStore(StoreBackups::kBackupOpenStore, {}, CSettingsValues::kBackupOnMenu);
+    backups.BackupDataStore(DatedBackups::kBackupOpenStore, {}, CSettingsValues::kBackupOnMenu);
     const fs::path target = documentFolder / "backups" / "Studio1_20111107_140509__MENU";
     EXPECT_EQ(Get(target / "studio.vlk"), "document");
     EXPECT_FALSE(fs::exists(target / "backups"));
@@ -287,7 +296,7 @@ TEST_F(StoreBackupsTest, FailedBackupIsReportedAndTheStoreReopened)
 {
     ASSERT_EQ(mkfifo((documentFolder / "pipe").c_str(), 0600), 0);  // not a file a copy can take
     test::Prompts().AnswerMessage(IDOK);
-    backups.BackupDataStore(StoreBackups::kBackupOpenStore, {}, CSettingsValues::kBackupOnMenu);
+    backups.BackupDataStore(DatedBackups::kBackupOpenStore, {}, CSettingsValues::kBackupOnMenu);
     EXPECT_EQ(test::Prompts().Texts().at(0).rfind("SHCOPY gave error ", 0), 0u);
     EXPECT_NE(test::Prompts().Texts().at(0), "SHCOPY gave error 0");
     EXPECT_TRUE(store.open);
@@ -318,7 +327,7 @@ TEST_F(StoreBackupsTest, MenuBackupMayBeRenamed)
     test::Prompts().AnswerMessage(IDOK);
     test::Prompts().AnswerMessage(IDOK);
     test::Prompts().AnswerMessage(IDOK);  // completed
-    backups.BackupDataStore(StoreBackups::kBackupOpenStore, {}, CSettingsValues::kBackupOnMenu);
+    backups.BackupDataStore(DatedBackups::kBackupOpenStore, {}, CSettingsValues::kBackupOnMenu);
 
     const auto texts = test::Prompts().Texts();
     EXPECT_EQ(texts.at(1), "Backup folder name is duplicated, Choose a different one.");
@@ -338,7 +347,7 @@ TEST_F(StoreBackupsTest, CancelledRenameKeepsTheProposedName)
     });
     test::Prompts().AnswerMessage(IDOK);
     test::Prompts().AnswerMessage(IDOK);
-    backups.BackupDataStore(StoreBackups::kBackupOpenStore, {}, CSettingsValues::kBackupOnMenu);
+    backups.BackupDataStore(DatedBackups::kBackupOpenStore, {}, CSettingsValues::kBackupOnMenu);
     EXPECT_EQ(test::Prompts().Texts().at(1), "The backup will be made with this name: Studio1_20111107_140509__MENU");
     EXPECT_TRUE(fs::exists(Backup("Studio1_20111107_140509__MENU") / "studio.vlk"));
 }
@@ -346,7 +355,7 @@ TEST_F(StoreBackupsTest, CancelledRenameKeepsTheProposedName)
 TEST_F(StoreBackupsTest, CommitReplacesTheSafetyCopy)
 {
     Put(documentFolder / "velkdatastore_copy" / "stale.ndx", "old");
-    backups.CommitOrRevertDataStore(store.root, 0);
+    safetyCopy.CommitOrRevertDataStore(store.root, 0);
     EXPECT_EQ(Get(documentFolder / "velkdatastore_copy" / "velkdatastore.dat"), "edited");
     EXPECT_FALSE(fs::exists(documentFolder / "velkdatastore_copy" / "stale.ndx"));
     EXPECT_EQ(Get(documentFolder / "velkdatastore" / "velkdatastore.dat"), "edited");
@@ -362,7 +371,7 @@ TEST_F(StoreBackupsTest, CommitCopiesWholeFilesAndSaysWhenTheDiskIsFull)
     for (size_t i = 0; i < large.size(); ++i)
         large[i] = char(i * 7 + i / 4096);
     Put(documentFolder / "velkdatastore" / "velkdatastore.dat", large + "end");
-    EXPECT_TRUE(backups.CommitOrRevertDataStore(store.root, 0));
+    EXPECT_TRUE(safetyCopy.CommitOrRevertDataStore(store.root, 0));
     EXPECT_TRUE(Get(documentFolder / "velkdatastore_copy" / "velkdatastore.dat") == large + "end");
 
     const fs::path disk = home.Folder().Path() / "disk";
@@ -379,7 +388,7 @@ TEST_F(StoreBackupsTest, CommitCopiesWholeFilesAndSaysWhenTheDiskIsFull)
         test::FillFileSystem(disk);
         fs::resize_file(disk / "filler", fs::file_size(disk / "filler") - (256 << 10));
         test::Prompts().AnswerMessage(IDOK);
-        const bool committed = backups.CommitOrRevertDataStore(folder.string() + "/", 0);
+        const bool committed = safetyCopy.CommitOrRevertDataStore(folder.string() + "/", 0);
         const std::vector<std::string> said = test::Prompts().Texts();
         const bool lastSaveKept = Get(folder / "velkdatastore_copy" / "velkdatastore.dat") == "saved";
         return std::to_string(committed) + "|" + (said.empty() ? "" : said.back()) + "|" +
@@ -395,9 +404,9 @@ TEST_F(StoreBackupsTest, CommitCopiesWholeFilesAndSaysWhenTheDiskIsFull)
 TEST_F(StoreBackupsTest, RevertPutsTheSafetyCopyInTheStoresPlace)
 {
     int exports = 0;
-    backups.SetAutomaticExport([&] { ++exports; });
+    safetyCopy.SetAutomaticExport([&] { ++exports; });
     flags.ExportPending = true;
-    backups.CommitOrRevertDataStore(store.root, 1);
+    safetyCopy.CommitOrRevertDataStore(store.root, 1);
     EXPECT_EQ(exports, 1);
     EXPECT_FALSE(flags.ExportPending);
     EXPECT_EQ(Get(documentFolder / "velkdatastore" / "velkdatastore.dat"), "saved");
@@ -407,17 +416,19 @@ TEST_F(StoreBackupsTest, RevertPutsTheSafetyCopyInTheStoresPlace)
 
     // Without a safety copy there is nothing to revert to: the store stays.
     Put(documentFolder / "velkdatastore" / "velkdatastore.dat", "unsaved");
-    backups.CommitOrRevertDataStore(store.root, 1);
+    safetyCopy.CommitOrRevertDataStore(store.root, 1);
     EXPECT_EQ(Get(documentFolder / "velkdatastore" / "velkdatastore.dat"), "unsaved");
 }
 
 TEST_F(StoreBackupsTest, RevertCopyKeepsTheSafetyCopy)
 {
-    EXPECT_TRUE(backups.CopyDataStore(store.root, {}, StoreBackups::kRevert));
+    EXPECT_EQ(safetyCopy.RevertToLeftCopy(store.root, {}, false), SafetyCopyFolder::LeftCopyRevert::Reverted);
     EXPECT_EQ(Get(documentFolder / "velkdatastore" / "velkdatastore.dat"), "saved");
     EXPECT_EQ(Get(documentFolder / "velkdatastore_copy" / "velkdatastore.dat"), "saved");
     // Nothing to copy from: nothing happens.
-    EXPECT_FALSE(backups.CopyDataStore((home.Folder().Path() / "none").string() + "/", {}, StoreBackups::kCommit));
+    std::error_code error;
+    fs::path failed;
+    EXPECT_FALSE(safetyCopy.Commit((home.Folder().Path() / "none").string() + "/", {}, error, failed));
 }
 
 class RestoreTest : public StoreBackupsTest {
@@ -430,7 +441,7 @@ protected:
         Put(backupFolder / "old.vlk", "old document");
         Put(backupFolder / "velkdatastore" / "velkdatastore.dat", "backed up");
         Put(backupFolder / "velk.lock", "old lock");
-        backups.SetOpenDocument([this](const std::string& path) {
+        restore.SetOpenDocument([this](const std::string& path) {
             opened = path;
             return true;
         });
@@ -446,7 +457,7 @@ TEST_F(RestoreTest, RestoreReplacesTheDocumentFolderAndOpensTheRestoredDocument)
     Choose(backupFolder / "old.vlk");
     test::Prompts().AnswerMessage(IDYES);
     test::Prompts().AnswerMessage(IDOK);  // where the configuration replaced is kept
-    backups.RestoreDataStoreFromBackup();
+    restore.RestoreDataStoreFromBackup();
 
     // The configuration replaced is kept as a backup of its own.
     const fs::path kept = home.Folder().Path() / "backups" / "Studio1_20111107_140509__AUTOSAVE";
@@ -472,9 +483,9 @@ TEST_F(RestoreTest, NoChangesNothing)
 {
     Choose(backupFolder / "old.vlk");
     test::Prompts().AnswerMessage(IDNO);
-    backups.RestoreDataStoreFromBackup();
+    restore.RestoreDataStoreFromBackup();
     test::Prompts().AnswerFileName(std::nullopt);
-    backups.RestoreDataStoreFromBackup();
+    restore.RestoreDataStoreFromBackup();
     EXPECT_EQ(Get(documentFolder / "studio.vlk"), "document");
     EXPECT_EQ(store.closes, 0);
     EXPECT_TRUE(opened.empty());
@@ -489,7 +500,7 @@ TEST_F(RestoreTest, CurrentFolderOrAFolderWithoutStoreIsRefused)
                                  home.Folder().Path() / "empty" / "y.vlk"}) {
         Choose(file);
         test::Prompts().AnswerMessage(IDOK);
-        backups.RestoreDataStoreFromBackup();
+        restore.RestoreDataStoreFromBackup();
     }
     const auto texts = test::Prompts().Texts();
     EXPECT_EQ(texts.at(1), documentFolder.string() + " is the current datastore folder, a folder above it, or lies in "
@@ -507,13 +518,13 @@ TEST_F(RestoreTest, CurrentFolderOrAFolderWithoutStoreIsRefused)
 TEST_F(RestoreTest, ABackupWhoseDocumentCannotBeReadIsRefused)
 {
     std::string checked;
-    backups.SetCheckDocument([&](const std::string& bytes) {
+    safetyCopy.SetCheckDocument([&](const std::string& bytes) {
         checked = bytes;
         return false;
     });
     Choose(backupFolder / "old.vlk");
     test::Prompts().AnswerMessage(IDOK);
-    backups.RestoreDataStoreFromBackup();
+    restore.RestoreDataStoreFromBackup();
 
     EXPECT_EQ(checked, "old document") << "the chosen file's bytes are checked";
     EXPECT_EQ(test::Prompts().Texts().at(1), (backupFolder / "old.vlk").string() + " cannot be read: nothing was restored.");
@@ -527,7 +538,7 @@ TEST_F(RestoreTest, FailedCopyLeavesTheConfigurationUntouched)
     Choose(backupFolder / "old.vlk");
     test::Prompts().AnswerMessage(IDYES);
     test::Prompts().AnswerMessage(IDOK);
-    backups.RestoreDataStoreFromBackup();
+    restore.RestoreDataStoreFromBackup();
 
     EXPECT_EQ(test::Prompts().Texts().at(2).rfind("The backup " + backupFolder.string() + " could not be restored", 0), 0u);
     EXPECT_EQ(Get(documentFolder / "studio.vlk"), "document");
@@ -542,12 +553,12 @@ TEST_F(RestoreTest, FailedCopyLeavesTheConfigurationUntouched)
 TEST_F(StoreBackupsTest, VersionFileRecordsTheSaveDate)
 {
     now = test::LocalTime(2012, 3, 5, 10, 0, 0);
-    backups.WriteVersionFile();
+    versionFile.Write();
     EXPECT_EQ(Get(documentFolder / "velkdatastore" / "VelkVersion.txt"), "03/05/2012\r\n\r\nVELK  Version 3.5.31\r\n");
 
     store.root = (home.Folder().Path() / "nowhere").string() + "/";
     test::Prompts().AnswerMessage(IDOK);
-    backups.WriteVersionFile();
+    versionFile.Write();
     const fs::path versionFile = home.Folder().Path() / "nowhere" / "velkdatastore" / "VelkVersion.txt";
     EXPECT_EQ(test::Prompts().Texts().at(0), "VELK version File failed in: " + versionFile.string() + "\n" +
                                                  versionFile.string() + ": No such file or directory");

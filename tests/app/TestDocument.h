@@ -28,7 +28,7 @@ inline std::unique_ptr<CVelkDoc> MakeTestDocument(CVelkApp& app, const std::stri
     made->Lock().SetAddressSource([address] { return address; });
     made->Lock().SetHostNameSource([] { return std::optional<std::string>("studio"); });
     made->Lock().SetClock(&NoonOfTheTests);
-    made->Backups().SetClock(&NoonOfTheTests);
+    made->SetBackupClock(&NoonOfTheTests);
     return made;
 }
 

@@ -117,8 +117,8 @@ OpenQuestions::CopyDocumentOffer OpenQuestions::OfferCopyDocument(const std::str
     // goes with it).
     std::string problemOfStore;
     const bool passes = safetyCopy_.StorePassesChecks(folder, problemOfStore);
-    if (HoldsStoreFiles(folder) && !(passes ? backups_.KeepFolderInRecoveryBackup(folder, false)
-                                            : backups_.KeepDamagedStoreInRecoveryBackup(folder)))
+    if (SafetyCopyFolder::StoreHoldsFiles(folder) &&
+        !(passes ? backups_.KeepFolderInRecoveryBackup(folder, false) : backups_.KeepDamagedStoreInRecoveryBackup(folder)))
         return CopyDocumentOffer::Declined;
     return safetyCopy_.PutBackDocument(folder, path) ? CopyDocumentOffer::PutBack : CopyDocumentOffer::Declined;
 }
@@ -143,14 +143,16 @@ bool OpenQuestions::OfferLastSave(const std::string& path, const std::string& fo
     const std::string copyWritten = WrittenOn(LocalPath(copy) / data);
     const std::string found = passes ? std::string() : Format(" and fails its checks (%s)", problem.c_str());
     // A store folder that holds no files has nothing to keep, and is not promised to be kept.
-    const char* kept = HoldsStoreFiles(folder) ? "; the datastore there now is kept in a recovery backup first" : "";
+    const char* kept =
+        SafetyCopyFolder::StoreHoldsFiles(folder) ? "; the datastore there now is kept in a recovery backup first" : "";
     const std::string text = Format(
         "The datastore in %s%s was changed since it was last closed%s. Its safety copy %s%s holds the configuration "
         "of another save. Yes puts the safety copy's save back%s. No keeps the datastore as it is; the safety copy's "
         "save is kept in a recovery backup first. Do you want to put the safety copy's save back?",
         store.c_str(), storeWritten.c_str(), found.c_str(), copy.c_str(), copyWritten.c_str(), kept);
+    // The document file is the copy's: a put-back replaces only the store.
     if (AskYesNo(text))
-        return !PutCopyBack(path, folder, passes, outcome);
+        return !PutCopyBack(path, folder, passes, false, outcome);
     return !KeepCopyInBackup(path, folder, passes, outcome);
 }
 
@@ -174,14 +176,14 @@ bool OpenQuestions::OfferOtherSave(const std::string& path, const std::string& f
     std::string problem;
     const bool passes = safetyCopy_.StorePassesChecks(folder, problem);
     if (AskYesNo(text))
-        return !PutCopyBack(path, folder, passes, outcome);
+        return !PutCopyBack(path, folder, passes, true, outcome);
     return !KeepCopyInBackup(path, folder, passes, outcome);
 }
 
 bool OpenQuestions::PutCopyBack(const std::string& path, const std::string& folder, bool storePasses,
-                                Outcome& outcome)
+                                bool replacesDocument, Outcome& outcome)
 {
-    if (!KeepStoreInBackup(folder, storePasses)) {
+    if (!KeepStoreInBackup(folder, storePasses, replacesDocument)) {
         outcome.declined = true;
         return false;
     }
@@ -214,7 +216,7 @@ bool OpenQuestions::KeepCopyInBackup(const std::string& path, const std::string&
 void OpenQuestions::SayDamagedStoreWithoutCopy(const std::string& folder)
 {
     std::string problem;
-    if (!HoldsStoreFiles(folder) || safetyCopy_.StorePassesChecks(folder, problem))
+    if (!SafetyCopyFolder::StoreHoldsFiles(folder) || safetyCopy_.StorePassesChecks(folder, problem))
         return;
     ShowMessage(Format("The datastore in %s fails its checks (%s), and there is no safety copy beside it: what can "
                        "still be read of it opens, and devices whose configuration cannot be read open empty.",
@@ -222,22 +224,20 @@ void OpenQuestions::SayDamagedStoreWithoutCopy(const std::string& folder)
                 MB_OK | MB_ICONWARNING);
 }
 
-bool OpenQuestions::KeepStoreInBackup(const std::string& folder, bool storePasses)
+bool OpenQuestions::KeepStoreInBackup(const std::string& folder, bool storePasses, bool withDocument)
 {
+    // A store already whole in a named backup (the put-back of a missing document kept it a
+    // moment ago) or in the copy is not kept twice, unless the document beside it goes too.
     if (storePasses)
-        return backups_.KeepFolderInRecoveryBackup(folder);
-    return !HoldsStoreFiles(folder) || backups_.KeepDamagedStoreInRecoveryBackup(folder);
+        return (!withDocument && StoreKeptElsewhere(folder)) || backups_.KeepFolderInRecoveryBackup(folder);
+    return !SafetyCopyFolder::StoreHoldsFiles(folder) || backups_.KeepDamagedStoreInRecoveryBackup(folder);
 }
 
-bool OpenQuestions::HoldsStoreFiles(const std::string& folder)
+bool OpenQuestions::StoreKeptElsewhere(const std::string& folder) const
 {
-    std::error_code error;
-    const fs::path store = LocalPath(folder) / kStoreName;
-    for (fs::directory_iterator it(store, error); !error && it != fs::directory_iterator(); it.increment(error)) {
-        if (it->is_regular_file(error))
-            return true;
-    }
-    return false;
+    const fs::path local = LocalPath(folder);
+    fs::path keptIn;
+    return safetyCopy_.Guard().DestroysNoSave({{}, local / kStoreName, local / kSafetyCopyName, local}, keptIn);
 }
 
 // A copy left by a run that did not end normally: the store is looked at first, and what
@@ -254,11 +254,7 @@ bool OpenQuestions::AnswerLeftCopy(const std::string& path, const std::string& f
     if (!passes)
         text += Format("\nThe datastore in %s fails its checks (%s).", WithSlash(folder).c_str(), problem.c_str());
     if (AskYesNo(text)) {
-        const fs::path local = LocalPath(folder);
-        fs::path keptIn;
-        const bool storeKept =
-            !passes || safetyCopy_.Guard().DestroysNoSave({{}, local / kStoreName, local / kSafetyCopyName, local}, keptIn);
-        if (!storeKept && !backups_.KeepFolderInRecoveryBackup(folder)) {
+        if (passes && !StoreKeptElsewhere(folder) && !backups_.KeepFolderInRecoveryBackup(folder)) {
             outcome.declined = true;
             return false;
         }

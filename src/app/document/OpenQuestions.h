@@ -58,12 +58,16 @@ private:
     bool AskToOpenUnboundDocument(const std::string& path, const std::string& folder);
     // The answers of the two: true when the copy's save was put back, or the files were kept
     // with the copy's save in a recovery backup, so that the copy is to be made anew.
-    bool PutCopyBack(const std::string& path, const std::string& folder, bool storePasses, Outcome& outcome);
+    // replacesDocument: the document file differs from the copy's, and the put-back replaces it.
+    bool PutCopyBack(const std::string& path, const std::string& folder, bool storePasses, bool replacesDocument,
+                     Outcome& outcome);
     bool KeepCopyInBackup(const std::string& path, const std::string& folder, bool storePasses, Outcome& outcome);
-    // The store a put-back drops kept first: as a save where it passes its checks, else as it
-    // is in a backup named damaged. true when kept, or when the store folder holds no files.
-    bool KeepStoreInBackup(const std::string& folder, bool storePasses);
-    static bool HoldsStoreFiles(const std::string& folder);
+    // The store a put-back drops kept first (withDocument: with the document file beside it):
+    // as a save where it passes its checks, else as it is in a backup named damaged. true when
+    // kept, or when the store folder holds no files.
+    bool KeepStoreInBackup(const std::string& folder, bool storePasses, bool withDocument);
+    // Whether the store's bytes are whole in the safety copy or in a named backup already.
+    bool StoreKeptElsewhere(const std::string& folder) const;
     // A store that fails its checks with no copy to offer opens as it is, said first.
     void SayDamagedStoreWithoutCopy(const std::string& folder);
     // The answers to "Program terminated abruptly": false when the open goes no further.

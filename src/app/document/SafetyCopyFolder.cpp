@@ -135,11 +135,16 @@ bool SafetyCopyFolder::RevertStoreFolder(const std::string& root, const std::str
     if (!IsFolder(local / kSafetyCopyName))
         return true;
     // A copy of another save that no seal vouches for does not go over a store whose save it
-    // would take with it.
-    if (SameFolder(root, unvouchedRoot_) &&
-        !guard_.MayGoOn({"Putting the datastore back to its safety copy", local / kStoreName, local / kSafetyCopyName,
-                         local}))
-        return false;
+    // would take with it, nor over a store that fails its checks before that store is kept as it
+    // is: its other records may hold the newer configurations the open kept it for.
+    if (SameFolder(root, unvouchedRoot_)) {
+        if (!guard_.MayGoOn({"Putting the datastore back to its safety copy", local / kStoreName,
+                             local / kSafetyCopyName, local}))
+            return false;
+        std::string problem;
+        if (StoreHoldsFiles(root) && !StorePassesChecks(root, problem) && keepDamagedStore_ && !keepDamagedStore_(root))
+            return false;
+    }
     // The document first: cut short after it, the store still holds the unsaved changes beside
     // the copy of the last save, which the next open offers to put back whole.
     const std::optional<std::string> document =
@@ -163,6 +168,17 @@ bool SafetyCopyFolder::RevertStoreFolder(const std::string& root, const std::str
         Remove(file);
     std::error_code error;
     return SyncFolder(local / kStoreName, error);
+}
+
+bool SafetyCopyFolder::StoreHoldsFiles(const std::string& root)
+{
+    std::error_code error;
+    const fs::path store = LocalPath(root) / kStoreName;
+    for (fs::directory_iterator it(store, error); !error && it != fs::directory_iterator(); it.increment(error)) {
+        if (it->is_regular_file(error))
+            return true;
+    }
+    return false;
 }
 
 bool SafetyCopyFolder::PutBackDocument(const std::string& root, const std::string& documentPath)

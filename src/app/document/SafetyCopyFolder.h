@@ -43,6 +43,9 @@ public:
     // puts it back.
     void SetCheckDocument(std::function<bool(const std::string& bytes)> check) { checkDocument_ = std::move(check); }
     bool CheckDocument(const std::string& bytes) const { return !checkDocument_ || checkDocument_(bytes); }
+    // Keeps the store in root as it is, failing its checks, in a recovery backup named so; false
+    // when it could not be kept (that was said).
+    void SetKeepDamagedStore(std::function<bool(const std::string& root)> keep) { keepDamagedStore_ = std::move(keep); }
 
     // The store under the root into a complete new safety copy, with the document's bytes; the
     // old one stays when that fails, and failed and error say where and why.
@@ -87,8 +90,11 @@ public:
     CopyRemake MakeCopyAnew(const std::string& root, const DocumentFile& document);
     // The store under root is kept beside a safety copy of another save that no seal vouches
     // for: a revert of it to that copy (a close without saving) goes only where the guard finds
-    // the store's save whole elsewhere. A commit of the root ends it.
+    // the store's save whole elsewhere, and, where the store fails its checks, once it is kept as
+    // it is (SetKeepDamagedStore). A commit of the root ends it.
     void KeepBesideUnvouchedCopy(const std::string& root) { unvouchedRoot_ = root; }
+    // Whether the store folder in root holds any file.
+    static bool StoreHoldsFiles(const std::string& root);
     // Before a save writes over the store of a document closed in root: that document's last
     // save is made the folder's safety copy, unsealed, so that whatever cuts the save short,
     // the next open offers it back whole, as after a run that died. A copy that does not hold
@@ -150,6 +156,7 @@ private:
     const SaveGuard& guard_;
     std::function<void()> automaticExport_;
     std::function<bool(const std::string&)> checkDocument_;
+    std::function<bool(const std::string&)> keepDamagedStore_;
     std::string unvouchedRoot_;
 };
 

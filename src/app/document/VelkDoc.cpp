@@ -181,25 +181,33 @@ CVelkDoc::CVelkDoc(CDocumentParts parts)
     : flags_(parts.flags),
       editorContext_{&Store, [&flags = parts.flags] { flags.ExportPending = true; }},
       settings_(parts.settings, Transfer.MountPointIPAddress),
-      backups_(parts.settings, parts.flags, storeAccess_),
+      backupClock_(&velk::LocalNow),
+      guard_(storeAccess_, [&settings = parts.settings] { return settings.BackupDirectory; }),
+      safetyCopy_(parts.flags, storeAccess_, guard_),
+      datedBackups_(parts.settings, storeAccess_, safetyCopy_, backupClock_),
+      restore_(parts.settings, storeAccess_, safetyCopy_, datedBackups_),
+      versionFile_(storeAccess_, backupClock_),
+      questions_(storeAccess_, safetyCopy_, datedBackups_),
       transfers_(std::make_unique<CDocTransfer>(parts.flags, parts.transferManager, *this))
 {
     SendRuns = transfers_.get();
     Store.SetPrompt(&CLibraryPrompts::Shared());
     // The restored document replaces the open one in its own folder: there is nothing left to
     // save first.
-    backups_.SetOpenDocument([this](const std::string& path) { return OnOpenDocument(path) != 0; });
-    backups_.SetCheckDocument([](const std::string& bytes) {
+    restore_.SetOpenDocument([this](const std::string& path) { return OnOpenDocument(path) != 0; });
+    safetyCopy_.SetKeepDamagedStore(
+        [this](const std::string& root) { return datedBackups_.KeepDamagedStoreInRecoveryBackup(root); });
+    safetyCopy_.SetCheckDocument([](const std::string& bytes) {
         size_t storeSection = 0;
         return CheckFile(bytes, storeSection);
     });
-    backups_.SetUnsavedDocument([this] { return modified_ ? pathName_ : std::string(); });
-    backups_.Dated().SetDocumentAsItStands([this] {
+    datedBackups_.SetUnsavedDocument([this] { return modified_ ? pathName_ : std::string(); });
+    datedBackups_.SetDocumentAsItStands([this] {
         velk::ArchiveWriter archive;
         WriteFile(archive);
         return std::string(archive.Bytes());
     });
-    backups_.SetDocumentDevices([](const std::string& bytes) {
+    restore_.SetDocumentDevices([](const std::string& bytes) {
         std::vector<std::string> names;
         velk::ArchiveReader archive(bytes);
         FileFields fields;
@@ -312,12 +320,15 @@ int CVelkDoc::OnNewDocument()
     DeviceTypes.FillBuiltInTypes();
     emit TabsReset();
 
-    // The default store starts empty, with a safety copy of its own.
+    // The default store starts empty, with a safety copy of its own (an empty store holds no
+    // save, so a copy that cannot be made loses none).
     EmptyDefaultStore();
     Store.OpenStore(velk::kDefaultRoot, CTsxDataStore::kStoreName, kStoreOpenMode);
     Store.CloseStore();
     Store.CloseClient();
-    CopyDataStore(velk::kDefaultRoot, {}, velk::StoreBackups::kCommit);
+    std::error_code copyError;
+    fs::path copyFailed;
+    safetyCopy_.Commit(velk::kDefaultRoot, {}, copyError, copyFailed);
     Store.OpenStore(velk::kDefaultRoot, CTsxDataStore::kStoreName, kStoreOpenMode);
 
     LoadSettings();
@@ -341,14 +352,14 @@ void CVelkDoc::LeaveStoreFolder(Leaving leaving)
     // document's folder.
     bool reverted = false;
     if (!root.empty()) {
-        reverted = backups_.CommitOrRevertDataStore(velk::WithSlash(root), 1, {pathName_, {}});
+        reverted = safetyCopy_.CommitOrRevertDataStore(velk::WithSlash(root), 1, {pathName_, {}});
         if (leaving != Leaving::ForNewDocument)
             BackupOnEvent(velk::CSettingsValues::kBackupOnClose);
     }
     Store.CloseStore();
     Store.CloseClient();
     if (reverted)
-        backups_.LeaveSafetyCopy(velk::WithSlash(root), leaving == Leaving::ToReopen);
+        safetyCopy_.LeaveSafetyCopy(velk::WithSlash(root), leaving == Leaving::ToReopen);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -367,8 +378,8 @@ int CVelkDoc::OnOpenDocument(const std::string& path)
     };
     // A restore cut short in the folder is finished, or undone, before anything there is read.
     const std::string documentFolder = velk::WithSlash(velk::FolderOfPath(path));
-    if (backups_.HasCutRestore(documentFolder) && lockFolder())
-        backups_.FinishCutRestore(documentFolder);
+    if (restore_.HasCutRestore(documentFolder) && lockFolder())
+        restore_.FinishCutRestore(documentFolder);
     std::error_code error;
     const std::string notFound = velk::Format("%s was not found", path.c_str());
     if (!fs::exists(local, error)) {
@@ -483,13 +494,13 @@ int CVelkDoc::OpenStoreWithRecovery(const std::string& path, int openMode)
     CopyRemake remake = CopyRemake::Failed;
     if (fresh) {
         const std::optional<std::string> document = velk::ReadBinaryFile(velk::LocalPath(path));
-        remake = backups_.SafetyCopy().MakeCopyAnew(folder, {path, document.value_or(std::string())});
+        remake = safetyCopy_.MakeCopyAnew(folder, {path, document.value_or(std::string())});
     }
     if (remake == CopyRemake::Refused)
         keptUnsavedBesideSafetyCopy_ = true;
     else if (remake != CopyRemake::Made)
-        backups_.SafetyCopy().DropSeal(folder);
-    backups_.SafetyCopy().KeepBesideUnvouchedCopy(keptUnsavedBesideSafetyCopy_ && !storeMadeAnew_ ? folder : "");
+        safetyCopy_.DropSeal(folder);
+    safetyCopy_.KeepBesideUnvouchedCopy(keptUnsavedBesideSafetyCopy_ && !storeMadeAnew_ ? folder : "");
 
     Store.OpenStore(folder, CTsxDataStore::kStoreName, openMode);
     return outcome.leftover ? 1 : 0;
@@ -535,7 +546,7 @@ int CVelkDoc::OnSaveDocument(const std::string& path)
     }
     // A store that vanished or cannot be read has nothing to save, and its safety copy may hold
     // the only last save left.
-    if (backups_.RefuseUnreadableStore(oldRoot, "nothing was saved"))
+    if (safetyCopy_.RefuseUnreadableStore(oldRoot, "nothing was saved"))
         return 0;
     if (!velk::SameFolder(oldRoot, newRoot)) {
         if (!SaveIntoFolder(path, oldRoot, newRoot))
@@ -548,10 +559,10 @@ int CVelkDoc::OnSaveDocument(const std::string& path)
         Serialize(archive);
         bool saved = WriteDocumentBytes(path, archive.Bytes());
         if (saved) {
-            WriteVersionFile();
-            saved = backups_.CommitOrRevertDataStore(newRoot, 0, {path, archive.Bytes()});
+            versionFile_.Write();
+            saved = safetyCopy_.CommitOrRevertDataStore(newRoot, 0, {path, archive.Bytes()});
             if (!saved)
-                backups_.PutBackDocument(newRoot, path);
+                safetyCopy_.PutBackDocument(newRoot, path);
         }
         if (!saved) {
             ShowPath(path);
@@ -620,7 +631,7 @@ bool CVelkDoc::SaveIntoFolder(const std::string& path, const std::string& oldRoo
     // The document already there keeps its last save in the folder's safety copy, unsealed,
     // until the new save's commit replaces it: a save cut short is offered back to it whole.
     before.heldLastSave = fs::is_directory(folder / velk::kStoreName, ignored);
-    if (before.heldLastSave && !backups_.HoldLastSave(newRoot, path)) {
+    if (before.heldLastSave && !safetyCopy_.HoldLastSave(newRoot, path)) {
         before.heldLastSave = false;
         UndoSaveIntoFolder(folder, before, oldRoot, path);
         return false;
@@ -653,16 +664,16 @@ bool CVelkDoc::SaveIntoFolder(const std::string& path, const std::string& oldRoo
     // The document names the store in its new place.
     velk::ArchiveWriter archive;
     Serialize(archive);
-    WriteVersionFile();
+    versionFile_.Write();
     // Both say what failed and why.
-    if (!backups_.CommitOrRevertDataStore(newRoot, 0, {path, archive.Bytes()}) ||
+    if (!safetyCopy_.CommitOrRevertDataStore(newRoot, 0, {path, archive.Bytes()}) ||
         !WriteDocumentBytes(path, archive.Bytes())) {
         UndoSaveIntoFolder(folder, before, oldRoot, path);
         return false;
     }
     // The old folder's store goes back to its last save: the safety copy takes its place. The
     // old folder stays locked until the document is closed, as the open left it.
-    backups_.RevertStoreFolder(oldRoot, pathName_);
+    safetyCopy_.RevertStoreFolder(oldRoot, pathName_);
     handOver.CommitKeepingOld();
     return true;
 }
@@ -701,11 +712,11 @@ void CVelkDoc::UndoSaveIntoFolder(const fs::path& folder, const FolderBefore& be
     std::error_code ignored;
     // The document that was there goes back to its last save.
     if (before.heldLastSave)
-        backups_.PutBackLastSave(velk::WithSlash(folder.string()), path, before.safetyCopy);
+        safetyCopy_.PutBackLastSave(velk::WithSlash(folder.string()), path, before.safetyCopy);
     if (!before.store)
         fs::remove_all(folder / velk::kStoreName, ignored);
     if (!before.safetyCopy)
-        backups_.RemoveSafetyCopy(velk::WithSlash(folder.string()));
+        safetyCopy_.RemoveSafetyCopy(velk::WithSlash(folder.string()));
     Store.OpenStore(oldRoot, CTsxDataStore::kStoreName, kStoreOpenMode);
 }
 

@@ -8,11 +8,16 @@
 
 #include <QObject>
 
+#include "app/document/BackupRestore.h"
+#include "app/document/DatedBackups.h"
 #include "app/document/DocumentParts.h"
-#include "app/document/SettingsFile.h"
+#include "app/document/LocalClock.h"
 #include "app/document/OpenQuestions.h"
-#include "app/document/StoreBackups.h"
+#include "app/document/SafetyCopyFolder.h"
+#include "app/document/SaveGuard.h"
+#include "app/document/SettingsFile.h"
 #include "app/document/StoreLock.h"
+#include "app/document/VersionFile.h"
 #include "controller/EditSessions.h"
 #include "controller/VelkEditor.h"
 #include "model/DevTypeList.h"
@@ -116,32 +121,22 @@ public:
     void SaveSettings() { settings_.SaveSettings(); }
     void SaveExportSettings() { settings_.SaveExportSettings(); }
 
-    // --- safety copy, backups, restore, version file ---
-    bool CopyDataStore(const std::string& source, const std::string& target, int mode,
-                       const velk::DocumentFile& document = {})
-    {
-        return backups_.CopyDataStore(source, target, mode, document);
-    }
-    bool CommitOrRevertDataStore(const std::string& root, int revert)
-    {
-        return backups_.CommitOrRevertDataStore(root, revert);
-    }
-    void BackupOnEvent(int event) { backups_.BackupOnEvent(event); }
-    bool BackupDataStore(int mode, const std::string& root, int event, const std::string& documentPath = {})
-    {
-        return backups_.BackupDataStore(mode, root, event, documentPath);
-    }
-    static std::string FormatTwoDigits(int number) { return velk::StoreBackups::FormatTwoDigits(number); }
-    void RestoreDataStoreFromBackup() { backups_.RestoreDataStoreFromBackup(); }
-    void WriteVersionFile() { backups_.WriteVersionFile(); }
+    // --- safety copy, backups, restore: the commands the frame and the send runs give ---
+    // Backs up the document folder on the event (0 menu, 1 open, 2 program, 3 close) where
+    // its row is active.
+    void BackupOnEvent(int event) { datedBackups_.BackupOnEvent(event); }
+    void RestoreDataStoreFromBackup() { restore_.RestoreDataStoreFromBackup(); }
     // When the open store's folder is missing or cannot be read, says so with what was
     // refused ("no device was added") and returns true: a change now would be lost, or would
     // make an empty store in its place.
     bool RefuseUnreadableStore(const char* refused)
     {
-        return backups_.RefuseUnreadableStore(Store.GetRootDirectory(), refused);
+        return safetyCopy_.RefuseUnreadableStore(Store.GetRootDirectory(), refused);
     }
-    velk::StoreBackups& Backups() { return backups_; }
+    // The safety copy's job, where the exports install the automatic export it runs first.
+    velk::SafetyCopyFolder& SafetyCopy() { return safetyCopy_; }
+    // The clock that dates backups and the version file.
+    void SetBackupClock(velk::LocalClock clock) { backupClock_ = std::move(clock); }
 
     // --- transfers to the devices (CDocTransfer) ---
     int ProgramDevice(const std::string& name);
@@ -255,8 +250,16 @@ private:
     velk::StoreLock lock_;
     StoreAdapter storeAccess_{Store};
     velk::SettingsFile settings_;
-    velk::StoreBackups backups_;
-    velk::OpenQuestions questions_{storeAccess_, backups_.SafetyCopy(), backups_.Dated()};
+    // The document folder's jobs, each in a class of its own, over the store as storeAccess_
+    // gives it; the backups and the version file share one clock. Every step of theirs that
+    // destroys a save asks guard_ first.
+    velk::LocalClock backupClock_;
+    velk::SaveGuard guard_;
+    velk::SafetyCopyFolder safetyCopy_;
+    velk::DatedBackups datedBackups_;
+    velk::BackupRestore restore_;
+    velk::VersionFile versionFile_;
+    velk::OpenQuestions questions_;
     std::string pathName_;
     bool modified_ = false;
     // The open kept unsaved store changes beside a safety copy that still holds the last save

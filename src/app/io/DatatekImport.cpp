@@ -8,7 +8,7 @@
 
 #include "app/TextFields.h"
 #include "app/document/DocPaths.h"
-#include "app/document/StoreBackups.h"
+#include "app/document/DatedBackups.h"
 #include "app/io/CatalogueWalk.h"
 #include "app/io/ImportFileCheck.h"
 #include "app/io/ListTokens.h"
@@ -381,11 +381,11 @@ std::string DatatekImport::WriteDatatekLog(const CSrcDestDeviceList& oldSources,
     fs::create_directory(LocalPath(folder), error);
     const std::tm now = clock_();
     const std::string name =
-        Format("%4u%2s%2s", static_cast<unsigned>(now.tm_year + 1900), StoreBackups::FormatTwoDigits(now.tm_mon + 1).c_str(),
-               StoreBackups::FormatTwoDigits(now.tm_mday).c_str()) +
+        Format("%4u%2s%2s", static_cast<unsigned>(now.tm_year + 1900), DatedBackups::FormatTwoDigits(now.tm_mon + 1).c_str(),
+               DatedBackups::FormatTwoDigits(now.tm_mday).c_str()) +
         "_" +
-        Format("%2s%2s%2s", StoreBackups::FormatTwoDigits(now.tm_hour).c_str(),
-               StoreBackups::FormatTwoDigits(now.tm_min).c_str(), StoreBackups::FormatTwoDigits(now.tm_sec).c_str()) +
+        Format("%2s%2s%2s", DatedBackups::FormatTwoDigits(now.tm_hour).c_str(),
+               DatedBackups::FormatTwoDigits(now.tm_min).c_str(), DatedBackups::FormatTwoDigits(now.tm_sec).c_str()) +
         "_LOG.txt";
     const std::string path = JoinPath(folder, name);
     const std::string text =

@@ -23,12 +23,12 @@ CDocumentIo::CDocumentIo(CVelkApp& app, CVelkDoc& document, ControllerModelFacto
     // The controller model of the controller layer unless a test brings its own.
     SetModels(models ? std::move(models)
                      : MakeQX7ModelFactory(document.Store, [&app] { app.Flags.ExportPending = true; }));
-    document_.Backups().SetAutomaticExport([this] { exports_.ExportSrcDestList(SrcDestExport::kAutomatic); });
+    document_.SafetyCopy().SetAutomaticExport([this] { exports_.ExportSrcDestList(SrcDestExport::kAutomatic); });
 }
 
 CDocumentIo::~CDocumentIo()
 {
-    document_.Backups().SetAutomaticExport({});
+    document_.SafetyCopy().SetAutomaticExport({});
 }
 
 void CDocumentIo::SetModels(ControllerModelFactory models)

@@ -8,7 +8,7 @@
 #include "app/TextFields.h"
 #include "app/VelkApp.h"
 #include "app/document/DocPaths.h"
-#include "app/document/StoreBackups.h"
+#include "app/document/DatedBackups.h"
 #include "app/io/CatalogueWalk.h"
 #include "model/ConfNameFormatter.h"
 #include "model/ConfParse.h"
@@ -84,7 +84,7 @@ std::string SourceStatusCells(const ControllerModel::CustomStatus& entry,
 
 std::string DateText(const std::tm& date)
 {
-    return StoreBackups::FormatTwoDigits(date.tm_mon + 1) + "/" + StoreBackups::FormatTwoDigits(date.tm_mday) + "/" +
+    return DatedBackups::FormatTwoDigits(date.tm_mon + 1) + "/" + DatedBackups::FormatTwoDigits(date.tm_mday) + "/" +
            Format("%d", date.tm_year + 1900);
 }
 
@@ -118,13 +118,13 @@ SrcDestExport::SrcDestExport(CVelkApp& app, CTsxDataStore& store, ControllerMode
 std::string SrcDestExport::ListPath() const
 {
     return JoinPath(app_.Settings.ExportDirectory,
-                    StoreBackups::FolderName(store_.GetRootDirectory()) + "_VelkExport.txt");
+                    DatedBackups::FolderName(store_.GetRootDirectory()) + "_VelkExport.txt");
 }
 
 std::string SrcDestExport::CsvPath() const
 {
     return JoinPath(app_.Settings.ExportDirectory,
-                    StoreBackups::FolderName(store_.GetRootDirectory()) + "_VelkCSVExport.csv");
+                    DatedBackups::FolderName(store_.GetRootDirectory()) + "_VelkCSVExport.csv");
 }
 
 bool SrcDestExport::LoadController(ControllerModel& model, Header& header)

@@ -61,6 +61,13 @@
 // 40 -> 12 ms, the check 69 -> 19 ms). The safety copy (90-150 ms, the disk busy with the
 // store's bytes as well) and the removal of the old store's files when its copy takes its place
 // (40-70 ms) are most of the rest.
+// Then, another day: a Save As syncs each file once (counted by strace from the lock of the new
+// folder to the old folder's store put back: 37 fsync/fdatasync before, 26 after, and 30
+// writeback starts both): the staged store is created without syncs of its own, the new safety
+// copy's document is written straight into its staged folder, and the trial document is not
+// synced. The program before and after run one after the other, load average 23: before
+// 1.70 / 1.76 (fastest / median), after 1.98 / 1.92; the load moves the reference by 20 %, more
+// than the change. The processor time (440-500 ms both) is the object walk and the safety copy.
 //
 // The document lives in a temporary folder (VELK_BENCH_DIR to choose one), removed at the end.
 // No worker thread runs, so nothing is sent on the network.

@@ -10,6 +10,14 @@
 // series; each is timed one start at a time, nine times, and reported by its fastest and median
 // start beside the plain window's.
 //
+// Figures, fastest / median ratio, the program before and after the document was read once at
+// its open, run one after the other (load average 21): with the document before 3.81 / 5.35,
+// after 4.32 / 4.22; with a new document 3.68 / 4.03 and 3.45 / 3.29. At a load of 2 (before):
+// 3.84 / 4.28 and 2.35 / 2.55. Where a start with the document went (timed by step, one run):
+// the main frame 23 ms; the open 45-51 ms, of which reading the 8000 devices' header records
+// 28 ms, opening the store 8.5 ms, the safety copy's questions 3.3 ms; the main view's first
+// update 29 ms (17 ms with a new document, whose own step takes 56 ms).
+//
 // The document, the program's home, settings and run folders live in a temporary folder
 // (VELK_BENCH_DIR to choose one), removed at the end.
 #include <benchmark/benchmark.h>

@@ -61,6 +61,13 @@
 // 40 -> 12 ms, the check 69 -> 19 ms). The safety copy (90-150 ms, the disk busy with the
 // store's bytes as well) and the removal of the old store's files when its copy takes its place
 // (40-70 ms) are most of the rest.
+// Then, another day: a Save As syncs each file once (counted by strace from the lock of the new
+// folder to the old folder's store put back: 37 fsync/fdatasync before, 26 after, and 30
+// writeback starts both): the staged store is created without syncs of its own, the new safety
+// copy's document is written straight into its staged folder, and the trial document is not
+// synced. The program before and after run one after the other, load average 23: before
+// 1.70 / 1.76 (fastest / median), after 1.98 / 1.92; the load moves the reference by 20 %, more
+// than the change. The processor time (440-500 ms both) is the object walk and the safety copy.
 //
 // The document lives in a temporary folder (VELK_BENCH_DIR to choose one), removed at the end.
 // No worker thread runs, so nothing is sent on the network.
@@ -76,11 +83,11 @@
 #include <vector>
 
 
+#include "BenchDocument.h"
 #include "BenchInstallation.h"
 #include "app/VelkApp.h"
 #include "app/document/DocPaths.h"
 #include "app/document/VelkDoc.h"
-#include "platform/Format.h"
 #include "store/TsxDataStore.h"
 
 namespace fs = std::filesystem;
@@ -89,29 +96,8 @@ namespace {
 
 using bench::Check;
 
-constexpr int kDevices = 8000;
-constexpr int kPanels = 200;
-constexpr size_t kPanelBytes = 147 * 1000;
-constexpr size_t kOtherBytes = 7 * 1000;
 // Runs of each timed open and of its references.
 constexpr int kRuns = 7;
-
-std::string DeviceName(int i)
-{
-    return velk::Format("DEV %05d", i);
-}
-
-// A configuration text of about the size, its lines ended by CR LF as panel files are stored;
-// the version makes each one differ from the last.
-std::string Configuration(int device, size_t size, int version)
-{
-    std::string text;
-    text.reserve(size + 64);
-    for (int line = 0; text.size() < size; ++line)
-        text += velk::Format("%05d,%03d,%6d,SRC%05d,DST%05d\r\n", device, version % 1000, line, line * 7 % 2000,
-                             line * 13 % 2000);
-    return text;
-}
 
 class Installation {
 public:
@@ -132,14 +118,7 @@ public:
     void NewInstallation()
     {
         Check(Doc().OnNewDocument() == 1, "new document");
-        CTsxDataStore::DurableStep step(Doc().Store);
-        for (int i = 0; i < kDevices; ++i) {
-            const bool panel = i < kPanels;
-            Check(Doc().Store.CreateDevice(DeviceName(i), panel ? "RLP-32" : "MKP-XY") == 1, "device");
-            Check(Doc().Store.WriteDeviceData(DeviceName(i), Configuration(i, panel ? kPanelBytes : kOtherBytes, 0)) == 1,
-                  "configuration");
-        }
-        Check(step.End(), "devices stored");
+        bench::StoreLargeInstallation(Doc().Store);
     }
     // The document open in its folder again, as the installation left it.
     void Reopen()
@@ -165,8 +144,10 @@ public:
     void ChangePanel()
     {
         ++version_;
-        const int panel = version_ % kPanels;
-        Check(Doc().Store.WriteDeviceData(DeviceName(panel), Configuration(panel, kPanelBytes, version_)) == 1, "panel");
+        const int panel = version_ % bench::kLargePanels;
+        Check(Doc().Store.WriteDeviceData(bench::LargeDeviceName(panel),
+                                          bench::Configuration(panel, bench::kLargePanelBytes, version_)) == 1,
+              "panel");
     }
 
 private:

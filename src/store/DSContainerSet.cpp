@@ -78,13 +78,16 @@ bool DSContainerSet::CreateContainer(std::string_view name)
     RemoveContainerFolder(making, name);  // left by an earlier attempt
     std::error_code error;
     const bool baseExisted = fs::is_directory(base_, error);
-    if (!DSFile::MakeFolder(making) || (!baseExisted && !DSFile::SyncFolder(ParentFolder(base_))))
+    const bool synced = !unsyncedCreation_;
+    if (!DSFile::MakeFolder(making) || (synced && !baseExisted && !DSFile::SyncFolder(ParentFolder(base_))))
         return false;
     DSContainer probe{std::string(name), ds::FoldCase(name)};
-    bool created = probe.OpenFiles(making) && probe.DirFile().File().Sync() && probe.IndexFile().File().Sync() &&
-                   probe.DataFile().File().Sync();
+    bool created = probe.OpenFiles(making) && (!synced || (probe.DirFile().File().Sync() &&
+                                                           probe.IndexFile().File().Sync() &&
+                                                           probe.DataFile().File().Sync()));
     probe.CloseFiles();
-    created = created && DSFile::SyncFolder(making) && DSFile::RenamePath(making, folder) && DSFile::SyncFolder(base_);
+    created = created && (!synced || DSFile::SyncFolder(making)) && DSFile::RenamePath(making, folder) &&
+              (!synced || DSFile::SyncFolder(base_));
     if (!created)
         RemoveContainerFolder(making, name);
     return created;

@@ -31,6 +31,9 @@ public:
     // Creates the folder and the three files with their headers, and closes them again. Fails
     // for an empty name or when the folder exists (also empty).
     bool CreateContainer(std::string_view name);
+    // Containers created from now on are made without syncing anything: for a base folder that
+    // is no store's place until its owner syncs what it wrote and renames it into place.
+    void CreateUnsynced() { unsyncedCreation_ = true; }
     // Deletes the three files and the folder; fails while the container is open.
     bool DeleteContainer(std::string_view name);
     // The open container (its reference count raised), or nullptr. A missing file of an
@@ -46,5 +49,6 @@ private:
 
     std::string base_;
     DSChangeLog* log_ = nullptr;
+    bool unsyncedCreation_ = false;
     std::map<std::string, std::unique_ptr<DSContainer>> containers_;
 };

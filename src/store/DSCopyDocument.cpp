@@ -264,6 +264,21 @@ bool DSCopyDocument::BindingNames(const std::string& folder, const std::string& 
            crc == Crc32(document.data(), document.size());
 }
 
+bool DSCopyDocument::WriteIntoNewCopy(const std::string& folder, const std::string& name, std::string_view bytes)
+{
+    const auto write = [](const std::string& path, std::string_view text) {
+        DSFile out;
+        const bool written = out.Open(path, DSFile::Disposition::OpenAlways, false) && out.TruncateAt(0) &&
+                             out.WriteAll(0, text.data(), text.size());
+        out.Close();
+        return written;
+    };
+    if (!write(folder + "/" + FileName(name), bytes))
+        return false;
+    const std::optional<std::string> binding = BindingOf(folder, name);
+    return binding && write(folder + "/" + BindingName(name), *binding);
+}
+
 bool DSCopyDocument::Replace(const std::string& folder, const std::string& name, std::string_view bytes)
 {
     const std::string next = folder + "/" + NextName(name);

@@ -55,6 +55,10 @@ public:
 
     // The document of the copy's present state, whole or not at all; a staged one is dropped.
     static bool Replace(const std::string& folder, const std::string& name, std::string_view bytes);
+    // The document of a copy being made in a folder that is no copy until it is renamed into
+    // place: it and its binding are written straight, unsynced, as the container's files are;
+    // the caller makes the folder durable whole before the rename.
+    static bool WriteIntoNewCopy(const std::string& folder, const std::string& name, std::string_view bytes);
     // The document of the state the next commit leaves, with its tag, durable.
     static bool Stage(const std::string& folder, const std::string& name, std::string_view bytes, const Tag& tag);
     // After that commit: the staged document becomes the present one.

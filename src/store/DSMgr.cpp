@@ -139,6 +139,8 @@ int32_t DSMgr::DSOpenClient(std::string_view applicationName)
     client->name = applicationName;
     client->containers.SetBaseDirectory(root_);
     client->containers.SetChangeLog(changeLog_);
+    if (unsyncedCreation_)
+        client->containers.CreateUnsynced();
     // After the counter wraps, a handle still open here is passed over.
     int32_t handle = TakeClientHandle();
     for (size_t tries = 0; clients_.count(handle) != 0 && tries <= clients_.size(); ++tries)

@@ -76,6 +76,10 @@ public:
     // journal (DSContainer::WriteWithoutJournal); DSSyncStore then makes them durable. False
     // when the client has no store.
     bool DSWriteWithoutJournal(int32_t handle);
+    // Stores that clients opened from now on create are made without syncing anything: the root
+    // is a staging folder, no store's place until its owner syncs the store (DSSyncStore) and
+    // renames it into place.
+    void DSCreateStoresUnsynced() { unsyncedCreation_ = true; }
     // The client's current store is read whole next, record by record: its reads go ahead in
     // large steps (DSContainer::ReadInFileOrder). False when the client has no store.
     bool DSReadInFileOrder(int32_t handle);
@@ -229,4 +233,5 @@ private:
     DSTypeLibraries libraries_;
     MessageSink messageSink_;
     DSChangeLog* changeLog_ = nullptr;
+    bool unsyncedCreation_ = false;
 };

@@ -22,10 +22,13 @@ struct CopySide {
     int32_t handle = -1;
     bool open = false;
 
-    CopySide(const std::string& folder, const char* clientName)
+    // staged: the folder is a staging folder, whose new store is synced once before its rename.
+    CopySide(const std::string& folder, const char* clientName, bool staged = false)
     {
         if (!manager.DSSetRoot(folder))
             return;
+        if (staged)
+            manager.DSCreateStoresUnsynced();
         handle = manager.DSOpenClient(clientName);
         open = handle >= 0 && manager.DSOpenStore(handle, CTsxDataStore::kStoreName);
     }
@@ -159,7 +162,7 @@ int CTsxDataStore::CopyStore(const std::string& sourceRoot, const std::string& d
     if (source.open)
         source.manager.DSReadInFileOrder(source.handle);
     const bool cleared = ClearStaging(staging);  // also what a copy cut short after its rename left
-    CopySide destination(staged ? staging : destinationFolder.string(), kDestinationOwner);
+    CopySide destination(staged ? staging : destinationFolder.string(), kDestinationOwner, staged);
     if (staged && destination.open)
         destination.manager.DSWriteWithoutJournal(destination.handle);
     if (!source.open || !destination.open || !cleared) {

@@ -514,7 +514,7 @@ bool CTsxDataStore::SetCopyDocument(const std::filesystem::path& copyFolder, std
                                     std::error_code& error)
 {
     DSFile::ResetFirstFailure();
-    if (DSCopyDocument::Replace(copyFolder.string(), kStoreName, document))
+    if (DSCopyDocument::WriteIntoNewCopy(copyFolder.string(), kStoreName, document))
         return true;
     error = DSFile::FirstFailure() ? DSFile::FirstFailure() : std::make_error_code(std::errc::io_error);
     return false;

@@ -306,9 +306,9 @@ public:
     // that died left half done in its folder is finished. None when the copy has none, it
     // cannot be read, or it is not bound to the copy's store (DSCopyDocument).
     std::optional<std::string> CopyDocument(const std::filesystem::path& copyFolder);
-    // Makes the document the copy's, whole or not at all, for a copy whose container does not
-    // change with it (a whole copy before it is put in place). error says why it failed: the
-    // first change the system refused.
+    // Makes the document the copy's, for a whole copy before it is put in place, whose folder
+    // the caller makes durable whole before it takes its name (the document is written
+    // straight, unsynced). error says why it failed: the first change the system refused.
     static bool SetCopyDocument(const std::filesystem::path& copyFolder, std::string_view document,
                                 std::error_code& error);
     // Whether a file of a store's or a copy's folder is the copy's document or a step of it.

@@ -25,6 +25,7 @@
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
 #include "store/DSTypeLibraries.h"
+#include "store/TsxDataStore.h"
 #include "support/NetworkNamespace.h"
 #include "support/SimulatedDevice.h"
 #include "transfer/DeviceManager.h"
@@ -404,7 +405,8 @@ const Step kSteps[] = {
      .before = OpenAndEdit,
      .step = SaveAsIntoANewFolder,
      .outcomes = {"the last save"},
-     .targetOutcomes = {"", "the new save"}},
+     .targetOutcomes = {"", "the new save"},
+     .newTargetStore = true},
     {.what = "close", .before = OpenAndEdit, .step = Close, .outcomes = {"the last save"}, .closesAll = true},
     // A send run stores what it refreshes, but it is no save.
     {.what = "send run",
@@ -430,7 +432,8 @@ const Step kSteps[] = {
      .targetOutcomes = {"", "the new save"},
      .then = Close,
      .settledTargetOutcomes = {"the new save"},
-     .closesAll = true},
+     .closesAll = true,
+     .newTargetStore = true},
     // The next open's revert to the last save, after a save cut before its commit.
     {.what = "revert after a cut save",
      .before = KillASaveBeforeItsCommit,
@@ -605,6 +608,23 @@ bool gReorderingDisk = false;
 
 namespace {
 
+// A store the Save As put in its place in a folder that held none is the copy whole: a power
+// cut must not leave one there that only looks saved (its files' bytes lost, an empty store
+// that passes its checks), which the next Save As there would take for another document's.
+std::string JudgeNewTargetStore(const fs::path& store)
+{
+    std::error_code ignored;
+    if (!fs::exists(store, ignored))
+        return "";
+    std::vector<std::string> devices;
+    for (const auto& [device, configuration] : kNew)
+        devices.push_back(device);
+    std::string missing;
+    for (const std::string& device : CTsxDataStore::MissingObjects(store, devices))
+        missing += (missing.empty() ? "" : ", ") + device;
+    return missing.empty() ? "" : "the Save As folder holds a store without " + missing + "\n";
+}
+
 // The step's last save as the next session lists it.
 Save LastSaveOf(SavedWorkTest& t, const Step& step)
 {
@@ -691,6 +711,8 @@ std::string CutEveryChange(SavedWorkTest& t, const Step& step)
                 if (!(settled ? step.settledTargetOutcomes : step.targetOutcomes).count(foundThere))
                     failure += "the Save As folder holds " + foundThere + "\n";
             }
+            if (step.newTargetStore)
+                failure += JudgeNewTargetStore(t.Folder(folder + "-as") / CTsxDataStore::kStoreName);
             // Every document was closed before the power went: nothing to ask about.
             if (atTheEnd && !messages.empty())
                 failure += "the next session was asked:\n";

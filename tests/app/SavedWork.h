@@ -184,6 +184,9 @@ struct Step {
     // What the newest recovery backup ("_AUTOSAVE") may hold once the next session has found
     // anything but the last save: the save the step's or the next session's answer dropped.
     std::set<std::string> newestRecovery = {};
+    // The Save As folder holds no store before the step: a store found there under its name at
+    // any point holds every device of the new save (never one whose bytes a power cut took).
+    bool newTargetStore = false;
 };
 
 // The backup folder of a run's folder, made the program's.

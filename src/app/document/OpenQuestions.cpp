@@ -39,7 +39,8 @@ OpenQuestions::OpenQuestions(StoreAccess& store, SafetyCopyFolder& safetyCopy, D
 {
 }
 
-OpenQuestions::Outcome OpenQuestions::AskAboutSafetyCopy(const std::string& folder, const std::string& path)
+OpenQuestions::Outcome OpenQuestions::AskAboutSafetyCopy(const std::string& folder, const std::string& path,
+                                                         const std::string* document)
 {
     Outcome outcome;
     // A safety copy is a leftover of a run that died unless this run keeps it (the same
@@ -55,7 +56,7 @@ OpenQuestions::Outcome OpenQuestions::AskAboutSafetyCopy(const std::string& fold
             return outcome;
     } else if (found == SafetyCopyFound::StoreChanged) {
         // A copy whose document is not the document file is not known to be the last save.
-        outcome.freshCopy = safetyCopy_.CopyDocumentDiffers(folder, path, true) ? !OfferOtherSave(path, folder, outcome)
+        outcome.freshCopy = safetyCopy_.CopyDocumentDiffers(folder, path, true, document) ? !OfferOtherSave(path, folder, outcome)
                                                                  : !OfferLastSave(path, folder, outcome);
         if (outcome.declined)
             return outcome;
@@ -71,7 +72,7 @@ OpenQuestions::Outcome OpenQuestions::AskAboutSafetyCopy(const std::string& fold
         }
         outcome.freshCopy = true;
     } else if ((found == SafetyCopyFound::Whole || found == SafetyCopyFound::Stale) &&
-               safetyCopy_.CopyDocumentDiffers(folder, path, found == SafetyCopyFound::Whole)) {
+               safetyCopy_.CopyDocumentDiffers(folder, path, found == SafetyCopyFound::Whole, document)) {
         outcome.freshCopy = !OfferOtherSave(path, folder, outcome);
     } else if (found == SafetyCopyFound::Stale && safetyCopy_.StoreDiffersFromSoundCopy(folder)) {
         // The seal does not vouch for the copy, but the copy is sound: a store that fails its

@@ -35,8 +35,10 @@ public:
         bool leftover = false;
     };
     // Looks at the safety copy in folder (with its trailing separator) for the document at path,
-    // with no store open, and asks what it finds.
-    Outcome AskAboutSafetyCopy(const std::string& folder, const std::string& path);
+    // with no store open, and asks what it finds. document: the document file's bytes as the
+    // open read them, when nothing has changed the file since; null to read it where needed.
+    Outcome AskAboutSafetyCopy(const std::string& folder, const std::string& path,
+                               const std::string* document = nullptr);
 
     // Takes the lock of the folder an open goes to, once: false when another computer holds it.
     using LockFolder = std::function<bool()>;

@@ -218,15 +218,23 @@ bool SafetyCopyFolder::CopyDocumentBelongs(const std::string& root)
     return CTsxDataStore::IsCopyDocumentBound(LocalPath(root) / kSafetyCopyName);
 }
 
-bool SafetyCopyFolder::CopyDocumentDiffers(const std::string& root, const std::string& documentPath, bool sealed)
+bool SafetyCopyFolder::CopyDocumentDiffers(const std::string& root, const std::string& documentPath, bool sealed,
+                                           const std::string* document)
 {
     const fs::path copy = LocalPath(root) / kSafetyCopyName;
     std::optional<std::string> kept;
-    if (!sealed)
+    if (!sealed) {
         kept = LastSavedDocument(root);
-    else if (CopyDocumentBelongs(root))
+    } else {
+        // Read once: its binding checked against the bytes read (a copy without a binding keeps
+        // its document as before).
         kept = ReadBinaryFile(copy / kSafetyCopyDocumentName);
-    return kept && ReadBinaryFile(LocalPath(documentPath)) != kept;
+        if (kept && !CTsxDataStore::CopyBindingNames(copy, *kept) && !CopyDocumentBelongs(root))
+            kept.reset();
+    }
+    if (!kept)
+        return false;
+    return document ? *document != *kept : ReadBinaryFile(LocalPath(documentPath)) != kept;
 }
 
 bool SafetyCopyFolder::NeitherDocumentIsBound(const std::string& root, const std::string& documentPath)

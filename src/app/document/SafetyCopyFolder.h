@@ -113,8 +113,10 @@ public:
     // Whether the safety copy under root keeps a document of its own (bound to its store, or
     // kept before bindings were) other than the document file at documentPath: one of the two
     // was changed or put back by hand. Sealed: a seal vouched for the copy's store, so the
-    // document is checked by its checksum alone.
-    bool CopyDocumentDiffers(const std::string& root, const std::string& documentPath, bool sealed);
+    // document is checked by its checksum alone. document: the document file's bytes when
+    // the caller has read them, else null and it is read here.
+    bool CopyDocumentDiffers(const std::string& root, const std::string& documentPath, bool sealed,
+                             const std::string* document = nullptr);
     // Whether the safety copy under root keeps another save's document while its binding
     // names one that the document file at documentPath is not either: neither document is the
     // one saved with the copy's store.

@@ -32,6 +32,27 @@ constexpr int kOldestVersion = 1;
 // The default store's container files, deleted when a new document empties it.
 constexpr const char* kContainerExtensions[] = {"dat", "ndx", "dir"};
 
+// What tells a file read before from one written since: every write of the document takes
+// the place of the file whole (another inode), and any write moves its change time.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t length = 0;
+    int64_t changed = 0;
+    int64_t modified = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+std::optional<FileStamp> StampOf(const fs::path& path)
+{
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return std::nullopt;
+    const auto nanoseconds = [](const timespec& time) { return int64_t{time.tv_sec} * 1000000000 + time.tv_nsec; };
+    return FileStamp{status.st_dev, status.st_ino, status.st_size, nanoseconds(status.st_ctim),
+                     nanoseconds(status.st_mtim)};
+}
+
 // Whether the data-store folder beside a document cannot be opened, looked at before anything
 // changes: a file stands where the folder should be, or the folder cannot be read. A folder
 // that is not there is no refusal: opening makes an empty store. error holds the cause.
@@ -390,8 +411,10 @@ int CVelkDoc::OnOpenDocument(const std::string& path)
             return 0;
     }
     // The file is read and checked whole before anything changes: a document that cannot be
-    // read leaves the open one with its store and its lock.
+    // read leaves the open one with its store and its lock. It is read once: again only where
+    // the steps below changed it.
     std::error_code readError;
+    std::optional<FileStamp> readAs = StampOf(local);
     auto bytes = velk::ReadBinaryFile(local, readError);
     if (!bytes) {
         velk::ShowMessage("Failed to open document.\n" + velk::FailureLineIn(local, readError, path),
@@ -404,6 +427,7 @@ int CVelkDoc::OnOpenDocument(const std::string& path)
             path, velk::Format("%s cannot be read: Unexpected file format.", path.c_str()), lockFolder);
         if (offer == CopyDocumentOffer::None)
             velk::ShowMessage("Unexpected file format.");
+        readAs = StampOf(local);
         bytes = offer == CopyDocumentOffer::PutBack ? velk::ReadBinaryFile(local, readError) : std::nullopt;
         if (!bytes || !CheckFile(*bytes, storeSection))
             return 0;
@@ -422,7 +446,7 @@ int CVelkDoc::OnOpenDocument(const std::string& path)
     if (!lockFolder())
         return 0;
 
-    OpenStoreWithRecovery(path, 1);
+    OpenStoreWithRecovery(path, 1, readAs && readAs == StampOf(local) ? &*bytes : nullptr);
     if (openDeclined_) {
         // The engineer opens nothing: the document that was open comes back with its store.
         if (!previousRoot.empty())
@@ -430,9 +454,11 @@ int CVelkDoc::OnOpenDocument(const std::string& path)
         return 0;
     }
     // A revert to the last save put the document of that save back beside its store.
-    std::optional<std::string> opened = velk::ReadBinaryFile(local, readError);
-    if (opened && *opened != *bytes && CheckFile(*opened, storeSection))
-        bytes = std::move(opened);
+    if (!readAs || readAs != StampOf(local)) {
+        std::optional<std::string> opened = velk::ReadBinaryFile(local, readError);
+        if (opened && *opened != *bytes && CheckFile(*opened, storeSection))
+            bytes = std::move(opened);
+    }
     if (!Store.IsStoreOpen()) {
         // Refused after all (the folder changed under us, or its files cannot be opened): the
         // document that was open comes back with its lock and its store.
@@ -465,7 +491,7 @@ int CVelkDoc::OnOpenDocument(const std::string& path)
     return 1;
 }
 
-int CVelkDoc::OpenStoreWithRecovery(const std::string& path, int openMode)
+int CVelkDoc::OpenStoreWithRecovery(const std::string& path, int openMode, const std::string* document)
 {
     const std::string folder = velk::WithSlash(velk::FolderOfPath(path));
     const std::string root = Store.GetRootDirectory();
@@ -474,9 +500,13 @@ int CVelkDoc::OpenStoreWithRecovery(const std::string& path, int openMode)
     storeMadeAnew_ = false;
 
     // The copy of the new folder is looked at, made or put back with no store open.
+    const std::optional<FileStamp> given = document ? StampOf(velk::LocalPath(path)) : std::nullopt;
     LeaveStoreFolder(!root.empty() && velk::SameFolder(folder, root) ? Leaving::ToReopen : Leaving::ToOpenAnother);
+    // Putting the store that was open back to its last save may have put its document back.
+    if (given && given != StampOf(velk::LocalPath(path)))
+        document = nullptr;
 
-    const velk::OpenQuestions::Outcome outcome = questions_.AskAboutSafetyCopy(folder, path);
+    const velk::OpenQuestions::Outcome outcome = questions_.AskAboutSafetyCopy(folder, path, document);
     keptUnsavedBesideSafetyCopy_ = outcome.keptUnsaved;
     if (outcome.declined) {
         openDeclined_ = true;
@@ -684,7 +714,7 @@ bool CVelkDoc::TryDocumentFolder(const std::string& path)
     velk::ArchiveWriter archive;
     Serialize(archive);
     // Under a name of its own beside the document, so that a document already there stays as
-    // it is until the save is whole.
+    // it is until the save is whole. Written once and removed: nothing of it is synced.
     const fs::path local = velk::LocalPath(path);
     std::string trial = local.string() + ".XXXXXX";
     std::error_code error;
@@ -693,8 +723,21 @@ bool CVelkDoc::TryDocumentFolder(const std::string& path)
     if (!written) {
         error.assign(errno, std::generic_category());
     } else {
-        ::close(fd);
-        written = velk::WriteBinaryFile(trial, archive.Bytes(), error);
+        const std::string_view bytes = archive.Bytes();
+        for (size_t done = 0; written && done < bytes.size();) {
+            const ssize_t step = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (step < 0 && errno == EINTR)
+                continue;
+            written = step > 0;
+            if (written)
+                done += static_cast<size_t>(step);
+            else
+                error.assign(step < 0 ? errno : ENOSPC, std::generic_category());
+        }
+        if (::close(fd) != 0 && written) {
+            written = false;
+            error.assign(errno, std::generic_category());
+        }
         std::error_code ignored;
         fs::remove(trial, ignored);
     }

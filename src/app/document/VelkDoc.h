@@ -105,7 +105,8 @@ public:
 
     // Reverts the open store, then opens the store beside the ".vlk" path, asking about a
     // safety copy left behind by a run that did not end normally. 1 when one was found.
-    int OpenStoreWithRecovery(const std::string& path, int openMode);
+    // document: the file's bytes as the open read them (it reads them once), or null.
+    int OpenStoreWithRecovery(const std::string& path, int openMode, const std::string* document = nullptr);
     // Creates (when missing) and fills the two logical router-definition objects.
     void ResetLogicalRouterDefinitions();
 

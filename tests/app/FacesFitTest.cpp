@@ -767,8 +767,10 @@ TEST_F(FacesFitTest, OkAndCancelAreInSightAsTheFaceOpens)
 // beside room left; OK and Cancel are in sight; nothing of the face is under the buttons, however
 // it is scrolled. Each face, in the first of these views it is wider than (else in one 400 wide,
 // where the template faces' grids are too), scrolls to its end by the scroll bar, the wheel and
-// the keys as a person uses them, and stays there when painted again. The figures of each face
-// (its width in sight against the view's, and the grey beside it) are printed for a person.
+// the keys as a person uses them, and stays there when painted again; a face that scrolls down
+// (its buttons then stand above the window) scrolls to its last row the same way. The figures of
+// each face (its width in sight against the view's, and the grey beside it) are printed for a
+// person.
 TEST_F(FacesFitTest, TheFaceTakesTheWholeViewBesideItsButtons)
 {
     for (const FacePanel& panel : kPanels)

@@ -59,13 +59,13 @@ public:
     // (the buttons then stand in the window with the face).
     virtual QWidget* SideWidget() { return nullptr; }
     // The size the side takes for the face drawn (0 wide: none), over the window's top right
-    // corner from the next drawing on; the face keeps clear of it. The view hides the side when
-    // it draws anything else.
+    // corner (or above it, SideIsAbove) from the next drawing on; the face keeps clear of it.
+    // The view hides the side when it draws anything else.
     virtual void KeepSide(int width, int height) {}
-    // Whether the side stands as a column beside the window, as high as the view, instead of in
-    // its corner: for a face that scrolls down, whose rows would pass under it there. The face
-    // then takes what the column leaves, from the window's top.
-    virtual bool SideIsColumn() const { return false; }
+    // Whether the side stands in a band of its own above the window, across the view, instead of
+    // in its corner: for a face that scrolls down, whose rows would pass under the corner. The
+    // face then takes the whole window, from its top.
+    virtual bool SideIsAbove() const { return false; }
     // The editor has taken a device: the strip-button commands act on this code and name.
     virtual void SetCurrentDevice(int typeCode, const std::string& deviceName) = 0;
     // One of the auxiliary grids: the build set for load mode 2, else the set on screen.

@@ -444,8 +444,8 @@ void CheckNoKeyCutBesideRoom(const CRlpEditor& editor, const CWorkingView& view,
     }
 }
 
-// What a face makes of the view as a person sees it: the view's width (the scrolled area and,
-// where the buttons stand beside it, their column), the width up to the face's last drawn
+// What a face makes of the view as a person sees it: the view's width (the scrolled area and
+// the buttons' room, wherever it stands), the width up to the face's last drawn
 // column in sight beneath the buttons, and the grey left beside it; the buttons' room.
 struct FaceFigures {
     int view = 0;
@@ -625,19 +625,20 @@ protected:
         Strip().ActivateSelectedTab(CVelkEditor::kLoadStored);
         Settle();
     }
-    // The view scrolled across to its end by clicks on the scroll bar's arrow, by the wheel and
-    // by the arrow key, each from the start: it reaches the end and stays there, painted again,
-    // and no key in sight is cut but by the view's left edge.
-    void ScrollToTheEndAsAPerson(CRlpEditor& editor)
+    // The view scrolled across (or down) to its end by clicks on the scroll bar's arrow, by the
+    // wheel and by the arrow key, each from the start: it reaches the end and stays there,
+    // painted again, and no key in sight is cut but by the view's edges.
+    void ScrollToTheEndAsAPerson(CRlpEditor& editor, Qt::Orientation way = Qt::Horizontal)
     {
-        QScrollBar& bar = *View().horizontalScrollBar();
+        const bool across = way == Qt::Horizontal;
+        QScrollBar& bar = across ? *View().horizontalScrollBar() : *View().verticalScrollBar();
         WindowInput input(Frame());
         const QPoint onFace = input.At(*View().viewport(), View().viewport()->rect().bottomLeft() + QPoint(2, -2));
         const std::pair<const char*, std::function<void()>> gestures[] = {
             {"the scroll bar's arrow",
              [&] { input.Click(input.At(bar, ScrollBarPart(bar, QStyle::SC_ScrollBarAddLine).center())); }},
-            {"the wheel", [&] { input.WheelAcross(onFace, -1); }},
-            {"the arrow key", [&] { input.Key(Qt::Key_Right); }},
+            {"the wheel", [&] { across ? input.WheelAcross(onFace, -1) : input.WheelDown(onFace, -1); }},
+            {"the arrow key", [&] { input.Key(across ? Qt::Key_Right : Qt::Key_Down); }},
         };
         for (const auto& [how, gesture] : gestures) {
             SCOPED_TRACE(how);
@@ -766,13 +767,16 @@ TEST_F(FacesFitTest, OkAndCancelAreInSightAsTheFaceOpens)
 // beside room left; OK and Cancel are in sight; nothing of the face is under the buttons, however
 // it is scrolled. Each face, in the first of these views it is wider than (else in one 400 wide,
 // where the template faces' grids are too), scrolls to its end by the scroll bar, the wheel and
-// the keys as a person uses them, and stays there when painted again. The figures of each face
-// (its width in sight against the view's, and the grey beside it) are printed for a person.
+// the keys as a person uses them, and stays there when painted again; a face that scrolls down
+// (its buttons then stand above the window) scrolls to its last row the same way. The figures of
+// each face (its width in sight against the view's, and the grey beside it) are printed for a
+// person.
 TEST_F(FacesFitTest, TheFaceTakesTheWholeViewBesideItsButtons)
 {
     for (const FacePanel& panel : kPanels)
         ASSERT_EQ(Document().Store.CreateDeviceWithModel(panel.name, 4, 1, panel.model), 1) << panel.name;
     std::set<std::string> scrolled;
+    std::set<std::string> scrolledDown;
     for (const QSize screen : {QSize(1920, 1050), kSmallMaximized, QSize(960, 1050)}) {
         SCOPED_TRACE(screen.width());
         Maximize(screen);
@@ -786,12 +790,8 @@ TEST_F(FacesFitTest, TheFaceTakesTheWholeViewBesideItsButtons)
             CRlpEditor& editor = EditorOf(model);
             const QWidget& side = *StripSide(View());
             ASSERT_TRUE(side.isVisible());
-            if (View().SideIsColumn()) {
-                EXPECT_GT(View().verticalScrollBar()->maximum(), 0) << "a column only beside a face that scrolls down";
-            } else {
-                EXPECT_EQ(figures.view, View().viewport()->width()) << "the face's window spans the view";
-                EXPECT_EQ(side.height(), ButtonsBottom(side) + CStandardButtons::kGap) << "no taller than the buttons";
-            }
+            EXPECT_EQ(figures.view, View().viewport()->width()) << "the face's window spans the view";
+            EXPECT_EQ(side.height(), ButtonsBottom(side) + CStandardButtons::kGap) << "no taller than the buttons";
             Faults faults;
             CheckNoKeyCutBesideRoom(editor, View(), faults);
             CheckButtonsBeside(editor, View(), faults);
@@ -799,6 +799,8 @@ TEST_F(FacesFitTest, TheFaceTakesTheWholeViewBesideItsButtons)
             EXPECT_EQ(faults, Faults{});
             if (View().horizontalScrollBar()->maximum() > 0 && scrolled.insert(model).second)
                 ScrollToTheEndAsAPerson(editor);
+            if (View().verticalScrollBar()->maximum() > 0 && scrolledDown.insert(model).second)
+                ScrollToTheEndAsAPerson(editor, Qt::Vertical);
         }
     }
     for (const auto& [name, model] : kPanels) {
@@ -812,9 +814,9 @@ TEST_F(FacesFitTest, TheFaceTakesTheWholeViewBesideItsButtons)
     }
 }
 
-// The MKP-192 on both screens: as many keys across (16, 24 or 32) as the view's window takes (less
-// the buttons' column where the face scrolls down, so that no key passes under them),
-// so that no key stands beyond its right edge, and the view scrolls sideways only as far as the
+// The MKP-192 on both screens: as many keys across (16, 24 or 32) as the view's window takes (its
+// buttons above it where the face scrolls down, so that no key passes under them), so that no key
+// stands beyond its right edge, and the view scrolls sideways only as far as the
 // information strip reaches; the first key row under the information boxes with room for the
 // module ticks; the view scrolls down to the last row.
 TEST_F(FacesFitTest, TheMkp192FitsItsViewsWidthUnderItsInformationBoxes)
@@ -826,8 +828,7 @@ TEST_F(FacesFitTest, TheMkp192FitsItsViewsWidthUnderItsInformationBoxes)
         OpenTab("P192");
         auto& editor = dynamic_cast<CMkp64Editor&>(*app.Navigation.Editors()->ForModel("MKP-192"));
         const CButtonList& keys = editor.GetButtons();
-        // The keys take the view's window: the whole view, or what the buttons' column leaves
-        // where the face scrolls down.
+        // The keys take the view's window, the whole view's width.
         const int window = View().viewport()->width();
         const int width = window;
         const int u = std::min(width / 16, 40);

@@ -133,18 +133,18 @@ inline QRect ScrollBarPart(const QScrollBar& bar, QStyle::SubControl part)
 }
 
 // The main window sized, at that height, so that the working view's client area (the scrolled
-// area, over whose top right corner a face's buttons stand, or beside it their column) is that wide (a scroll bar that
-// comes or goes as it grows moves the edge again, hence a few tries); settle lets the window lay
-// itself out after each.
+// area, over whose top right corner, or above it, a face's buttons stand) is that wide (a scroll
+// bar that comes or goes as it grows moves the edge again, hence a few tries); settle lets the
+// window lay itself out after each.
 inline void SizeForViewWidth(QWidget& frame, CWorkingView& view, int width, int height,
                              const std::function<void()>& settle)
 {
-    const auto shared = [&view] { return view.viewport()->width() + (view.SideIsColumn() ? view.SideSize().width() : 0); };
-    for (int attempt = 0; attempt < 3 && shared() != width; ++attempt) {
-        frame.setGeometry(QRect(0, 0, frame.width() + width - shared(), height));
+    const auto shown = [&view] { return view.viewport()->width(); };
+    for (int attempt = 0; attempt < 3 && shown() != width; ++attempt) {
+        frame.setGeometry(QRect(0, 0, frame.width() + width - shown(), height));
         settle();
     }
-    ASSERT_EQ(shared(), width);
+    ASSERT_EQ(shown(), width);
 }
 
 // The tree's item of that text (trimmed), brought into sight as a person does it: a collapsed

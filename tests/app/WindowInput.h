@@ -76,6 +76,14 @@ public:
         QCoreApplication::sendEvent(Window(), &wheel);
         Settle();
     }
+    // One notch of a wheel turned towards the person (down for a negative notch) at a point.
+    void WheelDown(QPoint at, int notches)
+    {
+        QWheelEvent wheel(QPointF(at), QPointF(topLevel_.mapToGlobal(at)), QPoint(), QPoint(0, 120 * notches),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(Window(), &wheel);
+        Settle();
+    }
 
 private:
     // Milliseconds between two events of one gesture.

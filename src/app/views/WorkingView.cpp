@@ -117,13 +117,19 @@ CWorkingView::CWorkingView(CVelkApp& app, QWidget* parent) : QAbstractScrollArea
     programStatus_ = new DlgProgDevStatus(viewport());
     programStatus_->resize(programStatus_->sizeHint());
     programStatus_->hide();
+    // The band above the window and the side at its right end are the view's grey, as the
+    // window is where the face draws nothing.
+    band_ = new QWidget(this);
+    band_->setObjectName("StripBand");
     side_ = new QWidget(this);
     side_->setObjectName("StripSide");
-    side_->setAutoFillBackground(true);
-    QPalette grey = side_->palette();
-    grey.setColor(QPalette::Window, kBackground);
-    side_->setPalette(grey);
-    side_->hide();
+    for (QWidget* room : {band_, side_}) {
+        room->setAutoFillBackground(true);
+        QPalette grey = room->palette();
+        grey.setColor(QPalette::Window, kBackground);
+        room->setPalette(grey);
+        room->hide();
+    }
     RegisterEditors(editors_, app_, *this);
 }
 
@@ -291,7 +297,7 @@ void CWorkingView::OnDraw(QPainter& painter)
     if (editor != sideOwner_) {
         sideOwner_ = editor;
         sideAsked_ = QSize();
-        column_ = false;
+        above_ = false;
     }
     if (editor)
         editor->DrawPanel(painter, *this);
@@ -331,46 +337,50 @@ void CWorkingView::ApplyFunctionPaneRule(CModelNames::FunctionPane rule)
 void CWorkingView::ApplySide()
 {
     const bool shown = sideAsked_.width() > 0 && sideAsked_.height() > 0;
-    // A face that scrolls down under the corner takes the column until the view's size changes
-    // (it is asked again then): so the two never take turns.
+    // A face that scrolls down would pass its rows under the corner: the side takes a band of
+    // its own above the window until the view's size changes (it is asked again then), so the
+    // two never take turns.
     if (!shown)
-        column_ = false;
-    else if (!column_ && verticalScrollBar()->maximum() > 0) {
-        column_ = true;
-        columnChosenAt_ = size();
+        above_ = false;
+    else if (!above_ && verticalScrollBar()->maximum() > 0) {
+        above_ = true;
+        aboveChosenAt_ = size();
     }
-    ApplyColumn();
+    ApplyBand();
     if (shown)
         PlaceSide();
     side_->setVisible(shown);
 }
 
-void CWorkingView::ApplyColumn()
+void CWorkingView::ApplyBand()
 {
-    const int right = column_ ? sideAsked_.width() : 0;
-    if (viewportMargins().right() != right)
-        setViewportMargins(0, 0, right, 0);
+    const int top = above_ ? sideAsked_.height() : 0;
+    if (viewportMargins().top() != top)
+        setViewportMargins(0, top, 0, 0);
+    band_->setVisible(above_);
 }
 
 void CWorkingView::PlaceSide()
 {
-    // In the window's corner, over it: the face takes the whole width beneath the buttons; or
-    // beside it as a column.
+    // In the window's top right corner, over it: the face takes the whole width beneath the
+    // buttons; or in the band above the window, at its right end, where the face scrolls down.
     const QRect window = viewport()->geometry();
-    const QRect place = column_ ? QRect(window.x() + window.width(), window.y(), sideAsked_.width(), window.height())
-                                : QRect(window.x() + window.width() - sideAsked_.width(), window.y(),
-                                        sideAsked_.width(), sideAsked_.height());
+    const int left = window.x() + window.width() - sideAsked_.width();
+    const QRect place = above_ ? QRect(left, window.y() - sideAsked_.height(), sideAsked_.width(), sideAsked_.height())
+                               : QRect(left, window.y(), sideAsked_.width(), sideAsked_.height());
     if (side_->geometry() != place)
         side_->setGeometry(place);
+    if (above_)
+        band_->setGeometry(window.x(), place.y(), window.width(), place.height());
     side_->raise();
 }
 
 void CWorkingView::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
-    if (column_ && size() != columnChosenAt_) {
-        column_ = false;
-        ApplyColumn();
+    if (above_ && size() != aboveChosenAt_) {
+        above_ = false;
+        ApplyBand();
         viewport()->update();
     }
     PlaceSide();

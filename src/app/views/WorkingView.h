@@ -101,9 +101,9 @@ public:
     QWidget* HostWidget() override { return viewport(); }
     QWidget* SideWidget() override { return side_; }
     void KeepSide(int width, int height) override { sideAsked_ = QSize(width, height); }
-    bool SideIsColumn() const override { return column_; }
-    // The room the side takes in the window's top right corner now (empty while no face asks
-    // for it).
+    bool SideIsAbove() const override { return above_; }
+    // The room the side takes in the window's top right corner, or above it, now (empty while no
+    // face asks for it).
     QSize SideSize() const { return side_->isVisible() ? side_->size() : QSize(); }
     void InvalidateRect(const QRect& area) override;
     void SetCurrentDevice(int typeCode, const std::string& deviceName) override;
@@ -165,9 +165,10 @@ private:
     void HideOtherEditors(const CHostedEditor* drawn);
     void ApplyFunctionPaneRule(CModelNames::FunctionPane rule);
     void DrawFrame(QPainter& painter);
-    // The side takes the size the drawn face asked for, over the window's top right corner.
+    // The side takes the size the drawn face asked for, over the window's top right corner or,
+    // for a face that scrolls down, at the right end of a band above the window.
     void ApplySide();
-    void ApplyColumn();
+    void ApplyBand();
     void PlaceSide();
     void PlaceProgramStatus();
     void SelectDeviceAt(QPoint point);
@@ -198,7 +199,9 @@ private:
     QWidget* side_ = nullptr;
     const CHostedEditor* sideOwner_ = nullptr;
     QSize sideAsked_;
-    // The side stands as a column for the face drawn, chosen at this size of the view.
-    bool column_ = false;
-    QSize columnChosenAt_;
+    // The side stands in a band above the window for the face drawn, chosen at this size of the
+    // view; the band is grey left of the side.
+    bool above_ = false;
+    QSize aboveChosenAt_;
+    QWidget* band_ = nullptr;
 };

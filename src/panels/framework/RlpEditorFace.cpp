@@ -49,7 +49,7 @@ void CRlpEditor::SetParentView(CEditorHost* view)
         if (view_ != nullptr)
             view_->OnStripButtonDblClk(id);
     };
-    strip.SideIsColumn = [this] { return view_ != nullptr && view_->SideIsColumn(); };
+    strip.SideIsAbove = [this] { return view_ != nullptr && view_->SideIsAbove(); };
 }
 
 CStandardButtons* CRlpEditor::GetStrip()

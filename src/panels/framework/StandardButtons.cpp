@@ -282,13 +282,13 @@ int CStandardButtons::LeastWidth(const std::vector<QRect>& parts) const
 
 QRect CStandardButtons::FitFace(const QRect& shown, const std::function<int()>& leastWidth)
 {
-    // Beside a column the face has the window to itself, from its top.
-    const bool column = beside_ && SideIsColumn && SideIsColumn();
-    below_ = column;
+    // Under a side above the window the face has the window to itself, from its top.
+    const bool above = beside_ && SideIsAbove && SideIsAbove();
+    below_ = above;
     bandWidth_ = 0;
     QRect face = shown;
     int least = leastWidth();
-    if (beside_ && !column && least > shown.width()) {
+    if (beside_ && !above && least > shown.width()) {
         below_ = true;
         least = leastWidth();
         face.setTop(shown.top() + SideSize().height());

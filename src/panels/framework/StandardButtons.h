@@ -26,9 +26,9 @@ class QWidget;
 // buttons. The side is no taller than those buttons, and the face takes the rest of the view:
 // where the face's band level with them fits beside them, the face keeps that band clear of them
 // as if they stood at its right edge (FitFace); where it does not, the whole face stands below
-// them. Beneath the side the face runs the view's whole width either way. Beside a face that
-// scrolls down, whose rows would pass under the side, the view makes the side a column instead
-// (SideIsColumn), and the face takes what it leaves.
+// them. Beneath the side the face runs the view's whole width either way. Over a face that
+// scrolls down, whose rows would pass under the side, the view gives the side a band of its own
+// above the window instead (SideIsAbove), and the face takes the whole window.
 // Button k has the id 98800 + k; a click reaches OnCommand with 33264 + k (the id modulo
 // 65536), a right click OnRightClick and a double click OnDoubleClick with the id.
 // User-interface thread only once the windows exist.
@@ -123,7 +123,7 @@ public:
     QSize SideSize() const;
     bool StandsBeside() const { return beside_; }
     // Whether the face leaves the side's rows to it: it stands below the side (FitFace found no
-    // room for its band beside it), or beside the side's column.
+    // room for its band beside it, or the side stands in a band above the window).
     bool FaceBelow() const { return beside_ && below_; }
     // The face's rectangle for the view's rectangle as it is scrolled (`shown`): as wide as the
     // view, or as `leastWidth` asks where that is wider (the view then scrolls across). With a
@@ -163,9 +163,9 @@ public:
     const std::string& GetDeviceType() const { return deviceType_; }
     const std::string& GetDefaultDestination() const { return defaultDestination_; }
 
-    // Whether the side stands as a column beside the face (FitFace then leaves the face at the
-    // top, as wide as the view's window); unset: in the corner.
-    std::function<bool()> SideIsColumn;
+    // Whether the side stands in a band above the view's window (FitFace then leaves the face at
+    // the window's top, as wide as it); unset: in the corner.
+    std::function<bool()> SideIsAbove;
 
     std::function<void(int command)> OnCommand;
     std::function<void(int id)> OnRightClick;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -31,22 +32,36 @@ std::vector<fs::path> StoreFilesIn(const fs::path& folder)
     return files;
 }
 
-// Whether keeper holds every one of doomed's store files, byte for byte.
-bool HoldsSameBytes(const fs::path& keeper, const fs::path& doomed, const std::vector<fs::path>& files)
-{
-    std::error_code error;
-    for (const fs::path& file : files) {
-        const uintmax_t size = fs::file_size(doomed / file, error);
-        if (error || fs::file_size(keeper / file, error) != size || error)
-            return false;
+// Whether keeper holds every one of the doomed store's files, byte for byte. The doomed bytes
+// are read once, at the first keeper whose sizes match, however many keepers are tried.
+class DoomedStore {
+public:
+    DoomedStore(fs::path folder, std::vector<fs::path> files) : folder_(std::move(folder)), files_(std::move(files)) {}
+
+    bool IsHeldIn(const fs::path& keeper)
+    {
+        std::error_code error;
+        for (const fs::path& file : files_) {
+            const uintmax_t size = fs::file_size(folder_ / file, error);
+            if (error || fs::file_size(keeper / file, error) != size || error)
+                return false;
+        }
+        if (bytes_.empty()) {
+            for (const fs::path& file : files_)
+                bytes_.push_back(ReadBinaryFile(folder_ / file));
+        }
+        for (size_t i = 0; i < files_.size(); ++i) {
+            if (!bytes_[i] || ReadBinaryFile(keeper / files_[i]) != bytes_[i])
+                return false;
+        }
+        return true;
     }
-    for (const fs::path& file : files) {
-        const std::optional<std::string> bytes = ReadBinaryFile(doomed / file);
-        if (!bytes || ReadBinaryFile(keeper / file) != bytes)
-            return false;
-    }
-    return true;
-}
+
+private:
+    fs::path folder_;
+    std::vector<fs::path> files_;
+    std::vector<std::optional<std::string>> bytes_;
+};
 
 bool SameFile(const fs::path& a, const fs::path& b)
 {
@@ -90,8 +105,9 @@ bool SaveGuard::DestroysNoSave(const Step& step, fs::path& keptIn) const
                 keepers.push_back(it->path() / kStoreName);
         }
     }
+    DoomedStore doomed(step.doomed, files);
     const auto keeps = [&](const fs::path& keeper) {
-        return !keeper.empty() && !SameFile(keeper, step.doomed) && HoldsSameBytes(keeper, step.doomed, files);
+        return !keeper.empty() && !SameFile(keeper, step.doomed) && doomed.IsHeldIn(keeper);
     };
     const auto found = std::find_if(keepers.begin(), keepers.end(), keeps);
     if (found == keepers.end())

@@ -184,9 +184,27 @@ void CWorkingView::CreateAuxGrid(AuxGrid grid, int set)
         return;
     }
     CAuxGridTable& table = shownGrids_.Create(grid);
+    if (gridViews_[static_cast<size_t>(grid)])
+        return;
+    // Until the grid is first shown with room the grid has no view: the view reads the whole
+    // table when it is made and takes over the table's changes from then on.
+    const auto shown = [&table] {
+        const CAuxGridTable::Placement& place = table.GetPlacement();
+        return table.IsVisible() && place.width > 0 && place.height > 0;
+    };
+    table.SetChangeListener([this, grid, shown](CAuxGridTable::Change change, int, int) {
+        if ((change == CAuxGridTable::Change::Visibility || change == CAuxGridTable::Change::Placement) && shown())
+            GridView(grid);
+    });
+}
+
+CAuxGridView* CWorkingView::GridView(AuxGrid grid) const
+{
     CAuxGridView*& view = gridViews_[static_cast<size_t>(grid)];
     if (!view)
-        view = new CAuxGridView(table, viewport());
+        if (CAuxGridTable* table = shownGrids_.Get(grid))
+            view = new CAuxGridView(*table, viewport());
+    return view;
 }
 
 void CWorkingView::RecreateGridsForModel(const std::string& model)

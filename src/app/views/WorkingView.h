@@ -68,8 +68,9 @@ public:
     // asks for it, hands them to its editor again.
     void RecreateGridsForModel(const std::string& model);
     CAuxGridTable* Grid(AuxGrid grid, int set) const;
-    // The Qt view of a first-set grid (nullptr before the initial update).
-    CAuxGridView* GridView(AuxGrid grid) const { return gridViews_[static_cast<size_t>(grid)]; }
+    // The Qt view of a first-set grid (nullptr before the initial update). A grid's view is made
+    // when the grid is first shown or measured, so that a start builds none of the hidden ones.
+    CAuxGridView* GridView(AuxGrid grid) const;
 
     // --- operations for the rest of the program ---
     void RefreshView(const std::string& text = {}) override;
@@ -193,7 +194,8 @@ private:
     CEditorRegistry editors_;
     CAuxGridSet shownGrids_;
     CAuxGridSet buildGrids_;
-    std::array<CAuxGridView*, kAuxGridCount> gridViews_{};
+    // Made on first need by GridView or by the grid's first showing; owned by the viewport.
+    mutable std::array<CAuxGridView*, kAuxGridCount> gridViews_{};
     DlgProgDevStatus* programStatus_ = nullptr;
     bool initialised_ = false;
     QWidget* side_ = nullptr;

@@ -565,7 +565,10 @@ void CVelkStartup::FollowDocument()
     const std::string& path = document_->GetPathName();
     if (path != documentPath_) {
         documentPath_ = path;
-        if (!path.empty()) {
+        // The settings file is written, and synced, only when the list changes: a start with the
+        // document last opened changes nothing there.
+        const std::vector<std::string>& entries = recentFiles_.Entries();
+        if (!path.empty() && (entries.empty() || entries.front() != path)) {
             recentFiles_.Add(path);
             recentFiles_.WriteList();
         }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <thread>
 
 #include "store/DSChecksum.h"
 
@@ -113,15 +115,26 @@ void DSDataFile::Close()
 // Whether a block as read from the file is sound: its CRC is checked the first time.
 bool DSDataFile::Checked(int32_t number, const uint8_t* raw)
 {
-    const auto at = static_cast<size_t>(number);
-    if (at < checked_.size() && checked_[at] != 0)
+    if (AlreadyChecked(number))
         return true;
     if (!CrcHolds(raw))
         return false;
+    NoteChecked(number);
+    return true;
+}
+
+bool DSDataFile::AlreadyChecked(int32_t number) const
+{
+    const auto at = static_cast<size_t>(number);
+    return at < checked_.size() && checked_[at] != 0;
+}
+
+void DSDataFile::NoteChecked(int32_t number)
+{
+    const auto at = static_cast<size_t>(number);
     if (at >= checked_.size())
         checked_.resize(std::max(at + 1, size_t(blockCount_)), 0);
     checked_[at] = 1;
-    return true;
 }
 
 void DSDataFile::Forget()
@@ -408,16 +421,21 @@ void DSDataFile::NoteRead(int32_t first, int32_t count)
     readEnd_ = first + count;
 }
 
+// One call's worth of blocks of a spread read: the positions [begin, end) of numbers, read
+// together from block first on.
+struct DSDataFile::SpreadRun {
+    size_t begin;
+    size_t end;
+    int32_t first;
+    size_t bytes;
+};
+
 void DSDataFile::ReadSpread(const int32_t* numbers, size_t count, const TakeImage& take)
 {
-    size_t i = 0;
-    while (i < count) {
-        if (numbers[i] < 0 || numbers[i] >= blockCount_) {
-            take(i++, nullptr);
-            continue;
-        }
-        if (const auto found = kept_.find(numbers[i]); found != kept_.end()) {
-            take(i, Filled(found->second).image.data());
+    std::vector<SpreadRun> runs;
+    size_t bytes = 0;
+    for (size_t i = 0; i < count;) {
+        if (numbers[i] < 0 || numbers[i] >= blockCount_ || kept_.count(numbers[i]) != 0) {
             ++i;
             continue;
         }
@@ -428,15 +446,74 @@ void DSDataFile::ReadSpread(const int32_t* numbers, size_t count, const TakeImag
                ds::kBlockSize * static_cast<size_t>(numbers[end] - first + 1) <= kSpreadReadBytes &&
                kept_.count(numbers[end]) == 0)
             ++end;
-        const size_t length = ds::kBlockSize * static_cast<size_t>(numbers[end - 1] - first + 1);
-        if (spreadBuffer_.size() < length)
-            spreadBuffer_.resize(length);
-        const bool read = file_.ReadAll(BlockOffset(first), spreadBuffer_.data(), length);
-        for (; i < end; ++i) {
-            const uint8_t* image = spreadBuffer_.data() + ds::kBlockSize * static_cast<size_t>(numbers[i] - first);
-            take(i, read && Checked(numbers[i], image) ? image : nullptr);
+        runs.push_back({i, end, first, ds::kBlockSize * static_cast<size_t>(numbers[end - 1] - first + 1)});
+        bytes += runs.back().bytes;
+        i = end;
+    }
+    // The runs' blocks, each image checked, in the order of numbers; nullptr where a run could
+    // not be read or a block fails its CRC.
+    const auto images = std::make_unique_for_overwrite<uint8_t[]>(ds::kBlockSize * count);
+    std::vector<uint8_t> good(count, 0);
+    ReadRuns(numbers, runs, bytes, images.get(), good.data());
+    size_t run = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (run < runs.size() && i >= runs[run].end)
+            ++run;
+        if (run < runs.size() && i >= runs[run].begin) {
+            const uint8_t* image = images.get() + ds::kBlockSize * i;
+            if (good[i])
+                NoteChecked(numbers[i]);
+            take(i, good[i] ? image : nullptr);
+        } else if (numbers[i] < 0 || numbers[i] >= blockCount_) {
+            take(i, nullptr);
+        } else {
+            take(i, Filled(kept_.find(numbers[i])->second).image.data());
         }
     }
+}
+
+// Reads the runs into the images of their blocks and checks each. A large read (the header
+// records of a whole installation: tens of megabytes from the page cache) is shared among a
+// few threads, each with runs of its own and a buffer of its own; the file is only read.
+void DSDataFile::ReadRuns(const int32_t* numbers, const std::vector<SpreadRun>& runs, size_t bytes, uint8_t* images,
+                          uint8_t* good)
+{
+    const auto readRuns = [&](size_t from, size_t to, std::vector<uint8_t>& buffer) {
+        for (size_t r = from; r < to; ++r) {
+            const SpreadRun& run = runs[r];
+            if (buffer.size() < run.bytes)
+                buffer.resize(run.bytes);
+            if (!file_.ReadAll(BlockOffset(run.first), buffer.data(), run.bytes))
+                continue;
+            for (size_t i = run.begin; i < run.end; ++i) {
+                const uint8_t* image = buffer.data() + ds::kBlockSize * static_cast<size_t>(numbers[i] - run.first);
+                std::memcpy(images + ds::kBlockSize * i, image, ds::kBlockSize);
+                good[i] = AlreadyChecked(numbers[i]) || CrcHolds(image);
+            }
+        }
+    };
+    const size_t threads = std::min<size_t>({kSpreadThreads, std::max(1u, std::thread::hardware_concurrency()),
+                                             bytes / kSpreadBytesPerThread + 1, runs.size()});
+    if (threads <= 1) {
+        readRuns(0, runs.size(), spreadBuffer_);
+        return;
+    }
+    // Runs split by bytes, so each thread reads about as much.
+    std::vector<size_t> bounds = {0};
+    size_t share = 0;
+    for (size_t r = 0; r < runs.size() && bounds.size() < threads; ++r) {
+        share += runs[r].bytes;
+        if (share * threads >= bytes * bounds.size())
+            bounds.push_back(r + 1);
+    }
+    bounds.push_back(runs.size());
+    std::vector<std::thread> helpers;
+    std::vector<std::vector<uint8_t>> buffers(bounds.size() - 1);
+    for (size_t part = 1; part + 1 < bounds.size(); ++part)
+        helpers.emplace_back(readRuns, bounds[part], bounds[part + 1], std::ref(buffers[part]));
+    readRuns(bounds[0], bounds[1], spreadBuffer_);
+    for (std::thread& helper : helpers)
+        helper.join();
 }
 
 bool DSDataFile::WriteBlock(int32_t number, const DSBlock& block, int32_t sameBodyAs)

@@ -84,6 +84,9 @@ public:
     // is kept. The images hold only during the call of take.
     static constexpr int32_t kNearBlocks = 24;
     static constexpr size_t kSpreadReadBytes = 512 * 1024;
+    // A spread read of more than this many bytes is shared among up to kSpreadThreads threads.
+    static constexpr size_t kSpreadBytesPerThread = 8 * 1024 * 1024;
+    static constexpr size_t kSpreadThreads = 8;
     // Outside a batch, ReadImages reads ahead: a run that starts up to kNearBlocks behind the
     // last one read from the file is read with the blocks after it, as many in all as were
     // read one after the other before it, up to kReadAheadBlocks; the next runs inside them
@@ -159,6 +162,8 @@ private:
     bool Recount();
     void Forget();
     bool Checked(int32_t number, const uint8_t* raw);
+    bool AlreadyChecked(int32_t number) const;
+    void NoteChecked(int32_t number);
 
     DSFile file_;
     int32_t blockCount_ = 0;
@@ -173,6 +178,9 @@ private:
     std::vector<int32_t> dirty_;  // changed blocks not yet written, in any order
     std::vector<uint8_t> readBuffer_;
     std::vector<uint8_t> spreadBuffer_;
+    struct SpreadRun;
+    void ReadRuns(const int32_t* numbers, const std::vector<SpreadRun>& runs, size_t bytes, uint8_t* images,
+                  uint8_t* good);
     // Per block: its bytes in the file were checked against their CRC, or written here, while
     // the file is open. The file is held exclusively, so they stay as checked.
     std::vector<uint8_t> checked_;

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <filesystem>
+#include <numeric>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -402,6 +404,69 @@ TEST_F(ContainerFiles, ReadsAheadSeeEveryChangeAndEveryDamage)
     ASSERT_TRUE(data.EndBatch());
     EXPECT_EQ(area(count - 2), 0xAB) << "written since it was read ahead";
     EXPECT_EQ(area(damaged), 0xAB);
+}
+
+// A spread read over tens of megabytes is shared among threads: every block still comes back
+// once, in the order asked, as written; a damaged block, one past the end and one changed in
+// memory since come back as they are.
+TEST_F(ContainerFiles, ASpreadReadOfALargeFileGivesEveryBlockInOrder)
+{
+    const auto count = static_cast<int32_t>(3 * DSDataFile::kSpreadBytesPerThread / 1024);
+    auto blockOf = [](int32_t number, uint8_t fill) {
+        DSBlock block;
+        block.used = 9;
+        block.next = number + 1;
+        block.area.fill(fill);
+        return block;
+    };
+    {
+        DSDataFile data;
+        ASSERT_TRUE(data.Open(Path("s.dat")));
+        data.BeginBatch();
+        for (int32_t n = 0; n < count; ++n)
+            ASSERT_TRUE(data.WriteBlock(n, blockOf(n, static_cast<uint8_t>(n % 251))));
+        ASSERT_TRUE(data.EndBatch());
+    }
+    const std::vector<int32_t> damaged = {count / 8, count / 2 + 1, count - 3};
+    std::string file = ReadFileBytes(Path("s.dat"));
+    for (const int32_t n : damaged)
+        file[8 + 1024 * size_t(n) + 500] ^= 0x40;
+    test::WriteFileBytes(Path("s.dat"), file);
+
+    // Near blocks (read in one call with those between) and far ones, then one past the end.
+    std::vector<int32_t> numbers;
+    for (int32_t n = 0; n < count / 2; n += 3)
+        numbers.push_back(n);
+    for (int32_t n = count / 2; n < count; n += 30)
+        numbers.push_back(n);
+    for (const int32_t n : damaged)
+        numbers.push_back(n);
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    numbers.push_back(count + 5);
+    const int32_t changed = numbers[numbers.size() / 3];
+
+    DSDataFile data;
+    ASSERT_TRUE(data.Open(Path("s.dat")));
+    data.BeginBatch();
+    ASSERT_TRUE(data.WriteBlock(changed, blockOf(changed, 0xAB)));
+    std::vector<size_t> positions;
+    data.ReadSpread(numbers.data(), numbers.size(), [&](size_t i, const uint8_t* image) {
+        positions.push_back(i);
+        const int32_t n = numbers[i];
+        const bool none = n >= count || std::find(damaged.begin(), damaged.end(), n) != damaged.end();
+        if (none) {
+            EXPECT_EQ(image, nullptr) << n;
+            return;
+        }
+        ASSERT_NE(image, nullptr) << n;
+        EXPECT_EQ(image[dsformat::kBlockAreaOffset + 300], n == changed ? 0xAB : n % 251) << n;
+        EXPECT_EQ(int32_t(dsformat::GetBE32(image + dsformat::kBlockNextOffset)), n + 1) << n;
+    });
+    ASSERT_TRUE(data.EndBatch());
+    std::vector<size_t> expected(numbers.size());
+    std::iota(expected.begin(), expected.end(), size_t(0));
+    EXPECT_EQ(positions, expected);
 }
 
 TEST_F(ContainerFiles, AnOpenFileIsHeldAgainstEveryOtherOpener)

@@ -17,6 +17,17 @@
 // the main frame 23 ms; the open 45-51 ms, of which reading the 8000 devices' header records
 // 28 ms, opening the store 8.5 ms, the safety copy's questions 3.3 ms; the main view's first
 // update 29 ms (17 ms with a new document, whose own step takes 56 ms).
+// Then, another day: the working view's grids get their Qt views when first shown (the main
+// view's first update 26-35 -> 6-8 ms), the recent-file list is not written again at a start
+// with the document opened last (4-30 ms of its sync), and the 8000 header records are read by
+// eight threads (21-27 -> 6-9 ms). The program before and after, one run each, load average 2.5:
+// with the document 4.49 / 4.32 -> 3.67 / 3.82, with a new document 3.13 / 3.09 -> 2.77 / 2.80
+// (the plain window 20-21 ms). Where a start with the document goes now (timed by step): from
+// exec to main 15-20 ms, as the plain window's; the main frame 15-22 ms (its toolbar's standard
+// icons and the first text measured, which loads the fonts); the open 30 ms (the document's
+// device list and the header records 19-22 ms, the store's opening 5 ms, the lock 1-7 ms); the
+// main view's strip 6-7 ms; the panel families 5 ms. The document is opened before the window
+// is shown, as the start's steps are ordered, so the open and the frame are both part of it.
 //
 // The document, the program's home, settings and run folders live in a temporary folder
 // (VELK_BENCH_DIR to choose one), removed at the end.

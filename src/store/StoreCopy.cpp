@@ -82,13 +82,29 @@ std::vector<fs::path> ParentsOfMissingFolders(const fs::path& folder)
     return parents;
 }
 
+// Writes the files the new store takes besides its objects into the staged store, each synced;
+// the store's folder is synced after them.
+bool WriteNewStoreFiles(const std::string& staging, const NewStoreParts& newStore)
+{
+    for (const auto& [name, bytes] : newStore.files) {
+        DSFile file;
+        if (!file.Open((fs::path(staging) / CTsxDataStore::kStoreName / name).string(),
+                       DSFile::Disposition::OpenAlways, false) ||
+            !file.WriteAll(0, bytes.data(), bytes.size()) || !file.Sync())
+            return false;
+    }
+    return true;
+}
+
 // Puts the staged store, made durable before its container closed, in its place and makes the
-// rename durable, and with it the folders the copy made on the way there.
-bool MoveIntoPlace(const std::string& staging, const fs::path& destination, const std::vector<fs::path>& madeIn)
+// rename durable (unless the caller's next step does), and with it the folders the copy made on
+// the way there.
+bool MoveIntoPlace(const std::string& staging, const fs::path& destination, const std::vector<fs::path>& madeIn,
+                   bool syncRename)
 {
     const fs::path store = destination / CTsxDataStore::kStoreName;
     if (!DSFile::RenamePath((fs::path(staging) / CTsxDataStore::kStoreName).string(), store.string()) ||
-        !DSFile::SyncFolder(destination.string()))
+        (syncRename && !DSFile::SyncFolder(destination.string())))
         return false;
     for (const fs::path& parent : madeIn) {
         if (!DSFile::SyncFolder(parent.string()))
@@ -141,7 +157,7 @@ bool CopyObject(CopySide& source, const DSObjectInfo& sourceInfo, CopySide& dest
 }  // namespace
 
 int CTsxDataStore::CopyStore(const std::string& sourceRoot, const std::string& destinationRoot, int prompt,
-                             std::vector<std::string>* failed, std::error_code* cause)
+                             std::vector<std::string>* failed, std::error_code* cause, const NewStoreParts& newStore)
 {
     // The walk works on the names listed at the start; no lock is held while a question is
     // up, and the copy uses managers of its own.
@@ -216,9 +232,10 @@ int CTsxDataStore::CopyStore(const std::string& sourceRoot, const std::string& d
         }
         written = (!grouped || destination.manager.DSEndGroup(destination.handle)) && written;
         if (staged) {
-            written = written && destination.manager.DSSyncStore(destination.handle);
+            written = written && WriteNewStoreFiles(staging, newStore) &&
+                      destination.manager.DSSyncStore(destination.handle);
             destination.Close();
-            written = written && MoveIntoPlace(staging, destinationFolder, madeIn);
+            written = written && MoveIntoPlace(staging, destinationFolder, madeIn, !newStore.renameSyncedByCaller);
         }
         if (!written) {
             velk::WriteProgramLog(velk::Format("The data store could not be written under %s.", destinationRoot.c_str()));

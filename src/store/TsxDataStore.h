@@ -38,6 +38,16 @@ class StorePrompt;
 struct StoreChoice;
 struct DSObjectInfo;
 
+// What a copy into a root without a store (CTsxDataStore::CopyStore) does besides the objects.
+// The files (name, bytes) are written into the new store before it becomes the root's store,
+// durable with it. With renameSyncedByCaller, the rename that makes it the root's store is not
+// synced by the copy: the caller's next sync of that folder, which must come before anything
+// relies on the store being there, makes it durable with the caller's own names.
+struct NewStoreParts {
+    std::vector<std::pair<std::string, std::string>> files;
+    bool renameSyncedByCaller = false;
+};
+
 class CTsxDataStore {
 public:
     static constexpr const char* kClientName = "Velk";
@@ -273,8 +283,10 @@ public:
     // first step that failed in *cause (none when the system gave none, as for an object
     // checked out by another owner). A failed copy into a root without a store leaves no
     // staging folder behind either.
+    // newStore: what a copy into a root without a store does besides the objects.
     int CopyStore(const std::string& sourceRoot, const std::string& destinationRoot, int prompt,
-                  std::vector<std::string>* failed = nullptr, std::error_code* cause = nullptr);
+                  std::vector<std::string>* failed = nullptr, std::error_code* cause = nullptr,
+                  const NewStoreParts& newStore = {});
     int CopyStoreAll(const std::string& sourceRoot, const std::string& destinationRoot,
                      std::vector<std::string>* failed = nullptr)
     {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "model/ModelNames.h"
+#include "platform/TextFile.h"
 #include "store/StoreChoice.h"
 #include "store/DSFile.h"
 #include "store/DSMgr.h"
@@ -102,11 +103,16 @@ TEST_F(StoreCopyTest, IntoAnEmptyFolderEveryListedObjectIsCopiedWithoutAQuestion
 // write torn): the folder holds no store or the whole copy, and the next copy goes through.
 TEST_F(StoreCopyTest, ACopyCutShortLeavesNoStoreOrTheWholeCopy)
 {
+    // The new store takes a file of its own along, written with it.
+    const NewStoreParts parts{{{"VelkVersion.txt", "12/17/2026\r\n"}}, false};
+    const auto copy = [&](const std::string& root, std::vector<std::string>* failed = nullptr) {
+        return store.CopyStore(kRoot, root, 0, failed, nullptr, parts);
+    };
     DSFile::SetSyncing(false);
-    ASSERT_EQ(store.CopyStoreAll(kRoot, "c:\\reference\\"), 1);
+    ASSERT_EQ(copy("c:\\reference\\"), 1);
     const auto expected = ObjectsUnder("c:\\reference\\");
     DSFile::CrashAfterWrites(-1);
-    ASSERT_EQ(store.CopyStoreAll(kRoot, "c:\\counted\\"), 1);
+    ASSERT_EQ(copy("c:\\counted\\"), 1);
     const int64_t writes = DSFile::WritesSoFar();
     ASSERT_GT(writes, 0);
     int runs = 0;
@@ -115,15 +121,17 @@ TEST_F(StoreCopyTest, ACopyCutShortLeavesNoStoreOrTheWholeCopy)
             SCOPED_TRACE("cut after write " + std::to_string(k) + (torn ? ", torn" : ""));
             const std::string root = "c:\\cut" + std::to_string(runs++) + "\\";
             DSFile::CrashAfterWrites(k, torn);
-            store.CopyStoreAll(kRoot, root);
+            copy(root);
             DSFile::CrashAfterWrites(-1);
             if (std::filesystem::exists(StoreFolder(root))) {
                 EXPECT_EQ(test::CheckContainer(StoreFolder(root), "velkdatastore"), std::vector<std::string>{});
                 EXPECT_EQ(ObjectsUnder(root), expected) << "a store that is there is the whole copy";
+                EXPECT_EQ(ReadBinaryFile(StoreFolder(root) / "VelkVersion.txt"), parts.files[0].second);
             }
             std::vector<std::string> failed;
-            EXPECT_EQ(store.CopyStoreAll(kRoot, root, &failed), 1);
+            EXPECT_EQ(copy(root, &failed), 1);
             EXPECT_EQ(ObjectsUnder(root), expected);
+            EXPECT_EQ(ReadBinaryFile(StoreFolder(root) / "VelkVersion.txt"), parts.files[0].second);
             EXPECT_FALSE(std::filesystem::exists(MapDrivePath(root) / ".velkdatastore.copy"));
             if (HasFailure())
                 return;

@@ -667,9 +667,12 @@ bool CVelkDoc::SaveIntoFolder(const std::string& path, const std::string& oldRoo
         return false;
     }
 
+    // A new store takes its version file along, and its name is made durable with the safety
+    // copy's beside it, which is made before the document names the store.
     std::vector<std::string> failed;
     std::error_code cause;
-    const bool copied = Store.CopyStore(oldRoot, newRoot, prompt, &failed, &cause) != 0;
+    const NewStoreParts newStore{{versionFile_.Contents()}, true};
+    const bool copied = Store.CopyStore(oldRoot, newRoot, prompt, &failed, &cause, newStore) != 0;
     if (copied)
         Store.OpenStore(newRoot, CTsxDataStore::kStoreName, kStoreOpenMode);
     if (!copied || !Store.IsStoreOpen()) {

@@ -26,6 +26,11 @@ std::string VersionFile::Text(const std::tm& date)
     return Format("%6s", day.c_str()) + "\n\n" + Format("VELK %s\n", kVelkVersionText);
 }
 
+std::pair<std::string, std::string> VersionFile::Contents() const
+{
+    return {kVersionFileName, ToDiskText(Text(clock_()))};
+}
+
 void VersionFile::Write()
 {
     const std::string path = JoinPath(JoinPath(store_.GetRootDirectory(), kStoreName), kVersionFileName);

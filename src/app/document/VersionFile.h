@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <string>
+#include <utility>
 
 #include "app/document/LocalClock.h"
 #include "app/document/StoreAccess.h"
@@ -17,6 +18,9 @@ public:
 
     // Writes the version file of the open store; a failure is shown and changes nothing else.
     void Write();
+    // Its name in the store's folder and the bytes Write would write now, for a new store that
+    // takes it along.
+    std::pair<std::string, std::string> Contents() const;
     static std::string Text(const std::tm& date);
 
 private:

@@ -6,6 +6,9 @@
 #include <sys/stat.h>
 #include <algorithm>
 #include <atomic>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <memory>
 #include <unistd.h>
 
@@ -263,6 +266,52 @@ bool IsUnsupportedFolderSync(int error)
     return error == EINVAL || error == ENOTSUP;
 }
 
+namespace {
+
+// When this process started, in nanoseconds of the real-time clock: the boot time plus the
+// process's start in clock ticks after it. The boot time is given in whole seconds, cut down, so
+// this is at most a second early. Nothing when /proc does not tell.
+std::optional<int64_t> ProcessStartNs()
+{
+    std::ifstream boot("/proc/stat");
+    std::string word;
+    int64_t bootSeconds = -1;
+    while (boot >> word) {
+        if (word == "btime") {
+            boot >> bootSeconds;
+            break;
+        }
+    }
+    std::ifstream self("/proc/self/stat");
+    std::string line;
+    std::getline(self, line);
+    const size_t nameEnd = line.rfind(')');
+    if (bootSeconds < 0 || nameEnd == std::string::npos)
+        return std::nullopt;
+    // After the program's name: the state (field 3) ... the start time (field 22).
+    std::istringstream fields(line.substr(nameEnd + 1));
+    unsigned long long ticks = 0;
+    for (int field = 3; field < 22 && fields >> word; ++field) {
+    }
+    const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
+    if (!(fields >> ticks) || ticksPerSecond <= 0)
+        return std::nullopt;
+    return bootSeconds * 1'000'000'000 + static_cast<int64_t>(ticks) * 1'000'000'000 / ticksPerSecond;
+}
+
+// Whether the folder may have been made since the process started: always when the file system
+// does not tell when a folder was made.
+bool MadeSince(const std::filesystem::path& folder, std::optional<int64_t> startNs)
+{
+    struct statx status {};
+    if (!startNs || ::statx(AT_FDCWD, folder.c_str(), 0, STATX_BTIME, &status) != 0 ||
+        !(status.stx_mask & STATX_BTIME))
+        return true;
+    return status.stx_btime.tv_sec * 1'000'000'000 + status.stx_btime.tv_nsec >= *startNs;
+}
+
+}  // namespace
+
 void SyncFolderChain(const std::filesystem::path& folder)
 {
     std::error_code error;
@@ -274,7 +323,10 @@ void SyncFolderChain(const std::filesystem::path& folder)
     struct stat start {};
     if (::stat(at.c_str(), &start) != 0)
         return;
-    while (at.has_relative_path()) {
+    // A folder that was there before the program started was made by someone else, whose
+    // file system has long made its name durable; only those made since need their parents.
+    const std::optional<int64_t> startNs = ProcessStartNs();
+    while (at.has_relative_path() && MadeSince(at, startNs)) {
         const std::filesystem::path parent = at.parent_path();
         struct stat status {};
         if (::stat(parent.c_str(), &status) != 0 || status.st_dev != start.st_dev || !SyncFolder(parent, error))

@@ -48,8 +48,9 @@ bool SyncFolder(const std::filesystem::path& folder, std::error_code& error);
 bool IsUnsupportedFolderSync(int error);
 // Makes the folder's own name durable in its parent, and so on up to the top of its file
 // system: a folder made just before a save (by a file dialog, or by the save) is lost with
-// everything in it by a power cut while its parent's entry is not on the disk. Best effort:
-// a parent that cannot be opened or synced ends the climb.
+// everything in it by a power cut while its parent's entry is not on the disk. The climb ends
+// at the first folder made before the program started (where the file system tells when a
+// folder was made). Best effort: a parent that cannot be opened or synced ends it too.
 void SyncFolderChain(const std::filesystem::path& folder);
 // Makes every file below the folder, and the folders themselves, durable: a copy made with
 // CopyFileContents is on the disk before anything trusts it.

@@ -3,10 +3,18 @@
 #include <cstdio>
 #include <fstream>
 
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/TempFile.h"
 #include "platform/TextFile.h"
+#include "support/FileCuts.h"
+#include "support/SkipOrFail.h"
 #include "support/TestFolder.h"
 
 namespace velk {
@@ -152,6 +160,41 @@ TEST(TextFile, CopyFileContentsCopiesOverAndSaysWhyItFailed)
     ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
     EXPECT_FALSE(CopyFileContents(folder / "pipe", folder / "to", error));
     EXPECT_TRUE(error);
+}
+
+// The names of the folders made since the program started reach the disk up to the first folder
+// that was there before it: a process started after "before" was made syncs the folders above
+// the ones it made, but not the one above "before", whose own change stays unsynced.
+TEST(TextFile, SyncFolderChainClimbsThroughTheFoldersMadeSinceTheStart)
+{
+    namespace fs = std::filesystem;
+    test::TestFolder folder;
+    const fs::path root = folder.Path();
+    fs::create_directory(root / "before");
+    struct statx made {};
+    if (::statx(AT_FDCWD, (root / "before").c_str(), 0, STATX_BTIME, &made) != 0 || !(made.stx_mask & STATX_BTIME))
+        VELK_SKIP_OR_FAIL() << "this file system does not tell when a folder was made";
+    // The process's start is known to a second.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    const test::CutRun run = test::RunCut(root, test::CutKind::Power, 0, [&] {
+        fs::create_directory(root / "beside");
+        fs::create_directories(root / "before" / "new" / "newer");
+        SyncFolderChain(root / "before" / "new" / "newer");
+        std::string names;
+        for (const std::string& change : test::UnsyncedNameChanges())
+            names += change + ";";
+        (void)!::write(pipe[1], names.data(), names.size());
+        ::close(pipe[1]);
+        test::CutNow();
+    });
+    ::close(pipe[1]);
+    char buffer[512] = {};
+    const ssize_t got = ::read(pipe[0], buffer, sizeof buffer - 1);
+    ::close(pipe[0]);
+    ASSERT_TRUE(run.Cut());
+    EXPECT_EQ(std::string(buffer, got > 0 ? static_cast<size_t>(got) : 0u), "made beside;");
 }
 
 TEST(TempFile, FreshFileRemovedAfterUse)

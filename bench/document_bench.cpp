@@ -68,6 +68,19 @@
 // synced. The program before and after run one after the other, load average 23: before
 // 1.70 / 1.76 (fastest / median), after 1.98 / 1.92; the load moves the reference by 20 %, more
 // than the change. The processor time (440-500 ms both) is the object walk and the safety copy.
+// Then, another day: the new store's version file written with it before its one sync, its rename
+// made durable by the sync of the folder that follows the safety copy's rename, and the folders
+// above the document folder synced only up to one that was there before the program started: 26
+// syncs -> 23 (strace, as above; 19 files and folders written, the trial document among them). The
+// 23: the lock and its folder; the two folders above the new folder, which this benchmark makes
+// after its start; the store's four files and its folder; the safety copy's six files, its folder
+// and the document folder; the document and its folder again; the old folder three times (its copy
+// put in the store's place, the old store set aside under its removal name, and gone) and its
+// store's folder once. The program from before the catalogue lists that open at a click and now,
+// run one after the other, load average 1.8 and 1.6, the reference 190 ms: Save As before 2.07 /
+// 2.06, after 1.96 / 1.92. Where the Save As goes now (timed by step): the object walk and the new
+// store's sync 240 ms, the safety copy and the document 80 ms, the old folder's store put back 55
+// ms (the check of its copy 25 ms, the removal 30 ms).
 //
 // The document lives in a temporary folder (VELK_BENCH_DIR to choose one), removed at the end.
 // No worker thread runs, so nothing is sent on the network.

@@ -634,12 +634,22 @@ bool DSDataFile::AppendDirectly(const uint8_t* bytes, int32_t size)
     if (!IsOpen() || blocks == 0 || blocks > std::numeric_limits<int32_t>::max() - int64_t(blockCount_))
         return false;
     const int32_t end = blockCount_ + static_cast<int32_t>(blocks);
-    appendBuffer_.resize(ds::kBlockSize * static_cast<size_t>(std::min<int64_t>(blocks, kRunBlocks)));
+    // The changed blocks just before, a new record's first block and its header's, go out with
+    // the first run rather than in writes of their own when the batch ends.
+    const int32_t lead = ChangedBlocksBefore(blockCount_);
+    appendBuffer_.resize(ds::kBlockSize * static_cast<size_t>(lead + std::min<int64_t>(blocks, kRunBlocks)));
+    for (int32_t k = 0; k < lead; ++k) {
+        Kept& kept = kept_.find(blockCount_ - lead + k)->second;
+        if (kept.crcDue)
+            PutCrc(kept);
+        std::memcpy(appendBuffer_.data() + ds::kBlockSize * static_cast<size_t>(k), kept.image.data(), ds::kBlockSize);
+    }
     int32_t at = 0;  // bytes placed so far
+    int32_t placed = lead;  // blocks already in the buffer ahead of the run
     for (int32_t first = blockCount_; first < end;) {
         const int32_t run = std::min(end - first, kRunBlocks);
         for (int32_t k = 0; k < run; ++k) {
-            uint8_t* raw = appendBuffer_.data() + ds::kBlockSize * static_cast<size_t>(k);
+            uint8_t* raw = appendBuffer_.data() + ds::kBlockSize * static_cast<size_t>(placed + k);
             const int32_t number = first + k;
             const int32_t used = std::min(ds::kBlockCapacity, size - at);
             const bool last = number + 1 == end;
@@ -649,16 +659,39 @@ bool DSDataFile::AppendDirectly(const uint8_t* bytes, int32_t size)
             PutWholeCrc(raw);
             at += used;
         }
-        if (!file_.WriteAll(BlockOffset(first), appendBuffer_.data(), ds::kBlockSize * static_cast<size_t>(run)))
+        if (!file_.WriteAll(BlockOffset(first - placed), appendBuffer_.data(), ds::kBlockSize * static_cast<size_t>(placed + run)))
             return false;
         first += run;
+        placed = 0;
     }
-    // Written here: no read needs to check them again.
+    // Written here: no read needs to check them again, and the batch's end writes the leading
+    // blocks only if they change again.
+    const int32_t from = blockCount_ - lead;
+    for (int32_t number = from; number < blockCount_; ++number) {
+        Kept& kept = kept_.find(number)->second;
+        kept.dirty = false;
+        kept.diskFree = false;
+    }
     checked_.resize(std::max(checked_.size(), static_cast<size_t>(end)), 0);
-    std::fill(checked_.begin() + blockCount_, checked_.begin() + end, 1);
+    std::fill(checked_.begin() + from, checked_.begin() + end, 1);
     changeCount_ += static_cast<uint64_t>(blocks);
     blockCount_ = end;
     return true;
+}
+
+// How many blocks right before number wait in memory to be written, changed and not freed: at
+// most a few, the blocks a new record was given just before its chain is appended.
+int32_t DSDataFile::ChangedBlocksBefore(int32_t number) const
+{
+    constexpr int32_t kMostLeading = 4;
+    int32_t lead = 0;
+    while (lead < kMostLeading && number - lead - 1 >= 0) {
+        const auto found = kept_.find(number - lead - 1);
+        if (found == kept_.end() || !found->second.dirty || found->second.free)
+            break;
+        ++lead;
+    }
+    return lead;
 }
 
 void DSDataFile::StartWriting()

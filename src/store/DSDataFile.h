@@ -116,6 +116,7 @@ public:
     // linked to the next, the last marked last and padded with zero bytes: the blocks
     // WriteBlock and Relink would leave for them, with their CRCs. Nothing of them is kept in
     // memory, and nothing undoes them: a batch dropped after them leaves the file half written.
+    // The changed blocks just before them (a new record's first block) go out in the same write.
     bool AppendDirectly(const uint8_t* bytes, int32_t size);
     // Starts writing the file's bytes written since the last call to the disk, once a few
     // megabytes wait (DSFile::StartWriting): the sync at the end of a bulk write then has
@@ -151,6 +152,7 @@ private:
     bool FinishChange(Kept& target, int32_t number, int32_t sameBodyAs);
     void TakeBodyCrc(Kept& target, int32_t number, int32_t sameBodyAs);
     Kept* KeepFromFile(int32_t number);
+    int32_t ChangedBlocksBefore(int32_t number) const;
     void MarkDirty(int32_t number, Kept& kept);
     void PutCrc(Kept& kept);
     const uint8_t* ReadAhead(int32_t first, int32_t count, bool& used);

@@ -81,6 +81,11 @@
 // 2.06, after 1.96 / 1.92. Where the Save As goes now (timed by step): the object walk and the new
 // store's sync 240 ms, the safety copy and the document 80 ms, the old folder's store put back 55
 // ms (the check of its copy 25 ms, the removal 30 ms).
+// Then each record's first block and its header's block went out with the chain appended behind
+// them instead of in a write of their own at the group's end (strace: 16,000 writes of the new
+// store's .dat -> 8,000). Two rounds, before and after in turn, load average 1.1: the Save As's
+// processor time 229-254 ms -> 205-221 ms, its time 352-392 ms -> 346-360 ms (fastest and median),
+// the reference moving between 183 and 250 ms from run to run.
 //
 // The document lives in a temporary folder (VELK_BENCH_DIR to choose one), removed at the end.
 // No worker thread runs, so nothing is sent on the network.

@@ -288,11 +288,12 @@ std::optional<int64_t> ProcessStartNs()
     const size_t nameEnd = line.rfind(')');
     if (bootSeconds < 0 || nameEnd == std::string::npos)
         return std::nullopt;
-    // After the program's name: the state (field 3) ... the start time (field 22).
+    // After the program's name come the state (field 3) and 18 more fields before the start
+    // time (field 22).
     std::istringstream fields(line.substr(nameEnd + 1));
+    for (int field = 3; field < 22; ++field)
+        fields >> word;
     unsigned long long ticks = 0;
-    for (int field = 3; field < 22 && fields >> word; ++field) {
-    }
     const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
     if (!(fields >> ticks) || ticksPerSecond <= 0)
         return std::nullopt;

@@ -659,7 +659,8 @@ bool DSDataFile::AppendDirectly(const uint8_t* bytes, int32_t size)
             PutWholeCrc(raw);
             at += used;
         }
-        if (!file_.WriteAll(BlockOffset(first - placed), appendBuffer_.data(), ds::kBlockSize * static_cast<size_t>(placed + run)))
+        const size_t bytesOut = ds::kBlockSize * static_cast<size_t>(placed + run);
+        if (!file_.WriteAll(BlockOffset(first - placed), appendBuffer_.data(), bytesOut))
             return false;
         first += run;
         placed = 0;

@@ -5,11 +5,11 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/TempFile.h"
 #include "platform/TextFile.h"
@@ -176,25 +176,13 @@ TEST(TextFile, SyncFolderChainClimbsThroughTheFoldersMadeSinceTheStart)
         VELK_SKIP_OR_FAIL() << "this file system does not tell when a folder was made";
     // The process's start is known to a second.
     std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-    int pipe[2];
-    ASSERT_EQ(::pipe(pipe), 0);
-    const test::CutRun run = test::RunCut(root, test::CutKind::Power, 0, [&] {
+    const std::optional<std::string> unsynced = test::UnsyncedNamesAfter(root, [&] {
         fs::create_directory(root / "beside");
         fs::create_directories(root / "before" / "new" / "newer");
         SyncFolderChain(root / "before" / "new" / "newer");
-        std::string names;
-        for (const std::string& change : test::UnsyncedNameChanges())
-            names += change + ";";
-        (void)!::write(pipe[1], names.data(), names.size());
-        ::close(pipe[1]);
-        test::CutNow();
     });
-    ::close(pipe[1]);
-    char buffer[512] = {};
-    const ssize_t got = ::read(pipe[0], buffer, sizeof buffer - 1);
-    ::close(pipe[0]);
-    ASSERT_TRUE(run.Cut());
-    EXPECT_EQ(std::string(buffer, got > 0 ? static_cast<size_t>(got) : 0u), "made beside;");
+    ASSERT_TRUE(unsynced);
+    EXPECT_EQ(*unsynced, "made beside;");
 }
 
 TEST(TempFile, FreshFileRemovedAfterUse)

@@ -834,6 +834,31 @@ CutRun RunCut(const std::filesystem::path& root, CutKind kind, int64_t at, const
     return run;
 }
 
+std::optional<std::string> UnsyncedNamesAfter(const std::filesystem::path& root, const std::function<void()>& body)
+{
+    int told[2];
+    if (::pipe2(told, O_CLOEXEC) != 0)
+        return std::nullopt;
+    const CutRun run = RunCut(root, CutKind::Power, 0, [&] {
+        body();
+        std::string names;
+        for (const std::string& change : UnsyncedNameChanges())
+            names += change + ";";
+        (void)!::write(told[1], names.data(), names.size());
+        ::close(told[1]);
+        CutNow();
+    });
+    ::close(told[1]);
+    std::string names;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(told[0], buffer, sizeof buffer)) > 0;)
+        names.append(buffer, static_cast<size_t>(got));
+    ::close(told[0]);
+    if (!run.Cut())
+        return std::nullopt;
+    return names;
+}
+
 PauseRun RunPaused(const std::filesystem::path& root, int64_t at, const std::function<void()>& body,
                    const std::function<void()>& whilePaused)
 {

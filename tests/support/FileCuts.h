@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,12 @@ std::vector<std::string> UnsyncedNameChanges();
 // Ends the process here as the armed cut would at its next change: a power loss after the last
 // change, say.
 [[noreturn]] void CutNow();
+
+// Runs body in a forked child armed for a power loss that does not cut by itself, then tells
+// the entry changes a power loss right after body would undo (UnsyncedNameChanges, each
+// followed by ";"), and ends the child there as that power loss leaves the disk. Nothing when
+// the child did not end at that cut.
+std::optional<std::string> UnsyncedNamesAfter(const std::filesystem::path& root, const std::function<void()>& body);
 
 // How a child run by RunCut ended.
 struct CutRun {

@@ -519,28 +519,15 @@ TEST(FileCutsTest, TheUnsyncedNamesAreToldAndACutAtTheEndUndoesThem)
     const fs::path root = folder / "root";
     EmptyFolder(root);
     PutFile(root / "a", "A");
-    std::vector<std::string> told;
-    int pipe[2];
-    ASSERT_EQ(::pipe(pipe), 0);
-    const CutRun run = RunCut(root, CutKind::Power, 0, [&] {
+    const std::optional<std::string> unsynced = UnsyncedNamesAfter(root, [&] {
         fs::create_directory(root / "d");
         SaveByRename(root / "d" / "f", "F", true);
         fs::rename(root / "a", root / "b");
-        std::string names;
-        for (const std::string& change : UnsyncedNameChanges())
-            names += change + ";";
-        (void)!::write(pipe[1], names.data(), names.size());
-        ::close(pipe[1]);
-        CutNow();
     });
-    ::close(pipe[1]);
-    char buffer[512] = {};
-    const ssize_t got = ::read(pipe[0], buffer, sizeof buffer - 1);
-    ::close(pipe[0]);
-    ASSERT_TRUE(run.Cut());
+    ASSERT_TRUE(unsynced);
     // The new folder's own name and the rename wait for a sync of the root; the file's rename in
     // the new folder was synced there.
-    EXPECT_EQ(std::string(buffer, got > 0 ? static_cast<size_t>(got) : 0u), "made d;renamed a to b;");
+    EXPECT_EQ(*unsynced, "made d;renamed a to b;");
     EXPECT_EQ(ContentsOf(root), (Contents{{"a", "A"}}));
 }
 

@@ -44,6 +44,11 @@ struct LargeSendRow {
     const char* endLine;
 };
 
+void PrintTo(const LargeSendRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 class LargeSendRunTest : public ::testing::TestWithParam<LargeSendRow> {
 protected:
     void SetUp() override
@@ -187,8 +192,12 @@ INSTANTIATE_TEST_SUITE_P(
         // One packet for all would have a Length of 65557.
         LargeSendRow{"Names1901Panels", 1901, 16, "Completed", "Done",
                      "Sending configurations ended: 1901 devices submitted for programming, 0 skipped, 0 failed"},
-        LargeSendRow{"OneNameAloneCannotFit", 3, 49990, "Failed",
+        // A path that leaves no room for any name, within the buffer or within 16 bits.
+        LargeSendRow{"OneNameAloneExceedsTheBuffer", 3, 49990, "Failed",
                      "Command packet not sent: its size of 50102 bytes exceeds 50000",
+                     "Sending configurations ended: 0 devices submitted for programming, 0 skipped, 3 failed"},
+        LargeSendRow{"OneNameAlonePassesSixteenBits", 3, 65530, "Failed",
+                     "Command packet not sent: its length of 65638 bytes exceeds 65535",
                      "Sending configurations ended: 0 devices submitted for programming, 0 skipped, 3 failed"}),
     [](const ::testing::TestParamInfo<LargeSendRow>& info) { return std::string(info.param.name); });
 

@@ -28,8 +28,8 @@ std::vector<std::unique_ptr<DevMgrMsgXferDevCfg>> DevMgrMsgXferDevCfg::SplitToFi
     std::vector<size_t> added;
     size_t whole = base;
     for (size_t i = 0; i < request->fileMap_.size(); ++i) {
-        const int number = request->firstCommandFile_ + static_cast<int>(i);
-        added.push_back(CommandPacketNameSize(CommandFileDeviceName(request->deviceDir_, CommandFileName(number)).size()));
+        const std::string name = CommandFileName(request->firstCommandFile_ + static_cast<int>(i));
+        added.push_back(CommandPacketNameSize(CommandFileDeviceName(request->deviceDir_, name).size()));
         whole += added.back();
     }
     // A request without files has nothing to split: it goes whole, whatever its path.

@@ -458,15 +458,7 @@ TEST_F(SendRunTest, ASendToTwoThousandPanelsCompletesEveryPanel)
     SimulatedDevice device;
     FakeDeviceDiscovery discovery;
     ShareWithController(device, discovery);
-    // Every command completes, a connection's records all in one go.
-    device.SetRecordScript([](const ReceivedTransfer& transfer) {
-        Bytes records;
-        for (int id : transfer.commandIds) {
-            const Bytes record = StatusRecordBytes(id, 1, 100, "Done");
-            records.insert(records.end(), record.begin(), record.end());
-        }
-        return std::vector<Bytes>{records};
-    });
+    device.SetCompletedAtOnce("Done");
     CHostedEditor& panels = *app.Navigation.Editors()->ForModel("RLP-SD16");
     {
         CTsxDataStore::DurableStep step(document.Store);
@@ -505,12 +497,14 @@ TEST_F(SendRunTest, ASendToTwoThousandPanelsCompletesEveryPanel)
     for (const ReceivedTransfer& transfer : transfers) {
         EXPECT_LE(transfer.packet.size(), 50000u);
         named += transfer.names.size();
-        packets += Format("%zu command files in a packet of %zu bytes\n", transfer.names.size(), transfer.packet.size());
+        packets +=
+            Format("%zu command files in a packet of %zu bytes\n", transfer.names.size(), transfer.packet.size());
     }
     EXPECT_EQ(named, static_cast<size_t>(kPanels + 1));
     const QString output = velk::test::TestOutputFolder();
     QDir().mkpath(output);
-    std::ofstream(std::filesystem::path(output.toStdString()) / "SendRunOf2000Panels.txt") << packets << endLine << "\n";
+    std::ofstream(std::filesystem::path(output.toStdString()) / "SendRunOf2000Panels.txt")
+        << packets << endLine << "\n";
 }
 
 // The lines of the program log that end a send run, in the order they were written.

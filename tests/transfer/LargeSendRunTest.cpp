@@ -58,15 +58,7 @@ protected:
         share = home.DriveRoot() / "c" / "tsx";
         fs::create_directories(share / "temp");
         ASSERT_TRUE(device.StartTransfer(share));
-        // Every command completes, all of a connection's records in one go.
-        device.SetRecordScript([](const ReceivedTransfer& transfer) {
-            Bytes records;
-            for (int id : transfer.commandIds) {
-                const Bytes record = StatusRecordBytes(id, 1, 100, "Done");
-                records.insert(records.end(), record.begin(), record.end());
-            }
-            return std::vector<Bytes>{records};
-        });
+        device.SetCompletedAtOnce("Done");
         parameters.MountPointIPAddress = "127.0.0.1";
         parameters.MountPoint = "127.0.0.1:/c/tsx";
         table.Register(CModelNames::EditorKind::MkpSmall, std::make_shared<FakeRefresher>(store, false));

@@ -154,6 +154,11 @@ void CConfSocket::Handle(const StatusRecord& record)
 
 int CConfSocket::ReportFailure(ConnectionFailure failure)
 {
+    return ReportFailure(std::string(ConnectionFailureText(failure)));
+}
+
+int CConfSocket::ReportFailure(const std::string& cause)
+{
     int reported = 0;
     for (auto& [id, command] : commands_) {
         // The device's own word on a failed command is the better cause; it stays.
@@ -165,7 +170,7 @@ int CConfSocket::ReportFailure(ConnectionFailure failure)
         // A row that failed never reads "Waiting" when the command was for something.
         record.operation = command.operation != 0 ? command.operation : command.sentFor;
         record.progress = -1;
-        record.SetMessage(ConnectionFailureText(failure));
+        record.SetMessage(cause);
         ReportStatus(command.name, record);
         ++reported;
     }

@@ -83,6 +83,8 @@ public:
     // (progress -1, its last operation, or the one it was registered for while the device has
     // said none, the failure's text) and returns how many there were.
     int ReportFailure(ConnectionFailure failure);
+    // The same with a cause of another kind (a packet the manager would not send) as the text.
+    int ReportFailure(const std::string& cause);
     void Close();
 
     void SetSendTime(TimePoint time) { sendTime_ = time; }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "transfer/TransferFormat.h"
 
@@ -44,6 +45,10 @@ public:
     // (DeviceManager::HasEnded). 0, the default, follows nothing.
     void SetTag(uint64_t tag) { tag_ = tag; }
     uint64_t GetTag() const { return tag_; }
+    // The number of the first entry's command file ("velk%03d.cmd"); the others follow. 0 but
+    // in the parts of a split request, whose command files share one run directory.
+    void SetFirstCommandFile(int number) { firstCommandFile_ = number; }
+    int GetFirstCommandFile() const { return firstCommandFile_; }
 
     const std::string& GetName() const { return name_; }
     const std::string& GetAddress() const { return address_; }
@@ -62,6 +67,15 @@ public:
     // In key order (ascending by byte value), which numbers the command files.
     const std::map<std::string, std::string>& GetFileMap() const { return fileMap_; }
 
+    // The request as parts, in file-map order, whose command packets each keep within
+    // transfer_format::kCommandPacketLimit: the one command packet of a request names every
+    // command file, so a request of many files (the panels of a large installation) goes as
+    // several, each with its own connection. Every part is the request with consecutive entries
+    // of its file map, its command files numbered on from the part before. Entries whose name
+    // alone makes too big a packet go together in a part of their own, for the manager to
+    // refuse. A request that fits is the one part.
+    static std::vector<std::unique_ptr<DevMgrMsgXferDevCfg>> SplitToFit(std::unique_ptr<DevMgrMsgXferDevCfg> request);
+
 private:
     std::string name_;
     std::string address_;
@@ -71,6 +85,7 @@ private:
     std::string deviceDir_;
     std::string localDir_;
     uint64_t tag_ = 0;
+    int firstCommandFile_ = 0;
     std::map<std::string, std::string> fileMap_;
 };
 

@@ -16,6 +16,9 @@ int32_t g_commandIdCounter = 0;
 constexpr const char* kNotSentLog = "%s: the configuration was not sent: %s";
 constexpr const char* kLostLog = "%s: %s; %s";
 constexpr const char* kCutLog = "%s: the program stopped with the connection open; %s";
+// A request is cut into packets that fit (DevMgrMsgXferDevCfg::SplitToFit): only a name too long
+// for any packet comes here.
+constexpr const char* kTooBigText = "Command packet not sent: its size of %zu bytes exceeds %zu";
 
 // "PANEL1 at 10.1.0.3:5001"
 std::string ConnectionDeviceText(const CConfSocket& connection)
@@ -31,6 +34,16 @@ std::string CommandsText(const std::vector<std::string>& names, const char* what
     for (size_t i = 0; i < names.size(); ++i)
         text += (i == 0 ? " " : ", ") + names[i];
     return text;
+}
+
+// The log's line of a request whose configuration never reached its device, naming each command
+// it carried, as the page's rows do.
+std::string NotSentLogLine(const CConfSocket& connection, const std::string& cause)
+{
+    std::string line = velk::Format(kNotSentLog, ConnectionDeviceText(connection).c_str(), cause.c_str());
+    if (const std::vector<std::string> commands = connection.UnconfirmedCommands(); !commands.empty())
+        line += "; " + CommandsText(commands, "not sent");
+    return line;
 }
 
 }  // namespace
@@ -195,11 +208,14 @@ bool DeviceManager::Transfer(const DevMgrMsgXferDevCfg& request)
 
     std::vector<std::string> deviceNames;
     for (const auto& name : names)
-        deviceNames.push_back(request.GetDeviceDir() + "/" + name);
+        deviceNames.push_back(transfer_format::CommandFileDeviceName(request.GetDeviceDir(), name));
     std::vector<uint8_t> packet;
     std::string whyNot;
-    if (!transfer_format::BuildCommandPacket(request.GetDevicePath(), deviceNames, packet, whyNot)) {
-        ReportGeneral(request.GetName(), whyNot);
+    if (transfer_format::BuildCommandPacket(request.GetDevicePath(), deviceNames, packet, whyNot) &&
+        packet.size() > transfer_format::kCommandPacketLimit)
+        whyNot = velk::Format(kTooBigText, packet.size(), transfer_format::kCommandPacketLimit);
+    if (!whyNot.empty()) {
+        ReportRefused(*connection, whyNot);
         return false;
     }
 
@@ -229,7 +245,7 @@ void DeviceManager::WriteCommandFiles(const DevMgrMsgXferDevCfg& request, std::v
                                       CConfSocket& connection)
 {
     const bool restoreTieLines = request.GetKind() == transfer_format::kProgramController && RestoreTieLines();
-    int index = 0;
+    int index = request.GetFirstCommandFile();
     for (const auto& [deviceName, file] : request.GetFileMap()) {
         const std::string name = transfer_format::CommandFileName(index++);
         const std::string path = velk::Format("%s\\%s", request.GetLocalDir().c_str(), name.c_str());
@@ -288,12 +304,7 @@ void DeviceManager::ReportNotSent(CConfSocket& connection, ConnectionFailure oth
 {
     const ConnectionFailure failure = connection.GetFailure().value_or(otherwise);
     const std::string& text = connection.GetFailureText();
-    // The request may carry many panels' files: the log names each, as the page's rows do.
-    std::string line = velk::Format(kNotSentLog, ConnectionDeviceText(connection).c_str(),
-                                    text.empty() ? ConnectionFailureText(failure) : text.c_str());
-    if (const std::vector<std::string> commands = connection.UnconfirmedCommands(); !commands.empty())
-        line += "; " + CommandsText(commands, "not sent");
-    velk::WriteProgramLog(line);
+    velk::WriteProgramLog(NotSentLogLine(connection, text.empty() ? ConnectionFailureText(failure) : text));
     std::lock_guard guard(callbackLock_);
     connection.ReportFailure(failure);
     ReportGeneral(connection.GetDeviceName(), "Could Not Initialize Socket");
@@ -301,6 +312,14 @@ void DeviceManager::ReportNotSent(CConfSocket& connection, ConnectionFailure oth
     if (!text.empty())
         ReportGeneral(connection.GetDeviceName(), velk::Format("at %s:%d: %s", connection.GetAddress().c_str(),
                                                                connection.GetPort(), text.c_str()));
+}
+
+void DeviceManager::ReportRefused(CConfSocket& connection, const std::string& whyNot)
+{
+    velk::WriteProgramLog(NotSentLogLine(connection, whyNot));
+    std::lock_guard guard(callbackLock_);
+    connection.ReportFailure(whyNot);
+    ReportGeneral(connection.GetDeviceName(), whyNot);
 }
 
 void DeviceManager::ReportLost(CConfSocket& connection, ConnectionFailure failure)

@@ -83,6 +83,9 @@ private:
     // The connection could not carry the packet: its commands fail with the cause and the
     // message list says "<device> Could Not Initialize Socket".
     void ReportNotSent(CConfSocket& connection, ConnectionFailure otherwise);
+    // The packet was not sent (too big): its commands fail with the cause, which the message
+    // list gives with the device's name.
+    void ReportRefused(CConfSocket& connection, const std::string& whyNot);
     // The connection ended with commands unfinished: they fail with the cause, which the
     // message list gives with the device's name.
     void ReportLost(CConfSocket& connection, ConnectionFailure failure);

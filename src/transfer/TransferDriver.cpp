@@ -686,8 +686,13 @@ void CTransferDriver::RunEnded(const std::string& text)
 
 void CTransferDriver::Post(std::unique_ptr<DevMgrMsgXferDevCfg> request)
 {
-    if (hooks_.post)
-        hooks_.post(std::move(request));
+    if (!hooks_.post)
+        return;
+    // One packet names every command file of its request: the panels of a large installation go
+    // in as many requests as keep each packet within its limit, posted in order, which the
+    // manager keeps.
+    for (auto& part : DevMgrMsgXferDevCfg::SplitToFit(std::move(request)))
+        hooks_.post(std::move(part));
 }
 
 std::optional<std::string> CTransferDriver::GiveMountPoint(DevMgrMsgXferDevCfg& request) const

@@ -21,7 +21,8 @@ class DevMgrMsgXferDevCfg;
 // send run that programs the controller and every panel. Each refreshes the stored
 // configurations it sends through the editors (the refresh table), writes the devices' files
 // into a new run directory under the transfer parameters, and hands one request to the
-// transfer manager.
+// transfer manager (a send run's panels of a large installation as many, in order, as keep
+// each command packet within its limit: DevMgrMsgXferDevCfg::SplitToFit).
 //
 // The single-device operations run on the user-interface thread; the send run on the
 // scheduler's thread. A send run holds the send-run lock for its whole length and walks a copy
@@ -208,6 +209,7 @@ private:
     // A model outside the refresh table: one the program does not know, or one without an
     // editor registered.
     static std::string NoEditorText(const std::string& name, const std::string& model);
+    // The request, split into parts whose command packets fit, to the transfer manager.
     void Post(std::unique_ptr<DevMgrMsgXferDevCfg> request);
     // Gives the request the mount point its device can reach (MountPointForDevice); when there
     // is none, the text naming the device, its address and why, and the request must not go.

@@ -93,6 +93,11 @@ std::string CommandFileName(int index)
     return velk::Format("velk%03d.cmd", index);
 }
 
+std::string CommandFileDeviceName(const std::string& deviceDir, const std::string& commandFile)
+{
+    return deviceDir + "/" + commandFile;
+}
+
 std::string CommandFileText(int kind, const std::string& deviceDir, const std::string& file, int id,
                             int nodeNumber, bool restoreTieLines)
 {
@@ -128,9 +133,9 @@ bool BuildCommandPacket(const std::string& devicePath, const std::vector<std::st
                         std::vector<uint8_t>& packet, std::string& whyNot)
 {
     constexpr size_t kFieldMax = 0xFFFF;
-    size_t length = 6 + 2 * names.size() + devicePath.size();
+    size_t length = CommandPacketBaseSize(devicePath.size()) - 4;
     for (const auto& name : names)
-        length += name.size();
+        length += CommandPacketNameSize(name.size());
     // Every size below is part of Length, so a Length that fits means every field fits.
     if (length > kFieldMax) {
         whyNot = velk::Format("Command packet not sent: its length of %zu bytes exceeds %zu", length, kFieldMax);

@@ -88,6 +88,15 @@ std::string CommandFileName(int index);
 std::string CommandFileText(int kind, const std::string& deviceDir, const std::string& file, int id,
                             int nodeNumber, bool restoreTieLines);
 
+// The largest command packet sent, whole (its Length + 4 bytes): the buffer the devices' protocol
+// assembles it in. It keeps Length within its 16 bits as well.
+constexpr size_t kCommandPacketLimit = 50000;
+// The size of a whole command packet: its fixed fields and path, and each name with its size field.
+constexpr size_t CommandPacketBaseSize(size_t pathSize) { return 10 + pathSize; }
+constexpr size_t CommandPacketNameSize(size_t nameSize) { return 2 + nameSize; }
+// A command file as the device names it: the run directory, "/", the file.
+std::string CommandFileDeviceName(const std::string& deviceDir, const std::string& commandFile);
+
 // The command packet: 0x81, 0x11, then big-endian 16-bit Length, PathSize, FSType 1,
 // NumFiles and one size per name, then the path and the names without terminators.
 // The names are the device-side names of the command files. False (and why, in whyNot)

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <condition_variable>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -23,6 +24,7 @@
 
 #include "ShellTestSupport.h"
 #include "model/FakeDeviceDiscovery.h"
+#include "platform/Format.h"
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
 #include "app/VelkApp.h"
@@ -443,6 +445,66 @@ TEST_F(SendRunTest, AFailedSendIsCountedWhereTheUserLooks)
     EXPECT_NE(log.find("Sending configurations ended: 0 devices submitted for programming, 0 skipped, 3 failed"),
               std::string::npos)
         << log;
+}
+
+// A send to all of 2000 panels, more than one command packet can name: the panels go in as
+// many requests as keep each packet within its limits, every panel's row on the Program tab
+// completes, and the status bar's end line counts them all submitted. The end line and the
+// packets the device took are kept in the test-output folder.
+TEST_F(SendRunTest, ASendToTwoThousandPanelsCompletesEveryPanel)
+{
+    constexpr int kPanels = 2000;
+    CVelkDoc& document = Document();
+    SimulatedDevice device;
+    FakeDeviceDiscovery discovery;
+    ShareWithController(device, discovery);
+    device.SetCompletedAtOnce("Done");
+    CHostedEditor& panels = *app.Navigation.Editors()->ForModel("RLP-SD16");
+    {
+        CTsxDataStore::DurableStep step(document.Store);
+        for (int p = 1; p <= kPanels; ++p) {
+            const std::string name = "STUDIO " + std::to_string(p);
+            ASSERT_EQ(panels.CreateDeviceRecord(name, "RLP-SD16"), 1) << name;
+            discovery.Add(Discovered(name, "RLP-SD16", 4, 1, "127.0.0.1", device.TransferPort(), 2));
+        }
+    }
+    StartTransferManager();
+    DeviceManager& manager = *app.GetDeviceManager();
+    DlgProgDevStatus& page = *app.GetWorkingView()->ProgramStatus();
+    const ProgMultiColListBox& rows = page.Model().List();
+    const auto said = [this] { return Frame().GetStatusMessage().starts_with("Sending configurations ended"); };
+
+    std::thread run([&document] { document.ProgramAllDevices(); });
+    const auto deadline = std::chrono::steady_clock::now() + 120s;
+    while (!said() && std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    run.join();
+    manager.Stop(true);
+
+    const std::string endLine = Frame().GetStatusMessage();
+    EXPECT_EQ(endLine, "Sending configurations ended: 2001 devices submitted for programming, 0 skipped, 0 failed");
+    ASSERT_EQ(rows.GetRowCount(), kPanels + 1);
+    int completed = 0;
+    for (int row = 0; row < rows.GetRowCount(); ++row)
+        completed += rows.GetText(row, ProgDevStatusModel::kResult) == "Completed" ? 1 : 0;
+    EXPECT_EQ(completed, kPanels + 1);
+    EXPECT_EQ(page.TotalProgress()->value(), 100);
+    // The controller's packet, then the panels' in parts, each within 50000 bytes.
+    const std::vector<ReceivedTransfer> transfers = device.Transfers();
+    EXPECT_GE(transfers.size(), 3u);
+    std::string packets;
+    size_t named = 0;
+    for (const ReceivedTransfer& transfer : transfers) {
+        EXPECT_LE(transfer.packet.size(), 50000u);
+        named += transfer.names.size();
+        packets +=
+            Format("%zu command files in a packet of %zu bytes\n", transfer.names.size(), transfer.packet.size());
+    }
+    EXPECT_EQ(named, static_cast<size_t>(kPanels + 1));
+    const QString output = velk::test::TestOutputFolder();
+    QDir().mkpath(output);
+    std::ofstream(std::filesystem::path(output.toStdString()) / "SendRunOf2000Panels.txt")
+        << packets << endLine << "\n";
 }
 
 // The lines of the program log that end a send run, in the order they were written.

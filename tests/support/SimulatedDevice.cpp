@@ -176,6 +176,18 @@ void SimulatedDevice::SetProgressSteps(std::vector<int> steps)
     });
 }
 
+void SimulatedDevice::SetCompletedAtOnce(const std::string& message)
+{
+    SetRecordScript([message](const ReceivedTransfer& transfer) {
+        Bytes records;
+        for (int id : transfer.commandIds) {
+            const Bytes record = StatusRecordBytes(id, 1, 100, message);
+            records.insert(records.end(), record.begin(), record.end());
+        }
+        return std::vector<Bytes>{records};
+    });
+}
+
 std::vector<ReceivedTransfer> SimulatedDevice::Transfers() const
 {
     std::lock_guard guard(mutex_);

@@ -86,6 +86,9 @@ public:
     void SetEnding(Ending ending);
     // Each command reports these progress values in turn (operation 1, message "Step <n>").
     void SetProgressSteps(std::vector<int> steps);
+    // Each command reports 100 % at once (operation 1, the message), a transfer's records all
+    // in one chunk: thousands of commands are answered without a pause between them.
+    void SetCompletedAtOnce(const std::string& message);
 
     std::vector<ReceivedTransfer> Transfers() const;
     int ConnectionCount() const;

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "transfer/DevMgrMsg.h"
 #include "transfer/TransferFormat.h"
 
 namespace {
@@ -55,6 +58,47 @@ TEST(CommandPacket, LengthThatDoesNotFitSixteenBitsIsRefused)
     EXPECT_FALSE(BuildCommandPacket("p", {std::string(65527, 'n')}, packet, why));
     EXPECT_TRUE(packet.empty());
     EXPECT_NE(why.find("65536"), std::string::npos) << why;
+}
+
+// A request whose packet would pass 50000 bytes goes as parts in file-map order, each packet
+// within the limit and its command files numbered on from the part before; entries that cannot
+// fit alone go together, to be refused. Each entry here adds 2 + "d/velk000.cmd" = 15 bytes to
+// the 10 fixed bytes and the path.
+TEST(CommandPacket, ARequestIsSplitIntoPartsThatEachFit)
+{
+    struct Case {
+        const char* row;
+        size_t pathSize;
+        int entries;
+        std::vector<std::pair<int, size_t>> parts;  // first command file and entries of each
+    };
+    const Case cases[] = {
+        {"exactly 50000 bytes", 49945, 3, {{0, 3}}},
+        {"one byte more", 49946, 3, {{0, 2}, {2, 1}}},
+        {"one entry a part", 49975, 3, {{0, 1}, {1, 1}, {2, 1}}},
+        {"no entry fits alone", 49976, 3, {{0, 3}}},
+        {"empty map", 60000, 0, {{0, 0}}},
+    };
+    for (const Case& c : cases) {
+        auto request = std::make_unique<DevMgrMsgXferDevCfg>();
+        request->SetDevicePath(std::string(c.pathSize, 'p'));
+        request->SetDeviceDir("d");
+        request->SetAddress("10.0.0.9");
+        request->SetTag(5);
+        for (int i = 0; i < c.entries; ++i)
+            request->AddFile("panel" + std::to_string(i), "panel" + std::to_string(i) + ".conf");
+        const auto parts = DevMgrMsgXferDevCfg::SplitToFit(std::move(request));
+        std::vector<std::pair<int, size_t>> got;
+        std::map<std::string, std::string> files;
+        for (const auto& part : parts) {
+            got.emplace_back(part->GetFirstCommandFile(), part->GetFileMap().size());
+            files.insert(part->GetFileMap().begin(), part->GetFileMap().end());
+            EXPECT_EQ(part->GetAddress(), "10.0.0.9") << c.row;
+            EXPECT_EQ(part->GetTag(), 5u) << c.row;
+        }
+        EXPECT_EQ(got, c.parts) << c.row;
+        EXPECT_EQ(files.size(), static_cast<size_t>(c.entries)) << c.row;
+    }
 }
 
 TEST(CommandFiles, TextOfEveryKind)

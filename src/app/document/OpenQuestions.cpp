@@ -8,12 +8,14 @@
 #include <sys/stat.h>
 
 #include "app/document/DatedBackups.h"
+#include "app/document/DocFiles.h"
 #include "app/document/DocPaths.h"
 #include "app/document/SafetyCopyFolder.h"
 #include "app/document/SaveGuard.h"
 #include "app/document/SettingsValues.h"
 #include "platform/Format.h"
 #include "platform/Prompt.h"
+#include "platform/TextFile.h"
 
 namespace fs = std::filesystem;
 
@@ -43,6 +45,7 @@ OpenQuestions::Outcome OpenQuestions::AskAboutSafetyCopy(const std::string& fold
                                                          const std::string* document)
 {
     Outcome outcome;
+    safetyCopy_.PutBackOldSetAside(folder);
     // A safety copy is a leftover of a run that died unless this run keeps it (the same
     // document again) or a close sealed it.
     const SafetyCopyFound found = safetyCopy_.FindSafetyCopy(folder);
@@ -78,11 +81,37 @@ OpenQuestions::Outcome OpenQuestions::AskAboutSafetyCopy(const std::string& fold
         // The seal does not vouch for the copy, but the copy is sound: a store that fails its
         // checks or differs from it is not taken over it unasked.
         outcome.freshCopy = !OfferLastSave(path, folder, outcome);
+    } else if (found == SafetyCopyFound::Stale) {
+        SayDamagedStoreBesideDamagedCopy(folder);
     }
     if (outcome.declined)
         return outcome;
+    if (outcome.freshCopy)
+        OfferDocumentOnlyTheCopyKeeps(path, folder, outcome);
     outcome.leftover = found == SafetyCopyFound::Leftover;
     return outcome;
+}
+
+void OpenQuestions::OfferDocumentOnlyTheCopyKeeps(const std::string& path, const std::string& folder, Outcome& outcome)
+{
+    const fs::path local = LocalPath(folder);
+    const fs::path copyDocument = local / kSafetyCopyName / kSafetyCopyDocumentName;
+    if (safetyCopy_.Guard().KeepsDocumentElsewhere({{}, local / kSafetyCopyName, local / kStoreName, local}))
+        return;
+    const std::optional<std::string> kept = ReadBinaryFile(copyDocument);
+    if (!kept || !safetyCopy_.CheckDocument(*kept))
+        return;
+    const std::string copyText = JoinPath(JoinPath(WithSlash(folder), kSafetyCopyName), kSafetyCopyDocumentName);
+    const bool putBack = AskYesNo(Format(
+        "The safety copy keeps the document %s%s of a save, and it is kept nowhere else; the document %s%s is of "
+        "another save. Yes puts the safety copy's document back and opens it with the datastore; No opens the "
+        "document as it is and keeps the safety copy as it is. Either way the document and the datastore there now "
+        "are kept in a recovery backup first. Do you want to put the safety copy's document back?",
+        copyText.c_str(), WrittenOn(copyDocument).c_str(), path.c_str(), WrittenOn(LocalPath(path)).c_str()));
+    // An open of another save's document over the store writes empty configurations into it.
+    if (!backups_.KeepFolderInRecoveryBackup(folder) ||
+        (putBack && !docfiles::RestoreDocumentFile(copyDocument, *kept, LocalPath(path))))
+        outcome.declined = true;
 }
 
 // The document file is missing or damaged, but the safety copy beside the store may hold the
@@ -92,16 +121,16 @@ OpenQuestions::CopyDocumentOffer OpenQuestions::OfferCopyDocument(const std::str
 {
     const std::string folder = WithSlash(FolderOfPath(path));
     const fs::path copy = LocalPath(folder) / kSafetyCopyName;
-    fs::path setAside = copy;
-    setAside += ".old";
     std::error_code ignored;
     // A copy that a replacement cut short had set aside is offered as well: the open puts it
-    // back first.
+    // back first (one under the name earlier versions used once the engineer says so).
     if (!fs::exists(copy / kSafetyCopyDocumentName, ignored) &&
-        !fs::exists(setAside / kSafetyCopyDocumentName, ignored))
+        !fs::exists(docfiles::SetAside(copy) / kSafetyCopyDocumentName, ignored) &&
+        !fs::exists(docfiles::OldSetAside(copy) / kSafetyCopyDocumentName, ignored))
         return CopyDocumentOffer::None;
     if (!lockFolder())
         return CopyDocumentOffer::Declined;
+    safetyCopy_.PutBackOldSetAside(folder);
     safetyCopy_.TidyFolder(folder);
     const std::optional<std::string> document = safetyCopy_.LastSavedDocument(folder);
     if (!document)
@@ -204,7 +233,11 @@ bool OpenQuestions::PutCopyBack(const std::string& path, const std::string& fold
 bool OpenQuestions::KeepCopyInBackup(const std::string& path, const std::string& folder, bool storePasses,
                                      Outcome& outcome)
 {
-    if (!backups_.BackupDataStore(DatedBackups::kRecoveryBackup, folder, CSettingsValues::kBackupOnOpen, path)) {
+    // The backup is of the copy's save; the answer kept the datastore and document as they are.
+    const char* holds = "It holds the safety copy's save, whole; Restore brings it back. The datastore and the "
+                        "document opened are as they were found.";
+    if (!backups_.BackupDataStore(DatedBackups::kRecoveryBackup, folder, CSettingsValues::kBackupOnOpen, path,
+                                  holds)) {
         outcome.declined = true;
         return false;
     }
@@ -222,6 +255,22 @@ void OpenQuestions::SayDamagedStoreWithoutCopy(const std::string& folder)
     ShowMessage(Format("The datastore in %s fails its checks (%s), and there is no safety copy beside it: what can "
                        "still be read of it opens, and devices whose configuration cannot be read open empty.",
                        WithSlash(folder).c_str(), problem.c_str()),
+                MB_OK | MB_ICONWARNING);
+}
+
+void OpenQuestions::SayDamagedStoreBesideDamagedCopy(const std::string& folder)
+{
+    std::string problem;
+    std::string copyProblem;
+    const fs::path copy = LocalPath(folder) / kSafetyCopyName;
+    if (!SafetyCopyFolder::StoreHoldsFiles(folder) || safetyCopy_.StorePassesChecks(folder, problem) ||
+        store_.CheckStoreFolder(copy, copyProblem))
+        return;
+    ShowMessage(Format("The datastore in %s fails its checks (%s), and its safety copy %s fails its checks too (%s): "
+                       "what can still be read of the datastore opens, and devices whose configuration cannot be "
+                       "read open empty.",
+                       WithSlash(folder).c_str(), problem.c_str(), JoinPath(WithSlash(folder), kSafetyCopyName).c_str(),
+                       copyProblem.c_str()),
                 MB_OK | MB_ICONWARNING);
 }
 

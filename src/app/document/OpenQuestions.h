@@ -72,6 +72,13 @@ private:
     bool StoreKeptElsewhere(const std::string& folder) const;
     // A store that fails its checks with no copy to offer opens as it is, said first.
     void SayDamagedStoreWithoutCopy(const std::string& folder);
+    // The same beside a copy that fails its checks too.
+    void SayDamagedStoreBesideDamagedCopy(const std::string& folder);
+    // A copy about to be made anew keeps a document bound to it that is whole nowhere else,
+    // beside a document file of another save (no question above named it: the copy's store is no
+    // whole save, or one kept elsewhere). Yes puts that document back, No leaves both (the guard
+    // then keeps the copy); either way the folder as it is goes into a recovery backup first.
+    void OfferDocumentOnlyTheCopyKeeps(const std::string& path, const std::string& folder, Outcome& outcome);
     // The answers to "Program terminated abruptly": false when the open goes no further.
     bool AnswerLeftCopy(const std::string& path, const std::string& folder, Outcome& outcome);
 

@@ -556,8 +556,10 @@ void CVelkDoc::SayMissingConfigurations(const std::string& path)
     for (const std::string& name : missing)
         names += (names.empty() ? "" : ", ") + name;
     velk::ShowMessage(velk::Format("The datastore %s holds no configuration for %d of the document's devices: %s. "
-                                   "%s made empty.",
-                                   store.c_str(), count, names.c_str(), count == 1 ? "It was" : "They were"),
+                                   "%s; the datastore's other configurations are as they were.",
+                                   store.c_str(), count, names.c_str(),
+                                   count == 1 ? "An empty configuration was made for it"
+                                              : "An empty configuration was made for each of them"),
                       velk::MB_OK | velk::MB_ICONWARNING);
 }
 

@@ -21,6 +21,8 @@ namespace fs = std::filesystem;
 
 namespace velk {
 
+using Recovery = OpenQuestions::Recovery;
+
 namespace {
 
 // " (written <date> <time>)" of a file's last change, local time; empty when unknown.
@@ -49,7 +51,8 @@ OpenQuestions::Outcome OpenQuestions::AskAboutSafetyCopy(const std::string& fold
     // A safety copy is a leftover of a run that died unless this run keeps it (the same
     // document again) or a close sealed it.
     const SafetyCopyFound found = safetyCopy_.FindSafetyCopy(folder);
-    outcome.freshCopy = found == SafetyCopyFound::None || found == SafetyCopyFound::Stale;
+    if (found == SafetyCopyFound::None || found == SafetyCopyFound::Stale)
+        outcome.recovery = Recovery::CopyToMake;
     if (found == SafetyCopyFound::None)
         SayDamagedStoreWithoutCopy(folder);
     if (found == SafetyCopyFound::Leftover) {
@@ -59,9 +62,10 @@ OpenQuestions::Outcome OpenQuestions::AskAboutSafetyCopy(const std::string& fold
             return outcome;
     } else if (found == SafetyCopyFound::StoreChanged) {
         // A copy whose document is not the document file is not known to be the last save.
-        outcome.freshCopy = safetyCopy_.CopyDocumentDiffers(folder, path, true, document) ? !OfferOtherSave(path, folder, outcome)
-                                                                 : !OfferLastSave(path, folder, outcome);
-        if (outcome.declined)
+        outcome.SettleCopy(safetyCopy_.CopyDocumentDiffers(folder, path, true, document)
+                               ? !OfferOtherSave(path, folder, outcome)
+                               : !OfferLastSave(path, folder, outcome));
+        if (outcome.recovery == Recovery::Declined)
             return outcome;
     } else if (found == SafetyCopyFound::Whole && !safetyCopy_.CopyDocumentBelongs(folder)) {
         // Another save's document put in the copy's place: the copy is made anew with the
@@ -70,23 +74,23 @@ OpenQuestions::Outcome OpenQuestions::AskAboutSafetyCopy(const std::string& fold
         if (safetyCopy_.NeitherDocumentIsBound(folder, path) && !AskToOpenUnboundDocument(path, folder)) {
             // Left as it was found: sealed again, for the next open to ask the same.
             store_.SealCopy(folder);
-            outcome.declined = true;
+            outcome.recovery = Recovery::Declined;
             return outcome;
         }
-        outcome.freshCopy = true;
+        outcome.recovery = Recovery::CopyToMake;
     } else if ((found == SafetyCopyFound::Whole || found == SafetyCopyFound::Stale) &&
                safetyCopy_.CopyDocumentDiffers(folder, path, found == SafetyCopyFound::Whole, document)) {
-        outcome.freshCopy = !OfferOtherSave(path, folder, outcome);
+        outcome.SettleCopy(!OfferOtherSave(path, folder, outcome));
     } else if (found == SafetyCopyFound::Stale && safetyCopy_.StoreDiffersFromSoundCopy(folder)) {
         // The seal does not vouch for the copy, but the copy is sound: a store that fails its
         // checks or differs from it is not taken over it unasked.
-        outcome.freshCopy = !OfferLastSave(path, folder, outcome);
+        outcome.SettleCopy(!OfferLastSave(path, folder, outcome));
     } else if (found == SafetyCopyFound::Stale) {
         SayDamagedStoreBesideDamagedCopy(folder);
     }
-    if (outcome.declined)
+    if (outcome.recovery == Recovery::Declined)
         return outcome;
-    if (outcome.freshCopy)
+    if (outcome.recovery == Recovery::CopyToMake)
         OfferDocumentOnlyTheCopyKeeps(path, folder, outcome);
     outcome.leftover = found == SafetyCopyFound::Leftover;
     return outcome;
@@ -111,7 +115,7 @@ void OpenQuestions::OfferDocumentOnlyTheCopyKeeps(const std::string& path, const
     // An open of another save's document over the store writes empty configurations into it.
     if (!backups_.KeepFolderInRecoveryBackup(folder) ||
         (putBack && !docfiles::RestoreDocumentFile(copyDocument, *kept, LocalPath(path))))
-        outcome.declined = true;
+        outcome.recovery = Recovery::Declined;
 }
 
 // The document file is missing or damaged, but the safety copy beside the store may hold the
@@ -214,7 +218,7 @@ bool OpenQuestions::PutCopyBack(const std::string& path, const std::string& fold
                                 bool replacesDocument, Outcome& outcome)
 {
     if (!KeepStoreInBackup(folder, storePasses, replacesDocument)) {
-        outcome.declined = true;
+        outcome.recovery = Recovery::Declined;
         return false;
     }
     // Only a copy put back whole is done: one that fails its checks or could not be put back
@@ -222,11 +226,11 @@ bool OpenQuestions::PutCopyBack(const std::string& path, const std::string& fold
     // was until a save replaces it.
     switch (safetyCopy_.RevertToLeftCopy(folder, path)) {
     case SafetyCopyFolder::LeftCopyRevert::Reverted: return true;
-    case SafetyCopyFolder::LeftCopyRevert::Declined: outcome.declined = true; return false;
+    case SafetyCopyFolder::LeftCopyRevert::Declined: outcome.recovery = Recovery::Declined; return false;
     case SafetyCopyFolder::LeftCopyRevert::CopyFailsChecks:
     case SafetyCopyFolder::LeftCopyRevert::Failed: break;
     }
-    outcome.keptUnsaved = true;
+    outcome.recovery = Recovery::KeptBesideCopy;
     return false;
 }
 
@@ -238,12 +242,12 @@ bool OpenQuestions::KeepCopyInBackup(const std::string& path, const std::string&
                         "document opened are as they were found.";
     if (!backups_.BackupDataStore(DatedBackups::kRecoveryBackup, folder, CSettingsValues::kBackupOnOpen, path,
                                   holds)) {
-        outcome.declined = true;
+        outcome.recovery = Recovery::Declined;
         return false;
     }
     if (storePasses)
         return true;
-    outcome.keptUnsaved = true;
+    outcome.recovery = Recovery::KeptBesideCopy;
     return false;
 }
 
@@ -305,7 +309,7 @@ bool OpenQuestions::AnswerLeftCopy(const std::string& path, const std::string& f
         text += Format("\nThe datastore in %s fails its checks (%s).", WithSlash(folder).c_str(), problem.c_str());
     if (AskYesNo(text)) {
         if (passes && !StoreKeptElsewhere(folder) && !backups_.KeepFolderInRecoveryBackup(folder)) {
-            outcome.declined = true;
+            outcome.recovery = Recovery::Declined;
             return false;
         }
         // A copy that fails its own checks is not put back (that was said): the store stays,
@@ -314,9 +318,9 @@ bool OpenQuestions::AnswerLeftCopy(const std::string& path, const std::string& f
         // it went back with, for the close to seal.
         switch (safetyCopy_.RevertToLeftCopy(folder, path)) {
         case SafetyCopyFolder::LeftCopyRevert::Reverted:
-        case SafetyCopyFolder::LeftCopyRevert::CopyFailsChecks: outcome.freshCopy = true; break;
-        case SafetyCopyFolder::LeftCopyRevert::Failed: outcome.keptUnsaved = true; break;
-        case SafetyCopyFolder::LeftCopyRevert::Declined: outcome.declined = true; return false;
+        case SafetyCopyFolder::LeftCopyRevert::CopyFailsChecks: outcome.recovery = Recovery::CopyToMake; break;
+        case SafetyCopyFolder::LeftCopyRevert::Failed: outcome.recovery = Recovery::KeptBesideCopy; break;
+        case SafetyCopyFolder::LeftCopyRevert::Declined: outcome.recovery = Recovery::Declined; return false;
         }
         return true;
     }
@@ -324,11 +328,11 @@ bool OpenQuestions::AnswerLeftCopy(const std::string& path, const std::string& f
                                : "It holds the last save, whole; Restore brings it back. The datastore opened fails "
                                  "its checks.";
     if (!backups_.BackupDataStore(DatedBackups::kRecoveryBackup, folder, CSettingsValues::kBackupOnOpen, path, holds)) {
-        outcome.declined = true;
+        outcome.recovery = Recovery::Declined;
         return false;
     }
     // The last save is whole in the backup: the copy is made anew from the store kept.
-    outcome.freshCopy = true;
+    outcome.recovery = Recovery::CopyToMake;
     return true;
 }
 

@@ -20,19 +20,36 @@ public:
     // All must outlive this object.
     OpenQuestions(StoreAccess& store, SafetyCopyFolder& safetyCopy, DatedBackups& backups);
 
-    // What the open is to do after the questions.
-    struct Outcome {
+    // Where the open's recovery stands: each question and answer moves it on, and the steps
+    // after the questions (the copy made anew, the store opened, the close's revert) are taken
+    // only in the state that calls for them.
+    enum class Recovery {
+        // The copy holds the store's save, or stays as it is: nothing to make.
+        CopyKept,
         // The safety copy is to be made anew from the store and the document file.
-        bool freshCopy = false;
-        // Unsaved store changes stay beside a copy that still holds the last save: the
-        // document counts as modified, so a close asks first.
-        bool keptUnsaved = false;
+        CopyToMake,
+        // Unsaved store changes stay beside a copy that still holds the last save: the document
+        // counts as modified, so a close asks first, and reverts only through the guard.
+        KeptBesideCopy,
         // The open goes no further: the engineer declined the open of a document that is not
         // the one saved with its store, or the recovery backup an answer needs could not be
         // made (that was said, and nothing was changed).
-        bool declined = false;
+        Declined,
+    };
+    // What the open is to do after the questions.
+    struct Outcome {
+        Recovery recovery = Recovery::CopyKept;
         // The copy was left by a run that did not end normally.
         bool leftover = false;
+        // After an answer that settled the copy: made anew, or kept where the answer set no
+        // other state.
+        void SettleCopy(bool anew)
+        {
+            if (anew)
+                recovery = Recovery::CopyToMake;
+            else if (recovery == Recovery::CopyToMake)
+                recovery = Recovery::CopyKept;
+        }
     };
     // Looks at the safety copy in folder (with its trailing separator) for the document at path,
     // with no store open, and asks what it finds. document: the document file's bytes as the

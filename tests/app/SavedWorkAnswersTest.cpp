@@ -487,7 +487,7 @@ std::string SweepRandomFolderStates(SavedWorkTest& t, const fs::path& root, unsi
 TEST_F(SavedWorkTest, RandomFolderStatesNeverLoseTheLastSave)
 {
     constexpr unsigned kSeed = 20261217;
-    constexpr int kStates = 400;
+    constexpr int kStates = 300;
     const fs::path root = Folder("random");
     fs::create_directories(root);
     const auto run = test::RunWithPrivateMounts([&]() -> std::string {

@@ -169,6 +169,11 @@ TEST_F(SavedWorkTest, ARestoreOverAKeptDamagedStoreKeepsItAsItIs)
     for (int i = 0; i < 4; ++i)
         test::Prompts().AnswerMessage(IDOK);
     ASSERT_TRUE(doc->FileOpen(DocIn(folder)));
+    std::string opened;
+    for (const std::string& text : test::Prompts().Texts())
+        opened += text + "\n";
+    EXPECT_NE(opened.find("It holds the safety copy's save, whole; Restore brings it back."), std::string::npos)
+        << opened;
     // The No kept the copy's save, the last one, in a recovery backup: that is restored.
     const fs::path lastSave = NewestRecovery(sessionBackups);
     ASSERT_FALSE(lastSave.empty());
@@ -190,6 +195,31 @@ TEST_F(SavedWorkTest, ARestoreOverAKeptDamagedStoreKeepsItAsItIs)
     }
     EXPECT_TRUE(kept) << said;
     sessionBackups.clear();
+}
+
+// A backup that cannot be made says so after the system's error, in the engineer's words: that
+// nothing was made, in which folder, and what to do.
+TEST_F(SavedWorkTest, ABackupThatCannotBeMadeSaysWhyInAPersonsWords)
+{
+    const fs::path folder = Folder("unbacked");
+    MakeLastSave(folder);
+    const fs::path notAFolder = Folder("backups-file");
+    ASSERT_TRUE(WriteBinaryFile(notAFolder, "a file where the backup folder should be"));
+    auto doc = NewDocument();
+    app.Settings.BackupDirectory = notAFolder.string();
+    test::Prompts().Reset();
+    ASSERT_TRUE(doc->FileOpen(DocIn(folder)));
+    MenuBackup(*this, *doc, "");
+    const std::vector<std::string> said = test::Prompts().Texts();
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said.back().rfind("SHCOPY gave error ", 0), 0u) << said.back();
+    EXPECT_NE(said.back().find("No backup was made in " + notAFolder.string() +
+                               ": it is not a folder. Choose another backup folder in Backup DataStore Settings, or "
+                               "free space, and try again."),
+              std::string::npos)
+        << said.back();
+    doc->OnCloseDocument();
+    test::Prompts().Reset();
 }
 
 // Each step that asks the guard, driven on a folder where the save it would destroy is whole

@@ -159,7 +159,7 @@ std::string DatedBackups::Failure::Text(std::string_view folder) const
         return "No backup was made: " + reason + ".";
     return Format("SHCOPY gave error %d", error.value()) + "\n" + FailureLineIn(failed, error, folder) +
            Format("\nNo backup was made in %s: %s. Choose another backup folder in Backup DataStore Settings, or "
-                  "free space, and make the backup again.",
+                  "free space, and try again.",
                   folder.empty() ? "the backup folder" : std::string(folder).c_str(), WhyNotMade(*this).c_str());
 }
 

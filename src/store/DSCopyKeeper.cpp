@@ -528,8 +528,10 @@ bool DSCopyKeeper::Discard(const std::string& copyFolder)
         marked_ = false;
         log_.Forget();
     }
-    // Not ".old": a copy set aside under that name is one its replacement was cut short in.
-    const std::string aside = DSChangeLog::FolderKey(copyFolder) + ".gone";
+    // A working name of the program's own, which no person gives a folder: the document's open
+    // removes what a removal cut short left under it, and nothing else.
+    const fs::path key(DSChangeLog::FolderKey(copyFolder));
+    const std::string aside = (key.parent_path() / (".velk_gone_" + key.filename().string())).string();
     std::error_code error;
     if (fs::exists(aside, error))
         fs::remove_all(aside, error);

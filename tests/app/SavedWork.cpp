@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iterator>
 #include <thread>
 #include <utility>
@@ -25,6 +26,7 @@
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
 #include "store/DSTypeLibraries.h"
+#include "store/StoreFaults.h"
 #include "store/TsxDataStore.h"
 #include "support/NetworkNamespace.h"
 #include "support/SimulatedDevice.h"
@@ -440,6 +442,8 @@ const Step kSteps[] = {
      .step =
          [](SavedWorkTest& t, CVelkDoc& doc, const std::string& folder) {
              test::Prompts().AnswerMessage(IDYES);
+             // The report of the recovery backup that keeps the store the revert drops.
+             test::Prompts().AnswerMessage(IDOK);
              doc.FileOpen(t.DocPath(folder));
          },
      .outcomes = {"the last save"}},
@@ -515,17 +519,57 @@ std::vector<int64_t> PointsOf(int64_t changes, int64_t most)
 
 }  // namespace
 
+namespace {
+
+// In a child run: each check that fails is told to the parent at once, since a cut may end the
+// child at any change after it.
+class ChecksToParent : public ::testing::EmptyTestEventListener {
+public:
+    explicit ChecksToParent(int fd) : fd_(fd) {}
+    void OnTestPartResult(const ::testing::TestPartResult& result) override
+    {
+        if (!result.failed())
+            return;
+        const std::string text = std::string(result.file_name() ? result.file_name() : "") + ":" +
+                                 std::to_string(result.line_number()) + ": " + result.message() + "\n";
+        (void)!::write(fd_, text.data(), text.size());
+    }
+
+private:
+    int fd_;
+};
+
+std::string ReadAll(int fd)
+{
+    std::string all;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;)
+        all.append(buffer, static_cast<size_t>(got));
+    return all;
+}
+
+}  // namespace
+
 Counted RunCut(SavedWorkTest& t, const Step& step, const std::string& folder, test::CutKind kind, int64_t at)
 {
     Counted result;
     int pipe[2];
+    int checks[2];
     if (::pipe(pipe) != 0) {
+        result.changes = -1;
+        return result;
+    }
+    if (::pipe(checks) != 0) {
+        ::close(pipe[0]);
+        ::close(pipe[1]);
         result.changes = -1;
         return result;
     }
     const pid_t child = fork();
     if (child == 0) {
         ::close(pipe[0]);
+        ::close(checks[0]);
+        ::testing::UnitTest::GetInstance()->listeners().Append(new ChecksToParent(checks[1]));
         if (step.ownNetwork && !test::EnterOwnNetworkNamespace())
             _exit(test::kNamespaceRefused);
         t.MakeLastSave(folder, step.lastSave);
@@ -555,13 +599,14 @@ Counted RunCut(SavedWorkTest& t, const Step& step, const std::string& folder, te
         _exit(0);
     }
     ::close(pipe[1]);
+    ::close(checks[1]);
     int64_t counted[2] = {-1, -1};
     if (::read(pipe[0], counted, sizeof counted) != sizeof counted)
         counted[1] = 0;
-    char buffer[4096];
-    for (ssize_t got; (got = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
-        result.unsynced.append(buffer, static_cast<size_t>(got));
+    result.unsynced = ReadAll(pipe[0]);
     ::close(pipe[0]);
+    result.failedChecks = ReadAll(checks[0]);
+    ::close(checks[0]);
     result.stepChanges = counted[0];
     int status = 0;
     ::waitpid(child, &status, 0);
@@ -648,6 +693,8 @@ std::string CutEveryChange(SavedWorkTest& t, const Step& step)
     const int64_t changes = counted.changes;
     if (changes == kNoNetwork)
         return kNoNetworkReport;
+    if (!counted.failedChecks.empty())
+        return std::string(step.what) + ": checks failed in the run:\n" + counted.failedChecks;
     if (changes <= 0)
         return "the step made no change to cut (" + std::to_string(changes) + ")";
     std::string first = counted.unsynced.empty()
@@ -676,12 +723,13 @@ std::string CutEveryChange(SavedWorkTest& t, const Step& step)
                                       (atTheEnd ? std::string(" after its end") : " at change " + std::to_string(at)) +
                                       " of " + std::to_string(changes) + ": ";
             test::SetPowerLossKeepsOldest(gReorderingDisk ? at % 4 : -1, gReorderingDisk ? 4 : 0);
-            const int64_t ended = RunCut(t, step, folder, kind, at).changes;
+            const Counted cut = RunCut(t, step, folder, kind, at);
+            const int64_t ended = cut.changes;
             test::SetPowerLossKeepsOldest(-1);
             if (ended < 0)
                 return first + where + "the child did not end as cut\n";
             std::string messages;
-            std::string failure;
+            std::string failure = cut.failedChecks.empty() ? "" : "checks failed in the run:\n" + cut.failedChecks;
             t.sessionBackups = step.newestRecovery.empty() ? std::string() : BackupsOf(t, folder).string();
             const std::string found = t.NextSession(folder, messages);
             if (!step.newestRecovery.empty() && found != "the last save") {
@@ -725,6 +773,101 @@ std::string CutEveryChange(SavedWorkTest& t, const Step& step)
                      std::to_string(points.size()) + " points lost a save\n";
     }
     return first + tally;
+}
+
+namespace {
+
+fs::path StoreFilesOf(const fs::path& folder)
+{
+    return folder / "velkdatastore";
+}
+
+}  // namespace
+
+std::optional<std::string> StoreBytes(const fs::path& storeFolder)
+{
+    std::string all;
+    for (const char* extension : kStoreExtensions) {
+        const std::optional<std::string> bytes = ReadBinaryFile(StoreFilesOf(storeFolder).string() + extension);
+        if (!bytes)
+            return std::nullopt;
+        all += *bytes + '\x1f';
+    }
+    // A journal that waits makes it another save: its next open replays it.
+    if (const std::optional<std::string> journal = ReadBinaryFile(StoreFilesOf(storeFolder).string() + ".jnl"))
+        all += "journal\x1f" + *journal;
+    return all;
+}
+
+std::map<std::string, std::string> FilesBelow(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().lexically_relative(folder).string();
+        if (name.find("velk.lock") == std::string::npos)
+            files[name] = it->is_directory() ? "/" : ReadBinaryFile(it->path()).value_or("?");
+    }
+    return files;
+}
+
+void FlipAByte(const fs::path& storeFolder)
+{
+    // In place, inside the second block's bytes.
+    std::fstream dat(StoreFilesOf(storeFolder).string() + ".dat", std::ios::in | std::ios::out | std::ios::binary);
+    dat.seekg(8 + 1024 + 200);
+    const char byte = static_cast<char>(dat.get() ^ 0x20);
+    dat.seekp(8 + 1024 + 200);
+    dat.put(byte);
+}
+
+void CutInHalf(const fs::path& storeFolder)
+{
+    const fs::path dat = StoreFilesOf(storeFolder).string() + ".dat";
+    fs::resize_file(dat, fs::file_size(dat) / 2);
+}
+
+void PutStoreFiles(const fs::path& from, const fs::path& to)
+{
+    for (const char* extension : kStoreExtensions)
+        fs::copy_file(StoreFilesOf(from).string() + extension, StoreFilesOf(to).string() + extension,
+                      fs::copy_options::overwrite_existing);
+}
+
+Session OpenAndClose(SavedWorkTest& t, const fs::path& folder, int answer)
+{
+    Session session;
+    test::Prompts().Reset();
+    for (int i = 0; i < 8; ++i)
+        test::Prompts().AnswerMessage(answer);
+    auto doc = t.NewDocument();
+    if (!t.sessionBackups.empty())
+        t.app.Settings.BackupDirectory = t.sessionBackups;
+    session.opened = doc->FileOpen(SavedWorkTest::DocIn(folder));
+    session.found = session.opened ? Describe(Listed(*doc), t.last) : "";
+    doc->OnCloseDocument();
+    for (const std::string& text : test::Prompts().Texts())
+        session.said += text + "\n";
+    test::Prompts().Reset();
+    return session;
+}
+
+fs::path KilledStore(SavedWorkTest& t, const fs::path& folder)
+{
+    const fs::path killed = folder.string() + "-killed";
+    fs::remove_all(killed);
+    fs::copy(folder, killed, fs::copy_options::recursive);
+    {
+        auto doc = t.NewDocument();
+        test::Prompts().Reset();
+        if (doc->FileOpen(SavedWorkTest::DocIn(killed)))
+            doc->Store.WriteDeviceData("RLP 1", std::string(5000, 'k'));
+        // Nothing the run does from here reaches the disk.
+        test::CrashStoreAfterWrites(0);
+    }
+    test::CrashStoreAfterWrites(-1);
+    test::Prompts().Reset();
+    return killed / "velkdatastore";
 }
 
 }  // namespace velk

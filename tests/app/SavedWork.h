@@ -11,8 +11,10 @@
 // left as the next session would, answering Yes to a revert it is offered.
 //
 // The tests are split by job: the cut tables (SavedWorkCutsTest.cpp), backups and restore
-// (SavedWorkBackupsTest.cpp), and damage between sessions and a second computer
-// (SavedWorkDamageTest.cpp).
+// (SavedWorkBackupsTest.cpp), damage between sessions and a second computer
+// (SavedWorkDamageTest.cpp), the open's answers and the random folder states
+// (SavedWorkAnswersTest.cpp), and what the guard weighs and each step that asks it
+// (SavedWorkGuardTest.cpp).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,6 +25,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -204,6 +207,32 @@ void MenuBackup(SavedWorkTest&, CVelkDoc& doc, const std::string&);
 // The folder's last save opened and made the new save (not saved).
 void OpenAndEdit(SavedWorkTest& t, CVelkDoc& doc, const std::string& folder);
 
+// The three files of a store.
+inline constexpr const char* kStoreExtensions[] = {".dir", ".ndx", ".dat"};
+// The bytes of the store in a store folder (a document folder's store, a safety copy, a
+// backup's store), its three files one after another, and its journal when one waits; none when
+// a file is missing.
+std::optional<std::string> StoreBytes(const fs::path& storeFolder);
+// Every file below a folder with its bytes, but for the lock file a computer takes it with.
+std::map<std::string, std::string> FilesBelow(const fs::path& folder);
+// The store's data file damaged in place, or cut to half its length.
+void FlipAByte(const fs::path& storeFolder);
+void CutInHalf(const fs::path& storeFolder);
+// The three store files of from over those of to.
+void PutStoreFiles(const fs::path& from, const fs::path& to);
+
+// The folder's store as a run killed in the middle of a change leaves it, its journal waiting
+// (made in a copy of the folder, whose store folder this is).
+fs::path KilledStore(SavedWorkTest& t, const fs::path& folder);
+
+// One session: the document in folder opened with every question answered so, then closed.
+struct Session {
+    bool opened = false;
+    std::string found;
+    std::string said;
+};
+Session OpenAndClose(SavedWorkTest& t, const fs::path& folder, int answer);
+
 // The steps cut, one row each: open, save, Save As, close, a send run, a revert, backups, the
 // two-saves question and a restore.
 extern const Step kSteps[15];
@@ -221,6 +250,8 @@ struct Counted {
     int64_t stepChanges = 0;  // those of the step itself
     // The names a power loss would have undone once the step had returned, and at the end.
     std::string unsynced;
+    // The checks that failed in the child, each where and what, up to where it ended.
+    std::string failedChecks;
 };
 
 // Runs the step in a child cut at change `at` (0: not cut, counting; kAtTheEnd: cut once all

@@ -26,88 +26,6 @@
 namespace velk {
 namespace {
 
-constexpr const char* kStoreExtensions[] = {".dir", ".ndx", ".dat"};
-
-fs::path StoreFilesOf(const fs::path& folder)
-{
-    return folder / "velkdatastore";
-}
-
-// The bytes of the store in a store folder (a document folder's store, a safety copy, a
-// backup's store), its three files one after another; none when one is missing.
-std::optional<std::string> StoreBytes(const fs::path& storeFolder)
-{
-    std::string all;
-    for (const char* extension : kStoreExtensions) {
-        const std::optional<std::string> bytes = ReadBinaryFile(StoreFilesOf(storeFolder).string() + extension);
-        if (!bytes)
-            return std::nullopt;
-        all += *bytes + '\x1f';
-    }
-    return all;
-}
-
-// Every file below a folder with its bytes, but for the lock file a computer takes it with.
-std::map<std::string, std::string> FilesBelow(const fs::path& folder)
-{
-    std::map<std::string, std::string> files;
-    std::error_code error;
-    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().lexically_relative(folder).string();
-        if (name.find("velk.lock") == std::string::npos)
-            files[name] = it->is_directory() ? "/" : ReadBinaryFile(it->path()).value_or("?");
-    }
-    return files;
-}
-
-void FlipAByte(const fs::path& storeFolder)
-{
-    // In place, inside the second block's bytes.
-    std::fstream dat(StoreFilesOf(storeFolder).string() + ".dat", std::ios::in | std::ios::out | std::ios::binary);
-    dat.seekg(8 + 1024 + 200);
-    const char byte = static_cast<char>(dat.get() ^ 0x20);
-    dat.seekp(8 + 1024 + 200);
-    dat.put(byte);
-}
-
-void CutInHalf(const fs::path& storeFolder)
-{
-    const fs::path dat = StoreFilesOf(storeFolder).string() + ".dat";
-    fs::resize_file(dat, fs::file_size(dat) / 2);
-}
-
-void PutStoreFiles(const fs::path& from, const fs::path& to)
-{
-    for (const char* extension : kStoreExtensions)
-        fs::copy_file(StoreFilesOf(from).string() + extension, StoreFilesOf(to).string() + extension,
-                      fs::copy_options::overwrite_existing);
-}
-
-// One session: the document in folder opened with every question answered so, then closed.
-struct Session {
-    bool opened = false;
-    std::string found;
-    std::string said;
-};
-
-Session OpenAndClose(SavedWorkTest& t, const fs::path& folder, int answer)
-{
-    Session session;
-    test::Prompts().Reset();
-    for (int i = 0; i < 8; ++i)
-        test::Prompts().AnswerMessage(answer);
-    auto doc = t.NewDocument();
-    if (!t.sessionBackups.empty())
-        t.app.Settings.BackupDirectory = t.sessionBackups;
-    session.opened = doc->FileOpen(SavedWorkTest::DocIn(folder));
-    session.found = session.opened ? Describe(Listed(*doc), t.last) : "";
-    doc->OnCloseDocument();
-    for (const std::string& text : test::Prompts().Texts())
-        session.said += text + "\n";
-    test::Prompts().Reset();
-    return session;
-}
-
 bool SealedCopyIn(const fs::path& folder)
 {
     std::error_code error;
@@ -136,6 +54,23 @@ bool LastSaveKept(const fs::path& folder, const fs::path& backups, const std::st
             return true;
     }
     return false;
+}
+
+// The same, where the store (its journal included) and the document may lie apart: each part
+// of the last save is somewhere to be had, in the folder's store or copy or in a backup.
+bool LastSavePartsKept(const fs::path& folder, const fs::path& backups, const std::string& store,
+                       const std::string& document)
+{
+    std::vector<fs::path> stores = {folder / "velkdatastore", folder / "velkdatastore_copy"};
+    std::vector<fs::path> documents = {folder / "plant.vlk", folder / "velkdatastore_copy" / "velkdatastore.vlk"};
+    for (const fs::path& backup : BackupFoldersIn(backups)) {
+        stores.push_back(backup / "velkdatastore");
+        documents.push_back(backup / "plant.vlk");
+    }
+    const auto storeKept =
+        std::any_of(stores.begin(), stores.end(), [&](const fs::path& f) { return StoreBytes(f) == store; });
+    return storeKept && std::any_of(documents.begin(), documents.end(),
+                                    [&](const fs::path& f) { return ReadBinaryFile(f) == document; });
 }
 
 }  // namespace
@@ -406,33 +341,42 @@ namespace {
 
 // Random folder states, each opened with Yes and with No to every question, closed and opened
 // again: afterwards the last save's store is whole in the store, the copy or a backup, beside
-// the last save's document, and no mix of two saves opens without a word. What went wrong, or
-// nothing; it makes no test assertions, as it may run where it mounts file systems of its own.
+// the last save's document (and where the two lay apart, each is still somewhere), a folder the
+// engineer made is as it was unless a question named it, and what opens is the last save or is
+// said. What went wrong, or nothing; it makes no test assertions, as it may run where it mounts
+// file systems of its own.
 std::string SweepRandomFolderStates(SavedWorkTest& t, const fs::path& root, unsigned seed, int states)
 {
     const fs::path lastSave = root / "template-last";
     const fs::path older = root / "template-older";
     t.MakeLastSave(lastSave);
     t.MakeLastSave(older, [](SavedWorkTest&, CVelkDoc& doc) { Become(doc, kOther); });
+    const fs::path killed = KilledStore(t, lastSave);
     const std::string lastStore = StoreBytes(lastSave / "velkdatastore").value_or("");
     const std::string lastDocument = ReadBinaryFile(lastSave / "plant.vlk").value_or("");
-    if (lastStore.empty() || lastDocument.empty())
+    if (lastStore.empty() || lastDocument.empty() || !fs::exists(killed / "velkdatastore.jnl"))
         return "the last save was not made";
 
-    const char* const stores[] = {"last", "older", "missing", "cut", "flipped"};
+    const char* const stores[] = {"last", "older", "missing", "cut", "flipped", "journal waits"};
     const char* const documents[] = {"last", "older", "missing"};
-    const char* const copies[] = {"sealed", "unsealed", "older", "missing", "older document", "older store files"};
+    const char* const copies[] = {"sealed", "unsealed", "older", "missing", "older document", "older store files",
+                                  "missing its .ndx"};
     const char* const places[] = {"in place", "cp -a", "cp -r", "touch"};
+    const char* const backups[] = {"no backup", "a backup of the older save", "a backup of the last save"};
+    // Folders an engineer made, named like the program's working folders once were.
+    const char* const byHand[] = {"", ", velkdatastore.old by hand", ", velkdatastore_copy.old by hand"};
     std::mt19937 random(seed);
     const auto pick = [&random](int count) { return static_cast<int>(random() % static_cast<unsigned>(count)); };
 
     int tried = 0;
     int lost = 0;
     int unsaid = 0;
+    int touched = 0;
     std::string report;
     for (int state = 0; state < states; ++state) {
-        const int s = pick(5), d = pick(3), c = pick(6), p = pick(4);
-        const std::string what = Format("store %s, document %s, copy %s, %s", stores[s], documents[d], copies[c], places[p]);
+        const int s = pick(6), d = pick(3), c = pick(7), p = pick(4), b = pick(3), h = pick(3);
+        const std::string what = Format("store %s, document %s, copy %s, %s, %s%s", stores[s], documents[d],
+                                        copies[c], places[p], backups[b], byHand[h]);
         for (const int answer : {IDYES, IDNO}) {
             ++tried;
             const fs::path built = root / Format("state%d-%d", state, answer);
@@ -444,6 +388,10 @@ std::string SweepRandomFolderStates(SavedWorkTest& t, const fs::path& root, unsi
             case 2: fs::remove_all(store); break;
             case 3: CutInHalf(store); break;
             case 4: FlipAByte(store); break;
+            case 5:
+                fs::remove_all(store);
+                fs::copy(killed, store, fs::copy_options::recursive);
+                break;
             default: break;
             }
             if (d == 1)
@@ -461,14 +409,13 @@ std::string SweepRandomFolderStates(SavedWorkTest& t, const fs::path& root, unsi
                 for (const char* name : {"velkdatastore.vlk", "velkdatastore.vlk.of"})
                     fs::copy_file(older / "velkdatastore_copy" / name, copy / name, fs::copy_options::overwrite_existing);
                 break;
-            case 5:
-                for (const char* extension : kStoreExtensions) {
-                    const std::string name = std::string("velkdatastore") + extension;
-                    fs::copy_file(older / "velkdatastore_copy" / name, copy / name, fs::copy_options::overwrite_existing);
-                }
-                break;
+            case 5: PutStoreFiles(older / "velkdatastore_copy", copy); break;
+            case 6: fs::remove(copy / "velkdatastore.ndx"); break;
             default: break;
             }
+            const fs::path handMade = h == 0 ? fs::path() : built / (h == 1 ? "velkdatastore.old" : "velkdatastore_copy.old");
+            if (h != 0)
+                fs::copy(lastSave / (h == 1 ? "velkdatastore" : "velkdatastore_copy"), handMade, fs::copy_options::recursive);
             fs::path folder = built;
             if (p == 1 || p == 2) {
                 folder = built.string() + "-copied";
@@ -482,30 +429,52 @@ std::string SweepRandomFolderStates(SavedWorkTest& t, const fs::path& root, unsi
                 for (const auto& entry : fs::recursive_directory_iterator(built))
                     fs::last_write_time(entry.path(), fs::file_time_type::clock::now());
             }
-            // Where the last save was whole before the open, it must be whole somewhere after.
-            const bool hadLastSave = LastSaveKept(folder, {}, lastStore, lastDocument);
             t.sessionBackups = folder.string() + "-backups";
+            if (b != 0) {
+                fs::create_directories(t.sessionBackups);
+                fs::copy(b == 1 ? older : lastSave, fs::path(t.sessionBackups) / "plant_20260101_120000__MENU",
+                         fs::copy_options::recursive);
+                fs::remove(fs::path(t.sessionBackups) / "plant_20260101_120000__MENU" / "velk.lock");
+            }
+            // Where the last save was whole before the open, it must be whole somewhere after.
+            const bool hadLastSave = LastSaveKept(folder, t.sessionBackups, lastStore, lastDocument);
+            const bool hadParts = LastSavePartsKept(folder, t.sessionBackups, lastStore, lastDocument);
+            // The last save in the folder itself: another opens only with a word.
+            const bool inFolder = LastSavePartsKept(folder, {}, lastStore, lastDocument);
+            const fs::path ownFolder = handMade.empty() ? fs::path() : folder / handMade.filename();
+            const std::map<std::string, std::string> own = handMade.empty() ? std::map<std::string, std::string>()
+                                                                           : FilesBelow(ownFolder);
             std::string said;
             for (int session = 0; session < 2; ++session) {
                 const Session opened = OpenAndClose(t, folder, answer);
                 said += opened.said;
                 // Said once is enough: the next session opens what the first one said it made.
-                if (opened.found.starts_with("a mix") && said.empty()) {
+                if (((inFolder && !opened.found.empty() && opened.found != "the last save") ||
+                     opened.found.starts_with("a mix")) &&
+                    said.empty()) {
                     ++unsaid;
                     report += what + (answer == IDYES ? ", Yes" : ", No") + ": opened " + opened.found + " unsaid\n";
                 }
             }
-            if (hadLastSave && !LastSaveKept(folder, t.sessionBackups, lastStore, lastDocument)) {
+            if ((hadLastSave && !LastSaveKept(folder, t.sessionBackups, lastStore, lastDocument)) ||
+                (hadParts && !LastSavePartsKept(folder, t.sessionBackups, lastStore, lastDocument))) {
                 ++lost;
                 report += what + (answer == IDYES ? ", Yes" : ", No") + ": the last save was lost\n" + said;
+            }
+            if (!handMade.empty() && FilesBelow(ownFolder) != own &&
+                said.find(ownFolder.filename().string()) == std::string::npos) {
+                ++touched;
+                report += what + (answer == IDYES ? ", Yes" : ", No") + ": the engineer's " +
+                          ownFolder.filename().string() + " changed unasked\n" + said;
             }
             fs::remove_all(folder);
             fs::remove_all(t.sessionBackups);
         }
     }
     t.sessionBackups.clear();
-    std::printf("seed %u: %d states, %d answers tried, %d saves lost, %d mixes opened unsaid\n", seed, states, tried,
-                lost, unsaid);
+    std::printf("seed %u: %d states, %d answers tried, %d saves lost, %d other saves opened unsaid, %d of the "
+                "engineer's folders changed unasked\n",
+                seed, states, tried, lost, unsaid, touched);
     std::fflush(stdout);
     return report;
 }

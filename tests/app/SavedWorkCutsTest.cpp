@@ -78,6 +78,16 @@ std::string RowName(const ::testing::TestParamInfo<const char*>& row)
 
 INSTANTIATE_TEST_SUITE_P(Steps, SavedWorkCutTest, ::testing::ValuesIn(StepNames()), RowName);
 
+// A check that fails inside a cut run, which ends as a child process, reaches the row's report.
+TEST_F(SavedWorkTest, ACheckThatFailsInACutRunReachesTheRow)
+{
+    const Step failing = {"a step whose check fails", OpenAndEdit,
+                          [](SavedWorkTest&, CVelkDoc&, const std::string&) { ADD_FAILURE() << "checked in the run"; },
+                          {"the last save"}};
+    const std::string report = CutEveryChange(*this, failing);
+    EXPECT_NE(report.find("checked in the run"), std::string::npos) << report;
+}
+
 // The same cuts on a share that lacks what a local disk has: a rename that exchanges two
 // folders, and a folder's sync (refused as unsupported; its server keeps each name as it is
 // made). A save and the Save As rows leave one whole save all the same.

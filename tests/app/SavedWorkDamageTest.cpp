@@ -359,8 +359,9 @@ TEST_F(SavedWorkTest, AStoreCopyOrDocumentDamagedBetweenSessionsKeepsTheLastSave
         // What removals cut short left (a store-sized leftover each) goes at the next open.
         {"leftovers of removals cut short",
          [](SavedWorkTest&, const fs::path& f) {
-             for (const char* leftover : {"velkdatastore.gone", "velkdatastore_copy.gone", "velkdatastore.old.gone",
-                                          "velkdatastore_copy.old.gone"})
+             for (const char* leftover : {".velk_gone_velkdatastore", ".velk_gone_velkdatastore_copy",
+                                          ".velk_gone_.velk_aside_velkdatastore",
+                                          ".velk_gone_.velk_aside_velkdatastore_copy"})
                  fs::copy(f / "velkdatastore_copy", f / leftover, fs::copy_options::recursive);
          },
          ""},
@@ -369,9 +370,17 @@ TEST_F(SavedWorkTest, AStoreCopyOrDocumentDamagedBetweenSessionsKeepsTheLastSave
         {"document removed beside a copy set aside",
          [](SavedWorkTest&, const fs::path& f) {
              fs::remove(f / "plant.vlk");
-             fs::rename(f / "velkdatastore_copy", f / "velkdatastore_copy.old");
+             fs::rename(f / "velkdatastore_copy", f / ".velk_aside_velkdatastore_copy");
          },
          "was not found. The safety copy"},
+        // The same, set aside by an earlier version under the name a person may give a copy: it
+        // takes the copy's name again only once the engineer says so.
+        {"document removed beside a copy set aside by an earlier version",
+         [](SavedWorkTest&, const fs::path& f) {
+             fs::remove(f / "plant.vlk");
+             fs::rename(f / "velkdatastore_copy", f / "velkdatastore_copy.old");
+         },
+         "/velkdatastore_copy is missing, and "},
         // A document sent alone: it opens, and says that its devices are empty.
         {"document alone",
          [](SavedWorkTest&, const fs::path& f) {
@@ -432,7 +441,7 @@ TEST_F(SavedWorkTest, AStoreCopyOrDocumentDamagedBetweenSessionsKeepsTheLastSave
             else
                 EXPECT_EQ(messages.find("?"), std::string::npos) << "a sound store and copy need no question: " << messages;
             for (const auto& entry : fs::directory_iterator(folder))
-                EXPECT_NE(entry.path().extension(), ".gone") << entry.path();
+                EXPECT_FALSE(entry.path().filename().string().starts_with(".velk_gone_")) << entry.path();
             // A copy its seal vouches for is kept as it is, not made anew.
             struct stat after {};
             if (hadCopy && !*damage.asked && damage.what == std::string("nothing changed")) {

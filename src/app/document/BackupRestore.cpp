@@ -124,8 +124,17 @@ void BackupRestore::RestoreDataStoreFromBackup()
     std::error_code& error = failure.error;
     fs::path& failed = failure.failed;
     std::string kept;
-    // The save replaced goes on only once it is whole in its own backup.
+    // The save replaced goes on only once it is whole in its own backup; a store that fails its
+    // checks (kept at the open) first as it is, as a close keeps it: its other records may hold
+    // configurations. A backup that could not be made said so.
     const bool keeps = !SameFolder(root, kDefaultRoot) && IsFolder(localRoot / kStoreName);
+    const bool damagedKept = !keeps || !SafetyCopyFolder::StoreHoldsFiles(root) ||
+                             store_.CheckStoreFolder(localRoot / kStoreName, problem) ||
+                             backups_.KeepDamagedStoreInRecoveryBackup(root);
+    if (!damagedKept) {
+        store_.OpenStore(openRoot);
+        return;
+    }
     if (keeps)
         kept = backups_.KeepReplacedSave(root, failure);
     bool restored = !keeps || !kept.empty();
@@ -359,9 +368,7 @@ void BackupRestore::FinishCutRestore(const std::string& root)
             Remove(local / kRestoreStagingName);
         }
     }
-    fs::path gone = aside;
-    gone += ".gone";
-    Remove(gone);
+    Remove(RemovalName(aside));
 }
 
 }  // namespace velk

@@ -125,11 +125,42 @@ bool DatedBackups::CopyIntoBackup(const std::string& source, const std::string& 
     return copied;
 }
 
+namespace {
+
+// Why a backup could not be made, in the engineer's words.
+std::string WhyNotMade(const DatedBackups::Failure& failure)
+{
+    if (!failure.reason.empty())
+        return failure.reason;
+    switch (failure.error.value()) {
+    case EROFS: return "the folder is read-only";
+    case EACCES:
+    case EPERM: return "the folder may not be written to";
+    case ENOSPC:
+    case EDQUOT: return "the disk is full";
+    case EEXIST:
+    case ENOTDIR: return "it is not a folder";
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+    case EIO:
+    case ESTALE:
+    case EHOSTDOWN:
+    case EHOSTUNREACH: return "the folder cannot be reached";
+    default: return failure.error.message();
+    }
+}
+
+}  // namespace
+
 std::string DatedBackups::Failure::Text(std::string_view folder) const
 {
     if (!reason.empty())
         return "No backup was made: " + reason + ".";
-    return Format("SHCOPY gave error %d", error.value()) + "\n" + FailureLineIn(failed, error, folder);
+    return Format("SHCOPY gave error %d", error.value()) + "\n" + FailureLineIn(failed, error, folder) +
+           Format("\nNo backup was made in %s: %s. Choose another backup folder in Backup DataStore Settings, or "
+                  "free space, and try again.",
+                  folder.empty() ? "the backup folder" : std::string(folder).c_str(), WhyNotMade(*this).c_str());
 }
 
 // The target (and any other backup being built there) may lie inside the document folder, and
@@ -231,29 +262,9 @@ void DatedBackups::ReportBackup(bool made, const std::string& target, bool lastS
 
 std::string DatedBackups::RecoveryFailureText(const Failure& failure) const
 {
-    std::string why = failure.reason;
-    if (why.empty()) {
-        switch (failure.error.value()) {
-        case EROFS: why = "the folder is read-only"; break;
-        case EACCES:
-        case EPERM: why = "the folder may not be written to"; break;
-        case ENOSPC:
-        case EDQUOT: why = "the disk is full"; break;
-        case EEXIST:
-        case ENOTDIR: why = "it is not a folder"; break;
-        case ENOENT:
-        case ENODEV:
-        case ENXIO:
-        case EIO:
-        case ESTALE:
-        case EHOSTDOWN:
-        case EHOSTUNREACH: why = "the folder cannot be reached"; break;
-        default: why = failure.error.message(); break;
-        }
-    }
     return Format("No recovery backup could be made in %s: %s. Nothing was changed; choose another backup folder in "
                   "Backup DataStore Settings, or free space, and open the document again.",
-                  settings_.BackupDirectory.c_str(), why.c_str());
+                  settings_.BackupDirectory.c_str(), WhyNotMade(failure).c_str());
 }
 
 std::string DatedBackups::MakeBackup(const std::string& source, std::string name, const LastSaveSource& lastSave,

@@ -115,14 +115,23 @@ bool CopyContents(const fs::path& from, const fs::path& to, const std::vector<fs
 }
 
 
+// The program's working names begin so: no person names a folder like that, so an open may
+// remove or put back what it finds under them as its own.
+constexpr const char* kAsidePrefix = ".velk_aside_";
+constexpr const char* kGonePrefix = ".velk_gone_";
+
+fs::path RemovalName(const fs::path& folder)
+{
+    return folder.parent_path() / (kGonePrefix + folder.filename().string());
+}
+
 // Removes a folder so that no part of it is ever left under its name, whatever cuts the removal
 // short: it is renamed out of the way first, durably.
 void RemoveWhole(const fs::path& folder)
 {
     if (!IsFolder(folder))
         return;
-    fs::path gone = folder;
-    gone += ".gone";
+    const fs::path gone = RemovalName(folder);
     Remove(gone);
     std::error_code error;
     fs::rename(folder, gone, error);
@@ -132,14 +141,14 @@ void RemoveWhole(const fs::path& folder)
     SyncFolder(folder.parent_path(), error);
 }
 
-// The names under which a removal of the store, the copy or one of them set aside leaves what it
-// had not removed yet when it was cut short (RemoveWhole, DSCopyKeeper::Discard).
+// What a removal cut short left under its working name (RemoveWhole, DSCopyKeeper::Discard).
 std::vector<fs::path> RemovalLeftovers(const fs::path& root)
 {
     std::vector<fs::path> leftovers;
-    for (const char* name : {kStoreName, kSafetyCopyName}) {
-        leftovers.push_back(root / (std::string(name) + ".gone"));
-        leftovers.push_back(root / (std::string(name) + ".old.gone"));
+    std::error_code error;
+    for (fs::directory_iterator it(root, error); !error && it != fs::directory_iterator(); it.increment(error)) {
+        if (it->path().filename().string().starts_with(kGonePrefix))
+            leftovers.push_back(it->path());
     }
     return leftovers;
 }
@@ -150,11 +159,9 @@ std::vector<fs::path> NoPartOfTheSave(const fs::path& folder)
     std::error_code error;
     for (fs::directory_iterator it(folder, error); !error && it != fs::directory_iterator(); it.increment(error)) {
         const std::string name = it->path().filename().string();
-        bool working = name.starts_with(".velk");
-        for (const char* kept : {kStoreName, kSafetyCopyName}) {
-            for (const char* step : {".new", ".old", ".gone", ".old.gone"})
-                working = working || name == std::string(kept) + step;
-        }
+        // A folder a person named like one of the program's own (velkdatastore.old, kept by
+        // hand) is part of what the folder holds.
+        const bool working = name.starts_with(".velk") || name == kStagedCopyName;
         std::error_code ignored;
         // A backup in the document folder copied into each backup would double it with each one.
         const bool holdsAStore = name != kStoreName && name != kSafetyCopyName && it->is_directory(ignored) &&
@@ -167,6 +174,11 @@ std::vector<fs::path> NoPartOfTheSave(const fs::path& folder)
 
 // Where ReplaceFolder keeps the folder it replaces until the new one has its name.
 fs::path SetAside(const fs::path& target)
+{
+    return target.parent_path() / (kAsidePrefix + target.filename().string());
+}
+
+fs::path OldSetAside(const fs::path& target)
 {
     fs::path aside = target;
     aside += ".old";

@@ -15,6 +15,8 @@ namespace velk::docfiles {
 
 // The seal the store leaves beside its safety copy (the store name's).
 inline constexpr const char* kStoreSealPrefix = "velkdatastore.seal";
+// Where a commit builds the new safety copy beside the store.
+inline constexpr const char* kStagedCopyName = "velkdatastore_copy.new";
 
 // Removes a file or a folder with all in it; what cannot be removed stays.
 void Remove(const std::filesystem::path& path);
@@ -33,17 +35,24 @@ bool CopyContents(const std::filesystem::path& from, const std::filesystem::path
 bool CopyContents(const std::filesystem::path& from, const std::filesystem::path& to,
                   const std::vector<std::filesystem::path>& exclude, std::error_code& error);
 
-// Removes a folder so that no part of it is ever left under its name: renamed away first, durably.
+// Removes a folder so that no part of it is ever left under its name: renamed away first, durably,
+// to its RemovalName.
 void RemoveWhole(const std::filesystem::path& folder);
-// The names under which a removal of the store, the copy or one of them set aside leaves what it
-// had not removed yet when it was cut short.
+// The working name a folder has while it is removed: one of the program's own (".velk_gone_..."),
+// which no person gives a folder.
+std::filesystem::path RemovalName(const std::filesystem::path& folder);
+// What removals cut short left in root under their working names: the program's own, to go.
 std::vector<std::filesystem::path> RemovalLeftovers(const std::filesystem::path& root);
 // What in the folder is no part of a document's save, and is left out of every backup and
 // restore: the program's working folders and files (staged, set aside, being removed, being
 // built) and folders that hold a datastore of their own (backups kept in the document folder).
 std::vector<std::filesystem::path> NoPartOfTheSave(const std::filesystem::path& folder);
-// Where ReplaceFolder keeps the folder it replaces until the new one has its name.
+// Where ReplaceFolder keeps the folder it replaces until the new one has its name: a working name
+// of the program's own (".velk_aside_velkdatastore").
 std::filesystem::path SetAside(const std::filesystem::path& target);
+// The name earlier versions set a folder aside under ("velkdatastore.old"), which is also what a
+// person may call a copy kept by hand: never removed, put back only when asked.
+std::filesystem::path OldSetAside(const std::filesystem::path& target);
 // The folder staged put in the place of target, the old target going only once staged is in
 // place (exchanged in one step where the file system can and exchange is asked for).
 bool ReplaceFolder(const std::filesystem::path& staged, const std::filesystem::path& target, bool exchange = false);

@@ -8,16 +8,20 @@
 #include <sys/stat.h>
 
 #include "app/document/DatedBackups.h"
+#include "app/document/DocFiles.h"
 #include "app/document/DocPaths.h"
 #include "app/document/SafetyCopyFolder.h"
 #include "app/document/SaveGuard.h"
 #include "app/document/SettingsValues.h"
 #include "platform/Format.h"
 #include "platform/Prompt.h"
+#include "platform/TextFile.h"
 
 namespace fs = std::filesystem;
 
 namespace velk {
+
+using Recovery = OpenQuestions::Recovery;
 
 namespace {
 
@@ -43,10 +47,12 @@ OpenQuestions::Outcome OpenQuestions::AskAboutSafetyCopy(const std::string& fold
                                                          const std::string* document)
 {
     Outcome outcome;
+    safetyCopy_.PutBackOldSetAside(folder);
     // A safety copy is a leftover of a run that died unless this run keeps it (the same
     // document again) or a close sealed it.
     const SafetyCopyFound found = safetyCopy_.FindSafetyCopy(folder);
-    outcome.freshCopy = found == SafetyCopyFound::None || found == SafetyCopyFound::Stale;
+    if (found == SafetyCopyFound::None || found == SafetyCopyFound::Stale)
+        outcome.recovery = Recovery::CopyToMake;
     if (found == SafetyCopyFound::None)
         SayDamagedStoreWithoutCopy(folder);
     if (found == SafetyCopyFound::Leftover) {
@@ -56,9 +62,10 @@ OpenQuestions::Outcome OpenQuestions::AskAboutSafetyCopy(const std::string& fold
             return outcome;
     } else if (found == SafetyCopyFound::StoreChanged) {
         // A copy whose document is not the document file is not known to be the last save.
-        outcome.freshCopy = safetyCopy_.CopyDocumentDiffers(folder, path, true, document) ? !OfferOtherSave(path, folder, outcome)
-                                                                 : !OfferLastSave(path, folder, outcome);
-        if (outcome.declined)
+        outcome.SettleCopy(safetyCopy_.CopyDocumentDiffers(folder, path, true, document)
+                               ? !OfferOtherSave(path, folder, outcome)
+                               : !OfferLastSave(path, folder, outcome));
+        if (outcome.recovery == Recovery::Declined)
             return outcome;
     } else if (found == SafetyCopyFound::Whole && !safetyCopy_.CopyDocumentBelongs(folder)) {
         // Another save's document put in the copy's place: the copy is made anew with the
@@ -67,22 +74,48 @@ OpenQuestions::Outcome OpenQuestions::AskAboutSafetyCopy(const std::string& fold
         if (safetyCopy_.NeitherDocumentIsBound(folder, path) && !AskToOpenUnboundDocument(path, folder)) {
             // Left as it was found: sealed again, for the next open to ask the same.
             store_.SealCopy(folder);
-            outcome.declined = true;
+            outcome.recovery = Recovery::Declined;
             return outcome;
         }
-        outcome.freshCopy = true;
+        outcome.recovery = Recovery::CopyToMake;
     } else if ((found == SafetyCopyFound::Whole || found == SafetyCopyFound::Stale) &&
                safetyCopy_.CopyDocumentDiffers(folder, path, found == SafetyCopyFound::Whole, document)) {
-        outcome.freshCopy = !OfferOtherSave(path, folder, outcome);
+        outcome.SettleCopy(!OfferOtherSave(path, folder, outcome));
     } else if (found == SafetyCopyFound::Stale && safetyCopy_.StoreDiffersFromSoundCopy(folder)) {
         // The seal does not vouch for the copy, but the copy is sound: a store that fails its
         // checks or differs from it is not taken over it unasked.
-        outcome.freshCopy = !OfferLastSave(path, folder, outcome);
+        outcome.SettleCopy(!OfferLastSave(path, folder, outcome));
+    } else if (found == SafetyCopyFound::Stale) {
+        SayDamagedStoreBesideDamagedCopy(folder);
     }
-    if (outcome.declined)
+    if (outcome.recovery == Recovery::Declined)
         return outcome;
+    if (outcome.recovery == Recovery::CopyToMake)
+        OfferDocumentOnlyTheCopyKeeps(path, folder, outcome);
     outcome.leftover = found == SafetyCopyFound::Leftover;
     return outcome;
+}
+
+void OpenQuestions::OfferDocumentOnlyTheCopyKeeps(const std::string& path, const std::string& folder, Outcome& outcome)
+{
+    const fs::path local = LocalPath(folder);
+    const fs::path copyDocument = local / kSafetyCopyName / kSafetyCopyDocumentName;
+    if (safetyCopy_.Guard().KeepsDocumentElsewhere({{}, local / kSafetyCopyName, local / kStoreName, local}))
+        return;
+    const std::optional<std::string> kept = ReadBinaryFile(copyDocument);
+    if (!kept || !safetyCopy_.CheckDocument(*kept))
+        return;
+    const std::string copyText = JoinPath(JoinPath(WithSlash(folder), kSafetyCopyName), kSafetyCopyDocumentName);
+    const bool putBack = AskYesNo(Format(
+        "The safety copy keeps the document %s%s of a save, and it is kept nowhere else; the document %s%s is of "
+        "another save. Yes puts the safety copy's document back and opens it with the datastore; No opens the "
+        "document as it is and keeps the safety copy as it is. Either way the document and the datastore there now "
+        "are kept in a recovery backup first. Do you want to put the safety copy's document back?",
+        copyText.c_str(), WrittenOn(copyDocument).c_str(), path.c_str(), WrittenOn(LocalPath(path)).c_str()));
+    // An open of another save's document over the store writes empty configurations into it.
+    if (!backups_.KeepFolderInRecoveryBackup(folder) ||
+        (putBack && !docfiles::RestoreDocumentFile(copyDocument, *kept, LocalPath(path))))
+        outcome.recovery = Recovery::Declined;
 }
 
 // The document file is missing or damaged, but the safety copy beside the store may hold the
@@ -92,16 +125,16 @@ OpenQuestions::CopyDocumentOffer OpenQuestions::OfferCopyDocument(const std::str
 {
     const std::string folder = WithSlash(FolderOfPath(path));
     const fs::path copy = LocalPath(folder) / kSafetyCopyName;
-    fs::path setAside = copy;
-    setAside += ".old";
     std::error_code ignored;
     // A copy that a replacement cut short had set aside is offered as well: the open puts it
-    // back first.
+    // back first (one under the name earlier versions used once the engineer says so).
     if (!fs::exists(copy / kSafetyCopyDocumentName, ignored) &&
-        !fs::exists(setAside / kSafetyCopyDocumentName, ignored))
+        !fs::exists(docfiles::SetAside(copy) / kSafetyCopyDocumentName, ignored) &&
+        !fs::exists(docfiles::OldSetAside(copy) / kSafetyCopyDocumentName, ignored))
         return CopyDocumentOffer::None;
     if (!lockFolder())
         return CopyDocumentOffer::Declined;
+    safetyCopy_.PutBackOldSetAside(folder);
     safetyCopy_.TidyFolder(folder);
     const std::optional<std::string> document = safetyCopy_.LastSavedDocument(folder);
     if (!document)
@@ -185,7 +218,7 @@ bool OpenQuestions::PutCopyBack(const std::string& path, const std::string& fold
                                 bool replacesDocument, Outcome& outcome)
 {
     if (!KeepStoreInBackup(folder, storePasses, replacesDocument)) {
-        outcome.declined = true;
+        outcome.recovery = Recovery::Declined;
         return false;
     }
     // Only a copy put back whole is done: one that fails its checks or could not be put back
@@ -193,24 +226,28 @@ bool OpenQuestions::PutCopyBack(const std::string& path, const std::string& fold
     // was until a save replaces it.
     switch (safetyCopy_.RevertToLeftCopy(folder, path)) {
     case SafetyCopyFolder::LeftCopyRevert::Reverted: return true;
-    case SafetyCopyFolder::LeftCopyRevert::Declined: outcome.declined = true; return false;
+    case SafetyCopyFolder::LeftCopyRevert::Declined: outcome.recovery = Recovery::Declined; return false;
     case SafetyCopyFolder::LeftCopyRevert::CopyFailsChecks:
     case SafetyCopyFolder::LeftCopyRevert::Failed: break;
     }
-    outcome.keptUnsaved = true;
+    outcome.recovery = Recovery::KeptBesideCopy;
     return false;
 }
 
 bool OpenQuestions::KeepCopyInBackup(const std::string& path, const std::string& folder, bool storePasses,
                                      Outcome& outcome)
 {
-    if (!backups_.BackupDataStore(DatedBackups::kRecoveryBackup, folder, CSettingsValues::kBackupOnOpen, path)) {
-        outcome.declined = true;
+    // The backup is of the copy's save; the answer kept the datastore and document as they are.
+    const char* holds = "It holds the safety copy's save, whole; Restore brings it back. The datastore and the "
+                        "document opened are as they were found.";
+    if (!backups_.BackupDataStore(DatedBackups::kRecoveryBackup, folder, CSettingsValues::kBackupOnOpen, path,
+                                  holds)) {
+        outcome.recovery = Recovery::Declined;
         return false;
     }
     if (storePasses)
         return true;
-    outcome.keptUnsaved = true;
+    outcome.recovery = Recovery::KeptBesideCopy;
     return false;
 }
 
@@ -222,6 +259,22 @@ void OpenQuestions::SayDamagedStoreWithoutCopy(const std::string& folder)
     ShowMessage(Format("The datastore in %s fails its checks (%s), and there is no safety copy beside it: what can "
                        "still be read of it opens, and devices whose configuration cannot be read open empty.",
                        WithSlash(folder).c_str(), problem.c_str()),
+                MB_OK | MB_ICONWARNING);
+}
+
+void OpenQuestions::SayDamagedStoreBesideDamagedCopy(const std::string& folder)
+{
+    std::string problem;
+    std::string copyProblem;
+    const fs::path copy = LocalPath(folder) / kSafetyCopyName;
+    if (!SafetyCopyFolder::StoreHoldsFiles(folder) || safetyCopy_.StorePassesChecks(folder, problem) ||
+        store_.CheckStoreFolder(copy, copyProblem))
+        return;
+    ShowMessage(Format("The datastore in %s fails its checks (%s), and its safety copy %s fails its checks too (%s): "
+                       "what can still be read of the datastore opens, and devices whose configuration cannot be "
+                       "read open empty.",
+                       WithSlash(folder).c_str(), problem.c_str(), JoinPath(WithSlash(folder), kSafetyCopyName).c_str(),
+                       copyProblem.c_str()),
                 MB_OK | MB_ICONWARNING);
 }
 
@@ -256,7 +309,7 @@ bool OpenQuestions::AnswerLeftCopy(const std::string& path, const std::string& f
         text += Format("\nThe datastore in %s fails its checks (%s).", WithSlash(folder).c_str(), problem.c_str());
     if (AskYesNo(text)) {
         if (passes && !StoreKeptElsewhere(folder) && !backups_.KeepFolderInRecoveryBackup(folder)) {
-            outcome.declined = true;
+            outcome.recovery = Recovery::Declined;
             return false;
         }
         // A copy that fails its own checks is not put back (that was said): the store stays,
@@ -265,9 +318,9 @@ bool OpenQuestions::AnswerLeftCopy(const std::string& path, const std::string& f
         // it went back with, for the close to seal.
         switch (safetyCopy_.RevertToLeftCopy(folder, path)) {
         case SafetyCopyFolder::LeftCopyRevert::Reverted:
-        case SafetyCopyFolder::LeftCopyRevert::CopyFailsChecks: outcome.freshCopy = true; break;
-        case SafetyCopyFolder::LeftCopyRevert::Failed: outcome.keptUnsaved = true; break;
-        case SafetyCopyFolder::LeftCopyRevert::Declined: outcome.declined = true; return false;
+        case SafetyCopyFolder::LeftCopyRevert::CopyFailsChecks: outcome.recovery = Recovery::CopyToMake; break;
+        case SafetyCopyFolder::LeftCopyRevert::Failed: outcome.recovery = Recovery::KeptBesideCopy; break;
+        case SafetyCopyFolder::LeftCopyRevert::Declined: outcome.recovery = Recovery::Declined; return false;
         }
         return true;
     }
@@ -275,11 +328,11 @@ bool OpenQuestions::AnswerLeftCopy(const std::string& path, const std::string& f
                                : "It holds the last save, whole; Restore brings it back. The datastore opened fails "
                                  "its checks.";
     if (!backups_.BackupDataStore(DatedBackups::kRecoveryBackup, folder, CSettingsValues::kBackupOnOpen, path, holds)) {
-        outcome.declined = true;
+        outcome.recovery = Recovery::Declined;
         return false;
     }
     // The last save is whole in the backup: the copy is made anew from the store kept.
-    outcome.freshCopy = true;
+    outcome.recovery = Recovery::CopyToMake;
     return true;
 }
 

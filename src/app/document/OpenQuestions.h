@@ -20,19 +20,36 @@ public:
     // All must outlive this object.
     OpenQuestions(StoreAccess& store, SafetyCopyFolder& safetyCopy, DatedBackups& backups);
 
-    // What the open is to do after the questions.
-    struct Outcome {
+    // Where the open's recovery stands: each question and answer moves it on, and the steps
+    // after the questions (the copy made anew, the store opened, the close's revert) are taken
+    // only in the state that calls for them.
+    enum class Recovery {
+        // The copy holds the store's save, or stays as it is: nothing to make.
+        CopyKept,
         // The safety copy is to be made anew from the store and the document file.
-        bool freshCopy = false;
-        // Unsaved store changes stay beside a copy that still holds the last save: the
-        // document counts as modified, so a close asks first.
-        bool keptUnsaved = false;
+        CopyToMake,
+        // Unsaved store changes stay beside a copy that still holds the last save: the document
+        // counts as modified, so a close asks first, and reverts only through the guard.
+        KeptBesideCopy,
         // The open goes no further: the engineer declined the open of a document that is not
         // the one saved with its store, or the recovery backup an answer needs could not be
         // made (that was said, and nothing was changed).
-        bool declined = false;
+        Declined,
+    };
+    // What the open is to do after the questions.
+    struct Outcome {
+        Recovery recovery = Recovery::CopyKept;
         // The copy was left by a run that did not end normally.
         bool leftover = false;
+        // After an answer that settled the copy: made anew, or kept where the answer set no
+        // other state.
+        void SettleCopy(bool anew)
+        {
+            if (anew)
+                recovery = Recovery::CopyToMake;
+            else if (recovery == Recovery::CopyToMake)
+                recovery = Recovery::CopyKept;
+        }
     };
     // Looks at the safety copy in folder (with its trailing separator) for the document at path,
     // with no store open, and asks what it finds. document: the document file's bytes as the
@@ -72,6 +89,13 @@ private:
     bool StoreKeptElsewhere(const std::string& folder) const;
     // A store that fails its checks with no copy to offer opens as it is, said first.
     void SayDamagedStoreWithoutCopy(const std::string& folder);
+    // The same beside a copy that fails its checks too.
+    void SayDamagedStoreBesideDamagedCopy(const std::string& folder);
+    // A copy about to be made anew keeps a document bound to it that is whole nowhere else,
+    // beside a document file of another save (no question above named it: the copy's store is no
+    // whole save, or one kept elsewhere). Yes puts that document back, No leaves both (the guard
+    // then keeps the copy); either way the folder as it is goes into a recovery backup first.
+    void OfferDocumentOnlyTheCopyKeeps(const std::string& path, const std::string& folder, Outcome& outcome);
     // The answers to "Program terminated abruptly": false when the open goes no further.
     bool AnswerLeftCopy(const std::string& path, const std::string& folder, Outcome& outcome);
 

@@ -20,8 +20,15 @@ using namespace docfiles;
 
 namespace {
 
-// Working names inside a root while folders are swapped.
-constexpr const char* kStagedCopyName = "velkdatastore_copy.new";
+// Removes the journal that waits in a store folder, durably; true when none is left.
+bool DropJournal(const fs::path& store)
+{
+    const fs::path journal = store / (std::string(kStoreName) + ".jnl");
+    std::error_code error;
+    if (!fs::exists(journal, error))
+        return !error;
+    return fs::remove(journal, error) && SyncFolder(store, error);
+}
 
 }  // namespace
 
@@ -300,8 +307,10 @@ SafetyCopyFolder::LeftCopyRevert SafetyCopyFolder::RevertToLeftCopy(const std::s
                                    fs::exists(copy / kSafetyCopyDocumentName, ignored) && !LastSavedDocument(root);
     if (documentUnvouched && !PutStoreBackWithDocument(root, documentPath))
         return LeftCopyRevert::Declined;
+    // The journal of the store replaced goes first, durably: left beside the copy's files, the
+    // store's next open would replay the changes of the run that wrote it over the save put back.
     std::error_code error;
-    const bool reverted = (documentUnvouched || PutBackDocument(root, documentPath)) &&
+    const bool reverted = (documentUnvouched || PutBackDocument(root, documentPath)) && DropJournal(store) &&
                           CopyContents(copy, store, CopyOnlyFiles(copy), error) && SyncFolderTree(store, error);
     return reverted ? LeftCopyRevert::Reverted : LeftCopyRevert::Failed;
 }
@@ -393,6 +402,27 @@ void SafetyCopyFolder::TidyFolder(const std::string& root)
     // What a removal cut short left under its working name is nobody's any more.
     for (const fs::path& leftover : RemovalLeftovers(LocalPath(root)))
         Remove(leftover);
+}
+
+void SafetyCopyFolder::PutBackOldSetAside(const std::string& root)
+{
+    for (const char* name : {kStoreName, kSafetyCopyName}) {
+        const fs::path target = LocalPath(root) / name;
+        const fs::path old = OldSetAside(target);
+        std::error_code error;
+        if (!IsFolder(old) || fs::exists(target, error) || error)
+            continue;
+        const std::string targetText = JoinPath(WithSlash(root), name);
+        const std::string oldText = targetText + ".old";
+        if (!AskYesNo(Format("The folder %s is missing, and %s is beside it: a folder an earlier version of the program "
+                             "set aside, or a copy kept by hand. Yes gives it the name %s again; No leaves both names "
+                             "as they are. Do you want to put %s back?",
+                             targetText.c_str(), oldText.c_str(), name, oldText.c_str())))
+            continue;
+        fs::rename(old, target, error);
+        if (!error)
+            SyncFolder(target.parent_path(), error);
+    }
 }
 
 SafetyCopyFound SafetyCopyFolder::FindSafetyCopy(const std::string& root)

@@ -137,8 +137,13 @@ public:
     // Removes the safety copy under root; a removal cut short leaves none of it in its place.
     void RemoveSafetyCopy(const std::string& root);
     // Puts back a store or a copy that a replacement cut short had set aside, and finishes
-    // removing what a removal cut short left in the folder. Only under the folder's lock.
+    // removing what a removal cut short left in the folder, both under the program's own working
+    // names; nothing else goes. Only under the folder's lock.
     void TidyFolder(const std::string& root);
+    // A store or copy missing beside a folder of its name with ".old" (what earlier versions set
+    // aside under, and what a person may call a copy kept by hand): the engineer is asked before
+    // it takes the name. Only under the folder's lock.
+    void PutBackOldSetAside(const std::string& root);
     // What the folder's safety copy is: this run's or one a close sealed (the seal taken
     // then) holds the store's bytes; a copy without a seal is a leftover of a run that died.
     // A store or copy that a replacement cut short had set aside is put back first.

@@ -19,12 +19,15 @@ namespace velk {
 
 namespace {
 
-// The files of a store in folder: its journal too, which holds committed changes.
+// The files a store may have, its journal too: one that waits holds changes its three files do
+// not, so a store with it is another save than the same three files without it.
+constexpr const char* kStoreExtensions[] = {".dir", ".ndx", ".dat", ".jnl"};
+
 std::vector<fs::path> StoreFilesIn(const fs::path& folder)
 {
     std::vector<fs::path> files;
     std::error_code error;
-    for (const char* extension : {".dir", ".ndx", ".dat", ".jnl"}) {
+    for (const char* extension : kStoreExtensions) {
         const fs::path file = folder / (std::string(kStoreName) + extension);
         if (fs::is_regular_file(file, error))
             files.push_back(file.filename());
@@ -32,13 +35,21 @@ std::vector<fs::path> StoreFilesIn(const fs::path& folder)
     return files;
 }
 
-// Whether keeper holds every one of the doomed store's files, byte for byte. The doomed bytes
-// are read once, at the first keeper whose sizes match, however many keepers are tried.
+// Whether keeper holds every one of the doomed store's files, byte for byte, and no store file
+// the doomed one lacks (a journal waiting beside the same three files). The doomed bytes are
+// read once, at the first keeper whose files match in name and size, however many are tried.
 class DoomedStore {
 public:
     DoomedStore(fs::path folder, std::vector<fs::path> files) : folder_(std::move(folder)), files_(std::move(files)) {}
 
     bool IsHeldIn(const fs::path& keeper)
+    {
+        return StoreFilesIn(keeper) == files_ && SameBytesIn(keeper);
+    }
+
+private:
+    // The one comparison of the doomed files' bytes with a keeper's.
+    bool SameBytesIn(const fs::path& keeper)
     {
         std::error_code error;
         for (const fs::path& file : files_) {
@@ -57,7 +68,6 @@ public:
         return true;
     }
 
-private:
     fs::path folder_;
     std::vector<fs::path> files_;
     std::vector<std::optional<std::string>> bytes_;
@@ -83,9 +93,24 @@ fs::path SaveGuard::BackupFolder() const
     return folder.empty() ? fs::path() : LocalPath(folder);
 }
 
-bool SaveGuard::DestroysNoSave(const Step& step, fs::path& keptIn) const
+std::vector<fs::path> SaveGuard::NamedBackups() const
 {
-    keptIn.clear();
+    // A backup is named only once it is whole and synced; one still under its working name
+    // (a dot first) is not yet a backup.
+    std::vector<fs::path> named;
+    const fs::path backups = BackupFolder();
+    std::error_code error;
+    if (backups.empty())
+        return named;
+    for (fs::directory_iterator it(backups, error); !error && it != fs::directory_iterator(); it.increment(error)) {
+        if (!it->path().filename().string().starts_with(".") && it->is_directory(error))
+            named.push_back(it->path());
+    }
+    return named;
+}
+
+bool SaveGuard::StoreKeptElsewhere(const Step& step, const std::vector<fs::path>& backups, fs::path& keptIn) const
+{
     const std::vector<fs::path> files = StoreFilesIn(step.doomed);
     std::string problem;
     if (files.empty() || !store_.CheckStoreFolder(step.doomed, problem))
@@ -95,16 +120,8 @@ bool SaveGuard::DestroysNoSave(const Step& step, fs::path& keptIn) const
         keepers.push_back(step.root / kStoreName);
         keepers.push_back(step.root / kSafetyCopyName);
     }
-    // A backup is named only once it is whole and synced; one still under its working name
-    // (a dot first) is not yet a backup.
-    const fs::path backups = BackupFolder();
-    std::error_code error;
-    if (!backups.empty()) {
-        for (fs::directory_iterator it(backups, error); !error && it != fs::directory_iterator(); it.increment(error)) {
-            if (!it->path().filename().string().starts_with(".") && it->is_directory(error))
-                keepers.push_back(it->path() / kStoreName);
-        }
-    }
+    for (const fs::path& backup : backups)
+        keepers.push_back(backup / kStoreName);
     DoomedStore doomed(step.doomed, files);
     const auto keeps = [&](const fs::path& keeper) {
         return !keeper.empty() && !SameFile(keeper, step.doomed) && doomed.IsHeldIn(keeper);
@@ -116,17 +133,66 @@ bool SaveGuard::DestroysNoSave(const Step& step, fs::path& keptIn) const
     return true;
 }
 
+bool SaveGuard::DocumentKeptElsewhere(const Step& step, const std::vector<fs::path>& backups) const
+{
+    const fs::path document = step.doomed / kSafetyCopyDocumentName;
+    std::error_code error;
+    if (!fs::is_regular_file(document, error))
+        return true;
+    // Wherever a document of the save may lie: beside a store, in a safety copy, in a backup.
+    std::vector<fs::path> folders = backups;
+    if (!step.root.empty())
+        folders.insert(folders.end(), {step.root, step.root / kSafetyCopyName});
+    if (!step.replacement.empty())
+        folders.insert(folders.end(), {step.replacement, step.replacement.parent_path()});
+    const std::optional<std::string> bytes = ReadBinaryFile(document);
+    const uintmax_t size = fs::file_size(document, error);
+    if (!bytes || error)
+        return false;
+    // One its binding does not name was put there from another save: it is no save's document.
+    if (!CTsxDataStore::CopyBindingNames(step.doomed, *bytes))
+        return true;
+    for (const fs::path& folder : folders) {
+        for (fs::directory_iterator it(folder, error); !error && it != fs::directory_iterator(); it.increment(error)) {
+            const fs::path& other = it->path();
+            const bool isDocument = other.extension() == ".vlk" && it->is_regular_file(error);
+            if (isDocument && !IsSameOrInside(other, step.doomed) && fs::file_size(other, error) == size && !error &&
+                ReadBinaryFile(other) == bytes)
+                return true;
+        }
+        error.clear();
+    }
+    return false;
+}
+
+bool SaveGuard::DestroysNoSave(const Step& step, fs::path& keptIn) const
+{
+    keptIn.clear();
+    const std::vector<fs::path> backups = NamedBackups();
+    return StoreKeptElsewhere(step, backups, keptIn) && DocumentKeptElsewhere(step, backups);
+}
+
 bool SaveGuard::MayGoOn(const Step& step) const
 {
+    const std::vector<fs::path> backups = NamedBackups();
     fs::path keptIn;
-    if (DestroysNoSave(step, keptIn))
+    const bool storeKept = StoreKeptElsewhere(step, backups, keptIn);
+    if (storeKept && DocumentKeptElsewhere(step, backups))
         return true;
-    const fs::path backups = BackupFolder();
-    ShowMessage(Format("%s was not done: the datastore in %s passes its checks and is kept whole nowhere else "
-                       "(not in the datastore, the safety copy or a backup in %s). Nothing was changed.",
-                       step.what.c_str(), step.doomed.string().c_str(),
-                       backups.empty() ? "the backup folder" : backups.string().c_str()),
-                MB_OK | MB_ICONWARNING);
+    const fs::path folder = BackupFolder();
+    const std::string where = folder.empty() ? "the backup folder" : folder.string();
+    if (!storeKept) {
+        ShowMessage(Format("%s was not done: the datastore in %s passes its checks and is kept whole nowhere else "
+                           "(not in the datastore, the safety copy or a backup in %s). Nothing was changed.",
+                           step.what.c_str(), step.doomed.string().c_str(), where.c_str()),
+                    MB_OK | MB_ICONWARNING);
+    } else {
+        ShowMessage(Format("%s was not done: the document %s kept with that save is kept nowhere else (not beside "
+                           "the datastore, in the safety copy or in a backup in %s). Nothing was changed.",
+                           step.what.c_str(), (step.doomed / kSafetyCopyDocumentName).string().c_str(),
+                           where.c_str()),
+                    MB_OK | MB_ICONWARNING);
+    }
     return false;
 }
 

@@ -3,17 +3,21 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace velk {
 
 class StoreAccess;
 
-// The one gate of every step that destroys a save in a document folder: the remake of the
-// safety copy, a revert, a put-back, a restore's swap, the removal of a folder set aside or of a
-// staging folder. A store folder that passes its checks is a save; it may go only where the same
-// bytes are whole elsewhere: in what replaces it, in the folder's store or safety copy, or in a
-// named (so synced) backup in the backup folder. Otherwise the step is not taken, and the
-// engineer is told what was found and that nothing was changed. As a database deletes its
+// The gate of the steps that destroy a save in a document folder (the remake of the safety copy,
+// the close's revert beside a copy no seal vouches for, the open's put-back, a restore's swap, the
+// removal of a restore's set-aside or working folder). A save is a store folder's files with their
+// journal, and the document kept with them (a safety copy's): a store that passes its checks may
+// go only where the same files, journal or none, are whole elsewhere: in what replaces it, in the
+// folder's store or safety copy, or in a named (so synced) backup in the backup folder; and a
+// copy's document only where the same bytes lie beside a store, in a copy or in a backup too.
+// Otherwise the step is not taken, and the engineer is told what was found and that nothing was
+// changed. As a database deletes its
 // journal only once the file it protects is synced, nothing here removes the only whole save.
 class SaveGuard {
 public:
@@ -38,8 +42,20 @@ public:
     bool MayGoOn(const Step& step) const;
     // The backup folder whose named backups keep saves; empty when none is set.
     std::filesystem::path BackupFolder() const;
+    // Whether the document doomed keeps bound to its store, if any, is whole elsewhere too.
+    bool KeepsDocumentElsewhere(const Step& step) const { return DocumentKeptElsewhere(step, NamedBackups()); }
 
 private:
+    // The backup folder's named backups, each a folder that may keep a save.
+    std::vector<std::filesystem::path> NamedBackups() const;
+    // Whether the doomed folder's store (with its journal) holds no whole save or is whole in a
+    // keeper, named by keptIn.
+    bool StoreKeptElsewhere(const Step& step, const std::vector<std::filesystem::path>& backups,
+                            std::filesystem::path& keptIn) const;
+    // Whether the document the doomed folder keeps bound to its store (a safety copy's), if any,
+    // is byte for byte beside a store, in a safety copy or in a backup too.
+    bool DocumentKeptElsewhere(const Step& step, const std::vector<std::filesystem::path>& backups) const;
+
     StoreAccess& store_;
     std::function<std::string()> backupFolder_;
 };

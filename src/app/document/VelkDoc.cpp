@@ -447,7 +447,7 @@ int CVelkDoc::OnOpenDocument(const std::string& path)
         return 0;
 
     OpenStoreWithRecovery(path, 1, readAs && readAs == StampOf(local) ? &*bytes : nullptr);
-    if (openDeclined_) {
+    if (recovery_ == velk::OpenQuestions::Recovery::Declined) {
         // The engineer opens nothing: the document that was open comes back with its store.
         if (!previousRoot.empty())
             Store.OpenStore(previousRoot, CTsxDataStore::kStoreName, kStoreOpenMode);
@@ -487,7 +487,7 @@ int CVelkDoc::OnOpenDocument(const std::string& path)
     BackupOnEvent(velk::CSettingsValues::kBackupOnOpen);
     ShowPath(path);
     pathName_ = path;
-    modified_ = keptUnsavedBesideSafetyCopy_;
+    modified_ = recovery_ == velk::OpenQuestions::Recovery::KeptBesideCopy;
     return 1;
 }
 
@@ -495,8 +495,8 @@ int CVelkDoc::OpenStoreWithRecovery(const std::string& path, int openMode, const
 {
     const std::string folder = velk::WithSlash(velk::FolderOfPath(path));
     const std::string root = Store.GetRootDirectory();
-    keptUnsavedBesideSafetyCopy_ = false;
-    openDeclined_ = false;
+    using Recovery = velk::OpenQuestions::Recovery;
+    recovery_ = Recovery::CopyKept;
     storeMadeAnew_ = false;
 
     // The copy of the new folder is looked at, made or put back with no store open.
@@ -507,12 +507,9 @@ int CVelkDoc::OpenStoreWithRecovery(const std::string& path, int openMode, const
         document = nullptr;
 
     const velk::OpenQuestions::Outcome outcome = questions_.AskAboutSafetyCopy(folder, path, document);
-    keptUnsavedBesideSafetyCopy_ = outcome.keptUnsaved;
-    if (outcome.declined) {
-        openDeclined_ = true;
+    recovery_ = outcome.recovery;
+    if (recovery_ == Recovery::Declined)
         return 0;
-    }
-    const bool fresh = outcome.freshCopy;
     // An open that finds no store makes an empty one: the devices are then said to be empty.
     std::error_code ignored;
     storeMadeAnew_ = !fs::exists(velk::LocalPath(folder) / velk::kStoreName, ignored);
@@ -522,15 +519,15 @@ int CVelkDoc::OpenStoreWithRecovery(const std::string& path, int openMode, const
     // seal as they are, and the store kept beside it is not reverted to it unasked.
     using CopyRemake = velk::SafetyCopyFolder::CopyRemake;
     CopyRemake remake = CopyRemake::Failed;
-    if (fresh) {
+    if (recovery_ == Recovery::CopyToMake) {
         const std::optional<std::string> document = velk::ReadBinaryFile(velk::LocalPath(path));
         remake = safetyCopy_.MakeCopyAnew(folder, {path, document.value_or(std::string())});
+        recovery_ = remake == CopyRemake::Refused ? Recovery::KeptBesideCopy : Recovery::CopyKept;
     }
-    if (remake == CopyRemake::Refused)
-        keptUnsavedBesideSafetyCopy_ = true;
-    else if (remake != CopyRemake::Made)
+    if (remake != CopyRemake::Made && remake != CopyRemake::Refused)
         safetyCopy_.DropSeal(folder);
-    safetyCopy_.KeepBesideUnvouchedCopy(keptUnsavedBesideSafetyCopy_ && !storeMadeAnew_ ? folder : "");
+    // The close reverts a store kept beside a copy of another save only through the guard.
+    safetyCopy_.KeepBesideUnvouchedCopy(recovery_ == Recovery::KeptBesideCopy && !storeMadeAnew_ ? folder : "");
 
     Store.OpenStore(folder, CTsxDataStore::kStoreName, openMode);
     return outcome.leftover ? 1 : 0;
@@ -556,8 +553,10 @@ void CVelkDoc::SayMissingConfigurations(const std::string& path)
     for (const std::string& name : missing)
         names += (names.empty() ? "" : ", ") + name;
     velk::ShowMessage(velk::Format("The datastore %s holds no configuration for %d of the document's devices: %s. "
-                                   "%s made empty.",
-                                   store.c_str(), count, names.c_str(), count == 1 ? "It was" : "They were"),
+                                   "%s; the datastore's other configurations are as they were.",
+                                   store.c_str(), count, names.c_str(),
+                                   count == 1 ? "An empty configuration was made for it"
+                                              : "An empty configuration was made for each of them"),
                       velk::MB_OK | velk::MB_ICONWARNING);
 }
 

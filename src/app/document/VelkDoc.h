@@ -263,11 +263,10 @@ private:
     velk::OpenQuestions questions_;
     std::string pathName_;
     bool modified_ = false;
-    // The open kept unsaved store changes beside a safety copy that still holds the last save
-    // (its recovery backup failed): the document counts as modified, so a close asks first.
-    bool keptUnsavedBesideSafetyCopy_ = false;
-    // The engineer declined the open of a document that is not the one saved with its store.
-    bool openDeclined_ = false;
+    // Where the last open's recovery ended: the store kept beside a copy that still holds the
+    // last save makes the document count as modified, so a close asks first; a declined open
+    // brings the document that was open back.
+    velk::OpenQuestions::Recovery recovery_ = velk::OpenQuestions::Recovery::CopyKept;
     // The open found no store folder and made an empty one.
     bool storeMadeAnew_ = false;
     std::unique_ptr<CDocTransfer> transfers_;

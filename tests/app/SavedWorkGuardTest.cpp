@@ -1,0 +1,341 @@
+// What the guard weighs as a save, and what an open leaves alone: a store whose journal waits is
+// another save than its three files, a safety copy's document goes only where it is kept
+// elsewhere too, and folders a person named like the program's working folders are nobody's to
+// remove (SavedWork.h).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "SavedWork.h"
+#include "app/document/SafetyCopyFolder.h"
+#include "platform/TextFile.h"
+#include "store/StoreFaults.h"
+#include "support/ScriptedPrompt.h"
+
+namespace velk {
+namespace {
+
+bool KeptAnywhere(const fs::path& folder, const fs::path& backups, const std::string& document)
+{
+    for (const fs::path& file : {folder / "plant.vlk", folder / "velkdatastore_copy" / "velkdatastore.vlk"}) {
+        if (ReadBinaryFile(file) == document)
+            return true;
+    }
+    for (const fs::path& backup : BackupFoldersIn(backups)) {
+        if (ReadBinaryFile(backup / "plant.vlk") == document)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// A store folder left by a run killed in the middle of a change (its journal waits) beside the
+// sealed safety copy of the last save: Yes to the question puts the last save back whole, and
+// the store it replaced, journal and all, is kept as it was in a backup named damaged.
+TEST_F(SavedWorkTest, APutBackBesideAStoreWhoseJournalWaitsLeavesTheLastSaveWhole)
+{
+    const fs::path folder = Folder("journal");
+    MakeLastSave(folder);
+    const fs::path killed = KilledStore(*this, folder);
+    ASSERT_TRUE(fs::exists(killed / "velkdatastore.jnl"));
+    fs::remove_all(folder / "velkdatastore");
+    fs::copy(killed, folder / "velkdatastore", fs::copy_options::recursive);
+    const std::optional<std::string> found = StoreBytes(folder / "velkdatastore");
+    sessionBackups = folder.string() + "-backups";
+    std::string messages;
+    EXPECT_EQ(NextSession(folder, messages), "the last save") << messages;
+    EXPECT_NE(messages.find("velkdatastore.jnl waits to be finished"), std::string::npos) << messages;
+    const std::vector<fs::path> backups = BackupFoldersIn(sessionBackups);
+    EXPECT_TRUE(backups.size() == 1 && backups.front().filename().string().ends_with("__AUTOSAVE_DAMAGED") &&
+                StoreBytes(backups.front() / "velkdatastore") == found)
+        << messages;
+    sessionBackups.clear();
+}
+
+// The store of the last save beside an older document file, and the sealed copy keeping the last
+// save's document while its own store fails its checks or is an older save's (one a backup
+// already holds): the copy is not made anew over the only last document. The engineer is asked:
+// Yes opens the last save, No the document file as it is; both keep the folder as it was first.
+TEST_F(SavedWorkTest, TheCopysDocumentIsKeptWhenTheCopysStoreFailsItsChecks)
+{
+    const fs::path older = Folder("older");
+    MakeLastSave(older, [](SavedWorkTest&, CVelkDoc& doc) { Become(doc, kOther); });
+    const struct {
+        const char* what;
+        std::function<void(const fs::path& copy)> store;
+    } rows[] = {
+        {"the copy's .ndx lost", [](const fs::path& copy) { fs::remove(copy / "velkdatastore.ndx"); }},
+        {"the copy's store files an older save's",
+         [&older](const fs::path& copy) { PutStoreFiles(older / "velkdatastore_copy", copy); }},
+    };
+    int run = 0;
+    for (const auto& row : rows) {
+        for (const int answer : {IDYES, IDNO}) {
+            SCOPED_TRACE(std::string(row.what) + (answer == IDYES ? ", Yes" : ", No"));
+            const fs::path folder = Folder("copy-document" + std::to_string(run++));
+            MakeLastSave(folder);
+            const std::string document = *ReadBinaryFile(folder / "plant.vlk");
+            fs::copy_file(older / "plant.vlk", folder / "plant.vlk", fs::copy_options::overwrite_existing);
+            row.store(folder / "velkdatastore_copy");
+            // A backup of the older save already there.
+            sessionBackups = folder.string() + "-backups";
+            fs::create_directories(sessionBackups);
+            fs::copy(older, fs::path(sessionBackups) / "older_20260101_120000__MENU", fs::copy_options::recursive);
+            std::string said;
+            for (int session = 0; session < 2; ++session)
+                said += OpenAndClose(*this, folder, answer).said;
+            EXPECT_TRUE(KeptAnywhere(folder, sessionBackups, document)) << said;
+            EXPECT_NE(said.find("The safety copy keeps the document " + (folder / "velkdatastore_copy").string()),
+                      std::string::npos)
+                << said;
+        }
+    }
+    sessionBackups.clear();
+}
+
+// Folders an engineer made by hand with the names the program once set folders aside under
+// (cp -a velkdatastore velkdatastore.old): an open leaves them as they are, asks nothing, and a
+// backup holds them. Where the store itself is missing, the engineer is asked before one takes
+// its name: No leaves it alone, Yes opens the save it holds.
+TEST_F(SavedWorkTest, FoldersAPersonNamedLikeWorkingFoldersAreLeftAlone)
+{
+    const fs::path folder = Folder("by-hand");
+    MakeLastSave(folder);
+    for (const char* name : {"velkdatastore.old", "velkdatastore.gone"})
+        fs::copy(folder / "velkdatastore", folder / name, fs::copy_options::recursive);
+    fs::copy(folder / "velkdatastore_copy", folder / "velkdatastore_copy.old", fs::copy_options::recursive);
+    const std::map<std::string, std::string> before = FilesBelow(folder);
+    std::string messages;
+    EXPECT_EQ(NextSession(folder, messages), "the last save") << messages;
+    EXPECT_EQ(messages, "");
+    const std::map<std::string, std::string> after = FilesBelow(folder);
+    for (const auto& [name, bytes] : before) {
+        if (name.starts_with("velkdatastore.") || name.starts_with("velkdatastore_copy.")) {
+            EXPECT_TRUE(after.contains(name) && after.at(name) == bytes) << name;
+        }
+    }
+
+    sessionBackups = folder.string() + "-backups";
+    {
+        auto doc = NewDocument();
+        app.Settings.BackupDirectory = sessionBackups;
+        test::Prompts().Reset();
+        ASSERT_TRUE(doc->FileOpen(DocIn(folder)));
+        MenuBackup(*this, *doc, "");
+        doc->OnCloseDocument();
+        test::Prompts().Reset();
+    }
+    const std::vector<fs::path> backups = BackupFoldersIn(sessionBackups);
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(FilesBelow(backups.front() / "velkdatastore.old"), FilesBelow(folder / "velkdatastore.old"));
+    sessionBackups.clear();
+
+    for (const int answer : {IDNO, IDYES}) {
+        const fs::path missing = Folder(answer == IDNO ? "missing-no" : "missing-yes");
+        MakeLastSave(missing);
+        fs::rename(missing / "velkdatastore", missing / "velkdatastore.old");
+        const std::map<std::string, std::string> old = FilesBelow(missing / "velkdatastore.old");
+        const Session session = OpenAndClose(*this, missing, answer);
+        EXPECT_NE(session.said.find("/velkdatastore is missing, and "), std::string::npos) << session.said;
+        if (answer == IDNO) {
+            EXPECT_EQ(FilesBelow(missing / "velkdatastore.old"), old);
+        } else {
+            EXPECT_EQ(session.found, "the last save") << session.said;
+        }
+    }
+}
+
+// A store that fails its checks, kept at the open (No) beside the copy of the last save, then
+// replaced by a Restore of that save: the Restore keeps the store as it is first, in a backup
+// named damaged, as a close does.
+TEST_F(SavedWorkTest, ARestoreOverAKeptDamagedStoreKeepsItAsItIs)
+{
+    const fs::path folder = Folder("restore-over-damaged");
+    MakeLastSave(folder);
+    FlipAByte(folder / "velkdatastore");
+    const std::optional<std::string> damaged = StoreBytes(folder / "velkdatastore");
+    sessionBackups = folder.string() + "-backups";
+    auto doc = NewDocument();
+    app.Settings.BackupDirectory = sessionBackups;
+    test::Prompts().Reset();
+    test::Prompts().AnswerMessage(IDNO);  // the store kept as it is
+    for (int i = 0; i < 4; ++i)
+        test::Prompts().AnswerMessage(IDOK);
+    ASSERT_TRUE(doc->FileOpen(DocIn(folder)));
+    std::string opened;
+    for (const std::string& text : test::Prompts().Texts())
+        opened += text + "\n";
+    EXPECT_NE(opened.find("It holds the safety copy's save, whole; Restore brings it back."), std::string::npos)
+        << opened;
+    // The No kept the copy's save, the last one, in a recovery backup: that is restored.
+    const fs::path lastSave = NewestRecovery(sessionBackups);
+    ASSERT_FALSE(lastSave.empty());
+    test::Prompts().Reset();
+    test::Prompts().AnswerFileName(DocIn(lastSave));
+    for (int i = 0; i < 6; ++i)
+        test::Prompts().AnswerMessage(IDYES);
+    doc->RestoreDataStoreFromBackup();
+    std::string said;
+    for (const std::string& text : test::Prompts().Texts())
+        said += text + "\n";
+    EXPECT_EQ(Describe(Listed(*doc), last), "the last save") << said;
+    doc->OnCloseDocument();
+    test::Prompts().Reset();
+    bool kept = false;
+    for (const fs::path& backup : BackupFoldersIn(sessionBackups)) {
+        kept = kept || (backup.filename().string().ends_with("__AUTOSAVE_DAMAGED") &&
+                        StoreBytes(backup / "velkdatastore") == damaged);
+    }
+    EXPECT_TRUE(kept) << said;
+    sessionBackups.clear();
+}
+
+// A backup that cannot be made says so after the system's error, in the engineer's words: that
+// nothing was made, in which folder, and what to do.
+TEST_F(SavedWorkTest, ABackupThatCannotBeMadeSaysWhyInAPersonsWords)
+{
+    const fs::path folder = Folder("unbacked");
+    MakeLastSave(folder);
+    const fs::path notAFolder = Folder("backups-file");
+    ASSERT_TRUE(WriteBinaryFile(notAFolder, "a file where the backup folder should be"));
+    auto doc = NewDocument();
+    app.Settings.BackupDirectory = notAFolder.string();
+    test::Prompts().Reset();
+    ASSERT_TRUE(doc->FileOpen(DocIn(folder)));
+    MenuBackup(*this, *doc, "");
+    const std::vector<std::string> said = test::Prompts().Texts();
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said.back().rfind("SHCOPY gave error ", 0), 0u) << said.back();
+    EXPECT_NE(said.back().find("No backup was made in " + notAFolder.string() +
+                               ": it is not a folder. Choose another backup folder in Backup DataStore Settings, or "
+                               "free space, and try again."),
+              std::string::npos)
+        << said.back();
+    doc->OnCloseDocument();
+    test::Prompts().Reset();
+}
+
+// Each step that asks the guard, driven on a folder where the save it would destroy is whole
+// nowhere else: "<step> was not done" is said, and what it would have destroyed is as it was.
+// The open's steps are called on their own, without the question before them that keeps the
+// save first; a restore's, through the restore or the open that finishes one cut short.
+TEST_F(SavedWorkTest, EachGuardedStepRefusesToDestroyTheOnlyWholeSave)
+{
+    const fs::path older = Folder("older");
+    MakeLastSave(older, [](SavedWorkTest&, CVelkDoc& doc) { Become(doc, kOther); });
+    const fs::path newer = Folder("newer");
+    MakeLastSave(newer, [](SavedWorkTest&, CVelkDoc& doc) { Become(doc, kNew); });
+    using Action = std::function<void(SavedWorkTest&, const fs::path& folder)>;
+    const auto rootOf = [](const fs::path& folder) { return folder.string() + "/"; };
+    // A new document whose jobs work on the folder, with the folder's backup folder.
+    std::unique_ptr<CVelkDoc> doc;
+    const auto jobs = [&doc](SavedWorkTest& t) -> SafetyCopyFolder& {
+        doc = t.NewDocument();
+        t.app.Settings.BackupDirectory = t.sessionBackups;
+        return doc->SafetyCopy();
+    };
+    const auto olderStore = [older](SavedWorkTest&, const fs::path& f) {
+        PutStoreFiles(older / "velkdatastore", f / "velkdatastore");
+    };
+    // The document open, and meanwhile its copy made one that fails its checks, keeping the
+    // newer save's document bound to it: the replaced save's backup cannot hold that document.
+    const auto openBesideDamagedCopy = [&doc, newer](SavedWorkTest& t, const fs::path& f) {
+        doc = t.NewDocument();
+        t.app.Settings.BackupDirectory = t.sessionBackups;
+        ASSERT_TRUE(doc->FileOpen(SavedWorkTest::DocIn(f)));
+        for (const char* name : {"velkdatastore.vlk", "velkdatastore.vlk.of"})
+            fs::copy_file(newer / "velkdatastore_copy" / name, f / "velkdatastore_copy" / name,
+                          fs::copy_options::overwrite_existing);
+        fs::remove(f / "velkdatastore_copy" / "velkdatastore.ndx");
+    };
+    const auto restore = [&doc](SavedWorkTest&, const fs::path&) {
+        doc->RestoreDataStoreFromBackup();
+        doc->OnCloseDocument();
+    };
+    const auto open = [](SavedWorkTest& t, const fs::path& f) {
+        auto doc = t.NewDocument();
+        t.app.Settings.BackupDirectory = t.sessionBackups;
+        doc->FileOpen(SavedWorkTest::DocIn(f));
+        doc->OnCloseDocument();
+    };
+    // An older save's store under a restore's working name, the folder's own store beside it.
+    const auto workingFolder = [older](const char* name, bool withIn) {
+        return [older, name, withIn](SavedWorkTest&, const fs::path& f) {
+            fs::create_directories(f / name / "velkdatastore");
+            fs::copy(older / "velkdatastore", f / name / "velkdatastore", fs::copy_options::recursive);
+            if (withIn)
+                fs::create_directories(f / ".velk_restore_in");
+        };
+    };
+    const struct {
+        const char* row;
+        const char* what;     // the step, as its refusal names it
+        const char* doomed;   // what it would destroy, below the folder
+        Action prepare;
+        Action step;
+        bool restores = false;
+    } rows[] = {
+        {"the open's remake of the copy", "Making the safety copy anew", "velkdatastore_copy",
+         [older](SavedWorkTest&, const fs::path& f) {
+             PutStoreFiles(older / "velkdatastore_copy", f / "velkdatastore_copy");
+         },
+         [&](SavedWorkTest& t, const fs::path& f) {
+             const std::string document = *ReadBinaryFile(SavedWorkTest::DocIn(f));
+             jobs(t).MakeCopyAnew(rootOf(f), {SavedWorkTest::DocIn(f), document});
+         }},
+        {"the open's put-back", "Putting the safety copy's save back", "velkdatastore", olderStore,
+         [&](SavedWorkTest& t, const fs::path& f) { jobs(t).RevertToLeftCopy(rootOf(f), SavedWorkTest::DocIn(f)); }},
+        {"the close's revert beside a copy no seal vouches for", "Putting the datastore back to its safety copy",
+         "velkdatastore", olderStore,
+         [&](SavedWorkTest& t, const fs::path& f) {
+             SafetyCopyFolder& copy = jobs(t);
+             copy.KeepBesideUnvouchedCopy(rootOf(f));
+             copy.RevertStoreFolder(rootOf(f), SavedWorkTest::DocIn(f));
+         }},
+        {"the restore's swap", "Restoring the backup", "velkdatastore_copy", openBesideDamagedCopy, restore,
+         true},
+        {"the removal of what a restore cut short set aside, while it went aside",
+         "Removing the configuration set aside by a restore cut short", ".velk_restore_old",
+         workingFolder(".velk_restore_old", false), open},
+        {"the removal of what a restore cut short set aside, once it was all aside",
+         "Removing the configuration set aside by a restore cut short", ".velk_restore_old",
+         workingFolder(".velk_restore_old", true), open},
+        {"the removal of a restore's working folder", "Removing the folder a restore was put together in",
+         ".velk_restore_in", workingFolder(".velk_restore_in", false), open},
+    };
+    int run = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.row);
+        const fs::path folder = Folder("guarded" + std::to_string(run++));
+        MakeLastSave(folder);
+        sessionBackups = folder.string() + "-backups";
+        if (row.prepare)
+            row.prepare(*this, folder);
+        const std::map<std::string, std::string> before = FilesBelow(folder / row.doomed);
+        ASSERT_FALSE(before.empty());
+        test::Prompts().Reset();
+        // A restore's backup is the older save's folder, outside the backup folder.
+        if (row.restores)
+            test::Prompts().AnswerFileName(DocIn(older));
+        for (int i = 0; i < 8; ++i)
+            test::Prompts().AnswerMessage(IDYES);
+        row.step(*this, folder);
+        std::string said;
+        for (const std::string& text : test::Prompts().Texts())
+            said += text + "\n";
+        test::Prompts().Reset();
+        EXPECT_NE(said.find(std::string(row.what) + " was not done"), std::string::npos) << said;
+        EXPECT_TRUE(FilesBelow(folder / row.doomed) == before) << said;
+        doc.reset();
+    }
+    sessionBackups.clear();
+}
+
+}  // namespace velk

@@ -11,7 +11,6 @@
 #include "app/document/StoreAccess.h"
 #include "platform/Format.h"
 #include "platform/Prompt.h"
-#include "platform/TextFile.h"
 
 namespace fs = std::filesystem;
 
@@ -32,11 +31,15 @@ std::vector<fs::path> StoreFilesIn(const fs::path& folder)
     return files;
 }
 
-// Whether keeper holds every one of the doomed store's files, byte for byte. The doomed bytes
-// are read once, at the first keeper whose sizes match, however many keepers are tried.
+// Whether keeper holds every one of the doomed store's files: the same length and CRC-64 of
+// their bytes. Each file is read once, at the first keeper whose sizes match, however
+// many keepers are tried.
 class DoomedStore {
 public:
-    DoomedStore(fs::path folder, std::vector<fs::path> files) : folder_(std::move(folder)), files_(std::move(files)) {}
+    DoomedStore(fs::path folder, std::vector<fs::path> files, DSFileDigests& digests)
+        : folder_(std::move(folder)), files_(std::move(files)), digests_(digests)
+    {
+    }
 
     bool IsHeldIn(const fs::path& keeper)
     {
@@ -46,12 +49,12 @@ public:
             if (error || fs::file_size(keeper / file, error) != size || error)
                 return false;
         }
-        if (bytes_.empty()) {
+        if (doomed_.empty()) {
             for (const fs::path& file : files_)
-                bytes_.push_back(ReadBinaryFile(folder_ / file));
+                doomed_.push_back(digests_.Of(folder_ / file));
         }
         for (size_t i = 0; i < files_.size(); ++i) {
-            if (!bytes_[i] || ReadBinaryFile(keeper / files_[i]) != bytes_[i])
+            if (!doomed_[i] || digests_.Of(keeper / files_[i]) != doomed_[i])
                 return false;
         }
         return true;
@@ -60,7 +63,8 @@ public:
 private:
     fs::path folder_;
     std::vector<fs::path> files_;
-    std::vector<std::optional<std::string>> bytes_;
+    DSFileDigests& digests_;
+    std::vector<std::optional<DSFileDigests::Digest>> doomed_;
 };
 
 bool SameFile(const fs::path& a, const fs::path& b)
@@ -83,12 +87,23 @@ fs::path SaveGuard::BackupFolder() const
     return folder.empty() ? fs::path() : LocalPath(folder);
 }
 
+SaveGuard::OneOperation::OneOperation(const SaveGuard& guard) : guard_(guard), outermost_(!guard.kept_)
+{
+    if (outermost_)
+        guard_.kept_ = &digests_;
+}
+
+SaveGuard::OneOperation::~OneOperation()
+{
+    if (outermost_)
+        guard_.kept_ = nullptr;
+}
+
 bool SaveGuard::DestroysNoSave(const Step& step, fs::path& keptIn) const
 {
     keptIn.clear();
     const std::vector<fs::path> files = StoreFilesIn(step.doomed);
-    std::string problem;
-    if (files.empty() || !store_.CheckStoreFolder(step.doomed, problem))
+    if (files.empty())
         return true;
     std::vector<fs::path> keepers = {step.replacement};
     if (!step.root.empty()) {
@@ -105,15 +120,19 @@ bool SaveGuard::DestroysNoSave(const Step& step, fs::path& keptIn) const
                 keepers.push_back(it->path() / kStoreName);
         }
     }
-    DoomedStore doomed(step.doomed, files);
+    DSFileDigests ownDigests;
+    DoomedStore doomed(step.doomed, files, kept_ ? *kept_ : ownDigests);
     const auto keeps = [&](const fs::path& keeper) {
         return !keeper.empty() && !SameFile(keeper, step.doomed) && doomed.IsHeldIn(keeper);
     };
     const auto found = std::find_if(keepers.begin(), keepers.end(), keeps);
-    if (found == keepers.end())
-        return false;
-    keptIn = *found;
-    return true;
+    if (found != keepers.end()) {
+        keptIn = *found;
+        return true;
+    }
+    // Kept nowhere: a save only where its files pass their checks, which read them again.
+    std::string problem;
+    return !store_.CheckStoreFolder(step.doomed, problem);
 }
 
 bool SaveGuard::MayGoOn(const Step& step) const
@@ -121,6 +140,10 @@ bool SaveGuard::MayGoOn(const Step& step) const
     fs::path keptIn;
     if (DestroysNoSave(step, keptIn))
         return true;
+    // Nothing stays held while the engineer reads why the step was not taken; a step after it
+    // reads its files again.
+    if (kept_)
+        kept_->Forget();
     const fs::path backups = BackupFolder();
     ShowMessage(Format("%s was not done: the datastore in %s passes its checks and is kept whole nowhere else "
                        "(not in the datastore, the safety copy or a backup in %s). Nothing was changed.",

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "store/DSFileDigest.h"
+
 namespace velk {
 
 class StoreAccess;
@@ -39,9 +41,29 @@ public:
     // The backup folder whose named backups keep saves; empty when none is set.
     std::filesystem::path BackupFolder() const;
 
+    // While one lives, the guard's steps keep the digests of the files they compared for the
+    // next steps of the same operation, where nothing can write those files meanwhile
+    // (DSFileDigests): a restore's steps read each file once. Without one, each step reads its
+    // own. One made while another lives adds nothing. Only around steps that open none of the
+    // files compared to write (the store stays closed): such an open would wait for the files to
+    // be let go.
+    class OneOperation {
+    public:
+        explicit OneOperation(const SaveGuard& guard);
+        ~OneOperation();
+        OneOperation(const OneOperation&) = delete;
+        OneOperation& operator=(const OneOperation&) = delete;
+
+    private:
+        const SaveGuard& guard_;
+        bool outermost_;
+        DSFileDigests digests_;
+    };
+
 private:
     StoreAccess& store_;
     std::function<std::string()> backupFolder_;
+    mutable DSFileDigests* kept_ = nullptr;
 };
 
 }  // namespace velk

@@ -9,7 +9,9 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <isa-l/crc64.h>
@@ -41,6 +43,22 @@ void CountRead(const Identity& file)
     const std::lock_guard lock(counts.mutex);
     if (counts.counting)
         ++counts.reads[file];
+}
+
+// Whether every write to the file passes this system, so that a lease on it sees them all.
+bool OnALocalDisk(int fd)
+{
+    struct statfs system {};
+    if (::fstatfs(fd, &system) != 0)
+        return false;
+    switch (static_cast<unsigned long>(system.f_type)) {
+    case EXT4_SUPER_MAGIC:
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case F2FS_SUPER_MAGIC:
+    case TMPFS_MAGIC: return true;
+    default: return false;
+    }
 }
 
 bool LeaseHolds(int fd)
@@ -136,7 +154,8 @@ std::optional<DSFileDigests::Digest> DSFileDigests::Of(const std::filesystem::pa
     file.device = static_cast<uint64_t>(status.st_dev);
     file.inode = static_cast<uint64_t>(status.st_ino);
     // Taken before the read, so that no write can come between the bytes read and the lease.
-    const bool leased = ::fcntl(fd, F_SETSIG, SIGURG) == 0 && ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0;
+    const bool leased =
+        OnALocalDisk(fd) && ::fcntl(fd, F_SETSIG, SIGURG) == 0 && ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0;
     CountRead({file.device, file.inode});
     if (!ReadDigest(fd, file.digest)) {
         ::close(fd);

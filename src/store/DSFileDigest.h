@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+// The CRC-32 (DSChecksum's) of the whole file at path, read once; none when it cannot be read.
+// Counted as DSFileDigests::ReadsOf counts.
+std::optional<uint32_t> FileCrc32(const std::string& path);
+
 // What the checks that compare store folders (is this save whole elsewhere?) compare files by:
 // each file's length and the CRC-64 of its bytes, the file read once for it.
 //
@@ -15,18 +19,17 @@
 // and breaks it at the first open to write or cut of the file, from whatever process, before
 // that writer gets in; a lease found whole therefore proves the bytes unchanged. The file's
 // size, times and inode prove nothing of the kind: a write in the same tick of the file
-// system's clock, or through a mapping dirtied before, leaves them as they were. Where no lease
-// is granted (a network share, a file someone holds open to write, a file of another owner) the
-// digest is not kept, and the next step reads the file again.
+// system's clock, or through a mapping dirtied before, leaves them as they were. A lease is
+// taken only on a local disk's file system (ext4, XFS, Btrfs, F2FS, tmpfs), where every write
+// passes this system; a network share's other clients write past it. Where no lease is taken
+// or granted (a share, a file someone holds open to write, a file of another owner) the digest
+// is not kept, and the next step reads the file again.
 //
-// A writer that breaks a lease waits until the lease is let go (this object destroyed) or the
-// system's lease break time has passed; the break is signalled with SIGURG, which the program
-// leaves at its default (ignored), so that it reaches nothing. Keep an object only for the
-// steps of one operation.
-// The CRC-32 (DSChecksum's) of the whole file at path, read once; none when it cannot be read.
-// Counted as DSFileDigests::ReadsOf counts.
-std::optional<uint32_t> FileCrc32(const std::string& path);
-
+// A writer that breaks a lease waits until the lease is let go (this object destroyed, or
+// Forget) or the system's lease break time has passed (45 s by default), this process's own
+// writers too: keep an object only across steps of one operation that open none of its files to
+// write. The break is signalled with SIGURG, which the program leaves at its default (ignored),
+// so that it reaches nothing.
 class DSFileDigests {
 public:
     struct Digest {

@@ -86,6 +86,19 @@
 // store's .dat -> 8,000). Two rounds, before and after in turn, load average 1.1: the Save As's
 // processor time 229-254 ms -> 205-221 ms, its time 352-392 ms -> 346-360 ms (fastest and median),
 // the reference moving between 183 and 250 ms from run to run.
+// Then, another day: "Restore DataStore from Backup" against cp -a of the document folder with an
+// fsync of each file, and the close against reading the store's files once. The save guard's steps
+// of a restore compared the save they replace with what keeps it byte for byte, after checking its
+// records, both before the swap and before the folder set aside goes (six reads of an 85 MB store);
+// now they compare each file's length and CRC-64, a file read once for both steps, and check the
+// records only where nothing keeps it. The close's seal read the store for its CRCs; now it takes
+// those the open found sealed while nothing was saved since. The program before and after run one
+// after the other, load average 5.1 and 5.3, fastest / median ratio:
+//   restore     before 3.44 / 3.33 (1820 / 1933 ms)   after 2.05 / 1.99 (1178 / 1258 ms)
+//   close       before 1.99 / 2.00 (54 / 60 ms)       after 0.33 / 0.44 (7.8 / 10.5 ms)
+// The restore's processor time 1104-1189 ms -> 436-457 ms; what is left is the two copies of the
+// store (the recovery backup and the backup brought in) with their syncs, the removal of the folder
+// set aside, and the open of the restored document, which makes its safety copy whole.
 //
 // The document lives in a temporary folder (VELK_BENCH_DIR to choose one), removed at the end.
 // No worker thread runs, so nothing is sent on the network.
@@ -106,6 +119,7 @@
 #include "app/VelkApp.h"
 #include "app/document/DocPaths.h"
 #include "app/document/VelkDoc.h"
+#include "platform/Prompt.h"
 #include "store/TsxDataStore.h"
 
 namespace fs = std::filesystem;
@@ -397,6 +411,68 @@ void Floor_cpAndFsyncFolder(benchmark::State& state)
     fs::remove_all(target);
 }
 
+// The answers of the engineer who restores a backup: the backup's document in the file dialog,
+// Yes to the question, OK to every message; nothing else is asked.
+class RestoreAnswers : public velk::Prompt {
+public:
+    explicit RestoreAnswers(std::string document) : document_(std::move(document)) { previous_ = velk::InstallPrompt(this); }
+    ~RestoreAnswers() override { velk::InstallPrompt(previous_); }
+    RestoreAnswers(const RestoreAnswers&) = delete;
+    RestoreAnswers& operator=(const RestoreAnswers&) = delete;
+
+    int MessageBox(const std::string&, unsigned style, const std::string&) override
+    {
+        return (style & velk::kButtonMask) == velk::MB_YESNO ? velk::IDYES : velk::IDOK;
+    }
+    int Choice(const std::string&, const std::string&, const std::vector<std::string>&) override { return -1; }
+    std::optional<std::string> FileName(const velk::FileDialogRequest&) override { return document_; }
+    std::optional<std::string> Folder(const std::string&, const std::string&) override { return std::nullopt; }
+    int Dialog(velk::ModalDialog&) override { return velk::IDCANCEL; }
+
+private:
+    std::string document_;
+    velk::Prompt* previous_ = nullptr;
+};
+
+// "Restore DataStore from Backup" of a menu backup of the open document's folder: the backup
+// checked, the save it replaces kept in a recovery backup, the backup copied in and checked, the
+// folders swapped under the save guard, and the restored document opened. The backup folder
+// holds that menu backup alone when each run starts (the recovery backup of the run before
+// goes), as the guard compares the save it replaces with every backup of its size.
+void Document_restore(benchmark::State& state)
+{
+    Installation& at = At();
+    const fs::path backups = at.Root() / "backups";
+    fs::remove_all(backups);
+    fs::create_directories(backups);
+    at.app.Settings.BackupDirectory = backups.string();
+    at.app.Settings.BackupEvents[velk::CSettingsValues::kBackupOnMenu].Active = "1";
+    {
+        const RestoreAnswers answers("");
+        at.Doc().BackupOnEvent(velk::CSettingsValues::kBackupOnMenu);
+    }
+    std::vector<fs::path> made;
+    for (const auto& entry : fs::directory_iterator(backups))
+        made.push_back(entry.path());
+    Check(made.size() == 1, "menu backup");
+    const fs::path menuBackup = made.front();
+    const RestoreAnswers answers((menuBackup / "studio.vlk").string());
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (const auto& entry : fs::directory_iterator(backups)) {
+            if (entry.path() != menuBackup)
+                fs::remove_all(entry.path());
+        }
+        Check(std::system("sync") == 0, "sync");
+        state.ResumeTiming();
+        at.Doc().RestoreDataStoreFromBackup();
+        Check(velk::SameFolder(at.Doc().Store.GetRootDirectory(), (at.Root() / "studio").string()), "restore");
+    }
+    at.app.Settings.BackupDirectory.clear();
+    fs::remove_all(backups);
+    at.Reopen();
+}
+
 double Fastest(const std::vector<double>& times)
 {
     return times.empty() ? 0 : *std::min_element(times.begin(), times.end());
@@ -424,6 +500,7 @@ BENCHMARK(Floor_writeOnePanel)->Apply(Runs);
 BENCHMARK(Document_firstSave)->Apply(Runs);
 BENCHMARK(Document_saveAs)->Apply(Runs);
 BENCHMARK(Floor_cpAndFsyncFolder)->Apply(Runs);
+BENCHMARK(Document_restore)->Apply(Runs);
 
 int main(int argc, char** argv)
 {
@@ -445,5 +522,7 @@ int main(int argc, char** argv)
                            "cp -a of the folder it writes and an fsync of each file");
         reporter.PrintRuns("save as into a new folder", "Document_saveAs", "Floor_cpAndFsyncFolder",
                            "cp -a of the folder it writes and an fsync of each file");
+        reporter.PrintRuns("restore of a backup", "Document_restore", "Floor_cpAndFsyncFolder",
+                           "cp -a of the document folder and an fsync of each file");
     });
 }

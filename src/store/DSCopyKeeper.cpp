@@ -15,6 +15,7 @@
 
 #include "store/DSChecksum.h"
 #include "store/DSCopyDocument.h"
+#include "store/DSFileDigest.h"
 #include "store/DSFormat.h"
 
 namespace fs = std::filesystem;
@@ -79,25 +80,6 @@ public:
 private:
     int fd_;
 };
-
-// The CRC-32 of the whole file, read in steps.
-std::optional<uint32_t> FileCrc(const std::string& path)
-{
-    ReadOnlyFile file(path);
-    uint64_t length = 0;
-    if (!file.IsOpen() || !file.Length(length))
-        return std::nullopt;
-    std::vector<uint8_t> buffer(std::min<uint64_t>(length, uint64_t{4} << 20));
-    uint32_t crc = 0;
-    for (uint64_t at = 0; at < length;) {
-        const auto count = static_cast<size_t>(std::min<uint64_t>(buffer.size(), length - at));
-        if (!file.ReadAll(at, buffer.data(), count))
-            return std::nullopt;
-        crc = Crc32(crc, buffer.data(), count);
-        at += count;
-    }
-    return crc;
-}
 
 std::optional<std::string> ReadUnheld(const std::string& path)
 {
@@ -177,6 +159,7 @@ bool DSCopyKeeper::MarkEqual(const std::string& folder, const std::string& copyF
 {
     Release();
     marked_ = false;
+    copyCrcs_.reset();
     log_.Forget();
     Ids ids;
     Ids copyIds;
@@ -345,6 +328,8 @@ bool DSCopyKeeper::UpdateCopy(const std::string& folder, const std::string& copy
     if (!OpenCopyIfMarked(folder, copyFolder, name))
         return false;
     if (!log_.Unchanged()) {
+        // The copy's bytes change: their CRCs are no longer known.
+        copyCrcs_.reset();
         // The document of the new state is staged against what the commit writes, so that the
         // copy's container and its document move as one step.
         const std::array<uint64_t, 3> lengths = log_.Lengths();
@@ -427,17 +412,25 @@ bool DSCopyKeeper::Seal(const std::string& folder, const std::string& copyFolder
     Ids copyIds;
     if (!Identify(folder_, name_, ids) || !Identify(copyFolder_, name_, copyIds))
         return false;
+    // The bytes too: a folder copied whole, restored or given other permissions has other
+    // identities, and its files' bytes alone can still show them as sealed. Read once where the
+    // copy's CRCs are not known already.
+    if (!copyCrcs_) {
+        std::array<uint32_t, 3> crcs{};
+        for (size_t i = 0; i < 3; ++i) {
+            const std::optional<uint32_t> crc = FileCrc32(FilePath(folder_, name_, static_cast<int>(i)));
+            if (!crc)
+                return false;
+            crcs[i] = *crc;
+        }
+        copyCrcs_ = crcs;
+    }
     uint8_t seal[kSealSize] = {};
     std::memcpy(seal, kSealMagic, sizeof kSealMagic);
     for (size_t i = 0; i < 3; ++i) {
         PutId(seal + sizeof kSealMagic + kIdSize * i, ids[i]);
         PutId(seal + sizeof kSealMagic + kIdSize * (3 + i), copyIds[i]);
-        // The bytes too: a folder copied whole, restored or given other permissions has other
-        // identities, and its files' bytes alone can still show them as sealed.
-        const std::optional<uint32_t> crc = FileCrc(FilePath(folder_, name_, static_cast<int>(i)));
-        if (!crc)
-            return false;
-        PutBE32(seal + kIdsOnlySealSize - 4 + 4 * i, *crc);
+        PutBE32(seal + kIdsOnlySealSize - 4 + 4 * i, (*copyCrcs_)[i]);
     }
     PutBE32(seal + kSealSize - 4, Crc32(seal, kSealSize - 4));
     const std::string path = copyFolder_ + "/" + SealName(name_);
@@ -506,7 +499,7 @@ DSCopyKeeper::SealFound DSCopyKeeper::TakeSeal(const std::string& folder, const 
                 return false;
         }
         for (size_t i = 0; i < 3; ++i) {
-            const std::optional<uint32_t> crc = FileCrc(FilePath(place, name, static_cast<int>(i)));
+            const std::optional<uint32_t> crc = FileCrc32(FilePath(place, name, static_cast<int>(i)));
             if (!crc || *crc != GetBE32(seal + kIdsOnlySealSize - 4 + 4 * i))
                 return false;
         }
@@ -518,7 +511,17 @@ DSCopyKeeper::SealFound DSCopyKeeper::TakeSeal(const std::string& folder, const 
     // last save.
     if (!asSealed(folder, 0))
         return SealFound::StoreChanged;
-    return MarkEqual(folder, copyFolder, name) ? SealFound::Matches : SealFound::Stale;
+    if (!MarkEqual(folder, copyFolder, name))
+        return SealFound::Stale;
+    // The CRCs sealed are those of the last save's bytes, which both folders hold as sealed:
+    // kept for the close's seal while nothing is taken into the copy.
+    if (size == kSealSize) {
+        std::array<uint32_t, 3> crcs{};
+        for (size_t i = 0; i < 3; ++i)
+            crcs[i] = GetBE32(seal + kIdsOnlySealSize - 4 + 4 * i);
+        copyCrcs_ = crcs;
+    }
+    return SealFound::Matches;
 }
 
 bool DSCopyKeeper::Discard(const std::string& copyFolder)
@@ -526,6 +529,7 @@ bool DSCopyKeeper::Discard(const std::string& copyFolder)
     if (marked_ && DSChangeLog::FolderKey(copyFolder) == copyFolder_) {
         Release();
         marked_ = false;
+        copyCrcs_.reset();
         log_.Forget();
     }
     // A working name of the program's own, which no person gives a folder: the document's open

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "store/DSChangeLog.h"
@@ -28,6 +29,10 @@
 //    moves with every write and cannot be set back), or, where those changed without a write
 //    (the folder copied or restored whole, a share remounted, permissions changed), the
 //    file's bytes must have the CRC-32 sealed; and no journal is waiting in either folder.
+//    The CRC-32s sealed are those of the last save's bytes: read from the store once, or, after
+//    an open that found the seal matching, the ones it sealed, as long as nothing was taken into
+//    the copy since. They vouch for no file by themselves: the next open compares them with the
+//    bytes it reads, so a file written behind the keeper's back can only fail to match.
 // Each step either happens whole or leaves the copy and the container as they were (a commit
 // waiting in a journal is finished by the next open of that folder, or by FinishJournal).
 // Every change goes through DSFile, the store's seam for killed processes and failing disks.
@@ -123,6 +128,10 @@ private:
     Ids ids_{};                          // the container's files as marked
     Ids copyIds_{};                      // the copy's files
     std::array<uint64_t, 3> copyLengths_{};
+    // The CRC-32 of each of the copy's files where known without reading them: those a seal
+    // found the two folders holding, or the last seal's, while nothing was taken into the copy
+    // since.
+    std::optional<std::array<uint32_t, 3>> copyCrcs_;
     // The copy's files, held from the first update on.
     std::array<DSFile, 3> copyFiles_;
     DSJournal copyJournal_;

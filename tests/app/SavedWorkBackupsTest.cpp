@@ -13,6 +13,7 @@
 
 #include "PrivateMount.h"
 #include "SavedWork.h"
+#include "store/DSFileDigest.h"
 #include "support/LocalTime.h"
 #include "support/ScriptedPrompt.h"
 #include "support/SkipOrFail.h"
@@ -96,6 +97,47 @@ TEST_F(SavedWorkTest, TwoBackupsInOneSecondAreBothRestorableAndOneOfAModifiedDoc
         doc->RestoreDataStoreFromBackup();
         EXPECT_EQ(Describe(Listed(*doc), kLast), holds);
     }
+    doc->OnCloseDocument();
+}
+
+// A restore's guard steps (the swap, then the removal of the folder set aside) compare the save
+// they replace with what keeps it: each file of that save, and of every store it is compared
+// with, is read once for all of them, and the restore goes through whole.
+TEST_F(SavedWorkTest, ARestoresGuardReadsEachFileOnce)
+{
+    MakeLastSave(std::string("studio"));
+    auto doc = NewDocument();
+    const fs::path backups = BackupsOf(*this, "studio");
+    doc->FileOpen(DocPath("studio"));
+    MenuBackup(*this, *doc, "studio");
+    Become(*doc, kNew);
+    doc->OnSaveDocument(DocPath("studio"));
+    // The files of the save replaced, kept under other names so that they can be asked after
+    // once the folder set aside is gone.
+    const fs::path replaced = Folder("studio") / "velkdatastore_copy";
+    const fs::path links = Folder("replaced-files");
+    fs::create_directories(links);
+    std::vector<fs::path> files;
+    for (const char* extension : {".dir", ".ndx", ".dat"}) {
+        files.push_back(links / (std::string("velkdatastore") + extension));
+        fs::create_hard_link(replaced / files.back().filename(), files.back());
+    }
+    const std::vector<fs::path> menuBackups = BackupFoldersIn(backups);
+    ASSERT_EQ(menuBackups.size(), 1u);
+    DSFileDigests::ResetReadCounts();
+    test::Prompts().Reset();
+    test::Prompts().AnswerFileName(DocIn(menuBackups.front()));
+    test::Prompts().AnswerMessage(IDYES);
+    test::Prompts().AnswerMessage(IDOK);
+    doc->RestoreDataStoreFromBackup();
+    EXPECT_EQ(Describe(Listed(*doc), kLast), "the last save");
+    // What was compared: the save replaced and the recovery backup that keeps it at least.
+    const fs::path recovery = NewestRecovery(backups);
+    ASSERT_FALSE(recovery.empty());
+    for (const char* extension : {".dir", ".ndx", ".dat"})
+        files.push_back(recovery / "velkdatastore" / (std::string("velkdatastore") + extension));
+    for (const fs::path& file : files)
+        EXPECT_EQ(DSFileDigests::ReadsOf(file), 1) << file;
     doc->OnCloseDocument();
 }
 

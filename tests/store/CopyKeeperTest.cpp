@@ -14,6 +14,7 @@
 #include "store/DSChangeLog.h"
 #include "store/DSCopyKeeper.h"
 #include "store/DSFile.h"
+#include "store/DSFileDigest.h"
 #include "store/StoreFixture.h"
 
 namespace velk {
@@ -114,6 +115,18 @@ public:
         ASSERT_TRUE(keeper.MarkEqual(StoreDir(), CopyDir(), kName));
         OpenStore();
         Follow();
+    }
+
+    // The store's folder and the copy's each copied whole in their place: every file has
+    // another identity, its bytes the same.
+    void CopyBothWhole() const
+    {
+        for (const fs::path& folder : {StoreFolder(), CopyFolder()}) {
+            const fs::path copied = folder.string() + ".copied";
+            fs::copy(folder, copied, fs::copy_options::recursive);
+            fs::remove_all(folder);
+            fs::rename(copied, folder);
+        }
     }
 
     static std::array<std::string, 3> Files(const fs::path& folder)
@@ -290,16 +303,7 @@ TEST_F(CopyKeeperTest, ASealHoldsOnlyWhileNothingWasWritten)
              test::PatchFile(file, 8, test::ReadFileBytes(file).substr(8, 1024));
          },
          Found::Matches},
-        {"both folders copied whole",
-         [](CopyKeeperTest& t) {
-             for (const fs::path& folder : {t.StoreFolder(), t.CopyFolder()}) {
-                 const fs::path copied = folder.string() + ".copied";
-                 fs::copy(folder, copied, fs::copy_options::recursive);
-                 fs::remove_all(folder);
-                 fs::rename(copied, folder);
-             }
-         },
-         Found::Matches},
+        {"both folders copied whole", [](CopyKeeperTest& t) { t.CopyBothWhole(); }, Found::Matches},
         {"a store byte changed, its length kept",
          [](CopyKeeperTest& t) { test::PatchFile(t.StoreFolder() / "velkdatastore.dat", 8 + 100, "\x01\x02"); },
          Found::StoreChanged},
@@ -340,6 +344,62 @@ TEST_F(CopyKeeperTest, ASealHoldsOnlyWhileNothingWasWritten)
         EXPECT_EQ(next.IsEqual(StoreDir(), CopyDir(), kName), c.found == Found::Matches);
         // Found, it is gone: it could not vouch for the changes that follow the open.
         EXPECT_FALSE(fs::exists(seal(*this)));
+        OpenStore();
+        Follow();
+    }
+}
+
+// A close's seal reads the store's files once where the CRCs of the copy's bytes are not known,
+// and none of them after an open that found the two as sealed where nothing was taken into the
+// copy since. What it seals is what both folders hold: copied whole they open as sealed, and a
+// copy that differs by a byte is still caught.
+TEST_F(CopyKeeperTest, ASealReadsEachFileOnceAtMostAndStillCatchesACopyThatDiffers)
+{
+    using Found = DSCopyKeeper::SealFound;
+    const struct {
+        const char* what;
+        // Between the open that found the seal and the close.
+        std::function<void(CopyKeeperTest&, std::mt19937&)> since;
+        int storeReads;
+    } cases[] = {
+        {"nothing changed", [](CopyKeeperTest&, std::mt19937&) {}, 0},
+        {"changes the close reverts", [](CopyKeeperTest& t, std::mt19937& random) { t.Change(random, 4); }, 0},
+        {"a save taken into the copy",
+         [](CopyKeeperTest& t, std::mt19937& random) {
+             t.Change(random, 4);
+             ASSERT_TRUE(t.keeper.UpdateCopy(t.StoreDir(), t.CopyDir(), kName));
+         },
+         1},
+        {"the copy made whole", [](CopyKeeperTest& t, std::mt19937&) { t.CopyWhole(); }, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::mt19937 random(13);
+        StartAfresh(random, 4);
+        ASSERT_TRUE(keeper.UpdateCopy(StoreDir(), CopyDir(), kName));
+        CloseStore();
+        ASSERT_TRUE(keeper.Seal(StoreDir(), CopyDir(), kName));
+        // The next run: its open finds the seal, its close reverts and seals.
+        ASSERT_EQ(keeper.TakeSeal(StoreDir(), CopyDir(), kName), Found::Matches);
+        OpenStore();
+        Follow();
+        c.since(*this, random);
+        CloseStore();
+        ASSERT_TRUE(keeper.RevertContainer(StoreDir(), CopyDir(), kName));
+        DSFileDigests::ResetReadCounts();
+        ASSERT_TRUE(keeper.Seal(StoreDir(), CopyDir(), kName));
+        for (const char* extension : kExtensions) {
+            const std::string file = std::string(kName) + extension;
+            EXPECT_EQ(DSFileDigests::ReadsOf(StoreFolder() / file), c.storeReads) << file;
+            EXPECT_EQ(DSFileDigests::ReadsOf(CopyFolder() / file), 0) << file;
+        }
+        CopyBothWhole();
+        EXPECT_EQ(DSCopyKeeper().TakeSeal(StoreDir(), CopyDir(), kName, true), Found::Matches);
+        const fs::path data = CopyFolder() / "velkdatastore.dat";
+        const std::string bytes = test::ReadFileBytes(data);
+        test::PatchFile(data, bytes.size() / 2, std::string(1, char(bytes[bytes.size() / 2] ^ 0x20)));
+        CopyBothWhole();
+        EXPECT_EQ(DSCopyKeeper().TakeSeal(StoreDir(), CopyDir(), kName), Found::Stale);
         OpenStore();
         Follow();
     }

@@ -159,6 +159,9 @@ void BackupRestore::RestoreDataStoreFromBackup()
         if (restored && !HoldsWholeSave(staging, fileName, lacks))
             restored = false;
         // The save replaced must be whole in its backup (or in what comes in) before it moves.
+        // The guard's steps of the swap compare the same folders, each file read once for all
+        // of them; nothing opens those files to write until the swap is over.
+        const SaveGuard::OneOperation oneSwap(safetyCopy_.Guard());
         guarded = restored && !MayDestroySaveIn(localRoot, "Restoring the backup", {}, staging / kStoreName);
         if (restored && !guarded)
             restored = SwapInRestoredFolder(localRoot, staging, backup, error);
@@ -344,6 +347,7 @@ void BackupRestore::FinishCutRestore(const std::string& root)
     const fs::path local = LocalPath(root);
     const fs::path aside = local / kRestoreAsideName;
     const fs::path in = local / kRestoreInName;
+    const SaveGuard::OneOperation oneFinish(safetyCopy_.Guard());
     std::error_code error;
     if (IsFolder(aside) && IsFolder(in)) {
         // Everything replaced had gone aside: the backup takes the rest of its names.

@@ -35,12 +35,16 @@ std::vector<fs::path> StoreFilesIn(const fs::path& folder)
     return files;
 }
 
-// Whether keeper holds every one of the doomed store's files, byte for byte, and no store file
-// the doomed one lacks (a journal waiting beside the same three files). The doomed bytes are
-// read once, at the first keeper whose files match in name and size, however many are tried.
+// Whether keeper holds every one of the doomed store's files, the same length and CRC-64 of
+// their bytes, and no store file the doomed one lacks (a journal waiting beside the same three
+// files). Each doomed file is read once, at the first keeper whose files match in name and size,
+// however many are tried.
 class DoomedStore {
 public:
-    DoomedStore(fs::path folder, std::vector<fs::path> files) : folder_(std::move(folder)), files_(std::move(files)) {}
+    DoomedStore(fs::path folder, std::vector<fs::path> files, DSFileDigests& digests)
+        : folder_(std::move(folder)), files_(std::move(files)), digests_(digests)
+    {
+    }
 
     bool IsHeldIn(const fs::path& keeper)
     {
@@ -57,12 +61,12 @@ private:
             if (error || fs::file_size(keeper / file, error) != size || error)
                 return false;
         }
-        if (bytes_.empty()) {
+        if (doomed_.empty()) {
             for (const fs::path& file : files_)
-                bytes_.push_back(ReadBinaryFile(folder_ / file));
+                doomed_.push_back(digests_.Of(folder_ / file));
         }
         for (size_t i = 0; i < files_.size(); ++i) {
-            if (!bytes_[i] || ReadBinaryFile(keeper / files_[i]) != bytes_[i])
+            if (!doomed_[i] || digests_.Of(keeper / files_[i]) != doomed_[i])
                 return false;
         }
         return true;
@@ -70,7 +74,8 @@ private:
 
     fs::path folder_;
     std::vector<fs::path> files_;
-    std::vector<std::optional<std::string>> bytes_;
+    DSFileDigests& digests_;
+    std::vector<std::optional<DSFileDigests::Digest>> doomed_;
 };
 
 bool SameFile(const fs::path& a, const fs::path& b)
@@ -109,11 +114,22 @@ std::vector<fs::path> SaveGuard::NamedBackups() const
     return named;
 }
 
+SaveGuard::OneOperation::OneOperation(const SaveGuard& guard) : guard_(guard), outermost_(!guard.kept_)
+{
+    if (outermost_)
+        guard_.kept_ = &digests_;
+}
+
+SaveGuard::OneOperation::~OneOperation()
+{
+    if (outermost_)
+        guard_.kept_ = nullptr;
+}
+
 bool SaveGuard::StoreKeptElsewhere(const Step& step, const std::vector<fs::path>& backups, fs::path& keptIn) const
 {
     const std::vector<fs::path> files = StoreFilesIn(step.doomed);
-    std::string problem;
-    if (files.empty() || !store_.CheckStoreFolder(step.doomed, problem))
+    if (files.empty())
         return true;
     std::vector<fs::path> keepers = {step.replacement};
     if (!step.root.empty()) {
@@ -122,15 +138,19 @@ bool SaveGuard::StoreKeptElsewhere(const Step& step, const std::vector<fs::path>
     }
     for (const fs::path& backup : backups)
         keepers.push_back(backup / kStoreName);
-    DoomedStore doomed(step.doomed, files);
+    DSFileDigests ownDigests;
+    DoomedStore doomed(step.doomed, files, kept_ ? *kept_ : ownDigests);
     const auto keeps = [&](const fs::path& keeper) {
         return !keeper.empty() && !SameFile(keeper, step.doomed) && doomed.IsHeldIn(keeper);
     };
     const auto found = std::find_if(keepers.begin(), keepers.end(), keeps);
-    if (found == keepers.end())
-        return false;
-    keptIn = *found;
-    return true;
+    if (found != keepers.end()) {
+        keptIn = *found;
+        return true;
+    }
+    // Kept nowhere: a save only where its files pass their checks, which read them again.
+    std::string problem;
+    return !store_.CheckStoreFolder(step.doomed, problem);
 }
 
 bool SaveGuard::DocumentKeptElsewhere(const Step& step, const std::vector<fs::path>& backups) const
@@ -179,6 +199,10 @@ bool SaveGuard::MayGoOn(const Step& step) const
     const bool storeKept = StoreKeptElsewhere(step, backups, keptIn);
     if (storeKept && DocumentKeptElsewhere(step, backups))
         return true;
+    // Nothing stays held while the engineer reads why the step was not taken; a step after it
+    // reads its files again.
+    if (kept_)
+        kept_->Forget();
     const fs::path folder = BackupFolder();
     const std::string where = folder.empty() ? "the backup folder" : folder.string();
     if (!storeKept) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "store/DSFileDigest.h"
+
 namespace velk {
 
 class StoreAccess;
@@ -45,6 +47,25 @@ public:
     // Whether the document doomed keeps bound to its store, if any, is whole elsewhere too.
     bool KeepsDocumentElsewhere(const Step& step) const { return DocumentKeptElsewhere(step, NamedBackups()); }
 
+    // While one lives, the guard's steps keep the digests of the files they compared for the
+    // next steps of the same operation, where nothing can write those files meanwhile
+    // (DSFileDigests): a restore's steps read each file once. Without one, each step reads its
+    // own. One made while another lives adds nothing. Only around steps that open none of the
+    // files compared to write (the store stays closed): such an open would wait for the files to
+    // be let go.
+    class OneOperation {
+    public:
+        explicit OneOperation(const SaveGuard& guard);
+        ~OneOperation();
+        OneOperation(const OneOperation&) = delete;
+        OneOperation& operator=(const OneOperation&) = delete;
+
+    private:
+        const SaveGuard& guard_;
+        bool outermost_;
+        DSFileDigests digests_;
+    };
+
 private:
     // The backup folder's named backups, each a folder that may keep a save.
     std::vector<std::filesystem::path> NamedBackups() const;
@@ -58,6 +79,7 @@ private:
 
     StoreAccess& store_;
     std::function<std::string()> backupFolder_;
+    mutable DSFileDigests* kept_ = nullptr;
 };
 
 }  // namespace velk

@@ -363,24 +363,12 @@ void CQX7Editor::DropDeviceReferences(int table, int deviceIndex)
 
 namespace {
 
-std::string FoldedName(const std::string& name)
-{
-    std::string folded;
-    for (const char c : name)
-        if (c != ' ')
-            folded += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return folded;
-}
-
 std::map<int32_t, int32_t> ReplacedIndexes(const CSrcDestDeviceList& before, const CSrcDestDeviceList& after)
 {
     std::map<int32_t, int32_t> moved;
     for (int slot = 0; slot < before.GetSize(); ++slot) {
         const CSrcDestDeviceDef* device = before.GetDeviceAtSlot(slot);
-        if (!device || device->deviceIndex < 0)
-            continue;
-        const CSrcDestDeviceDef* now = after.GetDevice(device->deviceIndex);
-        if (!now || FoldedName(now->name8) != FoldedName(device->name8))
+        if (device && device->deviceIndex >= 0 && !after.GetDevice(device->deviceIndex))
             moved[device->deviceIndex] = DeviceIndexMap::kGone;
     }
     return moved;

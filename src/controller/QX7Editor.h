@@ -138,8 +138,8 @@ public:
     // themselves are the writer's.
     void ApplyIndexMap(const DeviceIndexMap& moved);
     // The map of a writer that replaced the catalogues without keeping its rows' records (an
-    // import): a device kept where the same name (blanks and case aside) stands at its index,
-    // gone where none or another does.
+    // import): the controller switches by index, so an index the writer gives a device keeps
+    // its rows, the device renamed or not; an index it gives none is gone.
     static DeviceIndexMap MapOfReplacedDevices(const CControllerCatalogue& before, const CControllerCatalogue& after);
     // What names a source or destination index that neither catalogue holds goes: salvo takes,
     // custom status rows, destination tie-pool and attribute rows. Every store of the
@@ -209,6 +209,10 @@ public:
     int SaveToDataStore(const std::string& deviceName, const std::string& writer, const DeviceIndexMap& moved);
     // This model made equal to the other as far as the text carries it (the other is rendered).
     void CopyConfigFrom(CQX7Editor& other);
+    // The catalogues (the devices with their names, levels and groups) made the other's; the
+    // rows that name a device by its index stay as they are. Two texts so rendered name the
+    // same devices: they differ only where their other rows do.
+    void TakeCataloguesOf(const CQX7Editor& other);
     // Offers to move the routers' old disconnect inputs into their levels.
     void MoveRouterDiscInputToLevels();
 

@@ -128,7 +128,7 @@ std::string RowTitle(const SectionKind* kind, const std::string& header, const s
         return TitleOf(kind, header, Field(line, 1));
     std::string title = TitleOf(kind, header, Field(line, 0));
     if (header == "[PHYS_SRC_TABLE]" || header == "[PHYS_DST_TABLE]")
-        if (const std::string name = Field(line, 1); !name.empty())
+        if (const std::string name = conftext::ShownName(Field(line, 1)); !name.empty())
             title += " (" + name + ")";
     return title;
 }

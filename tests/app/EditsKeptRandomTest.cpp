@@ -513,6 +513,10 @@ TEST_F(EditsKeptRandomTest, EverySequenceKeepsWhatEachPersonEdited)
             pageOpen = pageShown = false;
         }
         InstallPrompt(previous);
+        // Every prompt a sequence expected came; a sequence that went wrong may leave some.
+        if (same) {
+            EXPECT_EQ(Prompts().PendingAnswers(), 0u) << log;
+        }
         Prompts().Reset();
     }
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);

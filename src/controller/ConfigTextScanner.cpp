@@ -204,6 +204,15 @@ std::string_view TrimBoth(std::string_view text)
     return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
 }
 
+std::string ShownName(std::string_view name)
+{
+    std::string shown;
+    for (const char c : TrimBoth(name))
+        if (c != ' ' || shown.back() != ' ')
+            shown += c;
+    return shown;
+}
+
 namespace {
 
 bool IsLineEnd(char c)

@@ -61,6 +61,8 @@ bool ParseHex(std::string_view field, int& value);
 int HexOr(std::string_view field, int fallback);
 std::string_view TrimLeading(std::string_view text);
 std::string_view TrimBoth(std::string_view text);
+// A device name as the lists show it: blanks around it dropped, a run of inner blanks one.
+std::string ShownName(std::string_view name);
 // Quoted fields. A field whose first character after blanks is a double quote runs to its
 // closing quote and the blanks after it, so commas inside the quotes are text; the closing
 // quote is the first one after which only blanks stand before a comma or the line end.

@@ -1,9 +1,12 @@
 #include "controller/QX7Editor.h"
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <cctype>
+#include <limits>
 #include <map>
+#include <tuple>
 #include <utility>
 
 #include "model/EditMessage.h"
@@ -355,32 +358,100 @@ void CQX7Editor::DropDeviceReferences(int table, int deviceIndex)
 {
     if (deviceIndex < 0)
         return;
-    for (CustomStatus& row : CustomStatusTable(table))
-        if (row.rowIndex != -1 && row.deviceIndex == deviceIndex)
-            BlankCustomStatusRow(row);
-    Salvos.RemoveTakesOfDevice(table == kSourceTable, deviceIndex);
+    FollowDeviceColumns([table, deviceIndex](const DeviceColumn& column, int32_t index) {
+        return column.catalogue == table && index == deviceIndex ? DeviceIndexMap::kGone : index;
+    });
 }
 
 namespace {
 
-std::string FoldedName(const std::string& name)
+// Where a row's devices went: the column of the first device that went, with the index it
+// had; no column when every device of the row is still there.
+struct FollowedRow {
+    const DeviceColumn* gone = nullptr;
+    int32_t index = -1;
+};
+
+// A row of the table naming devices in its cells (by catalogue; nullptr where the table has
+// no such column), each cell followed in place.
+FollowedRow FollowRow(DeviceTable table, const std::array<int32_t*, 2>& cells, const CQX7Editor::DeviceFollow& follow)
 {
-    std::string folded;
-    for (const char c : name)
-        if (c != ' ')
-            folded += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return folded;
+    FollowedRow followed;
+    for (const DeviceColumn& column : kDeviceColumns) {
+        int32_t* cell = column.table == table ? cells[static_cast<size_t>(column.catalogue)] : nullptr;
+        if (cell == nullptr || *cell < 0)
+            continue;
+        const int32_t to = follow(column, *cell);
+        if (to == DeviceIndexMap::kGone && followed.gone == nullptr)
+            followed = {&column, *cell};
+        *cell = to;
+    }
+    return followed;
 }
+
+const char* DeviceNoun(const DeviceColumn& column)
+{
+    return column.catalogue == CQX7Editor::kSourceTable ? "source" : "destination";
+}
+
+}  // namespace
+
+void CQX7Editor::FollowDeviceColumns(const DeviceFollow& follow, std::vector<std::string>* dropped)
+{
+    const auto note = [dropped](const std::string& words) {
+        if (dropped)
+            dropped->push_back(words);
+    };
+    // A take whose device went is marked so, then the salvo's gaps closed once.
+    constexpr int32_t kDoomed = std::numeric_limits<int32_t>::min();
+    bool doomed = false;
+    for (int buffer = 0; buffer < CSalvoBuffer::kBuffers; ++buffer)
+        for (int position = 0; position < CSalvoBuffer::kTakes; ++position) {
+            const SalvoTake* take = std::as_const(Salvos).GetTake(buffer, position);
+            if (!take || !take->InUse())
+                continue;
+            SalvoTake followed = *take;
+            const FollowedRow row = FollowRow(DeviceTable::kSalvoTakes, {&followed.Source, &followed.Destination}, follow);
+            if (row.gone) {
+                note(velk::Format("salvo %d take %d (%s %d)", buffer, position, DeviceNoun(*row.gone), row.index));
+                followed.Destination = kDoomed;
+                doomed = true;
+            }
+            if (followed.Source != take->Source || followed.Destination != take->Destination)
+                Salvos.SetTake(buffer, position, followed);
+        }
+    if (doomed)
+        Salvos.RemoveTakesIf([](const SalvoTake& take) { return take.Destination == kDoomed; });
+    for (const int table : {kSourceTable, kDestTable})
+        for (CustomStatus& status : CustomStatusTable(table)) {
+            if (status.rowIndex == -1 || status.deviceIndex == -1)
+                continue;
+            std::array<int32_t*, 2> cells{};
+            cells[static_cast<size_t>(table)] = &status.deviceIndex;
+            const FollowedRow row = FollowRow(table == kSourceTable ? DeviceTable::kSourceStatus : DeviceTable::kDestinationStatus, cells, follow);
+            if (row.gone) {
+                note(velk::Format("custom status of %s %d", DeviceNoun(*row.gone), row.index));
+                BlankCustomStatusRow(status);
+            }
+        }
+    for (const auto& [table, rows, words] : {std::tuple{DeviceTable::kDestTiePools, &destTiePools_, "tie pools of %s %d"},
+                                             std::tuple{DeviceTable::kDestAttributes, &destAttributes_, "attributes of %s %d"}})
+        std::erase_if(*rows, [&, table = table, words = words](DestTiePool& pool) {
+            const FollowedRow row = FollowRow(table, {nullptr, &pool.destIndex}, follow);
+            if (row.gone)
+                note(velk::Format(words, DeviceNoun(*row.gone), row.index));
+            return row.gone != nullptr;
+        });
+}
+
+namespace {
 
 std::map<int32_t, int32_t> ReplacedIndexes(const CSrcDestDeviceList& before, const CSrcDestDeviceList& after)
 {
     std::map<int32_t, int32_t> moved;
     for (int slot = 0; slot < before.GetSize(); ++slot) {
         const CSrcDestDeviceDef* device = before.GetDeviceAtSlot(slot);
-        if (!device || device->deviceIndex < 0)
-            continue;
-        const CSrcDestDeviceDef* now = after.GetDevice(device->deviceIndex);
-        if (!now || FoldedName(now->name8) != FoldedName(device->name8))
+        if (device && device->deviceIndex >= 0 && !after.GetDevice(device->deviceIndex))
             moved[device->deviceIndex] = DeviceIndexMap::kGone;
     }
     return moved;
@@ -397,75 +468,21 @@ void CQX7Editor::ApplyIndexMap(const DeviceIndexMap& moved)
 {
     if (moved.Empty())
         return;
-    Salvos.RemoveTakesIf([&moved](const SalvoTake& take) {
-        return (take.Source >= 0 && moved.Source(take.Source) == DeviceIndexMap::kGone)
-               || moved.Destination(take.Destination) == DeviceIndexMap::kGone;
+    FollowDeviceColumns([&moved](const DeviceColumn& column, int32_t index) {
+        return DeviceIndexMap::Follow(column.catalogue == kSourceTable ? moved.sources : moved.destinations, index);
     });
-    for (int buffer = 0; buffer < CSalvoBuffer::kBuffers; ++buffer)
-        for (int position = 0; position < CSalvoBuffer::kTakes; ++position) {
-            const SalvoTake* take = std::as_const(Salvos).GetTake(buffer, position);
-            if (!take || !take->InUse())
-                continue;
-            SalvoTake followed = *take;
-            if (followed.Source >= 0)
-                followed.Source = moved.Source(followed.Source);
-            followed.Destination = moved.Destination(followed.Destination);
-            if (followed.Source != take->Source || followed.Destination != take->Destination)
-                Salvos.SetTake(buffer, position, followed);
-        }
-    for (const int table : {kSourceTable, kDestTable}) {
-        const std::map<int32_t, int32_t>& map = table == kSourceTable ? moved.sources : moved.destinations;
-        for (CustomStatus& row : CustomStatusTable(table)) {
-            if (row.rowIndex == -1 || row.deviceIndex == -1)
-                continue;
-            row.deviceIndex = DeviceIndexMap::Follow(map, row.deviceIndex);
-            if (row.deviceIndex == DeviceIndexMap::kGone)
-                BlankCustomStatusRow(row);
-        }
-    }
-    for (std::vector<DestTiePool>* rows : {&destTiePools_, &destAttributes_}) {
-        for (DestTiePool& row : *rows)
-            row.destIndex = moved.Destination(row.destIndex);
-        std::erase_if(*rows, [](const DestTiePool& row) { return row.destIndex == DeviceIndexMap::kGone; });
-    }
 }
 
 std::vector<std::string> CQX7Editor::DropRowsOfMissingDevices()
 {
-    const std::vector<int32_t> sources = UsedIndexes(Sources);
-    const std::vector<int32_t> destinations = UsedIndexes(Destinations);
-    const auto missing = [](const std::vector<int32_t>& used, int32_t index) {
-        return index >= 0 && !std::binary_search(used.begin(), used.end(), index);
-    };
+    const std::array<std::vector<int32_t>, 2> used = {UsedIndexes(Sources), UsedIndexes(Destinations)};
     std::vector<std::string> dropped;
-    for (int buffer = 0; buffer < CSalvoBuffer::kBuffers; ++buffer)
-        for (int position = 0; position < CSalvoBuffer::kTakes; ++position) {
-            const SalvoTake* take = std::as_const(Salvos).GetTake(buffer, position);
-            if (!take || !take->InUse())
-                continue;
-            if (missing(sources, take->Source))
-                dropped.push_back(velk::Format("salvo %d take %d (source %d)", buffer, position, take->Source));
-            else if (missing(destinations, take->Destination))
-                dropped.push_back(velk::Format("salvo %d take %d (destination %d)", buffer, position, take->Destination));
-        }
-    Salvos.RemoveTakesIf([&](const SalvoTake& take) {
-        return missing(sources, take.Source) || missing(destinations, take.Destination);
-    });
-    for (const int table : {kSourceTable, kDestTable})
-        for (CustomStatus& row : CustomStatusTable(table))
-            if (row.rowIndex != -1 && missing(table == kSourceTable ? sources : destinations, row.deviceIndex)) {
-                dropped.push_back(velk::Format(table == kSourceTable ? "custom status of source %d" : "custom status of destination %d",
-                                               row.deviceIndex));
-                BlankCustomStatusRow(row);
-            }
-    for (std::vector<DestTiePool>* rows : {&destTiePools_, &destAttributes_})
-        std::erase_if(*rows, [&](const DestTiePool& row) {
-            if (!missing(destinations, row.destIndex))
-                return false;
-            dropped.push_back(velk::Format(rows == &destTiePools_ ? "tie pools of destination %d" : "attributes of destination %d",
-                                           row.destIndex));
-            return true;
-        });
+    FollowDeviceColumns(
+        [&used](const DeviceColumn& column, int32_t index) {
+            const std::vector<int32_t>& held = used[static_cast<size_t>(column.catalogue)];
+            return std::binary_search(held.begin(), held.end(), index) ? index : DeviceIndexMap::kGone;
+        },
+        &dropped);
     return dropped;
 }
 

@@ -10,6 +10,7 @@
 
 #include "controller/ControllerCatalogue.h"
 #include "controller/ControllerRecords.h"
+#include "controller/DeviceColumns.h"
 #include "controller/SalvoBuffer.h"
 #include "controller/SerialPorts.h"
 #include "controller/TieLineDef.h"
@@ -129,17 +130,25 @@ public:
     // Blanks the rows of devices that left their catalogue (rendering runs it).
     void PurgeCustomStatus();
     // Forgets what names a device that leaves its catalogue (table 0 a source, 1 a destination):
-    // its custom status row is blanked and the salvo takes that switch it are freed, so a
-    // device that takes the free index later starts with none of it.
+    // every row of the declared tables that names it (kDeviceColumns) goes, so a device that
+    // takes the free index later starts with none of it.
     void DropDeviceReferences(int table, int deviceIndex);
+    // Where a device named by a column of a declared table went: its index, another one, or
+    // DeviceIndexMap::kGone.
+    using DeviceFollow = std::function<int32_t(const DeviceColumn& column, int32_t index)>;
+    // Every row of the declared tables (kDeviceColumns) follows the devices it names: a row
+    // naming a device that went goes (in a person's words in dropped, when given: "salvo 5
+    // take 0 (source 40)"), the others take their devices' new indexes. An index below 0
+    // names no device.
+    void FollowDeviceColumns(const DeviceFollow& follow, std::vector<std::string>* dropped = nullptr);
     // The rows that name a source or destination (salvo takes, custom status, destination tie
     // pools and attributes) follow their device through a change of the catalogues: each takes
     // the device's new index, or goes when the map says the device went. The catalogues
     // themselves are the writer's.
     void ApplyIndexMap(const DeviceIndexMap& moved);
     // The map of a writer that replaced the catalogues without keeping its rows' records (an
-    // import): a device kept where the same name (blanks and case aside) stands at its index,
-    // gone where none or another does.
+    // import): the controller switches by index, so an index the writer gives a device keeps
+    // its rows, the device renamed or not; an index it gives none is gone.
     static DeviceIndexMap MapOfReplacedDevices(const CControllerCatalogue& before, const CControllerCatalogue& after);
     // What names a source or destination index that neither catalogue holds goes: salvo takes,
     // custom status rows, destination tie-pool and attribute rows. Every store of the
@@ -209,6 +218,10 @@ public:
     int SaveToDataStore(const std::string& deviceName, const std::string& writer, const DeviceIndexMap& moved);
     // This model made equal to the other as far as the text carries it (the other is rendered).
     void CopyConfigFrom(CQX7Editor& other);
+    // The catalogues (the devices with their names, levels and groups) made the other's; the
+    // rows that name a device by its index stay as they are. Two texts so rendered name the
+    // same devices: they differ only where their other rows do.
+    void TakeCataloguesOf(const CQX7Editor& other);
     // Offers to move the routers' old disconnect inputs into their levels.
     void MoveRouterDiscInputToLevels();
 

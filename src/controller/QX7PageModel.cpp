@@ -192,14 +192,17 @@ std::string CQX7PageModel::OutsideChange(const std::string& theirs, const CEditS
 {
     std::string change = Store() ? Store()->ChangeNotes().Since(name, base.noteMark) : std::string();
     if (change.empty())
-        change = "another editor " + CQX7TextMerge::DescribeChanges(base.stored, theirs);
+        change = "another editor "
+                 + CQX7TextMerge::DescribeChanges(base.stored, theirs, Store() ? Store()->ChangeNotes().MovedSince(name, base.noteMark)
+                                                                          : DeviceIndexMap{});
     return change;
 }
 
-std::string CQX7PageModel::WithLevelTable(const std::string& text, unsigned before, unsigned after) const
+std::string CQX7PageModel::InFrameOf(CQX7Editor& model, const DeviceIndexMap& moved, const CQX7Editor& stored,
+                                     unsigned before, unsigned after)
 {
-    CQX7Editor model(model_.GetContext());
-    model.ParseConfigText(text, deviceName_);
+    model.ApplyIndexMap(moved);
+    model.TakeCataloguesOf(stored);
     FollowLevelTable(model, before, after);
     return model.RenderConfigText();
 }
@@ -218,14 +221,21 @@ void CQX7PageModel::MergeStoredChanges(CQX7Editor& edited, const std::string& na
     const std::string theirs = StoredAsPageStoresIt(name);
     if (theirs.empty() || theirs == base->stored)
         return;
-    // The page's rows follow the devices the other writers moved or took away, before they are
-    // compared: a take made for a deleted device goes with it, never to the one at its index.
-    if (CTsxDataStore* store = Store())
-        edited.ApplyIndexMap(store->ChangeNotes().MovedSince(name, base->noteMark));
-    const std::string mine = edited.RenderConfigText();
-    const bool levelsChanged = before != after;
-    const CQX7TextMerge merge(levelsChanged ? WithLevelTable(base->stored, before, after) : base->stored, mine,
-                              levelsChanged ? WithLevelTable(theirs, before, after) : theirs);
+    // The three sides in one frame before they are compared: the base and the page's rows follow
+    // the devices the other writers moved or took away, and all three name the devices as the
+    // stored catalogues do (the page edits no device). A row then differs only where a person
+    // changed it: a take that followed its device, a status row at a device's new index, a pool
+    // the list gave a device added at a freed index are no edit of the page's.
+    const DeviceIndexMap moved = Store() ? Store()->ChangeNotes().MovedSince(name, base->noteMark) : DeviceIndexMap{};
+    CQX7Editor stored(model_.GetContext());
+    stored.ParseConfigText(theirs, name);
+    CQX7Editor baseModel(model_.GetContext());
+    baseModel.ParseConfigText(base->stored, name);
+    const std::string baseText = InFrameOf(baseModel, moved, stored, before, after);
+    const std::string mine = InFrameOf(edited, moved, stored, after, after);
+    FollowLevelTable(stored, before, after);
+    const std::string theirsText = stored.RenderConfigText();
+    const CQX7TextMerge merge(baseText, mine, theirsText);
     bool mineWins = false;
     if (!merge.Conflicts().empty()) {
         std::string parts;

@@ -158,8 +158,10 @@ private:
     // The levels defined before (a mask) become those after: the custom status rows' level
     // flags and the pools' level masks follow.
     static void FollowLevelTable(CQX7Editor& model, unsigned before, unsigned after);
-    // A text with its rows made to follow the level change.
-    std::string WithLevelTable(const std::string& text, unsigned before, unsigned after) const;
+    // The model's rows moved by the map, its catalogues the stored ones, its rows made to follow
+    // the level change; rendered.
+    static std::string InFrameOf(CQX7Editor& model, const DeviceIndexMap& moved, const CQX7Editor& stored,
+                                 unsigned before, unsigned after);
 
     CQX7Editor model_;
     std::string deviceName_;

@@ -172,6 +172,13 @@ void CQX7Editor::CopyConfigFrom(CQX7Editor& other)
     buffer.Close(true);
 }
 
+void CQX7Editor::TakeCataloguesOf(const CQX7Editor& other)
+{
+    Sources = other.Sources;
+    Destinations = other.Destinations;
+    groups_ = other.groups_;
+}
+
 void CQX7Editor::MoveRouterDiscInputToLevels()
 {
     if (legacyDiscInputFlag_ != 1)

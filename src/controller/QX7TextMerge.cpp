@@ -1,6 +1,7 @@
 #include "controller/QX7TextMerge.h"
 
 #include "controller/ConfigTextScanner.h"
+#include "controller/DeviceColumns.h"
 
 #include <algorithm>
 #include <map>
@@ -128,7 +129,7 @@ std::string RowTitle(const SectionKind* kind, const std::string& header, const s
         return TitleOf(kind, header, Field(line, 1));
     std::string title = TitleOf(kind, header, Field(line, 0));
     if (header == "[PHYS_SRC_TABLE]" || header == "[PHYS_DST_TABLE]")
-        if (const std::string name = Field(line, 1); !name.empty())
+        if (const std::string name = conftext::ShownName(Field(line, 1)); !name.empty())
             title += " (" + name + ")";
     return title;
 }
@@ -192,14 +193,17 @@ std::vector<Row> KeyRows(const std::string& header, const std::vector<std::strin
     return rows;
 }
 
-// The sections whose rows are keyed by a source's index (1) or a destination's (2); else 0.
+// The sections whose rows are keyed by a source's index (1) or a destination's (2); else 0:
+// the catalogues' own, and the declared tables' that key their rows by a device column.
 int DeviceKeyed(const std::string& header)
 {
     if (header == "[PHYS_SRC_TABLE]" || header == "[SRC_NAME_EXTENSION]")
         return 1;
-    if (header == "[PHYS_DST_TABLE]" || header == "[DST_NAME_EXTENSION]" || header == "[PHYS_DST_ATTR_TABLE]"
-        || header == "[DST_TIE_POOL_TABLE]")
+    if (header == "[PHYS_DST_TABLE]" || header == "[DST_NAME_EXTENSION]")
         return 2;
+    for (const DeviceColumn& column : kDeviceColumns)
+        if (column.keysSection && header == column.section)
+            return column.catalogue + 1;
     return 0;
 }
 

@@ -92,13 +92,7 @@ std::string CDeviceListModel::ShownCell(int row, int column) const
     const std::string& cell = Cell(row, column);
     if (column != kName8Column && column != kName4Column)
         return cell;
-    std::string shown;
-    for (char c : cell)
-        if (c != ' ' || (!shown.empty() && shown.back() != ' '))
-            shown += c;
-    if (!shown.empty() && shown.back() == ' ')
-        shown.pop_back();
-    return shown;
+    return conftext::ShownName(cell);
 }
 
 void CDeviceListModel::SetCell(int row, int column, const std::string& text)

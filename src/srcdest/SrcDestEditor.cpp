@@ -184,10 +184,8 @@ void CSrcDestEditor::DeleteRowQueued(int row)
     const bool source = listType_ == CDeviceListModel::kSourceList;
     message.kind = source ? CEditMessageQueues::kSourceDeleted : CEditMessageQueues::kDestinationDeleted;
     const int stored = StoredIndexOfRow(row);
-    if (!source)
-        DropDestinationRows(stored);
-    // The salvo takes and the custom status name the stored index: a device that takes the
-    // freed index in this session must not switch or show as the deleted one.
+    // The rows that name the stored index (takes, custom status, tie pools, attributes) go: a
+    // device that takes the freed index in this session must not switch or show as the deleted one.
     model_->DropDeviceReferences(source ? CQX7Editor::kSourceTable : CQX7Editor::kDestTable, stored);
     message.name = list_.DeleteRow(row);
     if (context_.store)

@@ -219,8 +219,6 @@ private:
     // Where the list's OK takes each stored device, by its row's record: to the row's Index, or
     // to none when its row was deleted. Blank Index cells are filled first.
     std::map<int32_t, int32_t> IndexMapOfRows(const CSrcDestDeviceList& previous);
-    void DropDestinationRows(int destIndex);
-    void DropDestinationRowsIf(const std::function<bool(const DestTiePool&)>& vanished);
     void ShowStatus(const std::string& text) const;
     void ShowProgress(int position, int range) const;
     // Exactly the two rows selected.

@@ -239,21 +239,3 @@ std::map<int32_t, int32_t> CSrcDestEditor::IndexMapOfRows(const CSrcDestDeviceLi
     std::erase_if(moved, [](const auto& entry) { return entry.first == entry.second; });
     return moved;
 }
-
-void CSrcDestEditor::DropDestinationRows(int destIndex)
-{
-    // A new destination that reuses the freed index must not inherit the deleted one's rows.
-    if (destIndex >= 0)
-        DropDestinationRowsIf([destIndex](const DestTiePool& row) { return row.destIndex == destIndex; });
-}
-
-void CSrcDestEditor::DropDestinationRowsIf(const std::function<bool(const DestTiePool&)>& vanished)
-{
-    std::vector<DestTiePool>& pools = model_->GetDestTiePools();
-    pools.erase(std::remove_if(pools.begin(), pools.end(), vanished), pools.end());
-    std::vector<DestTiePool> attributes = model_->GetDestAttributeRows();
-    attributes.erase(std::remove_if(attributes.begin(), attributes.end(), vanished), attributes.end());
-    model_->ClearDestAttributes();
-    for (const DestTiePool& row : attributes)
-        model_->SetDestAttributes(row);
-}

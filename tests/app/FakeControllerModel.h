@@ -110,6 +110,8 @@ public:
     std::vector<CustomStatus> GetCustomStatus(int table) const override { return config_.status[table]; }
     void ClearDestTiePools() override { ++config_.tiePoolClears; }
     void ClearDestAttributes() override {}
+    // The fake keeps no rows that name a device.
+    std::vector<std::string> DropRowsOfMissingDevices() override { return {}; }
 
     FakeConfiguration& Config() { return config_; }
 

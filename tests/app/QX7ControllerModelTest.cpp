@@ -69,7 +69,7 @@ TEST(QX7ControllerModel, KdxDevicesReachTheStoredConfigurationAndTheExport)
 
 // Each import stores through the step every store of the configuration runs: a stored take
 // that names a source and a destination no catalogue holds (as a controller text stored before
-// that step left it) is gone once the import stored the configuration.
+// that step left it) is gone once the import stored the configuration, and the import names it.
 TEST(QX7ControllerModel, ImportsStoreNoRowOfAMissingDevice)
 {
     const struct {
@@ -81,12 +81,14 @@ TEST(QX7ControllerModel, ImportsStoreNoRowOfAMissingDevice)
              const fs::path list = home.Folder() / "cameras.ksm";
              ASSERT_TRUE(WriteBinaryFile(list, "CAM 1, 001, 002\r\n"));
              test::Prompts().AnswerFileName(list.string());
+             test::Prompts().AnswerMessage(IDOK);  // "These rows of ... were not imported: ..."
              io.OnLoadKdxDeviceList();
          }},
         {"Datatek",
          [](test::TestHome&, CDocumentIo& io) {
              test::Prompts().AnswerFileName(std::string(VELK_TEST_DATA_DIR) + "/io/router.cfg");
              test::Prompts().AnswerMessage(IDOK);  // "Datatek File Imported"
+             test::Prompts().AnswerMessage(IDOK);  // "These rows of ... were not imported: ..."
              EXPECT_EQ(io.ImportDatatekConfigFile(), 1);
          }},
     };
@@ -107,6 +109,9 @@ TEST(QX7ControllerModel, ImportsStoreNoRowOfAMissingDevice)
         ASSERT_EQ(stored.LoadByName("QX7"), 1);
         EXPECT_GT(stored.Sources.GetDeviceCount(), 0) << "imported";
         EXPECT_FALSE(stored.Salvos.GetTake(0, 0)->InUse());
+        const std::string told = test::Prompts().Texts().back();
+        EXPECT_TRUE(told.starts_with("These rows of ") && told.ends_with(" were not imported: salvo 0 take 0 (source 77)"))
+            << told;
     }
 }
 

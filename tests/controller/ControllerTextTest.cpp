@@ -874,10 +874,10 @@ TEST(ControllerIndexMap, RowsFollowTheirDeviceOrGoWithIt)
     ASSERT_EQ(Parse(before, MergeBaseText()), 1);
     CQX7Editor after;
     after.Sources.AddDevice(Device(1, "cam  1", "", -1, -1));  // the same device, blanks and case aside
-    after.Sources.AddDevice(Device(3, "VTR 1", "", -1, -1));   // another at CAM 2's index
+    after.Sources.AddDevice(Device(3, "VTR 1", "", -1, -1));   // renamed at CAM 2's index: the index keeps its rows
     after.Destinations = before.Destinations;
     const DeviceIndexMap imported = CQX7Editor::MapOfReplacedDevices(before, after);
-    EXPECT_EQ(imported.sources, (std::map<int32_t, int32_t>{{3, DeviceIndexMap::kGone}, {5, DeviceIndexMap::kGone}}));
+    EXPECT_EQ(imported.sources, (std::map<int32_t, int32_t>{{5, DeviceIndexMap::kGone}}));
     EXPECT_TRUE(imported.destinations.empty());
 }
 
@@ -909,6 +909,11 @@ TEST(ControllerTextMerge, DescribesAChangeInAPersonsWords)
     moved.sources[3] = DeviceIndexMap::kGone;
     EXPECT_EQ(CQX7TextMerge::DescribeChanges(was, Render(replaced), moved),
               "deleted source 3 (CAM 2), added source 3 (VTR 1), changed salvo 5 and deleted custom status of source 3");
+    // Names as the lists show them: inner blanks one.
+    CQX7Editor renamed;
+    ASSERT_EQ(Parse(renamed, was), 1);
+    renamed.Sources.GetDevice(3)->name8 = "CAM    2";
+    EXPECT_EQ(CQX7TextMerge::DescribeChanges(was, Render(renamed)), "changed source 3 (CAM 2)");
 }
 
 }  // namespace

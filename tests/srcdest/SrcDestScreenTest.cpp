@@ -366,6 +366,30 @@ TEST_F(SrcDestScreenTest, AClickOnAColumnTitleSortsTheRowsShown)
     EXPECT_EQ(shown(), (std::vector<std::string>{"A", "C", "B"}));
 }
 
+// A device deleted, or a group of devices, leaves the list on screen: the rows shown are the
+// editor's rows, no blank one left where a deleted one was.
+TEST_F(SrcDestScreenTest, ADeletedRowLeavesTheListShown)
+{
+    // The rows the view lays out, as its row header counts them.
+    const auto shown = [this] {
+        std::vector<std::string> names;
+        for (int row = 0; row < List().verticalHeader()->count(); ++row)
+            names.push_back(List().GetItemText(row, CDeviceListModel::kName8Column).toStdString());
+        return names;
+    };
+    editor->OpenList(7, CVelkEditor::kLoadStored);
+    Paint();
+    ASSERT_EQ(shown(), (std::vector<std::string>{"A", "B", "C"}));
+    editor->List().SelectOnly(RowOf("B"));
+    Prompts().AnswerMessage(velk::IDYES);  // "Are you sure you want to delete this device?"
+    editor->OnDeleteDevice(7);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"A", "C"}));
+    editor->List().SelectOnly(RowOf("C"));
+    Prompts().AnswerMessage(velk::IDYES);  // "Are you sure you want to delete this device group?"
+    editor->OnGroupDelete(7);
+    EXPECT_EQ(shown(), std::vector<std::string>{"A"});
+}
+
 // "Index %d is repeated" selects both rows in the editor's list, and the widget shows both:
 // a Delete then removes the two rows the person sees selected.
 TEST_F(SrcDestScreenTest, BothRowsOfARepeatedIndexAreShownSelected)

@@ -87,7 +87,7 @@ int ConfigFileImport::ImportQX7ConfigFile()
     if (stored == 0)
         ShowMessage(Format("The configuration of %s could not be stored: nothing was imported.", name.c_str()));
     else if (!dropped.empty())
-        ShowMessage(Format(kDroppedRows, path->c_str(), Joined(dropped).c_str()));
+        ShowMessage(DroppedRowsMessage(*path, dropped));
     return stored;
 }
 
@@ -103,12 +103,12 @@ std::string ConfigFileImport::ConsistentText(const std::string& image, const std
     return model.RenderConfigText();
 }
 
-std::string ConfigFileImport::Joined(const std::vector<std::string>& texts)
+std::string ConfigFileImport::DroppedRowsMessage(const std::string& path, const std::vector<std::string>& dropped)
 {
     std::string joined;
-    for (const std::string& text : texts)
+    for (const std::string& text : dropped)
         joined += (joined.empty() ? "" : ", ") + text;
-    return joined;
+    return Format(kDroppedRows, path.c_str(), joined.c_str());
 }
 
 // A device listed under the name, or a stored object of that name (any letter case).

@@ -46,6 +46,8 @@ public:
     // 40)").
     static constexpr const char* kDroppedRows =
         "These rows of %s name a source or destination that the file does not list and were not imported: %s";
+    // That message for the file and rows (every import of a controller's catalogues tells it).
+    static std::string DroppedRowsMessage(const std::string& path, const std::vector<std::string>& dropped);
 
 private:
     // Creates the controller device and stores its data in one durable step; the store's
@@ -56,7 +58,6 @@ private:
     // The image read into a controller model, the rows of missing devices dropped (dropped
     // says which), rendered.
     std::string ConsistentText(const std::string& image, const std::string& name, std::vector<std::string>& dropped);
-    static std::string Joined(const std::vector<std::string>& texts);
 
     CTsxDataStore& store_;
 };

@@ -81,6 +81,11 @@ public:
 
     virtual void ClearDestTiePools() = 0;
     virtual void ClearDestAttributes() = 0;
+    // The consistency step every store runs, run before it so the import can name what went:
+    // the rows (salvo takes, custom status, tie pools, attributes) that name a source or
+    // destination index neither catalogue holds are dropped, in a person's words ("salvo 5
+    // take 0 (source 40)").
+    virtual std::vector<std::string> DropRowsOfMissingDevices() = 0;
 };
 
 // Builds a fresh temporary controller model over the document's data store.

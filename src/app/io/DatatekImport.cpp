@@ -10,6 +10,7 @@
 #include "app/document/DocPaths.h"
 #include "app/document/DatedBackups.h"
 #include "app/io/CatalogueWalk.h"
+#include "app/io/ConfigFileImport.h"
 #include "app/io/ImportFileCheck.h"
 #include "app/io/ListTokens.h"
 #include "app/io/WaitCursor.h"
@@ -426,12 +427,17 @@ int DatatekImport::ImportDatatekConfigFile()
         ShowMessage(Format("Datatek file %s could not be opened: nothing was imported.", path->c_str()));
         return 0;
     }
+    // Takes and custom status stay with their index (the controller switches by index); those
+    // of an index the file no longer lists go, and are named.
+    const std::vector<std::string> dropped = model->DropRowsOfMissingDevices();
     if (!model->SaveToDataStore(controller)) {
         ShowMessage(Format("The configuration of %s could not be stored: nothing was imported.", controller.c_str()));
         return 0;
     }
     WriteDatatekLog(oldSources, oldDestinations, *model, *path);
     ShowMessage("Datatek File Imported");
+    if (!dropped.empty())
+        ShowMessage(ConfigFileImport::DroppedRowsMessage(*path, dropped));
     return 1;
 }
 

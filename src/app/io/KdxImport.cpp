@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "app/io/ConfigFileImport.h"
 #include "app/io/ImportFileCheck.h"
 #include "app/io/KdxToolbox.h"
 #include "app/io/WaitCursor.h"
@@ -70,11 +71,16 @@ int KdxImport::ImportFile(const std::string& path)
     }
     if (!read)
         return kNotRead;
+    // Takes and custom status stay with their index; those of an index the list no longer
+    // gives a device go, and are named.
+    const std::vector<std::string> dropped = model->DropRowsOfMissingDevices();
     if (!model->SaveToDataStore(controller))
         return kCancelled;
     if (toolbox.Unplaced() > 0)
         ShowMessage(Format("%d devices of the KDX file were not added: all 2000 device indexes are in use.",
                            toolbox.Unplaced()));
+    if (!dropped.empty())
+        ShowMessage(ConfigFileImport::DroppedRowsMessage(path, dropped));
     return kImported;
 }
 

@@ -37,6 +37,7 @@ public:
     std::vector<CustomStatus> GetCustomStatus(int table) const override;
     void ClearDestTiePools() override { editor_.ClearDestTiePools(); }
     void ClearDestAttributes() override { editor_.ClearDestAttributes(); }
+    std::vector<std::string> DropRowsOfMissingDevices() override { return editor_.DropRowsOfMissingDevices(); }
 
     CQX7Editor& Editor() { return editor_; }
 

@@ -1,0 +1,528 @@
+// Seeded sequences of what people do to the controller's configuration at once: the controller
+// page edited (Max Inputs, a level deleted, takes added, a source's taken away), left, stored by
+// OK or File Save, or cancelled; the Sources and Destinations lists (an Index retyped, a device
+// deleted, one added at a free or freed index with a tie pool, one replaced at its index, a
+// Custom Status edited) ended by OK or Cancel; a Datatek import that renames a device at its
+// index. Each question the page asks is answered Yes or No at random. After every step the
+// stored configuration is compared with a plain oracle that applies each person's edit to
+// devices by who they are, not where they stand: every row follows its device, none outlives
+// it, nothing edited is lost. None of these edits collides with another, so a question the page
+// asks is a needless one, and counts as a difference.
+#include "EditsKeptFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <sstream>
+
+#include "controller/ConfigTextScanner.h"
+#include "platform/Prompt.h"
+
+namespace velk::test {
+namespace {
+
+constexpr unsigned kRandomSeed = 20261217;
+constexpr int kRandomSequences = 40;
+constexpr int kRandomSteps = 12;
+constexpr const char* kPageQuestion = "QX7 was changed outside its page";
+constexpr const char* kSessionQuestion = "Edit session for QX7 still active. Save?";
+
+// The configuration as people made it. Devices are known by a number of their own; each stands
+// at an index.
+struct OracleDevice {
+    int index = -1;
+    std::string status = "none";  // the first custom status name
+    int pool = -1;                // the tie pool and attribute on level 1 (destinations)
+    int attribute = -1;
+};
+
+struct OracleTake {
+    int source;
+    int destination;  // device numbers
+};
+
+struct Oracle {
+    std::map<int, OracleDevice> sources;
+    std::map<int, OracleDevice> destinations;
+    std::vector<OracleTake> takes[2];  // salvos 0 and 1
+    int maxInputs = 32;
+    int levels = 2;
+
+    static int DeviceAt(const std::map<int, OracleDevice>& devices, int index)
+    {
+        for (const auto& [id, device] : devices)
+            if (device.index == index)
+                return id;
+        return -1;
+    }
+    // Takes of devices that went go with them.
+    void DropTakesOfMissingDevices()
+    {
+        for (std::vector<OracleTake>& salvo : takes)
+            std::erase_if(salvo, [this](const OracleTake& take) {
+                return !sources.contains(take.source) || !destinations.contains(take.destination);
+            });
+    }
+    std::vector<std::string> TakesAsIndexes(int salvo) const
+    {
+        std::vector<std::string> shown;
+        for (const OracleTake& take : takes[salvo])
+            shown.push_back(std::to_string(sources.at(take.source).index) + ">"
+                            + std::to_string(destinations.at(take.destination).index));
+        std::ranges::sort(shown);
+        return shown;
+    }
+};
+
+// What the page holds that it has not stored: in the devices' numbers.
+struct PageEdits {
+    int maxInputs = -1;
+    bool levelDeleted = false;
+    std::vector<int> sourcesDroppedFromSalvos;
+    std::vector<OracleTake> addedToSalvo1;
+    bool Any() const
+    {
+        return maxInputs != -1 || levelDeleted || !sourcesDroppedFromSalvos.empty() || !addedToSalvo1.empty();
+    }
+    void ApplyTo(Oracle& oracle) const
+    {
+        if (maxInputs != -1)
+            oracle.maxInputs = maxInputs;
+        if (levelDeleted)
+            oracle.levels = 1;
+        for (const int source : sourcesDroppedFromSalvos)
+            for (std::vector<OracleTake>& salvo : oracle.takes)
+                std::erase_if(salvo, [source](const OracleTake& take) { return take.source == source; });
+        for (const OracleTake& take : addedToSalvo1)
+            oracle.takes[1].push_back(take);
+        oracle.DropTakesOfMissingDevices();
+    }
+};
+
+// The page's questions answered at random; every other prompt goes to the scripted one.
+class RandomAnswers : public Prompt {
+public:
+    explicit RandomAnswers(std::mt19937& random) : random_(random) {}
+    int MessageBox(const std::string& text, unsigned style, const std::string& caption) override
+    {
+        if (text.starts_with(kPageQuestion)) {
+            questions.push_back(text);
+            return random_() % 2 ? IDYES : IDNO;
+        }
+        if (text.starts_with(kSessionQuestion)) {
+            ++sessionQuestions;
+            return IDYES;
+        }
+        return Prompts().MessageBox(text, style, caption);
+    }
+    int Choice(const std::string& caption, const std::string& text, const std::vector<std::string>& buttons) override
+    {
+        return Prompts().Choice(caption, text, buttons);
+    }
+    std::optional<std::string> FileName(const FileDialogRequest& request) override { return Prompts().FileName(request); }
+    std::optional<std::string> Folder(const std::string& caption, const std::string& start) override
+    {
+        return Prompts().Folder(caption, start);
+    }
+    int Dialog(ModalDialog& dialog) override { return Prompts().Dialog(dialog); }
+
+    std::vector<std::string> questions;
+    int sessionQuestions = 0;
+
+private:
+    std::mt19937& random_;
+};
+
+class EditsKeptRandomTest : public EditsKeptAppTest {
+public:
+    // The fixture's configuration (EditsKeptFixture.h), device by device.
+    void StartOracle()
+    {
+        oracle = {};
+        oracle.sources = {{0, {kKeptVtr, "ON AIR"}}, {1, {kKeptDesk, "ON AIR"}}};
+        oracle.destinations = {{0, {1, "LIVE", kKeptPool, kKeptAttribute}}};
+        oracle.takes[0] = {{0, 0}, {1, 0}};
+        nextId = 2;
+    }
+
+    // One step at random; what it did goes to the log.
+    void Step()
+    {
+        switch (random() % 10) {
+        case 0: case 1: case 2: EditPage(); break;
+        case 3: EndPage(); break;
+        case 4: case 5: case 6: ListSession(random() % 2 == 0); break;
+        case 7: ImportRenaming(); break;
+        case 8: SaveFile(); break;
+        default: LeavePage(); break;
+        }
+    }
+
+    void EditPage()
+    {
+        ShowPage();
+        switch (random() % 4) {
+        case 0: {
+            const int value = 10 + static_cast<int>(random() % 90);
+            if (value == edits.maxInputs || value == oracle.maxInputs)
+                return;
+            SetMaxInputs(std::to_string(value).c_str());
+            edits.maxInputs = value;
+            Log("page: Max Inputs " + std::to_string(value));
+            break;
+        }
+        case 1:
+            if (frame.levels != 2 || edits.levelDeleted)
+                return;
+            DeleteLevel(1);
+            edits.levelDeleted = true;
+            Log("page: level 2 deleted");
+            break;
+        case 2: {
+            const auto source = PickFramed(frame.sources);
+            if (!source)
+                return;
+            if (PageModel().Model().Salvos.RemoveTakesOfDevice(true, frame.sources.at(*source).index) == 0)
+                return;
+            edits.sourcesDroppedFromSalvos.push_back(*source);
+            std::erase_if(edits.addedToSalvo1, [source](const OracleTake& take) { return take.source == *source; });
+            Log("page: salvos without the takes of source " + std::to_string(frame.sources.at(*source).index));
+            break;
+        }
+        default: {
+            const auto source = PickFramed(frame.sources);
+            const auto destination = PickFramed(frame.destinations);
+            if (!source || !destination)
+                return;
+            CSalvoBuffer& salvos = PageModel().Model().Salvos;
+            int position = 0;
+            while (std::as_const(salvos).GetTake(1, position)->InUse())
+                ++position;
+            const int from = frame.sources.at(*source).index;
+            const int to = frame.destinations.at(*destination).index;
+            salvos.SetTake(1, position, {from, to, 1, "XPT"});
+            edits.addedToSalvo1.push_back({*source, *destination});
+            Log("page: salvo 1 take " + std::to_string(from) + ">" + std::to_string(to));
+            break;
+        }
+        }
+    }
+
+    void EndPage()
+    {
+        if (!pageOpen)
+            return;
+        ShowPage();
+        if (random() % 3 == 0) {
+            PressOnPage(kKeptPageCancel);
+            Log("page: Cancel");
+        } else {
+            PressOnPage(kKeptPageOk);
+            edits.ApplyTo(oracle);
+            Log("page: OK");
+        }
+        edits = {};
+        pageOpen = pageShown = false;
+    }
+
+    void LeavePage()
+    {
+        if (!pageShown)
+            return;
+        SelectTab("System");
+        pageShown = false;
+        Log("page left");
+    }
+
+    void SaveFile()
+    {
+        LeavePage();
+        const int asked = answers->sessionQuestions;
+        ASSERT_TRUE(Document().FileSave());
+        Log("File Save");
+        if (answers->sessionQuestions > asked) {
+            edits.ApplyTo(oracle);
+            edits = {};
+        }
+    }
+
+    // The Sources (or Destinations) list shown, a few edits made, OK or Cancel.
+    void ListSession(bool sources)
+    {
+        pageShown = false;
+        SelectTab(sources ? "Sources" : "Destinations");
+        Oracle after = oracle;
+        std::map<int, OracleDevice>& devices = sources ? after.sources : after.destinations;
+        const std::map<int, OracleDevice> atOpen = devices;
+        const int edits = 1 + static_cast<int>(random() % 3);
+        for (int i = 0; i < edits; ++i) {
+            switch (random() % 5) {
+            case 4: {  // a device deleted and another added at its index
+                const int id = PickIn(devices);
+                const int index = devices.at(id).index;
+                Log("list: deleted " + std::to_string(index));
+                DeleteInTheList(RowOfIndex(index));
+                devices.erase(id);
+                AddInTheList(sources, index, devices);
+                break;
+            }
+            case 0: {  // an Index retyped
+                const int id = PickIn(devices);
+                const int index = FreeIndex(devices);
+                RetypeIndex(RowOfIndex(devices.at(id).index), std::to_string(index));
+                Log("list: Index " + std::to_string(devices.at(id).index) + " -> " + std::to_string(index));
+                devices.at(id).index = index;
+                break;
+            }
+            case 1: {  // a device deleted
+                if (devices.size() < 2)
+                    break;
+                const int id = PickIn(devices);
+                Log("list: deleted " + std::to_string(devices.at(id).index));
+                DeleteInTheList(RowOfIndex(devices.at(id).index));
+                devices.erase(id);
+                break;
+            }
+            case 2: {  // a device added at a free index, the lowest freed one when there is one
+                const int index = FreedOrFreeIndex(atOpen, devices);
+                AddInTheList(sources, index, devices);
+                break;
+            }
+            default: {  // a Custom Status edit of a device stored with one
+                const int id = PickIn(devices);
+                if (!atOpen.contains(id) || devices.at(id).status == "none")
+                    break;
+                const std::string name = "ST" + std::to_string(nextId++);
+                SetListStatus(sources, atOpen.at(id).index, name);
+                devices.at(id).status = name;
+                Log("list: status of " + std::to_string(atOpen.at(id).index) + " " + name);
+                break;
+            }
+            }
+        }
+        if (random() % 4 == 0) {
+            View().OnEditorCancel(sources ? kKeptSourceList : kKeptDestinationList, kKeptController);
+            Log("list: Cancel");
+            return;
+        }
+        sources ? ListOk() : DestinationListOk();
+        after.DropTakesOfMissingDevices();
+        oracle = after;
+        Log("list: OK");
+    }
+
+    // A Datatek file of every device at its index, one renamed: nothing but the name changes
+    // (the import empties the tie pools and attributes).
+    void ImportRenaming()
+    {
+        SelectTab("System");
+        pageShown = false;
+        const auto stored = Stored();
+        const bool renameSource = random() % 2 == 0;
+        const int renamed = PickIn(renameSource ? oracle.sources : oracle.destinations);
+        const auto lines = [&](const std::map<int, OracleDevice>& devices, const CSrcDestDeviceList& catalogue,
+                               bool source) {
+            std::string text;
+            for (const auto& [id, device] : devices) {
+                const bool rename = id == renamed && source == renameSource;
+                const std::string name = rename ? "REN" + std::to_string(nextId++)
+                                                : conftext::ShownName(catalogue.GetDevice(device.index)->name8);
+                text += name + ", 1;" + (source ? "S" : "D") + std::to_string(device.index) + "\n";
+            }
+            return text;
+        };
+        ImportDatatek(lines(oracle.destinations, stored->Destinations, false), lines(oracle.sources, stored->Sources, true));
+        for (auto& [id, device] : oracle.destinations)
+            device.pool = device.attribute = -1;
+        Log("Datatek import renaming " + std::string(renameSource ? "source " : "destination ")
+            + std::to_string((renameSource ? oracle.sources : oracle.destinations).at(renamed).index));
+    }
+
+    // The stored configuration is the oracle's; the page asked nothing.
+    ::testing::AssertionResult MatchesOracle()
+    {
+        const auto stored = Stored();
+        std::ostringstream wrong;
+        if (!answers->questions.empty())
+            wrong << "asked: " << answers->questions.back() << "\n";
+        if (stored->GetMaxInputs() != oracle.maxInputs)
+            wrong << "Max Inputs " << stored->GetMaxInputs() << ", not " << oracle.maxInputs << "\n";
+        if (stored->GetLevelCount() != oracle.levels)
+            wrong << stored->GetLevelCount() << " levels, not " << oracle.levels << "\n";
+        const auto compare = [&](const std::map<int, OracleDevice>& devices, const CSrcDestDeviceList& catalogue, int table) {
+            const char* kind = table == CQX7Editor::kSourceTable ? "source" : "destination";
+            if (catalogue.GetDeviceCount() != static_cast<int>(devices.size()))
+                wrong << catalogue.GetDeviceCount() << " " << kind << "s, not " << devices.size() << "\n";
+            for (const auto& [id, device] : devices) {
+                if (!catalogue.GetDevice(device.index))
+                    wrong << "no " << kind << " at " << device.index << "\n";
+                if (const std::string status = StoredStatus(device.index, table); status != device.status)
+                    wrong << "custom status of " << kind << " " << device.index << " '" << status << "', not '"
+                          << device.status << "'\n";
+                if (table == CQX7Editor::kDestTable
+                    && StoredPoolAndAttribute(device.index) != std::pair(device.pool, device.attribute))
+                    wrong << "tie pool and attribute of destination " << device.index << " "
+                          << StoredPoolAndAttribute(device.index).first << "/"
+                          << StoredPoolAndAttribute(device.index).second << ", not " << device.pool << "/"
+                          << device.attribute << "\n";
+            }
+        };
+        compare(oracle.sources, stored->Sources, CQX7Editor::kSourceTable);
+        compare(oracle.destinations, stored->Destinations, CQX7Editor::kDestTable);
+        for (const int salvo : {0, 1}) {
+            std::vector<std::string> takes = StoredTakes(salvo);
+            std::ranges::sort(takes);
+            if (takes != oracle.TakesAsIndexes(salvo))
+                wrong << "salvo " << salvo << " takes " << testing::PrintToString(takes) << ", not "
+                      << testing::PrintToString(oracle.TakesAsIndexes(salvo)) << "\n";
+        }
+        if (wrong.str().empty())
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << wrong.str() << "after:\n" << log;
+    }
+
+    void Log(const std::string& step) { log += "  " + step + "\n"; }
+
+    std::mt19937 random;
+    std::unique_ptr<RandomAnswers> answers;
+    Oracle oracle;
+    Oracle frame;  // the devices where the page's own copy has them
+    PageEdits edits;
+    bool pageOpen = false;
+    bool pageShown = false;
+    int nextId = 0;
+    std::string log;
+
+    void ShowPage()
+    {
+        if (!pageOpen) {
+            Configure(kKeptController);
+            frame = oracle;
+            pageOpen = true;
+        } else if (!pageShown) {
+            // A page left without edits kept no edit copy: it reads the stored configuration.
+            if (!edits.Any())
+                frame = oracle;
+            SelectTab(kKeptController);
+        }
+        pageShown = true;
+    }
+    // A device of the page's copy that still exists; none when there is none.
+    std::optional<int> PickFramed(const std::map<int, OracleDevice>& devices)
+    {
+        if (devices.empty())
+            return std::nullopt;
+        return PickIn(devices);
+    }
+    int PickIn(const std::map<int, OracleDevice>& devices)
+    {
+        auto it = devices.begin();
+        std::advance(it, static_cast<long>(random() % devices.size()));
+        return it->first;
+    }
+    int FreeIndex(const std::map<int, OracleDevice>& devices)
+    {
+        for (;;) {
+            const int index = static_cast<int>(random() % 40);
+            if (Oracle::DeviceAt(devices, index) == -1)
+                return index;
+        }
+    }
+    int FreedOrFreeIndex(const std::map<int, OracleDevice>& atOpen, const std::map<int, OracleDevice>& devices)
+    {
+        for (const auto& [id, device] : atOpen)
+            if (!devices.contains(id) && Oracle::DeviceAt(devices, device.index) == -1)
+                return device.index;
+        return FreeIndex(devices);
+    }
+    int RowOfIndex(int index)
+    {
+        for (int row = 0; row < List().List().RowCount(); ++row)
+            if (CDeviceListModel::ParseIndex(List().List().Cell(row, CDeviceListModel::kIndexColumn)) == index)
+                return row;
+        ADD_FAILURE() << "no row of Index " << index;
+        return 0;
+    }
+    void AddInTheList(bool sources, int index, std::map<int, OracleDevice>& devices)
+    {
+        const int id = nextId++;
+        CDeviceListModel::RowValues added;
+        added.name8 = added.name4 = "N" + std::to_string(id);
+        added.indexText = std::to_string(index);
+        added.levels.fill(-1);
+        OracleDevice device{index};
+        if (sources) {
+            List().List().AddRow(added, false);
+        } else {
+            std::array<int32_t, 16> pools = DeviceDefinition::Unset();
+            std::array<int32_t, 16> attributes = DeviceDefinition::Unset();
+            if (random() % 2)
+                device.pool = pools[0] = kKeptPool;
+            if (random() % 2)
+                device.attribute = attributes[0] = 1 + static_cast<int>(random() % 9);
+            List().AddDestinationRow(added, pools, attributes);
+        }
+        devices[id] = device;
+        Log("list: added " + added.name8 + " at " + std::to_string(index) + " pool " + std::to_string(device.pool)
+            + " attribute " + std::to_string(device.attribute));
+    }
+    void SetListStatus(bool sources, int storedIndex, const std::string& name)
+    {
+        for (CustomStatus& row : sources ? List().Model().SrcCustomStatus : List().Model().DstCustomStatus)
+            if (row.rowIndex != -1 && row.deviceIndex == storedIndex)
+                row.names8[0] = name;
+    }
+};
+
+TEST_F(EditsKeptRandomTest, EverySequenceKeepsWhatEachPersonEdited)
+{
+    // Each sequence on the fixture's document as it was saved, the seeds in a row.
+    const auto start = std::chrono::steady_clock::now();
+    const std::string saved = StoredBytes(kKeptController);
+    int steps = 0;
+    int failed = 0;
+    for (int sequence = 0; sequence < kRandomSequences; ++sequence) {
+        SCOPED_TRACE("sequence " + std::to_string(sequence));
+        random.seed(kRandomSeed + static_cast<unsigned>(sequence));
+        answers = std::make_unique<RandomAnswers>(random);
+        Prompt* previous = InstallPrompt(answers.get());
+        ASSERT_EQ(Document().Store.WriteDeviceData(kKeptController, saved), 1);
+        StartOracle();
+        edits = {};
+        log.clear();
+        // A sequence ends at its first difference; the next one starts afresh.
+        bool same = true;
+        for (int step = 0; step <= kRandomSteps && same; ++step, ++steps) {
+            if (step < kRandomSteps)
+                Step();
+            else
+                EndPage();
+            const ::testing::AssertionResult matches = MatchesOracle();
+            EXPECT_TRUE(matches);
+            same = matches;
+        }
+        failed += same ? 0 : 1;
+        // The next sequence starts with no tab of the controller.
+        if (pageOpen) {
+            ShowPage();
+            PressOnPage(kKeptPageCancel);
+            pageOpen = pageShown = false;
+        }
+        InstallPrompt(previous);
+        // Every prompt a sequence expected came; a sequence that went wrong may leave some.
+        if (same) {
+            EXPECT_EQ(Prompts().PendingAnswers(), 0u) << log;
+        }
+        Prompts().Reset();
+    }
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    std::printf("seed %u: %d sequences, %d steps, %d sequences differing from the oracle, %lld ms\n", kRandomSeed,
+                kRandomSequences, steps, failed, static_cast<long long>(took.count()));
+}
+
+}  // namespace
+}  // namespace velk::test

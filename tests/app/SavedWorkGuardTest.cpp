@@ -295,9 +295,7 @@ TEST_F(SavedWorkTest, EachGuardedStepRefusesToDestroyTheOnlyWholeSave)
         {"the close's revert beside a copy no seal vouches for", "Putting the datastore back to its safety copy",
          "velkdatastore", olderStore,
          [&](SavedWorkTest& t, const fs::path& f) {
-             SafetyCopyFolder& copy = jobs(t);
-             copy.KeepBesideUnvouchedCopy(rootOf(f));
-             copy.RevertStoreFolder(rootOf(f), SavedWorkTest::DocIn(f));
+             jobs(t).RevertStoreFolder(rootOf(f), SavedWorkTest::DocIn(f), true);
          }},
         {"the restore's swap", "Restoring the backup", "velkdatastore_copy", openBesideDamagedCopy, restore,
          true},

@@ -10,12 +10,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SavedWork.h"
 #include "app/document/SafetyCopyFolder.h"
 #include "platform/TextFile.h"
 #include "store/StoreFaults.h"
+#include "support/FileCuts.h"
 #include "support/ScriptedPrompt.h"
 
 namespace velk {
@@ -225,7 +227,8 @@ TEST_F(SavedWorkTest, ABackupThatCannotBeMadeSaysWhyInAPersonsWords)
 // Each step that asks the guard, driven on a folder where the save it would destroy is whole
 // nowhere else: "<step> was not done" is said, and what it would have destroyed is as it was.
 // The open's steps are called on their own, without the question before them that keeps the
-// save first; a restore's, through the restore or the open that finishes one cut short.
+// save first; a restore's, through the restore (with the folder or its backups changed under it
+// at the point that leaves the save whole nowhere else) or the open that finishes one cut short.
 TEST_F(SavedWorkTest, EachGuardedStepRefusesToDestroyTheOnlyWholeSave)
 {
     const fs::path older = Folder("older");
@@ -274,13 +277,86 @@ TEST_F(SavedWorkTest, EachGuardedStepRefusesToDestroyTheOnlyWholeSave)
                 fs::create_directories(f / ".velk_restore_in");
         };
     };
+    // A restore of the older save run in a child, which waits at the first of its changes where
+    // due finds the folder so (found by halving over fresh copies of the folder), while meanwhile
+    // changes it there, as another computer or a person may; what the child was told comes back.
+    using FolderCheck = std::function<bool(const fs::path& folder)>;
+    const std::optional<std::string> olderDocument = ReadBinaryFile(DocIn(older));
+    const auto restored = [olderDocument](const fs::path& f) {
+        return ReadBinaryFile(f / "plant.vlk") == olderDocument;
+    };
+    std::string childSaid;
+    using Meanwhile = std::function<void(SavedWorkTest&, const fs::path& folder)>;
+    const auto restoreWhile = [&childSaid](FolderCheck due, Meanwhile meanwhile) {
+        return [&childSaid, due, meanwhile](SavedWorkTest& t, const fs::path& f) {
+            const fs::path backups = t.sessionBackups;
+            const fs::path told = f.string() + "-told";
+            const auto keep = [](const fs::path& from, const fs::path& to) {
+                fs::remove_all(to);
+                if (fs::exists(from))
+                    fs::copy(from, to, fs::copy_options::recursive);
+            };
+            keep(f, f.string() + "-prepared");
+            keep(backups, backups.string() + "-prepared");
+            const auto fresh = [&] {
+                keep(f.string() + "-prepared", f);
+                keep(backups.string() + "-prepared", backups);
+            };
+            const auto body = [&] {
+                auto doc = t.NewDocument();
+                t.app.Settings.BackupDirectory = backups.string();
+                doc->FileOpen(SavedWorkTest::DocIn(f));
+                doc->RestoreDataStoreFromBackup();
+                doc->OnCloseDocument();
+                std::string said;
+                for (const std::string& text : test::Prompts().Texts())
+                    said += text + "\n";
+                WriteBinaryFile(told, said);
+            };
+            const fs::path root = f.parent_path();
+            int64_t first = 1;
+            int64_t end = test::RunPaused(root, 0, body, {}).changes + 1;
+            while (first < end) {
+                const int64_t at = first + (end - first) / 2;
+                fresh();
+                bool found = false;
+                test::RunPaused(root, at, body, [&] { found = due(f); });
+                if (found)
+                    end = at;
+                else
+                    first = at + 1;
+            }
+            fresh();
+            bool met = false;
+            const test::PauseRun run = test::RunPaused(root, first, body, [&] {
+                met = due(f);
+                if (met)
+                    meanwhile(t, f);
+            });
+            EXPECT_TRUE(run.paused && run.Finished() && met) << "at change " << first;
+            childSaid = ReadBinaryFile(told).value_or("");
+        };
+    };
+    const fs::path aside = ".velk_restore_old";
+    const fs::path in = ".velk_restore_in";
+    // From the moment the restore begins to set names aside, and from the moment the store went.
+    const FolderCheck settingAside = [restored, aside](const fs::path& f) {
+        return fs::exists(f / aside) || restored(f);
+    };
+    const FolderCheck storeAside = [restored, aside](const fs::path& f) {
+        return fs::exists(f / aside / "velkdatastore") || restored(f);
+    };
     const struct {
         const char* row;
         const char* what;     // the step, as its refusal names it
-        const char* doomed;   // what it would destroy, below the folder
+        fs::path doomed;      // what it would destroy, below the folder (after the step)
         Action prepare;
         Action step;
         bool restores = false;
+        // Where what it would destroy lay before the step, when it moved (below the folder, or not).
+        fs::path from = {};
+        // The step opens the document first, which takes the seal off its safety copy.
+        bool unseals = false;
     } rows[] = {
         {"the open's remake of the copy", "Making the safety copy anew", "velkdatastore_copy",
          [older](SavedWorkTest&, const fs::path& f) {
@@ -295,9 +371,7 @@ TEST_F(SavedWorkTest, EachGuardedStepRefusesToDestroyTheOnlyWholeSave)
         {"the close's revert beside a copy no seal vouches for", "Putting the datastore back to its safety copy",
          "velkdatastore", olderStore,
          [&](SavedWorkTest& t, const fs::path& f) {
-             SafetyCopyFolder& copy = jobs(t);
-             copy.KeepBesideUnvouchedCopy(rootOf(f));
-             copy.RevertStoreFolder(rootOf(f), SavedWorkTest::DocIn(f));
+             jobs(t).RevertStoreFolder(rootOf(f), SavedWorkTest::DocIn(f), true);
          }},
         {"the restore's swap", "Restoring the backup", "velkdatastore_copy", openBesideDamagedCopy, restore,
          true},
@@ -309,6 +383,22 @@ TEST_F(SavedWorkTest, EachGuardedStepRefusesToDestroyTheOnlyWholeSave)
          workingFolder(".velk_restore_old", true), open},
         {"the removal of a restore's working folder", "Removing the folder a restore was put together in",
          ".velk_restore_in", workingFolder(".velk_restore_in", false), open},
+        // The backup of the save replaced removed (the backup folder cleared by hand, say) while
+        // the restore sets that save aside.
+        {"the restore's removal of what it set aside", "Removing the configuration set aside by the restore",
+         aside / "velkdatastore_copy", {},
+         restoreWhile(settingAside,
+                      [](SavedWorkTest& t, const fs::path&) {
+                          for (const fs::path& backup : BackupFoldersIn(t.sessionBackups))
+                              fs::remove_all(backup);
+                      }),
+         true, "velkdatastore_copy", true},
+        // A store folder made under the store's name (an open elsewhere finding none) once the
+        // store went aside: the restored store stays in the working folder.
+        {"the restore's removal of its working folder", "Removing the restore's working folder",
+         in / "velkdatastore", {},
+         restoreWhile(storeAside, [](SavedWorkTest&, const fs::path& f) { fs::create_directory(f / "velkdatastore"); }),
+         true, older / "velkdatastore"},
     };
     int run = 0;
     for (const auto& row : rows) {
@@ -318,7 +408,10 @@ TEST_F(SavedWorkTest, EachGuardedStepRefusesToDestroyTheOnlyWholeSave)
         sessionBackups = folder.string() + "-backups";
         if (row.prepare)
             row.prepare(*this, folder);
-        const std::map<std::string, std::string> before = FilesBelow(folder / row.doomed);
+        const fs::path from = row.from.empty() ? row.doomed : row.from;
+        std::map<std::string, std::string> before = FilesBelow(from.is_absolute() ? from : folder / from);
+        if (row.unseals)
+            before.erase("velkdatastore.seal");
         ASSERT_FALSE(before.empty());
         test::Prompts().Reset();
         // A restore's backup is the older save's folder, outside the backup folder.
@@ -327,7 +420,7 @@ TEST_F(SavedWorkTest, EachGuardedStepRefusesToDestroyTheOnlyWholeSave)
         for (int i = 0; i < 8; ++i)
             test::Prompts().AnswerMessage(IDYES);
         row.step(*this, folder);
-        std::string said;
+        std::string said = std::exchange(childSaid, "");
         for (const std::string& text : test::Prompts().Texts())
             said += text + "\n";
         test::Prompts().Reset();

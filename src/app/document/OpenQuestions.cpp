@@ -1,5 +1,7 @@
 #include "app/document/OpenQuestions.h"
 
+#include <algorithm>
+#include <cassert>
 #include <ctime>
 #include <filesystem>
 #include <optional>
@@ -14,6 +16,7 @@
 #include "app/document/SaveGuard.h"
 #include "app/document/SettingsValues.h"
 #include "platform/Format.h"
+#include "platform/ProgramLog.h"
 #include "platform/Prompt.h"
 #include "platform/TextFile.h"
 
@@ -36,11 +39,33 @@ std::string WrittenOn(const fs::path& file)
     return std::strftime(text, sizeof text, " (written %Y-%m-%d %H:%M:%S)", &local) ? text : std::string();
 }
 
+const char* NameOf(Recovery state)
+{
+    switch (state) {
+    case Recovery::CopyKept: return "the copy kept";
+    case Recovery::CopyToMake: return "the copy to be made anew";
+    case Recovery::KeptBesideCopy: return "the store kept beside the copy";
+    case Recovery::Declined: return "declined";
+    }
+    return "unknown";
+}
+
 }  // namespace
 
 OpenQuestions::OpenQuestions(StoreAccess& store, SafetyCopyFolder& safetyCopy, DatedBackups& backups)
     : store_(store), safetyCopy_(safetyCopy), backups_(backups)
 {
+}
+
+bool OpenQuestions::StateCallsFor(Recovery now, std::initializer_list<Recovery> calledIn, const char* step)
+{
+    if (std::find(calledIn.begin(), calledIn.end(), now) != calledIn.end())
+        return true;
+    assert(!"a step of the open's recovery taken in a state that does not call for it");
+    WriteProgramLog(Format("Error: %s was not done: the open's recovery was in the state \"%s\", which does not call "
+                           "for it.",
+                           step, NameOf(now)));
+    return false;
 }
 
 OpenQuestions::Outcome OpenQuestions::AskAboutSafetyCopy(const std::string& folder, const std::string& path,
@@ -100,6 +125,10 @@ void OpenQuestions::OfferDocumentOnlyTheCopyKeeps(const std::string& path, const
 {
     const fs::path local = LocalPath(folder);
     const fs::path copyDocument = local / kSafetyCopyName / kSafetyCopyDocumentName;
+    if (!StateCallsFor(outcome.recovery, {Recovery::CopyToMake}, "Offering the safety copy's document")) {
+        outcome.recovery = Recovery::Declined;
+        return;
+    }
     if (safetyCopy_.Guard().KeepsDocumentElsewhere({{}, local / kSafetyCopyName, local / kStoreName, local}))
         return;
     const std::optional<std::string> kept = ReadBinaryFile(copyDocument);
@@ -217,6 +246,11 @@ bool OpenQuestions::OfferOtherSave(const std::string& path, const std::string& f
 bool OpenQuestions::PutCopyBack(const std::string& path, const std::string& folder, bool storePasses,
                                 bool replacesDocument, Outcome& outcome)
 {
+    if (!StateCallsFor(outcome.recovery, {Recovery::CopyKept, Recovery::CopyToMake},
+                       "Putting the safety copy's save back")) {
+        outcome.recovery = Recovery::Declined;
+        return false;
+    }
     if (!KeepStoreInBackup(folder, storePasses, replacesDocument)) {
         outcome.recovery = Recovery::Declined;
         return false;
@@ -302,6 +336,10 @@ bool OpenQuestions::StoreKeptElsewhere(const std::string& folder) const
 // (false), so the next open asks the same.
 bool OpenQuestions::AnswerLeftCopy(const std::string& path, const std::string& folder, Outcome& outcome)
 {
+    if (!StateCallsFor(outcome.recovery, {Recovery::CopyKept}, "Answering for the safety copy left behind")) {
+        outcome.recovery = Recovery::Declined;
+        return false;
+    }
     std::string problem;
     const bool passes = safetyCopy_.StorePassesChecks(folder, problem);
     std::string text = "Program terminated abruptly. Do you want to revert to your last saved datastore?";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "app/document/StoreAccess.h"
@@ -36,6 +37,11 @@ public:
         // made (that was said, and nothing was changed).
         Declined,
     };
+    // Whether a step of the recovery may be taken in the state now: calledIn are the states that
+    // call for it. A step taken in another state is a fault of the program, not of the folder:
+    // a debug build stops there; a release build refuses the step, with a line in the program's
+    // log, rather than destroy anything.
+    static bool StateCallsFor(Recovery now, std::initializer_list<Recovery> calledIn, const char* step);
     // What the open is to do after the questions.
     struct Outcome {
         Recovery recovery = Recovery::CopyKept;

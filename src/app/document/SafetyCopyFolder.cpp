@@ -65,8 +65,6 @@ bool SafetyCopyFolder::Commit(const std::string& rootText, const DocumentFile& d
     }
     // From here the store's changes are followed, so the next commit copies only those.
     store_.MarkCopyEqual(rootText);
-    if (SameFolder(rootText, unvouchedRoot_))
-        unvouchedRoot_.clear();
     return true;
 }
 
@@ -95,7 +93,8 @@ bool SafetyCopyFolder::RefuseUnreadableStore(const std::string& root, const char
     return true;
 }
 
-bool SafetyCopyFolder::CommitOrRevertDataStore(const std::string& root, int revert, const DocumentFile& document)
+bool SafetyCopyFolder::CommitOrRevertDataStore(const std::string& root, int revert, const DocumentFile& document,
+                                               bool besideUnvouchedCopy)
 {
     // A store that vanished (deleted, unmounted) or cannot be read is neither copied over its
     // safety copy nor replaced by it, and is not reopened: that would make an empty one.
@@ -120,7 +119,8 @@ bool SafetyCopyFolder::CommitOrRevertDataStore(const std::string& root, int reve
         store_.CloseStore();
     std::error_code error;
     fs::path failed;
-    const bool done = revert ? RevertStoreFolder(root, document.path) : Commit(root, document, error, failed);
+    const bool done =
+        revert ? RevertStoreFolder(root, document.path, besideUnvouchedCopy) : Commit(root, document, error, failed);
     // A revert that put the copy in the store's place leaves none: made anew where there is
     // room, so that the close seals one for the next open to compare with.
     if (revert && done && !document.path.empty() && !SameFolder(root, kDefaultRoot) &&
@@ -136,7 +136,8 @@ bool SafetyCopyFolder::CommitOrRevertDataStore(const std::string& root, int reve
     return done;
 }
 
-bool SafetyCopyFolder::RevertStoreFolder(const std::string& root, const std::string& documentPath)
+bool SafetyCopyFolder::RevertStoreFolder(const std::string& root, const std::string& documentPath,
+                                         bool besideUnvouchedCopy)
 {
     const fs::path local = LocalPath(root);
     if (!IsFolder(local / kSafetyCopyName))
@@ -144,7 +145,7 @@ bool SafetyCopyFolder::RevertStoreFolder(const std::string& root, const std::str
     // A copy of another save that no seal vouches for does not go over a store whose save it
     // would take with it, nor over a store that fails its checks before that store is kept as it
     // is: its other records may hold the newer configurations the open kept it for.
-    if (SameFolder(root, unvouchedRoot_)) {
+    if (besideUnvouchedCopy) {
         if (!guard_.MayGoOn({"Putting the datastore back to its safety copy", local / kStoreName,
                              local / kSafetyCopyName, local}))
             return false;

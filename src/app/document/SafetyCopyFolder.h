@@ -58,7 +58,9 @@ public:
     // names the folder and why: nothing is copied, the safety copy stays as it is. A commit
     // that could not be made whole says "Failed to save document." with its cause. true when
     // the commit or revert was made.
-    bool CommitOrRevertDataStore(const std::string& root, int revert, const DocumentFile& document = {});
+    // besideUnvouchedCopy: as for RevertStoreFolder.
+    bool CommitOrRevertDataStore(const std::string& root, int revert, const DocumentFile& document = {},
+                                 bool besideUnvouchedCopy = false);
     // When the store under root is missing or cannot be read, says so ("The datastore in ...
     // is missing or cannot be read: <refused>.", where the last save stays, the path and the
     // system's reason) and returns true.
@@ -68,8 +70,12 @@ public:
     // done, the safety copy takes the store's place by renaming, so it needs no room on the
     // disk and either happens whole or not at all (the safety copy then stays). true when done
     // or when there is no safety copy. The copy's document goes back to documentPath first;
-    // when that cannot be done nothing is reverted (false).
-    bool RevertStoreFolder(const std::string& root, const std::string& documentPath = {});
+    // when that cannot be done nothing is reverted (false). besideUnvouchedCopy: the open's
+    // recovery kept the store beside a copy of another save that no seal vouches for; the revert
+    // then goes only where the guard finds the store's save whole elsewhere, and, where the store
+    // fails its checks, once it is kept as it is (SetKeepDamagedStore).
+    bool RevertStoreFolder(const std::string& root, const std::string& documentPath = {},
+                           bool besideUnvouchedCopy = false);
     // The document file at documentPath made the safety copy's again, as after a save that did
     // not happen whole. true when done or when the copy keeps no document.
     bool PutBackDocument(const std::string& root, const std::string& documentPath);
@@ -88,11 +94,6 @@ public:
     // with the cause shown, when it was not made.
     enum class CopyRemake { Made, Refused, Failed };
     CopyRemake MakeCopyAnew(const std::string& root, const DocumentFile& document);
-    // The store under root is kept beside a safety copy of another save that no seal vouches
-    // for: a revert of it to that copy (a close without saving) goes only where the guard finds
-    // the store's save whole elsewhere, and, where the store fails its checks, once it is kept as
-    // it is (SetKeepDamagedStore). A commit of the root ends it.
-    void KeepBesideUnvouchedCopy(const std::string& root) { unvouchedRoot_ = root; }
     // Whether the store folder in root holds any file.
     static bool StoreHoldsFiles(const std::string& root);
     // Before a save writes over the store of a document closed in root: that document's last
@@ -164,7 +165,6 @@ private:
     std::function<void()> automaticExport_;
     std::function<bool(const std::string&)> checkDocument_;
     std::function<bool(const std::string&)> keepDamagedStore_;
-    std::string unvouchedRoot_;
 };
 
 }  // namespace velk

@@ -335,6 +335,8 @@ int CVelkDoc::OnNewDocument()
     // What was not saved in the open store is dropped, as on close.
     LeaveStoreFolder(Leaving::ForNewDocument);
     ReleaseStoreLock();
+    // The new document's store is emptied, not recovered.
+    recovery_ = velk::OpenQuestions::Recovery::CopyKept;
 
     Store.ResetDeviceList();
     DeviceTypes.Reset();
@@ -373,14 +375,18 @@ void CVelkDoc::LeaveStoreFolder(Leaving leaving)
     // document's folder.
     bool reverted = false;
     if (!root.empty()) {
-        reverted = safetyCopy_.CommitOrRevertDataStore(velk::WithSlash(root), 1, {pathName_, {}});
+        reverted = safetyCopy_.CommitOrRevertDataStore(velk::WithSlash(root), 1, {pathName_, {}},
+                                                       RevertsOnlyThroughGuard());
         if (leaving != Leaving::ForNewDocument)
             BackupOnEvent(velk::CSettingsValues::kBackupOnClose);
     }
     Store.CloseStore();
     Store.CloseClient();
-    if (reverted)
+    if (reverted) {
         safetyCopy_.LeaveSafetyCopy(velk::WithSlash(root), leaving == Leaving::ToReopen);
+        // The store holds its copy's save again; one the guard kept stays beside the copy.
+        recovery_ = velk::OpenQuestions::Recovery::CopyKept;
+    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -446,8 +452,7 @@ int CVelkDoc::OnOpenDocument(const std::string& path)
     if (!lockFolder())
         return 0;
 
-    OpenStoreWithRecovery(path, 1, readAs && readAs == StampOf(local) ? &*bytes : nullptr);
-    if (recovery_ == velk::OpenQuestions::Recovery::Declined) {
+    if (OpenStoreWithRecovery(path, 1, readAs && readAs == StampOf(local) ? &*bytes : nullptr) < 0) {
         // The engineer opens nothing: the document that was open comes back with its store.
         if (!previousRoot.empty())
             Store.OpenStore(previousRoot, CTsxDataStore::kStoreName, kStoreOpenMode);
@@ -496,20 +501,22 @@ int CVelkDoc::OpenStoreWithRecovery(const std::string& path, int openMode, const
     const std::string folder = velk::WithSlash(velk::FolderOfPath(path));
     const std::string root = Store.GetRootDirectory();
     using Recovery = velk::OpenQuestions::Recovery;
-    recovery_ = Recovery::CopyKept;
-    storeMadeAnew_ = false;
 
     // The copy of the new folder is looked at, made or put back with no store open.
     const std::optional<FileStamp> given = document ? StampOf(velk::LocalPath(path)) : std::nullopt;
     LeaveStoreFolder(!root.empty() && velk::SameFolder(folder, root) ? Leaving::ToReopen : Leaving::ToOpenAnother);
+    // Where the recovery of the folder left stands, should the engineer decline this open.
+    const Recovery left = recovery_;
     // Putting the store that was open back to its last save may have put its document back.
     if (given && given != StampOf(velk::LocalPath(path)))
         document = nullptr;
 
     const velk::OpenQuestions::Outcome outcome = questions_.AskAboutSafetyCopy(folder, path, document);
+    if (outcome.recovery == Recovery::Declined) {
+        recovery_ = left;
+        return -1;
+    }
     recovery_ = outcome.recovery;
-    if (recovery_ == Recovery::Declined)
-        return 0;
     // An open that finds no store makes an empty one: the devices are then said to be empty.
     std::error_code ignored;
     storeMadeAnew_ = !fs::exists(velk::LocalPath(folder) / velk::kStoreName, ignored);
@@ -520,17 +527,31 @@ int CVelkDoc::OpenStoreWithRecovery(const std::string& path, int openMode, const
     using CopyRemake = velk::SafetyCopyFolder::CopyRemake;
     CopyRemake remake = CopyRemake::Failed;
     if (recovery_ == Recovery::CopyToMake) {
-        const std::optional<std::string> document = velk::ReadBinaryFile(velk::LocalPath(path));
-        remake = safetyCopy_.MakeCopyAnew(folder, {path, document.value_or(std::string())});
+        remake = RemakeSafetyCopy(folder, path);
         recovery_ = remake == CopyRemake::Refused ? Recovery::KeptBesideCopy : Recovery::CopyKept;
     }
     if (remake != CopyRemake::Made && remake != CopyRemake::Refused)
         safetyCopy_.DropSeal(folder);
-    // The close reverts a store kept beside a copy of another save only through the guard.
-    safetyCopy_.KeepBesideUnvouchedCopy(recovery_ == Recovery::KeptBesideCopy && !storeMadeAnew_ ? folder : "");
 
-    Store.OpenStore(folder, CTsxDataStore::kStoreName, openMode);
+    // Every question is settled here: the store opens beside a copy kept, or kept beside one.
+    if (velk::OpenQuestions::StateCallsFor(recovery_, {Recovery::CopyKept, Recovery::KeptBesideCopy},
+                                           "Opening the datastore"))
+        Store.OpenStore(folder, CTsxDataStore::kStoreName, openMode);
     return outcome.leftover ? 1 : 0;
+}
+
+velk::SafetyCopyFolder::CopyRemake CVelkDoc::RemakeSafetyCopy(const std::string& folder, const std::string& path)
+{
+    using Recovery = velk::OpenQuestions::Recovery;
+    if (!velk::OpenQuestions::StateCallsFor(recovery_, {Recovery::CopyToMake}, "Making the safety copy anew"))
+        return velk::SafetyCopyFolder::CopyRemake::Refused;
+    const std::optional<std::string> document = velk::ReadBinaryFile(velk::LocalPath(path));
+    return safetyCopy_.MakeCopyAnew(folder, {path, document.value_or(std::string())});
+}
+
+bool CVelkDoc::RevertsOnlyThroughGuard() const
+{
+    return recovery_ == velk::OpenQuestions::Recovery::KeptBesideCopy && !storeMadeAnew_;
 }
 
 // Says once which of the document's devices had no configuration in the store and were made
@@ -592,6 +613,8 @@ int CVelkDoc::OnSaveDocument(const std::string& path)
             saved = safetyCopy_.CommitOrRevertDataStore(newRoot, 0, {path, archive.Bytes()});
             if (!saved)
                 safetyCopy_.PutBackDocument(newRoot, path);
+            else
+                recovery_ = velk::OpenQuestions::Recovery::CopyKept;
         }
         if (!saved) {
             ShowPath(path);
@@ -705,7 +728,8 @@ bool CVelkDoc::SaveIntoFolder(const std::string& path, const std::string& oldRoo
     }
     // The old folder's store goes back to its last save: the safety copy takes its place. The
     // old folder stays locked until the document is closed, as the open left it.
-    safetyCopy_.RevertStoreFolder(oldRoot, pathName_);
+    safetyCopy_.RevertStoreFolder(oldRoot, pathName_, RevertsOnlyThroughGuard());
+    recovery_ = velk::OpenQuestions::Recovery::CopyKept;
     handOver.CommitKeepingOld();
     return true;
 }

@@ -106,6 +106,7 @@ public:
     // Reverts the open store, then opens the store beside the ".vlk" path, asking about a
     // safety copy left behind by a run that did not end normally. 1 when one was found.
     // document: the file's bytes as the open read them (it reads them once), or null.
+    // -1 when the open was declined: the recovery of the folder that was open stands as it was.
     int OpenStoreWithRecovery(const std::string& path, int openMode, const std::string* document = nullptr);
     // Creates (when missing) and fills the two logical router-definition objects.
     void ResetLogicalRouterDefinitions();
@@ -233,6 +234,11 @@ private:
     // What follows the leaving of the open store's folder (LeaveStoreFolder).
     enum class Leaving { ToClose, ForNewDocument, ToOpenAnother, ToReopen };
     void LeaveStoreFolder(Leaving leaving);
+    // The open's remake of the safety copy, taken only where the recovery calls for it.
+    velk::SafetyCopyFolder::CopyRemake RemakeSafetyCopy(const std::string& folder, const std::string& path);
+    // A revert of the store the open kept beside a copy that still holds the last save goes
+    // only through the guard; a store the open made anew holds nothing to keep.
+    bool RevertsOnlyThroughGuard() const;
     struct FolderBefore;
     bool SaveIntoFolder(const std::string& path, const std::string& oldRoot, const std::string& newRoot);
     // Whether the document's folder takes the document file: tried beside it, then removed;
@@ -263,9 +269,9 @@ private:
     velk::OpenQuestions questions_;
     std::string pathName_;
     bool modified_ = false;
-    // Where the last open's recovery ended: the store kept beside a copy that still holds the
-    // last save makes the document count as modified, so a close asks first; a declined open
-    // brings the document that was open back.
+    // Where the open folder's recovery stands: the store kept beside a copy that still holds the
+    // last save makes the document count as modified, so a close asks first, and its revert
+    // goes only through the guard; a save, or a revert done, ends it (the copy kept).
     velk::OpenQuestions::Recovery recovery_ = velk::OpenQuestions::Recovery::CopyKept;
     // The open found no store folder and made an empty one.
     bool storeMadeAnew_ = false;

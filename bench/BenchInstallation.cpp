@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <utility>
 
 #include <benchmark/benchmark.h>
@@ -28,6 +30,15 @@ void Check(bool ok, const char* what)
         std::fprintf(stderr, "%s: %s failed\n", benchName, what);
         std::exit(1);
     }
+}
+
+void PrintLoad(const char* when)
+{
+    std::ifstream in("/proc/loadavg");
+    std::string load;
+    std::getline(in, load);
+    std::printf("load %s: %s\n", when, load.c_str());
+    std::fflush(stdout);
 }
 
 std::string DeviceName(const char* base, int i)

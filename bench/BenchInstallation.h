@@ -32,6 +32,9 @@ void SetBenchName(const char* name);
 // Exits with 1 after "<bench>: <what> failed" when ok is false.
 void Check(bool ok, const char* what);
 
+// Prints "load <when>: " and the machine's load averages, beside a run's figures.
+void PrintLoad(const char* when);
+
 // An eight-character catalogue name: the base, then the number right-aligned ("CAM   12").
 std::string DeviceName(const char* base, int i);
 

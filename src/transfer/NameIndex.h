@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // A sorted map from a name to a value that counts the names its look-ups and insertions
 // compare. The count shows what a look-up costs without a clock: about log2(n) names each,

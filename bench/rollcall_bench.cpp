@@ -13,6 +13,11 @@
 // comparisons_per_device is what the pane's name maps compared for each device: a few tens
 // (log n) where a map is used, thousands where a list is walked.
 //
+// ListTab_click/2000/<list>: from the System tab to the Sources (0) or Destinations (1) tab with
+// the 2000 devices answering, the controller's catalogue of 2000 sources and 2000 destinations
+// on 16 levels listed and drawn; Floor_readStoredText, one read of the controller's stored text
+// (the store's bytes read and the text read into a model), is its reference.
+//
 // One timed click or tick a repetition (VELK_ROLLCALL_BENCH_RUNS repetitions, 9 unless told),
 // with their minimum, median and maximum; the machine's load is printed before and after. The
 // program is the real one as the start-up makes it (main frame, panes, tab strip) at
@@ -43,6 +48,8 @@
 #include "app/frame/MainFrame.h"
 #include "app/frame/MainWinTab.h"
 #include "app/views/VelkView.h"
+#include "controller/QX7Editor.h"
+#include "controller/QX7TextReader.h"
 #include "model/DeviceDiscovery.h"
 #include "platform/Format.h"
 #include "store/TsxDataStore.h"
@@ -56,7 +63,23 @@ using namespace std::chrono_literals;
 using bench::Check;
 using velk::test::RollCallAnswer;
 
+constexpr int kCatalogueDevices = 2000;
+const char* const kController = "QX MAIN";
 const char* const kPanelModels[] = {"RLP-32", "MKP-128", "MKP-48", "VDP-1600", "MKP-XY", "RLP-SD16", "JD-4", "MKP-192"};
+
+// The controller with its catalogue, as the Sources and Destinations tabs list it.
+void StoreController(CTsxDataStore& store)
+{
+    Check(store.CreateDeviceWithModel(kController, 1, 1, "QX7-REV-02") == 1, "controller");
+    CQX7Editor model(EditorContext{&store, {}});
+    for (int level = 1; level <= 16; ++level)
+        model.AddLevel({level, velk::Format("LEVEL%d", level), "Analog Video", 1, std::to_string(level % 4), "", 4095});
+    for (int i = 0; i < kCatalogueDevices; ++i) {
+        Check(model.Sources.AddDevice(bench::Device("SRC", i)) >= 0, "source");
+        Check(model.Destinations.AddDevice(bench::Device("DST", i)) >= 0, "destination");
+    }
+    Check(model.SaveToDataStore(kController) == 1, "controller text");
+}
 
 int Runs()
 {
@@ -75,6 +98,7 @@ public:
         startup_ = std::make_unique<CVelkStartup>(app_);
         startup_->CreateMainWindow();
         Check(startup_->ProcessCommandLine({}), "new document");
+        StoreController(Store());
         startup_->MainFrame()->setGeometry(0, 0, 1920, 1080);
         startup_->MainFrame()->show();
         pane_ = dynamic_cast<CActiveDevDockingWnd*>(startup_->MainFrame()->DockPane(CMainFrame::kActiveDevicesPane)->widget());
@@ -100,6 +124,11 @@ public:
         Settle();
         system_ = TabOf("System");
         program_ = TabOf("Program");
+        sources_ = TabOf("Sources");
+        destinations_ = TabOf("Destinations");
+        // Once there and back, so that every widget of the list exists.
+        Select(destinations_);
+        Select(system_);
     }
 
     ~Installation()
@@ -111,11 +140,12 @@ public:
         CVelkApp::InstallInstance(nullptr);
     }
 
-    // Lists devices up to the count, each answering with its listed model and type; a tenth are
-    // controllers and generic panels, which answer as themselves.
+    // Lists devices up to the count (the controller with the catalogue among them), each
+    // answering with its listed model and type: panels of several models, and four controllers
+    // in every 2000.
     void Grow(int count)
     {
-        CTsxDataStore& store = startup_->Document()->Store;
+        CTsxDataStore& store = Store();
         CTsxDataStore::DurableStep step(store);
         for (int i = store.GetDeviceCount(); i < count; ++i) {
             RollCallAnswer answer;
@@ -185,6 +215,9 @@ public:
 
     int System() const { return system_; }
     int Program() const { return program_; }
+    int Sources() const { return sources_; }
+    int Destinations() const { return destinations_; }
+    CTsxDataStore& Store() { return startup_->Document()->Store; }
     int Devices() const { return static_cast<int>(answers_.size()); }
     CActiveDevDockingWnd& Pane() { return *pane_; }
 
@@ -216,6 +249,8 @@ private:
     bool answering_ = false;
     int system_ = 0;
     int program_ = 0;
+    int sources_ = 0;
+    int destinations_ = 0;
 };
 
 std::unique_ptr<Installation> installation;
@@ -258,6 +293,31 @@ void FirstRollCall(benchmark::State& state)
     state.counters["comparisons_per_device"] = compared / at.Devices();
 }
 
+void ListTab_click(benchmark::State& state)
+{
+    Installation& at = At(state);
+    at.Answer(true);
+    const int tab = state.range(1) == 0 ? at.Sources() : at.Destinations();
+    for (auto _ : state) {
+        state.PauseTiming();
+        at.Select(at.System());
+        state.ResumeTiming();
+        at.Select(tab);
+    }
+}
+
+void Floor_readStoredText(benchmark::State& state)
+{
+    Installation& at = *installation;
+    for (auto _ : state) {
+        std::string text;
+        Check(at.Store().ReadDeviceData(kController, text) == 1, "stored text");
+        CQX7Editor model;
+        CQX7TextReader(model).Read(text, kController);
+        benchmark::DoNotOptimize(model);
+    }
+}
+
 double Min(const std::vector<double>& values)
 {
     return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
@@ -296,6 +356,11 @@ int main(int argc, char** argv)
         for (const int answering : {0, 1})
             timed(benchmark::RegisterBenchmark("SystemTab_click", SystemTab_click))->Args({devices, answering});
         timed(benchmark::RegisterBenchmark("FirstRollCall", FirstRollCall))->Arg(devices);
+        if (devices != kCatalogueDevices)
+            continue;
+        for (const int list : {0, 1})
+            timed(benchmark::RegisterBenchmark("ListTab_click", ListTab_click))->Args({devices, list});
+        timed(benchmark::RegisterBenchmark("Floor_readStoredText", Floor_readStoredText));
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -11,6 +11,8 @@
 
 #include <QApplication>
 
+#include "controller/QX7TextReader.h"
+
 namespace fs = std::filesystem;
 
 namespace bench {
@@ -131,6 +133,15 @@ void OpenFullSizeInstallation(CTsxDataStore& store, const TempStoreFolder& folde
         Check(controller.Destinations.AddDevice(Device("MON", i)) >= 0, "destination");
     }
     Check(controller.SaveToDataStore("QX7") == 1, "controller text");
+}
+
+void ReadControllerText(CTsxDataStore& store, const std::string& controller)
+{
+    std::string text;
+    Check(store.ReadDeviceData(controller, text) == 1, "stored text");
+    CQX7Editor model;
+    CQX7TextReader(model).Read(text, controller);
+    benchmark::DoNotOptimize(model);
 }
 
 std::vector<std::string_view> SplitLines(std::string_view text)

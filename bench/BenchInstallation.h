@@ -99,6 +99,10 @@ void OpenFullSizeInstallation(CTsxDataStore& store, const TempStoreFolder& folde
 // every level but each third (2, 5, 8, ...), which it leaves unrouted.
 void OpenGroupedInstallation(CTsxDataStore& store, const TempStoreFolder& folder, int devices, int groups);
 
+// One read of a controller's stored text, the floor of the lists' clicks: the store's bytes
+// read and the text read into a model.
+void ReadControllerText(CTsxDataStore& store, const std::string& controller);
+
 // The floor of a render-and-parse figure: the same bytes split into lines, each line a view
 // of the text (the form every panel benchmark measures its floor in).
 std::vector<std::string_view> SplitLines(std::string_view text);

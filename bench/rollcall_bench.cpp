@@ -38,9 +38,9 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QSettings>
-#include <QTabBar>
 
 #include "BenchInstallation.h"
+#include "BenchWindow.h"
 #include "app/VelkApp.h"
 #include "app/VelkStartup.h"
 #include "app/document/VelkDoc.h"
@@ -49,7 +49,6 @@
 #include "app/frame/MainWinTab.h"
 #include "app/views/VelkView.h"
 #include "controller/QX7Editor.h"
-#include "controller/QX7TextReader.h"
 #include "model/DeviceDiscovery.h"
 #include "platform/Format.h"
 #include "store/TsxDataStore.h"
@@ -192,26 +191,12 @@ public:
     // tick takes the flags it raised, the posted events run and the window is drawn.
     void Select(int tab)
     {
-        Strip().TabBar()->setCurrentIndex(tab);
-        Tick();
+        bench::ClickTab(Strip(), *startup_->MainFrame(), tab, *startup_->MainFrame());
     }
 
     // The refresh timer's tick and what follows it, until the window's thread is idle.
-    void Tick()
-    {
-        startup_->MainFrame()->OnTimer(CMainFrame::kRefreshTimerId);
-        Settle();
-        startup_->MainFrame()->repaint();
-        Settle();
-    }
-
-    static void Settle()
-    {
-        for (int round = 0; round < 3; ++round) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-        }
-    }
+    void Tick() { bench::TickWindow(*startup_->MainFrame(), *startup_->MainFrame()); }
+    static void Settle() { bench::SettleWindow(); }
 
     int System() const { return system_; }
     int Program() const { return program_; }
@@ -234,9 +219,8 @@ private:
 
     int TabOf(const std::string& name)
     {
-        Check(Strip().SelectTab(name), "tab");
-        const int tab = Strip().GetCurSel();
-        Strip().SetCurSel(0);
+        const int tab = bench::TabIndex(Strip(), name);
+        Check(tab >= 0, "tab");
         return tab;
     }
 
@@ -309,13 +293,8 @@ void ListTab_click(benchmark::State& state)
 void Floor_readStoredText(benchmark::State& state)
 {
     Installation& at = *installation;
-    for (auto _ : state) {
-        std::string text;
-        Check(at.Store().ReadDeviceData(kController, text) == 1, "stored text");
-        CQX7Editor model;
-        CQX7TextReader(model).Read(text, kController);
-        benchmark::DoNotOptimize(model);
-    }
+    for (auto _ : state)
+        bench::ReadControllerText(at.Store(), kController);
 }
 
 double Min(const std::vector<double>& values)

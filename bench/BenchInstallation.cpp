@@ -3,11 +3,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <utility>
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+
+#include "controller/QX7TextReader.h"
 
 namespace fs = std::filesystem;
 
@@ -28,6 +32,15 @@ void Check(bool ok, const char* what)
         std::fprintf(stderr, "%s: %s failed\n", benchName, what);
         std::exit(1);
     }
+}
+
+void PrintLoad(const char* when)
+{
+    std::ifstream in("/proc/loadavg");
+    std::string load;
+    std::getline(in, load);
+    std::printf("load %s: %s\n", when, load.c_str());
+    std::fflush(stdout);
 }
 
 std::string DeviceName(const char* base, int i)
@@ -120,6 +133,15 @@ void OpenFullSizeInstallation(CTsxDataStore& store, const TempStoreFolder& folde
         Check(controller.Destinations.AddDevice(Device("MON", i)) >= 0, "destination");
     }
     Check(controller.SaveToDataStore("QX7") == 1, "controller text");
+}
+
+void ReadControllerText(CTsxDataStore& store, const std::string& controller)
+{
+    std::string text;
+    Check(store.ReadDeviceData(controller, text) == 1, "stored text");
+    CQX7Editor model;
+    CQX7TextReader(model).Read(text, controller);
+    benchmark::DoNotOptimize(model);
 }
 
 std::vector<std::string_view> SplitLines(std::string_view text)

@@ -32,6 +32,9 @@ void SetBenchName(const char* name);
 // Exits with 1 after "<bench>: <what> failed" when ok is false.
 void Check(bool ok, const char* what);
 
+// Prints "load <when>: " and the machine's load averages, beside a run's figures.
+void PrintLoad(const char* when);
+
 // An eight-character catalogue name: the base, then the number right-aligned ("CAM   12").
 std::string DeviceName(const char* base, int i);
 
@@ -95,6 +98,10 @@ void OpenFullSizeInstallation(CTsxDataStore& store, const TempStoreFolder& folde
 // device i in group i modulo groups and named by GroupedDeviceName, routed to crosspoint i on
 // every level but each third (2, 5, 8, ...), which it leaves unrouted.
 void OpenGroupedInstallation(CTsxDataStore& store, const TempStoreFolder& folder, int devices, int groups);
+
+// One read of a controller's stored text, the floor of the lists' clicks: the store's bytes
+// read and the text read into a model.
+void ReadControllerText(CTsxDataStore& store, const std::string& controller);
 
 // The floor of a render-and-parse figure: the same bytes split into lines, each line a view
 // of the text (the form every panel benchmark measures its floor in).

@@ -23,8 +23,9 @@
 
 #include <QApplication>
 #include <QSettings>
-#include <QTabBar>
 
+#include "BenchInstallation.h"
+#include "BenchWindow.h"
 #include "app/VelkApp.h"
 #include "app/VelkStartup.h"
 #include "app/views/VelkView.h"
@@ -32,7 +33,6 @@
 #include "app/frame/MainFrame.h"
 #include "app/frame/MainWinTab.h"
 #include "controller/QX7Editor.h"
-#include "controller/QX7TextReader.h"
 #include "platform/Format.h"
 #include "srcdest/DeviceListCtrl.h"
 #include "srcdest/SrcDestEditor.h"
@@ -147,23 +147,8 @@ public:
 
     // A click on the tab: the tab bar's change reaches the strip, the refresh timer's next
     // tick takes the flags it raised, the posted events run and the tab area is drawn.
-    void Select(int tab)
-    {
-        Strip().TabBar()->setCurrentIndex(tab);
-        startup_->MainFrame()->OnTimer(CMainFrame::kRefreshTimerId);
-        Settle();
-        Strip().repaint();
-        Settle();
-    }
-
-    // Until nothing posted is left: what the click's events posted in turn runs too.
-    static void Settle()
-    {
-        for (int round = 0; round < 3; ++round) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-        }
-    }
+    void Select(int tab) { bench::ClickTab(Strip(), *startup_->MainFrame(), tab, Strip()); }
+    static void Settle() { bench::SettleWindow(); }
 
     int System() const { return system_; }
     int Sources() const { return sources_; }
@@ -178,9 +163,8 @@ public:
 private:
     int TabOf(const std::string& name)
     {
-        Check(Strip().SelectTab(name), "tab");
-        const int tab = Strip().GetCurSel();
-        Strip().SetCurSel(0);
+        const int tab = bench::TabIndex(Strip(), name);
+        Check(tab >= 0, "tab");
         return tab;
     }
 
@@ -243,13 +227,8 @@ void Floor_readStoredText(benchmark::State& state)
 {
     Installation& at = *installation;
     at.Select(at.System());
-    for (auto _ : state) {
-        std::string text;
-        Check(at.Store().ReadDeviceData(kController, text) == 1, "stored text");
-        CQX7Editor model;
-        CQX7TextReader(model).Read(text, kController);
-        benchmark::DoNotOptimize(model);
-    }
+    for (auto _ : state)
+        bench::ReadControllerText(at.Store(), kController);
 }
 BENCHMARK(Floor_readStoredText)->Apply(Clicks);
 
@@ -277,6 +256,7 @@ BENCHMARK(DestinationsTab_fillListWidget)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    bench::SetBenchName("velk_desttab_bench");
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     installation = std::make_unique<Installation>();

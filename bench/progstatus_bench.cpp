@@ -30,7 +30,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -63,15 +62,6 @@ int Runs()
     const char* given = std::getenv("VELK_PROGSTATUS_BENCH_RUNS");
     const int runs = given ? std::atoi(given) : 0;
     return runs > 0 ? runs : 5;
-}
-
-void PrintLoad(const char* when)
-{
-    std::ifstream in("/proc/loadavg");
-    std::string load;
-    std::getline(in, load);
-    std::printf("load %s: %s\n", when, load.c_str());
-    std::fflush(stdout);
 }
 
 double ThreadCpuSeconds()
@@ -291,7 +281,7 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     bench::SetBenchName("velk_progstatus_bench");
-    PrintLoad("before");
+    bench::PrintLoad("before");
     const int runs = Runs();
     // Each timed once a repetition, so that the fastest and the median run can be told.
     const auto timed = [runs](benchmark::internal::Benchmark* bench) {
@@ -312,6 +302,6 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    PrintLoad("after");
+    bench::PrintLoad("after");
     return 0;
 }

@@ -1,17 +1,50 @@
 #include "transfer/DiscoveredDeviceList.h"
 
+#include <algorithm>
+#include <tuple>
+
 #include "model/ConfNameFormatter.h"
+
+namespace {
+
+std::string Trimmed(std::string name)
+{
+    CConfNameFormatter::Trim(name, 2);
+    return name;
+}
+
+// The fields IsEqual compares, in an order that sorts records: equal records sort together.
+auto Fields(const CDeviceRecord& record)
+{
+    return std::tie(record.name, record.address, record.model, record.port, record.deviceType, record.deviceFamily);
+}
+
+std::vector<const CDeviceRecord*> Sorted(const std::vector<CDeviceRecord>& records)
+{
+    std::vector<const CDeviceRecord*> sorted;
+    sorted.reserve(records.size());
+    for (const CDeviceRecord& record : records)
+        sorted.push_back(&record);
+    std::sort(sorted.begin(), sorted.end(),
+              [](const CDeviceRecord* a, const CDeviceRecord* b) { return Fields(*a) < Fields(*b); });
+    return sorted;
+}
+
+}  // namespace
 
 void CDiscoveredDeviceList::Clear()
 {
     records_.clear();
     records_.reserve(100);
     count_ = 0;
+    index_.Clear();
 }
 
 void CDiscoveredDeviceList::Append(const CDeviceRecord& record)
 {
     records_.push_back(record);
+    if (std::string name = Trimmed(record.name); !name.empty())
+        index_.Insert(name, count_);
     ++count_;
 }
 
@@ -24,17 +57,11 @@ std::string CDiscoveredDeviceList::GetNameAt(int index) const
 
 int CDiscoveredDeviceList::FindByName(const std::string& name) const
 {
-    std::string wanted = name;
-    CConfNameFormatter::Trim(wanted, 2);
+    const std::string wanted = Trimmed(name);
     if (wanted.empty())
         return -1;
-    for (int i = 0; i < count_; ++i) {
-        std::string listed = records_[i].name;
-        CConfNameFormatter::Trim(listed, 2);
-        if (listed == wanted)
-            return i;
-    }
-    return -1;
+    const int* index = index_.Find(wanted);
+    return index ? *index : -1;
 }
 
 int CDiscoveredDeviceList::GetFamilyOf(const std::string& name) const
@@ -80,15 +107,9 @@ bool CDiscoveredDeviceList::IsSame(const CDiscoveredDeviceList& other) const
 {
     if (count_ != other.count_)
         return false;
-    std::vector<bool> matched(other.count_, false);
-    for (int i = 0; i < count_; ++i) {
-        bool found = false;
-        for (int j = 0; j < other.count_ && !found; ++j) {
-            if (!matched[j] && records_[i].IsEqual(other.records_[j]))
-                matched[j] = found = true;
-        }
-        if (!found)
-            return false;
-    }
-    return true;
+    // Both sorted by the compared fields: equal lists pair off record by record.
+    const std::vector<const CDeviceRecord*> mine = Sorted(records_);
+    const std::vector<const CDeviceRecord*> theirs = Sorted(other.records_);
+    return std::equal(mine.begin(), mine.end(), theirs.begin(),
+                      [](const CDeviceRecord* a, const CDeviceRecord* b) { return a->IsEqual(*b); });
 }

@@ -1,12 +1,17 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "model/DeviceRecord.h"
+#include "transfer/NameIndex.h"
 
 // The devices that answered one roll call. No lock of its own: the roll-call thread's shared
 // list is read only through TSConnectorThread's locked look-ups or a copy of it.
+//
+// A name is found through an index of the names trimmed once, as each device arrives: the
+// look-ups of every device of an installation of thousands cost n log n, not n squared.
 class CDiscoveredDeviceList {
 public:
     CDiscoveredDeviceList() { Clear(); }
@@ -24,6 +29,8 @@ public:
     // The first record whose name equals the given one, both trimmed of blanks at both
     // ends, case-sensitive; -1 when none or the name is empty.
     int FindByName(const std::string& name) const;
+    // The names the look-ups have compared so far, a copy's included.
+    uint64_t NameComparisons() const { return index_.Comparisons(); }
     // -1 when the name is not listed.
     int GetFamilyOf(const std::string& name) const;
     int GetTypeOf(const std::string& name) const;
@@ -46,4 +53,6 @@ public:
 private:
     std::vector<CDeviceRecord> records_;
     int count_ = 0;
+    // Trimmed name -> index of the first record of that name; empty names are not indexed.
+    NameIndex<int> index_;
 };

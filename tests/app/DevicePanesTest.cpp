@@ -32,6 +32,7 @@
 #include "SendRunHold.h"
 #include "WindowInput.h"
 #include "model/DeviceDiscovery.h"
+#include "platform/Format.h"
 #include "platform/Paths.h"
 #include "support/FastRollCall.h"
 #include "support/NetworkNamespace.h"
@@ -359,6 +360,69 @@ TEST_F(ActiveDevicesPaneTest, RightClickShowsTheTargetDescriptionOfAListedDevice
         return IDOK;
     });
     pane->OnRClickTree(Select(tree(), "MON 1"));
+}
+
+// Thousands of devices answering: the pane finds each device's item by its map, a roll call
+// that changes a few devices changes only their items, and a return to the System tab with no
+// change of the roll call puts the same items back without a look-up. A look-up that walked
+// the tree or the list again compares no name through the maps: the counts below fail then.
+TEST_F(ActiveDevicesPaneTest, ThousandsOfDevicesCostLogNLookUpsAndATabReturnNone)
+{
+    constexpr int kDevices = 2048;  // a balanced tree of these is at most 22 names deep
+    const auto answers = [](int count, const std::string& changedModel) {
+        std::vector<RollCallAnswer> list;
+        for (int i = 0; i < count; ++i) {
+            const char* models[] = {"MKP-32", "RLP-32", "VDP-40"};
+            list.push_back(Answer(velk::Format("DEV %04d", i), i == 5 ? changedModel : models[i % 3], 2 + 2 * (i % 2),
+                                  1 + i % 4));
+        }
+        return list;
+    };
+    const auto waitFor = [this](const std::string& name, bool listed) {
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        CDeviceRecord found;
+        while (rollCall().FindDevice(name, found) != listed && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(10ms);
+        return rollCall().FindDevice(name, found) == listed;
+    };
+    device.SetAnswerRuns(256, 2ms);
+    device.SetDevices(answers(kDevices, "MKP-32"));
+    ASSERT_TRUE(waitFor("DEV 2047", true));
+    ASSERT_TRUE(waitFor("MON 1", false));
+
+    uint64_t before = pane->NameComparisons();
+    pane->OnRefreshTimer();
+    ASSERT_EQ(pane->CountDeviceNodes(), kDevices);
+    const uint64_t filled = pane->NameComparisons() - before;
+    EXPECT_GE(filled, static_cast<uint64_t>(kDevices));
+    EXPECT_LE(filled, static_cast<uint64_t>(kDevices) * 4 * 24);
+
+    // To a panel's view and back, the roll call unchanged: the same items, no look-up.
+    QTreeWidgetItem* kept = Find(tree(), "DEV 0100");
+    app.Navigation.CurrentViewName = "MKP-64";
+    pane->OnRefreshTimer();
+    EXPECT_EQ(pane->CountDeviceNodes(), 0);
+    before = pane->NameComparisons();
+    app.Navigation.CurrentViewName = "mainview";
+    pane->OnRefreshTimer();
+    EXPECT_EQ(pane->NameComparisons(), before);
+    EXPECT_EQ(Find(tree(), "DEV 0100"), kept);
+    EXPECT_TRUE(kept->parent()->isExpanded());
+
+    // One device gone, one of another model: their items alone change, under the right nodes.
+    device.SetDevices(answers(kDevices - 1, "MKP-48"));
+    ASSERT_TRUE(waitFor("DEV 2047", false));
+    before = pane->NameComparisons();
+    pane->OnRefreshTimer();
+    const uint64_t updated = pane->NameComparisons() - before;
+    EXPECT_GE(updated, static_cast<uint64_t>(kDevices)) << "each device looked up through the map";
+    EXPECT_LE(updated, static_cast<uint64_t>(kDevices) * 2 * 24);
+    EXPECT_EQ(pane->CountDeviceNodes(), kDevices - 1);
+    EXPECT_EQ(Find(tree(), "DEV 0100"), kept);
+    EXPECT_EQ(Find(tree(), "DEV 2047"), nullptr);
+    ASSERT_NE(Find(tree(), "DEV 0005"), nullptr);
+    EXPECT_EQ(Find(tree(), "DEV 0005")->parent()->text(0), "MKP-48");
+    EXPECT_EQ(Find(tree(), "DEV 0005")->parent()->childCount(), 1);
 }
 
 // ---------------------------------------------------------------------------------------------

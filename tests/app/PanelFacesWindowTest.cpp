@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QImage>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTreeWidget>
@@ -30,6 +31,7 @@
 #include "app/frame/DevicePane.h"
 #include "app/frame/MainFrame.h"
 #include "app/frame/MainWinTab.h"
+#include "app/views/DeviceActionDlg.h"
 #include "app/views/EditorRegistry.h"
 #include "app/views/WorkingView.h"
 #include "controller/QX7EditDlg.h"
@@ -38,6 +40,7 @@
 #include "panels/Artefacts.h"
 #include "panels/PanelTestData.h"
 #include "panels/mkp_keypad/MkpKeypadEditor.h"
+#include "panels/framework/StandardButtons.h"
 #include "panels/mkp_template/Mkp64Editor.h"
 #include "panels/rlp_vdp/RlpFamilyEditor.h"
 #include "support/ScriptedPrompt.h"
@@ -306,6 +309,76 @@ TEST_F(PanelFacesWindowTest, Mkp192ScrollsDownByKeysToItsLastRow)
     EXPECT_EQ(editor.GetButtons().GetFunctionGroup(kLastKey), 1) << "a source key";
     EXPECT_EQ(editor.GetButtons().GetUpperDevice(kLastKey), kVtrIndex) << "VTR";
     EXPECT_TRUE(SaveArtefact(Shown(), "mkp192_1366_scrolled.png"));
+}
+
+// The diagram shares the scrolling view with the faces but keeps its own place in it: a face
+// scrolled down and closed with its OK leaves the System tab where the diagram was, and a right
+// click on a device's picture there opens that device's popup, not the one of the device that
+// the face's scroll would put under the pointer. A notch of the wheel moves the diagram three
+// lines of a tenth of the view, where it moved 3 pixels.
+TEST_F(PanelFacesWindowTest, TheSystemDiagramKeepsItsOwnScrollWhateverAFaceDid)
+{
+    Maximize(kSmallScreen);
+    {
+        CTsxDataStore::DurableStep step(Document().Store);
+        for (int i = 0; i < 240; ++i)
+            ASSERT_EQ(Document().Store.CreateDeviceWithModel("D" + std::to_string(i), 4, 1, i % 2 ? "MKP-48" : "RLP-32"), 1);
+    }
+    Open("P192", "MKP-192");
+    ASSERT_TRUE(Strip().SelectTab("System"));
+    Strip().OnSelChange();
+    Settle();
+    QScrollBar& bar = *View().verticalScrollBar();
+    const int line = View().viewport()->height() / 10;
+    ASSERT_GT(bar.maximum(), 3 * line) << "the diagram is taller than the view";
+    Input().WheelDown(Input().CentreOf(*View().viewport()), -1);
+    Settle();
+    EXPECT_EQ(bar.value(), 3 * line) << "three lines a notch";
+    const int diagramAt = bar.value();
+
+    ASSERT_TRUE(Strip().SelectTab("P192"));
+    Strip().OnSelChange();
+    Settle();
+    ASSERT_EQ(app.Navigation.CurrentViewName, "MKP-192");
+    ClickBar(bar, QStyle::SC_ScrollBarAddLine);
+    const int faceAt = bar.value();
+    ASSERT_GT(faceAt, 0);
+    ASSERT_NE(faceAt, diagramAt);
+    QPushButton* ok = EditorOf<CMkp64Editor>("MKP-192").GetStrip()->GetButton(CStandardButtons::kOk).Window();
+    ASSERT_TRUE(ok != nullptr && ok->isVisible()) << "the face's OK";
+    Input().Click(Input().CentreOf(*ok));
+    Settle();
+    ASSERT_EQ(app.Navigation.CurrentViewName, "mainview");
+    EXPECT_EQ(bar.value(), diagramAt) << "the diagram's own place";
+
+    // A right click on the picture of a device in sight opens that device's popup: one whose
+    // spot, with the face's scroll, would be another device's or none.
+    CTsxDataStore& store = Document().Store;
+    std::string name;
+    QPoint inView;
+    for (int i = 0; i < 240 && name.empty(); ++i) {
+        DeviceRect picture;
+        ASSERT_EQ(store.GetDeviceRect("D" + std::to_string(i), picture), 1);
+        const QPoint centre((picture.left + picture.right) / 2, (picture.top + picture.bottom) / 2);
+        const QPoint spot = centre - QPoint(0, diagramAt);
+        const QPoint faceSpot = spot + QPoint(0, faceAt);
+        if (View().viewport()->rect().adjusted(0, 20, 0, -20).contains(spot) &&
+            store.HitTestDevice(faceSpot.x(), faceSpot.y()) != store.FindDeviceIndex("D" + std::to_string(i))) {
+            name = "D" + std::to_string(i);
+            inView = spot;
+        }
+    }
+    ASSERT_FALSE(name.empty()) << "a device in sight";
+    int popups = 0;
+    Prompts().AnswerDialog([&popups](ModalDialog& dialog) {
+        ++popups;
+        EXPECT_EQ(dialog.DialogId(), CDeviceActionDlg::kDialogId);
+        return static_cast<int>(CDeviceActionDlg::kCancel);
+    });
+    Input().Click(Input().At(*View().viewport(), inView), Qt::RightButton);
+    Settle();
+    EXPECT_EQ(popups, 1);
+    EXPECT_TRUE(store.IsDeviceSelected(store.FindDeviceIndex(name))) << name;
 }
 
 // The view is shared by every panel's face: one drawn to the view's size leaves no scroll range

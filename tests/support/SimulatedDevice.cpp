@@ -13,8 +13,6 @@ namespace velk::test {
 
 namespace {
 
-// No simulated device lives longer than this, whatever a test does.
-constexpr auto kLifetime = std::chrono::seconds(60);
 constexpr auto kConnectionLimit = std::chrono::seconds(20);
 
 void PutBig16(Bytes& out, size_t at, uint16_t value)
@@ -225,7 +223,7 @@ void SimulatedDevice::EnsureRunning()
 
 void SimulatedDevice::Loop()
 {
-    const auto end = std::chrono::steady_clock::now() + kLifetime;
+    const auto end = std::chrono::steady_clock::now() + lifetime_;
     while (!stop_ && std::chrono::steady_clock::now() < end) {
         pollfd entries[2];
         {

@@ -64,6 +64,9 @@ public:
     SimulatedDevice(const SimulatedDevice&) = delete;
     SimulatedDevice& operator=(const SimulatedDevice&) = delete;
 
+    // No simulated device lives longer than this, whatever a test does: 60 s unless a benchmark
+    // that runs longer sets more, before the first Start.
+    void SetLifetime(std::chrono::seconds lifetime) { lifetime_ = lifetime; }
     // Roll call on a UDP socket bound to address:port (port 0: a free one). Answers every
     // request with the datagrams set, in order, to the request's sender.
     bool StartRollCall(const std::string& bindAddress = "127.0.0.1", uint16_t port = 0);
@@ -121,6 +124,7 @@ private:
     std::vector<ReceivedTransfer> transfers_;
     int connections_ = 0;
     std::atomic<bool> stop_{false};
+    std::chrono::seconds lifetime_{60};
     std::thread worker_;
 };
 

@@ -89,6 +89,36 @@ TEST(DiscoveredDeviceList, LookUpsByTrimmedNameAndExactModel)
     EXPECT_EQ(list.GetNameAt(1), "");
 }
 
+// Every device of a large roll call found by its name: a few names compared a look-up, where a
+// walk of the list would compare half of them. A look-up that walks the list again compares no
+// name through the index, and fails the lower bound. The first of two names that trim alike is
+// the one found.
+TEST(DiscoveredDeviceList, EachNameIsFoundThroughTheIndexNotByAWalk)
+{
+    constexpr int kDevices = 4096;  // a balanced tree of these is at most 24 names deep
+    CDiscoveredDeviceList list;
+    for (int i = 0; i < kDevices; ++i)
+        list.Append(Record(velk::Format(" DEV %05d  ", i)));
+    list.Append(Record("DEV 00007", "MKP-48"));
+    const uint64_t before = list.NameComparisons();
+    for (int i = 0; i < kDevices; ++i)
+        ASSERT_EQ(list.FindByName(velk::Format("DEV %05d", i)), i);
+    EXPECT_EQ(list.FindByName("DEV 99999"), -1);
+    const uint64_t compared = list.NameComparisons() - before;
+    EXPECT_GE(compared, static_cast<uint64_t>(kDevices));
+    EXPECT_LE(compared, static_cast<uint64_t>(kDevices + 1) * 26);
+    EXPECT_EQ(list.GetModelOf("DEV 00007"), "MKP-32");
+
+    // A copy finds the same; so does the list after a Clear and a new roll call.
+    CDiscoveredDeviceList copy;
+    copy.Copy(list);
+    EXPECT_EQ(copy.FindByName("DEV 04095"), 4095);
+    list.Clear();
+    EXPECT_EQ(list.FindByName("DEV 00001"), -1);
+    list.Append(Record("DEV 00001"));
+    EXPECT_EQ(list.FindByName("DEV 00001"), 0);
+}
+
 TEST(DeviceTexts, FamilyAndType)
 {
     EXPECT_EQ(FamilyToText(1), "Router");

@@ -16,6 +16,10 @@
 #include "transfer/TSConnectorThread.h"
 #include "app/dialogs/TargetDescDlg.h"
 
+#include <algorithm>
+#include <map>
+#include <unordered_set>
+
 namespace {
 
 constexpr const char* kActiveHeading = "Active Devices on Local Network";
@@ -26,17 +30,10 @@ bool IsControllerModel(const std::string& model)
     return model == "QX7-REV-02" || model == "QX7-WBP3";
 }
 
-QTreeWidgetItem* FindChild(QTreeWidgetItem* parent, const QString& text)
-{
-    for (int i = 0; i < parent->childCount(); ++i)
-        if (parent->child(i)->text(0) == text)
-            return parent->child(i);
-    return nullptr;
-}
-
+// An item under the parent; without one, an item still outside the tree.
 QTreeWidgetItem* AddItem(QTreeWidgetItem* parent, const QString& text, int image)
 {
-    auto* item = new QTreeWidgetItem(parent, QStringList(text));
+    auto* item = parent ? new QTreeWidgetItem(parent, QStringList(text)) : new QTreeWidgetItem(QStringList(text));
     item->setIcon(0, PaneImage(image));
     return item;
 }
@@ -69,13 +66,19 @@ void CActiveDevDockingWnd::RefreshForView()
         if (!changed && contentCode_ == 10)
             return;
         SetHeading(kActiveHeading);
-        FillActiveDevices();
+        // Back from another view with no change of the roll call: the items kept aside are it.
+        if (changed || !activeCurrent_)
+            FillActiveDevices();
+        else
+            ShowActiveItems();
+        activeCurrent_ = true;
         contentCode_ = 10;
         update();
     } else if (view == "viewprogdev") {
         if (contentCode_ == 17)
             return;
         SetHeading("Velk Configuration Utility");
+        PutActiveAside();
         ClearTree();
         contentCode_ = 17;
         destinationMode_ = false;
@@ -84,6 +87,7 @@ void CActiveDevDockingWnd::RefreshForView()
         if (contentCode_ == code)
             return;
         SetHeading("Destination Devices");
+        PutActiveAside();
         FillDestinationDevices();
         contentCode_ = code;
     } else {
@@ -106,52 +110,162 @@ int CActiveDevDockingWnd::CountDeviceNodes() const
     return count;
 }
 
-bool CActiveDevDockingWnd::FillPass(bool rebuild)
-{
-    CDeviceTree* tree = Tree();
-    if (rebuild)
-        ClearTree();
-    CDiscoveredDeviceList list;
-    rollCall_.CopyDiscoveredList(list);
-    const int discovered = list.GetCount();
-    const int shown = CountDeviceNodes();
-    bool changed = shown != discovered || (shown == 0 && discovered == 0);
-    for (int i = 0; i < discovered; ++i) {
-        const std::string name = list.GetNameAt(i);
-        const QString family = QString::fromStdString(CVelkApp::GetFamilyName(list.GetFamilyOf(name)));
-        const std::string fullModel = list.GetModelOf(name);
-        const QString model = QString::fromStdString(fullModel.substr(0, fullModel.find(' ')));
-        QTreeWidgetItem* familyNode = nullptr;
-        for (int f = 0; f < tree->topLevelItemCount() && !familyNode; ++f)
-            if (tree->topLevelItem(f)->text(0) == family)
-                familyNode = tree->topLevelItem(f);
-        if (!familyNode) {
-            familyNode = new QTreeWidgetItem(tree, QStringList(family));
-            familyNode->setIcon(0, PaneImage(0));
-            changed = true;
-        }
-        QTreeWidgetItem* modelNode = FindChild(familyNode, model);
-        if (!modelNode) {
-            modelNode = AddItem(familyNode, model, 0);
-            changed = true;
-        }
-        if (!FindChild(modelNode, QString::fromStdString(name))) {
-            AddItem(modelNode, QString::fromStdString(name), list.GetTypeOf(name) == 2 ? 9 : 3);
-            changed = true;
-        }
-    }
-    return changed;
-}
-
 void CActiveDevDockingWnd::FillActiveDevices()
 {
-    if (FillPass(false)) {
-        FillPass(true);
+    ShowActiveItems();
+    CDiscoveredDeviceList list;
+    rollCall_.CopyDiscoveredList(list);
+    // An empty list counts as a change, as it always has: the working view repaints.
+    if (Update(list) || list.GetCount() == 0)
         RefreshWorkingView();
+}
+
+bool CActiveDevDockingWnd::Update(const CDiscoveredDeviceList& list)
+{
+    const uint64_t update = ++update_;
+    std::vector<DeviceItem> retired;
+    // The devices whose item is still to be made; a map's elements stay where they are.
+    std::vector<std::pair<std::string, DeviceItem*>> pending;
+    for (int i = 0; i < list.GetCount(); ++i) {
+        const CDeviceRecord& record = list.GetAt(i);
+        DeviceItem wanted;
+        wanted.family = CVelkApp::GetFamilyName(record.deviceFamily);
+        wanted.model = record.model.substr(0, record.model.find(' '));
+        wanted.image = record.deviceType == 2 ? 9 : 3;
+        wanted.seen = update;
+        DeviceItem* shown = devices_.Find(record.name);
+        if (!shown) {
+            devices_.Insert(record.name, wanted);
+            pending.emplace_back(record.name, devices_.Find(record.name));
+            continue;
+        }
+        // A second unnamed device shares the first one's item.
+        if (shown->seen == update)
+            continue;
+        if (shown->family != wanted.family || shown->model != wanted.model || shown->image != wanted.image) {
+            retired.push_back(*shown);
+            *shown = wanted;
+            pending.emplace_back(record.name, shown);
+        }
+        shown->seen = update;
     }
+    std::vector<std::string> gone;
+    for (const auto& [name, device] : devices_) {
+        if (device.seen != update) {
+            retired.push_back(device);
+            gone.push_back(name);
+        }
+    }
+    for (const std::string& name : gone)
+        devices_.Erase(name);
+    RemoveItems(retired);
+    AddItems(pending);
+    return !retired.empty() || !pending.empty();
+}
+
+void CActiveDevDockingWnd::RemoveItems(const std::vector<DeviceItem>& retired)
+{
+    // Each node that loses devices gives up all its items and takes the others back in one go:
+    // a removal of one item each would search its node's items for it.
+    std::unordered_set<QTreeWidgetItem*> dead;
+    std::map<QTreeWidgetItem*, const DeviceItem*> parents;
+    for (const DeviceItem& device : retired) {
+        dead.insert(device.item);
+        parents.emplace(device.item->parent(), &device);
+    }
+    for (const auto& [parent, device] : parents) {
+        QList<QTreeWidgetItem*> kept;
+        for (QTreeWidgetItem* child : parent->takeChildren()) {
+            if (dead.contains(child))
+                delete child;
+            else
+                kept.append(child);
+        }
+        if (!kept.isEmpty()) {
+            parent->addChildren(kept);
+            continue;
+        }
+        QTreeWidgetItem* family = parent->parent();
+        groups_.Erase(device->family + '\n' + device->model);
+        delete parent;
+        if (family->childCount() == 0) {
+            groups_.Erase(device->family);
+            delete family;
+        }
+    }
+}
+
+void CActiveDevDockingWnd::AddItems(const std::vector<std::pair<std::string, DeviceItem*>>& pending)
+{
+    std::map<QTreeWidgetItem*, QList<QTreeWidgetItem*>> children;
+    std::vector<QTreeWidgetItem*> grownFamilies;
+    for (const auto& [name, device] : pending) {
+        QTreeWidgetItem* model = ModelNode(device->family, device->model, grownFamilies);
+        device->item = new QTreeWidgetItem(QStringList(QString::fromStdString(name)));
+        device->item->setIcon(0, PaneImage(device->image));
+        children[model].append(device->item);
+    }
+    // Added in one go a node, sorted by text and shown expanded.
+    for (auto& [model, items] : children) {
+        model->addChildren(items);
+        model->sortChildren(0, Qt::AscendingOrder);
+        model->setExpanded(true);
+    }
+    for (QTreeWidgetItem* family : grownFamilies) {
+        family->sortChildren(0, Qt::AscendingOrder);
+        family->setExpanded(true);
+    }
+}
+
+QTreeWidgetItem* CActiveDevDockingWnd::ModelNode(const std::string& family, const std::string& model,
+                                                 std::vector<QTreeWidgetItem*>& grownFamilies)
+{
+    const std::string key = family + '\n' + model;
+    if (QTreeWidgetItem* const* node = groups_.Find(key))
+        return *node;
+    QTreeWidgetItem* familyNode = nullptr;
+    if (QTreeWidgetItem* const* node = groups_.Find(family)) {
+        familyNode = *node;
+    } else {
+        // Families keep the order in which they were met.
+        familyNode = AddItem(nullptr, QString::fromStdString(family), 0);
+        Tree()->addTopLevelItem(familyNode);
+        groups_.Insert(family, familyNode);
+    }
+    if (std::find(grownFamilies.begin(), grownFamilies.end(), familyNode) == grownFamilies.end())
+        grownFamilies.push_back(familyNode);
+    QTreeWidgetItem* node = AddItem(familyNode, QString::fromStdString(model), 0);
+    groups_.Insert(key, node);
+    return node;
+}
+
+void CActiveDevDockingWnd::PutActiveAside()
+{
+    if (!activeShown_)
+        return;
     CDeviceTree* tree = Tree();
-    for (int f = 0; f < tree->topLevelItemCount(); ++f)
-        SortAndExpand(tree->topLevelItem(f));
+    while (tree->topLevelItemCount() > 0)
+        aside_.emplace_back(tree->takeTopLevelItem(0));
+    activeShown_ = false;
+}
+
+void CActiveDevDockingWnd::ShowActiveItems()
+{
+    if (activeShown_)
+        return;
+    ClearTree();
+    QList<QTreeWidgetItem*> families;
+    for (std::unique_ptr<QTreeWidgetItem>& family : aside_)
+        families.append(family.release());
+    aside_.clear();
+    Tree()->addTopLevelItems(families);
+    // A node out of the tree forgets that it was expanded.
+    for (QTreeWidgetItem* family : families) {
+        family->setExpanded(true);
+        for (int m = 0; m < family->childCount(); ++m)
+            family->child(m)->setExpanded(true);
+    }
+    activeShown_ = true;
 }
 
 void CActiveDevDockingWnd::FillDestinationDevices()

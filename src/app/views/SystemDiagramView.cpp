@@ -1,7 +1,10 @@
 #include "app/views/SystemDiagramView.h"
 
+#include <algorithm>
+
 #include <QPaintEngine>
 #include <QPainter>
+#include <QScrollBar>
 
 #include "app/VelkApp.h"
 #include "app/document/VelkDoc.h"
@@ -40,8 +43,30 @@ void CSystemDiagramView::DrawPanel(QPainter& painter, CEditorHost&)
 
 void CSystemDiagramView::OnRButtonDown(unsigned, QPoint point)
 {
-    if (IsShown())
-        actions_.DeviceAction(point);
+    if (!IsShown())
+        return;
+    TakeBackScroll();
+    actions_.DeviceAction(point);
+}
+
+void CSystemDiagramView::TakeBackScroll()
+{
+    if (!away_ || !IsShown())
+        return;
+    away_ = false;
+    if (drawing_)
+        SetScrollSizes(drawing_->layout);
+    view_.horizontalScrollBar()->setValue(ownScroll_.x());
+    view_.verticalScrollBar()->setValue(ownScroll_.y());
+}
+
+void CSystemDiagramView::SetScrollSizes(const DiagramLayout& layout)
+{
+    int width = 0;
+    int height = 0;
+    CSystemDiagram::ScrollSize(layout, width, height);
+    const QSize page = view_.viewport()->size();
+    view_.SetScrollSizes(QSize(width, height), QSize(std::max(1, page.width() / 10), std::max(1, page.height() / 10)));
 }
 
 bool CSystemDiagramView::IsShown() const
@@ -66,11 +91,13 @@ void CSystemDiagramView::DrawPart(QPainter& painter, const std::optional<QRect>&
     CTsxDataStore& store = app_.GetDocument()->Store;
     Refresh(store, !exposed || exposed->contains(view_.viewport()->rect()));
     const Drawing& drawing = *drawing_;
-    int width = 0;
-    int height = 0;
-    CSystemDiagram::ScrollSize(drawing.layout, width, height);
-    view_.SetScrollSizes(QSize(width, height));
+    if (away_) {
+        TakeBackScroll();
+    } else {
+        SetScrollSizes(drawing.layout);
+    }
     const QPoint scroll = view_.ScrollPosition();
+    ownScroll_ = scroll;
     painter.save();
     painter.translate(-scroll);
     if (exposed)

@@ -26,6 +26,11 @@ class QPainter;
 // as such a drawing, and its layout is kept when they change nothing. A paint draws only what
 // lies in its region, so scrolling a diagram of thousands of devices costs what is shown.
 //
+// The diagram shares the scrolling view with every face and page, but keeps its own place in
+// it: whatever another page left on the scroll bars, the diagram comes back where it was
+// scrolled, at its next drawing or click. Its line step is a tenth of the view, a scroll view's
+// default line; the faces set their own.
+//
 // The working view holds it in its registry under kSystemDiagramEntry: the view's table sends
 // "mainview"'s drawing here (DrawPanel) and its right button (OnRButtonDown), after the view
 // itself has selected the device under the click. The document is the application's open one,
@@ -37,6 +42,12 @@ public:
     // --- CHostedEditor ---
     void DrawPanel(QPainter& painter, CEditorHost& host) override;
     void OnRButtonDown(unsigned flags, QPoint point) override;
+    // Another page was drawn in the view: the scroll bars are no longer the diagram's.
+    void HideControls() override { away_ = true; }
+
+    // The scroll bars set back to where the diagram was scrolled, when another page had them
+    // since; before a click is hit-tested against the diagram.
+    void TakeBackScroll();
 
     // Draws the diagram with the painter at the view's client origin: the scroll sizes first,
     // then the diagram moved by the scroll position; of it, the part in the region the painter
@@ -67,6 +78,8 @@ private:
     // is about to be drawn.
     void Refresh(CTsxDataStore& store, bool whole);
     void RecordRectangles(CTsxDataStore& store, const Drawing& drawing);
+    // The view's scroll area: the diagram's extent, a line a tenth of the view.
+    void SetScrollSizes(const DiagramLayout& layout);
 
     CVelkApp& app_;
     CWorkingView& view_;
@@ -74,4 +87,8 @@ private:
     // Empty until the first drawing.
     DeviceRect cellSize_;
     std::optional<Drawing> drawing_;
+    // Where the diagram was scrolled at its last drawing, and whether another page has drawn
+    // in the view since.
+    QPoint ownScroll_;
+    bool away_ = false;
 };

@@ -15,6 +15,7 @@
 #include "app/Navigation.h"
 #include "app/views/AuxGridView.h"
 #include "app/views/DlgProgDevStatus.h"
+#include "app/views/SystemDiagramView.h"
 #include "controller/EditSessions.h"
 #include "model/EditMessage.h"
 
@@ -564,6 +565,9 @@ void CWorkingView::SelectDeviceAt(QPoint point)
     CVelkDoc* document = app_.GetDocument();
     if (!document)
         return;
+    // The click is on the diagram as it was scrolled, not where a face left the scroll bars.
+    if (auto* diagram = dynamic_cast<CSystemDiagramView*>(editors_.Find(kSystemDiagramEntry)))
+        diagram->TakeBackScroll();
     const QPoint scroll = ScrollPosition();
     const QPoint at = point + scroll;
     const int slot = document->Store.HitTestDevice(at.x(), at.y());

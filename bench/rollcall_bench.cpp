@@ -1,0 +1,353 @@
+// The System tab of a live installation: the document's devices answering the roll call, as a
+// simulated device on loopback answers for all of them, at 500, 2000 and 8000 devices.
+//
+// SystemTab_click/<devices>/<answering>: from the Program tab to the System tab, until the
+// window's thread is idle: the tab bar's change, the refresh timer's next tick with the flags
+// the change raised (the active-devices pane, the diagram's repaint with every device looked up
+// in the roll call's list), the posted events and the window drawn. <answering> 0 is the same
+// click with no device answering: the reference.
+//
+// FirstRollCall/<devices>: the refresh timer's tick that meets the first roll call of all the
+// devices (the list went from none to all of them), until the window's thread is idle: one
+// stretch of that thread, so its longest (max) is how long the window stood still. The counter
+// comparisons_per_device is what the pane's name maps compared for each device: a few tens
+// (log n) where a map is used, thousands where a list is walked.
+//
+// ListTab_click/2000/<list>: from the System tab to the Sources (0) or Destinations (1) tab with
+// the 2000 devices answering, the controller's catalogue of 2000 sources and 2000 destinations
+// on 16 levels listed and drawn; Floor_readStoredText, one read of the controller's stored text
+// (the store's bytes read and the text read into a model), is its reference.
+//
+// One timed click or tick a repetition (VELK_ROLLCALL_BENCH_RUNS repetitions, 9 unless told),
+// with their minimum, median and maximum; the machine's load is printed before and after. The
+// program is the real one as the start-up makes it (main frame, panes, tab strip) at
+// 1920 x 1080 on the offscreen platform unless QT_QPA_PLATFORM names another, with the roll
+// call's thread and no other worker. The benchmark enters a network namespace of its own first
+// (as root), so the roll call's broadcast stays on its loopback.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QSettings>
+
+#include "BenchInstallation.h"
+#include "BenchWindow.h"
+#include "app/VelkApp.h"
+#include "app/VelkStartup.h"
+#include "app/document/VelkDoc.h"
+#include "app/frame/ActiveDevDockingWnd.h"
+#include "app/frame/MainFrame.h"
+#include "app/frame/MainWinTab.h"
+#include "app/views/VelkView.h"
+#include "controller/QX7Editor.h"
+#include "model/DeviceDiscovery.h"
+#include "platform/Format.h"
+#include "store/TsxDataStore.h"
+#include "support/NetworkNamespace.h"
+#include "support/SimulatedDevice.h"
+#include "transfer/TSConnectorThread.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using bench::Check;
+using velk::test::RollCallAnswer;
+
+constexpr int kCatalogueDevices = 2000;
+const char* const kController = "QX MAIN";
+const char* const kPanelModels[] = {"RLP-32", "MKP-128", "MKP-48", "VDP-1600", "MKP-XY", "RLP-SD16", "JD-4", "MKP-192"};
+
+// The controller with its catalogue, as the Sources and Destinations tabs list it.
+void StoreController(CTsxDataStore& store)
+{
+    Check(store.CreateDeviceWithModel(kController, 1, 1, "QX7-REV-02") == 1, "controller");
+    CQX7Editor model(EditorContext{&store, {}});
+    for (int level = 1; level <= 16; ++level)
+        model.AddLevel({level, velk::Format("LEVEL%d", level), "Analog Video", 1, std::to_string(level % 4), "", 4095});
+    for (int i = 0; i < kCatalogueDevices; ++i) {
+        Check(model.Sources.AddDevice(bench::Device("SRC", i)) >= 0, "source");
+        Check(model.Destinations.AddDevice(bench::Device("DST", i)) >= 0, "destination");
+    }
+    Check(model.SaveToDataStore(kController) == 1, "controller text");
+}
+
+int Runs()
+{
+    const char* runs = std::getenv("VELK_ROLLCALL_BENCH_RUNS");
+    return runs && std::atoi(runs) > 0 ? std::atoi(runs) : 9;
+}
+
+// The program's main window with a document whose devices a simulated device answers for.
+class Installation {
+public:
+    Installation() : folder_("rollcall")
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QString::fromStdString((folder_.Path() / "settings").string()));
+        CVelkApp::InstallInstance(&app_);
+        startup_ = std::make_unique<CVelkStartup>(app_);
+        startup_->CreateMainWindow();
+        Check(startup_->ProcessCommandLine({}), "new document");
+        StoreController(Store());
+        startup_->MainFrame()->setGeometry(0, 0, 1920, 1080);
+        startup_->MainFrame()->show();
+        pane_ = dynamic_cast<CActiveDevDockingWnd*>(startup_->MainFrame()->DockPane(CMainFrame::kActiveDevicesPane)->widget());
+        Check(pane_ != nullptr, "active-devices pane");
+
+        // The default broadcast to port 5580 reaches the simulated device in the namespace. It
+        // answers for the whole run: a device that fell silent would change the list under a click.
+        device_.SetLifetime(std::chrono::hours(2));
+        Check(device_.StartRollCall("0.0.0.0", 5580), "simulated device");
+        // Runs of answers a few milliseconds apart, as an installation's devices answer: the
+        // roll call takes them off its socket between its polls.
+        device_.SetAnswerRuns(250, 4ms);
+        TSConnectorThread& rollCall = RollCall();
+        TSConnectorThread::Timing timing;
+        timing.tick = 1ms;
+        timing.replyWindowTicks = 500;
+        timing.pauseBetweenPolls = 10ms;
+        timing.pauseBetweenRollCalls = 50ms;
+        rollCall.SetTiming(timing);
+        rollCall.SetRefreshFlags(&app_.Flags.DevicesChangedFlag, &app_.Flags.DeviceTypesChangedFlag);
+        velk::InstallDeviceDiscovery(&rollCall);
+        Check(rollCall.Start(), "roll call");
+        Settle();
+        system_ = TabOf("System");
+        program_ = TabOf("Program");
+        sources_ = TabOf("Sources");
+        destinations_ = TabOf("Destinations");
+        // Once there and back, so that every widget of the list exists.
+        Select(destinations_);
+        Select(system_);
+    }
+
+    ~Installation()
+    {
+        RollCall().Stop(true);
+        velk::InstallDeviceDiscovery(nullptr);
+        startup_->Document()->OnCloseDocument();
+        startup_.reset();
+        CVelkApp::InstallInstance(nullptr);
+    }
+
+    // Lists devices up to the count (the controller with the catalogue among them), each
+    // answering with its listed model and type: panels of several models, and four controllers
+    // in every 2000.
+    void Grow(int count)
+    {
+        CTsxDataStore& store = Store();
+        CTsxDataStore::DurableStep step(store);
+        for (int i = store.GetDeviceCount(); i < count; ++i) {
+            RollCallAnswer answer;
+            answer.name = velk::Format("DEV %05d", i);
+            answer.nodeId = i % 250;
+            answer.port = 5000 + i % 7;
+            if (i % 2000 < 4) {
+                answer.model = "QX7-REV-02";
+                answer.type = 1;
+                answer.family = 1;
+                Check(store.CreateDeviceWithModel(answer.name, 1, 1, answer.model) == 1, "controller");
+            } else {
+                answer.model = kPanelModels[i % std::size(kPanelModels)];
+                answer.type = 4;
+                answer.family = 1 + i % 4;
+                Check(store.CreateDeviceWithModel(answer.name, 4, 1, answer.model) == 1, "panel");
+            }
+            answers_.push_back(answer);
+        }
+        Check(step.End(), "durable step");
+        Select(program_);
+        Select(system_);
+    }
+
+    // The simulated device answers for every listed device, or for none; returns once the roll
+    // call's list says so and a refresh tick has taken it in.
+    void Answer(bool all)
+    {
+        if (answering_ == all)
+            return;
+        answering_ = all;
+        device_.SetDevices(all ? answers_ : std::vector<RollCallAnswer>{});
+        const size_t expected = all ? answers_.size() : 0;
+        const auto deadline = std::chrono::steady_clock::now() + 120s;
+        while (RollCallCount() != expected) {
+            if (std::chrono::steady_clock::now() >= deadline)
+                std::fprintf(stderr, "velk_rollcall_bench: %zu of %zu devices listed\n", RollCallCount(), expected);
+            Check(std::chrono::steady_clock::now() < deadline, "roll call of every device");
+            std::this_thread::sleep_for(20ms);
+        }
+    }
+
+    // A click on the tab: the tab bar's change reaches the strip, the refresh timer's next
+    // tick takes the flags it raised, the posted events run and the window is drawn.
+    void Select(int tab)
+    {
+        bench::ClickTab(Strip(), *startup_->MainFrame(), tab, *startup_->MainFrame());
+    }
+
+    // The refresh timer's tick and what follows it, until the window's thread is idle.
+    void Tick() { bench::TickWindow(*startup_->MainFrame(), *startup_->MainFrame()); }
+    static void Settle() { bench::SettleWindow(); }
+
+    int System() const { return system_; }
+    int Program() const { return program_; }
+    int Sources() const { return sources_; }
+    int Destinations() const { return destinations_; }
+    CTsxDataStore& Store() { return startup_->Document()->Store; }
+    int Devices() const { return static_cast<int>(answers_.size()); }
+    CActiveDevDockingWnd& Pane() { return *pane_; }
+
+private:
+    TSConnectorThread& RollCall() { return *app_.GetConnectorThread(); }
+    CMainWinTab& Strip() { return *static_cast<CMainWinTab*>(startup_->View()->TabStrip()); }
+
+    size_t RollCallCount()
+    {
+        CDiscoveredDeviceList list;
+        RollCall().CopyDiscoveredList(list);
+        return static_cast<size_t>(list.GetCount());
+    }
+
+    int TabOf(const std::string& name)
+    {
+        const int tab = bench::TabIndex(Strip(), name);
+        Check(tab >= 0, "tab");
+        return tab;
+    }
+
+    bench::TempStoreFolder folder_;
+    CVelkApp app_;
+    std::unique_ptr<CVelkStartup> startup_;
+    CActiveDevDockingWnd* pane_ = nullptr;
+    velk::test::SimulatedDevice device_;
+    std::vector<RollCallAnswer> answers_;
+    bool answering_ = false;
+    int system_ = 0;
+    int program_ = 0;
+    int sources_ = 0;
+    int destinations_ = 0;
+};
+
+std::unique_ptr<Installation> installation;
+
+Installation& At(const benchmark::State& state)
+{
+    installation->Grow(static_cast<int>(state.range(0)));
+    return *installation;
+}
+
+void SystemTab_click(benchmark::State& state)
+{
+    Installation& at = At(state);
+    at.Answer(state.range(1) != 0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        at.Select(at.Program());
+        state.ResumeTiming();
+        at.Select(at.System());
+    }
+}
+
+void FirstRollCall(benchmark::State& state)
+{
+    Installation& at = At(state);
+    double compared = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        at.Answer(false);
+        at.Tick();
+        at.Answer(true);
+        const uint64_t before = at.Pane().NameComparisons();
+        state.ResumeTiming();
+        at.Tick();
+        state.PauseTiming();
+        compared = static_cast<double>(at.Pane().NameComparisons() - before);
+        Check(at.Pane().CountDeviceNodes() == at.Devices(), "every device in the pane");
+        state.ResumeTiming();
+    }
+    state.counters["comparisons_per_device"] = compared / at.Devices();
+}
+
+void ListTab_click(benchmark::State& state)
+{
+    Installation& at = At(state);
+    at.Answer(true);
+    const int tab = state.range(1) == 0 ? at.Sources() : at.Destinations();
+    for (auto _ : state) {
+        state.PauseTiming();
+        at.Select(at.System());
+        state.ResumeTiming();
+        at.Select(tab);
+    }
+}
+
+void Floor_readStoredText(benchmark::State& state)
+{
+    Installation& at = *installation;
+    for (auto _ : state)
+        bench::ReadControllerText(at.Store(), kController);
+}
+
+double Min(const std::vector<double>& values)
+{
+    return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
+}
+
+double Max(const std::vector<double>& values)
+{
+    return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    bench::SetBenchName("velk_rollcall_bench");
+    // Before any thread starts: every thread after it is in the namespace too.
+    if (!velk::test::EnterOwnNetworkNamespace()) {
+        std::fprintf(stderr, "velk_rollcall_bench: this machine refuses a network namespace\n");
+        return 1;
+    }
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    bench::PrintLoad("before");
+    const int runs = Runs();
+    const auto timed = [runs](benchmark::internal::Benchmark* bench) {
+        return bench->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(1)
+            ->Repetitions(runs)
+            ->ComputeStatistics("min", Min)
+            ->ComputeStatistics("max", Max)
+            ->DisplayAggregatesOnly(true);
+    };
+    // The document only grows: the smaller installations first.
+    for (const int devices : {500, 2000, 8000}) {
+        for (const int answering : {0, 1})
+            timed(benchmark::RegisterBenchmark("SystemTab_click", SystemTab_click))->Args({devices, answering});
+        timed(benchmark::RegisterBenchmark("FirstRollCall", FirstRollCall))->Arg(devices);
+        if (devices != kCatalogueDevices)
+            continue;
+        for (const int list : {0, 1})
+            timed(benchmark::RegisterBenchmark("ListTab_click", ListTab_click))->Args({devices, list});
+        timed(benchmark::RegisterBenchmark("Floor_readStoredText", Floor_readStoredText));
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    installation = std::make_unique<Installation>();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    installation.reset();
+    bench::PrintLoad("after");
+    return 0;
+}

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ReportLog.h"
+#include "SendRunPlace.h"
 #include "TransferFakes.h"
 #include "model/FakeDeviceDiscovery.h"
 #include "platform/Format.h"
@@ -49,18 +50,14 @@ void PrintTo(const LargeSendRow& row, std::ostream* out)
     *out << row.name;
 }
 
-class LargeSendRunTest : public ::testing::TestWithParam<LargeSendRow> {
+class LargeSendRunTest : public ::testing::TestWithParam<LargeSendRow>, protected SendRunPlace {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(store.OnNewDocument(), 1);
-        ASSERT_GE(store.OpenStore("c:\\cfg\\", "velkdatastore"), 0);
-        share = home.DriveRoot() / "c" / "tsx";
-        fs::create_directories(share / "temp");
-        ASSERT_TRUE(device.StartTransfer(share));
+        OpenStoreAndShare();
+        if (HasFatalFailure())
+            return;
         device.SetCompletedAtOnce("Done");
-        parameters.MountPointIPAddress = "127.0.0.1";
-        parameters.MountPoint = "127.0.0.1:/c/tsx";
         table.Register(CModelNames::EditorKind::MkpSmall, std::make_shared<FakeRefresher>(store, false));
         CTransferDriver::Hooks hooks;
         hooks.post = [this](std::unique_ptr<DevMgrMsgXferDevCfg> request) {
@@ -104,14 +101,6 @@ protected:
         return manager.HasEnded(kRunTag);
     }
 
-    TestHome home;
-    CTsxDataStore store;
-    fs::path share;
-    SimulatedDevice device;
-    FakeDeviceDiscovery discovery;
-    TransferParameters parameters;
-    CRefreshTable table;
-    CSendRunLock runLock;
     std::unique_ptr<CTransferDriver> driver;
     std::vector<std::unique_ptr<DevMgrMsgXferDevCfg>> requests;
     ReportLog log;

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "ReportLog.h"
+#include "SendRunPlace.h"
 #include "TransferFakes.h"
 #include "model/ConfNameFormatter.h"
 #include "model/FakeDeviceDiscovery.h"
@@ -64,17 +65,13 @@ struct Sent {
     std::map<std::string, std::string> files;
 };
 
-class TransferDriverTest : public ::testing::Test {
+class TransferDriverTest : public ::testing::Test, protected SendRunPlace {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(store.OnNewDocument(), 1);
-        ASSERT_GE(store.OpenStore("c:\\cfg\\", "velkdatastore"), 0);
-        share = home.DriveRoot() / "c" / "tsx";
-        fs::create_directories(share / "temp");
-        ASSERT_TRUE(device.StartTransfer(share));
-        parameters.MountPointIPAddress = "127.0.0.1";
-        parameters.MountPoint = "127.0.0.1:/c/tsx";
+        OpenStoreAndShare();
+        if (HasFatalFailure())
+            return;
         table.Register(Kind::Controller, controllers);
         table.Register(Kind::MkpSmall, panels);
         table.Register(Kind::Rlp, panels);
@@ -132,14 +129,6 @@ protected:
 
     fs::path RunFolder(const std::string& run) const { return share / "temp" / run; }
 
-    TestHome home;
-    CTsxDataStore store;
-    fs::path share;
-    SimulatedDevice device;
-    FakeDeviceDiscovery discovery;
-    TransferParameters parameters;
-    CRefreshTable table;
-    CSendRunLock runLock;
     std::shared_ptr<FakeRefresher> controllers = std::make_shared<FakeRefresher>(store, true);
     std::shared_ptr<FakeRefresher> panels = std::make_shared<FakeRefresher>(store, false);
     std::shared_ptr<FakeRefresher> templates = std::make_shared<FakeRefresher>(store, false);

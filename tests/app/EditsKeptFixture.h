@@ -313,9 +313,10 @@ public:
         ASSERT_NE(at, std::string::npos);
         ASSERT_EQ(Document().Store.WriteDeviceData(kKeptPanel, bytes.replace(at, today.size(), date)), 1);
     }
-    void ImportKdx()
+    void ImportKdx() { ImportKdx(std::string(VELK_TEST_DATA_DIR) + "/io/cameras.ksm"); }
+    void ImportKdx(const std::string& path)
     {
-        Prompts().AnswerFileName(std::string(VELK_TEST_DATA_DIR) + "/io/cameras.ksm");
+        Prompts().AnswerFileName(path);
         ASSERT_TRUE(startup->MainFrame()->OnCommand(ID_LOAD_KDX_DEVICE_LIST));
     }
     // A Datatek file of the fixture's devices, as given ("NAME, levels;S<index>" rows), imported;

@@ -3,7 +3,8 @@
 // OK or File Save, or cancelled; the Sources and Destinations lists (an Index retyped, a device
 // deleted, one added at a free or freed index with a tie pool, one replaced at its index, a
 // Custom Status edited) ended by OK or Cancel; a Datatek import that renames a device at its
-// index. Each question the page asks is answered Yes or No at random. After every step the
+// index; a KDX list that adds devices at the lowest free indexes (freed ones too) and leaves out
+// the names already listed. Each question the page asks is answered Yes or No at random. After every step the
 // stored configuration is compared with a plain oracle that applies each person's edit to
 // devices by who they are, not where they stand: every row follows its device, none outlives
 // it, nothing edited is lost. None of these edits collides with another, so a question the page
@@ -20,7 +21,9 @@
 #include <sstream>
 
 #include "controller/ConfigTextScanner.h"
+#include "model/ConfNameFormatter.h"
 #include "platform/Prompt.h"
+#include "platform/TextFile.h"
 
 namespace velk::test {
 namespace {
@@ -147,17 +150,19 @@ public:
         oracle.destinations = {{0, {1, "LIVE", kKeptPool, kKeptAttribute}}};
         oracle.takes[0] = {{0, 0}, {1, 0}};
         nextId = 2;
+        kdxNames = {"VTR", "DESK", "MON"};
     }
 
     // One step at random; what it did goes to the log.
     void Step()
     {
-        switch (random() % 10) {
+        switch (random() % 11) {
         case 0: case 1: case 2: EditPage(); break;
         case 3: EndPage(); break;
         case 4: case 5: case 6: ListSession(random() % 2 == 0); break;
         case 7: ImportRenaming(); break;
         case 8: SaveFile(); break;
+        case 9: ImportKdxList(random() % 2 == 0); break;
         default: LeavePage(); break;
         }
     }
@@ -342,6 +347,45 @@ public:
             + std::to_string((renameSource ? oracle.sources : oracle.destinations).at(renamed).index));
     }
 
+    // A KDX list (coded format) of new names and one the catalogue may list already. The list
+    // gives no index: each new name takes the lowest free one, a listed name adds nothing, and
+    // no device is renamed, moved or removed, so every row stays where it was.
+    void ImportKdxList(bool sources)
+    {
+        SelectTab("System");
+        pageShown = false;
+        const auto stored = Stored();
+        const CSrcDestDeviceList& catalogue = sources ? stored->Sources : stored->Destinations;
+        std::map<int, OracleDevice>& devices = sources ? oracle.sources : oracle.destinations;
+        std::vector<std::string> names;
+        for (int added = 1 + static_cast<int>(random() % 2); added > 0; --added)
+            names.push_back("K" + std::to_string(nextId++));
+        const std::string again = kdxNames[random() % kdxNames.size()];
+        names.insert(names.begin() + static_cast<long>(random() % (names.size() + 1)), again);
+        std::string text = "NAMES:\n";
+        std::vector<std::string> listed;
+        std::string shown;
+        for (const std::string& name : names) {
+            text += name + ", 001\n";
+            std::string name8 = name;
+            CConfNameFormatter::AlignNumber(name8, 8);
+            CConfNameFormatter::PadRight(name8, 8);
+            if (catalogue.GetDeviceByName(name8) || std::ranges::find(listed, name8) != listed.end())
+                continue;
+            listed.push_back(name8);
+            int index = 0;
+            while (Oracle::DeviceAt(devices, index) != -1)
+                ++index;
+            devices[nextId++] = OracleDevice{index};
+            kdxNames.push_back(name);
+            shown += " " + name + "@" + std::to_string(index);
+        }
+        const std::string file = (home.Folder() / (sources ? "kept.psn" : "kept.pdn")).string();
+        ASSERT_TRUE(WriteBinaryFile(file, text));
+        ImportKdx(file);
+        Log(std::string("KDX list of ") + (sources ? "sources " : "destinations ") + again + " and new, added:" + shown);
+    }
+
     // The stored configuration is the oracle's; the page asked nothing.
     ::testing::AssertionResult MatchesOracle()
     {
@@ -395,6 +439,7 @@ public:
     bool pageOpen = false;
     bool pageShown = false;
     int nextId = 0;
+    std::vector<std::string> kdxNames;  // names a KDX list may give again
     std::string log;
 
     void ShowPage()

@@ -98,6 +98,20 @@ TEST_F(KdxImportTest, CodedFormatDecodesEachLevelAndTakesNamesAlone)
     EXPECT_EQ(destinations.GetDeviceByName("MON    3")->deviceIndex, 2);
 }
 
+TEST_F(KdxImportTest, ACodedNameAlreadyListedIsNotAddedAgain)
+{
+    // A stored name is 8 characters; a listed name without a number is shorter until padded.
+    Stored().sources.AddDevice(test::Device(5, "DESK    ", "DESK"));
+    const fs::path file = folder / "desks.psn";
+    ASSERT_TRUE(WriteBinaryFile(file, "DESK, 001\nVTR, 002\n"));
+    for (int pass = 0; pass < 2; ++pass) {
+        ASSERT_EQ(import.ImportFile(file.string()), KdxImport::kImported);
+        EXPECT_EQ(Stored().sources.GetDeviceCount(), 2) << "pass " << pass;
+        EXPECT_EQ(Stored().sources.GetIndexByName("DESK    "), 5);
+        EXPECT_EQ(Stored().sources.GetIndexByName("VTR     "), 0) << "pass " << pass;
+    }
+}
+
 TEST_F(KdxImportTest, TheLevelRowsDisconnectInputComesFirst)
 {
     Stored().levels[2].level.discInput = 77;

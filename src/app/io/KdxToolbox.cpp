@@ -187,6 +187,10 @@ int CKdxToolbox::ReadCodedRecords(FILE* file, ControllerModel& model, int kind) 
         CConfNameFormatter::AlignNumber(definition.name4, 4);
         definition.name8 = token;
         CConfNameFormatter::AlignNumber(definition.name8, 8);
+        // A name without a number is left as short as typed; padded like a stored name, it
+        // finds the device the list already holds under it.
+        CConfNameFormatter::PadRight(definition.name4, 4);
+        CConfNameFormatter::PadRight(definition.name8, 8);
 
         // On to the first digit of the codes, but not past the line's end.
         for (int c = std::getc(file); c != EOF; c = std::getc(file)) {

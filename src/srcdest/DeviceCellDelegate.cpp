@@ -32,6 +32,16 @@ bool LeftToStyle(const QStyleOptionViewItem& option)
            (option.displayAlignment & Qt::AlignHorizontal_Mask) != Qt::AlignLeft || !IsPrintableAscii(option.text);
 }
 
+// A cell the style would draw nothing under its text for: neither selected, marked, hovered nor
+// alternate, with no background of its own.
+bool IsPlain(const QStyleOptionViewItem& option)
+{
+    constexpr QStyle::State kShown =
+        QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_Editing | QStyle::State_MouseOver;
+    return !(option.state & kShown) && !(option.features & QStyleOptionViewItem::Alternate) &&
+           option.backgroundBrush.style() == Qt::NoBrush;
+}
+
 }  // namespace
 
 CDeviceCellDelegate::CDeviceCellDelegate(CTSListCtrl& list) : QStyledItemDelegate(&list), list_(list)
@@ -74,10 +84,12 @@ void CDeviceCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
             return;
         }
     }
-    // The background and the selection as the style draws them, then the text.
+    // The background and the selection as the style draws them (a plain cell has neither), then
+    // the text.
     cell.text.clear();
     cell.features &= ~QStyleOptionViewItem::HasDisplay;
-    style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+    if (!IsPlain(cell))
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
     if (!laid)
         return;
     QPalette::ColorGroup group = (cell.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QStyle>
 
+#include "srcdest/DeviceCellDelegate.h"
 #include "srcdest/DeviceListModel.h"
 #include "srcdest/DeviceListTable.h"
 
@@ -55,6 +56,7 @@ CDeviceListCtrl::CDeviceListCtrl(CDeviceListModel& list, QWidget* parent)
     : CTSListCtrl(parent), list_(list), table_(new CDeviceListTable(list, this))
 {
     SetListModel(table_);
+    setItemDelegate(new CDeviceCellDelegate(*this));
     setObjectName("DeviceList");
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTest>
@@ -163,6 +164,58 @@ TEST(DeviceListCtrl, ShowsNamesTrimmed)
     list.OnEndLabelEdit(0, name4, "c3");
     EXPECT_EQ(told, "C  2");
     EXPECT_EQ(list.GetItemText(0, name4), "C 3");
+}
+
+// The list draws its cells itself, keeping each text laid out: what it draws must be what the
+// style draws, pixel for pixel, for plain, selected and shaded rows, a text cut to its column,
+// a character outside ASCII, an empty cell and a grey-marked cell.
+TEST(DeviceListCtrl, DrawsEveryCellAsTheStyleDoes)
+{
+    // The cells as the list drew them before it kept its texts: the cell's colour, then the style.
+    class StyleDrawnCells : public QStyledItemDelegate {
+    public:
+        explicit StyleDrawnCells(CTSListCtrl& list) : QStyledItemDelegate(&list), list_(list) {}
+        void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+        {
+            painter->fillRect(option.rect, list_.GetCellColor(index.row(), index.column()));
+            QStyledItemDelegate::paint(painter, option, index);
+        }
+
+    private:
+        CTSListCtrl& list_;
+    };
+
+    CDeviceListModel model;
+    model.SetListType(CDeviceListModel::kSourceList);
+    model.SetLevelColumns({{1, "VID"}, {2, "AUD"}});
+    const struct {
+        const char* name8;
+        const char* name4;
+        int vid;
+    } rows[] = {{"CAM 1", "C 1", 7}, {"CAM\u00c9RA 2", "\u00c9 2", 12}, {"VTR 3", "V 3", -1},
+                {"SALVOSV1", "S 1", 4095}, {"MIC 5", "", 0}};
+    for (const auto& row : rows) {
+        CDeviceListModel::RowValues values;
+        values.levels.fill(-1);
+        values.name8 = row.name8;
+        values.name4 = row.name4;
+        values.levels[0] = row.vid;
+        model.AddRow(values, false);
+    }
+    model.SetMark(0, CDeviceListModel::kName4Column, true);
+    model.SetSelected(1, true);
+    model.SetSelected(2, true);
+    CDeviceListCtrl list(model, nullptr);
+    list.resize(500, 160);
+    list.Rebuild({0, 0, 0, 1, 0});
+    // Too narrow for "SALVOSV1": the style cuts it with an ellipsis.
+    list.setColumnWidth(CDeviceListModel::kName8Column, 40);
+
+    const QImage drawn = list.grab().toImage();
+    list.setItemDelegate(new StyleDrawnCells(list));
+    const QImage byStyle = list.grab().toImage();
+    ASSERT_EQ(drawn.size(), byStyle.size());
+    EXPECT_TRUE(drawn == byStyle);
 }
 
 class SrcDestScreenTest : public velk::test::SrcDestEditorTest {

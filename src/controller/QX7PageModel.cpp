@@ -188,13 +188,11 @@ void CQX7PageModel::TakeAsBase(const std::string& text)
 }
 
 std::string CQX7PageModel::OutsideChange(const std::string& theirs, const CEditSession::Base& base,
-                                         const std::string& name) const
+                                         const std::string& name, const DeviceIndexMap& moved) const
 {
     std::string change = Store() ? Store()->ChangeNotes().Since(name, base.noteMark) : std::string();
     if (change.empty())
-        change = "another editor "
-                 + CQX7TextMerge::DescribeChanges(base.stored, theirs, Store() ? Store()->ChangeNotes().MovedSince(name, base.noteMark)
-                                                                          : DeviceIndexMap{});
+        change = "another editor " + CQX7TextMerge::DescribeChanges(base.stored, theirs, moved);
     return change;
 }
 
@@ -241,7 +239,7 @@ void CQX7PageModel::MergeStoredChanges(CQX7Editor& edited, const std::string& na
         std::string parts;
         for (const std::string& part : merge.Conflicts())
             parts += (parts.empty() ? "" : ", ") + part;
-        const std::string change = OutsideChange(theirs, *base, name);
+        const std::string change = OutsideChange(theirs, *base, name, moved);
         mineWins = velk::ShowMessage(velk::Format(kConflictQuestion, name.c_str(), change.c_str(), parts.c_str()),
                                      velk::MB_YESNO) == velk::IDYES;
     }

@@ -135,8 +135,10 @@ private:
     void TakeStoredAsBase(const std::string& name);
     // The page's base becomes what it just stored.
     void TakeAsBase(const std::string& text);
-    // What other writers did to the device since the base, in a person's words.
-    std::string OutsideChange(const std::string& theirs, const CEditSession::Base& base, const std::string& name) const;
+    // What other writers did to the device since the base, in a person's words; moved is the
+    // index map of their changes, which the merge took from the change notes.
+    std::string OutsideChange(const std::string& theirs, const CEditSession::Base& base, const std::string& name,
+                              const DeviceIndexMap& moved) const;
     // The page's fields and rows written into the model as its store does, the model rendered.
     std::string RenderAsPageStoresIt();
     // The device's stored configuration so rendered; empty when it cannot be read.

@@ -12,6 +12,9 @@
 #include <thread>
 #include <utility>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -521,24 +524,6 @@ std::vector<int64_t> PointsOf(int64_t changes, int64_t most)
 
 namespace {
 
-// In a child run: each check that fails is told to the parent at once, since a cut may end the
-// child at any change after it.
-class ChecksToParent : public ::testing::EmptyTestEventListener {
-public:
-    explicit ChecksToParent(int fd) : fd_(fd) {}
-    void OnTestPartResult(const ::testing::TestPartResult& result) override
-    {
-        if (!result.failed())
-            return;
-        const std::string text = std::string(result.file_name() ? result.file_name() : "") + ":" +
-                                 std::to_string(result.line_number()) + ": " + result.message() + "\n";
-        (void)!::write(fd_, text.data(), text.size());
-    }
-
-private:
-    int fd_;
-};
-
 std::string ReadAll(int fd)
 {
     std::string all;
@@ -569,7 +554,7 @@ Counted RunCut(SavedWorkTest& t, const Step& step, const std::string& folder, te
     if (child == 0) {
         ::close(pipe[0]);
         ::close(checks[0]);
-        ::testing::UnitTest::GetInstance()->listeners().Append(new ChecksToParent(checks[1]));
+        test::ForwardFailedChecks(checks[1]);
         if (step.ownNetwork && !test::EnterOwnNetworkNamespace())
             _exit(test::kNamespaceRefused);
         t.MakeLastSave(folder, step.lastSave);
@@ -809,6 +794,125 @@ std::map<std::string, std::string> FilesBelow(const fs::path& folder)
             files[name] = it->is_directory() ? "/" : ReadBinaryFile(it->path()).value_or("?");
     }
     return files;
+}
+
+bool LastSaveKept(const fs::path& folder, const fs::path& backups, const std::string& store, const std::string& document)
+{
+    const auto hasDocument = [&document](const fs::path& file) { return ReadBinaryFile(file) == document; };
+    if (StoreBytes(folder / "velkdatastore") == store && hasDocument(folder / "plant.vlk"))
+        return true;
+    // The copy's store files lie in the copy's folder itself.
+    const std::optional<std::string> copy = StoreBytes(folder / "velkdatastore_copy");
+    if (copy == store && (hasDocument(folder / "velkdatastore_copy" / "velkdatastore.vlk") ||
+                          hasDocument(folder / "plant.vlk")))
+        return true;
+    for (const fs::path& backup : BackupFoldersIn(backups)) {
+        if (StoreBytes(backup / "velkdatastore") == store && hasDocument(backup / "plant.vlk"))
+            return true;
+    }
+    return false;
+}
+
+bool LastSavePartsKept(const fs::path& folder, const fs::path& backups, const std::string& store,
+                       const std::string& document)
+{
+    std::vector<fs::path> stores = {folder / "velkdatastore", folder / "velkdatastore_copy"};
+    std::vector<fs::path> documents = {folder / "plant.vlk", folder / "velkdatastore_copy" / "velkdatastore.vlk"};
+    for (const fs::path& backup : BackupFoldersIn(backups)) {
+        stores.push_back(backup / "velkdatastore");
+        std::error_code error;
+        for (fs::directory_iterator it(backup, error); !error && it != fs::directory_iterator(); it.increment(error)) {
+            if (it->path().extension() == ".vlk")
+                documents.push_back(it->path());
+        }
+    }
+    const auto storeKept =
+        std::any_of(stores.begin(), stores.end(), [&](const fs::path& f) { return StoreBytes(f) == store; });
+    return storeKept && std::any_of(documents.begin(), documents.end(),
+                                    [&](const fs::path& f) { return ReadBinaryFile(f) == document; });
+}
+
+namespace {
+
+// Runs change in a process of its own, as another program on the same computer would, and waits
+// for it: false when it did not end well.
+bool InAnotherProcess(const std::function<bool()>& change)
+{
+    std::fflush(nullptr);
+    const pid_t other = ::fork();
+    if (other == 0)
+        ::_exit(change() ? 0 : 1);
+    int status = 0;
+    return other > 0 && ::waitpid(other, &status, 0) == other && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool FlipByteIn(int fd, uint64_t offset)
+{
+    unsigned char byte = 0;
+    if (::pread(fd, &byte, 1, static_cast<off_t>(offset)) != 1)
+        return false;
+    byte ^= 0x20;
+    return ::pwrite(fd, &byte, 1, static_cast<off_t>(offset)) == 1;
+}
+
+}  // namespace
+
+void ChangeByteElsewhere(const fs::path& file, OtherWrite how, uint64_t offset)
+{
+    const bool changed = InAnotherProcess([&] {
+        struct stat before {};
+        if (::stat(file.c_str(), &before) != 0 || offset >= static_cast<uint64_t>(before.st_size))
+            return false;
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        switch (how) {
+        case OtherWrite::InPlace: {
+            const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+            const bool flipped = fd >= 0 && FlipByteIn(fd, offset);
+            if (fd >= 0)
+                ::close(fd);
+            return flipped && ::utimensat(AT_FDCWD, file.c_str(), times, 0) == 0;
+        }
+        case OtherWrite::RenamedIn: {
+            const fs::path made = file.string() + ".other";
+            std::error_code error;
+            fs::copy_file(file, made, fs::copy_options::overwrite_existing, error);
+            const int fd = error ? -1 : ::open(made.c_str(), O_RDWR | O_CLOEXEC);
+            const bool flipped = fd >= 0 && FlipByteIn(fd, offset);
+            if (fd >= 0)
+                ::close(fd);
+            return flipped && ::utimensat(AT_FDCWD, made.c_str(), times, 0) == 0 &&
+                   ::rename(made.c_str(), file.c_str()) == 0;
+        }
+        case OtherWrite::Mapped: {
+            const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+            if (fd < 0)
+                return false;
+            void* mapped = ::mmap(nullptr, static_cast<size_t>(before.st_size), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+            ::close(fd);
+            if (mapped == MAP_FAILED)
+                return false;
+            static_cast<unsigned char*>(mapped)[offset] ^= 0x20;
+            return ::munmap(mapped, static_cast<size_t>(before.st_size)) == 0;
+        }
+        }
+        return false;
+    });
+    EXPECT_TRUE(changed) << file;
+}
+
+void SwapFolderElsewhere(const fs::path& from, const fs::path& target)
+{
+    const bool swapped = InAnotherProcess([&] {
+        const fs::path made = target.string() + ".other";
+        std::error_code error;
+        fs::remove_all(made, error);
+        fs::copy(from, made, fs::copy_options::recursive, error);
+        if (error)
+            return false;
+        fs::remove_all(target, error);
+        return !error && ::rename(made.c_str(), target.c_str()) == 0;
+    });
+    EXPECT_TRUE(swapped) << target;
 }
 
 void FlipAByte(const fs::path& storeFolder)

@@ -221,6 +221,27 @@ void CutInHalf(const fs::path& storeFolder);
 // The three store files of from over those of to.
 void PutStoreFiles(const fs::path& from, const fs::path& to);
 
+// The store of the last save whole in the folder's store, its safety copy or a backup, with the
+// last save's document beside it (or, for the copy, in the folder).
+bool LastSaveKept(const fs::path& folder, const fs::path& backups, const std::string& store, const std::string& document);
+// The same, where the store (its journal included) and the document may lie apart: each part
+// of the last save is somewhere to be had, in the folder's store or copy or in a backup (any
+// document file of a backup).
+bool LastSavePartsKept(const fs::path& folder, const fs::path& backups, const std::string& store,
+                       const std::string& document);
+
+// How another process writes a file of a document folder while the document is open there.
+enum class OtherWrite {
+    InPlace,    // one byte written in place, the file's modification time then set back
+    RenamedIn,  // a copy of the file with one byte changed (its times kept) renamed over it
+    Mapped,     // one byte changed through a writable shared mapping of the file
+};
+inline constexpr const char* kOtherWrites[] = {"in place, its time set back", "renamed in", "through a writable mapping"};
+// One byte of the file, at offset (inside its length), changed by another process as how says.
+void ChangeByteElsewhere(const fs::path& file, OtherWrite how, uint64_t offset);
+// The folder target replaced whole by a copy of from (cp -a), renamed in by another process.
+void SwapFolderElsewhere(const fs::path& from, const fs::path& target);
+
 // The folder's store as a run killed in the middle of a change leaves it, its journal waiting
 // (made in a copy of the folder, whose store folder this is).
 fs::path KilledStore(SavedWorkTest& t, const fs::path& folder);

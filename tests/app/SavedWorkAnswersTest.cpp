@@ -37,42 +37,6 @@ bool SealedCopyIn(const fs::path& folder)
     return false;
 }
 
-// The store of the last save whole in the folder's store, its safety copy or a backup, with the
-// last save's document beside it (or, for the copy, in the folder).
-bool LastSaveKept(const fs::path& folder, const fs::path& backups, const std::string& store, const std::string& document)
-{
-    const auto hasDocument = [&document](const fs::path& file) { return ReadBinaryFile(file) == document; };
-    if (StoreBytes(folder / "velkdatastore") == store && hasDocument(folder / "plant.vlk"))
-        return true;
-    // The copy's store files lie in the copy's folder itself.
-    const std::optional<std::string> copy = StoreBytes(folder / "velkdatastore_copy");
-    if (copy == store && (hasDocument(folder / "velkdatastore_copy" / "velkdatastore.vlk") ||
-                          hasDocument(folder / "plant.vlk")))
-        return true;
-    for (const fs::path& backup : BackupFoldersIn(backups)) {
-        if (StoreBytes(backup / "velkdatastore") == store && hasDocument(backup / "plant.vlk"))
-            return true;
-    }
-    return false;
-}
-
-// The same, where the store (its journal included) and the document may lie apart: each part
-// of the last save is somewhere to be had, in the folder's store or copy or in a backup.
-bool LastSavePartsKept(const fs::path& folder, const fs::path& backups, const std::string& store,
-                       const std::string& document)
-{
-    std::vector<fs::path> stores = {folder / "velkdatastore", folder / "velkdatastore_copy"};
-    std::vector<fs::path> documents = {folder / "plant.vlk", folder / "velkdatastore_copy" / "velkdatastore.vlk"};
-    for (const fs::path& backup : BackupFoldersIn(backups)) {
-        stores.push_back(backup / "velkdatastore");
-        documents.push_back(backup / "plant.vlk");
-    }
-    const auto storeKept =
-        std::any_of(stores.begin(), stores.end(), [&](const fs::path& f) { return StoreBytes(f) == store; });
-    return storeKept && std::any_of(documents.begin(), documents.end(),
-                                    [&](const fs::path& f) { return ReadBinaryFile(f) == document; });
-}
-
 }  // namespace
 
 // The store of the last save in the safety copy, whole, the copy's document replaced by another

@@ -24,6 +24,8 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 namespace velk::test {
 
 namespace cuts {
@@ -748,10 +750,28 @@ bool ReadFull(int fd, void* buffer, size_t size)
     return true;
 }
 
+// In a child: each check that fails is written to fd at once, since a cut may end the child at
+// any change after it.
+class ChecksToFd : public ::testing::EmptyTestEventListener {
+public:
+    explicit ChecksToFd(int fd) : fd_(fd) {}
+    void OnTestPartResult(const ::testing::TestPartResult& result) override
+    {
+        if (!result.failed())
+            return;
+        const std::string text = std::string(result.file_name() ? result.file_name() : "") + ":" +
+                                 std::to_string(result.line_number()) + ": " + result.message() + "\n";
+        (void)!::write(fd_, text.data(), text.size());
+    }
+
+private:
+    int fd_;
+};
+
 // Forks a child that closes the parent's ends of the channels, runs body armed and ends with
-// _exit, after telling report how many changes it made.
+// _exit, after telling report how many changes it made. The checks that fail in it go to checks.
 pid_t StartArmed(const std::filesystem::path& root, CutKind kind, int64_t at, const std::function<void()>& body,
-                 cuts::PauseChannel pause, int report, std::initializer_list<int> parentEnds)
+                 cuts::PauseChannel pause, int report, int checks, std::initializer_list<int> parentEnds)
 {
     std::fflush(nullptr);  // else the child writes out the parent's buffered output again
     const pid_t child = ::fork();
@@ -759,6 +779,7 @@ pid_t StartArmed(const std::filesystem::path& root, CutKind kind, int64_t at, co
         return child;
     for (const int fd : parentEnds)
         ::close(fd);
+    ForwardFailedChecks(checks);
     int code = 0;
     try {
         cuts::Arm(root, kind, at, pause);
@@ -774,6 +795,45 @@ pid_t StartArmed(const std::filesystem::path& root, CutKind kind, int64_t at, co
         code = 1;
     ::_exit(code);
 }
+
+// The checks a child run failed, read once it has ended, failed again in the calling process so
+// that the row that ran the child fails with them.
+class ChildChecks {
+public:
+    ChildChecks() { open_ = ::pipe2(fds_, O_CLOEXEC) == 0; }
+    ~ChildChecks()
+    {
+        for (const int fd : fds_) {
+            if (open_ && fd >= 0)
+                ::close(fd);
+        }
+    }
+    ChildChecks(const ChildChecks&) = delete;
+    ChildChecks& operator=(const ChildChecks&) = delete;
+
+    bool Open() const { return open_; }
+    int ChildEnd() const { return fds_[1]; }
+    int ParentEnd() const { return fds_[0]; }
+    // After the fork: the calling process keeps only its end.
+    void Forked()
+    {
+        ::close(fds_[1]);
+        fds_[1] = -1;
+    }
+    // After the child ended.
+    void Judge()
+    {
+        std::string failed;
+        char buffer[4096];
+        for (ssize_t got; (got = ::read(fds_[0], buffer, sizeof buffer)) > 0;)
+            failed.append(buffer, static_cast<size_t>(got));
+        EXPECT_EQ(failed, "") << "checks failed in the child run";
+    }
+
+private:
+    int fds_[2] = {-1, -1};
+    bool open_ = false;
+};
 
 // The changes the child told after its tag, if it told them.
 int64_t EndedChanges(int report, char tag)
@@ -817,10 +877,13 @@ bool PauseRun::Finished() const
 CutRun RunCut(const std::filesystem::path& root, CutKind kind, int64_t at, const std::function<void()>& body)
 {
     int report[2];
-    if (::pipe2(report, O_CLOEXEC) != 0)
+    ChildChecks checks;
+    if (!checks.Open() || ::pipe2(report, O_CLOEXEC) != 0)
         return {};
-    const pid_t child = StartArmed(root, kind, at, body, {}, report[1], {report[0]});
+    const pid_t child =
+        StartArmed(root, kind, at, body, {}, report[1], checks.ChildEnd(), {report[0], checks.ParentEnd()});
     ::close(report[1]);
+    checks.Forked();
     CutRun run;
     if (child > 0) {
         char tag = 0;
@@ -829,6 +892,7 @@ CutRun RunCut(const std::filesystem::path& root, CutKind kind, int64_t at, const
         run.status = WaitFor(child);
         if (run.Cut())
             run.changes = at - 1;
+        checks.Judge();
     }
     ::close(report[0]);
     return run;
@@ -864,17 +928,19 @@ PauseRun RunPaused(const std::filesystem::path& root, int64_t at, const std::fun
 {
     int report[2];
     int resume[2];
-    if (::pipe2(report, O_CLOEXEC) != 0)
+    ChildChecks checks;
+    if (!checks.Open() || ::pipe2(report, O_CLOEXEC) != 0)
         return {};
     if (::pipe2(resume, O_CLOEXEC) != 0) {
         ::close(report[0]);
         ::close(report[1]);
         return {};
     }
-    const pid_t child =
-        StartArmed(root, CutKind::Kill, at, body, {report[1], resume[0]}, report[1], {report[0], resume[1]});
+    const pid_t child = StartArmed(root, CutKind::Kill, at, body, {report[1], resume[0]}, report[1], checks.ChildEnd(),
+                                   {report[0], resume[1], checks.ParentEnd()});
     ::close(report[1]);
     ::close(resume[0]);
+    checks.Forked();
     PauseRun run;
     std::exception_ptr failure;
     if (child > 0) {
@@ -894,12 +960,19 @@ PauseRun RunPaused(const std::filesystem::path& root, int64_t at, const std::fun
             run.changes = EndedChanges(report[0], tag);
     }
     ::close(resume[1]);
-    if (child > 0)
+    if (child > 0) {
         run.status = WaitFor(child);
+        checks.Judge();
+    }
     ::close(report[0]);
     if (failure)
         std::rethrow_exception(failure);
     return run;
+}
+
+void ForwardFailedChecks(int fd)
+{
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ChecksToFd(fd));
 }
 
 }  // namespace velk::test

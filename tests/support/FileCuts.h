@@ -122,8 +122,9 @@ struct CutRun {
 };
 
 // Runs body in a forked child with the cut armed and waits for it. The child has only the
-// calling thread; it ends with _exit, so nothing of the test program's clean-up runs twice.
-// Checks belong in the parent: a failed expectation in the child is not seen.
+// calling thread; it ends with _exit, so nothing of the test program's clean-up runs twice. A
+// check that fails in the child fails the calling test too, once the child has ended, however
+// it ended.
 CutRun RunCut(const std::filesystem::path& root, CutKind kind, int64_t at, const std::function<void()>& body);
 
 // How a child run by RunPaused ended, and whether it paused.
@@ -133,6 +134,10 @@ struct PauseRun {
     bool paused = false;   // it reached change `at` and waited there
     bool Finished() const;  // body returned
 };
+
+// In a forked child: each check that fails from now on is written to fd (its file and line, and
+// its message) as it fails, for the parent to read whatever ends the child.
+void ForwardFailedChecks(int fd);
 
 // Runs body in a forked child that stops before its file change number `at` (1-based) under
 // root, and runs whilePaused in the calling process while the child waits there; then the child

@@ -1,22 +1,26 @@
 #include "support/FileCuts.h"
 
+#include "platform/ProgramFault.h"
 #include "platform/TextFile.h"
 #include "support/TestFolder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 namespace velk::test {
@@ -561,6 +565,47 @@ TEST(FileCutsTest, AFileSystemThatLacksAnExchangeAndAFolderSyncRefusesThem)
     });
     ASSERT_TRUE(run.Cut()) << run.status;
     EXPECT_EQ(ContentsOf(root), (Contents{{"b", "B"}, {"c", "A"}, {"d", "D"}, {"e", ""}}));
+}
+
+// Whether body, run in a process of its own as a test would run it, fails that test: a check
+// that fails in a child run is seen only through what the parent makes of it.
+bool FailsItsTest(const std::function<void()>& body)
+{
+    std::fflush(nullptr);
+    const pid_t run = ::fork();
+    if (run == 0) {
+        body();
+        std::_Exit(::testing::Test::HasNonfatalFailure() ? 0 : 1);
+    }
+    int status = -1;
+    return run > 0 && ::waitpid(run, &status, 0) == run && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A check that fails in a child run fails the test that ran it, whether the child finished, was
+// cut or paused; and so does a fault the program reports (a step refused in a state that does not
+// call for it), in a child and in the test itself.
+TEST(FileCutsTest, AFailedCheckOrAProgramFaultInAChildRunFailsTheRow)
+{
+    TestFolder folder;
+    const fs::path root = folder.Path();
+    EXPECT_TRUE(FailsItsTest([&] { RunCut(root, CutKind::Kill, 0, [] { ADD_FAILURE() << "seen in the child"; }); }));
+    EXPECT_TRUE(FailsItsTest([&] {
+        RunCut(root, CutKind::Kill, 1, [&] {
+            ADD_FAILURE() << "before the cut";
+            PutFile(root / "a", "cut here");
+        });
+    }));
+    EXPECT_TRUE(FailsItsTest([&] {
+        RunPaused(
+            root, 1,
+            [&] {
+                PutFile(root / "b", "paused here");
+                ReportProgramFault("a step in the wrong state");
+            },
+            [] {});
+    }));
+    EXPECT_FALSE(FailsItsTest([&] { RunCut(root, CutKind::Kill, 0, [&] { PutFile(root / "c", "well"); }); }));
+    EXPECT_NONFATAL_FAILURE(ReportProgramFault("a fault in the test itself"), "a fault in the test itself");
 }
 
 // On such a share a folder's sync cannot be had: the platform's takes the refusal as done, and

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "support/ProgramFaults.h"
+
 namespace velk::test {
 
 namespace {
@@ -133,9 +135,11 @@ int RunAllTestsWithScriptedPrompt()
 {
     ScriptedPrompt prompt;
     InstallPrompt(&prompt);
+    SetProgramFaultHandler(&FailTheRunningTest);
     ::testing::UnitTest::GetInstance()->listeners().Append(new PromptResetListener(prompt));
     const int result = RUN_ALL_TESTS();
     InstallPrompt(nullptr);
+    SetProgramFaultHandler({});
     // ctest runs a suite at a time: one whose every test skipped itself reports a skip (77,
     // its entries' SKIP_RETURN_CODE), not a pass.
     const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();

@@ -1,7 +1,6 @@
 #include "app/document/OpenQuestions.h"
 
 #include <algorithm>
-#include <cassert>
 #include <ctime>
 #include <filesystem>
 #include <optional>
@@ -16,7 +15,7 @@
 #include "app/document/SaveGuard.h"
 #include "app/document/SettingsValues.h"
 #include "platform/Format.h"
-#include "platform/ProgramLog.h"
+#include "platform/ProgramFault.h"
 #include "platform/Prompt.h"
 #include "platform/TextFile.h"
 
@@ -61,10 +60,8 @@ bool OpenQuestions::StateCallsFor(Recovery now, std::initializer_list<Recovery> 
 {
     if (std::find(calledIn.begin(), calledIn.end(), now) != calledIn.end())
         return true;
-    assert(!"a step of the open's recovery taken in a state that does not call for it");
-    WriteProgramLog(Format("Error: %s was not done: the open's recovery was in the state \"%s\", which does not call "
-                           "for it.",
-                           step, NameOf(now)));
+    ReportProgramFault(Format("%s was not done: the open's recovery was in the state \"%s\", which does not call for it.",
+                              step, NameOf(now)));
     return false;
 }
 

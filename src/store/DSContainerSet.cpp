@@ -5,6 +5,7 @@
 
 #include "store/DSFile.h"
 #include "store/DSFormat.h"
+#include "store/WorkingNames.h"
 
 namespace ds = velk::dsformat;
 namespace fs = std::filesystem;
@@ -74,7 +75,7 @@ bool DSContainerSet::CreateContainer(std::string_view name)
     if (name.empty() || base_.empty() || ContainerExists(name))
         return false;
     const std::string folder = Folder(name);
-    const std::string making = base_ + "." + std::string(name) + ".new";
+    const std::string making = base_ + "." + std::string(name) + velk::working::kStagedSuffix;
     RemoveContainerFolder(making, name);  // left by an earlier attempt
     std::error_code error;
     const bool baseExisted = fs::is_directory(base_, error);

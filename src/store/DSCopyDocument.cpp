@@ -10,6 +10,7 @@
 
 #include "store/DSChecksum.h"
 #include "store/DSFormat.h"
+#include "store/WorkingNames.h"
 
 namespace {
 
@@ -203,7 +204,7 @@ bool DSCopyDocument::Holds(const std::string& folder, const std::string& name, c
 
 bool DSCopyDocument::WriteDurable(const std::string& path, std::string_view bytes)
 {
-    const std::string staged = path + ".new";
+    const std::string staged = path + velk::working::kStagedSuffix;
     DSFile out;
     const bool written = out.Open(staged, DSFile::Disposition::OpenAlways, false) && out.TruncateAt(0) &&
                          out.WriteAll(0, bytes.data(), bytes.size()) && out.Sync();

@@ -284,7 +284,7 @@ bool DSCopyKeeper::TakeOtherFiles(const std::string& source, const std::string& 
             if (file == name + extension)
                 return true;
         }
-        return file == name + ".jnl" || file == SealName(name) || file == SealName(name) + ".new" ||
+        return file == name + ".jnl" || file == SealName(name) || file == SealName(name) + velk::working::kStagedSuffix ||
                DSCopyDocument::IsOurs(file, name);
     };
     std::error_code error;
@@ -302,7 +302,7 @@ bool DSCopyKeeper::TakeOtherFiles(const std::string& source, const std::string& 
         if (ReadUnheld(target + "/" + file) == bytes)
             continue;
         // Whole or not at all, as a whole copy would leave it: written aside, then renamed.
-        const std::string staged = target + "/" + file + ".new";
+        const std::string staged = target + "/" + file + velk::working::kStagedSuffix;
         DSFile out;
         const bool written = out.Open(staged, DSFile::Disposition::OpenAlways, false) && out.TruncateAt(0) &&
                              out.WriteAll(0, bytes->data(), bytes->size());
@@ -434,7 +434,7 @@ bool DSCopyKeeper::Seal(const std::string& folder, const std::string& copyFolder
     }
     PutBE32(seal + kSealSize - 4, Crc32(seal, kSealSize - 4));
     const std::string path = copyFolder_ + "/" + SealName(name_);
-    const std::string staged = path + ".new";
+    const std::string staged = path + velk::working::kStagedSuffix;
     // A write in the same tick of the file system's clock as the files' last change could
     // leave their change times as sealed: the seal is made only once that clock has moved
     // past them (it is written until its own change time is later), so that any write after
@@ -535,7 +535,7 @@ bool DSCopyKeeper::Discard(const std::string& copyFolder)
     // A working name of the program's own, which no person gives a folder: the document's open
     // removes what a removal cut short left under it, and nothing else.
     const fs::path key(DSChangeLog::FolderKey(copyFolder));
-    const std::string aside = (key.parent_path() / (".velk_gone_" + key.filename().string())).string();
+    const std::string aside = (key.parent_path() / (velk::working::kGonePrefix + key.filename().string())).string();
     std::error_code error;
     if (fs::exists(aside, error))
         fs::remove_all(aside, error);

@@ -9,6 +9,7 @@
 #include "store/DSChangeLog.h"
 #include "store/DSFile.h"
 #include "store/DSJournal.h"
+#include "store/WorkingNames.h"
 
 // Keeps a copy of a container folder (the container NAME's three files and the folder's other
 // files) equal to the container at a cost that follows what changed, instead of the
@@ -87,7 +88,7 @@ public:
     // files hold every commit on their own. True when there was none or it was finished.
     static bool FinishJournal(const std::string& folder, const std::string& name);
     // The name of the seal file in the copy's folder.
-    static std::string SealName(const std::string& name) { return name + ".seal"; }
+    static std::string SealName(const std::string& name) { return name + velk::working::kSealSuffix; }
 
     // What the system says of a file: where it lies, and its length and times.
     struct FileId {

@@ -13,6 +13,7 @@
 #include "store/DSFile.h"
 #include "store/DSMgr.h"
 #include "store/TsxDataStore.h"
+#include "store/WorkingNames.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ namespace fs = std::filesystem;
 // is never opened as a store and is cleared by the next copy. Being no store until then, it is
 // written without a journal and made durable once, before the rename, which is the copy's one
 // durable step.
-constexpr const char* kStagingFolder = ".velkdatastore.copy";
+constexpr const char* kStagingFolder = velk::working::kStoreStaging;
 // Objects written to a staged store in one group: a few hundred, whose headers, first blocks
 // and entries stay in memory until the group ends.
 constexpr size_t kStagedGroup = 512;
@@ -60,7 +61,7 @@ bool ClearStaging(const std::string& staging)
     if (!fs::exists(staging, error))
         return true;
     for (const fs::path& folder : {fs::path(staging) / CTsxDataStore::kStoreName,
-                                   fs::path(staging) / (std::string(".") + CTsxDataStore::kStoreName + ".new")}) {
+                                   fs::path(staging) / (std::string(".") + CTsxDataStore::kStoreName + velk::working::kStagedSuffix)}) {
         if (!fs::exists(folder, error))
             continue;
         for (const auto& entry : fs::directory_iterator(folder, error))

@@ -16,6 +16,7 @@
 #include "platform/Prompt.h"
 #include "platform/TextFile.h"
 #include "store/TsxDataStore.h"
+#include "store/WorkingNames.h"
 
 namespace fs = std::filesystem;
 
@@ -26,10 +27,10 @@ using namespace docfiles;
 namespace {
 
 // Working names inside a root while folders are swapped.
-constexpr const char* kRestoreStagingName = ".velk_restore";
-constexpr const char* kRestoreAsideName = ".velk_restore_old";
+constexpr const char* kRestoreStagingName = working::kRestoreStaging;
+constexpr const char* kRestoreAsideName = working::kRestoreAside;
 // The staged backup once every displaced name went aside: from here a restore goes forward.
-constexpr const char* kRestoreInName = ".velk_restore_in";
+constexpr const char* kRestoreInName = working::kRestoreIn;
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
 #include "platform/TextFile.h"
+#include "store/WorkingNames.h"
 
 namespace fs = std::filesystem;
 
@@ -30,8 +31,6 @@ constexpr const char* kEventSuffixes[] = {"_MENU", "_OPEN", "_PGM", "_CLOSE"};
 constexpr const char* kRecoverySuffix = "_AUTOSAVE";
 // A recovery backup of a store that failed its checks, kept as it was found.
 constexpr const char* kDamagedRecoverySuffix = "_AUTOSAVE_DAMAGED";
-// A backup is built under this prefix in the backup folder and takes its dated name only whole.
-constexpr const char* kBackupWorkingPrefix = ".velk_backup_";
 
 }  // namespace
 
@@ -273,7 +272,7 @@ std::string DatedBackups::MakeBackup(const std::string& source, std::string name
     const fs::path folder = LocalPath(settings_.BackupDirectory);
     // A working name of its own, no longer than the shortest name a backup folder can take, so
     // that it fits wherever the dated name does; unique beside another computer's.
-    std::string working = (folder / kBackupWorkingPrefix).string() + "XXXXXX";
+    std::string working = (folder / working::kBackupPrefix).string() + "XXXXXX";
     failure.failed = folder;
     const std::string refused = RefusedBackupFolder(settings_.BackupDirectory, source);
     if (!refused.empty()) {

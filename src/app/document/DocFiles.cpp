@@ -14,6 +14,7 @@
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
 #include "store/TsxDataStore.h"
+#include "store/WorkingNames.h"
 
 namespace fs = std::filesystem;
 
@@ -115,14 +116,10 @@ bool CopyContents(const fs::path& from, const fs::path& to, const std::vector<fs
 }
 
 
-// The program's working names begin so: no person names a folder like that, so an open may
-// remove or put back what it finds under them as its own.
-constexpr const char* kAsidePrefix = ".velk_aside_";
-constexpr const char* kGonePrefix = ".velk_gone_";
 
 fs::path RemovalName(const fs::path& folder)
 {
-    return folder.parent_path() / (kGonePrefix + folder.filename().string());
+    return folder.parent_path() / (working::kGonePrefix + folder.filename().string());
 }
 
 // Removes a folder so that no part of it is ever left under its name, whatever cuts the removal
@@ -147,7 +144,7 @@ std::vector<fs::path> RemovalLeftovers(const fs::path& root)
     std::vector<fs::path> leftovers;
     std::error_code error;
     for (fs::directory_iterator it(root, error); !error && it != fs::directory_iterator(); it.increment(error)) {
-        if (it->path().filename().string().starts_with(kGonePrefix))
+        if (it->path().filename().string().starts_with(working::kGonePrefix))
             leftovers.push_back(it->path());
     }
     return leftovers;
@@ -161,7 +158,7 @@ std::vector<fs::path> NoPartOfTheSave(const fs::path& folder)
         const std::string name = it->path().filename().string();
         // A folder a person named like one of the program's own (velkdatastore.old, kept by
         // hand) is part of what the folder holds.
-        const bool working = name.starts_with(".velk") || name == kStagedCopyName;
+        const bool working = name.starts_with(working::kPrefix) || name == working::kStagedCopy;
         std::error_code ignored;
         // A backup in the document folder copied into each backup would double it with each one.
         const bool holdsAStore = name != kStoreName && name != kSafetyCopyName && it->is_directory(ignored) &&
@@ -175,13 +172,13 @@ std::vector<fs::path> NoPartOfTheSave(const fs::path& folder)
 // Where ReplaceFolder keeps the folder it replaces until the new one has its name.
 fs::path SetAside(const fs::path& target)
 {
-    return target.parent_path() / (kAsidePrefix + target.filename().string());
+    return target.parent_path() / (working::kAsidePrefix + target.filename().string());
 }
 
 fs::path OldSetAside(const fs::path& target)
 {
     fs::path aside = target;
-    aside += ".old";
+    aside += working::kOldSuffix;
     return aside;
 }
 
@@ -249,7 +246,8 @@ std::vector<fs::path> CopyOnlyFiles(const fs::path& copy)
     std::error_code error;
     for (fs::directory_iterator it(copy, error); !error && it != fs::directory_iterator(); it.increment(error)) {
         const std::string name = it->path().filename().string();
-        if (CTsxDataStore::IsCopyDocumentFile(name) || name.rfind(kStoreSealPrefix, 0) == 0)
+        if (CTsxDataStore::IsCopyDocumentFile(name) || name == std::string(kStoreName) + working::kSealSuffix ||
+            name == std::string(kStoreName) + working::kSealSuffix + working::kStagedSuffix)
             files.push_back(it->path());
     }
     return files;

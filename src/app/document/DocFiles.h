@@ -13,10 +13,6 @@
 // durable where it says so.
 namespace velk::docfiles {
 
-// The seal the store leaves beside its safety copy (the store name's).
-inline constexpr const char* kStoreSealPrefix = "velkdatastore.seal";
-// Where a commit builds the new safety copy beside the store.
-inline constexpr const char* kStagedCopyName = "velkdatastore_copy.new";
 
 // Removes a file or a folder with all in it; what cannot be removed stays.
 void Remove(const std::filesystem::path& path);

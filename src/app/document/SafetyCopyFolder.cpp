@@ -11,6 +11,7 @@
 #include "platform/Prompt.h"
 #include "platform/TextFile.h"
 #include "store/TsxDataStore.h"
+#include "store/WorkingNames.h"
 
 namespace fs = std::filesystem;
 
@@ -46,7 +47,7 @@ bool SafetyCopyFolder::Commit(const std::string& rootText, const DocumentFile& d
         return false;
     // The safety copy is what a close puts back: it is replaced only by a complete copy, with
     // its document, durable before its name says it is there.
-    const fs::path staged = root / kStagedCopyName;
+    const fs::path staged = root / working::kStagedCopy;
     Remove(staged);
     bool made = CopyContents(store, staged, CopyOnlyFiles(store), error, failed, &CopyStoreFile);
     if (made) {
@@ -382,7 +383,7 @@ bool SafetyCopyFolder::DropSeal(const std::string& root)
     std::error_code error;
     bool dropped = true;
     for (const fs::path& file : CopyOnlyFiles(copy)) {
-        if (file.filename().string().starts_with(kStoreSealPrefix))
+        if (file.filename().string().starts_with(std::string(kStoreName) + working::kSealSuffix))
             dropped = fs::remove(file, error) && SyncFolder(copy, error) && dropped;
     }
     return dropped;
@@ -414,7 +415,7 @@ void SafetyCopyFolder::PutBackOldSetAside(const std::string& root)
         if (!IsFolder(old) || fs::exists(target, error) || error)
             continue;
         const std::string targetText = JoinPath(WithSlash(root), name);
-        const std::string oldText = targetText + ".old";
+        const std::string oldText = targetText + working::kOldSuffix;
         if (!AskYesNo(Format("The folder %s is missing, and %s is beside it: a folder an earlier version of the program "
                              "set aside, or a copy kept by hand. Yes gives it the name %s again; No leaves both names "
                              "as they are. Do you want to put %s back?",

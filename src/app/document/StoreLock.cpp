@@ -17,6 +17,7 @@
 #include "platform/Network.h"
 #include "platform/Prompt.h"
 #include "platform/TextFile.h"
+#include "store/WorkingNames.h"
 
 namespace velk {
 
@@ -75,7 +76,7 @@ std::string StoreLock::TemporaryLockName(const std::string& address)
 {
     // The address names the computer (it is what the lock compares); anything but the
     // characters of an address becomes "_" so that the name stays in the folder.
-    std::string name = ".velk.lock." + address + ".tmp";
+    std::string name = working::kLockPrefix + address + working::kLockSuffix;
     for (char& c : name)
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-')
             c = '_';

@@ -1,0 +1,40 @@
+#pragma once
+
+// The names the program gives what it is working on in a document folder and a backup folder,
+// which no person gives a folder or a file: a step cut short leaves its work under one of them,
+// and the next open finds it there and puts it back or removes it as its own (the removal asking
+// the save guard like every other). Every such name is here, so that what the program may take
+// for its own work is written once.
+namespace velk::working {
+
+// Every working name in a document folder begins so, but the staged safety copy's.
+inline constexpr const char* kPrefix = ".velk";
+// Where a commit builds the new safety copy beside the store.
+inline constexpr const char* kStagedCopy = "velkdatastore_copy.new";
+// A folder that is replaced lies under this prefix and its name until the new one has the name.
+inline constexpr const char* kAsidePrefix = ".velk_aside_";
+// A folder that is removed is renamed to this prefix and its name first.
+inline constexpr const char* kGonePrefix = ".velk_gone_";
+// A restore: the backup copied in, the folder's names it set aside, and the backup copied in once
+// every name it replaces went aside.
+inline constexpr const char* kRestoreStaging = ".velk_restore";
+inline constexpr const char* kRestoreAside = ".velk_restore_old";
+inline constexpr const char* kRestoreIn = ".velk_restore_in";
+// A backup is built under this prefix (and six letters) in the backup folder.
+inline constexpr const char* kBackupPrefix = ".velk_backup_";
+// The lock file is written under this prefix, the computer's address and the suffix first.
+inline constexpr const char* kLockPrefix = ".velk.lock.";
+inline constexpr const char* kLockSuffix = ".tmp";
+// A store copied into a root that holds none is built in this folder beside its place.
+inline constexpr const char* kStoreStaging = ".velkdatastore.copy";
+// A file that takes another's place whole is written under its name with this suffix first.
+inline constexpr const char* kStagedSuffix = ".new";
+// The seal a close leaves beside the safety copy: the store's name with this suffix.
+inline constexpr const char* kSealSuffix = ".seal";
+
+// No working name: earlier versions set a folder aside under its name with this suffix, which is
+// also what a person calls a copy kept by hand. Nothing removes it; an open asks before it takes
+// a missing store's or copy's name back from it.
+inline constexpr const char* kOldSuffix = ".old";
+
+}  // namespace velk::working

@@ -43,11 +43,12 @@ bool DSContainer::OpenFiles(const std::string& folder)
     return false;
 }
 
-bool DSContainer::OpenFilesToRead(const std::string& folder, std::string& problem)
+bool DSContainer::OpenFilesToRead(const std::string& folder, std::string& problem, bool besideOpenStore)
 {
     folder_ = folder;
     const std::string base = folder + "/" + name_;
-    if (dir_.Open(base + ".dir", true) && index_.Open(base + ".ndx", true) && data_.Open(base + ".dat", true))
+    if (dir_.Open(base + ".dir", true, besideOpenStore) && index_.Open(base + ".ndx", true, besideOpenStore) &&
+        data_.Open(base + ".dat", true, besideOpenStore))
         return true;
     CloseFiles();
     // Which file, and why: one held open elsewhere can be read but not taken.
@@ -248,7 +249,7 @@ bool DSContainer::SoundChain(const DSDirEntry& entry)
 }
 
 bool DSContainer::CheckFolder(const std::string& folder, const std::string& name, std::string& problem,
-                              const std::function<std::string(const std::string&)>& recordText)
+                              const std::function<std::string(const std::string&)>& recordText, bool besideOpenStore)
 {
     const std::string base = folder + "/" + name;
     struct Expected {
@@ -269,12 +270,12 @@ bool DSContainer::CheckFolder(const std::string& folder, const std::string& name
             return false;
         }
     }
-    if (std::filesystem::exists(DSJournal::JournalPath(folder, name))) {
+    if (!besideOpenStore && std::filesystem::exists(DSJournal::JournalPath(folder, name))) {
         problem = name + ".jnl waits to be finished";
         return false;
     }
     DSContainer container(name, name);
-    if (!container.OpenFilesToRead(folder, problem))
+    if (!container.OpenFilesToRead(folder, problem, besideOpenStore))
         return false;
     container.ReadInFileOrder();
     std::vector<int32_t> records;

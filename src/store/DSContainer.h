@@ -138,9 +138,12 @@ public:
     // both checksums held and every record sound. It reads the files without changing them (a
     // journal waiting there counts as a fault: finish it first). problem says what was found;
     // a damaged record is named by recordText when given (what the record is to a person),
-    // else by its name in quotes.
+    // else by its name in quotes. besideOpenStore: this process has the container open there
+    // (its journal holds only what its files hold already, each commit being taken into them):
+    // its files are read beside it, as they are on the disk.
     static bool CheckFolder(const std::string& folder, const std::string& name, std::string& problem,
-                            const std::function<std::string(const std::string&)>& recordText = {});
+                            const std::function<std::string(const std::string&)>& recordText = {},
+                            bool besideOpenStore = false);
     // The names among records that the container NAME in folder has no record of (all of them
     // when its files cannot be opened). Reads only.
     static std::vector<std::string> MissingRecords(const std::string& folder, const std::string& name,
@@ -165,7 +168,7 @@ private:
     bool OpenFiles(const std::string& folder);
     // The same without write access, for a check that leaves the files as they are (a backup on
     // read-only media): no journal is replayed. When false, problem says why.
-    bool OpenFilesToRead(const std::string& folder, std::string& problem);
+    bool OpenFilesToRead(const std::string& folder, std::string& problem, bool besideOpenStore = false);
     void CloseFiles(Closing closing = Closing::Durable);
 
     void BeginBatch();

@@ -29,10 +29,13 @@ using velk::dsformat::PutBE32;
 using velk::dsformat::PutBE64;
 constexpr char kSealMagic[8] = {'V', 'E', 'L', 'K', 'S', 'E', 'A', 'L'};
 constexpr size_t kIdSize = 40;
-// A seal of an earlier make holds the six identities alone; one of now also the CRC-32 of the
-// bytes of each of the three files, which the store and the copy shared when it was written.
+// A seal holds six readings: each file's identity as its bytes were read, and their CRC-32.
+constexpr size_t kReadingSize = kIdSize + 4;
+constexpr size_t kSealSize = sizeof kSealMagic + 6 * kReadingSize + 4;
+// Seals of earlier makes: the six identities alone, or those and one CRC-32 a pair of files, which
+// paired a close's identities with CRCs read at another moment; neither is believed by identity.
 constexpr size_t kIdsOnlySealSize = sizeof kSealMagic + 6 * kIdSize + 4;
-constexpr size_t kSealSize = kIdsOnlySealSize + 3 * 4;
+constexpr size_t kPairedCrcSealSize = kIdsOnlySealSize + 3 * 4;
 // How many times (a millisecond apart) a seal waits for the file system's clock to move on.
 constexpr int kSealTries = 200;
 
@@ -159,7 +162,6 @@ bool DSCopyKeeper::MarkEqual(const std::string& folder, const std::string& copyF
 {
     Release();
     marked_ = false;
-    copyCrcs_.reset();
     log_.Forget();
     Ids ids;
     Ids copyIds;
@@ -328,8 +330,6 @@ bool DSCopyKeeper::UpdateCopy(const std::string& folder, const std::string& copy
     if (!OpenCopyIfMarked(folder, copyFolder, name))
         return false;
     if (!log_.Unchanged()) {
-        // The copy's bytes change: their CRCs are no longer known.
-        copyCrcs_.reset();
         // The document of the new state is staged against what the commit writes, so that the
         // copy's container and its document move as one step.
         const std::array<uint64_t, 3> lengths = log_.Lengths();
@@ -395,75 +395,182 @@ bool DSCopyKeeper::RevertContainer(const std::string& folder, const std::string&
     return TakeOtherFiles(copyFolder_, folder_, name_);
 }
 
-bool DSCopyKeeper::Seal(const std::string& folder, const std::string& copyFolder, const std::string& name)
+namespace {
+
+int64_t Nanoseconds(const timespec& time)
+{
+    return int64_t(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+// A file written until the file system's clock, as its change time shows it, has moved past a
+// moment: a write after that moment then moves any file's change time past it. The seal is
+// written in it afterwards, so that nothing more is made in the copy's folder.
+class ClockProbe {
+public:
+    explicit ClockProbe(std::string path) : path_(std::move(path)) {}
+    ~ClockProbe()
+    {
+        file_.Close();
+        if (!kept_)
+            DSFile::RemoveFile(path_);
+    }
+    ClockProbe(const ClockProbe&) = delete;
+    ClockProbe& operator=(const ClockProbe&) = delete;
+
+    bool MovedPast(int64_t moment)
+    {
+        if (!file_.IsOpen() && !file_.Open(path_, DSFile::Disposition::OpenAlways, false))
+            return false;
+        for (int tries = 0; tries <= kSealTries; ++tries) {
+            const uint8_t tick = 0;
+            struct stat status {};
+            if (!file_.TruncateAt(0) || !file_.WriteAll(0, &tick, 1) || ::stat(path_.c_str(), &status) != 0)
+                return false;
+            if (Nanoseconds(status.st_ctim) > moment)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+    // The seal's bytes in its place, durable.
+    bool Publish(const uint8_t* bytes, size_t size, const std::string& path, const std::string& folder)
+    {
+        if (!file_.IsOpen() && !file_.Open(path_, DSFile::Disposition::OpenAlways, false))
+            return false;
+        const bool written = file_.TruncateAt(0) && file_.WriteAll(0, bytes, size) && file_.Sync();
+        file_.Close();
+        kept_ = written && DSFile::RenamePath(path_, path);
+        return kept_ && DSFile::SyncFolder(folder);
+    }
+
+private:
+    std::string path_;
+    DSFile file_;
+    bool kept_ = false;
+};
+
+}  // namespace
+
+bool DSCopyKeeper::ReadNow(const std::string& folder, const std::string& copyFolder, const std::string& name,
+                           const Ids& ids, const Ids& copyIds, const std::string& probePath,
+                           std::array<Reading, 6>& now)
+{
+    const std::string key = DSChangeLog::FolderKey(folder);
+    const std::string copyKey = DSChangeLog::FolderKey(copyFolder);
+    if (key != readFolder_ || copyKey != readCopyFolder_) {
+        readFolder_ = key;
+        readCopyFolder_ = copyKey;
+        readings_ = {};
+    }
+    std::vector<size_t> unread;
+    int64_t latest = 0;
+    for (size_t i = 0; i < 6; ++i) {
+        const FileId& id = i < 3 ? ids[i] : copyIds[i - 3];
+        if (readings_[i] && readings_[i]->id == id) {
+            now[i] = *readings_[i];
+            continue;
+        }
+        readings_[i].reset();
+        unread.push_back(i);
+        latest = std::max(latest, id.changed);
+    }
+    if (unread.empty())
+        return true;
+    // A write in the same tick of the file system's clock as a file's last change would leave its
+    // identity as read: its bytes are read only once that clock has moved on.
+    ClockProbe probe(probePath);
+    if (!probe.MovedPast(latest))
+        return false;
+    for (const size_t i : unread) {
+        const std::string& place = i < 3 ? folder : copyFolder;
+        const std::optional<uint32_t> crc = FileCrc32(FilePath(place, name, static_cast<int>(i % 3)));
+        Ids after;
+        // Written while it was read: its bytes are none that a reading can stand for.
+        if (!crc || !Identify(place, name, after) || after[i % 3] != (i < 3 ? ids[i] : copyIds[i - 3]))
+            return false;
+        now[i] = {after[i % 3], *crc};
+        readings_[i] = now[i];
+    }
+    return true;
+}
+
+bool DSCopyKeeper::SameBytes(const std::array<Reading, 6>& now)
+{
+    for (size_t i = 0; i < 3; ++i) {
+        if (now[i].crc != now[3 + i].crc || now[i].id.length != now[3 + i].id.length)
+            return false;
+    }
+    return true;
+}
+
+bool DSCopyKeeper::ReadEqual(const std::string& folder, const std::string& copyFolder, const std::string& name)
 {
     Release();
-    if (!IsEqual(folder, copyFolder, name))
-        return false;
+    Ids ids;
+    Ids copyIds;
+    std::array<Reading, 6> now;
+    const std::string probe = copyFolder + "/" + SealName(name) + velk::working::kStagedSuffix;
+    const bool equal = Identify(folder, name, ids) && Identify(copyFolder, name, copyIds) &&
+                       ReadNow(folder, copyFolder, name, ids, copyIds, probe, now) && SameBytes(now);
+    if (!equal && marked_ && DSChangeLog::FolderKey(folder) == folder_) {
+        // What the log says of the two no longer holds.
+        marked_ = false;
+        log_.Forget();
+    }
+    return equal;
+}
+
+std::optional<DSCopyKeeper::Sealed> DSCopyKeeper::Seal(const std::string& folder, const std::string& copyFolder,
+                                                       const std::string& name)
+{
+    Release();
     // The bytes sealed must be on disk before the seal says so (a whole copy is not synced).
-    for (const std::string* place : {&folder_, &copyFolder_}) {
+    for (const std::string* place : {&folder, &copyFolder}) {
         for (int i = 0; i < 3; ++i) {
             DSFile file;
-            if (!file.Open(FilePath(*place, name_, i), DSFile::Disposition::OpenExisting, true) || !file.Sync())
-                return false;
+            if (!file.Open(FilePath(*place, name, i), DSFile::Disposition::OpenExisting, true) || !file.Sync())
+                return std::nullopt;
         }
     }
     Ids ids;
     Ids copyIds;
-    if (!Identify(folder_, name_, ids) || !Identify(copyFolder_, name_, copyIds))
-        return false;
-    // The bytes too: a folder copied whole, restored or given other permissions has other
-    // identities, and its files' bytes alone can still show them as sealed. Read once where the
-    // copy's CRCs are not known already.
-    if (!copyCrcs_) {
-        std::array<uint32_t, 3> crcs{};
-        for (size_t i = 0; i < 3; ++i) {
-            const std::optional<uint32_t> crc = FileCrc32(FilePath(folder_, name_, static_cast<int>(i)));
-            if (!crc)
-                return false;
-            crcs[i] = *crc;
-        }
-        copyCrcs_ = crcs;
+    if (!Identify(folder, name, ids) || !Identify(copyFolder, name, copyIds))
+        return std::nullopt;
+    const std::string path = copyFolder + "/" + SealName(name);
+    const std::string staged = path + velk::working::kStagedSuffix;
+    std::array<Reading, 6> now;
+    if (!ReadNow(folder, copyFolder, name, ids, copyIds, staged, now))
+        return std::nullopt;
+    const bool equal = SameBytes(now);
+    if (!equal && marked_ && DSChangeLog::FolderKey(folder) == folder_) {
+        marked_ = false;
+        log_.Forget();
     }
     uint8_t seal[kSealSize] = {};
     std::memcpy(seal, kSealMagic, sizeof kSealMagic);
-    for (size_t i = 0; i < 3; ++i) {
-        PutId(seal + sizeof kSealMagic + kIdSize * i, ids[i]);
-        PutId(seal + sizeof kSealMagic + kIdSize * (3 + i), copyIds[i]);
-        PutBE32(seal + kIdsOnlySealSize - 4 + 4 * i, (*copyCrcs_)[i]);
+    for (size_t i = 0; i < 6; ++i) {
+        uint8_t* at = seal + sizeof kSealMagic + kReadingSize * i;
+        PutId(at, now[i].id);
+        PutBE32(at + kIdSize, now[i].crc);
     }
     PutBE32(seal + kSealSize - 4, Crc32(seal, kSealSize - 4));
-    const std::string path = copyFolder_ + "/" + SealName(name_);
-    const std::string staged = path + velk::working::kStagedSuffix;
-    // A write in the same tick of the file system's clock as the files' last change could
-    // leave their change times as sealed: the seal is made only once that clock has moved
-    // past them (it is written until its own change time is later), so that any write after
-    // it shows.
-    int64_t latest = 0;
-    for (size_t i = 0; i < 3; ++i)
-        latest = std::max({latest, ids[i].changed, copyIds[i].changed});
-    DSFile out;
-    bool written = out.Open(staged, DSFile::Disposition::OpenAlways, false);
-    for (int tries = 0; written; ++tries) {
-        written = out.TruncateAt(0) && out.WriteAll(0, seal, sizeof seal);
-        struct stat status {};
-        if (!written || ::stat(staged.c_str(), &status) != 0)
-            written = false;
-        else if (int64_t(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec > latest)
-            break;
-        else if (tries >= kSealTries)
-            written = false;
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    written = written && out.Sync();
-    out.Close();
-    if (!written) {
-        DSFile::RemoveFile(staged);
-        return false;
-    }
-    return DSFile::RenamePath(staged, path) && DSFile::SyncFolder(copyFolder_);
+    ClockProbe out(staged);
+    if (!out.Publish(seal, sizeof seal, path, copyFolder))
+        return std::nullopt;
+    return equal ? Sealed::Equal : Sealed::Apart;
 }
+
+namespace {
+
+// What a seal says of one file: the reading sealed, and (seals of earlier makes) whether the
+// identity sealed may stand for the bytes at all.
+struct SealedFile {
+    DSCopyKeeper::Reading reading;
+    bool identityVouches = false;
+    bool hasCrc = false;
+};
+
+}  // namespace
 
 DSCopyKeeper::SealFound DSCopyKeeper::TakeSeal(const std::string& folder, const std::string& copyFolder,
                                                const std::string& name, bool leaveOnDisk)
@@ -477,49 +584,67 @@ DSCopyKeeper::SealFound DSCopyKeeper::TakeSeal(const std::string& folder, const 
     if (!leaveOnDisk && (!DSFile::RemoveFile(path) || !DSFile::SyncFolder(copyFolder)))
         return SealFound::Stale;
     const size_t size = bytes->size();
-    if (size != kSealSize && size != kIdsOnlySealSize)
+    if (size != kSealSize && size != kIdsOnlySealSize && size != kPairedCrcSealSize)
         return SealFound::None;
     const auto* seal = reinterpret_cast<const uint8_t*>(bytes->data());
     if (std::memcmp(seal, kSealMagic, sizeof kSealMagic) != 0 || GetBE32(seal + size - 4) != Crc32(seal, size - 4))
         return SealFound::None;
-    // A folder's three files are as sealed when they are the very files sealed, or else (the
-    // folder was copied or restored whole, or its files' permissions or times changed) when
-    // they hold the bytes sealed.
-    const auto asSealed = [&](const std::string& place, size_t first) {
+    std::array<SealedFile, 6> sealed;
+    for (size_t i = 0; i < 6; ++i) {
+        if (size == kSealSize) {
+            const uint8_t* at = seal + sizeof kSealMagic + kReadingSize * i;
+            sealed[i] = {{GetId(at), GetBE32(at + kIdSize)}, true, true};
+        } else {
+            const uint8_t* crc = seal + kIdsOnlySealSize - 4 + 4 * (i % 3);
+            sealed[i] = {{GetId(seal + sizeof kSealMagic + kIdSize * i), size == kPairedCrcSealSize ? GetBE32(crc) : 0},
+                         false, size == kPairedCrcSealSize};
+        }
+    }
+    // A folder's three files are as sealed where each is the very file sealed (its identity the
+    // one it had when the close read it), or else holds the bytes sealed, read now (the folder
+    // copied or restored whole, its permissions or times changed). A seal of an earlier make
+    // paired identities with bytes read at another moment: its files are read.
+    const auto asSealed = [&](const std::string& place, size_t first, std::array<std::optional<Reading>, 3>& kept) {
         Ids now;
         if (JournalWaits(place, name) || !Identify(place, name, now))
             return false;
-        bool same = true;
-        for (size_t i = 0; i < 3; ++i)
-            same = same && GetId(seal + sizeof kSealMagic + kIdSize * (first + i)) == now[i];
-        if (same || size != kSealSize)
-            return same;
         for (size_t i = 0; i < 3; ++i) {
-            if (GetId(seal + sizeof kSealMagic + kIdSize * (first + i)).length != now[i].length)
+            const SealedFile& file = sealed[first + i];
+            if (file.identityVouches && file.reading.id == now[i]) {
+                kept[i] = file.reading;
+                continue;
+            }
+            if (file.reading.id.length != now[i].length && file.hasCrc)
                 return false;
-        }
-        for (size_t i = 0; i < 3; ++i) {
             const std::optional<uint32_t> crc = FileCrc32(FilePath(place, name, static_cast<int>(i)));
-            if (!crc || *crc != GetBE32(seal + kIdsOnlySealSize - 4 + 4 * i))
+            if (!crc || (file.hasCrc && *crc != file.reading.crc))
                 return false;
+            sealed[first + i].reading = {now[i], *crc};
         }
         return true;
     };
-    if (!asSealed(copyFolder, 3))
+    std::array<std::optional<Reading>, 3> storeKept;
+    std::array<std::optional<Reading>, 3> copyKept;
+    if (!asSealed(copyFolder, 3, copyKept))
         return SealFound::Stale;
-    // The copy is as sealed: whatever happened to the store since, the copy still holds the
-    // last save.
-    if (!asSealed(folder, 0))
+    // The copy is as sealed: whatever happened to the store since, the copy still holds what the
+    // close read of it.
+    if (!asSealed(folder, 0, storeKept))
         return SealFound::StoreChanged;
+    std::array<Reading, 6> found;
+    for (size_t i = 0; i < 6; ++i)
+        found[i] = sealed[i].reading;
+    if (!SameBytes(found))
+        return SealFound::Apart;
     if (!MarkEqual(folder, copyFolder, name))
         return SealFound::Stale;
-    // The CRCs sealed are those of the last save's bytes, which both folders hold as sealed:
-    // kept for the close's seal while nothing is taken into the copy.
-    if (size == kSealSize) {
-        std::array<uint32_t, 3> crcs{};
-        for (size_t i = 0; i < 3; ++i)
-            crcs[i] = GetBE32(seal + kIdsOnlySealSize - 4 + 4 * i);
-        copyCrcs_ = crcs;
+    // What the close read stays known while the files are those it read.
+    readFolder_ = DSChangeLog::FolderKey(folder);
+    readCopyFolder_ = DSChangeLog::FolderKey(copyFolder);
+    readings_ = {};
+    for (size_t i = 0; i < 3; ++i) {
+        readings_[i] = storeKept[i];
+        readings_[3 + i] = copyKept[i];
     }
     return SealFound::Matches;
 }
@@ -529,7 +654,6 @@ bool DSCopyKeeper::Discard(const std::string& copyFolder)
     if (marked_ && DSChangeLog::FolderKey(copyFolder) == copyFolder_) {
         Release();
         marked_ = false;
-        copyCrcs_.reset();
         log_.Forget();
     }
     // A working name of the program's own, which no person gives a folder: the document's open

@@ -23,17 +23,17 @@
 //    the folder's other files that differ after it;
 //  - RevertContainer brings the container (closed) back to the copy's bytes the same way, as
 //    one commit of the container's journal;
-//  - Seal writes, beside the copy, what the six files were when the two were left equal and
-//    closed; TakeSeal finds them still so at the next open and marks them equal again without
-//    a copy. A seal is believed only when no file was written since: each file's device,
-//    inode, length and change and modification times must be as sealed (the change time
-//    moves with every write and cannot be set back), or, where those changed without a write
-//    (the folder copied or restored whole, a share remounted, permissions changed), the
-//    file's bytes must have the CRC-32 sealed; and no journal is waiting in either folder.
-//    The CRC-32s sealed are those of the last save's bytes: read from the store once, or, after
-//    an open that found the seal matching, the ones it sealed, as long as nothing was taken into
-//    the copy since. They vouch for no file by themselves: the next open compares them with the
-//    bytes it reads, so a file written behind the keeper's back can only fail to match.
+//  - ReadEqual tells whether the two hold the same bytes by what was read of them, and Seal
+//    writes beside the copy what the six files were when they were read, for the next open.
+// Nothing is vouched for by a file's identity alone. What the keeper knows of a file's bytes is
+// a reading: the CRC-32 of the bytes, beside the identity (device, inode, length, modification
+// and change times) the file had while they were read, taken only once the file system's clock
+// had moved past the file's last change, so that any write after it changes the identity. A
+// file whose identity is still its reading's is not read again; any other is read before a
+// seal or a comparison counts it. A seal records six readings, and TakeSeal at the next open
+// believes a file only where its identity is the one sealed or its bytes read now have the
+// CRC sealed, and the two folders only as equal as their sealed CRCs are (as the close read
+// them), with no journal waiting in either.
 // Each step either happens whole or leaves the copy and the container as they were (a commit
 // waiting in a journal is finished by the next open of that folder, or by FinishJournal).
 // Every change goes through DSFile, the store's seam for killed processes and failing disks.
@@ -55,8 +55,20 @@ public:
     // The container in folder (closed, or its journal empty) and the copy in copyFolder hold
     // the same bytes now. False when their files cannot be looked at (nothing is marked then).
     bool MarkEqual(const std::string& folder, const std::string& copyFolder, const std::string& name);
-    // Whether the two are known to hold the same bytes now.
+    // Whether the two are known to hold the same bytes now: marked equal, and nothing changed since
+    // that the log does not hold (the copy's files the very files marked, the container's those
+    // marked with the lengths the log says), the log holding no change.
     bool IsEqual(const std::string& folder, const std::string& copyFolder, const std::string& name) const;
+    // Whether the container holds the copy's bytes but for the changes the log holds: the two
+    // marked equal and still the files marked. What RevertContainer needs to bring it back.
+    bool Vouches(const std::string& folder, const std::string& copyFolder, const std::string& name) const
+    {
+        return StillAsMarked(folder, copyFolder, name);
+    }
+    // Whether the container (closed) and the copy hold the same bytes, as read: each file read
+    // where its identity is not that of its last reading. A difference found makes the keeper
+    // forget the two were marked equal. False too when a file could not be read.
+    bool ReadEqual(const std::string& folder, const std::string& copyFolder, const std::string& name);
     // The copy brought up to date; the container may be open (its committed bytes are read).
     // With a document, that document becomes the copy's (DSCopyDocument) in the same step.
     bool UpdateCopy(const std::string& folder, const std::string& copyFolder, const std::string& name,
@@ -66,15 +78,21 @@ public:
     // Lets go of the copy's files: made durable, their journal removed. Whatever may move,
     // replace or read the copy whole comes after this.
     void Release();
-    // Both closed and equal: the seal written beside the copy, durable. False (nothing
-    // written) when they are not known equal or a step failed.
-    bool Seal(const std::string& folder, const std::string& copyFolder, const std::string& name);
-    enum class SealFound { None, Matches, Stale, StoreChanged };
-    // The seal left beside the copy, taken away (durably) whatever it says. Matches: the two
-    // are marked equal. StoreChanged: the copy is as sealed, but the container was written,
-    // replaced or removed since (or its journal waits): the copy still holds what was sealed.
-    // Stale: a file of the copy changed since the seal was written (its bytes too, where the
-    // seal holds them), or the seal could not be taken away: the copy is to be made anew. None: no seal, or one that cannot be read.
+    // Both closed: the seal written beside the copy, durable, with the readings of the six files
+    // (ReadEqual's). Equal: the two hold the same bytes (still marked equal where they were).
+    // Apart: they differ, and the seal says so, so that the next open asks about the two instead
+    // of taking the copy for a leftover. None when a file could not be read or a step failed
+    // (nothing written).
+    enum class Sealed { Equal, Apart };
+    std::optional<Sealed> Seal(const std::string& folder, const std::string& copyFolder, const std::string& name);
+    enum class SealFound { None, Matches, Apart, Stale, StoreChanged };
+    // The seal left beside the copy, taken away (durably) whatever it says. Matches: both as
+    // sealed and sealed equal: the two are marked equal. Apart: both as sealed, but a close sealed
+    // them differing (its revert was not made). StoreChanged: the copy is as sealed, but the
+    // container was written, replaced or removed since (or its journal waits): the copy still holds
+    // what was sealed. Stale: a file of the copy changed since the seal was written, or the seal
+    // could not be taken away: the copy is to be made anew. None: no seal, or one that cannot be
+    // read.
     // With leaveOnDisk the seal stays where it is, for its owner to remove once what it knows
     // is no longer true (a question about the copy answered and carried out).
     SealFound TakeSeal(const std::string& folder, const std::string& copyFolder, const std::string& name,
@@ -99,10 +117,21 @@ public:
         int64_t changed = 0;
         bool operator==(const FileId&) const = default;
     };
+    // A file's bytes as read: their CRC-32, and the file's identity while they were read.
+    struct Reading {
+        FileId id;
+        uint32_t crc = 0;
+    };
 
 private:
     using Ids = std::array<FileId, 3>;
     static bool Identify(const std::string& folder, const std::string& name, Ids& ids);
+    // The readings of the six files as they are now (ids, copyIds): kept where the identity is
+    // the reading's, else read, once the file system's clock has moved past the files' last
+    // changes (probePath is written to see that clock, and left for the seal to be written in).
+    bool ReadNow(const std::string& folder, const std::string& copyFolder, const std::string& name, const Ids& ids,
+                 const Ids& copyIds, const std::string& probePath, std::array<Reading, 6>& now);
+    static bool SameBytes(const std::array<Reading, 6>& now);
     // The container and the copy are the files marked, as long as the log says.
     bool StillAsMarked(const std::string& folder, const std::string& copyFolder, const std::string& name) const;
     // StillAsMarked, with the copy's files held when there is something to take into them.
@@ -129,10 +158,13 @@ private:
     Ids ids_{};                          // the container's files as marked
     Ids copyIds_{};                      // the copy's files
     std::array<uint64_t, 3> copyLengths_{};
-    // The CRC-32 of each of the copy's files where known without reading them: those a seal
-    // found the two folders holding, or the last seal's, while nothing was taken into the copy
-    // since.
-    std::optional<std::array<uint32_t, 3>> copyCrcs_;
+    // The last reading of each of the six files of readFolder_ and readCopyFolder_ (the
+    // container's three, then the copy's): from the seal an open found (where the file is still
+    // the one sealed), or read since. One whose file has another identity now counts for
+    // nothing.
+    std::string readFolder_;
+    std::string readCopyFolder_;
+    std::array<std::optional<Reading>, 6> readings_;
     // The copy's files, held from the first update on.
     std::array<DSFile, 3> copyFiles_;
     DSJournal copyJournal_;

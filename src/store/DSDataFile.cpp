@@ -76,12 +76,12 @@ uint64_t BlockOffset(int32_t number)
 
 }  // namespace
 
-bool DSDataFile::Open(const std::string& path, bool readOnly)
+bool DSDataFile::Open(const std::string& path, bool readOnly, bool besideHolder)
 {
     Close();
     uint64_t size = 0;
     bool ok = file_.Open(path, readOnly ? DSFile::Disposition::OpenExisting : DSFile::Disposition::OpenAlways,
-                         readOnly) &&
+                         readOnly, besideHolder) &&
               file_.GetSize(size);
     if (ok && size == 0 && !readOnly) {
         const uint8_t header[ds::kDataHeaderSize] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};

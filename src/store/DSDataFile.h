@@ -49,7 +49,7 @@ public:
 
     // Opens or creates the file; a new file gets its header. Closes again on any failure.
     // Read-only: an existing file, opened without write access and left as it is.
-    bool Open(const std::string& path, bool readOnly = false);
+    bool Open(const std::string& path, bool readOnly = false, bool besideHolder = false);
     void Close();
     bool IsOpen() const { return file_.IsOpen(); }
     int32_t BlockCount() const { return blockCount_; }

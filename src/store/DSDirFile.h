@@ -24,7 +24,10 @@ class DSDirFile : public DSEntryFile {
 public:
     DSDirFile() : DSEntryFile(velk::dsformat::kDirEntrySize, velk::dsformat::kDirFirstBlockOffset) {}
 
-    bool Open(const std::string& path, bool readOnly = false) { return OpenFile(path, readOnly); }
+    bool Open(const std::string& path, bool readOnly = false, bool besideHolder = false)
+    {
+        return OpenFile(path, readOnly, besideHolder);
+    }
     void Close() { CloseFile(); }
 
     // False when the index is not below the count.

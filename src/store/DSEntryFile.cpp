@@ -8,12 +8,12 @@
 
 namespace ds = velk::dsformat;
 
-bool DSEntryFile::OpenFile(const std::string& path, bool readOnly)
+bool DSEntryFile::OpenFile(const std::string& path, bool readOnly, bool besideHolder)
 {
     CloseFile();
     uint64_t size = 0;
     bool ok = file_.Open(path, readOnly ? DSFile::Disposition::OpenExisting : DSFile::Disposition::OpenAlways,
-                         readOnly) &&
+                         readOnly, besideHolder) &&
               file_.GetSize(size);
     if (ok && size == 0 && !readOnly) {
         const uint8_t header[ds::kEntryHeaderSize] = {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};

@@ -54,7 +54,7 @@ protected:
 
     // Opens or creates the file (a new file gets its header); closes again on any failure.
     // Read-only: an existing file, opened without write access and left as it is.
-    bool OpenFile(const std::string& path, bool readOnly = false);
+    bool OpenFile(const std::string& path, bool readOnly = false, bool besideHolder = false);
     void CloseFile();
     // The stored bytes of an entry, or nullptr when the index is not below the count.
     const uint8_t* RawEntry(int32_t index) const;

@@ -136,7 +136,7 @@ DSFile::~DSFile()
     Close();
 }
 
-bool DSFile::Open(const std::string& path, Disposition disposition, bool readOnly)
+bool DSFile::Open(const std::string& path, Disposition disposition, bool readOnly, bool besideHolder)
 {
     Close();
     int flags = (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC;
@@ -159,7 +159,8 @@ bool DSFile::Open(const std::string& path, Disposition disposition, bool readOnl
     // flock belongs to this open file description, so it also keeps out a second open of the
     // same file by another container object of this process.
     struct stat status {};
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &status) != 0) {
+    const bool held = !(readOnly && besideHolder) && ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    if (held || ::fstat(fd, &status) != 0) {
         ::close(fd);
         return false;
     }

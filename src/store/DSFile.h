@@ -32,7 +32,9 @@ public:
     DSFile& operator=(const DSFile&) = delete;
 
     // Closes a file still open first. False when the file cannot be opened or is held.
-    bool Open(const std::string& path, Disposition disposition, bool readOnly);
+    // besideHolder (read only): the file is read while the open store of this process holds it,
+    // which keeps every other holder out; nothing is taken.
+    bool Open(const std::string& path, Disposition disposition, bool readOnly, bool besideHolder = false);
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
     const std::string& Path() const { return path_; }

@@ -19,7 +19,10 @@ class DSIndexFile : public DSEntryFile {
 public:
     DSIndexFile() : DSEntryFile(velk::dsformat::kIndexEntrySize, velk::dsformat::kIndexNextOffset) {}
 
-    bool Open(const std::string& path, bool readOnly = false) { return OpenFile(path, readOnly); }
+    bool Open(const std::string& path, bool readOnly = false, bool besideHolder = false)
+    {
+        return OpenFile(path, readOnly, besideHolder);
+    }
     void Close() { CloseFile(); }
 
     // False when the index is not below the count.

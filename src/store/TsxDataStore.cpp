@@ -540,6 +540,14 @@ bool CTsxDataStore::CheckStoreFolder(const std::filesystem::path& folder, std::s
     return DSContainer::CheckFolder(folder.string(), kStoreName, problem, &DSMgr::RecordText);
 }
 
+bool CTsxDataStore::CheckStoreFolderHere(const std::filesystem::path& folder, std::string& problem)
+{
+    Lock lock(*this);
+    std::error_code error;
+    const bool own = storeOpen_ && std::filesystem::equivalent(folder, engine_->StoreFolder(rootDirectory_), error);
+    return DSContainer::CheckFolder(folder.string(), kStoreName, problem, &DSMgr::RecordText, own);
+}
+
 std::vector<std::string> CTsxDataStore::MissingObjects(const std::filesystem::path& folder,
                                                        const std::vector<std::string>& objects)
 {
@@ -553,17 +561,35 @@ bool CTsxDataStore::RevertToCopy(const std::string& rootDirectory, const std::fi
                                                               copyFolder.string(), engine_->StoreName());
 }
 
+bool CTsxDataStore::CopyVouched(const std::string& rootDirectory, const std::filesystem::path& copyFolder)
+{
+    Lock lock(*this);
+    return engine_->copyKeeper.Vouches(engine_->StoreFolder(rootDirectory), copyFolder.string(), engine_->StoreName());
+}
+
+bool CTsxDataStore::CopyReadEqual(const std::string& rootDirectory, const std::filesystem::path& copyFolder)
+{
+    Lock lock(*this);
+    return !storeOpen_ && engine_->copyKeeper.ReadEqual(engine_->StoreFolder(rootDirectory), copyFolder.string(),
+                                                        engine_->StoreName());
+}
+
 void CTsxDataStore::ReleaseCopy()
 {
     Lock lock(*this);
     engine_->copyKeeper.Release();
 }
 
-bool CTsxDataStore::SealCopy(const std::string& rootDirectory, const std::filesystem::path& copyFolder)
+CTsxDataStore::CopySealed CTsxDataStore::SealCopy(const std::string& rootDirectory, const std::filesystem::path& copyFolder)
 {
     Lock lock(*this);
-    return !storeOpen_ &&
-           engine_->copyKeeper.Seal(engine_->StoreFolder(rootDirectory), copyFolder.string(), engine_->StoreName());
+    if (storeOpen_)
+        return CopySealed::Failed;
+    const std::optional<DSCopyKeeper::Sealed> sealed =
+        engine_->copyKeeper.Seal(engine_->StoreFolder(rootDirectory), copyFolder.string(), engine_->StoreName());
+    if (!sealed)
+        return CopySealed::Failed;
+    return *sealed == DSCopyKeeper::Sealed::Equal ? CopySealed::Equal : CopySealed::Apart;
 }
 
 CTsxDataStore::CopySeal CTsxDataStore::TakeCopySeal(const std::string& rootDirectory,
@@ -573,6 +599,7 @@ CTsxDataStore::CopySeal CTsxDataStore::TakeCopySeal(const std::string& rootDirec
     switch (engine_->copyKeeper.TakeSeal(engine_->StoreFolder(rootDirectory), copyFolder.string(),
                                          engine_->StoreName(), leaveOnDisk)) {
     case DSCopyKeeper::SealFound::Matches: return CopySeal::Matches;
+    case DSCopyKeeper::SealFound::Apart: return CopySeal::Apart;
     case DSCopyKeeper::SealFound::Stale: return CopySeal::Stale;
     case DSCopyKeeper::SealFound::StoreChanged: return CopySeal::StoreChanged;
     case DSCopyKeeper::SealFound::None: break;

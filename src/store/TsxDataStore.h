@@ -334,19 +334,34 @@ public:
     // files there, its checksums held and every object's record sound. problem says what was
     // found. Reads only.
     static bool CheckStoreFolder(const std::filesystem::path& folder, std::string& problem);
+    // The same, where the folder may be this store's own while it is open: its committed bytes
+    // are checked as they lie on the disk, under the front end's lock (no commit meanwhile).
+    bool CheckStoreFolderHere(const std::filesystem::path& folder, std::string& problem);
     // The names among objects that the store in the folder has no object of. Reads only.
     static std::vector<std::string> MissingObjects(const std::filesystem::path& folder,
                                                    const std::vector<std::string>& objects);
     // The store (closed) brought back to the copy the same way.
     bool RevertToCopy(const std::string& rootDirectory, const std::filesystem::path& copyFolder);
+    // Whether the store holds the copy's bytes but for the changes made since they were marked
+    // equal (which RevertToCopy takes back): the copy still the one marked, the store's files too.
+    bool CopyVouched(const std::string& rootDirectory, const std::filesystem::path& copyFolder);
+    // Whether the store (closed) and the copy hold the same bytes, as read (a file is read again
+    // where it changed since it was last read); a difference found ends their marking.
+    bool CopyReadEqual(const std::string& rootDirectory, const std::filesystem::path& copyFolder);
     // Lets go of the copy's files, durable; before the copy is moved, replaced or read whole.
     void ReleaseCopy();
-    // The store (closed) and the copy, known equal, sealed for the next open: what their files
-    // are now is written beside the copy, durable. False (no seal) otherwise.
-    bool SealCopy(const std::string& rootDirectory, const std::filesystem::path& copyFolder);
+    // The store (closed) and the copy sealed for the next open: what their files were as they
+    // were read is written beside the copy, durable, and whether they hold the same bytes.
+    enum class CopySealed {
+        Failed,  // no seal: a file could not be read, or the seal not written
+        Equal,   // the two hold the same bytes
+        Apart,   // they differ: the next open asks about the two
+    };
+    CopySealed SealCopy(const std::string& rootDirectory, const std::filesystem::path& copyFolder);
     enum class CopySeal {
         None,          // no seal: the copy was not left by a close
         Matches,       // taken away, durably, and the two marked equal: nothing to copy
+        Apart,         // both as the close sealed them, which left the store beside a copy of another save
         Stale,         // a file of the copy was written since the seal: the copy is to be made afresh
         StoreChanged,  // the copy is as sealed, the store was written or removed since
     };

@@ -232,7 +232,8 @@ TEST_F(SavedWorkTest, APutBackDocumentBesideAChangedStoreKeepsTheStoreInOneBacku
 // the copy back only where that destroys nothing kept nowhere else. Closed as it was opened, the
 // store is first kept as it is in a backup named damaged; edited (so that it passes its checks
 // and holds edits found nowhere else), the revert is not done, that is said, and the next open
-// asks again, its Yes keeping the edited store before the last save comes back.
+// asks again, in words that say the close left the two so (not those of a run that died), its Yes
+// keeping the edited store before the last save comes back.
 TEST_F(SavedWorkTest, ACloseRevertsToACopyNoSealVouchesForOnlyOnceTheStoreItReplacesIsKept)
 {
     for (const bool edited : {false, true}) {
@@ -272,7 +273,8 @@ TEST_F(SavedWorkTest, ACloseRevertsToACopyNoSealVouchesForOnlyOnceTheStoreItRepl
             EXPECT_NE(said.find("Putting the datastore back to its safety copy was not done"), std::string::npos)
                 << said;
             EXPECT_TRUE(left != damaged && left != StoreBytes(folder / "velkdatastore_copy")) << "edits dropped";
-            EXPECT_NE(messages.find("Program terminated abruptly"), std::string::npos) << messages;
+            EXPECT_NE(messages.find("The last close left the datastore in"), std::string::npos) << messages;
+            EXPECT_EQ(messages.find("Program terminated abruptly"), std::string::npos) << messages;
             EXPECT_TRUE(kept(left)) << "the edited store is kept nowhere";
         } else {
             EXPECT_TRUE(backups.size() == 2 && backups.back().filename().string().ends_with("__AUTOSAVE_DAMAGED"))

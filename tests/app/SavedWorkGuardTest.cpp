@@ -29,8 +29,10 @@ bool KeptAnywhere(const fs::path& folder, const fs::path& backups, const std::st
         if (ReadBinaryFile(file) == document)
             return true;
     }
+    // A backup holds the copy's document under its name in the copy where the copy kept the only
+    // one.
     for (const fs::path& backup : BackupFoldersIn(backups)) {
-        if (ReadBinaryFile(backup / "plant.vlk") == document)
+        if (ReadBinaryFile(backup / "plant.vlk") == document || ReadBinaryFile(backup / "velkdatastore.vlk") == document)
             return true;
     }
     return false;
@@ -371,7 +373,7 @@ TEST_F(SavedWorkTest, EachGuardedStepRefusesToDestroyTheOnlyWholeSave)
         {"the close's revert beside a copy no seal vouches for", "Putting the datastore back to its safety copy",
          "velkdatastore", olderStore,
          [&](SavedWorkTest& t, const fs::path& f) {
-             jobs(t).RevertStoreFolder(rootOf(f), SavedWorkTest::DocIn(f), true);
+             jobs(t).RevertStoreFolder(rootOf(f), SavedWorkTest::DocIn(f));
          }},
         {"the restore's swap", "Restoring the backup", "velkdatastore_copy", openBesideDamagedCopy, restore,
          true},

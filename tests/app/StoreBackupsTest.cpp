@@ -44,19 +44,32 @@ public:
         ++opens;
     }
     // A store that follows no changes and keeps no seals or copy documents: the safety copy is
-    // made whole every time, and every store passes its checks.
+    // made whole every time, and every store passes its checks. It vouches for the copy (as the
+    // document's store does for the copy it made or found sealed) where the test says so.
     bool MarkCopyEqual(const std::string&) override { return false; }
     bool IsCopyEqual(const std::string&) override { return false; }
-    bool UpdateCopy(const std::string&, const std::string*) override { return false; }
-    bool RevertToCopy(const std::string&) override { return false; }
-    bool SealCopy(const std::string&) override { return false; }
+    bool CopyVouched(const std::string&) override { return vouched; }
+    bool CopyReadEqual(const std::string& at) override
+    {
+        for (const char* extension : {".dir", ".ndx", ".dat"}) {
+            const std::string file = std::string("velkdatastore") + extension;
+            const fs::path folder(at);
+            if (ReadBinaryFile(folder / "velkdatastore" / file) != ReadBinaryFile(folder / "velkdatastore_copy" / file))
+                return false;
+        }
+        return true;
+    }
+    bool UpdateCopy(const std::string&, const std::string*, const SavePermit&) override { return false; }
+    bool RevertToCopy(const std::string&, const SavePermit&) override { return false; }
+    CTsxDataStore::CopySealed SealCopy(const std::string&) override { return CTsxDataStore::CopySealed::Failed; }
     CTsxDataStore::CopySeal TakeCopySeal(const std::string&, bool) override { return CTsxDataStore::CopySeal::None; }
     bool FinishLeftJournals(const std::string&) override { return true; }
     std::optional<std::string> CopyDocument(const fs::path&) override { return std::nullopt; }
     bool CheckStoreFolder(const fs::path&, std::string&) override { return true; }
-    bool DiscardCopy(const std::string&) override { return false; }
+    bool DiscardCopy(const std::string&, const SavePermit&) override { return false; }
     void DropEditCopies() override {}
     std::string root;
+    bool vouched = false;
     bool open = true;
     int closes = 0;
     int opens = 0;
@@ -403,6 +416,15 @@ TEST_F(StoreBackupsTest, CommitCopiesWholeFilesAndSaysWhenTheDiskIsFull)
 
 TEST_F(StoreBackupsTest, RevertPutsTheSafetyCopyInTheStoresPlace)
 {
+    // Not vouched for, the copy is another save: the store's edits are kept nowhere else, and the
+    // revert is not done.
+    test::Prompts().AnswerMessage(IDOK);
+    EXPECT_FALSE(safetyCopy.CommitOrRevertDataStore(store.root, 1));
+    EXPECT_EQ(test::Prompts().Texts().at(0).rfind("Putting the datastore back to its safety copy was not done", 0), 0u);
+    EXPECT_EQ(Get(documentFolder / "velkdatastore" / "velkdatastore.dat"), "edited");
+    test::Prompts().Reset();
+
+    store.vouched = true;
     int exports = 0;
     safetyCopy.SetAutomaticExport([&] { ++exports; });
     flags.ExportPending = true;
@@ -422,13 +444,14 @@ TEST_F(StoreBackupsTest, RevertPutsTheSafetyCopyInTheStoresPlace)
 
 TEST_F(StoreBackupsTest, RevertCopyKeepsTheSafetyCopy)
 {
-    EXPECT_EQ(safetyCopy.RevertToLeftCopy(store.root, {}, false), SafetyCopyFolder::LeftCopyRevert::Reverted);
+    EXPECT_EQ(safetyCopy.RevertToLeftCopy(store.root, {}, SaveGuard::Step::Kind::OwnWork),
+              SafetyCopyFolder::LeftCopyRevert::Reverted);
     EXPECT_EQ(Get(documentFolder / "velkdatastore" / "velkdatastore.dat"), "saved");
     EXPECT_EQ(Get(documentFolder / "velkdatastore_copy" / "velkdatastore.dat"), "saved");
     // Nothing to copy from: nothing happens.
     std::error_code error;
     fs::path failed;
-    EXPECT_FALSE(safetyCopy.Commit((home.Folder().Path() / "none").string() + "/", {}, error, failed));
+    EXPECT_FALSE(safetyCopy.Commit((home.Folder().Path() / "none").string() + "/", {}, {}, error, failed));
 }
 
 class RestoreTest : public StoreBackupsTest {
@@ -436,6 +459,8 @@ protected:
     void SetUp() override
     {
         StoreBackupsTest::SetUp();
+        // The open document's copy, made or found sealed by this run.
+        store.vouched = true;
         Put(documentFolder / "velk.lock", "current lock");
         backupFolder = Backup("Studio1_20111101_090000__MENU");
         Put(backupFolder / "old.vlk", "old document");

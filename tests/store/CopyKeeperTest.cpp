@@ -276,7 +276,8 @@ TEST_F(CopyKeeperTest, RefusesWhatItCannotVouchFor)
         first = false;
         EXPECT_EQ(keeper.UpdateCopy(StoreDir(), CopyDir(), kName), untouched);
         EXPECT_EQ(keeper.IsEqual(StoreDir(), CopyDir(), kName), untouched);
-        EXPECT_EQ(keeper.Seal(StoreDir(), CopyDir(), kName), untouched);
+        // What it did not bring up to date is sealed as apart, never as equal.
+        EXPECT_EQ(keeper.Seal(StoreDir(), CopyDir(), kName) == DSCopyKeeper::Sealed::Equal, untouched);
         // Asked for another folder, it knows nothing of it.
         EXPECT_FALSE(keeper.UpdateCopy((Root() / "elsewhere").string(), CopyDir(), kName));
         OpenStore();
@@ -336,7 +337,7 @@ TEST_F(CopyKeeperTest, ASealHoldsOnlyWhileNothingWasWritten)
         StartAfresh(random, 4);
         ASSERT_TRUE(keeper.UpdateCopy(StoreDir(), CopyDir(), kName));
         CloseStore();
-        ASSERT_TRUE(keeper.Seal(StoreDir(), CopyDir(), kName));
+        ASSERT_EQ(keeper.Seal(StoreDir(), CopyDir(), kName), DSCopyKeeper::Sealed::Equal);
         c.after(*this);
         // The next run's keeper knows nothing but what it finds.
         DSCopyKeeper next;
@@ -349,11 +350,13 @@ TEST_F(CopyKeeperTest, ASealHoldsOnlyWhileNothingWasWritten)
     }
 }
 
-// A close's seal reads the store's files once where the CRCs of the copy's bytes are not known,
-// and none of them after an open that found the two as sealed where nothing was taken into the
-// copy since. What it seals is what both folders hold: copied whole they open as sealed, and a
-// copy that differs by a byte is still caught.
-TEST_F(CopyKeeperTest, ASealReadsEachFileOnceAtMostAndStillCatchesACopyThatDiffers)
+// A close's seal reads a file only where its identity is not the one it had when its bytes were
+// last read (by this run, or by the close that sealed what the open found): none after an open
+// that found the seal where nothing changed since, the store's files after changes the close
+// reverts (what the revert left is read, never taken on trust), and what a save or a whole copy
+// wrote. What it seals is what both folders hold: copied whole they open as sealed, and a copy
+// that differs by a byte is still caught.
+TEST_F(CopyKeeperTest, ASealReadsWhatChangedSinceItWasReadAndStillCatchesACopyThatDiffers)
 {
     using Found = DSCopyKeeper::SealFound;
     const struct {
@@ -361,16 +364,17 @@ TEST_F(CopyKeeperTest, ASealReadsEachFileOnceAtMostAndStillCatchesACopyThatDiffe
         // Between the open that found the seal and the close.
         std::function<void(CopyKeeperTest&, std::mt19937&)> since;
         int storeReads;
+        int copyReads;
     } cases[] = {
-        {"nothing changed", [](CopyKeeperTest&, std::mt19937&) {}, 0},
-        {"changes the close reverts", [](CopyKeeperTest& t, std::mt19937& random) { t.Change(random, 4); }, 0},
+        {"nothing changed", [](CopyKeeperTest&, std::mt19937&) {}, 0, 0},
+        {"changes the close reverts", [](CopyKeeperTest& t, std::mt19937& random) { t.Change(random, 4); }, 1, 0},
         {"a save taken into the copy",
          [](CopyKeeperTest& t, std::mt19937& random) {
              t.Change(random, 4);
              ASSERT_TRUE(t.keeper.UpdateCopy(t.StoreDir(), t.CopyDir(), kName));
          },
-         1},
-        {"the copy made whole", [](CopyKeeperTest& t, std::mt19937&) { t.CopyWhole(); }, 1},
+         1, 1},
+        {"the copy made whole", [](CopyKeeperTest& t, std::mt19937&) { t.CopyWhole(); }, 0, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -378,20 +382,21 @@ TEST_F(CopyKeeperTest, ASealReadsEachFileOnceAtMostAndStillCatchesACopyThatDiffe
         StartAfresh(random, 4);
         ASSERT_TRUE(keeper.UpdateCopy(StoreDir(), CopyDir(), kName));
         CloseStore();
-        ASSERT_TRUE(keeper.Seal(StoreDir(), CopyDir(), kName));
+        ASSERT_EQ(keeper.Seal(StoreDir(), CopyDir(), kName), DSCopyKeeper::Sealed::Equal);
         // The next run: its open finds the seal, its close reverts and seals.
-        ASSERT_EQ(keeper.TakeSeal(StoreDir(), CopyDir(), kName), Found::Matches);
+        DSCopyKeeper& next = keeper;
+        ASSERT_EQ(next.TakeSeal(StoreDir(), CopyDir(), kName), Found::Matches);
         OpenStore();
         Follow();
         c.since(*this, random);
         CloseStore();
         ASSERT_TRUE(keeper.RevertContainer(StoreDir(), CopyDir(), kName));
         DSFileDigests::ResetReadCounts();
-        ASSERT_TRUE(keeper.Seal(StoreDir(), CopyDir(), kName));
+        ASSERT_EQ(keeper.Seal(StoreDir(), CopyDir(), kName), DSCopyKeeper::Sealed::Equal);
         for (const char* extension : kExtensions) {
             const std::string file = std::string(kName) + extension;
             EXPECT_EQ(DSFileDigests::ReadsOf(StoreFolder() / file), c.storeReads) << file;
-            EXPECT_EQ(DSFileDigests::ReadsOf(CopyFolder() / file), 0) << file;
+            EXPECT_EQ(DSFileDigests::ReadsOf(CopyFolder() / file), c.copyReads) << file;
         }
         CopyBothWhole();
         EXPECT_EQ(DSCopyKeeper().TakeSeal(StoreDir(), CopyDir(), kName, true), Found::Matches);
@@ -400,6 +405,35 @@ TEST_F(CopyKeeperTest, ASealReadsEachFileOnceAtMostAndStillCatchesACopyThatDiffe
         test::PatchFile(data, bytes.size() / 2, std::string(1, char(bytes[bytes.size() / 2] ^ 0x20)));
         CopyBothWhole();
         EXPECT_EQ(DSCopyKeeper().TakeSeal(StoreDir(), CopyDir(), kName), Found::Stale);
+        OpenStore();
+        Follow();
+    }
+}
+
+// A byte of the store or the copy written by another process between the open that found the
+// seal and the close (its modification time set back): the close reads the file again and seals
+// the two as apart, and the next open finds them so; never a seal that pairs the file's identity
+// at the close with the bytes of the seal before.
+TEST_F(CopyKeeperTest, AFileWrittenBetweenTheOpenAndTheCloseIsSealedAsItWasRead)
+{
+    using Found = DSCopyKeeper::SealFound;
+    for (const bool inCopy : {false, true}) {
+        SCOPED_TRACE(inCopy ? "the copy's" : "the store's");
+        std::mt19937 random(17);
+        StartAfresh(random, 4);
+        ASSERT_TRUE(keeper.UpdateCopy(StoreDir(), CopyDir(), kName));
+        CloseStore();
+        ASSERT_EQ(keeper.Seal(StoreDir(), CopyDir(), kName), DSCopyKeeper::Sealed::Equal);
+        ASSERT_EQ(keeper.TakeSeal(StoreDir(), CopyDir(), kName), Found::Matches);
+        const fs::path data = (inCopy ? CopyFolder() : StoreFolder()) / "velkdatastore.dat";
+        const auto times = fs::last_write_time(data);
+        const std::string bytes = test::ReadFileBytes(data);
+        test::PatchFile(data, bytes.size() / 2, std::string(1, char(bytes[bytes.size() / 2] ^ 0x20)));
+        fs::last_write_time(data, times);
+        ASSERT_TRUE(keeper.RevertContainer(StoreDir(), CopyDir(), kName));
+        EXPECT_FALSE(keeper.ReadEqual(StoreDir(), CopyDir(), kName));
+        EXPECT_EQ(keeper.Seal(StoreDir(), CopyDir(), kName), DSCopyKeeper::Sealed::Apart);
+        EXPECT_EQ(DSCopyKeeper().TakeSeal(StoreDir(), CopyDir(), kName), Found::Apart);
         OpenStore();
         Follow();
     }
@@ -425,7 +459,7 @@ TEST_F(CopyKeeperTest, AStepStoppedAfterAnyWriteLeavesEachFolderBeforeOrAfter)
             EXPECT_TRUE(keeper.UpdateCopy(StoreDir(), CopyDir(), kName));
             CloseStore();
             if (step == Step::TakeSeal) {
-                EXPECT_TRUE(keeper.Seal(StoreDir(), CopyDir(), kName));
+                EXPECT_EQ(keeper.Seal(StoreDir(), CopyDir(), kName), DSCopyKeeper::Sealed::Equal);
             }
         } else if (step == Step::Revert) {
             CloseStore();
@@ -436,7 +470,7 @@ TEST_F(CopyKeeperTest, AStepStoppedAfterAnyWriteLeavesEachFolderBeforeOrAfter)
         switch (step) {
         case Step::Update: return keeper.UpdateCopy(StoreDir(), CopyDir(), kName);
         case Step::Revert: return keeper.RevertContainer(StoreDir(), CopyDir(), kName);
-        case Step::Seal: return keeper.Seal(StoreDir(), CopyDir(), kName);
+        case Step::Seal: return keeper.Seal(StoreDir(), CopyDir(), kName) == DSCopyKeeper::Sealed::Equal;
         case Step::TakeSeal: {
             DSCopyKeeper next;
             return next.TakeSeal(StoreDir(), CopyDir(), kName) == DSCopyKeeper::SealFound::Matches;

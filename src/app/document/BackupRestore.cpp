@@ -124,7 +124,7 @@ void BackupRestore::RestoreDataStoreFromBackup()
     DatedBackups::Failure failure;
     std::error_code& error = failure.error;
     fs::path& failed = failure.failed;
-    std::string kept;
+    std::vector<std::string> kept;
     // The save replaced goes on only once it is whole in its own backup; a store that fails its
     // checks (kept at the open) first as it is, as a close keeps it: its other records may hold
     // configurations. A backup that could not be made said so.
@@ -136,9 +136,11 @@ void BackupRestore::RestoreDataStoreFromBackup()
         store_.OpenStore(openRoot);
         return;
     }
-    if (keeps)
-        kept = backups_.KeepReplacedSave(root, failure);
-    bool restored = !keeps || !kept.empty();
+    // Whether the store holds the copy's save but for changes that were never saved, looked at
+    // before anything moves: the restore drops those as a close does.
+    const bool vouched = keeps && IsFolder(localRoot / kSafetyCopyName) && store_.CopyVouched(root);
+    const bool keptAll = !keeps || backups_.KeepReplacedSaves(root, kept, failure);
+    bool restored = keptAll;
     const fs::path staging = localRoot / kRestoreStagingName;
     std::string lacks;
     bool guarded = false;
@@ -153,12 +155,21 @@ void BackupRestore::RestoreDataStoreFromBackup()
         const fs::path backupInRoot = ResolvedPath(backup).lexically_relative(ResolvedPath(localRoot));
         if (IsSameOrInside(backup, localRoot) && !backupInRoot.empty() && *backupInRoot.begin() != "..")
             exclude.push_back(backup / *backupInRoot.begin());
-        Remove(staging);
+        if (IsFolder(staging))
+            RemoveWhole(staging, safetyCopy_.Guard().MayGoOn({.what = "Removing a restore's copy of a backup",
+                                                              .doomed = staging,
+                                                              .replacement = backup / kStoreName,
+                                                              .root = localRoot,
+                                                              .wholeFolder = true}));
         failed = staging;
-        restored = CopyContents(backup, staging, exclude, error, failed) && SyncFolderTree(staging, error) &&
-                   SyncFolder(localRoot, error);
+        restored = !IsFolder(staging) && CopyContents(backup, staging, exclude, error, failed) &&
+                   SyncFolderTree(staging, error) && SyncFolder(localRoot, error);
         if (restored && !HoldsWholeSave(staging, fileName, lacks))
             restored = false;
+        // What the store holds beyond the copy's save was never saved: it goes now, so that the
+        // folder set aside holds the save kept in its backup and nothing else.
+        if (restored && vouched && !store_.IsCopyEqual(root) && store_.CheckStoreFolder(localRoot / kStoreName, problem))
+            safetyCopy_.RevertStoreFolder(root);
         // The save replaced must be whole in its backup (or in what comes in) before it moves.
         // The guard's steps of the swap compare the same folders, each file read once for all
         // of them; nothing opens those files to write until the swap is over.
@@ -167,14 +178,16 @@ void BackupRestore::RestoreDataStoreFromBackup()
         if (restored && !guarded)
             restored = SwapInRestoredFolder(localRoot, staging, backup, error);
     }
-    Remove(staging);
+    RemoveWhole(staging, safetyCopy_.Guard().MayGoOn({.kind = SaveGuard::Step::Kind::OwnWork,
+                                                      .what = "Removing the restore's copy of the backup",
+                                                      .doomed = staging}));
     store_.OpenStore(restored ? root : openRoot);
     // The guard said why nothing was changed.
     if (guarded)
         return;
     if (!restored) {
         std::string text;
-        if (keeps && kept.empty()) {
+        if (!keptAll) {
             // The save the restore would replace exists nowhere else: it is not replaced.
             text = Format("No recovery backup of the current datastore could be made in %s, so the backup %s was not "
                           "restored; the current datastore was not changed.",
@@ -191,8 +204,12 @@ void BackupRestore::RestoreDataStoreFromBackup()
         ShowMessage(text, MB_OK | MB_ICONWARNING);
         return;
     }
-    if (!kept.empty())
-        ShowMessage(Format("The configuration that was replaced is kept in the backup %s.", kept.c_str()));
+    if (kept.size() == 1)
+        ShowMessage(Format("The configuration that was replaced is kept in the backup %s.", kept.front().c_str()));
+    if (kept.size() > 1)
+        ShowMessage(Format("The configurations that were replaced are kept in the backups %s and %s: the datastore "
+                           "in the first, the safety copy's save in the second.",
+                           kept.front().c_str(), kept.back().c_str()));
     if (openDocument_)
         openDocument_(JoinPath(root, fileName));
 }
@@ -261,10 +278,9 @@ bool BackupRestore::SwapInRestoredFolder(const fs::path& root, const fs::path& s
     }
     // Where the save set aside is kept nowhere else, both folders stay: the next open goes on
     // forward from them and asks again, and never puts the names set aside back.
-    if (MayDestroySaveIn(aside, "Removing the configuration set aside by the restore")) {
-        RemoveWhole(aside);
-        if (MayDestroySaveIn(in, "Removing the restore's working folder", root))
-            Remove(in);
+    if (const SavePermit setAside = MayDestroySaveIn(aside, "Removing the configuration set aside by the restore")) {
+        RemoveWhole(aside, setAside);
+        RemoveWhole(in, MayDestroySaveIn(in, "Removing the restore's working folder", root));
     }
     return true;
 }
@@ -284,14 +300,13 @@ bool BackupRestore::HoldsWholeSave(const fs::path& staging, const std::string& f
     return reason.empty();
 }
 
-// The save in folder is its safety copy, the last save of a document that was open, or its
-// store where it has no copy; what a store holds beyond its copy was never saved.
-bool BackupRestore::MayDestroySaveIn(const fs::path& folder, const std::string& what, const fs::path& root,
-                                     const fs::path& replacement) const
+// Every save the folder holds goes: its store, its safety copy and its document files, each
+// weighed on its own. What a store held beyond its copy's save the restore dropped before its swap.
+SavePermit BackupRestore::MayDestroySaveIn(const fs::path& folder, const std::string& what, const fs::path& root,
+                                           const fs::path& replacement, bool quiet) const
 {
-    const fs::path copy = folder / kSafetyCopyName;
-    const fs::path save = IsFolder(copy) ? copy : folder / kStoreName;
-    return safetyCopy_.Guard().MayGoOn({what, save, replacement, root});
+    return safetyCopy_.Guard().MayGoOn(
+        {.what = what, .doomed = folder, .replacement = replacement, .root = root, .quiet = quiet, .wholeFolder = true});
 }
 
 bool BackupRestore::MayRestoreNewDocumentInto(const std::string& root)
@@ -330,17 +345,16 @@ bool BackupRestore::HasCutRestore(const std::string& root)
            IsFolder(local / kRestoreStagingName);
 }
 
-bool BackupRestore::RestoredFilesAreIn(const fs::path& in, const fs::path& root)
+SavePermit BackupRestore::RestoredFilesAreIn(const fs::path& in, const fs::path& root)
 {
-    if (!IsFolder(in))
-        return true;
     std::error_code error;
     for (fs::directory_iterator it(in, error); !error && it != fs::directory_iterator(); it.increment(error)) {
         if (it->path().extension() == ".vlk" && ReadBinaryFile(it->path()) != ReadBinaryFile(root / it->path().filename()))
-            return false;
+            return {};
     }
-    return !error && safetyCopy_.Guard().MayGoOn({"Removing the folder a restore was put together in", in / kStoreName,
-                                                  root / kStoreName, root});
+    if (error)
+        return {};
+    return MayDestroySaveIn(in, "Removing the folder a restore was put together in", root, root / kStoreName);
 }
 
 void BackupRestore::FinishCutRestore(const std::string& root)
@@ -350,16 +364,15 @@ void BackupRestore::FinishCutRestore(const std::string& root)
     const fs::path in = local / kRestoreInName;
     const SaveGuard::OneOperation oneFinish(safetyCopy_.Guard());
     std::error_code error;
+    const char* setAside = "Removing the configuration set aside by a restore cut short";
     if (IsFolder(aside) && IsFolder(in)) {
         // Everything replaced had gone aside: the backup takes the rest of its names.
-        if (MoveEntries(in, local) && SyncFolder(local, error) && SyncFolder(in, error) &&
-            MayDestroySaveIn(aside, "Removing the configuration set aside by a restore cut short"))
-            RemoveWhole(aside);
+        if (MoveEntries(in, local) && SyncFolder(local, error) && SyncFolder(in, error))
+            RemoveWhole(aside, MayDestroySaveIn(aside, setAside));
     } else if (IsFolder(aside)) {
         // Cut while the names went aside: each goes back.
-        if (MoveEntries(aside, local) && SyncFolder(local, error) && SyncFolder(aside, error) &&
-            MayDestroySaveIn(aside, "Removing the configuration set aside by a restore cut short", local))
-            RemoveWhole(aside);
+        if (MoveEntries(aside, local) && SyncFolder(local, error) && SyncFolder(aside, error))
+            RemoveWhole(aside, MayDestroySaveIn(aside, setAside, local));
     }
     if (!IsFolder(aside)) {
         // Whatever order of steps a cut and a power loss left, the restored files under the
@@ -367,13 +380,15 @@ void BackupRestore::FinishCutRestore(const std::string& root)
         // whole in the folder (or elsewhere) and its documents are there, byte for byte.
         if (IsFolder(in) && MoveEntries(in, local))
             SyncFolder(local, error);
-        if (RestoredFilesAreIn(in, local)) {
-            Remove(in);
-            // A copy of a backup that is still where it was copied from.
-            Remove(local / kRestoreStagingName);
-        }
+        if (IsFolder(in))
+            RemoveWhole(in, RestoredFilesAreIn(in, local));
+        // A copy of a backup that is still where it was copied from.
+        const fs::path staging = local / kRestoreStagingName;
+        if (!IsFolder(in) && IsFolder(staging))
+            RemoveWhole(staging, MayDestroySaveIn(staging, "Removing a restore's copy of a backup", local, {}, true));
     }
-    Remove(RemovalName(aside));
+    if (IsFolder(RemovalName(aside)))
+        RemoveWhole(RemovalName(aside), MayDestroySaveIn(RemovalName(aside), "Finishing a removal cut short", local, {}, true));
 }
 
 }  // namespace velk

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/document/SavePermit.h"
 #include "app/document/StoreAccess.h"
 
 namespace velk {
@@ -44,17 +45,18 @@ private:
     static bool IsWorkingFolder(const std::filesystem::path& backup, const std::filesystem::path& root);
     bool SwapInRestoredFolder(const std::filesystem::path& root, const std::filesystem::path& staging,
                               const std::filesystem::path& backup, std::error_code& error);
-    // Whether the step what may destroy the save in folder (SaveGuard): it is whole in
-    // replacement, in root's store or safety copy, or in a named backup; when not, that is said.
-    bool MayDestroySaveIn(const std::filesystem::path& folder, const std::string& what,
-                          const std::filesystem::path& root = {},
-                          const std::filesystem::path& replacement = {}) const;
+    // The guard's permit for the step what to remove the folder whole: each save in it (its store,
+    // its safety copy, its document files) whole in replacement, in root's store or safety copy,
+    // or in a named backup; when not, that is said (written to velk.log, quiet) and it is empty.
+    SavePermit MayDestroySaveIn(const std::filesystem::path& folder, const std::string& what,
+                                const std::filesystem::path& root = {}, const std::filesystem::path& replacement = {},
+                                bool quiet = false) const;
     // Whether the staged copy of a backup holds the document fileName and a store that passes
     // its checks; reason says what it lacks.
     bool HoldsWholeSave(const std::filesystem::path& staging, const std::string& fileName, std::string& reason);
-    // Whether what the working folder in still holds is in root as well (its documents byte
-    // for byte, its store as the guard finds it kept): only then may in go.
-    bool RestoredFilesAreIn(const std::filesystem::path& in, const std::filesystem::path& root);
+    // The permit for the working folder in to go: what it still holds is in root as well (its
+    // documents byte for byte, its store as the guard finds it kept); else empty.
+    SavePermit RestoredFilesAreIn(const std::filesystem::path& in, const std::filesystem::path& root);
 
     CSettingsValues& settings_;
     StoreAccess& store_;

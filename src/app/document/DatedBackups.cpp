@@ -11,6 +11,7 @@
 #include "app/document/DocPaths.h"
 #include "app/document/RenameBackupFileDlg.h"
 #include "app/document/SafetyCopyFolder.h"
+#include "app/document/SaveGuard.h"
 #include "app/document/SettingsValues.h"
 #include "platform/Format.h"
 #include "platform/PathForm.h"
@@ -200,6 +201,11 @@ bool DatedBackups::BuildBackup(const std::string& source, const fs::path& to, bo
         failed = to / LocalPath(lastSave.documentPath).filename();
         built = WriteBinaryFile(failed, *lastSave.documentBytes, error);
     }
+    if (built && lastSave.copyDocument) {
+        const std::optional<std::string> kept = ReadBinaryFile(from / kSafetyCopyName / kSafetyCopyDocumentName);
+        failed = to / kSafetyCopyDocumentName;
+        built = !kept || WriteBinaryFile(failed, *kept, error);
+    }
     if (built)
         built = HoldsASave(to, source, lastSave, failure);
     if (built) {
@@ -261,6 +267,10 @@ void DatedBackups::ReportBackup(bool made, const std::string& target, bool lastS
 
 std::string DatedBackups::RecoveryFailureText(const Failure& failure) const
 {
+    if (!changedBefore_.empty())
+        return Format("No recovery backup could be made in %s: %s. %s; nothing else was changed; choose another "
+                      "backup folder in Backup DataStore Settings, or free space, and open the document again.",
+                      settings_.BackupDirectory.c_str(), WhyNotMade(failure).c_str(), changedBefore_.c_str());
     return Format("No recovery backup could be made in %s: %s. Nothing was changed; choose another backup folder in "
                   "Backup DataStore Settings, or free space, and open the document again.",
                   settings_.BackupDirectory.c_str(), WhyNotMade(failure).c_str());
@@ -292,7 +302,9 @@ std::string DatedBackups::MakeBackup(const std::string& source, std::string name
         made = PublishBackup(working, folder, name, failure.error);
     }
     if (!made) {
-        Remove(working);
+        RemoveWhole(working, safetyCopy_.Guard().MayGoOn({.kind = SaveGuard::Step::Kind::OwnWork,
+                                                          .what = "Removing a backup that could not be finished",
+                                                          .doomed = working}));
         return {};
     }
     return JoinPath(settings_.BackupDirectory, name);
@@ -367,10 +379,11 @@ bool DatedBackups::BackupDataStore(int mode, const std::string& root, int event,
     return !target.empty();
 }
 
-bool DatedBackups::KeepFolderInRecoveryBackup(const std::string& root, bool withDocument)
+bool DatedBackups::KeepFolderInRecoveryBackup(const std::string& root, bool withDocument, bool withCopyDocument)
 {
     LastSaveSource asItIs;
     asItIs.storeAlone = !withDocument;
+    asItIs.copyDocument = withCopyDocument;
     return KeepAsItIs(root, kRecoverySuffix, asItIs, {});
 }
 
@@ -396,19 +409,29 @@ bool DatedBackups::KeepAsItIs(const std::string& root, const char* suffix, const
     return !target.empty();
 }
 
-// The save a restore replaces, kept as a backup of its own ("_AUTOSAVE"): the last save whole,
-// as a menu backup takes it. Its name, or empty when it could not be made.
-std::string DatedBackups::KeepReplacedSave(const std::string& root, Failure& failure)
+bool DatedBackups::KeepReplacedSaves(const std::string& root, std::vector<std::string>& kept, Failure& failure)
 {
-    const std::string name = FreeName(root, clock_(), kRecoverySuffix);
-    LastSaveSource lastSave = LastSaveOf(root, kBackupOpenStore, -1, {});
-    // The save replaced is the safety copy's wherever the store has moved on since (a send run
-    // refreshes it without a save): that is the save the restore may destroy only once it is kept.
+    const fs::path local = LocalPath(root);
+    const std::string documentPath = documentPath_ ? documentPath_() : std::string();
+    const auto keep = [&](const LastSaveSource& source) {
+        const std::string made = MakeBackup(root, FreeName(root, clock_(), kRecoverySuffix), source, failure);
+        if (!made.empty())
+            kept.push_back(made);
+        return !made.empty();
+    };
+    const bool hasCopy = IsFolder(local / kSafetyCopyName);
+    // The copy holds the last save; what the store holds beyond it was never saved.
+    if (hasCopy && store_.CopyVouched(root))
+        return keep({true, documentPath, std::nullopt});
     std::string problem;
-    if (!lastSave.fromSafetyCopy && !lastSave.documentBytes && IsFolder(LocalPath(root) / kSafetyCopyName) &&
-        !store_.IsCopyEqual(root) && store_.CheckStoreFolder(LocalPath(root) / kSafetyCopyName, problem))
-        lastSave.fromSafetyCopy = true;
-    return MakeBackup(root, name, lastSave, failure);
+    if (store_.CheckStoreFolder(local / kStoreName, problem) && !keep({}))
+        return false;
+    // A copy of another save beside the store is a save of its own.
+    fs::path keptIn;
+    if (hasCopy && store_.CheckStoreFolder(local / kSafetyCopyName, problem) &&
+        !safetyCopy_.Guard().DestroysNoSave({.doomed = local / kSafetyCopyName, .root = local}, keptIn))
+        return keep({true, documentPath, std::nullopt});
+    return true;
 }
 
 }  // namespace velk

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "app/document/LocalClock.h"
 #include "app/document/StoreAccess.h"
@@ -33,6 +34,9 @@ public:
     // The open document's bytes as it stands: the "On Program" backup of a document with unsaved
     // changes holds them with the store, the state the devices are sent.
     void SetDocumentAsItStands(std::function<std::string()> bytes) { documentAsItStands_ = std::move(bytes); }
+    // The open document's path (empty for a new document): a backup of its safety copy's save
+    // holds the copy's document under its name.
+    void SetDocumentPath(std::function<std::string()> path) { documentPath_ = std::move(path); }
 
     // Why a backup was not made: the system's error and the path it concerns, or what the
     // backup built would have lacked.
@@ -60,8 +64,13 @@ public:
     // A recovery backup ("_AUTOSAVE") of the folder root as it is, store and document files,
     // without its safety copy: what an open drops when it puts the safety copy's save back.
     // true when the backup was made whole (holding a document file too, unless withDocument is
-    // false: the document is missing or damaged, and the store is what is kept).
-    bool KeepFolderInRecoveryBackup(const std::string& root, bool withDocument = true);
+    // false: the document is missing or damaged, and the store is what is kept). withCopyDocument:
+    // the document the safety copy keeps goes with it, under its name there ("velkdatastore.vlk"),
+    // where the copy keeps the only one of it.
+    bool KeepFolderInRecoveryBackup(const std::string& root, bool withDocument = true, bool withCopyDocument = false);
+    // What the open changed before its recovery backups (a journal finished), said instead of
+    // "Nothing was changed" where one cannot be made; empty: nothing.
+    void SetChangedBefore(std::string what) { changedBefore_ = std::move(what); }
     // A store that fails its checks kept as it is, with the folder's document files, in a
     // recovery backup whose name says so ("_AUTOSAVE_DAMAGED"): every other record in it may
     // still hold a device's configuration. A restore refuses it, saying why.
@@ -71,9 +80,13 @@ public:
     // The contents of the folder source into the folder target, without the lock file, the
     // backup folder and (unless asked for) the safety copy; report shows the outcome.
     bool CopyIntoBackup(const std::string& source, const std::string& target, bool report, bool withSafetyCopy);
-    // The save a restore replaces, kept as a backup of its own ("_AUTOSAVE"): the last save
-    // whole, as a menu backup takes it. Its name, or empty when it could not be made.
-    std::string KeepReplacedSave(const std::string& root, Failure& failure);
+    // The saves a restore replaces, each kept as a backup of its own ("_AUTOSAVE"): the safety
+    // copy's where this run vouches for it (the store holds its bytes but for changes that were
+    // never saved); else the store as it is, where it passes its checks, and the copy's save too
+    // where it passes them and is kept nowhere else. A store that fails its checks was kept as it
+    // is before. kept gets the backups' names; false (failure says why) where one that was needed
+    // could not be made.
+    bool KeepReplacedSaves(const std::string& root, std::vector<std::string>& kept, Failure& failure);
 
     // Why backups cannot go into folder beside a document at root: it lies inside the root's
     // store or safety copy (or those of new documents), which saves and closes replace, taking
@@ -103,6 +116,8 @@ private:
         bool storeAlone = false;
         // The store is kept as it is, though it fails its checks.
         bool damagedStore = false;
+        // The safety copy's document goes into the backup too, under its own name.
+        bool copyDocument = false;
     };
     // A recovery backup of the folder root as it is, named with suffix; holds is said after its
     // name.
@@ -130,6 +145,8 @@ private:
     const LocalClock& clock_;
     std::function<std::string()> unsavedDocument_;
     std::function<std::string()> documentAsItStands_;
+    std::function<std::string()> documentPath_;
+    std::string changedBefore_;
 };
 
 }  // namespace velk

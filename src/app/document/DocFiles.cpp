@@ -20,10 +20,38 @@ namespace fs = std::filesystem;
 
 namespace velk::docfiles {
 
-void Remove(const fs::path& path)
+namespace {
+
+// A file or a folder with all in it; what cannot be removed stays. Only for what a primitive's
+// permit covers, or a file.
+void RemoveAll(const fs::path& path)
 {
     std::error_code ignored;
     fs::remove_all(path, ignored);
+}
+
+// RemoveWhole once the permit was looked at.
+void RemoveFolderWhole(const fs::path& folder)
+{
+    if (!IsFolder(folder))
+        return;
+    const fs::path gone = RemovalName(folder);
+    RemoveAll(gone);
+    std::error_code error;
+    fs::rename(folder, gone, error);
+    if (error || !SyncFolder(folder.parent_path(), error))
+        return;
+    RemoveAll(gone);
+    SyncFolder(folder.parent_path(), error);
+}
+
+}  // namespace
+
+void RemoveFile(const fs::path& path)
+{
+    std::error_code ignored;
+    if (!fs::is_directory(fs::symlink_status(path, ignored)))
+        fs::remove(path, ignored);
 }
 
 bool IsFolder(const fs::path& path)
@@ -124,18 +152,10 @@ fs::path RemovalName(const fs::path& folder)
 
 // Removes a folder so that no part of it is ever left under its name, whatever cuts the removal
 // short: it is renamed out of the way first, durably.
-void RemoveWhole(const fs::path& folder)
+void RemoveWhole(const fs::path& folder, const SavePermit& permit)
 {
-    if (!IsFolder(folder))
-        return;
-    const fs::path gone = RemovalName(folder);
-    Remove(gone);
-    std::error_code error;
-    fs::rename(folder, gone, error);
-    if (error || !SyncFolder(folder.parent_path(), error))
-        return;
-    Remove(gone);
-    SyncFolder(folder.parent_path(), error);
+    if (IsFolder(folder) && permit.Allows("Removing a folder", folder))
+        RemoveFolderWhole(folder);
 }
 
 // What a removal cut short left under its working name (RemoveWhole, DSCopyKeeper::Discard).
@@ -188,19 +208,21 @@ fs::path OldSetAside(const fs::path& target)
 // old target is then at staged's name, and goes): only for a staged name that nothing reads.
 // Without an exchange (a network share, a FAT stick), a cut between the two renames leaves the
 // name empty and the old folder whole aside: PutBackSetAside finds it there.
-bool ReplaceFolder(const fs::path& staged, const fs::path& target, bool exchange)
+bool ReplaceFolder(const fs::path& staged, const fs::path& target, const SavePermit& permit, bool exchange)
 {
     std::error_code error;
     const fs::path aside = SetAside(target);
     const bool hadTarget = fs::exists(target, error);
+    if (hadTarget && !permit.Allows("Replacing a folder", target))
+        return false;
     if (exchange && hadTarget && ::renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
         // The new name must outlast a power cut before the old folder goes.
         const bool synced = SyncFolder(target.parent_path(), error);
-        Remove(staged);
+        RemoveAll(staged);
         return SyncFolder(target.parent_path(), error) && synced;
     }
     if (hadTarget) {
-        RemoveWhole(aside);
+        RemoveFolderWhole(aside);
         fs::rename(target, aside, error);
         if (error)
             return false;
@@ -217,21 +239,21 @@ bool ReplaceFolder(const fs::path& staged, const fs::path& target, bool exchange
     // folder goes.
     if (!SyncFolder(target.parent_path(), error))
         return false;
-    RemoveWhole(aside);
+    RemoveFolderWhole(aside);
     return true;
 }
 
 // A folder that ReplaceFolder had set aside when it was cut short, before the new folder took
 // its name, is still the folder: it gets its name back, durably. Beside a folder of that name it
 // is the one replaced, and goes.
-void PutBackSetAside(const fs::path& target)
+void PutBackSetAside(const fs::path& target, const std::function<SavePermit(const fs::path&)>& guard)
 {
     std::error_code error;
     const fs::path aside = SetAside(target);
     if (!IsFolder(aside))
         return;
     if (fs::exists(target, error) || error) {
-        RemoveWhole(aside);
+        RemoveWhole(aside, guard(aside));
         return;
     }
     fs::rename(aside, target, error);
@@ -256,10 +278,14 @@ std::vector<fs::path> CopyOnlyFiles(const fs::path& copy)
 // The document file at target made to hold the bytes of from (the safety copy's document). A
 // hard link put in place by a rename needs no room on the disk, so a full disk does not stop
 // it; where links cannot be made, the bytes are written.
-bool RestoreDocumentFile(const fs::path& from, const std::string& bytes, const fs::path& target)
+bool RestoreDocumentFile(const fs::path& from, const std::string& bytes, const fs::path& target,
+                         const SavePermit& permit)
 {
-    if (ReadBinaryFile(target) == bytes)
+    const std::optional<std::string> there = ReadBinaryFile(target);
+    if (there == bytes)
         return true;
+    if (there && !permit.Allows("Putting a document back", target))
+        return false;
     std::string staged = target.string() + ".XXXXXX";
     const int fd = ::mkstemp(staged.data());
     if (fd >= 0) {
@@ -289,6 +315,16 @@ std::string WithCounter(const std::string& name, int counter)
 }
 
 }  // namespace
+
+bool PutStoreFilesBack(const fs::path& copy, const fs::path& store, const SavePermit& permit, std::error_code& error)
+{
+    if (!permit.Allows("Putting a store's files back", store))
+        return false;
+    const fs::path journal = store / (std::string(kStoreName) + ".jnl");
+    if (fs::exists(journal, error) && (!fs::remove(journal, error) || !SyncFolder(store, error)))
+        return false;
+    return !error && CopyContents(copy, store, CopyOnlyFiles(copy), error) && SyncFolderTree(store, error);
+}
 
 // The first of name, name_2, name_3... that names nothing in folder.
 std::string FreeBackupName(const fs::path& folder, const std::string& name)

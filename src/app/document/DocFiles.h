@@ -1,21 +1,25 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "app/document/SavePermit.h"
 #include "platform/TextFile.h"
 
 // The file-system steps the document's folder jobs (the safety copy, the dated backups, the
 // restore) share: copies that say what failed, folders replaced or removed so that a cut never
 // leaves part of one under its name, and names taken without going over another. Each step is
-// durable where it says so.
+// durable where it says so. The steps that destroy what may hold a save (a folder replaced or
+// removed, a document file given other bytes, a store's files put back over) take the save
+// guard's permit for it, and refuse what it does not cover.
 namespace velk::docfiles {
 
 
-// Removes a file or a folder with all in it; what cannot be removed stays.
-void Remove(const std::filesystem::path& path);
+// Removes a file (never a folder: those go through RemoveWhole); one that cannot be removed stays.
+void RemoveFile(const std::filesystem::path& path);
 bool IsFolder(const std::filesystem::path& path);
 
 using FileCopy = bool (*)(const std::filesystem::path& from, const std::filesystem::path& to,
@@ -32,8 +36,8 @@ bool CopyContents(const std::filesystem::path& from, const std::filesystem::path
                   const std::vector<std::filesystem::path>& exclude, std::error_code& error);
 
 // Removes a folder so that no part of it is ever left under its name: renamed away first, durably,
-// to its RemovalName.
-void RemoveWhole(const std::filesystem::path& folder);
+// to its RemovalName. The permit must cover the folder.
+void RemoveWhole(const std::filesystem::path& folder, const SavePermit& permit);
 // The working name a folder has while it is removed: one of the program's own (".velk_gone_..."),
 // which no person gives a folder.
 std::filesystem::path RemovalName(const std::filesystem::path& folder);
@@ -50,15 +54,25 @@ std::filesystem::path SetAside(const std::filesystem::path& target);
 // person may call a copy kept by hand: never removed, put back only when asked.
 std::filesystem::path OldSetAside(const std::filesystem::path& target);
 // The folder staged put in the place of target, the old target going only once staged is in
-// place (exchanged in one step where the file system can and exchange is asked for).
-bool ReplaceFolder(const std::filesystem::path& staged, const std::filesystem::path& target, bool exchange = false);
-// A folder ReplaceFolder had set aside when it was cut short gets its name back.
-void PutBackSetAside(const std::filesystem::path& target);
+// place (exchanged in one step where the file system can and exchange is asked for). Where a
+// target is there, the permit must cover it.
+bool ReplaceFolder(const std::filesystem::path& staged, const std::filesystem::path& target, const SavePermit& permit,
+                   bool exchange = false);
+// A folder ReplaceFolder had set aside when it was cut short gets its name back. Beside a folder of
+// that name, the one set aside is the one replaced: it goes, where guard permits it.
+void PutBackSetAside(const std::filesystem::path& target, const std::function<SavePermit(const std::filesystem::path&)>& guard);
 // The files of a safety copy's folder that are no store files: its document and the seal.
 std::vector<std::filesystem::path> CopyOnlyFiles(const std::filesystem::path& copy);
-// The document file at target made to hold bytes, the safety copy's document at from.
-bool RestoreDocumentFile(const std::filesystem::path& from, const std::string& bytes,
-                         const std::filesystem::path& target);
+// The document file at target made to hold bytes, the safety copy's document at from. Where a
+// document of other bytes is there, the permit must cover it.
+bool RestoreDocumentFile(const std::filesystem::path& from, const std::string& bytes, const std::filesystem::path& target,
+                         const SavePermit& permit);
+// The store files of the safety copy at copy put over the store folder at store: its journal
+// removed first, durably (left beside the copy's files, the store's next open would replay the
+// changes of the run that wrote it over the save put back), then the files copied, durable. The
+// permit must cover the store.
+bool PutStoreFilesBack(const std::filesystem::path& copy, const std::filesystem::path& store, const SavePermit& permit,
+                       std::error_code& error);
 
 // The first of name, name_2, name_3... that names nothing in folder.
 std::string FreeBackupName(const std::filesystem::path& folder, const std::string& name);

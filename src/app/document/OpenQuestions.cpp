@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -15,15 +17,12 @@
 #include "app/document/SaveGuard.h"
 #include "app/document/SettingsValues.h"
 #include "platform/Format.h"
-#include "platform/ProgramFault.h"
 #include "platform/Prompt.h"
 #include "platform/TextFile.h"
 
 namespace fs = std::filesystem;
 
 namespace velk {
-
-using Recovery = OpenQuestions::Recovery;
 
 namespace {
 
@@ -38,17 +37,6 @@ std::string WrittenOn(const fs::path& file)
     return std::strftime(text, sizeof text, " (written %Y-%m-%d %H:%M:%S)", &local) ? text : std::string();
 }
 
-const char* NameOf(Recovery state)
-{
-    switch (state) {
-    case Recovery::CopyKept: return "the copy kept";
-    case Recovery::CopyToMake: return "the copy to be made anew";
-    case Recovery::KeptBesideCopy: return "the store kept beside the copy";
-    case Recovery::Declined: return "declined";
-    }
-    return "unknown";
-}
-
 }  // namespace
 
 OpenQuestions::OpenQuestions(StoreAccess& store, SafetyCopyFolder& safetyCopy, DatedBackups& backups)
@@ -56,13 +44,13 @@ OpenQuestions::OpenQuestions(StoreAccess& store, SafetyCopyFolder& safetyCopy, D
 {
 }
 
-bool OpenQuestions::StateCallsFor(Recovery now, std::initializer_list<Recovery> calledIn, const char* step)
+const OpenQuestions::FindingRow& OpenQuestions::RowOf(Finding finding)
 {
-    if (std::find(calledIn.begin(), calledIn.end(), now) != calledIn.end())
-        return true;
-    ReportProgramFault(Format("%s was not done: the open's recovery was in the state \"%s\", which does not call for it.",
-                              step, NameOf(now)));
-    return false;
+    for (const FindingRow& row : kFindings) {
+        if (row.finding == finding)
+            return row;
+    }
+    return kFindings[0];
 }
 
 OpenQuestions::Outcome OpenQuestions::AskAboutSafetyCopy(const std::string& folder, const std::string& path,
@@ -70,63 +58,129 @@ OpenQuestions::Outcome OpenQuestions::AskAboutSafetyCopy(const std::string& fold
 {
     Outcome outcome;
     safetyCopy_.PutBackOldSetAside(folder);
-    // A safety copy is a leftover of a run that died unless this run keeps it (the same
-    // document again) or a close sealed it.
-    const SafetyCopyFound found = safetyCopy_.FindSafetyCopy(folder);
-    if (found == SafetyCopyFound::None || found == SafetyCopyFound::Stale)
-        outcome.recovery = Recovery::CopyToMake;
-    if (found == SafetyCopyFound::None)
+    // What this open finished before its recovery backups is said where one cannot be made.
+    const std::unique_ptr<DatedBackups, void (*)(DatedBackups*)> changes(&backups_, [](DatedBackups* backups) {
+        backups->SetChangedBefore({});
+    });
+    const Finding finding = Classify(folder, path, document);
+    const FindingRow& row = RowOf(finding);
+    // Where no question says what the store holds, the finished journal is said.
+    if (row.finishesJournal && FinishJournals(folder) && row.question == Question::None)
+        ShowMessage(Format("A run that ended abruptly left changes in the journal of the datastore in %s; they were "
+                           "finished, and what opens may hold changes made after the last save.",
+                           WithSlash(folder).c_str()),
+                    MB_OK | MB_ICONWARNING);
+    if (finding == Finding::NoCopy)
         SayDamagedStoreWithoutCopy(folder);
-    if (found == SafetyCopyFound::Leftover) {
-        // Each folder whole on its own first: the one may be copied over the other file by file.
-        store_.FinishLeftJournals(folder);
-        if (!AnswerLeftCopy(path, folder, outcome))
-            return outcome;
-    } else if (found == SafetyCopyFound::StoreChanged) {
+    if (finding == Finding::Stale)
+        SayDamagedStoreBesideDamagedCopy(folder);
+    Carry(Ask(row.question, finding, path, folder) ? row.onYes : row.onNo, path, folder, outcome);
+    if (outcome.recovery.Now() == Recovery::CopyToMake)
+        OfferDocumentOnlyTheCopyKeeps(path, folder, outcome);
+    outcome.leftover = finding == Finding::Leftover;
+    return outcome;
+}
+
+// A safety copy is a leftover of a run that died unless this run keeps it (the same document
+// again) or a close sealed it.
+OpenQuestions::Finding OpenQuestions::Classify(const std::string& folder, const std::string& path,
+                                               const std::string* document)
+{
+    const SafetyCopyFound found = safetyCopy_.FindSafetyCopy(folder);
+    switch (found) {
+    case SafetyCopyFound::None: return Finding::NoCopy;
+    case SafetyCopyFound::Leftover: return Finding::Leftover;
+    case SafetyCopyFound::StoreChanged:
+    case SafetyCopyFound::LeftBeside:
         // A copy whose document is not the document file is not known to be the last save.
-        outcome.SettleCopy(safetyCopy_.CopyDocumentDiffers(folder, path, true, document)
-                               ? !OfferOtherSave(path, folder, outcome)
-                               : !OfferLastSave(path, folder, outcome));
-        if (outcome.recovery == Recovery::Declined)
-            return outcome;
-    } else if (found == SafetyCopyFound::Whole && !safetyCopy_.CopyDocumentBelongs(folder)) {
-        // Another save's document put in the copy's place: the copy is made anew with the
-        // document opened, as a copy written since its seal is. Unless the document file is not
-        // the one saved with the store either: then the engineer decides whether to open it.
-        if (safetyCopy_.NeitherDocumentIsBound(folder, path) && !AskToOpenUnboundDocument(path, folder)) {
-            // Left as it was found: sealed again, for the next open to ask the same.
-            store_.SealCopy(folder);
-            outcome.recovery = Recovery::Declined;
-            return outcome;
-        }
-        outcome.recovery = Recovery::CopyToMake;
-    } else if ((found == SafetyCopyFound::Whole || found == SafetyCopyFound::Stale) &&
-               safetyCopy_.CopyDocumentDiffers(folder, path, found == SafetyCopyFound::Whole, document)) {
-        outcome.SettleCopy(!OfferOtherSave(path, folder, outcome));
-    } else if (found == SafetyCopyFound::Stale && safetyCopy_.StoreDiffersFromSoundCopy(folder)) {
+        if (safetyCopy_.CopyDocumentDiffers(folder, path, true, document))
+            return Finding::OtherSave;
+        return found == SafetyCopyFound::StoreChanged ? Finding::StoreChanged : Finding::LeftBeside;
+    case SafetyCopyFound::Whole:
+        // Another save's document put in the copy's place: the copy is made anew with the document
+        // opened, as a copy written since its seal is. Unless the document file is not the one
+        // saved with the store either: then the engineer decides whether to open it.
+        if (!safetyCopy_.CopyDocumentBelongs(folder))
+            return safetyCopy_.NeitherDocumentIsBound(folder, path) ? Finding::NeitherDocumentBound
+                                                                    : Finding::CopyDocumentUnbound;
+        return safetyCopy_.CopyDocumentDiffers(folder, path, true, document) ? Finding::OtherSave : Finding::Whole;
+    case SafetyCopyFound::Stale:
+        if (safetyCopy_.CopyDocumentDiffers(folder, path, false, document))
+            return Finding::OtherSave;
         // The seal does not vouch for the copy, but the copy is sound: a store that fails its
         // checks or differs from it is not taken over it unasked.
-        outcome.SettleCopy(!OfferLastSave(path, folder, outcome));
-    } else if (found == SafetyCopyFound::Stale) {
-        SayDamagedStoreBesideDamagedCopy(folder);
+        return safetyCopy_.StoreDiffersFromSoundCopy(folder) ? Finding::StaleBesideSoundCopy : Finding::Stale;
     }
-    if (outcome.recovery == Recovery::Declined)
-        return outcome;
-    if (outcome.recovery == Recovery::CopyToMake)
-        OfferDocumentOnlyTheCopyKeeps(path, folder, outcome);
-    outcome.leftover = found == SafetyCopyFound::Leftover;
-    return outcome;
+    return Finding::Stale;
+}
+
+bool OpenQuestions::FinishJournals(const std::string& folder)
+{
+    const fs::path local = LocalPath(folder);
+    std::vector<std::string> waiting;
+    for (const char* place : {kStoreName, kSafetyCopyName}) {
+        std::error_code error;
+        if (fs::exists(local / place / (std::string(kStoreName) + ".jnl"), error))
+            waiting.push_back(JoinPath(WithSlash(folder), place));
+    }
+    // Each folder whole on its own first: the one may be copied over the other file by file.
+    store_.FinishLeftJournals(folder);
+    std::string finished;
+    bool storeFinished = false;
+    for (const std::string& place : waiting) {
+        std::error_code error;
+        if (fs::exists(LocalPath(place) / (std::string(kStoreName) + ".jnl"), error))
+            continue;
+        finished += (finished.empty() ? "" : " and ") + place;
+        storeFinished = storeFinished || place == JoinPath(WithSlash(folder), kStoreName);
+    }
+    if (!finished.empty())
+        backups_.SetChangedBefore(
+            Format("The journal a run that ended abruptly left in %s was finished", finished.c_str()));
+    return storeFinished;
+}
+
+bool OpenQuestions::Ask(Question question, Finding finding, const std::string& path, const std::string& folder)
+{
+    switch (question) {
+    case Question::None: return true;
+    case Question::OpenUnboundDocument: return AskToOpenUnboundDocument(path, folder);
+    case Question::OtherSave: return AskToOpenOtherSave(path, folder);
+    case Question::LastSave:
+    case Question::LeftBeside: return AskToPutLastSaveBack(folder, finding == Finding::LeftBeside);
+    case Question::LeftCopy: return AskToRevertLeftCopy(folder);
+    }
+    return false;
+}
+
+void OpenQuestions::Carry(Action action, const std::string& path, const std::string& folder, Outcome& outcome)
+{
+    switch (action) {
+    case Action::KeepCopy: return;
+    case Action::MakeCopyAnew: outcome.recovery.MoveTo(Recovery::CopyToMake, "The copy to be made anew"); return;
+    case Action::PutCopyBack: PutCopyBack(path, folder, false, outcome); return;
+    case Action::PutCopyBackWithDocument: PutCopyBack(path, folder, true, outcome); return;
+    case Action::KeepCopyInBackup: KeepCopyInBackup(path, folder, outcome); return;
+    case Action::PutLeftCopyBack: PutLeftCopyBack(path, folder, outcome); return;
+    case Action::KeepLastSaveInBackup: KeepLastSaveInBackup(path, folder, outcome); return;
+    case Action::Decline:
+        // Left as it was found: sealed again, for the next open to ask the same.
+        store_.SealCopy(folder);
+        outcome.recovery.MoveTo(Recovery::Declined, "No to the open");
+        return;
+    }
 }
 
 void OpenQuestions::OfferDocumentOnlyTheCopyKeeps(const std::string& path, const std::string& folder, Outcome& outcome)
 {
     const fs::path local = LocalPath(folder);
     const fs::path copyDocument = local / kSafetyCopyName / kSafetyCopyDocumentName;
-    if (!StateCallsFor(outcome.recovery, {Recovery::CopyToMake}, "Offering the safety copy's document")) {
-        outcome.recovery = Recovery::Declined;
+    if (!outcome.recovery.CallsFor({Recovery::CopyToMake}, "Offering the safety copy's document")) {
+        outcome.recovery.MoveTo(Recovery::Declined, "Offering the safety copy's document");
         return;
     }
-    if (safetyCopy_.Guard().KeepsDocumentElsewhere({{}, local / kSafetyCopyName, local / kStoreName, local}))
+    if (safetyCopy_.Guard().KeepsDocumentElsewhere(
+            {.doomed = local / kSafetyCopyName, .replacement = local / kStoreName, .root = local}))
         return;
     const std::optional<std::string> kept = ReadBinaryFile(copyDocument);
     if (!kept || !safetyCopy_.CheckDocument(*kept))
@@ -138,10 +192,24 @@ void OpenQuestions::OfferDocumentOnlyTheCopyKeeps(const std::string& path, const
         "document as it is and keeps the safety copy as it is. Either way the document and the datastore there now "
         "are kept in a recovery backup first. Do you want to put the safety copy's document back?",
         copyText.c_str(), WrittenOn(copyDocument).c_str(), path.c_str(), WrittenOn(LocalPath(path)).c_str()));
-    // An open of another save's document over the store writes empty configurations into it.
-    if (!backups_.KeepFolderInRecoveryBackup(folder) ||
-        (putBack && !docfiles::RestoreDocumentFile(copyDocument, *kept, LocalPath(path))))
-        outcome.recovery = Recovery::Declined;
+    // An open of another save's document over the store writes empty configurations into it. The
+    // backup holds the copy's document as well, the only one of it: a save may then commit over
+    // the copy, whichever the answer.
+    if (!backups_.KeepFolderInRecoveryBackup(folder, true, true)) {
+        outcome.recovery.MoveTo(Recovery::Declined, "Offering the safety copy's document");
+        return;
+    }
+    // No keeps the safety copy as it is: it is not made anew, and the store stays beside it.
+    if (!putBack) {
+        outcome.recovery.MoveTo(Recovery::KeptBesideCopy, "Keeping the safety copy as it is");
+        return;
+    }
+    const SavePermit permit = safetyCopy_.Guard().MayGoOn({.what = "Putting the safety copy's document back",
+                                                           .replacement = local / kSafetyCopyName,
+                                                           .root = local,
+                                                           .document = LocalPath(path)});
+    if (!permit || !docfiles::RestoreDocumentFile(copyDocument, *kept, LocalPath(path), permit))
+        outcome.recovery.MoveTo(Recovery::Declined, "Putting the safety copy's document back");
 }
 
 // The document file is missing or damaged, but the safety copy beside the store may hold the
@@ -180,19 +248,23 @@ OpenQuestions::CopyDocumentOffer OpenQuestions::OfferCopyDocument(const std::str
     if (SafetyCopyFolder::StoreHoldsFiles(folder) &&
         !(passes ? backups_.KeepFolderInRecoveryBackup(folder, false) : backups_.KeepDamagedStoreInRecoveryBackup(folder)))
         return CopyDocumentOffer::Declined;
-    return safetyCopy_.PutBackDocument(folder, path) ? CopyDocumentOffer::PutBack : CopyDocumentOffer::Declined;
+    const fs::path local = LocalPath(folder);
+    const SavePermit permit = safetyCopy_.Guard().MayGoOn({.what = "Putting the safety copy's document back",
+                                                           .replacement = local / kSafetyCopyName,
+                                                           .root = local,
+                                                           .document = LocalPath(path)});
+    return permit && safetyCopy_.PutBackDocument(folder, path, permit) ? CopyDocumentOffer::PutBack
+                                                                       : CopyDocumentOffer::Declined;
 }
 
-// The store beside the safety copy was changed since the close that sealed the copy, or fails
-// its checks, or differs from a sound copy that nothing vouches for: the copy is never put over
-// it unasked, and neither is called the last save (each is named with the date it was written).
-// Yes puts the copy's save back, the store there now kept in a recovery backup first (one that
-// fails its checks as it is, in a backup named so: its other records may hold configurations);
-// No keeps the store with the document file, the copy's save kept in a recovery backup first.
-// The copy is then made anew from what the answer kept (false), but beside a store that fails
-// its checks, which it stays beside until a save replaces it (true). Where a recovery backup
-// cannot be made nothing changes, and the open goes no further (declined).
-bool OpenQuestions::OfferLastSave(const std::string& path, const std::string& folder, Outcome& outcome)
+// The store beside the safety copy was changed since the close that sealed the copy, or left
+// beside it by a close that could not put it back, or fails its checks, or differs from a sound
+// copy that nothing vouches for: the copy is never put over it unasked, and neither is called
+// the last save (each is named with the date it was written). Yes puts the copy's save back, the
+// store there now kept in a recovery backup first (one that fails its checks as it is, in a
+// backup named so: its other records may hold configurations); No keeps the store with the
+// document file, the copy's save kept in a recovery backup first.
+bool OpenQuestions::AskToPutLastSaveBack(const std::string& folder, bool leftBeside)
 {
     std::string problem;
     const bool passes = safetyCopy_.StorePassesChecks(folder, problem);
@@ -205,81 +277,139 @@ bool OpenQuestions::OfferLastSave(const std::string& path, const std::string& fo
     // A store folder that holds no files has nothing to keep, and is not promised to be kept.
     const char* kept =
         SafetyCopyFolder::StoreHoldsFiles(folder) ? "; the datastore there now is kept in a recovery backup first" : "";
-    const std::string text = Format(
-        "The datastore in %s%s was changed since it was last closed%s. Its safety copy %s%s holds the configuration "
-        "of another save. Yes puts the safety copy's save back%s. No keeps the datastore as it is; the safety copy's "
-        "save is kept in a recovery backup first. Do you want to put the safety copy's save back?",
-        store.c_str(), storeWritten.c_str(), found.c_str(), copy.c_str(), copyWritten.c_str(), kept);
-    // The document file is the copy's: a put-back replaces only the store.
-    if (AskYesNo(text))
-        return !PutCopyBack(path, folder, passes, false, outcome);
-    return !KeepCopyInBackup(path, folder, passes, outcome);
+    // A close that could not put the store back to its copy left the two as they were, and said so.
+    const std::string situation =
+        leftBeside ? Format("The last close left the datastore in %s%s%s as it was, beside its safety copy %s%s, "
+                            "which holds the configuration of another save.",
+                            store.c_str(), storeWritten.c_str(), found.c_str(), copy.c_str(), copyWritten.c_str())
+                   : Format("The datastore in %s%s was changed since it was last closed%s. Its safety copy %s%s holds "
+                            "the configuration of another save.",
+                            store.c_str(), storeWritten.c_str(), found.c_str(), copy.c_str(), copyWritten.c_str());
+    return AskYesNo(Format("%s Yes puts the safety copy's save back%s. No keeps the datastore as it is; the safety "
+                           "copy's save is kept in a recovery backup first. Do you want to put the safety copy's save "
+                           "back?",
+                           situation.c_str(), kept));
 }
 
 // The document file and the document the safety copy keeps are of two saves, and nothing shows
 // which one is the last: each is named with the date it was written, and neither is called the
 // last save. Yes puts the copy's save back, No keeps the files as they are; whichever save the
-// answer drops is kept in a recovery backup first, and the copy is made anew from what it kept
-// (false). Where that backup cannot be made, nothing is dropped: the files stay beside the copy,
-// which a save replaces (true).
-bool OpenQuestions::OfferOtherSave(const std::string& path, const std::string& folder, Outcome& outcome)
+// answer drops is kept in a recovery backup first.
+bool OpenQuestions::AskToOpenOtherSave(const std::string& path, const std::string& folder)
 {
-    const std::string copyDocument =
-        JoinPath(JoinPath(WithSlash(folder), kSafetyCopyName), kSafetyCopyDocumentName);
-    const std::string text = Format(
+    const std::string copyDocument = JoinPath(JoinPath(WithSlash(folder), kSafetyCopyName), kSafetyCopyDocumentName);
+    return AskYesNo(Format(
         "The document %s%s and the document %s%s that the safety copy keeps are of two different saves. Yes opens "
         "the safety copy's save; the document and the datastore there now are kept in a recovery backup first. No "
         "opens the document and the datastore as they are; the safety copy's save is kept in a recovery backup "
         "first. Do you want to open the safety copy's save?",
         path.c_str(), WrittenOn(LocalPath(path)).c_str(), copyDocument.c_str(),
-        WrittenOn(LocalPath(copyDocument)).c_str());
+        WrittenOn(LocalPath(copyDocument)).c_str()));
+}
+
+// After an abrupt end the store is looked at first: what fails its checks is said after the
+// question.
+bool OpenQuestions::AskToRevertLeftCopy(const std::string& folder)
+{
     std::string problem;
-    const bool passes = safetyCopy_.StorePassesChecks(folder, problem);
-    if (AskYesNo(text))
-        return !PutCopyBack(path, folder, passes, true, outcome);
-    return !KeepCopyInBackup(path, folder, passes, outcome);
+    std::string text = "Program terminated abruptly. Do you want to revert to your last saved datastore?";
+    if (!safetyCopy_.StorePassesChecks(folder, problem))
+        text += Format("\nThe datastore in %s fails its checks (%s).", WithSlash(folder).c_str(), problem.c_str());
+    return AskYesNo(text);
 }
 
-bool OpenQuestions::PutCopyBack(const std::string& path, const std::string& folder, bool storePasses,
-                                bool replacesDocument, Outcome& outcome)
+// Only a copy put back whole is done; the copy is then made anew from it, bound to the document
+// it went back with. One that fails its checks is not put back (that was said): the store, kept
+// above, stays, and a sound copy is made of it where the guard finds nothing lost. One that could
+// not be put back leaves the store beside the copy, which stays the save it was until a save
+// replaces it. Where the store cannot be kept first nothing changes, and the open goes no
+// further.
+void OpenQuestions::PutCopyBack(const std::string& path, const std::string& folder, bool replacesDocument,
+                                Outcome& outcome)
 {
-    if (!StateCallsFor(outcome.recovery, {Recovery::CopyKept, Recovery::CopyToMake},
-                       "Putting the safety copy's save back")) {
-        outcome.recovery = Recovery::Declined;
-        return false;
+    const char* step = "Putting the safety copy's save back";
+    if (!outcome.recovery.CallsFor({Recovery::CopyKept, Recovery::CopyToMake}, step)) {
+        outcome.recovery.MoveTo(Recovery::Declined, step);
+        return;
     }
+    std::string problem;
+    const bool storePasses = safetyCopy_.StorePassesChecks(folder, problem);
     if (!KeepStoreInBackup(folder, storePasses, replacesDocument)) {
-        outcome.recovery = Recovery::Declined;
-        return false;
+        outcome.recovery.MoveTo(Recovery::Declined, step);
+        return;
     }
-    // Only a copy put back whole is done: one that fails its checks or could not be put back
-    // (that was said) leaves the store, kept above, beside the copy, which stays the save it
-    // was until a save replaces it.
     switch (safetyCopy_.RevertToLeftCopy(folder, path)) {
-    case SafetyCopyFolder::LeftCopyRevert::Reverted: return true;
-    case SafetyCopyFolder::LeftCopyRevert::Declined: outcome.recovery = Recovery::Declined; return false;
-    case SafetyCopyFolder::LeftCopyRevert::CopyFailsChecks:
-    case SafetyCopyFolder::LeftCopyRevert::Failed: break;
+    case SafetyCopyFolder::LeftCopyRevert::Reverted:
+    case SafetyCopyFolder::LeftCopyRevert::CopyFailsChecks: outcome.recovery.MoveTo(Recovery::CopyToMake, step); return;
+    case SafetyCopyFolder::LeftCopyRevert::Declined: outcome.recovery.MoveTo(Recovery::Declined, step); return;
+    case SafetyCopyFolder::LeftCopyRevert::Failed: outcome.recovery.MoveTo(Recovery::KeptBesideCopy, step); return;
     }
-    outcome.recovery = Recovery::KeptBesideCopy;
-    return false;
 }
 
-bool OpenQuestions::KeepCopyInBackup(const std::string& path, const std::string& folder, bool storePasses,
-                                     Outcome& outcome)
+// The copy's save kept in a recovery backup; the answer keeps the datastore and document as they
+// are, and the copy is made anew from them, but beside a store that fails its checks, which it
+// stays beside until a save replaces it. A store folder that holds no files (the open makes one)
+// has nothing to fail. Where the backup cannot be made nothing changes, and the open goes no
+// further.
+void OpenQuestions::KeepCopyInBackup(const std::string& path, const std::string& folder, Outcome& outcome)
 {
-    // The backup is of the copy's save; the answer kept the datastore and document as they are.
+    const char* step = "Keeping the safety copy's save";
     const char* holds = "It holds the safety copy's save, whole; Restore brings it back. The datastore and the "
                         "document opened are as they were found.";
     if (!backups_.BackupDataStore(DatedBackups::kRecoveryBackup, folder, CSettingsValues::kBackupOnOpen, path,
                                   holds)) {
-        outcome.recovery = Recovery::Declined;
-        return false;
+        outcome.recovery.MoveTo(Recovery::Declined, step);
+        return;
     }
-    if (storePasses)
-        return true;
-    outcome.recovery = Recovery::KeptBesideCopy;
-    return false;
+    std::string problem;
+    const bool keptAsItIs = !SafetyCopyFolder::StoreHoldsFiles(folder) || safetyCopy_.StorePassesChecks(folder, problem);
+    outcome.recovery.MoveTo(keptAsItIs ? Recovery::CopyToMake : Recovery::KeptBesideCopy, step);
+}
+
+// A copy left by a run that did not end normally, answered Yes: the store kept in a recovery
+// backup first where it holds a save found nowhere else, then the copy's save put back. Where
+// that backup cannot be made nothing changes and the open goes no further, so the next open asks
+// the same.
+void OpenQuestions::PutLeftCopyBack(const std::string& path, const std::string& folder, Outcome& outcome)
+{
+    const char* step = "Answering for the safety copy left behind";
+    if (!outcome.recovery.CallsFor({Recovery::CopyKept}, step)) {
+        outcome.recovery.MoveTo(Recovery::Declined, step);
+        return;
+    }
+    std::string problem;
+    const bool passes = safetyCopy_.StorePassesChecks(folder, problem);
+    if (passes && !StoreKeptElsewhere(folder, path) && !backups_.KeepFolderInRecoveryBackup(folder)) {
+        outcome.recovery.MoveTo(Recovery::Declined, step);
+        return;
+    }
+    // A copy that fails its own checks is not put back (that was said): the store stays, and
+    // gets a sound safety copy of its own. One that could not be put back stays the last save
+    // until a save replaces it. One put back is made anew, bound to the document it went back
+    // with, for the close to seal.
+    switch (safetyCopy_.RevertToLeftCopy(folder, path)) {
+    case SafetyCopyFolder::LeftCopyRevert::Reverted:
+    case SafetyCopyFolder::LeftCopyRevert::CopyFailsChecks: outcome.recovery.MoveTo(Recovery::CopyToMake, step); return;
+    case SafetyCopyFolder::LeftCopyRevert::Failed: outcome.recovery.MoveTo(Recovery::KeptBesideCopy, step); return;
+    case SafetyCopyFolder::LeftCopyRevert::Declined: outcome.recovery.MoveTo(Recovery::Declined, step); return;
+    }
+}
+
+// Answered No: the store is kept, the copy's save (the last one) kept in a recovery backup first,
+// and the copy made anew from the store.
+void OpenQuestions::KeepLastSaveInBackup(const std::string& path, const std::string& folder, Outcome& outcome)
+{
+    const char* step = "Answering for the safety copy left behind";
+    std::string problem;
+    const bool passes = safetyCopy_.StorePassesChecks(folder, problem);
+    const char* holds = passes ? "It holds the last save, whole; Restore brings it back."
+                               : "It holds the last save, whole; Restore brings it back. The datastore opened fails "
+                                 "its checks.";
+    if (!backups_.BackupDataStore(DatedBackups::kRecoveryBackup, folder, CSettingsValues::kBackupOnOpen, path, holds)) {
+        outcome.recovery.MoveTo(Recovery::Declined, step);
+        return;
+    }
+    outcome.recovery.MoveTo(Recovery::CopyToMake, step);
 }
 
 void OpenQuestions::SayDamagedStoreWithoutCopy(const std::string& folder)
@@ -318,57 +448,15 @@ bool OpenQuestions::KeepStoreInBackup(const std::string& folder, bool storePasse
     return !SafetyCopyFolder::StoreHoldsFiles(folder) || backups_.KeepDamagedStoreInRecoveryBackup(folder);
 }
 
-bool OpenQuestions::StoreKeptElsewhere(const std::string& folder) const
+bool OpenQuestions::StoreKeptElsewhere(const std::string& folder, const std::string& path) const
 {
     const fs::path local = LocalPath(folder);
     fs::path keptIn;
-    return safetyCopy_.Guard().DestroysNoSave({{}, local / kStoreName, local / kSafetyCopyName, local}, keptIn);
-}
-
-// A copy left by a run that did not end normally: the store is looked at first, and what
-// fails its checks is said after the question. Yes puts the copy's save back, the store kept
-// in a recovery backup first where it holds a save found nowhere else; No keeps the store, the
-// copy's save (the last one) kept in a recovery backup first, and the copy is made anew from
-// the store. Where that backup cannot be made nothing changes and the open goes no further
-// (false), so the next open asks the same.
-bool OpenQuestions::AnswerLeftCopy(const std::string& path, const std::string& folder, Outcome& outcome)
-{
-    if (!StateCallsFor(outcome.recovery, {Recovery::CopyKept}, "Answering for the safety copy left behind")) {
-        outcome.recovery = Recovery::Declined;
-        return false;
-    }
-    std::string problem;
-    const bool passes = safetyCopy_.StorePassesChecks(folder, problem);
-    std::string text = "Program terminated abruptly. Do you want to revert to your last saved datastore?";
-    if (!passes)
-        text += Format("\nThe datastore in %s fails its checks (%s).", WithSlash(folder).c_str(), problem.c_str());
-    if (AskYesNo(text)) {
-        if (passes && !StoreKeptElsewhere(folder) && !backups_.KeepFolderInRecoveryBackup(folder)) {
-            outcome.recovery = Recovery::Declined;
-            return false;
-        }
-        // A copy that fails its own checks is not put back (that was said): the store stays,
-        // and gets a sound safety copy of its own. One that could not be put back stays the
-        // last save until a save replaces it. One put back is made anew, bound to the document
-        // it went back with, for the close to seal.
-        switch (safetyCopy_.RevertToLeftCopy(folder, path)) {
-        case SafetyCopyFolder::LeftCopyRevert::Reverted:
-        case SafetyCopyFolder::LeftCopyRevert::CopyFailsChecks: outcome.recovery = Recovery::CopyToMake; break;
-        case SafetyCopyFolder::LeftCopyRevert::Failed: outcome.recovery = Recovery::KeptBesideCopy; break;
-        case SafetyCopyFolder::LeftCopyRevert::Declined: outcome.recovery = Recovery::Declined; return false;
-        }
-        return true;
-    }
-    const char* holds = passes ? "It holds the last save, whole; Restore brings it back."
-                               : "It holds the last save, whole; Restore brings it back. The datastore opened fails "
-                                 "its checks.";
-    if (!backups_.BackupDataStore(DatedBackups::kRecoveryBackup, folder, CSettingsValues::kBackupOnOpen, path, holds)) {
-        outcome.recovery = Recovery::Declined;
-        return false;
-    }
-    // The last save is whole in the backup: the copy is made anew from the store kept.
-    outcome.recovery = Recovery::CopyToMake;
-    return true;
+    return safetyCopy_.Guard().DestroysNoSave({.doomed = local / kStoreName,
+                                               .replacement = local / kSafetyCopyName,
+                                               .root = local,
+                                               .document = path.empty() ? fs::path() : LocalPath(path)},
+                                              keptIn);
 }
 
 // Neither the document file nor the document the safety copy keeps is the one its binding says

@@ -19,27 +19,13 @@ namespace velk {
 
 using namespace docfiles;
 
-namespace {
-
-// Removes the journal that waits in a store folder, durably; true when none is left.
-bool DropJournal(const fs::path& store)
-{
-    const fs::path journal = store / (std::string(kStoreName) + ".jnl");
-    std::error_code error;
-    if (!fs::exists(journal, error))
-        return !error;
-    return fs::remove(journal, error) && SyncFolder(store, error);
-}
-
-}  // namespace
-
 SafetyCopyFolder::SafetyCopyFolder(CRefreshFlags& flags, StoreAccess& store, const SaveGuard& guard)
     : flags_(flags), store_(store), guard_(guard)
 {
 }
 
-bool SafetyCopyFolder::Commit(const std::string& rootText, const DocumentFile& document, std::error_code& error,
-                          fs::path& failed)
+bool SafetyCopyFolder::Commit(const std::string& rootText, const DocumentFile& document, const SavePermit& permit,
+                              std::error_code& error, fs::path& failed)
 {
     const fs::path root = LocalPath(rootText);
     const fs::path store = root / kStoreName;
@@ -48,20 +34,34 @@ bool SafetyCopyFolder::Commit(const std::string& rootText, const DocumentFile& d
     // The safety copy is what a close puts back: it is replaced only by a complete copy, with
     // its document, durable before its name says it is there.
     const fs::path staged = root / working::kStagedCopy;
-    Remove(staged);
+    if (IsFolder(staged)) {
+        RemoveWhole(staged, guard_.MayGoOn({.what = "Removing the safety copy a save cut short had staged",
+                                            .doomed = staged,
+                                            .root = root}));
+        if (IsFolder(staged)) {
+            error = std::make_error_code(std::errc::file_exists);
+            failed = staged;
+            return false;
+        }
+    }
+    const auto dropStaged = [&] {
+        RemoveWhole(staged, guard_.MayGoOn({.kind = SaveGuard::Step::Kind::OwnWork,
+                                            .what = "Removing the safety copy this save staged",
+                                            .doomed = staged}));
+    };
     bool made = CopyContents(store, staged, CopyOnlyFiles(store), error, failed, &CopyStoreFile);
     if (made) {
         failed = staged;
         made = document.bytes.empty() || CTsxDataStore::SetCopyDocument(staged, document.bytes, error);
     }
     if (!made || !SyncFolderTree(staged, error)) {
-        Remove(staged);
+        dropStaged();
         return false;
     }
-    if (!ReplaceFolder(staged, root / kSafetyCopyName, true)) {
+    if (!ReplaceFolder(staged, root / kSafetyCopyName, permit, true)) {
         error = std::make_error_code(std::errc::io_error);
         failed = root / kSafetyCopyName;
-        Remove(staged);
+        dropStaged();
         return false;
     }
     // From here the store's changes are followed, so the next commit copies only those.
@@ -72,11 +72,26 @@ bool SafetyCopyFolder::Commit(const std::string& rootText, const DocumentFile& d
 SafetyCopyFolder::CopyRemake SafetyCopyFolder::MakeCopyAnew(const std::string& root, const DocumentFile& document)
 {
     const fs::path local = LocalPath(root);
-    if (!guard_.MayGoOn({"Making the safety copy anew", local / kSafetyCopyName, local / kStoreName, local}))
+    const SavePermit permit =
+        guard_.MayGoOn({.what = "Making the safety copy anew", .doomed = local / kSafetyCopyName,
+                        .replacement = local / kStoreName, .root = local});
+    if (!permit)
         return CopyRemake::Refused;
     std::error_code error;
     fs::path failed;
-    return Commit(root, document, error, failed) ? CopyRemake::Made : CopyRemake::Failed;
+    return Commit(root, document, permit, error, failed) ? CopyRemake::Made : CopyRemake::Failed;
+}
+
+SavePermit SafetyCopyFolder::MayCommit(const std::string& root, const std::string& documentPath)
+{
+    const fs::path local = LocalPath(root);
+    return guard_.MayGoOn({.kind = SameFolder(root, kDefaultRoot) ? SaveGuard::Step::Kind::NewDocuments
+                                                                    : SaveGuard::Step::Kind::Commit,
+                           .what = "Saving the configuration",
+                           .doomed = local / kSafetyCopyName,
+                           .replacement = local / kStoreName,
+                           .root = local,
+                           .document = documentPath.empty() ? fs::path() : LocalPath(documentPath)});
 }
 
 bool SafetyCopyFolder::RefuseUnreadableStore(const std::string& root, const char* refused)
@@ -95,7 +110,7 @@ bool SafetyCopyFolder::RefuseUnreadableStore(const std::string& root, const char
 }
 
 bool SafetyCopyFolder::CommitOrRevertDataStore(const std::string& root, int revert, const DocumentFile& document,
-                                               bool besideUnvouchedCopy)
+                                               const SavePermit& permit)
 {
     // A store that vanished (deleted, unmounted) or cannot be read is neither copied over its
     // safety copy nor replaced by it, and is not reopened: that would make an empty one.
@@ -105,10 +120,15 @@ bool SafetyCopyFolder::CommitOrRevertDataStore(const std::string& root, int reve
         automaticExport_();
         flags_.ExportPending = false;
     }
+    // The commit's permit, asked now where the caller did not ask before it wrote the document.
+    const SavePermit commit = revert || permit ? SavePermit() : MayCommit(root, {});
+    const SavePermit& commitPermit = permit ? permit : commit;
+    if (!revert && !commitPermit)
+        return false;
     // A copy brought up to date by what changed needs no closed store: the store's committed
     // bytes are what it takes. Its edit copies go, as the store's reopening would drop them.
     const std::string bytes(document.bytes);
-    if (!revert && store_.UpdateCopy(root, bytes.empty() ? nullptr : &bytes)) {
+    if (!revert && store_.UpdateCopy(root, bytes.empty() ? nullptr : &bytes, commitPermit)) {
         store_.DropEditCopies();
         return true;
     }
@@ -121,13 +141,13 @@ bool SafetyCopyFolder::CommitOrRevertDataStore(const std::string& root, int reve
     std::error_code error;
     fs::path failed;
     const bool done =
-        revert ? RevertStoreFolder(root, document.path, besideUnvouchedCopy) : Commit(root, document, error, failed);
+        revert ? RevertStoreFolder(root, document.path) : Commit(root, document, commitPermit, error, failed);
     // A revert that put the copy in the store's place leaves none: made anew where there is
     // room, so that the close seals one for the next open to compare with.
     if (revert && done && !document.path.empty() && !SameFolder(root, kDefaultRoot) &&
         !IsFolder(LocalPath(root) / kSafetyCopyName)) {
         const std::optional<std::string> saved = ReadBinaryFile(LocalPath(document.path));
-        Commit(root, {document.path, saved.value_or(std::string())}, error, failed);
+        Commit(root, {document.path, saved.value_or(std::string())}, {}, error, failed);
     }
     store_.OpenStore(root);
     // A safety copy that was not refreshed still holds the previous save, which a close would
@@ -137,44 +157,79 @@ bool SafetyCopyFolder::CommitOrRevertDataStore(const std::string& root, int reve
     return done;
 }
 
+SavePermit SafetyCopyFolder::MayRevert(const std::string& root, const std::string& documentPath, bool quiet) const
+{
+    const fs::path local = LocalPath(root);
+    return guard_.MayGoOn({.kind = SaveGuard::Step::Kind::Revert,
+                           .what = "Putting the datastore back to its safety copy",
+                           .doomed = local / kStoreName,
+                           .replacement = local / kSafetyCopyName,
+                           .root = local,
+                           .document = documentPath.empty() ? fs::path() : LocalPath(documentPath),
+                           .quiet = quiet});
+}
+
 bool SafetyCopyFolder::RevertStoreFolder(const std::string& root, const std::string& documentPath,
-                                         bool besideUnvouchedCopy)
+                                         const SavePermit& granted)
 {
     const fs::path local = LocalPath(root);
     if (!IsFolder(local / kSafetyCopyName))
         return true;
-    // A copy of another save that no seal vouches for does not go over a store whose save it
-    // would take with it, nor over a store that fails its checks before that store is kept as it
-    // is: its other records may hold the newer configurations the open kept it for.
-    if (besideUnvouchedCopy) {
-        if (!guard_.MayGoOn({"Putting the datastore back to its safety copy", local / kStoreName,
-                             local / kSafetyCopyName, local}))
-            return false;
-        std::string problem;
-        if (StoreHoldsFiles(root) && !StorePassesChecks(root, problem) && keepDamagedStore_ && !keepDamagedStore_(root))
-            return false;
-    }
-    // The document first: cut short after it, the store still holds the unsaved changes beside
-    // the copy of the last save, which the next open offers to put back whole.
-    const std::optional<std::string> document =
-        documentPath.empty() ? std::nullopt : ReadBinaryFile(LocalPath(documentPath));
-    if (!PutBackDocument(root, documentPath))
-        return false;
+    const fs::path document = documentPath.empty() ? fs::path() : LocalPath(documentPath);
     // A new document's store is emptied at every new document: its copy is not kept.
-    if (!SameFolder(root, kDefaultRoot) && store_.RevertToCopy(root))
-        return true;
-    // A copy the store cannot vouch for takes the store's place only when it passes its checks;
-    // otherwise the document stays with the store it was saved with.
-    if (!SameFolder(root, kDefaultRoot) && !CopyPassesChecks(root)) {
-        std::error_code ignored;
-        if (document)
-            WriteBinaryFileIfChanged(LocalPath(documentPath), *document, ignored);
+    if (SameFolder(root, kDefaultRoot)) {
+        const SavePermit permit = guard_.MayGoOn({.kind = SaveGuard::Step::Kind::NewDocuments,
+                                                  .what = "Putting the store of new documents back",
+                                                  .doomed = local / kStoreName,
+                                                  .root = local});
+        return ReplaceFolder(local / kSafetyCopyName, local / kStoreName, permit);
+    }
+    // By what changed, where this run vouches for the copy; the two are then read, and what
+    // another process wrote to either meanwhile shows as a difference.
+    const bool vouched = store_.CopyVouched(root);
+    if (vouched) {
+        const SavePermit asked = granted ? SavePermit() : MayRevert(root, documentPath, false);
+        const SavePermit& permit = granted ? granted : asked;
+        // The document first: cut short after it, the store still holds the unsaved changes
+        // beside the copy of the last save, which the next open offers to put back whole.
+        if (!permit || !PutBackDocument(root, documentPath, permit))
+            return false;
+        if (store_.RevertToCopy(root, permit) && store_.CopyReadEqual(root))
+            return true;
+    }
+    std::string problem;
+    if (!store_.CheckStoreFolder(local / kSafetyCopyName, problem)) {
+        // A copy that fails its checks beside the store this run brought back to it: the store is
+        // the sound one of the two, and the copy is made anew from it.
+        std::string storeProblem;
+        if (vouched && StorePassesChecks(root, storeProblem)) {
+            const std::optional<std::string> saved = document.empty() ? std::nullopt : ReadBinaryFile(document);
+            return MakeCopyAnew(root, {documentPath, saved.value_or(std::string())}) == CopyRemake::Made;
+        }
+        CopyPassesChecks(root);
         return false;
     }
-    if (!ReplaceFolder(local / kSafetyCopyName, local / kStoreName))
+    // A permit given for a copy vouched for stands only while the two were not read to differ.
+    return PutCopyInStoresPlace(root, documentPath, vouched || !granted ? SavePermit() : granted);
+}
+
+bool SafetyCopyFolder::PutCopyInStoresPlace(const std::string& root, const std::string& documentPath,
+                                            const SavePermit& granted)
+{
+    const fs::path local = LocalPath(root);
+    const SavePermit asked = granted ? SavePermit() : MayRevert(root, documentPath, false);
+    const SavePermit& permit = granted ? granted : asked;
+    if (!permit)
+        return false;
+    // A store that fails its checks is kept as it is first: its other records may hold the newer
+    // configurations.
+    std::string problem;
+    if (StoreHoldsFiles(root) && !StorePassesChecks(root, problem) && keepDamagedStore_ && !keepDamagedStore_(root))
+        return false;
+    if (!PutBackDocument(root, documentPath, permit) || !ReplaceFolder(local / kSafetyCopyName, local / kStoreName, permit))
         return false;
     for (const fs::path& file : CopyOnlyFiles(local / kStoreName))
-        Remove(file);
+        RemoveFile(file);
     std::error_code error;
     return SyncFolder(local / kStoreName, error);
 }
@@ -190,7 +245,8 @@ bool SafetyCopyFolder::StoreHoldsFiles(const std::string& root)
     return false;
 }
 
-bool SafetyCopyFolder::PutBackDocument(const std::string& root, const std::string& documentPath)
+bool SafetyCopyFolder::PutBackDocument(const std::string& root, const std::string& documentPath,
+                                       const SavePermit& permit)
 {
     const fs::path copy = LocalPath(root) / kSafetyCopyName;
     if (documentPath.empty() || !IsFolder(copy))
@@ -208,7 +264,7 @@ bool SafetyCopyFolder::PutBackDocument(const std::string& root, const std::strin
                     MB_OK | MB_ICONWARNING);
         return false;
     }
-    return RestoreDocumentFile(document, *bytes, LocalPath(documentPath));
+    return RestoreDocumentFile(document, *bytes, LocalPath(documentPath), permit);
 }
 
 std::optional<std::string> SafetyCopyFolder::LastSavedDocument(const std::string& root)
@@ -291,7 +347,7 @@ bool SafetyCopyFolder::StorePassesChecks(const std::string& root, std::string& p
 }
 
 SafetyCopyFolder::LeftCopyRevert SafetyCopyFolder::RevertToLeftCopy(const std::string& root, const std::string& documentPath,
-                                                                    bool guarded)
+                                                                    SaveGuard::Step::Kind kind)
 {
     const fs::path local = LocalPath(root);
     const fs::path copy = local / kSafetyCopyName;
@@ -300,20 +356,25 @@ SafetyCopyFolder::LeftCopyRevert SafetyCopyFolder::RevertToLeftCopy(const std::s
     if (!CopyPassesChecks(root))
         return LeftCopyRevert::CopyFailsChecks;
     const fs::path store = local / kStoreName;
-    if (guarded && !guard_.MayGoOn({"Putting the safety copy's save back", store, copy, local}))
-        return LeftCopyRevert::Failed;
     // A copy whose store passes its checks is a save though the document it keeps is not the
     // one saved with it: the store goes back, with the document its binding names.
     std::error_code ignored;
     const bool documentUnvouched = !documentPath.empty() &&
                                    fs::exists(copy / kSafetyCopyDocumentName, ignored) && !LastSavedDocument(root);
+    const SavePermit permit =
+        guard_.MayGoOn({.kind = kind,
+                        .what = "Putting the safety copy's save back",
+                        .doomed = store,
+                        .replacement = copy,
+                        .root = local,
+                        .document = documentPath.empty() || documentUnvouched ? fs::path() : LocalPath(documentPath)});
+    if (!permit)
+        return LeftCopyRevert::Failed;
     if (documentUnvouched && !PutStoreBackWithDocument(root, documentPath))
         return LeftCopyRevert::Declined;
-    // The journal of the store replaced goes first, durably: left beside the copy's files, the
-    // store's next open would replay the changes of the run that wrote it over the save put back.
     std::error_code error;
-    const bool reverted = (documentUnvouched || PutBackDocument(root, documentPath)) && DropJournal(store) &&
-                          CopyContents(copy, store, CopyOnlyFiles(copy), error) && SyncFolderTree(store, error);
+    const bool reverted = (documentUnvouched || PutBackDocument(root, documentPath, permit)) &&
+                          PutStoreFilesBack(copy, store, permit, error);
     return reverted ? LeftCopyRevert::Reverted : LeftCopyRevert::Failed;
 }
 
@@ -336,6 +397,7 @@ bool SafetyCopyFolder::HoldLastSave(const std::string& root, const std::string& 
     switch (FindSafetyCopy(root)) {
     case SafetyCopyFound::Whole:
     case SafetyCopyFound::StoreChanged:
+    case SafetyCopyFound::LeftBeside:
         // Unsealed: a save cut short is offered back as after a run that died.
         DropSeal(root);
         return true;
@@ -344,9 +406,16 @@ bool SafetyCopyFolder::HoldLastSave(const std::string& root, const std::string& 
     case SafetyCopyFound::Stale: break;
     }
     const std::string document = ReadBinaryFile(LocalPath(documentPath)).value_or(std::string());
+    const fs::path local = LocalPath(root);
+    const SavePermit permit = guard_.MayGoOn({.what = "Keeping the last save of the document there",
+                                              .doomed = local / kSafetyCopyName,
+                                              .replacement = local / kStoreName,
+                                              .root = local});
+    if (!permit)
+        return false;
     std::error_code error;
     fs::path failed;
-    if (Commit(root, {documentPath, document}, error, failed))
+    if (Commit(root, {documentPath, document}, permit, error, failed))
         return true;
     ShowMessage("Failed to save document.\n" + FailureLineIn(failed, error, root), MB_OK | MB_ICONWARNING);
     return false;
@@ -354,10 +423,13 @@ bool SafetyCopyFolder::HoldLastSave(const std::string& root, const std::string& 
 
 void SafetyCopyFolder::PutBackLastSave(const std::string& root, const std::string& documentPath, bool keepCopy)
 {
-    if (RevertToLeftCopy(root, documentPath, false) != LeftCopyRevert::Reverted)
+    // The store being replaced is what the save that did not go through wrote there.
+    if (RevertToLeftCopy(root, documentPath, SaveGuard::Step::Kind::OwnWork) != LeftCopyRevert::Reverted)
         return;
     if (!keepCopy) {
-        RemoveSafetyCopy(root);
+        RemoveSafetyCopy(root, guard_.MayGoOn({.kind = SaveGuard::Step::Kind::OwnWork,
+                                               .what = "Removing the safety copy the save made",
+                                               .doomed = LocalPath(root) / kSafetyCopyName}));
         return;
     }
     store_.MarkCopyEqual(root);
@@ -367,9 +439,10 @@ void SafetyCopyFolder::PutBackLastSave(const std::string& root, const std::strin
 void SafetyCopyFolder::LeaveSafetyCopy(const std::string& root, bool reopening)
 {
     const fs::path copy = LocalPath(root) / kSafetyCopyName;
-    if (!IsFolder(copy) || (reopening ? store_.IsCopyEqual(root) : store_.SealCopy(root)))
+    if (!IsFolder(copy) || (reopening && store_.IsCopyEqual(root)))
         return;
-    RemoveSafetyCopy(root);
+    // Unsealed (a file could not be read), the next open takes it for a run's that died, and asks.
+    store_.SealCopy(root);
 }
 
 bool SafetyCopyFolder::DropSeal(const std::string& root)
@@ -389,21 +462,35 @@ bool SafetyCopyFolder::DropSeal(const std::string& root)
     return dropped;
 }
 
-void SafetyCopyFolder::RemoveSafetyCopy(const std::string& root)
+void SafetyCopyFolder::RemoveSafetyCopy(const std::string& root, const SavePermit& permit)
 {
     const fs::path copy = LocalPath(root) / kSafetyCopyName;
-    if (IsFolder(copy) && !store_.DiscardCopy(root))
-        RemoveWhole(copy);
+    if (IsFolder(copy) && !store_.DiscardCopy(root, permit))
+        RemoveWhole(copy, permit);
+}
+
+SavePermit SafetyCopyFolder::MayTidy(const std::string& root, const fs::path& folder, const char* what) const
+{
+    return guard_.MayGoOn({.what = what, .doomed = folder, .root = LocalPath(root), .quiet = true});
 }
 
 void SafetyCopyFolder::TidyFolder(const std::string& root)
 {
-    // A store or a copy whose replacement was cut short is found where it was set aside.
-    for (const char* name : {kStoreName, kSafetyCopyName})
-        PutBackSetAside(LocalPath(root) / name);
-    // What a removal cut short left under its working name is nobody's any more.
-    for (const fs::path& leftover : RemovalLeftovers(LocalPath(root)))
-        Remove(leftover);
+    // A store or a copy whose replacement was cut short is found where it was set aside; beside a
+    // folder of its name it is the one replaced, and goes where its save is kept elsewhere.
+    for (const char* name : {kStoreName, kSafetyCopyName}) {
+        PutBackSetAside(LocalPath(root) / name, [&](const fs::path& aside) {
+            return MayTidy(root, aside, "Removing a folder a replacement cut short had set aside");
+        });
+    }
+    // What a removal cut short left under its working name goes, as that removal was permitted
+    // to do, where its save is still kept elsewhere.
+    for (const fs::path& leftover : RemovalLeftovers(LocalPath(root))) {
+        if (IsFolder(leftover))
+            RemoveWhole(leftover, MayTidy(root, leftover, "Finishing a removal cut short"));
+        else
+            RemoveFile(leftover);
+    }
 }
 
 void SafetyCopyFolder::PutBackOldSetAside(const std::string& root)
@@ -439,6 +526,7 @@ SafetyCopyFound SafetyCopyFolder::FindSafetyCopy(const std::string& root)
     // vouches for taken as a run that died.
     switch (store_.TakeCopySeal(root, true)) {
     case CTsxDataStore::CopySeal::Matches: return SafetyCopyFound::Whole;
+    case CTsxDataStore::CopySeal::Apart: return SafetyCopyFound::LeftBeside;
     case CTsxDataStore::CopySeal::Stale: return SafetyCopyFound::Stale;
     case CTsxDataStore::CopySeal::StoreChanged: return SafetyCopyFound::StoreChanged;
     case CTsxDataStore::CopySeal::None: break;

@@ -19,6 +19,7 @@ enum class SafetyCopyFound {
     Whole,         // this run's, or sealed by a close and matching: nothing to do
     Stale,         // the copy was written since its seal: one is to be made anew
     StoreChanged,  // the copy is as sealed, the store changed since the close
+    LeftBeside,    // both as the last close sealed them, which left the store beside a copy of another save
     Leftover,      // left by a run that did not end normally
 };
 
@@ -48,47 +49,62 @@ public:
     void SetKeepDamagedStore(std::function<bool(const std::string& root)> keep) { keepDamagedStore_ = std::move(keep); }
 
     // The store under the root into a complete new safety copy, with the document's bytes; the
-    // old one stays when that fails, and failed and error say where and why.
-    bool Commit(const std::string& root, const DocumentFile& document, std::error_code& error,
+    // old one stays when that fails, and failed and error say where and why. A copy there goes
+    // only under the permit (which must cover it).
+    bool Commit(const std::string& root, const DocumentFile& document, const SavePermit& permit, std::error_code& error,
                 std::filesystem::path& failed);
+    // The permit a save's commit into the copy under root needs: asked of the guard before the
+    // save writes its document file at documentPath, so that the document the copy keeps is
+    // weighed against the one the save replaces. Empty (that was said) where the store fails its
+    // checks or the copy keeps another save's document that is whole nowhere else.
+    SavePermit MayCommit(const std::string& root, const std::string& documentPath);
     // Runs a pending automatic export, closes the store, then commits (refreshes the safety
     // copy) or reverts (the safety copy takes the store's place, and is made anew where that
     // left none), and reopens the store.
     // A store under root that is missing or cannot be read is refused with a message that
     // names the folder and why: nothing is copied, the safety copy stays as it is. A commit
     // that could not be made whole says "Failed to save document." with its cause. true when
-    // the commit or revert was made.
-    // besideUnvouchedCopy: as for RevertStoreFolder.
+    // the commit or revert was made. A commit goes under permit where one is given (MayCommit),
+    // else asks for it; a revert is RevertStoreFolder's.
     bool CommitOrRevertDataStore(const std::string& root, int revert, const DocumentFile& document = {},
-                                 bool besideUnvouchedCopy = false);
+                                 const SavePermit& permit = {});
     // When the store under root is missing or cannot be read, says so ("The datastore in ...
     // is missing or cannot be read: <refused>.", where the last save stays, the path and the
     // system's reason) and returns true.
     bool RefuseUnreadableStore(const std::string& root, const char* refused);
-    // The revert alone, for a root whose store is closed: the store takes the safety copy's
-    // bytes where it changed since the copy was made, and the copy stays; when that cannot be
-    // done, the safety copy takes the store's place by renaming, so it needs no room on the
-    // disk and either happens whole or not at all (the safety copy then stays). true when done
-    // or when there is no safety copy. The copy's document goes back to documentPath first;
-    // when that cannot be done nothing is reverted (false). besideUnvouchedCopy: the open's
-    // recovery kept the store beside a copy of another save that no seal vouches for; the revert
-    // then goes only where the guard finds the store's save whole elsewhere, and, where the store
-    // fails its checks, once it is kept as it is (SetKeepDamagedStore).
+    // The revert alone, for a root whose store is closed, through the guard like every step that
+    // destroys: where this run vouches for the copy (the store holds its bytes but for this run's
+    // changes), the store takes back what changed, and the two are then read: what another
+    // process wrote meanwhile shows there. Otherwise, or where they still differ, the copy takes
+    // the store's place by renaming (and is made anew by the caller) only where the guard finds
+    // the store's save whole elsewhere or the store fails its checks (then kept as it is first,
+    // SetKeepDamagedStore), and the copy passes its checks; a copy that fails them beside a store
+    // the revert brought back is made anew from the store. The copy's document goes back to
+    // documentPath first. false, with what was found said, where the store stays as it is: the
+    // close then seals the two as they are, apart, for the next open to ask about.
+    // permit: the guard's for this revert, asked before (MayRevert) while this run still vouched
+    // for the copy; asked here where none is given.
     bool RevertStoreFolder(const std::string& root, const std::string& documentPath = {},
-                           bool besideUnvouchedCopy = false);
+                           const SavePermit& permit = {});
+    // The guard's permit for RevertStoreFolder, asked now and quietly (a refusal is only logged):
+    // a Save As asks it before its commit moves what the store follows to the new folder.
+    SavePermit MayRevert(const std::string& root, const std::string& documentPath, bool quiet = true) const;
     // The document file at documentPath made the safety copy's again, as after a save that did
-    // not happen whole. true when done or when the copy keeps no document.
-    bool PutBackDocument(const std::string& root, const std::string& documentPath);
+    // not happen whole, under the permit (which must cover the document file). true when done or
+    // when the copy keeps no document.
+    bool PutBackDocument(const std::string& root, const std::string& documentPath, const SavePermit& permit);
     // The open's revert to a safety copy left behind: the copy (its journal finished) must pass
     // its own checks, else that is said and the store is kept (CopyFailsChecks); then the copy's
     // document goes to documentPath and its files over the store's, durable. A copy whose store
     // passes its checks is a save even where it does not vouch for the document it keeps: its
     // store goes back with the document its binding names (the one at documentPath), or, where
     // that is not it either, the engineer is asked first (No: Declined, nothing changed). The
-    // store goes only where the guard finds its save whole elsewhere (else Failed); unguarded
-    // only for the store of a save this program just failed to make (PutBackLastSave).
+    // store and the document file go only where the guard finds their save whole elsewhere (else
+    // Failed); the store of a save this program just failed to make is its own work
+    // (PutBackLastSave).
     enum class LeftCopyRevert { Reverted, CopyFailsChecks, Failed, Declined };
-    LeftCopyRevert RevertToLeftCopy(const std::string& root, const std::string& documentPath, bool guarded = true);
+    LeftCopyRevert RevertToLeftCopy(const std::string& root, const std::string& documentPath,
+                                    SaveGuard::Step::Kind kind = SaveGuard::Step::Kind::Weigh);
     // The open's remake of the safety copy from the store under root and the document: only
     // where the guard finds the copy's save whole elsewhere (or the copy holds none). false,
     // with the cause shown, when it was not made.
@@ -129,14 +145,15 @@ public:
     bool CopyPassesChecks(const std::string& root);
     // Whether the store under root passes its checks; problem says what was found.
     bool StorePassesChecks(const std::string& root, std::string& problem);
-    // The end of a document's store after its revert went through (close, new document, open
-    // of another): the store (closed) and its safety copy are sealed as equal, so that the
-    // next open finds the copy whole and need not make it again; reopening the same document
-    // at once, they are kept as they are. A copy not equal to the store (the store changed
-    // after the revert) is removed, as the revert by renaming leaves none.
+    // The end of a document's store (close, new document, open of another): the store (closed)
+    // and its safety copy are sealed as they were read, equal after a revert that went through, so
+    // that the next open finds the copy whole and need not make it again, or apart, so that it
+    // asks about the two instead of taking the copy for the leftover of a run that died;
+    // reopening the same document at once, a copy known equal is kept as it is.
     void LeaveSafetyCopy(const std::string& root, bool reopening = false);
-    // Removes the safety copy under root; a removal cut short leaves none of it in its place.
-    void RemoveSafetyCopy(const std::string& root);
+    // Removes the safety copy under root under the permit; a removal cut short leaves none of it
+    // in its place.
+    void RemoveSafetyCopy(const std::string& root, const SavePermit& permit);
     // Puts back a store or a copy that a replacement cut short had set aside, and finishes
     // removing what a removal cut short left in the folder, both under the program's own working
     // names; nothing else goes. Only under the folder's lock.
@@ -158,6 +175,10 @@ private:
     // does not vouch for the document it keeps: at once where the copy's binding names that
     // document, else as the engineer answers.
     bool PutStoreBackWithDocument(const std::string& root, const std::string& documentPath);
+    // The whole revert: the copy in the store's place by renaming, where the guard permits it.
+    bool PutCopyInStoresPlace(const std::string& root, const std::string& documentPath, const SavePermit& granted);
+    // The guard's permit for a removal of a folder under a working name in root, asked quietly.
+    SavePermit MayTidy(const std::string& root, const std::filesystem::path& folder, const char* what) const;
 
     CRefreshFlags& flags_;
     StoreAccess& store_;

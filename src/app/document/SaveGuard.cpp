@@ -10,6 +10,9 @@
 #include "app/document/DocPaths.h"
 #include "app/document/StoreAccess.h"
 #include "platform/Format.h"
+#include "platform/PathForm.h"
+#include "platform/ProgramFault.h"
+#include "platform/ProgramLog.h"
 #include "platform/Prompt.h"
 #include "platform/TextFile.h"
 
@@ -77,6 +80,12 @@ private:
     DSFileDigests& digests_;
     std::vector<std::optional<DSFileDigests::Digest>> doomed_;
 };
+
+bool IsFolderThere(const fs::path& path)
+{
+    std::error_code error;
+    return fs::is_directory(path, error);
+}
 
 bool SameFile(const fs::path& a, const fs::path& b)
 {
@@ -153,31 +162,15 @@ bool SaveGuard::StoreKeptElsewhere(const Step& step, const std::vector<fs::path>
     return !store_.CheckStoreFolder(step.doomed, problem);
 }
 
-bool SaveGuard::DocumentKeptElsewhere(const Step& step, const std::vector<fs::path>& backups) const
+bool SaveGuard::DocumentIn(const std::vector<fs::path>& folders, const std::string& bytes, const fs::path& leftOut)
 {
-    const fs::path document = step.doomed / kSafetyCopyDocumentName;
     std::error_code error;
-    if (!fs::is_regular_file(document, error))
-        return true;
-    // Wherever a document of the save may lie: beside a store, in a safety copy, in a backup.
-    std::vector<fs::path> folders = backups;
-    if (!step.root.empty())
-        folders.insert(folders.end(), {step.root, step.root / kSafetyCopyName});
-    if (!step.replacement.empty())
-        folders.insert(folders.end(), {step.replacement, step.replacement.parent_path()});
-    const std::optional<std::string> bytes = ReadBinaryFile(document);
-    const uintmax_t size = fs::file_size(document, error);
-    if (!bytes || error)
-        return false;
-    // One its binding does not name was put there from another save: it is no save's document.
-    if (!CTsxDataStore::CopyBindingNames(step.doomed, *bytes))
-        return true;
     for (const fs::path& folder : folders) {
         for (fs::directory_iterator it(folder, error); !error && it != fs::directory_iterator(); it.increment(error)) {
             const fs::path& other = it->path();
             const bool isDocument = other.extension() == ".vlk" && it->is_regular_file(error);
-            if (isDocument && !IsSameOrInside(other, step.doomed) && fs::file_size(other, error) == size && !error &&
-                ReadBinaryFile(other) == bytes)
+            if (isDocument && (leftOut.empty() || !IsSameOrInside(other, leftOut)) &&
+                fs::file_size(other, error) == bytes.size() && !error && ReadBinaryFile(other) == bytes)
                 return true;
         }
         error.clear();
@@ -185,39 +178,185 @@ bool SaveGuard::DocumentKeptElsewhere(const Step& step, const std::vector<fs::pa
     return false;
 }
 
+bool SaveGuard::DocumentKeptElsewhere(const Step& step, const std::vector<fs::path>& backups) const
+{
+    const fs::path document = step.doomed / kSafetyCopyDocumentName;
+    std::error_code error;
+    if (!fs::is_regular_file(document, error))
+        return true;
+    const std::optional<std::string> bytes = ReadBinaryFile(document);
+    if (!bytes)
+        return false;
+    // One its binding does not name was put there from another save: it is no save's document.
+    if (!CTsxDataStore::CopyBindingNames(step.doomed, *bytes))
+        return true;
+    // Wherever a document of the save may lie: beside a store, in a safety copy, in a backup.
+    std::vector<fs::path> folders = backups;
+    if (!step.root.empty())
+        folders.insert(folders.end(), {step.root, step.root / kSafetyCopyName});
+    if (!step.replacement.empty())
+        folders.insert(folders.end(), {step.replacement, step.replacement.parent_path()});
+    return DocumentIn(folders, *bytes, step.doomed);
+}
+
+bool SaveGuard::DocumentFileKeptElsewhere(const Step& step, const std::vector<fs::path>& backups) const
+{
+    if (step.document.empty())
+        return true;
+    const std::optional<std::string> bytes = ReadBinaryFile(step.document);
+    // A file that is not there, or holds no document, keeps no save.
+    if (!bytes || bytes->empty() || (checkDocument_ && !checkDocument_(*bytes)))
+        return true;
+    std::vector<fs::path> folders = backups;
+    if (!step.replacement.empty())
+        folders.push_back(step.replacement);
+    if (!step.root.empty())
+        folders.insert(folders.end(), {step.root, step.root / kSafetyCopyName});
+    return DocumentIn(folders, *bytes, step.document);
+}
+
 bool SaveGuard::DestroysNoSave(const Step& step, fs::path& keptIn) const
 {
     keptIn.clear();
     const std::vector<fs::path> backups = NamedBackups();
-    return StoreKeptElsewhere(step, backups, keptIn) && DocumentKeptElsewhere(step, backups);
+    return StoreKeptElsewhere(step, backups, keptIn) && DocumentKeptElsewhere(step, backups) &&
+           DocumentFileKeptElsewhere(step, backups);
 }
 
-bool SaveGuard::MayGoOn(const Step& step) const
+void SaveGuard::SayRefused(const Step& step, const std::string& text) const
 {
-    const std::vector<fs::path> backups = NamedBackups();
-    fs::path keptIn;
-    const bool storeKept = StoreKeptElsewhere(step, backups, keptIn);
-    if (storeKept && DocumentKeptElsewhere(step, backups))
-        return true;
     // Nothing stays held while the engineer reads why the step was not taken; a step after it
     // reads its files again.
     if (kept_)
         kept_->Forget();
+    if (step.quiet)
+        WriteProgramLog(text);
+    else
+        ShowMessage(text, MB_OK | MB_ICONWARNING);
+}
+
+bool SaveGuard::WeighsFolder(const Step& step) const
+{
+    const fs::path& folder = step.doomed;
+    for (const char* part : {kStoreName, kSafetyCopyName}) {
+        Step weighed = step;
+        weighed.wholeFolder = false;
+        weighed.doomed = folder / part;
+        weighed.replacement = std::string(part) == kStoreName ? step.replacement : fs::path();
+        weighed.document.clear();
+        if (IsFolderThere(weighed.doomed) && !WeighsSave(weighed))
+            return false;
+    }
+    std::error_code error;
+    std::vector<fs::path> documents;
+    for (fs::directory_iterator it(folder, error); !error && it != fs::directory_iterator(); it.increment(error)) {
+        if (it->path().extension() == ".vlk" && it->is_regular_file(error))
+            documents.push_back(it->path());
+    }
+    const std::vector<fs::path> backups = NamedBackups();
+    for (const fs::path& document : documents) {
+        Step weighed = step;
+        weighed.wholeFolder = false;
+        weighed.doomed.clear();
+        weighed.replacement = step.replacement.empty() ? fs::path() : step.replacement.parent_path();
+        weighed.document = document;
+        if (!WeighsDocumentFile(weighed, backups))
+            return false;
+    }
+    return true;
+}
+
+bool SaveGuard::WeighsSave(const Step& step) const
+{
+    if (step.wholeFolder)
+        return WeighsFolder(step);
+    const std::vector<fs::path> backups = NamedBackups();
+    fs::path keptIn;
     const fs::path folder = BackupFolder();
     const std::string where = folder.empty() ? "the backup folder" : folder.string();
-    if (!storeKept) {
-        ShowMessage(Format("%s was not done: the datastore in %s passes its checks and is kept whole nowhere else "
-                           "(not in the datastore, the safety copy or a backup in %s). Nothing was changed.",
-                           step.what.c_str(), step.doomed.string().c_str(), where.c_str()),
-                    MB_OK | MB_ICONWARNING);
-    } else {
-        ShowMessage(Format("%s was not done: the document %s kept with that save is kept nowhere else (not beside "
-                           "the datastore, in the safety copy or in a backup in %s). Nothing was changed.",
-                           step.what.c_str(), (step.doomed / kSafetyCopyDocumentName).string().c_str(),
-                           where.c_str()),
-                    MB_OK | MB_ICONWARNING);
+    if (!StoreKeptElsewhere(step, backups, keptIn)) {
+        SayRefused(step, Format("%s was not done: the datastore in %s passes its checks and is kept whole nowhere "
+                                "else (not in the datastore, the safety copy or a backup in %s). Nothing was changed.",
+                                step.what.c_str(), step.doomed.string().c_str(), where.c_str()));
+        return false;
     }
+    if (!DocumentKeptElsewhere(step, backups)) {
+        SayRefused(step, Format("%s was not done: the document %s kept with that save is kept nowhere else (not "
+                                "beside the datastore, in the safety copy or in a backup in %s). Nothing was changed.",
+                                step.what.c_str(), (step.doomed / kSafetyCopyDocumentName).string().c_str(),
+                                where.c_str()));
+        return false;
+    }
+    return WeighsDocumentFile(step, backups);
+}
+
+bool SaveGuard::WeighsDocumentFile(const Step& step, const std::vector<fs::path>& backups) const
+{
+    if (DocumentFileKeptElsewhere(step, backups))
+        return true;
+    const fs::path folder = BackupFolder();
+    SayRefused(step, Format("%s was not done: the document %s would go, and it is kept nowhere else (not in the "
+                            "safety copy or a backup in %s). Nothing was changed.",
+                            step.what.c_str(), step.document.string().c_str(),
+                            folder.empty() ? "the backup folder" : folder.string().c_str()));
     return false;
+}
+
+bool SaveGuard::WeighsCommit(const Step& step) const
+{
+    // A store that fails its checks is no save: committed over the copy, it would take the last
+    // save's place with a damaged one.
+    std::string problem;
+    if (!store_.CheckStoreFolder(step.replacement, problem)) {
+        SayRefused(step, Format("%s was not done: the datastore in %s fails its checks (%s), and only a datastore "
+                                "that passes them is saved. Nothing was changed: the safety copy %s keeps the last "
+                                "save.",
+                                step.what.c_str(), step.replacement.string().c_str(), problem.c_str(),
+                                step.doomed.string().c_str()));
+        return false;
+    }
+    // The copy's document goes with the last save, where it is that of the document file the save
+    // replaces; one of another save goes only where it is whole elsewhere.
+    const std::optional<std::string> kept = ReadBinaryFile(step.doomed / kSafetyCopyDocumentName);
+    if (!kept || ReadBinaryFile(step.document) == kept)
+        return true;
+    const std::vector<fs::path> backups = NamedBackups();
+    if (DocumentKeptElsewhere(step, backups))
+        return true;
+    const fs::path folder = BackupFolder();
+    SayRefused(step, Format("%s was not done: the safety copy keeps the document %s of another save, and it is kept "
+                            "nowhere else (not beside the datastore or in a backup in %s). Nothing was changed.",
+                            step.what.c_str(), (step.doomed / kSafetyCopyDocumentName).string().c_str(),
+                            folder.empty() ? "the backup folder" : folder.string().c_str()));
+    return false;
+}
+
+SavePermit SaveGuard::MayGoOn(const Step& step) const
+{
+    const SavePermit granted(step.what, {step.doomed, step.document});
+    switch (step.kind) {
+    case Step::Kind::Weigh: return WeighsSave(step) ? granted : SavePermit::Refused(step.what);
+    case Step::Kind::Revert: {
+        // The store's bytes are the copy's but for what this run changed since the two were
+        // marked equal: a close drops those, and the last save stays whole in the copy.
+        const std::string root = step.root.string() + "/";
+        if (step.doomed == step.root / kStoreName && store_.CopyVouched(root))
+            return WeighsDocumentFile(step, NamedBackups()) ? granted : SavePermit::Refused(step.what);
+        return WeighsSave(step) ? granted : SavePermit::Refused(step.what);
+    }
+    case Step::Kind::Commit: return WeighsCommit(step) ? granted : SavePermit::Refused(step.what);
+    case Step::Kind::NewDocuments:
+        if (IsSameOrInside(step.doomed, LocalPath(kDefaultRoot)))
+            return granted;
+        ReportProgramFault(Format("%s was not done: %s is no folder of new documents.", step.what.c_str(),
+                                  step.doomed.string().c_str()));
+        return SavePermit::Refused(step.what);
+    case Step::Kind::OwnWork:
+        WriteProgramLog(Format("%s: %s goes, made by this step and relied on by nothing.", step.what.c_str(),
+                               step.doomed.string().c_str()));
+        return granted;
+    }
+    return SavePermit::Refused(step.what);
 }
 
 }  // namespace velk

@@ -5,43 +5,82 @@
 #include <string>
 #include <vector>
 
+#include "app/document/SavePermit.h"
 #include "store/DSFileDigest.h"
 
 namespace velk {
 
 class StoreAccess;
 
-// The gate of the steps that destroy a save in a document folder (the remake of the safety copy,
-// the close's revert beside a copy no seal vouches for, the open's put-back, a restore's swap, the
-// removal of a restore's set-aside or working folder). A save is a store folder's files with their
-// journal, and the document kept with them (a safety copy's): a store that passes its checks may
-// go only where the same files, journal or none, are whole elsewhere: in what replaces it, in the
-// folder's store or safety copy, or in a named (so synced) backup in the backup folder; and a
-// copy's document only where the same bytes lie beside a store, in a copy or in a backup too.
+// The gate of the steps that destroy a save in a document folder: every primitive that replaces
+// or removes a store folder or a safety copy, puts other bytes over a document file, or commits
+// over the copy takes a permit that only this guard makes (SavePermit), for what it weighed. A
+// save is a store folder's files with their journal, and the document kept with them (a safety
+// copy's): a store that passes its checks may go only where the same files, journal or none, are
+// whole elsewhere: in what replaces it, in the folder's store or safety copy, or in a named (so
+// synced) backup in the backup folder; a copy's document, and a document file the step puts other
+// bytes over, only where the same bytes lie beside a store, in a copy or in a backup too.
 // Otherwise the step is not taken, and the engineer is told what was found and that nothing was
-// changed. As a database deletes its
-// journal only once the file it protects is synced, nothing here removes the only whole save.
+// changed. As a database deletes its journal only once the file it protects is synced, nothing
+// here removes the only whole save. The few steps that destroy by design say which they are
+// (Step::Kind), and the guard decides what each may destroy.
 class SaveGuard {
 public:
     // backupFolder gives the backup folder as the settings name it at the time of each step.
     SaveGuard(StoreAccess& store, std::function<std::string()> backupFolder);
 
+    // Whether a document file's bytes read as a document; one that does not holds no save.
+    void SetCheckDocument(std::function<bool(const std::string& bytes)> check) { checkDocument_ = std::move(check); }
+
     struct Step {
+        enum class Kind {
+            // The doomed folder's save and the document file, each whole elsewhere or no whole
+            // save at all.
+            Weigh,
+            // A close's (or File New's) revert of the store to its safety copy: where this run
+            // vouches for the copy (the store holds its bytes but for this run's changes, which
+            // a close drops as it should), only the document file is weighed; else as Weigh.
+            Revert,
+            // A save's commit of the store over the safety copy: the new save replaces the last.
+            // Only a store that passes its checks is committed, and the document the copy keeps
+            // goes only where it is the document file's (before the save writes it) or is whole
+            // elsewhere.
+            Commit,
+            // The store of new documents and its copy, under the default root: no save is kept
+            // there.
+            NewDocuments,
+            // What the very operation that asks made a moment ago, which nothing relies on yet (a
+            // save that did not go through takes back the store and copy it made, a backup that
+            // could not be finished goes): granted, and written to velk.log.
+            OwnWork,
+        };
+        Kind kind = Kind::Weigh;
         // What the step does, as the message names it: "Making the safety copy anew".
-        std::string what;
+        std::string what = {};
         // The folder whose store files the step destroys (a store, a copy, a folder set aside).
-        std::filesystem::path doomed;
+        std::filesystem::path doomed = {};
         // The store folder that takes its place; empty for a removal.
-        std::filesystem::path replacement;
+        std::filesystem::path replacement = {};
         // The document folder, whose store and safety copy may hold the same save.
-        std::filesystem::path root;
+        std::filesystem::path root = {};
+        // A document file the step puts other bytes over (a copy's document put back); empty: none.
+        std::filesystem::path document = {};
+        // A refusal is written to velk.log, not shown: a tidying that the next open tries again.
+        bool quiet = false;
+        // doomed is a document folder's contents going whole (a folder a restore set aside or put
+        // together in): its store and its safety copy are each weighed as a save, with replacement
+        // in the store's place, and each document file in it as a document file.
+        bool wholeFolder = false;
     };
 
-    // Whether the step destroys no save: doomed holds no store files, or store files that fail
-    // their checks (no whole save), or bytes whole elsewhere; keptIn names where.
+    // The permit the step needs to destroy: granted where it destroys no save kept nowhere else,
+    // covering the doomed folder and the document file; empty where it would (that was said, and
+    // that nothing was changed).
+    SavePermit MayGoOn(const Step& step) const;
+    // Whether the step destroys no save, weighed as Kind::Weigh, and nothing said: doomed holds
+    // no store files, or store files that fail their checks (no whole save), or bytes whole
+    // elsewhere; keptIn names where.
     bool DestroysNoSave(const Step& step, std::filesystem::path& keptIn) const;
-    // The same; where it would destroy the only whole save, that is said and false returned.
-    bool MayGoOn(const Step& step) const;
     // The backup folder whose named backups keep saves; empty when none is set.
     std::filesystem::path BackupFolder() const;
     // Whether the document doomed keeps bound to its store, if any, is whole elsewhere too.
@@ -76,9 +115,22 @@ private:
     // Whether the document the doomed folder keeps bound to its store (a safety copy's), if any,
     // is byte for byte beside a store, in a safety copy or in a backup too.
     bool DocumentKeptElsewhere(const Step& step, const std::vector<std::filesystem::path>& backups) const;
+    // Whether the document file the step puts other bytes over holds no document, or bytes a
+    // backup, the document folder or the safety copy holds too.
+    bool DocumentFileKeptElsewhere(const Step& step, const std::vector<std::filesystem::path>& backups) const;
+    // Whether a document with these bytes lies in one of the folders, other than inside leftOut.
+    static bool DocumentIn(const std::vector<std::filesystem::path>& folders, const std::string& bytes,
+                           const std::filesystem::path& leftOut);
+    // The weighing of each kind of step; a refusal is said (written to velk.log where quiet).
+    bool WeighsSave(const Step& step) const;
+    bool WeighsFolder(const Step& step) const;
+    bool WeighsDocumentFile(const Step& step, const std::vector<std::filesystem::path>& backups) const;
+    bool WeighsCommit(const Step& step) const;
+    void SayRefused(const Step& step, const std::string& text) const;
 
     StoreAccess& store_;
     std::function<std::string()> backupFolder_;
+    std::function<bool(const std::string&)> checkDocument_;
     mutable DSFileDigests* kept_ = nullptr;
 };
 

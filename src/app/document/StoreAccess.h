@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/document/SavePermit.h"
 #include "store/TsxDataStore.h"
 
 namespace velk {
@@ -28,10 +29,17 @@ public:
     // required, so that a store (or a test's) says what it does for each.
     virtual bool MarkCopyEqual(const std::string& root) = 0;
     virtual bool IsCopyEqual(const std::string& root) = 0;
-    // With a document, it becomes the copy's in the same step.
-    virtual bool UpdateCopy(const std::string& root, const std::string* document) = 0;
-    virtual bool RevertToCopy(const std::string& root) = 0;
-    virtual bool SealCopy(const std::string& root) = 0;
+    // Whether the store holds the copy's bytes but for the changes made since they were marked
+    // equal: what RevertToCopy takes back.
+    virtual bool CopyVouched(const std::string& root) = 0;
+    // Whether the store (closed) and the copy hold the same bytes, as read.
+    virtual bool CopyReadEqual(const std::string& root) = 0;
+    // The commit over the copy: the permit must cover the copy. With a document, it becomes the
+    // copy's in the same step.
+    virtual bool UpdateCopy(const std::string& root, const std::string* document, const SavePermit& permit) = 0;
+    // The permit must cover the store.
+    virtual bool RevertToCopy(const std::string& root, const SavePermit& permit) = 0;
+    virtual CTsxDataStore::CopySealed SealCopy(const std::string& root) = 0;
     // With leaveOnDisk the seal stays for SafetyCopyFolder::DropSeal.
     virtual CTsxDataStore::CopySeal TakeCopySeal(const std::string& root, bool leaveOnDisk = false) = 0;
     virtual bool FinishLeftJournals(const std::string& root) = 0;
@@ -41,8 +49,9 @@ public:
     // Whether the store in folder (the store's own folder or a copy's) is whole; problem says
     // what was found.
     virtual bool CheckStoreFolder(const std::filesystem::path& folder, std::string& problem) = 0;
-    // Removes the safety copy; false when the store does not do it itself.
-    virtual bool DiscardCopy(const std::string& root) = 0;
+    // Removes the safety copy (the permit must cover it); false when the store does not do it
+    // itself.
+    virtual bool DiscardCopy(const std::string& root, const SavePermit& permit) = 0;
     // What opening the store again does after a save that kept it open: its edit copies go.
     virtual void DropEditCopies() = 0;
 };

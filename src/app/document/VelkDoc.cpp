@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/document/DocFiles.h"
 #include "app/document/DocPaths.h"
 #include "app/dialogs/LibraryPrompts.h"
 #include "app/document/DocTransfer.h"
@@ -74,12 +75,16 @@ bool StoreFolderRefused(const fs::path& store, std::error_code& error)
     return static_cast<bool>(error);
 }
 
-// Empties the default store for a new document. A killed run's journal goes first, and for
-// good: left beside emptied files, the next open would replay it into them. One that cannot be
-// removed keeps the files too, and the open finishes that run's last commit into them instead.
-void EmptyDefaultStore()
+// Empties the default store for a new document, under the guard's permit for the store of new
+// documents. A killed run's journal goes first, and for good: left beside emptied files, the next
+// open would replay it into them. One that cannot be removed keeps the files too, and the open
+// finishes that run's last commit into them instead.
+void EmptyDefaultStore(const velk::SavePermit& permit)
 {
-    const std::string files = (velk::LocalPath(velk::kDefaultRoot) / velk::kStoreName / velk::kStoreName).string();
+    const fs::path store = velk::LocalPath(velk::kDefaultRoot) / velk::kStoreName;
+    if (!fs::exists(store) || !permit.Allows("Emptying the store of new documents", store))
+        return;
+    const std::string files = (store / velk::kStoreName).string();
     const fs::path journal = files + ".jnl";
     // A journal that is not there is no error.
     std::error_code error;
@@ -168,17 +173,30 @@ bool CVelkDoc::StoreAdapter::IsCopyEqual(const std::string& root)
     return store_.IsCopyEqual(root, SafetyCopyOf(root));
 }
 
-bool CVelkDoc::StoreAdapter::UpdateCopy(const std::string& root, const std::string* document)
+bool CVelkDoc::StoreAdapter::CopyVouched(const std::string& root)
 {
-    return store_.UpdateCopy(root, SafetyCopyOf(root), document);
+    return store_.CopyVouched(root, SafetyCopyOf(root));
 }
 
-bool CVelkDoc::StoreAdapter::RevertToCopy(const std::string& root)
+bool CVelkDoc::StoreAdapter::CopyReadEqual(const std::string& root)
 {
-    return store_.RevertToCopy(root, SafetyCopyOf(root));
+    return store_.CopyReadEqual(root, SafetyCopyOf(root));
 }
 
-bool CVelkDoc::StoreAdapter::SealCopy(const std::string& root)
+bool CVelkDoc::StoreAdapter::UpdateCopy(const std::string& root, const std::string* document,
+                                        const velk::SavePermit& permit)
+{
+    return permit.Allows("The commit over the safety copy", SafetyCopyOf(root)) &&
+           store_.UpdateCopy(root, SafetyCopyOf(root), document);
+}
+
+bool CVelkDoc::StoreAdapter::RevertToCopy(const std::string& root, const velk::SavePermit& permit)
+{
+    return permit.Allows("The revert of the datastore", velk::LocalPath(root) / velk::kStoreName) &&
+           store_.RevertToCopy(root, SafetyCopyOf(root));
+}
+
+CTsxDataStore::CopySealed CVelkDoc::StoreAdapter::SealCopy(const std::string& root)
 {
     return store_.SealCopy(root, SafetyCopyOf(root));
 }
@@ -188,9 +206,11 @@ CTsxDataStore::CopySeal CVelkDoc::StoreAdapter::TakeCopySeal(const std::string& 
     return store_.TakeCopySeal(root, SafetyCopyOf(root), leaveOnDisk);
 }
 
-bool CVelkDoc::StoreAdapter::DiscardCopy(const std::string& root)
+bool CVelkDoc::StoreAdapter::DiscardCopy(const std::string& root, const velk::SavePermit& permit)
 {
-    return store_.DiscardCopy(SafetyCopyOf(root));
+    // Refused, it is done: the copy stays, and the caller removes nothing in its place.
+    return !permit.Allows("The removal of the safety copy", SafetyCopyOf(root)) ||
+           store_.DiscardCopy(SafetyCopyOf(root));
 }
 
 bool CVelkDoc::StoreAdapter::FinishLeftJournals(const std::string& root)
@@ -218,11 +238,14 @@ CVelkDoc::CVelkDoc(CDocumentParts parts)
     restore_.SetOpenDocument([this](const std::string& path) { return OnOpenDocument(path) != 0; });
     safetyCopy_.SetKeepDamagedStore(
         [this](const std::string& root) { return datedBackups_.KeepDamagedStoreInRecoveryBackup(root); });
-    safetyCopy_.SetCheckDocument([](const std::string& bytes) {
+    const auto checkDocument = [](const std::string& bytes) {
         size_t storeSection = 0;
         return CheckFile(bytes, storeSection);
-    });
+    };
+    safetyCopy_.SetCheckDocument(checkDocument);
+    guard_.SetCheckDocument(checkDocument);
     datedBackups_.SetUnsavedDocument([this] { return modified_ ? pathName_ : std::string(); });
+    datedBackups_.SetDocumentPath([this] { return pathName_; });
     datedBackups_.SetDocumentAsItStands([this] {
         velk::ArchiveWriter archive;
         WriteFile(archive);
@@ -335,8 +358,8 @@ int CVelkDoc::OnNewDocument()
     // What was not saved in the open store is dropped, as on close.
     LeaveStoreFolder(Leaving::ForNewDocument);
     ReleaseStoreLock();
-    // The new document's store is emptied, not recovered.
-    recovery_ = velk::OpenQuestions::Recovery::CopyKept;
+    // The new document's store is emptied, not recovered: its recovery starts afresh.
+    recovery_ = velk::OpenRecovery();
 
     Store.ResetDeviceList();
     DeviceTypes.Reset();
@@ -345,13 +368,18 @@ int CVelkDoc::OnNewDocument()
 
     // The default store starts empty, with a safety copy of its own (an empty store holds no
     // save, so a copy that cannot be made loses none).
-    EmptyDefaultStore();
+    const fs::path defaultRoot = velk::LocalPath(velk::kDefaultRoot);
+    const velk::SavePermit permit = guard_.MayGoOn({.kind = velk::SaveGuard::Step::Kind::NewDocuments,
+                                                    .what = "Starting a new document",
+                                                    .doomed = defaultRoot,
+                                                    .root = defaultRoot});
+    EmptyDefaultStore(permit);
     Store.OpenStore(velk::kDefaultRoot, CTsxDataStore::kStoreName, kStoreOpenMode);
     Store.CloseStore();
     Store.CloseClient();
     std::error_code copyError;
     fs::path copyFailed;
-    safetyCopy_.Commit(velk::kDefaultRoot, {}, copyError, copyFailed);
+    safetyCopy_.Commit(velk::kDefaultRoot, {}, permit, copyError, copyFailed);
     Store.OpenStore(velk::kDefaultRoot, CTsxDataStore::kStoreName, kStoreOpenMode);
 
     LoadSettings();
@@ -375,18 +403,20 @@ void CVelkDoc::LeaveStoreFolder(Leaving leaving)
     // document's folder.
     bool reverted = false;
     if (!root.empty()) {
-        reverted = safetyCopy_.CommitOrRevertDataStore(velk::WithSlash(root), 1, {pathName_, {}},
-                                                       RevertsOnlyThroughGuard());
+        reverted = safetyCopy_.CommitOrRevertDataStore(velk::WithSlash(root), 1, {pathName_, {}});
         if (leaving != Leaving::ForNewDocument)
             BackupOnEvent(velk::CSettingsValues::kBackupOnClose);
     }
     Store.CloseStore();
     Store.CloseClient();
-    if (reverted) {
-        safetyCopy_.LeaveSafetyCopy(velk::WithSlash(root), leaving == Leaving::ToReopen);
-        // The store holds its copy's save again; one the guard kept stays beside the copy.
-        recovery_ = velk::OpenQuestions::Recovery::CopyKept;
-    }
+    if (root.empty())
+        return;
+    // Sealed as it was read: equal after a revert, or apart where the store stays beside a copy of
+    // another save, for the next open to ask about.
+    safetyCopy_.LeaveSafetyCopy(velk::WithSlash(root), leaving == Leaving::ToReopen);
+    // The store holds its copy's save again; one the guard kept stays beside the copy.
+    if (reverted)
+        recovery_.MoveTo(velk::Recovery::CopyKept, "The revert");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -492,7 +522,7 @@ int CVelkDoc::OnOpenDocument(const std::string& path)
     BackupOnEvent(velk::CSettingsValues::kBackupOnOpen);
     ShowPath(path);
     pathName_ = path;
-    modified_ = recovery_ == velk::OpenQuestions::Recovery::KeptBesideCopy;
+    modified_ = recovery_.Now() == velk::Recovery::KeptBesideCopy;
     return 1;
 }
 
@@ -500,58 +530,60 @@ int CVelkDoc::OpenStoreWithRecovery(const std::string& path, int openMode, const
 {
     const std::string folder = velk::WithSlash(velk::FolderOfPath(path));
     const std::string root = Store.GetRootDirectory();
-    using Recovery = velk::OpenQuestions::Recovery;
+    using velk::Recovery;
 
     // The copy of the new folder is looked at, made or put back with no store open.
     const std::optional<FileStamp> given = document ? StampOf(velk::LocalPath(path)) : std::nullopt;
     LeaveStoreFolder(!root.empty() && velk::SameFolder(folder, root) ? Leaving::ToReopen : Leaving::ToOpenAnother);
     // Where the recovery of the folder left stands, should the engineer decline this open.
-    const Recovery left = recovery_;
+    const velk::OpenRecovery left = recovery_;
     // Putting the store that was open back to its last save may have put its document back.
     if (given && given != StampOf(velk::LocalPath(path)))
         document = nullptr;
 
     const velk::OpenQuestions::Outcome outcome = questions_.AskAboutSafetyCopy(folder, path, document);
-    if (outcome.recovery == Recovery::Declined) {
+    if (outcome.recovery.Now() == Recovery::Declined) {
         recovery_ = left;
         return -1;
     }
+    // The folder's recovery is the document's from here.
     recovery_ = outcome.recovery;
     // An open that finds no store makes an empty one: the devices are then said to be empty.
     std::error_code ignored;
     storeMadeAnew_ = !fs::exists(velk::LocalPath(folder) / velk::kStoreName, ignored);
+    // A copy to be made anew is made of the store as it opens, made first where it is missing.
+    if (storeMadeAnew_ && recovery_.Now() == Recovery::CopyToMake) {
+        Store.OpenStore(folder, CTsxDataStore::kStoreName, openMode);
+        Store.CloseStore();
+        Store.CloseClient();
+    }
     // What the copy's seal said stays on disk until the answers are carried out: a copy made
     // anew replaces it with the copy, and a copy kept loses it now, before the store changes.
     // A remake the guard refuses (the copy's save is whole nowhere else) leaves the copy and its
     // seal as they are, and the store kept beside it is not reverted to it unasked.
     using CopyRemake = velk::SafetyCopyFolder::CopyRemake;
     CopyRemake remake = CopyRemake::Failed;
-    if (recovery_ == Recovery::CopyToMake) {
+    if (recovery_.Now() == Recovery::CopyToMake) {
         remake = RemakeSafetyCopy(folder, path);
-        recovery_ = remake == CopyRemake::Refused ? Recovery::KeptBesideCopy : Recovery::CopyKept;
+        recovery_.MoveTo(remake == CopyRemake::Refused ? Recovery::KeptBesideCopy : Recovery::CopyKept,
+                         "Making the safety copy anew");
     }
-    if (remake != CopyRemake::Made && remake != CopyRemake::Refused)
+    // A store kept beside the copy (by the guard, or by an answer) leaves the seal as it is.
+    if (remake != CopyRemake::Made && recovery_.Now() != Recovery::KeptBesideCopy)
         safetyCopy_.DropSeal(folder);
 
     // Every question is settled here: the store opens beside a copy kept, or kept beside one.
-    if (velk::OpenQuestions::StateCallsFor(recovery_, {Recovery::CopyKept, Recovery::KeptBesideCopy},
-                                           "Opening the datastore"))
+    if (recovery_.CallsFor({Recovery::CopyKept, Recovery::KeptBesideCopy}, "Opening the datastore"))
         Store.OpenStore(folder, CTsxDataStore::kStoreName, openMode);
     return outcome.leftover ? 1 : 0;
 }
 
 velk::SafetyCopyFolder::CopyRemake CVelkDoc::RemakeSafetyCopy(const std::string& folder, const std::string& path)
 {
-    using Recovery = velk::OpenQuestions::Recovery;
-    if (!velk::OpenQuestions::StateCallsFor(recovery_, {Recovery::CopyToMake}, "Making the safety copy anew"))
+    if (!recovery_.CallsFor({velk::Recovery::CopyToMake}, "Making the safety copy anew"))
         return velk::SafetyCopyFolder::CopyRemake::Refused;
     const std::optional<std::string> document = velk::ReadBinaryFile(velk::LocalPath(path));
     return safetyCopy_.MakeCopyAnew(folder, {path, document.value_or(std::string())});
-}
-
-bool CVelkDoc::RevertsOnlyThroughGuard() const
-{
-    return recovery_ == velk::OpenQuestions::Recovery::KeptBesideCopy && !storeMadeAnew_;
 }
 
 // Says once which of the document's devices had no configuration in the store and were made
@@ -604,17 +636,19 @@ int CVelkDoc::OnSaveDocument(const std::string& path)
     } else {
         // A document that could not be written is no save: the safety copy keeps the last
         // one. Nor is one whose safety copy could not be refreshed: the document file goes
-        // back to the last save's, beside the copy of that save.
+        // back to the last save's, beside the copy of that save. The commit's permit is asked
+        // before anything is written: a store that fails its checks is not saved.
         velk::ArchiveWriter archive;
         Serialize(archive);
-        bool saved = WriteDocumentBytes(path, archive.Bytes());
+        const velk::SavePermit commit = safetyCopy_.MayCommit(newRoot, path);
+        bool saved = commit && WriteDocumentBytes(path, archive.Bytes());
         if (saved) {
             versionFile_.Write();
-            saved = safetyCopy_.CommitOrRevertDataStore(newRoot, 0, {path, archive.Bytes()});
+            saved = safetyCopy_.CommitOrRevertDataStore(newRoot, 0, {path, archive.Bytes()}, commit);
             if (!saved)
-                safetyCopy_.PutBackDocument(newRoot, path);
+                safetyCopy_.PutBackDocument(newRoot, path, commit);
             else
-                recovery_ = velk::OpenQuestions::Recovery::CopyKept;
+                recovery_.MoveTo(velk::Recovery::CopyKept, "The save");
         }
         if (!saved) {
             ShowPath(path);
@@ -659,6 +693,9 @@ bool CVelkDoc::SaveIntoFolder(const std::string& path, const std::string& oldRoo
     // Tried with the store still open, so that a folder that takes no file costs nothing.
     if (!TryDocumentFolder(path))
         return false;
+    // The old folder's revert is weighed now, while what its store follows is still its copy:
+    // the new folder's commit below moves that to the new copy.
+    const velk::SavePermit revertOld = safetyCopy_.MayRevert(oldRoot, pathName_);
     const fs::path folder = velk::LocalPath(newRoot);
     // A folder the file dialog has just made is lost with the save by a power cut until its
     // name is on the disk.
@@ -720,16 +757,18 @@ bool CVelkDoc::SaveIntoFolder(const std::string& path, const std::string& oldRoo
     velk::ArchiveWriter archive;
     Serialize(archive);
     versionFile_.Write();
-    // Both say what failed and why.
-    if (!safetyCopy_.CommitOrRevertDataStore(newRoot, 0, {path, archive.Bytes()}) ||
+    // Each says what failed and why.
+    const velk::SavePermit commit = safetyCopy_.MayCommit(newRoot, path);
+    if (!commit || !safetyCopy_.CommitOrRevertDataStore(newRoot, 0, {path, archive.Bytes()}, commit) ||
         !WriteDocumentBytes(path, archive.Bytes())) {
         UndoSaveIntoFolder(folder, before, oldRoot, path);
         return false;
     }
     // The old folder's store goes back to its last save: the safety copy takes its place. The
     // old folder stays locked until the document is closed, as the open left it.
-    safetyCopy_.RevertStoreFolder(oldRoot, pathName_, RevertsOnlyThroughGuard());
-    recovery_ = velk::OpenQuestions::Recovery::CopyKept;
+    safetyCopy_.RevertStoreFolder(oldRoot, pathName_, revertOld);
+    // The document's folder is the new one now, its copy made by this save.
+    recovery_ = velk::OpenRecovery();
     handOver.CommitKeepingOld();
     return true;
 }
@@ -778,14 +817,19 @@ void CVelkDoc::UndoSaveIntoFolder(const fs::path& folder, const FolderBefore& be
 {
     Store.CloseStore();
     Store.CloseClient();
-    std::error_code ignored;
     // The document that was there goes back to its last save.
     if (before.heldLastSave)
         safetyCopy_.PutBackLastSave(velk::WithSlash(folder.string()), path, before.safetyCopy);
+    // What this save made there and nothing relies on goes.
+    const auto madeHere = [this](const fs::path& made) {
+        return guard_.MayGoOn({.kind = velk::SaveGuard::Step::Kind::OwnWork,
+                               .what = "Taking back a save that did not go through",
+                               .doomed = made});
+    };
     if (!before.store)
-        fs::remove_all(folder / velk::kStoreName, ignored);
+        velk::docfiles::RemoveWhole(folder / velk::kStoreName, madeHere(folder / velk::kStoreName));
     if (!before.safetyCopy)
-        safetyCopy_.RemoveSafetyCopy(velk::WithSlash(folder.string()));
+        safetyCopy_.RemoveSafetyCopy(velk::WithSlash(folder.string()), madeHere(folder / velk::kSafetyCopyName));
     Store.OpenStore(oldRoot, CTsxDataStore::kStoreName, kStoreOpenMode);
 }
 

@@ -200,15 +200,17 @@ private:
         void OpenStore(const std::string& root) override;
         bool MarkCopyEqual(const std::string& root) override;
         bool IsCopyEqual(const std::string& root) override;
-        bool UpdateCopy(const std::string& root, const std::string* document) override;
-        bool RevertToCopy(const std::string& root) override;
-        bool SealCopy(const std::string& root) override;
+        bool CopyVouched(const std::string& root) override;
+        bool CopyReadEqual(const std::string& root) override;
+        bool UpdateCopy(const std::string& root, const std::string* document, const velk::SavePermit& permit) override;
+        bool RevertToCopy(const std::string& root, const velk::SavePermit& permit) override;
+        CTsxDataStore::CopySealed SealCopy(const std::string& root) override;
         CTsxDataStore::CopySeal TakeCopySeal(const std::string& root, bool leaveOnDisk) override;
         bool FinishLeftJournals(const std::string& root) override;
-        bool DiscardCopy(const std::string& root) override;
+        bool DiscardCopy(const std::string& root, const velk::SavePermit& permit) override;
         bool CheckStoreFolder(const std::filesystem::path& folder, std::string& problem) override
         {
-            return CTsxDataStore::CheckStoreFolder(folder, problem);
+            return store_.CheckStoreFolderHere(folder, problem);
         }
         std::optional<std::string> CopyDocument(const std::filesystem::path& copyFolder) override
         {
@@ -236,9 +238,6 @@ private:
     void LeaveStoreFolder(Leaving leaving);
     // The open's remake of the safety copy, taken only where the recovery calls for it.
     velk::SafetyCopyFolder::CopyRemake RemakeSafetyCopy(const std::string& folder, const std::string& path);
-    // A revert of the store the open kept beside a copy that still holds the last save goes
-    // only through the guard; a store the open made anew holds nothing to keep.
-    bool RevertsOnlyThroughGuard() const;
     struct FolderBefore;
     bool SaveIntoFolder(const std::string& path, const std::string& oldRoot, const std::string& newRoot);
     // Whether the document's folder takes the document file: tried beside it, then removed;
@@ -272,7 +271,7 @@ private:
     // Where the open folder's recovery stands: the store kept beside a copy that still holds the
     // last save makes the document count as modified, so a close asks first, and its revert
     // goes only through the guard; a save, or a revert done, ends it (the copy kept).
-    velk::OpenQuestions::Recovery recovery_ = velk::OpenQuestions::Recovery::CopyKept;
+    velk::OpenRecovery recovery_;
     // The open found no store folder and made an empty one.
     bool storeMadeAnew_ = false;
     std::unique_ptr<CDocTransfer> transfers_;

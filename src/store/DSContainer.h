@@ -149,6 +149,9 @@ public:
     static std::vector<std::string> MissingRecords(const std::string& folder, const std::string& name,
                                                    const std::vector<std::string>& records);
 
+    // Whether the three files open here are still the ones at their names: a container whose files
+    // another program replaced or removed writes where nothing reads any more.
+    bool FilesInPlace() { return dir_.File().StillAtItsPath() && index_.File().StillAtItsPath() && data_.File().StillAtItsPath(); }
     // Whether the record's entry is used and its chain sound (see above).
     bool IsRecordSound(int32_t index);
     // Whether the ".dir" file failed its checksum when read: some entry is not as written.

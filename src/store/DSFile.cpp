@@ -170,6 +170,14 @@ bool DSFile::Open(const std::string& path, Disposition disposition, bool readOnl
     return true;
 }
 
+bool DSFile::StillAtItsPath() const
+{
+    struct stat open {};
+    struct stat named {};
+    return fd_ >= 0 && ::fstat(fd_, &open) == 0 && ::stat(path_.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+           open.st_ino == named.st_ino;
+}
+
 void DSFile::Close()
 {
     if (fd_ >= 0)

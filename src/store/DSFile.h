@@ -37,6 +37,8 @@ public:
     bool Open(const std::string& path, Disposition disposition, bool readOnly, bool besideHolder = false);
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
+    // Whether the file open here is still the one at its path (not replaced or removed since).
+    bool StillAtItsPath() const;
     const std::string& Path() const { return path_; }
 
     // True when the calls succeeded; a short transfer is still true and callers compare the

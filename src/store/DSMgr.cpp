@@ -105,6 +105,12 @@ void DSMgr::SetNextClientHandle(int32_t handle)
     nextClientHandle.store(handle);
 }
 
+bool DSMgr::DSStoreFilesInPlace(int32_t handle)
+{
+    const Client* client = FindClient(handle);
+    return client && client->store && client->store->FilesInPlace();
+}
+
 DSMgr::Client* DSMgr::FindClient(int32_t handle)
 {
     const auto found = clients_.find(handle);

@@ -71,6 +71,9 @@ public:
     // makes it the client's current store (a store current before stays open).
     bool DSOpenStore(int32_t handle, std::string_view storeName);
     void DSCloseStore(int32_t handle, DSContainer::Closing closing = DSContainer::Closing::Durable);
+    // Whether the client's open store still has its files at their names (none replaced or removed
+    // behind it); false without one.
+    bool DSStoreFilesInPlace(int32_t handle);
     // The client's current store, new in a folder that becomes a store only when renamed into
     // place after it closes, writes its changes straight to its files from now on, without the
     // journal (DSContainer::WriteWithoutJournal); DSSyncStore then makes them durable. False

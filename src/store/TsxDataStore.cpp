@@ -545,6 +545,12 @@ bool CTsxDataStore::CheckStoreFolderHere(const std::filesystem::path& folder, st
     Lock lock(*this);
     std::error_code error;
     const bool own = storeOpen_ && std::filesystem::equivalent(folder, engine_->StoreFolder(rootDirectory_), error);
+    // The store this front end has open writes to its own files: ones put in their place since
+    // are no part of it.
+    if (own && !engine_->manager.DSStoreFilesInPlace(clientHandle_)) {
+        problem = "its files were replaced or removed while the document was open";
+        return false;
+    }
     return DSContainer::CheckFolder(folder.string(), kStoreName, problem, &DSMgr::RecordText, own);
 }
 

@@ -857,9 +857,9 @@ bool FlipByteIn(int fd, uint64_t offset)
 
 }  // namespace
 
-void ChangeByteElsewhere(const fs::path& file, OtherWrite how, uint64_t offset)
+bool ChangeByteElsewhere(const fs::path& file, OtherWrite how, uint64_t offset)
 {
-    const bool changed = InAnotherProcess([&] {
+    return InAnotherProcess([&] {
         struct stat before {};
         if (::stat(file.c_str(), &before) != 0 || offset >= static_cast<uint64_t>(before.st_size))
             return false;
@@ -897,12 +897,11 @@ void ChangeByteElsewhere(const fs::path& file, OtherWrite how, uint64_t offset)
         }
         return false;
     });
-    EXPECT_TRUE(changed) << file;
 }
 
-void SwapFolderElsewhere(const fs::path& from, const fs::path& target)
+bool SwapFolderElsewhere(const fs::path& from, const fs::path& target)
 {
-    const bool swapped = InAnotherProcess([&] {
+    return InAnotherProcess([&] {
         const fs::path made = target.string() + ".other";
         std::error_code error;
         fs::remove_all(made, error);
@@ -912,7 +911,6 @@ void SwapFolderElsewhere(const fs::path& from, const fs::path& target)
         fs::remove_all(target, error);
         return !error && ::rename(made.c_str(), target.c_str()) == 0;
     });
-    EXPECT_TRUE(swapped) << target;
 }
 
 void FlipAByte(const fs::path& storeFolder)

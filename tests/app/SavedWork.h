@@ -237,10 +237,11 @@ enum class OtherWrite {
     Mapped,     // one byte changed through a writable shared mapping of the file
 };
 inline constexpr const char* kOtherWrites[] = {"in place, its time set back", "renamed in", "through a writable mapping"};
-// One byte of the file, at offset (inside its length), changed by another process as how says.
-void ChangeByteElsewhere(const fs::path& file, OtherWrite how, uint64_t offset);
+// One byte of the file, at offset (inside its length), changed by another process as how says;
+// false when that process could not.
+[[nodiscard]] bool ChangeByteElsewhere(const fs::path& file, OtherWrite how, uint64_t offset);
 // The folder target replaced whole by a copy of from (cp -a), renamed in by another process.
-void SwapFolderElsewhere(const fs::path& from, const fs::path& target);
+[[nodiscard]] bool SwapFolderElsewhere(const fs::path& from, const fs::path& target);
 
 // The folder's store as a run killed in the middle of a change leaves it, its journal waiting
 // (made in a copy of the folder, whose store folder this is).

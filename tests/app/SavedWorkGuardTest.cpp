@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -14,10 +16,15 @@
 #include <vector>
 
 #include "SavedWork.h"
+#include "app/document/DocFiles.h"
+#include "app/document/DocumentStore.h"
+#include "app/document/OpenRecovery.h"
 #include "app/document/SafetyCopyFolder.h"
+#include "app/document/SaveGuard.h"
 #include "platform/TextFile.h"
 #include "store/StoreFaults.h"
 #include "support/FileCuts.h"
+#include "support/ProgramFaults.h"
 #include "support/ScriptedPrompt.h"
 
 namespace velk {
@@ -431,6 +438,126 @@ TEST_F(SavedWorkTest, EachGuardedStepRefusesToDestroyTheOnlyWholeSave)
         doc.reset();
     }
     sessionBackups.clear();
+}
+
+
+// Each primitive that destroys what may hold a save, driven without the guard's permit, with a
+// permit the guard gave for another folder, and with one it refused: the first two are faults of
+// the program (reported, and failing any test that does not expect them), the third was said by
+// the guard; none of the three changes anything.
+TEST_F(SavedWorkTest, EachPrimitiveThatDestroysTakesTheGuardsPermit)
+{
+    const fs::path folder = Folder("primitives");
+    MakeLastSave(folder);
+    const fs::path older = Folder("older");
+    MakeLastSave(older, [](SavedWorkTest&, CVelkDoc& doc) { Become(doc, kOther); });
+    const fs::path staged = Folder("staged");
+    fs::copy(older / "velkdatastore_copy", staged, fs::copy_options::recursive);
+    const std::string root = folder.string() + "/";
+    auto doc = NewDocument();
+    DocumentStore store(doc->Store);
+    const SaveGuard guard(store, [] { return std::string(); });
+    using Kind = SaveGuard::Step::Kind;
+    const struct {
+        const char* what;
+        std::function<void(const SavePermit&)> destroy;
+    } primitives[] = {
+        {"a folder replaced", [&](const SavePermit& p) { docfiles::ReplaceFolder(staged, folder / "velkdatastore_copy", p); }},
+        {"a folder removed", [&](const SavePermit& p) { docfiles::RemoveWhole(folder / "velkdatastore_copy", p); }},
+        {"a document given other bytes",
+         [&](const SavePermit& p) {
+             docfiles::RestoreDocumentFile(older / "plant.vlk", *ReadBinaryFile(older / "plant.vlk"), DocIn(folder), p);
+         }},
+        {"a store's files put back",
+         [&](const SavePermit& p) {
+             std::error_code error;
+             docfiles::PutStoreFilesBack(older / "velkdatastore_copy", folder / "velkdatastore", p, error);
+         }},
+        {"the commit over the copy", [&](const SavePermit& p) { store.UpdateCopy(root, nullptr, p); }},
+        {"the revert to the copy", [&](const SavePermit& p) { store.RevertToCopy(root, p); }},
+        {"the copy removed", [&](const SavePermit& p) { store.DiscardCopy(root, p); }},
+    };
+    const std::map<std::string, std::string> before = FilesBelow(folder);
+    const SavePermit other = guard.MayGoOn({.kind = Kind::OwnWork, .what = "Another step", .doomed = older});
+    // Weighed without the folder's copy, the store is kept nowhere else.
+    const SavePermit refused =
+        guard.MayGoOn({.what = "A step the guard refuses", .doomed = folder / "velkdatastore", .quiet = true});
+    ASSERT_TRUE(other && !refused);
+    for (const auto& primitive : primitives) {
+        SCOPED_TRACE(primitive.what);
+        for (const SavePermit* permit : {static_cast<const SavePermit*>(nullptr), &other, &refused}) {
+            test::ExpectedProgramFaults faults;
+            primitive.destroy(permit ? *permit : SavePermit());
+            EXPECT_EQ(faults.Reported().empty(), permit == &refused) << faults.Text();
+            EXPECT_TRUE(FilesBelow(folder) == before);
+        }
+    }
+}
+
+// What the guard weighs as a save and where it looks for one kept: a copy whose journal waits
+// beside the same three files holds another save than the store's, and a backup the program has
+// not finished (under its working name) keeps nothing; a named backup does.
+TEST_F(SavedWorkTest, TheGuardWeighsAWaitingJournalAndNoUnfinishedBackup)
+{
+    auto doc = NewDocument();
+    DocumentStore store(doc->Store);
+    fs::path backups;
+    const SaveGuard guard(store, [&backups] { return backups.string(); });
+    const auto mayRemoveStore = [&guard](const fs::path& folder) {
+        return static_cast<bool>(guard.MayGoOn(
+            {.what = "Removing the datastore", .doomed = folder / "velkdatastore", .root = folder, .quiet = true}));
+    };
+    {
+        SCOPED_TRACE("the copy's journal waits");
+        const fs::path folder = Folder("journal-in-copy");
+        MakeLastSave(folder);
+        ASSERT_TRUE(mayRemoveStore(folder)) << "the copy holds the same save";
+        const fs::path killed = KilledStore(*this, folder);
+        fs::copy_file(killed / "velkdatastore.jnl", folder / "velkdatastore_copy" / "velkdatastore.jnl");
+        EXPECT_FALSE(mayRemoveStore(folder));
+    }
+    {
+        SCOPED_TRACE("kept only in a backup not yet finished");
+        const fs::path folder = Folder("unfinished-backup");
+        MakeLastSave(folder);
+        backups = Folder("unfinished-backup-backups");
+        fs::create_directories(backups);
+        fs::copy(folder, backups / ".velk_backup_Ab12Cd", fs::copy_options::recursive);
+        fs::remove_all(backups / ".velk_backup_Ab12Cd" / "velkdatastore_copy");
+        fs::remove_all(folder / "velkdatastore_copy");
+        EXPECT_FALSE(mayRemoveStore(folder));
+        fs::rename(backups / ".velk_backup_Ab12Cd", backups / "unfinished-backup_20120305_120000__MENU");
+        EXPECT_TRUE(mayRemoveStore(folder)) << "a named backup keeps it";
+    }
+}
+
+// The open's recovery moves only as its table allows, and a step asks for the state that calls
+// for it: any other move or step is a fault of the program, said in velk.log and reported (so a
+// test that does not expect it fails), and the state stays as it was.
+TEST_F(SavedWorkTest, TheRecoveryMovesOnlyAsItsTableAllows)
+{
+    const Recovery states[] = {Recovery::CopyKept, Recovery::CopyToMake, Recovery::KeptBesideCopy, Recovery::Declined};
+    for (const Recovery from : states) {
+        for (const Recovery to : states) {
+            SCOPED_TRACE(std::string(NameOf(from)) + " to " + NameOf(to));
+            const bool listed = std::find(std::begin(kRecoveryMoves), std::end(kRecoveryMoves), std::pair{from, to}) !=
+                                std::end(kRecoveryMoves);
+            OpenRecovery recovery(from);
+            test::ExpectedProgramFaults faults;
+            EXPECT_EQ(recovery.MoveTo(to, "A step"), listed || from == to);
+            EXPECT_EQ(recovery.Now(), listed || from == to ? to : from);
+            EXPECT_EQ(faults.Reported().size(), listed || from == to ? 0u : 1u);
+        }
+    }
+    OpenRecovery recovery(Recovery::KeptBesideCopy);
+    test::ExpectedProgramFaults faults;
+    EXPECT_FALSE(recovery.CallsFor({Recovery::CopyToMake}, "Making the safety copy anew"));
+    ASSERT_EQ(faults.Reported().size(), 1u);
+    const std::string log = ReadBinaryFile(home.ProgramFolder() / "velk.log").value_or("");
+    EXPECT_NE(log.find("Error: Making the safety copy anew was not done: the open's recovery was in the state \"the "
+                       "store kept beside the copy\""),
+              std::string::npos)
+        << log;
 }
 
 }  // namespace velk

@@ -11,6 +11,7 @@
 #include "app/document/BackupRestore.h"
 #include "app/document/DatedBackups.h"
 #include "app/document/DocumentParts.h"
+#include "app/document/DocumentStore.h"
 #include "app/document/LocalClock.h"
 #include "app/document/OpenQuestions.h"
 #include "app/document/SafetyCopyFolder.h"
@@ -190,38 +191,6 @@ signals:
     void SendRunStatus(const std::string& line);
 
 private:
-    // The store as the safety copy and the backups use it.
-    class StoreAdapter : public velk::StoreAccess {
-    public:
-        explicit StoreAdapter(CTsxDataStore& store) : store_(store) {}
-        std::string GetRootDirectory() override { return store_.GetRootDirectory(); }
-        void CloseStore() override;
-        void CloseStoreToReplace() override;
-        void OpenStore(const std::string& root) override;
-        bool MarkCopyEqual(const std::string& root) override;
-        bool IsCopyEqual(const std::string& root) override;
-        bool CopyVouched(const std::string& root) override;
-        bool CopyReadEqual(const std::string& root) override;
-        bool UpdateCopy(const std::string& root, const std::string* document, const velk::SavePermit& permit) override;
-        bool RevertToCopy(const std::string& root, const velk::SavePermit& permit) override;
-        CTsxDataStore::CopySealed SealCopy(const std::string& root) override;
-        CTsxDataStore::CopySeal TakeCopySeal(const std::string& root, bool leaveOnDisk) override;
-        bool FinishLeftJournals(const std::string& root) override;
-        bool DiscardCopy(const std::string& root, const velk::SavePermit& permit) override;
-        bool CheckStoreFolder(const std::filesystem::path& folder, std::string& problem) override
-        {
-            return store_.CheckStoreFolderHere(folder, problem);
-        }
-        std::optional<std::string> CopyDocument(const std::filesystem::path& copyFolder) override
-        {
-            return store_.CopyDocument(copyFolder);
-        }
-        void DropEditCopies() override { store_.DeleteEditCopies(); }
-
-    private:
-        CTsxDataStore& store_;
-    };
-
     // The ".vlk" fields as read, before they are applied.
     struct FileFields;
     static bool ReadFields(velk::ArchiveReader& archive, FileFields& fields);
@@ -254,7 +223,7 @@ private:
     CRefreshFlags& flags_;
     EditorContext editorContext_;
     velk::StoreLock lock_;
-    StoreAdapter storeAccess_{Store};
+    velk::DocumentStore storeAccess_{Store};
     velk::SettingsFile settings_;
     // The document folder's jobs, each in a class of its own, over the store as storeAccess_
     // gives it; the backups and the version file share one clock. Every step of theirs that

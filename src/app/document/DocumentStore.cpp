@@ -1,0 +1,93 @@
+#include "app/document/DocumentStore.h"
+
+#include "app/document/DocPaths.h"
+
+namespace fs = std::filesystem;
+
+namespace velk {
+
+namespace {
+
+// Opens the store for reading and writing, made when missing.
+constexpr int kStoreOpenMode = 3;
+
+}  // namespace
+
+void DocumentStore::CloseStore()
+{
+    store_.CloseStore();
+    store_.CloseClient();
+}
+
+void DocumentStore::CloseStoreToReplace()
+{
+    store_.CloseStoreToReplace();
+    store_.CloseClient();
+}
+
+void DocumentStore::OpenStore(const std::string& root)
+{
+    store_.OpenStore(root, CTsxDataStore::kStoreName, kStoreOpenMode);
+}
+
+fs::path DocumentStore::SafetyCopyOf(const std::string& root)
+{
+    return LocalPath(root) / kSafetyCopyName;
+}
+
+bool DocumentStore::MarkCopyEqual(const std::string& root)
+{
+    return store_.MarkCopyEqual(root, SafetyCopyOf(root));
+}
+
+bool DocumentStore::IsCopyEqual(const std::string& root)
+{
+    return store_.IsCopyEqual(root, SafetyCopyOf(root));
+}
+
+bool DocumentStore::CopyVouched(const std::string& root)
+{
+    return store_.CopyVouched(root, SafetyCopyOf(root));
+}
+
+bool DocumentStore::CopyReadEqual(const std::string& root)
+{
+    return store_.CopyReadEqual(root, SafetyCopyOf(root));
+}
+
+bool DocumentStore::UpdateCopy(const std::string& root, const std::string* document,
+                                        const SavePermit& permit)
+{
+    return permit.Allows("The commit over the safety copy", SafetyCopyOf(root)) &&
+           store_.UpdateCopy(root, SafetyCopyOf(root), document);
+}
+
+bool DocumentStore::RevertToCopy(const std::string& root, const SavePermit& permit)
+{
+    return permit.Allows("The revert of the datastore", LocalPath(root) / kStoreName) &&
+           store_.RevertToCopy(root, SafetyCopyOf(root));
+}
+
+CTsxDataStore::CopySealed DocumentStore::SealCopy(const std::string& root)
+{
+    return store_.SealCopy(root, SafetyCopyOf(root));
+}
+
+CTsxDataStore::CopySeal DocumentStore::TakeCopySeal(const std::string& root, bool leaveOnDisk)
+{
+    return store_.TakeCopySeal(root, SafetyCopyOf(root), leaveOnDisk);
+}
+
+bool DocumentStore::DiscardCopy(const std::string& root, const SavePermit& permit)
+{
+    // Refused, it is done: the copy stays, and the caller removes nothing in its place.
+    return !permit.Allows("The removal of the safety copy", SafetyCopyOf(root)) ||
+           store_.DiscardCopy(SafetyCopyOf(root));
+}
+
+bool DocumentStore::FinishLeftJournals(const std::string& root)
+{
+    return store_.FinishLeftJournals(root, SafetyCopyOf(root));
+}
+
+}  // namespace velk

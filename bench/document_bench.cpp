@@ -104,6 +104,9 @@
 // No worker thread runs, so nothing is sent on the network.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -280,6 +283,21 @@ void Document_close(benchmark::State& state)
     Check(at.Doc().OnNewDocument() == 1 && at.Doc().OnOpenDocument(at.path) == 1, "open");
 }
 
+// The close after one panel changed: the revert takes that panel back from the safety copy, and
+// the seal reads the store's files the revert wrote before it vouches for them.
+void Document_closeAfterOnePanel(benchmark::State& state)
+{
+    Installation& at = At();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Check(at.Doc().OnNewDocument() == 1 && at.Doc().OnOpenDocument(at.path) == 1, "open");
+        at.ChangePanel();
+        state.ResumeTiming();
+        at.Doc().OnCloseDocument();
+    }
+    Check(at.Doc().OnNewDocument() == 1 && at.Doc().OnOpenDocument(at.path) == 1, "open");
+}
+
 // Ctrl+S with nothing changed since the last save.
 void Document_saveUnchanged(benchmark::State& state)
 {
@@ -331,6 +349,48 @@ void Floor_readStoreFiles(benchmark::State& state)
     }
     state.counters["MB"] = static_cast<double>(bytes) / 1e6;
     Check(at.Doc().OnNewDocument() == 1 && at.Doc().OnOpenDocument(at.path) == 1, "open");
+}
+
+// The reference of the close: the store's and the safety copy's files, each read once.
+void Floor_readStoreAndCopy(benchmark::State& state)
+{
+    Installation& at = At();
+    at.Doc().OnCloseDocument();
+    std::vector<fs::path> paths;
+    for (const fs::path& folder : {at.StoreFolder(), at.SafetyCopyFolder()}) {
+        for (const char* extension : {".dir", ".ndx", ".dat"})
+            paths.push_back(folder / (std::string(CTsxDataStore::kStoreName) + extension));
+    }
+    std::vector<char> buffer(1 << 20);
+    uint64_t bytes = 0;
+    for (auto _ : state) {
+        bytes = 0;
+        for (const fs::path& path : paths) {
+            std::ifstream in(path, std::ios::binary);
+            while (in.read(buffer.data(), std::streamsize(buffer.size())) || in.gcount() > 0)
+                bytes += static_cast<uint64_t>(in.gcount());
+        }
+    }
+    state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+    Check(at.Doc().OnNewDocument() == 1 && at.Doc().OnOpenDocument(at.path) == 1, "open");
+}
+
+// The floor of any save: one panel's configuration written to a file beside the document, the
+// file and its folder synced.
+void Floor_syncOnePanel(benchmark::State& state)
+{
+    Installation& at = At();
+    const fs::path file = at.Root() / "studio" / "synced-panel";
+    const std::string bytes = bench::Configuration(1, bench::kLargePanelBytes, 1);
+    for (auto _ : state) {
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        Check(fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
+                  ::fdatasync(fd) == 0 && ::close(fd) == 0,
+              "write and sync");
+        const int folder = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        Check(folder >= 0 && ::fsync(folder) == 0 && ::close(folder) == 0, "folder sync");
+    }
+    fs::remove(file);
 }
 
 // The reference the open was measured against before: the store folder copied and synced.
@@ -494,6 +554,9 @@ BENCHMARK(Floor_readStoreFiles)->Apply(Runs);
 BENCHMARK(Document_firstOpen)->Apply(Runs);
 BENCHMARK(Floor_cpAndSync)->Apply(Runs);
 BENCHMARK(Document_close)->Apply(Runs);
+BENCHMARK(Document_closeAfterOnePanel)->Apply(Runs);
+BENCHMARK(Floor_readStoreAndCopy)->Apply(Runs);
+BENCHMARK(Floor_syncOnePanel)->Apply(Runs);
 BENCHMARK(Document_saveUnchanged)->Apply(Runs);
 BENCHMARK(Document_saveAfterOnePanel)->Apply(Runs);
 BENCHMARK(Floor_writeOnePanel)->Apply(Runs);
@@ -514,10 +577,20 @@ int main(int argc, char** argv)
                            "the open in place");
         reporter.PrintRuns("first open", "Document_firstOpen", "Floor_cpAndSync", "cp -r of the store folder and a sync");
         reporter.PrintRuns("close", "Document_close", "Floor_readStoreFiles", "reading the store's files once");
+        reporter.PrintRuns("close", "Document_close", "Floor_readStoreAndCopy",
+                           "reading the store's and the safety copy's files once");
+        reporter.PrintRuns("close after one panel changed", "Document_closeAfterOnePanel", "Floor_readStoreAndCopy",
+                           "reading the store's and the safety copy's files once");
         reporter.PrintRuns("save of the unchanged document", "Document_saveUnchanged", "Floor_writeOnePanel",
                             "writing one panel's configuration");
         reporter.PrintRuns("save after one panel changed", "Document_saveAfterOnePanel", "Floor_writeOnePanel",
                             "writing that panel's configuration");
+        reporter.PrintRuns("save after one panel changed", "Document_saveAfterOnePanel", "Floor_readStoreFiles",
+                           "reading the store's files once");
+        reporter.PrintRuns("save after one panel changed", "Document_saveAfterOnePanel", "Floor_syncOnePanel",
+                           "one panel's configuration written and synced with its folder");
+        reporter.PrintRuns("save of the unchanged document", "Document_saveUnchanged", "Floor_syncOnePanel",
+                           "one panel's configuration written and synced with its folder");
         reporter.PrintRuns("first save of a new document", "Document_firstSave", "Floor_cpAndFsyncFolder",
                            "cp -a of the folder it writes and an fsync of each file");
         reporter.PrintRuns("save as into a new folder", "Document_saveAs", "Floor_cpAndFsyncFolder",

@@ -60,6 +60,9 @@ CTransferDriver::Hooks CDocTransfer::MakeHooks()
     };
     hooks.awaitPostedTaken = [this] { transferManager_.WaitUntilTaken(CTransferDriver::kPostedTakenLimit); };
     hooks.generalStatus = [this](const std::string& text) { transferManager_.SendGeneralStatus(text); };
+    hooks.failedRow = [this](const std::string& file, const std::string& text) {
+        transferManager_.SendCommandFailed(file, text);
+    };
     hooks.runStatus = [this](const std::string& text) {
         OnUserInterfaceThread([this, text] {
             emit document_.SendRunStatus(text);

@@ -401,7 +401,7 @@ void CVelkStartup::WireCommands()
     frame.SetCloseQuery([this] {
         if (!document_)
             return true;
-        const auto hold = document_->Transfers().RunLock().HoldForChangeOrTell();
+        const auto hold = document_->Transfers().HoldForExitOrTell();
         return hold.owns_lock() && document_->CloseDocument();
     });
     GuardDocumentCommands();

@@ -60,6 +60,46 @@ void CConfSocket::RegisterCommand(int32_t commandId, const std::string& baseName
     commands_.emplace(commandId, command);
 }
 
+void CConfSocket::LeaveOutOfPacket(int32_t commandId, const std::string& baseName, int32_t operation,
+                                   const std::string& cause)
+{
+    Command command;
+    command.name = baseName;
+    command.sentFor = operation;
+    command.inPacket = false;
+    command.leftOut = cause;
+    commands_.emplace(commandId, command);
+}
+
+void CConfSocket::SetNotSentCause(const std::string& row, const std::string& log)
+{
+    notSentRow_ = row;
+    notSentLog_ = log;
+}
+
+std::vector<CConfSocket::Untaken> CConfSocket::UntakenCommands() const
+{
+    // Whatever ended the request without saying why, its commands did not go out.
+    static const std::string kNotSent = "Failed: not sent";
+    std::vector<Untaken> untaken;
+    for (const auto& [id, command] : commands_) {
+        if (command.done || command.failed || (command.inPacket && packetTaken_))
+            continue;
+        if (!command.inPacket)
+            untaken.push_back({id, command.name, command.leftOut, command.leftOut});
+        else
+            untaken.push_back({id, command.name, notSentRow_.empty() ? kNotSent : notSentRow_,
+                               notSentLog_.empty() ? kNotSent : notSentLog_});
+    }
+    return untaken;
+}
+
+size_t CConfSocket::PacketCommandCount() const
+{
+    return static_cast<size_t>(
+        std::count_if(commands_.begin(), commands_.end(), [](const auto& each) { return each.second.inPacket; }));
+}
+
 int CConfSocket::init(const std::function<bool()>& abandon)
 {
     if (!socket_.Create(velk::Socket::Kind::Stream)) {
@@ -84,7 +124,7 @@ std::vector<std::string> CConfSocket::UnconfirmedCommands() const
 {
     std::vector<std::string> names;
     for (const auto& [id, command] : commands_) {
-        if (!command.done && !command.failed)
+        if (command.inPacket && !command.done && !command.failed)
             names.push_back(command.name);
     }
     return names;
@@ -149,7 +189,9 @@ void CConfSocket::Handle(const StatusRecord& record)
     if (record.progress < 100)
         return;
     command.done = true;
-    finished_ = std::all_of(commands_.begin(), commands_.end(), [](const auto& each) { return each.second.done; });
+    // A command left out of the packet has nothing to wait for.
+    finished_ = std::all_of(commands_.begin(), commands_.end(),
+                            [](const auto& each) { return each.second.done || !each.second.inPacket; });
 }
 
 int CConfSocket::ReportFailure(ConnectionFailure failure)
@@ -160,21 +202,29 @@ int CConfSocket::ReportFailure(ConnectionFailure failure)
 int CConfSocket::ReportFailure(const std::string& cause)
 {
     int reported = 0;
-    for (auto& [id, command] : commands_) {
-        // The device's own word on a failed command is the better cause; it stays.
-        if (command.done || command.failed)
-            continue;
-        command.failed = true;
-        StatusRecord record;
-        record.commandId = id;
-        // A row that failed never reads "Waiting" when the command was for something.
-        record.operation = command.operation != 0 ? command.operation : command.sentFor;
-        record.progress = -1;
-        record.SetMessage(cause);
-        ReportStatus(command.name, record);
-        ++reported;
+    for (const auto& [id, command] : commands_) {
+        if (command.inPacket && FailCommand(id, cause))
+            ++reported;
     }
     return reported;
+}
+
+bool CConfSocket::FailCommand(int32_t commandId, const std::string& cause)
+{
+    const auto entry = commands_.find(commandId);
+    // The device's own word on a failed command is the better cause; it stays.
+    if (entry == commands_.end() || entry->second.done || entry->second.failed)
+        return false;
+    Command& command = entry->second;
+    command.failed = true;
+    StatusRecord record;
+    record.commandId = commandId;
+    // A row that failed never reads "Waiting" when the command was for something.
+    record.operation = command.operation != 0 ? command.operation : command.sentFor;
+    record.progress = -1;
+    record.SetMessage(cause);
+    ReportStatus(command.name, record);
+    return true;
 }
 
 void CConfSocket::Close()

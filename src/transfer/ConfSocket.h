@@ -30,7 +30,8 @@ std::string ConnectFailureText(int wsaError, const std::string& systemWords, con
 
 // The TCP connection of one transfer request: connects to the device, carries the command
 // packet and then reads the device's 112-byte status records, turning each into a report.
-// It is finished once every registered command has reported 100 %. A connection that fails
+// It holds every command of its request, also those the packet leaves out, and is finished once
+// every command the packet names has reported 100 %. A connection that fails
 // (refused, closed or reset by the device) says so in GetFailure; the manager then has its
 // unfinished commands reported as failed (ReportFailure). Used on the transfer manager's
 // thread only.
@@ -55,9 +56,28 @@ public:
     void SetTag(uint64_t tag) { tag_ = tag; }
     uint64_t GetTag() const { return tag_; }
 
-    // An id registered already keeps its first entry. operation: what the command is for (the
-    // status records' numbers), which its row shows when it fails before the device began it.
+    // A command the packet names. An id registered already keeps its first entry. operation: what
+    // the command is for (the status records' numbers), which its row shows when it fails before
+    // the device began it.
     void RegisterCommand(int32_t commandId, const std::string& baseName, int32_t operation = 0);
+    // A command of the request that the packet does not name (its command file could not be
+    // written): it is among the untaken commands, with cause as the reason.
+    void LeaveOutOfPacket(int32_t commandId, const std::string& baseName, int32_t operation, const std::string& cause);
+    // The device took the packet: the commands it names went out.
+    void SetPacketTaken() { packetTaken_ = true; }
+    // Why the packet did not go out: the text of its commands' rows, and the log's.
+    void SetNotSentCause(const std::string& row, const std::string& log);
+    // A command that did not go out in a packet the device took and has not ended yet, with why.
+    struct Untaken {
+        int32_t id = 0;
+        std::string name;
+        std::string rowCause;
+        std::string logCause;
+    };
+    // In id order.
+    std::vector<Untaken> UntakenCommands() const;
+    // How many commands the packet names.
+    size_t PacketCommandCount() const;
 
     // 1 connected; -1 the socket could not be created, -2 the connection failed. A failure
     // keeps its cause (GetFailure) and its text (GetFailureText: "Could not get socket to
@@ -68,7 +88,8 @@ public:
     int init(const std::function<bool()>& abandon = {});
     // The text of a failed init; empty otherwise.
     const std::string& GetFailureText() const { return failureText_; }
-    // The base names of the commands neither done nor reported failed, in id order.
+    // The base names of the commands the packet names that are neither done nor reported
+    // failed, in id order.
     std::vector<std::string> UnconfirmedCommands() const;
     // One blocking send; its result (bytes sent, or -1). A send that fails keeps its cause.
     int sendChars(const void* data, size_t length);
@@ -79,12 +100,15 @@ public:
     bool IsFinished() const { return finished_; }
     // Why the connection failed; none while it is good.
     std::optional<ConnectionFailure> GetFailure() const { return failure_; }
-    // Reports every command that is neither done nor reported failed by the device as failed
-    // (progress -1, its last operation, or the one it was registered for while the device has
-    // said none, the failure's text) and returns how many there were.
+    // Reports every command the packet names that is neither done nor reported failed by the
+    // device as failed (FailCommand with the failure's text) and returns how many there were.
     int ReportFailure(ConnectionFailure failure);
-    // The same with a cause of another kind (a packet the manager would not send) as the text.
+    // The same with a cause of another kind as the text.
     int ReportFailure(const std::string& cause);
+    // Ends the command's row as failed: progress -1, its last operation, or the one it was
+    // registered for while the device has said none, the cause as its message. Every row the
+    // program ends goes through here. False (nothing reported) for a command that has ended.
+    bool FailCommand(int32_t commandId, const std::string& cause);
     void Close();
 
     void SetSendTime(TimePoint time) { sendTime_ = time; }
@@ -100,6 +124,8 @@ private:
         bool failed = false;    // its last record said failed
         int32_t operation = 0;  // its last record's
         int32_t sentFor = 0;    // the operation it was registered for
+        bool inPacket = true;   // the packet names it
+        std::string leftOut;    // why the packet does not, when it does not
     };
 
     void Deliver(std::unique_ptr<DevMgrCBMsg> report);
@@ -120,6 +146,9 @@ private:
     TimePoint sendTime_{};
     std::optional<ConnectionFailure> failure_;
     std::string failureText_;
+    bool packetTaken_ = false;
+    std::string notSentRow_;
+    std::string notSentLog_;
     // Bytes read but not yet a whole status record.
     std::vector<uint8_t> received_;
     velk::Socket socket_;

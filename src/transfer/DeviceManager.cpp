@@ -1,5 +1,6 @@
 #include "transfer/DeviceManager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <thread>
 
@@ -16,6 +17,10 @@ int32_t g_commandIdCounter = 0;
 constexpr const char* kNotSentLog = "%s: the configuration was not sent: %s";
 constexpr const char* kLostLog = "%s: %s; %s";
 constexpr const char* kCutLog = "%s: the program stopped with the connection open; %s";
+// A part of a send run carries many devices' commands to one address: its failure says how many.
+constexpr const char* kNotSentAtText = "at %s:%d: the commands of %zu device%s were not sent: %s";
+constexpr const char* kStoppedRow = "Failed: the program stopped before it was sent";
+constexpr const char* kStoppedLog = "the program stopped before it was sent";
 // A request is cut into packets that fit (DevMgrMsgXferDevCfg::SplitToFit): only a name too long
 // for any packet comes here.
 constexpr const char* kTooBigText = "Command packet not sent: its size of %zu bytes exceeds %zu";
@@ -36,14 +41,24 @@ std::string CommandsText(const std::vector<std::string>& names, const char* what
     return text;
 }
 
-// The log's line of a request whose configuration never reached its device, naming each command
-// it carried, as the page's rows do.
-std::string NotSentLogLine(const CConfSocket& connection, const std::string& cause)
+// The log's lines of the commands of a request that never reached its device, one a cause, each
+// naming the request's device and every command of that cause, as the page's rows do.
+std::vector<std::string> NotSentLogLines(const CConfSocket& connection,
+                                         const std::vector<CConfSocket::Untaken>& untaken)
 {
-    std::string line = velk::Format(kNotSentLog, ConnectionDeviceText(connection).c_str(), cause.c_str());
-    if (const std::vector<std::string> commands = connection.UnconfirmedCommands(); !commands.empty())
-        line += "; " + CommandsText(commands, "not sent");
-    return line;
+    std::vector<std::pair<std::string, std::vector<std::string>>> byCause;
+    for (const auto& command : untaken) {
+        auto cause = std::find_if(byCause.begin(), byCause.end(),
+                                  [&](const auto& each) { return each.first == command.logCause; });
+        if (cause == byCause.end())
+            cause = byCause.insert(byCause.end(), {command.logCause, {}});
+        cause->second.push_back(command.name);
+    }
+    std::vector<std::string> lines;
+    for (const auto& [cause, names] : byCause)
+        lines.push_back(velk::Format(kNotSentLog, ConnectionDeviceText(connection).c_str(), cause.c_str()) + "; " +
+                        CommandsText(names, "not sent"));
+    return lines;
 }
 
 }  // namespace
@@ -63,14 +78,10 @@ DeviceManager::DeviceManager() : clock_([] { return std::chrono::steady_clock::n
 DeviceManager::~DeviceManager()
 {
     Stop(true);
-    for (auto& connection : connections_) {
-        // Whatever the device had not confirmed is left in doubt: the log says which.
-        const std::vector<std::string> unconfirmed = connection->UnconfirmedCommands();
-        if (!unconfirmed.empty())
-            velk::WriteProgramLog(velk::Format(kCutLog, ConnectionDeviceText(*connection).c_str(),
-                                               CommandsText(unconfirmed, "unconfirmed").c_str()));
-        connection->Close();
-    }
+    // What is left when the thread has ended (a request posted after it, or a thread never
+    // started) is named in the log only: the windows its rows would go to may be gone.
+    SetCallback(nullptr, nullptr);
+    EndAtStop();
 }
 
 void DeviceManager::SetCallback(DevMgrCallback callback, void* context)
@@ -115,6 +126,26 @@ bool DeviceManager::WaitUntilTaken(std::chrono::milliseconds limit)
 
 void DeviceManager::SendGeneralStatus(const std::string& text)
 {
+    auto report = std::make_unique<DevMgrCBMsgGeneralStatus>();
+    report->SetText(text);
+    DeliverOnCallersThread(std::move(report));
+}
+
+void DeviceManager::SendCommandFailed(const std::string& name, const std::string& text)
+{
+    StatusRecord record;
+    record.commandId = NextCommandId();
+    record.operation = transfer_format::OperationOfKind(transfer_format::kProgramPanel);
+    record.progress = -1;
+    record.SetMessage(text);
+    auto report = std::make_unique<DevMgrCBMsgDownloadUpdate>();
+    report->SetName(name);
+    report->SetRecord(record);
+    DeliverOnCallersThread(std::move(report));
+}
+
+void DeviceManager::DeliverOnCallersThread(std::unique_ptr<DevMgrCBMsg> report)
+{
     DevMgrCallback callback;
     void* context;
     {
@@ -122,11 +153,8 @@ void DeviceManager::SendGeneralStatus(const std::string& text)
         callback = callback_;
         context = callbackContext_;
     }
-    if (!callback)
-        return;
-    auto report = std::make_unique<DevMgrCBMsgGeneralStatus>();
-    report->SetText(text);
-    callback(context, std::move(report));
+    if (callback)
+        callback(context, std::move(report));
 }
 
 int32_t DeviceManager::Run()
@@ -136,26 +164,98 @@ int32_t DeviceManager::Run()
         if (WaitForStop(kServiceInterval))
             break;
     }
+    // On this thread, while the windows its rows go to are still there.
+    EndAtStop();
     return 0;
 }
 
 void DeviceManager::ServiceOnce()
 {
-    // A stop leaves the requests still queued to the destructor.
+    // A stop leaves the requests still queued to EndAtStop.
     while (!IsStopRequested()) {
         auto request = TakeRequest();
         if (!request)
             break;
-        const int32_t kind = request->GetKind();
         const auto* transfer = dynamic_cast<const DevMgrMsgXferDevCfg*>(request.get());
         if (!transfer)
             continue;
-        const bool open = kind >= transfer_format::kProgramPanel && kind <= transfer_format::kLocateOff &&
-                          Transfer(*transfer);
-        if (!open)
+        if (!IsHandledKind(*transfer)) {
             EndTagged(transfer->GetTag());
+            continue;
+        }
+        auto connection = NewConnection(*transfer);
+        const bool open = Transfer(*transfer, *connection);
+        EndUntaken(*connection);
+        if (open) {
+            connections_.push_back(std::move(connection));
+            openConnections_ = connections_.size();
+        } else {
+            connection->Close();
+            EndTagged(transfer->GetTag());
+        }
     }
     ServiceConnections();
+}
+
+bool DeviceManager::IsHandledKind(const DevMgrMsgXferDevCfg& request)
+{
+    return request.GetKind() >= transfer_format::kProgramPanel && request.GetKind() <= transfer_format::kLocateOff;
+}
+
+std::unique_ptr<CConfSocket> DeviceManager::NewConnection(const DevMgrMsgXferDevCfg& request)
+{
+    auto connection = std::make_unique<CConfSocket>();
+    connection->SetTag(request.GetTag());
+    {
+        std::lock_guard guard(callbackLock_);
+        connection->SetCallback(&callbackLock_, callback_, callbackContext_);
+    }
+    connection->SetAddress(request.GetAddress());
+    connection->SetPort(request.GetPort());
+    connection->SetDeviceName(request.GetName());
+    return connection;
+}
+
+void DeviceManager::EndUntaken(CConfSocket& connection)
+{
+    const std::vector<CConfSocket::Untaken> untaken = connection.UntakenCommands();
+    if (untaken.empty())
+        return;
+    for (const std::string& line : NotSentLogLines(connection, untaken))
+        velk::WriteProgramLog(line);
+    std::lock_guard guard(callbackLock_);
+    for (const auto& command : untaken)
+        connection.FailCommand(command.id, command.rowCause);
+}
+
+void DeviceManager::EndAtStop()
+{
+    for (auto& connection : connections_) {
+        // Whatever the device had not confirmed is left in doubt: the log says which.
+        const std::vector<std::string> unconfirmed = connection->UnconfirmedCommands();
+        if (!unconfirmed.empty())
+            velk::WriteProgramLog(velk::Format(kCutLog, ConnectionDeviceText(*connection).c_str(),
+                                               CommandsText(unconfirmed, "unconfirmed").c_str()));
+        connection->Close();
+        EndTagged(connection->GetTag());
+    }
+    connections_.clear();
+    openConnections_ = 0;
+    // A request still queued was told to no device: each of its commands ends as not sent.
+    while (auto request = TakeRequest()) {
+        const auto* transfer = dynamic_cast<const DevMgrMsgXferDevCfg*>(request.get());
+        if (!transfer)
+            continue;
+        if (IsHandledKind(*transfer)) {
+            auto connection = NewConnection(*transfer);
+            const int32_t operation = transfer_format::OperationOfKind(transfer->GetKind());
+            for (const auto& [deviceName, file] : transfer->GetFileMap())
+                connection->RegisterCommand(NextCommandId(), transfer_format::BaseName(file), operation);
+            connection->SetNotSentCause(kStoppedRow, kStoppedLog);
+            EndUntaken(*connection);
+        }
+        EndTagged(transfer->GetTag());
+    }
 }
 
 bool DeviceManager::HasEnded(uint64_t tag) const
@@ -188,21 +288,11 @@ std::unique_ptr<DevMgrMsg> DeviceManager::TakeRequest()
     return request;
 }
 
-bool DeviceManager::Transfer(const DevMgrMsgXferDevCfg& request)
+bool DeviceManager::Transfer(const DevMgrMsgXferDevCfg& request, CConfSocket& connection)
 {
-    auto connection = std::make_unique<CConfSocket>();
-    connection->SetTag(request.GetTag());
-    {
-        std::lock_guard guard(callbackLock_);
-        connection->SetCallback(&callbackLock_, callback_, callbackContext_);
-    }
-    connection->SetAddress(request.GetAddress());
-    connection->SetPort(request.GetPort());
-    connection->SetDeviceName(request.GetName());
-
     std::vector<std::string> names;
-    WriteCommandFiles(request, names, *connection);
-    // Every command file failed (each was reported): there is nothing to tell the device.
+    WriteCommandFiles(request, names, connection);
+    // Every command file failed (each is left out with why): there is nothing to tell the device.
     if (names.empty() && !request.GetFileMap().empty())
         return false;
 
@@ -215,29 +305,28 @@ bool DeviceManager::Transfer(const DevMgrMsgXferDevCfg& request)
         packet.size() > transfer_format::kCommandPacketLimit)
         whyNot = velk::Format(kTooBigText, packet.size(), transfer_format::kCommandPacketLimit);
     if (!whyNot.empty()) {
-        ReportRefused(*connection, whyNot);
+        ReportRefused(connection, whyNot);
         return false;
     }
 
     // A device that does not answer keeps the connect waiting for the system's time-out,
     // minutes on end; a stop must not wait that long.
-    if (connection->init([this] { return IsStopRequested(); }) != 1) {
-        connection->Close();
-        ReportNotSent(*connection, ConnectionFailure::NotConnected);
+    if (connection.init([this] { return IsStopRequested(); }) != 1) {
+        connection.Close();
+        ReportNotSent(connection, ConnectionFailure::NotConnected);
         return false;
     }
     const size_t count = names.size();
     ReportGeneral({}, velk::Format("Submitted %zu programming command file%s", count, count == 1 ? " " : "s"));
     // A device that did not take the whole packet was told nothing it can act on; waiting
     // 30 minutes for its reports would be waiting for nothing.
-    if (connection->sendChars(packet.data(), packet.size()) != static_cast<int>(packet.size())) {
-        connection->Close();
-        ReportNotSent(*connection, ConnectionFailure::Reset);
+    if (connection.sendChars(packet.data(), packet.size()) != static_cast<int>(packet.size())) {
+        connection.Close();
+        ReportNotSent(connection, ConnectionFailure::Reset);
         return false;
     }
-    connection->SetSendTime(clock_());
-    connections_.push_back(std::move(connection));
-    openConnections_ = connections_.size();
+    connection.SetPacketTaken();
+    connection.SetSendTime(clock_());
     return true;
 }
 
@@ -245,26 +334,30 @@ void DeviceManager::WriteCommandFiles(const DevMgrMsgXferDevCfg& request, std::v
                                       CConfSocket& connection)
 {
     const bool restoreTieLines = request.GetKind() == transfer_format::kProgramController && RestoreTieLines();
+    const int32_t operation = transfer_format::OperationOfKind(request.GetKind());
     int index = request.GetFirstCommandFile();
     for (const auto& [deviceName, file] : request.GetFileMap()) {
         const std::string name = transfer_format::CommandFileName(index++);
         const std::string path = velk::Format("%s\\%s", request.GetLocalDir().c_str(), name.c_str());
-        FILE* out = velk::OpenTextFile(velk::MapDrivePath(path), "w");
-        if (!out) {
-            // Left out of the packet: the device must not be sent to run a file that is not there.
-            ReportGeneral(deviceName, velk::Format("FileOpen for %s Failed", path.c_str()));
-            continue;
-        }
-        const int32_t id = NextCommandId();
-        const std::string text = transfer_format::CommandFileText(request.GetKind(), request.GetDeviceDir(), file, id,
-                                                                  request.GetNodeNumber(), restoreTieLines);
-        const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-        if (std::fclose(out) != 0 || !written) {
-            ReportGeneral(deviceName, velk::Format("FileOpen for %s Failed", path.c_str()));
-            continue;
-        }
         const std::string base = transfer_format::BaseName(file);
-        connection.RegisterCommand(id, base, transfer_format::OperationOfKind(request.GetKind()));
+        // Every command has its id, so that one whose file fails has a row to say so.
+        const int32_t id = NextCommandId();
+        FILE* out = velk::OpenTextFile(velk::MapDrivePath(path), "w");
+        bool written = false;
+        if (out) {
+            const std::string text = transfer_format::CommandFileText(request.GetKind(), request.GetDeviceDir(), file,
+                                                                      id, request.GetNodeNumber(), restoreTieLines);
+            written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+            written = std::fclose(out) == 0 && written;
+        }
+        if (!written) {
+            // Left out of the packet: the device must not be sent to run a file that is not there.
+            const std::string failed = velk::Format("FileOpen for %s Failed", path.c_str());
+            connection.LeaveOutOfPacket(id, base, operation, failed);
+            ReportGeneral(deviceName, failed);
+            continue;
+        }
+        connection.RegisterCommand(id, base, operation);
         StatusRecord opened;
         opened.commandId = id;
         opened.SetMessage(velk::Format("File %s opened", path.c_str()));
@@ -304,21 +397,24 @@ void DeviceManager::ReportNotSent(CConfSocket& connection, ConnectionFailure oth
 {
     const ConnectionFailure failure = connection.GetFailure().value_or(otherwise);
     const std::string& text = connection.GetFailureText();
-    velk::WriteProgramLog(NotSentLogLine(connection, text.empty() ? ConnectionFailureText(failure) : text));
+    // A connect given up for a stop failed for the stop, not for the device.
+    const bool stopped = otherwise == ConnectionFailure::NotConnected && text.empty() && IsStopRequested();
+    const std::string row = stopped ? kStoppedRow : ConnectionFailureText(failure);
+    const std::string cause = stopped ? kStoppedLog : text.empty() ? row : text;
+    connection.SetNotSentCause(row, cause);
+    const size_t carried = connection.PacketCommandCount();
     std::lock_guard guard(callbackLock_);
-    connection.ReportFailure(failure);
     ReportGeneral(connection.GetDeviceName(), "Could Not Initialize Socket");
-    // Which address would not take the connection, and why.
-    if (!text.empty())
-        ReportGeneral(connection.GetDeviceName(), velk::Format("at %s:%d: %s", connection.GetAddress().c_str(),
-                                                               connection.GetPort(), text.c_str()));
+    // Which address would not take the packet, how many devices' commands it carried (the log
+    // names each), and why.
+    ReportGeneral(connection.GetDeviceName(),
+                  velk::Format(kNotSentAtText, connection.GetAddress().c_str(), connection.GetPort(), carried,
+                               carried == 1 ? "" : "s", cause.c_str()));
 }
 
 void DeviceManager::ReportRefused(CConfSocket& connection, const std::string& whyNot)
 {
-    velk::WriteProgramLog(NotSentLogLine(connection, whyNot));
-    std::lock_guard guard(callbackLock_);
-    connection.ReportFailure(whyNot);
+    connection.SetNotSentCause(whyNot, whyNot);
     ReportGeneral(connection.GetDeviceName(), whyNot);
 }
 

@@ -27,6 +27,11 @@ int32_t NextCommandId();
 // that fails (refused, closed or reset by the device, no answer in the 30 minutes) ends the
 // rows of its unfinished commands as failed, with the cause, and a message naming the device;
 // the program log names the device and every command it cut short.
+//
+// Every command of a request that does not go out in a packet the device took (its command file
+// not written, the packet refused, not connected or not sent, the request still queued at a
+// stop) ends in one place, EndUntaken: its row fails with the reason and the log names it, so
+// that no device of a send run is counted as sent that was not.
 class DeviceManager : public TSThread {
 public:
     using TimePoint = std::chrono::steady_clock::time_point;
@@ -56,9 +61,15 @@ public:
     // A general-status report with that text and no device name, delivered on the calling
     // thread.
     void SendGeneralStatus(const std::string& text);
+    // A row of a command that never came to the manager (a send run's device that failed
+    // before its request was posted), ended failed with the text: a per-command report with a
+    // new command id, operation 1 and progress -1, delivered on the calling thread.
+    void SendCommandFailed(const std::string& name, const std::string& text);
 
     // One cycle of the body: handle the queued requests (none more once a stop is asked for),
-    // then service the open connections.
+    // then service the open connections. When the thread stops, the connections still open are
+    // closed (the log names what the devices had not confirmed) and the requests still queued
+    // end as not sent.
     void ServiceOnce();
     size_t GetOpenConnectionCount() const { return openConnections_.load(); }
     // Every request posted with that tag (DevMgrMsgXferDevCfg::SetTag) has been handled and
@@ -70,27 +81,39 @@ protected:
     int32_t Run() override;
 
 private:
-    // true when the request's connection stays open for its status records.
-    bool Transfer(const DevMgrMsgXferDevCfg& request);
+    static bool IsHandledKind(const DevMgrMsgXferDevCfg& request);
+    // The request's connection, its commands not yet registered.
+    std::unique_ptr<CConfSocket> NewConnection(const DevMgrMsgXferDevCfg& request);
+    // true when the request's connection stays open for its status records. Whatever it did not
+    // send, it leaves to EndUntaken with the reason.
+    bool Transfer(const DevMgrMsgXferDevCfg& request, CConfSocket& connection);
+    // The one way out for a command that did not go out in a packet the device took: each ends
+    // failed in its row with its reason, and the log names the request's device and each of them.
+    void EndUntaken(CConfSocket& connection);
+    // A stop: the open connections closed, the queued requests ended as not sent.
+    void EndAtStop();
     // A request of that tag is done with (handled without a connection, or its connection
     // closed).
     void EndTagged(uint64_t tag);
-    // Writes the command files and registers their command ids; names gets the command files
-    // that were written, in file-map order.
+    // Writes the command files and registers their command ids, a file not written left out of
+    // the packet; names gets the command files that were written, in file-map order.
     void WriteCommandFiles(const DevMgrMsgXferDevCfg& request, std::vector<std::string>& names,
                            CConfSocket& connection);
     void ServiceConnections();
-    // The connection could not carry the packet: its commands fail with the cause and the
-    // message list says "<device> Could Not Initialize Socket".
+    // The connection could not carry the packet: the message list says "<device> Could Not
+    // Initialize Socket", then its address, how many devices' commands the packet carried and
+    // the cause, which its commands fail with.
     void ReportNotSent(CConfSocket& connection, ConnectionFailure otherwise);
-    // The packet was not sent (too big): its commands fail with the cause, which the message
-    // list gives with the device's name.
+    // The packet was not sent (too big): the message list gives the cause with the device's
+    // name, and its commands fail with it.
     void ReportRefused(CConfSocket& connection, const std::string& whyNot);
     // The connection ended with commands unfinished: they fail with the cause, which the
     // message list gives with the device's name.
     void ReportLost(CConfSocket& connection, ConnectionFailure failure);
     std::unique_ptr<DevMgrMsg> TakeRequest();
     void Deliver(std::unique_ptr<DevMgrCBMsg> report);
+    // Without the callback lock: the caller is not the manager's thread.
+    void DeliverOnCallersThread(std::unique_ptr<DevMgrCBMsg> report);
     void ReportGeneral(const std::string& name, const std::string& text);
     bool RestoreTieLines() const;
 

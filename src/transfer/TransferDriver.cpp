@@ -392,7 +392,7 @@ CTransferDriver::Outcome CTransferDriver::SendController(const std::string& cont
     if (!exists)
         return Skip(Outcome::Skipped, velk::Format(kNoConfigurationSkip, controller.c_str()));
     if (damaged)
-        return Skip(Outcome::Failed, velk::Format(kRefusedText, controller.c_str(), kDamagedReason));
+        return Fail(controller, velk::Format(kRefusedText, controller.c_str(), kDamagedReason));
     if (!IsDiscovered(controller, model, type))
         return Skip(Outcome::Skipped, velk::Format(kNotAnsweringSkip, controller.c_str()));
     if (!CModelNames::IsControllerModel(model))
@@ -400,10 +400,10 @@ CTransferDriver::Outcome CTransferDriver::SendController(const std::string& cont
     // Sent as stored: the controller's text is not refreshed through an editor here.
     const CRefreshTable::Entry asStored{CModelNames::Find(model), nullptr};
     if (!Build(*request, {controller, model, run.runName, controller, &stored, asStored, nullptr, nullptr, &file}))
-        return Skip(Outcome::Failed, velk::Format(kFileNotWrittenSkip, controller.c_str(),
-                                                  DeviceConfigFileName(controller).c_str()));
+        return Fail(controller, velk::Format(kFileNotWrittenSkip, controller.c_str(),
+                                             DeviceConfigFileName(controller).c_str()));
     if (const auto whyNot = GiveMountPoint(*request))
-        return Skip(Outcome::Failed, *whyNot);
+        return Fail(controller, *whyNot);
     Post(std::move(request));
     return Outcome::Submitted;
 }
@@ -454,7 +454,7 @@ CTransferDriver::Outcome CTransferDriver::AddPanel(DevMgrMsgXferDevCfg& request,
     if (store_.ReadDeviceData(name, stored, &damaged) != 1)
         return Skip(Outcome::Skipped, velk::Format(kNoConfigurationSkip, name.c_str()));
     if (damaged)
-        return Skip(Outcome::Failed, velk::Format(kRefusedText, name.c_str(), kDamagedReason));
+        return Fail(name, velk::Format(kRefusedText, name.c_str(), kDamagedReason));
     CDeviceRefresher::Findings findings;
     bool refreshed = true;
     const auto entry = Refresh(name, model, {false, true, runController, &findings, true}, &refreshed, stored);
@@ -464,13 +464,12 @@ CTransferDriver::Outcome CTransferDriver::AddPanel(DevMgrMsgXferDevCfg& request,
     if (!entry)
         return Skip(Outcome::Skipped, NoEditorText(name, model));
     if (!refreshed)
-        return Skip(Outcome::Failed, RefusedText(name, findings, kNotRefreshedReason));
+        return Fail(name, RefusedText(name, findings, kNotRefreshedReason));
     const std::string key = names.ClaimKey(LowerCaseText(name));
     if (!Build(request, {name, model, run.runName, key, &stored, *entry, &names, runController, &file}, &findings)) {
         if (!findings.refusal.empty())
-            return Skip(Outcome::Failed, RefusedText(name, findings, ""));
-        return Skip(Outcome::Failed,
-                    velk::Format(kFileNotWrittenSkip, name.c_str(), DeviceConfigFileName(name).c_str()));
+            return Fail(name, RefusedText(name, findings, ""));
+        return Fail(name, velk::Format(kFileNotWrittenSkip, name.c_str(), DeviceConfigFileName(name).c_str()));
     }
     if (hooks_.generalStatus) {
         hooks_.generalStatus(velk::Format(kSubmittingText, LowerCaseText(name).c_str()));
@@ -670,6 +669,19 @@ CTransferDriver::Outcome CTransferDriver::Skip(Outcome outcome, const std::strin
     return outcome;
 }
 
+CTransferDriver::Outcome CTransferDriver::Fail(const std::string& name, const std::string& text)
+{
+    Report(text);
+    FailedRow(transfer_format::BaseName(DeviceConfigFileName(name)), text);
+    return Outcome::Failed;
+}
+
+void CTransferDriver::FailedRow(const std::string& file, const std::string& text)
+{
+    if (hooks_.failedRow)
+        hooks_.failedRow(file, text);
+}
+
 void CTransferDriver::RunStatus(const std::string& text)
 {
     if (hooks_.runStatus)
@@ -720,8 +732,12 @@ void CTransferDriver::PostPanels(std::unique_ptr<DevMgrMsgXferDevCfg> request, S
     std::string files;
     for (size_t i = beforeWalk.files.size(); i < counts.files.size(); ++i)
         files += (files.empty() ? "" : ", ") + counts.files[i];
-    Report(velk::Format(kNoMountPointPanelsText, request->GetName().c_str(), request->GetAddress().c_str(),
-                        mount.whyNot.c_str(), panels, panels == 1 ? "" : "s", files.c_str()));
+    const std::string text = velk::Format(kNoMountPointPanelsText, request->GetName().c_str(),
+                                          request->GetAddress().c_str(), mount.whyNot.c_str(), panels,
+                                          panels == 1 ? "" : "s", files.c_str());
+    Report(text);
+    for (size_t i = beforeWalk.files.size(); i < counts.files.size(); ++i)
+        FailedRow(counts.files[i], text);
     counts.submitted -= panels;
     counts.failed += panels;
     counts.files.resize(beforeWalk.files.size());

@@ -36,9 +36,12 @@ class DevMgrMsgXferDevCfg;
 // the program log, once: a panel whose stored copy is missing, damaged (read once, before any
 // editor loads it) or no panel file of its model is not sent, and no default is sent in its
 // place; what a panel's editor found worth saying about a panel it sends (a template it could
-// not use) follows its line. A text the run would show in a box a second time (a damaged
-// template read for several panels) is shown once. It makes a run directory only for a file it
-// writes there, so it leaves no empty one behind; the run counter moves on as before.
+// not use) follows its line; a device that fails (not one skipped) also gets its failed row. A
+// device whose file goes in a request counts as submitted here; whether its command went out is
+// the transfer manager's to say, in its row (CSendRunFigures counts it). A text the run would
+// show in a box a second time (a damaged template read for several panels) is shown once. It
+// makes a run directory only for a file it writes there, so it leaves no empty one behind; the
+// run counter moves on as before.
 //
 // The store, the parameters, the refresh table and the lock must outlive the driver.
 class CTransferDriver {
@@ -68,6 +71,10 @@ public:
         std::function<void(std::unique_ptr<DevMgrMsgXferDevCfg>)> post;
         // A line for the program-status page (a general status).
         std::function<void(const std::string&)> generalStatus;
+        // A send run's device that failed before its request went to the transfer manager: its
+        // row on the program-status page, named as the rows of the devices sent are (its file
+        // without the extension), ended failed with the text.
+        std::function<void(const std::string& file, const std::string& text)> failedRow;
         // A send run's start line, and the start line of programming one device, for the status
         // bar; called on the run's thread.
         std::function<void(const std::string&)> runStatus;
@@ -194,6 +201,9 @@ private:
     void Report(const std::string& text);
     // A device a send run does not send, named with the reason among the run's messages.
     Outcome Skip(Outcome outcome, const std::string& text);
+    // The same for a device that fails, which also gets its failed row (failedRow).
+    Outcome Fail(const std::string& name, const std::string& text);
+    void FailedRow(const std::string& file, const std::string& text);
     void RunStatus(const std::string& text);
     void RunEnded(const std::string& text);
     // ProgramDevice's steps for an active device: true when its request was posted.

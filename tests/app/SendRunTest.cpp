@@ -584,5 +584,43 @@ TEST_F(SendRunTest, EachOverlappingRunIsSummedUpWhenItsOwnTransfersEnd)
                                std::filesystem::copy_options::overwrite_existing, ignored);
 }
 
+// Exit while a run's transfer is still under way (its walk over, the controller's connection open
+// and waiting for the device) is refused as it is during the walk, with the same words: the
+// program would stop the transfer manager, and what it had not sent would never go out. Once the
+// run's end line is said, Exit closes the program.
+TEST_F(SendRunTest, ExitIsRefusedUntilTheRunsEndLine)
+{
+    CVelkDoc& document = Document();
+    SimulatedDevice held;  // takes the controller's packet and never answers
+    FakeDeviceDiscovery discovery;
+    ShareWithController(held, discovery);
+    std::atomic<int64_t> laterMs{0};
+    DeviceManager& manager = *app.GetDeviceManager();
+    manager.SetClock([&laterMs] { return std::chrono::steady_clock::now() + std::chrono::milliseconds(laterMs.load()); });
+    StartTransferManager();
+    const auto said = [this] { return Frame().GetStatusMessage().starts_with("Sending configurations ended"); };
+
+    std::thread run([&document] { document.ProgramAllDevices(); });
+    run.join();
+    ASSERT_TRUE(held.WaitForTransfers(1, 5s));
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_FALSE(said());
+    Prompts().AnswerMessage(IDOK);
+    EXPECT_FALSE(Frame().close());
+    EXPECT_EQ(Prompts().Texts(), std::vector<std::string>{CSendRunLock::kRefusedText});
+
+    // The controller's connection reaches its time limit: the run ends.
+    laterMs = DeviceManager::kConnectionLimit.count() + 1000;
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!said() && std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(said());
+    document.SetModifiedFlag(false);
+    EXPECT_TRUE(Frame().close());
+    EXPECT_EQ(Prompts().Texts().size(), 1u);
+    manager.Stop(true);
+}
+
 }  // namespace
 }  // namespace velk::test

@@ -33,6 +33,34 @@ std::string ReadBytes(const std::filesystem::path& path)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// Each row of a device's commands (named by its file "<device>.conf") as
+// "result|progress|message", oldest first.
+std::vector<std::string> Rows(const ProgDevStatusModel& status, const std::string& device)
+{
+    std::vector<std::string> rows;
+    for (int i = 0; i < status.List().GetRowCount(); ++i) {
+        const auto& texts = status.List().GetRow(i).texts;
+        if (texts[ProgDevStatusModel::kDevice] == device)
+            rows.push_back(texts[ProgDevStatusModel::kResult] + "|" + texts[ProgDevStatusModel::kProgress] + "|" +
+                           texts[ProgDevStatusModel::kMessage]);
+    }
+    return rows;
+}
+
+// A listener whose one-place queue is taken: the system drops further connection requests, so a
+// connect to it waits for the system's time-out, minutes on end.
+struct HangingListener {
+    velk::Socket listener;
+    velk::Socket queued;
+
+    bool Start()
+    {
+        return listener.Create(velk::Socket::Kind::Stream) && listener.Bind("127.0.0.1", 0) && listener.Listen(0) &&
+               queued.Create(velk::Socket::Kind::Stream) && queued.Connect("127.0.0.1", listener.LocalPort());
+    }
+    int Port() const { return listener.LocalPort(); }
+};
+
 class DeviceManagerTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -194,7 +222,8 @@ TEST_F(DeviceManagerTest, RefusedConnectionIsNamedWithItsAddressAndAsksNothing)
     velk::Socket closed;  // bound, never listening: a connection to it is refused
     ASSERT_TRUE(closed.Create(velk::Socket::Kind::Stream));
     ASSERT_TRUE(closed.Bind("127.0.0.1", 0));
-    auto request = Request(1, {{"PANEL 1", "panel1.conf"}});
+    // A part of a send run: named after the device it goes to, it carries two panels' commands.
+    auto request = Request(1, {{"panel1", "panel1.conf"}, {"panel2", "panel2.conf"}});
     request->SetPort(closed.LocalPort());
 
     auto manager = NewManager();
@@ -205,20 +234,24 @@ TEST_F(DeviceManagerTest, RefusedConnectionIsNamedWithItsAddressAndAsksNothing)
     const std::string cause =
         "Could not get socket to connect: 0: 0x274d: : The attempt to connect was rejected. WSAECONNREFUSED is 0x274d";
     const std::string at = velk::Format("127.0.0.1:%d", closed.LocalPort());
-    EXPECT_EQ(log.General(), (std::vector<std::string>{"PANEL 1|Could Not Initialize Socket",
-                                                        "PANEL 1|at " + at + ": " + cause}));
+    EXPECT_EQ(log.General(),
+              (std::vector<std::string>{"PANEL 1|Could Not Initialize Socket",
+                                        "PANEL 1|at " + at + ": the commands of 2 devices were not sent: " + cause}));
     EXPECT_NE(ReadBytes(home.ProgramFolder() / "velk.log")
-                  .find("PANEL 1 at " + at + ": the configuration was not sent: " + cause),
+                  .find("PANEL 1 at " + at + ": the configuration was not sent: " + cause +
+                        "; 2 commands not sent: panel1, panel2"),
               std::string::npos);
-    // The command's row, opened when its file was written, ends as failed with the cause.
+    // Each command's row, opened when its file was written, ends as failed with the cause.
     const auto updates = log.Updates();
-    ASSERT_EQ(updates.size(), 2u);
-    EXPECT_EQ(updates[1].first, "panel1");
-    EXPECT_EQ(updates[1].second.commandId, updates[0].second.commandId);
-    EXPECT_EQ(updates[1].second.progress, -1);
-    EXPECT_EQ(updates[1].second.Message(), "Failed: connection refused");
+    ASSERT_EQ(updates.size(), 4u);
+    for (int i : {2, 3}) {
+        EXPECT_EQ(updates[i].first, updates[i - 2].first);
+        EXPECT_EQ(updates[i].second.commandId, updates[i - 2].second.commandId);
+        EXPECT_EQ(updates[i].second.progress, -1);
+        EXPECT_EQ(updates[i].second.Message(), "Failed: connection refused");
+    }
     EXPECT_EQ(manager->GetOpenConnectionCount(), 0u);
-    EXPECT_TRUE(std::filesystem::exists(share / "temp" / "x" / "velk000.cmd"));
+    EXPECT_TRUE(std::filesystem::exists(share / "temp" / "x" / "velk001.cmd"));
 }
 
 // Each request is followed by its tag: a refused panels' request has ended at once, and the log
@@ -330,6 +363,55 @@ TEST_F(DeviceManagerTest, AStopThatCutsAConnectionNamesItsDeviceAndTheUnconfirme
         << ReadBytes(home.ProgramFolder() / "velk.log");
 }
 
+// A stop while one part of a run is open at its device, the next one waits for its connection and
+// the last one is still queued: the log names each command of the two that were not sent, as it
+// names those the open one left unconfirmed, and their rows end failed with the reason.
+TEST_F(DeviceManagerTest, AStopNamesEveryCommandItKeptFromTheDevices)
+{
+    HangingListener full;
+    ASSERT_TRUE(full.Start());
+    const int fullPort = full.Port();
+    auto open = Request(1, {{"p1", "p1.conf"}, {"p2", "p2.conf"}});  // the device stays silent
+    auto connecting = Request(1, {{"p3", "p3.conf"}, {"p4", "p4.conf"}});
+    connecting->SetPort(fullPort);
+    connecting->SetFirstCommandFile(2);
+    auto waiting = Request(1, {{"p5", "p5.conf"}, {"p6", "p6.conf"}});
+    waiting->SetFirstCommandFile(4);
+    auto manager = NewManager();
+    manager->Post(std::move(open));
+    manager->Post(std::move(connecting));
+    manager->Post(std::move(waiting));
+    ASSERT_TRUE(manager->Start());
+    // The first part's files, its packet's line, then the second part's files before its connect.
+    ASSERT_TRUE(log.WaitFor(5, 5s, [] {}));
+    std::this_thread::sleep_for(200ms);
+    manager.reset();
+
+    const std::string programLog = ReadBytes(home.ProgramFolder() / "velk.log");
+    const std::string lines[] = {
+        velk::Format("PANEL 1 at 127.0.0.1:%d: the program stopped with the connection open; 2 commands "
+                     "unconfirmed: p1, p2",
+                     device.TransferPort()),
+        velk::Format("PANEL 1 at 127.0.0.1:%d: the configuration was not sent: the program stopped before it was "
+                     "sent; 2 commands not sent: p3, p4",
+                     fullPort),
+        velk::Format("PANEL 1 at 127.0.0.1:%d: the configuration was not sent: the program stopped before it was "
+                     "sent; 2 commands not sent: p5, p6",
+                     device.TransferPort()),
+    };
+    for (const std::string& line : lines)
+        EXPECT_NE(programLog.find(line), std::string::npos) << line << "\nin\n" << programLog;
+    ProgDevStatusModel status;
+    for (const auto& report : log.Take())
+        status.HandleReport(*report);
+    // The second part's rows were opened when its files were written; the third part had none.
+    const std::pair<const char*, const char*> rows[] = {{"p3", "0"}, {"p4", "0"}, {"p5", ""}, {"p6", ""}};
+    for (const auto& [panel, progress] : rows)
+        EXPECT_EQ(Rows(status, panel), std::vector<std::string>{std::string("Failed|") + progress +
+                                                                 "|Failed: the program stopped before it was sent"})
+            << panel;
+}
+
 // A device that resets the connection between the connect and the packet: the report that
 // comes between the two (delivered on the manager's thread) is the moment to do it.
 struct ResettingDevice {
@@ -363,25 +445,22 @@ TEST_F(DeviceManagerTest, FailedSendDropsTheConnectionAtOnce)
     manager.SetCallback(&ResettingDevice::Callback, &resetting);
     manager.Post(std::move(request));
     manager.ServiceOnce();
-    EXPECT_EQ(resetting.log.General(), (std::vector<std::string>{"-|Submitted 1 programming command file ",
-                                                                  "PANEL 1|Could Not Initialize Socket"}));
+    EXPECT_EQ(resetting.log.General(),
+              (std::vector<std::string>{"-|Submitted 1 programming command file ", "PANEL 1|Could Not Initialize Socket",
+                                        velk::Format("PANEL 1|at 127.0.0.1:%d: the commands of 1 device were not "
+                                                     "sent: Failed: connection reset",
+                                                     resetting.listener.LocalPort())}));
     EXPECT_EQ(resetting.log.Updates().back().second.Message(), "Failed: connection reset");
     EXPECT_EQ(manager.GetOpenConnectionCount(), 0u);
 }
 
 TEST_F(DeviceManagerTest, StopDoesNotWaitForAConnectThatHangs)
 {
-    // A listener whose one-place queue is taken: the system drops further connection requests,
-    // so a connect to it waits for the system's time-out, minutes on end.
-    velk::Socket full;
-    ASSERT_TRUE(full.Create(velk::Socket::Kind::Stream));
-    ASSERT_TRUE(full.Bind("127.0.0.1", 0));
-    ASSERT_TRUE(full.Listen(0));
-    velk::Socket queued;
-    ASSERT_TRUE(queued.Create(velk::Socket::Kind::Stream));
-    ASSERT_TRUE(queued.Connect("127.0.0.1", full.LocalPort()));
+    HangingListener full;
+    ASSERT_TRUE(full.Start());
+    const int port = full.Port();
     auto request = Request(1, {{"PANEL 1", "panel1.conf"}});
-    request->SetPort(full.LocalPort());
+    request->SetPort(port);
     auto manager = NewManager();
     ASSERT_TRUE(manager->Start());
     manager->Post(std::move(request));
@@ -393,10 +472,15 @@ TEST_F(DeviceManagerTest, StopDoesNotWaitForAConnectThatHangs)
     for (int i = 0; i < 200 && manager->IsRunning(); ++i)
         std::this_thread::sleep_for(10ms);
     const auto took = std::chrono::steady_clock::now() - stopAsked;
-    full.Close();  // a connect still waiting is refused at its next try
+    full.listener.Close();  // a connect still waiting is refused at its next try
     EXPECT_LT(took, 1500ms);  // the next service cycle, not the system's connect time-out
     manager.reset();
-    EXPECT_EQ(log.General(), std::vector<std::string>{"PANEL 1|Could Not Initialize Socket"});
+    // The stop is the cause, not the device.
+    EXPECT_EQ(log.General(), (std::vector<std::string>{"PANEL 1|Could Not Initialize Socket",
+                                                        velk::Format("PANEL 1|at 127.0.0.1:%d: the commands of 1 "
+                                                                     "device were not sent: the program stopped "
+                                                                     "before it was sent",
+                                                                     port)}));
 }
 
 TEST_F(DeviceManagerTest, SilentDeviceIsDroppedAfterThirtyMinutes)
@@ -417,20 +501,6 @@ TEST_F(DeviceManagerTest, SilentDeviceIsDroppedAfterThirtyMinutes)
     manager->ServiceOnce();
     EXPECT_EQ(manager->GetOpenConnectionCount(), 0u);
     EXPECT_TRUE(device.WaitForClosed(1, 2s));
-}
-
-// Each row of a device's commands (named by its file "<device>.conf") as
-// "result|progress|message", oldest first.
-std::vector<std::string> Rows(const ProgDevStatusModel& status, const std::string& device)
-{
-    std::vector<std::string> rows;
-    for (int i = 0; i < status.List().GetRowCount(); ++i) {
-        const auto& texts = status.List().GetRow(i).texts;
-        if (texts[ProgDevStatusModel::kDevice] == device)
-            rows.push_back(texts[ProgDevStatusModel::kResult] + "|" + texts[ProgDevStatusModel::kProgress] + "|" +
-                           texts[ProgDevStatusModel::kMessage]);
-    }
-    return rows;
 }
 
 // Two healthy devices beside one for each way a connection fails: every failed row ends with

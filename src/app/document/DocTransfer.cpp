@@ -14,6 +14,7 @@
 #include "controller/QX7Refresher.h"
 #include "panels/framework/DeferredMessages.h"
 #include "platform/ProgramLog.h"
+#include "platform/Prompt.h"
 #include "transfer/DevMgrMsg.h"
 #include "transfer/DeviceManager.h"
 
@@ -60,6 +61,9 @@ CTransferDriver::Hooks CDocTransfer::MakeHooks()
     };
     hooks.awaitPostedTaken = [this] { transferManager_.WaitUntilTaken(CTransferDriver::kPostedTakenLimit); };
     hooks.generalStatus = [this](const std::string& text) { transferManager_.SendGeneralStatus(text); };
+    hooks.failedRow = [this](const std::string& file, const std::string& text) {
+        transferManager_.SendCommandFailed(file, text);
+    };
     hooks.runStatus = [this](const std::string& text) {
         OnUserInterfaceThread([this, text] {
             emit document_.SendRunStatus(text);
@@ -70,6 +74,7 @@ CTransferDriver::Hooks CDocTransfer::MakeHooks()
     hooks.runStarted = [this] {
         const uint64_t tag = ++lastTag_;
         openTag_ = tag;
+        ++unsaid_;
         OnUserInterfaceThread([this, tag] { pending_.emplace_back(tag); });
     };
     hooks.runCounted = [this](const CTransferDriver::SendRunCounts& counts) {
@@ -149,6 +154,19 @@ void CDocTransfer::SayEnded(uint64_t tag)
         emit document_.SendRunStatus(ended);
     }
     pending_.erase(found);
+    --unsaid_;
+}
+
+CSendRunLock::Hold CDocTransfer::HoldForExitOrTell()
+{
+    CSendRunLock::Hold hold = runLock_.TryHoldForChange();
+    // Exit stops the transfer manager: what a run has not sent yet would never go out.
+    if (hold.owns_lock() && unsaid_.load() == 0)
+        return hold;
+    if (hold.owns_lock())
+        hold.unlock();
+    velk::ShowMessage(CSendRunLock::kRefusedText, velk::MB_OK | velk::MB_ICONINFORMATION);
+    return hold;
 }
 
 int CDocTransfer::ProgramWithBackup(const std::string& name)

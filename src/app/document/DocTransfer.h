@@ -58,6 +58,10 @@ public:
     void VerifyDevice(const std::string& name) override;
     void LocateDevice(const std::string& name, int nodeId, const std::string& address, int port, int on) override;
     CSendRunLock& RunLock() { return runLock_; }
+    // Exit's hold on the send-run lock: refused, with the lock's message, from the start of a
+    // send run, or of programming one device, until its end line, while any of its requests is
+    // queued or its connection open as well as while it walks the devices.
+    CSendRunLock::Hold HoldForExitOrTell();
 
     // A transfer report the program-status page has taken (user-interface thread): each send
     // run's figures follow its commands' rows.
@@ -95,6 +99,9 @@ private:
     // thread), and the timer that watches the manager for their transfers (made when first
     // needed, a child of userInterface_).
     std::list<PendingEnd> pending_;
+    // The runs started whose end line is not said yet: counted on the run's thread at its start,
+    // before pending_ has it.
+    std::atomic<int> unsaid_{0};
     QTimer* endWatch_ = nullptr;
     // The last tag given, and the tag of the run under way on the thread that runs it (0: none).
     std::atomic<uint64_t> lastTag_{0};

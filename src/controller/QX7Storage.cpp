@@ -18,13 +18,13 @@ constexpr int kControllerFamily = 1;
 
 }  // namespace
 
-int CQX7Editor::RenderConfigText(CBufferMgr& buffer)
+int CQX7Editor::RenderConfigText(CBufferMgr& buffer) const
 {
     CQX7TextWriter(*this).Render(buffer);
     return 1;
 }
 
-std::string CQX7Editor::RenderConfigText()
+std::string CQX7Editor::RenderConfigText() const
 {
     CBufferMgr buffer;
     if (buffer.Open(CBufferMgr::kModeWrite) != 1)
@@ -161,7 +161,7 @@ int CQX7Editor::SaveToDataStore(const std::string& deviceName, const std::string
     return stored;
 }
 
-void CQX7Editor::CopyConfigFrom(CQX7Editor& other)
+void CQX7Editor::CopyConfigFrom(const CQX7Editor& other)
 {
     CBufferMgr buffer;
     if (buffer.Open(CBufferMgr::kModeWrite) != 1)

@@ -69,6 +69,7 @@ TEST_F(ControllerStorage, CopyIsTheTextWrittenAndReadAgain)
 {
     CQX7Editor source;
     BuildRichModel(source);
+    source.DropRowsOfMissingDevices();
     CQX7Editor copy;
     copy.AddRouter({9, "Old", "Data", "Quorra 1", 1, 0, 0, -1, -1});
     copy.CopyConfigFrom(source);

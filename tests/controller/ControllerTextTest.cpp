@@ -48,6 +48,8 @@ TEST(ControllerText, RichModelRendersTheGoldenTextAndTheTextReadsBackToTheSameBy
 {
     CQX7Editor model;
     BuildRichModel(model);
+    // As every store renders it: after the model's consistency step.
+    model.DropRowsOfMissingDevices();
     const std::string golden = Golden("rich_model.conf");
     EXPECT_EQ(Render(model), golden);
 
@@ -97,12 +99,21 @@ TEST(ControllerText, ExampleRowsAreByteExact)
         << "the disconnect numbers are always written as 4095";
 }
 
-TEST(ControllerText, RenderingBlanksVanishedCustomStatusAndRepeatedPools)
+// The writer only writes the rows as the model holds them; the consistency step every store
+// runs blanks the custom status of a vanished device and keeps each pool of a destination's
+// row once, dropping a pool the pool table lacks, and says what it dropped.
+TEST(ControllerText, TheConsistencyStepBlanksVanishedCustomStatusAndRepeatedPools)
 {
     CQX7Editor model;
     BuildRichModel(model);
-    Render(model);
+    const std::string rendered = Render(model);
+    EXPECT_EQ(Render(model), rendered);
+    EXPECT_EQ(SectionRows(rendered, "[DST_TIE_POOL_TABLE]"), std::vector<std::string>{"     5,    1,  2,  1,  9,"});
     ASSERT_EQ(model.SrcCustomStatus.size(), 2u);
+    EXPECT_EQ(model.SrcCustomStatus[1].deviceIndex, 99) << "rendering changes nothing";
+
+    const std::vector<std::string> dropped = model.DropRowsOfMissingDevices();
+    EXPECT_EQ(dropped, (std::vector<std::string>{"custom status of source 99", "tie pool 9 of destination 5"}));
     EXPECT_EQ(model.SrcCustomStatus[1].rowIndex, -1);
     EXPECT_EQ(model.SrcCustomStatus[1].deviceIndex, -1);
     EXPECT_EQ(model.SrcCustomStatus[1].names8[0], "");
@@ -111,7 +122,13 @@ TEST(ControllerText, RenderingBlanksVanishedCustomStatusAndRepeatedPools)
     EXPECT_EQ(pools.values[0], 1);
     EXPECT_EQ(pools.values[1], 2);
     EXPECT_EQ(pools.values[2], -1) << "the repeat of pool 1 is gone";
-    EXPECT_EQ(pools.values[3], 9) << "a pool index naming no pool is neither written nor removed";
+    EXPECT_EQ(pools.values[3], -1) << "a pool index naming no pool is gone";
+    EXPECT_EQ(Render(model), Golden("rich_model.conf"));
+    // A row left without a pool goes.
+    model.TiePools.ResetAll();
+    EXPECT_EQ(model.DropRowsOfMissingDevices(),
+              (std::vector<std::string>{"tie pool 1 of destination 5", "tie pool 2 of destination 5"}));
+    EXPECT_EQ(model.HasDestTiePool(5), 0);
 }
 
 TEST(ControllerText, LevelRowsOfUnknownTypeAndWithoutRouter)
@@ -879,6 +896,72 @@ TEST(ControllerIndexMap, RowsFollowTheirDeviceOrGoWithIt)
     const DeviceIndexMap imported = CQX7Editor::MapOfReplacedDevices(before, after);
     EXPECT_EQ(imported.sources, (std::map<int32_t, int32_t>{{5, DeviceIndexMap::kGone}}));
     EXPECT_TRUE(imported.destinations.empty());
+}
+
+// Each declared column's cells are walked by the one loop over the declared tables: a row that
+// names device 4 in that column follows it to 6, and goes with it.
+TEST(ControllerIndexMap, EveryDeclaredColumnsRowsFollowTheirDevice)
+{
+    // The column's table given one row naming the device there (and device 1 in its other cells).
+    const auto addRow = [](CQX7Editor& model, const DeviceColumn& column, int device) {
+        const bool source = column.catalogue == CQX7Editor::kSourceTable;
+        CustomStatus status;
+        DestTiePool row;
+        switch (column.table) {
+        case DeviceTable::kSalvoTakes:
+            model.Salvos.SetTake(3, 0, {source ? device : 1, source ? 1 : device, 1, "XPT"});
+            return;
+        case DeviceTable::kSourceStatus:
+        case DeviceTable::kDestinationStatus:
+            status.deviceIndex = device;
+            status.names8[0] = "ON AIR";
+            model.SetCustomStatus(status, column.catalogue);
+            return;
+        case DeviceTable::kDestTiePools:
+        case DeviceTable::kDestAttributes:
+            row.destIndex = device;
+            row.values[0] = 2;
+            column.table == DeviceTable::kDestTiePools ? model.SetDestTiePool(row) : model.SetDestAttributes(row);
+            return;
+        }
+    };
+    // The devices the column's cells name.
+    const auto named = [](const CQX7Editor& model, const DeviceColumn& column) {
+        std::vector<int> devices;
+        const bool source = column.catalogue == CQX7Editor::kSourceTable;
+        switch (column.table) {
+        case DeviceTable::kSalvoTakes:
+            for (int position = 0; position < CSalvoBuffer::kTakes; ++position)
+                if (const SalvoTake* take = model.Salvos.GetTake(3, position); take && take->InUse())
+                    devices.push_back(source ? take->Source : take->Destination);
+            break;
+        case DeviceTable::kSourceStatus:
+        case DeviceTable::kDestinationStatus:
+            for (const CustomStatus& row : column.catalogue == 0 ? model.SrcCustomStatus : model.DstCustomStatus)
+                if (row.rowIndex != -1)
+                    devices.push_back(row.deviceIndex);
+            break;
+        case DeviceTable::kDestTiePools:
+        case DeviceTable::kDestAttributes:
+            for (const DestTiePool& row : column.table == DeviceTable::kDestTiePools ? model.GetDestTiePools()
+                                                                                     : model.GetDestAttributeRows())
+                devices.push_back(row.destIndex);
+            break;
+        }
+        return devices;
+    };
+    for (const DeviceColumn& column : kDeviceColumns) {
+        SCOPED_TRACE(std::string(column.section) + (column.catalogue == 0 ? " sources" : " destinations"));
+        CQX7Editor model;
+        addRow(model, column, 4);
+        ASSERT_EQ(named(model, column), std::vector<int>{4});
+        DeviceIndexMap moved;
+        (column.catalogue == CQX7Editor::kSourceTable ? moved.sources : moved.destinations) = {{4, 6}};
+        model.ApplyIndexMap(moved);
+        EXPECT_EQ(named(model, column), std::vector<int>{6});
+        model.DropDeviceReferences(column.catalogue, 6);
+        EXPECT_EQ(named(model, column), std::vector<int>{});
+    }
 }
 
 // What another writer did is told row by row, many rows by their number.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -201,6 +202,13 @@ public:
     // 1 when the stored text was found and read; the name becomes the current device.
     int LoadFromDataStore(int loadMode, const std::string& deviceName);
     int LoadByName(const std::string& deviceName);
+    // The device's stored configuration as the document's cache keeps it read (CControllerTextCache),
+    // shared and not copied: for a caller that only looks at it. nullptr when the model has no
+    // store or cache, or the stored data cannot be read.
+    std::shared_ptr<const CQX7Editor> SharedStoredModel(const std::string& deviceName) const;
+    // This model made what reading a text leaves, from a model that read it afresh: every
+    // member ResetToDefaults resets, and the legacy flag when that read set it (0 or more).
+    void TakeReadModel(const CQX7Editor& read);
     // 1 when the rendered text was stored as the device's data.
     int SaveToDataStore(const std::string& deviceName);
     // The same by another writer than the controller's page (writer: "the Sources list", "an
@@ -236,9 +244,6 @@ private:
     // The buffer's text read into the model; a device's stored text (stored) through the
     // context's model kept for the same bytes.
     int ReadBuffer(CBufferMgr& buffer, const std::string& deviceName, bool stored);
-    // This model made what reading a text leaves, from a model that read it afresh: every
-    // member ResetToDefaults resets, and the legacy flag when that read set it (0 or more).
-    void TakeReadModel(const CQX7Editor& read);
     // What this model holds before a read changes where a text's tie lines go: a read keeps
     // the tie-line table's rows, blanked.
     bool ReadDependsOnState() const { return TieLines.GetSize() > 0; }

@@ -119,6 +119,17 @@ int CQX7Editor::LoadByName(const std::string& deviceName)
     return ReadBuffer(GetTextBuffer(), deviceName, true);
 }
 
+std::shared_ptr<const CQX7Editor> CQX7Editor::SharedStoredModel(const std::string& deviceName) const
+{
+    CTsxDataStore* store = GetDataStore();
+    CControllerTextCache* kept = GetContext().controllerTexts.get();
+    std::string text;
+    bool unreadable = false;
+    if (!store || !kept || deviceName.empty() || store->ReadDeviceData(deviceName, text, &unreadable) != 1 || unreadable)
+        return nullptr;
+    return kept->Shared(text, deviceName);
+}
+
 int CQX7Editor::SaveToDataStore(const std::string& deviceName)
 {
     CTsxDataStore* store = GetDataStore();

@@ -482,7 +482,10 @@ private:
     const CModelNames::Row* row_;
     PanelEditorContext context_;
     CQX7Editor controller_;
-    CQX7Editor* runController_ = nullptr;
+    // What GetController reads through instead of controller_: a run's model, or the stored one
+    // as the document keeps it read (storedController_), until the editor changes it.
+    const CQX7Editor* runController_ = nullptr;
+    std::shared_ptr<const CQX7Editor> storedController_;
     CEditorHost* view_ = nullptr;
 
     std::string openDeviceName_;

@@ -254,16 +254,22 @@ std::string CQX7TextMerge::DescribeChanges(std::string_view before, std::string_
         std::vector<Row> old = KeyRows(header, was[i].lines, resized);
         FollowDevices(header, old, moved);
         const std::vector<Row> current = KeyRows(header, now[i].lines, resized);
+        // Each side's rows by key (the first of a key, as a walk in order would find it).
+        std::map<std::string_view, const Row*> oldByKey, currentByKey;
+        for (const Row& row : old)
+            oldByKey.emplace(row.key, &row);
+        for (const Row& row : current)
+            currentByKey.emplace(row.key, &row);
         std::vector<std::string> deleted, added, changed;
         for (const Row& row : old) {
-            const auto found = std::ranges::find(current, row.key, &Row::key);
-            if (found == current.end())
+            const auto found = currentByKey.find(row.key);
+            if (found == currentByKey.end())
                 deleted.push_back(row.title);
-            else if (found->text != row.text)
-                changed.push_back(found->title);
+            else if (found->second->text != row.text)
+                changed.push_back(found->second->title);
         }
         for (const Row& row : current)
-            if (std::ranges::find(old, row.key, &Row::key) == old.end())
+            if (!oldByKey.contains(row.key))
                 added.push_back(row.title);
         const SectionKind* kind = KindOf(header);
         for (std::string phrase : {Phrase("deleted", deleted, kind), Phrase("added", added, kind),
@@ -323,30 +329,43 @@ void CQX7TextMerge::MergeSection(const std::string& header, const std::vector<Ro
         merged.base = row.text;
         merged.inBase = true;
     }
+    std::set<std::string> placed;
     for (const Row& row : theirs) {
         MergedRow& merged = rowOf(row);
         merged.theirs = row.text;
         merged.inTheirs = true;
-        section.order.push_back(row.key);
+        placed.insert(row.key);
     }
-    // Rows only mine has go after the row mine has before them.
-    std::string previous;
-    bool hasPrevious = false;
+    // Rows only mine has go after the row mine has before them: each such row follows the one
+    // before it in mine, the first of mine goes first.
+    std::map<std::string, std::string> follower;  // a key -> the row only mine has after it
+    std::vector<std::string> first;               // rows only mine has, before any other
+    const std::string* previous = nullptr;
     for (const Row& row : mine) {
         MergedRow& merged = rowOf(row);
         merged.mine = row.text;
         merged.inMine = true;
-        if (std::ranges::find(section.order, row.key) == section.order.end()) {
-            auto where = section.order.begin();
-            if (hasPrevious) {
-                const auto found = std::ranges::find(section.order, previous);
-                where = found == section.order.end() ? found : found + 1;
-            }
-            section.order.insert(where, row.key);
+        if (placed.insert(row.key).second) {
+            if (previous)
+                follower[*previous] = row.key;
+            else
+                first.push_back(row.key);
         }
-        previous = row.key;
-        hasPrevious = true;
+        previous = &row.key;
     }
+    const auto place = [&](const std::string& key) {
+        for (const std::string* at = &key;;) {
+            section.order.push_back(*at);
+            const auto next = follower.find(*at);
+            if (next == follower.end())
+                break;
+            at = &next->second;
+        }
+    };
+    for (const std::string& key : first)
+        place(key);
+    for (const Row& row : theirs)
+        place(row.key);
     for (size_t i = 0; i < section.rows.size(); ++i) {
         const MergedRow& row = section.rows[i];
         const bool mineChanged = row.inMine != row.inBase || row.mine != row.base;

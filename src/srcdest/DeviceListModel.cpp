@@ -162,10 +162,36 @@ int CDeviceListModel::AppendRow(const devEntry& record)
 
 const devEntry* CDeviceListModel::RecordOfName(const std::string& name8) const
 {
-    for (const devEntry& record : records_)
-        if (record.recordNumber >= 0 && record.name8 == name8)
+    for (const devEntry& record : records_) {
+        if (record.recordNumber < 0)
+            continue;
+        ++nameComparisons_;
+        if (record.name8 == name8)
             return &record;
+    }
     return nullptr;
+}
+
+CDeviceListModel::RecordsByName::RecordsByName(const CDeviceListModel& list) : list_(list)
+{
+    for (const devEntry& record : list.records_)
+        if (record.recordNumber >= 0)
+            records_.Insert(record.name8, record.recordNumber);
+    list_.nameComparisons_ += records_.Comparisons();
+}
+
+const devEntry* CDeviceListModel::RecordsByName::Find(const std::string& name8) const
+{
+    const uint64_t before = records_.Comparisons();
+    const int* number = records_.Find(name8);
+    list_.nameComparisons_ += records_.Comparisons() - before;
+    return number ? &list_.records_[static_cast<size_t>(*number)] : nullptr;
+}
+
+int CDeviceListModel::RecordsByName::IndexOf(const std::string& name8) const
+{
+    const devEntry* record = Find(name8);
+    return record ? record->deviceIndex : -1;
 }
 
 int CDeviceListModel::IndexOfName(const std::string& name8) const

@@ -215,16 +215,17 @@ private:
     void RecordDestinationPools(const std::string& name8, int index, const std::array<int32_t, 16>& tiePools,
                                 const std::array<int32_t, 16>& attributes, bool pending);
     void StoreRow(int row, CSrcDestDeviceList& catalogue, const CSrcDestDeviceList& previous,
-                  std::vector<std::string>& repeated);
+                  const CDeviceListModel::RecordsByName& records, std::vector<std::string>& repeated);
     // Where the list's OK takes each stored device, by its row's record: to the row's Index, or
     // to none when its row was deleted. Blank Index cells are filled first.
-    std::map<int32_t, int32_t> IndexMapOfRows(const CSrcDestDeviceList& previous);
+    std::map<int32_t, int32_t> IndexMapOfRows(const CSrcDestDeviceList& previous,
+                                              const CDeviceListModel::RecordsByName& records);
     void ShowStatus(const std::string& text) const;
     void ShowProgress(int position, int range) const;
     // Exactly the two rows selected.
     void SelectPair(int first, int second);
     // A blank Index cell takes the index of its name's record, else the lowest free one.
-    int FillBlankIndex(int row);
+    int FillBlankIndex(int row, const CDeviceListModel::RecordsByName& records);
     // The decimal numbers of a row's level cells ("DISC" and the like give -1).
     std::array<int32_t, 16> DecimalLevels(int row) const;
     void MarkDestinationRow(int row, int destIndex);

@@ -382,7 +382,7 @@ void CRlpEditor::OnProgram()
         context_.programDevice(GetDeviceName());
 }
 
-int CRlpEditor::ApplyDeviceDeletions(const std::string& deviceName)
+int CRlpEditor::ApplyDeviceDeletions(const std::string& deviceName, std::shared_ptr<const CQX7Editor> controller)
 {
     CTsxDataStore* store = context_.store;
     if (store == nullptr || store->GetEditMessageCount(1) < 1)
@@ -393,7 +393,12 @@ int CRlpEditor::ApplyDeviceDeletions(const std::string& deviceName)
     InitPanelFrame();
     AddDefaultButtons();
     SetDeviceName(deviceName);
-    LoadController();
+    if (controller) {
+        storedController_ = std::move(controller);
+        runController_ = storedController_.get();
+    } else {
+        LoadController();
+    }
     if (!LoadFromDataStore(kLoadStored))
         return row_->panelFile.replayLoadFailureResult;
     int cleared = 0;

@@ -79,6 +79,7 @@ void CDeviceListModel::Clear()
     rows_.clear();
     records_.clear();
     ResetIndexTable();
+    order_ = {};
 }
 
 const std::string& CDeviceListModel::Cell(int row, int column) const
@@ -381,13 +382,20 @@ int CDeviceListModel::CompareRows(const Row& first, const Row& second, int colum
 
 void CDeviceListModel::SortByColumn(int column)
 {
-    const bool descending = IsDescending(column);
-    std::stable_sort(rows_.begin(), rows_.end(), [&](const Row& a, const Row& b) {
-        const int order = CompareRows(a, b, column);
-        return descending ? order > 0 : order < 0;
-    });
+    Reorder({column, IsDescending(column)});
     if (column >= 0 && column < kSortColumns)
         descending_[static_cast<size_t>(column)] = !descending_[static_cast<size_t>(column)];
+}
+
+void CDeviceListModel::Reorder(const RowOrder& order)
+{
+    if (order.column < 0 || order.column >= ColumnCount())
+        return;
+    std::stable_sort(rows_.begin(), rows_.end(), [&](const Row& a, const Row& b) {
+        const int compared = CompareRows(a, b, order.column);
+        return order.descending ? compared > 0 : compared < 0;
+    });
+    order_ = order;
 }
 
 void CDeviceListModel::ResetSort()

@@ -171,9 +171,19 @@ public:
     bool ChangeIndex(int row, const std::string& newText, const std::string& oldText);
 
     // --- sort ---
+    // An order the rows were put in: by a column (-1: none), ascending or descending.
+    struct RowOrder {
+        int column = -1;
+        bool descending = false;
+    };
     // Sorts by the column, then flips its direction: ascending first, descending next. Equal
     // keys keep their order.
     void SortByColumn(int column);
+    // The order of the last sort (a column click or ResetSort); none while the rows are as built.
+    RowOrder LastOrder() const { return order_; }
+    // The rows put in the order again without flipping a direction: a list rebuilt from the
+    // store shown as it was sorted.
+    void Reorder(const RowOrder& order);
     // Every direction ascending, sorted by 8-character name.
     void ResetSort();
     // -1, 0 or 1 for two rows by one column, ascending.
@@ -199,4 +209,5 @@ private:
     std::array<bool, kSortColumns> descending_{};
     int listType_ = kSourceList;
     mutable uint64_t nameComparisons_ = 0;
+    RowOrder order_;
 };

@@ -263,6 +263,21 @@ private:
     int listIndexChanged_ = 0;
     int listNamesChanged_ = 0;
     bool validateBox_ = false;
+    // Where the person left each list (sources, destinations): the order its rows were put in
+    // and the device of its top row, taken up again when it is opened anew.
+    struct ListPlace {
+        CDeviceListModel::RowOrder order;
+        std::string topName;
+        int topRow = 0;
+    };
+    std::array<ListPlace, 2> places_;
+    ListPlace& PlaceOf(int listType) { return places_[listType == CDeviceListModel::kSourceList ? 0 : 1]; }
+    // The place of the list shown now kept, before another list or the stored one replaces it.
+    void KeepPlace();
+    // The rows of the list built anew put in the order it was left in.
+    void TakeUpOrder();
+    // The list widget scrolled to where the list was left.
+    void TakeUpScrollPlace();
 
     CEditorHost* view_ = nullptr;
     // Children of the working view, which deletes them; the list widget goes with the editor

@@ -65,6 +65,41 @@ void CSrcDestEditor::RebuildListControl()
         listCtrl_->Rebuild(AttributeLevelsOfRows());
 }
 
+void CSrcDestEditor::KeepPlace()
+{
+    if (list_.RowCount() == 0)
+        return;
+    ListPlace& place = PlaceOf(listType_);
+    place.order = list_.LastOrder();
+    if (listCtrl_) {
+        place.topRow = std::clamp(listCtrl_->TopRow(), 0, list_.RowCount() - 1);
+        place.topName = list_.Cell(place.topRow, CDeviceListModel::kName8Column);
+    }
+}
+
+void CSrcDestEditor::TakeUpOrder()
+{
+    list_.Reorder(PlaceOf(listType_).order);
+}
+
+void CSrcDestEditor::TakeUpScrollPlace()
+{
+    if (!listCtrl_ || list_.RowCount() == 0)
+        return;
+    const ListPlace& place = PlaceOf(listType_);
+    // The device that was at the top, where it is now; else the row that was.
+    int top = std::min(place.topRow, list_.RowCount() - 1);
+    for (int row = 0; row < list_.RowCount(); ++row)
+        if (!place.topName.empty() && list_.Cell(row, CDeviceListModel::kName8Column) == place.topName) {
+            top = row;
+            break;
+        }
+    listCtrl_->ShowRowAtTop(top);
+    const CDeviceListModel::RowOrder order = list_.LastOrder();
+    if (order.column >= 0)
+        listCtrl_->ShowSortMark(order.column, list_.IsDescending(order.column));
+}
+
 void CSrcDestEditor::SortList(int column)
 {
     list_.SortByColumn(column);

@@ -550,4 +550,41 @@ TEST_F(SrcDestScreenTest, KeysBringTheCellTheyReachIntoView)
     }
 }
 
+// A list opened again shows its rows as the person left them: in the order they sorted them by,
+// with the same device at the top, so that a click where they clicked before meets the device
+// it met then.
+TEST_F(SrcDestScreenTest, AListOpenedAgainIsSortedAndScrolledAsItWasLeft)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowFullList());
+    velk::test::WindowInput input(host);
+    QHeaderView& header = *List().horizontalHeader();
+    const QPoint indexTitle(header.sectionViewportPosition(CDeviceListModel::kIndexColumn) + 10, header.height() / 2);
+    input.Click(input.At(*header.viewport(), indexTitle));
+    input.Click(input.At(*header.viewport(), indexTitle));  // descending
+    Paint();
+    const std::string highest = editor->List().Cell(0, CDeviceListModel::kIndexColumn);
+    ASSERT_EQ(highest, "1999");
+    List().ShowRowAtTop(700);
+    Paint();
+    const int top = List().TopRow();
+    ASSERT_GT(top, 600);
+    const std::string topName = editor->List().Cell(top, CDeviceListModel::kName8Column);
+    const QPoint spot = List().visualRect(List().model()->index(top + 3, CDeviceListModel::kIndexColumn)).center();
+    const std::string underSpot = editor->List().Cell(top + 3, CDeviceListModel::kName8Column);
+
+    for (const int other : {8, 7}) {
+        SCOPED_TRACE(other == 8 ? "after the Destinations" : "after itself");
+        editor->OpenList(other, CVelkEditor::kLoadStored);
+        Paint();
+        editor->OpenList(7, CVelkEditor::kLoadStored);
+        Paint();
+        EXPECT_EQ(editor->List().Cell(0, CDeviceListModel::kIndexColumn), highest) << "still by Index, descending";
+        EXPECT_EQ(editor->List().Cell(List().TopRow(), CDeviceListModel::kName8Column), topName);
+        const int hit = List().rowAt(spot.y());
+        ASSERT_GE(hit, 0);
+        EXPECT_EQ(editor->List().Cell(hit, CDeviceListModel::kName8Column), underSpot);
+        EXPECT_FALSE(List().model()->headerData(CDeviceListModel::kIndexColumn, Qt::Horizontal, Qt::DecorationRole).isNull());
+    }
+}
+
 }  // namespace

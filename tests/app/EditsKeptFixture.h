@@ -350,6 +350,23 @@ public:
         List().AddDestinationRow(added, pools, attributes);
         DestinationListOk();
     }
+    // The page's tie-line pool deleted, as its tie-lines dialog leaves the pool table.
+    void DeletePoolOnPage() { PageModel().Model().TiePools.GetPool(0)->Reset(); }
+    // MON 2 added in the Destinations list at the free index 2 with the pool on level 1, and the
+    // list's OK.
+    void AddMonitorInThePoolInTheList()
+    {
+        SelectTab("Destinations");
+        CDeviceListModel::RowValues added;
+        added.name8 = "MON 2";
+        added.name4 = "MON2";
+        added.indexText = "2";
+        added.levels.fill(-1);
+        std::array<int32_t, 16> pools = DeviceDefinition::Unset();
+        pools[0] = kKeptPool;
+        List().AddDestinationRow(added, pools, DeviceDefinition::Unset());
+        DestinationListOk();
+    }
     // The stored destination's tie pool and attribute on level 1, -1 for none.
     std::pair<int, int> StoredPoolAndAttribute(int destination)
     {

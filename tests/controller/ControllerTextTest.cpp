@@ -710,6 +710,11 @@ void BuildMergeModel(CQX7Editor& model)
     for (const auto& [index, name] : {std::pair{1, "CAM 1"}, std::pair{3, "CAM 2"}, std::pair{5, "VTR"}})
         model.Sources.AddDevice(Device(index, name, "", -1, -1));
     model.Destinations.AddDevice(Device(1, "MON 1", "", -1, -1));
+    *model.TiePools.GetPool(0) = {4, 0x1, 0x1, 0, 8, "POOL4", -1};
+    DestTiePool pools;
+    pools.destIndex = 1;
+    pools.values[0] = 4;
+    model.SetDestTiePool(pools);
     SetStatus(model, 3, "ON AIR");
     model.Salvos.SetTake(1, 0, {1, 1, 3, "XPT"});
     model.Salvos.SetTake(5, 0, {3, 1, 3, "XPT"});
@@ -791,6 +796,49 @@ TEST(ControllerTextMerge, KeepsEachSidesRowsAndAsksOnlyAboutARowBothChanged)
          [](CQX7Editor& m, bool) {
              EXPECT_NE(m.Sources.GetDevice(7), nullptr);
              EXPECT_NE(m.Sources.GetDevice(9), nullptr);
+         }},
+        {"a pool deleted on one side under a destination the other adds in it: the pool and the "
+         "destination that lost it with the deletion are asked about",
+         [](CQX7Editor& m) {
+             m.TiePools.GetPool(0)->Reset();
+             m.DropRowsOfMissingDevices();  // as the page's store leaves it
+         },
+         [](CQX7Editor& m) {
+             m.Destinations.AddDevice(Device(7, "MON 7", "", -1, -1));
+             DestTiePool pools;
+             pools.destIndex = 7;
+             pools.values[0] = 4;
+             m.SetDestTiePool(pools);
+         },
+         {"tie-line pool 4", "tie pools of destination 1"},
+         [](CQX7Editor& m, bool mineWins) {
+             EXPECT_EQ(m.TiePools.FindPool(4) != nullptr, !mineWins);
+             for (const int destination : {1, 7}) {
+                 DestTiePool pools;
+                 const bool inPool = m.GetDestTiePool(destination, pools) == 1 && pools.values[0] == 4;
+                 EXPECT_EQ(inPool, !mineWins) << "destination " << destination;
+             }
+         }},
+        {"a pool deleted on one side while the other adds a destination in another pool",
+         [](CQX7Editor& m) {
+             m.TiePools.GetPool(0)->Reset();
+             m.DropRowsOfMissingDevices();
+         },
+         [](CQX7Editor& m) {
+             *m.TiePools.GetPool(1) = {6, 0x2, 0x2, 0, 8, "POOL6", -1};
+             m.Destinations.AddDevice(Device(7, "MON 7", "", -1, -1));
+             DestTiePool pools;
+             pools.destIndex = 7;
+             pools.values[0] = 6;
+             m.SetDestTiePool(pools);
+         },
+         {},
+         [](CQX7Editor& m, bool) {
+             EXPECT_EQ(m.TiePools.FindPool(4), nullptr);
+             DestTiePool pools;
+             EXPECT_EQ(m.GetDestTiePool(1, pools), 0);
+             ASSERT_EQ(m.GetDestTiePool(7, pools), 1);
+             EXPECT_EQ(pools.values[0], 6);
          }},
         {"one custom status row changed both ways",
          [](CQX7Editor& m) { SetStatus(m, 3, "REC"); },

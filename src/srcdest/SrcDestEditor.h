@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <QPointer>
+#include <QRect>
 
 #include "controller/HostedEditor.h"
 #include "controller/QX7Editor.h"
@@ -232,6 +233,9 @@ private:
     void RefreshView();
     void LayoutControls();
     void EnsureControls();
+    // The list and the command buttons placed in the view and shown; the rectangle of the
+    // buttons' panel.
+    QRect PlaceControls();
     // The list widget's requests, connected once when it is made.
     void ConnectListControl();
     // The list widget shows the rows anew, with their attribute cells.

@@ -370,7 +370,9 @@ void FirstRollCall(benchmark::State& state)
     state.counters["comparisons_per_device"] = compared / at.Devices();
 }
 
-void ListTab_click(benchmark::State& state)
+// From the System tab to the list's tab; storedAnew: the controller's text stored again before
+// each click, so the list opens a text for the first time.
+void ListTabClicks(benchmark::State& state, bool storedAnew)
 {
     Installation& at = At(state);
     at.Answer(true);
@@ -378,24 +380,15 @@ void ListTab_click(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         at.Select(at.System());
+        if (storedAnew)
+            at.StoreControllerAnew();
         state.ResumeTiming();
         at.Select(tab);
     }
 }
 
-void ListTab_firstClick(benchmark::State& state)
-{
-    Installation& at = At(state);
-    at.Answer(true);
-    const int tab = state.range(1) == 0 ? at.Sources() : at.Destinations();
-    for (auto _ : state) {
-        state.PauseTiming();
-        at.Select(at.System());
-        at.StoreControllerAnew();
-        state.ResumeTiming();
-        at.Select(tab);
-    }
-}
+void ListTab_click(benchmark::State& state) { ListTabClicks(state, false); }
+void ListTab_firstClick(benchmark::State& state) { ListTabClicks(state, true); }
 
 bench::StretchTimedApplication* application = nullptr;
 

@@ -31,6 +31,7 @@
 #include "app/views/WorkingView.h"
 #include "model/ConfNameFormatter.h"
 #include "support/ModelListCheck.h"
+#include "support/PaintCounter.h"
 
 namespace {
 
@@ -601,14 +602,7 @@ TEST_F(MainFrameTest, ValidationProgressAndARepetitionInPaneZero)
 
     // Told of every row of a list of 2000, the bar moves by tenths, each painted at once, and
     // ends full: it is not painted for every chunk it grows by.
-    struct PaintCounter : QObject {
-        int paints = 0;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            paints += event->type() == QEvent::Paint;
-            return false;
-        }
-    } counter;
+    velk::test::PaintCounter counter;
     frame.resize(1920, 1080);
     frame.show();
     emit navigation.ShowStatusProgress(0, 2000);

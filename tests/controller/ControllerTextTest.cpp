@@ -749,6 +749,16 @@ std::vector<std::string> TakesOf(const CQX7Editor& model, int salvo)
     return takes;
 }
 
+// Destination 7, MON 7, added in the pool on level 1.
+void AddMonitorInPool(CQX7Editor& model, int pool)
+{
+    model.Destinations.AddDevice(Device(7, "MON 7", "", -1, -1));
+    DestTiePool pools;
+    pools.destIndex = 7;
+    pools.values[0] = pool;
+    model.SetDestTiePool(pools);
+}
+
 void DeleteCam2(CQX7Editor& model)
 {
     CSrcDestDeviceList kept;
@@ -803,13 +813,7 @@ TEST(ControllerTextMerge, KeepsEachSidesRowsAndAsksOnlyAboutARowBothChanged)
              m.TiePools.GetPool(0)->Reset();
              m.DropRowsOfMissingDevices();  // as the page's store leaves it
          },
-         [](CQX7Editor& m) {
-             m.Destinations.AddDevice(Device(7, "MON 7", "", -1, -1));
-             DestTiePool pools;
-             pools.destIndex = 7;
-             pools.values[0] = 4;
-             m.SetDestTiePool(pools);
-         },
+         [](CQX7Editor& m) { AddMonitorInPool(m, 4); },
          {"tie-line pool 4", "tie pools of destination 1"},
          [](CQX7Editor& m, bool mineWins) {
              EXPECT_EQ(m.TiePools.FindPool(4) != nullptr, !mineWins);
@@ -826,11 +830,7 @@ TEST(ControllerTextMerge, KeepsEachSidesRowsAndAsksOnlyAboutARowBothChanged)
          },
          [](CQX7Editor& m) {
              *m.TiePools.GetPool(1) = {6, 0x2, 0x2, 0, 8, "POOL6", -1};
-             m.Destinations.AddDevice(Device(7, "MON 7", "", -1, -1));
-             DestTiePool pools;
-             pools.destIndex = 7;
-             pools.values[0] = 6;
-             m.SetDestTiePool(pools);
+             AddMonitorInPool(m, 6);
          },
          {},
          [](CQX7Editor& m, bool) {

@@ -2,8 +2,11 @@
 // refresh timer's tick that follows it, and the window's thread run until it is idle.
 #pragma once
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTabBar>
 
@@ -36,6 +39,50 @@ inline void ClickTab(CMainWinTab& strip, CMainFrame& frame, int tab, QWidget& dr
 {
     strip.TabBar()->setCurrentIndex(tab);
     TickWindow(frame, drawn);
+}
+
+// The application whose window thread is timed stretch by stretch: each event it hands out from
+// its loop (not one handed out within another) is one stretch, and the longest since Restart is
+// how long the window stood still. Work a benchmark calls directly is in no stretch: what it
+// times this way it posts.
+class StretchTimedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    void Restart() { longest_ = {}; }
+    double LongestMs() const { return std::chrono::duration<double, std::milli>(longest_).count(); }
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        if (depth_ > 0)
+            return Handle(receiver, event);
+        const auto start = std::chrono::steady_clock::now();
+        const bool handled = Handle(receiver, event);
+        longest_ = std::max(longest_, std::chrono::steady_clock::now() - start);
+        return handled;
+    }
+
+private:
+    bool Handle(QObject* receiver, QEvent* event)
+    {
+        ++depth_;
+        struct Leave {
+            int& depth;
+            ~Leave() { --depth; }
+        } leave{depth_};
+        return QApplication::notify(receiver, event);
+    }
+
+    int depth_ = 0;
+    std::chrono::steady_clock::duration longest_{};
+};
+
+// The refresh timer's tick posted, as its timer would deliver it, and the window's thread run
+// until it is idle: the tick is a stretch of that thread.
+inline void PostTickWindow(CMainFrame& frame)
+{
+    QMetaObject::invokeMethod(&frame, [&frame] { frame.OnTimer(CMainFrame::kRefreshTimerId); }, Qt::QueuedConnection);
+    SettleWindow();
 }
 
 // The index of the named tab, the strip left on its first tab; -1 when there is none.

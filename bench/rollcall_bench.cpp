@@ -17,6 +17,16 @@
 // the 2000 devices answering, the controller's catalogue of 2000 sources and 2000 destinations
 // on 16 levels listed and drawn; Floor_readStoredText, one read of the controller's stored text
 // (the store's bytes read and the text read into a model), is its reference.
+// ListTab_firstClick/2000/<list>: the same click when the list opens a stored text for the first
+// time: the controller's text was stored anew just before (as another writer stores it), so
+// nothing read earlier is kept for it.
+//
+// ListOk/2000/<list>: the list's OK after one row was deleted, from the click on OK until the
+// window's thread is idle (the list validated and stored, the deletion replayed to the panels,
+// the System tab shown and drawn). Its time is the longest stretch of the window's thread in
+// that span (how long the window stood still); whole_ms is the span, and lookups_per_row what
+// the list's name and index look-ups visited for each row: a few where a map is used, hundreds
+// where rows are walked in pairs.
 //
 // One timed click or tick a repetition (VELK_ROLLCALL_BENCH_RUNS repetitions, 9 unless told),
 // with their minimum, median and maximum; the machine's load is printed before and after. The
@@ -31,6 +41,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,10 +58,14 @@
 #include "app/frame/ActiveDevDockingWnd.h"
 #include "app/frame/MainFrame.h"
 #include "app/frame/MainWinTab.h"
+#include "app/views/EditorRegistry.h"
 #include "app/views/VelkView.h"
 #include "controller/QX7Editor.h"
+#include "controller/VButton.h"
 #include "model/DeviceDiscovery.h"
 #include "platform/Format.h"
+#include "platform/Prompt.h"
+#include "srcdest/SrcDestEditor.h"
 #include "store/TsxDataStore.h"
 #include "support/NetworkNamespace.h"
 #include "support/SimulatedDevice.h"
@@ -85,6 +100,28 @@ int Runs()
     const char* runs = std::getenv("VELK_ROLLCALL_BENCH_RUNS");
     return runs && std::atoi(runs) > 0 ? std::atoi(runs) : 9;
 }
+
+// The engineer's answers while a benchmark edits a list: Yes to every question, OK to every
+// message; nothing else is asked.
+class YesToEverything : public velk::Prompt {
+public:
+    YesToEverything() : previous_(velk::InstallPrompt(this)) {}
+    ~YesToEverything() override { velk::InstallPrompt(previous_); }
+    YesToEverything(const YesToEverything&) = delete;
+    YesToEverything& operator=(const YesToEverything&) = delete;
+
+    int MessageBox(const std::string&, unsigned style, const std::string&) override
+    {
+        return (style & velk::kButtonMask) == velk::MB_YESNO ? velk::IDYES : velk::IDOK;
+    }
+    int Choice(const std::string&, const std::string&, const std::vector<std::string>&) override { return -1; }
+    std::optional<std::string> FileName(const velk::FileDialogRequest&) override { return std::nullopt; }
+    std::optional<std::string> Folder(const std::string&, const std::string&) override { return std::nullopt; }
+    int Dialog(velk::ModalDialog&) override { return velk::IDCANCEL; }
+
+private:
+    velk::Prompt* previous_;
+};
 
 // The program's main window with a document whose devices a simulated device answers for.
 class Installation {
@@ -196,6 +233,61 @@ public:
 
     // The refresh timer's tick and what follows it, until the window's thread is idle.
     void Tick() { bench::TickWindow(*startup_->MainFrame(), *startup_->MainFrame()); }
+
+    // The controller's text stored again as another writer would store it, the configuration
+    // unchanged but a comment after its end: the next read of it finds nothing kept.
+    void StoreControllerAnew()
+    {
+        std::string text;
+        Check(Store().ReadDeviceData(kController, text) == 1, "stored text");
+        const size_t end = text.rfind("[QX7_END]");
+        Check(end != std::string::npos, "end of the stored text");
+        text.resize(end);
+        text += velk::Format("[QX7_END]\n# stored again %d\n", ++restored_);
+        Check(Store().WriteDeviceData(kController, text) == 1, "text stored again");
+    }
+
+    std::string StoredController()
+    {
+        std::string text;
+        Check(Store().ReadDeviceData(kController, text) == 1, "stored text");
+        return text;
+    }
+    void RestoreController(const std::string& text)
+    {
+        Check(Store().WriteDeviceData(kController, text) == 1, "text put back");
+    }
+
+    CSrcDestEditor& ListEditor()
+    {
+        auto* editor = dynamic_cast<CSrcDestEditor*>(Strip().Editors().Find(kSourceDestEditor));
+        Check(editor != nullptr, "list editor");
+        return *editor;
+    }
+
+    // The shown list's first row deleted, Yes answered to the question.
+    void DeleteFirstRow()
+    {
+        CSrcDestEditor& list = ListEditor();
+        list.List().SelectOnly(0);
+        const YesToEverything yes;
+        list.OnDeleteDevice(list.ListType());
+    }
+
+    // A click on the shown list's OK, posted as the button would get it, and the window's thread
+    // run until it is idle: the refresh tick that follows included.
+    void PressListOk()
+    {
+        CVButton* ok = nullptr;
+        for (CVButton* button : startup_->MainFrame()->findChildren<CVButton*>())
+            if (button->text() == "OK" && button->isVisible())
+                ok = button;
+        Check(ok != nullptr, "the list's OK");
+        const YesToEverything yes;
+        QMetaObject::invokeMethod(ok, [ok] { ok->click(); }, Qt::QueuedConnection);
+        Settle();
+        bench::PostTickWindow(*startup_->MainFrame());
+    }
     static void Settle() { bench::SettleWindow(); }
 
     int System() const { return system_; }
@@ -231,6 +323,7 @@ private:
     velk::test::SimulatedDevice device_;
     std::vector<RollCallAnswer> answers_;
     bool answering_ = false;
+    int restored_ = 0;
     int system_ = 0;
     int program_ = 0;
     int sources_ = 0;
@@ -277,7 +370,9 @@ void FirstRollCall(benchmark::State& state)
     state.counters["comparisons_per_device"] = compared / at.Devices();
 }
 
-void ListTab_click(benchmark::State& state)
+// From the System tab to the list's tab; storedAnew: the controller's text stored again before
+// each click, so the list opens a text for the first time.
+void ListTabClicks(benchmark::State& state, bool storedAnew)
 {
     Installation& at = At(state);
     at.Answer(true);
@@ -285,9 +380,41 @@ void ListTab_click(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         at.Select(at.System());
+        if (storedAnew)
+            at.StoreControllerAnew();
         state.ResumeTiming();
         at.Select(tab);
     }
+}
+
+void ListTab_click(benchmark::State& state) { ListTabClicks(state, false); }
+void ListTab_firstClick(benchmark::State& state) { ListTabClicks(state, true); }
+
+bench::StretchTimedApplication* application = nullptr;
+
+void ListOk(benchmark::State& state)
+{
+    Installation& at = At(state);
+    at.Answer(true);
+    const int tab = state.range(1) == 0 ? at.Sources() : at.Destinations();
+    // Every OK deletes the same row of the same list: the stored text is put back before each.
+    const std::string stored = at.StoredController();
+    double whole = 0;
+    for (auto _ : state) {
+        at.RestoreController(stored);
+        at.Select(at.System());
+        at.Select(tab);
+        Check(at.ListEditor().List().RowCount() == kCatalogueDevices, "every row listed");
+        at.DeleteFirstRow();
+        application->Restart();
+        const auto start = std::chrono::steady_clock::now();
+        at.PressListOk();
+        whole = std::max(whole, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        state.SetIterationTime(application->LongestMs() / 1000);
+        Check(at.ListEditor().List().RowCount() == kCatalogueDevices - 1, "the row deleted and stored");
+    }
+    at.RestoreController(stored);
+    state.counters["whole_ms"] = whole;
 }
 
 void Floor_readStoredText(benchmark::State& state)
@@ -318,18 +445,21 @@ int main(int argc, char** argv)
         return 1;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
+    bench::StretchTimedApplication app(argc, argv);
+    application = &app;
     bench::PrintLoad("before");
     const int runs = Runs();
-    const auto timed = [runs](benchmark::internal::Benchmark* bench) {
+    const auto repeated = [runs](benchmark::internal::Benchmark* bench) {
         return bench->Unit(benchmark::kMillisecond)
-            ->UseRealTime()
             ->Iterations(1)
             ->Repetitions(runs)
             ->ComputeStatistics("min", Min)
             ->ComputeStatistics("max", Max)
             ->DisplayAggregatesOnly(true);
     };
+    const auto timed = [&repeated](benchmark::internal::Benchmark* bench) { return repeated(bench)->UseRealTime(); };
+    // Timed by the longest stretch of the window's thread.
+    const auto stretched = [&repeated](benchmark::internal::Benchmark* bench) { return repeated(bench)->UseManualTime(); };
     // The document only grows: the smaller installations first.
     for (const int devices : {500, 2000, 8000}) {
         for (const int answering : {0, 1})
@@ -339,6 +469,10 @@ int main(int argc, char** argv)
             continue;
         for (const int list : {0, 1})
             timed(benchmark::RegisterBenchmark("ListTab_click", ListTab_click))->Args({devices, list});
+        for (const int list : {0, 1})
+            timed(benchmark::RegisterBenchmark("ListTab_firstClick", ListTab_firstClick))->Args({devices, list});
+        for (const int list : {0, 1})
+            stretched(benchmark::RegisterBenchmark("ListOk", ListOk))->Args({devices, list});
         timed(benchmark::RegisterBenchmark("Floor_readStoredText", Floor_readStoredText));
     }
     benchmark::Initialize(&argc, argv);

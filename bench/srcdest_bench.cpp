@@ -144,14 +144,10 @@ void BM_ClickSourcesWithoutGroupIds(benchmark::State& state)
         at.editor->OpenList(CDeviceListModel::kSourceList, CVelkEditor::kLoadStored);
         // The device pane's read (CQX7ControllerServices::LoadCatalogue): the stored bytes,
         // and the sources listed from the model read from them.
-        std::string stored;
-        if (at.store.ReadDeviceData("QX7", stored) != 1)
+        const std::shared_ptr<const CQX7Editor> stored = CQX7Editor(at.context).SharedStoredModel("QX7");
+        if (!stored)
             std::abort();
-        size_t listed = 0;
-        at.context.controllerTexts->Look(stored, "QX7", [&](const CQX7Editor& model) {
-            listed = static_cast<size_t>(model.Sources.GetDeviceCount());
-        });
-        benchmark::DoNotOptimize(listed);
+        benchmark::DoNotOptimize(stored->Sources.GetDeviceCount());
     }
     state.counters["rows"] = at.editor->List().RowCount();
 }

@@ -25,24 +25,27 @@ void CQX7ControllerServices::CreateControllerDevice(const std::string& name)
         store->SetDeviceModel(name, kControllerModel);
 }
 
-std::vector<CatalogueDevice> CQX7ControllerServices::LoadCatalogue(const std::string& controller, bool destinations)
+CatalogueListing CQX7ControllerServices::LoadCatalogue(const std::string& controller, bool destinations)
 {
-    std::string text;
-    bool unreadable = false;
-    if (!context_.store || controller.empty() || context_.store->ReadDeviceData(controller, text, &unreadable) != 1 ||
-        unreadable)
-        return {};
-    // The model read from these bytes before (by the list just opened, or the last tick) is
-    // looked at where it is kept: a pane refresh reads no text and copies no model.
+    CQX7Editor reader(context_);
+    std::shared_ptr<const CQX7Editor> model = controller.empty() ? nullptr : reader.SharedStoredModel(controller);
+    if (!model)
+        return std::make_shared<const std::vector<CatalogueDevice>>();
+    if (model != listedModel_) {
+        listedModel_ = std::move(model);
+        listings_ = {};
+    }
+    CatalogueListing& listing = listings_[destinations ? 1 : 0];
+    if (listing)
+        return listing;  // the model read from these bytes was listed before
+    const CSrcDestDeviceList& catalogue = destinations ? listedModel_->Destinations : listedModel_->Sources;
     std::vector<CatalogueDevice> devices;
-    context_.controllerTexts->Look(text, controller, [&](const CQX7Editor& model) {
-        const CSrcDestDeviceList& catalogue = destinations ? model.Destinations : model.Sources;
-        // By slot, so that a repeated index (a hand-edited text) lists every device once.
-        for (int slot = 0; slot < catalogue.GetSize(); ++slot)
-            if (const CSrcDestDeviceDef* device = catalogue.GetDeviceAtSlot(slot))
-                devices.push_back({device->deviceIndex, device->name8, device->description});
-    });
+    // By slot, so that a repeated index (a hand-edited text) lists every device once.
+    for (int slot = 0; slot < catalogue.GetSize(); ++slot)
+        if (const CSrcDestDeviceDef* device = catalogue.GetDeviceAtSlot(slot))
+            devices.push_back({device->deviceIndex, device->name8, device->description});
     std::stable_sort(devices.begin(), devices.end(),
                      [](const CatalogueDevice& a, const CatalogueDevice& b) { return a.deviceIndex < b.deviceIndex; });
-    return devices;
+    listing = std::make_shared<const std::vector<CatalogueDevice>>(std::move(devices));
+    return listing;
 }

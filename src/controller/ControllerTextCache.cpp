@@ -17,15 +17,17 @@ void CControllerTextCache::Read(CQX7Editor& model, std::string_view text, const 
         return;
     }
     const int hexNames = CConfNameFormatter::UseHexNames();
-    std::unique_ptr<CQX7Editor> room;
+    std::shared_ptr<CQX7Editor> room;
     {
         std::lock_guard lock(mutex_);
         if (Holds(text, deviceName, hexNames)) {
             model.TakeReadModel(*model_);
             return;
         }
-        // The kept model's room is reused; it leaves the cache while it is filled.
-        room = std::move(model_);
+        // The kept model's room is reused when no one shares it; it leaves the cache while it is
+        // filled.
+        if (model_.use_count() == 1)
+            room = std::move(model_);
     }
     // Read outside the lock, into the model itself: a load of other bytes on another thread
     // need not wait for it. The legacy flag is kept as the reader leaves it, unset (-1) when
@@ -36,30 +38,27 @@ void CControllerTextCache::Read(CQX7Editor& model, std::string_view text, const 
     if (flagRead < 0)
         model.legacyDiscInputFlag_ = flagBefore;
     if (!room)
-        room = std::make_unique<CQX7Editor>();
+        room = std::make_shared<CQX7Editor>();
     room->TakeReadModel(model);
     room->legacyDiscInputFlag_ = flagRead;
     std::lock_guard lock(mutex_);
     Keep(std::move(room), text, deviceName, hexNames);
 }
 
-void CControllerTextCache::Look(std::string_view text, const std::string& deviceName,
-                                const std::function<void(const CQX7Editor&)>& use)
+std::shared_ptr<const CQX7Editor> CControllerTextCache::Shared(std::string_view text, const std::string& deviceName)
 {
     const int hexNames = CConfNameFormatter::UseHexNames();
     {
         std::lock_guard lock(mutex_);
-        if (Holds(text, deviceName, hexNames)) {
-            use(*model_);
-            return;
-        }
+        if (Holds(text, deviceName, hexNames))
+            return model_;
     }
-    auto read = std::make_unique<CQX7Editor>();
+    auto read = std::make_shared<CQX7Editor>();
     read->legacyDiscInputFlag_ = -1;
     CQX7TextReader(*read).Read(text, deviceName);
-    use(*read);
     std::lock_guard lock(mutex_);
-    Keep(std::move(read), text, deviceName, hexNames);
+    Keep(read, text, deviceName, hexNames);
+    return read;
 }
 
 bool CControllerTextCache::Holds(std::string_view text, const std::string& deviceName, int hexNames) const
@@ -67,7 +66,7 @@ bool CControllerTextCache::Holds(std::string_view text, const std::string& devic
     return model_ && hexNames_ == hexNames && deviceName_ == deviceName && text_ == text;
 }
 
-void CControllerTextCache::Keep(std::unique_ptr<CQX7Editor> model, std::string_view text,
+void CControllerTextCache::Keep(std::shared_ptr<CQX7Editor> model, std::string_view text,
                                 const std::string& deviceName, int hexNames)
 {
     text_.assign(text);

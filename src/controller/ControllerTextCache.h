@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -10,10 +9,12 @@ class CQX7Editor;
 
 // The controller model last read from a device's stored text, kept with the bytes it came
 // from. One click loads the same stored controller several times (the source list, then the
-// device pane; a panel, then the pane), and so do the imports and the controller page: a load
-// of the bytes read before takes a copy of the kept model instead of reading the text again,
-// so a stored text is read once a change. The editors of one document share it through their
-// context; any thread may use it.
+// device panes; each panel of a deletion's replay), and so do the imports and the controller
+// page: a load of the bytes read before finds the kept model instead of reading the text again,
+// so a stored text is read once a change. An editor that changes its model takes a copy of the
+// kept one (Read); a caller that only looks at it shares it (Shared). A kept model is never
+// changed: the read of other bytes keeps a new one. The editors of one document share the cache
+// through their context; any thread may use it.
 class CControllerTextCache {
 public:
     CControllerTextCache();
@@ -23,13 +24,13 @@ public:
 
     // The model as reading the text, the stored configuration of the named device, leaves it.
     void Read(CQX7Editor& model, std::string_view text, const std::string& deviceName);
-    // Shows use the model read from the text, kept or read now, without copying it: for a
-    // caller that only looks at it (the device panes). use must not reach this cache.
-    void Look(std::string_view text, const std::string& deviceName, const std::function<void(const CQX7Editor&)>& use);
+    // The model read from the text, kept or read now, shared and not copied: for a caller that
+    // only looks at it (a panel's names, the device panes), on any thread.
+    std::shared_ptr<const CQX7Editor> Shared(std::string_view text, const std::string& deviceName);
 
 private:
     bool Holds(std::string_view text, const std::string& deviceName, int hexNames) const;
-    void Keep(std::unique_ptr<CQX7Editor> model, std::string_view text, const std::string& deviceName, int hexNames);
+    void Keep(std::shared_ptr<CQX7Editor> model, std::string_view text, const std::string& deviceName, int hexNames);
 
     std::mutex mutex_;
     // What the kept model was read from: the bytes, the device (the log names it) and the
@@ -37,5 +38,5 @@ private:
     std::string text_;
     std::string deviceName_;
     int hexNames_ = 0;
-    std::unique_ptr<CQX7Editor> model_;
+    std::shared_ptr<CQX7Editor> model_;
 };

@@ -335,24 +335,7 @@ void BlankCustomStatusRow(CustomStatus& row)
         name.clear();
 }
 
-void PurgeRows(std::vector<CustomStatus>& rows, const CSrcDestDeviceList& catalogue)
-{
-    const std::vector<int32_t> used = UsedIndexes(catalogue);
-    for (CustomStatus& row : rows) {
-        if (row.rowIndex == -1 || row.deviceIndex == -1)
-            continue;
-        if (!std::binary_search(used.begin(), used.end(), row.deviceIndex))
-            BlankCustomStatusRow(row);
-    }
-}
-
 }  // namespace
-
-void CQX7Editor::PurgeCustomStatus()
-{
-    PurgeRows(SrcCustomStatus, Sources);
-    PurgeRows(DstCustomStatus, Destinations);
-}
 
 void CQX7Editor::DropDeviceReferences(int table, int deviceIndex)
 {
@@ -365,83 +348,97 @@ void CQX7Editor::DropDeviceReferences(int table, int deviceIndex)
 
 namespace {
 
-// Where a row's devices went: the column of the first device that went, with the index it
-// had; no column when every device of the row is still there.
-struct FollowedRow {
-    const DeviceColumn* gone = nullptr;
-    int32_t index = -1;
-};
-
-// A row of the table naming devices in its cells (by catalogue; nullptr where the table has
-// no such column), each cell followed in place.
-FollowedRow FollowRow(DeviceTable table, const std::array<int32_t*, 2>& cells, const CQX7Editor::DeviceFollow& follow)
-{
-    FollowedRow followed;
-    for (const DeviceColumn& column : kDeviceColumns) {
-        int32_t* cell = column.table == table ? cells[static_cast<size_t>(column.catalogue)] : nullptr;
-        if (cell == nullptr || *cell < 0)
-            continue;
-        const int32_t to = follow(column, *cell);
-        if (to == DeviceIndexMap::kGone && followed.gone == nullptr)
-            followed = {&column, *cell};
-        *cell = to;
-    }
-    return followed;
-}
-
 const char* DeviceNoun(const DeviceColumn& column)
 {
     return column.catalogue == CQX7Editor::kSourceTable ? "source" : "destination";
 }
 
+// The index the column's cell takes, the row's words noted when its device went.
+int32_t FollowCell(const DeviceColumn& column, int32_t index, const DeviceFollow& follow,
+                   std::vector<std::string>* dropped, const std::string& rowWords)
+{
+    const int32_t to = follow(column, index);
+    if (to == DeviceIndexMap::kGone && dropped)
+        dropped->push_back(velk::Format(rowWords.c_str(), DeviceNoun(column), index));
+    return to;
+}
+
+// Whether no declared column of the column's table comes after it.
+bool IsLastColumnOfItsTable(const DeviceColumn& column)
+{
+    const DeviceColumn* last = nullptr;
+    for (const DeviceColumn& declared : kDeviceColumns)
+        if (declared.table == column.table)
+            last = &declared;
+    return last == &column;
+}
+
+// A take whose device went is marked so until its table's last column was walked.
+constexpr int32_t kDoomedTake = std::numeric_limits<int32_t>::min();
+
+void WalkPoolRows(std::vector<DestTiePool>& rows, const DeviceColumn& column, const DeviceFollow& follow,
+                  std::vector<std::string>* dropped, const char* words)
+{
+    std::erase_if(rows, [&](DestTiePool& row) {
+        if (row.destIndex < 0)
+            return false;
+        row.destIndex = FollowCell(column, row.destIndex, follow, dropped, words);
+        return row.destIndex == DeviceIndexMap::kGone;
+    });
+}
+
 }  // namespace
+
+void DeviceColumnWalks::SalvoTakes(CQX7Editor& model, const DeviceColumn& column, const DeviceFollow& follow,
+                                   std::vector<std::string>* dropped)
+{
+    int32_t SalvoTake::*cell = column.catalogue == CQX7Editor::kSourceTable ? &SalvoTake::Source : &SalvoTake::Destination;
+    for (int buffer = 0; buffer < CSalvoBuffer::kBuffers; ++buffer)
+        for (int position = 0; position < CSalvoBuffer::kTakes; ++position) {
+            const SalvoTake* take = std::as_const(model.Salvos).GetTake(buffer, position);
+            if (!take || !take->InUse() || take->Destination == kDoomedTake || take->*cell < 0)
+                continue;
+            SalvoTake followed = *take;
+            const std::string words = velk::Format("salvo %d take %d (%%s %%d)", buffer, position);
+            followed.*cell = FollowCell(column, take->*cell, follow, dropped, words);
+            if (followed.*cell == DeviceIndexMap::kGone)
+                followed.Destination = kDoomedTake;
+            if (followed.Source != take->Source || followed.Destination != take->Destination)
+                model.Salvos.SetTake(buffer, position, followed);
+        }
+    // The salvos' gaps closed once, after every take was named by its place.
+    if (IsLastColumnOfItsTable(column))
+        model.Salvos.RemoveTakesIf([](const SalvoTake& take) { return take.Destination == kDoomedTake; });
+}
+
+void DeviceColumnWalks::CustomStatus(CQX7Editor& model, const DeviceColumn& column, const DeviceFollow& follow,
+                                     std::vector<std::string>* dropped)
+{
+    for (::CustomStatus& status : model.CustomStatusTable(column.catalogue)) {
+        if (status.rowIndex == -1 || status.deviceIndex < 0)
+            continue;
+        status.deviceIndex = FollowCell(column, status.deviceIndex, follow, dropped, "custom status of %s %d");
+        if (status.deviceIndex == DeviceIndexMap::kGone)
+            BlankCustomStatusRow(status);
+    }
+}
+
+void DeviceColumnWalks::DestTiePools(CQX7Editor& model, const DeviceColumn& column, const DeviceFollow& follow,
+                                     std::vector<std::string>* dropped)
+{
+    WalkPoolRows(model.destTiePools_, column, follow, dropped, "tie pools of %s %d");
+}
+
+void DeviceColumnWalks::DestAttributes(CQX7Editor& model, const DeviceColumn& column, const DeviceFollow& follow,
+                                       std::vector<std::string>* dropped)
+{
+    WalkPoolRows(model.destAttributes_, column, follow, dropped, "attributes of %s %d");
+}
 
 void CQX7Editor::FollowDeviceColumns(const DeviceFollow& follow, std::vector<std::string>* dropped)
 {
-    const auto note = [dropped](const std::string& words) {
-        if (dropped)
-            dropped->push_back(words);
-    };
-    // A take whose device went is marked so, then the salvo's gaps closed once.
-    constexpr int32_t kDoomed = std::numeric_limits<int32_t>::min();
-    bool doomed = false;
-    for (int buffer = 0; buffer < CSalvoBuffer::kBuffers; ++buffer)
-        for (int position = 0; position < CSalvoBuffer::kTakes; ++position) {
-            const SalvoTake* take = std::as_const(Salvos).GetTake(buffer, position);
-            if (!take || !take->InUse())
-                continue;
-            SalvoTake followed = *take;
-            const FollowedRow row = FollowRow(DeviceTable::kSalvoTakes, {&followed.Source, &followed.Destination}, follow);
-            if (row.gone) {
-                note(velk::Format("salvo %d take %d (%s %d)", buffer, position, DeviceNoun(*row.gone), row.index));
-                followed.Destination = kDoomed;
-                doomed = true;
-            }
-            if (followed.Source != take->Source || followed.Destination != take->Destination)
-                Salvos.SetTake(buffer, position, followed);
-        }
-    if (doomed)
-        Salvos.RemoveTakesIf([](const SalvoTake& take) { return take.Destination == kDoomed; });
-    for (const int table : {kSourceTable, kDestTable})
-        for (CustomStatus& status : CustomStatusTable(table)) {
-            if (status.rowIndex == -1 || status.deviceIndex == -1)
-                continue;
-            std::array<int32_t*, 2> cells{};
-            cells[static_cast<size_t>(table)] = &status.deviceIndex;
-            const FollowedRow row = FollowRow(table == kSourceTable ? DeviceTable::kSourceStatus : DeviceTable::kDestinationStatus, cells, follow);
-            if (row.gone) {
-                note(velk::Format("custom status of %s %d", DeviceNoun(*row.gone), row.index));
-                BlankCustomStatusRow(status);
-            }
-        }
-    for (const auto& [table, rows, words] : {std::tuple{DeviceTable::kDestTiePools, &destTiePools_, "tie pools of %s %d"},
-                                             std::tuple{DeviceTable::kDestAttributes, &destAttributes_, "attributes of %s %d"}})
-        std::erase_if(*rows, [&, table = table, words = words](DestTiePool& pool) {
-            const FollowedRow row = FollowRow(table, {nullptr, &pool.destIndex}, follow);
-            if (row.gone)
-                note(velk::Format(words, DeviceNoun(*row.gone), row.index));
-            return row.gone != nullptr;
-        });
+    for (const DeviceColumn& column : kDeviceColumns)
+        column.walk(*this, column, follow, dropped);
 }
 
 namespace {
@@ -483,7 +480,31 @@ std::vector<std::string> CQX7Editor::DropRowsOfMissingDevices()
             return std::binary_search(held.begin(), held.end(), index) ? index : DeviceIndexMap::kGone;
         },
         &dropped);
+    KeepEachPoolOnce(dropped);
     return dropped;
+}
+
+void CQX7Editor::KeepEachPoolOnce(std::vector<std::string>& dropped)
+{
+    std::erase_if(destTiePools_, [this, &dropped](DestTiePool& row) {
+        if (row.destIndex < 0)
+            return false;
+        bool kept = false;
+        for (size_t place = 0; place < row.values.size(); ++place) {
+            int32_t& pool = row.values[place];
+            if (pool < 0)
+                continue;
+            if (!TiePools.FindPool(pool)) {
+                dropped.push_back(velk::Format("tie pool %d of destination %d", pool, row.destIndex));
+                pool = -1;
+                continue;
+            }
+            // The controller wants each pool once: a later place of the same pool is no pool.
+            std::replace(row.values.begin() + static_cast<std::ptrdiff_t>(place) + 1, row.values.end(), pool, -1);
+            kept = true;
+        }
+        return !kept;
+    });
 }
 
 // --- level edits ---

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -127,15 +128,10 @@ public:
     // row with the lowest free row index. Row index 0 or more: overwrites that row or appends.
     // The row index used.
     int SetCustomStatus(const CustomStatus& row, int table);
-    // Blanks the rows of devices that left their catalogue (rendering runs it).
-    void PurgeCustomStatus();
     // Forgets what names a device that leaves its catalogue (table 0 a source, 1 a destination):
     // every row of the declared tables that names it (kDeviceColumns) goes, so a device that
     // takes the free index later starts with none of it.
     void DropDeviceReferences(int table, int deviceIndex);
-    // Where a device named by a column of a declared table went: its index, another one, or
-    // DeviceIndexMap::kGone.
-    using DeviceFollow = std::function<int32_t(const DeviceColumn& column, int32_t index)>;
     // Every row of the declared tables (kDeviceColumns) follows the devices it names: a row
     // naming a device that went goes (in a person's words in dropped, when given: "salvo 5
     // take 0 (source 40)"), the others take their devices' new indexes. An index below 0
@@ -150,11 +146,13 @@ public:
     // import): the controller switches by index, so an index the writer gives a device keeps
     // its rows, the device renamed or not; an index it gives none is gone.
     static DeviceIndexMap MapOfReplacedDevices(const CControllerCatalogue& before, const CControllerCatalogue& after);
-    // What names a source or destination index that neither catalogue holds goes: salvo takes,
-    // custom status rows, destination tie-pool and attribute rows. Every store of the
-    // configuration runs it, so no writer (a merge, a list, the page, an import) leaves a row
-    // that a device added later at the freed index would inherit. The rows dropped, in a
-    // person's words ("salvo 5 take 0 (source 40)"), naming the missing index.
+    // The consistency step of every store of the configuration (SaveToDataStore runs it, and the
+    // text writer only writes what it leaves): what names a source or destination index that
+    // neither catalogue holds goes (salvo takes, custom status rows, destination tie-pool and
+    // attribute rows), so no writer (a merge, a list, the page, an import) leaves a row that a
+    // device added later at the freed index would inherit; and each destination's tie-pool row
+    // names each pool of the pool table once (KeepEachPoolOnce). The rows and places dropped, in
+    // a person's words ("salvo 5 take 0 (source 40)", "tie pool 7 of destination 5").
     std::vector<std::string> DropRowsOfMissingDevices();
 
     // --- salvos, serial ports, tie lines and pools (edited in place) ---
@@ -179,9 +177,8 @@ public:
                           CGroupTableIndex* lookup = nullptr);
 
     // --- configuration text ---
-    // Appends the whole text to a buffer opened for writing; 1. Blanks custom status rows of
-    // vanished devices and repeated pool indexes of destination tie-pool rows in the model.
-    int RenderConfigText(CBufferMgr& buffer);
+    // Appends the whole text, as the model holds it, to a buffer opened for writing; 1.
+    int RenderConfigText(CBufferMgr& buffer) const;
     // The model reset and filled from the buffer's text. 1; 0 (model untouched) when the
     // buffer cannot be opened for reading. The buffer is left idle with its text. A text cut
     // short by a byte 0xFF is logged under the device's name (the current one when none is
@@ -189,7 +186,7 @@ public:
     int ParseConfigText(CBufferMgr& buffer);
     int ParseConfigText(CBufferMgr& buffer, const std::string& deviceName);
     // The whole text as a string, and the model reset and filled from one.
-    std::string RenderConfigText();
+    std::string RenderConfigText() const;
     void ParseConfigText(std::string_view text, const std::string& deviceName);
     // One "[LEVEL_TABLE]" row and a line feed to an open file (the list export uses it).
     static void WriteLevelRowToFile(FILE* file, int levelNumber, const std::string& name, const std::string& levelType,
@@ -205,6 +202,13 @@ public:
     // 1 when the stored text was found and read; the name becomes the current device.
     int LoadFromDataStore(int loadMode, const std::string& deviceName);
     int LoadByName(const std::string& deviceName);
+    // The device's stored configuration as the document's cache keeps it read (CControllerTextCache),
+    // shared and not copied: for a caller that only looks at it. nullptr when the model has no
+    // store or cache, or the stored data cannot be read.
+    std::shared_ptr<const CQX7Editor> SharedStoredModel(const std::string& deviceName) const;
+    // This model made what reading a text leaves, from a model that read it afresh: every
+    // member ResetToDefaults resets, and the legacy flag when that read set it (0 or more).
+    void TakeReadModel(const CQX7Editor& read);
     // 1 when the rendered text was stored as the device's data.
     int SaveToDataStore(const std::string& deviceName);
     // The same by another writer than the controller's page (writer: "the Sources list", "an
@@ -217,7 +221,7 @@ public:
     // carries it, so an editor open meanwhile moves its own rows the same way.
     int SaveToDataStore(const std::string& deviceName, const std::string& writer, const DeviceIndexMap& moved);
     // This model made equal to the other as far as the text carries it (the other is rendered).
-    void CopyConfigFrom(CQX7Editor& other);
+    void CopyConfigFrom(const CQX7Editor& other);
     // The catalogues (the devices with their names, levels and groups) made the other's; the
     // rows that name a device by its index stay as they are. Two texts so rendered name the
     // same devices: they differ only where their other rows do.
@@ -229,14 +233,17 @@ private:
     friend class CQX7TextWriter;
     friend class CQX7TextReader;
     friend class CControllerTextCache;
+    friend struct DeviceColumnWalks;
+
+    // A destination's tie-pool row keeps each pool the pool table holds in its first place; a
+    // later place of the same pool and a pool the table lacks (noted in dropped) are emptied, and
+    // a row left without a pool goes.
+    void KeepEachPoolOnce(std::vector<std::string>& dropped);
 
     int FindGroupIn(int table, const std::string& deviceName, const CGroupTableIndex* lookup = nullptr) const;
     // The buffer's text read into the model; a device's stored text (stored) through the
     // context's model kept for the same bytes.
     int ReadBuffer(CBufferMgr& buffer, const std::string& deviceName, bool stored);
-    // This model made what reading a text leaves, from a model that read it afresh: every
-    // member ResetToDefaults resets, and the legacy flag when that read set it (0 or more).
-    void TakeReadModel(const CQX7Editor& read);
     // What this model holds before a read changes where a text's tie lines go: a read keeps
     // the tie-line table's rows, blanked.
     bool ReadDependsOnState() const { return TieLines.GetSize() > 0; }

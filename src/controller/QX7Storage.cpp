@@ -18,13 +18,13 @@ constexpr int kControllerFamily = 1;
 
 }  // namespace
 
-int CQX7Editor::RenderConfigText(CBufferMgr& buffer)
+int CQX7Editor::RenderConfigText(CBufferMgr& buffer) const
 {
     CQX7TextWriter(*this).Render(buffer);
     return 1;
 }
 
-std::string CQX7Editor::RenderConfigText()
+std::string CQX7Editor::RenderConfigText() const
 {
     CBufferMgr buffer;
     if (buffer.Open(CBufferMgr::kModeWrite) != 1)
@@ -119,6 +119,17 @@ int CQX7Editor::LoadByName(const std::string& deviceName)
     return ReadBuffer(GetTextBuffer(), deviceName, true);
 }
 
+std::shared_ptr<const CQX7Editor> CQX7Editor::SharedStoredModel(const std::string& deviceName) const
+{
+    CTsxDataStore* store = GetDataStore();
+    CControllerTextCache* kept = GetContext().controllerTexts.get();
+    std::string text;
+    bool unreadable = false;
+    if (!store || !kept || deviceName.empty() || store->ReadDeviceData(deviceName, text, &unreadable) != 1 || unreadable)
+        return nullptr;
+    return kept->Shared(text, deviceName);
+}
+
 int CQX7Editor::SaveToDataStore(const std::string& deviceName)
 {
     CTsxDataStore* store = GetDataStore();
@@ -161,7 +172,7 @@ int CQX7Editor::SaveToDataStore(const std::string& deviceName, const std::string
     return stored;
 }
 
-void CQX7Editor::CopyConfigFrom(CQX7Editor& other)
+void CQX7Editor::CopyConfigFrom(const CQX7Editor& other)
 {
     CBufferMgr buffer;
     if (buffer.Open(CBufferMgr::kModeWrite) != 1)

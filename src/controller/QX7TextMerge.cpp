@@ -238,6 +238,48 @@ std::string Phrase(const char* verb, const std::vector<std::string>& titles, con
     return phrase;
 }
 
+constexpr std::string_view kPoolSection = "[TIE_POOL_TABLE]";
+constexpr std::string_view kDestPoolSection = "[DST_TIE_POOL_TABLE]";
+
+// The pools a destination's tie-pool row names: its fields after the first.
+std::set<std::string> PoolsOfRow(std::string_view text)
+{
+    std::set<std::string> named;
+    if (const size_t end = text.find('\n'); end != std::string_view::npos)
+        text = text.substr(0, end);
+    for (size_t comma = text.find(','); comma != std::string_view::npos;) {
+        const size_t next = text.find(',', comma + 1);
+        std::string pool = Trimmed(text.substr(comma + 1, next == std::string_view::npos ? next : next - comma - 1));
+        if (!pool.empty())
+            named.insert(std::move(pool));
+        comma = next;
+    }
+    return named;
+}
+
+// The pools each destination's tie-pool row names, by the row's destination.
+std::map<std::string, std::set<std::string>> PoolsByDestination(const std::vector<std::string>& lines)
+{
+    std::map<std::string, std::set<std::string>> pools;
+    for (const std::string& line : lines)
+        pools[Field(line, 0)].merge(PoolsOfRow(line));
+    return pools;
+}
+
+// The pools the side's rows name where the base's row of the same destination does not.
+std::set<std::string> PoolsNamedAnew(const std::vector<std::string>& base, const std::vector<std::string>& side)
+{
+    const std::map<std::string, std::set<std::string>> before = PoolsByDestination(base);
+    std::set<std::string> anew;
+    for (const auto& [destination, pools] : PoolsByDestination(side)) {
+        const auto was = before.find(destination);
+        for (const std::string& pool : pools)
+            if (was == before.end() || !was->second.contains(pool))
+                anew.insert(pool);
+    }
+    return anew;
+}
+
 }  // namespace
 
 std::string CQX7TextMerge::DescribeChanges(std::string_view before, std::string_view after, const DeviceIndexMap& moved)
@@ -254,16 +296,22 @@ std::string CQX7TextMerge::DescribeChanges(std::string_view before, std::string_
         std::vector<Row> old = KeyRows(header, was[i].lines, resized);
         FollowDevices(header, old, moved);
         const std::vector<Row> current = KeyRows(header, now[i].lines, resized);
+        // Each side's rows by key (the first of a key, as a walk in order would find it).
+        std::map<std::string_view, const Row*> oldByKey, currentByKey;
+        for (const Row& row : old)
+            oldByKey.emplace(row.key, &row);
+        for (const Row& row : current)
+            currentByKey.emplace(row.key, &row);
         std::vector<std::string> deleted, added, changed;
         for (const Row& row : old) {
-            const auto found = std::ranges::find(current, row.key, &Row::key);
-            if (found == current.end())
+            const auto found = currentByKey.find(row.key);
+            if (found == currentByKey.end())
                 deleted.push_back(row.title);
-            else if (found->text != row.text)
-                changed.push_back(found->title);
+            else if (found->second->text != row.text)
+                changed.push_back(found->second->title);
         }
         for (const Row& row : current)
-            if (std::ranges::find(old, row.key, &Row::key) == old.end())
+            if (!oldByKey.contains(row.key))
                 added.push_back(row.title);
         const SectionKind* kind = KindOf(header);
         for (std::string phrase : {Phrase("deleted", deleted, kind), Phrase("added", added, kind),
@@ -294,6 +342,11 @@ CQX7TextMerge::CQX7TextMerge(std::string_view base, std::string_view mine, std::
             conflicts_.push_back("the configuration");
         return;
     }
+    for (size_t i = 0; i < baseSections.size(); ++i)
+        if (baseSections[i].header == kDestPoolSection) {
+            poolsNamedAnew_[0] = PoolsNamedAnew(baseSections[i].lines, mineSections[i].lines);
+            poolsNamedAnew_[1] = PoolsNamedAnew(baseSections[i].lines, theirSections[i].lines);
+        }
     for (size_t i = 0; i < baseSections.size(); ++i) {
         const std::string& header = baseSections[i].header;
         const std::vector<std::string>* texts[3] = {&baseSections[i].lines, &mineSections[i].lines,
@@ -323,36 +376,76 @@ void CQX7TextMerge::MergeSection(const std::string& header, const std::vector<Ro
         merged.base = row.text;
         merged.inBase = true;
     }
+    std::set<std::string> placed;
     for (const Row& row : theirs) {
         MergedRow& merged = rowOf(row);
         merged.theirs = row.text;
         merged.inTheirs = true;
-        section.order.push_back(row.key);
+        placed.insert(row.key);
     }
-    // Rows only mine has go after the row mine has before them.
-    std::string previous;
-    bool hasPrevious = false;
+    // Rows only mine has go after the row mine has before them: each such row follows the one
+    // before it in mine, the first of mine goes first.
+    std::map<std::string, std::string> follower;  // a key -> the row only mine has after it
+    std::vector<std::string> first;               // rows only mine has, before any other
+    const std::string* previous = nullptr;
     for (const Row& row : mine) {
         MergedRow& merged = rowOf(row);
         merged.mine = row.text;
         merged.inMine = true;
-        if (std::ranges::find(section.order, row.key) == section.order.end()) {
-            auto where = section.order.begin();
-            if (hasPrevious) {
-                const auto found = std::ranges::find(section.order, previous);
-                where = found == section.order.end() ? found : found + 1;
-            }
-            section.order.insert(where, row.key);
+        if (placed.insert(row.key).second) {
+            if (previous)
+                follower[*previous] = row.key;
+            else
+                first.push_back(row.key);
         }
-        previous = row.key;
-        hasPrevious = true;
+        previous = &row.key;
     }
+    const auto place = [&](const std::string& key) {
+        for (const std::string* at = &key;;) {
+            section.order.push_back(*at);
+            const auto next = follower.find(*at);
+            if (next == follower.end())
+                break;
+            at = &next->second;
+        }
+    };
+    for (const std::string& key : first)
+        place(key);
+    for (const Row& row : theirs)
+        place(row.key);
+    if (header == kPoolSection)
+        for (const auto& [key, position] : at) {
+            // A pool one side deleted that the other names anew is kept by the other.
+            MergedRow& row = section.rows[position];
+            row.mineNeeds = row.inBase && !row.inTheirs && poolsNamedAnew_[0].contains(key);
+            row.theirsNeeds = row.inBase && !row.inMine && poolsNamedAnew_[1].contains(key);
+            if (row.mineNeeds)
+                contestedPools_[1].insert(key);
+            if (row.theirsNeeds)
+                contestedPools_[0].insert(key);
+        }
+    if (header == kDestPoolSection)
+        for (MergedRow& row : section.rows) {
+            // A destination that lost a contested pool with its deletion keeps it with the pool:
+            // the row goes with the answer about the pool.
+            if (!row.inBase)
+                continue;
+            const std::set<std::string> was = PoolsOfRow(row.base);
+            const std::set<std::string> mine = row.inMine ? PoolsOfRow(row.mine) : std::set<std::string>();
+            const std::set<std::string> theirs = row.inTheirs ? PoolsOfRow(row.theirs) : std::set<std::string>();
+            const auto lostByOne = [&was](const std::set<std::string>& contested, const std::set<std::string>& one,
+                                          const std::set<std::string>& other) {
+                return std::ranges::any_of(contested, [&](const std::string& pool) {
+                    return was.contains(pool) && !one.contains(pool) && other.contains(pool);
+                });
+            };
+            row.theirsNeeds = row.theirsNeeds || lostByOne(contestedPools_[0], mine, theirs);
+            row.mineNeeds = row.mineNeeds || lostByOne(contestedPools_[1], theirs, mine);
+        }
     for (size_t i = 0; i < section.rows.size(); ++i) {
         const MergedRow& row = section.rows[i];
-        const bool mineChanged = row.inMine != row.inBase || row.mine != row.base;
-        const bool theirsChanged = row.inTheirs != row.inBase || row.theirs != row.base;
         const bool same = row.inMine == row.inTheirs && row.mine == row.theirs;
-        if (mineChanged && theirsChanged && !same)
+        if (row.MineChanged() && row.TheirsChanged() && !same)
             conflicts_.push_back(section.titles[i]);
     }
     // The merge looks rows up by key again when writing.
@@ -370,9 +463,7 @@ std::string CQX7TextMerge::Merged(bool mineWins) const
         if (!section.header.empty())
             text += section.header + '\n';
         for (const MergedRow& row : section.rows) {
-            const bool mineChanged = row.inMine != row.inBase || row.mine != row.base;
-            const bool theirsChanged = row.inTheirs != row.inBase || row.theirs != row.base;
-            const bool takeMine = mineChanged && (!theirsChanged || mineWins);
+            const bool takeMine = row.MineChanged() && (!row.TheirsChanged() || mineWins);
             if (takeMine ? row.inMine : row.inTheirs)
                 text += takeMine ? row.mine : row.theirs;
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +19,11 @@
 // not taken for changed ones), the one-row sections by their name. Comment lines and empty
 // lines take part in no comparison: they are written again from the merged data when the
 // merged text is read into a model and rendered.
+//
+// A tie-line pool one side deletes while the other names it anew in a destination's tie-pool
+// row (a monitor added in it) is a row both changed: the deletion would drop the other side's
+// new row from under it. The destinations' rows that lost the pool with its deletion go with
+// the answer about it.
 //
 // All three texts are rendered by the controller model, so the same sections come in the same
 // order; texts whose sections differ are taken as one row.
@@ -50,6 +57,11 @@ private:
     struct MergedRow {
         std::string base, mine, theirs;
         bool inBase = false, inMine = false, inTheirs = false;
+        // A row the side keeps because another of its rows relies on it (a pool it names anew):
+        // the side counts as having changed it.
+        bool mineNeeds = false, theirsNeeds = false;
+        bool MineChanged() const { return mineNeeds || inMine != inBase || mine != base; }
+        bool TheirsChanged() const { return theirsNeeds || inTheirs != inBase || theirs != base; }
     };
     struct Section {
         std::string header;  // the "[NAME]" line and the comment lines after it, as theirs has them
@@ -62,4 +74,10 @@ private:
 
     std::vector<Section> sections_;
     std::vector<std::string> conflicts_;
+    // The pools that mine (0) and theirs (1) name in a destination's tie-pool row where the
+    // base's row of that destination did not.
+    std::array<std::set<std::string>, 2> poolsNamedAnew_;
+    // The pools mine (0) or theirs (1) deleted that the other side named anew: asked about, with
+    // the destinations' rows that lost them by the deletion.
+    std::array<std::set<std::string>, 2> contestedPools_;
 };

@@ -416,21 +416,13 @@ void CQX7TextWriter::WriteDestTiePoolTable()
     Line("#  INDEX    POOL_LIST");
     Line("# -------  ----------- ");
     text_ += '\n';
-    for (DestTiePool& row : model_.destTiePools_) {
+    for (const DestTiePool& row : model_.destTiePools_) {
         if (row.destIndex == -1)
             break;
         std::string list;
-        for (size_t position = 0; position < row.values.size(); ++position) {
-            const int32_t pool = row.values[position];
-            if (pool < 0 || !model_.TiePools.FindPool(pool))
-                continue;
-            AppendFormat(list, "  %d,", pool);
-            // The controller wants each pool once: later places of the same pool are dropped.
-            for (size_t later = position + 1; later < row.values.size(); ++later) {
-                if (row.values[later] == pool)
-                    row.values[later] = -1;
-            }
-        }
+        for (const int32_t pool : row.values)
+            if (pool >= 0)
+                AppendFormat(list, "  %d,", pool);
         if (!list.empty())
             AppendFormat(text_, "  %4d,  %3s\n", row.destIndex, list.c_str());
     }
@@ -439,7 +431,6 @@ void CQX7TextWriter::WriteDestTiePoolTable()
 
 void CQX7TextWriter::WriteSrcCustomStatus()
 {
-    model_.PurgeCustomStatus();
     Line(kBanner66.c_str());
     Line("# Sources Custom Status");
     Line("[SRC_CUSTOM_STATUS]");

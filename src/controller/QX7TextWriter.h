@@ -12,13 +12,14 @@ class CQX7Editor;
 // Sections come in a fixed order, each a banner, a header in brackets, column titles and
 // printf-formatted rows; every byte is fixed, blanks at line ends included.
 //
-// Rendering changes the model in two places, as the controller wants it: custom status rows
-// of devices that left their catalogue are blanked, and a pool index repeated in a
-// destination's tie-pool row keeps only its first place. Rendering twice gives the same text.
-// The model must stay live and unchanged by others while a writer renders it.
+// The writer only writes: it changes nothing in the model, and writes the rows as the model
+// holds them. What the controller wants of them (no row naming a device the catalogues lack,
+// each pool once in a destination's tie-pool row) is the model's consistency step
+// (CQX7Editor::DropRowsOfMissingDevices), which every store runs before it renders. The model
+// must stay live and unchanged by others while a writer renders it.
 class CQX7TextWriter {
 public:
-    explicit CQX7TextWriter(CQX7Editor& model) : model_(model) {}
+    explicit CQX7TextWriter(const CQX7Editor& model) : model_(model) {}
 
     // Appends the whole text to a buffer opened for writing.
     void Render(CBufferMgr& buffer);
@@ -56,6 +57,6 @@ private:
     void PhysTable(bool sources);
     void ExtensionTable(bool sources, const char* title, const char* header);
 
-    CQX7Editor& model_;
+    const CQX7Editor& model_;
     std::string text_;
 };

@@ -169,6 +169,7 @@ void CEditMessageQueues::ApplyEditMessagesToPanels(const CDeviceList& devices)
     if (queue1_.empty()) {
         return;
     }
+    ++replayRun_;
     std::string name;
     for (int slot = devices.GetNextDevice(-1, name); slot >= 0; slot = devices.GetNextDevice(slot, name)) {
         const CQrtData* header = devices.GetDeviceHeader(name);

@@ -68,6 +68,10 @@ public:
     // Compacts queue 1; when anything is left, runs the replay step of each listed device's
     // display model, in slot order. Queue 1 is left for the caller to clear.
     void ApplyEditMessagesToPanels(const CDeviceList& devices);
+    // The number of the replay running or last run: the same for every step of one
+    // ApplyEditMessagesToPanels, another for the next, so that the steps of one replay can share
+    // what none of them changes (the controller's configuration).
+    uint64_t ReplayRun() const { return replayRun_; }
 
 private:
     std::vector<edit_message>* Queue(int queue);
@@ -77,4 +81,5 @@ private:
     std::vector<edit_message> queue2_;
     int32_t nextKey_[2] = {0, 0};
     std::map<std::string, ReplayFunction> replays_;
+    uint64_t replayRun_ = 0;
 };

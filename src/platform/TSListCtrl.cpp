@@ -532,7 +532,9 @@ void CTSListCtrl::ClickCell(int row, int column, QMouseEvent* event)
     if (edit_)
         edit_->hide();
     clearSelection();
-    selectionModel()->setCurrentIndex(model()->index(row, column),
+    // The view's own keys (Up, Down, Page Up, Page Down) move on from a shown cell.
+    const QModelIndex shown = ShownCell(row, column);
+    selectionModel()->setCurrentIndex(shown.isValid() ? shown : model()->index(row, column),
                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     PostCellClicked(row, column);
 
@@ -783,6 +785,25 @@ void CTSListCtrl::scrollContentsBy(int dx, int dy)
     }
     QTableView::scrollContentsBy(dx, dy);
     KeepWholeColumnAtLeft();
+}
+
+void CTSListCtrl::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    const QModelIndex shown = index.isValid() ? ShownCell(index.row(), index.column()) : index;
+    QTableView::scrollTo(shown.isValid() ? shown : index, hint);
+}
+
+QModelIndex CTSListCtrl::ShownCell(int row, int column) const
+{
+    if (!isColumnHidden(column))
+        return model()->index(row, column);
+    for (int left = column - 1; left >= 0; --left)
+        if (!isColumnHidden(left))
+            return model()->index(row, left);
+    for (int right = column + 1; right < columnCount(); ++right)
+        if (!isColumnHidden(right))
+            return model()->index(row, right);
+    return {};
 }
 
 void CTSListCtrl::KeepWholeColumnAtLeft()

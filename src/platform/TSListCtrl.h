@@ -187,6 +187,10 @@ public:
     void SelectRows(int firstRow, int lastRow);
     // Brings the cell into view and clicks it (posted), which opens its editor.
     void EditCell(int row, int column = -1);
+    // A cell of a hidden column (the device list's record numbers) is brought into view by its
+    // row's nearest shown cell: it has no place on screen of its own.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
     // Ends the visible editors with their texts.
     void CommitInPlaceEdit();
     // Hides the combo without committing; ends the edit with its text and hides it.
@@ -247,6 +251,9 @@ private:
     int PageRows() const;
     void HideEditors();
     void KeepWholeColumnAtLeft();
+    // The cell itself, or when its column is hidden, the nearest shown cell of its row (to the
+    // left first); an invalid index when no column is shown.
+    QModelIndex ShownCell(int row, int column) const;
 
     int modified_ = 0;
     std::array<ColumnEditorDef, kMaxColumns> defs_{};

@@ -141,6 +141,20 @@ void CDeviceListCtrl::ShowSortMark(int column, bool descending)
     SetHeaderBitmap(column, style()->standardIcon(descending ? QStyle::SP_ArrowUp : QStyle::SP_ArrowDown));
 }
 
+int CDeviceListCtrl::TopRow() const
+{
+    return std::max(0, rowAt(0));
+}
+
+void CDeviceListCtrl::ShowRowAtTop(int row)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    // The rows just shown are laid out first: the scroll range is still the last list's.
+    executeDelayedItemsLayout();
+    scrollTo(model()->index(row, CDeviceListModel::kIndexColumn), QAbstractItemView::PositionAtTop);
+}
+
 void CDeviceListCtrl::TakeSelection()
 {
     if (rebuilding_)

@@ -35,6 +35,10 @@ public:
     int ColumnsWidth() const;
     // The sort mark in a column's title (every other title loses it).
     void ShowSortMark(int column, bool descending);
+    // The row at the top of the list's view, and the view scrolled to put a row there (as near
+    // as the list's end allows).
+    int TopRow() const;
+    void ShowRowAtTop(int row);
 
 signals:
     // An in-place edit ended with another text: the model's cell holds it already, previous is

@@ -79,6 +79,7 @@ void CDeviceListModel::Clear()
     rows_.clear();
     records_.clear();
     ResetIndexTable();
+    order_ = {};
 }
 
 const std::string& CDeviceListModel::Cell(int row, int column) const
@@ -162,10 +163,36 @@ int CDeviceListModel::AppendRow(const devEntry& record)
 
 const devEntry* CDeviceListModel::RecordOfName(const std::string& name8) const
 {
-    for (const devEntry& record : records_)
-        if (record.recordNumber >= 0 && record.name8 == name8)
+    for (const devEntry& record : records_) {
+        if (record.recordNumber < 0)
+            continue;
+        ++nameComparisons_;
+        if (record.name8 == name8)
             return &record;
+    }
     return nullptr;
+}
+
+CDeviceListModel::RecordsByName::RecordsByName(const CDeviceListModel& list) : list_(list)
+{
+    for (const devEntry& record : list.records_)
+        if (record.recordNumber >= 0)
+            records_.Insert(record.name8, record.recordNumber);
+    list_.nameComparisons_ += records_.Comparisons();
+}
+
+const devEntry* CDeviceListModel::RecordsByName::Find(const std::string& name8) const
+{
+    const uint64_t before = records_.Comparisons();
+    const int* number = records_.Find(name8);
+    list_.nameComparisons_ += records_.Comparisons() - before;
+    return number ? &list_.records_[static_cast<size_t>(*number)] : nullptr;
+}
+
+int CDeviceListModel::RecordsByName::IndexOf(const std::string& name8) const
+{
+    const devEntry* record = Find(name8);
+    return record ? record->deviceIndex : -1;
 }
 
 int CDeviceListModel::IndexOfName(const std::string& name8) const
@@ -355,13 +382,20 @@ int CDeviceListModel::CompareRows(const Row& first, const Row& second, int colum
 
 void CDeviceListModel::SortByColumn(int column)
 {
-    const bool descending = IsDescending(column);
-    std::stable_sort(rows_.begin(), rows_.end(), [&](const Row& a, const Row& b) {
-        const int order = CompareRows(a, b, column);
-        return descending ? order > 0 : order < 0;
-    });
+    Reorder({column, IsDescending(column)});
     if (column >= 0 && column < kSortColumns)
         descending_[static_cast<size_t>(column)] = !descending_[static_cast<size_t>(column)];
+}
+
+void CDeviceListModel::Reorder(const RowOrder& order)
+{
+    if (order.column < 0 || order.column >= ColumnCount())
+        return;
+    std::stable_sort(rows_.begin(), rows_.end(), [&](const Row& a, const Row& b) {
+        const int compared = CompareRows(a, b, order.column);
+        return order.descending ? compared > 0 : compared < 0;
+    });
+    order_ = order;
 }
 
 void CDeviceListModel::ResetSort()

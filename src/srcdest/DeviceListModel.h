@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "transfer/NameIndex.h"
+
 // What the list keeps of a row beyond its cells. recordNumber -1 marks a free record.
 struct devEntry {
     int recordNumber = -1;
@@ -102,8 +104,27 @@ public:
     int AppendRow(const devEntry& record);
     // The device index of the first used record with the name, or -1.
     int IndexOfName(const std::string& name8) const;
-    // The first used record with the name, or nullptr.
+    // The first used record with the name, or nullptr: a walk of the records.
     const devEntry* RecordOfName(const std::string& name8) const;
+
+    // The first used record of each 8-character name, made once for a pass over every row in
+    // which no record is taken, freed or renamed (validating and storing the list): each
+    // look-up then compares about log2(n) names, where RecordOfName walks the records. A found
+    // record is read as it is now (its index filled meanwhile, say).
+    class RecordsByName {
+    public:
+        explicit RecordsByName(const CDeviceListModel& list);
+        const devEntry* Find(const std::string& name8) const;
+        // The device index of the record found, or -1.
+        int IndexOf(const std::string& name8) const;
+
+    private:
+        const CDeviceListModel& list_;
+        NameIndex<int> records_;  // the record number of each name's first used record
+    };
+    // The names the look-ups by name have compared so far (RecordOfName and RecordsByName,
+    // making it included): what finding the rows' records costs, without a clock.
+    uint64_t NameComparisons() const { return nameComparisons_; }
 
     // A source row as the definition dialog and replication give it. The index text counts in
     // the use table; in replication mode a blank index takes the lowest free one. The new row
@@ -150,9 +171,19 @@ public:
     bool ChangeIndex(int row, const std::string& newText, const std::string& oldText);
 
     // --- sort ---
+    // An order the rows were put in: by a column (-1: none), ascending or descending.
+    struct RowOrder {
+        int column = -1;
+        bool descending = false;
+    };
     // Sorts by the column, then flips its direction: ascending first, descending next. Equal
     // keys keep their order.
     void SortByColumn(int column);
+    // The order of the last sort (a column click or ResetSort); none while the rows are as built.
+    RowOrder LastOrder() const { return order_; }
+    // The rows put in the order again without flipping a direction: a list rebuilt from the
+    // store shown as it was sorted.
+    void Reorder(const RowOrder& order);
     // Every direction ascending, sorted by 8-character name.
     void ResetSort();
     // -1, 0 or 1 for two rows by one column, ascending.
@@ -177,4 +208,6 @@ private:
     std::vector<int> indexUse_ = std::vector<int>(kMaxDevices, 0);
     std::array<bool, kSortColumns> descending_{};
     int listType_ = kSourceList;
+    mutable uint64_t nameComparisons_ = 0;
+    RowOrder order_;
 };

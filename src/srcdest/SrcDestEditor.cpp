@@ -43,11 +43,13 @@ void CSrcDestEditor::OpenList(int editorType, int loadMode)
 {
     LoadList(editorType);
     RebuildListControl();
+    TakeUpScrollPlace();
     LayoutControls();
 }
 
 void CSrcDestEditor::LoadList(int listType)
 {
+    KeepPlace();
     replicationMode_ = 0;
     if (settings_.context) {
         context_ = settings_.context();
@@ -64,6 +66,7 @@ void CSrcDestEditor::LoadList(int listType)
     model_->LoadFromDataStore(CVelkEditor::kLoadStored, controllerName_);
     model_->MoveRouterDiscInputToLevels();
     BuildList();
+    TakeUpOrder();
     ClearChangeFlags();
 }
 

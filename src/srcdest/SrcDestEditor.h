@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <QPointer>
+#include <QRect>
 
 #include "controller/HostedEditor.h"
 #include "controller/QX7Editor.h"
@@ -215,22 +216,26 @@ private:
     void RecordDestinationPools(const std::string& name8, int index, const std::array<int32_t, 16>& tiePools,
                                 const std::array<int32_t, 16>& attributes, bool pending);
     void StoreRow(int row, CSrcDestDeviceList& catalogue, const CSrcDestDeviceList& previous,
-                  std::vector<std::string>& repeated);
+                  const CDeviceListModel::RecordsByName& records, std::vector<std::string>& repeated);
     // Where the list's OK takes each stored device, by its row's record: to the row's Index, or
     // to none when its row was deleted. Blank Index cells are filled first.
-    std::map<int32_t, int32_t> IndexMapOfRows(const CSrcDestDeviceList& previous);
+    std::map<int32_t, int32_t> IndexMapOfRows(const CSrcDestDeviceList& previous,
+                                              const CDeviceListModel::RecordsByName& records);
     void ShowStatus(const std::string& text) const;
     void ShowProgress(int position, int range) const;
     // Exactly the two rows selected.
     void SelectPair(int first, int second);
     // A blank Index cell takes the index of its name's record, else the lowest free one.
-    int FillBlankIndex(int row);
+    int FillBlankIndex(int row, const CDeviceListModel::RecordsByName& records);
     // The decimal numbers of a row's level cells ("DISC" and the like give -1).
     std::array<int32_t, 16> DecimalLevels(int row) const;
     void MarkDestinationRow(int row, int destIndex);
     void RefreshView();
     void LayoutControls();
     void EnsureControls();
+    // The list and the command buttons placed in the view and shown; the rectangle of the
+    // buttons' panel.
+    QRect PlaceControls();
     // The list widget's requests, connected once when it is made.
     void ConnectListControl();
     // The list widget shows the rows anew, with their attribute cells.
@@ -262,6 +267,21 @@ private:
     int listIndexChanged_ = 0;
     int listNamesChanged_ = 0;
     bool validateBox_ = false;
+    // Where the person left each list (sources, destinations): the order its rows were put in
+    // and the device of its top row, taken up again when it is opened anew.
+    struct ListPlace {
+        CDeviceListModel::RowOrder order;
+        std::string topName;
+        int topRow = 0;
+    };
+    std::array<ListPlace, 2> places_;
+    ListPlace& PlaceOf(int listType) { return places_[listType == CDeviceListModel::kSourceList ? 0 : 1]; }
+    // The place of the list shown now kept, before another list or the stored one replaces it.
+    void KeepPlace();
+    // The rows of the list built anew put in the order it was left in.
+    void TakeUpOrder();
+    // The list widget scrolled to where the list was left.
+    void TakeUpScrollPlace();
 
     CEditorHost* view_ = nullptr;
     // Children of the working view, which deletes them; the list widget goes with the editor

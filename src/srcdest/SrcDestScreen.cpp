@@ -65,6 +65,41 @@ void CSrcDestEditor::RebuildListControl()
         listCtrl_->Rebuild(AttributeLevelsOfRows());
 }
 
+void CSrcDestEditor::KeepPlace()
+{
+    if (list_.RowCount() == 0)
+        return;
+    ListPlace& place = PlaceOf(listType_);
+    place.order = list_.LastOrder();
+    if (listCtrl_) {
+        place.topRow = std::clamp(listCtrl_->TopRow(), 0, list_.RowCount() - 1);
+        place.topName = list_.Cell(place.topRow, CDeviceListModel::kName8Column);
+    }
+}
+
+void CSrcDestEditor::TakeUpOrder()
+{
+    list_.Reorder(PlaceOf(listType_).order);
+}
+
+void CSrcDestEditor::TakeUpScrollPlace()
+{
+    if (!listCtrl_ || list_.RowCount() == 0)
+        return;
+    const ListPlace& place = PlaceOf(listType_);
+    // The device that was at the top, where it is now; else the row that was.
+    int top = std::min(place.topRow, list_.RowCount() - 1);
+    for (int row = 0; row < list_.RowCount(); ++row)
+        if (!place.topName.empty() && list_.Cell(row, CDeviceListModel::kName8Column) == place.topName) {
+            top = row;
+            break;
+        }
+    listCtrl_->ShowRowAtTop(top);
+    const CDeviceListModel::RowOrder order = list_.LastOrder();
+    if (order.column >= 0)
+        listCtrl_->ShowSortMark(order.column, list_.IsDescending(order.column));
+}
+
 void CSrcDestEditor::SortList(int column)
 {
     list_.SortByColumn(column);
@@ -103,6 +138,9 @@ void CSrcDestEditor::LayoutControls()
         if (CVButton* button = Button(caption))
             button->SetTarget(listType_, controllerName_, caption);
     SyncValidateBox();
+    // Shown and placed before the view is painted: a widget shown or moved while the view
+    // paints is painted a second time in the next pass.
+    PlaceControls();
 }
 
 void CSrcDestEditor::SyncValidateBox()
@@ -121,12 +159,11 @@ void CSrcDestEditor::RefreshView()
         view_->RefreshView();
 }
 
-void CSrcDestEditor::DrawPanel(QPainter& dc, CEditorHost& view)
+QRect CSrcDestEditor::PlaceControls()
 {
-    EnsureControls();
-    QWidget* host = view.HostWidget();
+    QWidget* host = view_ ? view_->HostWidget() : nullptr;
     if (!listCtrl_ || !host)
-        return;
+        return {};
     const QRect client = host->rect();
     const int margin = (client.width() / 20) * 2 + 20;
     const QRect area(10, 10, std::max(0, client.width() - 10 - margin), std::max(0, client.height() - 20));
@@ -137,11 +174,10 @@ void CSrcDestEditor::DrawPanel(QPainter& dc, CEditorHost& view)
     const int width = std::min(columns, area.width());
     listCtrl_->setGeometry(area.x(), area.y(), width, area.height() + (columns > area.width() ? 12 : 0));
 
-    // The command buttons in two hatched panels to the right of the list.
+    // The command buttons in the margin to the right of the list.
     const QFontMetrics metrics(host->font());
     const int left = area.x() + width + 10;
     int top = area.y() + 8;
-    QRect panel(left - 4, area.y(), 0, 0);
     int panelWidth = 0;
     for (const QPointer<CVButton>& button : buttons_) {
         if (!button)
@@ -158,7 +194,20 @@ void CSrcDestEditor::DrawPanel(QPainter& dc, CEditorHost& view)
         panelWidth = std::max(panelWidth, size.width() + 8);
         top += size.height() + 6;
     }
-    panel.setSize(QSize(panelWidth, top - area.y() + 2));
+    listCtrl_->show();
+    return QRect(left - 4, area.y(), panelWidth, top - area.y() + 2);
+}
+
+void CSrcDestEditor::DrawPanel(QPainter& dc, CEditorHost& view)
+{
+    EnsureControls();
+    if (!listCtrl_ || !view.HostWidget())
+        return;
+    // Placed already when the list was opened: here only a resize of the view moves them.
+    const QRect panel = PlaceControls();
+
+    // The two hatched panels behind the command buttons.
+    const QFontMetrics metrics(view.HostWidget()->font());
     dc.save();
     dc.setRenderHint(QPainter::Antialiasing);
     dc.setBrush(QBrush(QColor(192, 192, 192), Qt::DiagCrossPattern));
@@ -175,7 +224,6 @@ void CSrcDestEditor::DrawPanel(QPainter& dc, CEditorHost& view)
         }
     }
     dc.restore();
-    listCtrl_->show();
 }
 
 void CSrcDestEditor::HideControls()

@@ -1,3 +1,4 @@
+#include <optional>
 #include <unordered_map>
 
 #include "platform/Format.h"
@@ -51,9 +52,9 @@ void CSrcDestEditor::SelectPair(int first, int second)
     RefreshView();
 }
 
-int CSrcDestEditor::FillBlankIndex(int row)
+int CSrcDestEditor::FillBlankIndex(int row, const CDeviceListModel::RecordsByName& records)
 {
-    int index = list_.IndexOfName(list_.Cell(row, CDeviceListModel::kName8Column));
+    int index = records.IndexOf(list_.Cell(row, CDeviceListModel::kName8Column));
     if (index < 0)
         index = list_.TakeLowestFreeIndex();
     list_.SetCell(row, CDeviceListModel::kIndexColumn, index < 0 ? "" : std::to_string(index));
@@ -71,11 +72,14 @@ int CSrcDestEditor::ValidateIndexes()
     ShowProgress(0, rows);
     // Every blank first, so that a filled index is compared with every other row too.
     std::vector<int> indexes(static_cast<size_t>(rows));
+    std::optional<CDeviceListModel::RecordsByName> records;
     for (int row = 0; row < rows; ++row) {
         indexes[static_cast<size_t>(row)] = CDeviceListModel::ParseIndex(list_.Cell(row, CDeviceListModel::kIndexColumn));
         if (IsBlank(list_.Cell(row, CDeviceListModel::kIndexColumn))) {
             ShowStatus("Blank Id detected, finding new...");
-            indexes[static_cast<size_t>(row)] = FillBlankIndex(row);
+            if (!records)
+                records.emplace(list_);
+            indexes[static_cast<size_t>(row)] = FillBlankIndex(row, *records);
         }
     }
     // By number, so that "012" and "12" are one index.
@@ -144,16 +148,18 @@ void CSrcDestEditor::StoreList(int code)
     const bool source = listType_ == CDeviceListModel::kSourceList;
     CSrcDestDeviceList& catalogue = source ? model_->Sources : model_->Destinations;
     const CSrcDestDeviceList previous = catalogue;
+    // No record changes its name from here on: each row finds its record through one index.
+    const CDeviceListModel::RecordsByName records(list_);
     // The rows that name a device follow it before the catalogue is rebuilt, so that the rows a
     // new device brings (its pending tie pools) are not taken for the moved ones.
     DeviceIndexMap moved;
-    (source ? moved.sources : moved.destinations) = IndexMapOfRows(previous);
+    (source ? moved.sources : moved.destinations) = IndexMapOfRows(previous, records);
     model_->ApplyIndexMap(moved);
     catalogue.RemoveAll();
 
     std::vector<std::string> repeated;
     for (int row = 0; row < list_.RowCount(); ++row)
-        StoreRow(row, catalogue, previous, repeated);
+        StoreRow(row, catalogue, previous, records, repeated);
     // Rows that changed no device keep the catalogue's stored order: rebuilt in name order it
     // would rewrite the stored text with nothing changed.
     if (SameDevices(catalogue, previous))
@@ -180,12 +186,12 @@ void CSrcDestEditor::StoreList(int code)
 }
 
 void CSrcDestEditor::StoreRow(int row, CSrcDestDeviceList& catalogue, const CSrcDestDeviceList& previous,
-                              std::vector<std::string>& repeated)
+                              const CDeviceListModel::RecordsByName& records, std::vector<std::string>& repeated)
 {
     const std::string name8 = list_.Cell(row, CDeviceListModel::kName8Column);
     int index = CDeviceListModel::ParseIndex(list_.Cell(row, CDeviceListModel::kIndexColumn));
     if (IsBlank(list_.Cell(row, CDeviceListModel::kIndexColumn)))
-        index = FillBlankIndex(row);
+        index = FillBlankIndex(row, records);
 
     // A device that was stored keeps what the list does not show: the numbers of levels
     // without a column among them.
@@ -203,7 +209,7 @@ void CSrcDestEditor::StoreRow(int row, CSrcDestDeviceList& catalogue, const CSrc
         if (GetNamedAttributes(name8, pending))
             model_->SetDestAttributes(DestTiePool{index, pending.values});
     }
-    if (const devEntry* record = list_.RecordOfName(name8)) {
+    if (const devEntry* record = records.Find(name8)) {
         definition.group = record->group8;
         definition.group4 = record->group4;
         definition.alias = record->alias;
@@ -221,7 +227,8 @@ void CSrcDestEditor::StoreRow(int row, CSrcDestDeviceList& catalogue, const CSrc
         record->storedIndex = index;  // the rows stored now name the device by it
 }
 
-std::map<int32_t, int32_t> CSrcDestEditor::IndexMapOfRows(const CSrcDestDeviceList& previous)
+std::map<int32_t, int32_t> CSrcDestEditor::IndexMapOfRows(const CSrcDestDeviceList& previous,
+                                                           const CDeviceListModel::RecordsByName& records)
 {
     std::map<int32_t, int32_t> moved;
     for (int slot = 0; slot < previous.GetSize(); ++slot)
@@ -232,7 +239,7 @@ std::map<int32_t, int32_t> CSrcDestEditor::IndexMapOfRows(const CSrcDestDeviceLi
         if (stored < 0 || !moved.contains(stored))
             continue;
         const int index = IsBlank(list_.Cell(row, CDeviceListModel::kIndexColumn))
-                              ? FillBlankIndex(row)
+                              ? FillBlankIndex(row, records)
                               : CDeviceListModel::ParseIndex(list_.Cell(row, CDeviceListModel::kIndexColumn));
         moved[stored] = index < 0 ? DeviceIndexMap::kGone : index;
     }

@@ -475,6 +475,12 @@ std::string CTsxDataStore::DescribeDeletions() const
     return queues_.DescribeDeletions();
 }
 
+uint64_t CTsxDataStore::EditReplayRun() const
+{
+    Lock lock(*this);
+    return queues_.ReplayRun();
+}
+
 bool CTsxDataStore::SetPanelReplay(const std::string& model, CEditMessageQueues::ReplayFunction replay)
 {
     Lock lock(*this);

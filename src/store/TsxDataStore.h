@@ -267,6 +267,8 @@ public:
     CChangeNotes& ChangeNotes() { return changeNotes_; }
     // The replay step of a panel model's editor (CEditMessageQueues::SetPanelReplay).
     bool SetPanelReplay(const std::string& model, CEditMessageQueues::ReplayFunction replay);
+    // The replay running or last run (CEditMessageQueues::ReplayRun).
+    uint64_t EditReplayRun() const;
 
     // --- Store-to-store copy ---
 

@@ -503,7 +503,7 @@ TEST_F(DeviceActionTest, CatalogueComesFromTheStoredControllerInIndexOrder)
     CQX7ControllerServices controller(EditorContext{&doc.Store, {}});
     controller.CreateControllerDevice("QX");
     // Nothing stored yet: no catalogue.
-    EXPECT_TRUE(controller.LoadCatalogue("QX", true).empty());
+    EXPECT_TRUE(controller.LoadCatalogue("QX", true)->empty());
 
     CQX7Editor model(EditorContext{&doc.Store, {}});
     for (const auto& [index, name] : {std::pair{7, "VTR 7   "}, std::pair{2, "CAM 2   "}, std::pair{1999, "LAST    "}}) {
@@ -515,11 +515,21 @@ TEST_F(DeviceActionTest, CatalogueComesFromTheStoredControllerInIndexOrder)
     }
     ASSERT_EQ(model.SaveToDataStore("QX"), 1);
     std::vector<std::string> listed;
-    for (const CatalogueDevice& device : controller.LoadCatalogue("QX", true))
+    for (const CatalogueDevice& device : *controller.LoadCatalogue("QX", true))
         listed.push_back(std::to_string(device.deviceIndex) + " " + device.name + " " + device.description);
     EXPECT_EQ(listed, (std::vector<std::string>{"2 CAM 2    index 2", "7 VTR 7    index 7", "1999 LAST     index 1999"}));
-    EXPECT_TRUE(controller.LoadCatalogue("QX", false).empty());
-    EXPECT_TRUE(controller.LoadCatalogue("NOSUCH", true).empty());
+    // Nothing stored since: the listing made before, not another look at the catalogue.
+    const CatalogueListing shown = controller.LoadCatalogue("QX", true);
+    EXPECT_EQ(controller.LoadCatalogue("QX", true), shown);
+    CSrcDestDeviceDef added;
+    added.deviceIndex = 8;
+    added.name8 = "MON 8   ";
+    model.Destinations.AddDevice(added);
+    ASSERT_EQ(model.SaveToDataStore("QX"), 1);
+    EXPECT_NE(controller.LoadCatalogue("QX", true), shown);
+    EXPECT_EQ(controller.LoadCatalogue("QX", true)->size(), 4u);
+    EXPECT_TRUE(controller.LoadCatalogue("QX", false)->empty());
+    EXPECT_TRUE(controller.LoadCatalogue("NOSUCH", true)->empty());
 }
 
 // The popup is told where the clicked device's picture is on the screen, scrolled as shown.

@@ -93,6 +93,33 @@ void PressPageOk(EditsKeptAppTest& t)
 
 void CheckMaxInputs31(EditsKeptAppTest& t) { EXPECT_EQ(t.Stored()->GetMaxInputs(), 31); }
 
+// The page's tie-line pool deleted while the Destinations list adds MON 2 in it: the pool the
+// page drops is one the other side's new row relies on, so the page asks, naming the pool and
+// MON's row that lost it. Yes stores the page's deletion (MON 2 and MON lose the pool with it);
+// No keeps the pool for both.
+EditsRow PoolDeletedUnderAMonitorAdded(const char* what, int answer)
+{
+    return {what,
+            [answer](EditsKeptAppTest& t) {
+                t.Configure(kKeptController);
+                t.DeletePoolOnPage();
+                t.AddMonitorInThePoolInTheList();
+                Prompts().AnswerMessage(answer);  // "QX7 was changed outside its page ..."
+                PressPageOk(t);
+            },
+            [answer](EditsKeptAppTest& t) {
+                ASSERT_EQ(t.Asked("QX7 was changed outside its page"), 1);
+                EXPECT_NE(Prompts().Texts().back().find(
+                              "The page changed these too: tie-line pool 5, tie pools of destination 1."),
+                          std::string::npos)
+                    << Prompts().Texts().back();
+                const bool kept = answer == IDNO;
+                EXPECT_EQ(t.Stored()->TiePools.FindPool(kKeptPool) != nullptr, kept);
+                EXPECT_EQ(t.StoredPoolAndAttribute(2).first, kept ? kKeptPool : -1);
+                EXPECT_EQ(t.StoredPoolAndAttribute(1).first, kept ? kKeptPool : -1);
+            }};
+}
+
 // The page edited one way, MON replaced at its index by MON 4 with MON's pool: the pool and the
 // new attribute stored, nothing asked.
 EditsRow PageEditAcrossAReplacedMonitor(const char* what, std::function<void(EditsKeptAppTest&)> edit,
@@ -133,6 +160,8 @@ const EditsRow kEditsRows[] = {
         "a level deleted on the page beside Index changes in the lists",
         [](EditsKeptAppTest& t) { t.DeleteLevel(1); }, PressPageOk,
         [](EditsKeptAppTest& t) { EXPECT_EQ(t.Stored()->GetLevelCount(), 1); }),
+    PoolDeletedUnderAMonitorAdded("a pool deleted on the page under a monitor the list adds in it, Yes", IDYES),
+    PoolDeletedUnderAMonitorAdded("a pool deleted on the page under a monitor the list adds in it, No", IDNO),
     PageEditAcrossAReplacedMonitor("the page's Max Inputs beside a monitor replaced at its index",
                                    [](EditsKeptAppTest& t) { t.SetMaxInputs("31"); }, {}),
     PageEditAcrossAReplacedMonitor("the page's salvo edit beside a monitor replaced at its index",

@@ -338,17 +338,33 @@ public:
     {
         SelectTab("Destinations");
         DeleteInTheList(0);
+        AddMonitorInThePool("MON 4", "MON4", 1, kKeptNewAttribute);
+        DestinationListOk();
+    }
+    // The page's tie-line pool deleted, as its tie-lines dialog leaves the pool table.
+    void DeletePoolOnPage() { PageModel().Model().TiePools.GetPool(0)->Reset(); }
+    // MON 2 added in the Destinations list at the free index 2 with the pool on level 1, and the
+    // list's OK.
+    void AddMonitorInThePoolInTheList()
+    {
+        SelectTab("Destinations");
+        AddMonitorInThePool("MON 2", "MON2", 2, -1);
+        DestinationListOk();
+    }
+    // A monitor added to the shown Destinations list at the index, with the pool and the
+    // attribute (-1: none) on level 1.
+    void AddMonitorInThePool(const char* name8, const char* name4, int index, int attribute)
+    {
         CDeviceListModel::RowValues added;
-        added.name8 = "MON 4";
-        added.name4 = "MON4";
-        added.indexText = "1";
+        added.name8 = name8;
+        added.name4 = name4;
+        added.indexText = std::to_string(index);
         added.levels.fill(-1);
         std::array<int32_t, 16> pools = DeviceDefinition::Unset();
         std::array<int32_t, 16> attributes = DeviceDefinition::Unset();
         pools[0] = kKeptPool;
-        attributes[0] = kKeptNewAttribute;
+        attributes[0] = attribute;
         List().AddDestinationRow(added, pools, attributes);
-        DestinationListOk();
     }
     // The stored destination's tie pool and attribute on level 1, -1 for none.
     std::pair<int, int> StoredPoolAndAttribute(int destination)

@@ -31,6 +31,7 @@
 #include "app/views/WorkingView.h"
 #include "model/ConfNameFormatter.h"
 #include "support/ModelListCheck.h"
+#include "support/PaintCounter.h"
 
 namespace {
 
@@ -598,6 +599,21 @@ TEST_F(MainFrameTest, ValidationProgressAndARepetitionInPaneZero)
     EXPECT_EQ(bar->geometry().left(), pane.left() + pane.width() / 2);
     EXPECT_EQ(bar->geometry().top(), pane.top());
     EXPECT_EQ(frame.GetStatusPaneText(), "Validating Indexes...");
+
+    // Told of every row of a list of 2000, the bar moves by tenths, each painted at once, and
+    // ends full: it is not painted for every chunk it grows by.
+    velk::test::PaintCounter counter;
+    frame.resize(1920, 1080);
+    frame.show();
+    emit navigation.ShowStatusProgress(0, 2000);
+    QCoreApplication::processEvents();
+    bar->installEventFilter(&counter);
+    for (int row = 1; row <= 2000; ++row)
+        emit navigation.ShowStatusProgress(row, 2000);
+    EXPECT_EQ(bar->value(), 2000);
+    EXPECT_GE(counter.paints, 5);
+    EXPECT_LE(counter.paints, 11);
+    bar->removeEventFilter(&counter);
 
     emit navigation.ShowStatusProgress(0, 0);
     emit navigation.ShowStatusText("Index 12 is repeated");

@@ -12,6 +12,8 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QImage>
+#include <QPainter>
+#include <QStyleOptionTabWidgetFrame>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTableView>
@@ -329,6 +331,38 @@ TEST_F(MainWinTabTest, ProgramPageFillsTheWorkingAreaWithEveryColumnInSight)
                   list->horizontalHeader()->sectionSize(columns - 1),
               list->viewport()->width());
     EXPECT_GT(strip.WorkingView().horizontalScrollBar()->maximum(), 0);
+}
+
+// The strip paints only the ring around its working view, and there just what the style draws
+// as a tab control's pane over the whole strip.
+TEST_F(MainWinTabTest, PaintsTheRingAroundTheWorkingViewAsTheStyleDrawsThePane)
+{
+    strip.show();
+    strip.resize(800, 600);
+    QImage byStyle(strip.size(), QImage::Format_ARGB32_Premultiplied);
+    byStyle.fill(Qt::transparent);
+    {
+        QPainter painter(&byStyle);
+        QStyleOptionTabWidgetFrame frame;
+        frame.initFrom(&strip);
+        frame.rect = strip.rect().adjusted(CMainWinTab::kInset / 2, CMainWinTab::kInset / 2, -CMainWinTab::kInset / 2,
+                                           -(CMainWinTab::kTabsHeight - 2));
+        frame.shape = QTabBar::RoundedSouth;
+        strip.style()->drawPrimitive(QStyle::PE_FrameTabWidget, &frame, &painter, &strip);
+    }
+    const QImage shown = strip.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ASSERT_EQ(shown.size(), byStyle.size());
+    const QRect view = strip.WorkingView().geometry();
+    const QRect tabs = strip.TabBar()->geometry();
+    int compared = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            if (view.contains(x, y) || tabs.contains(x, y) || qAlpha(byStyle.pixel(x, y)) != 255)
+                continue;
+            ASSERT_EQ(shown.pixel(x, y), byStyle.pixel(x, y)) << x << "," << y;
+            ++compared;
+        }
+    EXPECT_GT(compared, 10000);  // the ring at the sides, the top and above the tabs
 }
 
 TEST_F(MainWinTabTest, WorkingViewIsInsetAboveTheTabs)

@@ -51,6 +51,33 @@ TEST_F(ControllerStorage, SavedModelLoadsBackByEitherLoader)
     EXPECT_EQ(model.SaveToDataStore("NOSUCH"), 0) << "the store creates no object";
 }
 
+// A stored text is read once a change: its readers that only look share the kept model (none
+// copies it), an editor loading it takes a copy of its own, and a model shared stays as it was
+// read when other bytes are stored.
+TEST_F(ControllerStorage, StoredTextIsReadOnceAndItsModelShared)
+{
+    AddController("QX7");
+    CQX7Editor model(context);
+    BuildRichModel(model);
+    ASSERT_EQ(model.SaveToDataStore("QX7"), 1);
+    const std::shared_ptr<const CQX7Editor> first = CQX7Editor(context).SharedStoredModel("QX7");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(CQX7Editor(context).SharedStoredModel("QX7"), first) << "the same bytes: the same model";
+    EXPECT_EQ(Render(*first), Golden("rich_model.conf"));
+
+    CQX7Editor edited(context);
+    ASSERT_EQ(edited.LoadFromDataStore(CVelkEditor::kLoadStored, "QX7"), 1);
+    edited.SetMaxInputs(7);
+    ASSERT_EQ(edited.SaveToDataStore("QX7"), 1);
+    const std::shared_ptr<const CQX7Editor> second = CQX7Editor(context).SharedStoredModel("QX7");
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->GetMaxInputs(), 7);
+    EXPECT_EQ(Render(*first), Golden("rich_model.conf")) << "the model shared before is unchanged";
+    EXPECT_EQ(CQX7Editor(context).SharedStoredModel("NOSUCH"), nullptr);
+    EXPECT_EQ(CQX7Editor().SharedStoredModel("QX7"), nullptr) << "no store";
+}
+
 TEST_F(ControllerStorage, MissingOrEmptyObjects)
 {
     CQX7Editor model(context);
@@ -69,6 +96,7 @@ TEST_F(ControllerStorage, CopyIsTheTextWrittenAndReadAgain)
 {
     CQX7Editor source;
     BuildRichModel(source);
+    source.DropRowsOfMissingDevices();
     CQX7Editor copy;
     copy.AddRouter({9, "Old", "Data", "Quorra 1", 1, 0, 0, -1, -1});
     copy.CopyConfigFrom(source);

@@ -12,7 +12,7 @@
 namespace velk::test {
 
 // The model's configuration text as rendered.
-inline std::string Render(CQX7Editor& model)
+inline std::string Render(const CQX7Editor& model)
 {
     CBufferMgr buffer;
     EXPECT_EQ(buffer.Open(CBufferMgr::kModeWrite), 1);

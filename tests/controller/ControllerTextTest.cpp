@@ -48,6 +48,8 @@ TEST(ControllerText, RichModelRendersTheGoldenTextAndTheTextReadsBackToTheSameBy
 {
     CQX7Editor model;
     BuildRichModel(model);
+    // As every store renders it: after the model's consistency step.
+    model.DropRowsOfMissingDevices();
     const std::string golden = Golden("rich_model.conf");
     EXPECT_EQ(Render(model), golden);
 
@@ -97,12 +99,21 @@ TEST(ControllerText, ExampleRowsAreByteExact)
         << "the disconnect numbers are always written as 4095";
 }
 
-TEST(ControllerText, RenderingBlanksVanishedCustomStatusAndRepeatedPools)
+// The writer only writes the rows as the model holds them; the consistency step every store
+// runs blanks the custom status of a vanished device and keeps each pool of a destination's
+// row once, dropping a pool the pool table lacks, and says what it dropped.
+TEST(ControllerText, TheConsistencyStepBlanksVanishedCustomStatusAndRepeatedPools)
 {
     CQX7Editor model;
     BuildRichModel(model);
-    Render(model);
+    const std::string rendered = Render(model);
+    EXPECT_EQ(Render(model), rendered);
+    EXPECT_EQ(SectionRows(rendered, "[DST_TIE_POOL_TABLE]"), std::vector<std::string>{"     5,    1,  2,  1,  9,"});
     ASSERT_EQ(model.SrcCustomStatus.size(), 2u);
+    EXPECT_EQ(model.SrcCustomStatus[1].deviceIndex, 99) << "rendering changes nothing";
+
+    const std::vector<std::string> dropped = model.DropRowsOfMissingDevices();
+    EXPECT_EQ(dropped, (std::vector<std::string>{"custom status of source 99", "tie pool 9 of destination 5"}));
     EXPECT_EQ(model.SrcCustomStatus[1].rowIndex, -1);
     EXPECT_EQ(model.SrcCustomStatus[1].deviceIndex, -1);
     EXPECT_EQ(model.SrcCustomStatus[1].names8[0], "");
@@ -111,7 +122,13 @@ TEST(ControllerText, RenderingBlanksVanishedCustomStatusAndRepeatedPools)
     EXPECT_EQ(pools.values[0], 1);
     EXPECT_EQ(pools.values[1], 2);
     EXPECT_EQ(pools.values[2], -1) << "the repeat of pool 1 is gone";
-    EXPECT_EQ(pools.values[3], 9) << "a pool index naming no pool is neither written nor removed";
+    EXPECT_EQ(pools.values[3], -1) << "a pool index naming no pool is gone";
+    EXPECT_EQ(Render(model), Golden("rich_model.conf"));
+    // A row left without a pool goes.
+    model.TiePools.ResetAll();
+    EXPECT_EQ(model.DropRowsOfMissingDevices(),
+              (std::vector<std::string>{"tie pool 1 of destination 5", "tie pool 2 of destination 5"}));
+    EXPECT_EQ(model.HasDestTiePool(5), 0);
 }
 
 TEST(ControllerText, LevelRowsOfUnknownTypeAndWithoutRouter)
@@ -693,6 +710,11 @@ void BuildMergeModel(CQX7Editor& model)
     for (const auto& [index, name] : {std::pair{1, "CAM 1"}, std::pair{3, "CAM 2"}, std::pair{5, "VTR"}})
         model.Sources.AddDevice(Device(index, name, "", -1, -1));
     model.Destinations.AddDevice(Device(1, "MON 1", "", -1, -1));
+    *model.TiePools.GetPool(0) = {4, 0x1, 0x1, 0, 8, "POOL4", -1};
+    DestTiePool pools;
+    pools.destIndex = 1;
+    pools.values[0] = 4;
+    model.SetDestTiePool(pools);
     SetStatus(model, 3, "ON AIR");
     model.Salvos.SetTake(1, 0, {1, 1, 3, "XPT"});
     model.Salvos.SetTake(5, 0, {3, 1, 3, "XPT"});
@@ -725,6 +747,16 @@ std::vector<std::string> TakesOf(const CQX7Editor& model, int salvo)
         if (const SalvoTake* take = model.Salvos.GetTake(salvo, position); take && take->InUse())
             takes.push_back(std::to_string(take->Source) + ">" + std::to_string(take->Destination));
     return takes;
+}
+
+// Destination 7, MON 7, added in the pool on level 1.
+void AddMonitorInPool(CQX7Editor& model, int pool)
+{
+    model.Destinations.AddDevice(Device(7, "MON 7", "", -1, -1));
+    DestTiePool pools;
+    pools.destIndex = 7;
+    pools.values[0] = pool;
+    model.SetDestTiePool(pools);
 }
 
 void DeleteCam2(CQX7Editor& model)
@@ -774,6 +806,39 @@ TEST(ControllerTextMerge, KeepsEachSidesRowsAndAsksOnlyAboutARowBothChanged)
          [](CQX7Editor& m, bool) {
              EXPECT_NE(m.Sources.GetDevice(7), nullptr);
              EXPECT_NE(m.Sources.GetDevice(9), nullptr);
+         }},
+        {"a pool deleted on one side under a destination the other adds in it: the pool and the "
+         "destination that lost it with the deletion are asked about",
+         [](CQX7Editor& m) {
+             m.TiePools.GetPool(0)->Reset();
+             m.DropRowsOfMissingDevices();  // as the page's store leaves it
+         },
+         [](CQX7Editor& m) { AddMonitorInPool(m, 4); },
+         {"tie-line pool 4", "tie pools of destination 1"},
+         [](CQX7Editor& m, bool mineWins) {
+             EXPECT_EQ(m.TiePools.FindPool(4) != nullptr, !mineWins);
+             for (const int destination : {1, 7}) {
+                 DestTiePool pools;
+                 const bool inPool = m.GetDestTiePool(destination, pools) == 1 && pools.values[0] == 4;
+                 EXPECT_EQ(inPool, !mineWins) << "destination " << destination;
+             }
+         }},
+        {"a pool deleted on one side while the other adds a destination in another pool",
+         [](CQX7Editor& m) {
+             m.TiePools.GetPool(0)->Reset();
+             m.DropRowsOfMissingDevices();
+         },
+         [](CQX7Editor& m) {
+             *m.TiePools.GetPool(1) = {6, 0x2, 0x2, 0, 8, "POOL6", -1};
+             AddMonitorInPool(m, 6);
+         },
+         {},
+         [](CQX7Editor& m, bool) {
+             EXPECT_EQ(m.TiePools.FindPool(4), nullptr);
+             DestTiePool pools;
+             EXPECT_EQ(m.GetDestTiePool(1, pools), 0);
+             ASSERT_EQ(m.GetDestTiePool(7, pools), 1);
+             EXPECT_EQ(pools.values[0], 6);
          }},
         {"one custom status row changed both ways",
          [](CQX7Editor& m) { SetStatus(m, 3, "REC"); },
@@ -879,6 +944,72 @@ TEST(ControllerIndexMap, RowsFollowTheirDeviceOrGoWithIt)
     const DeviceIndexMap imported = CQX7Editor::MapOfReplacedDevices(before, after);
     EXPECT_EQ(imported.sources, (std::map<int32_t, int32_t>{{5, DeviceIndexMap::kGone}}));
     EXPECT_TRUE(imported.destinations.empty());
+}
+
+// Each declared column's cells are walked by the one loop over the declared tables: a row that
+// names device 4 in that column follows it to 6, and goes with it.
+TEST(ControllerIndexMap, EveryDeclaredColumnsRowsFollowTheirDevice)
+{
+    // The column's table given one row naming the device there (and device 1 in its other cells).
+    const auto addRow = [](CQX7Editor& model, const DeviceColumn& column, int device) {
+        const bool source = column.catalogue == CQX7Editor::kSourceTable;
+        CustomStatus status;
+        DestTiePool row;
+        switch (column.table) {
+        case DeviceTable::kSalvoTakes:
+            model.Salvos.SetTake(3, 0, {source ? device : 1, source ? 1 : device, 1, "XPT"});
+            return;
+        case DeviceTable::kSourceStatus:
+        case DeviceTable::kDestinationStatus:
+            status.deviceIndex = device;
+            status.names8[0] = "ON AIR";
+            model.SetCustomStatus(status, column.catalogue);
+            return;
+        case DeviceTable::kDestTiePools:
+        case DeviceTable::kDestAttributes:
+            row.destIndex = device;
+            row.values[0] = 2;
+            column.table == DeviceTable::kDestTiePools ? model.SetDestTiePool(row) : model.SetDestAttributes(row);
+            return;
+        }
+    };
+    // The devices the column's cells name.
+    const auto named = [](const CQX7Editor& model, const DeviceColumn& column) {
+        std::vector<int> devices;
+        const bool source = column.catalogue == CQX7Editor::kSourceTable;
+        switch (column.table) {
+        case DeviceTable::kSalvoTakes:
+            for (int position = 0; position < CSalvoBuffer::kTakes; ++position)
+                if (const SalvoTake* take = model.Salvos.GetTake(3, position); take && take->InUse())
+                    devices.push_back(source ? take->Source : take->Destination);
+            break;
+        case DeviceTable::kSourceStatus:
+        case DeviceTable::kDestinationStatus:
+            for (const CustomStatus& row : column.catalogue == 0 ? model.SrcCustomStatus : model.DstCustomStatus)
+                if (row.rowIndex != -1)
+                    devices.push_back(row.deviceIndex);
+            break;
+        case DeviceTable::kDestTiePools:
+        case DeviceTable::kDestAttributes:
+            for (const DestTiePool& row : column.table == DeviceTable::kDestTiePools ? model.GetDestTiePools()
+                                                                                     : model.GetDestAttributeRows())
+                devices.push_back(row.destIndex);
+            break;
+        }
+        return devices;
+    };
+    for (const DeviceColumn& column : kDeviceColumns) {
+        SCOPED_TRACE(std::string(column.section) + (column.catalogue == 0 ? " sources" : " destinations"));
+        CQX7Editor model;
+        addRow(model, column, 4);
+        ASSERT_EQ(named(model, column), std::vector<int>{4});
+        DeviceIndexMap moved;
+        (column.catalogue == CQX7Editor::kSourceTable ? moved.sources : moved.destinations) = {{4, 6}};
+        model.ApplyIndexMap(moved);
+        EXPECT_EQ(named(model, column), std::vector<int>{6});
+        model.DropDeviceReferences(column.catalogue, 6);
+        EXPECT_EQ(named(model, column), std::vector<int>{});
+    }
 }
 
 // What another writer did is told row by row, many rows by their number.

@@ -16,6 +16,7 @@
 #include "panels/framework/StandardButtons.h"
 #include "panels/TestEditorHost.h"
 #include "support/ScriptedPrompt.h"
+#include "support/PaintCounter.h"
 
 namespace velk::test {
 namespace {
@@ -236,14 +237,7 @@ TEST_F(PanelFaceTest, WithoutAViewThereIsNoScreenFace)
 // paint never asks for the next one.
 TEST_F(PanelFaceTest, ALayoutThatChangesNothingPaintsNothing)
 {
-    struct PaintCounter : QObject {
-        int paints = 0;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            paints += event->type() == QEvent::Paint;
-            return false;
-        }
-    } counter;
+    velk::test::PaintCounter counter;
     QWidget window;
     window.resize(1000, 600);
     view.window = &window;

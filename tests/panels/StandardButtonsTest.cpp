@@ -12,6 +12,7 @@
 #include "panels/Artefacts.h"
 #include "panels/framework/Bitmaps.h"
 #include "panels/framework/StandardButtons.h"
+#include "support/PaintCounter.h"
 
 namespace {
 
@@ -224,14 +225,7 @@ TEST_F(StripWidgets, CreateLoadsThePicturesOnce)
 // inside the paint that set it (a paint there makes the parent paint again, without end).
 TEST_F(StripWidgets, ACaptionIsPaintedLaterAndOnce)
 {
-    struct PaintCounter : QObject {
-        int paints = 0;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            paints += event->type() == QEvent::Paint;
-            return false;
-        }
-    } counter;
+    velk::test::PaintCounter counter;
     strip_.Create(0xFBF, &face_);
     face_.resize(800, 200);
     face_.show();

@@ -166,6 +166,35 @@ TEST_F(SrcDestEditorTest, ADeletedSourceReachesTheListedPanelsOnOk)
     EXPECT_EQ(StoredModel()->Sources.GetDeviceByName(N8("A")), nullptr);
 }
 
+// The OK after a delete in a full list finds each row's record through one index: the names its
+// look-ups compare grow with the rows (a few tens a row), not with their pairs.
+TEST_F(SrcDestEditorTest, OkAfterADeleteInAFullListLooksEachRowUpOnce)
+{
+    {
+        auto model = StoredModel();
+        model->Sources.RemoveAll();
+        for (int index = 0; index < CSrcDestEditor::kMaxDevices; ++index)
+            AddTo(model->Sources, index, "SRC " + std::to_string(index), {index, -1, -1, -1});
+        ASSERT_EQ(model->SaveToDataStore("QX7"), 1);
+    }
+    editor->OpenList(7, CVelkEditor::kLoadStored);
+    const int rows = editor->List().RowCount();
+    ASSERT_EQ(rows, CSrcDestEditor::kMaxDevices);
+    editor->List().SelectOnly(RowOf("SRC 1"));
+    Prompts().AnswerMessage(velk::IDYES);
+    editor->OnDeleteDevice(7);
+    ASSERT_TRUE(Edit(RowOf("SRC 7"), CDeviceListModel::kIndexColumn, ""));  // a blank to fill
+    const uint64_t before = editor->List().NameComparisons();
+    ok = 1;
+    ASSERT_EQ(editor->OnTabChange(), 1);
+    const uint64_t compared = editor->List().NameComparisons() - before;
+    EXPECT_GT(compared, 0u);
+    EXPECT_LE(compared, static_cast<uint64_t>(rows) * 48) << compared / rows << " names a row";
+    const auto stored = StoredModel();
+    EXPECT_EQ(stored->Sources.GetDeviceCount(), rows - 1);
+    EXPECT_EQ(stored->Sources.GetIndexByName(N8("SRC 7")), 1) << "the blank took the lowest free index, the deleted one's";
+}
+
 TEST_F(SrcDestEditorTest, CustomStatusYesStoresAndReplaysLikeOk)
 {
     editor->OpenList(8, CVelkEditor::kLoadStored);

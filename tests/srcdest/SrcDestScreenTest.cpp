@@ -247,6 +247,39 @@ protected:
         host.repaint();
         QApplication::processEvents();
     }
+
+    // The Sources list of 2000 sources shown, a cell of its first row clicked.
+    void ShowFullList()
+    {
+        auto model = StoredModel();
+        // The rows of one group, as a studio's list is mostly made.
+        const int group8 = model->SetGroupName(GroupName{-1, "SRC", 4});
+        const int group4 = model->SetGroupName4(GroupName{-1, "S", 3});
+        for (int index = 0, added = 0; added < CSrcDestEditor::kMaxDevices - 3; ++index) {
+            if (index == 3 || index == 5 || index == 12)
+                continue;
+            const std::string number = std::to_string(index);
+            CSrcDestDeviceDef device =
+                velk::test::Device(index, "SRC " + number, "S" + number.substr(number.size() > 3 ? 1 : 0), group8, group4);
+            device.inUse = 1;
+            device.levels[0] = index % 100;
+            device.levels[3] = 4102;
+            model->Sources.AddDevice(device);
+            ++added;
+        }
+        ASSERT_EQ(model->SaveToDataStore("QX7"), 1);
+        editor->OpenList(7, CVelkEditor::kLoadStored);
+        Paint();
+        ASSERT_EQ(List().rowCount(), CSrcDestEditor::kMaxDevices);
+        velk::test::WindowInput input(host);
+        input.Click(input.At(*List().viewport(), List().visualRect(List().model()->index(0, 2)).center()));
+    }
+
+    // The row's Index cell lies whole in the list's viewport.
+    bool InView(int row)
+    {
+        return List().viewport()->rect().contains(List().visualRect(List().model()->index(row, CDeviceListModel::kIndexColumn)));
+    }
 };
 
 TEST_F(SrcDestScreenTest, AnEditIsStoredAndShownAfterSwitchingTabs)
@@ -462,34 +495,13 @@ TEST_F(SrcDestScreenTest, BothRowsOfARepeatedIndexAreShownSelected)
     EXPECT_EQ(editor->List().SelectedRows(), expected);
 }
 
+
 // A list of 2000 sources, moved to its end with Ctrl+End at the window: the list goes down to
 // the last row and not sideways, and the Index column stays whole at the left edge.
 TEST_F(SrcDestScreenTest, CtrlEndInAFullListKeepsTheIndexColumnWholeAtTheLeft)
 {
-    {
-        auto model = StoredModel();
-        // The rows of one group, as a studio's list is mostly made.
-        const int group8 = model->SetGroupName(GroupName{-1, "SRC", 4});
-        const int group4 = model->SetGroupName4(GroupName{-1, "S", 3});
-        for (int index = 0, added = 0; added < CSrcDestEditor::kMaxDevices - 3; ++index) {
-            if (index == 3 || index == 5 || index == 12)
-                continue;
-            const std::string number = std::to_string(index);
-            CSrcDestDeviceDef device =
-                velk::test::Device(index, "SRC " + number, "S" + number.substr(number.size() > 3 ? 1 : 0), group8, group4);
-            device.inUse = 1;
-            device.levels[0] = index % 100;
-            device.levels[3] = 4102;
-            model->Sources.AddDevice(device);
-            ++added;
-        }
-        ASSERT_EQ(model->SaveToDataStore("QX7"), 1);
-    }
-    editor->OpenList(7, CVelkEditor::kLoadStored);
-    Paint();
-    ASSERT_EQ(List().rowCount(), CSrcDestEditor::kMaxDevices);
+    ASSERT_NO_FATAL_FAILURE(ShowFullList());
     velk::test::WindowInput input(host);
-    input.Click(input.At(*List().viewport(), List().visualRect(List().model()->index(0, 2)).center()));
     input.Key(Qt::Key_End, Qt::ControlModifier);
     Paint();
 
@@ -500,6 +512,79 @@ TEST_F(SrcDestScreenTest, CtrlEndInAFullListKeepsTheIndexColumnWholeAtTheLeft)
     EXPECT_EQ(List().columnViewportPosition(CDeviceListModel::kIndexColumn), 0);
     EXPECT_EQ(List().horizontalHeader()->sectionViewportPosition(CDeviceListModel::kIndexColumn), 0);
     EXPECT_TRUE(velk::test::SaveArtefact(host, "srcdest_sources_ctrl_end_2000.png"));
+}
+
+// The keys that move the current cell bring the cell they reach into view. Home and Ctrl+Home
+// at the end of a 2000-row list make row 0 current and show it (a Delete then deletes the row
+// the person sees), and the keys taken from there keep their row in view too.
+TEST_F(SrcDestScreenTest, KeysBringTheCellTheyReachIntoView)
+{
+    const struct {
+        const char* keys;
+        std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> presses;
+        int row;  // the current row the keys leave
+    } cases[] = {
+        {"Home", {{Qt::Key_Home, Qt::NoModifier}}, 0},
+        {"Ctrl+Home", {{Qt::Key_Home, Qt::ControlModifier}}, 0},
+        {"Home, Down", {{Qt::Key_Home, Qt::NoModifier}, {Qt::Key_Down, Qt::NoModifier}}, 1},
+        {"Home, Page Down", {{Qt::Key_Home, Qt::NoModifier}, {Qt::Key_PageDown, Qt::NoModifier}}, -1},
+    };
+    ASSERT_NO_FATAL_FAILURE(ShowFullList());
+    velk::test::WindowInput input(host);
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.keys);
+        input.Key(Qt::Key_End, Qt::ControlModifier);
+        Paint();
+        ASSERT_FALSE(InView(0));
+        for (const auto& [key, modifiers] : test.presses)
+            input.Key(key, modifiers);
+        Paint();
+        const int current = List().currentIndex().row();
+        if (test.row >= 0)
+            EXPECT_EQ(current, test.row);
+        else
+            EXPECT_GT(current, 1);
+        EXPECT_TRUE(InView(current));
+        EXPECT_TRUE(InView(0) || test.row < 0);
+        EXPECT_EQ(List().columnViewportPosition(CDeviceListModel::kIndexColumn), 0);
+    }
+}
+
+// A list opened again shows its rows as the person left them: in the order they sorted them by,
+// with the same device at the top, so that a click where they clicked before meets the device
+// it met then.
+TEST_F(SrcDestScreenTest, AListOpenedAgainIsSortedAndScrolledAsItWasLeft)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowFullList());
+    velk::test::WindowInput input(host);
+    QHeaderView& header = *List().horizontalHeader();
+    const QPoint indexTitle(header.sectionViewportPosition(CDeviceListModel::kIndexColumn) + 10, header.height() / 2);
+    input.Click(input.At(*header.viewport(), indexTitle));
+    input.Click(input.At(*header.viewport(), indexTitle));  // descending
+    Paint();
+    const std::string highest = editor->List().Cell(0, CDeviceListModel::kIndexColumn);
+    ASSERT_EQ(highest, "1999");
+    List().ShowRowAtTop(700);
+    Paint();
+    const int top = List().TopRow();
+    ASSERT_GT(top, 600);
+    const std::string topName = editor->List().Cell(top, CDeviceListModel::kName8Column);
+    const QPoint spot = List().visualRect(List().model()->index(top + 3, CDeviceListModel::kIndexColumn)).center();
+    const std::string underSpot = editor->List().Cell(top + 3, CDeviceListModel::kName8Column);
+
+    for (const int other : {8, 7}) {
+        SCOPED_TRACE(other == 8 ? "after the Destinations" : "after itself");
+        editor->OpenList(other, CVelkEditor::kLoadStored);
+        Paint();
+        editor->OpenList(7, CVelkEditor::kLoadStored);
+        Paint();
+        EXPECT_EQ(editor->List().Cell(0, CDeviceListModel::kIndexColumn), highest) << "still by Index, descending";
+        EXPECT_EQ(editor->List().Cell(List().TopRow(), CDeviceListModel::kName8Column), topName);
+        const int hit = List().rowAt(spot.y());
+        ASSERT_GE(hit, 0);
+        EXPECT_EQ(editor->List().Cell(hit, CDeviceListModel::kName8Column), underSpot);
+        EXPECT_FALSE(List().model()->headerData(CDeviceListModel::kIndexColumn, Qt::Horizontal, Qt::DecorationRole).isNull());
+    }
 }
 
 }  // namespace

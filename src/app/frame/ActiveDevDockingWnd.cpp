@@ -396,7 +396,7 @@ std::string CActiveDevDockingWnd::ToolTipText(QPoint point)
     const std::string controller = controller_.FindControllerName();
     if (controller.empty())
         return {};
-    for (const CatalogueDevice& device : controller_.LoadCatalogue(controller, true))
+    for (const CatalogueDevice& device : *controller_.LoadCatalogue(controller, true))
         if (device.deviceIndex == index)
             return device.description.substr(0, kMaxToolTipChars);
     return {};

@@ -223,8 +223,10 @@ bool CDevicePane::FillCatalogue(const char* rootText, bool destinations, int ima
         root->setIcon(0, PaneImage(0));
         return false;
     }
-    std::vector<CatalogueDevice> devices = controller_.LoadCatalogue(controller, destinations);
-    if (kept_.root && kept_.rootText == rootText && kept_.image == image && kept_.devices == devices) {
+    CatalogueListing devices = controller_.LoadCatalogue(controller, destinations);
+    // The same listing (nothing stored since) is the same devices without a look at them.
+    const bool sameDevices = kept_.devices == devices || (kept_.devices && *kept_.devices == *devices);
+    if (kept_.root && kept_.rootText == rootText && kept_.image == image && sameDevices) {
         // The same devices as last time: their items go back as they were.
         shownRoot_ = kept_.root.release();
         tree_->addTopLevelItem(shownRoot_);
@@ -235,8 +237,8 @@ bool CDevicePane::FillCatalogue(const char* rootText, bool destinations, int ima
     // One image shared by every item: thousands of devices are listed at a click.
     const QIcon icon = PaneImage(image);
     QList<QTreeWidgetItem*> items;
-    items.reserve(static_cast<qsizetype>(devices.size()));
-    for (const CatalogueDevice& device : devices) {
+    items.reserve(static_cast<qsizetype>(devices->size()));
+    for (const CatalogueDevice& device : *devices) {
         auto* item = new QTreeWidgetItem(QStringList(QString::fromStdString(device.name)));
         item->setIcon(0, icon);
         item->setData(0, Qt::UserRole, device.deviceIndex);

@@ -124,7 +124,7 @@ private:
         std::unique_ptr<QTreeWidgetItem> root;
         std::string rootText;
         int image = -1;
-        std::vector<CatalogueDevice> devices;
+        CatalogueListing devices;
     };
 
     CDeviceTree* tree_ = nullptr;

@@ -708,7 +708,13 @@ void CMainFrame::SetStatusProgress(int position, int range)
         statusProgress_->show();
     }
     statusProgress_->setRange(0, range);
-    statusProgress_->setValue(std::clamp(position, 0, range));
+    // The bar paints itself at once, window and all, whenever it grows by a chunk: told of every
+    // row of a long list it would paint fifty times for a few milliseconds of work. It moves by
+    // tenths of its range instead.
+    const int value = std::clamp(position, 0, range);
+    const int step = std::max(1, range / 10);
+    if (value == range || value < statusProgress_->value() || value - statusProgress_->value() >= step)
+        statusProgress_->setValue(value);
 }
 
 void CMainFrame::FillStatusPane(const std::string& text)

@@ -242,7 +242,7 @@ void CMainWinTab::LayoutChildren()
     tabs_->setGeometry(area.left(), area.bottom() + 1, area.width(), tabsHeight);
 }
 
-void CMainWinTab::paintEvent(QPaintEvent*)
+void CMainWinTab::paintEvent(QPaintEvent* event)
 {
     // The strip's body around the working view, like a tab control's pane.
     QStylePainter painter(this);
@@ -250,5 +250,10 @@ void CMainWinTab::paintEvent(QPaintEvent*)
     frame.initFrom(this);
     frame.rect = rect().adjusted(kInset / 2, kInset / 2, -kInset / 2, -(kTabsHeight - 2));
     frame.shape = QTabBar::RoundedSouth;
-    painter.drawPrimitive(QStyle::PE_FrameTabWidget, frame);
+    // Only the ring around the working view is to be painted: drawn rectangle by rectangle, the
+    // style's fill of its whole frame costs that ring's pixels, not a clip of the whole area's.
+    for (const QRect& part : event->region()) {
+        painter.setClipRect(part);
+        painter.drawPrimitive(QStyle::PE_FrameTabWidget, frame);
+    }
 }

@@ -3,17 +3,37 @@
 #include <algorithm>
 
 #include "controller/EditSessions.h"
+#include "controller/QX7Editor.h"
 #include "panels/framework/PanelEditorContext.h"
 #include "panels/framework/PanelRefresher.h"
 #include "panels/framework/RlpEditor.h"
 #include "store/TsxDataStore.h"
+
+// A replay writes panels only, and holds the store meanwhile: the controller's configuration
+// its first step reads is the one every later step of the same replay would read.
+struct CPanelFamilyRegistrar::ReplayController {
+    uint64_t run = 0;
+    std::shared_ptr<const CQX7Editor> model;
+
+    std::shared_ptr<const CQX7Editor> For(CTsxDataStore& store, const EditorContext& context)
+    {
+        if (const uint64_t now = store.EditReplayRun(); now != run) {
+            run = now;
+            const CQX7Editor reader(context);
+            const std::string name = reader.FindControllerName();
+            model = name.empty() ? nullptr : reader.SharedStoredModel(name);
+        }
+        return model;
+    }
+};
 
 CPanelFamilyRegistrar::CPanelFamilyRegistrar(PanelEditorContext context, CTsxDataStore& store,
                                              CRefreshTable& refreshes, HostEditor hostEditor)
     : context_(std::make_unique<const PanelEditorContext>(std::move(context))),
       store_(store),
       refreshes_(refreshes),
-      hostEditor_(std::move(hostEditor))
+      hostEditor_(std::move(hostEditor)),
+      replayController_(std::make_shared<ReplayController>())
 {
 }
 
@@ -53,13 +73,14 @@ int CPanelFamilyRegistrar::RegisterPanelFamily(const PanelFamily& family)
     // which takes the deletion as the stored panel and the tab's edit copy do.
     for (const CModelNames::Row* row : rows) {
         store_.SetPanelReplay(std::string(row->model),
-                              [make = family.make, row, context = *context_](const std::string& deviceName) {
+                              [make = family.make, row, context = *context_,
+                               controller = replayController_](const std::string& deviceName) {
                                   std::unique_ptr<CRlpEditor> editor = make(*row, context);
                                   if (!editor || context.store == nullptr)
                                       return;
                                   std::string before;
                                   context.store->ReadDeviceData(deviceName, before);
-                                  editor->ApplyDeviceDeletions(deviceName);
+                                  editor->ApplyDeviceDeletions(deviceName, controller->For(*context.store, context));
                                   std::string after;
                                   context.store->ReadDeviceData(deviceName, after);
                                   if (after == before || CModelNames::IsEditCopyName(deviceName))

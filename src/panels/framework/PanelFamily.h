@@ -120,4 +120,8 @@ private:
     CRefreshTable& refreshes_;
     HostEditor hostEditor_;
     std::set<std::string, std::less<>> hostedClasses_;
+    // The controller of the replay running, read once for all its panels (the replay steps of
+    // every family share it).
+    struct ReplayController;
+    std::shared_ptr<ReplayController> replayController_;
 };

@@ -115,6 +115,7 @@ int CRlpEditor::LoadDeviceWithController(const std::string& deviceName, int load
 {
     // Read through the run's model until the editor changes it (EditController): a copy for
     // each of a run's panels would cost more than the panel itself.
+    storedController_.reset();
     runController_ = &controller;
     return LoadDevice(deviceName, loadMode, false);
 }
@@ -122,17 +123,29 @@ int CRlpEditor::LoadDeviceWithController(const std::string& deviceName, int load
 void CRlpEditor::LoadController()
 {
     runController_ = nullptr;
+    storedController_.reset();
     const std::string controllerName = controller_.FindControllerName();
-    if (!controllerName.empty())
+    if (controllerName.empty())
+        return;
+    // Read through the model the document keeps for the stored text: each panel loaded (each of
+    // a deletion's replay, say) would otherwise copy the whole catalogue.
+    storedController_ = controller_.SharedStoredModel(controllerName);
+    if (storedController_)
+        runController_ = storedController_.get();
+    else
         controller_.LoadFromDataStore(kLoadStored, controllerName);
 }
 
 CQX7Editor& CRlpEditor::EditController()
 {
-    if (runController_ != nullptr) {
+    if (storedController_) {
+        // What loading the stored text would have left in the embedded model.
+        controller_.TakeReadModel(*storedController_);
+        storedController_.reset();
+    } else if (runController_ != nullptr) {
         controller_.CopyConfigFrom(*runController_);
-        runController_ = nullptr;
     }
+    runController_ = nullptr;
     return controller_;
 }
 
@@ -369,7 +382,7 @@ void CRlpEditor::OnProgram()
         context_.programDevice(GetDeviceName());
 }
 
-int CRlpEditor::ApplyDeviceDeletions(const std::string& deviceName)
+int CRlpEditor::ApplyDeviceDeletions(const std::string& deviceName, std::shared_ptr<const CQX7Editor> controller)
 {
     CTsxDataStore* store = context_.store;
     if (store == nullptr || store->GetEditMessageCount(1) < 1)
@@ -380,7 +393,12 @@ int CRlpEditor::ApplyDeviceDeletions(const std::string& deviceName)
     InitPanelFrame();
     AddDefaultButtons();
     SetDeviceName(deviceName);
-    LoadController();
+    if (controller) {
+        storedController_ = std::move(controller);
+        runController_ = storedController_.get();
+    } else {
+        LoadController();
+    }
     if (!LoadFromDataStore(kLoadStored))
         return row_->panelFile.replayLoadFailureResult;
     int cleared = 0;

@@ -184,8 +184,9 @@ public:
     void OnProgram() override;
     // Clears the devices that queue 1 of the store names from the device's stored copy and
     // stores it again when something was cleared. Runs on a fresh editor of the device's model
-    // (CPanelFamilyRegistrar).
-    int ApplyDeviceDeletions(const std::string& deviceName);
+    // (CPanelFamilyRegistrar), reading names through the replay's controller when given (the
+    // stored one as the document keeps it read), else through the stored one read now.
+    int ApplyDeviceDeletions(const std::string& deviceName, std::shared_ptr<const CQX7Editor> controller = nullptr);
     // The tab's session (CHostedEditor::ShowSession): its edit copy, its base. A device loaded
     // under another name leaves it; an editor with none keeps no edit copy and asks nothing
     // about outside changes.
@@ -482,7 +483,10 @@ private:
     const CModelNames::Row* row_;
     PanelEditorContext context_;
     CQX7Editor controller_;
-    CQX7Editor* runController_ = nullptr;
+    // What GetController reads through instead of controller_: a run's model, or the stored one
+    // as the document keeps it read (storedController_), until the editor changes it.
+    const CQX7Editor* runController_ = nullptr;
+    std::shared_ptr<const CQX7Editor> storedController_;
     CEditorHost* view_ = nullptr;
 
     std::string openDeviceName_;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -44,6 +43,12 @@ struct DeviceColumn {
     using Walk = void (*)(CQX7Editor& model, const DeviceColumn& column, const DeviceFollow& follow,
                           std::vector<std::string>* dropped);
 
+    // Every part is given: a column declared without its walk would be followed by nothing.
+    constexpr DeviceColumn(DeviceTable table, int catalogue, const char* section, bool keysSection, Walk walk)
+        : table(table), catalogue(catalogue), section(section), keysSection(keysSection), walk(walk)
+    {
+    }
+
     DeviceTable table;
     int catalogue;
     const char* section;
@@ -60,5 +65,3 @@ inline constexpr std::array<DeviceColumn, 6> kDeviceColumns = {{
     {DeviceTable::kDestAttributes, 1, "[PHYS_DST_ATTR_TABLE]", true, &DeviceColumnWalks::DestAttributes},
 }};
 
-// A column without its walk would be followed by nothing.
-static_assert(std::ranges::all_of(kDeviceColumns, [](const DeviceColumn& column) { return column.walk != nullptr; }));

@@ -142,18 +142,27 @@ bool OpenForCommits(const std::string& folder, const std::string& name, std::arr
 
 }  // namespace
 
+std::optional<DSCopyKeeper::FileId> DSCopyKeeper::IdentityOf(const std::string& path)
+{
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    FileId id;
+    id.device = static_cast<uint64_t>(status.st_dev);
+    id.inode = static_cast<uint64_t>(status.st_ino);
+    id.length = static_cast<uint64_t>(status.st_size);
+    id.modified = int64_t(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    id.changed = int64_t(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec;
+    return id;
+}
+
 bool DSCopyKeeper::Identify(const std::string& folder, const std::string& name, Ids& ids)
 {
     for (int i = 0; i < 3; ++i) {
-        struct stat status {};
-        if (::stat(FilePath(folder, name, i).c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        const std::optional<FileId> id = IdentityOf(FilePath(folder, name, i));
+        if (!id)
             return false;
-        FileId& id = ids[static_cast<size_t>(i)];
-        id.device = static_cast<uint64_t>(status.st_dev);
-        id.inode = static_cast<uint64_t>(status.st_ino);
-        id.length = static_cast<uint64_t>(status.st_size);
-        id.modified = int64_t(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
-        id.changed = int64_t(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec;
+        ids[static_cast<size_t>(i)] = *id;
     }
     return true;
 }
@@ -193,8 +202,10 @@ bool DSCopyKeeper::StillAsMarked(const std::string& folder, const std::string& c
     Ids copyIds;
     if (!Identify(folder_, name_, ids) || !Identify(copyFolder_, name_, copyIds))
         return false;
+    // The container changes with every commit the log is told of; the copy only with this keeper's
+    // own writes, after which its identity is taken again: any other write to it shows.
     for (size_t i = 0; i < 3; ++i) {
-        if (!SameFile(ids[i], ids_[i]) || ids[i].length != log_.Lengths()[i] || !SameFile(copyIds[i], copyIds_[i]) ||
+        if (!SameFile(ids[i], ids_[i]) || ids[i].length != log_.Lengths()[i] || copyIds[i] != copyIds_[i] ||
             copyIds[i].length != copyLengths_[i])
             return false;
     }
@@ -219,7 +230,9 @@ void DSCopyKeeper::CloseCopy(bool finish)
     if (!copyOpen_)
         return;
     if (finish) {
-        if (!copyJournal_.Detach()) {
+        // The journal's checkpoint writes the copy's files once more: their identity is taken
+        // again after it, as this keeper's own writes leave them.
+        if (!copyJournal_.Detach() || (marked_ && !Identify(copyFolder_, name_, copyIds_))) {
             // Not known durable: the next update makes a whole copy.
             marked_ = false;
             log_.Forget();
@@ -348,6 +361,13 @@ bool DSCopyKeeper::UpdateCopy(const std::string& folder, const std::string& copy
         }
         copyLengths_ = lengths;
         log_.Mark(folder_, copyLengths_);
+        // The copy's files as this commit left them, to tell any later write by another from ours.
+        if (!Identify(copyFolder_, name_, copyIds_)) {
+            CloseCopy(false);
+            marked_ = false;
+            log_.Forget();
+            return false;
+        }
         // The commit is durable in the copy's journal: its document is the copy's now.
         if (document && !DSCopyDocument::Promote(copyFolder_, name_))
             return false;
@@ -476,6 +496,15 @@ bool DSCopyKeeper::ReadNow(const std::string& folder, const std::string& copyFol
     }
     if (unread.empty())
         return true;
+    // A write through a mapping to a page already dirty changes no time of the file: each file is
+    // synced first, so that any write after it dirties a clean page and moves its times.
+    for (const size_t i : unread) {
+        DSFile file;
+        const std::string& place = i < 3 ? folder : copyFolder;
+        if (!file.Open(FilePath(place, name, static_cast<int>(i % 3)), DSFile::Disposition::OpenExisting, true, true) ||
+            !file.Sync())
+            return false;
+    }
     // A write in the same tick of the file system's clock as a file's last change would leave its
     // identity as read: its bytes are read only once that clock has moved on.
     ClockProbe probe(probePath);
@@ -614,7 +643,11 @@ DSCopyKeeper::SealFound DSCopyKeeper::TakeSeal(const std::string& folder, const 
                 kept[i] = file.reading;
                 continue;
             }
-            if (file.reading.id.length != now[i].length && file.hasCrc)
+            if (file.reading.id.length != now[i].length)
+                return false;
+            // A seal without CRCs tells only which side changed, by its identities; it vouches
+            // for no bytes: those the two sides hold are compared below.
+            if (!file.hasCrc && file.reading.id != now[i])
                 return false;
             const std::optional<uint32_t> crc = FileCrc32(FilePath(place, name, static_cast<int>(i)));
             if (!crc || (file.hasCrc && *crc != file.reading.crc))

@@ -117,6 +117,8 @@ public:
         int64_t changed = 0;
         bool operator==(const FileId&) const = default;
     };
+    // The identity of a regular file; none where there is no such file.
+    static std::optional<FileId> IdentityOf(const std::string& path);
     // A file's bytes as read: their CRC-32, and the file's identity while they were read.
     struct Reading {
         FileId id;

@@ -913,6 +913,19 @@ bool SwapFolderElsewhere(const fs::path& from, const fs::path& target)
     });
 }
 
+bool RewriteStoreFilesElsewhere(const fs::path& from, const fs::path& to)
+{
+    return InAnotherProcess([&] {
+        for (const char* extension : kStoreExtensions) {
+            const std::optional<std::string> bytes = ReadBinaryFile(StoreFilesOf(from).string() + extension);
+            std::ofstream out(StoreFilesOf(to).string() + extension, std::ios::binary | std::ios::trunc);
+            if (!bytes || !out.write(bytes->data(), static_cast<std::streamsize>(bytes->size())))
+                return false;
+        }
+        return true;
+    });
+}
+
 void FlipAByte(const fs::path& storeFolder)
 {
     // In place, inside the second block's bytes.

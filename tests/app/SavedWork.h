@@ -242,6 +242,9 @@ inline constexpr const char* kOtherWrites[] = {"in place, its time set back", "r
 [[nodiscard]] bool ChangeByteElsewhere(const fs::path& file, OtherWrite how, uint64_t offset);
 // The folder target replaced whole by a copy of from (cp -a), renamed in by another process.
 [[nodiscard]] bool SwapFolderElsewhere(const fs::path& from, const fs::path& target);
+// The store files of the store folder from written over those of to in place (as cp does: the
+// same files, other bytes), by another process.
+[[nodiscard]] bool RewriteStoreFilesElsewhere(const fs::path& from, const fs::path& to);
 
 // The folder's store as a run killed in the middle of a change leaves it, its journal waiting
 // (made in a copy of the folder, whose store folder this is).

@@ -45,6 +45,18 @@ bool KeptAnywhere(const fs::path& folder, const fs::path& backups, const std::st
     return false;
 }
 
+// The files of files (as FilesBelow lists them) that lie below folder, named from there.
+std::map<std::string, std::string> Below(const std::map<std::string, std::string>& files, const fs::path& folder)
+{
+    std::map<std::string, std::string> below;
+    const std::string prefix = folder.filename().string() + "/";
+    for (const auto& [name, bytes] : files) {
+        if (name.starts_with(prefix))
+            below[name.substr(prefix.size())] = bytes;
+    }
+    return below;
+}
+
 }  // namespace
 
 // A store folder left by a run killed in the middle of a change (its journal waits) beside the
@@ -494,6 +506,72 @@ TEST_F(SavedWorkTest, EachPrimitiveThatDestroysTakesTheGuardsPermit)
     }
 }
 
+// The commit over the copy and the revert to it, with the document open in its folder, an edit
+// made and the store's changes marked for the copy: without the guard's permit, with one for
+// another folder or one it refused, nothing changes; with the permit the guard gives for the
+// step, the copy (or the store) takes the other's save.
+TEST_F(SavedWorkTest, TheCopysCommitAndRevertTakeTheGuardsPermit)
+{
+    const fs::path older = Folder("older");
+    MakeLastSave(older, [](SavedWorkTest&, CVelkDoc& doc) { Become(doc, kOther); });
+    using Kind = SaveGuard::Step::Kind;
+    const struct {
+        const char* what;
+        Kind kind;
+        std::function<bool(DocumentStore&, const std::string& root, const SavePermit&)> act;
+    } steps[] = {
+        {"the commit over the copy", Kind::Commit,
+         [](DocumentStore& s, const std::string& root, const SavePermit& p) { return s.UpdateCopy(root, nullptr, p); }},
+        {"the revert to the copy", Kind::Revert,
+         [](DocumentStore& s, const std::string& root, const SavePermit& p) { return s.RevertToCopy(root, p); }},
+    };
+    int run = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        const fs::path folder = Folder("marked" + std::to_string(run++));
+        MakeLastSave(folder);
+        const std::string root = folder.string() + "/";
+        auto doc = NewDocument();
+        test::Prompts().Reset();
+        ASSERT_TRUE(doc->FileOpen(DocIn(folder)));
+        Become(*doc, kNew);
+        doc->Store.CloseStore();
+        DocumentStore store(doc->Store);
+        const SaveGuard guard(store, [] { return std::string(); });
+        const std::map<std::string, std::string> before = FilesBelow(folder);
+        const SavePermit other = guard.MayGoOn({.kind = Kind::OwnWork, .what = "Another step", .doomed = older});
+        const SavePermit refused =
+            guard.MayGoOn({.what = "A step the guard refuses", .doomed = folder / "velkdatastore", .quiet = true});
+        ASSERT_TRUE(other && !refused);
+        for (const SavePermit* permit : {static_cast<const SavePermit*>(nullptr), &other, &refused}) {
+            test::ExpectedProgramFaults faults;
+            EXPECT_FALSE(step.act(store, root, permit ? *permit : SavePermit()));
+            EXPECT_EQ(faults.Reported().empty(), permit == &refused) << faults.Text();
+            EXPECT_TRUE(FilesBelow(folder) == before);
+        }
+        const bool commit = step.kind == Kind::Commit;
+        const SavePermit granted = guard.MayGoOn({.kind = step.kind,
+                                                  .what = "The step itself",
+                                                  .doomed = folder / (commit ? "velkdatastore_copy" : "velkdatastore"),
+                                                  .replacement = folder / (commit ? "velkdatastore" : "velkdatastore_copy"),
+                                                  .root = folder,
+                                                  .document = commit ? fs::path() : fs::path(DocIn(folder)),
+                                                  .quiet = true});
+        ASSERT_TRUE(granted);
+        EXPECT_TRUE(step.act(store, root, granted));
+        // Only the side the step writes changed.
+        const fs::path written = folder / (commit ? "velkdatastore_copy" : "velkdatastore");
+        EXPECT_FALSE(FilesBelow(written) == Below(before, written));
+        const fs::path kept = folder / (commit ? "velkdatastore" : "velkdatastore_copy");
+        EXPECT_TRUE(FilesBelow(kept) == Below(before, kept));
+        test::Prompts().Reset();
+        for (int i = 0; i < 4; ++i)
+            test::Prompts().AnswerMessage(IDOK);
+        doc->OnCloseDocument();
+        test::Prompts().Reset();
+    }
+}
+
 // What the guard weighs as a save and where it looks for one kept: a copy whose journal waits
 // beside the same three files holds another save than the store's, and a backup the program has
 // not finished (under its working name) keeps nothing; a named backup does.
@@ -537,16 +615,22 @@ TEST_F(SavedWorkTest, TheGuardWeighsAWaitingJournalAndNoUnfinishedBackup)
 TEST_F(SavedWorkTest, TheRecoveryMovesOnlyAsItsTableAllows)
 {
     const Recovery states[] = {Recovery::CopyKept, Recovery::CopyToMake, Recovery::KeptBesideCopy, Recovery::Declined};
-    for (const Recovery from : states) {
-        for (const Recovery to : states) {
-            SCOPED_TRACE(std::string(NameOf(from)) + " to " + NameOf(to));
-            const bool listed = std::find(std::begin(kRecoveryMoves), std::end(kRecoveryMoves), std::pair{from, to}) !=
-                                std::end(kRecoveryMoves);
-            OpenRecovery recovery(from);
+    // Row: from; column: to, in the order above. A declined open is the end: nothing moves it on;
+    // the store kept beside the copy is never made into a copy without a save or a revert first.
+    const bool allowed[4][4] = {
+        {true, true, true, true},
+        {true, true, true, true},
+        {true, false, true, true},
+        {false, false, false, true},
+    };
+    for (int from = 0; from < 4; ++from) {
+        for (int to = 0; to < 4; ++to) {
+            SCOPED_TRACE(std::string(NameOf(states[from])) + " to " + NameOf(states[to]));
+            OpenRecovery recovery(states[from]);
             test::ExpectedProgramFaults faults;
-            EXPECT_EQ(recovery.MoveTo(to, "A step"), listed || from == to);
-            EXPECT_EQ(recovery.Now(), listed || from == to ? to : from);
-            EXPECT_EQ(faults.Reported().size(), listed || from == to ? 0u : 1u);
+            EXPECT_EQ(recovery.MoveTo(states[to], "A step"), allowed[from][to]);
+            EXPECT_EQ(recovery.Now(), allowed[from][to] ? states[to] : states[from]);
+            EXPECT_EQ(faults.Reported().size(), allowed[from][to] ? 0u : 1u);
         }
     }
     OpenRecovery recovery(Recovery::KeptBesideCopy);

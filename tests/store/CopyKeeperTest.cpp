@@ -430,7 +430,8 @@ TEST_F(CopyKeeperTest, AFileWrittenBetweenTheOpenAndTheCloseIsSealedAsItWasRead)
         const std::string bytes = test::ReadFileBytes(data);
         test::PatchFile(data, bytes.size() / 2, std::string(1, char(bytes[bytes.size() / 2] ^ 0x20)));
         fs::last_write_time(data, times);
-        ASSERT_TRUE(keeper.RevertContainer(StoreDir(), CopyDir(), kName));
+        // A copy written behind the keeper's back is no longer the copy it vouches for.
+        EXPECT_EQ(keeper.RevertContainer(StoreDir(), CopyDir(), kName), !inCopy);
         EXPECT_FALSE(keeper.ReadEqual(StoreDir(), CopyDir(), kName));
         EXPECT_EQ(keeper.Seal(StoreDir(), CopyDir(), kName), DSCopyKeeper::Sealed::Apart);
         EXPECT_EQ(DSCopyKeeper().TakeSeal(StoreDir(), CopyDir(), kName), Found::Apart);

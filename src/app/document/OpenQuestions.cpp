@@ -37,6 +37,13 @@ std::string WrittenOn(const fs::path& file)
     return std::strftime(text, sizeof text, " (written %Y-%m-%d %H:%M:%S)", &local) ? text : std::string();
 }
 
+// Whether the safety copy in folder keeps a document (its own, "velkdatastore.vlk").
+bool CopyKeepsADocument(const std::string& folder)
+{
+    std::error_code error;
+    return fs::exists(LocalPath(folder) / kSafetyCopyName / kSafetyCopyDocumentName, error);
+}
+
 }  // namespace
 
 OpenQuestions::OpenQuestions(StoreAccess& store, SafetyCopyFolder& safetyCopy, DatedBackups& backups)
@@ -89,13 +96,24 @@ OpenQuestions::Finding OpenQuestions::Classify(const std::string& folder, const 
     const SafetyCopyFound found = safetyCopy_.FindSafetyCopy(folder);
     switch (found) {
     case SafetyCopyFound::None: return Finding::NoCopy;
-    case SafetyCopyFound::Leftover: return Finding::Leftover;
+    case SafetyCopyFound::Leftover:
+        // Every copy a run of this program makes in a document's folder keeps the document saved
+        // with it: one without any was put there, and is no leftover of a run that died.
+        if (SameFolder(folder, kDefaultRoot) || CopyKeepsADocument(folder))
+            return Finding::Leftover;
+        return safetyCopy_.StoreDiffersFromSoundCopy(folder) ? Finding::StaleBesideSoundCopy : Finding::Stale;
     case SafetyCopyFound::StoreChanged:
-    case SafetyCopyFound::LeftBeside:
+    case SafetyCopyFound::LeftBeside: {
         // A copy whose document is not the document file is not known to be the last save.
         if (safetyCopy_.CopyDocumentDiffers(folder, path, true, document))
             return Finding::OtherSave;
+        // A close may leave the store beside a copy that fails its checks: that holds no save to
+        // offer, and is made anew as any copy no seal vouches for.
+        std::string problem;
+        if (found == SafetyCopyFound::LeftBeside && !store_.CheckStoreFolder(LocalPath(folder) / kSafetyCopyName, problem))
+            return Finding::Stale;
         return found == SafetyCopyFound::StoreChanged ? Finding::StoreChanged : Finding::LeftBeside;
+    }
     case SafetyCopyFound::Whole:
         // Another save's document put in the copy's place: the copy is made anew with the document
         // opened, as a copy written since its seal is. Unless the document file is not the one
@@ -147,7 +165,8 @@ bool OpenQuestions::Ask(Question question, Finding finding, const std::string& p
     case Question::OpenUnboundDocument: return AskToOpenUnboundDocument(path, folder);
     case Question::OtherSave: return AskToOpenOtherSave(path, folder);
     case Question::LastSave:
-    case Question::LeftBeside: return AskToPutLastSaveBack(folder, finding == Finding::LeftBeside);
+    case Question::LeftBeside:
+    case Question::CopyChanged: return AskToPutLastSaveBack(folder, question);
     case Question::LeftCopy: return AskToRevertLeftCopy(folder);
     }
     return false;
@@ -264,7 +283,7 @@ OpenQuestions::CopyDocumentOffer OpenQuestions::OfferCopyDocument(const std::str
 // store there now kept in a recovery backup first (one that fails its checks as it is, in a
 // backup named so: its other records may hold configurations); No keeps the store with the
 // document file, the copy's save kept in a recovery backup first.
-bool OpenQuestions::AskToPutLastSaveBack(const std::string& folder, bool leftBeside)
+bool OpenQuestions::AskToPutLastSaveBack(const std::string& folder, Question question)
 {
     std::string problem;
     const bool passes = safetyCopy_.StorePassesChecks(folder, problem);
@@ -277,14 +296,26 @@ bool OpenQuestions::AskToPutLastSaveBack(const std::string& folder, bool leftBes
     // A store folder that holds no files has nothing to keep, and is not promised to be kept.
     const char* kept =
         SafetyCopyFolder::StoreHoldsFiles(folder) ? "; the datastore there now is kept in a recovery backup first" : "";
-    // A close that could not put the store back to its copy left the two as they were, and said so.
-    const std::string situation =
-        leftBeside ? Format("The last close left the datastore in %s%s%s as it was, beside its safety copy %s%s, "
-                            "which holds the configuration of another save.",
-                            store.c_str(), storeWritten.c_str(), found.c_str(), copy.c_str(), copyWritten.c_str())
-                   : Format("The datastore in %s%s was changed since it was last closed%s. Its safety copy %s%s holds "
-                            "the configuration of another save.",
-                            store.c_str(), storeWritten.c_str(), found.c_str(), copy.c_str(), copyWritten.c_str());
+    // A close that could not put the store back to its copy left the two as they were, and said so;
+    // a copy that is no longer the one a close left is named as the one that changed.
+    std::string situation;
+    switch (question) {
+    case Question::LeftBeside:
+        situation = Format("The last close left the datastore in %s%s%s as it was, beside its safety copy %s%s, which "
+                           "holds the configuration of another save.",
+                           store.c_str(), storeWritten.c_str(), found.c_str(), copy.c_str(), copyWritten.c_str());
+        break;
+    case Question::CopyChanged:
+        situation = Format("The safety copy %s%s is not the one the last close left beside the datastore in %s%s%s: it "
+                           "holds the configuration of another save.",
+                           copy.c_str(), copyWritten.c_str(), store.c_str(), storeWritten.c_str(), found.c_str());
+        break;
+    default:
+        situation = Format("The datastore in %s%s was changed since it was last closed%s. Its safety copy %s%s holds "
+                           "the configuration of another save.",
+                           store.c_str(), storeWritten.c_str(), found.c_str(), copy.c_str(), copyWritten.c_str());
+        break;
+    }
     return AskYesNo(Format("%s Yes puts the safety copy's save back%s. No keeps the datastore as it is; the safety "
                            "copy's save is kept in a recovery backup first. Do you want to put the safety copy's save "
                            "back?",
@@ -356,8 +387,7 @@ void OpenQuestions::KeepCopyInBackup(const std::string& path, const std::string&
     const char* step = "Keeping the safety copy's save";
     const char* holds = "It holds the safety copy's save, whole; Restore brings it back. The datastore and the "
                         "document opened are as they were found.";
-    if (!backups_.BackupDataStore(DatedBackups::kRecoveryBackup, folder, CSettingsValues::kBackupOnOpen, path,
-                                  holds)) {
+    if (!KeepWhatTheCopyHolds(path, folder, holds)) {
         outcome.recovery.MoveTo(Recovery::Declined, step);
         return;
     }
@@ -405,11 +435,23 @@ void OpenQuestions::KeepLastSaveInBackup(const std::string& path, const std::str
     const char* holds = passes ? "It holds the last save, whole; Restore brings it back."
                                : "It holds the last save, whole; Restore brings it back. The datastore opened fails "
                                  "its checks.";
-    if (!backups_.BackupDataStore(DatedBackups::kRecoveryBackup, folder, CSettingsValues::kBackupOnOpen, path, holds)) {
+    if (!KeepWhatTheCopyHolds(path, folder, holds)) {
         outcome.recovery.MoveTo(Recovery::Declined, step);
         return;
     }
     outcome.recovery.MoveTo(Recovery::CopyToMake, step);
+}
+
+// A copy whose store fails its checks holds no whole save to keep: only its document may be
+// whole, and goes into a backup of the folder as it is where the datastore there passes its
+// checks (else the copy made anew weighs it, as any copy's document).
+bool OpenQuestions::KeepWhatTheCopyHolds(const std::string& path, const std::string& folder, const char* holds)
+{
+    std::string problem;
+    if (store_.CheckStoreFolder(LocalPath(folder) / kSafetyCopyName, problem))
+        return backups_.BackupDataStore(DatedBackups::kRecoveryBackup, folder, CSettingsValues::kBackupOnOpen, path,
+                                        holds);
+    return !safetyCopy_.StorePassesChecks(folder, problem) || backups_.KeepFolderInRecoveryBackup(folder, true, true);
 }
 
 void OpenQuestions::SayDamagedStoreWithoutCopy(const std::string& folder)

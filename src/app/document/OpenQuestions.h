@@ -46,7 +46,7 @@ public:
         KeepLastSaveInBackup,     // after an abrupt end: the copy's (last) save kept; the store opens
         Decline,                  // nothing opens; the copy is sealed again as it was found
     };
-    enum class Question { None, OpenUnboundDocument, OtherSave, LastSave, LeftBeside, LeftCopy };
+    enum class Question { None, OpenUnboundDocument, OtherSave, LastSave, LeftBeside, CopyChanged, LeftCopy };
     struct FindingRow {
         Finding finding;
         // None: nothing is asked, and onYes is done.
@@ -65,7 +65,7 @@ public:
         {Finding::OtherSave, Question::OtherSave, Action::PutCopyBackWithDocument, Action::KeepCopyInBackup, false},
         {Finding::StoreChanged, Question::LastSave, Action::PutCopyBack, Action::KeepCopyInBackup, false},
         {Finding::LeftBeside, Question::LeftBeside, Action::PutCopyBack, Action::KeepCopyInBackup, false},
-        {Finding::StaleBesideSoundCopy, Question::LastSave, Action::PutCopyBack, Action::KeepCopyInBackup, false},
+        {Finding::StaleBesideSoundCopy, Question::CopyChanged, Action::PutCopyBack, Action::KeepCopyInBackup, false},
         {Finding::Stale, Question::None, Action::MakeCopyAnew, Action::MakeCopyAnew, true},
         {Finding::Leftover, Question::LeftCopy, Action::PutLeftCopyBack, Action::KeepLastSaveInBackup, true},
     };
@@ -109,8 +109,12 @@ private:
     void KeepCopyInBackup(const std::string& path, const std::string& folder, Outcome& outcome);
     void PutLeftCopyBack(const std::string& path, const std::string& folder, Outcome& outcome);
     void KeepLastSaveInBackup(const std::string& path, const std::string& folder, Outcome& outcome);
-    // The questions' words.
-    bool AskToPutLastSaveBack(const std::string& folder, bool leftBeside);
+    // The recovery backup of the copy's save, said with holds; of what of it is whole where its
+    // store fails its checks.
+    bool KeepWhatTheCopyHolds(const std::string& path, const std::string& folder, const char* holds);
+    // The questions' words. The store changed since the close, or left beside the copy by it, or
+    // the copy no longer the one the close left (question).
+    bool AskToPutLastSaveBack(const std::string& folder, Question question);
     bool AskToOpenOtherSave(const std::string& path, const std::string& folder);
     bool AskToOpenUnboundDocument(const std::string& path, const std::string& folder);
     bool AskToRevertLeftCopy(const std::string& folder);

@@ -34,10 +34,12 @@ bool SafetyCopyFolder::Commit(const std::string& rootText, const DocumentFile& d
     // The safety copy is what a close puts back: it is replaced only by a complete copy, with
     // its document, durable before its name says it is there.
     const fs::path staged = root / working::kStagedCopy;
+    // A stage a commit cut short left is no save: a save is one only once its copy takes the
+    // copy's name, and until then the store holds what the stage was copied from.
     if (IsFolder(staged)) {
-        RemoveWhole(staged, guard_.MayGoOn({.what = "Removing the safety copy a save cut short had staged",
-                                            .doomed = staged,
-                                            .root = root}));
+        RemoveWhole(staged, guard_.MayGoOn({.kind = SaveGuard::Step::Kind::OwnWork,
+                                            .what = "Removing the safety copy a save cut short had staged",
+                                            .doomed = staged}));
         if (IsFolder(staged)) {
             error = std::make_error_code(std::errc::file_exists);
             failed = staged;
@@ -140,8 +142,11 @@ bool SafetyCopyFolder::CommitOrRevertDataStore(const std::string& root, int reve
         store_.CloseStore();
     std::error_code error;
     fs::path failed;
-    const bool done =
-        revert ? RevertStoreFolder(root, document.path) : Commit(root, document, commitPermit, error, failed);
+    // A whole copy takes the store as it lies now: weighed again, after the writes since the
+    // permit was asked (the document, the version file, the export), right before it is copied.
+    const SavePermit whole = revert ? SavePermit() : MayCommit(root, {});
+    const bool done = revert ? RevertStoreFolder(root, document.path)
+                             : whole && Commit(root, document, whole, error, failed);
     // A revert that put the copy in the store's place leaves none: made anew where there is
     // room, so that the close seals one for the next open to compare with.
     if (revert && done && !document.path.empty() && !SameFolder(root, kDefaultRoot) &&
@@ -185,24 +190,33 @@ bool SafetyCopyFolder::RevertStoreFolder(const std::string& root, const std::str
         return ReplaceFolder(local / kSafetyCopyName, local / kStoreName, permit);
     }
     // By what changed, where this run vouches for the copy; the two are then read, and what
-    // another process wrote to either meanwhile shows as a difference.
+    // another process wrote to either meanwhile shows as a difference. The copy is read whole and
+    // checked before any of its bytes go into the store: a write that moved no time of its files
+    // (through a mapping, on a file system in memory) shows only there. With nothing changed
+    // since the two were marked equal, none of its bytes go.
     const bool vouched = store_.CopyVouched(root);
-    if (vouched) {
-        const SavePermit asked = granted ? SavePermit() : MayRevert(root, documentPath, false);
-        const SavePermit& permit = granted ? granted : asked;
+    const bool takesNothing = vouched && store_.IsCopyEqual(root);
+    std::string problem;
+    bool copySound = takesNothing || store_.CheckStoreFolder(local / kSafetyCopyName, problem);
+    bool reverting = false;
+    if (vouched && copySound) {
+        const bool holds = granted && granted.StillHolds();
+        const SavePermit asked = holds ? SavePermit() : MayRevert(root, documentPath, false);
+        const SavePermit& permit = holds ? granted : asked;
         // The document first: cut short after it, the store still holds the unsaved changes
         // beside the copy of the last save, which the next open offers to put back whole.
         if (!permit || !PutBackDocument(root, documentPath, permit))
             return false;
+        reverting = true;
         if (store_.RevertToCopy(root, permit) && store_.CopyReadEqual(root))
             return true;
+        copySound = store_.CheckStoreFolder(local / kSafetyCopyName, problem);
     }
-    std::string problem;
-    if (!store_.CheckStoreFolder(local / kSafetyCopyName, problem)) {
+    if (!copySound) {
         // A copy that fails its checks beside the store this run brought back to it: the store is
         // the sound one of the two, and the copy is made anew from it.
         std::string storeProblem;
-        if (vouched && StorePassesChecks(root, storeProblem)) {
+        if (reverting && StorePassesChecks(root, storeProblem)) {
             const std::optional<std::string> saved = document.empty() ? std::nullopt : ReadBinaryFile(document);
             return MakeCopyAnew(root, {documentPath, saved.value_or(std::string())}) == CopyRemake::Made;
         }
@@ -217,8 +231,11 @@ bool SafetyCopyFolder::PutCopyInStoresPlace(const std::string& root, const std::
                                             const SavePermit& granted)
 {
     const fs::path local = LocalPath(root);
-    const SavePermit asked = granted ? SavePermit() : MayRevert(root, documentPath, false);
-    const SavePermit& permit = granted ? granted : asked;
+    // A permit asked before goes only while what it relied on is as it was; else the guard is
+    // asked again, and weighs the store as it is.
+    const bool holds = granted && granted.StillHolds();
+    const SavePermit asked = holds ? SavePermit() : MayRevert(root, documentPath, false);
+    const SavePermit& permit = holds ? granted : asked;
     if (!permit)
         return false;
     // A store that fails its checks is kept as it is first: its other records may hold the newer

@@ -316,7 +316,10 @@ bool SaveGuard::WeighsCommit(const Step& step) const
         return false;
     }
     // The copy's document goes with the last save, where it is that of the document file the save
-    // replaces; one of another save goes only where it is whole elsewhere.
+    // replaces; one of another save goes only where it is whole elsewhere. Without a document file
+    // named, the store alone is weighed (its document was weighed before the save wrote it).
+    if (step.document.empty())
+        return true;
     const std::optional<std::string> kept = ReadBinaryFile(step.doomed / kSafetyCopyDocumentName);
     if (!kept || ReadBinaryFile(step.document) == kept)
         return true;
@@ -333,15 +336,23 @@ bool SaveGuard::WeighsCommit(const Step& step) const
 
 SavePermit SaveGuard::MayGoOn(const Step& step) const
 {
-    const SavePermit granted(step.what, {step.doomed, step.document});
+    SavePermit granted(step.what, {step.doomed, step.document});
     switch (step.kind) {
     case Step::Kind::Weigh: return WeighsSave(step) ? granted : SavePermit::Refused(step.what);
     case Step::Kind::Revert: {
         // The store's bytes are the copy's but for what this run changed since the two were
         // marked equal: a close drops those, and the last save stays whole in the copy.
         const std::string root = step.root.string() + "/";
-        if (step.doomed == step.root / kStoreName && store_.CopyVouched(root))
-            return WeighsDocumentFile(step, NamedBackups()) ? granted : SavePermit::Refused(step.what);
+        if (step.doomed == step.root / kStoreName && store_.CopyVouched(root)) {
+            if (!WeighsDocumentFile(step, NamedBackups()))
+                return SavePermit::Refused(step.what);
+            // Granted on the strength of the copy this run vouches for, not of bytes read: it holds
+            // only while the copy's files are the ones vouched for now.
+            SavePermit vouched = granted;
+            for (const char* extension : {".dir", ".ndx", ".dat"})
+                vouched.ReliesOn(step.root / kSafetyCopyName / (std::string(kStoreName) + extension));
+            return vouched;
+        }
         return WeighsSave(step) ? granted : SavePermit::Refused(step.what);
     }
     case Step::Kind::Commit: return WeighsCommit(step) ? granted : SavePermit::Refused(step.what);

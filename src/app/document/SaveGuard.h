@@ -44,7 +44,7 @@ public:
             // A save's commit of the store over the safety copy: the new save replaces the last.
             // Only a store that passes its checks is committed, and the document the copy keeps
             // goes only where it is the document file's (before the save writes it) or is whole
-            // elsewhere.
+            // elsewhere; without a document named, the store alone is weighed.
             Commit,
             // The store of new documents and its copy, under the default root: no save is kept
             // there.

@@ -5,6 +5,7 @@
 
 #include "platform/Format.h"
 #include "platform/ProgramFault.h"
+#include "platform/ProgramLog.h"
 
 namespace fs = std::filesystem;
 
@@ -46,8 +47,27 @@ SavePermit SavePermit::Refused(std::string what)
     return refused;
 }
 
+void SavePermit::ReliesOn(const fs::path& file)
+{
+    relied_.push_back({file, DSCopyKeeper::IdentityOf(file.string())});
+}
+
+bool SavePermit::StillHolds() const
+{
+    for (const Relied& relied : relied_) {
+        if (DSCopyKeeper::IdentityOf(relied.file.string()) == relied.id)
+            continue;
+        WriteProgramLog(Format("%s was not done: %s was written since the save guard weighed it.", what_.c_str(),
+                               relied.file.string().c_str()));
+        return false;
+    }
+    return true;
+}
+
 bool SavePermit::Covers(const fs::path& path) const
 {
+    if (!StillHolds())
+        return false;
     const fs::path normal = Normal(path);
     return std::any_of(covered_.begin(), covered_.end(),
                        [&normal](const fs::path& covered) { return IsSameOrBelow(normal, covered); });
@@ -57,7 +77,8 @@ bool SavePermit::Allows(const char* primitive, const fs::path& path) const
 {
     if (Covers(path))
         return true;
-    if (refused_)
+    // Refused by the guard, or no longer holding: nothing is done, and that was said or logged.
+    if (refused_ || !StillHolds())
         return false;
     ReportProgramFault(Format("%s of %s was not done: %s", primitive, path.string().c_str(),
                               covered_.empty() ? "the save guard gave no permission for it"

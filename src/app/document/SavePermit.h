@@ -1,8 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "store/DSCopyKeeper.h"
 
 namespace velk {
 
@@ -27,17 +31,29 @@ public:
     // Whether path is one the guard weighed, or lies inside one.
     bool Covers(const std::filesystem::path& path) const;
     // Covers(path); else the primitive is not done, and, unless the guard refused it (and said
-    // why), that is reported as a fault of the program.
+    // why) or it no longer holds (logged), that is reported as a fault of the program.
     bool Allows(const char* primitive, const std::filesystem::path& path) const;
+    // Whether every file the guard relied on without reading it is still as it was; where not,
+    // that is logged, and the permit covers nothing: a step asks the guard again.
+    bool StillHolds() const;
 
 private:
     friend class SaveGuard;
     SavePermit(std::string what, const std::vector<std::filesystem::path>& covered);
     // What the guard gives where it refused the step.
     static SavePermit Refused(std::string what);
+    // The permit holds only while the file is the one it is now (its device, inode, length and
+    // times).
+    void ReliesOn(const std::filesystem::path& file);
+
+    struct Relied {
+        std::filesystem::path file;
+        std::optional<DSCopyKeeper::FileId> id;
+    };
 
     std::string what_;
     std::vector<std::filesystem::path> covered_;
+    std::vector<Relied> relied_;
     bool refused_ = false;
 };
 

@@ -827,6 +827,9 @@ void CWorkingView::OnEditorCancel(int code, const std::string& name)
     app_.Flags.DeviceTypesChangedFlag = true;
     app_.Flags.DevicesChangedFlag = true;
     const CModelNames::Row* panel = PanelRow(code);
+    // Before the face's edits go: those are its own to drop, not a change of the document.
+    if (CVelkDoc* document = app_.GetDocument(); document && (panel || code == kControllerTypeCode))
+        document->FaceCancelled(name);
     if (panel) {
         if (CHostedEditor* editor = editors_.Find(panel->editorClass))
             editor->OnCancel();
